@@ -3,7 +3,9 @@
 // first twenty lines that it leaves unindexed, the first hit and the seconds that the run took. A case without a peak
 // list has its pattern searched for peaks first. A table laid out as the patterns' cases.tsv gives its single-phase
 // patterns, each with the system and cell of its phase in the reference table; their peaks are found as a user finds
-// them, K-alpha-2 stripped where the pattern holds it.
+// them, K-alpha-2 stripped where the pattern holds it. A hit is right when it is the published cell in any setting, or
+// the same lattice: the reduced primitive cells of both, by the centring of the hit's space group and of the published
+// one, agree.
 
 #include "cases.h"
 #include "engine/indexing/indexinghits.h"
@@ -28,11 +30,14 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <numbers>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -176,6 +181,7 @@ struct KnownCell {
     bool Doublet = false; // the pattern holds K-alpha-2
     QString Symmetry;
     CellConstants Truth{};
+    int Centring = 0; // of the published cell, as PrimitiveCell numbers it
 };
 
 CellConstants CellOfWords(const QString& text)
@@ -185,6 +191,63 @@ CellConstants CellOfWords(const QString& text)
     for (int i = 0; i < 6; ++i)
         cell[std::size_t(i)] = Val(words.value(i));
     return cell;
+}
+
+/// The centring of a lattice by the letter that begins its space-group symbol, as PrimitiveCell numbers it; -1 for
+/// none.
+int CentringOfLetter(QChar letter)
+{
+    static const QString Letters = "PABCFIR";
+    return int(Letters.indexOf(letter.toUpper()));
+}
+
+/// The centring that every one of a reference's "d:intensity:h,k,l" lines obeys, the most restrictive first.
+int CentringOfLines(const QString& lines)
+{
+    std::vector<std::array<int, 3>> indices;
+    for (const QString& line : lines.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList hkl = line.section(u':', 2).split(u',');
+        if (hkl.size() == 3)
+            indices.push_back({ValInt(hkl[0]), ValInt(hkl[1]), ValInt(hkl[2])});
+    }
+    const auto even = [](int x) { return x % 2 == 0; };
+    const std::array<std::pair<int, std::function<bool(int, int, int)>>, 5> centrings{{
+        {4, [&](int h, int k, int l) { return even(h + k) && even(k + l); }},
+        {5, [&](int h, int k, int l) { return even(h + k + l); }},
+        {1, [&](int, int k, int l) { return even(k + l); }},
+        {2, [&](int h, int, int l) { return even(h + l); }},
+        {3, [&](int h, int k, int) { return even(h + k); }},
+    }};
+    constexpr std::size_t FewestLines = 8; // fewer say nothing of a centring
+    if (indices.size() < FewestLines)
+        return 0;
+    for (const auto& [code, meets] : centrings)
+        if (std::ranges::all_of(indices, [&](const std::array<int, 3>& x) { return meets(x[0], x[1], x[2]); }))
+            return code;
+    return 0;
+}
+
+/// The centring that a system text such as "monoclinic P21/n" or "rhombohedral (hexagonal axes)" states; 0 for P.
+int CentringOfSymmetry(const QString& symmetry)
+{
+    if (symmetry.startsWith("rhombohedral"))
+        return 6;
+    const QString symbol = symmetry.section(u' ', 1, 1);
+    return symbol.isEmpty() ? 0 : std::max(0, CentringOfLetter(symbol[0]));
+}
+
+/// Whether a hit describes the published lattice: the same cell in another setting, or the same lattice after its
+/// centring, compared by the reduced primitive cells.
+bool IsPublishedLattice(const CellRec& hit, const KnownCell& known)
+{
+    if (SameLattice(ConstantsOf(hit), known.Truth, 0.01))
+        return true;
+    const std::optional<CellConstants> truth = PrimitiveCell(known.Truth, known.Centring);
+    const std::optional<CellConstants> lattice = LatticeOf(hit);
+    if (!truth || !lattice)
+        return false;
+    const std::optional<CellConstants> reduced = ReducedCell(*truth);
+    return reduced && SameReducedCell(*lattice, *reduced, 0.01);
 }
 
 /// Calls `each` with the fields of every row of a table with a header, by column name, and the row's cell count.
@@ -213,7 +276,8 @@ std::vector<KnownCell> TruthCases(const QString& path)
                          .Peaks = peaks.isEmpty() ? QString() : folder + peaks,
                          .Wavelength = Val(field("wavelength")),
                          .Symmetry = field("symmetry"),
-                         .Truth = CellOfWords(field("cell"))});
+                         .Truth = CellOfWords(field("cell")),
+                         .Centring = CentringOfSymmetry(field("symmetry"))});
     });
     return cases;
 }
@@ -241,12 +305,18 @@ std::vector<KnownCell> PatternCases(const QString& path, const QString& referenc
             return;
         }
         const auto column = [&](const char* name) { return reference->second.value(referenceColumns.indexOf(name)); };
+        // Rhombohedral axes are primitive; an unusual setting leaves the symbol out, and the lines tell the centring.
+        const QString symbol = column("group_symbol");
+        const int centring = symbol.endsWith(":R") ? 0
+                             : symbol.isEmpty()    ? CentringOfLines(column("lines"))
+                                                   : std::max(0, CentringOfLetter(symbol[0]));
         cases.push_back({.Name = field("file"),
                          .Pattern = folder + field("file"),
                          .Wavelength = Val(field("wavelength")),
                          .Doublet = field("doublet") == "1",
                          .Symmetry = column("system"),
-                         .Truth = CellOfWords(column("cell"))});
+                         .Truth = CellOfWords(column("cell")),
+                         .Centring = centring});
     });
     return cases;
 }
@@ -332,7 +402,7 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
     double m20 = 0;
     int unindexed = 0;
     for (int i = 1; i <= Indexing.Hits.Count() && rank == 0; ++i)
-        if (SameLattice(ConstantsOf(Indexing.Hits[i]), known.Truth, 0.01)) {
+        if (IsPublishedLattice(Indexing.Hits[i], known)) {
             rank = i;
             m20 = DeWolff(Indexing.Hits[i], unindexed);
         }
