@@ -46,15 +46,41 @@ TEST(IcsdCheck, ComparesEachCalculatedPatternAndWritesOnlyItsLog)
     auto sets = FolderFiles(c.Folder);
     sets.remove("ICSD-ALL.log");
 
-    // Unchanged entries agree with their patterns; one whose atoms moved since does not.
-    IcsdCheckResult r = CheckIcsdPatterns(c);
+    // Unchanged entries agree with their patterns; one whose atoms moved since does not. A watcher is shown each card
+    // as it is taken up, and then the entry's pattern beside it, with the agreement that is logged.
+    struct Seen {
+        int Code;
+        bool Calculated;
+        std::optional<double> R;
+        int Points;
+    };
+    std::vector<Seen> seen;
+    IcsdCheckResult r = CheckIcsdPatterns(c, [&seen](const IcsdCheckedEntry& e) {
+        ASSERT_NE(e.CardPattern, nullptr);
+        EXPECT_TRUE(!e.EntryPattern || e.EntryPattern->size() == e.CardPattern->size());
+        seen.push_back({e.Card->Id.Flags, e.EntryPattern != nullptr,
+                        e.Agreement.Factors ? std::optional(e.Agreement.Factors->first) : std::nullopt,
+                        int(e.CardPattern->size())});
+    });
     CloseIcsd();
+    ASSERT_EQ(seen.size(), 4U);
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+        EXPECT_EQ(seen[k].Code, seen[k / 2 * 2].Code);
+        EXPECT_EQ(seen[k].Calculated, k % 2 == 1);
+        EXPECT_GT(seen[k].Points, 100);
+    }
+    EXPECT_LT(seen[0].Code, seen[2].Code) << "by collection code";
     EXPECT_EQ(r.Entries, 3);
     EXPECT_EQ(r.Compared, 2);
     const std::map<int, double> same = LoggedAgreements();
     ASSERT_EQ(same.size(), 2u);
     for (const auto& [code, percent] : same)
         EXPECT_LT(percent, 5) << code;
+    for (const Seen& entry : seen)
+        if (entry.Calculated) {
+            ASSERT_TRUE(entry.R);
+            EXPECT_NEAR(*entry.R, same.at(entry.Code), 0.051) << "as the log rounds it";
+        }
     const QStringList log = ReadLines(IcsdLogPath());
     EXPECT_TRUE(log.join('\n').contains("Compare PDF Calculation of FIZ Data"));
     EXPECT_TRUE(log.join('\n').contains("Total Number of Structures = 3")) << log.join('\n').toStdString();
