@@ -1,6 +1,7 @@
 #include "engine/simulation/icsdcheck.h"
 
 #include "engine/model/refdatabases.h"
+#include "engine/processing/calibration/linelist.h"
 #include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
@@ -15,6 +16,7 @@
 #include "engine/structures/icsd/icsdlog.h"
 #include "engine/structures/structurepattern.h"
 #include "numlib/simulate/scaling.h"
+#include "platform/convert.h"
 
 #include <QFile>
 
@@ -66,6 +68,21 @@ std::map<int, CardEntry> IcsdPatternCards()
     return cards;
 }
 
+/// The end of a card's simulated pattern, as a simulation over its lines takes it: the last line, to the whole degree.
+float CardEnd(const OverlayRec& card)
+{
+    constexpr float Highest = 179; // degrees
+    float end = GridStart;
+    for (const LineRec& line : BuildLineList(card, 0, Highest))
+        end = std::max(end, line.TwoTheta);
+    return float(ToInt(end + 0.5F));
+}
+
+int PointsTo(float end)
+{
+    return std::max(FloorToInt((end - GridStart) / GridStep) + 1, 1);
+}
+
 /// A line list as the counts of a pattern on the grid, the strongest line at full scale.
 CountArray Simulated(const OverlayRec& lines, int points)
 {
@@ -97,7 +114,6 @@ IcsdCheckResult CheckIcsdPatterns(const IcsdConversion& c, const IcsdCheckWatche
     const std::vector<IcsdCode> codes = c.Entries.empty() ? IcsdEntryList(c.IcsdPath) : c.Entries;
     result.Entries = int(codes.size());
     const std::map<int, CardEntry> cards = IcsdPatternCards();
-    const int points = int(std::floor((c.Settings.TwoThetaTo - GridStart) / GridStep)) + 1;
 
     std::vector<IcsdCode> withPatterns;
     std::ranges::copy_if(codes, std::back_inserter(withPatterns),
@@ -109,17 +125,23 @@ IcsdCheckResult CheckIcsdPatterns(const IcsdConversion& c, const IcsdCheckWatche
     result.Stopped =
         ForEachIcsdEntry(c, withPatterns, [&](const IcsdCode& code, const std::optional<IcsdEntry>& entry) {
             ++reached;
+            // Both patterns end where the card's does, and the entry is calculated over all of that range.
             const CardEntry& card = cards.at(code.Code);
-            const CountArray reference = Simulated(OverlayOfCard(card), points);
+            const OverlayRec cardLines = OverlayOfCard(card);
+            const float end = CardEnd(cardLines);
+            const int points = PointsTo(end);
+            const CountArray reference = Simulated(cardLines, points);
             IcsdCheckedEntry shown{.Card = &card, .Start = GridStart, .Step = GridStep, .CardPattern = &reference};
             if (watcher)
                 watcher(shown);
-            const std::optional<Structure> complete = CompleteEntryStructure(code, entry);
+            std::optional<Structure> complete = CompleteEntryStructure(code, entry);
             if (!complete) {
                 ++result.Unreadable;
                 return true;
             }
-            const Structure& s = *complete;
+            Structure& s = *complete;
+            s.Header.TwoThetaFrom = 0;
+            s.Header.TwoThetaTo = end;
             const CalcResult pattern = CalcEntryPattern(s, c.Source);
             if (!pattern.HasIntensity()) {
                 ++result.Unreadable;

@@ -85,6 +85,23 @@ TEST(IcsdCheck, ComparesEachCalculatedPatternAndWritesOnlyItsLog)
     EXPECT_TRUE(log.join('\n').contains("Compare PDF Calculation of FIZ Data"));
     EXPECT_TRUE(log.join('\n').contains("Total Number of Structures = 3")) << log.join('\n').toStdString();
 
+    // Whatever range the structure's settings give, each entry is compared over the range of its card.
+    std::map<float, std::vector<int>> points;
+    for (const float to : {40.0F, 150.0F}) {
+        IcsdConversion other = c;
+        other.Settings.TwoThetaTo = to;
+        EXPECT_EQ(CheckIcsdPatterns(
+                      other, [&](const IcsdCheckedEntry& e) { points[to].push_back(int(e.CardPattern->size())); })
+                      .Compared,
+                  2);
+        CloseIcsd();
+        for (const auto& [code, percent] : LoggedAgreements())
+            EXPECT_LT(percent, 5) << code << " calculated to " << to;
+    }
+    EXPECT_EQ(points[40], points[150]);
+    for (const int n : points[40])
+        EXPECT_LE(n, 4501) << "the cards were calculated to 90 degrees";
+
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "changed");
         db.setDatabaseName(c.IcsdPath);
