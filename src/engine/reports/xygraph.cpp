@@ -18,16 +18,9 @@ constexpr int MostTicks = 1000;        // an axis that would have more is labell
 constexpr double LegendRowLeast = 210; // twips
 constexpr int CurveSteps = 100;
 
-const Font AxisFont{};
-
-double TextWidth(const QString& text)
+double LabelRoom(const GraphAxis& axis, const Font& face)
 {
-    return PlotTextWidth(text, AxisFont);
-}
-
-double LabelRoom(const GraphAxis& axis)
-{
-    return std::max(TextWidth(Format(axis.Max, GraphTickFormat(axis.Inc))) + 210, 510.0);
+    return std::max(PlotTextWidth(Format(axis.Max, GraphTickFormat(axis.Inc)), face) + 210, 510.0);
 }
 
 bool SideUsed(const XYGraph& graph, int side)
@@ -62,14 +55,15 @@ std::vector<double> TickValues(const GraphAxis& axis)
     return {axis.Min, axis.Max};
 }
 
-double LegendStep(const XYGraph& graph)
+double LegendStep(const XYGraph& graph, const Font& face)
 {
-    return std::max(2.5 * graph.SymbolSize, LegendRowLeast);
+    return std::max(2.5 * graph.SymbolSize, LegendRowLeast * TextScale(face));
 }
 
-QPointF LegendMarker(const XYGraph& graph, const QRectF& box, int row)
+QPointF LegendMarker(const XYGraph& graph, const GraphGeometry& geometry, int row)
 {
-    return {box.left() + 90 + graph.SymbolSize, std::round(box.top() + row * LegendStep(graph) + 150)};
+    const QRectF& box = geometry.Box;
+    return {box.left() + 90 + graph.SymbolSize, std::round(box.top() + row * LegendStep(graph, geometry.Face) + 150)};
 }
 
 void DrawXAxis(Surface& surface, const XYGraph& graph, GraphGeometry& geometry, const TextStyle& text)
@@ -86,8 +80,10 @@ void DrawXAxis(Surface& surface, const XYGraph& graph, GraphGeometry& geometry, 
             surface.PlotTextCentered({px, box.bottom() + 45}, label.isEmpty() ? "0" : label, text);
         }
     }
+    // Below the labels, which reach 45 twips and a text's height below the axis.
+    const double titleAt = std::max(240 * TextScale(text.Face), 45 + PlotTextHeight(text.Face));
     if (!graph.XTitle.isEmpty())
-        surface.PlotTextCentered({box.center().x(), box.bottom() + 240}, graph.XTitle, text);
+        surface.PlotTextCentered({box.center().x(), box.bottom() + titleAt}, graph.XTitle, text);
 }
 
 void DrawYAxis(Surface& surface, const XYGraph& graph, GraphGeometry& geometry, int side, const TextStyle& text)
@@ -97,7 +93,7 @@ void DrawYAxis(Surface& surface, const XYGraph& graph, GraphGeometry& geometry, 
     if (!SideUsed(graph, side) || !(axis.Max > axis.Min))
         return;
     const Pen pen{text.Color};
-    const double h = PlotTextHeight(AxisFont);
+    const double h = PlotTextHeight(text.Face);
     geometry.YScale[side] = -box.height() / (axis.Max - axis.Min);
     const QString mask = GraphTickFormat(axis.Inc);
     for (const double y : TickValues(axis)) {
@@ -109,11 +105,12 @@ void DrawYAxis(Surface& surface, const XYGraph& graph, GraphGeometry& geometry, 
             surface.PlotTextOut({box.right() + 90, top}, label, text);
         } else {
             surface.PlotHLine(py, box.left() - Tick, box.left(), pen);
-            surface.PlotTextOut({box.left() - TextWidth(label) - 90, top}, label, text);
+            surface.PlotTextOut({box.left() - PlotTextWidth(label, text.Face) - 90, top}, label, text);
         }
     }
     if (const QString title = AxisTitle(graph, side); !title.isEmpty())
-        surface.PlotTextCentered({side == 1 ? box.right() : box.left(), box.top() - 240}, title, text);
+        surface.PlotTextCentered({side == 1 ? box.right() : box.left(), box.top() - 240 * TextScale(text.Face)}, title,
+                                 text);
 }
 
 void DrawSeries(Surface& surface, const XYGraph& graph, GraphGeometry& geometry, int row, const TextStyle& text)
@@ -160,12 +157,12 @@ void DrawSeries(Surface& surface, const XYGraph& graph, GraphGeometry& geometry,
             label += ", c2=" + Format(c[2], "0.00E+0#");
         label = " <" + label + ">";
     }
-    const QPointF marker = LegendMarker(graph, box, row);
+    const QPointF marker = LegendMarker(graph, geometry, row);
     DrawMarker(surface, look, marker, s);
     const QString legend = series.Name + label;
-    const QPointF textAt{marker.x() + 1.2 * s + 90, marker.y() - 0.55 * PlotTextHeight(AxisFont)};
+    const QPointF textAt{marker.x() + 1.2 * s + 90, marker.y() - 0.55 * PlotTextHeight(text.Face)};
     surface.PlotTextOut(textAt, legend, text);
-    geometry.LegendEnd[row] = textAt.x() + TextWidth(legend) + 150;
+    geometry.LegendEnd[row] = textAt.x() + PlotTextWidth(legend, text.Face) + 150;
 }
 
 } // namespace
@@ -190,18 +187,19 @@ QString GraphXTickFormat(double increment, bool decimals)
     return "0.00E+0#";
 }
 
-GraphGeometry DrawXYGraph(Surface& surface, const XYGraph& graph, const QRectF& area, bool screen)
+GraphGeometry DrawXYGraph(Surface& surface, const XYGraph& graph, const QRectF& area, bool screen, const Font& face)
 {
     const QColor ink = surface.Kind() == Medium::Paper ? PrintTextColor() : GraphForeColor();
-    const TextStyle text{AxisFont, ink};
+    GraphGeometry geometry{.Face = screen ? face : Font{}};
+    const TextStyle text{geometry.Face, ink};
+    const double textScale = TextScale(geometry.Face);
     const Pen pen{ink};
-    GraphGeometry geometry;
     geometry.LegendEnd.assign(graph.Series.size(), 0);
     QRectF& box = geometry.Box;
-    const double top = screen ? 270 : 390;
-    const double bottom = screen ? 480 : 510;
-    box = QRectF(QPointF(area.left() + LabelRoom(graph.Y[0]), area.top() + top),
-                 QPointF(area.right() - LabelRoom(graph.Y[1]), area.bottom() - bottom));
+    const double top = (screen ? 270 : 390) * textScale;
+    const double bottom = (screen ? 480 : 510) * textScale;
+    box = QRectF(QPointF(area.left() + LabelRoom(graph.Y[0], geometry.Face), area.top() + top),
+                 QPointF(area.right() - LabelRoom(graph.Y[1], geometry.Face), area.bottom() - bottom));
     surface.PlotHLine(box.bottom(), box.left(), box.right(), pen);
     surface.PlotVLine(box.left(), box.top(), box.bottom(), pen);
     surface.PlotVLine(box.right(), box.top(), box.bottom(), pen);
@@ -220,9 +218,9 @@ GraphGeometry DrawXYGraph(Surface& surface, const XYGraph& graph, const QRectF& 
 
 std::optional<int> GraphLegendHit(const XYGraph& graph, const GraphGeometry& geometry, QPointF at)
 {
-    const double h = PlotTextHeight(AxisFont) / 2;
+    const double h = PlotTextHeight(geometry.Face) / 2;
     for (int row = 0; row < int(graph.Series.size()) && row < int(geometry.LegendEnd.size()); ++row) {
-        const double y0 = LegendMarker(graph, geometry.Box, row).y() - h;
+        const double y0 = LegendMarker(graph, geometry, row).y() - h;
         if (at.x() > geometry.Box.left() && at.x() < geometry.LegendEnd[row] && at.y() >= y0 && at.y() <= y0 + 2 * h)
             return graph.Series[row].Key;
     }

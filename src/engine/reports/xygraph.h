@@ -54,10 +54,13 @@ struct GraphGeometry {
     double XScale = 0;              // twips per X unit
     std::array<double, 2> YScale{}; // twips per unit of each side, negative; 0 for a side without series
     std::vector<double> LegendEnd;  // the right end of each series' legend entry
+    Font Face;                      // of the axes and the legend
 };
 
-/// `area` is the pane, or the graph's box on a page; `screen` leaves room as a window has it.
-GraphGeometry DrawXYGraph(Surface& surface, const XYGraph& graph, const QRectF& area, bool screen);
+/// `area` is the pane, or the graph's box on a page; `screen` leaves room as a window has it, and writes the axes and
+/// the legend in the pane's `face`, their margins and rows growing with it.
+GraphGeometry DrawXYGraph(Surface& surface, const XYGraph& graph, const QRectF& area, bool screen,
+                          const Font& face = {});
 
 /// The mask of the labels of a Y axis with that step, and of the X axis.
 QString GraphTickFormat(double increment);

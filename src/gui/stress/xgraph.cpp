@@ -68,7 +68,7 @@ protected:
     void DrawPicture(Surface& surface) override
     {
         PaintGraphBack(surface, surface.Bounds());
-        m_geometry = DrawCellGraph(surface, surface.Bounds(), true);
+        m_geometry = DrawCellGraph(surface, surface.Bounds(), true, {.Points = font().pointSizeF()});
     }
 
     void mouseMoveEvent(QMouseEvent* event) override

@@ -60,8 +60,9 @@ protected:
     {
         PaintGraphBack(surface, surface.Bounds());
         m_fit = FitSizeStrain();
-        m_box = SizePlotBox(surface.Size());
-        DrawSizePlot(surface, m_box, m_fit);
+        const Font face{.Points = font().pointSizeF()};
+        m_box = SizePlotBox(surface.Size(), face);
+        DrawSizePlot(surface, m_box, m_fit, face);
     }
 
     /// The highlight of the point under the mouse, painted from state over the picture.

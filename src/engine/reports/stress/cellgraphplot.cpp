@@ -46,9 +46,9 @@ XYGraph CellXYGraph()
     return graph;
 }
 
-GraphGeometry DrawCellGraph(Surface& surface, const QRectF& area, bool screen)
+GraphGeometry DrawCellGraph(Surface& surface, const QRectF& area, bool screen, const Font& face)
 {
-    return DrawXYGraph(surface, CellXYGraph(), area, screen);
+    return DrawXYGraph(surface, CellXYGraph(), area, screen, face);
 }
 
 int LegendHit(const GraphGeometry& geometry, QPointF at)

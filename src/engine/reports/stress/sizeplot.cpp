@@ -34,9 +34,10 @@ struct SizeMap {
 
 } // namespace
 
-QRectF SizePlotBox(QSizeF size)
+QRectF SizePlotBox(QSizeF size, const Font& face)
 {
-    return QRectF(QPointF(600, 300), QPointF(size.width() - 270, size.height() - 300));
+    const double scale = TextScale(face);
+    return QRectF(QPointF(600 * scale, 300 * scale), QPointF(size.width() - 270, size.height() - 300 * scale));
 }
 
 std::vector<QPointF> SizePointPositions(const QRectF& box, const SizeStrainFit& fit)
@@ -68,17 +69,19 @@ std::optional<int> NearestSizePoint(const QRectF& box, const SizeStrainFit& fit,
     return nearest;
 }
 
-void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit)
+void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit, const Font& face)
 {
     const QColor ink = surface.Kind() == Medium::Paper ? PrintTextColor() : GraphForeColor();
-    const TextStyle text{.Color = ink};
+    const TextStyle text{.Face = face, .Color = ink};
+    const double scale = TextScale(face);
+    const double above = 270 * scale; // the caption of the axis
     const Pen pen{ink};
     surface.PlotVLine(box.left(), box.top(), box.bottom() + Tick, pen);
     surface.PlotHLine(box.bottom(), box.left() - Tick, box.right(), pen);
     // Over the axis, unless that would push it off the left edge.
     const QString caption = "FW(S)*Cos(Theta)";
     const double captionWidth = TextBounds({}, caption, text).width();
-    surface.PlotTextOut({std::max(Tick, box.left() - captionWidth / 2), box.top() - 270}, caption, text);
+    surface.PlotTextOut({std::max(Tick, box.left() - captionWidth / 2), box.top() - above}, caption, text);
     surface.PlotTextCentered({box.center().x(), box.bottom() + Tick}, "Sin(Theta)", text);
     if (!fit.HasPoints())
         return;
@@ -88,8 +91,10 @@ void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit)
     surface.PlotTextCentered({high.x(), box.bottom() + Tick}, Format(fit.XMax, "#0.000"), text);
     surface.PlotVLine(high.x(), box.bottom(), box.bottom() + Tick, pen);
     const TextStyle right = text.AnchoredAt(Qt::AlignRight | Qt::AlignTop);
-    surface.PlotTextOut({box.left() - 90, box.bottom() - 150}, Format(fit.YMin / Scalar::Radian, "#0.000"), right);
-    surface.PlotTextOut({box.left() - 90, high.y() - 80}, Format(fit.YMax / Scalar::Radian, "#0.000"), right);
+    // Clear above the labels of the X axis.
+    const double lowestTop = std::min(box.bottom() - 150 * scale, box.bottom() + Tick - 15 - PlotTextHeight(face));
+    surface.PlotTextOut({box.left() - 90, lowestTop}, Format(fit.YMin / Scalar::Radian, "#0.000"), right);
+    surface.PlotTextOut({box.left() - 90, high.y() - 80 * scale}, Format(fit.YMax / Scalar::Radian, "#0.000"), right);
     surface.PlotHLine(high.y(), box.left() - Tick, box.left(), pen);
 
     const double radius = MarkerSizePercent();
@@ -112,7 +117,7 @@ void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit)
                          map.At(fit.XMax, fit.Intercept + fit.Slope * fit.XMax),
                          {ToQColor(WindowColors.GraphLineColor)});
     if (surface.Kind() == Medium::Metafile)
-        surface.PlotTextOut({box.right(), box.top() - 270}, SizeSummaryText(fit), right);
+        surface.PlotTextOut({box.right(), box.top() - above}, SizeSummaryText(fit), right);
 }
 
 } // namespace kelo

@@ -9,8 +9,8 @@
 
 namespace kelo {
 
-/// The frame of the plot in a pane of that size.
-QRectF SizePlotBox(QSizeF size);
+/// The frame of the plot in a pane of that size, with room for captions in `face`.
+QRectF SizePlotBox(QSizeF size, const Font& face = {});
 
 /// Where each point of the fit is drawn in that frame, in the order of the points.
 std::vector<QPointF> SizePointPositions(const QRectF& box, const SizeStrainFit& fit);
@@ -18,7 +18,7 @@ std::vector<QPointF> SizePointPositions(const QRectF& box, const SizeStrainFit& 
 /// The profile whose point is nearest, within 90 twips.
 std::optional<int> NearestSizePoint(const QRectF& box, const SizeStrainFit& fit, QPointF at);
 
-/// On a picture also the summary above the frame.
-void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit);
+/// On a picture also the summary above the frame. The texts are in `face`.
+void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit, const Font& face = {});
 
 } // namespace kelo

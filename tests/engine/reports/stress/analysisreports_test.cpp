@@ -161,6 +161,46 @@ TEST(CellGraph, TicksOfAHugeXEndAndTheLegendShowsTheFit)
     EXPECT_GE(LegendHit(geometry, {geometry.Box.left() + 200, geometry.Box.top() + 150}), 0);
 }
 
+/// No two texts drawn on the surface overlap, and each lies on it.
+void ExpectTextsApart(const RecordingSurface& surface, const testing::Message& where)
+{
+    const std::vector<DrawnFigure> texts = surface.Figures(Figure::Text);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(surface.Bounds().contains(texts[i].Bounds)) << where << texts[i].Text.toStdString();
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(texts[i].Bounds.intersects(texts[j].Bounds))
+                << where << texts[i].Text.toStdString() << " | " << texts[j].Text.toStdString();
+    }
+}
+
+TEST(CellGraph, OnScreenTheTextsOfBothPlotsGrowWithTheFontAndKeepApart)
+{
+    LoadBroadened();
+    CellData.Assign(std::vector<CellDataRec>{{.Shown = true, .XValue = 1, .Abc = {4, 5, 6}},
+                                             {.Shown = true, .XValue = 2, .Abc = {4.1F, 5.1F, 6.1F}}});
+    CellGraphSet.Series[0].Plotted = CellGraphSet.Series[1].Plotted = true;
+    CellGraphSet.Series[0].FitKind = CellGraphFit::None;
+    GetXRange();
+    GetYRange();
+    for (const double points : {9.0, 13.5}) {
+        const Font face{.Points = points};
+        const auto where = testing::Message() << points << ": ";
+        RecordingSurface size({6000, 4000}, Medium::Screen);
+        DrawSizePlot(size, SizePlotBox(size.Size(), face), FitSizeStrain(), face);
+        ExpectTextsApart(size, where);
+        EXPECT_DOUBLE_EQ(size.FindText("Sin(Theta)")->Lettering.Face.Points, points);
+
+        RecordingSurface cells({9000, 6000}, Medium::Screen);
+        const GraphGeometry geometry = DrawCellGraph(cells, cells.Bounds(), true, face);
+        ExpectTextsApart(cells, where);
+        const std::vector<DrawnFigure> texts = cells.Figures(Figure::Text);
+        const auto second = std::ranges::find_if(texts, [](const DrawnFigure& f) { return f.Text.startsWith('b'); });
+        ASSERT_NE(second, texts.end()) << where;
+        EXPECT_DOUBLE_EQ(second->Lettering.Face.Points, points);
+        EXPECT_EQ(LegendHit(geometry, second->Bounds.center()), 1) << where;
+    }
+}
+
 TEST(CellGraph, PrintsTheListAboveTheGraph)
 {
     std::vector<CellDataRec> cells;
