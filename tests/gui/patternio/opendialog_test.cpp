@@ -227,15 +227,25 @@ TEST_F(OpenDialog, GoesToAFolderOrAFileTypedIntoThePathBox)
         EXPECT_EQ(TextOf("ScanID"), "Core 12, ground");
         typeAndEnter(Scratch("2025/march/*.qlv"));
         EXPECT_EQ(Rows(), "dust.qlv");
+        EXPECT_EQ(TextOf("OpenPath"), Scratch("2025/march/*.qlv"));
 
         // A folder that is not there is named, and the box shows the folder listed.
         typeAndEnter(Scratch("2024"));
         EXPECT_EQ(User().Messages.value(0), "[" + Scratch("2024") + "] Not Accessible!");
-        EXPECT_EQ(TextOf("OpenPath"), Scratch("2025/march/*.*"));
+        EXPECT_EQ(TextOf("OpenPath"), Scratch("2025/march/*.qlv"));
         EXPECT_EQ(Rows(), "dust.qlv");
 
         Press("OpenPathText", "Ctrl+C");
-        EXPECT_TRUE(ClipboardText().contains(Scratch("2025/march/*.*"))) << ClipboardText().toStdString();
+        EXPECT_TRUE(ClipboardText().contains(Scratch("2025/march/*.qlv"))) << ClipboardText().toStdString();
+
+        // A typed mask chooses the type of the files listed; one that names no type keeps the type.
+        typeAndEnter(Scratch("*.DIF"));
+        EXPECT_EQ(Rows(), "chalk.dif");
+        EXPECT_EQ(TextOf("OpenPath"), Scratch("*.dif"));
+        typeAndEnter(Scratch("c*.*"));
+        EXPECT_EQ(TextOf("OpenPath"), Scratch("*.dif"));
+        typeAndEnter(Scratch("*.*"));
+        EXPECT_EQ(Rows(), "albite.qlv|basalt.qlv|chalk.dif");
     });
 }
 

@@ -102,8 +102,14 @@ void PatternBrowser::VisitFolder(const QString& folder)
 
 void PatternBrowser::ShowFolder(const QString& folder)
 {
+    ShowFolder(folder, m_format);
+}
+
+void PatternBrowser::ShowFolder(const QString& folder, PatternFormat format)
+{
     if (!FolderExists(folder) || !QFileInfo(folder).isReadable())
         return ShowNotAccessible(folder);
+    m_format = format;
     VisitFolder(folder);
     LoadFileList();
 }

@@ -20,6 +20,8 @@ public:
     bool ShowsRecent() const { return m_showsRecent; }
 
     void ShowFolder(const QString& folder);
+    /// The same, with the files of another type.
+    void ShowFolder(const QString& folder, PatternFormat format);
     void ShowFormat(PatternFormat format);
     /// Lists the folder of a file with that file current, under another type if need be. False when its extension is no
     /// pattern file's.

@@ -5,6 +5,7 @@
 #include "engine/core/status.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/recentfiles.h"
+#include "engine/patternio/filenames.h"
 #include "engine/patternio/listing/patternbrowser.h"
 #include "engine/patternio/listing/recentfolders.h"
 #include "gui/kit/controls.h"
@@ -64,6 +65,17 @@ protected:
     }
 };
 
+/// The file type that a typed mask such as "*.xy" asks for; none when it names no type.
+std::optional<PatternFormat> TypeOfMask(const QString& mask)
+{
+    if (mask == "*" || mask == "*.*")
+        return PatternFormat::All;
+    const QString ext = FileExt(mask);
+    if (!mask.startsWith("*.") || ext.isEmpty() || ext.contains(u'*') || ext.contains(u'?'))
+        return std::nullopt;
+    return FileTypeFromExt("typed." + ext);
+}
+
 /// A typed folder is listed; a typed pattern file is listed in its folder and made the current row; a folder with a
 /// mask lists the folder.
 void GoToTyped(PatternBrowser& browser, const QString& typed)
@@ -77,8 +89,11 @@ void GoToTyped(PatternBrowser& browser, const QString& typed)
     const QFileInfo named(path);
     if (named.isFile() && browser.ShowFile(path))
         return;
-    const bool masked = FilePart(path).contains(u'*') || FilePart(path).contains(u'?');
-    browser.ShowFolder(named.isFile() || masked ? FolderPart(path) : path);
+    const QString mask = FilePart(path);
+    const bool masked = mask.contains(u'*') || mask.contains(u'?');
+    if (!masked)
+        return browser.ShowFolder(named.isFile() ? FolderPart(path) : path);
+    browser.ShowFolder(FolderPart(path), TypeOfMask(mask).value_or(browser.Format()));
 }
 
 ComboBox& PathBox(PatternBrowser& browser)
