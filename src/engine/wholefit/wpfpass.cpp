@@ -298,7 +298,10 @@ void SetRange(WPFState& state)
     state.First = std::max(0, Scalar::Truncate((g.From2T - start) / data.Step + 0.1));
     state.Last = std::min(data.Points() - 1, Scalar::Truncate((upper - start) / data.Step + 0.1));
     state.FitTo = std::min(state.Last, Scalar::Truncate((g.To2T - start) / data.Step + 0.1));
-    state.Stride = std::max(1, Scalar::Nearest(0.05 / data.Step - state.CurrentRound));
+    // Early rounds thin the points of a fine step. The round that closes the refinement takes every point: its end is
+    // the least-squares minimum of the whole pattern, which the final pass judges and whose ESDs it gives.
+    const bool closing = state.CurrentRound >= state.LastRound || state.Options.OneRound;
+    state.Stride = closing ? 1 : std::max(1, Scalar::Nearest(0.05 / data.Step - state.CurrentRound));
     state.Excluded.assign(data.Points(), 0);
     if (!state.Options.IgnoreExcluded)
         for (const ExclRegionRec& region : g.ExclRegion) {

@@ -258,6 +258,23 @@ TEST_F(WholeFitRefinement, TheESDsAreThoseOfEveryPointWhateverTheStrideOfThePass
     EXPECT_NEAR(fine / coarse, 1 / std::numbers::sqrt2, 0.1);
 }
 
+TEST_F(WholeFitRefinement, TheLastRoundOfAFinelySteppedPatternReachesTheMinimumOfEveryPoint)
+{
+    // At a step of 0.005 degree the passes of early rounds visit every ninth point or so: the closing round takes them
+    // all, so that the final pass, which judges the shifts over every point, finds the fit at its minimum.
+    const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
+    for (const double step : {0.005, 0.0025}) {
+        WPFData data = test::PatternOf(truth, {}, 20, 100, step);
+        test::AddNoise(data);
+        WPFModel start = OneRoundSilicon(5.4310F, 0.04F);
+        Flag(start.Global.MixParam[0], 0.4F, 2);
+        const WPFResult result = RefineWholePattern(start, data, {});
+        EXPECT_EQ(result.End, WPFEnd::Converged) << step << ": " << qPrintable(result.Message);
+        EXPECT_TRUE(result.Unconverged.empty()) << step;
+        EXPECT_NEAR(result.Model.Phases[0].Rec.CellLengths[0].Value, 5.43088, 1e-4) << step;
+    }
+}
+
 TEST_F(WholeFitRefinement, AParameterThatABoundHoldsLeavesTheOthersAtTheMinimumOfTheModelWithoutIt)
 {
     // Lines that fall off more slowly than silicon's: an overall B below 0, which the refinement may not take.
