@@ -18,8 +18,17 @@
 namespace kelo {
 namespace {
 
+/// What is done to each pattern before it is fitted: its counts multiplied, its step divided (the counts in between
+/// taken on the straight line between the measured points) and its angles shifted.
+struct Variation {
+    double Counts = 1;
+    int StepParts = 1;
+    double Zero = 0; // degrees
+};
+
 struct Setup {
     StandardRounds Rounds;
+    Variation Change;
     double Brindley = 0; // particle size in micrometres of the micro-absorption correction; 0 for none
     QMap<QString, std::array<int, 3>> Orientations; // by the CIF's name without extension
     QString Set;                                    // of the cases' table; empty for all
@@ -39,6 +48,32 @@ std::vector<Structure> ReadStructures(const QStringList& cifs, const Setup& setu
         structures.push_back(std::move(read.Value));
     }
     return structures;
+}
+
+/// The current pattern with its radiation, varied as the setup asks.
+WPFData BenchData(const Setup& setup)
+{
+    WPFData data = CurrentWPFData();
+    const Variation& change = setup.Change;
+    const int parts = std::max(change.StepParts, 1);
+    if (change.Counts != 1 || parts != 1) {
+        std::vector<double> counts;
+        for (std::size_t k = 0; k < data.Counts.size(); ++k) {
+            const double next = k + 1 < data.Counts.size() ? data.Counts[k + 1] : data.Counts[k];
+            for (int part = 0; part < parts && (part == 0 || k + 1 < data.Counts.size()); ++part) {
+                const double share = double(part) / parts;
+                counts.push_back(std::round(change.Counts * (data.Counts[k] * (1 - share) + next * share)));
+            }
+        }
+        data.Counts = std::move(counts);
+        data.Step /= parts;
+        // The bench fits the counts alone: no point weights, fixed curve or overlaid scans.
+        data.Weights.clear();
+        data.FixedCurve.clear();
+        data.Overlays.clear();
+    }
+    data.Start += change.Zero;
+    return data;
 }
 
 /// The weighted profile R with the weights 1/y, over the fitted range.
@@ -66,6 +101,22 @@ Setup TakeSetup(QStringList& args)
         setup.Set = args.value(at + 1);
         args.remove(at, std::min<qsizetype>(2, args.size() - at));
     }
+    const auto number = [&args](const QString& option, double fallback) {
+        const qsizetype at = args.indexOf(option);
+        if (at < 0)
+            return fallback;
+        bool ok = false;
+        const double value = args.value(at + 1).toDouble(&ok);
+        if (!ok)
+            throw Error(ErrorNumber::InvalidArgument, option + " takes a number");
+        args.remove(at, 2);
+        return value;
+    };
+    setup.Change.Counts = number(QStringLiteral("--counts"), 1);
+    setup.Change.StepParts = static_cast<int>(number(QStringLiteral("--step-parts"), 1));
+    setup.Change.Zero = number(QStringLiteral("--zero"), 0);
+    if (setup.Change.Counts <= 0 || setup.Change.StepParts < 1)
+        throw Error(ErrorNumber::InvalidArgument, "--counts takes a factor above 0 and --step-parts a count from 1");
     if (const qsizetype at = args.indexOf(QStringLiteral("--brindley")); at >= 0) {
         bool ok = false;
         setup.Brindley = args.value(at + 1).toDouble(&ok);
@@ -88,9 +139,8 @@ Setup TakeSetup(QStringList& args)
     return setup;
 }
 
-WPFResult RefineCurrent(const QStringList& cifs, const Setup& setup, double& ms)
+WPFResult RefineCurrent(const WPFData& data, const QStringList& cifs, const Setup& setup, double& ms)
 {
-    const WPFData data = CurrentWPFData();
     WPFModel model = StandardRoundsModel(data, ReadStructures(cifs, setup), setup.Rounds);
     if (setup.Brindley > 0) {
         model.Global.Brindley = true;
@@ -156,7 +206,8 @@ int RefineCases(const QString& table, const QStringList& folders, const Setup& s
             !std::ranges::all_of(cifs, [](const QString& cif) { return QFileInfo::exists(cif); }))
             return;
         double ms = 0;
-        const WPFResult result = RefineCurrent(cifs, setup, ms);
+        const WPFData data = BenchData(setup);
+        const WPFResult result = RefineCurrent(data, cifs, setup, ms);
         SetFigures& figures = sets[field("set")];
         ++figures.Fits;
         figures.Converged += result.End == WPFEnd::Converged ? 1 : 0;
@@ -172,8 +223,7 @@ int RefineCases(const QString& table, const QStringList& folders, const Setup& s
             }
             std::printf("\t%s %.2f (%s)", qPrintable(names[i]), found, qPrintable(weighed[i]));
         }
-        std::printf("\tRwp=%.2f%%\t%.0f ms\t%s\n", 100 * ProfileRwp(CurrentWPFData(), result), ms,
-                    qPrintable(EndOf(result)));
+        std::printf("\tRwp=%.2f%%\t%.0f ms\t%s\n", 100 * ProfileRwp(data, result), ms, qPrintable(EndOf(result)));
     });
     for (auto set = sets.cbegin(); set != sets.cend(); ++set) {
         const SetFigures& f = set.value();
@@ -198,9 +248,9 @@ int Main(const QStringList& arguments)
         return RefineCases(args[0], args[1].split(u':', Qt::SkipEmptyParts), setup);
     LoadPattern(args[0]);
     SetRadiation(args[1].toDouble(), !single);
-    const WPFData data = CurrentWPFData();
+    const WPFData data = BenchData(setup);
     double ms = 0;
-    const WPFResult result = RefineCurrent(args.mid(2), setup, ms);
+    const WPFResult result = RefineCurrent(data, args.mid(2), setup, ms);
     for (const WPFPhase& phase : result.Model.Phases) {
         const WPFPhaseRec& r = phase.Rec;
         auto esd = [](const WPFParamRec& p) { return p.Variance > 0 ? std::sqrt(p.Variance) : 0.0; };
@@ -228,7 +278,8 @@ int Main(const QStringList& arguments)
 const Verb verb{"wpf",
                 "PATTERN WAVELENGTH CIF... | --cases CASES.tsv CIF-FOLDER[:CIF-FOLDER...] [--set SET]; [--single] "
                 "[--displacement] [--b] "
-                "[--brindley MICRONS] [--orientation NAME:H,K,L]...",
+                "[--brindley MICRONS] [--orientation NAME:H,K,L]... [--counts FACTOR] [--step-parts N] "
+                "[--zero DEGREES]",
                 Main};
 
 } // namespace
