@@ -28,7 +28,6 @@ namespace {
 
 constexpr int FirstDamping = -2;
 constexpr int LastDamping = 6;
-constexpr double RejectedR = 10;
 // A round ends, short of its minimum, after StalledSteps accepted steps in a row that lowered the weighted sum of
 // squares by less than these shares of it, or after MostRoundIterations accepted steps.
 constexpr double EarlyRoundFall = 1e-3;
@@ -228,22 +227,68 @@ WPFStep StepOf(const WPFState& state, std::vector<double> shifts, std::vector<do
             std::move(shifts), std::move(variances), state.CurrentRound, state.LastRound};
 }
 
-/// The final pass: ESDs, correlations and the write-back with variances. The equations are those of the accepted
-/// values over every point of the range, whatever the stride of the last round's passes; after a stop, those of the
-/// last accepted step.
+/// The equations of the accepted values over every point of the range, in place of those of the round's stride; after
+/// a stop, or when the pass fails, those of the last accepted step stay.
+void EquationsOfEveryPoint(WPFState& state, NormalSums& sums)
+{
+    const int stride = state.Stride;
+    if (stride == 1 || state.Stopped)
+        return;
+    state.Stride = 1;
+    NormalSums all;
+    if ((!state.Used || PrepareLineTerms(state, state.Value) == TermStatus::Ok) &&
+        BuildNormals(state, state.Value, &all))
+        sums = std::move(all);
+    else
+        state.Stride = stride;
+}
+
+/// The ESDs and correlations of the covariance `c` (NPT+1 square).
+void FillEsds(const std::vector<double>& c, int npt, WPFResult& result)
+{
+    const std::size_t side = static_cast<std::size_t>(npt) + 1;
+    result.Esd.assign(side, 0);
+    result.Correlation.assign(side * side, 0);
+    for (int k = 1; k <= npt; ++k)
+        result.Esd[k] = c[k * side + k] > 0 ? std::sqrt(c[k * side + k]) : 0;
+    for (int a = 1; a <= npt; ++a)
+        for (int b = 1; b <= npt; ++b)
+            if (result.Esd[a] > 0 && result.Esd[b] > 0)
+                result.Correlation[a * side + b] = c[a * side + b] / (result.Esd[a] * result.Esd[b]);
+}
+
+/// The shifts that the final equations would still make within the bounds, and whether every one that no bound holds
+/// is within Eps of its ESD; the others go to the result's unconverged parameters. A slot that a bound holds has
+/// reached the minimum that the bound allows.
+bool ShiftsWithinEps(const WPFState& state, const NormalSums& sums, std::vector<double>& shifts, WPFResult& result)
+{
+    const int n = static_cast<int>(state.Active.size());
+    BoundedStep last;
+    std::vector<double> trial;
+    if (last.Solve(state, 0, sums.Matrix, sums.Rhs, trial))
+        shifts = last.Shifts;
+    else
+        last.Held.assign(static_cast<std::size_t>(n), 0);
+    bool converged = true;
+    for (int j = 0; j < n; ++j) {
+        const int k = state.Active[j];
+        if (last.Held[static_cast<std::size_t>(j)])
+            continue;
+        if (result.Esd[k] <= 0 || std::abs(shifts[j]) / result.Esd[k] > state.Options.Eps) {
+            converged = false;
+            result.Unconverged.push_back(state.Numbering.Desc[k]);
+        }
+    }
+    return converged;
+}
+
+/// The final pass: ESDs, correlations, the test of the last shifts and the write-back with variances, from the
+/// equations of the accepted values over every point of the range.
 void FinalPass(WPFState& state, NormalSums& sums, WPFResult& result)
 {
     const int n = static_cast<int>(state.Active.size());
     const int stride = state.Stride;
-    if (stride != 1 && !state.Stopped) {
-        state.Stride = 1;
-        NormalSums all;
-        if ((!state.Used || PrepareLineTerms(state, state.Value) == TermStatus::Ok) &&
-            BuildNormals(state, state.Value, &all))
-            sums = std::move(all);
-        else
-            state.Stride = stride;
-    }
+    EquationsOfEveryPoint(state, sums);
     std::vector<double> inverse = sums.Matrix;
     std::vector<double> shifts = sums.Rhs;
     std::vector<double> work(static_cast<std::size_t>(4 * n));
@@ -262,36 +307,11 @@ void FinalPass(WPFState& state, NormalSums& sums, WPFResult& result)
     // The closing agreement factor is that of the passes, as the R history has it.
     state.Stride = stride;
     const std::vector<double> c = ExpandCovariance(state, inverse, g);
-    const int npt = state.NPT();
-    const std::size_t side = static_cast<std::size_t>(npt) + 1;
-    result.Esd.assign(side, 0);
-    result.Correlation.assign(side * side, 0);
-    for (int k = 1; k <= npt; ++k)
-        result.Esd[k] = c[k * side + k] > 0 ? std::sqrt(c[k * side + k]) : 0;
-    for (int a = 1; a <= npt; ++a)
-        for (int b = 1; b <= npt; ++b)
-            if (result.Esd[a] > 0 && result.Esd[b] > 0)
-                result.Correlation[a * side + b] = c[a * side + b] / (result.Esd[a] * result.Esd[b]);
-    // The last shifts within the bounds: a slot that a bound holds has reached the minimum that the bound allows.
-    BoundedStep last;
-    std::vector<double> trial;
-    if (last.Solve(state, 0, sums.Matrix, sums.Rhs, trial))
-        shifts = last.Shifts;
-    else
-        last.Held.assign(static_cast<std::size_t>(n), 0);
-    bool converged = true;
-    for (int j = 0; j < n; ++j) {
-        const int k = state.Active[j];
-        if (last.Held[static_cast<std::size_t>(j)])
-            continue;
-        if (result.Esd[k] <= 0 || std::abs(shifts[j]) / result.Esd[k] > state.Options.Eps) {
-            converged = false;
-            result.Unconverged.push_back(state.Numbering.Desc[k]);
-        }
-    }
-    result.End = converged ? WPFEnd::Converged : WPFEnd::Halted;
+    FillEsds(c, state.NPT(), result);
+    result.End = ShiftsWithinEps(state, sums, shifts, result) ? WPFEnd::Converged : WPFEnd::Halted;
     WriteBack(state, &c);
     if (state.Options.Stepped) {
+        const std::size_t side = static_cast<std::size_t>(state.NPT()) + 1;
         std::vector<double> variances;
         for (int k : state.Active)
             variances.push_back(c[static_cast<std::size_t>(k) * side + static_cast<std::size_t>(k)]);
@@ -433,6 +453,7 @@ private:
     void Start();
     Next BeginRound();
     Next Iterate();
+    Next Accept(const PassFigures& trial);
     bool SolveStep(std::vector<double>& shifts);
     bool RoundDone(double before, double after);
     bool AtMinimum();
@@ -602,61 +623,49 @@ Refinement::Next Refinement::Iterate()
         return Next::End;
     }
     std::vector<double> shifts;
-    bool ok = SolveStep(shifts);
-    double trialR = RejectedR;
-    double trialAgreement = 0;
-    double trialSquares = 0;
-    if (ok) {
+    std::optional<PassFigures> trial;
+    if (SolveStep(shifts)) {
         TermStatus status;
-        const std::optional<PassFigures> pass = Pass(state, m_trial, m_spare, status);
+        trial = Pass(state, m_trial, m_spare, status);
         if (state.Stopped) {
             m_normalEnd = true;
             return Next::End;
         }
-        if (pass) {
-            trialR = pass->Weighted;
-            trialAgreement = pass->R;
-            trialSquares = pass->Squares;
-        } else {
-            ok = false;
-        }
     }
-    // Within a round the points and their weights stay, so the sums of squares compare as the residuals do.
-    const bool accepted = ok && trialSquares <= m_squares;
-    // How much of the fall that the equations foretold the step gave: it sets the damping of the next step.
-    double gain = 0;
-    if (accepted) {
-        std::vector<double> taken;
-        for (const int k : state.Active)
-            taken.push_back(m_trial[k] - state.Value[k]);
-        const double foretold = ForetoldFall(m_work, taken);
-        gain = foretold > 0 ? (m_squares - trialSquares) / foretold : 0;
-    }
-    std::vector<double> applied;
-    if (accepted && m_options.Stepped)
-        for (int k : state.Active)
-            applied.push_back(m_trial[k] - state.Value[k]);
-    bool done = false;
-    if (accepted) {
-        state.Value = m_trial;
-        std::swap(m_work, m_spare);
-        const double before = m_squares;
-        m_squares = trialSquares;
-        m_r = trialR;
-        done = RoundDone(before, trialSquares);
-    }
-    // Every accepted iteration has its entry, so that a fit above RecordedR has its graph too; a rejected
-    // pass has one by the rule of the passes.
-    if (accepted) {
-        Record(trialAgreement, true, state.CurrentRound);
-        m_acceptedR = trialAgreement;
-        m_acceptedRound = state.CurrentRound;
-        m_endsAccepted = true;
-        TakeStep(std::move(applied));
-    } else if (ok && Record(trialAgreement, false, state.CurrentRound)) {
+    // Within a round the points and their weights stay, so the sums of squares compare as the residuals do. A step
+    // whose solve or pass failed counts as worse.
+    if (trial && trial->Squares <= m_squares)
+        return Accept(*trial);
+    // A rejected pass has its entry in the R history by the rule of the passes.
+    if (trial && Record(trial->R, false, state.CurrentRound))
         m_endsAccepted = false;
-    }
-    return Decide(accepted, gain, done);
+    return Decide(false, 0, false);
+}
+
+/// The step to the trial values taken: they become the accepted values and the equations built at them the working
+/// set; then the round test.
+Refinement::Next Refinement::Accept(const PassFigures& trial)
+{
+    WPFState& state = m_state;
+    std::vector<double> taken;
+    for (const int k : state.Active)
+        taken.push_back(m_trial[k] - state.Value[k]);
+    // How much of the fall that the equations foretold the step gave: it sets the damping of the next step.
+    const double foretold = ForetoldFall(m_work, taken);
+    const double gain = foretold > 0 ? (m_squares - trial.Squares) / foretold : 0;
+    state.Value = m_trial;
+    std::swap(m_work, m_spare);
+    const double before = m_squares;
+    m_squares = trial.Squares;
+    m_r = trial.Weighted;
+    const bool done = RoundDone(before, trial.Squares);
+    // Every accepted iteration has its entry, so that a fit above RecordedR has its graph too.
+    Record(trial.R, true, state.CurrentRound);
+    m_acceptedR = trial.R;
+    m_acceptedRound = state.CurrentRound;
+    m_endsAccepted = true;
+    TakeStep(m_options.Stepped ? std::move(taken) : std::vector<double>{});
+    return Decide(true, gain, done);
 }
 
 /// The saved state, the write-back and the watchers of an accepted step.
