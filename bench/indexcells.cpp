@@ -3,7 +3,8 @@
 // first twenty lines that it leaves unindexed, the first hit and the seconds that the run took. A case without a peak
 // list has its pattern searched for peaks first. A table laid out as the patterns' cases.tsv gives its single-phase
 // patterns, each with the system and cell of its phase in the reference table; their peaks are found as a user finds
-// them, K-alpha-2 stripped where the pattern holds it. A hit is right when it is the published cell in any setting, or
+// them, K-alpha-2 stripped where the pattern holds it, and a phase has the cells of every entry of its name and system
+// there. A hit is right when it is a published cell in any setting, or
 // the same lattice: the reduced primitive cells of both, by the centring of the hit's space group and of the published
 // one, agree.
 
@@ -180,8 +181,9 @@ struct KnownCell {
     double Wavelength = 0;
     bool Doublet = false; // the pattern holds K-alpha-2
     QString Symmetry;
-    CellConstants Truth{};
-    int Centring = 0; // of the published cell, as PrimitiveCell numbers it
+    // The published cells, each with its centring as PrimitiveCell numbers it: a phase named in a table of patterns
+    // has one for each entry of its name and system in the reference table.
+    std::vector<std::pair<CellConstants, int>> Truths;
 };
 
 CellConstants CellOfWords(const QString& text)
@@ -240,14 +242,16 @@ int CentringOfSymmetry(const QString& symmetry)
 /// centring, compared by the reduced primitive cells.
 bool IsPublishedLattice(const CellRec& hit, const KnownCell& known)
 {
-    if (SameLattice(ConstantsOf(hit), known.Truth, 0.01))
-        return true;
-    const std::optional<CellConstants> truth = PrimitiveCell(known.Truth, known.Centring);
     const std::optional<CellConstants> lattice = LatticeOf(hit);
-    if (!truth || !lattice)
-        return false;
-    const std::optional<CellConstants> reduced = ReducedCell(*truth);
-    return reduced && SameReducedCell(*lattice, *reduced, 0.01);
+    for (const auto& [cell, centring] : known.Truths) {
+        if (SameLattice(ConstantsOf(hit), cell, 0.01))
+            return true;
+        const std::optional<CellConstants> truth = PrimitiveCell(cell, centring);
+        const std::optional<CellConstants> reduced = truth ? ReducedCell(*truth) : std::nullopt;
+        if (lattice && reduced && SameReducedCell(*lattice, *reduced, 0.01))
+            return true;
+    }
+    return false;
 }
 
 /// Calls `each` with the fields of every row of a table with a header, by column name, and the row's cell count.
@@ -276,22 +280,30 @@ std::vector<KnownCell> TruthCases(const QString& path)
                          .Peaks = peaks.isEmpty() ? QString() : folder + peaks,
                          .Wavelength = Val(field("wavelength")),
                          .Symmetry = field("symmetry"),
-                         .Truth = CellOfWords(field("cell")),
-                         .Centring = CentringOfSymmetry(field("symmetry"))});
+                         .Truths = {{CellOfWords(field("cell")), CentringOfSymmetry(field("symmetry"))}}});
     });
     return cases;
 }
 
-/// The single-phase patterns of a table laid out as the patterns' cases.tsv, each with the crystal system and the
-/// cell of the first entry of that name in the reference table.
+/// The centring of a reference table's entry: rhombohedral axes are primitive, and where an unusual setting leaves
+/// the symbol out, the lines tell it.
+int CentringOfEntry(const QString& symbol, const QString& lines)
+{
+    return symbol.endsWith(":R") ? 0
+           : symbol.isEmpty()    ? CentringOfLines(lines)
+                                 : std::max(0, CentringOfLetter(symbol[0]));
+}
+
+/// The single-phase patterns of a table laid out as the patterns' cases.tsv, each with the crystal system of the first
+/// entry of that name in the reference table, and the cells of all its entries of that name and system.
 std::vector<KnownCell> PatternCases(const QString& path, const QString& references)
 {
     const QStringList referenceRows = ReadLines(references);
     const QStringList referenceColumns = referenceRows.value(0).split(u'\t');
-    std::map<QString, QStringList> phases;
+    std::map<QString, std::vector<QStringList>> phases;
     for (const QString& row : referenceRows.mid(1)) {
         const QStringList fields = row.split(u'\t');
-        phases.try_emplace(fields.value(referenceColumns.indexOf("name")).toLower(), fields);
+        phases[fields.value(referenceColumns.indexOf("name")).toLower()].push_back(fields);
     }
     const QString folder = QFileInfo(path).absolutePath() + '/';
     std::vector<KnownCell> cases;
@@ -304,19 +316,21 @@ std::vector<KnownCell> PatternCases(const QString& path, const QString& referenc
             std::printf("%s\t-\tno reference named %s\n", qPrintable(field("file")), qPrintable(phase));
             return;
         }
-        const auto column = [&](const char* name) { return reference->second.value(referenceColumns.indexOf(name)); };
-        // Rhombohedral axes are primitive; an unusual setting leaves the symbol out, and the lines tell the centring.
-        const QString symbol = column("group_symbol");
-        const int centring = symbol.endsWith(":R") ? 0
-                             : symbol.isEmpty()    ? CentringOfLines(column("lines"))
-                                                   : std::max(0, CentringOfLetter(symbol[0]));
+        const auto column = [&](const QStringList& entry, const char* name) {
+            return entry.value(referenceColumns.indexOf(name));
+        };
+        const QString system = column(reference->second.front(), "system");
+        std::vector<std::pair<CellConstants, int>> truths;
+        for (const QStringList& entry : reference->second)
+            if (column(entry, "system") == system)
+                truths.emplace_back(CellOfWords(column(entry, "cell")),
+                                    CentringOfEntry(column(entry, "group_symbol"), column(entry, "lines")));
         cases.push_back({.Name = field("file"),
                          .Pattern = folder + field("file"),
                          .Wavelength = Val(field("wavelength")),
                          .Doublet = field("doublet") == "1",
-                         .Symmetry = column("system"),
-                         .Truth = CellOfWords(column("cell")),
-                         .Centring = centring});
+                         .Symmetry = system,
+                         .Truths = std::move(truths)});
     });
     return cases;
 }
