@@ -259,15 +259,20 @@ void Complete(int code, IcsdEntry& entry)
             LogIcsdEntry(code, Str::KindChangedByKelo, int(kept), state, s.Header);
         if (entry.NonPositiveB)
             LogIcsdEntry(code, Str::NonPositiveB, 0, state, s.Header);
+        if (state.AtomsBeyondLimit > 0)
+            LogIcsdEntry(code, Str::AtomsBeyondLimit, s.AtomCount() + state.AtomsBeyondLimit, state, s.Header);
     }
     s.Reference = StripFormatCodes(s.Reference);
     s.Header.IcsdCode = code;
     const ResText error = StructureErrorId(s);
     entry.Complete = error.Id == 0;
-    if (entry.Complete)
+    if (entry.Complete) {
         ShowStatus(Status::Logged, {});
-    else
+        for (const QString& warning : state.Warnings)
+            ShowStatus(Status::Logged, warning);
+    } else {
         ShowStatus(Status::Held, StructureErrorText(error, state));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/structures/anisotropic.h"
 #include "engine/structures/atomlabels.h"
 #include "engine/structures/icsd/icsdremarks.h"
+#include "engine/structures/readstate.h"
 #include "engine/structures/strings.h"
 #include "platform/codec.h"
 #include "platform/convert.h"
@@ -99,7 +100,8 @@ private:
             return true;
         }
         case AtomItem:
-            return ReadAtom(in);
+            ReadAtom(in);
+            return true;
         case MineralName: {
             const QString name = Counted(in).trimmed();
             s.Name = s.Header.MineralEntry ? s.Name + QStringLiteral(", ") + name : name;
@@ -154,17 +156,21 @@ private:
             AppendNote(S(), QStringLiteral("Dx=") + FormatNum(density, 4));
     }
 
-    bool ReadAtom(Codec& in)
+    void ReadAtom(Codec& in)
     {
         std::array<float, 3> xyz{};
         for (float& v : xyz)
             v = in.Read<float>();
         if (xyz[0] <= -1 && xyz[1] <= -1 && xyz[2] <= -1) {
             in.Pad(ItemBytes - 12);
-            return true;
+            return;
         }
-        if (!AddAtom(S()))
-            return false;
+        // A site beyond the most atoms that a structure holds is counted, so that the structure says how many it lacks,
+        // and the items after it are read all the same.
+        if (!AddReadAtom(S(), m_entry.Read.State)) {
+            in.Pad(ItemBytes - 12);
+            return;
+        }
         AtomRec& atom = S().Atoms.Last();
         atom.Xyz = xyz;
         for (float& v : atom.XyzEsd)
@@ -192,7 +198,6 @@ private:
                 m_entry.NonPositiveB = true;
             }
         }
-        return true;
     }
 
     void ReadAniso(Codec& in)

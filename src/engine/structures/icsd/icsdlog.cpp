@@ -110,6 +110,8 @@ void LogIcsdEntry(int entry, ResText code, int extra, const StructureReadState& 
                 text = ResTextSub(code, ThermalLabel(ThermalKind(extra)), ThermalLabel(header.ThermalKind));
             else if (code.Id == Str::FormulaAtomMissing.Id)
                 text = ResTextSub(code, QString::number(extra));
+            else if (code.Id == Str::AtomsBeyondLimit.Id)
+                text = ResTextSub(code, QString::number(MaxAtoms), QString::number(extra));
             const auto& findings = CountedFindings();
             for (std::size_t i = 0; i < findings.size(); ++i)
                 if (findings[i].Code.Id == code.Id)

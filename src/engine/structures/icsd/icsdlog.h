@@ -25,8 +25,9 @@ struct IcsdAgreement {
 };
 
 /// `entry` above 0: one line for the entry of that collection code, with the finding `code` (and `extra` for a change
-/// of displacement kind or a missing formula atom), counted; `agreement` for the line of the calculated pattern's
-/// agreement. 0 starts a run; below 0 ends a run of minus that many entries with the counts. Never fails.
+/// of displacement kind, a missing formula atom or the sites of an entry with more than a structure holds), counted;
+/// `agreement` for the line of the calculated pattern's agreement. 0 starts a run; below 0 ends a run of minus that
+/// many entries with the counts. Never fails.
 void LogIcsdEntry(int entry, ResText code, int extra, const StructureReadState& state, const StructRec& header,
                   const IcsdAgreement& agreement = {});
 

@@ -1,4 +1,5 @@
 #include "engine/core/commands/refdb.h"
+#include "engine/model/macros.h"
 #include "engine/model/refdatabases.h"
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/icsd/icsdentry.h"
@@ -15,6 +16,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <QScopedValueRollback>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -115,8 +117,8 @@ TEST(IcsdDatabase, GivesItsEntriesWithTheirTextsAndAtoms)
     Command::AskCredentials.Handle({});
 }
 
-/// An entry of the binary file form: its tagged items.
-QByteArray BinaryEntry(int code)
+/// An entry of the binary file form: its tagged items, with `moreAtoms` sites of chlorine after its two atoms.
+QByteArray BinaryEntry(int code, int moreAtoms = 0)
 {
     Codec out;
     out.Write<qint16>(50).Pad(6);
@@ -143,6 +145,8 @@ QByteArray BinaryEntry(int code)
     atom({0, 0, 0}, 11, 1, 1, 'B', 1.2F);
     atom({-1, -1, -1}, 11, 2, 1, 'B', 1.2F);
     atom({0.5F, 0.5F, 0.5F}, 17, 1, -1, 'U', 0.01F);
+    for (int i = 0; i < moreAtoms; ++i)
+        atom({0.001F * float(i + 1), 0.25F, 0.25F}, 17, i + 2, -1, 'B', 1);
     counted(2155, "Halite");
     counted(2155, "Rock salt");
     out.Write<qint16>(2160).Write<float>(0.025F);
@@ -185,6 +189,48 @@ TEST(IcsdEntryFile, IsReadThroughItsIndexFiles)
     offsets.Write<qint32>(0x7FFFFFF0);
     WriteScratch("icsd/index.rel", offsets.Bytes());
     EXPECT_THROW(ReadIcsdEntry(path, 4321, 2, {}), Error) << "an offset beyond the file";
+}
+
+TEST(IcsdEntryFile, KeepsTheFirst999AtomsOfALargerEntryAndSaysSo)
+{
+    ScriptedFeedback& user = User();
+    RefDbPaths.CsdFolder = Scratch("csd");
+    MakeFolder(RefDbPaths.CsdFolder);
+    QFile::remove(IcsdLogPath());
+    const QByteArray entry = BinaryEntry(4321, MaxAtoms);
+    QByteArray file(0x100000, '\0');
+    file.replace(1000, entry.size(), entry);
+    const QString path = WriteScratch("large/icsd.new", file);
+    Codec index;
+    index.Write<qint32>(4321).Write<qint32>(0);
+    WriteScratch("large/index.col", index.Bytes());
+    Codec offsets;
+    offsets.Write<qint32>(1000);
+    WriteScratch("large/index.rel", offsets.Bytes());
+
+    const QString said = "Only the First 999 of 1001 Atoms Read";
+    for (const bool unattended : {false, true}) {
+        SCOPED_TRACE(unattended ? "in a conversion" : "for the user");
+        user.Statuses.clear();
+        const QScopedValueRollback macro(MacroRunning, unattended ? 1 : 0);
+        const std::optional<IcsdEntry> read = ReadIcsdEntry(path, 4321, -1, {});
+        ASSERT_TRUE(read.has_value());
+        const Structure& s = read->Read.Value;
+        EXPECT_EQ(s.AtomCount(), MaxAtoms);
+        EXPECT_EQ(s.Atoms[MaxAtoms].Label, "Cl998");
+        EXPECT_TRUE(s.Notes.contains(said)) << s.Notes.toStdString();
+        // The items after the atoms are read all the same.
+        EXPECT_EQ(s.Name, "Halite, Rock salt");
+        EXPECT_TRUE(s.Notes.contains("R=0.025"));
+        EXPECT_TRUE(read->Complete);
+        if (!unattended) {
+            EXPECT_TRUE(user.Statuses.contains(said)) << user.LastStatus().toStdString();
+        }
+    }
+    const QStringList log = ReadLines(IcsdLogPath());
+    ASSERT_EQ(log.size(), 1) << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].startsWith("FIZ=4321 ")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].endsWith("<" + said + ">")) << log[0].toStdString();
 }
 
 TEST(IcsdTexts, AreBuiltFromRemarksAndNumbers)
