@@ -55,8 +55,16 @@ void ExpectLegible(const Window& window)
 }
 
 /// A label of one line shows its text whole, unless it gives way to its neighbours on purpose.
-void ExpectLabelsWhole(const Window& window)
+void ExpectLabelsWhole(Window& window)
 {
+    // The tests' screen is narrower than the smallest one the windows are made for, where a window that the screen
+    // bounds would take at least the width that its contents ask.
+    const int wanted = std::min(window.sizeHint().width(), SmallestScreen.width());
+    if (window.width() < wanted) {
+        window.resize(wanted, window.height());
+        if (window.layout())
+            window.layout()->activate();
+    }
     for (const auto* label : window.findChildren<QLabel*>()) {
         if (!label->isVisible() || label->wordWrap() || label->text().contains('\n') || label->text().contains('<') ||
             label->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored || label->text().isEmpty())
