@@ -27,6 +27,7 @@
 #include "support/shareddata.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -266,6 +267,25 @@ TEST(CellWindow, TheCellDataPointTakesTheDensityThatTheWindowShows)
     DiscardWindows();
 }
 
+TEST(CellWindow, ADensityTypedGivesZ)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    CellFormula = "Si";
+    CellUnits = 1;
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    Click("DoCalc");
+    Type("Density", "2.33");
+    Press("Density", "Return");
+    Settle();
+    EXPECT_EQ(TextOf("Units"), FormatNum(8, 2));
+    EXPECT_FLOAT_EQ(CellUnits, 8);
+    EXPECT_TRUE(TextOf("Density").startsWith("2.33")) << TextOf("Density").toStdString();
+    EXPECT_NEAR(CellDensity, TextOf("Density").toFloat(), 1e-4);
+    DiscardWindows();
+}
+
 TEST(CellWindow, ShowsNoChemistryOfThePatternBefore)
 {
     StartWithPatternF();
@@ -279,8 +299,8 @@ TEST(CellWindow, ShowsNoChemistryOfThePatternBefore)
     EXPECT_EQ(TextOf("Formula"), "");
     EXPECT_EQ(TextOf("Units"), FormatNum(1, 2));
     EXPECT_EQ(TextOf("Density"), "");
-    // The empty read-out keeps the room of a density.
-    const auto& density = Find<QLabel>("Density");
+    // The empty box keeps the room of a density.
+    const auto& density = Find<QLineEdit>("Density");
     EXPECT_GE(density.width(), density.fontMetrics().horizontalAdvance("00.0000"));
     DiscardWindows();
 }

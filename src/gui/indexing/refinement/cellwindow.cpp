@@ -227,7 +227,12 @@ private:
             Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); }).Tip(Str::ChemicalFormula),
                 Str::UnitsLabel,
                 ContentsBox("Units", m_fields.Units, [this] { ShowDensity(); }).Width(6).Tip(Str::ZTip),
-                ReadOut(Label("Density", [this] { return m_fields.Density; }), "00.0000"), Str::VolumeLabel,
+                Str::DensityLabel,
+                TextBox("Density",
+                        {[this] { return m_fields.Density; }, [this](const QString& text) { m_fields.Density = text; }})
+                    .Width(8)
+                    .OnEnter([this] { UnitsFromDensity(); }),
+                Str::VolumeLabel,
                 ReadOut(Label("CellVol", [] { return FormatNum(Cell.Volume, 2) + " A^3"; }), "00000.00 A^3")},
             Stretch{},
         };
@@ -250,6 +255,16 @@ private:
             UpdateDensity(DensityMode::FromUnitsQuietly, Cell.Volume, m_fields);
             CellFormula = m_fields.Formula.trimmed();
         }
+        SetCellDataDensity(float(Val(m_fields.Density)));
+    }
+
+    /// A density typed gives Z, from which the density is worked out again.
+    void UnitsFromDensity()
+    {
+        if (Cell.Volume < 5)
+            return;
+        UpdateDensity(DensityMode::UnitsFromDensity, Cell.Volume, m_fields);
+        UpdateDensity(DensityMode::FromUnits, Cell.Volume, m_fields);
         SetCellDataDensity(float(Val(m_fields.Density)));
     }
 

@@ -36,6 +36,7 @@ constexpr ResText EsdTip{49233, "ESD of Refined Value"};
 constexpr ResText KindCellReport{40038, "Cell Refinement Report"};
 constexpr ResText UnitsLabel{49234, "Z ="};
 constexpr ResText VolumeLabel{49235, "Vol ="};
+constexpr ResText DensityLabel{41065, "Density ="};
 constexpr ResText TooFewPeaksToRefine{5120, "Insufficient Number of Peaks to Refine!"};
 constexpr ResText CorCalculated{5121, "2T(cor) = 2T(cal) + Zero Offset + Displacement"};
 constexpr ResText CorObserved{5122, "2T(cor) = 2T(obs) - Zero Offset - Displacement"};
