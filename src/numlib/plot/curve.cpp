@@ -30,9 +30,20 @@ std::vector<PlotPoint> ThinnedCurve(const CurveFrame& frame, std::span<const Val
 
     for (std::size_t first = 0, end = 0; first < values.size(); first = end) {
         end = columnEnd(first);
-        const auto [lowest, highest] = std::minmax_element(values.data() + first, values.data() + end);
-        const auto earlier = static_cast<std::size_t>(std::min(lowest, highest) - values.data());
-        const auto later = static_cast<std::size_t>(std::max(lowest, highest) - values.data());
+        // The first lowest and the last highest, chosen without branches: which value is which is noise.
+        std::size_t lowest = first;
+        std::size_t highest = first;
+        Value low = values.data()[first];
+        Value high = low;
+        for (std::size_t i = first + 1; i < end; ++i) {
+            const Value value = values.data()[i];
+            lowest = value < low ? i : lowest;
+            low = value < low ? value : low;
+            highest = value < high ? highest : i;
+            high = value < high ? high : value;
+        }
+        const std::size_t earlier = std::min(lowest, highest);
+        const std::size_t later = std::max(lowest, highest);
         if (first == 0 && earlier > 0)
             add(0);
         add(earlier);
