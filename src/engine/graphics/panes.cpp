@@ -92,9 +92,12 @@ PlotMap DrawFullPane(Surface& surface, const QRectF& box, const PlotOptions& opt
         return plot.Map;
 
     const ClipScope clip(surface, box);
-    for (int scan = 1; scan <= ScanCount(); ++scan) {
-        if (scan != options.SkippedScan)
-            DrawScanOutline(plot, scan);
+    {
+        const CurveBatch batch(surface);
+        for (int scan = 1; scan <= ScanCount(); ++scan) {
+            if (scan != options.SkippedScan)
+                DrawScanOutline(plot, scan);
+        }
     }
     if (Prefs.PeaksInFullPane) {
         if (PlotState.ShowLayers.Peaks)

@@ -1,5 +1,7 @@
 #include "engine/surface/paintersurface.h"
 
+#include "engine/surface/crew.h"
+
 #include <QImage>
 #include <QLinearGradient>
 #include <QPaintEngine>
@@ -19,6 +21,23 @@ struct ColumnRun {
     int Top;
     int Bottom;
     int LastColumn = Column;
+};
+
+/// The pixels of an image, which may be written directly, and the box of them that the clip leaves.
+struct PixelSheet {
+    QRgb* Bits;
+    qsizetype Pitch; // pixels from one row to the next
+    QRect Inside;
+};
+
+/// A wide curve whose pixels are still to be written: its points in device pixels, from left to right.
+struct KeptCurve {
+    std::vector<QPointF> Points;
+    int Width; // device pixels
+    QRgb Pixel;
+    PixelSheet Sheet;
+    int First; // the columns it may cover inside the clip
+    int Last;
 };
 
 namespace {
@@ -88,75 +107,112 @@ QList<QLineF> HatchLines(const QRectF& box, FillStyle style)
     return lines;
 }
 
-/// The device pixels whose centres the strokes of a pen `width` device pixels wide with square ends cover along a
-/// curve that runs from left to right, as runs of one column each. Where the edge of a stroke meets a centre, the
-/// pixel is covered on the right and at the bottom, not on the left or at the top, as the raster engine does.
-std::vector<ColumnRun> CoveredPixels(std::span<const QPointF> curve, int width)
+constexpr double Edge = 1e-9;   // of a pixel
+constexpr double Far = 1 << 28; // pixels: positions beyond any device are cut, so that they make whole numbers
+
+int Below(double x)
 {
-    constexpr double Edge = 1e-9; // of a pixel
-    const auto below = [](double x) {
-        constexpr double Far = 1 << 28; // pixels: positions beyond any device are cut, so that they make whole numbers
-        const double limited = std::clamp(x, -Far, Far);
-        const auto whole = static_cast<int>(limited);
-        return whole - (limited < whole ? 1 : 0);
-    };
-    const auto above = [&below](double x) { return -below(-x); };
-    const double half = 0.5 * width;
+    const double limited = std::min(std::max(x, -Far), Far);
+    const auto whole = static_cast<int>(limited);
+    return whole - (limited < whole ? 1 : 0);
+}
+
+int Above(double x)
+{
+    const double limited = std::min(std::max(x, -Far), Far);
+    const auto whole = static_cast<int>(limited);
+    return whole + (whole < limited ? 1 : 0);
+}
+
+/// The columns that a pen `width` device pixels wide may cover along a curve that runs from left to right.
+std::pair<int, int> ReachOf(std::span<const QPointF> curve, int width)
+{
+    return {Below(curve.front().x()) - width - 2, Below(curve.back().x()) + width + 2};
+}
+
+/// The device pixels of the columns from `first` to `last` whose centres the strokes of a pen `width` device pixels
+/// wide with square ends cover along a curve that runs from left to right, as runs of one column each. Where the edge
+/// of a stroke meets a centre, the pixel is covered on the right and at the bottom, not on the left or at the top, as
+/// the raster engine does.
+std::vector<ColumnRun> CoveredPixels(std::span<const QPointF> curve, int width, int first, int last)
+{
     std::vector<ColumnRun> runs;
-    runs.reserve(3 * curve.size());
-    // The latest run of each column, which the next cover of that column joins where they meet.
-    const int base = below(curve.front().x()) - width - 2;
-    std::vector<int> latest(static_cast<std::size_t>(std::max(below(curve.back().x()) + width + 2 - base, 0)) + 1, -1);
-    const auto add = [&](int column, int top, int bottom) {
-        int& last = latest[static_cast<std::size_t>(std::clamp(column - base, 0, static_cast<int>(latest.size()) - 1))];
-        if (last >= 0) {
-            ColumnRun& run = runs[static_cast<std::size_t>(last)];
-            if (run.Column == column && top <= run.Bottom + 1 && bottom >= run.Top - 1) {
-                run.Top = std::min(run.Top, top);
-                run.Bottom = std::max(run.Bottom, bottom);
-                return;
+    if (first > last)
+        return runs;
+    const double half = 0.5 * width;
+    // The segments that reach these columns: none reaches further across than its width.
+    const double reach = width + 2;
+    const auto start = std::ranges::lower_bound(curve, first - reach, {}, &QPointF::x);
+    const auto stop = std::ranges::upper_bound(curve, last + reach, {}, &QPointF::x);
+    const std::size_t from = std::max<std::ptrdiff_t>(start - curve.begin() - 1, 0);
+    const std::size_t to = std::min<std::size_t>(static_cast<std::size_t>(stop - curve.begin()) + 1, curve.size());
+    // The rows that each column covers so far; a cover that neither meets nor touches them sends them to `runs`.
+    struct Rows {
+        int Top = INT_MAX;
+        int Bottom = INT_MIN;
+    };
+    std::vector<Rows> columns(static_cast<std::size_t>(last - first) + 1);
+    runs.reserve(columns.size() + columns.size() / 8);
+    for (std::size_t i = from; i + 1 < to; ++i) {
+        const QPointF begin = curve[i];
+        const QPointF end = curve[i + 1];
+        const double dx = end.x() - begin.x();
+        const double dy = end.y() - begin.y();
+        const double length = std::sqrt(dx * dx + dy * dy);
+        // At a distance a to the right of the start, the rows t below it lie within half the width across the
+        // segment where |t dx - a dy| <= half length, and between its square ends where
+        // -half length <= a dx + t dy <= (length + half) length. A point is a square.
+        double spread = half;
+        double acrossSlope = 0;
+        double acrossHalf = HUGE_VAL;
+        double endA = -HUGE_VAL;
+        double endB = HUGE_VAL;
+        double endSlope = 0;
+        if (length > 0) {
+            spread = half * (dx + std::abs(dy)) / length;
+            if (dy != 0) {
+                const double inverseY = 1 / dy;
+                const double nearEnd = -half * length * inverseY;
+                const double farEnd = (length + half) * length * inverseY;
+                endA = std::min(nearEnd, farEnd);
+                endB = std::max(nearEnd, farEnd);
+                endSlope = -dx * inverseY;
             }
         }
-        last = static_cast<int>(runs.size());
-        runs.push_back({column, top, bottom, column});
-    };
-    for (std::size_t i = 0; i + 1 < curve.size(); ++i) {
-        const QPointF from = curve[i];
-        const QPointF to = curve[i + 1];
-        const double length = std::sqrt(QPointF::dotProduct(to - from, to - from));
-        const double ux = length > 0 ? (to.x() - from.x()) / length : 1;
-        const double uy = length > 0 ? (to.y() - from.y()) / length : 0;
-        const double spread = half * (std::abs(ux) + std::abs(uy));
+        if (dx > 0 || length == 0) {
+            const double inverseX = length > 0 ? 1 / dx : 1;
+            acrossSlope = dy * inverseX;
+            acrossHalf = length > 0 ? half * length * inverseX : half;
+        }
+        const bool upright = dx == 0 && length > 0;
         // The columns whose centres lie within the segment's reach across.
-        const int left = above(from.x() - spread - 0.5);
-        const int right = below(to.x() + spread - 0.5 + Edge);
-        // At a distance a to the right of the start, the rows t below it lie within half the width across the
-        // segment where |t ux - a uy| <= half, and between its square ends where -half <= a ux + t uy <= length + half.
-        const double acrossLow = ux > 0 ? -half / ux : -HUGE_VAL;
-        const double acrossHigh = ux > 0 ? half / ux : HUGE_VAL;
-        const double acrossSlope = ux > 0 ? uy / ux : 0;
-        const double inverseY = uy != 0 ? 1 / uy : 0;
-        const double endA = (uy > 0 ? -half : length + half) * inverseY;
-        const double endB = (uy > 0 ? length + half : -half) * inverseY;
-        const double endSlope = -ux * inverseY;
-        for (int column = left; column <= right; ++column) {
-            const double a = column + 0.5 - Edge - from.x();
-            double low = acrossLow + acrossSlope * a;
-            double high = acrossHigh + acrossSlope * a;
-            if (uy != 0) {
-                low = std::max(low, endA + endSlope * a);
-                high = std::min(high, endB + endSlope * a);
-            } else if (ux == 0 && std::abs(a) > half) {
-                continue; // a point: its square alone
+        const int left = std::max(Above(begin.x() - spread - 0.5), first);
+        const int right = std::min(Below(end.x() + spread - 0.5 + Edge), last);
+        const double topAt = begin.y() - 0.5 + Edge;
+        const double bottomAt = begin.y() - 0.5;
+        double a = left + 0.5 - Edge - begin.x();
+        // Without branches that depend on the data, so that the columns' work overlaps.
+        for (int column = left; column <= right; ++column, a += 1) {
+            const double across = acrossSlope * a;
+            const double low = std::max(across - acrossHalf, endA + endSlope * a);
+            const double high = std::min(across + acrossHalf, endB + endSlope * a);
+            const int top = Above(low + topAt);
+            const int bottom = Below(high + bottomAt);
+            const bool none = (low > high) | (upright & (std::abs(a) > half)) | (top > bottom);
+            Rows& rows = columns[static_cast<std::size_t>(column - first)];
+            const bool apart = !none & (rows.Top <= rows.Bottom) & ((top > rows.Bottom + 1) | (bottom < rows.Top - 1));
+            if (apart) {
+                runs.push_back({column, rows.Top, rows.Bottom, column});
+                rows = {};
             }
-            if (ux == 0 && std::abs(a * uy) > half)
-                continue;
-            if (low > high)
-                continue;
-            const int top = above(from.y() + low - 0.5 + Edge);
-            const int bottom = below(from.y() + high - 0.5);
-            if (top <= bottom)
-                add(column, top, bottom);
+            rows.Top = std::min(rows.Top, none ? INT_MAX : top);
+            rows.Bottom = std::max(rows.Bottom, none ? INT_MIN : bottom);
+        }
+    }
+    for (std::size_t index = 0; index < columns.size(); ++index) {
+        if (columns[index].Top <= columns[index].Bottom) {
+            const int column = first + static_cast<int>(index);
+            runs.push_back({column, columns[index].Top, columns[index].Bottom, column});
         }
     }
     return runs;
@@ -173,6 +229,29 @@ QImage* WritableImage(QPainter& painter)
     const bool plain = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
                        format == QImage::Format_ARGB32_Premultiplied;
     return plain && image->isDetached() ? image : nullptr;
+}
+
+void FillRuns(const PixelSheet& sheet, std::span<const ColumnRun> runs, QRgb pixel)
+{
+    const int left = sheet.Inside.left();
+    const int right = sheet.Inside.right();
+    const int top = sheet.Inside.top();
+    const int bottom = sheet.Inside.bottom();
+    for (const ColumnRun& run : runs) {
+        const int first = std::max(run.Column, left);
+        const int last = std::min(run.LastColumn, right);
+        if (first > last)
+            continue;
+        QRgb* at = sheet.Bits + first;
+        const qsizetype end = std::min(run.Bottom, bottom);
+        if (first == last) {
+            for (qsizetype y = std::max(run.Top, top); y <= end; ++y)
+                at[y * sheet.Pitch] = pixel;
+        } else {
+            for (qsizetype y = std::max(run.Top, top); y <= end; ++y)
+                std::fill(at + y * sheet.Pitch, at + y * sheet.Pitch + (last - first + 1), pixel);
+        }
+    }
 }
 
 } // namespace
@@ -197,6 +276,10 @@ PainterSurface::PainterSurface(QPainter& painter, QSizeF size, const QRectF& tar
 
 PainterSurface::~PainterSurface()
 {
+    try {
+        DrawKeptCurves();
+    } catch (...) { // a destructor must not throw; the painter is put back all the same
+    }
     m_painter.restore();
 }
 
@@ -207,9 +290,9 @@ double PainterSurface::Resolution() const
 
 void PainterSurface::PlotLine(QPointF from, QPointF to, const Pen& pen)
 {
+    DrawKeptCurves();
     if (!pen.Visible())
         return;
-    QPen stroke = ToQPen(pen);
     if (IsRaster() && (from.x() == to.x() || from.y() == to.y())) {
         from = OnPixelStroke(from, pen);
         to = OnPixelStroke(to, pen);
@@ -233,7 +316,7 @@ void PainterSurface::PlotLine(QPointF from, QPointF to, const Pen& pen)
                 return;
         }
     }
-    m_painter.setPen(stroke);
+    m_painter.setPen(ToQPen(pen));
     m_painter.drawLine(from, to);
 }
 
@@ -243,6 +326,7 @@ void PainterSurface::PlotPolyline(std::span<const QPointF> points, const Pen& pe
         return;
     QPen stroke = ToQPen(pen);
     if (!IsRaster() || pen.Style != LineStyle::Solid) {
+        DrawKeptCurves();
         m_painter.setPen(stroke);
         m_painter.drawPolyline(points.data(), static_cast<int>(points.size()));
         return;
@@ -261,12 +345,26 @@ void PainterSurface::PlotPolyline(std::span<const QPointF> points, const Pen& pe
         std::ranges::transform(points, onDevice.begin(), [&to](QPointF point) {
             return QPointF(to.m11() * point.x() + to.dx(), to.m22() * point.y() + to.dy());
         });
-        const std::vector<ColumnRun> runs =
-            CoveredPixels(onDevice, static_cast<int>(std::lround(PenWidth(pen) / DevicePixel())));
-        if (!FillDevicePixels(runs, pen.Color)) {
+        const int width = static_cast<int>(std::lround(PenWidth(pen) / DevicePixel()));
+        const auto [first, last] = ReachOf(onDevice, width);
+        if (const std::optional<PixelSheet> sheet = DirectPixels()) {
+            // Only the columns inside the clip.
+            KeptCurve curve{std::move(onDevice),
+                            width,
+                            pen.Color.rgba(),
+                            *sheet,
+                            std::max(first, sheet->Inside.left()),
+                            std::min(last, sheet->Inside.right())};
+            if (m_batches > 0) {
+                m_kept.push_back(std::move(curve));
+            } else {
+                DrawKeptCurves();
+                FillRuns(curve.Sheet, CoveredPixels(curve.Points, width, curve.First, curve.Last), curve.Pixel);
+            }
+        } else {
+            DrawKeptCurves();
             std::vector<QRect> boxes;
-            boxes.reserve(runs.size());
-            for (const ColumnRun& run : runs)
+            for (const ColumnRun& run : CoveredPixels(onDevice, width, first, last))
                 boxes.emplace_back(QPoint(run.Column, run.Top), QPoint(run.LastColumn, run.Bottom));
             const QTransform world = m_painter.worldTransform();
             // The painter's own scale for the device's pixel ratio stays; undo it in the world, exactly, so that the
@@ -280,12 +378,14 @@ void PainterSurface::PlotPolyline(std::span<const QPointF> points, const Pen& pe
             m_painter.setWorldTransform(world);
         }
     } else if (!wide) {
+        DrawKeptCurves();
         stroke.setWidth(0); // exactly one device pixel, which the raster engine draws fastest
         m_painter.setPen(stroke);
         m_painter.drawPolyline(points.data(), static_cast<int>(points.size()));
     } else {
         // The outline of a wide, noisy curve takes time that grows with the square of its length; its segments do
         // not.
+        DrawKeptCurves();
         QList<QLineF> segments;
         segments.reserve(static_cast<qsizetype>(points.size()));
         for (std::size_t i = 1; i < points.size(); ++i)
@@ -300,46 +400,45 @@ void PainterSurface::PlotPolyline(std::span<const QPointF> points, const Pen& pe
 // exceeds that of the few pixels in each.
 bool PainterSurface::FillDevicePixels(std::span<const ColumnRun> runs, const QColor& color)
 {
+    const std::optional<PixelSheet> sheet = DirectPixels();
+    if (!sheet)
+        return false;
+    FillRuns(*sheet, runs, color.rgba());
+    return true;
+}
+
+std::optional<PixelSheet> PainterSurface::DirectPixels() const
+{
     QImage* image = WritableImage(m_painter);
     if (image == nullptr)
-        return false;
-    QRect inside = image->rect();
-    if (m_painter.hasClipping()) {
-        const QRegion clip = m_painter.clipRegion();
-        if (clip.rectCount() > 1)
-            return false;
-        const QRectF box = m_toDevice.mapRect(QRectF(clip.boundingRect()));
-        inside &= QRect(
-            QPoint(static_cast<int>(std::lround(box.left())), static_cast<int>(std::lround(box.top()))),
-            QPoint(static_cast<int>(std::lround(box.right())) - 1, static_cast<int>(std::lround(box.bottom())) - 1));
+        return std::nullopt;
+    if (!m_clipKnown) {
+        m_clipBox = ClipBox();
+        m_clipKnown = true;
     }
-    const QRgb pixel = color.rgba();
-    const qsizetype pitch = image->bytesPerLine() / 4;
-    QRgb* bits = reinterpret_cast<QRgb*>(image->bits());
-    const int left = inside.left();
-    const int right = inside.right();
-    const int top = inside.top();
-    const int bottom = inside.bottom();
-    for (const ColumnRun& run : runs) {
-        const int first = std::max(run.Column, left);
-        const int last = std::min(run.LastColumn, right);
-        if (first > last)
-            continue;
-        QRgb* at = bits + first;
-        const qsizetype end = std::min(run.Bottom, bottom);
-        if (first == last) {
-            for (qsizetype y = std::max(run.Top, top); y <= end; ++y)
-                at[y * pitch] = pixel;
-        } else {
-            for (qsizetype y = std::max(run.Top, top); y <= end; ++y)
-                std::fill(at + y * pitch, at + y * pitch + (last - first + 1), pixel);
-        }
-    }
-    return true;
+    if (!m_clipBox)
+        return std::nullopt;
+    return PixelSheet{reinterpret_cast<QRgb*>(image->bits()), image->bytesPerLine() / 4, *m_clipBox & image->rect()};
+}
+
+// The device pixels inside the clip, where it is a box.
+std::optional<QRect> PainterSurface::ClipBox() const
+{
+    constexpr int Far = 1 << 28;
+    if (!m_painter.hasClipping())
+        return QRect(QPoint(-Far, -Far), QPoint(Far, Far));
+    const QRegion clip = m_painter.clipRegion();
+    if (clip.rectCount() > 1)
+        return std::nullopt;
+    const QRectF box = m_toDevice.mapRect(QRectF(clip.boundingRect()));
+    return QRect(
+        QPoint(static_cast<int>(std::lround(box.left())), static_cast<int>(std::lround(box.top()))),
+        QPoint(static_cast<int>(std::lround(box.right())) - 1, static_cast<int>(std::lround(box.bottom())) - 1));
 }
 
 void PainterSurface::PlotPolygon(std::span<const QPointF> points, const Pen& pen, const Fill& fill)
 {
+    DrawKeptCurves();
     if (points.size() < 2)
         return;
     QPolygonF outline(QList<QPointF>(points.begin(), points.end()));
@@ -363,6 +462,7 @@ void PainterSurface::PlotPolygon(std::span<const QPointF> points, const Pen& pen
 
 void PainterSurface::PlotRect(const QRectF& rect, const Pen& pen, const Fill& fill)
 {
+    DrawKeptCurves();
     const QRectF box = rect.normalized();
     if (fill.Style == FillStyle::Solid) {
         m_painter.fillRect(OnPixelCorners(box), fill.Color);
@@ -382,6 +482,7 @@ void PainterSurface::PlotRect(const QRectF& rect, const Pen& pen, const Fill& fi
 
 void PainterSurface::PlotRoundRect(const QRectF& rect, double radius, const Pen& pen, const Fill& fill)
 {
+    DrawKeptCurves();
     const QRectF box = rect.normalized();
     QPainterPath figure;
     figure.addRoundedRect({OnPixelStroke(box.topLeft(), pen), OnPixelStroke(box.bottomRight(), pen)}, radius, radius);
@@ -390,6 +491,7 @@ void PainterSurface::PlotRoundRect(const QRectF& rect, double radius, const Pen&
 
 void PainterSurface::PlotEllipse(const QRectF& rect, const Pen& pen, const Fill& fill)
 {
+    DrawKeptCurves();
     QPainterPath figure;
     figure.addEllipse(rect.normalized());
     PlotFigure(figure, pen, fill);
@@ -397,6 +499,7 @@ void PainterSurface::PlotEllipse(const QRectF& rect, const Pen& pen, const Fill&
 
 void PainterSurface::GradientFillRect(const QRectF& rect, const Gradient& gradient)
 {
+    DrawKeptCurves();
     QLinearGradient ramp(rect.topLeft(), gradient.Direction == Qt::Vertical ? rect.bottomLeft() : rect.topRight());
     ramp.setColorAt(0, gradient.From);
     ramp.setColorAt(1, gradient.To);
@@ -405,11 +508,13 @@ void PainterSurface::GradientFillRect(const QRectF& rect, const Gradient& gradie
 
 void PainterSurface::PlotImage(const QRectF& rect, const QImage& image)
 {
+    DrawKeptCurves();
     m_painter.drawImage(OnPixelCorners(rect), image);
 }
 
 void PainterSurface::PlotTextOut(QPointF at, const QString& text, const TextStyle& style)
 {
+    DrawKeptCurves();
     const QTransform upright = m_painter.worldTransform();
     m_painter.translate(OnPixelCorner(BaselineStart(at, text, style)));
     m_painter.rotate(-style.Angle);
@@ -423,11 +528,53 @@ void PainterSurface::PushClip(const QRectF& rect)
 {
     m_painter.save();
     m_painter.setClipRect(OnPixelCorners(rect), m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    m_clipKnown = false;
 }
 
 void PainterSurface::PopClip()
 {
     m_painter.restore();
+    m_clipKnown = false;
+}
+
+void PainterSurface::BeginCurves()
+{
+    ++m_batches;
+}
+
+void PainterSurface::EndCurves()
+{
+    if (--m_batches == 0)
+        DrawKeptCurves();
+}
+
+// Shares of the columns are covered side by side, each by one thread, curve after curve: each pixel is written in the
+// order of the curves.
+void PainterSurface::DrawKeptCurves()
+{
+    if (m_kept.empty())
+        return;
+    const std::vector<KeptCurve> curves = std::exchange(m_kept, {});
+    int first = INT_MAX;
+    int last = INT_MIN;
+    for (const KeptCurve& curve : curves) {
+        first = std::min(first, curve.First);
+        last = std::max(last, curve.Last);
+    }
+    if (first > last)
+        return;
+    constexpr int ShareColumns = 256;
+    const auto columns = static_cast<std::size_t>(last - first) + 1;
+    ShareOut((columns + ShareColumns - 1) / ShareColumns, [&](std::size_t share) {
+        const int from = first + static_cast<int>(share) * ShareColumns;
+        const int to = std::min(from + ShareColumns - 1, last);
+        for (const KeptCurve& curve : curves) {
+            const int left = std::max(from, curve.First);
+            const int right = std::min(to, curve.Last);
+            if (left <= right)
+                FillRuns(curve.Sheet, CoveredPixels(curve.Points, curve.Width, left, right), curve.Pixel);
+        }
+    });
 }
 
 // In twips; on a raster device a whole number of its pixels.
@@ -490,9 +637,11 @@ void PainterSurface::Hatch(const QPainterPath& figure, const Fill& fill)
 {
     m_painter.save();
     m_painter.setClipPath(figure, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    m_clipKnown = false;
     for (const QLineF& line : HatchLines(figure.boundingRect() & Bounds(), fill.Style))
         PlotLine(line.p1(), line.p2(), {fill.Color});
     m_painter.restore();
+    m_clipKnown = false;
 }
 
 } // namespace kelo

@@ -4,7 +4,11 @@
 
 #include "engine/surface/surface.h"
 
+#include <QRect>
 #include <QTransform>
+
+#include <optional>
+#include <vector>
 
 class QPainter;
 class QPainterPath;
@@ -13,6 +17,8 @@ class QPen;
 namespace kelo {
 
 struct ColumnRun;
+struct PixelSheet;
+struct KeptCurve;
 
 /// On a raster device level and upright lines, boxes and baselines are aligned with the device's pixels, so that they
 /// are sharp at any scale. The painter's state is put back when the surface ends.
@@ -39,6 +45,9 @@ public:
 private:
     void PushClip(const QRectF& rect) override;
     void PopClip() override;
+    void BeginCurves() override;
+    void EndCurves() override;
+    void DrawKeptCurves();
 
     bool IsRaster() const { return Kind() == Medium::Screen; }
     double DevicePixel() const { return m_fromDevice.m11(); } // twips
@@ -48,12 +57,18 @@ private:
     QRectF OnPixelCorners(const QRectF& rect) const;
     QPointF OnPixelStroke(QPointF point, const Pen& pen) const;
     bool FillDevicePixels(std::span<const ColumnRun> runs, const QColor& color);
+    std::optional<PixelSheet> DirectPixels() const;
+    std::optional<QRect> ClipBox() const;
     void PlotFigure(const QPainterPath& figure, const Pen& pen, const Fill& fill);
     void Hatch(const QPainterPath& figure, const Fill& fill);
 
     QPainter& m_painter;
     QTransform m_toDevice;
     QTransform m_fromDevice;
+    mutable bool m_clipKnown = false; // whether m_clipBox holds the clip as it is
+    mutable std::optional<QRect> m_clipBox;
+    int m_batches = 0;
+    std::vector<KeptCurve> m_kept; // wide curves not yet drawn, in their order
 };
 
 } // namespace kelo

@@ -67,8 +67,11 @@ protected:
 
 private:
     friend class ClipScope;
+    friend class CurveBatch;
     virtual void PushClip(const QRectF& rect) = 0;
     virtual void PopClip() = 0;
+    virtual void BeginCurves() {}
+    virtual void EndCurves() {}
 
     Medium m_medium;
     QSizeF m_size;
@@ -81,6 +84,20 @@ public:
     ClipScope(const ClipScope&) = delete;
     ClipScope& operator=(const ClipScope&) = delete;
     ~ClipScope() { m_surface.PopClip(); }
+
+private:
+    Surface& m_surface;
+};
+
+/// While it lives, a surface may keep the curves drawn on it and draw them together, side by side, when it ends or
+/// before anything else is drawn. What was drawn earlier stays under them, what is drawn later over them. Batches
+/// nest.
+class CurveBatch {
+public:
+    explicit CurveBatch(Surface& surface) : m_surface(surface) { m_surface.BeginCurves(); }
+    CurveBatch(const CurveBatch&) = delete;
+    CurveBatch& operator=(const CurveBatch&) = delete;
+    ~CurveBatch() { m_surface.EndCurves(); }
 
 private:
     Surface& m_surface;

@@ -1,3 +1,4 @@
+#include "engine/surface/crew.h"
 #include "engine/surface/metafilesurface.h"
 #include "engine/surface/paintersurface.h"
 #include "engine/surface/pdfprinter.h"
@@ -13,7 +14,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <stdexcept>
 
 namespace kelo {
 namespace {
@@ -249,6 +252,76 @@ TEST(PainterSurface, ClipsNestAndEnd)
     EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(25, 10), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(35, 35), QColor(Qt::blue));
+}
+
+// Curves kept and drawn together cover one another, and what is drawn between and after them, as when each is drawn
+// at once; also where a clip cuts them and where their columns are shared out among threads.
+TEST(PainterSurface, CurvesDrawnTogetherLookAsEachDrawnAtOnce)
+{
+    constexpr double Ratio = 2;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> uniform;
+    std::vector<std::vector<QPointF>> curves(4); // twips, two points in each column of 15 twips
+    for (std::size_t number = 0; number < curves.size(); ++number) {
+        for (int column = 0; column < 600; ++column) {
+            const double peak = 1800 * std::exp(-std::pow((column - 150.0 * double(number + 1)) / 9, 2));
+            for (const double part : {0.2, 0.7})
+                curves[number].emplace_back(15 * (column + part),
+                                            2800 - 300 * double(number) - peak - 200 * uniform(random));
+        }
+    }
+    const std::array<QColor, 4> colors{Qt::red, Qt::darkGreen, Qt::blue, Qt::black};
+    const auto picture = [&](bool together) {
+        QImage image(QSize(600, 200) * Ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(Ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PainterSurface surface(painter);
+        std::optional<CurveBatch> batch;
+        if (together)
+            batch.emplace(surface);
+        surface.PlotPolyline(curves[0], {colors[0]});
+        surface.PlotPolyline(curves[1], {colors[1]});
+        surface.PlotVLine(4000, 0, 3000, {Qt::magenta, 3});
+        {
+            const ClipScope clip(surface, {1500, 0, 4000, 3000});
+            surface.PlotPolyline(curves[2], {colors[2]});
+        }
+        surface.PlotPolyline(curves[3], {colors[3]});
+        batch.reset();
+        surface.FillRect({6000, 1000, 1500, 600}, Qt::cyan);
+        return image;
+    };
+    const QImage once = picture(false);
+    const QImage together = picture(true);
+    EXPECT_EQ(ComparePictures(together, once).Different, 0);
+    for (const QColor& color : colors) {
+        int count = 0;
+        for (int y = 0; y < once.height(); ++y) {
+            for (int x = 0; x < once.width(); ++x)
+                count += once.pixelColor(x, y) == color;
+        }
+        EXPECT_GT(count, 100) << qPrintable(color.name());
+    }
+}
+
+TEST(ShareOut, DoesEveryShareOnceAndPassesOnWhatOneThrows)
+{
+    std::vector<std::atomic<int>> done(500);
+    ShareOut(done.size(), [&done](std::size_t share) { ++done[share]; });
+    EXPECT_TRUE(std::ranges::all_of(done, [](const std::atomic<int>& count) { return count == 1; }));
+
+    std::atomic<int> ended = 0;
+    EXPECT_THROW(ShareOut(64,
+                          [&ended](std::size_t share) {
+                              if (share == 40)
+                                  throw std::runtime_error("share 40");
+                              ++ended;
+                          }),
+                 std::runtime_error);
+    EXPECT_EQ(ended, 63);
+    ShareOut(3, [&ended](std::size_t) { ++ended; });
+    EXPECT_EQ(ended, 66);
 }
 
 TEST(MetafileSurface, HasAValidPlaceableHeader)

@@ -130,6 +130,7 @@ void DrawScan(const Plot& plot, int scan)
 
 void DrawScans(const Plot& plot)
 {
+    const CurveBatch batch(plot.Target);
     for (int scan = 1; scan <= ScanCount(); ++scan) {
         if (!ShowsScan(plot, scan))
             continue;

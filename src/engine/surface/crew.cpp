@@ -1,0 +1,127 @@
+#include "engine/surface/crew.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kelo {
+namespace {
+
+constexpr unsigned MostHelpers = 3;
+
+class Crew {
+public:
+    Crew()
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned helpers = std::min(MostHelpers, cores > 1 ? cores - 1 : 0);
+        for (unsigned i = 0; i < helpers; ++i)
+            m_helpers.emplace_back([this] { Help(); });
+    }
+
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    ~Crew()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& helper : m_helpers)
+            helper.join();
+    }
+
+    bool HasHelpers() const { return !m_helpers.empty(); }
+    std::mutex& Use() { return m_use; }
+
+    /// With Use() held.
+    void Run(std::size_t shares, const std::function<void(std::size_t)>& work)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_work = &work;
+            m_shares = shares;
+            m_next = 0;
+            m_open = true;
+            ++m_job;
+        }
+        m_wake.notify_all();
+        TakeShares();
+        std::unique_lock lock(m_mutex);
+        m_open = false; // a helper that wakes from now on finds nothing to do
+        m_done.wait(lock, [this] { return m_working == 0; });
+        m_work = nullptr;
+        if (std::exception_ptr fault = std::exchange(m_fault, nullptr))
+            std::rethrow_exception(fault);
+    }
+
+private:
+    void TakeShares()
+    {
+        for (std::size_t share = 0; (share = m_next++) < m_shares;) {
+            try {
+                (*m_work)(share);
+            } catch (...) {
+                const std::lock_guard lock(m_mutex);
+                if (!m_fault)
+                    m_fault = std::current_exception();
+            }
+        }
+    }
+
+    void Help()
+    {
+        std::unique_lock lock(m_mutex);
+        unsigned long seen = m_job;
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_ending || m_job != seen; });
+            if (m_ending)
+                return;
+            seen = m_job;
+            if (!m_open)
+                continue;
+            ++m_working;
+            lock.unlock();
+            TakeShares();
+            lock.lock();
+            if (--m_working == 0)
+                m_done.notify_all();
+        }
+    }
+
+    std::mutex m_use; // one call at a time shares its work out
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::vector<std::thread> m_helpers;
+    const std::function<void(std::size_t)>* m_work = nullptr;
+    std::size_t m_shares = 0;
+    std::atomic<std::size_t> m_next = 0;
+    unsigned long m_job = 0;
+    unsigned m_working = 0;
+    bool m_open = false;
+    bool m_ending = false;
+    std::exception_ptr m_fault;
+};
+
+} // namespace
+
+void ShareOut(std::size_t shares, const std::function<void(std::size_t)>& work)
+{
+    static Crew crew;
+    std::unique_lock use(crew.Use(), std::try_to_lock);
+    if (shares < 2 || !crew.HasHelpers() || !use.owns_lock()) {
+        for (std::size_t share = 0; share < shares; ++share)
+            work(share);
+        return;
+    }
+    crew.Run(shares, work);
+}
+
+} // namespace kelo
