@@ -143,10 +143,12 @@ TEST_F(PrintPageWindow, TheBitmapIsOfAWaitingFrameOrElseOfThePage)
     On(WindowId::xPrint, [] {
         const QClipboard& clipboard = *QGuiApplication::clipboard();
         Drag(3, {0.25, 0.25}, {0.75, 0.75});
+        // A bitmap has the pixels of the screen, which may be denser than the window's own.
+        const QSize pane = Find("wZoom").size() * Find("wZoom").devicePixelRatioF();
         Press("wZoom", "Ctrl+C");
-        EXPECT_NEAR(clipboard.image().width(), Find("wZoom").width() / 2, 2);
+        EXPECT_NEAR(clipboard.image().width(), pane.width() / 2, 2);
         Press("wZoom", "Ctrl+C");
-        EXPECT_EQ(clipboard.image().size(), Find("wZoom").size());
+        EXPECT_EQ(clipboard.image().size(), pane);
 
         Prefs.ImageKind = ImageFormat::Metafile;
         Press("wZoom", "Ctrl+C");

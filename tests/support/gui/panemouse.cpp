@@ -87,7 +87,8 @@ void PaneDriver::Leave() const
 
 QImage PaneDriver::Look() const
 {
-    return m_pane.grab().toImage();
+    // One pixel for each of the pane's, as the places of At() count them, also on a screen of a higher density.
+    return m_pane.grab().toImage().scaled(m_pane.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 } // namespace kelo

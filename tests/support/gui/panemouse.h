@@ -31,7 +31,7 @@ public:
     /// Takes the mouse to the corner of the window.
     void Leave() const;
 
-    /// The pane as it shows, marks included.
+    /// The pane as it shows, marks included, in its own pixels.
     QImage Look() const;
 
 private:
