@@ -3,7 +3,9 @@
 #include "cases.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
+#include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/wholefit.h"
+#include "engine/wholefit/wpfsettings.h"
 #include "platform/error.h"
 #include "verb.h"
 
@@ -165,6 +167,16 @@ QString EndOf(const WPFResult& result)
     return text;
 }
 
+/// The warning that the fitting window gives after a refinement at its default threshold of lattice drift, on one
+/// line; empty when it gives none.
+QString WarningOf(const WPFResult& result)
+{
+    QString text = RefineWarnings(result.Model, WPFWindowOptions{}.LatticeDrift / 100, false);
+    text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral("; ")).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', QStringLiteral(", "));
+    return text;
+}
+
 /// The figures of one set of cases.
 struct SetFigures {
     double Squares = 0;
@@ -224,6 +236,8 @@ int RefineCases(const QString& table, const QStringList& folders, const Setup& s
             std::printf("\t%s %.2f (%s)", qPrintable(names[i]), found, qPrintable(weighed[i]));
         }
         std::printf("\tRwp=%.2f%%\t%.0f ms\t%s\n", 100 * ProfileRwp(data, result), ms, qPrintable(EndOf(result)));
+        if (const QString warning = WarningOf(result); !warning.isEmpty())
+            std::printf("\t%s\n", qPrintable(warning));
     });
     for (auto set = sets.cbegin(); set != sets.cend(); ++set) {
         const SetFigures& f = set.value();
@@ -272,6 +286,8 @@ int Main(const QStringList& arguments)
     std::printf("Rwp=%.2f%% R=%.2f%% E=%.2f%% cycles=%d time=%.0f ms  %s\n", 100 * ProfileRwp(data, result),
                 100 * result.Pattern.Agreement.R, 100 * result.Pattern.Agreement.ExpectedR, result.Iterations, ms,
                 qPrintable(EndOf(result)));
+    if (const QString warning = WarningOf(result); !warning.isEmpty())
+        std::printf("%s\n", qPrintable(warning));
     return 0;
 }
 
