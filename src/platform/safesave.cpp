@@ -176,6 +176,11 @@ QByteArray EntryLine(const QString& target, const QString& staged, const QString
     return "F " + Field(target) + ' ' + Field(staged) + ' ' + Field(backup) + '\n';
 }
 
+QByteArray FolderLine(const FileSwap::MovedFolder& folder)
+{
+    return "D " + Field(folder.From) + ' ' + Field(folder.To) + '\n';
+}
+
 QByteArray PatchLine(const FileSwap::Patched& patch)
 {
     return "P " + Field(patch.Target) + ' ' + QByteArray::number(patch.At) + ' ' + QByteArray::number(patch.OldSize) +
@@ -220,19 +225,63 @@ void SaveBeside(const QString& path, QByteArrayView bytes, const QString& shown)
 
 /// The journal says which way a killed swap is to be finished, and names every file that it touches.
 void WriteJournal(const QString& path, const char* way, const std::vector<FileSwap::Entry>& entries,
-                  const std::vector<FileSwap::Patched>& patches, const QString& shown)
+                  const std::vector<FileSwap::Patched>& patches, const std::vector<FileSwap::MovedFolder>& folders,
+                  const QString& shown)
 {
     QByteArray text = QByteArray(way) + '\n';
     for (const FileSwap::Entry& entry : entries)
         text += EntryLine(entry.Target, entry.Staged, entry.Backup);
     for (const FileSwap::Patched& patch : patches)
         text += PatchLine(patch);
+    for (const FileSwap::MovedFolder& folder : folders)
+        text += FolderLine(folder);
     SaveBeside(path, text, shown);
 }
 
 bool Exists(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+bool IsFolder(const QString& path)
+{
+    return QFileInfo(path).isDir();
+}
+
+/// Gives a folder another name in its own folder, never taking the place of anything there.
+bool RenameFolder(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot be asked to keep what is there is asked after a look.
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    return !StatusOf(to) && ::rename(source.constData(), target.constData()) == 0;
+}
+
+/// Moves each folder that has not moved yet; false when one cannot be moved, which the journal's names then undo.
+bool MoveTheFolders(const std::vector<FileSwap::MovedFolder>& folders)
+{
+    for (const FileSwap::MovedFolder& folder : folders) {
+        if (IsFolder(folder.To) && !StatusOf(folder.From))
+            continue;
+        Step();
+        if (!IsFolder(folder.From) || !RenameFolder(folder.From, folder.To))
+            return false;
+    }
+    return true;
+}
+
+/// Each folder that moved returns to its old name, where that is still free.
+void MoveTheFoldersBack(const std::vector<FileSwap::MovedFolder>& folders)
+{
+    for (const FileSwap::MovedFolder& folder : folders | std::views::reverse)
+        if (IsFolder(folder.To) && !StatusOf(folder.From)) {
+            Step();
+            RenameFolder(folder.To, folder.From);
+        }
 }
 
 void Discard(const QString& path)
@@ -357,11 +406,20 @@ bool InOrJustWithin(const QString& folder, const QString& file)
     return own == top || (FolderOf(own) == top && !QFileInfo(own).isSymLink());
 }
 
+/// Whether a folder, named without a slash at its end, lies directly within the folder: a name there, which a rename
+/// in that folder changes and nothing else.
+bool IsJustWithin(const QString& folder, const QString& path)
+{
+    return !FilePart(path).isEmpty() && !StepsThroughDots(path) &&
+           FolderOf(path) == QDir::cleanPath(QDir(folder).absolutePath());
+}
+
 /// A journal as it was read: which way, and what it names.
 struct JournalText {
     QByteArray Way;
     std::vector<FileSwap::Entry> Entries;
     std::vector<FileSwap::Patched> Patches;
+    std::vector<FileSwap::MovedFolder> Folders;
     bool Sound = true; // every line is one of the program's
 };
 
@@ -385,6 +443,8 @@ JournalText ReadJournal(const QString& path)
             journal.Patches.push_back({FieldText(fields[1]), fields[2].toLongLong(&at), fields[3].toLongLong(&size),
                                        QByteArray::fromBase64(fields[4]), QByteArray::fromBase64(fields[5])});
             numbers = at && size && journal.Patches.back().At >= 0 && journal.Patches.back().OldSize >= 0;
+        } else if (fields.size() == 3 && fields[0] == "D") {
+            journal.Folders.push_back({FieldText(fields[1]), FieldText(fields[2])});
         } else if (!line.isEmpty()) {
             // A last line that a kill cut short names no file that the save made after it.
             numbers = i == lines.size() - 1 && journal.Way == Staging;
@@ -410,8 +470,13 @@ bool NamesOnlyItsFolder(const QString& journal, const JournalText& text)
                                           ownOrNone(entry.Staged, entry.Target) &&
                                           ownOrNone(entry.Backup, entry.Target);
                                }) &&
-           std::ranges::all_of(text.Patches, [&](const FileSwap::Patched& patch) {
-               return InOrJustWithin(folder, patch.Target) && (!StatusOf(patch.Target) || IsOwnFile(patch.Target));
+           std::ranges::all_of(text.Patches,
+                               [&](const FileSwap::Patched& patch) {
+                                   return InOrJustWithin(folder, patch.Target) &&
+                                          (!StatusOf(patch.Target) || IsOwnFile(patch.Target));
+                               }) &&
+           std::ranges::all_of(text.Folders, [&](const FileSwap::MovedFolder& moved) {
+               return IsJustWithin(folder, moved.From) && IsJustWithin(folder, moved.To);
            });
 }
 
@@ -422,6 +487,8 @@ QStringList TargetsOf(const JournalText& text)
         targets << entry.Target;
     for (const FileSwap::Patched& patch : text.Patches)
         targets << patch.Target;
+    for (const FileSwap::MovedFolder& folder : text.Folders)
+        targets << AddSlash(folder.From) << AddSlash(folder.To);
     return targets;
 }
 
@@ -439,10 +506,12 @@ bool FinishSwap(const QString& journal, const JournalJudge& judge)
     // The set's lock may have waited for the save that held it, which then finished and removed its journal.
     if (!Exists(journal) || IsLocked(journal))
         return true;
-    if (text.Way == Forward && RedoPatches(text.Patches) && PlaceTheRest(text.Entries)) {
+    if (text.Way == Forward && RedoPatches(text.Patches) && PlaceTheRest(text.Entries) &&
+        MoveTheFolders(text.Folders)) {
         for (const FileSwap::Entry& entry : text.Entries)
             Discard(entry.Backup);
     } else if (text.Way != Staging) {
+        MoveTheFoldersBack(text.Folders);
         FinishBackward(text.Entries);
         UndoPatches(text.Patches);
     } else {
@@ -631,6 +700,20 @@ void FileSwap::Remove(const QString& path)
     Enter({TargetOf(path), {}, {}});
 }
 
+void FileSwap::MoveFolder(const QString& from, const QString& to)
+{
+    const QString source = QDir::cleanPath(from);
+    const QString target = QDir::cleanPath(to);
+    for (const QString& folder : {source, target})
+        if (m_first.isEmpty() || !IsJustWithin(FolderPart(m_first), folder))
+            throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorOtherFolder, folder));
+    if (!IsFolder(source))
+        throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorNotAPlainFile, from));
+    if (StatusOf(target))
+        ThrowWriteError(QFile(target), to);
+    m_folders.push_back({source, target});
+}
+
 void FileSwap::Patch(const QString& path, qint64 at, const QByteArray& bytes)
 {
     const QString target = TargetOf(path);
@@ -654,7 +737,7 @@ void FileSwap::Patch(const QString& path, qint64 at, const QByteArray& bytes)
 
 void FileSwap::Commit()
 {
-    if (m_entries.empty() && m_patches.empty())
+    if (m_entries.empty() && m_patches.empty() && m_folders.empty())
         return;
     for (Entry& entry : m_entries)
         entry.Backup = QFileInfo(entry.Target).isFile() ? UnusedNameBeside(entry.Target) : QString();
@@ -665,7 +748,7 @@ void FileSwap::Commit()
         m_journal = FolderPart(first) + JournalPrefix + RandomTag();
     // The journal of the staged files becomes the one of the swap in one step.
     m_journalFile.reset();
-    WriteJournal(m_journal, Forward, m_entries, m_patches, first);
+    WriteJournal(m_journal, Forward, m_entries, m_patches, m_folders, first);
     m_journalLock = std::make_unique<FileLock>(m_journal);
     try {
         // Each file once, with all of its patches in order, so that it is opened and flushed to the disk once.
@@ -679,14 +762,21 @@ void FileSwap::Commit()
         }
         for (Entry& entry : m_entries)
             Place(entry);
+        for (MovedFolder& folder : m_folders) {
+            Step();
+            if (!RenameFolder(folder.From, folder.To))
+                ThrowWriteError(QFile(folder.To), folder.To);
+            folder.Moved = true;
+        }
     } catch (const Error&) {
         // A journal that still said forward would finish, after a kill, what is being undone.
         try {
-            WriteJournal(m_journal, Backward, m_entries, m_patches, first);
+            WriteJournal(m_journal, Backward, m_entries, m_patches, m_folders, first);
             m_journalLock = std::make_unique<FileLock>(m_journal);
         } catch (const Error&) {
             // Where even the journal finds no room, its forward form stays until the patches are undone.
-            if (m_patches.empty() && std::ranges::none_of(m_entries, &Entry::Placed)) {
+            if (m_patches.empty() && std::ranges::none_of(m_entries, &Entry::Placed) &&
+                std::ranges::none_of(m_folders, &MovedFolder::Moved)) {
                 Step();
                 QFile::remove(m_journal);
             }
@@ -695,6 +785,7 @@ void FileSwap::Commit()
         // A file that failed may have taken some of its patches; undoing one that was never written changes nothing.
         UndoPatches(m_patches);
         m_patches.clear();
+        m_folders.clear();
         for (const Entry& entry : std::exchange(m_entries, {}))
             Discard(entry.Staged);
         Step();
@@ -702,6 +793,7 @@ void FileSwap::Commit()
         throw;
     }
     m_patches.clear();
+    m_folders.clear();
     for (const Entry& entry : std::exchange(m_entries, {}))
         Discard(entry.Backup);
     Step();
@@ -737,6 +829,11 @@ void FileSwap::Place(Entry& entry)
 
 void FileSwap::RollBack()
 {
+    for (MovedFolder& folder : m_folders | std::views::reverse)
+        if (std::exchange(folder.Moved, false)) {
+            Step();
+            RenameFolder(folder.To, folder.From);
+        }
     for (Entry& entry : m_entries | std::views::reverse) {
         const bool placed = std::exchange(entry.Placed, false);
         const QString backup = std::exchange(entry.Backup, {});

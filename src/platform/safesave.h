@@ -68,6 +68,10 @@ public:
     /// The new set has no such file.
     void Remove(const QString& path);
 
+    /// The folder `from`, directly within the folder of the swap's first file, takes the name `to` beside it when
+    /// Commit puts the files in place, and goes back with them when they go back. `to` must not be there.
+    void MoveFolder(const QString& from, const QString& to);
+
     /// Writes the bytes over a file's own at `at`, which may be its end, when Commit puts the rest in place: for a
     /// part that only grows or changes in a few places, too large to copy for each change. Old and new bytes are kept
     /// in the journal, so that a kill leaves the file as it was or as it is to be.
@@ -83,6 +87,12 @@ public:
         QString Backup;      // where the old file waits during Commit; empty when there is none
         bool Linked = false; // whether Backup is a second name of the old file, which then stays in its place
         bool Placed = false;
+    };
+
+    struct MovedFolder {
+        QString From;
+        QString To;
+        bool Moved = false;
     };
 
     struct Patched {
@@ -105,6 +115,7 @@ private:
 
     std::vector<Entry> m_entries;
     std::vector<Patched> m_patches;
+    std::vector<MovedFolder> m_folders;
     std::vector<std::unique_ptr<FileLock>> m_locks; // of the staged files
     QString m_first;                                // the first file of the swap, in whose folder the journal lies
     QString m_journal;
@@ -122,7 +133,8 @@ struct JournalJudgement {
     JournalVerdict Verdict = JournalVerdict::Refuse;
     std::shared_ptr<void> Hold; ///< kept while the journal is obeyed, such as the lock of its set
 };
-/// Judges a journal by the files that it replaces, removes or patches.
+/// Judges a journal by the files that it replaces, removes or patches, and the folders that it moves, which are named
+/// with a slash at their end.
 using JournalJudge = std::function<JournalJudgement(const QStringList& targets)>;
 
 /// The judge of a folder whose saved sets are the files there, or in the folders directly within it, that match one of

@@ -90,7 +90,7 @@ QString CleanFolder(const QString& path)
 }
 
 /// A journal of the folder is the program's own when it names the parts of databases there, and structure files only
-/// in the structure folders of those; the space-group file is a set of its own.
+/// in the structure folders of those, or those folders themselves; the space-group file is a set of its own.
 JournalJudgement Judge(const QString& folder, const QStringList& targets)
 {
     const QString top = CleanFolder(folder);
@@ -104,9 +104,10 @@ JournalJudgement Judge(const QString& folder, const QStringList& targets)
     const bool own = !bases.isEmpty() && std::ranges::all_of(targets, [&](const QString& target) {
         if (inTop(target))
             return MatchesMask(target, "*.csd;*.csa;*.csc;*.csb");
+        // A folder is named with a slash at its end, and so has no file part.
         const QString within = CleanFolder(FolderPart(target));
         return CleanFolder(FolderPart(within)) == top && bases.contains(FilePart(within).toCaseFolded()) &&
-               StructFileName.match(FilePart(target)).hasMatch();
+               (FilePart(target).isEmpty() || StructFileName.match(FilePart(target)).hasMatch());
     });
     if (!own)
         return {JournalVerdict::Refuse, {}};

@@ -363,18 +363,23 @@ void RenameGcsd(const QString& gcsdPath, const QString& newPath)
 {
     const GcsdLock lock(gcsdPath);
     const GcsdLock newLock(newPath);
+    // A link that names nothing is a name in use too.
     for (const QString& part : PartPaths(newPath))
-        if (QFileInfo::exists(part))
+        if (QFileInfo::exists(part) || QFileInfo(part).isSymLink())
             throw Error(ErrorNumber::BadFileName, ResTextSub(Str::GcsdExists, FilePart(part)));
-    for (const GcsdPart kind : AllParts) {
-        QFile part(PartPath(gcsdPath, kind));
-        if (part.exists() && !part.rename(PartPath(newPath, kind)))
-            ThrowFileError(part, part.fileName());
-    }
+    // The parts and the structure folder take their new names together, so that a program killed or stopped by a
+    // fault at any moment leaves the database whole under one of its names.
+    FileSwap swap;
+    for (const GcsdPart kind : AllParts)
+        if (const QString part = PartPath(gcsdPath, kind); QFileInfo::exists(part)) {
+            swap.AddCopyOf(PartPath(newPath, kind), part, Spelling::AsGiven);
+            swap.Remove(part);
+        }
     const QString oldFolder = CSDStructFolder(gcsdPath);
     const QString newFolder = CSDStructFolder(newPath);
-    if (QFileInfo::exists(oldFolder) && !QFileInfo::exists(newFolder))
-        QDir().rename(oldFolder, newFolder);
+    if (QFileInfo(oldFolder).isDir() && !QFileInfo::exists(newFolder) && !QFileInfo(newFolder).isSymLink())
+        swap.MoveFolder(oldFolder, newFolder);
+    swap.Commit();
 }
 
 QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash)

@@ -74,9 +74,9 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
 /// else the name of the file that it was read from.
 QString AddedStructureLabel(const StructRec& header, const QString& file);
 
-/// Gives the four parts the base name of `newPath`, and the structure folder too unless one of the new name is there.
-/// Throws Error before anything moves when a part of the new name exists; parts moved before a later fault keep
-/// their new names.
+/// Gives the four parts the base name of `newPath`, and the structure folder too unless one of the new name is there,
+/// all together: a fault leaves them all under their old names. Throws Error, before anything moves when a part of
+/// the new name exists.
 void RenameGcsd(const QString& gcsdPath, const QString& newPath);
 
 /// Deletes the four parts, with `toTrash` into the desktop's trash where it has one; the log and the structure folder

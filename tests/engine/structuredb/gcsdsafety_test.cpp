@@ -22,6 +22,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +90,23 @@ protected:
             parts.push_back(QFileInfo::exists(CSDPartPath(gcsdPath, kind)) ? ReadBytes(CSDPartPath(gcsdPath, kind))
                                                                            : QByteArray());
         return {parts, FolderContents(CSDStructFolder(gcsdPath))};
+    }
+
+    /// Marks a file as one that no one may change, move or delete, or clears the mark; false where the file system or
+    /// the test's rights do not allow it.
+    static bool SetImmutable(const QString& path, bool immutable)
+    {
+        const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (handle < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(handle, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ::ioctl(handle, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(handle);
+        return done;
     }
 
     /// Runs the work in a child whose files may not grow beyond `limit` bytes, as on a full disk; the answer is the
@@ -215,11 +235,15 @@ TEST_F(GcsdSafety, PlantedJournalsChangeNothingAndAreLogged)
         folder + ".kelo-swap-structure",
         // Nor is a file of no database among its parts.
         folder + ".kelo-swap-mixed",
+        // Nor a folder but the structure folder of a database that it names.
+        folder + ".kelo-swap-folder",
     };
     SaveBytes(journals[0], "forward\n" + entry(victim) + entry(victim2));
     SaveBytes(journals[1], "forward\n" + entry(victim3, folder + "notes/.kelo-other"));
     SaveBytes(journals[2], "forward\n" + entry(CSDStructFolder(path) + structureFile));
     SaveBytes(journals[3], "forward\n" + entry(CSDPartPath(path, 4)) + entry(victim));
+    SaveBytes(journals[4], "forward\n" + entry(CSDPartPath(path, 4), folder + ".kelo-missing") + "D " +
+                               field(folder + "notes") + ' ' + field(folder + "moved") + '\n');
     // A journal that names the database's own part, but that another user wrote, where the test may give it one.
     constexpr uid_t Nobody = 65534;
     if (::geteuid() == 0) {
@@ -241,6 +265,7 @@ TEST_F(GcsdSafety, PlantedJournalsChangeNothingAndAreLogged)
     EXPECT_EQ(ReadBytes(victim), "keep 1");
     EXPECT_EQ(ReadBytes(victim2), "keep 2");
     EXPECT_EQ(ReadBytes(victim3), "keep 3");
+    EXPECT_FALSE(QFileInfo::exists(folder + "moved"));
     EXPECT_TRUE(Contents(path) == before);
     const QString log = ReadLines(ErrLogPath()).join('\n');
     for (const QString& journal : journals) {
@@ -429,6 +454,64 @@ TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructur
             for (const GcsdEntry& entry : ReadGcsdDirectory(changed))
                 EXPECT_NO_THROW(ReadGcsdStructure(changed, entry));
         }
+    }
+}
+
+TEST_F(GcsdSafety, ARenameMovesThePartsAndTheStructureFolderTogetherOrNothing)
+{
+    const QString path = Filled("renamed.csd", 3);
+    const QString renamed = CsdFile("newname.csd");
+    const QString folder = FolderPart(CSDPartPath(path, 1));
+    const auto before = Contents(path);
+    const auto saved = FolderContents(RefDbPaths.CsdFolder);
+    const auto savedStructures = FolderContents(CSDStructFolder(path));
+
+    // A part that cannot take its new name: a link that names nothing has it, or the old part may not be moved (where
+    // the test may mark it so).
+    const QString link = CSDPartPath(renamed, 3);
+    const QString fixed = CSDPartPath(path, 3);
+    const struct {
+        const char* Name;
+        std::function<bool()> Make;
+        std::function<void()> Undo;
+    } faults[] = {
+        {"a link at a new name", [&] { return QFile::link(folder + "nowhere", link); }, [&] { QFile::remove(link); }},
+        {"an old part fixed in place", [&] { return SetImmutable(fixed, true); }, [&] { SetImmutable(fixed, false); }},
+    };
+    for (const auto& [name, make, undo] : faults) {
+        SCOPED_TRACE(name);
+        if (!make())
+            continue;
+        EXPECT_THROW(RenameGcsd(path, renamed), Error);
+        undo();
+        EXPECT_TRUE(Contents(path) == before);
+        for (const int kind : {1, 2, 3, 4})
+            EXPECT_FALSE(QFileInfo::exists(CSDPartPath(renamed, kind))) << kind;
+        EXPECT_FALSE(QFileInfo::exists(CSDStructFolder(renamed)));
+        EXPECT_THAT(Leftovers(path), testing::IsEmpty());
+    }
+
+    bool finished = false;
+    for (int step = 1; !finished; ++step) {
+        ASSERT_LT(step, 100) << "the rename never ends";
+        SCOPED_TRACE(step);
+        RestoreFolder(RefDbPaths.CsdFolder, saved);
+        RestoreFolder(CSDStructFolder(path), savedStructures);
+        finished = RunKilledAtSwapStep(step, [&] { RenameGcsd(path, renamed); });
+        AgeLeftovers(path);
+        AgeLeftovers(renamed);
+        FinishGcsdSavesIn(folder); // as the program starts
+        const bool moved = QFileInfo::exists(CSDPartPath(renamed, 1));
+        EXPECT_TRUE(moved || !finished);
+        const QString now = moved ? renamed : path;
+        const QString gone = moved ? path : renamed;
+        EXPECT_TRUE(Contents(now) == before);
+        for (const int kind : {1, 2, 3, 4})
+            EXPECT_FALSE(QFileInfo::exists(CSDPartPath(gone, kind))) << kind;
+        EXPECT_FALSE(QFileInfo::exists(CSDStructFolder(gone)));
+        EXPECT_THAT(Leftovers(now), testing::IsEmpty()) << ReadLines(ErrLogPath()).join('\n').toStdString();
+        EXPECT_EQ(ListGcsd(now).size(), 3U);
+        EveryRecordHasItsFile(now);
     }
 }
 
