@@ -30,7 +30,8 @@ struct PixelSheet {
     QRect Inside;
 };
 
-/// A wide curve whose pixels are still to be written: its points in device pixels, from left to right.
+/// A wide curve whose pixels are still to be written: its points in device pixels, from left to right; or without
+/// points, the boxes of level and upright lines.
 struct KeptCurve {
     std::vector<QPointF> Points;
     int Width; // device pixels
@@ -38,6 +39,7 @@ struct KeptCurve {
     PixelSheet Sheet;
     int First; // the columns it may cover inside the clip
     int Last;
+    std::vector<ColumnRun> Boxes = {};
 };
 
 namespace {
@@ -290,7 +292,6 @@ double PainterSurface::Resolution() const
 
 void PainterSurface::PlotLine(QPointF from, QPointF to, const Pen& pen)
 {
-    DrawKeptCurves();
     if (!pen.Visible())
         return;
     if (IsRaster() && (from.x() == to.x() || from.y() == to.y())) {
@@ -311,11 +312,11 @@ void PainterSurface::PlotLine(QPointF from, QPointF to, const Pen& pen)
                             QPoint(edge(std::max(a.x(), b.x()) + half) - 1, edge(std::max(a.y(), b.y()) + half) - 1));
             if (box.isEmpty())
                 return;
-            const ColumnRun run{box.left(), box.top(), box.bottom(), box.right()};
-            if (FillDevicePixels({&run, 1}, pen.Color))
+            if (FillDeviceBox({box.left(), box.top(), box.bottom(), box.right()}, pen.Color))
                 return;
         }
     }
+    DrawKeptCurves();
     m_painter.setPen(ToQPen(pen));
     m_painter.drawLine(from, to);
 }
@@ -397,13 +398,28 @@ void PainterSurface::PlotPolyline(std::span<const QPointF> points, const Pen& pe
 }
 
 // Writes the pixels itself where the device is an image and the clip a box: the raster engine's cost per box far
-// exceeds that of the few pixels in each.
-bool PainterSurface::FillDevicePixels(std::span<const ColumnRun> runs, const QColor& color)
+// exceeds that of the few pixels in each. In a batch the box is kept, with the boxes of the same colour before it.
+bool PainterSurface::FillDeviceBox(const ColumnRun& box, const QColor& color)
 {
     const std::optional<PixelSheet> sheet = DirectPixels();
     if (!sheet)
         return false;
-    FillRuns(*sheet, runs, color.rgba());
+    const QRgb pixel = color.rgba();
+    if (m_batches == 0) {
+        DrawKeptCurves();
+        FillRuns(*sheet, {&box, 1}, pixel);
+        return true;
+    }
+    const auto same = [&](const KeptCurve& kept) {
+        return kept.Points.empty() && kept.Pixel == pixel && kept.Sheet.Bits == sheet->Bits &&
+               kept.Sheet.Inside == sheet->Inside;
+    };
+    if (m_kept.empty() || !same(m_kept.back()))
+        m_kept.push_back({{}, 0, pixel, *sheet, INT_MAX, INT_MIN});
+    KeptCurve& kept = m_kept.back();
+    kept.Boxes.push_back(box);
+    kept.First = std::min(kept.First, std::max(box.Column, sheet->Inside.left()));
+    kept.Last = std::max(kept.Last, std::min(box.LastColumn, sheet->Inside.right()));
     return true;
 }
 
@@ -549,7 +565,7 @@ void PainterSurface::EndCurves()
 }
 
 // Shares of the columns are covered side by side, each by one thread, curve after curve: each pixel is written in the
-// order of the curves.
+// order of the curves and lines.
 void PainterSurface::DrawKeptCurves()
 {
     if (m_kept.empty())
@@ -571,8 +587,16 @@ void PainterSurface::DrawKeptCurves()
         for (const KeptCurve& curve : curves) {
             const int left = std::max(from, curve.First);
             const int right = std::min(to, curve.Last);
-            if (left <= right)
+            if (left > right)
+                continue;
+            if (curve.Points.empty()) {
+                PixelSheet part = curve.Sheet;
+                part.Inside.setLeft(left);
+                part.Inside.setRight(right);
+                FillRuns(part, curve.Boxes, curve.Pixel);
+            } else {
                 FillRuns(curve.Sheet, CoveredPixels(curve.Points, curve.Width, left, right), curve.Pixel);
+            }
         }
     });
 }

@@ -56,7 +56,7 @@ private:
     QPointF OnPixelCorner(QPointF point) const;
     QRectF OnPixelCorners(const QRectF& rect) const;
     QPointF OnPixelStroke(QPointF point, const Pen& pen) const;
-    bool FillDevicePixels(std::span<const ColumnRun> runs, const QColor& color);
+    bool FillDeviceBox(const ColumnRun& box, const QColor& color);
     std::optional<PixelSheet> DirectPixels() const;
     std::optional<QRect> ClipBox() const;
     void PlotFigure(const QPainterPath& figure, const Pen& pen, const Fill& fill);
@@ -68,7 +68,7 @@ private:
     mutable bool m_clipKnown = false; // whether m_clipBox holds the clip as it is
     mutable std::optional<QRect> m_clipBox;
     int m_batches = 0;
-    std::vector<KeptCurve> m_kept; // wide curves not yet drawn, in their order
+    std::vector<KeptCurve> m_kept; // wide curves and lines not yet drawn, in their order
 };
 
 } // namespace kelo

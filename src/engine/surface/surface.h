@@ -89,9 +89,9 @@ private:
     Surface& m_surface;
 };
 
-/// While it lives, a surface may keep the curves drawn on it and draw them together, side by side, when it ends or
-/// before anything else is drawn. What was drawn earlier stays under them, what is drawn later over them. Batches
-/// nest.
+/// While it lives, a surface may keep the curves and lines drawn on it and draw them together, side by side, when it
+/// ends or before anything else is drawn. What was drawn earlier stays under them, what is drawn later over them.
+/// Batches nest.
 class CurveBatch {
 public:
     explicit CurveBatch(Surface& surface) : m_surface(surface) { m_surface.BeginCurves(); }

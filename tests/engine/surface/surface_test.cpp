@@ -254,9 +254,9 @@ TEST(PainterSurface, ClipsNestAndEnd)
     EXPECT_EQ(image.pixelColor(35, 35), QColor(Qt::blue));
 }
 
-// Curves kept and drawn together cover one another, and what is drawn between and after them, as when each is drawn
-// at once; also where a clip cuts them and where their columns are shared out among threads.
-TEST(PainterSurface, CurvesDrawnTogetherLookAsEachDrawnAtOnce)
+// Curves and lines kept and drawn together cover one another, and what is drawn between and after them, as when each is
+// drawn at once; also where a clip cuts them and where their columns are shared out among threads.
+TEST(PainterSurface, CurvesAndLinesDrawnTogetherLookAsEachDrawnAtOnce)
 {
     constexpr double Ratio = 2;
     std::mt19937 random(11);
@@ -270,7 +270,7 @@ TEST(PainterSurface, CurvesDrawnTogetherLookAsEachDrawnAtOnce)
                                             2800 - 300 * double(number) - peak - 200 * uniform(random));
         }
     }
-    const std::array<QColor, 4> colors{Qt::red, Qt::darkGreen, Qt::blue, Qt::black};
+    const std::array<QColor, 6> colors{Qt::red, Qt::darkGreen, Qt::blue, Qt::black, Qt::darkCyan, Qt::gray};
     const auto picture = [&](bool together) {
         QImage image(QSize(600, 200) * Ratio, QImage::Format_RGB32);
         image.setDevicePixelRatio(Ratio);
@@ -283,6 +283,8 @@ TEST(PainterSurface, CurvesDrawnTogetherLookAsEachDrawnAtOnce)
         surface.PlotPolyline(curves[0], {colors[0]});
         surface.PlotPolyline(curves[1], {colors[1]});
         surface.PlotVLine(4000, 0, 3000, {Qt::magenta, 3});
+        for (int stick = 0; stick < 40; ++stick)
+            surface.PlotVLine(100 + 220 * stick, 3000, 600 + 50 * (stick % 9), {stick < 30 ? Qt::darkCyan : Qt::gray});
         {
             const ClipScope clip(surface, {1500, 0, 4000, 3000});
             surface.PlotPolyline(curves[2], {colors[2]});

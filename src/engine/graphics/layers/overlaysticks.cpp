@@ -190,6 +190,7 @@ void DrawRefOverlays(Plot& plot, StickView view)
 {
     if (view == StickView::ZoomPane && PlotState.SticksHidden)
         return;
+    const CurveBatch batch(plot.Target);
     for (int overlay = 1; overlay <= OverlayCount(); ++overlay) {
         const bool hidden = !RefOverlay[overlay].IsShown() || (InSearchMatch(view) && HiddenByHits(overlay));
         if (!hidden && overlay != plot.Options.SkippedOverlay)
