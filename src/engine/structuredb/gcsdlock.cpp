@@ -16,7 +16,15 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <chrono>
+#include <fcntl.h>
 #include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace kelo {
@@ -52,6 +60,54 @@ std::map<QString, HeldLock>& HeldLocks()
     throw Error(ErrorNumber::PermissionDenied, ResTextSub(Str::GcsdInUse, FilePart(directory), holder));
 }
 
+/// The lock files that this program holds, whose modification times a thread of their own renews while they are held,
+/// so that a copy on another computer never takes a lock for stale that a long run, such as building the sets from the
+/// ICSD, holds for hours. A child of a fork starts its own.
+class LockRenewal {
+public:
+    static void Hold(const QString& key)
+    {
+        LockRenewal& r = Current();
+        const std::lock_guard guard(r.m_mutex);
+        r.m_files.insert(QFile::encodeName(key).toStdString());
+        if (!std::exchange(r.m_started, true))
+            std::thread(&LockRenewal::Run, &r).detach();
+    }
+
+    static void Release(const QString& key)
+    {
+        LockRenewal& r = Current();
+        const std::lock_guard guard(r.m_mutex);
+        r.m_files.erase(QFile::encodeName(key).toStdString());
+    }
+
+private:
+    static LockRenewal& Current()
+    {
+        // Never destroyed: the thread runs until the program ends.
+        static LockRenewal* current = new LockRenewal;
+        if (current->m_owner != ::getpid())
+            current = new LockRenewal;
+        return *current;
+    }
+
+    void Run()
+    {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(GcsdLock::RenewEvery.load()));
+            // Under the lock, so that no file is touched after its lock was given up and another copy took its name.
+            const std::lock_guard guard(m_mutex);
+            for (const std::string& file : m_files)
+                ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
+        }
+    }
+
+    pid_t m_owner = ::getpid();
+    std::mutex m_mutex;
+    std::set<std::string> m_files;
+    bool m_started = false;
+};
+
 /// Takes the lock of the file, or leaves `refused` holding the lock file that another running copy still holds after
 /// `patience` ms, or that cannot be made.
 bool Take(const QString& key, int patience, std::unique_ptr<QLockFile>& refused)
@@ -63,7 +119,7 @@ bool Take(const QString& key, int patience, std::unique_ptr<QLockFile>& refused)
     }
     held.File = std::make_unique<QLockFile>(key);
     // A lock is stale when its program no longer runs on this computer; one of another computer, which cannot be
-    // asked, after far longer than the longest save of a full database lasts.
+    // asked, when its holder has not marked it as in use for an hour.
     held.File->setStaleLockTime(StaleAfter);
     // Tried often, at short and uneven times: a copy that adds one structure after another holds the lock nearly all
     // the time, and one that waited ever longer between its tries would hardly ever find it free.
@@ -71,6 +127,7 @@ bool Take(const QString& key, int patience, std::unique_ptr<QLockFile>& refused)
     for (;;) {
         if (held.File->tryLock(0)) {
             held.Count = 1;
+            LockRenewal::Hold(key);
             return true;
         }
         if (held.File->error() != QLockFile::LockFailedError || deadline.hasExpired())
@@ -139,8 +196,10 @@ GcsdLock::GcsdLock(const QString& key, Held) : m_key(key) {}
 GcsdLock::~GcsdLock()
 {
     auto found = HeldLocks().find(m_key);
-    if (found != HeldLocks().end() && --found->second.Count == 0)
+    if (found != HeldLocks().end() && --found->second.Count == 0) {
+        LockRenewal::Release(m_key);
         HeldLocks().erase(found);
+    }
 }
 
 std::unique_ptr<GcsdLock> GcsdLock::TryTake(const QString& gcsdPath, int patience)

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace kelo {
@@ -13,6 +14,10 @@ namespace kelo {
 class GcsdLock {
 public:
     static constexpr int Patience = 5000; // ms: several adds of another copy
+
+    /// How often the lock files that the program holds are marked as in use, in ms: far more often than a copy on
+    /// another computer, which can only go by a lock's age, takes one for that of a copy that was killed.
+    static inline std::atomic<int> RenewEvery{10 * 60 * 1000};
 
     explicit GcsdLock(const QString& gcsdPath, int patience = Patience);
     GcsdLock(const GcsdLock&) = delete;
