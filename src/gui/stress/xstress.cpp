@@ -50,8 +50,9 @@ protected:
     {
         PaintGraphBack(surface, surface.Bounds());
         const int phi = m_phi();
-        DrawStressPlot(surface, StressPlotBox(surface.Size()), AnalyseStress(phi),
-                       PhiGroups().size() > 1 ? PhiCaption(phi) : QString());
+        const Font face{.Points = font().pointSizeF()};
+        DrawStressPlot(surface, StressPlotBox(surface.Size(), face), AnalyseStress(phi),
+                       PhiGroups().size() > 1 ? PhiCaption(phi) : QString(), face);
     }
 
 private:

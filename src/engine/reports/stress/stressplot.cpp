@@ -63,17 +63,19 @@ void DrawAxes(Surface& surface, StressMap& map, const TextStyle& text)
     }
     const TextStyle right = text.AnchoredAt(Qt::AlignRight | Qt::AlignBottom);
     surface.PlotTextOut({map.Box.left() - LabelGap, zero - LabelGap + Tick}, "0.0", right);
-    surface.PlotTextCentered({map.X(XStep / 2 * ticks), std::max(map.Box.bottom() + Tick, zero + 270)},
-                             Str::SinPsiSquared, text);
+    surface.PlotTextCentered(
+        {map.X(XStep / 2 * ticks), std::max(map.Box.bottom() + Tick, zero + 270 * TextScale(text.Face))},
+        Str::SinPsiSquared, text);
     surface.PlotTextOut({map.Box.left() - LabelGap, end - LabelGap + Tick},
                         Format(100 * (upper ? r.YMax : r.YMin), "0.00"), right);
 }
 
 } // namespace
 
-QRectF StressPlotBox(QSizeF size)
+QRectF StressPlotBox(QSizeF size, const Font& face)
 {
-    return QRectF(QPointF(600, 660), QPointF(size.width() - 300, size.height() - 300));
+    const double scale = TextScale(face);
+    return QRectF(QPointF(600 * scale, 660 * scale), QPointF(size.width() - 300, size.height() - 300 * scale));
 }
 
 QString PhiCaption(int phi)
@@ -81,22 +83,24 @@ QString PhiCaption(int phi)
     return GetResText(Str::PhiIs) + QString::number(phi);
 }
 
-void DrawStressPlot(Surface& surface, const QRectF& box, const StressAnalysis& analysis, const QString& phiCaption)
+void DrawStressPlot(Surface& surface, const QRectF& box, const StressAnalysis& analysis, const QString& phiCaption,
+                    const Font& face)
 {
-    const TextStyle text{.Color = InkOf(surface)};
+    const TextStyle text{.Face = face, .Color = InkOf(surface)};
+    const double scale = TextScale(face);
     const Pen pen{text.Color};
     surface.PlotVLine(box.left(), box.top() - Tick, box.bottom() + 120, pen);
     QString title = Str::StrainCaption;
     if (!phiCaption.isEmpty())
         title += " <" + phiCaption + ">";
-    surface.PlotTextOut({box.left() - (phiCaption.isEmpty() ? 330 : 480), box.top() - 330}, title, text);
+    surface.PlotTextOut({box.left() - (phiCaption.isEmpty() ? 330 : 480), box.top() - 330 * scale}, title, text);
     if (!analysis.Drawn())
         return;
 
     StressMap map{box, analysis};
     DrawAxes(surface, map, text);
     const double radius = MarkerSizePercent();
-    const TextStyle labelStyle{{.Points = 8}, text.Color};
+    const TextStyle labelStyle{{.Points = 8 * scale}, text.Color};
     std::vector<QPointF> labels;
     for (const StressPoint& point : analysis.Points) {
         const QPointF at{map.X(point.X), map.Y(point.Y)};
@@ -106,15 +110,20 @@ void DrawStressPlot(Surface& surface, const QRectF& box, const StressAnalysis& a
         if (point.Variance != 1)
             DrawOutLine(surface, at, map.YScale * std::sqrt(point.Variance), pen);
         if (StressSet.ShowPsiLabels) {
-            QPointF label{at.x() + radius + 60, at.y() - 120};
+            const QString caption = "ψ=" + Format(PatternRecs(point.Scan).Psi, "#0.0");
+            // On the left of a point near the right edge, where it would be cut off.
+            const double width = PlotTextWidth(caption, labelStyle.Face);
+            const bool room = at.x() + radius + 60 + width <= surface.SurfaceWidth();
+            QPointF label{room ? at.x() + radius + 60 : at.x() - radius - 60 - width, at.y() - 120 * scale};
             for (const QPointF& earlier : labels) {
-                if (std::abs(earlier.x() - label.x()) < LabelNear && std::abs(earlier.y() - label.y()) < LabelNear) {
-                    label = {earlier.x(), earlier.y() + LabelStack};
+                const double near = LabelNear * scale;
+                if (std::abs(earlier.x() - label.x()) < near && std::abs(earlier.y() - label.y()) < near) {
+                    label = {earlier.x(), earlier.y() + LabelStack * scale};
                     break;
                 }
             }
             labels.push_back(label);
-            surface.PlotTextOut(label, "ψ=" + Format(PatternRecs(point.Scan).Psi, "#0.0"), labelStyle);
+            surface.PlotTextOut(label, caption, labelStyle);
         }
     }
     const StressLine& line = analysis.Line;
@@ -124,7 +133,7 @@ void DrawStressPlot(Surface& surface, const QRectF& box, const StressAnalysis& a
                          {ToQColor(WindowColors.GraphLineColor)});
     }
     if (surface.Kind() == Medium::Metafile)
-        surface.PlotTextOut({box.right(), box.top() - 330},
+        surface.PlotTextOut({box.right(), box.top() - 330 * scale},
                             StressResultText(analysis, ResultLine::Short, !phiCaption.isEmpty()),
                             text.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
 }

@@ -7,11 +7,13 @@
 
 namespace kelo {
 
-/// The frame of the plot in a pane of that size.
-QRectF StressPlotBox(QSizeF size);
+/// The frame of the plot in a pane of that size, with room for captions in `face`.
+QRectF StressPlotBox(QSizeF size, const Font& face = {});
 
 /// Draws into `box`: on a picture also the result line above it. `phiCaption` is the direction when there are several.
-void DrawStressPlot(Surface& surface, const QRectF& box, const StressAnalysis& analysis, const QString& phiCaption);
+/// The texts are in `face`, the ψ labels a point smaller.
+void DrawStressPlot(Surface& surface, const QRectF& box, const StressAnalysis& analysis, const QString& phiCaption,
+                    const Font& face = {});
 
 /// "phi=90".
 QString PhiCaption(int phi);

@@ -173,7 +173,7 @@ void ExpectTextsApart(const RecordingSurface& surface, const testing::Message& w
     }
 }
 
-TEST(CellGraph, OnScreenTheTextsOfBothPlotsGrowWithTheFontAndKeepApart)
+TEST(AnalysisPlots, OnScreenTheirTextsGrowWithTheFontStayWholeAndKeepApart)
 {
     LoadBroadened();
     CellData.Assign(std::vector<CellDataRec>{{.Shown = true, .XValue = 1, .Abc = {4, 5, 6}},
@@ -198,6 +198,15 @@ TEST(CellGraph, OnScreenTheTextsOfBothPlotsGrowWithTheFontAndKeepApart)
         ASSERT_NE(second, texts.end()) << where;
         EXPECT_DOUBLE_EQ(second->Lettering.Face.Points, points);
         EXPECT_EQ(LegendHit(geometry, second->Bounds.center()), 1) << where;
+    }
+    LoadTiltSeries({0, 15, 30, 45});
+    StressSet.ShowPsiLabels = true;
+    for (const double points : {9.0, 13.5}) {
+        const Font face{.Points = points};
+        RecordingSurface stress({6000, 4000}, Medium::Screen);
+        DrawStressPlot(stress, StressPlotBox(stress.Size(), face), AnalyseStress(0), {}, face);
+        ExpectTextsApart(stress, testing::Message() << points << ": ");
+        EXPECT_DOUBLE_EQ(stress.FindText("sin(psi)^2")->Lettering.Face.Points, points);
     }
 }
 
