@@ -214,39 +214,23 @@ TEST_F(GcsdSafety, ALockHeldForHoursIsNeverTakenForStaleByACopyOnAnotherComputer
 {
     const QString path = Filled("long.csd", 1);
     const QString lockFile = GcsdLock::PathOf(path);
-    int ready[2];
-    int done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        // A long run, such as building the sets from the ICSD, that holds the lock.
-        GcsdLock::RenewEvery = 50;
-        const GcsdLock lock(path);
-        char byte = 1;
-        const bool told = ::write(ready[1], &byte, 1) == 1;
-        const bool waited = ::read(done[0], &byte, 1) == 1;
-        _exit(told && waited ? 0 : 1);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    // As a copy on another computer sees it two hours after the run began, on a shared folder that keeps no file
-    // locks of the system for the computers: a lock file of another computer, that no lock of the system holds.
+    // As a copy on another computer sees it two hours after a run began, on a shared folder that keeps no file locks
+    // of the system for the computers: a lock file of another computer, that no lock of the system holds.
     const auto elsewhere = [&](pid_t holder) {
         SaveBytes(lockFile, QByteArray::number(holder) + "\nkelo6\nelsewhere\n0123456789abcdef\nboot\n");
         QFile file(lockFile);
         return file.open(QIODevice::ReadWrite) &&
                file.setFileTime(QDateTime::currentDateTime().addSecs(-2 * 3600), QFileDevice::FileModificationTime);
     };
-    ASSERT_TRUE(elsewhere(child));
-    QThread::msleep(500);
-    EXPECT_FALSE(GcsdLock::TryTake(path, 0)) << "the lock of a running copy was taken";
-    EXPECT_EQ(::write(done[1], &byte, 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (const int end : {ready[0], ready[1], done[0], done[1]})
-        ::close(end);
+    const int renewal = GcsdLock::RenewEvery.exchange(50);
+    {
+        // A long run, such as building the sets from the ICSD, that holds the lock.
+        const GcsdHeldElsewhere run(path);
+        ASSERT_TRUE(elsewhere(run.Pid()));
+        QThread::msleep(500);
+        EXPECT_FALSE(GcsdLock::TryTake(path, 0)) << "the lock of a running copy was taken";
+    }
+    GcsdLock::RenewEvery = renewal;
 
     // One that no copy renews any more is taken after its hour.
     ASSERT_TRUE(elsewhere(4242));
