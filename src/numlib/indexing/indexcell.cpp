@@ -40,6 +40,8 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                                                       const std::function<bool()>& proceed)
 {
     constexpr std::size_t MostLattices = 300;
+    constexpr std::size_t FirstWave = 16; // items
+    constexpr std::size_t LargestWave = 256;
     // Every pair of a set of base lines and the trial indices of its first line is one item, and so is every triple of
     // axis lines of the zone search.
     enum class Kind { Assigned, Oblique, Zones };
@@ -66,31 +68,52 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                                                         : std::vector<std::array<int, 3>>{};
     for (int b = 0; b < int(triples.size()); ++b)
         items.push_back({b, 0, Kind::Zones});
+    // The items run in waves of growing size, in their order. In a deep search, where many items give the lattices of
+    // others again, each leaves alone the lattices that the waves before it developed; none sees those of its own
+    // wave, whichever thread ran them first.
+    KnownLattices known;
+    Search assigned = s;
+    Search oblique = so;
+    Search zones = sz;
+    const bool deep = s.Control.Depth > IndexingDepth::Routine;
+    if (deep)
+        for (Search* each : {&assigned, &oblique, &zones})
+            each->Known = &known;
     std::vector<std::vector<LatticeFit>> found(items.size());
-    const bool finished = InParallel(
-        items.size(), 1, s.Request.Threads,
-        [&](Batch batch) {
-            for (std::size_t i = batch.First; i < batch.End; ++i) {
-                const Item& item = items[i];
-                switch (item.Of) {
-                case Kind::Assigned:
-                    Enumerate(s, s.Bases[std::size_t(item.Base)], item.First, found[i]);
-                    break;
-                case Kind::Oblique:
-                    EnumerateOblique(so, uprightBases[std::size_t(item.Base)], item.First, found[i]);
-                    break;
-                case Kind::Zones:
-                    if (s.System == CrystalSystem::Triclinic)
-                        EnumerateZones(sz, triples[std::size_t(item.Base)], found[i]);
-                    else
-                        EnumerateMonoclinicZones(sz, triples[std::size_t(item.Base)], found[i]);
-                    break;
+    std::size_t begun = 0;
+    for (std::size_t wave = deep ? FirstWave : items.size(); begun < items.size();
+         wave = std::min(2 * wave, LargestWave)) {
+        const std::size_t first = begun;
+        const std::size_t count = std::min(wave, items.size() - first);
+        const bool finished = InParallel(
+            count, 1, s.Request.Threads,
+            [&](Batch batch) {
+                for (std::size_t i = first + batch.First; i < first + batch.End; ++i) {
+                    const Item& item = items[i];
+                    switch (item.Of) {
+                    case Kind::Assigned:
+                        Enumerate(assigned, s.Bases[std::size_t(item.Base)], item.First, found[i]);
+                        break;
+                    case Kind::Oblique:
+                        EnumerateOblique(oblique, uprightBases[std::size_t(item.Base)], item.First, found[i]);
+                        break;
+                    case Kind::Zones:
+                        if (s.System == CrystalSystem::Triclinic)
+                            EnumerateZones(zones, triples[std::size_t(item.Base)], found[i]);
+                        else
+                            EnumerateMonoclinicZones(zones, triples[std::size_t(item.Base)], found[i]);
+                        break;
+                    }
                 }
-            }
-        },
-        [&](double) { return proceed(); });
-    if (!finished)
-        return std::nullopt;
+            },
+            [&](double) { return proceed(); });
+        if (!finished)
+            return std::nullopt;
+        for (std::size_t i = first; i < first + count; ++i)
+            for (const LatticeFit& fit : found[i])
+                known.Add(fit.Reduced);
+        begun += count;
+    }
     DistinctLattices distinct;
     for (const std::vector<LatticeFit>& some : found)
         for (const LatticeFit& fit : some)
@@ -123,18 +146,18 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     const CellRec prototype = control;
     Search s{.Control = prototype, .Request = request, .System = control.CrystalSystem};
     s.Unknowns = UnknownsOf(s.System);
-    // Trial indices for all four or six unknowns at once take a power of the trials that no deeper search could wait
-    // for: below orthorhombic, a deeper search keeps them at the breadth of a routine one for monoclinic cells and of a
-    // rapid one for triclinic cells, and goes deeper in the zones. Six unknowns over the trials of a routine search
-    // would take longer than every deeper one, so that triclinic cells keep the rapid breadth from Routine on.
+    // Six unknowns take a power of the trials: over those of an extensive search, some 10^9 solutions for each space
+    // group, and over those of an exhaustive one 10^10. Triclinic cells therefore keep the rapid breadth at Routine,
+    // where six unknowns over thirteen trials would take longer than every other routine search, and take the routine
+    // breadth from Extensive on. Every other search takes the trials and the width of its depth.
     CellRec breadth = control;
-    if (control.Depth > IndexingDepth::Routine && s.System == CrystalSystem::Monoclinic)
-        breadth.Depth = IndexingDepth::Routine;
-    if (control.Depth >= IndexingDepth::Routine && s.System == CrystalSystem::Triclinic)
-        breadth.Depth = IndexingDepth::Rapid;
+    if (s.System == CrystalSystem::Triclinic)
+        breadth.Depth = control.Depth == IndexingDepth::Routine ? IndexingDepth::Rapid
+                                                                : std::min(control.Depth, IndexingDepth::Routine);
     s.Width = Widths[DepthIndex(breadth)];
     const int trials = TrialCount(breadth, request.Trials.size());
     s.Trials.assign(request.Trials.begin(), request.Trials.begin() + trials);
+    s.Changes = ChangesOf(s.System, s.Trials);
     // Lines of a percent or less of the strongest are more often noise than reflections: the search leaves them out,
     // and only the figure of merit counts them.
     for (std::size_t i = 0; i < request.Observed.size(); ++i) {
@@ -154,6 +177,7 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     Search so = s;
     const int obliqueTrials = std::min(int(request.Trials.size()), trials + trials / 2);
     so.Trials.assign(request.Trials.begin(), request.Trials.begin() + obliqueTrials);
+    so.Changes = ChangesOf(so.System, so.Trials);
     // A line of something else among the first ones leaves no base set without it unless the sets reach past it:
     // where few unknowns make the sets cheap, they reach two lines further, and one for monoclinic cells.
     const int reach = s.Unknowns <= 3 ? 2 : s.Unknowns == 4 ? 1 : 0;

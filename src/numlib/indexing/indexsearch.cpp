@@ -87,6 +87,37 @@ bool TriedForms::Repeat(const QuadraticForm& form)
     return false;
 }
 
+bool KnownLattices::Known(const CellConstants& reduced) const
+{
+    const Cell cell = CellOf(reduced);
+    for (long long i = -1; i <= 1; ++i)
+        for (long long j = -1; j <= 1; ++j)
+            for (long long k = -1; k <= 1; ++k) {
+                const auto bucket = m_cells.find({cell[0] + i, cell[1] + j, cell[2] + k});
+                if (bucket != m_cells.end() && std::ranges::any_of(bucket->second, [&](const CellConstants& other) {
+                        return SameReducedCell(other, reduced, Near, Near);
+                    }))
+                    return true;
+            }
+    return false;
+}
+
+void KnownLattices::Add(const CellConstants& reduced)
+{
+    if (std::ranges::all_of(std::views::iota(0, 3), [&](int i) { return reduced[std::size_t(i)] > 0; }) &&
+        !Known(reduced))
+        m_cells[CellOf(reduced)].push_back(reduced);
+}
+
+KnownLattices::Cell KnownLattices::CellOf(const CellConstants& reduced)
+{
+    const double step = std::log1p(Near) * 1.01;
+    Cell cell{};
+    for (std::size_t i = 0; i < 3; ++i)
+        cell[i] = static_cast<long long>(std::floor(std::log(reduced[i]) / step));
+    return cell;
+}
+
 void DistinctLattices::Keep(const LatticeFit& fit)
 {
     if (!std::ranges::all_of(std::views::iota(0, 3), [&](int i) { return fit.Reduced[std::size_t(i)] > 0; }))
@@ -133,6 +164,13 @@ void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::spa
 {
     if (!form || tried.Repeat(*form) || Seen(found, *form))
         return;
+    if (s.Known) {
+        const auto& e = form->Edges;
+        const auto& a = form->Angles;
+        const std::optional<CellConstants> start = ReducedCell({e[0], e[1], e[2], a[0], a[1], a[2]});
+        if (start && s.Known->Known(*start))
+            return;
+    }
     if (std::optional<LatticeFit> fit = Develop(s, *form, base))
         KeepBest(found, *fit);
 }

@@ -30,6 +30,34 @@ inline std::size_t DepthIndex(const CellRec& control)
     return std::size_t(std::clamp(int(control.Depth), 0, 3));
 }
 
+/// Changes of axes that keep the system's form: the same lattice solved from other trial indices. Each maps every trial
+/// to the trial of its image, or -1 where the image is not among them; `Whole` tells those that map the trials onto
+/// themselves.
+struct AxisChanges {
+    std::vector<std::vector<int>> Images;
+    std::vector<bool> Whole;
+};
+
+/// The reduced cells of the lattices that the earlier parts of a search developed. A later part leaves a solution alone
+/// whose reduced cell lies within `Near` of one of them: it would be refined to that lattice again. The parts that run
+/// at once share none of their lattices, so that what each part does depends on the order of the parts alone and not
+/// on the threads that run them.
+class KnownLattices {
+public:
+    static constexpr double Near = 0.02; // relative, of the edges and the volume; and of the angles' cosines
+
+    /// Whether a lattice of about this reduced cell was developed.
+    bool Known(const CellConstants& reduced) const;
+
+    void Add(const CellConstants& reduced);
+
+private:
+    using Cell = std::array<long long, 3>;
+    static Cell CellOf(const CellConstants& reduced);
+
+    std::map<Cell, std::vector<CellConstants>> m_cells;
+};
+
 /// One search of one call: the control record, the lines that it takes with their windows, and its breadth.
 struct Search {
     const CellRec& Control;
@@ -43,6 +71,8 @@ struct Search {
     std::vector<double> Q;               // of those lines
     std::vector<double> Tolerance;       // of Q: the error window at each line
     int AllowedMisses = 1;
+    AxisChanges Changes;                  // of Trials
+    const KnownLattices* Known = nullptr; // where set, the lattices of the earlier parts of the search
 
     const ObsLine& Line(std::size_t i) const { return Request.Observed[Used[i]]; }
 };

@@ -11,10 +11,15 @@ namespace kelo::Ix {
 /// The trial indices that a base line may take: its own where the user fixed them.
 std::vector<int> Choices(const Search& s, int line);
 
+/// The changes of axes of the system that take the trials into one another.
+AxisChanges ChangesOf(CrystalSystem system, const std::vector<Miller>& trials);
+
 /// The sets of `p` lines among the first p + width, each in rising order.
 std::vector<std::vector<int>> BaseSets(int p, int width, int lines);
 
-/// All assignments of distinct trial indices to the base lines whose first one takes `first`.
+/// All assignments of distinct trial indices to the base lines whose first one takes `first`. Of the assignments that
+/// a change of axes takes into one another, which give one lattice, only the first in the order of the trials is
+/// solved.
 void Enumerate(const Search& s, const std::vector<int>& base, int first, std::vector<LatticeFit>& found);
 
 /// Monoclinic cells whose first lines are all of the zones without the oblique term: a, b and c from three base

@@ -208,6 +208,24 @@ TEST(IndexCell, TheSameCandidatesOnOneThreadAsOnAll)
     EXPECT_EQ(one.Cells, all.Cells);
 }
 
+TEST(IndexCell, ADeepSearchFindsTheSameCandidatesWhateverItsThreads)
+{
+    // The parts of a deep search leave alone the lattices that earlier parts found: what they find must not depend on
+    // which thread ran which part first. A zero offset and a line of something else give many lattices to share.
+    CellRec truth{.CrystalSystem = CrystalSystem::Monoclinic,
+                  .Lengths = {8.875F, 16.408F, 7.137F},
+                  .Angles = {90, 93.84F, 90},
+                  .LaueCode = LaueClass::MonoclinicB};
+    std::vector<ObsLine> lines = LinesOf(truth, 20, CuKa1, 0.03);
+    lines.insert(lines.begin() + 6, Observed((lines[5].TwoTheta + lines[6].TwoTheta) / 2, CuKa1));
+    lines.pop_back();
+    const CellRec control = Control(CrystalSystem::Monoclinic, LaueClass::MonoclinicB, IndexingDepth::Extensive);
+    const Found two = Search(control, lines, CuKa1, 2);
+    const Found all = Search(control, lines, CuKa1, 0);
+    EXPECT_TRUE(HasLattice(two, ConstantsOf(truth)));
+    EXPECT_EQ(two.Cells, all.Cells);
+}
+
 TEST(IndexCell, StopsWhenTheCallbackAsks)
 {
     const std::vector<ObsLine> lines{Observed(28.442, CuKa1), Observed(47.302, CuKa1), Observed(56.121, CuKa1)};
