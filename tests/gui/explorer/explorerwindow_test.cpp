@@ -277,6 +277,18 @@ TEST(ExplorerWindow, FindsAFileThroughTheCacheFolderByFolder)
     EXPECT_NE(CurrentTreeFolder(), folder + "deep/");
 }
 
+TEST(ExplorerWindow, AtFirstTheCaptionsOfTheTypesShowWhole)
+{
+    StartMainWindow();
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Settle();
+    auto& types = Find<TableView>("cList");
+    int columns = 0;
+    for (int column = 0; column < types.model()->columnCount(); ++column)
+        columns += types.columnWidth(column);
+    EXPECT_GE(types.viewport()->width(), columns) << "no part of a caption out of sight";
+}
+
 TEST(ExplorerWindow, KeepsItsPanesColourAndDateRangeAndOffsetsASecondWindow)
 {
     StartMainWindow();

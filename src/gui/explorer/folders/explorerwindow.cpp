@@ -281,7 +281,11 @@ void xFolder::Loaded()
         const QList<int> sizes = splitter.sizes();
         splitter.setSizes({first, std::max(sizes.value(0) + sizes.value(1) - first, 1)});
     };
-    place(*m_columns, ToInt(ToPixels(OpenOptions.ExplorerPaneWidth)));
+    int paneWidth = ToInt(ToPixels(OpenOptions.ExplorerPaneWidth));
+    // At the built-in width the pane takes the room that the captions of the types need, as far as it may grow.
+    if (OpenOptions.ExplorerPaneWidth == OpenOptionsRec().ExplorerPaneWidth)
+        paneWidth = std::max(paneWidth, m_columns->widget(0)->width() - m_types.width() + m_types.WidthOfColumns());
+    place(*m_columns, paneWidth);
     place(*m_panes, ToInt(ToPixels(OpenOptions.ExplorerPaneHeight)));
     // The current type in sight, once the list has its height.
     QTimer::singleShot(0, this, [this] {
