@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -142,16 +143,17 @@ void Step()
         SwapStepWatcher();
 }
 
-/// Removes the staged and backup files that no journal names, that no running save holds and that are older than
-/// this run. A second name of a file that still has its first is left: a running save may hold it without a lock
-/// (AddCopyOf), and removing it would free no room; a journal names every such name that a save makes. Journals are
-/// never removed here: one that was not obeyed stays as it is.
-void RemoveLeftovers(const QDir& dir)
+/// Removes the staged and backup files that no journal of the folder names (`named`), that no running save holds and
+/// that are older than this run. A second name of a file that still has its first is left: a running save may hold it
+/// without a lock (AddCopyOf), and removing it would free no room; a journal names every such name that a save makes.
+/// Journals are never removed here: one that was not obeyed stays as it is.
+void RemoveLeftovers(const QDir& dir, const QSet<QString>& named)
 {
     for (const QFileInfo& file :
          dir.entryInfoList({QString(OwnPrefix) + '*'}, QDir::Files | QDir::Hidden | QDir::System))
-        if (IsStagingName(file.fileName()) && file.lastModified().toUTC() < programStart &&
-            IsOwnFile(file.filePath()) && !IsLocked(file.filePath()) && !HasOtherNames(file.filePath())) {
+        if (IsStagingName(file.fileName()) && !named.contains(file.fileName()) &&
+            file.lastModified().toUTC() < programStart && IsOwnFile(file.filePath()) && !IsLocked(file.filePath()) &&
+            !HasOtherNames(file.filePath())) {
             Step();
             QFile::remove(file.filePath());
         }
@@ -866,10 +868,19 @@ QStringList FinishFileSwaps(const QString& folder, const JournalJudge& judge)
     if (folder.isEmpty())
         return refused;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({QString(JournalPrefix) + '*'}, QDir::Files | QDir::Hidden | QDir::System))
+    const QStringList journals = {QString(JournalPrefix) + '*'};
+    for (const QString& name : dir.entryList(journals, QDir::Files | QDir::Hidden | QDir::System))
         if (const QString journal = dir.filePath(name); !IsLocked(journal) && !FinishSwap(journal, judge))
             refused << journal;
-    RemoveLeftovers(dir);
+    // The files of a save that runs on, or of one that was left, stay with its journal: a running save of another
+    // computer may hold them with no lock that this one sees, and a backup under a second name holds none.
+    QSet<QString> named;
+    for (const QString& name : dir.entryList(journals, QDir::Files | QDir::Hidden | QDir::System))
+        for (const FileSwap::Entry& entry : ReadJournal(dir.filePath(name)).Entries)
+            for (const QString& file : {entry.Staged, entry.Backup})
+                if (!file.isEmpty() && FolderOf(file) == QDir::cleanPath(dir.absolutePath()))
+                    named << FilePart(file);
+    RemoveLeftovers(dir, named);
     return refused;
 }
 

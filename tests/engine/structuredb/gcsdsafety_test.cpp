@@ -237,6 +237,30 @@ TEST_F(GcsdSafety, ALockHeldForHoursIsNeverTakenForStaleByACopyOnAnotherComputer
     EXPECT_TRUE(GcsdLock::TryTake(path, 0));
 }
 
+TEST_F(GcsdSafety, TheFilesOfASaveOfAnotherCopyStayWhileAnotherDatabaseOfTheFolderIsOpened)
+{
+    const QString busy = Filled("busy.csd", 1);
+    const QString quiet = Filled("quiet.csd", 1);
+    const QString folder = FolderPart(CSDPartPath(busy, 1));
+    const GcsdHeldElsewhere copy(busy);
+    // That copy puts a part of its database in place: the old part waits under a second name, which has become its
+    // only one, and the journal names it.
+    const QString backup = folder + ".kelo-backup1";
+    SaveBytes(backup, ReadBytes(CSDPartPath(busy, 4)));
+    const auto field = [](const QString& text) { return text.toUtf8().toBase64(); };
+    const QString journal = folder + ".kelo-swap-busy";
+    SaveBytes(journal, "forward\nF " + field(CSDPartPath(busy, 4)) + ' ' + field(folder + ".kelo-staged1") + ' ' +
+                           field(backup) + '\n');
+    for (const QString& file : {backup, journal}) {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    EXPECT_EQ(ListGcsd(quiet).size(), 1U);
+    EXPECT_TRUE(QFileInfo::exists(backup));
+    EXPECT_TRUE(QFileInfo::exists(journal));
+}
+
 TEST_F(GcsdSafety, PlantedJournalsChangeNothingAndAreLogged)
 {
     const QString path = Filled("planted.csd", 2);
