@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <numbers>
 
 namespace kelo {
@@ -560,7 +561,11 @@ void PainterSurface::BeginCurves()
 
 void PainterSurface::EndCurves()
 {
-    if (--m_batches == 0)
+    if (--m_batches > 0)
+        return;
+    if (std::uncaught_exceptions() > 0)
+        m_kept.clear(); // the drawing failed, and a second fault would end the program
+    else
         DrawKeptCurves();
 }
 

@@ -97,7 +97,8 @@ public:
     explicit CurveBatch(Surface& surface) : m_surface(surface) { m_surface.BeginCurves(); }
     CurveBatch(const CurveBatch&) = delete;
     CurveBatch& operator=(const CurveBatch&) = delete;
-    ~CurveBatch() { m_surface.EndCurves(); }
+    // What drawing them throws goes on, as it would from the drawing itself.
+    ~CurveBatch() noexcept(false) { m_surface.EndCurves(); }
 
 private:
     Surface& m_surface;
