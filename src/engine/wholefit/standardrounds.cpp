@@ -1,5 +1,6 @@
 // The standard rounds of a refinement of known structures against a measured pattern.
 
+#include "engine/wholefit/optiondefaults.h"
 #include "engine/wholefit/wholefit.h"
 
 #include <algorithm>
@@ -25,6 +26,9 @@ WPFModel StandardRoundsModel(const WPFData& data, const std::vector<Structure>& 
 {
     WPFModel model = NewWPFModel();
     WPFGlobalRec& g = model.Global;
+    // The refinement options at the fitting window's built-in values, as a new user has them.
+    WPFWindowOptions window;
+    ResetWPFOptions(g, window);
     g.From2T = static_cast<float>(data.Start);
     g.To2T = static_cast<float>(data.End());
     g.BackOrder = BackgroundOrder;

@@ -74,7 +74,8 @@ struct StandardRounds {
 /// A model of the structures in the standard rounds: scales, background and zero offset (or displacement) first;
 /// cells and the first width term; the other width terms and the March coefficients of the orientation vectors
 /// that a structure's header gives; then the profile shape (and the overall temperature factors). The background
-/// is a polynomial of the fourth order with the 1/(2-theta) term, in the diffractometer's geometry.
+/// is a polynomial of the fourth order with the 1/(2-theta) term, in the diffractometer's geometry; the refinement
+/// options are the fitting window's built-in ones.
 WPFModel StandardRoundsModel(const WPFData& data, const std::vector<Structure>& structures, const StandardRounds& how);
 
 /// "K-alpha2 Peak Present" of the fitting window: false when the user leaves the K-alpha-2 lines out of the fit.
