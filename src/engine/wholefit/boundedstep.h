@@ -9,9 +9,10 @@
 namespace kelo {
 
 /// A step of normal equations within the bounds of the parameters and of the lines' shapes: a slot whose trial value
-/// a bound cuts is held at the shift the bound allows, a term that would take a line's shape beyond its bounds moves
-/// as far as they allow, and the others are solved again under those limits, so that a cut step does not stop them
-/// or drag them off their least-squares shifts. Fills the shifts, the trial values and `Held`.
+/// a bound cuts is held at the shift the bound allows, a term that would take a line's shape beyond its bounds, or a
+/// lattice that would move a line by more than half its width, moves as far as they allow, and the others are solved
+/// again under those limits, so that a cut step does not stop them or drag them off their least-squares shifts. Fills
+/// the shifts, the trial values and `Held`.
 struct BoundedStep {
     std::vector<double> Shifts;
     std::vector<double> Inverse; // of the equations without the limits, n by n

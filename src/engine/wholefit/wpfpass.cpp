@@ -23,6 +23,7 @@ constexpr double LineWindowMargin = 2; // degrees beyond the fitted range whose 
 // How far inside its bounds a step that a bound cuts leaves a line's width, mixing or skewness, as a share of the
 // bound or of the span of the bounds.
 constexpr double BoundInset = 1e-4;
+constexpr double LineMove = 0.5; // FWHMs: the farthest that one step of a phase's lattice moves a line of the window
 constexpr std::size_t PointBatch = 128; // points of one batch of a pass
 
 ProfileShape ShapeOf(WPFShape shape)
@@ -488,6 +489,31 @@ std::vector<StepLimit> ProfileStepLimits(const WPFState& state, const std::vecto
                    step * (1 + BoundInset), MaxLineFwhm * (1 - BoundInset), {{f, 1}, {f + 1, u}, {f + 2, u * u}});
         }
         add(width);
+    }
+    // The lattice of a phase moves each of its lines of the window by at most LineMove of its width in one step: beyond
+    // that the equations, linear in the line's position, no longer foretell its profile.
+    constexpr std::array<int, 6> indexOfTerm{0, 1, 2, 5, 4, 3}; // the line's index term of each metric term A..F
+    for (const PhaseWork& work : state.Phases) {
+        if (!work.HasLattice)
+            continue;
+        const int metric = work.Base + Slot::Metric;
+        Binding move;
+        for (const LineTermRec& t : work.Terms) {
+            if (!InLineWindow(g, t.ShapeAt) || t.FWHM <= 0)
+                continue;
+            double shift = 0;
+            std::vector<std::pair<int, double>> coefficients;
+            for (std::size_t j = 0; j < indexOfTerm.size(); ++j) {
+                const double c = t.DTwoThetaDQ * t.Index[static_cast<std::size_t>(indexOfTerm[j])];
+                const int slot = metric + static_cast<int>(j);
+                if (c == 0)
+                    continue;
+                shift += c * (to[slot] - from[slot]);
+                coefficients.emplace_back(slot, c);
+            }
+            linear(move, 0, shift, -LineMove * t.FWHM, LineMove * t.FWHM, std::move(coefficients));
+        }
+        add(move);
     }
     return limits;
 }

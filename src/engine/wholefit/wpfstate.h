@@ -159,8 +159,9 @@ struct StepLimit {
     double Change = 0;
 };
 /// For each term of the lines' widths, mixing and skewness whose move from `from` to `to` takes a line of the fitted
-/// window beyond the bounds that the passes allow, the limit of the line that it takes furthest, at the positions of
-/// the last pass and linear in the active slots.
+/// window beyond the bounds that the passes allow, and for each phase whose lattice moves a line of the window by
+/// more than half its width, the limit of the line that it takes furthest, at the positions of the last pass and
+/// linear in the active slots.
 std::vector<StepLimit> ProfileStepLimits(const WPFState& state, const std::vector<double>& from,
                                          const std::vector<double>& to);
 /// One pass over the points at the values `p`: the normal equations of the active slots (when `sums` is given),
