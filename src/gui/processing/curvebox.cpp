@@ -20,8 +20,8 @@ namespace kelo {
 namespace {
 
 constexpr int Segments = 50;
-constexpr double Tick = 60; // twips
-const Font CaptionFont{.Points = 8};
+constexpr double Tick = 60;         // twips
+constexpr double CaptionPoints = 8; // at the usual size of the desktop's font
 
 /// A function of 2-theta with its captions.
 struct ShownCurve {
@@ -143,17 +143,22 @@ protected:
     }
 
 private:
+    /// Grows with a desktop font larger than the usual.
+    Font CaptionFont() const { return {.Points = CaptionPoints * TextScale({.Points = font().pointSizeF()})}; }
+
     QRectF GraphArea() const
     {
-        const double line = PlotTextHeight(CaptionFont);
-        const double left = PlotTextWidth("-0.000", CaptionFont) + 2 * Tick;
-        return ToTwips(QRectF(rect())).adjusted(left, 1.6 * line, -4 * Tick, -line - 1.5 * Tick);
+        const double line = PlotTextHeight(CaptionFont());
+        const double left = PlotTextWidth("-0.000", CaptionFont()) + 2 * Tick;
+        // Room on the right for half the label of the last angle, which is centred on the graph's edge.
+        const double right = std::max(4 * Tick, PlotTextWidth("000.0", CaptionFont()) / 2 + Tick);
+        return ToTwips(QRectF(rect())).adjusted(left, 1.6 * line, -right, -line - 1.5 * Tick);
     }
 
     void DrawAxes(Surface& surface, const QRectF& graph, Span values) const
     {
         const Pen pen{InkColor(WindowColors.GraphAxisColor)};
-        const TextStyle text{CaptionFont, pen.Color};
+        const TextStyle text{CaptionFont(), pen.Color};
         surface.PlotVLine(graph.left(), graph.top(), graph.bottom(), pen);
         surface.PlotHLine(graph.bottom(), graph.left(), graph.right(), pen);
         for (const auto& [y, value] : {std::pair(graph.bottom(), values.Low), {graph.top(), values.High}}) {
@@ -168,7 +173,7 @@ private:
         surface.PlotTextCentered({graph.center().x(), graph.bottom() + Tick}, Str::TwoThetaTitle, text);
         surface.PlotTextOut({Tick / 2, 0}, m_curve.Title, text);
         for (int i = 0; i < m_curve.Notes.size(); ++i)
-            surface.PlotTextOut({graph.left() + graph.width() / 3, graph.top() + i * PlotTextHeight(CaptionFont)},
+            surface.PlotTextOut({graph.left() + graph.width() / 3, graph.top() + i * PlotTextHeight(CaptionFont())},
                                 m_curve.Notes[i], text);
     }
 

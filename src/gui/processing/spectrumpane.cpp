@@ -56,7 +56,7 @@ void SpectrumPane::DrawPicture(Surface& surface)
 
     const QRectF inner =
         surface.Bounds().adjusted(2 * CaptionMargin, CaptionMargin, -CaptionMargin, -2 * CaptionMargin);
-    const TextStyle caption{.Color = Qt::darkGray};
+    const TextStyle caption{.Face = {.Points = font().pointSizeF()}, .Color = Qt::darkGray};
     surface.PlotTextOut(inner.topLeft(), Str::RootOfAmplitude, caption);
     surface.PlotTextOut(inner.bottomRight(), Str::Frequency, caption.AnchoredAt(Qt::AlignRight | Qt::AlignBottom));
 }
