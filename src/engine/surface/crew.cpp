@@ -117,8 +117,17 @@ void ShareOut(std::size_t shares, const std::function<void(std::size_t)>& work)
     static Crew crew;
     std::unique_lock use(crew.Use(), std::try_to_lock);
     if (shares < 2 || !crew.HasHelpers() || !use.owns_lock()) {
-        for (std::size_t share = 0; share < shares; ++share)
-            work(share);
+        std::exception_ptr fault;
+        for (std::size_t share = 0; share < shares; ++share) {
+            try {
+                work(share);
+            } catch (...) {
+                if (!fault)
+                    fault = std::current_exception();
+            }
+        }
+        if (fault)
+            std::rethrow_exception(fault);
         return;
     }
     crew.Run(shares, work);

@@ -324,6 +324,23 @@ TEST(ShareOut, DoesEveryShareOnceAndPassesOnWhatOneThrows)
     EXPECT_EQ(ended, 63);
     ShareOut(3, [&ended](std::size_t) { ++ended; });
     EXPECT_EQ(ended, 66);
+
+    // A share that shares out again does so on its own thread, with the same outcome.
+    std::atomic<int> inner = 0;
+    std::atomic<int> thrown = 0;
+    ShareOut(4, [&](std::size_t) {
+        try {
+            ShareOut(10, [&inner](std::size_t share) {
+                if (share == 2)
+                    throw std::runtime_error("share 2");
+                ++inner;
+            });
+        } catch (const std::runtime_error&) {
+            ++thrown;
+        }
+    });
+    EXPECT_EQ(inner, 4 * 9);
+    EXPECT_EQ(thrown, 4);
 }
 
 TEST(MetafileSurface, HasAValidPlaceableHeader)
