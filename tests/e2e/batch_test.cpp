@@ -29,8 +29,8 @@ TEST(BatchMode, IdentifiesAMixtureOnANewProfile)
 
     EXPECT_EQ(ending.Status, 0);
     EXPECT_EQ(ending.Errors, "");
-    EXPECT_TRUE(BytesOf(Scratch("cpd-1e.pid")).contains("36.2"));
-    const QByteArray hits = BytesOf(Scratch("cpd-1e.gsm")).toLower();
+    EXPECT_TRUE(BytesOf(WorkFolder + "cpd-1e.pid").contains("36.2"));
+    const QByteArray hits = BytesOf(WorkFolder + "cpd-1e.gsm").toLower();
     for (const char* phase : {"corundum", "zincite", "fluorite"})
         EXPECT_TRUE(hits.contains(phase)) << phase;
 }
@@ -85,9 +85,9 @@ TEST(BatchMode, APatternCutShortIsNamedAndWorkedOnButTheRunFails)
     SaveLines(UserFolder + "both.lst", {cut, WriteSilicon("si.dif")});
     WriteMacro({"[10017] both.lst", "[10040] Current Settings", "[10044] *.PID"});
     const Ending fromMacro = RunKelo({"/s", "/m=1"});
-    EXPECT_TRUE(FileExists(Scratch("long.pid")));
+    EXPECT_TRUE(FileExists(WorkFolder + "long.pid"));
     EXPECT_TRUE(FileExists(WorkFolder + "si.pid"));
-    QFile::remove(Scratch("long.pid"));
+    QFile::remove(WorkFolder + "long.pid");
     WriteMacro({"[10040] Current Settings", "[10044] *.PID"});
     const Ending fromCommandLine = RunKelo({cut, "/s", "/m=1"});
 
@@ -98,7 +98,7 @@ TEST(BatchMode, APatternCutShortIsNamedAndWorkedOnButTheRunFails)
                   1)
             << ending.Errors;
     }
-    EXPECT_TRUE(FileExists(Scratch("long.pid")));
+    EXPECT_TRUE(FileExists(WorkFolder + "long.pid"));
 }
 
 TEST(BatchMode, ASearchThatFindsNothingFailsAndNamesThePattern)
@@ -113,7 +113,7 @@ TEST(BatchMode, ASearchThatFindsNothingFailsAndNamesThePattern)
 
     EXPECT_EQ(ending.Status, 1);
     EXPECT_TRUE(ending.Errors.contains("No Match Found in the Search of [flat.xy]")) << ending.Errors;
-    EXPECT_FALSE(FileExists(Scratch("flat.gsm")));
+    EXPECT_FALSE(FileExists(WorkFolder + "flat.gsm"));
 }
 
 TEST(BatchMode, AMacroThatCannotRunFailsWithoutWaiting)

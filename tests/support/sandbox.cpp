@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -14,6 +15,7 @@ constexpr std::pair<const char*, const char*> Folders[] = {{"HOME", "home"},
                                                            {"XDG_CONFIG_HOME", "config"},
                                                            {"XDG_RUNTIME_DIR", "run"},
                                                            {"TMPDIR", "tmp"}};
+constexpr auto MachineFolder = "machine";
 
 const QTemporaryDir& Sandbox()
 {
@@ -92,10 +94,13 @@ void EmptySandbox()
     for (const auto& [variable, name] : Folders)
         EmptyFolder(Sandbox().filePath(name));
     EmptyFolder(Scratch());
+    EmptyFolder(Sandbox().filePath(MachineFolder));
 }
 
 void EnterSandbox()
 {
+    // The machine's settings, as the program reads them, are the sandbox's too.
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, Sandbox().filePath(MachineFolder));
     EmptySandbox();
     for (const auto& [variable, name] : Folders)
         qputenv(variable, Sandbox().filePath(name).toLocal8Bit());

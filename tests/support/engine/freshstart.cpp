@@ -7,7 +7,10 @@
 #include "engine/core/status.h"
 #include "engine/model/globals.h"
 #include "engine/model/macros.h"
+#include "platform/places.h"
 #include "support/engine/scriptedfeedback.h"
+
+#include <QSettings>
 
 namespace kelo {
 
@@ -18,6 +21,8 @@ void FreshStart()
     Arguments = {};
     MacroRunning = 0;
     UserNameSetup();
+    // The tests run as the installation's owner, as the machine's settings name it.
+    QSettings(QSettings::IniFormat, QSettings::SystemScope, "QLV", "KELO6").setValue("Owner", LoginName());
     InitGlobals();
     LoadDefaults();
     CancelShutdown();

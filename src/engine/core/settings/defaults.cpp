@@ -6,6 +6,7 @@
 #include "engine/model/calibration.h"
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
+#include "engine/model/installationowner.h"
 #include "engine/model/instrument.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/openoptions.h"
@@ -78,6 +79,8 @@ void DefaultsMiscPage()
             &R::AutoLoadMode);
     Restore(RefDbOptions, &RefDbOptionsRec::StickLabelCut, &RefDbOptionsRec::StickLabelChars);
     Restore(CalibSet, &CalibSetRec::ErrorWindow);
+    // Output goes beside the patterns by default only for the installation's owner.
+    Prefs.OutputToDataFolder = IsInstallationOwner();
 }
 
 /// What no page of the preferences shows.

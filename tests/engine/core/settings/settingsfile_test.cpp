@@ -20,6 +20,7 @@
 #include "support/sandbox.h"
 
 #include <QFile>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -228,6 +229,19 @@ TEST(MainLayoutFile, IsRestoredWholeOrNotAtAll)
     RestoreMainLayout();
     EXPECT_EQ(MainLayout.SideBarSide, SideBarPlace::Hidden);
     EXPECT_EQ(User().Messages.size(), 1);
+}
+
+TEST(Defaults, OutputGoesBesideThePatternsOnlyForTheInstallationsOwner)
+{
+    LoadDefaults();
+    EXPECT_TRUE(Prefs.OutputToDataFolder);
+    QSettings(QSettings::IniFormat, QSettings::SystemScope, "QLV", "KELO6").setValue("Owner", "someone else");
+    LoadDefaults();
+    EXPECT_FALSE(Prefs.OutputToDataFolder);
+    EXPECT_EQ(ValuesOf("MISC").split(' ').value(6), "0");
+    Prefs.OutputToDataFolder = true;
+    DefaultsPrefs(PrefsPage::Misc);
+    EXPECT_FALSE(Prefs.OutputToDataFolder);
 }
 
 TEST(Defaults, APageLeavesTheOthers)
