@@ -92,6 +92,17 @@ std::vector<LineRec> EvaluationLines(const Search& s, const CellRec& cell, int m
                    {.LowDStar = s.Control.TwoThetaLo, .HighDStar = high, .MaxIndex = maxIndex, .MaxLines = maxLines});
 }
 
+/// Whether every reflection that the cell's space group allows has a d-spacing of at most MaxCell.
+bool WithinMaxCell(const Search& s, const CellRec& cell)
+{
+    CellRec copy = cell;
+    copy.CellValid = false;
+    copy.MergeLines = false;
+    constexpr int MostIndex = 4; // along edges of up to twice MaxCell, more than enough to reach below it
+    return CalcHKL(copy, {.LowDStar = 0, .HighDStar = 1.0 / s.Control.MaxCell, .MaxIndex = MostIndex, .MaxLines = 1})
+        .empty();
+}
+
 /// Observed lines as they lie without the cell's zero offset.
 std::vector<ObsLine> CorrectedLines(const Search& s, double zero)
 {
@@ -158,7 +169,7 @@ std::optional<Candidate> Evaluate(const Search& s, const LatticeFit& lattice)
     const Fit fit{lattice.Form, lattice.Zero};
     CellRec cell = CellOf(s, fit);
     // Other settings of the group hold the cell with reduced axes.
-    if (s.System == CrystalSystem::Monoclinic && !ReducedMesh(cell))
+    if ((s.System == CrystalSystem::Monoclinic && !ReducedMesh(cell)) || !WithinMaxCell(s, cell))
         return std::nullopt;
     const double score = Score(s, cell, fit.Zero);
     if (score <= 0)

@@ -83,6 +83,14 @@ struct Fit {
     double Zero = 0;
 };
 
+/// The longest edge of a lattice of the search. MaxCell bounds the d-spacings of the reflections that a cell's space
+/// group allows, and of a lattice whose reflection of index 1 along an axis the group forbids, that of index 2 lies
+/// within it: the edges reach twice as far, and each space group keeps the cells that it holds within the bound.
+inline double LongestEdge(const Search& s)
+{
+    return 2.0 * s.Control.MaxCell;
+}
+
 /// Q of an observed line when the pattern's zero lies `zero` degrees off.
 double CorrectedQ(const Search& s, const ObsLine& line, double zero);
 

@@ -73,7 +73,7 @@ std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZ
     if (used < n + 1 || !SolveSmall(n, normal.data(), right.data()))
         return std::nullopt;
     const std::optional<QuadraticForm> form =
-        MakeForm(ExpandForm(s.System, right.data()), ShortestEdge, s.Control.MaxCell);
+        MakeForm(ExpandForm(s.System, right.data()), ShortestEdge, LongestEdge(s));
     if (!form)
         return std::nullopt;
     const double zero = withZero ? right[std::size_t(s.Unknowns)] : 0;

@@ -68,7 +68,7 @@ std::optional<QuadraticForm> FormOfAnyAxes(const Search& s, FormTerms terms)
 {
     if (s.System == CrystalSystem::Monoclinic)
         terms[4] = std::abs(terms[4]);
-    std::optional<QuadraticForm> form = MakeForm(terms, ShortestEdge, s.Control.MaxCell);
+    std::optional<QuadraticForm> form = MakeForm(terms, ShortestEdge, LongestEdge(s));
     if (form || s.System != CrystalSystem::Triclinic)
         return form;
     // Reversing h changes the signs of the terms of hk and hl; k those of hk and kl; l those of hl and kl.
@@ -77,7 +77,7 @@ std::optional<QuadraticForm> FormOfAnyAxes(const Search& s, FormTerms terms)
         FormTerms other = terms;
         other[pair[0]] = -other[pair[0]];
         other[pair[1]] = -other[pair[1]];
-        if ((form = MakeForm(other, ShortestEdge, s.Control.MaxCell)))
+        if ((form = MakeForm(other, ShortestEdge, LongestEdge(s))))
             return form;
     }
     return std::nullopt;
@@ -246,8 +246,8 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
                 continue;
             tried = votes[i].E;
             const std::array<double, 4> unknowns{abc[0], abc[1], abc[2], votes[i].E};
-            TryForm(s, MakeForm(ExpandForm(s.System, unknowns.data()), ShortestEdge, s.Control.MaxCell), base,
-                    solutions, found);
+            TryForm(s, MakeForm(ExpandForm(s.System, unknowns.data()), ShortestEdge, LongestEdge(s)), base, solutions,
+                    found);
         }
     };
     const auto solve = [&] {

@@ -189,7 +189,7 @@ void EnumerateZones(const Search& s, const std::array<int, 3>& axes, std::vector
                         }
             }
             for (const double f : Backed(votes, MostVoted)) {
-                TryForm(s, MakeForm({a, b, c, d, e, f}, ShortestEdge, s.Control.MaxCell), {}, solutions, found);
+                TryForm(s, MakeForm({a, b, c, d, e, f}, ShortestEdge, LongestEdge(s)), {}, solutions, found);
             }
         }
 }
@@ -227,8 +227,8 @@ void EnumerateMonoclinicZones(const Search& s, const std::array<int, 3>& axes, s
             for (int h = 0; h <= most; ++h)
                 for (int l = 0; l <= (h == 0 ? most : 0); ++l) {
                     const double x = (s.Q[std::size_t(m)] - h * h * a - l * l * c) / (k * k);
-                    // B is 1/b squared, and b at most MaxCell.
-                    if (x * Square(s.Control.MaxCell) >= 1)
+                    // B is 1/b squared, and b at most the longest edge.
+                    if (x * Square(LongestEdge(s)) >= 1)
                         votes.push_back({x, s.Tolerance[std::size_t(m)] / (k * k), m});
                 }
     }
@@ -252,7 +252,7 @@ void EnumerateMonoclinicZones(const Search& s, const std::array<int, 3>& axes, s
                     }
         }
         for (const double e : Backed(votes, MostVoted)) {
-            TryForm(s, MakeForm({a, b, c, 0, e, 0}, ShortestEdge, s.Control.MaxCell), {}, solutions, found);
+            TryForm(s, MakeForm({a, b, c, 0, e, 0}, ShortestEdge, LongestEdge(s)), {}, solutions, found);
         }
     }
 }

@@ -701,6 +701,29 @@ TEST(IndexingPeakLists, ForeignLinesAreLeftUnindexedAndReported)
     }
 }
 
+TEST(IndexingPeakLists, AnEdgeBeyondTheMaximumCellWhoseReflectionsTheGroupForbids)
+{
+    // c of 32.5 angstrom lies beyond the maximum cell of 25, but P212121 forbids 001, so that its reflections all
+    // lie within 25 angstrom; a group that allows 001 does not hold the cell.
+    const CellConstants erythromycin{10.772, 23.874, 32.515, 90, 90, 90};
+    const std::vector<float> lines = LinesOf("P212121 (19)", erythromycin, 20);
+    UseLines(lines);
+    Indexing = {};
+    IndexOptions options = Options(3, IndexingDepth::Routine, lines.back() + 0.02F);
+    options.Cell.ErrWindow = 0.1F;
+    ASSERT_EQ(options.Cell.MaxCell, 25);
+    RunIndexing(Indexing, options);
+    const int rank = RankOf(erythromycin);
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+    for (int i = 1; i <= Indexing.Hits.Count(); ++i) {
+        CellRec hit = Indexing.Hits[i];
+        hit.CellValid = false;
+        EXPECT_TRUE(CalcHKL(hit, {.HighDStar = 1.0F / 25, .MaxIndex = 4}).empty())
+            << SpaceGroupName(false, hit.SpaceGroup).toStdString() << " " << hit.Lengths[2];
+    }
+}
+
 TEST(IndexingPeakLists, TwoHundredLinesAsFastAsTwenty)
 {
     const std::vector<float> lines = LinesOf("P21/n (14) <b-unique>", Bethanechol, 200);

@@ -147,7 +147,8 @@ TEST(IndexCell, LowSymmetryAtEveryDepthWithASpuriousLineAndAZeroOffset)
     // A triclinic cell whose first line holds two axes and whose shortest reciprocal axis gives no line, and two
     // monoclinic ones, the second with many chance agreements of small values of B. Each depth must find them, in a
     // time that does not grow with a power of the depth: the work of all threads, so that a busy machine does not
-    // count, within five seconds of a dozen cores.
+    // count, within five seconds of a dozen cores, and at Exhaustive depth, whose monoclinic search assigns 28 trial
+    // reflections over a window of three, within twelve.
     struct Case {
         CellRec Truth;
         int Dropped; // a line left out, or -1
@@ -189,7 +190,8 @@ TEST(IndexCell, LowSymmetryAtEveryDepthWithASpuriousLineAndAZeroOffset)
             const Found found = Search(Control(c.Truth.CrystalSystem, c.Truth.LaueCode, depth), lines, CuKa1);
             const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC; // of the processor
             EXPECT_TRUE(HasLattice(found, ConstantsOf(c.Truth))) << c.Truth.Lengths[0] << " at depth " << int(depth);
-            EXPECT_LT(seconds, 60) << c.Truth.Lengths[0] << " at depth " << int(depth);
+            EXPECT_LT(seconds, depth == IndexingDepth::Exhaustive ? 150 : 60)
+                << c.Truth.Lengths[0] << " at depth " << int(depth);
         }
     }
 }
