@@ -44,10 +44,10 @@ CellRec CellOf(const Search& s, const Fit& fit)
                 cell.Angles[i] = float((*reduced)[3 + i]);
             }
     } else if (s.System == CrystalSystem::Monoclinic) {
-        // Only the centring and the glide planes are tied to the choice of a and c; 0k0 is not.
-        const bool free = s.Control.AxisSetting == 0 && std::ranges::all_of(std::views::iota(0, 11), [&](int i) {
-                              return s.Control.ReflConditions[std::size_t(i)] == 0;
-                          });
+        // The lattice is taken in the reduced mesh of a and c whatever axes it was found in: a setting of the group
+        // whose centring or glide is tied to the choice of a and c holds it there, and the other settings are groups
+        // of their own.
+        const bool free = s.Control.AxisSetting == 0;
         double a = cell.Lengths[0];
         double c = cell.Lengths[2];
         double beta = cell.Angles[1] * Radian;
