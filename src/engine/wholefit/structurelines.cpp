@@ -1,14 +1,37 @@
 // The lines of a structure phase from the program's one reflection calculator.
 
+#include "engine/model/plotstate.h"
+#include "engine/model/refdatabases.h"
 #include "engine/structures/calculation/powder.h"
+#include "engine/structures/cellmass.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/structuresettings.h"
 #include "engine/wholefit/wholefit.h"
 
 #include <algorithm>
 
 namespace kelo {
+
+namespace {
+
+/// I/Ic of the structure as the structure window calculates it, with the structure's own corrections: the constants of
+/// I/Ic belong to the intensity scale of that calculation, which the fitting's bare intensities are not on.
+float StructureRIR(Structure structure, const SymmetryOps& ops, double lambda, double from2T, double to2T)
+{
+    const int anode = PlotState.AnodeIndex;
+    StoreCellContents(structure.Header,
+                      CalcCellContents(structure, anode, StructSettings.ExtrapolateMac, RefDbOptions.PearsonHydrogens));
+    structure.Header.TwoThetaFrom = static_cast<float>(from2T);
+    structure.Header.TwoThetaTo = static_cast<float>(to2T);
+    CalcOptions options;
+    options.Purpose = CalcPurpose::Step;
+    const CalcResult result = CalcPowderPattern(structure, ops, {lambda, anode}, options);
+    return result.NoReflections ? 0 : result.RIR;
+}
+
+} // namespace
 
 StructureLines CalculateStructureLines(const Structure& structure, double lambda, double from2T, double to2T,
                                        const std::vector<ParamDescRec>& params)
@@ -27,10 +50,11 @@ StructureLines CalculateStructureLines(const Structure& structure, double lambda
     CalcOptions options;
     options.Purpose = CalcPurpose::Fitting;
     options.Derivatives = !params.empty();
-    const CalcResult result = CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), {lambda, 0}, options);
+    const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
+    const CalcResult result = CalcPowderPattern(s, ops, {lambda, 0}, options);
     StructureLines out;
     out.Params = params;
-    out.RIR = result.RIR;
+    out.RIR = StructureRIR(structure, ops, lambda, from2T, to2T);
     const ReflectionList& refls = result.Reflections;
     // Reflections weaker than the phase's cut-off, in percent of the strongest, are left out.
     double strongest = 0;

@@ -207,5 +207,15 @@ TEST_F(WholeFitMeasured, TheBruciteOfARoundRobinMixtureNeedsTheOrientationOfItsP
         EXPECT_NEAR(100 * oriented.Model.Phases[i].Rec.WtFraction, weighed[i], 2.0) << i;
 }
 
+TEST_F(WholeFitMeasured, AStructurePhaseHasTheIOverIcOfItsCalculatedPattern)
+{
+    // Corundum is the reference of I/Ic; the others as their cards give them for copper radiation.
+    for (const auto& [name, rir] : {std::pair{"corundum", 1.0}, {"zincite", 5.4}, {"fluorite", 4.6}}) {
+        const StructureLines lines = CalculateStructureLines(Cif(name), 1.54056, 5, 120, {});
+        ASSERT_FALSE(lines.Lines.empty()) << name;
+        EXPECT_NEAR(lines.RIR, rir, 0.15 * rir) << name;
+    }
+}
+
 } // namespace
 } // namespace kelo
