@@ -49,6 +49,7 @@ constexpr double SynchrotronWindow = 0.05; // degrees 2-theta per angstrom of wa
 struct BenchOptions {
     int Depth = 1;
     int MaxCell = 25;
+    int FomCutoff = 60;
     int Lines = 20;     // the angle limit lies just above this peak
     float Window = 0;   // 0: 0.3 degree for copper and longer wavelengths, else 0.05 degree per angstrom
     QString PeakFolder; // where the peak lists that were used are written as d-spacings
@@ -68,6 +69,8 @@ BenchOptions ParseOptions(const QStringList& arguments)
         options.Depth = ValInt(v);
     if (const QString v = value("--maxcell"); !v.isEmpty())
         options.MaxCell = ValInt(v);
+    if (const QString v = value("--fomcutoff"); !v.isEmpty())
+        options.FomCutoff = ValInt(v);
     if (const QString v = value("--lines"); !v.isEmpty())
         options.Lines = ValInt(v);
     if (const QString v = value("--window"); !v.isEmpty())
@@ -397,7 +400,7 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
         run.Cell.SystemOn[std::size_t(system)] = true;
     run.Cell.Depth = IndexingDepth(std::clamp(options.Depth, 0, 3));
     run.Cell.MaxCell = options.MaxCell;
-    run.Cell.FomCutoff = 60;
+    run.Cell.FomCutoff = std::clamp(options.FomCutoff, 5, 99);
     run.Cell.ErrWindow = options.Window > 0       ? options.Window
                          : known.Wavelength > 1.5 ? 0.3F
                                                   : float(SynchrotronWindow * known.Wavelength);
@@ -453,11 +456,11 @@ int IndexCases(const QStringList& arguments)
     return 0;
 }
 
-const Verb verb{
-    "index-cells",
-    "TRUTH.tsv|CASES.tsv [--depth 0-3] [--maxcell N] [--lines N] [--window DEG] [--sigmas S] [--cutoff PCT] "
-    "[--peaks-out DIR] [--references REFERENCES.tsv]",
-    IndexCases};
+const Verb verb{"index-cells",
+                "TRUTH.tsv|CASES.tsv [--depth 0-3] [--maxcell N] [--fomcutoff 5-99] [--lines N] [--window DEG] "
+                "[--sigmas S] [--cutoff PCT] "
+                "[--peaks-out DIR] [--references REFERENCES.tsv]",
+                IndexCases};
 
 } // namespace
 } // namespace kelo
