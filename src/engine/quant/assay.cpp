@@ -49,10 +49,18 @@ bool TakeMeasuredCounts()
 void FitPhaseLines()
 {
     EraseFits();
-    const bool fromOverlays = FitSetup.FromOverlays;
+    const FitSetupRec chosen = FitSetup;
     FitSetup.FromOverlays = true;
+    // A profile at every line of every phase, each with a width, shape and skewness of its own, leaves the fit free to
+    // share out the counts of overlapping lines in any way: where lines crowd, the smallest change of the counts moved
+    // the weights by several per cent. The profiles of one window take one width, shape and skewness, as the
+    // instrument gives them, and the phases their heights.
+    FitSetup.LockFlags[LockFwhm] = true;
+    FitSetup.LockFlags[LockShape] = true;
+    FitSetup.LockFlags[LockSkewness] = true;
     SetupFitPeaks();
-    FitSetup.FromOverlays = fromOverlays;
+    FitSetup.FromOverlays = chosen.FromOverlays;
+    FitSetup.LockFlags = chosen.LockFlags;
     CollectOverlayLines();
 }
 

@@ -68,5 +68,21 @@ TEST(RapidAssay, TheSamePowderWeighsTheSameAtAQuarterOfTheStepAndFourTimesTheCou
     EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
 }
 
+TEST(RapidAssay, TheProfilesOfAWindowShareOneShapeAndTheUsersChoiceStays)
+{
+    FitSetup.LockFlags = {};
+    FirstWeight(Mixture());
+    ASSERT_GE(FitCount(), 6);
+    for (const FitProfileRec& a : FitProfile)
+        for (const FitProfileRec& b : FitProfile) {
+            if (a.GroupNo != b.GroupNo)
+                continue;
+            EXPECT_EQ(a.Fwhm, b.Fwhm) << a.TwoTheta << " " << b.TwoTheta;
+            EXPECT_EQ(a.ShapeValue(), b.ShapeValue());
+            EXPECT_EQ(a.Skewness, b.Skewness);
+        }
+    EXPECT_EQ(FitSetup.LockFlags, decltype(FitSetup.LockFlags){});
+}
+
 } // namespace
 } // namespace kelo
