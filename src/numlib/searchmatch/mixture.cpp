@@ -196,8 +196,12 @@ private:
                         std::vector<Trial>& trials) const
     {
         const double spacing = who.Lines.LayerSpacing * std::exp(place.Strain);
+        // The fit soon takes the offset that the members share, which moves the order too; were it begun a good part
+        // of its breadth off the peak, its weak higher orders on the sharp peaks of other phases would hold it there.
+        const double offset = explanation.Offset() ? explanation.Offset()->Mean : place.Offset;
         for (std::size_t i = 0; i < m_evidence.Peaks.size(); ++i) {
-            const double d = BraggSpacing(m_evidence.Peaks[i].TwoTheta, m_evidence.Wavelength);
+            const double peak = m_evidence.Peaks[i].TwoTheta;
+            const double d = BraggSpacing(peak - offset * std::cos(peak * ThetaPerDegree), m_evidence.Wavelength);
             if (explanation[i].Openness >= OpenPeak && IsLayerSpacing(d)) {
                 Placement start = place;
                 start.Layer = std::log(d / spacing);

@@ -450,11 +450,11 @@ TEST(PhaseModel, TakesNoBandOfSwellingLayersForAFace)
 }
 
 // Adds a smectite whose layers stand `spacing` Å apart: broad basal orders, and bands that rise at d(hk) and tail off.
-void AddSmectite(Pattern& pattern, double spacing, double height)
+void AddSmectite(Pattern& pattern, double spacing, double height, double offset = 0)
 {
     Curve& counts = pattern.Counts;
     const auto add = [&](double d, double peakHeight, double width) {
-        const double angle = BraggAngle(d, pattern.Wavelength);
+        const double angle = BraggAngle(d, pattern.Wavelength) + offset;
         for (int i = 0; i < counts.Count(); ++i) {
             const double u = (counts.Angle(i) - angle) / width;
             counts.Values[i] += peakHeight * (0.6 * std::exp2(-4 * u * u) + 0.4 / (1 + 4 * u * u));
@@ -524,6 +524,31 @@ TEST(FullSM, FindsAClayWhoseLayersHoldLessWaterThanItsCard)
     EXPECT_LT(HitFor(clay, hits)->Fom, 100);
     // The ratio that the user is told is that of the layers' bands, which the water leaves as they are.
     EXPECT_NEAR(HitFor(clay, hits)->Ratio, 1, 0.003);
+}
+
+// The first order is tried on a peak where the pattern's offset puts it. Begun off the broad peak, the fit would be
+// held there by the weak higher orders that lie on the sharp peaks of other phases.
+TEST(FullSM, FindsAClayWhoseLayersHoldLessWaterInAPatternWithAnOffset)
+{
+    Options options;
+    options.OffsetWindow = 0.24;
+    for (const double offset : {-0.2, 0.2}) {
+        Pattern pattern = Measure({{{10, 3000}, {20, 2000}}, offset, Copper, 0, 0, 4});
+        AddSmectite(pattern, 12.5, 1500, offset);
+        for (const double order : {3.0, 4.0, 5.0}) {
+            const double angle = BraggAngle(12.5 / order, Copper) + offset + 0.04;
+            for (int i = 0; i < pattern.Counts.Count(); ++i)
+                pattern.Counts.Values[i] += 600 / (1 + 4 * Square((pattern.Counts.Angle(i) - angle) / 0.11));
+        }
+        std::mt19937 random(3);
+        for (double& count : pattern.Counts.Values)
+            count = std::poisson_distribution<int>(count)(random);
+        const std::size_t clay = Cards().size();
+        const std::vector<Hit> hits = FullSM(pattern, Database({Smectite}), options).value().Hits;
+        ASSERT_TRUE(HitFor(clay, hits)) << offset;
+        EXPECT_TRUE(HitFor(clay, hits)->Believed) << offset;
+        EXPECT_LT(HitFor(clay, hits)->Fom, 100) << offset;
+    }
 }
 
 // A clay is tried with its first order on each open peak where it could lie: an unknown peak there is one such start,
