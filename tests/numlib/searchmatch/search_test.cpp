@@ -510,14 +510,26 @@ TEST(Screen, PlacesASwellingClayByItsStrongestLine)
     }
 }
 
+// A Lorentzian of that height and width at half height.
+void AddLorentzian(Pattern& pattern, double angle, double height, double width)
+{
+    for (int i = 0; i < pattern.Counts.Count(); ++i)
+        pattern.Counts.Values[i] += height / (1 + 4 * Square((pattern.Counts.Angle(i) - angle) / width));
+}
+
+void AddNoise(Pattern& pattern)
+{
+    std::mt19937 random(3);
+    for (double& count : pattern.Counts.Values)
+        count = std::poisson_distribution<int>(count)(random);
+}
+
 TEST(FullSM, FindsAClayWhoseLayersHoldLessWaterThanItsCard)
 {
     // Its first order lies 7 % below the card's, far beyond the strain that a solid solution of range 0 allows.
     Pattern pattern = Measure({{{10, 3000}, {20, 2000}}, 0, Copper, 0, 0, 4});
     AddSmectite(pattern, 14, 1500);
-    std::mt19937 random(3);
-    for (double& count : pattern.Counts.Values)
-        count = std::poisson_distribution<int>(count)(random);
+    AddNoise(pattern);
     const std::size_t clay = Cards().size();
     const std::vector<Hit> hits = FullSM(pattern, Database({Smectite}), {}).value().Hits;
     EXPECT_EQ(Believed(hits), (Numbers{10, 20, clay}));
@@ -536,13 +548,9 @@ TEST(FullSM, FindsAClayWhoseLayersHoldLessWaterInAPatternWithAnOffset)
         Pattern pattern = Measure({{{10, 3000}, {20, 2000}}, offset, Copper, 0, 0, 4});
         AddSmectite(pattern, 12.5, 1500, offset);
         for (const double order : {3.0, 4.0, 5.0}) {
-            const double angle = BraggAngle(12.5 / order, Copper) + offset + 0.04;
-            for (int i = 0; i < pattern.Counts.Count(); ++i)
-                pattern.Counts.Values[i] += 600 / (1 + 4 * Square((pattern.Counts.Angle(i) - angle) / 0.11));
+            AddLorentzian(pattern, BraggAngle(12.5 / order, Copper) + offset + 0.04, 600, 0.11);
         }
-        std::mt19937 random(3);
-        for (double& count : pattern.Counts.Values)
-            count = std::poisson_distribution<int>(count)(random);
+        AddNoise(pattern);
         const std::size_t clay = Cards().size();
         const std::vector<Hit> hits = FullSM(pattern, Database({Smectite}), options).value().Hits;
         ASSERT_TRUE(HitFor(clay, hits)) << offset;
@@ -558,12 +566,8 @@ TEST(FullSM, ListsAClayByItsBestStart)
     for (const double unknown : {11.0, 16.5}) {
         Pattern pattern = Measure({{{10, 3000}, {20, 2000}}, 0, Copper, 0, 0, 4});
         AddSmectite(pattern, 14, 1500);
-        const double angle = BraggAngle(unknown, Copper);
-        for (int i = 0; i < pattern.Counts.Count(); ++i)
-            pattern.Counts.Values[i] += 800 / (1 + 4 * Square((pattern.Counts.Angle(i) - angle) / 0.2));
-        std::mt19937 random(3);
-        for (double& count : pattern.Counts.Values)
-            count = std::poisson_distribution<int>(count)(random);
+        AddLorentzian(pattern, BraggAngle(unknown, Copper), 800, 0.2);
+        AddNoise(pattern);
         const std::size_t clay = Cards().size();
         const std::vector<Hit> hits = FullSM(pattern, Database({Smectite}), {}).value().Hits;
         ASSERT_TRUE(HitFor(clay, hits)) << unknown;
