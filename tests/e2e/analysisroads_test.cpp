@@ -23,6 +23,7 @@
 #include "engine/structures/structurepattern.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/surface/printer.h"
+#include "gui/kit/controls/choices.h"
 #include "gui/kit/lists/tableview.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
@@ -467,6 +468,53 @@ TEST_F(AnalysisRoad, TheStructureDatabaseFromAddingStructuresToFindingOneAgain)
         Click("SDCheck");
     tabs.setCurrentIndex(1);
     EXPECT_THAT(PrintByButton("PrntOK", "road-structure-esd-report").toStdString(), HasSubstr("(esd)"));
+}
+
+/// Whether one of the first three hits has these edges, in any order, within 0.03 angstrom.
+bool AmongTheFirstThree(std::array<double, 3> edges)
+{
+    std::ranges::sort(edges);
+    for (int i = 1; i <= std::min(3, Indexing.Hits.Count()); ++i) {
+        std::array<double, 3> hit{};
+        std::ranges::copy(Indexing.Hits[i].Lengths, hit.begin());
+        std::ranges::sort(hit);
+        if (std::ranges::equal(hit, edges, [](double x, double y) { return std::abs(x - y) < 0.03; }))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(AnalysisRoad, MeasuredPatternsIndexAfterTheDefaultPeakSearch)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    // The default search also finds faint bumps of the background below the first line of the phase.
+    struct Road {
+        const char* File;
+        int System; // the one to tick beside the default ones, or -1
+        int Depth;
+        std::array<double, 3> Edges;
+    };
+    for (const Road& road : {Road{"patterns/standards/lab6_nist660_lab.xy", -1, 0, {4.157, 4.157, 4.157}},
+                             Road{"patterns/rockjock/barite.xy", 3, 2, {8.88, 5.45, 7.15}}}) {
+        SCOPED_TRACE(road.File);
+        StartWith(Work::Nothing);
+        ASSERT_NO_FATAL_FAILURE(Open(SharedData(road.File), PatternFormat::XYColumns));
+        PressInMainWindow("F2");
+        Click("SrchOK");
+        CloseWindow(WindowId::xPeak);
+        ASSERT_GT(PeakList.Count(), 40);
+
+        PressInMainWindow("Ctrl+Shift+F6");
+        ASSERT_TRUE(FormOpen(WindowId::xSHKL));
+        if (road.System >= 0)
+            Click(Indexed("CellType", road.System));
+        Click(Indexed("HKLSwap", road.Depth));
+        Click("IndexOK");
+        Settle();
+        EXPECT_TRUE(AmongTheFirstThree(road.Edges));
+        Shoot(QString("road-indexing-%1").arg(QFileInfo(road.File).baseName()));
+        CloseWindow(WindowId::xSHKL);
+    }
 }
 
 } // namespace

@@ -108,8 +108,9 @@ float ProposedAngleLimit(int& counted)
     const float end = CurrentScan.EndAngle;
     counted = 0;
     const PeakRec* last = nullptr;
+    const int faint = FaintPeakArea();
     for (const PeakRec& peak : PeakList)
-        if (peak.Tag == 0 && counted < ProposalPeaks) {
+        if (peak.Tag == 0 && peak.Area >= faint && counted < ProposalPeaks) {
             ++counted;
             last = &peak;
         }

@@ -15,8 +15,8 @@ void InitIndexing(IndexingState& state);
 /// that the lines come in twins that no cell explains until K-alpha-2 is stripped.
 bool PeaksComeInTwins(float angleLimit);
 
-/// The proposed angle limit: a degree above the ninth untagged peak, or the end of the pattern. `counted` gets the
-/// number of untagged peaks counted, at most 9.
+/// The proposed angle limit: a degree above the ninth untagged peak that is not too faint to index, or the end of the
+/// pattern. `counted` gets the number of those peaks counted, at most 9.
 float ProposedAngleLimit(int& counted);
 
 /// Restores the built-in indexing options of the working cell.

@@ -7,6 +7,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/macros.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/cellrefinement.h"
@@ -25,7 +26,8 @@ namespace kelo {
 
 namespace {
 
-constexpr float LowestPeak = 1.0F; // degrees 2-theta: peaks at or below are no lines
+constexpr float LowestPeak = 1.0F;  // degrees 2-theta: peaks at or below are no lines
+constexpr int FaintPeakPercent = 3; // of the largest area, in a laboratory pattern
 constexpr int LastGroupNumber = 230;
 constexpr int TrialIndex = 9; // the prototype's reflections
 constexpr int TrialLines = 60;
@@ -232,15 +234,27 @@ std::vector<int> SearchedGroups(CrystalSystem system)
     return groups;
 }
 
+int FaintPeakArea()
+{
+    if (PlotState.AnodeIndex >= UserAnode)
+        return 0;
+    int largest = 0;
+    for (const PeakRec& peak : PeakList)
+        if (peak.Tag == 0)
+            largest = std::max(largest, peak.Area);
+    return int(std::lround(double(largest) * FaintPeakPercent / 100));
+}
+
 std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, MostFixedPeaks + 1>& fixedMarks)
 {
     const float scale = PeakAreaPct(0).Height;
+    const int faint = FaintPeakArea();
     std::vector<ObsLine> lines;
     for (int i = 1; i <= PeakList.Count(); ++i) {
         const PeakRec& peak = PeakList[i];
         if (peak.TwoTheta > angleLimit)
             break;
-        if (peak.TwoTheta <= LowestPeak || peak.Tag != 0)
+        if (peak.TwoTheta <= LowestPeak || peak.Tag != 0 || peak.Area < faint)
             continue;
         ObsLine line{.Intensity = std::clamp(Scalar::Nearest(scale * float(peak.NetHeight())), 1, 100),
                      .DStar = float(ReciprocalD(peak.TwoTheta)),

@@ -30,8 +30,12 @@ bool IsDuplicateSG(int first, int g);
 /// not duplicates.
 std::vector<int> SearchedGroups(CrystalSystem system);
 
-/// The untagged peaks above 1 degree up to the angle limit, with their intensities in percent of the strongest.
-/// Peaks 1 to 6 with a fixed mark and indices bring those indices along.
+/// The area below which a peak of the current pattern is too faint to index: 3 % of the largest untagged area for a
+/// pattern measured with a tube's lines, where such peaks are mostly noise and traces of other phases; 0 otherwise.
+int FaintPeakArea();
+
+/// The untagged peaks above 1 degree up to the angle limit that are not too faint to index, with their intensities in
+/// percent of the strongest. Peaks 1 to 6 with a fixed mark and indices bring those indices along.
 std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, MostFixedPeaks + 1>& fixedMarks);
 
 /// Runs the search over the chosen systems and groups, adding its candidates to state.Hits. When it ends with a

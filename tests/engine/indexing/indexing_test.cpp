@@ -12,6 +12,7 @@
 #include "engine/model/cellgraph.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -162,6 +163,29 @@ TEST(IndexingHits, ALowerSymmetryDescriptionGivesWayToAHigherOne)
         SaveCell(Indexing, cell, false);
     }
     EXPECT_EQ(groups(), (std::vector<int>{other.SpaceGroup, cubic.SpaceGroup}));
+}
+
+TEST(IndexingRun, FaintPeaksOfATubesPatternAreNoLines)
+{
+    // Areas in percent of the largest: 2 % is too faint in a pattern of a tube's lines, 3 % is not.
+    const std::vector<std::pair<float, int>> peaks{{10, 2}, {20, 100}, {25, 3}, {30, 50}};
+    const int anode = PlotState.AnodeIndex;
+    for (const bool ownWavelength : {false, true}) {
+        PlotState.AnodeIndex = ownWavelength ? UserAnode : 0;
+        PeakList.Clear();
+        for (const auto& [angle, area] : peaks)
+            PeakList.Add({.TwoTheta = angle, .Height = area * 10, .Area = area * 100});
+        std::vector<float> angles;
+        for (const ObsLine& line : ObservedLines(40, Indexing.FixedMarks))
+            angles.push_back(line.TwoTheta);
+        int counted = 0;
+        ProposedAngleLimit(counted);
+        const std::vector<float> expected =
+            ownWavelength ? std::vector<float>{10, 20, 25, 30} : std::vector<float>{20, 25, 30};
+        EXPECT_EQ(angles, expected);
+        EXPECT_EQ(counted, ownWavelength ? 4 : 3);
+    }
+    PlotState.AnodeIndex = anode;
 }
 
 TEST(IndexingRun, TooFewPeaksSearchNothing)

@@ -53,25 +53,26 @@ TEST(MeasuredIndexing, LanthanumHexaborideIsCubic)
     FindPeaksOfLaB6();
     int counted = 0;
     const float limit = ProposedAngleLimit(counted);
-    ASSERT_NEAR(limit, 68.2, 0.1); // ten peaks, two of them faint and none of LaB6's lines
+    // Nine of LaB6's lines: the two faint peaks among them, which are none of its lines, are not counted.
+    ASSERT_NEAR(limit, 72.7, 0.1);
+    EXPECT_EQ(counted, 9);
 
-    // The default options: cubic, hexagonal and tetragonal, at Rapid depth.
+    // The default options: cubic, hexagonal and tetragonal, at Rapid depth. The faint peaks are left out of the lines.
     Indexing = {};
     RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = limit});
-    const int rank = RankOfCubicCell();
-    EXPECT_GE(rank, 1);
-    EXPECT_LE(rank, 5);
-    // Over the whole pattern the two faint peaks weigh less, and the cubic cell comes first.
+    EXPECT_EQ(Indexing.Observed.size(), 9U);
+    EXPECT_EQ(RankOfCubicCell(), 1);
+    // Over the whole pattern too.
     Indexing = {};
     RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = CurrentScan.EndAngle});
     EXPECT_EQ(RankOfCubicCell(), 1);
 
-    // Its eight lines alone, at every depth: their shift is taken for a zero offset.
+    // Its nine lines alone, at every depth: their shift is taken for a zero offset.
     std::vector<PeakRec> strong;
     for (const PeakRec& peak : PeakList)
         if (peak.TwoTheta < limit && peak.NetHeight() > CurrentScan.MaxCount / 20)
             strong.push_back(peak);
-    ASSERT_EQ(strong.size(), 8U);
+    ASSERT_EQ(strong.size(), 9U);
     PeakList.Assign(strong);
     for (const IndexingDepth depth : {IndexingDepth::Rapid, IndexingDepth::Extensive}) {
         Indexing = {};
