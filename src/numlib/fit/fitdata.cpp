@@ -30,12 +30,8 @@ IndexSpan FitWindow::Reach(const ProfileCurve& curve) const
 
 void FitWindow::Add(const ProfileCurve& curve, std::span<double> pattern) const
 {
-    Add(curve, Reach(curve), pattern);
-}
-
-void FitWindow::Add(const ProfileCurve& curve, IndexSpan points, std::span<double> pattern) const
-{
-    for (std::size_t i = points.Begin; i < points.End; ++i)
+    const auto [begin, end] = Reach(curve);
+    for (std::size_t i = begin; i < end; ++i)
         pattern[i] += curve.At(Angle(i));
 }
 

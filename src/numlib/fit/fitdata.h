@@ -44,9 +44,8 @@ public:
     const std::optional<Doublet>& Ka2() const { return m_doublet; }
 
     IndexSpan Reach(const ProfileCurve& curve) const;
-    /// Adds a profile to a calculated pattern of these points: over its reach, or over the points given.
+    /// Adds a profile to a calculated pattern of these points.
     void Add(const ProfileCurve& curve, std::span<double> pattern) const;
-    void Add(const ProfileCurve& curve, IndexSpan points, std::span<double> pattern) const;
     /// The sum of its K-alpha-1 line over these points.
     double Area(const ProfileCurve& curve) const;
     /// The weighted R of a calculated pattern, as a fraction.

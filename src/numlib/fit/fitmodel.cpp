@@ -47,11 +47,13 @@ FitModel::FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const 
         profile.InRange = InFitRange(setup, profile);
         if (profile.InRange) {
             const double anchor = place < anchors.size() ? anchors[place] : profile.TwoTheta;
-            const ProfileValues values = ValuesOf(profile);
-            const IndexSpan reach = m_window.Reach(ProfileCurve(profile.ShapeKind, values, m_window.Ka2()));
-            m_members.push_back({&profile, static_cast<int>(place), values, anchor, {}, reach});
-            m_reachedPoints += reach.End - reach.Begin;
+            m_members.push_back({&profile, static_cast<int>(place), ValuesOf(profile), anchor, {}});
         }
+    }
+
+    for (const Member& member : m_members) {
+        const auto [begin, end] = m_window.Reach(ProfileCurve(member.Record->ShapeKind, member.Fixed, m_window.Ka2()));
+        m_reachedPoints += end - begin;
     }
 
     // The variables that reach across the range come last, which leaves the normal matrix banded above them.
@@ -192,14 +194,8 @@ std::vector<double> FitModel::Pattern(const Variables& variables) const
             pattern[i] = pattern[i] * x + variables[term];
     }
     for (const Member& member : m_members)
-        m_window.Add(Curve(member, variables), member.Reach, pattern);
+        m_window.Add(Curve(member, variables), pattern);
     return pattern;
-}
-
-void FitModel::FollowReach(const Variables& variables)
-{
-    for (Member& member : m_members)
-        member.Reach = m_window.Reach(Curve(member, variables));
 }
 
 std::vector<FitModel::Column> FitModel::Jacobian(const Variables& variables) const
@@ -212,7 +208,7 @@ std::vector<FitModel::Column> FitModel::Jacobian(const Variables& variables) con
         for (std::size_t k = batch.First; k < batch.End; ++k) {
             const Member& member = m_members[k];
             const ProfileCurve curve = Curve(member, variables);
-            const auto [begin, end] = member.Reach;
+            const auto [begin, end] = m_window.Reach(curve);
             slopes.resize(end - begin);
             for (std::size_t i = begin; i < end; ++i)
                 slopes[i - begin] = curve.SlopesAt(m_window.Angle(i));

@@ -31,10 +31,6 @@ public:
     const FitWindow& Window() const { return m_window; }
     Variables Start() const;
     std::vector<double> Pattern(const Variables& variables) const;
-    /// Lets each profile cover the points within its reach at these values. Until the next call the points stay
-    /// those: a trial whose width or position carried the reach over a point would otherwise gain or lose that
-    /// point's share of the profile, a step in the sum of squares that no slope foretells.
-    void FollowReach(const Variables& variables);
     Linearisation Linearise(const Variables& variables, std::span<const double> pattern) const;
 
     /// Whether a variable lies on the bound towards which it is pulled.
@@ -67,7 +63,6 @@ private:
         ProfileValues Fixed;
         double Anchor;                                       // the position around which it may move
         std::array<std::optional<std::size_t>, 5> Variables; // by EsdIndex; none where the value is fixed
-        IndexSpan Reach;                                     // the points that it covers
     };
 
     /// The weighted derivatives by one variable, over the points that one profile reaches.

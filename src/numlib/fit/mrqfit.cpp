@@ -154,7 +154,7 @@ std::vector<double> Variances(Linearisation normal)
 
 FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data, const FitOptions& options)
 {
-    FitModel model(setup, profiles, data, options.Threads, options.Anchors);
+    const FitModel model(setup, profiles, data, options.Threads, options.Anchors);
     Trial best(model, model.Start());
     const double totalVariance = model.Window().TotalVariance();
     const auto rOf = [&](const Trial& trial) {
@@ -187,9 +187,7 @@ FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const F
             const double promised = PromisedGain(normal, *step, damping.Value());
             damping.AfterSuccess(promised > 0 ? gain / promised : 0);
             const bool settled = gain <= LeastGain * trial.ChiSquare && Negligible(*step, best.Variables);
-            // The next steps cover the points that the profiles now reach, and are judged against this fit over them.
-            model.FollowReach(trial.Variables);
-            best = Trial(model, std::move(trial.Variables));
+            best = std::move(trial);
             normal = model.Linearise(best.Variables, best.Pattern);
             model.Store(best.Variables);
             // The first step only starts the fit: those who watch are told of the improvements after it.

@@ -1,6 +1,5 @@
 #include "numlib/fit/calcfit.h"
 #include "numlib/fit/fitbackground.h"
-#include "numlib/fit/fitmodel.h"
 #include "numlib/fit/mrqfit.h"
 
 #include <gmock/gmock.h>
@@ -290,34 +289,6 @@ TEST(MRQFit, ProfilesStayNearWhereTheFitFoundThem)
     EXPECT_NEAR(fittedAt({}), 68.5, 1e-3);
     // A width from where the fit began, however far the record has moved since.
     EXPECT_LE(fittedAt({68.3F}), 68.4 + 1e-4);
-}
-
-// A Pearson VII of a low exponent still has a hundredth of its height at the end of its reach, where a trial step of
-// its width would add or drop a whole point; the fit judges its steps over the points where the last step began.
-TEST(FitModel, AStepOfTheWidthAcrossTheEndOfTheReachMovesThePatternSmoothly)
-{
-    const std::vector truth{Profile(ProfileShape::PearsonVII, 68.5F, 10000, 0.05F, 0.6F)};
-    Measurement measurement(truth, std::nullopt);
-    measurement.Setup.FitKa2 = false;
-    auto profiles = truth;
-    FitModel model(measurement.Setup, profiles, measurement.Data());
-    FitModel::Variables inside = model.Start();
-    constexpr std::size_t Width = 2;
-    constexpr double EdgePoint = 67.5; // the reach ends 20 widths before the top
-    inside[Width] = (68.5 - EdgePoint - 1e-7) / 20;
-    FitModel::Variables beyond = inside;
-    beyond[Width] += 2e-7 / 20;
-    const auto edge = static_cast<std::size_t>(std::lround((EdgePoint - Start) / Step));
-
-    model.FollowReach(inside);
-    const std::vector<double> before = model.Pattern(inside);
-    const std::vector<double> after = model.Pattern(beyond);
-    for (std::size_t i = 0; i < before.size(); ++i)
-        EXPECT_NEAR(after[i], before[i], 1e-3) << i;
-
-    const double background = model.Pattern(inside)[edge];
-    model.FollowReach(beyond);
-    EXPECT_GT(model.Pattern(beyond)[edge] - background, 50); // the point is now covered
 }
 
 TEST(MRQFit, HeightsThatTheCountsCannotCarryAreReported)
