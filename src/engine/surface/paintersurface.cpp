@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <exception>
 #include <numbers>
 
 namespace kelo {
@@ -559,11 +558,11 @@ void PainterSurface::BeginCurves()
     ++m_batches;
 }
 
-void PainterSurface::EndCurves()
+void PainterSurface::EndCurves(bool failing)
 {
     if (--m_batches > 0)
         return;
-    if (std::uncaught_exceptions() > 0)
+    if (failing)
         m_kept.clear(); // the drawing failed, and a second fault would end the program
     else
         DrawKeptCurves();
@@ -669,6 +668,7 @@ void PainterSurface::Hatch(const QPainterPath& figure, const Fill& fill)
     m_clipKnown = false;
     for (const QLineF& line : HatchLines(figure.boundingRect() & Bounds(), fill.Style))
         PlotLine(line.p1(), line.p2(), {fill.Color});
+    DrawKeptCurves(); // the outline goes over the lines, and the painter draws it
     m_painter.restore();
     m_clipKnown = false;
 }

@@ -46,7 +46,7 @@ private:
     void PushClip(const QRectF& rect) override;
     void PopClip() override;
     void BeginCurves() override;
-    void EndCurves() override;
+    void EndCurves(bool failing) override;
     void DrawKeptCurves();
 
     bool IsRaster() const { return Kind() == Medium::Screen; }

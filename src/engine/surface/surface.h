@@ -11,6 +11,7 @@
 
 #include <QRectF>
 
+#include <exception>
 #include <span>
 
 class QImage;
@@ -71,7 +72,8 @@ private:
     virtual void PushClip(const QRectF& rect) = 0;
     virtual void PopClip() = 0;
     virtual void BeginCurves() {}
-    virtual void EndCurves() {}
+    /// `failing` where a fault that arose while the batch lived unwinds.
+    virtual void EndCurves(bool /*failing*/) {}
 
     Medium m_medium;
     QSizeF m_size;
@@ -98,10 +100,11 @@ public:
     CurveBatch(const CurveBatch&) = delete;
     CurveBatch& operator=(const CurveBatch&) = delete;
     // What drawing them throws goes on, as it would from the drawing itself.
-    ~CurveBatch() noexcept(false) { m_surface.EndCurves(); }
+    ~CurveBatch() noexcept(false) { m_surface.EndCurves(std::uncaught_exceptions() > m_faults); }
 
 private:
     Surface& m_surface;
+    int m_faults = std::uncaught_exceptions(); // a batch may be drawn while an earlier fault unwinds
 };
 
 } // namespace kelo

@@ -14,9 +14,13 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace kelo {
 namespace {
@@ -254,14 +258,15 @@ TEST(PainterSurface, ClipsNestAndEnd)
     EXPECT_EQ(image.pixelColor(35, 35), QColor(Qt::blue));
 }
 
-// Curves and lines kept and drawn together cover one another, and what is drawn between and after them, as when each is
-// drawn at once; also where a clip cuts them and where their columns are shared out among threads.
-TEST(PainterSurface, CurvesAndLinesDrawnTogetherLookAsEachDrawnAtOnce)
+constexpr std::array DenseColors{Qt::red,      Qt::darkGreen, Qt::blue,        Qt::black,
+                                 Qt::darkCyan, Qt::gray,      Qt::darkMagenta, Qt::darkYellow};
+
+// Four noisy curves with a peak each, in twips, two points in each column of 15 twips.
+std::vector<std::vector<QPointF>> DenseCurves()
 {
-    constexpr double Ratio = 2;
     std::mt19937 random(11);
     std::uniform_real_distribution<double> uniform;
-    std::vector<std::vector<QPointF>> curves(4); // twips, two points in each column of 15 twips
+    std::vector<std::vector<QPointF>> curves(4);
     for (std::size_t number = 0; number < curves.size(); ++number) {
         for (int column = 0; column < 600; ++column) {
             const double peak = 1800 * std::exp(-std::pow((column - 150.0 * double(number + 1)) / 9, 2));
@@ -270,34 +275,49 @@ TEST(PainterSurface, CurvesAndLinesDrawnTogetherLookAsEachDrawnAtOnce)
                                             2800 - 300 * double(number) - peak - 200 * uniform(random));
         }
     }
-    const std::array<QColor, 6> colors{Qt::red, Qt::darkGreen, Qt::blue, Qt::black, Qt::darkCyan, Qt::gray};
-    const auto picture = [&](bool together) {
-        QImage image(QSize(600, 200) * Ratio, QImage::Format_RGB32);
-        image.setDevicePixelRatio(Ratio);
-        image.fill(Qt::white);
+    return curves;
+}
+
+// The curves, sticks and lines between and over them, with a clip that cuts one curve, a hatched box drawn with them
+// and a box after them; in a batch or each drawn at once.
+QImage DensePicture(const std::vector<std::vector<QPointF>>& curves, double ratio, bool together)
+{
+    QImage image((QSizeF(600, 200) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    {
         QPainter painter(&image);
         PainterSurface surface(painter);
         std::optional<CurveBatch> batch;
         if (together)
             batch.emplace(surface);
-        surface.PlotPolyline(curves[0], {colors[0]});
-        surface.PlotPolyline(curves[1], {colors[1]});
+        surface.PlotPolyline(curves[0], {DenseColors[0]});
+        surface.PlotPolyline(curves[1], {DenseColors[1]});
         surface.PlotVLine(4000, 0, 3000, {Qt::magenta, 3});
         for (int stick = 0; stick < 40; ++stick)
-            surface.PlotVLine(100 + 220 * stick, 3000, 600 + 50 * (stick % 9), {stick < 30 ? Qt::darkCyan : Qt::gray});
+            surface.PlotVLine(100 + 220 * stick, 3000, 600 + 50 * (stick % 9),
+                              {stick < 30 ? DenseColors[4] : DenseColors[5]});
         {
             const ClipScope clip(surface, {1500, 0, 4000, 3000});
-            surface.PlotPolyline(curves[2], {colors[2]});
+            surface.PlotPolyline(curves[2], {DenseColors[2]});
         }
-        surface.PlotPolyline(curves[3], {colors[3]});
+        surface.PlotPolyline(curves[3], {DenseColors[3]});
+        surface.PlotRect({7600, 400, 1500, 1200}, {DenseColors[6], 3}, {DenseColors[7], FillStyle::Cross});
         batch.reset();
         surface.FillRect({6000, 1000, 1500, 600}, Qt::cyan);
-        return image;
-    };
-    const QImage once = picture(false);
-    const QImage together = picture(true);
-    EXPECT_EQ(ComparePictures(together, once).Different, 0);
-    for (const QColor& color : colors) {
+    }
+    return image;
+}
+
+// Curves and lines kept and drawn together cover one another, and what is drawn between and after them, as when each is
+// drawn at once; also where a clip cuts them and where their columns are shared out among threads.
+TEST(PainterSurface, CurvesAndLinesDrawnTogetherLookAsEachDrawnAtOnce)
+{
+    const std::vector<std::vector<QPointF>> curves = DenseCurves();
+    const QImage once = DensePicture(curves, 2, false);
+    const QImage together = DensePicture(curves, 2, true);
+    EXPECT_TRUE(together == once);
+    for (const QColor color : DenseColors) {
         int count = 0;
         for (int y = 0; y < once.height(); ++y) {
             for (int x = 0; x < once.width(); ++x)
@@ -305,6 +325,79 @@ TEST(PainterSurface, CurvesAndLinesDrawnTogetherLookAsEachDrawnAtOnce)
         }
         EXPECT_GT(count, 100) << qPrintable(color.name());
     }
+}
+
+// Pictures painted on several threads at once, each sharing its columns out where the helpers are free, are those
+// painted one at a time.
+TEST(PainterSurface, PicturesPaintedOnSeveralThreadsAtOnceAreThoseOfOne)
+{
+    const std::vector<std::vector<QPointF>> curves = DenseCurves();
+    const std::array<double, 3> ratios{1, 2, 3.5};
+    std::vector<QImage> alone;
+    for (const double ratio : ratios)
+        alone.push_back(DensePicture(curves, ratio, false));
+    std::atomic<int> wrong = 0;
+    const auto paint = [&] {
+        for (int round = 0; round < 6; ++round) {
+            for (std::size_t index = 0; index < ratios.size(); ++index)
+                wrong += DensePicture(curves, ratios[index], true) != alone[index];
+        }
+    };
+    std::vector<std::thread> painters;
+    for (int thread = 0; thread < 3; ++thread)
+        painters.emplace_back(paint);
+    paint();
+    for (std::thread& painter : painters)
+        painter.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+// A batch ended by a fault leaves its curves undrawn and lets the fault go on; one that begins and ends while an
+// earlier fault unwinds draws them.
+TEST(PainterSurface, OnlyAFaultInsideABatchLeavesItsCurvesUndrawn)
+{
+    const std::vector<std::vector<QPointF>> curves = DenseCurves();
+    const auto blank = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                    return false;
+            }
+        }
+        return true;
+    };
+    QImage image(600, 200, QImage::Format_RGB32);
+    const auto draw = [&] {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PainterSurface surface(painter);
+        const CurveBatch batch(surface);
+        surface.PlotPolyline(curves[0], {Qt::red, 3});
+    };
+    EXPECT_THROW(
+        {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            PainterSurface surface(painter);
+            const CurveBatch batch(surface);
+            surface.PlotPolyline(curves[0], {Qt::red, 3});
+            throw std::runtime_error("fault");
+        },
+        std::runtime_error);
+    EXPECT_TRUE(blank(image));
+
+    struct DrawsWhenItEnds {
+        const std::function<void()>& Draw;
+        ~DrawsWhenItEnds() { Draw(); }
+    };
+    const std::function<void()> drawing = draw;
+    EXPECT_THROW(
+        {
+            const DrawsWhenItEnds ends{drawing};
+            throw std::runtime_error("fault");
+        },
+        std::runtime_error);
+    EXPECT_FALSE(blank(image));
 }
 
 TEST(ShareOut, DoesEveryShareOnceAndPassesOnWhatOneThrows)
