@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -19,8 +20,11 @@ public:
     {
         const unsigned cores = std::thread::hardware_concurrency();
         const unsigned helpers = std::min(MostHelpers, cores > 1 ? cores - 1 : 0);
-        for (unsigned i = 0; i < helpers; ++i)
-            m_helpers.emplace_back([this] { Help(); });
+        try {
+            for (unsigned i = 0; i < helpers; ++i)
+                m_helpers.emplace_back([this] { Help(); });
+        } catch (const std::system_error&) { // the system has no more threads to give: do with those made
+        }
     }
 
     Crew(const Crew&) = delete;
@@ -115,8 +119,10 @@ private:
 void ShareOut(std::size_t shares, const std::function<void(std::size_t)>& work)
 {
     static Crew crew;
-    std::unique_lock use(crew.Use(), std::try_to_lock);
-    if (shares < 2 || !crew.HasHelpers() || !use.owns_lock()) {
+    // A share that shares out again does so itself: the crew is busy with the call it belongs to.
+    thread_local bool sharing = false;
+    std::unique_lock use(crew.Use(), std::defer_lock);
+    if (shares < 2 || !crew.HasHelpers() || sharing || !use.try_lock()) {
         std::exception_ptr fault;
         for (std::size_t share = 0; share < shares; ++share) {
             try {
@@ -130,6 +136,10 @@ void ShareOut(std::size_t shares, const std::function<void(std::size_t)>& work)
             std::rethrow_exception(fault);
         return;
     }
+    sharing = true;
+    const struct Ended {
+        ~Ended() { sharing = false; }
+    } ended;
     crew.Run(shares, work);
 }
 
