@@ -14,6 +14,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -434,6 +435,23 @@ TEST(ShareOut, DoesEveryShareOnceAndPassesOnWhatOneThrows)
     });
     EXPECT_EQ(inner, 4 * 9);
     EXPECT_EQ(thrown, 4);
+
+    // Calls from several threads at once, one of them with the crew and the others alone, short and long.
+    std::atomic<int> wrong = 0;
+    const auto calls = [&wrong](std::size_t seed) {
+        for (std::size_t call = 0; call < 300; ++call) {
+            std::vector<int> counts(2 + (seed * 7 + call * 13) % 40);
+            ShareOut(counts.size(), [&counts](std::size_t share) { ++counts[share]; });
+            wrong += static_cast<int>(std::ranges::count_if(counts, [](int count) { return count != 1; }));
+        }
+    };
+    std::vector<std::thread> callers;
+    for (std::size_t thread = 1; thread < 4; ++thread)
+        callers.emplace_back(calls, thread);
+    calls(0);
+    for (std::thread& caller : callers)
+        caller.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(MetafileSurface, HasAValidPlaceableHeader)
