@@ -33,6 +33,7 @@
 #include "platform/error.h"
 #include "platform/numberparse.h"
 #include "platform/textfile.h"
+#include "variation.h"
 #include "verb.h"
 
 #include <QRegularExpression>
@@ -59,38 +60,6 @@ bool AssayByMacro()
     MacroIndex = 1;
     RunTaskMacro();
     return std::ranges::any_of(RefOverlay, [](const OverlayRec& phase) { return phase.WtPct > 0; });
-}
-
-/// What is done to each pattern before it is identified: its counts multiplied, its step divided (the counts in
-/// between taken on the straight line between the measured points) and its angles shifted.
-struct Variation {
-    double Counts = 1;
-    int StepParts = 1;
-    double Zero = 0;
-};
-
-void Vary(const Variation& variation)
-{
-    if (variation.Counts == 1 && variation.StepParts == 1 && variation.Zero == 0)
-        return;
-    Pattern scan = CurrentScan;
-    const int parts = std::max(variation.StepParts, 1);
-    CountArray counts;
-    for (int point = 0; point < scan.NumPoints(); ++point) {
-        for (int part = 0; part < parts && (part == 0 || point + 1 < scan.NumPoints()); ++part) {
-            const double next = point + 1 < scan.NumPoints() ? scan.Counts[point + 1] : scan.Counts[point];
-            const double share = double(part) / parts;
-            counts.push_back(qRound(variation.Counts * (scan.Counts[point] * (1 - share) + next * share)));
-        }
-    }
-    scan.Counts = std::move(counts);
-    scan.Weights.clear();
-    scan.StepSize /= float(parts);
-    scan.StartAngle += float(variation.Zero);
-    scan.UpdateExtent();
-    const bool doublet = Ka2Present;
-    InstallPattern(std::move(scan), ScanOrigin::Derived);
-    Ka2Present = doublet;
 }
 
 /// A mixture whose weighed fractions sum to the whole specimen; a specimen with amorphous content or a phase that the
@@ -143,9 +112,7 @@ Options ReadOptions(const QStringList& arguments)
     options.Macro = arguments.contains("--macro");
     if (arguments.contains("--set"))
         options.OnlySet = arguments.value(arguments.indexOf("--set") + 1);
-    options.Change.Counts = value("--counts").value_or(options.Change.Counts);
-    options.Change.StepParts = int(value("--step-parts").value_or(options.Change.StepParts));
-    options.Change.Zero = value("--zero").value_or(options.Change.Zero);
+    options.Change = ReadVariation(arguments);
     return options;
 }
 
@@ -273,7 +240,8 @@ int QuantifyCases(const QStringList& arguments)
     ForEachCase(arguments[1], [&](const CaseField& field) {
         if (!IsWeighedMixture(field) || (options.OnlySet && field("set") != *options.OnlySet))
             return;
-        Vary(options.Change);
+        if (!options.Change.IsNone())
+            InstallVaried(CurrentScan, options.Change);
         const bool done = Assay(options.Macro, database);
         PrintWeights(field("file"), done);
         Compare(field, done, namesakes, sets[field("set")]);

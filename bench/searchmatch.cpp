@@ -1,52 +1,130 @@
 // Searches measured patterns of known phases. Prints for each its file, the milliseconds and its hits in "Most-Likely"
 // order, with a * after those that the analysis checked. All cases use the shipped preset for an unknown specimen.
+// The patterns can be varied first: more counts, a finer step, a zero error. Standard error then gets, per set of the
+// cases, the patterns whose checked cards differ from those of the plain pattern; and always those of the twin scans
+// of one specimen (files named alike but for the scan's minutes) whose checked cards differ.
 
 #include "engine/model/searchmatch.h"
 
 #include "cases.h"
 #include "engine/core/folders.h"
+#include "engine/model/scans.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/searchmatch/files/smpreset.h"
 #include "engine/searchmatch/searchmatch.h"
 #include "engine/structures/atomdata.h"
 #include "platform/error.h"
 #include "platform/numberparse.h"
+#include "variation.h"
 #include "verb.h"
 
+#include <QRegularExpression>
+
 #include <cstdio>
+#include <map>
 
 namespace kelo {
 namespace {
+
+struct Search {
+    QStringList Hits;    // reference ids in "Most-Likely" order, a * after the checked ones
+    QStringList Checked; // their ids, sorted
+    double Time = 0;     // milliseconds
+};
+
+Search SearchCurrent(int database)
+{
+    Search search;
+    SMHits.Clear();
+    search.Time = Milliseconds([&] {
+        DoSearchMatch(SMMode::Databases, database);
+        RunSearchMatch();
+    });
+    for (const CardEntry& hit : SMHits) {
+        const QString id = ReadPattern(hit).value().Note;
+        search.Hits << id + (hit.Checked ? "*" : "");
+        if (hit.Checked)
+            search.Checked << id;
+    }
+    search.Checked.sort();
+    return search;
+}
+
+/// The specimen of a scan that has a twin of other minutes; empty for others.
+QString TwinKey(const QString& file)
+{
+    static const QRegularExpression minutes(QStringLiteral("_\\d+min(?=\\.[^.]*$)"));
+    QString key = file;
+    return key.replace(minutes, QString()) != file ? key : QString();
+}
+
+struct SetTally {
+    int Patterns = 0;
+    QStringList Changed;                  // files whose checked cards differ from the plain pattern's
+    std::map<QString, QStringList> Twins; // checked cards of each twin's scans, by specimen
+};
+
+void Report(const std::map<QString, SetTally>& sets, bool varied)
+{
+    for (const auto& [name, set] : sets) {
+        QStringList twins;
+        int pairs = 0;
+        for (const auto& [specimen, scans] : set.Twins) {
+            if (scans.size() < 2)
+                continue;
+            ++pairs;
+            if (scans.count(scans.front()) != scans.size())
+                twins << specimen;
+        }
+        if (varied)
+            std::fprintf(stderr, "%s: %d patterns, %lld whose checked cards change: %s\n", qPrintable(name),
+                         set.Patterns, static_cast<long long>(set.Changed.size()), qPrintable(set.Changed.join(u' ')));
+        if (pairs > 0)
+            std::fprintf(stderr, "%s: %d twin scans, %lld whose checked cards differ: %s\n", qPrintable(name), pairs,
+                         static_cast<long long>(twins.size()), qPrintable(twins.join(u' ')));
+    }
+}
 
 int SearchCases(const QStringList& arguments)
 {
     if (arguments.size() < 2)
         throw Error(ErrorNumber::InvalidArgument, "searchmatch needs the references and the cases");
     const qsizetype cardsOption = arguments.indexOf("--cards");
+    const Variation variation = ReadVariation(arguments);
     UserNameSetup();
     LoadAtomData();
     const int database = BuildDatabase(arguments[0], cardsOption < 0 ? 0 : ValInt(arguments.value(cardsOption + 1)));
     if (!ReadSMPreset(UnknownSpecimenPreset))
         throw Error(ErrorNumber::InvalidArgument, "the shipped preset is missing");
 
+    std::map<QString, SetTally> sets;
     ForEachCase(arguments[1], [&](const CaseField& field) {
         if (arguments.contains("--chemistry"))
             AllowOnly(field("elements").split(u' '));
 
-        SMHits.Clear();
-        const double time = Milliseconds([&] {
-            DoSearchMatch(SMMode::Databases, database);
-            RunSearchMatch();
-        });
-        QStringList hits;
-        for (const CardEntry& hit : SMHits)
-            hits << ReadPattern(hit).value().Note + (hit.Checked ? "*" : "");
-        std::printf("%s\t%.1f\t%s\n", qPrintable(field("file")), time, qPrintable(hits.join(u' ')));
+        SetTally& set = sets[field("set")];
+        ++set.Patterns;
+        QStringList plain;
+        if (!variation.IsNone()) {
+            const Pattern measured = CurrentScan;
+            plain = SearchCurrent(database).Checked;
+            InstallVaried(measured, variation);
+        }
+        const Search search = SearchCurrent(database);
+        std::printf("%s\t%.1f\t%s\n", qPrintable(field("file")), search.Time, qPrintable(search.Hits.join(u' ')));
+        if (!variation.IsNone() && search.Checked != plain)
+            set.Changed << field("file");
+        if (const QString twin = TwinKey(field("file")); !twin.isEmpty())
+            set.Twins[twin] << search.Checked.join(u' ');
     });
+    Report(sets, !variation.IsNone());
     return 0;
 }
 
-const Verb verb{"searchmatch", "REFERENCES.tsv CASES.tsv [--chemistry] [--cards N]", SearchCases};
+const Verb verb{"searchmatch",
+                "REFERENCES.tsv CASES.tsv [--chemistry] [--cards N] [--counts FACTOR] [--step-parts N] "
+                "[--zero DEGREES]",
+                SearchCases};
 
 } // namespace
 } // namespace kelo
