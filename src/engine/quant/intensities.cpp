@@ -29,7 +29,6 @@ struct Profile {
     double Measure = 0;
     double Variance = 0;
     float Width = 0;
-    int Peak = 0; // the peak that it belongs to
 };
 
 /// What a group of overlapping profiles measures, and how much reference intensity of each phase lies under it.
@@ -104,16 +103,53 @@ float LineShift(const std::vector<LineRec>& lines, const std::vector<Profile>& p
     return shifts[shifts.size() / 2];
 }
 
-/// Joins profiles that overlap into peaks; returns their number.
-int JoinOverlaps(std::vector<Profile>& profiles)
+/// Whether a line is strong enough that a profile was fitted at it, as the fit starts one at each such line.
+bool IsFittedLine(const LineRec& line)
 {
+    return 100.0 * line.Intensity > RefOverlay[line.Tag].ScaleBase;
+}
+
+/// The width of the profile whose top lies nearest to an angle.
+float WidthNear(const std::vector<Profile>& profiles, float twoTheta)
+{
+    const auto nearest = std::ranges::min_element(
+        profiles, {}, [twoTheta](const Profile& profile) { return std::abs(profile.Fit->TwoTheta - twoTheta); });
+    return nearest->Width;
+}
+
+/// The lines of the phases, shifted to where the profiles found them, that are strong enough for a profile of their
+/// own: consecutive ones nearer than two widths make one peak. Returns each line's peak, -1 for one of the weaker
+/// lines, and the number of peaks.
+std::pair<std::vector<int>, int> JoinLines(const std::vector<LineRec>& lines, const std::vector<Profile>& profiles)
+{
+    std::vector<int> peakOf(lines.size(), -1);
     int peaks = 0;
-    for (std::size_t i = 0; i < profiles.size(); ++i) {
-        const bool overlaps = i > 0 && profiles[i].Fit->TwoTheta - profiles[i - 1].Fit->TwoTheta <
-                                           OnePeak * (profiles[i].Width + profiles[i - 1].Width) / 2;
-        profiles[i].Peak = overlaps ? profiles[i - 1].Peak : peaks++;
+    const LineRec* last = nullptr;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        if (!IsFittedLine(lines[l]))
+            continue;
+        const bool overlaps = last && lines[l].TwoTheta - last->TwoTheta <
+                                          OnePeak * WidthNear(profiles, (lines[l].TwoTheta + last->TwoTheta) / 2);
+        peakOf[l] = overlaps ? peaks - 1 : peaks++;
+        last = &lines[l];
     }
-    return peaks;
+    return {peakOf, peaks};
+}
+
+/// Of the lines with a peak, the one nearest to an angle and its distance; lines.size() for none.
+std::pair<std::size_t, float> NearestLine(const std::vector<LineRec>& lines, const std::vector<int>& peakOf,
+                                          float twoTheta)
+{
+    std::size_t nearest = lines.size();
+    float distance = 0;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const float d = std::abs(lines[l].TwoTheta - twoTheta);
+        if (peakOf[l] >= 0 && (nearest == lines.size() || d < distance)) {
+            nearest = l;
+            distance = d;
+        }
+    }
+    return {nearest, distance};
 }
 
 /// The reference intensity of a line, as RefIntensity gives it for a profile fitted at it.
@@ -127,56 +163,60 @@ float LineReference(const PhaseOrientation& march, const LineRec& line)
     return RefIntensity(march, line.Tag, at);
 }
 
+/// The peaks that the lines of the phases make, each with the counts of the profiles fitted at them. The peaks are
+/// those of the lines rather than of the profiles: how a fit shares the counts of lines that crowd out among their
+/// profiles, or where the profiles end up, depends on its start more than on the counts, and must not decide which
+/// lines are measured together.
 std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>& marches)
 {
     std::vector<int> overlays(static_cast<std::size_t>(phases));
     std::iota(overlays.begin(), overlays.end(), 1);
-    const std::vector<LineRec> lines = LinesOfOverlays(overlays);
-    std::vector<Profile> profiles = UsableProfiles();
-    std::vector<Peak> peaks(std::size_t(JoinOverlaps(profiles)));
-    for (Peak& peak : peaks)
-        peak.Reference.assign(std::size_t(phases) + 1, 0);
-    for (const Profile& profile : profiles) {
-        peaks[std::size_t(profile.Peak)].Measure += profile.Measure;
-        peaks[std::size_t(profile.Peak)].Variance += profile.Variance;
-    }
-
-    // Each profile carries the line that it was given, as matched or as the user ticked it; the other lines of the
-    // phases go to the nearest profile of a phase whose top they lie under.
-    const std::vector<std::size_t> assigned = AssignedLines(lines, profiles);
-    std::vector<bool> carried(lines.size());
-    for (std::size_t i = 0; i < profiles.size(); ++i) {
-        const FitProfileRec& fit = *profiles[i].Fit;
-        if (fit.Phase < 1 || fit.Phase > phases || fit.RefIntensity <= 0)
-            continue;
-        peaks[std::size_t(profiles[i].Peak)].Reference[std::size_t(fit.Phase)] +=
-            RefIntensity(marches[std::size_t(fit.Phase)], fit.Phase, fit);
-        if (assigned[i] < lines.size())
-            carried[assigned[i]] = true;
-    }
-    const float shift = LineShift(lines, profiles, assigned);
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        const LineRec& line = lines[l];
-        if (carried[l] || line.Tag < 1 || line.Tag > phases || line.Intensity <= 0)
-            continue;
-        const Profile* under = nullptr;
-        float nearest = 0;
-        for (const Profile& profile : profiles) {
-            const float distance = std::abs(line.TwoTheta + shift - profile.Fit->TwoTheta);
-            if (profile.Fit->Phase > 0 && distance < UnderProfile * profile.Width && (!under || distance < nearest)) {
-                under = &profile;
-                nearest = distance;
-            }
-        }
-        if (under)
-            peaks[std::size_t(under->Peak)].Reference[std::size_t(line.Tag)] +=
-                LineReference(marches[std::size_t(line.Tag)], line);
-    }
-    std::erase_if(peaks, [](const Peak& peak) {
-        return peak.Measure <= ClearOfDeviation * std::sqrt(peak.Variance) ||
-               std::ranges::none_of(peak.Reference, [](double r) { return r > 0; });
+    std::vector<LineRec> lines = LinesOfOverlays(overlays);
+    std::erase_if(lines, [phases](const LineRec& line) {
+        return line.Tag < 1 || line.Tag > phases || line.Intensity <= 0 || line.TwoTheta < CurrentScan.StartAngle ||
+               line.TwoTheta > CurrentScan.EndAngle;
     });
-    return peaks;
+    const std::vector<Profile> profiles = UsableProfiles();
+    if (profiles.empty() || lines.empty())
+        return {};
+    // A zero error or a displaced specimen that the lines as drawn do not allow for.
+    const float shift = LineShift(lines, profiles, AssignedLines(lines, profiles));
+    for (LineRec& line : lines)
+        line.TwoTheta += shift;
+
+    const auto [peakOf, count] = JoinLines(lines, profiles);
+    std::vector<Peak> peaks(std::size_t(count), Peak{0, 0, std::vector<double>(std::size_t(phases) + 1)});
+    std::vector<bool> measured(peaks.size());
+    // A profile measures the peak of the line nearest to its top, when it lies under it; one that wandered off every
+    // line measures none.
+    for (const Profile& profile : profiles) {
+        const auto [line, distance] = NearestLine(lines, peakOf, profile.Fit->TwoTheta);
+        if (line == lines.size() || distance > profile.Width)
+            continue;
+        Peak& peak = peaks[std::size_t(peakOf[line])];
+        peak.Measure += profile.Measure;
+        peak.Variance += profile.Variance;
+        measured[std::size_t(peakOf[line])] = true;
+    }
+    // Each line brings its reference intensity to its peak; a weaker one to the peak of the line nearest to it that
+    // it lies under.
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        int peak = peakOf[l];
+        if (peak < 0) {
+            const auto [line, distance] = NearestLine(lines, peakOf, lines[l].TwoTheta);
+            if (line == lines.size() || distance > UnderProfile * WidthNear(profiles, lines[l].TwoTheta))
+                continue;
+            peak = peakOf[line];
+        }
+        peaks[std::size_t(peak)].Reference[std::size_t(lines[l].Tag)] +=
+            LineReference(marches[std::size_t(lines[l].Tag)], lines[l]);
+    }
+    std::vector<Peak> kept;
+    for (std::size_t k = 0; k < peaks.size(); ++k)
+        if (measured[k] && peaks[k].Measure > ClearOfDeviation * std::sqrt(peaks[k].Variance) &&
+            std::ranges::any_of(peaks[k].Reference, [](double r) { return r > 0; }))
+            kept.push_back(std::move(peaks[k]));
+    return kept;
 }
 
 /// The weighted least-squares intensities of the phases in `active`, that explain the peaks together.

@@ -160,6 +160,30 @@ TEST(Rir, APeakOfLinesOfTwoPhasesIsSharedBetweenThem)
     EXPECT_NEAR(Weights()[0], 50, Percent);
 }
 
+TEST(Rir, LinesThatCrowdAreMeasuredTogetherHoweverTheFitSharedThemOut)
+{
+    // Both phases give 10 counts per per cent: the first at 30 and 40 degrees, the second at 40.1 and 50, all 100 %.
+    // The two lines at 40 and 40.1 lie nearer than two widths; what the fit gave their profiles, where it left them
+    // and which line it matched them to afterwards does not change the intensities.
+    struct Case {
+        int AtFirst;
+        int AtSecond;
+        float SecondAt;
+        int SecondPhase;
+    };
+    for (const Case& c : {Case{1000, 1000, 40.1F, 2}, Case{1800, 200, 40.1F, 2}, Case{200, 1800, 40.03F, 1},
+                          Case{1000, 1000, 40.06F, 0}}) {
+        SetQuantPhases({{1, 2}, {1, 4}},
+                       {{1, 1000, 100, 30}, {2, 1000, 100, 50}, {1, c.AtFirst, 100, 40}, {2, c.AtSecond, 100, 40.1F}});
+        FitProfile[4].TwoTheta = c.SecondAt;
+        FitProfile[4].Phase = c.SecondPhase;
+        const std::vector<std::optional<MeasuredIntensity>> intensities = PhaseIntensities();
+        ASSERT_TRUE(intensities[1] && intensities[2]) << c.AtFirst;
+        EXPECT_NEAR(intensities[1]->I, 10, 0.01) << c.AtFirst << " " << c.SecondPhase;
+        EXPECT_NEAR(intensities[2]->I, 10, 0.01) << c.AtFirst << " " << c.SecondPhase;
+    }
+}
+
 TEST(Rir, OnePhaseOrOneProfileCannotBeCalculated)
 {
     SetQuantPhases({{1, 2}}, {{1, 1000}, {1, 500, 50}});
