@@ -258,20 +258,24 @@ void DrawQuantReport(ReportPage& page)
             DrawQuantChart(page.Sheet(), QRectF(area.left() + 0.05 * area.width(), y, 0.9 * area.width(), height));
             y += height + 2 * line + QuantSetup.GraphMargin;
         }
-        for (int p = 1; QuantSetup.PrintPeaks && p <= QuantPhaseCount(); ++p) {
-            Table peaks = QuantPeakTable(p);
-            std::erase_if(peaks.Rows, [](const TableRow& row) { return row.Cells.value(4) == "---"; });
-            for (TableRow& row : peaks.Rows)
-                row.Swatch = QuantSliceColor(p);
-            if (peaks.Rows.empty())
-                continue;
-            if (y + 3 * line > area.bottom())
-                y = nextPage();
-            y = PrintResultList(page, y, peaks, nextPage) + 60;
-            if (QuantSetup.PrintLines)
-                page.PrintRule(y, area.left(), area.right());
-            y += 60;
+        if (!QuantSetup.PrintPeaks)
+            return;
+        // One table of the peaks of every phase under one heading, a rule between the phases.
+        Table peaks;
+        RowGroups phases{.Ruled = QuantSetup.PrintLines};
+        for (int p = 1; p <= QuantPhaseCount(); ++p) {
+            Table own = QuantPeakTable(p);
+            if (peaks.Columns.empty())
+                peaks.Columns = own.Columns;
+            const int before = peaks.RowCount();
+            for (TableRow& row : own.Rows)
+                if (row.Cells.value(4) != "---")
+                    peaks.Rows.emplace_back(std::move(row)).Swatch = QuantSliceColor(p);
+            if (peaks.RowCount() > before)
+                phases.Ends.push_back(peaks.RowCount());
         }
+        if (!peaks.Rows.empty())
+            PrintResultList(page, y, peaks, nextPage, phases);
     }
 }
 

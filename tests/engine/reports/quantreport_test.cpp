@@ -99,9 +99,17 @@ TEST(QuantReport, AFurtherPageBeginsWithTheTitleAndThePhasesAndGoesOnWithThePeak
     QuantSetup.PrintGraph = QuantSetup.PrintPeaks = true;
     const Sheets sheets = RecordReport(DrawQuantReport);
     ASSERT_GE(sheets.size(), 2U);
-    for (const RecordingSurface& sheet : sheets)
-        for (const QString& text : {QuantReportTitle(), RefOverlay[3].Name, QString("2-Theta")})
+    for (const RecordingSurface& sheet : sheets) {
+        for (const QString& text : {QuantReportTitle(), RefOverlay[3].Name})
             EXPECT_TRUE(sheet.FindText(text)) << text.toStdString();
+        // The peaks of all the phases are one table, with one heading on each page.
+        EXPECT_EQ(sheet.Texts().count("2-Theta"), 1);
+    }
+    // The last phases' peaks stand in the columns of the first's.
+    const DrawnFigure* first = sheets[0].FindText("30.000 (?)");
+    const DrawnFigure* last = sheets.back().FindText("50.000 (?)");
+    ASSERT_TRUE(first && last);
+    EXPECT_NEAR(first->Bounds.right(), last->Bounds.right(), 1);
     // The note and the chart stand on the first page alone; the first phase's last peaks on the next.
     EXPECT_FALSE(std::ranges::any_of(sheets[1].Texts(), [](const QString& t) { return t.startsWith("NOTE: "); }));
     EXPECT_FALSE(sheets[0].FindText("60.000 (?)"));

@@ -172,8 +172,10 @@ double DrawTableReport(ReportPage& page, const TableReport& report, const std::f
     }
 }
 
-double PrintResultList(ReportPage& page, double top, const Table& table, const std::function<double()>& nextPage)
+double PrintResultList(ReportPage& page, double top, const Table& table, const std::function<double()>& nextPage,
+                       const RowGroups& groups)
 {
+    constexpr double GroupGap = 60; // twips below the rule that ends a group
     // Rows of a colour (the phases of a chart) have its patch before their first cell.
     const double lineHeight = page.ReportLineHeight(ReportLine::Row);
     const bool swatches = std::ranges::any_of(table.Rows, [](const TableRow& row) { return row.Swatch.isValid(); });
@@ -201,6 +203,12 @@ double PrintResultList(ReportPage& page, double top, const Table& table, const s
                                   {PrintTextColor()}, {row.Swatch});
         columns.PrintRow(line, row);
         line.translate(0, line.height());
+        const int number = int(&row - table.Rows.data()) + 1;
+        if (number < table.RowCount() && std::ranges::find(groups.Ends, number) != groups.Ends.end()) {
+            if (groups.Ruled)
+                page.PrintRule(line.top(), line.left(), line.right());
+            line.translate(0, GroupGap);
+        }
     }
     page.PrintRule(line.top(), line.left(), line.right());
     return line.top();

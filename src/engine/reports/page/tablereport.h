@@ -6,6 +6,8 @@
 
 #include "engine/reports/page/reportpage.h"
 
+#include <vector>
+
 namespace kelo {
 
 /// A line of text that follows the rows.
@@ -50,8 +52,16 @@ bool PrintTable(const TableReport& report);
 double DrawTableReport(ReportPage& page, const TableReport& report,
                        const std::function<double(double top)>& printHead = {});
 
+/// Rows of a table that fall into groups, such as the peaks of each phase: each group but the last ends with a gap
+/// and, when asked, a rule.
+struct RowGroups {
+    std::vector<int> Ends; ///< The number of the last row of each group, from 1.
+    bool Ruled = true;
+};
+
 /// A plain table under the graph of an analysis, continued on further pages. Returns the row below it. `nextPage`,
 /// when given, begins each further page and returns where the table goes on; else it goes on at the page's top.
-double PrintResultList(ReportPage& page, double top, const Table& table, const std::function<double()>& nextPage = {});
+double PrintResultList(ReportPage& page, double top, const Table& table, const std::function<double()>& nextPage = {},
+                       const RowGroups& groups = {});
 
 } // namespace kelo
