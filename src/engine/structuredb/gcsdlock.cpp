@@ -10,13 +10,17 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QThread>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -33,31 +37,168 @@ namespace {
 constexpr int MinRetry = 2;                // ms
 constexpr int MaxRetry = 15;               // ms
 constexpr int StaleAfter = 60 * 60 * 1000; // ms
+constexpr int OwnFileWait = 1000;          // ms that a copy waits for another to finish looking at its new lock file
+
+/// Who holds a lock, as its file says: one line each for the process number, the program, the computer's name, the
+/// machine's id and the id of its boot.
+struct Holder {
+    qint64 Pid = 0;
+    QString Program;
+    QString Host;
+    QByteArray MachineId;
+    QByteArray BootId;
+
+    static Holder Read(int fd)
+    {
+        char buffer[1024];
+        const ssize_t size = ::pread(fd, buffer, sizeof buffer, 0);
+        const QList<QByteArray> lines = QByteArray(buffer, int(std::max<ssize_t>(size, 0))).split('\n');
+        if (lines.size() < 3)
+            return {};
+        bool number = false;
+        Holder holder{.Pid = lines[0].toLongLong(&number),
+                      .Program = QString::fromUtf8(lines[1]),
+                      .Host = QString::fromUtf8(lines[2]),
+                      .MachineId = lines.value(3),
+                      .BootId = lines.value(4)};
+        return number && holder.Pid > 0 ? holder : Holder{};
+    }
+
+    static QByteArray Own()
+    {
+        return QByteArray::number(::getpid()) + '\n' + program_invocation_short_name + '\n' +
+               QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+               QSysInfo::bootUniqueId() + '\n';
+    }
+
+    bool Known() const { return Pid > 0; }
+
+    /// Whether it runs on this computer since its last start. Computers copied from one image can share the name and
+    /// the machine's id, but not a boot.
+    bool Here() const
+    {
+        return Host == QSysInfo::machineHostName() && !MachineId.isEmpty() &&
+               MachineId == QSysInfo::machineUniqueId() && !BootId.isEmpty() && BootId == QSysInfo::bootUniqueId();
+    }
+
+    /// Whether its process still runs here, as the program that it names.
+    bool Running() const
+    {
+        if (::kill(pid_t(Pid), 0) != 0 && errno == ESRCH)
+            return false;
+        QFile name(QString("/proc/%1/comm").arg(Pid));
+        return !name.open(QIODevice::ReadOnly) || Program.startsWith(QString::fromUtf8(name.readAll().trimmed()));
+    }
+
+    QString Text() const
+    {
+        return Known() ? (Program.isEmpty() ? QString() : Program + ' ') + '#' + QString::number(Pid) + " @ " + Host
+                       : QString();
+    }
+};
+
+enum class SystemLock { Taken, Busy, None };
+
+/// A lock of the system on the whole file, which it gives up by itself when its process ends, and which reaches the
+/// other computers where the shared folder passes locks to its server. None where the file system keeps no locks.
+SystemLock LockWholeFile(int fd)
+{
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+    constexpr int Command = F_OFD_SETLK; // held by this open file, so that no other open of it in the program drops it
+#else
+    constexpr int Command = F_SETLK;
+#endif
+    int result = 0;
+    do
+        result = ::fcntl(fd, Command, &whole);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return SystemLock::Taken;
+    return errno == EAGAIN || errno == EACCES ? SystemLock::Busy : SystemLock::None;
+}
+
+bool SameFile(int fd, const QByteArray& name)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+/// What this copy has seen of the lock files of other computers, and since when by its own clock: the time stamps
+/// of two computers can lie hours apart, but a holder that does not renew its lock for a while is seen not to.
+class Sightings {
+public:
+    /// Whether the file has stayed as it is for the time it takes its holder to renew it once and a half.
+    static bool UnchangedLong(const QString& key, int fd, const QByteArray& contents)
+    {
+        struct stat info {};
+        ::fstat(fd, &info);
+        const Sight now{info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, contents};
+        static std::map<QString, std::pair<Sight, QElapsedTimer>> seen;
+        auto& [sight, since] = seen[key];
+        if (!since.isValid() || !(sight == now)) {
+            sight = now;
+            since.start();
+        }
+        return since.elapsed() >= 3 * qint64(GcsdLock::RenewEvery.load()) / 2;
+    }
+
+private:
+    struct Sight {
+        ino_t Inode = 0;
+        time_t Seconds = 0;
+        long Nanoseconds = 0;
+        QByteArray Contents;
+        bool operator==(const Sight&) const = default;
+    };
+};
+
+/// Whether the lock file that no system lock holds is left over from a holder that has gone. One of this computer:
+/// its holder would hold the system lock, where the file system keeps them, and else its process would run. One of
+/// another computer, which cannot be asked, or one that names no holder: when it has not been renewed for an hour and
+/// this copy has itself seen it unchanged for longer than its holder takes to renew it.
+bool IsLeftOver(const QString& key, int fd, const Holder& holder, SystemLock system)
+{
+    if (holder.Known() && holder.Here())
+        return system == SystemLock::Taken || !holder.Running();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return false;
+    char contents[1024];
+    const ssize_t size = ::pread(fd, contents, sizeof contents, 0);
+    const bool unchanged = Sightings::UnchangedLong(key, fd, QByteArray(contents, int(std::max<ssize_t>(size, 0))));
+    const qint64 age = qint64(::time(nullptr) - info.st_mtim.tv_sec) * 1000;
+    return unchanged && std::abs(age) > StaleAfter;
+}
 
 struct HeldLock {
-    std::unique_ptr<QLockFile> File;
+    int Fd = -1;
     int Count = 0;
 };
 
-/// The locks that this program holds, by their files: one QLockFile each, however often it is taken.
+/// The locks that this program holds, by their files: one open file each, however often it is taken.
 std::map<QString, HeldLock>& HeldLocks()
 {
     static std::map<QString, HeldLock> held;
     return held;
 }
 
-[[noreturn]] void ThrowInUse(const QString& gcsdPath, QLockFile& file)
+/// Why a lock was not taken: another copy holds it, or its file cannot be made (errno tells).
+struct Refusal {
+    bool Busy = false;
+    Holder By;
+};
+
+[[noreturn]] void ThrowInUse(const QString& gcsdPath, const Refusal& refusal)
 {
     const QString directory = CSDPartPath(gcsdPath, int(GcsdPart::Directory));
-    if (file.error() != QLockFile::LockFailedError)
+    if (!refusal.Busy)
         ThrowWriteError(QFile(GcsdLock::PathOf(gcsdPath)), directory);
-    qint64 pid = 0;
-    QString host;
-    QString program;
-    QString holder;
-    if (file.getLockInfo(&pid, &host, &program))
-        holder = (program.isEmpty() ? QString() : program + ' ') + '#' + QString::number(pid) + " @ " + host;
-    throw Error(ErrorNumber::PermissionDenied, ResTextSub(Str::GcsdInUse, FilePart(directory), holder));
+    throw Error(ErrorNumber::PermissionDenied, ResTextSub(Str::GcsdInUse, FilePart(directory), refusal.By.Text()));
 }
 
 /// The lock files that this program holds, whose modification times a thread of their own renews while they are held,
@@ -65,20 +206,21 @@ std::map<QString, HeldLock>& HeldLocks()
 /// ICSD, holds for hours. A child of a fork starts its own.
 class LockRenewal {
 public:
-    static void Hold(const QString& key)
+    static void Hold(int fd)
     {
         LockRenewal& r = Current();
         const std::lock_guard guard(r.m_mutex);
-        r.m_files.insert(QFile::encodeName(key).toStdString());
+        r.m_files.insert(fd);
         if (!std::exchange(r.m_started, true))
             std::thread(&LockRenewal::Run, &r).detach();
     }
 
-    static void Release(const QString& key)
+    /// Before the file is closed, so that the thread never touches another file that has taken its number.
+    static void Release(int fd)
     {
         LockRenewal& r = Current();
         const std::lock_guard guard(r.m_mutex);
-        r.m_files.erase(QFile::encodeName(key).toStdString());
+        r.m_files.erase(fd);
     }
 
 private:
@@ -95,48 +237,122 @@ private:
     {
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(GcsdLock::RenewEvery.load()));
-            // Under the lock, so that no file is touched after its lock was given up and another copy took its name.
             const std::lock_guard guard(m_mutex);
-            for (const std::string& file : m_files)
-                ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
+            for (const int fd : m_files)
+                ::futimens(fd, nullptr);
         }
     }
 
     pid_t m_owner = ::getpid();
     std::mutex m_mutex;
-    std::set<std::string> m_files;
+    std::set<int> m_files;
     bool m_started = false;
 };
 
-/// Takes the lock of the file, or leaves `refused` holding the lock file that another running copy still holds after
-/// `patience` ms, or that cannot be made.
-bool Take(const QString& key, int patience, std::unique_ptr<QLockFile>& refused)
+enum class Attempt { Taken, Busy, Again, Failed };
+
+/// Makes the lock file anew: it names this copy before the system lock is on it, so that a copy that looks at it in
+/// between sees a holder that runs.
+Attempt MakeLockFile(const QByteArray& name, int& taken)
+{
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? Attempt::Again : Attempt::Failed;
+    const QByteArray own = Holder::Own();
+    if (::pwrite(fd, own.constData(), std::size_t(own.size()), 0) != own.size()) {
+        const int error = errno;
+        ::unlink(name.constData());
+        ::close(fd);
+        errno = error;
+        return Attempt::Failed;
+    }
+    const QDeadlineTimer deadline(OwnFileWait);
+    SystemLock system = LockWholeFile(fd);
+    while (system == SystemLock::Busy && !deadline.hasExpired()) {
+        QThread::msleep(MinRetry);
+        system = LockWholeFile(fd);
+    }
+    if (system == SystemLock::Busy) {
+        if (SameFile(fd, name))
+            ::unlink(name.constData());
+        ::close(fd);
+        return Attempt::Busy;
+    }
+    // Another copy that looked at it in between may have found it and given it up for a holder that had gone.
+    if (!SameFile(fd, name)) {
+        ::close(fd);
+        return Attempt::Again;
+    }
+    taken = fd;
+    return Attempt::Taken;
+}
+
+/// One look at the lock: takes it when there is no file, or when the one there is left over.
+Attempt TryOnce(const QString& key, int& taken, Refusal& refusal)
+{
+    const QByteArray name = QFile::encodeName(key);
+    if (const Attempt made = MakeLockFile(name, taken); made != Attempt::Again)
+        return made;
+    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ENOENT ? Attempt::Again : Attempt::Failed;
+    const SystemLock system = LockWholeFile(fd);
+    refusal.By = Holder::Read(fd);
+    if (!SameFile(fd, name)) { // given up meanwhile
+        ::close(fd);
+        return Attempt::Again;
+    }
+    if (system == SystemLock::Busy || !IsLeftOver(key, fd, refusal.By, system)) {
+        ::close(fd);
+        return Attempt::Busy;
+    }
+    // Still under its system lock, so that no copy that has it open takes it for its own meanwhile.
+    ::unlink(name.constData());
+    ::close(fd);
+    return Attempt::Again;
+}
+
+/// Takes the lock of the file, or leaves `refusal` saying why not: another running copy still holds it after
+/// `patience` ms, or it cannot be made.
+bool Take(const QString& key, int patience, Refusal& refusal)
 {
     HeldLock& held = HeldLocks()[key];
     if (held.Count > 0) {
         ++held.Count;
         return true;
     }
-    held.File = std::make_unique<QLockFile>(key);
-    // A lock is stale when its program no longer runs on this computer; one of another computer, which cannot be
-    // asked, when its holder has not marked it as in use for an hour.
-    held.File->setStaleLockTime(StaleAfter);
     // Tried often, at short and uneven times: a copy that adds one structure after another holds the lock nearly all
     // the time, and one that waited ever longer between its tries would hardly ever find it free.
     const QDeadlineTimer deadline(patience);
-    for (;;) {
-        if (held.File->tryLock(0)) {
-            held.Count = 1;
-            LockRenewal::Hold(key);
+    for (int again = 0;;) {
+        int fd = -1;
+        const Attempt attempt = TryOnce(key, fd, refusal);
+        if (attempt == Attempt::Taken) {
+            held = {fd, 1};
+            LockRenewal::Hold(fd);
             return true;
         }
-        if (held.File->error() != QLockFile::LockFailedError || deadline.hasExpired())
+        refusal.Busy = attempt != Attempt::Failed;
+        // A file given up or left over is made anew at once, but not for ever against a copy that keeps making it.
+        constexpr int MostAgain = 3;
+        if (attempt == Attempt::Failed || (deadline.hasExpired() && (attempt == Attempt::Busy || ++again > MostAgain)))
             break;
-        QThread::msleep(MinRetry + QRandomGenerator::global()->bounded(MaxRetry - MinRetry));
+        if (attempt == Attempt::Busy)
+            QThread::msleep(MinRetry + QRandomGenerator::global()->bounded(MaxRetry - MinRetry));
     }
-    refused = std::move(held.File);
     HeldLocks().erase(key);
     return false;
+}
+
+/// Gives up a lock file that this copy holds: its name first, while the system lock still keeps others off it.
+void Drop(const QString& key, int fd)
+{
+    LockRenewal::Release(fd);
+    if (const QByteArray name = QFile::encodeName(key); SameFile(fd, name))
+        ::unlink(name.constData());
+    ::close(fd);
 }
 
 const QRegularExpression StructFileName(R"(^(GCS|FIZ)\d+_.*\.(csf|del)$)", QRegularExpression::CaseInsensitiveOption);
@@ -183,8 +399,8 @@ JournalJudgement Judge(const QString& folder, const QStringList& targets)
 
 GcsdLock::GcsdLock(const QString& gcsdPath, int patience) : m_key(PathOf(gcsdPath))
 {
-    if (std::unique_ptr<QLockFile> refused; !Take(m_key, patience, refused))
-        ThrowInUse(gcsdPath, *refused);
+    if (Refusal refusal; !Take(m_key, patience, refusal))
+        ThrowInUse(gcsdPath, refusal);
     // A save that a killed copy left half-done is completed before anything else changes the database, which would
     // otherwise write where the rest of that save is still to go.
     if (HeldLocks()[m_key].Count == 1)
@@ -197,7 +413,7 @@ GcsdLock::~GcsdLock()
 {
     auto found = HeldLocks().find(m_key);
     if (found != HeldLocks().end() && --found->second.Count == 0) {
-        LockRenewal::Release(m_key);
+        Drop(m_key, found->second.Fd);
         HeldLocks().erase(found);
     }
 }
@@ -205,7 +421,7 @@ GcsdLock::~GcsdLock()
 std::unique_ptr<GcsdLock> GcsdLock::TryTake(const QString& gcsdPath, int patience)
 {
     const QString key = PathOf(gcsdPath);
-    if (std::unique_ptr<QLockFile> refused; !Take(key, patience, refused))
+    if (Refusal refusal; !Take(key, patience, refusal))
         return nullptr;
     return std::unique_ptr<GcsdLock>(new GcsdLock(key, Held{}));
 }
@@ -213,11 +429,11 @@ std::unique_ptr<GcsdLock> GcsdLock::TryTake(const QString& gcsdPath, int patienc
 std::unique_ptr<GcsdLock> GcsdLock::ForReading(const QString& gcsdPath)
 {
     const QString key = PathOf(gcsdPath);
-    std::unique_ptr<QLockFile> refused;
-    if (Take(key, Patience, refused))
+    Refusal refusal;
+    if (Take(key, Patience, refusal))
         return std::unique_ptr<GcsdLock>(new GcsdLock(key, Held{}));
-    if (refused->error() == QLockFile::LockFailedError)
-        ThrowInUse(gcsdPath, *refused);
+    if (refusal.Busy)
+        ThrowInUse(gcsdPath, refusal);
     return nullptr;
 }
 

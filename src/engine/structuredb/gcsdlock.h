@@ -15,8 +15,9 @@ class GcsdLock {
 public:
     static constexpr int Patience = 5000; // ms: several adds of another copy
 
-    /// How often the lock files that the program holds are marked as in use, in ms: far more often than a copy on
-    /// another computer, which can only go by a lock's age, takes one for that of a copy that was killed.
+    /// How often the lock files that the program holds are marked as in use, in ms. A copy on another computer, which
+    /// cannot ask the system whether the holder runs, takes a lock for left over only when it has itself seen it go
+    /// unmarked for longer than this, and the lock is an hour old.
     static inline std::atomic<int> RenewEvery{10 * 60 * 1000};
 
     explicit GcsdLock(const QString& gcsdPath, int patience = Patience);

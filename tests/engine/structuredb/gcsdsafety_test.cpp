@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gmock/gmock.h>
@@ -210,31 +211,87 @@ TEST_F(GcsdSafety, ACopyThatFindsTheDatabaseHeldWaitsThenIsToldWhoHoldsIt)
     EXPECT_EQ(AddCSDPhase(path, Salt(7), {"after", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
 }
 
+/// A lock file as a copy of the program on another computer writes it, with the time stamp of that computer's clock.
+void WriteLockOf(const QString& lockFile, const QByteArray& holder, qint64 clockAhead)
+{
+    QFile file(lockFile); // in place, as that copy keeps its file
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    ASSERT_EQ(file.write(holder), holder.size());
+    file.flush();
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(clockAhead), QFileDevice::FileModificationTime));
+}
+
 TEST_F(GcsdSafety, ALockHeldForHoursIsNeverTakenForStaleByACopyOnAnotherComputer)
 {
     const QString path = Filled("long.csd", 1);
     const QString lockFile = GcsdLock::PathOf(path);
-    // As a copy on another computer sees it two hours after a run began, on a shared folder that keeps no file locks
-    // of the system for the computers: a lock file of another computer, that no lock of the system holds.
-    const auto elsewhere = [&](pid_t holder) {
-        SaveBytes(lockFile, QByteArray::number(holder) + "\nkelo6\nelsewhere\n0123456789abcdef\nboot\n");
-        QFile file(lockFile);
-        return file.open(QIODevice::ReadWrite) &&
-               file.setFileTime(QDateTime::currentDateTime().addSecs(-2 * 3600), QFileDevice::FileModificationTime);
-    };
     const int renewal = GcsdLock::RenewEvery.exchange(50);
     {
-        // A long run, such as building the sets from the ICSD, that holds the lock.
+        // A long run, such as building the sets from the ICSD, that holds the lock, its file as a copy on another
+        // computer sees it two hours after the run began.
         const GcsdHeldElsewhere run(path);
-        ASSERT_TRUE(elsewhere(run.Pid()));
+        WriteLockOf(lockFile, QByteArray::number(run.Pid()) + "\nkelo6\nelsewhere\n0123456789abcdef\nboot\n", -7200);
         QThread::msleep(500);
         EXPECT_FALSE(GcsdLock::TryTake(path, 0)) << "the lock of a running copy was taken";
     }
-    GcsdLock::RenewEvery = renewal;
 
-    // One that no copy renews any more is taken after its hour.
-    ASSERT_TRUE(elsewhere(4242));
-    EXPECT_TRUE(GcsdLock::TryTake(path, 0));
+    // On a shared folder that passes no locks of the system between the computers, a copy on another computer whose
+    // clock is two hours behind or ahead of this one's, renewing its lock as it should, and then killed.
+    const QByteArray other = "4242\nkelo6\nelsewhere\n0123456789abcdef\nboot\n";
+    for (const qint64 ahead : {-7200, 7200}) {
+        SCOPED_TRACE(ahead);
+        const pid_t copy = fork();
+        if (copy == 0) {
+            for (;;) {
+                QFile file(lockFile);
+                if (file.open(QIODevice::ReadWrite))
+                    file.setFileTime(QDateTime::currentDateTime().addSecs(ahead), QFileDevice::FileModificationTime);
+                file.close();
+                QThread::msleep(20);
+            }
+        }
+        WriteLockOf(lockFile, other, ahead);
+        EXPECT_FALSE(GcsdLock::TryTake(path, 400)) << "the lock of a copy that renews it was taken";
+        ::kill(copy, SIGKILL);
+        waitpid(copy, nullptr, 0);
+        EXPECT_TRUE(GcsdLock::TryTake(path, 400)) << "a lock that no one renews is not taken";
+    }
+    // One that was renewed a moment ago is not taken, however long it then stays.
+    WriteLockOf(lockFile, other, 0);
+    EXPECT_FALSE(GcsdLock::TryTake(path, 400));
+    GcsdLock::RenewEvery = renewal;
+}
+
+TEST_F(GcsdSafety, OnlyTheLockOfACopyThatHasEndedOnThisComputerIsTakenAtOnce)
+{
+    const QString path = Filled("twins.csd", 1);
+    const QString lockFile = GcsdLock::PathOf(path);
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray machine = QSysInfo::machineUniqueId();
+    const QByteArray boot = QSysInfo::bootUniqueId();
+    ASSERT_FALSE(machine.isEmpty() || boot.isEmpty());
+    // Computers copied from one image share the machine's id, and some their name too; no two share a boot.
+    for (const auto& [holderHost, holderBoot, taken] : {std::tuple{host, boot, true},
+                                                        {host, QByteArray("another boot"), false},
+                                                        {QByteArray("twin"), boot, false},
+                                                        {QByteArray("twin"), QByteArray("another boot"), false}}) {
+        SCOPED_TRACE(holderHost.toStdString() + " " + holderBoot.toStdString());
+        const QByteArray holder =
+            QByteArray::number(ended) + "\nkelo6\n" + holderHost + '\n' + machine + '\n' + holderBoot + '\n';
+        WriteLockOf(lockFile, holder, 0);
+        EXPECT_EQ(bool(GcsdLock::TryTake(path, 200)), taken);
+        EXPECT_EQ(QFileInfo::exists(lockFile), !taken); // the one taken is given up again
+        QFile::remove(lockFile);
+    }
+    // A copy that runs here holds the system's lock on its file, whatever the file says.
+    const GcsdHeldElsewhere running(path);
+    EXPECT_FALSE(GcsdLock::TryTake(path, 200));
+    WriteLockOf(lockFile, QByteArray::number(ended) + "\nkelo6\n" + host + '\n' + machine + '\n' + boot + '\n', 0);
+    EXPECT_FALSE(GcsdLock::TryTake(path, 200));
 }
 
 TEST_F(GcsdSafety, TheFilesOfASaveOfAnotherCopyStayWhileAnotherDatabaseOfTheFolderIsOpened)
