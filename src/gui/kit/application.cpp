@@ -43,7 +43,9 @@ public:
         if (!dark || (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton))
             return;
         constexpr int EnabledAlpha = 130, DisabledAlpha = 70;
-        QColor outline = option->palette.text().color();
+        // The text colour of an enabled control, less opaque when disabled: a desktop's disabled text is so dim
+        // already that half of it would not be seen.
+        QColor outline = option->palette.color(QPalette::Active, QPalette::Text);
         outline.setAlpha(option->state & State_Enabled ? EnabledAlpha : DisabledAlpha);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, element == PE_IndicatorRadioButton);

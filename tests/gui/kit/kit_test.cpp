@@ -521,13 +521,16 @@ TEST_F(Kit, AnUntickedBoxAndAnOptionButtonStandOutOfADarkList)
     dark.setColor(QPalette::Base, base);
     dark.setColor(QPalette::Window, QColor(45, 45, 48));
     dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    for (const auto element : {QStyle::PE_IndicatorCheckBox, QStyle::PE_IndicatorRadioButton}) {
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(130, 130, 130)); // as dark desktops dim it
+    // How far the brightest of its pixels stands out of the list.
+    const auto contrast = [&](QStyle::PrimitiveElement element, bool enabled) {
         QImage image(20, 20, QImage::Format_RGB32);
         image.fill(base);
         QStyleOptionButton option;
         option.rect = QRect(3, 3, 13, 13);
         option.palette = dark;
-        option.state = QStyle::State_Enabled | QStyle::State_Off;
+        option.palette.setCurrentColorGroup(enabled ? QPalette::Active : QPalette::Disabled);
+        option.state = (enabled ? QStyle::State_Enabled : QStyle::State_None) | QStyle::State_Off;
         QPainter painter(&image);
         QApplication::style()->drawPrimitive(element, &option, &painter, nullptr);
         painter.end();
@@ -536,7 +539,13 @@ TEST_F(Kit, AnUntickedBoxAndAnOptionButtonStandOutOfADarkList)
             for (int x = 0; x < image.width(); ++x)
                 brightest = std::max(brightest, qGray(image.pixel(x, y)));
         }
-        EXPECT_GT(brightest - qGray(base.rgb()), 60) << "element " << element;
+        return brightest - qGray(base.rgb());
+    };
+    for (const auto element : {QStyle::PE_IndicatorCheckBox, QStyle::PE_IndicatorRadioButton}) {
+        EXPECT_GT(contrast(element, true), 60) << "element " << element;
+        // A disabled one is dimmer, but still seen.
+        EXPECT_GT(contrast(element, false), 40) << "element " << element;
+        EXPECT_LT(contrast(element, false), contrast(element, true)) << "element " << element;
     }
 }
 
