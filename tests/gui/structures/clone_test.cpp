@@ -123,7 +123,10 @@ TEST_F(StructureClone, SnapsItsWidthToTheTabAndBack)
     clone.move(screen.right() - 100, clone.y());
     Click("FlipWW"); // back to the plain width
     Click("FlipWW");
-    EXPECT_LE(clone.x() + clone.width(), screen.right()) << "moved left to stay on the screen";
+    if (clone.width() < screen.width())
+        EXPECT_LE(clone.x() + clone.width(), screen.right()) << "moved left to stay on the screen";
+    else // a screen narrower than the window, as at a large scale
+        EXPECT_EQ(clone.x(), screen.left()) << "moved as far left as the screen goes";
 
     Click("FlipWH");
     EXPECT_FALSE(clone.findChild<QTabWidget*>("Tabs")->isVisible()) << "rolled up to its buttons";

@@ -109,13 +109,14 @@ TEST_F(Zooming, TheMenuDependsOnHowFarAcrossTheClickIs)
     PeakFind();
     EXPECT_EQ(menuAt(Zoom, 0.5).section(u':', 0, 0), "EditErase");
 
-    // A menu ends at the mouse, on the left of it.
+    // A menu ends at the mouse, on the left of it, and hangs from it where the screen has room below.
     const QPoint click{Zoom.Pane().width() / 2, 40};
     Zoom.Click(click, Qt::RightButton);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->x() + menu->width(), Zoom.Pane().mapToGlobal(click).x());
-    EXPECT_EQ(menu->y(), Zoom.Pane().mapToGlobal(click).y());
+    const QPoint mouse = Zoom.Pane().mapToGlobal(click);
+    EXPECT_EQ(menu->x() + menu->width(), mouse.x());
+    EXPECT_EQ(menu->y(), std::min(mouse.y(), menu->screen()->availableGeometry().bottom() + 1 - menu->height()));
     menu->close();
 }
 
