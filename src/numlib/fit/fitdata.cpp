@@ -30,8 +30,12 @@ IndexSpan FitWindow::Reach(const ProfileCurve& curve) const
 
 void FitWindow::Add(const ProfileCurve& curve, std::span<double> pattern) const
 {
-    const auto [begin, end] = Reach(curve);
-    for (std::size_t i = begin; i < end; ++i)
+    Add(curve, Reach(curve), pattern);
+}
+
+void FitWindow::Add(const ProfileCurve& curve, IndexSpan points, std::span<double> pattern) const
+{
+    for (std::size_t i = points.Begin; i < points.End; ++i)
         pattern[i] += curve.At(Angle(i));
 }
 

@@ -6,6 +6,7 @@
 #include "numlib/fit/profilecurve.h"
 #include "numlib/signal/kalpha2.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -25,6 +26,10 @@ struct FitData {
 struct IndexSpan {
     std::size_t Begin = 0;
     std::size_t End = 0;
+
+    bool operator==(const IndexSpan&) const = default;
+    /// The points of both, and those between them.
+    IndexSpan Hull(const IndexSpan& other) const { return {std::min(Begin, other.Begin), std::max(End, other.End)}; }
 };
 
 /// A run of points, with the weights and the R value of a fit to them.
@@ -44,8 +49,9 @@ public:
     const std::optional<Doublet>& Ka2() const { return m_doublet; }
 
     IndexSpan Reach(const ProfileCurve& curve) const;
-    /// Adds a profile to a calculated pattern of these points.
+    /// Adds a profile to a calculated pattern of these points: over its reach, or over the points given.
     void Add(const ProfileCurve& curve, std::span<double> pattern) const;
+    void Add(const ProfileCurve& curve, IndexSpan points, std::span<double> pattern) const;
     /// The sum of its K-alpha-1 line over these points.
     double Area(const ProfileCurve& curve) const;
     /// The weighted R of a calculated pattern, as a fraction.

@@ -3,6 +3,7 @@
 #include "numlib/maths/scalar.h"
 #include "numlib/parallel.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -196,6 +197,31 @@ std::vector<double> FitModel::Pattern(const Variables& variables) const
     for (const Member& member : m_members)
         m_window.Add(Curve(member, variables), pattern);
     return pattern;
+}
+
+bool FitModel::ReachesAlike(const Variables& one, const Variables& other) const
+{
+    return std::ranges::all_of(m_members, [&](const Member& member) {
+        return m_window.Reach(Curve(member, one)) == m_window.Reach(Curve(member, other));
+    });
+}
+
+std::vector<double> FitModel::Pattern(const Variables& variables, const Variables& other) const
+{
+    std::vector<double> pattern = Pattern(variables);
+    Extend(pattern, variables, other);
+    return pattern;
+}
+
+void FitModel::Extend(std::span<double> pattern, const Variables& variables, const Variables& other) const
+{
+    for (const Member& member : m_members) {
+        const ProfileCurve curve = Curve(member, variables);
+        const IndexSpan own = m_window.Reach(curve);
+        const IndexSpan both = own.Hull(m_window.Reach(Curve(member, other)));
+        m_window.Add(curve, {both.Begin, own.Begin}, pattern);
+        m_window.Add(curve, {own.End, both.End}, pattern);
+    }
 }
 
 std::vector<FitModel::Column> FitModel::Jacobian(const Variables& variables) const

@@ -30,7 +30,17 @@ public:
 
     const FitWindow& Window() const { return m_window; }
     Variables Start() const;
+    /// The calculated pattern, each profile over its reach.
     std::vector<double> Pattern(const Variables& variables) const;
+    /// Whether every profile reaches the same points at both sets of values.
+    bool ReachesAlike(const Variables& one, const Variables& other) const;
+    /// The calculated pattern, each profile over the points that it reaches at these values or at `other`: two sets
+    /// of values are compared over the same points, so that a width or position that carries a profile's reach over a
+    /// point does not add or drop that point's share of the profile, a step in the sum of squares that no slope
+    /// foretells.
+    std::vector<double> Pattern(const Variables& variables, const Variables& other) const;
+    /// Extends a pattern of these values over their reach to the points that each profile reaches at `other`.
+    void Extend(std::span<double> pattern, const Variables& variables, const Variables& other) const;
     Linearisation Linearise(const Variables& variables, std::span<const double> pattern) const;
 
     /// Whether a variable lies on the bound towards which it is pulled.

@@ -59,7 +59,20 @@ struct Trial {
     {
     }
 
-    bool Beats(const Trial& other) const { return ChiSquare < other.ChiSquare; }
+    /// Over the points that the profiles reach at its values or at those of `other`.
+    Trial(const FitModel& model, FitModel::Variables variables, const FitModel::Variables& other)
+        : Variables(std::move(variables)), Pattern(model.Pattern(Variables, other)),
+          ChiSquare(model.Window().ChiSquare(Pattern))
+    {
+    }
+
+    /// Its sum of squares over the points that its profiles reach at its values or at those of `other`.
+    double ChiSquareAlongside(const FitModel& model, const FitModel::Variables& other) const
+    {
+        std::vector<double> extended = Pattern;
+        model.Extend(extended, Variables, other);
+        return model.Window().ChiSquare(extended);
+    }
 
     FitModel::Variables Variables;
     std::vector<double> Pattern;
@@ -181,13 +194,17 @@ FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const F
             outcome.Vanished = model.Vanished(best.Variables);
             return outcome;
         }
-        Trial trial(model, model.Moved(best.Variables, *step));
-        if (trial.Beats(best)) {
-            const double gain = best.ChiSquare - trial.ChiSquare;
+        FitModel::Variables moved = model.Moved(best.Variables, *step);
+        // Where the step carries a profile's reach over points, both fits are judged over the points of either.
+        const bool alike = model.ReachesAlike(best.Variables, moved);
+        Trial trial = alike ? Trial(model, std::move(moved)) : Trial(model, std::move(moved), best.Variables);
+        const double bestChiSquare = alike ? best.ChiSquare : best.ChiSquareAlongside(model, trial.Variables);
+        if (trial.ChiSquare < bestChiSquare) {
+            const double gain = bestChiSquare - trial.ChiSquare;
             const double promised = PromisedGain(normal, *step, damping.Value());
             damping.AfterSuccess(promised > 0 ? gain / promised : 0);
             const bool settled = gain <= LeastGain * trial.ChiSquare && Negligible(*step, best.Variables);
-            best = std::move(trial);
+            best = alike ? std::move(trial) : Trial(model, std::move(trial.Variables));
             normal = model.Linearise(best.Variables, best.Pattern);
             model.Store(best.Variables);
             // The first step only starts the fit: those who watch are told of the improvements after it.

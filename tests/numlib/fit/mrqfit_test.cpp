@@ -1,5 +1,6 @@
 #include "numlib/fit/calcfit.h"
 #include "numlib/fit/fitbackground.h"
+#include "numlib/fit/fitmodel.h"
 #include "numlib/fit/mrqfit.h"
 
 #include <gmock/gmock.h>
@@ -289,6 +290,37 @@ TEST(MRQFit, ProfilesStayNearWhereTheFitFoundThem)
     EXPECT_NEAR(fittedAt({}), 68.5, 1e-3);
     // A width from where the fit began, however far the record has moved since.
     EXPECT_LE(fittedAt({68.3F}), 68.4 + 1e-4);
+}
+
+// A Pearson VII of a low exponent still has a hundredth of its height at the end of its reach, where a trial step of
+// its width adds or drops a whole point. Two sets of values are compared over the points that either reaches: the
+// step then moves the pattern smoothly, and a profile widened far beyond its old reach keeps the whole of its new one.
+TEST(FitModel, TwoSetsOfValuesAreComparedOverThePointsThatEitherReaches)
+{
+    const std::vector truth{Profile(ProfileShape::PearsonVII, 68.5F, 10000, 0.05F, 0.6F)};
+    Measurement measurement(truth, std::nullopt);
+    measurement.Setup.FitKa2 = false;
+    auto profiles = truth;
+    const FitModel model(measurement.Setup, profiles, measurement.Data());
+    constexpr std::size_t Width = 2;
+    constexpr double EdgePoint = 67.5; // the reach ends 20 widths before the top
+    const auto edge = static_cast<std::size_t>(std::lround((EdgePoint - Start) / Step));
+    FitModel::Variables inside = model.Start();
+    inside[Width] = (68.5 - EdgePoint - 1e-7) / 20;
+    FitModel::Variables beyond = inside;
+    beyond[Width] += 2e-7 / 20;
+
+    ASSERT_FALSE(model.ReachesAlike(inside, beyond));
+    EXPECT_GT(model.Pattern(beyond)[edge] - model.Pattern(inside)[edge], 50); // each over its own reach
+    const std::vector<double> before = model.Pattern(inside, beyond);
+    const std::vector<double> after = model.Pattern(beyond, inside);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_NEAR(after[i], before[i], 1e-3) << i;
+
+    FitModel::Variables wide = inside;
+    wide[Width] *= 10;
+    EXPECT_GT(model.Pattern(wide, inside)[0] - model.Pattern(inside)[0], 500); // 30 old widths from the top
+    EXPECT_TRUE(model.ReachesAlike(inside, inside));
 }
 
 TEST(MRQFit, HeightsThatTheCountsCannotCarryAreReported)
