@@ -276,16 +276,17 @@ TEST_F(AnalysisRoad, SizeAndStrainFromFittedProfiles)
                 HasSubstr(crystallites.captured(1).toStdString()));
 }
 
-/// The measured pattern with its axis moved as a strain of `strain` moves the line at `twoTheta`, in the scratch
-/// folder.
+/// A tilt scan of the line at `twoTheta`: the region of the measured pattern around it, with its axis moved as a
+/// strain of `strain` moves the line, in the scratch folder.
 QString WriteStrainedCopy(const QString& original, const QString& name, double twoTheta, double strain)
 {
+    constexpr double Region = 2; // degrees on either side of the line
     const double theta = twoTheta / 2 * std::numbers::pi / 180;
     const double shift = 2 * (std::asin(std::sin(theta) / (1 + strain)) - theta) * 180 / std::numbers::pi;
     QByteArray lines;
     for (const QByteArray& line : BytesOf(original).split('\n')) {
         const QList<QByteArray> columns = line.simplified().split(' ');
-        if (columns.size() == 2)
+        if (columns.size() == 2 && std::abs(columns[0].toDouble() - twoTheta) <= Region)
             lines += QByteArray::number(columns[0].toDouble() + shift, 'f', 5) + ' ' + columns[1] + '\n';
     }
     return WriteScratch("specimens/" + name, lines);
@@ -295,15 +296,16 @@ TEST_F(AnalysisRoad, ResidualStressFromTheFittedProfilesOfTiltScans)
 {
     SKIP_WITHOUT_SHARED_DATA();
     // Four tilts of a specimen under a compressive stress, as the strain of its first line shows: the measured
-    // profile of LaB6, moved as a strain of -0.2 percent times sin²(psi) moves it.
+    // profile of that line of LaB6, moved as a strain of -0.2 percent times sin²(psi) moves it.
     const std::array<double, 4> psis{0, 20, 35, 45};
     constexpr double Slope = -0.002;
+    constexpr double Line = 21.29; // where this specimen's displacement puts the line
     StartWith(Work::Nothing);
     QStringList tilts;
     for (std::size_t k = 0; k < psis.size(); ++k) {
         const double sine = std::sin(psis[k] * std::numbers::pi / 180);
         tilts << WriteStrainedCopy(SharedData("patterns/standards/lab6_nist660_lab.xy"),
-                                   QString("tilt-%1.xy").arg(k + 1), 21.36, Slope * sine * sine);
+                                   QString("tilt-%1.xy").arg(k + 1), Line, Slope * sine * sine);
     }
     VisitFolderOf({tilts[0], PatternFormat::XYColumns});
     InNextDialog([] {
@@ -314,13 +316,21 @@ TEST_F(AnalysisRoad, ResidualStressFromTheFittedProfilesOfTiltScans)
     ASSERT_EQ(ScanCount(), 4);
     // The scans stay as measured, K-alpha-2 and all, so that the profiles of every tilt are fitted alike.
     PressInMainWindow("F2");
-    Type("PeakCutoff", "1");
     Click("SrchOK");
     CloseWindow(WindowId::xPeak);
-    FitTheProfiles();
+    // On a scan as narrow as this the fitting window starts the profiles of its peaks when it opens.
+    PressInMainWindow("F3");
+    Click("PFitOK");
+    CloseWindow(WindowId::xPFit);
+    // The search may also take a bump of the background for a peak: the stress is that of the line's profile.
+    int peak = 0;
+    for (int number = 1; number <= FitCount(); ++number)
+        peak = std::abs(FitProfile[number].TwoTheta - Line) < 0.05 ? number : peak;
+    ASSERT_GT(peak, 0);
 
     PressInMainWindow("Ctrl+Shift+F3");
     ASSERT_TRUE(FormOpen(WindowId::xStress));
+    Type("txtNum", QString::number(peak));
     for (int row = 1; row <= ScanCount(); ++row) {
         ClickRow("pList", row);
         const int tilt = PatternRecs(row).FileName.section('-', 1).section('.', 0, 0).toInt();
@@ -329,12 +339,13 @@ TEST_F(AnalysisRoad, ResidualStressFromTheFittedProfilesOfTiltScans)
     Click("FitAll");
     Settle();
     Shoot("road-stress");
-    // The elastic constants of the window: E = 30,000 ksi and Poisson's ratio 0.3.
+    // The elastic constants of the window: E = 30,000 ksi and Poisson's ratio 0.3. Every tilt is the same measurement,
+    // moved: the fits of the line follow the moves to within a ten-thousandth of a degree.
     const double stress = -Slope * 30000 / 1.3;
     const QRegularExpressionMatch shown =
         QRegularExpression(R"(^Compressive Stress = (\d+\.\d+))").match(TextOf("HelloBar(4)"));
     ASSERT_TRUE(shown.hasMatch()) << TextOf("HelloBar(4)").toStdString();
-    EXPECT_NEAR(shown.captured(1).toDouble(), stress, 0.05 * stress) << TextOf("HelloBar(4)").toStdString();
+    EXPECT_NEAR(shown.captured(1).toDouble(), stress, 0.01 * stress) << TextOf("HelloBar(4)").toStdString();
     EXPECT_THAT(PrintByButton("PrntOK", "road-stress-report").toStdString(),
                 HasSubstr(shown.captured(1).toStdString()));
 }
