@@ -233,7 +233,8 @@ constexpr ResText Browse{40764, "&Browse"};
 constexpr ResText MissingFile{3134, "Missing File [%1]"};
 constexpr ResText BrowseStructureFile{86102, "Browse the Loaded Crystal Structure File"};
 constexpr ResText ClearDialogButton{86103, "Cl&ear"};
-constexpr ResText ClearDialogTip{86104, "L>Start a New Structure | Ctrl+L>Clear the Name, Formula, Reference and Notes"};
+constexpr ResText ClearDialogTip{
+    86104, "L>Start a New Structure | Ctrl+L>Clear the Name, Formula, Reference and Notes | R>Tool Tips Off or On"};
 constexpr ResText ClearDialog{86105, "Clear the Current Dialog - Proceed?"};
 constexpr ResText AddToWpf{86106, "Add Current Structure Phase to WPF Refinement"};
 constexpr ResText CellTransformation{7172, "Cell Transformation"};

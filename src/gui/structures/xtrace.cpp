@@ -42,6 +42,7 @@
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/kit/windows/windowtips.h"
 #include "gui/structures/clone.h"
 #include "gui/structures/faststeps.h"
 #include "gui/structures/hitlist.h"
@@ -471,7 +472,10 @@ Item xTrace::ButtonRow(QWidget& body)
         Button("CopyOK", Str::Copy, [] { CopyCsf(CurrentStructure); })
             .EnabledIf([] { return CurrentStructure.AtomCount() > 0; })
             .Tip(Str::CopyStructureTip),
-        Button("DataOK", Str::ClearDialogButton, ClearDialog).EnabledIf(IsInteractive).Tip(Str::ClearDialogTip),
+        Button("DataOK", Str::ClearDialogButton, ClearDialog)
+            .OnRightClick([this] { FlipWindowTips(*this); })
+            .EnabledIf(IsInteractive)
+            .Tip(Str::ClearDialogTip),
         Button("NewCSD(0)", Str::Compare, OpenClone).Tip(Str::CompareTip),
         Stretch{},
         // The right button shows the structure database's list beside the pages, when it has entries, or hides it.

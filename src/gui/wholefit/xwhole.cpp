@@ -53,6 +53,7 @@
 #include "gui/core/inputgate.h"
 #include "gui/kit/dragtypes.h"
 #include "gui/kit/windows/window.h"
+#include "gui/kit/windows/windowtips.h"
 #include "gui/refdb/carddrag.h"
 #include "gui/wholefit/controlfiles.h"
 #include "gui/wholefit/indexhandover.h"
@@ -129,21 +130,6 @@ void ViewRefineLog()
     SaveBytes(path, text.toUtf8());
     ViewFile(path);
 }
-
-/// Keeps the tool tips of one window from showing.
-class TipBlocker : public QObject {
-public:
-    explicit TipBlocker(QWidget& window) : QObject(&window), m_window(window) { qApp->installEventFilter(this); }
-
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        const auto* widget = qobject_cast<QWidget*>(object);
-        return event->type() == QEvent::ToolTip && widget && widget->window() == &m_window;
-    }
-
-private:
-    QWidget& m_window;
-};
 
 class xWhole : public ToolWindow {
 public:
@@ -536,8 +522,9 @@ private:
                      Notify(Changed::Fits);
                  })
             .EnabledIf([] { return !LastWPFResult.Log.isEmpty(); });
-        menu.Add(Indexed("optInit", 14), Str::ClearPopUpTips, [this] { TipsOff(); }).EnabledIf([this] {
-            return m_tipsOff == nullptr;
+        // The window's tool tips are not shown again until it opens anew.
+        menu.Add(Indexed("optInit", 14), Str::ClearPopUpTips, [this] { FlipWindowTips(*this); }).EnabledIf([this] {
+            return WindowTipsOn(*this);
         });
     }
 
@@ -580,9 +567,6 @@ private:
         }
         Restarted();
     }
-
-    /// The window's tool tips are not shown again until it opens anew.
-    void TipsOff() { m_tipsOff = new TipBlocker(*this); }
 
     /// The lattice constant that the user knows corrects the wavelength of the user's anode, and the cells of all
     /// phases with it.
@@ -746,8 +730,7 @@ private:
     WholeFitView m_view;
     ControlFileList m_files{m_view, [this] { return MayDiscard(); }};
     int m_tab = 0;
-    QWidget* m_body = nullptr;       // the tabs and the status bar, which the roll-up button hides
-    TipBlocker* m_tipsOff = nullptr; // while the tool tips are off
+    QWidget* m_body = nullptr; // the tabs and the status bar, which the roll-up button hides
     /// What tells one pattern from another, also two of one name: a file read again, a simulation made again.
     static QString PatternIdentity()
     {

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabBar>
@@ -461,6 +462,32 @@ TEST_F(StructureControls, TheRollButtonRollsTheWindowAndItsRightClickShowsTheDat
     RightClick("FlipWH");
     EXPECT_FALSE(HitListShown());
     SetStructureHitList({});
+}
+
+TEST_F(StructureControls, TheRightClickOfTheClearButtonSwitchesTheWindowsToolTipsOffAndOn)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Settle();
+    // Whether a button of the window is asked for its tip.
+    const auto tipShown = [] {
+        struct Watch : QObject {
+            bool Asked = false;
+            bool eventFilter(QObject*, QEvent* event) override { return Asked |= event->type() == QEvent::ToolTip; }
+        } watch;
+        QWidget& button = Find("PrntOK");
+        button.installEventFilter(&watch);
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button.mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(&button, &help);
+        button.removeEventFilter(&watch);
+        return watch.Asked;
+    };
+    ASSERT_TRUE(tipShown());
+    RightClick("DataOK");
+    EXPECT_FALSE(tipShown()) << "the tips are off";
+    EXPECT_GT(CurrentStructure.AtomCount(), 0) << "and the structure stays";
+    RightClick("DataOK");
+    EXPECT_TRUE(tipShown()) << "and on again";
 }
 
 TEST_F(StructureControls, TheBiSwitchExtrapolatesTheAbsorptionOfHeavyElements)
