@@ -308,10 +308,11 @@ Attempt TryOnce(const QString& key, int& taken, Refusal& refusal)
         ::close(fd);
         return Attempt::Busy;
     }
-    // Still under its system lock, so that no copy that has it open takes it for its own meanwhile.
-    ::unlink(name.constData());
+    // Still under its system lock, so that no copy that has it open takes it for its own meanwhile. One that cannot
+    // be removed, in a folder that this user may not change, stays in the way.
+    const bool removed = ::unlink(name.constData()) == 0;
     ::close(fd);
-    return Attempt::Again;
+    return removed ? Attempt::Again : Attempt::Busy;
 }
 
 /// Takes the lock of the file, or leaves `refusal` saying why not: another running copy still holds it after
