@@ -306,15 +306,17 @@ TEST(xQuant, ThePhaseListKeepsTheHeightThatItWasDraggedTo)
     EXPECT_NEAR(phases.height(), ToPixels(3000), 1);
     auto* split = qobject_cast<QSplitter*>(phases.parentWidget());
     ASSERT_NE(split, nullptr);
+    // Dragged shorter, which a small screen allows as well as a large one.
+    const int dragged = ToPixels(3000) - 30;
     const int whole = split->sizes().value(0) + split->sizes().value(1);
-    split->setSizes({250, whole - 250});
-    Q_EMIT split->splitterMoved(250, 1);
-    EXPECT_NEAR(QuantSetup.QuantWindow.ListHeight, ToTwips(250), 1);
+    split->setSizes({dragged, whole - dragged});
+    Q_EMIT split->splitterMoved(dragged, 1);
+    EXPECT_NEAR(QuantSetup.QuantWindow.ListHeight, ToTwips(dragged), 1);
 
     DiscardWindows();
     ShowWindow(WindowId::xQuant);
     Settle();
-    EXPECT_NEAR(Find<TableView>("pList").height(), 250, 1);
+    EXPECT_NEAR(Find<TableView>("pList").height(), dragged, 1);
 }
 
 TEST(xQuant, TheFittedPeaksShowWholeBesideTheirTickBoxesInTheNarrowestSidePanel)
