@@ -13,13 +13,53 @@ constexpr double MedianOfChiSquare = 0.455; // with one degree of freedom
 constexpr double DynamicRange = 1e4;        // even a calculated pattern is trusted no further
 constexpr int BlocksPerReach = 16;
 
-// Squared second differences over `lag` points, each an estimate of the variance where the pattern is straight.
-std::vector<double> Roughness(std::span<const double> counts, std::size_t lag)
+// The mean of the squared second differences over `lag` points at the `quiet` ones, each an estimate of the variance
+// where the pattern is straight, less that of the covariances of points so many apart. A mean without its outliers:
+// the median alone is too coarse for small whole counts.
+double Roughness(std::span<const double> counts, std::span<const std::size_t> quiet, std::size_t lag)
 {
-    std::vector<double> roughness(counts.size());
-    for (std::size_t i = lag; i + lag < counts.size(); ++i)
-        roughness[i] = Square(counts[i - lag] - 2 * counts[i] + counts[i + lag]) / 6;
-    return roughness;
+    std::vector<double> roughness;
+    for (const std::size_t i : quiet) {
+        if (i >= lag && i + lag < counts.size())
+            roughness.push_back(Square(counts[i - lag] - 2 * counts[i] + counts[i + lag]) / 6);
+    }
+    const double outlier = 12 * Quantile(roughness, 0.75) / (3 * MedianOfChiSquare);
+    double sum = 0;
+    for (const double value : roughness)
+        sum += std::min(value, outlier);
+    return roughness.empty() ? 0 : sum / static_cast<double>(roughness.size());
+}
+
+// Noise that correlates over fewer steps than these is a detector's own, and the thresholds allow for it.
+constexpr std::size_t FewSteps = 3;
+
+// What one point's variance counts for in a sum over many: noise that a filter or a finer step than the measurement's
+// own has spread over neighbours sums to more than the variance of single points says. With the covariance c(k) of
+// points k apart, the second differences over k points estimate v - 4/3 c(k) + 1/3 c(2k), which gives the covariances
+// from the lag at which the estimates stop growing, where the noise no longer correlates.
+double NoiseInSums(std::span<const double> counts, std::span<const std::size_t> quiet, std::size_t mostLag)
+{
+    constexpr double Plateau = 1.1; // the growth over half a lag more that is mere estimation and curvature
+    std::vector<double> rough(2 * std::max(mostLag, FewSteps) + 1);
+    for (std::size_t lag = 1; lag < rough.size(); ++lag)
+        rough[lag] = Roughness(counts, quiet, lag);
+    // Where the estimates go on growing, the quiet parts are not straight enough to tell correlation from curvature,
+    // and single points a few steps apart must do.
+    std::size_t uncorrelated = 0;
+    for (std::size_t lag = 1; lag <= mostLag && uncorrelated == 0; ++lag) {
+        if (rough[lag + (lag + 1) / 2] <= Plateau * rough[lag])
+            uncorrelated = lag;
+    }
+    if (uncorrelated <= FewSteps)
+        return rough[FewSteps];
+    const double single = rough[uncorrelated];
+    std::vector<double> covariance(2 * uncorrelated + 1);
+    double sum = single;
+    for (std::size_t lag = uncorrelated - 1; lag >= 1; --lag) {
+        covariance[lag] = 0.75 * (single - rough[lag]) + 0.25 * covariance[2 * lag];
+        sum += 2 * covariance[lag];
+    }
+    return std::max(sum, single);
 }
 
 std::vector<double> BlockMeans(std::span<const double> values, std::size_t block)
@@ -72,31 +112,23 @@ std::vector<double> MovingMean(std::span<const double> values, int reach)
     return means;
 }
 
-std::vector<double> NoiseVariance(std::span<const double> counts)
+std::vector<double> NoiseVariance(std::span<const double> counts, double correlation)
 {
-    // A lag of several points also sees noise that a detector or a filter has spread over neighbours.
-    constexpr std::size_t Lag = 3;
-    const std::vector<double> level = MovingMean(counts, 2 * Lag);
-    const std::vector<double> roughness = Roughness(counts, Lag);
+    constexpr int Reach = 6;
+    const std::vector<double> level = MovingMean(counts, Reach);
     const double lowLevel = Quantile(level, 0.4);
     const double tiny = Square(std::max(std::ranges::max(counts), 1e-9) / DynamicRange);
 
-    std::vector<double> quiet;
+    std::vector<std::size_t> quiet;
     double quietLevel = 0;
-    for (std::size_t i = Lag; i + Lag < counts.size(); ++i) {
+    for (std::size_t i = 0; i < counts.size(); ++i) {
         if (level[i] <= lowLevel) {
-            quiet.push_back(roughness[i]);
+            quiet.push_back(i);
             quietLevel += level[i];
         }
     }
-    const double samples = std::max<double>(static_cast<double>(quiet.size()), 1);
-    quietLevel /= samples;
-
-    // A mean without its outliers: the median alone is too coarse for small whole counts.
-    const double outlier = 12 * Quantile(quiet, 0.75) / (3 * MedianOfChiSquare);
-    double floor = 0;
-    for (const double value : quiet)
-        floor += std::min(value, outlier) / samples;
+    quietLevel /= std::max<double>(static_cast<double>(quiet.size()), 1);
+    const double floor = NoiseInSums(counts, quiet, static_cast<std::size_t>(std::max(correlation, 1.0)));
 
     // Counting noise grows with the counts. Where the background is gone, the gain cannot be told and is taken as 1.
     const bool hasBackground = Square(quietLevel) > floor;

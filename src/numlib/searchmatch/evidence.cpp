@@ -106,9 +106,13 @@ std::optional<NetPattern> NetPatternOf(const Pattern& pattern)
     if (counts.Count() < FewestPoints || !(counts.Step > 0 && pattern.Wavelength > 0))
         return {};
 
-    std::vector<double> variance = NoiseVariance(counts.Values);
+    // Noise that correlates over more than half a peak's width cannot be told from the peaks, so the width is found
+    // first with the noise of points a few steps apart.
+    constexpr double FirstCorrelation = 8; // points
+    std::vector<double> variance = NoiseVariance(counts.Values, FirstCorrelation);
     const double leastReach = std::min(LeastReach * pattern.Wavelength / CopperWavelength, MostReach);
     const Resolution widths = EstimateResolution(WithoutBackground(counts, variance, leastReach), variance);
+    variance = NoiseVariance(counts.Values, widths.LowAngleWidth / 2 / counts.Step);
     const double reach = std::clamp(BackgroundReach * widths.LowAngleWidth, leastReach, MostReach);
     Curve net = WithoutBackground(counts, variance, reach);
     return NetPattern{std::move(net), std::move(variance), widths};

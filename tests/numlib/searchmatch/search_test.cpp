@@ -1,3 +1,4 @@
+#include "numlib/searchmatch/baseline.h"
 #include "numlib/searchmatch/bragg.h"
 #include "numlib/searchmatch/phasemodel.h"
 #include "numlib/searchmatch/reflections.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <numeric>
 #include <random>
 
 namespace kelo::Sm {
@@ -282,6 +284,51 @@ TEST(FullSM, SurvivesDegenerateInput)
     for (const std::vector<double>& counts : {{}, {1, 2, 3}, std::vector(500, 0.0), std::vector(500, -7.0), spike})
         EXPECT_EQ(Believed(FullSM({{0, 0.1, counts}, Copper, Copper * Doublet}, cards, {}).value().Hits), Numbers{});
     EXPECT_EQ(Believed(FullSM(Measure(Mixture), cards, {})->Hits), Numbers{2});
+}
+
+// The counts at `parts` times as many points, on the straight lines between the measured ones.
+Curve Interpolated(const Curve& counts, int parts)
+{
+    Curve finer{counts.Start, counts.Step / parts, {}};
+    for (int i = 0; i + 1 < counts.Count(); ++i) {
+        for (int part = 0; part < parts; ++part)
+            finer.Values.push_back(std::lerp(counts.Values[i], counts.Values[i + 1], double(part) / parts));
+    }
+    finer.Values.push_back(counts.Values.back());
+    return finer;
+}
+
+TEST(NoiseVariance, CountsWhatNeighboursShareOnlyOnceInSums)
+{
+    std::mt19937 random(3);
+    std::vector<double> counts(8000);
+    for (double& count : counts)
+        count = std::poisson_distribution<int>(400)(random);
+    const Curve measured{10, 0.02, counts};
+    const auto mean = [](const std::vector<double>& values) {
+        return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    };
+    // Independent counts: their own variance. At a quarter of the step the interpolated points hold no more than the
+    // measured ones, so each counts for a quarter of a measured point in a sum: four times the variance.
+    EXPECT_NEAR(mean(NoiseVariance(measured.Values, 20)), 400, 30);
+    EXPECT_NEAR(mean(NoiseVariance(Interpolated(measured, 4).Values, 20)), 1600, 250);
+    // Unless the correlation may not be told from the peaks.
+    EXPECT_LT(mean(NoiseVariance(Interpolated(measured, 4).Values, 2)), 1000);
+}
+
+TEST(EvidenceOfPattern, FindsTheSamePeaksAtAQuarterOfTheStep)
+{
+    const Pattern measured = Measure(Mixture);
+    Pattern finer = measured;
+    finer.Counts = Interpolated(measured.Counts, 4);
+    const Evidence plain = EvidenceOfPattern(measured, {});
+    const Evidence quarter = EvidenceOfPattern(finer, {});
+    ASSERT_GT(plain.Peaks.size(), 10U);
+    EXPECT_NEAR(double(quarter.Peaks.size()), double(plain.Peaks.size()), 0.1 * double(plain.Peaks.size()));
+    const auto strongest = [](const Evidence& evidence) { return std::ranges::max(evidence.Peaks, {}, &Peak::Height); };
+    EXPECT_NEAR(strongest(quarter).Significance / strongest(plain).Significance, 1, 0.2);
+    EXPECT_EQ(Believed(FullSM(finer, Database(), {}).value().Hits),
+              Believed(FullSM(measured, Database(), {}).value().Hits));
 }
 
 TEST(LineSM, MatchesAPeakList)
