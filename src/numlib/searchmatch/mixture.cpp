@@ -252,8 +252,22 @@ private:
                 trials.push_back({&who, who.Fit.Place});
         }
         Run(trials, Without(holder));
-        const auto best = std::ranges::find_if(
-            trials, [&](const Trial& trial) { return trial.Who == holder || !HasTwin(trial, holder); });
+        const auto eligible = [&](const Trial& trial) { return trial.Who == holder || !HasTwin(trial, holder); };
+        // Each card of a compound is a measurement of it, so a compound that several cards bear out is the likelier.
+        std::map<std::uint64_t, double> compounds;
+        for (const Trial& trial : trials) {
+            if (trial.Who->Standing.Compound != 0 && eligible(trial) && trial.LogOdds > NoOdds)
+                compounds[trial.Who->Standing.Compound] += std::exp(trial.LogOdds - trials.front().LogOdds);
+        }
+        const auto oddsOf = [&](const Trial& trial) {
+            const auto compound = compounds.find(trial.Who->Standing.Compound);
+            return compound == compounds.end() ? trial.LogOdds : trials.front().LogOdds + std::log(compound->second);
+        };
+        auto best = std::ranges::find_if(trials, eligible);
+        for (auto trial = best; trial != trials.end(); ++trial) {
+            if (eligible(*trial) && oddsOf(*trial) > oddsOf(*best))
+                best = trial;
+        }
         best->Adopt();
         place = best->Who;
         m_challengers[place] = std::move(trials);

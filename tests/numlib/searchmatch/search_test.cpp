@@ -223,6 +223,18 @@ TEST(FullSM, LookAlikesShareAGroupAndCanBeExcluded)
     EXPECT_TRUE(HitFor(30, Search(Mixture, {.ExcludeDuplicates = false, .MaxHits = 3}, extra)));
 }
 
+TEST(FullSM, AmongCardsThatFitAlikeTakesTheCompoundThatMoreCardsBearOut)
+{
+    Card single = Cards()[10];
+    single.Standing = {.Compound = 1};
+    Card other = single;
+    other.Standing = {.Compound = 2};
+    const std::size_t first = Cards().size();
+    // The pattern cannot tell the three cards apart, nor their order in the database.
+    EXPECT_EQ(Believed(Search(Mixture, {}, {single, other, other})), (Numbers{20, 30, first + 1}));
+    EXPECT_EQ(Believed(Search(Mixture, {}, {other, single, other})), (Numbers{20, 30, first}));
+}
+
 TEST(FullSM, TheFocusChoosesAmongThePhases)
 {
     EXPECT_EQ(Believed(Search(Mixture, {.SinglePhase = true})), Numbers{10});
