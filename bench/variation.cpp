@@ -1,5 +1,6 @@
 #include "variation.h"
 
+#include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/services/work/loadedscans.h"
 #include "platform/error.h"
@@ -41,6 +42,7 @@ void InstallVaried(const Pattern& plain, const Variation& variation)
     scan.StepSize /= float(parts);
     scan.StartAngle += float(variation.Zero);
     scan.UpdateExtent();
+    scan.Anode = PlotState.AnodeIndex;
     const bool doublet = Ka2Present;
     InstallPattern(std::move(scan), ScanOrigin::Derived);
     Ka2Present = doublet;
