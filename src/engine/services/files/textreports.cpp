@@ -40,8 +40,10 @@ void MarkCheckedRows(QList<QStringList>& rows, const Table& table)
         std::ranges::none_of(table.Rows, [](const TableRow& row) { return row.Checked.has_value(); }))
         return;
     rows[0][0].prepend(u' ');
-    for (int row = 1; row <= table.RowCount(); ++row)
-        rows[row][0].prepend(table.Row(row).Checked.value_or(false) ? "[x] " : "[ ] ");
+    for (int row = 1; row <= table.RowCount(); ++row) {
+        const std::optional<bool> checked = table.Row(row).Checked;
+        rows[row][0].prepend(!checked ? "    " : *checked ? "[x] " : "[ ] ");
+    }
 }
 
 void AlignColumn(QList<QStringList>& rows, int column, Align alignment)

@@ -98,6 +98,10 @@ TEST(ActivityLog, StampsItsLinesAndSwitchesOffWhenItCannotWrite)
 TEST(TextReports, AlignATableOrSeparateItByTabs)
 {
     EXPECT_EQ(TableLines(PhaseTable()), (QStringList{" Name          I%", "[x] Quartz  100.0", "[ ] Ice          "}));
+    // A row that has no box to check shows none.
+    Table mixed = PhaseTable();
+    mixed.AddRow({"3", "Salt", "12.5"});
+    EXPECT_EQ(TableLines(mixed)[3], "    Salt     12.5");
     Prefs.TabDelimited = true;
     EXPECT_EQ(TableLines(PhaseTable())[1], "[x] Quartz\t100.0");
     EXPECT_EQ(ListClipboardText(PhaseTable(), {.Note = "* below", .FirstColumn = 1}),
