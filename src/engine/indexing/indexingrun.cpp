@@ -138,7 +138,11 @@ struct Run {
                           system == CrystalSystem::Hexagonal ? 120.0F : 90.0F};
         std::vector<Miller> trials;
         const float high = SearchDMax(State);
-        for (const LineRec& line : LinesOf(Control, 0, high, TrialIndex, TrialLines))
+        // The reflections of the prototype's lattice, by the centring of the group: the groups of one centring share
+        // them, and the lattices that the search finds with them, and each applies its own conditions to those.
+        CellRec lattice = Control;
+        std::fill(lattice.ReflConditions.begin() + 1, lattice.ReflConditions.end(), 0);
+        for (const LineRec& line : LinesOf(lattice, 0, high, TrialIndex, TrialLines))
             trials.push_back(line.Hkl());
         Control.LineCount = int(trials.size());
         Control.Fom = Control.FomCutoff;

@@ -161,23 +161,48 @@ bool ReducedMesh(const CellRec& cell)
     return 2 * ac <= std::min(a * a, c * c) * Slack;
 }
 
+/// The cell as a candidate of the control record's space group, when its reflections explain the lines.
+std::optional<Candidate> EvaluateCell(const Search& s, CellRec cell, const LatticeFit& lattice)
+{
+    // Other settings of the group hold the cell with reduced axes.
+    if ((s.System == CrystalSystem::Monoclinic && !ReducedMesh(cell)) || !WithinMaxCell(s, cell))
+        return std::nullopt;
+    const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount, s.Control.TwoThetaHi);
+    CalcFMM(cell, lines, CorrectedLines(s, lattice.Zero), s.Request.Wavelength,
+            AllowedUnindexed(s.Control.Depth, s.Request.Observed.size()));
+    // A cell at or above the cutoff is no candidate, whatever its other figure.
+    if (cell.Fom >= s.Cutoff)
+        return std::nullopt;
+    const double score = Score(s, cell, lattice.Zero);
+    if (score <= 0)
+        return std::nullopt;
+    return Candidate{cell, score, lattice.Reduced};
+}
+
 } // namespace
 
 /// The lattice as a cell of the control record's space group, when its reflections explain the lines.
 std::optional<Candidate> Evaluate(const Search& s, const LatticeFit& lattice)
 {
-    const Fit fit{lattice.Form, lattice.Zero};
-    CellRec cell = CellOf(s, fit);
-    // Other settings of the group hold the cell with reduced axes.
-    if ((s.System == CrystalSystem::Monoclinic && !ReducedMesh(cell)) || !WithinMaxCell(s, cell))
-        return std::nullopt;
-    const double score = Score(s, cell, fit.Zero);
-    if (score <= 0)
-        return std::nullopt;
-    const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount, s.Control.TwoThetaHi);
-    CalcFMM(cell, lines, CorrectedLines(s, fit.Zero), s.Request.Wavelength,
-            AllowedUnindexed(s.Control.Depth, s.Request.Observed.size()));
-    return Candidate{cell, score, lattice.Reduced};
+    CellRec cell = CellOf(s, {lattice.Form, lattice.Zero});
+    const bool anyCondition = std::ranges::any_of(s.Control.ReflConditions, [](int c) { return c != 0; });
+    if (s.System != CrystalSystem::Orthorhombic || !anyCondition)
+        return EvaluateCell(s, cell, lattice);
+    // The conditions of an orthorhombic group tie its axes to the lattice's, and a lattice is found in one order of
+    // its axes, whichever its lines were indexed in: each order that the conditions tell apart is tried, and the one
+    // of the lowest fm kept.
+    std::optional<Candidate> best;
+    const std::array<float, 3> edges = cell.Lengths;
+    for (const std::array<int, 3>& order : s.Orders) {
+        for (std::size_t i = 0; i < 3; ++i)
+            cell.Lengths[i] = edges[std::size_t(order[i])];
+        CalcVolume(cell);
+        const std::optional<Candidate> candidate = EvaluateCell(s, cell, lattice);
+        if (candidate && (!best || candidate->Cell.Fom < best->Cell.Fom ||
+                          (candidate->Cell.Fom == best->Cell.Fom && candidate->Score > best->Score)))
+            best = candidate;
+    }
+    return best;
 }
 
 bool Better(const Candidate& x, const Candidate& y)

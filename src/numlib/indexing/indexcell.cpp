@@ -109,11 +109,25 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
             [&](double) { return proceed(); });
         if (!finished)
             return std::nullopt;
-        for (std::size_t i = first; i < first + count; ++i)
-            for (const LatticeFit& fit : found[i])
-                known.Add(fit.Reduced);
         begun += count;
+        // The waves after this one leave its lattices alone.
+        if (deep && begun < items.size())
+            for (std::size_t i = first; i < first + count; ++i)
+                for (const LatticeFit& fit : found[i])
+                    known.Add(fit.Reduced);
     }
+    // Of the lattices of one part, those beyond the best MostLattices cannot be among the best of all, as each part
+    // keeps one of each reduced cell.
+    InParallel(found.size(), 16, s.Request.Threads,
+               [&](Batch batch) {
+                   for (std::size_t i = batch.First; i < batch.End; ++i)
+                       if (found[i].size() > MostLattices) {
+                           std::ranges::stable_sort(
+                               found[i], [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
+                           found[i].resize(MostLattices);
+                       }
+               },
+               {});
     DistinctLattices distinct;
     for (const std::vector<LatticeFit>& some : found)
         for (const LatticeFit& fit : some)
@@ -126,6 +140,47 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
 }
 
 } // namespace
+
+std::size_t DevelopedForms::Hash::operator()(const Key& key) const
+{
+    std::size_t h = std::hash<int>()(key.Allowed);
+    const auto mix = [&](std::size_t x) { h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    for (const double t : key.Terms)
+        mix(std::hash<double>()(t));
+    for (const int b : key.Base)
+        mix(std::hash<int>()(b));
+    return h;
+}
+
+bool DevelopedForms::Find(const Key& key, std::optional<LatticeFit>& fit) const
+{
+    const Shard& shard = m_shards[Hash()(key) % Shards];
+    const std::scoped_lock lock(shard.Lock);
+    const auto at = shard.Fits.find(key);
+    if (at == shard.Fits.end())
+        return false;
+    fit = at->second;
+    return true;
+}
+
+void DevelopedForms::Store(const Key& key, const std::optional<LatticeFit>& fit)
+{
+    Shard& shard = m_shards[Hash()(key) % Shards];
+    const std::scoped_lock lock(shard.Lock);
+    shard.Fits.try_emplace(key, fit);
+}
+
+DevelopedForms& IndexCache::Developed(const Key& key)
+{
+    Key common = key;
+    common.Lengths = {};
+    common.Angles = {};
+    common.Trials.clear();
+    for (auto& [k, forms] : m_developed)
+        if (k == common)
+            return *forms;
+    return *m_developed.emplace_back(common, std::make_unique<DevelopedForms>()).second;
+}
 
 int IndexCell(const std::function<void()>& callback, CellRec& control, const IndexRequest& request)
 {
@@ -144,7 +199,7 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     }
 
     const CellRec prototype = control;
-    Search s{.Control = prototype, .Request = request, .System = control.CrystalSystem};
+    Search s{.Control = prototype, .Request = request, .System = control.CrystalSystem, .Cutoff = cutoff};
     s.Unknowns = UnknownsOf(s.System);
     // Six unknowns take a power of the trials: over those of an extensive search, some 10^9 solutions for each space
     // group, and over those of an exhaustive one 10^10. Triclinic cells therefore keep the rapid breadth at Routine,
@@ -182,19 +237,29 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     // where few unknowns make the sets cheap, they reach two lines further, and one for monoclinic cells.
     const int reach = s.Unknowns <= 3 ? 2 : s.Unknowns == 4 ? 1 : 0;
     s.Bases = BaseSets(s.Unknowns, s.Width + reach, int(s.Q.size()));
+    if (s.System == CrystalSystem::Orthorhombic)
+        s.Orders = DistinctOrders(control);
     // The zones, and the figures of all lattices, allow as many spurious lines as the depth.
     Search sz = s;
     sz.AllowedMisses = control.Depth >= IndexingDepth::Extensive ? 2 : 1;
-    const IndexCache::Key key{s.System,
-                              control.Lengths,
-                              control.Angles,
-                              control.Depth,
-                              control.MaxCell,
-                              control.ErrWindow,
-                              s.Q.size(),
-                              request.Observed.front().DStar,
-                              request.Observed.back().DStar,
-                              request.Wavelength};
+    const IndexCache::Key key{
+        s.System,
+        control.Lengths,
+        control.Angles,
+        control.Depth,
+        control.MaxCell,
+        control.ErrWindow,
+        s.Q.size(),
+        request.Observed.front().DStar,
+        request.Observed.back().DStar,
+        request.Wavelength,
+        {request.Trials.begin(),
+         request.Trials.begin() + (s.System == CrystalSystem::Monoclinic ? obliqueTrials : trials)}};
+    if (request.Cache) {
+        DevelopedForms& developed = request.Cache->Developed(key);
+        for (Search* each : {&s, &so, &sz})
+            each->Developed = &developed;
+    }
     const std::vector<LatticeFit>* cached = request.Cache ? request.Cache->Find(key) : nullptr;
     std::vector<LatticeFit> lattices;
     if (cached) {

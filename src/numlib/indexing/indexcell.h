@@ -7,8 +7,13 @@
 #include "numlib/indexing/reducedcell.h"
 #include "numlib/lines/linerec.h"
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,8 +41,40 @@ struct LatticeFit {
     CellConstants Reduced{};
 };
 
-/// The lattices of the searches of one run that share a crystal system, a prototype and the lines, so that the
-/// space groups after the first only apply their conditions. The caller owns it, for one run.
+/// What refining each solution of base lines gave, by its exact terms and the lines it was solved from: the space
+/// groups of a system give many of the same trial indices to the same lines, and the later ones take the outcome of
+/// the first instead of refining the solution again. Many threads may use it at once; as a solution develops alike
+/// wherever it is met, what a search finds does not depend on which of them refined it first.
+class DevelopedForms {
+public:
+    struct Key {
+        FormTerms Terms{};
+        std::array<int, 6> Base{}; // -1 past the base lines
+        int Allowed = 0;           // lines that the search may leave unindexed
+        bool operator==(const Key&) const = default;
+    };
+
+    /// Whether the solution was refined before; if so, `fit` takes what it gave.
+    bool Find(const Key& key, std::optional<LatticeFit>& fit) const;
+    void Store(const Key& key, const std::optional<LatticeFit>& fit);
+
+private:
+    struct Hash {
+        std::size_t operator()(const Key& key) const;
+    };
+    // Enough parts that threads seldom wait for one another, each on its own cache line.
+    static constexpr std::size_t Shards = 1024;
+    struct alignas(64) Shard {
+        mutable std::mutex Lock;
+        std::unordered_map<Key, std::optional<LatticeFit>, Hash> Fits;
+    };
+    std::vector<Shard> m_shards = std::vector<Shard>(Shards);
+};
+
+/// The lattices of the searches of one run that share a crystal system, a prototype, its trial reflections and the
+/// lines, so that a space group whose conditions leave the same trials as an earlier one only applies its conditions;
+/// and the refined solutions of the searches that share the lines.
+/// The caller owns it, for one run.
 class IndexCache {
 public:
     struct Key {
@@ -51,6 +88,7 @@ public:
         float FirstDStar = 0;
         float LastDStar = 0;
         double Wavelength = 0;
+        std::vector<Miller> Trials; // those that the search gives the lines
         bool operator==(const Key&) const = default;
     };
 
@@ -63,8 +101,12 @@ public:
     }
     void Store(const Key& key, std::vector<LatticeFit> fits) { m_entries.emplace_back(key, std::move(fits)); }
 
+    /// The refined solutions of the searches whose key, but for its prototype and trials, is this one.
+    DevelopedForms& Developed(const Key& key);
+
 private:
     std::vector<std::pair<Key, std::vector<LatticeFit>>> m_entries;
+    std::vector<std::pair<Key, std::unique_ptr<DevelopedForms>>> m_developed;
 };
 
 struct IndexRequest {

@@ -1,5 +1,6 @@
 #include "numlib/indexing/indexsearch.h"
 
+#include "numlib/cell/reflections.h"
 #include "numlib/indexing/latticerefinement.h"
 #include "numlib/indexing/reducedcell.h"
 #include "numlib/maths/scalar.h"
@@ -13,6 +14,42 @@ namespace kelo::Ix {
 
 using Scalar::Radian;
 using Scalar::Square;
+
+std::vector<std::array<int, 3>> DistinctOrders(const CellRec& control)
+{
+    // The reflections that the group allows of a cell with equal edges, up to a few orders.
+    constexpr int MostIndex = 4;
+    constexpr float Edge = 10;
+    CellRec test = control;
+    test.CellValid = false;
+    test.MergeLines = false;
+    test.Lengths = {Edge, Edge, Edge};
+    test.Angles = {90, 90, 90};
+    std::vector<std::array<int, 3>> allowed;
+    for (const LineRec& line :
+         CalcHKL(test, {.HighDStar = std::sqrt(3.0) * (MostIndex + 0.5) / Edge, .MaxIndex = MostIndex}))
+        allowed.push_back({std::abs(line.H), std::abs(line.K), std::abs(line.L)});
+    // Each order by the reflections that it allows, in the axes of the lattice.
+    std::vector<std::array<int, 3>> orders;
+    std::vector<std::vector<std::array<int, 3>>> seen;
+    std::array<int, 3> order{0, 1, 2};
+    do {
+        std::vector<std::array<int, 3>> image;
+        for (const auto& m : allowed) {
+            std::array<int, 3> v{};
+            for (std::size_t i = 0; i < 3; ++i)
+                v[std::size_t(order[i])] = m[i];
+            image.push_back(v);
+        }
+        std::ranges::sort(image);
+        image.erase(std::ranges::unique(image).begin(), image.end());
+        if (std::ranges::find(seen, image) == seen.end()) {
+            seen.push_back(std::move(image));
+            orders.push_back(order);
+        }
+    } while (std::ranges::next_permutation(order).found);
+    return orders;
+}
 
 double CorrectedQ(const Search& s, const ObsLine& line, double zero)
 {
@@ -159,6 +196,42 @@ DistinctLattices::Cell DistinctLattices::CellOf(const LatticeFit& fit)
     return cell;
 }
 
+namespace {
+
+/// The terms of a form whose axis i is axis order[i] of `terms`.
+FormTerms Reordered(const FormTerms& terms, const std::array<int, 3>& order)
+{
+    // The cross terms by the pair of axes that they join: hk, hl, kl.
+    const auto cross = [](int i, int j) { return std::size_t(i + j + 2); };
+    FormTerms t{};
+    for (int i = 0; i < 3; ++i)
+        t[std::size_t(i)] = terms[std::size_t(order[std::size_t(i)])];
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            t[cross(i, j)] = terms[cross(order[std::size_t(i)], order[std::size_t(j)])];
+    return t;
+}
+
+/// The order of the axes in which a solution is refined. Solutions that a change of the axes of an orthorhombic or
+/// monoclinic form takes into one another give one lattice, and those of the searches of many space groups often
+/// are: each is refined in one order of its axes, so that what it gives is the same whichever of them was met first.
+/// The longest edge comes last, where the search for the reflection nearest to a line solves for its index instead of
+/// walking it: the square terms fall for an orthorhombic form, and A is at least C for a monoclinic one. Where the
+/// user fixed the indices of a line, the axes stay as they are.
+std::array<int, 3> RefinedOrder(const Search& s, const FormTerms& terms)
+{
+    std::array<int, 3> order{0, 1, 2};
+    if (std::ranges::any_of(s.Request.Observed, [](const ObsLine& line) { return line.Fixed; }))
+        return order;
+    if (s.System == CrystalSystem::Orthorhombic)
+        std::ranges::stable_sort(order, [&](int i, int j) { return terms[std::size_t(i)] > terms[std::size_t(j)]; });
+    else if (s.System == CrystalSystem::Monoclinic && terms[2] > terms[0])
+        order = {2, 1, 0};
+    return order;
+}
+
+} // namespace
+
 void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::span<const int> base, TriedForms& tried,
              std::vector<LatticeFit>& found)
 {
@@ -171,8 +244,34 @@ void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::spa
         if (start && s.Known->Known(*start))
             return;
     }
-    if (std::optional<LatticeFit> fit = Develop(s, *form, base))
-        KeepBest(found, *fit);
+    const std::array<int, 3> order = RefinedOrder(s, form->Terms);
+    std::optional<QuadraticForm> refined =
+        order == std::array{0, 1, 2} ? form : MakeForm(Reordered(form->Terms, order), ShortestEdge, LongestEdge(s));
+    if (!refined)
+        return;
+    std::optional<LatticeFit> fit;
+    DevelopedForms::Key key{.Terms = refined->Terms, .Allowed = s.AllowedMisses};
+    key.Base.fill(-1);
+    std::ranges::copy(base.first(std::min(base.size(), key.Base.size())), key.Base.begin());
+    if (!s.Developed || !s.Developed->Find(key, fit)) {
+        fit = Develop(s, *refined, base);
+        if (s.Developed)
+            s.Developed->Store(key, fit);
+    }
+    if (!fit)
+        return;
+    // Back in the axes in which the solution was met.
+    if (order != std::array{0, 1, 2}) {
+        std::array<int, 3> back{};
+        for (int i = 0; i < 3; ++i)
+            back[std::size_t(order[std::size_t(i)])] = i;
+        const std::optional<QuadraticForm> met =
+            MakeForm(Reordered(fit->Form.Terms, back), ShortestEdge, LongestEdge(s));
+        if (!met)
+            return;
+        fit->Form = *met;
+    }
+    KeepBest(found, *fit);
 }
 
 } // namespace kelo::Ix

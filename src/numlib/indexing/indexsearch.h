@@ -71,8 +71,13 @@ struct Search {
     std::vector<double> Q;               // of those lines
     std::vector<double> Tolerance;       // of Q: the error window at each line
     int AllowedMisses = 1;
+    int Cutoff = 0;                       // of fm: a candidate lies below it
     AxisChanges Changes;                  // of Trials
     const KnownLattices* Known = nullptr; // where set, the lattices of the earlier parts of the search
+    DevelopedForms* Developed = nullptr;  // where set, the solutions that searches of the same lines refined
+    /// The orders in which an orthorhombic lattice's edges are given to the axes of the space group, one of each that
+    /// its conditions tell apart: order[i] is the lattice's edge of axis i.
+    std::vector<std::array<int, 3>> Orders{{0, 1, 2}};
 
     const ObsLine& Line(std::size_t i) const { return Request.Observed[Used[i]]; }
 };
@@ -90,6 +95,10 @@ inline double LongestEdge(const Search& s)
 {
     return 2.0 * s.Control.MaxCell;
 }
+
+/// The orders of the axes of an orthorhombic cell of the control record's space group whose reflections its
+/// conditions tell apart.
+std::vector<std::array<int, 3>> DistinctOrders(const CellRec& control);
 
 /// Q of an observed line when the pattern's zero lies `zero` degrees off.
 double CorrectedQ(const Search& s, const ObsLine& line, double zero);

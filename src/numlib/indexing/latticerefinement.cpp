@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace kelo::Ix {
 
@@ -22,16 +23,43 @@ double ZeroSlope(const Search& s, std::size_t i)
     return 2 * line.DStar * std::cos(theta) / s.Request.Wavelength * Radian;
 }
 
+/// The reflections nearest to the lines of the search for one form, zero offset and widening of the windows, as far
+/// as they were asked for: the steps of a refinement ask for the same ones more than once.
+class NearestReflections {
+public:
+    explicit NearestReflections(std::size_t lines) : m_found(lines) {}
+
+    std::optional<Miller> Of(const Search& s, const Fit& fit, double widen, std::size_t i)
+    {
+        if (fit.Form.Terms != m_terms || fit.Zero != m_zero || widen != m_widen) {
+            m_terms = fit.Form.Terms;
+            m_zero = fit.Zero;
+            m_widen = widen;
+            std::ranges::fill(m_found, std::nullopt);
+        }
+        std::optional<std::optional<Miller>>& found = m_found[i];
+        if (!found)
+            found = fit.Form.Nearest(CorrectedQ(s, i, fit.Zero), widen * s.Tolerance[i]);
+        return *found;
+    }
+
+private:
+    FormTerms m_terms{};
+    double m_zero = 0;
+    double m_widen = 0;
+    std::vector<std::optional<std::optional<Miller>>> m_found;
+};
+
 /// The number of the first `lines` observed lines that the form cannot index, counted up to one more than `allowed`.
 int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed, std::span<const int> exact,
-           std::size_t lines)
+           std::size_t lines, NearestReflections& nearest)
 {
     int misses = 0;
     for (std::size_t i = 0; i < lines; ++i) {
         // The lines that the form was solved from are met by it.
         if (std::ranges::find(exact, int(i)) != exact.end())
             continue;
-        if (!form.Nearest(s.Q[i], widen * s.Tolerance[i]) && ++misses > allowed)
+        if (!nearest.Of(s, {form, 0}, widen, i) && ++misses > allowed)
             break;
     }
     return misses;
@@ -39,7 +67,8 @@ int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed
 
 /// Least squares of the form, and of the zero offset, against those of the first `lines` lines that it indexes. None
 /// when more than `allowed` of them lie outside `widen` times their window.
-std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZero, int allowed, std::size_t lines)
+std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZero, int allowed, std::size_t lines,
+                              NearestReflections& nearest)
 {
     const int n = s.Unknowns + (withZero ? 1 : 0);
     std::array<double, 49> normal{};
@@ -50,7 +79,7 @@ std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZ
     for (std::size_t i = 0; i < lines; ++i) {
         const double q = CorrectedQ(s, i, fit.Zero);
         const std::optional<Miller> m =
-            s.Line(i).Fixed ? std::optional(s.Line(i).FixedHkl) : fit.Form.Nearest(q, widen * s.Tolerance[i]);
+            s.Line(i).Fixed ? std::optional(s.Line(i).FixedHkl) : nearest.Of(s, fit, widen, i);
         if (!m || std::abs(fit.Form.Q(*m) - q) > widen * s.Tolerance[i]) {
             if (++misses > allowed)
                 return std::nullopt;
@@ -93,10 +122,12 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     const std::size_t count = s.Q.size();
     const int allowed = s.AllowedMisses + int(count) / 10;
     const bool seekZero = s.Request.Wavelength > 0 && int(count) >= s.Unknowns + 4;
+    NearestReflections nearest(count);
     const auto refine = [&](Fit& fit, double widen, bool zero, std::size_t lines) {
-        std::optional<Fit> next = seekZero && zero ? RefineForm(s, fit, widen, true, allowed, lines) : std::nullopt;
+        std::optional<Fit> next =
+            seekZero && zero ? RefineForm(s, fit, widen, true, allowed, lines, nearest) : std::nullopt;
         if (!next)
-            next = RefineForm(s, fit, widen, false, allowed, lines);
+            next = RefineForm(s, fit, widen, false, allowed, lines, nearest);
         if (next)
             fit = *next;
         return next.has_value();
@@ -107,14 +138,15 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
             Widening, [&](double widen) { return refine(fit, widen, stands || widen < Widening[0], count); });
     };
     Fit fit{start, 0};
-    if (Misses(s, start, Widening[0], s.AllowedMisses, base, count) > s.AllowedMisses || !develop(fit, false)) {
+    if (Misses(s, start, Widening[0], s.AllowedMisses, base, count, nearest) > s.AllowedMisses ||
+        !develop(fit, false)) {
         // A form solved from a few low lines errs more the higher a line lies, the more so with a zero offset: one
         // that the lines do not take is refined against the lower half of them first, and then taken to them all.
         const std::size_t lower = std::max(std::size_t(s.Unknowns) + 4, count / 2);
         fit = {start, 0};
-        if (lower >= count || Misses(s, start, Widening[0], allowed, base, lower) > allowed ||
-            !refine(fit, Widening[0], true, lower) || Misses(s, fit.Form, Widening[0], allowed, {}, count) > allowed ||
-            !develop(fit, true))
+        if (lower >= count || Misses(s, start, Widening[0], allowed, base, lower, nearest) > allowed ||
+            !refine(fit, Widening[0], true, lower) ||
+            Misses(s, fit.Form, Widening[0], allowed, {}, count, nearest) > allowed || !develop(fit, true))
             return std::nullopt;
     }
 

@@ -2,6 +2,7 @@
 
 #include "numlib/maths/scalar.h"
 
+#include <array>
 #include <cmath>
 
 namespace kelo {
@@ -23,14 +24,17 @@ std::optional<Miller> QuadraticForm::Nearest(double q, double tolerance, double*
     constexpr double Margin = 1e-9;
     double best = tolerance;
     std::optional<Miller> found;
-    // One of each Friedel pair: h >= 0, and k >= 0 where h = 0.
+    // One of each Friedel pair: h >= 0, and k >= 0 where h = 0. Without the terms of hk and kl, h -k l lies where
+    // h k l does, and k >= 0 throughout.
+    const bool mirrored = d == 0 && f == 0;
     for (int h = 0; h <= hMost; ++h) {
         // Only those k whose best l can come near q.
         const double discriminant = Scalar::Square(d2 * h) - 4 * b2 * (a2 * h * h - q - tolerance);
         if (discriminant < 0)
             continue;
         const double root = std::sqrt(discriminant);
-        const int kLow = std::max(h == 0 ? 0 : -kMost, int(std::ceil((-d2 * h - root) / (2 * b2) - Margin)));
+        const int kLow =
+            std::max(h == 0 || mirrored ? 0 : -kMost, int(std::ceil((-d2 * h - root) / (2 * b2) - Margin)));
         const int kHigh = std::min(kMost, int(std::floor((-d2 * h + root) / (2 * b2) + Margin)));
         for (int k = kLow; k <= kHigh; ++k) {
             const double linear = e * h + f * k;
@@ -39,8 +43,10 @@ std::optional<Miller> QuadraticForm::Nearest(double q, double tolerance, double*
             if (discriminant < -4 * c * tolerance)
                 continue;
             const double root = std::sqrt(std::max(discriminant, 0.0));
-            for (const double l : {(-linear + root) / (2 * c), (-linear - root) / (2 * c)}) {
-                const Miller m{h, k, int(std::floor(l + 0.5))};
+            // Without a term in l that h or k make, l and -l lie together.
+            const std::array<double, 2> roots{(-linear + root) / (2 * c), (-linear - root) / (2 * c)};
+            for (std::size_t r = 0; r < (linear == 0 ? 1U : 2U); ++r) {
+                const Miller m{h, k, int(std::floor(roots[r] + 0.5))};
                 if (m.H == 0 && m.K == 0 && m.L <= 0)
                     continue;
                 if (const double off = std::abs(Q(m) - q); off < best) {

@@ -748,6 +748,62 @@ TEST(IndexingPeakLists, AnEdgeBeyondTheMaximumCellWhoseReflectionsTheGroupForbid
     }
 }
 
+TEST(IndexingPeakLists, EachCentringIsSearchedWithTheReflectionsOfItsOwnLattice)
+{
+    // The first lines of a centred cell have larger indices than those of a primitive one, the more so where the
+    // faintest are missing, as in magnesite's list without 012 and sanidine's without its first four: the search
+    // must give them the trial reflections of their own lattice, not those of the first group of the system.
+    struct Case {
+        const char* Group;
+        int System;
+        CellConstants Cell;
+        int Faint; // first lines left out
+    };
+    const Case cases[]{
+        {"R-3c (167) <hex. obverse>", 1, {4.6339, 4.6339, 15.0177, 90, 90, 120}, 1},
+        {"Fddd (70) <origin 2>", 3, {10.4646, 12.866, 24.486, 90, 90, 90}, 0},
+        {"C2/m (12) <b-unique>", Monoclinic, {8.516, 13.023, 7.206, 90, 115.9, 90}, 4},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> lines = LinesOf(c.Group, c.Cell, 20 + c.Faint);
+        lines.erase(lines.begin(), lines.begin() + c.Faint);
+        UseLines(lines);
+        Indexing = {};
+        RunIndexing(Indexing, Options(c.System, IndexingDepth::Routine, lines.back() + 0.02F));
+        const int rank = RankOf(c.Cell);
+        EXPECT_GE(rank, 1) << c.Group;
+        EXPECT_LE(rank, 3) << c.Group;
+    }
+}
+
+TEST(IndexingPeakLists, AGroupTakesTheLatticeInTheOrderOfAxesThatItsConditionsAsk)
+{
+    // The search finds a lattice in one order of its axes; the glides of these groups tie their axes to the lattice's,
+    // so that each must be given the lattice in its own order: a hit of the group itself, in its axes.
+    struct Case {
+        const char* Group;
+        CellConstants Cell;
+    };
+    const Case cases[]{
+        {"Pnma (62)", {7.672, 5.7707, 7.4841, 90, 90, 90}}, {"Pnma (62)", {20.1, 4.614, 8.882, 90, 90, 90}},
+        {"Pnma (62)", {8.882, 20.1, 4.614, 90, 90, 90}},    {"Pbcn (60)", {4.614, 20.1, 8.882, 90, 90, 90}},
+        {"Pbcm (57)", {5.3, 11.2, 8.4, 90, 90, 90}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> lines = LinesOf(c.Group, c.Cell, 20);
+        UseLines(lines);
+        Indexing = {};
+        RunIndexing(Indexing, Options(3, IndexingDepth::Routine, lines.back() + 0.02F));
+        const auto in = std::ranges::find_if(Indexing.Hits, [&](const CellRec& hit) {
+            return hit.SpaceGroup == EntryNamed(c.Group) && SameLattice(ConstantsOfHit(hit), c.Cell, 0.01);
+        });
+        ASSERT_NE(in, Indexing.Hits.end()) << c.Group << " " << c.Cell[0];
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(in->Lengths[i], c.Cell[i], 0.01 * c.Cell[i]) << c.Group << " " << c.Cell[0];
+        EXPECT_LE(in->Fom, 5) << c.Group << " " << c.Cell[0];
+    }
+}
+
 TEST(IndexingPeakLists, TwoHundredLinesAsFastAsTwenty)
 {
     const std::vector<float> lines = LinesOf("P21/n (14) <b-unique>", Bethanechol, 200);
