@@ -58,8 +58,9 @@ public:
         ListFiles();
         m_hitList = &ListView("pList", HitContent());
         m_lineList = &ListView("qList", LineContent());
+        auto& pages = Tabs("Tabs", {{Str::ParametersTab, ParametersPage()}, {Str::ReflectionsTab, ReflectionsPage()}});
         SetLayout(Column{
-            Tabs("Tabs", {{Str::ParametersTab, ParametersPage()}, {Str::ReflectionsTab, ReflectionsPage()}}),
+            pages,
             Label("Ka2Note", GetResText(Str::PeaksInTwins)).VisibleIf([this] {
                 return PeaksComeInTwins(m_angleLimit);
             }),
@@ -84,7 +85,7 @@ public:
                 Button("IndexOK", Str::LineSearchGo, [this] { Go(); }).Default().EnabledIf(Idle([] {
                     return !ChosenSystems().empty();
                 })),
-                CloseButton(), HelpButton()},
+                CloseButton(), HelpButton(), RollUpButton(pages)},
         });
         On(Changed::Peaks,
            [this] { m_angleLimitTouched ? void() : void(m_angleLimit = ProposedAngleLimit(m_counted)); });

@@ -387,5 +387,28 @@ TEST(CellWindow, WholePatternFittingRefinesTheCellAndHandsItBack)
     DiscardWindows();
 }
 
+TEST(IndexingAndCellWindows, RollUpToTheirButtonsAndDownAgain)
+{
+    for (const WindowId id : {WindowId::xSHKL, WindowId::xCell}) {
+        LoadSilicon();
+        SiliconPeaks(0);
+        ASSERT_TRUE(ShowWindow(id));
+        Settle();
+        QWidget* window = FindWindow(id);
+        ASSERT_TRUE(window);
+        const int height = window->height();
+        Click("FlipWH");
+        Settle();
+        EXPECT_FALSE(Find<QTabWidget>("Tabs").isVisible());
+        EXPECT_LT(window->height(), height);
+        EXPECT_TRUE(IsEnabled("QuitOK"));
+        Click("FlipWH");
+        Settle();
+        EXPECT_TRUE(Find<QTabWidget>("Tabs").isVisible());
+        EXPECT_EQ(window->height(), height);
+        DiscardWindows();
+    }
+}
+
 } // namespace
 } // namespace kelo

@@ -70,13 +70,14 @@ public:
                                                  ToggleCorMode();
                                          }});
         const auto calc = [this] { Calculate(Reassign::All); };
+        auto& pages = Tabs("Tabs", {{"&Parameters", ParametersPage(calc)}, {"&Reflections", ReflectionsPage()}})
+                          .Remember({[this] { return m_page; },
+                                     [this](int page) {
+                                         m_page = page;
+                                         page == 1 ? ShowCorHint() : ShowIdle();
+                                     }});
         SetLayout(Column{
-            Tabs("Tabs", {{"&Parameters", ParametersPage(calc)}, {"&Reflections", ReflectionsPage()}})
-                .Remember({[this] { return m_page; },
-                           [this](int page) {
-                               m_page = page;
-                               page == 1 ? ShowCorHint() : ShowIdle();
-                           }}),
+            pages,
             Row{Label("Panel1", [] { return FitStatsTexts(CellFitStats())[0]; }),
                 Label("Panel2", [] { return FitStatsTexts(CellFitStats())[1]; })
                     .OnClick(ToggleCorMode)
@@ -92,7 +93,7 @@ public:
                     .Tip(Str::SetupPrinterTip)
                     .EnabledIf(HasIndexed),
                 Button("DoSave", Str::Save, Save).EnabledIf(HasIndexed),
-                Button("DoCopy", Str::Copy, Copy).EnabledIf(HasIndexed), Stretch{},
+                Button("DoCopy", Str::Copy, Copy).EnabledIf(HasIndexed), Stretch{}, RollUpButton(pages),
                 Button("DoCalc", Str::CalcButton, calc),
                 Button("DoWPF", "&WPF", [this] { HandToFitting(); }).Tip(Str::WholePatternFittingTip).EnabledIf([this] {
                     return !m_fromIndexing && CanRefine() && HasWindow(WindowId::xWhole);
