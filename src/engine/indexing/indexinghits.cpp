@@ -95,9 +95,11 @@ bool PeaksComeInTwins(float angleLimit)
     constexpr int ShareOfTwins = 4; // one peak in so many at least
     if (PlotState.AnodeIndex >= UserAnode)
         return false;
+    // The peaks that a run would take as its lines: the faint bumps that it leaves out would hide the twins.
+    const int faint = FaintPeakArea();
     std::vector<PeakTop> tops;
     for (const PeakRec& peak : PeakList)
-        if (peak.Tag == 0 && peak.TwoTheta <= angleLimit)
+        if (peak.Tag == 0 && peak.TwoTheta <= angleLimit && peak.Area >= faint)
             tops.push_back({peak.TwoTheta, peak.NetHeight()});
     const auto twins = std::ranges::count(FindKa2Peaks(tops, DoubletOf(CurrentAnode())), true);
     return twins >= FewestTwins && twins * ShareOfTwins >= std::ssize(tops);

@@ -93,10 +93,14 @@ TEST(IndexingWindow, SaysSoWhenThePeaksComeInKAlphaDoublets)
     for (const bool twins : {true, false}) {
         PeakList.Clear();
         for (const float angle : lines) {
-            PeakList.Add({.TwoTheta = angle, .Height = 1000});
+            PeakList.Add({.TwoTheta = angle, .Height = 1000, .Area = 1000});
             if (twins)
                 PeakList.Add({.TwoTheta = float(CompanionAngle(angle, CurrentAnode().KAlpha1, CurrentAnode().KAlpha2)),
-                              .Height = 500});
+                              .Height = 500,
+                              .Area = 500});
+            // Faint bumps of the background between the lines, which a run leaves out, do not hide the twins.
+            for (int bump = 1; bump <= 3; ++bump)
+                PeakList.Add({.TwoTheta = angle + 1.5F * float(bump), .Height = 15, .Area = 10});
         }
         Cell = {};
         ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
