@@ -1,8 +1,9 @@
 // Searches measured patterns of known phases. Prints for each its file, the milliseconds and its hits in "Most-Likely"
 // order, with a * after those that the analysis checked. All cases use the shipped preset for an unknown specimen.
 // The patterns can be varied first: more counts, a finer step, a zero error. Standard error then gets, per set of the
-// cases, the patterns whose checked cards differ from those of the plain pattern; and always those of the twin scans
-// of one specimen (files named alike but for the scan's minutes) whose checked cards differ.
+// cases, the count of patterns whose checked cards differ from those of the plain pattern and the patterns whose
+// checked cards differ in their names too; and always the twin scans of one specimen (files named alike but for the
+// scan's minutes) whose checked cards differ, and those whose names differ.
 
 #include "engine/model/searchmatch.h"
 
@@ -20,6 +21,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -29,6 +31,7 @@ namespace {
 struct Search {
     QStringList Hits;    // reference ids in "Most-Likely" order, a * after the checked ones
     QStringList Checked; // their ids, sorted
+    QStringList Phases;  // the names of their cards in lower case, sorted
     double Time = 0;     // milliseconds
 };
 
@@ -41,12 +44,15 @@ Search SearchCurrent(int database)
         RunSearchMatch();
     });
     for (const CardEntry& hit : SMHits) {
-        const QString id = ReadPattern(hit).value().Note;
-        search.Hits << id + (hit.Checked ? "*" : "");
-        if (hit.Checked)
-            search.Checked << id;
+        const ReferencePattern card = ReadPattern(hit).value();
+        search.Hits << card.Note + (hit.Checked ? "*" : "");
+        if (hit.Checked) {
+            search.Checked << card.Note;
+            search.Phases << card.Name.toLower();
+        }
     }
     search.Checked.sort();
+    search.Phases.sort();
     return search;
 }
 
@@ -60,28 +66,34 @@ QString TwinKey(const QString& file)
 
 struct SetTally {
     int Patterns = 0;
-    QStringList Changed;                  // files whose checked cards differ from the plain pattern's
-    std::map<QString, QStringList> Twins; // checked cards of each twin's scans, by specimen
+    QStringList Changed;                      // files whose checked cards differ from the plain pattern's
+    QStringList Renamed;                      // of those, the files whose checked cards have other names too
+    std::map<QString, QStringList> Twins;     // checked cards of each twin's scans, by specimen
+    std::map<QString, QStringList> TwinNames; // and their names
 };
 
 void Report(const std::map<QString, SetTally>& sets, bool varied)
 {
     for (const auto& [name, set] : sets) {
-        QStringList twins;
-        int pairs = 0;
-        for (const auto& [specimen, scans] : set.Twins) {
-            if (scans.size() < 2)
-                continue;
-            ++pairs;
-            if (scans.count(scans.front()) != scans.size())
-                twins << specimen;
-        }
+        const auto differing = [](const std::map<QString, QStringList>& twins) {
+            QStringList specimens;
+            for (const auto& [specimen, scans] : twins) {
+                if (scans.size() >= 2 && scans.count(scans.front()) != scans.size())
+                    specimens << specimen;
+            }
+            return specimens;
+        };
+        const auto pairs = std::ranges::count_if(set.Twins, [](const auto& twin) { return twin.second.size() >= 2; });
+        const QStringList twins = differing(set.Twins);
+        const QStringList renamed = differing(set.TwinNames);
         if (varied)
-            std::fprintf(stderr, "%s: %d patterns, %lld whose checked cards change: %s\n", qPrintable(name),
-                         set.Patterns, static_cast<long long>(set.Changed.size()), qPrintable(set.Changed.join(u' ')));
+            std::fprintf(stderr, "%s: %d patterns, %lld whose checked cards change, %lld to cards of other names: %s\n",
+                         qPrintable(name), set.Patterns, static_cast<long long>(set.Changed.size()),
+                         static_cast<long long>(set.Renamed.size()), qPrintable(set.Renamed.join(u' ')));
         if (pairs > 0)
-            std::fprintf(stderr, "%s: %d twin scans, %lld whose checked cards differ: %s\n", qPrintable(name), pairs,
-                         static_cast<long long>(twins.size()), qPrintable(twins.join(u' ')));
+            std::fprintf(stderr, "%s: %lld twin scans, %lld whose checked cards differ, %lld in their names: %s\n",
+                         qPrintable(name), static_cast<long long>(pairs), static_cast<long long>(twins.size()),
+                         static_cast<long long>(renamed.size()), qPrintable(renamed.join(u' ')));
     }
 }
 
@@ -104,18 +116,22 @@ int SearchCases(const QStringList& arguments)
 
         SetTally& set = sets[field("set")];
         ++set.Patterns;
-        QStringList plain;
+        Search plain;
         if (!variation.IsNone()) {
             const Pattern measured = CurrentScan;
-            plain = SearchCurrent(database).Checked;
+            plain = SearchCurrent(database);
             InstallVaried(measured, variation);
         }
         const Search search = SearchCurrent(database);
         std::printf("%s\t%.1f\t%s\n", qPrintable(field("file")), search.Time, qPrintable(search.Hits.join(u' ')));
-        if (!variation.IsNone() && search.Checked != plain)
+        if (!variation.IsNone() && search.Checked != plain.Checked)
             set.Changed << field("file");
+        if (!variation.IsNone() && search.Phases != plain.Phases)
+            set.Renamed << field("file");
         if (const QString twin = TwinKey(field("file")); !twin.isEmpty())
             set.Twins[twin] << search.Checked.join(u' ');
+        if (const QString twin = TwinKey(field("file")); !twin.isEmpty())
+            set.TwinNames[twin] << search.Phases.join(u' ');
     });
     Report(sets, !variation.IsNone());
     return 0;
