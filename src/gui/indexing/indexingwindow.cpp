@@ -87,6 +87,7 @@ public:
                 })),
                 CloseButton(), HelpButton(), RollUpButton(pages)},
         });
+        Sizable(720, 560);
         On(Changed::Peaks,
            [this] { m_angleLimitTouched ? void() : void(m_angleLimit = ProposedAngleLimit(m_counted)); });
         Key("Ctrl+G", ToggleResultOption);

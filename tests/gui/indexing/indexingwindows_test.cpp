@@ -107,7 +107,7 @@ TEST(IndexingWindow, SaysSoWhenThePeaksComeInKAlphaDoublets)
         Settle();
         // Without doublets the note leaves no empty line above the peak count.
         const auto& note = Find<QLabel>("Ka2Note");
-        EXPECT_TRUE(note.text().contains("Strip K-alpha-2"));
+        EXPECT_TRUE(note.text().contains("Strip K-alpha2 (F4)"));
         EXPECT_EQ(note.isVisible(), twins);
         DiscardWindows();
     }
@@ -410,6 +410,28 @@ TEST(IndexingAndCellWindows, RollUpToTheirButtonsAndDownAgain)
         Settle();
         EXPECT_TRUE(Find<QTabWidget>("Tabs").isVisible());
         EXPECT_EQ(window->height(), height);
+        DiscardWindows();
+    }
+}
+
+TEST(IndexingAndCellWindows, GiveTheirListsTheRoomThatTheUserMakes)
+{
+    for (const WindowId id : {WindowId::xSHKL, WindowId::xCell}) {
+        LoadSilicon();
+        SiliconPeaks(0);
+        ASSERT_TRUE(ShowWindow(id));
+        Settle();
+        QWidget* window = FindWindow(id);
+        ASSERT_TRUE(window);
+        if (id == WindowId::xCell) // its listing is on the second page
+            Find<QTabWidget>("Tabs").setCurrentIndex(1);
+        Settle();
+        const auto& list = Find<TableView>("pList");
+        const QSize before = list.size();
+        window->resize(window->size() + QSize(200, 200));
+        Settle();
+        EXPECT_GT(list.width(), before.width());
+        EXPECT_GT(list.height(), before.height());
         DiscardWindows();
     }
 }
