@@ -11,6 +11,7 @@
 #include "engine/model/quantsetup.h"
 #include "engine/quant/march.h"
 #include "engine/quant/rir.h"
+#include "engine/reports/page/columns.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/page/tablereport.h"
@@ -223,6 +224,15 @@ Table QuantPageTable()
 
 namespace {
 
+/// Takes the columns h, k and l off the end of a table of peaks.
+void DropIndexColumns(Table& peaks)
+{
+    constexpr int Indices = 3;
+    peaks.Columns.resize(peaks.Columns.size() - Indices);
+    for (TableRow& row : peaks.Rows)
+        row.Cells = row.Cells.first(peaks.ColumnCount());
+}
+
 /// The title, the head lines and the phases, which every page of the report begins with.
 double PrintQuantHead(ReportPage& page)
 {
@@ -274,8 +284,14 @@ void DrawQuantReport(ReportPage& page)
             if (peaks.RowCount() > before)
                 phases.Ends.push_back(peaks.RowCount());
         }
-        if (!peaks.Rows.empty())
-            PrintResultList(page, y, peaks, nextPage, phases);
+        if (peaks.Rows.empty())
+            return;
+        // The Miller indices close the rows only where they fit beside the other columns at the page's own size;
+        // rather than print every column smaller, the page leaves them out.
+        const PageColumns full(page, peaks, 0, area.left() + line, area.right());
+        if (full.Scale() < 1 || std::ssize(full.EdgesFrom(0)) < peaks.ColumnCount())
+            DropIndexColumns(peaks);
+        PrintResultList(page, y, peaks, nextPage, phases);
     }
 }
 

@@ -120,6 +120,41 @@ TEST(QuantReport, AFurtherPageBeginsWithTheTitleAndThePhasesAndGoesOnWithThePeak
     QuantSetup = kept;
 }
 
+TEST(QuantReport, ThePeaksHaveTheirMillerIndicesOnlyWhereTheyFitAtThePagesOwnSize)
+{
+    StandardCase();
+    // Counts and deviations of many digits make the peak columns as wide as a measured pattern's.
+    for (FitProfileRec& peak : FitProfile) {
+        peak.TwoTheta += 100.1234F;
+        peak.AreaCounts *= 10;
+        peak.TopCounts *= 10;
+        peak.Esd = {1234, 1e-6F, 1e-6F, 0, 0};
+        peak.H = -12;
+        peak.K = 11;
+        peak.L = -10;
+    }
+    const QuantSetupRec kept = QuantSetup;
+    const PageOrientation orientation = Prefs.ReportOrientation;
+    QuantSetup.PrintGraph = false;
+    QuantSetup.PrintPeaks = true;
+    for (const auto& [paper, indices] :
+         {std::pair{PageOrientation::Portrait, false}, {PageOrientation::Landscape, true}}) {
+        Prefs.ReportOrientation = paper;
+        const Sheets sheets = RecordReport(DrawQuantReport);
+        ASSERT_FALSE(sheets.empty());
+        const RecordingSurface& sheet = sheets[0];
+        for (const char* index : {"-12", "11", "-10"})
+            EXPECT_EQ(bool(sheet.FindText(index)), indices) << int(paper) << index;
+        // The other columns keep the size of the phase table's letters.
+        const DrawnFigure* position = sheet.FindText("2-Theta");
+        const DrawnFigure* phases = sheet.FindText("RIR");
+        ASSERT_TRUE(position && phases);
+        EXPECT_EQ(position->Lettering.Face.Points, phases->Lettering.Face.Points) << int(paper);
+    }
+    QuantSetup = kept;
+    Prefs.ReportOrientation = orientation;
+}
+
 TEST(QuantReport, TheTextReportListsThePhasesAndTheirPeaks)
 {
     StandardCase();
