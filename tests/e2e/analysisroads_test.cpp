@@ -111,19 +111,25 @@ TEST_F(AnalysisRoad, PeaksThenIndexingThenCellRefinementWithItsReport)
     ShootPdf(Scratch("lab6.pdf"), "road-cell-report");
 }
 
-TEST_F(AnalysisRoad, IdentificationThenQuantificationWithItsReport)
+/// The three phases of a measured mixture found, their profiles fitted, and their weights worked out in the assay
+/// window.
+void WeighTheMixtureAfterASearch()
 {
-    SKIP_WITHOUT_SHARED_DATA();
     StartWith(Work::Nothing);
     ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns));
     RemoveBackgroundAndFindPeaks();
     SearchAndAccept();
     ASSERT_EQ(RefOverlay.Count(), 3);
-
     FitTheProfiles();
     PressInMainWindow("Ctrl+Shift+F7");
     ASSERT_TRUE(FormOpen(WindowId::xQuant));
     Click("CalcWTP");
+}
+
+TEST_F(AnalysisRoad, IdentificationThenQuantificationWithItsReport)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ASSERT_NO_FATAL_FAILURE(WeighTheMixtureAfterASearch());
     // Weighed: corundum 55.12, fluorite 29.62 and zincite 15.25 percent.
     std::map<QString, double> weights;
     for (const OverlayRec& phase : RefOverlay)
@@ -156,6 +162,57 @@ TEST_F(AnalysisRoad, IdentificationThenQuantificationWithItsReport)
         const auto same = std::ranges::find(RefOverlay, phase.Name, &OverlayRec::Name);
         ASSERT_NE(same, RefOverlay.end()) << phase.Name.toStdString();
         EXPECT_NEAR(100 * same->WtPct, 100 * phase.WtPct, 1) << phase.Name.toStdString();
+    }
+}
+
+/// The weight fractions of the phases, by name.
+std::map<QString, float> Weights()
+{
+    std::map<QString, float> weights;
+    for (const OverlayRec& phase : RefOverlay)
+        weights[phase.Name] = phase.WtPct;
+    return weights;
+}
+
+TEST_F(AnalysisRoad, EveryValueThatTheAnalystEntersForTheAssayMovesItsWeights)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ASSERT_NO_FATAL_FAILURE(WeighTheMixtureAfterASearch());
+    const int corundum =
+        int(std::ranges::find(RefOverlay, QString("Corundum"), &OverlayRec::Name) - RefOverlay.begin()) + 1;
+    ASSERT_LE(corundum, RefOverlay.Count());
+    ClickRow("pList", corundum);
+
+    // Each step, taken in turn on the result of those before, gives other weights when they are calculated again.
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"a phase's RIR", [] { Type("txtRIR", "1.5"); }},
+        {"a preferred orientation",
+         [] {
+             Type("Vector(0)", "0");
+             Type("Vector(1)", "0");
+             Type("Vector(2)", "6");
+             Type("txtPOC", "0.7");
+         }},
+        {"the peak heights", [] { Click("optPeak(1)"); }},
+        {"Brindley's correction",
+         [] {
+             Type("Particle", "20");
+             Click("Brindley");
+         }},
+        {"an internal standard",
+         [] {
+             Type("txtWTP", "40");
+             Click("Internal");
+         }},
+    };
+    for (const auto& [step, take] : steps) {
+        SCOPED_TRACE(step);
+        const std::map<QString, float> before = Weights();
+        take();
+        Click("CalcWTP");
+        const std::map<QString, float> after = Weights();
+        EXPECT_GT(std::abs(after.at("Corundum") - before.at("Corundum")), 0.002F)
+            << before.at("Corundum") << " -> " << after.at("Corundum");
     }
 }
 
