@@ -163,6 +163,29 @@ float LineReference(const PhaseOrientation& march, const LineRec& line)
     return RefIntensity(march, line.Tag, at);
 }
 
+/// A phase with no lines of its own in the pattern's range (one whose profiles were given to it by hand) is measured
+/// profile by profile, each with the reference intensity of its own line.
+std::vector<Peak> PeaksOfPhasesWithoutLines(int phases, const std::vector<PhaseOrientation>& marches,
+                                            const std::vector<LineRec>& lines, const std::vector<Profile>& profiles)
+{
+    std::vector<Peak> peaks;
+    for (int p = 1; p <= phases; ++p) {
+        if (std::ranges::any_of(lines, [p](const LineRec& line) { return line.Tag == p; }))
+            continue;
+        for (const Profile& profile : profiles) {
+            if (profile.Fit->Phase != p || profile.Measure <= ClearOfDeviation * std::sqrt(profile.Variance))
+                continue;
+            const float reference = RefIntensity(marches[std::size_t(p)], p, *profile.Fit);
+            if (reference <= 0)
+                continue;
+            Peak peak{profile.Measure, profile.Variance, std::vector<double>(std::size_t(phases) + 1)};
+            peak.Reference[std::size_t(p)] = reference;
+            peaks.push_back(std::move(peak));
+        }
+    }
+    return peaks;
+}
+
 /// The peaks that the lines of the phases make, each with the counts of the profiles fitted at them. The peaks are
 /// those of the lines rather than of the profiles: how a fit shares the counts of lines that crowd out among their
 /// profiles, or where the profiles end up, depends on its start more than on the counts, and must not decide which
@@ -177,8 +200,11 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
                line.TwoTheta > CurrentScan.EndAngle;
     });
     const std::vector<Profile> profiles = UsableProfiles();
-    if (profiles.empty() || lines.empty())
+    if (profiles.empty())
         return {};
+    std::vector<Peak> own = PeaksOfPhasesWithoutLines(phases, marches, lines, profiles);
+    if (lines.empty())
+        return own;
     // A zero error or a displaced specimen that the lines as drawn do not allow for.
     const float shift = LineShift(lines, profiles, AssignedLines(lines, profiles));
     for (LineRec& line : lines)
@@ -211,7 +237,7 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
         peaks[std::size_t(peak)].Reference[std::size_t(lines[l].Tag)] +=
             LineReference(marches[std::size_t(lines[l].Tag)], lines[l]);
     }
-    std::vector<Peak> kept;
+    std::vector<Peak> kept = std::move(own);
     for (std::size_t k = 0; k < peaks.size(); ++k)
         if (measured[k] && peaks[k].Measure > ClearOfDeviation * std::sqrt(peaks[k].Variance) &&
             std::ranges::any_of(peaks[k].Reference, [](double r) { return r > 0; }))
