@@ -178,11 +178,26 @@ private:
                                                                          {int(hkl[0]), int(hkl[1]), int(hkl[2])}))
                                                          m_lineList->FillpList();
                                                  }))
-                    .EnabledIf([this] {
-                        return Refl.Has(m_lineRow) && Refl[m_lineRow].PeakIndex > 0 && Refl[m_lineRow].PeakIndex <= 6 &&
-                               Indexing.FixedMarks[std::size_t(Refl[m_lineRow].PeakIndex)];
-                    })},
+                    .EnabledIf([this] { return HasFixedIndices(m_lineRow); })},
         };
+    }
+
+    /// Whether the line list's row is a peak that the user has marked to keep its Miller indices.
+    static bool HasFixedIndices(int row)
+    {
+        return Refl.Has(row) && Refl[row].PeakIndex > 0 && Refl[row].PeakIndex <= 6 &&
+               Indexing.FixedMarks[std::size_t(Refl[row].PeakIndex)];
+    }
+
+    /// The fixed indices' box shows those of the chosen row's peak, while it is marked.
+    void ChooseLine(int row)
+    {
+        m_lineRow = row;
+        m_fixedText.clear();
+        if (HasFixedIndices(row)) {
+            const PeakRec& peak = PeakList[Refl[row].PeakIndex];
+            m_fixedText = QString(" %1 %2 %3").arg(peak.H).arg(peak.K).arg(peak.L);
+        }
     }
 
     ListContent HitContent()
@@ -205,12 +220,17 @@ private:
     {
         return {.Fill = [] { return LineTable(Indexing); },
                 .Follows = Changed::Cell | Changed::Peaks,
-                .OnSelect = [this](int row) { m_lineRow = row; },
+                .OnSelect =
+                    [this](int row) {
+                        if (row != m_lineRow)
+                            ChooseLine(row);
+                    },
                 .OnCheck =
                     [this](int row, bool) {
-                        m_lineRow = row;
                         ToggleFixedMark(Indexing, row);
                         m_lineList->FillpList();
+                        m_lineList->SelectRow(row);
+                        ChooseLine(row);
                     }};
     }
 

@@ -67,6 +67,18 @@ TEST(IndexingWindow, FindsTheFaceCentredCellAndShowsItsLines)
     EXPECT_GE(Shown("qList").RowCount(), 9);
     EXPECT_EQ(PeakList[1].H, 1); // 111 grafted onto the first peak
 
+    // Checking a peak chooses its row, and the box of fixed indices shows the peak's own; an unmarked row shows none.
+    auto& lines = Find<TableView>("qList");
+    ASSERT_TRUE(lines.model()->setData(lines.model()->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    Settle();
+    EXPECT_EQ(lines.SelectedRow(), 2);
+    const PeakRec& second = PeakList[Refl[2].PeakIndex];
+    EXPECT_EQ(TextOf("txtHKL"), QString(" %1 %2 %3").arg(second.H).arg(second.K).arg(second.L));
+    ClickRow("qList", 1);
+    Settle();
+    EXPECT_EQ(TextOf("txtHKL"), "");
+    EXPECT_FALSE(IsEnabled("txtHKL"));
+
     // The stored hits show in the list of hit files at once, chosen.
     User().Texts = {"ceria", "second"};
     Click("FileOK");
