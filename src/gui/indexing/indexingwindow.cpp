@@ -19,9 +19,11 @@
 #include "engine/services/files/textreports.h"
 #include "engine/services/view/listentries.h"
 #include "engine/structures/spacegroups.h"
+#include "gui/core/inputgate.h"
 #include "gui/indexing/fittinghandover.h"
 #include "gui/indexing/strings.h"
 #include "gui/kit/controls/colors.h"
+#include "gui/kit/controls/control.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "numlib/maths/scalar.h"
@@ -58,7 +60,11 @@ public:
         ListFiles();
         m_hitList = &ListView("pList", HitContent());
         m_lineList = &ListView("qList", LineContent());
-        auto& pages = Tabs("Tabs", {{Str::ParametersTab, ParametersPage()}, {Str::ReflectionsTab, ReflectionsPage()}});
+        // While a run lasts its options, lists and buttons are locked; closing the window stops it.
+        auto& pages = Tabs("Tabs", {{Str::ParametersTab, ParametersPage()}, {Str::ReflectionsTab, ReflectionsPage()}})
+                          .EnabledIf(Idle());
+        auto& close = CloseButton();
+        KeepUsableWhileBusy(close);
         SetLayout(Column{
             pages,
             Label("Ka2Note", GetResText(Str::PeaksInTwins)).VisibleIf([this] {
@@ -85,7 +91,7 @@ public:
                 Button("IndexOK", Str::LineSearchGo, [this] { Go(); }).Default().EnabledIf(Idle([] {
                     return !ChosenSystems().empty();
                 })),
-                CloseButton(), HelpButton(), RollUpButton(pages)},
+                close, HelpButton(), RollUpButton(pages)},
         });
         Sizable(720, 560);
         On(Changed::Peaks,
@@ -275,7 +281,10 @@ private:
         if (Indexing.Run != IndexRunState::Idle)
             return;
         const IndexOptions options{.Cell = Cell, .AngleLimit = m_angleLimit, .SGChoice = IndexSGOption};
+        Indexing.Run = IndexRunState::Running;
+        RefreshControls(this);
         RunIndexing(Indexing, options);
+        RefreshControls(this);
         m_counted = int(Indexing.Observed.size());
         if (!Indexing.Hits.Empty())
             ShowIndexHit(Indexing, 1);

@@ -448,5 +448,51 @@ TEST(IndexingAndCellWindows, GiveTheirListsTheRoomThatTheUserMakes)
     }
 }
 
+/// A user who, once the run's gauge has moved, looks at the window and closes it.
+class ClosesDuringTheRun : public ScriptedFeedback {
+public:
+    bool CopyEnabled = true;
+    bool SystemsEnabled = true;
+    bool Closed = false;
+
+    void Progressed(double fraction) override
+    {
+        ScriptedFeedback::Progressed(fraction);
+        if (Closed || fraction <= 0)
+            return;
+        Closed = true;
+        CopyEnabled = IsEnabled("CopyOK");
+        SystemsEnabled = IsEnabled("CellType(0)");
+        Click("QuitOK");
+    }
+};
+
+TEST(IndexingWindow, ClosingDuringARunStopsItAndKeepsTheWindowOpen)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    Cell = {};
+    Cell.SystemOn = {true, true, true, true, true, true};
+    Cell.Depth = IndexingDepth::Exhaustive;
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    Indexing.Hits.Add(CellRec{.Lengths = {5.43F, 5.43F, 5.43F}}); // an earlier hit, which makes Copy usable
+    Settle();
+    ClosesDuringTheRun user;
+    {
+        const FeedbackScope installed{user};
+        Click("IndexOK");
+    }
+    Settle();
+    ASSERT_TRUE(user.Closed);
+    EXPECT_FALSE(user.CopyEnabled);
+    EXPECT_FALSE(user.SystemsEnabled);
+    EXPECT_TRUE(FormOpen(WindowId::xSHKL));
+    EXPECT_TRUE(user.Statuses.contains("Indexing Run Cancelled!")) << user.Statuses.join(" | ").toStdString();
+    EXPECT_EQ(Indexing.Run, IndexRunState::Idle);
+    EXPECT_TRUE(IsEnabled("CellType(0)"));
+    DiscardWindows();
+}
+
 } // namespace
 } // namespace kelo
