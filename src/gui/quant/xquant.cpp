@@ -177,7 +177,9 @@ private:
 
 class xQuant : public ToolWindow {
 public:
-    xQuant() : ToolWindow(WindowId::xQuant, Str::DefaultQuantTitle, Place)
+    xQuant()
+        : ToolWindow(
+              WindowId::xQuant, [] { return GetResText(Str::DefaultQuantTitle) + " - " + PatternCaption(); }, Place)
     {
         LogsLaunch();
         // Profiles that were given to phases keep them; otherwise each takes the nearest line of the phases.
@@ -187,6 +189,7 @@ public:
         PrepareQuantPhases();
         StoreSampleTotals();
         m_phase = QuantPhaseCount() > 0 ? 1 : 0;
+        m_peak = FirstPeak();
         On(Changed::Overlays | Changed::Fits, [this] { Refresh(); });
         auto* chart = new ChartPane([this] { return m_phase; });
         auto& peaks = Panel("sPanel", Grow(PeakList())).VisibleIf([this] { return !m_showGraph; });
@@ -230,7 +233,16 @@ private:
     {
         if (m_phase > QuantPhaseCount())
             m_phase = QuantPhaseCount() > 0 ? 1 : 0;
+        if (!FitProfile.Has(m_peak) || FitProfile[m_peak].Phase != m_phase)
+            m_peak = FirstPeak();
         StoreSampleTotals();
+    }
+
+    /// The profile of the first row of the selected phase's peaks; 0 for none.
+    int FirstPeak() const
+    {
+        const Table peaks = QuantPeakTable(m_phase);
+        return peaks.RowCount() > 0 ? peaks.Row(1).Key : 0;
     }
 
     void Calculate(QuantMode mode)
@@ -353,7 +365,7 @@ private:
         ListContent content{.Fill = QuantPhaseTable, .Follows = Follows, .CurrentRow = [this] { return m_phase; }};
         content.OnSelect = [this](int row) {
             m_phase = row;
-            m_peak = 0;
+            m_peak = FirstPeak();
             Notify(Changed::Fits);
         };
         return ListView("pList", content);
@@ -361,7 +373,17 @@ private:
 
     TableView& PeakList()
     {
-        ListContent content{.Fill = [this] { return QuantPeakTable(m_phase); }, .Follows = Follows};
+        // The first peak of a phase is selected with it, and the fields below are those of the selected row.
+        ListContent content{.Fill = [this] { return QuantPeakTable(m_phase); },
+                            .Follows = Follows,
+                            .CurrentRow =
+                                [this] {
+                                    const Table peaks = QuantPeakTable(m_phase);
+                                    for (int row = 1; row <= peaks.RowCount(); ++row)
+                                        if (peaks.Row(row).Key == m_peak)
+                                            return row;
+                                    return 0;
+                                }};
         content.OnSelect = [this](int row) {
             const Table table = QuantPeakTable(m_phase);
             m_peak = row >= 1 && row <= table.RowCount() ? table.Row(row).Key : 0;

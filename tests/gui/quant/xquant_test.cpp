@@ -8,6 +8,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/quantfile.h"
+#include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/surface/twips.h"
 #include "gui/core/windowfeedback.h"
@@ -282,12 +283,35 @@ TEST(xQuant, TheCaptionOfTheOrientationVectorTakesTheIndicesOfTheSelectedPeak)
     FitProfile[1].H = 1;
     FitProfile[1].K = 0;
     FitProfile[1].L = 4;
+    FitProfile[2].Phase = 0;
     ShowWindow(WindowId::xQuant);
-    Click("Labels(6)"); // no peak selected
-    EXPECT_EQ(RefOverlay[1].MarchHKL, (std::array{0, 0, 0}));
+    ClickRow("pList", 2);
+    Click("Labels(6)"); // the phase has no peak to select
+    EXPECT_EQ(RefOverlay[2].MarchHKL, (std::array{0, 0, 0}));
+    ClickRow("pList", 1);
     ClickRow("sList", 1);
     Click("Labels(6)");
     EXPECT_EQ(RefOverlay[1].MarchHKL, (std::array{1, 0, 4}));
+}
+
+TEST(xQuant, ThePeakFieldsAreThoseOfTheFirstPeakOfTheSelectedPhaseAndTheCaptionNamesThePattern)
+{
+    ThreePhases();
+    FitProfile[2].RefIntensity = 40;
+    FitProfile[2].H = 2;
+    ShowWindow(WindowId::xQuant);
+    EXPECT_TRUE(FindWindow(WindowId::xQuant)->windowTitle().endsWith(" - " + PatternCaption()));
+    EXPECT_TRUE(IsEnabled("txtInt"));
+    EXPECT_EQ(TextOf("txtInt").toDouble(), 100);
+    ClickRow("pList", 2);
+    EXPECT_EQ(TextOf("txtInt").toDouble(), 40);
+    EXPECT_EQ(TextOf("txtHKL(0)"), "2");
+    EXPECT_EQ(Find<TableView>("sList").currentIndex().row(), 0);
+
+    // What is typed goes to that peak.
+    Type("txtInt", "25");
+    EXPECT_EQ(FitProfile[2].RefIntensity, 25);
+    EXPECT_EQ(Find<TableView>("sList").Shown().Row(1).Cells.value(6).toDouble(), 25);
 }
 
 /// Opens the window on three phases with its side panel and phase list at the given sizes, and finds a list of it.
