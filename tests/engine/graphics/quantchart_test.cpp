@@ -125,5 +125,41 @@ TEST(QuantChart, TextsGrowWithTheFontOfTheScreenAndTheLegendsRowsKeepApart)
     }
 }
 
+TEST(QuantChart, BarsTheirTopsAndTheirValuesStandBelowTheLegendAtAnyFontAndDepth)
+{
+    StandardResults();
+    const QuantSetupRec kept = QuantSetup;
+    QuantSetup.ChartKind = QuantChart::Bars;
+    QuantSetup.ShowWtPct = QuantSetup.ShowWtNorm = QuantSetup.ShowVolPct = true;
+    QuantSetup.ShortLegends = false;
+    for (const bool solid : {false, true}) {
+        for (const double points : {9.0, 13.5}) {
+            QuantSetup.Chart3D = solid;
+            QuantSetup.Depth3D = 0.2F;
+            RecordingSurface chart({9000, 6000});
+            DrawQuantChart(chart, chart.Bounds(), {.Points = points});
+            double legend = 0;
+            for (const DrawnFigure& text : chart.Figures(Figure::Text))
+                for (const char* name : {"First", "Standard", "Third", "Others"})
+                    if (text.Text.startsWith(name))
+                        legend = std::max(legend, text.Bounds.bottom());
+            ASSERT_GT(legend, 0);
+            int bars = 0;
+            for (const DrawnFigure& figure : chart.Figures()) {
+                const bool value = figure.Kind == Figure::Text && figure.Text.endsWith('%') &&
+                                   !figure.Text.contains('=') && figure.Text.front().isDigit();
+                const bool shape = (figure.Kind == Figure::Polygon || figure.Kind == Figure::Rect) &&
+                                   figure.Inside.Visible() && figure.Bounds.left() > 1000;
+                if (!value && !shape)
+                    continue;
+                ++bars;
+                EXPECT_GE(figure.Bounds.top(), legend) << solid << ' ' << points << ' ' << figure.Text.toStdString();
+            }
+            EXPECT_GT(bars, 9) << "three charts of three or four bars";
+        }
+    }
+    QuantSetup = kept;
+}
+
 } // namespace
 } // namespace kelo

@@ -23,6 +23,7 @@ constexpr double FullCircle = 99.8; // per cent: below it the rest has a slice o
 constexpr double SmallestSlice = 1; // degrees
 constexpr double PieStep = 0.02;    // radians between the points of a rim
 constexpr double CaptionGap = 60;   // twips between a chart and the caption below it
+constexpr double LabelGap = 30;     // twips between a bar and its value above it
 
 struct Slice {
     int Entry = 0; // the phase, or 0 for the rest
@@ -188,9 +189,12 @@ double DrawBars(Surface& surface, const Series& series, const QRectF& box, bool 
     const int slots = int(series.Slices.size());
     const double gap = gaps ? box.width() / slots / 5 : 0;
     const double width = std::min((box.width() - (slots - 1) * gap) / slots, 1500.0);
-    const double unit = series.Largest > 0 ? box.height() / series.Largest : 0;
     const double depth = QuantSetup.Chart3D ? width * QuantSetup.Depth3D * 1.5 : 0;
     const TextStyle label{.Face = {.Points = 8 * textScale}, .Anchor = Qt::AlignHCenter | Qt::AlignBottom};
+    const bool labelled = width >= PlotTextWidth("00.0%", label.Face);
+    // The tallest bar leaves room in the box for its top face and its value above it.
+    const double above = depth + (labelled ? LabelGap + PlotTextHeight(label.Face) : 0);
+    const double unit = series.Largest > 0 ? std::max(box.height() - above, 0.0) / series.Largest : 0;
     double x = box.left() + (box.width() - slots * width - (slots - 1) * gap) / 2;
     for (const Slice& slice : series.Slices) {
         const QColor color = QuantSliceColor(slice.Entry);
@@ -205,9 +209,9 @@ double DrawBars(Surface& surface, const Series& series, const QRectF& box, bool 
         }
         surface.PlotRect(bar, {}, {color});
         shapes.push_back({slice.Entry, QPolygonF(bar)});
-        if (width >= PlotTextWidth("00.0%", label.Face))
+        if (labelled)
             surface.PlotTextOut(
-                {bar.center().x() + depth, bar.top() - depth - 30},
+                {bar.center().x() + depth, bar.top() - depth - LabelGap},
                 (width >= PlotTextWidth("00.0(0.0)%", label.Face) ? ValueText(slice) : Percent(slice.Value)) + u'%',
                 label);
         x += width + gap;
@@ -347,8 +351,8 @@ std::vector<ChartShape> DrawQuantChart(Surface& surface, const QRectF& area, con
             const double radius = 0.9 * scale * std::min(cell.width() * 0.95, cell.height()) / 2 * 0.85;
             captionTop = DrawPie(surface, charted[i], cell.center(), radius, textScale, shapes);
         } else {
-            const QRectF bars(cell.left() + 0.05 * cell.width(), cell.top() + 300 + (1 - scale) * cell.height() / 2,
-                              0.9 * cell.width(), scale * (cell.height() - 300));
+            const QRectF bars(cell.left() + 0.05 * cell.width(), cell.top() + (1 - scale) * cell.height() / 2,
+                              0.9 * cell.width(), scale * cell.height());
             captionTop = DrawBars(surface, charted[i], bars, charted.size() == 1, textScale, shapes);
         }
         surface.PlotTextCentered({cell.center().x(), captionTop}, KindCaption(charted[i].Kind), caption);
