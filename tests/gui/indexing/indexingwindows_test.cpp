@@ -403,7 +403,7 @@ TEST(CellWindow, WholePatternFittingRefinesTheCellAndHandsItBack)
     DiscardWindows();
 }
 
-TEST(IndexingAndCellWindows, RollUpToTheirButtonsAndDownAgain)
+TEST(IndexingAndCellWindows, RollUpAndDownAndGiveTheirListsTheRoomThatTheUserMakes)
 {
     for (const WindowId id : {WindowId::xSHKL, WindowId::xCell}) {
         LoadSilicon();
@@ -422,19 +422,7 @@ TEST(IndexingAndCellWindows, RollUpToTheirButtonsAndDownAgain)
         Settle();
         EXPECT_TRUE(Find<QTabWidget>("Tabs").isVisible());
         EXPECT_EQ(window->height(), height);
-        DiscardWindows();
-    }
-}
 
-TEST(IndexingAndCellWindows, GiveTheirListsTheRoomThatTheUserMakes)
-{
-    for (const WindowId id : {WindowId::xSHKL, WindowId::xCell}) {
-        LoadSilicon();
-        SiliconPeaks(0);
-        ASSERT_TRUE(ShowWindow(id));
-        Settle();
-        QWidget* window = FindWindow(id);
-        ASSERT_TRUE(window);
         if (id == WindowId::xCell) // its listing is on the second page
             Find<QTabWidget>("Tabs").setCurrentIndex(1);
         Settle();
