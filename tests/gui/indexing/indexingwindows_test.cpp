@@ -436,6 +436,34 @@ TEST(IndexingAndCellWindows, RollUpAndDownAndGiveTheirListsTheRoomThatTheUserMak
     }
 }
 
+TEST(IndexingWindow, AHitFileBringsBackTheAngleLimitOfItsRun)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    Cell = {};
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    const QString proposed = TextOf("CutOff");
+    Type("CutOff", "85");
+    ASSERT_NE(proposed, "85");
+    Click("IndexOK");
+    Settle();
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    User().Texts = {"wide"};
+    Click("FileOK");
+    Settle();
+    DiscardWindows();
+
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    EXPECT_EQ(TextOf("CutOff"), proposed);
+    Pick("fList", "0: wide");
+    EXPECT_FALSE(Indexing.Hits.Empty());
+    EXPECT_EQ(TextOf("CutOff"), "85");
+    Click("KillOK");
+    DiscardWindows();
+}
+
 /// A user who, once the run's gauge has moved, looks at the window and closes it.
 class ClosesDuringTheRun : public ScriptedFeedback {
 public:
