@@ -75,7 +75,7 @@ Table QuantPhaseTable()
     const int n = QuantPhaseCount();
     Table table{.Title = QuantReportTitle()};
     const QString phaseCaption = GetResText(Str::PhaseId) + AddParen(QString::number(n));
-    table.Columns = {{phaseCaption, Align::Left},
+    table.Columns = {{phaseCaption, Align::Left, true},
                      {Str::ChemicalFormula, Align::Left},
                      {"RIR"},
                      {"Dx"},

@@ -2,6 +2,7 @@
 // selected phase or the charts, and the profiles that belong to it.
 
 #include "engine/core/changes.h"
+#include "engine/core/commands/fitting.h"
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/registration.h"
@@ -25,11 +26,13 @@
 #include "engine/searchmatch/peakassignment.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/services/view/blink.h"
 #include "engine/services/view/plotimage.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/massabsorption.h"
 #include "engine/surface/surface.h"
 #include "engine/surface/twips.h"
+#include "engine/workspace/sticks.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
@@ -324,11 +327,27 @@ private:
                                     return table;
                                 },
                             .Follows = Follows};
+        content.CurrentRow = [this] { return ProfileRow(m_peak); };
         content.OnCheck = [this](int row, bool checked) { AssignProfile(row, checked); };
+        // The main window shows where the profile lies.
+        content.OnSelect = [](int row) {
+            const std::vector<int> keys = ProfileKeys();
+            if (row >= 1 && row <= int(keys.size()))
+                Command::IdenPeak(FitProfile[keys[std::size_t(row - 1)]].TwoTheta);
+        };
         // As wide as "2-Theta @ Counts", so that a row shows whole beside its tick box.
         auto& list = ListView("rList", content).WithoutHeader();
         list.setMinimumWidth(list.WidthOfColumns());
+        m_profiles = &list;
         return list;
+    }
+
+    /// The row of the profile list that shows a profile; 0 for none.
+    static int ProfileRow(int profile)
+    {
+        const std::vector<int> keys = ProfileKeys();
+        const auto found = std::ranges::find(keys, profile);
+        return found == keys.end() ? 0 : int(found - keys.begin()) + 1;
     }
 
     void AssignProfile(int row, bool checked)
@@ -364,9 +383,26 @@ private:
     {
         ListContent content{.Fill = QuantPhaseTable, .Follows = Follows, .CurrentRow = [this] { return m_phase; }};
         content.OnSelect = [this](int row) {
+            if (row == m_phase)
+                return;
             m_phase = row;
             m_peak = FirstPeak();
+            BlinkOverlay(row);
             Notify(Changed::Fits);
+        };
+        content.OnDoubleClick = [this](int) {
+            if (!HasPhase())
+                return;
+            BlinkOverlay(m_phase);
+            ShowOverlayCard();
+        };
+        // The phase's name is edited in place; a name of blanks only is refused.
+        content.OnEdit = [](int row, int column, const QString& text) {
+            if (column != int(QuantColumn::Phase) || text.trimmed().isEmpty() || !RefOverlay.Has(row))
+                return;
+            BlinkOverlay(row);
+            RefOverlay[row].Name = text.trimmed();
+            Notify(Changed::Overlays);
         };
         return ListView("pList", content);
     }
@@ -384,9 +420,18 @@ private:
                                             return row;
                                     return 0;
                                 }};
+        // A peak selected is shown in the profile list and in the main window; a double click releases it.
         content.OnSelect = [this](int row) {
             const Table table = QuantPeakTable(m_phase);
             m_peak = row >= 1 && row <= table.RowCount() ? table.Row(row).Key : 0;
+            if (const int shown = ProfileRow(m_peak); shown > 0 && m_profiles) {
+                m_profiles->SelectRow(shown);
+                Command::IdenPeak(FitProfile[m_peak].TwoTheta);
+            }
+        };
+        content.OnDoubleClick = [this](int) {
+            if (const int shown = ProfileRow(m_peak); shown > 0)
+                AssignProfile(shown, false);
         };
         return ListView("sList", content);
     }
@@ -665,6 +710,7 @@ private:
 
     int m_phase = 0;
     int m_peak = 0; // the profile of the selected peak
+    TableView* m_profiles = nullptr;
     bool m_showGraph = false;
 };
 

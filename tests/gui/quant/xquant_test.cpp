@@ -314,6 +314,28 @@ TEST(xQuant, ThePeakFieldsAreThoseOfTheFirstPeakOfTheSelectedPhaseAndTheCaptionN
     EXPECT_EQ(Find<TableView>("sList").Shown().Row(1).Cells.value(6).toDouble(), 25);
 }
 
+TEST(xQuant, APeakClickedIsShownInTheProfilesAndADoubleClickReleasesItAndPhasesAreRenamedInPlace)
+{
+    ThreePhases();
+    FitProfile[2].Phase = 1; // the first phase has two peaks
+    ShowWindow(WindowId::xQuant);
+    ClickRow("sList", 2);
+    EXPECT_EQ(Find<TableView>("rList").SelectedRow(), 2);
+    auto& peaks = Find<TableView>("sList");
+    QTest::mouseDClick(peaks.viewport(), Qt::LeftButton, {}, peaks.visualRect(peaks.model()->index(1, 0)).center());
+    Settle();
+    EXPECT_EQ(FitProfile[2].Phase, 0);
+    EXPECT_EQ(RefOverlay[1].FitLines, 1);
+    EXPECT_EQ(peaks.Shown().RowCount(), 1);
+
+    ClickRow("pList", 3);
+    EXPECT_EQ(OverlayIndex, 3) << "the phase's overlay is the selected one";
+    for (const auto& [typed, stored] : {std::pair{"  Quartz ", "Quartz"}, {"   ", "Quartz"}}) {
+        EditCell("pList", 3, 0, typed);
+        EXPECT_EQ(RefOverlay[3].Name, stored) << typed;
+    }
+}
+
 /// Opens the window on three phases with its side panel and phase list at the given sizes, and finds a list of it.
 TableView& OpenWithThreePhases(QuantSplitters layout, const QString& list)
 {
