@@ -684,7 +684,15 @@ private:
                                       Notify(Changed::Fits);
                                   }};
         auto& number = Number(name, value).Width(field == 3 ? 6 : 3).Decimals(field == 3 ? 1 : 0);
-        field == 3 ? number.Range(0, 100).Tip(Str::ReferenceITip) : number.Range(-99, 99);
+        // The intensity is stored as a whole number of the line drawn at the overlay's scale.
+        constexpr double LargestIntensity = 32767;
+        if (field == 3)
+            number.Range(0, 100 * LargestIntensity)
+                .Accept(
+                    [this](double typed) { return HasPhase() && typed * Phase()->ScaleBase / 100 <= LargestIntensity; })
+                .Tip(Str::ReferenceITip);
+        else
+            number.Range(-99, 99);
         return number.EnabledIf([this] { return FitProfile.Has(m_peak); });
     }
 

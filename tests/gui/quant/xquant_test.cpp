@@ -299,19 +299,22 @@ TEST(xQuant, ThePeakFieldsAreThoseOfTheFirstPeakOfTheSelectedPhaseAndTheCaptionN
     ThreePhases();
     FitProfile[2].RefIntensity = 40;
     FitProfile[2].H = 2;
+    RefOverlay[2].ScaleBase = 50; // drawn at half its size: its line intensities are doubled
     ShowWindow(WindowId::xQuant);
     EXPECT_TRUE(FindWindow(WindowId::xQuant)->windowTitle().endsWith(" - " + PatternCaption()));
     EXPECT_TRUE(IsEnabled("txtInt"));
     EXPECT_EQ(TextOf("txtInt").toDouble(), 100);
     ClickRow("pList", 2);
-    EXPECT_EQ(TextOf("txtInt").toDouble(), 40);
+    EXPECT_EQ(TextOf("txtInt").toDouble(), 80);
     EXPECT_EQ(TextOf("txtHKL(0)"), "2");
     EXPECT_EQ(Find<TableView>("sList").currentIndex().row(), 0);
 
-    // What is typed goes to that peak.
-    Type("txtInt", "25");
-    EXPECT_EQ(FitProfile[2].RefIntensity, 25);
-    EXPECT_EQ(Find<TableView>("sList").Shown().Row(1).Cells.value(6).toDouble(), 25);
+    // What is typed goes to that peak, above 100 % too; a negative intensity is refused.
+    for (const auto& [typed, stored] : {std::pair{"150", 75}, {"-10", 75}, {"30", 15}}) {
+        Type("txtInt", typed);
+        EXPECT_EQ(FitProfile[2].RefIntensity, stored) << typed;
+    }
+    EXPECT_EQ(Find<TableView>("sList").Shown().Row(1).Cells.value(6).toDouble(), 30);
 }
 
 TEST(xQuant, APeakClickedIsShownInTheProfilesAndADoubleClickReleasesItAndPhasesAreRenamedInPlace)
