@@ -83,7 +83,7 @@ public:
                 Button("DoWPF", "&WPF", [this] { FitSelected(); }).Tip(Str::WholePatternFittingTip).EnabledIf(Idle([] {
                     return Indexing.Hits.Has(Indexing.SelHit) && HasWindow(WindowId::xWhole);
                 })),
-                Button("CellOK", Str::Refine, [] { RefineSelected(); }).Tip(Str::RefineCellTip).EnabledIf(Idle([] {
+                Button("CellOK", Str::Refine, [this] { RefineSelected(); }).Tip(Str::RefineCellTip).EnabledIf(Idle([] {
                     return Indexing.Hits.Has(Indexing.SelHit) && HasWindow(WindowId::xCell);
                 })),
                 Button("SaveOK", Str::Export, [this] { Export(); }).EnabledIf(Idle(HasHits)),
@@ -350,7 +350,8 @@ private:
         m_hitList->FillpList();
     }
 
-    static void RefineSelected()
+    /// The selected hit goes to the cell refinement, with the refinement switches that the last one was left with.
+    void RefineSelected()
     {
         if (!Indexing.Hits.Has(Indexing.SelHit))
             return;
@@ -358,6 +359,8 @@ private:
         const int hit = Indexing.SelHit;
         Cell = Indexing.Hits[hit];
         Cell.CellValid = true;
+        Cell.RefineZero = m_refineZero;
+        Cell.RefineDisplacement = m_refineDisplacement;
         CalibSet.ReflKind = ReflContent::IndexedCell;
         Refl.Clear();
         CalibSet.MatchCount = 0;
@@ -366,6 +369,8 @@ private:
             Indexing.Hits[hit] = Cell;
             ShowIndexHit(Indexing, hit);
         }
+        m_refineZero = Cell.RefineZero;
+        m_refineDisplacement = Cell.RefineDisplacement;
         Cell.SystemOn = systems;
     }
 
@@ -468,7 +473,9 @@ private:
     int m_counted = 0;
     int m_similar = 0;
     int m_lineRow = 0;
-    int m_fittedHit = 0; // handed to whole pattern fitting
+    int m_fittedHit = 0;       // handed to whole pattern fitting
+    bool m_refineZero = false; // as the cell refinement was last left
+    bool m_refineDisplacement = false;
     std::optional<CellRec> m_refined;
     QString m_fixedText;
     std::vector<int> m_groups{0};

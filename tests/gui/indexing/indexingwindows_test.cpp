@@ -2,6 +2,7 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/core/windows.h"
 #include "engine/indexing/calclist.h"
+#include "engine/indexing/indexinghits.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/cards.h"
@@ -461,6 +462,42 @@ TEST(IndexingWindow, AHitFileBringsBackTheAngleLimitOfItsRun)
     EXPECT_FALSE(Indexing.Hits.Empty());
     EXPECT_EQ(TextOf("CutOff"), "85");
     Click("KillOK");
+    DiscardWindows();
+}
+
+TEST(IndexingWindow, TheCellRefinementKeepsItsSwitchesFromOneHitToTheNext)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    Cell = {};
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    for (const float a : {5.43F, 5.44F})
+        Indexing.Hits.Add(CellRec{.Lengths = {a, a, a}});
+    ShowIndexHit(Indexing, 1);
+    Notify(Changed::Cell);
+    Settle();
+    ASSERT_TRUE(IsEnabled("CellOK"));
+    bool first = true;
+    InNextDialog([&first] {
+        first = Cell.RefineZero;
+        Click("ZeroOff");
+        Click("QuitOK");
+    });
+    Click("CellOK");
+    Settle();
+    EXPECT_FALSE(first);
+    ClickRow("pList", 2);
+    ASSERT_EQ(Indexing.SelHit, 2);
+    bool second = false;
+    InNextDialog([&second] {
+        second = Cell.RefineZero;
+        Click("QuitOK");
+    });
+    Click("CellOK");
+    Settle();
+    EXPECT_TRUE(second);
+    EXPECT_TRUE(Indexing.Hits[2].RefineZero);
     DiscardWindows();
 }
 
