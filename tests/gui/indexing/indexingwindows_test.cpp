@@ -8,9 +8,11 @@
 #include "engine/model/cards.h"
 #include "engine/model/cellgraph.h"
 #include "engine/model/indexing.h"
+#include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/workspace/files/loader.h"
@@ -498,6 +500,32 @@ TEST(IndexingWindow, TheCellRefinementKeepsItsSwitchesFromOneHitToTheNext)
     Settle();
     EXPECT_TRUE(second);
     EXPECT_TRUE(Indexing.Hits[2].RefineZero);
+    DiscardWindows();
+}
+
+TEST(CellWindow, OffersTheLinesOfAnOverlayOnlyWhileThereIsOne)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    RefOverlay.Clear();
+    CalibSet.LineSource = CellLineSource::OverlayLines;
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    EXPECT_EQ(CalibSet.LineSource, CellLineSource::AllReflections);
+    EXPECT_FALSE(IsEnabled("optList(1)"));
+    EXPECT_TRUE(IsEnabled("optList(0)"));
+
+    ASSERT_TRUE(AddOverlay(OverlayRec{.Name = "Silicon", .Lines = {LineRec{.D = 3.1356F, .Intensity = 100}}}));
+    Settle();
+    ASSERT_TRUE(IsEnabled("optList(1)"));
+    Click("optList(1)");
+    EXPECT_EQ(CalibSet.LineSource, CellLineSource::OverlayLines);
+    // When the overlay goes, the cell's own reflections take the place of its lines.
+    RefOverlay.Clear();
+    Notify(Changed::Overlays);
+    Settle();
+    EXPECT_EQ(CalibSet.LineSource, CellLineSource::AllReflections);
+    EXPECT_FALSE(IsEnabled("optList(1)"));
     DiscardWindows();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/indexing/cellreport.h"
 #include "engine/indexing/cellrun.h"
 #include "engine/model/calibration.h"
+#include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -26,6 +27,7 @@
 #include "gui/indexing/cellboxes.h"
 #include "gui/indexing/fittinghandover.h"
 #include "gui/indexing/refinement/strings.h"
+#include "gui/kit/controls/choices.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "platform/numberparse.h"
@@ -103,11 +105,39 @@ public:
         Sizable(760, 600);
         Key("Ctrl+G", ToggleResultOption);
         On(Changed::Fits, [this] { UpdateCell(); });
+        if (CalibSet.LineSource == CellLineSource::OverlayLines && !OffersOverlayLines())
+            CalibSet.LineSource = CellLineSource::AllReflections;
         if (taken)
             Calculate(Reassign::Keep);
     }
 
 private:
+    /// The lines of a reference overlay can be used only while there is one, and not for a hit of the indexing.
+    bool OffersOverlayLines() const { return !m_fromIndexing && RefOverlay.Count() > 0; }
+
+    OptionGroup& LineSourceOptions()
+    {
+        auto& source = Options("optList", {Str::AllPossibleReflections, Str::UsePdfLineList},
+                               Bound<int>([] { return int(CalibSet.LineSource); },
+                                          [this](int source) {
+                                              if (source != int(CalibSet.LineSource))
+                                                  UseLineSource(CellLineSource(source));
+                                          }));
+        source[int(CellLineSource::OverlayLines)].EnabledIf([this] { return OffersOverlayLines(); });
+        // When the last overlay goes, the lines of the cell itself take the place of its lines.
+        On(Changed::Overlays, [this] {
+            if (CalibSet.LineSource == CellLineSource::OverlayLines && !OffersOverlayLines())
+                UseLineSource(CellLineSource::AllReflections);
+        });
+        return source;
+    }
+
+    void UseLineSource(CellLineSource source)
+    {
+        CalibSet.LineSource = source;
+        Calculate(Reassign::Keep);
+    }
+
     /// With the counts of the listing: its reflections and the peaks that no tag sets apart.
     static LiveText TitleText()
     {
@@ -181,14 +211,7 @@ private:
                        Stretch{}},
                 Column{SystemChoice(calc).EnabledIf(ChoosesSymmetry), CentringChoice(calc).EnabledIf(ChoosesSymmetry),
                        SpaceGroupChoice(calc).EnabledIf(ChoosesSymmetry)},
-                Column{Group{QString(), Options("optList", {Str::AllPossibleReflections, Str::UsePdfLineList},
-                                                Bound<int>([] { return int(CalibSet.LineSource); },
-                                                           [this](int source) {
-                                                               if (source == int(CalibSet.LineSource))
-                                                                   return;
-                                                               CalibSet.LineSource = CellLineSource(source);
-                                                               Calculate(Reassign::Keep);
-                                                           }))},
+                Column{Group{QString(), LineSourceOptions()},
                        Group{QString(),
                              Options("optPrnt", {Str::PrintAllData, Str::OnePagePrintout, Str::PrintCellDataOnly},
                                      Bound<int>([] { return int(CellPrintOption); },
