@@ -144,7 +144,12 @@ private:
                                                               }))
                                    .Range(0.1, 0.5)
                                    .Decimals(2)
-                                   .Clamp()},
+                                   .Clamp()
+                                   // Enter takes the window, and shows the lines matched with it, without a run.
+                                   .OnEnter([] {
+                                       if (Refl.Count() > 0)
+                                           Notify(Changed::Cell);
+                                   })},
         };
         const QStringList depths{Str::RapidIndexing, Str::RoutineIndexing, Str::ExtensiveIndexing,
                                  Str::ExhaustiveIndexing};

@@ -56,6 +56,11 @@ TEST(IndexingWindow, FindsTheFaceCentredCellAndShowsItsLines)
     EXPECT_EQ(TextOf("Panel1"), "9/9 Peaks to Index (0 Reflections)");
     Type("ErrWin", "0.05");
     EXPECT_FLOAT_EQ(Cell.ErrWindow, 0.1F);
+    // Enter in the error window takes it, and starts no run.
+    Type("ErrWin", "0.25");
+    Press("ErrWin", "Return");
+    EXPECT_FLOAT_EQ(CalibSet.ErrorWindow, 0.25F);
+    EXPECT_TRUE(Indexing.Hits.Empty());
     Type("ErrWin", "0.3");
     Type("CutOff", "85");
     Click("IndexOK");
