@@ -214,6 +214,9 @@ TEST_F(AnalysisRoad, EveryValueThatTheAnalystEntersForTheAssayMovesItsWeights)
         EXPECT_GT(std::abs(after.at("Corundum") - before.at("Corundum")), 0.002F)
             << before.at("Corundum") << " -> " << after.at("Corundum");
     }
+    // Corundum, selected, is corrected for its orientation: its deviations are from the corrected intensities.
+    EXPECT_EQ(Find<TableView>("pList").Shown().Columns.at(10).Caption, "I%-I(p)");
+    EXPECT_EQ(Find<TableView>("sList").Shown().Columns.at(8).Caption, "I%-I(p)");
 }
 
 TEST_F(AnalysisRoad, WholePatternFittingFromThreeCifsToWeightFractionsAndTheirSummary)

@@ -381,7 +381,16 @@ private:
 
     TableView& PhaseList()
     {
-        ListContent content{.Fill = QuantPhaseTable, .Follows = Follows, .CurrentRow = [this] { return m_phase; }};
+        // The deviations are from the intensities corrected for the selected phase's orientation, where it has one.
+        ListContent content{.Fill =
+                                [this] {
+                                    Table phases = QuantPhaseTable();
+                                    phases.Columns.at(std::size_t(QuantColumn::Deviation)).Caption =
+                                        DeviationCaption(m_phase);
+                                    return phases;
+                                },
+                            .Follows = Follows,
+                            .CurrentRow = [this] { return m_phase; }};
         content.OnSelect = [this](int row) {
             if (row == m_phase)
                 return;
