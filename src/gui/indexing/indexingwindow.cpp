@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/commands/cardfilters.h"
+#include "engine/core/commands/fitting.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
@@ -204,6 +205,10 @@ private:
     void ChooseLine(int row)
     {
         m_lineRow = row;
+        if (Refl.Has(row)) { // the line in the zoom pane, at its peak where it has one
+            const int peak = Refl[row].PeakIndex;
+            Command::IdenPeak(PeakList.Has(peak) ? PeakList[peak].TwoTheta : Refl[row].TwoThetaCalc);
+        }
         m_fixedText.clear();
         if (HasFixedIndices(row)) {
             const PeakRec& peak = PeakList[Refl[row].PeakIndex];

@@ -1,4 +1,5 @@
 #include "engine/core/commands/cards.h"
+#include "engine/core/commands/fitting.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/core/windows.h"
 #include "engine/indexing/calclist.h"
@@ -24,6 +25,7 @@
 #include "numlib/signal/kalpha2.h"
 #include "platform/numbertext.h"
 #include "support/engine/gaussianscan.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -82,10 +84,13 @@ TEST(IndexingWindow, FindsTheFaceCentredCellAndShowsItsLines)
     EXPECT_EQ(lines.SelectedRow(), 2);
     const PeakRec& second = PeakList[Refl[2].PeakIndex];
     EXPECT_EQ(TextOf("txtHKL"), QString(" %1 %2 %3").arg(second.H).arg(second.K).arg(second.L));
+    float shown = 0;
+    const ScopedHandler idenPeak(Command::IdenPeak, [&](float angle) { shown = angle; });
     ClickRow("qList", 1);
     Settle();
     EXPECT_EQ(TextOf("txtHKL"), "");
     EXPECT_FALSE(IsEnabled("txtHKL"));
+    EXPECT_FLOAT_EQ(shown, PeakList[Refl[1].PeakIndex].TwoTheta); // in the zoom pane
 
     // The stored hits show in the list of hit files at once, chosen.
     User().Texts = {"ceria", "second"};
@@ -258,6 +263,14 @@ TEST(CellWindow, RefinesSiliconWithItsZeroOffset)
     EXPECT_TRUE(
         window->windowTitle().endsWith(QString(" (%1 Reflections, %2 Peaks)").arg(Refl.Count()).arg(PeakList.Count())))
         << window->windowTitle().toStdString();
+    float shown = 0;
+    const ScopedHandler idenPeak(Command::IdenPeak, [&](float angle) { shown = angle; });
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    ClickRow("pList", 2);
+    EXPECT_FLOAT_EQ(shown, Refl[2].TwoThetaCalc); // the line in the zoom pane
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    Settle();
     Click("ZeroOff");
     Click("Refine");
     Settle();

@@ -2,6 +2,7 @@
 // lattice constants with a zero offset and a displacement of the sample.
 
 #include "engine/core/changes.h"
+#include "engine/core/commands/fitting.h"
 #include "engine/core/messages.h"
 #include "engine/core/quantities/linecells.h"
 #include "engine/core/registration.h"
@@ -64,7 +65,12 @@ public:
         m_list = &ListView("pList", {.Fill = [] { return CellListing(); },
                                      .Follows = Changed::Cell | Changed::Peaks,
                                      .CurrentRow = [this] { return m_selected; },
-                                     .OnSelect = [this](int row) { m_selected = row; },
+                                     .OnSelect =
+                                         [this](int row) {
+                                             m_selected = row;
+                                             if (Refl.Has(row)) // the line in the zoom pane
+                                                 Command::IdenPeak(Refl[row].TwoThetaCalc);
+                                         },
                                      .OnDelete = [this](const QList<int>&) { EraseUnmatched(); },
                                      .OnHeaderClick =
                                          [](int column) {
