@@ -256,8 +256,8 @@ void DrawQuantReport(ReportPage& page)
             return PrintQuantHead(page) + line;
         };
         y += 60;
-        page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), GetResText(Str::NoteLabel) + QuantNote());
-        y += line + 60;
+        const QRectF note = page.Band(y, line).adjusted(150, 0, 0, 0);
+        y = page.PrintTextLines(page.WrapNote(GetResText(Str::NoteLabel) + QuantNote(), note.width()), note) + 60;
         if (QuantSetup.PrintLines)
             page.PrintRule(y, area.left(), area.right());
         y += line;

@@ -155,6 +155,27 @@ TEST(QuantReport, ThePeaksHaveTheirMillerIndicesOnlyWhereTheyFitAtThePagesOwnSiz
     Prefs.ReportOrientation = orientation;
 }
 
+TEST(QuantReport, TheNoteIsPrintedWholeOnAsManyLinesAsItNeeds)
+{
+    StandardCase();
+    const QuantSetupRec kept = QuantSetup;
+    QuantSetup.Brindley = true;
+    QuantSetup.ParticleSize = 12.5F;
+    QuantSetup.PrintGraph = false;
+    const Sheets sheets = RecordReport(DrawQuantReport);
+    ASSERT_FALSE(sheets.empty());
+    const QStringList texts = sheets[0].Texts();
+    const auto first = std::ranges::find_if(texts, [](const QString& text) { return text.startsWith("NOTE: "); });
+    ASSERT_NE(first, texts.end());
+    // The lines of the note follow one another, and together they say all of it.
+    QString note = *first;
+    for (auto next = first + 1; next != texts.end() && !note.endsWith("microns"); ++next)
+        note += ' ' + *next;
+    EXPECT_EQ(note, "NOTE: " + QuantNote());
+    EXPECT_TRUE(note.endsWith("Brindley Correction = 12.5 microns")) << note.toStdString();
+    QuantSetup = kept;
+}
+
 TEST(QuantReport, TheTextReportListsThePhasesAndTheirPeaks)
 {
     StandardCase();
