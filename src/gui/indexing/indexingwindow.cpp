@@ -390,11 +390,26 @@ private:
             SaveIndexingReport(*path, Indexing, m_angleLimit, true);
     }
 
+    /// The list shown goes to the clipboard under the window's two read-outs; the line list also under its hit's row.
     void Copy() const
     {
-        const bool hitsShown = m_hitList->isVisible();
-        CopyListToClipboard(hitsShown ? HitTable(Indexing, false) : LineTable(Indexing),
-                            {.FirstColumn = hitsShown ? 1 : 0});
+        const QString title = PeakCountText(Indexing, m_counted).trimmed() + ", " + HitsSortedText(Indexing);
+        Table hits = HitTable(Indexing, false);
+        if (m_hitList->isVisible()) {
+            hits.Title = title;
+            CopyListToClipboard(hits, {.FirstColumn = 1});
+            return;
+        }
+        if (Refl.Count() == 0 || Indexing.SelHit < 1 || Indexing.SelHit > hits.RowCount())
+            return;
+        constexpr int Values = 13; // fm to the volume
+        const TableRow& row = hits.Row(Indexing.SelHit);
+        QStringList values;
+        for (int column = 1; column <= std::min(Values, hits.ColumnCount() - 1); ++column)
+            values << hits.Columns[column].Caption.trimmed() + "=" + row.Cells.value(column).trimmed();
+        Table lines = LineTable(Indexing);
+        lines.Title = title;
+        CopyListToClipboard(lines, {.Note = row.Cells.value(0).trimmed() + "> " + values.join(", ")});
     }
 
     void ListFiles()

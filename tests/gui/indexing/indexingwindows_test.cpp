@@ -31,6 +31,8 @@
 #include "support/gui/mainwindow.h"
 #include "support/shareddata.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -72,8 +74,18 @@ TEST(IndexingWindow, FindsTheFaceCentredCellAndShowsItsLines)
     EXPECT_EQ(Shown("pList").Row(1).Cells[7], "5.640");
     EXPECT_TRUE(IsEnabled("CopyOK"));
 
+    // Copied under the window's read-outs; the line list also under its hit's values.
+    Click("CopyOK");
+    const QString title = TextOf("Panel1") + ", " + TextOf("Panel2");
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(title + "\r\n")) << title.toStdString();
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     Settle();
+    Click("CopyOK");
+    const QStringList copied = QApplication::clipboard()->text().split("\r\n");
+    ASSERT_GE(copied.size(), 4);
+    EXPECT_EQ(copied[0], title);
+    EXPECT_TRUE(copied[2].startsWith("1> fm=")) << copied[2].toStdString();
+    EXPECT_TRUE(copied[2].contains(", a=5.640, ")) << copied[2].toStdString();
     EXPECT_GE(Shown("qList").RowCount(), 9);
     EXPECT_EQ(PeakList[1].H, 1); // 111 grafted onto the first peak
 
