@@ -250,8 +250,16 @@ private:
 
     void Calculate(QuantMode mode)
     {
+        m_calculated = mode;
         CalculateQuant(mode);
         Notify(Changed::Overlays);
+    }
+
+    /// Repeats the last calculation, weights or RIRs, after a change of what it measures; none before the first.
+    void Recalculate()
+    {
+        if (m_calculated && CanCalculate(*m_calculated))
+            Calculate(*m_calculated);
     }
 
     Item TopRow(QWidget& body)
@@ -642,10 +650,7 @@ private:
 
     Item BottomBar()
     {
-        const auto recalculate = [this] {
-            if (CanCalculate(QuantMode::Weights))
-                Calculate(QuantMode::Weights);
-        };
+        const auto recalculate = [this] { Recalculate(); };
         return Tight(Row{QString(Str::CalculationUsing),
                          Options("optPeak", {Str::PeakArea, Str::PeakHeight}, QuantSetup.PeakMeasure)
                              .Across()
@@ -657,7 +662,10 @@ private:
                              .Decimals(1)
                              .Width(5)
                              .Tip(Str::ParticleSize)
-                             .OnChange(recalculate),
+                             .OnChange([this] {
+                                 if (QuantSetup.Brindley)
+                                     Recalculate();
+                             }),
                          Stretch{}, QString("I(r)="), PeakField("txtInt", 3), QString("HKL="),
                          PeakField("txtHKL(0)", 0), PeakField("txtHKL(1)", 1), PeakField("txtHKL(2)", 2),
                          Number("ErrBar", QuantSetup.ErrorBarSigmas)
@@ -729,6 +737,7 @@ private:
     int m_peak = 0; // the profile of the selected peak
     TableView* m_profiles = nullptr;
     bool m_showGraph = false;
+    std::optional<QuantMode> m_calculated; // the kind of the last calculation
 };
 
 const Registration registration{[] { RegisterWindow<xQuant>(WindowId::xQuant); }};

@@ -1,4 +1,5 @@
 #include "../../engine/quant/quantfixture.h"
+#include "engine/core/changes.h"
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/profiles.h"
@@ -337,6 +338,29 @@ TEST(xQuant, APeakClickedIsShownInTheProfilesAndADoubleClickReleasesItAndPhasesA
         EditCell("pList", 3, 0, typed);
         EXPECT_EQ(RefOverlay[3].Name, stored) << typed;
     }
+}
+
+TEST(xQuant, AChangeOfThePeakMeasureRepeatsTheLastCalculationAndNoneBeforeTheFirst)
+{
+    ThreePhases();
+    FitProfile[1].TopCounts += 300; // its height is no longer in proportion to its area
+    ShowWindow(WindowId::xQuant);
+    Click("optPeak(1)");
+    for (const OverlayRec& phase : RefOverlay)
+        EXPECT_EQ(phase.WtPct, 0) << "nothing calculated yet";
+    Click("optPeak(0)");
+
+    // RIRs from weights that the user knows: a change of the measure gives other RIRs and keeps the weights.
+    for (int p = 1; p <= 3; ++p)
+        RefOverlay[p].WtPct = p == 1 ? 0.2F : 0.4F;
+    Notify(Changed::Overlays);
+    Settle();
+    Click("CalcRIR");
+    const float areaRir = RefOverlay[2].RIR; // the first phase is the reference, of RIR 1
+    Click("optPeak(1)");
+    EXPECT_GT(std::abs(RefOverlay[2].RIR - areaRir), 0.01F);
+    EXPECT_FLOAT_EQ(RefOverlay[1].WtPct, 0.2F);
+    EXPECT_FLOAT_EQ(RefOverlay[2].WtPct, 0.4F);
 }
 
 /// Opens the window on three phases with its side panel and phase list at the given sizes, and finds a list of it.
