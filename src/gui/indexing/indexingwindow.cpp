@@ -68,9 +68,9 @@ public:
         KeepUsableWhileBusy(close);
         SetLayout(Column{
             pages,
-            Label("Ka2Note", GetResText(Str::PeaksInTwins)).VisibleIf([this] {
-                return PeaksComeInTwins(m_angleLimit);
-            }),
+            // Peaks found before K-alpha2 was stripped need a new search rather than another strip.
+            Label("Ka2Note", [] { return GetResText(Ka2Present ? Str::PeaksInTwins : Str::PeaksOfBeforeStrip); })
+                .VisibleIf([this] { return PeaksComeInTwins(m_angleLimit); }),
             Row{Label("Panel1", [this] { return PeakCountText(Indexing, m_counted); }),
                 Label("Panel2", [] { return Indexing.Hits.Empty() ? QString() : HitsSortedText(Indexing); }), Stretch{},
                 Button("EraseOK", "x", [] { EraseIndexHits(Indexing, ModKeyDown()); })

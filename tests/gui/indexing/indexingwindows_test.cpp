@@ -146,6 +146,13 @@ TEST(IndexingWindow, SaysSoWhenThePeaksComeInKAlphaDoublets)
         const auto& note = Find<QLabel>("Ka2Note");
         EXPECT_TRUE(note.text().contains("Strip K-alpha2 (F4)"));
         EXPECT_EQ(note.isVisible(), twins);
+        // Once the counts have lost K-alpha2, such peaks were found before: they want a new search.
+        Ka2Present = false;
+        Notify(Changed::Scans);
+        Settle();
+        EXPECT_TRUE(note.text().contains("Search the Peaks Again (F2)")) << note.text().toStdString();
+        EXPECT_EQ(note.isVisible(), twins);
+        Ka2Present = true;
         DiscardWindows();
     }
 }
