@@ -33,6 +33,7 @@
 #include "platform/numberparse.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -41,6 +42,25 @@ namespace kelo {
 namespace {
 
 constexpr int Place = 62;
+
+/// Runs its handler for the Delete key pressed in the control that it watches.
+class DeleteKey : public QObject {
+public:
+    explicit DeleteKey(Handler handler) : m_handler(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        if (!key || key->key() != Qt::Key_Delete || key->modifiers() != Qt::NoModifier)
+            return QObject::eventFilter(watched, event);
+        m_handler.Run();
+        return true;
+    }
+
+private:
+    Handler m_handler;
+};
 
 /// The systems whose SystemOn is set, by their index among the six.
 std::vector<int> ChosenSystems()
@@ -165,15 +185,23 @@ private:
                     .VisibleIf([] { return SimilarEntries().size() >= 2; }),
                 Stretch{},
                 Check("ColorOK", Str::ApplyClassColors, HitColorOption).OnChange([this] { m_hitList->FillpList(); }),
-                Choice(
-                    "fList", [this] { return m_fileEntries; }, FilePosition())
-                    .EnabledIf([this] { return !m_fileSlots.empty() && Indexing.Run == IndexRunState::Idle; }),
+                HitFileList(),
                 IconButton("FileOK", "save", [this] { StoreHits(); }).Tip(Str::SaveHitsTip).EnabledIf(Idle(HasHits)),
                 IconButton("KillOK", "erase", [this] { DeleteHitFile(); }).Tip(Str::DeleteHitFileTip).EnabledIf([this] {
                     return !m_fileSlots.empty();
                 })},
             Grow(*m_hitList),
         };
+    }
+
+    /// The stored hit files of the pattern; Delete deletes the chosen one, as the button beside does.
+    ComboBox& HitFileList()
+    {
+        auto& files = Choice(
+                          "fList", [this] { return m_fileEntries; }, FilePosition())
+                          .EnabledIf([this] { return !m_fileSlots.empty() && Indexing.Run == IndexRunState::Idle; });
+        files.installEventFilter(&m_deleteKey);
+        return files;
     }
 
     Item ReflectionsPage()
@@ -507,6 +535,7 @@ private:
     std::vector<int> m_fileSlots;
     QStringList m_fileEntries;
     int m_filePosition = -1;
+    DeleteKey m_deleteKey{[this] { DeleteHitFile(); }};
 };
 
 const Registration registration{[] { RegisterWindow<xSHKL>(WindowId::xSHKL); }};

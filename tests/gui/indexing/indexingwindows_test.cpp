@@ -116,6 +116,9 @@ TEST(IndexingWindow, FindsTheFaceCentredCellAndShowsItsLines)
     Click("KillOK");
     Settle();
     EXPECT_EQ(TextOf("fList"), "0: ceria");
+    Press("fList", "Del"); // as the button does
+    EXPECT_EQ(TextOf("fList"), "");
+    EXPECT_FALSE(IsEnabled("KillOK"));
 
     Click("EraseOK");
     Settle();
