@@ -156,6 +156,10 @@ bool DevelopedForms::Find(const Key& key, std::optional<LatticeFit>& fit) const
 {
     const Shard& shard = m_shards[Hash()(key) % Shards];
     const std::scoped_lock lock(shard.Lock);
+    if (shard.Failed.contains(key)) {
+        fit.reset();
+        return true;
+    }
     const auto at = shard.Fits.find(key);
     if (at == shard.Fits.end())
         return false;
@@ -165,9 +169,13 @@ bool DevelopedForms::Find(const Key& key, std::optional<LatticeFit>& fit) const
 
 void DevelopedForms::Store(const Key& key, const std::optional<LatticeFit>& fit)
 {
+    if (m_kept >= MostSolutions)
+        return;
     Shard& shard = m_shards[Hash()(key) % Shards];
     const std::scoped_lock lock(shard.Lock);
-    shard.Fits.try_emplace(key, fit);
+    const bool added = fit ? shard.Fits.try_emplace(key, *fit).second : shard.Failed.insert(key).second;
+    if (added)
+        ++m_kept;
 }
 
 DevelopedForms& IndexCache::Developed(const Key& key)

@@ -8,12 +8,14 @@
 #include "numlib/lines/linerec.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -56,7 +58,11 @@ public:
 
     /// Whether the solution was refined before; if so, `fit` takes what it gave.
     bool Find(const Key& key, std::optional<LatticeFit>& fit) const;
+    /// Keeps what a solution gave, while the record holds fewer than MostSolutions: a deep search meets many millions,
+    /// and one that is not kept is only refined again, to the same end.
     void Store(const Key& key, const std::optional<LatticeFit>& fit);
+
+    static constexpr std::size_t MostSolutions = std::size_t(1) << 18;
 
 private:
     struct Hash {
@@ -66,9 +72,11 @@ private:
     static constexpr std::size_t Shards = 1024;
     struct alignas(64) Shard {
         mutable std::mutex Lock;
-        std::unordered_map<Key, std::optional<LatticeFit>, Hash> Fits;
+        std::unordered_map<Key, LatticeFit, Hash> Fits;
+        std::unordered_set<Key, Hash> Failed; // those that gave no lattice
     };
     std::vector<Shard> m_shards = std::vector<Shard>(Shards);
+    std::atomic<std::size_t> m_kept = 0;
 };
 
 /// The lattices of the searches of one run that share a crystal system, a prototype, its trial reflections and the
