@@ -163,33 +163,39 @@ float LineReference(const PhaseOrientation& march, const LineRec& line)
     return RefIntensity(march, line.Tag, at);
 }
 
-/// A phase with no lines of its own in the pattern's range (one whose profiles were given to it by hand) is measured
-/// profile by profile, each with the reference intensity of its own line.
-std::vector<Peak> PeaksOfPhasesWithoutLines(int phases, const std::vector<PhaseOrientation>& marches,
-                                            const std::vector<LineRec>& lines, const std::vector<Profile>& profiles)
+/// Whether a profile is given to one of the phases, with a reference intensity: only those measure.
+bool IsAssigned(const FitProfileRec& fit, int phases)
 {
-    std::vector<Peak> peaks;
-    for (int p = 1; p <= phases; ++p) {
-        if (std::ranges::any_of(lines, [p](const LineRec& line) { return line.Tag == p; }))
-            continue;
-        for (const Profile& profile : profiles) {
-            if (profile.Fit->Phase != p || profile.Measure <= ClearOfDeviation * std::sqrt(profile.Variance))
-                continue;
-            const float reference = RefIntensity(marches[std::size_t(p)], p, *profile.Fit);
-            if (reference <= 0)
-                continue;
-            Peak peak{profile.Measure, profile.Variance, std::vector<double>(std::size_t(phases) + 1)};
-            peak.Reference[std::size_t(p)] = reference;
-            peaks.push_back(std::move(peak));
-        }
-    }
-    return peaks;
+    return fit.Phase >= 1 && fit.Phase <= phases && fit.RefIntensity > 0;
 }
 
-/// The peaks that the lines of the phases make, each with the counts of the profiles fitted at them. The peaks are
-/// those of the lines rather than of the profiles: how a fit shares the counts of lines that crowd out among their
-/// profiles, or where the profiles end up, depends on its start more than on the counts, and must not decide which
-/// lines are measured together.
+/// Of a profile given to a phase, the line of that phase that it stands for: of those that lie under it, the one it
+/// was matched to, else the nearest; lines.size() for none, as for a profile placed by hand off the phase's lines.
+std::size_t OwnLine(const std::vector<LineRec>& lines, const Profile& profile)
+{
+    const FitProfileRec& fit = *profile.Fit;
+    std::size_t own = lines.size();
+    bool matched = false;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const float distance = std::abs(lines[l].TwoTheta - fit.TwoTheta);
+        if (lines[l].Tag != fit.Phase || distance > profile.Width)
+            continue;
+        const bool same = IsLineOf(lines[l], fit);
+        if (own == lines.size() || (same && !matched) ||
+            (same == matched && distance < std::abs(lines[own].TwoTheta - fit.TwoTheta))) {
+            own = l;
+            matched = same;
+        }
+    }
+    return own;
+}
+
+/// The peaks that the lines of the phases make, each with the counts of the profiles given to the phases that were
+/// fitted at them. The peaks are those of the lines rather than of the profiles: how a fit shares the counts of lines
+/// that crowd out among their profiles, or where the profiles end up, depends on its start more than on the counts,
+/// and must not decide which lines are measured together. A line takes the reference intensity of the profile that
+/// stands for it, as the user may have typed it, else its own; a profile given by hand to a phase where it has no
+/// line brings its own to the peak it measures, or is a peak of its own.
 std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>& marches)
 {
     std::vector<int> overlays(static_cast<std::size_t>(phases));
@@ -200,11 +206,8 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
                line.TwoTheta > CurrentScan.EndAngle;
     });
     const std::vector<Profile> profiles = UsableProfiles();
-    if (profiles.empty())
+    if (std::ranges::none_of(profiles, [phases](const Profile& profile) { return IsAssigned(*profile.Fit, phases); }))
         return {};
-    std::vector<Peak> own = PeaksOfPhasesWithoutLines(phases, marches, lines, profiles);
-    if (lines.empty())
-        return own;
     // A zero error or a displaced specimen that the lines as drawn do not allow for.
     const float shift = LineShift(lines, profiles, AssignedLines(lines, profiles));
     for (LineRec& line : lines)
@@ -213,16 +216,39 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
     const auto [peakOf, count] = JoinLines(lines, profiles);
     std::vector<Peak> peaks(std::size_t(count), Peak{0, 0, std::vector<double>(std::size_t(phases) + 1)});
     std::vector<bool> measured(peaks.size());
-    // A profile measures the peak of the line nearest to its top, when it lies under it; one that wandered off every
-    // line measures none.
+    std::vector<const Profile*> standsFor(lines.size(), nullptr);
+    const auto reference = [&](const FitProfileRec& fit) {
+        return RefIntensity(marches[std::size_t(fit.Phase)], fit.Phase, fit);
+    };
     for (const Profile& profile : profiles) {
+        // It measures the peak of the line nearest to its top, when it lies under it. One that is given to no phase
+        // only adds its counts to a peak that profiles of the phases measure: the fit shares the counts of crowded
+        // lines out among all of their profiles, but a peak taken from the phases is measured by none.
         const auto [line, distance] = NearestLine(lines, peakOf, profile.Fit->TwoTheta);
-        if (line == lines.size() || distance > profile.Width)
+        const bool measures = line < lines.size() && distance <= profile.Width;
+        const bool assigned = IsAssigned(*profile.Fit, phases);
+        if (measures) {
+            Peak& peak = peaks[std::size_t(peakOf[line])];
+            peak.Measure += profile.Measure;
+            peak.Variance += profile.Variance;
+            measured[std::size_t(peakOf[line])] = measured[std::size_t(peakOf[line])] || assigned;
+        }
+        if (!assigned)
             continue;
-        Peak& peak = peaks[std::size_t(peakOf[line])];
-        peak.Measure += profile.Measure;
-        peak.Variance += profile.Variance;
-        measured[std::size_t(peakOf[line])] = true;
+        const std::size_t own = OwnLine(lines, profile);
+        if (own < lines.size()) {
+            const Profile*& nearest = standsFor[own];
+            if (!nearest || std::abs(profile.Fit->TwoTheta - lines[own].TwoTheta) <
+                                std::abs(nearest->Fit->TwoTheta - lines[own].TwoTheta))
+                nearest = &profile;
+        } else if (measures) {
+            peaks[std::size_t(peakOf[line])].Reference[std::size_t(profile.Fit->Phase)] += reference(*profile.Fit);
+        } else {
+            Peak& alone =
+                peaks.emplace_back(profile.Measure, profile.Variance, std::vector<double>(std::size_t(phases) + 1));
+            alone.Reference[std::size_t(profile.Fit->Phase)] = reference(*profile.Fit);
+            measured.push_back(true);
+        }
     }
     // Each line brings its reference intensity to its peak; a weaker one to the peak of the line nearest to it that
     // it lies under.
@@ -235,9 +261,9 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
             peak = peakOf[line];
         }
         peaks[std::size_t(peak)].Reference[std::size_t(lines[l].Tag)] +=
-            LineReference(marches[std::size_t(lines[l].Tag)], lines[l]);
+            standsFor[l] ? reference(*standsFor[l]->Fit) : LineReference(marches[std::size_t(lines[l].Tag)], lines[l]);
     }
-    std::vector<Peak> kept = std::move(own);
+    std::vector<Peak> kept;
     for (std::size_t k = 0; k < peaks.size(); ++k)
         if (measured[k] && peaks[k].Measure > ClearOfDeviation * std::sqrt(peaks[k].Variance) &&
             std::ranges::any_of(peaks[k].Reference, [](double r) { return r > 0; }))

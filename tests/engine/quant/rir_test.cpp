@@ -164,7 +164,7 @@ TEST(Rir, LinesThatCrowdAreMeasuredTogetherHoweverTheFitSharedThemOut)
 {
     // Both phases give 10 counts per per cent: the first at 30 and 40 degrees, the second at 40.1 and 50, all 100 %.
     // The two lines at 40 and 40.1 lie nearer than two widths; what the fit gave their profiles, where it left them
-    // and which line it matched them to afterwards does not change the intensities.
+    // and which line of the phases it matched them to afterwards does not change the intensities.
     struct Case {
         int AtFirst;
         int AtSecond;
@@ -182,6 +182,38 @@ TEST(Rir, LinesThatCrowdAreMeasuredTogetherHoweverTheFitSharedThemOut)
         EXPECT_NEAR(intensities[1]->I, 10, 0.01) << c.AtFirst << " " << c.SecondPhase;
         EXPECT_NEAR(intensities[2]->I, 10, 0.01) << c.AtFirst << " " << c.SecondPhase;
     }
+}
+
+TEST(Rir, TheUsersIntensityOfAPeakAndItsPhaseDecide)
+{
+    // The first phase has lines at 30 (100 %) and 40 (50 %), 1000 counts under each; the second one line at 50.
+    const auto twoPeaks = [] { SetQuantPhases({{1, 2}, {1, 4}}, {{1, 1000}, {1, 1000, 50, 40}, {2, 1000, 100, 50}}); };
+    const auto firstIntensity = [] {
+        const std::vector<std::optional<MeasuredIntensity>> intensities = PhaseIntensities();
+        return intensities[1] ? intensities[1]->I : 0;
+    };
+    twoPeaks();
+    const double both = firstIntensity();
+    EXPECT_GT(both, 10.5);
+    EXPECT_LT(both, 19.5);
+    // The peak at 40 typed as 100 % of the phase, as the one at 30.
+    FitProfile[2].RefIntensity = 100;
+    EXPECT_NEAR(firstIntensity(), 10, 0.01);
+    // The peak at 40 taken from the phase: the one at 30 alone measures it.
+    twoPeaks();
+    FitProfile[2].Phase = 0;
+    EXPECT_NEAR(firstIntensity(), 10, 0.01);
+    // Given to the second phase, where it has no line, the peak at 40 measures it too, with the intensity typed.
+    twoPeaks();
+    FitProfile[2].Phase = 2;
+    const auto secondIntensity = [](int typed) {
+        FitProfile[2].RefIntensity = typed;
+        const std::vector<std::optional<MeasuredIntensity>> intensities = PhaseIntensities();
+        return intensities[2] ? intensities[2]->I : 0;
+    };
+    const double asWeak = secondIntensity(25);
+    EXPECT_GT(asWeak, 10.2);
+    EXPECT_GT(asWeak, secondIntensity(100));
 }
 
 TEST(Rir, OnePhaseOrOneProfileCannotBeCalculated)
