@@ -230,25 +230,25 @@ std::array<int, 3> RefinedOrder(const Search& s, const FormTerms& terms)
     return order;
 }
 
-} // namespace
-
-void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::span<const int> base, TriedForms& tried,
-             std::vector<LatticeFit>& found)
+/// A new solution of the base lines, refined, or none when such a form was tried, such a lattice found or known, or
+/// the lines do not take it.
+std::optional<LatticeFit> Tried(const Search& s, const std::optional<QuadraticForm>& form, std::span<const int> base,
+                                TriedForms& tried, const std::vector<LatticeFit>& found)
 {
     if (!form || tried.Repeat(*form) || Seen(found, *form))
-        return;
+        return std::nullopt;
     if (s.Known) {
         const auto& e = form->Edges;
         const auto& a = form->Angles;
         const std::optional<CellConstants> start = ReducedCell({e[0], e[1], e[2], a[0], a[1], a[2]});
         if (start && s.Known->Known(*start))
-            return;
+            return std::nullopt;
     }
     const std::array<int, 3> order = RefinedOrder(s, form->Terms);
     std::optional<QuadraticForm> refined =
         order == std::array{0, 1, 2} ? form : MakeForm(Reordered(form->Terms, order), ShortestEdge, LongestEdge(s));
     if (!refined)
-        return;
+        return std::nullopt;
     std::optional<LatticeFit> fit;
     DevelopedForms::Key key{.Terms = refined->Terms, .Allowed = s.AllowedMisses};
     key.Base.fill(-1);
@@ -259,7 +259,7 @@ void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::spa
             s.Developed->Store(key, fit);
     }
     if (!fit)
-        return;
+        return std::nullopt;
     // Back in the axes in which the solution was met.
     if (order != std::array{0, 1, 2}) {
         std::array<int, 3> back{};
@@ -268,10 +268,26 @@ void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::spa
         const std::optional<QuadraticForm> met =
             MakeForm(Reordered(fit->Form.Terms, back), ShortestEdge, LongestEdge(s));
         if (!met)
-            return;
+            return std::nullopt;
         fit->Form = *met;
     }
-    KeepBest(found, *fit);
+    return fit;
+}
+
+} // namespace
+
+void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::span<const int> base, TriedForms& tried,
+             std::vector<LatticeFit>& found)
+{
+    if (const std::optional<LatticeFit> fit = Tried(s, form, base, tried, found))
+        KeepBest(found, *fit);
+}
+
+void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::span<const int> base, TriedForms& tried,
+             DistinctLattices& found)
+{
+    if (const std::optional<LatticeFit> fit = Tried(s, form, base, tried, found.Fits()))
+        found.Keep(*fit);
 }
 
 } // namespace kelo::Ix

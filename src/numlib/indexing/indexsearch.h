@@ -53,9 +53,15 @@ public:
 
 private:
     using Cell = std::array<long long, 3>;
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const
+        {
+            return std::hash<long long>()(c[0] * 1000003LL ^ c[1] * 7919LL ^ c[2]);
+        }
+    };
     static Cell CellOf(const CellConstants& reduced);
 
-    std::map<Cell, std::vector<CellConstants>> m_cells;
+    std::unordered_map<Cell, std::vector<CellConstants>, CellHash> m_cells;
 };
 
 /// One search of one call: the control record, the lines that it takes with their windows, and its breadth.
@@ -151,6 +157,7 @@ class DistinctLattices {
 public:
     void Keep(const LatticeFit& fit);
 
+    const std::vector<LatticeFit>& Fits() const { return m_fits; }
     std::vector<LatticeFit> Take() { return std::move(m_fits); }
 
 private:
@@ -167,5 +174,9 @@ private:
 /// indexes enough lines.
 void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::span<const int> base, TriedForms& tried,
              std::vector<LatticeFit>& found);
+
+/// The same, for the many lattices of a search of many solutions.
+void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::span<const int> base, TriedForms& tried,
+             DistinctLattices& found);
 
 } // namespace kelo::Ix

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
 
 namespace kelo::Ix {
@@ -83,6 +86,205 @@ std::optional<QuadraticForm> FormOfAnyAxes(const Search& s, FormTerms terms)
     return std::nullopt;
 }
 
+/// The changes of axes that an assignment of trials may still come earlier by, kept as the trials are chosen one line
+/// after another: as Enumerate asks of the whole assignment, but one line at a time. A change that maps every trial
+/// rejects a choice as soon as it takes the trials so far to earlier ones; one that does not rejects only the whole
+/// assignment, and only if every trial of it has an image.
+class EarlierByAxes {
+public:
+    static constexpr std::size_t Most = 24;
+
+    explicit EarlierByAxes(const AxisChanges& changes) : m_changes(changes)
+    {
+        for (std::size_t g = 0; g < changes.Images.size() && g < Most; ++g) {
+            if (changes.Whole[g])
+                m_whole[m_wholeCount++] = std::uint8_t(g);
+            else
+                m_partial[m_partialCount++] = {std::uint8_t(g), false};
+        }
+    }
+
+    /// The state after `trial` is chosen next; false when the choice comes earlier by a change that maps every trial.
+    bool Next(int trial, EarlierByAxes& next) const
+    {
+        next.m_wholeCount = 0;
+        for (std::size_t i = 0; i < m_wholeCount; ++i) {
+            const int to = m_changes.Images[m_whole[i]][std::size_t(trial)];
+            if (to < trial)
+                return false;
+            if (to == trial)
+                next.m_whole[next.m_wholeCount++] = m_whole[i];
+        }
+        next.m_partialCount = 0;
+        for (std::size_t i = 0; i < m_partialCount; ++i) {
+            const auto [g, earlier] = m_partial[i];
+            const int to = m_changes.Images[g][std::size_t(trial)];
+            if (to < 0 || (!earlier && to > trial))
+                continue;
+            next.m_partial[next.m_partialCount++] = {g, earlier || to < trial};
+        }
+        return true;
+    }
+
+    /// Whether the whole assignment comes earlier by a change that does not map every trial.
+    bool Earlier() const
+    {
+        return std::any_of(m_partial.begin(), m_partial.begin() + std::ptrdiff_t(m_partialCount),
+                           [](const auto& p) { return p.second; });
+    }
+
+private:
+    const AxisChanges& m_changes;
+    std::array<std::uint8_t, Most> m_whole{};
+    std::size_t m_wholeCount = 0;
+    std::array<std::pair<std::uint8_t, bool>, Most> m_partial{};
+    std::size_t m_partialCount = 0;
+};
+
+/// Enumerate for the six unknowns of a triclinic cell. The first five base lines leave the solutions on a line in
+/// the space of the terms, x0 + t n; each choice for the sixth only fixes t, by one product with each of x0 and n, so
+/// that the system is factorised once for all of them.
+void EnumerateSix(const Search& s, const std::vector<int>& base, int first, std::vector<LatticeFit>& found)
+{
+    constexpr int P = 6;
+    using Row = std::array<double, P>;
+    std::array<std::vector<int>, P> choices;
+    for (int i = 0; i < P; ++i)
+        choices[std::size_t(i)] = Choices(s, base[std::size_t(i)]);
+    const auto rowOf = [&](int line, int trial) {
+        Row row{};
+        FormRow(s.System, TrialOf(s, base[std::size_t(line)], trial), row.data());
+        return row;
+    };
+    std::vector<Row> trialRows(s.Trials.size());
+    for (std::size_t t = 0; t < s.Trials.size(); ++t)
+        FormRow(s.System, s.Trials[t], trialRows[t].data());
+    const auto row = [&](int line, int trial) {
+        return trial >= 0 ? trialRows[std::size_t(trial)] : rowOf(line, trial);
+    };
+    std::array<double, P> q{};
+    for (int i = 0; i < P; ++i)
+        q[std::size_t(i)] = s.Q[std::size_t(base[std::size_t(i)])];
+
+    // Indices that the user fixed belong to their line in any axes.
+    const bool anyFixed = std::ranges::any_of(base, [&](int line) { return s.Line(std::size_t(line)).Fixed; });
+    const AxisChanges none;
+    std::vector<EarlierByAxes> states(P + 1, EarlierByAxes(anyFixed ? none : s.Changes));
+    std::array<int, P> chosen{};
+    TriedForms solutions;
+    // As TryForm keeps them, each the best of its reduced cell, but found among those of about its edges.
+    DistinctLattices distinct;
+
+    // The five rows reduced with full pivoting: the particular solution with the free term 0, and the null vector.
+    const auto factorise = [&](Row& x0, Row& n) {
+        std::array<Row, P - 1> m{};
+        std::array<double, P - 1> r{};
+        for (int i = 0; i < P - 1; ++i) {
+            m[std::size_t(i)] = row(i, chosen[std::size_t(i)]);
+            r[std::size_t(i)] = q[std::size_t(i)];
+        }
+        std::array<int, P - 1> pivotColumn{};
+        std::array<bool, P> used{};
+        for (int i = 0; i < P - 1; ++i) {
+            int pr = -1;
+            int pc = -1;
+            double best = 0;
+            for (int rr = i; rr < P - 1; ++rr)
+                for (int c = 0; c < P; ++c)
+                    if (!used[std::size_t(c)] && std::abs(m[std::size_t(rr)][std::size_t(c)]) > best) {
+                        best = std::abs(m[std::size_t(rr)][std::size_t(c)]);
+                        pr = rr;
+                        pc = c;
+                    }
+            constexpr double Dependent = 1e-9;
+            if (pr < 0 || best < Dependent)
+                return false; // the five rows are dependent: every sixth makes the system singular
+            std::swap(m[std::size_t(i)], m[std::size_t(pr)]);
+            std::swap(r[std::size_t(i)], r[std::size_t(pr)]);
+            used[std::size_t(pc)] = true;
+            pivotColumn[std::size_t(i)] = pc;
+            for (int rr = i + 1; rr < P - 1; ++rr) {
+                const double f = m[std::size_t(rr)][std::size_t(pc)] / m[std::size_t(i)][std::size_t(pc)];
+                if (f == 0)
+                    continue;
+                for (int c = 0; c < P; ++c)
+                    m[std::size_t(rr)][std::size_t(c)] -= f * m[std::size_t(i)][std::size_t(c)];
+                r[std::size_t(rr)] -= f * r[std::size_t(i)];
+            }
+        }
+        const auto freeColumn = std::size_t(std::ranges::find(used, false) - used.begin());
+        x0 = {};
+        n = {};
+        n[freeColumn] = 1;
+        for (int i = P - 2; i >= 0; --i) {
+            const Row& mi = m[std::size_t(i)];
+            const auto pc = std::size_t(pivotColumn[std::size_t(i)]);
+            double sx = r[std::size_t(i)];
+            double sn = 0;
+            for (std::size_t c = 0; c < P; ++c)
+                if (c != pc) {
+                    sx -= mi[c] * x0[c];
+                    sn -= mi[c] * n[c];
+                }
+            x0[pc] = sx / mi[pc];
+            n[pc] = sn / mi[pc];
+        }
+        return true;
+    };
+    const auto last = [&] {
+        Row x0;
+        Row n;
+        if (!factorise(x0, n))
+            return;
+        const double nLength = std::sqrt(std::inner_product(n.begin(), n.end(), n.begin(), 0.0));
+        const std::size_t d = P - 1;
+        for (const int t : choices[d]) {
+            if (t >= 0 && std::find(chosen.begin(), chosen.begin() + P - 1, t) != chosen.begin() + P - 1)
+                continue;
+            if (!states[d].Next(t, states[P]) || states[P].Earlier())
+                continue;
+            const Row r = row(int(d), t);
+            const double rn = std::inner_product(r.begin(), r.end(), n.begin(), 0.0);
+            const double rLength = std::sqrt(std::inner_product(r.begin(), r.end(), r.begin(), 0.0));
+            constexpr double Singular = 1e-12;
+            if (std::abs(rn) <= Singular * rLength * nLength)
+                continue;
+            const double along = (q[d] - std::inner_product(r.begin(), r.end(), x0.begin(), 0.0)) / rn;
+            FormTerms x{};
+            for (std::size_t c = 0; c < P; ++c)
+                x[c] = x0[c] + along * n[c];
+            // The squares of a positive form are positive, in any of the axes that FormOfAnyAxes tries.
+            if (!(x[0] > 0 && x[1] > 0 && x[2] > 0))
+                continue;
+            chosen[d] = t;
+            TryForm(s, FormOfAnyAxes(s, x), base, solutions, distinct);
+        }
+    };
+    const auto recurse = [&](auto& self, int depth) -> void {
+        if (depth == P - 1) {
+            last();
+            return;
+        }
+        for (const int t : choices[std::size_t(depth)]) {
+            if (t >= 0 && std::find(chosen.begin(), chosen.begin() + depth, t) != chosen.begin() + depth)
+                continue;
+            if (!states[std::size_t(depth)].Next(t, states[std::size_t(depth) + 1]))
+                continue;
+            chosen[std::size_t(depth)] = t;
+            self(self, depth + 1);
+        }
+    };
+    chosen[0] = first;
+    if (states[0].Next(first, states[1]))
+        recurse(recurse, 1);
+    if (found.empty()) {
+        found = distinct.Take();
+        return;
+    }
+    for (const LatticeFit& fit : distinct.Take())
+        KeepBest(found, fit);
+}
+
 } // namespace
 
 AxisChanges ChangesOf(CrystalSystem system, const std::vector<Miller>& trials)
@@ -139,6 +341,10 @@ std::vector<std::vector<int>> BaseSets(int p, int width, int lines)
 
 void Enumerate(const Search& s, const std::vector<int>& base, int first, std::vector<LatticeFit>& found)
 {
+    if (s.Unknowns == 6) {
+        EnumerateSix(s, base, first, found);
+        return;
+    }
     const int p = s.Unknowns;
     std::array<int, 6> chosen{};
     std::array<std::vector<int>, 6> choices;
