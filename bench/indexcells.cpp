@@ -50,9 +50,9 @@ struct BenchOptions {
     int Depth = 1;
     int MaxCell = 25;
     int FomCutoff = 60;
-    int Lines = 20;     // the angle limit lies just above this peak
+    int Lines = 20;     // the angle limit lies just above this line
     float Window = 0;   // 0: 0.3 degree for copper and longer wavelengths, else 0.05 degree per angstrom
-    QString PeakFolder; // where the peak lists that were used are written as d-spacings
+    QString PeakFolder; // where the observed lines of each run are written as d-spacings
     float Sigmas = 0;   // of the peak search; 0 for the default
     float Cutoff = 0;   // percent of the largest area; 0 for the default
     QString References; // the reference table that names the cells of a table of patterns
@@ -163,15 +163,15 @@ QString CellText(const CellRec& cell)
         .arg(cell.Fom);
 }
 
-/// The peaks in use as "d sigma intensity" lines.
-void WritePeaks(const QString& path)
+/// The observed lines of the run as "d sigma intensity" lines.
+void WriteLines(const QString& path)
 {
     QStringList lines;
-    for (const PeakRec& peak : PeakList) {
-        const double d = Lambda() / (2 * std::sin(peak.TwoTheta * std::numbers::pi / 360));
+    for (const ObsLine& line : Indexing.Observed) {
+        const double d = 1 / double(line.DStar);
         // An error of 0.01 degree 2-theta.
-        const double sigma = d * 0.01 * std::numbers::pi / 360 / std::tan(peak.TwoTheta * std::numbers::pi / 360);
-        lines << QString("%1 %2 %3").arg(d, 0, 'f', 5).arg(sigma, 0, 'f', 6).arg(std::max(peak.Height, 1));
+        const double sigma = d * 0.01 * std::numbers::pi / 360 / std::tan(line.TwoTheta * std::numbers::pi / 360);
+        lines << QString("%1 %2 %3").arg(d, 0, 'f', 5).arg(sigma, 0, 'f', 6).arg(line.Intensity);
     }
     SaveLines(path, lines);
 }
@@ -405,18 +405,19 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
                          : known.Wavelength > 1.5 ? 0.3F
                                                   : float(SynchrotronWindow * known.Wavelength);
     CalibSet.ErrorWindow = run.Cell.ErrWindow;
-    // Just above the peak that makes the lines of the run as many as asked for.
+    // Just above the peak that makes the lines of the run as many as asked for, counting only the peaks that the
+    // run takes as lines.
     int lines = 0;
+    const std::vector<bool> taken = PeaksTakenAsLines();
     run.AngleLimit = PeakList.Last().TwoTheta + 0.02F;
-    for (const PeakRec& peak : PeakList)
-        if (peak.TwoTheta > 1 && ++lines == options.Lines) {
-            run.AngleLimit = peak.TwoTheta + 0.02F;
+    for (int i = 1; i <= PeakList.Count(); ++i)
+        if (taken[std::size_t(i)] && ++lines == options.Lines) {
+            run.AngleLimit = PeakList[i].TwoTheta + 0.02F;
             break;
         }
-    if (!options.PeakFolder.isEmpty())
-        WritePeaks(options.PeakFolder + '/' + QFileInfo(known.Name).completeBaseName() + ".txt");
-
     const double ms = Milliseconds([&] { RunIndexing(Indexing, run); });
+    if (!options.PeakFolder.isEmpty())
+        WriteLines(options.PeakFolder + '/' + QFileInfo(known.Name).completeBaseName() + ".txt");
     int rank = 0;
     double m20 = 0;
     int unindexed = 0;

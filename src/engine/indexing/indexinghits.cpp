@@ -110,11 +110,11 @@ float ProposedAngleLimit(int& counted)
     const float end = CurrentScan.EndAngle;
     counted = 0;
     const PeakRec* last = nullptr;
-    const int faint = FaintPeakArea();
-    for (const PeakRec& peak : PeakList)
-        if (peak.Tag == 0 && peak.Area >= faint && counted < ProposalPeaks) {
+    const std::vector<bool> taken = PeaksTakenAsLines();
+    for (int i = 1; i <= PeakList.Count() && counted < ProposalPeaks; ++i)
+        if (taken[std::size_t(i)]) {
             ++counted;
-            last = &peak;
+            last = &PeakList[i];
         }
     if (counted < 3 || !last)
         return end;

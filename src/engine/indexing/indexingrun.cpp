@@ -249,16 +249,42 @@ int FaintPeakArea()
     return int(std::lround(double(largest) * FaintPeakPercent / 100));
 }
 
+std::vector<bool> PeaksTakenAsLines()
+{
+    // Two lines of one width show two tops only when they lie further apart than this share of that width: a peak
+    // nearer to a stronger one is a top of its noise. The search finds such tops where the counts are scaled up, which
+    // makes their noise look smaller than it is.
+    constexpr double ResolvedShare = 0.85;
+    const int faint = FaintPeakArea();
+    std::vector<bool> taken(std::size_t(PeakList.Count()) + 1);
+    for (int i = 1; i <= PeakList.Count(); ++i) {
+        const PeakRec& peak = PeakList[i];
+        taken[std::size_t(i)] = peak.TwoTheta > LowestPeak && peak.Tag == 0 && peak.Area >= faint;
+    }
+    for (int i = 1; i <= PeakList.Count(); ++i) {
+        const PeakRec& peak = PeakList[i];
+        if (!taken[std::size_t(i)])
+            continue;
+        // A listed peak without a width is a line as it stands.
+        const auto isTopOf = [&](const PeakRec& other) {
+            return &other != &peak && other.Tag == 0 && other.NetHeight() > peak.NetHeight() &&
+                   std::abs(other.TwoTheta - peak.TwoTheta) < ResolvedShare * other.FWHM;
+        };
+        taken[std::size_t(i)] = std::ranges::none_of(PeakList, isTopOf);
+    }
+    return taken;
+}
+
 std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, MostFixedPeaks + 1>& fixedMarks)
 {
     const float scale = PeakAreaPct(0).Height;
-    const int faint = FaintPeakArea();
+    const std::vector<bool> taken = PeaksTakenAsLines();
     std::vector<ObsLine> lines;
     for (int i = 1; i <= PeakList.Count(); ++i) {
         const PeakRec& peak = PeakList[i];
         if (peak.TwoTheta > angleLimit)
             break;
-        if (peak.TwoTheta <= LowestPeak || peak.Tag != 0 || peak.Area < faint)
+        if (!taken[std::size_t(i)])
             continue;
         ObsLine line{.Intensity = std::clamp(Scalar::Nearest(scale * float(peak.NetHeight())), 1, 100),
                      .DStar = float(ReciprocalD(peak.TwoTheta)),

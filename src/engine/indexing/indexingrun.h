@@ -34,7 +34,11 @@ std::vector<int> SearchedGroups(CrystalSystem system);
 /// pattern measured with a tube's lines, where such peaks are mostly noise and traces of other phases; 0 otherwise.
 int FaintPeakArea();
 
-/// The untagged peaks above 1 degree up to the angle limit that are not too faint to index, with their intensities in
+/// Whether each peak, by number (element 0 unused), is one that indexing takes as a line: untagged, above 1 degree,
+/// not too faint, and no mere top beside a stronger peak.
+std::vector<bool> PeaksTakenAsLines();
+
+/// The peaks taken as lines up to the angle limit, with their intensities in
 /// percent of the strongest. Peaks 1 to 6 with a fixed mark and indices bring those indices along.
 std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, MostFixedPeaks + 1>& fixedMarks);
 

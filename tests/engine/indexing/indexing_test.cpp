@@ -188,6 +188,43 @@ TEST(IndexingRun, FaintPeaksOfATubesPatternAreNoLines)
     PlotState.AnodeIndex = anode;
 }
 
+TEST(IndexingRun, APeakNearerToAStrongerOneThanMostOfItsWidthIsNoLine)
+{
+    struct Peak {
+        float Angle;
+        int Net;
+        float Fwhm;
+        bool Line;
+    };
+    // Beside a line 0.2 degree wide the tops within 0.17 degree are its own, with a width or none; a peak without a
+    // width, as the peaks of a peak list read from a file, has no tops of its own.
+    const std::vector<Peak> peaks{
+        {30.00F, 1000, 0.2F, true}, {30.15F, 400, 0.1F, false}, {30.25F, 300, 0.1F, true}, {39.80F, 200, 0.2F, true},
+        {40.05F, 500, 0.2F, true},  {40.10F, 100, 0.0F, false}, {50.00F, 300, 0.0F, true}, {50.05F, 200, 0.0F, true},
+    };
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = 0;
+    PeakList.Clear();
+    for (const Peak& peak : peaks)
+        PeakList.Add({.TwoTheta = peak.Angle,
+                      .FWHM = peak.Fwhm,
+                      .Height = peak.Net + 50,
+                      .Area = peak.Net * 10,
+                      .Background = 50});
+    std::vector<float> expected;
+    for (const Peak& peak : peaks)
+        if (peak.Line)
+            expected.push_back(peak.Angle);
+    std::vector<float> angles;
+    for (const ObsLine& line : ObservedLines(60, Indexing.FixedMarks))
+        angles.push_back(line.TwoTheta);
+    EXPECT_EQ(angles, expected);
+    int counted = 0;
+    ProposedAngleLimit(counted);
+    EXPECT_EQ(counted, int(expected.size()));
+    PlotState.AnodeIndex = anode;
+}
+
 TEST(IndexingRun, TooFewPeaksSearchNothing)
 {
     UsePeaks({27.366F, 31.702F, 45.446F}, 20, 90);
