@@ -142,6 +142,13 @@ struct Run {
         // them, and the lattices that the search finds with them, and each applies its own conditions to those.
         CellRec lattice = Control;
         std::fill(lattice.ReflConditions.begin() + 1, lattice.ReflConditions.end(), 0);
+        // A monoclinic cell centred on A is one centred on C with a and c exchanged, which the prototype's equal edges
+        // leave alike, and every group takes a monoclinic lattice in its reduced mesh of a and c: both centrings take
+        // the lattices found with the reflections of the one.
+        constexpr int CentredA = 1;
+        constexpr int CentredC = 3;
+        if (system == CrystalSystem::Monoclinic && lattice.ReflConditions[0] == CentredA)
+            lattice.ReflConditions[0] = CentredC;
         for (const LineRec& line : LinesOf(lattice, 0, high, TrialIndex, TrialLines))
             trials.push_back(line.Hkl());
         Control.LineCount = int(trials.size());
