@@ -1,5 +1,6 @@
 #include "engine/quant/intensities.h"
 
+#include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 namespace kelo {
@@ -169,25 +171,34 @@ bool IsAssigned(const FitProfileRec& fit, int phases)
     return fit.Phase >= 1 && fit.Phase <= phases && fit.RefIntensity > 0;
 }
 
-/// Of a profile given to a phase, the line of that phase that it stands for: of those that lie under it, the one it
-/// was matched to, else the nearest; lines.size() for none, as for a profile placed by hand off the phase's lines.
+/// Of a profile given to a phase, the line of that phase that it stands for: the nearest of those that it was matched
+/// to, else of those with its indices, typed another intensity, else of those that lie under it; lines.size() for
+/// none, as for a profile placed by hand off the phase's lines.
 std::size_t OwnLine(const std::vector<LineRec>& lines, const Profile& profile)
 {
     const FitProfileRec& fit = *profile.Fit;
-    std::size_t own = lines.size();
-    bool matched = false;
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        const float distance = std::abs(lines[l].TwoTheta - fit.TwoTheta);
-        if (lines[l].Tag != fit.Phase || distance > profile.Width)
-            continue;
-        const bool same = IsLineOf(lines[l], fit);
-        if (own == lines.size() || (same && !matched) ||
-            (same == matched && distance < std::abs(lines[own].TwoTheta - fit.TwoTheta))) {
-            own = l;
-            matched = same;
-        }
+    const bool indexed = fit.H != 0 || fit.K != 0 || fit.L != 0;
+    // As near as lines are matched to profiles.
+    const auto matchable = [&](const LineRec& line) {
+        return std::abs(line.TwoTheta - fit.TwoTheta) < std::max(CalibSet.ErrorWindow, profile.Width);
+    };
+    const std::array<std::function<bool(const LineRec&)>, 3> choices{
+        [&](const LineRec& line) { return IsLineOf(line, fit) && matchable(line); },
+        [&](const LineRec& line) {
+            return indexed && line.H == fit.H && line.K == fit.K && line.L == fit.L && matchable(line);
+        },
+        [&](const LineRec& line) { return std::abs(line.TwoTheta - fit.TwoTheta) <= profile.Width; }};
+    for (const auto& choice : choices) {
+        std::size_t own = lines.size();
+        for (std::size_t l = 0; l < lines.size(); ++l)
+            if (lines[l].Tag == fit.Phase && choice(lines[l]) &&
+                (own == lines.size() ||
+                 std::abs(lines[l].TwoTheta - fit.TwoTheta) < std::abs(lines[own].TwoTheta - fit.TwoTheta)))
+                own = l;
+        if (own < lines.size())
+            return own;
     }
-    return own;
+    return lines.size();
 }
 
 /// The peaks that the lines of the phases make, each with the counts of the profiles given to the phases that were
@@ -221,12 +232,16 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
         return RefIntensity(marches[std::size_t(fit.Phase)], fit.Phase, fit);
     };
     for (const Profile& profile : profiles) {
-        // It measures the peak of the line nearest to its top, when it lies under it. One that is given to no phase
-        // only adds its counts to a peak that profiles of the phases measure: the fit shares the counts of crowded
-        // lines out among all of their profiles, but a peak taken from the phases is measured by none.
-        const auto [line, distance] = NearestLine(lines, peakOf, profile.Fit->TwoTheta);
-        const bool measures = line < lines.size() && distance <= profile.Width;
+        // A profile given to a phase measures the peak of the line that it stands for; another, or one that stands
+        // for a weaker line, the peak of the line nearest to its top, when it lies under it. One that is given to no
+        // phase only adds its counts to a peak that profiles of the phases measure: the fit shares the counts of
+        // crowded lines out among all of their profiles, but a peak taken from the phases is measured by none.
         const bool assigned = IsAssigned(*profile.Fit, phases);
+        const std::size_t own = assigned ? OwnLine(lines, profile) : lines.size();
+        auto [line, distance] = NearestLine(lines, peakOf, profile.Fit->TwoTheta);
+        if (own < lines.size() && peakOf[own] >= 0)
+            line = own;
+        const bool measures = line < lines.size() && (line == own || distance <= profile.Width);
         if (measures) {
             Peak& peak = peaks[std::size_t(peakOf[line])];
             peak.Measure += profile.Measure;
@@ -235,7 +250,6 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
         }
         if (!assigned)
             continue;
-        const std::size_t own = OwnLine(lines, profile);
         if (own < lines.size()) {
             const Profile*& nearest = standsFor[own];
             if (!nearest || std::abs(profile.Fit->TwoTheta - lines[own].TwoTheta) <

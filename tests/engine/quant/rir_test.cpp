@@ -203,6 +203,14 @@ TEST(Rir, TheUsersIntensityOfAPeakAndItsPhaseDecide)
     twoPeaks();
     FitProfile[2].Phase = 0;
     EXPECT_NEAR(firstIntensity(), 10, 0.01);
+    // Moved by the fit off its line at 40, towards a weak line of the second phase at 40.2, it still stands for it.
+    twoPeaks();
+    RefOverlay[2].Lines.push_back({.D = TwoThetaToD(40.2F), .Intensity = 10});
+    std::ranges::sort(RefOverlay[2].Lines, std::greater{}, &LineRec::D);
+    const double onItsLine = firstIntensity();
+    FitProfile[2].TwoTheta = 40.12F;
+    EXPECT_NEAR(firstIntensity(), onItsLine, 0.01);
+
     // Given to the second phase, where it has no line, the peak at 40 measures it too, with the intensity typed.
     twoPeaks();
     FitProfile[2].Phase = 2;
