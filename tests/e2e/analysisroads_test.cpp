@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -174,6 +175,17 @@ std::map<QString, float> Weights()
     return weights;
 }
 
+/// Ticks or unticks the box of a row of a list.
+void CheckListRow(const QString& name, int row)
+{
+    auto& list = Find<TableView>(name);
+    const QModelIndex cell = list.model()->index(row - 1, 0);
+    list.scrollTo(cell);
+    const QRect box = list.visualRect(cell);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {box.left() + box.height() / 2, box.center().y()});
+    Settle();
+}
+
 TEST_F(AnalysisRoad, EveryValueThatTheAnalystEntersForTheAssayMovesItsWeights)
 {
     SKIP_WITHOUT_SHARED_DATA();
@@ -185,6 +197,12 @@ TEST_F(AnalysisRoad, EveryValueThatTheAnalystEntersForTheAssayMovesItsWeights)
 
     // Each step, taken in turn on the result of those before, gives other weights when they are calculated again.
     const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"the reference intensity of a peak",
+         [] {
+             ClickRow("sList", 1);
+             Type("txtInt", "20");
+         }},
+        {"a peak released from its phase", [] { CheckListRow("rList", 1); }},
         {"a phase's RIR", [] { Type("txtRIR", "1.5"); }},
         {"a preferred orientation",
          [] {
