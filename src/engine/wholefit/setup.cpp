@@ -17,6 +17,11 @@
 
 namespace kelo {
 
+ScanSpan SpanOf(const WPFData& data)
+{
+    return {data.Start, data.End(), data.Step};
+}
+
 namespace {
 
 constexpr double DefaultRangeEnd = 120; // degrees, for a range that starts below 90

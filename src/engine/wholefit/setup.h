@@ -21,6 +21,8 @@ struct ScanSpan {
     double Last = 0;
     double Step = 0;
 };
+/// The span of a pattern's data.
+ScanSpan SpanOf(const WPFData& data);
 
 /// The highest usable 2-theta: the end of the pattern, or just above the last reference line of a structureless
 /// phase in use when that is lower.

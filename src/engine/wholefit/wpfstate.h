@@ -138,6 +138,16 @@ std::vector<int> TrialValues(const WPFState& state, int iteration, std::span<con
 /// Writes the values (and with `variances` the diagonal of `covariance`, NPT+1 square) into the model.
 void WriteBack(WPFState& state, const std::vector<double>* covariance);
 
+// Preparation and synthesis (wpfsynthesis.cpp).
+/// The range, the absorption table, the lines of the phases and the numbered parameters of the state's model.
+void Prepare(WPFState& state);
+/// The calculated pattern of the state's values over the fitted range, every point; its agreement factor over the
+/// points of the round's stride, as the passes of the round have theirs.
+WPFAgreement FullSynthesis(WPFState& state);
+/// The calculated pattern, the background, the lines used and the model's figures of a synthesis, into `out` and the
+/// state's model.
+void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement);
+
 // Passes (wpfpass.cpp).
 /// The March-Dollase factor of a line over its equivalents, with d ln(factor) by r1 and r2.
 struct MarchTerms {
