@@ -27,6 +27,8 @@ QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat for
         return Str::NotAngles;
     case ReadFault::CountRange:
         return Str::CountsOutOfRange;
+    case ReadFault::FractionsOfCounts:
+        return ResTextNum(Str::FractionsOfCounts, FewestScaledCounts);
     case ReadFault::Truncated:
         return ResTextSub(Str::FileEndsEarly, FilePart(path));
     case ReadFault::OwnReport:

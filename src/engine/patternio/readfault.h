@@ -16,12 +16,17 @@ enum class ReadFault {
     StepAngle = 3,
     DwellTime = 4,
     NoData = 6,
-    NotAngles = 8,   ///< A spectrum, or time-of-flight data.
-    OwnReport = 9,   ///< A report or d-I list that the program wrote, whose numbers are no pattern.
-    CountRange = 10, ///< A count beyond what a pattern holds.
-    Truncated = 11,  ///< A file of a format with a signature that ends before its data do.
-    TooLarge = 12,   ///< Larger than any pattern file is; it is not read.
+    NotAngles = 8,          ///< A spectrum, or time-of-flight data.
+    OwnReport = 9,          ///< A report or d-I list that the program wrote, whose numbers are no pattern.
+    CountRange = 10,        ///< A count beyond what a pattern holds.
+    Truncated = 11,         ///< A file of a format with a signature that ends before its data do.
+    TooLarge = 12,          ///< Larger than any pattern file is; it is not read.
+    FractionsOfCounts = 13, ///< Intensities scaled so far down that whole counts would lose the pattern.
 };
+
+/// Intensities with decimals that all lie below this many counts are a pattern scaled down, which rounding to whole
+/// counts would flatten to a few levels.
+constexpr int FewestScaledCounts = 10;
 
 /// The largest pattern file that is read, in bytes.
 constexpr qint64 LargestPatternFile = qint64(256) << 20;

@@ -42,6 +42,15 @@ double SecondsPerStep(const RawScan& scan)
     return dwell >= 0 ? dwell : std::abs(scan.Step) * 60 / -dwell;
 }
 
+bool IsScaledDown(std::span<const double> values)
+{
+    if (values.empty())
+        return false;
+    const auto largest = std::ranges::max(values, {}, [](double value) { return std::abs(value); });
+    return largest != 0 && std::abs(largest) < FewestScaledCounts &&
+           std::ranges::any_of(values, [](double value) { return value != std::round(value); });
+}
+
 void ApplyImportOptions(RawScan& scan)
 {
     scan.Start *= OpenOptions.AngleMultiplier;
@@ -112,6 +121,8 @@ StoredScan Store(RawScan scan)
     // A count that a pattern cannot hold is not cut or wrapped.
     if (std::ranges::any_of(scan.Values, [](double value) { return !(std::abs(value) < LargestCount); }))
         throw Refusal{ReadFault::CountRange};
+    if (IsScaledDown(scan.Values))
+        throw Refusal{ReadFault::FractionsOfCounts};
     Pattern pattern{HeaderOf(scan, CountOf(scan.Values))};
     pattern.Counts.resize(scan.Values.size());
     std::ranges::transform(scan.Values, pattern.Counts.begin(), ToInt);

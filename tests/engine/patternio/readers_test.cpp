@@ -20,6 +20,7 @@
 #include <QtEndian>
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <random>
 
 namespace kelo {
@@ -431,6 +432,35 @@ TEST(Readers, AnEmptyOrCutRangeLeavesTheOthers)
         ASSERT_EQ(file.Scans.size(), 1U) << content.left(7).data();
         EXPECT_THAT(file.Scans[0].Scan.Counts, ElementsAre(1, 2));
     }
+}
+
+TEST(Readers, IntensitiesScaledBelowAFewCountsAreRefusedWithTheirRemedy)
+{
+    // A pattern scaled to its largest value, or to a fraction of it, would round to a few whole counts.
+    QByteArray scaled;
+    QByteArray small;
+    for (int i = 0; i < 200; ++i) {
+        const double top = std::exp(-std::pow((i - 100) / 5.0, 2));
+        scaled += QByteArray::number(10 + i * 0.02, 'f', 2) + ' ' + QByteArray::number(0.01 + top, 'f', 6) + '\n';
+        small += QByteArray::number(10 + i * 0.02, 'f', 2) + ' ' + QByteArray::number(0.4 * top, 'f', 6) + '\n';
+    }
+    for (const QByteArray& text : {scaled, small}) {
+        const QString path = WriteScratch("scaled.xy", text);
+        const PatternFile file = ReadPatternFile(path);
+        EXPECT_EQ(file.Fault, ReadFault::FractionsOfCounts);
+        EXPECT_THAT(ReadErrorMessage(file.Fault, path, XYColumns).toStdString(),
+                    testing::HasSubstr("Intensity Multiplier"));
+    }
+    OpenOptions.IntensityMultiplier = 10000;
+    const PatternFile multiplied = ReadPatternFile(WriteScratch("scaled.xy", scaled));
+    OpenOptions.IntensityMultiplier = 1;
+    ASSERT_TRUE(multiplied);
+    EXPECT_EQ(multiplied.Scans.at(0).Scan.Counts[100], 10100);
+    // Whole counts, however few, and larger intensities with decimals are read as they are.
+    EXPECT_THAT(ReadPatternFile(WriteScratch("few.xy", "10 1\n10.02 3\n10.04 0\n")).Scans.at(0).Scan.Counts,
+                ElementsAre(1, 3, 0));
+    EXPECT_THAT(ReadPatternFile(WriteScratch("cps.xy", "10 12.4\n10.02 30.6\n")).Scans.at(0).Scan.Counts,
+                ElementsAre(12, 31));
 }
 
 TEST(Readers, ImportOptionsApply)
