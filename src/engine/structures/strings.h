@@ -44,7 +44,6 @@ constexpr ResText IcsdEntryMissing{45126, "The Entry Is Not There or Is Another'
 constexpr ResText IcsdSearching{45127, "Searching the ICSD"};
 constexpr ResText IcsdDatabaseFailed{45128, "The ICSD Database Failed [%1]"};
 constexpr ResText NoDatabaseDriver{45129, "No Database Driver %1"};
-constexpr ResText CellContentsKind{7181, "Kelo Unit Cell Content"};
 constexpr ResText CartesianNote{7194, "xyz: fractionals of abc, XYZ: cartesians in angstroms."};
 constexpr ResText WebPageUnreadable{49176, "Not a Structure Page of a Known Collection, or One That Cannot Be Read"};
 constexpr ResText CalcTag{7131, "CALC: "};

@@ -2,6 +2,7 @@
 #include "engine/core/folders.h"
 #include "engine/macros/runner.h"
 #include "engine/macros/runstate.h"
+#include "engine/macros/stepoptions.h"
 #include "engine/model/instrument.h"
 #include "engine/model/latticeset.h"
 #include "engine/model/macros.h"
@@ -47,6 +48,25 @@ TEST(AnalysisTasks, StressOfAMacroIsThatOfTheWindow)
     EXPECT_TRUE(text.contains(byWindow)) << text.toStdString();
     EXPECT_TRUE(text.contains(" MPa [E=210.0x10^3, v=0.3], R=1.000"));
     EXPECT_TRUE(StressSet.StressFitted);
+}
+
+TEST(AnalysisTasks, AStressStepCorrectsTheCountsOnlyWhenTheAnalystAskedForIt)
+{
+    for (const Answer reply : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(reply == Answer::Yes ? "yes" : "no");
+        FreshStart();
+        LoadTiltSeries({0, 15, 30, 45});
+        const int before = PatternRecs(2).Counts[100];
+        TaskMacroRec macro;
+        User().Answers = {reply};
+        const std::optional<MacroTaskRec> step = SetTaskOptions({10110, "Current Settings"}, macro);
+        ASSERT_TRUE(step);
+        User().Messages.clear(); // the question
+        RunSteps({"[10110] " + step->TaskLine, "[10111] " + Scratch("tilts.ksi")});
+        EXPECT_EQ(StressSet.LPACorrected, reply == Answer::Yes);
+        EXPECT_EQ(PatternRecs(2).Counts[100] != before, reply == Answer::Yes) << "the counts themselves";
+        EXPECT_TRUE(StressSet.StressFitted);
+    }
 }
 
 TEST(AnalysisTasks, AStressStepThatWritesNoReportIsWorkLeftUndone)

@@ -1,3 +1,4 @@
+#include "engine/core/folders.h"
 #include "engine/core/parameterfiles.h"
 #include "engine/macros/macroeditor.h"
 #include "engine/macros/macrofile.h"
@@ -6,7 +7,9 @@
 #include "engine/macros/steps.h"
 #include "engine/macros/tasks/parameters.h"
 #include "engine/model/calibration.h"
+#include "engine/model/fits.h"
 #include "engine/model/instrument.h"
+#include "engine/model/latticeset.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
@@ -14,6 +17,7 @@
 #include "engine/processing/peaks/paints.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/presets.h"
+#include "engine/stress/latticefiles.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -265,6 +269,40 @@ TEST_F(MacroEditing, ACellRefinementMadeInTheEditorRefinesTheCellItNamesAndFiles
     EXPECT_EQ(Cell.CrystalSystem, CrystalSystem::Cubic);
     EXPECT_NEAR(Cell.Lengths[0], 5.431, 0.005);
     EXPECT_TRUE(QFileInfo::exists(UserFolder + "cells.ucd"));
+}
+
+TEST_F(MacroEditing, ALatticeStepMadeInTheEditorFitsThePeaksFirstOnlyWhenTheAnalystSaidSo)
+{
+    struct Case {
+        Answer Reply;
+        bool Fitted;
+    };
+    for (const Case each : {Case{Answer::Yes, true}, Case{Answer::No, false}}) {
+        SCOPED_TRACE(each.Fitted ? "yes" : "no");
+        FitProfile.Clear();
+        InstallPattern(GaussianScan({{27.435, 3000}, {36.079, 1500}, {62.757, 900}}, 20, 70));
+        PeakFind();
+        ASSERT_FALSE(PeakList.Empty());
+        LatticeSet.CellType = 2;
+        LatticeSet.Rows[0] = {.TwoTheta = 27.4F, .H = 1, .K = 1};
+        LatticeSet.Rows[1] = {.TwoTheta = 36.1F, .H = 1, .L = 1};
+        LatticeSet.Rows[2] = {.TwoTheta = 62.8F, .L = 2};
+        ASSERT_TRUE(WriteLatticePreset(DataFileName("rutile.p6c", "p6c")));
+        LatticeSet = LatticeRec{};
+
+        Editor.LoadMacro(0);
+        User().Answers = {each.Reply};
+        ASSERT_TRUE(Add(10082, "rutile"));
+        SaveAs(each.Fitted ? "Fitted" : "Found");
+        ASSERT_EQ(FitCount(), 0);
+
+        MacroIndex = Editor.Number();
+        RunTaskMacro();
+        EXPECT_EQ(User().LastStatus(), QString("End of Task Macro [%1]").arg(each.Fitted ? "Fitted" : "Found"));
+        EXPECT_EQ(FitCount() > 0, each.Fitted) << "the peaks' profiles are fitted before the lattice is refined";
+        EXPECT_EQ(Cell.CrystalSystem, CrystalSystem::Tetragonal);
+        EXPECT_NEAR(Cell.Lengths[0], 4.59, 0.01);
+    }
 }
 
 TEST_F(MacroEditing, TheNewMacroTakesThePlaceOfOneThatIsGone)
