@@ -274,6 +274,7 @@ TEST(CellWindow, RefinesSiliconWithItsZeroOffset)
 {
     LoadSilicon();
     SiliconPeaks(0);
+    PeakList.Add({.TwoTheta = 33, .Height = 500, .Tag = 1}); // a peak of another scan, which the caption leaves out
     ASSERT_NE(Cell.SpaceGroup, 0);
     ASSERT_TRUE(ShowWindow(WindowId::xCell));
     Settle();
@@ -282,8 +283,7 @@ TEST(CellWindow, RefinesSiliconWithItsZeroOffset)
     EXPECT_EQ(PeakHeader.IndexedPeaks, 11);
     const QWidget* window = FindWindow(WindowId::xCell);
     ASSERT_TRUE(window);
-    EXPECT_TRUE(
-        window->windowTitle().endsWith(QString(" (%1 Reflections, %2 Peaks)").arg(Refl.Count()).arg(PeakList.Count())))
+    EXPECT_TRUE(window->windowTitle().endsWith(QString(" (%1 Reflections, 11 Peaks)").arg(Refl.Count())))
         << window->windowTitle().toStdString();
     float shown = 0;
     const ScopedHandler idenPeak(Command::IdenPeak, [&](float angle) { shown = angle; });
