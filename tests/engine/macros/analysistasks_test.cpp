@@ -4,15 +4,14 @@
 #include "engine/macros/runstate.h"
 #include "engine/macros/stepoptions.h"
 #include "engine/model/instrument.h"
-#include "engine/model/latticeset.h"
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
-#include "engine/stress/latticefiles.h"
 #include "engine/stress/stressfit.h"
 #include "engine/stress/tiltfits.h"
 #include "platform/textfile.h"
 #include "support/engine/freshstart.h"
+#include "support/engine/rutilelattice.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/taskmacros.h"
 #include "support/engine/tiltseries.h"
@@ -113,13 +112,7 @@ TEST(AnalysisTasks, SizeAndStrainOfAMacro)
 
 TEST(AnalysisTasks, LatticeOfAPresetFindsItsPeaksAgain)
 {
-    InstallPattern(GaussianScan({{27.435, 3000}, {36.079, 1500}, {62.757, 900}}, 20, 70));
-    LatticeSet.CellType = 2;
-    LatticeSet.Rows[0] = {.TwoTheta = 27.4F, .H = 1, .K = 1};
-    LatticeSet.Rows[1] = {.TwoTheta = 36.1F, .H = 1, .L = 1};
-    LatticeSet.Rows[2] = {.TwoTheta = 62.8F, .L = 2};
-    ASSERT_TRUE(WriteLatticePreset(DataFileName("rutile.p6c", "p6c")));
-    LatticeSet = LatticeRec{};
+    ASSERT_TRUE(InstallRutileLattice());
 
     const QString report = Scratch("rutile.lcc");
     RunSteps({"[10082] rutile", "[10083] " + report});

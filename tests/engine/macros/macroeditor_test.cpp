@@ -1,4 +1,3 @@
-#include "engine/core/folders.h"
 #include "engine/core/parameterfiles.h"
 #include "engine/macros/macroeditor.h"
 #include "engine/macros/macrofile.h"
@@ -9,7 +8,6 @@
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
-#include "engine/model/latticeset.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
@@ -17,12 +15,12 @@
 #include "engine/processing/peaks/paints.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/presets.h"
-#include "engine/stress/latticefiles.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
 #include "support/engine/gaussianscan.h"
+#include "support/engine/rutilelattice.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/taskmacros.h"
 #include "support/printing.h"
@@ -280,15 +278,9 @@ TEST_F(MacroEditing, ALatticeStepMadeInTheEditorFitsThePeaksFirstOnlyWhenTheAnal
     for (const Case each : {Case{Answer::Yes, true}, Case{Answer::No, false}}) {
         SCOPED_TRACE(each.Fitted ? "yes" : "no");
         FitProfile.Clear();
-        InstallPattern(GaussianScan({{27.435, 3000}, {36.079, 1500}, {62.757, 900}}, 20, 70));
+        ASSERT_TRUE(InstallRutileLattice());
         PeakFind();
         ASSERT_FALSE(PeakList.Empty());
-        LatticeSet.CellType = 2;
-        LatticeSet.Rows[0] = {.TwoTheta = 27.4F, .H = 1, .K = 1};
-        LatticeSet.Rows[1] = {.TwoTheta = 36.1F, .H = 1, .L = 1};
-        LatticeSet.Rows[2] = {.TwoTheta = 62.8F, .L = 2};
-        ASSERT_TRUE(WriteLatticePreset(DataFileName("rutile.p6c", "p6c")));
-        LatticeSet = LatticeRec{};
 
         Editor.LoadMacro(0);
         User().Answers = {each.Reply};
