@@ -30,6 +30,8 @@ constexpr double ExcessLineCost = 0.3; // for each line that should show and doe
 constexpr double Likeness = 0.6;     // the similarity from which one phase may stand for another
 constexpr double Twin = 0.9;         // the similarity from which two phases cannot be told to be both present
 constexpr double OffsetDrift = 0.01; // degrees between the phases of one specimen
+// Odds of 20 to 1 are strong evidence: below them, two cards that explain the same peaks are not told apart.
+constexpr double Indistinct = 3;
 
 // More cards offer more chance matches, though not in proportion: large databases hold the same phases many times.
 double BaseOdds(std::size_t cards)
@@ -268,9 +270,32 @@ private:
             if (eligible(*trial) && oddsOf(*trial) > oddsOf(*best))
                 best = trial;
         }
+        best = FirstOfEqualCards(trials, best, eligible);
         best->Adopt();
         place = best->Who;
         m_challengers[place] = std::move(trials);
+    }
+
+    // Cards of one compound whose fits the pattern cannot tell apart are measurements of one phase: which of them
+    // speaks for it goes by what the database says of the cards, their standing and then their order, later entries
+    // first, so that another measurement of the same powder keeps the same card.
+    template <class Eligible>
+    std::vector<Trial>::iterator FirstOfEqualCards(std::vector<Trial>& trials, std::vector<Trial>::iterator leader,
+                                                   const Eligible& eligible) const
+    {
+        const auto fitOdds = [](const Trial& trial) { return trial.LogOdds - trial.Who->Standing.Prior; };
+        const auto precedes = [](const Trial& a, const Trial& b) {
+            return std::pair(a.Who->Standing.Prior, a.Who->Index) > std::pair(b.Who->Standing.Prior, b.Who->Index);
+        };
+        auto first = leader;
+        for (auto trial = trials.begin(); trial != trials.end(); ++trial) {
+            if (precedes(*trial, *first) && eligible(*trial) &&
+                trial->Who->Standing.IsSameCompound(leader->Who->Standing) &&
+                fitOdds(*leader) - fitOdds(*trial) <= Indistinct &&
+                Similarity(trial->Fit, leader->Fit, m_evidence) > Twin)
+                first = trial;
+        }
+        return first;
     }
 
     // Each candidate in the role that suits it best: member, stand-in for a member, or addition to them all.

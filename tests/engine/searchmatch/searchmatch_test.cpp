@@ -21,6 +21,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace kelo {
 namespace {
 
@@ -114,7 +116,9 @@ TEST_F(StarterSearch, AnEnlargedCellNeedsASolidSolutionRange)
         EXPECT_FALSE(Search().contains(name)) << name;
         SMParams.SolidSolutionRange = 2;
         ASSERT_TRUE(Search().contains(name)) << name;
-        EXPECT_NEAR(HitNamed(name).DRatio, 1.015, 0.001) << name;
+        // The hit may be another card of the compound, of a cell a little unlike that of the card measured.
+        const double cell = std::cbrt(CardNamed(name).Summary.Volume / HitNamed(name).Summary.Volume);
+        EXPECT_NEAR(HitNamed(name).DRatio, 1.015 * cell, 0.001) << name;
         EXPECT_LT(HitNamed(name).Fom, 100) << name;
     }
 }

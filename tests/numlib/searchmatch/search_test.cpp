@@ -230,9 +230,55 @@ TEST(FullSM, AmongCardsThatFitAlikeTakesTheCompoundThatMoreCardsBearOut)
     Card other = single;
     other.Standing = {.Compound = 2};
     const std::size_t first = Cards().size();
-    // The pattern cannot tell the three cards apart, nor their order in the database.
-    EXPECT_EQ(Believed(Search(Mixture, {}, {single, other, other})), (Numbers{20, 30, first + 1}));
-    EXPECT_EQ(Believed(Search(Mixture, {}, {other, single, other})), (Numbers{20, 30, first}));
+    // The pattern cannot tell the three cards apart, nor their order in the database; of a compound's equal cards the
+    // later entry speaks for it.
+    EXPECT_EQ(Believed(Search(Mixture, {}, {single, other, other})), (Numbers{20, 30, first + 2}));
+    EXPECT_EQ(Believed(Search(Mixture, {}, {other, single, other})), (Numbers{20, 30, first + 2}));
+}
+
+// Card 10 with each line's intensity and spacing changed at random by up to `change` and a tenth of it.
+Card Variant(double change, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> share(-change, change);
+    Card card = Cards()[10];
+    for (CardLine& line : card.Lines) {
+        line.Intensity *= static_cast<float>(std::exp(share(random)));
+        line.D *= static_cast<float>(1 + share(random) / 1000);
+    }
+    card.Standing = {.Compound = 1};
+    return card;
+}
+
+TEST(FullSM, KeepsTheCardOfACompoundWhenThePowderIsMeasuredAgain)
+{
+    const std::size_t first = Cards().size();
+    const std::vector extra{Variant(0.05, 1), Variant(0.05, 2), Variant(0.05, 3)};
+    std::vector<Specimen> measurements;
+    for (const unsigned seed : {7U, 8U, 9U}) {
+        for (const double offset : {0.08, 0.04}) {
+            Specimen specimen = Mixture;
+            specimen.Seed = seed;
+            specimen.Offset = offset;
+            measurements.push_back(specimen);
+        }
+    }
+    const auto chosen = [&](const std::vector<Hit>& hits) {
+        Numbers cards = Believed(hits);
+        std::erase_if(cards, [&](std::size_t card) { return card < first; });
+        return cards;
+    };
+    for (const Specimen& specimen : measurements)
+        EXPECT_EQ(chosen(Search(specimen, {}, extra)), Numbers{first + 2}) << specimen.Seed << " " << specimen.Offset;
+
+    // A card that the pattern tells apart is no equal; a higher standing goes first.
+    std::vector poor = extra;
+    poor[2] = Variant(0.8, 3);
+    EXPECT_EQ(chosen(Search(Mixture, {}, poor)).size(), 1U);
+    EXPECT_NE(chosen(Search(Mixture, {}, poor)), Numbers{first + 2});
+    std::vector standing = extra;
+    standing[0].Standing.Prior = 1;
+    EXPECT_EQ(chosen(Search(Mixture, {}, standing)), Numbers{first});
 }
 
 TEST(FullSM, TheFocusChoosesAmongThePhases)
