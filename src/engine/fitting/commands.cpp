@@ -18,7 +18,7 @@ const Registration registration{[] {
     Command::UnmatchFits.Handle(UnmatchFits);
     Command::AddProfilesToPeaks.Handle(AddProfilesToPeaks).EnabledIf(HasFits);
     Command::FitProfiles.Handle([] { FitProfiles(); }).EnabledIf([] { return ScanCount() > 0; });
-    Command::SetupFitPeaks.Handle(SetupFitPeaks).EnabledIf([] { return ScanCount() > 0 && !HasFits(); });
+    Command::SetupFitPeaks.Handle([] { SetupFitPeaks(); }).EnabledIf([] { return ScanCount() > 0 && !HasFits(); });
 }};
 
 } // namespace

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int MostVariables = 200;
 constexpr int MostPasses = 3;
+constexpr int SettlingIterations = 300; // of a pass that must settle
 
 QString BusyText()
 {
@@ -77,7 +78,7 @@ void ShowIteration(int group)
     LetEventsRun();
 }
 
-FitOutcome RunPasses(int group, int variables)
+FitOutcome RunPasses(int group, int variables, FitEnd end)
 {
     const double expectedR = ExpectedR(variables);
     // Every pass keeps each profile near where this fit found it.
@@ -85,13 +86,18 @@ FitOutcome RunPasses(int group, int variables)
     for (const FitProfileRec& profile : FitProfile)
         anchors.push_back(profile.TwoTheta);
     FitOptions options{.Improved = [group] { ShowIteration(group); }, .StopRequested = EscPressed, .Anchors = anchors};
+    if (end == FitEnd::Settled) {
+        options.MostIterations = SettlingIterations;
+        options.EndWhenSettled = true;
+    }
     FitOutcome total;
     for (int pass = 0; pass < MostPasses; ++pass) {
         options.OneIteration = ShiftDown();
         const FitOutcome outcome = MRQFit(FitSetup, FitProfile.Items(), CurrentFitData(), options);
-        total = {outcome.Status, total.Iterations + outcome.Iterations, outcome.Vanished};
-        if (outcome.Status != FitStatus::Done || outcome.Iterations == 0 || options.OneIteration ||
-            FitSetup.RValue <= expectedR)
+        total = {outcome.Status, total.Iterations + outcome.Iterations, outcome.Vanished, outcome.Settled};
+        if (outcome.Status != FitStatus::Done || outcome.Iterations == 0 || options.OneIteration)
+            break;
+        if (end == FitEnd::Settled ? outcome.Settled : FitSetup.RValue <= expectedR)
             break;
     }
     if (total.Status == FitStatus::SolverFailed && total.Iterations == 0)
@@ -131,7 +137,7 @@ void ReportOutcome(const FitOutcome& outcome, const FitVariables& refined)
              " " + FormatFixed(FitSetup.RangeFrom, 3) + "/" + FormatFixed(FitSetup.RangeTo, 3) + ", " + refined.Text());
 }
 
-FitStatus Refine(FitBackground background)
+FitStatus Refine(FitBackground background, FitEnd end)
 {
     SetFitRange(background);
     if (!FitRangeHasCounts()) {
@@ -154,7 +160,7 @@ FitStatus Refine(FitBackground background)
     FitSetup.FitControl = 0;
     FitSetup.FitKa2 = Ka2Present;
     const int group = AssignFitGroup();
-    const FitOutcome outcome = RunPasses(group, refined.Variables);
+    const FitOutcome outcome = RunPasses(group, refined.Variables, end);
     SaveFitGroup(group);
     if (FitCount() > 1)
         MarkAmorphousProfiles();
@@ -165,10 +171,10 @@ FitStatus Refine(FitBackground background)
 
 } // namespace
 
-FitStatus FitProfiles(FitBackground background)
+FitStatus FitProfiles(FitBackground background, FitEnd end)
 {
     FitStatus status = FitStatus::Done;
-    if (ScanCount() > 0 && ErrorOf([&] { status = Refine(background); })) {
+    if (ScanCount() > 0 && ErrorOf([&] { status = Refine(background, end); })) {
         FitSetup.FitControl = 0;
         ShowIdle();
         ShowMsg(Str::UnableToRefine, Msg::Information);

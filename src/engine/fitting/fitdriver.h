@@ -9,9 +9,19 @@
 
 namespace kelo {
 
+/// When a fit is done.
+enum class FitEnd {
+    /// After at most three passes of 30 iterations, as soon as it is as good as counting statistics allow.
+    Statistics,
+    /// Once a pass has settled, with enough iterations for that: however often it is repeated, and at whatever scale
+    /// the counts are, it ends with the same profiles. Its number of passes does not follow the counting statistics,
+    /// which change with the counting time, so that measuring the same powder for longer changes how far it gets.
+    Settled,
+};
+
 /// Makes profiles from the peaks in view if there are none. Done also means that there was nothing to fit;
 /// Stopped, that an error was reported.
-FitStatus FitProfiles(FitBackground background = FitBackground::ResumeGroup);
+FitStatus FitProfiles(FitBackground background = FitBackground::ResumeGroup, FitEnd end = FitEnd::Statistics);
 
 /// Gives profiles that have not been refined their areas, and a negative R value.
 void ComputeFitAreas();

@@ -38,11 +38,11 @@ struct PlannedWindow {
 };
 
 /// Refines the view if it has got new profiles. Returns whether to go on.
-bool RefitIfAdded(int countBefore)
+bool RefitIfAdded(int countBefore, FitEnd end = FitEnd::Statistics)
 {
     if (FitCount() <= countBefore)
         return true;
-    if (FitProfiles(FitBackground::Keep) == FitStatus::Stopped)
+    if (FitProfiles(FitBackground::Keep, end) == FitStatus::Stopped)
         return false;
     // So that the user sees each window's result; without the main window, as in batch mode, nobody would.
     if (FormOpen(WindowId::xMain))
@@ -50,13 +50,13 @@ bool RefitIfAdded(int countBefore)
     return !EscPressed();
 }
 
-bool FitPositions(const PlannedWindow& window)
+bool FitPositions(const PlannedWindow& window, FitEnd end = FitEnd::Statistics)
 {
     const int before = FitCount();
     SetZoomFitRange(window.From, window.To);
     for (const float position : window.Positions)
         AddFitProfileAt(position);
-    return RefitIfAdded(before);
+    return RefitIfAdded(before, end);
 }
 
 bool FitPeaksOfRange(float from, float to)
@@ -134,7 +134,7 @@ void FitAllProfiles(bool refine)
         FitProfiles();
 }
 
-void SetupFitPeaks()
+void SetupFitPeaks(FitEnd end)
 {
     const BusyCursor busy;
     ShowWorking();
@@ -149,7 +149,7 @@ void SetupFitPeaks()
     std::vector<PeakRec> peaks = CollectFitPeaks(header);
     SortPeak(std::span(peaks)); // the lines of several overlays come one overlay after the other
     for (const PlannedWindow& window : PlanWindows(peaks)) {
-        if (FitCount() >= MaxFitProfiles || !FitPositions(window))
+        if (FitCount() >= MaxFitProfiles || !FitPositions(window, end))
             break;
     }
     SetPlotRange(CurrentScan.StartAngle, CurrentScan.EndAngle, 0, GetFullScale());

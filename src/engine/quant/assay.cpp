@@ -4,6 +4,7 @@
 #include "engine/core/commands/later.h"
 #include "engine/core/messages.h"
 #include "engine/core/registration.h"
+#include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/anodes.h"
@@ -58,7 +59,8 @@ void FitPhaseLines()
     FitSetup.LockFlags[LockFwhm] = true;
     FitSetup.LockFlags[LockShape] = true;
     FitSetup.LockFlags[LockSkewness] = true;
-    SetupFitPeaks();
+    // However long the powder was counted, or at whatever step, the fit must take the profiles as far as they go.
+    SetupFitPeaks(FitEnd::Settled);
     FitSetup.FromOverlays = chosen.FromOverlays;
     FitSetup.LockFlags = chosen.LockFlags;
     CollectOverlayLines();

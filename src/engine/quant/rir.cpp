@@ -273,7 +273,7 @@ void RefineQuantProfiles()
             to = CurrentScan.EndAngle;
         }
         SetZoomFitRange(from, to);
-        if (FitProfiles(FitBackground::ResumeGroup) == FitStatus::Stopped)
+        if (FitProfiles(FitBackground::ResumeGroup, FitEnd::Settled) == FitStatus::Stopped)
             break;
     }
     ZoomFull();

@@ -9,7 +9,6 @@ namespace kelo {
 
 namespace {
 
-constexpr int MostIterations = 30;
 constexpr double PerfectR = 0.0001;
 constexpr double LeastDamping = 1e-9; // keeps the equations of two coincident profiles solvable
 constexpr double LeastGain = 1e-10;   // of the sum of squares, relative, by which a step counts as none
@@ -18,6 +17,10 @@ constexpr double LeastShift = 1e-7;   // of a variable, relative, by which a ste
 // towards no height at all can still come back.
 constexpr double ApproachToBound = 0.9;
 constexpr double NearBound = 1e-4; // relative: so near that the variable goes onto its bound
+// A fit has settled when its last iterations of this number together lowered the sum of squares by less than this
+// share of it.
+constexpr std::size_t SettlingIterations = 5;
+constexpr double SettledGain = 1e-5;
 
 // The damping of the steps (Nielsen's rule: it follows how well the linear model foretold the last step), which
 // also tells when they lead nowhere any more.
@@ -180,7 +183,18 @@ FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const F
 
     Damping damping;
     FitOutcome outcome;
-    while (outcome.Iterations < (options.OneIteration ? 1 : MostIterations) && rOf(best) >= PerfectR) {
+    std::vector<double> reached; // the best sum of squares before each iteration
+    while (outcome.Iterations < (options.OneIteration ? 1 : options.MostIterations)) {
+        if (rOf(best) < PerfectR) {
+            outcome.Settled = true;
+            break;
+        }
+        reached.push_back(best.ChiSquare);
+        if (options.EndWhenSettled && reached.size() > SettlingIterations &&
+            reached[reached.size() - 1 - SettlingIterations] - best.ChiSquare < SettledGain * best.ChiSquare) {
+            outcome.Settled = true;
+            break;
+        }
         if (options.StopRequested && options.StopRequested()) {
             outcome.Status = FitStatus::Stopped;
             break;
@@ -211,12 +225,16 @@ FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const F
             if (options.Improved && outcome.Iterations > 0)
                 options.Improved();
             ++outcome.Iterations;
-            if (settled)
+            if (settled) {
+                outcome.Settled = true;
                 break;
+            }
         } else {
             damping.AfterFailure();
-            if (damping.Stalled())
+            if (damping.Stalled()) {
+                outcome.Settled = true;
                 break;
+            }
             ++outcome.Iterations;
         }
     }

@@ -16,6 +16,7 @@ struct FitOutcome {
     FitStatus Status = FitStatus::Done;
     int Iterations = 0;
     std::vector<int> Vanished{}; // the profiles, by their place in the span, that shrank to nothing
+    bool Settled = false;        // further iterations would not have lowered the sum of squares to speak of
 };
 
 struct FitOptions {
@@ -23,6 +24,11 @@ struct FitOptions {
     std::function<void()> Improved{};      // called when the records have received a better fit
     std::function<bool()> StopRequested{}; // asked before each iteration
     unsigned Threads = 0;                  // 0 for every core where the pattern is large; the result is the same
+    int MostIterations = 30;
+    // Ends the fit as soon as its last iterations together have lowered the sum of squares by less than a small share
+    // of it: a fit of many overlapping profiles creeps on for hundreds of iterations by amounts that no count can
+    // tell apart, and one that stops after a fixed number of them ends wherever that creeping has got to.
+    bool EndWhenSettled = false;
     // The positions, by place in the span, that each profile stays near through the passes of one fit; empty: the
     // positions that the records hold.
     std::span<const float> Anchors{};

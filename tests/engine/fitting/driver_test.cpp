@@ -144,6 +144,47 @@ TEST(SetupFitPeaks, ARunOfManyOverlappingPeaksIsFittedInWindowsOfFewEnoughValues
     EXPECT_TRUE(std::ranges::all_of(FitProfile, [](const FitProfileRec& profile) { return profile.AreaCounts > 0; }));
 }
 
+/// A crowd of lines of several widths, strong and weak, fitted with one width and shape as the instrument gives them:
+/// the fit cannot match the counts, and creeps on for long by amounts that no count can tell apart.
+std::vector<int> CrowdedAreas(int scale, FitEnd end)
+{
+    const std::vector<KnownPeak> crowd{{30.2, 3000, 0.1},  {30.55, 800, 0.2},  {30.8, 150, 0.15}, {31.1, 5000, 0.12},
+                                       {31.35, 400, 0.3},  {31.7, 2500, 0.1},  {31.9, 90, 0.2},   {32.3, 1200, 0.25},
+                                       {32.55, 2000, 0.1}, {32.75, 300, 0.15}, {33.2, 700, 0.12}, {33.6, 1800, 0.2}};
+    Pattern scan = DoubletScan(28, 36, crowd);
+    for (int& count : scan.Counts)
+        count *= scale;
+    InstallPattern(std::move(scan));
+    Ka2Present = true;
+    EraseFits();
+    FitSetup.LockFlags[LockFwhm] = FitSetup.LockFlags[LockShape] = FitSetup.LockFlags[LockSkewness] = true;
+    SetZoomFitRange(29, 35);
+    for (const KnownPeak& peak : crowd)
+        AddFitProfileAt(float(peak.TwoTheta + 0.03));
+    EXPECT_EQ(FitProfiles(FitBackground::Keep, end), FitStatus::Done);
+    std::vector<int> areas;
+    for (const FitProfileRec& profile : FitProfile)
+        areas.push_back(profile.AreaCounts / scale);
+    return areas;
+}
+
+TEST(FitProfiles, ASettledFitEndsAlikeAtAnyScaleOfTheCounts)
+{
+    const std::vector<int> once = CrowdedAreas(1, FitEnd::Settled);
+    ASSERT_EQ(once.size(), 12U);
+    const auto alike = [&once](const std::vector<int>& other) {
+        // Within a share of the strongest area: what a weak line shares with its neighbours moves it far, relatively.
+        const int strongest = std::ranges::max(once);
+        for (std::size_t i = 0; i < once.size(); ++i)
+            if (i >= other.size() || std::abs(once[i] - other[i]) > 0.003 * strongest)
+                return false;
+        return other.size() == once.size();
+    };
+    EXPECT_TRUE(alike(CrowdedAreas(4, FitEnd::Settled)));
+    // A fit that stops by the counting statistics gets further with more counts.
+    EXPECT_FALSE(alike(CrowdedAreas(4, FitEnd::Statistics)));
+}
+
 TEST(ResidualOfAllFits, CoversEveryWindowAndNotOnlyTheLast)
 {
     LoadFourPeaks();
