@@ -1,12 +1,28 @@
 #include "numlib/parallel.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace kelo {
+
+namespace {
+
+std::size_t CrewOf(std::size_t count, unsigned threads)
+{
+    return std::min<std::size_t>(count, threads > 0 ? threads : std::max(1U, std::thread::hardware_concurrency()));
+}
+
+Batch BatchOf(std::size_t number, std::size_t batchSize, std::size_t items)
+{
+    return {number, number * batchSize, std::min((number + 1) * batchSize, items)};
+}
+
+} // namespace
 
 bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, const std::function<void(Batch)>& work,
                 const std::function<bool(double)>& proceed)
@@ -20,7 +36,7 @@ bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, cons
                     next = count;
                     return false;
                 }
-                work({number, number * batchSize, std::min((number + 1) * batchSize, items)});
+                work(BatchOf(number, batchSize, items));
             }
             return true;
         } catch (...) {
@@ -29,7 +45,7 @@ bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, cons
         }
     };
 
-    const std::size_t crew = std::min<std::size_t>(count, threads > 0 ? threads : std::thread::hardware_concurrency());
+    const std::size_t crew = CrewOf(count, threads);
     std::vector<std::future<bool>> workers;
     for (std::size_t i = 1; i < crew; ++i)
         workers.push_back(std::async(std::launch::async, takeBatches, nullptr));
@@ -37,6 +53,74 @@ bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, cons
     for (std::future<bool>& worker : workers)
         worker.get();
     return finished;
+}
+
+bool InParallelWatched(std::size_t items, std::size_t batchSize, unsigned threads,
+                       const std::function<void(Batch, const std::atomic<bool>& stop)>& work,
+                       const std::function<bool(double)>& proceed, std::chrono::milliseconds interval,
+                       const std::function<double(Batch)>& weight)
+{
+    const std::size_t count = BatchCount(items, batchSize);
+    std::vector<double> weights(count, 1.0);
+    if (weight)
+        for (std::size_t number = 0; number < count; ++number)
+            weights[number] = weight(BatchOf(number, batchSize, items));
+    double total = 0;
+    for (const double w : weights)
+        total += w;
+
+    std::atomic<std::size_t> next = 0;
+    std::atomic<bool> stop = false;
+    std::mutex lock;
+    std::condition_variable changed;
+    double finishedWeight = 0;
+    std::size_t running = 0;
+    const auto takeBatches = [&] {
+        try {
+            for (std::size_t number = 0; (number = next++) < count && !stop;) {
+                work(BatchOf(number, batchSize, items), stop);
+                const std::scoped_lock hold(lock);
+                finishedWeight += weights[number];
+            }
+        } catch (...) {
+            next = count;
+            stop = true;
+            const std::scoped_lock hold(lock);
+            --running;
+            changed.notify_all();
+            throw;
+        }
+        const std::scoped_lock hold(lock);
+        --running;
+        changed.notify_all();
+    };
+
+    const std::size_t crew = CrewOf(count, threads);
+    running = crew;
+    std::vector<std::future<void>> workers;
+    workers.reserve(crew);
+    for (std::size_t i = 0; i < crew; ++i)
+        workers.push_back(std::async(std::launch::async, takeBatches));
+    bool goOn = true;
+    for (bool done = crew == 0; !done;) {
+        double share = 0;
+        {
+            std::unique_lock hold(lock);
+            done = changed.wait_for(hold, interval, [&] { return running == 0; });
+            share = total > 0 ? finishedWeight / total : 1.0;
+        }
+        if (stop)
+            break; // a batch threw
+        if (proceed && !proceed(std::min(share, 1.0))) {
+            goOn = false;
+            next = count;
+            stop = true;
+            break;
+        }
+    }
+    for (std::future<void>& worker : workers)
+        worker.get();
+    return goOn && !stop;
 }
 
 } // namespace kelo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 
@@ -22,5 +24,15 @@ constexpr std::size_t BatchCount(std::size_t items, std::size_t batchSize)
 // What a batch throws is thrown here.
 bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, const std::function<void(Batch)>& work,
                 const std::function<bool(double)>& proceed);
+
+// Batches that may each take long, on `threads` threads of their own (0 for every core), while the caller only
+// watches: about every `interval`, and once when they are done, it asks `proceed` with the share of the weight of the
+// batches finished, each weighing as `weight` says (null: all alike). False abandons the batches not begun, raises
+// `stop` for those under way, which may then end early, and is the result once they have. What a batch throws is
+// thrown here.
+bool InParallelWatched(std::size_t items, std::size_t batchSize, unsigned threads,
+                       const std::function<void(Batch, const std::atomic<bool>& stop)>& work,
+                       const std::function<bool(double)>& proceed, std::chrono::milliseconds interval,
+                       const std::function<double(Batch)>& weight = {});
 
 } // namespace kelo

@@ -120,9 +120,12 @@ struct Run {
     Progress Gauge{Title};
     int Planned = 1;
     int Done = 0;
-    IndexCache Lattices; // the space groups of a system share them
+    int Calls = 1;        // of the library, for the space group under way
+    int CallsDone = 0;    // of those
+    double CallShare = 0; // of the call under way, as the library reports it
+    IndexCache Lattices;  // the space groups of a system share them
 
-    double Share() const { return std::min(1.0, double(Done) / Planned); }
+    double Share() const { return std::min(1.0, (Done + (CallsDone + CallShare) / std::max(Calls, 1)) / Planned); }
 
     int RunIndexCell(Prototype prototype)
     {
@@ -160,12 +163,16 @@ struct Run {
             if (!Gauge.Update(Share()) || State.Run != IndexRunState::Running)
                 Control.Fom = -1;
         };
+        CallShare = 0;
         const int result = IndexCell(callback, Control,
                                      {.Choice = State.SGChoice,
                                       .Trials = trials,
                                       .Observed = SearchedOf(State),
                                       .Wavelength = Lambda(),
-                                      .Cache = &Lattices});
+                                      .Cache = &Lattices,
+                                      .Share = &CallShare});
+        CallShare = 0;
+        ++CallsDone;
         if (Control.Fom >= 0 && Control.Fom < Control.FomCutoff)
             SaveCell(State, Control, false);
         if (result != 0)
@@ -183,17 +190,20 @@ struct Run {
             const CrystalSystem system = Control.CrystalSystem;
             SetSpaceGroup(Control, g);
             Control.CrystalSystem = system;
+            const bool flat = system == CrystalSystem::Hexagonal || system == CrystalSystem::Tetragonal;
+            const bool oblong = system == CrystalSystem::Orthorhombic || system == CrystalSystem::Monoclinic;
+            Calls = int(Control.Depth) > 1 && (flat || oblong) ? 3 : 1;
+            CallsDone = 0;
             if (RunIndexCell(Prototype::Even) != 0 || State.Run != IndexRunState::Running)
                 return;
             if (int(Control.Depth) > 1) {
-                const bool flat = system == CrystalSystem::Hexagonal || system == CrystalSystem::Tetragonal;
-                const bool oblong = system == CrystalSystem::Orthorhombic || system == CrystalSystem::Monoclinic;
                 if (flat && (RunIndexCell(Prototype::ShortC) != 0 || RunIndexCell(Prototype::ShortAB) != 0))
                     return;
                 if (oblong && (RunIndexCell(Prototype::ShortA) != 0 || RunIndexCell(Prototype::ShortB) != 0))
                     return;
             }
             ++Done;
+            CallsDone = 0;
             if (!Gauge.Update(Share()))
                 State.Run = IndexRunState::Stopped;
         }

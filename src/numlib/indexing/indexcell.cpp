@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -17,8 +20,9 @@ namespace {
 
 using namespace Ix;
 
-constexpr int MostReported = 20; // candidates per call
-constexpr int FaintestLine = 2;  // percent of the strongest that a line of the search must have
+constexpr int MostReported = 20;                         // candidates per call
+constexpr int FaintestLine = 2;                          // percent of the strongest that a line of the search must have
+constexpr std::chrono::milliseconds ReportInterval{100}; // of the progress of a long search
 
 /// The trial reflections and their window by depth: Rapid, Routine, Extensive, Exhaustive.
 constexpr std::array<int, 4> TrialCounts{6, 13, 22, 28};
@@ -35,9 +39,10 @@ int TrialCount(const CellRec& control, std::size_t available)
     return std::min(count, int(available));
 }
 
-/// The lattices that explain the lines, best first, at most MostLattices of them. None when stopped.
+/// The lattices that explain the lines, best first, at most MostLattices of them. None when stopped: `proceed`, asked
+/// with the share done about every ReportInterval, says whether to go on.
 std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Search& so, const Search& sz,
-                                                      const std::function<bool()>& proceed)
+                                                      const std::function<bool(double)>& proceed)
 {
     constexpr std::size_t MostLattices = 300;
     constexpr std::size_t FirstWave = 16; // items
@@ -70,25 +75,64 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
         items.push_back({b, 0, Kind::Zones});
     // The items run in waves of growing size, in their order. In a deep search, where many items give the lattices of
     // others again, each leaves alone the lattices that the waves before it developed; none sees those of its own
-    // wave, whichever thread ran them first.
+    // wave, whichever thread ran them first, so that the threads of a wave may take its items in any order: the
+    // heaviest first, so that the wave does not wait for one begun last.
     KnownLattices known;
+    std::atomic<bool> stop = false;
     Search assigned = s;
     Search oblique = so;
     Search zones = sz;
     const bool deep = s.Control.Depth > IndexingDepth::Routine;
-    if (deep)
-        for (Search* each : {&assigned, &oblique, &zones})
+    for (Search* each : {&assigned, &oblique, &zones}) {
+        each->Stop = &stop;
+        if (deep)
             each->Known = &known;
+    }
+    // The weight of an item, for the gauge and the order of a wave: about the processor time that it takes, in
+    // milliseconds. An item that assigns trial indices tries each assignment of the others to the further base lines,
+    // each in about a microsecond; one of the oblique term, ten times as long for each of its pairs; a triple of zone
+    // axes of a triclinic cell takes some ten milliseconds, a pair of a monoclinic one about one.
+    const auto weightOf = [&](const Item& item) {
+        const auto assignments = [](std::size_t trials, int lines) {
+            double n = 1;
+            for (int i = 1; i <= lines; ++i)
+                n *= double(trials > std::size_t(i) ? trials - std::size_t(i) : 1);
+            return n;
+        };
+        switch (item.Of) {
+        case Kind::Assigned:
+            return 1e-3 * assignments(s.Trials.size(), s.Unknowns - 1);
+        case Kind::Oblique:
+            return 1e-2 * assignments(so.Trials.size(), 2);
+        case Kind::Zones:
+            break;
+        }
+        return s.System == CrystalSystem::Triclinic ? 10.0 : 1.0;
+    };
+    std::vector<double> weights;
+    double total = 0;
+    for (const Item& item : items)
+        total += weights.emplace_back(weightOf(item));
     std::vector<std::vector<LatticeFit>> found(items.size());
     std::size_t begun = 0;
+    double weightBefore = 0;
     for (std::size_t wave = deep ? FirstWave : items.size(); begun < items.size();
          wave = std::min(2 * wave, LargestWave)) {
         const std::size_t first = begun;
         const std::size_t count = std::min(wave, items.size() - first);
-        const bool finished = InParallel(
+        std::vector<std::size_t> order(count);
+        std::iota(order.begin(), order.end(), first);
+        std::ranges::stable_sort(order, [&](std::size_t x, std::size_t y) {
+            return weights[x] != weights[y] ? weights[x] > weights[y] : items[x].First < items[y].First;
+        });
+        double waveWeight = 0;
+        for (const std::size_t i : order)
+            waveWeight += weights[i];
+        const bool finished = InParallelWatched(
             count, 1, s.Request.Threads,
-            [&](Batch batch) {
-                for (std::size_t i = first + batch.First; i < first + batch.End; ++i) {
+            [&](Batch batch, const std::atomic<bool>&) {
+                for (std::size_t k = batch.First; k < batch.End; ++k) {
+                    const std::size_t i = order[k];
                     const Item& item = items[i];
                     switch (item.Of) {
                     case Kind::Assigned:
@@ -106,10 +150,16 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                     }
                 }
             },
-            [&](double) { return proceed(); });
+            [&](double share) {
+                if (!proceed((weightBefore + share * waveWeight) / total))
+                    stop = true; // the items under way end at once
+                return !stop;
+            },
+            ReportInterval, [&](Batch batch) { return weights[order[batch.First]]; });
         if (!finished)
             return std::nullopt;
         begun += count;
+        weightBefore += waveWeight;
         // The waves after this one leave its lattices alone.
         if (deep && begun < items.size())
             for (std::size_t i = first; i < first + count; ++i)
@@ -193,7 +243,9 @@ DevelopedForms& IndexCache::Developed(const Key& key)
 int IndexCell(const std::function<void()>& callback, CellRec& control, const IndexRequest& request)
 {
     const int cutoff = control.Fom;
-    const auto stopped = [&](int stage) {
+    const auto stopped = [&](int stage, double share = 0) {
+        if (request.Share)
+            *request.Share = share;
         control.Fom = stage;
         if (callback)
             callback();
@@ -274,7 +326,7 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         lattices = *cached;
     } else {
         std::optional<std::vector<LatticeFit>> searched =
-            SearchLattices(s, so, sz, [&] { return !stopped(IndexStageBusy); });
+            SearchLattices(s, so, sz, [&](double share) { return !stopped(IndexStageBusy, share); });
         if (!searched)
             return 1;
         lattices = std::move(*searched);
@@ -290,7 +342,7 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
             for (std::size_t i = batch.First; i < batch.End; ++i)
                 evaluated[i] = Evaluate(sz, lattices[i]);
         },
-        [&](double) { return !stopped(IndexStageBusy); });
+        [&](double share) { return !stopped(IndexStageBusy, cached ? share : 1.0); });
     if (!finished)
         return 1;
     std::vector<Candidate> kept;

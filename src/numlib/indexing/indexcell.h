@@ -125,6 +125,7 @@ struct IndexRequest {
     double Wavelength = 0;             // angstrom; 0 where the angles are unknown and no zero offset is to be sought
     unsigned Threads = 0;              // 0 for every core
     IndexCache* Cache = nullptr;       // none: every call searches afresh
+    double* Share = nullptr;           // where set, the share of the call's work done, before each call back
 };
 
 /// Searches cells of the control record's CrystalSystem (not Rhombohedral), with its LaueCode, ReflConditions and

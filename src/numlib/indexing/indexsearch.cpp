@@ -93,17 +93,30 @@ bool SolveSmall(int n, double* m, double* x)
     return true;
 }
 
+namespace {
+
+constexpr double SeenNear = 0.01; // of the largest square term
+
+double LargestSquare(const FormTerms& t)
+{
+    return std::max({t[0], t[1], t[2]});
+}
+
+bool SeenAs(const LatticeFit& fit, const FormTerms& t, double reach)
+{
+    for (std::size_t j = 0; j < 6; ++j)
+        if (std::abs(fit.Form.Terms[j] - t[j]) > reach)
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool Seen(const std::vector<LatticeFit>& found, const QuadraticForm& form)
 {
-    constexpr double Near = 0.01;
     const auto& t = form.Terms;
-    const double scale = Near * std::max({t[0], t[1], t[2]});
-    return std::ranges::any_of(found, [&](const LatticeFit& fit) {
-        for (std::size_t j = 0; j < 6; ++j)
-            if (std::abs(fit.Form.Terms[j] - t[j]) > scale)
-                return false;
-        return true;
-    });
+    const double reach = SeenNear * std::max({t[0], t[1], t[2]});
+    return std::ranges::any_of(found, [&](const LatticeFit& fit) { return SeenAs(fit, t, reach); });
 }
 
 bool TriedForms::Repeat(const QuadraticForm& form)
@@ -176,6 +189,7 @@ void DistinctLattices::Keep(const LatticeFit& fit)
     if (first == None) {
         m_cells[cell].push_back(m_fits.size());
         m_fits.push_back(fit);
+        Place(m_fits.size() - 1);
         return;
     }
     LatticeFit& other = m_fits[first];
@@ -184,7 +198,44 @@ void DistinctLattices::Keep(const LatticeFit& fit)
     std::vector<std::size_t>& old = m_cells[CellOf(other)];
     old.erase(std::ranges::find(old, first));
     m_cells[cell].push_back(first);
+    Unplace(first);
     other = fit;
+    Place(first);
+}
+
+bool DistinctLattices::Seen(const QuadraticForm& form) const
+{
+    // A lattice within the reach of every term has its largest square term within the reach of the form's.
+    const FormTerms& t = form.Terms;
+    const double largest = LargestSquare(t);
+    if (!(largest > 0))
+        return Ix::Seen(m_fits, form);
+    const double reach = SeenNear * largest;
+    for (long long step = StepOf(largest - reach) - 1; step <= StepOf(largest + reach) + 1; ++step) {
+        const auto bucket = m_steps.find(step);
+        if (bucket != m_steps.end() &&
+            std::ranges::any_of(bucket->second, [&](std::size_t at) { return SeenAs(m_fits[at], t, reach); }))
+            return true;
+    }
+    return false;
+}
+
+long long DistinctLattices::StepOf(double largest)
+{
+    if (!(largest > 0))
+        return std::numeric_limits<long long>::min() / 2;
+    return static_cast<long long>(std::floor(std::log(largest) / std::log1p(SeenNear)));
+}
+
+void DistinctLattices::Place(std::size_t at)
+{
+    m_steps[StepOf(LargestSquare(m_fits[at].Form.Terms))].push_back(at);
+}
+
+void DistinctLattices::Unplace(std::size_t at)
+{
+    std::vector<std::size_t>& bucket = m_steps[StepOf(LargestSquare(m_fits[at].Form.Terms))];
+    bucket.erase(std::ranges::find(bucket, at));
 }
 
 DistinctLattices::Cell DistinctLattices::CellOf(const LatticeFit& fit)
@@ -232,10 +283,11 @@ std::array<int, 3> RefinedOrder(const Search& s, const FormTerms& terms)
 
 /// A new solution of the base lines, refined, or none when such a form was tried, such a lattice found or known, or
 /// the lines do not take it.
+template <class Found>
 std::optional<LatticeFit> Tried(const Search& s, const std::optional<QuadraticForm>& form, std::span<const int> base,
-                                TriedForms& tried, const std::vector<LatticeFit>& found)
+                                TriedForms& tried, const Found& found)
 {
-    if (!form || tried.Repeat(*form) || Seen(found, *form))
+    if (!form || tried.Repeat(*form) || found(*form))
         return std::nullopt;
     if (s.Known) {
         const auto& e = form->Edges;
@@ -279,14 +331,16 @@ std::optional<LatticeFit> Tried(const Search& s, const std::optional<QuadraticFo
 void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::span<const int> base, TriedForms& tried,
              std::vector<LatticeFit>& found)
 {
-    if (const std::optional<LatticeFit> fit = Tried(s, form, base, tried, found))
+    if (const std::optional<LatticeFit> fit =
+            Tried(s, form, base, tried, [&](const QuadraticForm& f) { return Seen(found, f); }))
         KeepBest(found, *fit);
 }
 
 void TryForm(const Search& s, const std::optional<QuadraticForm>& form, std::span<const int> base, TriedForms& tried,
              DistinctLattices& found)
 {
-    if (const std::optional<LatticeFit> fit = Tried(s, form, base, tried, found.Fits()))
+    if (const std::optional<LatticeFit> fit =
+            Tried(s, form, base, tried, [&](const QuadraticForm& f) { return found.Seen(f); }))
         found.Keep(*fit);
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -77,15 +78,17 @@ struct Search {
     std::vector<double> Q;               // of those lines
     std::vector<double> Tolerance;       // of Q: the error window at each line
     int AllowedMisses = 1;
-    int Cutoff = 0;                       // of fm: a candidate lies below it
-    AxisChanges Changes;                  // of Trials
-    const KnownLattices* Known = nullptr; // where set, the lattices of the earlier parts of the search
-    DevelopedForms* Developed = nullptr;  // where set, the solutions that searches of the same lines refined
+    int Cutoff = 0;                          // of fm: a candidate lies below it
+    AxisChanges Changes;                     // of Trials
+    const KnownLattices* Known = nullptr;    // where set, the lattices of the earlier parts of the search
+    DevelopedForms* Developed = nullptr;     // where set, the solutions that searches of the same lines refined
+    const std::atomic<bool>* Stop = nullptr; // where set and raised, the search is to end at once
     /// The orders in which an orthorhombic lattice's edges are given to the axes of the space group, one of each that
     /// its conditions tell apart: order[i] is the lattice's edge of axis i.
     std::vector<std::array<int, 3>> Orders{{0, 1, 2}};
 
     const ObsLine& Line(std::size_t i) const { return Request.Observed[Used[i]]; }
+    bool Stopping() const { return Stop && Stop->load(std::memory_order_relaxed); }
 };
 
 /// A quadratic form with the zero offset that goes with it.
@@ -157,6 +160,9 @@ class DistinctLattices {
 public:
     void Keep(const LatticeFit& fit);
 
+    /// As Seen of Fits(), asked only of the lattices whose largest square term lies near that of the form.
+    bool Seen(const QuadraticForm& form) const;
+
     const std::vector<LatticeFit>& Fits() const { return m_fits; }
     std::vector<LatticeFit> Take() { return std::move(m_fits); }
 
@@ -165,9 +171,14 @@ private:
     /// that two cells that it takes for one lie in neighbouring cells of the grid.
     using Cell = std::array<long long, 3>;
     static Cell CellOf(const LatticeFit& fit);
+    /// A form's largest square term on a logarithmic grid of a percent.
+    static long long StepOf(double largest);
+    void Place(std::size_t at);
+    void Unplace(std::size_t at);
 
     std::vector<LatticeFit> m_fits;
     std::map<Cell, std::vector<std::size_t>> m_cells;
+    std::unordered_map<long long, std::vector<std::size_t>> m_steps;
 };
 
 /// A new solution of the base lines, when no such form was tried and no such lattice found: refined, and kept when it

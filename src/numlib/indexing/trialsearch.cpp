@@ -266,6 +266,8 @@ void EnumerateSix(const Search& s, const std::vector<int>& base, int first, std:
             return;
         }
         for (const int t : choices[std::size_t(depth)]) {
+            if (s.Stopping())
+                return;
             if (t >= 0 && std::find(chosen.begin(), chosen.begin() + depth, t) != chosen.begin() + depth)
                 continue;
             if (!states[std::size_t(depth)].Next(t, states[std::size_t(depth) + 1]))
@@ -398,6 +400,8 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
             return;
         }
         for (const int t : choices[std::size_t(depth)]) {
+            if (s.Stopping())
+                return;
             if (t >= 0 && std::find(chosen.begin(), chosen.begin() + depth, t) != chosen.begin() + depth)
                 continue;
             chosen[std::size_t(depth)] = t;
@@ -471,6 +475,8 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
     for (int i = 0; i < 3; ++i)
         choices[std::size_t(i)] = Choices(s, base[std::size_t(i)]);
     for (const int t1 : choices[1]) {
+        if (s.Stopping())
+            return;
         if ((t1 >= 0 && t1 == first) || !upright(t1))
             continue;
         for (const int t2 : choices[2]) {

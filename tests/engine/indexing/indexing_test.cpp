@@ -33,6 +33,7 @@
 #include "platform/error.h"
 #include "platform/textfile.h"
 #include "support/engine/reportsheets.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
 #include <QElapsedTimer>
@@ -872,6 +873,44 @@ TEST(IndexingPeakLists, ATriclinicCellWhoseFirstLinesLieInOneZone)
     const int rank = RankOf(needle);
     EXPECT_GE(rank, 1);
     EXPECT_LE(rank, 3);
+}
+
+/// A user who watches the gauge.
+class WatchesTheGauge : public ScriptedFeedback {
+public:
+    std::vector<double> Shown;
+
+    void Progressed(double fraction) override
+    {
+        ScriptedFeedback::Progressed(fraction);
+        Shown.push_back(fraction);
+    }
+};
+
+TEST(IndexingPeakLists, TheGaugeMovesWithinTheSearchOfTheOneTriclinicSpaceGroupAndEscapeStopsItAtOnce)
+{
+    const CellConstants pyridone{7.1001, 10.537, 10.953, 88.082, 72.087, 82.205};
+    const std::vector<float> lines = LinesOf("P-1 (2)", pyridone, 20);
+    UseLines(lines);
+    WatchesTheGauge user;
+    const FeedbackScope watching(user);
+    Indexing = {};
+    EXPECT_EQ(RunIndexing(Indexing, Options(Triclinic, IndexingDepth::Routine, lines.back() + 0.02F)),
+              IndexingOutcome::NewHits);
+    EXPECT_TRUE(std::ranges::any_of(user.Shown, [](double f) { return f > 0.1 && f < 0.9; }))
+        << "the gauge stood still while the search ran " << testing::PrintToString(user.Shown);
+    EXPECT_TRUE(std::ranges::is_sorted(user.Shown));
+
+    // An exhaustive search, whose work is counted in processor hours, stops within a moment of the key.
+    user.Shown.clear();
+    user.EscapeAfterPolls = 5;
+    Indexing = {};
+    const std::clock_t start = std::clock();
+    EXPECT_EQ(RunIndexing(Indexing, Options(Triclinic, IndexingDepth::Exhaustive, lines.back() + 0.02F)),
+              IndexingOutcome::Cancelled);
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC; // of all threads
+    EXPECT_LT(seconds, 60);
+    EXPECT_EQ(user.LastStatus(), "Indexing Run Cancelled!");
 }
 
 TEST(IndexingPeakLists, RoutineTriclinicSearchTakesNoLongerThanADeeperOne)

@@ -1,0 +1,104 @@
+#include "numlib/parallel.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace kelo {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(InParallelWatched, DoesEveryItemOnceAndReportsTheShareDoneOnTheCallersThread)
+{
+    for (const unsigned threads : {1U, 3U, 0U}) {
+        std::vector<int> done(40);
+        std::mutex lock;
+        std::vector<double> shares;
+        bool elsewhere = false;
+        const std::thread::id caller = std::this_thread::get_id();
+        const bool finished = InParallelWatched(
+            done.size(), 3, threads,
+            [&](Batch batch, const std::atomic<bool>&) {
+                EXPECT_NE(std::this_thread::get_id(), caller);
+                std::this_thread::sleep_for(5ms);
+                const std::scoped_lock hold(lock);
+                for (std::size_t i = batch.First; i < batch.End; ++i)
+                    ++done[i];
+            },
+            [&](double share) {
+                elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                shares.push_back(share);
+                return true;
+            },
+            10ms);
+        EXPECT_TRUE(finished) << threads;
+        EXPECT_THAT(done, testing::Each(1)) << threads;
+        EXPECT_FALSE(elsewhere);
+        ASSERT_FALSE(shares.empty());
+        EXPECT_TRUE(std::ranges::is_sorted(shares)) << threads;
+        EXPECT_EQ(shares.back(), 1.0) << threads;
+    }
+}
+
+TEST(InParallelWatched, TheShareGoesByTheWeightOfTheBatchesFinished)
+{
+    // One thread takes the batches in order: the first weighs as much as the other three together.
+    const std::vector<double> weights{3, 1, 1, 1};
+    std::vector<double> shares;
+    InParallelWatched(
+        weights.size(), 1, 1, [&](Batch, const std::atomic<bool>&) { std::this_thread::sleep_for(30ms); },
+        [&](double share) {
+            shares.push_back(share);
+            return true;
+        },
+        5ms, [&](Batch batch) { return weights[batch.First]; });
+    for (const double share : shares)
+        EXPECT_THAT(share, testing::AnyOf(0.0, testing::DoubleNear(0.5, 1e-12), testing::DoubleNear(4.0 / 6, 1e-12),
+                                          testing::DoubleNear(5.0 / 6, 1e-12), 1.0));
+    EXPECT_THAT(shares, testing::Contains(testing::DoubleNear(0.5, 1e-12)));
+}
+
+TEST(InParallelWatched, AStopEndsTheBatchesUnderWayAndLeavesTheRest)
+{
+    // Each batch would take a minute unless asked to stop.
+    std::atomic<int> begun = 0;
+    int calls = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const bool finished = InParallelWatched(
+        100, 1, 4,
+        [&](Batch, const std::atomic<bool>& stop) {
+            ++begun;
+            for (int i = 0; i < 6000 && !stop; ++i)
+                std::this_thread::sleep_for(10ms);
+        },
+        [&](double) { return ++calls < 3; }, 20ms);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(calls, 3);
+    EXPECT_LE(begun, 4);
+    EXPECT_LT(took, 5s);
+}
+
+TEST(InParallelWatched, WhatABatchThrowsIsThrownToTheCaller)
+{
+    std::atomic<int> begun = 0;
+    EXPECT_THROW(InParallelWatched(
+                     50, 1, 2,
+                     [&](Batch batch, const std::atomic<bool>&) {
+                         ++begun;
+                         if (batch.Number == 3)
+                             throw std::runtime_error("batch 3");
+                         std::this_thread::sleep_for(5ms);
+                     },
+                     [](double) { return true; }, 10ms),
+                 std::runtime_error);
+    EXPECT_LT(begun, 50);
+}
+
+} // namespace
+} // namespace kelo
