@@ -482,8 +482,9 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
     if (LoadSGTables(true))
         return false;
     if (complete) {
-        ReadScatFactors(structure);
+        // The dispersion follows the element, which an atom named by its label alone receives only here.
         CompleteAtoms(structure, state);
+        ReadScatFactors(structure);
         structure.Cell.SpaceGroup = 0;
         structure.Cell.CrystalSystem = CrystalSystem::Cubic;
     }

@@ -229,6 +229,26 @@ O1 O2- 0.30479(8)
     EXPECT_EQ(s.Atoms[2].Aniso[0], 0);
 }
 
+TEST(CifReader, AtomsNamedByTheirLabelsAloneDisperseAsTheirElements)
+{
+    const QString cell = "data_x\n_cell_length_a 4.7602\n_cell_length_c 12.9933\n_cell_angle_gamma 120\n"
+                         "_symmetry_space_group_name_H-M 'R -3 c'\nloop_\n_atom_site_label\n";
+    const StructureRead typed = ReadCifText(cell + "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                                                   "_atom_site_fract_z\nAl1 Al 0 0 0.35216\nO1 O 0.30624 0 0.25\n",
+                                            {});
+    const StructureRead labelled =
+        ReadCifText(cell + "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nAl1 0 0 0.35216\n"
+                           "O1 0.30624 0 0.25\n",
+                    {});
+    ASSERT_EQ(labelled.Value.AtomCount(), 2);
+    for (int i = 1; i <= 2; ++i) {
+        const AtomRec& atom = labelled.Value.Atoms[i];
+        EXPECT_GT(atom.FDoublePrime, 0.03F) << "no longer those of hydrogen";
+        EXPECT_EQ(atom.FPrime, typed.Value.Atoms[i].FPrime) << i;
+        EXPECT_EQ(atom.FDoublePrime, typed.Value.Atoms[i].FDoublePrime) << i;
+    }
+}
+
 TEST(FileValues, ReadValuesWithUncertaintiesAndCharges)
 {
     QString text = "1.234(5) 2.5";
