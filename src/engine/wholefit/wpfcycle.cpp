@@ -81,6 +81,35 @@ struct PassFigures {
     double Squares = 0; // sum w (y - yc)^2
 };
 
+/// The line terms of the phases as a pass left them.
+struct PhaseLineTerms {
+    std::vector<LineTermRec> Terms;
+    std::vector<int> Order;
+    std::vector<double> Positions;
+};
+
+std::vector<PhaseLineTerms> LineTermsOf(const WPFState& state)
+{
+    std::vector<PhaseLineTerms> saved;
+    for (const PhaseWork& work : state.Phases)
+        saved.push_back({work.Terms, work.Order, work.Positions});
+    return saved;
+}
+
+/// Those of the accepted values back in place of a rejected trial's: the bounds of the next step and the test for a
+/// broken lattice measure the lines' moves from the positions of the last pass.
+void RestoreLineTerms(WPFState& state, std::vector<PhaseLineTerms>& saved)
+{
+    for (std::size_t i = 0; i < state.Phases.size() && i < saved.size(); ++i) {
+        PhaseWork& work = state.Phases[i];
+        if (saved[i].Terms.size() != work.Terms.size())
+            continue;
+        work.Terms = std::move(saved[i].Terms);
+        work.Order = std::move(saved[i].Order);
+        work.Positions = std::move(saved[i].Positions);
+    }
+}
+
 /// One pass at the values `p`, or none when the terms could not be made.
 std::optional<PassFigures> Pass(WPFState& state, const std::vector<double>& p, NormalSums& sums, TermStatus& status)
 {
@@ -396,7 +425,9 @@ Refinement::Next Refinement::Iterate()
     }
     std::vector<double> shifts;
     std::optional<PassFigures> trial;
+    std::vector<PhaseLineTerms> accepted;
     if (SolveStep(shifts)) {
+        accepted = LineTermsOf(state);
         TermStatus status;
         trial = Pass(state, m_trial, m_spare, status);
         if (state.Stopped) {
@@ -408,6 +439,7 @@ Refinement::Next Refinement::Iterate()
     // whose solve or pass failed counts as worse.
     if (trial && trial->Squares <= m_squares)
         return Accept(*trial);
+    RestoreLineTerms(state, accepted);
     // A rejected pass has its entry in the R history by the rule of the passes.
     if (trial && Record(trial->R, false, state.CurrentRound))
         m_endsAccepted = false;

@@ -145,6 +145,26 @@ TEST_F(WholeFitMeasured, ACementClinkerOfSixPhasesEndsAtItsMinimumWithItsCertifi
         EXPECT_NEAR(100 * result.Model.Phases[i].Rec.WtFraction, certified[i], 1.5) << i;
 }
 
+TEST_F(WholeFitMeasured, ABauxiteOfSevenPhasesIsNotThrownOffByATrialStepThatWasRejected)
+{
+    // A rejected step moved a line of one phase far: the next steps, measured from where it had put the line rather
+    // than from where the accepted values have it, looked like a broken lattice and ended the refinement.
+    const WPFData measured = Measured("iucr/bauxite.xy", 1.54056);
+    CurrentScan = {};
+    CurrentScan.StartAngle = float(measured.Start);
+    CurrentScan.StepSize = float(measured.Step);
+    for (const double count : measured.Counts)
+        WorkCounts.push_back(qRound(count));
+    CurrentScan.UpdateExtent();
+    Ka2Present = true;
+    const WPFData data = CurrentWPFData();
+    const std::vector<Structure> phases{Cif("gibbsite"), Cif("boehmite"),  Cif("hematite"), Cif("goethite"),
+                                        Cif("quartz"),   Cif("kaolinite"), Cif("anatase")};
+    const WPFResult result = RefineWholePattern(StandardRoundsModel(data, phases, {}), data, {});
+    ASSERT_EQ(result.Model.Phases.size(), phases.size()) << qPrintable(result.Message);
+    EXPECT_EQ(result.End, WPFEnd::Converged) << qPrintable(result.Message);
+}
+
 TEST_F(WholeFitMeasured, AMixtureOfOxidesWithPlatesOfVanadiumPentoxideGivesItsWeighedShares)
 {
     const WPFData data = Measured("dara/V2O5-30_TiO2-70_8min.xy", 1.540598);
