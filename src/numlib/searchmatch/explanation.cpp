@@ -116,8 +116,8 @@ double PeakCrowding::Density(std::size_t peak, std::span<const double> openness)
 }
 
 Explanation::Explanation(const Evidence& evidence, const PeakCrowding& crowding, std::span<const Claim> claims,
-                         std::optional<Prior> offset)
-    : m_peaks(evidence.Peaks.size()), m_offset(offset)
+                         std::optional<Prior> offset, std::optional<Prior> zero)
+    : m_peaks(evidence.Peaks.size()), m_offset(offset), m_zero(zero)
 {
     for (const Claim& claim : claims)
         m_peaks[claim.Peak].Claimed += claim;

@@ -75,12 +75,14 @@ public:
     };
 
     Explanation(const Evidence& evidence, const PeakCrowding& crowding, std::span<const Claim> claims,
-                std::optional<Prior> offset);
+                std::optional<Prior> offset, std::optional<Prior> zero = {});
 
     const PeakState& operator[](std::size_t peak) const { return m_peaks[peak]; }
 
     // The 2-theta error of the pattern, once a phase has shown it.
     const std::optional<Prior>& Offset() const { return m_offset; }
+    // The part of that error that does not fall with the angle.
+    const std::optional<Prior>& Zero() const { return m_zero; }
 
     // Of all peaks, and of those that may be lost in the noise.
     double TotalArea() const { return m_totalArea; }
@@ -88,6 +90,7 @@ public:
 private:
     std::vector<PeakState> m_peaks;
     std::optional<Prior> m_offset;
+    std::optional<Prior> m_zero;
     double m_totalArea = 0;
 };
 

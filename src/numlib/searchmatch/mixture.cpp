@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace kelo::Sm {
@@ -93,7 +94,8 @@ private:
     }
 
     // Each fit has leant on the others' offset, so all together are no surer of it than the surest.
-    std::optional<Prior> CommonOffset(const Candidate* absent) const
+    template <class Value, class Variance>
+    std::optional<Prior> CommonOffset(const Candidate* absent, Value value, Variance varianceOf) const
     {
         double weights = 0;
         double offsets = 0;
@@ -101,10 +103,10 @@ private:
         for (const Candidate* member : m_members) {
             if (member == absent)
                 continue;
-            const double weight = member->Fit.Area / (member->Fit.OffsetVariance + Square(OffsetDrift));
+            const double weight = member->Fit.Area / (varianceOf(member->Fit) + Square(OffsetDrift));
             weights += weight;
-            offsets += weight * member->Fit.Place.Offset;
-            variance = std::min(variance, member->Fit.OffsetVariance);
+            offsets += weight * std::invoke(value, member->Fit.Place);
+            variance = std::min(variance, varianceOf(member->Fit));
         }
         return weights > 0 ? std::optional(Prior{offsets / weights, std::sqrt(variance + Square(OffsetDrift))})
                            : std::nullopt;
@@ -117,7 +119,9 @@ private:
             if (member != absent)
                 claims.insert(claims.end(), member->Fit.Claims.begin(), member->Fit.Claims.end());
         }
-        return {m_evidence, m_crowding, claims, CommonOffset(absent)};
+        return {m_evidence, m_crowding, claims,
+                CommonOffset(absent, &Placement::Offset, [](const PhaseFit& fit) { return fit.OffsetVariance; }),
+                CommonOffset(absent, &Placement::Zero, [](const PhaseFit& fit) { return fit.ZeroVariance; })};
     }
 
     double LogOdds(const Candidate& who, const PhaseFit& fit, const Explanation& others) const
@@ -201,9 +205,11 @@ private:
         // The fit soon takes the offset that the members share, which moves the order too; were it begun a good part
         // of its breadth off the peak, its weak higher orders on the sharp peaks of other phases would hold it there.
         const double offset = explanation.Offset() ? explanation.Offset()->Mean : place.Offset;
+        const double zero = explanation.Zero() ? explanation.Zero()->Mean : place.Zero;
         for (std::size_t i = 0; i < m_evidence.Peaks.size(); ++i) {
             const double peak = m_evidence.Peaks[i].TwoTheta;
-            const double d = BraggSpacing(peak - offset * std::cos(peak * ThetaPerDegree), m_evidence.Wavelength);
+            const double cosine = std::cos(peak * ThetaPerDegree);
+            const double d = BraggSpacing(peak - offset * cosine - zero * (1 - cosine), m_evidence.Wavelength);
             if (explanation[i].Openness >= OpenPeak && IsLayerSpacing(d)) {
                 Placement start = place;
                 start.Layer = std::log(d / spacing);

@@ -90,7 +90,7 @@ public:
     Fitter(const Reflections& card, const Placement& start, Capture capture, const Evidence& evidence,
            const Explanation& others, const Options& options)
         : m_evidence(evidence), m_others(others), m_options(options),
-          m_model(card, start, evidence, others.Offset(), options),
+          m_model(card, start, evidence, others.Offset(), others.Zero(), options),
           m_scatter(std::max(capture == Capture::Far ? FarScatter : NearScatter, m_model.Tolerated().Scatter)),
           m_misfit(std::max(StartMisfit, m_model.Tolerated().Misfit))
     {
@@ -292,6 +292,7 @@ private:
                        LogPlausibility(m_misfit, usual.Misfit, SpreadOfMisfit);
         fit.Place = m_model.Place();
         fit.OffsetVariance = m_model.OffsetVariance(tally.Equations);
+        fit.ZeroVariance = m_model.ZeroVariance(tally.Equations);
         fit.Shift = m_model.PlainShift(m_options.RatioRange > 0);
 
         const Line& strongest =

@@ -12,6 +12,7 @@ namespace kelo::Sm {
 struct PhaseFit {
     Placement Place;
     double OffsetVariance = 0;
+    double ZeroVariance = 0;
     PhaseModel::Shift Shift;   // what the user is told
     std::vector<Claim> Claims; // by rising peak
 

@@ -33,14 +33,16 @@ double BoundedExp(double x)
 } // namespace
 
 PhaseModel::PhaseModel(const Reflections& card, const Placement& start, const Evidence& evidence,
-                       const std::optional<Prior>& commonOffset, const Options& options)
+                       const std::optional<Prior>& commonOffset, const std::optional<Prior>& commonZero,
+                       const Options& options)
     : m_tolerances(options), m_start(start), m_offsets{-m_tolerances.MostOffset, m_tolerances.MostOffset},
       m_distortionTerms(card.AnisotropyTerms),
-      m_positionTerms(FirstDistortionTerm + card.AnisotropyTerms + (card.LayerSpacing > 0 ? 1 : 0)),
-      m_areaTerms(FirstTextureTerm + card.AnisotropyTerms)
+      m_positionTerms(FirstDistortionTerm + card.AnisotropyTerms + (card.LayerSpacing > 0 ? 1 : 0) + 1),
+      m_areaTerms(FirstTextureTerm + card.AnisotropyTerms), m_zeroTerm(m_positionTerms - 1)
 {
+    static_assert(FirstDistortionTerm + MostAnisotropyTerms + 2 <= Regression::Capacity);
     if (card.LayerSpacing > 0) {
-        m_layerTerm = m_positionTerms - 1;
+        m_layerTerm = m_zeroTerm - 1;
         m_leastLayer = std::log(LeastLayerSpacing / card.LayerSpacing);
         m_mostLayer = std::log(MostLayerSpacing / card.LayerSpacing);
     }
@@ -54,6 +56,10 @@ PhaseModel::PhaseModel(const Reflections& card, const Placement& start, const Ev
     m_positionPriors.fill(m_tolerances.Distortion);
     m_positionPriors[OffsetTerm] = commonOffset.value_or(m_tolerances.Offset);
     m_positionPriors[StrainTerm] = {-start.Strain, m_tolerances.Strain.Scale};
+    // A specimen's displacement shifts its lines by the cosine of theta, a zero error of the goniometer by as much at
+    // all angles: the zero is the part of the offset that stays as the angle grows.
+    m_position[m_zeroTerm] = start.Zero;
+    m_positionPriors[m_zeroTerm] = commonZero.value_or(m_tolerances.Offset);
     if (m_layerTerm >= 0)
         m_positionPriors[m_layerTerm] = {-start.Layer, LayerScale};
 
@@ -94,7 +100,7 @@ void PhaseModel::PlaceLines(const Reflections& card, const Evidence& evidence, c
         const double sine = evidence.Wavelength / (2 * d);
         const double cosine = std::sqrt(std::max(1 - sine * sine, 1e-4));
         // A displaced specimen, the usual cause of an offset, shifts lines by the cosine of theta.
-        const double shifted = angle + m_start.Offset * cosine;
+        const double shifted = angle + m_start.Offset * cosine + m_start.Zero * (1 - cosine);
         // Basal orders of swelling layers move apart from the rest, so the lines need not rise in angle.
         if (shifted <= evidence.Ceiling.Start || shifted >= evidence.Ceiling.End())
             continue;
@@ -111,6 +117,7 @@ void PhaseModel::PlaceLines(const Reflections& card, const Evidence& evidence, c
         line.PositionSlopes = {cosine, dispersion};
         if (m_layerTerm >= 0 && source.Basal)
             line.PositionSlopes[m_layerTerm] = dispersion;
+        line.PositionSlopes[m_zeroTerm] = 1 - cosine;
         line.AreaSlopes = {1, source.Falloff, 1 / (1 + Square(Square(source.Intensity / OrderLine)))};
         for (int i = 0; i < card.AnisotropyTerms; ++i) {
             line.PositionSlopes[FirstDistortionTerm + i] = dispersion * source.Anisotropy[i];
@@ -158,6 +165,7 @@ void PhaseModel::Step(const Equations& equations, Grip grip)
 
     equations.Positions.Step(m_position, m_positionPriors);
     m_position[OffsetTerm] = std::clamp(m_position[OffsetTerm], m_offsets.From, m_offsets.To);
+    m_position[m_zeroTerm] = std::clamp(m_position[m_zeroTerm], -m_tolerances.MostOffset, m_tolerances.MostOffset);
     m_position[StrainTerm] = std::clamp(Strain(), -m_tolerances.MostStrain, m_tolerances.MostStrain) - m_start.Strain;
     // The strain stretches the layers' spacing too, which must stay within its bounds.
     if (m_layerTerm >= 0)
@@ -175,9 +183,14 @@ double PhaseModel::OffsetVariance(const Equations& equations) const
     return equations.Positions.Variance(OffsetTerm, m_position, m_positionPriors);
 }
 
+double PhaseModel::ZeroVariance(const Equations& equations) const
+{
+    return equations.Positions.Variance(m_zeroTerm, m_position, m_positionPriors);
+}
+
 Placement PhaseModel::Place() const
 {
-    Placement place{m_position[OffsetTerm], Strain(), BoundedExp(m_area[ScaleTerm])};
+    Placement place{m_position[OffsetTerm], m_position[m_zeroTerm], Strain(), BoundedExp(m_area[ScaleTerm])};
     place.Layer = Layer();
     if (m_layerTerm >= 0) {
         place.FaceGain = m_area[FaceTerm];

@@ -16,6 +16,7 @@ namespace kelo::Sm {
 // What a fit starts from, and what it leaves for the next.
 struct Placement {
     double Offset = 0;   // degrees 2-theta, at low angles
+    double Zero = 0;     // degrees 2-theta: the part of the offset that does not fall with the angle
     double Strain = 0;   // ln(d / d(0))
     double Area = 0;     // of the card's strongest line
     double Face = 0;     // the card's d of the planes on which plates or needles lie; 0 for none
@@ -46,7 +47,8 @@ public:
     };
 
     PhaseModel(const Reflections& card, const Placement& start, const Evidence& evidence,
-               const std::optional<Prior>& commonOffset, const Options& options);
+               const std::optional<Prior>& commonOffset, const std::optional<Prior>& commonZero,
+               const Options& options);
 
     // Those within the pattern, by rising angle.
     std::span<const ModelLine> Lines() const { return m_lines; }
@@ -70,6 +72,7 @@ public:
 
     double LogOccamFactor(const Equations& equations) const;
     double OffsetVariance(const Equations& equations) const;
+    double ZeroVariance(const Equations& equations) const;
     Placement Place() const;
 
     // The constant offset, and the ratio if one is wanted, that best stand for the whole model.
@@ -92,6 +95,7 @@ private:
     Regression::Vector m_area{};
     double m_face = 0;
     int m_layerTerm = -1; // of the positions, for a card with swelling layers
+    int m_zeroTerm = 0;   // of the positions, the last
     double m_leastLayer = 0;
     double m_mostLayer = 0;
     double m_strongestAngle = 0;

@@ -40,6 +40,7 @@ public:
     Sieve(const Evidence& evidence, const Explanation& explanation, const Options& options)
         : m_table(evidence, explanation, options), m_tolerances(options),
           m_offset(explanation.Offset().value_or(m_tolerances.Offset)),
+          m_zero(explanation.Zero() ? explanation.Zero()->Mean : 0),
           m_offsetReach(explanation.Offset() ? std::min(0.03 + 3 * m_offset.Scale, m_tolerances.MostOffset + 0.03)
                                              : m_tolerances.MostOffset),
           m_anchorLines(explanation.Offset() ? LaterAnchorLines : FirstAnchorLines),
@@ -68,7 +69,7 @@ public:
             return best;
         // Nor do bands that fall on no open peak at all: the card is then placed by its first order alone.
         if (keys.Swells && m_basalArea > 0)
-            return Lead{card, {m_offset.Mean, 0, m_basalArea}, Unscored};
+            return Lead{card, {.Offset = m_offset.Mean, .Zero = m_zero, .Area = m_basalArea}, Unscored};
         return std::nullopt;
     }
 
@@ -153,8 +154,10 @@ private:
         for (int step = std::max(static_cast<int>(std::ceil(steps(anchor.LeastCode))), -m_strainSteps); step <= last;
              ++step) {
             const Spot spot = SpotOf(code + step * StrainStep);
-            const Guess guess{step * StrainStep, (anchor.Angle - spot.Angle) / spot.Cosine,
-                              anchor.Level - keys.Weakness[line]};
+            const Guess guess{
+                step * StrainStep,
+                static_cast<float>((anchor.Angle - spot.Angle - m_zero * (1 - spot.Cosine)) / spot.Cosine),
+                anchor.Level - keys.Weakness[line]};
             const float cost = m_strainCosts[std::abs(step)];
             Offer(Score(keys, guess, 0) - cost, keys, line, anchor, guess, 0, best);
             if (orders != 0)
@@ -177,7 +180,7 @@ private:
         float score = 0;
         for (int line = 0, scored = 0; line < keys.Count && scored < LinesScored && score > GiveUp; ++line) {
             const Spot spot = SpotOf(keys.Code[line] + guess.Shift);
-            if (const float* row = m_table.Row(spot.Angle + guess.Offset * spot.Cosine)) {
+            if (const float* row = m_table.Row(spot.Angle + guess.Offset * spot.Cosine + m_zero * (1 - spot.Cosine))) {
                 const int loss = orders != 0 && (orders >> line & 1) == 0 ? FaceGain : 0;
                 score += row[std::clamp(guess.Level + keys.Weakness[line] + loss, 0, LineTable::Levels - 1)];
                 ++scored;
@@ -195,15 +198,19 @@ private:
         if (score <= best.Score)
             return;
         best.Score = score;
-        best.Place = {guess.Offset, guess.Shift * KeyLines::CodeStep,
+        best.Place = {guess.Offset,
+                      m_zero,
+                      guess.Shift * KeyLines::CodeStep,
                       anchor.Area * std::exp((keys.Weakness[line] - gain) * KeyLines::LevelStep),
-                      gain > 0 ? KeyLines::Spacing(keys.Code[line]) : 0, gain * KeyLines::LevelStep};
+                      gain > 0 ? KeyLines::Spacing(keys.Code[line]) : 0,
+                      gain * KeyLines::LevelStep};
     }
 
     LineTable m_table;
     Tolerances m_tolerances;
     double m_basalArea = 0; // of the greatest open peak where swelling layers could have their first order
     Prior m_offset;
+    double m_zero; // degrees, the part of the offset that stays at high angles
     double m_offsetReach;
     int m_anchorLines;
     int m_strainSteps;

@@ -495,7 +495,7 @@ TEST(PhaseModel, StartsWhereTheLastFitLeftItsLines)
     const Evidence evidence{Copper, {0.1}, {}, {4, 0.05, std::vector<double>(1600, 100.0)}, 1000};
     const Options options;
     const Reflections clay = ReflectionsOf(Smectite);
-    PhaseModel model(clay, {0, 0, 1000}, evidence, std::nullopt, options);
+    PhaseModel model(clay, {.Area = 1000}, evidence, std::nullopt, std::nullopt, options);
     // A peak at 14.7 Å draws the first order from the card's 15 Å.
     const ModelLine& first = model.Lines().front();
     ASSERT_TRUE(first.Source->Basal);
@@ -504,7 +504,7 @@ TEST(PhaseModel, StartsWhereTheLastFitLeftItsLines)
     model.Step(equations, PhaseModel::Grip::Firm);
     ASSERT_NEAR(model.Angle(first), BraggAngle(14.7, Copper), 0.01);
 
-    const PhaseModel again(clay, model.Place(), evidence, std::nullopt, options);
+    const PhaseModel again(clay, model.Place(), evidence, std::nullopt, std::nullopt, options);
     ASSERT_EQ(again.Lines().size(), model.Lines().size());
     for (const ModelLine& line : again.Lines()) {
         const auto before = std::ranges::find(model.Lines(), line.Source, &ModelLine::Source);
@@ -522,7 +522,7 @@ TEST(PhaseModel, KeepsTheSpacingOfSwellingLayersWithinItsBounds)
     const Reflections clay = ReflectionsOf(Smectite);
     for (const double strain : {-0.05, 0.05}) {
         for (const double spacing : {8.0, 20.0}) {
-            PhaseModel model(clay, {0, strain, 1000}, evidence, std::nullopt, options);
+            PhaseModel model(clay, {.Strain = strain, .Area = 1000}, evidence, std::nullopt, std::nullopt, options);
             const ModelLine& first = model.Lines().front();
             PhaseModel::Equations equations = model.NoEquations();
             equations.Positions.Observe(first.PositionSlopes, BraggAngle(spacing, Copper) - model.Angle(first), 1e6);
@@ -549,9 +549,31 @@ TEST(PhaseModel, TakesNoBandOfSwellingLayersForAFace)
     const Evidence evidence = EvidenceOfPeaks(peaks, {31, 80}, Copper);
     const PeakCrowding crowding(evidence);
     const Explanation nothing(evidence, crowding, {}, std::nullopt);
-    const PhaseFit fit = MatchHit(clay, {0, 0, 1000 * 0.3}, Capture::Near, evidence, nothing, {});
+    const PhaseFit fit = MatchHit(clay, {.Area = 1000 * 0.3}, Capture::Near, evidence, nothing, {});
     EXPECT_GE(fit.MatchedLines, 3);
     EXPECT_EQ(fit.Place.FaceGain, 0);
+}
+
+// A goniometer's zero error shifts the lines alike at all angles, a displaced specimen's less as the angle grows: once
+// the other phases have shown which it is, a phase's cell is not bent to make up the difference.
+TEST(MatchHit, TakesTheZeroErrorThatTheOtherPhasesShow)
+{
+    const Reflections card = ReflectionsOf(Cards()[10]);
+    std::vector<Peak> peaks;
+    for (const Reflection& line : card.Lines)
+        peaks.push_back({BraggAngle(line.D, Copper) + 0.1, 1000 * line.Intensity, 0.1});
+    const Evidence evidence = EvidenceOfPeaks(peaks, {10, 140}, Copper);
+    const PeakCrowding crowding(evidence);
+    const Placement start{.Offset = 0.1, .Area = 1000 * card.Lines.front().Intensity};
+    const auto strainOf = [&](std::optional<Prior> zero) {
+        const Explanation others(evidence, crowding, {}, Prior{0.1, 0.005}, zero);
+        const PhaseFit fit = MatchHit(card, start, Capture::Near, evidence, others, {});
+        EXPECT_GE(fit.MatchedLines, 10);
+        return fit.Place.Strain;
+    };
+    const double unknown = strainOf(std::nullopt);
+    const double known = strainOf(Prior{0.1, 0.005});
+    EXPECT_LT(std::abs(known), std::abs(unknown) / 3) << known << " " << unknown;
 }
 
 // Adds a smectite whose layers stand `spacing` Å apart: broad basal orders, and bands that rise at d(hk) and tail off.
