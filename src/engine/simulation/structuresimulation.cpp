@@ -54,14 +54,14 @@ SimPhase StickPhase(float from, float to)
 
 } // namespace
 
-bool SimulateFromStructure(const QString& fileName, const QString& title, float scale)
+bool SimulateFromStructure(const QString& fileName, const QString& title, float scale, StructureCurve curve)
 {
     if (CalibSet.ReflKind != ReflContent::Structure || Refl.Empty())
         return false;
     const BusyCursor busy;
     SimSettings.Mode = SimulationMode::Curve;
     const float factor = scale == 0 ? 1 : scale;
-    if (ScanCount() == 0) {
+    if (ScanCount() == 0 || curve == StructureCurve::NewPattern) {
         if (SimSettings.StepSize < SmallestStep)
             SimSettings.StepSize = DefaultStep;
         if (SimSettings.MaxCounts < FewestCounts)

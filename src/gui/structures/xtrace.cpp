@@ -279,9 +279,9 @@ void OverlayLines()
 }
 
 /// The profile of the lines over the loaded pattern, or as a new one.
-void SimulateProfile()
+void SimulateProfile(StructureCurve curve)
 {
-    if (!SimulateFromStructure(SimulationName(), CurrentStructure.Name, CurrentStructure.Header.ScaleFactor))
+    if (!SimulateFromStructure(SimulationName(), CurrentStructure.Name, CurrentStructure.Header.ScaleFactor, curve))
         Beep();
 }
 
@@ -294,7 +294,7 @@ void NewPattern()
     ClearPlot(ClearScope::ForNewPattern);
     Refl = sticks;
     CalibSet.ReflKind = ReflContent::Structure;
-    SimulateProfile();
+    SimulateProfile(StructureCurve::NewPattern);
 }
 
 /// The structure database's list beside the pages.
@@ -492,7 +492,9 @@ Item xTrace::ButtonRow(QWidget& body)
         Check("DoCalc", Str::InstantRecalc, StructSettings.InstantRecalc),
         IconToggle("Locked", "lock-intensities", StructureLocked).Tip(Str::LockTip),
         Stretch{},
-        Button("Profile", Str::ProfileButton, SimulateProfile).EnabledIf(HasLines).Tip(Str::ProfileTip),
+        Button("Profile", Str::ProfileButton, [] { SimulateProfile(StructureCurve::BesideLoaded); })
+            .EnabledIf(HasLines)
+            .Tip(Str::ProfileTip),
         Button("NewScan", Str::NewScanButton, NewPattern).EnabledIf(HasLines).Tip(Str::NewScanTip),
         Button("OverOK", Str::Overlay, OverlayLines).EnabledIf(HasLines).Tip(Str::OverlayTip),
         Button("AddUser", Str::AddToUserFile,

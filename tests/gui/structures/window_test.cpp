@@ -92,6 +92,16 @@ QString CaptionOf(const QString& name)
     return {};
 }
 
+/// Sodium chloride in the structure window, over the silicon pattern.
+void ShowRockSaltOverSilicon()
+{
+    LoadSilicon();
+    CurrentStructure = RockSalt();
+    CurrentStructure.Atoms[1].AtomicNumber = 11;
+    CurrentStructure.Atoms[2].AtomicNumber = 17;
+    ShowWindow(WindowId::xTrace);
+}
+
 TEST_F(StructureWindow, CalculatesTheCurrentStructureAndListsItsLines)
 {
     CurrentStructure = RockSalt();
@@ -127,13 +137,24 @@ TEST_F(StructureWindow, CalculatesTheCurrentStructureAndListsItsLines)
     EXPECT_EQ(RefOverlay.Last().Lines.front().Hkl(), StructurePattern.Lines[1].Hkl());
 }
 
+TEST_F(StructureWindow, NewReplacesTheLoadedPatternByTheCalculatedOne)
+{
+    ShowRockSaltOverSilicon();
+    Click("CalcOK");
+    ASSERT_FALSE(StructurePattern.Lines.Empty());
+    User().Answers = {Answer::Ok}; // the silicon pattern's work may go
+    Click("NewScan");
+    ASSERT_EQ(ScanCount(), 1);
+    EXPECT_EQ(CurrentScan.Simulated, Simulation::FromStructure) << "not the silicon pattern with a curve beside it";
+    EXPECT_EQ(UndoState, UndoStage::None);
+    // Its strongest line is rock salt's 200, which silicon lacks.
+    const float top = CurrentScan.AngleAt(int(std::ranges::max_element(WorkCounts) - WorkCounts.begin()));
+    EXPECT_NEAR(top, 31.7, 0.2);
+}
+
 TEST_F(StructureWindow, AViewBeyondTheDataMovesToTheCalculatedLines)
 {
-    LoadSilicon();
-    CurrentStructure = RockSalt();
-    CurrentStructure.Atoms[1].AtomicNumber = 11;
-    CurrentStructure.Atoms[2].AtomicNumber = 17;
-    ShowWindow(WindowId::xTrace);
+    ShowRockSaltOverSilicon();
     Settle();
     PlotState.ViewFrom = OverallEnd;
     PlotState.ViewTo = OverallEnd + 10;
