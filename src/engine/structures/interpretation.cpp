@@ -235,7 +235,9 @@ int EntryOfSymbol(Structure& structure, StructureReadState& state, bool preferOr
         index = NextSGSetting(index);
 
     const auto& angles = structure.Cell.Angles;
-    if (key.startsWith(u'R')) {
+    // A number alone names a rhombohedral group by the record on rhombohedral axes; its cell tells the axes as a
+    // symbol's would.
+    if ((key.isEmpty() ? KeyOf(found) : key).startsWith(u'R')) {
         if (!letters.RhombohedralAxes && (angles[2] == 120 || letters.Axes == u'h')) {
             index += 1;
             if (letters.Setting == u'r')

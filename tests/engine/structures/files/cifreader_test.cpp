@@ -249,6 +249,22 @@ TEST(CifReader, AtomsNamedByTheirLabelsAloneDisperseAsTheirElements)
     }
 }
 
+TEST(CifReader, ARhombohedralGroupNamedByItsNumberAloneTakesTheAxesOfItsCell)
+{
+    const QString atoms = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                          "Al1 0 0 0.35216\nO1 0.30624 0 0.25\n";
+    const QString cell = "data_x\n_cell_length_a %1\n_cell_length_b %1\n_cell_length_c %2\n_cell_angle_alpha %3\n"
+                         "_cell_angle_beta %3\n_cell_angle_gamma %4\n";
+    for (const QString& axes :
+         {cell.arg("4.7602", "12.9933", "90", "120"), cell.arg("5.128", "5.128", "55.28", "55.28")}) {
+        const Structure bySymbol = ReadCifText(axes + "_symmetry_space_group_name_H-M 'R -3 c'\n" + atoms, {}).Value;
+        const StructureRead byNumber = ReadCifText(axes + "_space_group_IT_number 167\n" + atoms, {});
+        EXPECT_FALSE(byNumber.State.LatticeInvalid) << axes.toStdString();
+        EXPECT_EQ(byNumber.Value.Cell.SpaceGroup, bySymbol.Cell.SpaceGroup) << axes.toStdString();
+        EXPECT_EQ(byNumber.Value.Atoms[2].Multiplicity, bySymbol.Atoms[2].Multiplicity) << axes.toStdString();
+    }
+}
+
 TEST(FileValues, ReadValuesWithUncertaintiesAndCharges)
 {
     QString text = "1.234(5) 2.5";
