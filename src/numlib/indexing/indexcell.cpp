@@ -49,7 +49,7 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     constexpr std::size_t LargestWave = 256;
     // Every pair of a set of base lines and the trial indices of its first line is one item, and so is every triple of
     // axis lines of the zone search.
-    enum class Kind { Assigned, Oblique, Zones };
+    enum class Kind { Assigned, Oblique, Zones, Planes };
     struct Item {
         int Base = 0;
         int First = 0;
@@ -73,6 +73,13 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                                                         : std::vector<std::array<int, 3>>{};
     for (int b = 0; b < int(triples.size()); ++b)
         items.push_back({b, 0, Kind::Zones});
+    // And from the plane lattice of a zone that holds most of the first lines.
+    const std::vector<ZonePlane> planes = s.System == CrystalSystem::Triclinic || s.System == CrystalSystem::Monoclinic
+                                              ? DominantZones(sz)
+                                              : std::vector<ZonePlane>{};
+    for (int b = 0; b < int(planes.size()); ++b)
+        for (int part = 0; part < AcrossParts; ++part)
+            items.push_back({b, part, Kind::Planes});
     // The items run in waves of growing size, in their order. In a deep search, where many items give the lattices of
     // others again, each leaves alone the lattices that the waves before it developed; none sees those of its own
     // wave, whichever thread ran them first, so that the threads of a wave may take its items in any order: the
@@ -91,7 +98,8 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     // The weight of an item, for the gauge and the order of a wave: about the processor time that it takes, in
     // milliseconds. An item that assigns trial indices tries each assignment of the others to the further base lines,
     // each in about a microsecond; one of the oblique term, ten times as long for each of its pairs; a triple of zone
-    // axes of a triclinic cell takes some ten milliseconds, a pair of a monoclinic one about one.
+    // axes of a triclinic cell takes some ten milliseconds, a pair of a monoclinic one about one, and a part of the
+    // search across the plane lattice of a zone some hundred.
     const auto weightOf = [&](const Item& item) {
         const auto assignments = [](std::size_t trials, int lines) {
             double n = 1;
@@ -106,6 +114,8 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
             return 1e-2 * assignments(so.Trials.size(), 2);
         case Kind::Zones:
             break;
+        case Kind::Planes:
+            return 100.0;
         }
         return s.System == CrystalSystem::Triclinic ? 10.0 : 1.0;
     };
@@ -146,6 +156,9 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                             EnumerateZones(zones, triples[std::size_t(item.Base)], found[i]);
                         else
                             EnumerateMonoclinicZones(zones, triples[std::size_t(item.Base)], found[i]);
+                        break;
+                    case Kind::Planes:
+                        EnumerateAcrossZone(zones, planes[std::size_t(item.Base)], item.First, found[i]);
                         break;
                     }
                 }
