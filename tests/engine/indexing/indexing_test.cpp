@@ -913,6 +913,39 @@ TEST(IndexingPeakLists, TheGaugeMovesWithinTheSearchOfTheOneTriclinicSpaceGroupA
     EXPECT_EQ(user.LastStatus(), "Indexing Run Cancelled!");
 }
 
+TEST(IndexingPeakLists, CellsWhoseFirstLinesLieInOneZoneFromTwentyLines)
+{
+    // A short axis puts the first 11 to 15 lines into the zone of the two long ones and leaves 5 or 6 of the first 20
+    // to tell the third axis by: the search takes the zone's plane lattice, with the pattern's zero, from its lines and
+    // the third axis from those outside it. The lines carry errors of up to 0.02 degree, and in the second round a
+    // zero error of 0.1 degree, which the search from base lines alone does not see through. With the group chosen,
+    // every candidate under the cutoff becomes a hit.
+    struct Case {
+        const char* Group;
+        int System;
+        CellConstants Cell;
+    };
+    const Case cases[]{
+        {"P1 (1)", Triclinic, {4.15, 11.24, 13.07, 96.3, 98.7, 92.1}},
+        {"P1 (1)", Triclinic, {3.92, 10.35, 14.8, 93.4, 101.2, 97.5}},
+        {"P21/c (14) <b-unique>", Monoclinic, {12.9, 3.6, 16.2, 90, 105.3, 90}},
+    };
+    for (const float zero : {0.0F, 0.1F})
+        for (const Case& c : cases) {
+            std::vector<float> lines = LinesOf(c.Group, c.Cell, 20);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                lines[i] += zero + 0.02F * float(std::sin(2.7 * double(i) + c.Cell[0]));
+            UseLines(lines);
+            Indexing = {};
+            IndexOptions options = Options(c.System, IndexingDepth::Routine, lines.back() + 0.02F);
+            options.SGChoice = EntryNamed(c.Group);
+            RunIndexing(Indexing, options);
+            const int rank = RankOf(c.Cell);
+            EXPECT_GE(rank, 1) << c.Cell[0] << " " << c.Cell[1] << ", zero " << zero;
+            EXPECT_LE(rank, 3) << c.Cell[0] << " " << c.Cell[1] << ", zero " << zero;
+        }
+}
+
 TEST(IndexingPeakLists, RoutineTriclinicSearchTakesNoLongerThanADeeperOne)
 {
     const CellConstants pyridone{7.1001, 10.537, 10.953, 88.082, 72.087, 82.205};
