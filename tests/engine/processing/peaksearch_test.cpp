@@ -5,11 +5,14 @@
 #include "engine/model/overlays.h"
 #include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/processing/peaks/peakmeasure.h"
 #include "engine/processing/peaks/peaksearch.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 
 #include <gmock/gmock.h>
+
+#include <random>
 
 namespace kelo {
 namespace {
@@ -85,6 +88,39 @@ TEST(PeakSearch, SurvivesScansShorterThanItsFilter)
     for (const float length : {0.0F, 0.02F, 0.2F, 0.8F}) {
         PeakHeaderRec header;
         EXPECT_LE(PeakSearch(header, GaussianScan({{20.4, 1000}}, 20, 20 + length)).size(), 1U);
+    }
+}
+
+/// A scan of `peaks` whose counts were counted, with the scatter that counting gives them.
+Pattern CountedScan(const std::vector<Gaussian>& peaks, unsigned seed)
+{
+    Pattern scan = GaussianScan(peaks, 20, 60);
+    std::mt19937 random(seed);
+    for (int& count : scan.Counts)
+        count = std::poisson_distribution<int>(count)(random);
+    return scan;
+}
+
+TEST(PeakSearch, CountsMultipliedAfterCountingGiveTheSamePeaks)
+{
+    const std::vector<Gaussian> lines{{25, 3000, 0.12}, {31, 400, 0.12},    {38, 120, 0.12},
+                                      {44, 1500, 0.12}, {44.25, 600, 0.12}, {52, 60, 0.12}};
+    for (const unsigned seed : {1U, 2U, 3U}) {
+        const Pattern counted = CountedScan(lines, seed);
+        EXPECT_EQ(CountScaleOf(counted.Counts), 1) << seed;
+        PeakHeaderRec header;
+        const std::vector<PeakRec> found = PeakSearch(header, counted);
+        for (const int factor : {4, 25}) {
+            Pattern multiplied = counted;
+            for (int& count : multiplied.Counts)
+                count *= factor;
+            EXPECT_NEAR(CountScaleOf(multiplied.Counts), factor, 0.15 * factor) << seed;
+            PeakHeaderRec again;
+            const std::vector<PeakRec> peaks = PeakSearch(again, multiplied);
+            ASSERT_EQ(peaks.size(), found.size()) << seed << " x" << factor;
+            for (std::size_t i = 0; i < peaks.size(); ++i)
+                EXPECT_NEAR(peaks[i].TwoTheta, found[i].TwoTheta, 0.002) << seed << " x" << factor;
+        }
     }
 }
 

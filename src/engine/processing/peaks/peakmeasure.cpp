@@ -3,6 +3,10 @@
 #include "engine/processing/leastsquares.h"
 #include "platform/convert.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace kelo {
 
 namespace {
@@ -56,7 +60,7 @@ public:
         const int count = m_counts[Point()];
         if (m_distance > 2) {
             m_minimum = std::max(m_minimum, 1);
-            m_overlapped = count > m_minimum + NeighbourSigmas * std::sqrt(m_minimum);
+            m_overlapped = count > m_minimum + NeighbourSigmas * std::sqrt(m_peak.CountScale * m_minimum);
         }
         if (!m_overlapped && count != BaseLine())
             m_minimum = std::min(m_minimum, count);
@@ -102,13 +106,35 @@ PeakFoot PeakRightFoot(std::span<const int> counts, int top, int average, int re
     return FindFoot(counts, top, Right, average, reach);
 }
 
-void LimitFootLevels(PeakFoot& left, PeakFoot& right)
+void LimitFootLevels(PeakFoot& left, PeakFoot& right, float countScale)
 {
-    constexpr float NoiseLevel = 20;
-    if (left.Level > 2 * right.Level && left.Level > NoiseLevel)
+    const float noiseLevel = 20 * countScale;
+    if (left.Level > 2 * right.Level && left.Level > noiseLevel)
         left.Level = right.Level;
-    if (right.Level > 2 * left.Level && right.Level > NoiseLevel)
+    if (right.Level > 2 * left.Level && right.Level > noiseLevel)
         right.Level = left.Level;
+}
+
+float CountScaleOf(std::span<const int> counts)
+{
+    // Where the counts are counted, the squared departure of a point from the mean of its two neighbours, divided by
+    // 1.5 and by that mean, is a chi-square of one degree, whose median is 0.455.
+    constexpr double MedianOfChiSquare = 0.455;
+    constexpr double Departure = 1.5;
+    constexpr double CountingAlone = 1.5;
+    std::vector<double> scatter;
+    scatter.reserve(counts.size());
+    for (std::size_t i = 1; i + 1 < counts.size(); ++i) {
+        const double mean = (double(counts[i - 1]) + counts[i + 1]) / 2;
+        if (mean > 0)
+            scatter.push_back((counts[i] - mean) * (counts[i] - mean) / Departure / mean);
+    }
+    if (scatter.empty())
+        return 1;
+    const auto middle = scatter.begin() + std::ptrdiff_t(scatter.size() / 2);
+    std::ranges::nth_element(scatter, middle);
+    const double scale = *middle / MedianOfChiSquare;
+    return scale > CountingAlone ? float(scale) : 1;
 }
 
 int FootLineAtTop(PeakFoot left, PeakFoot right)

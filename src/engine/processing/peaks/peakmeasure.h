@@ -20,7 +20,13 @@ PeakFoot PeakLeftFoot(std::span<const int> counts, int top, int average, int rea
 PeakFoot PeakRightFoot(std::span<const int> counts, int top, int average, int reach);
 
 /// A foot that is more than twice as high as the other stands on a neighbouring peak, and takes the other's level.
-void LimitFootLevels(PeakFoot& left, PeakFoot& right);
+/// Levels of a few counts are noise, by `countScale` counts of the pattern to one counted event.
+void LimitFootLevels(PeakFoot& left, PeakFoot& right, float countScale = 1);
+
+/// How many counts of the scan stand for one counted event: 1 where its scatter from point to point is that of
+/// counting, more where the counts were multiplied after counting. Measured from the median scatter, which the peaks
+/// hardly move; a scatter up to half again that of counting is counting.
+float CountScaleOf(std::span<const int> counts);
 
 /// The height, under the top, of the line between the feet.
 int FootLineAtTop(PeakFoot left, PeakFoot right);
@@ -30,6 +36,7 @@ struct PeakOutline {
     int Background = 0; // counts under the top
     PeakFoot Left;
     PeakFoot Right;
+    float CountScale = 1; // counts of the scan to one counted event
 };
 
 struct PeakMeasures {

@@ -47,7 +47,8 @@ public:
           m_filter(SmallestHalfWidth + (Spikes() ? 0 : std::max(header.Filter, 0)),
                    header.FilterType == PeakFilterShape::Quartic, 2),
           m_reach(ToInt(Spikes() ? SpikeReach / scan.StepSize + 3 : header.BGRange / scan.StepSize + 1)),
-          m_sigmas(Spikes() ? std::max(Prefs.NoiseSigma + 1, 3.0F) : std::max(header.Sigmas, 1.0F))
+          m_sigmas(Spikes() ? std::max(Prefs.NoiseSigma + 1, 3.0F) : std::max(header.Sigmas, 1.0F)),
+          m_countScale(CountScaleOf(scan.Counts))
     {
     }
 
@@ -103,7 +104,10 @@ public:
 private:
     bool Spikes() const { return m_mode == PeakSearchMode::Spikes; }
 
-    bool StandsAbove(int height, double level) const { return m_sigmas * std::sqrt(height) + level <= height; }
+    bool StandsAbove(int height, double level) const
+    {
+        return m_sigmas * std::sqrt(m_countScale * height) + level <= height;
+    }
 
     /// The narrowest FWHM that the instrument can give.
     float NarrowestWidth() const
@@ -127,13 +131,14 @@ private:
     {
         PeakOutline peak{.Top = top,
                          .Left = PeakLeftFoot(m_scan.Counts, top, m_header.BGAverage, m_reach),
-                         .Right = PeakRightFoot(m_scan.Counts, top, m_header.BGAverage, m_reach)};
+                         .Right = PeakRightFoot(m_scan.Counts, top, m_header.BGAverage, m_reach),
+                         .CountScale = m_countScale};
         if (m_background.size() == m_scan.Counts.size()) {
             peak.Left.Level = float(m_background[top - peak.Left.Distance]);
             peak.Right.Level = float(m_background[top + peak.Right.Distance]);
             peak.Background = m_background[top];
         } else {
-            LimitFootLevels(peak.Left, peak.Right);
+            LimitFootLevels(peak.Left, peak.Right, m_countScale);
             peak.Background = FootLineAtTop(peak.Left, peak.Right);
         }
         return peak;
@@ -142,7 +147,7 @@ private:
     std::optional<PeakRec> Evaluate(int top) const
     {
         PeakRec peak{.TwoTheta = m_scan.AngleAt(top), .Height = m_scan.Counts[top]};
-        if (peak.Height < LowestTop)
+        if (peak.Height < LowestTop * m_countScale)
             return std::nullopt;
         const PeakOutline outline = OutlineAt(top);
         peak.Background = outline.Background;
@@ -172,6 +177,7 @@ private:
     SavitzkyGolay m_filter;
     int m_reach; // points within which the feet are sought
     float m_sigmas;
+    float m_countScale; // counts of the scan to one counted event
 };
 
 int AutoFilterLength(float meanFwhm, float step)
