@@ -16,6 +16,7 @@
 #include "engine/structures/brindley.h"
 #include "engine/structures/massabsorption.h"
 
+#include <array>
 #include <cmath>
 
 namespace kelo {
@@ -259,8 +260,14 @@ float RefIntensity(int phase, const FitProfileRec& profile)
 
 void RefineQuantProfiles()
 {
+    // Each window once, as the profiles had them: a refit gives its profiles a new group, which the loop must not
+    // come to again.
+    std::array<bool, FitGroupCount> windows{};
+    for (const FitProfileRec& profile : FitProfile)
+        windows.at(std::size_t(profile.GroupNo)) = true;
     for (int group = 0; group < FitGroupCount; ++group) {
-        if (std::ranges::none_of(FitProfile, [group](const FitProfileRec& p) { return p.GroupNo == group; }))
+        if (!windows.at(std::size_t(group)) ||
+            std::ranges::none_of(FitProfile, [group](const FitProfileRec& p) { return p.GroupNo == group; }))
             continue;
         float from = CurrentScan.StartAngle;
         float to = CurrentScan.EndAngle;

@@ -5,6 +5,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/operations/stepsize.h"
 #include "engine/quant/assay.h"
+#include "engine/quant/rir.h"
 #include "engine/services/work/loadedscans.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/syntheticscan.h"
@@ -82,6 +83,19 @@ TEST(RapidAssay, TheProfilesOfAWindowShareOneShapeAndTheUsersChoiceStays)
             EXPECT_EQ(a.Skewness, b.Skewness);
         }
     EXPECT_EQ(FitSetup.LockFlags, decltype(FitSetup.LockFlags){});
+}
+
+TEST(RapidAssay, RefittingItsProfilesFitsEachWindowOnce)
+{
+    FirstWeight(Mixture());
+    std::set<int> windows;
+    for (const FitProfileRec& profile : FitProfile)
+        windows.insert(profile.GroupNo);
+    ASSERT_GE(windows.size(), 2U);
+    User().Statuses.clear();
+    RefineQuantProfiles();
+    EXPECT_EQ(User().Statuses.filter("Fitting Halted at Iteration").size(), qsizetype(windows.size()))
+        << User().Statuses.join('\n').toStdString();
 }
 
 } // namespace
