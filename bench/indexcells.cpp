@@ -1,12 +1,12 @@
 // Indexes patterns of known cells. For each case of a table laid out as the indexing data's truth.tsv, it prints the
 // rank of the first hit whose reduced cell is the published one (0 when none is), that hit's M(20) and the count of the
 // first twenty lines that it leaves unindexed, the first hit and the seconds that the run took. A case without a peak
-// list has its pattern searched for peaks first. A table laid out as the patterns' cases.tsv gives its single-phase
-// patterns, each with the system of its phase in the reference table and the cells of every entry of that name and
-// system there; their peaks are found as the indexing window finds them, by the program's own search with its
-// K-alpha-2 screening, K-alpha-2 stripped where twins remain. A hit is right when it is a published cell in any
-// setting, or the same lattice: the reduced primitive cells of both, by the centring of the hit's space group and of
-// the published one, agree.
+// list has its pattern searched for peaks first, unless --peaks-in names a folder that holds one for it. A table laid
+// out as the patterns' cases.tsv gives its single-phase patterns, each with the system of its phase in the reference
+// table and the cells of every entry of that name and system there; their peaks are found as the indexing window finds
+// them, by the program's own search with its K-alpha-2 screening, K-alpha-2 stripped where twins remain. A hit is right
+// when it is a published cell in any setting, or the same lattice: the reduced primitive cells of both, by the centring
+// of the hit's space group and of the published one, agree.
 
 #include "cases.h"
 #include "engine/indexing/indexinghits.h"
@@ -53,6 +53,7 @@ struct BenchOptions {
     int Lines = 20;     // the angle limit lies just above this line
     float Window = 0;   // 0: 0.3 degree for copper and longer wavelengths, else 0.05 degree per angstrom
     QString PeakFolder; // where the observed lines of each run are written as d-spacings
+    QString PeaksIn;    // where each pattern's peak list lies, as "2-theta height" lines named after it, if anywhere
     float Sigmas = 0;   // of the peak search; 0 for the default
     float Cutoff = 0;   // percent of the largest area; 0 for the default
     QString References; // the reference table that names the cells of a table of patterns
@@ -76,6 +77,7 @@ BenchOptions ParseOptions(const QStringList& arguments)
     if (const QString v = value("--window"); !v.isEmpty())
         options.Window = float(Val(v));
     options.PeakFolder = value("--peaks-out");
+    options.PeaksIn = value("--peaks-in");
     if (const QString v = value("--sigmas"); !v.isEmpty())
         options.Sigmas = float(Val(v));
     if (const QString v = value("--cutoff"); !v.isEmpty())
@@ -358,14 +360,27 @@ void FindPeaksOfPattern(const BenchOptions& options)
     }
 }
 
+/// The name of a case's file of lines in a folder of them: its own path, folders included, without its suffix.
+QString ListName(const KnownCell& known)
+{
+    const QFileInfo file(known.Name);
+    QString name = file.path() == "." ? file.completeBaseName() : file.path() + '/' + file.completeBaseName();
+    return name.replace(u'/', u'_');
+}
+
 /// Indexes one case and prints its row; returns the rank of the first hit with the published lattice, 0 for none.
 int IndexCase(const KnownCell& known, const BenchOptions& options)
 {
     SetRadiation(known.Wavelength, known.Doublet);
     if (!known.Pattern.isEmpty())
         LoadPattern(known.Pattern);
-    if (!known.Peaks.isEmpty()) {
-        ReadPeaks(known.Peaks);
+    const QString peaks = !known.Peaks.isEmpty() || options.PeaksIn.isEmpty()
+                              ? known.Peaks
+                              : options.PeaksIn + '/' + ListName(known) + ".peaks";
+    if (!peaks.isEmpty()) {
+        PeakList.Clear();
+        if (QFileInfo::exists(peaks))
+            ReadPeaks(peaks);
     } else if (known.Doublet) {
         FindPeaksOfPattern(options);
     } else {
@@ -417,7 +432,7 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
         }
     const double ms = Milliseconds([&] { RunIndexing(Indexing, run); });
     if (!options.PeakFolder.isEmpty())
-        WriteLines(options.PeakFolder + '/' + QFileInfo(known.Name).completeBaseName() + ".txt");
+        WriteLines(options.PeakFolder + '/' + ListName(known) + ".txt");
     int rank = 0;
     double m20 = 0;
     int unindexed = 0;
@@ -460,7 +475,7 @@ int IndexCases(const QStringList& arguments)
 const Verb verb{"index-cells",
                 "TRUTH.tsv|CASES.tsv [--depth 0-3] [--maxcell N] [--fomcutoff 5-99] [--lines N] [--window DEG] "
                 "[--sigmas S] [--cutoff PCT] "
-                "[--peaks-out DIR] [--references REFERENCES.tsv]",
+                "[--peaks-out DIR] [--peaks-in DIR] [--references REFERENCES.tsv]",
                 IndexCases};
 
 } // namespace
