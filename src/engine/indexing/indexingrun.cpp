@@ -466,10 +466,11 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
     w.LineCount = int(lines.size());
     CalcVolume(w);
     CalcFMM(w, lines, WithoutZero(std::vector<ObsLine>(searched.begin(), searched.end()), w.ZeroOffset), Lambda(),
-            AllowedUnindexed(w.Depth, searched.size()));
+            AllowedUnindexed(w.Depth, searched.size(), w.CrystalSystem));
     const int unconfirmed = UnconfirmedLines(state, w);
     w.Unindexed = w.Unindexed + unconfirmed;
-    const bool confirmed = unconfirmed <= AllowedUnindexed(w.Depth, state.Observed.size() - searched.size());
+    const bool confirmed =
+        unconfirmed <= AllowedUnindexed(w.Depth, state.Observed.size() - searched.size(), w.CrystalSystem);
     // A lattice keeps one description, that of the highest symmetry in which it was found.
     const bool higher = std::ranges::any_of(state.Hits, [&](const CellRec& hit) {
         return hit.CrystalSystem < w.CrystalSystem && OneLattice(state, hit, w);

@@ -144,7 +144,7 @@ double Score(const Search& s, const CellRec& cell, double zero)
         }
     }
     const int count = int(s.Q.size());
-    if (count - indexed > s.AllowedMisses + count / 10 || indexed == 0)
+    if (count - indexed > SearchMisses(s, std::size_t(count)) || indexed == 0)
         return 0;
     const auto possible = std::ranges::upper_bound(calc, lastQ + 1e-12) - calc.begin();
     const double mean = std::max(errors / indexed, 1e-6 * lastQ);
@@ -169,7 +169,7 @@ std::optional<Candidate> EvaluateCell(const Search& s, CellRec cell, const Latti
         return std::nullopt;
     const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount, s.Control.TwoThetaHi);
     CalcFMM(cell, lines, CorrectedLines(s, lattice.Zero), s.Request.Wavelength,
-            AllowedUnindexed(s.Control.Depth, s.Request.Observed.size()));
+            AllowedUnindexed(s.Control.Depth, s.Request.Observed.size(), s.System));
     // A cell at or above the cutoff is no candidate, whatever its other figure.
     if (cell.Fom >= s.Cutoff)
         return std::nullopt;

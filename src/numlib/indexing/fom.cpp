@@ -44,9 +44,14 @@ double DStarWindow(double errWindow, double dStar, double wavelength)
     return window * std::sqrt(1 - sine * sine) / wavelength;
 }
 
-int AllowedUnindexed(IndexingDepth depth, std::size_t lines)
+int LinesPerUnindexed(CrystalSystem system)
 {
-    return (depth >= IndexingDepth::Extensive ? 2 : 1) + int(lines / 10);
+    return system == CrystalSystem::Cubic ? 4 : 10;
+}
+
+int AllowedUnindexed(IndexingDepth depth, std::size_t lines, CrystalSystem system)
+{
+    return (depth >= IndexingDepth::Extensive ? 2 : 1) + int(lines) / LinesPerUnindexed(system);
 }
 
 void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength,

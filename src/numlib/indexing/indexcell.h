@@ -139,9 +139,15 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
 /// cos(theta) / lambda. Without a wavelength, half the window in radians.
 double DStarWindow(double errWindow, double dStar, double wavelength);
 
-/// How many observed lines of a search of that depth a cell may leave unindexed, as lines of something else: one, two
-/// from Extensive on, and one more for every ten lines.
-int AllowedUnindexed(IndexingDepth depth, std::size_t lines);
+/// How many observed lines of a search of that depth a cell of that system may leave unindexed, as lines of something
+/// else: one, two from Extensive on, and one more for every LinesPerUnindexed lines.
+int AllowedUnindexed(IndexingDepth depth, std::size_t lines, CrystalSystem system);
+
+/// Of how many lines one may be left unindexed besides the few that every cell may leave. A lattice of one constant
+/// that explains three lines of four is seldom one by chance, and a short cubic list that holds a few lines of another
+/// phase keeps its cell; a lattice of more constants explains many lines that are not its own, and may leave one of
+/// ten.
+int LinesPerUnindexed(CrystalSystem system);
 
 /// The figure of merit fm of a cell whose `lines` (by falling d, as CalcHKL gives them) are compared with the
 /// observed ones within the DStarWindow of ErrWindow: a penalty for every line that does not match and for every

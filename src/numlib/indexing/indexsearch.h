@@ -91,6 +91,12 @@ struct Search {
     bool Stopping() const { return Stop && Stop->load(std::memory_order_relaxed); }
 };
 
+/// How many of `count` lines of the search a lattice may leave unindexed.
+inline int SearchMisses(const Search& s, std::size_t count)
+{
+    return s.AllowedMisses + int(count) / LinesPerUnindexed(s.System);
+}
+
 /// A quadratic form with the zero offset that goes with it.
 struct Fit {
     QuadraticForm Form;

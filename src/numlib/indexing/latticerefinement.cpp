@@ -120,7 +120,7 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     // misses more than the result may is dropped at once.
     constexpr std::array<double, 4> Widening{2.0, 1.5, 1.2, 1.0};
     const std::size_t count = s.Q.size();
-    const int allowed = s.AllowedMisses + int(count) / 10;
+    const int allowed = SearchMisses(s, count);
     const bool seekZero = s.Request.Wavelength > 0 && int(count) >= s.Unknowns + 4;
     NearestReflections nearest(count);
     const auto refine = [&](Fit& fit, double widen, bool zero, std::size_t lines) {

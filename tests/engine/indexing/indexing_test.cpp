@@ -763,6 +763,24 @@ TEST(IndexingPeakLists, ForeignLinesAreLeftUnindexedAndReported)
     }
 }
 
+TEST(IndexingPeakLists, AShortCubicListKeepsItsCellAmongLinesOfSomethingElse)
+{
+    // The first ten lines of magnetite and three of something else, one of them below its first line, all as strong
+    // as its strongest: a cubic cell that explains ten lines of thirteen is the cell.
+    const CellConstants magnetite{8.396, 8.396, 8.396, 90, 90, 90};
+    std::vector<float> lines = LinesOf("Fd-3m (227) <origin 2>", magnetite, 10);
+    ASSERT_EQ(lines.size(), 10U);
+    for (const float foreign : {12.61F, 27.74F, 39.92F})
+        lines.push_back(foreign);
+    std::ranges::sort(lines);
+    UseLines(lines);
+    Indexing = {};
+    RunIndexing(Indexing, Options(0, IndexingDepth::Routine, lines.back() + 0.1F));
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    EXPECT_EQ(RankOf(magnetite), 1);
+    EXPECT_EQ(Indexing.Hits[1].Unindexed, 3);
+}
+
 TEST(IndexingPeakLists, AnEdgeBeyondTheMaximumCellWhoseReflectionsTheGroupForbids)
 {
     // c of 32.5 angstrom lies beyond the maximum cell of 25, but P212121 forbids 001, so that its reflections all

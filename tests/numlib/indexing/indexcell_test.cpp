@@ -332,8 +332,9 @@ TEST(CalcFMM, TheFaintestUnindexedLinesThatAreAllowedCostNothing)
         EXPECT_EQ(cell.Unindexed, 2) << c.Allowed; // allowed or not, they are reported
         EXPECT_EQ(cell.Unmatched, 1);
     }
-    EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 20), 3);
-    EXPECT_EQ(AllowedUnindexed(IndexingDepth::Extensive, 9), 2);
+    EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 20, CrystalSystem::Triclinic), 3);
+    EXPECT_EQ(AllowedUnindexed(IndexingDepth::Extensive, 9, CrystalSystem::Monoclinic), 2);
+    EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 13, CrystalSystem::Cubic), 4);
 }
 
 TEST(ReducedCell, SameLatticeInOtherAxes)
