@@ -102,7 +102,7 @@ bool CardRules::Admits(const CardEntry& card) const
 
 Sm::CardStanding CardRules::StandingOf(const CardEntry& card) const
 {
-    Sm::CardStanding standing{CompoundOf(card)};
+    Sm::CardStanding standing{CompoundOf(card), card.Name.isEmpty() ? 0 : qHash(card.Name.toLower())};
     if (m_params.ClassWeighting && ((card.Summary.ClassBits & CardSummary::Uncommon) || card.Id.IsDeleted()))
         standing.Prior = UncommonPrior;
     else if (m_params.ClassWeighting && (card.Summary.ClassBits & CardSummary::Intermediate))

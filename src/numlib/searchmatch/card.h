@@ -20,10 +20,16 @@ struct CardLine {
 // What is known of a card apart from the pattern.
 struct CardStanding {
     std::uint64_t Compound = 0; // the same for all cards of one compound; 0 when unknown
+    std::uint64_t Name = 0;     // the same for all cards of one name; 0 for none
     double Prior = 0;           // ln of the odds that it is present, relative to a common phase
     double FomFactor = 1;       // below 1 promotes the hit
 
     bool IsSameCompound(const CardStanding& other) const { return Compound != 0 && Compound == other.Compound; }
+    // Of one compound, or named alike: a mineral's cards may differ a little in what substitutes in it.
+    bool IsNamesake(const CardStanding& other) const
+    {
+        return IsSameCompound(other) || (Name != 0 && Name == other.Name);
+    }
 };
 
 struct Card {

@@ -282,7 +282,7 @@ private:
         m_challengers[place] = std::move(trials);
     }
 
-    // Cards of one compound whose fits the pattern cannot tell apart are measurements of one phase: which of them
+    // Namesake cards whose fits the pattern cannot tell apart are measurements of one phase: which of them
     // speaks for it goes by what the database says of the cards, their standing and then their order, later entries
     // first, so that another measurement of the same powder keeps the same card.
     template <class Eligible>
@@ -296,7 +296,7 @@ private:
         auto first = leader;
         for (auto trial = trials.begin(); trial != trials.end(); ++trial) {
             if (precedes(*trial, *first) && eligible(*trial) &&
-                trial->Who->Standing.IsSameCompound(leader->Who->Standing) &&
+                trial->Who->Standing.IsNamesake(leader->Who->Standing) &&
                 fitOdds(*leader) - fitOdds(*trial) <= Indistinct &&
                 Similarity(trial->Fit, leader->Fit, m_evidence) > Twin)
                 first = trial;

@@ -82,7 +82,7 @@ std::vector<std::vector<Ranked>> Grouped(const std::vector<Ranked>& hits, const 
             continue;
         }
         const bool isDuplicate = std::ranges::any_of(
-            *group, [&](const Ranked& member) { return member.Source->Standing.IsSameCompound(hit.Source->Standing); });
+            *group, [&](const Ranked& member) { return member.Source->Standing.IsNamesake(hit.Source->Standing); });
         if (isDuplicate ? !options.ExcludeDuplicates : !options.ExcludeIsotypes)
             group->push_back(hit);
     }

@@ -271,6 +271,13 @@ TEST(FullSM, KeepsTheCardOfACompoundWhenThePowderIsMeasuredAgain)
     for (const Specimen& specimen : measurements)
         EXPECT_EQ(chosen(Search(specimen, {}, extra)), Numbers{first + 2}) << specimen.Seed << " " << specimen.Offset;
 
+    // Cards named alike are namesakes too, though what substitutes in them makes other compounds of them.
+    std::vector named = extra;
+    for (Card& card : named)
+        card.Standing.Name = 7;
+    named[2].Standing.Compound = 2;
+    EXPECT_EQ(chosen(Search(Mixture, {}, named)), Numbers{first + 2});
+
     // A card that the pattern tells apart is no equal; a higher standing goes first.
     std::vector poor = extra;
     poor[2] = Variant(0.8, 3);
