@@ -16,6 +16,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <random>
 
 namespace kelo {
 namespace {
@@ -25,11 +27,15 @@ namespace {
 struct Variation {
     double Counts = 1;
     int StepParts = 1;
-    double Zero = 0; // degrees
+    double Zero = 0;    // degrees
+    double Fewer = 1;   // share of the counts kept, each count by chance
+    double Hump = 0;    // height of a broad hump on the background, in units of its level
+    double Foreign = 0; // height of the strongest line of a phase not in the model, in units of the highest count
 };
 
 struct Setup {
     StandardRounds Rounds;
+    bool Damp = false; // "Damp Parameter Shifts"
     Variation Change;
     double Brindley = 0; // particle size in micrometres of the micro-absorption correction; 0 for none
     QMap<QString, std::array<int, 3>> Orientations; // by the CIF's name without extension
@@ -75,6 +81,48 @@ WPFData BenchData(const Setup& setup)
         data.Overlays.clear();
     }
     data.Start += change.Zero;
+    if (change.Fewer != 1 || change.Hump != 0 || change.Foreign != 0) {
+        data.Weights.clear();
+        data.FixedCurve.clear();
+        data.Overlays.clear();
+    }
+    if (change.Fewer != 1) {
+        // Each count kept with the chance given, as a shorter measurement would have counted it.
+        std::mt19937 random(20261230);
+        for (double& y : data.Counts) {
+            std::binomial_distribution<long> kept(static_cast<long>(std::max(0.0, std::round(y))), change.Fewer);
+            y = static_cast<double>(kept(random));
+        }
+    }
+    if (change.Hump != 0 && !data.Counts.empty()) {
+        // A glass or a holder: a gaussian hump 10 degrees wide at 25 degrees (or a sixth into the range when that
+        // lies outside it) on the level below which a fifth of the counts lie.
+        std::vector<double> sorted = data.Counts;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 5), sorted.end());
+        const double level = sorted[sorted.size() / 5];
+        const double centre = 25 > data.Start && 25 < data.End() ? 25 : data.Start + (data.End() - data.Start) / 6;
+        const double sigma = 10 / 2.3548;
+        for (int k = 0; k < data.Points(); ++k)
+            data.Counts[k] +=
+                std::round(change.Hump * level * std::exp(-0.5 * std::pow((data.TwoTheta(k) - centre) / sigma, 2)));
+    }
+    if (change.Foreign != 0 && !data.Counts.empty()) {
+        // The six strongest lines of calcite, 0.1 degree wide, none of whose phases the model has.
+        constexpr std::array<std::pair<double, double>, 6> lines{
+            {{3.035, 100}, {2.285, 18}, {2.095, 18}, {1.913, 17}, {1.875, 17}, {2.495, 14}}};
+        const double top = *std::ranges::max_element(data.Counts);
+        const double sigma = 0.1 / 2.3548;
+        for (const auto& [d, share] : lines) {
+            const double sine = data.Lambda1 / (2 * d);
+            if (sine >= 1)
+                continue;
+            const double at = 2 * std::asin(sine) * 180 / std::numbers::pi;
+            for (int k = 0; k < data.Points(); ++k)
+                if (std::abs(data.TwoTheta(k) - at) < 1)
+                    data.Counts[k] += std::round(change.Foreign * top * share / 100 *
+                                                 std::exp(-0.5 * std::pow((data.TwoTheta(k) - at) / sigma, 2)));
+        }
+    }
     return data;
 }
 
@@ -99,6 +147,7 @@ Setup TakeSetup(QStringList& args)
     Setup setup;
     setup.Rounds.Displacement = args.removeAll(QStringLiteral("--displacement")) > 0;
     setup.Rounds.OverallB = args.removeAll(QStringLiteral("--b")) > 0;
+    setup.Damp = args.removeAll(QStringLiteral("--damp")) > 0;
     if (const qsizetype at = args.indexOf(QStringLiteral("--set")); at >= 0) {
         setup.Set = args.value(at + 1);
         args.remove(at, std::min<qsizetype>(2, args.size() - at));
@@ -117,8 +166,14 @@ Setup TakeSetup(QStringList& args)
     setup.Change.Counts = number(QStringLiteral("--counts"), 1);
     setup.Change.StepParts = static_cast<int>(number(QStringLiteral("--step-parts"), 1));
     setup.Change.Zero = number(QStringLiteral("--zero"), 0);
+    setup.Change.Fewer = number(QStringLiteral("--fewer"), 1);
+    setup.Change.Hump = number(QStringLiteral("--hump"), 0);
+    setup.Change.Foreign = number(QStringLiteral("--foreign"), 0);
     if (setup.Change.Counts <= 0 || setup.Change.StepParts < 1)
         throw Error(ErrorNumber::InvalidArgument, "--counts takes a factor above 0 and --step-parts a count from 1");
+    if (setup.Change.Fewer <= 0 || setup.Change.Fewer > 1 || setup.Change.Hump < 0 || setup.Change.Foreign < 0)
+        throw Error(ErrorNumber::InvalidArgument,
+                    "--fewer takes a share above 0 up to 1, --hump and --foreign a height from 0");
     if (const qsizetype at = args.indexOf(QStringLiteral("--brindley")); at >= 0) {
         bool ok = false;
         setup.Brindley = args.value(at + 1).toDouble(&ok);
@@ -144,6 +199,7 @@ Setup TakeSetup(QStringList& args)
 WPFResult RefineCurrent(const WPFData& data, const QStringList& cifs, const Setup& setup, double& ms)
 {
     WPFModel model = StandardRoundsModel(data, ReadStructures(cifs, setup), setup.Rounds);
+    model.Global.OptDampShifts = setup.Damp;
     if (setup.Brindley > 0) {
         model.Global.Brindley = true;
         model.Global.GlobalParticleSize = static_cast<float>(setup.Brindley);
@@ -233,7 +289,9 @@ int RefineCases(const QString& table, const QStringList& folders, const Setup& s
                 figures.Worst = error;
                 figures.WorstAt = names[i] + " in " + field("file");
             }
-            std::printf("\t%s %.2f (%s)", qPrintable(names[i]), found, qPrintable(weighed[i]));
+            const float variance = result.Model.Phases[static_cast<std::size_t>(i)].Rec.WtVariance;
+            std::printf("\t%s %.2f(%.2f) (%s)", qPrintable(names[i]), found, 100 * std::sqrt(std::max(0.0F, variance)),
+                        qPrintable(weighed[i]));
         }
         std::printf("\tRwp=%.2f%%\t%.0f ms\t%s\n", 100 * ProfileRwp(data, result), ms, qPrintable(EndOf(result)));
         if (const QString warning = WarningOf(result); !warning.isEmpty())
@@ -293,9 +351,9 @@ int Main(const QStringList& arguments)
 
 const Verb verb{"wpf",
                 "PATTERN WAVELENGTH CIF... | --cases CASES.tsv CIF-FOLDER[:CIF-FOLDER...] [--set SET]; [--single] "
-                "[--displacement] [--b] "
+                "[--displacement] [--b] [--damp] "
                 "[--brindley MICRONS] [--orientation NAME:H,K,L]... [--counts FACTOR] [--step-parts N] "
-                "[--zero DEGREES]",
+                "[--zero DEGREES] [--fewer SHARE] [--hump HEIGHT] [--foreign HEIGHT]",
                 Main};
 
 } // namespace
