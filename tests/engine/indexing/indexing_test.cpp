@@ -915,6 +915,7 @@ TEST(IndexingPeakLists, TheGaugeMovesWithinTheSearchOfTheOneTriclinicSpaceGroupA
     Indexing = {};
     EXPECT_EQ(RunIndexing(Indexing, Options(Triclinic, IndexingDepth::Routine, lines.back() + 0.02F)),
               IndexingOutcome::NewHits);
+    EXPECT_EQ(RankOf(pyridone), 1);
     EXPECT_TRUE(std::ranges::any_of(user.Shown, [](double f) { return f > 0.1 && f < 0.9; }))
         << "the gauge stood still while the search ran " << testing::PrintToString(user.Shown);
     EXPECT_TRUE(std::ranges::is_sorted(user.Shown));
@@ -962,25 +963,6 @@ TEST(IndexingPeakLists, CellsWhoseFirstLinesLieInOneZoneFromTwentyLines)
             EXPECT_GE(rank, 1) << c.Cell[0] << " " << c.Cell[1] << ", zero " << zero;
             EXPECT_LE(rank, 3) << c.Cell[0] << " " << c.Cell[1] << ", zero " << zero;
         }
-}
-
-TEST(IndexingPeakLists, RoutineTriclinicSearchTakesNoLongerThanADeeperOne)
-{
-    const CellConstants pyridone{7.1001, 10.537, 10.953, 88.082, 72.087, 82.205};
-    const std::vector<float> lines = LinesOf("P-1 (2)", pyridone, 20);
-    UseLines(lines);
-    // The work of each search, as the processor time of all its threads: unlike the time on the clock, it does not
-    // grow when other programs share the machine.
-    std::array<double, 2> seconds{};
-    for (const IndexingDepth depth : {IndexingDepth::Routine, IndexingDepth::Extensive}) {
-        Indexing = {};
-        const std::clock_t start = std::clock();
-        RunIndexing(Indexing, Options(Triclinic, depth, lines.back() + 0.02F));
-        seconds[depth == IndexingDepth::Routine ? 0 : 1] = double(std::clock() - start) / CLOCKS_PER_SEC;
-        EXPECT_EQ(RankOf(pyridone), 1) << int(depth);
-    }
-    // Before, Routine searched more trial reflections than Extensive and took about 2.4 times its work.
-    EXPECT_LT(seconds[0], 1.5 * seconds[1] + 0.5) << seconds[0] << " s Routine, " << seconds[1] << " s Extensive";
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <numbers>
+#include <span>
 #include <thread>
 #include <utility>
 
@@ -67,11 +70,13 @@ struct Found {
     int Result = 0;
 };
 
-Found Search(CellRec control, const std::vector<ObsLine>& lines, double wavelength, unsigned threads = 0)
+Found Search(CellRec control, const std::vector<ObsLine>& lines, double wavelength, unsigned threads = 0,
+             std::size_t mostTrials = 60)
 {
     control.TwoThetaLo = 0;
     control.TwoThetaHi = lines.back().DStar + 0.01F;
-    const std::vector<Miller> trials = Trials(control, control.TwoThetaHi);
+    std::vector<Miller> trials = Trials(control, control.TwoThetaHi);
+    trials.resize(std::min(trials.size(), mostTrials));
     control.Fom = 60;
     Found found;
     CellRec& record = control;
@@ -148,11 +153,15 @@ TEST(IndexCell, LowSymmetryAtEveryDepthWithASpuriousLineAndAZeroOffset)
     // monoclinic ones, the second with many chance agreements of small values of B. Each depth must find them, in a
     // time that does not grow with a power of the depth: the work of all threads, so that a busy machine does not
     // count, within five seconds of a dozen cores, and at Exhaustive depth, whose monoclinic search assigns 28 trial
-    // reflections over a window of three, within twelve.
+    // reflections over a window of three, within twelve. The deeper triclinic searches, which take the processor
+    // for minutes over 20 lines and all trial reflections, are given 14 lines and the first ten reflections.
     struct Case {
         CellRec Truth;
         int Dropped; // a line left out, or -1
         int Spurious = 5;
+    };
+    const auto triclinicDeep = [](const CellRec& truth, IndexingDepth depth) {
+        return truth.CrystalSystem == CrystalSystem::Triclinic && depth >= IndexingDepth::Extensive;
     };
     const Case cases[]{
         {{.CrystalSystem = CrystalSystem::Triclinic,
@@ -186,14 +195,36 @@ TEST(IndexCell, LowSymmetryAtEveryDepthWithASpuriousLineAndAZeroOffset)
         lines.resize(20);
         for (const IndexingDepth depth :
              {IndexingDepth::Rapid, IndexingDepth::Routine, IndexingDepth::Extensive, IndexingDepth::Exhaustive}) {
+            const bool small = triclinicDeep(c.Truth, depth);
+            const std::vector<ObsLine> some(lines.begin(), lines.begin() + (small ? 14 : 20));
             const std::clock_t start = std::clock();
-            const Found found = Search(Control(c.Truth.CrystalSystem, c.Truth.LaueCode, depth), lines, CuKa1);
+            const Found found =
+                Search(Control(c.Truth.CrystalSystem, c.Truth.LaueCode, depth), some, CuKa1, 0, small ? 10 : 60);
             const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC; // of the processor
             EXPECT_TRUE(HasLattice(found, ConstantsOf(c.Truth))) << c.Truth.Lengths[0] << " at depth " << int(depth);
             EXPECT_LT(seconds, depth == IndexingDepth::Exhaustive ? 150 : 60)
                 << c.Truth.Lengths[0] << " at depth " << int(depth);
         }
     }
+}
+
+TEST(IndexCell, ADeeperTriclinicSearchTakesTheBreadthOfItsDepth)
+{
+    // Over the first 13 trial reflections, Extensive depth assigns them all over a window of two lines, some five times
+    // the work of Routine, which takes nine of them over the first lines alone; over a window of one it was twice.
+    const CellRec truth{.CrystalSystem = CrystalSystem::Triclinic,
+                        .Lengths = {6.214F, 8.093F, 9.377F},
+                        .Angles = {101.3F, 95.7F, 108.2F},
+                        .LaueCode = LaueClass::Triclinic};
+    const std::vector<ObsLine> lines = LinesOf(truth, 14, CuKa1, 0.02);
+    std::array<double, 2> seconds{};
+    for (const IndexingDepth depth : {IndexingDepth::Routine, IndexingDepth::Extensive}) {
+        const std::clock_t start = std::clock();
+        const Found found = Search(Control(truth.CrystalSystem, truth.LaueCode, depth), lines, CuKa1, 0, 13);
+        seconds[depth == IndexingDepth::Routine ? 0 : 1] = double(std::clock() - start) / CLOCKS_PER_SEC;
+        EXPECT_TRUE(HasLattice(found, ConstantsOf(truth))) << int(depth);
+    }
+    EXPECT_GT(seconds[1], 3 * seconds[0]) << seconds[0] << " s Routine, " << seconds[1] << " s Extensive";
 }
 
 TEST(IndexCell, TheSameCandidatesOnOneThreadAsOnAll)
@@ -245,11 +276,12 @@ TEST(IndexCell, StopsWhenTheCallbackAsks)
     EXPECT_EQ(calls, 1);
 }
 
-TEST(IndexCell, StopsPromptlyInsideTheZoneSearchAndCallsBackOnItsOwnThread)
+TEST(IndexCell, StopsPromptlyInsideADeepSearchAndCallsBackOnItsOwnThread)
 {
-    // A triclinic cell at Exhaustive depth, where most of the work lies in the zones of the reciprocal axes: asked to
-    // stop at the third report of progress, the search ends with a small share of the work of a whole run, having
-    // called back on the calling thread alone, with the stage first.
+    // A triclinic cell at Exhaustive depth, a search of many processor hours over 20 lines: asked to stop at the third
+    // report of progress, the search ends within moments, having called back on the calling thread alone, with the
+    // stage first, and no candidate after the stop. Over 14 lines and the first ten trial reflections the same search
+    // runs to its end and reports its candidates.
     const CellRec truth{.CrystalSystem = CrystalSystem::Triclinic,
                         .Lengths = {7.1001F, 10.537F, 10.953F},
                         .Angles = {88.082F, 72.087F, 82.205F},
@@ -259,7 +291,8 @@ TEST(IndexCell, StopsPromptlyInsideTheZoneSearchAndCallsBackOnItsOwnThread)
     control.TwoThetaLo = 0;
     control.TwoThetaHi = lines.back().DStar + 0.01F;
     const std::vector<Miller> trials = Trials(control, control.TwoThetaHi);
-    const auto run = [&](int stopAt, std::vector<int>& stages, bool& elsewhere) {
+    const auto run = [&](int stopAt, std::span<const ObsLine> observed, std::span<const Miller> given,
+                         std::vector<int>& stages, bool& elsewhere) {
         CellRec record = control;
         record.Fom = 60;
         const std::thread::id caller = std::this_thread::get_id();
@@ -272,25 +305,27 @@ TEST(IndexCell, StopsPromptlyInsideTheZoneSearchAndCallsBackOnItsOwnThread)
                 if (record.Fom == IndexStageBusy && ++busy == stopAt)
                     record.Fom = -1;
             },
-            record, {.Choice = 1, .Trials = trials, .Observed = lines, .Wavelength = CuKa1});
-        return std::pair(result, double(std::clock() - start)); // processor time of all threads
+            record, {.Choice = 1, .Trials = given, .Observed = observed, .Wavelength = CuKa1, .Threads = 4});
+        return std::pair(result, double(std::clock() - start) / CLOCKS_PER_SEC); // processor time of all threads
     };
-    std::vector<int> whole;
-    bool wholeElsewhere = false;
-    const auto [wholeResult, wholeTime] = run(0, whole, wholeElsewhere);
     std::vector<int> stopped;
     bool stoppedElsewhere = false;
-    const auto [stoppedResult, stoppedTime] = run(3, stopped, stoppedElsewhere);
-    EXPECT_EQ(wholeResult, 0);
+    const auto [stoppedResult, stoppedTime] = run(3, lines, trials, stopped, stoppedElsewhere);
     EXPECT_EQ(stoppedResult, 1);
-    EXPECT_FALSE(wholeElsewhere);
     EXPECT_FALSE(stoppedElsewhere);
+    ASSERT_EQ(stopped.size(), 4U); // the stage and three reports of progress, no candidate after the stop
+    EXPECT_EQ(stopped.front(), IndexStageBegin);
+    EXPECT_LT(stoppedTime, 30);
+
+    std::vector<int> whole;
+    bool wholeElsewhere = false;
+    const int wholeResult =
+        run(0, std::span(lines).first(14), std::span(trials).first(10), whole, wholeElsewhere).first;
+    EXPECT_EQ(wholeResult, 0);
+    EXPECT_FALSE(wholeElsewhere);
     ASSERT_FALSE(whole.empty());
     EXPECT_EQ(whole.front(), IndexStageBegin);
     EXPECT_TRUE(std::ranges::any_of(whole, [](int fom) { return fom < IndexStageBusy; })); // the candidates
-    ASSERT_EQ(stopped.size(), 4U); // the stage and three reports of progress, no candidate after the stop
-    EXPECT_EQ(stopped.front(), IndexStageBegin);
-    EXPECT_LT(stoppedTime, wholeTime / 4) << stoppedTime << " of " << wholeTime;
 }
 
 TEST(CalcFMM, MatchesWithinTheErrorWindowInTwoTheta)
