@@ -5,6 +5,7 @@
 #include "engine/structures/symmetry/operators.h"
 #include "numlib/cell/axisswap.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -170,6 +171,52 @@ int SiteMultiplicity(const std::vector<SymOperator>& group, int axisSetting, Poi
     return int(EquivalentPositions(group, axisSetting, xyz).size());
 }
 
+namespace {
+
+/// A component whose translation is written as a decimal ("x+0.5", "0.3333-y") or holds whole cells ("x+1", "z-3/2"),
+/// with that translation as the proper fraction that the component reader takes; the text as it was when a number in
+/// it is no fraction of twelve or eight, or when it holds no translation of that kind.
+QString TranslationAsFraction(const QString& component)
+{
+    static const QRegularExpression number(R"(([+-]?)(\d*\.\d+|\d+\.?)(/(\d+))?)");
+    QString rest;
+    double shift = 0;
+    int translations = 0;
+    bool rewrite = false;
+    qsizetype from = 0;
+    for (auto it = number.globalMatch(component); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype end = m.capturedEnd();
+        if (end < component.size() && QStringLiteral("xyz*").contains(component[end]))
+            return component; // a coefficient, which the component reader refuses
+        const double denominator = m.captured(4).isEmpty() ? 1 : m.captured(4).toDouble();
+        if (denominator <= 0)
+            return component;
+        const double value = m.captured(2).toDouble() / denominator;
+        rewrite = rewrite || m.captured(2).contains(u'.') || value >= 1;
+        shift += m.captured(1) == u"-" ? -value : value;
+        ++translations;
+        rest += component.mid(from, m.capturedStart() - from);
+        from = end;
+    }
+    if (!rewrite || translations != 1)
+        return component;
+    rest += component.mid(from);
+    shift -= std::floor(shift);
+    for (const int denominator : {1, 2, 3, 4, 6, 8, 12, 24}) {
+        const int numerator = int(std::lround(shift * denominator));
+        // Decimals as files write them: 0.3333 and 0.667 stand for thirds.
+        if (std::abs(shift - double(numerator) / denominator) > 0.0015)
+            continue;
+        if (numerator == 0 || numerator == denominator)
+            return rest;
+        return rest + QStringLiteral("+%1/%2").arg(numerator).arg(denominator);
+    }
+    return component;
+}
+
+} // namespace
+
 std::optional<SymOperator> ParseSymOperator(QStringView text)
 {
     QString cleaned = text.toString().trimmed();
@@ -181,7 +228,9 @@ std::optional<SymOperator> ParseSymOperator(QStringView text)
         return std::nullopt;
     SymOperator op;
     for (int r = 0; r < 3; ++r) {
-        const std::optional<SymOpComponent> component = ParseSymOpComponent(parts[r]);
+        QString part = parts[r];
+        part.remove(u' ');
+        const std::optional<SymOpComponent> component = ParseSymOpComponent(TranslationAsFraction(part));
         if (!component)
             return std::nullopt;
         op.Rows[r] = component->Coefficients;

@@ -34,7 +34,8 @@ bool HoldsPosition(const std::vector<Point>& positions, const Point& xyz);
 int SiteMultiplicity(const std::vector<SymOperator>& group, int axisSetting, Point xyz);
 
 /// An operator such as "-x+1/2,y,z+1/3", "x-y,x,z" or "'1/2+X, -Y, Z'", in either case and perhaps in quotes, its
-/// components as ParseSymOpComponent reads them; none when the text is not one.
+/// components as ParseSymOpComponent reads them; a translation may also be a decimal that is a fraction of twelve or
+/// eight ("x+0.5", "0.3333-y") or hold whole cells ("x+1"). None when the text is not one.
 std::optional<SymOperator> ParseSymOperator(QStringView text);
 
 /// The entry of the space-group table whose operators are those given, in the entry's own axes; 0 when none is. Of

@@ -136,7 +136,7 @@ TEST(SpaceGroupInterpretation, TakesTheGroupOfTheOperators)
     EXPECT_EQ(SpaceGroupTable[entry].GroupNumber, 14);
     EXPECT_EQ(SpaceGroupTable[entry].LaueCode, LaueClass::MonoclinicB);
     EXPECT_EQ(EntryOfOperators(ops({"x,y,z", "-x+1/10,y+1/2,-z+1/2"})), 0);
-    for (const char16_t* refused : {u"x,y", u"x,y,w", u"x+0.5,y,z", u"x/,y,z", u"x+1,y,z", u"x+x,y,z"})
+    for (const char16_t* refused : {u"x,y", u"x,y,w", u"x+0.1,y,z", u"x/,y,z", u"2x,y,z", u"x+x,y,z", u"x+1/2+1/4,y,z"})
         EXPECT_FALSE(ParseSymOperator(refused).has_value()) << QString::fromUtf16(refused).toStdString();
     const std::optional<SymOperator> quoted = ParseSymOperator(u"'1/2+X, -Y, z-5/12'");
     ASSERT_TRUE(quoted.has_value());

@@ -78,6 +78,8 @@ public:
             Warn(ResTextSub(Str::CentringAsAtoms, asRead, SpaceGroupName(true, S().Cell.SpaceGroup)));
         else if (state.OperatorsUnmatched)
             Warn(ResTextSub(Str::OperatorsUnmatched, asRead));
+        if (state.BadOperators > 0)
+            Warn(ResTextSub(Str::InvalidOperators, asRead));
         return std::move(m_read);
     }
 

@@ -20,6 +20,7 @@
 #include "support/shareddata.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -263,6 +264,66 @@ TEST(CifReader, ARhombohedralGroupNamedByItsNumberAloneTakesTheAxesOfItsCell)
         EXPECT_EQ(byNumber.Value.Cell.SpaceGroup, bySymbol.Cell.SpaceGroup) << axes.toStdString();
         EXPECT_EQ(byNumber.Value.Atoms[2].Multiplicity, bySymbol.Atoms[2].Multiplicity) << axes.toStdString();
     }
+}
+
+/// Anatase in the first origin of its group, with its operators as one program or another writes them.
+QString AnataseCif(const QStringList& operators)
+{
+    return "data_x\n_chemical_formula_sum 'Ti O2'\n_cell_length_a 3.7845\n_cell_length_b 3.7845\n"
+           "_cell_length_c 9.5143\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+           "_symmetry_space_group_name_H-M 'I 41/a m d'\nloop_\n_symmetry_equiv_pos_as_xyz\n" +
+           operators.join('\n') +
+           "\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+           "_atom_site_fract_z\nTi1 Ti 0 0 0\nO1 O 0 0 0.2081\n";
+}
+
+TEST(CifReader, ReadsOperatorsWithTheirTranslationsInEveryNotation)
+{
+    const QStringList origin1 =
+        Closure({"x+1/2,y+1/2,z+1/2", "-y,-x+1/2,z+1/4", "x,-y,z", "-x,-y,z", "-x,-y+1/2,-z+1/4"});
+    ASSERT_EQ(origin1.size(), 32);
+    struct Notation {
+        const char* Name;
+        QString (*Rewrite)(QString);
+    };
+    const Notation notations[] = {
+        {"fractions", [](QString op) { return op; }},
+        {"decimals after",
+         [](QString op) { return op.replace("1/2", "0.5").replace("1/4", "0.25").replace("3/4", "0.75"); }},
+        {"decimals before",
+         [](QString op) {
+             static const QRegularExpression negative(R"((^|[,'])-([xyz][^,']*)\+(\d/\d))");
+             static const QRegularExpression positive(R"((^|[,'])([xyz][^,']*)\+(\d/\d))");
+             return op.replace(negative, "\\1\\3-\\2")
+                 .replace(positive, "\\1\\3+\\2")
+                 .replace("1/2", ".5")
+                 .replace("1/4", ".25")
+                 .replace("3/4", ".750");
+         }},
+        {"whole cells",
+         [](QString op) { return op.replace("+1/4", "+5/4").replace("+1/2", "+3/2").replace("-y,", "1-y,"); }},
+        {"upper case, spaces", [](QString op) { return op.toUpper().replace(",", ", "); }},
+    };
+    for (const Notation& n : notations) {
+        SCOPED_TRACE(n.Name);
+        QStringList ops;
+        for (const QString& op : origin1)
+            ops << n.Rewrite(op);
+        const StructureRead read = ReadCifText(AnataseCif(ops), {});
+        ASSERT_GT(read.Value.Cell.SpaceGroup, 0);
+        const SpaceGroupRec& group = SpaceGroupTable[read.Value.Cell.SpaceGroup];
+        EXPECT_EQ(group.GroupNumber, 141);
+        EXPECT_TRUE(group.SettingText.startsWith("origin 1")) << group.SettingText.toStdString();
+        EXPECT_NEAR(read.Value.Header.Density, 3.894, 0.002) << ops.value(2).toStdString();
+        EXPECT_EQ(read.State.BadOperators, 0);
+    }
+    // A translation that is no crystallographic fraction is not taken as a near one, and the file says so.
+    QStringList odd = origin1;
+    odd[1] = "'x+0.37,y+0.5,z+0.5'";
+    const StructureRead read = ReadCifText(AnataseCif(odd), {});
+    EXPECT_GT(read.State.BadOperators, 0);
+    EXPECT_TRUE(read.State.Warnings.contains(ResTextSub(Str::InvalidOperators, "I 41/a m d")))
+        << read.State.Warnings.join('|').toStdString();
 }
 
 TEST(FileValues, ReadValuesWithUncertaintiesAndCharges)
