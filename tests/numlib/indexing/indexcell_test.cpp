@@ -257,6 +257,20 @@ TEST(IndexCell, ADeepSearchFindsTheSameCandidatesWhateverItsThreads)
     const Found all = Search(control, lines, CuKa1, 0);
     EXPECT_TRUE(HasLattice(two, ConstantsOf(truth)));
     EXPECT_EQ(two.Cells, all.Cells);
+
+    // The same of a triclinic search at Exhaustive depth, over 14 lines and the first ten trial reflections.
+    const CellRec triclinic{.CrystalSystem = CrystalSystem::Triclinic,
+                            .Lengths = {6.214F, 8.093F, 9.377F},
+                            .Angles = {101.3F, 95.7F, 108.2F},
+                            .LaueCode = LaueClass::Triclinic};
+    std::vector<ObsLine> some = LinesOf(triclinic, 14, CuKa1, 0.03);
+    some.insert(some.begin() + 4, Observed((some[3].TwoTheta + some[4].TwoTheta) / 2, CuKa1));
+    some.pop_back();
+    const CellRec deep = Control(CrystalSystem::Triclinic, LaueClass::Triclinic, IndexingDepth::Exhaustive);
+    const Found three = Search(deep, some, CuKa1, 3, 10);
+    const Found every = Search(deep, some, CuKa1, 0, 10);
+    EXPECT_TRUE(HasLattice(three, ConstantsOf(triclinic)));
+    EXPECT_EQ(three.Cells, every.Cells);
 }
 
 TEST(IndexCell, StopsWhenTheCallbackAsks)
