@@ -25,7 +25,7 @@ namespace {
 
 constexpr int MostVariables = 200;
 constexpr int MostPasses = 3;
-constexpr int SettlingIterations = 300; // of a pass that must settle
+constexpr int SettlingIterations = 1000; // of a pass that must settle
 
 QString BusyText()
 {

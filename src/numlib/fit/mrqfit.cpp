@@ -20,7 +20,7 @@ constexpr double NearBound = 1e-4; // relative: so near that the variable goes o
 // A fit has settled when its last iterations of this number together lowered the sum of squares by less than this
 // share of it.
 constexpr std::size_t SettlingIterations = 5;
-constexpr double SettledGain = 1e-5;
+constexpr double SettledGain = 1e-6;
 
 // The damping of the steps (Nielsen's rule: it follows how well the linear model foretold the last step), which
 // also tells when they lead nowhere any more.
