@@ -82,7 +82,11 @@ int PrintLines(const QStringList& arguments)
         StructRec settings;
         settings.AnomalousCorr = true;
         settings.MinIntensity = 0;
-        Structure s = ReadCif(path, settings).Value;
+        StructureRead read = ReadCif(path, settings);
+        // What the read took otherwise than written, apart from the lines.
+        for (const QString& warning : read.State.Warnings)
+            std::fprintf(stderr, "%s\tnote\t%s\n", qPrintable(path), qPrintable(warning));
+        Structure& s = read.Value;
         ReadScatFactors(s, float(options->Wavelength));
         const double sine = options->Wavelength / (2 * options->DMin);
         s.Header.TwoThetaFrom = 0;

@@ -5,16 +5,20 @@
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/files/filevalues.h"
+#include "engine/structures/formula.h"
 #include "engine/structures/interpretation.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
+#include "numlib/cell/metric.h"
 #include "platform/cif.h"
 #include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
+#include "platform/numbertext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelo {
 
@@ -72,7 +76,9 @@ public:
             state.SGSymbolIn = QStringLiteral("P 1");
             Warn(Str::NoSymmetryItems);
         }
+        const StructureRead uninterpreted = m_read;
         InterpretSpaceGroup(m_read.Value, state, true, true);
+        CheckDensity(uninterpreted);
         const QString asRead = state.GroupAsRead.isEmpty() ? QStringLiteral("?") : state.GroupAsRead;
         if (state.CentringAdded)
             Warn(ResTextSub(Str::CentringAsAtoms, asRead, SpaceGroupName(true, S().Cell.SpaceGroup)));
@@ -91,6 +97,44 @@ private:
     {
         AppendNote(S(), text);
         m_read.State.Warnings << text;
+    }
+
+    /// Whether a density of the atoms agrees with the one that the file gives, within `tolerance` of it.
+    bool DensityAgrees(float density, float tolerance) const
+    {
+        return std::abs(double(density) / m_fileDensity - 1) <= tolerance;
+    }
+
+    /// The density of the file's Z formulas of its sum formula in its cell, for a file that gives no density.
+    void DensityOfFormulaUnits()
+    {
+        if (m_fileDensity > 0 || m_fileUnits <= 0 || m_formulaSum.isEmpty())
+            return;
+        CellRec cell = S().Cell;
+        CalcVolume(cell);
+        if (const float weight = FormulaElems(m_formulaSum); weight > 0 && cell.Volume > 0)
+            m_fileDensity = CalcDensity(weight, float(m_fileUnits), cell.Volume);
+    }
+
+    /// A group of two origins whose symbol names neither takes the second, unless only the first gives the file's own
+    /// density; a density far from the file's is told, as a read that took other sites than the file meant.
+    void CheckDensity(const StructureRead& uninterpreted)
+    {
+        // Hydrogen atoms that a file leaves out take a few percent; other sites than the file's, a half or a double.
+        constexpr double SameDensity = 0.03;
+        constexpr double OtherDensity = 0.10;
+        DensityOfFormulaUnits();
+        if (m_fileDensity <= 0 || S().Cell.SpaceGroup < 1 || DensityAgrees(S().Header.Density, SameDensity))
+            return;
+        StructureRead other = uninterpreted;
+        InterpretSpaceGroup(other.Value, other.State, true, false);
+        if (other.Value.Cell.SpaceGroup != S().Cell.SpaceGroup &&
+            DensityAgrees(other.Value.Header.Density, SameDensity)) {
+            m_read = std::move(other);
+            Warn(ResTextSub(Str::OriginFromDensity, SpaceGroupName(true, S().Cell.SpaceGroup)));
+        } else if (!DensityAgrees(S().Header.Density, OtherDensity)) {
+            Warn(ResTextSub(Str::DensityDiffers, FormatNum(S().Header.Density, 3), FormatNum(m_fileDensity, 3)));
+        }
     }
 
     void WarnOfLeftOutAtoms()
@@ -221,8 +265,13 @@ private:
                                                  rest.startsWith(u"formula_ana") || rest.startsWith(u"formula_moi"))) {
                 S().Formula = text;
             }
+            if (rest == u"formula_sum" && m_formulaSum.isEmpty())
+                m_formulaSum = text;
         } else if (name == u"_refine_special_details") {
             AppendToNote(text);
+        } else if (name == u"_exptl_crystal_density_diffrn") {
+            if (const std::optional<EsdValue> v = ReadEsdNumber(value.Text); v && !value.IsMissing())
+                m_fileDensity = v->Value;
         } else if (name.startsWith(u"_cell_")) {
             CellItem(name.mid(6), name, value);
         }
@@ -249,6 +298,7 @@ private:
             cell.Esd[3 + j] = v.Esd;
         } else if (key == u"formula_units_z") {
             S().Header.FormulaUnits = float(Val(value.Text));
+            m_fileUnits = S().Header.FormulaUnits;
             m_read.State.FormulaUnitsGiven = S().Header.FormulaUnits > 0;
         } else if (key.startsWith(u"measurement")) {
             if (!m_note.isEmpty())
@@ -385,6 +435,9 @@ private:
     QString m_note;
     bool m_symmetryGiven = false; // a group's name, number or operators
     QStringList m_leftOut;        // the labels of the atoms with a value that is no number
+    double m_fileDensity = 0;     // g/cm3, as the file gives it or its Z and sum formula
+    double m_fileUnits = 0;       // Z
+    QString m_formulaSum;
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 #include "support/shareddata.h"
@@ -211,7 +212,9 @@ O1 O2- 0.30479(8)
     EXPECT_EQ(s.Name, "first name, Rutile");
     EXPECT_EQ(s.Reference, "Some Journal, 1999, 123- 130");
     EXPECT_EQ(s.Formula, "Ti O2") << "the first formula item wins";
-    EXPECT_EQ(s.Notes, "_cell_measurement_temperature= 293");
+    // Two titanium sites where the formula has one: the file's Z formulas weigh half of what its atoms do.
+    EXPECT_EQ(s.Notes, "_cell_measurement_temperature= 293\n" +
+                           ResTextSub(Str::DensityDiffers, FormatNum(s.Header.Density, 3), "4.249"));
     EXPECT_FLOAT_EQ(s.Cell.Esd[0], 0.0002F) << "an uncertainty after a blank";
     EXPECT_FLOAT_EQ(s.Cell.Esd[2], 0.0001F);
     ASSERT_EQ(s.AtomCount(), 3);
@@ -324,6 +327,74 @@ TEST(CifReader, ReadsOperatorsWithTheirTranslationsInEveryNotation)
     EXPECT_GT(read.State.BadOperators, 0);
     EXPECT_TRUE(read.State.Warnings.contains(ResTextSub(Str::InvalidOperators, "I 41/a m d")))
         << read.State.Warnings.join('|').toStdString();
+}
+
+TEST(CifReader, AGroupOfTwoOriginsNamedBySymbolAloneTakesTheOriginOfTheFilesDensity)
+{
+    struct Case {
+        const char* Name;
+        QString Items;
+        QString Atoms;
+        const char* Origin;
+        double Density;
+        bool Told;
+    };
+    const QString anatase = "Ti1 Ti 0 0 0\nO1 O 0 0 0.2081\n";
+    const QString shifted = "Ti1 Ti 0 0.75 0.125\nO1 O 0 0.75 0.3331\n";
+    const Case cases[] = {
+        {"origin 1 with its density", "_exptl_crystal_density_diffrn 3.894(2)\n", anatase, "origin 1", 3.894, true},
+        {"origin 1 without a density", "", anatase, "origin 2", 7.787, false},
+        {"origin 2 with its density", "_exptl_crystal_density_diffrn 3.894\n", shifted, "origin 2", 3.894, false},
+        {"origin 1 named", "_exptl_crystal_density_diffrn 3.894\n", anatase, "origin 1", 3.894, false},
+        {"unknown density", "_exptl_crystal_density_diffrn ?\n", anatase, "origin 2", 7.787, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString symbol = QString(c.Name).endsWith("named") ? "I 41/a m d :1" : "I 41/a m d";
+        const StructureRead read = ReadCifText(
+            "data_x\n_chemical_formula_sum 'Ti O2'\n_cell_length_a 3.7845\n_cell_length_b 3.7845\n"
+            "_cell_length_c 9.5143\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n" +
+                c.Items + "_symmetry_space_group_name_H-M '" + symbol +
+                "'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                "_atom_site_fract_z\n" +
+                c.Atoms,
+            {});
+        ASSERT_GT(read.Value.Cell.SpaceGroup, 0);
+        const SpaceGroupRec& group = SpaceGroupTable[read.Value.Cell.SpaceGroup];
+        EXPECT_EQ(group.GroupNumber, 141);
+        EXPECT_TRUE(group.SettingText.startsWith(c.Origin)) << group.SettingText.toStdString();
+        EXPECT_NEAR(read.Value.Header.Density, c.Density, 0.002);
+        EXPECT_EQ(read.State.Warnings.contains(
+                      ResTextSub(Str::OriginFromDensity, SpaceGroupName(true, read.Value.Cell.SpaceGroup))),
+                  c.Told)
+            << read.State.Warnings.join('|').toStdString();
+    }
+}
+
+TEST(CifReader, SaysWhenTheAtomsGiveAnotherDensityThanTheFile)
+{
+    // Anglesite in the setting Pbnm, named by its number alone: the standard setting puts its atoms on other sites.
+    const QString cif = "data_x\n_cell_length_a 6.959\n_cell_length_b 8.482\n_cell_length_c 5.398\n"
+                        "%1\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                        "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                        "Pb1 Pb 0.1670 0.1878 0.25\nS1 S 0.1842 0.4366 0.75\nO1 O 0.0955 0.5922 0.75\n"
+                        "O2 O 0.0432 0.3081 0.75\nO3 O 0.3088 0.4188 0.9723\n";
+    // The file's density, or the one of its Z formulas in its cell.
+    for (const QString& given : {QString("_exptl_crystal_density_diffrn 6.334"),
+                                 QString("_chemical_formula_sum 'O4 Pb S'\n_cell_formula_units_Z 4")}) {
+        SCOPED_TRACE(given.toStdString());
+        const QString file = cif.arg(given + "\n%1");
+        const StructureRead bySymbol = ReadCifText(file.arg("_symmetry_space_group_name_H-M 'P b n m'"), {});
+        EXPECT_NEAR(bySymbol.Value.Header.Density, 6.334, 0.02);
+        const StructureRead byNumber = ReadCifText(file.arg("_symmetry_Int_Tables_number 62"), {});
+        EXPECT_GT(byNumber.Value.Header.Density, 7);
+        const QString told = ResTextSub(Str::DensityDiffers, FormatNum(byNumber.Value.Header.Density, 3),
+                                        given.contains("Z") ? "6.322" : "6.334");
+        EXPECT_TRUE(byNumber.State.Warnings.contains(told)) << byNumber.State.Warnings.join('|').toStdString();
+        EXPECT_FALSE(bySymbol.State.Warnings.join('|').contains("Density"));
+    }
+    const StructureRead unknown = ReadCifText(cif.arg("_cell_formula_units_Z 4\n_symmetry_Int_Tables_number 62"), {});
+    EXPECT_FALSE(unknown.State.Warnings.join('|').contains("Density")) << "a Z without a formula gives no density";
 }
 
 TEST(FileValues, ReadValuesWithUncertaintiesAndCharges)
