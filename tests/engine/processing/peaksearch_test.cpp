@@ -124,6 +124,25 @@ TEST(PeakSearch, CountsMultipliedAfterCountingGiveTheSamePeaks)
     }
 }
 
+TEST(PeakSearch, FindsTheSameLinesAtEveryStep)
+{
+    const std::vector<Gaussian> lines{{25, 3000, 0.2}, {31, 400, 0.2},   {38, 150, 0.2},
+                                      {44, 1500, 0.2}, {44.4, 600, 0.2}, {52, 120, 0.2}};
+    for (const double step : {0.0025, 0.005, 0.01, 0.02, 0.04}) {
+        Pattern scan = GaussianScan(lines, 20, 60, step);
+        std::mt19937 random(7);
+        for (int& count : scan.Counts)
+            count = std::poisson_distribution<int>(count)(random);
+        PeakHeaderRec header{.Sigmas = 4};
+        std::vector<double> found;
+        for (const PeakRec& peak : PeakSearch(header, scan))
+            found.push_back(peak.TwoTheta);
+        EXPECT_THAT(found,
+                    testing::Pointwise(testing::DoubleNear(0.03), std::vector{25.0, 31.0, 38.0, 44.0, 44.4, 52.0}))
+            << step;
+    }
+}
+
 TEST(PeakList, KAlpha2PeaksAndWeakOnesAreDropped)
 {
     InstallPattern(GaussianScan({{70, 300, 0.1}, {100, 10000, 0.1}, {100.341, 5000, 0.1}}, 60, 110));

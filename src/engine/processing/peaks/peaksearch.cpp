@@ -180,9 +180,22 @@ private:
     float m_countScale; // counts of the scan to one counted event
 };
 
+/// The first pass and the longest filter that the second may take hold at the common step of 0.02 degree, and reach
+/// as far in degrees at others: a first pass of so many points would take the noise of a finely stepped scan for
+/// narrow peaks, and choose too short a filter for the second.
+constexpr double SettingStep = 0.02;
+
+/// The filter setting whose half-width, the setting and SmallestHalfWidth points, reaches as far as that of
+/// `setting` at the setting step.
+int SettingAtStep(int setting, float step)
+{
+    const double points = (setting + SmallestHalfWidth) * (SettingStep / step) - SmallestHalfWidth;
+    return ClampToInt(points, 0, MaxFilterHalfWidth - SmallestHalfWidth);
+}
+
 int AutoFilterLength(float meanFwhm, float step)
 {
-    return ClampToInt(meanFwhm / step / 2, 0, LongestAutoFilter);
+    return ClampToInt(meanFwhm / step / 2, 0, SettingAtStep(LongestAutoFilter, step));
 }
 
 } // namespace
@@ -212,7 +225,7 @@ std::vector<PeakRec> PeakSearch(PeakHeaderRec& header, const Pattern& scan, std:
 {
     const auto search = [&] { return FindPeaks(PeakSearchMode::InRange, header, scan, background); };
     if (header.AutoFilter) {
-        const int ownFilter = std::exchange(header.Filter, FirstPassFilter);
+        const int ownFilter = std::exchange(header.Filter, SettingAtStep(FirstPassFilter, scan.StepSize));
         header.Filter = search().empty() ? ownFilter : AutoFilterLength(header.MeanFWHM, scan.StepSize);
     }
     return search();
