@@ -111,6 +111,34 @@ std::optional<std::vector<Counterparts>> CounterpartsIn(const std::vector<SymOpe
     return all;
 }
 
+/// Operators of the standard axes as they act on the axes of a setting that permutes them (SwapXYZ).
+std::vector<SymOperator> InSettingAxes(std::vector<SymOperator> operators, int axisSetting)
+{
+    if (axisSetting == 0)
+        return operators;
+    for (SymOperator& op : operators) {
+        SymOperator own;
+        for (int j = 0; j < 3; ++j) {
+            Point axis{};
+            axis[std::size_t(j)] = 1;
+            SwapXYZ(axisSetting, axis);
+            Point image{};
+            for (std::size_t i = 0; i < 3; ++i)
+                image[i] =
+                    float(op.Rows[i][0]) * axis[0] + float(op.Rows[i][1]) * axis[1] + float(op.Rows[i][2]) * axis[2];
+            SwapXYZ(-axisSetting, image);
+            for (std::size_t i = 0; i < 3; ++i)
+                own.Rows[i][std::size_t(j)] = int(std::lround(image[i]));
+        }
+        Point shift{float(op.Shift[0]), float(op.Shift[1]), float(op.Shift[2])};
+        SwapXYZ(-axisSetting, shift);
+        for (std::size_t i = 0; i < 3; ++i)
+            own.Shift[i] = Wrapped(double(shift[i]));
+        op = own;
+    }
+    return operators;
+}
+
 /// Whether (I - R) s + t of the entry's operator of rotation R is a translation of one of the given operators.
 bool MatchesAfterShift(const std::vector<Counterparts>& counterparts, const std::array<double, 3>& s)
 {
@@ -271,9 +299,9 @@ std::optional<ShiftedEntry> EntryOfShiftedOperators(const std::vector<SymOperato
     const std::set<Rotation> rotations = RotationsOf(operators);
     for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
         const SpaceGroupRec& group = SpaceGroupTable[entry];
-        if (group.GeneralMultiplicity != int(operators.size()) || group.AxisSetting != 0 || group.IsUserGroup())
+        if (group.GeneralMultiplicity != int(operators.size()) || group.IsUserGroup())
             continue;
-        const std::vector<SymOperator> own = GroupOperators(entry);
+        const std::vector<SymOperator> own = InSettingAxes(GroupOperators(entry), group.AxisSetting);
         if (RotationsOf(own) != rotations)
             continue;
         const std::optional<std::vector<Counterparts>> counterparts = CounterpartsIn(own, operators);

@@ -50,7 +50,8 @@ struct ShiftedEntry {
     Point Shift{};
 };
 
-/// The entry whose operators the given ones are after a shift of the origin by a multiple of 1/24; none without one.
+/// The entry whose operators, in the axes of its setting, the given ones are after a shift of the origin by a multiple
+/// of 1/24; none without one.
 std::optional<ShiftedEntry> EntryOfShiftedOperators(const std::vector<SymOperator>& operators);
 
 /// The first entry on standard axes whose rotations are those of the operators, translations and centrings aside:

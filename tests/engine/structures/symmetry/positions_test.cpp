@@ -68,6 +68,15 @@ TEST_F(Positions, OperatorsOfAnotherOriginFindTheirEntryAndItsShift)
     fm3m.back() =
         fm3m.back().section(',', 0, 0).remove(QRegularExpression("[+]\\d/4")) + "+1/3," + fm3m.back().section(',', 1);
     EXPECT_FALSE(EntryOfShiftedOperators(parsed(fm3m)));
+
+    // Pbnm, a setting of permuted axes, with its origin at 3/8,1/4,1/8.
+    const std::optional<ShiftedEntry> pbnm = EntryOfShiftedOperators(
+        parsed({"x,y,z", "x,y,-z+3/4", "-x+3/4,-y+1/2,z+1/2", "x+1/2,-y,z+1/2", "-x+1/4,y+1/2,-z+3/4", "-x+1/4,y+1/2,z",
+                "x+1/2,-y,-z+1/4", "-x+3/4,-y+1/2,-z+1/4"}));
+    ASSERT_TRUE(pbnm);
+    EXPECT_EQ(SpaceGroupTable[pbnm->Entry].GroupNumber, 62);
+    EXPECT_EQ(SpaceGroupTable[pbnm->Entry].Symbol, "Pbnm");
+    EXPECT_EQ(pbnm->Shift, (FracXyz{0.375F, 0.25F, 0.125F}));
 }
 
 TEST_F(Positions, SpecialPositionsAndWrapping)
