@@ -307,6 +307,35 @@ TEST(CellWindow, RefinesSiliconWithItsZeroOffset)
     DiscardWindows();
 }
 
+/// Lowest edge of a control, in the coordinates of the window.
+int BottomOf(const QWidget& window, const QString& name)
+{
+    const auto& control = Find<QWidget>(name);
+    return control.mapTo(&window, QPoint(0, control.height())).y();
+}
+
+int TopOf(const QWidget& window, const QString& name)
+{
+    return Find<QWidget>(name).mapTo(&window, QPoint(0, 0)).y();
+}
+
+TEST(CellWindow, ItsSymmetryChoicesStandBesideTheCellAndTheRowsBelowFollowThem)
+{
+    LoadSilicon();
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    QWidget* window = FindWindow(WindowId::xCell);
+    ASSERT_TRUE(window);
+    // A window taller than its parameters need, as the listing on the other page makes it.
+    window->resize(window->width(), 2 * window->height());
+    Settle();
+    const int cellBottom = BottomOf(*window, "ArrESD(5)");
+    EXPECT_LE(BottomOf(*window, "sList"), cellBottom);
+    const int line = window->fontMetrics().height();
+    const int blockBottom = std::max({cellBottom, BottomOf(*window, "optPrnt(2)"), BottomOf(*window, "sList")});
+    EXPECT_LT(TopOf(*window, "Cutoff(0)") - blockBottom, 2 * line);
+    DiscardWindows();
+}
+
 TEST(CellWindow, TheCellDataPointTakesTheDensityThatTheWindowShows)
 {
     LoadSilicon();

@@ -208,20 +208,26 @@ private:
         std::vector<Item> esds;
         for (int slot = 0; slot < 6; ++slot)
             esds.push_back(Label(Indexed("ArrESD", slot), [slot] { return EsdText(slot); }).Framed().Tip(Str::EsdTip));
-        return Column{
-            // The cell keeps its rows' own heights beside the taller choices, rather than stretching its ESDs.
+        // The cell, its symmetry and the options keep their own heights at the top of the page, however tall the
+        // listing on the other page makes the window; the spare room goes below the rows.
+        auto& top = Panel(
+            {},
             Row{Column{Grid{{Item(QString("abc =")), CellBox(0, calc), CellBox(1, calc), CellBox(2, calc)},
                             {Item(QString()), esds[0], esds[1], esds[2]},
                             {Item(QString("abg =")), CellBox(3, calc), CellBox(4, calc), CellBox(5, calc)},
                             {Item(QString()), esds[3], esds[4], esds[5]}},
                        Stretch{}},
                 Column{SystemChoice(calc).EnabledIf(ChoosesSymmetry), CentringChoice(calc).EnabledIf(ChoosesSymmetry),
-                       SpaceGroupChoice(calc).EnabledIf(ChoosesSymmetry)},
+                       SpaceGroupChoice(calc).EnabledIf(ChoosesSymmetry), Stretch{}},
                 Column{Group{QString(), LineSourceOptions()},
                        Group{QString(),
                              Options("optPrnt", {Str::PrintAllData, Str::OnePagePrintout, Str::PrintCellDataOnly},
                                      Bound<int>([] { return int(CellPrintOption); },
-                                                [](int choice) { CellPrintOption = CellPrintChoice(choice); }))}}},
+                                                [](int choice) { CellPrintOption = CellPrintChoice(choice); }))},
+                       Stretch{}}});
+        top.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+        return Column{
+            top,
             Row{Str::TwoThetaRange, Number("Cutoff(0)", Cell.TwoThetaLo).Range(1, 175).Decimals(2),
                 Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 179).Decimals(2), Str::ErrorWindow,
                 Number("ErrWin", CalibSet.ErrorWindow).Range(0.05, 1).Decimals(2), Str::OutlierSigma,
