@@ -122,6 +122,10 @@ TEST(QuantChart, TextsGrowWithTheFontOfTheScreenAndTheLegendsRowsKeepApart)
         const DrawnFigure* yCaption = plot.FindText(CalibrationYCaption(QuantSource::Internal));
         ASSERT_NE(yCaption, nullptr);
         EXPECT_GE(yCaption->Bounds.top(), 0) << "inside the pane";
+        EXPECT_GE(yCaption->Bounds.left(), 0) << points << " its first letters inside the pane";
+        if (points == 9) {
+            EXPECT_NEAR(yCaption->Bounds.center().x(), plot.Bounds().left() + 600, 1) << "on the axis where it fits";
+        }
     }
 }
 

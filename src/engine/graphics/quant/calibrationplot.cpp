@@ -10,6 +10,7 @@
 
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -110,7 +111,10 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
     frame.Box = box;
     surface.PlotHLine(box.bottom(), box.left() - 60, box.right(), {});
     surface.PlotVLine(box.left(), box.top(), box.bottom() + 60, {});
-    surface.PlotTextCentered({box.left(), box.top() - top + 30}, CalibrationYCaption(method), text);
+    // The Y caption is centred on the axis, unless a large font would push its first letters off the pane.
+    const QString yCaption = CalibrationYCaption(method);
+    const double yCaptionAt = std::max(box.left(), area.left() + PlotTextWidth(yCaption, text.Face) / 2);
+    surface.PlotTextCentered({yCaptionAt, box.top() - top + 30}, yCaption, text);
     surface.PlotTextCentered({box.center().x(), box.bottom() + 45}, CalibrationXCaption(method), text);
     if (!title.isEmpty())
         surface.PlotTextCentered({area.center().x(), area.bottom() - titleHeight}, title,
