@@ -267,6 +267,26 @@ std::optional<SymOperator> ParseSymOperator(QStringView text)
     return op;
 }
 
+namespace {
+
+/// Of the entries of one group and setting that follow `entry`, the one whose symbol is `symbol`, else the one of
+/// today's symbol: the entry of the old symbol comes first, the next one holds today's.
+int EntryOfSymbolOrToday(int entry, const QString& symbol)
+{
+    const SpaceGroupRec& group = SpaceGroupTable[entry];
+    int chosen = entry;
+    for (int next = entry + 1; next <= SpaceGroupCount(); ++next) {
+        const SpaceGroupRec& other = SpaceGroupTable[next];
+        if (other.GroupNumber != group.GroupNumber || other.SettingText != group.SettingText)
+            break;
+        if (other.Symbol != group.Symbol && (other.Symbol == symbol || group.Symbol != symbol))
+            chosen = next;
+    }
+    return chosen;
+}
+
+} // namespace
+
 int EntryOfOperators(const std::vector<SymOperator>& operators, const QString& symbol)
 {
     std::vector<Point> given;
@@ -280,16 +300,7 @@ int EntryOfOperators(const std::vector<SymOperator>& operators, const QString& s
             continue;
         if (!SamePositions(given, EquivalentPositions(GroupOperators(entry), group.AxisSetting, GeneralPoint)))
             continue;
-        // The entry of the old symbol comes first; the next one holds today's.
-        int chosen = entry;
-        for (int next = entry + 1; next <= SpaceGroupCount(); ++next) {
-            const SpaceGroupRec& other = SpaceGroupTable[next];
-            if (other.GroupNumber != group.GroupNumber || other.SettingText != group.SettingText)
-                break;
-            if (other.Symbol != group.Symbol && (other.Symbol == symbol || group.Symbol != symbol))
-                chosen = next;
-        }
-        return chosen;
+        return EntryOfSymbolOrToday(entry, symbol);
     }
     return 0;
 }
@@ -313,7 +324,7 @@ std::optional<ShiftedEntry> EntryOfShiftedOperators(const std::vector<SymOperato
                     const std::array<double, 3> s{double(i) / ShiftSteps, double(j) / ShiftSteps,
                                                   double(k) / ShiftSteps};
                     if (MatchesAfterShift(*counterparts, s))
-                        return ShiftedEntry{entry, {float(s[0]), float(s[1]), float(s[2])}};
+                        return ShiftedEntry{EntryOfSymbolOrToday(entry, {}), {float(s[0]), float(s[1]), float(s[2])}};
                 }
     }
     return std::nullopt;

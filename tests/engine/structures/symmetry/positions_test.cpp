@@ -64,6 +64,7 @@ TEST_F(Positions, OperatorsOfAnotherOriginFindTheirEntryAndItsShift)
     const std::optional<ShiftedEntry> moved = EntryOfShiftedOperators(parsed(fm3m));
     ASSERT_TRUE(moved);
     EXPECT_EQ(SpaceGroupTable[moved->Entry].GroupNumber, 225);
+    EXPECT_EQ(SpaceGroupTable[moved->Entry].Symbol, "Fm-3m") << "today's symbol, as for operators in place";
     EXPECT_EQ(moved->Shift, (FracXyz{0.25F, 0, 0}));
     fm3m.back() =
         fm3m.back().section(',', 0, 0).remove(QRegularExpression("[+]\\d/4")) + "+1/3," + fm3m.back().section(',', 1);
