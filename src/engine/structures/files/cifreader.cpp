@@ -4,6 +4,7 @@
 #include "engine/structures/atomlabels.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/elementsymbols.h"
+#include "engine/structures/equivalentpositions.h"
 #include "engine/structures/files/filevalues.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/interpretation.h"
@@ -76,6 +77,7 @@ public:
             state.SGSymbolIn = QStringLiteral("P 1");
             Warn(Str::NoSymmetryItems);
         }
+        AddSymbolCentring();
         const StructureRead uninterpreted = m_read;
         InterpretSpaceGroup(m_read.Value, state, true, true);
         CheckDensity(uninterpreted);
@@ -97,6 +99,66 @@ private:
     {
         AppendNote(S(), text);
         m_read.State.Warnings << text;
+    }
+
+    /// Operators listed without the centring translations of the lattice that the file's symbol names (those of a
+    /// C-centred group as if it were primitive, as some programs write them): the group of the symbol, when the
+    /// operators with those translations are its operators.
+    void AddSymbolCentring()
+    {
+        StructureReadState& state = m_read.State;
+        const QString symbol = state.SGSymbolIn.trimmed().toUpper();
+        if (state.SymOperators.empty() || symbol.isEmpty())
+            return;
+        const auto pure = [](const SymOperator& op) {
+            return op.Rows == std::array<std::array<int, 3>, 3>{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}} &&
+                   std::ranges::any_of(op.Shift, [](double t) { return t != 0; });
+        };
+        if (std::ranges::any_of(state.SymOperators, pure))
+            return;
+        const CellRec& cell = S().Cell;
+        const bool rhombohedralAxes =
+            cell.Angles[0] != 90 && cell.Angles[0] == cell.Angles[1] && cell.Angles[1] == cell.Angles[2];
+        std::vector<std::array<double, 3>> translations;
+        switch (symbol.front().unicode()) {
+        case 'A':
+            translations = {{0, 0.5, 0.5}};
+            break;
+        case 'B':
+            translations = {{0.5, 0, 0.5}};
+            break;
+        case 'C':
+            translations = {{0.5, 0.5, 0}};
+            break;
+        case 'I':
+            translations = {{0.5, 0.5, 0.5}};
+            break;
+        case 'F':
+            translations = {{0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};
+            break;
+        case 'R':
+            if (!rhombohedralAxes)
+                translations = {{2.0 / 3, 1.0 / 3, 1.0 / 3}, {1.0 / 3, 2.0 / 3, 2.0 / 3}};
+            break;
+        default:
+            break;
+        }
+        if (translations.empty())
+            return;
+        std::vector<SymOperator> completed = state.SymOperators;
+        for (const std::array<double, 3>& t : translations)
+            for (const SymOperator& op : state.SymOperators) {
+                SymOperator moved = op;
+                for (int r = 0; r < 3; ++r)
+                    moved.Shift[r] = std::fmod(moved.Shift[r] + t[r], 1.0);
+                completed.push_back(moved);
+            }
+        if (!FormGroup(completed))
+            return;
+        // A group that the table lacks (C-1) is read from the completed operators as from a file that lists them all.
+        const int entry = EntryOfOperators(completed);
+        if (entry == 0 || SpaceGroupTable[entry].Symbol.front().toUpper() == symbol.front())
+            state.SymOperators = std::move(completed);
     }
 
     /// Whether a density of the atoms agrees with the one that the file gives, within `tolerance` of it.

@@ -329,6 +329,46 @@ TEST(CifReader, ReadsOperatorsWithTheirTranslationsInEveryNotation)
         << read.State.Warnings.join('|').toStdString();
 }
 
+TEST(CifReader, OperatorsListedWithoutTheCentringOfTheSymbolTakeIt)
+{
+    const QStringList all = Closure({"x+1/2,y+1/2,z+1/2", "-y,-x+1/2,z+1/4", "x,-y,z", "-x,-y,z", "-x,-y+1/2,-z+1/4"});
+    // One operator of each rotation: the body-centring translation left out.
+    QStringList primitive;
+    std::set<std::array<std::array<int, 3>, 3>> rotations;
+    for (const QString& op : all)
+        if (rotations.insert(ParseSymOperator(op)->Rows).second)
+            primitive << op;
+    ASSERT_EQ(primitive.size(), 16);
+    struct Case {
+        const char* Name;
+        QStringList Operators;
+        const char* Symbol;
+        int Group;
+        double Density;
+    };
+    const Case cases[] = {
+        {"all operators", all, "I 41/a m d", 141, 3.894},
+        {"without the centring", primitive, "I 41/a m d", 141, 3.894},
+        // Nothing names the centring: the operators are taken as they stand, which leave out atoms.
+        {"without the centring, no symbol", primitive, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QString cif = AnataseCif(c.Operators);
+        cif.replace("'I 41/a m d'", QString("'%1'").arg(c.Symbol));
+        const StructureRead read = ReadCifText(cif, {});
+        ASSERT_GT(read.Value.Cell.SpaceGroup, 0);
+        if (c.Group > 0)
+            EXPECT_EQ(SpaceGroupTable[read.Value.Cell.SpaceGroup].GroupNumber, c.Group);
+        else
+            EXPECT_EQ(SpaceGroupTable[read.Value.Cell.SpaceGroup].Symbol.front(), u'P');
+        if (c.Density > 0)
+            EXPECT_NEAR(read.Value.Header.Density, c.Density, 0.002);
+        else
+            EXPECT_LT(read.Value.Header.Density, 3);
+    }
+}
+
 TEST(CifReader, AGroupOfTwoOriginsNamedBySymbolAloneTakesTheOriginOfTheFilesDensity)
 {
     struct Case {
