@@ -2,6 +2,7 @@
 
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
+#include "engine/core/quantities/angles.h"
 #include "engine/core/status.h"
 #include "engine/indexing/strings.h"
 #include "engine/model/anodes.h"
@@ -74,6 +75,12 @@ std::vector<ObsLine> WithoutZero(const std::vector<ObsLine>& observed, float zer
         line.DStarSq = line.DStar * line.DStar;
     }
     return lines;
+}
+
+/// A limit of 1/d as it lies without the candidate's zero offset, as WithoutZero moves the lines.
+float WithoutZero(float dStar, float zero)
+{
+    return zero == 0 ? dStar : float(ReciprocalD(SinToTwoTheta(dStar * HalfLambda()) - zero));
 }
 
 /// The lines that the search takes: the first SearchedLines of the run.
@@ -462,7 +469,8 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
     // fm over the lines of the search; the lines after them confirm the cell, with as many of them left unindexed as
     // the search allows among as many lines.
     const std::span<const ObsLine> searched = SearchedOf(state);
-    const std::vector<LineRec> lines = LinesOf(w, state.InvDMin, SearchDMax(state), EvaluationIndex, EvaluationLines);
+    const std::vector<LineRec> lines =
+        LinesOf(w, state.InvDMin, WithoutZero(SearchDMax(state), w.ZeroOffset), EvaluationIndex, EvaluationLines);
     w.LineCount = int(lines.size());
     CalcVolume(w);
     CalcFMM(w, lines, WithoutZero(std::vector<ObsLine>(searched.begin(), searched.end()), w.ZeroOffset), Lambda(),

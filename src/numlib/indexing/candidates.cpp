@@ -167,7 +167,13 @@ std::optional<Candidate> EvaluateCell(const Search& s, CellRec cell, const Latti
     // Other settings of the group hold the cell with reduced axes.
     if ((s.System == CrystalSystem::Monoclinic && !ReducedMesh(cell)) || !WithinMaxCell(s, cell))
         return std::nullopt;
-    const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount, s.Control.TwoThetaHi);
+    // The reflections reach the angle limit as it lies without the zero offset, as the lines do.
+    double high = s.Control.TwoThetaHi;
+    if (lattice.Zero != 0 && s.Request.Wavelength > 0) {
+        const double twoTheta = 2 * std::asin(std::min(1.0, high * s.Request.Wavelength / 2)) / Radian;
+        high = 2 * std::sin((twoTheta - lattice.Zero) * Radian / 2) / s.Request.Wavelength;
+    }
+    const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount, high);
     CalcFMM(cell, lines, CorrectedLines(s, lattice.Zero), s.Request.Wavelength,
             AllowedUnindexed(s.Control.Depth, s.Request.Observed.size(), s.System));
     // A cell at or above the cutoff is no candidate, whatever its other figure.

@@ -781,6 +781,23 @@ TEST(IndexingPeakLists, AShortCubicListKeepsItsCellAmongLinesOfSomethingElse)
     EXPECT_EQ(Indexing.Hits[1].Unindexed, 3);
 }
 
+TEST(IndexingPeakLists, TheLastLineBelowTheAngleLimitIsIndexedWithAZeroError)
+{
+    // Magnetite's first ten lines read 0.1 degree low, the angle limit just above the last: the reflections that fm
+    // compares reach the limit as it lies without the zero offset, as the lines do, and take the last line too.
+    const CellConstants magnetite{8.396, 8.396, 8.396, 90, 90, 90};
+    std::vector<float> lines = LinesOf("Fd-3m (227) <origin 2>", magnetite, 10);
+    for (float& line : lines)
+        line -= 0.1F;
+    UseLines(lines);
+    Indexing = {};
+    RunIndexing(Indexing, Options(0, IndexingDepth::Routine, lines.back() + 0.02F));
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    EXPECT_EQ(RankOf(magnetite), 1);
+    EXPECT_EQ(Indexing.Hits[1].Unindexed, 0);
+    EXPECT_LT(Indexing.Hits[1].ZeroOffset, -0.05F);
+}
+
 TEST(IndexingPeakLists, AnEdgeBeyondTheMaximumCellWhoseReflectionsTheGroupForbids)
 {
     // c of 32.5 angstrom lies beyond the maximum cell of 25, but P212121 forbids 001, so that its reflections all
