@@ -113,10 +113,21 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
         }
     }
     // The faintest of the lines that the cell leaves unexplained may belong to something else: as many as allowed
-    // cost nothing, and the others their penalty.
+    // cost nothing, and the others their penalty. A line of half the strongest or more that is also stronger than three
+    // in four of the list is the cell's own, and a cell that leaves it unexplained pays for it whatever the allowance.
+    std::vector<int> intensities;
+    for (const ObsLine& line : observed)
+        if (!line.Fixed)
+            intensities.push_back(std::clamp(line.Intensity, 1, 100));
+    const auto quartile = intensities.begin() + std::ptrdiff_t(3 * intensities.size() / 4);
+    std::ranges::nth_element(intensities, quartile);
+    constexpr int HalfTheStrongest = 50;
+    const int strong = Scalar::Truncate(
+        MissedLine * std::sqrt(std::max(quartile == intensities.end() ? 0 : *quartile, HalfTheStrongest - 1)));
     std::ranges::sort(unindexed);
-    for (std::size_t j = std::size_t(std::max(allowedUnindexed, 0)); j < unindexed.size(); ++j)
-        penalty += unindexed[j];
+    for (std::size_t j = 0; j < unindexed.size(); ++j)
+        if (j >= std::size_t(std::max(allowedUnindexed, 0)) || unindexed[j] > strong)
+            penalty += unindexed[j];
     cell.Fom = calculated == 0 ? MissedLine : Scalar::Truncate(double(penalty) / calculated);
 }
 

@@ -363,12 +363,13 @@ TEST(CalcFMM, MatchesWithinTheErrorWindowInTwoTheta)
 
 TEST(CalcFMM, TheFaintestUnindexedLinesThatAreAllowedCostNothing)
 {
-    // A reflection on its line and one at 30 degrees without a line (100), and two lines without a reflection of 4 and
-    // 64 percent (100 x their square roots), over two reflections.
+    // A reflection on its line of 100 percent and one at 30 degrees without a line (100), and two lines without a
+    // reflection of 4 and 64 percent (100 x their square roots), over two reflections.
     const auto d = [](double twoTheta) { return float(CuKa1 / (2 * std::sin(twoTheta * std::numbers::pi / 360))); };
     const std::vector<LineRec> lines{{.D = d(20), .H = 1}, {.D = d(30), .H = 2}};
     std::vector<ObsLine> observed{Observed(15, CuKa1), Observed(20, CuKa1), Observed(25, CuKa1)};
     observed[0].Intensity = 64;
+    observed[1].Intensity = 100;
     observed[2].Intensity = 4;
     struct Case {
         int Allowed;
@@ -380,6 +381,18 @@ TEST(CalcFMM, TheFaintestUnindexedLinesThatAreAllowedCostNothing)
         EXPECT_EQ(cell.Fom, c.Fom) << c.Allowed;
         EXPECT_EQ(cell.Unindexed, 2) << c.Allowed; // allowed or not, they are reported
         EXPECT_EQ(cell.Unmatched, 1);
+    }
+    // A line of half the strongest or more that is stronger than three in four of the list is the cell's own, and pays
+    // however many are allowed: four lines of 10 percent on their reflections and one at 25 degrees without one.
+    const std::vector<LineRec> four{
+        {.D = d(20), .H = 1}, {.D = d(30), .H = 2}, {.D = d(40), .H = 3}, {.D = d(50), .H = 4}};
+    for (const auto& [intensity, fom] : {std::pair{64, 200}, {30, 0}, {9, 0}}) {
+        const std::vector<ObsLine> list{Observed(20, CuKa1, 10), Observed(25, CuKa1, intensity),
+                                        Observed(30, CuKa1, 10), Observed(40, CuKa1, 10), Observed(50, CuKa1, 10)};
+        CellRec cell{.ErrWindow = 0.3F};
+        CalcFMM(cell, four, list, CuKa1, 2);
+        EXPECT_EQ(cell.Fom, fom) << intensity;
+        EXPECT_EQ(cell.Unindexed, 1);
     }
     EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 20, CrystalSystem::Triclinic), 3);
     EXPECT_EQ(AllowedUnindexed(IndexingDepth::Extensive, 9, CrystalSystem::Monoclinic), 2);
