@@ -274,13 +274,15 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     const CellRec prototype = control;
     Search s{.Control = prototype, .Request = request, .System = control.CrystalSystem, .Cutoff = cutoff};
     s.Unknowns = UnknownsOf(s.System);
-    // Six unknowns take a power of the trials: over those of an extensive search some 10^8 solutions, and over those
-    // of an exhaustive one ten times as many, which is what the user asks for by the depth. At Routine depth a
-    // triclinic search keeps the rapid breadth, where six unknowns over thirteen trials would take longer than every
-    // other routine search. Every other search takes the trials and the width of its depth.
+    // Six unknowns take a power of the trials: over those of an extensive search some 10^8 solutions, whose many
+    // lattices of chance crowd out those of a list with several lines of something else. Triclinic cells therefore
+    // keep the rapid breadth at Routine, where six unknowns over thirteen trials would take longer than every other
+    // routine search, and take the routine breadth from Extensive on. Every other search takes the trials and the
+    // width of its depth.
     CellRec breadth = control;
-    if (s.System == CrystalSystem::Triclinic && control.Depth == IndexingDepth::Routine)
-        breadth.Depth = IndexingDepth::Rapid;
+    if (s.System == CrystalSystem::Triclinic)
+        breadth.Depth = control.Depth == IndexingDepth::Routine ? IndexingDepth::Rapid
+                                                                : std::min(control.Depth, IndexingDepth::Routine);
     s.Width = Widths[DepthIndex(breadth)];
     const int trials = TrialCount(breadth, request.Trials.size());
     s.Trials.assign(request.Trials.begin(), request.Trials.begin() + trials);

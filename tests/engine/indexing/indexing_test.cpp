@@ -937,7 +937,7 @@ TEST(IndexingPeakLists, TheGaugeMovesWithinTheSearchOfTheOneTriclinicSpaceGroupA
         << "the gauge stood still while the search ran " << testing::PrintToString(user.Shown);
     EXPECT_TRUE(std::ranges::is_sorted(user.Shown));
 
-    // An exhaustive search, whose work is counted in processor hours, stops within a moment of the key.
+    // An exhaustive search stops within a moment of the key.
     user.Shown.clear();
     user.EscapeAfterPolls = 5;
     Indexing = {};

@@ -208,25 +208,6 @@ TEST(IndexCell, LowSymmetryAtEveryDepthWithASpuriousLineAndAZeroOffset)
     }
 }
 
-TEST(IndexCell, ADeeperTriclinicSearchTakesTheBreadthOfItsDepth)
-{
-    // Over the first 13 trial reflections, Extensive depth assigns them all over a window of two lines, some five times
-    // the work of Routine, which takes nine of them over the first lines alone; over a window of one it was twice.
-    const CellRec truth{.CrystalSystem = CrystalSystem::Triclinic,
-                        .Lengths = {6.214F, 8.093F, 9.377F},
-                        .Angles = {101.3F, 95.7F, 108.2F},
-                        .LaueCode = LaueClass::Triclinic};
-    const std::vector<ObsLine> lines = LinesOf(truth, 14, CuKa1, 0.02);
-    std::array<double, 2> seconds{};
-    for (const IndexingDepth depth : {IndexingDepth::Routine, IndexingDepth::Extensive}) {
-        const std::clock_t start = std::clock();
-        const Found found = Search(Control(truth.CrystalSystem, truth.LaueCode, depth), lines, CuKa1, 0, 13);
-        seconds[depth == IndexingDepth::Routine ? 0 : 1] = double(std::clock() - start) / CLOCKS_PER_SEC;
-        EXPECT_TRUE(HasLattice(found, ConstantsOf(truth))) << int(depth);
-    }
-    EXPECT_GT(seconds[1], 3 * seconds[0]) << seconds[0] << " s Routine, " << seconds[1] << " s Extensive";
-}
-
 TEST(IndexCell, TheSameCandidatesOnOneThreadAsOnAll)
 {
     CellRec truth{.CrystalSystem = CrystalSystem::Monoclinic,
@@ -292,8 +273,8 @@ TEST(IndexCell, StopsWhenTheCallbackAsks)
 
 TEST(IndexCell, StopsPromptlyInsideADeepSearchAndCallsBackOnItsOwnThread)
 {
-    // A triclinic cell at Exhaustive depth, a search of many processor hours over 20 lines: asked to stop at the third
-    // report of progress, the search ends within moments, having called back on the calling thread alone, with the
+    // A triclinic cell at Exhaustive depth over 20 lines: asked to stop at the third report of progress, the search
+    // ends within moments, having called back on the calling thread alone, with the
     // stage first, and no candidate after the stop. Over 14 lines and the first ten trial reflections the same search
     // runs to its end and reports its candidates.
     const CellRec truth{.CrystalSystem = CrystalSystem::Triclinic,
