@@ -10,6 +10,7 @@
 #include "engine/structures/interpretation.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
+#include "engine/structures/symmetry/operators.h"
 #include "numlib/cell/metric.h"
 #include "platform/cif.h"
 #include "platform/encoding.h"
@@ -119,32 +120,15 @@ private:
         const CellRec& cell = S().Cell;
         const bool rhombohedralAxes =
             cell.Angles[0] != 90 && cell.Angles[0] == cell.Angles[1] && cell.Angles[1] == cell.Angles[2];
-        std::vector<std::array<double, 3>> translations;
-        switch (symbol.front().unicode()) {
-        case 'A':
-            translations = {{0, 0.5, 0.5}};
-            break;
-        case 'B':
-            translations = {{0.5, 0, 0.5}};
-            break;
-        case 'C':
-            translations = {{0.5, 0.5, 0}};
-            break;
-        case 'I':
-            translations = {{0.5, 0.5, 0.5}};
-            break;
-        case 'F':
-            translations = {{0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};
-            break;
-        case 'R':
-            if (!rhombohedralAxes)
-                translations = {{2.0 / 3, 1.0 / 3, 1.0 / 3}, {1.0 / 3, 2.0 / 3, 2.0 / 3}};
-            break;
-        default:
-            break;
-        }
-        if (translations.empty())
+        // Centring codes of the symbol's lattice letter: 1 A, 2 B, 3 C, 4 F, 5 I, 6 R obverse on hexagonal axes.
+        static const QString Letters = QStringLiteral("ABCFIR");
+        const int code = int(Letters.indexOf(symbol.front())) + 1;
+        if (code == 0 || (code == 6 && rhombohedralAxes))
             return;
+        std::vector<std::array<double, 3>> translations;
+        for (const FracXyz& t : CentringOf(code))
+            translations.push_back(
+                {std::round(t[0] * 12) / 12, std::round(t[1] * 12) / 12, std::round(t[2] * 12) / 12});
         std::vector<SymOperator> completed = state.SymOperators;
         for (const std::array<double, 3>& t : translations)
             for (const SymOperator& op : state.SymOperators) {
