@@ -53,9 +53,16 @@ public:
 private:
     bool AtLineStart() const { return m_at == 0 || m_text[m_at - 1] == u'\n' || m_text[m_at - 1] == u'\r'; }
 
+    /// A line ends with LF, CR LF or a lone CR.
+    bool AtLineEnd() const
+    {
+        const QChar c = m_text[m_at];
+        return c == u'\n' || (c == u'\r' && (m_at + 1 >= m_text.size() || m_text[m_at + 1] != u'\n'));
+    }
+
     void Advance()
     {
-        if (m_text[m_at] == u'\n')
+        if (AtLineEnd())
             ++m_line;
         ++m_at;
     }
@@ -66,7 +73,7 @@ private:
             if (IsBlank(m_text[m_at])) {
                 Advance();
             } else if (m_text[m_at] == u'#') {
-                while (m_at < m_text.size() && m_text[m_at] != u'\n')
+                while (m_at < m_text.size() && m_text[m_at] != u'\n' && m_text[m_at] != u'\r')
                     ++m_at;
             } else {
                 break;

@@ -65,6 +65,29 @@ TEST(Cif, MalformedFilesAreRefusedWithTheirLine)
     EXPECT_EQ(unfilled[0].Loops[0].UnfilledLine, 2);
 }
 
+TEST(Cif, LinesMayEndInLfCrLfOrCr)
+{
+    const QString text = "# from an old computer\ndata_x\n_a 1 # one\n_b\n;\nfirst\nsecond\n;\nloop_\n_c\n# values\n"
+                         "2 3\n4\n";
+    for (const QString& end : {QString("\n"), QString("\r\n"), QString("\r")}) {
+        SCOPED_TRACE(end == "\r" ? "CR" : end == "\n" ? "LF" : "CR LF");
+        QString written = text;
+        written.replace("\n", end);
+        const std::vector<CifDataBlock> blocks = ParseCifFile(written);
+        ASSERT_EQ(blocks.size(), 1U);
+        EXPECT_EQ(blocks[0].Item("_a")->Text, "1");
+        EXPECT_EQ(QString(blocks[0].Item("_b")->Text).replace(end, "\n"), "first\nsecond");
+        ASSERT_EQ(blocks[0].Values("_c").size(), 3U);
+        EXPECT_EQ(blocks[0].Values("_c")[2].Text, "4");
+        try {
+            ParseCifFile(written + "_d 'no end" + end);
+            ADD_FAILURE();
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.Description().contains("in Line 14")) << error.Description().toStdString();
+        }
+    }
+}
+
 TEST(Cif, UncertaintiesAreInUnitsOfTheLastDigit)
 {
     const std::pair<const char*, double> cases[] = {
