@@ -32,6 +32,23 @@ void MentionCut(const QString& path, const PatternFile& file)
     IsInteractive() ? ShowMsg(text, Msg::Exclamation) : FaultNote(text);
 }
 
+/// The points that the file holds are read, and the user learns that the rest is missing.
+void MentionShort(const QString& path, const PatternFile& file)
+{
+    if (!file.Short)
+        return;
+    const QString text =
+        ResTextSub(Str::Reading, FilePart(path)) + '\n' +
+        ResTextSub(Str::PointsMissing, QString::number(file.Short->PointsStated), FormatNum(file.Short->LastAngle, 3));
+    IsInteractive() ? ShowMsg(text, Msg::Exclamation) : FaultNote(text);
+}
+
+void MentionOmissions(const QString& path, const PatternFile& file)
+{
+    MentionCut(path, file);
+    MentionShort(path, file);
+}
+
 } // namespace
 
 PatternFile ReadForUser(const QString& path, PatternFormat format, ReadPurpose purpose)
@@ -44,7 +61,7 @@ PatternFile ReadForUser(const QString& path, PatternFormat format, ReadPurpose p
         ShowIdle();
     if (file.Format == PatternFormat::ForeignAscii)
         WriteImportReport(path, file);
-    MentionCut(path, file);
+    MentionOmissions(path, file);
     return file;
 }
 
@@ -53,7 +70,7 @@ PatternFile AutoTestFileTypes(const QString& path, QList<PatternFormat>& tried)
     PatternFile file = TryOtherFormats(path, tried, ChoosingNow());
     if (file) {
         tried << file.Format;
-        MentionCut(path, file);
+        MentionOmissions(path, file);
     } else if (file.Fault == ReadFault::NotThisFormat && IsInteractive()) {
         if (AskYesNo(ResTextSub(Str::NoTypeFits, FilePart(path))) == Answer::Yes)
             ViewFile(path);

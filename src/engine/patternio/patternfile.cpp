@@ -133,15 +133,20 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
         file.Format = found;
         for (RawScan& scan : scans) {
             const qint64 points = std::max(scan.PointsInFile, qint64(scan.Values.size()));
+            const qint64 stated = scan.PointsStated;
             const bool descending = scan.Step < 0;
             NameAfterFile(scan.Header, path, found);
             const ReadFault fault = FaultOf([&] { file.Scans.push_back(Store(std::move(scan))); });
             if (fault != ReadFault::None && file.Scans.empty()) // A later scan that is damaged is only left out.
                 throw Refusal{fault};
-            if (fault == ReadFault::None && points > MaxScanPoints && !file.Cut) {
-                const Pattern& kept = file.Scans.back().Scan;
-                file.Cut = PatternFile::PointsCut{points, descending ? kept.StartAngle : kept.EndAngle};
-            }
+            if (fault != ReadFault::None)
+                continue;
+            const Pattern& kept = file.Scans.back().Scan;
+            const double lastAngle = descending ? kept.StartAngle : kept.EndAngle;
+            if (points > MaxScanPoints && !file.Cut)
+                file.Cut = PatternFile::PointsCut{points, lastAngle};
+            if (stated > 0 && !file.Short)
+                file.Short = PatternFile::PointsMissing{stated, lastAngle};
         }
     });
     return file;

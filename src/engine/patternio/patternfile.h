@@ -17,6 +17,12 @@ struct PatternFile {
         double LastAngle = 0; ///< degrees, of the last point kept, in the order of measuring
     };
     std::optional<PointsCut> Cut;
+    /// Of the first scan whose file ends before the points that its header gives: an aborted scan, or a file cut short.
+    struct PointsMissing {
+        qint64 PointsStated = 0;
+        double LastAngle = 0; ///< degrees, of the last point read, in the order of measuring
+    };
+    std::optional<PointsMissing> Short;
 
     explicit operator bool() const { return Fault == ReadFault::None; }
 };

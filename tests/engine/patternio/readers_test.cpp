@@ -388,6 +388,71 @@ TEST(Readers, EachReaderSaysWhatItLeftOutOfAScanBeyondTheLimit)
     EXPECT_TRUE(User().Messages.isEmpty());
 }
 
+TEST(Readers, AFileThatEndsBeforeThePointsOfItsHeaderIsReadAndSaysSo)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const auto read = [](const QString& name, const QByteArray& content) {
+        User().Messages.clear();
+        return ReadForUser(WriteScratch(name, content), All, ReadPurpose::Loading);
+    };
+    for (const QString& line : ReadLines(SharedData("formats/SOURCES.tsv")).mid(1)) {
+        const QStringList known = line.split('\t');
+        const QString name = known[0];
+        SCOPED_TRACE(name);
+        if (name.startsWith("infrared"))
+            continue;
+        const QByteArray whole = BytesOf(SharedData("formats/" + name));
+        const PatternFile complete = read(name, whole);
+        ASSERT_TRUE(complete);
+        EXPECT_FALSE(complete.Short) << "a header whose count takes in the end of the range is no shortfall";
+        EXPECT_TRUE(User().Messages.isEmpty());
+
+        for (const double part : {0.5, 0.9}) {
+            const PatternFile cut = read(name, whole.left(qsizetype(double(whole.size()) * part)));
+            if (name.endsWith(".xrdml")) {
+                EXPECT_EQ(cut.Fault, ReadFault::Truncated);
+                continue;
+            }
+            ASSERT_TRUE(cut) << int(cut.Fault);
+            if (name.endsWith(".xy")) { // columns without a header
+                EXPECT_FALSE(cut.Short);
+                continue;
+            }
+            if (!cut.Short && name.contains("ranges")) // whole ranges only: the file ends before the next one
+                continue;
+            ASSERT_TRUE(cut.Short) << part;
+            const Pattern& last = cut.Scans.back().Scan;
+            const QStringList stored = known[7].split(';'); // a count from the range may take in its end too
+            EXPECT_TRUE(stored.contains(QString::number(cut.Short->PointsStated)) ||
+                        stored.contains(QString::number(cut.Short->PointsStated - 1)));
+            if (!name.startsWith("uneven")) { // whose uneven steps are interpolated to more points
+                EXPECT_LT(last.NumPoints(), cut.Short->PointsStated);
+            }
+            EXPECT_LT(last.EndAngle, complete.Scans.at(cut.Scans.size() - 1).Scan.EndAngle - 1);
+            EXPECT_FLOAT_EQ(cut.Short->LastAngle, last.EndAngle);
+            ASSERT_EQ(User().Messages.size(), 1);
+            EXPECT_EQ(User().LastMessage().section('\n', 1),
+                      "The File Ends Before the " + QString::number(cut.Short->PointsStated) +
+                          " Points That Its Header Gives: the Pattern Ends at " + FormatNum(last.EndAngle, 3) + "°");
+        }
+    }
+
+    // The counts of the text formats that state one.
+    const QByteArray pdf3 = "&SAMPLE IDENT=Halite\n&FIRSTX=10\n&STEP SIZE=.5\n&NPOINTS=6\n&XYDATA=(X++(Y..Y))\n"
+                            "10.0 50 200\n11.0 450 8\n&END=\n";
+    const QByteArray jcamp = "##TITLE=Packed\n##XUNITS=DEGREES\n##FIRSTX=10\n##LASTX=12.5\n##NPOINTS=6\n"
+                             "##XYDATA=(X++(Y..Y))\n10A00L00\n10.5D00N00q84\n##END=\n";
+    for (const auto& [name, content] : {std::pair{"a.pd3", pdf3}, std::pair{"a.jdx", jcamp}}) {
+        SCOPED_TRACE(name);
+        const PatternFile file = read(name, content);
+        ASSERT_TRUE(file) << int(file.Fault);
+        EXPECT_EQ(file.Scans.at(0).Scan.NumPoints(), 4);
+        ASSERT_TRUE(file.Short);
+        EXPECT_EQ(file.Short->PointsStated, 6);
+        EXPECT_FLOAT_EQ(file.Short->LastAngle, 11.5);
+    }
+}
+
 TEST(Readers, AFileLargerThanAnyPatternIsRefusedUnread)
 {
     const QString path = WriteScratch("huge.xy", "5.0 100\n5.1 200\n");

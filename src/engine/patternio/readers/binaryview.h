@@ -26,8 +26,8 @@ public:
     /// Up to the first NUL, trimmed.
     QString Text(qint64 offset, qint64 length) const;
 
-    /// Gives a scan its values: `count` numbers that stand `stride` bytes apart, or as many as an aborted scan has
-    /// left.
+    /// Gives a scan its values: `count` numbers that stand `stride` bytes apart, or as many as an aborted scan or a
+    /// file cut short has left, which the scan then notes.
     template <class Stored>
     void ReadValues(RawScan& scan, ReadMode mode, qint64 offset, qint64 count, qint64 stride = sizeof(Stored)) const
     {
@@ -35,13 +35,22 @@ public:
             return;
         if (stride < qint64(sizeof(Stored)))
             throw Refusal();
-        count = std::min(count, From(offset).Size() / stride);
+        const qint64 held = From(offset).Size() / stride;
+        scan.NoteStated(count, held);
+        count = std::min(count, held);
         if (mode == ReadMode::Header) {
             scan.SkippedValues = count;
             return;
         }
         for (qint64 i = 0; i < count; ++i)
             scan.Values.push_back(At<Stored>(offset + i * stride));
+    }
+
+    /// Gives a scan every value from `offset` to the end.
+    template <class Stored>
+    void ReadAllValues(RawScan& scan, qint64 offset) const
+    {
+        ReadValues<Stored>(scan, ReadMode::Full, offset, From(offset).Size() / qint64(sizeof(Stored)));
     }
 
 private:

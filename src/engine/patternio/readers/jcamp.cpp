@@ -48,6 +48,7 @@ void ReadEvenTable(const Block& block, RawScan& scan)
 {
     const int count = ClampToInt(block.Number("NPOINTS"), 0, MostPoints);
     scan.Values = UnpackOrdinates(block.Table("XYDATA"), size_t(std::min(count, MaxScanPoints + 1)));
+    scan.NoteStated(std::min(count, MaxScanPoints + 1), std::ssize(scan.Values));
     if (count > MaxScanPoints && std::ssize(scan.Values) > MaxScanPoints)
         scan.PointsInFile = count;
     scan.Start = block.Number("FIRSTX");

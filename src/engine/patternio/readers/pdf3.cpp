@@ -50,6 +50,8 @@ RawScans Read(const Source& source)
     // One point beyond the limit is kept, so that the scan is known to be too long.
     const int count = stated < 0 ? MaxScanPoints + 1 : std::min(stated, MaxScanPoints + 1);
     scan.Values = UnpackOrdinates(lines.Rest().substr(0, lines.Rest().find('&')), size_t(count));
+    if (stated >= 0)
+        scan.NoteStated(count, std::ssize(scan.Values));
     if (stated > MaxScanPoints && std::ssize(scan.Values) > MaxScanPoints)
         scan.PointsInFile = stated;
     for (double& value : scan.Values)

@@ -75,12 +75,17 @@ RawScans Read(const Source& source)
     const std::vector<CifDataBlock> blocks =
         ParseCifFile(DecodeText(QByteArrayView(source.Bytes.data(), qsizetype(source.Bytes.size()))));
     for (const CifDataBlock& block : blocks) {
+        const Values measured = block.First({"_pd_meas_counts_total", "_pd_meas_intensity_total"});
         const Values intensities =
-            block.First({"_pd_meas_counts_total", "_pd_meas_intensity_total", "_pd_proc_intensity_total",
-                         "_pd_proc_intensity_net", "_pd_calc_intensity_total"});
+            !measured.empty()
+                ? measured
+                : block.First({"_pd_proc_intensity_total", "_pd_proc_intensity_net", "_pd_calc_intensity_total"});
         if (intensities.size() < 2)
             continue;
         RawScan& scan = scans.emplace_back();
+        const double stated =
+            FirstNumber(block.First({measured.empty() ? "_pd_proc_number_of_points" : "_pd_meas_number_of_points"}));
+        scan.NoteStated(qint64(std::clamp(stated, 0.0, 1e15)), qint64(intensities.size()));
         ReadIntensities(block, intensities, scan);
         ReadAngles(block, scan);
 

@@ -53,6 +53,12 @@ std::vector<double> Interpolate(const std::vector<double>& angles, const std::ve
 
 } // namespace
 
+void RawScan::NoteStated(qint64 stated, qint64 held)
+{
+    if (stated > held + 1)
+        PointsStated = stated;
+}
+
 void RawScan::Spread(double start, double end)
 {
     Start = start;

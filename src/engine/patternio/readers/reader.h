@@ -45,12 +45,17 @@ struct RawScan {
     qint64 SkippedValues = 0; ///< The number of points, when only the header was read.
     /// The number of points in the file, where the reader kept only the first of them; 0 when it kept all.
     qint64 PointsInFile = 0;
+    /// The number of points that the file's header gives, where the file holds fewer; 0 when it holds them all.
+    qint64 PointsStated = 0;
     QString AnodeName;     ///< A symbol or an atomic number.
     double Wavelength = 0; ///< Angstrom
     bool CountsPerSecond = false;
     QString Comment;
     IdField Id;
 
+    /// Notes a header's count of points that the file does not hold. A count that takes in the end of the range, which
+    /// a scan need not measure, is one more than the points stored: one point short is none.
+    void NoteStated(qint64 stated, qint64 held);
     /// Takes the step from the whole range, once the values are there.
     void Spread(double start, double end);
     /// Takes the angles from a list, one for each value. Uneven steps are interpolated to `fixedStep` or, when that is

@@ -5,6 +5,8 @@
 #include "platform/convert.h"
 #include "platform/dates.h"
 
+#include <algorithm>
+
 namespace kelo {
 namespace {
 
@@ -44,6 +46,7 @@ RawScans Read(const Source& source)
 {
     RawScan common;
     RawScans scans;
+    std::vector<qint64> stated; // the *COUNT of each scan
     bool inScan = false;
     bool speedIsRate = false;
     for (TextLines lines(source.Bytes); !lines.AtEnd();) {
@@ -56,15 +59,21 @@ RawScans Read(const Source& source)
         const KeyValue line(text, '=');
         if (line.Key == "*EOF")
             break;
-        if (line.Key == "*BEGIN")
+        if (line.Key == "*BEGIN") {
             scans.push_back(common);
+            stated.push_back(0);
+        }
         if (line.Key == "*BEGIN" || line.Key == "*END")
             inScan = line.Key == "*BEGIN";
         else if (line.Key == "*SPEED_DIM")
             speedIsRate = line.Value.find("min") != line.Value.npos;
+        else if (line.Key == "*COUNT" && inScan)
+            stated.back() = qint64(std::clamp(NumberIn(line.Value), 0.0, 1e15));
         else
             TakeKey(line, speedIsRate, inScan ? scans.back() : common);
     }
+    for (std::size_t i = 0; i < scans.size(); ++i)
+        scans[i].NoteStated(stated[i], qint64(scans[i].Values.size()));
     return scans;
 }
 

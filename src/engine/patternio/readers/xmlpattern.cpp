@@ -22,15 +22,15 @@ void ReadTypedData(const XmlNode& data, RawScan& scan)
     const BinaryView view({bytes.constData(), size_t(bytes.size())});
     const auto type = data.Attr("type");
     if (type == "Byte")
-        view.ReadValues<quint8>(scan, ReadMode::Full, 0, view.Size());
+        view.ReadAllValues<quint8>(scan, 0);
     else if (type == "Short")
-        view.ReadValues<qint16>(scan, ReadMode::Full, 0, view.Size());
+        view.ReadAllValues<qint16>(scan, 0);
     else if (type == "Long")
-        view.ReadValues<qint32>(scan, ReadMode::Full, 0, view.Size());
+        view.ReadAllValues<qint32>(scan, 0);
     else if (type == "Float")
-        view.ReadValues<float>(scan, ReadMode::Full, 0, view.Size());
+        view.ReadAllValues<float>(scan, 0);
     else if (type == "Double")
-        view.ReadValues<double>(scan, ReadMode::Full, 0, view.Size());
+        view.ReadAllValues<double>(scan, 0);
 }
 
 /// A row of one point may give its weight, its variance or its standard deviation. 0 when it does not.
