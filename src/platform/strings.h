@@ -14,6 +14,7 @@ constexpr ResText ErrorPastEnd{40005, "The file ends too early"};
 constexpr ResText ErrorBadFileFormat{40006, "Invalid file format"};
 constexpr ResText ErrorOtherFolder{41989, "Files saved together must lie in one folder [%1]"};
 constexpr ResText ErrorNotAPlainFile{41990, "Not a regular file, so a save leaves it as it is [%1]"};
+constexpr ResText ErrorInUse{86158, "In Use by Another Copy of the Program - Please Try Again! [%1]"};
 constexpr ResText XmlFileTooLarge{86130, "XML Document Too Large: %1 (Max %2 Allowed)!"};
 constexpr ResText XmlTextTooLong{86131, "Text of <%1> Too Long (Max %2 Characters Allowed)!"};
 constexpr ResText XmlAttributeRedefined{86132, "Attribute '%1' redefined."};

@@ -5,6 +5,7 @@
 #include "platform/programs.h"
 #include "platform/registry.h"
 #include "platform/safesave.h"
+#include "platform/setlock.h"
 #include "platform/text.h"
 #include "support/fulldisk.h"
 #include "support/killedswap.h"
@@ -391,6 +392,48 @@ TEST(SafeSave, ANameNearTheLongestAllowedCanBeReplaced)
         swap.Commit();
         EXPECT_EQ(BytesOf(Scratch(name)), bytes);
     }
+}
+
+TEST(SetLock, IsHeldByOneCopyAtATimeAndEndsWithItsHolder)
+{
+    const QString path = WriteScratch("set.xid", "");
+    {
+        const SetLock outer(path);
+        const SetLock again(Scratch() + "/./set.xid", 0); // the same program takes it again at once
+    }
+    EXPECT_EQ(EverythingInScratch(), QStringList{"set.xid"}) << "a lock file was left";
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const SetLock lock(path);
+        ::write(ready[1], "x", 1);
+        for (;;)
+            pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    try {
+        const SetLock refused(path, 200);
+        ADD_FAILURE() << "two copies held one lock";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Description(), "In Use by Another Copy of the Program - Please Try Again! [set.xid]");
+    }
+    ::kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_NO_THROW(SetLock(path, 0)) << "the lock of a killed copy was kept";
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    // Where no lock file can be made, nor can any save.
+    const QString folder = Scratch("kept") + '/';
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    if (!IsWritable(folder)) {
+        EXPECT_NO_THROW(SetLock(folder + "set.xid", 0));
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(Registry, GivesTheDefaultForWhatIsMissing)

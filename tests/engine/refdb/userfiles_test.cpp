@@ -17,6 +17,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -121,6 +123,38 @@ TEST_F(Userfiles, AreTheOldSetOrTheNewOneAfterAKillAtAnyStepOfAnAddition)
         EXPECT_EQ(RefDB[0].Count, now == after ? 4 : 3) << step;
         EXPECT_EQ(User().Messages, QStringList()) << step;
     }
+}
+
+TEST_F(Userfiles, TwoCopiesAddingAtOnceLoseNoCard)
+{
+    constexpr int adds = 25;
+    std::vector<pid_t> copies;
+    for (const int first : {100, 200}) {
+        const pid_t copy = fork();
+        if (copy == 0) {
+            bool added = true;
+            for (int i = 0; i < adds; ++i) {
+                ReferencePattern pattern = SamplePattern("Copy" + QString::number(first + i));
+                pattern.Id = {0, first + i};
+                added = AutoAdd(0, pattern) && added;
+            }
+            _exit(added ? 0 : 1);
+        }
+        copies.push_back(copy);
+    }
+    for (const pid_t copy : copies) {
+        int status = 0;
+        waitpid(copy, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy's addition failed";
+    }
+    LoadPDFIndex();
+    ASSERT_EQ(RefDB[0].Count, 3 + 2 * adds);
+    for (const int first : {100, 200})
+        for (int i = 0; i < adds; ++i) {
+            const auto pattern = ReadPattern({.Id = {0, first + i}});
+            ASSERT_TRUE(pattern) << first + i;
+            EXPECT_EQ(pattern->Name, "Copy" + QString::number(first + i));
+        }
 }
 
 TEST_F(Userfiles, AreTheOldSetOrTheNewOneAfterAKillAtAnyStepOfARename)

@@ -11,6 +11,7 @@
 #include "engine/refdb/strings.h"
 #include "engine/services/files/resultfiles.h"
 #include "platform/files.h"
+#include "platform/setlock.h"
 #include "platform/text.h"
 
 #include <QSet>
@@ -19,6 +20,12 @@ namespace kelo {
 namespace {
 
 constexpr int AddEntryHelp = 121;
+
+/// The file whose lock a user file's writer holds: the first of the set.
+QString UserfileLockPath(const QString& name)
+{
+    return IndexFolder() + name + ".xid";
+}
 
 /// Goes by the files and not by the table, which leaves out a damaged file: that must not pass for an empty one.
 std::vector<StoredCard> StoredCardsOf(int db)
@@ -51,6 +58,8 @@ bool AppendCards(int db, const std::function<void(std::vector<StoredCard>&)>& ap
     if (WarnCDIndexing() || !IsLocalPDF(db))
         return false;
     try {
+        // Another copy's cards, added between this one's reading and writing, would be lost.
+        const SetLock lock(UserfileLockPath(DBName(db)));
         std::vector<StoredCard> cards = StoredCardsOf(db);
         const std::size_t firstNew = cards.size();
         append(cards);
@@ -86,6 +95,7 @@ void WriteUserfile(const QString& name, std::span<const StoredCard> cards)
 {
     const BusyCursor busy;
     MakeFolder(IndexFolder());
+    const SetLock lock(UserfileLockPath(name));
     FileSwap swap;
     IndexWriter writer(swap, IndexFolder() + name, DbKind::UserFile);
     for (const StoredCard& card : cards)

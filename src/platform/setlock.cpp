@@ -1,0 +1,101 @@
+#include "platform/setlock.h"
+
+#include "platform/error.h"
+#include "platform/paths.h"
+#include "platform/strings.h"
+#include "platform/text.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelo {
+namespace {
+
+constexpr int RetryMs = 20;
+
+/// The lock files that this program holds, with how often each is taken.
+QHash<QString, int>& Held()
+{
+    static QHash<QString, int> held;
+    return held;
+}
+
+QMutex& HeldMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+/// Whether the open file is still the one of that name: a holder that ends removes the name, and a copy that waited
+/// for the lock of the removed file must take the next one.
+bool IsStillNamed(int handle, const QByteArray& name)
+{
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(handle, &open) == 0 && ::stat(name.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+} // namespace
+
+QString SetLock::PathOf(const QString& path)
+{
+    return FolderPart(path) + '.' + FilePart(path) + ".lock";
+}
+
+SetLock::SetLock(const QString& path, int patience) : m_lockFile(PathOf(QFileInfo(path).absoluteFilePath()))
+{
+    {
+        const QMutexLocker locker(&HeldMutex());
+        if (const auto held = Held().find(m_lockFile); held != Held().end()) {
+            ++*held;
+            return;
+        }
+    }
+    const QByteArray name = QFile::encodeName(m_lockFile);
+    const QDeadlineTimer deadline(patience);
+    for (;;) {
+        const int handle = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (handle < 0)
+            return; // a folder that cannot be written, where the save that follows says why it fails
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
+            if (IsStillNamed(handle, name)) {
+                m_handle = handle;
+                break;
+            }
+            ::close(handle);
+            continue;
+        }
+        ::close(handle);
+        if (deadline.hasExpired())
+            throw Error(ErrorNumber::PermissionDenied, ResTextSub(Str::ErrorInUse, FilePart(path)));
+        QThread::msleep(RetryMs);
+    }
+    const QMutexLocker locker(&HeldMutex());
+    Held().insert(m_lockFile, 1);
+}
+
+SetLock::~SetLock()
+{
+    const QMutexLocker locker(&HeldMutex());
+    const auto held = Held().find(m_lockFile);
+    if (held == Held().end() || --*held > 0)
+        return;
+    Held().erase(held);
+    if (m_handle < 0)
+        return;
+    // The name goes first, so that no copy takes the lock of a file about to have none.
+    ::unlink(QFile::encodeName(m_lockFile).constData());
+    ::close(m_handle);
+}
+
+} // namespace kelo

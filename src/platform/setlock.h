@@ -1,0 +1,30 @@
+// One writer at a time for files that are read, changed and written back whole, in this and every other running copy.
+#pragma once
+
+#include <QString>
+
+namespace kelo {
+
+/// Holds the system's lock on a hidden file beside `path` for as long as it lives, so that no other running copy
+/// writes the file, or the set that it begins, between this copy's reading and its writing. The lock ends with the
+/// process that holds it, however that ends. The same program may take it again while it holds it. Where the folder
+/// takes no lock file, as one that cannot be written, no lock is held: no save can change the file there either.
+class SetLock {
+public:
+    static constexpr int Patience = 5000; // ms: several saves of another copy
+
+    /// Throws Error when another running copy still holds the lock after `patience` ms.
+    explicit SetLock(const QString& path, int patience = Patience);
+    SetLock(const SetLock&) = delete;
+    SetLock& operator=(const SetLock&) = delete;
+    ~SetLock();
+
+    /// The lock file of `path`.
+    static QString PathOf(const QString& path);
+
+private:
+    QString m_lockFile;
+    int m_handle = -1; ///< -1 where the lock is held already, or no lock file can be made
+};
+
+} // namespace kelo
