@@ -81,6 +81,7 @@ constexpr ResText CifLoopUnfilled{41932, "Loop of Line %1 Ends within a Row"};
 constexpr ResText FileTooLarge{41933, "File Too Large to Be a Structure [%1]"};
 constexpr ResText AtomsLeftOut{86138, "Atoms with Invalid Values Left Out [%1]"};
 constexpr ResText AtomsBeyondLimit{86139, "Only the First %1 of %2 Atoms Read"};
+constexpr ResText AtomsMissing{86159, "The File Ends Early: Only %1 of Its %2 Atoms Read"};
 constexpr ResText NoSymmetryItems{86140, "No Space Group or Symmetry Operators in the File - Read as P1"};
 constexpr ResText OperatorsFormNoGroup{86141, "Symmetry Operators Form No Group - Read as the Nearest Space Group [%1]"};
 constexpr ResText CentringAsAtoms{86146, "Space Group [%1] Read as [%2] with Each Atom Repeated at Its Centring Translations"};

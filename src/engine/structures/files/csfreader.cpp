@@ -7,6 +7,7 @@
 #include "engine/structures/interpretation.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
+#include "platform/convert.h"
 #include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -59,6 +60,7 @@ public:
         while (m_next < m_lines.size())
             Line(m_lines[m_next++]);
         FlushText();
+        WarnOfMissingAtoms();
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, false);
         if (S().Name.startsWith(u"<A"))
@@ -68,6 +70,18 @@ public:
 
 private:
     Structure& S() { return m_read.Value; }
+
+    /// A file that ends before the atoms that its cell line counts, such as one cut short, would pass for a structure
+    /// of fewer atoms: the structure notes it, and the window that shows it tells the user.
+    void WarnOfMissingAtoms()
+    {
+        const int read = S().AtomCount() + m_read.State.AtomsBeyondLimit;
+        if (read >= m_statedAtoms)
+            return;
+        const QString text = ResTextSub(Str::AtomsMissing, QString::number(read), QString::number(m_statedAtoms));
+        AppendNote(S(), text);
+        m_read.State.Warnings << text;
+    }
 
     void FindTagLine()
     {
@@ -125,6 +139,7 @@ private:
         } else if (tag == u"CELL: ") {
             if (!CsfCellValue(value, S().Cell.Lengths.data(), S().Cell.Angles.data()))
                 ThrowBadLine(line);
+            m_statedAtoms = ClampToInt(ItemNumber(value, QStringLiteral("NA=")).value_or(0), 0);
         } else if (tag == u"C_SD: ") {
             if (!CsfCellValue(value, S().Cell.Esd.data(), S().Cell.Esd.data() + 3))
                 ThrowBadLine(line);
@@ -184,6 +199,7 @@ private:
     qsizetype m_next = 0;
     StructureRead m_read;
     QString m_textTag;
+    int m_statedAtoms = 0; // as the cell line gives their number
     QString m_text;
 };
 

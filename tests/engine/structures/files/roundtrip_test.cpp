@@ -258,6 +258,22 @@ TEST(CsfFiles, RefuseWhatTheyCannotRead)
     EXPECT_EQ(read.Value.Notes, "HREF=\"x\"");
 }
 
+TEST(CsfFiles, ThatEndBeforeTheAtomsOfTheirCellLineSaySo)
+{
+    const QStringList lines = CsfLines(ReadCifText(Monoclinic(), {}).Value);
+    ASSERT_TRUE(lines.filter("CELL: ").value(0).endsWith("[NA=2]"));
+    const StructureRead whole = ReadCsfText(lines.join("\r\n"), {});
+    EXPECT_EQ(whole.Value.AtomCount(), 2);
+    EXPECT_TRUE(whole.State.Warnings.isEmpty());
+
+    // Cut short after the first atom, as a copy that stopped or a disk that was full leaves it.
+    const QString cut = lines.mid(0, lines.indexOf(lines.filter("ATOM: ").value(0)) + 1).join("\r\n");
+    const StructureRead part = ReadCsfText(cut, {});
+    EXPECT_EQ(part.Value.AtomCount(), 1);
+    EXPECT_EQ(part.State.Warnings, QStringList{"The File Ends Early: Only 1 of Its 2 Atoms Read"});
+    EXPECT_TRUE(part.Value.Notes.contains("The File Ends Early: Only 1 of Its 2 Atoms Read"));
+}
+
 TEST(XmlStructures, AreChosenByPhaseAndNeedTheirParts)
 {
     ScriptedFeedback& user = User();
