@@ -20,8 +20,12 @@
 #include "support/sandbox.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -190,6 +194,42 @@ TEST(SettingsFile, StaysWhenItIsReadOnlyOrTheDiskIsFull)
     WriteSettings();
     EXPECT_EQ(User().Messages.size(), 1);
     EXPECT_EQ(BytesOf(path), before);
+}
+
+TEST(SettingsFile, TwoCopiesWritingAtOnceLeaveTheWholeFileOfOneOfThem)
+{
+    Prefs.SiteName = "Before";
+    WriteSettings();
+    const QString path = ProgFileName("ini");
+    std::vector<pid_t> copies;
+    for (const char* site : {"First lab", "Second lab"}) {
+        const pid_t copy = fork();
+        if (copy == 0) {
+            Prefs.SiteName = site;
+            for (int i = 0; i < 40; ++i)
+                WriteSettings();
+            _exit(User().Messages.isEmpty() ? 0 : 1);
+        }
+        copies.push_back(copy);
+    }
+    // Read while they write, as a third copy that starts then would.
+    QSet<QString> seen;
+    for (int round = 0; round < 200; ++round) {
+        Prefs.SiteName.clear();
+        ReadSettings();
+        seen << Prefs.SiteName;
+    }
+    for (const pid_t copy : copies) {
+        int status = 0;
+        waitpid(copy, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    seen -= QSet<QString>{"Before", "First lab", "Second lab"};
+    EXPECT_TRUE(seen.isEmpty()) << "a copy read a file that was being written";
+    Prefs.SiteName.clear();
+    ReadSettings();
+    EXPECT_TRUE(Prefs.SiteName == "First lab" || Prefs.SiteName == "Second lab");
+    EXPECT_TRUE(ReadLines(path).value(0).startsWith("G6R1"));
 }
 
 TEST(NamedSettings, BringTheirColours)
