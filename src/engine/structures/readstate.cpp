@@ -43,6 +43,15 @@ bool AddReadAtom(Structure& structure, StructureReadState& state)
     return false;
 }
 
+void NoteMissingAtoms(Structure& structure, StructureReadState& state, int read, int stated)
+{
+    if (read >= stated)
+        return;
+    const QString text = ResTextSub(Str::AtomsMissing, QString::number(read), QString::number(stated));
+    AppendNote(structure, text);
+    state.Warnings << text;
+}
+
 void CheckStructureValues(const Structure& structure)
 {
     for (int i = 0; i < 3; ++i) {

@@ -47,6 +47,11 @@ StructureRead StartStructureRead(const StructRec& options);
 /// the site as left out instead, and false is returned.
 bool AddReadAtom(Structure& structure, StructureReadState& state);
 
+/// Notes in the structure, and among the read's warnings, a file that ends before the `stated` atoms that it counts,
+/// such as one cut short, which would pass for a structure of fewer atoms; `read` counts the atoms read and those
+/// beyond the limit.
+void NoteMissingAtoms(Structure& structure, StructureReadState& state, int read, int stated);
+
 /// Throws Error when a lattice constant, Z or a value of an atom is no number or lies far beyond any real structure.
 void CheckStructureValues(const Structure& structure);
 

@@ -60,7 +60,7 @@ public:
         while (m_next < m_lines.size())
             Line(m_lines[m_next++]);
         FlushText();
-        WarnOfMissingAtoms();
+        NoteMissingAtoms(S(), m_read.State, S().AtomCount() + m_read.State.AtomsBeyondLimit, m_statedAtoms);
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, false);
         if (S().Name.startsWith(u"<A"))
@@ -70,18 +70,6 @@ public:
 
 private:
     Structure& S() { return m_read.Value; }
-
-    /// A file that ends before the atoms that its cell line counts, such as one cut short, would pass for a structure
-    /// of fewer atoms: the structure notes it, and the window that shows it tells the user.
-    void WarnOfMissingAtoms()
-    {
-        const int read = S().AtomCount() + m_read.State.AtomsBeyondLimit;
-        if (read >= m_statedAtoms)
-            return;
-        const QString text = ResTextSub(Str::AtomsMissing, QString::number(read), QString::number(m_statedAtoms));
-        AppendNote(S(), text);
-        m_read.State.Warnings << text;
-    }
 
     void FindTagLine()
     {

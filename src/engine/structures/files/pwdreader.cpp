@@ -91,11 +91,13 @@ public:
         Next();
 
         bool anisotropic = false;
-        for (int i = 1; i <= count && m_next < m_lines.size(); ++i) {
+        int read = 0;
+        for (; read < count && m_next < m_lines.size(); ++read) {
             const QString line = Next();
             if (AddReadAtom(s, state))
                 anisotropic |= Atom(line, types, s.Atoms.Last());
         }
+        NoteMissingAtoms(s, state, read, count);
         if (!anisotropic)
             s.Header.ThermalKind = ThermalKind::Biso;
         CheckStructureValues(s);

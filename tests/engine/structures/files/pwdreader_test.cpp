@@ -62,6 +62,9 @@ TEST(PwdFiles, AreReadByTheirColumns)
     EXPECT_EQ(fewer.Value.AtomCount(), 1);
     EXPECT_TRUE(SpaceGroupTable[fewer.Value.Cell.SpaceGroup].SettingText.startsWith("origin 2"));
     EXPECT_EQ(fewer.Value.Header.ThermalKind, ThermalKind::Biso) << "no atom had anisotropic values";
+    EXPECT_EQ(fewer.State.Warnings, QStringList{"The File Ends Early: Only 1 of Its 10 Atoms Read"});
+    EXPECT_TRUE(fewer.Value.Notes.endsWith("The File Ends Early: Only 1 of Its 10 Atoms Read"));
+    EXPECT_TRUE(read.State.Warnings.isEmpty());
 
     EXPECT_THROW(ReadPwdText("one\ntwo\nthree\n", {}), Error);
     EXPECT_THROW(ReadPwdText(Pwd("154", "0", {"Si1       99     1      0.1 0.1 0.1 0.5"}, 1), {}), Error);
