@@ -167,17 +167,23 @@ QByteArray PatchLine(const FileSwap::Patched& patch)
            ' ' + patch.Bytes.toBase64() + ' ' + patch.Old.toBase64() + '\n';
 }
 
+/// Whether the open file took all of the bytes. A write that stops short, as on a full disk, is tried again, so that
+/// the system tells why it stopped and the file's errorString gives the reason.
+bool WriteEvery(QFile& file, QByteArrayView bytes)
+{
+    qint64 written = 0;
+    for (qint64 part = 0; written < bytes.size(); written += part)
+        if (part = file.write(bytes.data() + written, bytes.size() - written); part <= 0)
+            return false;
+    return true;
+}
+
 /// Writes the bytes to the open file, all of them on the disk, or removes it and throws with the system's reason and
 /// `path`, the file that the user knows.
 void WriteAll(QFile& file, QByteArrayView bytes, const QString& path)
 {
-    // A write that stops short is tried again, so that the system tells why it stopped.
-    qint64 written = 0;
     Step();
-    for (qint64 part = 0; written < bytes.size(); written += part)
-        if (part = file.write(bytes.data() + written, bytes.size() - written); part <= 0)
-            break;
-    if (written == bytes.size() && file.flush() && ::fsync(file.handle()) == 0) {
+    if (WriteEvery(file, bytes) && file.flush() && ::fsync(file.handle()) == 0) {
         file.close();
         return;
     }
@@ -278,7 +284,7 @@ bool WriteAt(const QString& path, qint64 at, const QByteArray& bytes, QString* r
     QFile file(path);
     Step();
     const bool written = file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) && file.seek(at) &&
-                         file.write(bytes) == bytes.size() && ::fsync(file.handle()) == 0;
+                         WriteEvery(file, bytes) && ::fsync(file.handle()) == 0;
     if (!written && reason)
         *reason = file.errorString();
     return written;
@@ -293,7 +299,7 @@ bool WritePatches(const std::vector<FileSwap::Patched>& patches, std::size_t beg
     bool written = file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     for (std::size_t i = begin; written && i < end; ++i) {
         Step();
-        written = file.seek(patches[i].At) && file.write(patches[i].Bytes) == patches[i].Bytes.size();
+        written = file.seek(patches[i].At) && WriteEvery(file, patches[i].Bytes);
     }
     written = written && ::fsync(file.handle()) == 0;
     if (!written)
@@ -459,7 +465,7 @@ void AppendBytes(const QString& path, QByteArrayView bytes, Links links)
     if (!file.open(QIODevice::Append | QIODevice::Unbuffered))
         ThrowWriteError(file, path);
     const qint64 oldSize = file.size();
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+    if (!WriteEvery(file, bytes)) {
         QFile::resize(file.fileName(), oldSize);
         ThrowWriteError(file, path);
     }
@@ -515,12 +521,12 @@ void FileSwap::Journal(const QString& target, const QString& staged)
         QByteArray head = QByteArray(Staging) + '\n';
         for (const Patched& patch : m_patches)
             head += PatchLine({patch.Target, patch.At, patch.OldSize, {}, {}});
-        if (m_journalFile->write(head) != head.size())
+        if (!WriteEvery(*m_journalFile, head))
             throw Error(ErrorNumber::DeviceIO, m_journalFile->errorString() + SpInBrackets(target));
     }
     Step();
     const QByteArray line = EntryLine(target, staged, {});
-    if (m_journalFile->write(line) != line.size())
+    if (!WriteEvery(*m_journalFile, line))
         throw Error(ErrorNumber::DeviceIO, m_journalFile->errorString() + SpInBrackets(target));
 }
 
@@ -599,7 +605,7 @@ void FileSwap::Patch(const QString& path, qint64 at, const QByteArray& bytes)
     if (m_journalFile) {
         Step();
         const QByteArray line = PatchLine({target, at, 0, {}, {}});
-        if (m_journalFile->write(line) != line.size())
+        if (!WriteEvery(*m_journalFile, line))
             throw Error(ErrorNumber::DeviceIO, m_journalFile->errorString() + SpInBrackets(target));
     }
     const auto earlier = std::ranges::find(m_patches, target, &Patched::Target);

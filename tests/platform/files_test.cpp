@@ -118,6 +118,38 @@ TEST(SafeSave, AWriteThatFailsMidwayLeavesTheOldBytes)
     EXPECT_EQ(EverythingInScratch(), QStringList{"a"});
 }
 
+TEST(FileSwap, AFullDiskIsNamedAsTheSystemSaysItAtEveryStep)
+{
+    const QString a = WriteScratch("a", "old a");
+    const QString b = WriteScratch("b", "old b");
+    // From a disk that takes nothing to one that takes the journal and the first file but not the second.
+    for (const rlim_t room : {0, 20, 60, 100, 200, 400, 500}) {
+        SCOPED_TRACE(room);
+        try {
+            const FullDisk full(room);
+            FileSwap swap;
+            swap.Add(a, QByteArray(300, 'a'));
+            swap.Add(b, QByteArray(600, 'b'));
+            swap.Commit();
+            ADD_FAILURE() << "saved on a full disk";
+        } catch (const Error& error) {
+            EXPECT_FALSE(error.Description().contains("Unknown")) << error.Description().toStdString();
+            EXPECT_TRUE(error.Description().contains("File too large")) << error.Description().toStdString();
+        }
+        EXPECT_EQ(BytesOf(a), "old a");
+        EXPECT_EQ(BytesOf(b), "old b");
+        EXPECT_EQ(EverythingInScratch(), (QStringList{"a", "b"}));
+    }
+    try {
+        const FullDisk full(10);
+        AppendBytes(a, QByteArray(100, 'x'));
+        ADD_FAILURE() << "appended on a full disk";
+    } catch (const Error& error) {
+        EXPECT_FALSE(error.Description().contains("Unknown")) << error.Description().toStdString();
+    }
+    EXPECT_EQ(BytesOf(a), "old a");
+}
+
 TEST(FileSwap, ReplacesAllOrNone)
 {
     WriteScratch("a", "old a");
