@@ -442,11 +442,14 @@ TEST(Readers, AFileThatEndsBeforeThePointsOfItsHeaderIsReadAndSaysSo)
                             "10.0 50 200\n11.0 450 8\n&END=\n";
     const QByteArray jcamp = "##TITLE=Packed\n##XUNITS=DEGREES\n##FIRSTX=10\n##LASTX=12.5\n##NPOINTS=6\n"
                              "##XYDATA=(X++(Y..Y))\n10A00L00\n10.5D00N00q84\n##END=\n";
-    for (const auto& [name, content] : {std::pair{"a.pd3", pdf3}, std::pair{"a.jdx", jcamp}}) {
+    const QByteArray cif = "data_x\n_pd_meas_2theta_range_min 10\n_pd_meas_2theta_range_max 12.5\n"
+                           "_pd_meas_number_of_points 6\nloop_\n_pd_meas_counts_total\n100 400 900 16\n";
+    for (const auto& [name, content] : {std::pair{"a.pd3", pdf3}, std::pair{"a.jdx", jcamp}, std::pair{"a.cif", cif}}) {
         SCOPED_TRACE(name);
         const PatternFile file = read(name, content);
         ASSERT_TRUE(file) << int(file.Fault);
         EXPECT_EQ(file.Scans.at(0).Scan.NumPoints(), 4);
+        EXPECT_FLOAT_EQ(file.Scans[0].Scan.StepSize, 0.5) << "the points were spread over the whole range";
         ASSERT_TRUE(file.Short);
         EXPECT_EQ(file.Short->PointsStated, 6);
         EXPECT_FLOAT_EQ(file.Short->LastAngle, 11.5);

@@ -56,8 +56,13 @@ void ReadAngles(const CifDataBlock& block, RawScan& scan)
         throw Refusal{ReadFault::NotAngles};
     scan.Start = FirstNumber(start);
     scan.Step = FirstNumber(block.First({"_pd_meas_2theta_range_inc", "_pd_proc_2theta_range_inc"}));
-    if (scan.Step == 0)
-        scan.Spread(scan.Start, FirstNumber(block.First({"_pd_meas_2theta_range_max", "_pd_proc_2theta_range_max"})));
+    if (scan.Step != 0)
+        return;
+    const double end = FirstNumber(block.First({"_pd_meas_2theta_range_max", "_pd_proc_2theta_range_max"}));
+    scan.Spread(scan.Start, end);
+    // A block that ends before its points keeps the step that all of them take over the range.
+    if (scan.PointsStated > 1)
+        scan.Step = (end - scan.Start) / double(scan.PointsStated - 1);
 }
 
 /// The block's own value of an item, or else that of any other block.
