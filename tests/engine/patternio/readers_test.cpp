@@ -474,14 +474,17 @@ TEST(Readers, AUdfScanIsSpreadOverItsRangeUnlessItWasAborted)
         const char* PrintedStep;
         int Points;
         double Step;
-    } cases[] = {{"10, 80", "0.020", 3501, 0.02},
-                 {"10, 80", "0.020", 3450, 0.02},
-                 {"5.0084, 70.0154", "0.017", 3891, 0.0167113},
-                 {"5.0084, 70.0154", "0.0167113", 3850, 0.0167113}};
-    for (const auto& [range, printedStep, points, step] : cases) {
+        qint64 Stated; // where the scan was aborted
+    } cases[] = {{"10, 80", "0.020", 3501, 0.02, 0},
+                 {"10, 80", "0.020", 3450, 0.02, 3501},
+                 {"5.0084, 70.0154", "0.017", 3891, 0.0167113, 0},
+                 {"5.0084, 70.0154", "0.0167113", 3850, 0.0167113, 3891}};
+    for (const auto& [range, printedStep, points, step, stated] : cases) {
         const QByteArray text = QByteArray("SampleIdent,A,/\nDataAngleRange,") + range + ",/\nScanStepSize," +
                                 printedStep + ",/\nRawScan\n" + QByteArray("7,").repeated(points);
-        EXPECT_NEAR(ReadPatternFile(WriteScratch("a.udf", text)).Scans.at(0).Scan.StepSize, step, 1e-6) << points;
+        const PatternFile file = ReadPatternFile(WriteScratch("a.udf", text));
+        EXPECT_NEAR(file.Scans.at(0).Scan.StepSize, step, 1e-6) << points;
+        EXPECT_EQ(file.Short ? file.Short->PointsStated : 0, stated) << points;
     }
 }
 

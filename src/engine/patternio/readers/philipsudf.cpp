@@ -5,6 +5,7 @@
 #include "platform/convert.h"
 #include "platform/dates.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -77,8 +78,11 @@ RawScans Read(const Source& source)
     AppendNumbers(lines.Rest(), scan.Values);
 
     scan.Spread(range[0], range[1]);
-    if (!FillsRange(scan, printedStep))
+    if (!FillsRange(scan, printedStep)) {
         scan.Step = std::copysign(NumberIn(printedStep), scan.Step);
+        if (const double steps = std::abs((range[1] - range[0]) / scan.Step); std::isfinite(steps))
+            scan.NoteStated(qint64(std::min(std::round(steps), 1e15)) + 1, qint64(scan.Values.size()));
+    }
     return {scan};
 }
 
