@@ -244,6 +244,17 @@ void AppendSplitTag(QByteArray& out, const QByteArray& in, qsizetype copied, con
         out += "</" + tag.Name.toByteArray() + '>';
 }
 
+/// Whether bytes of one byte to a character name an encoding of two or four: those of a document that was
+/// converted to UTF-8 and kept its declaration.
+bool DeclaresWideEncoding(const QByteArray& bytes)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral(
+            "^(\\x{EF}\\x{BB}\\x{BF})?\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](UTF-?16|UTF-?32|UCS-?2|UCS-?4)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return declaration.match(QString::fromLatin1(bytes.left(256))).hasMatch();
+}
+
 /// The document's bytes in UTF-8 where they declare another encoding.
 SplitTags InUtf8(const QByteArray& original)
 {
@@ -252,6 +263,8 @@ SplitTags InUtf8(const QByteArray& original)
     if (encoding && *encoding != QStringConverter::Utf8) {
         QStringDecoder decode(*encoding);
         split.Bytes = QString(decode(original)).toUtf8();
+        split.Decoded = true;
+    } else if (DeclaresWideEncoding(original)) {
         split.Decoded = true;
     }
     return split;

@@ -6,6 +6,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <QStringEncoder>
 #include <gmock/gmock.h>
 
 #include <numeric>
@@ -127,6 +128,27 @@ TEST(Xrdml, AFileCutShortIsRefusedForThatAndOneNotWellFormedIsNot)
     QByteArray crossed = whole;
     crossed.replace("</scan>", "</scam>");
     EXPECT_NE(ReadPatternFile(WriteScratch("crossed.xrdml", crossed)).Fault, ReadFault::Truncated);
+}
+
+TEST(Xrdml, AFileInUtf16ReadsAsInUtf8)
+{
+    const QString text =
+        R"(<?xml version="1.0" encoding="UTF-16"?><xrdMeasurements><xrdMeasurement><sample><id>Kaolin µ</id>
+        </sample><scan><dataPoints><positions axis="2Theta"><startPosition>10</startPosition>
+        <endPosition>12</endPosition></positions><intensities>1 2 3</intensities></dataPoints></scan></xrdMeasurement>
+        </xrdMeasurements>)";
+    const PatternFile utf8 =
+        ReadPatternFile(WriteScratch("utf8.xrdml", QString(text).replace("UTF-16", "UTF-8").toUtf8()));
+    ASSERT_TRUE(utf8) << int(utf8.Fault);
+    EXPECT_EQ(utf8.Scans.at(0).Scan.Title, "Kaolin µ");
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
+        const PatternFile file = ReadPatternFile(WriteScratch("wide.xrdml", encode(text)));
+        ASSERT_TRUE(file) << int(file.Fault);
+        EXPECT_EQ(file.Scans.at(0).Scan.Title, utf8.Scans.at(0).Scan.Title);
+        EXPECT_EQ(file.Scans[0].Scan.Counts, utf8.Scans[0].Scan.Counts);
+        EXPECT_FLOAT_EQ(file.Scans[0].Scan.EndAngle, 12);
+    }
 }
 
 } // namespace kelo
