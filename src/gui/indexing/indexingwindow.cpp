@@ -1,7 +1,6 @@
 // The indexing window: the options of a run, the hits found, and the reflections of the selected hit against the peaks.
 
 #include "engine/core/changes.h"
-#include "engine/core/commands/cardfilters.h"
 #include "engine/core/commands/fitting.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/keystate.h"
@@ -20,6 +19,7 @@
 #include "engine/services/files/textreports.h"
 #include "engine/services/view/listentries.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/workspace/commands/references.h"
 #include "gui/core/inputgate.h"
 #include "gui/indexing/fittinghandover.h"
 #include "gui/indexing/strings.h"
@@ -342,7 +342,7 @@ private:
         if (!Indexing.Hits.Has(Indexing.SelHit))
             return;
         SimilarCellFilter(Indexing.Hits[Indexing.SelHit]);
-        Command::ShowCardFilter(WindowId::xUnit, FilterMode::Retrieval);
+        RetrieveCards(RetrievalFilter::UnitCell);
     }
 
     static void AskSimilarPercent()

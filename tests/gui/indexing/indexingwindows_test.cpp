@@ -13,6 +13,7 @@
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/spacegroups.h"
@@ -448,6 +449,31 @@ TEST(IndexingWindow, WholePatternFittingRefinesTheHitAndHandsItBack)
     EXPECT_GT(Indexing.Hits[2].Esd[0], 0);
     EXPECT_EQ(Indexing.Hits[2].Fom, 50);
     EXPECT_FLOAT_EQ(Indexing.Hits[1].Lengths[0], 4.15F);
+    DiscardWindows();
+}
+
+TEST(IndexingWindow, ThePdfButtonRetrievesTheCardsOfCellsLikeTheSelectedHit)
+{
+    LoadPDFIndex();
+    LoadSilicon();
+    SiliconPeaks(0);
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    CellRec hit{.Lengths = {5.431F, 5.431F, 5.431F}};
+    CalcVolume(hit);
+    Indexing.Hits.Add(hit);
+    Find<TableView>("pList").FillpList();
+    ClickRow("pList", 1);
+    PhaseIdList.Clear();
+    InNextDialog([] {
+        EXPECT_EQ(TextOf("CellC1(0)"), "4.89");
+        Click("CellOK");
+    });
+    Click("FindOK");
+    Settle();
+    // The filter's OK runs the retrieval: silicon is among the cubic cards within 10 % of the hit's edge.
+    EXPECT_TRUE(
+        std::ranges::any_of(PhaseIdList, [](const CardEntry& card) { return card.Name.startsWith("Silicon"); }));
     DiscardWindows();
 }
 
