@@ -22,13 +22,29 @@ void ThrowFileError(const QFileDevice& file, const QString& path)
                 file.errorString() + SpInBrackets(path));
 }
 
-void ThrowWriteError(const QFileDevice& file, const QString& path)
+namespace {
+
+/// A missing folder, or one that takes no files.
+void ThrowUnwritable(const QString& path)
 {
     if (const QString folder = FolderPart(path); !folder.isEmpty() && !FolderExists(folder))
         throw Error(ErrorNumber::PathNotFound, ResTextSub(Str::ErrorPathNotFound, path));
     if (!CanWriteFile(path))
         throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorPermissionDenied, path));
+}
+
+} // namespace
+
+void ThrowWriteError(const QFileDevice& file, const QString& path)
+{
+    ThrowUnwritable(path);
     ThrowFileError(file, path);
+}
+
+void ThrowWriteError(const QString& reason, const QString& path)
+{
+    ThrowUnwritable(path);
+    throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(path));
 }
 
 } // namespace kelo

@@ -15,4 +15,7 @@ namespace kelo {
 /// For a file that could not be created or replaced: tells a missing folder from a missing right.
 [[noreturn]] void ThrowWriteError(const QFileDevice& file, const QString& path);
 
+/// The same, with the system's reason for any other failure.
+[[noreturn]] void ThrowWriteError(const QString& reason, const QString& path);
+
 } // namespace kelo

@@ -72,11 +72,14 @@ std::filesystem::path NativePath(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-/// Puts the file in the place of another in one step, so that the place never stands empty.
-bool Replace(const QString& from, const QString& to)
+/// Puts the file in the place of another in one step, so that the place never stands empty. When it cannot, `reason`
+/// takes the system's reason.
+bool Replace(const QString& from, const QString& to, QString* reason = nullptr)
 {
     std::error_code error;
     std::filesystem::rename(NativePath(from), NativePath(to), error);
+    if (error && reason)
+        *reason = QString::fromLocal8Bit(error.message());
     return !error;
 }
 
@@ -203,9 +206,9 @@ void SaveBeside(const QString& path, QByteArrayView bytes, const QString& shown)
     const FileLock lock(staged.fileName());
     WriteAll(staged, bytes, shown);
     Step();
-    if (!Replace(staged.fileName(), path)) {
+    if (QString reason; !Replace(staged.fileName(), path, &reason)) {
         staged.remove();
-        ThrowWriteError(QFile(path), shown);
+        ThrowWriteError(reason, shown);
     }
 }
 
@@ -431,9 +434,9 @@ void SaveBytes(const QString& path, QByteArrayView bytes, Spelling spelling)
     WriteAll(staged, bytes, path);
     if (old.isFile())
         QFile::setPermissions(staged.fileName(), old.permissions());
-    if (!Replace(staged.fileName(), target)) {
+    if (QString reason; !Replace(staged.fileName(), target, &reason)) {
         staged.remove();
-        ThrowWriteError(QFile(target), path);
+        ThrowWriteError(reason, path);
     }
 }
 
@@ -443,6 +446,10 @@ void AppendBytes(const QString& path, QByteArrayView bytes, Links links)
         // Opened without following a link, and written only when it is a regular file.
         const int handle = ::open(QFile::encodeName(path).constData(),
                                   O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+        // A link (which the open refuses), a pipe without a reader and a folder are no file to add to; any other
+        // failure has the system's reason.
+        if (const int cause = errno; handle < 0 && cause != ELOOP && cause != ENXIO && cause != EISDIR)
+            ThrowWriteError(QString::fromLocal8Bit(std::strerror(cause)), path);
         struct stat status {};
         if (handle < 0 || ::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
             if (handle >= 0)
@@ -700,8 +707,8 @@ void FileSwap::Place(Entry& entry)
     }
     if (!entry.Staged.isEmpty()) {
         Step();
-        if (!Replace(entry.Staged, entry.Target))
-            ThrowWriteError(QFile(entry.Target), entry.Target);
+        if (QString reason; !Replace(entry.Staged, entry.Target, &reason))
+            ThrowWriteError(reason, entry.Target);
         entry.Placed = true;
     }
 }

@@ -424,6 +424,29 @@ TEST(SafeSave, ANameNearTheLongestAllowedCanBeReplaced)
         swap.Commit();
         EXPECT_EQ(BytesOf(Scratch(name)), bytes);
     }
+
+    // One beyond it is refused with the system's reason.
+    const QString tooLong = Scratch(QString(300, 'n') + ".prn");
+    const std::vector<std::pair<const char*, std::function<void()>>> saves{
+        {"save", [&] { SaveBytes(tooLong, "x"); }},
+        {"swap",
+         [&] {
+             FileSwap swap;
+             swap.Add(tooLong, "x");
+             swap.Commit();
+         }},
+        {"append", [&] { AppendBytes(tooLong, "x"); }},
+        {"append to no link", [&] { AppendBytes(tooLong, "x", Links::Refuse); }},
+    };
+    for (const auto& [what, save] : saves) {
+        try {
+            save();
+            ADD_FAILURE() << what;
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.Description().startsWith("File name too long [")) << error.Description().toStdString();
+        }
+    }
+    EXPECT_EQ(EverythingInScratch(), QStringList{name});
 }
 
 TEST(SetLock, IsHeldByOneCopyAtATimeAndEndsWithItsHolder)
