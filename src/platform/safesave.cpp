@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/restext.h"
+#include "platform/setlock.h"
 #include "platform/strings.h"
 #include "platform/swapsteps.h"
 #include "platform/text.h"
@@ -625,6 +626,8 @@ void FileSwap::Commit()
 {
     if (m_entries.empty() && m_patches.empty() && m_folders.empty())
         return;
+    // Two copies that put the same set in place at once would leave some files of each.
+    const SetLock lock(m_first);
     for (Entry& entry : m_entries)
         entry.Backup = QFileInfo(entry.Target).isFile() ? UnusedNameBeside(entry.Target) : QString();
     const QString first = m_first;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -173,6 +174,38 @@ TEST(FileSwap, ReplacesAllOrNone)
     replace(false);
     EXPECT_EQ(EverythingInScratch(), (QStringList{"a", "c", "d"}));
     EXPECT_EQ(BytesOf(Scratch("a")), "new a");
+}
+
+TEST(FileSwap, TwoCopiesPuttingASetInPlaceAtOnceLeaveTheWholeSetOfOne)
+{
+    const QString first = WriteScratch("set.idx", "start");
+    const QString second = WriteScratch("set.key", "start");
+    for (int round = 0; round < 10; ++round) {
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        std::vector<pid_t> copies;
+        for (const char* copy : {"first copy", "second copy"}) {
+            const pid_t child = fork();
+            if (child == 0) {
+                FileSwap swap;
+                swap.Add(first, copy);
+                swap.Add(second, copy);
+                SwapStepWatcher = [] { QThread::msleep(2); }; // a slow disk, on which the two overlap
+                char go = 0;
+                ::read(start[0], &go, 1);
+                swap.Commit();
+                _exit(0);
+            }
+            copies.push_back(child);
+        }
+        ::write(start[1], "gg", 2);
+        for (const pid_t child : copies)
+            waitpid(child, nullptr, 0);
+        ::close(start[0]);
+        ::close(start[1]);
+        ASSERT_EQ(BytesOf(first), BytesOf(second)) << "round " << round;
+    }
+    EXPECT_EQ(EverythingInScratch(), (QStringList{"set.idx", "set.key"}));
 }
 
 TEST(FileSwap, AKillDuringTheSwapLeavesEachFileOldOrNew)
