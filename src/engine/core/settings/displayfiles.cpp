@@ -223,9 +223,10 @@ bool Load(const QString& path)
         } catch (const Error& error) {
             const QString kept = path + ".bad";
             QFile::remove(kept);
-            QFile::copy(path, kept);
-            throw Error(error.Number(),
-                        error.Description() + SpInBrackets(path) + u'\n' + ResTextSub(Str::DamagedFileKept, kept));
+            // A copy that the disk cannot take is not said to be kept.
+            const bool copied = QFile::copy(path, kept);
+            throw Error(error.Number(), error.Description() + SpInBrackets(path) +
+                                            (copied ? u'\n' + ResTextSub(Str::DamagedFileKept, kept) : QString()));
         }
     });
     return read;

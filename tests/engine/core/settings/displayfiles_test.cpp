@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/fulldisk.h"
 #include "support/killedswap.h"
 #include "support/sandbox.h"
 
@@ -118,6 +119,18 @@ TEST(DisplayFiles, ADamagedPaletteIsKeptBesideAndNamed)
         FormPlaces[7].Width = 900;
         WriteDisplayFiles();
     }
+
+    // A disk that takes no copy: none is said to be kept.
+    SaveBytes(palette, sound.chopped(1));
+    QFile::remove(palette + ".bad");
+    User().Messages.clear();
+    {
+        const FullDisk full(0);
+        Restart();
+    }
+    ASSERT_FALSE(User().Messages.isEmpty());
+    EXPECT_TRUE(User().Messages.first().contains(palette + ']')) << User().Messages.first().toStdString();
+    EXPECT_FALSE(User().Messages.first().contains(".bad")) << User().Messages.first().toStdString();
 }
 
 /// The bytes of each file, with "-" for one that is missing.
