@@ -4,6 +4,7 @@
 #include "engine/patternio/filenames.h"
 #include "engine/patternio/guidedread.h"
 #include "engine/patternio/readers/packedordinates.h"
+#include "engine/patternio/readers/textview.h"
 #include "engine/patternio/scanid.h"
 #include "engine/services/asciidefs/asciideffile.h"
 #include "engine/services/files/textreports.h"
@@ -195,6 +196,43 @@ TEST(Readers, PackedNumbersAreDecoded)
     ASSERT_EQ(values.size(), 3735U);
     EXPECT_EQ(values.front(), 7460);
     EXPECT_EQ(std::ranges::max(values), 7850);
+}
+
+TEST(Readers, HeaderNumbersWithADecimalCommaAreReadWhole)
+{
+    const std::pair<const char*, QByteArray> files[] = {
+        {"a.asc", "*TYPE = Raw\n*WAVE_LENGTH1 = 1,5406\n*BEGIN\n*START = 10,0\n*STEP = 0,5\n*COUNT = 4\n"
+                  "100, 400, 900, 16\n*END\n*EOF\n"},
+        {"a.pd3", "&SAMPLE IDENT=H\n&FIRSTX=10,0\n&STEP SIZE=0,5\n&NPOINTS=4\n&XYDATA=(X++(Y..Y))\n10.0 100 400\n"
+                  "11.0 900 16\n&END=\n"},
+        {"a.jdx", "##TITLE=P\n##XUNITS=DEGREES\n##FIRSTX=10,0\n##LASTX=11,5\n##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n"
+                  "10 100 400 900 16\n##END=\n"},
+        {"a.dat", "File ID:\n  Sand\nStart Angle: 10,0 deg.\nStep Size: 0,5 deg.\nWavelength: 1,5406\nAxis[1]\n"
+                  "  Start Angle: 0\nCounts Time\nRange 0\n100 500\n400 500\n900 500\n16 500\n"},
+        {"a.cif", "data_x\n_diffrn_radiation_wavelength 1,5406\n_pd_meas_2theta_range_min 10,0\n"
+                  "_pd_meas_2theta_range_inc 0,5\nloop_\n_pd_meas_counts_total\n100 400 900 16\n"},
+    };
+    for (const auto& [name, content] : files) {
+        SCOPED_TRACE(name);
+        const PatternFile file = ReadPatternFile(WriteScratch(name, content));
+        ASSERT_TRUE(file) << int(file.Fault);
+        const Pattern& scan = file.Scans.at(0).Scan;
+        EXPECT_FLOAT_EQ(scan.StartAngle, 10);
+        EXPECT_FLOAT_EQ(scan.StepSize, 0.5);
+        EXPECT_THAT(scan.Counts, ElementsAre(100, 400, 900, 16));
+        if (content.contains("1,5406")) {
+            EXPECT_NEAR(file.Scans[0].Wavelength, 1.5406, 1e-6);
+        }
+    }
+    // A value of several numbers stays a list, and a CIF block with neither step nor end of its range is refused.
+    EXPECT_EQ(NumberIn("10,20,30"), 10);
+    EXPECT_EQ(NumberIn("0.020,/"), 0.02);
+    EXPECT_EQ(NumberIn("1,000.5"), 1);
+    EXPECT_EQ(NumberIn(" -11,25 deg."), -11.25);
+    EXPECT_EQ(ReadPatternFile(WriteScratch("b.cif", "data_x\n_pd_meas_2theta_range_min 10\nloop_\n"
+                                                    "_pd_meas_counts_total\n100 400 900 16\n"))
+                  .Fault,
+              ReadFault::StepAngle);
 }
 
 TEST(Readers, DamagedFilesGiveAPatternOrAFault)

@@ -1,10 +1,10 @@
 // Powder CIF files: each data block with a loop of intensities is one scan.
 
 #include "engine/patternio/readers/readers.h"
+#include "engine/patternio/readers/textview.h"
 #include "platform/cif.h"
 #include "platform/convert.h"
 #include "platform/encoding.h"
-#include "platform/numberparse.h"
 
 #include <algorithm>
 
@@ -18,9 +18,16 @@ bool Matches(std::string_view bytes)
     return bytes.find("_pd_") != bytes.npos && bytes.find("data_") != bytes.npos;
 }
 
+/// A number with its uncertainty, or with the decimal comma of some writers.
+double NumberOf(const QString& value)
+{
+    const QByteArray text = value.toLatin1();
+    return NumberIn({text.constData(), size_t(text.size())});
+}
+
 double Number(const CifItemValue& value)
 {
-    return Val(value.Text);
+    return NumberOf(value.Text);
 }
 
 double FirstNumber(const Values& values)
@@ -59,6 +66,8 @@ void ReadAngles(const CifDataBlock& block, RawScan& scan)
     if (scan.Step != 0)
         return;
     const double end = FirstNumber(block.First({"_pd_meas_2theta_range_max", "_pd_proc_2theta_range_max"}));
+    if (!(end > scan.Start))
+        throw Refusal{ReadFault::StepAngle}; // no step, and no range to spread the points over
     scan.Spread(scan.Start, end);
     // A block that ends before its points keeps the step that all of them take over the range.
     if (scan.PointsStated > 1)
@@ -98,7 +107,7 @@ RawScans Read(const Source& source)
         scan.Header.Title = (id.empty() ? block.Name : id[0].Text).simplified();
         if (const double time = FirstNumber(block.First({"_pd_meas_step_count_time"})); time > 0)
             scan.Header.DwellTime = ToFloat(time);
-        scan.Wavelength = Val(Anywhere("_diffrn_radiation_wavelength", block, blocks));
+        scan.Wavelength = NumberOf(Anywhere("_diffrn_radiation_wavelength", block, blocks));
         scan.AnodeName = Anywhere("_diffrn_source_target", block, blocks);
     }
     return scans;

@@ -126,7 +126,23 @@ bool TakeNumber(std::string_view& text, double& number)
 
 double NumberIn(std::string_view text)
 {
-    return TakeNumber(text).value_or(0);
+    const std::string_view whole = Trimmed(text);
+    std::string_view rest = whole;
+    const auto number = TakeNumber(rest);
+    if (!number)
+        return 0;
+    // Digits, a comma and digits that end the value or stand before a unit, with no point or exponent before them.
+    const std::string_view taken = whole.substr(0, whole.size() - rest.size());
+    const size_t digits = rest.find_first_not_of("0123456789", 1);
+    const std::string_view after = rest.substr(std::min(digits, rest.size()));
+    if (rest.size() < 2 || rest[0] != ',' || digits == 1 || taken.find_first_of(".eE") != taken.npos ||
+        (!after.empty() && (after[0] == ',' || after[0] == '.' || after[0] == ';')))
+        return *number;
+    std::string decimal(taken);
+    decimal += '.';
+    decimal += rest.substr(1, digits - 1);
+    std::string_view point = decimal;
+    return TakeNumber(point).value_or(*number);
 }
 
 void AppendNumbers(std::string_view text, std::vector<double>& numbers)

@@ -45,7 +45,8 @@ inline std::optional<double> TakeNumber(std::string_view& text)
     double number = 0;
     return TakeNumber(text, number) ? std::optional(number) : std::nullopt;
 }
-/// The number that `text` starts with, or 0.
+/// The number that `text` starts with, or 0. A value of one number may have a decimal comma, as some writers give it:
+/// "11,5" and "11,5 deg." are 11.5; "10,20,30" stays a list, of which 10 is the first.
 double NumberIn(std::string_view text);
 /// Adds the numbers that `text` starts with.
 void AppendNumbers(std::string_view text, std::vector<double>& numbers);
