@@ -224,11 +224,16 @@ TEST(Readers, HeaderNumbersWithADecimalCommaAreReadWhole)
             EXPECT_NEAR(file.Scans[0].Wavelength, 1.5406, 1e-6);
         }
     }
-    // A value of several numbers stays a list, and a CIF block with neither step nor end of its range is refused.
+    // A value of several numbers stays a list. A UDF range of more than two numbers, which commas separate, and a CIF
+    // block with neither step nor end of its range are refused.
     EXPECT_EQ(NumberIn("10,20,30"), 10);
     EXPECT_EQ(NumberIn("0.020,/"), 0.02);
     EXPECT_EQ(NumberIn("1,000.5"), 1);
     EXPECT_EQ(NumberIn(" -11,25 deg."), -11.25);
+    EXPECT_EQ(ReadPatternFile(WriteScratch("b.udf", "SampleIdent,A,/\nDataAngleRange, 10,0, 11,5,/\n"
+                                                    "ScanStepSize,0,500,/\nRawScan\n100, 400, 900, 16/"))
+                  .Fault,
+              ReadFault::StartAngle);
     EXPECT_EQ(ReadPatternFile(WriteScratch("b.cif", "data_x\n_pd_meas_2theta_range_min 10\nloop_\n"
                                                     "_pd_meas_counts_total\n100 400 900 16\n"))
                   .Fault,

@@ -73,7 +73,9 @@ RawScans Read(const Source& source)
         else if (key == "ScanStepTime")
             scan.Header.DwellTime = ToFloat(NumberIn(value));
     }
-    if (range.size() < 2)
+    // The start and the end; more numbers are those of a writer with a decimal comma, which this format, whose
+    // values are separated by commas, cannot hold.
+    if (range.size() != 2)
         throw Refusal{ReadFault::StartAngle};
     AppendNumbers(lines.Rest(), scan.Values);
 
