@@ -39,7 +39,9 @@ void MentionShort(const QString& path, const PatternFile& file)
         return;
     const QString text =
         ResTextSub(Str::Reading, FilePart(path)) + '\n' +
-        ResTextSub(Str::PointsMissing, QString::number(file.Short->PointsStated), FormatNum(file.Short->LastAngle, 3));
+        (file.Short->PointsStated > 0 ? ResTextSub(Str::PointsMissing, QString::number(file.Short->PointsStated),
+                                                   FormatNum(file.Short->LastAngle, 3))
+                                      : ResTextSub(Str::FileEndsEarly, FilePart(path)));
     IsInteractive() ? ShowMsg(text, Msg::Exclamation) : FaultNote(text);
 }
 

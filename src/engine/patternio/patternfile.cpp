@@ -134,6 +134,7 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
         for (RawScan& scan : scans) {
             const qint64 points = std::max(scan.PointsInFile, qint64(scan.Values.size()));
             const qint64 stated = scan.PointsStated;
+            const bool cutAfter = scan.CutAfter;
             const bool descending = scan.Step < 0;
             NameAfterFile(scan.Header, path, found);
             const ReadFault fault = FaultOf([&] { file.Scans.push_back(Store(std::move(scan))); });
@@ -145,7 +146,7 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
             const double lastAngle = descending ? kept.StartAngle : kept.EndAngle;
             if (points > MaxScanPoints && !file.Cut)
                 file.Cut = PatternFile::PointsCut{points, lastAngle};
-            if (stated > 0 && !file.Short)
+            if ((stated > 0 || cutAfter) && !file.Short)
                 file.Short = PatternFile::PointsMissing{stated, lastAngle};
         }
     });

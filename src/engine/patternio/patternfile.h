@@ -19,8 +19,8 @@ struct PatternFile {
     std::optional<PointsCut> Cut;
     /// Of the first scan whose file ends before the points that its header gives: an aborted scan, or a file cut short.
     struct PointsMissing {
-        qint64 PointsStated = 0;
-        double LastAngle = 0; ///< degrees, of the last point read, in the order of measuring
+        qint64 PointsStated = 0; ///< 0 where the file ends within a further scan, whose points it no longer gives
+        double LastAngle = 0;    ///< degrees, of the last point read, in the order of measuring
     };
     std::optional<PointsMissing> Short;
 

@@ -461,10 +461,15 @@ TEST(Readers, AFileThatEndsBeforeThePointsOfItsHeaderIsReadAndSaysSo)
                 EXPECT_FALSE(cut.Short);
                 continue;
             }
-            if (!cut.Short && name.contains("ranges")) // whole ranges only: the file ends before the next one
-                continue;
             ASSERT_TRUE(cut.Short) << part;
             const Pattern& last = cut.Scans.back().Scan;
+            if (cut.Short->PointsStated == 0) { // the ranges before are whole: the file ends within the next one
+                EXPECT_LT(cut.Scans.size(), complete.Scans.size());
+                EXPECT_FLOAT_EQ(cut.Short->LastAngle, last.EndAngle);
+                EXPECT_EQ(User().LastMessage().section('\n', 1),
+                          "[" + name + "] ends before its data do: the file was cut short");
+                continue;
+            }
             const QStringList stored = known[7].split(';'); // a count from the range may take in its end too
             EXPECT_TRUE(stored.contains(QString::number(cut.Short->PointsStated)) ||
                         stored.contains(QString::number(cut.Short->PointsStated - 1)));

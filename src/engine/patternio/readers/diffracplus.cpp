@@ -44,6 +44,8 @@ RawScans ReadVersion1(const BinaryView& file, ReadMode mode)
         range.ReadValues<float>(scan, mode, data, count, record);
         range = range.From(data + count * record);
     }
+    if (file.U32(12) > qint64(scans.size()) && range.Size() < rangeHeader && !scans.empty())
+        scans.back().CutAfter = true; // the header gives more ranges than the file holds
     return scans;
 }
 
@@ -86,12 +88,16 @@ RawScans ReadVersion4(const BinaryView& file, ReadMode mode)
     ReadSegments(file.From(preamble), file.U32(56), common);
 
     RawScans scans;
-    for (BinaryView range = file.From(preamble + file.U32(56)); range.Size() >= rangeHeader;) {
+    BinaryView range = file.From(preamble + file.U32(56));
+    while (range.Size() >= rangeHeader) {
         const qint64 count = range.U32(88);
         const qint64 record = range.U32(136);
         const qint64 data = rangeHeader + range.U32(140);
-        if (data > range.Size()) // The file was cut off, and the ranges before are still good.
+        if (data > range.Size()) { // The file was cut off, and the ranges before are still good.
+            if (!scans.empty())
+                scans.back().CutAfter = true;
             break;
+        }
         if (record > range.Size())
             throw Refusal();
 
@@ -105,6 +111,8 @@ RawScans ReadVersion4(const BinaryView& file, ReadMode mode)
         range.ReadValues<float>(scan, mode, data, count, record);
         range = range.From(data + count * record);
     }
+    if (range.Size() > 0 && range.Size() < rangeHeader && !scans.empty())
+        scans.back().CutAfter = true;
     return scans;
 }
 

@@ -47,6 +47,8 @@ struct RawScan {
     qint64 PointsInFile = 0;
     /// The number of points that the file's header gives, where the file holds fewer; 0 when it holds them all.
     qint64 PointsStated = 0;
+    /// Whether the file ends within a further scan, of which too little is left to read.
+    bool CutAfter = false;
     QString AnodeName;     ///< A symbol or an atomic number.
     double Wavelength = 0; ///< Angstrom
     bool CountsPerSecond = false;
