@@ -115,4 +115,10 @@ CentringCode ChosenCentring()
     return CentringCode(choices[std::size_t(Cell.Centring)].Code);
 }
 
+LabelField& ReadOut(LabelField& label, const QString& widest)
+{
+    label.setMinimumWidth(label.fontMetrics().horizontalAdvance(widest + "  "));
+    return label.Framed();
+}
+
 } // namespace kelo

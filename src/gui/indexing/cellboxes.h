@@ -17,6 +17,10 @@ ComboBox& SpaceGroupChoice(std::function<void()> changed = {});
 /// The box of one field of a cell window's formula and Z, which runs `changed` after each edit.
 TextField& ContentsBox(const QString& name, QString& field, std::function<void()> changed);
 
+/// A framed read-out of a cell window, as wide as its widest usual value, so that an empty one does not shrink to a
+/// sliver and a value shown does not push its neighbours aside.
+LabelField& ReadOut(LabelField& label, const QString& widest);
+
 /// The centring that the working cell's lists have chosen.
 CentringCode ChosenCentring();
 

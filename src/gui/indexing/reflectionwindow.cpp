@@ -66,8 +66,8 @@ public:
                            Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 180).Decimals(4).Tip(Str::FinalAngle)}},
                 Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); }).Tip(Str::ChemicalFormula),
                     ContentsBox("Units", m_fields.Units, [this] { ShowDensity(); }).Width(6).Tip(Str::ZTip),
-                    Str::DensityCalcLabel, Label("Density", [this] { return m_fields.Density; }).Framed(),
-                    Label("CellVol", [] { return FormatNum(Cell.Volume, 1); }).Framed().Tip(Str::CellVolume),
+                    Str::DensityCalcLabel, ReadOut(Label("Density", [this] { return m_fields.Density; }), "00.0000"),
+                    ReadOut(Label("CellVol", [] { return FormatNum(Cell.Volume, 1); }), "00000.0").Tip(Str::CellVolume),
                     Grow(TextBox("FileID",
                                  {[] { return CalcList.FileId; }, [](const QString& text) { CalcList.FileId = text; }})
                              .Tip(Str::FileIdTip))},

@@ -181,6 +181,29 @@ TEST(ReflectionWindow, ACellThatComesWithItsSpaceGroupShowsTheGroupsCentring)
     EXPECT_EQ(TextOf("qList"), "F-Center");
 }
 
+TEST(ReflectionWindow, TheDensityAndVolumeKeepTheirWidthsBeforeAndAfterACalculation)
+{
+    LoadSilicon();
+    Cell = {};
+    CellFormula.clear();
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    const auto& density = Find<QLabel>("Density");
+    const auto& volume = Find<QLabel>("CellVol");
+    ASSERT_TRUE(density.text().isEmpty());
+    // Empty, the density's read-out is still as wide as a value.
+    EXPECT_GE(density.width(), density.fontMetrics().horizontalAdvance("0.0000"));
+    const int before = volume.x();
+    Type("cABC(0)", "5.43088");
+    Type("Formula", "Si");
+    Type("Units", "8");
+    Click("DoCalc");
+    Settle();
+    EXPECT_TRUE(density.text().startsWith("2.329")) << density.text().toStdString();
+    EXPECT_EQ(volume.x(), before);
+    DiscardWindows();
+}
+
 TEST(ReflectionWindow, SiliconMergedWithItsDensity)
 {
     LoadSilicon();

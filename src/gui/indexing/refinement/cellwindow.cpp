@@ -40,13 +40,6 @@ namespace {
 
 constexpr int Place = 39;
 
-/// A framed read-out as wide as its widest usual value, so that an empty one does not shrink to a sliver.
-LabelField& ReadOut(LabelField& label, const QString& widest)
-{
-    label.setMinimumWidth(label.fontMetrics().horizontalAdvance(widest + "  "));
-    return label.Framed();
-}
-
 class xCell : public Window {
 public:
     explicit xCell(bool fromIndexing)
