@@ -22,10 +22,15 @@ namespace {
 
 constexpr int RetryMs = 20;
 
-/// The lock files that this program holds, with how often each is taken.
-QHash<QString, int>& Held()
+struct HeldLock {
+    int Handle = -1;
+    int Takers = 0; ///< the SetLocks of this program that hold it
+};
+
+/// The lock files that this program holds.
+QHash<QString, HeldLock>& Held()
 {
-    static QHash<QString, int> held;
+    static QHash<QString, HeldLock> held;
     return held;
 }
 
@@ -57,21 +62,21 @@ SetLock::SetLock(const QString& path, int patience) : m_lockFile(PathOf(QFileInf
     {
         const QMutexLocker locker(&HeldMutex());
         if (const auto held = Held().find(m_lockFile); held != Held().end()) {
-            ++*held;
+            ++held->Takers;
+            m_taken = true;
             return;
         }
     }
     const QByteArray name = QFile::encodeName(m_lockFile);
     const QDeadlineTimer deadline(patience);
+    int handle = -1;
     for (;;) {
-        const int handle = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        handle = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (handle < 0)
             return; // a folder that cannot be written, where the save that follows says why it fails
         if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
-            if (IsStillNamed(handle, name)) {
-                m_handle = handle;
+            if (IsStillNamed(handle, name))
                 break;
-            }
             ::close(handle);
             continue;
         }
@@ -81,21 +86,22 @@ SetLock::SetLock(const QString& path, int patience) : m_lockFile(PathOf(QFileInf
         QThread::msleep(RetryMs);
     }
     const QMutexLocker locker(&HeldMutex());
-    Held().insert(m_lockFile, 1);
+    Held().insert(m_lockFile, {handle, 1});
+    m_taken = true;
 }
 
 SetLock::~SetLock()
 {
+    if (!m_taken)
+        return;
     const QMutexLocker locker(&HeldMutex());
     const auto held = Held().find(m_lockFile);
-    if (held == Held().end() || --*held > 0)
-        return;
-    Held().erase(held);
-    if (m_handle < 0)
+    if (held == Held().end() || --held->Takers > 0)
         return;
     // The name goes first, so that no copy takes the lock of a file about to have none.
     ::unlink(QFile::encodeName(m_lockFile).constData());
-    ::close(m_handle);
+    ::close(held->Handle);
+    Held().erase(held);
 }
 
 } // namespace kelo

@@ -24,7 +24,7 @@ public:
 
 private:
     QString m_lockFile;
-    int m_handle = -1; ///< -1 where the lock is held already, or no lock file can be made
+    bool m_taken = false; ///< false where no lock file can be made
 };
 
 } // namespace kelo

@@ -490,6 +490,14 @@ TEST(SetLock, IsHeldByOneCopyAtATimeAndEndsWithItsHolder)
         const SetLock again(Scratch() + "/./set.xid", 0); // the same program takes it again at once
     }
     EXPECT_EQ(EverythingInScratch(), QStringList{"set.xid"}) << "a lock file was left";
+    {
+        auto first = std::make_unique<SetLock>(path);
+        auto second = std::make_unique<SetLock>(path);
+        first.reset(); // the one taken first goes first
+        EXPECT_TRUE(QFileInfo::exists(SetLock::PathOf(path)));
+        second.reset();
+    }
+    EXPECT_EQ(EverythingInScratch(), QStringList{"set.xid"}) << "the lock outlived its last holder";
 
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
