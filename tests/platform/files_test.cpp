@@ -503,24 +503,31 @@ TEST(SetLock, IsHeldByOneCopyAtATimeAndEndsWithItsHolder)
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = fork();
     if (holder == 0) {
-        const SetLock lock(path);
-        ::write(ready[1], "x", 1);
-        for (;;)
-            pause();
+        try {
+            const SetLock lock(path);
+            (void)!::write(ready[1], "x", 1);
+            for (;;)
+                pause();
+        } catch (const Error&) {
+            _exit(1);
+        }
     }
+    ::close(ready[1]); // so that a holder that ends early is seen
     char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    try {
-        const SetLock refused(path, 200);
-        ADD_FAILURE() << "two copies held one lock";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.Description(), "In Use by Another Copy of the Program - Please Try Again! [set.xid]");
+    const bool held = ::read(ready[0], &byte, 1) == 1;
+    EXPECT_TRUE(held) << "the other copy could not take the lock";
+    if (held) {
+        try {
+            const SetLock refused(path, 200);
+            ADD_FAILURE() << "two copies held one lock";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Description(), "In Use by Another Copy of the Program - Please Try Again! [set.xid]");
+        }
     }
     ::kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
-    EXPECT_NO_THROW(SetLock(path, 0)) << "the lock of a killed copy was kept";
     ::close(ready[0]);
-    ::close(ready[1]);
+    EXPECT_NO_THROW(SetLock(path, 0)) << "the lock of a killed copy was kept";
 
     // Where no lock file can be made, nor can any save.
     const QString folder = Scratch("kept") + '/';
