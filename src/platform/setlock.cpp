@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -79,6 +80,12 @@ SetLock::SetLock(const QString& path, int patience) : m_lockFile(PathOf(QFileInf
                 break;
             ::close(handle);
             continue;
+        }
+        if (const int cause = errno; cause != EWOULDBLOCK && cause != EINTR) {
+            // A file system that keeps no locks: no copy can hold one there, and the save goes on as it would alone.
+            ::unlink(name.constData());
+            ::close(handle);
+            return;
         }
         ::close(handle);
         if (deadline.hasExpired())
