@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/safesave.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,9 +104,7 @@ void AppendParamState(const QString& path, const WPFParamState& state, const WPF
     WPFModel atoms = model;
     XferState(out, copy, atoms, numbering);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(out.Bytes()) != out.Bytes().size())
-        throw Error(ErrorNumber::PathAccess, path);
+    AppendBytes(path, out.Bytes());
 }
 
 std::optional<std::pair<WPFParamState, WPFModel>> ReadParamState(const QString& path, int iteration,

@@ -1,6 +1,8 @@
 #include "engine/model/refdatabases.h"
 #include "engine/wholefit/paramstatefile.h"
+#include "platform/error.h"
 #include "platform/files.h"
+#include "support/fulldisk.h"
 #include "support/sandbox.h"
 #include "wpfmodels.h"
 
@@ -69,6 +71,21 @@ TEST(WholeFitParamStates, TheFileGivesBackTheStateOfTheIterationAskedFor)
 
     RemoveParamStates();
     EXPECT_FALSE(FileExists(path));
+}
+
+TEST(WholeFitParamStates, AStepThatTheDiskHasNoRoomForLeavesTheStepsBeforeItWhole)
+{
+    RefDbPaths.CsdFolder = Scratch();
+    StatedModel m;
+    const QString path = ParamStatePath();
+    AppendParamState(path, m.State(1, 0.25), m.Model, m.Numbering);
+    const QByteArray first = BytesOf(path);
+    {
+        const FullDisk full(static_cast<rlim_t>(first.size()) + 10);
+        EXPECT_THROW(AppendParamState(path, m.State(2, 0.5), m.Model, m.Numbering), Error) << "said to be stored";
+    }
+    EXPECT_EQ(BytesOf(path), first) << "no part of the second step is left to be read as one";
+    EXPECT_TRUE(ReadParamState(path, 1, m.Model, m.Numbering));
 }
 
 } // namespace
