@@ -143,6 +143,30 @@ TEST(PeakSearch, FindsTheSameLinesAtEveryStep)
     }
 }
 
+TEST(PeakSearch, TakesFewTopsOfTheCountingNoiseOfAWeakScanForPeaks)
+{
+    // A long, finely stepped scan of few counts, as a small specimen gives, with three faint lines: counting alone
+    // lifts single counts three sigmas above their neighbours at many places, some of them at a bump of the curvature.
+    const std::vector<Gaussian> lines{{30, 60, 0.1}, {45, 45, 0.1}, {62, 40, 0.12}};
+    constexpr int Scans = 8;
+    int noise = 0;
+    for (unsigned seed = 1; seed <= Scans; ++seed) {
+        Pattern scan = GaussianScan(lines, 5, 90, 0.01);
+        std::mt19937 random(seed);
+        for (int& count : scan.Counts)
+            count = std::poisson_distribution<int>(count)(random);
+        PeakHeaderRec header;
+        const std::vector<PeakRec> peaks = PeakSearch(header, scan);
+        for (const Gaussian& line : lines)
+            EXPECT_TRUE(std::ranges::any_of(
+                peaks, [&](const PeakRec& peak) { return std::abs(peak.TwoTheta - line.TwoTheta) < 0.04; }))
+                << line.TwoTheta << " seed " << seed;
+        noise += int(peaks.size()) - int(lines.size());
+    }
+    // Taken by its top alone, about seven a scan.
+    EXPECT_LT(noise, Scans);
+}
+
 TEST(PeakList, KAlpha2PeaksAndWeakOnesAreDropped)
 {
     InstallPattern(GaussianScan({{70, 300, 0.1}, {100, 10000, 0.1}, {100.341, 5000, 0.1}}, 60, 110));

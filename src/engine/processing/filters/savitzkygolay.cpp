@@ -4,6 +4,7 @@
 #include "platform/convert.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelo {
 
@@ -28,6 +29,17 @@ float SavitzkyGolay::ValueAt(std::span<const int> counts, int point) const
 int SavitzkyGolay::SmoothedAt(std::span<const int> counts, int point) const
 {
     return ClampToInt(ValueAt(counts, point), 0);
+}
+
+float SavitzkyGolay::SpreadAt(std::span<const int> counts, int point) const
+{
+    const int halfWidth = HalfWidth();
+    const int* centre = counts.subspan(point - halfWidth, 2 * halfWidth + 1).data() + halfWidth;
+    const float* weight = m_weights.data();
+    double variance = double(weight[0]) * weight[0] * std::max(*centre, 0);
+    for (int k = 1; k <= halfWidth; ++k)
+        variance += double(weight[k]) * weight[k] * (std::max(centre[k], 0) + std::max(centre[-k], 0));
+    return float(std::sqrt(variance));
 }
 
 int SavitzkyGolay::CurvatureAt(std::span<const int> counts, int point) const

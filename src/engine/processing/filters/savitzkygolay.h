@@ -21,6 +21,8 @@ public:
     int SmoothedAt(std::span<const int> counts, int point) const;
     /// For a filter of the second derivative: its value times the half-width.
     int CurvatureAt(std::span<const int> counts, int point) const;
+    /// The standard deviation of ValueAt where each count is a number of counted events.
+    float SpreadAt(std::span<const int> counts, int point) const;
 
 private:
     std::vector<float> m_weights; // of the centre and the points to its right

@@ -46,6 +46,7 @@ public:
         : m_mode(mode), m_header(header), m_scan(scan), m_background(background),
           m_filter(SmallestHalfWidth + (Spikes() ? 0 : std::max(header.Filter, 0)),
                    header.FilterType == PeakFilterShape::Quartic, 2),
+          m_smooth(m_filter.HalfWidth(), header.FilterType == PeakFilterShape::Quartic),
           m_reach(ToInt(Spikes() ? SpikeReach / scan.StepSize + 3 : header.BGRange / scan.StepSize + 1)),
           m_sigmas(Spikes() ? std::max(Prefs.NoiseSigma + 1, 3.0F) : std::max(header.Sigmas, 1.0F)),
           m_countScale(CountScaleOf(scan.Counts))
@@ -104,6 +105,35 @@ public:
 private:
     bool Spikes() const { return m_mode == PeakSearchMode::Spikes; }
 
+    /// Counting alone raises single counts of a flat stretch by three sigmas in some places over a whole scan, and
+    /// one such count at the top of a bump of the curvature makes it a peak. A peak spans the points of the filter:
+    /// the counts smoothed over them stand above the smoothed counts at its feet by as many sigmas of their own
+    /// counting noise, which is smaller. Spikes are single points, and the quick count weighs nothing.
+    bool SmoothedStandsAbove(const PeakOutline& peak) const
+    {
+        if (Spikes() || m_mode == PeakSearchMode::Quick)
+            return true;
+        const int halfWidth = m_smooth.HalfWidth();
+        const int last = m_scan.NumPoints() - 1 - halfWidth;
+        const auto smoothed = [&](int point) {
+            point = std::clamp(point, halfWidth, last);
+            return std::pair{double(m_smooth.ValueAt(m_scan.Counts, point)),
+                             double(m_smooth.SpreadAt(m_scan.Counts, point))};
+        };
+        const auto [top, topSpread] = smoothed(peak.Top);
+        double level = peak.Background;
+        double variance = topSpread * topSpread;
+        if (m_background.size() != m_scan.Counts.size()) {
+            const auto [left, leftSpread] = smoothed(peak.Top - peak.Left.Distance);
+            const auto [right, rightSpread] = smoothed(peak.Top + peak.Right.Distance);
+            const double toLeft = double(peak.Right.Distance) / (peak.Left.Distance + peak.Right.Distance);
+            level = toLeft * left + (1 - toLeft) * right;
+            variance +=
+                toLeft * toLeft * leftSpread * leftSpread + (1 - toLeft) * (1 - toLeft) * rightSpread * rightSpread;
+        }
+        return top - level >= m_sigmas * std::sqrt(m_countScale * variance);
+    }
+
     bool StandsAbove(int height, double level) const
     {
         return m_sigmas * std::sqrt(m_countScale * height) + level <= height;
@@ -151,7 +181,7 @@ private:
             return std::nullopt;
         const PeakOutline outline = OutlineAt(top);
         peak.Background = outline.Background;
-        if (!StandsAbove(peak.Height, peak.Background + 1.0))
+        if (!StandsAbove(peak.Height, peak.Background + 1.0) || !SmoothedStandsAbove(outline))
             return std::nullopt;
         if (m_mode == PeakSearchMode::Quick)
             return peak;
@@ -175,7 +205,8 @@ private:
     const Pattern& m_scan;
     std::span<const int> m_background;
     SavitzkyGolay m_filter;
-    int m_reach; // points within which the feet are sought
+    SavitzkyGolay m_smooth; // of the same points
+    int m_reach;            // points within which the feet are sought
     float m_sigmas;
     float m_countScale; // counts of the scan to one counted event
 };
