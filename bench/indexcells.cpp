@@ -1,12 +1,13 @@
 // Indexes patterns of known cells. For each case of a table laid out as the indexing data's truth.tsv, it prints the
 // rank of the first hit whose reduced cell is the published one (0 when none is), that hit's M(20) and the count of the
-// first twenty lines that it leaves unindexed, the first hit and the seconds that the run took. A case without a peak
-// list has its pattern searched for peaks first, unless --peaks-in names a folder that holds one for it. A table laid
-// out as the patterns' cases.tsv gives its single-phase patterns, each with the system of its phase in the reference
-// table and the cells of every entry of that name and system there; their peaks are found as the indexing window finds
-// them, by the program's own search with its K-alpha-2 screening, K-alpha-2 stripped where twins remain. A hit is right
-// when it is a published cell in any setting, or the same lattice: the reduced primitive cells of both, by the centring
-// of the hit's space group and of the published one, agree.
+// first twenty lines that it leaves unindexed, the first hit, the seconds that the run took, the count of its lines
+// and the figure of merit of the hit with the published cell. A case without a peak list has its pattern searched for
+// peaks first, unless --peaks-in names a folder that holds one for it. A table laid out as the patterns' cases.tsv
+// gives its single-phase patterns, each with the system of its phase in the reference table and the cells of every
+// entry of that name and system there; their peaks are found as the indexing window finds them, by the program's own
+// search with its K-alpha-2 screening, K-alpha-2 stripped where twins remain. A hit is right when it is a published
+// cell in any setting, or the same lattice: the reduced primitive cells of both, by the centring of the hit's space
+// group and of the published one, agree.
 
 #include "cases.h"
 #include "engine/indexing/indexinghits.h"
@@ -396,7 +397,7 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
             FindPeaksOfPattern(options);
     }
     if (PeakList.Empty()) {
-        std::printf("%s\t0\t0.0\t0\t-\t0.00\t0\n", qPrintable(known.Name));
+        std::printf("%s\t0\t0.0\t0\t-\t0.00\t0\t0\n", qPrintable(known.Name));
         return 0;
     }
     if (known.Pattern.isEmpty()) {
@@ -436,14 +437,16 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
     int rank = 0;
     double m20 = 0;
     int unindexed = 0;
+    float fm = 0;
     for (int i = 1; i <= Indexing.Hits.Count() && rank == 0; ++i)
         if (IsPublishedLattice(Indexing.Hits[i], known)) {
             rank = i;
             m20 = DeWolff(Indexing.Hits[i], unindexed);
+            fm = Indexing.Hits[i].Fom;
         }
     const QString first = Indexing.Hits.Empty() ? QString("-") : CellText(Indexing.Hits[1]);
-    std::printf("%s\t%d\t%.1f\t%d\t%s\t%.2f\t%d\n", qPrintable(known.Name), rank, m20, unindexed, qPrintable(first),
-                ms / 1000, int(Indexing.Observed.size()));
+    std::printf("%s\t%d\t%.1f\t%d\t%s\t%.2f\t%d\t%.0f\n", qPrintable(known.Name), rank, m20, unindexed,
+                qPrintable(first), ms / 1000, int(Indexing.Observed.size()), fm);
     std::fflush(stdout);
     return rank;
 }
@@ -462,7 +465,7 @@ int IndexCases(const QStringList& arguments)
     const std::vector<KnownCell> cases = patterns ? PatternCases(arguments[0], references) : TruthCases(arguments[0]);
     if (cases.empty())
         throw Error(ErrorNumber::InvalidArgument, "no cases in " + arguments[0]);
-    std::printf("case\trank\tM20\tunindexed\tfirst hit\tseconds\tlines\n");
+    std::printf("case\trank\tM20\tunindexed\tfirst hit\tseconds\tlines\tfm\n");
     int right = 0;
     for (const KnownCell& known : cases) {
         const int rank = IndexCase(known, options);
