@@ -6,6 +6,7 @@
 #include "engine/core/registration.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitwindows.h"
+#include "engine/fitting/phasematch.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/anodes.h"
 #include "engine/model/fits.h"
@@ -66,6 +67,12 @@ void FitPhaseLines()
     CollectOverlayLines();
 }
 
+void MatchProfilesToPhases()
+{
+    if (!AnyProfileAssigned())
+        CollectOverlayLines();
+}
+
 bool RunRapidAssay(const QString& path)
 {
     if (!path.isEmpty() && !ReadQuantFile(path))
@@ -77,6 +84,9 @@ bool RunRapidAssay(const QString& path)
         FitPhaseLines();
     else if (swapped)
         RefineQuantProfiles();
+    // As the quantification window does when it opens: profiles fitted at the peaks rather than at the phases' lines
+    // belong to no phase, and would weigh none.
+    MatchProfilesToPhases();
     PrepareQuantPhases();
     StoreSampleTotals();
     if (QuantSetup.ResultSource == QuantSource::Rir)

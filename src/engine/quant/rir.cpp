@@ -269,13 +269,13 @@ void RefineQuantProfiles()
         if (!windows.at(std::size_t(group)) ||
             std::ranges::none_of(FitProfile, [group](const FitProfileRec& p) { return p.GroupNo == group; }))
             continue;
-        float from = CurrentScan.StartAngle;
-        float to = CurrentScan.EndAngle;
-        if (group > 0 && FitSetup.FitGroups.at(group).BackTerms > 0) {
-            from = std::max(from, FitSetup.FitGroups.at(group).RangeFrom);
-            to = std::min(to, FitSetup.FitGroups.at(group).RangeTo);
-        }
-        if (from + 1 > to) {
+        // A window is refitted over the range it was fitted over, however narrow: the whole pattern would take every
+        // profile into one fit and undo the fits of all the other windows. Only profiles without a range of their own
+        // are fitted over the whole pattern.
+        const FitGroup& window = FitSetup.FitGroups.at(group);
+        float from = std::max(CurrentScan.StartAngle, window.RangeFrom);
+        float to = std::min(CurrentScan.EndAngle, window.RangeTo);
+        if (group == 0 || from >= to) {
             from = CurrentScan.StartAngle;
             to = CurrentScan.EndAngle;
         }

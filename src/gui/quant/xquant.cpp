@@ -7,7 +7,6 @@
 #include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
-#include "engine/fitting/phasematch.h"
 #include "engine/fitting/profiles.h"
 #include "engine/graphics/page/pagemetrics.h"
 #include "engine/graphics/page/printing.h"
@@ -18,6 +17,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
+#include "engine/quant/assay.h"
 #include "engine/quant/march.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
@@ -185,9 +185,7 @@ public:
               WindowId::xQuant, [] { return GetResText(Str::DefaultQuantTitle) + " - " + PatternCaption(); }, Place)
     {
         LogsLaunch();
-        // Profiles that were given to phases keep them; otherwise each takes the nearest line of the phases.
-        if (!AnyProfileAssigned())
-            CollectOverlayLines();
+        MatchProfilesToPhases();
         CountPhaseLines();
         PrepareQuantPhases();
         StoreSampleTotals();

@@ -1,4 +1,5 @@
 #include "engine/core/quantities/angles.h"
+#include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
@@ -11,6 +12,8 @@
 #include "support/engine/syntheticscan.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace kelo {
 namespace {
@@ -34,13 +37,8 @@ Pattern Mixture()
     return DoubletScan(25, 60, peaks, 7);
 }
 
-/// Overlays the phases on the scan, fits profiles at their lines and weighs them; the first's weight in per cent.
-double FirstWeight(Pattern scan)
+void OverlayPhases()
 {
-    InstallPattern(std::move(scan));
-    Ka2Present = true;
-    PlotState.AnodeIndex = 0;
-    EraseFits();
     RefOverlay.Clear();
     for (const auto& [name, phase] : {std::pair{"First", &First}, {"Second", &Second}}) {
         OverlayRec& overlay = RefOverlay.Add({.Name = name, .ScaleBase = 100, .RIR = 1, .Density = 3});
@@ -48,6 +46,21 @@ double FirstWeight(Pattern scan)
             overlay.Lines.push_back({.D = TwoThetaToD(line.TwoTheta), .Intensity = line.Percent});
         std::ranges::sort(overlay.Lines, std::greater{}, &LineRec::D);
     }
+}
+
+void InstallMixture(Pattern scan)
+{
+    InstallPattern(std::move(scan));
+    Ka2Present = true;
+    PlotState.AnodeIndex = 0;
+    EraseFits();
+    OverlayPhases();
+}
+
+/// Overlays the phases on the scan, fits profiles at their lines and weighs them; the first's weight in per cent.
+double FirstWeight(Pattern scan)
+{
+    InstallMixture(std::move(scan));
     EXPECT_TRUE(RunRapidAssay({}));
     return 100 * RefOverlay[1].WtPct;
 }
@@ -96,6 +109,43 @@ TEST(RapidAssay, RefittingItsProfilesFitsEachWindowOnce)
     RefineQuantProfiles();
     EXPECT_EQ(User().Statuses.filter("Fitting Halted at Iteration").size(), qsizetype(windows.size()))
         << User().Statuses.join('\n').toStdString();
+}
+
+TEST(RapidAssay, WeighsProfilesThatWereFittedAtThePeaksRatherThanAtThePhasesLines)
+{
+    InstallMixture(Mixture());
+    SetupFitPeaks();
+    ASSERT_GE(FitCount(), 5);
+    ASSERT_TRUE(std::ranges::none_of(FitProfile, [](const FitProfileRec& p) { return p.Phase != 0; }));
+    User().Messages.clear();
+    ASSERT_TRUE(RunRapidAssay({}));
+    EXPECT_NEAR(100 * RefOverlay[1].WtPct, 60, 2);
+    EXPECT_TRUE(std::ranges::all_of(FitProfile, [](const FitProfileRec& p) { return p.Phase != 0; }));
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
+}
+
+TEST(RapidAssay, RefittingKeepsAWindowNarrowerThanADegreeToItsOwnRange)
+{
+    FirstWeight(Mixture());
+    // The window of the line at 55 degrees, cut down to less than a degree around it.
+    const auto lone =
+        std::ranges::find_if(FitProfile, [](const FitProfileRec& p) { return std::abs(p.TwoTheta - 55) < 0.2F; });
+    ASSERT_NE(lone, FitProfile.end());
+    FitGroup& window = FitSetup.FitGroups.at(std::size_t(lone->GroupNo));
+    window.RangeFrom = 54.6F;
+    window.RangeTo = 55.4F;
+    std::set<int> windows;
+    for (const FitProfileRec& profile : FitProfile)
+        windows.insert(profile.GroupNo);
+
+    RefineQuantProfiles();
+    std::set<int> groups;
+    for (const FitProfileRec& profile : FitProfile) {
+        groups.insert(profile.GroupNo);
+        const FitGroup& own = FitSetup.FitGroups.at(std::size_t(profile.GroupNo));
+        EXPECT_LT(own.RangeTo - own.RangeFrom, 10) << profile.TwoTheta;
+    }
+    EXPECT_EQ(groups.size(), windows.size());
 }
 
 } // namespace
