@@ -4,7 +4,6 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/peakmeasures.h"
-#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/strings.h"
 #include "engine/model/prefs.h"
@@ -148,10 +147,8 @@ QString FitResidualText(int scan)
     const float residual = scan > 1 && scan <= ScanCount() ? PatternRecs(scan).ScanFits.RValue : FitSetup.RValue;
     if (residual <= 0)
         return GetResText(Str::ResidualErrorOfFit) + Str::Unrefined;
-    if (scan != 1)
-        return Str::ResidualErrorOfFit + Format(residual, "#0.00%");
-    const FitResidual whole = ResidualOfAllFits();
-    return Str::ResidualErrorOfFit + Format(whole.RValue, "#0.00%") + " (" + FitRangeText(whole.From, whole.To) + ")";
+    const QString text = Str::ResidualErrorOfFit + Format(residual, "#0.00%");
+    return scan == 1 ? text + " (" + FitRangeText(FitSetup.RangeFrom, FitSetup.RangeTo) + ")" : text;
 }
 
 } // namespace kelo

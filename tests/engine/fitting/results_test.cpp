@@ -1,6 +1,7 @@
 #include "engine/fitting/fitareas.h"
 #include "engine/fitting/fitlist.h"
 #include "engine/fitting/fittexts.h"
+#include "engine/fitting/fitwindows.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
@@ -28,6 +29,16 @@ TEST(Crystallinity, IsTheShareThatIsNotAmorphous)
     EXPECT_EQ(AreaShareText(1, FitProfile[1]), "Area = 75.00(1.20)%");
     FitSetup.HideEsd = true;
     EXPECT_EQ(StatusSummary(1), "Residual Error of Fit = (Un-refined), Total Area = 4000, Crystallinity = 75.00%");
+}
+
+TEST(FitTexts, ThePrintedReportGivesTheResidualThatTheWindowShows)
+{
+    LoadFourPeaks();
+    SetupFitPeaks();
+    const QString shown = FitResidualText(0);
+    ASSERT_TRUE(shown.startsWith("Residual Error of Fit = ") && shown.endsWith("%")) << shown.toStdString();
+    EXPECT_EQ(FitResidualText(1), shown + " (" + FitRangeText(FitSetup.RangeFrom, FitSetup.RangeTo) + ")");
+    EXPECT_EQ(StatusSummary(1).section(", ", 0, 0), shown);
 }
 
 TEST(FitTexts, ShowADeviationOnlyWhereItMeansSomething)
