@@ -1,5 +1,7 @@
 #include "numlib/sorts.h"
 
+#include "numlib/indexing/indexcell.h"
+
 #include <cmath>
 
 namespace kelo {
@@ -65,7 +67,7 @@ void SortRecHKL(CellOrder order, std::span<CellRec> cells)
         case CellOrder::Volume:
             return byValue(cell.Volume, 1000);
         default:
-            return 1000.0 * cell.Fom - cell.SpaceGroup;
+            return 1000.0 * HitFigure(cell) - cell.SpaceGroup;
         }
     });
 }

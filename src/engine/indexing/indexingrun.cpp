@@ -162,7 +162,7 @@ struct Run {
         for (const LineRec& line : LinesOf(lattice, 0, high, TrialIndex, TrialLines))
             trials.push_back(line.Hkl());
         Control.LineCount = int(trials.size());
-        Control.Fom = Control.FomCutoff;
+        Control.Fom = SearchFomCutoff;
         Control.TwoThetaLo = State.InvDMin;
         Control.TwoThetaHi = high;
         const auto callback = [&] {
@@ -180,7 +180,7 @@ struct Run {
                                       .Share = &CallShare});
         CallShare = 0;
         ++CallsDone;
-        if (Control.Fom >= 0 && Control.Fom < Control.FomCutoff)
+        if (Control.Fom >= 0 && Control.Fom < SearchFomCutoff)
             SaveCell(State, Control, false);
         if (result != 0)
             State.Run = IndexRunState::Stopped;
@@ -459,7 +459,7 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
     const int cutoff = w.FomCutoff;
     if (w.Fom < 0 || w.Fom == IndexStageBegin)
         return;
-    if (w.Fom >= cutoff) // a step of the search, which the run's call back shows on the gauge
+    if (w.Fom >= SearchFomCutoff) // a step of the search, which the run's call back shows on the gauge
         return;
     const CellRec control = w;
     if (w.CrystalSystem < CrystalSystem::Orthorhombic)
@@ -483,10 +483,10 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
     const bool higher = std::ranges::any_of(state.Hits, [&](const CellRec& hit) {
         return hit.CrystalSystem < w.CrystalSystem && OneLattice(state, hit, w);
     });
-    if (w.Fom <= cutoff && confirmed && !higher) {
+    CellFigureOfMerit(w, lines);
+    w.FN = std::min(w.FN, HighestFN);
+    if (HitFigure(w) <= cutoff && confirmed && !higher) {
         const int f = w.Fom;
-        CellFigureOfMerit(w, lines);
-        w.FN = std::min(w.FN, HighestFN);
         bool store = true;
         bool added = false;
         for (CellRec& hit : state.Hits)

@@ -44,6 +44,11 @@ double DStarWindow(double errWindow, double dStar, double wavelength)
     return window * std::sqrt(1 - sine * sine) / wavelength;
 }
 
+int HitFigure(const CellRec& cell)
+{
+    return cell.Fom - HitFigureFN * cell.FN;
+}
+
 int LinesPerUnindexed(CrystalSystem system)
 {
     return system == CrystalSystem::Cubic ? 4 : 10;

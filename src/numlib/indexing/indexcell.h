@@ -149,6 +149,19 @@ int AllowedUnindexed(IndexingDepth depth, std::size_t lines, CrystalSystem syste
 /// ten.
 int LinesPerUnindexed(CrystalSystem system);
 
+/// The figure by which an indexing run keeps and orders its cells: fm less HitFigureFN times the Smith-Snyder figure
+/// F(N) (FN), lower is better. fm charges every reflection without a line alike, so a cell whose lines a laboratory
+/// measured only down to a few percent, a large cell above all, leaves most of its reflections without one and has a
+/// high fm however well it explains its lines; F(N) weighs the share of its reflections that the lines show with the
+/// precision of their positions, and a larger cell that explains the lines by chance, with many spare reflections and
+/// loose positions, has a low one.
+constexpr int HitFigureFN = 4;
+int HitFigure(const CellRec& cell);
+
+/// The cutoff of fm that the search is given: any cell whose fm leaves room for an F(N) that brings its HitFigure to
+/// the user's cutoff; only a cell with fewer reflections than half the lines (fm 100) is never one.
+constexpr int SearchFomCutoff = 100;
+
 /// The figure of merit fm of a cell whose `lines` (by falling d, as CalcHKL gives them) are compared with the
 /// observed ones within the DStarWindow of ErrWindow: a penalty for every line that does not match and for every
 /// observed line without a reflection, per calculated line. The faintest `allowedUnindexed` lines without a

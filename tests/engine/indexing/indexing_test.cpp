@@ -781,6 +781,25 @@ TEST(IndexingPeakLists, AShortCubicListKeepsItsCellAmongLinesOfSomethingElse)
     EXPECT_EQ(Indexing.Hits[1].Unindexed, 3);
 }
 
+TEST(IndexingPeakLists, ALargeCellMeasuredOnlyByItsStrongerLinesComesFirst)
+{
+    // A garnet's lines as a laboratory lists them: one in three of its resolved lines, to the twentieth so kept, with
+    // errors of up to 0.02 degree. Most of its reflections have no line, and its fm lies above the cutoff; its lines'
+    // positions show it, and it comes before every cell of something else, a larger one above all.
+    const CellConstants garnet{12.06, 12.06, 12.06, 90, 90, 90};
+    const std::vector<float> all = LinesOf("Ia-3d (230)", garnet, 60);
+    std::vector<float> lines;
+    for (std::size_t i = 0; i < all.size() && lines.size() < 20; i += 3)
+        lines.push_back(all[i] + 0.02F * float(std::sin(1.9 * double(i))));
+    ASSERT_EQ(lines.size(), 20U);
+    UseLines(lines);
+    Indexing = {};
+    RunIndexing(Indexing, Options(0, IndexingDepth::Routine, lines.back() + 0.02F));
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    EXPECT_EQ(RankOf(garnet), 1);
+    EXPECT_GT(Indexing.Hits[1].Fom, Indexing.Hits[1].FomCutoff);
+}
+
 TEST(IndexingPeakLists, TheLastLineBelowTheAngleLimitIsIndexedWithAZeroError)
 {
     // Magnetite's first ten lines read 0.1 degree low, the angle limit just above the last: the reflections that fm
