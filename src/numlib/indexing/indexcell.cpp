@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -39,8 +40,8 @@ int TrialCount(const CellRec& control, std::size_t available)
     return std::min(count, int(available));
 }
 
-/// The lattices that explain the lines, best first, at most MostLattices of them. None when stopped: `proceed`, asked
-/// with the share done about every ReportInterval, says whether to go on.
+/// The lattices that explain the lines, best first, at most MostLattices of each way of solving. None when stopped:
+/// `proceed`, asked with the share done about every ReportInterval, says whether to go on.
 std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Search& so, const Search& sz,
                                                       const std::function<bool(double)>& proceed)
 {
@@ -83,17 +84,24 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     // The items run in waves of growing size, in their order. In a deep search, where many items give the lattices of
     // others again, each leaves alone the lattices that the waves before it developed; none sees those of its own
     // wave, whichever thread ran them first, so that the threads of a wave may take its items in any order: the
-    // heaviest first, so that the wave does not wait for one begun last.
-    KnownLattices known;
+    // heaviest first, so that the wave does not wait for one begun last. Each way of solving leaves alone only the
+    // lattices that it developed itself. The zones are solved from other lines than the low ones that take trial
+    // indices, and where a line of something else lies among those, what their solutions give near the cell is the
+    // cell drawn off by that line: a zone's solution near it still finds the cell.
+    enum Way : std::uint8_t { ByTrials, ByObliqueTerm, ByZones, Ways };
+    const auto wayOf = [](Kind kind) {
+        return kind == Kind::Assigned ? ByTrials : kind == Kind::Oblique ? ByObliqueTerm : ByZones;
+    };
+    std::array<KnownLattices, Ways> known;
     std::atomic<bool> stop = false;
     Search assigned = s;
     Search oblique = so;
     Search zones = sz;
     const bool deep = s.Control.Depth > IndexingDepth::Routine;
-    for (Search* each : {&assigned, &oblique, &zones}) {
+    for (const auto& [each, way] : {std::pair{&assigned, ByTrials}, {&oblique, ByObliqueTerm}, {&zones, ByZones}}) {
         each->Stop = &stop;
         if (deep)
-            each->Known = &known;
+            each->Known = &known[way];
     }
     // The weight of an item, for the gauge and the order of a wave: about the processor time that it takes, in
     // milliseconds. An item that assigns trial indices tries each assignment of the others to the further base lines,
@@ -177,10 +185,10 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
         if (deep && begun < items.size())
             for (std::size_t i = first; i < first + count; ++i)
                 for (const LatticeFit& fit : found[i])
-                    known.Add(fit.Reduced);
+                    known[wayOf(items[i].Of)].Add(fit.Reduced);
     }
-    // Of the lattices of one part, those beyond the best MostLattices cannot be among the best of all, as each part
-    // keeps one of each reduced cell.
+    // Of the lattices of one part, those beyond the best MostLattices cannot be among the best of its way of solving,
+    // as each part keeps one of each reduced cell.
     InParallel(found.size(), 16, s.Request.Threads,
                [&](Batch batch) {
                    for (std::size_t i = batch.First; i < batch.End; ++i)
@@ -191,14 +199,25 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                        }
                },
                {});
+    // Each way of solving keeps its best MostLattices. The more solutions a way tries, the more lattices of chance it
+    // finds whose score passes that of the cell; over 22 or 28 trial reflections six unknowns take some 10^8 of them,
+    // which would leave no room for those of the zones. The lattices that several ways give are kept once.
     DistinctLattices distinct;
-    for (const std::vector<LatticeFit>& some : found)
-        for (const LatticeFit& fit : some)
+    for (int way = 0; way < Ways; ++way) {
+        DistinctLattices ofWay;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (wayOf(items[i].Of) == way)
+                for (const LatticeFit& fit : found[i])
+                    ofWay.Keep(fit);
+        std::vector<LatticeFit> best = ofWay.Take();
+        std::ranges::stable_sort(best, [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
+        if (best.size() > MostLattices)
+            best.resize(MostLattices);
+        for (const LatticeFit& fit : best)
             distinct.Keep(fit);
+    }
     std::vector<LatticeFit> kept = distinct.Take();
     std::ranges::stable_sort(kept, [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
-    if (kept.size() > MostLattices)
-        kept.resize(MostLattices);
     return kept;
 }
 
@@ -274,17 +293,8 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     const CellRec prototype = control;
     Search s{.Control = prototype, .Request = request, .System = control.CrystalSystem, .Cutoff = cutoff};
     s.Unknowns = UnknownsOf(s.System);
-    // Six unknowns take a power of the trials: over those of an extensive search some 10^8 solutions, whose many
-    // lattices of chance crowd out those of a list with several lines of something else. Triclinic cells therefore
-    // keep the rapid breadth at Routine, where six unknowns over thirteen trials would take longer than every other
-    // routine search, and take the routine breadth from Extensive on. Every other search takes the trials and the
-    // width of its depth.
-    CellRec breadth = control;
-    if (s.System == CrystalSystem::Triclinic)
-        breadth.Depth = control.Depth == IndexingDepth::Routine ? IndexingDepth::Rapid
-                                                                : std::min(control.Depth, IndexingDepth::Routine);
-    s.Width = Widths[DepthIndex(breadth)];
-    const int trials = TrialCount(breadth, request.Trials.size());
+    s.Width = Widths[DepthIndex(control)];
+    const int trials = TrialCount(control, request.Trials.size());
     s.Trials.assign(request.Trials.begin(), request.Trials.begin() + trials);
     s.Changes = ChangesOf(s.System, s.Trials);
     // Lines of a percent or less of the strongest are more often noise than reflections: the search leaves them out,
@@ -297,7 +307,8 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         s.Q.push_back(line.DStarSq);
         s.Tolerance.push_back(2 * line.DStar * DStarWindow(control.ErrWindow, line.DStar, request.Wavelength));
     }
-    s.AllowedMisses = breadth.Depth >= IndexingDepth::Extensive ? 2 : 1;
+    // The search allows as many spurious lines as the depth.
+    s.AllowedMisses = control.Depth >= IndexingDepth::Extensive ? 2 : 1;
     if (int(s.Q.size()) < s.Unknowns + 1) {
         control.Fom = IndexStageBusy;
         return 0;
@@ -313,9 +324,7 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     s.Bases = BaseSets(s.Unknowns, s.Width + reach, int(s.Q.size()));
     if (s.System == CrystalSystem::Orthorhombic)
         s.Orders = DistinctOrders(control);
-    // The zones, and the figures of all lattices, allow as many spurious lines as the depth.
     Search sz = s;
-    sz.AllowedMisses = control.Depth >= IndexingDepth::Extensive ? 2 : 1;
     const IndexCache::Key key{
         s.System,
         control.Lengths,
