@@ -134,6 +134,32 @@ double ForetoldFall(const NormalSums& sums, const std::vector<double>& shifts)
     return fall;
 }
 
+bool AddStepCurvature(const NormalSums& sums, const std::vector<double>& shifts, double rise,
+                      std::vector<double>& curvature)
+{
+    const std::size_t n = shifts.size();
+    if (curvature.size() != n * n)
+        return false;
+    // Along the step x the equations foretell S(t) - S(0) = -2t b.x + t^2 x.A.x; the trial gave `rise` at t = 1.
+    std::vector<double> ax(n, 0);
+    double bx = 0, xax = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j)
+            ax[i] += sums.Matrix[i * n + j] * shifts[j];
+        bx += sums.Rhs[i] * shifts[i];
+        xax += shifts[i] * ax[i];
+    }
+    const double excess = rise + 2 * bx - xax;
+    if (!(bx > 0 && xax > 0 && excess > 0) || !std::isfinite(excess))
+        return false;
+    // e (A x)(A x)^T / (x.A.x)^2 adds e to the curvature along x and keeps the matrix positive definite.
+    const double factor = excess / (xax * xax);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            curvature[i * n + j] += factor * ax[i] * ax[j];
+    return true;
+}
+
 void Damp(const NormalSums& from, int level, std::vector<double>& matrix, std::vector<double>& rhs)
 {
     matrix = from.Matrix;

@@ -30,6 +30,14 @@ struct BoundedStep {
 /// The fall of the weighted sum of squares that the undamped equations foretell for the shifts: 2 b.x - x.A.x.
 double ForetoldFall(const NormalSums& sums, const std::vector<double>& shifts);
 
+/// Adds to `curvature` (n by n) the curvature that the sum of squares showed along `shifts` beyond what the equations
+/// `sums` foretold: a rank-one term along the step, so that the equations with it foretell the rise `rise` of the sum
+/// that the step gave. The Gauss-Newton matrix leaves out the curvature of the calculated counts themselves, which
+/// dominates where the fit's residuals are not small and the terms trade against one another. False, and nothing
+/// added, when the sum curved no more steeply than foretold.
+bool AddStepCurvature(const NormalSums& sums, const std::vector<double>& shifts, double rise,
+                      std::vector<double>& curvature);
+
 /// The equations of `from` with their diagonal raised by 10 to the power `level`.
 void Damp(const NormalSums& from, int level, std::vector<double>& matrix, std::vector<double>& rhs);
 

@@ -257,6 +257,8 @@ private:
     Next Accept(const PassFigures& trial);
     bool SolveStep(std::vector<double>& shifts);
     bool RoundDone(double before, double after);
+    NormalSums Equations() const;
+    bool LearnCurvature(double squares);
     bool AtMinimum();
     Next Decide(bool accepted, double gain, bool done);
     void TakeStep(std::vector<double> applied);
@@ -272,10 +274,13 @@ private:
     NormalSums m_work, m_spare;
     std::vector<double> m_trial;
     std::vector<double> m_damped; // the inverse of the last damped solve
-    int m_n = 0;                  // active slots of the round
-    double m_r = 1;               // weighted residual of the accepted values
-    double m_squares = 0;         // their weighted sum of squares
-    int m_stalled = 0;            // accepted steps in a row that barely lowered it
+    // The curvature of the sum of squares beyond the working equations' that the round's rejected steps showed, n by n.
+    std::vector<double> m_curvature;
+    bool m_retried = false; // the step after the last accepted one was tried again with what it showed
+    int m_n = 0;            // active slots of the round
+    double m_r = 1;         // weighted residual of the accepted values
+    double m_squares = 0;   // their weighted sum of squares
+    int m_stalled = 0;      // accepted steps in a row that barely lowered it
     int m_startRound = 1;
     bool m_normalEnd = false;
     bool m_started = false;
@@ -341,6 +346,8 @@ Refinement::Next Refinement::BeginRound()
     m_n = k;
     m_it = 0;
     m_level = FirstDamping;
+    m_curvature.assign(static_cast<std::size_t>(k) * static_cast<std::size_t>(k), 0);
+    m_retried = false;
     TermStatus status;
     const std::optional<PassFigures> first = Pass(state, state.Value, m_work, status);
     if (!first) {
@@ -366,7 +373,7 @@ Refinement::Next Refinement::BeginRound()
 bool Refinement::SolveStep(std::vector<double>& shifts)
 {
     std::vector<double> matrix, rhs;
-    Damp(m_work, m_level, matrix, rhs);
+    Damp(Equations(), m_level, matrix, rhs);
     m_state.Log << GetResText(Str::ComputingShifts);
     BoundedStep step;
     if (!step.Solve(m_state, m_it, matrix, rhs, m_trial))
@@ -383,6 +390,26 @@ bool Refinement::SolveStep(std::vector<double>& shifts)
             m_options.Shifted(largest);
     }
     return true;
+}
+
+/// The working equations with the curvature that the round's rejected steps showed.
+NormalSums Refinement::Equations() const
+{
+    NormalSums sums = m_work;
+    if (m_curvature.size() == sums.Matrix.size())
+        for (std::size_t e = 0; e < sums.Matrix.size(); ++e)
+            sums.Matrix[e] += m_curvature[e];
+    return sums;
+}
+
+/// After a rejected step whose trial gave the sum of squares `squares`: whether the sum rose along it more steeply
+/// than the equations foretold, which then learn that curvature for the rest of the round.
+bool Refinement::LearnCurvature(double squares)
+{
+    std::vector<double> taken;
+    for (const int k : m_state.Active)
+        taken.push_back(m_trial[k] - m_state.Value[k]);
+    return AddStepCurvature(Equations(), taken, squares - m_squares, m_curvature);
 }
 
 /// Whether the accepted values are the least-squares minimum of the round's parameters: every undamped shift of the
@@ -443,6 +470,14 @@ Refinement::Next Refinement::Iterate()
     // A rejected pass has its entry in the R history by the rule of the passes.
     if (trial && Record(trial->R, false, state.CurrentRound))
         m_endsAccepted = false;
+    // A step that went too far because the sum curves along it more steeply than the equations foretell, as it does
+    // along terms that trade against one another in a fit whose residuals are not small, is tried again once at the
+    // same damping with that curvature, which shortens it where it overshot and leaves the other directions as they
+    // were; more damping would take those too.
+    if (trial && !m_retried && LearnCurvature(trial->Squares)) {
+        m_retried = true;
+        return Next::Iterate;
+    }
     return Decide(false, 0, false);
 }
 
@@ -455,7 +490,8 @@ Refinement::Next Refinement::Accept(const PassFigures& trial)
     for (const int k : state.Active)
         taken.push_back(m_trial[k] - state.Value[k]);
     // How much of the fall that the equations foretold the step gave: it sets the damping of the next step.
-    const double foretold = ForetoldFall(m_work, taken);
+    const double foretold = ForetoldFall(Equations(), taken);
+    m_retried = false;
     const double gain = foretold > 0 ? (m_squares - trial.Squares) / foretold : 0;
     state.Value = m_trial;
     std::swap(m_work, m_spare);

@@ -132,17 +132,22 @@ TEST_F(WholeFitMeasured, ACementClinkerOfSixPhasesEndsAtItsMinimumWithItsCertifi
 {
     // Three of the phases below 5 %: the least-squares widths of periclase lie far along a direction in which their
     // three terms trade against one another, while a bolder step of the lattice of the 0.8 % of aphthitalite throws
-    // its lines off their peaks.
-    WPFData data = Measured("standards/clinker_srm2686a.xy", 1.540598);
-    data.Ka2Lines = false;
+    // its lines off their peaks. Along those widths the sum of squares curves several times as steeply as the normal
+    // equations foretell, so that their undamped steps overshoot: with the angles shifted by 0.3 degrees the last
+    // round crept along them until its iterations ran out.
     const std::vector<Structure> phases{Cif("hatrurite"), Cif("larnite"),  Cif("brownmillerite"),
                                         Cif("periclase"), Cif("ca3al2o6"), Cif("aphthitalite")};
-    const WPFResult result = RefineWholePattern(StandardRoundsModel(data, phases, {}), data, {});
-    ASSERT_EQ(result.Model.Phases.size(), phases.size()) << qPrintable(result.Message);
-    EXPECT_EQ(result.End, WPFEnd::Converged) << qPrintable(result.Message);
-    const std::array<double, 6> certified{66, 16.2, 11.1, 4, 1.9, 0.8};
-    for (std::size_t i = 0; i < certified.size(); ++i)
-        EXPECT_NEAR(100 * result.Model.Phases[i].Rec.WtFraction, certified[i], 1.5) << i;
+    for (const double zero : {0.0, 0.3}) {
+        WPFData data = Measured("standards/clinker_srm2686a.xy", 1.540598);
+        data.Ka2Lines = false;
+        data.Start += zero;
+        const WPFResult result = RefineWholePattern(StandardRoundsModel(data, phases, {}), data, {});
+        ASSERT_EQ(result.Model.Phases.size(), phases.size()) << qPrintable(result.Message);
+        EXPECT_EQ(result.End, WPFEnd::Converged) << zero << " " << qPrintable(result.Message);
+        const std::array<double, 6> certified{66, 16.2, 11.1, 4, 1.9, 0.8};
+        for (std::size_t i = 0; i < certified.size(); ++i)
+            EXPECT_NEAR(100 * result.Model.Phases[i].Rec.WtFraction, certified[i], 1.5) << zero << " " << i;
+    }
 }
 
 TEST_F(WholeFitMeasured, ABauxiteOfSevenPhasesIsNotThrownOffByATrialStepThatWasRejected)

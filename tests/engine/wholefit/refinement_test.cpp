@@ -2,6 +2,7 @@
 
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/wholefit/boundedstep.h"
 #include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/strings.h"
@@ -918,6 +919,45 @@ TEST(WholeFitTips, ACoarserStepAndAHighBackground)
     EXPECT_TRUE(HighBackground(model, data));
     model.Global.BackPoly = false;
     EXPECT_FALSE(HighBackground(model, data)) << "only the polynomial";
+}
+
+TEST(WholeFitCurvature, AStepThatOvershotTeachesTheEquationsItsCurvatureAndAShorterStep)
+{
+    // Two terms that trade against one another: the undamped step x = A^-1 b foretells a fall of b.x, 1.
+    const NormalSums sums{{2, 1.9, 1.9, 2}, {1, 1}, 0, 0};
+    const std::vector<double> x{1 / 3.9, 1 / 3.9};
+    const double bx = 2 / 3.9;
+    const auto foretold = [&](const std::vector<double>& c, const std::vector<double>& at) {
+        double fall = 0;
+        for (std::size_t i = 0; i < 2; ++i)
+            for (std::size_t j = 0; j < 2; ++j)
+                fall += at[i] * (sums.Matrix[i * 2 + j] + c[i * 2 + j]) * at[j];
+        return fall - 2 * (sums.Rhs[0] * at[0] + sums.Rhs[1] * at[1]);
+    };
+    struct Case {
+        double Rise;
+        bool Learned;
+    };
+    for (const Case& c : {Case{0.5, true}, Case{3, true}, Case{-bx, false}, Case{-2 * bx, false}}) {
+        std::vector<double> curvature(4, 0);
+        EXPECT_EQ(AddStepCurvature(sums, x, c.Rise, curvature), c.Learned) << c.Rise;
+        if (!c.Learned) {
+            EXPECT_EQ(curvature, std::vector<double>(4, 0)) << c.Rise;
+            continue;
+        }
+        // The equations with the curvature foretell the rise that the step gave, and stay positive definite.
+        EXPECT_NEAR(foretold(curvature, x), c.Rise, 1e-9) << c.Rise;
+        EXPECT_GT(curvature[0], 0);
+        EXPECT_NEAR(curvature[0] * curvature[3] - curvature[1] * curvature[2], 0, 1e-9);
+        // Their step along x is as much shorter as the parabola through the two sums has its minimum nearer.
+        const double a = sums.Matrix[0] + curvature[0] + sums.Matrix[1] + curvature[1];
+        const double t = 1 / a / x[0];
+        EXPECT_NEAR(t, bx / (c.Rise + 2 * bx), 1e-9) << c.Rise;
+        EXPECT_LT(t, 1);
+    }
+    // Equations of another size learn nothing.
+    std::vector<double> wrong(9, 0);
+    EXPECT_FALSE(AddStepCurvature(sums, x, 1, wrong));
 }
 
 } // namespace
