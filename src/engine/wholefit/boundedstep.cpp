@@ -9,6 +9,7 @@ namespace kelo {
 namespace {
 
 constexpr std::size_t MostShapeLimits = 8; // passes of a step beyond one per slot
+constexpr double MinStepShare = 0.1;       // of a step that overshot, that the curvature it showed leaves
 
 /// A linear limit on the shifts, by the refined index: the sum of coefficient times shift is Change.
 struct ShiftLimit {
@@ -66,6 +67,7 @@ bool BoundedStep::Solve(const WPFState& state, int iteration, const std::vector<
 {
     const std::size_t n = rhs.size();
     Held.assign(n, 0);
+    Share = 1;
     std::vector<ShiftLimit> limits;
     if (!SolveLimited(matrix, rhs, limits, Shifts, Inverse))
         return false;
@@ -104,7 +106,26 @@ bool BoundedStep::Solve(const WPFState& state, int iteration, const std::vector<
             break;
         }
     }
+    // Limits that depend on one another, or more of them than the passes take: the step is shortened until the lines'
+    // shapes and moves are within them all, so that no line jumps beyond what its equations foretell. A step that no
+    // share keeps within them is none.
     TrialValues(state, iteration, Shifts, trial);
+    double share = 1;
+    for (const StepLimit& limit : ProfileStepLimits(state, state.Value, trial)) {
+        double change = 0;
+        for (const auto& [slot, c] : limit.Terms)
+            change += c * (trial[slot] - state.Value[slot]);
+        if (change != 0 && limit.Change / change < share)
+            share = std::max(limit.Change / change, 0.0);
+    }
+    if (share <= 0)
+        return false;
+    Share = share;
+    if (share < 1) {
+        for (double& shift : Shifts)
+            shift *= share;
+        TrialValues(state, iteration, Shifts, trial);
+    }
     return true;
 }
 
@@ -115,7 +136,7 @@ bool BoundedStep::WithinEps(double eps, double g) const
         if (Held[j])
             continue;
         const double v = Inverse[j * n + j] * g;
-        if (v <= 0 || std::abs(Shifts[j]) > eps * std::sqrt(v))
+        if (v <= 0 || std::abs(Shifts[j]) / Share > eps * std::sqrt(v))
             return false;
     }
     return true;
@@ -149,7 +170,10 @@ bool AddStepCurvature(const NormalSums& sums, const std::vector<double>& shifts,
         bx += sums.Rhs[i] * shifts[i];
         xax += shifts[i] * ax[i];
     }
-    const double excess = rise + 2 * bx - xax;
+    // A rise far beyond any parabola's, as of a step that broke the model, says little of the curvature near the
+    // accepted values: what is learned shortens the step along x to no less than a tenth, as a safeguarded backtrack
+    // would.
+    const double excess = std::min(rise + 2 * bx - xax, (1 / MinStepShare - 1) * xax);
     if (!(bx > 0 && xax > 0 && excess > 0) || !std::isfinite(excess))
         return false;
     // e (A x)(A x)^T / (x.A.x)^2 adds e to the curvature along x and keeps the matrix positive definite.

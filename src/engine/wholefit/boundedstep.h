@@ -17,6 +17,9 @@ struct BoundedStep {
     std::vector<double> Shifts;
     std::vector<double> Inverse; // of the equations without the limits, n by n
     std::vector<unsigned char> Held;
+    /// The share of the step that the limits left to which they shortened it where they could not all be met at once;
+    /// the shift tests judge the step before that.
+    double Share = 1;
 
     /// False for a singular matrix.
     bool Solve(const WPFState& state, int iteration, const std::vector<double>& matrix, const std::vector<double>& rhs,

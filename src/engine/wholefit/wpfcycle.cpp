@@ -182,10 +182,13 @@ bool ShiftsWithinEps(const WPFState& state, const NormalSums& sums, std::vector<
     const int n = static_cast<int>(state.Active.size());
     BoundedStep last;
     std::vector<double> trial;
-    if (last.Solve(state, 0, sums.Matrix, sums.Rhs, trial))
+    if (last.Solve(state, 0, sums.Matrix, sums.Rhs, trial)) {
         shifts = last.Shifts;
-    else
+        for (double& shift : shifts)
+            shift /= last.Share;
+    } else {
         last.Held.assign(static_cast<std::size_t>(n), 0);
+    }
     bool converged = true;
     for (int j = 0; j < n; ++j) {
         const int k = state.Active[j];

@@ -150,24 +150,34 @@ TEST_F(WholeFitMeasured, ACementClinkerOfSixPhasesEndsAtItsMinimumWithItsCertifi
     }
 }
 
-TEST_F(WholeFitMeasured, ABauxiteOfSevenPhasesIsNotThrownOffByATrialStepThatWasRejected)
+TEST_F(WholeFitMeasured, ABauxiteOfSevenPhasesEndsAtItsMinimumAsMeasuredAndAtAQuarterOfItsStep)
 {
-    // A rejected step moved a line of one phase far: the next steps, measured from where it had put the line rather
-    // than from where the accepted values have it, looked like a broken lattice and ended the refinement.
+    // As measured, a rejected step moved a line of one phase far: the next steps, measured from where it had put the
+    // line rather than from where the accepted values have it, looked like a broken lattice and ended the refinement.
+    // At a quarter of the step the lattice limits of a step on kaolinite's lines could not all be met at once: the
+    // step that broke them moved a line by more than a degree, the pass refused it, and the last round crept on under
+    // ever more damping.
     const WPFData measured = Measured("iucr/bauxite.xy", 1.54056);
-    CurrentScan = {};
-    CurrentScan.StartAngle = float(measured.Start);
-    CurrentScan.StepSize = float(measured.Step);
-    for (const double count : measured.Counts)
-        WorkCounts.push_back(qRound(count));
-    CurrentScan.UpdateExtent();
-    Ka2Present = true;
-    const WPFData data = CurrentWPFData();
     const std::vector<Structure> phases{Cif("gibbsite"), Cif("boehmite"),  Cif("hematite"), Cif("goethite"),
                                         Cif("quartz"),   Cif("kaolinite"), Cif("anatase")};
-    const WPFResult result = RefineWholePattern(StandardRoundsModel(data, phases, {}), data, {});
-    ASSERT_EQ(result.Model.Phases.size(), phases.size()) << qPrintable(result.Message);
-    EXPECT_EQ(result.End, WPFEnd::Converged) << qPrintable(result.Message);
+    for (const int parts : {1, 4}) {
+        CurrentScan = {};
+        CurrentScan.StartAngle = float(measured.Start);
+        CurrentScan.StepSize = float(measured.Step / parts);
+        WorkCounts.clear();
+        // The counts in between on the straight line between the measured points.
+        for (std::size_t k = 0; k + 1 < measured.Counts.size(); ++k)
+            for (int part = 0; part < parts; ++part)
+                WorkCounts.push_back(
+                    qRound(measured.Counts[k] + (measured.Counts[k + 1] - measured.Counts[k]) * part / parts));
+        WorkCounts.push_back(qRound(measured.Counts.back()));
+        CurrentScan.UpdateExtent();
+        Ka2Present = true;
+        const WPFData data = CurrentWPFData();
+        const WPFResult result = RefineWholePattern(StandardRoundsModel(data, phases, {}), data, {});
+        ASSERT_EQ(result.Model.Phases.size(), phases.size()) << qPrintable(result.Message);
+        EXPECT_EQ(result.End, WPFEnd::Converged) << parts << " " << qPrintable(result.Message);
+    }
 }
 
 TEST_F(WholeFitMeasured, AMixtureOfOxidesWithPlatesOfVanadiumPentoxideGivesItsWeighedShares)

@@ -938,7 +938,8 @@ TEST(WholeFitCurvature, AStepThatOvershotTeachesTheEquationsItsCurvatureAndAShor
         double Rise;
         bool Learned;
     };
-    for (const Case& c : {Case{0.5, true}, Case{3, true}, Case{-bx, false}, Case{-2 * bx, false}}) {
+    // A rise far beyond the parabola's, as of a step that broke the model, shortens the step to a tenth only.
+    for (const Case& c : {Case{0.5, true}, Case{3, true}, Case{100, true}, Case{-bx, false}, Case{-2 * bx, false}}) {
         std::vector<double> curvature(4, 0);
         EXPECT_EQ(AddStepCurvature(sums, x, c.Rise, curvature), c.Learned) << c.Rise;
         if (!c.Learned) {
@@ -946,13 +947,14 @@ TEST(WholeFitCurvature, AStepThatOvershotTeachesTheEquationsItsCurvatureAndAShor
             continue;
         }
         // The equations with the curvature foretell the rise that the step gave, and stay positive definite.
-        EXPECT_NEAR(foretold(curvature, x), c.Rise, 1e-9) << c.Rise;
+        const bool broke = c.Rise > 8 * bx;
+        EXPECT_NEAR(foretold(curvature, x), broke ? 8 * bx : c.Rise, 1e-9) << c.Rise;
         EXPECT_GT(curvature[0], 0);
         EXPECT_NEAR(curvature[0] * curvature[3] - curvature[1] * curvature[2], 0, 1e-9);
         // Their step along x is as much shorter as the parabola through the two sums has its minimum nearer.
         const double a = sums.Matrix[0] + curvature[0] + sums.Matrix[1] + curvature[1];
         const double t = 1 / a / x[0];
-        EXPECT_NEAR(t, bx / (c.Rise + 2 * bx), 1e-9) << c.Rise;
+        EXPECT_NEAR(t, broke ? 0.1 : bx / (c.Rise + 2 * bx), 1e-9) << c.Rise;
         EXPECT_LT(t, 1);
     }
     // Equations of another size learn nothing.
