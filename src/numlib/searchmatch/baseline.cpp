@@ -13,15 +13,21 @@ constexpr double MedianOfChiSquare = 0.455; // with one degree of freedom
 constexpr double DynamicRange = 1e4;        // even a calculated pattern is trusted no further
 constexpr int BlocksPerReach = 16;
 
-// The mean of the squared second differences over `lag` points at the `quiet` ones, each an estimate of the variance
-// where the pattern is straight, less that of the covariances of points so many apart. A mean without its outliers:
-// the median alone is too coarse for small whole counts.
-double Roughness(std::span<const double> counts, std::span<const std::size_t> quiet, std::size_t lag)
+// The mean of the squared differences of `order` 2 or 4 over `lag` points at the `quiet` ones, each an estimate of
+// the variance where the pattern is straight, less that of the covariances of points so many apart. Fourth
+// differences are blind to a curved background too. A mean without its outliers: the median alone is too coarse for
+// small whole counts.
+double Roughness(std::span<const double> counts, std::span<const std::size_t> quiet, std::size_t lag, int order = 2)
 {
+    const std::size_t span = order / 2 * lag;
     std::vector<double> roughness;
     for (const std::size_t i : quiet) {
-        if (i >= lag && i + lag < counts.size())
-            roughness.push_back(Square(counts[i - lag] - 2 * counts[i] + counts[i + lag]) / 6);
+        if (i < span || i + span >= counts.size())
+            continue;
+        const double difference = order == 2 ? counts[i - lag] - 2 * counts[i] + counts[i + lag]
+                                             : counts[i - span] - 4 * counts[i - lag] + 6 * counts[i] -
+                                                   4 * counts[i + lag] + counts[i + span];
+        roughness.push_back(Square(difference) / (order == 2 ? 6 : 70));
     }
     const double outlier = 12 * Quantile(roughness, 0.75) / (3 * MedianOfChiSquare);
     double sum = 0;
@@ -30,33 +36,38 @@ double Roughness(std::span<const double> counts, std::span<const std::size_t> qu
     return roughness.empty() ? 0 : sum / static_cast<double>(roughness.size());
 }
 
-// Noise that correlates over fewer steps than these is a detector's own, and the thresholds allow for it.
+// Single points a few steps apart are independent where the noise is a detector's own.
 constexpr std::size_t FewSteps = 3;
 
 // What one point's variance counts for in a sum over many: noise that a filter or a finer step than the measurement's
-// own has spread over neighbours sums to more than the variance of single points says. With the covariance c(k) of
-// points k apart, the second differences over k points estimate v - 4/3 c(k) + 1/3 c(2k), which gives the covariances
-// from the lag at which the estimates stop growing, where the noise no longer correlates.
+// own has spread over neighbours sums to more than the variance of single points says, at any step. With the
+// covariance c(k) of points k apart, the fourth differences over k points estimate
+// v - 1.6 c(k) + 0.8 c(2k) - 8/35 c(3k) + 1/35 c(4k), which gives the covariances from the lag at which the estimates
+// stop growing, where the noise no longer correlates.
 double NoiseInSums(std::span<const double> counts, std::span<const std::size_t> quiet, std::size_t mostLag)
 {
     constexpr double Plateau = 1.1; // the growth over half a lag more that is mere estimation and curvature
     std::vector<double> rough(2 * std::max(mostLag, FewSteps) + 1);
     for (std::size_t lag = 1; lag < rough.size(); ++lag)
-        rough[lag] = Roughness(counts, quiet, lag);
-    // Where the estimates go on growing, the quiet parts are not straight enough to tell correlation from curvature,
-    // and single points a few steps apart must do.
-    std::size_t uncorrelated = 0;
-    for (std::size_t lag = 1; lag <= mostLag && uncorrelated == 0; ++lag) {
-        if (rough[lag + (lag + 1) / 2] <= Plateau * rough[lag])
+        rough[lag] = Roughness(counts, quiet, lag, 4);
+    // Where the estimates go on growing, correlation cannot be told from curvature within half a peak's width, and
+    // all of that growth is taken for correlation.
+    std::size_t uncorrelated = mostLag;
+    for (std::size_t lag = 1; lag <= mostLag; ++lag) {
+        if (rough[lag + (lag + 1) / 2] <= Plateau * rough[lag]) {
             uncorrelated = lag;
+            break;
+        }
     }
-    if (uncorrelated <= FewSteps)
-        return rough[FewSteps];
+    if (uncorrelated <= 1)
+        return Roughness(counts, quiet, FewSteps);
     const double single = rough[uncorrelated];
-    std::vector<double> covariance(2 * uncorrelated + 1);
+    std::vector<double> covariance(4 * uncorrelated + 1);
     double sum = single;
     for (std::size_t lag = uncorrelated - 1; lag >= 1; --lag) {
-        covariance[lag] = 0.75 * (single - rough[lag]) + 0.25 * covariance[2 * lag];
+        covariance[lag] = (single - rough[lag] + 0.8 * covariance[2 * lag] - 8.0 / 35 * covariance[3 * lag] +
+                           1.0 / 35 * covariance[4 * lag]) /
+                          1.6;
         sum += 2 * covariance[lag];
     }
     return std::max(sum, single);
@@ -114,8 +125,9 @@ std::vector<double> MovingMean(std::span<const double> values, int reach)
 
 std::vector<double> NoiseVariance(std::span<const double> counts, double correlation)
 {
-    constexpr int Reach = 6;
-    const std::vector<double> level = MovingMean(counts, Reach);
+    // The quiet points are chosen by a level that spans the noise's correlation, or their own noise chooses them.
+    const int reach = std::max(6, static_cast<int>(std::lround(1.5 * correlation)));
+    const std::vector<double> level = MovingMean(counts, reach);
     const double lowLevel = Quantile(level, 0.4);
     const double tiny = Square(std::max(std::ranges::max(counts), 1e-9) / DynamicRange);
 

@@ -381,6 +381,23 @@ TEST(NoiseVariance, CountsWhatNeighboursShareOnlyOnceInSums)
     EXPECT_LT(mean(NoiseVariance(Interpolated(measured, 4).Values, 2)), 1000);
 }
 
+TEST(NoiseVariance, CountsNoiseThatTheDetectorSpreadOverItsNeighboursAtAnyStep)
+{
+    // Each point the mean of three independent counts: a third of their variance, whose sums hold all of it.
+    std::mt19937 random(5);
+    std::vector<double> independent(8002);
+    for (double& count : independent)
+        count = std::poisson_distribution<int>(400)(random);
+    Curve smoothed{10, 0.02, {}};
+    for (std::size_t i = 0; i + 2 < independent.size(); ++i)
+        smoothed.Values.push_back((independent[i] + independent[i + 1] + independent[i + 2]) / 3);
+    const auto mean = [](const std::vector<double>& values) {
+        return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    };
+    EXPECT_NEAR(mean(NoiseVariance(smoothed.Values, 5)), 400, 60);
+    EXPECT_NEAR(mean(NoiseVariance(Interpolated(smoothed, 4).Values, 20)), 1600, 250);
+}
+
 TEST(EvidenceOfPattern, FindsTheSamePeaksAtAQuarterOfTheStep)
 {
     const Pattern measured = Measure(Mixture);
