@@ -44,15 +44,16 @@ constexpr std::size_t FewSteps = 3;
 // covariance c(k) of points k apart, the fourth differences over k points estimate
 // v - 1.6 c(k) + 0.8 c(2k) - 8/35 c(3k) + 1/35 c(4k), which gives the covariances from the lag at which the estimates
 // stop growing, where the noise no longer correlates.
-double NoiseInSums(std::span<const double> counts, std::span<const std::size_t> quiet, std::size_t mostLag)
+double NoiseInSums(std::span<const double> counts, std::span<const std::size_t> quiet, double correlation)
 {
+    const auto mostLag = static_cast<std::size_t>(std::max(correlation, 1.0));
     constexpr double Plateau = 1.1; // the growth over half a lag more that is mere estimation and curvature
     std::vector<double> rough(2 * std::max(mostLag, FewSteps) + 1);
     for (std::size_t lag = 1; lag < rough.size(); ++lag)
         rough[lag] = Roughness(counts, quiet, lag, 4);
-    // Where the estimates go on growing, correlation cannot be told from curvature within half a peak's width, and
-    // all of that growth is taken for correlation.
-    std::size_t uncorrelated = mostLag;
+    // Where the estimates go on growing, correlation cannot be told from curvature within half a peak's width; what
+    // counts is the growth within the core of the finest filter that looks for peaks, a third of a width.
+    std::size_t uncorrelated = std::max<std::size_t>(static_cast<std::size_t>(0.7 * correlation), 1);
     for (std::size_t lag = 1; lag <= mostLag; ++lag) {
         if (rough[lag + (lag + 1) / 2] <= Plateau * rough[lag]) {
             uncorrelated = lag;
@@ -140,7 +141,7 @@ std::vector<double> NoiseVariance(std::span<const double> counts, double correla
         }
     }
     quietLevel /= std::max<double>(static_cast<double>(quiet.size()), 1);
-    const double floor = NoiseInSums(counts, quiet, static_cast<std::size_t>(std::max(correlation, 1.0)));
+    const double floor = NoiseInSums(counts, quiet, correlation);
 
     // Counting noise grows with the counts. Where the background is gone, the gain cannot be told and is taken as 1.
     const bool hasBackground = Square(quietLevel) > floor;
