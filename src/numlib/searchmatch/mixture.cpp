@@ -194,6 +194,16 @@ private:
                     AddLayerStarts(who, lead.Place, explanation, trials);
             }
         }
+        // A phase that the pattern has borne out stays in the running, wherever the screening ranks it now.
+        std::vector<const Candidate*> screened;
+        for (const Trial& trial : trials)
+            screened.push_back(trial.Who);
+        std::ranges::sort(screened);
+        for (auto& [index, who] : m_candidates) {
+            if (!IsMember(&who) && !who.Dismissed && who.LogOdds > Belief &&
+                !std::ranges::binary_search(screened, &who))
+                trials.push_back({&who, who.Fit.Place});
+        }
         return trials;
     }
 
