@@ -2,6 +2,7 @@
 
 #include "numlib/indexing/indexcell.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -67,7 +68,9 @@ void SortRecHKL(CellOrder order, std::span<CellRec> cells)
         case CellOrder::Volume:
             return byValue(cell.Volume, 1000);
         default:
-            return 1000.0 * HitFigure(cell) - cell.SpaceGroup;
+            // Of equal figures, the cell that leaves fewer lines unindexed, and then the group of the higher entry.
+            constexpr int MostCounted = 99;
+            return 100000.0 * HitFigure(cell) + 1000.0 * std::clamp(cell.Unindexed, 0, MostCounted) - cell.SpaceGroup;
         }
     });
 }

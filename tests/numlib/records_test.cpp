@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+#include <vector>
+
 namespace kelo {
 namespace {
 
@@ -33,6 +36,25 @@ TEST(SortLine, IsStableAndUnharmedByNaN)
     SortLine(LineOrder::FallingD, lines);
     std::erase_if(lines, [](const LineRec& line) { return std::isnan(line.D); });
     EXPECT_EQ((std::array{lines.at(0).Tag, lines.at(1).Tag, lines.at(2).Tag}), (std::array{2, 1, 3}));
+}
+
+TEST(SortRecHKL, ByFigureOfMeritTheFmLessFourTimesFNThenTheFewerUnindexedLines)
+{
+    // A large cell of fm 72 whose lines lie precisely on its reflections (F(N) 20) comes before a smaller one of fm 30
+    // with loose positions (F(N) 3); of two with equal figures, the one that leaves fewer lines unindexed comes first,
+    // whatever its space group.
+    struct Hit {
+        int Fom, FN, Unindexed, SpaceGroup;
+    };
+    const std::array hits{Hit{30, 3, 0, 50}, Hit{72, 20, 1, 40}, Hit{10, 0, 3, 60}, Hit{10, 0, 1, 20}};
+    std::vector<CellRec> cells;
+    for (const Hit& h : hits)
+        cells.push_back({.SpaceGroup = h.SpaceGroup, .Unindexed = h.Unindexed, .Fom = h.Fom, .FN = h.FN});
+    SortRecHKL(CellOrder::Fom, cells);
+    std::vector<int> groups;
+    for (const CellRec& cell : cells)
+        groups.push_back(cell.SpaceGroup);
+    EXPECT_EQ(groups, (std::vector{40, 20, 60, 50}));
 }
 
 } // namespace
