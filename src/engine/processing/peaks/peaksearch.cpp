@@ -106,12 +106,16 @@ private:
     bool Spikes() const { return m_mode == PeakSearchMode::Spikes; }
 
     /// Counting alone raises single counts of a flat stretch by three sigmas in some places over a whole scan, and
-    /// one such count at the top of a bump of the curvature makes it a peak. A peak spans the points of the filter:
-    /// the counts smoothed over them stand above the smoothed counts at its feet by as many sigmas of their own
-    /// counting noise, which is smaller. Spikes are single points, and the quick count weighs nothing.
-    bool SmoothedStandsAbove(const PeakOutline& peak) const
+    /// one such count at the top of a bump of the curvature makes it a peak; by twice as many, nowhere. A peak spans
+    /// the points of the filter: the counts smoothed over them stand above the smoothed counts at its feet by as many
+    /// sigmas of their own counting noise, which is smaller. Where peaks crowd, the filter spans several of them, and
+    /// only tops that stand out by twice the sigmas are known to be peaks. Spikes are single points, and the quick
+    /// count weighs nothing.
+    bool SmoothedStandsAbove(const PeakOutline& peak, int height) const
     {
-        if (Spikes() || m_mode == PeakSearchMode::Quick)
+        constexpr double CountingNeverReaches = 2;
+        if (Spikes() || m_mode == PeakSearchMode::Quick ||
+            StandsAbove(height, peak.Background + 1.0, CountingNeverReaches))
             return true;
         const int halfWidth = m_smooth.HalfWidth();
         const int last = m_scan.NumPoints() - 1 - halfWidth;
@@ -134,9 +138,9 @@ private:
         return top - level >= m_sigmas * std::sqrt(m_countScale * variance);
     }
 
-    bool StandsAbove(int height, double level) const
+    bool StandsAbove(int height, double level, double share = 1) const
     {
-        return m_sigmas * std::sqrt(m_countScale * height) + level <= height;
+        return share * m_sigmas * std::sqrt(m_countScale * height) + level <= height;
     }
 
     /// The narrowest FWHM that the instrument can give.
@@ -181,7 +185,7 @@ private:
             return std::nullopt;
         const PeakOutline outline = OutlineAt(top);
         peak.Background = outline.Background;
-        if (!StandsAbove(peak.Height, peak.Background + 1.0) || !SmoothedStandsAbove(outline))
+        if (!StandsAbove(peak.Height, peak.Background + 1.0) || !SmoothedStandsAbove(outline, peak.Height))
             return std::nullopt;
         if (m_mode == PeakSearchMode::Quick)
             return peak;
