@@ -322,6 +322,12 @@ private:
         Indexing.Run = IndexRunState::Running;
         RefreshControls(this);
         RunIndexing(Indexing, options);
+        // A convincing hit becomes the working cell, but the options stay those that the analyst set for the run,
+        // also where that hit was found by an earlier run with others.
+        Cell.Depth = options.Cell.Depth;
+        Cell.MaxCell = options.Cell.MaxCell;
+        Cell.FomCutoff = options.Cell.FomCutoff;
+        Cell.ErrWindow = options.Cell.ErrWindow;
         RefreshControls(this);
         m_counted = int(Indexing.Observed.size());
         if (!Indexing.Hits.Empty())

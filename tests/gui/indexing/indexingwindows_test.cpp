@@ -673,6 +673,7 @@ TEST(IndexingWindow, ClosingDuringARunStopsItAndKeepsTheWindowOpen)
     Cell = {};
     Cell.SystemOn = {true, true, true, true, true, true};
     Cell.Depth = IndexingDepth::Exhaustive;
+    Cell.MaxCell = 30;
     ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
     Settle();
     Indexing.Hits.Add(CellRec{.Lengths = {5.43F, 5.43F, 5.43F}}); // an earlier hit, which makes Copy usable
@@ -690,6 +691,11 @@ TEST(IndexingWindow, ClosingDuringARunStopsItAndKeepsTheWindowOpen)
     EXPECT_TRUE(user.Statuses.contains("Indexing Run Cancelled!")) << user.Statuses.join(" | ").toStdString();
     EXPECT_EQ(Indexing.Run, IndexRunState::Idle);
     EXPECT_TRUE(IsEnabled("CellType(0)"));
+    // The earlier hit, found with other options, became the working cell; the options shown are still those set.
+    EXPECT_FLOAT_EQ(Cell.Lengths[0], 5.43F);
+    EXPECT_EQ(Cell.Depth, IndexingDepth::Exhaustive);
+    EXPECT_EQ(Cell.MaxCell, 30);
+    EXPECT_EQ(TextOf("MaxCell"), "30");
     DiscardWindows();
 }
 
