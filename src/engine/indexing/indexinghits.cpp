@@ -20,6 +20,7 @@
 #include "engine/services/files/textreports.h"
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/reflections.h"
+#include "numlib/indexing/indexcell.h"
 #include "numlib/signal/kalpha2.h"
 #include "platform/numbertext.h"
 #include "platform/restext.h"
@@ -65,6 +66,9 @@ void RebuildReflFromPeaks()
             Refl.Add({.TwoThetaCalc = p.TwoTheta, .H = p.H, .K = p.K, .L = p.L, .PeakIndex = i});
     CalibSet.MatchCount = 0;
 }
+
+constexpr const char* FmColumn = "fm";
+constexpr const char* FnColumn = "fn";
 
 QString Padded(int number)
 {
@@ -181,9 +185,11 @@ QString HitsSortedText(const IndexingState& state)
     static const std::array<ResText, 11> Captions{
         Str::FigureOfMerit, Str::SmithSnyderFom, Str::ByCellType, Str::SpaceGroup,  Str::AAxis,     Str::BAxis,
         Str::CAxis,         Str::AlphaColumn,    Str::BetaColumn, Str::GammaColumn, Str::CellVolume};
-    return ResTextSub(Str::HitsSortedOn, QString::number(state.Hits.Count()),
-                      GetResText(Captions[std::size_t(state.SortKey)])) +
-           u' ';
+    QString caption = GetResText(Captions[std::size_t(state.SortKey)]);
+    // The hits of the figure-of-merit order follow fm less a multiple of F(N), both shown in their columns.
+    if (state.SortKey == CellOrder::Fom)
+        caption += QString(" (%1 - %2 %3)").arg(FmColumn).arg(HitFigureFN).arg(FnColumn);
+    return ResTextSub(Str::HitsSortedOn, QString::number(state.Hits.Count()), caption) + u' ';
 }
 
 void ShowIndexHit(IndexingState& state, int hit)
@@ -295,7 +301,7 @@ Table HitTable(const IndexingState& state, bool colored)
 {
     Table table{.Title = GetResText(Str::IndexingTitle)};
     for (const char* caption :
-         {" #", "fm", "fn", "P", "R", "C", "S.G.(#)", "a   ", "b   ", "c   ", "<a> ", "<b> ", "<c> ", "Vol. "})
+         {" #", FmColumn, FnColumn, "P", "R", "C", "S.G.(#)", "a   ", "b   ", "c   ", "<a> ", "<b> ", "<c> ", "Vol. "})
         table.Columns.push_back({caption, QString(caption) == " #" ? Align::Left : Align::Right});
     for (int i = 1; i <= state.Hits.Count(); ++i) {
         const CellRec& h = state.Hits[i];

@@ -699,5 +699,37 @@ TEST(IndexingWindow, ClosingDuringARunStopsItAndKeepsTheWindowOpen)
     DiscardWindows();
 }
 
+TEST(IndexingWindow, TheHitListIsInTheOrderThatItsStatusNames)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    // Ordered by fm alone these would come the other way round.
+    for (const auto& [fm, fn] : {std::pair{10, 2}, std::pair{20, 10}, std::pair{30, 20}}) {
+        CellRec hit{.Lengths = {5.0F + float(fm) / 10, 6.0F, 7.0F}, .Fom = fm, .FN = fn};
+        CalcVolume(hit);
+        Indexing.Hits.Add(hit);
+    }
+    auto& header = *Find<TableView>("pList").horizontalHeader();
+    Q_EMIT header.sectionClicked(2);
+    Settle();
+    EXPECT_EQ(TextOf("Panel2"), "3 Hits Sorted on Smith-Snyder Figure-Of-Merit ");
+    EXPECT_EQ(Shown("pList").Row(1).Cells[2], "20");
+    Q_EMIT header.sectionClicked(1);
+    Settle();
+    // The status names the figure that the rows follow, from the fm and fn columns shown.
+    const QString status = TextOf("Panel2");
+    EXPECT_EQ(status, "3 Hits Sorted on Figure-Of-Merit (fm - 4 fn) ");
+    const auto figure = [&](int row) {
+        const TableRow& shown = Shown("pList").Row(row);
+        const int fm = shown.Cells[1].toInt();
+        return status.contains("(fm - 4 fn)") ? fm - 4 * shown.Cells[2].toInt() : fm;
+    };
+    EXPECT_LT(figure(1), figure(2));
+    EXPECT_LT(figure(2), figure(3));
+    DiscardWindows();
+}
+
 } // namespace
 } // namespace kelo
