@@ -42,9 +42,10 @@ int RunBatch()
 
 int RunWithWindows()
 {
-    if (HandedOverToRunningCopy())
-        return EXIT_SUCCESS;
+    // Listening comes first, so that of two copies started at the same moment one hands over to the other.
     const HandOverListener listener(ReceiveHandOver);
+    if (!listener.Listening() && HandedOverToRunningCopy())
+        return EXIT_SUCCESS;
     WindowFeedback feedback;
     const FeedbackScope installed(feedback);
     if (!StartUp())

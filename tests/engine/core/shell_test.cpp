@@ -12,7 +12,12 @@
 #include "support/sandbox.h"
 
 #include <QTest>
+#include <QThread>
 #include <gmock/gmock.h>
+
+#include <array>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -123,6 +128,76 @@ TEST(HandOver, ReachesTheFirstCopyOnly)
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }));
     EXPECT_THAT(received, testing::UnorderedElementsAre(files, QStringList()));
+}
+
+/// A copy of this program in a process of its own, which starts when told, says whether it listens, and ends when told.
+class StartedCopy {
+public:
+    StartedCopy()
+    {
+        for (auto* channel : {&m_go, &m_told, &m_end})
+            EXPECT_EQ(pipe(channel->data()), 0);
+        m_pid = fork();
+        if (m_pid != 0)
+            return;
+        // Each looks for a running copy, then dawdles before it listens, as a busy machine may make it.
+        HandOverStepWatcher = [] { QThread::msleep(300); };
+        char sign = 0;
+        if (read(m_go[0], &sign, 1) == 1) {
+            const HandOverListener copy([](const QStringList&) {});
+            sign = copy.Listening() ? 'L' : '-';
+            if (write(m_told[1], &sign, 1) == 1)
+                (void)read(m_end[0], &sign, 1);
+        }
+        _exit(0);
+    }
+
+    void Start() { EXPECT_EQ(write(m_go[1], "x", 1), 1); }
+
+    bool Listens()
+    {
+        char sign = 0;
+        EXPECT_EQ(read(m_told[0], &sign, 1), 1);
+        return sign == 'L';
+    }
+
+    void End()
+    {
+        EXPECT_EQ(write(m_end[1], "x", 1), 1);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::array<int, 2> m_go{};
+    std::array<int, 2> m_told{};
+    std::array<int, 2> m_end{};
+};
+
+TEST(HandOver, OfTwoCopiesStartedAtOnceOneRunsAndLaterStartsReachIt)
+{
+    std::array<StartedCopy, 2> copies;
+    for (StartedCopy& copy : copies)
+        copy.Start();
+    std::array<bool, 2> listens{};
+    for (size_t i = 0; i < copies.size(); ++i)
+        listens[i] = copies[i].Listens();
+    EXPECT_EQ(std::count(listens.begin(), listens.end(), true), 1);
+
+    // The copy that found the other ends as a handed-over start does; the running copy still takes later starts.
+    for (size_t i = 0; i < copies.size(); ++i) {
+        if (!listens[i])
+            copies[i].End();
+    }
+    for (size_t i = 0; i < copies.size(); ++i) {
+        if (listens[i]) {
+            EXPECT_TRUE(HandOver({"/a.raw"})) << "copy " << i;
+            copies[i].End();
+        }
+    }
+    EXPECT_FALSE(AnotherCopyRuns());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "engine/core/shell/handover.h"
 
+#include "platform/error.h"
 #include "platform/places.h"
+#include "platform/setlock.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -17,6 +19,17 @@ QString SocketPath()
 {
     const QByteArray profile = QCryptographicHash::hash(ProfileFolder().toUtf8(), QCryptographicHash::Sha1);
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/kelo6-" + profile.toHex().left(8);
+}
+
+/// One copy at a time looks for the running copy and becomes it, or ends being it. A copy that finds the lock held
+/// longer than a look can take goes on without it, as it would alone.
+std::unique_ptr<SetLock> OneCopyAtATime()
+{
+    try {
+        return std::make_unique<SetLock>(SocketPath());
+    } catch (const Error&) {
+        return nullptr;
+    }
 }
 
 bool Connect(QLocalSocket& socket)
@@ -50,15 +63,30 @@ bool HandOver(const QStringList& files)
 HandOverListener::HandOverListener(std::function<void(const QStringList&)> receive)
     : m_receive(std::move(receive)), m_server(std::make_unique<QLocalServer>())
 {
+    const auto lock = OneCopyAtATime();
     if (AnotherCopyRuns())
         return;
+    if (HandOverStepWatcher)
+        HandOverStepWatcher();
     QLocalServer::removeServer(SocketPath()); // What a copy that crashed has left behind.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QObject::connect(m_server.get(), &QLocalServer::newConnection, [this] { Accept(); });
     m_server->listen(SocketPath());
 }
 
-HandOverListener::~HandOverListener() = default;
+HandOverListener::~HandOverListener()
+{
+    if (!Listening())
+        return;
+    // Closing removes the socket's name, which must not by then be that of a copy that has started since.
+    const auto lock = OneCopyAtATime();
+    m_server->close();
+}
+
+bool HandOverListener::Listening() const
+{
+    return m_server->isListening();
+}
 
 void HandOverListener::Accept()
 {
