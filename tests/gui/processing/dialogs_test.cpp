@@ -11,6 +11,7 @@
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -89,6 +90,25 @@ TEST(PeakDialog, TheThresholdCurveFollowsTheSigmas)
     EXPECT_EQ(UndoCounts[0], BackgroundCurve[0] + 50);
     Click("Threshold");
     EXPECT_EQ(UndoState, UndoStage::None);
+}
+
+TEST(PeakDialog, OpensAgainWhereItWasClosed)
+{
+    // Where a window manager frames a window only once it is shown (-platform xcb), each opening came a title bar
+    // higher.
+    StartMainWindow();
+    QTest::qWait(200);
+    std::vector<QPoint> frames;
+    for (int time = 0; time < 3; ++time) {
+        ASSERT_TRUE(ShowWindow(WindowId::xPeak));
+        QTest::qWait(200);
+        frames.push_back(Find("QuitOK").window()->frameGeometry().topLeft());
+        Click("QuitOK");
+        Settle();
+    }
+    EXPECT_EQ(frames[1], frames[0]);
+    EXPECT_EQ(frames[2], frames[0]);
+    DiscardWindows();
 }
 
 TEST(SmoothDialog, EveryChangeIsOfferedAndAcceptingClosesIt)

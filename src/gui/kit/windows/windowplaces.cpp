@@ -63,7 +63,15 @@ void PlaceForm(QWidget& window, int place, bool sizable)
         window.resize(window.size().boundedTo(work.size()));
 
     const QPoint corner = known ? QPoint(Pixels(stored.Left), Pixels(stored.Top)) : FirstPlace(window, work);
-    window.move(KeepFormVisible({corner, window.size()}, work));
+    const QPoint frame = KeepFormVisible({corner, window.size()}, work);
+    // A place is that of the frame. Where the frame of a window comes only once it is shown, a move beforehand would
+    // put its inside there, and the window would open a title bar higher every time; its owner's frame tells the
+    // margins.
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    if (!window.isVisible() && owner && owner->isVisible() && window.frameGeometry() == window.geometry())
+        window.setGeometry({frame + (owner->geometry().topLeft() - owner->frameGeometry().topLeft()), window.size()});
+    else
+        window.move(frame);
     if (sizable && stored.WindowState == PlaceState::Maximized)
         window.setWindowState(Qt::WindowMaximized);
 }
