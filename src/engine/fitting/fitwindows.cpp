@@ -15,9 +15,12 @@
 #include "engine/services/view/viewrange.h"
 #include "engine/services/view/visiblepoints.h"
 #include "numlib/sorts.h"
+#include "platform/convert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace kelo {
 
@@ -30,6 +33,7 @@ constexpr std::size_t CrowdedWindow = 6; // peaks, after which a window grows wi
 // together with the background and the profiles of the window before that reach into it.
 constexpr std::size_t FullWindow = 30;
 constexpr int LeastStepsOfRange = 20;
+constexpr double SteadyShare = 0.05; // of the lowest count, within which a steady edge goes on
 
 struct PlannedWindow {
     float From = 0;
@@ -73,21 +77,53 @@ bool TooWeakToFit(const PeakRec& peak)
     return peak.Height > 1 && peak.NetHeight() < 6 * std::sqrt(peak.Height);
 }
 
-std::vector<PlannedWindow> PlanWindows(const std::vector<PeakRec>& peaks)
+/// Points from `centre` to the farthest point, within `reach`, whose count is within the noise or a share of the lowest
+/// count on the way there; a count above the centre's past half the reach ends the search, as for a peak window.
+int SteadyEdge(int centre, int reach, int direction)
+{
+    const int centreCount = WorkCounts[centre];
+    int edge = ToInt(reach / 5.0 + 1);
+    int lowest = centreCount;
+    for (int k = edge; k <= reach && WorkCounts.Has(centre + direction * k); ++k) {
+        const int count = WorkCounts[centre + direction * k];
+        if (count < lowest + std::max(std::sqrt(std::max(lowest, 0)), SteadyShare * lowest))
+            edge = k;
+        lowest = std::min(lowest, count);
+        if (k > reach / 2 + 1 && count > centreCount)
+            break; // a higher neighbour
+    }
+    return edge;
+}
+
+/// The window of a peak, as a peak window spans it, with the edges asked for.
+std::pair<float, float> OwnWindow(float centre, float span, WindowEdges edges)
+{
+    if (edges == WindowEdges::Peak) {
+        const PeakWindow window = FindPeakWindow(CurrentScan, centre, span);
+        return {window.From, window.To};
+    }
+    const int last = CurrentScan.NumPoints() - 1;
+    const int point = std::clamp(CurrentScan.PointAt(centre) - 1, 0, last);
+    const int reach = ToInt(span / CurrentScan.StepSize + 5);
+    return {CurrentScan.AngleAt(std::max(point - SteadyEdge(point, reach, -1) - 1, 0)),
+            CurrentScan.AngleAt(std::min(point + SteadyEdge(point, reach, 1) + 1, last))};
+}
+
+std::vector<PlannedWindow> PlanWindows(const std::vector<PeakRec>& peaks, WindowEdges edges)
 {
     std::vector<PlannedWindow> windows;
     float margin = WindowMargin;
     for (const PeakRec& peak : peaks) {
         if (TooWeakToFit(peak))
             continue;
-        const PeakWindow own = FindPeakWindow(CurrentScan, peak.TwoTheta, PeakHeader.BGRange + margin);
-        if (windows.empty() || own.From > windows.back().To + margin || windows.back().Positions.size() >= FullWindow) {
-            windows.push_back({own.From, own.To});
+        const auto [from, to] = OwnWindow(peak.TwoTheta, PeakHeader.BGRange + margin, edges);
+        if (windows.empty() || from > windows.back().To + margin || windows.back().Positions.size() >= FullWindow) {
+            windows.push_back({from, to});
             margin = WindowMargin;
         } else if (windows.back().Positions.size() >= CrowdedWindow) {
             margin = 0;
         }
-        windows.back().To = std::max(windows.back().To, own.To);
+        windows.back().To = std::max(windows.back().To, to);
         windows.back().Positions.push_back(peak.TwoTheta);
     }
     return windows;
@@ -134,7 +170,7 @@ void FitAllProfiles(bool refine)
         FitProfiles();
 }
 
-void SetupFitPeaks(FitEnd end)
+void SetupFitPeaks(FitEnd end, WindowEdges edges)
 {
     const BusyCursor busy;
     ShowWorking();
@@ -148,7 +184,7 @@ void SetupFitPeaks(FitEnd end)
     }
     std::vector<PeakRec> peaks = CollectFitPeaks(header);
     SortPeak(std::span(peaks)); // the lines of several overlays come one overlay after the other
-    for (const PlannedWindow& window : PlanWindows(peaks)) {
+    for (const PlannedWindow& window : PlanWindows(peaks, edges)) {
         if (FitCount() >= MaxFitProfiles || !FitPositions(window, end))
             break;
     }

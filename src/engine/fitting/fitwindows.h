@@ -9,8 +9,18 @@ namespace kelo {
 /// Makes profiles for the peaks in view unless there are profiles already; then, if asked, refines those in view.
 void FitAllProfiles(bool refine);
 
+/// Where a window of the fit of the whole pattern ends on each side of a peak.
+enum class WindowEdges {
+    /// At the farthest point whose count is, within the noise, as low as the one before it.
+    Peak,
+    /// At the farthest point whose count is, within the noise or a twentieth, as low as any before it. It does not
+    /// creep up a slope point by point, so that the windows stay where they are at a finer step, and the same powder
+    /// counted longer keeps its windows where the noise alone would split them at ever shallower valleys.
+    Steady,
+};
+
 /// Replaces the profiles by fits of all peaks in the range of the peak search, and returns to the full view.
-void SetupFitPeaks(FitEnd end = FitEnd::Statistics);
+void SetupFitPeaks(FitEnd end = FitEnd::Statistics, WindowEdges edges = WindowEdges::Peak);
 
 /// Fits the positions and ranges of the running macro's range text.
 void FitMacroRanges();

@@ -60,8 +60,9 @@ void FitPhaseLines()
     FitSetup.LockFlags[LockFwhm] = true;
     FitSetup.LockFlags[LockShape] = true;
     FitSetup.LockFlags[LockSkewness] = true;
-    // However long the powder was counted, or at whatever step, the fit must take the profiles as far as they go.
-    SetupFitPeaks(FitEnd::Settled);
+    // However long the powder was counted, or at whatever step, the fit must take the profiles as far as they go, in
+    // the same windows: a line that falls into another window takes another width and background, and other weights.
+    SetupFitPeaks(FitEnd::Settled, WindowEdges::Steady);
     FitSetup.FromOverlays = chosen.FromOverlays;
     FitSetup.LockFlags = chosen.LockFlags;
     CollectOverlayLines();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace kelo {
@@ -80,6 +81,47 @@ TEST(RapidAssay, TheSamePowderWeighsTheSameAtAQuarterOfTheStepAndFourTimesTheCou
     longer.UpdateExtent();
     EXPECT_NEAR(FirstWeight(longer), measured, 1);
     EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
+}
+
+/// Two lines of one phase `apart` degrees from each other, overlaid on their scan.
+Pattern Pair(double apart)
+{
+    RefOverlay.Clear();
+    OverlayRec& overlay = RefOverlay.Add({.Name = "Pair", .ScaleBase = 100, .RIR = 1, .Density = 3});
+    overlay.Lines = {{.D = TwoThetaToD(30), .Intensity = 100}, {.D = TwoThetaToD(float(30 + apart)), .Intensity = 50}};
+    return DoubletScan(25, 40, {{30, 3000}, {30 + apart, 1500}}, 7);
+}
+
+/// The number of windows in which the assay fits the lines of the overlays.
+std::size_t AssayWindowCount(Pattern scan)
+{
+    const auto overlays = RefOverlay;
+    InstallPattern(std::move(scan));
+    RefOverlay = overlays;
+    Ka2Present = true;
+    PlotState.AnodeIndex = 0;
+    FitPhaseLines();
+    std::set<int> windows;
+    for (const FitProfileRec& profile : FitProfile)
+        windows.insert(profile.GroupNo);
+    return windows.size();
+}
+
+TEST(RapidAssay, FitsInTheSameWindowsAtAQuarterOfTheStepAndFourTimesTheCounts)
+{
+    // Far enough apart for a window each, yet a window that crept up the slope of their counts point by point would
+    // take in both at a finer step.
+    for (const double apart : {2.9, 3.0}) {
+        ASSERT_EQ(AssayWindowCount(Pair(apart)), 2U) << apart;
+        Pattern finer = Pair(apart);
+        InterpolateScan(finer, finer.StepSize / 4);
+        EXPECT_EQ(AssayWindowCount(finer), 2U) << apart;
+        Pattern longer = Pair(apart);
+        for (int& count : longer.Counts)
+            count *= 4;
+        longer.UpdateExtent();
+        EXPECT_EQ(AssayWindowCount(longer), 2U) << apart;
+    }
 }
 
 TEST(RapidAssay, TheProfilesOfAWindowShareOneShapeAndTheUsersChoiceStays)
