@@ -1,12 +1,22 @@
 #include "platform/registry.h"
 
 #include "platform/convert.h"
+#include "platform/error.h"
+#include "platform/files.h"
 #include "platform/numberparse.h"
+#include "platform/paths.h"
 #include "platform/places.h"
+#include "platform/safesave.h"
+#include "platform/setlock.h"
 #include "platform/text.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
+
+#include <functional>
 
 namespace kelo {
 namespace {
@@ -39,6 +49,68 @@ QString TextOf(const QVariant& value)
     return CutAtNul(value.toStringList().join(u','));
 }
 
+/// A scratch copy, which is read back: a copy that the disk cut short would lose the values that it lacks.
+bool CopiedWhole(const QByteArray& bytes, const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+           file.size() == bytes.size() && ReadBytes(path) == bytes;
+}
+
+/// The keys but that of a line without a name, which QSettings reads and writes again, but not as a value.
+QStringList Named(QStringList keys)
+{
+    keys.removeAll({});
+    keys.sort();
+    return keys;
+}
+
+/// Whether the file at `path` holds the keys and values of `wanted`. QSettings has read no other file of that name, so
+/// it reads this one from the disk.
+bool Holds(const QString& path, const QSettings& wanted)
+{
+    const QSettings file(path, QSettings::IniFormat);
+    const QStringList keys = Named(file.allKeys());
+    return file.status() != QSettings::AccessError && keys == Named(wanted.allKeys()) &&
+           std::all_of(keys.begin(), keys.end(),
+                       [&](const QString& key) { return file.value(key) == wanted.value(key); });
+}
+
+/// Changes values as `change` does, or, as a registry drops a write that fails, leaves the file as it was. QSettings
+/// takes a file that a full disk has cut short for a whole one, puts it in place of the old and keeps the change to
+/// write later: so it changes a copy elsewhere, which replaces the file only when it reads back as it was meant.
+void ChangeValues(const std::function<void(QSettings&)>& change)
+{
+    if (!RegistryUsable())
+        return;
+    try {
+        const QString path = RegistryFile();
+        MakeFolder(FolderPart(path));
+        const SetLock lock(path); // another running copy may change other values meanwhile
+        const QTemporaryDir scratch;
+        if (!scratch.isValid())
+            return;
+        const QString changed = scratch.filePath("changed.ini");
+        const QString reread = scratch.filePath("reread.ini");
+        const bool existed = QFileInfo::exists(path);
+        const QDateTime oldTime = QFileInfo(path).lastModified();
+        if (existed && !CopiedWhole(ReadBytes(path), changed))
+            return;
+        QSettings copy(changed, QSettings::IniFormat);
+        change(copy);
+        copy.sync();
+        // A file with lines that are no values, as one cut short by a crash, is read as far as it can be, and written.
+        if (copy.status() == QSettings::AccessError || !QFile::rename(changed, reread) || !Holds(reread, copy))
+            return;
+        SaveBytes(path, ReadBytes(reread));
+        // QSettings knows a file that it has read by its size and time, to the millisecond.
+        if (QFile file(path); existed && QFileInfo(path).lastModified() == oldTime && file.open(QIODevice::ReadWrite))
+            file.setFileTime(oldTime.addMSecs(1), QFileDevice::FileModificationTime);
+    } catch (const Error&) {
+        // The value is not kept; the others are.
+    }
+}
+
 } // namespace
 
 bool IsRegistryFile(const QString& path)
@@ -67,8 +139,7 @@ int RegReadInt(const QString& section, const QString& name, int fallback)
 
 void RegWrite(const QString& section, const QString& name, const QString& value)
 {
-    if (RegistryUsable())
-        UserValues().setValue(Key(section, name), value);
+    ChangeValues([&](QSettings& values) { values.setValue(Key(section, name), value); });
 }
 
 void RegWrite(const QString& section, const QString& name, Numeric value)
@@ -78,8 +149,7 @@ void RegWrite(const QString& section, const QString& name, Numeric value)
 
 void RegDelete(const QString& section, const QString& name)
 {
-    if (RegistryUsable())
-        UserValues().remove(Key(section, name));
+    ChangeValues([&](QSettings& values) { values.remove(Key(section, name)); });
 }
 
 QString MachineValue(const QString& name, const QString& fallback)

@@ -1,5 +1,5 @@
 // Small per-user values by section and name, kept in an INI file in the profile folder. Failures never
-// reach the user: a read gives its default, a write is dropped.
+// reach the user: a read gives its default, a write is dropped and leaves the other values as they were.
 #pragma once
 
 #include "platform/numbertext.h"
