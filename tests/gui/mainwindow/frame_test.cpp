@@ -4,6 +4,7 @@
 #include "engine/core/commands/mainframe.h"
 #include "engine/core/commands/startup.h"
 #include "engine/core/folders.h"
+#include "engine/core/helppages.h"
 #include "engine/core/progress.h"
 #include "engine/core/settings/settingsfile.h"
 #include "engine/model/anodes.h"
@@ -452,6 +453,23 @@ TEST(MainFrame, ASecondMenuHasTheItemsOfItsSubmenu)
     PopUpMainMenu("mnuPopup(6)");
     EXPECT_EQ(axes.actions(), Find<Menu>("ViewAxis").actions());
     axes.close();
+}
+
+TEST(MainWindow, TheHelpOfTheIndexingAndAssayWindowsSaysHowToOpenThem)
+{
+    StartMainWindow();
+    const std::vector<HelpPage> pages = ReadHelpPages();
+    // The menu item, as the menu shows it, and its keys; the pages are the windows' own topics.
+    for (const auto& [name, topic] : {std::pair{"Options(7)", 162}, std::pair{"Options(9)", 145}}) {
+        const QAction& item = Find<QAction>(name);
+        const auto* menu = qobject_cast<const QMenu*>(item.associatedObjects().value(0));
+        ASSERT_NE(menu, nullptr) << name;
+        const QString road = "**" + QString(menu->title()).remove('&') + " > " +
+                             QString(item.text()).remove('&').remove("...") + "** (" + item.shortcut().toString() + ")";
+        const auto page = std::ranges::find(pages, topic, &HelpPage::Topic);
+        ASSERT_NE(page, pages.end()) << topic;
+        EXPECT_TRUE(page->Markdown.simplified().contains(road)) << road.toStdString();
+    }
 }
 
 } // namespace
