@@ -66,7 +66,13 @@ void ErrorShot()
 {
     const QImage screen = CurrentFeedback().Screenshot();
     // A picture of an earlier error would mislead.
-    if (screen.isNull() || !SaveJPEG(screen, ErrLogPath("jpg"), ScreenshotQuality))
+    bool saved = false;
+    try {
+        saved = !screen.isNull() && SaveJPEG(screen, ErrLogPath("jpg"), ScreenshotQuality);
+    } catch (const Error&) {
+        // The error log says what went wrong; its picture is only a help.
+    }
+    if (!saved)
         QFile::remove(ErrLogPath("jpg"));
 }
 

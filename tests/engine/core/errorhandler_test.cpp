@@ -4,8 +4,11 @@
 #include "engine/core/jpeg.h"
 #include "engine/core/progress.h"
 #include "engine/core/shutdown.h"
+#include "platform/error.h"
+#include "platform/files.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/fulldisk.h"
 #include "support/sandbox.h"
 
 #include <QFileInfo>
@@ -84,7 +87,16 @@ TEST(SaveJPEG, KeepsTheSizeAndSaysWhenItFails)
     EXPECT_LT(read.pixelColor(50, 45).red(), 50);
     EXPECT_GT(QFileInfo(Scratch("a.jpg")).size(), QFileInfo(Scratch("b.jpg")).size());
 
-    EXPECT_FALSE(SaveJPEG(User().Screenshot(), Scratch("missing/a.jpg"), 100));
+    EXPECT_FALSE(SaveJPEG(QImage(), Scratch("c.jpg"), 100));
+    EXPECT_THROW((void)SaveJPEG(picture, Scratch("missing/a.jpg"), 100), Error);
+
+    // A picture that a full disk cuts short, smaller than what the system writes at a time.
+    const QByteArray before = ReadBytes(Scratch("a.jpg"));
+    for (const rlim_t room : {rlim_t(0), rlim_t(100), rlim_t(before.size() / 2)}) {
+        const FullDisk disk(room);
+        EXPECT_THROW((void)SaveJPEG(picture.scaled(200, 100), Scratch("a.jpg"), 100), Error) << room;
+    }
+    EXPECT_EQ(ReadBytes(Scratch("a.jpg")), before);
 }
 
 } // namespace
