@@ -87,7 +87,7 @@ void ChangeValues(const std::function<void(QSettings&)>& change)
         const QString path = RegistryFile();
         MakeFolder(FolderPart(path));
         const SetLock lock(path); // another running copy may change other values meanwhile
-        const QTemporaryDir scratch;
+        const QTemporaryDir scratch(FolderPart(path) + ".registry-XXXXXX"); // on the disk that takes the file
         if (!scratch.isValid())
             return;
         const QString changed = scratch.filePath("changed.ini");

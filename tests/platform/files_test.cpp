@@ -599,6 +599,9 @@ TEST(Registry, AWriteThatTheDiskCannotTakeLeavesTheOtherValues)
     RegWrite("User", "Added", "x");
     EXPECT_EQ(RegRead("User", "Added"), "x");
     EXPECT_EQ(RegRead("User", "V29"), "value number 29");
+    EXPECT_EQ(
+        QDir(ProfileFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter("registry"),
+        QStringList{"registry.ini"});
 }
 
 TEST(Registry, AFileCutShortOrDamagedIsReadAsFarAsItGoesAndWrittenAgain)
