@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
+#include "platform/setlock.h"
 #include "platform/text.h"
 
 #include <ranges>
@@ -39,6 +40,31 @@ std::vector<UserGroup> ReadUserGroups()
         XferIndexed(in.Pad(TableTag.size()), groups);
     }
     return groups;
+}
+
+/// Whether two records describe one group, whatever number and place the saves have given it.
+bool SameGroup(const SpaceGroupRec& a, const SpaceGroupRec& b)
+{
+    return a.Symbol == b.Symbol && a.SettingText == b.SettingText && a.GroupNumber == b.GroupNumber &&
+           a.CrystalSystem == b.CrystalSystem && a.LaueCode == b.LaueCode &&
+           a.GeneralMultiplicity == b.GeneralMultiplicity && a.AxisSetting == b.AxisSetting &&
+           a.Conditions == b.Conditions && a.CentricFlag == b.CentricFlag && a.LastOperator == b.LastOperator;
+}
+
+/// The stored group of a user entry of the table. Another running copy that has deleted a group since this one read
+/// the table has moved and renumbered those after it. Throws Error when the group is no longer there.
+std::size_t StoredGroup(const std::vector<UserGroup>& groups, int entry)
+{
+    const SpaceGroupRec& wanted = SpaceGroupTable[entry];
+    const auto same = [&](std::size_t stored) { return SameGroup(groups[stored].Record, wanted); };
+    if (const int numbered = wanted.EntryCode - FirstUserCode;
+        numbered >= 0 && numbered < CountOf(groups) && same(std::size_t(numbered)))
+        return std::size_t(numbered);
+    for (std::size_t stored = 0; stored < groups.size(); ++stored) {
+        if (same(stored))
+            return stored;
+    }
+    throw Error(ErrorNumber::IndexOutOfRange, ResTextSub(Str::UnknownSpaceGroupEntry, QString::number(entry)));
 }
 
 /// Numbers and places the groups, replaces the user file and reads the table again.
@@ -105,14 +131,15 @@ void SetSpaceGroup(CellRec& cell, int entry)
 std::vector<SymOpRec> ReadSymOps(int entry)
 {
     const SpaceGroupRec& group = SpaceGroupTable[entry];
-    Codec in(ReadBytes(group.IsUserGroup() ? UserSGFile("xyz") : ProgDirFile("sym")));
+    if (group.IsUserGroup()) {
+        std::vector<UserGroup> groups = ReadUserGroups();
+        return std::move(groups[StoredGroup(groups, entry)].Operators);
+    }
+    Codec in(ReadBytes(ProgDirFile("sym")));
     in.Seek(std::abs(qint64(group.OpsPosition)) - 1);
-    UserGroup stored;
-    if (group.IsUserGroup())
-        in.Get(stored);
-    else
-        XferIndexed(in, stored.Operators);
-    return stored.Operators;
+    std::vector<SymOpRec> operators;
+    XferIndexed(in, operators);
+    return operators;
 }
 
 QString UserSGFile(const QString& extension)
@@ -122,6 +149,8 @@ QString UserSGFile(const QString& extension)
 
 int AppendUserSpaceGroup(const SpaceGroupRec& group, const std::vector<SymOpRec>& operators)
 {
+    MakeFolder(FolderPart(UserSGFile("xyz")));
+    const SetLock lock(UserSGFile("xyz")); // from the reading to the writing: other copies may change it too
     std::vector<UserGroup> groups = ReadUserGroups();
     groups.push_back({group, operators});
     SaveUserGroups(groups);
@@ -131,9 +160,9 @@ int AppendUserSpaceGroup(const SpaceGroupRec& group, const std::vector<SymOpRec>
 void DeleteUserSpaceGroup(int entry)
 {
     Guarded("sgn", [entry] {
-        const int code = SpaceGroupTable[entry].EntryCode;
+        const SetLock lock(UserSGFile("xyz"));
         std::vector<UserGroup> groups = ReadUserGroups();
-        std::erase_if(groups, [code](const UserGroup& group) { return group.Record.EntryCode == code; });
+        groups.erase(groups.begin() + std::ptrdiff_t(StoredGroup(groups, entry)));
         SaveUserGroups(groups);
     });
 }

@@ -4,6 +4,7 @@
 #include "numlib/cell/axisswap.h"
 #include "numlib/cell/laue.h"
 #include "numlib/cell/reflections.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -159,6 +162,31 @@ TEST_F(SpaceGroups, UserGroupsAreRenumberedWhenOneIsDeleted)
     DeleteUserSpaceGroup(shipped + 1);
     EXPECT_EQ(SpaceGroupCount(), shipped);
     EXPECT_FALSE(FileExists(UserSGFile("xyz")));
+}
+
+TEST_F(SpaceGroups, ACopyFindsItsUserGroupsAfterAnotherCopyHasDeletedOne)
+{
+    const int shipped = SpaceGroupCount();
+    const std::vector<int> models{1, EntryNamed("Pnma (62)"), EntryNamed("P63 (173)")};
+    for (const int model : models)
+        AppendUserSpaceGroup(SpaceGroupTable[model], ReadSymOps(model));
+    const pid_t other = fork();
+    if (other == 0) {
+        DeleteUserSpaceGroup(shipped + 1);
+        _exit(SpaceGroupCount() == shipped + 2 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(other, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // This copy's table still holds all three, at the numbers and places of before.
+    ASSERT_EQ(SpaceGroupCount(), shipped + 3);
+    EXPECT_EQ(ReadSymOps(shipped + 3), ReadSymOps(models[2]));
+    EXPECT_THROW(ReadSymOps(shipped + 1), Error);
+    DeleteUserSpaceGroup(shipped + 2);
+    ASSERT_EQ(SpaceGroupCount(), shipped + 1);
+    EXPECT_EQ(SpaceGroupName(true, shipped + 1), SpaceGroupName(true, models[2]));
+    EXPECT_EQ(ReadSymOps(shipped + 1), ReadSymOps(models[2]));
 }
 
 TEST_F(SpaceGroups, ScatteringFactorsStartAtTheNumberOfElectrons)
