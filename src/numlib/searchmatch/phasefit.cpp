@@ -44,7 +44,9 @@ struct Line {
     double PositionVariance = 0;
     double AreaVariance = 0;
     int Peak = -1;
-    double Excess = 0; // ln of its height over the ceiling
+    int OtherPeak = -1;    // on the other side, that could hold it too
+    double OtherShare = 0; // of the two peaks' nearness to it, in its terms, that of the other
+    double Excess = 0;     // ln of its height over the ceiling
     double Hidden = 1;
 
     double ExcessVariance() const { return AreaVariance + Square(WidthMisfit); }
@@ -110,13 +112,19 @@ public:
     }
 
 private:
-    // Of the peaks on either side, the one that could best hold the line; -1 when both are out of reach.
-    int PeakFor(const Line& line, int firstAbove) const
+    // Of the peaks on either side, those that could hold the line, the nearer in its terms first; -1 for none.
+    struct Candidates {
+        int First = -1;
+        int Second = -1;
+        double SecondShare = 0;
+    };
+    Candidates PeaksFor(const Line& line, int firstAbove) const
     {
         const std::vector<Peak>& peaks = m_evidence.Peaks;
         const double reach = ReachInSigmas * std::sqrt(line.PositionVariance);
-        int best = -1;
+        Candidates best;
         double bestFitness = 0;
+        double otherFitness = 0;
         for (int i = std::max(firstAbove - 1, 0); i <= firstAbove && i < std::ssize(peaks); ++i) {
             const double distance = line.Angle - peaks[i].TwoTheta;
             if (std::abs(distance) > ReachInWidths * peaks[i].Width + reach)
@@ -124,10 +132,17 @@ private:
             const double fitness = Student::Density(distance, line.PositionVariance + Square(peaks[i].Width / 3)) *
                                    std::min(peaks[i].Area(), line.Area);
             if (fitness > bestFitness) {
-                best = i;
+                best.Second = best.First;
+                otherFitness = bestFitness;
+                best.First = i;
                 bestFitness = fitness;
+            } else if (fitness > 0) {
+                best.Second = i;
+                otherFitness = fitness;
             }
         }
+        if (best.Second >= 0)
+            best.SecondShare = otherFitness / (bestFitness + otherFitness);
         return best;
     }
 
@@ -143,11 +158,77 @@ private:
                 --above;
             while (above < std::ssize(peaks) && peaks[above].TwoTheta <= line.Angle)
                 ++above;
-            line.Peak = PeakFor(line, above);
+            const Candidates candidates = PeaksFor(line, above);
+            line.Peak = candidates.First;
+            line.OtherPeak = candidates.Second;
+            line.OtherShare = candidates.SecondShare;
             line.Excess = std::log(HeightOf(line) / m_evidence.Ceiling.Nearest(line.Angle));
             line.Hidden = Student::Tail(line.Excess, line.ExcessVariance());
             m_lines.push_back(line);
         }
+        Settle();
+    }
+
+    // Which of two peaks a line between them made is not known: each is taken with the chance that its nearness
+    // gives, and the line goes to the likelier, so that what it is worth does not jump when it or the peaks move a
+    // little.
+    void Settle()
+    {
+        m_sharing = 0;
+        for (Line& line : m_lines) {
+            if (line.OtherPeak < 0)
+                continue;
+            const int first = line.Peak;
+            const int second = line.OtherPeak;
+            const double onFirst = GainAt(first) + GainAt(second);
+            line.Peak = second;
+            const double onSecond = GainAt(first) + GainAt(second);
+            const double firstOdds = std::log(1 - line.OtherShare) + onFirst;
+            const double secondOdds = std::log(line.OtherShare) + onSecond;
+            const double most = std::max(firstOdds, secondOdds);
+            m_sharing += most + std::log(std::exp(firstOdds - most) + std::exp(secondOdds - most)) -
+                         (secondOdds > firstOdds ? onSecond : onFirst);
+            if (secondOdds > firstOdds) {
+                line.OtherPeak = first;
+                line.OtherShare = 1 - line.OtherShare;
+            } else {
+                line.Peak = first;
+            }
+        }
+    }
+
+    // ln of how much likelier the peak is with this phase's lines on it than without them.
+    double GainAt(int peak) const
+    {
+        m_scratch.clear();
+        for (const Line& line : m_lines) {
+            if (line.Peak == peak)
+                m_scratch.push_back(&line);
+        }
+        return m_scratch.empty() ? 0 : Weighed(m_scratch).Gain;
+    }
+
+    struct PeakWeight {
+        Claim Own;
+        Agreement Match;
+        double Made = 0;
+        double Hidden = 0;
+        double Gain = 0;
+    };
+
+    PeakWeight Weighed(std::span<const Line* const> lines) const
+    {
+        PeakWeight weight{ClaimOf(lines)};
+        const Peak& peak = m_evidence.Peaks[weight.Own.Peak];
+        const Explanation::PeakState& before = m_others[weight.Own.Peak];
+        Claim joint = before.Claimed;
+        joint += weight.Own;
+        weight.Match = Compare(peak, before.WidthChance, joint);
+        weight.Made = (1 - Bystander) * weight.Match.Density;
+        weight.Hidden =
+            weight.Own.Hidden * std::lerp(before.Chance * before.Claimed.Hidden, before.Likelihood, Bystander);
+        weight.Gain = std::log((weight.Made + weight.Hidden) / before.Likelihood);
+        return weight;
     }
 
     double HeightOf(const Line& line) const { return line.Area / (line.Model->UsualWidth * m_broadening); }
@@ -155,7 +236,7 @@ private:
     Tally Weigh()
     {
         Tally tally{m_model.NoEquations()};
-        tally.Fit.Evidence = 0;
+        tally.Fit.Evidence = m_sharing;
         m_onPeaks.clear();
         for (const Line& line : m_lines) {
             if (line.Peak >= 0) {
@@ -210,22 +291,17 @@ private:
 
     void WeighPeak(std::span<const Line* const> lines, Tally& tally) const
     {
-        const Claim own = ClaimOf(lines);
+        const auto [own, agreement, made, hidden, gain] = Weighed(lines);
         const Peak& peak = m_evidence.Peaks[own.Peak];
         const Explanation::PeakState& before = m_others[own.Peak];
         Claim joint = before.Claimed;
         joint += own;
-        const Agreement agreement = Compare(peak, before.WidthChance, joint);
-
-        const double made = (1 - Bystander) * agreement.Density;
-        const double hidden =
-            own.Hidden * std::lerp(before.Chance * before.Claimed.Hidden, before.Likelihood, Bystander);
         const double probability = made / (made + hidden);
         const double share = own.Area / joint.Area;
 
         PhaseFit& fit = tally.Fit;
         fit.Claims.push_back(own);
-        fit.Evidence += std::log((made + hidden) / before.Likelihood);
+        fit.Evidence += gain;
         fit.Area += probability * share * peak.Area();
         fit.NewArea += probability * before.Openness * std::min(peak.Area(), 2 * own.Area);
         if (probability > 0.5 && share > 0.25) {
@@ -311,6 +387,8 @@ private:
     double m_broadening = 1; // the phase's widths over the pattern's usual ones
     std::vector<Line> m_lines;
     std::vector<const Line*> m_onPeaks;
+    mutable std::vector<const Line*> m_scratch;
+    double m_sharing = 0; // ln of the chance of all the ways of sharing the lines out over that of the one taken
 };
 
 } // namespace

@@ -600,6 +600,40 @@ TEST(MatchHit, TakesTheZeroErrorThatTheOtherPhasesShow)
     EXPECT_LT(std::abs(known), std::abs(unknown) / 3) << known << " " << unknown;
 }
 
+TEST(MatchHit, WhatALineBetweenTwoPeaksIsWorthDoesNotJumpAsOneOfThemMoves)
+{
+    const Reflections card = ReflectionsOf(Cards()[10]);
+    // A weaker line in the middle of the range, between a broad peak below it and a narrow one above, which comes
+    // nearer to it than the broad one as it moves; both stay within its reach.
+    const auto between = std::ranges::find_if(card.Lines, [](const Reflection& line) {
+        return line.Intensity > 0.1 && line.Intensity < 0.5 && BraggAngle(line.D, Copper) > 40;
+    });
+    ASSERT_NE(between, card.Lines.end());
+    const double angle = BraggAngle(between->D, Copper);
+    const auto evidenceWith = [&](double above) {
+        std::vector<Peak> peaks;
+        for (const Reflection& line : card.Lines) {
+            if (&line != &*between)
+                peaks.push_back({BraggAngle(line.D, Copper), 1000 * line.Intensity, 0.1});
+        }
+        peaks.push_back({angle - 0.2, 1000 * between->Intensity * 0.4, 0.45});
+        peaks.push_back({angle + above, 1000 * between->Intensity * 0.6, 0.18});
+        const Evidence evidence = EvidenceOfPeaks(peaks, {10, 140}, Copper);
+        const PeakCrowding crowding(evidence);
+        const Explanation others(evidence, crowding, {}, std::nullopt);
+        const Placement start{.Area = 1000 * card.Lines.front().Intensity};
+        return MatchHit(card, start, Capture::Near, evidence, others, {}).Evidence;
+    };
+    double largestJump = 0;
+    double last = evidenceWith(0.08);
+    for (double above = 0.0825; above < 0.13; above += 0.0025) {
+        const double next = evidenceWith(above);
+        largestJump = std::max(largestJump, std::abs(next - last));
+        last = next;
+    }
+    EXPECT_LT(largestJump, 0.3);
+}
+
 // Adds a smectite whose layers stand `spacing` Å apart: broad basal orders, and bands that rise at d(hk) and tail off.
 void AddSmectite(Pattern& pattern, double spacing, double height, double offset = 0)
 {
