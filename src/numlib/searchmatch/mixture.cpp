@@ -78,7 +78,7 @@ public:
     Analysis Analyse()
     {
         const int rounds = m_options.SinglePhase ? 1 : MostRounds;
-        for (; m_round < rounds && AddPhase(); ++m_round)
+        for (; m_round < rounds && (AddPhase() || Reconsider()); ++m_round)
             RefitMembers();
         for (Candidate*& member : m_members)
             Challenge(member);
@@ -247,6 +247,49 @@ private:
         return true;
     }
 
+    // A phase that the pattern bore out may have lost its peaks to one that joined before it, fitted while it was not
+    // there. It is let in on trial: the members are fitted beside it and it beside them, and it stays when it is then
+    // likely enough and has made no member redundant.
+    bool Reconsider()
+    {
+        std::vector<Candidate*> waiting;
+        for (auto& [index, who] : m_candidates) {
+            if (!IsMember(&who) && !who.Dismissed && who.LogOdds > Belief)
+                waiting.push_back(&who);
+        }
+        std::ranges::stable_sort(waiting, std::greater{}, &Candidate::LogOdds);
+        for (Candidate* who : waiting) {
+            if (std::ranges::any_of(m_reconsidered, [&](const Candidate* tried) { return tried == who; }))
+                continue;
+            m_reconsidered.push_back(who);
+            if (std::ranges::any_of(m_members, [&](const Candidate* member) {
+                    return Similarity(member->Fit, who->Fit, m_evidence) > Likeness;
+                }))
+                continue;
+            std::vector<Candidate> before;
+            for (const Candidate* member : m_members)
+                before.push_back(*member);
+            const Candidate self = *who;
+            m_members.push_back(who);
+            const std::size_t count = m_members.size();
+            RefitMembers();
+            const bool standsAlone = std::ranges::none_of(m_members, [&](const Candidate* member) {
+                return member != who && Similarity(member->Fit, who->Fit, m_evidence) > Likeness;
+            });
+            if (m_members.size() == count && who->LogOdds >= Belief && standsAlone)
+                return true;
+            // Not borne out: all is as it was.
+            m_members.clear();
+            for (const Candidate& member : before) {
+                Candidate& restored = m_candidates.at(member.Index);
+                restored = member;
+                m_members.push_back(&restored);
+            }
+            *who = self;
+        }
+        return false;
+    }
+
     // Fits each member beside the others, and lets go of those that they have made redundant.
     void RefitMembers()
     {
@@ -373,6 +416,7 @@ private:
     int m_round = 0;
     std::map<std::size_t, Candidate> m_candidates; // every card read so far
     std::vector<Candidate*> m_members;
+    std::vector<const Candidate*> m_reconsidered;
     std::vector<Trial> m_lastRound;
     std::map<const Candidate*, std::vector<Trial>> m_challengers; // by member
 };

@@ -1,0 +1,95 @@
+// The search on measured mixtures of phases whose lines overlap, with the cards of the reference table.
+
+#include "numlib/searchmatch/search.h"
+#include "platform/numberparse.h"
+#include "platform/textfile.h"
+#include "support/shareddata.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace kelo {
+namespace {
+
+constexpr double CopperAlpha1 = 1.54056;
+constexpr double CopperAlpha2 = 1.54439;
+
+struct Cards {
+    Sm::CardList List;
+    std::map<std::size_t, QString> Names;
+};
+
+/// The cards of the table whose names are given, with the spacings, intensities and indices that it lists.
+Cards CardsNamed(const QStringList& names)
+{
+    Cards cards;
+    for (const QString& row : ReadLines(SharedData("references.tsv"))) {
+        const QStringList fields = row.split(u'\t');
+        if (fields.size() < 10 || !names.contains(fields[1], Qt::CaseInsensitive))
+            continue;
+        Sm::Card card;
+        const QStringList cell = fields[6].split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < 6 && i < cell.size(); ++i)
+            card.Cell[i] = static_cast<float>(Val(cell[i]));
+        for (const QString& line : fields[9].split(u' ', Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split(u':');
+            const QStringList hkl = parts.value(2).split(u',');
+            Sm::CardLine cardLine{static_cast<float>(Val(parts[0])), static_cast<float>(Val(parts.value(1)))};
+            for (qsizetype i = 0; i < 3 && i < hkl.size(); ++i)
+                cardLine.Hkl[i] = static_cast<std::int16_t>(ValInt(hkl[i]));
+            card.Lines.push_back(cardLine);
+        }
+        cards.Names[cards.List.Count()] = fields[1].toLower();
+        cards.List.Add(std::move(card));
+    }
+    return cards;
+}
+
+Sm::Pattern MeasuredPattern(const QString& file, double zeroError)
+{
+    Sm::Pattern pattern{{}, CopperAlpha1, CopperAlpha2};
+    std::vector<double> angles;
+    for (const QString& line : ReadLines(SharedData(file))) {
+        if (const std::vector<double> point = LeadingNumbers(line); point.size() >= 2) {
+            angles.push_back(point[0]);
+            pattern.Counts.Values.push_back(point[1]);
+        }
+    }
+    pattern.Counts.Start = angles.front() + zeroError;
+    pattern.Counts.Step = (angles.back() - angles.front()) / static_cast<double>(angles.size() - 1);
+    return pattern;
+}
+
+QStringList BelievedNames(const Cards& cards, const Sm::Pattern& pattern)
+{
+    QStringList names;
+    // As the shipped preset for an unknown specimen: a two-theta error of up to 0.36 degree.
+    const Sm::Result result = Sm::FullSM(pattern, cards.List, {.OffsetWindow = 0.36}).value();
+    for (const Sm::Hit& hit : result.Hits) {
+        if (hit.Believed)
+            names << cards.Names.at(hit.Card);
+    }
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
+TEST(SearchOfMeasuredMixtures, APhaseThatJoinedFirstDoesNotKeepTheLinesOfOneThatItOverlaps)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    // A rock of feldspars and clays: microcline's sharp lines lie on illite's broader ones. With the pattern's zero
+    // off by 0.1 degree microcline came first and took the shared peaks, and illite stayed out, though the two
+    // together explain the pattern better.
+    const Cards cards = CardsNamed({"Albite", "Corundum", "Kaolinite", "Illite", "Microcline", "Montmorillonite",
+                                    "Labradorite", "Anorthite", "Quartz", "Muscovite", "Orthoclase"});
+    ASSERT_GE(cards.List.Count(), 11U);
+    const QStringList plain = BelievedNames(cards, MeasuredPattern("patterns/rockjock/mix1.xy", 0));
+    const QStringList shifted = BelievedNames(cards, MeasuredPattern("patterns/rockjock/mix1.xy", 0.1));
+    for (const char* phase : {"albite", "corundum", "kaolinite", "illite", "microcline", "montmorillonite"})
+        EXPECT_TRUE(shifted.contains(phase)) << shifted.join(u' ').toStdString();
+    EXPECT_EQ(shifted, plain);
+}
+
+} // namespace
+} // namespace kelo
