@@ -1,11 +1,15 @@
 #include "numlib/indexing/zonesearch.h"
 
+#include "numlib/indexing/sortbyplace.h"
 #include "numlib/maths/scalar.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <numbers>
+#include <numeric>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -49,78 +53,115 @@ struct Vote {
 /// chance would. A vote backs the values within its reach; a value that only one line backs is no evidence, as the
 /// indices of any line can be made to fit it. Where many votes lie, as they do at the small values that many indices
 /// reach, lines meet by chance: the share of a wider window that their reaches cover tells how many would.
+/// Where a reach of a vote begins or ends.
+struct Edge {
+    double At = 0;
+    int Line = 0;
+};
+
+/// A value that several lines back.
+struct Backing {
+    double At = 0;
+    double Excess = 0; // lines that back it beyond those expected by chance
+};
+
+/// What Backed works in, kept by each thread from one call to the next.
+struct BackedScratch {
+    std::vector<Edge> Begins;
+    std::vector<Edge> Ends;
+    std::vector<Edge> Edges;
+    std::vector<Backing> Values;
+    std::vector<std::pair<double, double>> ByValue;
+    std::vector<std::pair<double, double>> Pairs;
+    std::vector<double> Sums;
+    std::vector<std::uint32_t> Order;
+};
+
+/// The thread's own, taken once by a call: each use of a thread's variable in a shared library asks for its address.
+[[gnu::noinline]] BackedScratch& ScratchOfThread()
+{
+    thread_local BackedScratch scratch;
+    return scratch;
+}
+
 std::vector<double> Backed(const std::vector<Vote>& votes, std::size_t most)
 {
     constexpr int LeastBacking = 2;
     constexpr double Surroundings = 8; // half the wider window, in the widest reach
-    struct Edge {
-        double At = 0;
-        int Step = 0; // +1 where a reach begins, -1 where it ends
-        int Line = 0;
-    };
-    std::vector<Edge> edges;
-    edges.reserve(2 * votes.size());
+    if (votes.empty())
+        return {};
+    auto& [begins, ends, edges, values, byValue, pairs, sums, order] = ScratchOfThread();
+    // Where each reach begins and ends, each kind sorted by its place and the two merged: where reaches begin and end
+    // at one place, they begin first.
+    begins.clear();
+    ends.clear();
     double widest = 0;
     for (const Vote& v : votes) {
-        edges.push_back({v.Value - v.Reach, 1, v.Line});
-        edges.push_back({v.Value + v.Reach, -1, v.Line});
+        begins.push_back({v.Value - v.Reach, v.Line});
+        ends.push_back({v.Value + v.Reach, v.Line});
         widest = std::max(widest, v.Reach);
     }
-    std::ranges::sort(edges, [](const Edge& x, const Edge& y) { return x.At != y.At ? x.At < y.At : x.Step > y.Step; });
-    // The values where most lines back: where a reach ends after the backing last grew.
-    struct Value {
-        double At = 0;
-        double Excess = 0; // lines that back it beyond those expected by chance
-    };
-    std::vector<Value> values;
+    const auto at = [](const Edge& e) { return e.At; };
+    const auto before = [](const Edge& x, const Edge& y) { return x.At < y.At; };
+    SortByPlace(begins, edges, at, before);
+    SortByPlace(ends, edges, at, before);
+    // The values where most lines back: where a reach ends after the backing last grew. They come by rising place.
+    values.clear();
     std::array<int, VotingLines> open{};
     int backing = 0;
     bool rising = false;
     double from = 0;
-    for (const Edge& e : edges) {
-        int& count = open[std::size_t(e.Line)];
-        if (e.Step > 0) {
-            backing += count++ == 0 ? 1 : 0;
+    for (std::size_t b = 0, e = 0; e < ends.size();) {
+        if (b < begins.size() && begins[b].At <= ends[e].At) {
+            const Edge& edge = begins[b++];
+            backing += open[std::size_t(edge.Line)]++ == 0 ? 1 : 0;
             rising = true;
-            from = e.At;
+            from = edge.At;
             continue;
         }
+        const Edge& edge = ends[e++];
         if (rising && backing >= LeastBacking)
-            values.push_back({(from + e.At) / 2, double(backing)});
+            values.push_back({(from + edge.At) / 2, double(backing)});
         rising = false;
-        backing -= --count == 0 ? 1 : 0;
+        backing -= --open[std::size_t(edge.Line)] == 0 ? 1 : 0;
     }
     // The reaches of the votes by value, summed, so that the share of a window that they cover is at hand.
-    std::vector<std::pair<double, double>> byValue;
-    byValue.reserve(votes.size());
+    byValue.clear();
     for (const Vote& v : votes)
-        byValue.push_back({v.Value, v.Reach});
-    std::ranges::sort(byValue);
-    std::vector<double> sums(byValue.size() + 1, 0.0);
+        byValue.emplace_back(v.Value, v.Reach);
+    SortByPlace(
+        byValue, pairs, [](const std::pair<double, double>& p) { return p.first; }, std::less<>());
+    sums.assign(byValue.size() + 1, 0.0);
     for (std::size_t i = 0; i < byValue.size(); ++i)
         sums[i + 1] = sums[i] + byValue[i].second;
-    // The window is cut where the votes end, at the bounds of the term.
+    // The window is cut where the votes end, at the bounds of the term. As the values rise, so do both ends of their
+    // windows.
     const double around = Surroundings * widest;
-    for (Value& v : values) {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    for (Backing& v : values) {
         const double low = std::max(v.At - around, byValue.front().first);
         const double high = std::min(v.At + around, byValue.back().first);
-        const auto below = [](const std::pair<double, double>& p, double x) { return p.first < x; };
-        const std::size_t first =
-            std::size_t(std::lower_bound(byValue.begin(), byValue.end(), low, below) - byValue.begin());
-        const std::size_t last =
-            std::size_t(std::upper_bound(byValue.begin(), byValue.end(), high,
-                                         [](double x, const std::pair<double, double>& p) { return x < p.first; }) -
-                        byValue.begin());
+        while (first < byValue.size() && byValue[first].first < low)
+            ++first;
+        while (last < byValue.size() && !(high < byValue[last].first))
+            ++last;
         // Each vote covers twice its reach of the window.
         v.Excess -= 2 * (sums[last] - sums[first]) / std::max(high - low, widest);
     }
-    std::ranges::stable_sort(values, [](const Value& x, const Value& y) { return x.Excess > y.Excess; });
+    // The values by falling excess, of equal excess by place, taken only as far as they are kept.
+    order.resize(values.size());
+    std::iota(order.begin(), order.end(), 0U);
+    const auto after = [&](std::uint32_t x, std::uint32_t y) {
+        return values[x].Excess != values[y].Excess ? values[x].Excess < values[y].Excess : x > y;
+    };
+    std::make_heap(order.begin(), order.end(), after);
     std::vector<double> kept;
-    for (const Value& v : values) {
-        if (kept.size() == most)
-            break;
-        if (std::ranges::none_of(kept, [&](double k) { return std::abs(k - v.At) <= widest; }))
-            kept.push_back(v.At);
+    for (auto end = order.end(); end != order.begin() && kept.size() < most; --end) {
+        std::pop_heap(order.begin(), end, after);
+        const double value = values[*(end - 1)].At;
+        if (std::ranges::none_of(kept, [&](double k) { return std::abs(k - value) <= widest; }))
+            kept.push_back(value);
     }
     return kept;
 }
@@ -472,30 +513,51 @@ void EnumerateZones(const Search& s, const std::array<int, 3>& axes, std::vector
     if (ds.empty())
         return;
     const std::vector<double> es = CrossTerms(s, a, c, isAxis);
+    // Each line's Q less the square terms of each choice of its indices, which every D and E share, then less the
+    // term of hk of each D, which every E shares.
+    struct Choice {
+        double Rest = 0;
+        int HK = 0;
+        int HL = 0;
+        double KL = 0;
+        double Reach = 0;
+        int Line = 0;
+    };
+    std::vector<Choice> choices;
+    for (int m = 0; m < lines; ++m) {
+        if (isAxis(m))
+            continue;
+        const double q = s.Q[std::size_t(m)];
+        for (int h = -most; h <= most; ++h)
+            for (int k = 1; k <= most; ++k)
+                for (int l = -most; l <= most; ++l) {
+                    if (l == 0)
+                        continue;
+                    const double kl = k * l;
+                    choices.push_back({q - h * h * a - k * k * b - l * l * c, h * k, h * l, kl,
+                                       s.Tolerance[std::size_t(m)] / std::abs(kl), m});
+                }
+    }
+    const double widest = WidestCross * std::sqrt(b * c);
+    std::vector<double> lessD(choices.size());
     std::vector<Vote> votes;
     TriedForms solutions;
-    for (const double d : ds)
+    for (const double d : ds) {
+        for (std::size_t i = 0; i < choices.size(); ++i)
+            lessD[i] = choices[i].Rest - choices[i].HK * d;
         for (const double e : es) {
             votes.clear();
-            for (int m = 0; m < lines; ++m) {
-                if (isAxis(m))
-                    continue;
-                const double q = s.Q[std::size_t(m)];
-                for (int h = -most; h <= most; ++h)
-                    for (int k = 1; k <= most; ++k)
-                        for (int l = -most; l <= most; ++l) {
-                            if (l == 0)
-                                continue;
-                            const double kl = k * l;
-                            const double x = (q - h * h * a - k * k * b - l * l * c - h * k * d - h * l * e) / kl;
-                            if (std::abs(x) <= WidestCross * std::sqrt(b * c))
-                                votes.push_back({x, s.Tolerance[std::size_t(m)] / std::abs(kl), m});
-                        }
+            for (std::size_t i = 0; i < choices.size(); ++i) {
+                const Choice& choice = choices[i];
+                const double x = (lessD[i] - choice.HL * e) / choice.KL;
+                if (std::abs(x) <= widest)
+                    votes.push_back({x, choice.Reach, choice.Line});
             }
             for (const double f : Backed(votes, MostVoted)) {
                 TryForm(s, MakeForm({a, b, c, d, e, f}, ShortestEdge, LongestEdge(s)), {}, solutions, found);
             }
         }
+    }
 }
 
 std::vector<std::array<int, 3>> AxisPairs(const Search& s)
