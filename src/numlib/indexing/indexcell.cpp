@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <numeric>
@@ -225,13 +226,17 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
 
 std::size_t DevelopedForms::Hash::operator()(const Key& key) const
 {
-    std::size_t h = std::hash<int>()(key.Allowed);
-    const auto mix = [&](std::size_t x) { h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    // The bits of each number, mixed as they come; -0 as 0, which the comparison of keys takes for one.
+    std::uint64_t h = std::uint64_t(std::uint32_t(key.Allowed));
+    const auto mix = [&](std::uint64_t x) {
+        h = (h ^ x) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 29;
+    };
     for (const double t : key.Terms)
-        mix(std::hash<double>()(t));
+        mix(t == 0 ? 0 : std::bit_cast<std::uint64_t>(t));
     for (const int b : key.Base)
-        mix(std::hash<int>()(b));
-    return h;
+        mix(std::uint64_t(std::uint32_t(b)));
+    return std::size_t(h ^ (h >> 32));
 }
 
 bool DevelopedForms::Find(const Key& key, std::optional<LatticeFit>& fit) const
@@ -306,6 +311,8 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         s.Used.push_back(i);
         s.Q.push_back(line.DStarSq);
         s.Tolerance.push_back(2 * line.DStar * DStarWindow(control.ErrWindow, line.DStar, request.Wavelength));
+        if (request.Wavelength > 0)
+            s.ZeroSlopes.push_back(ZeroSlope(s, line));
     }
     // The search allows as many spurious lines as the depth.
     s.AllowedMisses = control.Depth >= IndexingDepth::Extensive ? 2 : 1;

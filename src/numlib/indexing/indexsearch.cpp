@@ -51,6 +51,12 @@ std::vector<std::array<int, 3>> DistinctOrders(const CellRec& control)
     return orders;
 }
 
+double ZeroSlope(const Search& s, const ObsLine& line)
+{
+    const double theta = line.TwoTheta * Radian / 2;
+    return 2 * line.DStar * std::cos(theta) / s.Request.Wavelength * Radian;
+}
+
 double CorrectedQ(const Search& s, const ObsLine& line, double zero)
 {
     if (zero == 0 || s.Request.Wavelength <= 0 || line.TwoTheta <= 0)

@@ -12,7 +12,6 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -77,6 +76,7 @@ struct Search {
     std::vector<std::size_t> Used;       // the observed lines that the search takes, without the faintest
     std::vector<double> Q;               // of those lines
     std::vector<double> Tolerance;       // of Q: the error window at each line
+    std::vector<double> ZeroSlopes;      // of Q: dQ / d(2-theta in degrees) at each line, where the wavelength is known
     int AllowedMisses = 1;
     int Cutoff = 0;                          // of fm: a candidate lies below it
     AxisChanges Changes;                     // of Trials
@@ -114,6 +114,9 @@ inline double LongestEdge(const Search& s)
 /// The orders of the axes of an orthorhombic cell of the control record's space group whose reflections its
 /// conditions tell apart.
 std::vector<std::array<int, 3>> DistinctOrders(const CellRec& control);
+
+/// dQ / d(2-theta in degrees) of an observed line.
+double ZeroSlope(const Search& s, const ObsLine& line);
 
 /// Q of an observed line when the pattern's zero lies `zero` degrees off.
 double CorrectedQ(const Search& s, const ObsLine& line, double zero);
@@ -183,7 +186,13 @@ private:
     void Unplace(std::size_t at);
 
     std::vector<LatticeFit> m_fits;
-    std::map<Cell, std::vector<std::size_t>> m_cells;
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const
+        {
+            return std::hash<long long>()(c[0] * 1000003LL ^ c[1] * 7919LL ^ c[2]);
+        }
+    };
+    std::unordered_map<Cell, std::vector<std::size_t>, CellHash> m_cells;
     std::unordered_map<long long, std::vector<std::size_t>> m_steps;
 };
 

@@ -12,42 +12,79 @@ namespace kelo::Ix {
 
 namespace {
 
-using Scalar::Radian;
 using Scalar::Square;
 
-/// dQ / d(2-theta in degrees) of an observed line.
-double ZeroSlope(const Search& s, std::size_t i)
-{
-    const ObsLine& line = s.Line(i);
-    const double theta = line.TwoTheta * Radian / 2;
-    return 2 * line.DStar * std::cos(theta) / s.Request.Wavelength * Radian;
-}
-
-/// The reflections nearest to the lines of the search for one form, zero offset and widening of the windows, as far
-/// as they were asked for: the steps of a refinement ask for the same ones more than once.
+/// The reflections nearest to the lines of the search for one form and zero offset, as far as they were asked for: the
+/// steps of a refinement ask for the same ones more than once, and where a step leaves the form as it was, the next
+/// asks for them within narrower windows. The reflection nearest to a line within a window is the one nearest within
+/// a wider one, if it lies within the narrower window too, and none otherwise.
 class NearestReflections {
 public:
-    explicit NearestReflections(std::size_t lines) : m_found(lines) {}
+    explicit NearestReflections(std::size_t lines) : m_found(lines), m_q(lines) {}
 
-    std::optional<Miller> Of(const Search& s, const Fit& fit, double widen, std::size_t i)
+    /// Q of line i with the zero offset `zero`, which the steps of a refinement ask for more than once.
+    double Q(const Search& s, std::size_t i, double zero)
     {
-        if (fit.Form.Terms != m_terms || fit.Zero != m_zero || widen != m_widen) {
+        if (zero != m_qZero) {
+            m_qZero = zero;
+            std::ranges::fill(m_q, std::nullopt);
+        }
+        std::optional<double>& q = m_q[i];
+        if (!q)
+            q = CorrectedQ(s, i, zero);
+        return *q;
+    }
+
+    /// The reflection nearest to line i, whose Q with the fit's zero offset is `q`, within `widen` times its window;
+    /// `error` takes how far it lies, or the window where none lies within it.
+    std::optional<Miller> Of(const Search& s, const Fit& fit, double widen, std::size_t i, double q,
+                             double* error = nullptr)
+    {
+        if (fit.Form.Terms != m_terms || fit.Zero != m_zero) {
+            if (fit.Form.Terms != m_terms)
+                m_asked = 0;
             m_terms = fit.Form.Terms;
             m_zero = fit.Zero;
-            m_widen = widen;
-            std::ranges::fill(m_found, std::nullopt);
+            std::ranges::fill(m_found, Found{});
         }
-        std::optional<std::optional<Miller>>& found = m_found[i];
-        if (!found)
-            found = fit.Form.Nearest(CorrectedQ(s, i, fit.Zero), widen * s.Tolerance[i]);
-        return *found;
+        Found& found = m_found[i];
+        const double window = widen * s.Tolerance[i];
+        if (!found.Asked || found.Window < window) {
+            // A form asked for a few lines is asked for most: their reflections, listed once, answer for all.
+            if (++m_asked == ListedAfter) {
+                double highest = 0;
+                for (std::size_t j = 0; j < m_found.size(); ++j)
+                    highest = std::max(highest, Q(s, j, fit.Zero) + Widest * s.Tolerance[j]);
+                m_reflections.List(fit.Form, highest);
+            }
+            found.Hkl = m_asked >= ListedAfter && q + window <= m_reflections.Highest()
+                            ? m_reflections.Nearest(q, window, &found.Off)
+                            : fit.Form.Nearest(q, window, &found.Off);
+            found.Window = window;
+            found.Asked = true;
+        }
+        const bool within = found.Hkl && found.Off < window;
+        if (error)
+            *error = within ? found.Off : window;
+        return within ? found.Hkl : std::nullopt;
     }
 
 private:
+    struct Found {
+        bool Asked = false;
+        double Window = 0;
+        std::optional<Miller> Hkl;
+        double Off = 0;
+    };
+    static constexpr int ListedAfter = 3; // lines asked for of one form
+    static constexpr double Widest = 2.0; // window, in parts of a line's, that a refinement asks for
     FormTerms m_terms{};
     double m_zero = 0;
-    double m_widen = 0;
-    std::vector<std::optional<std::optional<Miller>>> m_found;
+    std::vector<Found> m_found;
+    int m_asked = 0;
+    FormReflections m_reflections;
+    double m_qZero = 0;
+    std::vector<std::optional<double>> m_q;
 };
 
 /// The number of the first `lines` observed lines that the form cannot index, counted up to one more than `allowed`.
@@ -59,56 +96,102 @@ int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed
         // The lines that the form was solved from are met by it.
         if (std::ranges::find(exact, int(i)) != exact.end())
             continue;
-        if (!nearest.Of(s, {form, 0}, widen, i) && ++misses > allowed)
+        if (!nearest.Of(s, {form, 0}, widen, i, nearest.Q(s, i, 0)) && ++misses > allowed)
             break;
     }
     return misses;
 }
 
+/// What the least squares of a refinement gave, by the reflections of the lines that it took: a step that gives the
+/// lines the reflections of the step before, as one does once the form stands, gives its form again.
+struct Solved {
+    bool Done = false;
+    std::size_t Lines = 0;
+    std::vector<std::optional<Miller>> Taken; // of each line, none where it was left out
+    std::optional<Fit> Result;
+};
+
 /// Least squares of the form, and of the zero offset, against those of the first `lines` lines that it indexes. None
-/// when more than `allowed` of them lie outside `widen` times their window.
-std::optional<Fit> RefineForm(const Search& s, Fit fit, double widen, bool withZero, int allowed, std::size_t lines,
-                              NearestReflections& nearest)
+/// when more than `allowed` of them lie outside `widen` times their window. `solved` holds what the last least squares
+/// of the kind gave.
+std::optional<Fit> RefineForm(const Search& s, const Fit& fit, double widen, bool withZero, int allowed,
+                              std::size_t lines, NearestReflections& nearest, Solved& solved)
 {
-    const int n = s.Unknowns + (withZero ? 1 : 0);
-    std::array<double, 49> normal{};
-    std::array<double, 7> right{};
-    std::array<double, 7> row{};
-    int used = 0;
+    // The reflection of each line, which alone, with the kind, decides what the least squares give.
+    std::array<std::optional<Miller>, 64> taken;
+    const std::size_t counted = std::min(lines, taken.size());
     int misses = 0;
-    for (std::size_t i = 0; i < lines; ++i) {
-        const double q = CorrectedQ(s, i, fit.Zero);
+    for (std::size_t i = 0; i < counted; ++i) {
+        const double q = nearest.Q(s, i, fit.Zero);
         const std::optional<Miller> m =
-            s.Line(i).Fixed ? std::optional(s.Line(i).FixedHkl) : nearest.Of(s, fit, widen, i);
+            s.Line(i).Fixed ? std::optional(s.Line(i).FixedHkl) : nearest.Of(s, fit, widen, i, q);
         if (!m || std::abs(fit.Form.Q(*m) - q) > widen * s.Tolerance[i]) {
             if (++misses > allowed)
                 return std::nullopt;
             continue;
         }
+        taken[i] = m;
+    }
+    if (counted == lines && solved.Done && solved.Lines == lines &&
+        std::equal(taken.begin(), taken.begin() + std::ptrdiff_t(lines), solved.Taken.begin(), solved.Taken.end()))
+        return solved.Result;
+    const int n = s.Unknowns + (withZero ? 1 : 0);
+    std::array<double, 49> normal{};
+    std::array<double, 7> right{};
+    std::array<double, 7> row{};
+    int used = 0;
+    for (std::size_t i = 0; i < lines; ++i) {
+        std::optional<Miller> m;
+        if (i < counted) {
+            m = taken[i];
+        } else {
+            // Past the lines that the record holds, each is taken as it comes.
+            const double q = nearest.Q(s, i, fit.Zero);
+            m = s.Line(i).Fixed ? std::optional(s.Line(i).FixedHkl) : nearest.Of(s, fit, widen, i, q);
+            if (!m || std::abs(fit.Form.Q(*m) - q) > widen * s.Tolerance[i]) {
+                if (++misses > allowed)
+                    return std::nullopt;
+                continue;
+            }
+        }
+        if (!m)
+            continue;
         FormRow(s.System, *m, row.data());
         if (withZero)
-            row[std::size_t(s.Unknowns)] = ZeroSlope(s, i);
+            row[std::size_t(s.Unknowns)] = s.ZeroSlopes[i];
         const double weight = 1 / Square(s.Tolerance[i]);
         // The observation is Q of the uncorrected angle; the zero term carries the correction.
         const double observed = CorrectedQ(s, i, 0);
+        // By pointers, which the checks of the library's arrays leave alone in this innermost loop.
+        const double* x = row.data();
+        double* sums = normal.data();
         for (int r = 0; r < n; ++r) {
-            right[std::size_t(r)] += weight * row[std::size_t(r)] * observed;
+            right[std::size_t(r)] += weight * x[r] * observed;
             for (int c = 0; c < n; ++c)
-                normal[std::size_t(r) * std::size_t(n) + std::size_t(c)] +=
-                    weight * row[std::size_t(r)] * row[std::size_t(c)];
+                sums[r * n + c] += weight * x[r] * x[c];
         }
         ++used;
     }
-    if (used < n + 1 || !SolveSmall(n, normal.data(), right.data()))
-        return std::nullopt;
-    const std::optional<QuadraticForm> form =
-        MakeForm(ExpandForm(s.System, right.data()), ShortestEdge, LongestEdge(s));
-    if (!form)
-        return std::nullopt;
-    const double zero = withZero ? right[std::size_t(s.Unknowns)] : 0;
-    if (std::abs(zero) > LargestZero)
-        return std::nullopt;
-    return Fit{*form, zero};
+    const auto solve = [&]() -> std::optional<Fit> {
+        if (used < n + 1 || !SolveSmall(n, normal.data(), right.data()))
+            return std::nullopt;
+        const std::optional<QuadraticForm> form =
+            MakeForm(ExpandForm(s.System, right.data()), ShortestEdge, LongestEdge(s));
+        if (!form)
+            return std::nullopt;
+        const double zero = withZero ? right[std::size_t(s.Unknowns)] : 0;
+        if (std::abs(zero) > LargestZero)
+            return std::nullopt;
+        return Fit{*form, zero};
+    };
+    std::optional<Fit> result = solve();
+    if (counted == lines) {
+        solved.Done = true;
+        solved.Lines = lines;
+        solved.Taken.assign(taken.begin(), taken.begin() + std::ptrdiff_t(lines));
+        solved.Result = result;
+    }
+    return result;
 }
 
 } // namespace
@@ -123,11 +206,12 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     const int allowed = SearchMisses(s, count);
     const bool seekZero = s.Request.Wavelength > 0 && int(count) >= s.Unknowns + 4;
     NearestReflections nearest(count);
+    std::array<Solved, 2> solved; // without and with the zero offset
     const auto refine = [&](Fit& fit, double widen, bool zero, std::size_t lines) {
         std::optional<Fit> next =
-            seekZero && zero ? RefineForm(s, fit, widen, true, allowed, lines, nearest) : std::nullopt;
+            seekZero && zero ? RefineForm(s, fit, widen, true, allowed, lines, nearest, solved[1]) : std::nullopt;
         if (!next)
-            next = RefineForm(s, fit, widen, false, allowed, lines, nearest);
+            next = RefineForm(s, fit, widen, false, allowed, lines, nearest, solved[0]);
         if (next)
             fit = *next;
         return next.has_value();
@@ -155,7 +239,7 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     double errors = 0;
     for (std::size_t i = 0; i < s.Q.size(); ++i) {
         double error = 0;
-        if (fit.Form.Nearest(CorrectedQ(s, i, fit.Zero), s.Tolerance[i], &error)) {
+        if (nearest.Of(s, fit, 1.0, i, nearest.Q(s, i, fit.Zero), &error)) {
             ++indexed;
             errors += error;
         }

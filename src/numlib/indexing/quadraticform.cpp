@@ -1,9 +1,12 @@
 #include "numlib/indexing/quadraticform.h"
 
+#include "numlib/indexing/sortbyplace.h"
 #include "numlib/maths/scalar.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace kelo {
 
@@ -14,39 +17,58 @@ constexpr double LargestAngle = 150;
 
 } // namespace
 
-std::optional<Miller> QuadraticForm::Nearest(double q, double tolerance, double* error) const
+QuadraticForm::Walk QuadraticForm::WalkOf(double q, double tolerance) const
 {
-    const auto& [a, b, c, d, e, f] = Terms;
     const double reach = std::sqrt(q + tolerance);
-    const int hMost = int(Edges[0] * reach);
-    const int kMost = int(Edges[1] * reach);
-    const auto& [a2, b2, d2] = Projected;
-    constexpr double Margin = 1e-9;
-    double best = tolerance;
-    std::optional<Miller> found;
     // One of each Friedel pair: h >= 0, and k >= 0 where h = 0. Without the terms of hk and kl, h -k l lies where
     // h k l does, and k >= 0 throughout.
-    const bool mirrored = d == 0 && f == 0;
-    for (int h = 0; h <= hMost; ++h) {
-        // Only those k whose best l can come near q.
-        const double discriminant = Scalar::Square(d2 * h) - 4 * b2 * (a2 * h * h - q - tolerance);
-        if (discriminant < 0)
-            continue;
-        const double root = std::sqrt(discriminant);
-        const int kLow =
-            std::max(h == 0 || mirrored ? 0 : -kMost, int(std::ceil((-d2 * h - root) / (2 * b2) - Margin)));
-        const int kHigh = std::min(kMost, int(std::floor((-d2 * h + root) / (2 * b2) + Margin)));
+    return {.HMost = int(Edges[0] * reach), .KMost = int(Edges[1] * reach), .Mirrored = Terms[3] == 0 && Terms[5] == 0};
+}
+
+std::pair<int, int> QuadraticForm::KRange(const Walk& walk, int h, double q, double tolerance) const
+{
+    // Only those k whose best l can come near q.
+    const auto& [a2, b2, d2] = Projected;
+    constexpr double Margin = 1e-9;
+    const double discriminant = Scalar::Square(d2 * h) - 4 * b2 * (a2 * h * h - q - tolerance);
+    if (discriminant < 0)
+        return {1, 0};
+    const double root = std::sqrt(discriminant);
+    const int kLow =
+        std::max(h == 0 || walk.Mirrored ? 0 : -walk.KMost, int(std::ceil((-d2 * h - root) / (2 * b2) - Margin)));
+    const int kHigh = std::min(walk.KMost, int(std::floor((-d2 * h + root) / (2 * b2) + Margin)));
+    return {kLow, kHigh};
+}
+
+int QuadraticForm::LsOf(int h, int k, double q, double tolerance, std::array<int, 2>& ls) const
+{
+    const auto& [a, b, c, d, e, f] = Terms;
+    const double linear = e * h + f * k;
+    const double constant = a * h * h + b * k * k + d * h * k - q;
+    const double discriminant = linear * linear - 4 * c * constant;
+    if (discriminant < -4 * c * tolerance)
+        return 0;
+    const double root = std::sqrt(std::max(discriminant, 0.0));
+    // Without a term in l that h or k make, l and -l lie together.
+    const std::array<double, 2> roots{(-linear + root) / (2 * c), (-linear - root) / (2 * c)};
+    const int count = linear == 0 ? 1 : 2;
+    for (std::size_t r = 0; r < std::size_t(count); ++r)
+        ls[r] = int(std::floor(roots[r] + 0.5));
+    return count;
+}
+
+std::optional<Miller> QuadraticForm::Nearest(double q, double tolerance, double* error) const
+{
+    const Walk walk = WalkOf(q, tolerance);
+    double best = tolerance;
+    std::optional<Miller> found;
+    for (int h = 0; h <= walk.HMost; ++h) {
+        const auto [kLow, kHigh] = KRange(walk, h, q, tolerance);
         for (int k = kLow; k <= kHigh; ++k) {
-            const double linear = e * h + f * k;
-            const double constant = a * h * h + b * k * k + d * h * k - q;
-            const double discriminant = linear * linear - 4 * c * constant;
-            if (discriminant < -4 * c * tolerance)
-                continue;
-            const double root = std::sqrt(std::max(discriminant, 0.0));
-            // Without a term in l that h or k make, l and -l lie together.
-            const std::array<double, 2> roots{(-linear + root) / (2 * c), (-linear - root) / (2 * c)};
-            for (std::size_t r = 0; r < (linear == 0 ? 1U : 2U); ++r) {
-                const Miller m{h, k, int(std::floor(roots[r] + 0.5))};
+            std::array<int, 2> ls{};
+            const int count = LsOf(h, k, q, tolerance, ls);
+            for (std::size_t r = 0; r < std::size_t(count); ++r) {
+                const Miller m{h, k, ls[r]};
                 if (m.H == 0 && m.K == 0 && m.L <= 0)
                     continue;
                 if (const double off = std::abs(Q(m) - q); off < best) {
@@ -54,6 +76,105 @@ std::optional<Miller> QuadraticForm::Nearest(double q, double tolerance, double*
                     found = m;
                 }
             }
+        }
+    }
+    if (error)
+        *error = best;
+    return found;
+}
+
+int QuadraticForm::Weighs(Miller m, double q, double tolerance) const
+{
+    // The steps of Nearest for the h and k of m.
+    const Walk walk = WalkOf(q, tolerance);
+    if (m.H < 0 || m.H > walk.HMost || (m.H == 0 && m.K == 0 && m.L <= 0))
+        return -1;
+    const auto [kLow, kHigh] = KRange(walk, m.H, q, tolerance);
+    if (m.K < kLow || m.K > kHigh)
+        return -1;
+    std::array<int, 2> ls{};
+    const int count = LsOf(m.H, m.K, q, tolerance, ls);
+    for (int r = 0; r < count; ++r)
+        if (ls[std::size_t(r)] == m.L)
+            return r;
+    return -1;
+}
+
+FormReflections::FormReflections(const QuadraticForm& form, double highest)
+{
+    List(form, highest);
+}
+
+void FormReflections::List(const QuadraticForm& form, double highest)
+{
+    m_form = form;
+    m_highest = highest;
+    m_entries.clear();
+    const auto& [a, b, c, d, e, f] = form.Terms;
+    const auto& [a2, b2, d2] = form.Projected;
+    const bool mirrored = d == 0 && f == 0;
+    // A little beyond the bound, so that rounding leaves out no index that reaches it: those beyond it cost only
+    // their place.
+    const double bound = highest * (1 + 1e-6) + 1e-12;
+    const int hMost = int(form.Edges[0] * std::sqrt(bound));
+    for (int h = 0; h <= hMost; ++h) {
+        const double span = Scalar::Square(d2 * h) - 4 * b2 * (a2 * h * h - bound);
+        if (span < 0)
+            continue;
+        const double spanRoot = std::sqrt(span);
+        const int kLow = h == 0 || mirrored ? 0 : int(std::ceil((-d2 * h - spanRoot) / (2 * b2)));
+        const int kHigh = int(std::floor((-d2 * h + spanRoot) / (2 * b2)));
+        for (int k = kLow; k <= kHigh; ++k) {
+            const double linear = e * h + f * k;
+            const double constant = a * h * h + b * k * k + d * h * k - bound;
+            const double discriminant = linear * linear - 4 * c * constant;
+            if (discriminant < 0)
+                continue;
+            const double root = std::sqrt(discriminant);
+            const int lLow = h == 0 && k == 0 ? 1 : int(std::ceil((-linear - root) / (2 * c)));
+            const int lHigh = int(std::floor((-linear + root) / (2 * c)));
+            for (int l = lLow; l <= lHigh; ++l) {
+                const Miller m{h, k, l};
+                if (const double q = form.Q(m); q <= bound)
+                    m_entries.push_back({q, m});
+            }
+        }
+    }
+    SortByPlace(
+        m_entries, m_scratch, [](const Entry& x) { return x.Q; },
+        [](const Entry& x, const Entry& y) { return x.Q < y.Q; });
+}
+
+std::optional<Miller> FormReflections::Nearest(double q, double tolerance, double* error) const
+{
+    // Of the reflections that the form's Nearest weighs and that lie within the tolerance, the nearest, and of those
+    // equally near the first that it weighs: by h, k and root. They are asked nearest first, out from q to both sides,
+    // as far as one may still be taken.
+    double best = tolerance;
+    std::optional<Miller> found;
+    std::array<int, 3> first{};
+    auto above = std::ranges::lower_bound(m_entries, q, {}, &Entry::Q);
+    auto below = above; // the next lies before it
+    for (;;) {
+        const double offAbove = above != m_entries.end() ? std::abs(above->Q - q) : tolerance;
+        const double offBelow = below != m_entries.begin() ? std::abs((below - 1)->Q - q) : tolerance;
+        const bool up = offAbove <= offBelow;
+        const double off = up ? offAbove : offBelow;
+        if (found ? off > best : off >= best)
+            break;
+        const Miller& m = up ? above->Hkl : (below - 1)->Hkl;
+        if (up)
+            ++above;
+        else
+            --below;
+        const int root = m_form.Weighs(m, q, tolerance);
+        if (root < 0)
+            continue;
+        const std::array<int, 3> order{m.H, m.K, root};
+        if (off < best || (found && order < first)) {
+            best = off;
+            found = m;
+            first = order;
         }
     }
     if (error)

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kelo {
 
@@ -29,6 +31,52 @@ struct QuadraticForm {
 
     /// The reflection whose Q lies nearest to `q`, if one lies within `tolerance`.
     std::optional<Miller> Nearest(double q, double tolerance, double* error = nullptr) const;
+
+    /// Whether Nearest, asked for `q` within `tolerance`, weighs `m`, and if so, where among the two roots of l that
+    /// it tries for the h and k of `m`: 0 or 1; -1 where it does not weigh it.
+    int Weighs(Miller m, double q, double tolerance) const;
+
+private:
+    /// How far Nearest walks h and k for q within a tolerance, and whether it takes k >= 0 throughout.
+    struct Walk {
+        int HMost = 0;
+        int KMost = 0;
+        bool Mirrored = false;
+    };
+    Walk WalkOf(double q, double tolerance) const;
+    /// The k that Nearest walks for h; none (low above high) where no l of h can come near q.
+    std::pair<int, int> KRange(const Walk& walk, int h, double q, double tolerance) const;
+    /// The l nearest to q of each root for h and k, into `ls`: their count, one where the form has no term in l that
+    /// h or k make, and none where no l comes within `tolerance`.
+    int LsOf(int h, int k, double q, double tolerance, std::array<int, 2>& ls) const;
+};
+
+/// The reflections of a form up to a Q, by rising Q, one of each that Nearest tells apart: they answer Nearest for
+/// each line of a pattern at a fraction of the cost of a walk through the reflections for each.
+class FormReflections {
+public:
+    FormReflections() = default;
+    /// Those of `form` whose Q is at most `highest`.
+    FormReflections(const QuadraticForm& form, double highest);
+
+    /// Lists those of `form` whose Q is at most `highest` in place of those listed.
+    void List(const QuadraticForm& form, double highest);
+
+    /// The Q up to which the reflections are at hand.
+    double Highest() const { return m_highest; }
+
+    /// As the form's Nearest, for `q` and `tolerance` whose sum is at most Highest().
+    std::optional<Miller> Nearest(double q, double tolerance, double* error = nullptr) const;
+
+private:
+    struct Entry {
+        double Q = 0;
+        Miller Hkl;
+    };
+    QuadraticForm m_form;
+    double m_highest = -1;
+    std::vector<Entry> m_entries;
+    std::vector<Entry> m_scratch;
 };
 
 /// A form whose terms make a cell with edges of `shortest` to `longest` angstrom and angles of 45 to 150 degrees.

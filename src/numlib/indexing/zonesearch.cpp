@@ -244,13 +244,6 @@ std::optional<std::array<int, 2>> NearestOnPlane(const ZonePlane& plane, double 
     return found;
 }
 
-/// dQ / d(2-theta in degrees) of a line of the search.
-double ZeroSlope(const Search& s, std::size_t i)
-{
-    const ObsLine& line = s.Line(i);
-    return 2 * line.DStar * std::cos(line.TwoTheta * Scalar::Radian / 2) / s.Request.Wavelength * Scalar::Radian;
-}
-
 /// The plane refined by least squares against the first `lines` lines that it indexes, with the zero offset of the
 /// pattern: first within wide windows, as the errors of its two axis lines grow with the indices, and then within
 /// narrower ones, down to the precision of the lines themselves, which the lines of a zone show by how closely they
@@ -274,7 +267,7 @@ std::optional<ZonePlane> RefinedPlane(const Search& s, ZonePlane plane, int line
                     continue;
                 const double u = (*uv)[0];
                 const double v = (*uv)[1];
-                const std::array<double, 4> row{u * u, v * v, u * v, withZero ? ZeroSlope(s, i) : 0};
+                const std::array<double, 4> row{u * u, v * v, u * v, withZero ? s.ZeroSlopes[i] : 0};
                 const double weight = 1 / Square(s.Tolerance[i]);
                 const double observed = CorrectedQ(s, i, 0);
                 for (int r = 0; r < n; ++r) {
