@@ -469,12 +469,13 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
     // fm over the lines of the search; the lines after them confirm the cell, with as many of them left unindexed as
     // the search allows among as many lines.
     const std::span<const ObsLine> searched = SearchedOf(state);
+    const float limit = WithoutZero(SearchDMax(state), w.ZeroOffset);
     const std::vector<LineRec> lines =
-        LinesOf(w, state.InvDMin, WithoutZero(SearchDMax(state), w.ZeroOffset), EvaluationIndex, EvaluationLines);
-    w.LineCount = int(lines.size());
+        LinesOf(w, state.InvDMin, ReflectionReach(w.ErrWindow, limit, Lambda()), EvaluationIndex, EvaluationLines);
+    w.LineCount = int(std::ranges::count_if(lines, [&](const LineRec& line) { return 1 / line.D <= limit; }));
     CalcVolume(w);
     CalcFMM(w, lines, WithoutZero(std::vector<ObsLine>(searched.begin(), searched.end()), w.ZeroOffset), Lambda(),
-            AllowedUnindexed(w.Depth, searched.size(), w.CrystalSystem));
+            AllowedUnindexed(w.Depth, searched.size(), w.CrystalSystem), limit);
     const int unconfirmed = UnconfirmedLines(state, w);
     w.Unindexed = w.Unindexed + unconfirmed;
     const bool confirmed =

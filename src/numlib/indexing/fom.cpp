@@ -59,12 +59,19 @@ int AllowedUnindexed(IndexingDepth depth, std::size_t lines, CrystalSystem syste
     return (depth >= IndexingDepth::Extensive ? 2 : 1) + int(lines) / LinesPerUnindexed(system);
 }
 
-void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength,
-             int allowedUnindexed)
+double ReflectionReach(double errWindow, double dStar, double wavelength)
 {
-    const auto calculated = std::ssize(lines);
+    return dStar + DStarWindow(errWindow, dStar, wavelength);
+}
+
+void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength,
+             int allowedUnindexed, double limit)
+{
+    auto calculated = std::ssize(lines);
     const auto count = std::ssize(observed);
-    if (2 * calculated < count) {
+    const auto within =
+        std::ranges::count_if(lines, [&](const LineRec& line) { return line.D > 0 && 1 / double(line.D) <= limit; });
+    if (2 * within < count) {
         cell.Fom = MissedLine;
         return;
     }
@@ -90,6 +97,10 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
                 best = distance;
                 found = j;
             }
+        }
+        if (found < 0 && x > limit) {
+            --calculated; // past the angle limit, where the lines end
+            continue;
         }
         if (found < 0) {
             ++cell.Unmatched;

@@ -61,9 +61,10 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     for (int b = 0; b < int(s.Bases.size()); ++b)
         for (const int t : Choices(s, s.Bases[std::size_t(b)][0]))
             items.push_back({b, t, Kind::Assigned});
-    // Monoclinic cells also from three lines of the upright zones.
+    // Monoclinic cells also from three lines of the upright zones, among the first 3 + width + 2: where lines of
+    // something else lie among the first, the three that give a, b and c may lie further on.
     const std::vector<std::vector<int>> uprightBases = s.System == CrystalSystem::Monoclinic
-                                                           ? BaseSets(3, so.Width + 1, int(s.Q.size()))
+                                                           ? BaseSets(3, so.Width + 2, int(s.Q.size()))
                                                            : std::vector<std::vector<int>>{};
     for (int b = 0; b < int(uprightBases.size()); ++b)
         for (const int t : Choices(so, uprightBases[std::size_t(b)][0]))

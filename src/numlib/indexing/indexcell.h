@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -165,9 +166,14 @@ constexpr int SearchFomCutoff = 100;
 /// The figure of merit fm of a cell whose `lines` (by falling d, as CalcHKL gives them) are compared with the
 /// observed ones within the DStarWindow of ErrWindow: a penalty for every line that does not match and for every
 /// observed line without a reflection, per calculated line. The faintest `allowedUnindexed` lines without a
-/// reflection are counted in Unindexed but cost nothing. Sets Fom, Unmatched and Unindexed.
+/// reflection are counted in Unindexed but cost nothing. A reflection past `limit` (1/d), the angle limit of the
+/// lines, counts only where it explains one of them. Sets Fom, Unmatched and Unindexed.
 void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength,
-             int allowedUnindexed = 0);
+             int allowedUnindexed = 0, double limit = std::numeric_limits<double>::infinity());
+
+/// How far past an angle limit of `dStar` (1/d) the reflections of a cell reach that may still explain a line below
+/// it, one error window away: a line at the limit whose reflection lies just beyond it is the cell's own.
+double ReflectionReach(double errWindow, double dStar, double wavelength);
 
 /// The number of unknowns of the quadratic form of a crystal system: 1 cubic to 6 triclinic.
 int UnknownsOf(CrystalSystem system);

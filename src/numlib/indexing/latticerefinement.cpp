@@ -102,6 +102,55 @@ int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed
     return misses;
 }
 
+/// The least squares of a form, and of the zero offset, against lines of the search with their reflections.
+class LeastSquares {
+public:
+    LeastSquares(const Search& s, bool withZero) : m_s(s), m_withZero(withZero), m_n(s.Unknowns + (withZero ? 1 : 0)) {}
+
+    void Add(std::size_t i, Miller m)
+    {
+        std::array<double, 7> row{};
+        FormRow(m_s.System, m, row.data());
+        if (m_withZero)
+            row[std::size_t(m_s.Unknowns)] = m_s.ZeroSlopes[i];
+        const double weight = 1 / Square(m_s.Tolerance[i]);
+        // The observation is Q of the uncorrected angle; the zero term carries the correction.
+        const double observed = CorrectedQ(m_s, i, 0);
+        // By pointers, which the checks of the library's arrays leave alone in this innermost loop.
+        const double* x = row.data();
+        double* sums = m_normal.data();
+        for (int r = 0; r < m_n; ++r) {
+            m_right[std::size_t(r)] += weight * x[r] * observed;
+            for (int c = 0; c < m_n; ++c)
+                sums[r * m_n + c] += weight * x[r] * x[c];
+        }
+        ++m_used;
+    }
+
+    /// None when too few lines were added, they leave the form undetermined, or it makes no cell.
+    std::optional<Fit> Solve()
+    {
+        if (m_used < m_n + 1 || !SolveSmall(m_n, m_normal.data(), m_right.data()))
+            return std::nullopt;
+        const std::optional<QuadraticForm> form =
+            MakeForm(ExpandForm(m_s.System, m_right.data()), ShortestEdge, LongestEdge(m_s));
+        if (!form)
+            return std::nullopt;
+        const double zero = m_withZero ? m_right[std::size_t(m_s.Unknowns)] : 0;
+        if (std::abs(zero) > LargestZero)
+            return std::nullopt;
+        return Fit{*form, zero};
+    }
+
+private:
+    const Search& m_s;
+    bool m_withZero;
+    int m_n;
+    std::array<double, 49> m_normal{};
+    std::array<double, 7> m_right{};
+    int m_used = 0;
+};
+
 /// What the least squares of a refinement gave, by the reflections of the lines that it took: a step that gives the
 /// lines the reflections of the step before, as one does once the form stands, gives its form again.
 struct Solved {
@@ -135,11 +184,7 @@ std::optional<Fit> RefineForm(const Search& s, const Fit& fit, double widen, boo
     if (counted == lines && solved.Done && solved.Lines == lines &&
         std::equal(taken.begin(), taken.begin() + std::ptrdiff_t(lines), solved.Taken.begin(), solved.Taken.end()))
         return solved.Result;
-    const int n = s.Unknowns + (withZero ? 1 : 0);
-    std::array<double, 49> normal{};
-    std::array<double, 7> right{};
-    std::array<double, 7> row{};
-    int used = 0;
+    LeastSquares squares(s, withZero);
     for (std::size_t i = 0; i < lines; ++i) {
         std::optional<Miller> m;
         if (i < counted) {
@@ -154,37 +199,10 @@ std::optional<Fit> RefineForm(const Search& s, const Fit& fit, double widen, boo
                 continue;
             }
         }
-        if (!m)
-            continue;
-        FormRow(s.System, *m, row.data());
-        if (withZero)
-            row[std::size_t(s.Unknowns)] = s.ZeroSlopes[i];
-        const double weight = 1 / Square(s.Tolerance[i]);
-        // The observation is Q of the uncorrected angle; the zero term carries the correction.
-        const double observed = CorrectedQ(s, i, 0);
-        // By pointers, which the checks of the library's arrays leave alone in this innermost loop.
-        const double* x = row.data();
-        double* sums = normal.data();
-        for (int r = 0; r < n; ++r) {
-            right[std::size_t(r)] += weight * x[r] * observed;
-            for (int c = 0; c < n; ++c)
-                sums[r * n + c] += weight * x[r] * x[c];
-        }
-        ++used;
+        if (m)
+            squares.Add(i, *m);
     }
-    const auto solve = [&]() -> std::optional<Fit> {
-        if (used < n + 1 || !SolveSmall(n, normal.data(), right.data()))
-            return std::nullopt;
-        const std::optional<QuadraticForm> form =
-            MakeForm(ExpandForm(s.System, right.data()), ShortestEdge, LongestEdge(s));
-        if (!form)
-            return std::nullopt;
-        const double zero = withZero ? right[std::size_t(s.Unknowns)] : 0;
-        if (std::abs(zero) > LargestZero)
-            return std::nullopt;
-        return Fit{*form, zero};
-    };
-    std::optional<Fit> result = solve();
+    std::optional<Fit> result = squares.Solve();
     if (counted == lines) {
         solved.Done = true;
         solved.Lines = lines;
@@ -192,6 +210,73 @@ std::optional<Fit> RefineForm(const Search& s, const Fit& fit, double widen, boo
         solved.Result = result;
     }
     return result;
+}
+
+/// A fit with the lines that it indexes: their reflections and their errors, in parts of their windows.
+struct Measured {
+    Fit Of;
+    std::vector<std::optional<Miller>> Indices;
+    std::vector<double> Errors;
+    int Indexed = 0;
+    double Sum = 0; // of the errors of the lines indexed, in Q
+};
+
+Measured Measure(const Search& s, const Fit& fit, NearestReflections& nearest)
+{
+    const std::size_t count = s.Q.size();
+    Measured m{fit, std::vector<std::optional<Miller>>(count), std::vector<double>(count, 1.0)};
+    for (std::size_t i = 0; i < count; ++i) {
+        double error = 0;
+        const std::optional<Miller> hkl = nearest.Of(s, fit, 1.0, i, nearest.Q(s, i, fit.Zero), &error);
+        if (!hkl)
+            continue;
+        ++m.Indexed;
+        m.Sum += error;
+        m.Errors[i] = error / s.Tolerance[i];
+        m.Indices[i] = s.Line(i).Fixed ? s.Line(i).FixedHkl : *hkl;
+    }
+    return m;
+}
+
+/// Least squares of a developed form against only the lines that it meets closely. The error window is wide beside
+/// the errors of a measured list, and where reflections lie close together every line finds one within it: a line of
+/// something else then pulls the fit off by up to its window, and the cell's own lines, which lie well within theirs,
+/// no longer meet it as they would. The lines within a few times the typical error of the fit's lines carry it; the
+/// others still count as indexed where they lie within their window. A fit that would index fewer lines than before
+/// is not taken.
+Measured Tightened(const Search& s, const Fit& start, bool withZero, NearestReflections& nearest)
+{
+    constexpr int Passes = 2;
+    constexpr double Spread = 3;    // times the median error, in parts of the window
+    constexpr double Closest = 0.1; // the least reach, in parts of the window
+    const std::size_t count = s.Q.size();
+    Measured m = Measure(s, start, nearest);
+    for (int pass = 0; pass < Passes && m.Indexed > 0; ++pass) {
+        std::vector<double> within;
+        for (std::size_t i = 0; i < count; ++i)
+            if (m.Indices[i])
+                within.push_back(m.Errors[i]);
+        const auto middle = within.begin() + std::ptrdiff_t(within.size() / 2);
+        std::ranges::nth_element(within, middle);
+        const double reach = std::min(1.0, std::max(Closest, Spread * *middle));
+        const auto solve = [&](bool zero) {
+            LeastSquares squares(s, zero);
+            for (std::size_t i = 0; i < count; ++i)
+                if (m.Indices[i] && m.Errors[i] <= reach)
+                    squares.Add(i, *m.Indices[i]);
+            return squares.Solve();
+        };
+        std::optional<Fit> next = withZero ? solve(true) : std::nullopt;
+        if (!next)
+            next = solve(false);
+        if (!next)
+            break;
+        Measured tighter = Measure(s, *next, nearest);
+        if (tighter.Indexed < m.Indexed)
+            break;
+        m = std::move(tighter);
+    }
+    return m;
 }
 
 } // namespace
@@ -235,15 +320,10 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     }
 
     // Lines indexed, and their errors; the reflections up to the last line go by the volume.
-    int indexed = 0;
-    double errors = 0;
-    for (std::size_t i = 0; i < s.Q.size(); ++i) {
-        double error = 0;
-        if (nearest.Of(s, fit, 1.0, i, nearest.Q(s, i, fit.Zero), &error)) {
-            ++indexed;
-            errors += error;
-        }
-    }
+    const Measured measured = Tightened(s, fit, seekZero, nearest);
+    fit = measured.Of;
+    const int indexed = measured.Indexed;
+    const double errors = measured.Sum;
     if (int(s.Q.size()) - indexed > allowed)
         return std::nullopt;
     const auto& e = fit.Form.Edges;

@@ -135,6 +135,49 @@ TEST(IndexCell, MonoclinicWithAZeroOffsetAndASpuriousLine)
     EXPECT_TRUE(HasLattice(found, ConstantsOf(truth)));
 }
 
+TEST(IndexCell, AMonoclinicCellWithLinesOfSomethingElseAmongItsFirstIsTheBestOfItsGroup)
+{
+    struct Case {
+        std::vector<double> Angles;
+        ReflConditionCodes Conditions;
+        CellConstants Truth;
+    };
+    const std::vector<Case> cases{
+        // P21/n: the first 17 lines with three of something else. Within the error window of 0.3 degree the other
+        // lines find reflections of the cell too; a fit that they draw off leaves its own lines unindexed, and the
+        // group's best would be a cell of some 2.5 times the volume whose many reflections take in every line.
+        {{10.789, 11.346, 13.553, 14.691, 14.753, 15.431, 16.362, 16.471, 17.344, 17.355,
+          18.836, 19.070, 19.720, 20.033, 20.466, 20.746, 21.066, 21.627, 22.426, 22.813},
+         {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+         {8.875, 16.408, 7.137, 90, 93.84, 90}},
+        // P21/c: the first lines are 020, 011, 021 and 100, with lines of something else third, fifth and seventh. The
+        // indices of the lines that give a, b and c without the oblique term lie past the trials of the sets of base
+        // lines, and without the sixth line no set of three upright lines holds an h.
+        {{9.382,  10.038, 10.671, 12.927, 13.074, 13.497, 14.249, 14.293, 14.685, 16.487,
+          16.658, 16.820, 17.773, 18.369, 18.794, 19.058, 19.582, 19.621, 19.851, 20.115},
+         {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+         {6.8264, 18.838, 10.406, 90, 106.47, 90}}};
+    for (const Case& c : cases) {
+        std::vector<ObsLine> lines;
+        for (const double t : c.Angles)
+            lines.push_back(Observed(t, CuKa1));
+        CellRec control =
+            Control(CrystalSystem::Monoclinic, LaueClass::MonoclinicB, IndexingDepth::Routine, c.Conditions);
+        control.ErrWindow = 0.3F;
+        control.TwoThetaLo = 0;
+        control.TwoThetaHi = Observed(c.Angles.back() + 0.02, CuKa1).DStar; // the last line's reflection lies beyond
+        CellRec lattice = control;
+        lattice.ReflConditions = {};
+        const std::vector<Miller> trials = Trials(lattice, control.TwoThetaHi);
+        control.Fom = SearchFomCutoff;
+        EXPECT_EQ(IndexCell({}, control, {.Trials = trials, .Observed = lines, .Wavelength = CuKa1}), 0);
+        ASSERT_LT(control.Fom, SearchFomCutoff);
+        EXPECT_TRUE(SameLattice(ConstantsOf(control), c.Truth, 0.01))
+            << control.Lengths[0] << " " << control.Lengths[1] << " " << control.Lengths[2] << " " << control.Angles[1];
+        EXPECT_EQ(control.Unindexed, 3);
+    }
+}
+
 TEST(IndexCell, Triclinic)
 {
     CellRec truth{.CrystalSystem = CrystalSystem::Triclinic,
@@ -401,6 +444,28 @@ TEST(CalcFMM, TheFaintestUnindexedLinesThatAreAllowedCostNothing)
     EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 20, CrystalSystem::Triclinic), 3);
     EXPECT_EQ(AllowedUnindexed(IndexingDepth::Extensive, 9, CrystalSystem::Monoclinic), 2);
     EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 13, CrystalSystem::Cubic), 4);
+}
+
+TEST(CalcFMM, AReflectionJustPastTheAngleLimitExplainsTheLastLine)
+{
+    // Reflections at 20 and 30.1 degrees, and one at 31 without a line; the lines at 20 and 30, the angle limit at
+    // 30.02: the reflection 0.1 degree past the limit is the last line's, the one at 31 past it costs nothing.
+    const auto d = [](double twoTheta) { return float(CuKa1 / (2 * std::sin(twoTheta * std::numbers::pi / 360))); };
+    const std::vector<LineRec> lines{{.D = d(20), .H = 1}, {.D = d(30.1), .H = 2}, {.D = d(31), .H = 3}};
+    const std::vector<ObsLine> observed{Observed(20, CuKa1), Observed(30, CuKa1)};
+    const double limit = Observed(30.02, CuKa1).DStar;
+    CellRec cell{.ErrWindow = 0.3F};
+    CalcFMM(cell, std::span(lines).first(1), observed, CuKa1, 0, limit);
+    EXPECT_EQ(cell.Unindexed, 1); // without the reflections past the limit
+    CalcFMM(cell, lines, observed, CuKa1, 0, limit);
+    EXPECT_EQ(cell.Unindexed, 0);
+    EXPECT_EQ(cell.Unmatched, 0);
+    CellRec all{.ErrWindow = 0.3F};
+    CalcFMM(all, lines, observed, CuKa1); // without a limit the reflection at 31 is one without a line
+    EXPECT_EQ(all.Unmatched, 1);
+    EXPECT_NEAR(all.Fom, (2 * cell.Fom + 100) / 3, 1); // the same penalties and 100 more, over three
+    EXPECT_GT(ReflectionReach(0.3, limit, CuKa1), Observed(30.31, CuKa1).DStar);
+    EXPECT_LT(ReflectionReach(0.3, limit, CuKa1), Observed(30.33, CuKa1).DStar);
 }
 
 TEST(ReducedCell, SameLatticeInOtherAxes)
