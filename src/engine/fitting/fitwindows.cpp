@@ -95,7 +95,8 @@ int SteadyEdge(int centre, int reach, int direction)
     return edge;
 }
 
-/// The window of a peak, as a peak window spans it, with the edges asked for.
+/// The window of a peak, as a peak window spans it, with the edges asked for. Steady edges lie as far out in degrees at
+/// any step.
 std::pair<float, float> OwnWindow(float centre, float span, WindowEdges edges)
 {
     if (edges == WindowEdges::Peak) {
@@ -104,9 +105,10 @@ std::pair<float, float> OwnWindow(float centre, float span, WindowEdges edges)
     }
     const int last = CurrentScan.NumPoints() - 1;
     const int point = std::clamp(CurrentScan.PointAt(centre) - 1, 0, last);
-    const int reach = ToInt(span / CurrentScan.StepSize + 5);
-    return {CurrentScan.AngleAt(std::max(point - SteadyEdge(point, reach, -1) - 1, 0)),
-            CurrentScan.AngleAt(std::min(point + SteadyEdge(point, reach, 1) + 1, last))};
+    // The span and the window in degrees alone, without the points that a peak window adds to them.
+    const int reach = ToInt(span / CurrentScan.StepSize);
+    return {CurrentScan.AngleAt(std::max(point - SteadyEdge(point, reach, -1), 0)),
+            CurrentScan.AngleAt(std::min(point + SteadyEdge(point, reach, 1), last))};
 }
 
 std::vector<PlannedWindow> PlanWindows(const std::vector<PeakRec>& peaks, WindowEdges edges)

@@ -13,9 +13,10 @@ void FitAllProfiles(bool refine);
 enum class WindowEdges {
     /// At the farthest point whose count is, within the noise, as low as the one before it.
     Peak,
-    /// At the farthest point whose count is, within the noise or a twentieth, as low as any before it. It does not
-    /// creep up a slope point by point, so that the windows stay where they are at a finer step, and the same powder
-    /// counted longer keeps its windows where the noise alone would split them at ever shallower valleys.
+    /// At the farthest point whose count is, within the noise or a twentieth, as low as any before it, looking as far
+    /// in degrees at any step. It does not creep up a slope point by point, so that the windows stay where they are
+    /// at a finer step, and the same powder counted longer keeps its windows where the noise alone would split them
+    /// at ever shallower valleys.
     Steady,
 };
 

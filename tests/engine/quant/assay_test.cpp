@@ -92,8 +92,8 @@ Pattern Pair(double apart)
     return DoubletScan(25, 40, {{30, 3000}, {30 + apart, 1500}}, 7);
 }
 
-/// The number of windows in which the assay fits the lines of the overlays.
-std::size_t AssayWindowCount(Pattern scan)
+/// The ranges of the windows in which the assay fits the lines of the overlays.
+std::vector<std::pair<float, float>> AssayWindows(Pattern scan)
 {
     const auto overlays = RefOverlay;
     InstallPattern(std::move(scan));
@@ -101,10 +101,12 @@ std::size_t AssayWindowCount(Pattern scan)
     Ka2Present = true;
     PlotState.AnodeIndex = 0;
     FitPhaseLines();
-    std::set<int> windows;
-    for (const FitProfileRec& profile : FitProfile)
-        windows.insert(profile.GroupNo);
-    return windows.size();
+    std::set<std::pair<float, float>> windows;
+    for (const FitProfileRec& profile : FitProfile) {
+        const FitGroup& group = FitSetup.FitGroups.at(std::size_t(profile.GroupNo));
+        windows.insert({group.RangeFrom, group.RangeTo});
+    }
+    return {windows.begin(), windows.end()};
 }
 
 TEST(RapidAssay, FitsInTheSameWindowsAtAQuarterOfTheStepAndFourTimesTheCounts)
@@ -112,15 +114,22 @@ TEST(RapidAssay, FitsInTheSameWindowsAtAQuarterOfTheStepAndFourTimesTheCounts)
     // Far enough apart for a window each, yet a window that crept up the slope of their counts point by point would
     // take in both at a finer step.
     for (const double apart : {2.9, 3.0}) {
-        ASSERT_EQ(AssayWindowCount(Pair(apart)), 2U) << apart;
+        const auto measured = AssayWindows(Pair(apart));
+        ASSERT_EQ(measured.size(), 2U) << apart;
         Pattern finer = Pair(apart);
         InterpolateScan(finer, finer.StepSize / 4);
-        EXPECT_EQ(AssayWindowCount(finer), 2U) << apart;
+        const auto finerWindows = AssayWindows(finer);
+        ASSERT_EQ(finerWindows.size(), 2U) << apart;
+        // Where the counts lie flat, a window ends as far out at either step.
+        for (std::size_t k = 0; k < measured.size(); ++k) {
+            EXPECT_NEAR(finerWindows[k].first, measured[k].first, 0.02) << apart;
+            EXPECT_NEAR(finerWindows[k].second, measured[k].second, 0.02) << apart;
+        }
         Pattern longer = Pair(apart);
         for (int& count : longer.Counts)
             count *= 4;
         longer.UpdateExtent();
-        EXPECT_EQ(AssayWindowCount(longer), 2U) << apart;
+        EXPECT_EQ(AssayWindows(longer).size(), 2U) << apart;
     }
 }
 
