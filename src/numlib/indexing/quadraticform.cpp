@@ -17,7 +17,7 @@ constexpr double LargestAngle = 150;
 
 } // namespace
 
-QuadraticForm::Walk QuadraticForm::WalkOf(double q, double tolerance) const
+[[gnu::always_inline]] inline QuadraticForm::Walk QuadraticForm::WalkOf(double q, double tolerance) const
 {
     const double reach = std::sqrt(q + tolerance);
     // One of each Friedel pair: h >= 0, and k >= 0 where h = 0. Without the terms of hk and kl, h -k l lies where
@@ -25,7 +25,8 @@ QuadraticForm::Walk QuadraticForm::WalkOf(double q, double tolerance) const
     return {.HMost = int(Edges[0] * reach), .KMost = int(Edges[1] * reach), .Mirrored = Terms[3] == 0 && Terms[5] == 0};
 }
 
-std::pair<int, int> QuadraticForm::KRange(const Walk& walk, int h, double q, double tolerance) const
+[[gnu::always_inline]] inline std::pair<int, int> QuadraticForm::KRange(const Walk& walk, int h, double q,
+                                                                        double tolerance) const
 {
     // Only those k whose best l can come near q.
     const auto& [a2, b2, d2] = Projected;
@@ -40,7 +41,8 @@ std::pair<int, int> QuadraticForm::KRange(const Walk& walk, int h, double q, dou
     return {kLow, kHigh};
 }
 
-int QuadraticForm::LsOf(int h, int k, double q, double tolerance, std::array<int, 2>& ls) const
+[[gnu::always_inline]] inline int QuadraticForm::LsOf(int h, int k, double q, double tolerance,
+                                                      std::array<int, 2>& ls) const
 {
     const auto& [a, b, c, d, e, f] = Terms;
     const double linear = e * h + f * k;

@@ -149,17 +149,22 @@ std::vector<double> Backed(const std::vector<Vote>& votes, std::size_t most)
         // Each vote covers twice its reach of the window.
         v.Excess -= 2 * (sums[last] - sums[first]) / std::max(high - low, widest);
     }
-    // The values by falling excess, of equal excess by place, taken only as far as they are kept.
+    // The values by falling excess, of equal excess by place, sorted only as far as they are kept: a few more than
+    // are kept at first, and twice as many again each time those do not suffice.
     order.resize(values.size());
     std::iota(order.begin(), order.end(), 0U);
-    const auto after = [&](std::uint32_t x, std::uint32_t y) {
-        return values[x].Excess != values[y].Excess ? values[x].Excess < values[y].Excess : x > y;
+    const auto ahead = [&](std::uint32_t x, std::uint32_t y) {
+        return values[x].Excess != values[y].Excess ? values[x].Excess > values[y].Excess : x < y;
     };
-    std::make_heap(order.begin(), order.end(), after);
     std::vector<double> kept;
-    for (auto end = order.end(); end != order.begin() && kept.size() < most; --end) {
-        std::pop_heap(order.begin(), end, after);
-        const double value = values[*(end - 1)].At;
+    std::size_t sorted = 0;
+    for (std::size_t i = 0; i < order.size() && kept.size() < most; ++i) {
+        if (i == sorted) {
+            sorted = std::min(order.size(), std::max(2 * sorted, 2 * most));
+            std::partial_sort(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(sorted), order.end(),
+                              ahead);
+        }
+        const double value = values[order[i]].At;
         if (std::ranges::none_of(kept, [&](double k) { return std::abs(k - value) <= widest; }))
             kept.push_back(value);
     }
