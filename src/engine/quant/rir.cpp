@@ -103,13 +103,13 @@ bool InternalStdCalc(QuantMode mode, QStringList& without)
 {
     const int n = QuantPhaseCount();
     Intensities table(n + 1);
-    int standard = 0;
+    // The standard is the one that can serve as one: another phase marked as standard without a weight fraction or an
+    // RIR would scale every result to nothing, its own typed weight among them.
+    const int standard = FindInternalStandard();
     const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     for (int p = 1; p <= n; ++p) {
         if (!Qualifies(RefOverlay[p], mode))
             continue;
-        if (RefOverlay[p].IntStd && standard == 0)
-            standard = p;
         if (const MeasuredIntensity* intensity = PositiveIntensity(measured[p]))
             table[p] = *intensity;
     }

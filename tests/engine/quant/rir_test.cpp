@@ -75,6 +75,34 @@ TEST(Rir, AnInternalStandardFixesTheScale)
     EXPECT_FALSE(OthersAndAmorphous().Any());
 }
 
+TEST(Rir, OfTwoPhasesMarkedAsStandardTheOneThatCanServeScales)
+{
+    // The first marked has no weight fraction (for weights) or no RIR (for RIRs): the second is the standard, and its
+    // typed weight stays.
+    ThreePhases();
+    RefOverlay[1].IntStd = true;
+    RefOverlay[2].IntStd = true;
+    RefOverlay[2].WtPct = 0.2F;
+    ASSERT_EQ(FindInternalStandard(), 2);
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    const std::vector<double> weights = Weights();
+    EXPECT_NEAR(weights[0], 10.0, Percent);
+    EXPECT_NEAR(weights[1], 20.0, Percent);
+    EXPECT_NEAR(weights[2], 20.0, Percent);
+
+    ThreePhases();
+    for (const auto& [p, weight] : {std::pair{1, 0.2F}, {2, 0.4F}, {3, 0.4F}}) {
+        RefOverlay[p].WtPct = weight;
+        RefOverlay[p].IntStd = p <= 2;
+    }
+    RefOverlay[1].RIR = 0;
+    ASSERT_EQ(FindInternalStandard(), 2);
+    ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
+    EXPECT_FLOAT_EQ(RefOverlay[2].RIR, 1);
+    EXPECT_NEAR(RefOverlay[1].RIR, 3.4, 1e-4);
+    EXPECT_NEAR(RefOverlay[3].RIR, 0.5, 1e-5);
+}
+
 TEST(Rir, RirsFollowFromKnownWeights)
 {
     ThreePhases();
