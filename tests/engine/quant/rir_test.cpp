@@ -166,6 +166,17 @@ TEST(Rir, ACalculationWithoutResultSaysSoAndLeavesNoOldWeights)
     ASSERT_EQ(User().Messages.size(), 1);
     EXPECT_TRUE(User().Messages[0].startsWith("No new weight fraction of [Phase 3]"))
         << User().Messages[0].toStdString();
+
+    // Without a standard the others are weighed without it, and the note gives the RIR as a reason.
+    RefOverlay[2].IntStd = false;
+    User().Messages.clear();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_NEAR(Weights()[0], 100.0 / 3, Percent);
+    EXPECT_NEAR(Weights()[1], 200.0 / 3, Percent);
+    EXPECT_EQ(Weights()[2], 0);
+    ASSERT_EQ(User().Messages.size(), 1);
+    EXPECT_TRUE(User().Messages[0].startsWith("No weight fraction of [Phase 3]")) << User().Messages[0].toStdString();
+    EXPECT_TRUE(User().Messages[0].contains("or an RIR")) << User().Messages[0].toStdString();
 }
 
 TEST(Rir, APeakOfLinesOfTwoPhasesIsSharedBetweenThem)
