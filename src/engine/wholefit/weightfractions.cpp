@@ -204,12 +204,16 @@ private:
         }
     }
 
+    /// The variance of a share w = amount / sum of independent amounts: its own variance counts (1 - w)^2 and every
+    /// other amount's w^2, so that a phase alone has a share of 1 without doubt.
+    static double ShareVariance(double share, double ownVariance, double sumVariance, double sum)
+    {
+        return ((1 - share) * (1 - share) * ownVariance + share * share * (sumVariance - ownVariance)) / (sum * sum);
+    }
+
     void Normalised(double sum, double var)
     {
         WPFGlobalRec& g = m_model.Global;
-        const double f = 1 / (sum * sum);
-        if (!m_mode)
-            var *= f * f;
         double largest = 0;
         for (int i = 0; i < m_model.Phases.Count(); ++i) {
             WPFPhaseRec& rec = m_model.Phases[i].Rec;
@@ -221,7 +225,7 @@ private:
                 largest = std::max<double>(largest, rec.RIR);
             } else {
                 rec.WtFraction = static_cast<float>(a.Value / sum);
-                rec.WtVariance = static_cast<float>(a.Variance * f + var * a.Value * a.Value);
+                rec.WtVariance = static_cast<float>(ShareVariance(a.Value / sum, a.Variance, var, sum));
             }
         }
         for (OverlayPhaseRec& scan : m_model.OverlayPhases) {
@@ -232,7 +236,7 @@ private:
                 scan.RIR = static_cast<float>(a.Value / sum);
             } else {
                 scan.WtFraction = static_cast<float>(a.Value / sum);
-                scan.WtVariance = static_cast<float>(a.Variance * f + var * a.Value * a.Value);
+                scan.WtVariance = static_cast<float>(ShareVariance(a.Value / sum, a.Variance, var, sum));
             }
         }
         if (!m_mode && m_area != 0)

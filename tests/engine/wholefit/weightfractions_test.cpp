@@ -29,13 +29,16 @@ TEST(WholeFitWeightFractions, ScalesOfStructurePhasesGiveTheirShares)
     CalcWeightPercent(model, 0, 1);
     EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 2.0 / 3, 1e-6);
     EXPECT_NEAR(model.Phases[1].Rec.WtFraction, 1.0 / 3, 1e-6);
-    // v_i / sum^2 + var amt_i^2 / sum^4, with var the sum of the variances.
-    EXPECT_NEAR(model.Phases[0].Rec.WtVariance, 0.01 / 9 + 0.02 * 4 / 81, 1e-7);
-    // A phase left out of the fractions keeps its old value, and the others share all.
+    // ((1 - w)^2 v_i + w^2 (the others' variances)) / sum^2: (1/9 0.01 + 4/9 0.01) / 9 for the first, the same
+    // for the second, as each share is one less the other.
+    EXPECT_NEAR(model.Phases[0].Rec.WtVariance, 0.05 / 81, 1e-7);
+    EXPECT_NEAR(model.Phases[1].Rec.WtVariance, 0.05 / 81, 1e-7);
+    // A phase left out of the fractions keeps its old value, and the others share all, without doubt.
     model.Phases[1].Rec.NoQuant = true;
     model.Phases[1].Rec.WtFraction = 0.5F;
     CalcWeightPercent(model, 0, 1);
     EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 1, 1e-6);
+    EXPECT_NEAR(model.Phases[0].Rec.WtVariance, 0, 1e-9);
     EXPECT_EQ(model.Phases[1].Rec.WtFraction, 0.5F);
 }
 
