@@ -33,7 +33,6 @@ constexpr std::size_t CrowdedWindow = 6; // peaks, after which a window grows wi
 // together with the background and the profiles of the window before that reach into it.
 constexpr std::size_t FullWindow = 30;
 constexpr int LeastStepsOfRange = 20;
-constexpr double SteadyShare = 0.05; // of the lowest count, within which a steady edge goes on
 
 struct PlannedWindow {
     float From = 0;
@@ -77,24 +76,6 @@ bool TooWeakToFit(const PeakRec& peak)
     return peak.Height > 1 && peak.NetHeight() < 6 * std::sqrt(peak.Height);
 }
 
-/// Points from `centre` to the farthest point, within `reach`, whose count is within the noise or a share of the lowest
-/// count on the way there; a count above the centre's past half the reach ends the search, as for a peak window.
-int SteadyEdge(int centre, int reach, int direction)
-{
-    const int centreCount = WorkCounts[centre];
-    int edge = ToInt(reach / 5.0 + 1);
-    int lowest = centreCount;
-    for (int k = edge; k <= reach && WorkCounts.Has(centre + direction * k); ++k) {
-        const int count = WorkCounts[centre + direction * k];
-        if (count < lowest + std::max(std::sqrt(std::max(lowest, 0)), SteadyShare * lowest))
-            edge = k;
-        lowest = std::min(lowest, count);
-        if (k > reach / 2 + 1 && count > centreCount)
-            break; // a higher neighbour
-    }
-    return edge;
-}
-
 /// The window of a peak, as a peak window spans it, with the edges asked for. Steady edges lie as far out in degrees at
 /// any step.
 std::pair<float, float> OwnWindow(float centre, float span, WindowEdges edges)
@@ -107,8 +88,10 @@ std::pair<float, float> OwnWindow(float centre, float span, WindowEdges edges)
     const int point = std::clamp(CurrentScan.PointAt(centre) - 1, 0, last);
     // The span and the window in degrees alone, without the points that a peak window adds to them.
     const int reach = ToInt(span / CurrentScan.StepSize);
-    return {CurrentScan.AngleAt(std::max(point - SteadyEdge(point, reach, -1), 0)),
-            CurrentScan.AngleAt(std::min(point + SteadyEdge(point, reach, 1), last))};
+    const PeakEdge left = FindPeakEdge(CurrentScan, point, reach, -1, EdgeRule::Steady);
+    const PeakEdge right = FindPeakEdge(CurrentScan, point, reach, 1, EdgeRule::Steady);
+    return {CurrentScan.AngleAt(std::max(point - left.Distance, 0)),
+            CurrentScan.AngleAt(std::min(point + right.Distance, last))};
 }
 
 std::vector<PlannedWindow> PlanWindows(const std::vector<PeakRec>& peaks, WindowEdges edges)

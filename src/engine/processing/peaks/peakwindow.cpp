@@ -9,35 +9,35 @@ namespace kelo {
 
 namespace {
 
-struct Edge {
-    int Distance; // points from the centre
-    int Base;
-};
+constexpr double SteadyShare = 0.05; // of the lowest count, within which a steady edge goes on
 
-/// The farthest point whose count is, within the noise, as low as any before it.
-Edge FindEdge(const Pattern& scan, int centre, int reach, int direction)
+} // namespace
+
+PeakEdge FindPeakEdge(const Pattern& scan, int centre, int reach, int direction, EdgeRule rule)
 {
     const int centreCount = scan.Counts[centre];
-    Edge edge{ToInt(reach / 5.0 + 1), centreCount};
+    PeakEdge edge{ToInt(reach / 5.0 + 1), centreCount};
+    int lowest = centreCount;
     for (int k = edge.Distance; k <= reach && scan.Counts.Has(centre + direction * k); ++k) {
         const int count = scan.Counts[centre + direction * k];
-        if (count < edge.Base + std::sqrt(std::max(edge.Base, 0)))
+        const int base = rule == EdgeRule::Steady ? lowest : edge.Base;
+        const double noise = std::sqrt(std::max(base, 0));
+        if (count < base + (rule == EdgeRule::Steady ? std::max(noise, SteadyShare * base) : noise))
             edge = {k, count};
+        lowest = std::min(lowest, count);
         if (k > reach / 2 + 1 && count > centreCount)
             break; // a higher neighbour
     }
     return edge;
 }
 
-} // namespace
-
 PeakWindow FindPeakWindow(const Pattern& scan, float centre, float span)
 {
     const int last = scan.NumPoints() - 1;
     const int point = std::clamp(scan.PointAt(centre) - 1, 0, last);
     const int reach = ToInt(span / scan.StepSize + 5);
-    const Edge left = FindEdge(scan, point, reach, -1);
-    const Edge right = FindEdge(scan, point, reach, 1);
+    const PeakEdge left = FindPeakEdge(scan, point, reach, -1, EdgeRule::Creeping);
+    const PeakEdge right = FindPeakEdge(scan, point, reach, 1, EdgeRule::Creeping);
 
     PeakWindow window{scan.AngleAt(std::max(point - left.Distance - 1, 0)),
                       scan.AngleAt(std::min(point + right.Distance + 1, last)), left.Base, right.Base};
