@@ -32,14 +32,19 @@ constexpr int FaintPeakPercent = 3; // of the largest area, in a laboratory patt
 constexpr int LastGroupNumber = 230;
 constexpr int TrialIndex = 9; // the prototype's reflections
 constexpr int TrialLines = 60;
-constexpr int EvaluationIndex = 10; // a candidate's reflections
-constexpr int EvaluationLines = 100;
+constexpr int EvaluationIndex = 99; // a candidate's reflections: every one up to the last line that judges it
+constexpr int EvaluationLines = 2000;
+constexpr int RefinementIndex = 10; // the reflections that refine a candidate of high symmetry
+constexpr int RefinementLines = 100;
 constexpr int HighestFN = 99;
 constexpr int ConvincingFom = 20; // a best hit below this, or with a higher F(N), becomes the working cell
 constexpr int ConvincingFN = 20;
 constexpr int MacroDoneFN = 60;
-constexpr std::size_t SearchedLines = 30; // the first lines by position, which the search takes; the others confirm
-constexpr int ConfirmIndex = 15;          // the largest Miller index of the reflections that confirm a cell
+// The first lines by position, which the search takes; the others confirm the cells that it finds. Thirty lines, those
+// of F(N), hold enough lines beside a zone that takes most of the first ones, and the search's time grows quickly
+// with their number.
+constexpr std::size_t SearchedLines = 30;
+constexpr int ConfirmIndex = 99; // every reflection up to the last line
 constexpr int ConfirmLines = 2000;
 
 /// The prototype cells: edges in units of MaxCell.
@@ -89,13 +94,23 @@ std::span<const ObsLine> SearchedOf(const IndexingState& state)
     return std::span(state.Observed).first(std::min(state.Observed.size(), SearchedLines));
 }
 
-/// The upper 1/d of the search: half-way between its last line and the first that only confirms, or the angle limit
-/// when the search takes every line.
-float SearchDMax(const IndexingState& state)
+/// The upper 1/d of the reflections that judge a cell by the first `count` lines: half-way between the last of them
+/// and the next, or, after the last line of the run, an error window above it. A reflection further up has no line to
+/// show it or not, whatever the angle limit.
+float ReachOf(const IndexingState& state, std::size_t count, float errWindow)
 {
-    if (state.Observed.size() <= SearchedLines)
+    if (count == 0 || state.Observed.empty())
         return state.InvDMax;
-    return (state.Observed[SearchedLines - 1].DStar + state.Observed[SearchedLines].DStar) / 2;
+    if (count < state.Observed.size())
+        return (state.Observed[count - 1].DStar + state.Observed[count].DStar) / 2;
+    const float last = state.Observed.back().DStar;
+    return std::min(state.InvDMax, float(last + DStarWindow(errWindow, last, Lambda())));
+}
+
+/// The upper 1/d of the search and of fm.
+float SearchDMax(const IndexingState& state, float errWindow)
+{
+    return ReachOf(state, std::min(state.Observed.size(), SearchedLines), errWindow);
 }
 
 /// The lines after those of the search that the cell leaves without a reflection, over the whole angle range.
@@ -104,7 +119,9 @@ int UnconfirmedLines(const IndexingState& state, const CellRec& cell)
     if (state.Observed.size() <= SearchedLines)
         return 0;
     std::vector<double> calc;
-    for (const LineRec& line : LinesOf(cell, SearchDMax(state), state.InvDMax, ConfirmIndex, ConfirmLines))
+    const float low = WithoutZero(SearchDMax(state, cell.ErrWindow), cell.ZeroOffset);
+    const float high = WithoutZero(ReachOf(state, state.Observed.size(), cell.ErrWindow), cell.ZeroOffset);
+    for (const LineRec& line : LinesOf(cell, low, high, ConfirmIndex, ConfirmLines))
         calc.push_back(1 / double(line.D));
     std::ranges::sort(calc);
     int misses = 0;
@@ -117,6 +134,16 @@ int UnconfirmedLines(const IndexingState& state, const CellRec& cell)
             ++misses;
     }
     return misses;
+}
+
+/// Reflections where the peaks of a cell with that zero offset lie, which F(N) compares with the peaks' own angles.
+std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float zero)
+{
+    std::vector<LineRec> shifted = lines;
+    if (zero != 0)
+        for (LineRec& line : shifted)
+            line.D = float(1 / ReciprocalD(SinToTwoTheta(HalfLambda() / line.D) + zero));
+    return shifted;
 }
 
 struct Run {
@@ -147,7 +174,7 @@ struct Run {
         Control.Angles = {90, system == CrystalSystem::Monoclinic ? 100.0F : 90.0F,
                           system == CrystalSystem::Hexagonal ? 120.0F : 90.0F};
         std::vector<Miller> trials;
-        const float high = SearchDMax(State);
+        const float high = SearchDMax(State, Control.ErrWindow);
         // The reflections of the prototype's lattice, by the centring of the group: the groups of one centring share
         // them, and the lattices that the search finds with them, and each applies its own conditions to those.
         CellRec lattice = Control;
@@ -388,7 +415,7 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
 void RefineCandidate(const IndexingState& state, CellRec& candidate)
 {
     CellRec cell = candidate;
-    const std::vector<LineRec> lines = LinesOf(cell, state.InvDMin, state.InvDMax, EvaluationIndex, EvaluationLines);
+    const std::vector<LineRec> lines = LinesOf(cell, state.InvDMin, state.InvDMax, RefinementIndex, RefinementLines);
     Refl = SetReflLines(lines);
     CalibSet.MatchCount = -CalibratePeakList(cell, Refl);
     cell.TwoThetaLo = CurrentScan.StartAngle;
@@ -466,10 +493,11 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
         RefineCandidate(state, w);
     w.TwoThetaLo = state.InvDMin;
     w.TwoThetaHi = state.InvDMax;
-    // fm over the lines of the search; the lines after them confirm the cell, with as many of them left unindexed as
-    // the search allows among as many lines.
+    // fm over the lines of the search; the lines after them confirm the cell: a right one explains most of them, even
+    // where the pattern holds lines of something else, and a cell of chance few. It may leave as many unindexed as the
+    // search allows among as many lines, or half of them.
     const std::span<const ObsLine> searched = SearchedOf(state);
-    const float limit = WithoutZero(SearchDMax(state), w.ZeroOffset);
+    const float limit = WithoutZero(SearchDMax(state, w.ErrWindow), w.ZeroOffset);
     const std::vector<LineRec> lines =
         LinesOf(w, state.InvDMin, ReflectionReach(w.ErrWindow, limit, Lambda()), EvaluationIndex, EvaluationLines);
     w.LineCount = int(std::ranges::count_if(lines, [&](const LineRec& line) { return 1 / line.D <= limit; }));
@@ -478,13 +506,14 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
             AllowedUnindexed(w.Depth, searched.size(), w.CrystalSystem), limit);
     const int unconfirmed = UnconfirmedLines(state, w);
     w.Unindexed = w.Unindexed + unconfirmed;
+    const std::size_t later = state.Observed.size() - searched.size();
     const bool confirmed =
-        unconfirmed <= AllowedUnindexed(w.Depth, state.Observed.size() - searched.size(), w.CrystalSystem);
+        unconfirmed <= AllowedUnindexed(w.Depth, later, w.CrystalSystem) || std::size_t(2 * unconfirmed) <= later;
     // A lattice keeps one description, that of the highest symmetry in which it was found.
     const bool higher = std::ranges::any_of(state.Hits, [&](const CellRec& hit) {
         return hit.CrystalSystem < w.CrystalSystem && OneLattice(state, hit, w);
     });
-    CellFigureOfMerit(w, lines);
+    CellFigureOfMerit(w, AtMeasuredAngles(lines, w.ZeroOffset));
     w.FN = std::min(w.FN, HighestFN);
     if (HitFigure(w) <= cutoff && confirmed && !higher) {
         const int f = w.Fom;

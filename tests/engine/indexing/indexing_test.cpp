@@ -817,6 +817,50 @@ TEST(IndexingPeakLists, TheLastLineBelowTheAngleLimitIsIndexedWithAZeroError)
     EXPECT_LT(Indexing.Hits[1].ZeroOffset, -0.05F);
 }
 
+TEST(IndexingPeakLists, ReflectionsAboveTheLastLineDoNotCountAgainstACell)
+{
+    // Magnetite's first twelve lines, the angle limit just above the last or 40 degrees higher, where no peak was
+    // listed: the cell is judged by the same reflections either way.
+    const CellConstants magnetite{8.396, 8.396, 8.396, 90, 90, 90};
+    std::vector<float> lines = LinesOf("Fd-3m (227) <origin 2>", magnetite, 12);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i] += 0.015F * float(std::sin(2.3 * double(i)));
+    UseLines(lines);
+    std::vector<CellRec> first;
+    for (const float above : {0.02F, 40.0F}) {
+        Indexing = {};
+        RunIndexing(Indexing, Options(0, IndexingDepth::Routine, lines.back() + above));
+        ASSERT_EQ(RankOf(magnetite), 1) << above;
+        first.push_back(Indexing.Hits[1]);
+    }
+    EXPECT_EQ(first[1].Fom, first[0].Fom);
+    EXPECT_EQ(first[1].FN, first[0].FN);
+    EXPECT_EQ(first[1].Unmatched, first[0].Unmatched);
+}
+
+TEST(IndexingPeakLists, TheFNOfACellWithAZeroOffsetComparesTheLinesWhereItPutsThem)
+{
+    // Bethanechol's first twenty lines with errors of up to 0.015 degree, as measured and 0.1 degree high: the cell
+    // found with its zero offset lies as close to its lines either way, and its F(N) says so.
+    std::vector<float> lines = LinesOf("P21/n (14) <b-unique>", Bethanechol, 20);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i] += 0.015F * float(std::sin(2.3 * double(i)));
+    std::vector<CellRec> found;
+    for (const float zero : {0.0F, 0.1F}) {
+        std::vector<float> shifted = lines;
+        for (float& line : shifted)
+            line += zero;
+        UseLines(shifted);
+        Indexing = {};
+        RunIndexing(Indexing, Options(Monoclinic, IndexingDepth::Routine, shifted.back() + 0.02F));
+        const int rank = RankOf(Bethanechol);
+        ASSERT_GE(rank, 1) << zero;
+        found.push_back(Indexing.Hits[rank]);
+    }
+    EXPECT_NEAR(found[1].ZeroOffset, 0.1F, 0.02F);
+    EXPECT_GT(found[1].FN, found[0].FN * 2 / 3) << found[0].FN;
+}
+
 TEST(IndexingPeakLists, AnEdgeBeyondTheMaximumCellWhoseReflectionsTheGroupForbids)
 {
     // c of 32.5 angstrom lies beyond the maximum cell of 25, but P212121 forbids 001, so that its reflections all
