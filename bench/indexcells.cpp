@@ -51,7 +51,7 @@ struct BenchOptions {
     int Depth = 1;
     int MaxCell = 25;
     int FomCutoff = 60;
-    int Lines = 20;     // the angle limit lies just above this line
+    int Lines = 0;      // where set, the angle limit lies just above this line; else the run takes every line
     float Window = 0;   // 0: 0.3 degree for copper and longer wavelengths, else 0.05 degree per angstrom
     QString PeakFolder; // where the observed lines of each run are written as d-spacings
     QString PeaksIn;    // where each pattern's peak list lies, as "2-theta height" lines named after it, if anywhere
@@ -422,11 +422,11 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
                                                   : float(SynchrotronWindow * known.Wavelength);
     CalibSet.ErrorWindow = run.Cell.ErrWindow;
     // Just above the peak that makes the lines of the run as many as asked for, counting only the peaks that the
-    // run takes as lines.
+    // run takes as lines; without a count, above the last peak, as a user takes the whole pattern.
     int lines = 0;
     const std::vector<bool> taken = PeaksTakenAsLines();
-    run.AngleLimit = PeakList.Last().TwoTheta + 0.02F;
-    for (int i = 1; i <= PeakList.Count(); ++i)
+    run.AngleLimit = std::max(PeakList.Last().TwoTheta + 0.02F, CurrentScan.EndAngle);
+    for (int i = 1; i <= PeakList.Count() && options.Lines > 0; ++i)
         if (taken[std::size_t(i)] && ++lines == options.Lines) {
             run.AngleLimit = PeakList[i].TwoTheta + 0.02F;
             break;
