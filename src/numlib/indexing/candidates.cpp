@@ -173,10 +173,9 @@ std::optional<Candidate> EvaluateCell(const Search& s, CellRec cell, const Latti
         const double twoTheta = 2 * std::asin(std::min(1.0, high * s.Request.Wavelength / 2)) / Radian;
         high = 2 * std::sin((twoTheta - lattice.Zero) * Radian / 2) / s.Request.Wavelength;
     }
-    const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount,
-                                                       ReflectionReach(cell.ErrWindow, high, s.Request.Wavelength));
+    const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount, high);
     CalcFMM(cell, lines, CorrectedLines(s, lattice.Zero), s.Request.Wavelength,
-            AllowedUnindexed(s.Control.Depth, s.Request.Observed.size(), s.System), high);
+            AllowedUnindexed(s.Control.Depth, s.Request.Observed.size(), s.System));
     // A cell at or above the cutoff is no candidate, whatever its other figure.
     if (cell.Fom >= s.Cutoff)
         return std::nullopt;
