@@ -8,13 +8,32 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace kelo {
+
+unsigned UsableCores()
+{
+#ifdef __linux__
+    // The cores this process may run on: fewer than the machine has where it is pinned or confined.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int cores = CPU_COUNT(&set);
+        if (cores > 0)
+            return static_cast<unsigned>(cores);
+    }
+#endif
+    return std::max(1U, std::thread::hardware_concurrency());
+}
 
 namespace {
 
 std::size_t CrewOf(std::size_t count, unsigned threads)
 {
-    return std::min<std::size_t>(count, threads > 0 ? threads : std::max(1U, std::thread::hardware_concurrency()));
+    return std::min<std::size_t>(count, threads > 0 ? threads : UsableCores());
 }
 
 Batch BatchOf(std::size_t number, std::size_t batchSize, std::size_t items)

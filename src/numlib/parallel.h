@@ -14,6 +14,9 @@ struct Batch {
     std::size_t End = 0;
 };
 
+// The cores this process may run on (at least 1).
+unsigned UsableCores();
+
 constexpr std::size_t BatchCount(std::size_t items, std::size_t batchSize)
 {
     return (items + batchSize - 1) / batchSize;

@@ -4,9 +4,14 @@
 
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace kelo {
 namespace {
@@ -99,6 +104,34 @@ TEST(InParallelWatched, WhatABatchThrowsIsThrownToTheCaller)
                  std::runtime_error);
     EXPECT_LT(begun, 50);
 }
+
+#ifdef __linux__
+TEST(InParallel, TakesAsManyThreadsAsTheCoresThatTheProcessMayRunOn)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    EXPECT_EQ(UsableCores(), 1U);
+    std::set<std::thread::id> threads;
+    std::mutex lock;
+    InParallel(64, 1, 0,
+               [&](Batch) {
+                   std::this_thread::sleep_for(1ms);
+                   const std::lock_guard guard(lock);
+                   threads.insert(std::this_thread::get_id());
+               },
+               {});
+    EXPECT_EQ(threads.size(), 1U);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(all), &all), 0);
+    EXPECT_EQ(UsableCores(), unsigned(CPU_COUNT(&all)));
+}
+#endif
 
 } // namespace
 } // namespace kelo

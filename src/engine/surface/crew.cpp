@@ -1,5 +1,7 @@
 #include "engine/surface/crew.h"
 
+#include "numlib/parallel.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -18,7 +20,7 @@ class Crew {
 public:
     Crew()
     {
-        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned cores = UsableCores();
         const unsigned helpers = std::min(MostHelpers, cores > 1 ? cores - 1 : 0);
         try {
             for (unsigned i = 0; i < helpers; ++i)
