@@ -377,7 +377,9 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         state.InvDMin = float(ReciprocalD(CurrentScan.StartAngle));
         control.ReflConditions = {};
         control.LaueCode = LaueClass::None;
-        const int before = state.Hits.Count();
+        // A cell that takes the place of lower descriptions of its lattice is new though the list does not grow, and
+        // one that takes the last place of a full list too; a better description of a cell that was there is not.
+        const std::vector<CellRec> before(state.Hits.begin(), state.Hits.end());
         // A search of triclinic cells alone takes long enough to say what it does.
         const bool triclinicOnly = std::ranges::count(control.SystemOn, true) == 1 && control.SystemOn[std::size_t(5)];
         Run run{.State = state,
@@ -399,7 +401,9 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         if (state.Run == IndexRunState::Stopped) {
             ShowStatus(Status::Logged, Str::IndexingCancelled);
             outcome = IndexingOutcome::Cancelled;
-        } else if (state.Hits.Count() == before) {
+        } else if (std::ranges::all_of(state.Hits, [&](const CellRec& hit) {
+                       return std::ranges::any_of(before, [&](const CellRec& old) { return IsSameCell(hit, old); });
+                   })) {
             ShowStatus(Status::Logged, Str::NoNewCell);
             outcome = IndexingOutcome::NothingNew;
         }

@@ -166,6 +166,36 @@ TEST(IndexingHits, ALowerSymmetryDescriptionGivesWayToAHigherOne)
     EXPECT_EQ(groups(), (std::vector<int>{other.SpaceGroup, cubic.SpaceGroup}));
 }
 
+TEST(IndexingRun, ACellThatTakesThePlaceOfItsLowerDescriptionsIsNew)
+{
+    // A hit of an earlier run describes the lattice in lower symmetry; the cubic cell that now takes its place is a
+    // new cell, though the list grows no longer. The other hit is another lattice.
+    CubicPeaks(4.155F, 0, 70);
+    Indexing = {};
+    Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
+    Indexing.InvDMax = float(ReciprocalD(70));
+    for (const auto& [group, edges] : {std::pair{"P422 (89)", std::array{4.153F, 4.153F, 4.157F}},
+                                       {"P422 (89)", std::array{4.155F, 4.155F, 2.938F}}}) {
+        CellRec cell;
+        SetSpaceGroup(cell, EntryNamed(group));
+        cell.Lengths = edges;
+        CalcVolume(cell);
+        cell.Fom = 0;
+        SaveCell(Indexing, cell, false);
+    }
+    ASSERT_EQ(Indexing.Hits.Count(), 2);
+    CellRec options;
+    options.SystemOn = {true, false, false, false, false, false};
+    options.MaxCell = 5; // no larger cubic cells
+    const IndexOptions run{.Cell = options, .AngleLimit = 70, .SGChoice = EntryNamed("P432 (207)")};
+    EXPECT_EQ(RunIndexing(Indexing, run), IndexingOutcome::NewHits);
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    EXPECT_EQ(Indexing.Hits[1].CrystalSystem, CrystalSystem::Cubic);
+    EXPECT_EQ(Indexing.Hits.Count(), 2);
+    // A run that finds only the cells that are there already finds nothing new.
+    EXPECT_EQ(RunIndexing(Indexing, run), IndexingOutcome::NothingNew);
+}
+
 TEST(IndexingRun, FaintPeaksOfATubesPatternAreNoLines)
 {
     // Areas in percent of the largest: 2 % is too faint in a pattern of a tube's lines, 3 % is not.
