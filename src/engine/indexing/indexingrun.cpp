@@ -148,7 +148,6 @@ std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float z
 
 struct Run {
     IndexingState& State;
-    const IndexOptions& Options;
     CellRec Control;
     QString Title = WorkingText();
     Progress Gauge{Title};
@@ -383,7 +382,6 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         // A search of triclinic cells alone takes long enough to say what it does.
         const bool triclinicOnly = std::ranges::count(control.SystemOn, true) == 1 && control.SystemOn[std::size_t(5)];
         Run run{.State = state,
-                .Options = options,
                 .Control = control,
                 .Title = triclinicOnly ? QString(Str::TriclinicIndexing) : WorkingText()};
         int planned = 0;
