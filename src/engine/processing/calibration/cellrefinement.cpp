@@ -206,6 +206,8 @@ int CellFigureOfMerit(CellRec& cell, std::span<const LineRec> lines)
         ++observed;
     }
 
+    // Where every peak took part, Nposs counts the reflections up to the last peak and its window, as Smith and Snyder
+    // count the possible lines up to the Nth; the first one past them is not counted.
     auto possible = std::ssize(angles);
     if (observed > 0 && observed == CountOf(peaks))
         possible = std::ranges::upper_bound(angles, peaks.back().TwoTheta + cell.ErrWindow) - angles.begin();
