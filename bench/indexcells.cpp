@@ -7,7 +7,8 @@
 // entry of that name and system there; their peaks are found as the indexing window finds them, by the program's own
 // search with its K-alpha-2 screening, K-alpha-2 stripped where twins remain. A hit is right when it is a published
 // cell in any setting, or the same lattice: the reduced primitive cells of both, by the centring of the hit's space
-// group and of the published one, agree.
+// group and of the published one, agree. --counts, --step-parts and --zero make each pattern another measurement of the
+// same specimen before its peaks are searched.
 
 #include "cases.h"
 #include "engine/indexing/indexinghits.h"
@@ -28,6 +29,7 @@
 #include "platform/error.h"
 #include "platform/numberparse.h"
 #include "platform/textfile.h"
+#include "variation.h"
 #include "verb.h"
 
 #include <QFileInfo>
@@ -58,6 +60,7 @@ struct BenchOptions {
     float Sigmas = 0;   // of the peak search; 0 for the default
     float Cutoff = 0;   // percent of the largest area; 0 for the default
     QString References; // the reference table that names the cells of a table of patterns
+    Variation Change;   // made to each pattern before its peaks are searched
 };
 
 BenchOptions ParseOptions(const QStringList& arguments)
@@ -84,6 +87,7 @@ BenchOptions ParseOptions(const QStringList& arguments)
     if (const QString v = value("--cutoff"); !v.isEmpty())
         options.Cutoff = float(Val(v));
     options.References = value("--references");
+    options.Change = ReadVariation(arguments);
     return options;
 }
 
@@ -373,8 +377,13 @@ QString ListName(const KnownCell& known)
 int IndexCase(const KnownCell& known, const BenchOptions& options)
 {
     SetRadiation(known.Wavelength, known.Doublet);
-    if (!known.Pattern.isEmpty())
+    if (!known.Pattern.isEmpty()) {
         LoadPattern(known.Pattern);
+        if (!options.Change.IsNone()) {
+            const Pattern measured = CurrentScan;
+            InstallVaried(measured, options.Change);
+        }
+    }
     const QString peaks = !known.Peaks.isEmpty() || options.PeaksIn.isEmpty()
                               ? known.Peaks
                               : options.PeaksIn + '/' + ListName(known) + ".peaks";
@@ -477,7 +486,7 @@ int IndexCases(const QStringList& arguments)
 
 const Verb verb{"index-cells",
                 "TRUTH.tsv|CASES.tsv [--depth 0-3] [--maxcell N] [--fomcutoff 5-99] [--lines N] [--window DEG] "
-                "[--sigmas S] [--cutoff PCT] "
+                "[--sigmas S] [--cutoff PCT] [--counts FACTOR] [--step-parts N] [--zero DEG] "
                 "[--peaks-out DIR] [--peaks-in DIR] [--references REFERENCES.tsv]",
                 IndexCases};
 
