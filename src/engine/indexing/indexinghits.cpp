@@ -95,18 +95,38 @@ void InitIndexing(IndexingState& state)
 
 bool PeaksComeInTwins(float angleLimit)
 {
-    constexpr int FewestTwins = 3;
-    constexpr int ShareOfTwins = 4; // one peak in so many at least
+    // Two twins are more than chance gives: a pattern without K-alpha-2 shows one at most, peaks that happen to lie
+    // where an earlier one's would fall with half its height. A line can show its twin only where the two lie further
+    // apart than its width resolves and the twin is no fainter than the lines that a run takes; of those lines at
+    // least one in so many must show it.
+    constexpr int FewestTwins = 2;
+    constexpr int ShareOfTwins = 4;
     if (PlotState.AnodeIndex >= UserAnode)
         return false;
     // The peaks that a run would take as its lines: the faint bumps that it leaves out would hide the twins.
     const int faint = FaintPeakArea();
     std::vector<PeakTop> tops;
+    std::vector<const PeakRec*> peaks;
     for (const PeakRec& peak : PeakList)
-        if (peak.Tag == 0 && peak.TwoTheta <= angleLimit && peak.Area >= faint)
+        if (peak.Tag == 0 && peak.TwoTheta <= angleLimit && peak.Area >= faint) {
             tops.push_back({peak.TwoTheta, peak.NetHeight()});
-    const auto twins = std::ranges::count(FindKa2Peaks(tops, DoubletOf(CurrentAnode())), true);
-    return twins >= FewestTwins && twins * ShareOfTwins >= std::ssize(tops);
+            peaks.push_back(&peak);
+        }
+    const Doublet doublet = DoubletOf(CurrentAnode());
+    const std::vector<bool> isTwin = FindKa2Peaks(tops, doublet);
+    int twins = 0;
+    int showing = 0; // the lines that could show a twin
+    for (std::size_t i = 0; i < peaks.size(); ++i) {
+        const PeakRec& peak = *peaks[i];
+        if (isTwin[i]) {
+            ++twins;
+            continue;
+        }
+        const double split = CompanionAngle(peak.TwoTheta, doublet.KAlpha1, doublet.KAlpha2) - peak.TwoTheta;
+        if (split >= ResolvedShare * peak.FWHM && double(peak.Area) / doublet.Ratio >= faint)
+            ++showing;
+    }
+    return twins >= FewestTwins && twins * ShareOfTwins >= showing;
 }
 
 float ProposedAngleLimit(int& counted)

@@ -11,8 +11,9 @@ namespace kelo {
 /// displacement of the working cell off, forgets the hits and brings the options into their ranges.
 void InitIndexing(IndexingState& state);
 
-/// Whether many untagged peaks up to the angle limit have the place and height of an earlier one's K-alpha-2 line, so
-/// that the lines come in twins that no cell explains until K-alpha-2 is stripped.
+/// Whether untagged peaks up to the angle limit have the place and height of an earlier one's K-alpha-2 line, two or
+/// more and at least a quarter of the lines whose twin would be resolved and not too faint to index, so that the lines
+/// come in twins that no cell explains until K-alpha-2 is stripped.
 bool PeaksComeInTwins(float angleLimit);
 
 /// The proposed angle limit: a degree above the ninth untagged peak that is not too faint to index, or the end of the

@@ -301,10 +301,8 @@ int FaintPeakArea()
 
 std::vector<bool> PeaksTakenAsLines()
 {
-    // Two lines of one width show two tops only when they lie further apart than this share of that width: a peak
-    // nearer to a stronger one is a top of its noise. The search finds such tops where the counts are scaled up, which
-    // makes their noise look smaller than it is.
-    constexpr double ResolvedShare = 0.85;
+    // A peak nearer to a stronger one than their width resolves is a top of its noise. The search finds such tops
+    // where the counts are scaled up, which makes their noise look smaller than it is.
     const int faint = FaintPeakArea();
     std::vector<bool> taken(std::size_t(PeakList.Count()) + 1);
     for (int i = 1; i <= PeakList.Count(); ++i) {

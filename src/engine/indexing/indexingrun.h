@@ -30,6 +30,9 @@ bool IsDuplicateSG(int first, int g);
 /// not duplicates.
 std::vector<int> SearchedGroups(CrystalSystem system);
 
+/// Two lines of one width show two tops only when they lie further apart than this share of that width.
+constexpr double ResolvedShare = 0.85;
+
 /// The area below which a peak of the current pattern is too faint to index: 3 % of the largest untagged area for a
 /// pattern measured with a tube's lines, where such peaks are mostly noise and traces of other phases; 0 otherwise.
 int FaintPeakArea();

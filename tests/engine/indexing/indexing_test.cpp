@@ -29,6 +29,7 @@
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
 #include "numlib/indexing/reducedcell.h"
+#include "numlib/signal/kalpha2.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/textfile.h"
@@ -253,6 +254,57 @@ TEST(IndexingRun, APeakNearerToAStrongerOneThanMostOfItsWidthIsNoLine)
     int counted = 0;
     ProposedAngleLimit(counted);
     EXPECT_EQ(counted, int(expected.size()));
+    PlotState.AnodeIndex = anode;
+}
+
+TEST(IndexingRun, PeaksComeInTwinsWhereTwoOrAQuarterOfTheLinesThatCouldShowOneDo)
+{
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = 0;
+    const auto twinOf = [](float angle) {
+        return float(CompanionAngle(angle, CurrentAnode().KAlpha1, CurrentAnode().KAlpha2));
+    };
+    // The lines of a cubic cell as a tube measures them, each with its width; the twins of the first four lie within
+    // their widths and show no top of their own.
+    const std::vector<std::pair<float, float>> fluorite{{28.28F, 0.15F}, {47.00F, 0.17F},  {55.76F, 0.18F},
+                                                        {68.66F, 0.16F}, {75.84F, 0.21F},  {87.38F, 0.20F},
+                                                        {94.22F, 0.21F}, {105.80F, 0.25F}, {113.06F, 0.24F}};
+    const auto use = [&](const std::vector<std::pair<float, float>>& lines, const std::vector<float>& twinned) {
+        PeakList.Clear();
+        for (const auto& [angle, width] : lines) {
+            PeakList.Add({.TwoTheta = angle, .FWHM = width, .Height = 1000, .Area = 1000});
+            if (std::ranges::find(twinned, angle) != twinned.end())
+                PeakList.Add({.TwoTheta = twinOf(angle), .FWHM = width, .Height = 500, .Area = 500});
+        }
+        std::ranges::stable_sort(PeakList, {}, &PeakRec::TwoTheta);
+    };
+    // Twelve lines of high angles, each of which could show its twin.
+    std::vector<std::pair<float, float>> high;
+    for (int i = 0; i < 12; ++i)
+        high.emplace_back(60.0F + 7.0F * float(i), 0.1F);
+    struct Case {
+        const char* What;
+        const std::vector<std::pair<float, float>>& Lines;
+        std::vector<float> Twinned;
+        float AngleLimit;
+        bool Twins;
+    };
+    const std::vector<Case> cases{
+        {"two of the three that could show one, up to the ninth line", fluorite, {68.66F, 75.84F}, 88.6F, true},
+        {"one twin is chance", fluorite, {68.66F}, 88.6F, false},
+        {"no twins", fluorite, {}, 120, false},
+        {"two of twelve", high, {60, 67}, 150, false},
+        {"three of twelve", high, {60, 67, 74}, 150, true},
+        {"twins above the angle limit", high, {116, 123, 130}, 110, false},
+    };
+    for (const Case& c : cases) {
+        use(c.Lines, c.Twinned);
+        EXPECT_EQ(PeaksComeInTwins(c.AngleLimit), c.Twins) << c.What;
+    }
+    // A wavelength of the user's own has no K-alpha-2 to look for.
+    use(fluorite, {68.66F, 75.84F, 87.38F});
+    PlotState.AnodeIndex = UserAnode;
+    EXPECT_FALSE(PeaksComeInTwins(120));
     PlotState.AnodeIndex = anode;
 }
 
