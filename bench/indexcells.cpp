@@ -53,14 +53,15 @@ struct BenchOptions {
     int Depth = 1;
     int MaxCell = 25;
     int FomCutoff = 60;
-    int Lines = 0;      // where set, the angle limit lies just above this line; else the run takes every line
-    float Window = 0;   // 0: 0.3 degree for copper and longer wavelengths, else 0.05 degree per angstrom
-    QString PeakFolder; // where the observed lines of each run are written as d-spacings
-    QString PeaksIn;    // where each pattern's peak list lies, as "2-theta height" lines named after it, if anywhere
-    float Sigmas = 0;   // of the peak search; 0 for the default
-    float Cutoff = 0;   // percent of the largest area; 0 for the default
-    QString References; // the reference table that names the cells of a table of patterns
-    Variation Change;   // made to each pattern before its peaks are searched
+    int Lines = 0;         // where set, the angle limit lies just above this line; else the run takes every line
+    bool Proposed = false; // the angle limit that the indexing window proposes
+    float Window = 0;      // 0: 0.3 degree for copper and longer wavelengths, else 0.05 degree per angstrom
+    QString PeakFolder;    // where the observed lines of each run are written as d-spacings
+    QString PeaksIn;       // where each pattern's peak list lies, as "2-theta height" lines named after it, if anywhere
+    float Sigmas = 0;      // of the peak search; 0 for the default
+    float Cutoff = 0;      // percent of the largest area; 0 for the default
+    QString References;    // the reference table that names the cells of a table of patterns
+    Variation Change;      // made to each pattern before its peaks are searched
 };
 
 BenchOptions ParseOptions(const QStringList& arguments)
@@ -80,6 +81,7 @@ BenchOptions ParseOptions(const QStringList& arguments)
         options.Lines = ValInt(v);
     if (const QString v = value("--window"); !v.isEmpty())
         options.Window = float(Val(v));
+    options.Proposed = arguments.contains("--proposed");
     options.PeakFolder = value("--peaks-out");
     options.PeaksIn = value("--peaks-in");
     if (const QString v = value("--sigmas"); !v.isEmpty())
@@ -345,15 +347,13 @@ std::vector<KnownCell> PatternCases(const QString& path, const QString& referenc
     return cases;
 }
 
-/// The peaks of the current pattern as the indexing window finds them when there are none: the program's own search,
-/// whose K-alpha-2 screening takes the twin of each line out, with K-alpha-2 stripped where twins remain. Its cutoff
-/// leaves out the faint peaks, which in laboratory scans are mostly noise and other phases.
+/// The peaks of the current pattern as a user finds them for indexing: the program's own search with its settings as
+/// they come, whose K-alpha-2 screening takes the twin of each line out, with K-alpha-2 stripped where twins remain.
+/// Indexing itself leaves out the peaks too faint to be lines.
 void FindPeaksOfPattern(const BenchOptions& options)
 {
-    // Percent of the largest area; judged on all the single-phase patterns together, where 2 to 3 % keep the most
-    // cells, and 0.1 % (the search's default) the fewest.
-    constexpr float LaboratoryCutoff = 3;
-    PeakHeader.Cutoff = options.Cutoff > 0 ? options.Cutoff : LaboratoryCutoff;
+    if (options.Cutoff > 0)
+        PeakHeader.Cutoff = options.Cutoff;
     if (options.Sigmas > 0)
         PeakHeader.Sigmas = options.Sigmas;
     PeakFind(false);
@@ -440,6 +440,10 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
             run.AngleLimit = PeakList[i].TwoTheta + 0.02F;
             break;
         }
+    if (options.Proposed) {
+        int counted = 0;
+        run.AngleLimit = ProposedAngleLimit(counted);
+    }
     const double ms = Milliseconds([&] { RunIndexing(Indexing, run); });
     if (!options.PeakFolder.isEmpty())
         WriteLines(options.PeakFolder + '/' + ListName(known) + ".txt");
@@ -484,11 +488,12 @@ int IndexCases(const QStringList& arguments)
     return 0;
 }
 
-const Verb verb{"index-cells",
-                "TRUTH.tsv|CASES.tsv [--depth 0-3] [--maxcell N] [--fomcutoff 5-99] [--lines N] [--window DEG] "
-                "[--sigmas S] [--cutoff PCT] [--counts FACTOR] [--step-parts N] [--zero DEG] "
-                "[--peaks-out DIR] [--peaks-in DIR] [--references REFERENCES.tsv]",
-                IndexCases};
+const Verb verb{
+    "index-cells",
+    "TRUTH.tsv|CASES.tsv [--depth 0-3] [--maxcell N] [--fomcutoff 5-99] [--lines N | --proposed] [--window DEG] "
+    "[--sigmas S] [--cutoff PCT] [--counts FACTOR] [--step-parts N] [--zero DEG] "
+    "[--peaks-out DIR] [--peaks-in DIR] [--references REFERENCES.tsv]",
+    IndexCases};
 
 } // namespace
 } // namespace kelo
