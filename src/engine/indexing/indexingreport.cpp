@@ -45,8 +45,10 @@ void AddIndexingXml(XmlNode& root, IndexingState& state, float angleLimit)
     element.Add("MaximumCell", QString::number(Cell.MaxCell)).SetAttr("unit", "Angstrom");
     XmlSetAngle(element, "AngleLimit", QString::number(std::nearbyint(angleLimit))).SetAttr("unit", "Two-Theta");
     element.Add("Figure-of-MeritCutoff", QString::number(Cell.FomCutoff));
-    int counted = 0;
-    ProposedAngleLimit(counted);
+    // The peaks that the last run took, as the window shows them after it; before a run, those of the proposal.
+    int counted = int(state.Observed.size());
+    if (state.Observed.empty())
+        ProposedAngleLimit(counted);
     element.Add("Note", TextBeforeParen(PeakCountText(state, counted)).trimmed());
     XmlAddPeaks(element.Add("PeakSearch").SetAttr("N", QString::number(XmlPeakCount(PeakContent::Search))),
                 PeakContent::Search);

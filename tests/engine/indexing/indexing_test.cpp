@@ -538,6 +538,23 @@ TEST(IndexingReport, EachHitWithItsReflections)
     EXPECT_TRUE(BytesOf(Scratch("index.hkl")).contains("PROC: Rapid Indexing"));
 }
 
+TEST(IndexingReport, TheNoteOfTheXmlReportCountsTheLinesOfTheRun)
+{
+    // Twelve peaks: the proposal counts nine, a run up to the end takes all of them, as the window then says.
+    UsePeaks(
+        {27.366F, 31.702F, 45.446F, 53.866F, 56.470F, 66.224F, 73.067F, 75.289F, 83.988F, 90.415F, 101.173F, 107.799F},
+        20, 110);
+    Indexing = {};
+    RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = 110});
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    ASSERT_TRUE(SaveIndexingReport(Scratch("twelve.xml"), Indexing, 110, true));
+    const std::optional<XmlNode> root = OpenXmlDocument(Scratch("twelve.xml"));
+    ASSERT_TRUE(root);
+    const XmlNode* pattern = XmlFindPatternNode(*root);
+    ASSERT_TRUE(pattern && pattern->Find("PatternIndexing"));
+    EXPECT_EQ(pattern->Find("PatternIndexing")->Find("Note")->Text, "12/12 Peaks to Index");
+}
+
 TEST(IndexingHits, SimilarCellsWithinThePercent)
 {
     CellRec hit{.CrystalSystem = CrystalSystem::Hexagonal, .Lengths = {10, 10, 20}, .Angles = {90, 90, 120}};
