@@ -72,12 +72,13 @@ struct OverlayRec {
     int FitLines = 0;    // fitted profiles assigned to the phase
     bool IntStd = false; // it is the internal standard
     std::array<int, 3> MarchHKL{};
-    float MarchCoef = 1; // 1 = random orientation
-    float RIR = 0;       // I/Ic
-    float WtPct = 0;     // weight fraction, 0 to 1
-    float WtVar = 0;     // its variance
-    float Density = 0;   // g/cm3
-    float MAC = 0;       // mass absorption coefficient, cm2/g
+    float MarchCoef = 1;     // 1 = random orientation
+    float RIR = 0;           // I/Ic
+    float WtPct = 0;         // weight fraction, 0 to 1
+    float WtVar = 0;         // its variance
+    bool WtComputed = false; // the weight fraction came from a calculation rather than from the user
+    float Density = 0;       // g/cm3
+    float MAC = 0;           // mass absorption coefficient, cm2/g
 
     int LineCount() const { return static_cast<int>(Lines.size()); }
     bool IsShown() const { return Shown != OverlayShown::Hidden; }

@@ -90,6 +90,7 @@ void ApplyOverlayEdit(int overlay, OverlayColumn column, const QString& text)
         break;
     case OverlayColumn::WtPct:
         record.WtPct = within(0, 100) / 100;
+        record.WtComputed = false;
         break;
     case OverlayColumn::Size:
         record.CrystalSize = TypedCrystalSize(Val(text), LargestPhaseSize);

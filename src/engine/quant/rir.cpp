@@ -130,6 +130,7 @@ bool InternalStdCalc(QuantMode mode, QStringList& without)
             } else {
                 phase.WtPct = float(t / phase.RIR);
                 phase.WtVar = float((table[p].V / (table[p].I * table[p].I) + vs) * phase.WtPct * phase.WtPct);
+                phase.WtComputed = true;
             }
         }
     };
@@ -175,8 +176,11 @@ bool NormalisedCalc(QuantMode mode, QStringList& without)
             x[p] = table[p].I > 0 ? table[p].I / (mode == QuantMode::Weights ? phase.RIR : phase.WtPct) : 0;
             sum += x[p];
         }
-        for (int p = 1; p <= n; ++p)
-            (mode == QuantMode::Weights ? RefOverlay[p].WtPct : RefOverlay[p].RIR) = float(x[p] / sum);
+        for (int p = 1; p <= n; ++p) {
+            OverlayRec& phase = RefOverlay[p];
+            (mode == QuantMode::Weights ? phase.WtPct : phase.RIR) = float(x[p] / sum);
+            phase.WtComputed = phase.WtComputed || mode == QuantMode::Weights;
+        }
     };
     if (mode == QuantMode::Rirs) {
         BrindleyCorrect(n, table, mode);
@@ -190,11 +194,17 @@ bool NormalisedCalc(QuantMode mode, QStringList& without)
     solve();
     for (int i = 0; i < BrindleyPasses && BrindleyCorrect(n, table, mode); ++i)
         solve();
+    // A share I(p) / K(p) / S, S the sum of all, moves with its own intensity by 1 - w(p) and with each other's by
+    // w(k), each as that intensity's relative deviation: a phase weighed alone is 100 % whatever it measured.
+    const auto relative = [&table](int k) { return table[k].I > 0 ? table[k].V / (table[k].I * table[k].I) : 0; };
     for (int p = 1; p <= n; ++p) {
+        const double w = RefOverlay[p].WtPct;
         double variance = 0;
-        for (int k = 1; k <= n && table[p].I > 0; ++k)
-            variance += table[k].I > 0 ? std::pow(RefOverlay[p].WtPct / table[k].I, 2) * table[k].V : 0;
-        RefOverlay[p].WtVar = float(variance);
+        for (int k = 1; k <= n && table[p].I > 0; ++k) {
+            const double moves = k == p ? 1 - w : RefOverlay[k].WtPct;
+            variance += moves * moves * relative(k);
+        }
+        RefOverlay[p].WtVar = float(w * w * variance);
     }
     return true;
 }
@@ -217,7 +227,7 @@ int PhaseWithoutResult(QuantMode mode)
 /// pattern is loaded, the phases keep no weights that nothing on screen supports.
 void ForgetWeightsWithoutFits()
 {
-    if (HasFits() || std::ranges::none_of(RefOverlay, [](const OverlayRec& p) { return p.WtVar > 0 && !p.IntStd; }))
+    if (HasFits() || std::ranges::none_of(RefOverlay, [](const OverlayRec& p) { return p.WtComputed && !p.IntStd; }))
         return;
     ForgetComputedWeights();
     Notify(Changed::Overlays);
@@ -232,8 +242,10 @@ void ForgetComputedWeights()
 {
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
         OverlayRec& phase = RefOverlay[p];
-        if (phase.WtVar > 0 && !phase.IntStd)
+        if (phase.WtComputed && !phase.IntStd) {
             phase.WtPct = phase.WtVar = 0;
+            phase.WtComputed = false;
+        }
     }
 }
 

@@ -459,8 +459,10 @@ private:
                     if (!HasPhase() || std::abs(typed / factor - (Phase()->*field)) <= least)
                         return;
                     Phase()->*field = float(typed / factor);
-                    if (field == &OverlayRec::WtPct)
+                    if (field == &OverlayRec::WtPct) {
                         Phase()->WtVar = 0;
+                        Phase()->WtComputed = false;
+                    }
                     if (field == &OverlayRec::WtPct || field == &OverlayRec::Density)
                         ResetSliceLabels();
                     Notify(Changed::Overlays);

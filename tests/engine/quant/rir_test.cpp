@@ -1,3 +1,4 @@
+#include "engine/fitting/profiles.h"
 #include "engine/quant/rir.h"
 #include "engine/structures/brindley.h"
 #include "quantfixture.h"
@@ -45,6 +46,51 @@ TEST(Rir, FractionsThatSumToOneFollowIntensityOverRir)
         EXPECT_GT(RefOverlay[1].WtVar, 0);
         EXPECT_GT(shares[2].VolumeSd, 0);
     }
+}
+
+TEST(Rir, TheDoubtOfAShareIsWhatTheIntensitiesCarryIntoIt)
+{
+    // Two shares that sum to 1 move together, by as much each.
+    SetQuantPhases({{1, 2}, {1, 4}}, {{1, 3000}, {2, 1000, 100, 40}});
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_NEAR(Weights()[0], 75, Percent);
+    EXPECT_GT(RefOverlay[1].WtVar, 0);
+    EXPECT_NEAR(RefOverlay[2].WtVar / RefOverlay[1].WtVar, 1, 1e-4);
+
+    // Of three, each share's variance is that of the intensities through the shares' slopes on them.
+    ThreePhases();
+    const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    std::vector<double> variances;
+    for (const OverlayRec& phase : RefOverlay)
+        variances.push_back(phase.WtVar);
+    std::vector<double> propagated(3);
+    constexpr double Step = 0.01; // of an intensity
+    for (int k = 1; k <= 3; ++k) {
+        const int area = FitProfile[k].AreaCounts;
+        std::vector<double> slopes(3);
+        for (const int side : {1, -1}) {
+            FitProfile[k].AreaCounts = int(std::lround(area * (1 + side * Step)));
+            ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+            for (int p = 1; p <= 3; ++p)
+                slopes[p - 1] += side * RefOverlay[p].WtPct / (2 * Step * measured[k]->I);
+        }
+        FitProfile[k].AreaCounts = area;
+        for (int p = 1; p <= 3; ++p)
+            propagated[p - 1] += slopes[p - 1] * slopes[p - 1] * measured[k]->V;
+    }
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_NEAR(variances[p - 1] / propagated[p - 1], 1, 0.01) << p;
+
+    // A phase weighed alone is all of it whatever it measured, and its weight still goes with the fits.
+    SetQuantPhases({{1, 2}, {1, 4}}, {{1, 3000}, {2, 1000, 100, 40}});
+    FitProfile[2].RefIntensity = 0;
+    RefOverlay[2].Lines.clear();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_FLOAT_EQ(RefOverlay[1].WtPct, 1);
+    EXPECT_EQ(RefOverlay[1].WtVar, 0);
+    EraseFits();
+    EXPECT_EQ(RefOverlay[1].WtPct, 0);
 }
 
 TEST(Rir, AnInternalStandardFixesTheScale)
