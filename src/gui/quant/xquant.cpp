@@ -264,6 +264,8 @@ private:
     {
         const Presets presets("fList", {QuantFileExtension, GetResText(Str::NewQuantAnalysis), ReadQuantPreset,
                                         WriteQuantPreset, NewAnalysis});
+        // An analysis is its phases and the profiles fitted to them.
+        presets.Save->EnabledIf([] { return HasFits() && OverlayCount() > 0; });
         return Tight(Row{CloseButton(),
                          Button("PFitOK", Str::Refine,
                                 [] {

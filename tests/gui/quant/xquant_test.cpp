@@ -565,6 +565,23 @@ TEST(xQuant, APresetLoadedFromTheListKeepsTheWindowAndBringsNoWeightsOfThePatter
     EXPECT_NEAR(RefOverlay[1].WtPct, 0.2, 0.005);
 }
 
+TEST(xQuant, AnAnalysisIsSavedOnlyWithProfilesAndPhases)
+{
+    for (const bool profiles : {false, true}) {
+        for (const bool phases : {false, true}) {
+            ThreePhases();
+            if (!profiles)
+                FitProfile.Clear();
+            if (!phases)
+                RefOverlay.Clear();
+            ShowWindow(WindowId::xQuant);
+            EXPECT_EQ(IsEnabled("SaveOK"), profiles && phases) << profiles << phases;
+            EXPECT_EQ(IsEnabled("PFitOK"), profiles) << profiles << phases;
+            DiscardWindows();
+        }
+    }
+}
+
 TEST(xQuant, SavingUnderAnExistingNameOverwritesTheFileWhenTheUserSaysYes)
 {
     ThreePhases();
