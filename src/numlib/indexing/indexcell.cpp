@@ -315,8 +315,8 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         if (request.Wavelength > 0)
             s.ZeroSlopes.push_back(ZeroSlope(s, line));
     }
-    // The search allows as many spurious lines as the depth.
-    s.AllowedMisses = control.Depth >= IndexingDepth::Extensive ? 2 : 1;
+    // The lines of something else that the search allows, besides those of its share of a long list.
+    s.AllowedMisses = AllowedUnindexed(control.Depth, 0, s.System);
     if (int(s.Q.size()) < s.Unknowns + 1) {
         control.Fom = IndexStageBusy;
         return 0;
@@ -399,14 +399,11 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         control.Fom = IndexStageBusy;
         return 0;
     }
-    const auto best = std::ranges::min_element(kept, [](const Candidate& x, const Candidate& y) {
-        return x.Cell.Fom != y.Cell.Fom ? x.Cell.Fom < y.Cell.Fom : Better(x, y);
-    });
-    if (best == kept.end()) {
+    if (kept.empty()) {
         control.Fom = IndexStageBusy;
         return 0;
     }
-    control = best->Cell;
+    control = kept.front().Cell;
     return 0;
 }
 
