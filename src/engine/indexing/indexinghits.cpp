@@ -221,6 +221,10 @@ void ShowIndexHit(IndexingState& state, int hit)
     h.TwoThetaLo = float(ReciprocalD(CurrentScan.StartAngle));
     h.TwoThetaHi = float(ReciprocalD(CurrentScan.EndAngle));
     h.MergeLines = true;
+    // The reflections are drawn and listed with the working cell's zero offset and displacement: those of the hit,
+    // with which they are matched to the peaks.
+    Cell.ZeroOffset = h.ZeroOffset;
+    Cell.Displacement = h.Displacement;
     std::vector<LineRec> lines =
         CalcHKL(h, {.LowDStar = h.TwoThetaLo, .HighDStar = h.TwoThetaHi, .MaxIndex = HitIndex, .MaxLines = HitLines});
     if (lines.size() > ShownHitLines)

@@ -36,7 +36,7 @@ QString PeakCountText(const IndexingState& state, int counted);
 QString HitsSortedText(const IndexingState& state);
 
 /// The reflections of a hit over the whole pattern become Refl, matched to the peaks, whose untagged ones take their
-/// Miller indices.
+/// Miller indices. The working cell takes the hit's zero offset and displacement, with which they are shown.
 void ShowIndexHit(IndexingState& state, int hit);
 
 /// Matches Refl to the peaks with the selected hit's zero offset and displacement, and inserts the peaks that no

@@ -832,6 +832,40 @@ IndexOptions Options(int systemIndex, IndexingDepth depth, float angleLimit)
     return {.Cell = cell, .AngleLimit = angleLimit};
 }
 
+TEST(IndexingHits, TheLinesOfAShownHitLieWhereItsZeroOffsetPutsThem)
+{
+    // Silicon's lines read 0.12 degree low; the hit found with that zero offset, and the same cell without it.
+    std::vector<float> lines = LinesOf("Fd-3m (227) <origin 2>", {5.4309, 5.4309, 5.4309, 90, 90, 90}, 8);
+    for (float& line : lines)
+        line -= 0.12F;
+    UseLines(lines);
+    Indexing = {};
+    Cell = {};
+    CalibSet.ReflKind = ReflContent::CellLines;
+    CalibSet.ErrorWindow = 0.3F;
+    CellRec hit = Silicon(5.4309F);
+    hit.ZeroOffset = -0.12F;
+    Indexing.Hits.Add(hit);
+    hit.ZeroOffset = 0;
+    Indexing.Hits.Add(hit);
+    const auto deltas = [] {
+        std::vector<float> found;
+        for (const ReflRec& r : Refl)
+            if (r.PeakIndex > 0 && r.State >= ReflState::Excluded)
+                found.push_back(ReflTwoTheta(r) - PeakList[r.PeakIndex].TwoTheta);
+        return found;
+    };
+    // Drawn and listed where the matching put them: on the peaks, or 0.12 degree above them without the zero offset.
+    for (const auto& [shown, offset] : {std::pair{1, 0.0F}, std::pair{2, 0.12F}}) {
+        ShowIndexHit(Indexing, shown);
+        LineTable(Indexing);
+        const std::vector<float> found = deltas();
+        ASSERT_EQ(found.size(), lines.size()) << shown;
+        for (const float delta : found)
+            EXPECT_NEAR(delta, offset, 0.01) << shown;
+    }
+}
+
 constexpr CellConstants Bethanechol{8.875, 16.408, 7.137, 90, 93.84, 90};
 constexpr int Monoclinic = 4;
 constexpr int Triclinic = 5;
