@@ -16,6 +16,7 @@
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/reports/peakfigures.h"
+#include "engine/reports/tabulator.h"
 #include "engine/services/files/reportlines.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structures/spacegroups.h"
@@ -394,6 +395,7 @@ Table LineTable(const IndexingState& state)
         if (markable[std::size_t(i - 1)])
             row.Checked = state.FixedMarks[std::size_t(r.PeakIndex)];
     }
+    MarkTopLines(table, int(table.Columns.size()) - 1);
     return table;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/cellgraph.h"
+#include "engine/model/colortables.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
@@ -864,6 +865,25 @@ TEST(IndexingHits, TheLinesOfAShownHitLieWhereItsZeroOffsetPutsThem)
         for (const float delta : found)
             EXPECT_NEAR(delta, offset, 0.01) << shown;
     }
+}
+
+TEST(IndexingHits, TheStrongestLineOfTheLineListStandsOutWhereTheListsMarkIt)
+{
+    UsePeaks({28.44F, 47.30F, 56.12F}, 20, 60);
+    PeakList[2].Height = 500;
+    PeakList[3].Height = 250;
+    Indexing = {};
+    Refl.Clear();
+    const ColorRef kept = WindowColors.ListLineColor;
+    for (const ColorRef color : {kept, Colors::Black}) {
+        WindowColors.ListLineColor = color;
+        const Table lines = LineTable(Indexing);
+        ASSERT_EQ(lines.RowCount(), 3);
+        EXPECT_EQ(lines.Row(1).Bold, color != Colors::Black);
+        EXPECT_FALSE(lines.Row(2).Bold);
+        EXPECT_FALSE(lines.Row(3).Bold);
+    }
+    WindowColors.ListLineColor = kept;
 }
 
 constexpr CellConstants Bethanechol{8.875, 16.408, 7.137, 90, 93.84, 90};
