@@ -222,6 +222,8 @@ void SaveQuantFile(const QString& path)
     Codec out;
     Xfer(out, file);
     SaveBytes(path, out.Bytes());
+    // The reports name the analysis by the file that it was saved as.
+    QuantFileName = BaseName(path);
 }
 
 bool ReadQuantFile(const QString& path)

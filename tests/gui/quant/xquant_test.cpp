@@ -9,6 +9,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/quantfile.h"
+#include "engine/reports/quantreport.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/surface/twips.h"
@@ -580,6 +581,19 @@ TEST(xQuant, AnAnalysisIsSavedOnlyWithProfilesAndPhases)
             DiscardWindows();
         }
     }
+}
+
+TEST(xQuant, TheReportNamesTheAnalysisThatWasSaved)
+{
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    Click("CalcWTP");
+    User().Texts = {"mixture"};
+    Click("SaveOK");
+    const QString report = DataFileName("mixture", "rir");
+    ASSERT_TRUE(SaveQuantReport(report));
+    EXPECT_TRUE(ReadLines(report).contains("PROC: mixture")) << ReadLines(report).join('\n').toStdString();
+    DiscardWindows();
 }
 
 TEST(xQuant, SavingUnderAnExistingNameOverwritesTheFileWhenTheUserSaysYes)
