@@ -3,6 +3,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/commands/fitting.h"
+#include "engine/core/folders.h"
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/registration.h"
@@ -43,6 +44,7 @@
 #include "gui/quant/strings.h"
 #include "platform/numbertext.h"
 
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QSplitter>
 
@@ -185,6 +187,7 @@ public:
               WindowId::xQuant, [] { return GetResText(Str::DefaultQuantTitle) + " - " + PatternCaption(); }, Place)
     {
         LogsLaunch();
+        TakeUpLastAnalysis();
         MatchProfilesToPhases();
         CountPhaseLines();
         PrepareQuantPhases();
@@ -230,6 +233,19 @@ private:
     }
     bool HasPhase() const { return Phase() != nullptr; }
 
+    /// The analysis saved or loaded last is taken up again by a window that opens on neither profiles nor phases;
+    /// with either of them there, it starts as a new analysis.
+    static void TakeUpLastAnalysis()
+    {
+        if (HasFits() || OverlayCount() > 0) {
+            QuantFileName.clear();
+            return;
+        }
+        const QString path = DataFileName(QuantFileName + '.' + QuantFileExtension, QuantFileExtension);
+        if (!QuantFileName.isEmpty() && QFileInfo::exists(path))
+            ReadQuantPreset(path);
+    }
+
     void Refresh()
     {
         if (m_phase > QuantPhaseCount())
@@ -263,7 +279,7 @@ private:
     Item TopRow(QWidget& body)
     {
         const Presets presets("fList", {QuantFileExtension, GetResText(Str::NewQuantAnalysis), ReadQuantPreset,
-                                        WriteQuantPreset, NewAnalysis});
+                                        WriteQuantPreset, NewAnalysis, QuantFileName});
         // An analysis is its phases and the profiles fitted to them.
         presets.Save->EnabledIf([] { return HasFits() && OverlayCount() > 0; });
         return Tight(Row{CloseButton(),

@@ -596,6 +596,30 @@ TEST(xQuant, TheReportNamesTheAnalysisThatWasSaved)
     DiscardWindows();
 }
 
+TEST(xQuant, OpenedOnNeitherProfilesNorPhasesItTakesUpTheAnalysisSavedLast)
+{
+    InstallPattern(DoubletScan(10, 90, {{30, 3400}, {40, 2000}, {50, 1000}}));
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    User().Texts = {"mixture"};
+    Click("SaveOK");
+    CloseWindow(WindowId::xQuant);
+
+    EraseFits();
+    RefOverlay.Clear();
+    ShowWindow(WindowId::xQuant);
+    EXPECT_EQ(TextOf("fList"), "mixture");
+    EXPECT_EQ(OverlayCount(), 3);
+    EXPECT_EQ(FitCount(), 3);
+    CloseWindow(WindowId::xQuant);
+
+    // With profiles or phases there it starts as a new analysis, and its reports say so.
+    ShowWindow(WindowId::xQuant);
+    EXPECT_EQ(TextOf("fList"), "New Quantitative Analysis");
+    EXPECT_TRUE(QuantFileName.isEmpty());
+    DiscardWindows();
+}
+
 TEST(xQuant, SavingUnderAnExistingNameOverwritesTheFileWhenTheUserSaysYes)
 {
     ThreePhases();
