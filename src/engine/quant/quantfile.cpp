@@ -242,12 +242,9 @@ bool ReadQuantFile(const QString& path)
     ClearOverlays();
     ZoomFull();
     QuantSetup = file.Setup;
-    // The weights that were worked out from the areas of the pattern that the file was saved with, which the file
-    // tells from typed ones by their variance.
-    for (OverlayRec& phase : file.Phases) {
-        phase.WtComputed = phase.WtVar > 0;
+    for (const OverlayRec& phase : file.Phases)
         RefOverlay.Add(phase);
-    }
+    // The weights that were worked out from the areas of the pattern that the file was saved with.
     ForgetComputedWeights();
     FitSetup = file.Fit;
     FitSetup.FitControl = 0;

@@ -6,6 +6,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/scans.h"
 #include "engine/quant/quantfile.h"
+#include "engine/services/formats/cardlayouts.h"
 #include "engine/services/work/loadedscans.h"
 #include "platform/codec.h"
 #include "platform/files.h"
@@ -92,6 +93,20 @@ TEST(QuantFile, MixturesReloadOnAnotherPatternWithItsAreas)
     EXPECT_EQ(FitProfile[2].RefIntensity, 100);
     // The areas are those of this pattern, twice as high as the first.
     EXPECT_NEAR(double(FitProfile[1].AreaCounts) / firstArea, 2, 0.1);
+}
+
+TEST(QuantFile, AStoredWeightFractionWithAVarianceIsOneThatWasComputed)
+{
+    // However a work or parameter file came to hold them, typed weights are stored without a variance.
+    for (const float variance : {0.0F, 1e-4F}) {
+        OverlayRec phase{.Name = "Stored", .WtPct = 0.3F, .WtVar = variance, .WtComputed = variance == 0};
+        Codec out;
+        XferOverlayRec(out, phase);
+        Codec in(out.Bytes());
+        OverlayRec read;
+        XferOverlayRec(in, read);
+        EXPECT_EQ(read.WtComputed, variance > 0) << variance;
+    }
 }
 
 TEST(QuantFile, WithoutAPatternTheFileGivesItsPhasesAndNoProfiles)

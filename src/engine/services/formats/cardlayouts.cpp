@@ -42,6 +42,8 @@ void XferOverlayRec(Codec& c, OverlayRec& o)
     c.I32(o.ScaleBase, o.System, o.Shown, o.LabelBits, o.Color, o.Tag, o.CrystalSize, o.FitLines, o.MarchHKL);
     c.F32(o.Shift2T, o.IScale, o.DRatio, o.CellEdge, o.AxialRatio2, o.AxialRatioChange);
     c.F32(o.MarchCoef, o.RIR, o.WtPct, o.WtVar, o.Density, o.MAC);
+    if (c.Reading())
+        o.WtComputed = o.WtVar > 0; // a weight fraction that was typed is stored without a variance
     XferLines(c, o.Lines);
     Require(c, UpTo(o.System, CardSystem::Cubic) && UpTo(o.Tag, AmountTag::Absent) &&
                    Finite(o.Shift2T, o.IScale, o.DRatio));
