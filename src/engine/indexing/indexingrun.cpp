@@ -314,8 +314,9 @@ std::vector<bool> PeaksTakenAsLines()
         if (!taken[std::size_t(i)])
             continue;
         // A listed peak without a width is a line as it stands.
+        // The stronger peak must be a line itself: a spike too faint to be one leaves the peak that it sits on a line.
         const auto isTopOf = [&](const PeakRec& other) {
-            return &other != &peak && other.Tag == 0 && other.NetHeight() > peak.NetHeight() &&
+            return &other != &peak && other.Tag == 0 && other.Area >= faint && other.NetHeight() > peak.NetHeight() &&
                    std::abs(other.TwoTheta - peak.TwoTheta) < ResolvedShare * other.FWHM;
         };
         taken[std::size_t(i)] = std::ranges::none_of(PeakList, isTopOf);

@@ -309,6 +309,23 @@ TEST(IndexingRun, PeaksComeInTwinsWhereTwoOrAQuarterOfTheLinesThatCouldShowOneDo
     PlotState.AnodeIndex = anode;
 }
 
+TEST(IndexingRun, ABroadLineUnderASpikeTooFaintToBeALineStaysALine)
+{
+    // A broad line of 1.1 degrees, and on it a narrow spike that stands higher but holds too little area to be a line:
+    // the line is taken whatever the peak search's cutoff let through.
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = 0;
+    PeakList.Clear();
+    PeakList.Add({.TwoTheta = 30, .FWHM = 0.2F, .Height = 10050, .Area = 100000, .Background = 50});
+    PeakList.Add({.TwoTheta = 62.70F, .FWHM = 1.1F, .Height = 193, .Area = 9000, .Background = 50});
+    PeakList.Add({.TwoTheta = 62.75F, .FWHM = 0.1F, .Height = 250, .Area = 1000, .Background = 50});
+    std::vector<float> angles;
+    for (const ObsLine& line : ObservedLines(70, Indexing.FixedMarks))
+        angles.push_back(line.TwoTheta);
+    EXPECT_EQ(angles, (std::vector<float>{30, 62.70F}));
+    PlotState.AnodeIndex = anode;
+}
+
 TEST(IndexingRun, TooFewPeaksSearchNothing)
 {
     UsePeaks({27.366F, 31.702F, 45.446F}, 20, 90);
