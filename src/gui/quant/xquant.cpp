@@ -748,6 +748,7 @@ private:
             return;
         }
         phase->Density = kelo::CalcDensity(weight, pattern->Summary.Z, pattern->Summary.Volume);
+        ResetSliceLabels();
         Notify(Changed::Overlays);
     }
 

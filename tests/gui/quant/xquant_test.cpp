@@ -5,10 +5,14 @@
 #include "engine/fitting/profiles.h"
 #include "engine/graphics/page/pagemetrics.h"
 #include "engine/graphics/quant/calibrationplot.h"
+#include "engine/model/cards.h"
 #include "engine/model/colortables.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/quantfile.h"
+#include "engine/refdb/databases.h"
+#include "engine/refdb/indexscans.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/reports/quantreport.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
@@ -617,6 +621,24 @@ TEST(xQuant, OpenedOnNeitherProfilesNorPhasesItTakesUpTheAnalysisSavedLast)
     ShowWindow(WindowId::xQuant);
     EXPECT_EQ(TextOf("fList"), "New Quantitative Analysis");
     EXPECT_TRUE(QuantFileName.isEmpty());
+    DiscardWindows();
+}
+
+TEST(xQuant, TheDensityWorkedOutFromTheCardIsOneThatTheChartsFollow)
+{
+    LoadPDFIndex();
+    PhaseIdList.Clear();
+    ASSERT_TRUE(FindMineralName("silicon"));
+    RefOverlay.Clear();
+    FitProfile.Clear();
+    ASSERT_TRUE(LoadOverlayCard(PhaseIdList[1]));
+    RefOverlay[1].Density = 0;
+    ShowWindow(WindowId::xQuant);
+    QuantSetup.PhaseCal[1].LabelAngle = 10;
+    Click("CalcDXM");
+    EXPECT_NEAR(RefOverlay[1].Density, 2.553, 0.001); // as the card gives it, of the first silicon found
+    // As after a density typed: the labels go back to the middle of their slices.
+    EXPECT_EQ(QuantSetup.PhaseCal[1].LabelAngle, 0);
     DiscardWindows();
 }
 
