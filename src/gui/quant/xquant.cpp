@@ -545,6 +545,9 @@ private:
                       Row{vectorCaption, vector[0], vector[1], vector[2], march.Tip(Str::MarchTip).EnabledIf(phase),
                           Button("SeekOK", Str::Seek,
                                  [this] {
+                                     // The search compares the peaks with their lines; it starts from one selected.
+                                     if (!FitProfile.Has(m_peak))
+                                         return;
                                      SeekMarchCoefficient(m_phase);
                                      Notify(Changed::Overlays);
                                  })

@@ -624,7 +624,7 @@ TEST(xQuant, OpenedOnNeitherProfilesNorPhasesItTakesUpTheAnalysisSavedLast)
     DiscardWindows();
 }
 
-TEST(xQuant, TheDensityWorkedOutFromTheCardIsOneThatTheChartsFollow)
+TEST(xQuant, ADensityFromTheCardMovesTheLabelsBackAndSeekWithoutAPeakChangesNothing)
 {
     LoadPDFIndex();
     PhaseIdList.Clear();
@@ -639,6 +639,12 @@ TEST(xQuant, TheDensityWorkedOutFromTheCardIsOneThatTheChartsFollow)
     EXPECT_NEAR(RefOverlay[1].Density, 2.553, 0.001); // as the card gives it, of the first silicon found
     // As after a density typed: the labels go back to the middle of their slices.
     EXPECT_EQ(QuantSetup.PhaseCal[1].LabelAngle, 0);
+
+    // Without a peak there is nothing to seek the orientation coefficient by.
+    RefOverlay[1].MarchHKL = {1, 1, 1};
+    RefOverlay[1].MarchCoef = 0.857F;
+    Click("SeekOK");
+    EXPECT_FLOAT_EQ(RefOverlay[1].MarchCoef, 0.857F);
     DiscardWindows();
 }
 
