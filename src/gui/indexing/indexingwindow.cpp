@@ -12,6 +12,7 @@
 #include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
 #include "engine/model/calibration.h"
+#include "engine/model/overlays.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/services/files/fileactions.h"
@@ -406,9 +407,15 @@ private:
         Cell.RefineZero = m_refineZero;
         Cell.RefineDisplacement = m_refineDisplacement;
         CalibSet.ReflKind = ReflContent::IndexedCell;
+        // The reference overlays stay out of the refinement of a hit, whose lines are its own reflections.
+        NumberedList<OverlayRec> overlays = std::exchange(RefOverlay, {});
+        const int selectedOverlay = std::exchange(OverlayIndex, 0);
         Refl.Clear();
         CalibSet.MatchCount = 0;
         ShowWindow(WindowId::xCell);
+        RefOverlay = std::move(overlays);
+        OverlayIndex = selectedOverlay;
+        Notify(Changed::Overlays);
         if (Indexing.Hits.Has(hit)) {
             Indexing.Hits[hit] = Cell;
             ShowIndexHit(Indexing, hit);

@@ -621,6 +621,40 @@ TEST(IndexingWindow, TheCellRefinementKeepsItsSwitchesFromOneHitToTheNext)
     DiscardWindows();
 }
 
+TEST(IndexingWindow, AHitIsRefinedWithItsOwnReflectionsWhereAnOverlayIsShown)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    RefOverlay.Clear();
+    // A card of another cell with indexed lines, chosen as the line source.
+    OverlayRec card{.IsCard = true, .Name = "Other", .HasHKL = true};
+    card.Lines = {LineRec{.D = 3.5F, .Intensity = 100, .H = 1, .K = 0, .L = 0}};
+    ASSERT_TRUE(AddOverlay(card));
+    OverlayIndex = 1;
+    CalibSet.LineSource = CellLineSource::OverlayLines;
+    Cell = {};
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    Indexing.Hits.Add(CellRec{.Lengths = {5.431F, 5.431F, 5.431F}});
+    ShowIndexHit(Indexing, 1);
+    Notify(Changed::Cell);
+    Settle();
+    int overlays = -1;
+    InNextDialog([&overlays] {
+        overlays = OverlayCount();
+        Click("QuitOK");
+    });
+    Click("CellOK");
+    Settle();
+    EXPECT_EQ(overlays, 0);
+    // Afterwards the overlays are back as they were.
+    EXPECT_EQ(OverlayCount(), 1);
+    EXPECT_EQ(OverlayIndex, 1);
+    DiscardWindows();
+    RefOverlay.Clear();
+    OverlayIndex = 0;
+}
+
 TEST(CellWindow, OffersTheLinesOfAnOverlayOnlyWhileThereIsOne)
 {
     LoadSilicon();
