@@ -212,10 +212,13 @@ double Resolution::Growth(double twoTheta)
 
 Resolution EstimateResolution(const Curve& net, std::span<const double> variance)
 {
-    // Noise makes a peak look narrow, so the estimate is repeated on a curve smoothed as much as its peaks allow.
+    // Noise makes a peak look narrow, so the estimate is repeated on a curve smoothed as much as its peaks allow, by a
+    // point on either side at least: a smoothing that followed an estimate which the noise had narrowed to a point or
+    // two would come to nothing and leave it there.
     double width = MedianWidth(net, variance, 0);
     for (int pass = 0; pass < 3; ++pass)
-        width = MedianWidth(net, variance, width > 0 ? static_cast<int>(width / net.Step / 4 + 0.3) : 2 << pass);
+        width = MedianWidth(net, variance,
+                            width > 0 ? std::max(static_cast<int>(width / net.Step / 4 + 0.3), 1) : 2 << pass);
     return {std::max(width > 0 ? width : Resolution{}.LowAngleWidth, 1.5 * net.Step)};
 }
 

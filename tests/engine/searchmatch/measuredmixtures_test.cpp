@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace kelo {
@@ -89,6 +90,29 @@ TEST(SearchOfMeasuredMixtures, APhaseThatJoinedFirstDoesNotKeepTheLinesOfOneThat
     for (const char* phase : {"albite", "corundum", "kaolinite", "illite", "microcline", "montmorillonite"})
         EXPECT_TRUE(shifted.contains(phase)) << shifted.join(u' ').toStdString();
     EXPECT_EQ(shifted, plain);
+}
+
+// Single points of noise look like narrow peaks. On patterns of few counts the smoothing that evens them out came to
+// nothing at a step of 0.01 degree, and the width of the peaks came out as that of the noise, where a quarter of the
+// step, which interpolates between the points, gave that of the peaks.
+TEST(SearchOfMeasuredMixtures, TakesTheWidthOfThePeaksOnAPatternOfFewCountsAtAnyStep)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    for (const char* file : {"patterns/rruff/alabandite_R070174.xy", "patterns/rruff/pyrargyrite_R050318.xy"}) {
+        const Sm::Pattern plain = MeasuredPattern(file, 0);
+        Sm::Pattern finer = plain;
+        finer.Counts.Step /= 4;
+        finer.Counts.Values.clear();
+        for (std::size_t i = 0; i + 1 < plain.Counts.Values.size(); ++i) {
+            for (int part = 0; part < 4; ++part)
+                finer.Counts.Values.push_back(
+                    std::lerp(plain.Counts.Values[i], plain.Counts.Values[i + 1], part / 4.0));
+        }
+        const double width = Sm::EvidenceOfPattern(plain, {}).Widths.LowAngleWidth;
+        const double finerWidth = Sm::EvidenceOfPattern(finer, {}).Widths.LowAngleWidth;
+        EXPECT_GT(width, 4 * plain.Counts.Step) << file;
+        EXPECT_NEAR(finerWidth / width, 1, 0.15) << file << " " << width << " " << finerWidth;
+    }
 }
 
 } // namespace
