@@ -306,9 +306,20 @@ private:
                      2);
     }
 
+    /// Whether there are weights to show, print or file: a standard's, or every phase's, or those that a calculation
+    /// gave the phases that it could weigh.
+    static bool HasResults()
+    {
+        if (CanCalculate(QuantMode::Rirs))
+            return true;
+        constexpr float LeastWeight = 0.001F;
+        return CanCalculate(QuantMode::Weights) &&
+               std::ranges::any_of(RefOverlay, [](const OverlayRec& p) { return p.WtPct >= LeastWeight; });
+    }
+
     Item SidePanel()
     {
-        const auto ready = [] { return CanCalculate(QuantMode::Rirs) || CanCalculate(QuantMode::Weights); };
+        const auto ready = [] { return HasResults(); };
         const auto saveGraph = [] {
             if (const auto path = AskImageFile(ImageChoice::VectorOnly))
                 SaveQuantGraph(*path);
@@ -640,8 +651,7 @@ private:
             return QuantSetup.PhaseCal.at(std::size_t(SelectedSlot(m_phase)));
         };
         const Predicate labels = [] {
-            return QuantSetup.ChartKind == QuantChart::Pies && QuantSetup.LabelPies &&
-                   (CanCalculate(QuantMode::Rirs) || CanCalculate(QuantMode::Weights));
+            return QuantSetup.ChartKind == QuantChart::Pies && QuantSetup.LabelPies && HasResults();
         };
         const Bound<double> radius{[cal] { return double(cal().LabelRadius < 0.1F ? 1.25F : cal().LabelRadius); },
                                    [cal](double typed) {

@@ -55,7 +55,12 @@ TEST(xQuant, CalculatesTheWeightsOfThePhasesItLists)
     TableView& phases = Find<TableView>("pList");
     ASSERT_EQ(phases.Shown().RowCount(), 3);
     ASSERT_TRUE(IsEnabled("CalcWTP"));
+    // Nothing to print, file or draw before there are weights.
+    for (const char* output : {"PrntOK", "FileOK", "CopyOK(0)", "CopyOK(1)"})
+        EXPECT_FALSE(IsEnabled(output)) << output;
     Click("CalcWTP");
+    for (const char* output : {"PrntOK", "FileOK", "CopyOK(0)", "CopyOK(1)"})
+        EXPECT_TRUE(IsEnabled(output)) << output;
     EXPECT_NEAR(RefOverlay[1].WtPct, 0.2, 1e-4);
     const Table shown = Find<TableView>("pList").Shown();
     EXPECT_TRUE(shown.Row(3).Cells.value(8).startsWith("28.")) << shown.Row(3).Cells.value(8); // Vol(n)%
