@@ -35,9 +35,9 @@ bool ConfirmQuantData()
 const Registration registration{[] { Command::ConfirmQuantData.Handle(ConfirmQuantData); }};
 
 /// The fits weigh each point by its counting statistics and fit their own background and K-alpha-2, which the counts
-/// that the removal of the background left no longer carry: with them a trace keeps no peak whose area stands clear
-/// of its deviation. Such a pattern is swapped back to its counts as measured, as the undo button does, and fits made
-/// on the removed counts are fitted again. Returns whether it swapped.
+/// that the removal of the background left no longer carry: with them a peak's deviation, by which it counts, is not
+/// that of what was counted. Such a pattern is swapped back to its counts as measured, as the undo button does, and
+/// fits made on the removed counts are fitted again. Returns whether it swapped.
 bool TakeMeasuredCounts()
 {
     if (!CountsBeforePurge())

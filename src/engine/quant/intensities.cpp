@@ -23,8 +23,8 @@ constexpr float UnderProfile = 0.5F;
 /// Two profiles whose tops lie nearer than this share of their mean width measure one peak together: how a fit shares
 /// the counts out among them depends on its start more than on the counts, at any step and any counting time.
 constexpr float OnePeak = 2.0F;
-/// A peak counts when its measure is more than this many deviations.
-constexpr double ClearOfDeviation = 2;
+/// Net counts at the top, up to which a fitted profile has no height.
+constexpr int VanishedHeight = 2;
 
 struct Profile {
     const FitProfileRec* Fit = nullptr;
@@ -48,25 +48,55 @@ double ProfileMeasure(const FitProfileRec& profile)
 /// By counting statistics: the counts of the peak and of the background under it, over twice its width. Overlapping
 /// profiles have fitted deviations that grow with their correlation and cancel in their sum, so those of the fit
 /// would weigh the peaks by how the profiles were placed rather than by what was counted.
-double ProfileVariance(const FitProfileRec& profile, double measure)
+double ProfileVariance(const FitProfileRec& profile, double measure, float width)
 {
     if (QuantSetup.PeakMeasure == QuantMeasure::Height)
         return std::max(profile.TopCounts, 1);
-    const double points = 2 * profile.Fwhm / std::max(CurrentScan.StepSize, 1e-4F);
+    const double points = 2 * width / std::max(CurrentScan.StepSize, 1e-4F);
     return measure + std::max(profile.BackCounts, 0) * points;
 }
 
-std::vector<Profile> UsableProfiles()
+/// Whether the fit found nothing where the profile was placed: no height left, or a spike no wider than a step.
+bool FoundNothing(const FitProfileRec& fit)
 {
-    std::vector<Profile> profiles;
+    return fit.NetHeight() <= VanishedHeight || fit.Fwhm <= CurrentScan.StepSize * (1 + 1e-4F);
+}
+
+/// The profiles that measure a peak, and those where the fit found nothing, each in order of angle.
+struct FittedProfiles {
+    std::vector<Profile> Found;
+    std::vector<Profile> Empty;
+};
+
+FittedProfiles UsableProfiles()
+{
+    FittedProfiles fitted;
+    std::vector<float> widths;
     for (const FitProfileRec& fit : FitProfile) {
         const double measure = ProfileMeasure(fit);
-        if (fit.TwoTheta <= 0 || fit.Amorphous || measure <= 0)
+        if (fit.TwoTheta <= 0 || fit.Amorphous || measure < 0)
             continue;
-        profiles.push_back({&fit, measure, ProfileVariance(fit, measure), std::max(fit.Fwhm, 1e-3F)});
+        if (FoundNothing(fit)) {
+            fitted.Empty.push_back({&fit, std::max(measure, 0.0)});
+        } else if (measure > 0) {
+            fitted.Found.push_back({&fit, measure, ProfileVariance(fit, measure, fit.Fwhm), std::max(fit.Fwhm, 1e-3F)});
+            widths.push_back(fit.Fwhm);
+        }
     }
-    std::ranges::sort(profiles, {}, [](const Profile& p) { return p.Fit->TwoTheta; });
-    return profiles;
+    // An empty profile's width is none that the counts gave: it counts the background under a line as wide as the
+    // others of the pattern.
+    float typical = FitSetup.InitialWidth;
+    if (!widths.empty()) {
+        std::ranges::nth_element(widths, widths.begin() + std::ssize(widths) / 2);
+        typical = widths[widths.size() / 2];
+    }
+    for (Profile& empty : fitted.Empty) {
+        empty.Width = typical;
+        empty.Variance = ProfileVariance(*empty.Fit, empty.Measure, typical);
+    }
+    for (std::vector<Profile>* list : {&fitted.Found, &fitted.Empty})
+        std::ranges::sort(*list, {}, [](const Profile& p) { return p.Fit->TwoTheta; });
+    return fitted;
 }
 
 bool IsLineOf(const LineRec& line, const FitProfileRec& fit)
@@ -216,8 +246,11 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
         return line.Tag < 1 || line.Tag > phases || line.Intensity <= 0 || line.TwoTheta < CurrentScan.StartAngle ||
                line.TwoTheta > CurrentScan.EndAngle;
     });
-    const std::vector<Profile> profiles = UsableProfiles();
-    if (std::ranges::none_of(profiles, [phases](const Profile& profile) { return IsAssigned(*profile.Fit, phases); }))
+    const auto [profiles, empty] = UsableProfiles();
+    const auto anyAssigned = [phases](const std::vector<Profile>& list) {
+        return std::ranges::any_of(list, [phases](const Profile& profile) { return IsAssigned(*profile.Fit, phases); });
+    };
+    if (!anyAssigned(profiles) && !anyAssigned(empty))
         return {};
     // A zero error or a displaced specimen that the lines as drawn do not allow for.
     const float shift = LineShift(lines, profiles, AssignedLines(lines, profiles));
@@ -264,6 +297,22 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
             measured.push_back(true);
         }
     }
+    // Where a profile was placed at a line and the fit found nothing there, and no other profile measures the peak,
+    // the peak has no counts above the background: that is what was measured there, at any counting time, and it
+    // holds the phases of the line to as little.
+    for (const Profile& profile : empty) {
+        if (!IsAssigned(*profile.Fit, phases))
+            continue;
+        const std::size_t own = OwnLine(lines, profile);
+        if (own == lines.size() || peakOf[own] < 0 || measured[std::size_t(peakOf[own])])
+            continue;
+        Peak& peak = peaks[std::size_t(peakOf[own])];
+        peak.Measure += profile.Measure;
+        peak.Variance += profile.Variance;
+        measured[std::size_t(peakOf[own])] = true;
+        if (!standsFor[own])
+            standsFor[own] = &profile;
+    }
     // Each line brings its reference intensity to its peak; a weaker one to the peak of the line nearest to it that
     // it lies under.
     for (std::size_t l = 0; l < lines.size(); ++l) {
@@ -279,7 +328,7 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
     }
     std::vector<Peak> kept;
     for (std::size_t k = 0; k < peaks.size(); ++k)
-        if (measured[k] && peaks[k].Measure > ClearOfDeviation * std::sqrt(peaks[k].Variance) &&
+        if (measured[k] && peaks[k].Variance > 0 &&
             std::ranges::any_of(peaks[k].Reference, [](double r) { return r > 0; }))
             kept.push_back(std::move(peaks[k]));
     return kept;

@@ -13,8 +13,9 @@ struct MeasuredIntensity {
     double V = 0;
 };
 
-/// Of phases 1 to QuantPhaseCount(), at p; entry 0 stays empty. A phase has none when no peak that stands clear of
-/// its deviation carries a line of it, or when its peaks are explained by the other phases' lines.
+/// Of phases 1 to QuantPhaseCount(), at p; entry 0 stays empty. A phase has none when no measured peak carries a line
+/// of it, or when its peaks are explained by the other phases' lines. Every measured peak counts by its deviation,
+/// however weak: a cut at some number of deviations would take or leave a peak by how long the powder was counted.
 std::vector<std::optional<MeasuredIntensity>> PhaseIntensities();
 
 } // namespace kelo

@@ -6,10 +6,10 @@ namespace kelo::Str {
 
 constexpr ResText InvalidOrObsolete{30135, "[%1] is invalid or obsolete!"};
 constexpr ResText UnableToRefine{6049, "Unable to Refine Current Profiles."};
-constexpr ResText NoWeightFractions{47303, "No weight fractions: [%1] lacks fitted peaks with a reference intensity and an area that stands clear of its deviation, or an RIR."};
-constexpr ResText NoWeightFractionOf{61753, "No new weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that stands clear of its deviation, or an RIR."};
-constexpr ResText WeighedWithout{86128, "No weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that stands clear of its deviation, or an RIR. The other phases are weighed without it."};
-constexpr ResText NoRirs{47304, "No RIRs: [%1] lacks fitted peaks with a reference intensity and an area that stands clear of its deviation, or a weight fraction."};
+constexpr ResText NoWeightFractions{47303, "No weight fractions: [%1] lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR."};
+constexpr ResText NoWeightFractionOf{61753, "No new weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR."};
+constexpr ResText WeighedWithout{86128, "No weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR. The other phases are weighed without it."};
+constexpr ResText NoRirs{47304, "No RIRs: [%1] lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or a weight fraction."};
 
 constexpr ResText AssumesCopper{47305, "RIR Quant Assumes Copper Radiation Data - Proceed?"};
 constexpr ResText AssumesFixedSlit{47306, "RIR Quant Assumes 'Fix-Slit' Data - Proceed?"};

@@ -225,6 +225,34 @@ TEST(Rir, ACalculationWithoutResultSaysSoAndLeavesNoOldWeights)
     EXPECT_TRUE(User().Messages[0].contains("or an RIR")) << User().Messages[0].toStdString();
 }
 
+TEST(Rir, AWeakOrEmptyPeakWeighsAlikeAtAnyCountingTime)
+{
+    // The second phase's strongest line finds 60 counts over a background of 100 a point, less than twice their
+    // deviation, or nothing at all; its weak line, where other counts lie, 1000. The strong line keeps the phase small
+    // however long the powder was counted: four times the counts make its peak stand clearer, not weigh otherwise.
+    const auto secondWeight = [](int times, bool empty) {
+        SetQuantPhases({{1, 2}, {1, 2}}, {{1, 2000, 100, 30}, {2, 60, 100, 40}, {2, 1000, 10, 50}});
+        for (FitProfileRec& profile : FitProfile) {
+            profile.AreaCounts *= times;
+            profile.BackCounts *= times;
+            profile.TopCounts = profile.BackCounts + profile.AreaCounts / 5;
+        }
+        if (empty) {
+            // The fit left it no height, and a width that the counts did not give.
+            FitProfile[2].TopCounts = FitProfile[2].BackCounts + 1;
+            FitProfile[2].AreaCounts = 0;
+            FitProfile[2].Fwhm = 40;
+        }
+        EXPECT_TRUE(CalculateQuant(QuantMode::Weights));
+        return 100 * RefOverlay[2].WtPct;
+    };
+    for (const bool empty : {false, true}) {
+        const double once = secondWeight(1, empty);
+        EXPECT_LT(once, 10) << empty;
+        EXPECT_NEAR(secondWeight(4, empty), once, 0.01) << empty;
+    }
+}
+
 TEST(Rir, APeakOfLinesOfTwoPhasesIsSharedBetweenThem)
 {
     // Both phases give 10 counts per per cent: the first at 30 and 40 degrees (100 and 50 %), the second at 40.02 and
