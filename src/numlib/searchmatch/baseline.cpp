@@ -51,27 +51,33 @@ double NoiseInSums(std::span<const double> counts, std::span<const std::size_t> 
     std::vector<double> rough(2 * std::max(mostLag, FewSteps) + 1);
     for (std::size_t lag = 1; lag < rough.size(); ++lag)
         rough[lag] = Roughness(counts, quiet, lag, 4);
-    // Where the estimates go on growing, correlation cannot be told from curvature within half a peak's width; what
-    // counts is the growth within the core of the finest filter that looks for peaks, a third of a width.
-    std::size_t uncorrelated = std::max<std::size_t>(static_cast<std::size_t>(0.7 * correlation), 1);
-    for (std::size_t lag = 1; lag <= mostLag; ++lag) {
-        if (rough[lag + (lag + 1) / 2] <= Plateau * rough[lag]) {
-            uncorrelated = lag;
-            break;
+    // The variance in sums, were the noise to correlate over fewer than `uncorrelated` points.
+    const auto sumsWithin = [&](std::size_t uncorrelated) {
+        if (uncorrelated <= 1)
+            return Roughness(counts, quiet, FewSteps);
+        const double single = rough[uncorrelated];
+        std::vector<double> covariance(4 * uncorrelated + 1);
+        double sum = single;
+        for (std::size_t lag = uncorrelated - 1; lag >= 1; --lag) {
+            covariance[lag] = (single - rough[lag] + 0.8 * covariance[2 * lag] - 8.0 / 35 * covariance[3 * lag] +
+                               1.0 / 35 * covariance[4 * lag]) /
+                              1.6;
+            sum += 2 * covariance[lag];
         }
+        return std::max(sum, single);
+    };
+    for (std::size_t lag = 1; lag <= mostLag; ++lag) {
+        if (rough[lag + (lag + 1) / 2] <= Plateau * rough[lag])
+            return sumsWithin(lag);
     }
-    if (uncorrelated <= 1)
-        return Roughness(counts, quiet, FewSteps);
-    const double single = rough[uncorrelated];
-    std::vector<double> covariance(4 * uncorrelated + 1);
-    double sum = single;
-    for (std::size_t lag = uncorrelated - 1; lag >= 1; --lag) {
-        covariance[lag] = (single - rough[lag] + 0.8 * covariance[2 * lag] - 8.0 / 35 * covariance[3 * lag] +
-                           1.0 / 35 * covariance[4 * lag]) /
-                          1.6;
-        sum += 2 * covariance[lag];
-    }
-    return std::max(sum, single);
+    // Where the estimates go on growing, correlation cannot be told from curvature within half a peak's width; what
+    // counts is the growth within the core of the finest filter that looks for peaks, a third of a width. That reach
+    // is taken between the whole lags about it, so that it spans as many degrees at any step.
+    const double reach = std::max(0.7 * correlation, 1.0);
+    const auto whole = static_cast<std::size_t>(reach);
+    return whole + 1 < rough.size()
+               ? std::lerp(sumsWithin(whole), sumsWithin(whole + 1), reach - static_cast<double>(whole))
+               : sumsWithin(whole);
 }
 
 std::vector<double> BlockMeans(std::span<const double> values, std::size_t block)

@@ -381,21 +381,53 @@ TEST(NoiseVariance, CountsWhatNeighboursShareOnlyOnceInSums)
     EXPECT_LT(mean(NoiseVariance(Interpolated(measured, 4).Values, 2)), 1000);
 }
 
-TEST(NoiseVariance, CountsNoiseThatTheDetectorSpreadOverItsNeighboursAtAnyStep)
+// 8000 points, each the mean of `points` independent counts of 400 on average.
+Curve SmoothedNoise(unsigned seed, int points)
 {
-    // Each point the mean of three independent counts: a third of their variance, whose sums hold all of it.
-    std::mt19937 random(5);
-    std::vector<double> independent(8002);
+    std::mt19937 random(seed);
+    std::vector<double> independent(8000 + points - 1);
     for (double& count : independent)
         count = std::poisson_distribution<int>(400)(random);
     Curve smoothed{10, 0.02, {}};
-    for (std::size_t i = 0; i + 2 < independent.size(); ++i)
-        smoothed.Values.push_back((independent[i] + independent[i + 1] + independent[i + 2]) / 3);
-    const auto mean = [](const std::vector<double>& values) {
-        return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-    };
+    for (std::size_t i = 0; i + points <= independent.size(); ++i)
+        smoothed.Values.push_back(std::accumulate(independent.begin() + i, independent.begin() + i + points, 0.0) /
+                                  points);
+    return smoothed;
+}
+
+double MeanOf(const std::vector<double>& values)
+{
+    return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+TEST(NoiseVariance, CountsNoiseThatTheDetectorSpreadOverItsNeighboursAtAnyStep)
+{
+    // Each point the mean of three independent counts: a third of their variance, whose sums hold all of it.
+    const Curve smoothed = SmoothedNoise(5, 3);
+    const auto mean = MeanOf;
     EXPECT_NEAR(mean(NoiseVariance(smoothed.Values, 5)), 400, 60);
     EXPECT_NEAR(mean(NoiseVariance(Interpolated(smoothed, 4).Values, 20)), 1600, 250);
+}
+
+// Noise that a detector or a program spread over more points than half a peak's width cannot be told from the peaks,
+// and only the part of it within a third of a width is counted. That part reaches as many degrees at a quarter of the
+// step as at the step, and grows smoothly with the width, where whole numbers of points made it jump.
+TEST(NoiseVariance, CountsAsFarInDegreesAtAnyStepWhereTheNoiseCorrelatesAcrossThePeaks)
+{
+    const Curve smoothed = SmoothedNoise(9, 7);
+    const Curve finer = Interpolated(smoothed, 4);
+    const auto mean = MeanOf;
+    double last = 0;
+    for (double halfWidth = 3; halfWidth < 6.05; halfWidth += 0.1) {
+        const double plain = mean(NoiseVariance(smoothed.Values, halfWidth));
+        const double quarter = mean(NoiseVariance(finer.Values, 4 * halfWidth));
+        EXPECT_GT(quarter / plain, 2.5) << halfWidth << ": " << plain << " " << quarter;
+        EXPECT_LT(quarter / plain, 5) << halfWidth << ": " << plain << " " << quarter;
+        if (last > 0) {
+            EXPECT_LT(plain / last, 1.2) << halfWidth;
+        }
+        last = plain;
+    }
 }
 
 TEST(EvidenceOfPattern, FindsTheSamePeaksAtAQuarterOfTheStep)
