@@ -125,11 +125,12 @@ TEST(RapidAssay, FitsInTheSameWindowsAtAQuarterOfTheStepAndFourTimesTheCounts)
             EXPECT_NEAR(finerWindows[k].first, measured[k].first, 0.02) << apart;
             EXPECT_NEAR(finerWindows[k].second, measured[k].second, 0.02) << apart;
         }
+        // Counted four times as long, the counts keep their shape, and the windows their edges.
         Pattern longer = Pair(apart);
         for (int& count : longer.Counts)
             count *= 4;
         longer.UpdateExtent();
-        EXPECT_EQ(AssayWindows(longer).size(), 2U) << apart;
+        EXPECT_EQ(AssayWindows(longer), measured) << apart;
     }
 }
 

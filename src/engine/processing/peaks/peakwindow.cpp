@@ -21,8 +21,8 @@ PeakEdge FindPeakEdge(const Pattern& scan, int centre, int reach, int direction,
     for (int k = edge.Distance; k <= reach && scan.Counts.Has(centre + direction * k); ++k) {
         const int count = scan.Counts[centre + direction * k];
         const int base = rule == EdgeRule::Steady ? lowest : edge.Base;
-        const double noise = std::sqrt(std::max(base, 0));
-        if (count < base + (rule == EdgeRule::Steady ? std::max(noise, SteadyShare * base) : noise))
+        const double tolerance = rule == EdgeRule::Steady ? SteadyShare * base : std::sqrt(std::max(base, 0));
+        if (count < base + tolerance)
             edge = {k, count};
         lowest = std::min(lowest, count);
         if (k > reach / 2 + 1 && count > centreCount)

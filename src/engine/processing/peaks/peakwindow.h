@@ -18,8 +18,9 @@ struct PeakWindow {
 enum class EdgeRule {
     /// To the farthest point whose count is, within the noise, as low as the one before it.
     Creeping,
-    /// To the farthest point whose count is, within the noise or a twentieth, as low as any before it: it does not
-    /// creep up a slope point by point, and so lies as far out at a finer step.
+    /// To the farthest point whose count is, within a twentieth, as low as any before it: it does not creep up a slope
+    /// point by point, and so lies as far out at a finer step, and, as a share of the counts, as far out however long
+    /// they were counted.
     Steady,
 };
 
