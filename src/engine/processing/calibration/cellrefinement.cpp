@@ -207,7 +207,8 @@ int CellFigureOfMerit(CellRec& cell, std::span<const LineRec> lines)
     }
 
     // Where every peak took part, Nposs counts the reflections up to the last peak and its window, as Smith and Snyder
-    // count the possible lines up to the Nth; the first one past them is not counted.
+    // count the possible lines up to the Nth; the first one past them is not counted: it would lower the figure of a
+    // cell of few reflections the most, and put a larger cell that explains the same peaks before it.
     auto possible = std::ssize(angles);
     if (observed > 0 && observed == CountOf(peaks))
         possible = std::ranges::upper_bound(angles, peaks.back().TwoTheta + cell.ErrWindow) - angles.begin();
