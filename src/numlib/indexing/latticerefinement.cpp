@@ -20,7 +20,10 @@ using Scalar::Square;
 /// a wider one, if it lies within the narrower window too, and none otherwise.
 class NearestReflections {
 public:
-    explicit NearestReflections(std::size_t lines) : m_found(lines), m_q(lines) {}
+    NearestReflections(std::size_t lines, FormReflections& reflections)
+        : m_found(lines), m_reflections(reflections), m_q(lines)
+    {
+    }
 
     /// Q of line i with the zero offset `zero`, which the steps of a refinement ask for more than once.
     double Q(const Search& s, std::size_t i, double zero)
@@ -82,10 +85,19 @@ private:
     double m_zero = 0;
     std::vector<Found> m_found;
     int m_asked = 0;
-    FormReflections m_reflections;
+    FormReflections& m_reflections;
     double m_qZero = 0;
     std::vector<std::optional<double>> m_q;
 };
+
+/// The thread's list of reflections, which a lattice developed next takes up where its forms lie near the last one
+/// listed, and whose room it keeps: taken once by a call, since each use of a thread's variable in a shared library
+/// asks for its address.
+[[gnu::noinline]] FormReflections& ReflectionsOfThread()
+{
+    thread_local FormReflections reflections;
+    return reflections;
+}
 
 /// The number of the first `lines` observed lines that the form cannot index, counted up to one more than `allowed`.
 int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed, std::span<const int> exact,
@@ -290,7 +302,7 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     const std::size_t count = s.Q.size();
     const int allowed = SearchMisses(s, count);
     const bool seekZero = s.Request.Wavelength > 0 && int(count) >= s.Unknowns + 4;
-    NearestReflections nearest(count);
+    NearestReflections nearest(count, ReflectionsOfThread());
     std::array<Solved, 2> solved; // without and with the zero offset
     const auto refine = [&](Fit& fit, double widen, bool zero, std::size_t lines) {
         std::optional<Fit> next =

@@ -107,20 +107,64 @@ FormReflections::FormReflections(const QuadraticForm& form, double highest)
     List(form, highest);
 }
 
+namespace {
+
+/// Whether every index whose Q in the form of `terms` is at most `bound` has a Q of at most `listedBound` in the form
+/// of `listed`: whether the form of terms less bound / listedBound times that of listed is positive definite, by its
+/// leading minors. The ratio is taken a little larger, so that rounding in the minors cannot let a form through that
+/// only just fails: the forms of cells are far from singular.
+bool Within(const FormTerms& listed, double listedBound, const FormTerms& terms, double bound)
+{
+    const double t = bound / listedBound * (1 + 1e-6);
+    const double m11 = terms[0] - t * listed[0];
+    const double m22 = terms[1] - t * listed[1];
+    const double m33 = terms[2] - t * listed[2];
+    const double m12 = (terms[3] - t * listed[3]) / 2;
+    const double m13 = (terms[4] - t * listed[4]) / 2;
+    const double m23 = (terms[5] - t * listed[5]) / 2;
+    const double minor2 = m11 * m22 - m12 * m12;
+    const double det = m11 * (m22 * m33 - m23 * m23) - m12 * (m12 * m33 - m23 * m13) + m13 * (m12 * m23 - m22 * m13);
+    return m11 > 0 && minor2 > 0 && det > 0;
+}
+
+} // namespace
+
 void FormReflections::List(const QuadraticForm& form, double highest)
 {
-    m_form = form;
-    m_highest = highest;
-    m_entries.clear();
     const auto& [a, b, c, d, e, f] = form.Terms;
-    const auto& [a2, b2, d2] = form.Projected;
     const bool mirrored = d == 0 && f == 0;
     // A little beyond the bound, so that rounding leaves out no index that reaches it: those beyond it cost only
     // their place.
     const double bound = highest * (1 + 1e-6) + 1e-12;
-    const int hMost = int(form.Edges[0] * std::sqrt(bound));
+    m_form = form;
+    m_highest = highest;
+    // A form refined from the one listed has nearly its reflections: where they hold every one up to the bound, and
+    // not many more, they are taken again at their new Q, which leaves them nearly in order.
+    if (m_listedBound > 0 && mirrored == m_listedMirrored && Within(m_listedTerms, m_listedBound, form.Terms, bound) &&
+        Within(form.Terms, bound * (1 + 2 * Reach), m_listedTerms, m_listedBound)) {
+        for (Entry& entry : m_entries)
+            entry.Q = form.Q(entry.Hkl);
+        for (std::size_t i = 1; i < m_entries.size(); ++i) {
+            if (!(m_entries[i].Q < m_entries[i - 1].Q))
+                continue;
+            const Entry entry = m_entries[i];
+            std::size_t j = i;
+            for (; j > 0 && entry.Q < m_entries[j - 1].Q; --j)
+                m_entries[j] = m_entries[j - 1];
+            m_entries[j] = entry;
+        }
+        return;
+    }
+    m_entries.clear();
+    const auto& [a2, b2, d2] = form.Projected;
+    // Reflections a little beyond, so that a form refined from this one finds its own among them.
+    const double listed = bound * (1 + Reach);
+    m_listedTerms = form.Terms;
+    m_listedBound = highest * (1 + Reach);
+    m_listedMirrored = mirrored;
+    const int hMost = int(form.Edges[0] * std::sqrt(listed));
     for (int h = 0; h <= hMost; ++h) {
-        const double span = Scalar::Square(d2 * h) - 4 * b2 * (a2 * h * h - bound);
+        const double span = Scalar::Square(d2 * h) - 4 * b2 * (a2 * h * h - listed);
         if (span < 0)
             continue;
         const double spanRoot = std::sqrt(span);
@@ -128,7 +172,7 @@ void FormReflections::List(const QuadraticForm& form, double highest)
         const int kHigh = int(std::floor((-d2 * h + spanRoot) / (2 * b2)));
         for (int k = kLow; k <= kHigh; ++k) {
             const double linear = e * h + f * k;
-            const double constant = a * h * h + b * k * k + d * h * k - bound;
+            const double constant = a * h * h + b * k * k + d * h * k - listed;
             const double discriminant = linear * linear - 4 * c * constant;
             if (discriminant < 0)
                 continue;
@@ -137,7 +181,7 @@ void FormReflections::List(const QuadraticForm& form, double highest)
             const int lHigh = int(std::floor((-linear + root) / (2 * c)));
             for (int l = lLow; l <= lHigh; ++l) {
                 const Miller m{h, k, l};
-                if (const double q = form.Q(m); q <= bound)
+                if (const double q = form.Q(m); q <= listed)
                     m_entries.push_back({q, m});
             }
         }

@@ -73,8 +73,14 @@ private:
         double Q = 0;
         Miller Hkl;
     };
+    /// How far beyond a bound a form's reflections are listed, in parts of it.
+    static constexpr double Reach = 0.05;
     QuadraticForm m_form;
     double m_highest = -1;
+    // The form that the reflections were listed for, and the Q up to which they hold all of its.
+    FormTerms m_listedTerms{};
+    double m_listedBound = 0;
+    bool m_listedMirrored = false;
     std::vector<Entry> m_entries;
     std::vector<Entry> m_scratch;
 };

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -63,20 +64,54 @@ TEST(QuadraticForm, TheNearestWithinANarrowerWindowIsTheNearestWithinAWiderOneIf
     EXPECT_GT(found, 1000);
 }
 
-/// The list of a form's reflections answers as the form itself does, ties and all: for cells of equal edges whose
-/// reflections coincide, with and without cross terms, with edges up to 50 angstrom, and for lines at reflections,
-/// between them and at the ends of their windows.
-TEST(FormReflections, AnswerAsTheFormDoes)
+/// Compares the answers of a list of reflections with those of its form for lines at random places, at reflections, and
+/// at the ends of their windows; counts the questions asked and those answered by a reflection.
+void ExpectAnswersAsTheForm(const FormReflections& reflections, const QuadraticForm& form, double highest,
+                            std::mt19937& random, int& compared, int& found)
 {
-    std::mt19937 random(7);
+    std::uniform_real_distribution<double> share(0, 1);
+    std::vector<double> qs;
+    // The highest most of all, where a list that holds too few reflections lacks them.
+    for (int i = 0; i < 30; ++i)
+        qs.push_back(highest * (i < 20 ? share(random) : 1 - 0.05 * share(random)));
+    for (const Miller m : {Miller{1, 0, 0}, Miller{0, 1, 0}, Miller{1, 1, 0}, Miller{1, -1, 1}, Miller{2, 1, -1}})
+        if (form.Q(m) < highest)
+            qs.push_back(form.Q(m));
+    for (const double q : qs)
+        for (const double tolerance : {1e-3, 3e-4, 1e-4}) {
+            std::vector<double> asked{q};
+            // Just within and just beyond the window of the reflection nearest to q.
+            if (double error = 0; form.Nearest(q, 4 * tolerance, &error))
+                asked.insert(asked.end(), {q + error - tolerance * (1 - 1e-12), q - error + tolerance});
+            for (const double at : asked) {
+                if (at <= 0 || at + tolerance > highest)
+                    continue;
+                double expectedError = 0;
+                double error = 0;
+                const std::optional<Miller> expected = form.Nearest(at, tolerance, &expectedError);
+                const std::optional<Miller> listed = reflections.Nearest(at, tolerance, &error);
+                ++compared;
+                found += expected ? 1 : 0;
+                ASSERT_EQ(listed.has_value(), expected.has_value()) << at << " " << tolerance;
+                if (expected) {
+                    EXPECT_EQ(*listed, *expected) << at << " " << tolerance;
+                }
+                EXPECT_EQ(error, expectedError) << at << " " << tolerance;
+            }
+        }
+}
+
+/// Forms of edges of 2.5 to 50 angstrom, orthorhombic, monoclinic and triclinic in turn, with random cross terms within
+/// the angles that MakeForm allows; first three of equal edges whose reflections coincide.
+std::vector<FormTerms> SomeForms(std::mt19937& random, std::size_t count)
+{
     std::uniform_real_distribution<double> share(0, 1);
     std::vector<FormTerms> terms{
         {0.01, 0.01, 0.01, 0, 0, 0}, {0.02, 0.02, 0.005, 0.02, 0, 0}, {0.02, 0.02, 0.005, 0, 0, 0}};
-    while (terms.size() < 300) {
-        // Edges of 2.5 to 50 angstrom, and random cross terms within the angles that MakeForm allows.
+    while (terms.size() < count) {
         const auto square = [&] { return 1 / std::pow(2.5 + 47.5 * share(random) * share(random), 2); };
         FormTerms t{square(), square(), square(), 0, 0, 0};
-        const int kind = int(terms.size()) % 3; // orthorhombic, monoclinic, triclinic
+        const int kind = int(terms.size()) % 3;
         if (kind >= 1)
             t[4] = 1.6 * (share(random) - 0.5) * std::sqrt(t[0] * t[2]);
         if (kind == 2) {
@@ -86,43 +121,63 @@ TEST(FormReflections, AnswerAsTheFormDoes)
         if (MakeForm(t, 2, 50))
             terms.push_back(t);
     }
+    return terms;
+}
+
+/// The list of a form's reflections answers as the form itself does, ties and all: for cells of equal edges whose
+/// reflections coincide, with and without cross terms, with edges up to 50 angstrom, and for lines at reflections,
+/// between them and at the ends of their windows.
+TEST(FormReflections, AnswerAsTheFormDoes)
+{
+    std::mt19937 random(7);
     int compared = 0;
     int found = 0;
-    for (const FormTerms& t : terms) {
+    for (const FormTerms& t : SomeForms(random, 300)) {
         const std::optional<QuadraticForm> form = MakeForm(t, 2, 50);
         ASSERT_TRUE(form);
         constexpr double Highest = 0.12;
         const FormReflections reflections(*form, Highest);
-        std::vector<double> qs;
-        for (int i = 0; i < 30; ++i)
-            qs.push_back(0.1 * share(random));
-        for (const Miller m : {Miller{1, 0, 0}, Miller{0, 1, 0}, Miller{1, 1, 0}, Miller{1, -1, 1}, Miller{2, 1, -1}})
-            if (form->Q(m) < 0.1)
-                qs.push_back(form->Q(m));
-        for (const double q : qs)
-            for (const double tolerance : {1e-3, 3e-4, 1e-4}) {
-                std::vector<double> asked{q};
-                // Just within and just beyond the window of the reflection nearest to q.
-                if (double error = 0; form->Nearest(q, 4 * tolerance, &error))
-                    asked.insert(asked.end(), {q + error - tolerance * (1 - 1e-12), q - error + tolerance});
-                for (const double at : asked) {
-                    if (at <= 0 || at + tolerance > Highest)
-                        continue;
-                    double expectedError = 0;
-                    double error = 0;
-                    const std::optional<Miller> expected = form->Nearest(at, tolerance, &expectedError);
-                    const std::optional<Miller> listed = reflections.Nearest(at, tolerance, &error);
-                    ++compared;
-                    found += expected ? 1 : 0;
-                    ASSERT_EQ(listed.has_value(), expected.has_value()) << at << " " << tolerance;
-                    if (expected) {
-                        EXPECT_EQ(*listed, *expected) << at << " " << tolerance;
-                    }
-                    EXPECT_EQ(error, expectedError) << at << " " << tolerance;
-                }
-            }
+        ExpectAnswersAsTheForm(reflections, *form, Highest, random, compared, found);
     }
     EXPECT_GT(compared, 20000);
+    EXPECT_GT(found, compared / 4);
+}
+
+/// A list of reflections listed again for the forms that refine its own, each a little larger or smaller than the one
+/// before and up to a higher or lower Q, or for a form of another cell, answers as each of those forms does: none of
+/// the reflections that a form brings below the bound is missing.
+TEST(FormReflections, ListedAgainForRefinedFormsAnswerAsTheyDo)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> share(0, 1);
+    int compared = 0;
+    int found = 0;
+    int steps = 0;
+    const std::vector<FormTerms> forms = SomeForms(random, 120);
+    FormReflections reflections;
+    for (std::size_t f = 0; f < forms.size(); ++f) {
+        FormTerms t = forms[f];
+        for (int step = 0; step < 6; ++step) {
+            // Steps of up to 1 %, 3 % and 10 %: the larger reach past the bound, and beyond it.
+            const double size = std::array{0.01, 0.03, 0.1}[std::size_t(step % 3)];
+            FormTerms next = t;
+            for (std::size_t i = 0; i < next.size(); ++i)
+                if (i < 3)
+                    next[i] *= 1 + size * (2 * share(random) - 1);
+                else if (next[i] != 0)
+                    next[i] += size * (2 * share(random) - 1) * std::sqrt(next[0] * next[2]) / 4;
+            const std::optional<QuadraticForm> form = MakeForm(next, 2, 50);
+            if (!form)
+                continue;
+            t = next;
+            const double highest = 0.11 + 0.01 * share(random);
+            reflections.List(*form, highest);
+            ++steps;
+            ExpectAnswersAsTheForm(reflections, *form, highest, random, compared, found);
+        }
+    }
+    EXPECT_GT(steps, 500);
+    EXPECT_GT(compared, 30000);
     EXPECT_GT(found, compared / 4);
 }
 
