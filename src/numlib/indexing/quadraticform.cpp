@@ -17,40 +17,41 @@ constexpr double LargestAngle = 150;
 
 } // namespace
 
-[[gnu::always_inline]] inline QuadraticForm::Walk QuadraticForm::WalkOf(double q, double tolerance) const
+[[gnu::always_inline]] inline QuadraticForm::Walk QuadraticForm::WalkOf(double reach) const
 {
-    const double reach = std::sqrt(q + tolerance);
     // One of each Friedel pair: h >= 0, and k >= 0 where h = 0. Without the terms of hk and kl, h -k l lies where
     // h k l does, and k >= 0 throughout.
     return {.HMost = int(Edges[0] * reach), .KMost = int(Edges[1] * reach), .Mirrored = Terms[3] == 0 && Terms[5] == 0};
 }
 
-[[gnu::always_inline]] inline std::pair<int, int> QuadraticForm::KRange(const Walk& walk, int h, double q,
-                                                                        double tolerance) const
+[[gnu::always_inline]] inline double QuadraticForm::KSpan(int h, double q, double tolerance) const
+{
+    const auto& [a2, b2, d2] = Projected;
+    return Scalar::Square(d2 * h) - 4 * b2 * (a2 * h * h - q - tolerance);
+}
+
+[[gnu::always_inline]] inline std::pair<int, int> QuadraticForm::KRange(const Walk& walk, int h, double root) const
 {
     // Only those k whose best l can come near q.
     const auto& [a2, b2, d2] = Projected;
     constexpr double Margin = 1e-9;
-    const double discriminant = Scalar::Square(d2 * h) - 4 * b2 * (a2 * h * h - q - tolerance);
-    if (discriminant < 0)
-        return {1, 0};
-    const double root = std::sqrt(discriminant);
     const int kLow =
         std::max(h == 0 || walk.Mirrored ? 0 : -walk.KMost, int(std::ceil((-d2 * h - root) / (2 * b2) - Margin)));
     const int kHigh = std::min(walk.KMost, int(std::floor((-d2 * h + root) / (2 * b2) + Margin)));
     return {kLow, kHigh};
 }
 
-[[gnu::always_inline]] inline int QuadraticForm::LsOf(int h, int k, double q, double tolerance,
-                                                      std::array<int, 2>& ls) const
+[[gnu::always_inline]] inline double QuadraticForm::LSpan(int h, int k, double q, double& linear) const
 {
     const auto& [a, b, c, d, e, f] = Terms;
-    const double linear = e * h + f * k;
+    linear = e * h + f * k;
     const double constant = a * h * h + b * k * k + d * h * k - q;
-    const double discriminant = linear * linear - 4 * c * constant;
-    if (discriminant < -4 * c * tolerance)
-        return 0;
-    const double root = std::sqrt(std::max(discriminant, 0.0));
+    return linear * linear - 4 * c * constant;
+}
+
+[[gnu::always_inline]] inline int QuadraticForm::LsOf(double linear, double root, std::array<int, 2>& ls) const
+{
+    const double c = Terms[2];
     // Without a term in l that h or k make, l and -l lie together.
     const std::array<double, 2> roots{(-linear + root) / (2 * c), (-linear - root) / (2 * c)};
     const int count = linear == 0 ? 1 : 2;
@@ -61,14 +62,22 @@ constexpr double LargestAngle = 150;
 
 std::optional<Miller> QuadraticForm::Nearest(double q, double tolerance, double* error) const
 {
-    const Walk walk = WalkOf(q, tolerance);
+    const Walk walk = WalkOf(std::sqrt(q + tolerance));
     double best = tolerance;
     std::optional<Miller> found;
     for (int h = 0; h <= walk.HMost; ++h) {
-        const auto [kLow, kHigh] = KRange(walk, h, q, tolerance);
+        const double kSpan = KSpan(h, q, tolerance);
+        if (kSpan < 0)
+            continue;
+        const auto [kLow, kHigh] = KRange(walk, h, std::sqrt(kSpan));
         for (int k = kLow; k <= kHigh; ++k) {
+            double linear = 0;
+            const double lSpan = LSpan(h, k, q, linear);
+            // No l comes within the tolerance.
+            if (lSpan < -4 * Terms[2] * tolerance)
+                continue;
             std::array<int, 2> ls{};
-            const int count = LsOf(h, k, q, tolerance, ls);
+            const int count = LsOf(linear, std::sqrt(std::max(lSpan, 0.0)), ls);
             for (std::size_t r = 0; r < std::size_t(count); ++r) {
                 const Miller m{h, k, ls[r]};
                 if (m.H == 0 && m.K == 0 && m.L <= 0)
@@ -85,17 +94,88 @@ std::optional<Miller> QuadraticForm::Nearest(double q, double tolerance, double*
     return found;
 }
 
+namespace {
+
+/// Where the square root of `square` lies against x, as far as rounding cannot move it across: 1 above x + margin, -1
+/// below x - margin, 0 where that cannot be told without the root.
+int Side(double square, double x, double margin)
+{
+    if (x + margin < 0 || square > Scalar::Square(x + margin))
+        return 1;
+    if (x - margin > 0 && square < Scalar::Square(x - margin))
+        return -1;
+    return 0;
+}
+
+/// Whether the square root of `square` lies in [low, high), as Side tells it: 1 within, -1 outside, 0 unknown.
+int RootWithin(double square, double low, double high, double margin)
+{
+    const int below = Side(square, low, margin);
+    const int above = Side(square, high, margin);
+    if (below == 1 && above == -1)
+        return 1;
+    return below == -1 || above == 1 ? -1 : 0;
+}
+
+constexpr int Unknown = -2;
+
+} // namespace
+
+int QuadraticForm::WeighsWithoutRoots(Miller m, double q, double tolerance, double kSpan, double lSpan,
+                                      double linear) const
+{
+    // The walk's bounds of h and k hold a reflection that lies within the tolerance of q unless it lies at their very
+    // ends, and of its two roots of l the one nearest lies well within half an index of l unless q lies halfway
+    // between two of them. Each test leaves a margin far beyond the rounding of the roots that Nearest takes, and
+    // only says what those roots give where it is sure; the squares of the roots are compared, not the roots.
+    constexpr double Margin = 1e-9;
+    const double reach = (q + tolerance) * (1 - Margin);
+    const double h = m.H;
+    const double k = m.K;
+    if (h * h >= Edges[0] * Edges[0] * reach || k * k >= Edges[1] * Edges[1] * reach)
+        return Unknown;
+    const auto& [a2, b2, d2] = Projected;
+    if (const double v = 2 * b2 * k + d2 * h; kSpan < v * v * (1 + Margin))
+        return Unknown;
+    const double c = Terms[2];
+    const double u = 2 * c * m.L + linear;
+    const double margin = Margin * (std::abs(u) + std::abs(linear) + c);
+    const double square = std::max(lSpan, 0.0);
+    // The first root, (-linear + root) / 2C, within half an index of l: the root within C of u; the second, (-linear -
+    // root) / 2C: the root within C of -u.
+    const int first = RootWithin(square, u - c, u + c, margin);
+    if (first != -1)
+        return first == 1 ? 0 : Unknown;
+    if (linear == 0)
+        return -1;
+    const int second = RootWithin(square, -u - c, -u + c, margin);
+    return second == 0 ? Unknown : second == 1 ? 1 : -1;
+}
+
 int QuadraticForm::Weighs(Miller m, double q, double tolerance) const
 {
     // The steps of Nearest for the h and k of m.
-    const Walk walk = WalkOf(q, tolerance);
-    if (m.H < 0 || m.H > walk.HMost || (m.H == 0 && m.K == 0 && m.L <= 0))
+    if (m.H < 0 || (m.H == 0 && m.K == 0 && m.L <= 0) || ((m.H == 0 || (Terms[3] == 0 && Terms[5] == 0)) && m.K < 0))
         return -1;
-    const auto [kLow, kHigh] = KRange(walk, m.H, q, tolerance);
+    const double kSpan = KSpan(m.H, q, tolerance);
+    double linear = 0;
+    const double lSpan = LSpan(m.H, m.K, q, linear);
+    if (kSpan < 0 || lSpan < -4 * Terms[2] * tolerance)
+        return -1;
+    if (const int r = WeighsWithoutRoots(m, q, tolerance, kSpan, lSpan, linear); r != Unknown)
+        return r;
+    // The three roots side by side rather than each after the test of the one before.
+    const double reach = std::sqrt(q + tolerance);
+    const double kRoot = std::sqrt(kSpan);
+    const double lRoot = std::sqrt(std::max(lSpan, 0.0));
+    const Walk walk = WalkOf(reach);
+    if (m.H > walk.HMost)
+        return -1;
+    const auto [kLow, kHigh] = KRange(walk, m.H, kRoot);
     if (m.K < kLow || m.K > kHigh)
         return -1;
     std::array<int, 2> ls{};
-    const int count = LsOf(m.H, m.K, q, tolerance, ls);
+    const int count = LsOf(linear, lRoot, ls);
     for (int r = 0; r < count; ++r)
         if (ls[std::size_t(r)] == m.L)
             return r;
@@ -199,7 +279,16 @@ std::optional<Miller> FormReflections::Nearest(double q, double tolerance, doubl
     double best = tolerance;
     std::optional<Miller> found;
     std::array<int, 3> first{};
-    auto above = std::ranges::lower_bound(m_entries, q, {}, &Entry::Q);
+    // The first at q or above, by halves without a branch on each: the halving's way through the short list cannot be
+    // foreseen, and each wrong guess costs more than the step.
+    const Entry* from = m_entries.data();
+    std::size_t span = m_entries.size();
+    while (span > 1) {
+        const std::size_t half = span / 2;
+        from += half * std::size_t(from[half - 1].Q < q);
+        span -= half;
+    }
+    auto above = m_entries.begin() + (from - m_entries.data()) + (span == 1 && from->Q < q ? 1 : 0);
     auto below = above; // the next lies before it
     for (;;) {
         const double offAbove = above != m_entries.end() ? std::abs(above->Q - q) : tolerance;
@@ -262,46 +351,6 @@ std::optional<QuadraticForm> MakeForm(const FormTerms& terms, double shortest, d
             return std::nullopt;
     }
     return form;
-}
-
-int FormRow(CrystalSystem system, Miller m, double* row)
-{
-    const double h = m.H;
-    const double k = m.K;
-    const double l = m.L;
-    switch (system) {
-    case CrystalSystem::Cubic:
-        row[0] = h * h + k * k + l * l;
-        return 1;
-    case CrystalSystem::Rhombohedral:
-    case CrystalSystem::Hexagonal:
-        row[0] = h * h + h * k + k * k;
-        row[1] = l * l;
-        return 2;
-    case CrystalSystem::Tetragonal:
-        row[0] = h * h + k * k;
-        row[1] = l * l;
-        return 2;
-    case CrystalSystem::Orthorhombic:
-        row[0] = h * h;
-        row[1] = k * k;
-        row[2] = l * l;
-        return 3;
-    case CrystalSystem::Monoclinic:
-        row[0] = h * h;
-        row[1] = k * k;
-        row[2] = l * l;
-        row[3] = h * l;
-        return 4;
-    default:
-        row[0] = h * h;
-        row[1] = k * k;
-        row[2] = l * l;
-        row[3] = h * k;
-        row[4] = h * l;
-        row[5] = k * l;
-        return 6;
-    }
 }
 
 FormTerms ExpandForm(CrystalSystem system, const double* x)

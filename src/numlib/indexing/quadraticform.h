@@ -43,12 +43,21 @@ private:
         int KMost = 0;
         bool Mirrored = false;
     };
-    Walk WalkOf(double q, double tolerance) const;
-    /// The k that Nearest walks for h; none (low above high) where no l of h can come near q.
-    std::pair<int, int> KRange(const Walk& walk, int h, double q, double tolerance) const;
-    /// The l nearest to q of each root for h and k, into `ls`: their count, one where the form has no term in l that
-    /// h or k make, and none where no l comes within `tolerance`.
-    int LsOf(int h, int k, double q, double tolerance, std::array<int, 2>& ls) const;
+    /// Of q within a tolerance whose sum has the square root `reach`.
+    Walk WalkOf(double reach) const;
+    /// The discriminant of the k that Nearest walks for h: none where it is below zero and no l of h can come near q.
+    double KSpan(int h, double q, double tolerance) const;
+    /// The k that Nearest walks for h, from the square root of its discriminant.
+    std::pair<int, int> KRange(const Walk& walk, int h, double root) const;
+    /// The discriminant of the roots of l for h and k and Q = q, and into `linear`, the term of l that h and k make;
+    /// no l comes within a tolerance t where it is below -4 C t.
+    double LSpan(int h, int k, double q, double& linear) const;
+    /// The l nearest to q of each root, from the term of l that h and k make and the square root of the discriminant,
+    /// into `ls`: their count, one where there is no such term.
+    int LsOf(double linear, double root, std::array<int, 2>& ls) const;
+    /// What Weighs gives, where it can be told from the discriminants of k and of l and the term of l without their
+    /// roots; -2 where it cannot.
+    int WeighsWithoutRoots(Miller m, double q, double tolerance, double kSpan, double lSpan, double linear) const;
 };
 
 /// The reflections of a form up to a Q, by rising Q, one of each that Nearest tells apart: they answer Nearest for
@@ -91,7 +100,45 @@ std::optional<QuadraticForm> MakeForm(const FormTerms& terms, double shortest, d
 /// The terms in the system's unknowns: of h^2 + k^2 + l^2 for cubic; h^2 + hk + k^2 and l^2 for hexagonal; h^2 + k^2
 /// and l^2 for tetragonal; h^2, k^2 and l^2 for orthorhombic; those and hl for monoclinic with unique axis b; all six
 /// for triclinic.
-int FormRow(CrystalSystem system, Miller m, double* row);
+inline int FormRow(CrystalSystem system, Miller m, double* row)
+{
+    const double h = m.H;
+    const double k = m.K;
+    const double l = m.L;
+    switch (system) {
+    case CrystalSystem::Cubic:
+        row[0] = h * h + k * k + l * l;
+        return 1;
+    case CrystalSystem::Rhombohedral:
+    case CrystalSystem::Hexagonal:
+        row[0] = h * h + h * k + k * k;
+        row[1] = l * l;
+        return 2;
+    case CrystalSystem::Tetragonal:
+        row[0] = h * h + k * k;
+        row[1] = l * l;
+        return 2;
+    case CrystalSystem::Orthorhombic:
+        row[0] = h * h;
+        row[1] = k * k;
+        row[2] = l * l;
+        return 3;
+    case CrystalSystem::Monoclinic:
+        row[0] = h * h;
+        row[1] = k * k;
+        row[2] = l * l;
+        row[3] = h * l;
+        return 4;
+    default:
+        row[0] = h * h;
+        row[1] = k * k;
+        row[2] = l * l;
+        row[3] = h * k;
+        row[4] = h * l;
+        row[5] = k * l;
+        return 6;
+    }
+}
 
 /// The six terms from the unknowns of a system.
 FormTerms ExpandForm(CrystalSystem system, const double* unknowns);
