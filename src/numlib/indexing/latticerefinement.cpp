@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace kelo::Ix {
@@ -128,13 +129,28 @@ public:
         const double weight = 1 / Square(m_s.Tolerance[i]);
         // The observation is Q of the uncorrected angle; the zero term carries the correction.
         const double observed = CorrectedQ(m_s, i, 0);
-        // By pointers, which the checks of the library's arrays leave alone in this innermost loop.
-        const double* x = row.data();
-        double* sums = m_normal.data();
-        for (int r = 0; r < m_n; ++r) {
-            m_right[std::size_t(r)] += weight * x[r] * observed;
-            for (int c = 0; c < m_n; ++c)
-                sums[r * m_n + c] += weight * x[r] * x[c];
+        switch (m_n) {
+        case 1:
+            Accumulate<1>(row.data(), weight, observed);
+            break;
+        case 2:
+            Accumulate<2>(row.data(), weight, observed);
+            break;
+        case 3:
+            Accumulate<3>(row.data(), weight, observed);
+            break;
+        case 4:
+            Accumulate<4>(row.data(), weight, observed);
+            break;
+        case 5:
+            Accumulate<5>(row.data(), weight, observed);
+            break;
+        case 6:
+            Accumulate<6>(row.data(), weight, observed);
+            break;
+        default:
+            Accumulate<7>(row.data(), weight, observed);
+            break;
         }
         ++m_used;
     }
@@ -155,6 +171,20 @@ public:
     }
 
 private:
+    /// The sums of one line, of as many unknowns as the least squares have, known to the compiler, which then lays out
+    /// the loops; by pointers, which the checks of the library's arrays leave alone in this innermost loop.
+    template <int N>
+    void Accumulate(const double* x, double weight, double observed)
+    {
+        double* sums = m_normal.data();
+        double* right = m_right.data();
+        for (int r = 0; r < N; ++r) {
+            right[r] += weight * x[r] * observed;
+            for (int c = 0; c < N; ++c)
+                sums[r * N + c] += weight * x[r] * x[c];
+        }
+    }
+
     const Search& m_s;
     bool m_withZero;
     int m_n;
@@ -172,6 +202,18 @@ struct Solved {
     std::optional<Fit> Result;
 };
 
+/// The reflection that a refinement takes for line i: the nearest within `widen` times its window, or the one that
+/// the user fixed where it lies within that.
+std::optional<Miller> TakenFor(const Search& s, const Fit& fit, double widen, std::size_t i,
+                               NearestReflections& nearest)
+{
+    const double q = nearest.Q(s, i, fit.Zero);
+    if (!s.Line(i).Fixed)
+        return nearest.Of(s, fit, widen, i, q);
+    const Miller m = s.Line(i).FixedHkl;
+    return std::abs(fit.Form.Q(m) - q) > widen * s.Tolerance[i] ? std::nullopt : std::optional(m);
+}
+
 /// Least squares of the form, and of the zero offset, against those of the first `lines` lines that it indexes. None
 /// when more than `allowed` of them lie outside `widen` times their window. `solved` holds what the last least squares
 /// of the kind gave.
@@ -183,10 +225,8 @@ std::optional<Fit> RefineForm(const Search& s, const Fit& fit, double widen, boo
     const std::size_t counted = std::min(lines, taken.size());
     int misses = 0;
     for (std::size_t i = 0; i < counted; ++i) {
-        const double q = nearest.Q(s, i, fit.Zero);
-        const std::optional<Miller> m =
-            s.Line(i).Fixed ? std::optional(s.Line(i).FixedHkl) : nearest.Of(s, fit, widen, i, q);
-        if (!m || std::abs(fit.Form.Q(*m) - q) > widen * s.Tolerance[i]) {
+        const std::optional<Miller> m = TakenFor(s, fit, widen, i, nearest);
+        if (!m) {
             if (++misses > allowed)
                 return std::nullopt;
             continue;
@@ -203,9 +243,8 @@ std::optional<Fit> RefineForm(const Search& s, const Fit& fit, double widen, boo
             m = taken[i];
         } else {
             // Past the lines that the record holds, each is taken as it comes.
-            const double q = nearest.Q(s, i, fit.Zero);
-            m = s.Line(i).Fixed ? std::optional(s.Line(i).FixedHkl) : nearest.Of(s, fit, widen, i, q);
-            if (!m || std::abs(fit.Form.Q(*m) - q) > widen * s.Tolerance[i]) {
+            m = TakenFor(s, fit, widen, i, nearest);
+            if (!m) {
                 if (++misses > allowed)
                     return std::nullopt;
                 continue;
@@ -233,10 +272,15 @@ struct Measured {
     double Sum = 0; // of the errors of the lines indexed, in Q
 };
 
-Measured Measure(const Search& s, const Fit& fit, NearestReflections& nearest)
+/// Measures `fit` into `m`, whose room it keeps.
+void Measure(const Search& s, const Fit& fit, NearestReflections& nearest, Measured& m)
 {
     const std::size_t count = s.Q.size();
-    Measured m{fit, std::vector<std::optional<Miller>>(count), std::vector<double>(count, 1.0)};
+    m.Of = fit;
+    m.Indices.assign(count, std::nullopt);
+    m.Errors.assign(count, 1.0);
+    m.Indexed = 0;
+    m.Sum = 0;
     for (std::size_t i = 0; i < count; ++i) {
         double error = 0;
         const std::optional<Miller> hkl = nearest.Of(s, fit, 1.0, i, nearest.Q(s, i, fit.Zero), &error);
@@ -247,7 +291,6 @@ Measured Measure(const Search& s, const Fit& fit, NearestReflections& nearest)
         m.Errors[i] = error / s.Tolerance[i];
         m.Indices[i] = s.Line(i).Fixed ? s.Line(i).FixedHkl : *hkl;
     }
-    return m;
 }
 
 /// Least squares of a developed form against only the lines that it meets closely. The error window is wide beside
@@ -262,9 +305,13 @@ Measured Tightened(const Search& s, const Fit& start, bool withZero, NearestRefl
     constexpr double Spread = 3;    // times the median error, in parts of the window
     constexpr double Closest = 0.1; // the least reach, in parts of the window
     const std::size_t count = s.Q.size();
-    Measured m = Measure(s, start, nearest);
+    Measured m;
+    Measure(s, start, nearest, m);
+    Measured tighter;
+    std::vector<double> within;
+    within.reserve(count);
     for (int pass = 0; pass < Passes && m.Indexed > 0; ++pass) {
-        std::vector<double> within;
+        within.clear();
         for (std::size_t i = 0; i < count; ++i)
             if (m.Indices[i])
                 within.push_back(m.Errors[i]);
@@ -283,10 +330,10 @@ Measured Tightened(const Search& s, const Fit& start, bool withZero, NearestRefl
             next = solve(false);
         if (!next)
             break;
-        Measured tighter = Measure(s, *next, nearest);
+        Measure(s, *next, nearest, tighter);
         if (tighter.Indexed < m.Indexed)
             break;
-        m = std::move(tighter);
+        std::swap(m, tighter);
     }
     return m;
 }
