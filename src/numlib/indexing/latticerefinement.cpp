@@ -54,7 +54,7 @@ public:
         Found& found = m_found[i];
         const double window = widen * s.Tolerance[i];
         if (!found.Asked || found.Window < window) {
-            // A form asked for a few lines is asked for most: their reflections, listed once, answer for all.
+            // A form is asked for nearly every line: its reflections, listed once, answer for all.
             if (++m_asked == ListedAfter) {
                 double highest = 0;
                 for (std::size_t j = 0; j < m_found.size(); ++j)
@@ -80,7 +80,7 @@ private:
         std::optional<Miller> Hkl;
         double Off = 0;
     };
-    static constexpr int ListedAfter = 3; // lines asked for of one form
+    static constexpr int ListedAfter = 1; // lines asked for of one form
     static constexpr double Widest = 2.0; // window, in parts of a line's, that a refinement asks for
     FormTerms m_terms{};
     double m_zero = 0;

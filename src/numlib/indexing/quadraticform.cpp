@@ -218,6 +218,7 @@ void FormReflections::List(const QuadraticForm& form, double highest)
     const double bound = highest * (1 + 1e-6) + 1e-12;
     m_form = form;
     m_highest = highest;
+    m_last = 0;
     // A form refined from the one listed has nearly its reflections: where they hold every one up to the bound, and
     // not many more, they are taken again at their new Q, which leaves them nearly in order.
     if (m_listedBound > 0 && mirrored == m_listedMirrored && Within(m_listedTerms, m_listedBound, form.Terms, bound) &&
@@ -271,6 +272,20 @@ void FormReflections::List(const QuadraticForm& form, double highest)
         [](const Entry& x, const Entry& y) { return x.Q < y.Q; });
 }
 
+std::size_t FormReflections::FirstFrom(std::size_t from, std::size_t to, double q) const
+{
+    // By halves without a branch on each: the halving's way through the short list cannot be foreseen, and each wrong
+    // guess costs more than the step.
+    const Entry* first = m_entries.data() + from;
+    std::size_t span = to - from;
+    while (span > 1) {
+        const std::size_t half = span / 2;
+        first += half * std::size_t(first[half - 1].Q < q);
+        span -= half;
+    }
+    return std::size_t(first - m_entries.data()) + (span == 1 && first->Q < q ? 1 : 0);
+}
+
 std::optional<Miller> FormReflections::Nearest(double q, double tolerance, double* error) const
 {
     // Of the reflections that the form's Nearest weighs and that lie within the tolerance, the nearest, and of those
@@ -279,16 +294,22 @@ std::optional<Miller> FormReflections::Nearest(double q, double tolerance, doubl
     double best = tolerance;
     std::optional<Miller> found;
     std::array<int, 3> first{};
-    // The first at q or above, by halves without a branch on each: the halving's way through the short list cannot be
-    // foreseen, and each wrong guess costs more than the step.
-    const Entry* from = m_entries.data();
-    std::size_t span = m_entries.size();
-    while (span > 1) {
-        const std::size_t half = span / 2;
-        from += half * std::size_t(from[half - 1].Q < q);
-        span -= half;
+    // The first at q or above. The lines of a pattern are mostly asked for in turn, each a few reflections above the
+    // last: from the last one found, step by step as far as a few, and by halves beyond them or below it.
+    const std::size_t count = m_entries.size();
+    std::size_t at = std::min(m_last, count);
+    if (at > 0 && m_entries[at - 1].Q >= q) {
+        at = FirstFrom(0, at, q);
+    } else {
+        constexpr std::size_t FewSteps = 8;
+        const std::size_t stop = std::min(count, at + FewSteps);
+        while (at < stop && m_entries[at].Q < q)
+            ++at;
+        if (at == stop && at < count && m_entries[at].Q < q)
+            at = FirstFrom(at, count, q);
     }
-    auto above = m_entries.begin() + (from - m_entries.data()) + (span == 1 && from->Q < q ? 1 : 0);
+    m_last = at;
+    auto above = m_entries.begin() + std::ptrdiff_t(at);
     auto below = above; // the next lies before it
     for (;;) {
         const double offAbove = above != m_entries.end() ? std::abs(above->Q - q) : tolerance;

@@ -92,6 +92,12 @@ private:
     bool m_listedMirrored = false;
     std::vector<Entry> m_entries;
     std::vector<Entry> m_scratch;
+    // Where the last answer began its walk: a list is the scratch of one search, and asked by one thread.
+    mutable std::size_t m_last = 0;
+
+    /// The first of the reflections from `from` up to `to` whose Q is q or above, or `to`; those before `from` lie
+    /// below q.
+    std::size_t FirstFrom(std::size_t from, std::size_t to, double q) const;
 };
 
 /// A form whose terms make a cell with edges of `shortest` to `longest` angstrom and angles of 45 to 150 degrees.
