@@ -143,6 +143,59 @@ TEST(FormReflections, AnswerAsTheFormDoes)
     EXPECT_GT(found, compared / 4);
 }
 
+/// Where a line lies halfway between two indices l of one h and k, rounding alone tells which the search for the
+/// nearest reflection weighs, and where q and the window reach just to an index h or k the walk's bounds do: the list
+/// answers as the form there too, ties and all.
+TEST(FormReflections, AnswerAsTheFormDoesAtTheEdgesOfTheWalk)
+{
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> share(0, 1);
+    int compared = 0;
+    int found = 0;
+    for (const FormTerms& t : SomeForms(random, 150)) {
+        const std::optional<QuadraticForm> form = MakeForm(t, 2, 50);
+        ASSERT_TRUE(form);
+        constexpr double Highest = 0.12;
+        const FormReflections reflections(*form, Highest);
+        const auto& [a, b, c, d, e, f] = t;
+        std::vector<double> qs;
+        for (int i = 0; i < 12; ++i) {
+            // Q at l + 1/2 of a random h and k, and just beside it.
+            const double h = std::floor(share(random) * 4);
+            const double k = std::floor(share(random) * 7) - 3;
+            const double l = std::floor(share(random) * 9) - 4 + 0.5;
+            const double q = a * h * h + b * k * k + c * l * l + d * h * k + e * h * l + f * k * l;
+            for (const double near : {-1e-12, 0.0, 1e-12})
+                qs.push_back(q * (1 + near));
+        }
+        for (const double tolerance : {1e-3, 3e-4}) {
+            std::vector<double> asked = qs;
+            // q + tolerance at the square of an index over the edge: where the walk's last h or k begins.
+            for (int i = 1; i < 5; ++i)
+                for (const double edge : {form->Edges[0], form->Edges[1]})
+                    for (const double near : {-1e-12, 0.0, 1e-12})
+                        asked.push_back(i * i / (edge * edge) * (1 + near) - tolerance);
+            for (const double at : asked) {
+                if (at <= 0 || at + tolerance > Highest)
+                    continue;
+                double expectedError = 0;
+                double error = 0;
+                const std::optional<Miller> expected = form->Nearest(at, tolerance, &expectedError);
+                const std::optional<Miller> listed = reflections.Nearest(at, tolerance, &error);
+                ++compared;
+                found += expected ? 1 : 0;
+                ASSERT_EQ(listed.has_value(), expected.has_value()) << at << " " << tolerance;
+                if (expected) {
+                    EXPECT_EQ(*listed, *expected) << at << " " << tolerance;
+                }
+                EXPECT_EQ(error, expectedError) << at << " " << tolerance;
+            }
+        }
+    }
+    EXPECT_GT(compared, 5000);
+    EXPECT_GT(found, compared / 4);
+}
+
 /// A list of reflections listed again for the forms that refine its own, each a little larger or smaller than the one
 /// before and up to a higher or lower Q, or for a form of another cell, answers as each of those forms does: none of
 /// the reflections that a form brings below the bound is missing.
