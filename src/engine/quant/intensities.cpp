@@ -355,6 +355,67 @@ std::optional<std::pair<std::vector<double>, std::vector<double>>> Solve(const s
     return std::pair{factor->Solve(right), factor->InverseDiagonal()};
 }
 
+/// The intensities and variances of the phases that explain the peaks together, by phase.
+struct Explanation {
+    std::vector<int> Phases;
+    std::vector<double> Intensities;
+    std::vector<double> Variances;
+
+    double Predicted(const Peak& peak) const
+    {
+        double sum = 0;
+        for (std::size_t i = 0; i < Phases.size(); ++i)
+            sum += Intensities[i] * peak.Reference[std::size_t(Phases[i])];
+        return sum;
+    }
+};
+
+/// The phases that some peak carries; one whose intensity comes out at none or less leaves, until all are positive.
+std::optional<Explanation> Explain(const std::vector<Peak>& peaks, int phases)
+{
+    Explanation explained;
+    for (int p = 1; p <= phases; ++p)
+        if (std::ranges::any_of(peaks, [p](const Peak& peak) { return peak.Reference[std::size_t(p)] > 0; }))
+            explained.Phases.push_back(p);
+    while (!explained.Phases.empty()) {
+        auto solution = Solve(peaks, explained.Phases);
+        if (!solution)
+            return {};
+        auto& [intensities, variances] = *solution;
+        const auto lowest = std::ranges::min_element(intensities);
+        if (*lowest <= 0) {
+            explained.Phases.erase(explained.Phases.begin() + (lowest - intensities.begin()));
+            continue;
+        }
+        explained.Intensities = std::move(intensities);
+        explained.Variances = std::move(variances);
+        return explained;
+    }
+    return explained;
+}
+
+/// Leaves out the peaks that hold less than a tenth of what the other peaks foretell there: no preferred orientation
+/// weakens a line so far, so the card does not describe the specimen at that line, and the line is no evidence of how
+/// much of the phase there is. Each peak is judged against the others all at once, as a share of what they foretell,
+/// and so alike however long the powder was counted.
+void LeaveOutMissingLines(std::vector<Peak>& peaks, int phases)
+{
+    constexpr double LeastShare = 0.1;
+    std::vector<bool> missing(peaks.size());
+    for (std::size_t k = 0; k < peaks.size(); ++k) {
+        std::vector<Peak> others = peaks;
+        others.erase(others.begin() + std::ptrdiff_t(k));
+        const std::optional<Explanation> explained = Explain(others, phases);
+        const double foretold = explained ? explained->Predicted(peaks[k]) : 0;
+        missing[k] = foretold > 0 && peaks[k].Measure < LeastShare * foretold;
+    }
+    std::vector<Peak> kept;
+    for (std::size_t k = 0; k < peaks.size(); ++k)
+        if (!missing[k])
+            kept.push_back(std::move(peaks[k]));
+    peaks = std::move(kept);
+}
+
 } // namespace
 
 std::vector<std::optional<MeasuredIntensity>> PhaseIntensities()
@@ -364,28 +425,16 @@ std::vector<std::optional<MeasuredIntensity>> PhaseIntensities()
     std::vector<PhaseOrientation> marches(std::size_t(n) + 1);
     for (int p = 1; p <= n; ++p)
         marches[std::size_t(p)] = PhaseMarch(p);
-    const std::vector<Peak> peaks = MeasuredPeaks(n, marches);
-
-    // The phases that some peak carries; one whose intensity comes out at none or less leaves, until all are positive.
-    std::vector<int> active;
-    for (int p = 1; p <= n; ++p)
-        if (std::ranges::any_of(peaks, [p](const Peak& peak) { return peak.Reference[std::size_t(p)] > 0; }))
-            active.push_back(p);
-    while (!active.empty()) {
-        const auto solution = Solve(peaks, active);
-        if (!solution)
-            return result;
-        const auto& [intensities, variances] = *solution;
-        const auto lowest = std::ranges::min_element(intensities);
-        if (*lowest <= 0) {
-            active.erase(active.begin() + (lowest - intensities.begin()));
-            continue;
-        }
-        for (std::size_t i = 0; i < active.size(); ++i) {
-            const double norm = marches[std::size_t(active[i])].Norm; // what RefIntensity applied, taken out again
-            result[std::size_t(active[i])] = MeasuredIntensity{intensities[i] * norm, variances[i] * norm * norm};
-        }
-        break;
+    std::vector<Peak> peaks = MeasuredPeaks(n, marches);
+    LeaveOutMissingLines(peaks, n);
+    const std::optional<Explanation> explained = Explain(peaks, n);
+    if (!explained)
+        return result;
+    for (std::size_t i = 0; i < explained->Phases.size(); ++i) {
+        const int p = explained->Phases[i];
+        const double norm = marches[std::size_t(p)].Norm; // what RefIntensity applied, taken out again
+        result[std::size_t(p)] =
+            MeasuredIntensity{explained->Intensities[i] * norm, explained->Variances[i] * norm * norm};
     }
     return result;
 }
