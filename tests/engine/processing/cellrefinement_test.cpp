@@ -46,12 +46,32 @@ TEST(CellRefinement, SiliconFromItsThreePeaks)
     ASSERT_TRUE(RefineCell(cell, reflections));
     EXPECT_NEAR(cell.Lengths[2], 5.431, 0.0005);
 
-    // Three peaks lie 0.060, 0.106 and 0.129 degrees from the starting cell's lines.
+    // Three peaks lie 0.060, 0.106 and 0.129 degrees from the starting cell's lines; the first line past the last of
+    // them and its window is the fourth: 3 / 0.295 x 3 / 4.
     EXPECT_EQ(CellFigureOfMerit(cell, lines), 3);
-    EXPECT_EQ(cell.FN, 10);
+    EXPECT_EQ(cell.FN, 8);
 
     cell.RefineZero = cell.RefineDisplacement = true;
     EXPECT_FALSE(RefineCell(cell, reflections));
+}
+
+TEST(CellRefinement, FNCountsTheReflectionsUpToTheFirstPastTheLastPeak)
+{
+    CellRec cell{.Lengths{5.42F, 5.42F, 5.42F}}; // window 0.3 degrees
+    const auto line = [](int h, int k, int l) {
+        return LineRec{.D = 5.42F / std::sqrt(float(h * h + k * k + l * l)), .H = h, .K = k, .L = l};
+    };
+    const std::vector lines{line(1, 1, 1), line(2, 2, 0), line(3, 1, 1), line(4, 0, 0)};
+    const auto angle = [&](std::size_t i) { return SinToTwoTheta(HalfLambda() / lines[i].D); };
+    // Three peaks 0.05, 0 and 0.1 degrees off, the last below its line and within the window of it: the first line
+    // past it and its window is the fourth, or, without 400, one past the last: 3 / 0.15 x 3 / 4.
+    PeakList.Clear();
+    for (const auto& [i, off] : {std::pair{0, 0.05F}, {1, 0.0F}, {2, -0.1F}})
+        PeakList.Add({.TwoTheta = angle(std::size_t(i)) + off, .Height = 1000});
+    for (const std::size_t count : {4, 3}) {
+        EXPECT_EQ(CellFigureOfMerit(cell, std::span(lines).first(count)), 3);
+        EXPECT_EQ(cell.FN, 15) << count;
+    }
 }
 
 TEST(CellRefinement, RecoversEverySystemAndAZeroOffset)

@@ -206,12 +206,11 @@ int CellFigureOfMerit(CellRec& cell, std::span<const LineRec> lines)
         ++observed;
     }
 
-    // Where every peak took part, Nposs counts the reflections up to the last peak and its window, as Smith and Snyder
-    // count the possible lines up to the Nth; the first one past them is not counted: it would lower the figure of a
-    // cell of few reflections the most, and put a larger cell that explains the same peaks before it.
+    // Where every peak took part, Nposs is the place of the first reflection past the last peak and its window, or
+    // one past the last reflection.
     auto possible = std::ssize(angles);
     if (observed > 0 && observed == CountOf(peaks))
-        possible = std::ranges::upper_bound(angles, peaks.back().TwoTheta + cell.ErrWindow) - angles.begin();
+        possible = std::ranges::upper_bound(angles, peaks.back().TwoTheta + cell.ErrWindow) - angles.begin() + 1;
     cell.FN = misfit == 0 ? Undefined : possible == 0 ? 0 : ClampToInt(Square(observed) / (misfit * double(possible)));
     return observed;
 }
