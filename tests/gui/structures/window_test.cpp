@@ -322,7 +322,9 @@ TEST_F(StructureWindow, RockSaltTypedAfterCorundumIsSavedWithACubicCell)
     ASSERT_TRUE(SaveStructurePage(xml, StructurePage::Phase, 0, StructureBonds));
     const QString cifText = QString::fromLatin1(BytesOf(cif));
     EXPECT_TRUE(cifText.contains(QRegularExpression("_cell_angle_gamma +90(\\.0*)?\r?\n"))) << cifText.toStdString();
-    EXPECT_FALSE(QString::fromUtf8(BytesOf(xml)).contains("120"));
+    // The page's CRC and its times may hold any digits: the cell's own element tells.
+    const QString xmlText = QString::fromUtf8(BytesOf(xml));
+    EXPECT_TRUE(xmlText.contains(QRegularExpression("<Gamma>90(\\.0*)?</Gamma>"))) << xmlText.toStdString();
     // Read back: by the program, from each file, and by a program of others from the CIF.
     for (const QString& path : {cif, xml}) {
         ASSERT_TRUE(OpenStructureFile(path, false)) << path.toStdString();
