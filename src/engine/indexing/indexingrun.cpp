@@ -517,12 +517,14 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
     CellFigureOfMerit(w, AtMeasuredAngles(lines, w.ZeroOffset));
     w.FN = std::min(w.FN, HighestFN);
     if (HitFigure(w) <= cutoff && confirmed && !higher) {
-        const int f = w.Fom;
+        // A cell takes the place of the same cell, or of the last of a full list, by the figure that keeps and orders
+        // the hits.
+        const int f = HitFigure(w);
         bool store = true;
         bool added = false;
         for (CellRec& hit : state.Hits)
             if (IsSameCell(w, hit)) {
-                if (f < hit.Fom)
+                if (f < HitFigure(hit))
                     hit = w;
                 else
                     store = false;
@@ -532,7 +534,7 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
         if (!added) {
             if (state.Hits.Count() < MaxIndexHits)
                 state.Hits.Add(w);
-            else if (f < state.Hits.Last().Fom)
+            else if (f < HitFigure(state.Hits.Last()))
                 state.Hits.Last() = w;
             else
                 store = false;

@@ -168,6 +168,38 @@ TEST(IndexingHits, ALowerSymmetryDescriptionGivesWayToAHigherOne)
     EXPECT_EQ(groups(), (std::vector<int>{other.SpaceGroup, cubic.SpaceGroup}));
 }
 
+TEST(IndexingHits, ADuplicateTakesAHitsPlaceByTheFigureThatOrdersThem)
+{
+    CubicPeaks(4.155F, 0, 70);
+    Indexing = {};
+    Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
+    Indexing.InvDMax = float(ReciprocalD(70));
+    CellRec candidate;
+    SetSpaceGroup(candidate, EntryNamed("P432 (207)"));
+    candidate.Lengths = {4.157F, 4.157F, 4.157F};
+    CalcVolume(candidate);
+    candidate.Fom = 0;
+    CellRec judged = candidate;
+    SaveCell(Indexing, judged, false);
+    ASSERT_EQ(Indexing.Hits.Count(), 1);
+    judged = Indexing.Hits[1];
+    ASSERT_LT(judged.FN, 90);
+    // The same cell as a hit file may hold it, with other figures: the candidate takes its place only where its own
+    // fm less 4 F(N) is lower, whichever of the two has the lower fm.
+    for (const auto& [fom, fn, replaced] : {std::tuple{1, 10, false}, {-1, -10, true}, {5, 1, true}, {-5, -1, false}}) {
+        CellRec old = judged;
+        old.Fom = judged.Fom + fom;
+        old.FN = judged.FN + fn;
+        old.Lengths[0] += 0.05F;
+        Indexing.Hits.Clear();
+        Indexing.Hits.Add(old);
+        CellRec next = candidate;
+        SaveCell(Indexing, next, false);
+        ASSERT_EQ(Indexing.Hits.Count(), 1);
+        EXPECT_EQ(Indexing.Hits[1].Lengths[0] == judged.Lengths[0], replaced) << fom << " " << fn;
+    }
+}
+
 TEST(IndexingRun, ACellThatTakesThePlaceOfItsLowerDescriptionsIsNew)
 {
     // A hit of an earlier run describes the lattice in lower symmetry; the cubic cell that now takes its place is a
