@@ -64,6 +64,24 @@ TEST(QuadraticForm, TheNearestWithinANarrowerWindowIsTheNearestWithinAWiderOneIf
     EXPECT_GT(found, 1000);
 }
 
+/// Compares the answer of a list of reflections with that of its form for one line and tolerance; counts the
+/// question, and the answer where a reflection gives one.
+void ExpectTheSameAnswer(const FormReflections& reflections, const QuadraticForm& form, double at, double tolerance,
+                         int& compared, int& found)
+{
+    double expectedError = 0;
+    double error = 0;
+    const std::optional<Miller> expected = form.Nearest(at, tolerance, &expectedError);
+    const std::optional<Miller> listed = reflections.Nearest(at, tolerance, &error);
+    ++compared;
+    found += expected ? 1 : 0;
+    ASSERT_EQ(listed.has_value(), expected.has_value()) << at << " " << tolerance;
+    if (expected) {
+        EXPECT_EQ(*listed, *expected) << at << " " << tolerance;
+    }
+    EXPECT_EQ(error, expectedError) << at << " " << tolerance;
+}
+
 /// Compares the answers of a list of reflections with those of its form for lines at random places, at reflections, and
 /// at the ends of their windows; counts the questions asked and those answered by a reflection.
 void ExpectAnswersAsTheForm(const FormReflections& reflections, const QuadraticForm& form, double highest,
@@ -86,17 +104,7 @@ void ExpectAnswersAsTheForm(const FormReflections& reflections, const QuadraticF
             for (const double at : asked) {
                 if (at <= 0 || at + tolerance > highest)
                     continue;
-                double expectedError = 0;
-                double error = 0;
-                const std::optional<Miller> expected = form.Nearest(at, tolerance, &expectedError);
-                const std::optional<Miller> listed = reflections.Nearest(at, tolerance, &error);
-                ++compared;
-                found += expected ? 1 : 0;
-                ASSERT_EQ(listed.has_value(), expected.has_value()) << at << " " << tolerance;
-                if (expected) {
-                    EXPECT_EQ(*listed, *expected) << at << " " << tolerance;
-                }
-                EXPECT_EQ(error, expectedError) << at << " " << tolerance;
+                ExpectTheSameAnswer(reflections, form, at, tolerance, compared, found);
             }
         }
 }
@@ -178,17 +186,7 @@ TEST(FormReflections, AnswerAsTheFormDoesAtTheEdgesOfTheWalk)
             for (const double at : asked) {
                 if (at <= 0 || at + tolerance > Highest)
                     continue;
-                double expectedError = 0;
-                double error = 0;
-                const std::optional<Miller> expected = form->Nearest(at, tolerance, &expectedError);
-                const std::optional<Miller> listed = reflections.Nearest(at, tolerance, &error);
-                ++compared;
-                found += expected ? 1 : 0;
-                ASSERT_EQ(listed.has_value(), expected.has_value()) << at << " " << tolerance;
-                if (expected) {
-                    EXPECT_EQ(*listed, *expected) << at << " " << tolerance;
-                }
-                EXPECT_EQ(error, expectedError) << at << " " << tolerance;
+                ExpectTheSameAnswer(reflections, *form, at, tolerance, compared, found);
             }
         }
     }
