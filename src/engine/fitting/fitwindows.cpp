@@ -159,7 +159,10 @@ void SetupFitPeaks(FitEnd end, WindowEdges edges)
 {
     const BusyCursor busy;
     ShowWorking();
-    EraseFits();
+    // The windows that show profiles close when profiles are erased; where there are none yet they stay, so that the
+    // quantification window that asked for the fit shows it.
+    if (HasFits())
+        EraseFits();
     FitSetup.BackTerms = std::min(FitSetup.BackTerms, 2);
 
     PeakHeaderRec header = PeakHeader;

@@ -10,6 +10,7 @@
 #include "engine/fitting/profiles.h"
 #include "engine/model/anodes.h"
 #include "engine/model/fits.h"
+#include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/processing/undocopy.h"
@@ -50,7 +51,8 @@ bool TakeMeasuredCounts()
 
 void FitPhaseLines()
 {
-    EraseFits();
+    if (HasFits())
+        EraseFits();
     const FitSetupRec chosen = FitSetup;
     FitSetup.FromOverlays = true;
     // A profile at every line of every phase, each with a width, shape and skewness of its own, leaves the fit free to
@@ -74,12 +76,8 @@ void MatchProfilesToPhases()
         CollectOverlayLines();
 }
 
-bool RunRapidAssay(const QString& path)
+void FitAssayProfiles()
 {
-    if (!path.isEmpty() && !ReadQuantFile(path))
-        return false;
-    if (QuantPhaseCount() == 0)
-        return false;
     const bool swapped = TakeMeasuredCounts();
     if (!HasFits())
         FitPhaseLines();
@@ -90,6 +88,33 @@ bool RunRapidAssay(const QString& path)
     MatchProfilesToPhases();
     PrepareQuantPhases();
     StoreSampleTotals();
+}
+
+bool CanFitAndCalculate(QuantMode mode)
+{
+    constexpr float LeastRir = 0.01F;
+    constexpr float LeastWeight = 0.001F;
+    const int n = QuantPhaseCount();
+    if (HasFits() || n < 2)
+        return false;
+    bool standard = false;
+    bool known = true;
+    for (int p = 1; p <= n; ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        const bool lined = phase.LineCount() > 0;
+        standard = standard || (phase.IntStd && lined && phase.WtPct > LeastWeight && phase.RIR > LeastRir);
+        known = known && lined && (mode == QuantMode::Weights ? phase.RIR >= LeastRir : phase.WtPct >= LeastWeight);
+    }
+    return standard || known;
+}
+
+bool RunRapidAssay(const QString& path)
+{
+    if (!path.isEmpty() && !ReadQuantFile(path))
+        return false;
+    if (QuantPhaseCount() == 0)
+        return false;
+    FitAssayProfiles();
     if (QuantSetup.ResultSource == QuantSource::Rir)
         return CalculateQuant(QuantMode::Weights);
     const std::vector<PhaseCalibration> phases = Calibrate(QuantSetup.ResultSource);

@@ -2,6 +2,8 @@
 // parameter file, and then the weight fractions by the method that gave the results last.
 #pragma once
 
+#include "engine/quant/rir.h"
+
 #include <QString>
 
 namespace kelo {
@@ -11,6 +13,15 @@ void FitPhaseLines();
 
 /// Profiles that were given to phases keep them; otherwise each takes the nearest line of the phases.
 void MatchProfilesToPhases();
+
+/// Prepares the profiles that the weights come from: goes back to the counts as measured where the background was
+/// removed, fits profiles at the lines of the phases where there are none and fits again those fitted on removed
+/// counts; then gives the profiles their phases' lines and the phases what the calculation needs.
+void FitAssayProfiles();
+
+/// Whether the calculation of that kind can run once the phases' lines are fitted: there are no profiles yet, at least
+/// two phases with lines, and a standard with its weight and RIR or every phase's RIR (for RIRs, every weight).
+bool CanFitAndCalculate(QuantMode mode);
 
 /// Reads the parameter file when one is named (`path` empty: the current state), fits what has no profiles, and
 /// quantifies: by RIR, or by the calibration that gave the last results. Returns whether it gave results.
