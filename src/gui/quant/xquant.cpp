@@ -262,9 +262,12 @@ private:
         return peaks.RowCount() > 0 ? peaks.Row(1).Key : 0;
     }
 
+    /// Weighs as the assay of a macro does: on the counts as measured, with profiles fitted at the phases' lines where
+    /// there are none yet, and with those that the user fitted where there are.
     void Calculate(QuantMode mode)
     {
         m_calculated = mode;
+        FitAssayProfiles();
         CalculateQuant(mode);
         Notify(Changed::Overlays);
     }
@@ -290,10 +293,10 @@ private:
                                 })
                              .EnabledIf(HasFits),
                          Button("CalcWTP", Str::CalcWeights, [this] { Calculate(QuantMode::Weights); }).EnabledIf([] {
-                             return CanCalculate(QuantMode::Weights);
+                             return CanCalculate(QuantMode::Weights) || CanFitAndCalculate(QuantMode::Weights);
                          }),
                          Button("CalcRIR", Str::CalcRirs, [this] { Calculate(QuantMode::Rirs); }).EnabledIf([] {
-                             return CanCalculate(QuantMode::Rirs);
+                             return CanCalculate(QuantMode::Rirs) || CanFitAndCalculate(QuantMode::Rirs);
                          }),
                          Button("CalcDXM", Str::CalcDensity, [this] { CalcPhaseDensity(); }).EnabledIf([this] {
                              return HasPhase();

@@ -1,0 +1,87 @@
+// The assay as an analyst takes it through the windows, against the assay of a macro on the same pattern.
+
+#include "engine/core/folders.h"
+#include "engine/core/windows.h"
+#include "engine/fitting/profiles.h"
+#include "engine/model/fits.h"
+#include "engine/model/overlays.h"
+#include "engine/model/refdatabases.h"
+#include "engine/model/searchmatch.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/quant/assay.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/searchmatch/searchmatch.h"
+#include "engine/services/work/loadedscans.h"
+#include "engine/workspace/commands/presetsearch.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
+#include "support/shareddata.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace kelo {
+namespace {
+
+/// The weight fractions of the phases, by name.
+std::map<QString, float> Weights()
+{
+    std::map<QString, float> weights;
+    for (const OverlayRec& phase : RefOverlay)
+        weights[phase.Name] = phase.WtPct;
+    return weights;
+}
+
+/// The default search with the background removed as it asks, and the hits that the sample holds checked and overlaid.
+void SearchAndOverlay()
+{
+    User().Answers = {Answer::Yes};
+    InNextDialog([] {
+        Press("pList", "Ctrl+4");
+        Press("pList", "Esc");
+    });
+    RunSMPreset(ProgFileName("smp"));
+    Settle();
+}
+
+/// The pattern as read, searched and weighed as a macro does it.
+std::map<QString, float> WeighedByTheAssay(const QString& path)
+{
+    CloseWindow(WindowId::xQuant);
+    RefOverlay.Clear();
+    SMHits.Clear();
+    EraseFits();
+    InstallPattern(ReadPatternFile(path).Scans.at(0).Scan);
+    DoSearchMatch(SMMode::Databases, RefDbOptions.SMMainDb);
+    RunSearchMatch(SMRun::Macro);
+    OverlayTaggedHits();
+    EXPECT_TRUE(RunRapidAssay({}));
+    return Weights();
+}
+
+TEST(AssayRoad, CalcWeightsAfterASearchFitsThePhasesAsTheAssayOfAMacroDoes)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const QString path = CopyOfSharedData("patterns/iucr/cpd-1e.xy");
+    StartWithFile(path);
+    SearchAndOverlay();
+    ASSERT_EQ(OverlayCount(), 3);
+    ASSERT_FALSE(HasFits());
+
+    ClickMenuItem("Options(9)");
+    ASSERT_TRUE(FormOpen(WindowId::xQuant));
+    ASSERT_TRUE(IsEnabled("CalcWTP")) << "the phases have lines and RIRs, which is all that the assay needs";
+    Click("CalcWTP");
+    const std::map<QString, float> window = Weights();
+    ASSERT_TRUE(HasFits());
+    EXPECT_TRUE(FormOpen(WindowId::xQuant)) << "the fit that the window asked for closed it";
+    EXPECT_NEAR(window.at("Corundum"), 0.5512, 0.04);
+
+    // To the last digit, since the two take the same steps on the same counts.
+    EXPECT_EQ(window, WeighedByTheAssay(path));
+}
+
+} // namespace
+} // namespace kelo
