@@ -49,6 +49,9 @@
 #include <QSplitter>
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -484,21 +487,53 @@ private:
     }
 
     /// A value of the selected phase, stored only when the user changes it by more than `least`.
-    Bound<double> PhaseValue(float OverlayRec::*field, double least, double factor = 1)
+    /// Where the user's typing in a field of the edit row began: the phase and the value that it had.
+    struct TypingStart {
+        int Phase = 0;
+        float Value = 0;
+    };
+
+    /// A value of the selected phase, typed in percent of it with `factor` 100. It is stored as the keys come, once it
+    /// lies more than `least` from the value that the phase had when the typing began; typed back to within `least` of
+    /// that value, the phase keeps its value. So a last digit that moves the value by less than `least` is not lost.
+    NumberField& PhaseNumber(const QString& name, float OverlayRec::*field, double least, double factor = 1)
     {
-        return {[this, field, factor] { return HasPhase() ? factor * (Phase()->*field) : 0.0; },
-                [this, field, least, factor](double typed) {
-                    if (!HasPhase() || std::abs(typed / factor - (Phase()->*field)) <= least)
-                        return;
-                    Phase()->*field = float(typed / factor);
-                    if (field == &OverlayRec::WtPct) {
-                        Phase()->WtVar = 0;
-                        Phase()->WtComputed = false;
-                    }
-                    if (field == &OverlayRec::WtPct || field == &OverlayRec::Density)
-                        ResetSliceLabels();
-                    Notify(Changed::Overlays);
-                }};
+        auto start = std::make_shared<std::optional<TypingStart>>();
+        const Bound<double> value{[this, field, factor] { return HasPhase() ? factor * (Phase()->*field) : 0.0; },
+                                  [this, field, least, factor, start](double typed) {
+                                      if (!HasPhase())
+                                          return;
+                                      float& stored = Phase()->*field;
+                                      if (!*start || (*start)->Phase != m_phase)
+                                          *start = TypingStart{m_phase, stored};
+                                      const float from = (*start)->Value;
+                                      const float wanted =
+                                          std::abs(typed / factor - from) <= least ? from : float(typed / factor);
+                                      if (wanted == stored)
+                                          return;
+                                      stored = wanted;
+                                      if (field == &OverlayRec::WtPct) {
+                                          Phase()->WtVar = 0;
+                                          Phase()->WtComputed = false;
+                                      }
+                                      if (field == &OverlayRec::WtPct || field == &OverlayRec::Density)
+                                          ResetSliceLabels();
+                                      Notify(Changed::Overlays);
+                                  }};
+        NumberField& number = Number(name, value);
+        m_typingStarts.emplace(&number, start);
+        number.installEventFilter(this);
+        return number;
+    }
+
+    /// A typing begins when a field of the edit row takes the focus, and ends when it loses it.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            if (const auto found = m_typingStarts.find(watched); found != m_typingStarts.end())
+                found->second->reset();
+        }
+        return ToolWindow::eventFilter(watched, event);
     }
 
     Item EditRow()
@@ -523,12 +558,11 @@ private:
                                        ResetSliceLabels();
                                        Notify(Changed::Overlays);
                                    }};
-        auto& rir = Number("txtRIR", PhaseValue(&OverlayRec::RIR, 0.01)).Range(0, 998.99).Decimals(2).Width(6);
-        auto& density = Number("txtDXM", PhaseValue(&OverlayRec::Density, 0.001)).Range(0, 99.999).Decimals(3).Width(6);
-        auto& mac = Number("txtMAC", PhaseValue(&OverlayRec::MAC, 0.01)).Range(0, 99999).Decimals(2).Width(7);
-        auto& weight = Number("txtWTP", PhaseValue(&OverlayRec::WtPct, 0.001, 100)).Range(0, 100).Decimals(2).Width(6);
-        auto& march =
-            Number("txtPOC", PhaseValue(&OverlayRec::MarchCoef, 0.001)).Range(0.501, 1.999).Decimals(3).Width(5);
+        auto& rir = PhaseNumber("txtRIR", &OverlayRec::RIR, 0.01).Range(0, 998.99).Decimals(2).Width(6);
+        auto& density = PhaseNumber("txtDXM", &OverlayRec::Density, 0.001).Range(0, 99.999).Decimals(3).Width(6);
+        auto& mac = PhaseNumber("txtMAC", &OverlayRec::MAC, 0.01).Range(0, 99999).Decimals(2).Width(7);
+        auto& weight = PhaseNumber("txtWTP", &OverlayRec::WtPct, 0.001, 100).Range(0, 100).Decimals(2).Width(6);
+        auto& march = PhaseNumber("txtPOC", &OverlayRec::MarchCoef, 0.001).Range(0.501, 1.999).Decimals(3).Width(5);
         std::vector<Item> vector;
         for (int i = 0; i < 3; ++i) {
             const Bound<double> component{[this, i] { return HasPhase() ? Phase()->MarchHKL.at(i) : 0; },
@@ -773,6 +807,7 @@ private:
     TableView* m_profiles = nullptr;
     bool m_showGraph = false;
     std::optional<QuantMode> m_calculated; // the kind of the last calculation
+    std::map<const QObject*, std::shared_ptr<std::optional<TypingStart>>> m_typingStarts; // by field
 };
 
 const Registration registration{[] { RegisterWindow<xQuant>(WindowId::xQuant); }};

@@ -430,6 +430,33 @@ TEST(xQuant, ShowingAValueDoesNotStoreItRounded)
     EXPECT_FALSE(RefOverlay[2].IntStd);
 }
 
+TEST(xQuant, TypedValuesAreStoredToTheirLastDigitAndTypingBackTheValueStoresNothing)
+{
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    ClickRow("pList", 2);
+    // As the keys come, 4.1 is stored first; the last digit moves it by no more than the field's least change.
+    const struct {
+        const char* Field;
+        const char* Typed;
+        float OverlayRec::*Value;
+        float Stored;
+    } typed[] = {{"txtRIR", "4.11", &OverlayRec::RIR, 4.11F},
+                 {"txtWTP", "19.96", &OverlayRec::WtPct, 0.1996F},
+                 {"txtDXM", "5.001", &OverlayRec::Density, 5.001F},
+                 {"txtMAC", "31.61", &OverlayRec::MAC, 31.61F},
+                 {"txtPOC", "0.851", &OverlayRec::MarchCoef, 0.851F}};
+    for (const auto& [field, text, value, stored] : typed) {
+        Type(field, text);
+        EXPECT_FLOAT_EQ(RefOverlay[2].*value, stored) << field;
+    }
+    // A value typed within the least change of the one it had stores nothing, however the keys went.
+    RefOverlay[2].RIR = 4.113F;
+    Notify(Changed::Overlays);
+    Type("txtRIR", "4.11");
+    EXPECT_EQ(RefOverlay[2].RIR, 4.113F);
+}
+
 TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
 {
     RefOverlay.Clear();
