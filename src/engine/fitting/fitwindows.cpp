@@ -160,9 +160,12 @@ void SetupFitPeaks(FitEnd end, WindowEdges edges)
     const BusyCursor busy;
     ShowWorking();
     // The windows that show profiles close when profiles are erased; where there are none yet they stay, so that the
-    // quantification window that asked for the fit shows it.
+    // quantification window that asked for the fit shows it. The fit starts from no fit groups either way.
     if (HasFits())
         EraseFits();
+    FitSetup.FitGroups = {};
+    FitSetup.FitControl = 0;
+    FitSetup.RValue = 0;
     FitSetup.BackTerms = std::min(FitSetup.BackTerms, 2);
 
     PeakHeaderRec header = PeakHeader;
