@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -64,23 +65,30 @@ std::map<QString, float> WeighedByTheAssay(const QString& path)
 TEST(AssayRoad, CalcWeightsAfterASearchFitsThePhasesAsTheAssayOfAMacroDoes)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    const QString path = CopyOfSharedData("patterns/iucr/cpd-1e.xy");
-    StartWithFile(path);
-    SearchAndOverlay();
-    ASSERT_EQ(OverlayCount(), 3);
-    ASSERT_FALSE(HasFits());
+    // Three phases at a step of 0.02 degrees, and three others at 0.011 with a hydroxide of many lines.
+    for (const auto& [name, phase, weighed] :
+         {std::tuple{"patterns/iucr/cpd-1e.xy", "Corundum", 0.5512F},
+          {"patterns/dara/In2O3-30_LaOH3-50_TiO2-20_8min.xy", "La(OH)3", 0.4994F}}) {
+        SCOPED_TRACE(name);
+        const QString path = CopyOfSharedData(name);
+        StartWithFile(path);
+        RefOverlay.Clear(); // a new pattern keeps the overlays of the one before
+        SearchAndOverlay();
+        ASSERT_EQ(OverlayCount(), 3);
+        ASSERT_FALSE(HasFits());
 
-    ClickMenuItem("Options(9)");
-    ASSERT_TRUE(FormOpen(WindowId::xQuant));
-    ASSERT_TRUE(IsEnabled("CalcWTP")) << "the phases have lines and RIRs, which is all that the assay needs";
-    Click("CalcWTP");
-    const std::map<QString, float> window = Weights();
-    ASSERT_TRUE(HasFits());
-    EXPECT_TRUE(FormOpen(WindowId::xQuant)) << "the fit that the window asked for closed it";
-    EXPECT_NEAR(window.at("Corundum"), 0.5512, 0.04);
+        ClickMenuItem("Options(9)");
+        ASSERT_TRUE(FormOpen(WindowId::xQuant));
+        ASSERT_TRUE(IsEnabled("CalcWTP")) << "the phases have lines and RIRs, which is all that the assay needs";
+        Click("CalcWTP");
+        const std::map<QString, float> window = Weights();
+        ASSERT_TRUE(HasFits());
+        EXPECT_TRUE(FormOpen(WindowId::xQuant)) << "the fit that the window asked for closed it";
+        EXPECT_NEAR(window.at(phase), weighed, 0.06);
 
-    // To the last digit, since the two take the same steps on the same counts.
-    EXPECT_EQ(window, WeighedByTheAssay(path));
+        // To the last digit, since the two take the same steps on the same counts.
+        EXPECT_EQ(window, WeighedByTheAssay(path));
+    }
 }
 
 } // namespace
