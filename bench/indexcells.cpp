@@ -5,10 +5,14 @@
 // peaks first, unless --peaks-in names a folder that holds one for it. A table laid out as the patterns' cases.tsv
 // gives its single-phase patterns, each with the system of its phase in the reference table and the cells of every
 // entry of that name and system there; their peaks are found as the indexing window finds them, by the program's own
-// search with its K-alpha-2 screening, K-alpha-2 stripped where twins remain. A hit is right when it is a published
-// cell in any setting, or the same lattice: the reduced primitive cells of both, by the centring of the hit's space
-// group and of the published one, agree. --counts, --step-parts and --zero make each pattern another measurement of the
-// same specimen before its peaks are searched.
+// search with its K-alpha-2 screening, K-alpha-2 stripped where twins remain. A hit is right when it is the published
+// lattice: the reduced primitive cells of both, by the centring of the hit's space group and of the published one,
+// agree, or it is a published cell of the same centring in another setting; a cell of the published edges with another
+// centring is a super- or subcell, and counts wrong (a case where it alone would count right is said on the error
+// stream). --counts, --step-parts and --zero make each pattern another measurement of the same specimen before its
+// peaks are searched. --judge adds, for a case whose published cell is not among the first three, how the run judges
+// that cell (the figure that orders the hits, fm, F(N), unindexed lines, zero offset and space group of its best
+// description, and its scale against the published edges, or why no description is kept) and the figures of hits 1-3.
 
 #include "cases.h"
 #include "engine/indexing/indexinghits.h"
@@ -19,6 +23,7 @@
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/processing/calibration/cellrefinement.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/peaks/peaksearch.h"
@@ -61,6 +66,7 @@ struct BenchOptions {
     float Sigmas = 0;      // of the peak search; 0 for the default
     float Cutoff = 0;      // percent of the largest area; 0 for the default
     QString References;    // the reference table that names the cells of a table of patterns
+    bool Judge = false;    // where the published cell is not among the first three, how the run judges it
     Variation Change;      // made to each pattern before its peaks are searched
 };
 
@@ -89,6 +95,7 @@ BenchOptions ParseOptions(const QStringList& arguments)
     if (const QString v = value("--cutoff"); !v.isEmpty())
         options.Cutoff = float(Val(v));
     options.References = value("--references");
+    options.Judge = arguments.contains("--judge");
     options.Change = ReadVariation(arguments);
     return options;
 }
@@ -193,8 +200,8 @@ struct KnownCell {
     double Wavelength = 0;
     bool Doublet = false; // the pattern holds K-alpha-2
     QString Symmetry;
-    // The published cells, each with its centring as PrimitiveCell numbers it: a phase named in a table of patterns
-    // has one for each entry of its name and system in the reference table.
+    // The published cells, each with its centring as PrimitiveCell numbers it (-1 where the table does not say it): a
+    // phase named in a table of patterns has one for each entry of its name and system in the reference table.
     std::vector<std::pair<CellConstants, int>> Truths;
 };
 
@@ -215,7 +222,8 @@ int CentringOfLetter(QChar letter)
     return int(Letters.indexOf(letter.toUpper()));
 }
 
-/// The centring that every one of a reference's "d:intensity:h,k,l" lines obeys, the most restrictive first.
+/// The centring that every one of a reference's "d:intensity:h,k,l" lines obeys, the most restrictive first; -1 where
+/// too few lines tell.
 int CentringOfLines(const QString& lines)
 {
     std::vector<std::array<int, 3>> indices;
@@ -234,36 +242,184 @@ int CentringOfLines(const QString& lines)
     }};
     constexpr std::size_t FewestLines = 8; // fewer say nothing of a centring
     if (indices.size() < FewestLines)
-        return 0;
+        return -1;
     for (const auto& [code, meets] : centrings)
         if (std::ranges::all_of(indices, [&](const std::array<int, 3>& x) { return meets(x[0], x[1], x[2]); }))
             return code;
     return 0;
 }
 
-/// The centring that a system text such as "monoclinic P21/n" or "rhombohedral (hexagonal axes)" states; 0 for P.
+/// The centring that a system text such as "monoclinic P21/n" or "rhombohedral (hexagonal axes)" states; -1 where it
+/// names none.
 int CentringOfSymmetry(const QString& symmetry)
 {
     if (symmetry.startsWith("rhombohedral"))
         return 6;
     const QString symbol = symmetry.section(u' ', 1, 1);
-    return symbol.isEmpty() ? 0 : std::max(0, CentringOfLetter(symbol[0]));
+    return symbol.isEmpty() ? -1 : CentringOfLetter(symbol[0]);
 }
 
-/// Whether a hit describes the published lattice: the same cell in another setting, or the same lattice after its
-/// centring, compared by the reduced primitive cells.
-bool IsPublishedLattice(const CellRec& hit, const KnownCell& known)
+/// Whether a hit describes the published lattice: the same lattice after its centring, compared by the reduced
+/// primitive cells, or the same cell of the same centring in another setting. A cell of the published edges with
+/// another centring is a super- or subcell; where the table does not say the centring, the published edges in any
+/// setting are right.
+bool IsPublishedLattice(const CellRec& hit, const KnownCell& known, double tolerance = 0.01, bool anyCentring = false)
 {
     const std::optional<CellConstants> lattice = LatticeOf(hit);
     for (const auto& [cell, centring] : known.Truths) {
-        if (SameLattice(ConstantsOf(hit), cell, 0.01))
+        if ((anyCentring || centring < 0 || hit.ReflConditions[0] == centring) &&
+            SameLattice(ConstantsOf(hit), cell, tolerance))
             return true;
+        if (centring < 0)
+            continue;
         const std::optional<CellConstants> truth = PrimitiveCell(cell, centring);
         const std::optional<CellConstants> reduced = truth ? ReducedCell(*truth) : std::nullopt;
-        if (lattice && reduced && SameReducedCell(*lattice, *reduced, 0.01))
+        if (lattice && reduced && SameReducedCell(*lattice, *reduced, tolerance))
             return true;
     }
     return false;
+}
+
+/// The published cell in the axes of its system as a run takes them: a rhombohedral lattice on hexagonal axes, a
+/// monoclinic one with its unique angle as beta.
+CellConstants InSystemAxes(CellConstants cell, CrystalSystem system)
+{
+    const auto right = [](double angle) { return std::abs(angle - 90) < 0.01; };
+    if (system == CrystalSystem::Hexagonal && !right(cell[3]) && std::abs(cell[3] - cell[4]) < 0.01) {
+        const double c = std::cos(cell[3] * std::numbers::pi / 180);
+        return {cell[0] * std::sqrt(2 - 2 * c),
+                cell[0] * std::sqrt(2 - 2 * c),
+                cell[0] * std::sqrt(3 + 6 * c),
+                90,
+                90,
+                120};
+    }
+    if (system == CrystalSystem::Monoclinic && right(cell[4])) {
+        if (!right(cell[5]))
+            return {cell[1], cell[2], cell[0], 90, cell[5], 90};
+        if (!right(cell[3]))
+            return {cell[2], cell[0], cell[1], 90, cell[3], 90};
+    }
+    return cell;
+}
+
+/// How the run judges the published lattice: scaled and shifted onto most of the first lines, refined with a zero
+/// offset against the peaks, and saved into an empty hit list in each searched space group of its system (each order
+/// of its axes where the system has one): the best figure that it reaches, with its fm, F(N), unindexed lines and
+/// group, or why no group keeps it.
+QString JudgePublished(const KnownCell& known, const IndexOptions& run)
+{
+    const int systemIndex = SystemIndex(known.Symmetry);
+    if (systemIndex < 0 || Indexing.Observed.empty())
+        return "-";
+    const CrystalSystem system = SystemOfIndex(systemIndex);
+    const std::size_t counted = std::min<std::size_t>(Indexing.Observed.size(), 30);
+    const double lastStar = Indexing.Observed[counted - 1].DStar;
+    QString best = "none";
+    int bestFigure = 1 << 30;
+    int confirmedNot = 0;
+    int tooFew = 0;
+    for (const auto& [published, centring] : known.Truths) {
+        const CellConstants axes = InSystemAxes(published, system);
+        CellRec cell = run.Cell;
+        cell.CrystalSystem = system;
+        cell.ReflConditions = {};
+        cell.LaueCode = LaueClass::None;
+        for (std::size_t i = 0; i < 3; ++i) {
+            cell.Lengths[i] = float(axes[i]);
+            cell.Angles[i] = float(axes[3 + i]);
+        }
+        CellRec plain = cell;
+        plain.CrystalSystem = CrystalSystem::Triclinic;
+        plain.CellValid = false;
+        plain.MergeLines = true;
+        std::vector<double> d;
+        for (const LineRec& line : CalcHKL(plain, {.HighDStar = lastStar * 1.04, .MaxIndex = 40}))
+            d.push_back(line.D);
+        // The scale and zero offset that put a reflection within 0.06 degree of most of the first lines.
+        int most = -1;
+        double scale = 1;
+        double zero = 0;
+        for (int k = -25; k <= 25; ++k)
+            for (int z = -15; z <= 15; ++z) {
+                int matched = 0;
+                for (std::size_t i = 0; i < counted; ++i) {
+                    const double t = Indexing.Observed[i].TwoTheta;
+                    matched += std::ranges::any_of(d, [&](double x) {
+                        const double sine = Lambda() / (2 * x * (1 + k * 0.001));
+                        return sine < 1 && std::abs(2 * std::asin(sine) * 180 / std::numbers::pi + z * 0.02 - t) < 0.06;
+                    });
+                }
+                if (matched > most) {
+                    most = matched;
+                    scale = 1 + k * 0.001;
+                    zero = z * 0.02;
+                }
+            }
+        for (float& edge : cell.Lengths)
+            edge = float(edge * scale);
+        cell.ZeroOffset = float(zero);
+        // The cell as scaled, after two passes with the zero offset held, and after two more with it refined: each
+        // is judged, and the best kept.
+        std::vector<CellRec> starts{cell};
+        for (int round = 0; round < 4; ++round) {
+            CellRec copy = cell;
+            copy.CellValid = false;
+            copy.MergeLines = false;
+            copy.RefineZero = round >= 2;
+            Refl = SetReflLines(CalcHKL(
+                copy, {.LowDStar = Indexing.InvDMin, .HighDStar = Indexing.InvDMax, .MaxIndex = 20, .MaxLines = 2000}));
+            CalibratePeakList(copy, Refl);
+            copy.TwoThetaLo = CurrentScan.StartAngle;
+            copy.TwoThetaHi = Indexing.AngleLimit;
+            if (RefineCell(copy, Refl) && IsPublishedLattice(copy, known, 0.03))
+                cell = copy;
+            if (round % 2 == 1) {
+                cell.RefineZero = false;
+                starts.push_back(cell);
+            }
+        }
+        Refl.Clear();
+        std::vector<std::array<int, 3>> orders{{0, 1, 2}};
+        if (system == CrystalSystem::Orthorhombic)
+            orders = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+        for (const CellRec& start : starts)
+            for (const int g : SearchedGroups(system))
+                for (const std::array<int, 3>& order : orders) {
+                    CellRec w = start;
+                    SetSpaceGroup(w, g);
+                    w.CrystalSystem = system;
+                    for (std::size_t i = 0; i < 3; ++i)
+                        w.Lengths[i] = start.Lengths[std::size_t(order[i])];
+                    w.Fom = 0;
+                    w.FomCutoff = 1 << 20;
+                    IndexingState probe = Indexing;
+                    probe.Hits.Clear();
+                    SaveCell(probe, w, false);
+                    if (probe.Hits.Empty()) {
+                        ++confirmedNot;
+                        continue;
+                    }
+                    const CellRec& hit = probe.Hits[1];
+                    if (hit.Fom >= SearchFomCutoff) { // never a candidate of the search
+                        ++tooFew;
+                        continue;
+                    }
+                    if (HitFigure(hit) < bestFigure) {
+                        bestFigure = HitFigure(hit);
+                        best = QString("%1 fm %2 fn %3 unind %4 zero %5 %6 %7 scale %8")
+                                   .arg(bestFigure)
+                                   .arg(hit.Fom)
+                                   .arg(hit.FN)
+                                   .arg(hit.Unindexed)
+                                   .arg(hit.ZeroOffset, 0, 'f', 3)
+                                   .arg(SpaceGroupName(false, g))
+                                   .arg(IsPublishedLattice(hit, known) ? "" : "(off)")
+                                   .arg(scale, 0, 'f', 3);
+                    }
+                }
+    }
+    return bestFigure == 1 << 30 ? QString("unconfirmed in %1, fm 100 in %2").arg(confirmedNot).arg(tooFew) : best;
 }
 
 /// Calls `each` with the fields of every row of a table with a header, by column name, and the row's cell count.
@@ -451,15 +607,28 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
     double m20 = 0;
     int unindexed = 0;
     float fm = 0;
+    int loose = 0;
+    for (int i = 1; i <= Indexing.Hits.Count() && loose == 0; ++i)
+        if (IsPublishedLattice(Indexing.Hits[i], known, 0.01, true))
+            loose = i;
     for (int i = 1; i <= Indexing.Hits.Count() && rank == 0; ++i)
         if (IsPublishedLattice(Indexing.Hits[i], known)) {
             rank = i;
             m20 = DeWolff(Indexing.Hits[i], unindexed);
             fm = Indexing.Hits[i].Fom;
         }
+    if (loose != rank)
+        std::fprintf(stderr, "%s: rank %d, %d where a cell of the published edges may have any centring\n",
+                     qPrintable(known.Name), rank, loose);
     const QString first = Indexing.Hits.Empty() ? QString("-") : CellText(Indexing.Hits[1]);
-    std::printf("%s\t%d\t%.1f\t%d\t%s\t%.2f\t%d\t%.0f\n", qPrintable(known.Name), rank, m20, unindexed,
-                qPrintable(first), ms / 1000, int(Indexing.Observed.size()), fm);
+    QString judged;
+    if (options.Judge) {
+        judged = "\t" + (rank >= 1 && rank <= 3 ? QString("-") : JudgePublished(known, run));
+        for (int i = 1; i <= 3 && !judged.endsWith("-"); ++i)
+            judged += i <= Indexing.Hits.Count() ? QString("\t%1").arg(HitFigure(Indexing.Hits[i])) : QString("\t-");
+    }
+    std::printf("%s\t%d\t%.1f\t%d\t%s\t%.2f\t%d\t%.0f%s\n", qPrintable(known.Name), rank, m20, unindexed,
+                qPrintable(first), ms / 1000, int(Indexing.Observed.size()), fm, qPrintable(judged));
     std::fflush(stdout);
     return rank;
 }
@@ -492,7 +661,7 @@ const Verb verb{
     "index-cells",
     "TRUTH.tsv|CASES.tsv [--depth 0-3] [--maxcell N] [--fomcutoff 5-99] [--lines N | --proposed] [--window DEG] "
     "[--sigmas S] [--cutoff PCT] [--counts FACTOR] [--step-parts N] [--zero DEG] "
-    "[--peaks-out DIR] [--peaks-in DIR] [--references REFERENCES.tsv]",
+    "[--peaks-out DIR] [--peaks-in DIR] [--references REFERENCES.tsv] [--judge]",
     IndexCases};
 
 } // namespace
