@@ -23,6 +23,7 @@ constexpr float NarrowRange = 3;  // degrees: too few to curve the background
 constexpr float SampledRange = 5; // degrees: enough to search for background points
 constexpr float PointsBeyond = 1; // degrees outside the range within which background points still count
 constexpr float DefaultWidth = 0.1F;
+constexpr float AngleTolerance = 1e-4F; // degrees, for the rounding of the angles of points
 
 using BackgroundPointList = NumberedList<BackgroundPoint>;
 
@@ -45,6 +46,34 @@ BackgroundPoint EndPoint(float twoTheta, int inwards)
     for (int k = 0; k < 3; ++k)
         sum += WorkCounts[std::clamp(CurrentScan.PointAt(twoTheta) + k * inwards, 0, WorkCounts.Count() - 1)];
     return {twoTheta, std::max(TruncToInt(sum / 3), 1)};
+}
+
+/// The mean of the counts within `reach` degrees of one end of a range, inwards.
+BackgroundPoint EndMean(float twoTheta, int inwards, float reach)
+{
+    const int last = WorkCounts.Count() - 1;
+    double sum = 0;
+    int points = 0;
+    for (int point = std::clamp(CurrentScan.PointAt(twoTheta), 0, last);
+         point >= 0 && point <= last && std::abs(CurrentScan.AngleAt(point) - twoTheta) <= reach + AngleTolerance;
+         point += inwards, ++points)
+        sum += WorkCounts[point];
+    return {twoTheta, std::max(TruncToInt(sum / std::max(points, 1)), 1)};
+}
+
+/// The least-squares polynomial of a range through the points given.
+std::optional<BackCoefficients> PolynomialThrough(float from, float to, int terms, const BackgroundPointList& points)
+{
+    const CentredBasis basis(from, to);
+    NormalEquations equations(std::min({terms, points.Count(), MaxBackTerms}));
+    for (const BackgroundPoint& point : points)
+        equations.AddPolynomial(basis.Abscissa(point.TwoTheta), point.Counts);
+    const auto solution = equations.GaussSolve();
+    if (!solution)
+        return std::nullopt;
+    CentredBasis::Coefficients centred{};
+    std::ranges::copy(solution->Value, centred.begin());
+    return basis.ToStored(centred);
 }
 
 BackgroundPointList PointsToFit(float from, float to, int terms)
@@ -127,22 +156,22 @@ void InitFitBackground()
         FitSetup.BackCoef = FitBackgroundPoly(FitSetup.RangeFrom, FitSetup.RangeTo, terms).value_or(FitSetup.BackCoef);
 }
 
+void StartBackgroundFromEnds(float reach)
+{
+    const int terms = std::min(FitSetup.BackTerms, LinearTerms);
+    if (terms <= 0)
+        return;
+    const float from = std::max(FitSetup.RangeFrom, CurrentScan.StartAngle);
+    const float to = std::min(FitSetup.RangeTo, CurrentScan.EndAngle);
+    const BackgroundPointList ends{EndMean(from, 1, reach), EndMean(to, -1, reach)};
+    FitSetup.BackCoef = PolynomialThrough(from, to, terms, ends).value_or(FitSetup.BackCoef);
+}
+
 std::optional<BackCoefficients> FitBackgroundPoly(float from, float to, int terms)
 {
     from = std::max(from, CurrentScan.StartAngle);
     to = std::min(to, CurrentScan.EndAngle);
-    const BackgroundPointList points = PointsToFit(from, to, terms);
-
-    const CentredBasis basis(from, to);
-    NormalEquations equations(std::min({terms, points.Count(), MaxBackTerms}));
-    for (const BackgroundPoint& point : points)
-        equations.AddPolynomial(basis.Abscissa(point.TwoTheta), point.Counts);
-    const auto solution = equations.GaussSolve();
-    if (!solution)
-        return std::nullopt;
-    CentredBasis::Coefficients centred{};
-    std::ranges::copy(solution->Value, centred.begin());
-    return basis.ToStored(centred);
+    return PolynomialThrough(from, to, terms, PointsToFit(from, to, terms));
 }
 
 int AssignFitGroup()

@@ -26,6 +26,11 @@ void InitFitBackground();
 /// The least-squares polynomial through the background points of a range.
 std::optional<BackCoefficients> FitBackgroundPoly(float from, float to, int terms);
 
+/// Starts the background of the fit range, with as many terms as it has but no more than a straight line, as the line
+/// through the mean counts within `reach` degrees of each end: of a range that ends on the background, alike at any
+/// step.
+void StartBackgroundFromEnds(float reach);
+
 /// Gives the profiles of the fit range a group of their own, and returns its number.
 int AssignFitGroup();
 

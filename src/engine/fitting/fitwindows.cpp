@@ -4,6 +4,7 @@
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/fitdriver.h"
+#include "engine/fitting/fitrange.h"
 #include "engine/fitting/startprofiles.h"
 #include "engine/fitting/strings.h"
 #include "engine/model/macros.h"
@@ -33,6 +34,8 @@ constexpr std::size_t CrowdedWindow = 6; // peaks, after which a window grows wi
 // together with the background and the profiles of the window before that reach into it.
 constexpr std::size_t FullWindow = 30;
 constexpr int LeastStepsOfRange = 20;
+// Of a line's start width: how far in from each end of a window the counts lie that start its background.
+constexpr float EndMeanWidths = 0.5F;
 
 struct PlannedWindow {
     float From = 0;
@@ -53,10 +56,15 @@ bool RefitIfAdded(int countBefore, FitEnd end = FitEnd::Statistics)
     return !EscPressed();
 }
 
-bool FitPositions(const PlannedWindow& window, FitEnd end = FitEnd::Statistics)
+bool FitPositions(const PlannedWindow& window, FitEnd end = FitEnd::Statistics, WindowEdges edges = WindowEdges::Peak)
 {
     const int before = FitCount();
     SetZoomFitRange(window.From, window.To);
+    // A steady window ends on the background at either side. Its start background is the line through the counts
+    // there, taken as far in degrees at any step: the background points that a search picks over a wide range are
+    // counted in points, and a start that differs with the step leads the fit of crowded lines to another minimum.
+    if (edges == WindowEdges::Steady)
+        StartBackgroundFromEnds(EndMeanWidths * StartWidth((window.From + window.To) / 2));
     for (const float position : window.Positions)
         AddFitProfileAt(position);
     return RefitIfAdded(before, end);
@@ -94,6 +102,43 @@ std::pair<float, float> OwnWindow(float centre, float span, WindowEdges edges)
             CurrentScan.AngleAt(std::min(point + right.Distance, last))};
 }
 
+/// The point of the lowest count between two angles, the first of equal ones.
+int LowestPointBetween(float from, float to)
+{
+    const int last = CurrentScan.NumPoints() - 1;
+    const int first = std::clamp(CurrentScan.PointAt(from), 0, last);
+    const int end = std::clamp(CurrentScan.PointAt(to), first, last);
+    int lowest = first;
+    for (int point = first + 1; point <= end; ++point)
+        if (WorkCounts[point] < WorkCounts[lowest])
+            lowest = point;
+    return lowest;
+}
+
+/// A window that holds as many peaks as a fit takes, while the next peak still lies within its reach, ends at the
+/// deepest valley among its last peaks, and the peaks after that valley go on into the next window. Were it to end
+/// where its own peaks' windows end, its range would take in the flank of the next peak with no profile to fit it,
+/// and its profiles, their shared width and its background would bend to that flank.
+void SplitFullWindow(std::vector<PlannedWindow>& windows, float next)
+{
+    PlannedWindow& full = windows.back();
+    const std::vector<float>& positions = full.Positions;
+    std::size_t cut = positions.size() - 1; // the last peak that stays
+    int valley = LowestPointBetween(positions.back(), next);
+    for (std::size_t k = CrowdedWindow; k + 1 < positions.size(); ++k) {
+        const int point = LowestPointBetween(positions[k - 1], positions[k]);
+        if (WorkCounts[point] < WorkCounts[valley]) {
+            valley = point;
+            cut = k - 1;
+        }
+    }
+    PlannedWindow rest{.From = CurrentScan.AngleAt(valley), .To = full.To};
+    rest.Positions.assign(positions.begin() + std::ptrdiff_t(cut) + 1, positions.end());
+    full.Positions.resize(cut + 1);
+    full.To = rest.From;
+    windows.push_back(std::move(rest));
+}
+
 std::vector<PlannedWindow> PlanWindows(const std::vector<PeakRec>& peaks, WindowEdges edges)
 {
     std::vector<PlannedWindow> windows;
@@ -102,8 +147,12 @@ std::vector<PlannedWindow> PlanWindows(const std::vector<PeakRec>& peaks, Window
         if (TooWeakToFit(peak))
             continue;
         const auto [from, to] = OwnWindow(peak.TwoTheta, PeakHeader.BGRange + margin, edges);
-        if (windows.empty() || from > windows.back().To + margin || windows.back().Positions.size() >= FullWindow) {
+        if (windows.empty() || from > windows.back().To + margin) {
             windows.push_back({from, to});
+            margin = WindowMargin;
+        } else if (windows.back().Positions.size() >= FullWindow) {
+            SplitFullWindow(windows, peak.TwoTheta);
+            windows.back().From = std::min(windows.back().From, from);
             margin = WindowMargin;
         } else if (windows.back().Positions.size() >= CrowdedWindow) {
             margin = 0;
@@ -176,7 +225,7 @@ void SetupFitPeaks(FitEnd end, WindowEdges edges)
     std::vector<PeakRec> peaks = CollectFitPeaks(header);
     SortPeak(std::span(peaks)); // the lines of several overlays come one overlay after the other
     for (const PlannedWindow& window : PlanWindows(peaks, edges)) {
-        if (FitCount() >= MaxFitProfiles || !FitPositions(window, end))
+        if (FitCount() >= MaxFitProfiles || !FitPositions(window, end, edges))
             break;
     }
     SetPlotRange(CurrentScan.StartAngle, CurrentScan.EndAngle, 0, GetFullScale());

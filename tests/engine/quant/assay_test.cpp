@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 namespace kelo {
 namespace {
@@ -38,10 +39,10 @@ Pattern Mixture()
     return DoubletScan(25, 60, peaks, 7);
 }
 
-void OverlayPhases()
+void OverlayPhases(const std::vector<Line>& first = First, const std::vector<Line>& second = Second)
 {
     RefOverlay.Clear();
-    for (const auto& [name, phase] : {std::pair{"First", &First}, {"Second", &Second}}) {
+    for (const auto& [name, phase] : {std::pair{"First", &first}, {"Second", &second}}) {
         OverlayRec& overlay = RefOverlay.Add({.Name = name, .ScaleBase = 100, .RIR = 1, .Density = 3});
         for (const Line& line : *phase)
             overlay.Lines.push_back({.D = TwoThetaToD(line.TwoTheta), .Intensity = line.Percent});
@@ -49,13 +50,13 @@ void OverlayPhases()
     }
 }
 
-void InstallMixture(Pattern scan)
+void InstallMixture(Pattern scan, const std::vector<Line>& first = First, const std::vector<Line>& second = Second)
 {
     InstallPattern(std::move(scan));
     Ka2Present = true;
     PlotState.AnodeIndex = 0;
     EraseFits();
-    OverlayPhases();
+    OverlayPhases(first, second);
 }
 
 /// Overlays the phases on the scan, fits profiles at their lines and weighs them; the first's weight in per cent.
@@ -81,6 +82,35 @@ TEST(RapidAssay, TheSamePowderWeighsTheSameAtAQuarterOfTheStepAndFourTimesTheCou
     longer.UpdateExtent();
     EXPECT_NEAR(FirstWeight(longer), measured, 1);
     EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
+}
+
+TEST(RapidAssay, AWindowFullOfLinesEndsBeforeTheFlankOfTheNextPeak)
+{
+    // Thirty lines of the first phase fill a window; the strongest line of the second lies just beyond the last of
+    // them, and the window of that last line reaches over it.
+    std::vector<Line> many;
+    for (int k = 0; k < 30; ++k)
+        many.push_back({20 + 0.3F * float(k), 100});
+    const std::vector<Line> strong{{29.0F, 100}, {40, 50}};
+    std::vector<KnownPeak> peaks;
+    for (const auto& [phase, height] : {std::pair{&std::as_const(many), 1000.0}, {&strong, 8000.0}})
+        for (const Line& line : *phase)
+            peaks.push_back({line.TwoTheta, height * line.Percent / 100});
+    InstallMixture(DoubletScan(18, 45, peaks, 7), many, strong);
+    ASSERT_TRUE(RunRapidAssay({}));
+    // Equal widths: the weights go as the heights, thirty lines of 1000 counts against 8000 and 4000.
+    const double measured = 100 * RefOverlay[1].WtPct;
+    EXPECT_NEAR(measured, 100.0 / 9, 1);
+    for (const FitProfileRec& profile : FitProfile)
+        EXPECT_NEAR(profile.Fwhm, 0.12, 0.01) << profile.TwoTheta;
+    // And so at a finer step.
+    for (const int parts : {2, 4}) {
+        Pattern finer = DoubletScan(18, 45, peaks, 7);
+        InterpolateScan(finer, finer.StepSize / float(parts));
+        InstallMixture(std::move(finer), many, strong);
+        ASSERT_TRUE(RunRapidAssay({}));
+        EXPECT_NEAR(100 * RefOverlay[1].WtPct, measured, 0.5) << parts;
+    }
 }
 
 /// Two lines of one phase `apart` degrees from each other, overlaid on their scan.
