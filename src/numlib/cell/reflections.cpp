@@ -6,11 +6,19 @@
 #include "numlib/cell/metric.h"
 #include "numlib/maths/scalar.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
 #include <tuple>
 
 namespace kelo {
 
 namespace {
+
+using Scalar::Square;
 
 constexpr int LargestIndex = 99;
 constexpr double SameD = 0.00001; // angstrom
@@ -44,6 +52,42 @@ int LineMultiplicity(const CellRec& cell, Miller hkl)
     return NamesItsLine(cell, hkl, related) && std::ranges::all_of(related, allowed) ? 2 * int(related.size()) : 0;
 }
 
+// The multiplicities of the lines of one Laue class and set of conditions, kept as they are worked out: the lists of
+// one search ask for the same indices cell after cell. Each thread keeps its own. An entry holds the multiplicity (at
+// most 96) in its low seven bits and the round of the class that it was worked out for above them, so that another
+// class starts afresh without clearing the table.
+class Multiplicities {
+public:
+    int Of(const CellRec& cell, Miller hkl)
+    {
+        if (std::max({std::abs(hkl.H), std::abs(hkl.K), std::abs(hkl.L)}) > Most)
+            return LineMultiplicity(cell, hkl);
+        if (m_entries.empty() || cell.LaueCode != m_laue || cell.ReflConditions != m_conditions) {
+            if (m_entries.empty() || ++m_round == Rounds) {
+                m_entries.assign(std::size_t(Side * Side * Side), 0);
+                m_round = 1;
+            }
+            m_laue = cell.LaueCode;
+            m_conditions = cell.ReflConditions;
+        }
+        std::uint16_t& entry = m_entries[std::size_t(((hkl.H + Most) * Side + hkl.K + Most) * Side + hkl.L + Most)];
+        if (entry >> ValueBits != m_round)
+            entry = std::uint16_t(m_round << ValueBits | LineMultiplicity(cell, hkl));
+        return entry & ValueMask;
+    }
+
+private:
+    static constexpr int Most = 48; // of any index kept
+    static constexpr int Side = 2 * Most + 1;
+    static constexpr int ValueBits = 7;
+    static constexpr int ValueMask = (1 << ValueBits) - 1;
+    static constexpr unsigned Rounds = 1U << (16 - ValueBits);
+    std::vector<std::uint16_t> m_entries;
+    unsigned m_round = 0;
+    LaueClass m_laue = LaueClass::None;
+    ReflConditionCodes m_conditions{};
+};
+
 void MergeEqualLines(std::vector<LineRec>& lines)
 {
     std::size_t kept = 0;
@@ -70,6 +114,48 @@ bool Condense(std::vector<LineRec>& lines, bool merge, std::size_t maxLines)
     return true;
 }
 
+// The l of one h and k whose 1/d may lie between two limits: at most two runs, by rising l, a step wider on each side
+// than the roots of 1/d^2 = Q(l) say, so that rounding cannot leave out a line.
+struct LSpan {
+    std::array<std::pair<int, int>, 2> Runs{};
+    std::size_t Count = 0;
+};
+
+LSpan SpanOfL(const CellRec& cell, int h, int k, double lowDStar, double highDStar)
+{
+    // 1/d^2 = c2 l^2 + c1 l + c0.
+    const auto& square = cell.RecipSq;
+    const auto& cross = cell.RecipCross;
+    const bool cubic = cell.CrystalSystem == CrystalSystem::Cubic;
+    const double c2 = cubic ? square[0] : square[2];
+    const double c1 = cubic ? 0 : double(h) * cross[1] + double(k) * cross[2];
+    const double c0 = cubic ? (Square(h) + Square(k)) * square[0]
+                            : Square(h) * square[0] + Square(k) * square[1] + double(h) * k * cross[0];
+    if (!(c2 > 0))
+        return {{std::pair(-LargestIndex, LargestIndex)}, 1};
+    const auto index = [](double l) {
+        return Scalar::Truncate(std::clamp(l, -2.0 * LargestIndex, 2.0 * LargestIndex));
+    };
+    const double centre = -c1 / (2 * c2);
+    const double lowest = c0 - c1 * c1 / (4 * c2); // Q at the centre
+    const double high = Square(highDStar);
+    if (lowest > high * (1 + 1e-9) + 1e-12)
+        return {}; // no l comes below the upper limit
+    const double outer = std::sqrt(std::max(high - lowest, 0.0) / c2);
+    const int first = index(std::floor(centre - outer)) - 1;
+    const int last = index(std::ceil(centre + outer)) + 1;
+    const double low = Square(std::max(lowDStar, 0.0));
+    if (low * (1 - 1e-9) - 1e-12 <= lowest)
+        return {{std::pair(first, last)}, 1};
+    // The l strictly between the roots of the lower limit lie below it.
+    const double inner = std::sqrt((low - lowest) / c2);
+    const int below = index(std::ceil(centre - inner)) + 1;
+    const int above = index(std::floor(centre + inner)) - 1;
+    if (below > above)
+        return {{std::pair(first, last)}, 1};
+    return {{std::pair(first, below - 1), std::pair(above + 1, last)}, 2};
+}
+
 std::vector<LineRec> LinesOfStandardSetting(const CellRec& cell, HklLimits limits)
 {
     const auto reach = [&](int axis) {
@@ -80,17 +166,32 @@ std::vector<LineRec> LinesOfStandardSetting(const CellRec& cell, HklLimits limit
     const Miller most{reach(0), reach(1), reach(2)};
     const auto maxLines = static_cast<std::size_t>(limits.MaxLines);
 
+    // The ranges of 1/d^2 that a line may take.
+    std::vector<std::pair<double, double>> within;
+    for (const auto& [low, high] : limits.Within)
+        within.emplace_back(Square(std::max(low, 0.0)), Square(high));
+    const auto isWithin = [&](double q) {
+        if (within.empty())
+            return true;
+        const auto after = std::ranges::upper_bound(within, q, {}, &std::pair<double, double>::first);
+        return after != within.begin() && q <= std::prev(after)->second;
+    };
+
+    thread_local Multiplicities known;
     std::vector<LineRec> lines;
     for (int h = -most.H; h <= most.H; ++h) {
         for (int k = -most.K; k <= most.K; ++k) {
-            for (int l = -most.L; l <= most.L; ++l) {
-                if ((h < 0) + (k < 0) + (l < 0) > 1)
-                    continue; // its Friedel mate has the better name
-                const double dStar = CalcDsp(cell, h, k, l);
-                if (!(dStar > limits.LowDStar && dStar < limits.HighDStar))
-                    continue;
-                if (const int multiplicity = LineMultiplicity(cell, {h, k, l}))
-                    lines.push_back({.D = float(1 / dStar), .Intensity = multiplicity, .H = h, .K = k, .L = l});
+            const LSpan span = SpanOfL(cell, h, k, limits.LowDStar, limits.HighDStar);
+            for (const auto& [first, last] : std::span(span.Runs).first(span.Count)) {
+                for (int l = std::max(first, -most.L); l <= std::min(last, most.L); ++l) {
+                    if ((h < 0) + (k < 0) + (l < 0) > 1)
+                        continue; // its Friedel mate has the better name
+                    const double dStar = CalcDsp(cell, h, k, l);
+                    if (!(dStar > limits.LowDStar && dStar < limits.HighDStar) || !isWithin(dStar * dStar))
+                        continue;
+                    if (const int multiplicity = known.Of(cell, {h, k, l}))
+                        lines.push_back({.D = float(1 / dStar), .Intensity = multiplicity, .H = h, .K = k, .L = l});
+                }
             }
         }
         // A huge cell must not fill the memory: once there are too many lines, smaller spacings cannot matter.

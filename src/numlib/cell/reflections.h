@@ -5,6 +5,8 @@
 #include "numlib/cell/cellrec.h"
 #include "numlib/lines/linerec.h"
 
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace kelo {
@@ -14,6 +16,9 @@ struct HklLimits {
     double HighDStar = 0;
     int MaxIndex = 99;    // of any Miller index; at most 99
     int MaxLines = 20000; // of more lines than this, those of largest d are kept
+    /// Where not empty, only the lines whose 1/d lies within one of these ranges (low, high; by rising 1/d and apart)
+    /// are made.
+    std::span<const std::pair<double, double>> Within;
 };
 
 /// One line for each set of equivalent reflections that the cell's LaueCode and ReflConditions allow, by falling d,

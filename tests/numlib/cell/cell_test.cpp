@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
 #include <numbers>
 
 namespace kelo {
@@ -101,6 +103,42 @@ TEST(CalcHKL, EveryClassCountsEachReflectionOnce)
         EXPECT_EQ(counted, inSphere) << "class " << int(laue);
     }
     EXPECT_THAT(LaueRelated(LaueClass::MonoclinicB, {1, 2, 3}), ElementsAre(Miller{1, 2, 3}, Miller{1, -2, 3}));
+}
+
+TEST(CalcHKL, MakesEveryReflectionOfABandAndOfItsWindows)
+{
+    CellRec monoclinic =
+        MakeCell(CrystalSystem::Monoclinic, {9.1F, 4.3F, 12.7F}, {90, 117.4F, 90}, LaueClass::MonoclinicB);
+    CellRec hexagonal = MakeCell(CrystalSystem::Hexagonal, {6.2F, 6.2F, 3.9F}, {90, 90, 120}, LaueClass::HexagonalHigh);
+    CellRec rhombohedral =
+        MakeCell(CrystalSystem::Rhombohedral, {5.1F, 5.1F, 5.1F}, {55.3F, 55.3F, 55.3F}, LaueClass::RhombohedralHigh);
+    CellRec cubic = MakeCell(CrystalSystem::Cubic, {7.3F, 7.3F, 7.3F}, {}, LaueClass::CubicHigh);
+    const std::vector<std::pair<double, double>> windows{{0.41, 0.415}, {0.5, 0.52}, {0.77, 0.771}, {0.88, 0.95}};
+    for (CellRec cell : {Kyanite, cubic, monoclinic, hexagonal, rhombohedral}) {
+        // Every reflection strictly inside the band, counted the long way, and those that the lines stand for.
+        CalcVolume(cell);
+        int inBand = 0;
+        for (int h = -12; h <= 12; ++h)
+            for (int k = -12; k <= 12; ++k)
+                for (int l = -12; l <= 12; ++l) {
+                    const double dStar = CalcDsp(cell, h, k, l);
+                    inBand += dStar > 0.4 && dStar < 0.9;
+                }
+        const std::vector<LineRec> band = CalcHKL(cell, {.LowDStar = 0.4, .HighDStar = 0.9});
+        int counted = 0;
+        for (const LineRec& line : band)
+            counted += line.Intensity;
+        EXPECT_EQ(counted, inBand) << int(cell.CrystalSystem);
+        // The windows keep exactly the band's lines that lie in them, in the same order.
+        std::vector<LineRec> inWindows;
+        std::ranges::copy_if(band, std::back_inserter(inWindows), [&](const LineRec& line) {
+            return std::ranges::any_of(windows,
+                                       [&](const auto& w) { return 1 / line.D >= w.first && 1 / line.D <= w.second; });
+        });
+        ASSERT_FALSE(inWindows.empty());
+        EXPECT_EQ(CalcHKL(cell, {.LowDStar = 0.4, .HighDStar = 0.9, .Within = windows}), inWindows)
+            << int(cell.CrystalSystem);
+    }
 }
 
 TEST(CalcHKL, GivesIndicesInTheCellsOwnSetting)
