@@ -44,6 +44,10 @@ constexpr int MacroDoneFN = 60;
 // of F(N), hold enough lines beside a zone that takes most of the first ones, and the search's time grows quickly
 // with their number.
 constexpr std::size_t SearchedLines = 30;
+// The first lines, up to whose last every reflection of a cell counts in its figures of merit, as in de Wolff's M(20):
+// further up a list often holds only the strongest of many reflections, and there only a line without a reflection
+// counts against the cell.
+constexpr std::size_t JudgedLines = 20;
 constexpr int ConfirmIndex = 99; // every reflection up to the last line
 constexpr int ConfirmLines = 2000;
 
@@ -107,10 +111,27 @@ float ReachOf(const IndexingState& state, std::size_t count, float errWindow)
     return std::min(state.InvDMax, float(last + DStarWindow(errWindow, last, Lambda())));
 }
 
-/// The upper 1/d of the search and of fm.
+/// The upper 1/d of the search.
 float SearchDMax(const IndexingState& state, float errWindow)
 {
     return ReachOf(state, std::min(state.Observed.size(), SearchedLines), errWindow);
+}
+
+/// The lines that judge a cell: the first JudgedLines of the run.
+std::span<const ObsLine> JudgedOf(const IndexingState& state)
+{
+    return std::span(state.Observed).first(std::min(state.Observed.size(), JudgedLines));
+}
+
+/// The upper 1/d of fm: an error window above the last line that judges the cell. The reflections further up are
+/// those of the lines that confirm it.
+float JudgedDMax(const IndexingState& state, float errWindow)
+{
+    const std::span<const ObsLine> judged = JudgedOf(state);
+    if (judged.empty())
+        return state.InvDMax;
+    const float last = judged.back().DStar;
+    return std::min(state.InvDMax, float(last + DStarWindow(errWindow, last, Lambda())));
 }
 
 /// The lines after those of the search that the cell leaves without a reflection, over the whole angle range.
@@ -203,7 +224,8 @@ struct Run {
                                       .Observed = SearchedOf(State),
                                       .Wavelength = Lambda(),
                                       .Cache = &Lattices,
-                                      .Share = &CallShare});
+                                      .Share = &CallShare,
+                                      .Judged = JudgedLines});
         CallShare = 0;
         ++CallsDone;
         if (Control.Fom >= 0 && Control.Fom < SearchFomCutoff)
@@ -494,17 +516,24 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
         RefineCandidate(state, w);
     w.TwoThetaLo = state.InvDMin;
     w.TwoThetaHi = state.InvDMax;
-    // fm over the lines of the search; the lines after them confirm the cell: a right one explains most of them, even
-    // where the pattern holds lines of something else, and a cell of chance few. It may leave as many unindexed as the
+    // fm over the lines of the search, with every reflection up to the lines that judge the cell and further up those
+    // that explain a line; the lines after the search confirm the cell: a right one explains most of them, even where
+    // the pattern holds lines of something else, and a cell of chance few. It may leave as many unindexed as the
     // search allows among as many lines, or half of them.
     const std::span<const ObsLine> searched = SearchedOf(state);
+    const float judgedLimit = WithoutZero(JudgedDMax(state, w.ErrWindow), w.ZeroOffset);
     const float limit = WithoutZero(SearchDMax(state, w.ErrWindow), w.ZeroOffset);
     const std::vector<LineRec> lines =
         LinesOf(w, state.InvDMin, ReflectionReach(w.ErrWindow, limit, Lambda()), EvaluationIndex, EvaluationLines);
-    w.LineCount = int(std::ranges::count_if(lines, [&](const LineRec& line) { return 1 / line.D <= limit; }));
+    const auto below = [&](float top) {
+        std::vector<LineRec> within;
+        std::ranges::copy_if(lines, std::back_inserter(within), [&](const LineRec& line) { return 1 / line.D <= top; });
+        return within;
+    };
+    w.LineCount = int(below(limit).size());
     CalcVolume(w);
     CalcFMM(w, lines, WithoutZero(std::vector<ObsLine>(searched.begin(), searched.end()), w.ZeroOffset), Lambda(),
-            AllowedUnindexed(w.Depth, searched.size(), w.CrystalSystem), limit);
+            AllowedUnindexed(w.Depth, searched.size(), w.CrystalSystem), judgedLimit);
     const int unconfirmed = UnconfirmedLines(state, w);
     w.Unindexed = w.Unindexed + unconfirmed;
     const std::size_t later = state.Observed.size() - searched.size();
@@ -514,7 +543,8 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
     const bool higher = std::ranges::any_of(state.Hits, [&](const CellRec& hit) {
         return hit.CrystalSystem < w.CrystalSystem && OneLattice(state, hit, w);
     });
-    CellFigureOfMerit(w, AtMeasuredAngles(lines, w.ZeroOffset));
+    // F(N) by the lines that judge the cell, whose reflections the list holds nearly all.
+    CellFigureOfMerit(w, AtMeasuredAngles(below(judgedLimit), w.ZeroOffset));
     w.FN = std::min(w.FN, HighestFN);
     if (HitFigure(w) <= cutoff && confirmed && !higher) {
         // A cell takes the place of the same cell, or of the last of a full list, by the figure that keeps and orders

@@ -82,14 +82,14 @@ CellRec CellOf(const Search& s, const Fit& fit)
     return cell;
 }
 
-/// The lines of a cell between the control record's limits of 1/d, as fm compares them.
-std::vector<LineRec> EvaluationLines(const Search& s, const CellRec& cell, int maxIndex, int maxLines, double high)
+/// The lines of a cell from the control record's lower limit of 1/d, or from the limits' own where it is above.
+std::vector<LineRec> EvaluationLines(const Search& s, const CellRec& cell, HklLimits limits)
 {
     CellRec copy = cell;
     copy.CellValid = false;
     copy.MergeLines = false;
-    return CalcHKL(copy,
-                   {.LowDStar = s.Control.TwoThetaLo, .HighDStar = high, .MaxIndex = maxIndex, .MaxLines = maxLines});
+    limits.LowDStar = std::max(limits.LowDStar, double(s.Control.TwoThetaLo));
+    return CalcHKL(copy, limits);
 }
 
 /// Whether every reflection that the cell's space group allows has a d-spacing of at most MaxCell.
@@ -101,6 +101,45 @@ bool WithinMaxCell(const Search& s, const CellRec& cell)
     constexpr int MostIndex = 4; // along edges of up to twice MaxCell, more than enough to reach below it
     return CalcHKL(copy, {.LowDStar = 0, .HighDStar = 1.0 / s.Control.MaxCell, .MaxIndex = MostIndex, .MaxLines = 1})
         .empty();
+}
+
+/// The upper 1/d of the reflections that fm compares wherever they lie: an error window above the last of the lines
+/// that judge a cell. Further up they count only where they explain a line.
+double JudgedLimit(const Search& s)
+{
+    const std::size_t count = s.Request.Observed.size();
+    const std::size_t judged = s.Request.Judged == 0 ? count : std::min(count, s.Request.Judged);
+    if (judged == count)
+        return s.Control.TwoThetaHi;
+    const double last = s.Request.Observed[judged - 1].DStar;
+    return std::min(double(s.Control.TwoThetaHi), last + DStarWindow(s.Control.ErrWindow, last, s.Request.Wavelength));
+}
+
+/// A limit of 1/d as it lies without the zero offset, as the lines do.
+double WithoutZero(const Search& s, double dStar, double zero)
+{
+    if (zero == 0 || s.Request.Wavelength <= 0)
+        return dStar;
+    const double twoTheta = 2 * std::asin(std::min(1.0, dStar * s.Request.Wavelength / 2)) / Radian;
+    return 2 * std::sin((twoTheta - zero) * Radian / 2) / s.Request.Wavelength;
+}
+
+/// The ranges of 1/d, by rising 1/d and apart, within which a reflection above `limit` may explain one of the lines:
+/// twice their error windows, which is more than fm allows.
+std::vector<std::pair<double, double>> WindowsAbove(const Search& s, std::span<const ObsLine> lines, double limit)
+{
+    std::vector<std::pair<double, double>> windows;
+    for (const ObsLine& line : lines) {
+        const double window = 2 * DStarWindow(s.Control.ErrWindow, line.DStar, s.Request.Wavelength);
+        if (line.DStar + window <= limit)
+            continue;
+        const double low = std::max(limit, line.DStar - window);
+        if (!windows.empty() && low <= windows.back().second)
+            windows.back().second = std::max(windows.back().second, line.DStar + window);
+        else
+            windows.emplace_back(low, line.DStar + window);
+    }
+    return windows;
 }
 
 /// Observed lines as they lie without the cell's zero offset.
@@ -123,7 +162,7 @@ double Score(const Search& s, const CellRec& cell, double zero)
     const double lastQ = CorrectedQ(s, s.Q.size() - 1, zero);
     const double lastDStar = std::sqrt(lastQ);
     const std::vector<LineRec> lines =
-        EvaluationLines(s, cell, 99, 20000, lastDStar + s.Tolerance.back() / (2 * lastDStar));
+        EvaluationLines(s, cell, {.HighDStar = lastDStar + s.Tolerance.back() / (2 * lastDStar)});
     std::vector<double> calc;
     for (const LineRec& line : lines)
         calc.push_back(1 / Square(double(line.D)));
@@ -167,15 +206,22 @@ std::optional<Candidate> EvaluateCell(const Search& s, CellRec cell, const Latti
     // Other settings of the group hold the cell with reduced axes.
     if ((s.System == CrystalSystem::Monoclinic && !ReducedMesh(cell)) || !WithinMaxCell(s, cell))
         return std::nullopt;
-    // The reflections reach the angle limit as it lies without the zero offset, as the lines do.
-    double high = s.Control.TwoThetaHi;
-    if (lattice.Zero != 0 && s.Request.Wavelength > 0) {
-        const double twoTheta = 2 * std::asin(std::min(1.0, high * s.Request.Wavelength / 2)) / Radian;
-        high = 2 * std::sin((twoTheta - lattice.Zero) * Radian / 2) / s.Request.Wavelength;
+    // The reflections reach the angle limit as it lies without the zero offset, as the lines do; past the lines that
+    // judge the cell, where a list often holds only the strongest of many, only those that explain a line count: those
+    // are sought within the window of each line there, without a list of all the others.
+    const std::vector<ObsLine> observed = CorrectedLines(s, lattice.Zero);
+    const double high = WithoutZero(s, s.Control.TwoThetaHi, lattice.Zero);
+    const double judged = std::min(high, WithoutZero(s, JudgedLimit(s), lattice.Zero));
+    std::vector<LineRec> lines =
+        EvaluationLines(s, cell, {.HighDStar = judged, .MaxIndex = EvaluationIndex, .MaxLines = EvaluationCount});
+    if (judged < high) {
+        const std::vector<std::pair<double, double>> windows = WindowsAbove(s, observed, judged);
+        const std::vector<LineRec> further =
+            EvaluationLines(s, cell, {.LowDStar = judged, .HighDStar = high, .Within = windows});
+        lines.insert(lines.end(), further.begin(), further.end());
     }
-    const std::vector<LineRec> lines = EvaluationLines(s, cell, EvaluationIndex, EvaluationCount, high);
-    CalcFMM(cell, lines, CorrectedLines(s, lattice.Zero), s.Request.Wavelength,
-            AllowedUnindexed(s.Control.Depth, s.Request.Observed.size(), s.System));
+    CalcFMM(cell, lines, observed, s.Request.Wavelength,
+            AllowedUnindexed(s.Control.Depth, s.Request.Observed.size(), s.System), judged);
     // A cell at or above the cutoff is no candidate, whatever its other figure.
     if (cell.Fom >= s.Cutoff)
         return std::nullopt;

@@ -127,6 +127,9 @@ struct IndexRequest {
     unsigned Threads = 0;              // 0 for every core
     IndexCache* Cache = nullptr;       // none: every call searches afresh
     double* Share = nullptr;           // where set, the share of the call's work done, before each call back
+    /// The first observed lines, up to whose last a cell's every reflection counts in fm; 0 for all. Further up only
+    /// those that explain a line count, and every line without one.
+    std::size_t Judged = 0;
 };
 
 /// Searches cells of the control record's CrystalSystem (not Rhombohedral), with its LaueCode, ReflConditions and

@@ -1142,6 +1142,33 @@ TEST(IndexingPeakLists, AGroupTakesTheLatticeInTheOrderOfAxesThatItsConditionsAs
     }
 }
 
+TEST(IndexingPeakLists, ACellKeepsItsFiguresWhereTheLinesAfterTheTwentiethAreAFewOfManyReflections)
+{
+    // The first twenty lines of an orthorhombic cell and then one line in 25 of its reflections up to 110 degrees, as
+    // a list whose weak lines were cut off holds only the strongest further up, all read 0.08 degree high with errors
+    // of up to 0.03, and two lines of something else: every reflection of the cell counts up to its twentieth line,
+    // where the list is complete, and further up only the lines that it leaves unexplained, wherever they lie among
+    // its reflections.
+    const CellConstants cell{7.672, 5.7707, 7.4841, 90, 90, 90};
+    const std::vector<float> all = LinesOf("Pnma (62)", cell, 400);
+    std::vector<float> lines(all.begin(), all.begin() + 20);
+    for (std::size_t i = 34; i < all.size() && all[i] < 110; i += 25)
+        lines.push_back(all[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i] += 0.08F + 0.03F * float(std::sin(1.7 * double(i)));
+    for (const float foreign : {14.62F, 33.87F})
+        lines.push_back(foreign);
+    std::ranges::sort(lines);
+    ASSERT_GE(lines.size(), 28U);
+    UseLines(lines);
+    Indexing = {};
+    RunIndexing(Indexing, Options(3, IndexingDepth::Routine, lines.back() + 0.02F));
+    const int rank = RankOf(cell);
+    ASSERT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+    EXPECT_LT(Indexing.Hits[rank].Fom, 20);
+}
+
 TEST(IndexingPeakLists, TwoHundredLinesAsFastAsTwenty)
 {
     const std::vector<float> lines = LinesOf("P21/n (14) <b-unique>", Bethanechol, 200);

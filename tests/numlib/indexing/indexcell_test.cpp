@@ -178,6 +178,42 @@ TEST(IndexCell, AMonoclinicCellWithLinesOfSomethingElseAmongItsFirstIsTheBestOfI
     }
 }
 
+TEST(IndexCell, ACellIsJudgedByTheLinesThatTheRequestNames)
+{
+    // The first twenty lines of an orthorhombic cell, then one line in ten of its reflections up to 130 degrees: over
+    // every line most of its reflections have none, over the first twenty nearly all have one.
+    CellRec cell{.CrystalSystem = CrystalSystem::Orthorhombic,
+                 .Lengths = {5.3F, 6.1F, 7.7F},
+                 .Angles = {90, 90, 90},
+                 .LaueCode = LaueClass::Orthorhombic};
+    CalcVolume(cell);
+    const std::vector<ObsLine> all = LinesOf(cell, 400, CuKa1);
+    std::vector<ObsLine> lines(all.begin(), all.begin() + 20);
+    for (std::size_t i = 29; i < all.size() && all[i].TwoTheta < 130; i += 10)
+        lines.push_back(all[i]);
+    ASSERT_GE(lines.size(), 28U);
+    CellRec control = Control(CrystalSystem::Orthorhombic, LaueClass::Orthorhombic, IndexingDepth::Routine);
+    control.TwoThetaLo = 0;
+    control.TwoThetaHi = lines.back().DStar + 0.01F;
+    const std::vector<Miller> trials = Trials(control, control.TwoThetaHi);
+    std::array<int, 2> fm{};
+    for (const std::size_t judged : {std::size_t(20), std::size_t(0)}) {
+        CellRec record = control;
+        record.Fom = SearchFomCutoff;
+        IndexCell({}, record, {.Trials = trials, .Observed = lines, .Wavelength = CuKa1, .Judged = judged});
+        fm[judged == 0 ? 1 : 0] = record.Fom;
+        if (judged != 0) {
+            EXPECT_TRUE(SameLattice(ConstantsOf(record), ConstantsOf(cell), 0.01))
+                << record.Lengths[0] << " " << record.Lengths[1] << " " << record.Lengths[2];
+            // The last lines lie past the hundredth reflection, and the cell explains them too.
+            EXPECT_EQ(record.Unindexed, 0);
+        }
+    }
+    EXPECT_GT(CalcHKL(cell, {.HighDStar = lines.back().DStar}).size(), 100U);
+    EXPECT_LT(fm[0], 10);
+    EXPECT_GT(fm[1], 40);
+}
+
 TEST(IndexCell, Triclinic)
 {
     CellRec truth{.CrystalSystem = CrystalSystem::Triclinic,
