@@ -387,6 +387,20 @@ TEST(Rir, BrindleyWeakensWhatAbsorbsMoreThanTheSample)
     EXPECT_LT(weights[0], 19.9);
     EXPECT_NEAR(weights[0] + weights[1] + weights[2], 100, 1e-3);
     EXPECT_TRUE(User().Messages.isEmpty());
+    // Worked by hand from the table: linear absorptions 40, 200 and 1000 per cm against the sample's 371 at 20/40/40,
+    // particles of 5 um radius: factors 1.286, 1.138 and 0.629; three more passes, each from the measured
+    // intensities with the weights of the one before, settle at a sample of 506 per cm.
+    EXPECT_NEAR(weights[0], 13.570, 0.005);
+    EXPECT_NEAR(weights[1], 30.685, 0.005);
+    EXPECT_NEAR(weights[2], 55.745, 0.005);
+
+    // RIRs from known weights take the factors of those weights, once.
+    for (const auto& [p, weight] : {std::pair{1, 0.2F}, {2, 0.4F}, {3, 0.4F}})
+        RefOverlay[p].WtPct = weight;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
+    EXPECT_FLOAT_EQ(RefOverlay[1].RIR, 1);
+    EXPECT_NEAR(RefOverlay[2].RIR, 1 / 3.4 * 1.28565 / 1.13794, 2e-4);
+    EXPECT_NEAR(RefOverlay[3].RIR, 0.5 / 3.4 * 1.28565 / 0.62927, 2e-4);
 
     // A particle size of 0, or a phase without a density, gives the uncorrected values.
     for (const auto& change :
