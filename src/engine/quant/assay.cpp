@@ -98,14 +98,15 @@ bool CanFitAndCalculate(QuantMode mode)
     if (HasFits() || n < 2)
         return false;
     bool standard = false;
-    bool known = true;
+    int known = 0;
     for (int p = 1; p <= n; ++p) {
         const OverlayRec& phase = RefOverlay[p];
         const bool lined = phase.LineCount() > 0;
         standard = standard || (phase.IntStd && lined && phase.WtPct > LeastWeight && phase.RIR > LeastRir);
-        known = known && lined && (mode == QuantMode::Weights ? phase.RIR >= LeastRir : phase.WtPct >= LeastWeight);
+        known += lined && (mode == QuantMode::Weights ? phase.RIR >= LeastRir : phase.WtPct >= LeastWeight) ? 1 : 0;
     }
-    return standard || known;
+    // Weights go to the phases that can be weighed, as after a fit; RIRs need every weight.
+    return standard || (mode == QuantMode::Weights ? known >= 2 : known == n);
 }
 
 bool RunRapidAssay(const QString& path)

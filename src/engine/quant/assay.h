@@ -19,8 +19,9 @@ void MatchProfilesToPhases();
 /// counts; then gives the profiles their phases' lines and the phases what the calculation needs.
 void FitAssayProfiles();
 
-/// Whether the calculation of that kind can run once the phases' lines are fitted: there are no profiles yet, at least
-/// two phases with lines, and a standard with its weight and RIR or every phase's RIR (for RIRs, every weight).
+/// Whether the calculation of that kind can run once the phases' lines are fitted: there are no profiles yet, and a
+/// standard with lines, its weight and its RIR, or two phases with lines and an RIR (for RIRs, every phase with lines
+/// and a weight).
 bool CanFitAndCalculate(QuantMode mode);
 
 /// Reads the parameter file when one is named (`path` empty: the current state), fits what has no profiles, and

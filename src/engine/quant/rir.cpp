@@ -50,6 +50,15 @@ bool AllQualify(QuantMode mode)
     return n >= 2;
 }
 
+/// The phases that have fitted lines and an RIR.
+int WeighablePhases()
+{
+    int count = 0;
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        count += Qualifies(RefOverlay[p], QuantMode::Weights) ? 1 : 0;
+    return count;
+}
+
 /// The mean linear absorption of the sample, from the current weight fractions; nothing when the correction does
 /// not apply.
 std::optional<double> MeanAbsorption(int n)
@@ -318,11 +327,6 @@ int FindInternalStandard()
     return 0;
 }
 
-bool AllRIRKnown()
-{
-    return AllQualify(QuantMode::Weights);
-}
-
 bool AllWtKnown()
 {
     return AllQualify(QuantMode::Rirs);
@@ -332,7 +336,9 @@ bool CanCalculate(QuantMode mode)
 {
     if (FitCount() <= 1)
         return false;
-    return FindInternalStandard() > 0 || (mode == QuantMode::Weights ? AllRIRKnown() : AllWtKnown());
+    // Weights that sum to 1 go to the phases that can be weighed, and the calculation names those that cannot; RIRs
+    // need every weight.
+    return FindInternalStandard() > 0 || (mode == QuantMode::Weights ? WeighablePhases() >= 2 : AllWtKnown());
 }
 
 bool CalculateQuant(QuantMode mode)

@@ -30,7 +30,6 @@ bool MissingFits();
 
 /// The first phase marked as internal standard that can serve as one; 0 for none, and with fewer than two phases.
 int FindInternalStandard();
-bool AllRIRKnown();
 bool AllWtKnown();
 
 enum class QuantMode {
@@ -48,7 +47,8 @@ bool CalculateQuant(QuantMode mode);
 /// Clears the weight fractions that a calculation gave, which no longer hold; typed ones and the standard's stay.
 void ForgetComputedWeights();
 
-/// Whether the calculation of that kind can run now: there are profiles, and a standard or all values.
+/// Whether the calculation of that kind can run now: there are profiles, and a standard, or two phases with fitted
+/// lines and an RIR for weights, every phase with fitted lines and a weight for RIRs.
 bool CanCalculate(QuantMode mode);
 
 /// Normalised weight and volume fractions, without the internal standard, with their standard deviations.

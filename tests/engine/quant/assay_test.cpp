@@ -230,5 +230,23 @@ TEST(RapidAssay, RefittingKeepsAWindowNarrowerThanADegreeToItsOwnRange)
     EXPECT_EQ(groups.size(), windows.size());
 }
 
+TEST(RapidAssay, BeforeAnyFitTwoPhasesWithLinesAndAnRirAreEnoughForWeightsAndRirsNeedEveryWeight)
+{
+    FitProfile.Clear();
+    RefOverlay.Clear();
+    for (const auto& [rir, weight] : {std::pair{1.0F, 0.3F}, {2.0F, 0.3F}, {0.0F, 0.0F}}) {
+        OverlayRec& phase = RefOverlay.Add({.RIR = rir, .WtPct = weight});
+        phase.Lines.push_back({.D = TwoThetaToD(30 + 10 * float(OverlayCount())), .Intensity = 100});
+    }
+    // The third phase has no RIR: the others can be weighed without it, but its RIR cannot come from no weight.
+    EXPECT_TRUE(CanFitAndCalculate(QuantMode::Weights));
+    EXPECT_FALSE(CanFitAndCalculate(QuantMode::Rirs));
+    RefOverlay[3].WtPct = 0.4F;
+    EXPECT_TRUE(CanFitAndCalculate(QuantMode::Rirs));
+    // One phase that can be weighed is not enough.
+    RefOverlay[2].Lines.clear();
+    EXPECT_FALSE(CanFitAndCalculate(QuantMode::Weights));
+    EXPECT_FALSE(CanFitAndCalculate(QuantMode::Rirs));
+}
 } // namespace
 } // namespace kelo

@@ -72,6 +72,37 @@ TEST(xQuant, CalculatesTheWeightsOfThePhasesItLists)
     Shoot("xQuantGraph");
 }
 
+TEST(xQuant, APhaseWithoutFittedPeaksLeavesTheOthersToBeWeighedAndIsNamed)
+{
+    // A fourth phase, checked after the profiles were fitted, has a line but no profile at it.
+    InstallPattern(DoubletScan(10, 90, {{30, 3400}, {40, 2000}, {50, 1000}}));
+    SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}}, {{1, 3400, 100, 30}, {2, 2000, 100, 40}, {3, 1000, 100, 50}});
+    RefOverlay.Add({.Name = "Phase 4", .ScaleBase = 100, .RIR = 2, .Density = 3});
+    RefOverlay[4].Lines.push_back({.D = TwoThetaToD(60), .Intensity = 100});
+    ShowWindow(WindowId::xQuant);
+    ASSERT_EQ(Find<TableView>("pList").Shown().RowCount(), 4);
+    ASSERT_TRUE(IsEnabled("CalcWTP")) << "three phases can be weighed";
+    EXPECT_FALSE(IsEnabled("CalcRIR")) << "RIRs need every phase's weight";
+    User().Messages.clear();
+    Click("CalcWTP");
+    EXPECT_NEAR(RefOverlay[1].WtPct, 0.2, 0.005);
+    EXPECT_NEAR(RefOverlay[3].WtPct, 0.4, 0.005);
+    EXPECT_EQ(RefOverlay[4].WtPct, 0);
+    ASSERT_FALSE(User().Messages.isEmpty());
+    EXPECT_TRUE(User().Messages.back().contains("No weight fraction of [Phase 4]"))
+        << User().Messages.back().toStdString();
+    EXPECT_TRUE(User().Messages.back().contains("The other phases are weighed without it."));
+    EXPECT_TRUE(IsEnabled("PrntOK")) << "the weights that it gave can be printed";
+    DiscardWindows();
+
+    // One phase that can be weighed is no mixture to weigh.
+    SetQuantPhases({{1, 2}, {1, 3}}, {{1, 1000}, {1, 500, 50, 40}});
+    RefOverlay[2].Lines.push_back({.D = TwoThetaToD(60), .Intensity = 100});
+    ShowWindow(WindowId::xQuant);
+    EXPECT_FALSE(IsEnabled("CalcWTP"));
+    DiscardWindows();
+}
+
 /// Releases the mouse over the shown chart at a place given in twips.
 void ClickChart(QPointF twips, Qt::KeyboardModifiers keys = {})
 {
