@@ -305,8 +305,8 @@ CellConstants InSystemAxes(CellConstants cell, CrystalSystem system)
 
 /// How the run judges the published lattice: scaled and shifted onto most of the first lines, refined with a zero
 /// offset against the peaks, and saved into an empty hit list in each searched space group of its system (each order
-/// of its axes where the system has one): the best figure that it reaches, with its fm, F(N), unindexed lines and
-/// group, or why no group keeps it.
+/// of its axes where the system has one) that keeps it the published lattice within 3 %: the best figure that it
+/// reaches, with its fm, F(N), unindexed lines and group, or why no group keeps it.
 QString JudgePublished(const KnownCell& known, const IndexOptions& run)
 {
     const int systemIndex = SystemIndex(known.Symmetry);
@@ -320,7 +320,12 @@ QString JudgePublished(const KnownCell& known, const IndexOptions& run)
     int confirmedNot = 0;
     int tooFew = 0;
     for (const auto& [published, centring] : known.Truths) {
-        const CellConstants axes = InSystemAxes(published, system);
+        // A triclinic lattice published in a centred setting is searched in its reduced primitive cell.
+        CellConstants start = published;
+        if (system == CrystalSystem::Triclinic && centring > 0)
+            if (const std::optional<CellConstants> primitive = PrimitiveCell(published, centring))
+                start = ReducedCell(*primitive).value_or(*primitive);
+        const CellConstants axes = InSystemAxes(start, system);
         CellRec cell = run.Cell;
         cell.CrystalSystem = system;
         cell.ReflConditions = {};
@@ -405,6 +410,9 @@ QString JudgePublished(const KnownCell& known, const IndexOptions& run)
                         ++tooFew;
                         continue;
                     }
+                    // A group of another centring holds a super- or subcell, not the published lattice.
+                    if (!IsPublishedLattice(hit, known, 0.03))
+                        continue;
                     if (HitFigure(hit) < bestFigure) {
                         bestFigure = HitFigure(hit);
                         best = QString("%1 fm %2 fn %3 unind %4 zero %5 %6 %7 scale %8")
