@@ -59,6 +59,21 @@ int WeighablePhases()
     return count;
 }
 
+/// Whether a phase that lacks a fitted profile with an area has profiles that a refit could give one. A phase with no
+/// profile gets none from a refit, which would only fit the other phases' profiles again, with other choices than
+/// those they were fitted with, and move their weights.
+bool RefitCanGiveArea()
+{
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        const auto own = [p](const FitProfileRec& f) { return f.Phase == p; };
+        const bool measured =
+            std::ranges::any_of(FitProfile, [&](const FitProfileRec& f) { return own(f) && f.AreaCounts != 0; });
+        if (!measured && std::ranges::any_of(FitProfile, own))
+            return true;
+    }
+    return false;
+}
+
 /// The mean linear absorption of the sample, from the current weight fractions; nothing when the correction does
 /// not apply.
 std::optional<double> MeanAbsorption(int n)
@@ -343,7 +358,7 @@ bool CanCalculate(QuantMode mode)
 
 bool CalculateQuant(QuantMode mode)
 {
-    if (MissingFits())
+    if (MissingFits() && RefitCanGiveArea())
         RefineQuantProfiles();
     // A phase without fits is left out of the weights, as one without a peak that counts, and the others are weighed
     // all the same; RIRs need them all.

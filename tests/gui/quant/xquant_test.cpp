@@ -85,9 +85,11 @@ TEST(xQuant, APhaseWithoutFittedPeaksLeavesTheOthersToBeWeighedAndIsNamed)
     EXPECT_FALSE(IsEnabled("CalcRIR")) << "RIRs need every phase's weight";
     User().Messages.clear();
     Click("CalcWTP");
-    EXPECT_NEAR(RefOverlay[1].WtPct, 0.2, 0.005);
-    EXPECT_NEAR(RefOverlay[3].WtPct, 0.4, 0.005);
+    // A refit cannot give the fourth phase profiles: the others are weighed as they were fitted.
+    EXPECT_NEAR(RefOverlay[1].WtPct, 0.2, 1e-4);
+    EXPECT_NEAR(RefOverlay[3].WtPct, 0.4, 1e-4);
     EXPECT_EQ(RefOverlay[4].WtPct, 0);
+    EXPECT_EQ(FitProfile[1].AreaCounts, 3400);
     ASSERT_FALSE(User().Messages.isEmpty());
     EXPECT_TRUE(User().Messages.back().contains("No weight fraction of [Phase 4]"))
         << User().Messages.back().toStdString();
