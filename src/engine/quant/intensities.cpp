@@ -252,6 +252,14 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
     };
     if (!anyAssigned(profiles) && !anyAssigned(empty))
         return {};
+    // A phase with no profile given to it was not fitted, and is weighed as if it were not there: its lines take no
+    // share of the peaks that the profiles of the others measure.
+    std::vector<bool> fitted(std::size_t(phases) + 1);
+    for (const std::vector<Profile>* list : {&profiles, &empty})
+        for (const Profile& profile : *list)
+            if (IsAssigned(*profile.Fit, phases))
+                fitted[std::size_t(profile.Fit->Phase)] = true;
+    std::erase_if(lines, [&fitted](const LineRec& line) { return !fitted[std::size_t(line.Tag)]; });
     // A zero error or a displaced specimen that the lines as drawn do not allow for.
     const float shift = LineShift(lines, profiles, AssignedLines(lines, profiles));
     for (LineRec& line : lines)

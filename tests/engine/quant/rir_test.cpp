@@ -225,6 +225,23 @@ TEST(Rir, ACalculationWithoutResultSaysSoAndLeavesNoOldWeights)
     EXPECT_TRUE(User().Messages[0].contains("or an RIR")) << User().Messages[0].toStdString();
 }
 
+TEST(Rir, APhaseWithoutProfilesTakesNoShareOfTheOthersPeaks)
+{
+    // A fourth phase, checked after the fit, has its strongest line under the third phase's peak and no profile: it is
+    // left out, and the others weigh what they weigh without it.
+    SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}}, {{1, 3400, 100, 30}, {2, 2000, 100, 40}, {3, 1000, 100, 50}});
+    RefOverlay.Add({.Name = "Phase 4", .ScaleBase = 100, .RIR = 2, .Density = 3});
+    RefOverlay[4].Lines = {{.D = TwoThetaToD(50), .Intensity = 100}, {.D = TwoThetaToD(70), .Intensity = 40}};
+    User().Messages.clear();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_NEAR(Weights()[0], 20.0, Percent);
+    EXPECT_NEAR(Weights()[1], 40.0, Percent);
+    EXPECT_NEAR(Weights()[2], 40.0, Percent);
+    EXPECT_EQ(Weights()[3], 0);
+    ASSERT_EQ(User().Messages.size(), 1);
+    EXPECT_TRUE(User().Messages[0].contains("No weight fraction of [Phase 4]")) << User().Messages[0].toStdString();
+}
+
 TEST(Rir, AWeakOrEmptyPeakWeighsAlikeAtAnyCountingTime)
 {
     // The second phase's strongest line finds 60 counts over a background of 100 a point, less than twice their
