@@ -291,9 +291,9 @@ TEST(IndexCell, ATriclinicSearchTakesTheBreadthOfItsDepth)
 {
     // Over the first 13 trial reflections: Rapid depth assigns nine of them over the first lines alone, Routine all
     // thirteen, some twenty times as many assignments, and Extensive all thirteen over a window of two lines, four
-    // times as many base sets again. The zones take a part of each: Routine takes some six times as long as Rapid
-    // (three times over nine trials), and Extensive two and a half times as long as Routine (about as long over a
-    // window of one).
+    // times as many base sets again. The zones and the judging of the cells found take a part of each, so the times
+    // part less than the assignments: Routine takes some four to five times as long as Rapid (about as long over nine
+    // trials), and Extensive some three times as long as Routine (about as long over a window of one).
     const CellRec truth{.CrystalSystem = CrystalSystem::Triclinic,
                         .Lengths = {6.214F, 8.093F, 9.377F},
                         .Angles = {101.3F, 95.7F, 108.2F},
@@ -306,7 +306,7 @@ TEST(IndexCell, ATriclinicSearchTakesTheBreadthOfItsDepth)
         seconds[std::size_t(depth)] = double(std::clock() - start) / CLOCKS_PER_SEC; // of the processor
         EXPECT_TRUE(HasLattice(found, ConstantsOf(truth))) << int(depth);
     }
-    EXPECT_GT(seconds[1], 4.5 * seconds[0]) << seconds[0] << " s Rapid, " << seconds[1] << " s Routine";
+    EXPECT_GT(seconds[1], 3 * seconds[0]) << seconds[0] << " s Rapid, " << seconds[1] << " s Routine";
     EXPECT_GT(seconds[2], 1.8 * seconds[1]) << seconds[1] << " s Routine, " << seconds[2] << " s Extensive";
 }
 
