@@ -21,10 +21,20 @@ using Scalar::Square;
 /// a wider one, if it lies within the narrower window too, and none otherwise.
 class NearestReflections {
 public:
-    NearestReflections(std::size_t lines, FormReflections& reflections)
-        : m_found(lines), m_reflections(reflections), m_q(lines)
+    NearestReflections(const Search& s, FormReflections& reflections)
+        : m_found(s.Q.size()), m_reflections(reflections), m_q(s.Q.size()), m_weights(s.Q.size()),
+          m_observed(s.Q.size())
     {
+        for (std::size_t i = 0; i < s.Q.size(); ++i) {
+            m_weights[i] = 1 / Square(s.Tolerance[i]);
+            m_observed[i] = CorrectedQ(s, i, 0);
+        }
     }
+
+    /// The weight of line i in least squares, and Q of its uncorrected angle, which every least squares of the lines
+    /// asks for.
+    double Weight(std::size_t i) const { return m_weights[i]; }
+    double Observed(std::size_t i) const { return m_observed[i]; }
 
     /// Q of line i with the zero offset `zero`, which the steps of a refinement ask for more than once.
     double Q(const Search& s, std::size_t i, double zero)
@@ -89,6 +99,8 @@ private:
     FormReflections& m_reflections;
     double m_qZero = 0;
     std::vector<std::optional<double>> m_q;
+    std::vector<double> m_weights;
+    std::vector<double> m_observed;
 };
 
 /// The thread's list of reflections, which a lattice developed next takes up where its forms lie near the last one
@@ -118,7 +130,10 @@ int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed
 /// The least squares of a form, and of the zero offset, against lines of the search with their reflections.
 class LeastSquares {
 public:
-    LeastSquares(const Search& s, bool withZero) : m_s(s), m_withZero(withZero), m_n(s.Unknowns + (withZero ? 1 : 0)) {}
+    LeastSquares(const Search& s, bool withZero, const NearestReflections& lines)
+        : m_s(s), m_withZero(withZero), m_n(s.Unknowns + (withZero ? 1 : 0)), m_lines(lines)
+    {
+    }
 
     void Add(std::size_t i, Miller m)
     {
@@ -126,9 +141,9 @@ public:
         FormRow(m_s.System, m, row.data());
         if (m_withZero)
             row[std::size_t(m_s.Unknowns)] = m_s.ZeroSlopes[i];
-        const double weight = 1 / Square(m_s.Tolerance[i]);
+        const double weight = m_lines.Weight(i);
         // The observation is Q of the uncorrected angle; the zero term carries the correction.
-        const double observed = CorrectedQ(m_s, i, 0);
+        const double observed = m_lines.Observed(i);
         switch (m_n) {
         case 1:
             Accumulate<1>(row.data(), weight, observed);
@@ -188,6 +203,7 @@ private:
     const Search& m_s;
     bool m_withZero;
     int m_n;
+    const NearestReflections& m_lines;
     std::array<double, 49> m_normal{};
     std::array<double, 7> m_right{};
     int m_used = 0;
@@ -236,7 +252,7 @@ std::optional<Fit> RefineForm(const Search& s, const Fit& fit, double widen, boo
     if (counted == lines && solved.Done && solved.Lines == lines &&
         std::equal(taken.begin(), taken.begin() + std::ptrdiff_t(lines), solved.Taken.begin(), solved.Taken.end()))
         return solved.Result;
-    LeastSquares squares(s, withZero);
+    LeastSquares squares(s, withZero, nearest);
     for (std::size_t i = 0; i < lines; ++i) {
         std::optional<Miller> m;
         if (i < counted) {
@@ -310,6 +326,10 @@ Measured Tightened(const Search& s, const Fit& start, bool withZero, NearestRefl
     Measured tighter;
     std::vector<double> within;
     within.reserve(count);
+    // The reflections that carry a pass: a pass that takes those of the pass before gives its fit again, and so
+    // measures as it did.
+    std::vector<std::optional<Miller>> carried;
+    std::vector<std::optional<Miller>> carriedBefore;
     for (int pass = 0; pass < Passes && m.Indexed > 0; ++pass) {
         within.clear();
         for (std::size_t i = 0; i < count; ++i)
@@ -318,11 +338,17 @@ Measured Tightened(const Search& s, const Fit& start, bool withZero, NearestRefl
         const auto middle = within.begin() + std::ptrdiff_t(within.size() / 2);
         std::ranges::nth_element(within, middle);
         const double reach = std::min(1.0, std::max(Closest, Spread * *middle));
+        carried.assign(count, std::nullopt);
+        for (std::size_t i = 0; i < count; ++i)
+            if (m.Indices[i] && m.Errors[i] <= reach)
+                carried[i] = m.Indices[i];
+        if (pass > 0 && carried == carriedBefore)
+            break;
         const auto solve = [&](bool zero) {
-            LeastSquares squares(s, zero);
+            LeastSquares squares(s, zero, nearest);
             for (std::size_t i = 0; i < count; ++i)
-                if (m.Indices[i] && m.Errors[i] <= reach)
-                    squares.Add(i, *m.Indices[i]);
+                if (carried[i])
+                    squares.Add(i, *carried[i]);
             return squares.Solve();
         };
         std::optional<Fit> next = withZero ? solve(true) : std::nullopt;
@@ -334,6 +360,7 @@ Measured Tightened(const Search& s, const Fit& start, bool withZero, NearestRefl
         if (tighter.Indexed < m.Indexed)
             break;
         std::swap(m, tighter);
+        std::swap(carried, carriedBefore);
     }
     return m;
 }
@@ -349,7 +376,7 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     const std::size_t count = s.Q.size();
     const int allowed = SearchMisses(s, count);
     const bool seekZero = s.Request.Wavelength > 0 && int(count) >= s.Unknowns + 4;
-    NearestReflections nearest(count, ReflectionsOfThread());
+    NearestReflections nearest(s, ReflectionsOfThread());
     std::array<Solved, 2> solved; // without and with the zero offset
     const auto refine = [&](Fit& fit, double widen, bool zero, std::size_t lines) {
         std::optional<Fit> next =

@@ -11,6 +11,7 @@
 #include <numbers>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -84,7 +85,7 @@ struct BackedScratch {
     return scratch;
 }
 
-std::vector<double> Backed(const std::vector<Vote>& votes, std::size_t most)
+std::vector<double> Backed(std::span<const Vote> votes, std::size_t most)
 {
     constexpr int LeastBacking = 2;
     constexpr double Surroundings = 8; // half the wider window, in the widest reach
@@ -520,7 +521,11 @@ void EnumerateZones(const Search& s, const std::array<int, 3>& axes, std::vector
         double KL = 0;
         double Reach = 0;
         int Line = 0;
+        double Beyond = 0; // a part of the term above which the value lies past the widest, whatever its rounding
     };
+    const double widest = WidestCross * std::sqrt(b * c);
+    // Far beyond the rounding of the quotient, which alone decides whether a value lies within the widest.
+    constexpr double Margin = 1e-9;
     std::vector<Choice> choices;
     for (int m = 0; m < lines; ++m) {
         if (isAxis(m))
@@ -533,25 +538,29 @@ void EnumerateZones(const Search& s, const std::array<int, 3>& axes, std::vector
                         continue;
                     const double kl = k * l;
                     choices.push_back({q - h * h * a - k * k * b - l * l * c, h * k, h * l, kl,
-                                       s.Tolerance[std::size_t(m)] / std::abs(kl), m});
+                                       s.Tolerance[std::size_t(m)] / std::abs(kl), m,
+                                       widest * std::abs(kl) * (1 + Margin)});
                 }
     }
-    const double widest = WidestCross * std::sqrt(b * c);
     std::vector<double> lessD(choices.size());
-    std::vector<Vote> votes;
+    // As many as the choices, so that each vote is written in place.
+    std::vector<Vote> votes(choices.size());
     TriedForms solutions;
     for (const double d : ds) {
         for (std::size_t i = 0; i < choices.size(); ++i)
             lessD[i] = choices[i].Rest - choices[i].HK * d;
         for (const double e : es) {
-            votes.clear();
+            std::size_t voted = 0;
             for (std::size_t i = 0; i < choices.size(); ++i) {
                 const Choice& choice = choices[i];
-                const double x = (lessD[i] - choice.HL * e) / choice.KL;
+                const double part = lessD[i] - choice.HL * e;
+                if (std::abs(part) > choice.Beyond)
+                    continue;
+                const double x = part / choice.KL;
                 if (std::abs(x) <= widest)
-                    votes.push_back({x, choice.Reach, choice.Line});
+                    votes[voted++] = {x, choice.Reach, choice.Line};
             }
-            for (const double f : Backed(votes, MostVoted)) {
+            for (const double f : Backed(std::span(votes).first(voted), MostVoted)) {
                 TryForm(s, MakeForm({a, b, c, d, e, f}, ShortestEdge, LongestEdge(s)), {}, solutions, found);
             }
         }
