@@ -225,15 +225,7 @@ void FormReflections::List(const QuadraticForm& form, double highest)
         Within(form.Terms, bound * (1 + 2 * Reach), m_listedTerms, m_listedBound)) {
         for (Entry& entry : m_entries)
             entry.Q = form.Q(entry.Hkl);
-        for (std::size_t i = 1; i < m_entries.size(); ++i) {
-            if (!(m_entries[i].Q < m_entries[i - 1].Q))
-                continue;
-            const Entry entry = m_entries[i];
-            std::size_t j = i;
-            for (; j > 0 && entry.Q < m_entries[j - 1].Q; --j)
-                m_entries[j] = m_entries[j - 1];
-            m_entries[j] = entry;
-        }
+        MoveIntoOrder(m_entries, [](const Entry& x, const Entry& y) { return x.Q < y.Q; });
         return;
     }
     m_entries.clear();

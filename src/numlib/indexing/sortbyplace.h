@@ -11,6 +11,28 @@
 
 namespace kelo {
 
+/// Puts items that lie nearly in order in order by `less`, by moving each back past those that it comes before,
+/// keeping the order of those that it takes for equal. False, with the items in some order, once more than `mostMoves`
+/// moves were made.
+template <class T, class Less>
+bool MoveIntoOrder(std::vector<T>& items, Less less, std::size_t mostMoves = std::size_t(-1))
+{
+    std::size_t moves = 0;
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        if (!less(items[i], items[i - 1]))
+            continue;
+        T item = std::move(items[i]);
+        std::size_t j = i;
+        for (; j > 0 && less(item, items[j - 1]); --j)
+            items[j] = std::move(items[j - 1]);
+        items[j] = std::move(item);
+        moves += i - j;
+        if (moves > mostMoves)
+            return false;
+    }
+    return true;
+}
+
 /// Sorts `items` by `less`, which orders them as the numbers `place` gives them, and ties as it will: first by a
 /// coarse key of the number, in two passes of counting, and then exactly, by moving each item back past the few of
 /// its key that it comes before. For the many short lists of numbers that a search for a cell sorts, a fraction of the
@@ -57,15 +79,7 @@ void SortByPlace(std::vector<T>& items, std::vector<T>& scratch, Place place, Le
         scratch[low[key(item) & 0xff]++] = item;
     for (const T& item : scratch)
         items[high[key(item) >> 8]++] = item;
-    for (std::size_t i = 1; i < n; ++i) {
-        if (!less(items[i], items[i - 1]))
-            continue;
-        T item = std::move(items[i]);
-        std::size_t j = i;
-        for (; j > 0 && less(item, items[j - 1]); --j)
-            items[j] = std::move(items[j - 1]);
-        items[j] = std::move(item);
-    }
+    MoveIntoOrder(items, less);
 }
 
 } // namespace kelo

@@ -73,10 +73,22 @@ struct BackedScratch {
     std::vector<Edge> Edges;
     std::vector<Backing> Values;
     std::vector<std::pair<double, double>> ByValue;
-    std::vector<std::pair<double, double>> Pairs;
     std::vector<double> Sums;
     std::vector<std::uint32_t> Order;
+    std::vector<Vote> Votes;
+    std::vector<Vote> VotesScratch;
 };
+
+/// Puts edges that lie nearly in order in order, as long as that takes few moves; by a sort by place otherwise. Edges
+/// at one place stay in no particular order.
+void Settle(std::vector<Edge>& edges, std::vector<Edge>& scratch)
+{
+    constexpr std::size_t MovesPerEdge = 8;
+    const auto before = [](const Edge& x, const Edge& y) { return x.At < y.At; };
+    if (!MoveIntoOrder(edges, before, MovesPerEdge * edges.size()))
+        SortByPlace(
+            edges, scratch, [](const Edge& e) { return e.At; }, before);
+}
 
 /// The thread's own, taken once by a call: each use of a thread's variable in a shared library asks for its address.
 [[gnu::noinline]] BackedScratch& ScratchOfThread()
@@ -91,21 +103,25 @@ std::vector<double> Backed(std::span<const Vote> votes, std::size_t most)
     constexpr double Surroundings = 8; // half the wider window, in the widest reach
     if (votes.empty())
         return {};
-    auto& [begins, ends, edges, values, byValue, pairs, sums, order] = ScratchOfThread();
-    // Where each reach begins and ends, each kind sorted by its place and the two merged: where reaches begin and end
-    // at one place, they begin first.
+    auto& [begins, ends, edges, values, byValue, sums, order, sortedVotes, votesScratch] = ScratchOfThread();
+    // The votes by value, and of one value by reach: the reaches seldom differ by more than the values lie apart, so
+    // that where each reach begins and ends comes nearly in that order too.
+    sortedVotes.assign(votes.begin(), votes.end());
+    SortByPlace(
+        sortedVotes, votesScratch, [](const Vote& v) { return v.Value; },
+        [](const Vote& x, const Vote& y) { return x.Value != y.Value ? x.Value < y.Value : x.Reach < y.Reach; });
+    // Where each reach begins and ends, each kind in order of its place and the two merged: where reaches begin and
+    // end at one place, they begin first.
     begins.clear();
     ends.clear();
     double widest = 0;
-    for (const Vote& v : votes) {
+    for (const Vote& v : sortedVotes) {
         begins.push_back({v.Value - v.Reach, v.Line});
         ends.push_back({v.Value + v.Reach, v.Line});
         widest = std::max(widest, v.Reach);
     }
-    const auto at = [](const Edge& e) { return e.At; };
-    const auto before = [](const Edge& x, const Edge& y) { return x.At < y.At; };
-    SortByPlace(begins, edges, at, before);
-    SortByPlace(ends, edges, at, before);
+    Settle(begins, edges);
+    Settle(ends, edges);
     // The values where most lines back: where a reach ends after the backing last grew. They come by rising place.
     values.clear();
     std::array<int, VotingLines> open{};
@@ -128,10 +144,8 @@ std::vector<double> Backed(std::span<const Vote> votes, std::size_t most)
     }
     // The reaches of the votes by value, summed, so that the share of a window that they cover is at hand.
     byValue.clear();
-    for (const Vote& v : votes)
+    for (const Vote& v : sortedVotes)
         byValue.emplace_back(v.Value, v.Reach);
-    SortByPlace(
-        byValue, pairs, [](const std::pair<double, double>& p) { return p.first; }, std::less<>());
     sums.assign(byValue.size() + 1, 0.0);
     for (std::size_t i = 0; i < byValue.size(); ++i)
         sums[i + 1] = sums[i] + byValue[i].second;
