@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <ranges>
 
 namespace kelo {
 namespace {
@@ -387,8 +388,19 @@ std::optional<Explanation> Explain(const std::vector<Peak>& peaks, int phases)
             explained.Phases.push_back(p);
     while (!explained.Phases.empty()) {
         auto solution = Solve(peaks, explained.Phases);
-        if (!solution)
-            return {};
+        if (!solution) {
+            // Phases that only have lines where others have theirs, in the same proportions, cannot be told apart, and
+            // none of them could be weighed: the last of them that leaves the others a solution leaves.
+            const auto twin = std::ranges::find_if(explained.Phases | std::views::reverse, [&](int p) {
+                std::vector<int> others = explained.Phases;
+                std::erase(others, p);
+                return Solve(peaks, others).has_value();
+            });
+            if (twin == explained.Phases.rend())
+                return {};
+            explained.Phases.erase(std::next(twin).base());
+            continue;
+        }
         auto& [intensities, variances] = *solution;
         const auto lowest = std::ranges::min_element(intensities);
         if (*lowest <= 0) {

@@ -242,6 +242,22 @@ TEST(Rir, APhaseWithoutProfilesTakesNoShareOfTheOthersPeaks)
     EXPECT_TRUE(User().Messages[0].contains("No weight fraction of [Phase 4]")) << User().Messages[0].toStdString();
 }
 
+TEST(Rir, OfTwoPhasesThatOnlyShareOnePeakTheLaterIsLeftOutAndTheOthersAreWeighed)
+{
+    // The third and fourth phases have one line each, under one peak: nothing tells their shares apart. The fourth is
+    // left out and named, and the third takes the peak.
+    SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}, {2, 3}},
+                   {{1, 3400, 100, 30}, {2, 2000, 100, 40}, {3, 1000, 100, 50}, {4, 500, 100, 50.01F}});
+    User().Messages.clear();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_NEAR(Weights()[0], 100.0 / 6, Percent);
+    EXPECT_NEAR(Weights()[1], 200.0 / 6, Percent);
+    EXPECT_NEAR(Weights()[2], 50.0, Percent);
+    EXPECT_EQ(Weights()[3], 0);
+    ASSERT_EQ(User().Messages.size(), 1);
+    EXPECT_TRUE(User().Messages[0].startsWith("No weight fraction of [Phase 4]")) << User().Messages[0].toStdString();
+}
+
 TEST(Rir, AWeakOrEmptyPeakWeighsAlikeAtAnyCountingTime)
 {
     // The second phase's strongest line finds 60 counts over a background of 100 a point, less than twice their
