@@ -20,8 +20,11 @@
 #include "numlib/indexing/reducedcell.h"
 #include "numlib/maths/scalar.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace kelo {
 
@@ -478,11 +481,44 @@ bool IsSameCell(const CellRec& w, const CellRec& h)
     }
 }
 
+namespace {
+
+/// How far the edges of two cells that index the same lines, refined apart, may lie from a lattice and its multiple:
+/// a cell with few reflections at high angles is refined less closely than the error window's share.
+constexpr double SupercellTolerance = 0.005;
+constexpr int LargestSupercell = 8;
+
+/// Of a cell and a multiple of it, the multiple explains every line that the cell does, and more where the cell
+/// leaves some that the multiple's extra reflections explain: those lines are the lattice's own, not lines of
+/// something else, and the multiple goes above the cell, however much lower its figure for the spare reflections.
+void SupercellsAboveTheirCells(std::span<CellRec> hits)
+{
+    std::vector<std::optional<CellConstants>> lattices;
+    lattices.reserve(hits.size());
+    for (const CellRec& hit : hits)
+        lattices.push_back(LatticeOf(hit));
+    for (std::size_t j = 1; j < hits.size(); ++j)
+        for (std::size_t i = 0; i < j; ++i)
+            if (hits[j].Unindexed < hits[i].Unindexed && lattices[i] && lattices[j] &&
+                SupercellMultiple(*lattices[j], *lattices[i], SupercellTolerance, LargestSupercell) > 0) {
+                const auto at = std::ptrdiff_t(i);
+                const auto from = std::ptrdiff_t(j);
+                std::rotate(hits.begin() + at, hits.begin() + from, hits.begin() + from + 1);
+                std::rotate(lattices.begin() + at, lattices.begin() + from, lattices.begin() + from + 1);
+                break;
+            }
+}
+
+} // namespace
+
 void SortHits(IndexingState& state, CellOrder order)
 {
     state.SortKey = order;
-    if (state.Hits.Count() > 1)
+    if (state.Hits.Count() > 1) {
         SortRecHKL(order, state.Hits.Items());
+        if (order == CellOrder::Fom)
+            SupercellsAboveTheirCells(state.Hits.Items());
+    }
 }
 
 namespace {

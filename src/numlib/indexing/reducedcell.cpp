@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kelo {
 
@@ -118,6 +119,76 @@ double CellVolume(const CellConstants& cell)
     const auto& [u, v, w] = *basis;
     return std::abs(u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
                     u[2] * (v[0] * w[1] - v[1] * w[0]));
+}
+
+int SupercellMultiple(const CellConstants& super, const CellConstants& cell, double tolerance, int most)
+{
+    const std::optional<CellConstants> reducedSuper = ReducedCell(super);
+    const std::optional<CellConstants> reducedCell = ReducedCell(cell);
+    if (!reducedSuper || !reducedCell)
+        return 0;
+    const std::optional<Basis> big = Cartesian(*reducedSuper);
+    const std::optional<Basis> small = Cartesian(*reducedCell);
+    const double bigVolume = CellVolume(*reducedSuper);
+    const double smallVolume = CellVolume(*reducedCell);
+    if (!big || !small || smallVolume <= 0)
+        return 0;
+    const int multiple = int(std::lround(bigVolume / smallVolume));
+    if (multiple < 2 || multiple > most || std::abs(bigVolume - multiple * smallVolume) > 3 * tolerance * bigVolume)
+        return 0;
+    const auto cross = [](const Vector& u, const Vector& v) {
+        return Vector{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    };
+    // The reciprocal axes of the smaller cell bound the indices of a translation of a given length.
+    Basis reciprocal{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        reciprocal[i] = cross((*small)[(i + 1) % 3], (*small)[(i + 2) % 3]);
+        for (double& x : reciprocal[i])
+            x /= smallVolume;
+    }
+    // Every translation of the smaller lattice as long as each axis of the larger one.
+    using Indices = std::array<int, 3>;
+    struct Translation {
+        Vector Along;
+        Indices Of;
+    };
+    std::array<std::vector<Translation>, 3> matches;
+    std::array<double, 3> lengths{};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        const Vector& target = (*big)[axis];
+        const double length = std::sqrt(Dot(target, target));
+        lengths[axis] = length;
+        Indices bound{};
+        for (std::size_t i = 0; i < 3; ++i)
+            bound[i] = int(length * (1 + tolerance) * std::sqrt(Dot(reciprocal[i], reciprocal[i])));
+        for (int u = -bound[0]; u <= bound[0]; ++u)
+            for (int v = -bound[1]; v <= bound[1]; ++v)
+                for (int w = -bound[2]; w <= bound[2]; ++w) {
+                    const Vector t = Plus(Plus(Plus(Vector{}, (*small)[0], u), (*small)[1], v), (*small)[2], w);
+                    if (std::abs(std::sqrt(Dot(t, t)) - length) <= tolerance * length)
+                        matches[axis].push_back({t, {u, v, w}});
+                }
+    }
+    const auto sameProduct = [&](const Translation& x, const Translation& y, std::size_t i, std::size_t j) {
+        return std::abs(Dot(x.Along, y.Along) - Dot((*big)[i], (*big)[j])) <= 2 * tolerance * lengths[i] * lengths[j];
+    };
+    for (const Translation& x : matches[0])
+        for (const Translation& y : matches[1]) {
+            if (!sameProduct(x, y, 0, 1))
+                continue;
+            for (const Translation& z : matches[2]) {
+                if (!sameProduct(x, z, 0, 2) || !sameProduct(y, z, 1, 2))
+                    continue;
+                const Indices& a = x.Of;
+                const Indices& b = y.Of;
+                const Indices& c = z.Of;
+                const int determinant = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                                        a[2] * (b[0] * c[1] - b[1] * c[0]);
+                if (std::abs(determinant) == multiple)
+                    return multiple;
+            }
+        }
+    return 0;
 }
 
 bool SameLattice(const CellConstants& a, const CellConstants& b, double tolerance)

@@ -31,6 +31,11 @@ std::optional<CellConstants> PrimitiveCell(const CellConstants& cell, int centri
 /// systems or centrings are compared.
 std::optional<CellConstants> LatticeOf(const CellRec& cell);
 
+/// How many times larger a cell of the lattice `super` is than one of the lattice `cell` where every translation of
+/// `super` is one of `cell` (its reflections all lie where reflections of `super` do), the edges and their products
+/// within a relative `tolerance`: 2 to `most`, and 0 where `super` is no such multiple of `cell`.
+int SupercellMultiple(const CellConstants& super, const CellConstants& cell, double tolerance, int most);
+
 /// In cubic angstrom; 0 for no cell.
 double CellVolume(const CellConstants& cell);
 

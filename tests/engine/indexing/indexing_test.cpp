@@ -200,6 +200,47 @@ TEST(IndexingHits, ADuplicateTakesAHitsPlaceByTheFigureThatOrdersThem)
     }
 }
 
+TEST(IndexingHits, AMultipleOfACellThatExplainsLinesItLeavesGoesAboveIt)
+{
+    Indexing = {};
+    const auto hit = [](const char* group, float edge, int fom, int fn, int unindexed) {
+        CellRec cell;
+        SetSpaceGroup(cell, EntryNamed(group));
+        cell.Lengths = {edge, edge, edge};
+        cell.Angles = {90, 90, 90};
+        CalcVolume(cell);
+        cell.Fom = fom;
+        cell.FN = fn;
+        cell.Unindexed = unindexed;
+        return cell;
+    };
+    // A cube of half the edge leaves six lines, which its body-centred double explains, for free; a cell of the same
+    // volume as the double that leaves as many lines, and a cube of another lattice, keep their places by the figure.
+    const CellRec half = hit("P-43n (218)", 6.031F, 36, 9, 6);
+    const CellRec body = hit("Ia-3d (230)", 12.062F, 67, 9, 2);
+    const CellRec faces = hit("Fm-3m (225)", 12.062F, 56, 9, 6);
+    const CellRec other = hit("P-43n (218)", 8.529F, 40, 9, 1);
+    for (const CellRec& cell : {faces, body, other, half})
+        Indexing.Hits.Add(cell);
+    const auto order = [] {
+        std::vector<float> edges;
+        for (const CellRec& cell : Indexing.Hits)
+            edges.push_back(cell.Lengths[0]);
+        return edges;
+    };
+    SortHits(Indexing, CellOrder::Fom);
+    EXPECT_EQ(order(), (std::vector{12.062F, 6.031F, 8.529F, 12.062F}));
+    EXPECT_EQ(Indexing.Hits[1].SpaceGroup, body.SpaceGroup);
+    // Where the double leaves as many lines, the figure alone orders them.
+    Indexing.Hits[1].Unindexed = 6;
+    SortHits(Indexing, CellOrder::Fom);
+    EXPECT_EQ(order(), (std::vector{6.031F, 8.529F, 12.062F, 12.062F}));
+    // Other orders are the column's alone.
+    Indexing.Hits[4].Unindexed = 2;
+    SortHits(Indexing, CellOrder::Volume);
+    EXPECT_EQ(order(), (std::vector{6.031F, 8.529F, 12.062F, 12.062F}));
+}
+
 TEST(IndexingRun, ACellThatTakesThePlaceOfItsLowerDescriptionsIsNew)
 {
     // A hit of an earlier run describes the lattice in lower symmetry; the cubic cell that now takes its place is a

@@ -554,5 +554,43 @@ TEST(ReducedCell, CentredCellsByTheirPrimitiveLattices)
     EXPECT_TRUE(SameReducedCell(*LatticeOf(centred), *LatticeOf(turned), 1e-6, 1e-6));
 }
 
+TEST(ReducedCell, ASupercellHoldsEveryTranslationOfItsCell)
+{
+    const double a = 6.03;
+    const CellConstants cube{a, a, a, 90, 90, 90};
+    const auto lattice = [](float edge, int centring) {
+        return *LatticeOf(CellRec{.Lengths = {edge, edge, edge}, .ReflConditions = {centring}});
+    };
+    // Twice the edge: cubic F, I and P hold the small cube two, four and eight times.
+    EXPECT_EQ(SupercellMultiple(lattice(12.061F, 4), cube, 0.005, 8), 2);
+    EXPECT_EQ(SupercellMultiple(lattice(12.061F, 5), cube, 0.005, 8), 4);
+    EXPECT_EQ(SupercellMultiple(lattice(12.061F, 0), cube, 0.005, 8), 8);
+    EXPECT_EQ(SupercellMultiple(lattice(12.061F, 0), cube, 0.005, 4), 0); // larger than asked
+    // The same lattice, a cube a little too large, and one of an edge a root of two longer (whose volume is no whole
+    // multiple) are none.
+    EXPECT_EQ(SupercellMultiple(cube, cube, 0.005, 8), 0);
+    EXPECT_EQ(SupercellMultiple(lattice(12.2F, 4), cube, 0.005, 8), 0);
+    EXPECT_EQ(SupercellMultiple(lattice(float(a * std::sqrt(2)), 0), cube, 0.005, 8), 0);
+    // A cell is no supercell of its own multiple.
+    EXPECT_EQ(SupercellMultiple(cube, lattice(12.061F, 4), 0.005, 8), 0);
+
+    // Tetragonal I of nearly cubic edges over the primitive cell of a / root 2 and c / 2.
+    const CellRec body{.CrystalSystem = CrystalSystem::Tetragonal,
+                       .Lengths = {13.664F, 13.664F, 13.672F},
+                       .Angles = {90, 90, 90},
+                       .ReflConditions = {5}};
+    EXPECT_EQ(SupercellMultiple(*LatticeOf(body), {9.6618, 9.6618, 6.836, 90, 90, 90}, 0.005, 8), 2);
+    // Monoclinic with c doubled, in another choice of axes (a' = a + 2c), and an orthorhombic cell of twice the volume
+    // whose edges are no translations of the smaller one.
+    const CellConstants mono{5.34, 9.24, 10.19, 90, 100.2, 90};
+    const double beta = 100.2 * std::numbers::pi / 180;
+    const double c2 = 2 * 10.19;
+    const double ac = std::sqrt(5.34 * 5.34 + c2 * c2 + 2 * 5.34 * c2 * std::cos(beta));
+    const double betaPrime = std::acos((c2 + 5.34 * std::cos(beta)) / ac) * 180 / std::numbers::pi;
+    EXPECT_EQ(SupercellMultiple({ac, 9.24, c2, 90, betaPrime, 90}, mono, 0.005, 8), 2);
+    EXPECT_EQ(SupercellMultiple({4.5, 5, 10.667, 90, 90, 90}, {4, 5, 6, 90, 90, 90}, 0.005, 8), 0);
+    EXPECT_EQ(SupercellMultiple({4, 6, 10, 90, 90, 90}, {4, 5, 6, 90, 90, 90}, 0.005, 8), 2);
+}
+
 } // namespace
 } // namespace kelo
