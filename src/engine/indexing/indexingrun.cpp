@@ -487,19 +487,48 @@ namespace {
 /// a cell with few reflections at high angles is refined less closely than the error window's share.
 constexpr double SupercellTolerance = 0.005;
 constexpr int LargestSupercell = 8;
+/// A multiple's spare reflections explain a line of something else now and then: it must explain at least two lines
+/// more than its cell, and as many would fall within the windows of its extra reflections by chance only this seldom.
+constexpr int FewestLinesExplained = 2;
+constexpr double ChanceOfTheLinesExplained = 0.01;
 
-/// Of a cell and a multiple of it, the multiple explains every line that the cell does, and more where the cell
-/// leaves some that the multiple's extra reflections explain: those lines are the lattice's own, not lines of
-/// something else, and the multiple goes above the cell, however much lower its figure for the spare reflections.
-void SupercellsAboveTheirCells(std::span<CellRec> hits)
+/// The chance that at least `explained` of `left` lines fall within windows that cover the share `covered` of the
+/// angles.
+double ChanceOfExplaining(int explained, int left, double covered)
 {
+    double chance = 0;
+    for (int k = explained; k <= left; ++k)
+        chance += std::exp(std::lgamma(left + 1.0) - std::lgamma(k + 1.0) - std::lgamma(left - k + 1.0) +
+                           k * std::log(covered) + (left - k) * std::log1p(-covered));
+    return chance;
+}
+
+/// Of a cell and a multiple of it, the multiple explains every line that the cell does. Where it also explains lines
+/// that the cell leaves unindexed, more of them than its extra reflections would by chance, those lines are the
+/// lattice's own, not lines of something else, and the multiple goes above the cell, however much lower its figure
+/// for the spare reflections.
+void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hits)
+{
+    const std::span<const ObsLine> searched = SearchedOf(state);
+    if (searched.size() < 2)
+        return;
+    const auto [first, last] = std::ranges::minmax(searched, {}, [](const ObsLine& line) { return line.TwoTheta; });
+    const double span = last.TwoTheta - first.TwoTheta;
     std::vector<std::optional<CellConstants>> lattices;
     lattices.reserve(hits.size());
     for (const CellRec& hit : hits)
         lattices.push_back(LatticeOf(hit));
+    const auto explainsItsOwnLines = [&](const CellRec& super, const CellRec& cell) {
+        const int explained = cell.Unindexed - super.Unindexed;
+        if (explained < FewestLinesExplained || span <= 0)
+            return false;
+        const int extra = std::max(0, super.LineCount - cell.LineCount);
+        const double covered = std::min(1.0, extra * 2 * double(super.ErrWindow) / span);
+        return covered < 1 && ChanceOfExplaining(explained, cell.Unindexed, covered) < ChanceOfTheLinesExplained;
+    };
     for (std::size_t j = 1; j < hits.size(); ++j)
         for (std::size_t i = 0; i < j; ++i)
-            if (hits[j].Unindexed < hits[i].Unindexed && lattices[i] && lattices[j] &&
+            if (lattices[i] && lattices[j] && explainsItsOwnLines(hits[j], hits[i]) &&
                 SupercellMultiple(*lattices[j], *lattices[i], SupercellTolerance, LargestSupercell) > 0) {
                 const auto at = std::ptrdiff_t(i);
                 const auto from = std::ptrdiff_t(j);
@@ -517,7 +546,7 @@ void SortHits(IndexingState& state, CellOrder order)
     if (state.Hits.Count() > 1) {
         SortRecHKL(order, state.Hits.Items());
         if (order == CellOrder::Fom)
-            SupercellsAboveTheirCells(state.Hits.Items());
+            SupercellsAboveTheirCells(state, state.Hits.Items());
     }
 }
 

@@ -202,8 +202,11 @@ TEST(IndexingHits, ADuplicateTakesAHitsPlaceByTheFigureThatOrdersThem)
 
 TEST(IndexingHits, AMultipleOfACellThatExplainsLinesItLeavesGoesAboveIt)
 {
+    CubicPeaks(4.155F, 0, 70);
     Indexing = {};
-    const auto hit = [](const char* group, float edge, int fom, int fn, int unindexed) {
+    Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
+    Indexing.InvDMax = float(ReciprocalD(70));
+    const auto hit = [](const char* group, float edge, int fom, int fn, int unindexed, int reflections) {
         CellRec cell;
         SetSpaceGroup(cell, EntryNamed(group));
         cell.Lengths = {edge, edge, edge};
@@ -212,33 +215,36 @@ TEST(IndexingHits, AMultipleOfACellThatExplainsLinesItLeavesGoesAboveIt)
         cell.Fom = fom;
         cell.FN = fn;
         cell.Unindexed = unindexed;
+        cell.LineCount = reflections;
+        cell.ErrWindow = 0.05F;
         return cell;
     };
-    // A cube of half the edge leaves six lines, which its body-centred double explains, for free; a cell of the same
-    // volume as the double that leaves as many lines, and a cube of another lattice, keep their places by the figure.
-    const CellRec half = hit("P-43n (218)", 6.031F, 36, 9, 6);
-    const CellRec body = hit("Ia-3d (230)", 12.062F, 67, 9, 2);
-    const CellRec faces = hit("Fm-3m (225)", 12.062F, 56, 9, 6);
-    const CellRec other = hit("P-43n (218)", 8.529F, 40, 9, 1);
-    for (const CellRec& cell : {faces, body, other, half})
-        Indexing.Hits.Add(cell);
+    // A cube of half the edge leaves six lines for free, which its body-centred double may explain; a cell of the
+    // double's volume that leaves as many lines, and a cube of another lattice, keep their places by the figure.
+    const CellRec half = hit("P-43n (218)", 6.031F, 36, 9, 6, 23);
+    const CellRec faces = hit("Fm-3m (225)", 12.062F, 56, 9, 6, 40);
+    const CellRec other = hit("P-43n (218)", 8.529F, 40, 9, 1, 30);
     const auto order = [] {
         std::vector<float> edges;
         for (const CellRec& cell : Indexing.Hits)
             edges.push_back(cell.Lengths[0]);
         return edges;
     };
-    SortHits(Indexing, CellOrder::Fom);
-    EXPECT_EQ(order(), (std::vector{12.062F, 6.031F, 8.529F, 12.062F}));
-    EXPECT_EQ(Indexing.Hits[1].SpaceGroup, body.SpaceGroup);
-    // Where the double leaves as many lines, the figure alone orders them.
-    Indexing.Hits[1].Unindexed = 6;
-    SortHits(Indexing, CellOrder::Fom);
-    EXPECT_EQ(order(), (std::vector{6.031F, 8.529F, 12.062F, 12.062F}));
-    // Other orders are the column's alone.
-    Indexing.Hits[4].Unindexed = 2;
-    SortHits(Indexing, CellOrder::Volume);
-    EXPECT_EQ(order(), (std::vector{6.031F, 8.529F, 12.062F, 12.062F}));
+    const std::vector above{12.062F, 6.031F, 8.529F, 12.062F};
+    const std::vector below{6.031F, 8.529F, 12.062F, 12.062F};
+    // The double goes above where it explains four of the six lines with reflections that cover a few percent of the
+    // angles; not where it explains only one more, nor where its reflections would meet any line.
+    for (const auto& [unindexed, reflections, moved] :
+         {std::tuple{2, 61, true}, {5, 61, false}, {6, 61, false}, {2, 600, false}}) {
+        Indexing.Hits.Clear();
+        for (const CellRec& cell : {faces, hit("Ia-3d (230)", 12.062F, 67, 9, unindexed, reflections), other, half})
+            Indexing.Hits.Add(cell);
+        SortHits(Indexing, CellOrder::Fom);
+        EXPECT_EQ(order(), moved ? above : below) << unindexed << " " << reflections;
+        // Other orders are the column's alone.
+        SortHits(Indexing, CellOrder::Volume);
+        EXPECT_EQ(order(), below);
+    }
 }
 
 TEST(IndexingRun, ACellThatTakesThePlaceOfItsLowerDescriptionsIsNew)
