@@ -112,16 +112,17 @@ private:
     return reflections;
 }
 
-/// The number of the first `lines` observed lines that the form cannot index, counted up to one more than `allowed`.
-int Misses(const Search& s, const QuadraticForm& form, double widen, int allowed, std::span<const int> exact,
-           std::size_t lines, NearestReflections& nearest)
+/// The number of the first `lines` observed lines that the form, with its zero offset, cannot index, counted up to one
+/// more than `allowed`.
+int Misses(const Search& s, const Fit& fit, double widen, int allowed, std::span<const int> exact, std::size_t lines,
+           NearestReflections& nearest)
 {
     int misses = 0;
     for (std::size_t i = 0; i < lines; ++i) {
         // The lines that the form was solved from are met by it.
         if (std::ranges::find(exact, int(i)) != exact.end())
             continue;
-        if (!nearest.Of(s, {form, 0}, widen, i, nearest.Q(s, i, 0)) && ++misses > allowed)
+        if (!nearest.Of(s, fit, widen, i, nearest.Q(s, i, fit.Zero)) && ++misses > allowed)
             break;
     }
     return misses;
@@ -392,37 +393,65 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
         return std::ranges::all_of(
             Widening, [&](double widen) { return refine(fit, widen, stands || widen < Widening[0], count); });
     };
-    Fit fit{start, 0};
-    if (Misses(s, start, Widening[0], s.AllowedMisses, base, count, nearest) > s.AllowedMisses ||
-        !develop(fit, false)) {
-        // A form solved from a few low lines errs more the higher a line lies, the more so with a zero offset: one
-        // that the lines do not take is refined against the lower half of them first, and then taken to them all.
-        const std::size_t lower = std::max(std::size_t(s.Unknowns) + 4, count / 2);
+    // A form solved from a few low lines errs more the higher a line lies, the more so with a zero offset, and where
+    // reflections lie close together the higher lines take the wrong ones within their wide windows and pull the form
+    // further off. Stepwise, the form and the zero offset are refined against the lowest lines, whose reflections lie
+    // apart, and taken to half as many lines again at each step, each time from the form of the lines below.
+    // A start that the lower half of the lines do not take is left alone, and so is one that misses `most` lines.
+    const auto stepwise = [&](Fit& fit, int most) {
         fit = {start, 0};
-        if (lower >= count || Misses(s, start, Widening[0], allowed, base, lower, nearest) > allowed ||
-            !refine(fit, Widening[0], true, lower) ||
-            Misses(s, fit.Form, Widening[0], allowed, {}, count, nearest) > allowed || !develop(fit, true))
-            return std::nullopt;
-    }
-
+        const std::size_t lower = std::max(std::size_t(s.Unknowns) + 4, count / 2);
+        if (lower >= count || Misses(s, fit, Widening[0], most, base, lower, nearest) > most)
+            return false;
+        std::size_t lines = std::size_t(s.Unknowns) + 4;
+        while (refine(fit, Widening[0], true, lines)) {
+            if (lines == count)
+                return develop(fit, true);
+            lines = std::min(count, lines + lines / 2);
+            if (Misses(s, fit, Widening[0], most, {}, lines, nearest) > most)
+                return false;
+        }
+        return false;
+    };
     // Lines indexed, and their errors; the reflections up to the last line go by the volume.
-    const Measured measured = Tightened(s, fit, seekZero, nearest);
-    fit = measured.Of;
-    const int indexed = measured.Indexed;
-    const double errors = measured.Sum;
-    if (int(s.Q.size()) - indexed > allowed)
-        return std::nullopt;
-    const auto& e = fit.Form.Edges;
-    const double lastDStar = std::sqrt(s.Q.back());
-    const double volume = e[0] * e[1] * e[2];
-    const double mean = std::max(errors / indexed, 1e-9);
-    const double score =
-        Square(double(indexed) / double(s.Q.size())) / (mean * volume * lastDStar * lastDStar * lastDStar);
-    const CellConstants constants{e[0], e[1], e[2], fit.Form.Angles[0], fit.Form.Angles[1], fit.Form.Angles[2]};
-    const std::optional<CellConstants> reduced = ReducedCell(constants);
-    if (!reduced)
-        return std::nullopt;
-    return LatticeFit{fit.Form, fit.Zero, score, *reduced};
+    const auto measure = [&](const Fit& developed, int& indexed) -> std::optional<LatticeFit> {
+        const Measured measured = Tightened(s, developed, seekZero, nearest);
+        const Fit& fit = measured.Of;
+        indexed = measured.Indexed;
+        if (int(count) - indexed > allowed)
+            return std::nullopt;
+        const auto& e = fit.Form.Edges;
+        const double lastDStar = std::sqrt(s.Q.back());
+        const double volume = e[0] * e[1] * e[2];
+        const double mean = std::max(measured.Sum / indexed, 1e-9);
+        const double score =
+            Square(double(indexed) / double(count)) / (mean * volume * lastDStar * lastDStar * lastDStar);
+        const CellConstants constants{e[0], e[1], e[2], fit.Form.Angles[0], fit.Form.Angles[1], fit.Form.Angles[2]};
+        const std::optional<CellConstants> reduced = ReducedCell(constants);
+        if (!reduced)
+            return std::nullopt;
+        return LatticeFit{fit.Form, fit.Zero, score, *reduced};
+    };
+
+    Fit fit{start, 0};
+    int indexed = 0;
+    std::optional<LatticeFit> result;
+    const bool direct =
+        Misses(s, fit, Widening[0], s.AllowedMisses, base, count, nearest) <= s.AllowedMisses && develop(fit, false);
+    if (direct)
+        result = measure(fit, indexed);
+    // Where the lines do not take the form at once it is developed stepwise. Where, taken to them at once, a form of
+    // one or two constants leaves some unindexed, and a zero offset may be why, it is developed stepwise as well, to
+    // index more of them, and the better of the two kept: its few low lines give it the widest errors higher up, and
+    // its searches are short.
+    const bool again = direct && seekZero && result && indexed < int(count) && s.Unknowns <= 2;
+    if ((!direct || again) && stepwise(fit, again ? int(count) - indexed - 1 : allowed)) {
+        int stepped = 0;
+        const std::optional<LatticeFit> other = measure(fit, stepped);
+        if (other && (!result || other->Score > result->Score))
+            result = other;
+    }
+    return result;
 }
 
 } // namespace kelo::Ix

@@ -287,6 +287,61 @@ TEST(IndexCell, LowSymmetryAtEveryDepthWithASpuriousLineAndAZeroOffset)
     }
 }
 
+TEST(IndexCell, AZeroOffsetWithLinesFarUpThePatternWhereReflectionsLieEverywhere)
+{
+    // The strong lines of a cell up to high angles with a zero offset, within an error window of 0.3 degree: a form
+    // solved from two low lines is most of a percent off, and taken to every line at once, the high lines, each of
+    // which finds some reflection within its window, take the wrong ones and draw it further off.
+    struct Case {
+        CrystalSystem System;
+        LaueClass Laue;
+        int Centring;
+        CellConstants Truth;
+        std::vector<std::array<int, 3>> Hkl;
+        double Zero;
+        double Error; // of the measured positions, in turn below, at and above them
+    };
+    const std::vector<Case> cases{
+        {CrystalSystem::Hexagonal,
+         LaueClass::HexagonalHigh,
+         6, // rhombohedral, obverse
+         {4.7587, 4.7587, 12.9929, 90, 90, 120},
+         {{1, 0, 2},  {1, 0, 4},  {1, 1, 0}, {1, 1, 3},  {2, 0, 4},  {1, 1, 6},  {1, 0, 8},  {2, 1, 4},
+          {3, 0, 0},  {1, 0, 10}, {1, 1, 9}, {2, 2, 0},  {2, 2, 3},  {2, 1, 8},  {2, 0, 10}, {3, 1, 4},
+          {2, 2, 6},  {2, 1, 10}, {3, 1, 8}, {3, 2, 4},  {1, 0, 14}, {2, 0, 13}, {4, 1, 3},  {3, 1, 10},
+          {3, 0, 12}, {2, 0, 14}, {4, 1, 6}, {4, 0, 10}, {5, 0, 4}},
+         -0.22,
+         0.02},
+        {CrystalSystem::Cubic,
+         LaueClass::CubicHigh,
+         4, // face-centred
+         {10.96, 10.96, 10.96, 90, 90, 90},
+         {{1, 1, 1}, {2, 0, 0}, {2, 2, 0}, {3, 1, 1}, {2, 2, 2}, {4, 0, 0},  {3, 3, 1}, {4, 2, 0}, {3, 3, 3},
+          {4, 4, 0}, {5, 3, 1}, {5, 3, 3}, {6, 2, 2}, {4, 4, 4}, {5, 5, 1},  {5, 5, 3}, {8, 0, 0}, {5, 5, 5},
+          {8, 4, 0}, {7, 5, 3}, {8, 4, 4}, {8, 8, 0}, {9, 7, 1}, {12, 0, 0}, {12, 4, 0}},
+         0.148,
+         0.01}};
+    for (const Case& c : cases) {
+        const bool hexagonal = c.System == CrystalSystem::Hexagonal;
+        std::vector<ObsLine> lines;
+        for (std::size_t i = 0; i < c.Hkl.size(); ++i) {
+            const auto [h, k, l] = c.Hkl[i];
+            const double q = hexagonal ? 4.0 / 3 * (h * h + h * k + k * k) / (c.Truth[0] * c.Truth[0]) +
+                                             l * l / (c.Truth[2] * c.Truth[2])
+                                       : (h * h + k * k + l * l) / (c.Truth[0] * c.Truth[0]);
+            const double error = c.Error * double(int(i % 3) - 1);
+            lines.push_back(Observed(TwoThetaOf(std::sqrt(q), CuKa1) + c.Zero + error, CuKa1));
+        }
+        CellRec control = Control(c.System, c.Laue, IndexingDepth::Routine, {c.Centring});
+        control.ErrWindow = 0.3F;
+        const Found found = Search(control, lines, CuKa1);
+        const auto cell = std::ranges::find_if(
+            found.Cells, [&](const CellRec& f) { return SameLattice(ConstantsOf(f), c.Truth, 0.01); });
+        ASSERT_NE(cell, found.Cells.end()) << c.Truth[0] << " " << c.Truth[2];
+        EXPECT_NEAR(cell->ZeroOffset, c.Zero, 0.03);
+    }
+}
+
 TEST(IndexCell, ATriclinicSearchTakesTheBreadthOfItsDepth)
 {
     // Over the first 13 trial reflections: Rapid depth assigns nine of them over the first lines alone, Routine all
