@@ -398,16 +398,18 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     // further off. Stepwise, the form and the zero offset are refined against the lowest lines, whose reflections lie
     // apart, and taken to half as many lines again at each step, each time from the form of the lines below.
     // A start that the lower half of the lines do not take is left alone, and so is one that misses `most` lines.
+    // A form of more constants, solved from more lines, goes from the lower half of them to all in one step.
     const auto stepwise = [&](Fit& fit, int most) {
         fit = {start, 0};
+        const bool few = s.Unknowns <= 2;
         const std::size_t lower = std::max(std::size_t(s.Unknowns) + 4, count / 2);
         if (lower >= count || Misses(s, fit, Widening[0], most, base, lower, nearest) > most)
             return false;
-        std::size_t lines = std::size_t(s.Unknowns) + 4;
+        std::size_t lines = few ? std::size_t(s.Unknowns) + 4 : lower;
         while (refine(fit, Widening[0], true, lines)) {
             if (lines == count)
                 return develop(fit, true);
-            lines = std::min(count, lines + lines / 2);
+            lines = few ? std::min(count, lines + lines / 2) : count;
             if (Misses(s, fit, Widening[0], most, {}, lines, nearest) > most)
                 return false;
         }
