@@ -41,11 +41,11 @@
 #include "gui/kit/presets.h"
 #include "gui/kit/splitlength.h"
 #include "gui/kit/windows/window.h"
+#include "gui/quant/chartpane.h"
 #include "gui/quant/strings.h"
 #include "platform/numbertext.h"
 
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QSplitter>
 
 #include <cmath>
@@ -91,97 +91,6 @@ void PrintAndFile(PrinterDialog dialog)
     if (const auto path = CompanionMissing("rir"))
         SaveQuantReport(*path);
 }
-
-/// The entry of the slice colours and labels that the palette and the label spinners act on: the selected phase, or
-/// the rest with Ctrl held down when there is a rest.
-int SelectedSlot(int phase, bool ctrl = CtrlDown())
-{
-    return ctrl && OthersAndAmorphous().Any() ? 0 : phase;
-}
-
-/// Arrows that give a chart setting `next(now, direction)`, held within its limits. At the limit that they head for
-/// they beep and change nothing.
-template <class Value>
-std::function<void(int)> Steps(Value& value, double lowest, double highest, double (*next)(double, int))
-{
-    return [&value, lowest, highest, next](int direction) {
-        const double now = value;
-        const double wanted = next(now, direction);
-        if (std::abs(now - (wanted > now ? highest : lowest)) < 1e-6) {
-            Beep();
-            return;
-        }
-        value = Value(std::clamp(wanted, lowest, highest));
-    };
-}
-
-/// The charts with the palette strip. A click on a colour of the strip gives it to the selected slice, or to the
-/// title with Shift held down or no phase selected; a click on a slice, a bar or a legend row picks the colour of
-/// its phase in the colour dialog, and one on the title its colour. The shapes are those that the last drawing kept.
-class ChartPane : public PlotPane {
-public:
-    explicit ChartPane(std::function<int()> phase)
-        : PlotPane("PicBox", Changed::Overlays | Changed::Fits | Changed::Settings), m_phase(std::move(phase))
-    {
-        setMinimumSize(360, 240);
-    }
-
-protected:
-    void DrawPicture(Surface& surface) override
-    {
-        PaintGraphBack(surface, surface.Bounds());
-        if (QuantSetup.ShowPalette)
-            DrawPaletteStrip(surface, surface.Bounds());
-        m_shapes = DrawQuantChart(surface, surface.Bounds(), {.Points = font().pointSizeF()});
-        m_palette =
-            QuantSetup.ShowPalette ? PaletteBoxes(surface.Bounds(), surface.Resolution()) : std::vector<QRectF>{};
-        m_titleTop = surface.SurfaceHeight() - 600;
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        const QPointF at = ToTwips(event->position());
-        const auto box = std::ranges::find_if(m_palette, [&](const QRectF& each) { return each.contains(at); });
-        if (box != m_palette.end()) {
-            const ColorRef color = ColorPalette.at(std::size_t(box - m_palette.begin()));
-            const Qt::KeyboardModifiers keys = event->modifiers();
-            if (keys.testFlag(Qt::ShiftModifier) || m_phase() == 0)
-                QuantSetup.TitleColor = color;
-            else
-                QuantSetup.SliceColors.at(std::size_t(SelectedSlot(m_phase(), keys.testFlag(Qt::ControlModifier)))) =
-                    color;
-            Notify(Changed::Settings);
-            return;
-        }
-        // The title stands centred below the charts, away from the sides.
-        constexpr double TitleSides = 1500; // twips
-        if (!QuantSetup.QuantTitle.trimmed().isEmpty() && at.y() > m_titleTop && at.x() > TitleSides &&
-            at.x() < ToTwips(width()) - TitleSides) {
-            if (const auto color = ChooseColor(QuantSetup.TitleColor, this)) {
-                QuantSetup.TitleColor = *color;
-                Notify(Changed::Settings);
-            }
-            return;
-        }
-        for (const ChartShape& shape : m_shapes) {
-            if (!shape.Outline.containsPoint(at, Qt::OddEvenFill))
-                continue;
-            ColorRef& slice = QuantSetup.SliceColors.at(std::size_t(shape.Entry));
-            const ColorRef start = slice == NoColor && shape.Entry > 0 ? RefOverlay[shape.Entry].Color : slice;
-            if (const auto color = ChooseColor(start, this)) {
-                slice = *color;
-                Notify(Changed::Settings);
-            }
-            return;
-        }
-    }
-
-private:
-    std::function<int()> m_phase;
-    std::vector<ChartShape> m_shapes;
-    std::vector<QRectF> m_palette;
-    double m_titleTop = 0;
-};
 
 class xQuant : public ToolWindow {
 public:
@@ -637,21 +546,23 @@ private:
         const Predicate solid = [] { return QuantSetup.Chart3D; };
         // The up arrows flatten the pies, thin the solids and lighten their sides, by factors for the first two.
         auto& tilt = arrows("SpinTilt", QuantSetup.PieTilt, 0.5, 0.9, 2)
-                         .OnSpin(Steps(QuantSetup.PieTilt, 0.5, 0.9,
-                                       [](double now, int direction) { return now * (direction > 0 ? 0.98 : 1.02); }));
+                         .OnSpin(ChartSteps(QuantSetup.PieTilt, 0.5, 0.9, [](double now, int direction) {
+                             return now * (direction > 0 ? 0.98 : 1.02);
+                         }));
         auto& depth = arrows("SpinThin", QuantSetup.Depth3D, 0.01, 0.2, 3)
-                          .OnSpin(Steps(QuantSetup.Depth3D, 0.01, 0.2,
-                                        [](double now, int direction) { return now * (direction > 0 ? 0.9 : 1.1); }));
-        auto& shade =
-            arrows("SpinDark", QuantSetup.ShadeLevel, 0, 10, 0)
-                .OnSpin(Steps(QuantSetup.ShadeLevel, 0, 10, [](double now, int direction) { return now - direction; }));
+                          .OnSpin(ChartSteps(QuantSetup.Depth3D, 0.01, 0.2, [](double now, int direction) {
+                              return now * (direction > 0 ? 0.9 : 1.1);
+                          }));
+        auto& shade = arrows("SpinDark", QuantSetup.ShadeLevel, 0, 10, 0)
+                          .OnSpin(ChartSteps(QuantSetup.ShadeLevel, 0, 10,
+                                             [](double now, int direction) { return now - direction; }));
         const Item looks = Row{tilt.Tip(Str::TiltTip).EnabledIf(pies3D),
                                depth.Tip(Str::DepthTip).EnabledIf(solid),
                                shade.Tip(Str::ShadeTip).EnabledIf(solid),
                                LabelSpinners(),
                                style("txtGraph", QuantSetup.ScreenScale, 0.5, 1.5, 2)
-                                   .OnSpin(Steps(QuantSetup.ScreenScale, 0.5, 1.5,
-                                                 [](double now, int direction) { return now + 0.05 * direction; }))
+                                   .OnSpin(ChartSteps(QuantSetup.ScreenScale, 0.5, 1.5,
+                                                      [](double now, int direction) { return now + 0.05 * direction; }))
                                    .Tip(Str::ScreenScaleTip),
                                style("txtScale", QuantSetup.ReportScale, 0.5, 1.5, 2).Tip(Str::ReportScaleTip),
                                Number("txtShift", ReportMargin())
