@@ -167,9 +167,17 @@ bool InternalStdCalc(QuantMode mode, QStringList& without)
     pass();
     for (int i = 0; i < BrindleyPasses && BrindleyCorrect(n, table, mode); ++i)
         pass();
-    for (int p = 1; p <= n; ++p)
-        if (p != standard && table[p].I <= 0)
-            without << RefOverlay[p].Name.trimmed();
+    for (int p = 1; p <= n; ++p) {
+        OverlayRec& phase = RefOverlay[p];
+        if (p == standard || table[p].I > 0)
+            continue;
+        without << phase.Name.trimmed();
+        // A weight that it had stays; one that it never had is not one of 0.
+        if (phase.WtPct <= 0) {
+            phase.WtVar = 0;
+            phase.WtComputed = true;
+        }
+    }
     return true;
 }
 
@@ -271,6 +279,11 @@ void ForgetComputedWeights()
             phase.WtComputed = false;
         }
     }
+}
+
+bool LeftUnweighed(const OverlayRec& phase)
+{
+    return phase.WtComputed && phase.WtPct <= 0 && !phase.IntStd;
 }
 
 int QuantPhaseCount()

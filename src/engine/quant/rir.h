@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/model/fits.h"
+#include "engine/model/overlays.h"
 #include "engine/quant/intensities.h"
 
 #include <optional>
@@ -46,6 +47,9 @@ bool CalculateQuant(QuantMode mode);
 
 /// Clears the weight fractions that a calculation gave, which no longer hold; typed ones and the standard's stay.
 void ForgetComputedWeights();
+
+/// The last calculation of weights could not weigh the phase: it has no weight fraction, which is not one of 0.
+bool LeftUnweighed(const OverlayRec& phase);
 
 /// Whether the calculation of that kind can run now: there are profiles, and a standard, or two phases with fitted
 /// lines and an RIR for weights, every phase with fitted lines and a weight for RIRs.

@@ -49,6 +49,12 @@ QString ShareText(double fraction, double sd)
     return FormatPercent(float(fraction)) + AddParen(FormatPercent(float(sd)));
 }
 
+/// A phase that the calculation could not weigh has no share, which is not one of 0.
+QString ShareText(const OverlayRec& phase, double fraction, double sd)
+{
+    return LeftUnweighed(phase) ? QStringLiteral("?") : ShareText(fraction, sd);
+}
+
 /// Totals with the whole part of their deviation: "12000(110)".
 QString TotalText(qint64 total, double variance)
 {
@@ -106,14 +112,15 @@ Table QuantPhaseTable()
             }
         }
         const std::optional<double> deviation = OrientationDeviation(p);
-        TableRow& row =
-            table.AddRow({phase.Name.trimmed(), phase.Formula.trimmed(), FormatOrQuery(phase.RIR, "#0.00"),
-                          FormatOrQuery(phase.Density, "#0.000"), FormatOrQuery(phase.MAC, "#0.00"),
-                          FormatOrQuery(phase.MAC * phase.Density, "#0.0"), WeightText(phase.WtPct, phase.WtVar),
-                          ShareText(share.Weight, share.WeightSd), ShareText(share.Volume, share.VolumeSd),
-                          QString::number(phase.FitLines), deviation ? FormatNum(*deviation, 1) : QStringLiteral(" "),
-                          profiles.empty() ? QStringLiteral(" ") : TotalText(area, areaVariance),
-                          profiles.empty() ? QStringLiteral(" ") : TotalText(height, heightVariance)});
+        TableRow& row = table.AddRow({phase.Name.trimmed(), phase.Formula.trimmed(), FormatOrQuery(phase.RIR, "#0.00"),
+                                      FormatOrQuery(phase.Density, "#0.000"), FormatOrQuery(phase.MAC, "#0.00"),
+                                      FormatOrQuery(phase.MAC * phase.Density, "#0.0"),
+                                      LeftUnweighed(phase) ? QStringLiteral("?") : WeightText(phase.WtPct, phase.WtVar),
+                                      ShareText(phase, share.Weight, share.WeightSd),
+                                      ShareText(phase, share.Volume, share.VolumeSd), QString::number(phase.FitLines),
+                                      deviation ? FormatNum(*deviation, 1) : QStringLiteral(" "),
+                                      profiles.empty() ? QStringLiteral(" ") : TotalText(area, areaVariance),
+                                      profiles.empty() ? QStringLiteral(" ") : TotalText(height, heightVariance)});
         row.Key = p;
         row.Swatch = QuantSliceColor(p);
     }

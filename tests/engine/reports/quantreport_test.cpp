@@ -187,6 +187,57 @@ TEST(QuantReport, TheTextReportListsThePhasesAndTheirPeaks)
     EXPECT_EQ(QuantPeakTable(3).RowCount(), 1);
 }
 
+TEST(QuantReport, APhaseThatCouldNotBeWeighedHasNoWeightRatherThanOneOf0)
+{
+    const auto shares = [](int p) {
+        const Table table = QuantResultTable();
+        const TableRow& row = table.Row(p);
+        return QStringList{row.Cells[int(QuantColumn::WtPct)], row.Cells[int(QuantColumn::WtNorm)],
+                           row.Cells[int(QuantColumn::VolNorm)]};
+    };
+    const QStringList none{"?", "?", "?"};
+
+    // The third phase has lost its line: the others are weighed without it.
+    SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}}, {{1, 3400}, {2, 2000, 100, 40}, {3, 1000, 100, 50}});
+    FitProfile[3].RefIntensity = 0;
+    RefOverlay[3].Lines.clear();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_EQ(shares(3), none);
+    EXPECT_EQ(shares(1)[0].left(4), "33.3") << qPrintable(shares(1).join(" | "));
+    EXPECT_FALSE(shares(2).contains("?")) << qPrintable(shares(2).join(" | "));
+    // So the report that a macro files says it, as text and as a document.
+    for (const char* name : {"assay.rir", "assay.xml"}) {
+        const QString path = Scratch(name);
+        QFile::remove(path);
+        ASSERT_TRUE(SaveQuantReport(path));
+        const QString text = QString::fromUtf8(ReadBytes(path));
+        EXPECT_FALSE(text.contains("0.0 (0.0)")) << qPrintable(text);
+        if (QString(name).endsWith("xml")) {
+            EXPECT_TRUE(text.contains("<UWP id=\"Weight%\">?</UWP>")) << qPrintable(text);
+        }
+    }
+
+    // Once it is weighed again it has its weight, and a weight typed for it is the user's.
+    FitProfile[3].RefIntensity = 100;
+    RefOverlay[3].Lines = {{.D = TwoThetaToD(50), .Intensity = 100}};
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_FALSE(shares(3).contains("?")) << qPrintable(shares(3).join(" | "));
+
+    // Under a standard a phase that it cannot weigh keeps a weight that it had, and one that it had none of is none.
+    StandardCase();
+    RefOverlay[3].RIR = 0.005F;
+    RefOverlay[1].RIR = 0.005F;
+    RefOverlay[1].WtPct = 0.33F;
+    RefOverlay[1].WtVar = 0;
+    RefOverlay[1].WtComputed = false;
+    RefOverlay[3].WtPct = RefOverlay[3].WtVar = 0;
+    RefOverlay[3].WtComputed = false;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_EQ(shares(1)[0], "33.0");
+    EXPECT_EQ(shares(3), none);
+    EXPECT_NE(shares(2)[0], "?"); // the standard
+}
+
 TEST(QuantReport, TheCalibrationPageHasItsPlotAndOnRequestThePattern)
 {
     InstallPattern(GaussianScan({{30, 1000, 0.2}}));
