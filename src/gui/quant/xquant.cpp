@@ -22,6 +22,7 @@
 #include "engine/quant/march.h"
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
+#include "engine/refdb/cardcell.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/reports/quantreport.h"
 #include "engine/searchmatch/peakassignment.h"
@@ -699,7 +700,10 @@ private:
             return;
         CardEntry card{.Id = phase->Id, .Db = phase->Db};
         const std::optional<ReferencePattern> pattern = phase->IsCard ? ReadPattern(card) : std::nullopt;
-        if (!pattern || pattern->Summary.Volume < 5 || pattern->Summary.Z < 0.5F) {
+        // The cell of the phase as its lines are drawn: the card's, scaled where the user matched them to the pattern.
+        CellRec cell;
+        constexpr float SmallestCell = 5; // cubic angstrom
+        if (!pattern || !OverlayToCell(m_phase, cell) || cell.Volume < SmallestCell) {
             MsgNote(Str::MissingCellOrZ);
             return;
         }
@@ -708,7 +712,11 @@ private:
             MsgNote(Str::UnableToParseFormula);
             return;
         }
-        phase->Density = kelo::CalcDensity(weight, pattern->Summary.Z, pattern->Summary.Volume);
+        if (pattern->Summary.Z < 0.5F) {
+            MsgNote(Str::MissingCellOrZ);
+            return;
+        }
+        phase->Density = kelo::CalcDensity(weight, pattern->Summary.Z, cell.Volume);
         ResetSliceLabels();
         Notify(Changed::Overlays);
     }

@@ -704,6 +704,11 @@ TEST(xQuant, ADensityFromTheCardMovesTheLabelsBackAndSeekWithoutAPeakChangesNoth
     EXPECT_NEAR(RefOverlay[1].Density, 2.553, 0.001); // as the card gives it, of the first silicon found
     // As after a density typed: the labels go back to the middle of their slices.
     EXPECT_EQ(QuantSetup.PhaseCal[1].LabelAngle, 0);
+    // Of the cell as the overlay's lines are drawn: spacings 1 % larger, a cell 3 % larger.
+    RefOverlay[1].DRatio = 1.01F;
+    Click("CalcDXM");
+    EXPECT_NEAR(RefOverlay[1].Density, 2.553 / (1.01 * 1.01 * 1.01), 0.001);
+    RefOverlay[1].DRatio = 1;
 
     // Without a peak there is nothing to seek the orientation coefficient by.
     RefOverlay[1].MarchHKL = {1, 1, 1};
