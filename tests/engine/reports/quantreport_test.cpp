@@ -203,6 +203,7 @@ TEST(QuantReport, APhaseThatCouldNotBeWeighedHasNoWeightRatherThanOneOf0)
     RefOverlay[3].Lines.clear();
     ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
     EXPECT_EQ(shares(3), none);
+    EXPECT_TRUE(PhaseLegendText(3, true).contains("<Wt%=?")) << qPrintable(PhaseLegendText(3, true));
     EXPECT_EQ(shares(1)[0].left(4), "33.3") << qPrintable(shares(1).join(" | "));
     EXPECT_FALSE(shares(2).contains("?")) << qPrintable(shares(2).join(" | "));
     // So the report that a macro files says it, as text and as a document.

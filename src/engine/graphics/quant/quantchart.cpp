@@ -264,7 +264,9 @@ QString PhaseLegendText(int phase, bool withValues)
             continue;
         const Series series = SeriesOf(kind);
         const auto slice = std::ranges::find(series.Slices, phase, &Slice::Entry);
-        values << GetResText(KindCaption(kind)) + u'=' + (slice == series.Slices.end() ? "0.0" : ValueText(*slice));
+        // A phase that the calculation could not weigh has no value, which is not one of 0.
+        const QString none = LeftUnweighed(overlay) ? QStringLiteral("?") : QStringLiteral("0.0");
+        values << GetResText(KindCaption(kind)) + u'=' + (slice == series.Slices.end() ? none : ValueText(*slice));
     }
     return values.isEmpty() ? text : text + " <" + values.join(", ") + u'>';
 }
