@@ -1,7 +1,8 @@
-// Quantifies measured mixtures of weighed phases: identifies each case as searchmatch does, overlays the checked
-// phases, fits profiles at their lines and takes the weight fractions by RIR from the reference table's values. Prints
-// for each case its file, then each phase's reference id and weight percent; the error against the weighed values
-// goes to standard error, per set of the cases: the RMS error, the worst phase and the phases left without a weight.
+// Quantifies measured mixtures of weighed phases: identifies each case as a user's first search does, with the
+// built-in parameters (or with a preset that is named), overlays the checked phases, fits profiles at their lines and
+// takes the weight fractions by RIR from the reference table's values. Prints for each case its file, then each
+// phase's reference id and weight percent; the error against the weighed values goes to standard error, per set of
+// the cases: the RMS error, the worst phase and the phases left without a weight.
 // A card stands for a weighed phase when it bears its name, or when it is a card of that name by its elements,
 // space group and cell volume.
 // The patterns can be varied first: more counts, a finer step, a zero error.
@@ -9,6 +10,7 @@
 #include "cases.h"
 #include "engine/core/folders.h"
 #include "engine/core/parameterfiles.h"
+#include "engine/core/settings/defaults.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profiles.h"
 #include "engine/macros/runner.h"
@@ -125,7 +127,8 @@ bool Assay(bool macro, int database)
     if (macro)
         return AssayByMacro();
     DoSearchMatch(SMMode::Databases, database);
-    RunSearchMatch();
+    // The hits that the specimen holds are checked, as the analysis of the hit list does it for the user.
+    RunSearchMatch(SMRun::Macro);
     OverlayTaggedHits();
     return RunRapidAssay({});
 }
@@ -230,8 +233,11 @@ int QuantifyCases(const QStringList& arguments)
     UserNameSetup();
     LoadAtomData();
     const int database = BuildDatabase(arguments[0]);
-    if (!ReadSMPreset(UnknownSpecimenPreset))
-        throw Error(ErrorNumber::InvalidArgument, "the shipped preset is missing");
+    // The user's first search runs with the built-in parameters, as "Default Search_Match" does; a preset only where
+    // one is named.
+    DefaultsSM6R(SearchPages::All);
+    if (const qsizetype at = arguments.indexOf("--preset"); at >= 0 && !ReadSMPreset(arguments.value(at + 1)))
+        throw Error(ErrorNumber::InvalidArgument, "no such search preset");
     const Options options = ReadOptions(arguments);
     RefDbOptions.SMMainDb = database;
     const Namesakes namesakes = ReadNamesakes(arguments[0]);
@@ -255,10 +261,11 @@ int QuantifyCases(const QStringList& arguments)
     return 0;
 }
 
-const Verb verb{"quant",
-                "REFERENCES.tsv CASES.tsv [--set NAME] [--brindley MICRONS] [--height] [--macro] [--counts FACTOR] "
-                "[--step-parts N] [--zero DEGREES]",
-                QuantifyCases};
+const Verb verb{
+    "quant",
+    "REFERENCES.tsv CASES.tsv [--set NAME] [--preset NAME] [--brindley MICRONS] [--height] [--macro] [--counts FACTOR] "
+    "[--step-parts N] [--zero DEGREES]",
+    QuantifyCases};
 
 } // namespace
 } // namespace kelo
