@@ -94,6 +94,8 @@ TEST(xQuant, APhaseWithoutFittedPeaksLeavesTheOthersToBeWeighedAndIsNamed)
     EXPECT_TRUE(User().Messages.back().contains("No weight fraction of [Phase 4]"))
         << User().Messages.back().toStdString();
     EXPECT_TRUE(User().Messages.back().contains("The other phases are weighed without it."));
+    // Its row does not show a weight of 0, which would read as measured.
+    EXPECT_EQ(Find<TableView>("pList").Shown().Row(4).Cells[int(QuantColumn::WtPct)], "?");
     EXPECT_TRUE(IsEnabled("PrntOK")) << "the weights that it gave can be printed";
     DiscardWindows();
 
