@@ -329,10 +329,27 @@ private:
             if (eligible(*trial) && oddsOf(*trial) > oddsOf(*best))
                 best = trial;
         }
-        best = FirstOfEqualCards(trials, best, eligible);
+        best = FirstOfEqualCards(trials, CommonestOfEqualCards(trials, best, eligible), eligible);
         best->Adopt();
         place = best->Who;
         m_challengers[place] = std::move(trials);
+    }
+
+    // Cards of other compounds that explain the same peaks, and that the pattern cannot tell from the likeliest, are as
+    // likely to be the phase: which of them speaks for it goes by what the database says of them, so that a rarer card
+    // takes the place of a commoner one only on strong evidence, not as the noise or a zero error has it.
+    template <class Eligible>
+    std::vector<Trial>::iterator CommonestOfEqualCards(std::vector<Trial>& trials, std::vector<Trial>::iterator leader,
+                                                       const Eligible& eligible) const
+    {
+        auto first = leader;
+        for (auto trial = trials.begin(); trial != trials.end(); ++trial) {
+            if (trial->Who->Standing.Prior > first->Who->Standing.Prior && eligible(*trial) &&
+                trial->LogOdds > NoOdds && leader->LogOdds - trial->LogOdds <= Indistinct &&
+                Similarity(trial->Fit, leader->Fit, m_evidence) > Twin)
+                first = trial;
+        }
+        return first;
     }
 
     // Namesake cards whose fits the pattern cannot tell apart are measurements of one phase: which of them

@@ -288,6 +288,39 @@ TEST(FullSM, KeepsTheCardOfACompoundWhenThePowderIsMeasuredAgain)
     EXPECT_EQ(chosen(Search(Mixture, {}, standing)), Numbers{first});
 }
 
+// Card 10 as the specimen has it, stretched by `ratio`, for another compound of a lower standing.
+Card Stretched(const Card& card, double ratio, CardStanding standing)
+{
+    Card stretched = card;
+    for (CardLine& line : stretched.Lines)
+        line.D *= static_cast<float>(ratio);
+    stretched.Standing = standing;
+    return stretched;
+}
+
+TEST(FullSM, ARarerCardTakesThePlaceOfACommonerOneOnlyOnStrongEvidence)
+{
+    // The specimen's cell is larger than that of the database's own card 10, and a rarer compound's card has the
+    // specimen's cell; a common compound's card has it too, with intensities and spacings a little off.
+    constexpr double Ratio = 1.008;
+    Specimen specimen = Mixture;
+    specimen.Phases[0].Ratio = Ratio;
+    const std::size_t rare = Cards().size();
+    const std::size_t common = rare + 1;
+    const auto chosen = [&](double change) {
+        const std::vector extra{Stretched(Cards()[10], Ratio, {.Compound = 1, .Prior = -4.5}),
+                                Stretched(Variant(change, 1), Ratio, {.Compound = 2})};
+        Numbers cards = Believed(Search(specimen, {}, extra));
+        std::erase_if(cards, [&](std::size_t card) { return card < rare; });
+        return cards;
+    };
+    // Fits that the pattern can hardly tell apart: the common card speaks for the phase, whichever fits a little
+    // better.
+    EXPECT_EQ(chosen(0.2), Numbers{common});
+    // A common card that the pattern tells apart gives way.
+    EXPECT_EQ(chosen(1.5), Numbers{rare});
+}
+
 TEST(FullSM, TheFocusChoosesAmongThePhases)
 {
     EXPECT_EQ(Believed(Search(Mixture, {.SinglePhase = true})), Numbers{10});
