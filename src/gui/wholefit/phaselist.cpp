@@ -142,8 +142,7 @@ void ClearRefineDialog(WholeFitView& view, bool withNote)
     view.SinglePhase = false;
     view.ShowAtoms = false;
     view.ShowReflections = false;
-    view.ClearHistory();
-    view.Converged.reset();
+    view.ForgetRefinement();
     view.ControlFile.clear();
     view.Loaded.clear();
     view.Saved = CurrentWPFModel;

@@ -48,6 +48,15 @@ void WholeFitView::ClearHistory()
     RemoveParamStates();
 }
 
+void WholeFitView::ForgetRefinement()
+{
+    ClearHistory();
+    Converged.reset();
+    QStringList log = std::move(LastWPFResult.Log);
+    LastWPFResult = WPFResult{};
+    LastWPFResult.Log = std::move(log);
+}
+
 bool WholeFitView::PutBackIteration(int iteration)
 {
     WPFModel model = CurrentWPFModel;
@@ -433,8 +442,7 @@ void ResetModel(WholeFitView& view)
     view.CurAmorph = 0;
     view.CurPhase = -1;
     view.SinglePhase = false;
-    view.ClearHistory();
-    view.Converged.reset();
+    view.ForgetRefinement();
     view.ControlFile.clear();
     view.Loaded.clear();
     // The graphs and the report take the pattern's title until the user types another.
@@ -496,8 +504,7 @@ bool LoadControl(WholeFitView& view, const QString& path)
     view.ControlFile = path;
     view.Loaded = path;
     LastWPFControlFile = path;
-    view.ClearHistory();
-    view.Converged.reset();
+    view.ForgetRefinement();
     RestartRounds(view);
     // The overlays kept with the set-up come back only over a pattern that shows none.
     if (OverlayCount() == 0)

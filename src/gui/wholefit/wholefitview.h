@@ -63,6 +63,9 @@ struct WholeFitView {
     WPFPhase* Phase();
     /// The iteration history begins again, and with it the file of the parameter states.
     void ClearHistory();
+    /// A model of other phases has no refinement yet: the history goes, with how the last refinement ended and its
+    /// results, which the prints, the report and the correlations would else give as this model's. The log stays.
+    void ForgetRefinement();
     /// Puts back the parameters of iteration `iteration` (from 1) of the history, with the round it was in.
     bool PutBackIteration(int iteration);
     bool Unsaved() const { return CurrentWPFModel.LastPhase() >= 0 && !(CurrentWPFModel == Saved); }

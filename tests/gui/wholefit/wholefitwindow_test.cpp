@@ -2024,6 +2024,55 @@ TEST(xWhole, PrintsTheFourSummariesAndKeepsTheEsdSwitch)
     EXPECT_TRUE(WPFPrintLatticeEsd);
 }
 
+/// A model of other phases, whether the window opens again or the dialog is cleared, has nothing of the refinement
+/// before it to print, report or announce; the log of the session stays.
+TEST(xWhole, ANewModelOffersNoPrintOrReportOfTheRefinementBeforeIt)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    const auto refineCorundum = [] {
+        ShowWindow(WindowId::xWhole);
+        DropFiles({SharedData("structures/corundum.cif")});
+        Click("DoWPF(8)");
+        ASSERT_FALSE(LastWPFResult.Pattern.Calc.empty()) << LastWPFResult.Message.toStdString();
+        ASSERT_TRUE(IsEnabled("DoWPF(11)"));
+        ASSERT_TRUE(TextOf("CycleLine").contains("Fitting")) << TextOf("CycleLine").toStdString();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> newModels{
+        {"opened again",
+         [] {
+             User().Answers = {Answer::No};
+             Click("DoWPF(0)");
+             Settle();
+             ASSERT_EQ(FindWindow(WindowId::xWhole), nullptr);
+             ShowWindow(WindowId::xWhole);
+         }},
+        {"cleared",
+         [] {
+             User().Answers = {Answer::No};
+             Click("DoWPF(10)");
+             Choose("optInit(11)");
+         }},
+    };
+    for (const auto& [way, makeNew] : newModels) {
+        SCOPED_TRACE(way);
+        refineCorundum();
+        const QStringList log = LastWPFResult.Log;
+        makeNew();
+        Settle();
+        DropFiles({SharedData("structures/zincite.cif")});
+        EXPECT_FALSE(IsEnabled("DoWPF(11)")) << "the print of another model's refinement";
+        EXPECT_EQ(TextOf("CycleLine"), QString());
+        Click("DoWPF(12)");
+        EXPECT_FALSE(IsEnabled("optList(0)")) << "the report of another model's refinement";
+        QApplication::activePopupWidget()->close();
+        EXPECT_EQ(LastWPFResult.Log.mid(0, log.size()), log) << "the log of the session";
+        User().Answers = {Answer::No};
+        Click("DoWPF(0)");
+        Settle();
+    }
+}
+
 TEST(xWhole, AHighBackgroundTipThatIsCancelledCancelsTheRefinement)
 {
     SKIP_WITHOUT_SHARED_DATA();
