@@ -244,10 +244,6 @@ bool DevelopedForms::Find(const Key& key, std::optional<LatticeFit>& fit) const
 {
     const Shard& shard = m_shards[Hash()(key) % Shards];
     const std::scoped_lock lock(shard.Lock);
-    if (shard.Failed.contains(key)) {
-        fit.reset();
-        return true;
-    }
     const auto at = shard.Fits.find(key);
     if (at == shard.Fits.end())
         return false;
@@ -261,8 +257,7 @@ void DevelopedForms::Store(const Key& key, const std::optional<LatticeFit>& fit)
         return;
     Shard& shard = m_shards[Hash()(key) % Shards];
     const std::scoped_lock lock(shard.Lock);
-    const bool added = fit ? shard.Fits.try_emplace(key, *fit).second : shard.Failed.insert(key).second;
-    if (added)
+    if (shard.Fits.try_emplace(key, fit).second)
         ++m_kept;
 }
 

@@ -16,7 +16,6 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -73,8 +72,7 @@ private:
     static constexpr std::size_t Shards = 1024;
     struct alignas(64) Shard {
         mutable std::mutex Lock;
-        std::unordered_map<Key, LatticeFit, Hash> Fits;
-        std::unordered_set<Key, Hash> Failed; // those that gave no lattice
+        std::unordered_map<Key, std::optional<LatticeFit>, Hash> Fits; // none for those that gave no lattice
     };
     std::vector<Shard> m_shards = std::vector<Shard>(Shards);
     std::atomic<std::size_t> m_kept = 0;

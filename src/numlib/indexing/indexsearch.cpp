@@ -178,13 +178,14 @@ void DistinctLattices::Keep(const LatticeFit& fit)
 {
     if (!std::ranges::all_of(std::views::iota(0, 3), [&](int i) { return fit.Reduced[std::size_t(i)] > 0; }))
         return;
-    const Cell cell = CellOf(fit);
+    Cell side{};
+    const Cell cell = CellOf(fit, &side);
     // A plain index rather than an optional, which clang-tidy cannot follow through these nested loops.
     constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
     std::size_t first = None;
-    for (long long i = -1; i <= 1; ++i)
-        for (long long j = -1; j <= 1; ++j)
-            for (long long k = -1; k <= 1; ++k) {
+    for (const long long i : {0LL, side[0]})
+        for (const long long j : {0LL, side[1]})
+            for (const long long k : {0LL, side[2]}) {
                 const auto bucket = m_cells.find({cell[0] + i, cell[1] + j, cell[2] + k});
                 if (bucket == m_cells.end())
                     continue;
@@ -244,12 +245,20 @@ void DistinctLattices::Unplace(std::size_t at)
     bucket.erase(std::ranges::find(bucket, at));
 }
 
-DistinctLattices::Cell DistinctLattices::CellOf(const LatticeFit& fit)
+DistinctLattices::Cell DistinctLattices::CellOf(const LatticeFit& fit, Cell* side)
 {
-    const double step = std::log1p(SameCell) * 1.01;
+    // Steps of the logarithm of an edge a little longer than twice the most by which SameReducedCell lets the edges
+    // of two cells that it takes for one differ: the other's edge lies in the same step or in the next one toward the
+    // nearer end of this one's.
+    const double step = 2 * std::log1p(SameCell) * 1.01;
     Cell cell{};
-    for (std::size_t i = 0; i < 3; ++i)
-        cell[i] = static_cast<long long>(std::floor(std::log(fit.Reduced[i]) / step));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double at = std::log(fit.Reduced[i]) / step;
+        const double low = std::floor(at);
+        cell[i] = static_cast<long long>(low);
+        if (side)
+            (*side)[i] = at - low < 0.5 ? -1 : 1;
+    }
     return cell;
 }
 

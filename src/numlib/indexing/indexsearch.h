@@ -176,10 +176,11 @@ public:
     std::vector<LatticeFit> Take() { return std::move(m_fits); }
 
 private:
-    /// The edges on a logarithmic grid whose steps are a little longer than the tolerance of SameReducedCell, so
-    /// that two cells that it takes for one lie in neighbouring cells of the grid.
+    /// The edges on a logarithmic grid whose steps are a little longer than twice the tolerance of SameReducedCell,
+    /// so that a cell that it takes for this one lies in the same place of the grid or in the next on `side` (-1 or 1
+    /// for each edge), where one is asked for.
     using Cell = std::array<long long, 3>;
-    static Cell CellOf(const LatticeFit& fit);
+    static Cell CellOf(const LatticeFit& fit, Cell* side = nullptr);
     /// A form's largest square term on a logarithmic grid of a percent.
     static long long StepOf(double largest);
     void Place(std::size_t at);

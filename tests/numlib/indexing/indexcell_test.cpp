@@ -1,6 +1,7 @@
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
 #include "numlib/indexing/indexcell.h"
+#include "numlib/indexing/indexsearch.h"
 #include "numlib/indexing/reducedcell.h"
 
 #include <gmock/gmock.h>
@@ -557,6 +558,36 @@ TEST(CalcFMM, AReflectionJustPastTheAngleLimitExplainsTheLastLine)
     EXPECT_NEAR(all.Fom, (2 * cell.Fom + 100) / 3, 1); // the same penalties and 100 more, over three
     EXPECT_GT(ReflectionReach(0.3, limit, CuKa1), Observed(30.31, CuKa1).DStar);
     EXPECT_LT(ReflectionReach(0.3, limit, CuKa1), Observed(30.33, CuKa1).DStar);
+}
+
+TEST(DistinctLattices, KeepsOneOfEachCellWhereverItsEdgesLie)
+{
+    // Lattices whose edges differ from those of one kept by just under the tolerance that takes them for one, to
+    // either side, with edges that lie at every place between the steps of the grid that finds them: each is taken
+    // for the one kept and replaces it where it scores better; one edge further off, it is kept as well.
+    constexpr double Under = 0.0028;
+    constexpr double Beyond = 0.0035;
+    for (int n = 0; n < 300; ++n) {
+        const double a = 4.0 * std::pow(1.00037, n);
+        const CellConstants kept{a, 1.37 * a, 2.11 * a, 90, 101, 90};
+        for (const std::array<int, 3> signs :
+             {std::array{1, 1, -1}, {1, -1, 1}, {-1, 1, 1}, {-1, -1, 1}, {-1, 1, -1}, {1, -1, -1}}) {
+            CellConstants near = kept;
+            for (std::size_t i = 0; i < 3; ++i)
+                near[i] *= 1 + signs[i] * Under;
+            Ix::DistinctLattices lattices;
+            lattices.Keep({.Score = 1, .Reduced = kept});
+            lattices.Keep({.Score = 2, .Reduced = near});
+            ASSERT_EQ(lattices.Fits().size(), 1U) << n;
+            EXPECT_EQ(lattices.Fits()[0].Score, 2) << n;
+            CellConstants far = kept;
+            far[std::size_t(n % 3)] *= 1 + signs[0] * Beyond;
+            Ix::DistinctLattices apart;
+            apart.Keep({.Score = 1, .Reduced = kept});
+            apart.Keep({.Score = 2, .Reduced = far});
+            EXPECT_EQ(apart.Fits().size(), 2U) << n;
+        }
+    }
 }
 
 TEST(ReducedCell, SameLatticeInOtherAxes)
