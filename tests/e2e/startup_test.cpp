@@ -52,5 +52,17 @@ TEST(Program, OnARealDisplayItOpensAPatternObeysTheKeyboardAndEnds)
     EXPECT_FALSE(FileExists(ErrLogPath()));
 }
 
+TEST(Program, OnARealDisplayAWindowAsLargeAsTheScreenOpensWithItsFrameOnIt)
+{
+    // The search/match display asks for more height than this screen has.
+    const QString pattern = WriteScratch("quartz.qlv", BytesOf(ShippedFile("demo/01-quartz.qlv")));
+    const QString script = ProgramFolder() + "../../tests/e2e/framedwindow.sh";
+
+    EXPECT_EQ(
+        QProcess::execute("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "env", "QT_QPA_PLATFORM=xcb", "timeout",
+                                       "60", script, ProgramFolder() + "kelo6", pattern, "Search/Match Display", "F8"}),
+        0);
+}
+
 } // namespace
 } // namespace kelo

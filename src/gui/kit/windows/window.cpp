@@ -154,6 +154,7 @@ void Window::Unload(int result)
     if (m_place != NoPlace)
         SaveFormPlace(*this, m_place, m_unrolledHeight);
     m_loaded = false;
+    m_framed = false;
     m_subscriptions.clear();
     std::erase(Windows, this);
     QDialog::done(result);
@@ -161,6 +162,18 @@ void Window::Unload(int result)
         DeleteWhenIdle(this);
     Unloaded();
     Notify(Changed::Windows);
+}
+
+void Window::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // The frame comes from the window manager once the window is shown; a window that the user can size and that
+    // is taller than the work area with it then becomes shorter.
+    if (!m_framed && isVisible() && frameGeometry() != geometry()) {
+        m_framed = true;
+        if (m_firstSize.isValid())
+            FitFrameToWorkArea(*this);
+    }
 }
 
 void Window::SetLayout(Item content, int margin)

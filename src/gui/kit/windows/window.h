@@ -64,6 +64,7 @@ protected:
     virtual void Unloaded() {}
 
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     class Title;
@@ -86,6 +87,7 @@ private:
     bool m_logsLaunch = false;
     bool m_loaded = false;
     bool m_closing = false;
+    bool m_framed = false; // the window manager's frame is known
     std::unique_ptr<Title> m_title;
     std::vector<Subscription> m_subscriptions;
 };

@@ -29,14 +29,29 @@ QRect WorkArea(const QWidget& window)
     return (window.parentWidget() ? window.parentWidget()->screen() : window.screen())->availableGeometry();
 }
 
-QPoint FirstPlace(const QWidget& window, const QRect& work)
+/// The owner of a window, whose frame tells the margins that the window manager will give the window too.
+const QWidget* Owner(const QWidget& window)
+{
+    return window.parentWidget() ? window.parentWidget()->window() : nullptr;
+}
+
+/// What the frame adds to the inside of a window: its own, or before it has one, that of its shown owner.
+QSize FrameExtra(const QWidget& window)
+{
+    const QWidget* owner = Owner(window);
+    const QWidget& framed =
+        window.frameGeometry() == window.geometry() && owner && owner->isVisible() ? *owner : window;
+    return framed.frameGeometry().size() - framed.geometry().size();
+}
+
+QPoint FirstPlace(const QWidget& window, QSize frame, const QRect& work)
 {
     const QWidget* owner = window.parentWidget();
     if (!owner)
         return work.topLeft();
-    const int left = owner->x() + (owner->width() - window.width()) / 4;
-    const int top = std::max(owner->y() + (owner->height() - window.height()) / 5, work.top() + ClearOfTheMenus);
-    return {std::max(left, work.left()), std::max(std::min(top, work.bottom() - window.height()), work.top())};
+    const int left = owner->x() + (owner->width() - frame.width()) / 4;
+    const int top = std::max(owner->y() + (owner->height() - frame.height()) / 5, work.top() + ClearOfTheMenus);
+    return {std::max(left, work.left()), std::max(std::min(top, work.bottom() + 1 - frame.height()), work.top())};
 }
 
 QPoint KeepFormVisible(const QRect& frame, const QRect& work)
@@ -56,24 +71,41 @@ void PlaceForm(QWidget& window, int place, bool sizable)
     const FormPlace& stored = FormPlaces.at(size_t(place));
     const bool known = stored.Width > 0 && stored.Height > 0;
     const QRect work = WorkArea(window);
-
+    // A first size as large as the work area leaves room for the frame, which would else push the window's bottom
+    // off the screen.
+    const QSize extra = FrameExtra(window);
     if (sizable && known)
         window.resize(QSize(Pixels(stored.Width), Pixels(stored.Height)).boundedTo(window.screen()->virtualSize()));
     else if (sizable)
-        window.resize(window.size().boundedTo(work.size()));
+        window.resize(window.size().boundedTo(work.size() - extra));
 
-    const QPoint corner = known ? QPoint(Pixels(stored.Left), Pixels(stored.Top)) : FirstPlace(window, work);
-    const QPoint frame = KeepFormVisible({corner, window.size()}, work);
+    const QSize outside = window.size() + extra;
+    const QPoint corner = known ? QPoint(Pixels(stored.Left), Pixels(stored.Top)) : FirstPlace(window, outside, work);
+    const QPoint frame = KeepFormVisible({corner, outside}, work);
     // A place is that of the frame. Where the frame of a window comes only once it is shown, a move beforehand would
     // put its inside there, and the window would open a title bar higher every time; its owner's frame tells the
     // margins.
-    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    const QWidget* owner = Owner(window);
     if (!window.isVisible() && owner && owner->isVisible() && window.frameGeometry() == window.geometry())
         window.setGeometry({frame + (owner->geometry().topLeft() - owner->frameGeometry().topLeft()), window.size()});
     else
         window.move(frame);
     if (sizable && stored.WindowState == PlaceState::Maximized)
         window.setWindowState(Qt::WindowMaximized);
+}
+
+void FitFrameToWorkArea(QWidget& window)
+{
+    if (window.isMaximized() || window.isMinimized() || window.isFullScreen())
+        return;
+    const QRect work = WorkArea(window);
+    const QRect frame = window.frameGeometry();
+    const int over = frame.height() - work.height();
+    const int height = std::max(window.height() - over, window.minimumHeight());
+    if (over <= 0 || height == window.height())
+        return;
+    window.resize(window.width(), height);
+    window.move(frame.left(), work.top());
 }
 
 void SaveFormPlace(const QWidget& window, int place, int unrolledHeight)
