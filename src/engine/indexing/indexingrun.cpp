@@ -518,6 +518,16 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
     lattices.reserve(hits.size());
     for (const CellRec& hit : hits)
         lattices.push_back(LatticeOf(hit));
+    // A group with conditions leaves lines of its own lattice without reflections; the lattice leaves only those
+    // lines that none of its hits explains.
+    const auto leastLeft = [&](std::size_t i) {
+        const CellRec* least = &hits[i];
+        for (std::size_t k = 0; k < hits.size(); ++k)
+            if (hits[k].Unindexed < least->Unindexed && lattices[k] &&
+                SameReducedCell(*lattices[k], *lattices[i], SupercellTolerance, SupercellTolerance))
+                least = &hits[k];
+        return *least;
+    };
     const auto explainsItsOwnLines = [&](const CellRec& super, const CellRec& cell) {
         const int explained = cell.Unindexed - super.Unindexed;
         if (explained < FewestLinesExplained || span <= 0)
@@ -528,12 +538,34 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
     };
     for (std::size_t j = 1; j < hits.size(); ++j)
         for (std::size_t i = 0; i < j; ++i)
-            if (lattices[i] && lattices[j] && explainsItsOwnLines(hits[j], hits[i]) &&
+            if (lattices[i] && lattices[j] && explainsItsOwnLines(hits[j], leastLeft(i)) &&
                 SupercellMultiple(*lattices[j], *lattices[i], SupercellTolerance, LargestSupercell) > 0) {
                 const auto at = std::ptrdiff_t(i);
                 const auto from = std::ptrdiff_t(j);
                 std::rotate(hits.begin() + at, hits.begin() + from, hits.begin() + from + 1);
                 std::rotate(lattices.begin() + at, lattices.begin() + from, lattices.begin() + from + 1);
+                break;
+            }
+}
+
+/// Whether `better` explains lines that `cell` leaves unindexed with no more reflections that meet no line and no
+/// higher fm. The lines a cell may leave cost nothing, so its figure may still be the better one, lifted by the F(N)
+/// of fewer reflections; but lines that another cell explains as well as the rest are no lines of something else.
+bool ExplainsMoreOfTheLines(const CellRec& better, const CellRec& cell)
+{
+    return better.Unindexed < cell.Unindexed && better.Unmatched <= cell.Unmatched && better.Fom <= cell.Fom;
+}
+
+/// Each hit goes above the first hit whose lines it explains and more, as ExplainsMoreOfTheLines says; that holds
+/// between three hits where it holds between two, so no hit stays below one that explains more of its lines.
+void CellsThatExplainMoreAbove(std::span<CellRec> hits)
+{
+    for (std::size_t j = 1; j < hits.size(); ++j)
+        for (std::size_t i = 0; i < j; ++i)
+            if (ExplainsMoreOfTheLines(hits[j], hits[i])) {
+                const auto at = std::ptrdiff_t(i);
+                const auto from = std::ptrdiff_t(j);
+                std::rotate(hits.begin() + at, hits.begin() + from, hits.begin() + from + 1);
                 break;
             }
 }
@@ -545,8 +577,10 @@ void SortHits(IndexingState& state, CellOrder order)
     state.SortKey = order;
     if (state.Hits.Count() > 1) {
         SortRecHKL(order, state.Hits.Items());
-        if (order == CellOrder::Fom)
+        if (order == CellOrder::Fom) {
+            CellsThatExplainMoreAbove(state.Hits.Items());
             SupercellsAboveTheirCells(state, state.Hits.Items());
+        }
     }
 }
 

@@ -247,6 +247,83 @@ TEST(IndexingHits, AMultipleOfACellThatExplainsLinesItLeavesGoesAboveIt)
     }
 }
 
+namespace {
+
+/// A cubic hit of the given figures, for the order of hits.
+CellRec OrderedHit(const char* group, std::array<float, 3> edges, int fom, int fn, int unindexed, int unmatched,
+                   int reflections)
+{
+    CellRec cell;
+    SetSpaceGroup(cell, EntryNamed(group));
+    cell.Lengths = edges;
+    cell.Angles = {90, 90, 90};
+    CalcVolume(cell);
+    cell.Fom = fom;
+    cell.FN = fn;
+    cell.Unindexed = unindexed;
+    cell.Unmatched = unmatched;
+    cell.LineCount = reflections;
+    cell.ErrWindow = 0.05F;
+    return cell;
+}
+
+std::vector<int> GroupsInOrder()
+{
+    std::vector<int> groups;
+    for (const CellRec& cell : Indexing.Hits)
+        groups.push_back(cell.SpaceGroup);
+    return groups;
+}
+
+} // namespace
+
+TEST(IndexingHits, ACellThatExplainsMoreLinesWithNoMoreSpareReflectionsGoesAbove)
+{
+    CubicPeaks(4.155F, 0, 70);
+    Indexing = {};
+    Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
+    Indexing.InvDMax = float(ReciprocalD(70));
+    // A tetragonal cell of fewer reflections leaves the strong first line for free and has the higher F(N); the cube
+    // explains every line with no reflection to spare and goes above it, unless it has more such reflections or the
+    // higher fm, or leaves as many lines.
+    const CellRec tetragonal = OrderedHit("I4cm (108)", {5.877F, 5.877F, 2.221F}, 0, 18, 1, 0, 9);
+    const int cubic = EntryNamed("P432 (207)");
+    for (const auto& [fom, unindexed, unmatched, above] :
+         {std::tuple{0, 0, 0, true}, {2, 0, 0, false}, {0, 1, 0, false}, {0, 0, 1, false}}) {
+        Indexing.Hits.Clear();
+        Indexing.Hits.Add(OrderedHit("P432 (207)", {4.156F, 4.156F, 4.156F}, fom, 16, unindexed, unmatched, 10));
+        Indexing.Hits.Add(tetragonal);
+        SortHits(Indexing, CellOrder::Fom);
+        EXPECT_EQ(Indexing.Hits[1].SpaceGroup == cubic, above) << fom << " " << unindexed << " " << unmatched;
+        SortHits(Indexing, CellOrder::FN);
+        EXPECT_EQ(Indexing.Hits[1].SpaceGroup, tetragonal.SpaceGroup);
+    }
+}
+
+TEST(IndexingHits, AMultipleStaysBelowTheLinesThatItsCellExplainsInAnotherGroup)
+{
+    CubicPeaks(4.155F, 0, 70);
+    Indexing = {};
+    Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
+    Indexing.InvDMax = float(ReciprocalD(70));
+    // A screw axis leaves two lines of the cube without reflections; the cube explains them where its group has no
+    // conditions, and so does the cube of twice the edge: that is no reason for the larger cell to go above.
+    const CellRec screw = OrderedHit("P4332 (212)", {4.157F, 4.157F, 4.157F}, 0, 15, 3, 0, 6);
+    const CellRec plain = OrderedHit("P432 (207)", {4.157F, 4.157F, 4.157F}, 1, 12, 1, 0, 9);
+    const CellRec doubled = OrderedHit("F-43c (219)", {8.314F, 8.314F, 8.314F}, 10, 11, 1, 1, 10);
+    Indexing.Hits.Clear();
+    for (const CellRec& cell : {doubled, plain, screw})
+        Indexing.Hits.Add(cell);
+    SortHits(Indexing, CellOrder::Fom);
+    EXPECT_EQ(GroupsInOrder(), (std::vector{screw.SpaceGroup, plain.SpaceGroup, doubled.SpaceGroup}));
+    // Without the plain cube the lines are the doubled cell's own.
+    Indexing.Hits.Clear();
+    for (const CellRec& cell : {doubled, screw})
+        Indexing.Hits.Add(cell);
+    SortHits(Indexing, CellOrder::Fom);
+    EXPECT_EQ(GroupsInOrder(), (std::vector{doubled.SpaceGroup, screw.SpaceGroup}));
+}
+
 TEST(IndexingRun, ACellThatTakesThePlaceOfItsLowerDescriptionsIsNew)
 {
     // A hit of an earlier run describes the lattice in lower symmetry; the cubic cell that now takes its place is a

@@ -86,5 +86,30 @@ TEST(MeasuredIndexing, LanthanumHexaborideIsCubic)
     }
 }
 
+TEST(MeasuredIndexing, AStandardsFirstHitIsItsCell)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    // Two measurements of LaB6 with their peaks as they come, K-alpha-2 screened out: the nine lines that the window
+    // proposes, searched with its options as they come; and every line, searched as cubic at Routine depth.
+    for (const char* name : {"lab6_nist660_lab.xy", "lab6_srm660b_lab.xy"}) {
+        const PatternFile file = ReadPatternFile(SharedData(QString("patterns/standards/") + name));
+        ASSERT_TRUE(file) << name;
+        InstallPattern(file.Scans.front().Scan);
+        PeakHeader = {};
+        PeakFind(false);
+        int counted = 0;
+        const float limit = ProposedAngleLimit(counted);
+        Indexing = {};
+        RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = limit});
+        EXPECT_EQ(RankOfCubicCell(), 1) << name << ", the proposed lines";
+        CellRec cubic;
+        cubic.SystemOn = {true, false, false, false, false, false};
+        cubic.Depth = IndexingDepth::Routine;
+        Indexing = {};
+        RunIndexing(Indexing, {.Cell = cubic, .AngleLimit = CurrentScan.EndAngle});
+        EXPECT_EQ(RankOfCubicCell(), 1) << name << ", every line";
+    }
+}
+
 } // namespace
 } // namespace kelo
