@@ -548,12 +548,13 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
             }
 }
 
-/// Whether `better` explains lines that `cell` leaves unindexed with no more reflections that meet no line and no
-/// higher fm. The lines a cell may leave cost nothing, so its figure may still be the better one, lifted by the F(N)
-/// of fewer reflections; but lines that another cell explains as well as the rest are no lines of something else.
+/// Whether `better` explains lines that `cell` leaves unindexed with no more reflections that meet no line. The lines
+/// a cell may leave cost nothing, so its figure may still be the better one, lifted by the F(N) of fewer reflections
+/// or by an fm that only its fewer lines make more precise; but lines that another cell explains besides the rest,
+/// with no reflection to spare for them, are no lines of something else.
 bool ExplainsMoreOfTheLines(const CellRec& better, const CellRec& cell)
 {
-    return better.Unindexed < cell.Unindexed && better.Unmatched <= cell.Unmatched && better.Fom <= cell.Fom;
+    return better.Unindexed < cell.Unindexed && better.Unmatched <= cell.Unmatched;
 }
 
 /// Each hit goes above the first hit whose lines it explains and more, as ExplainsMoreOfTheLines says; that holds

@@ -216,6 +216,7 @@ TEST(IndexingHits, AMultipleOfACellThatExplainsLinesItLeavesGoesAboveIt)
         cell.FN = fn;
         cell.Unindexed = unindexed;
         cell.LineCount = reflections;
+        cell.Unmatched = reflections - (20 - unindexed); // of twenty lines, each explained by one reflection
         cell.ErrWindow = 0.05F;
         return cell;
     };
@@ -284,12 +285,12 @@ TEST(IndexingHits, ACellThatExplainsMoreLinesWithNoMoreSpareReflectionsGoesAbove
     Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
     Indexing.InvDMax = float(ReciprocalD(70));
     // A tetragonal cell of fewer reflections leaves the strong first line for free and has the higher F(N); the cube
-    // explains every line with no reflection to spare and goes above it, unless it has more such reflections or the
-    // higher fm, or leaves as many lines.
+    // explains every line with no reflection to spare and goes above it, even with the higher fm of the one line
+    // more, but not with more such reflections, nor where it leaves as many lines.
     const CellRec tetragonal = OrderedHit("I4cm (108)", {5.877F, 5.877F, 2.221F}, 0, 18, 1, 0, 9);
     const int cubic = EntryNamed("P432 (207)");
     for (const auto& [fom, unindexed, unmatched, above] :
-         {std::tuple{0, 0, 0, true}, {2, 0, 0, false}, {0, 1, 0, false}, {0, 0, 1, false}}) {
+         {std::tuple{0, 0, 0, true}, {2, 0, 0, true}, {0, 1, 0, false}, {0, 0, 1, false}}) {
         Indexing.Hits.Clear();
         Indexing.Hits.Add(OrderedHit("P432 (207)", {4.156F, 4.156F, 4.156F}, fom, 16, unindexed, unmatched, 10));
         Indexing.Hits.Add(tetragonal);
@@ -309,7 +310,7 @@ TEST(IndexingHits, AMultipleStaysBelowTheLinesThatItsCellExplainsInAnotherGroup)
     // A screw axis leaves two lines of the cube without reflections; the cube explains them where its group has no
     // conditions, and so does the cube of twice the edge: that is no reason for the larger cell to go above.
     const CellRec screw = OrderedHit("P4332 (212)", {4.157F, 4.157F, 4.157F}, 0, 15, 3, 0, 6);
-    const CellRec plain = OrderedHit("P432 (207)", {4.157F, 4.157F, 4.157F}, 1, 12, 1, 0, 9);
+    const CellRec plain = OrderedHit("P432 (207)", {4.157F, 4.157F, 4.157F}, 1, 12, 1, 1, 9);
     const CellRec doubled = OrderedHit("F-43c (219)", {8.314F, 8.314F, 8.314F}, 10, 11, 1, 1, 10);
     Indexing.Hits.Clear();
     for (const CellRec& cell : {doubled, plain, screw})
