@@ -538,7 +538,8 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
     };
     for (std::size_t j = 1; j < hits.size(); ++j)
         for (std::size_t i = 0; i < j; ++i)
-            if (lattices[i] && lattices[j] && explainsItsOwnLines(hits[j], leastLeft(i)) &&
+            if (lattices[i] && lattices[j] && hits[i].Unindexed - hits[j].Unindexed >= FewestLinesExplained &&
+                explainsItsOwnLines(hits[j], leastLeft(i)) &&
                 SupercellMultiple(*lattices[j], *lattices[i], SupercellTolerance, LargestSupercell) > 0) {
                 const auto at = std::ptrdiff_t(i);
                 const auto from = std::ptrdiff_t(j);
@@ -557,8 +558,9 @@ bool ExplainsMoreOfTheLines(const CellRec& better, const CellRec& cell)
     return better.Unindexed < cell.Unindexed && better.Unmatched <= cell.Unmatched;
 }
 
-/// Each hit goes above the first hit whose lines it explains and more, as ExplainsMoreOfTheLines says; that holds
-/// between three hits where it holds between two, so no hit stays below one that explains more of its lines.
+/// Each hit goes above the first hit above it that leaves lines it explains, as ExplainsMoreOfTheLines says. Where
+/// that holds of one hit over a second and of the second over a third, it holds of the first over the third, so no
+/// hit ends below one that explains more of its lines.
 void CellsThatExplainMoreAbove(std::span<CellRec> hits)
 {
     for (std::size_t j = 1; j < hits.size(); ++j)
