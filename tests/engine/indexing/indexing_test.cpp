@@ -200,25 +200,51 @@ TEST(IndexingHits, ADuplicateTakesAHitsPlaceByTheFigureThatOrdersThem)
     }
 }
 
-TEST(IndexingHits, AMultipleOfACellThatExplainsLinesItLeavesGoesAboveIt)
+namespace {
+
+/// A hit of right angles with the given figures, for the order of hits.
+CellRec OrderedHit(const char* group, std::array<float, 3> edges, int fom, int fn, int unindexed, int unmatched,
+                   int reflections)
+{
+    CellRec cell;
+    SetSpaceGroup(cell, EntryNamed(group));
+    cell.Lengths = edges;
+    cell.Angles = {90, 90, 90};
+    CalcVolume(cell);
+    cell.Fom = fom;
+    cell.FN = fn;
+    cell.Unindexed = unindexed;
+    cell.Unmatched = unmatched;
+    cell.LineCount = reflections;
+    cell.ErrWindow = 0.05F;
+    return cell;
+}
+
+/// Lines of a cube to 70 degrees, and no hits yet.
+void LinesOfACube()
 {
     CubicPeaks(4.155F, 0, 70);
     Indexing = {};
     Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
     Indexing.InvDMax = float(ReciprocalD(70));
+}
+
+std::vector<int> GroupsInOrder()
+{
+    std::vector<int> groups;
+    for (const CellRec& cell : Indexing.Hits)
+        groups.push_back(cell.SpaceGroup);
+    return groups;
+}
+
+} // namespace
+
+TEST(IndexingHits, AMultipleOfACellThatExplainsLinesItLeavesGoesAboveIt)
+{
+    LinesOfACube();
+    // Of twenty lines, each explained by one reflection.
     const auto hit = [](const char* group, float edge, int fom, int fn, int unindexed, int reflections) {
-        CellRec cell;
-        SetSpaceGroup(cell, EntryNamed(group));
-        cell.Lengths = {edge, edge, edge};
-        cell.Angles = {90, 90, 90};
-        CalcVolume(cell);
-        cell.Fom = fom;
-        cell.FN = fn;
-        cell.Unindexed = unindexed;
-        cell.LineCount = reflections;
-        cell.Unmatched = reflections - (20 - unindexed); // of twenty lines, each explained by one reflection
-        cell.ErrWindow = 0.05F;
-        return cell;
+        return OrderedHit(group, {edge, edge, edge}, fom, fn, unindexed, reflections - (20 - unindexed), reflections);
     };
     // A cube of half the edge leaves six lines for free, which its body-centred double may explain; a cell of the
     // double's volume that leaves as many lines, and a cube of another lattice, keep their places by the figure.
@@ -248,42 +274,9 @@ TEST(IndexingHits, AMultipleOfACellThatExplainsLinesItLeavesGoesAboveIt)
     }
 }
 
-namespace {
-
-/// A cubic hit of the given figures, for the order of hits.
-CellRec OrderedHit(const char* group, std::array<float, 3> edges, int fom, int fn, int unindexed, int unmatched,
-                   int reflections)
-{
-    CellRec cell;
-    SetSpaceGroup(cell, EntryNamed(group));
-    cell.Lengths = edges;
-    cell.Angles = {90, 90, 90};
-    CalcVolume(cell);
-    cell.Fom = fom;
-    cell.FN = fn;
-    cell.Unindexed = unindexed;
-    cell.Unmatched = unmatched;
-    cell.LineCount = reflections;
-    cell.ErrWindow = 0.05F;
-    return cell;
-}
-
-std::vector<int> GroupsInOrder()
-{
-    std::vector<int> groups;
-    for (const CellRec& cell : Indexing.Hits)
-        groups.push_back(cell.SpaceGroup);
-    return groups;
-}
-
-} // namespace
-
 TEST(IndexingHits, ACellThatExplainsMoreLinesWithNoMoreSpareReflectionsGoesAbove)
 {
-    CubicPeaks(4.155F, 0, 70);
-    Indexing = {};
-    Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
-    Indexing.InvDMax = float(ReciprocalD(70));
+    LinesOfACube();
     // A tetragonal cell of fewer reflections leaves the strong first line for free and has the higher F(N); the cube
     // explains every line with no reflection to spare and goes above it, even with the higher fm of the one line
     // more, but not with more such reflections, nor where it leaves as many lines.
@@ -303,10 +296,7 @@ TEST(IndexingHits, ACellThatExplainsMoreLinesWithNoMoreSpareReflectionsGoesAbove
 
 TEST(IndexingHits, AMultipleStaysBelowTheLinesThatItsCellExplainsInAnotherGroup)
 {
-    CubicPeaks(4.155F, 0, 70);
-    Indexing = {};
-    Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
-    Indexing.InvDMax = float(ReciprocalD(70));
+    LinesOfACube();
     // A screw axis leaves two lines of the cube without reflections; the cube explains them where its group has no
     // conditions, and so does the cube of twice the edge: that is no reason for the larger cell to go above.
     const CellRec screw = OrderedHit("P4332 (212)", {4.157F, 4.157F, 4.157F}, 0, 15, 3, 0, 6);
