@@ -52,16 +52,19 @@ TEST(Program, OnARealDisplayItOpensAPatternObeysTheKeyboardAndEnds)
     EXPECT_FALSE(FileExists(ErrLogPath()));
 }
 
-TEST(Program, OnARealDisplayAWindowAsLargeAsTheScreenOpensWithItsFrameOnIt)
+TEST(Program, OnARealDisplayAWindowAsLargeAsTheScreenKeepsItsFrameOnIt)
 {
-    // The search/match display asks for more height than this screen has.
+    // The search/match display asks for more height than this screen has; Ctrl+J steps through the standard sizes
+    // to the whole work area.
     const QString pattern = WriteScratch("quartz.qlv", BytesOf(ShippedFile("demo/01-quartz.qlv")));
     const QString script = ProgramFolder() + "../../tests/e2e/framedwindow.sh";
+    const QStringList keys{"F8", "ctrl+j", "ctrl+j", "ctrl+j", "ctrl+j"};
 
-    EXPECT_EQ(
-        QProcess::execute("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "env", "QT_QPA_PLATFORM=xcb", "timeout",
-                                       "60", script, ProgramFolder() + "kelo6", pattern, "Search/Match Display", "F8"}),
-        0);
+    EXPECT_EQ(QProcess::execute("xvfb-run", QStringList{"-a", "-s", "-screen 0 1280x800x24", "env",
+                                                        "QT_QPA_PLATFORM=xcb", "timeout", "60", script,
+                                                        ProgramFolder() + "kelo6", pattern, "Search/Match Display"} +
+                                                keys),
+              0);
 }
 
 } // namespace

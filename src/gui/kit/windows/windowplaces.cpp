@@ -136,11 +136,15 @@ void SnapFormSize(QWidget& window)
         return window.showNormal();
 
     const QRect work = window.screen()->availableGeometry();
+    // The whole work area is that of the frame.
+    const QSize extra = FrameExtra(window);
+    const QSize room = work.size() - extra;
     const auto* next = std::ranges::find_if(StandardSizes, [&](QSize size) {
         return size.width() < window.width() && size.width() >= window.minimumWidth();
     });
-    window.resize((next == std::end(StandardSizes) ? work.size() : *next).boundedTo(work.size()));
-    window.move(work.topLeft() + QPoint(work.width() - window.width(), work.height() - window.height()) / 2);
+    window.resize((next == std::end(StandardSizes) ? room : *next).boundedTo(room));
+    const QSize outside = window.size() + extra;
+    window.move(work.topLeft() + QPoint(work.width() - outside.width(), work.height() - outside.height()) / 2);
 }
 
 } // namespace kelo
