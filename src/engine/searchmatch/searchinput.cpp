@@ -99,9 +99,15 @@ Sm::Pattern SearchPattern(std::span<const int> counts, bool ka2)
     return pattern;
 }
 
+float MatchTolerance(const SMParamsRec& params)
+{
+    return static_cast<float>(params.TwoThetaWindow + 1) * SMParamsRec::WindowStep;
+}
+
 Sm::Options SearchOptions(const SMParamsRec& params)
 {
-    const double window = params.TwoThetaWindow * SMParamsRec::WindowStep;
+    // The pattern's lines may stand as far from a card's as the hits' lines may from the peaks that they explain.
+    const double window = MatchTolerance(params);
     return {.OffsetWindow = params.FilmData ? std::max(window, LeastFilmWindow) : window,
             .RatioRange = params.SolidSolutionRange / 100.0,
             .PositionMatching = params.TwoThetaMatching,

@@ -33,6 +33,10 @@ Sm::Pattern SearchPattern();
 Sm::Pattern SearchPattern(std::span<const int> counts);
 Sm::Pattern SearchPattern(std::span<const int> counts, bool ka2);
 
+/// Degrees 2-theta: how far a hit's line may lie from the peak that it explains, a step more than the error window,
+/// for the error of the peak's own position.
+float MatchTolerance(const SMParamsRec& params);
+
 Sm::Options SearchOptions(const SMParamsRec& params);
 
 } // namespace kelo

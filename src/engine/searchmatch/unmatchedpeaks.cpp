@@ -56,7 +56,7 @@ void ErasePeakNear(std::vector<UnmatchedPeak>& peaks, float shownAngle, float to
 /// A line explains one peak at most, and the K-alpha-2 peak beside that.
 void Explain(std::vector<UnmatchedPeak>& peaks, float lineAngle)
 {
-    ErasePeakNear(peaks, lineAngle, static_cast<float>(SMParams.TwoThetaWindow + 1) * SMParamsRec::WindowStep);
+    ErasePeakNear(peaks, lineAngle, MatchTolerance(SMParams));
     if (const float d = TwoThetaToD(lineAngle); Ka2Present && d > 0)
         ErasePeakNear(peaks, SinToTwoTheta(CurrentAnode().KAlpha2 / 2 / d), SMParamsRec::WindowStep);
 }

@@ -108,6 +108,22 @@ TEST_F(StarterSearch, AMacroChecksThePhasesWithAnyAnode)
     }
 }
 
+TEST_F(StarterSearch, AZeroErrorIsTakenAsFarAsTheHitsLinesMayStandFromTheirPeaks)
+{
+    // The default window is 0.12 degree; a line explains a peak a step of 0.06 further.
+    ASSERT_EQ(SMParams.TwoThetaWindow, 2);
+    for (const float zero : {0.17F, -0.17F}) {
+        Measure(Rock);
+        CurrentScan.StartAngle += zero;
+        CurrentScan.UpdateExtent();
+        SMHits.Clear();
+        DoSearchMatch(SMMode::Databases, MainDb::AllSubfiles);
+        RunSearchMatch(SMRun::Macro);
+        EXPECT_EQ(CheckedNames(), "Anatase Calcite Quartz") << zero;
+        EXPECT_NEAR(HitNamed("Quartz").Shift2T, zero, 0.012) << zero;
+    }
+}
+
 TEST_F(StarterSearch, AnEnlargedCellNeedsASolidSolutionRange)
 {
     for (const char* name : {"Corundum", "Fluorite", "Gypsum", "Topaz"}) {
