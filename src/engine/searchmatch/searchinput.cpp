@@ -106,9 +106,10 @@ float MatchTolerance(const SMParamsRec& params)
 
 Sm::Options SearchOptions(const SMParamsRec& params)
 {
-    // The pattern's lines may stand as far from a card's as the hits' lines may from the peaks that they explain.
-    const double window = MatchTolerance(params);
+    const double window = params.TwoThetaWindow * SMParamsRec::WindowStep;
     return {.OffsetWindow = params.FilmData ? std::max(window, LeastFilmWindow) : window,
+            // The pattern's lines may stand as far from a card's as the hits' lines may from the peaks they explain.
+            .MatchWindow = MatchTolerance(params),
             .RatioRange = params.SolidSolutionRange / 100.0,
             .PositionMatching = params.TwoThetaMatching,
             .IntensityMatching = params.IntensityMatching,

@@ -18,6 +18,7 @@ enum class Abundance { Major, Minor, Trace };
 
 struct Options {
     double OffsetWindow = 0.12; // degrees: the largest 2-theta error of the pattern
+    double MatchWindow = 0;     // degrees: how far a card's line may yet stand from a peak, if beyond the offset window
     double RatioRange = 0;      // the largest |d/d(0) - 1| of a solid solution
     int PositionMatching = 5;   // 0 lenient to 10 strict
     int IntensityMatching = 5;  // 0 (intensities hardly count) to 10 strict

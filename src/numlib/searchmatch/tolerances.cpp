@@ -1,5 +1,6 @@
 #include "numlib/searchmatch/tolerances.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo::Sm {
@@ -33,8 +34,9 @@ Tolerances::Tolerances(const Options& options)
     const double intensity = Leniency(options.IntensityMatching) * film;
     const double orientation = options.SevereOrientation ? 4 : 1;
 
-    MostOffset = std::max(options.OffsetWindow, LeastOffset);
-    Offset = {0, std::max(MostOffset / 4, LeastOffset)};
+    // The window is the pattern's usual error; a line stands as far from its peak as the peak's own error adds.
+    MostOffset = std::max({options.OffsetWindow, options.MatchWindow, LeastOffset});
+    Offset = {0, std::max(options.OffsetWindow / 4, LeastOffset)};
     MostStrain = std::max(std::log1p(options.RatioRange), SpecimenStrain);
     Strain = {0, std::max(UsualStrain, options.RatioRange * StrainShare)};
     Distortion = {0, UsualDistortion * position};
