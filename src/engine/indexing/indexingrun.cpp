@@ -215,14 +215,26 @@ struct Run {
         Control.Fom = SearchFomCutoff;
         Control.TwoThetaLo = State.InvDMin;
         Control.TwoThetaHi = high;
+        // With every space group searched, a call gives the list one cell, its best by the figure that orders the
+        // hits: the library offers its candidates, the run judges each and keeps the best of them.
+        const bool bestOfCall = State.SGChoice == 0;
+        std::optional<CellRec> best;
         const auto callback = [&] {
-            SaveCell(State, Control, true);
+            if (!bestOfCall) {
+                SaveCell(State, Control, true);
+            } else if (IsCandidate(Control)) {
+                CellRec judged = Control;
+                if (JudgeCandidate(State, judged) &&
+                    (!best || HitFigure(judged) < HitFigure(*best) ||
+                     (HitFigure(judged) == HitFigure(*best) && judged.Fom < best->Fom)))
+                    best = judged;
+            }
             if (!Gauge.Update(Share()) || State.Run != IndexRunState::Running)
                 Control.Fom = -1;
         };
         CallShare = 0;
         const int result = IndexCell(callback, Control,
-                                     {.Choice = State.SGChoice,
+                                     {.Choice = bestOfCall ? 1 : State.SGChoice,
                                       .Trials = trials,
                                       .Observed = SearchedOf(State),
                                       .Wavelength = Lambda(),
@@ -231,8 +243,8 @@ struct Run {
                                       .Judged = JudgedLines});
         CallShare = 0;
         ++CallsDone;
-        if (Control.Fom >= 0 && Control.Fom < SearchFomCutoff)
-            SaveCell(State, Control, false);
+        if (best && result == 0)
+            StoreHit(State, *best);
         if (result != 0)
             State.Run = IndexRunState::Stopped;
         else if (MacroRunning && !State.Hits.Empty() && State.Hits[1].FN > MacroDoneFN)
@@ -606,14 +618,14 @@ bool OneLattice(const IndexingState& state, const CellRec& x, const CellRec& y)
 
 } // namespace
 
-void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
+bool IsCandidate(const CellRec& w)
 {
-    const int cutoff = w.FomCutoff;
-    if (w.Fom < 0 || w.Fom == IndexStageBegin)
-        return;
-    if (w.Fom >= SearchFomCutoff) // a step of the search, which the run's call back shows on the gauge
-        return;
-    const CellRec control = w;
+    // Otherwise a stop, a new stage or a step of the search, which the run's call back shows on the gauge.
+    return w.Fom >= 0 && w.Fom != IndexStageBegin && w.Fom < SearchFomCutoff;
+}
+
+bool JudgeCandidate(const IndexingState& state, CellRec& w)
+{
     if (w.CrystalSystem < CrystalSystem::Orthorhombic)
         RefineCandidate(state, w);
     w.TwoThetaLo = state.InvDMin;
@@ -648,36 +660,44 @@ void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
     // F(N) by the lines that judge the cell, whose reflections the list holds nearly all.
     CellFigureOfMerit(w, AtMeasuredAngles(below(judgedLimit), w.ZeroOffset));
     w.FN = std::min(w.FN, HighestFN);
-    if (HitFigure(w) <= cutoff && confirmed && !higher) {
-        // A cell takes the place of the same cell, or of the last of a full list, by the figure that keeps and orders
-        // the hits.
-        const int f = HitFigure(w);
-        bool store = true;
-        bool added = false;
-        for (CellRec& hit : state.Hits)
-            if (IsSameCell(w, hit)) {
-                if (f < HitFigure(hit))
-                    hit = w;
-                else
-                    store = false;
-                added = true;
-                break;
-            }
-        if (!added) {
-            if (state.Hits.Count() < MaxIndexHits)
-                state.Hits.Add(w);
-            else if (f < HitFigure(state.Hits.Last()))
-                state.Hits.Last() = w;
-            else
-                store = false;
+    return HitFigure(w) <= w.FomCutoff && confirmed && !higher;
+}
+
+void StoreHit(IndexingState& state, const CellRec& w)
+{
+    // A cell takes the place of the same cell, or of the last of a full list, by the figure that keeps and orders the
+    // hits.
+    const int f = HitFigure(w);
+    bool added = false;
+    for (CellRec& hit : state.Hits)
+        if (IsSameCell(w, hit)) {
+            if (f >= HitFigure(hit))
+                return;
+            hit = w;
+            added = true;
+            break;
         }
-        if (store) {
-            state.Hits.RemoveIf(
-                [&](const CellRec& hit) { return hit.CrystalSystem > w.CrystalSystem && OneLattice(state, hit, w); });
-            state.SelHit = std::min(state.SelHit, state.Hits.Count());
-            SortHits(state, state.SortKey);
-        }
+    if (!added) {
+        if (state.Hits.Count() < MaxIndexHits)
+            state.Hits.Add(w);
+        else if (f < HitFigure(state.Hits.Last()))
+            state.Hits.Last() = w;
+        else
+            return;
     }
+    state.Hits.RemoveIf(
+        [&](const CellRec& hit) { return hit.CrystalSystem > w.CrystalSystem && OneLattice(state, hit, w); });
+    state.SelHit = std::min(state.SelHit, state.Hits.Count());
+    SortHits(state, state.SortKey);
+}
+
+void SaveCell(IndexingState& state, CellRec& w, bool keepControl)
+{
+    if (!IsCandidate(w))
+        return;
+    const CellRec control = w;
+    if (JudgeCandidate(state, w))
+        StoreHit(state, w);
     if (keepControl)
         w = control;
 }

@@ -53,6 +53,14 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options);
 /// library's control record and is left as it was.
 void SaveCell(IndexingState& state, CellRec& candidate, bool keepControl);
 
+/// Whether the control record holds a candidate of the search, not a stage code or a stop.
+bool IsCandidate(const CellRec& candidate);
+/// Refines and judges a candidate as the hit list does: its figures of merit, its unindexed lines; true when the list
+/// may keep it.
+bool JudgeCandidate(const IndexingState& state, CellRec& candidate);
+/// Stores a judged candidate in the hit list, in the place of the same cell where it is better, and orders the list.
+void StoreHit(IndexingState& state, const CellRec& hit);
+
 /// Whether two cells of one space group have the same edges within 0.1 angstrom, in any order where the system
 /// allows it.
 bool IsSameCell(const CellRec& candidate, const CellRec& hit);
