@@ -29,6 +29,7 @@
 #include "engine/xmlfiles/patterncontent.h"
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
+#include "numlib/indexing/indexcell.h"
 #include "numlib/indexing/reducedcell.h"
 #include "numlib/signal/kalpha2.h"
 #include "platform/codec.h"
@@ -42,6 +43,7 @@
 #include <QFile>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace kelo {
@@ -1387,6 +1389,31 @@ TEST(IndexingPeakLists, CellsWhoseFirstLinesLieInOneZoneFromTwentyLines)
             EXPECT_GE(rank, 1) << c.Cell[0] << " " << c.Cell[1] << ", zero " << zero;
             EXPECT_LE(rank, 3) << c.Cell[0] << " " << c.Cell[1] << ", zero " << zero;
         }
+}
+
+TEST(IndexingPeakLists, WithEveryGroupSearchedEachSearchGivesItsBestCandidateByTheFigureThatOrdersTheHits)
+{
+    // The lines of a triclinic feldspar's scan (d in angstrom, height in percent). The search of the one triclinic
+    // group gives one hit. Of its candidates a lattice of about half the cell's volume has the lowest fm, with a ninth
+    // of the cell's F(N); the cell is the best by the figure by which the list orders its hits, and it is the hit.
+    const std::vector<std::pair<float, int>> peaks{
+        {6.12905F, 5}, {6.04602F, 6},  {5.53419F, 11}, {3.86697F, 44}, {3.73544F, 10}, {3.64507F, 13},  {3.55329F, 30},
+        {3.43366F, 8}, {3.31544F, 5},  {3.21997F, 37}, {3.13459F, 13}, {3.06918F, 32}, {3.03245F, 100}, {2.95232F, 11},
+        {2.92321F, 5}, {2.83784F, 27}, {2.81359F, 8},  {2.67747F, 17}, {2.54004F, 4},  {2.43654F, 5},   {2.41249F, 7},
+        {2.38045F, 9}, {2.30355F, 4},  {2.23560F, 6},  {2.21825F, 5},  {2.16760F, 4},  {2.06249F, 7},   {2.05139F, 3},
+        {1.98983F, 3}, {1.82666F, 3},  {1.77362F, 5},  {1.75871F, 5},  {1.74966F, 4},  {1.70897F, 7},   {1.69726F, 11},
+        {1.61379F, 4}, {1.56191F, 5},  {1.38573F, 4}};
+    CurrentScan = {};
+    CurrentScan.StartAngle = 5;
+    CurrentScan.EndAngle = 70;
+    CurrentScan.MaxCount = 1000;
+    PeakList.Clear();
+    for (const auto& [d, height] : peaks)
+        PeakList.Add({.TwoTheta = SinToTwoTheta(HalfLambda() / d), .Height = 10 * height});
+    Indexing = {};
+    RunIndexing(Indexing, Options(Triclinic, IndexingDepth::Routine, CurrentScan.EndAngle));
+    ASSERT_EQ(Indexing.Hits.Count(), 1);
+    EXPECT_EQ(RankOf({6.808, 7.207, 7.444, 115.29, 100.74, 106.93}), 1);
 }
 
 } // namespace
