@@ -215,18 +215,20 @@ struct Run {
         Control.Fom = SearchFomCutoff;
         Control.TwoThetaLo = State.InvDMin;
         Control.TwoThetaHi = high;
-        // With every space group searched, a call gives the list one cell, its best by the figure that orders the
-        // hits: the library offers its candidates, the run judges each and keeps the best of them.
+        // With every space group searched, a call gives the list its best cell by the library's fm and, where
+        // another is better by the figure that orders the hits, that one too: the library offers its candidates, by
+        // rising fm, and the run judges each.
         const bool bestOfCall = State.SGChoice == 0;
+        std::optional<CellRec> first;
         std::optional<CellRec> best;
         const auto callback = [&] {
             if (!bestOfCall) {
                 SaveCell(State, Control, true);
-            } else if (IsCandidate(Control)) {
-                CellRec judged = Control;
-                if (JudgeCandidate(State, judged) &&
-                    (!best || HitFigure(judged) < HitFigure(*best) ||
-                     (HitFigure(judged) == HitFigure(*best) && judged.Fom < best->Fom)))
+            } else if (CellRec judged = Control; IsCandidate(judged) && JudgeCandidate(State, judged)) {
+                if (!first)
+                    first = judged;
+                if (!best || HitFigure(judged) < HitFigure(*best) ||
+                    (HitFigure(judged) == HitFigure(*best) && judged.Fom < best->Fom))
                     best = judged;
             }
             if (!Gauge.Update(Share()) || State.Run != IndexRunState::Running)
@@ -243,8 +245,11 @@ struct Run {
                                       .Judged = JudgedLines});
         CallShare = 0;
         ++CallsDone;
-        if (best && result == 0)
-            StoreHit(State, *best);
+        if (first && result == 0) {
+            StoreHit(State, *first);
+            if (HitFigure(*best) < HitFigure(*first))
+                StoreHit(State, *best);
+        }
         if (result != 0)
             State.Run = IndexRunState::Stopped;
         else if (MacroRunning && !State.Hits.Empty() && State.Hits[1].FN > MacroDoneFN)
