@@ -566,6 +566,37 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
             }
 }
 
+/// Of two hits, the higher explains lines that the lower leaves unindexed only with more reflections that meet no
+/// line, and no more of them than its extra reflections would catch by chance: those lines are lines of something
+/// else that its spare reflections happen to meet, and the lower cell, which explains its own lines more closely,
+/// goes above it.
+void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<CellRec> hits)
+{
+    const std::span<const ObsLine> searched = SearchedOf(state);
+    if (searched.size() < 2)
+        return;
+    const auto [first, last] = std::ranges::minmax(searched, {}, [](const ObsLine& line) { return line.TwoTheta; });
+    const double span = last.TwoTheta - first.TwoTheta;
+    if (span <= 0)
+        return;
+    const auto byChance = [&](const CellRec& higher, const CellRec& cell) {
+        const int explained = cell.Unindexed - higher.Unindexed;
+        if (explained <= 0 || higher.Unmatched <= cell.Unmatched || cell.Fom >= higher.Fom)
+            return false;
+        const int extra = std::max(0, higher.LineCount - cell.LineCount);
+        const double covered = std::min(1.0, extra * 2 * double(higher.ErrWindow) / span);
+        return explained <= covered * cell.Unindexed;
+    };
+    for (std::size_t j = 1; j < hits.size(); ++j)
+        for (std::size_t i = 0; i < j; ++i)
+            if (byChance(hits[i], hits[j])) {
+                const auto at = std::ptrdiff_t(i);
+                const auto from = std::ptrdiff_t(j);
+                std::rotate(hits.begin() + at, hits.begin() + from, hits.begin() + from + 1);
+                break;
+            }
+}
+
 /// Whether `better` explains lines that `cell` leaves unindexed with no more reflections that meet no line. The lines
 /// a cell may leave cost nothing, so its figure may still be the better one, lifted by the F(N) of fewer reflections
 /// or by an fm that only its fewer lines make more precise; but lines that another cell explains besides the rest,
@@ -599,6 +630,7 @@ void SortHits(IndexingState& state, CellOrder order)
         SortRecHKL(order, state.Hits.Items());
         if (order == CellOrder::Fom) {
             CellsThatExplainMoreAbove(state.Hits.Items());
+            ChanceCellsBelowTheCellsTheyPass(state, state.Hits.Items());
             SupercellsAboveTheirCells(state, state.Hits.Items());
         }
     }
