@@ -296,6 +296,23 @@ TEST(IndexingHits, ACellThatExplainsMoreLinesWithNoMoreSpareReflectionsGoesAbove
     }
 }
 
+TEST(IndexingHits, ACellThatMeetsTheLinesOfAnotherPhaseOnlyByItsSpareReflectionsGoesBelow)
+{
+    LinesOfACube();
+    // The cube leaves three lines of something else; a larger cell meets them too, with many reflections that meet no
+    // line, and by its F(N) comes first. Where its spare reflections cover the angles, the three lines are no sign of
+    // it and the cube of the lower fm goes above; not where they would seldom meet three lines, nor where the larger
+    // cell has the lower fm.
+    const CellRec cube = OrderedHit("P432 (207)", {4.156F, 4.156F, 4.156F}, 5, 20, 3, 2, 20);
+    for (const auto& [fom, reflections, below] : {std::tuple{21, 600, true}, {21, 60, false}, {4, 600, false}}) {
+        Indexing.Hits.Clear();
+        Indexing.Hits.Add(cube);
+        Indexing.Hits.Add(OrderedHit("P2 (3)", {9.81F, 16.43F, 11.74F}, fom, 30, 0, reflections - 20, reflections));
+        SortHits(Indexing, CellOrder::Fom);
+        EXPECT_EQ(Indexing.Hits[1].SpaceGroup == cube.SpaceGroup, below) << fom << " " << reflections;
+    }
+}
+
 TEST(IndexingHits, AMultipleStaysBelowTheLinesThatItsCellExplainsInAnotherGroup)
 {
     LinesOfACube();
