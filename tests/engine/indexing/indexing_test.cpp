@@ -1408,11 +1408,12 @@ TEST(IndexingPeakLists, CellsWhoseFirstLinesLieInOneZoneFromTwentyLines)
         }
 }
 
-TEST(IndexingPeakLists, WithEveryGroupSearchedEachSearchGivesItsBestCandidateByTheFigureThatOrdersTheHits)
+TEST(IndexingPeakLists, WithEveryGroupSearchedEachSearchAlsoGivesItsBestCandidateByTheFigureThatOrdersTheHits)
 {
-    // The lines of a triclinic feldspar's scan (d in angstrom, height in percent). The search of the one triclinic
-    // group gives one hit. Of its candidates a lattice of about half the cell's volume has the lowest fm, with a ninth
-    // of the cell's F(N); the cell is the best by the figure by which the list orders its hits, and it is the hit.
+    // The lines of a triclinic feldspar's scan (d in angstrom, height in percent), searched in the one triclinic
+    // group. Of the search's candidates a lattice of about half the cell's volume has the lowest fm, with a ninth of
+    // the cell's F(N); the cell is the best by the figure by which the list orders its hits. Both are hits, the cell
+    // first.
     const std::vector<std::pair<float, int>> peaks{
         {6.12905F, 5}, {6.04602F, 6},  {5.53419F, 11}, {3.86697F, 44}, {3.73544F, 10}, {3.64507F, 13},  {3.55329F, 30},
         {3.43366F, 8}, {3.31544F, 5},  {3.21997F, 37}, {3.13459F, 13}, {3.06918F, 32}, {3.03245F, 100}, {2.95232F, 11},
@@ -1429,8 +1430,9 @@ TEST(IndexingPeakLists, WithEveryGroupSearchedEachSearchGivesItsBestCandidateByT
         PeakList.Add({.TwoTheta = SinToTwoTheta(HalfLambda() / d), .Height = 10 * height});
     Indexing = {};
     RunIndexing(Indexing, Options(Triclinic, IndexingDepth::Routine, CurrentScan.EndAngle));
-    ASSERT_EQ(Indexing.Hits.Count(), 1);
+    ASSERT_EQ(Indexing.Hits.Count(), 2);
     EXPECT_EQ(RankOf({6.808, 7.207, 7.444, 115.29, 100.74, 106.93}), 1);
+    EXPECT_LT(Indexing.Hits[2].Fom, Indexing.Hits[1].Fom);
 }
 
 } // namespace
