@@ -456,12 +456,13 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
         Misses(s, fit, Widening[0], s.AllowedMisses, base, count, nearest) <= s.AllowedMisses && develop(fit, false);
     if (direct)
         result = measure(fit, indexed);
-    // Where the lines do not take the form at once it is developed stepwise. Where, taken to them at once, a form of
-    // one or two constants leaves some unindexed, and a zero offset may be why, it is developed stepwise as well, to
-    // index more of them, and the better of the two kept: its few low lines give it the widest errors higher up, and
-    // its searches are short.
-    const bool again = direct && seekZero && result && indexed < int(count) && s.Unknowns <= 2;
-    if ((!direct || again) && stepwise(fit, again ? int(count) - indexed - 1 : allowed)) {
+    // Where the lines do not take the form at once it is developed stepwise. Where a zero offset is sought, a form of
+    // one or two constants taken to them at once is developed stepwise as well, and the better of the two kept: where
+    // reflections lie close together every high line finds one within its window, so that a form a little off, with
+    // a zero offset of the wrong sign, takes them all; and its few low lines give it the widest errors higher up. Its
+    // searches are short. The stepwise form must leave fewer lines unindexed, or none where the other leaves none.
+    const bool again = direct && seekZero && result && s.Unknowns <= 2;
+    if ((!direct || again) && stepwise(fit, again ? std::max(0, int(count) - indexed - 1) : allowed)) {
         int stepped = 0;
         const std::optional<LatticeFit> other = measure(fit, stepped);
         if (other && (!result || other->Score > result->Score))

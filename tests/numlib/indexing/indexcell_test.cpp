@@ -72,13 +72,13 @@ struct Found {
 };
 
 Found Search(CellRec control, const std::vector<ObsLine>& lines, double wavelength, unsigned threads = 0,
-             std::size_t mostTrials = 60)
+             std::size_t mostTrials = 60, int cutoff = 60)
 {
     control.TwoThetaLo = 0;
     control.TwoThetaHi = lines.back().DStar + 0.01F;
     std::vector<Miller> trials = Trials(control, control.TwoThetaHi);
     trials.resize(std::min(trials.size(), mostTrials));
-    control.Fom = 60;
+    control.Fom = cutoff;
     Found found;
     CellRec& record = control;
     found.Result = IndexCell(
@@ -341,6 +341,34 @@ TEST(IndexCell, AZeroOffsetWithLinesFarUpThePatternWhereReflectionsLieEverywhere
         ASSERT_NE(cell, found.Cells.end()) << c.Truth[0] << " " << c.Truth[2];
         EXPECT_NEAR(cell->ZeroOffset, c.Zero, 0.03);
     }
+}
+
+TEST(IndexCell, AZeroOffsetOfTheWrongSignThatTheLinesTakeAtOnce)
+{
+    // The peaks of a pattern of a body-centred cubic cell shifted by -0.1 degree, within windows of 0.3 degree: a form
+    // solved from low lines a little off and taken to them all at once finds a reflection for every line, on some the
+    // wrong one, and settles 0.4 % off the cell with a zero offset of the wrong sign, which indexes them all as well.
+    const CellRec truth{.CrystalSystem = CrystalSystem::Cubic,
+                        .Lengths = {10.596F, 10.596F, 10.596F},
+                        .Angles = {90, 90, 90},
+                        .LaueCode = LaueClass::CubicLow,
+                        .ReflConditions = {5}};
+    const std::vector<std::pair<double, int>> peaks{
+        {20.422, 12}, {29.080, 100}, {33.703, 23}, {35.822, 5},  {39.763, 6}, {43.402, 8},
+        {48.458, 39}, {53.123, 5},   {56.098, 4},  {57.540, 25}, {58.960, 5}, {60.361, 4},
+        {70.983, 4},  {78.504, 6},   {80.977, 4},  {90.681, 4},  {97.961, 4}, {136.918, 3}};
+    std::vector<ObsLine> lines;
+    for (const auto& [twoTheta, intensity] : peaks)
+        lines.push_back(Observed(twoTheta, CuKa1, intensity));
+    CellRec control = Control(truth.CrystalSystem, truth.LaueCode, IndexingDepth::Routine, truth.ReflConditions);
+    control.ErrWindow = 0.3F;
+    // As a run searches, with the cutoff that its hits take.
+    const Found found = Search(control, lines, CuKa1, 0, 60, SearchFomCutoff);
+    const auto cell = std::ranges::find_if(
+        found.Cells, [&](const CellRec& f) { return SameLattice(ConstantsOf(f), ConstantsOf(truth), 0.002); });
+    ASSERT_NE(cell, found.Cells.end()) << found.Cells.size() << " cells, the first a "
+                                       << (found.Cells.empty() ? 0.0 : found.Cells[0].Lengths[0]);
+    EXPECT_NEAR(cell->ZeroOffset, -0.1, 0.05);
 }
 
 TEST(IndexCell, ATriclinicSearchTakesTheBreadthOfItsDepth)
