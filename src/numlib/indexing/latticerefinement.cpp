@@ -399,9 +399,10 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     // apart, and taken to half as many lines again at each step, each time from the form of the lines below.
     // A start that the lower half of the lines do not take is left alone, and so is one that misses `most` lines.
     // A form of more constants, solved from more lines, goes from the lower half of them to all in one step.
-    // At each step the lines take the reflections nearest to the form as it stands, which, far off at first, gives
-    // some of them the wrong ones: the step is refined again from its own form until the lines keep their reflections,
-    // before more lines are taken, so that those lines do not carry the wrong ones further up.
+    // At each step of a form of one or two constants the lines take the reflections nearest to the form as it stands,
+    // which, far off at first, gives some of them the wrong ones: the step is refined again from its own form until the
+    // lines keep their reflections, before more lines are taken, so that those lines do not carry the wrong ones
+    // further up. The lower half of the lines holds a form of more constants closer at once.
     constexpr int Rounds = 4; // refinements of one step at most
     const auto settle = [&](Fit& fit, std::size_t lines) {
         for (int round = 0; round < Rounds; ++round) {
@@ -420,7 +421,7 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
         if (lower >= count || Misses(s, fit, Widening[0], most, base, lower, nearest) > most)
             return false;
         std::size_t lines = few ? std::size_t(s.Unknowns) + 4 : lower;
-        while (settle(fit, lines)) {
+        while (few ? settle(fit, lines) : refine(fit, Widening[0], true, lines)) {
             if (lines == count)
                 return develop(fit, true);
             lines = few ? std::min(count, lines + lines / 2) : count;
