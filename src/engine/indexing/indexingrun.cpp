@@ -101,6 +101,16 @@ std::span<const ObsLine> SearchedOf(const IndexingState& state)
     return std::span(state.Observed).first(std::min(state.Observed.size(), SearchedLines));
 }
 
+/// The range of two-theta, in degrees, over which the lines of the search lie; 0 with fewer than two.
+double SearchedSpan(const IndexingState& state)
+{
+    const std::span<const ObsLine> searched = SearchedOf(state);
+    if (searched.size() < 2)
+        return 0;
+    const auto [first, last] = std::ranges::minmax(searched, {}, [](const ObsLine& line) { return line.TwoTheta; });
+    return last.TwoTheta - first.TwoTheta;
+}
+
 /// The upper 1/d of the reflections that judge a cell by the first `count` lines: half-way between the last of them
 /// and the next, or, after the last line of the run, an error window above it. A reflection further up has no line to
 /// show it or not, whatever the angle limit.
@@ -526,11 +536,9 @@ double ChanceOfExplaining(int explained, int left, double covered)
 /// for the spare reflections.
 void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hits)
 {
-    const std::span<const ObsLine> searched = SearchedOf(state);
-    if (searched.size() < 2)
+    const double span = SearchedSpan(state);
+    if (span <= 0)
         return;
-    const auto [first, last] = std::ranges::minmax(searched, {}, [](const ObsLine& line) { return line.TwoTheta; });
-    const double span = last.TwoTheta - first.TwoTheta;
     std::vector<std::optional<CellConstants>> lattices;
     lattices.reserve(hits.size());
     for (const CellRec& hit : hits)
@@ -547,7 +555,7 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
     };
     const auto explainsItsOwnLines = [&](const CellRec& super, const CellRec& cell) {
         const int explained = cell.Unindexed - super.Unindexed;
-        if (explained < FewestLinesExplained || span <= 0)
+        if (explained < FewestLinesExplained)
             return false;
         const int extra = std::max(0, super.LineCount - cell.LineCount);
         const double covered = std::min(1.0, extra * 2 * double(super.ErrWindow) / span);
@@ -572,11 +580,7 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
 /// goes above it.
 void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<CellRec> hits)
 {
-    const std::span<const ObsLine> searched = SearchedOf(state);
-    if (searched.size() < 2)
-        return;
-    const auto [first, last] = std::ranges::minmax(searched, {}, [](const ObsLine& line) { return line.TwoTheta; });
-    const double span = last.TwoTheta - first.TwoTheta;
+    const double span = SearchedSpan(state);
     if (span <= 0)
         return;
     const auto byChance = [&](const CellRec& higher, const CellRec& cell) {
