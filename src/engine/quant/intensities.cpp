@@ -34,11 +34,24 @@ struct Profile {
     float Width = 0;
 };
 
+/// The stretch of the pattern that a profile's area is counted over, and the background counts per point there.
+struct Stretch {
+    double From = 0;
+    double To = 0;
+    double Background = 0;
+};
+
 /// What a group of overlapping profiles measures, and how much reference intensity of each phase lies under it.
 struct Peak {
     double Measure = 0;
     double Variance = 0;
     std::vector<double> Reference; // by phase
+    std::vector<Stretch> Under;    // of the profiles that measure it
+
+    explicit Peak(std::size_t phases) : Reference(phases + 1) {}
+
+    void Add(const Profile& profile);
+    double CountedVariance() const;
 };
 
 double ProfileMeasure(const FitProfileRec& profile)
@@ -55,6 +68,45 @@ double ProfileVariance(const FitProfileRec& profile, double measure, float width
         return std::max(profile.TopCounts, 1);
     const double points = 2 * width / std::max(CurrentScan.StepSize, 1e-4F);
     return measure + std::max(profile.BackCounts, 0) * points;
+}
+
+void Peak::Add(const Profile& profile)
+{
+    Measure += profile.Measure;
+    Variance += profile.Variance;
+    const double reach = profile.Width;
+    Under.push_back(
+        {profile.Fit->TwoTheta - reach, profile.Fit->TwoTheta + reach, double(std::max(profile.Fit->BackCounts, 0))});
+}
+
+/// The variance of what the peak measures. The area of a peak is the net counts over the stretch that its profiles
+/// cover, and its variance is what was counted there: the net counts and the background under them, each point once.
+/// Profiles that measure one peak together lie over the same points, and however many of them a fit placed there, the
+/// background under the peak was counted once.
+double Peak::CountedVariance() const
+{
+    if (QuantSetup.PeakMeasure == QuantMeasure::Height || Under.empty())
+        return Variance;
+    std::vector<double> edges;
+    for (const Stretch& stretch : Under)
+        edges.insert(edges.end(), {stretch.From, stretch.To});
+    std::ranges::sort(edges);
+    double background = 0;
+    for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+        const double from = edges[e];
+        const double to = edges[e + 1];
+        double sum = 0;
+        int over = 0;
+        for (const Stretch& stretch : Under) {
+            if (stretch.From <= from && stretch.To >= to) {
+                sum += stretch.Background;
+                ++over;
+            }
+        }
+        if (over > 0)
+            background += (to - from) / std::max(CurrentScan.StepSize, 1e-4F) * sum / over;
+    }
+    return Measure + background;
 }
 
 /// Whether the fit found nothing where the profile was placed: no height left, or a spike no wider than a step.
@@ -267,7 +319,7 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
         line.TwoTheta += shift;
 
     const auto [peakOf, count] = JoinLines(lines, profiles);
-    std::vector<Peak> peaks(std::size_t(count), Peak{0, 0, std::vector<double>(std::size_t(phases) + 1)});
+    std::vector<Peak> peaks(std::size_t(count), Peak{std::size_t(phases)});
     std::vector<bool> measured(peaks.size());
     std::vector<const Profile*> standsFor(lines.size(), nullptr);
     const auto reference = [&](const FitProfileRec& fit) {
@@ -285,9 +337,7 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
             line = own;
         const bool measures = line < lines.size() && (line == own || distance <= profile.Width);
         if (measures) {
-            Peak& peak = peaks[std::size_t(peakOf[line])];
-            peak.Measure += profile.Measure;
-            peak.Variance += profile.Variance;
+            peaks[std::size_t(peakOf[line])].Add(profile);
             measured[std::size_t(peakOf[line])] = measured[std::size_t(peakOf[line])] || assigned;
         }
         if (!assigned)
@@ -300,8 +350,8 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
         } else if (measures) {
             peaks[std::size_t(peakOf[line])].Reference[std::size_t(profile.Fit->Phase)] += reference(*profile.Fit);
         } else {
-            Peak& alone =
-                peaks.emplace_back(profile.Measure, profile.Variance, std::vector<double>(std::size_t(phases) + 1));
+            Peak& alone = peaks.emplace_back(std::size_t(phases));
+            alone.Add(profile);
             alone.Reference[std::size_t(profile.Fit->Phase)] = reference(*profile.Fit);
             measured.push_back(true);
         }
@@ -315,9 +365,7 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
         const std::size_t own = OwnLine(lines, profile);
         if (own == lines.size() || peakOf[own] < 0 || measured[std::size_t(peakOf[own])])
             continue;
-        Peak& peak = peaks[std::size_t(peakOf[own])];
-        peak.Measure += profile.Measure;
-        peak.Variance += profile.Variance;
+        peaks[std::size_t(peakOf[own])].Add(profile);
         measured[std::size_t(peakOf[own])] = true;
         if (!standsFor[own])
             standsFor[own] = &profile;
@@ -336,6 +384,8 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
             standsFor[l] ? reference(*standsFor[l]->Fit) : LineReference(marches[std::size_t(lines[l].Tag)], lines[l]);
     }
     std::vector<Peak> kept;
+    for (Peak& peak : peaks)
+        peak.Variance = peak.CountedVariance();
     for (std::size_t k = 0; k < peaks.size(); ++k)
         if (measured[k] && peaks[k].Variance > 0 &&
             std::ranges::any_of(peaks[k].Reference, [](double r) { return r > 0; }))

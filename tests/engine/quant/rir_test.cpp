@@ -356,6 +356,36 @@ TEST(Rir, LinesThatCrowdAreMeasuredTogetherHoweverTheFitSharedThemOut)
     }
 }
 
+TEST(Rir, APeakWeighsAlikeHoweverManyProfilesTheFitLeftOnIt)
+{
+    // The second phase's two lines disagree: 400 counts at 40 degrees, 1600 at 50, both 100 %; the lines are weighed by
+    // what was counted at each. The fit may leave more than one profile on the peak at 40, as where the lines of two
+    // cards coincide or a profile started at a line nearby moved onto it; the counts are shared among them, but the
+    // background under the peak was counted once, and the peak weighs as much as when one profile measures it.
+    const auto secondWeight = [](std::initializer_list<std::pair<int, float>> at40) {
+        SetQuantPhases({{1, 2}, {1, 2}}, {{1, 2000, 100, 30}, {2, 1600, 100, 50}});
+        bool first = true;
+        for (const auto& [area, twoTheta] : at40) {
+            FitProfileRec& profile = FitProfile.Add(FitProfile[2]);
+            profile.AreaCounts = area;
+            profile.TopCounts = profile.BackCounts + area / 5;
+            profile.TwoTheta = twoTheta;
+            profile.Phase = first ? 2 : 0;
+            profile.RefIntensity = first ? 100 : 0;
+            first = false;
+        }
+        RefOverlay[2].Lines.push_back({.D = TwoThetaToD(40), .Intensity = 100});
+        std::ranges::sort(RefOverlay[2].Lines, std::greater{}, &LineRec::D);
+        EXPECT_TRUE(CalculateQuant(QuantMode::Weights));
+        return 100 * RefOverlay[2].WtPct;
+    };
+    const double alone = secondWeight({{400, 40}});
+    EXPECT_NEAR(secondWeight({{300, 40}, {100, 40}}), alone, 0.01);
+    EXPECT_NEAR(secondWeight({{200, 40}, {100, 40}, {100, 40}}), alone, 0.01);
+    // Profiles a little off the top spread the peak over a few points more.
+    EXPECT_NEAR(secondWeight({{200, 40}, {120, 40.02F}, {80, 40.04F}}), alone, 1);
+}
+
 TEST(Rir, TheUsersIntensityOfAPeakAndItsPhaseDecide)
 {
     // The first phase has lines at 30 (100 %) and 40 (50 %), 1000 counts under each; the second one line at 50.
