@@ -191,6 +191,7 @@ struct Run {
     int CallsDone = 0;    // of those
     double CallShare = 0; // of the call under way, as the library reports it
     IndexCache Lattices;  // the space groups of a system share them
+    int ExtraMisses = 0;  // lines of something else that the search allows beyond those of its depth
 
     double Share() const { return std::min(1.0, (Done + (CallsDone + CallShare) / std::max(Calls, 1)) / Planned); }
 
@@ -231,15 +232,24 @@ struct Run {
         const bool bestOfCall = State.SGChoice == 0;
         std::optional<CellRec> first;
         std::optional<CellRec> best;
+        // A second search that allows one more line of something else offers only the cells that the first could not:
+        // those that leave more of its lines unindexed than the first allowed, and the figure of merit leaves free.
+        const auto offered = [&](const CellRec& judged) {
+            return ExtraMisses == 0 ||
+                   judged.Unindexed - UnconfirmedLines(State, judged) >
+                       AllowedUnindexed(judged.Depth, SearchedOf(State).size(), judged.CrystalSystem);
+        };
         const auto callback = [&] {
-            if (!bestOfCall) {
-                SaveCell(State, Control, true);
-            } else if (CellRec judged = Control; IsCandidate(judged) && JudgeCandidate(State, judged)) {
-                if (!first)
-                    first = judged;
-                if (!best || HitFigure(judged) < HitFigure(*best) ||
-                    (HitFigure(judged) == HitFigure(*best) && judged.Fom < best->Fom))
-                    best = judged;
+            if (CellRec judged = Control; IsCandidate(judged) && JudgeCandidate(State, judged) && offered(judged)) {
+                if (!bestOfCall) {
+                    StoreHit(State, judged);
+                } else {
+                    if (!first)
+                        first = judged;
+                    if (!best || HitFigure(judged) < HitFigure(*best) ||
+                        (HitFigure(judged) == HitFigure(*best) && judged.Fom < best->Fom))
+                        best = judged;
+                }
             }
             if (!Gauge.Update(Share()) || State.Run != IndexRunState::Running)
                 Control.Fom = -1;
@@ -252,7 +262,8 @@ struct Run {
                                       .Wavelength = Lambda(),
                                       .Cache = &Lattices,
                                       .Share = &CallShare,
-                                      .Judged = JudgedLines});
+                                      .Judged = JudgedLines,
+                                      .ExtraMisses = ExtraMisses});
         CallShare = 0;
         ++CallsDone;
         if (first && result == 0) {
@@ -294,6 +305,11 @@ struct Run {
         }
     }
 };
+
+bool Convincing(const IndexingState& state)
+{
+    return !state.Hits.Empty() && (state.Hits[1].Fom < ConvincingFom || state.Hits[1].FN > ConvincingFN);
+}
 
 } // namespace
 
@@ -441,11 +457,22 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
                 for (const int g : SearchedGroups(SystemOfIndex(i)))
                     planned += state.SGChoice == 0 || g == state.SGChoice ? 1 : 0;
         run.Planned = std::max(planned, 1);
-        for (int i = 0; i < 6 && state.Run == IndexRunState::Running; ++i)
-            if (control.SystemOn[std::size_t(i)]) {
-                run.Control.CrystalSystem = SystemOfIndex(i);
-                run.IndexSystem();
-            }
+        const auto searchSystems = [&] {
+            for (int i = 0; i < 6 && state.Run == IndexRunState::Running; ++i)
+                if (control.SystemOn[std::size_t(i)]) {
+                    run.Control.CrystalSystem = SystemOfIndex(i);
+                    run.IndexSystem();
+                }
+        };
+        searchSystems();
+        // A line or two of something else among the first lines can keep the cell from the search. Where the run
+        // finds no cell that convinces, it searches again allowing one line more of something else, and the figure
+        // of merit judges what that adds to the hits.
+        if (state.Run == IndexRunState::Running && !Convincing(state)) {
+            run.ExtraMisses = 1;
+            run.Planned += std::max(planned, 1);
+            searchSystems();
+        }
         run.Gauge.End();
         if (state.Run == IndexRunState::Stopped) {
             ShowStatus(Status::Logged, Str::IndexingCancelled);
@@ -457,7 +484,7 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
             outcome = IndexingOutcome::NothingNew;
         }
     }
-    if (!state.Hits.Empty() && (state.Hits[1].Fom < ConvincingFom || state.Hits[1].FN > ConvincingFN)) {
+    if (Convincing(state)) {
         Cell = state.Hits[1];
         Cell.SystemOn = options.Cell.SystemOn;
     }

@@ -311,7 +311,7 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
             s.ZeroSlopes.push_back(ZeroSlope(s, line));
     }
     // The lines of something else that the search allows, besides those of its share of a long list.
-    s.AllowedMisses = AllowedUnindexed(control.Depth, 0, s.System);
+    s.AllowedMisses = AllowedUnindexed(control.Depth, 0, s.System) + request.ExtraMisses;
     if (int(s.Q.size()) < s.Unknowns + 1) {
         control.Fom = IndexStageBusy;
         return 0;
@@ -340,7 +340,8 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         request.Observed.back().DStar,
         request.Wavelength,
         {request.Trials.begin(),
-         request.Trials.begin() + (s.System == CrystalSystem::Monoclinic ? obliqueTrials : trials)}};
+         request.Trials.begin() + (s.System == CrystalSystem::Monoclinic ? obliqueTrials : trials)},
+        request.ExtraMisses};
     if (request.Cache) {
         DevelopedForms& developed = request.Cache->Developed(key);
         for (Search* each : {&s, &so, &sz})

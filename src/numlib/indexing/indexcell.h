@@ -96,6 +96,7 @@ public:
         float LastDStar = 0;
         double Wavelength = 0;
         std::vector<Miller> Trials; // those that the search gives the lines
+        int ExtraMisses = 0;
         bool operator==(const Key&) const = default;
     };
 
@@ -128,6 +129,8 @@ struct IndexRequest {
     /// The first observed lines, up to whose last a cell's every reflection counts in fm; 0 for all. Further up only
     /// those that explain a line count, and every line without one.
     std::size_t Judged = 0;
+    /// Lines of something else that the search allows beyond those of its depth.
+    int ExtraMisses = 0;
 };
 
 /// Searches cells of the control record's CrystalSystem (not Rhombohedral), with its LaueCode, ReflConditions and
