@@ -1117,6 +1117,28 @@ TEST(IndexingPeakLists, AShortCubicListKeepsItsCellAmongLinesOfSomethingElse)
     EXPECT_EQ(Indexing.Hits[1].Unindexed, 3);
 }
 
+TEST(IndexingPeakLists, WhereNoCellConvincesTheSearchAllowsOneMoreLineOfSomethingElse)
+{
+    // A laboratory's fourteen lines of a trigonal carbonate (4.913 x 16.32 on hexagonal axes) with their heights: of
+    // its first six lines, three are not its own, one more than its search allows among so few. The first search
+    // offers only cells that do not convince; the second, with one line more allowed, offers the cell.
+    const std::vector<std::pair<float, int>> measured{
+        {21.137F, 4}, {23.600F, 70}, {29.260F, 11}, {29.719F, 10}, {30.370F, 100}, {32.930F, 4},  {36.579F, 29},
+        {40.298F, 8}, {43.970F, 19}, {48.228F, 12}, {49.538F, 15}, {50.030F, 20},  {58.499F, 12}, {61.999F, 8}};
+    UseLines({});
+    for (const auto& [angle, height] : measured)
+        PeakList.Add({.TwoTheta = angle, .Height = 10 * height});
+    CellRec cell;
+    cell.SystemOn = {false, true, false, false, false, false};
+    cell.Depth = IndexingDepth::Routine;
+    Indexing = {};
+    RunIndexing(Indexing, {.Cell = cell, .AngleLimit = 62.1F});
+    const int rank = RankOf({4.913, 4.913, 16.32, 90, 90, 120});
+    ASSERT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+    EXPECT_GE(Indexing.Hits[rank].Unindexed, 3);
+}
+
 TEST(IndexingPeakLists, ALargeCellMeasuredOnlyByItsStrongerLinesComesFirst)
 {
     // A garnet's lines as a laboratory lists them: one in three of its resolved lines, to the twentieth so kept, with
