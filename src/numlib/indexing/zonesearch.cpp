@@ -72,22 +72,19 @@ struct BackedScratch {
     std::vector<Edge> Ends;
     std::vector<Edge> Edges;
     std::vector<Backing> Values;
-    std::vector<std::pair<double, double>> ByValue;
     std::vector<double> Sums;
     std::vector<std::uint32_t> Order;
     std::vector<Vote> Votes;
     std::vector<Vote> VotesScratch;
 };
 
-/// Puts edges that lie nearly in order in order, as long as that takes few moves; by a sort by place otherwise. Edges
-/// at one place stay in no particular order.
+/// Puts edges in order of their place. Edges at one place stay in no particular order. The reaches of the votes
+/// differ up to ninefold, so that edges lie some places out of order: a sort by place takes fewer steps than moving
+/// each back into its place.
 void Settle(std::vector<Edge>& edges, std::vector<Edge>& scratch)
 {
-    constexpr std::size_t MovesPerEdge = 8;
-    const auto before = [](const Edge& x, const Edge& y) { return x.At < y.At; };
-    if (!MoveIntoOrder(edges, before, MovesPerEdge * edges.size()))
-        SortByPlace(
-            edges, scratch, [](const Edge& e) { return e.At; }, before);
+    SortByPlace(
+        edges, scratch, [](const Edge& e) { return e.At; }, [](const Edge& x, const Edge& y) { return x.At < y.At; });
 }
 
 /// The thread's own, taken once by a call: each use of a thread's variable in a shared library asks for its address.
@@ -103,7 +100,7 @@ std::vector<double> Backed(std::span<const Vote> votes, std::size_t most)
     constexpr double Surroundings = 8; // half the wider window, in the widest reach
     if (votes.empty())
         return {};
-    auto& [begins, ends, edges, values, byValue, sums, order, sortedVotes, votesScratch] = ScratchOfThread();
+    auto& [begins, ends, edges, values, sums, order, sortedVotes, votesScratch] = ScratchOfThread();
     // The votes by value, and of one value by reach: the reaches seldom differ by more than the values lie apart, so
     // that where each reach begins and ends comes nearly in that order too.
     sortedVotes.assign(votes.begin(), votes.end());
@@ -143,23 +140,24 @@ std::vector<double> Backed(std::span<const Vote> votes, std::size_t most)
         backing -= --open[std::size_t(edge.Line)] == 0 ? 1 : 0;
     }
     // The reaches of the votes by value, summed, so that the share of a window that they cover is at hand.
-    byValue.clear();
-    for (const Vote& v : sortedVotes)
-        byValue.emplace_back(v.Value, v.Reach);
-    sums.assign(byValue.size() + 1, 0.0);
-    for (std::size_t i = 0; i < byValue.size(); ++i)
-        sums[i + 1] = sums[i] + byValue[i].second;
+    const std::size_t count = sortedVotes.size();
+    sums.resize(count + 1);
+    sums[0] = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        sums[i + 1] = sums[i] + sortedVotes[i].Reach;
     // The window is cut where the votes end, at the bounds of the term. As the values rise, so do both ends of their
     // windows.
     const double around = Surroundings * widest;
+    const double lowest = sortedVotes.front().Value;
+    const double highest = sortedVotes.back().Value;
     std::size_t first = 0;
     std::size_t last = 0;
     for (Backing& v : values) {
-        const double low = std::max(v.At - around, byValue.front().first);
-        const double high = std::min(v.At + around, byValue.back().first);
-        while (first < byValue.size() && byValue[first].first < low)
+        const double low = std::max(v.At - around, lowest);
+        const double high = std::min(v.At + around, highest);
+        while (first < count && sortedVotes[first].Value < low)
             ++first;
-        while (last < byValue.size() && !(high < byValue[last].first))
+        while (last < count && !(high < sortedVotes[last].Value))
             ++last;
         // Each vote covers twice its reach of the window.
         v.Excess -= 2 * (sums[last] - sums[first]) / std::max(high - low, widest);
