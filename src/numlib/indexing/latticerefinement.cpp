@@ -21,96 +21,121 @@ using Scalar::Square;
 /// a wider one, if it lies within the narrower window too, and none otherwise.
 class NearestReflections {
 public:
-    NearestReflections(const Search& s, FormReflections& reflections)
-        : m_found(s.Q.size()), m_reflections(reflections), m_q(s.Q.size()), m_weights(s.Q.size()),
-          m_observed(s.Q.size())
+    /// What is known of one line: for the form and zero offset of the round in which it was last asked for, the
+    /// reflection nearest to it within the widest window asked; its Q for the zero offset of its round of Q.
+    struct Line {
+        unsigned Round = 0;
+        bool Found = false;
+        Miller Hkl{};
+        double Window = 0;
+        double Off = 0;
+        unsigned QRound = 0;
+        double Q = 0;
+        double Weight = 0;
+        double Observed = 0;
+        double Reach = 0; // the widest window that a refinement asks for
+    };
+
+    /// With the room of `lines`, which it keeps.
+    NearestReflections(const Search& s, FormReflections& reflections, std::vector<Line>& lines)
+        : m_reflections(reflections), m_count(s.Q.size()), m_lines(lines), m_tolerance(s.Tolerance.data())
     {
-        for (std::size_t i = 0; i < s.Q.size(); ++i) {
-            m_weights[i] = 1 / Square(s.Tolerance[i]);
-            m_observed[i] = CorrectedQ(s, i, 0);
+        m_lines.assign(m_count, Line{});
+        for (std::size_t i = 0; i < m_count; ++i) {
+            Line& line = m_lines[i];
+            line.Weight = 1 / Square(s.Tolerance[i]);
+            line.Observed = CorrectedQ(s, i, 0);
+            line.Reach = Widest * s.Tolerance[i];
         }
     }
 
     /// The weight of line i in least squares, and Q of its uncorrected angle, which every least squares of the lines
     /// asks for.
-    double Weight(std::size_t i) const { return m_weights[i]; }
-    double Observed(std::size_t i) const { return m_observed[i]; }
+    double Weight(std::size_t i) const { return m_lines.data()[i].Weight; }
+    double Observed(std::size_t i) const { return m_lines.data()[i].Observed; }
 
     /// Q of line i with the zero offset `zero`, which the steps of a refinement ask for more than once.
     double Q(const Search& s, std::size_t i, double zero)
     {
         if (zero != m_qZero) {
             m_qZero = zero;
-            std::ranges::fill(m_q, std::nullopt);
+            ++m_qRound;
         }
-        std::optional<double>& q = m_q[i];
-        if (!q)
-            q = CorrectedQ(s, i, zero);
-        return *q;
+        Line& line = m_lines.data()[i];
+        if (line.QRound != m_qRound) {
+            line.Q = CorrectedQ(s, i, zero);
+            line.QRound = m_qRound;
+        }
+        return line.Q;
     }
 
-    /// The reflection nearest to line i, whose Q with the fit's zero offset is `q`, within `widen` times its window;
-    /// `error` takes how far it lies, or the window where none lies within it.
-    std::optional<Miller> Of(const Search& s, const Fit& fit, double widen, std::size_t i, double q,
-                             double* error = nullptr)
+    /// Takes `fit` for the lines asked for next, until another is taken: each pass over the lines asks for one fit.
+    void For(const Fit& fit)
     {
+        m_fit = &fit;
         if (fit.Form.Terms != m_terms || fit.Zero != m_zero) {
             if (fit.Form.Terms != m_terms)
                 m_asked = 0;
             m_terms = fit.Form.Terms;
             m_zero = fit.Zero;
-            std::ranges::fill(m_found, Found{});
+            ++m_round;
         }
-        Found& found = m_found[i];
-        const double window = widen * s.Tolerance[i];
-        if (!found.Asked || found.Window < window) {
-            // A form is asked for nearly every line: its reflections, listed once, answer for all.
-            if (++m_asked == ListedAfter) {
-                double highest = 0;
-                for (std::size_t j = 0; j < m_found.size(); ++j)
-                    highest = std::max(highest, Q(s, j, fit.Zero) + Widest * s.Tolerance[j]);
-                m_reflections.List(fit.Form, highest);
-            }
-            found.Hkl = m_asked >= ListedAfter && q + window <= m_reflections.Highest()
-                            ? m_reflections.Nearest(q, window, &found.Off)
-                            : fit.Form.Nearest(q, window, &found.Off);
-            found.Window = window;
-            found.Asked = true;
-        }
-        const bool within = found.Hkl && found.Off < window;
+    }
+
+    /// Whether a reflection lies within `widen` times the window of line i, whose Q with the zero offset of the fit
+    /// taken is `q`; if so, the nearest. `error` takes how far it lies, or the window where none lies within it.
+    bool Of(const Search& s, double widen, std::size_t i, double q, Miller* hkl = nullptr, double* error = nullptr)
+    {
+        Line& line = m_lines.data()[i];
+        const double window = widen * m_tolerance[i];
+        if (line.Round != m_round || line.Window < window)
+            Ask(s, line, q, window);
+        const bool within = line.Found && line.Off < window;
         if (error)
-            *error = within ? found.Off : window;
-        return within ? found.Hkl : std::nullopt;
+            *error = within ? line.Off : window;
+        if (within && hkl)
+            *hkl = line.Hkl;
+        return within;
     }
 
 private:
-    struct Found {
-        bool Asked = false;
-        double Window = 0;
-        std::optional<Miller> Hkl;
-        double Off = 0;
-    };
+    /// Finds the reflection nearest to a line within `window`.
+    [[gnu::noinline]] void Ask(const Search& s, Line& line, double q, double window)
+    {
+        const Fit& fit = *m_fit;
+        // A form is asked for nearly every line: its reflections, listed once, answer for all.
+        if (++m_asked == ListedAfter) {
+            double highest = 0;
+            for (std::size_t j = 0; j < m_count; ++j)
+                highest = std::max(highest, Q(s, j, fit.Zero) + m_lines.data()[j].Reach);
+            m_reflections.List(fit.Form, highest);
+        }
+        if (m_asked >= ListedAfter && q + window <= m_reflections.Highest()) {
+            line.Found = m_reflections.Nearest(q, window, line.Hkl, line.Off);
+        } else {
+            const std::optional<Miller> hkl = fit.Form.Nearest(q, window, &line.Off);
+            line.Found = hkl.has_value();
+            if (hkl)
+                line.Hkl = *hkl;
+        }
+        line.Window = window;
+        line.Round = m_round;
+    }
+
     static constexpr int ListedAfter = 1; // lines asked for of one form
     static constexpr double Widest = 2.0; // window, in parts of a line's, that a refinement asks for
+    FormReflections& m_reflections;
+    std::size_t m_count;
+    std::vector<Line>& m_lines;
+    const double* m_tolerance;
+    const Fit* m_fit = nullptr;
     FormTerms m_terms{};
     double m_zero = 0;
-    std::vector<Found> m_found;
+    unsigned m_round = 1;
     int m_asked = 0;
-    FormReflections& m_reflections;
     double m_qZero = 0;
-    std::vector<std::optional<double>> m_q;
-    std::vector<double> m_weights;
-    std::vector<double> m_observed;
+    unsigned m_qRound = 1;
 };
-
-/// The thread's list of reflections, which a lattice developed next takes up where its forms lie near the last one
-/// listed, and whose room it keeps: taken once by a call, since each use of a thread's variable in a shared library
-/// asks for its address.
-[[gnu::noinline]] FormReflections& ReflectionsOfThread()
-{
-    thread_local FormReflections reflections;
-    return reflections;
-}
 
 /// The number of the first `lines` observed lines that the form, with its zero offset, cannot index, counted up to one
 /// more than `allowed`.
@@ -118,11 +143,12 @@ int Misses(const Search& s, const Fit& fit, double widen, int allowed, std::span
            NearestReflections& nearest)
 {
     int misses = 0;
+    nearest.For(fit);
     for (std::size_t i = 0; i < lines; ++i) {
         // The lines that the form was solved from are met by it.
         if (std::ranges::find(exact, int(i)) != exact.end())
             continue;
-        if (!nearest.Of(s, fit, widen, i, nearest.Q(s, i, fit.Zero)) && ++misses > allowed)
+        if (!nearest.Of(s, widen, i, nearest.Q(s, i, fit.Zero)) && ++misses > allowed)
             break;
     }
     return misses;
@@ -136,36 +162,31 @@ public:
     {
     }
 
-    void Add(std::size_t i, Miller m)
+    void Add(std::size_t i, const Miller& m)
     {
-        std::array<double, 7> row{};
-        FormRow(m_s.System, m, row.data());
-        if (m_withZero)
-            row[std::size_t(m_s.Unknowns)] = m_s.ZeroSlopes[i];
         const double weight = m_lines.Weight(i);
         // The observation is Q of the uncorrected angle; the zero term carries the correction.
         const double observed = m_lines.Observed(i);
-        switch (m_n) {
-        case 1:
-            Accumulate<1>(row.data(), weight, observed);
+        const double slope = m_withZero ? m_s.ZeroSlopes[i] : 0;
+        switch (m_s.System) {
+        case CrystalSystem::Cubic:
+            AddOf<CrystalSystem::Cubic>(m, slope, weight, observed);
             break;
-        case 2:
-            Accumulate<2>(row.data(), weight, observed);
+        case CrystalSystem::Rhombohedral:
+        case CrystalSystem::Hexagonal:
+            AddOf<CrystalSystem::Hexagonal>(m, slope, weight, observed);
             break;
-        case 3:
-            Accumulate<3>(row.data(), weight, observed);
+        case CrystalSystem::Tetragonal:
+            AddOf<CrystalSystem::Tetragonal>(m, slope, weight, observed);
             break;
-        case 4:
-            Accumulate<4>(row.data(), weight, observed);
+        case CrystalSystem::Orthorhombic:
+            AddOf<CrystalSystem::Orthorhombic>(m, slope, weight, observed);
             break;
-        case 5:
-            Accumulate<5>(row.data(), weight, observed);
-            break;
-        case 6:
-            Accumulate<6>(row.data(), weight, observed);
+        case CrystalSystem::Monoclinic:
+            AddOf<CrystalSystem::Monoclinic>(m, slope, weight, observed);
             break;
         default:
-            Accumulate<7>(row.data(), weight, observed);
+            AddOf<CrystalSystem::Triclinic>(m, slope, weight, observed);
             break;
         }
         ++m_used;
@@ -187,17 +208,35 @@ public:
     }
 
 private:
-    /// The sums of one line, of as many unknowns as the least squares have, known to the compiler, which then lays out
-    /// the loops; by pointers, which the checks of the library's arrays leave alone in this innermost loop.
+    /// The sums of one line of a system, whose terms, and so the row, are known to the compiler, which then keeps the
+    /// row at hand and lays out the loops.
+    template <CrystalSystem S>
+    void AddOf(const Miller& m, double slope, double weight, double observed)
+    {
+        constexpr int Terms = [] {
+            std::array<double, 7> row{};
+            return FormRow(S, {}, row.data());
+        }();
+        std::array<double, 7> row{};
+        FormRow(S, m, row.data());
+        if (m_withZero) {
+            row[Terms] = slope;
+            Accumulate<Terms + 1>(row, weight, observed);
+        } else {
+            Accumulate<Terms>(row, weight, observed);
+        }
+    }
+
+    /// By pointers, which the checks of the library's arrays leave alone in this innermost loop.
     template <int N>
-    void Accumulate(const double* x, double weight, double observed)
+    [[gnu::always_inline]] void Accumulate(const std::array<double, 7>& x, double weight, double observed)
     {
         double* sums = m_normal.data();
         double* right = m_right.data();
         for (int r = 0; r < N; ++r) {
-            right[r] += weight * x[r] * observed;
+            right[r] += weight * x[std::size_t(r)] * observed;
             for (int c = 0; c < N; ++c)
-                sums[r * N + c] += weight * x[r] * x[c];
+                sums[r * N + c] += weight * x[std::size_t(r)] * x[std::size_t(c)];
         }
     }
 
@@ -219,16 +258,18 @@ struct Solved {
     std::optional<Fit> Result;
 };
 
-/// The reflection that a refinement takes for line i: the nearest within `widen` times its window, or the one that
-/// the user fixed where it lies within that.
-std::optional<Miller> TakenFor(const Search& s, const Fit& fit, double widen, std::size_t i,
-                               NearestReflections& nearest)
+/// Whether a refinement takes a reflection for line i, and if so, into `hkl`: the nearest within `widen` times its
+/// window, or the one that the user fixed where it lies within that. The fit is the one that `nearest` took.
+bool TakenFor(const Search& s, const Fit& fit, double widen, std::size_t i, NearestReflections& nearest, Miller& hkl)
 {
     const double q = nearest.Q(s, i, fit.Zero);
     if (!s.Line(i).Fixed)
-        return nearest.Of(s, fit, widen, i, q);
+        return nearest.Of(s, widen, i, q, &hkl);
     const Miller m = s.Line(i).FixedHkl;
-    return std::abs(fit.Form.Q(m) - q) > widen * s.Tolerance[i] ? std::nullopt : std::optional(m);
+    if (std::abs(fit.Form.Q(m) - q) > widen * s.Tolerance[i])
+        return false;
+    hkl = m;
+    return true;
 }
 
 /// Least squares of the form, and of the zero offset, against those of the first `lines` lines that it indexes. None
@@ -241,9 +282,10 @@ std::optional<Fit> RefineForm(const Search& s, const Fit& fit, double widen, boo
     std::array<std::optional<Miller>, 64> taken;
     const std::size_t counted = std::min(lines, taken.size());
     int misses = 0;
+    nearest.For(fit);
     for (std::size_t i = 0; i < counted; ++i) {
-        const std::optional<Miller> m = TakenFor(s, fit, widen, i, nearest);
-        if (!m) {
+        Miller m;
+        if (!TakenFor(s, fit, widen, i, nearest, m)) {
             if (++misses > allowed)
                 return std::nullopt;
             continue;
@@ -255,20 +297,17 @@ std::optional<Fit> RefineForm(const Search& s, const Fit& fit, double widen, boo
         return solved.Result;
     LeastSquares squares(s, withZero, nearest);
     for (std::size_t i = 0; i < lines; ++i) {
-        std::optional<Miller> m;
         if (i < counted) {
-            m = taken[i];
-        } else {
-            // Past the lines that the record holds, each is taken as it comes.
-            m = TakenFor(s, fit, widen, i, nearest);
-            if (!m) {
-                if (++misses > allowed)
-                    return std::nullopt;
-                continue;
-            }
+            if (taken[i])
+                squares.Add(i, *taken[i]);
+            continue;
         }
-        if (m)
-            squares.Add(i, *m);
+        // Past the lines that the record holds, each is taken as it comes.
+        Miller hkl;
+        if (TakenFor(s, fit, widen, i, nearest, hkl))
+            squares.Add(i, hkl);
+        else if (++misses > allowed)
+            return std::nullopt;
     }
     std::optional<Fit> result = squares.Solve();
     if (counted == lines) {
@@ -298,16 +337,37 @@ void Measure(const Search& s, const Fit& fit, NearestReflections& nearest, Measu
     m.Errors.assign(count, 1.0);
     m.Indexed = 0;
     m.Sum = 0;
+    nearest.For(fit);
     for (std::size_t i = 0; i < count; ++i) {
         double error = 0;
-        const std::optional<Miller> hkl = nearest.Of(s, fit, 1.0, i, nearest.Q(s, i, fit.Zero), &error);
-        if (!hkl)
+        Miller hkl;
+        if (!nearest.Of(s, 1.0, i, nearest.Q(s, i, fit.Zero), &hkl, &error))
             continue;
         ++m.Indexed;
         m.Sum += error;
         m.Errors[i] = error / s.Tolerance[i];
-        m.Indices[i] = s.Line(i).Fixed ? s.Line(i).FixedHkl : *hkl;
+        m.Indices[i] = s.Line(i).Fixed ? s.Line(i).FixedHkl : hkl;
     }
+}
+
+/// What the developments of a thread work in, taken up by each in turn: the list of reflections, which a lattice
+/// developed next takes up where its forms lie near the last one listed, and the room of the rest. Taken once by a
+/// call, since each use of a thread's variable in a shared library asks for its address.
+struct Scratch {
+    FormReflections Reflections;
+    std::vector<NearestReflections::Line> Lines;
+    std::array<Solved, 2> Refined; // without and with the zero offset
+    Measured Best;
+    Measured Tighter;
+    std::vector<double> Within;
+    std::vector<std::optional<Miller>> Carried;
+    std::vector<std::optional<Miller>> CarriedBefore;
+};
+
+[[gnu::noinline]] Scratch& ScratchOfThread()
+{
+    thread_local Scratch scratch;
+    return scratch;
 }
 
 /// Least squares of a developed form against only the lines that it meets closely. The error window is wide beside
@@ -316,21 +376,22 @@ void Measure(const Search& s, const Fit& fit, NearestReflections& nearest, Measu
 /// no longer meet it as they would. The lines within a few times the typical error of the fit's lines carry it; the
 /// others still count as indexed where they lie within their window. A fit that would index fewer lines than before
 /// is not taken.
-Measured Tightened(const Search& s, const Fit& start, bool withZero, NearestReflections& nearest)
+const Measured& Tightened(const Search& s, const Fit& start, bool withZero, NearestReflections& nearest,
+                          Scratch& scratch)
 {
     constexpr int Passes = 2;
     constexpr double Spread = 3;    // times the median error, in parts of the window
     constexpr double Closest = 0.1; // the least reach, in parts of the window
     const std::size_t count = s.Q.size();
-    Measured m;
+    Measured& m = scratch.Best;
     Measure(s, start, nearest, m);
-    Measured tighter;
-    std::vector<double> within;
-    within.reserve(count);
+    Measured& tighter = scratch.Tighter;
+    std::vector<double>& within = scratch.Within;
     // The reflections that carry a pass: a pass that takes those of the pass before gives its fit again, and so
     // measures as it did.
-    std::vector<std::optional<Miller>> carried;
-    std::vector<std::optional<Miller>> carriedBefore;
+    std::vector<std::optional<Miller>>& carried = scratch.Carried;
+    std::vector<std::optional<Miller>>& carriedBefore = scratch.CarriedBefore;
+    carriedBefore.clear();
     for (int pass = 0; pass < Passes && m.Indexed > 0; ++pass) {
         within.clear();
         for (std::size_t i = 0; i < count; ++i)
@@ -377,8 +438,14 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     const std::size_t count = s.Q.size();
     const int allowed = SearchMisses(s, count);
     const bool seekZero = s.Request.Wavelength > 0 && int(count) >= s.Unknowns + 4;
-    NearestReflections nearest(s, ReflectionsOfThread());
-    std::array<Solved, 2> solved; // without and with the zero offset
+    Scratch& scratch = ScratchOfThread();
+    NearestReflections nearest(s, scratch.Reflections, scratch.Lines);
+    std::array<Solved, 2>& solved = scratch.Refined;
+    for (Solved& each : solved) {
+        each.Done = false;
+        each.Lines = 0;
+        each.Result.reset();
+    }
     const auto refine = [&](Fit& fit, double widen, bool zero, std::size_t lines) {
         std::optional<Fit> next =
             seekZero && zero ? RefineForm(s, fit, widen, true, allowed, lines, nearest, solved[1]) : std::nullopt;
@@ -432,7 +499,7 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     };
     // Lines indexed, and their errors; the reflections up to the last line go by the volume.
     const auto measure = [&](const Fit& developed, int& indexed) -> std::optional<LatticeFit> {
-        const Measured measured = Tightened(s, developed, seekZero, nearest);
+        const Measured& measured = Tightened(s, developed, seekZero, nearest, scratch);
         const Fit& fit = measured.Of;
         indexed = measured.Indexed;
         if (int(count) - indexed > allowed)

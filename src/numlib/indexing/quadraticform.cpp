@@ -213,6 +213,16 @@ void FormReflections::List(const QuadraticForm& form, double highest)
 {
     const auto& [a, b, c, d, e, f] = form.Terms;
     const bool mirrored = d == 0 && f == 0;
+    // Q of an index. Without the terms of hk and kl, those terms add nothing to the positive sum of the others, and
+    // are left out.
+    const auto qOf = [&](const Miller& m) {
+        if (!mirrored)
+            return form.Q(m);
+        const double h = m.H;
+        const double k = m.K;
+        const double l = m.L;
+        return a * h * h + b * k * k + c * l * l + e * h * l;
+    };
     // A little beyond the bound, so that rounding leaves out no index that reaches it: those beyond it cost only
     // their place.
     const double bound = highest * (1 + 1e-6) + 1e-12;
@@ -224,7 +234,7 @@ void FormReflections::List(const QuadraticForm& form, double highest)
     if (m_listedBound > 0 && mirrored == m_listedMirrored && Within(m_listedTerms, m_listedBound, form.Terms, bound) &&
         Within(form.Terms, bound * (1 + 2 * Reach), m_listedTerms, m_listedBound)) {
         for (Entry& entry : m_entries)
-            entry.Q = form.Q(entry.Hkl);
+            entry.Q = qOf(entry.Hkl);
         MoveIntoOrder(m_entries, [](const Entry& x, const Entry& y) { return x.Q < y.Q; });
         return;
     }
@@ -254,7 +264,7 @@ void FormReflections::List(const QuadraticForm& form, double highest)
             const int lHigh = int(std::floor((-linear + root) / (2 * c)));
             for (int l = lLow; l <= lHigh; ++l) {
                 const Miller m{h, k, l};
-                if (const double q = form.Q(m); q <= listed)
+                if (const double q = qOf(m); q <= listed)
                     m_entries.push_back({q, m});
             }
         }
@@ -280,12 +290,25 @@ std::size_t FormReflections::FirstFrom(std::size_t from, std::size_t to, double 
 
 std::optional<Miller> FormReflections::Nearest(double q, double tolerance, double* error) const
 {
+    Miller hkl;
+    double off = 0;
+    const bool found = Nearest(q, tolerance, hkl, off);
+    if (error)
+        *error = off;
+    return found ? std::optional(hkl) : std::nullopt;
+}
+
+bool FormReflections::Nearest(double q, double tolerance, Miller& hkl, double& error) const
+{
     // Of the reflections that the form's Nearest weighs and that lie within the tolerance, the nearest, and of those
     // equally near the first that it weighs: by h, k and root. They are asked nearest first, out from q to both sides,
-    // as far as one may still be taken.
+    // as far as one may still be taken. The one found is kept as plain numbers, which stay at hand.
     double best = tolerance;
-    std::optional<Miller> found;
-    std::array<int, 3> first{};
+    bool found = false;
+    int foundH = 0;
+    int foundK = 0;
+    int foundL = 0;
+    int foundRoot = 0;
     // The first at q or above. The lines of a pattern are mostly asked for in turn, each a few reflections above the
     // last: from the last one found, step by step as far as a few, and by halves beyond them or below it.
     const std::size_t count = m_entries.size();
@@ -318,15 +341,21 @@ std::optional<Miller> FormReflections::Nearest(double q, double tolerance, doubl
         const int root = m_form.Weighs(m, q, tolerance);
         if (root < 0)
             continue;
-        const std::array<int, 3> order{m.H, m.K, root};
-        if (off < best || (found && order < first)) {
+        if (off < best || (found && std::array{m.H, m.K, root} < std::array{foundH, foundK, foundRoot})) {
             best = off;
-            found = m;
-            first = order;
+            found = true;
+            foundH = m.H;
+            foundK = m.K;
+            foundL = m.L;
+            foundRoot = root;
         }
     }
-    if (error)
-        *error = best;
+    error = best;
+    if (found) {
+        hkl.H = foundH;
+        hkl.K = foundK;
+        hkl.L = foundL;
+    }
     return found;
 }
 

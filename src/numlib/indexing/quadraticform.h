@@ -76,6 +76,8 @@ public:
 
     /// As the form's Nearest, for `q` and `tolerance` whose sum is at most Highest().
     std::optional<Miller> Nearest(double q, double tolerance, double* error = nullptr) const;
+    /// The same into `hkl`, where one lies within the tolerance, and `error`; whether one does.
+    bool Nearest(double q, double tolerance, Miller& hkl, double& error) const;
 
 private:
     struct Entry {
@@ -106,7 +108,7 @@ std::optional<QuadraticForm> MakeForm(const FormTerms& terms, double shortest, d
 /// The terms in the system's unknowns: of h^2 + k^2 + l^2 for cubic; h^2 + hk + k^2 and l^2 for hexagonal; h^2 + k^2
 /// and l^2 for tetragonal; h^2, k^2 and l^2 for orthorhombic; those and hl for monoclinic with unique axis b; all six
 /// for triclinic.
-inline int FormRow(CrystalSystem system, Miller m, double* row)
+constexpr int FormRow(CrystalSystem system, Miller m, double* row)
 {
     const double h = m.H;
     const double k = m.K;
