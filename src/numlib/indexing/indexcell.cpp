@@ -240,6 +240,12 @@ std::size_t DevelopedForms::Hash::operator()(const Key& key) const
     return std::size_t(h ^ (h >> 32));
 }
 
+DevelopedForms::DevelopedForms()
+{
+    for (Shard& shard : m_shards)
+        shard.Fits.reserve(MostSolutions / Shards);
+}
+
 bool DevelopedForms::Find(const Key& key, std::optional<LatticeFit>& fit) const
 {
     const Shard& shard = m_shards[Hash()(key) % Shards];

@@ -56,6 +56,9 @@ public:
         bool operator==(const Key&) const = default;
     };
 
+    /// Room for as many solutions as it keeps, laid out at once rather than again and again as they come.
+    DevelopedForms();
+
     /// Whether the solution was refined before; if so, `fit` takes what it gave.
     bool Find(const Key& key, std::optional<LatticeFit>& fit) const;
     /// Keeps what a solution gave, while the record holds fewer than MostSolutions: a deep search meets many millions,

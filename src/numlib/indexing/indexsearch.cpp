@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <ranges>
+#include <type_traits>
 
 namespace kelo::Ix {
 
@@ -69,8 +70,13 @@ double CorrectedQ(const Search& s, std::size_t i, double zero)
     return CorrectedQ(s, s.Line(i), zero);
 }
 
-bool SolveSmall(int n, double* m, double* x)
+namespace {
+
+/// SolveSmall for a size known to the compiler, which then lays out the loops, or for any.
+template <class Size>
+bool SolveOfSize(Size size, double* m, double* x)
 {
+    const int n = size;
     constexpr double Singular = 1e-14;
     for (int col = 0; col < n; ++col) {
         int pivot = col;
@@ -97,6 +103,26 @@ bool SolveSmall(int n, double* m, double* x)
         x[r] /= m[r * n + r];
     }
     return true;
+}
+
+} // namespace
+
+bool SolveSmall(int n, double* m, double* x)
+{
+    switch (n) {
+    case 3:
+        return SolveOfSize(std::integral_constant<int, 3>{}, m, x);
+    case 4:
+        return SolveOfSize(std::integral_constant<int, 4>{}, m, x);
+    case 5:
+        return SolveOfSize(std::integral_constant<int, 5>{}, m, x);
+    case 6:
+        return SolveOfSize(std::integral_constant<int, 6>{}, m, x);
+    case 7:
+        return SolveOfSize(std::integral_constant<int, 7>{}, m, x);
+    default:
+        return SolveOfSize(n, m, x);
+    }
 }
 
 namespace {

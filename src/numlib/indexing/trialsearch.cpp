@@ -17,6 +17,17 @@ namespace kelo::Ix {
 
 namespace {
 
+/// The lattices of one part of a search, kept among those that `found` holds.
+void JoinDistinct(DistinctLattices& distinct, std::vector<LatticeFit>& found)
+{
+    if (found.empty()) {
+        found = distinct.Take();
+        return;
+    }
+    for (const LatticeFit& fit : distinct.Take())
+        KeepBest(found, fit);
+}
+
 Miller TrialOf(const Search& s, int line, int trial)
 {
     return trial < 0 ? s.Line(std::size_t(line)).FixedHkl : s.Trials[std::size_t(trial)];
@@ -279,12 +290,7 @@ void EnumerateSix(const Search& s, const std::vector<int>& base, int first, std:
     chosen[0] = first;
     if (states[0].Next(first, states[1]))
         recurse(recurse, 1);
-    if (found.empty()) {
-        found = distinct.Take();
-        return;
-    }
-    for (const LatticeFit& fit : distinct.Take())
-        KeepBest(found, fit);
+    JoinDistinct(distinct, found);
 }
 
 } // namespace
@@ -356,6 +362,8 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
     std::array<double, 36> matrix{};
     std::array<double, 6> right{};
     TriedForms solutions;
+    // As TryForm keeps them, each the best of its reduced cell, but found among those of about its edges.
+    DistinctLattices distinct;
     // Indices that the user fixed belong to their line in any axes.
     const bool anyFixed = std::ranges::any_of(base, [&](int line) { return s.Line(std::size_t(line)).Fixed; });
     const AxisChanges none;
@@ -392,7 +400,7 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
         }
         if (!SolveSmall(p, matrix.data(), right.data()))
             return;
-        TryForm(s, FormOfAnyAxes(s, ExpandForm(s.System, right.data())), base, solutions, found);
+        TryForm(s, FormOfAnyAxes(s, ExpandForm(s.System, right.data())), base, solutions, distinct);
     };
     const auto recurse = [&](auto& self, int depth) -> void {
         if (depth == p) {
@@ -411,6 +419,7 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
     };
     if (!earlier(1, true))
         recurse(recurse, 1);
+    JoinDistinct(distinct, found);
 }
 
 void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, std::vector<LatticeFit>& found)
@@ -430,6 +439,7 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
     };
     std::vector<Vote> votes;
     TriedForms solutions;
+    DistinctLattices distinct;
     const auto scan = [&](const std::array<double, 3>& abc) {
         votes.clear();
         const int lines = std::min(int(s.Q.size()), ScannedLines);
@@ -457,7 +467,7 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
             tried = votes[i].E;
             const std::array<double, 4> unknowns{abc[0], abc[1], abc[2], votes[i].E};
             TryForm(s, MakeForm(ExpandForm(s.System, unknowns.data()), ShortestEdge, LongestEdge(s)), base, solutions,
-                    found);
+                    distinct);
         }
     };
     const auto solve = [&] {
@@ -476,7 +486,7 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
         choices[std::size_t(i)] = Choices(s, base[std::size_t(i)]);
     for (const int t1 : choices[1]) {
         if (s.Stopping())
-            return;
+            break;
         if ((t1 >= 0 && t1 == first) || !upright(t1))
             continue;
         for (const int t2 : choices[2]) {
@@ -487,6 +497,7 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
             solve();
         }
     }
+    JoinDistinct(distinct, found);
 }
 
 } // namespace kelo::Ix
