@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -153,12 +154,16 @@ private:
 template <class Found>
 void KeepBest(std::vector<Found>& kept, const Found& found)
 {
-    for (Found& other : kept)
+    for (Found& other : kept) {
+        // The first edges apart, as SameReducedCell tells first, without a call for each of the many that differ.
+        if (std::abs(other.Reduced[0] - found.Reduced[0]) > SameCell * found.Reduced[0])
+            continue;
         if (SameReducedCell(other.Reduced, found.Reduced, SameCell)) {
             if (found.Score > other.Score)
                 other = found;
             return;
         }
+    }
     kept.push_back(found);
 }
 

@@ -13,6 +13,7 @@ namespace kelo::Ix {
 
 namespace {
 
+using Scalar::Radian;
 using Scalar::Square;
 
 /// The reflections nearest to the lines of the search for one form and zero offset, as far as they were asked for: the
@@ -34,6 +35,8 @@ public:
         double Weight = 0;
         double Observed = 0;
         double Reach = 0; // the widest window that a refinement asks for
+        double TwoTheta = 0;
+        bool Corrected = false; // whether a zero offset changes its Q
     };
 
     /// With the room of `lines`, which it keeps.
@@ -46,7 +49,11 @@ public:
             line.Weight = 1 / Square(s.Tolerance[i]);
             line.Observed = CorrectedQ(s, i, 0);
             line.Reach = Widest * s.Tolerance[i];
+            const ObsLine& observed = s.Line(i);
+            line.TwoTheta = observed.TwoTheta;
+            line.Corrected = s.Request.Wavelength > 0 && observed.TwoTheta > 0;
         }
+        m_wavelength = s.Request.Wavelength;
     }
 
     /// The weight of line i in least squares, and Q of its uncorrected angle, which every least squares of the lines
@@ -55,7 +62,7 @@ public:
     double Observed(std::size_t i) const { return m_lines.data()[i].Observed; }
 
     /// Q of line i with the zero offset `zero`, which the steps of a refinement ask for more than once.
-    double Q(const Search& s, std::size_t i, double zero)
+    double Q(std::size_t i, double zero)
     {
         if (zero != m_qZero) {
             m_qZero = zero;
@@ -63,7 +70,10 @@ public:
         }
         Line& line = m_lines.data()[i];
         if (line.QRound != m_qRound) {
-            line.Q = CorrectedQ(s, i, zero);
+            // As CorrectedQ gives it, from what the line keeps.
+            line.Q = zero == 0 || !line.Corrected
+                         ? line.Observed
+                         : Square(2 * std::sin((line.TwoTheta - zero) * Radian / 2) / m_wavelength);
             line.QRound = m_qRound;
         }
         return line.Q;
@@ -84,12 +94,12 @@ public:
 
     /// Whether a reflection lies within `widen` times the window of line i, whose Q with the zero offset of the fit
     /// taken is `q`; if so, the nearest. `error` takes how far it lies, or the window where none lies within it.
-    bool Of(const Search& s, double widen, std::size_t i, double q, Miller* hkl = nullptr, double* error = nullptr)
+    bool Of(double widen, std::size_t i, double q, Miller* hkl = nullptr, double* error = nullptr)
     {
         Line& line = m_lines.data()[i];
         const double window = widen * m_tolerance[i];
         if (line.Round != m_round || line.Window < window)
-            Ask(s, line, q, window);
+            Ask(line, q, window);
         const bool within = line.Found && line.Off < window;
         if (error)
             *error = within ? line.Off : window;
@@ -100,14 +110,14 @@ public:
 
 private:
     /// Finds the reflection nearest to a line within `window`.
-    [[gnu::noinline]] void Ask(const Search& s, Line& line, double q, double window)
+    [[gnu::noinline]] void Ask(Line& line, double q, double window)
     {
         const Fit& fit = *m_fit;
         // A form is asked for nearly every line: its reflections, listed once, answer for all.
         if (++m_asked == ListedAfter) {
             double highest = 0;
             for (std::size_t j = 0; j < m_count; ++j)
-                highest = std::max(highest, Q(s, j, fit.Zero) + m_lines.data()[j].Reach);
+                highest = std::max(highest, Q(j, fit.Zero) + m_lines.data()[j].Reach);
             m_reflections.List(fit.Form, highest);
         }
         if (m_asked >= ListedAfter && q + window <= m_reflections.Highest()) {
@@ -135,11 +145,12 @@ private:
     int m_asked = 0;
     double m_qZero = 0;
     unsigned m_qRound = 1;
+    double m_wavelength = 0;
 };
 
 /// The number of the first `lines` observed lines that the form, with its zero offset, cannot index, counted up to one
 /// more than `allowed`.
-int Misses(const Search& s, const Fit& fit, double widen, int allowed, std::span<const int> exact, std::size_t lines,
+int Misses(const Fit& fit, double widen, int allowed, std::span<const int> exact, std::size_t lines,
            NearestReflections& nearest)
 {
     int misses = 0;
@@ -148,7 +159,7 @@ int Misses(const Search& s, const Fit& fit, double widen, int allowed, std::span
         // The lines that the form was solved from are met by it.
         if (std::ranges::find(exact, int(i)) != exact.end())
             continue;
-        if (!nearest.Of(s, widen, i, nearest.Q(s, i, fit.Zero)) && ++misses > allowed)
+        if (!nearest.Of(widen, i, nearest.Q(i, fit.Zero)) && ++misses > allowed)
             break;
     }
     return misses;
@@ -262,9 +273,9 @@ struct Solved {
 /// window, or the one that the user fixed where it lies within that. The fit is the one that `nearest` took.
 bool TakenFor(const Search& s, const Fit& fit, double widen, std::size_t i, NearestReflections& nearest, Miller& hkl)
 {
-    const double q = nearest.Q(s, i, fit.Zero);
+    const double q = nearest.Q(i, fit.Zero);
     if (!s.Line(i).Fixed)
-        return nearest.Of(s, widen, i, q, &hkl);
+        return nearest.Of(widen, i, q, &hkl);
     const Miller m = s.Line(i).FixedHkl;
     if (std::abs(fit.Form.Q(m) - q) > widen * s.Tolerance[i])
         return false;
@@ -341,13 +352,39 @@ void Measure(const Search& s, const Fit& fit, NearestReflections& nearest, Measu
     for (std::size_t i = 0; i < count; ++i) {
         double error = 0;
         Miller hkl;
-        if (!nearest.Of(s, 1.0, i, nearest.Q(s, i, fit.Zero), &hkl, &error))
+        if (!nearest.Of(1.0, i, nearest.Q(i, fit.Zero), &hkl, &error))
             continue;
         ++m.Indexed;
         m.Sum += error;
         m.Errors[i] = error / s.Tolerance[i];
         m.Indices[i] = s.Line(i).Fixed ? s.Line(i).FixedHkl : hkl;
     }
+}
+
+/// The value that would stand at the middle of `values`, at half their count, were they in order. Of a few dozen,
+/// found by counting for each the values below it and those equal to it, without a branch on each: a selection's
+/// steps cannot be foreseen, and each wrong guess costs more than a step of the count.
+double Middle(std::vector<double>& values)
+{
+    constexpr std::size_t MostCounted = 64;
+    const std::size_t n = values.size();
+    const std::size_t k = n / 2;
+    if (n <= MostCounted) {
+        const double* v = values.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t below = 0;
+            std::size_t equal = 0;
+            for (std::size_t j = 0; j < n; ++j) {
+                below += std::size_t(v[j] < v[i]);
+                equal += std::size_t(v[j] == v[i]);
+            }
+            if (below <= k && k < below + equal)
+                return v[i];
+        }
+    }
+    const auto middle = values.begin() + std::ptrdiff_t(k);
+    std::ranges::nth_element(values, middle);
+    return *middle;
 }
 
 /// What the developments of a thread work in, taken up by each in turn: the list of reflections, which a lattice
@@ -397,9 +434,7 @@ const Measured& Tightened(const Search& s, const Fit& start, bool withZero, Near
         for (std::size_t i = 0; i < count; ++i)
             if (m.Indices[i])
                 within.push_back(m.Errors[i]);
-        const auto middle = within.begin() + std::ptrdiff_t(within.size() / 2);
-        std::ranges::nth_element(within, middle);
-        const double reach = std::min(1.0, std::max(Closest, Spread * *middle));
+        const double reach = std::min(1.0, std::max(Closest, Spread * Middle(within)));
         carried.assign(count, std::nullopt);
         for (std::size_t i = 0; i < count; ++i)
             if (m.Indices[i] && m.Errors[i] <= reach)
@@ -485,14 +520,14 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
         fit = {start, 0};
         const bool few = s.Unknowns <= 2;
         const std::size_t lower = std::max(std::size_t(s.Unknowns) + 4, count / 2);
-        if (lower >= count || Misses(s, fit, Widening[0], most, base, lower, nearest) > most)
+        if (lower >= count || Misses(fit, Widening[0], most, base, lower, nearest) > most)
             return false;
         std::size_t lines = few ? std::size_t(s.Unknowns) + 4 : lower;
         while (few ? settle(fit, lines) : refine(fit, Widening[0], true, lines)) {
             if (lines == count)
                 return develop(fit, true);
             lines = few ? std::min(count, lines + lines / 2) : count;
-            if (Misses(s, fit, Widening[0], most, {}, lines, nearest) > most)
+            if (Misses(fit, Widening[0], most, {}, lines, nearest) > most)
                 return false;
         }
         return false;
@@ -521,7 +556,7 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     int indexed = 0;
     std::optional<LatticeFit> result;
     const bool direct =
-        Misses(s, fit, Widening[0], s.AllowedMisses, base, count, nearest) <= s.AllowedMisses && develop(fit, false);
+        Misses(fit, Widening[0], s.AllowedMisses, base, count, nearest) <= s.AllowedMisses && develop(fit, false);
     if (direct)
         result = measure(fit, indexed);
     // Where the lines do not take the form at once it is developed stepwise. Where a zero offset is sought, a form of

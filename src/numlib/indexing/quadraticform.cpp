@@ -98,7 +98,7 @@ namespace {
 
 /// Where the square root of `square` lies against x, as far as rounding cannot move it across: 1 above x + margin, -1
 /// below x - margin, 0 where that cannot be told without the root.
-int Side(double square, double x, double margin)
+[[gnu::always_inline]] inline int Side(double square, double x, double margin)
 {
     if (x + margin < 0 || square > Scalar::Square(x + margin))
         return 1;
@@ -108,7 +108,7 @@ int Side(double square, double x, double margin)
 }
 
 /// Whether the square root of `square` lies in [low, high), as Side tells it: 1 within, -1 outside, 0 unknown.
-int RootWithin(double square, double low, double high, double margin)
+[[gnu::always_inline]] inline int RootWithin(double square, double low, double high, double margin)
 {
     const int below = Side(square, low, margin);
     const int above = Side(square, high, margin);

@@ -362,8 +362,6 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
     std::array<double, 36> matrix{};
     std::array<double, 6> right{};
     TriedForms solutions;
-    // As TryForm keeps them, each the best of its reduced cell, but found among those of about its edges.
-    DistinctLattices distinct;
     // Indices that the user fixed belong to their line in any axes.
     const bool anyFixed = std::ranges::any_of(base, [&](int line) { return s.Line(std::size_t(line)).Fixed; });
     const AxisChanges none;
@@ -400,7 +398,7 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
         }
         if (!SolveSmall(p, matrix.data(), right.data()))
             return;
-        TryForm(s, FormOfAnyAxes(s, ExpandForm(s.System, right.data())), base, solutions, distinct);
+        TryForm(s, FormOfAnyAxes(s, ExpandForm(s.System, right.data())), base, solutions, found);
     };
     const auto recurse = [&](auto& self, int depth) -> void {
         if (depth == p) {
@@ -419,7 +417,6 @@ void Enumerate(const Search& s, const std::vector<int>& base, int first, std::ve
     };
     if (!earlier(1, true))
         recurse(recurse, 1);
-    JoinDistinct(distinct, found);
 }
 
 void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, std::vector<LatticeFit>& found)
@@ -439,7 +436,6 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
     };
     std::vector<Vote> votes;
     TriedForms solutions;
-    DistinctLattices distinct;
     const auto scan = [&](const std::array<double, 3>& abc) {
         votes.clear();
         const int lines = std::min(int(s.Q.size()), ScannedLines);
@@ -467,7 +463,7 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
             tried = votes[i].E;
             const std::array<double, 4> unknowns{abc[0], abc[1], abc[2], votes[i].E};
             TryForm(s, MakeForm(ExpandForm(s.System, unknowns.data()), ShortestEdge, LongestEdge(s)), base, solutions,
-                    distinct);
+                    found);
         }
     };
     const auto solve = [&] {
@@ -486,7 +482,7 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
         choices[std::size_t(i)] = Choices(s, base[std::size_t(i)]);
     for (const int t1 : choices[1]) {
         if (s.Stopping())
-            break;
+            return;
         if ((t1 >= 0 && t1 == first) || !upright(t1))
             continue;
         for (const int t2 : choices[2]) {
@@ -497,7 +493,6 @@ void EnumerateOblique(const Search& s, const std::vector<int>& base, int first, 
             solve();
         }
     }
-    JoinDistinct(distinct, found);
 }
 
 } // namespace kelo::Ix
