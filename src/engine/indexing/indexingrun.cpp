@@ -147,27 +147,33 @@ float JudgedDMax(const IndexingState& state, float errWindow)
     return std::min(state.InvDMax, float(last + DStarWindow(errWindow, last, Lambda())));
 }
 
-/// The lines after those of the search that the cell leaves without a reflection, over the whole angle range.
-int UnconfirmedLines(const IndexingState& state, const CellRec& cell)
+/// Which of the lines after those of the search the cell leaves without a reflection, over the whole angle range: one
+/// flag for each line of the run, none set among the lines of the search.
+std::vector<bool> UnconfirmedOf(const IndexingState& state, const CellRec& cell)
 {
+    std::vector<bool> left(state.Observed.size(), false);
     if (state.Observed.size() <= SearchedLines)
-        return 0;
+        return left;
     std::vector<double> calc;
     const float low = WithoutZero(SearchDMax(state, cell.ErrWindow), cell.ZeroOffset);
     const float high = WithoutZero(ReachOf(state, state.Observed.size(), cell.ErrWindow), cell.ZeroOffset);
     for (const LineRec& line : LinesOf(cell, low, high, ConfirmIndex, ConfirmLines))
         calc.push_back(1 / double(line.D));
     std::ranges::sort(calc);
-    int misses = 0;
     for (std::size_t i = SearchedLines; i < state.Observed.size(); ++i) {
         const ObsLine& obs = state.Observed[i];
         const double x = cell.ZeroOffset == 0 ? obs.DStar : ReciprocalD(obs.TwoTheta - cell.ZeroOffset);
         const double window = DStarWindow(cell.ErrWindow, x, Lambda());
         const auto at = std::ranges::lower_bound(calc, x - window);
-        if (at == calc.end() || *at > x + window)
-            ++misses;
+        left[i] = at == calc.end() || *at > x + window;
     }
-    return misses;
+    return left;
+}
+
+/// The lines after those of the search that the cell leaves without a reflection.
+int UnconfirmedLines(const IndexingState& state, const CellRec& cell)
+{
+    return int(std::ranges::count(UnconfirmedOf(state, cell), true));
 }
 
 /// Reflections where the peaks of a cell with that zero offset lie, which F(N) compares with the peaks' own angles.
@@ -537,6 +543,47 @@ bool IsSameCell(const CellRec& w, const CellRec& h)
 
 namespace {
 
+/// What judges a cell over the lines of the search: its reflections, with every one up to the lines that judge the
+/// cell and further up those that explain a line, and the searched lines as the cell's zero offset puts them.
+struct SearchedJudgement {
+    std::vector<LineRec> Lines;
+    std::vector<ObsLine> Observed;
+    float JudgedLimit = 0;
+    float Limit = 0;
+};
+
+SearchedJudgement JudgementOf(const IndexingState& state, const CellRec& w)
+{
+    const std::span<const ObsLine> searched = SearchedOf(state);
+    const float limit = WithoutZero(SearchDMax(state, w.ErrWindow), w.ZeroOffset);
+    return {.Lines = LinesOf(w, state.InvDMin, ReflectionReach(w.ErrWindow, limit, Lambda()), EvaluationIndex,
+                             EvaluationLines),
+            .Observed = WithoutZero(std::vector<ObsLine>(searched.begin(), searched.end()), w.ZeroOffset),
+            .JudgedLimit = WithoutZero(JudgedDMax(state, w.ErrWindow), w.ZeroOffset),
+            .Limit = limit};
+}
+
+/// fm of a cell over the lines of the search, as the run judges a candidate; `explained`, where given, receives the
+/// searched lines that its reflections explain.
+void JudgeBySearchedLines(CellRec& w, const SearchedJudgement& judged, std::vector<bool>* explained = nullptr)
+{
+    CalcFMM(w, judged.Lines, judged.Observed, Lambda(),
+            AllowedUnindexed(w.Depth, judged.Observed.size(), w.CrystalSystem), judged.JudgedLimit, explained);
+}
+
+/// Which lines of the run a hit leaves without a reflection, the lines of the search as fm judges them and the later
+/// ones as they confirm it.
+std::vector<bool> LinesLeft(const IndexingState& state, const CellRec& hit)
+{
+    CellRec cell = hit;
+    std::vector<bool> explained;
+    JudgeBySearchedLines(cell, JudgementOf(state, cell), &explained);
+    std::vector<bool> left = UnconfirmedOf(state, cell);
+    for (std::size_t i = 0; i < explained.size() && i < left.size(); ++i)
+        left[i] = !explained[i];
+    return left;
+}
+
 /// How far the edges of two cells that index the same lines, refined apart, may lie from a lattice and its multiple:
 /// a cell with few reflections at high angles is refined less closely than the error window's share.
 constexpr double SupercellTolerance = 0.005;
@@ -637,17 +684,35 @@ bool ExplainsMoreOfTheLines(const CellRec& better, const CellRec& cell)
     return better.Unindexed < cell.Unindexed && better.Unmatched <= cell.Unmatched;
 }
 
-/// Each hit goes above the first hit above it that leaves lines it explains, as ExplainsMoreOfTheLines says. Where
-/// that holds of one hit over a second and of the second over a third, it holds of the first over the third, so no
-/// hit ends below one that explains more of its lines.
-void CellsThatExplainMoreAbove(std::span<CellRec> hits)
+/// Each hit goes above the first hit above it that leaves lines it explains, as ExplainsMoreOfTheLines says, where
+/// every line that it leaves the other leaves too: it explains the other's lines besides the rest. A cell that leaves
+/// fewer lines but lines that the other explains explains other lines, not more of them. Where that holds of one hit
+/// over a second and of the second over a third, it holds of the first over the third, so no hit ends below one that
+/// explains more of its lines.
+void CellsThatExplainMoreAbove(const IndexingState& state, std::span<CellRec> hits)
 {
+    // The lines that each hit leaves, found where they are asked for.
+    std::vector<std::optional<std::vector<bool>>> left(hits.size());
+    const auto leftBy = [&](std::size_t k) -> const std::vector<bool>& {
+        if (!left[k])
+            left[k] = LinesLeft(state, hits[k]);
+        return *left[k];
+    };
+    const auto besidesTheRest = [&](std::size_t better, std::size_t cell) {
+        const std::vector<bool>& leftByBetter = leftBy(better);
+        const std::vector<bool>& leftByCell = leftBy(cell);
+        for (std::size_t k = 0; k < leftByBetter.size() && k < leftByCell.size(); ++k)
+            if (leftByBetter[k] && !leftByCell[k])
+                return false;
+        return true;
+    };
     for (std::size_t j = 1; j < hits.size(); ++j)
         for (std::size_t i = 0; i < j; ++i)
-            if (ExplainsMoreOfTheLines(hits[j], hits[i])) {
+            if (ExplainsMoreOfTheLines(hits[j], hits[i]) && besidesTheRest(j, i)) {
                 const auto at = std::ptrdiff_t(i);
                 const auto from = std::ptrdiff_t(j);
                 std::rotate(hits.begin() + at, hits.begin() + from, hits.begin() + from + 1);
+                std::rotate(left.begin() + at, left.begin() + from, left.begin() + from + 1);
                 break;
             }
 }
@@ -660,7 +725,7 @@ void SortHits(IndexingState& state, CellOrder order)
     if (state.Hits.Count() > 1) {
         SortRecHKL(order, state.Hits.Items());
         if (order == CellOrder::Fom) {
-            CellsThatExplainMoreAbove(state.Hits.Items());
+            CellsThatExplainMoreAbove(state, state.Hits.Items());
             ChanceCellsBelowTheCellsTheyPass(state, state.Hits.Items());
             SupercellsAboveTheirCells(state, state.Hits.Items());
         }
@@ -702,23 +767,19 @@ bool JudgeCandidate(const IndexingState& state, CellRec& w)
     // that explain a line; the lines after the search confirm the cell: a right one explains most of them, even where
     // the pattern holds lines of something else, and a cell of chance few. It may leave as many unindexed as the
     // search allows among as many lines, or half of them.
-    const std::span<const ObsLine> searched = SearchedOf(state);
-    const float judgedLimit = WithoutZero(JudgedDMax(state, w.ErrWindow), w.ZeroOffset);
-    const float limit = WithoutZero(SearchDMax(state, w.ErrWindow), w.ZeroOffset);
-    const std::vector<LineRec> lines =
-        LinesOf(w, state.InvDMin, ReflectionReach(w.ErrWindow, limit, Lambda()), EvaluationIndex, EvaluationLines);
+    const SearchedJudgement judged = JudgementOf(state, w);
     const auto below = [&](float top) {
         std::vector<LineRec> within;
-        std::ranges::copy_if(lines, std::back_inserter(within), [&](const LineRec& line) { return 1 / line.D <= top; });
+        std::ranges::copy_if(judged.Lines, std::back_inserter(within),
+                             [&](const LineRec& line) { return 1 / line.D <= top; });
         return within;
     };
-    w.LineCount = int(below(limit).size());
+    w.LineCount = int(below(judged.Limit).size());
     CalcVolume(w);
-    CalcFMM(w, lines, WithoutZero(std::vector<ObsLine>(searched.begin(), searched.end()), w.ZeroOffset), Lambda(),
-            AllowedUnindexed(w.Depth, searched.size(), w.CrystalSystem), judgedLimit);
+    JudgeBySearchedLines(w, judged);
     const int unconfirmed = UnconfirmedLines(state, w);
     w.Unindexed = w.Unindexed + unconfirmed;
-    const std::size_t later = state.Observed.size() - searched.size();
+    const std::size_t later = state.Observed.size() - judged.Observed.size();
     const bool confirmed =
         unconfirmed <= AllowedUnindexed(w.Depth, later, w.CrystalSystem) || std::size_t(2 * unconfirmed) <= later;
     // A lattice keeps one description, that of the highest symmetry in which it was found.
@@ -726,7 +787,7 @@ bool JudgeCandidate(const IndexingState& state, CellRec& w)
         return hit.CrystalSystem < w.CrystalSystem && OneLattice(state, hit, w);
     });
     // F(N) by the lines that judge the cell, whose reflections the list holds nearly all.
-    CellFigureOfMerit(w, AtMeasuredAngles(below(judgedLimit), w.ZeroOffset));
+    CellFigureOfMerit(w, AtMeasuredAngles(below(judged.JudgedLimit), w.ZeroOffset));
     w.FN = std::min(w.FN, HighestFN);
     return HitFigure(w) <= w.FomCutoff && confirmed && !higher;
 }

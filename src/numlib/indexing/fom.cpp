@@ -65,8 +65,10 @@ double ReflectionReach(double errWindow, double dStar, double wavelength)
 }
 
 void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength,
-             int allowedUnindexed, double limit)
+             int allowedUnindexed, double limit, std::vector<bool>* explained)
 {
+    if (explained)
+        explained->assign(observed.size(), false);
     auto calculated = std::ssize(lines);
     const auto count = std::ssize(observed);
     const auto within =
@@ -117,6 +119,8 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
             penalty += Scalar::Truncate(RepeatMatch * best);
         }
     }
+    if (explained)
+        *explained = matched;
     std::vector<int> unindexed;
     for (std::size_t j = 0; j < observed.size(); ++j) {
         if (matched[j])

@@ -174,9 +174,11 @@ constexpr int SearchFomCutoff = 100;
 /// observed ones within the DStarWindow of ErrWindow: a penalty for every line that does not match and for every
 /// observed line without a reflection, per calculated line. The faintest `allowedUnindexed` lines without a
 /// reflection are counted in Unindexed but cost nothing. A reflection past `limit` (1/d), the angle limit of the
-/// lines, counts only where it explains one of them. Sets Fom, Unmatched and Unindexed.
+/// lines, counts only where it explains one of them. Sets Fom, Unmatched and Unindexed; `explained`, where given,
+/// receives for each observed line whether a reflection explains it.
 void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength,
-             int allowedUnindexed = 0, double limit = std::numeric_limits<double>::infinity());
+             int allowedUnindexed = 0, double limit = std::numeric_limits<double>::infinity(),
+             std::vector<bool>* explained = nullptr);
 
 /// How far past an angle limit of `dStar` (1/d) the reflections of a cell reach that may still explain a line below
 /// it, one error window away: a line at the limit whose reflection lies just beyond it is the cell's own.
