@@ -296,6 +296,34 @@ TEST(IndexingHits, ACellThatExplainsMoreLinesWithNoMoreSpareReflectionsGoesAbove
     }
 }
 
+TEST(IndexingHits, ACellThatLeavesFewerButOtherLinesDoesNotPass)
+{
+    LinesOfACube();
+    // The screw axis of the cube leaves its 100 and 200 lines; the cube of root 2 times the edge with the same axis
+    // explains both, as its 110 and 220, but leaves the cube's 110 line, its own 200. It leaves fewer lines with no
+    // more unmatched reflections, yet not the lines of the cube: it explains other lines, not more of them, and stays
+    // below by the figure. The cube without conditions leaves none of them and goes above.
+    const CellRec screw = OrderedHit("P4332 (212)", {4.156F, 4.156F, 4.156F}, 10, 15, 2, 3, 6);
+    const CellRec wider = OrderedHit("P4332 (212)", {5.877F, 5.877F, 5.877F}, 30, 8, 1, 3, 12);
+    const CellRec plain = OrderedHit("P432 (207)", {4.156F, 4.156F, 4.156F}, 20, 10, 0, 3, 8);
+    const auto edges = [] {
+        std::vector<float> order;
+        for (const CellRec& cell : Indexing.Hits)
+            order.push_back(cell.Lengths[0]);
+        return order;
+    };
+    Indexing.Hits.Clear();
+    for (const CellRec& cell : {wider, screw})
+        Indexing.Hits.Add(cell);
+    SortHits(Indexing, CellOrder::Fom);
+    EXPECT_EQ(edges(), (std::vector{4.156F, 5.877F}));
+    Indexing.Hits.Clear();
+    for (const CellRec& cell : {wider, plain, screw})
+        Indexing.Hits.Add(cell);
+    SortHits(Indexing, CellOrder::Fom);
+    EXPECT_EQ(GroupsInOrder(), (std::vector{plain.SpaceGroup, screw.SpaceGroup, wider.SpaceGroup}));
+}
+
 TEST(IndexingHits, ACellThatMeetsTheLinesOfAnotherPhaseOnlyByItsSpareReflectionsGoesBelow)
 {
     LinesOfACube();
