@@ -2,6 +2,7 @@
 
 #include "numlib/indexing/candidates.h"
 #include "numlib/indexing/indexsearch.h"
+#include "numlib/indexing/latticerefinement.h"
 #include "numlib/indexing/trialsearch.h"
 #include "numlib/indexing/zonesearch.h"
 #include "numlib/parallel.h"
@@ -223,6 +224,27 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     return kept;
 }
 
+/// The lattices of a search on the first lines, each developed again from its form on every line of `whole`, best
+/// first; those that the later lines do not take are left out, and of those that come out as one lattice the best
+/// is kept.
+std::vector<LatticeFit> DevelopedOnEveryLine(const Search& whole, const std::vector<LatticeFit>& lattices)
+{
+    std::vector<std::optional<LatticeFit>> again(lattices.size());
+    InParallel(lattices.size(), 4, whole.Request.Threads,
+               [&](Batch batch) {
+                   for (std::size_t i = batch.First; i < batch.End; ++i)
+                       again[i] = Develop(whole, lattices[i].Form, {});
+               },
+               {});
+    DistinctLattices distinct;
+    for (const std::optional<LatticeFit>& fit : again)
+        if (fit)
+            distinct.Keep(*fit);
+    std::vector<LatticeFit> kept = distinct.Take();
+    std::ranges::stable_sort(kept, [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
+    return kept;
+}
+
 } // namespace
 
 std::size_t DevelopedForms::Hash::operator()(const Key& key) const
@@ -322,6 +344,19 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         control.Fom = IndexStageBusy;
         return 0;
     }
+    // Every line judges the lattices; the search may take only the first.
+    Search whole = s;
+    if (request.Searched > 0) {
+        const auto first = std::ranges::lower_bound(s.Used, request.Searched);
+        const std::size_t searched = std::size_t(first - s.Used.begin());
+        if (searched >= std::size_t(s.Unknowns + 1) && searched < s.Used.size()) {
+            s.Used.resize(searched);
+            s.Q.resize(searched);
+            s.Tolerance.resize(searched);
+            if (!s.ZeroSlopes.empty())
+                s.ZeroSlopes.resize(searched);
+        }
+    }
     // The oblique term of a monoclinic cell is sought over half as many trial reflections again.
     Search so = s;
     const int obliqueTrials = std::min(int(request.Trials.size()), trials + trials / 2);
@@ -333,6 +368,7 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     s.Bases = BaseSets(s.Unknowns, s.Width + reach, int(s.Q.size()));
     if (s.System == CrystalSystem::Orthorhombic)
         s.Orders = DistinctOrders(control);
+    whole.Orders = s.Orders;
     Search sz = s;
     const IndexCache::Key key{
         s.System,
@@ -363,6 +399,8 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         if (!searched)
             return 1;
         lattices = std::move(*searched);
+        if (whole.Q.size() > s.Q.size())
+            lattices = DevelopedOnEveryLine(whole, lattices);
         if (request.Cache)
             request.Cache->Store(key, lattices);
     }
@@ -373,7 +411,7 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         lattices.size(), 4, request.Threads,
         [&](Batch batch) {
             for (std::size_t i = batch.First; i < batch.End; ++i)
-                evaluated[i] = Evaluate(sz, lattices[i]);
+                evaluated[i] = Evaluate(whole, lattices[i]);
         },
         [&](double share) { return !stopped(IndexStageBusy, cached ? share : 1.0); });
     if (!finished)

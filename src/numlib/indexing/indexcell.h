@@ -134,6 +134,9 @@ struct IndexRequest {
     std::size_t Judged = 0;
     /// Lines of something else that the search allows beyond those of its depth.
     int ExtraMisses = 0;
+    /// The first observed lines on which the search solves and develops its lattices; 0 for all. The lattices that it
+    /// keeps are developed again on every line, which judge them.
+    std::size_t Searched = 0;
 };
 
 /// Searches cells of the control record's CrystalSystem (not Rhombohedral), with its LaueCode, ReflConditions and

@@ -215,6 +215,36 @@ TEST(IndexCell, ACellIsJudgedByTheLinesThatTheRequestNames)
     EXPECT_GT(fm[1], 40);
 }
 
+TEST(IndexCell, ASearchOnTheFirstLinesGivesTheCellThatEveryLineRefines)
+{
+    // Thirty lines of an orthorhombic cell, each up to 0.03 degree off: a search that solves and develops its lattices
+    // on the first twenty gives the cell of one on all thirty, as every line refines it.
+    CellRec cell{.CrystalSystem = CrystalSystem::Orthorhombic,
+                 .Lengths = {5.3F, 6.1F, 7.7F},
+                 .Angles = {90, 90, 90},
+                 .LaueCode = LaueClass::Orthorhombic};
+    std::vector<ObsLine> lines = LinesOf(cell, 30, CuKa1);
+    ASSERT_EQ(lines.size(), 30U);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i] = Observed(lines[i].TwoTheta + 0.03 * std::sin(1.7 * double(i)), CuKa1);
+    CellRec control = Control(CrystalSystem::Orthorhombic, LaueClass::Orthorhombic, IndexingDepth::Routine);
+    control.TwoThetaLo = 0;
+    control.TwoThetaHi = lines.back().DStar + 0.01F;
+    const std::vector<Miller> trials = Trials(control, control.TwoThetaHi);
+    std::array<CellRec, 2> found{};
+    for (const std::size_t searched : {std::size_t(20), std::size_t(0)}) {
+        CellRec& record = found[searched == 0 ? 1 : 0];
+        record = control;
+        record.Fom = SearchFomCutoff;
+        IndexCell({}, record, {.Trials = trials, .Observed = lines, .Wavelength = CuKa1, .Searched = searched});
+        ASSERT_TRUE(SameLattice(ConstantsOf(record), ConstantsOf(cell), 0.01)) << searched;
+    }
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(found[0].Lengths[i], found[1].Lengths[i], 2e-5 * found[1].Lengths[i]) << i;
+    EXPECT_EQ(found[0].Unindexed, found[1].Unindexed);
+    EXPECT_EQ(found[0].Fom, found[1].Fom);
+}
+
 TEST(IndexCell, Triclinic)
 {
     CellRec truth{.CrystalSystem = CrystalSystem::Triclinic,
