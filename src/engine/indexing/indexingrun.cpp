@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -51,8 +52,17 @@ constexpr std::size_t SearchedLines = 30;
 // further up a list often holds only the strongest of many reflections, and there only a line without a reflection
 // counts against the cell.
 constexpr std::size_t JudgedLines = 20;
+// The first lines, on which the search solves and develops its lattices first; those that it keeps are developed again
+// on every line that it takes, which judge them. Where the cell that the hits show first explains all of those lines,
+// the search ends there; otherwise a line of something else among the first ones may have kept the cell from being
+// found, and the search solves on all of its lines. A triclinic cell whose first lines lie in one zone needs the
+// lines beyond it: its search takes all of them at once.
+constexpr std::size_t FirstDevelopedLines = 20;
 constexpr int ConfirmIndex = 99; // every reflection up to the last line
 constexpr int ConfirmLines = 2000;
+
+bool BestHitExplainsTheSearchedLines(const IndexingState& state);
+void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder order);
 
 /// The prototype cells: edges in units of MaxCell.
 enum class Prototype { Even, ShortC, ShortAB, ShortA, ShortB };
@@ -193,11 +203,12 @@ struct Run {
     Progress Gauge{Title};
     int Planned = 1;
     int Done = 0;
-    int Calls = 1;        // of the library, for the space group under way
-    int CallsDone = 0;    // of those
-    double CallShare = 0; // of the call under way, as the library reports it
-    IndexCache Lattices;  // the space groups of a system share them
-    int ExtraMisses = 0;  // lines of something else that the search allows beyond those of its depth
+    int Calls = 1;               // of the library, for the space group under way
+    int CallsDone = 0;           // of those
+    double CallShare = 0;        // of the call under way, as the library reports it
+    IndexCache Lattices;         // the space groups of a system share them
+    int ExtraMisses = 0;         // lines of something else that the search allows beyond those of its depth
+    bool FirstLinesOnly = false; // the search solves on the first FirstDevelopedLines
 
     double Share() const { return std::min(1.0, (Done + (CallsDone + CallShare) / std::max(Calls, 1)) / Planned); }
 
@@ -261,15 +272,17 @@ struct Run {
                 Control.Fom = -1;
         };
         CallShare = 0;
-        const int result = IndexCell(callback, Control,
-                                     {.Choice = bestOfCall ? 1 : State.SGChoice,
-                                      .Trials = trials,
-                                      .Observed = SearchedOf(State),
-                                      .Wavelength = Lambda(),
-                                      .Cache = &Lattices,
-                                      .Share = &CallShare,
-                                      .Judged = JudgedLines,
-                                      .ExtraMisses = ExtraMisses});
+        const int result =
+            IndexCell(callback, Control,
+                      {.Choice = bestOfCall ? 1 : State.SGChoice,
+                       .Trials = trials,
+                       .Observed = SearchedOf(State),
+                       .Wavelength = Lambda(),
+                       .Cache = &Lattices,
+                       .Share = &CallShare,
+                       .Judged = JudgedLines,
+                       .ExtraMisses = ExtraMisses,
+                       .Searched = FirstLinesOnly && system != CrystalSystem::Triclinic ? FirstDevelopedLines : 0});
         CallShare = 0;
         ++CallsDone;
         if (first && result == 0) {
@@ -470,10 +483,27 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
                     run.IndexSystem();
                 }
         };
+        const bool beyondTriclinic = std::ranges::any_of(std::span(control.SystemOn).first(5), std::identity{});
+        run.FirstLinesOnly = state.Observed.size() > FirstDevelopedLines && beyondTriclinic;
+        const NumberedList<CellRec> hitsBefore = state.Hits;
+        const int selectedBefore = state.SelHit;
         searchSystems();
+        // The hits of the first lines stand where their best cell explains every line that the search takes; otherwise
+        // the search starts again on all of those lines, with the hits that were there before it.
+        const bool ended = state.Run == IndexRunState::Running || state.Run == IndexRunState::MacroDone;
+        if (run.FirstLinesOnly && ended && !BestHitExplainsTheSearchedLines(state)) {
+            state.Hits = hitsBefore;
+            state.SelHit = selectedBefore;
+            state.Run = IndexRunState::Running;
+            run.Control = control;
+            run.Planned += std::max(planned, 1);
+            run.FirstLinesOnly = false;
+            searchSystems();
+        }
+        run.FirstLinesOnly = false;
         // A line or two of something else among the first lines can keep the cell from the search. Where the run
-        // finds no cell that convinces, it searches again allowing one line more of something else, and the figure
-        // of merit judges what that adds to the hits.
+        // finds no cell that convinces, it searches again on all of its lines allowing one line more of something
+        // else, and the figure of merit judges what that adds to the hits.
         if (state.Run == IndexRunState::Running && !Convincing(state)) {
             run.ExtraMisses = 1;
             run.Planned += std::max(planned, 1);
@@ -717,19 +747,35 @@ void CellsThatExplainMoreAbove(const IndexingState& state, std::span<CellRec> hi
             }
 }
 
+void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder order)
+{
+    if (hits.size() < 2)
+        return;
+    SortRecHKL(order, hits);
+    if (order == CellOrder::Fom) {
+        CellsThatExplainMoreAbove(state, hits);
+        ChanceCellsBelowTheCellsTheyPass(state, hits);
+        SupercellsAboveTheirCells(state, hits);
+    }
+}
+
+/// Whether the hit that the list puts first by its figure explains every line that the search takes; the lines after
+/// those confirm it as they confirm every cell.
+bool BestHitExplainsTheSearchedLines(const IndexingState& state)
+{
+    if (state.Hits.Empty())
+        return false;
+    std::vector<CellRec> hits(state.Hits.begin(), state.Hits.end());
+    OrderHits(state, hits, CellOrder::Fom);
+    return hits.front().Unindexed == UnconfirmedLines(state, hits.front());
+}
+
 } // namespace
 
 void SortHits(IndexingState& state, CellOrder order)
 {
     state.SortKey = order;
-    if (state.Hits.Count() > 1) {
-        SortRecHKL(order, state.Hits.Items());
-        if (order == CellOrder::Fom) {
-            CellsThatExplainMoreAbove(state, state.Hits.Items());
-            ChanceCellsBelowTheCellsTheyPass(state, state.Hits.Items());
-            SupercellsAboveTheirCells(state, state.Hits.Items());
-        }
-    }
+    OrderHits(state, state.Hits.Items(), order);
 }
 
 namespace {

@@ -39,7 +39,6 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <gmock/gmock.h>
 
@@ -1357,20 +1356,26 @@ TEST(IndexingPeakLists, TwoHundredLinesAsFastAsTwenty)
 {
     const std::vector<float> lines = LinesOf("P21/n (14) <b-unique>", Bethanechol, 200);
     ASSERT_EQ(lines.size(), 200U);
+    // The processor time of every thread of the search, which a loaded machine changes less than the time it takes.
     std::array<double, 2> seconds{};
+    std::array<CellRec, 2> first{};
     for (const int count : {20, 200}) {
         UseLines({lines.begin(), lines.begin() + count});
         Indexing = {};
-        QElapsedTimer clock;
-        clock.start();
+        const std::clock_t start = std::clock();
         RunIndexing(Indexing, Options(Monoclinic, IndexingDepth::Routine, lines[std::size_t(count) - 1] + 0.02F));
-        seconds[count == 20 ? 0 : 1] = double(clock.elapsed()) / 1000;
+        seconds[count == 20 ? 0 : 1] = double(std::clock() - start) / CLOCKS_PER_SEC;
         const int rank = RankOf(Bethanechol);
         ASSERT_EQ(rank, 1) << count;
         EXPECT_EQ(Indexing.Hits[rank].Unindexed, 0) << count;
+        first[count == 20 ? 0 : 1] = Indexing.Hits[rank];
     }
-    // Before the search took the first lines alone, 200 lines gave no cell after 18 s where 20 gave it in 0.6 s.
-    EXPECT_LT(seconds[1], 4 * seconds[0] + 2) << seconds[0] << " s for 20 lines, " << seconds[1] << " s for 200";
+    EXPECT_EQ(first[1].SpaceGroup, first[0].SpaceGroup);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(first[1].Lengths[i], first[0].Lengths[i], 0.001 * first[0].Lengths[i]) << i;
+    // The search solves on the first twenty lines; the others only develop again and confirm the lattices that it
+    // keeps. On the first thirty it took half as long again as on twenty.
+    EXPECT_LT(seconds[1], 1.2 * seconds[0] + 0.2) << seconds[0] << " s for 20 lines, " << seconds[1] << " s for 200";
 }
 
 TEST(IndexingPeakLists, ATriclinicCellWhoseFirstLinesLieInOneZone)
