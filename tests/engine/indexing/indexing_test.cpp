@@ -1378,6 +1378,23 @@ TEST(IndexingPeakLists, TwoHundredLinesAsFastAsTwenty)
     EXPECT_LT(seconds[1], 1.2 * seconds[0] + 0.2) << seconds[0] << " s for 20 lines, " << seconds[1] << " s for 200";
 }
 
+TEST(IndexingPeakLists, LinesOfSomethingElseAmongTheFirstLinesLeaveTheSearchAllOfItsLines)
+{
+    // Thirty lines of an orthorhombic cell and four of something else among its first twelve: the first twenty lines
+    // give no start near the cell, and the best cell that they give leaves lines unindexed, so that the search takes
+    // all thirty and more, as it would have at once.
+    const CellConstants cell{7.13, 8.41, 10.27, 90, 90, 90};
+    std::vector<float> lines = LinesOf("P222 (16)", cell, 30);
+    ASSERT_EQ(lines.size(), 30U);
+    for (const float foreign : {5.703F, 11.065F, 12.833F, 18.088F})
+        lines.push_back(foreign);
+    std::ranges::sort(lines);
+    UseLines(lines);
+    Indexing = {};
+    RunIndexing(Indexing, Options(3, IndexingDepth::Routine, lines.back() + 0.02F));
+    EXPECT_EQ(RankOf(cell), 1);
+}
+
 TEST(IndexingPeakLists, ATriclinicCellWhoseFirstLinesLieInOneZone)
 {
     // The short axis a puts the first 13 lines into the zone 0kl; thirty lines hold enough of the others.
