@@ -502,9 +502,11 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         }
         run.FirstLinesOnly = false;
         // A line or two of something else among the first lines can keep the cell from the search. Where the run
-        // finds no cell that convinces, it searches again on all of its lines allowing one line more of something
-        // else, and the figure of merit judges what that adds to the hits.
-        if (state.Run == IndexRunState::Running && !Convincing(state)) {
+        // finds no cell that convinces, and its best leaves lines unindexed as lines of something else do, it searches
+        // again on all of its lines allowing one line more of something else, and the figure of merit judges what that
+        // adds to the hits.
+        if (state.Run == IndexRunState::Running && !Convincing(state) &&
+            (state.Hits.Empty() || state.Hits[1].Unindexed > 0)) {
             run.ExtraMisses = 1;
             run.Planned += std::max(planned, 1);
             searchSystems();
