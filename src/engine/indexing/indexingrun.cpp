@@ -245,10 +245,13 @@ struct Run {
         Control.TwoThetaHi = high;
         // With every space group searched, a call gives the list its best cell by the library's fm and, where
         // another is better by the figure that orders the hits, that one too: the library offers its candidates, by
-        // rising fm, and the run judges each.
+        // rising fm, and the run judges each. A triclinic search is one call, whose lattices of chance, smaller
+        // cells that the error window lets index the lines, often come first by both: it gives the next by the
+        // figure as well.
         const bool bestOfCall = State.SGChoice == 0;
         std::optional<CellRec> first;
         std::optional<CellRec> best;
+        std::optional<CellRec> next; // the second by the figure
         // A second search that allows one more line of something else offers only the cells that the first could not:
         // those that leave more of its lines unindexed than the first allowed, and the figure of merit leaves free.
         const auto offered = [&](const CellRec& judged) {
@@ -264,8 +267,13 @@ struct Run {
                     if (!first)
                         first = judged;
                     if (!best || HitFigure(judged) < HitFigure(*best) ||
-                        (HitFigure(judged) == HitFigure(*best) && judged.Fom < best->Fom))
+                        (HitFigure(judged) == HitFigure(*best) && judged.Fom < best->Fom)) {
+                        if (best)
+                            next = best;
                         best = judged;
+                    } else if (!next || HitFigure(judged) < HitFigure(*next)) {
+                        next = judged;
+                    }
                 }
             }
             if (!Gauge.Update(Share()) || State.Run != IndexRunState::Running)
@@ -289,6 +297,8 @@ struct Run {
             StoreHit(State, *first);
             if (HitFigure(*best) < HitFigure(*first))
                 StoreHit(State, *best);
+            if (next && system == CrystalSystem::Triclinic)
+                StoreHit(State, *next);
         }
         if (result != 0)
             State.Run = IndexRunState::Stopped;
