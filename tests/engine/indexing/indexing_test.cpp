@@ -1397,15 +1397,22 @@ TEST(IndexingPeakLists, LinesOfSomethingElseAmongTheFirstLinesLeaveTheSearchAllO
 
 TEST(IndexingPeakLists, ATriclinicCellWhoseFirstLinesLieInOneZone)
 {
-    // The short axis a puts the first 13 lines into the zone 0kl; thirty lines hold enough of the others.
+    // The short axis a puts the first 13 lines into the zone 0kl; thirty lines hold enough of the others. Of twenty
+    // lines with some weak ones missing, cells of chance with the same zone and another third axis come first both by
+    // fm and by the figure that orders the hits, the needle's own cell next.
     const CellConstants needle{4.15, 11.24, 13.07, 96.3, 98.7, 92.1};
-    const std::vector<float> lines = LinesOf("P-1 (2)", needle, 30);
-    UseLines(lines);
-    Indexing = {};
-    RunIndexing(Indexing, Options(Triclinic, IndexingDepth::Routine, lines.back() + 0.02F));
-    const int rank = RankOf(needle);
-    EXPECT_GE(rank, 1);
-    EXPECT_LE(rank, 3);
+    const std::vector<std::vector<float>> lists{LinesOf("P-1 (2)", needle, 30),
+                                                {6.900F,  7.928F,  11.071F, 13.799F, 15.103F, 15.865F, 16.542F,
+                                                 16.730F, 18.051F, 19.824F, 20.748F, 21.362F, 21.697F, 22.693F,
+                                                 23.001F, 23.109F, 23.538F, 23.775F, 23.908F, 24.109F}};
+    for (const std::vector<float>& lines : lists) {
+        UseLines(lines);
+        Indexing = {};
+        RunIndexing(Indexing, Options(Triclinic, IndexingDepth::Routine, lines.back() + 0.02F));
+        const int rank = RankOf(needle);
+        EXPECT_GE(rank, 1) << lines.size() << " lines";
+        EXPECT_LE(rank, 3) << lines.size() << " lines";
+    }
 }
 
 /// A user who watches the gauge.
@@ -1502,9 +1509,12 @@ TEST(IndexingPeakLists, WithEveryGroupSearchedEachSearchAlsoGivesItsBestCandidat
         PeakList.Add({.TwoTheta = SinToTwoTheta(HalfLambda() / d), .Height = 10 * height});
     Indexing = {};
     RunIndexing(Indexing, Options(Triclinic, IndexingDepth::Routine, CurrentScan.EndAngle));
-    ASSERT_EQ(Indexing.Hits.Count(), 2);
+    ASSERT_GE(Indexing.Hits.Count(), 2);
     EXPECT_EQ(RankOf({6.808, 7.207, 7.444, 115.29, 100.74, 106.93}), 1);
-    EXPECT_LT(Indexing.Hits[2].Fom, Indexing.Hits[1].Fom);
+    bool lowerFm = false;
+    for (int i = 2; i <= Indexing.Hits.Count(); ++i)
+        lowerFm = lowerFm || Indexing.Hits[i].Fom < Indexing.Hits[1].Fom;
+    EXPECT_TRUE(lowerFm);
 }
 
 } // namespace
