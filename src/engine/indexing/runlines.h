@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/indexing/indexingrun.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+// What an indexing run and the order of its hits share: the lines that the search takes and that judge a cell, the
+// reflections listed for a candidate, and the order itself.
+namespace kelo::indexingrun {
+
+inline constexpr int EvaluationIndex = 99; // a candidate's reflections: every one up to the last line that judges it
+inline constexpr int EvaluationLines = 2000;
+inline constexpr int RefinementIndex = 10; // the reflections that refine a candidate of high symmetry
+inline constexpr int RefinementLines = 100;
+inline constexpr int HighestFN = 99;
+// The first lines by position, which the search takes; the others confirm the cells that it finds. Thirty lines, those
+// of F(N), hold enough lines beside a zone that takes most of the first ones, and the search's time grows quickly
+// with their number.
+inline constexpr std::size_t SearchedLines = 30;
+// The first lines, up to whose last every reflection of a cell counts in its figures of merit, as in de Wolff's M(20):
+// further up a list often holds only the strongest of many reflections, and there only a line without a reflection
+// counts against the cell.
+inline constexpr std::size_t JudgedLines = 20;
+
+std::vector<LineRec> LinesOf(CellRec cell, double low, double high, int maxIndex, int maxLines);
+
+/// The observed lines as they lie without the candidate's zero offset.
+std::vector<ObsLine> WithoutZero(const std::vector<ObsLine>& observed, float zero);
+
+/// A limit of 1/d as it lies without the candidate's zero offset, as WithoutZero moves the lines.
+float WithoutZero(float dStar, float zero);
+
+/// The lines that the search takes: the first SearchedLines of the run.
+std::span<const ObsLine> SearchedOf(const IndexingState& state);
+
+/// The range of two-theta, in degrees, over which the lines of the search lie; 0 with fewer than two.
+double SearchedSpan(const IndexingState& state);
+
+/// The upper 1/d of the reflections that judge a cell by the first `count` lines: half-way between the last of them
+/// and the next, or, after the last line of the run, an error window above it. A reflection further up has no line to
+/// show it or not, whatever the angle limit.
+float ReachOf(const IndexingState& state, std::size_t count, float errWindow);
+
+/// The upper 1/d of the search.
+float SearchDMax(const IndexingState& state, float errWindow);
+
+/// The lines that judge a cell: the first JudgedLines of the run.
+std::span<const ObsLine> JudgedOf(const IndexingState& state);
+
+/// The upper 1/d of fm: an error window above the last line that judges the cell. The reflections further up are
+/// those of the lines that confirm it.
+float JudgedDMax(const IndexingState& state, float errWindow);
+
+/// Which of the lines after those of the search the cell leaves without a reflection, over the whole angle range: one
+/// flag for each line of the run, none set among the lines of the search.
+std::vector<bool> UnconfirmedOf(const IndexingState& state, const CellRec& cell);
+
+/// The lines after those of the search that the cell leaves without a reflection.
+int UnconfirmedLines(const IndexingState& state, const CellRec& cell);
+
+/// Reflections where the peaks of a cell with that zero offset lie, which F(N) compares with the peaks' own angles.
+std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float zero);
+
+/// Orders hits by `order`; by the figure, with the rules that put a cell above one whose lines it explains.
+void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder order);
+
+/// Whether the hit that the list puts first by its figure explains every line that the search takes.
+bool BestHitExplainsTheSearchedLines(const IndexingState& state);
+
+} // namespace kelo::indexingrun
