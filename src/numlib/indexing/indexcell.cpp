@@ -247,7 +247,7 @@ std::vector<LatticeFit> DevelopedOnEveryLine(const Search& whole, const std::vec
 
 } // namespace
 
-std::size_t DevelopedForms::Hash::operator()(const Key& key) const
+std::uint64_t DevelopedForms::HashOf(const Key& key)
 {
     // The bits of each number, mixed as they come; -0 as 0, which the comparison of keys takes for one.
     std::uint64_t h = std::uint64_t(std::uint32_t(key.Allowed));
@@ -259,23 +259,41 @@ std::size_t DevelopedForms::Hash::operator()(const Key& key) const
         mix(t == 0 ? 0 : std::bit_cast<std::uint64_t>(t));
     for (const int b : key.Base)
         mix(std::uint64_t(std::uint32_t(b)));
-    return std::size_t(h ^ (h >> 32));
+    return h ^ (h >> 32);
 }
 
-DevelopedForms::DevelopedForms()
+std::size_t DevelopedForms::Shard::SlotOf(const Key& key, std::uint64_t hash) const
 {
-    for (Shard& shard : m_shards)
-        shard.Fits.reserve(MostSolutions / Shards);
+    // The low bits of the hash choose the part; the next ones the first slot tried.
+    const std::size_t mask = Slots.size() - 1;
+    const std::uint64_t tag = hash >> SlotShift;
+    for (std::size_t at = std::size_t(hash / Shards) & mask;; at = (at + 1) & mask) {
+        const std::uint64_t slot = Slots[at];
+        if (slot == 0 || ((slot >> SlotShift) == tag && Solutions[std::size_t(std::uint32_t(slot)) - 1].Of == key))
+            return at;
+    }
+}
+
+void DevelopedForms::Shard::Grow()
+{
+    Slots.assign(Slots.empty() ? FirstSlots : 2 * Slots.size(), 0);
+    for (std::size_t i = 0; i < Solutions.size(); ++i) {
+        const std::uint64_t hash = HashOf(Solutions[i].Of);
+        Slots[SlotOf(Solutions[i].Of, hash)] = (hash >> SlotShift << SlotShift) | std::uint64_t(i + 1);
+    }
 }
 
 bool DevelopedForms::Find(const Key& key, std::optional<LatticeFit>& fit) const
 {
-    const Shard& shard = m_shards[Hash()(key) % Shards];
+    const std::uint64_t hash = HashOf(key);
+    const Shard& shard = m_shards[hash % Shards];
     const std::scoped_lock lock(shard.Lock);
-    const auto at = shard.Fits.find(key);
-    if (at == shard.Fits.end())
+    if (shard.Slots.empty())
         return false;
-    fit = at->second;
+    const std::uint64_t slot = shard.Slots[shard.SlotOf(key, hash)];
+    if (slot == 0)
+        return false;
+    fit = shard.Solutions[std::size_t(std::uint32_t(slot)) - 1].Fit;
     return true;
 }
 
@@ -283,10 +301,17 @@ void DevelopedForms::Store(const Key& key, const std::optional<LatticeFit>& fit)
 {
     if (m_kept >= MostSolutions)
         return;
-    Shard& shard = m_shards[Hash()(key) % Shards];
+    const std::uint64_t hash = HashOf(key);
+    Shard& shard = m_shards[hash % Shards];
     const std::scoped_lock lock(shard.Lock);
-    if (shard.Fits.try_emplace(key, fit).second)
-        ++m_kept;
+    if (2 * (shard.Solutions.size() + 1) > shard.Slots.size())
+        shard.Grow();
+    const std::size_t at = shard.SlotOf(key, hash);
+    if (shard.Slots[at] != 0)
+        return;
+    shard.Solutions.push_back({key, fit});
+    shard.Slots[at] = (hash >> SlotShift << SlotShift) | std::uint64_t(shard.Solutions.size());
+    ++m_kept;
 }
 
 DevelopedForms& IndexCache::Developed(const Key& key)

@@ -9,13 +9,13 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,9 +56,6 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    /// Room for as many solutions as it keeps, laid out at once rather than again and again as they come.
-    DevelopedForms();
-
     /// Whether the solution was refined before; if so, `fit` takes what it gave.
     bool Find(const Key& key, std::optional<LatticeFit>& fit) const;
     /// Keeps what a solution gave, while the record holds fewer than MostSolutions: a deep search meets many millions,
@@ -68,14 +65,26 @@ public:
     static constexpr std::size_t MostSolutions = std::size_t(1) << 18;
 
 private:
-    struct Hash {
-        std::size_t operator()(const Key& key) const;
-    };
+    static std::uint64_t HashOf(const Key& key);
     // Enough parts that threads seldom wait for one another, each on its own cache line.
     static constexpr std::size_t Shards = 1024;
+    static constexpr std::size_t FirstSlots = 2 * MostSolutions / Shards; // of a part, twice its share
+    static constexpr int SlotShift = 32;                                  // where the hash begins in a slot
+    struct Solution {
+        Key Of;
+        std::optional<LatticeFit> Fit; // none for a solution that gave no lattice
+    };
+    /// The solutions of one part, by open addressing: each slot holds the upper half of a key's hash and one more
+    /// than the place of its solution, 0 where it is free. At most half the slots are taken, so that a search for a
+    /// key that is not there ends within a slot or two, and reads no solution whose hash differs.
     struct alignas(64) Shard {
         mutable std::mutex Lock;
-        std::unordered_map<Key, std::optional<LatticeFit>, Hash> Fits; // none for those that gave no lattice
+        std::vector<std::uint64_t> Slots;
+        std::vector<Solution> Solutions;
+
+        /// The slot of the key, or the free one where it would go.
+        std::size_t SlotOf(const Key& key, std::uint64_t hash) const;
+        void Grow();
     };
     std::vector<Shard> m_shards = std::vector<Shard>(Shards);
     std::atomic<std::size_t> m_kept = 0;
