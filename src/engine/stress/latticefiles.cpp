@@ -18,7 +18,7 @@
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/fileactions.h"
-#include "engine/services/files/outputfiles.h"
+#include "engine/services/files/presets.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/formats/checks.h"
 #include "engine/stress/lattice.h"
@@ -30,7 +30,6 @@
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
-#include "platform/safesave.h"
 #include "platform/text.h"
 
 #include <QScopedValueRollback>
@@ -348,11 +347,7 @@ bool ReadLatticePreset(const QString& path)
 
 bool WriteLatticePreset(const QString& path)
 {
-    const bool written =
-        WriteQuietly(path, [&] { SaveBytes(path, Codec().Tag(Tag).Record(LatticeSet).Tag(Tag).Bytes()); });
-    if (written)
-        Notify(Changed::Presets);
-    return written;
+    return WritePreset(path, [] { return Codec().Tag(Tag).Record(LatticeSet).Tag(Tag).Bytes(); });
 }
 
 void CollectLatticePeaks()

@@ -3,12 +3,11 @@
 #include "engine/core/changes.h"
 #include "engine/model/fits.h"
 #include "engine/services/files/fileactions.h"
-#include "engine/services/files/outputfiles.h"
+#include "engine/services/files/presets.h"
 #include "engine/services/formats/checks.h"
 #include "engine/services/formats/fitfile.h"
 #include "platform/codec.h"
 #include "platform/files.h"
-#include "platform/safesave.h"
 
 namespace kelo {
 namespace {
@@ -51,16 +50,13 @@ bool ReadStressPreset(const QString& path)
 
 bool WriteStressPreset(const QString& path)
 {
-    const bool written = WriteQuietly(path, [&] {
+    return WritePreset(path, [] {
         Codec c;
         int profiles = FitCount();
         c.Tag(Tag).Record(StressSet).Tag(Tag);
         XferFitSetup(c, FitSetup, profiles);
-        SaveBytes(path, c.Bytes());
+        return c.Bytes();
     });
-    if (written)
-        Notify(Changed::Presets);
-    return written;
 }
 
 } // namespace kelo

@@ -1,15 +1,13 @@
 #include "engine/searchmatch/files/chemfilterfile.h"
 
-#include "engine/core/changes.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/model/refdatabases.h"
 #include "engine/refdb/cardtests.h"
-#include "engine/services/files/outputfiles.h"
+#include "engine/services/files/presets.h"
 #include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/safesave.h"
 
 namespace kelo {
 namespace {
@@ -60,15 +58,11 @@ bool ReadChemFilter(const QString& name)
 
 bool SaveChemFilter(const QString& name)
 {
-    const QString path = DataFileName(name, Extension);
-    const bool saved = WriteQuietly(path, [&] {
+    return WritePreset(DataFileName(name, Extension), [] {
         Codec out;
         Xfer(out, ChemFilter);
-        SaveBytes(path, out.Bytes());
+        return out.Bytes();
     });
-    if (saved)
-        Notify(Changed::Presets);
-    return saved;
 }
 
 } // namespace kelo

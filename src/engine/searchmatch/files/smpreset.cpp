@@ -1,17 +1,14 @@
 #include "engine/searchmatch/files/smpreset.h"
 
-#include "engine/core/changes.h"
 #include "engine/core/folders.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/databases.h"
 #include "engine/services/files/fileactions.h"
-#include "engine/services/files/outputfiles.h"
 #include "engine/services/files/presets.h"
 #include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/places.h"
-#include "platform/safesave.h"
 
 #include <algorithm>
 
@@ -139,15 +136,11 @@ bool SaveSMPreset(const QString& name, std::span<const SMDbChoice> databases)
         preset.Databases.push_back(db < 0 ? StoredChoice{db, db, {}}
                                           : StoredChoice{RefDB[db].Kind, ticked ? -1 : 0, DBName(db)});
 
-    const QString path = DataFileName(name, Extension);
-    const bool saved = WriteQuietly(path, [&] {
+    return WritePreset(DataFileName(name, Extension), [&] {
         Codec out;
         XferPreset(out, preset);
-        SaveBytes(path, out.Bytes());
+        return out.Bytes();
     });
-    if (saved)
-        Notify(Changed::Presets);
-    return saved;
 }
 
 } // namespace kelo

@@ -60,17 +60,9 @@ void TakeMacroRange(QString& list, float& from, float& to)
         std::tie(from, to) = std::pair(start, end);
 }
 
-bool WritePreset(const QString& path, const QByteArray& bytes)
-{
-    if (!WriteQuietly(path, [&] { SaveBytes(path, bytes); }))
-        return false;
-    Notify(Changed::Presets);
-    return true;
-}
-
 bool WritePresetLine(const QString& path, const QString& tag, const QString& values)
 {
-    return WritePreset(path, JoinLines({tag + u'=' + values}).toLatin1());
+    return WritePreset(path, [&] { return JoinLines({tag + u'=' + values}).toLatin1(); });
 }
 
 bool ReadPreset(const char* place, const QString& path, const char* tag,
@@ -110,6 +102,14 @@ QStringList PresetNames(const QString& ext)
     names.removeIf([&](const QString& name) { return IsRegistryFile(folder + name); });
     std::ranges::transform(names, names.begin(), StripExt);
     return names;
+}
+
+bool WritePreset(const QString& path, const std::function<QByteArray()>& encode)
+{
+    if (!WriteQuietly(path, [&] { SaveBytes(path, encode()); }))
+        return false;
+    Notify(Changed::Presets);
+    return true;
 }
 
 bool ReadPeakPreset(const QString& path)
@@ -176,7 +176,7 @@ bool ReadFitPreset(const QString& path)
 
 bool WriteFitPreset(const QString& path)
 {
-    return WritePreset(path, Encode(FitFile{FitSetup, FitProfile}));
+    return WritePreset(path, [] { return Encode(FitFile{FitSetup, FitProfile}); });
 }
 
 } // namespace kelo

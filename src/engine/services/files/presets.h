@@ -3,12 +3,18 @@
 // of another kind, fails without a message.
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
+
+#include <functional>
 
 namespace kelo {
 
 /// The base names of the user's files with this extension.
 QStringList PresetNames(const QString& ext);
+
+/// Saves the bytes that `encode` gives as the preset `path`, says so in the log alone and tells the lists of presets.
+bool WritePreset(const QString& path, const std::function<QByteArray()>& encode);
 
 /// *.pkp. While a macro runs, two further values in the file set the range of the search.
 bool ReadPeakPreset(const QString& path);
