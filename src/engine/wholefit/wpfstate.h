@@ -8,6 +8,7 @@
 #include "numlib/lines/linerec.h"
 #include "numlib/wholefit/lineterms.h"
 
+#include <utility>
 #include <vector>
 
 namespace kelo {
@@ -148,7 +149,31 @@ WPFAgreement FullSynthesis(WPFState& state);
 /// state's model.
 void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement);
 
-// Passes (wpfpass.cpp).
+// The bounds of a line's shape and the reach of its profile, which the line terms, the passes and the limits of a
+// step share.
+constexpr double ProfileReach = 15; // FWHMs beyond which a line adds nothing
+constexpr double MaxLineFwhm = 30;  // degrees
+constexpr double MaxSkew = 0.99;
+constexpr double LineWindowMargin = 2; // degrees beyond the fitted range whose lines the profile holds
+
+inline ProfileShape ShapeOf(WPFShape shape)
+{
+    return shape == WPFShape::PearsonVII ? ProfileShape::PearsonVII : ProfileShape::PseudoVoigt;
+}
+
+/// The bounds of the mixing of a profile shape: the Lorentzian share of a pseudo-Voigt, the exponent of a Pearson VII.
+inline std::pair<double, double> MixLimits(ProfileShape shape)
+{
+    return shape == ProfileShape::PseudoVoigt ? std::pair(0.0, 1.0) : std::pair(0.5, 5.0);
+}
+
+/// Whether a line at `pos` lies in the window of the fitted range whose lines the profile holds.
+inline bool InLineWindow(const WPFGlobalRec& g, double pos)
+{
+    return pos >= g.From2T - LineWindowMargin && pos <= g.To2T + LineWindowMargin;
+}
+
+// Line terms (wpflineterms.cpp).
 /// The March-Dollase factor of a line over its equivalents, with d ln(factor) by r1 and r2.
 struct MarchTerms {
     double Factor = 1;
@@ -160,8 +185,9 @@ struct MarchTerms {
 MarchTerms MarchFactor(const std::vector<Miller>& related, const double* metric, const StructRec& header, double r1,
                        double r2);
 enum class TermStatus { Ok, TooFewLines, BadProfile, BadLattice };
-void SetRange(WPFState& state);
 TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p);
+
+// Limits of a step (wpfsteplimits.cpp).
 /// A limit on a step: the sum of the shifts of the slots times their coefficients is at most, in the direction of the
 /// step, the change that a bound allows.
 struct StepLimit {
@@ -174,6 +200,11 @@ struct StepLimit {
 /// linear in the active slots.
 std::vector<StepLimit> ProfileStepLimits(const WPFState& state, const std::vector<double>& from,
                                          const std::vector<double>& to);
+
+// Passes (wpfpass.cpp).
+/// The fitted range within the pattern, and the points that the passes of the current round take: their range, their
+/// stride and the excluded ones.
+void SetRange(WPFState& state);
 /// One pass over the points at the values `p`: the normal equations of the active slots (when `sums` is given),
 /// Calc and Background. False when stopped.
 bool BuildNormals(WPFState& state, const std::vector<double>& p, NormalSums* sums);
