@@ -175,17 +175,6 @@ std::map<QString, float> Weights()
     return weights;
 }
 
-/// Ticks or unticks the box of a row of a list.
-void CheckListRow(const QString& name, int row)
-{
-    auto& list = Find<TableView>(name);
-    const QModelIndex cell = list.model()->index(row - 1, 0);
-    list.scrollTo(cell);
-    const QRect box = list.visualRect(cell);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {box.left() + box.height() / 2, box.center().y()});
-    Settle();
-}
-
 TEST_F(AnalysisRoad, EveryValueThatTheAnalystEntersForTheAssayMovesItsWeights)
 {
     SKIP_WITHOUT_SHARED_DATA();
@@ -202,7 +191,7 @@ TEST_F(AnalysisRoad, EveryValueThatTheAnalystEntersForTheAssayMovesItsWeights)
              ClickRow("sList", 1);
              Type("txtInt", "20");
          }},
-        {"a peak released from its phase", [] { CheckListRow("rList", 1); }},
+        {"a peak released from its phase", [] { TickRow("rList", 1); }},
         {"a phase's RIR", [] { Type("txtRIR", "1.5"); }},
         {"a preferred orientation",
          [] {

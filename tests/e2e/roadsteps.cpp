@@ -9,13 +9,9 @@
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QProcess>
-#include <QTest>
-#include <QUrl>
 
 namespace kelo {
 
@@ -54,24 +50,6 @@ QByteArray PrintByButton(const QString& button, const QString& name)
     return TextOfPdf(path);
 }
 
-void DropFiles(WindowId window, const QStringList& paths)
-{
-    QWidget* target = FindWindow(window);
-    ASSERT_NE(target, nullptr);
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data.setUrls(urls);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &drop);
-    Settle();
-}
-
 void Open(const QString& original, PatternFormat format)
 {
     VisitFolderOf({WriteScratch("specimens/" + QFileInfo(original).fileName(), BytesOf(original)), format});
@@ -106,16 +84,6 @@ void RemoveBackgroundAndFindPeaks()
     Click("SrchOK");
     CloseWindow(WindowId::xPeak);
     EXPECT_GT(PeakList.Count(), 20);
-}
-
-void TickRow(const QString& list, int row)
-{
-    auto& view = Find<TableView>(list);
-    const QModelIndex cell = view.model()->index(row - 1, 0);
-    view.scrollTo(cell);
-    const QRect box = view.visualRect(cell);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, {box.left() + box.height() / 2, box.center().y()});
-    Settle();
 }
 
 void FitTheProfiles()

@@ -19,14 +19,10 @@ QByteArray TextOfPdf(const QString& path);
 void ShootPdf(const QString& path, const QString& name);
 /// Clicks the print button of the window in front with a PDF file for the printer, and returns the text printed.
 QByteArray PrintByButton(const QString& button, const QString& name);
-/// Drops files on an open window, as a drag from a file manager does.
-void DropFiles(WindowId window, const QStringList& paths);
 /// Opens a copy of the pattern file by the open dialog, as the only pattern.
 void Open(const QString& original, PatternFormat format);
 /// Removes the background by its window, and finds the peaks by theirs.
 void RemoveBackgroundAndFindPeaks();
-/// Clicks the check box of a row of a list, from 1.
-void TickRow(const QString& list, int row);
 /// Fits the profiles of all peaks by their window.
 void FitTheProfiles();
 /// Searches, and accepts the hits that the search checked.

@@ -107,25 +107,6 @@
 namespace kelo {
 namespace {
 
-/// Drops files on the fitting window, as a drag from a file manager would.
-void DropFiles(const QStringList& paths)
-{
-    Window* window = FindWindow(WindowId::xWhole);
-    ASSERT_NE(window, nullptr);
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data.setUrls(urls);
-    const QPoint at = window->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(window, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(window, &drop);
-    Settle();
-}
-
 /// Sends a drag and, when it is accepted, the drop, over the middle of the window or of the control `over`; answers
 /// whether the window took the drag.
 bool Drop(QMimeData& data, const QString& over = {})
@@ -144,17 +125,6 @@ bool Drop(QMimeData& data, const QString& over = {})
     QApplication::sendEvent(window, &drop);
     Settle();
     return true;
-}
-
-/// Clicks the check box of a row.
-void CheckRow(const QString& name, int row)
-{
-    auto& list = Find<TableView>(name);
-    const QModelIndex cell = list.model()->index(row - 1, 0);
-    list.scrollTo(cell);
-    const QRect box = list.visualRect(cell);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {box.left() + box.height() / 2, box.center().y()});
-    Settle();
 }
 
 /// The FWHM that phase `phase` takes from the pattern's peaks while its widths are those it joined with.
@@ -215,7 +185,7 @@ void OpenOnPhaseTab(const QStringList& structures)
     QStringList files;
     for (const QString& name : structures)
         files << SharedData("structures/" + name + ".cif");
-    DropFiles(files);
+    DropFiles(WindowId::xWhole, files);
     Find<QTabWidget>("Tabs").setCurrentIndex(2);
 }
 
@@ -247,7 +217,8 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     EXPECT_FALSE(IsEnabled("xList"));
 
     const QString cifs = SharedData("structures") + "/";
-    DropFiles({cifs + "corundum.cif", cifs + "zincite.cif", cifs + "fluorite.cif", cifs + "../README.md"});
+    DropFiles(WindowId::xWhole,
+              {cifs + "corundum.cif", cifs + "zincite.cif", cifs + "fluorite.cif", cifs + "../README.md"});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 3U) << User().LastMessage().toStdString() << cifs.toStdString();
     EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 3);
     EXPECT_TRUE(IsEnabled("DoWPF(8)"));
@@ -312,7 +283,7 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     ASSERT_EQ(outputs.RowCount(), 16);
     EXPECT_TRUE(outputs.Row(4).Checked.value_or(false)) << outputs.Row(4).Cells[0].toStdString();
     EXPECT_FALSE(outputs.Row(7).Checked.value_or(true));
-    CheckRow("rList", 7); // "Reflection Listing"
+    TickRow("rList", 7); // "Reflection Listing"
     Shoot("xWhole-outputs");
     const QString report = WorkFolder + "cpd-1e-test.rrp";
     User().Files = {report};
@@ -422,7 +393,7 @@ TEST(xWhole, AnOverallBFarFromItsStartIsJudgedByTheSlitOption)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     Click("oList(1)"); // the theta-compensating slit
     ASSERT_TRUE(Find<QCheckBox>("oList(1)").isChecked());
@@ -453,11 +424,11 @@ TEST(xWhole, ThePriorPhaseQuestionThatClosesByItselfKeepsBothPhasesAndTheStatusL
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     WindowFeedback feedback;
     const FeedbackScope installed{feedback};
     LetNextMessageCloseByItself("No");
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
     EXPECT_TRUE(TextOf("Ready").startsWith("Closed by itself, answered No: Remove Prior Phase ["))
         << TextOf("Ready").toStdString();
@@ -468,7 +439,7 @@ TEST(xWhole, TheStatusBarCountsThePhasesLinesAndAtomsAndGivesTheAgreement)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
     EXPECT_EQ(TextOf("HelloBar(1)"), "2 Phase(s)");
     EXPECT_EQ(TextOf("HelloBar(2)"), "P=" + QString::number(CountRefinedParams(CurrentWPFModel, 0)));
@@ -571,7 +542,7 @@ TEST(xWhole, TheArrowsBesideThePhaseListStepThroughThePhasesRoundAndRound)
     OpenOnPhaseTab({"corundum"});
     EXPECT_FALSE(IsEnabled("SpinOK(0)")) << "one phase";
     EXPECT_FALSE(IsEnabled("SpinOK(1)"));
-    DropFiles({SharedData("structures/zincite.cif"), SharedData("structures/fluorite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/zincite.cif"), SharedData("structures/fluorite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 3U);
     const auto current = [] { return Find<TableView>("pList").currentIndex().row(); };
     ClickRow("pList", 3);
@@ -789,7 +760,7 @@ TEST(xWhole, AnOccupancyEquationKeepsTheSumOfTwoAtomsWhileOneRefines)
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     const QString cifs = SharedData("structures") + "/";
-    DropFiles({cifs + "corundum.cif", cifs + "zincite.cif", cifs + "fluorite.cif"});
+    DropFiles(WindowId::xWhole, {cifs + "corundum.cif", cifs + "zincite.cif", cifs + "fluorite.cif"});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 3U);
     auto& tabs = Find<QTabWidget>("Tabs");
     QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(2).center());
@@ -924,7 +895,7 @@ TEST(xWhole, TheAtomRowsScrollAndTheGroupButtonsFlagAndSpinWhatMayBeRefined)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/brucite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/brucite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     ASSERT_EQ(CurrentWPFModel.Phases[0].Rec.AtomCount, 3) << "Mg, O and H";
     ShowAtomRows();
@@ -1043,7 +1014,7 @@ TEST(xWhole, ACoordinateOnASpecialPositionTakesTheOthersAlong)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/magnetite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/magnetite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     ShowAtomRows();
     QTest::keyClick(&Find<QScrollBar>("VScroll"), Qt::Key_PageDown);
@@ -1075,7 +1046,7 @@ TEST(xWhole, APhaseThatLeavesTheFitOrComesBackStartsTheHistoryAndThePatternAgain
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
     const QString cifs = SharedData("structures") + "/";
-    DropFiles({cifs + "corundum.cif", cifs + "zincite.cif"});
+    DropFiles(WindowId::xWhole, {cifs + "corundum.cif", cifs + "zincite.cif"});
     Click("DoWPF(8)");
     ASSERT_TRUE(FileExists(ParamStatePath())) << "the states of the iterations";
     const float refined = CurrentWPFModel.Global.RFactor;
@@ -1156,7 +1127,7 @@ TEST(xWhole, TakesEveryStructureOfADroppedFileAndCardsFromCardLists)
     // Three files, of which the second holds two structures: four phases in their order.
     const QString cifs = SharedData("structures") + "/";
     const QString two = WriteScratch("two.cif", BytesOf(cifs + "zincite.cif") + "\n" + BytesOf(cifs + "fluorite.cif"));
-    DropFiles({cifs + "corundum.cif", two, cifs + "periclase.cif"});
+    DropFiles(WindowId::xWhole, {cifs + "corundum.cif", two, cifs + "periclase.cif"});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 4U) << User().LastMessage().toStdString();
     QStringList names;
     for (const WPFPhase& phase : CurrentWPFModel.Phases)
@@ -1262,7 +1233,7 @@ TEST(xWhole, TheKAlpha2LinesCanBeLeftOutOfTheFit)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/zincite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/zincite.cif")});
     ASSERT_TRUE(IsEnabled("oList(0)")) << "a pattern of an anode with K-alpha-2";
     EXPECT_TRUE(Find<QCheckBox>("oList(0)").isChecked());
     EXPECT_TRUE(IsEnabled("cZero(5)(0)"));
@@ -1282,7 +1253,7 @@ TEST(xWhole, ANewPatternGetsABackgroundAndScalesOfItsOwnAsTheOptionsAsk)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     ASSERT_TRUE(Find<QCheckBox>("oList(20)").isChecked());
     ASSERT_TRUE(Find<QCheckBox>("oList(21)").isChecked());
     Click("oList(0)"); // no K-alpha-2 for this pattern
@@ -1312,7 +1283,7 @@ TEST(xWhole, ASecondPatternIsTakenInAsNewDataWithItsOwnWeightsAndTitle)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     EXPECT_FALSE(IsEnabled("cWght")) << "the pattern has no weight file";
     const QString first = CurrentWPFModel.Title;
 
@@ -1342,7 +1313,7 @@ TEST(xWhole, APatternMadeAgainUnderTheSameNameIsNewDataToo)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     Click("DoWPF(7)");
     ASSERT_GT(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 0);
     Pattern again = CurrentScan;
@@ -1366,7 +1337,7 @@ TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
     Find<QTabWidget>("Tabs").setCurrentIndex(2);
     Settle();
     EXPECT_FALSE(Find<QWidget>("Frames(0)").isVisible()) << "no phase parameters";
-    DropFiles({SharedData("structures/zincite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/zincite.cif")});
     EXPECT_TRUE(Find<QWidget>("Frames(0)").isVisible());
     for (const char* control : {"DoWPF(2)", "DoWPF(12)", "DoPhase(7)", "UseOK(2)", "tZero(0)(0)", "cZero(1)(0)",
                                 "cFilm(0)", "tFilm(1)", "cMisc(3)"})
@@ -1447,11 +1418,11 @@ TEST(xWhole, ALockedPhaseModelGivesTheNextPhaseItsFlags)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     ASSERT_TRUE(Find<QCheckBox>("cUVW(1)(0)").isChecked());
     Click("cUVW(1)(0)");
     Click("cLock(1)");
-    DropFiles({SharedData("structures/zincite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/zincite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
     EXPECT_FALSE(CurrentWPFModel.Phases[1].Rec.FWHMParam[1].Flag) << "as locked, not the default";
     EXPECT_TRUE(CurrentWPFModel.Phases[1].Rec.FWHMParam[0].Flag);
@@ -1466,7 +1437,7 @@ TEST(xWhole, TheTermsThatStartAgainTakeTheFlagsOfALockedPhaseModel)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     WPFGlobalRec& g = CurrentWPFModel.Global;
     auto& tabs = Find<QTabWidget>("Tabs");
@@ -1514,7 +1485,7 @@ TEST(xWhole, TheTermsThatStartAgainTakeTheFlagsOfALockedPhaseModel)
     EXPECT_FALSE(CurrentWPFModel.Global.SkewParam[0].Flag);
 
     // Clearing the dialog keeps the instrument terms, and so the flags that the lock gave them.
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     const auto before = CurrentWPFModel.Global.GlobalParam;
     ASSERT_TRUE(before[ZeroOffset].Flag);
@@ -1570,7 +1541,7 @@ TEST(xWhole, AnOverlaidScansRirGivesTheWeightsAndAKnownWeightIsTypedInPercent)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     AddOverlaidScan(CurrentScan);
     Notify(Changed::Scans);
     Settle();
@@ -1684,7 +1655,7 @@ TEST(xWhole, APhaseRefinesTheWidthsOfItsLinesOneByOne)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/fluorite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/fluorite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     ASSERT_TRUE(IsEnabled("cUVW(1)(0)"));
     ASSERT_TRUE(Find<QCheckBox>("cUVW(1)(0)").isChecked());
@@ -1750,7 +1721,7 @@ TEST(xWhole, TheF0BoxKeepsItsStateWhileIndividualWidthsAreOnAndTheLockTakesTheBo
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/fluorite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif"), SharedData("structures/fluorite.cif")});
     const auto& phases = CurrentWPFModel.Phases;
     ASSERT_EQ(phases.size(), 2U);
     const auto checked = [](const char* box) { return Find<QCheckBox>(box).isChecked(); };
@@ -1773,7 +1744,7 @@ TEST(xWhole, TheF0BoxKeepsItsStateWhileIndividualWidthsAreOnAndTheLockTakesTheBo
     EXPECT_FALSE(checked("cUVW(1)(0)"));
     // The lock takes the width terms as the boxes show them, and a new phase gets them.
     Click("cLock(1)");
-    DropFiles({SharedData("structures/zincite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/zincite.cif")});
     ASSERT_EQ(phases.size(), 3U);
     EXPECT_TRUE(phases[2].Rec.FWHMParam[0].Flag) << "f0 as its box showed it";
     EXPECT_FALSE(phases[2].Rec.FWHMParam[1].Flag) << "f1 unchecked while individual widths stood for it";
@@ -1791,7 +1762,7 @@ TEST(xWhole, TheRGraphRefinesOnADoubleClickAndPutsBackAnIterationOnCtrlClick)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
     auto& graph = Find<QWidget>("PicBox");
     ASSERT_TRUE(graph.isVisible());
     QTest::mouseDClick(&graph, Qt::LeftButton, {}, graph.rect().center());
@@ -1832,7 +1803,7 @@ TEST(xWhole, SaysWhenNothingIsFlagged)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     WPFModel& model = CurrentWPFModel;
     ParamNumbering numbering = NumberParams(model);
@@ -1847,7 +1818,7 @@ TEST(xWhole, KeepsTheLastAcceptedValuesOnStopAndRefinesOneRoundPerCtrlClick)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
 
     // ESC during a run stops it; the model keeps what the last accepted iteration wrote back.
@@ -1881,7 +1852,7 @@ TEST(xWhole, ARefinementLeavesTheStartingRoundAtTheRoundItReached)
     ShowWindow(WindowId::xWhole);
     AddOverlaidScan(CurrentScan);
     Notify(Changed::Scans);
-    DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
     const int last = LastRoundOf(CurrentWPFModel);
     ASSERT_GT(last, 1);
@@ -1944,7 +1915,7 @@ TEST(xWhole, TheOptionsOfTheListAndTheSwitchesGoIntoTheRefinement)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     const float scale = CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value;
     ASSERT_TRUE(IsEnabled("oList(1)"));
@@ -1982,7 +1953,7 @@ TEST(xWhole, PrintsTheFourSummariesAndKeepsTheEsdSwitch)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     Click("DoWPF(8)");
     ASSERT_FALSE(LastWPFResult.Pattern.Calc.empty()) << LastWPFResult.Message.toStdString();
     Click("DoWPF(11)");
@@ -2032,7 +2003,7 @@ TEST(xWhole, ANewModelOffersNoPrintOrReportOfTheRefinementBeforeIt)
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     const auto refineCorundum = [] {
         ShowWindow(WindowId::xWhole);
-        DropFiles({SharedData("structures/corundum.cif")});
+        DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
         Click("DoWPF(8)");
         ASSERT_FALSE(LastWPFResult.Pattern.Calc.empty()) << LastWPFResult.Message.toStdString();
         ASSERT_TRUE(IsEnabled("DoWPF(11)"));
@@ -2060,7 +2031,7 @@ TEST(xWhole, ANewModelOffersNoPrintOrReportOfTheRefinementBeforeIt)
         const QStringList log = LastWPFResult.Log;
         makeNew();
         Settle();
-        DropFiles({SharedData("structures/zincite.cif")});
+        DropFiles(WindowId::xWhole, {SharedData("structures/zincite.cif")});
         EXPECT_FALSE(IsEnabled("DoWPF(11)")) << "the print of another model's refinement";
         EXPECT_EQ(TextOf("CycleLine"), QString());
         Click("DoWPF(12)");
@@ -2078,7 +2049,7 @@ TEST(xWhole, AHighBackgroundTipThatIsCancelledCancelsTheRefinement)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     ASSERT_TRUE(CurrentWPFModel.Global.BackPoly);
     SetParam(CurrentWPFModel.Global.BackCoef[0], 5000);
     ForgetRefinementTips(); // as another pattern would
@@ -2174,7 +2145,7 @@ TEST(xWhole, TheInitializeMenuStartsTheTabOnTopAgainAndTurnsTheTipsOff)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     auto& tabs = Find<QTabWidget>("Tabs");
 
     // The Display tab: its options and thresholds back at their built-in values.
@@ -2256,7 +2227,7 @@ TEST(xWhole, AKnownLatticeConstantCorrectsTheWavelengthOfTheUsersAnode)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/fluorite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/fluorite.cif")});
     WPFPhase& phase = CurrentWPFModel.Phases[0];
     const float a = phase.Rec.CellLengths[0].Value;
     phase.Rec.CellLengths[0].Variance = 1e-8F; // as a refinement leaves it
@@ -2477,7 +2448,7 @@ TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithOwnCopy();
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().endsWith(" *"));
     User().Answers = {Answer::Cancel};
     Click("DoWPF(0)");
@@ -2501,7 +2472,7 @@ TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
     Choose("optInit(11)");
     EXPECT_TRUE(CurrentWPFModel.Phases.empty());
     EXPECT_FALSE(FindWindow(WindowId::xWhole)->windowTitle().endsWith(" *"));
-    DropFiles({SharedData("structures/zincite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/zincite.cif")});
     User().Answers = {Answer::No};
     Click("DoWPF(0)");
     Settle();
@@ -2513,7 +2484,7 @@ TEST(xWhole, TheCloseButtonStopsARefinementAndTheWindowStaysWhileItRuns)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     auto& close = Find<QPushButton>("DoWPF(0)");
     EXPECT_EQ(close.text(), "&Close");
     // The user's click arrives while the refinement lets the events of the windows run.
@@ -2622,7 +2593,7 @@ TEST(xWhole, ClearingTheDialogTakesThePhasesAndKeepsTheGlobalModelAndTheNotes)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     Type("tBack(0)", "5");
@@ -2650,7 +2621,7 @@ TEST(xWhole, ClearingTheDialogTakesThePhasesAndKeepsTheGlobalModelAndTheNotes)
     EXPECT_FALSE(Find<QWidget>("DoWPF(2)").isEnabled()) << "nothing to save";
 
     // Removing the last phase clears the dialog too, and the notes say so once.
-    DropFiles({SharedData("structures/fluorite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/fluorite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     Find<QTabWidget>("Tabs").setCurrentIndex(2);
     Click("DoPhase(7)");
@@ -2688,7 +2659,7 @@ TEST(xWhole, TheOutputOptionsAreAllTakenWhileNoneIsAndElseAllLeft)
     EXPECT_EQ(ticked(), 0) << "two of them were ticked";
     Click("rListOK(1)");
     EXPECT_EQ(ticked(), 16);
-    CheckRow("rList", 1);
+    TickRow("rList", 1);
     Click("rListOK(1)");
     EXPECT_EQ(ticked(), 0) << "all but one were ticked";
     Click("rListOK(0)");
@@ -2739,7 +2710,7 @@ TEST(xWhole, ListsTheControlFilesLoadsTheChosenOneAndDeletesIt)
     EXPECT_FALSE(IsEnabled("DoWPF(3)"));
 
     // The pattern's background points go into its own file while the background is the fixed curve.
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     ASSERT_TRUE(ResampleBackground());
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
@@ -2793,7 +2764,7 @@ TEST(xWhole, ListsTheControlFilesLoadsTheChosenOneAndDeletesIt)
     EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().endsWith("[cpd-1e-second.wpf]"));
 
     // Unsaved work is erased only when the user agrees.
-    DropFiles({SharedData("structures/zincite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/zincite.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
     User().Answers = {Answer::Cancel};
     ClickEntry("fList", "cpd-1e.wpf");
@@ -2891,7 +2862,7 @@ TEST(xWhole, DataOnTheGlobalTabTakesTheProfileFitsShapeFunction)
     SKIP_WITHOUT_SHARED_DATA();
     StartWithOwnCopy();
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     auto& tabs = Find<QTabWidget>("Tabs");
     tabs.setCurrentIndex(1);
     const ProfileShape fit = FitSetup.NewShape;
@@ -2946,7 +2917,7 @@ void OpenWithCorundumOnTheGlobalTab()
 {
     StartWithOwnCopy();
     ShowWindow(WindowId::xWhole);
-    DropFiles({SharedData("structures/corundum.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
 }
@@ -3260,7 +3231,7 @@ TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
     EXPECT_EQ(TextOf("Labels(15)"), "Minimum I% =");
 
     // A structure computes its RIR, and its many lines take a cut-off.
-    DropFiles({SharedData("structures/anglesite.cif")});
+    DropFiles(WindowId::xWhole, {SharedData("structures/anglesite.cif")});
     ASSERT_EQ(phases.size(), 2U);
     ClickRow("pList", 2);
     EXPECT_FALSE(IsEnabled("txtRIR(1)"));

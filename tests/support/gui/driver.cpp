@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <ranges>
@@ -143,6 +146,34 @@ void ClickRow(const QString& list, int row, Qt::MouseButton button)
     ASSERT_TRUE(cell.isValid()) << list << " has no row " << row;
     view.scrollTo(cell);
     QTest::mouseClick(view.viewport(), button, {}, view.visualRect(cell).center());
+    Settle();
+}
+
+void TickRow(const QString& list, int row)
+{
+    auto& view = Find<TableView>(list);
+    const QModelIndex cell = view.model()->index(row - 1, 0);
+    view.scrollTo(cell);
+    const QRect box = view.visualRect(cell);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, {box.left() + box.height() / 2, box.center().y()});
+    Settle();
+}
+
+void DropFiles(WindowId window, const QStringList& paths)
+{
+    QWidget* target = FindWindow(window);
+    ASSERT_NE(target, nullptr);
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
     Settle();
 }
 

@@ -28,6 +28,8 @@ void Type(const QString& name, const QString& text);
 /// Picks the entry with that text in a drop-down or plain list.
 void Pick(const QString& name, const QString& entry);
 void ClickRow(const QString& list, int row, Qt::MouseButton button = Qt::LeftButton);
+/// Clicks the check box of a row of a list, from 1.
+void TickRow(const QString& list, int row);
 /// Types into a cell of a list as the user does: a click on it, F2, the text and Enter.
 void EditCell(const QString& name, int row, int column, const QString& text);
 /// Chooses a menu item.
@@ -43,6 +45,9 @@ void Press(const QString& name, const QString& keys);
 /// What a field, label, button or drop-down list shows.
 QString TextOf(const QString& name);
 bool IsEnabled(const QString& name);
+
+/// Drops files on an open window, as a drag from a file manager does.
+void DropFiles(WindowId window, const QStringList& paths);
 
 /// Runs `work` in the next modal window that opens. The work must close it; else the test fails.
 void InNextDialog(std::function<void()> work);
