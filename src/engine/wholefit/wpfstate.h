@@ -125,10 +125,14 @@ void BuildPhaseLines(WPFState& state);
 void RecalcStructureLines(const WPFState& state, PhaseWork& work, const std::vector<double>& p, int firstSlot);
 
 // Parameters (wpfparams.cpp).
+/// The occupancy that a refined atom parameter of 0 starts from, and that a trial value of 0 takes.
+constexpr double OccupancyStart = 0.001;
 /// Fills Value and Round from the model for the current round; returns the number of active slots.
 int CollectParams(WPFState& state);
 /// The reciprocal-metric terms A..F of a cell.
 std::array<double, 6> PhaseMetric(const WPFPhaseRec& phase, CrystalSystem system);
+
+// Trial values (wpftrialvalues.cpp).
 /// Trial values from the shifts of the active slots, each kept within the bounds and step limits of its kind.
 /// Returns the slots whose value a bound, rather than a step limit, moved: the step that the bound cuts. `log`
 /// receives the values and shifts when they are logged, and the lines of the largest-shift report; `largest` the
@@ -136,6 +140,8 @@ std::array<double, 6> PhaseMetric(const WPFPhaseRec& phase, CrystalSystem system
 /// ReportShifts allows it.
 std::vector<int> TrialValues(const WPFState& state, int iteration, std::span<const double> shift,
                              std::vector<double>& trial, QStringList* log = nullptr, QStringList* largest = nullptr);
+
+// Writing back (wpfwriteback.cpp).
 /// Writes the values (and with `variances` the diagonal of `covariance`, NPT+1 square) into the model.
 void WriteBack(WPFState& state, const std::vector<double>* covariance);
 
