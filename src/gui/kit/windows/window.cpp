@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
@@ -79,7 +80,11 @@ Window::~Window()
 bool Window::Open()
 {
     if (m_kind == Kind::Modal && !isVisible()) {
+        // The dialog belongs to the main window, but the user goes back to the window that he opened it from.
+        const QPointer<QWidget> from = QApplication::activeWindow();
         const bool accepted = exec() == Accepted;
+        if (from && from->isVisible())
+            from->activateWindow();
         ShowIdle();
         return accepted;
     }
