@@ -849,6 +849,7 @@ TEST(ReflectionList, PrintedInTwoBlocks)
 {
     CalculateSilicon();
     CalcList.Lines.resize(150, CalcList.Lines.back());
+    CurrentScan.FileName = "silicon.xy";
     const Sheets sheets = RecordReport(DrawCalcLines);
     ASSERT_GE(sheets.size(), 1U);
     const QStringList texts = sheets.front().Texts();
@@ -856,6 +857,7 @@ TEST(ReflectionList, PrintedInTwoBlocks)
     EXPECT_EQ(texts.count("p"), 2);
     EXPECT_FALSE(texts.contains("m"));
     EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& t) { return t.startsWith("CELL: "); }));
+    EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& t) { return t.contains("[silicon.xy]"); }));
     EXPECT_TRUE(texts.contains("150") || sheets.size() > 1);
     const DrawnFigure* first = sheets.front().FindText("1");
     const DrawnFigure* second = sheets.front().FindText("2");

@@ -36,7 +36,8 @@ double PrintTitleBar(const ReportPage& page, const QString& title, const QString
     page.Sheet().PlotRect(titleBox, page.FramePen(), {Prefs.ColorPrint ? QColor(0, 128, 0) : QColor(230, 230, 230)});
     page.Sheet().FrameRect(bar, page.FramePen());
     page.PrintAt(titleBox, title, {Align::Centre, Qt::white, true});
-    page.PrintAt(Inset(bar.adjusted(0, 0, -titleBox.width(), 0)), subtitle,
+    // Without a subtitle of its own the band names the pattern, as on every other page.
+    page.PrintAt(Inset(bar.adjusted(0, 0, -titleBox.width(), 0)), subtitle.isEmpty() ? PatternCaption() : subtitle,
                  {Align::Left, ToQColor(Prefs.ReportTitleColor), true});
     return bar.bottom();
 }
