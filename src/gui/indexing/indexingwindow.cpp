@@ -12,6 +12,7 @@
 #include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
 #include "engine/model/calibration.h"
+#include "engine/model/colorref.h"
 #include "engine/model/overlays.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -91,13 +92,14 @@ public:
             pages,
             // Peaks found before K-alpha2 was stripped need a new search rather than another strip.
             Label("Ka2Note", [] { return GetResText(Ka2Present ? Str::PeaksInTwins : Str::PeaksOfBeforeStrip); })
+                .TextColor([] { return Colors::Red; })
                 .VisibleIf([this] { return PeaksComeInTwins(m_angleLimit); }),
             Row{Label("Panel1", [this] { return PeakCountText(Indexing, m_counted); }),
                 Label("Panel2", [] { return Indexing.Hits.Empty() ? QString() : HitsSortedText(Indexing); }), Stretch{},
-                Button("EraseOK", "x", [] { EraseIndexHits(Indexing, ModKeyDown()); })
+                IconButton("EraseOK", "erase", [] { EraseIndexHits(Indexing, ModKeyDown()); })
                     .Tip(Str::EraseListedTip)
                     .EnabledIf(Idle([] { return !Indexing.Hits.Empty(); })),
-                Button("ResetOK", "R", [this] { Reset(); }).Tip(Str::DefaultDefinitionTip).EnabledIf(Idle())},
+                IconButton("ResetOK", "home", [this] { Reset(); }).Tip(Str::DefaultDefinitionTip).EnabledIf(Idle())},
             Row{Button("FindOK", "&PDF", [] { FindSimilarCells(); })
                     .OnRightClick([] { AskSimilarPercent(); })
                     .Tip(Str::FindSimilarTip)

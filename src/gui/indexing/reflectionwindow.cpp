@@ -64,13 +64,16 @@ public:
                     Column{SystemChoice([this] { m_resetCell = Cell; }), Row{CentringChoice(), SpaceGroupChoice()}},
                     Column{Number("Cutoff(0)", Cell.TwoThetaLo).Range(0, 175).Decimals(4).Tip(Str::StartAngle),
                            Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 180).Decimals(4).Tip(Str::FinalAngle)}},
-                Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); }).Tip(Str::ChemicalFormula),
+                Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); })
+                        .Tip(Str::ChemicalFormula)
+                        .Placeholder(Str::ChemicalFormula),
                     ContentsBox("Units", m_fields.Units, [this] { ShowDensity(); }).Width(6).Tip(Str::ZTip),
                     Str::DensityCalcLabel, ReadOut(Label("Density", [this] { return m_fields.Density; }), "00.0000"),
                     ReadOut(Label("CellVol", [] { return FormatNum(Cell.Volume, 1); }), "00000.0").Tip(Str::CellVolume),
                     Grow(TextBox("FileID",
                                  {[] { return CalcList.FileId; }, [](const QString& text) { CalcList.FileId = text; }})
-                             .Tip(Str::FileIdTip))},
+                             .Tip(Str::FileIdTip)
+                             .Placeholder(Str::FileIdTip))},
                 Grow(*m_list),
                 Label("HelloBar", [this] { return m_status; }),
             });

@@ -87,8 +87,8 @@ public:
                     .OnClick(ToggleCorMode)
                     .Tip(Str::ToggleCorTip),
                 Label("Panel4", [] { return FitStatsTexts(CellFitStats())[3]; }).Tip(Str::SmithSnyderTip), Stretch{},
-                Button("ResetOK", "R", [this] { Reset(); }).Tip(Str::DefaultDefinitionTip),
-                Button("HelpOK", "?", [this] { Command::OpenHelpTopic(HelpTopic()); }).Tip(Str::PressF1ForHelp)},
+                IconButton("ResetOK", "home", [this] { Reset(); }).Tip(Str::DefaultDefinitionTip),
+                IconButton("HelpOK", "help", [this] { Command::OpenHelpTopic(HelpTopic()); }).Tip(Str::PressF1ForHelp)},
             Row{Button("DoPrnt", Str::Print, [] { Print(false); })
                     .OnRightClick([] { Print(true); })
                     .Tip(Str::SetupPrinterTip)
@@ -253,7 +253,9 @@ private:
                 Check("cWeight(1)", Str::AngularWeighting, Bit(Cell.Weighting, WeightByAngle)),
                 Check("AllPeak", Str::UseAllPeaks, CalibSet.UseAllPeaks),
                 Check("GraftOK", Str::AutoGraft, Cell.AutoGraft)},
-            Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); }).Tip(Str::ChemicalFormula),
+            Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); })
+                    .Tip(Str::ChemicalFormula)
+                    .Placeholder(Str::ChemicalFormula),
                 Str::UnitsLabel,
                 ContentsBox("Units", m_fields.Units, [this] { ShowDensity(); }).Width(6).Tip(Str::ZTip),
                 Str::DensityLabel,
@@ -273,7 +275,7 @@ private:
             Grow(*m_list),
             Row{IconButton("SpinUp", "step-up", [this] { Reassign(-1); }).Tip(Str::ReassignTip),
                 IconButton("SpinDown", "step-down", [this] { Reassign(+1); }).Tip(Str::ReassignTip),
-                Button("EraseOK", "x", [this] { EraseUnmatched(); }).Tip(Str::TrimLinesTip), Stretch{}},
+                IconButton("EraseOK", "erase", [this] { EraseUnmatched(); }).Tip(Str::TrimLinesTip), Stretch{}},
         };
     }
 

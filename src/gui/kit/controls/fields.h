@@ -90,6 +90,12 @@ public:
     TextField& MaxLength(int characters);
     TextField& Width(int characters);
     TextField& ReadOnly();
+    /// Says in the empty box what it takes.
+    TextField& Placeholder(const QString& text)
+    {
+        setPlaceholderText(text);
+        return *this;
+    }
     TextField& OnEnter(Handler handler) { return With(m_onEnter, std::move(handler)); }
     /// Stores only at Enter or on leaving, where a text half typed would do harm.
     TextField& StoreOnLeaving() { return With(m_storeOnLeaving, true); }
