@@ -270,7 +270,7 @@ void FormReflections::List(const QuadraticForm& form, double highest)
         }
     }
     SortByPlace(
-        m_entries, m_scratch, [](const Entry& x) { return x.Q; },
+        m_entries, m_room, [](const Entry& x) { return x.Q; },
         [](const Entry& x, const Entry& y) { return x.Q < y.Q; });
 }
 

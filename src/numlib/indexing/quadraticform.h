@@ -4,6 +4,7 @@
 // each crystal system leaves free.
 
 #include "numlib/cell/cellrec.h"
+#include "numlib/indexing/sortbyplace.h"
 #include "numlib/lines/linerec.h"
 
 #include <array>
@@ -93,7 +94,7 @@ private:
     double m_listedBound = 0;
     bool m_listedMirrored = false;
     std::vector<Entry> m_entries;
-    std::vector<Entry> m_scratch;
+    SortRoom<Entry> m_room;
     // Where the last answer began its walk: a list is the scratch of one search, and asked by one thread.
     mutable std::size_t m_last = 0;
 

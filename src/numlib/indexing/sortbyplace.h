@@ -33,12 +33,20 @@ bool MoveIntoOrder(std::vector<T>& items, Less less, std::size_t mostMoves = std
     return true;
 }
 
+/// The room that SortByPlace works in, kept from one sort to the next.
+template <class T>
+struct SortRoom {
+    std::vector<T> Items;
+    std::vector<std::uint16_t> Keys;
+    std::vector<std::uint16_t> KeysAfter; // of the items in their order after the first pass
+};
+
 /// Sorts `items` by `less`, which orders them as the numbers `place` gives them, and ties as it will: first by a
 /// coarse key of the number, in two passes of counting, and then exactly, by moving each item back past the few of
 /// its key that it comes before. For the many short lists of numbers that a search for a cell sorts, a fraction of the
 /// time of a sort by comparison.
 template <class T, class Place, class Less>
-void SortByPlace(std::vector<T>& items, std::vector<T>& scratch, Place place, Less less)
+void SortByPlace(std::vector<T>& items, SortRoom<T>& room, Place place, Less less)
 {
     const std::size_t n = items.size();
     // Counting over the keys' digits costs as much as a sort by comparison of a few dozen.
@@ -53,17 +61,18 @@ void SortByPlace(std::vector<T>& items, std::vector<T>& scratch, Place place, Le
         lowest = std::min(lowest, place(item));
         highest = std::max(highest, place(item));
     }
-    // A key that never falls as the number rises, so that items of different keys stand in their order.
+    // A key that never falls as the number rises, so that items of different keys stand in their order; each item's
+    // taken once.
     constexpr double Keys = 65535;
     const double scale = highest > lowest ? Keys / (highest - lowest) : 0;
-    const auto key = [&](const T& item) {
-        return std::uint32_t(std::clamp((place(item) - lowest) * scale, 0.0, Keys));
-    };
     constexpr std::size_t Digits = 256;
     std::array<std::uint32_t, Digits> low{};
     std::array<std::uint32_t, Digits> high{};
-    for (const T& item : items) {
-        const std::uint32_t k = key(item);
+    room.Keys.resize(n);
+    std::uint16_t* keys = room.Keys.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto k = std::uint16_t(std::clamp((place(items[i]) - lowest) * scale, 0.0, Keys));
+        keys[i] = k;
         ++low[k & 0xff];
         ++high[k >> 8];
     }
@@ -74,11 +83,17 @@ void SortByPlace(std::vector<T>& items, std::vector<T>& scratch, Place place, Le
     };
     starts(low);
     starts(high);
-    scratch.resize(n);
-    for (const T& item : items)
-        scratch[low[key(item) & 0xff]++] = item;
-    for (const T& item : scratch)
-        items[high[key(item) >> 8]++] = item;
+    room.Items.resize(n);
+    room.KeysAfter.resize(n);
+    T* scratch = room.Items.data();
+    std::uint16_t* keysAfter = room.KeysAfter.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t to = low[keys[i] & 0xff]++;
+        scratch[to] = items[i];
+        keysAfter[to] = keys[i];
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        items[high[keysAfter[i] >> 8]++] = scratch[i];
     MoveIntoOrder(items, less);
 }
 

@@ -70,21 +70,21 @@ struct Backing {
 struct BackedScratch {
     std::vector<Edge> Begins;
     std::vector<Edge> Ends;
-    std::vector<Edge> Edges;
+    SortRoom<Edge> Edges;
     std::vector<Backing> Values;
     std::vector<double> Sums;
     std::vector<std::uint32_t> Order;
     std::vector<Vote> Votes;
-    std::vector<Vote> VotesScratch;
+    SortRoom<Vote> VotesScratch;
 };
 
 /// Puts edges in order of their place. Edges at one place stay in no particular order. The reaches of the votes
 /// differ up to ninefold, so that edges lie some places out of order: a sort by place takes fewer steps than moving
 /// each back into its place.
-void Settle(std::vector<Edge>& edges, std::vector<Edge>& scratch)
+void Settle(std::vector<Edge>& edges, SortRoom<Edge>& room)
 {
     SortByPlace(
-        edges, scratch, [](const Edge& e) { return e.At; }, [](const Edge& x, const Edge& y) { return x.At < y.At; });
+        edges, room, [](const Edge& e) { return e.At; }, [](const Edge& x, const Edge& y) { return x.At < y.At; });
 }
 
 /// The thread's own, taken once by a call: each use of a thread's variable in a shared library asks for its address.
