@@ -1,5 +1,5 @@
-// The browser's edits of the document's branches: trimming, copying and pasting, renaming, and embedding images and
-// files.
+// The browser's edits of the document: a value or attribute typed for the selected element, and of its branches:
+// cutting, trimming, copying and pasting, renaming, and embedding images and files.
 
 #include "platform/error.h"
 #include "platform/files.h"
@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -31,6 +33,55 @@ QStringList PictureFilters()
 }
 
 } // namespace
+
+void XmlBrowserWindow::CommitEdit()
+{
+    XmlNode* node = Selected();
+    if (!node || !m_edit->isEnabled())
+        return;
+    const QString text = m_edit->text().trimmed();
+    if (text.contains('<') || text.contains('>')) {
+        Hint(Str::NoAngleBrackets, true);
+        return;
+    }
+    if (m_attributes->isVisible()) {
+        const int index = m_attributes->currentIndex();
+        if (index < 0 || index >= qsizetype(node->Attributes.size()))
+            return;
+        node->Attributes[size_t(index)].Value = text;
+        m_attributes->setItemText(index, AttributeEntry(node->Attributes[size_t(index)].Name, text));
+    } else if (!SetNodeValue(*node, text)) {
+        return;
+    }
+    m_tree->currentItem()->setText(0, ShownLabel(NodeLabel(*node)));
+    Changed();
+    if (!m_attributes->isVisible())
+        m_tree->setFocus();
+}
+
+void XmlBrowserWindow::DeleteSelected()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    XmlNode* node = Selected();
+    XmlNode* parent = NodeOf(item ? item->parent() : nullptr);
+    if (!node || !parent)
+        return;
+    if (m_host.CtrlHeld() && item->childCount() > 0) {
+        TrimSelected();
+        return;
+    }
+    if (!m_host.ConfirmDelete(item->text(0)))
+        return;
+    // The next element takes the selection, or else the one before, or the parent.
+    QTreeWidgetItem* up = item->parent();
+    const int at = up->indexOfChild(item);
+    const QTreeWidgetItem* next = at + 1 < up->childCount() ? up->child(at + 1) : at > 0 ? up->child(at - 1) : up;
+    const XmlNode* select = NodeOf(next);
+    QApplication::clipboard()->setText(CutBranch(*parent, *node));
+    Hint(Str::DataCopied, true);
+    RefreshTree(select);
+    Changed();
+}
 
 void XmlBrowserWindow::TrimSelected()
 {
