@@ -31,6 +31,22 @@ void AppendNote(Structure& structure, const QString& line)
     structure.Notes += line;
 }
 
+void TranslateAtoms(Structure& structure, const std::array<float, 3>& shift)
+{
+    for (AtomRec& atom : structure.Atoms.Items()) {
+        for (int i = 0; i < 3; ++i) {
+            if (shift[i] == 0)
+                continue;
+            float v = atom.Xyz[i] + shift[i];
+            if (v >= 1)
+                v -= 1;
+            else if (v <= -1)
+                v += 1;
+            atom.Xyz[i] = v;
+        }
+    }
+}
+
 bool AddAtom(Structure& structure)
 {
     if (structure.AtomCount() >= MaxAtoms)

@@ -145,6 +145,9 @@ void ResetStructure(Structure& structure);
 /// Adds a line to the notes.
 void AppendNote(Structure& structure, const QString& line);
 
+/// Adds an origin shift to every atom, keeping the coordinates within -1 to 1.
+void TranslateAtoms(Structure& structure, const std::array<float, 3>& shift);
+
 /// Appends an atom with the initial values, B not given and equal to the default B; false at MaxAtoms atoms.
 bool AddAtom(Structure& structure);
 

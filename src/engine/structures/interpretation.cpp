@@ -459,22 +459,6 @@ bool CellAccordsWith(CellRec& cell, int entry)
     }
 }
 
-void TranslateAtoms(Structure& structure, Point shift)
-{
-    for (AtomRec& atom : structure.Atoms.Items()) {
-        for (int i = 0; i < 3; ++i) {
-            if (shift[i] == 0)
-                continue;
-            float v = atom.Xyz[i] + shift[i];
-            if (v >= 1)
-                v -= 1;
-            else if (v <= -1)
-                v += 1;
-            atom.Xyz[i] = v;
-        }
-    }
-}
-
 namespace {
 
 bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool complete, bool preferOrigin2)

@@ -31,7 +31,4 @@ void CompleteCellConstants(CellRec& cell, CrystalSystem system);
 /// Whether the constants fit the crystal system of the entry. Negative ESDs become 0.
 bool CellAccordsWith(CellRec& cell, int entry);
 
-/// Adds an origin shift to every atom, keeping the coordinates within -1 to 1.
-void TranslateAtoms(Structure& structure, Point shift);
-
 } // namespace kelo

@@ -296,18 +296,7 @@ bool ShiftOrigin(Structure& structure)
             v = -v;
     // The shift is that of the standard axes; an entry in other axes moves along its own.
     SwapXYZ(-group.AxisSetting, shift);
-    for (AtomRec& atom : structure.Atoms) {
-        for (int r = 0; r < 3; ++r) {
-            if (shift[r] == 0)
-                continue;
-            float v = atom.Xyz[r] + shift[r];
-            if (v >= 1)
-                v -= 1;
-            else if (v <= -1)
-                v += 1;
-            atom.Xyz[r] = v;
-        }
-    }
+    TranslateAtoms(structure, shift);
     return true;
 }
 
