@@ -143,35 +143,26 @@ private:
         WPFGlobalRec& g = m_model.Global;
         const double total = sum;
         double variance = 0;
+        // A phase or scan of the amount `a`, on the standard's scale.
+        const auto weigh = [&](auto& item, const Amount& a) {
+            const double w = a.Value * factor;
+            if (m_mode) {
+                item.RIR = static_cast<float>(w);
+                return;
+            }
+            item.WtFraction = static_cast<float>(w);
+            sum += w;
+            item.WtVariance = static_cast<float>(a.Variance * factor * factor + var * a.Value * a.Value);
+            variance += item.WtVariance;
+        };
         for (int i = 0; i < m_model.Phases.Count(); ++i) {
             WPFPhaseRec& rec = m_model.Phases[i].Rec;
-            if (!IsQuantPhase(rec) || IsStandardPhase(rec))
-                continue;
-            const Amount a = PhaseAmount(i);
-            const double w = a.Value * factor;
-            if (m_mode) {
-                rec.RIR = static_cast<float>(w);
-            } else {
-                rec.WtFraction = static_cast<float>(w);
-                sum += w;
-                rec.WtVariance = static_cast<float>(a.Variance * factor * factor + var * a.Value * a.Value);
-                variance += rec.WtVariance;
-            }
+            if (IsQuantPhase(rec) && !IsStandardPhase(rec))
+                weigh(rec, PhaseAmount(i));
         }
-        for (OverlayPhaseRec& scan : m_model.OverlayPhases) {
-            if (!scan.PatternScale.Flag)
-                continue;
-            const Amount a = OverlayAmount(scan);
-            const double w = a.Value * factor;
-            if (m_mode) {
-                scan.RIR = static_cast<float>(w);
-            } else {
-                scan.WtFraction = static_cast<float>(w);
-                sum += w;
-                scan.WtVariance = static_cast<float>(a.Variance * factor * factor + var * a.Value * a.Value);
-                variance += scan.WtVariance;
-            }
-        }
+        for (OverlayPhaseRec& scan : m_model.OverlayPhases)
+            if (scan.PatternScale.Flag)
+                weigh(scan, OverlayAmount(scan));
         if (m_mode)
             return;
         g.AmorphFraction = static_cast<float>(1 - sum);
@@ -214,31 +205,27 @@ private:
     void Normalised(double sum, double var)
     {
         WPFGlobalRec& g = m_model.Global;
+        // A phase or scan of the amount `a`, as a share of the sum.
+        const auto share = [&](auto& item, const Amount& a) {
+            if (m_mode) {
+                item.RIR = static_cast<float>(a.Value / sum);
+                return;
+            }
+            item.WtFraction = static_cast<float>(a.Value / sum);
+            item.WtVariance = static_cast<float>(ShareVariance(a.Value / sum, a.Variance, var, sum));
+        };
         double largest = 0;
         for (int i = 0; i < m_model.Phases.Count(); ++i) {
             WPFPhaseRec& rec = m_model.Phases[i].Rec;
             if (!IsQuantPhase(rec))
                 continue;
-            const Amount a = PhaseAmount(i);
-            if (m_mode) {
-                rec.RIR = static_cast<float>(a.Value / sum);
+            share(rec, PhaseAmount(i));
+            if (m_mode)
                 largest = std::max<double>(largest, rec.RIR);
-            } else {
-                rec.WtFraction = static_cast<float>(a.Value / sum);
-                rec.WtVariance = static_cast<float>(ShareVariance(a.Value / sum, a.Variance, var, sum));
-            }
         }
-        for (OverlayPhaseRec& scan : m_model.OverlayPhases) {
-            if (!scan.PatternScale.Flag)
-                continue;
-            const Amount a = OverlayAmount(scan);
-            if (m_mode) {
-                scan.RIR = static_cast<float>(a.Value / sum);
-            } else {
-                scan.WtFraction = static_cast<float>(a.Value / sum);
-                scan.WtVariance = static_cast<float>(ShareVariance(a.Value / sum, a.Variance, var, sum));
-            }
-        }
+        for (OverlayPhaseRec& scan : m_model.OverlayPhases)
+            if (scan.PatternScale.Flag)
+                share(scan, OverlayAmount(scan));
         if (!m_mode && m_area != 0)
             g.AmorphFraction = static_cast<float>(AmorphousAmount() / sum);
         if (m_mode && largest > 0) {
