@@ -8,6 +8,7 @@
 #include "gui/kit/strings.h"
 #include "gui/kit/windows/windowplaces.h"
 
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPointer>
@@ -113,6 +114,18 @@ void Window::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
+/// A dialog that takes the size of its controls is made as wide as its title, which the title bar would cut.
+void Window::KeepTitleWhole()
+{
+    constexpr int TitleBarButtons = 100; // the icon and the buttons of a title bar, in pixels
+    auto* column = qobject_cast<QBoxLayout*>(layout());
+    if (!column || (column->direction() != QBoxLayout::TopToBottom && column->direction() != QBoxLayout::BottomToTop))
+        return;
+    QFont bold = font();
+    bold.setBold(true);
+    column->addStrut(QFontMetrics(bold).horizontalAdvance(windowTitle()) + TitleBarButtons);
+}
+
 void Window::Load()
 {
     m_loaded = true;
@@ -120,8 +133,10 @@ void Window::Load()
     RefreshControls(this);
     if (m_firstSize.isValid())
         resize(ForFont(m_firstSize, font()).expandedTo(sizeHint()));
-    else if (layout())
+    else if (layout()) {
         layout()->setSizeConstraint(QLayout::SetFixedSize);
+        KeepTitleWhole();
+    }
     if (layout())
         layout()->activate();
     if (m_place != NoPlace)

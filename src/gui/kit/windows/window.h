@@ -75,6 +75,7 @@ private:
     bool PressDefaultButton(const QKeyEvent& event);
     void RollUpOrDown(QWidget& body);
     void Load();
+    void KeepTitleWhole();
     void Unload(int result);
 
     Kind m_kind;
