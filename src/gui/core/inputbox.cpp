@@ -18,7 +18,6 @@ constexpr int LongestCountedField = 32; // characters; longer fields grow with t
 constexpr int WidestField = 6000;
 constexpr int ListWidth = 4500;
 constexpr int NarrowestWindow = 3000;
-constexpr int BesidePrompt = 900;
 
 /// A field for `maxLength` characters.
 int FieldTwips(int maxLength)
@@ -28,10 +27,10 @@ int FieldTwips(int maxLength)
     return std::min(wanted, WidestField);
 }
 
-/// The width in twips of a box with a prompt and a field of those widths.
-int BoxTwips(int promptTwips, int fieldTwips)
+/// The width in twips of a box with a title bar and a field of those widths.
+int BoxTwips(int titleTwips, int fieldTwips)
 {
-    return std::max({NarrowestWindow, promptTwips + BesidePrompt, fieldTwips});
+    return std::max({NarrowestWindow, titleTwips, fieldTwips});
 }
 
 } // namespace
@@ -58,13 +57,11 @@ void xInput::Arrange(const QString& prompt, QWidget& entry, int fieldTwips, ResT
     SetLayout(Row{Grow(entry), InputOK, InputNo});
 
     // The title bar must have room for the whole prompt.
-    QFont title = font();
-    title.setBold(true);
-    const int promptTwips = ToInt(ToTwips(QFontMetrics(title).horizontalAdvance(prompt)));
+    const int titleTwips = ToInt(ToTwips(TitleBarWidth(*this, prompt)));
     // The entry takes what the buttons leave, with the captions and the style that they are shown in.
     RefreshControls(this);
     ensurePolished();
-    const int missing = ToInt(ToPixels(BoxTwips(promptTwips, fieldTwips))) - sizeHint().width();
+    const int missing = ToInt(ToPixels(BoxTwips(titleTwips, fieldTwips))) - sizeHint().width();
     entry.setFixedWidth(std::max(entry.sizeHint().width() + missing, entry.minimumSizeHint().width()));
     entry.setAccessibleName(prompt);
     entry.setFocus(Qt::TabFocusReason);

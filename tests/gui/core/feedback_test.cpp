@@ -7,6 +7,7 @@
 #include "gui/core/statuswidgets.h"
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/controls.h"
+#include "gui/kit/windows/window.h"
 #include "platform/registry.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
@@ -235,13 +236,14 @@ TEST_F(RealFeedback, TheInputBoxIsAsWideAsItsFieldOrItsPrompt)
                                                  {"", 33, 306},
                                                  {"", 61, 400},
                                                  {"", 256, 400},
-                                                 {"Enter Starting & Ending Angles", 20, 0}}) {
+                                                 {"Enter Starting & Ending Angles", 20, 0},
+                                                 {"Please Enter New Stepsize", 8, 0}}) {
         InNextDialog([prompt, pixels] {
             const QWidget& box = *QApplication::activeModalWidget();
             if (pixels)
                 EXPECT_EQ(box.width(), pixels) << prompt;
             else
-                EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(prompt) + 60) << prompt;
+                EXPECT_GE(box.width(), TitleBarWidth(box, prompt)) << prompt;
             Click("InputNo");
         });
         InputText(prompt, "", length);

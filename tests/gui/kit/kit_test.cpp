@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
@@ -158,6 +159,15 @@ public:
     Question() : Dialog(WindowId::None, "Question") { SetLayout(Row{OkButton("Yes"), CancelButton("No")}); }
 };
 
+/// A dialog whose one button is far narrower than its title.
+class Confirmation : public Dialog {
+public:
+    Confirmation() : Dialog(WindowId::None, "Remove the Background of Every Pattern Before the Search?")
+    {
+        SetLayout(Column{OkButton("Yes")});
+    }
+};
+
 class Notes : public Dialog {
 public:
     Notes() : Dialog(WindowId::None, "Notes")
@@ -288,6 +298,17 @@ TEST_F(Kit, ASizableWindowFirstOpensLargeEnoughForItsTexts)
         EXPECT_GE(panel.width(), panel.fontMetrics().horizontalAdvance(panel.text())) << name.toStdString();
     }
     EXPECT_LT(OpenWindows()[0]->minimumSizeHint().width(), OpenWindows()[0]->width());
+}
+
+TEST_F(Kit, ADialogAsLargeAsItsControlsIsAsWideAsItsTitleBarNeeds)
+{
+    InNextDialog([] {
+        const QWidget& dialog = *QApplication::activeModalWidget();
+        EXPECT_GE(dialog.width(), TitleBarWidth(dialog, dialog.windowTitle()));
+        EXPECT_GT(dialog.width(), 2 * Find<QPushButton>("Yes").sizeHint().width());
+        Click("Yes");
+    });
+    OpenWindow<Confirmation>();
 }
 
 TEST_F(Kit, ASizableWindowFirstOpensInProportionToALargeFont)

@@ -114,16 +114,21 @@ void Window::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
+int TitleBarWidth(const QWidget& window, const QString& title)
+{
+    constexpr int TitleBarButtons = 100; // the icon and the buttons of a title bar, in pixels
+    QFont bold = window.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + TitleBarButtons;
+}
+
 /// A dialog that takes the size of its controls is made as wide as its title, which the title bar would cut.
 void Window::KeepTitleWhole()
 {
-    constexpr int TitleBarButtons = 100; // the icon and the buttons of a title bar, in pixels
     auto* column = qobject_cast<QBoxLayout*>(layout());
     if (!column || (column->direction() != QBoxLayout::TopToBottom && column->direction() != QBoxLayout::BottomToTop))
         return;
-    QFont bold = font();
-    bold.setBold(true);
-    column->addStrut(QFontMetrics(bold).horizontalAdvance(windowTitle()) + TitleBarButtons);
+    column->addStrut(TitleBarWidth(*this, windowTitle()));
 }
 
 void Window::Load()

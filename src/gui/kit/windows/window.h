@@ -12,6 +12,9 @@ namespace kelo {
 /// The place number of a window that is not remembered. Any other indexes FormPlaces.
 constexpr int NoPlace = -1;
 
+/// The width in pixels that a title bar needs to show `title` whole, beside its icon and buttons.
+int TitleBarWidth(const QWidget& window, const QString& title);
+
 class Window : public QDialog {
 public:
     ~Window() override;
