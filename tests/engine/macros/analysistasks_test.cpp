@@ -10,6 +10,7 @@
 #include "engine/stress/stressfit.h"
 #include "engine/stress/tiltfits.h"
 #include "platform/textfile.h"
+#include "support/engine/broadenedprofiles.h"
 #include "support/engine/freshstart.h"
 #include "support/engine/rutilelattice.h"
 #include "support/engine/scriptedfeedback.h"
@@ -98,13 +99,7 @@ TEST(AnalysisTasks, AStressStepThatWritesNoReportIsWorkLeftUndone)
 
 TEST(AnalysisTasks, SizeAndStrainOfAMacro)
 {
-    InstallPattern(GaussianScan({{30, 5000}}, 20, 90));
-    FwhmCurveIndex = 0;
-    ConstantFWHM = 0.1F;
-    for (const auto& [twoTheta, fwhm] :
-         {std::pair{30.0F, 0.2470F}, {45.0F, 0.2850F}, {60.0F, 0.3312F}, {80.0F, 0.4120F}})
-        FitProfile.Add(
-            {.TwoTheta = twoTheta, .TopCounts = 10100, .BackCounts = 100, .Fwhm = fwhm, .Esd = {0, 0, 1e-6F}});
+    LoadBroadenedProfiles();
     const QString report = Scratch("size.szs");
     RunSteps({"[10060] 2, 0, 2", "[10061] " + report});
     EXPECT_TRUE(ReadText(report).contains("* Fit Size/Strain: XS(Å) = 500 (5), Strain(%) = 0.1"));

@@ -11,6 +11,7 @@
 #include "engine/surface/twips.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "support/engine/broadenedprofiles.h"
 #include "support/engine/tiltseries.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -69,13 +70,7 @@ TEST(xStress, ShowsTheStressOfTheTiltScansAndFollowsItsSettings)
 
 TEST(xSizeFit, ShowsSizeAndStrainOfTheProfiles)
 {
-    InstallPattern(GaussianScan({{30, 5000}}, 20, 90));
-    FwhmCurveIndex = 0;
-    ConstantFWHM = 0.1F;
-    for (const auto& [twoTheta, fwhm] :
-         {std::pair{30.0F, 0.2470F}, {45.0F, 0.2850F}, {60.0F, 0.3312F}, {80.0F, 0.4120F}})
-        FitProfile.Add(
-            {.TwoTheta = twoTheta, .TopCounts = 10100, .BackCounts = 100, .Fwhm = fwhm, .Esd = {0, 0, 1e-6F}});
+    LoadBroadenedProfiles();
     ShowWindow(WindowId::xSizeFit);
     EXPECT_EQ(TextOf("HelloBar(1)"), "XS(Å) = 500 (5)  ");
     EXPECT_TRUE(TextOf("HelloBar(2)").startsWith("Strain(%) = 0.1"));

@@ -19,6 +19,7 @@
 #include "engine/xmlfiles/document.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
+#include "support/engine/broadenedprofiles.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/tiltseries.h"
 
@@ -86,13 +87,7 @@ TEST(StressReport, PrintsAPageWithThePlot)
 
 void LoadBroadened()
 {
-    InstallPattern(GaussianScan({{30, 5000}}, 20, 90));
-    FwhmCurveIndex = 0;
-    ConstantFWHM = 0.1F;
-    for (const auto& [twoTheta, fwhm] :
-         {std::pair{30.0F, 0.2470F}, {45.0F, 0.2850F}, {60.0F, 0.3312F}, {80.0F, 0.4120F}})
-        FitProfile.Add(
-            {.TwoTheta = twoTheta, .TopCounts = 10100, .BackCounts = 100, .Fwhm = fwhm, .Esd = {0, 0, 1e-6F}});
+    LoadBroadenedProfiles();
     FitProfile.Add({.TwoTheta = 70, .TopCounts = 10100, .BackCounts = 100, .Fwhm = 0.09F, .Esd = {0, 0, 1e-6F}});
 }
 
