@@ -17,6 +17,11 @@ void ResetStructure(Structure& structure)
     structure.Header.ThermalKind = ThermalKind::Biso;
     structure.Header.MineralEntry = false;
     structure.Header.NonAmbient = false;
+    ClearStructureTexts(structure);
+}
+
+void ClearStructureTexts(Structure& structure)
+{
     structure.Name.clear();
     structure.Formula.clear();
     structure.Reference.clear();

@@ -142,6 +142,9 @@ inline Structure CurrentStructure;
 /// MineralEntry and NonAmbient. Keeps the options, the space group, Z and the density.
 void ResetStructure(Structure& structure);
 
+/// Empties the phase ID, the formula, the reference, the notes and the editorial text.
+void ClearStructureTexts(Structure& structure);
+
 /// Adds a line to the notes.
 void AppendNote(Structure& structure, const QString& line);
 

@@ -144,11 +144,7 @@ Structure EmptiedStructure(const Structure& structure)
 {
     Structure empty = structure;
     empty.Atoms.Clear();
-    empty.Name.clear();
-    empty.Formula.clear();
-    empty.Reference.clear();
-    empty.Notes.clear();
-    empty.Editorial.clear();
+    ClearStructureTexts(empty);
     StructRec& h = empty.Header;
     h.GcsNumber = 0;
     h.IcsdCode = 0;
@@ -163,15 +159,6 @@ Structure EmptiedStructure(const Structure& structure)
     h.OrientCoeff1 = 1;
     h.OrientCoeff2 = 1;
     return empty;
-}
-
-void ClearStructureTexts(Structure& structure)
-{
-    structure.Name.clear();
-    structure.Formula.clear();
-    structure.Reference.clear();
-    structure.Notes.clear();
-    structure.Editorial.clear();
 }
 
 void FitCellToGroup(CellRec& cell, int entry)

@@ -51,9 +51,6 @@ bool RestoreCellConstants(Structure& structure, const CellRec& shown);
 /// scale 1 and no preferred orientation. The cell, the space group and the calculation options stay.
 Structure EmptiedStructure(const Structure& structure);
 
-/// Empties the phase ID, the formula, the reference, the notes and the editorial text.
-void ClearStructureTexts(Structure& structure);
-
 /// Gives the structure a space group of the table and its crystal system; a cell of another system (or rhombohedral
 /// lattice on other axes) takes the ties of the new one. The atoms take their multiplicities in it.
 void ChooseSpaceGroup(Structure& structure, int entry);
