@@ -25,6 +25,21 @@ QString Text(const QSqlRecord& row, int column)
     return row.value(column).toString();
 }
 
+struct Field {
+    QString Name; // in capitals
+    QString Value;
+};
+
+/// The columns of a row that hold a value, in the row's order.
+std::vector<Field> Fields(const QSqlRecord& row)
+{
+    std::vector<Field> fields;
+    for (int c = 0; c < row.count(); ++c)
+        if (!row.isNull(c))
+            fields.push_back({row.fieldName(c).toUpper(), Text(row, c)});
+    return fields;
+}
+
 /// A value of the first row with the key: of the named column, else of the second; empty without one.
 QString Lookup(const QString& table, const QString& keyColumn, const QVariant& key, const QString& columnName = {})
 {
@@ -47,11 +62,7 @@ public:
             throw Error(ErrorNumber::BadFileFormat, Str::IcsdEntryMissing);
         Structure& s = S();
         const QSqlRecord& row = rows.front();
-        for (int c = 0; c < row.count(); ++c) {
-            if (row.isNull(c))
-                continue;
-            const QString name = row.fieldName(c).toUpper();
-            const QString value = Text(row, c);
+        for (const auto& [name, value] : Fields(row)) {
             if (name == u"COLL_CODE" && value.toInt() != m_code && m_code > 0)
                 throw Error(ErrorNumber::BadFileFormat, Str::IcsdEntryMissing);
             if (name == u"CHEM_NAME" && !s.Header.MineralEntry)
@@ -118,11 +129,7 @@ private:
     void References()
     {
         for (const QSqlRecord& row : IcsdRows(QStringLiteral("REFERENCES"), QStringLiteral("IDNUM"), m_idnum)) {
-            for (int c = 0; c < row.count(); ++c) {
-                if (row.isNull(c))
-                    continue;
-                const QString name = row.fieldName(c).toUpper();
-                const QString value = Text(row, c);
+            for (const auto& [name, value] : Fields(row)) {
                 if (name == u"CODEN")
                     m_reference += QStringLiteral(", ") + Lookup(QStringLiteral("CODEN"), QStringLiteral("CODEN"),
                                                                  value, QStringLiteral("J_TITLE"));
@@ -142,14 +149,11 @@ private:
     {
         for (const QSqlRecord& row : IcsdRows(QStringLiteral("ICSD_REMARKS"), QStringLiteral("IDNUM"), m_idnum)) {
             QString line;
-            for (int c = 0; c < row.count(); ++c) {
-                if (row.isNull(c))
-                    continue;
-                const QString name = row.fieldName(c).toUpper();
+            for (const auto& [name, value] : Fields(row)) {
                 if (name == u"STD_REM_CODE")
-                    line = Lookup(QStringLiteral("STANDARD_REMARKS"), QStringLiteral("STD_REM_CODE"), Text(row, c));
+                    line = Lookup(QStringLiteral("STANDARD_REMARKS"), QStringLiteral("STD_REM_CODE"), value);
                 else if (name == u"ADD_COM")
-                    line += u' ' + Text(row, c);
+                    line += u' ' + value;
             }
             AppendNote(S(), line);
         }
@@ -172,11 +176,8 @@ private:
             int charge = 0;
             static const QStringList anisoNames{"TF11_TEXT", "TF22_TEXT", "TF33_TEXT",
                                                 "TF12_TEXT", "TF13_TEXT", "TF23_TEXT"};
-            for (int c = 0; c < row.count(); ++c) {
-                if (row.isNull(c))
-                    continue;
-                const QString name = row.fieldName(c).toUpper();
-                const QString value = Text(row, c).trimmed();
+            for (const auto& [name, text] : Fields(row)) {
+                const QString value = text.trimmed();
                 if (name == u"ATOM_SYMBOL")
                     symbol = value;
                 else if (name == u"ATOM_NUM")
