@@ -83,7 +83,7 @@ public:
                 SendListToMain();
         });
         SetLayout(Column{
-            Row{Button("DoQuit", Str::Close, [this] { close(); }),
+            Row{CloseButton("DoQuit"),
                 Button("DoPrnt", Str::Print, [] { Print(false); })
                     .OnRightClick([] { Print(true); })
                     .Tip(Str::SetupPrinterTip)

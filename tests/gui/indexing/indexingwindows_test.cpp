@@ -201,6 +201,9 @@ TEST(ReflectionWindow, TheDensityAndVolumeKeepTheirWidthsBeforeAndAfterACalculat
     Settle();
     EXPECT_TRUE(density.text().startsWith("2.329")) << density.text().toStdString();
     EXPECT_EQ(volume.x(), before);
+    // Esc closes it, as it closes the other tool windows.
+    Press("Units", "Esc");
+    EXPECT_FALSE(FormOpen(WindowId::xCalc));
     DiscardWindows();
 }
 
