@@ -21,7 +21,9 @@
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 
 namespace kelo {
 namespace {
@@ -89,6 +91,12 @@ TEST_F(RetrievalWindow, RetrievesSortsTrimsAndOverlays)
     EXPECT_EQ(Rows().RowCount(), 4);
     RightClick("EraseHit");
     EXPECT_EQ(Rows().RowCount(), 0);
+}
+
+TEST_F(RetrievalWindow, TheEntryBoxShowsWhatItTakesWhole)
+{
+    const QLineEdit& entry = *Find<QComboBox>("minName").lineEdit();
+    EXPECT_GE(entry.width(), entry.fontMetrics().horizontalAdvance(entry.placeholderText()));
 }
 
 TEST_F(RetrievalWindow, RetrievesByFiltersAndTrimsTheOtherWayRound)

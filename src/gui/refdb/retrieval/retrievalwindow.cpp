@@ -212,7 +212,9 @@ Item xICDD::CardEntryBox()
                     "minName", [] { return CardHistory; }, m_cardEntry)
                     .OnEnter(retrieve)
                     .Tip(Str::CardEntryTip);
-    box.lineEdit()->setPlaceholderText(Str::CardEntryHint);
+    const QString hint = Str::CardEntryHint;
+    box.lineEdit()->setPlaceholderText(hint);
+    box.setMinimumContentsLength(int(hint.size())); // the box says what it takes, whole
     EchoHighlightedEntry(box);
     return box;
 }
