@@ -1,6 +1,7 @@
 #include "platform/textfile.h"
 
 #include "platform/encoding.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/safesave.h"
 
@@ -43,6 +44,17 @@ QString ReadText(const QString& path)
 QStringList ReadLines(const QString& path)
 {
     return SplitLines(ReadText(path));
+}
+
+QStringList ReadLinesIfAny(const QString& path)
+{
+    if (!FileExists(path))
+        return {};
+    try {
+        return ReadLines(path);
+    } catch (const Error&) {
+        return {};
+    }
 }
 
 void SaveLines(const QString& path, const QStringList& lines)

@@ -16,6 +16,8 @@ QString JoinLines(const QStringList& lines);
 
 QString ReadText(const QString& path);
 QStringList ReadLines(const QString& path);
+/// The same, but none when the file is missing or cannot be read; throws nothing.
+QStringList ReadLinesIfAny(const QString& path);
 
 void SaveLines(const QString& path, const QStringList& lines);
 

@@ -1,8 +1,10 @@
 #include "platform/dates.h"
 #include "platform/encoding.h"
+#include "platform/error.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
+#include "support/sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +80,12 @@ TEST(Text, KeepsEveryCharacterThroughAFile)
               "a");
     EXPECT_EQ(SplitLines(u"a\r\nb\n\nc\rd\r\n\x1a"), (QStringList{"a", "b", "", "c", "d"}));
     EXPECT_EQ(JoinLines({"a\nb", "", "\x1a"}), "a\r\nb\r\n\r\n\x1a\r\n");
+}
+
+TEST(Text, ReadsTheLinesOfAFileThatMayNotBeThere)
+{
+    EXPECT_EQ(ReadLinesIfAny(WriteScratch("lines.txt", "a\r\nb")), (QStringList{"a", "b"}));
+    EXPECT_EQ(ReadLinesIfAny(Scratch("missing.txt")), QStringList());
+    EXPECT_EQ(ReadLinesIfAny(Scratch()), QStringList()) << "a folder";
+    EXPECT_THROW(ReadLines(Scratch("missing.txt")), Error);
 }

@@ -2,7 +2,6 @@
 
 #include "engine/core/settings/databasepaths.h"
 #include "engine/structuredb/strings.h"
-#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/textfile.h"
@@ -19,14 +18,7 @@ QString CategoryFile()
 std::vector<StructureCategory> ReadCategories(const QString& path)
 {
     std::vector<StructureCategory> categories;
-    if (!FileExists(path))
-        return categories;
-    QStringList lines;
-    try {
-        lines = ReadLines(path);
-    } catch (const Error&) {
-        return categories;
-    }
+    const QStringList lines = ReadLinesIfAny(path);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         const double value = Val(line);

@@ -368,13 +368,7 @@ std::vector<ListingLine> ReadListingFile(const QString& path)
     std::vector<ListingLine> files;
     const QString folder = QFileInfo(path).absolutePath();
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    QStringList lines;
-    try {
-        lines = ReadLines(path);
-    } catch (const Error&) {
-        return files;
-    }
-    for (const QString& raw : lines) {
+    for (const QString& raw : ReadLinesIfAny(path)) {
         const QString line = raw.trimmed();
         if (line.isEmpty())
             continue;

@@ -4,7 +4,6 @@
 #include "engine/structures/files/cifwriter.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/icsd/icsdentry.h"
-#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
@@ -36,16 +35,11 @@ QString WithoutAngleTail(const QString& entry)
 QStringList IcsdCandidates(const QString& current)
 {
     QStringList candidates;
-    if (FileExists(ListFile())) {
-        try {
-            for (const QString& line : ReadLines(ListFile()))
-                if (const QString path = line.trimmed();
-                    !path.isEmpty() && SafeFileLen(path) >= SmallestIcsdFile && !candidates.contains(path))
-                    candidates << path;
-        } catch (const Error&) {
-            // An unreadable list leaves the current path.
-        }
-    }
+    // An unreadable list leaves the current path.
+    for (const QString& line : ReadLinesIfAny(ListFile()))
+        if (const QString path = line.trimmed();
+            !path.isEmpty() && SafeFileLen(path) >= SmallestIcsdFile && !candidates.contains(path))
+            candidates << path;
     if (!current.isEmpty() && !candidates.contains(current))
         candidates << current;
     return candidates;

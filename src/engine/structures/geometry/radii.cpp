@@ -120,15 +120,7 @@ Table ListRadii()
 ViewRadii ReadRadiiText()
 {
     ViewRadii radii{};
-    const QString path = ProgDirFile("rds");
-    if (!FileExists(path))
-        return radii;
-    QStringList lines;
-    try {
-        lines = ReadLines(path);
-    } catch (const Error&) {
-        return radii;
-    }
+    const QStringList lines = ReadLinesIfAny(ProgDirFile("rds"));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const int z = int(std::nearbyint(LeadingValue(line.mid(0, 3))));
