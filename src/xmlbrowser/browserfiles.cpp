@@ -211,14 +211,7 @@ void XmlBrowserWindow::Drop(const QString& path)
         OpenDocument(path);
         return;
     }
-    try {
-        const QByteArray bytes = ReadBytes(path);
-        if (bytes.isEmpty())
-            throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::CantFind, path));
-        Insert(IsImageFileName(path) ? EmbeddedImage(path, bytes) : EmbeddedFile(path, bytes));
-    } catch (const Error& error) {
-        m_host.ShowError(QString(Str::Oops) + error.Description());
-    }
+    Embed(path, IsImageFileName(path));
 }
 
 } // namespace kelo

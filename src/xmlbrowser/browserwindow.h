@@ -93,6 +93,8 @@ private:
     void AddImage();
     void AddFile();
     void Insert(XmlNode element);
+    /// Puts the file into the document before the selected node, as a picture or as a file of any kind.
+    void Embed(const QString& path, bool image);
     QString DroppedFile(const QMimeData& data);
     void Drop(const QString& path);
     void ExpandAll();

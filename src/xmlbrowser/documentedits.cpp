@@ -180,14 +180,7 @@ void XmlBrowserWindow::AddImage()
     const qint64 size = SafeFileLen(path);
     if (size > LargeImageBytes && m_host.Ask(ResTextSub(Str::LargeImage, FileSizeText(size)), false) != HostAnswer::Yes)
         return;
-    try {
-        const QByteArray bytes = ReadBytes(path);
-        if (bytes.isEmpty())
-            throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::CantFind, path));
-        Insert(EmbeddedImage(path, bytes));
-    } catch (const Error& error) {
-        m_host.ShowError(QString(Str::Oops) + error.Description());
-    }
+    Embed(path, true);
 }
 
 void XmlBrowserWindow::AddFile()
@@ -199,11 +192,16 @@ void XmlBrowserWindow::AddFile()
         return;
     const QString& path = *chosen;
     m_fileFolder = QFileInfo(path).path();
+    Embed(path, false);
+}
+
+void XmlBrowserWindow::Embed(const QString& path, bool image)
+{
     try {
         const QByteArray bytes = ReadBytes(path);
         if (bytes.isEmpty())
             throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::CantFind, path));
-        Insert(EmbeddedFile(path, bytes));
+        Insert(image ? EmbeddedImage(path, bytes) : EmbeddedFile(path, bytes));
     } catch (const Error& error) {
         m_host.ShowError(QString(Str::Oops) + error.Description());
     }
