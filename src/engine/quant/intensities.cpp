@@ -11,6 +11,7 @@
 #include "numlib/maths/cholesky.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numeric>
@@ -21,9 +22,12 @@ namespace {
 
 /// A line lies under a profile when it is nearer to its top than this share of its width.
 constexpr float UnderProfile = 0.5F;
-/// Two profiles whose tops lie nearer than this share of their mean width measure one peak together: how a fit shares
-/// the counts out among them depends on its start more than on the counts, at any step and any counting time.
-constexpr float OnePeak = 2.0F;
+/// Two profiles whose tops lie nearer than about two widths measure one peak together: how a fit shares the counts out
+/// among them depends on its start more than on the counts, at any step and any counting time. Where lines lie about
+/// that far apart, whether they are measured apart or together is a matter of degree: the peaks are taken at several
+/// spacings, from the least to the most, each with a like share of the weight, so that a line that moves a little, by
+/// a zero error or another card, moves a share of its evidence rather than all of it at once.
+constexpr std::array<float, 5> OnePeak{1.5F, 1.75F, 2.0F, 2.25F, 2.5F};
 /// Net counts at the top, up to which a fitted profile has no height.
 constexpr int VanishedHeight = 2;
 
@@ -205,7 +209,8 @@ float WidthNear(const std::vector<Profile>& profiles, float twoTheta)
 /// The lines of the phases, shifted to where the profiles found them, that are strong enough for a profile of their
 /// own: consecutive ones nearer than two widths make one peak. Returns each line's peak, -1 for one of the weaker
 /// lines, and the number of peaks.
-std::pair<std::vector<int>, int> JoinLines(const std::vector<LineRec>& lines, const std::vector<Profile>& profiles)
+std::pair<std::vector<int>, int> JoinLines(const std::vector<LineRec>& lines, const std::vector<Profile>& profiles,
+                                           float onePeak)
 {
     std::vector<int> peakOf(lines.size(), -1);
     int peaks = 0;
@@ -214,7 +219,7 @@ std::pair<std::vector<int>, int> JoinLines(const std::vector<LineRec>& lines, co
         if (!IsFittedLine(lines[l]))
             continue;
         const bool overlaps = last && lines[l].TwoTheta - last->TwoTheta <
-                                          OnePeak * WidthNear(profiles, (lines[l].TwoTheta + last->TwoTheta) / 2);
+                                          onePeak * WidthNear(profiles, (lines[l].TwoTheta + last->TwoTheta) / 2);
         peakOf[l] = overlaps ? peaks - 1 : peaks++;
         last = &lines[l];
     }
@@ -290,7 +295,7 @@ std::size_t OwnLine(const std::vector<LineRec>& lines, const Profile& profile)
 /// and must not decide which lines are measured together. A line takes the reference intensity of the profile that
 /// stands for it, as the user may have typed it, else its own; a profile given by hand to a phase where it has no
 /// line brings its own to the peak it measures, or is a peak of its own.
-std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>& marches)
+std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>& marches, float onePeak)
 {
     std::vector<int> overlays(static_cast<std::size_t>(phases));
     std::iota(overlays.begin(), overlays.end(), 1);
@@ -318,7 +323,7 @@ std::vector<Peak> MeasuredPeaks(int phases, const std::vector<PhaseOrientation>&
     for (LineRec& line : lines)
         line.TwoTheta += shift;
 
-    const auto [peakOf, count] = JoinLines(lines, profiles);
+    const auto [peakOf, count] = JoinLines(lines, profiles, onePeak);
     std::vector<Peak> peaks(std::size_t(count), Peak{std::size_t(phases)});
     std::vector<bool> measured(peaks.size());
     std::vector<const Profile*> standsFor(lines.size(), nullptr);
@@ -495,8 +500,15 @@ std::vector<std::optional<MeasuredIntensity>> PhaseIntensities()
     std::vector<PhaseOrientation> marches(std::size_t(n) + 1);
     for (int p = 1; p <= n; ++p)
         marches[std::size_t(p)] = PhaseMarch(p);
-    std::vector<Peak> peaks = MeasuredPeaks(n, marches);
-    LeaveOutMissingLines(peaks, n);
+    std::vector<Peak> peaks;
+    for (const float onePeak : OnePeak) {
+        std::vector<Peak> spaced = MeasuredPeaks(n, marches, onePeak);
+        LeaveOutMissingLines(spaced, n);
+        for (Peak& peak : spaced) {
+            peak.Variance *= double(OnePeak.size());
+            peaks.push_back(std::move(peak));
+        }
+    }
     const std::optional<Explanation> explained = Explain(peaks, n);
     if (!explained)
         return result;

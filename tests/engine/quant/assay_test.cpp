@@ -248,5 +248,27 @@ TEST(RapidAssay, BeforeAnyFitTwoPhasesWithLinesAndAnRirAreEnoughForWeightsAndRir
     EXPECT_FALSE(CanFitAndCalculate(QuantMode::Weights));
     EXPECT_FALSE(CanFitAndCalculate(QuantMode::Rirs));
 }
+
+TEST(RapidAssay, AWeightMovesLittleByLittleAsTwoLinesDrawApart)
+{
+    // The second phase's line beside the first's strongest stands twice as high in the specimen as its card says, so
+    // that the peaks weigh otherwise where the two lines are measured together than where they are measured apart.
+    std::vector<double> weights;
+    for (int k = 0; k <= 16; ++k) {
+        const float apart = 0.16F + 0.01F * float(k);
+        const std::vector<Line> first{{30, 100}, {45, 100}};
+        const std::vector<Line> second{{30 + apart, 100}, {40, 100}};
+        const std::vector<KnownPeak> peaks{{30, 4000}, {45, 4000}, {30 + apart, 8000}, {40, 4000}};
+        InstallMixture(DoubletScan(25, 50, peaks, 7), first, second);
+        ASSERT_TRUE(RunRapidAssay({})) << apart;
+        weights.push_back(100 * RefOverlay[1].WtPct);
+    }
+    // Apart, the first phase's strongest line is its own and the second's excess no longer lies on it; in between, the
+    // weight moves by shares.
+    const double whole = weights.front() - weights.back();
+    ASSERT_GT(whole, 3);
+    for (std::size_t k = 1; k < weights.size(); ++k)
+        EXPECT_LT(std::abs(weights[k] - weights[k - 1]), whole / 3) << 0.16 + 0.01 * double(k);
+}
 } // namespace
 } // namespace kelo
