@@ -121,8 +121,8 @@ constexpr int Unknown = -2;
 
 } // namespace
 
-int QuadraticForm::WeighsWithoutRoots(Miller m, double q, double tolerance, double kSpan, double lSpan,
-                                      double linear) const
+[[gnu::always_inline]] inline int QuadraticForm::WeighsWithoutRoots(Miller m, double q, double tolerance, double kSpan,
+                                                                    double lSpan, double linear) const
 {
     // The walk's bounds of h and k hold a reflection that lies within the tolerance of q unless it lies at their very
     // ends, and of its two roots of l the one nearest lies well within half an index of l unless q lies halfway
@@ -152,7 +152,7 @@ int QuadraticForm::WeighsWithoutRoots(Miller m, double q, double tolerance, doub
     return second == 0 ? Unknown : second == 1 ? 1 : -1;
 }
 
-int QuadraticForm::Weighs(Miller m, double q, double tolerance) const
+[[gnu::always_inline]] inline int QuadraticForm::Weighs(Miller m, double q, double tolerance) const
 {
     // The steps of Nearest for the h and k of m.
     if (m.H < 0 || (m.H == 0 && m.K == 0 && m.L <= 0) || ((m.H == 0 || (Terms[3] == 0 && Terms[5] == 0)) && m.K < 0))
@@ -269,9 +269,10 @@ void FormReflections::List(const QuadraticForm& form, double highest)
             }
         }
     }
+    // The reflections of a form lie ever closer together as Q rises, but none far from the others: spread evenly.
     SortByPlace(
-        m_entries, m_room, [](const Entry& x) { return x.Q; },
-        [](const Entry& x, const Entry& y) { return x.Q < y.Q; });
+        m_entries, m_room, [](const Entry& x) { return x.Q; }, [](const Entry& x, const Entry& y) { return x.Q < y.Q; },
+        Spread::Evenly);
 }
 
 std::size_t FormReflections::FirstFrom(std::size_t from, std::size_t to, double q) const

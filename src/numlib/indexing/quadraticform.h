@@ -33,11 +33,12 @@ struct QuadraticForm {
     /// The reflection whose Q lies nearest to `q`, if one lies within `tolerance`.
     std::optional<Miller> Nearest(double q, double tolerance, double* error = nullptr) const;
 
+private:
+    friend class FormReflections;
+
     /// Whether Nearest, asked for `q` within `tolerance`, weighs `m`, and if so, where among the two roots of l that
     /// it tries for the h and k of `m`: 0 or 1; -1 where it does not weigh it.
     int Weighs(Miller m, double q, double tolerance) const;
-
-private:
     /// How far Nearest walks h and k for q within a tolerance, and whether it takes k >= 0 throughout.
     struct Walk {
         int HMost = 0;

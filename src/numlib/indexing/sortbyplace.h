@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -39,14 +40,22 @@ struct SortRoom {
     std::vector<T> Items;
     std::vector<std::uint16_t> Keys;
     std::vector<std::uint16_t> KeysAfter; // of the items in their order after the first pass
+    std::vector<std::uint32_t> Counts;    // of each place, for numbers spread evenly
+};
+
+/// How the numbers of the items of a sort by place lie over their range.
+enum class Spread : std::uint8_t {
+    Any,   // clustered in places, or with a few far off
+    Evenly // about evenly, with none far off: a place of its own for about every item sets most of them apart
 };
 
 /// Sorts `items` by `less`, which orders them as the numbers `place` gives them, and ties as it will: first by a
-/// coarse key of the number, in two passes of counting, and then exactly, by moving each item back past the few of
-/// its key that it comes before. For the many short lists of numbers that a search for a cell sorts, a fraction of the
-/// time of a sort by comparison.
+/// coarse key of the number, by counting, and then exactly, by moving each item back past the few of its key that it
+/// comes before. For the many short lists of numbers that a search for a cell sorts, a fraction of the time of a sort
+/// by comparison. Numbers of any spread take a key of two digits, in two passes; numbers spread evenly one pass over
+/// about twice as many places as items, which costs less than counting over the digits of a short list.
 template <class T, class Place, class Less>
-void SortByPlace(std::vector<T>& items, SortRoom<T>& room, Place place, Less less)
+void SortByPlace(std::vector<T>& items, SortRoom<T>& room, Place place, Less less, Spread spread = Spread::Any)
 {
     const std::size_t n = items.size();
     // Counting over the keys' digits costs as much as a sort by comparison of a few dozen.
@@ -60,6 +69,30 @@ void SortByPlace(std::vector<T>& items, SortRoom<T>& room, Place place, Less les
     for (const T& item : items) {
         lowest = std::min(lowest, place(item));
         highest = std::max(highest, place(item));
+    }
+    if (spread == Spread::Evenly) {
+        // A key that never falls as the number rises, so that items of different keys stand in their order.
+        constexpr std::size_t MostPlaces = std::size_t(1) << 16;
+        const std::size_t places = std::min(MostPlaces, std::bit_ceil(2 * n));
+        const double last = double(places - 1);
+        const double scale = highest > lowest ? last / (highest - lowest) : 0;
+        room.Counts.assign(places, 0);
+        std::uint32_t* counts = room.Counts.data();
+        const auto keyOf = [&](const T& item) {
+            return std::size_t(std::clamp((place(item) - lowest) * scale, 0.0, last));
+        };
+        for (const T& item : items)
+            ++counts[keyOf(item)];
+        std::uint32_t at = 0;
+        for (std::size_t k = 0; k < places; ++k)
+            at += std::exchange(counts[k], at);
+        room.Items.resize(n);
+        T* sorted = room.Items.data();
+        for (const T& item : items)
+            sorted[counts[keyOf(item)]++] = item;
+        items.swap(room.Items);
+        MoveIntoOrder(items, less);
+        return;
     }
     // A key that never falls as the number rises, so that items of different keys stand in their order; each item's
     // taken once.
