@@ -396,6 +396,11 @@ int FindFWSlot(const WPFPhaseRec& phase, int line)
     return slot;
 }
 
+QString PhaseTitle(const WPFPhase& phase)
+{
+    return phase.Model.Formula.isEmpty() ? phase.Model.Name : phase.Model.Name + " - " + phase.Model.Formula;
+}
+
 WPFPhase NewWPFPhase()
 {
     WPFPhase phase;

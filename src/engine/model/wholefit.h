@@ -384,6 +384,9 @@ int FindFWSlot(const WPFPhaseRec& phase, int line);
 /// True when some used phase has atoms: then the monochromator term is a parameter.
 bool AnyStructurePhase(const WPFModel& model);
 
+/// The phase's name, followed by " - " and its formula when it has one.
+QString PhaseTitle(const WPFPhase& phase);
+
 /// A new phase's defaults: rounds and starting values of its parameters.
 WPFPhase NewWPFPhase();
 /// An empty model with the starting values of its global parameters.

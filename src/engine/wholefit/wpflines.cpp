@@ -230,9 +230,7 @@ void InitPhaseScale(WPFState& state, const PhaseWork& work)
                 phase.Rec.FWHMParam[1].Flag = false;
         }
         if (!found && phase.Rec.Use != PhaseUse::Excluded) {
-            const QString title =
-                phase.Model.Formula.isEmpty() ? phase.Model.Name : phase.Model.Name + " - " + phase.Model.Formula;
-            state.Warnings << ResTextSub(Str::NoMatch, title);
+            state.Warnings << ResTextSub(Str::NoMatch, PhaseTitle(phase));
             state.Log << state.Warnings.back();
         }
     }

@@ -43,11 +43,6 @@ double HalfLine(double lh)
     return std::floor(lh / 2);
 }
 
-QString PhaseTitle(const WPFPhase& phase)
-{
-    return phase.Model.Formula.isEmpty() ? phase.Model.Name : phase.Model.Name + " - " + phase.Model.Formula;
-}
-
 QColor PenColor(int pen)
 {
     return QColor(pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF);

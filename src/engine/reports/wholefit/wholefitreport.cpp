@@ -41,12 +41,6 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString& Indent = ReportIndent;
 
-QString PhaseTitle(const WPFPhase& phase)
-{
-    return phase.Model.Formula.isEmpty() ? phase.Model.Name
-                                         : phase.Model.Name + QStringLiteral(" - ") + phase.Model.Formula;
-}
-
 QString SectionHeading(ResText text)
 {
     return CrLf + GetResText(text) + CrLf;

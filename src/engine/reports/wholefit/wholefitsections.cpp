@@ -127,7 +127,7 @@ QString WritePhaseSection(const WPFModel& model, int p, const ReportStyle& style
     if (!style.Compact())
         s += phase.Model.Name + CrLf + CrLf + in + Str::FormulaLabel + " " + phase.Model.Formula;
     else
-        s += phase.Model.Formula.isEmpty() ? phase.Model.Name : phase.Model.Name + " - " + phase.Model.Formula;
+        s += PhaseTitle(phase);
     if (style.Has(WPFReportPart::Reference) && !phase.Model.Reference.trimmed().isEmpty())
         s += TagLines(QStringLiteral("Ref: "), phase.Model.Reference);
     if (style.Has(WPFReportPart::Notes) && !phase.Model.Note.trimmed().isEmpty())
