@@ -5,6 +5,7 @@
 #include "engine/core/windows.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitrange.h"
+#include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
 #include "engine/fitting/strings.h"
 #include "engine/model/macros.h"
@@ -36,6 +37,8 @@ constexpr std::size_t FullWindow = 30;
 constexpr int LeastStepsOfRange = 20;
 // Of a line's start width: how far in from each end of a window the counts lie that start its background.
 constexpr float EndMeanWidths = 0.5F;
+// Of a line's start width: steady windows whose edges come nearer than this meet in one valley.
+constexpr float MeetWidths = 2;
 
 struct PlannedWindow {
     float From = 0;
@@ -147,7 +150,12 @@ std::vector<PlannedWindow> PlanWindows(const std::vector<PeakRec>& peaks, Window
         if (TooWeakToFit(peak))
             continue;
         const auto [from, to] = OwnWindow(peak.TwoTheta, PeakHeader.BGRange + margin, edges);
-        if (windows.empty() || from > windows.back().To + margin) {
+        // Steady windows that meet in a valley no wider than a few lines are fitted together, however crowded: which
+        // of its points each edge reaches is the noise's, and a window that ends there ends on the flanks of its
+        // peaks, where its background bends to their tails.
+        const float apart =
+            edges == WindowEdges::Steady ? std::max(margin, MeetWidths * StartWidth(peak.TwoTheta)) : margin;
+        if (windows.empty() || from > windows.back().To + apart) {
             windows.push_back({from, to});
             margin = WindowMargin;
         } else if (windows.back().Positions.size() >= FullWindow) {

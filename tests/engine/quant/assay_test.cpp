@@ -164,6 +164,25 @@ TEST(RapidAssay, FitsInTheSameWindowsAtAQuarterOfTheStepAndFourTimesTheCounts)
     }
 }
 
+TEST(RapidAssay, TheNoiseDoesNotSplitCrowdedLinesWhereTheirWindowsMeetInANarrowValley)
+{
+    // Seven crowded lines, the last strong, and a strong line of its own a little beyond: the valley between the two
+    // strong ones is too narrow to reach the background, and the edges of their windows meet in it.
+    for (const double apart : {2.2, 2.3, 2.4}) {
+        RefOverlay.Clear();
+        OverlayRec& overlay = RefOverlay.Add({.Name = "Crowd", .ScaleBase = 100, .RIR = 1, .Density = 3});
+        std::vector<KnownPeak> peaks;
+        for (int k = 0; k < 8; ++k) {
+            const double at = k < 7 ? 20 + 0.7 * k : 24.2 + apart;
+            overlay.Lines.push_back({.D = TwoThetaToD(float(at)), .Intensity = 100});
+            peaks.push_back({at, k >= 6 ? 30000.0 : 3000.0, 0.3});
+        }
+        std::ranges::sort(overlay.Lines, std::greater{}, &LineRec::D);
+        for (unsigned seed = 1; seed <= 10; ++seed)
+            EXPECT_EQ(AssayWindows(DoubletScan(17, 30, peaks, seed)).size(), 1U) << apart << " " << seed;
+    }
+}
+
 TEST(RapidAssay, TheProfilesOfAWindowShareOneShapeAndTheUsersChoiceStays)
 {
     FitSetup.LockFlags = {};
