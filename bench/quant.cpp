@@ -5,7 +5,8 @@
 // the cases: the RMS error, the worst phase and the phases left without a weight.
 // A card stands for a weighed phase when it bears its name, or when it is a card of that name by its elements,
 // space group and cell volume.
-// The patterns can be varied first: more counts, a finer step, a zero error.
+// The patterns can be varied first: more counts, a finer step, a zero error. The database can be padded with cards
+// of other cells, as for the search, and the search can allow only the elements that each case names.
 
 #include "cases.h"
 #include "engine/core/folders.h"
@@ -93,6 +94,7 @@ struct SetResult {
 /// The options after the references and the cases.
 struct Options {
     bool Macro = false;
+    bool Chemistry = false; // the search allows only the case's elements
     std::optional<QString> OnlySet;
     Variation Change;
 };
@@ -112,6 +114,7 @@ Options ReadOptions(const QStringList& arguments)
         QuantSetup.PeakMeasure = QuantMeasure::Height;
     Options options;
     options.Macro = arguments.contains("--macro");
+    options.Chemistry = arguments.contains("--chemistry");
     if (arguments.contains("--set"))
         options.OnlySet = arguments.value(arguments.indexOf("--set") + 1);
     options.Change = ReadVariation(arguments);
@@ -232,7 +235,8 @@ int QuantifyCases(const QStringList& arguments)
         throw Error(ErrorNumber::InvalidArgument, "quant needs the references and the cases");
     UserNameSetup();
     LoadAtomData();
-    const int database = BuildDatabase(arguments[0]);
+    const qsizetype cards = arguments.indexOf("--cards");
+    const int database = BuildDatabase(arguments[0], cards < 0 ? 0 : ValInt(arguments.value(cards + 1)));
     // The user's first search runs with the built-in parameters, as "Default Search_Match" does; a preset only where
     // one is named.
     DefaultsSM6R(SearchPages::All);
@@ -246,6 +250,8 @@ int QuantifyCases(const QStringList& arguments)
     ForEachCase(arguments[1], [&](const CaseField& field) {
         if (!IsWeighedMixture(field) || (options.OnlySet && field("set") != *options.OnlySet))
             return;
+        if (options.Chemistry)
+            AllowOnly(field("elements").split(u' '));
         if (!options.Change.IsNone())
             InstallVaried(CurrentScan, options.Change);
         const bool done = Assay(options.Macro, database);
@@ -264,7 +270,7 @@ int QuantifyCases(const QStringList& arguments)
 const Verb verb{
     "quant",
     "REFERENCES.tsv CASES.tsv [--set NAME] [--preset NAME] [--brindley MICRONS] [--height] [--macro] [--counts FACTOR] "
-    "[--step-parts N] [--zero DEGREES]",
+    "[--step-parts N] [--zero DEGREES] [--cards N] [--chemistry]",
     QuantifyCases};
 
 } // namespace
