@@ -58,9 +58,10 @@ template <class T, class Place, class Less>
 void SortByPlace(std::vector<T>& items, SortRoom<T>& room, Place place, Less less, Spread spread = Spread::Any)
 {
     const std::size_t n = items.size();
-    // Counting over the keys' digits costs as much as a sort by comparison of a few dozen.
-    constexpr std::size_t FewItems = 64;
-    if (n < FewItems) {
+    // Counting over the keys' digits costs as much as a sort by comparison of a few dozen; over places for numbers
+    // spread evenly, of a dozen, whose steps cannot be foreseen.
+    const std::size_t fewItems = spread == Spread::Evenly ? 16 : 64;
+    if (n < fewItems) {
         std::sort(items.begin(), items.end(), less);
         return;
     }

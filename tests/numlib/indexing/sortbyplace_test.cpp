@@ -24,7 +24,7 @@ TEST(SortByPlace, GivesTheOrderOfASortByComparisonWhateverTheSpread)
     std::uniform_real_distribution<double> share(0, 1);
     SortRoom<Item> room;
     for (const Spread spread : {Spread::Any, Spread::Evenly})
-        for (const int count : {5, 63, 64, 65, 200, 3000})
+        for (const int count : {5, 16, 63, 64, 65, 200, 3000})
             for (const bool clustered : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "count " << count << (clustered ? ", clustered" : ", even")
                                                 << (spread == Spread::Evenly ? ", counted evenly" : ""));
