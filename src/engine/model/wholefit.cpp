@@ -74,6 +74,19 @@ QString BackCoefLabel(int backOrder, int j)
     return QStringLiteral("c%1").arg(j);
 }
 
+/// The texts of a global term of the tables: the instrument and specimen terms, the mixing and the skewness; null
+/// for another code.
+const ParamText* GlobalTableTexts(int c)
+{
+    if (c >= ParamCode::GlobalFirst && c < ParamCode::GlobalFirst + RefinableGlobals)
+        return &globalTexts[c - ParamCode::GlobalFirst];
+    if (c >= ParamCode::MixFirst && c < ParamCode::MixFirst + 2)
+        return &mixTexts[c - ParamCode::MixFirst];
+    if (c >= ParamCode::SkewFirst && c < ParamCode::SkewFirst + 2)
+        return &skewTexts[c - ParamCode::SkewFirst];
+    return nullptr;
+}
+
 QString Numbered(const QString& label, int number)
 {
     return QStringLiteral("%1(%2)").arg(label).arg(number);
@@ -87,12 +100,8 @@ QString ParamLabel(const WPFModel& model, const ParamDescRec& desc, int usedPhas
     if (desc.Owner == 0) {
         if (c >= 0 && c < BackCoefCount)
             return BackCoefLabel(model.Global.BackOrder, c);
-        if (c >= ParamCode::GlobalFirst && c < ParamCode::GlobalFirst + RefinableGlobals)
-            return globalTexts[c - ParamCode::GlobalFirst].Label;
-        if (c >= ParamCode::MixFirst && c < ParamCode::MixFirst + 2)
-            return mixTexts[c - ParamCode::MixFirst].Label;
-        if (c >= ParamCode::SkewFirst && c < ParamCode::SkewFirst + 2)
-            return skewTexts[c - ParamCode::SkewFirst].Label;
+        if (const ParamText* texts = GlobalTableTexts(c))
+            return texts->Label;
         if (c >= ParamCode::ScanFirst)
             return Numbered(Str::WpfPS, c - ParamCode::ScanFirst + 1);
         return {};
@@ -129,12 +138,8 @@ QString ParamDescription(const WPFModel& model, const ParamDescRec& desc)
     if (desc.Owner == 0) {
         if (c >= 0 && c < BackCoefCount)
             return Str::WpfBackCoef;
-        if (c >= ParamCode::GlobalFirst && c < ParamCode::GlobalFirst + RefinableGlobals)
-            return globalTexts[c - ParamCode::GlobalFirst].Description;
-        if (c >= ParamCode::MixFirst && c < ParamCode::MixFirst + 2)
-            return mixTexts[c - ParamCode::MixFirst].Description;
-        if (c >= ParamCode::SkewFirst && c < ParamCode::SkewFirst + 2)
-            return skewTexts[c - ParamCode::SkewFirst].Description;
+        if (const ParamText* texts = GlobalTableTexts(c))
+            return texts->Description;
         if (c >= ParamCode::ScanFirst)
             return Str::WpfScaleTip;
         return {};

@@ -96,6 +96,9 @@ TEST(WholeFitModel, LabelsAndDescriptionsComeFromOneTable)
     };
     const Case cases[] = {
         {{0, 10}, 2, "ZO", "Zero Offset of Goniometer - 2Theta"},
+        {{0, 17}, 1, "BF", "Spare Instrument Term (no correction uses it)"},
+        {{0, 21}, 1, "p1", "Exponent/Lorentzian = p0 + p1 * 2Theta"},
+        {{0, 30}, 1, "s0", "Skewness/Asymmetry = s0 * exp(-s1 * 2T^2)"},
         {{0, 8}, 1, "c-2", "Background Coefficient"},
         {{0, 9}, 1, "c-1", "Background Coefficient"},
         {{0, 3}, 1, "c3", "Background Coefficient"},
