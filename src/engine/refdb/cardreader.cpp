@@ -12,6 +12,8 @@
 #include "engine/refdb/strings.h"
 #include "platform/text.h"
 
+#include <QRegularExpression>
+
 namespace kelo {
 namespace {
 
@@ -117,6 +119,38 @@ std::optional<CardId> ParsePDFNum(const QString& text, CardNumbers allowed)
         return id;
     ShowStatus(Status::Logged, Str::InvalidPdfNumber);
     return {};
+}
+
+std::optional<int> ParseICSDNum(const QString& text)
+{
+    static const QRegularExpression code(R"(^\s*(?:ICSD|FIZ)\s*[#=]?\s*(\d{1,9})\s*$)",
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = code.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int number = match.captured(1).toInt();
+    return number > 0 ? std::optional(number) : std::nullopt;
+}
+
+bool FindICSDEntry(int code)
+{
+    const std::vector<int> databases = IcsdPatternDatabases();
+    if (databases.empty()) {
+        ShowStatus(Status::Logged, Str::IcsdIndexAbsent);
+        return false;
+    }
+    for (const int db : databases) {
+        const std::shared_ptr<const CardIndex> index = OpenIndex(db);
+        for (int record = 0; index && record < index->Count(); ++record) {
+            CardEntry card{.Id = index->Id(record), .Db = RefDB[db].Name};
+            if (card.Id.Flags == code && ReadCard(card, IfAbsent::Silent)) {
+                CurrentCard = card;
+                return true;
+            }
+        }
+    }
+    ShowStatus(Status::Logged, ResTextNum(Str::IcsdNotInIndex, code));
+    return false;
 }
 
 bool IsListed(const NumberedList<CardEntry>& list, const CardEntry& card)

@@ -38,6 +38,13 @@ void SetLineRec(std::span<LineRec> lines, int maxIntensity, double halfLambda);
 enum class CardNumbers { Any, UsersOwn };
 std::optional<CardId> ParsePDFNum(const QString& text, CardNumbers allowed = CardNumbers::Any);
 
+/// The collection code of a typed ICSD code: "ICSD" or "FIZ" in any case, then the number, directly or after a blank,
+/// "#" or "=".
+std::optional<int> ParseICSDNum(const QString& text);
+/// Makes the pattern calculated from the ICSD entry of this code the current card, from the first database of such
+/// patterns that holds it. Without one the status line says why, and the current card stays.
+bool FindICSDEntry(int code);
+
 /// Whether the list has the card. Two user files may each have a card of one number; those are different cards.
 bool IsListed(const NumberedList<CardEntry>& list, const CardEntry& card);
 bool SameCard(const CardId& id, const QString& db, const CardEntry& card);

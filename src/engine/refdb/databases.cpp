@@ -9,12 +9,15 @@
 #include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/strings.h"
 #include "engine/services/files/fileactions.h"
+#include "engine/structures/icsd/icsdlog.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/paths.h"
 #include "platform/places.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
+
+#include <algorithm>
 
 namespace kelo {
 namespace {
@@ -223,6 +226,22 @@ bool KillDBIndex(int db)
                                              [](const QString& path) { return KillFile(path, Recycle::IfWanted); });
     LoadPDFIndex();
     return deleted;
+}
+
+std::vector<int> IcsdPatternDatabases()
+{
+    std::vector<int> found;
+    if (const std::optional<int> own = FindDB(IcsdAllName({})); own && RefDB[*own].Count > 0)
+        found.push_back(*own);
+    for (int db = 0; db < int(RefDB.size()); ++db) {
+        const int kind = RefDB[db].Kind;
+        if (RefDB[db].Count > 0 &&
+            (kind == DbKind::IcsdPatterns || kind == DbKind::IcsdMinerals || kind == DbKind::RdbIcsdPatterns ||
+             kind == DbKind::RdbIcsdMinerals) &&
+            std::ranges::find(found, db) == found.end())
+            found.push_back(db);
+    }
+    return found;
 }
 
 } // namespace kelo

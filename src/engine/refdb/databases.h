@@ -59,6 +59,10 @@ int ValidateDbIndex(int db);
 /// 2 when the program's own calculated patterns are installed, else 1 for others, else 0.
 int LinkedDbLevel();
 
+/// The databases with cards calculated from the ICSD: the program's own first, then those of the kinds that the
+/// reference files give such patterns.
+std::vector<int> IcsdPatternDatabases();
+
 /// Deletes all files of a database and loads the table again. A failure is reported.
 bool KillDBIndex(int db);
 

@@ -285,6 +285,8 @@ int OverlayByText(const QString& text)
         return 0;
     if (PhaseListKind(name) != ListKind::None)
         return OverlayListFile(name);
+    if (const auto code = ParseICSDNum(name))
+        return FindICSDEntry(*code) && LoadOverlayCard(CurrentCard) ? 1 : 0;
     if (!name.front().isDigit())
         return OverlayMineral(name);
     const auto id = ParsePDFNum(name);

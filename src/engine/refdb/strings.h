@@ -88,6 +88,8 @@ constexpr ResText NoIndex{40123, "PDF Index File Obsolete or Non-Existing!"};
 constexpr ResText CreateIndexNow{40124, "Would you like to create/update it now?"};
 constexpr ResText SubfileAbsent{40125, "PDF Subfile Absent or Invalid!"};
 constexpr ResText InvalidPdfNumber{40126, "Invalid PDF Number!"};
+constexpr ResText IcsdIndexAbsent{86160, "ICSD Index Files not Present!"};
+constexpr ResText IcsdNotInIndex{3224, "ICSD #%1 Invalid or not in Index Files."};
 constexpr ResText FileAccessError{40127, "File Access Error - [%1]"};
 constexpr ResText IndexCorruption{40128, "Possible Corruption of Index Files!"};
 constexpr ResText UnableToConnect{40129, "Unable to Connect to [%1] RDB"};

@@ -34,24 +34,6 @@ constexpr float GridStart = 0.5F;
 constexpr int FullScale = 100000;
 constexpr int FewestPoints = 100; // for an agreement worth logging
 
-/// The reference databases that hold patterns calculated from the ICSD: the program's own, and those of the kinds
-/// that the reference files give such patterns.
-std::vector<int> IcsdPatternDatabases()
-{
-    std::vector<int> found;
-    if (const std::optional<int> own = FindDB(IcsdAllName({})); own && RefDB[*own].Count > 0)
-        found.push_back(*own);
-    for (int db = 0; db < int(RefDB.size()); ++db) {
-        const int kind = RefDB[db].Kind;
-        if (RefDB[db].Count > 0 &&
-            (kind == DbKind::IcsdPatterns || kind == DbKind::IcsdMinerals || kind == DbKind::RdbIcsdPatterns ||
-             kind == DbKind::RdbIcsdMinerals) &&
-            std::ranges::find(found, db) == found.end())
-            found.push_back(db);
-    }
-    return found;
-}
-
 /// The calculated patterns of the ICSD that the reference databases hold, by collection code; the first found of a
 /// code stands.
 std::map<int, CardEntry> IcsdPatternCards()

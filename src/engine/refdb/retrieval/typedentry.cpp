@@ -38,6 +38,8 @@ bool RetrieveEntry(const QString& text)
         return ReadPhaseList(entry) > 0;
     if (const auto set = ParseSetRequest(entry))
         return ListSet(*set);
+    if (const auto code = ParseICSDNum(entry))
+        return FindICSDEntry(*code) && AppendCard(CurrentCard);
     if (entry[0] < 'A')
         return AddCardByNumber(entry);
     SelectNameSubfile();
@@ -69,8 +71,11 @@ bool AddCardByNumber(const QString& number, const QString& name)
     if (!id)
         return false;
     CardEntry card{.Id = *id};
-    if (!ReadCard(card))
-        return false;
+    return ReadCard(card) && AppendCard(std::move(card), name);
+}
+
+bool AppendCard(CardEntry card, const QString& name)
+{
     if (IsListed(PhaseIdList, card)) {
         ShowStatus(Status::Logged, ResTextSub(Str::AlreadyOnList, CardPDFNum(card)));
         return false;

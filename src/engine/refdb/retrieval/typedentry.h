@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/model/cards.h"
+
 #include <QString>
 
 #include <optional>
@@ -9,7 +11,7 @@
 
 namespace kelo {
 
-/// A list file, a set, a card number or a mineral name. A remark in brackets is dropped.
+/// A list file, a set, an ICSD code, a card number or a mineral name. A remark in brackets is dropped.
 bool RetrieveEntry(const QString& text);
 /// The set that "set 5", "SET=5", "set#5", "*5" or "5*" asks for.
 std::optional<int> ParseSetRequest(const QString& text);
@@ -17,6 +19,9 @@ std::optional<int> ParseSetRequest(const QString& text);
 bool ListSet(int set);
 /// A `name` replaces the card's own.
 bool AddCardByNumber(const QString& number, const QString& name = {});
+/// Appends a card that has been read, and makes it the current card, unless the list has it already. A `name`
+/// replaces the card's own.
+bool AppendCard(CardEntry card, const QString& name = {});
 
 /// Makes `db` the database of retrievals, if it has cards.
 void SelectSubfile(int db);
