@@ -121,10 +121,11 @@ std::optional<CardId> ParsePDFNum(const QString& text, CardNumbers allowed)
     return {};
 }
 
-std::optional<int> ParseICSDNum(const QString& text)
+namespace {
+
+/// The number after a code's prefix: directly or after a blank, "#" or "=".
+std::optional<int> CodeNumber(const QString& text, const QRegularExpression& code)
 {
-    static const QRegularExpression code(R"(^\s*(?:ICSD|FIZ)\s*[#=]?\s*(\d{1,9})\s*$)",
-                                         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = code.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -132,25 +133,57 @@ std::optional<int> ParseICSDNum(const QString& text)
     return number > 0 ? std::optional(number) : std::nullopt;
 }
 
-bool FindICSDEntry(int code)
+/// Makes the first card of those databases that holds the structure `number` the current card. `absent` is said when
+/// none of them has a card of a structure, `missing` when none has that one.
+bool FindStructureCard(const std::vector<int>& databases, int number, ResText absent, ResText missing)
 {
-    const std::vector<int> databases = IcsdPatternDatabases();
-    if (databases.empty()) {
-        ShowStatus(Status::Logged, Str::IcsdIndexAbsent);
-        return false;
-    }
+    bool any = false;
     for (const int db : databases) {
         const std::shared_ptr<const CardIndex> index = OpenIndex(db);
         for (int record = 0; index && record < index->Count(); ++record) {
             CardEntry card{.Id = index->Id(record), .Db = RefDB[db].Name};
-            if (card.Id.Flags == code && ReadCard(card, IfAbsent::Silent)) {
+            any = any || card.Id.HasStructure();
+            if (card.Id.Flags == number && ReadCard(card, IfAbsent::Silent)) {
                 CurrentCard = card;
                 return true;
             }
         }
     }
-    ShowStatus(Status::Logged, ResTextNum(Str::IcsdNotInIndex, code));
+    if (any)
+        ShowStatus(Status::Logged, ResTextNum(missing, number));
+    else
+        ShowStatus(Status::Logged, absent);
     return false;
+}
+
+} // namespace
+
+std::optional<int> ParseICSDNum(const QString& text)
+{
+    static const QRegularExpression code(R"(^\s*(?:ICSD|FIZ)\s*[#=]?\s*(\d{1,9})\s*$)",
+                                         QRegularExpression::CaseInsensitiveOption);
+    return CodeNumber(text, code);
+}
+
+bool FindICSDEntry(int code)
+{
+    return FindStructureCard(IcsdPatternDatabases(), code, Str::IcsdIndexAbsent, Str::IcsdNotInIndex);
+}
+
+std::optional<int> ParseGCSDNum(const QString& text)
+{
+    static const QRegularExpression code(R"(^\s*(?:GCSD|GCS|G)\s*[#=]?\s*(\d{1,9})\s*$)",
+                                         QRegularExpression::CaseInsensitiveOption);
+    return CodeNumber(text, code);
+}
+
+bool FindGCSDEntry(int number)
+{
+    std::vector<int> userFiles;
+    for (int db = 0; db < int(RefDB.size()); ++db)
+        if (RefDB[db].Kind == DbKind::UserFile && RefDB[db].Count > 0)
+            userFiles.push_back(db);
+    return FindStructureCard(userFiles, number, Str::GcsdIndexAbsent, Str::GcsdNotInIndex);
 }
 
 bool IsListed(const NumberedList<CardEntry>& list, const CardEntry& card)

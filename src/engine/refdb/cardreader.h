@@ -45,6 +45,12 @@ std::optional<int> ParseICSDNum(const QString& text);
 /// patterns that holds it. Without one the status line says why, and the current card stays.
 bool FindICSDEntry(int code);
 
+/// The number of a typed code of the user's structure database: "GCSD", "GCS" or "G" in any case, then the number as
+/// for ParseICSDNum.
+std::optional<int> ParseGCSDNum(const QString& text);
+/// The same as FindICSDEntry for the patterns that user files hold of the structures of that database.
+bool FindGCSDEntry(int number);
+
 /// Whether the list has the card. Two user files may each have a card of one number; those are different cards.
 bool IsListed(const NumberedList<CardEntry>& list, const CardEntry& card);
 bool SameCard(const CardId& id, const QString& db, const CardEntry& card);

@@ -287,6 +287,8 @@ int OverlayByText(const QString& text)
         return OverlayListFile(name);
     if (const auto code = ParseICSDNum(name))
         return FindICSDEntry(*code) && LoadOverlayCard(CurrentCard) ? 1 : 0;
+    if (const auto number = ParseGCSDNum(name))
+        return FindGCSDEntry(*number) && LoadOverlayCard(CurrentCard) ? 1 : 0;
     if (!name.front().isDigit())
         return OverlayMineral(name);
     const auto id = ParsePDFNum(name);

@@ -49,8 +49,8 @@ int OverlayPhaseList(std::span<const OverlayRec> entries);
 constexpr int MostOverlaidAtOnce = 5;
 constexpr int PutIntoCardList = 999;
 
-/// Overlays what the text names: a list file, an ICSD code, a card number or a mineral. Returns how many cards that is,
-/// or PutIntoCardList when there are too many; they are then in PhaseIdList to choose from.
+/// Overlays what the text names: a list file, an ICSD or GCSD code, a card number or a mineral. Returns how many cards
+/// that is, or PutIntoCardList when there are too many; they are then in PhaseIdList to choose from.
 int OverlayByText(const QString& text);
 
 } // namespace kelo

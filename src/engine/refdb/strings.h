@@ -90,6 +90,8 @@ constexpr ResText SubfileAbsent{40125, "PDF Subfile Absent or Invalid!"};
 constexpr ResText InvalidPdfNumber{40126, "Invalid PDF Number!"};
 constexpr ResText IcsdIndexAbsent{86160, "ICSD Index Files not Present!"};
 constexpr ResText IcsdNotInIndex{3224, "ICSD #%1 Invalid or not in Index Files."};
+constexpr ResText GcsdIndexAbsent{86161, "GCSD Index Files not Present!"};
+constexpr ResText GcsdNotInIndex{3227, "GCSD #%1 Invalid or not in Index Files."};
 constexpr ResText FileAccessError{40127, "File Access Error - [%1]"};
 constexpr ResText IndexCorruption{40128, "Possible Corruption of Index Files!"};
 constexpr ResText UnableToConnect{40129, "Unable to Connect to [%1] RDB"};

@@ -40,6 +40,8 @@ bool RetrieveEntry(const QString& text)
         return ListSet(*set);
     if (const auto code = ParseICSDNum(entry))
         return FindICSDEntry(*code) && AppendCard(CurrentCard);
+    if (const auto number = ParseGCSDNum(entry))
+        return FindGCSDEntry(*number) && AppendCard(CurrentCard);
     if (entry[0] < 'A')
         return AddCardByNumber(entry);
     SelectNameSubfile();

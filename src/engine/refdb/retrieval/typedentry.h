@@ -11,7 +11,7 @@
 
 namespace kelo {
 
-/// A list file, a set, an ICSD code, a card number or a mineral name. A remark in brackets is dropped.
+/// A list file, a set, an ICSD or GCSD code, a card number or a mineral name. A remark in brackets is dropped.
 bool RetrieveEntry(const QString& text);
 /// The set that "set 5", "SET=5", "set#5", "*5" or "5*" asks for.
 std::optional<int> ParseSetRequest(const QString& text);
