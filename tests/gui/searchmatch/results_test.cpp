@@ -12,9 +12,12 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
+#include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/searchmatch/hits/cardlines.h"
 #include "engine/searchmatch/hits/hitstate.h"
 #include "engine/searchmatch/unmatchedpeaks.h"
+#include "engine/structures/icsd/icsdaccess.h"
+#include "engine/structures/scattering.h"
 #include "engine/workspace/commands/hitviews.h"
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/lists/tableview.h"
@@ -24,6 +27,7 @@
 #include "platform/text.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/smallicsd.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/printing.h"
@@ -226,6 +230,37 @@ TEST_F(Results, TheListIsTrimmedRestoredSavedAndReadAgain)
         DropEntry("pList", "accepted-phase", Qt::ControlModifier);
         EXPECT_EQ(RowOf(best), 1);
         EXPECT_TRUE(PhaseIdList.Empty());
+    });
+}
+
+TEST_F(Results, AnIcsdCodeInTheCardBoxAddsThePatternCalculatedFromItsEntry)
+{
+    Review([] {
+        const int found = SMHits.Count();
+        const auto enter = [](const QString& text) {
+            Type("pdfCard", text);
+            Press("pdfCard", "Return");
+        };
+        enter("ICSD#99");
+        EXPECT_EQ(User().LastStatus(), "ICSD Index Files not Present!");
+        EXPECT_EQ(SMHits.Count(), found);
+
+        EXPECT_FALSE(LoadSGTables(true));
+        EXPECT_EQ(BuildIcsdDatabases(SmallIcsdConversion(), true).Read, 2);
+        CloseIcsd();
+        enter("ICSD#500");
+        EXPECT_EQ(User().LastStatus(), "ICSD #500 Invalid or not in Index Files.");
+        EXPECT_EQ(SMHits.Count(), found);
+
+        // Sodium chloride (99) is card 60-0001 of the patterns calculated from the entries.
+        enter("fiz 99 (sodium chloride)");
+        ASSERT_EQ(SMHits.Count(), found + 1);
+        const CardEntry& hit = SMHits[SMHitIndex];
+        EXPECT_EQ(hit.Id, (CardId{60, 1}));
+        EXPECT_EQ(hit.Fom, 999) << "listed without a figure of merit";
+        EXPECT_GE(hit.Lines.size(), 3U);
+        enter("ICSD#99");
+        EXPECT_EQ(SMHits.Count(), found + 1) << "a hit already listed is not added again";
     });
 }
 

@@ -83,6 +83,8 @@ bool AddCardsNamed(const QString& text)
         return LoadListToHits(text);
     if (const std::optional<CardId> id = TryPDFNum(text))
         return AddNumberedCard({.Id = *id});
+    if (const std::optional<int> code = ParseICSDNum(text))
+        return FindICSDEntry(*code) && AddNumberedCard(CurrentCard);
     return text.front().isLetter() && AddMineral(text);
 }
 
