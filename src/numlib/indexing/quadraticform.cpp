@@ -311,7 +311,8 @@ bool FormReflections::Nearest(double q, double tolerance, Miller& hkl, double& e
     int foundL = 0;
     int foundRoot = 0;
     // The first at q or above. The lines of a pattern are mostly asked for in turn, each a few reflections above the
-    // last: from the last one found, step by step as far as a few, and by halves beyond them or below it.
+    // last, or a few dozen where they lie close: from the last one found, step by step as far as a few, then by steps
+    // that double until one reaches q, and by halves within the last of them; by halves below it.
     const std::size_t count = m_entries.size();
     std::size_t at = std::min(m_last, count);
     if (at > 0 && m_entries[at - 1].Q >= q) {
@@ -321,8 +322,16 @@ bool FormReflections::Nearest(double q, double tolerance, Miller& hkl, double& e
         const std::size_t stop = std::min(count, at + FewSteps);
         while (at < stop && m_entries[at].Q < q)
             ++at;
-        if (at == stop && at < count && m_entries[at].Q < q)
-            at = FirstFrom(at, count, q);
+        if (at == stop && at < count && m_entries[at].Q < q) {
+            std::size_t step = FewSteps;
+            std::size_t beyond = std::min(count, at + step);
+            while (beyond < count && m_entries[beyond].Q < q) {
+                at = beyond;
+                step *= 2;
+                beyond = std::min(count, at + step);
+            }
+            at = FirstFrom(at, beyond, q);
+        }
     }
     m_last = at;
     auto above = m_entries.begin() + std::ptrdiff_t(at);
