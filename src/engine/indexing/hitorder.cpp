@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -116,12 +117,36 @@ std::vector<bool> LinesLeft(const IndexingState& state, const CellRec& hit)
     return left;
 }
 
+/// How far each line of the run lies from the nearest reflection of a hit, in degrees 2-theta, where the hit's zero
+/// offset puts its reflections.
+std::vector<double> LineOffsets(const IndexingState& state, const CellRec& hit)
+{
+    const float reach = WithoutZero(ReachOf(state, state.Observed.size(), hit.ErrWindow), hit.ZeroOffset);
+    std::vector<double> angles;
+    for (const LineRec& line :
+         LinesOf(hit, state.InvDMin, ReflectionReach(hit.ErrWindow, reach, Lambda()), EvaluationIndex, EvaluationLines))
+        angles.push_back(SinToTwoTheta(HalfLambda() / double(line.D)) + hit.ZeroOffset);
+    std::ranges::sort(angles);
+    std::vector<double> offsets;
+    offsets.reserve(state.Observed.size());
+    for (const ObsLine& line : state.Observed) {
+        const auto at = std::ranges::lower_bound(angles, double(line.TwoTheta));
+        double nearest = std::numeric_limits<double>::infinity();
+        if (at != angles.end())
+            nearest = *at - line.TwoTheta;
+        if (at != angles.begin())
+            nearest = std::min(nearest, line.TwoTheta - *std::prev(at));
+        offsets.push_back(nearest);
+    }
+    return offsets;
+}
+
 /// How far the edges of two cells that index the same lines, refined apart, may lie from a lattice and its multiple:
 /// a cell with few reflections at high angles is refined less closely than the error window's share.
 constexpr double SupercellTolerance = 0.005;
 constexpr int LargestSupercell = 8;
 /// A multiple's spare reflections explain a line of something else now and then: it must explain at least two lines
-/// more than its cell, and as many would fall within the windows of its extra reflections by chance only this seldom.
+/// more than its cell, and as many would fall as near to its extra reflections by chance only this seldom.
 constexpr int FewestLinesExplained = 2;
 constexpr double ChanceOfTheLinesExplained = 0.01;
 
@@ -136,46 +161,95 @@ double ChanceOfExplaining(int explained, int left, double covered)
     return chance;
 }
 
+/// What the order of a cell and its multiples asks of a hit, found where it is asked for.
+struct HitLines {
+    std::optional<CellConstants> Lattice;
+    std::optional<std::vector<bool>> Left;
+    std::optional<std::vector<double>> Offsets;
+};
+
 /// Of a cell and a multiple of it, the multiple explains every line that the cell does. Where it also explains lines
 /// that the cell leaves unindexed, more of them than its extra reflections would by chance, those lines are the
 /// lattice's own, not lines of something else, and the multiple goes above the cell, however much lower its figure
-/// for the spare reflections.
+/// for the spare reflections. A line of something else lies anywhere within the error window of the reflection that
+/// meets it; a line of the lattice as near to it as the lattice's other lines lie to theirs, and no farther than the
+/// farthest of them. So a line that lies farther from the extra reflection that meets it than every other line from its
+/// own is a line of something else, and the chance is that of lines falling as near to the extra reflections as the
+/// farthest of those that the multiple explains, and no nearer than its other lines on average.
 void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hits)
 {
     const double span = SearchedSpan(state);
     if (span <= 0)
         return;
-    std::vector<std::optional<CellConstants>> lattices;
-    lattices.reserve(hits.size());
+    std::vector<HitLines> lines;
+    lines.reserve(hits.size());
     for (const CellRec& hit : hits)
-        lattices.push_back(LatticeOf(hit));
+        lines.push_back({.Lattice = LatticeOf(hit)});
+    const auto leftBy = [&](std::size_t k) -> const std::vector<bool>& {
+        if (!lines[k].Left)
+            lines[k].Left = LinesLeft(state, hits[k]);
+        return *lines[k].Left;
+    };
+    const auto offsetsOf = [&](std::size_t k) -> const std::vector<double>& {
+        if (!lines[k].Offsets)
+            lines[k].Offsets = LineOffsets(state, hits[k]);
+        return *lines[k].Offsets;
+    };
     // A group with conditions leaves lines of its own lattice without reflections; the lattice leaves only those
     // lines that none of its hits explains.
     const auto leastLeft = [&](std::size_t i) {
-        const CellRec* least = &hits[i];
+        std::size_t least = i;
         for (std::size_t k = 0; k < hits.size(); ++k)
-            if (hits[k].Unindexed < least->Unindexed && lattices[k] &&
-                SameReducedCell(*lattices[k], *lattices[i], SupercellTolerance, SupercellTolerance))
-                least = &hits[k];
-        return *least;
+            if (hits[k].Unindexed < hits[least].Unindexed && lines[k].Lattice &&
+                SameReducedCell(*lines[k].Lattice, *lines[i].Lattice, SupercellTolerance, SupercellTolerance))
+                least = k;
+        return least;
     };
-    const auto explainsItsOwnLines = [&](const CellRec& super, const CellRec& cell) {
-        const int explained = cell.Unindexed - super.Unindexed;
+    const auto explainsItsOwnLines = [&](std::size_t super, std::size_t cell) {
+        const int explained = hits[cell].Unindexed - hits[super].Unindexed;
         if (explained < FewestLinesExplained)
             return false;
-        const int extra = std::max(0, super.LineCount - cell.LineCount);
-        const double covered = std::min(1.0, extra * 2 * double(super.ErrWindow) / span);
-        return covered < 1 && ChanceOfExplaining(explained, cell.Unindexed, covered) < ChanceOfTheLinesExplained;
+        const std::vector<bool>& leftBySuper = leftBy(super);
+        const std::vector<bool>& leftByCell = leftBy(cell);
+        const std::vector<double>& offsets = offsetsOf(super);
+        double farthest = 0;
+        int newly = 0;
+        double others = 0;
+        double farthestOther = 0;
+        int otherCount = 0;
+        for (std::size_t k = 0; k < offsets.size() && k < leftBySuper.size() && k < leftByCell.size(); ++k) {
+            if (leftBySuper[k])
+                continue;
+            if (leftByCell[k]) {
+                farthest = std::max(farthest, offsets[k]);
+                ++newly;
+            } else {
+                others += offsets[k];
+                farthestOther = std::max(farthestOther, offsets[k]);
+                ++otherCount;
+            }
+        }
+        // Where the lines that the two leave do not bear out their counts, as in hits refined since they were judged,
+        // the lines may lie anywhere within the window.
+        const bool borneOut = newly == explained;
+        if (borneOut && farthest > farthestOther)
+            return false;
+        const double window = hits[super].ErrWindow;
+        const double near =
+            !borneOut ? window : std::min(window, std::max(farthest, otherCount > 0 ? others / otherCount : 0.0));
+        const int extra = std::max(0, hits[super].LineCount - hits[cell].LineCount);
+        const double covered = std::min(1.0, extra * 2 * near / span);
+        return covered < 1 && ChanceOfExplaining(explained, hits[cell].Unindexed, covered) < ChanceOfTheLinesExplained;
     };
     for (std::size_t j = 1; j < hits.size(); ++j)
         for (std::size_t i = 0; i < j; ++i)
-            if (lattices[i] && lattices[j] && hits[i].Unindexed - hits[j].Unindexed >= FewestLinesExplained &&
-                explainsItsOwnLines(hits[j], leastLeft(i)) &&
-                SupercellMultiple(*lattices[j], *lattices[i], SupercellTolerance, LargestSupercell) > 0) {
+            if (lines[i].Lattice && lines[j].Lattice && hits[i].Unindexed - hits[j].Unindexed >= FewestLinesExplained &&
+                SupercellMultiple(*lines[j].Lattice, *lines[i].Lattice, SupercellTolerance, LargestSupercell) > 0 &&
+                explainsItsOwnLines(j, leastLeft(i))) {
                 const auto at = std::ptrdiff_t(i);
                 const auto from = std::ptrdiff_t(j);
                 std::rotate(hits.begin() + at, hits.begin() + from, hits.begin() + from + 1);
-                std::rotate(lattices.begin() + at, lattices.begin() + from, lattices.begin() + from + 1);
+                std::rotate(lines.begin() + at, lines.begin() + from, lines.begin() + from + 1);
                 break;
             }
 }

@@ -1168,6 +1168,55 @@ TEST(IndexingPeakLists, WhereNoCellConvincesTheSearchAllowsOneMoreLineOfSomethin
     EXPECT_GE(Indexing.Hits[rank].Unindexed, 3);
 }
 
+TEST(IndexingPeakLists, AMultipleThatMeetsTheLinesItsCellLeavesAsNearlyAsItsOwnGoesAbove)
+{
+    // Twenty lines that a laboratory measured of a garnet (Ia-3d, 12.06), two of them K-alpha-2 twins. A cube of half
+    // the edge explains fourteen with a third of the reflections and leaves six, which a cubic cell may leave for
+    // free; four of them the garnet explains. Its extra reflections cover a third of the angles within their error
+    // windows, so those four could be met by chance, but they meet them within a few hundredths of a degree, as near
+    // as the lines of both cells lie: they are the garnet's own lines and it goes first. Where the four lie a fifth of
+    // a degree from its reflections, nearly anywhere within the window, the smaller cube stays above.
+    const std::vector<std::pair<float, int>> measured{
+        {20.878F, 26}, {29.650F, 74}, {33.240F, 100}, {34.902F, 11}, {36.502F, 56}, {38.051F, 19}, {41.005F, 17},
+        {41.120F, 11}, {46.412F, 26}, {47.702F, 12},  {52.548F, 10}, {54.899F, 25}, {57.132F, 67}, {61.512F, 13},
+        {69.692F, 13}, {69.929F, 10}, {71.701F, 17},  {73.680F, 11}, {86.984F, 12}, {88.784F, 12}};
+    const CellConstants garnet{12.06, 12.06, 12.06, 90, 90, 90};
+    for (const float off : {0.0F, 0.2F}) {
+        UseLines({});
+        // Off by turns to either side, which no zero offset takes back.
+        float side = 1;
+        for (const auto& [angle, height] : measured) {
+            const bool garnets = angle == 34.902F || angle == 38.051F || angle == 41.005F || angle == 46.412F;
+            PeakList.Add({.TwoTheta = garnets ? angle + side * off : angle, .Height = 10 * height});
+            if (garnets)
+                side = -side;
+        }
+        Indexing = {};
+        RunIndexing(Indexing, Options(0, IndexingDepth::Routine, 88.9F));
+        ASSERT_FALSE(Indexing.Hits.Empty());
+        if (off == 0)
+            EXPECT_EQ(RankOf(garnet), 1);
+        else
+            EXPECT_GT(RankOf(garnet), 1);
+        EXPECT_NEAR(Indexing.Hits[1].Lengths[0], off == 0 ? 12.06 : 6.03, 0.02) << off;
+    }
+}
+
+TEST(IndexingPeakLists, AMultipleThatMeetsALineFartherThanItsOwnLinesLieStaysBelowItsCell)
+{
+    // Rutile's first eighteen lines, within 0.02 degree, and two lines of something else, at 24.38 and 58.96 degrees.
+    // The cell of twice the c edge meets both with its extra reflections, one within 0.02 degree and the other 0.13
+    // degree off, six times farther than any line of rutile lies from its reflection: a line of something else, and
+    // rutile stays first.
+    UseLines({24.379F, 27.452F, 36.084F, 39.176F, 41.238F, 44.061F, 54.304F, 56.618F, 58.958F, 62.739F,
+              64.063F, 65.500F, 68.994F, 69.820F, 72.409F, 74.415F, 76.556F, 79.827F, 82.350F, 84.250F});
+    Indexing = {};
+    RunIndexing(Indexing, Options(2, IndexingDepth::Routine, 85));
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    EXPECT_EQ(RankOf({4.5937, 4.5937, 2.9587, 90, 90, 90}), 1);
+    EXPECT_NEAR(Indexing.Hits[1].Lengths[2], 2.9587, 0.01);
+}
+
 TEST(IndexingPeakLists, ALargeCellMeasuredOnlyByItsStrongerLinesComesFirst)
 {
     // A garnet's lines as a laboratory lists them: one in three of its resolved lines, to the twentieth so kept, with
