@@ -26,6 +26,8 @@
 #include "platform/numbertext.h"
 #include "platform/restext.h"
 
+#include <cmath>
+
 namespace kelo {
 
 namespace {
@@ -148,7 +150,8 @@ float ProposedAngleLimit(int& counted)
         proposal = end;
     if (MacroRunning && PeakList.Count() >= 2 && MacroAngleLimit > PeakList[2].TwoTheta)
         proposal = MacroAngleLimit;
-    return proposal;
+    // The limit is shown in whole degrees, and a run takes the limit that it shows.
+    return std::nearbyint(proposal);
 }
 
 void ResetIndexingOptions()

@@ -17,7 +17,7 @@ void InitIndexing(IndexingState& state);
 bool PeaksComeInTwins(float angleLimit);
 
 /// The proposed angle limit: a degree above the ninth untagged peak that is not too faint to index, or the end of the
-/// pattern. `counted` gets the number of those peaks counted, at most 9.
+/// pattern, in whole degrees (halves to the even one). `counted` gets the number of those peaks counted, at most 9.
 float ProposedAngleLimit(int& counted);
 
 /// Restores the built-in indexing options of the working cell.

@@ -38,6 +38,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelo {
 
@@ -155,7 +156,8 @@ private:
             {Str::AngleLimit,
              Number("CutOff", Bound<double>([this] { return m_angleLimit; },
                                             [this](double v) {
-                                                m_angleLimit = float(v);
+                                                // A run takes the limit in the whole degrees that the box shows.
+                                                m_angleLimit = float(std::nearbyint(v));
                                                 m_angleLimitTouched = true;
                                             }))
                  .Range(CurrentScan.StartAngle + 10, std::max(CurrentScan.EndAngle, CurrentScan.StartAngle + 10))

@@ -53,8 +53,9 @@ TEST(MeasuredIndexing, LanthanumHexaborideIsCubic)
     FindPeaksOfLaB6();
     int counted = 0;
     const float limit = ProposedAngleLimit(counted);
-    // Nine of LaB6's lines: the two faint peaks among them, which are none of its lines, are not counted.
-    ASSERT_NEAR(limit, 72.7, 0.1);
+    // Nine of LaB6's lines: the two faint peaks among them, which are none of its lines, are not counted. The limit
+    // is a degree above the ninth, at 71.7, in whole degrees.
+    ASSERT_EQ(limit, 73);
     EXPECT_EQ(counted, 9);
 
     // The default options: cubic, hexagonal and tetragonal, at Rapid depth. The faint peaks are left out of the lines.

@@ -588,6 +588,38 @@ TEST(IndexingWindow, AHitFileBringsBackTheAngleLimitOfItsRun)
     DiscardWindows();
 }
 
+TEST(IndexingWindow, ARunTakesTheAngleLimitInTheWholeDegreesThatTheBoxShows)
+{
+    LoadSilicon();
+    CurrentScan.StartAngle = 10;
+    CurrentScan.EndAngle = 100;
+    Cell = {};
+    Cell.SystemOn = {true, false, false, false, false, false};
+    // The ninth peak proposes 60.6 degrees, shown as 61, and the tenth lies between the two.
+    const auto run = [](const std::vector<float>& angles, const QString& typed) {
+        PeakList.Clear();
+        for (const float angle : angles)
+            PeakList.Add({.TwoTheta = angle, .Height = 1000});
+        EXPECT_TRUE(ShowWindow(WindowId::xSHKL));
+        Settle();
+        if (!typed.isEmpty())
+            Type("CutOff", typed);
+        const QString shown = TextOf("CutOff");
+        Click("IndexOK");
+        Settle();
+        const QString counted = TextOf("Panel1").section(' ', 0, 0); // lines of the run / untagged peaks
+        DiscardWindows();
+        return std::pair{shown, counted};
+    };
+    const std::vector<float> peaks{20, 25, 30, 35, 40, 45, 50, 55, 59.6F, 60.8F, 70};
+    EXPECT_EQ(run(peaks, {}), (std::pair<QString, QString>{"61", "10/11"}));
+    // A limit typed with a fraction is taken as it is shown: 60.6 is 61, above the tenth peak, and 60.4 is 60.
+    EXPECT_EQ(run(peaks, "60.6"), (std::pair<QString, QString>{"61", "10/11"}));
+    EXPECT_EQ(run(peaks, "60.4"), (std::pair<QString, QString>{"60", "9/11"}));
+    // Halves go to the even degree: 59.5 + 1 is shown as 60.
+    EXPECT_EQ(run({20, 25, 30, 35, 40, 45, 50, 55, 59.5F, 60.2F}, {}).first, "60");
+}
+
 TEST(IndexingWindow, TheCellRefinementKeepsItsSwitchesFromOneHitToTheNext)
 {
     LoadSilicon();
