@@ -39,6 +39,11 @@ public:
 
     void Save()
     {
+        if (m_kind.SaveOverChosen && Position() > 0) {
+            if (m_kind.Write(ChosenPath()))
+                Notify(Changed::Presets);
+            return;
+        }
         const auto path =
             InputFileName(Str::EnterFileNameToSave, Position() > 0 ? m_chosen : ProgBaseName, m_kind.Extension);
         if (path && m_kind.Write(*path)) {

@@ -12,6 +12,7 @@ struct PresetKind {
     std::function<bool(const QString& path)> Write;
     std::function<void()> ChooseFirst = {}; ///< What picking the first entry does besides loading nothing.
     QString Chosen = {};                    ///< The preset that stands chosen at first, if it exists.
+    bool SaveOverChosen = false;            ///< A chosen preset is saved over as it is, without asking for a name.
 };
 
 /// A drop-down list of the user's presets, which loads the one picked, with its buttons to save and to erase one.

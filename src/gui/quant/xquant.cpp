@@ -81,6 +81,7 @@ void NewAnalysis()
 bool WriteQuantPreset(const QString& path)
 {
     SaveQuantFile(path);
+    ShowOutputPath(path);
     return true;
 }
 
@@ -194,8 +195,14 @@ private:
 
     Item TopRow(QWidget& body)
     {
-        const Presets presets("fList", {QuantFileExtension, GetResText(Str::NewQuantAnalysis), ReadQuantPreset,
-                                        WriteQuantPreset, NewAnalysis, QuantFileName});
+        // The analysis chosen in the list is saved over as it is, with the current pattern among its mixtures.
+        const Presets presets("fList", {.Extension = QuantFileExtension,
+                                        .FirstEntry = GetResText(Str::NewQuantAnalysis),
+                                        .Read = ReadQuantPreset,
+                                        .Write = WriteQuantPreset,
+                                        .ChooseFirst = NewAnalysis,
+                                        .Chosen = QuantFileName,
+                                        .SaveOverChosen = true});
         // An analysis is its phases and the profiles fitted to them.
         presets.Save->EnabledIf([] { return HasFits() && OverlayCount() > 0; });
         return Tight(Row{CloseButton(),

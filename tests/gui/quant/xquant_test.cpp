@@ -624,6 +624,7 @@ TEST(xQuant, APresetLoadedFromTheListKeepsTheWindowAndBringsNoWeightsOfThePatter
     Click("CalcWTP");
     ASSERT_NEAR(RefOverlay[1].WtPct, 0.2, 1e-3);
     for (const char* name : {"first", "second"}) {
+        Pick("fList", "New Quantitative Analysis"); // a new name is asked for
         User().Texts = {name};
         Click("SaveOK");
     }
@@ -717,6 +718,31 @@ TEST(xQuant, ADensityFromTheCardMovesTheLabelsBackAndSeekWithoutAPeakChangesNoth
     RefOverlay[1].MarchCoef = 0.857F;
     Click("SeekOK");
     EXPECT_FLOAT_EQ(RefOverlay[1].MarchCoef, 0.857F);
+    DiscardWindows();
+}
+
+TEST(xQuant, TheAnalysisChosenInTheListIsSavedOverAndTakesInTheNextPatternAsAMixture)
+{
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    User().Texts = {"mixtures"};
+    Click("SaveOK");
+    ASSERT_EQ(TextOf("fList"), "mixtures");
+    const QString path = DataFileName("mixtures", QuantFileExtension);
+    const qint64 before = QFileInfo(path).size();
+    ASSERT_EQ(QuantSamples.size(), 2U);
+
+    // The next pattern of the calibration: saved into the chosen file without a name or a question.
+    QuantSamples.front().PatternFile = "/data/next.xy";
+    User().TextRequests.clear();
+    User().Asked.clear();
+    Click("SaveOK");
+    EXPECT_TRUE(User().TextRequests.empty());
+    EXPECT_TRUE(User().Asked.empty());
+    EXPECT_EQ(QuantSamples.size(), 3U);
+    EXPECT_EQ(QFileInfo(path).size(), before + 480); // one mixture more
+    EXPECT_EQ(User().LastStatus(), "Output File [" + path + "]");
+    EXPECT_EQ(TextOf("fList"), "mixtures");
     DiscardWindows();
 }
 
