@@ -371,7 +371,10 @@ private:
             RefOverlay[row].Name = text.trimmed();
             Notify(Changed::Overlays);
         };
-        return ListView("pList", content);
+        // The name is edited as a label is: F2, or a click on the selected phase; a double click shows its card.
+        auto& list = ListView("pList", content);
+        list.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+        return list;
     }
 
     TableView& PeakList()

@@ -1,5 +1,6 @@
 #include "../../engine/quant/quantfixture.h"
 #include "engine/core/changes.h"
+#include "engine/core/commands/cards.h"
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/profiles.h"
@@ -22,6 +23,7 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "platform/textfile.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/syntheticscan.h"
 #include "support/gui/driver.h"
@@ -718,6 +720,31 @@ TEST(xQuant, ADensityFromTheCardMovesTheLabelsBackAndSeekWithoutAPeakChangesNoth
     RefOverlay[1].MarchCoef = 0.857F;
     Click("SeekOK");
     EXPECT_FLOAT_EQ(RefOverlay[1].MarchCoef, 0.857F);
+    DiscardWindows();
+}
+
+TEST(xQuant, ADoubleClickOnAPhaseShowsItsCardAndTheNameIsEditedAsALabel)
+{
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    int card = 0;
+    const ScopedHandler shown(Command::ShowCardOfOverlay, [&](int overlay) { card = overlay; });
+    ClickRow("pList", 2);
+    auto& phases = Find<TableView>("pList");
+    const QPoint name = phases.visualRect(phases.model()->index(1, 0)).center();
+    const auto editing = [&] {
+        const auto* editor = phases.viewport()->findChild<QLineEdit*>();
+        return editor && editor->isVisible();
+    };
+    // As the mouse does it: a press and a release, then the second press as a double click.
+    QTest::mouseClick(phases.viewport(), Qt::LeftButton, {}, name);
+    QTest::mouseDClick(phases.viewport(), Qt::LeftButton, {}, name);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(card, 2);
+    EXPECT_FALSE(editing());
+    // F2 edits the name of the selected phase.
+    QTest::keyClick(&phases, Qt::Key_F2);
+    EXPECT_TRUE(editing());
     DiscardWindows();
 }
 

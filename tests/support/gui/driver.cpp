@@ -3,6 +3,7 @@
 #include "gui/kit/lists/tableview.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -335,7 +336,11 @@ void EditCell(const QString& name, int row, int column, const QString& text)
     list.scrollTo(cell);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
     QTest::keyClick(&list, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    // A list that edits as labels do opens its editor once a double click can no longer follow the click.
+    QLineEdit* editor = nullptr;
+    QDeadlineTimer waited(QApplication::doubleClickInterval() + 500);
+    while (!(editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) && !waited.hasExpired())
+        QTest::qWait(10);
     ASSERT_TRUE(editor) << "no editor in row " << row << ", column " << column;
     editor->selectAll();
     QTest::keyClicks(editor, text);
