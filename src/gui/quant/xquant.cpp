@@ -6,6 +6,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/fitting/profiles.h"
@@ -277,7 +278,7 @@ private:
                                         const FitProfileRec& profile = FitProfile[j];
                                         if (profile.NetHeight() <= 1)
                                             continue;
-                                        TableRow& row = table.AddRow({FormatFixed(profile.TwoTheta, 3) + '@' +
+                                        TableRow& row = table.AddRow({Format2Theta(profile.TwoTheta) + '@' +
                                                                       QString::number(profile.NetHeight())});
                                         row.Key = j;
                                         row.Checked = m_phase > 0 && profile.Phase == m_phase;

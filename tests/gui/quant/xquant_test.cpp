@@ -9,6 +9,7 @@
 #include "engine/model/cards.h"
 #include "engine/model/colortables.h"
 #include "engine/model/overlays.h"
+#include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/quantfile.h"
 #include "engine/refdb/databases.h"
@@ -720,6 +721,18 @@ TEST(xQuant, ADensityFromTheCardMovesTheLabelsBackAndSeekWithoutAPeakChangesNoth
     RefOverlay[1].MarchCoef = 0.857F;
     Click("SeekOK");
     EXPECT_FLOAT_EQ(RefOverlay[1].MarchCoef, 0.857F);
+    DiscardWindows();
+}
+
+TEST(xQuant, TheProfilesAreListedWithTheTwoThetaDecimalsOfThePreferences)
+{
+    ThreePhases();
+    const int decimals = std::exchange(Prefs.DecimalPlaces.TwoTheta, 2);
+    ShowWindow(WindowId::xQuant);
+    const Table profiles = Find<TableView>("rList").Shown();
+    Prefs.DecimalPlaces.TwoTheta = decimals;
+    ASSERT_EQ(profiles.RowCount(), 3);
+    EXPECT_TRUE(profiles.Row(1).Cells.value(0).startsWith("30.00@")) << profiles.Row(1).Cells.value(0);
     DiscardWindows();
 }
 
