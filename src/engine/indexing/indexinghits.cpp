@@ -382,7 +382,7 @@ Table LineTable(const IndexingState& state)
             for (int j = 0; j < HKLCaptions().size(); ++j)
                 cells << QString();
             cells << none << none << none << DSpacingText(r.TwoThetaCalc) << none
-                  << FormatNum(scale * float(PeakList[r.PeakIndex].NetHeight()), 1);
+                  << FormatCounts(scale * float(PeakList[r.PeakIndex].NetHeight()));
         } else if (!hasPeak) {
             cells << "-----" << HKLCells(r.Hkl()) << Format2Theta(tc) << none << DSpacingText(tc) << none << none
                   << QString();
@@ -392,7 +392,7 @@ Table LineTable(const IndexingState& state)
             cells << Format2Theta(p.TwoTheta) << HKLCells(r.Hkl()) << Format2Theta(tc) << Format2Theta(r.DeltaTwoTheta)
                   << DSpacingText(tc) << DSpacingText(p.TwoTheta)
                   << FormatDSpacing(TwoThetaToD(tc) - TwoThetaToD(p.TwoTheta))
-                  << FormatNum(scale * float(p.NetHeight()), 1);
+                  << FormatCounts(scale * float(p.NetHeight()));
         }
         TableRow& row = table.AddRow(cells);
         if (markable[std::size_t(i - 1)])

@@ -1098,6 +1098,22 @@ TEST(IndexingHits, TheStrongestLineOfTheLineListStandsOutWhereTheListsMarkIt)
     WindowColors.ListLineColor = kept;
 }
 
+TEST(IndexingHits, TheLineListGivesTheIntensitiesWithTheIntensityDecimals)
+{
+    UsePeaks({28.44F, 47.30F, 56.12F}, 20, 60);
+    PeakList[2].Height = 613;
+    Indexing = {};
+    Refl.Clear();
+    const int kept = Prefs.DecimalPlaces.Intensity;
+    for (const auto& [decimals, shown] : {std::pair{0, "61"}, {1, "61.3"}, {2, "61.30"}}) {
+        Prefs.DecimalPlaces.Intensity = decimals;
+        const Table lines = LineTable(Indexing);
+        ASSERT_EQ(lines.RowCount(), 3);
+        EXPECT_EQ(lines.Row(2).Cells.back(), shown) << decimals;
+    }
+    Prefs.DecimalPlaces.Intensity = kept;
+}
+
 constexpr CellConstants Bethanechol{8.875, 16.408, 7.137, 90, 93.84, 90};
 constexpr int Monoclinic = 4;
 constexpr int Triclinic = 5;
