@@ -112,15 +112,15 @@ Table QuantPhaseTable()
             }
         }
         const std::optional<double> deviation = OrientationDeviation(p);
-        TableRow& row = table.AddRow({phase.Name.trimmed(), phase.Formula.trimmed(), FormatOrQuery(phase.RIR, "#0.00"),
-                                      FormatOrQuery(phase.Density, "#0.000"), FormatOrQuery(phase.MAC, "#0.00"),
-                                      FormatOrQuery(phase.MAC * phase.Density, "#0.0"),
-                                      LeftUnweighed(phase) ? QStringLiteral("?") : WeightText(phase.WtPct, phase.WtVar),
-                                      ShareText(phase, share.Weight, share.WeightSd),
-                                      ShareText(phase, share.Volume, share.VolumeSd), QString::number(phase.FitLines),
-                                      deviation ? FormatNum(*deviation, 1) : QStringLiteral(" "),
-                                      profiles.empty() ? QStringLiteral(" ") : TotalText(area, areaVariance),
-                                      profiles.empty() ? QStringLiteral(" ") : TotalText(height, heightVariance)});
+        TableRow& row = table.AddRow(
+            {phase.Name.trimmed(), phase.Formula.trimmed(), phase.RIR > 0 ? FormatRir(phase.RIR) : QStringLiteral("?"),
+             FormatOrQuery(phase.Density, "#0.000"), FormatOrQuery(phase.MAC, "#0.00"),
+             FormatOrQuery(phase.MAC * phase.Density, "#0.0"),
+             LeftUnweighed(phase) ? QStringLiteral("?") : WeightText(phase.WtPct, phase.WtVar),
+             ShareText(phase, share.Weight, share.WeightSd), ShareText(phase, share.Volume, share.VolumeSd),
+             QString::number(phase.FitLines), deviation ? FormatNum(*deviation, 1) : QStringLiteral(" "),
+             profiles.empty() ? QStringLiteral(" ") : TotalText(area, areaVariance),
+             profiles.empty() ? QStringLiteral(" ") : TotalText(height, heightVariance)});
         row.Key = p;
         row.Swatch = QuantSliceColor(p);
     }

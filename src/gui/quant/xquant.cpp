@@ -479,7 +479,10 @@ private:
                                        ResetSliceLabels();
                                        Notify(Changed::Overlays);
                                    }};
-        auto& rir = PhaseNumber("txtRIR", &OverlayRec::RIR, 0.01).Range(0, 998.99).Decimals(2).Width(6);
+        auto& rir = PhaseNumber("txtRIR", &OverlayRec::RIR, 0.01)
+                        .Range(0, 998.99)
+                        .Format([](double value) { return FormatRir(float(value)); })
+                        .Width(6);
         auto& density = PhaseNumber("txtDXM", &OverlayRec::Density, 0.001).Range(0, 99.999).Decimals(3).Width(6);
         auto& mac = PhaseNumber("txtMAC", &OverlayRec::MAC, 0.01).Range(0, 99999).Decimals(2).Width(7);
         auto& weight = PhaseNumber("txtWTP", &OverlayRec::WtPct, 0.001, 100).Range(0, 100).Decimals(2).Width(6);

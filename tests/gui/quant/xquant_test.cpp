@@ -724,15 +724,20 @@ TEST(xQuant, ADensityFromTheCardMovesTheLabelsBackAndSeekWithoutAPeakChangesNoth
     DiscardWindows();
 }
 
-TEST(xQuant, TheProfilesAreListedWithTheTwoThetaDecimalsOfThePreferences)
+TEST(xQuant, TheListsGiveTheirNumbersWithTheDecimalsOfThePreferences)
 {
     ThreePhases();
-    const int decimals = std::exchange(Prefs.DecimalPlaces.TwoTheta, 2);
+    const DecimalPlacesRec decimals = std::exchange(Prefs.DecimalPlaces, {.TwoTheta = 2, .Rir = 1});
     ShowWindow(WindowId::xQuant);
     const Table profiles = Find<TableView>("rList").Shown();
-    Prefs.DecimalPlaces.TwoTheta = decimals;
+    const Table phases = Find<TableView>("pList").Shown();
+    const QString rir = TextOf("txtRIR");
+    Prefs.DecimalPlaces = decimals;
     ASSERT_EQ(profiles.RowCount(), 3);
     EXPECT_TRUE(profiles.Row(1).Cells.value(0).startsWith("30.00@")) << profiles.Row(1).Cells.value(0);
+    ASSERT_EQ(phases.RowCount(), 3);
+    EXPECT_EQ(phases.Row(1).Cells.value(int(QuantColumn::Rir)), "3.4"); // the weight-percent decimals
+    EXPECT_EQ(rir, "3.4");
     DiscardWindows();
 }
 
