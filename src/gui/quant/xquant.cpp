@@ -485,7 +485,10 @@ private:
                         .Width(6);
         auto& density = PhaseNumber("txtDXM", &OverlayRec::Density, 0.001).Range(0, 99.999).Decimals(3).Width(6);
         auto& mac = PhaseNumber("txtMAC", &OverlayRec::MAC, 0.01).Range(0, 99999).Decimals(2).Width(7);
-        auto& weight = PhaseNumber("txtWTP", &OverlayRec::WtPct, 0.001, 100).Range(0, 100).Decimals(2).Width(6);
+        auto& weight = PhaseNumber("txtWTP", &OverlayRec::WtPct, 0.001, 100)
+                           .Range(0, 100)
+                           .Format([](double percent) { return FormatPercent(float(percent / 100)); })
+                           .Width(6);
         auto& march = PhaseNumber("txtPOC", &OverlayRec::MarchCoef, 0.001).Range(0.501, 1.999).Decimals(3).Width(5);
         std::vector<Item> vector;
         for (int i = 0; i < 3; ++i) {

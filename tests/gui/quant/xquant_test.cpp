@@ -732,12 +732,16 @@ TEST(xQuant, TheListsGiveTheirNumbersWithTheDecimalsOfThePreferences)
     const Table profiles = Find<TableView>("rList").Shown();
     const Table phases = Find<TableView>("pList").Shown();
     const QString rir = TextOf("txtRIR");
+    Type("txtWTP", "19.96");
+    const QString weight = TextOf("txtWTP"); // stored as typed, shown with the decimals of per cents
     Prefs.DecimalPlaces = decimals;
     ASSERT_EQ(profiles.RowCount(), 3);
     EXPECT_TRUE(profiles.Row(1).Cells.value(0).startsWith("30.00@")) << profiles.Row(1).Cells.value(0);
     ASSERT_EQ(phases.RowCount(), 3);
     EXPECT_EQ(phases.Row(1).Cells.value(int(QuantColumn::Rir)), "3.4"); // the weight-percent decimals
     EXPECT_EQ(rir, "3.4");
+    EXPECT_FLOAT_EQ(RefOverlay[1].WtPct, 0.1996F);
+    EXPECT_EQ(weight, "20.0");
     DiscardWindows();
 }
 
