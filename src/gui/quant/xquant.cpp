@@ -697,7 +697,9 @@ private:
                                           (field == 0 ? p.H : field == 1 ? p.K : p.L) = whole;
                                       Notify(Changed::Fits);
                                   }};
-        auto& number = Number(name, value).Width(field == 3 ? 6 : 3).Decimals(field == 3 ? 1 : 0);
+        auto& number = Number(name, value).Width(field == 3 ? 6 : 3).Decimals(0);
+        if (field == 3) // as the I(r) column of the peak list
+            number.Format([](double percent) { return FormatCounts(float(percent)); });
         // The intensity is stored as a whole number of the line drawn at the overlay's scale.
         constexpr double LargestIntensity = 32767;
         if (field == 3)

@@ -727,11 +727,12 @@ TEST(xQuant, ADensityFromTheCardMovesTheLabelsBackAndSeekWithoutAPeakChangesNoth
 TEST(xQuant, TheListsGiveTheirNumbersWithTheDecimalsOfThePreferences)
 {
     ThreePhases();
-    const DecimalPlacesRec decimals = std::exchange(Prefs.DecimalPlaces, {.TwoTheta = 2, .Rir = 1});
+    const DecimalPlacesRec decimals = std::exchange(Prefs.DecimalPlaces, {.TwoTheta = 2, .Intensity = 0, .Rir = 1});
     ShowWindow(WindowId::xQuant);
     const Table profiles = Find<TableView>("rList").Shown();
     const Table phases = Find<TableView>("pList").Shown();
     const QString rir = TextOf("txtRIR");
+    const QString intensity = TextOf("txtInt"); // of the selected peak's line, as its row shows it
     Type("txtWTP", "19.96");
     const QString weight = TextOf("txtWTP"); // stored as typed, shown with the decimals of per cents
     Prefs.DecimalPlaces = decimals;
@@ -742,6 +743,7 @@ TEST(xQuant, TheListsGiveTheirNumbersWithTheDecimalsOfThePreferences)
     EXPECT_EQ(rir, "3.4");
     EXPECT_FLOAT_EQ(RefOverlay[1].WtPct, 0.1996F);
     EXPECT_EQ(weight, "20.0");
+    EXPECT_EQ(intensity, "100");
     DiscardWindows();
 }
 
