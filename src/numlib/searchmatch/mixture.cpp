@@ -335,9 +335,14 @@ private:
         m_challengers[place] = std::move(trials);
     }
 
+    // What the pattern says for a card, without what the database says of it.
+    static double FitOdds(const Trial& trial) { return trial.LogOdds - trial.Who->Standing.Prior; }
+
     // Cards of other compounds that explain the same peaks, and that the pattern cannot tell from the likeliest, are as
     // likely to be the phase: which of them speaks for it goes by what the database says of them, so that a rarer card
-    // takes the place of a commoner one only on strong evidence, not as the noise or a zero error has it.
+    // takes the place of a commoner one only on strong evidence, not as the noise or a zero error has it. Whether the
+    // pattern tells them apart goes by their fits alone: the odds hold the standing already, and a rarer card that
+    // leads them has overcome it.
     template <class Eligible>
     std::vector<Trial>::iterator CommonestOfEqualCards(std::vector<Trial>& trials, std::vector<Trial>::iterator leader,
                                                        const Eligible& eligible) const
@@ -345,7 +350,7 @@ private:
         auto first = leader;
         for (auto trial = trials.begin(); trial != trials.end(); ++trial) {
             if (trial->Who->Standing.Prior > first->Who->Standing.Prior && eligible(*trial) &&
-                trial->LogOdds > NoOdds && leader->LogOdds - trial->LogOdds <= Indistinct &&
+                trial->LogOdds > NoOdds && FitOdds(*leader) - FitOdds(*trial) <= Indistinct &&
                 Similarity(trial->Fit, leader->Fit, m_evidence) > Twin)
                 first = trial;
         }
@@ -359,7 +364,6 @@ private:
     std::vector<Trial>::iterator FirstOfEqualCards(std::vector<Trial>& trials, std::vector<Trial>::iterator leader,
                                                    const Eligible& eligible) const
     {
-        const auto fitOdds = [](const Trial& trial) { return trial.LogOdds - trial.Who->Standing.Prior; };
         const auto precedes = [](const Trial& a, const Trial& b) {
             return std::pair(a.Who->Standing.Prior, a.Who->Index) > std::pair(b.Who->Standing.Prior, b.Who->Index);
         };
@@ -367,7 +371,7 @@ private:
         for (auto trial = trials.begin(); trial != trials.end(); ++trial) {
             if (precedes(*trial, *first) && eligible(*trial) &&
                 trial->Who->Standing.IsNamesake(leader->Who->Standing) &&
-                fitOdds(*leader) - fitOdds(*trial) <= Indistinct &&
+                FitOdds(*leader) - FitOdds(*trial) <= Indistinct &&
                 Similarity(trial->Fit, leader->Fit, m_evidence) > Twin)
                 first = trial;
         }

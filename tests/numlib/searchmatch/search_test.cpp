@@ -307,18 +307,22 @@ TEST(FullSM, ARarerCardTakesThePlaceOfACommonerOneOnlyOnStrongEvidence)
     specimen.Phases[0].Ratio = Ratio;
     const std::size_t rare = Cards().size();
     const std::size_t common = rare + 1;
-    const auto chosen = [&](double change) {
+    const auto chosen = [&](double change, unsigned seed) {
         const std::vector extra{Stretched(Cards()[10], Ratio, {.Compound = 1, .Prior = -4.5}),
-                                Stretched(Variant(change, 1), Ratio, {.Compound = 2})};
+                                Stretched(Variant(change, seed), Ratio, {.Compound = 2})};
         Numbers cards = Believed(Search(specimen, {}, extra));
         std::erase_if(cards, [&](std::size_t card) { return card < rare; });
         return cards;
     };
-    // Fits that the pattern can hardly tell apart: the common card speaks for the phase, whichever fits a little
-    // better.
-    EXPECT_EQ(chosen(0.2), Numbers{common});
+    // Fits that the pattern can hardly tell apart: the common card speaks for the phase, though the rare one fits a
+    // little better.
+    EXPECT_EQ(chosen(0.2, 2), Numbers{common});
+    EXPECT_EQ(chosen(0.2, 3), Numbers{common});
+    // The rare card fits so much better that it overcomes its standing, and leads the common one by less than strong
+    // odds: the pattern tells them apart, and its standing is not counted against it twice.
+    EXPECT_EQ(chosen(0.2, 1), Numbers{rare});
     // A common card that the pattern tells apart gives way.
-    EXPECT_EQ(chosen(1.5), Numbers{rare});
+    EXPECT_EQ(chosen(1.5, 1), Numbers{rare});
 }
 
 TEST(FullSM, TheFocusChoosesAmongThePhases)
