@@ -16,6 +16,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/refdb/databases.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/textreports.h"
@@ -104,7 +105,7 @@ public:
             Row{Button("FindOK", "&PDF", [] { FindSimilarCells(); })
                     .OnRightClick([] { AskSimilarPercent(); })
                     .Tip(Str::FindSimilarTip)
-                    .EnabledIf(Idle([] { return Indexing.Hits.Has(Indexing.SelHit); })),
+                    .EnabledIf(Idle([] { return Indexing.Hits.Has(Indexing.SelHit) && PDFReady(); })),
                 Button("DoWPF", "&WPF", [this] { FitSelected(); }).Tip(Str::WholePatternFittingTip).EnabledIf(Idle([] {
                     return Indexing.Hits.Has(Indexing.SelHit) && HasWindow(WindowId::xWhole);
                 })),

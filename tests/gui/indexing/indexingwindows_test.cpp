@@ -1,3 +1,4 @@
+#include "engine/core/changes.h"
 #include "engine/core/commands/cards.h"
 #include "engine/core/commands/fitting.h"
 #include "engine/core/quantities/angles.h"
@@ -11,6 +12,7 @@
 #include "engine/model/indexing.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/databases.h"
@@ -490,6 +492,13 @@ TEST(IndexingWindow, ThePdfButtonRetrievesTheCardsOfCellsLikeTheSelectedHit)
     Indexing.Hits.Add(hit);
     Find<TableView>("pList").FillpList();
     ClickRow("pList", 1);
+    // Only while cards can be read: not while the index builder runs, which says when it starts and ends.
+    for (const bool busy : {true, false}) {
+        IndexingBusy = busy;
+        Notify(Changed::Activity);
+        Settle();
+        EXPECT_EQ(IsEnabled("FindOK"), !busy);
+    }
     PhaseIdList.Clear();
     InNextDialog([] {
         EXPECT_EQ(TextOf("CellC1(0)"), "4.89");
