@@ -491,6 +491,23 @@ void LeaveOutMissingLines(std::vector<Peak>& peaks, int phases)
     peaks = std::move(kept);
 }
 
+/// How much farther the peaks lie from what the phases' intensities foretell than their counting statistics allow: the
+/// sum of the squared residuals, each over its peak's variance, per peak that the intensities leave free, and no less
+/// than one: nothing is known better than it was counted. The peaks are taken `sets` times, at several spacings, each
+/// set with its share of the weight. Where the cards describe the specimen, this is near one; where they do not, the
+/// intensities are that much less certain than the counts alone would make them, as a profile's deviations are scaled
+/// after its fit, and the same powder counted longer is no more certain of its weights.
+double Misfit(const std::vector<Peak>& peaks, const Explanation& explained, double sets)
+{
+    double squares = 0;
+    for (const Peak& peak : peaks) {
+        const double residual = peak.Measure - explained.Predicted(peak);
+        squares += residual * residual / peak.Variance;
+    }
+    const double free = double(peaks.size()) / sets - double(explained.Phases.size());
+    return free > 0 ? std::max(squares / free, 1.0) : 1;
+}
+
 } // namespace
 
 std::vector<std::optional<MeasuredIntensity>> PhaseIntensities()
@@ -512,11 +529,12 @@ std::vector<std::optional<MeasuredIntensity>> PhaseIntensities()
     const std::optional<Explanation> explained = Explain(peaks, n);
     if (!explained)
         return result;
+    const double misfit = Misfit(peaks, *explained, double(OnePeak.size()));
     for (std::size_t i = 0; i < explained->Phases.size(); ++i) {
         const int p = explained->Phases[i];
         const double norm = marches[std::size_t(p)].Norm; // what RefIntensity applied, taken out again
         result[std::size_t(p)] =
-            MeasuredIntensity{explained->Intensities[i] * norm, explained->Variances[i] * norm * norm};
+            MeasuredIntensity{explained->Intensities[i] * norm, misfit * explained->Variances[i] * norm * norm};
     }
     return result;
 }

@@ -289,5 +289,30 @@ TEST(RapidAssay, AWeightMovesLittleByLittleAsTwoLinesDrawApart)
     for (std::size_t k = 1; k < weights.size(); ++k)
         EXPECT_LT(std::abs(weights[k] - weights[k - 1]), whole / 3) << 0.16 + 0.01 * double(k);
 }
+
+TEST(RapidAssay, AWeightIsAsUncertainAsTheCardsMissTheSpecimenHoweverLongItWasCounted)
+{
+    // The scan's lines at 48 and 55 degrees stand at twice and half the heights that the cards give them, or as the
+    // cards give them.
+    const auto deviation = [](double missed, int times) {
+        std::vector<KnownPeak> peaks;
+        for (const auto& [phase, height] : {std::pair{&First, 6000.0}, {&Second, 4000.0}})
+            for (const Line& line : *phase)
+                peaks.push_back({line.TwoTheta, height * line.Percent / 100});
+        peaks[2].Height /= missed;
+        peaks[5].Height *= missed;
+        Pattern scan = DoubletScan(25, 60, peaks, 7);
+        for (int& count : scan.Counts)
+            count *= times;
+        scan.UpdateExtent();
+        InstallMixture(std::move(scan));
+        EXPECT_TRUE(RunRapidAssay({}));
+        return 100 * std::sqrt(RefOverlay[1].WtVar);
+    };
+    const double described = deviation(1, 1);
+    const double missed = deviation(2, 1);
+    EXPECT_GT(missed, 3 * described) << described << " " << missed;
+    EXPECT_GT(deviation(2, 4), 0.8 * missed) << missed;
+}
 } // namespace
 } // namespace kelo
