@@ -441,7 +441,7 @@ private:
                                           ResetSliceLabels();
                                       Notify(Changed::Overlays);
                                   }};
-        NumberField& number = Number(name, value);
+        NumberField& number = Number(name, value).BlankUnless([this] { return HasPhase(); });
         m_typingStarts.emplace(&number, start);
         number.installEventFilter(this);
         return number;
@@ -499,6 +499,7 @@ private:
                                               Notify(Changed::Overlays);
                                           }};
             vector.push_back(Number(Indexed("Vector", i), component)
+                                 .BlankUnless(phase)
                                  .Range(-99, 99)
                                  .Decimals(0)
                                  .Width(3)
@@ -709,7 +710,10 @@ private:
                 .Tip(Str::ReferenceITip);
         else
             number.Range(-99, 99);
-        return number.EnabledIf([this] { return FitProfile.Has(m_peak); });
+        // Without a peak of the phase selected the fields are empty.
+        return number.BlankUnless([this] { return FitProfile.Has(m_peak) && HasPhase(); }).EnabledIf([this] {
+            return FitProfile.Has(m_peak);
+        });
     }
 
     void CalcPhaseDensity()

@@ -747,6 +747,26 @@ TEST(xQuant, TheListsGiveTheirNumbersWithTheDecimalsOfThePreferences)
     DiscardWindows();
 }
 
+TEST(xQuant, WithoutPhasesOrAPeakTheirFieldsAreEmpty)
+{
+    ThreePhases();
+    RefOverlay.Clear();
+    ShowWindow(WindowId::xQuant);
+    for (const char* field :
+         {"txtCHM", "txtRIR", "txtDXM", "txtMAC", "txtWTP", "txtPOC", "Vector(0)", "txtInt", "txtHKL(0)"}) {
+        EXPECT_EQ(TextOf(field), "") << field;
+        EXPECT_FALSE(IsEnabled(field)) << field;
+    }
+    DiscardWindows();
+
+    // With phases, the selected one's values and those of its first peak.
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    EXPECT_EQ(TextOf("txtRIR"), "3.40");
+    EXPECT_EQ(TextOf("txtInt"), "100.0");
+    DiscardWindows();
+}
+
 TEST(xQuant, ADoubleClickOnAPhaseShowsItsCardAndTheNameIsEditedAsALabel)
 {
     ThreePhases();

@@ -116,6 +116,11 @@ void NumberField::ShowValue()
 {
     if (m_typing)
         return;
+    if (m_shown && !m_shown()) {
+        m_kept.reset();
+        ShowText(*lineEdit(), QString());
+        return;
+    }
     if (m_kept && *m_kept == std::pair{m_value.Get(), m_owner ? m_owner() : 0})
         return;
     m_kept.reset();

@@ -41,6 +41,8 @@ public:
     /// Reads the typed text its own way, as a fraction such as "1/3"; otherwise as Val reads it.
     NumberField& Parse(std::function<double(const QString&)> parse) { return With(m_parse, std::move(parse)); }
     NumberField& Width(int characters) { return With(m_characters, characters); }
+    /// Shows no number while `shown` says there is none, as a field of a selection that has nothing selected.
+    NumberField& BlankUnless(Predicate shown) { return With(m_shown, std::move(shown)); }
 
     /// Adds arrows that step the number. They beep at its limits, or wrap around.
     NumberField& Spin(double step);
@@ -80,6 +82,7 @@ private:
     std::function<double(const QString&)> m_parse;
     std::function<void(int)> m_onSpin;
     Handler m_onEnter;
+    Predicate m_shown;
 };
 
 /// One line of text, stored at each keystroke.
