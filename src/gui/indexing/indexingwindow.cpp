@@ -481,8 +481,9 @@ private:
                         if (const std::optional<IndexHitFile> file =
                                 ReadIndexHitFile(m_fileSlots[std::size_t(position)])) {
                             UseIndexHitFile(*file, Indexing, Cell);
-                            // The stored limit is the run's, which the stored peaks do not propose anew.
-                            m_angleLimit = file->AngleLimit;
+                            // The stored limit is the run's, which the stored peaks do not propose anew; as the
+                            // box shows it, in whole degrees.
+                            m_angleLimit = std::nearbyint(file->AngleLimit);
                             m_angleLimitTouched = true;
                             if (!Indexing.Hits.Empty())
                                 ShowIndexHit(Indexing, 1);

@@ -4,6 +4,7 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/core/windows.h"
 #include "engine/indexing/calclist.h"
+#include "engine/indexing/hitfile.h"
 #include "engine/indexing/indexinghits.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
@@ -627,6 +628,22 @@ TEST(IndexingWindow, ARunTakesTheAngleLimitInTheWholeDegreesThatTheBoxShows)
     EXPECT_EQ(run(peaks, "60.4"), (std::pair<QString, QString>{"60", "9/11"}));
     // Halves go to the even degree: 59.5 + 1 is shown as 60.
     EXPECT_EQ(run({20, 25, 30, 35, 40, 45, 50, 55, 59.5F, 60.2F}, {}).first, "60");
+
+    // A hit file of a run at 70.1 degrees: its limit is shown as 70, and the next run takes 70.
+    PeakList.Clear();
+    for (const float angle : {20.0F, 25.0F, 30.0F, 35.0F, 40.0F, 45.0F, 50.0F, 55.0F, 60.0F, 65.0F, 70.05F})
+        PeakList.Add({.TwoTheta = angle, .Height = 1000});
+    Indexing = {};
+    SaveIndexHitFile(0, MakeIndexHitFile("fraction", Indexing, Cell, 70.1F));
+    EXPECT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    Pick("fList", "0: fraction");
+    EXPECT_EQ(TextOf("CutOff"), "70");
+    Click("IndexOK");
+    Settle();
+    EXPECT_EQ(TextOf("Panel1").section(' ', 0, 0), "10/11");
+    Click("KillOK");
+    DiscardWindows();
 }
 
 TEST(IndexingWindow, TheCellRefinementKeepsItsSwitchesFromOneHitToTheNext)
