@@ -376,6 +376,44 @@ int FaintPeakArea()
     return int(std::lround(double(largest) * FaintPeakPercent / 100));
 }
 
+namespace {
+
+/// How many times the noise of its counts a valley between two tops must fall for the two to be lines of their own.
+constexpr double ValleySigmas = 4;
+
+/// Whether the counts of `scan` between the top at `stronger` and the lower one at `weaker` (degrees) fall below that
+/// lower top by more than ValleySigmas times their noise, which is taken from the counts themselves, as they may be
+/// scaled. False where the scan does not hold both tops with points between them.
+bool ValleyBetween(const Pattern& scan, float stronger, float weaker)
+{
+    // The counts are smoothed over three points; the noise is that of single counts, taken from their second
+    // differences over the two tops and as far again on either side, which the curvature of the peaks only raises.
+    const int n = scan.NumPoints();
+    const int top = scan.PointAt(weaker);
+    const int a = std::min(scan.PointAt(stronger), top);
+    const int b = std::max(scan.PointAt(stronger), top) + 1;
+    if (a < 2 || b > n - 3 || b - a < 4)
+        return false;
+    const auto smoothed = [&](int i) { return (double(scan.Counts[i - 1]) + scan.Counts[i] + scan.Counts[i + 1]) / 3; };
+    const double height = std::max({smoothed(top - 1), smoothed(top), smoothed(top + 1)});
+    double valley = height;
+    for (int i = a + 2; i <= b - 2; ++i)
+        valley = std::min(valley, smoothed(i));
+    const int span = b - a;
+    double sum = 0;
+    int count = 0;
+    for (int i = std::max(1, a - span); i <= std::min(n - 2, b + span); ++i) {
+        const double second = double(scan.Counts[i - 1]) - 2.0 * scan.Counts[i] + scan.Counts[i + 1];
+        sum += second * second;
+        ++count;
+    }
+    // A second difference holds six times the variance of one count.
+    const double noise = std::sqrt(sum / (6.0 * count));
+    return height - valley > ValleySigmas * noise;
+}
+
+} // namespace
+
 std::vector<bool> PeaksTakenAsLines()
 {
     // A peak nearer to a stronger one than their width resolves is a top of its noise. The search finds such tops
@@ -392,9 +430,12 @@ std::vector<bool> PeaksTakenAsLines()
             continue;
         // A listed peak without a width is a line as it stands.
         // The stronger peak must be a line itself: a spike too faint to be one leaves the peak that it sits on a line.
+        // A valley of the counts between the two deeper than their noise shows two lines, however wide the
+        // stronger one looks: its width is then taken over both.
         const auto isTopOf = [&](const PeakRec& other) {
             return &other != &peak && other.Tag == 0 && other.Area >= faint && other.NetHeight() > peak.NetHeight() &&
-                   std::abs(other.TwoTheta - peak.TwoTheta) < ResolvedShare * other.FWHM;
+                   std::abs(other.TwoTheta - peak.TwoTheta) < ResolvedShare * other.FWHM &&
+                   !ValleyBetween(CurrentScan, other.TwoTheta, peak.TwoTheta);
         };
         taken[std::size_t(i)] = std::ranges::none_of(PeakList, isTopOf);
     }

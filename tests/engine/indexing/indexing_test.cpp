@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <random>
 
 namespace kelo {
 namespace {
@@ -499,6 +500,78 @@ TEST(IndexingRun, PeaksComeInTwinsWhereTwoOrAQuarterOfTheLinesThatCouldShowOneDo
     use(fluorite, {68.66F, 75.84F, 87.38F});
     PlotState.AnodeIndex = UserAnode;
     EXPECT_FALSE(PeaksComeInTwins(120));
+    PlotState.AnodeIndex = anode;
+}
+
+TEST(IndexingRun, TwoTopsWithAValleyDeeperThanTheNoiseAreTwoLines)
+{
+    // Two lines 0.32 degree apart, each 0.3 degree wide, whose blend the peak search measured 0.48 degree wide: by
+    // width alone the lower top would be the other's. The counts between them fall by far more than their noise at
+    // ten thousand counts, and so when the same counts come scaled; at thirty counts the noise hides the valley.
+    // A top on the flank of one broad line has no valley beside it.
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = 0;
+    std::mt19937 random(17);
+    const auto gaussian = [&random] {
+        double sum = 0; // twelve uniform draws, less six
+        for (int i = 0; i < 12; ++i)
+            sum += double(random()) / 4294967296.0;
+        return sum - 6;
+    };
+    struct Line {
+        float Angle;
+        double Height;
+        double Fwhm;
+    };
+    const auto measure = [&](const std::vector<Line>& lines, double counts, double scale) {
+        CurrentScan = {};
+        CurrentScan.StartAngle = 40;
+        CurrentScan.StepSize = 0.02F;
+        for (int i = 0; i <= 250; ++i) {
+            const double angle = 40 + 0.02 * i;
+            double expected = 0.1 * counts;
+            for (const Line& line : lines)
+                expected +=
+                    counts * line.Height * std::exp(-4 * std::log(2.0) * std::pow((angle - line.Angle) / line.Fwhm, 2));
+            CurrentScan.Counts.push_back(int(std::lround(scale * (expected + std::sqrt(expected) * gaussian()))));
+        }
+        CurrentScan.UpdateExtent();
+    };
+    const auto taken = [](const std::vector<PeakRec>& peaks) {
+        PeakList.Clear();
+        for (const PeakRec& peak : peaks)
+            PeakList.Add(peak);
+        std::vector<float> angles;
+        for (const ObsLine& line : ObservedLines(45, Indexing.FixedMarks))
+            angles.push_back(line.TwoTheta);
+        return angles;
+    };
+    const std::vector<Line> pair{{42.64F, 1, 0.3}, {42.96F, 0.95, 0.3}};
+    const std::vector<PeakRec> pairPeaks{
+        {.TwoTheta = 42.64F, .FWHM = 0.48F, .Height = 1100, .Area = 50000, .Background = 100},
+        {.TwoTheta = 42.96F, .FWHM = 0.45F, .Height = 1050, .Area = 45000, .Background = 100}};
+    struct Case {
+        const char* What;
+        double Counts;
+        double Scale;
+        std::vector<float> Lines;
+    };
+    const std::vector<Case> cases{
+        {"ten thousand counts", 10000, 1, {42.64F, 42.96F}},
+        {"ten thousand counts scaled down", 10000, 0.05, {42.64F, 42.96F}},
+        {"thirty counts scaled up", 30, 300, {42.64F}},
+    };
+    for (const Case& c : cases) {
+        measure(pair, c.Counts, c.Scale);
+        EXPECT_EQ(taken(pairPeaks), c.Lines) << c.What;
+    }
+    measure({{42.80F, 1, 0.6}}, 10000, 1);
+    EXPECT_EQ(taken({{.TwoTheta = 42.80F, .FWHM = 0.6F, .Height = 11000, .Area = 90000, .Background = 1000},
+                     {.TwoTheta = 43.05F, .FWHM = 0.2F, .Height = 8000, .Area = 30000, .Background = 1000}}),
+              std::vector<float>{42.80F});
+    // Without counts under them the width alone decides.
+    CurrentScan = {};
+    EXPECT_EQ(taken(pairPeaks), std::vector<float>{42.64F});
     PlotState.AnodeIndex = anode;
 }
 
