@@ -20,6 +20,7 @@
 #include "numlib/cell/reflections.h"
 #include "numlib/indexing/reducedcell.h"
 #include "numlib/maths/scalar.h"
+#include "numlib/signal/kalpha2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -378,16 +379,36 @@ int FaintPeakArea()
 
 namespace {
 
-/// How many times the noise of its counts a valley between two tops must fall for the two to be lines of their own.
+/// How many times the noise of its counts a valley between two tops must fall for the two to be lines of their own,
+/// and by how many times that noise at most a K-alpha-2 top may stand above its line's.
 constexpr double ValleySigmas = 4;
+/// A top lies where the K-alpha-2 of a line falls within this share of their splitting.
+constexpr double TwinReach = 0.25;
+
+/// The noise of single counts of `scan` about the points from `a` to `b`, taken from their second differences over
+/// that span and as far again on either side, which the curvature of the peaks only raises; 0 where the scan holds
+/// too few points there.
+double CountNoise(const Pattern& scan, int a, int b)
+{
+    const int n = scan.NumPoints();
+    const int span = std::max(b - a, 1);
+    double sum = 0;
+    int count = 0;
+    for (int i = std::max(1, a - span); i <= std::min(n - 2, b + span); ++i) {
+        const double second = double(scan.Counts[i - 1]) - 2.0 * scan.Counts[i] + scan.Counts[i + 1];
+        sum += second * second;
+        ++count;
+    }
+    // A second difference holds six times the variance of one count.
+    return count < 3 ? 0 : std::sqrt(sum / (6.0 * count));
+}
 
 /// Whether the counts of `scan` between the top at `stronger` and the lower one at `weaker` (degrees) fall below that
 /// lower top by more than ValleySigmas times their noise, which is taken from the counts themselves, as they may be
 /// scaled. False where the scan does not hold both tops with points between them.
 bool ValleyBetween(const Pattern& scan, float stronger, float weaker)
 {
-    // The counts are smoothed over three points; the noise is that of single counts, taken from their second
-    // differences over the two tops and as far again on either side, which the curvature of the peaks only raises.
+    // The counts are smoothed over three points.
     const int n = scan.NumPoints();
     const int top = scan.PointAt(weaker);
     const int a = std::min(scan.PointAt(stronger), top);
@@ -399,17 +420,26 @@ bool ValleyBetween(const Pattern& scan, float stronger, float weaker)
     double valley = height;
     for (int i = a + 2; i <= b - 2; ++i)
         valley = std::min(valley, smoothed(i));
-    const int span = b - a;
-    double sum = 0;
-    int count = 0;
-    for (int i = std::max(1, a - span); i <= std::min(n - 2, b + span); ++i) {
-        const double second = double(scan.Counts[i - 1]) - 2.0 * scan.Counts[i] + scan.Counts[i + 1];
-        sum += second * second;
-        ++count;
-    }
-    // A second difference holds six times the variance of one count.
-    const double noise = std::sqrt(sum / (6.0 * count));
-    return height - valley > ValleySigmas * noise;
+    return height - valley > ValleySigmas * CountNoise(scan, a, b);
+}
+
+/// Whether, where the counts hold K-alpha-2, `twin` lies where the K-alpha-2 of `line` falls (within a quarter of
+/// their splitting) and stands above it by no more than the noise of the counts lets a twin rise above its line.
+bool TwinStandsAbove(const PeakRec& line, const PeakRec& twin)
+{
+    if (!Ka2Present || PlotState.AnodeIndex >= UserAnode)
+        return false;
+    const Doublet doublet = DoubletOf(CurrentAnode());
+    const double expected = CompanionAngle(line.TwoTheta, doublet.KAlpha1, doublet.KAlpha2);
+    const double split = expected - line.TwoTheta;
+    if (std::abs(twin.TwoTheta - expected) > TwinReach * split)
+        return false;
+    const Pattern& scan = CurrentScan;
+    const int a = scan.PointAt(line.TwoTheta);
+    const int b = scan.PointAt(twin.TwoTheta) + 1;
+    if (a < 2 || b > scan.NumPoints() - 3)
+        return false;
+    return twin.NetHeight() - line.NetHeight() <= ValleySigmas * CountNoise(scan, a, b);
 }
 
 } // namespace
@@ -435,9 +465,16 @@ std::vector<bool> PeaksTakenAsLines()
         const auto isTopOf = [&](const PeakRec& other) {
             return &other != &peak && other.Tag == 0 && other.Area >= faint && other.NetHeight() > peak.NetHeight() &&
                    std::abs(other.TwoTheta - peak.TwoTheta) < ResolvedShare * other.FWHM &&
-                   !ValleyBetween(CurrentScan, other.TwoTheta, peak.TwoTheta);
+                   !ValleyBetween(CurrentScan, other.TwoTheta, peak.TwoTheta) && !TwinStandsAbove(peak, other);
         };
-        taken[std::size_t(i)] = std::ranges::none_of(PeakList, isTopOf);
+        // A K-alpha-2 twin that stands above its line by no more than noise is the line's, not the other way.
+        const auto isTwinOf = [&](const PeakRec& line) {
+            return &line != &peak && line.Tag == 0 && line.Area >= faint && line.TwoTheta > LowestPeak &&
+                   line.NetHeight() < peak.NetHeight() &&
+                   std::abs(line.TwoTheta - peak.TwoTheta) < ResolvedShare * peak.FWHM &&
+                   !ValleyBetween(CurrentScan, peak.TwoTheta, line.TwoTheta) && TwinStandsAbove(line, peak);
+        };
+        taken[std::size_t(i)] = std::ranges::none_of(PeakList, isTopOf) && std::ranges::none_of(PeakList, isTwinOf);
     }
     return taken;
 }

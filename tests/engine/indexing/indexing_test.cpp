@@ -503,6 +503,49 @@ TEST(IndexingRun, PeaksComeInTwinsWhereTwoOrAQuarterOfTheLinesThatCouldShowOneDo
     PlotState.AnodeIndex = anode;
 }
 
+/// Lines of a Gaussian profile on a flat background.
+struct CountedLine {
+    float Angle;
+    double Height; // in units of the counts' level
+    double Fwhm;
+};
+
+/// Makes the current pattern 40-45 degrees in steps of 0.02 from lines of `counts` at their top, on a background of a
+/// tenth of that, with the noise of counting (drawn from `random`), and then scaled.
+void MeasureLines(const std::vector<CountedLine>& lines, double counts, double scale, std::mt19937& random)
+{
+    const auto gaussian = [&random] {
+        double sum = 0; // twelve uniform draws, less six
+        for (int i = 0; i < 12; ++i)
+            sum += double(random()) / 4294967296.0;
+        return sum - 6;
+    };
+    CurrentScan = {};
+    CurrentScan.StartAngle = 40;
+    CurrentScan.StepSize = 0.02F;
+    for (int i = 0; i <= 250; ++i) {
+        const double angle = 40 + 0.02 * i;
+        double expected = 0.1 * counts;
+        for (const CountedLine& line : lines)
+            expected +=
+                counts * line.Height * std::exp(-4 * std::log(2.0) * std::pow((angle - line.Angle) / line.Fwhm, 2));
+        CurrentScan.Counts.push_back(int(std::lround(scale * (expected + std::sqrt(expected) * gaussian()))));
+    }
+    CurrentScan.UpdateExtent();
+}
+
+/// The angles of the lines that a run takes from these peaks.
+std::vector<float> LinesTakenFrom(const std::vector<PeakRec>& peaks)
+{
+    PeakList.Clear();
+    for (const PeakRec& peak : peaks)
+        PeakList.Add(peak);
+    std::vector<float> angles;
+    for (const ObsLine& line : ObservedLines(45, Indexing.FixedMarks))
+        angles.push_back(line.TwoTheta);
+    return angles;
+}
+
 TEST(IndexingRun, TwoTopsWithAValleyDeeperThanTheNoiseAreTwoLines)
 {
     // Two lines 0.32 degree apart, each 0.3 degree wide, whose blend the peak search measured 0.48 degree wide: by
@@ -512,41 +555,7 @@ TEST(IndexingRun, TwoTopsWithAValleyDeeperThanTheNoiseAreTwoLines)
     const int anode = PlotState.AnodeIndex;
     PlotState.AnodeIndex = 0;
     std::mt19937 random(17);
-    const auto gaussian = [&random] {
-        double sum = 0; // twelve uniform draws, less six
-        for (int i = 0; i < 12; ++i)
-            sum += double(random()) / 4294967296.0;
-        return sum - 6;
-    };
-    struct Line {
-        float Angle;
-        double Height;
-        double Fwhm;
-    };
-    const auto measure = [&](const std::vector<Line>& lines, double counts, double scale) {
-        CurrentScan = {};
-        CurrentScan.StartAngle = 40;
-        CurrentScan.StepSize = 0.02F;
-        for (int i = 0; i <= 250; ++i) {
-            const double angle = 40 + 0.02 * i;
-            double expected = 0.1 * counts;
-            for (const Line& line : lines)
-                expected +=
-                    counts * line.Height * std::exp(-4 * std::log(2.0) * std::pow((angle - line.Angle) / line.Fwhm, 2));
-            CurrentScan.Counts.push_back(int(std::lround(scale * (expected + std::sqrt(expected) * gaussian()))));
-        }
-        CurrentScan.UpdateExtent();
-    };
-    const auto taken = [](const std::vector<PeakRec>& peaks) {
-        PeakList.Clear();
-        for (const PeakRec& peak : peaks)
-            PeakList.Add(peak);
-        std::vector<float> angles;
-        for (const ObsLine& line : ObservedLines(45, Indexing.FixedMarks))
-            angles.push_back(line.TwoTheta);
-        return angles;
-    };
-    const std::vector<Line> pair{{42.64F, 1, 0.3}, {42.96F, 0.95, 0.3}};
+    const std::vector<CountedLine> pair{{42.64F, 1, 0.3}, {42.96F, 0.95, 0.3}};
     const std::vector<PeakRec> pairPeaks{
         {.TwoTheta = 42.64F, .FWHM = 0.48F, .Height = 1100, .Area = 50000, .Background = 100},
         {.TwoTheta = 42.96F, .FWHM = 0.45F, .Height = 1050, .Area = 45000, .Background = 100}};
@@ -562,16 +571,58 @@ TEST(IndexingRun, TwoTopsWithAValleyDeeperThanTheNoiseAreTwoLines)
         {"thirty counts scaled up", 30, 300, {42.64F}},
     };
     for (const Case& c : cases) {
-        measure(pair, c.Counts, c.Scale);
-        EXPECT_EQ(taken(pairPeaks), c.Lines) << c.What;
+        MeasureLines(pair, c.Counts, c.Scale, random);
+        EXPECT_EQ(LinesTakenFrom(pairPeaks), c.Lines) << c.What;
     }
-    measure({{42.80F, 1, 0.6}}, 10000, 1);
-    EXPECT_EQ(taken({{.TwoTheta = 42.80F, .FWHM = 0.6F, .Height = 11000, .Area = 90000, .Background = 1000},
-                     {.TwoTheta = 43.05F, .FWHM = 0.2F, .Height = 8000, .Area = 30000, .Background = 1000}}),
+    MeasureLines({{42.80F, 1, 0.6}}, 10000, 1, random);
+    EXPECT_EQ(LinesTakenFrom({{.TwoTheta = 42.80F, .FWHM = 0.6F, .Height = 11000, .Area = 90000, .Background = 1000},
+                              {.TwoTheta = 43.05F, .FWHM = 0.2F, .Height = 8000, .Area = 30000, .Background = 1000}}),
               std::vector<float>{42.80F});
     // Without counts under them the width alone decides.
     CurrentScan = {};
-    EXPECT_EQ(taken(pairPeaks), std::vector<float>{42.64F});
+    EXPECT_EQ(LinesTakenFrom(pairPeaks), std::vector<float>{42.64F});
+    PlotState.AnodeIndex = anode;
+}
+
+TEST(IndexingRun, AKAlpha2TopThatNoiseRaisesAboveItsLineLeavesTheLineALine)
+{
+    // A line at 43.0 degrees with its K-alpha-2 of half its height, 0.15 degree wide, at a hundred counts: the peak
+    // search found the twin's top higher than the line's, and so wide that the line would be a top of the twin. Where
+    // the counts hold K-alpha-2 the lower top is the line and the higher one its twin; where they do not, or where
+    // the higher top stands above the lower by far more than the noise of the counts, the higher one is the line.
+    const int anode = PlotState.AnodeIndex;
+    const bool ka2 = Ka2Present;
+    PlotState.AnodeIndex = 0;
+    const float line = 43.0F;
+    const auto twin = float(CompanionAngle(line, CurrentAnode().KAlpha1, CurrentAnode().KAlpha2));
+    std::mt19937 random(5);
+    MeasureLines({{line, 1, 0.15}, {twin, 0.5, 0.15}}, 100, 1, random);
+    const auto peaks = [&](int lineNet, int twinNet) {
+        return std::vector<PeakRec>{
+            {.TwoTheta = line, .FWHM = 0.15F, .Height = lineNet + 10, .Area = 1500, .Background = 10},
+            {.TwoTheta = twin - 0.02F, .FWHM = 0.2F, .Height = twinNet + 10, .Area = 1500, .Background = 10}};
+    };
+    struct Case {
+        const char* What;
+        bool HoldsKa2;
+        int LineNet;
+        int TwinNet;
+        std::vector<float> Lines;
+    };
+    const std::vector<Case> cases{
+        {"a twin raised by noise", true, 90, 105, {line}},
+        {"K-alpha-2 stripped", false, 90, 105, {twin - 0.02F}},
+        {"a top far above the noise", true, 30, 300, {twin - 0.02F}},
+    };
+    for (const Case& c : cases) {
+        Ka2Present = c.HoldsKa2;
+        EXPECT_EQ(LinesTakenFrom(peaks(c.LineNet, c.TwinNet)), c.Lines) << c.What;
+    }
+    // Without counts under them the higher top is the line.
+    Ka2Present = true;
+    CurrentScan = {};
+    EXPECT_EQ(LinesTakenFrom(peaks(90, 105)), std::vector<float>{twin - 0.02F});
+    Ka2Present = ka2;
     PlotState.AnodeIndex = anode;
 }
 
