@@ -256,8 +256,8 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
 
 /// Of two hits, the higher explains lines that the lower leaves unindexed only with more reflections that meet no
 /// line, and no more of them than its extra reflections would catch by chance: those lines are lines of something
-/// else that its spare reflections happen to meet, and the lower cell, which explains its own lines more closely,
-/// goes above it.
+/// else that its spare reflections happen to meet, and the higher cell goes below the lower, which explains its own
+/// lines more closely, and below every other that finds it so; the hits between keep their places above it.
 void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<CellRec> hits)
 {
     const double span = SearchedSpan(state);
@@ -271,14 +271,24 @@ void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<Cell
         const double covered = std::min(1.0, extra * 2 * double(higher.ErrWindow) / span);
         return explained <= covered * cell.Unindexed;
     };
-    for (std::size_t j = 1; j < hits.size(); ++j)
-        for (std::size_t i = 0; i < j; ++i)
-            if (byChance(hits[i], hits[j])) {
-                const auto at = std::ptrdiff_t(i);
-                const auto from = std::ptrdiff_t(j);
-                std::rotate(hits.begin() + at, hits.begin() + from, hits.begin() + from + 1);
-                break;
-            }
+    // Each hit goes down once, the higher first.
+    std::vector<bool> moved(hits.size(), false);
+    for (std::size_t i = 0; i < hits.size();) {
+        std::size_t last = i;
+        if (!moved[i])
+            for (std::size_t j = i + 1; j < hits.size(); ++j)
+                if (byChance(hits[i], hits[j]))
+                    last = j;
+        if (last == i) {
+            ++i;
+            continue;
+        }
+        moved[i] = true;
+        const auto at = std::ptrdiff_t(i);
+        const auto to = std::ptrdiff_t(last);
+        std::rotate(hits.begin() + at, hits.begin() + at + 1, hits.begin() + to + 1);
+        std::rotate(moved.begin() + at, moved.begin() + at + 1, moved.begin() + to + 1);
+    }
 }
 
 /// Whether `better` explains lines that `cell` leaves unindexed with no more reflections that meet no line. The lines

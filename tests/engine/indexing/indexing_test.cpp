@@ -231,6 +231,23 @@ void LinesOfACube()
     Indexing.InvDMax = float(ReciprocalD(70));
 }
 
+/// Makes `cells` the hits, ordered by their figure.
+void OrderedByFigure(std::initializer_list<CellRec> cells)
+{
+    Indexing.Hits.Clear();
+    for (const CellRec& cell : cells)
+        Indexing.Hits.Add(cell);
+    SortHits(Indexing, CellOrder::Fom);
+}
+
+std::vector<float> FirstEdgesInOrder()
+{
+    std::vector<float> edges;
+    for (const CellRec& cell : Indexing.Hits)
+        edges.push_back(cell.Lengths[0]);
+    return edges;
+}
+
 std::vector<int> GroupsInOrder()
 {
     std::vector<int> groups;
@@ -339,6 +356,12 @@ TEST(IndexingHits, ACellThatMeetsTheLinesOfAnotherPhaseOnlyByItsSpareReflections
         SortHits(Indexing, CellOrder::Fom);
         EXPECT_EQ(Indexing.Hits[1].SpaceGroup == cube.SpaceGroup, below) << fom << " " << reflections;
     }
+    // A cube of another edge that leaves the same three lines and comes between them by its figure does not pass the
+    // larger cell so, and is not passed by the cube: the larger cell goes below the cube, and the other stays above.
+    const CellRec large = OrderedHit("P2 (3)", {9.81F, 16.43F, 11.74F}, 21, 30, 0, 580, 600);
+    const CellRec between = OrderedHit("P432 (207)", {4.43F, 4.43F, 4.43F}, 25, 28, 3, 2, 20);
+    OrderedByFigure({cube, between, large});
+    EXPECT_EQ(FirstEdgesInOrder(), (std::vector{4.43F, 4.156F, 9.81F}));
 }
 
 TEST(IndexingHits, AMultipleStaysBelowTheLinesThatItsCellExplainsInAnotherGroup)
@@ -349,16 +372,10 @@ TEST(IndexingHits, AMultipleStaysBelowTheLinesThatItsCellExplainsInAnotherGroup)
     const CellRec screw = OrderedHit("P4332 (212)", {4.157F, 4.157F, 4.157F}, 0, 15, 3, 0, 6);
     const CellRec plain = OrderedHit("P432 (207)", {4.157F, 4.157F, 4.157F}, 1, 12, 1, 1, 9);
     const CellRec doubled = OrderedHit("F-43c (219)", {8.314F, 8.314F, 8.314F}, 10, 11, 1, 1, 10);
-    Indexing.Hits.Clear();
-    for (const CellRec& cell : {doubled, plain, screw})
-        Indexing.Hits.Add(cell);
-    SortHits(Indexing, CellOrder::Fom);
+    OrderedByFigure({doubled, plain, screw});
     EXPECT_EQ(GroupsInOrder(), (std::vector{screw.SpaceGroup, plain.SpaceGroup, doubled.SpaceGroup}));
     // Without the plain cube the lines are the doubled cell's own.
-    Indexing.Hits.Clear();
-    for (const CellRec& cell : {doubled, screw})
-        Indexing.Hits.Add(cell);
-    SortHits(Indexing, CellOrder::Fom);
+    OrderedByFigure({doubled, screw});
     EXPECT_EQ(GroupsInOrder(), (std::vector{doubled.SpaceGroup, screw.SpaceGroup}));
 }
 
