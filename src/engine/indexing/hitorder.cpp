@@ -442,13 +442,19 @@ void StoreHit(IndexingState& state, const CellRec& w)
             added = true;
             break;
         }
-    if (!added) {
-        if (state.Hits.Count() < MaxIndexHits)
-            state.Hits.Add(w);
-        else if (f < HitFigure(state.Hits.Last()))
-            state.Hits.Last() = w;
-        else
+    if (!added && state.Hits.Count() < MaxIndexHits) {
+        state.Hits.Add(w);
+    } else if (!added) {
+        // In the order of the figure the last hit is the worst by it, unless the lines that the hits explain have
+        // moved a better one down: then the worst gives way.
+        CellRec* last = &state.Hits.Last();
+        if (state.SortKey == CellOrder::Fom)
+            for (CellRec& hit : state.Hits)
+                if (HitFigure(hit) >= HitFigure(*last))
+                    last = &hit;
+        if (f >= HitFigure(*last))
             return;
+        *last = w;
     }
     state.Hits.RemoveIf(
         [&](const CellRec& hit) { return hit.CrystalSystem > w.CrystalSystem && OneLattice(state, hit, w); });

@@ -364,6 +364,28 @@ TEST(IndexingHits, ACellThatMeetsTheLinesOfAnotherPhaseOnlyByItsSpareReflections
     EXPECT_EQ(FirstEdgesInOrder(), (std::vector{4.43F, 4.156F, 9.81F}));
 }
 
+TEST(IndexingHits, AFullListGivesTheWorstHitByItsFigureWayWhereverTheOrderPutsIt)
+{
+    LinesOfACube();
+    // The larger cell goes below the cube that leaves three lines of something else, to the end of a full list; a
+    // candidate of a figure between theirs takes the cube's place, not the larger cell's, nor is it refused.
+    const CellRec cube = OrderedHit("P432 (207)", {4.156F, 4.156F, 4.156F}, 5, 20, 3, 2, 20);
+    const CellRec large = OrderedHit("P2 (3)", {9.81F, 16.43F, 11.74F}, 21, 30, 0, 580, 600);
+    Indexing.Hits.Clear();
+    for (int k = 0; k < MaxIndexHits - 2; ++k)
+        Indexing.Hits.Add(OrderedHit("P432 (207)", {5.0F + 0.2F * float(k), 5.0F, 5.0F}, 0, 26, 0, 0, 20));
+    Indexing.Hits.Add(cube);
+    Indexing.Hits.Add(large);
+    SortHits(Indexing, CellOrder::Fom);
+    ASSERT_EQ(Indexing.Hits.Last().Lengths[0], large.Lengths[0]);
+    StoreHit(Indexing, OrderedHit("P432 (207)", {4.8F, 4.8F, 4.8F}, 0, 22, 0, 0, 20));
+    std::vector<float> edges = FirstEdgesInOrder();
+    EXPECT_EQ(edges.size(), std::size_t(MaxIndexHits));
+    EXPECT_EQ(std::ranges::count(edges, 4.8F), 1);
+    EXPECT_EQ(std::ranges::count(edges, cube.Lengths[0]), 0);
+    EXPECT_EQ(std::ranges::count(edges, large.Lengths[0]), 1);
+}
+
 TEST(IndexingHits, AMultipleStaysBelowTheLinesThatItsCellExplainsInAnotherGroup)
 {
     LinesOfACube();
