@@ -11,6 +11,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
+#include "engine/quant/march.h"
 #include "engine/quant/quantfile.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
@@ -40,6 +41,9 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -722,6 +726,50 @@ TEST(xQuant, ADensityFromTheCardMovesTheLabelsBackAndSeekWithoutAPeakChangesNoth
     Click("SeekOK");
     EXPECT_FLOAT_EQ(RefOverlay[1].MarchCoef, 0.857F);
     DiscardWindows();
+}
+
+TEST(xQuant, SeekFindsTheOrientationCoefficientThatThePeaksFollow)
+{
+    LoadPDFIndex();
+    PhaseIdList.Clear();
+    ASSERT_TRUE(FindMineralName("zincite"));
+    // From 1 the search goes as far as the deviation falls; where it is least at 1 the phase keeps its coefficient, to
+    // two decimals.
+    for (const auto& [truth, before, sought] :
+         {std::tuple{0.8F, 1.0F, 0.8F}, {1.25F, 1.0F, 1.25F}, {1.0F, 0.857F, 0.86F}}) {
+        SCOPED_TRACE(truth);
+        RefOverlay.Clear();
+        FitProfile.Clear();
+        ASSERT_TRUE(LoadOverlayCard(PhaseIdList[1]));
+        RefOverlay[1].MarchHKL = {0, 0, 1};
+        RefOverlay[1].MarchCoef = truth;
+        const PhaseOrientation oriented = PhaseMarch(1);
+        ASSERT_TRUE(truth == 1 || oriented.Active);
+        // Peaks whose areas are those of the card's lines in a powder oriented along c as the true coefficient says.
+        for (const LineRec& line : RefOverlay[1].Lines) {
+            if (line.TwoTheta < 20 || line.TwoTheta > 90 || line.Intensity <= 0)
+                continue;
+            FitProfileRec& profile = FitProfile.Add({});
+            profile.TwoTheta = line.TwoTheta;
+            profile.Phase = 1;
+            profile.RefIntensity = line.Intensity;
+            profile.H = line.H;
+            profile.K = line.K;
+            profile.L = line.L;
+            const float factor =
+                oriented.Active ? MarchCorrection(oriented.Cell, oriented.Direction, {}, line.Hkl()) : 1;
+            profile.AreaCounts = int(std::lround(100.0 * line.Intensity * factor));
+            profile.BackCounts = 100;
+            profile.TopCounts = 100 + profile.AreaCounts / 10;
+            profile.Fwhm = 0.1F;
+        }
+        ASSERT_GE(FitCount(), 4);
+        RefOverlay[1].MarchCoef = before;
+        ShowWindow(WindowId::xQuant);
+        Click("SeekOK");
+        EXPECT_NEAR(RefOverlay[1].MarchCoef, sought, 1e-4F);
+        DiscardWindows();
+    }
 }
 
 TEST(xQuant, TheListsGiveTheirNumbersWithTheDecimalsOfThePreferences)
