@@ -1,6 +1,7 @@
 #include "engine/stress/lattice.h"
 
 #include "engine/core/changes.h"
+#include "engine/core/messages.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/model/anodes.h"
@@ -11,6 +12,8 @@
 #include "numlib/cell/metric.h"
 #include "numlib/maths/determinant.h"
 #include "numlib/maths/scalar.h"
+#include "platform/convert.h"
+#include "platform/error.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
@@ -31,9 +34,24 @@ LatticeSystem System()
                                                                 : LatticeSystem::Cubic;
 }
 
+/// A Miller index as a whole number; one that is no number or too large for one throws.
 int Index(float value)
 {
-    return Scalar::Nearest(value);
+    return ToInt(value);
+}
+
+/// The product of two indices; in double precision, so that no index from a file can overflow it.
+double Term(int a, int b)
+{
+    return double(a) * b;
+}
+
+/// A value of the calculation, which must be a number.
+double Finite(double value)
+{
+    if (!std::isfinite(value))
+        ThrowOverflow();
+    return value;
 }
 
 /// The first subset that gives a row a constant wins it, unless the row's own indices fixed that constant.
@@ -43,7 +61,7 @@ void StoreSolution(LatticeRowRec& row, std::optional<double> a, std::optional<do
         return;
     const auto store = [](float& value, float& variance, std::optional<double> solved) {
         if (solved && value == 0) {
-            value = float(*solved);
+            value = ToFloat(*solved);
             variance = 0;
         }
     };
@@ -95,25 +113,24 @@ void DirectEstimates(LatticeRowRec& row, double d, double v)
     const int h = Index(row.H);
     const int k = Index(row.K);
     const int l = Index(row.L);
-    const auto setA = [&](int q) {
-        row.A = float(d * std::sqrt(double(q)));
-        row.AVar = float(v * q);
+    const auto setA = [&](double q) {
+        row.A = ToFloat(d * std::sqrt(q));
+        row.AVar = ToFloat(v * q);
     };
     const auto setC = [&] {
-        row.C = float(d * l);
-        row.CVar = float(v * l * l);
+        row.C = ToFloat(d * l);
+        row.CVar = ToFloat(v * Term(l, l));
         row.Direct = true;
     };
     switch (System()) {
     case LatticeSystem::Cubic:
-        setA(h * h + k * k + l * l);
+        setA(Term(h, h) + Term(k, k) + Term(l, l));
         break;
     case LatticeSystem::Hexagonal:
     case LatticeSystem::Tetragonal:
         if (l == 0) {
             const bool hexagonal = System() == LatticeSystem::Hexagonal;
-            row.A = float(d * std::sqrt(hexagonal ? 4.0 * (h * h + k * k + h * k) / 3 : double(h * h + k * k)));
-            row.AVar = float(v * (hexagonal ? 4.0 * (h * h + k * k + h * k) / 3 : double(h * h + k * k)));
+            setA(hexagonal ? 4.0 * (Term(h, h) + Term(k, k) + Term(h, k)) / 3 : Term(h, h) + Term(k, k));
             row.Direct = true;
         } else if (h == 0 && k == 0) {
             setC();
@@ -121,12 +138,12 @@ void DirectEstimates(LatticeRowRec& row, double d, double v)
         break;
     case LatticeSystem::Orthorhombic:
         if (k == 0 && l == 0) {
-            row.A = float(d * h);
-            row.AVar = float(v * h * h);
+            row.A = ToFloat(d * h);
+            row.AVar = ToFloat(v * Term(h, h));
             row.Direct = true;
         } else if (h == 0 && l == 0) {
-            row.B = float(d * k);
-            row.BVar = float(v * k * k);
+            row.B = ToFloat(d * k);
+            row.BVar = ToFloat(v * Term(k, k));
             row.Direct = true;
         } else if (h == 0 && k == 0) {
             setC();
@@ -146,7 +163,7 @@ void TwoParameters(const std::array<double, 6>& q)
             const int h = Index(row.H);
             const int k = Index(row.K);
             const int l = Index(row.L);
-            return std::vector<double>{double(h * h + k * k + (hexagonal ? h * k : 0)), double(l * l)};
+            return std::vector<double>{Term(h, h) + Term(k, k) + (hexagonal ? Term(h, k) : 0), Term(l, l)};
         };
         if (const auto x = SolveSubset(pair, q, terms)) {
             const double a = (hexagonal ? HexagonalFactor : 1) / std::sqrt((*x)[0]);
@@ -161,8 +178,10 @@ void ThreeParameters(const std::array<double, 6>& q)
 {
     ForEachSubset(3, [&](const std::vector<int>& rows) {
         const auto terms = [](const LatticeRowRec& row) {
-            return std::vector<double>{Scalar::Square(Index(row.H)), Scalar::Square(Index(row.K)),
-                                       Scalar::Square(Index(row.L))};
+            const int h = Index(row.H);
+            const int k = Index(row.K);
+            const int l = Index(row.L);
+            return std::vector<double>{Term(h, h), Term(k, k), Term(l, l)};
         };
         if (const auto x = SolveSubset(rows, q, terms)) {
             for (const int row : rows)
@@ -178,8 +197,9 @@ bool FourParameters(const std::array<double, 6>& q)
     ForEachSubset(4, [&](const std::vector<int>& rows) {
         const auto terms = [](const LatticeRowRec& row) {
             const int h = Index(row.H);
+            const int k = Index(row.K);
             const int l = Index(row.L);
-            return std::vector<double>{double(h * h), Scalar::Square(Index(row.K)), double(l * l), 2.0 * h * l};
+            return std::vector<double>{Term(h, h), Term(k, k), Term(l, l), 2 * Term(h, l)};
         };
         const auto x = SolveSubset(rows, q, terms);
         if (!x)
@@ -208,14 +228,13 @@ bool SixParameters(const std::array<double, 6>& q)
         const int h = Index(row.H);
         const int k = Index(row.K);
         const int l = Index(row.L);
-        return std::vector<double>{double(h * h), double(k * k), double(l * l),
-                                   double(h * k), double(h * l), double(k * l)};
+        return std::vector<double>{Term(h, h), Term(k, k), Term(l, l), Term(h, k), Term(h, l), Term(k, l)};
     };
     const auto x = SolveSubset(rows, q, terms, false);
     if (!x)
         return false;
-    const auto cell =
-        TriCell({float((*x)[0]), float((*x)[1]), float((*x)[2]), float((*x)[3]), float((*x)[4]), float((*x)[5])});
+    const auto cell = TriCell(
+        {ToFloat((*x)[0]), ToFloat((*x)[1]), ToFloat((*x)[2]), ToFloat((*x)[3]), ToFloat((*x)[4]), ToFloat((*x)[5])});
     if (!cell)
         return false;
     for (LatticeRowRec& row : LatticeSet.Rows) {
@@ -230,31 +249,8 @@ bool SixParameters(const std::array<double, 6>& q)
     return true;
 }
 
-} // namespace
-
-QString LatticeTitleText()
-{
-    return Str::LatticeTitle;
-}
-
-QStringList LatticeSystemNames()
-{
-    return {Str::Cubic, Str::Hexagonal, Str::Tetragonal, Str::Orthorhombic, Str::Monoclinic, Str::Triclinic};
-}
-
-float StandardTwoTheta(bool onlyWhenUsed)
-{
-    if (LatticeSet.StdD <= 0 || (onlyWhenUsed && !LatticeSet.UseInternal))
-        return 0;
-    return SinToTwoTheta(HalfLambda() / LatticeSet.StdD);
-}
-
-bool IsLatticeRow(const LatticeRowRec& row)
-{
-    return row.TwoTheta > 0 && row.TwoTheta < 180 && (row.H != 0 || row.K != 0 || row.L != 0);
-}
-
-QString RefineLattice()
+/// The calculation; an arithmetic fault throws.
+QString Calculate()
 {
     const float standard = StandardTwoTheta(true);
     const bool corrected = LatticeSet.StdObs > 0 && standard > 0;
@@ -268,14 +264,14 @@ QString RefineLattice()
         row.Direct = false;
         row.A = row.B = row.C = row.AVar = row.BVar = row.CVar = 0;
         if (row.TwoTheta != 0)
-            q[i] = Scalar::Square(ReciprocalD(row.TwoTheta - shift));
+            q[i] = Finite(Scalar::Square(ReciprocalD(row.TwoTheta - shift)));
         if (!(row.TwoTheta > 0 && (Index(row.H) != 0 || Index(row.K) != 0 || Index(row.L) != 0)))
             continue;
         ++used;
-        const double d = TwoThetaToD(row.TwoTheta - shift);
+        const double d = Finite(TwoThetaToD(row.TwoTheta - shift));
         const double e = row.TwoThetaVar + extra;
-        const double v = e != 0 ? 4 * e * Scalar::Square(Scalar::Radian / 2) *
-                                      Scalar::Square(d / std::tan(row.TwoTheta * Scalar::Radian / 2))
+        const double v = e != 0 ? Finite(4 * e * Scalar::Square(Scalar::Radian / 2) *
+                                         Scalar::Square(d / std::tan(row.TwoTheta * Scalar::Radian / 2)))
                                 : 0;
         DirectEstimates(row, d, v);
     }
@@ -307,6 +303,46 @@ QString RefineLattice()
         break;
     }
     return {};
+}
+
+} // namespace
+
+QString LatticeTitleText()
+{
+    return Str::LatticeTitle;
+}
+
+QStringList LatticeSystemNames()
+{
+    return {Str::Cubic, Str::Hexagonal, Str::Tetragonal, Str::Orthorhombic, Str::Monoclinic, Str::Triclinic};
+}
+
+float StandardTwoTheta(bool onlyWhenUsed)
+{
+    if (LatticeSet.StdD <= 0 || (onlyWhenUsed && !LatticeSet.UseInternal))
+        return 0;
+    return SinToTwoTheta(HalfLambda() / LatticeSet.StdD);
+}
+
+bool IsLatticeRow(const LatticeRowRec& row)
+{
+    return row.TwoTheta > 0 && row.TwoTheta < 180 && (row.H != 0 || row.K != 0 || row.L != 0);
+}
+
+QString RefineLattice()
+{
+    try {
+        return Calculate();
+    } catch (const Error&) {
+        // Indices or positions that no cell can have: no constants, rather than a wrong cell.
+        for (LatticeRowRec& row : LatticeSet.Rows) {
+            row.Direct = false;
+            row.A = row.B = row.C = row.AVar = row.BVar = row.CVar = 0;
+        }
+        LatticeSet.Alpha = LatticeSet.Beta = LatticeSet.Gamma = 90;
+        ShowMsg(Str::CheckCellAndIndices, Msg::Information);
+        return {};
+    }
 }
 
 bool LatticeMeans::Complete() const

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/safesave.h"
 #include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -123,6 +124,42 @@ TEST(Lattice, OrthorhombicAndMonoclinicSubsets)
     LatticeSet.CellType = 4; // too few rows for a monoclinic cell: nothing, and no message
     EXPECT_TRUE(RefineLattice().isEmpty());
     EXPECT_FALSE(LatticeAverages().Found());
+}
+
+TEST(Lattice, IndicesOrPositionsThatNoCellCanHaveEndTheCalculationWithAMessage)
+{
+    // As a damaged settings file can hold them: the calculation stops, and no row keeps a constant.
+    constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        int CellType;
+        LatticeRowRec Bad;
+    };
+    for (const auto& [cellType, bad] :
+         {Case{0, {.TwoTheta = 47.3F, .H = 3e9F, .K = 0, .L = 0}},
+          Case{2, {.TwoTheta = 47.3F, .H = 1, .K = Nan, .L = 1}}, Case{3, {.TwoTheta = Nan, .H = 1, .K = 1, .L = 1}},
+          Case{5, {.TwoTheta = 47.3F, .H = 1, .K = -1, .L = 4e9F}}}) {
+        LatticeSet = {};
+        LatticeSet.CellType = cellType;
+        LatticeSet.Rows[0] = {.TwoTheta = 28.443F, .H = 1, .K = 1, .L = 1};
+        LatticeSet.Rows[1] = {.TwoTheta = 36.079F, .H = 1, .K = 0, .L = 1};
+        LatticeSet.Rows[2] = {.TwoTheta = 39.19F, .H = 2, .K = 0, .L = 0};
+        LatticeSet.Rows[3] = {.TwoTheta = 41.2F, .H = 1, .K = 1, .L = 1};
+        LatticeSet.Rows[4] = {.TwoTheta = 44.0F, .H = 2, .K = 1, .L = 0};
+        LatticeSet.Rows[5] = bad;
+        User().Messages.clear();
+        EXPECT_TRUE(RefineLattice().isEmpty()) << cellType;
+        EXPECT_EQ(User().LastMessage(), "Unable to Calculate - Please Check Cell Type and Miller Indices!") << cellType;
+        EXPECT_FALSE(LatticeAverages().Found()) << cellType;
+        EXPECT_EQ(LatticeSet.Rows[0].A, 0) << cellType;
+        EXPECT_EQ(LatticeSet.Beta, 90) << cellType;
+    }
+    // Sound rows again: the same calculation gives a cell and says nothing.
+    LatticeSet.Rows[5] = {};
+    LatticeSet.CellType = 0;
+    User().Messages.clear();
+    RefineLattice();
+    EXPECT_TRUE(User().Messages.isEmpty());
+    EXPECT_TRUE(LatticeAverages().Found());
 }
 
 TEST(LatticeFiles, TypedIndicesStayWithTheirPeakWhenTheRowsAreFilledAgain)
