@@ -13,6 +13,7 @@
 #include "engine/xmlfiles/linecontent.h"
 #include "engine/xmlfiles/phasecontent.h"
 #include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,35 @@ TEST_F(XmlResultsTest, TheReportAndAPhaseListingComeBack)
 
     ASSERT_TRUE(XmlSavePhaseList(Scratch("list.xml"), std::span(&card, 1)));
     EXPECT_EQ(CardsOfListFile(Scratch("list.xml")).at(0).Name, card.Name);
+}
+
+TEST_F(XmlResultsTest, OfADocumentWithSeveralPhaseListsTheUserChoosesOne)
+{
+    ASSERT_TRUE(FindMineralName("quartz"));
+    ASSERT_GE(PhaseIdList.Count(), 2);
+    const CardEntry first = PhaseIdList[1];
+    const CardEntry second = PhaseIdList[2];
+    const QString path = Scratch("lists.xml");
+    User().Texts = {"Morning", "Evening"};
+    ASSERT_TRUE(XmlSavePhaseList(path, std::span(&first, 1), {.Attach = false}));
+    User().ChoiceRequests.clear();
+    EXPECT_EQ(CardsOfListFile(path).size(), 1U); // one list: nothing to ask
+    EXPECT_TRUE(User().ChoiceRequests.empty());
+    ASSERT_TRUE(XmlSavePhaseList(path, std::span(&second, 1), {.Attach = false}));
+
+    User().Choices = {1};
+    const std::vector<CardEntry> chosen = CardsOfListFile(path);
+    ASSERT_EQ(User().ChoiceRequests.size(), 1U);
+    const ChoiceRequest& asked = User().ChoiceRequests.front();
+    EXPECT_EQ(asked.Prompt, "Select One of the Phase Lists to Read (lists.xml)");
+    EXPECT_FALSE(asked.OffersAll);
+    ASSERT_EQ(asked.Entries.size(), 2);
+    EXPECT_TRUE(asked.Entries[0].startsWith("Morning - ")) << asked.Entries[0].toStdString();
+    EXPECT_TRUE(asked.Entries[1].endsWith(" (1)")) << asked.Entries[1].toStdString();
+    ASSERT_EQ(chosen.size(), 1U);
+    EXPECT_EQ(chosen[0].Id.Key(), second.Id.Key());
+
+    EXPECT_TRUE(CardsOfListFile(path).empty()); // cancelled: nothing read
 }
 
 } // namespace kelo

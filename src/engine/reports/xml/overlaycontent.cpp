@@ -3,11 +3,13 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/commands/idreport.h"
 #include "engine/core/commands/refdb.h"
+#include "engine/core/prompts.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/registration.h"
 #include "engine/model/phasereport.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/reports/xml/strings.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/patterncontent.h"
 #include "engine/xmlfiles/phasecontent.h"
@@ -16,6 +18,7 @@
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "platform/xmlmarkup.h"
 
 namespace kelo {
@@ -161,11 +164,44 @@ bool ReadXmlIDReport(const QString& path)
     return true;
 }
 
+/// One list of phases in a document: the overlays of a pattern, a phase listing or the phases of a report.
+struct PhaseListIn {
+    QString Label; ///< The id of the element, or of the nearest one above it that has one.
+    QString Date;
+    std::vector<const XmlNode*> Entries;
+};
+
+void CollectPhaseLists(const XmlNode& element, const QString& entryName, const QString& label,
+                       std::vector<PhaseListIn>& lists)
+{
+    const QString own = element.Attr("id").value_or(label);
+    std::vector<const XmlNode*> entries = element.All(entryName);
+    if (!entries.empty()) {
+        const QString date = element.Attr("Date").value_or(entries.front()->Attr("Date").value_or(QString()));
+        lists.push_back({own, date, std::move(entries)});
+    }
+    for (const XmlNode& child : element.Children)
+        if (child.Name != entryName)
+            CollectPhaseLists(child, entryName, own, lists);
+}
+
+/// Of a document with several lists, the one that the user chooses.
 std::vector<OverlayRec> ReadXmlPhaseList(const QString& path)
 {
     const XmlNode root = ReadXmlFile(path);
-    const auto overlays = root.Descendants(OverlayElement);
-    return EntriesOf(overlays.empty() ? root.Descendants("Phase") : overlays);
+    std::vector<PhaseListIn> lists;
+    CollectPhaseLists(root, OverlayElement, {}, lists);
+    if (lists.empty())
+        CollectPhaseLists(root, "Phase", {}, lists);
+    if (lists.size() <= 1)
+        return lists.empty() ? std::vector<OverlayRec>() : EntriesOf(lists.front().Entries);
+
+    QStringList titles;
+    for (const PhaseListIn& list : lists)
+        titles << (list.Date.isEmpty() ? list.Label : list.Label + " - " + list.Date) +
+                      AddParen(NumText(list.Entries.size()));
+    const std::optional<int> chosen = InputChoice(QString(Str::SelectPhaseList) + AddParen(FilePart(path)), titles);
+    return chosen ? EntriesOf(lists[*chosen].Entries) : std::vector<OverlayRec>();
 }
 
 const Registration registration{[] {

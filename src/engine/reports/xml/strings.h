@@ -8,6 +8,7 @@ constexpr ResText SizeUnit{1240, "Crystallite Size Unit:"};
 constexpr ResText DSpacingUnit{1242, "d-Spacing Unit:"};
 constexpr ResText HeightHasBackground{6652, "Peak height includes background"};
 constexpr ResText AreasNormalized{6653, "Peak areas normalized to scan stepsize"};
+constexpr ResText SelectPhaseList{86163, "Select One of the Phase Lists to Read"};
 constexpr ResText NoPeaksInRange{30149, "No Peaks in Valid Range (0-180 degs)!"};
 
 } // namespace kelo::Str
