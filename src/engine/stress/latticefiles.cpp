@@ -204,8 +204,12 @@ int CellTypeOf(CardSystem system)
 /// The rows' peaks in a fresh search of the current pattern, as its peak list.
 void RelocatePeaks()
 {
+    // Whoever shows the rows fills them from the peaks as the search replaces them: the file's rows are kept apart
+    // until their peaks are found.
+    const LatticeRec loaded = LatticeSet;
     ClearPeakList();
     PeakFind(false);
+    LatticeSet = loaded;
     std::vector<PeakRec> found(PeakList.begin(), PeakList.end());
     std::ranges::sort(found, {}, &PeakRec::TwoTheta);
     std::vector<PeakRec> taken;

@@ -1,7 +1,10 @@
+#include "engine/core/changes.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/model/anodes.h"
 #include "engine/model/fits.h"
+#include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/stress/lattice.h"
 #include "engine/stress/latticefiles.h"
@@ -201,6 +204,30 @@ TEST(LatticeFiles, PresetHasItsSizeAndAFileOfAnotherLengthIsRefused)
     LatticeSet.CellType = 5;
     EXPECT_FALSE(ReadLatticePreset(longer));
     EXPECT_EQ(LatticeSet.CellType, 5);
+}
+
+TEST(LatticeFiles, ASettingsFileKeepsItsRowsWhileAnOpenWindowFollowsThePeaks)
+{
+    // The window fills its rows from the peaks whenever they change, also while the file's peaks are searched anew.
+    InstallPattern(GaussianScan({{28.443, 5000}, {47.3, 3000}, {56.12, 2000}}, 20, 70));
+    PeakFind(false);
+    LatticeSet = LatticeRec{};
+    CollectLatticePeaks();
+    ASSERT_NEAR(LatticeSet.Rows[1].TwoTheta, 47.3, 0.01);
+    LatticeSet.Rows[0].H = LatticeSet.Rows[0].K = LatticeSet.Rows[0].L = 1;
+    LatticeSet.Rows[1].H = LatticeSet.Rows[1].K = 2;
+    LatticeSet.Rows[1].L = 0;
+    QTemporaryDir folder;
+    const QString path = folder.filePath("silicon.p6c");
+    ASSERT_TRUE(WriteLatticePreset(path));
+
+    const Subscription window(Changed::Peaks, CollectLatticePeaks);
+    LatticeSet = LatticeRec{};
+    ASSERT_TRUE(ReadLatticePreset(path));
+    EXPECT_EQ(PeakList.Count(), 3);
+    EXPECT_NEAR(LatticeSet.Rows[0].TwoTheta, 28.443, 0.01);
+    EXPECT_EQ(std::tuple(LatticeSet.Rows[0].H, LatticeSet.Rows[0].K, LatticeSet.Rows[0].L), std::tuple(1, 1, 1));
+    EXPECT_EQ(std::tuple(LatticeSet.Rows[1].H, LatticeSet.Rows[1].K, LatticeSet.Rows[1].L), std::tuple(2, 2, 0));
 }
 
 TEST(LatticeFiles, ReportAndClipboardShowTheTableOfTheWindow)
