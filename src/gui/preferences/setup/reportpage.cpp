@@ -20,12 +20,8 @@ Item Peaks()
                                 {1, Str::EstimateFwhm, Bit(PeakHeader.OptionBits, PeakOption::EstimateFwhm), Lists},
                                 {2, Str::EstimateSizes, Bit(PeakHeader.OptionBits, PeakOption::EstimateSize), Lists},
                                 {9, Str::TabDelimited, Prefs.TabDelimited}}),
-        {Str::AreaWidthFactor, Number("txtPKFW", Prefs.AreaWidthFactor)
-                                   .Range(0.5, 2)
-                                   .Clamp()
-                                   .StoreOnLeaving()
-                                   .Decimals(3)
-                                   .Tip(Str::AreaWidthFactorTip)},
+        {Str::AreaWidthFactor,
+         Number("txtPKFW", Prefs.AreaWidthFactor).Range(0.5, 2).Clamp().StoreOnLeaving().Decimals(3)},
         {Str::ScherrerFactor, Number("txtBall", Prefs.ScherrerK).Range(0.5, 2).Decimals(3).Notifies(Lists)},
     };
 }
