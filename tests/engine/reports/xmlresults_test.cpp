@@ -151,4 +151,20 @@ TEST_F(XmlResultsTest, OfADocumentWithSeveralPhaseListsTheUserChoosesOne)
     EXPECT_TRUE(CardsOfListFile(path).empty()); // cancelled: nothing read
 }
 
+TEST_F(XmlResultsTest, PhaseListsOfPatternsWithoutATitleAreNamedByTheirFiles)
+{
+    // A pattern without a title is written with an empty id: its file names its overlays, and a title still wins.
+    const QString patterns = WriteScratch("patterns.xml", R"(<?xml version='1.0'?>
+<QLV version="1.0"><Pattern id="" type="Measured"><FileName>/lab/sand.xy</FileName>
+<d-I-Overlay n="1" id="Quartz" Date="1 Dec 2026 10:00:00"><Name>PDF#99-0001</Name></d-I-Overlay></Pattern>
+<Pattern id="Sand, ground twice" type="Measured"><FileName>/lab/sand2.xy</FileName>
+<d-I-Overlay n="1" id="Quartz" Date="2 Dec 2026 10:00:00"><Name>PDF#99-0001</Name></d-I-Overlay>
+<d-I-Overlay n="2" id="Calcite"><Name>PDF#99-0002</Name></d-I-Overlay></Pattern></QLV>)");
+    User().Choices = {1};
+    EXPECT_EQ(ReadOverlayList(patterns).size(), 2U);
+    ASSERT_EQ(User().ChoiceRequests.size(), 1U);
+    EXPECT_EQ(User().ChoiceRequests.back().Entries,
+              QStringList({"sand.xy - 1 Dec 2026 10:00:00 (1)", "Sand, ground twice - 2 Dec 2026 10:00:00 (2)"}));
+}
+
 } // namespace kelo

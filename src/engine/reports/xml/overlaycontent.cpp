@@ -166,15 +166,36 @@ bool ReadXmlIDReport(const QString& path)
 
 /// One list of phases in a document: the overlays of a pattern, a phase listing or the phases of a report.
 struct PhaseListIn {
-    QString Label; ///< The id of the element, or of the nearest one above it that has one.
+    QString Label; ///< The id of the element or of the nearest one above it that has one, else its pattern's file.
     QString Date;
     std::vector<const XmlNode*> Entries;
 };
 
+/// What names the lists in an element: its id, else the file of the pattern that it is, else what names the element
+/// above it. A pattern without a title is written with an empty id.
+QString ListLabel(const XmlNode& element, const QString& above)
+{
+    if (const QString id = element.Attr("id").value_or(QString()).trimmed(); !id.isEmpty())
+        return id;
+    if (const QString file = element.TextOf("FileName"); !file.isEmpty())
+        return FilePart(file);
+    return above;
+}
+
+/// The label and the date of a list that have a text, and its number of entries.
+QString ListTitle(const PhaseListIn& list)
+{
+    QStringList parts;
+    for (const QString& part : {list.Label, list.Date})
+        if (!part.isEmpty())
+            parts << part;
+    return (parts.join(" - ") + AddParen(NumText(list.Entries.size()))).trimmed();
+}
+
 void CollectPhaseLists(const XmlNode& element, const QString& entryName, const QString& label,
                        std::vector<PhaseListIn>& lists)
 {
-    const QString own = element.Attr("id").value_or(label);
+    const QString own = ListLabel(element, label);
     std::vector<const XmlNode*> entries = element.All(entryName);
     if (!entries.empty()) {
         const QString date = element.Attr("Date").value_or(entries.front()->Attr("Date").value_or(QString()));
@@ -198,8 +219,7 @@ std::vector<OverlayRec> ReadXmlPhaseList(const QString& path)
 
     QStringList titles;
     for (const PhaseListIn& list : lists)
-        titles << (list.Date.isEmpty() ? list.Label : list.Label + " - " + list.Date) +
-                      AddParen(NumText(list.Entries.size()));
+        titles << ListTitle(list);
     const std::optional<int> chosen = InputChoice(QString(Str::SelectPhaseList) + AddParen(FilePart(path)), titles);
     return chosen ? EntriesOf(lists[*chosen].Entries) : std::vector<OverlayRec>();
 }
