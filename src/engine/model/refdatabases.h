@@ -107,7 +107,8 @@ namespace MainDb {
 enum : int { AllSubfiles = -1, Inorganics = -2, Minerals = -3 };
 }
 
-/// The numbers are the places on the settings line "PDF#". 13 and 14 are RangeFilter.LineUnit and ThermalKind.
+/// The numbers are the places on the settings line "PDF#". 13 and 14 are RangeFilter.LineUnit and ThermalKind, 17
+/// is indexing's SimilarCellPercent.
 struct RefDbOptionsRec {
     int CurrentRefDB = 0;                                // 1: the database of retrievals
     bool VerticalStickLabels = false;                    // 2
@@ -121,7 +122,6 @@ struct RefDbOptionsRec {
     bool PDFNumLegends = false;                          // 11
     int FluorThreshold = 50;                             // 15: percent
     int SMMainDb = 0;                                    // 16: a number of RefDB, or a MainDb
-    int SimilarCellPercent = 10;                         // 17
     NameSource NameMode = NameSource::Pdf;               // 18
     bool ListColorKey = true;                            // 19
     bool OwnNames = false;                               // 20

@@ -243,7 +243,7 @@ std::vector<SettingsLine> MakeTable()
     /*  8 */ Check(db.CardSqrtScale), PointSize(db.CardFontSize), Check(db.FormulaMineralsOnly),
     /* 11 */ Check(db.PDFNumLegends), ColumnWidth(db.CardPaneWidths[2]),
     /* 13 */ Choice(RangeFilter.LineUnit, TopLineUnit::TwoTheta), Int(ThermalKindFilter).Within(0, 4),
-    /* 15 */ Percent(db.FluorThreshold), Int(db.SMMainDb).AtLeast(MainDb::Minerals), Percent(db.SimilarCellPercent),
+    /* 15 */ Percent(db.FluorThreshold), Int(db.SMMainDb).AtLeast(MainDb::Minerals), Percent(SimilarCellPercent),
     /* 18 */ Choice(db.NameMode, NameSource::CrystalData), Check(db.ListColorKey), Check(db.OwnNames),
     /* 21 */ Check(db.HideSummaryCols), Check(db.PartialList), Int(db.HitProfileMode), Int(db.FluorFileType),
     /* 25 */ Check(db.ListInMain), Check(db.PearsonHydrogens), Bits(db.HitColumnMask), Int(db.RdbPhaseMask),

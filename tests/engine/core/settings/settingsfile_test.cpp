@@ -5,6 +5,7 @@
 #include "engine/core/settings/settingsfile.h"
 #include "engine/model/colortables.h"
 #include "engine/model/globals.h"
+#include "engine/model/indexing.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/peaks.h"
@@ -143,6 +144,22 @@ TEST(SettingsFile, TextsAndListsSurviveARestart)
     Arguments.NoReload = true;
     Restart();
     EXPECT_EQ(LastPattern, "");
+}
+
+// The indexing window's range of similar cells and its hit colours are settings like any other.
+TEST(SettingsFile, KeepsTheIndexingChoices)
+{
+    SimilarCellPercent = 25;
+    HitColorOption = true;
+    EXPECT_EQ(ValuesOf("PDF#").split(u' ').value(16), "25");
+    EXPECT_EQ(ValuesOf("CCLR").split(u' ').value(0), "1");
+    LoadDefaults();
+    EXPECT_EQ(SimilarCellPercent, 10);
+    EXPECT_FALSE(HitColorOption);
+
+    ApplySettings({"PDF#= 0 0 8 0 0 1800 1800 0 8 0 0 1800 0 0 50 0 33"});
+    EXPECT_EQ(SimilarCellPercent, 33);
+    LoadDefaults();
 }
 
 TEST(SettingsFile, ADamagedLineCostsNoOther)
