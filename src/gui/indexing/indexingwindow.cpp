@@ -25,6 +25,7 @@
 #include "engine/workspace/commands/references.h"
 #include "gui/core/inputgate.h"
 #include "gui/indexing/fittinghandover.h"
+#include "gui/indexing/peakfollower.h"
 #include "gui/indexing/strings.h"
 #include "gui/kit/controls/colors.h"
 #include "gui/kit/controls/control.h"
@@ -555,6 +556,11 @@ private:
     QStringList m_fileEntries;
     int m_filePosition = -1;
     DeleteKey m_deleteKey{[this] { DeleteHitFile(); }};
+    // After a peak search or a peak edit the peaks take the Miller indices of the selected hit again.
+    PeakFollower m_peaks{[] {
+        if (Indexing.Run != IndexRunState::Running && Indexing.Hits.Has(Indexing.SelHit))
+            ShowIndexHit(Indexing, Indexing.SelHit);
+    }};
 };
 
 const Registration registration{[] { RegisterWindow<xSHKL>(WindowId::xSHKL); }};

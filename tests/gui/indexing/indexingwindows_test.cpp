@@ -16,8 +16,10 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/reports/peakactions.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/workspace/files/loader.h"
@@ -48,6 +50,22 @@ namespace {
 const Table& Shown(const QString& list)
 {
     return Find<TableView>(list).Shown();
+}
+
+/// Whether every line that is assigned to a peak is assigned to one that lies within the error window of it.
+::testing::AssertionResult LinesMeetTheirPeaks()
+{
+    for (int i = 1; i <= Refl.Count(); ++i) {
+        const ReflRec& line = Refl[i];
+        if (line.State != ReflState::Used)
+            continue;
+        if (!PeakList.Has(line.PeakIndex))
+            return ::testing::AssertionFailure() << "line " << i << " has no peak " << line.PeakIndex;
+        const float apart = std::abs(PeakList[line.PeakIndex].TwoTheta - ReflTwoTheta(line));
+        if (apart >= CalibSet.ErrorWindow)
+            return ::testing::AssertionFailure() << "line " << i << " lies " << apart << " from its peak";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 TEST(IndexingWindow, FindsTheFaceCentredCellAndShowsItsLines)
@@ -123,6 +141,14 @@ TEST(IndexingWindow, FindsTheFaceCentredCellAndShowsItsLines)
     Press("fList", "Del"); // as the button does
     EXPECT_EQ(TextOf("fList"), "");
     EXPECT_FALSE(IsEnabled("KillOK"));
+
+    // A peak edited away: the hit's lines are assigned to the peaks that remain.
+    const int peaks = PeakList.Count();
+    EraseListedPeak(2);
+    Settle();
+    ASSERT_EQ(PeakList.Count(), peaks - 1);
+    EXPECT_TRUE(LinesMeetTheirPeaks());
+    EXPECT_GE(Shown("qList").RowCount(), 8);
 
     Click("EraseOK");
     Settle();
@@ -347,6 +373,36 @@ int BottomOf(const QWidget& window, const QString& name)
 int TopOf(const QWidget& window, const QString& name)
 {
     return Find<QWidget>(name).mapTo(&window, QPoint(0, 0)).y();
+}
+
+// The main window's peak edits while the window is open: the lines are assigned anew to the peaks there are.
+TEST(CellWindow, ItsLinesFollowThePeaks)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    Click("DoCalc");
+    Settle();
+    ASSERT_EQ(PeakHeader.IndexedPeaks, 11);
+
+    EraseListedPeak(3);
+    Settle();
+    EXPECT_EQ(PeakHeader.IndexedPeaks, 10);
+    EXPECT_TRUE(LinesMeetTheirPeaks());
+
+    // A peak added at silicon's twelfth line takes that line's indices.
+    const std::vector<LineRec> lines = CalcHKL(Cell, {.HighDStar = 1 / 0.83F, .MaxIndex = 20});
+    ASSERT_GE(lines.size(), 12U);
+    const float twelfth = SinToTwoTheta(HalfLambda() / lines[11].D) + 0.05F;
+    PeakList.Add({.TwoTheta = twelfth, .Height = 1000});
+    AfterPeakChange();
+    Settle();
+    EXPECT_EQ(PeakHeader.IndexedPeaks, 11);
+    EXPECT_TRUE(LinesMeetTheirPeaks());
+    const PeakRec& added = PeakList[PeakList.Count()];
+    EXPECT_EQ((Miller{added.H, added.K, added.L}), lines[11].Hkl());
+    DiscardWindows();
 }
 
 TEST(CellWindow, ItsSymmetryChoicesStandBesideTheCellAndTheRowsBelowFollowThem)

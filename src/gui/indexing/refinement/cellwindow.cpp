@@ -27,6 +27,7 @@
 #include "engine/structures/spacegroups.h"
 #include "gui/indexing/cellboxes.h"
 #include "gui/indexing/fittinghandover.h"
+#include "gui/indexing/peakfollower.h"
 #include "gui/indexing/refinement/strings.h"
 #include "gui/kit/controls/choices.h"
 #include "gui/kit/lists/tableview.h"
@@ -301,6 +302,7 @@ private:
 
     void Calculate(Reassign reassign)
     {
+        m_peaks.Take();
         CalcLines(reassign);
         ShowDensity();
         m_list->FillpList();
@@ -366,6 +368,8 @@ private:
     int m_page = 0;
     bool m_handed = false; // the cell went to whole pattern fitting
     std::optional<CellRec> m_refined;
+    // The lines follow a peak search or a peak edit while the window is open; the peaks keep their Miller indices.
+    PeakFollower m_peaks{[this] { Calculate(Reassign::Keep); }};
 };
 
 bool OpenCellRefinement()

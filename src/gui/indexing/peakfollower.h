@@ -1,0 +1,28 @@
+// The cell windows keep the lines of their cell assigned to the peaks of the moment.
+#pragma once
+
+#include "engine/core/changes.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace kelo {
+
+/// Runs `follow` whenever peaks have moved, come or gone since the last `Take`: a peak search, a peak edit in the zoom
+/// pane, a trim. Miller indices that an assignment writes into the peaks are no such change, so that following does
+/// not follow itself.
+class PeakFollower {
+public:
+    explicit PeakFollower(std::function<void()> follow);
+
+    /// The peaks as they are now are those that the lines are assigned to.
+    void Take();
+
+private:
+    std::vector<std::pair<float, int>> m_peaks; // angle and scan tag, in list order
+    std::function<void()> m_follow;
+    Subscription m_subscription;
+};
+
+} // namespace kelo
