@@ -254,7 +254,7 @@ private:
     ListContent HitContent()
     {
         return {.Fill = [] { return HitTable(Indexing, HitColorOption); },
-                .Follows = Changed::Cell,
+                .Follows = Changed::Cell | Changed::Wavelength,
                 .CurrentRow = [] { return Indexing.SelHit; },
                 .OnSelect = [](int row) { ShowIndexHit(Indexing, row); },
                 .OnDelete = [](const QList<int>&) { EraseIndexHits(Indexing, ModKeyDown()); },
@@ -270,7 +270,7 @@ private:
     ListContent LineContent()
     {
         return {.Fill = [] { return LineTable(Indexing); },
-                .Follows = Changed::Cell | Changed::Peaks,
+                .Follows = Changed::Cell | Changed::Peaks | Changed::Wavelength,
                 .OnSelect =
                     [this](int row) {
                         if (row != m_lineRow)

@@ -13,6 +13,7 @@
 #include "engine/model/indexing.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -403,6 +404,37 @@ TEST(CellWindow, ItsLinesFollowThePeaks)
     const PeakRec& added = PeakList[PeakList.Count()];
     EXPECT_EQ((Miller{added.H, added.K, added.L}), lines[11].Hkl());
     DiscardWindows();
+}
+
+// The unit of d-spacings, chosen while the windows are open, is the unit of their listings at once.
+TEST(IndexingAndCellWindows, TheirListingsFollowTheDSpacingUnit)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    const auto rowText = [](const QString& list) { return Shown(list).Row(1).Cells.join(u'|'); };
+    const auto nanometres = [](bool on) {
+        Prefs.DSpacingUnit = on ? LengthUnit::Nanometre : LengthUnit::Angstrom;
+        Notify(Changed::Wavelength);
+        Settle();
+    };
+    for (const WindowId id : {WindowId::xCell, WindowId::xSHKL}) {
+        ASSERT_TRUE(ShowWindow(id));
+        Settle();
+        QString list = "pList";
+        if (id == WindowId::xCell) {
+            Click("DoCalc");
+        } else {
+            list = "qList";
+            Find<QTabWidget>("Tabs").setCurrentIndex(1);
+        }
+        Settle();
+        const QString angstroms = rowText(list);
+        nanometres(true);
+        EXPECT_NE(rowText(list), angstroms) << int(id);
+        nanometres(false);
+        EXPECT_EQ(rowText(list), angstroms) << int(id);
+        DiscardWindows();
+    }
 }
 
 TEST(CellWindow, ItsSymmetryChoicesStandBesideTheCellAndTheRowsBelowFollowThem)

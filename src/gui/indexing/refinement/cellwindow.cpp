@@ -57,7 +57,7 @@ public:
         m_fields = {CellFormula, FormatNum(CellUnits, 2), QString()};
         InitialCell = Cell;
         m_list = &ListView("pList", {.Fill = [] { return CellListing(); },
-                                     .Follows = Changed::Cell | Changed::Peaks,
+                                     .Follows = Changed::Cell | Changed::Peaks | Changed::Wavelength,
                                      .CurrentRow = [this] { return m_selected; },
                                      .OnSelect =
                                          [this](int row) {
