@@ -59,7 +59,8 @@ namespace kelo {
 namespace {
 
 constexpr int Place = 45;
-constexpr Changes Follows = Changed::Overlays | Changed::Fits | Changed::Settings;
+// Wavelength: a new anode, unit or number of decimals, after which every result list is filled again.
+constexpr Changes Follows = Changed::Overlays | Changed::Fits | Changed::Settings | Changed::Wavelength;
 
 bool ReadQuantPreset(const QString& path)
 {

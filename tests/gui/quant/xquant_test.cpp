@@ -24,6 +24,7 @@
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
+#include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
@@ -792,6 +793,21 @@ TEST(xQuant, TheListsGiveTheirNumbersWithTheDecimalsOfThePreferences)
     EXPECT_FLOAT_EQ(RefOverlay[1].WtPct, 0.1996F);
     EXPECT_EQ(weight, "20.0");
     EXPECT_EQ(intensity, "100");
+    DiscardWindows();
+}
+
+TEST(xQuant, TheListsFollowTheDecimalsChosenWhileTheWindowIsOpen)
+{
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    const auto firstProfile = [] { return Find<TableView>("rList").Shown().Row(1).Cells.value(0); };
+    const int usual = Prefs.DecimalPlaces.TwoTheta;
+    ASSERT_TRUE(firstProfile().startsWith(FormatFixed(30, usual) + '@')) << firstProfile();
+    Prefs.DecimalPlaces.TwoTheta = usual + 1;
+    Notify(Changed::Wavelength); // as the preferences tell the result lists
+    Settle();
+    EXPECT_TRUE(firstProfile().startsWith(FormatFixed(30, usual + 1) + '@')) << firstProfile();
+    Prefs.DecimalPlaces.TwoTheta = usual;
     DiscardWindows();
 }
 
