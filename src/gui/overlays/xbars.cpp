@@ -55,7 +55,7 @@ ListContent OverlayListContent()
 {
     return {
         .Fill = OverlayListTable,
-        .Follows = Changed::Overlays | Changed::Settings | Changed::Appearance | Changed::Windows,
+        .Follows = Changed::Overlays | Changed::Settings | Changed::Wavelength | Changed::Appearance | Changed::Windows,
         .CurrentRow = [] { return OverlayIndex; },
         .OnSelect = SelectOverlayRow,
         .OnDoubleClick = [](int) { ShowOverlayCard(); },

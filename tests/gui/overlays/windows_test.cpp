@@ -96,6 +96,36 @@ TEST(xBars, EditsLabelsAndRemovesOverlays)
     EXPECT_EQ(PeakList.Count(), 3);
 }
 
+TEST(xBars, FollowsTheDecimalsAndUnitsChosenWhileItIsOpen)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    RefOverlay[1].WtPct = 0.25F;
+    RefOverlay[1].CrystalSize = 500;
+    ShowWindow(WindowId::xBars);
+    const auto shown = [] {
+        const Table& table = ShownList().Shown();
+        QStringList texts = table.Row(1).Cells;
+        for (const auto& column : table.Columns)
+            texts << column.Caption;
+        return texts.join(u'|');
+    };
+    const QString before = shown();
+    const auto choose = [](int percent, LengthUnit size) {
+        Prefs.DecimalPlaces.Percent = percent;
+        Prefs.SizeUnit = size;
+        Notify(Changed::Wavelength); // as the preferences and the peak search dialog tell the result lists
+        Settle();
+    };
+    const int percent = Prefs.DecimalPlaces.Percent;
+    choose(percent == 2 ? 1 : 2, LengthUnit::Angstrom);
+    EXPECT_NE(shown(), before);
+    choose(percent, LengthUnit::Nanometre);
+    EXPECT_NE(shown(), before);
+    choose(percent, LengthUnit::Angstrom);
+    EXPECT_EQ(shown(), before);
+}
+
 TEST(xBars, DocksInTheMainWindowAndIsStillSaved)
 {
     StartWithPatternF();
