@@ -11,6 +11,7 @@
 #include "engine/structuredb/referencepatterns.h"
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/files/icsdtextreader.h"
+#include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/workspace/structures/cardstructure.h"
@@ -21,6 +22,7 @@
 #include "platform/numberparse.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 
@@ -164,6 +166,27 @@ void AddStructureFiles(const QStringList& paths)
         if (!AddReadStructure(CurrentStructure, paths[i], paths[i]))
             break;
     }
+}
+
+bool IsStructureTypeList(const QStringList& paths)
+{
+    return paths.size() == 1 && paths[0].endsWith("typix.srt", Qt::CaseInsensitive);
+}
+
+void AddStructureTypeList(const QString& file)
+{
+    const QString path = CurrentGcsd();
+    const QStringList lines = ReadLines(file);
+    Progress progress(WorkingText(EscHint::Shown));
+    for (qsizetype i = 0; i < lines.size() && progress.Update(i, lines.size()); ++i) {
+        ShowStatus(Status::Transient, ResTextSub(Str::Reading, StructureRecordName(lines[i])));
+        const std::optional<Structure> read = ImportStructureRecord(lines[i], CurrentStructure.Header);
+        if (!read)
+            AnnounceGcsdEvent(path, ResTextSub(Str::UnableToRead, file));
+        else if (!AddReadStructure(*read, file, {}))
+            break;
+    }
+    ClearStatus();
 }
 
 void AddCardStructure(const CardEntry& card)

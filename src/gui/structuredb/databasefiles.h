@@ -34,6 +34,13 @@ int AskUserSetNumber();
 /// database is full.
 void AddStructureFiles(const QStringList& paths);
 
+/// Whether dropped files are a structure-type list: one file named "typix.srt", in any case.
+bool IsStructureTypeList(const QStringList& paths);
+
+/// Adds a structure for each line of a structure-type list to the current database; a line that gives none is logged.
+/// Stops when the database is full.
+void AddStructureTypeList(const QString& file);
+
 /// Adds the structure of a reference card that was calculated from a structure database; a card whose structure
 /// cannot be read is logged.
 void AddCardStructure(const CardEntry& card);

@@ -52,8 +52,10 @@ void xCData::dropEvent(QDropEvent* event)
         ShowMsg(GetResText(Str::SpecialGcsd), Msg::Exclamation);
     else if (IsStructureCard(data))
         Handler(Changing([card = CurrentCard] { AddCardStructure(card); })).Run();
+    else if (const QStringList paths = LocalFilesIn(data); IsStructureTypeList(paths))
+        Handler(Changing([file = paths[0]] { AddStructureTypeList(file); })).Run();
     else
-        Handler(Changing([paths = LocalFilesIn(data)] { AddStructureFiles(paths); })).Run();
+        Handler(Changing([paths] { AddStructureFiles(paths); })).Run();
 }
 
 /// A listed structure is dragged out as the text of its structure exchange file.

@@ -30,6 +30,7 @@
 #include "platform/textfile.h"
 #include "support/engine/icsdwebtext.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/structurelistline.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 
@@ -681,6 +682,51 @@ TEST_F(StructureDatabaseWindow, DroppedFilesAreLoggedWithTheirFolderAndWhatCould
     EXPECT_THAT(log[2].toStdString(),
                 testing::EndsWith(" - !!! Unable to Read [" + (folder + "broken.cif").toStdString() + "]"));
     EXPECT_EQ(LastStructureFolder(), folder);
+}
+
+TEST_F(StructureDatabaseWindow, AStructureTypeListDroppedAloneAddsAStructureForEachOfItsLines)
+{
+    CreateGcsd(CsdFile("types.csd"), 1);
+    RefDbPaths.GcsdFile = "types.csd";
+    const QString folder = WorkFolder + "types/";
+    MakeFolder(folder);
+    const QString list = folder + "TYPIX.SRT";
+    const QStringList salt{ListAtomField("Na1", "0", "0", "0"), ListAtomField("Cl1", "1/2", "1/2", "1/2")};
+    const QStringList cesium{ListAtomField("Cs1", "0", "0", "0"), ListAtomField("Cl1", "1/2", "1/2", "1/2")};
+    SaveLines(list, {"Structure types", StructureListLine("Na Cl", 225, "F m -3 m", "5.6402", "4", salt, "Halite"),
+                     StructureListLine("Cs Cl", 221, "P m -3 m", "4.123", "1", cesium, "Cesium chloride")});
+    WriteCsf(folder + "salt.csf", Salt(5.6402F));
+    ShowWindow(WindowId::xCData);
+    Settle();
+    QWidget* window = Find<TableView>("pList").window();
+    const auto dropFiles = [&](const QStringList& paths) {
+        QMimeData files;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        files.setUrls(urls);
+        QDragEnterEvent enter({50, 50}, Qt::CopyAction, &files, Qt::LeftButton, {});
+        QDropEvent drop({50, 50}, Qt::CopyAction, &files, Qt::LeftButton, {});
+        QApplication::sendEvent(window, &enter);
+        QApplication::sendEvent(window, &drop);
+        Settle();
+    };
+
+    dropFiles({list});
+    // Listed by their phase IDs, the lines' entry names.
+    ASSERT_EQ(NumbersShown(), (QStringList{"2", "1"}));
+    EXPECT_EQ(Shown().Rows[0].Cells.value(0), "Cesium chloride");
+    EXPECT_EQ(Shown().Rows[1].Cells.value(0), "Halite");
+    const QStringList log = ReadLines(CSDPartPath(CsdFile("types.csd"), 0));
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_THAT(log[0].toStdString(), testing::EndsWith(" - !!! Unable to Read [" + list.toStdString() + "]"));
+    EXPECT_THAT(log[2].toStdString(), testing::HasSubstr("Add [GCS2] Cesium chloride [Cs Cl]"));
+
+    // Dropped together with another file, the list is taken for a structure file, which it is not.
+    dropFiles({list, folder + "salt.csf"});
+    EXPECT_EQ(NumbersShown().size(), 3);
+    EXPECT_THAT(ReadLines(CSDPartPath(CsdFile("types.csd"), 0)).join('\n').toStdString(),
+                testing::HasSubstr("Unable to Read [" + list.toStdString() + "]\n"));
 }
 
 TEST_F(StructureDatabaseWindow, OffersNoIcsdFileUntilOneIsChosenOrFound)

@@ -1,11 +1,13 @@
 #include "engine/structures/geometry/structuretext.h"
 
 #include "engine/model/elements.h"
+#include "engine/structures/coordtext.h"
 #include "engine/structures/database/icsdconversion.h"
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/files/filevalues.h"
 #include "engine/structures/interpretation.h"
 #include "engine/structures/scattering.h"
+#include "platform/error.h"
 #include "platform/numberparse.h"
 #include "platform/text.h"
 
@@ -20,7 +22,15 @@ constexpr float ShortestEdge = 2;   // angstrom
 constexpr float LongestEdge = 1000; // angstrom, not included
 constexpr float SmallestAngle = 10; // degrees, neither included
 constexpr float LargestAngle = 170;
-constexpr float NarrowestRange = 5; // degrees
+constexpr float NarrowestRange = 5;  // degrees
+constexpr int FirstAtomColumn = 343; // of a structure list line, counted from 1
+constexpr int AtomFieldWidth = 42;
+
+/// Characters `from` to `to` of a line, counted from 1, trimmed.
+QString Columns(const QString& line, int from, int to)
+{
+    return line.mid(from - 1, to - from + 1).trimmed();
+}
 
 } // namespace
 
@@ -131,6 +141,61 @@ bool SpaceGroupFromText(const QString& text, Structure& structure, bool& unknown
     }
     structure.Cell = changed.Cell;
     return true;
+}
+
+QString StructureRecordName(const QString& line)
+{
+    return Columns(line, 1, 32);
+}
+
+std::optional<Structure> ImportStructureRecord(const QString& line, const StructRec& options)
+{
+    StructureRead read = StartStructureRead(options);
+    Structure& s = read.Value;
+    StructureReadState& state = read.State;
+    // A structure made from a line is an entry of no database yet.
+    s.Header.IcsdCode = 0;
+    s.Header.GcsNumber = 0;
+    const QString name = StructureRecordName(line);
+    state.SGSymbolIn = Columns(line, 51, 60);
+    state.SGNumberIn = int(std::nearbyint(Val(Columns(line, 46, 48))));
+    const float z = float(Val(Columns(line, 64, 67)));
+    s.Header.FormulaUnits = z;
+    state.FormulaUnitsGiven = z > 0;
+    for (int i = 0; i < 3; ++i) {
+        s.Cell.Lengths[i] = float(Val(Columns(line, 70 + 8 * i, 77 + 8 * i)));
+        s.Cell.Angles[i] = float(Val(Columns(line, 95 + 9 * i, 103 + 9 * i)));
+    }
+    QString entry = Columns(line, 122, 145);
+    if (entry.isEmpty())
+        entry = name;
+    QString description = Columns(line, 230, 285);
+    if (description.isEmpty())
+        description = "?";
+    for (const auto& [from, to] : {std::pair(164, 229), std::pair(286, 323), std::pair(325, 342)})
+        if (const QString part = Columns(line, from, to); !part.isEmpty())
+            description += ", " + part;
+    if (const QString part = Columns(line, 148, 163); !part.isEmpty())
+        description += AddParen(part);
+    for (qsizetype at = FirstAtomColumn - 1; at + AtomFieldWidth <= line.size(); at += AtomFieldWidth) {
+        if (!AddReadAtom(s, state))
+            break;
+        const QString field = line.mid(at, AtomFieldWidth);
+        AtomRec& atom = s.Atoms.Last();
+        atom.Label = field.left(8).trimmed();
+        atom.Xyz = {ParseFraction(field.mid(8, 7).trimmed()), ParseFraction(field.mid(15, 7).trimmed()),
+                    ParseFraction(field.mid(22, 7).trimmed())};
+    }
+    try {
+        if (s.AtomCount() == 0 || !InterpretSpaceGroup(s, state, true, false))
+            return std::nullopt;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    s.Name = entry;
+    s.Formula = name;
+    s.Reference = description;
+    return s;
 }
 
 QString TitleHead(bool shorten, int shortenLength, const QString& name, const QString& second)

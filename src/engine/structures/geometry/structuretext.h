@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kelo {
 
 enum class CellTextResult { Read, Empty, InvalidContent, InvalidConstants };
@@ -23,6 +25,14 @@ bool SpaceGroupFromText(const QString& text, Structure& structure, bool& unknown
 /// of its elements (hydrogen aside) with its usual charge; Z is the card's. False, with the cell as it was, when the
 /// card's group is none that the table has ("Invalid Cell Type!").
 bool StructureFromCard(Structure& structure, const CardSummary& summary, const CardChemistry& chemistry);
+
+/// The structure of one line of a fixed-column structure list: its name, group, Z, cell, texts and atoms. The phase
+/// ID is the line's entry name (its name where that is empty), the formula its name and the reference its description.
+/// None when the line gives no atom or no group that the table has.
+std::optional<Structure> ImportStructureRecord(const QString& line, const StructRec& options);
+
+/// The name that a line of a structure list gives, its first 32 characters.
+QString StructureRecordName(const QString& line);
 
 /// The head of a phase title: the name up to its first "," (or "-" before that), then " - " and `second`, unless
 /// `shorten` and the print setting cut titles.

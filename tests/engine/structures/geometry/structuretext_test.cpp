@@ -2,6 +2,7 @@
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
+#include "support/engine/structurelistline.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,47 @@ TEST(StructureFromCard, TakesTheCellGroupAndElementsOfACard)
     summary.Edge = {7, 7, 7};
     EXPECT_FALSE(StructureFromCard(s, summary, chemistry));
     EXPECT_FLOAT_EQ(s.Cell.Lengths[0], 5.6402F);
+}
+
+TEST(ImportStructureRecord, AStructureFromTheColumnsOfAListLine)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    const QStringList atoms{ListAtomField("Na1", "0", "0", "0"), ListAtomField("Cl1", "1/2", "1/2", "1/2")};
+    StructRec options;
+    options.IcsdCode = 77; // of the structure shown before, which the line's is not
+    const std::optional<Structure> s =
+        ImportStructureRecord(StructureListLine("Na Cl", 225, "F m -3 m", "5.6402", "4", atoms, "Halite"), options);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Cell.SpaceGroup, EntryNamed("Fm-3m (225)"));
+    EXPECT_EQ(s->Cell.Lengths, (std::array<float, 3>{5.6402F, 5.6402F, 5.6402F}));
+    EXPECT_EQ(s->Cell.Angles, (std::array<float, 3>{90, 90, 90}));
+    EXPECT_EQ(s->Header.FormulaUnits, 4);
+    EXPECT_EQ(s->Header.IcsdCode, 0);
+    EXPECT_EQ(s->Name, "Halite");
+    EXPECT_EQ(s->Formula, "Na Cl");
+    EXPECT_EQ(s->Reference, "Rock salt, cF8, 225 (NaCl type)");
+    ASSERT_EQ(s->AtomCount(), 2);
+    EXPECT_EQ(s->Atoms[2].Label, "Cl1");
+    EXPECT_EQ(s->Atoms[1].AtomicNumber, 11);
+    EXPECT_EQ(s->Atoms[2].AtomicNumber, 17);
+    EXPECT_EQ(s->Atoms[2].Xyz, (std::array<float, 3>{0.5F, 0.5F, 0.5F}));
+    EXPECT_EQ(s->Atoms[2].Multiplicity, 4);
+    EXPECT_NEAR(s->Header.Density, 2.16, 0.01);
+
+    // Without an entry name the phase ID is the name; the group may be given by its number alone, and an atom field
+    // cut short by the end of the line is none.
+    const QString cut = StructureListLine("Na Cl", 225, "", "5.6402", "4", atoms) + "Xx      0.25";
+    const std::optional<Structure> byNumber = ImportStructureRecord(cut, {});
+    ASSERT_TRUE(byNumber);
+    EXPECT_EQ(byNumber->Name, "Na Cl");
+    EXPECT_EQ(SpaceGroupTable[byNumber->Cell.SpaceGroup].GroupNumber, 225);
+    EXPECT_EQ(byNumber->AtomCount(), 2);
+
+    // A line of no atoms, of no known group, or no line of the list at all, gives no structure.
+    EXPECT_FALSE(ImportStructureRecord(StructureListLine("Na Cl", 225, "F m -3 m", "5.6402", "4", {}), {}));
+    EXPECT_FALSE(ImportStructureRecord(StructureListLine("Na Cl", 0, "Q q", "5.6402", "4", atoms), {}));
+    EXPECT_FALSE(ImportStructureRecord("Structure types, sorted by name", {}));
 }
 
 } // namespace
