@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kelo {
 
@@ -227,6 +228,24 @@ private:
                                                  }))
                     .EnabledIf([this] { return HasFixedIndices(m_lineRow); })},
         };
+    }
+
+    /// The marks of fixed indices go with the peaks that the user marked, wherever those now stand in the list: a peak
+    /// before them may have gone or come. With as many peaks as before, they are the same peaks, perhaps moved.
+    static void KeepMarksWithTheirPeaks(const PeakFollower::Peaks& before)
+    {
+        if (int(before.size()) == PeakList.Count())
+            return;
+        const auto marks = std::exchange(Indexing.FixedMarks, {});
+        const int last = std::min(PeakList.Count(), MostFixedPeaks);
+        for (int old = 1; old <= MostFixedPeaks && old <= int(before.size()); ++old) {
+            if (!marks[std::size_t(old)])
+                continue;
+            const auto& [angle, tag] = before[std::size_t(old - 1)];
+            for (int now = 1; now <= last; ++now)
+                if (PeakList[now].TwoTheta == angle && PeakList[now].Tag == tag)
+                    Indexing.FixedMarks[std::size_t(now)] = true;
+        }
     }
 
     /// Whether the line list's row is a peak that the user has marked to keep its Miller indices.
@@ -556,8 +575,10 @@ private:
     QStringList m_fileEntries;
     int m_filePosition = -1;
     DeleteKey m_deleteKey{[this] { DeleteHitFile(); }};
-    // After a peak search or a peak edit the peaks take the Miller indices of the selected hit again.
-    PeakFollower m_peaks{[] {
+    // After a peak search or a peak edit the marks stay with their peaks, and the peaks take the Miller indices of the
+    // selected hit again.
+    PeakFollower m_peaks{[](const PeakFollower::Peaks& before) {
+        KeepMarksWithTheirPeaks(before);
         if (Indexing.Run != IndexRunState::Running && Indexing.Hits.Has(Indexing.SelHit))
             ShowIndexHit(Indexing, Indexing.SelHit);
     }};

@@ -2,12 +2,14 @@
 
 #include "engine/model/peaks.h"
 
+#include <utility>
+
 namespace kelo {
 namespace {
 
-std::vector<std::pair<float, int>> PeaksNow()
+PeakFollower::Peaks PeaksNow()
 {
-    std::vector<std::pair<float, int>> peaks;
+    PeakFollower::Peaks peaks;
     for (const PeakRec& peak : PeakList)
         peaks.emplace_back(peak.TwoTheta, peak.Tag);
     return peaks;
@@ -15,11 +17,11 @@ std::vector<std::pair<float, int>> PeaksNow()
 
 } // namespace
 
-PeakFollower::PeakFollower(std::function<void()> follow)
+PeakFollower::PeakFollower(std::function<void(const Peaks&)> follow)
     : m_peaks(PeaksNow()), m_follow(std::move(follow)), m_subscription(Changed::Peaks, [this] {
           if (PeaksNow() != m_peaks) {
-              Take();
-              m_follow();
+              const Peaks before = std::exchange(m_peaks, PeaksNow());
+              m_follow(before);
           }
       })
 {

@@ -14,14 +14,18 @@ namespace kelo {
 /// not follow itself.
 class PeakFollower {
 public:
-    explicit PeakFollower(std::function<void()> follow);
+    /// The angle and the scan tag of each peak, in list order.
+    using Peaks = std::vector<std::pair<float, int>>;
+
+    /// `follow` is told the peaks as they were before.
+    explicit PeakFollower(std::function<void(const Peaks& before)> follow);
 
     /// The peaks as they are now are those that the lines are assigned to.
     void Take();
 
 private:
-    std::vector<std::pair<float, int>> m_peaks; // angle and scan tag, in list order
-    std::function<void()> m_follow;
+    Peaks m_peaks;
+    std::function<void(const Peaks&)> m_follow;
     Subscription m_subscription;
 };
 

@@ -376,6 +376,30 @@ int TopOf(const QWidget& window, const QString& name)
     return Find<QWidget>(name).mapTo(&window, QPoint(0, 0)).y();
 }
 
+TEST(IndexingWindow, AMarkOfFixedIndicesStaysWithItsPeakWhenAnEarlierPeakGoes)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    Cell = {};
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    auto& lines = Find<TableView>("qList");
+    ASSERT_TRUE(lines.model()->setData(lines.model()->index(2, 0), Qt::Checked, Qt::CheckStateRole));
+    Settle();
+    const float marked = PeakList[3].TwoTheta;
+    ASSERT_TRUE(Indexing.FixedMarks[3]);
+
+    EraseListedPeak(1);
+    Settle();
+    ASSERT_FLOAT_EQ(PeakList[2].TwoTheta, marked);
+    EXPECT_TRUE(Indexing.FixedMarks[2]);
+    EXPECT_EQ(std::ranges::count(Indexing.FixedMarks, true), 1);
+    EXPECT_EQ(Shown("qList").Row(2).Checked, true);
+    EXPECT_EQ(Shown("qList").Row(3).Checked, false);
+    DiscardWindows();
+}
+
 // The main window's peak edits while the window is open: the lines are assigned anew to the peaks there are.
 TEST(CellWindow, ItsLinesFollowThePeaks)
 {

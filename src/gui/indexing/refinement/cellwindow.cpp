@@ -369,7 +369,7 @@ private:
     bool m_handed = false; // the cell went to whole pattern fitting
     std::optional<CellRec> m_refined;
     // The lines follow a peak search or a peak edit while the window is open; the peaks keep their Miller indices.
-    PeakFollower m_peaks{[this] { Calculate(Reassign::Keep); }};
+    PeakFollower m_peaks{[this](const PeakFollower::Peaks&) { Calculate(Reassign::Keep); }};
 };
 
 bool OpenCellRefinement()
