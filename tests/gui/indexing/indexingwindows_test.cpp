@@ -45,6 +45,9 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <numbers>
+#include <utility>
+
 namespace kelo {
 namespace {
 
@@ -459,6 +462,40 @@ TEST(IndexingAndCellWindows, TheirListingsFollowTheDSpacingUnit)
         EXPECT_EQ(rowText(list), angstroms) << int(id);
         DiscardWindows();
     }
+}
+
+// With the goniometer's radius known, the displacement is shown and typed in millimetres and kept in degrees.
+TEST(CellWindow, TheDisplacementIsInMillimetresWhereTheGoniometersRadiusIsKnown)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    const float radius = std::exchange(Prefs.GonioRadius, 200.0F);
+    const double millimetresPerDegree = 200 * std::numbers::pi / 360;
+    Cell.Displacement = 0.01F;
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Cell.Esd[7] = 0.002F; // as a refinement leaves it
+    Notify(Changed::Cell);
+    Settle();
+    EXPECT_EQ(Find<QWidget>("Disp2T").toolTip(), "Sample Displacement in Millimeters");
+    EXPECT_EQ(TextOf("Disp2T"), FormatNum(0.01 * millimetresPerDegree, 5));
+    EXPECT_EQ(TextOf("ArrESD(7)"), FormatNum(0.002 * millimetresPerDegree, 5));
+    Type("Disp2T", "0.1");
+    Press("Disp2T", "Return");
+    Settle();
+    EXPECT_NEAR(Cell.Displacement, 0.1 / millimetresPerDegree, 1e-6);
+    EXPECT_EQ(TextOf("ArrESD(7)"), "(esd)");
+    DiscardWindows();
+
+    Prefs.GonioRadius = 0; // unknown: degrees
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    EXPECT_EQ(Find<QWidget>("Disp2T").toolTip(), "Sample Displacement at 2T(0) in degrees");
+    Type("Disp2T", "0.1");
+    Press("Disp2T", "Return");
+    Settle();
+    EXPECT_FLOAT_EQ(Cell.Displacement, 0.1F);
+    Prefs.GonioRadius = radius;
+    DiscardWindows();
 }
 
 TEST(CellWindow, ItsSymmetryChoicesStandBesideTheCellAndTheRowsBelowFollowThem)

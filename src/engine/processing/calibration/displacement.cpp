@@ -22,11 +22,6 @@ bool InMillimetres()
     return Prefs.GonioRadius >= 50;
 }
 
-double UnitsPerDegree()
-{
-    return InMillimetres() ? Prefs.GonioRadius * Scalar::Theta(1) : 1;
-}
-
 } // namespace
 
 CountArray DisplacedCounts(const Pattern& scan, float displacement)
@@ -58,11 +53,12 @@ float AutoDisplacement()
 std::optional<float> AskDisplacement(float proposal)
 {
     const auto objection = [](double value) {
-        return std::abs(value / UnitsPerDegree()) > LargestDisplacement ? GetResText(Str::InvalidDisplacement)
-                                                                        : QString();
+        return std::abs(value / DisplacementUnitsPerDegree()) > LargestDisplacement
+                   ? GetResText(Str::InvalidDisplacement)
+                   : QString();
     };
     const double value = InputNumber(DisplacementCaption(), DisplacementValueText(proposal), objection).value_or(0);
-    return value == 0 ? std::nullopt : std::optional(float(value / UnitsPerDegree()));
+    return value == 0 ? std::nullopt : std::optional(float(value / DisplacementUnitsPerDegree()));
 }
 
 void CorrectDisplacement()
@@ -76,9 +72,14 @@ QString DisplacementCaption()
     return InMillimetres() ? Str::DisplacementInMillimeters : Str::DisplacementInDegrees;
 }
 
+double DisplacementUnitsPerDegree()
+{
+    return InMillimetres() ? Prefs.GonioRadius * Scalar::Theta(1) : 1;
+}
+
 QString DisplacementValueText(float displacement)
 {
-    return FormatNum(float(displacement * UnitsPerDegree()), 5);
+    return FormatNum(float(displacement * DisplacementUnitsPerDegree()), 5);
 }
 
 } // namespace kelo

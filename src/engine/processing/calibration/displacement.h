@@ -25,5 +25,7 @@ void CorrectDisplacement();
 /// The prompt, and a value in the prompt's unit.
 QString DisplacementCaption();
 QString DisplacementValueText(float displacement);
+/// The prompt's unit per degree 2-theta: millimetres while the goniometer's radius is known, else 1.
+double DisplacementUnitsPerDegree();
 
 } // namespace kelo

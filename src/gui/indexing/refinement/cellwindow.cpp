@@ -16,6 +16,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/cellrefinement.h"
+#include "engine/processing/calibration/displacement.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/services/files/companions.h"
@@ -240,16 +241,20 @@ private:
                     .StoreOnLeaving(),
                 Label("ArrESD(6)", [] { return EsdText(6); }).Framed(),
                 Check("Displace", Str::DisplacementLabel, Cell.RefineDisplacement),
-                Number("Disp2T", Bound<double>([] { return Cell.Displacement; },
+                // In millimetres while the goniometer's radius is known, else in degrees 2-theta.
+                Number("Disp2T", Bound<double>([] { return Cell.Displacement * DisplacementUnitsPerDegree(); },
                                                [](double v) {
-                                                   Cell.Displacement = float(v);
+                                                   Cell.Displacement = float(v / DisplacementUnitsPerDegree());
                                                    Cell.Esd[7] = 0;
                                                    Notify(Changed::Cell);
                                                }))
                     .Range(-2, 2)
                     .Decimals(5)
-                    .StoreOnLeaving(),
-                Label("ArrESD(7)", [] { return EsdText(7); }).Framed()},
+                    .StoreOnLeaving()
+                    .Tip([] { return DisplacementCaption(); }),
+                Label("ArrESD(7)",
+                      [] { return Cell.Esd[7] > 0 ? DisplacementValueText(Cell.Esd[7]) : QString(Str::EsdTag); })
+                    .Framed()},
             Row{Check("cWeight(0)", Str::IntensityWeighting, Bit(Cell.Weighting, WeightByIntensity)),
                 Check("cWeight(1)", Str::AngularWeighting, Bit(Cell.Weighting, WeightByAngle)),
                 Check("AllPeak", Str::UseAllPeaks, CalibSet.UseAllPeaks),
