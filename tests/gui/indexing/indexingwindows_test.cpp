@@ -498,6 +498,27 @@ TEST(CellWindow, TheDisplacementIsInMillimetresWhereTheGoniometersRadiusIsKnown)
     DiscardWindows();
 }
 
+// The range of the lines stays within the scan, 20 to 140 degrees, and at least 5 degrees wide.
+TEST(CellWindow, TheRangeOfTheLinesIsHeldWithinTheScan)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    const std::pair<const char*, const char*> typed[]{
+        {"Cutoff(0)", "10"}, {"Cutoff(1)", "150"}, {"Cutoff(0)", "138"}, {"Cutoff(1)", "100"}};
+    const std::pair<float, float> held[]{{20, 140}, {20, 140}, {135, 140}, {135, 140}};
+    for (std::size_t i = 0; i < std::size(typed); ++i) {
+        Type(typed[i].first, typed[i].second);
+        Press(typed[i].first, "Return");
+        Settle();
+        EXPECT_FLOAT_EQ(Cell.TwoThetaLo, held[i].first) << i;
+        EXPECT_FLOAT_EQ(Cell.TwoThetaHi, held[i].second) << i;
+    }
+    EXPECT_EQ(TextOf("Cutoff(0)"), FormatNum(135, 4));
+    DiscardWindows();
+}
+
 TEST(CellWindow, ItsSymmetryChoicesStandBesideTheCellAndTheRowsBelowFollowThem)
 {
     LoadSilicon();

@@ -198,6 +198,29 @@ private:
         return Cell.Esd[std::size_t(slot)] > 0 ? FormatNum(Cell.Esd[std::size_t(slot)], 6) : QString(Str::EsdTag);
     }
 
+    /// The 2-theta range of the lines lies within the current scan and is at least this wide.
+    static constexpr double NarrowestRange = 5; // degrees
+
+    static float LowLimit(double typed)
+    {
+        const double low = std::max({typed, 1.0, double(CurrentScan.StartAngle)});
+        return float(std::min(low, Cell.TwoThetaHi - NarrowestRange));
+    }
+
+    static float HighLimit(double typed)
+    {
+        const double high = std::max(typed, Cell.TwoThetaLo + NarrowestRange);
+        return float(std::min({high, 179.0, double(CurrentScan.EndAngle)}));
+    }
+
+    /// A limit of the range, held against the scan and the other limit when the box is left.
+    static NumberField& RangeBox(const QString& name, float& limit, float (*held)(double))
+    {
+        return Number(name, Bound<double>([&limit] { return limit; }, [&limit, held](double v) { limit = held(v); }))
+            .Decimals(4)
+            .StoreOnLeaving();
+    }
+
     Item ParametersPage(const std::function<void()>& calc)
     {
         std::vector<Item> esds;
@@ -223,8 +246,8 @@ private:
         top.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
         return Column{
             top,
-            Row{Str::TwoThetaRange, Number("Cutoff(0)", Cell.TwoThetaLo).Range(1, 175).Decimals(2),
-                Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 179).Decimals(2), Str::ErrorWindow,
+            Row{Str::TwoThetaRange, RangeBox("Cutoff(0)", Cell.TwoThetaLo, LowLimit),
+                RangeBox("Cutoff(1)", Cell.TwoThetaHi, HighLimit), Str::ErrorWindow,
                 Number("ErrWin", CalibSet.ErrorWindow).Range(0.05, 1).Decimals(2), Str::OutlierSigma,
                 Number("Outlier", CalibSet.OutlierFactor).Range(0.5, 6).Decimals(2).EnabledIf([] {
                     return !CalibSet.UseAllPeaks;
