@@ -145,7 +145,7 @@ bool PrintHardCopy(const PageExtras& extras)
     return printed;
 }
 
-void SetGraphPage(Surface& page, const QRectF& box, const ProfileFilter& starred)
+PlotMap SetGraphPage(Surface& page, const QRectF& box, const ProfileFilter& starred)
 {
     const PageScale scale{.Y = std::sqrt(std::clamp(2 * box.height() / page.SurfaceHeight(), 0.0, 1.0))};
     Plot plot{page, ZoomPaneMap(box), PlotInk::Page(), {.Grid = false, .InfoBoxes = false}, scale};
@@ -177,6 +177,7 @@ void SetGraphPage(Surface& page, const QRectF& box, const ProfileFilter& starred
     DrawZoomLayers(plot);
     DrawProfileStars(plot, starred);
     DrawXAxis(plot, {.Title = true, .Line = true, .Small = true});
+    return plot.Map;
 }
 
 } // namespace kelo

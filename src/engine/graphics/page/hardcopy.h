@@ -37,7 +37,8 @@ PageGeometry DrawPagePreview(Surface& surface, const PageExtras& extras = {});
 /// further graphs. Errors are reported; returns whether it was printed.
 bool PrintHardCopy(const PageExtras& extras = {});
 
-/// The view with its angle axis in a box of a report's page, with asterisks over the fitted peaks.
-void SetGraphPage(Surface& page, const QRectF& box, const ProfileFilter& starred = {});
+/// The view with its angle axis in a box of a report's page, with asterisks over the fitted peaks. Returns the map
+/// that it drew with, whose intensity axis may reach higher than the zoom pane's, for what goes over the pattern.
+PlotMap SetGraphPage(Surface& page, const QRectF& box, const ProfileFilter& starred = {});
 
 } // namespace kelo

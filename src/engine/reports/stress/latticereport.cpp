@@ -20,10 +20,10 @@ namespace {
 constexpr double LeastGraph = 1200; // twips
 constexpr int LabelBits = 0x1FE;    // the peak labels of bits 1 to 8, which would stand where these do
 
-/// The Miller indices of the table's rows over their peaks, and "*" over the standard's line.
-void DrawLatticeSticks(Surface& sheet, const QRectF& box)
+/// The Miller indices of the table's rows over their peaks, and "*" over the standard's line, by the map that the
+/// pattern was drawn with.
+void DrawLatticeSticks(Surface& sheet, const PlotMap& map)
 {
-    const PlotMap map = ZoomPaneMap(box);
     const TextStyle style{.Color = PrintTextColor(), .Anchor = Qt::AlignHCenter | Qt::AlignBottom};
     const double gap = PlotTextHeight(style.Face);
     const auto label = [&](float shown, const QString& text) {
@@ -64,9 +64,9 @@ void DrawLatticeReport(ReportPage& page, const QString& preset)
         return;
     // The pattern takes the rest of the page, from just below the means.
     const QRectF graph(page.Area().left(), y + 300, page.Area().width(), page.Area().bottom() - y - 300);
-    SetGraphPage(page.Sheet(), graph);
+    const PlotMap drawn = SetGraphPage(page.Sheet(), graph);
     if ((PeakHeader.LabelItems & LabelBits) == 0)
-        DrawLatticeSticks(page.Sheet(), graph);
+        DrawLatticeSticks(page.Sheet(), drawn);
 }
 
 bool PrintLatticeReport(const QString& preset)

@@ -276,5 +276,32 @@ TEST(LatticeReport, PrintsTheTableAndThePatternWithItsIndices)
     EXPECT_EQ(printer.Pages(), 1);
 }
 
+TEST(LatticeReport, TheIndicesStandOverTheirPeaksWhereThePageRaisesTheIntensityAxis)
+{
+    InstallPattern(GaussianScan({{27.435, 1000}, {36.079, 500}}, 20, 70));
+    FitProfile = {{.TwoTheta = 27.435F, .TopCounts = 1100, .BackCounts = 100, .H = 1, .K = 1},
+                  {.TwoTheta = 36.079F, .TopCounts = 600, .BackCounts = 100, .H = 1, .L = 1}};
+    LatticeSet.CellType = 2;
+    CollectLatticePeaks();
+    PeakHeader.LabelItems = 0;
+    // The zoom pane shows the foot of the peaks only; the page shows them whole.
+    PlotState.ViewHi /= 4;
+    const Sheets sheets = RecordReport([](ReportPage& page) { DrawLatticeReport(page, "rutile"); });
+    ASSERT_EQ(sheets.size(), 1U);
+    const std::vector<DrawnFigure> lines = sheets[0].Figures(Figure::Polyline);
+    const auto trace = std::ranges::max_element(lines, {}, [](const DrawnFigure& f) { return f.Points.size(); });
+    ASSERT_NE(trace, lines.end());
+    for (const char* indices : {"(110)", "(101)"}) {
+        const DrawnFigure* label = sheets[0].FindText(indices);
+        ASSERT_TRUE(label) << indices;
+        double top = std::numeric_limits<double>::max();
+        for (const QPointF& point : trace->Points)
+            if (std::abs(point.x() - label->Bounds.center().x()) < label->Bounds.width())
+                top = std::min(top, point.y());
+        EXPECT_LE(label->Bounds.bottom(), top) << indices;
+        EXPECT_GT(label->Bounds.bottom(), top - 3 * label->Bounds.height()) << indices;
+    }
+}
+
 } // namespace
 } // namespace kelo
