@@ -553,15 +553,12 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         };
         const bool beyondTriclinic = std::ranges::any_of(std::span(control.SystemOn).first(5), std::identity{});
         run.FirstLinesOnly = state.Observed.size() > FirstDevelopedLines && beyondTriclinic;
-        const NumberedList<CellRec> hitsBefore = state.Hits;
-        const int selectedBefore = state.SelHit;
         searchSystems();
         // The hits of the first lines stand where their best cell explains every line that the search takes; otherwise
-        // the search starts again on all of those lines, with the hits that were there before it.
+        // the search starts again on all of those lines. The hits of the first lines stay beside those of the second
+        // search: both are judged by the same lines, and the cell may be among the first though it is not their best.
         const bool ended = state.Run == IndexRunState::Running || state.Run == IndexRunState::MacroDone;
         if (run.FirstLinesOnly && ended && !BestHitExplainsTheSearchedLines(state)) {
-            state.Hits = hitsBefore;
-            state.SelHit = selectedBefore;
             state.Run = IndexRunState::Running;
             run.Control = control;
             run.Planned += std::max(planned, 1);

@@ -1625,6 +1625,25 @@ TEST(IndexingPeakLists, LinesOfSomethingElseAmongTheFirstLinesLeaveTheSearchAllO
     EXPECT_EQ(RankOf(cell), 1);
 }
 
+TEST(IndexingPeakLists, ASearchThatStartsAgainOnAllItsLinesKeepsTheCellsOfTheFirstLines)
+{
+    // A laboratory's 29 lines of a monoclinic feldspar (8.588 x 13.005 x 7.192, beta 116.0) with their heights. The
+    // first twenty lines give its cell; the best cell that they give leaves lines of the search unindexed, so that the
+    // search starts again on all of them, which does not find the cell again. The cell stays among the hits.
+    const std::vector<std::pair<float, int>> measured{
+        {13.660F, 8},  {15.198F, 6},  {20.919F, 25},  {21.999F, 8},  {22.677F, 7},  {23.659F, 46},
+        {24.682F, 10}, {25.798F, 45}, {26.681F, 100}, {27.040F, 43}, {27.720F, 83}, {28.359F, 7},
+        {29.979F, 28}, {30.580F, 8},  {30.880F, 22},  {32.440F, 16}, {34.940F, 20}, {35.459F, 6},
+        {37.280F, 6},  {37.860F, 5},  {39.518F, 6},   {41.761F, 16}, {42.521F, 6},  {45.878F, 2},
+        {46.219F, 3},  {47.361F, 4},  {50.200F, 13},  {50.920F, 22}, {62.101F, 7}};
+    UseLines({});
+    for (const auto& [angle, height] : measured)
+        PeakList.Add({.TwoTheta = angle, .Height = 10 * height});
+    Indexing = {};
+    RunIndexing(Indexing, Options(Monoclinic, IndexingDepth::Routine, 62.2F));
+    EXPECT_GE(RankOf({8.588, 13.005, 7.192, 90, 116.03, 90}), 1);
+}
+
 TEST(IndexingPeakLists, ATriclinicCellWhoseFirstLinesLieInOneZone)
 {
     // The short axis a puts the first 13 lines into the zone 0kl; thirty lines hold enough of the others. Of twenty
