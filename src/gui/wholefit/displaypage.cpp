@@ -552,6 +552,12 @@ Item DisplayPage(WholeFitView& view)
     auto& left = Panel("SetupPane", Column{optionsPanel, Grow(OutputOptions(view))}).VisibleIf([&view] {
         return !view.GraphFullSize;
     });
+    // The output options take the place of the options in their width, also when the divider is placed again as the
+    // tab comes back, so that the names of the options stay whole.
+    WatchEvents(left, QEvent::Show, [&left, &optionsPanel](QEvent&) {
+        left.setMinimumWidth(optionsPanel.minimumSizeHint().width());
+        return false;
+    });
     auto& choice =
         Choice("dList", {Str::RHistoryGraph, Str::Pies, Str::Bars, Str::Fwhm},
                {[&view] { return view.GraphMode; },

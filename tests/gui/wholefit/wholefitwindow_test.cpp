@@ -68,6 +68,7 @@
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -529,6 +530,27 @@ TEST(xWhole, AnotherTabThanThePhasesRollsTheWindowDownAndCtrlTabWorksWhileItIsRo
     Press("DoWPF(7)", "Ctrl+Tab");
     EXPECT_EQ(tabs.currentIndex(), 3);
     EXPECT_TRUE(body.isVisible());
+}
+
+TEST(xWhole, TheOutputOptionsKeepTheWidthOfTheOptionsWhenTheDisplayTabIsShownAgain)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum"});
+    auto& tabs = Find<QTabWidget>("Tabs");
+    tabs.setCurrentIndex(0);
+    Settle();
+    const int optionsWidth = Find<QWidget>("SetupPane").width();
+    Click("DoWPF(12)");
+    Choose("optList(3)");
+    ASSERT_TRUE(Find<QWidget>("rList").isVisible());
+    // Another tab and back, as a window that comes back from the task bar shows its page again.
+    tabs.setCurrentIndex(3);
+    Settle();
+    tabs.setCurrentIndex(0);
+    Settle();
+    EXPECT_GE(Find<QWidget>("SetupPane").width(), optionsWidth);
+    const auto& list = Find<QAbstractScrollArea>("rList");
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible()) << "the names of the options are cut";
 }
 
 TEST(xWhole, InitializingAllParametersChoosesTheBackgroundAsANewModelDoes)
