@@ -2,6 +2,7 @@
 // as an XML document, and the printed report.
 #pragma once
 
+#include "engine/model/calibration.h"
 #include "engine/reports/page/tablereport.h"
 #include "numlib/cell/cellrec.h"
 
@@ -11,10 +12,6 @@ namespace kelo {
 
 /// The cell as the refinement began from it: the initial cell of the reports.
 inline CellRec InitialCell;
-
-/// What the printed report holds: all pages, the first page, or the eight lines alone.
-enum class CellPrintChoice { AllData, OnePage, CellDataOnly };
-inline CellPrintChoice CellPrintOption = CellPrintChoice::AllData;
 
 /// The cell type, the initial and the refined cell, volume and density, the error window with zero offset and
 /// displacement, the fit statistics, the weighting with range and outlier test, and the corrected column's formula.

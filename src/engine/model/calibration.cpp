@@ -5,6 +5,6 @@
 namespace kelo {
 
 const WorkData resetCalibStdName{CalibStdName};
-const SettingsData resetCalibration{CalibSet, CalibCurves};
+const SettingsData resetCalibration{CalibSet, CalibCurves, CellPrintOption};
 
 } // namespace kelo

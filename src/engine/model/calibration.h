@@ -17,6 +17,10 @@ enum class CellLineSource { AllReflections, OverlayLines };
 /// Which angle takes the zero offset and the displacement.
 enum class AngleCorrection { Calculated, Observed };
 
+/// What the printed report of the cell refinement holds: all pages, the first page, or the eight lines alone.
+enum class CellPrintChoice { AllData, OnePage, CellDataOnly };
+inline CellPrintChoice CellPrintOption = CellPrintChoice::AllData;
+
 struct CalibSetRec {
     // In the order of the settings line "CSRM".
     bool ApplyReplace = false; // the calibrated pattern replaces the original instead of overlaying it
@@ -32,7 +36,7 @@ struct CalibSetRec {
     ReflContent ReflKind = ReflContent::Calibration;
     int MatchCount = 0; // lines matched to peaks; negated once the match of a cell is finished
     CellLineSource LineSource = CellLineSource::AllReflections;
-    AngleCorrection CorMode = AngleCorrection::Calculated;
+    AngleCorrection CorMode = AngleCorrection::Observed;
     bool CalibBusy = false; // a hit is the standard; afterwards, the calibration was built
     float RangeFrom = 0;    // degrees 2-theta
     float RangeTo = 0;

@@ -7,7 +7,7 @@
 
 namespace kelo {
 
-inline CellRec Cell;
+inline CellRec Cell{.AutoGraft = true};
 inline bool CellRefined = false; // Cell was refined against the current pattern
 
 /// Calibration lines, width points or the reflections of Cell, as CalibSet.ReflKind says.
