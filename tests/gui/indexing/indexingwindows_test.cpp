@@ -38,6 +38,7 @@
 #include "support/gui/mainwindow.h"
 #include "support/shareddata.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -516,6 +517,28 @@ TEST(CellWindow, TheRangeOfTheLinesIsHeldWithinTheScan)
         EXPECT_FLOAT_EQ(Cell.TwoThetaHi, held[i].second) << i;
     }
     EXPECT_EQ(TextOf("Cutoff(0)"), FormatNum(135, 4));
+    DiscardWindows();
+}
+
+// The reset button brings back the refinement options, the print option among them.
+TEST(CellWindow, TheResetBringsBackTheOptions)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    Click("optPrnt(1)");
+    Click("ZeroOff");
+    Click("GraftOK");
+    ASSERT_EQ(CellPrintOption, CellPrintChoice::OnePage);
+    ASSERT_TRUE(Cell.RefineZero);
+    Click("ResetOK");
+    Settle();
+    EXPECT_EQ(CellPrintOption, CellPrintChoice::AllData);
+    EXPECT_FALSE(Cell.RefineZero);
+    EXPECT_EQ(Cell.AutoGraft, true);
+    EXPECT_EQ(CalibSet.CorMode, AngleCorrection::Observed);
+    EXPECT_TRUE(Find<QAbstractButton>("optPrnt(0)").isChecked());
     DiscardWindows();
 }
 

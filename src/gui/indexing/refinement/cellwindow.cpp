@@ -369,6 +369,7 @@ private:
         Cell.ZeroOffset = Cell.Displacement = 0;
         CalibSet.ErrorWindow = 0.3F;
         CalibSet.OutlierFactor = 2;
+        CellPrintOption = CellPrintChoice::AllData;
         Calculate(Reassign::Keep);
     }
 
