@@ -243,6 +243,11 @@ void GraftHKL(IndexingState& state)
     if (state.Hits.Has(state.SelHit)) {
         const CellRec& hit = state.Hits[state.SelHit];
         CalibSet.ReflKind = ReflContent::CellLines;
+        // A peak that this cell leaves without a reflection keeps no indices of another cell, unless the user fixed
+        // them for the next run.
+        for (int p = 1; p <= PeakList.Count(); ++p)
+            if (PeakList[p].Tag == 0 && !(p <= MostFixedPeaks && state.FixedMarks[std::size_t(p)]))
+                PeakList[p].H = PeakList[p].K = PeakList[p].L = 0;
         const int matched = CalibratePeakList(hit, Refl);
         if (hit.Unindexed > 0)
             MergeUnindexedPeaks();

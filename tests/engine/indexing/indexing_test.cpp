@@ -1242,6 +1242,32 @@ TEST(IndexingHits, TheLinesOfAShownHitLieWhereItsZeroOffsetPutsThem)
     }
 }
 
+TEST(IndexingHits, APeakThatTheShownHitLeavesWithoutAReflectionHasNoIndicesOfAnotherCell)
+{
+    // Silicon's lines and two stray peaks, at 40 and 60 degrees, all indexed by an earlier cell; the user fixed the
+    // indices of the stray peak at 40 degrees and of the (220) peak for the next run.
+    std::vector<float> lines = LinesOf("Fd-3m (227) <origin 2>", {5.4309, 5.4309, 5.4309, 90, 90, 90}, 8);
+    lines.insert(lines.end(), {40.0F, 60.0F});
+    std::ranges::sort(lines);
+    UseLines(lines);
+    ASSERT_NEAR(PeakList[2].TwoTheta, 40, 0.01);
+    ASSERT_NEAR(PeakList[6].TwoTheta, 60, 0.01);
+    Indexing = {};
+    Cell = {};
+    CalibSet.ReflKind = ReflContent::CellLines;
+    CalibSet.ErrorWindow = 0.3F;
+    for (PeakRec& peak : PeakList)
+        std::tie(peak.H, peak.K, peak.L) = std::tuple(4, 2, 1);
+    Indexing.FixedMarks[2] = Indexing.FixedMarks[3] = true;
+    Indexing.Hits.Add(Silicon(5.4309F));
+    ShowIndexHit(Indexing, 1);
+    const auto indices = [](int p) { return std::tuple(PeakList[p].H, PeakList[p].K, PeakList[p].L); };
+    EXPECT_EQ(indices(1), std::tuple(1, 1, 1));
+    EXPECT_EQ(indices(3), std::tuple(2, 2, 0)); // fixed, and indexed by the cell
+    EXPECT_EQ(indices(2), std::tuple(4, 2, 1)); // fixed, and left by the cell
+    EXPECT_EQ(indices(6), std::tuple(0, 0, 0));
+}
+
 TEST(IndexingHits, TheStrongestLineOfTheLineListStandsOutWhereTheListsMarkIt)
 {
     UsePeaks({28.44F, 47.30F, 56.12F}, 20, 60);
