@@ -105,7 +105,7 @@ public:
                     .EnabledIf(Idle([] { return !Indexing.Hits.Empty(); })),
                 IconButton("ResetOK", "home", [this] { Reset(); }).Tip(Str::DefaultDefinitionTip).EnabledIf(Idle())},
             Row{Button("FindOK", "&PDF", [] { FindSimilarCells(); })
-                    .OnRightClick([] { AskSimilarPercent(); })
+                    .OnRightClick([this] { AskSimilarPercent(); })
                     .Tip(Str::FindSimilarTip)
                     .EnabledIf(Idle([] { return Indexing.Hits.Has(Indexing.SelHit) && PDFReady(); })),
                 Button("DoWPF", "&WPF", [this] { FitSelected(); }).Tip(Str::WholePatternFittingTip).EnabledIf(Idle([] {
@@ -377,11 +377,12 @@ private:
         RetrieveCards(RetrievalFilter::UnitCell);
     }
 
-    static void AskSimilarPercent()
+    void AskSimilarPercent() const
     {
         constexpr int MostPercent = 50;
-        while (const std::optional<QString> answer =
-                   InputText(Str::SimilarPercentPrompt, QString::number(SimilarCellPercent), 8)) {
+        constexpr int LongestPercent = 2; // characters
+        while (const std::optional<QString> answer = InputText(
+                   Str::SimilarPercentPrompt, QString::number(SimilarCellPercent), LongestPercent, HelpTopic())) {
             const double percent = Val(*answer); // NOLINT(bugprone-unchecked-optional-access): the condition tests it
             if (percent >= 1 && percent <= MostPercent) {
                 SimilarCellPercent = Scalar::Nearest(percent);

@@ -703,6 +703,17 @@ TEST(IndexingWindow, ThePdfButtonRetrievesTheCardsOfCellsLikeTheSelectedHit)
     // The filter's OK runs the retrieval: silicon is among the cubic cards within 10 % of the hit's edge.
     EXPECT_TRUE(
         std::ranges::any_of(PhaseIdList, [](const CardEntry& card) { return card.Name.startsWith("Silicon"); }));
+
+    // The right button sets the range, from 1 to 50 per cent in two characters, and asks again after one beyond.
+    User().Texts = {"70", "20"};
+    User().TextRequests.clear();
+    RightClick("FindOK");
+    Settle();
+    EXPECT_EQ(SimilarCellPercent, 20);
+    ASSERT_EQ(User().TextRequests.size(), 2U);
+    EXPECT_EQ(User().TextRequests[0].MaxLength, 2);
+    EXPECT_EQ(User().TextRequests[1].Text, "10");
+    SimilarCellPercent = 10;
     DiscardWindows();
 }
 
