@@ -385,28 +385,52 @@ constexpr double ValleySigmas = 4;
 /// A top lies where the K-alpha-2 of a line falls within this share of their splitting.
 constexpr double TwinReach = 0.25;
 
-/// The noise of single counts of `scan` about the points from `a` to `b`, taken from their second differences over
-/// that span and as far again on either side, which the curvature of the peaks only raises; 0 where the scan holds
-/// too few points there.
-double CountNoise(const Pattern& scan, int a, int b)
+/// The farthest apart, in points, that neighbouring counts are taken to share their noise, as smoothed or interpolated
+/// counts do.
+constexpr int WidestNoiseShare = 4;
+
+/// The noise of the counts of `scan` in units of the square root of the counts, as counting gives it and as scaling the
+/// counts changes it: from the median over the scan of their second differences, which the background, where peaks do
+/// not bend the counts, holds for the most part. Where neighbouring counts share their noise, differences over a point
+/// or two hide it: the differences are taken over up to WidestNoiseShare points, and the largest noise counts. 0 where
+/// the scan holds too few points.
+double NoisePerRootCount(const Pattern& scan)
 {
     const int n = scan.NumPoints();
-    const int span = std::max(b - a, 1);
-    double sum = 0;
-    int count = 0;
-    for (int i = std::max(1, a - span); i <= std::min(n - 2, b + span); ++i) {
-        const double second = double(scan.Counts[i - 1]) - 2.0 * scan.Counts[i] + scan.Counts[i + 1];
-        sum += second * second;
-        ++count;
+    double noise = 0;
+    std::vector<double> ratios;
+    for (int lag = 1; lag <= WidestNoiseShare; ++lag) {
+        ratios.clear();
+        for (int i = lag; i + lag < n; ++i) {
+            const double second = double(scan.Counts[i - lag]) - 2.0 * scan.Counts[i] + scan.Counts[i + lag];
+            ratios.push_back(second * second / (6.0 * std::max(scan.Counts[i], 1)));
+        }
+        constexpr std::size_t FewestPoints = 10;
+        if (ratios.size() < FewestPoints)
+            break;
+        const auto middle = ratios.begin() + std::ptrdiff_t(ratios.size() / 2);
+        std::ranges::nth_element(ratios, middle);
+        // The median of the square of a normal deviate is 0.455 of its variance.
+        constexpr double MedianOfSquare = 0.455;
+        noise = std::max(noise, std::sqrt(*middle / MedianOfSquare));
     }
-    // A second difference holds six times the variance of one count.
-    return count < 3 ? 0 : std::sqrt(sum / (6.0 * count));
+    return noise;
+}
+
+/// The noise of single counts of `scan` about the points from `a` to `b`, from the scan's noise per root count and the
+/// counts there.
+double CountNoise(const Pattern& scan, double perRootCount, int a, int b)
+{
+    double sum = 0;
+    for (int i = a; i <= b; ++i)
+        sum += std::max(scan.Counts[i], 1);
+    return perRootCount * std::sqrt(sum / (b - a + 1));
 }
 
 /// Whether the counts of `scan` between the top at `stronger` and the lower one at `weaker` (degrees) fall below that
 /// lower top by more than ValleySigmas times their noise, which is taken from the counts themselves, as they may be
 /// scaled. False where the scan does not hold both tops with points between them.
-bool ValleyBetween(const Pattern& scan, float stronger, float weaker)
+bool ValleyBetween(const Pattern& scan, double perRootCount, float stronger, float weaker)
 {
     // The counts are smoothed over three points.
     const int n = scan.NumPoints();
@@ -420,12 +444,12 @@ bool ValleyBetween(const Pattern& scan, float stronger, float weaker)
     double valley = height;
     for (int i = a + 2; i <= b - 2; ++i)
         valley = std::min(valley, smoothed(i));
-    return height - valley > ValleySigmas * CountNoise(scan, a, b);
+    return height - valley > ValleySigmas * CountNoise(scan, perRootCount, a, b);
 }
 
 /// Whether, where the counts hold K-alpha-2, `twin` lies where the K-alpha-2 of `line` falls (within a quarter of
 /// their splitting) and stands above it by no more than the noise of the counts lets a twin rise above its line.
-bool TwinStandsAbove(const PeakRec& line, const PeakRec& twin)
+bool TwinStandsAbove(const PeakRec& line, const PeakRec& twin, double perRootCount)
 {
     if (!Ka2Present || PlotState.AnodeIndex >= UserAnode)
         return false;
@@ -439,7 +463,7 @@ bool TwinStandsAbove(const PeakRec& line, const PeakRec& twin)
     const int b = scan.PointAt(twin.TwoTheta) + 1;
     if (a < 2 || b > scan.NumPoints() - 3)
         return false;
-    return twin.NetHeight() - line.NetHeight() <= ValleySigmas * CountNoise(scan, a, b);
+    return twin.NetHeight() - line.NetHeight() <= ValleySigmas * CountNoise(scan, perRootCount, a, b);
 }
 
 } // namespace
@@ -449,6 +473,7 @@ std::vector<bool> PeaksTakenAsLines()
     // A peak nearer to a stronger one than their width resolves is a top of its noise. The search finds such tops
     // where the counts are scaled up, which makes their noise look smaller than it is.
     const int faint = FaintPeakArea();
+    const double perRootCount = NoisePerRootCount(CurrentScan);
     std::vector<bool> taken(std::size_t(PeakList.Count()) + 1);
     for (int i = 1; i <= PeakList.Count(); ++i) {
         const PeakRec& peak = PeakList[i];
@@ -465,14 +490,16 @@ std::vector<bool> PeaksTakenAsLines()
         const auto isTopOf = [&](const PeakRec& other) {
             return &other != &peak && other.Tag == 0 && other.Area >= faint && other.NetHeight() > peak.NetHeight() &&
                    std::abs(other.TwoTheta - peak.TwoTheta) < ResolvedShare * other.FWHM &&
-                   !ValleyBetween(CurrentScan, other.TwoTheta, peak.TwoTheta) && !TwinStandsAbove(peak, other);
+                   !ValleyBetween(CurrentScan, perRootCount, other.TwoTheta, peak.TwoTheta) &&
+                   !TwinStandsAbove(peak, other, perRootCount);
         };
         // A K-alpha-2 twin that stands above its line by no more than noise is the line's, not the other way.
         const auto isTwinOf = [&](const PeakRec& line) {
             return &line != &peak && line.Tag == 0 && line.Area >= faint && line.TwoTheta > LowestPeak &&
                    line.NetHeight() < peak.NetHeight() &&
                    std::abs(line.TwoTheta - peak.TwoTheta) < ResolvedShare * peak.FWHM &&
-                   !ValleyBetween(CurrentScan, peak.TwoTheta, line.TwoTheta) && TwinStandsAbove(line, peak);
+                   !ValleyBetween(CurrentScan, perRootCount, peak.TwoTheta, line.TwoTheta) &&
+                   TwinStandsAbove(line, peak, perRootCount);
         };
         taken[std::size_t(i)] = std::ranges::none_of(PeakList, isTopOf) && std::ranges::none_of(PeakList, isTwinOf);
     }

@@ -623,6 +623,63 @@ TEST(IndexingRun, TwoTopsWithAValleyDeeperThanTheNoiseAreTwoLines)
     PlotState.AnodeIndex = anode;
 }
 
+TEST(IndexingRun, ATopOfTheNoiseOfInterpolatedCountsIsNoLine)
+{
+    // A line at 42.8 degrees, 0.3 degree wide and measured 0.6 wide, at two thousand counts, whose counts come
+    // interpolated to half steps, as some scans are stored: neighbouring counts then share their noise, and their
+    // differences hide most of it. In twenty draws of the counts, the top of the noise on the line's flank that stands
+    // highest above the counts between it and the line is never a line; two lines at ten thousand counts with a valley
+    // between them are two.
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = 0;
+    const auto halfSteps = [] {
+        const CountArray measured = CurrentScan.Counts;
+        CurrentScan.Counts = {};
+        for (int i = 0; i + 1 < measured.Count(); ++i) {
+            CurrentScan.Counts.push_back(measured[i]);
+            CurrentScan.Counts.push_back(int(std::lround((measured[i] + measured[i + 1]) / 2.0)));
+        }
+        CurrentScan.Counts.push_back(measured.back());
+        CurrentScan.StepSize /= 2;
+        CurrentScan.UpdateExtent();
+    };
+    std::mt19937 random(29);
+    for (int draw = 1; draw <= 20; ++draw) {
+        MeasureLines({{42.80F, 1, 0.3}}, 2000, 1, random);
+        halfSteps();
+        const Pattern& scan = CurrentScan;
+        const auto three = [&](int i) { return (scan.Counts[i - 1] + scan.Counts[i] + scan.Counts[i + 1]) / 3.0; };
+        const int line = scan.PointAt(42.80);
+        int noiseTop = 0;
+        double deepest = 0;
+        double lowest = three(line);
+        for (int i = line + 1; scan.AngleAt(i) < 43.3; ++i) {
+            lowest = std::min(lowest, three(i - 2));
+            if (scan.AngleAt(i) > 42.95 && three(i) > three(i - 1) && three(i) >= three(i + 1) &&
+                three(i) - lowest > deepest) {
+                deepest = three(i) - lowest;
+                noiseTop = i;
+            }
+        }
+        if (noiseTop == 0)
+            continue;
+        const auto top = float(scan.AngleAt(noiseTop));
+        const int height = int(three(noiseTop));
+        EXPECT_EQ(LinesTakenFrom({{.TwoTheta = 42.80F, .FWHM = 0.6F, .Height = 2200, .Area = 30000, .Background = 200},
+                                  {.TwoTheta = top, .FWHM = 0.3F, .Height = height, .Area = 9000, .Background = 200}}),
+                  std::vector<float>{42.80F})
+            << "draw " << draw << ", a top at " << top;
+        MeasureLines({{42.64F, 1, 0.3}, {42.96F, 0.95, 0.3}}, 10000, 1, random);
+        halfSteps();
+        EXPECT_EQ(
+            LinesTakenFrom({{.TwoTheta = 42.64F, .FWHM = 0.48F, .Height = 11000, .Area = 150000, .Background = 1000},
+                            {.TwoTheta = 42.96F, .FWHM = 0.45F, .Height = 10500, .Area = 140000, .Background = 1000}}),
+            (std::vector<float>{42.64F, 42.96F}))
+            << "draw " << draw;
+    }
+    PlotState.AnodeIndex = anode;
+}
+
 TEST(IndexingRun, AKAlpha2TopThatNoiseRaisesAboveItsLineLeavesTheLineALine)
 {
     // A line at 43.0 degrees with its K-alpha-2 of half its height, 0.15 degree wide, at a hundred counts: the peak
