@@ -32,7 +32,7 @@ class TaskList : public TableView {
 public:
     TaskList(const QString& name, ListContent content, Handler onDrop) : TableView(name), m_onDrop(std::move(onDrop))
     {
-        content.OnDrag = [this](int) {
+        content.OnDrag = [this](int, const QList<int>&) {
             auto* data = new QMimeData;
             data->setData("application/x-kelo-task", {});
             auto* drag = new QDrag(this);

@@ -1,5 +1,6 @@
 #include "gui/structuredb/databasefiles.h"
 
+#include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
 #include "engine/core/prompts.h"
@@ -33,10 +34,13 @@ namespace kelo {
 namespace {
 
 constexpr int MostStartNumber = 900000;
+constexpr std::size_t CardsForGauge = 100; // fewer are added without a gauge
+
+enum class Added { Yes, No, Full };
 
 /// Adds a structure just read from `source`, of the file `file`, to the current database; a structure without a group,
-/// atoms or cell is logged instead. False when the database is full.
-bool AddReadStructure(const Structure& s, const QString& source, const QString& file)
+/// atoms or cell is logged instead, and one that the database has already is skipped.
+Added AddReadStructure(const Structure& s, const QString& source, const QString& file)
 {
     const QString path = CurrentGcsd();
     const float volume = s.Cell.Lengths[0] * s.Cell.Lengths[1] * s.Cell.Lengths[2];
@@ -45,14 +49,19 @@ bool AddReadStructure(const Structure& s, const QString& source, const QString& 
                                 : s.AtomCount() == 0   ? Str::AtomListMissing
                                                        : Str::LatticeConstantsMissing;
         AnnounceGcsdEvent(path, GetResText(missing) + SpInBrackets(s.Name) + InBrackets(source));
-        return true;
+        return Added::No;
     }
     const QString label = AddedStructureLabel(s.Header, file);
-    if (AddCSDPhase(path, s, {s.Name, s.Formula, s.Reference, s.Notes}, std::nullopt, label).Outcome !=
-        GcsdAddOutcome::Full)
-        return true;
-    ShowMsg(ResTextSub(Str::GcsdFull, path), Msg::Exclamation);
-    return false;
+    switch (AddCSDPhase(path, s, {s.Name, s.Formula, s.Reference, s.Notes}, std::nullopt, label).Outcome) {
+    case GcsdAddOutcome::Added:
+    case GcsdAddOutcome::Replaced:
+        return Added::Yes;
+    case GcsdAddOutcome::Full:
+        ShowMsg(ResTextSub(Str::GcsdFull, path), Msg::Exclamation);
+        return Added::Full;
+    default:
+        return Added::No;
+    }
 }
 
 /// Every entry of an ICSD text file in turn; one that cannot be read is logged and ends the file. False when the
@@ -72,7 +81,7 @@ bool AddIcsdTextFile(const QString& file)
             AnnounceGcsdEvent(CurrentGcsd(), ResTextSub(Str::UnableToRead, file));
             return true;
         }
-        if (!AddReadStructure(read->Value, file, file))
+        if (AddReadStructure(read->Value, file, file) == Added::Full)
             return false;
         mode = IcsdTextMode::Next;
     } while (state.MoreToRead);
@@ -163,7 +172,7 @@ void AddStructureFiles(const QStringList& paths)
             AnnounceGcsdEvent(path, ResTextSub(Str::UnableToRead, paths[i]));
             continue;
         }
-        if (!AddReadStructure(CurrentStructure, paths[i], paths[i]))
+        if (AddReadStructure(CurrentStructure, paths[i], paths[i]) == Added::Full)
             break;
     }
 }
@@ -183,21 +192,43 @@ void AddStructureTypeList(const QString& file)
         const std::optional<Structure> read = ImportStructureRecord(lines[i], CurrentStructure.Header);
         if (!read)
             AnnounceGcsdEvent(path, ResTextSub(Str::UnableToRead, file));
-        else if (!AddReadStructure(*read, file, {}))
+        else if (AddReadStructure(*read, file, {}) == Added::Full)
             break;
     }
     ClearStatus();
 }
 
-void AddCardStructure(const CardEntry& card)
+int AddCardStructures(const std::vector<CardEntry>& cards)
 {
-    const QString label = "CSD#=" + QString::number(card.Id.Flags);
-    ShowStatus(Status::Transient, ResTextSub(Str::Reading, "CSD#" + QString::number(card.Id.Flags)));
-    if (!ReadCardStructure(card))
-        AnnounceGcsdEvent(CurrentGcsd(), ResTextSub(Str::UnableToRead, label));
-    else
-        AddReadStructure(CurrentStructure, label, StructureFilePath);
-    ClearStatus();
+    const QString path = CurrentGcsd();
+    if (IsSpecialCSD(path)) {
+        ShowMsg(GetResText(Str::SpecialGcsd), Msg::Exclamation);
+        return 0;
+    }
+    // Only a long list shows a gauge; ESC stops a short one too.
+    std::optional<Progress> progress;
+    if (cards.size() >= CardsForGauge)
+        progress.emplace(WorkingText(EscHint::Shown));
+    int added = 0;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (const CardId& id = cards[i].Id; id.HasStructure()) {
+            const QString number = QString::number(id.Flags);
+            ShowStatus(Status::Transient, ResTextSub(Str::Reading, "CSD#" + number));
+            if (!ReadCardStructure(cards[i])) {
+                AnnounceGcsdEvent(path, ResTextSub(Str::UnableToRead, "CSD#=" + number));
+            } else {
+                const Added step = AddReadStructure(CurrentStructure, "CSD#=" + number, StructureFilePath);
+                if (step == Added::Full)
+                    break;
+                added += step == Added::Yes;
+            }
+        }
+        if (progress ? !progress->Update(qint64(i) + 1, qint64(cards.size())) : EscPressed())
+            break;
+    }
+    if (added > 0)
+        ClearStatus();
+    return added;
 }
 
 } // namespace kelo

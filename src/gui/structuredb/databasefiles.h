@@ -41,8 +41,9 @@ bool IsStructureTypeList(const QStringList& paths);
 /// Stops when the database is full.
 void AddStructureTypeList(const QString& file);
 
-/// Adds the structure of a reference card that was calculated from a structure database; a card whose structure
-/// cannot be read is logged.
-void AddCardStructure(const CardEntry& card);
+/// Adds the structures of those reference cards that were calculated from a structure database, unless the current
+/// database is a built-in one, which is said. A card whose structure cannot be read is logged. Stops when the database
+/// is full, or on ESC. Returns how many were added.
+int AddCardStructures(const std::vector<CardEntry>& cards);
 
 } // namespace kelo

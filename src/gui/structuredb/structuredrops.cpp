@@ -1,6 +1,5 @@
 // Structures dragged out of the structure database window's list, and structure files and cards dropped on it.
 
-#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/messages.h"
 #include "engine/model/cards.h"
@@ -8,6 +7,7 @@
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structures/files/csfwriter.h"
 #include "gui/kit/dragtypes.h"
+#include "gui/refdb/carddrag.h"
 #include "gui/structuredb/databasefiles.h"
 #include "gui/structuredb/strings.h"
 #include "gui/structuredb/structurelist.h"
@@ -17,6 +17,8 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+
+#include <algorithm>
 
 namespace kelo {
 namespace {
@@ -30,10 +32,11 @@ QStringList LocalFilesIn(const QMimeData& data)
     return paths;
 }
 
-/// A reference card dragged from a list of another window, whose pattern was calculated from a stored structure.
-bool IsStructureCard(const QMimeData& data)
+/// Whether a drag brings reference cards from a list of another window, and one of them has its pattern calculated
+/// from a stored structure.
+bool HasStructureCards(const QMimeData& data)
 {
-    return data.hasText() && data.text() == PDFNumText(CurrentCard.Id) && CurrentCard.Id.HasStructure();
+    return std::ranges::any_of(DraggedCards(data), [](const CardEntry& card) { return card.Id.HasStructure(); });
 }
 
 } // namespace
@@ -41,7 +44,7 @@ bool IsStructureCard(const QMimeData& data)
 void xCData::dragEnterEvent(QDragEnterEvent* event)
 {
     const QMimeData& data = *event->mimeData();
-    if (Editable() && (IsStructureCard(data) || !LocalFilesIn(data).isEmpty()))
+    if (Editable() && (HasStructureCards(data) || !LocalFilesIn(data).isEmpty()))
         event->acceptProposedAction();
 }
 
@@ -50,12 +53,18 @@ void xCData::dropEvent(QDropEvent* event)
     const QMimeData& data = *event->mimeData();
     if (!Editable())
         ShowMsg(GetResText(Str::SpecialGcsd), Msg::Exclamation);
-    else if (IsStructureCard(data))
-        Handler(Changing([card = CurrentCard] { AddCardStructure(card); })).Run();
+    else if (std::vector<CardEntry> cards = DraggedCards(data); !cards.empty())
+        Handler([this, cards] { DropICSD(cards); }).Run();
     else if (const QStringList paths = LocalFilesIn(data); IsStructureTypeList(paths))
         Handler(Changing([file = paths[0]] { AddStructureTypeList(file); })).Run();
     else
         Handler(Changing([paths] { AddStructureFiles(paths); })).Run();
+}
+
+void xCData::DropICSD(const std::vector<CardEntry>& cards)
+{
+    if (AddCardStructures(cards) > 0)
+        Refresh();
 }
 
 /// A listed structure is dragged out as the text of its structure exchange file.

@@ -7,8 +7,6 @@
 #include "engine/core/commands/later.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/keystate.h"
-#include "engine/core/messages.h"
-#include "engine/core/progress.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
@@ -23,6 +21,7 @@
 #include "engine/structures/icsd/icsdaccess.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/refdb/carddrag.h"
 #include "gui/structuredb/databasefiles.h"
 #include "gui/structuredb/icsdchoice.h"
 #include "gui/structuredb/strings.h"
@@ -332,22 +331,13 @@ ListContent StructureHitList()
     return content;
 }
 
-/// The structures of the selected cards of the retrieval list go to the current structure database, through the
-/// structure window as a drop of those cards would.
+/// The structures of the selected cards of the retrieval list go to the current structure database, as a drop of
+/// those cards on the database window would add them.
 void AddCardsToDatabase(const QList<int>& rows)
 {
-    if (IsSpecialCSD(CurrentGcsd())) {
-        ShowMsg(GetResText(Str::SpecialGcsd), Msg::Exclamation);
-        return;
-    }
-    if (!FormOpen(WindowId::xCData))
-        ShowWindow(WindowId::xCData);
-    Progress progress(WorkingText(EscHint::Shown));
-    for (qsizetype i = 0; i < rows.size() && progress.Update(i, rows.size()); ++i)
-        if (PhaseIdList.Has(rows[i]) && PhaseIdList[rows[i]].Id.HasStructure())
-            AddCardStructure(PhaseIdList[rows[i]]);
-    progress.End();
-    Notify(Changed::Hits);
+    if (ShowWindow(WindowId::xCData))
+        if (auto* window = FindWindow<xCData>())
+            window->DropICSD(ListedCards(rows));
 }
 
 const Registration registration{[] {

@@ -22,6 +22,10 @@ class xCData : public ToolWindow {
 public:
     xCData();
 
+    /// Adds the structures of those cards that come from a structure database to the current database, and lists it
+    /// anew when any was added: what a drop of cards does.
+    void DropICSD(const std::vector<CardEntry>& cards);
+
 protected:
     bool QueryUnload(bool) override
     {

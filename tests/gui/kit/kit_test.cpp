@@ -73,8 +73,8 @@ ListContent NameList(QStringList& names)
 
 class NameWindow : public ListWindow {
 public:
-    explicit NameWindow(QStringList& names)
-        : ListWindow(WindowId::None, "Names", TestPlace, NameList(names), SideList::Peaks)
+    explicit NameWindow(QStringList& names, ListContent content = {})
+        : ListWindow(WindowId::None, "Names", TestPlace, content.Fill ? content : NameList(names), SideList::Peaks)
     {
         SetButtons({CloseButton(), EraseButton()});
     }
@@ -473,6 +473,35 @@ TEST_F(Kit, AListWhoseCurrentRowIsNotSelectedErasesNothing)
     EXPECT_FALSE(IsEnabled("ListErase"));
     Press("pList", "Del");
     EXPECT_EQ(m_names, QStringList({"Quartz", "Calcite", "Halite"}));
+}
+
+TEST_F(Kit, ARowDraggedOutOfAListTakesTheOtherSelectedRowsAlong)
+{
+    std::vector<std::pair<int, QList<int>>> drags;
+    ListContent content = NameList(m_names);
+    content.MultiSelect = true;
+    content.OnDrag = [&drags](int row, const QList<int>& rows) { drags.emplace_back(row, rows); };
+    OpenWindow<NameWindow>(m_names, content);
+    auto& list = Find<TableView>("pList");
+    const auto rowAt = [&list](int row) { return list.visualRect(list.model()->index(row - 1, 1)).center(); };
+    ClickRow("pList", 1);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, rowAt(3));
+    ASSERT_EQ(list.SelectedRows(), (QList<int>{1, 3}));
+
+    // The pointer wanders a little before it has gone far enough for a drag.
+    const int far = QApplication::startDragDistance() + 2;
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, rowAt(3));
+    QTest::mouseMove(list.viewport(), rowAt(3) + QPoint(1, 0));
+    QTest::mouseMove(list.viewport(), rowAt(3) + QPoint(far, 0));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, rowAt(3) + QPoint(far, 0));
+    ASSERT_EQ(drags.size(), 1U);
+    EXPECT_EQ(drags[0].first, 3);
+    EXPECT_EQ(drags[0].second, (QList<int>{1, 3}));
+
+    // A click on one of the selected rows, with no drag, selects it alone.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowAt(1));
+    EXPECT_EQ(list.SelectedRows(), QList<int>{1});
+    EXPECT_EQ(drags.size(), 1U);
 }
 
 TEST_F(Kit, EnterPressesTheDefaultButtonOfItsOwnWindowOnly)

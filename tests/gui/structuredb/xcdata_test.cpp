@@ -37,10 +37,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDrag>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <gmock/gmock.h>
 
 namespace kelo {
@@ -727,6 +729,86 @@ TEST_F(StructureDatabaseWindow, AStructureTypeListDroppedAloneAddsAStructureForE
     EXPECT_EQ(NumbersShown().size(), 3);
     EXPECT_THAT(ReadLines(CSDPartPath(CsdFile("types.csd"), 0)).join('\n').toStdString(),
                 testing::HasSubstr("Unable to Read [" + list.toStdString() + "]\n"));
+}
+
+/// Drags the listed cards of those rows out of the retrieval list, the last one pressed, and drops them on the
+/// structure database window.
+void DragCardsToDatabase(const QList<int>& rows)
+{
+    auto& cards = Find<TableView>("pList");
+    ASSERT_EQ(cards.window(), FindWindow(WindowId::xICDD));
+    const auto rowAt = [&cards](int row) { return cards.visualRect(cards.model()->index(row - 1, 0)).center(); };
+    QTest::mouseClick(cards.viewport(), Qt::LeftButton, {}, rowAt(rows[0]));
+    for (const int row : rows.mid(1))
+        QTest::mouseClick(cards.viewport(), Qt::LeftButton, Qt::ControlModifier, rowAt(row));
+    ASSERT_EQ(cards.SelectedRows(), rows);
+    QTimer::singleShot(0, [] {
+        auto* drag = qApp->findChild<QDrag*>();
+        ASSERT_NE(drag, nullptr);
+        QWidget* window = FindWindow(WindowId::xCData);
+        QDragEnterEvent enter({50, 50}, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(window, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop({50, 50}, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(window, &drop);
+        QDrag::cancel();
+    });
+    const QPoint pressed = rowAt(rows.back());
+    QMouseEvent press(QEvent::MouseButtonPress, pressed, cards.viewport()->mapToGlobal(pressed), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(cards.viewport(), &press);
+    const QPoint away = pressed + QPoint(QApplication::startDragDistance() + 5, 0);
+    QMouseEvent move(QEvent::MouseMove, away, cards.viewport()->mapToGlobal(away), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(cards.viewport(), &move);
+    Settle();
+}
+
+TEST_F(StructureDatabaseWindow, CardsDroppedFromAHitListAddTheStructuresOfTheSelectedRows)
+{
+    // The calculated patterns of set 95 come from the structures of their own structure database.
+    const int db = RefDBCount();
+    RefDB.push_back({.Name = "ownpatterns", .Kind = DbKind::OwnPatterns, .Set = 95, .Count = 4});
+    {
+        GcsdWriter writer(CsdFile("ownpatterns.csd"), GcsdSource::User);
+        writer.Append(Halite(), {.PhaseId = "Halite", .Formula = "Na Cl"}, 7);
+        writer.Append(Corundum(), {.PhaseId = "Corundum", .Formula = "Al2 O3"}, 8);
+        writer.Close();
+    }
+    CreateGcsd(CsdFile("cards.csd"), 1);
+    RefDbPaths.GcsdFile = "cards.csd";
+    ShowWindow(WindowId::xCData);
+    Settle();
+
+    // Halite, a card of no structure, Corundum, and a structure that its database has lost, listed in this order.
+    PhaseIdList.Clear();
+    for (const auto& [name, flags] : {std::pair{"a halite", 7}, {"b quartz", 0}, {"c corundum", 8}, {"d lost", 9}}) {
+        CardEntry card;
+        card.Id = {95, PhaseIdList.Count() + 1, flags};
+        card.Name = name;
+        card.LineCount = 3;
+        PhaseIdList.Add(card);
+    }
+    ShowWindow(WindowId::xICDD);
+    Notify(Changed::Hits);
+    Settle();
+    const auto listed = [] {
+        QStringList names;
+        for (const TableRow& row : FindWindow(WindowId::xCData)->findChild<TableView*>("pList")->Shown().Rows)
+            names << row.Cells.value(0);
+        return names;
+    };
+
+    DragCardsToDatabase({1, 2});
+    EXPECT_EQ(listed(), QStringList{"Halite"}) << "the card without a structure adds none";
+
+    DragCardsToDatabase({1, 3, 4});
+    EXPECT_EQ(listed(), (QStringList{"Corundum", "Halite"})) << "Halite is there already";
+    const QStringList log = ReadLines(CSDPartPath(CsdFile("cards.csd"), 0));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_THAT(log.last().toStdString(), testing::EndsWith(" - !!! Unable to Read [CSD#=9]"));
+
+    PhaseIdList.Clear();
+    RefDB.Remove(db);
 }
 
 TEST_F(StructureDatabaseWindow, OffersNoIcsdFileUntilOneIsChosenOrFound)

@@ -61,7 +61,7 @@ ListContent xFolder::FileList()
             .OnDoubleClick = [this](int) { OpenSelected(true); },
             // Dropped on the main window, they open as the open button opens them, though never by a program.
             .OnDrag =
-                [this](int) {
+                [this](int, const QList<int>&) {
                     DragFiles(m_list, SelectedPaths(), [window = QPointer(this)] {
                         if (window)
                             window->OpenSelected(false);

@@ -24,7 +24,9 @@ struct ListContent {
     RowAction OnSelect; ///< By a click or an arrow key.
     RowAction OnDoubleClick;
     RowAction OnEnter;
-    RowAction OnDrag;                                      ///< The user begins to drag the row out of the list.
+    /// The user begins to drag the row out of the list; `rows` are the selected rows, in list order, which a list of
+    /// several selected rows drags along with it.
+    std::function<void(int row, const QList<int>& rows)> OnDrag;
     std::function<void(const QList<int>& rows)> OnDelete;  ///< The selected rows, never none.
     std::function<void(int row, int column)> OnRightClick; ///< Row 0 is the room below the rows.
     std::function<void(int row, bool checked)> OnCheck;

@@ -210,6 +210,7 @@ void TableView::keyPressEvent(QKeyEvent* event)
 
 void TableView::mousePressEvent(QMouseEvent* event)
 {
+    m_pressedOnSelection = selectionModel()->isRowSelected(RowAt(event->pos()) - 1);
     QTableView::mousePressEvent(event);
     m_pressedAt = event->pos();
     m_pressedRow = RowAt(m_pressedAt);
@@ -225,10 +226,12 @@ void TableView::mouseMoveEvent(QMouseEvent* event)
     const bool inside = viewport()->rect().contains(event->pos());
     if (dragging && m_content.OnDrag && !(inside && m_content.OnMove)) {
         viewport()->unsetCursor();
-        Run(m_content.OnDrag, std::exchange(m_pressedRow, 0));
+        Run(m_content.OnDrag, std::exchange(m_pressedRow, 0), SelectedRows());
     } else if (dragging && m_content.OnMove) {
         viewport()->setCursor(Qt::ClosedHandCursor);
-    } else if (m_content.MultiSelect) {
+    } else if (m_content.MultiSelect && !(m_content.OnDrag && m_pressedRow > 0 && m_pressedOnSelection)) {
+        // A press on the selection may begin a drag of all of it, and a little wander of the pointer before the drag
+        // begins must not narrow the selection to the row under it.
         QTableView::mouseMoveEvent(event);
     }
 }

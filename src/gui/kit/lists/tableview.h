@@ -66,6 +66,7 @@ private:
     bool m_stale = true;
     bool m_keepWidths = false;
     int m_pressedRow = 0;
+    bool m_pressedOnSelection = false;
     QPoint m_pressedAt;
 };
 

@@ -110,7 +110,7 @@ ListContent FileList::Content()
             },
         .OnDoubleClick = open,
         .OnEnter = open,
-        .OnDrag = [this](int) { DragSelection(); },
+        .OnDrag = [this](int, const QList<int>&) { DragSelection(); },
         .OnDelete = [this](const QList<int>&) { Delete(m_view->SelectedRow()); },
         .OnRightClick =
             [this](int row, int) {

@@ -81,7 +81,7 @@ ListContent PatternList::Content()
             .OnSelect = select,
             .OnDoubleClick = [this](int) { m_actions.Open(); },
             .OnEnter = [this](int) { m_actions.Open(); },
-            .OnDrag = [this](int) { m_dragging = CanDrag(); },
+            .OnDrag = [this](int, const QList<int>&) { m_dragging = CanDrag(); },
             .OnDelete = [this](const QList<int>&) { m_browser.DeleteCurrent(); },
             .OnRightClick = browse,
             .OnEdit = rename,

@@ -158,7 +158,7 @@ ListContent xCopy::Sources()
             .OnSelect = [this](int row) { Select(ListSide::Source, row); },
             .OnEnter = [this](int) { ViewFile(SelectedPath()); },
             .OnDrag =
-                [this](int row) {
+                [this](int row, const QList<int>&) {
                     if (!CanCopy())
                         return;
                     m_sourceRow = row;

@@ -48,10 +48,10 @@ ListContent CardListContent(CardListPlace place)
             .OnKey = RunKey};
 }
 
-void DragListedCard(int entry)
+void DragListedCard(int entry, const QList<int>& rows)
 {
     if (SearchContext == CardListOwner::None && PhaseIdList[entry].LineCount > 0)
-        DragCard(PhaseIdList[entry]);
+        DragCard(PhaseIdList[entry], {}, ListedCards(rows));
 }
 
 bool CopyRowOnKey(TableView& list, const QKeyEvent& key)

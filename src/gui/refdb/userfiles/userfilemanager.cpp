@@ -151,7 +151,7 @@ ListContent xData::Content()
             .OnSelect = [this](int row) { SelectEntry(row); },
             .OnDoubleClick = activate,
             .OnEnter = [this](int) { ShowCard(); },
-            .OnDrag = [this](int row) { Drag(row); },
+            .OnDrag = [this](int row, const QList<int>&) { Drag(row); },
             .OnDelete = [this](const QList<int>& rows) { Erase(rows); },
             .OnHeaderClick =
                 [this](int column) {

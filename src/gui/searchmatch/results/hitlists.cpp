@@ -224,7 +224,7 @@ ListContent SideHits()
         .OnSelect = ShowSideHit,
         .OnDoubleClick = [](int) { OpenHit(); },
         .OnEnter = [](int) { OpenHit(); },
-        .OnDrag = [](int hit) { DragCard(SMHits[hit]); },
+        .OnDrag = [](int hit, const QList<int>&) { DragCard(SMHits[hit]); },
         .OnDelete = [](const QList<int>&) { EraseSideHit(); },
         .OnHeaderClick =
             [](int column) {
@@ -251,7 +251,7 @@ TableView& HitListView(MatchSession& session)
         .OnSelect = ClickHit,
         .OnDoubleClick = open,
         .OnEnter = [&session](int) { session.ShowCardPanel(); },
-        .OnDrag = [](int hit) { DragCard(SMHits[hit], HitFormat); },
+        .OnDrag = [](int hit, const QList<int>&) { DragCard(SMHits[hit], HitFormat); },
         .OnDelete = [](const QList<int>&) { EraseHit(Erasing::Selected); },
         .OnCheck = CheckHit,
         .OnHeaderClick = ClickHitHeader,
@@ -275,7 +275,7 @@ TableView& AcceptedListView()
         .OnSelect = SelectHit,
         .OnDoubleClick = ShowHitCard,
         .OnEnter = ShowHitCard,
-        .OnDrag = [](int entry) { DragCard(PhaseIdList[entry], AcceptedFormat); },
+        .OnDrag = [](int entry, const QList<int>&) { DragCard(PhaseIdList[entry], AcceptedFormat); },
         .OnDelete = erase,
         .OnHeaderClick = [](int column) { SortAccepted(HitColumnKey(column, HitSortColumn)); },
         .OnKey =
