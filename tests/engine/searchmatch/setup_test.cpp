@@ -175,11 +175,25 @@ TEST_F(Compacting, TheMostFrequentAbsorbsItsDuplicatesAndCanHandOver)
     EXPECT_EQ(ReadLines(listing.Path()), (QStringList{"8\t" + quartz + "\tQuartz", "6\t" + rutile + "\tRutile"}));
     EXPECT_EQ(ReadLines(UserFolder + quartz + ".who"), (QStringList{"Exclude Duplicate Phases", "95-0001 A twin"}));
 
-    listing.Select(1);
-    listing.ChangeRepresentative(0);
-    listing.SaveHitListing();
-    EXPECT_EQ(ReadLines(listing.Path())[0], "8\t95-0001\tA twin");
+    // Opened again, the twin represents the group: a new group file says so, but the listing keeps its lines as long as
+    // none of them is erased.
+    const QStringList compacted = ReadLines(listing.Path());
+    HitListing reopened;
+    ASSERT_EQ(reopened.Entries()[1].Name, "Quartz");
+    reopened.Select(1);
+    reopened.ChangeRepresentative(0);
+    EXPECT_EQ(reopened.Tabulate().Row(1).Cells[1], "95-0001");
     EXPECT_EQ(LoadDuplicateGroup(twin.Id), QStringList{quartz + " Quartz"});
+    reopened.SaveHitListing();
+    EXPECT_EQ(ReadLines(listing.Path()), compacted);
+
+    HitListing swappedAndErased;
+    swappedAndErased.Select(1);
+    swappedAndErased.ChangeRepresentative(0);
+    swappedAndErased.Select(2);
+    swappedAndErased.EraseSelected();
+    swappedAndErased.SaveHitListing();
+    EXPECT_EQ(ReadLines(listing.Path()), QStringList{"8\t95-0001\tA twin"});
 }
 
 TEST(ChemEditing, KeepsSeriesExclusiveAndRefusesASeventhRequiredElement)

@@ -192,10 +192,9 @@ void HitListing::ChangeRepresentative(int member)
     if (!id)
         return;
     group[member] = GroupMemberText(hit.Id, hit.Name);
-    if (SaveDuplicateGroup(*id, group)) {
+    // The listing is written back only when it lost entries, so an exchange alone leaves its file as it was.
+    if (SaveDuplicateGroup(*id, group))
         hit = {*id, hit.Count, GroupMemberName(chosen)};
-        m_changed = true;
-    }
 }
 
 void HitListing::RemoveEntries(const std::function<bool(int)>& unwanted)

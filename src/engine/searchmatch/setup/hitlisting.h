@@ -35,10 +35,11 @@ public:
     /// whose card no database has are dropped. ESC stops it.
     void CompactSelected();
     void CompactAll();
-    /// Exchanges the selected entry with that member of its duplicate group, counted from 0.
+    /// Exchanges the selected entry with that member of its duplicate group, counted from 0. The group is written under
+    /// its new representative; the listing's file takes the exchange only when entries are also erased.
     void ChangeRepresentative(int member);
 
-    /// Writes the file if the listing has changed, or deletes it with its last entry. Throws Error.
+    /// Writes the file if the listing has lost entries, or deletes it with its last entry. Throws Error.
     void SaveHitListing();
 
 private:
