@@ -23,8 +23,8 @@ void AddMenuList(Menu& menu, MenuList list)
                 item.EnabledIf([] { return false; });
             }
         }
-        // An emptied list can still be edited, though a missing one has no file to edit.
-        if (!MenuListExists(list))
+        // A list that gives no entry, or has no file, offers no edit item either: it is then edited outside.
+        if (number == 0)
             return;
         opening.AddSeparator();
         opening.Add(Indexed(opening.objectName(), number + 2), ListEditCaption(list), [list] { EditMenuList(list); });

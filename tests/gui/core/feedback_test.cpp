@@ -290,14 +290,26 @@ TEST_F(RealFeedback, AListMenuShowsWhatItsItemStarts)
     EXPECT_EQ(User().Launched.value(0), (QStringList{"sh", "-c", "true"}));
 }
 
-TEST_F(RealFeedback, AnEmptiedListMenuCanStillBeEdited)
+TEST_F(RealFeedback, AListMenuWithoutAnEntryLosesItsSeparatorAndEditItem)
 {
-    SaveLines(ProgFileName("app"), {});
+    SaveLines(ProgFileName("app"), {"&Shell [sh -c true]"});
     Menu& menu = *new Menu("Programs", "Programs", &Bench);
+    menu.Add("Programs(0)", "Another", [] {});
     AddMenuList(menu, MenuList::Programs);
-    menu.popup({});
+    const auto shown = [&menu] {
+        menu.popup({});
+        QStringList texts;
+        for (const QAction* action : menu.actions())
+            if (action->isVisible())
+                texts << (action->isSeparator() ? "-" : action->text());
+        menu.close();
+        return texts;
+    };
+    EXPECT_EQ(shown(), (QStringList{"Another", "&Shell\t(1)", "-", "&Edit [kelo6.app]..."}));
 
-    EXPECT_EQ(TextOf("Programs(2)"), "&Edit [kelo6.app]...");
+    // The file is there, but none of its lines is an entry.
+    SaveLines(ProgFileName("app"), {"[sh -c true]", "", "No command"});
+    EXPECT_EQ(shown(), QStringList{"Another"});
 }
 
 } // namespace

@@ -69,11 +69,6 @@ std::vector<MenuListEntry> ReadMenuList(MenuList list)
     return ParseMenuList(list, lines);
 }
 
-bool MenuListExists(MenuList list)
-{
-    return FileExists(FindProgFile(FormOf(list).Extension));
-}
-
 QString MenuListCaption(MenuList list, const MenuListEntry& entry, int number)
 {
     return entry.Caption + '\t' + FormOf(list).Mark(QString::number(number));

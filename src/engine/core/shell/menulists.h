@@ -26,8 +26,6 @@ struct MenuListEntry {
 std::vector<MenuListEntry> ParseMenuList(MenuList list, const QStringList& lines);
 /// None when the file cannot be read.
 std::vector<MenuListEntry> ReadMenuList(MenuList list);
-/// Whether there is a file of the list, the user's or the shipped one, even an empty one.
-bool MenuListExists(MenuList list);
 
 /// The entry's caption, and its number at the right edge of the menu.
 QString MenuListCaption(MenuList list, const MenuListEntry& entry, int number);
