@@ -24,12 +24,12 @@ void DragCard(const CardEntry& card, const QString& source, std::vector<CardEntr
     drag->exec(Qt::CopyAction);
 }
 
-std::vector<CardEntry> ListedCards(const QList<int>& rows)
+std::vector<CardEntry> ListedCards(const NumberedList<CardEntry>& list, const QList<int>& rows)
 {
     std::vector<CardEntry> cards;
     for (const int row : rows)
-        if (PhaseIdList.Has(row))
-            cards.push_back(PhaseIdList[row]);
+        if (list.Has(row))
+            cards.push_back(list[row]);
     return cards;
 }
 

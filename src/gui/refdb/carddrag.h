@@ -22,8 +22,8 @@ public:
 /// selected rows, which go along; without them the card goes alone.
 void DragCard(const CardEntry& card, const QString& source = {}, std::vector<CardEntry> selected = {});
 
-/// The cards of those rows of PhaseIdList.
-std::vector<CardEntry> ListedCards(const QList<int>& rows);
+/// The cards of those rows of a list of cards.
+std::vector<CardEntry> ListedCards(const NumberedList<CardEntry>& list, const QList<int>& rows);
 
 /// Whether a drag carries the card that DragCard dragged.
 bool IsCardDrag(const QMimeData& data);

@@ -337,7 +337,7 @@ void AddCardsToDatabase(const QList<int>& rows)
 {
     if (ShowWindow(WindowId::xCData))
         if (auto* window = FindWindow<xCData>())
-            window->DropICSD(ListedCards(rows));
+            window->DropICSD(ListedCards(PhaseIdList, rows));
 }
 
 const Registration registration{[] {

@@ -1,14 +1,21 @@
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/commands/refdb.h"
 #include "engine/core/commands/searchmatch.h"
 #include "engine/core/windows.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/samplecards.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/refdb/carddrag.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QTest>
+#include <QTimer>
 
 namespace kelo {
 namespace {
@@ -87,6 +94,36 @@ TEST(UserfileManager, UpdatesAnEntryThroughTheEditor)
     });
     ShowWindow(WindowId::xData);
     EXPECT_EQ(User().Messages, QStringList());
+}
+
+TEST(UserfileManager, ADraggedEntryTakesTheOtherSelectedEntriesAlong)
+{
+    AddThreeCards();
+    InNextDialog([] {
+        auto& list = Find<TableView>("pList");
+        const auto rowAt = [&list](int row) { return list.visualRect(list.model()->index(row - 1, 0)).center(); };
+        ClickRow("pList", 1);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, rowAt(3));
+        QStringList dragged;
+        QTimer::singleShot(0, [&dragged] {
+            auto* drag = qApp->findChild<QDrag*>();
+            ASSERT_NE(drag, nullptr);
+            for (const CardEntry& card : DraggedCards(*drag->mimeData()))
+                dragged << CardPDFNum(card);
+            QDrag::cancel();
+        });
+        const QPoint away = rowAt(3) + QPoint(QApplication::startDragDistance() + 5, 0);
+        QMouseEvent press(QEvent::MouseButtonPress, rowAt(3), list.viewport()->mapToGlobal(rowAt(3)), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        QApplication::sendEvent(list.viewport(), &press);
+        QMouseEvent move(QEvent::MouseMove, away, list.viewport()->mapToGlobal(away), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(list.viewport(), &move);
+        Settle();
+        EXPECT_EQ(dragged, (QStringList{Shown().Row(1).Cells[2], Shown().Row(3).Cells[2]}));
+        EXPECT_EQ(CardPDFNum(CurrentCard), Shown().Row(3).Cells[2]) << "the one dragged is the current card";
+        Click("DataQuit");
+    });
+    ShowWindow(WindowId::xData);
 }
 
 TEST(UserfileManager, LeavesTheSearchOfItsRetrievalWindowToTheMainWindow)

@@ -51,7 +51,7 @@ ListContent CardListContent(CardListPlace place)
 void DragListedCard(int entry, const QList<int>& rows)
 {
     if (SearchContext == CardListOwner::None && PhaseIdList[entry].LineCount > 0)
-        DragCard(PhaseIdList[entry], {}, ListedCards(rows));
+        DragCard(PhaseIdList[entry], {}, ListedCards(PhaseIdList, rows));
 }
 
 bool CopyRowOnKey(TableView& list, const QKeyEvent& key)

@@ -113,7 +113,7 @@ private:
     void Retrieve();
     void AddOverlays();
     void ShowCard() const { Command::ShowCard(Selected()); }
-    void Drag(int entry);
+    void Drag(int entry, const QList<int>& rows);
     void SearchMatch();
 
     UserfileList m_file;
@@ -151,7 +151,7 @@ ListContent xData::Content()
             .OnSelect = [this](int row) { SelectEntry(row); },
             .OnDoubleClick = activate,
             .OnEnter = [this](int) { ShowCard(); },
-            .OnDrag = [this](int row, const QList<int>&) { Drag(row); },
+            .OnDrag = [this](int row, const QList<int>& rows) { Drag(row, rows); },
             .OnDelete = [this](const QList<int>& rows) { Erase(rows); },
             .OnHeaderClick =
                 [this](int column) {
@@ -320,9 +320,9 @@ void xData::AddOverlays()
     OverlayCardList(ListedCards::Marked);
 }
 
-void xData::Drag(int entry)
+void xData::Drag(int entry, const QList<int>& rows)
 {
-    DragCard(m_file.Entries()[entry]);
+    DragCard(m_file.Entries()[entry], {}, ListedCards(m_file.Entries(), rows));
 }
 
 void xData::SearchMatch()

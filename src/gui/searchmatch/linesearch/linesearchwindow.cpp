@@ -68,7 +68,9 @@ ListContent LineHitList(LineHitPlace place, std::function<void(int row)> open)
     list.MultiSelect = true;
     list.OnSelect = SelectHit;
     list.OnDoubleClick = list.OnEnter = std::move(open);
-    list.OnDrag = [](int row, const QList<int>& rows) { DragCard(PhaseIdList[row], {}, ListedCards(rows)); };
+    list.OnDrag = [](int row, const QList<int>& rows) {
+        DragCard(PhaseIdList[row], {}, ListedCards(PhaseIdList, rows));
+    };
     list.OnDelete = [](const QList<int>& rows) { EraseHits({rows.constData(), size_t(rows.size())}); };
     list.OnRightClick = [](int, int) { ShowSelectedCard(); };
     list.OnHeaderClick = [place](int column) { SortLineHits(place, column); };
