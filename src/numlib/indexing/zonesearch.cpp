@@ -26,7 +26,6 @@ using Scalar::Square;
 constexpr std::array<int, 4> AxisLines{9, 12, 15, 18};
 constexpr std::array<int, 4> ZoneIndex{2, 3, 3, 3};
 constexpr std::size_t MostVoted = 8; // values of each term that are followed
-constexpr int VotingLines = 64;      // the first lines of the search, as many as a vote can tell apart
 /// The largest cross term, in units of the root of the product of its square terms: two reciprocal axes make an angle
 /// of 30 to 150 degrees, so that the term is at most 2 cos 30 degrees.
 constexpr double WidestCross = std::numbers::sqrt3;
@@ -43,17 +42,6 @@ constexpr std::size_t OutsideChecked = 10;   // the lines outside that must take
 /// The finest precision of lines that is taken from the scatter of a zone's lines, in parts of their windows.
 constexpr double FinestPrecision = 0.05;
 
-/// One value of an unknown term that one observed line gives for one choice of its indices.
-struct Vote {
-    double Value = 0;
-    double Reach = 0; // the line's window, carried into the term
-    int Line = 0;
-};
-
-/// The values that several lines give alike, each once, at most `most` of them, those first that more lines back than
-/// chance would. A vote backs the values within its reach; a value that only one line backs is no evidence, as the
-/// indices of any line can be made to fit it. Where many votes lie, as they do at the small values that many indices
-/// reach, lines meet by chance: the share of a wider window that their reaches cover tells how many would.
 /// Where a reach of a vote begins or ends.
 struct Edge {
     double At = 0;
@@ -66,6 +54,12 @@ struct Backing {
     double Excess = 0; // lines that back it beyond those expected by chance
 };
 
+/// A value moved to where the votes that hold it agree, and how well they agree there.
+struct Settled {
+    double At = 0;
+    double Scatter = 1; // the mean square of the holding votes' offsets, each in its reach
+};
+
 /// What Backed works in, kept by each thread from one call to the next.
 struct BackedScratch {
     std::vector<Edge> Begins;
@@ -76,6 +70,8 @@ struct BackedScratch {
     std::vector<std::uint32_t> Order;
     std::vector<Vote> Votes;
     SortRoom<Vote> VotesScratch;
+    std::vector<double> Slots;
+    std::vector<Settled> Kept;
 };
 
 /// Puts edges in order of their place. Edges at one place stay in no particular order. The reaches of the votes
@@ -94,13 +90,55 @@ void Settle(std::vector<Edge>& edges, SortRoom<Edge>& room)
     return scratch;
 }
 
+/// Where the votes that hold `value`, the nearest of each line, agree: their mean, each weighed by the inverse square
+/// of its reach, taken again from there until it stands. The middle of the span that most reaches share lies wherever
+/// a vote of chance that shares it ends, as far as a reach off; the votes of the lines that back a true value lie
+/// within their errors of it, a few hundredths of their reaches, and the precise ones tell it best. `votes` are by
+/// rising value, and none reaches further than `widest`.
+Settled SettledAt(std::span<const Vote> votes, double value, double widest)
+{
+    constexpr int Rounds = 3;
+    Settled settled{value};
+    for (int round = 0; round < Rounds; ++round) {
+        std::array<const Vote*, VotingLines> nearest{};
+        const auto from = std::ranges::lower_bound(votes, settled.At - widest, {}, &Vote::Value);
+        for (auto v = from; v != votes.end() && v->Value <= settled.At + widest; ++v) {
+            const double off = std::abs(v->Value - settled.At);
+            const Vote*& line = nearest[std::size_t(v->Line)];
+            if (off <= v->Reach && (!line || off < std::abs(line->Value - settled.At)))
+                line = &*v;
+        }
+        double weights = 0;
+        double sum = 0;
+        int holding = 0;
+        for (const Vote* v : nearest)
+            if (v) {
+                const double weight = 1 / Square(v->Reach);
+                weights += weight;
+                sum += weight * v->Value;
+                ++holding;
+            }
+        if (holding < 2)
+            break;
+        const double at = sum / weights;
+        double scatter = 0;
+        for (const Vote* v : nearest)
+            if (v)
+                scatter += Square((v->Value - at) / v->Reach);
+        settled = {at, scatter / holding};
+    }
+    return settled;
+}
+
+} // namespace
+
 std::vector<double> Backed(std::span<const Vote> votes, std::size_t most)
 {
     constexpr int LeastBacking = 2;
     constexpr double Surroundings = 8; // half the wider window, in the widest reach
     if (votes.empty())
         return {};
-    auto& [begins, ends, edges, values, sums, order, sortedVotes, votesScratch] = ScratchOfThread();
+    auto& [begins, ends, edges, values, sums, order, sortedVotes, votesScratch, slots, settled] = ScratchOfThread();
     // The votes by value, and of one value by reach: the reaches seldom differ by more than the values lie apart, so
     // that where each reach begins and ends comes nearly in that order too.
     sortedVotes.assign(votes.begin(), votes.end());
@@ -169,20 +207,35 @@ std::vector<double> Backed(std::span<const Vote> votes, std::size_t most)
     const auto ahead = [&](std::uint32_t x, std::uint32_t y) {
         return values[x].Excess != values[y].Excess ? values[x].Excess > values[y].Excess : x < y;
     };
-    std::vector<double> kept;
+    // The values take the slots in that order, each slot the values within the widest reach of the first that took
+    // it: where a value of chance and a true one lie that close, the span that most reaches share lies between them.
+    // Each value is taken where its votes agree, and a slot gives the value whose holding votes agree best.
+    settled.clear();
+    slots.clear();
     std::size_t sorted = 0;
-    for (std::size_t i = 0; i < order.size() && kept.size() < most; ++i) {
+    for (std::size_t i = 0; i < order.size() && slots.size() < most; ++i) {
         if (i == sorted) {
             sorted = std::min(order.size(), std::max(2 * sorted, 2 * most));
             std::partial_sort(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(sorted), order.end(),
                               ahead);
         }
-        const double value = values[order[i]].At;
-        if (std::ranges::none_of(kept, [&](double k) { return std::abs(k - value) <= widest; }))
-            kept.push_back(value);
+        const double at = values[order[i]].At;
+        const Settled value = SettledAt(sortedVotes, at, widest);
+        const auto slot = std::ranges::find_if(slots, [&](double first) { return std::abs(first - at) <= widest; });
+        if (slot == slots.end()) {
+            slots.push_back(at);
+            settled.push_back(value);
+        } else if (Settled& held = settled[std::size_t(slot - slots.begin())]; value.Scatter < held.Scatter) {
+            held = value;
+        }
     }
+    std::vector<double> kept;
+    for (const Settled& value : settled)
+        kept.push_back(value.At);
     return kept;
 }
+
+namespace {
 
 int AxisLineCount(const Search& s)
 {
