@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -98,34 +99,45 @@ void Settle(std::vector<Edge>& edges, SortRoom<Edge>& room)
 Settled SettledAt(std::span<const Vote> votes, double value, double widest)
 {
     constexpr int Rounds = 3;
+    static_assert(VotingLines <= 64, "the lines that hold a value are kept as the bits of one word");
     Settled settled{value};
+    std::array<const Vote*, VotingLines> nearest{};
     for (int round = 0; round < Rounds; ++round) {
-        std::array<const Vote*, VotingLines> nearest{};
+        std::uint64_t holders = 0; // the lines that hold a vote, each by its bit
         const auto from = std::ranges::lower_bound(votes, settled.At - widest, {}, &Vote::Value);
         for (auto v = from; v != votes.end() && v->Value <= settled.At + widest; ++v) {
             const double off = std::abs(v->Value - settled.At);
+            if (off > v->Reach)
+                continue;
+            const std::uint64_t bit = std::uint64_t(1) << v->Line;
             const Vote*& line = nearest[std::size_t(v->Line)];
-            if (off <= v->Reach && (!line || off < std::abs(line->Value - settled.At)))
+            if ((holders & bit) == 0 || off < std::abs(line->Value - settled.At))
                 line = &*v;
+            holders |= bit;
         }
+        // The holding votes by line, as the sums go.
+        const auto each = [&](auto take) {
+            for (std::uint64_t rest = holders; rest != 0; rest &= rest - 1)
+                take(*nearest[std::size_t(std::countr_zero(rest))]);
+        };
         double weights = 0;
         double sum = 0;
-        int holding = 0;
-        for (const Vote* v : nearest)
-            if (v) {
-                const double weight = 1 / Square(v->Reach);
-                weights += weight;
-                sum += weight * v->Value;
-                ++holding;
-            }
+        const int holding = std::popcount(holders);
+        each([&](const Vote& v) {
+            const double weight = 1 / Square(v.Reach);
+            weights += weight;
+            sum += weight * v.Value;
+        });
         if (holding < 2)
             break;
         const double at = sum / weights;
         double scatter = 0;
-        for (const Vote* v : nearest)
-            if (v)
-                scatter += Square((v->Value - at) / v->Reach);
+        each([&](const Vote& v) { scatter += Square((v.Value - at) / v.Reach); });
+        const bool stands = at == settled.At;
         settled = {at, scatter / holding};
+        // From where it stands, a further round would take the same votes again.
+        if (stands)
+            break;
     }
     return settled;
 }
