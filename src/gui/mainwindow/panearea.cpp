@@ -163,7 +163,8 @@ QRect PaneArea::PlotOf(const PaneFrame& pane) const
 
 QRect PaneArea::FloatingToolBox() const
 {
-    return m_toolBox->parentWidget() == this && !m_toolBox->isHidden() ? m_toolBox->geometry() : QRect();
+    const bool overPlot = m_toolBox->parentWidget() == this && !m_toolBox->isHidden() && !ToolBoxRowShown();
+    return overPlot ? m_toolBox->geometry() : QRect();
 }
 
 void PaneArea::Arrange()
@@ -190,7 +191,8 @@ void PaneArea::PlacePanes()
     };
 
     const int labelRow = LabelBoxShown() && !LabelBoxOnPlot() ? m_labelBox->sizeHint().height() : 0;
-    m_zoom->setGeometry(band(taken, room.height() - taken).adjusted(0, 0, 0, -labelRow));
+    const int toolRow = ToolBoxRowShown() ? m_toolBox->sizeHint().height() : 0;
+    m_zoom->setGeometry(band(taken, room.height() - taken).adjusted(0, toolRow, 0, -labelRow));
     PlaceFullRow(band(0, fullHeight));
     (barBetween ? &m_overlayBar : m_paneSplitter)->setGeometry(band(fullHeight, barHeight));
     m_paneSplitter->setVisible(withFull && !barBetween);
@@ -245,6 +247,13 @@ void PaneArea::PlaceToolBox()
         m_overlayBar.Dock(*m_toolBox);
     } else if (place == DockPlace::MainToolbar && !MainLayout.HideMainToolbar) {
         m_toolbar.Dock(*m_toolBox);
+    } else if (ToolBoxRowShown()) {
+        if (m_toolBox->parentWidget() != this)
+            m_toolBox->setParent(this);
+        const QRect plot = PlotOf(*m_zoom);
+        const int height = m_toolBox->sizeHint().height();
+        m_toolBox->setGeometry(InCorner(*m_toolBox, Qt::AlignTop | Qt::AlignLeft,
+                                        {plot.left(), m_zoom->y() - height, plot.width(), height}));
     } else {
         if (m_toolBox->parentWidget() != this)
             m_toolBox->setParent(this);
@@ -254,6 +263,14 @@ void PaneArea::PlaceToolBox()
     m_toolBox->setVisible(!MainLayout.HideEditingToolbar && (ScanCount() > 0 || m_toolBox->parentWidget() != this));
     m_toolBox->setEnabled(CanWorkOnPattern());
     m_zoom->KeepClear(FloatingToolBox().translated(-m_zoom->pos()));
+}
+
+/// The editing toolbar that belongs in the overlay bar, while the bar holds the tools of both kinds of overlay or
+/// stands elsewhere, keeps a row of its own over the zoom pane, so that it covers none of the plot.
+bool PaneArea::ToolBoxRowShown() const
+{
+    return MainLayout.DockPosition == DockPlace::OverlayToolbar && !MainLayout.HideEditingToolbar &&
+           !ToolboxInOverlayBar() && ScanCount() > 0;
 }
 
 /// At the top it makes way for the editing toolbar.

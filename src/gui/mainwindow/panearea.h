@@ -37,6 +37,7 @@ private:
     void PlaceToolBox();
     void PlaceLabelBox();
     Splitting SideListSplitting();
+    bool ToolBoxRowShown() const;
 
     /// Without its rulers and captions.
     QRect PlotOf(const PaneFrame& pane) const;

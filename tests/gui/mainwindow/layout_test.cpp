@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/siliconoverlay.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 
@@ -177,11 +178,59 @@ TEST(MainLayout, TheOverlayBarGoesRoundItsThreePlaces)
     Click("AlignOK");
     EXPECT_GT(PlaceOf("Toolbar(2)").top(), PlaceOf("wZoom").bottom());
     EXPECT_LT(PlaceOf("Toolbar(2)").bottom(), PlaceOf("HelloBar").top());
-    EXPECT_TRUE(PlaceOf("wZoom").contains(PlaceOf("ToolBox")));
     Click("AlignOK");
     EXPECT_LT(PlaceOf("Toolbar(2)").bottom(), PlaceOf("ScanBox").top());
     Click("AlignOK");
     EXPECT_EQ(PlaceOf("Toolbar(2)").top(), PlaceOf("wFull").bottom() + 1);
+}
+
+// Docked in the overlay bar, the palette leaves it while the bar holds the tools of both kinds of overlay, or stands
+// above or below the panes: it then has a row of its own at the zoom pane's left, in one line, over none of the plot.
+TEST(MainLayout, ThePaletteThatLeavesTheOverlayBarCoversNoPlot)
+{
+    StartWithPatternF();
+    QWidget& window = *Find("ToolBox").window();
+    const auto expectRowOverZoomPane = [&window](const char* layout) {
+        for (const QSize size : {QSize(1600, 1000), QSize(1024, 768), QSize(800, 600)}) {
+            window.resize(size);
+            Settle();
+            const QRect palette = PlaceOf("ToolBox");
+            const QRect plot = PlaceOf("wZoom");
+            const QRect bar = PlaceOf("Toolbar(2)");
+            EXPECT_FALSE(palette.intersects(plot)) << layout << " " << size.width();
+            EXPECT_FALSE(palette.intersects(bar)) << layout << " " << size.width();
+            EXPECT_EQ(palette.height(), Find("ToolBox(1)").height()) << layout << " " << size.width();
+            EXPECT_EQ(palette.left(), plot.left()) << layout << " " << size.width();
+            EXPECT_EQ(palette.bottom() + 1, plot.top()) << layout << " " << size.width();
+        }
+    };
+
+    ReadDropFile(WritePatternF("g.dif", 0.3), Placement::Overlay);
+    window.resize(1600, 1000);
+    Settle();
+    EXPECT_TRUE(PlaceOf("Toolbar(2)").contains(PlaceOf("ToolBox"))) << "one kind of overlay leaves room in the bar";
+    const int usualTop = PlaceOf("wZoom").top();
+
+    OverlaySilicon();
+    Notify(Changed::Layout);
+    expectRowOverZoomPane("both kinds between the panes");
+    window.resize(1600, 1000);
+    Settle();
+    EXPECT_EQ(PlaceOf("wZoom").top(), usualTop + PlaceOf("ToolBox").height());
+    Shoot("palette-row");
+
+    Click("AlignOK");
+    expectRowOverZoomPane("bar at the bottom");
+    Click("AlignOK");
+    expectRowOverZoomPane("bar at the top");
+    Choose("FlipItem(9)");
+    expectRowOverZoomPane("zoom pane above the overview");
+
+    // In any other place it stands where the user put it, and the zoom pane takes the row back.
+    Choose("optDock(4)");
+    EXPECT_TRUE(PlaceOf("wZoom").contains(PlaceOf("ToolBox")));
+    Choose("FlipItem(2)");
+    EXPECT_FALSE(Find("ToolBox").isVisible());
 }
 
 TEST(MainLayout, TwoClicksOnAFlipGiveTheLayoutBack)
