@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the peak lists of cells with one short axis, whose first 11 to 15 lines lie in the zone of the two long
 axes, with the table of their cells, zone.tsv. The lists are made as make-lists.py makes its own: 20 positions with
-errors, with and without a zero error, and with two lines of something else. The draws are seeded:
+errors, with and without a zero error, and with two lines of something else. The same cells' lists of 30 lines, whose
+more lines outside the zone tell the third axis, go to zone30.tsv. The draws are seeded:
     python3 make-zone-lists.py [folder]
 """
 
@@ -27,31 +28,42 @@ CELLS = [
 ]
 
 
-def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else "."
-    rng = random.Random(20261230)
-    variants = [
-        ("exact", 0.0, 0),
-        ("zeroplus", 0.1, 0),
-        ("zerominus", -0.1, 0),
-        ("foreign", 0.0, 2),
-        ("foreignzero", 0.1, 2),
-    ]
+VARIANTS = [
+    ("exact", 0.0, 0),
+    ("zeroplus", 0.1, 0),
+    ("zerominus", -0.1, 0),
+    ("foreign", 0.0, 2),
+    ("foreignzero", 0.1, 2),
+]
+
+
+def write_set(folder, rng, count, suffix, table):
+    """Writes the lists of `count` lines of every cell and variant, each file named with `suffix`, and their table."""
     rows = ["pattern\tpeaks\twavelength\tsymmetry\tcell\tcell_basis\tforeign"]
     for name, system, cell, allowed in CELLS:
-        for variant, zero, foreign in variants:
+        for variant, zero, foreign in VARIANTS:
             error = rng.choice([0.01, 0.02, 0.03])
-            observed = lists.make(name, cell, allowed, rng, zero, foreign, False, error)
-            file = f"{name}_{variant}.peaks"
+            observed = lists.make(name, cell, allowed, rng, zero, foreign, False, error, count)
+            file = f"{name}_{variant}{suffix}.peaks"
             with open(f"{folder}/{file}", "w") as out:
-                out.write(f"# {name}, {variant}: errors up to {error} degree, zero {zero:+.2f}\n")
+                lines = "" if count == lists.LINES else f"{count} lines, "
+                out.write(f"# {name}, {variant}: {lines}errors up to {error} degree, zero {zero:+.2f}\n")
                 for t, i, _ in observed:
                     out.write(f"{t:.3f} {round(i)}\n")
             foreign_at = " ".join(f"{t:.3f}" for t, _, real in observed if not real)
             rows.append(f"\t{file}\t{lists.WAVELENGTH}\t{system}\t{' '.join(str(x) for x in cell)}\t"
                         f"{variant}, errors {error}, zero {zero:+.2f}\t{foreign_at}")
-    with open(f"{folder}/zone.tsv", "w") as out:
+    with open(f"{folder}/{table}", "w") as out:
         out.write("\n".join(rows) + "\n")
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else "."
+    rng = random.Random(20261230)
+    write_set(folder, rng, lists.LINES, "", "zone.tsv")
+    # Thirty lines, among which more lie outside the zone: enough to tell the third axis where two lines of something
+    # else take the place of two of the cell's.
+    write_set(folder, rng, 30, "30", "zone30.tsv")
 
 
 if __name__ == "__main__":
