@@ -5,6 +5,7 @@
 #include "engine/graphics/page/export.h"
 #include "engine/graphics/page/hardcopy.h"
 #include "engine/graphics/page/itempicking.h"
+#include "engine/graphics/page/layouts.h"
 #include "engine/graphics/page/pageitems.h"
 #include "engine/graphics/page/pagemetrics.h"
 #include "engine/graphics/page/printing.h"
@@ -82,6 +83,18 @@ TEST_F(Page, ALayoutThatTheDataHasNoUseForBecomesTheSinglePlot)
         EXPECT_EQ(PrintLayout.PlotLayout, layout);
         EXPECT_EQ(GraphTitle(), "One Plot with Inside d-I Lines");
         EXPECT_EQ(PrintLayout.PlotLayout, OnePlot);
+    }
+}
+
+// Steps of 0.02 degrees from 10 degrees: 399, 400 and 401 of them.
+TEST_F(Page, AViewIsSplitFrom400StepsAndTheSplitLayoutIsOfferedAbove)
+{
+    const std::tuple<float, bool, bool> cases[] = {{17.98F, false, false}, {18, true, false}, {18.02F, true, true}};
+    for (const auto& [to, split, offered] : cases) {
+        PlotState.ViewTo = to;
+        EXPECT_EQ(Draw(SplitPlot).Layout == SplitPlot, split) << to;
+        EXPECT_EQ(LayoutOffered(SplitPlot), offered) << to;
+        EXPECT_TRUE(LayoutOffered(OnePlot)) << to;
     }
 }
 

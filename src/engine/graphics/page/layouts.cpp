@@ -7,6 +7,7 @@
 #include "engine/model/scans.h"
 #include "platform/convert.h"
 
+#include <cmath>
 #include <numeric>
 
 namespace kelo {
@@ -18,6 +19,20 @@ int PointsInView()
 {
     return CurrentScan.StepSize > 0 ? ClampToInt(PlotState.ViewWidth() / CurrentScan.StepSize + 1.0) : 0;
 }
+
+/// The steps of the current scan that the view spans.
+double StepsInView()
+{
+    if (CurrentScan.StepSize <= 0)
+        return 0;
+    // The angles are single precision: a view of a whole number of steps comes out within a hair of that number.
+    const double steps = double(PlotState.ViewWidth()) / CurrentScan.StepSize;
+    const double whole = std::round(steps);
+    return std::abs(steps - whole) < 1e-4 ? whole : steps;
+}
+
+// A view of fewer steps is not split; the split layout is offered only for more.
+constexpr int FewestSplitSteps = 400;
 
 QRectF WithHeight(QRectF box, double height)
 {
@@ -166,12 +181,16 @@ void DrawOverlayRibbonLayout(GraphPage& page)
 PageLayoutKind UsableLayout(PageLayoutKind layout)
 {
     using enum PageLayoutKind;
-    constexpr int FewestSplitSteps = 400;
     const bool lacksRibbons = (layout == OnePlotRibbons || layout == IndividualRibbons) && CountRibbons() == 0;
     const bool lacksScans = (layout == Individual || layout == IndividualRibbons) && ScanCount() < 2;
-    const bool lacksPoints = layout == SplitPlot && PointsInView() <= FewestSplitSteps;
+    const bool lacksPoints = layout == SplitPlot && StepsInView() < FewestSplitSteps;
     const bool unknown = layout < OnePlot || layout > IndividualRibbons;
     return lacksRibbons || lacksScans || lacksPoints || unknown ? OnePlot : layout;
+}
+
+bool LayoutOffered(PageLayoutKind layout)
+{
+    return UsableLayout(layout) == layout && (layout != PageLayoutKind::SplitPlot || StepsInView() > FewestSplitSteps);
 }
 
 QString LayoutName(PageLayoutKind layout)

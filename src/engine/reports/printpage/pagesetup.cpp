@@ -33,11 +33,6 @@ void FitMarginsToPage()
     }
 }
 
-bool LayoutOffered(PageLayoutKind layout)
-{
-    return UsableLayout(layout) == layout;
-}
-
 bool ChooseLayout(PageLayoutKind layout, int moreStrips)
 {
     const int strips = PrintLayout.SplitCount;

@@ -10,8 +10,6 @@ namespace kelo {
 /// Takes the paper's size from the printer, and replaces margins that leave too little of it.
 void FitMarginsToPage();
 
-/// Whether the loaded data has a use for the layout.
-bool LayoutOffered(PageLayoutKind layout);
 /// Choosing the split plot when it is the layout already changes the number of its strips by `moreStrips`.
 /// Answers whether anything changed.
 bool ChooseLayout(PageLayoutKind layout, int moreStrips);
