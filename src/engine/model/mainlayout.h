@@ -52,7 +52,7 @@ struct MainLayoutRec {
     bool PanToolLeft = false;
     DockPlace DockPosition = DockPlace::OverlayToolbar;
     OverlayBarPlace OverlayBarAlign = OverlayBarPlace::BetweenPanes;
-    int CardBoxWidth = 0; // 0 = not chosen yet
+    int CardBoxWidth = 1425; // twips, the card-number box of the main toolbar
 
     // The side bar with its two file lists.
     SideBarPlace SideBarSide = SideBarPlace::Left;

@@ -133,7 +133,6 @@ struct RefDbOptionsRec {
     bool PearsonHydrogens = false;                       // 26
     std::uint32_t HitColumnMask = 0x0FFFFFFF;            // 27
     int RdbPhaseMask = RdbPhase::Ordinary;               // 28
-    int CardHitListWidth = 1425;                         // 29: twips
 };
 inline RefDbOptionsRec RefDbOptions;
 

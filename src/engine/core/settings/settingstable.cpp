@@ -30,9 +30,12 @@
 #include "engine/model/smoothing.h"
 #include "engine/model/stress.h"
 #include "engine/model/structurecolors.h"
+#include "platform/convert.h"
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace kelo {
 namespace {
@@ -135,6 +138,13 @@ Setting FileSort(int& state)
 Setting FullPaneFraction()
 {
     return Single(MainLayout.FullPaneFraction).Within(0.001, 1);
+}
+// Files written before the card box width had its place in the reference-database line kept it at the end of the
+// preferences line, where 0 now stands.
+Setting EarlierCardBoxWidth()
+{
+    return {[] { return 0; }, [](double width) { MainLayout.CardBoxWidth = ToInt(width); }, 1,
+            std::numeric_limits<std::int16_t>::max()};
 }
 Setting DockPosition()
 {
@@ -247,7 +257,7 @@ std::vector<SettingsLine> MakeTable()
     /* 18 */ Choice(db.NameMode, NameSource::CrystalData), Check(db.ListColorKey), Check(db.OwnNames),
     /* 21 */ Check(db.HideSummaryCols), Check(db.PartialList), Int(db.HitProfileMode), Int(db.FluorFileType),
     /* 25 */ Check(db.ListInMain), Check(db.PearsonHydrogens), Bits(db.HitColumnMask), Int(db.RdbPhaseMask),
-    /* 29 */ Int(db.CardHitListWidth)),
+    /* 29 */ Int(layout.CardBoxWidth)),
     Numbers("PDF0",
     /*  1 */ Check(CardClasses.ColorHits), Choice(CardClasses.HitClassMode, ClassScheme::CrystalSystem),
     /*  3 */ Each(CardClasses.KindColors, Bits), Each(CardClasses.SystemColors, Bits), Flag(layout.FlipBoxOnTop)),
@@ -318,7 +328,7 @@ std::vector<SettingsLine> MakeTable()
     /* 24 */ Each(Prefs.PageLayout, PageLayoutValues),
     /* 34 */ Check(Prefs.VerticalLettering).Within(0, 0).Else(0), // needs a double-byte interface font
     /* 35 */ Check(Prefs.FwhmTanAxis), Check(Prefs.PrintWatermark), Int(db.StickLabelChars), Percent(Prefs.PanPercent),
-    /* 39 */ Check(Prefs.ListGridLines), Check(Prefs.LeftButtonPan), Int(layout.CardBoxWidth)),
+    /* 39 */ Check(Prefs.ListGridLines), Check(Prefs.LeftButtonPan), EarlierCardBoxWidth()),
     Numbers("MISC",
     /*  1 */ Check(Prefs.OpaqueZoomBox), StickWidth(), Check(Prefs.PeaksInFullPane), Check(Prefs.ColorPrint),
     /*  5 */ Unit(Prefs.SizeUnit), Check(Prefs.PrintLines), Check(Prefs.OutputToDataFolder), Check(layout.ShowYAxis),

@@ -100,8 +100,8 @@ TEST(SettingsFile, EachNumberIsKeptByItself)
           "MISC", "SCAN", "CABC", "CSRM", "FITP", "NOTE", "MENU", "QRIR", "PSI2", "P6LC", "ABCD", "FADE"}) {
         const QStringList values = ValuesOf(key).split(u' ');
         for (int place = 0; place < values.size(); ++place) {
-            if (key == QString("DOCK") && place + 1 == 34)
-                continue; // always off with a Western interface font
+            if (key == QString("DOCK") && (place + 1 == 34 || place + 1 == 41))
+                continue; // always off with a Western interface font; the card box width of older files
             const double value = values[place].toDouble();
             const auto survives = [&](double other) {
                 QStringList changed = values;
@@ -159,6 +159,31 @@ TEST(SettingsFile, KeepsTheIndexingChoices)
 
     ApplySettings({"PDF#= 0 0 8 0 0 1800 1800 0 8 0 0 1800 0 0 50 0 33"});
     EXPECT_EQ(SimilarCellPercent, 33);
+    LoadDefaults();
+}
+
+// The width of the main toolbar's card box ends the reference-database line. Older files kept it at the end of the
+// preferences line, which is still read when it holds one.
+TEST(SettingsFile, KeepsTheCardBoxWidthInTheReferenceDatabaseLine)
+{
+    EXPECT_EQ(MainLayout.CardBoxWidth, 1425);
+    MainLayout.CardBoxWidth = 2000;
+    QStringList dock = ValuesOf("DOCK").split(u' ');
+    EXPECT_EQ(ValuesOf("PDF#").split(u' ').value(28), "2000");
+    EXPECT_EQ(dock.value(40), "0");
+    LoadDefaults();
+    EXPECT_EQ(MainLayout.CardBoxWidth, 1425);
+
+    const QString references = "PDF#= 0 0 8 0 0 1800 1800 0 8 0 0 1800 0 0 50 0 10 0 1 0 0 1 0 0 0 0 268435455 1 ";
+    const QString preferences = "DOCK= " + dock.join(u' ');
+    ApplySettings({references + "1800", preferences});
+    EXPECT_EQ(MainLayout.CardBoxWidth, 1800);
+
+    dock[40] = "2400";
+    ApplySettings({references + "1425", "DOCK= " + dock.join(u' ')});
+    EXPECT_EQ(MainLayout.CardBoxWidth, 2400);
+    EXPECT_EQ(ValuesOf("PDF#").split(u' ').value(28), "2400");
+    EXPECT_EQ(ValuesOf("DOCK").split(u' ').value(40), "0");
     LoadDefaults();
 }
 
