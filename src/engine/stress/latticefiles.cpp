@@ -46,6 +46,23 @@ constexpr float SamePeak = 0.05F;       // degrees: a candidate this near a row 
 constexpr float FarthestRelocation = 1; // degrees
 constexpr float LowestAngle = 0.001F;
 constexpr float HighestAngle = 179;
+constexpr float IndexLimit = 50; // of a whole Miller index, as the window takes one
+
+/// A row that a file may hold: an empty one, or a position on the circle with whole indices below the limit.
+bool IsSoundRow(const LatticeRowRec& row)
+{
+    const auto index = [](float value) { return std::abs(std::nearbyint(value)) < IndexLimit; };
+    const bool position = row.TwoTheta == 0 || (row.TwoTheta > 0 && row.TwoTheta < 180);
+    return position && index(row.H) && index(row.K) && index(row.L);
+}
+
+/// A damaged file's rows that no peak could have are left out, and the others close up.
+void DropUnsoundRows(LatticeRec& lattice)
+{
+    auto& rows = lattice.Rows;
+    const auto end = std::stable_partition(rows.begin(), rows.end(), IsSoundRow);
+    std::fill(end, rows.end(), LatticeRowRec{});
+}
 
 bool HasIndices(const Miller& hkl)
 {
@@ -342,6 +359,7 @@ bool ReadLatticePreset(const QString& path)
         LatticeRec lattice;
         c.Tag(Tag).Record(lattice).Tag(Tag);
         Require(c, c.Bytes().size() == PresetBytes);
+        DropUnsoundRows(lattice);
         LatticeSet = lattice;
         RelocatePeaks();
         CollectLatticePeaks();

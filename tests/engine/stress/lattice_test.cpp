@@ -230,6 +230,39 @@ TEST(LatticeFiles, ASettingsFileKeepsItsRowsWhileAnOpenWindowFollowsThePeaks)
     EXPECT_EQ(std::tuple(LatticeSet.Rows[1].H, LatticeSet.Rows[1].K, LatticeSet.Rows[1].L), std::tuple(2, 2, 0));
 }
 
+TEST(LatticeFiles, ADamagedRowOfASettingsFileIsLeftOutAndTheOthersLoad)
+{
+    InstallPattern(GaussianScan({{28.443, 5000}, {47.3, 3000}, {56.12, 2000}}, 20, 70));
+    constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float H;
+        float TwoTheta;
+    };
+    for (const auto& [h, twoTheta] : {Case{2147483648.0F, 47.3F}, Case{-3e9F, 47.3F}, Case{Nan, 47.3F}, Case{50, 47.3F},
+                                      Case{2, Nan}, Case{2, 1e30F}}) {
+        LatticeSet = LatticeRec{};
+        LatticeSet.Rows[0] = {.TwoTheta = 28.443F, .H = 1, .K = 1, .L = 1};
+        LatticeSet.Rows[1] = {.TwoTheta = twoTheta, .H = h, .K = 2, .L = 0};
+        LatticeSet.Rows[2] = {.TwoTheta = 56.12F, .H = 3, .K = 1, .L = 1};
+        QTemporaryDir folder;
+        const QString path = folder.filePath("damaged.p6c");
+        ASSERT_TRUE(WriteLatticePreset(path));
+
+        LatticeSet = LatticeRec{};
+        ASSERT_TRUE(ReadLatticePreset(path)) << h << " " << twoTheta;
+        const auto& rows = LatticeSet.Rows;
+        EXPECT_NEAR(rows[0].TwoTheta, 28.443, 0.01) << h << " " << twoTheta;
+        EXPECT_EQ(std::tuple(rows[0].H, rows[0].K, rows[0].L), std::tuple(1, 1, 1)) << h << " " << twoTheta;
+        EXPECT_NEAR(rows[1].TwoTheta, 56.12, 0.01) << h << " " << twoTheta;
+        EXPECT_EQ(std::tuple(rows[1].H, rows[1].K, rows[1].L), std::tuple(3, 1, 1)) << h << " " << twoTheta;
+        for (int row = 2; row < LatticeRows; ++row)
+            EXPECT_EQ(rows[row].TwoTheta, 0) << h << " " << twoTheta << ", row " << row;
+        const Table table = LatticeTable();
+        ASSERT_EQ(table.RowCount(), 2) << h << " " << twoTheta;
+        EXPECT_EQ(table.Row(2).Cells.mid(2, 3), QStringList({"3", "1", "1"})) << h << " " << twoTheta;
+    }
+}
+
 TEST(LatticeFiles, ReportAndClipboardShowTheTableOfTheWindow)
 {
     LoadRutile(0);
