@@ -4,6 +4,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
+#include "engine/core/status.h"
 #include "engine/model/anodes.h"
 #include "engine/model/overlays.h"
 #include "engine/model/reflections.h"
@@ -329,10 +330,21 @@ bool IsLatticeRow(const LatticeRowRec& row)
     return row.TwoTheta > 0 && row.TwoTheta < 180 && (row.H != 0 || row.K != 0 || row.L != 0);
 }
 
+/// The line tells what the last calculation gave: a fault of an earlier one goes once one succeeds.
+void RetractFaultStatus()
+{
+    const QString& shown = StatusLine().Text;
+    if (shown == GetResText(Str::SameZone) || shown == GetResText(Str::CheckCellAndIndices))
+        ShowIdle();
+}
+
 QString RefineLattice()
 {
     try {
-        return Calculate();
+        const QString message = Calculate();
+        if (message.isEmpty())
+            RetractFaultStatus();
+        return message;
     } catch (const Error&) {
         // Indices or positions that no cell can have: no constants, rather than a wrong cell.
         for (LatticeRowRec& row : LatticeSet.Rows) {

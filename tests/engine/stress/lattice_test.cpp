@@ -1,5 +1,6 @@
 #include "engine/core/changes.h"
 #include "engine/core/quantities/angles.h"
+#include "engine/core/status.h"
 #include "engine/model/anodes.h"
 #include "engine/model/fits.h"
 #include "engine/model/peaks.h"
@@ -163,6 +164,31 @@ TEST(Lattice, IndicesOrPositionsThatNoCellCanHaveEndTheCalculationWithAMessage)
     RefineLattice();
     EXPECT_TRUE(User().Messages.isEmpty());
     EXPECT_TRUE(LatticeAverages().Found());
+}
+
+TEST(Lattice, ACalculationThatSucceedsTakesAnEarlierFaultOffTheStatusLine)
+{
+    // As a message that closed by itself, or the status of an earlier calculation, leaves them.
+    struct Case {
+        QString Shown;
+        bool Kept;
+    };
+    for (const auto& [shown, kept] : {Case{"Unable to Calculate - Please Check Cell Type and Miller Indices!", false},
+                                      Case{"Unable to Calculate - Some peaks could be from the same zone.", false},
+                                      Case{"Output File [silicon.lcc]", true}}) {
+        LatticeSet = {};
+        LatticeSet.Rows[0] = {.TwoTheta = 28.443F, .H = 1, .K = 1, .L = 1};
+        ShowStatus(Status::Plain, shown);
+        ASSERT_EQ(StatusLine().Text, shown);
+        EXPECT_TRUE(RefineLattice().isEmpty());
+        ASSERT_TRUE(LatticeAverages().Found());
+        EXPECT_EQ(StatusLine().Text == shown, kept) << shown.toStdString();
+    }
+    // A calculation that fails says so, and the line keeps that.
+    LatticeSet.CellType = 4;
+    for (int row = 1; row < 4; ++row)
+        LatticeSet.Rows[row] = {.TwoTheta = 28.443F, .H = 1, .K = 1, .L = 1};
+    EXPECT_EQ(RefineLattice(), "Unable to Calculate - Some peaks could be from the same zone.");
 }
 
 TEST(LatticeFiles, TypedIndicesStayWithTheirPeakWhenTheRowsAreFilledAgain)

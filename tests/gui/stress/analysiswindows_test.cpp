@@ -1,3 +1,4 @@
+#include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/model/cellgraph.h"
@@ -12,6 +13,7 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "support/engine/broadenedprofiles.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/engine/tiltseries.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -156,6 +158,41 @@ TEST(xLattice, KeepsTheInternalStandardOutOfTheRowsAndTheIndicesWithTheirPeaksAf
     EXPECT_TRUE(row("27.5").contains(" 1 1 0 4.593")) << copied.join('|').toStdString();
     EXPECT_TRUE(row("62.8").contains(" 0 0 2 2.95")) << copied.join('|').toStdString();
     EXPECT_TRUE(row("28.5").isEmpty()) << copied.join('|').toStdString();
+    DiscardWindows();
+}
+
+TEST(xLattice, LoadsTheSoundRowsOfADamagedSettingsFileAndTellsWhatTheLastCalculationGave)
+{
+    InstallPattern(GaussianScan({{28.443, 5000}, {47.3, 3000}, {56.12, 2000}}, 20, 70));
+    PeakFind(false);
+    LatticeSet.CellType = 0;
+    ShowWindow(WindowId::xLattice);
+    for (const auto& [row, hkl] : {std::pair{0, "111"}, {1, "220"}, {2, "311"}}) {
+        Type(QString("txtHHH(%1)").arg(row), QString(hkl[0]));
+        Type(QString("txtKKK(%1)").arg(row), QString(hkl[1]));
+        Type(QString("txtLLL(%1)").arg(row), QString(hkl[2]));
+    }
+    // An index that no one can type, as a damaged file holds it.
+    LatticeSet.Rows[1].H = 2147483648.0F;
+    User().Texts = {"damaged"};
+    Click("SaveOK");
+    Pick("fList", "New Lattice Calculation");
+    Pick("fList", "damaged");
+    const auto indices = [](int row) {
+        return TextOf(QString("txtHHH(%1)").arg(row)) + TextOf(QString("txtKKK(%1)").arg(row)) +
+               TextOf(QString("txtLLL(%1)").arg(row));
+    };
+    EXPECT_EQ(indices(0), "111");
+    EXPECT_EQ(indices(1), "311");
+    EXPECT_EQ(TextOf("txtFit(2)"), "");
+    EXPECT_FALSE(TextOf("txtABC(0)").isEmpty());
+    Shoot("xLattice-damaged");
+
+    // A fault that an earlier calculation left on the status line goes with the next one that succeeds.
+    ShowStatus(Status::Plain, "Unable to Calculate - Please Check Cell Type and Miller Indices!");
+    Type("txtLLL(1)", "3");
+    EXPECT_NE(StatusLine().Text, "Unable to Calculate - Please Check Cell Type and Miller Indices!");
+    EXPECT_EQ(indices(1), "313");
     DiscardWindows();
 }
 
