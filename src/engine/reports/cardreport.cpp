@@ -84,6 +84,7 @@ TableReport CardListPages(CardListing listing)
                 searched ? ScanHeadBands(QStringList(SearchLine(listing)) + legends) : QList<QStringList>{legends},
             .Note = NotePlace::PhaseIdReport,
             .WidthLimits = {{name, NameWidth(listing)}},
+            .Overflow = TableOverflow::Columns,
             .StampFolder = searched};
 }
 

@@ -1,6 +1,10 @@
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/model/cards.h"
 #include "engine/model/overlays.h"
 #include "engine/model/phasereport.h"
 #include "engine/model/printlayout.h"
+#include "engine/model/refdatabases.h"
+#include "engine/reports/cardreport.h"
 #include "engine/reports/page/graphmarks.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/phaseidpage.h"
@@ -102,6 +106,34 @@ TEST(ReportPages, TheFirstColumnThatDoesNotFitEndsTheTable)
     EXPECT_FALSE(sheets[0].FindText("Number30"));
     const auto numbers = sheets[0].Texts().filter("Number").size();
     EXPECT_EQ(sheets[0].Texts().count("123456789.125"), numbers) << "the head and the rows end alike";
+}
+
+TEST(ReportPages, ACardListingKeepsItsNameColumnAndLeavesOutTheColumnsThatDoNotFit)
+{
+    // A hit of the line-based search with a whole cell, on a portrait page.
+    LoadSilicon();
+    Prefs.ReportOrientation = PageOrientation::Portrait;
+    RefDbOptions.CardPaneWidths = {2400, 1800, 1800};
+    CardEntry card{.Id = {46, 1045}, .Name = "Curium Palladium", .Formula = "Cm Pd3"};
+    card.Summary = {.System = CardSystem::Orthorhombic,
+                    .Z = 4,
+                    .Density = 12.345F,
+                    .RIR = 3.21F,
+                    .Volume = 1234.5F,
+                    .Edge = {10.1234F, 11.2345F, 12.3456F},
+                    .Angle = {90, 90, 90}};
+    card.Fom = 123;
+    card.LineCount = 40;
+    PhaseIdList.Assign(std::vector{card});
+    const Sheets sheets = RecordTable(CardListPages(CardListing::LineHits));
+    ASSERT_EQ(sheets.size(), 1U);
+    const QStringList texts = sheets[0].Texts();
+    EXPECT_TRUE(texts.contains(PhaseCaption(card))) << texts.filter("Cm Pd3").join('|').toStdString();
+    for (const char* column : {"FOM", "I%", "PDF-#", "K", "Space Group"})
+        EXPECT_TRUE(texts.contains(column)) << column;
+    EXPECT_FALSE(texts.contains("CSD#")) << "the last columns are left out";
+    EXPECT_EQ(texts.contains("Density"), texts.contains("12.345")) << "the head and the row end alike";
+    RefDbOptions.CardPaneWidths = {1800, 1800, 1800};
 }
 
 TEST(ReportPages, ListsAndPhasesGoOnBeyondThePage)

@@ -20,7 +20,7 @@ bool HasTickBoxes(const Table& table)
 } // namespace
 
 PageColumns::PageColumns(const ReportPage& page, const Table& table, int first, double left, double right,
-                         const QMap<int, double>& widthLimits, std::optional<int> ruledFrom)
+                         const QMap<int, double>& widthLimits, std::optional<int> ruledFrom, TableOverflow overflow)
     : m_page(page), m_table(table), m_ruledFrom(ruledFrom), m_left(left), m_padding(LeastPadding)
 {
     if (HasTickBoxes(table))
@@ -28,16 +28,18 @@ PageColumns::PageColumns(const ReportPage& page, const Table& table, int first, 
 
     const auto allTaken = [&] { return first + CountOf(m_places) >= table.ColumnCount(); };
     double spare = TakeColumns(first, right - left, widthLimits);
-    while (!allTaken() && m_scale > LeastTextScale) {
-        m_scale -= TextScaleStep;
-        spare = TakeColumns(first, right - left, widthLimits);
-    }
-    if (!allTaken())
-        spare = SqueezeColumns(first, right - left, widthLimits);
-    if (!allTaken()) {
-        m_scale = 1;
-        m_padding = LeastPadding;
-        spare = TakeColumns(first, right - left, widthLimits);
+    if (overflow == TableOverflow::Size) {
+        while (!allTaken() && m_scale > LeastTextScale) {
+            m_scale -= TextScaleStep;
+            spare = TakeColumns(first, right - left, widthLimits);
+        }
+        if (!allTaken())
+            spare = SqueezeColumns(first, right - left, widthLimits);
+        if (!allTaken()) {
+            m_scale = 1;
+            m_padding = LeastPadding;
+            spare = TakeColumns(first, right - left, widthLimits);
+        }
     }
 
     const double share = std::min(spare / std::max(CountOf(m_places), 1), MostSpareRoom);

@@ -2,7 +2,8 @@
 
 // The columns of a Table on a page. Each is as wide as what it holds, and they share the room that is left. A table
 // that is a little too wide is printed smaller; one that is wider still, smallest, closer together and with its
-// longest words cut short. Otherwise the first column that does not fit ends it, in the head and in every row alike.
+// longest words cut short. Otherwise, or when its columns are to keep their widths, the first column that does not fit
+// ends it, in the head and in every row alike.
 
 #include "engine/reports/page/reportpage.h"
 
@@ -10,12 +11,19 @@
 
 namespace kelo {
 
+/// What a table wider than its room gives up.
+enum class TableOverflow {
+    Size,    ///< It is printed smaller, then closer together with its words cut; columns go only after that.
+    Columns, ///< Its columns keep their widths, and those that do not fit are left out.
+};
+
 class PageColumns {
 public:
     /// From column `first` on, between `left` and `right`. `widthLimits` has, by column, where its texts are cut. From
     /// column `ruledFrom` on, the words of a column keep clear of the line at its left.
     PageColumns(const ReportPage& page, const Table& table, int first, double left, double right,
-                const QMap<int, double>& widthLimits = {}, std::optional<int> ruledFrom = {});
+                const QMap<int, double>& widthLimits = {}, std::optional<int> ruledFrom = {},
+                TableOverflow overflow = TableOverflow::Size);
 
     void PrintCaptions(const QRectF& line) const;
     void PrintRow(const QRectF& line, const TableRow& row) const;

@@ -4,6 +4,7 @@
 //
 //     PrintTable({.Title = Str::MyReport, .Tag = "abc", .Body = MyTable()});
 
+#include "engine/reports/page/columns.h"
 #include "engine/reports/page/reportpage.h"
 
 #include <vector>
@@ -34,9 +35,10 @@ struct TableReport {
     QStringList FirstPageBand = {};
     QMap<int, QString> RowLabels = {}; ///< By row: words that stand across its first, blank, cells.
     std::vector<Remark> Remarks = {};
-    QMap<int, double> WidthLimits = {};      ///< By column, in twips: longer texts are cut.
-    std::optional<int> RuledFromColumn = {}; ///< These columns have a line at their left.
-    bool ZoomPlot = true;                    ///< Below the last row, if the user wants it.
+    QMap<int, double> WidthLimits = {};           ///< By column, in twips: longer texts are cut.
+    std::optional<int> RuledFromColumn = {};      ///< These columns have a line at their left.
+    TableOverflow Overflow = TableOverflow::Size; ///< When its columns are wider than the page.
+    bool ZoomPlot = true;                         ///< Below the last row, if the user wants it.
     bool StampFolder = true;
     bool FirstPageOnly = false; ///< The rows that do not fit on it are left out.
     int NumberedFor = 0;        ///< The number column is as wide as for this many rows; 0 for the rows it has.
