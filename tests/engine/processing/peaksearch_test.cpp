@@ -74,6 +74,26 @@ TEST(PeakSearch, KeepsToItsRangeAndThreshold)
     EXPECT_EQ(FindPeaks(PeakSearchMode::Quick, header = {}, scan, {}, 2).size(), 2U);
 }
 
+TEST(PeakSearch, APeakNearTheEndOfTheScanIsAPeakAndARiseIntoTheEndIsNone)
+{
+    // A broad peak whose curvature still runs where the search ends, at 0.5 degree or less before the end, is found at
+    // its place; a peak whose top lies beyond the end leaves a rise in the counts that is no peak.
+    for (const double beforeEnd : {0.5, 0.4, 0.3}) {
+        PeakHeaderRec header;
+        const Pattern scan = GaussianScan({{30, 900, 0.35}, {60 - beforeEnd, 2000, 0.35}}, 20, 60);
+        const std::vector<PeakRec> peaks = PeakSearch(header, scan);
+        ASSERT_EQ(peaks.size(), 2U) << beforeEnd;
+        EXPECT_NEAR(peaks[1].TwoTheta, 60 - beforeEnd, 0.01) << beforeEnd;
+    }
+    for (const double beyondEnd : {0.01, 0.05, 0.2}) {
+        PeakHeaderRec header;
+        const std::vector<PeakRec> peaks =
+            PeakSearch(header, GaussianScan({{30, 900, 0.35}, {60 + beyondEnd, 2000, 0.35}}, 20, 60));
+        ASSERT_EQ(peaks.size(), 1U) << beyondEnd;
+        EXPECT_NEAR(peaks[0].TwoTheta, 30, 0.01);
+    }
+}
+
 TEST(PeakSearch, TheSideUnderANeighbourMirrorsTheFreeSide)
 {
     PeakHeaderRec header{.AutoFilter = false};

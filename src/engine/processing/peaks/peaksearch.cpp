@@ -72,7 +72,18 @@ public:
         int plateauStart = 0; // of the points in a row that hold the largest curvature of the run
         int plateauEnd = -2;
         int lastTop = -1;
-        for (int i = pointOf(m_header.RangeFrom) + halfWidth; i < end && CountOf(peaks) < maxPeaks; ++i) {
+        // Two runs of curvature can lead to one top, which is one peak. Returns whether the candidate became one.
+        const auto evaluateCandidate = [&] {
+            const int top = TopNear(candidate);
+            const std::optional<PeakRec> peak = top != lastTop ? Evaluate(top) : std::nullopt;
+            if (peak) {
+                peaks.push_back(*peak);
+                lastTop = top;
+            }
+            return peak.has_value();
+        };
+        int i = pointOf(m_header.RangeFrom) + halfWidth;
+        for (; i < end && CountOf(peaks) < maxPeaks; ++i) {
             if (sharpness[i] > 0) {
                 ++run;
                 // At fine steps the whole-number curvature stays level over many points around a top: the candidate is
@@ -86,19 +97,15 @@ public:
                 }
                 continue;
             }
-            if (sharpest > noise && run >= ShortestRun) {
-                // Two runs of curvature can lead to one top, which is one peak.
-                const int top = TopNear(candidate);
-                const std::optional<PeakRec> peak = top != lastTop ? Evaluate(top) : std::nullopt;
-                if (peak) {
-                    peaks.push_back(*peak);
-                    lastTop = top;
-                    i += m_mode != PeakSearchMode::Quick;
-                }
-            }
+            if (sharpest > noise && run >= ShortestRun && evaluateCandidate())
+                i += m_mode != PeakSearchMode::Quick;
             run = 0;
             sharpest = noise;
         }
+        // Where the searched range ends within a peak's curvature, the peak is one as well. On the rise of a peak whose
+        // top lies beyond the scan the counts find no foot after the top, and the rise is no peak.
+        if (i >= end && sharpest > noise && run >= ShortestRun && CountOf(peaks) < maxPeaks)
+            evaluateCandidate();
         return peaks;
     }
 
