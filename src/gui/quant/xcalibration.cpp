@@ -1,8 +1,10 @@
 // The three calibration windows, one frame: the mixtures of known composition of a phase, which the user ticks and
 // gives weights, and the plot of every phase's calibration with the sample read off it.
 
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/changes.h"
 #include "engine/core/keystate.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/core/registration.h"
 #include "engine/graphics/page/printing.h"
 #include "engine/graphics/plot/backgrounds.h"
@@ -30,6 +32,7 @@
 #include "gui/quant/strings.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
+#include "platform/text.h"
 
 #include <QMouseEvent>
 #include <QSplitter>
@@ -73,9 +76,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    /// "X=", "Wt%=" or "Wt%(s)=": what the pointer's place along the axis of weights is called.
+    QString XName() const;
+    QString Unknown() const { return XName() + "?  Y=?"; }
+
     const xCalibration& m_window;
     CalibrationFrame m_frame;
-    QString m_readout = "X=?  Y=?";
+    QString m_readout;
 };
 
 class xCalibration : public ToolWindow {
@@ -83,7 +90,9 @@ class xCalibration : public ToolWindow {
 
 public:
     explicit xCalibration(QuantSource method)
-        : ToolWindow(Traits(method).Id, Traits(method).Title, Traits(method).Place), m_method(method)
+        : ToolWindow(
+              Traits(method).Id, [method] { return Caption(method); }, Traits(method).Place),
+          m_method(method)
     {
         LogsLaunch();
         for (const WindowId other : {WindowId::xInternal, WindowId::xExternal, WindowId::xSpiking})
@@ -110,14 +119,25 @@ public:
                                QuantSetup.ListAbovePlot = !QuantSetup.ListAbovePlot;
                                ArrangePanes();
                            });
-        SetLayout(Column{TopRow(), Grow(*m_split),
-                         Row{layout, Label("HelloBar", [this] { return StatusText(); }), Stretch{},
-                             Label("Readout", [plot] { return plot->Readout(); })}});
+        // Rolled up, the window keeps its row of buttons.
+        auto* body = new QWidget;
+        LayOut(*body, Column{Grow(*m_split), Row{layout, Label("HelloBar", [this] { return StatusText(); }), Stretch{},
+                                                 Label("Readout", [plot] { return plot->Readout(); })}});
+        SetLayout(Column{TopRow(*body), Grow(*body)});
         Sizable(760, 560);
         ArrangePanes();
     }
 
 private:
+    /// The title, and the phase that serves as the standard.
+    static QString Caption(QuantSource method)
+    {
+        QString caption = GetResText(Traits(method).Title);
+        if (const int s = MethodStandard(method); s > 0 && RefOverlay.Has(s))
+            caption += SpInBrackets(RefOverlayCaption(RefOverlay[s], true));
+        return caption;
+    }
+
     int Standard() const { return MethodStandard(m_method); }
     /// The phase of the reference in standard addition; 0 means the added phase itself.
     int Reference() const { return m_method == QuantSource::Spiking ? m_phase : 0; }
@@ -178,7 +198,7 @@ private:
         (QuantSetup.ListAbovePlot ? PaneSizes().ListHeight : PaneSizes().PaneWidth) = list;
     }
 
-    Item TopRow()
+    Item TopRow(QWidget& body)
     {
         // With Ctrl, the page shows the current pattern too; the report file follows if the user wants one.
         const auto print = [this](PrinterDialog dialog) {
@@ -196,7 +216,7 @@ private:
         };
         const auto file = [this] {
             const QString mask = QString("*.") + Traits(m_method).Extension;
-            if (const auto path = AskFileName(mask, Str::QuantPlot))
+            if (const auto path = AskFileName(mask, Str::QuantPlot, XmlChoice::Offered))
                 SaveCalibrationReport(*path, m_method, m_phase);
         };
         const Predicate drawn = [this] { return HasOutput(); };
@@ -223,20 +243,21 @@ private:
                                    [this](double typed) { SetSelectedWeight(typed / 100); }};
         return Tight(
             Row{CloseButton(),
-                Button("PrntOK", Str::PrintReport, [print] { print(PrinterDialog::Skipped); })
+                Button("PrntOK", Str::Print, [print] { print(PrinterDialog::Skipped); })
                     .OnRightClick([print] { print(PrinterDialog::Shown); })
                     .Tip(Str::PrintSizeTip)
                     .EnabledIf(drawn),
-                Button("CopyOK", Str::CopyGraph, copy)
+                Button("CopyOK", Str::Copy, copy)
                     .OnRightClick([this] { CopyListToClipboard(CalibrationTable(m_method, m_phase)); })
                     .Tip(Str::CopyPlotTip)
                     .EnabledIf(drawn),
-                Button("SaveOK", Str::SaveGraph, save).EnabledIf(drawn),
-                Button("FileOK", Str::SaveReport, file).EnabledIf(drawn), HelpButton(),
+                Button("FileOK", Str::Export, save).OnRightClick(file).Tip(Str::FilePlotTip).EnabledIf(drawn),
+                HelpButton(), RollUpButton(body),
                 Number("txtWTP", weight)
                     .Range(0, m_method == QuantSource::External ? 1e6 : 100)
                     .Decimals(3)
                     .Width(7)
+                    .Tip([this] { return CalibrationXCaption(m_method); })
                     .EnabledIf([this] { return HasMixtures(); }),
                 Choice("gList", symbols, marker).Tip(Str::SymbolsTip).EnabledIf([this] { return HasMixtures(); }),
                 Grow(Choice("pList", captions, phase).EnabledIf([this] { return !Phases().isEmpty(); }))},
@@ -361,10 +382,23 @@ private:
     QSplitter* m_split = nullptr;
 };
 
-CalibrationPane::CalibrationPane(const xCalibration& window) : PlotPane("PicBox", Follows), m_window(window)
+CalibrationPane::CalibrationPane(const xCalibration& window)
+    : PlotPane("PicBox", Follows), m_window(window), m_readout(Unknown())
 {
     setMinimumSize(420, 260);
     setMouseTracking(true);
+}
+
+QString CalibrationPane::XName() const
+{
+    switch (m_window.m_method) {
+    case QuantSource::Internal:
+        return GetResText(Str::WtPctLabel);
+    case QuantSource::Spiking:
+        return CalibrationXCaption(QuantSource::Spiking) + "=";
+    default:
+        return "X=";
+    }
 }
 
 void CalibrationPane::DrawPicture(Surface& surface)
@@ -379,12 +413,14 @@ void CalibrationPane::mouseMoveEvent(QMouseEvent* event)
     const QPointF at = ToTwips(event->position());
     const QString before = m_readout;
     if (m_frame.XScale <= 0 || m_frame.YScale <= 0 || !m_frame.Box.contains(at)) {
-        m_readout = "X=?  Y=?";
+        m_readout = Unknown();
     } else {
         const double x = (at.x() - m_frame.Box.left()) / m_frame.XScale;
         const double y = (m_frame.Box.bottom() - at.y()) / m_frame.YScale;
-        const bool ratio = m_window.m_method != QuantSource::External;
-        m_readout = "X=" + WtPercentText(x) + "  Y=" + Format(y, ratio ? "#0.000" : "#0");
+        // The external standard's intensities are counts; the others plot ratios of them.
+        const bool counts = m_window.m_method == QuantSource::External;
+        m_readout = XName() + (counts ? WtPercentText(x) : FormatPercent(float(x))) +
+                    "  Y=" + Format(y, counts ? "#0" : "#0.000");
     }
     if (m_readout != before)
         RefreshControls(window());

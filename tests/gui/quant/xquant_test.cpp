@@ -603,6 +603,47 @@ TEST(xCalibration, WindowsWithoutPhasesOrStandardShowNothingToCalibrate)
     }
 }
 
+TEST(xCalibration, EachWindowNamesItsAxisOfWeightsAndItsStandardAndRollsUpToItsButtons)
+{
+    RefOverlay.Clear();
+    RefOverlay.Add({.Name = "Phase"});
+    RefOverlay.Add({.FileName = "std.dsp", .Name = "Standard", .IntStd = true});
+    QuantSamples.resize(2);
+    const struct {
+        WindowId Window;
+        const char* Title;
+        const char* Readout;
+        const char* WeightTip;
+    } cases[] = {
+        {WindowId::xExternal, "External Standard Calibration Plot", "X=?  Y=?", "Wt%"},
+        {WindowId::xInternal, "Internal Standard Calibration Plot [std.dsp> Standard]", "Wt%=?  Y=?", "Wt%(?)"},
+        {WindowId::xSpiking, "Spiking Plot - I(s)/I(?) vs Wt% of Phase(s) Added to the Mixture [std.dsp> Standard]",
+         "Wt%(s)=?  Y=?", "Wt%(s)"},
+    };
+    for (const auto& [window, title, readout, weightTip] : cases) {
+        ShowWindow(window);
+        Settle();
+        EXPECT_EQ(FindWindow(window)->windowTitle(), title);
+        EXPECT_EQ(TextOf("Readout"), readout);
+        EXPECT_EQ(Find<QWidget>("txtWTP").toolTip(), weightTip);
+        EXPECT_EQ(TextOf("PrntOK"), "&Print");
+        EXPECT_EQ(TextOf("CopyOK"), "&Copy");
+        EXPECT_EQ(TextOf("FileOK"), "&Export");
+        EXPECT_EQ(Find<QWidget>("FileOK").toolTip(), "L>File Plot | R>File List");
+
+        // Rolled up, the list, the plot and the status bar are gone; rolled down, they are back.
+        const int height = FindWindow(window)->height();
+        Click("FlipWH");
+        EXPECT_FALSE(Find<QWidget>("rList").isVisible());
+        EXPECT_LT(FindWindow(window)->height(), height / 2);
+        EXPECT_TRUE(Find<QWidget>("PrntOK").isVisible());
+        Click("FlipWH");
+        EXPECT_TRUE(Find<QWidget>("rList").isVisible());
+        EXPECT_EQ(FindWindow(window)->height(), height);
+    }
+    DiscardWindows();
+}
+
 } // namespace
 } // namespace kelo
 namespace kelo {
