@@ -137,6 +137,19 @@ TEST(MainLayout, TheMacroControlsGiveWayToTheStatusLine)
     EXPECT_EQ(shown(1600), std::pair(false, false));
 }
 
+TEST(MainLayout, ACardBoxWidthOutOfBoundsIsStoredBackAsTheToolbarShowsIt)
+{
+    StartWithPatternF();
+    const QWidget& box = Find("pdfCard");
+    for (const auto& [stored, shown] : {std::pair(500, 1425), std::pair(4000, 3000), std::pair(2000, 2000)}) {
+        MainLayout.CardBoxWidth = stored;
+        Notify(Changed::Layout);
+        Settle();
+        EXPECT_EQ(MainLayout.CardBoxWidth, shown) << stored;
+        EXPECT_EQ(box.width(), TextPixels(box, shown)) << stored;
+    }
+}
+
 TEST(MainLayout, TheSideBarChangesSidesAndKeepsItsLimits)
 {
     StartWithPatternF();

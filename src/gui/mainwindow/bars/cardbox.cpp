@@ -21,9 +21,13 @@ constexpr int LeastWidth = 600;
 constexpr int UsualWidth = 1425;
 constexpr int GreatestWidth = 3000;
 
+/// The width of the card box, a stored one out of bounds repaired where it is kept, so that the settings file gets the
+/// width that the toolbar shows.
 int CardBoxWidth()
 {
-    return MainLayout.CardBoxWidth < LeastWidth ? UsualWidth : std::min(MainLayout.CardBoxWidth, GreatestWidth);
+    int& width = MainLayout.CardBoxWidth;
+    width = width < LeastWidth ? UsualWidth : std::min(width, GreatestWidth);
+    return width;
 }
 
 class CardBox : public EditableCombo {
