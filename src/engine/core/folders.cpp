@@ -100,7 +100,11 @@ QString FindProgFile(const QString& ext)
 
 QString DataFileName(const QString& name, const QString& ext)
 {
-    const QString file = SetFileExt(CheckFileName(name), ext);
+    // A leading dot would hide the file from every list of its folder, the preset lists too.
+    QString bare = CheckFileName(name);
+    while (bare.startsWith(u'.'))
+        bare.remove(0, 1);
+    const QString file = SetFileExt(bare, ext);
     return (MatchesMask(file, "*.aff;*.dff;*.2th") ? AllUsersDir : UserFolder) + file;
 }
 

@@ -45,8 +45,8 @@ QString ProgDirFile(const QString& ext);
 /// The user's own file with this extension if there is one, else the shipped one.
 QString FindProgFile(const QString& ext);
 
-/// The path of a parameter file, from a name that the user typed or that a file holds. It lies in UserFolder; "aff",
-/// "dff" and "2th" files, in AllUsersDir.
+/// The path of a parameter file, from a name that the user typed or that a file holds, made safe and without leading
+/// dots. It lies in UserFolder; "aff", "dff" and "2th" files, in AllUsersDir.
 QString DataFileName(const QString& name, const QString& ext);
 
 /// The files that the program saves together in the settings' folders: settings and their display files, the file

@@ -1,3 +1,4 @@
+#include "engine/core/folders.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/macros.h"
@@ -223,6 +224,14 @@ TEST(Presets, GiveTheirRangeOnlyToAMacro)
     MacroRunning = 1;
     EXPECT_TRUE(ReadBackPreset(path));
     EXPECT_EQ(BackSet.RangeEnd, 40);
+}
+
+TEST(Presets, ATypedNameThatLooksLikeAPathIsSavedWhereThePresetListShowsIt)
+{
+    const QString path = DataFileName("../evil", "pkp");
+    EXPECT_EQ(path, UserFolder + "_evil.pkp");
+    ASSERT_TRUE(WritePeakPreset(path));
+    EXPECT_TRUE(PresetNames("pkp").contains("_evil"));
 }
 
 TEST(Presets, OfTheFitLeaveThePresentFit)
