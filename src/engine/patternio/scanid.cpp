@@ -19,11 +19,21 @@ QByteArray WithId(QByteArray bytes, IdField field, const QString& id)
             ThrowBadData();
         return bytes.replace(field.IdPos, field.IdLen, ToAnsi(id).leftJustified(field.IdLen));
     }
-    const qsizetype lineEnd =
-        std::ranges::find_if(bytes, [](char c) { return c == '\r' || c == '\n'; }) - bytes.begin();
     if (field.IdLen == 0 || IsUtf16(bytes))
         ThrowBadData();
-    return bytes.left(lineEnd).leftJustified(field.IdPos, ' ', true) + EncodeText(id) + bytes.mid(lineEnd);
+    // The text is written back line by line, each line ending in CR LF, whatever ends it had.
+    QByteArray text;
+    qsizetype start = 0;
+    for (bool first = true; first || start < bytes.size(); first = false) {
+        const qsizetype end =
+            std::find_if(bytes.begin() + start, bytes.end(), [](char c) { return c == '\r' || c == '\n'; }) -
+            bytes.begin();
+        const QByteArray line = bytes.mid(start, end - start);
+        const qsizetype kept = std::max<qsizetype>(field.IdPos, 0);
+        text += (first ? line.leftJustified(kept, ' ', true) + EncodeText(id) : line) + "\r\n";
+        start = end + (bytes.mid(end, 2) == "\r\n" ? 2 : 1);
+    }
+    return text;
 }
 
 } // namespace

@@ -627,11 +627,15 @@ TEST(ForeignAscii, RoundedAnglesDoNotMakeTheAxisDrift)
     EXPECT_NEAR(ReadPatternFile(WriteScratch("a.txt", text), ForeignAscii).Scans.at(0).Scan.EndAngle, 23.13, 0.001);
 }
 
-TEST(ScanId, OnlyItsOwnBytesChange)
+TEST(ScanId, OnlyItsOwnBytesAndTheLineEndsChange)
 {
-    const QString text = WriteScratch("a.xy", "# Old\n10 1\n11 2\n");
-    ASSERT_TRUE(WriteScanID(text, ReadScanSummary(text)->Id, "A new one"));
-    EXPECT_EQ(BytesOf(text), "# A new one\n10 1\n11 2\n");
+    // A text file is written back with CR LF after every line, the last one too.
+    for (const QByteArray& old : {QByteArray("# Old\n10 1\n\n11 2\n"), QByteArray("# Old\r\n10 1\r\n\r\n11 2"),
+                                  QByteArray("# Old\r10 1\r\r11 2\r")}) {
+        const QString text = WriteScratch("a.xy", old);
+        ASSERT_TRUE(WriteScanID(text, ReadScanSummary(text)->Id, "A new one"));
+        EXPECT_EQ(BytesOf(text), "# A new one\r\n10 1\r\n\r\n11 2\r\n") << old.constData();
+    }
 
     const QByteArray original = Samples()[1].Content;
     const QString binary = WriteScratch("a.sd", original);
