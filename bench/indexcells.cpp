@@ -61,7 +61,7 @@ struct BenchOptions {
     int Lines = 0;         // where set, the angle limit lies just above this line; else the run takes every line
     bool Proposed = false; // the angle limit that the indexing window proposes
     float Window = 0;      // 0: 0.3 degree for copper and longer wavelengths, else 0.05 degree per angstrom
-    QString PeakFolder;    // where the observed lines of each run are written as d-spacings
+    QString PeakFolder;    // where the observed lines of each run are written, as --peaks-in reads them
     QString PeaksIn;       // where each pattern's peak list lies, as "2-theta height" lines named after it, if anywhere
     float Sigmas = 0;      // of the peak search; 0 for the default
     float Cutoff = 0;      // percent of the largest area; 0 for the default
@@ -180,15 +180,13 @@ QString CellText(const CellRec& cell)
 }
 
 /// The observed lines of the run as "d sigma intensity" lines.
-void WriteLines(const QString& path)
+/// The observed lines of the run as --peaks-in reads them: 2-theta and the intensity of each, which the run takes as
+/// the peak's height, so that a run on them takes the same lines.
+void WritePeaks(const QString& path)
 {
     QStringList lines;
-    for (const ObsLine& line : Indexing.Observed) {
-        const double d = 1 / double(line.DStar);
-        // An error of 0.01 degree 2-theta.
-        const double sigma = d * 0.01 * std::numbers::pi / 360 / std::tan(line.TwoTheta * std::numbers::pi / 360);
-        lines << QString("%1 %2 %3").arg(d, 0, 'f', 5).arg(sigma, 0, 'f', 6).arg(line.Intensity);
-    }
+    for (const ObsLine& line : Indexing.Observed)
+        lines << QString("%1 %2").arg(double(line.TwoTheta), 0, 'g', 9).arg(line.Intensity);
     SaveLines(path, lines);
 }
 
@@ -537,6 +535,12 @@ QString ListName(const KnownCell& known)
     return name.replace(u'/', u'_');
 }
 
+/// The file of a case's peak list in a folder of --peaks-out or --peaks-in.
+QString PeakListPath(const QString& folder, const KnownCell& known)
+{
+    return folder + '/' + ListName(known) + ".peaks";
+}
+
 /// Indexes one case and prints its row; returns the rank of the first hit with the published lattice, 0 for none.
 int IndexCase(const KnownCell& known, const BenchOptions& options)
 {
@@ -548,9 +552,8 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
             InstallVaried(measured, options.Change);
         }
     }
-    const QString peaks = !known.Peaks.isEmpty() || options.PeaksIn.isEmpty()
-                              ? known.Peaks
-                              : options.PeaksIn + '/' + ListName(known) + ".peaks";
+    const QString peaks =
+        !known.Peaks.isEmpty() || options.PeaksIn.isEmpty() ? known.Peaks : PeakListPath(options.PeaksIn, known);
     if (!peaks.isEmpty()) {
         PeakList.Clear();
         if (QFileInfo::exists(peaks))
@@ -610,7 +613,7 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
     }
     const double ms = Milliseconds([&] { RunIndexing(Indexing, run); });
     if (!options.PeakFolder.isEmpty())
-        WriteLines(options.PeakFolder + '/' + ListName(known) + ".txt");
+        WritePeaks(PeakListPath(options.PeakFolder, known));
     int rank = 0;
     double m20 = 0;
     int unindexed = 0;
