@@ -2,6 +2,7 @@
 
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/quantities/formats.h"
+#include "engine/core/quantities/linecells.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/graphics/page/export.h"
 #include "engine/graphics/quant/quantchart.h"
@@ -59,13 +60,6 @@ QString ShareText(const OverlayRec& phase, double fraction, double sd)
 QString TotalText(qint64 total, double variance)
 {
     return QString::number(total) + Paren(QString::number(qint64(std::sqrt(variance))));
-}
-
-QString IndexCell(const FitProfileRec& profile, int index)
-{
-    if (profile.H == 0 && profile.K == 0 && profile.L == 0)
-        return QStringLiteral(" ");
-    return QString::number(std::array{profile.H, profile.K, profile.L}.at(std::size_t(index)));
 }
 
 } // namespace
@@ -130,33 +124,28 @@ Table QuantPhaseTable()
 Table QuantPeakTable(int phase)
 {
     Table table{.Title = RefOverlay.Has(phase) ? RefOverlay[phase].Name : QString()};
-    table.Columns = {{Str::TwoTheta, Align::Left},
-                     {Str::Fwhm},
-                     {Str::Height},
-                     {GetResText(Str::Height) + u'%'},
-                     {AreaCaption()},
-                     {GetResText(Str::Area) + u'%'},
-                     {"I(r)"},
-                     {"I(p)"},
-                     {DeviationCaption(phase)},
-                     {"h"},
-                     {"k"},
-                     {"l "}};
+    table.Columns = {
+        {Str::TwoTheta, Align::Left},   {Str::Fwhm}, {Str::Height}, {GetResText(Str::Height) + u'%'}, {AreaCaption()},
+        {GetResText(Str::Area) + u'%'}, {"I(r)"},    {"I(p)"},      {DeviationCaption(phase)}};
+    // The Miller indices in one column or in three, as the preferences show them everywhere.
+    for (const QString& caption : HKLCaptions())
+        table.Columns.push_back({caption});
     const std::pair<double, double> scales = PeakScales(phase);
     const PhaseOrientation march = PhaseMarch(phase);
     for (const FitProfileRec* profile : PhaseProfiles(phase)) {
         const double reference = RefIntensity(PhaseOrientation{}, phase, *profile);
         const double oriented = RefIntensity(march, phase, *profile);
         const double observed = ObservedPercent(*profile, scales);
-        TableRow& row = table.AddRow({TwoThetaEsdText(profile->TwoTheta, profile->Esd[EsdTwoTheta]),
-                                      FWHMEsdText(profile->Fwhm, profile->Esd[EsdFwhm]),
-                                      CountEsdText(profile->NetHeight(), profile->Esd[EsdHeight]),
-                                      FormatCounts(float(scales.first * profile->NetHeight())),
-                                      profile->AreaCounts == 0 ? QStringLiteral("---") : AreaEsdText(*profile),
-                                      FormatCounts(float(scales.second * profile->AreaCounts)),
-                                      FormatCounts(float(reference)), FormatCounts(float(oriented)),
-                                      FormatCounts(float(observed - (march.Active ? oriented : reference))),
-                                      IndexCell(*profile, 0), IndexCell(*profile, 1), IndexCell(*profile, 2)});
+        TableRow& row =
+            table.AddRow(QStringList{TwoThetaEsdText(profile->TwoTheta, profile->Esd[EsdTwoTheta]),
+                                     FWHMEsdText(profile->Fwhm, profile->Esd[EsdFwhm]),
+                                     CountEsdText(profile->NetHeight(), profile->Esd[EsdHeight]),
+                                     FormatCounts(float(scales.first * profile->NetHeight())),
+                                     profile->AreaCounts == 0 ? QStringLiteral("---") : AreaEsdText(*profile),
+                                     FormatCounts(float(scales.second * profile->AreaCounts)),
+                                     FormatCounts(float(reference)), FormatCounts(float(oriented)),
+                                     FormatCounts(float(observed - (march.Active ? oriented : reference)))}
+                         << HKLCells({profile->H, profile->K, profile->L}));
         row.Key = int(profile - &FitProfile[1]) + 1;
     }
     return table;
@@ -231,11 +220,10 @@ Table QuantPageTable()
 
 namespace {
 
-/// Takes the columns h, k and l off the end of a table of peaks.
+/// Takes the Miller indices off the end of a table of peaks.
 void DropIndexColumns(Table& peaks)
 {
-    constexpr int Indices = 3;
-    peaks.Columns.resize(peaks.Columns.size() - Indices);
+    peaks.Columns.resize(peaks.Columns.size() - HKLCaptions().size());
     for (TableRow& row : peaks.Rows)
         row.Cells = row.Cells.first(peaks.ColumnCount());
 }

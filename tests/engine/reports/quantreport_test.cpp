@@ -135,6 +135,8 @@ TEST(QuantReport, ThePeaksHaveTheirMillerIndicesOnlyWhereTheyFitAtThePagesOwnSiz
     }
     const QuantSetupRec kept = QuantSetup;
     const PageOrientation orientation = Prefs.ReportOrientation;
+    const bool joined = Prefs.HklParentheses;
+    Prefs.HklParentheses = false; // three columns of them
     QuantSetup.PrintGraph = false;
     QuantSetup.PrintPeaks = true;
     for (const auto& [paper, indices] :
@@ -153,6 +155,33 @@ TEST(QuantReport, ThePeaksHaveTheirMillerIndicesOnlyWhereTheyFitAtThePagesOwnSiz
     }
     QuantSetup = kept;
     Prefs.ReportOrientation = orientation;
+    Prefs.HklParentheses = joined;
+}
+
+TEST(QuantReport, ThePeaksShowTheirMillerIndicesInOneColumnOrInThreeAsThePreferencesDo)
+{
+    StandardCase();
+    FitProfile[2].H = 1;
+    FitProfile[2].K = 0;
+    FitProfile[2].L = -4;
+    const bool kept = Prefs.HklParentheses;
+    for (const bool joined : {false, true}) {
+        Prefs.HklParentheses = joined;
+        const Table peaks = QuantPeakTable(2);
+        ASSERT_EQ(peaks.RowCount(), 1);
+        const QStringList& cells = peaks.Row(1).Cells;
+        ASSERT_EQ(cells.size(), peaks.ColumnCount());
+        const QStringList indices = cells.mid(9);
+        const QStringList wanted = joined ? QStringList{"( 1 0-4)"} : QStringList{"1", "0", "-4"};
+        EXPECT_EQ(indices, wanted) << joined;
+        EXPECT_EQ(peaks.Columns.at(9).Caption, joined ? "( h k l )" : "h") << joined;
+        // The text report has the same columns.
+        const QString path = Scratch("indices.rir");
+        QFile::remove(path);
+        ASSERT_TRUE(SaveQuantReport(path));
+        EXPECT_EQ(QString::fromUtf8(ReadBytes(path)).contains("( 1 0-4)"), joined);
+    }
+    Prefs.HklParentheses = kept;
 }
 
 TEST(QuantReport, TheNoteIsPrintedWholeOnAsManyLinesAsItNeeds)
