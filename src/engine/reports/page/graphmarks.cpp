@@ -1,5 +1,8 @@
 #include "engine/reports/page/graphmarks.h"
 
+#include "engine/graphics/layers/reflectionmarks.h"
+#include "engine/model/prefs.h"
+
 namespace kelo {
 namespace {
 
@@ -21,6 +24,12 @@ void DrawErrorBar(Surface& surface, QPointF centre, QPointF along, double half, 
 void DrawOutLine(Surface& surface, QPointF centre, double half, const Pen& pen)
 {
     DrawErrorBar(surface, centre, {0, 1}, half, pen);
+}
+
+void DrawResultMark(Surface& surface, QPointF centre, double radius, const Pen& pen, bool used)
+{
+    const bool colored = surface.Kind() != Medium::Paper || Prefs.ResultMarkColors;
+    surface.PlotCircle(centre, radius, pen, ResultMarkFill(used, colored));
 }
 
 } // namespace kelo

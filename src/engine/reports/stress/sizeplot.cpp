@@ -103,11 +103,7 @@ void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit,
         const ClipScope inFrame(surface, box.adjusted(-radius, -radius, radius, radius));
         for (const SizePoint& point : fit.Points) {
             const QPointF at = map.At(point.X, point.Y);
-            const bool paper = surface.Kind() == Medium::Paper;
-            surface.PlotCircle(at, radius, pen,
-                               paper && !point.Used
-                                   ? Fill::None()
-                                   : Fill{ToQColor(point.Used ? Colors::LightGreen : Colors::LightRed)});
+            DrawResultMark(surface, at, radius, pen, point.Used);
             if (point.Variance > 0)
                 DrawOutLine(surface, at, map.ScaleY() * std::sqrt(point.Variance), pen);
         }

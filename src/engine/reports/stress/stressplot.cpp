@@ -105,8 +105,7 @@ void DrawStressPlot(Surface& surface, const QRectF& box, const StressAnalysis& a
     for (const StressPoint& point : analysis.Points) {
         const QPointF at{map.X(point.X), map.Y(point.Y)};
         const bool used = PatternRecs(point.Scan).StressUse;
-        const QColor fill = ToQColor(used ? Colors::LightGreen : Colors::LightRed);
-        surface.PlotCircle(at, radius, pen, surface.Kind() == Medium::Paper && !used ? Fill::None() : Fill{fill});
+        DrawResultMark(surface, at, radius, pen, used);
         if (point.Variance != 1)
             DrawOutLine(surface, at, map.YScale * std::sqrt(point.Variance), pen);
         if (StressSet.ShowPsiLabels) {

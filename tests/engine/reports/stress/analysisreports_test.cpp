@@ -91,6 +91,44 @@ void LoadBroadened()
     FitProfile.Add({.TwoTheta = 70, .TopCounts = 10100, .BackCounts = 100, .Fwhm = 0.09F, .Esd = {0, 0, 1e-6F}});
 }
 
+std::vector<Fill> FillsOf(const RecordingSurface& surface)
+{
+    std::vector<Fill> fills;
+    for (const DrawnFigure& circle : surface.Figures(Figure::Ellipse))
+        if (std::ranges::find(fills, circle.Inside) == fills.end())
+            fills.push_back(circle.Inside);
+    return fills;
+}
+
+TEST(AnalysisPlots, ThePointsAreColouredOnPaperOnlyWhereThePreferencesAskForIt)
+{
+    const Fill green{Qt::green};
+    const Fill red{Qt::red};
+    const Fill grey{Qt::darkGray};
+    struct Case {
+        Medium Kind;
+        bool Colors;
+        std::vector<Fill> Fills; // of the used points, then of the one left out
+    };
+    for (const Case& c : {Case{Medium::Screen, false, {green, red}}, Case{Medium::Paper, true, {green, red}},
+                          Case{Medium::Paper, false, {grey, Fill::None()}}}) {
+        Prefs.ResultMarkColors = c.Colors;
+        LoadTiltSeries({0, 15, 30, 45});
+        PatternRecs(3).StressUse = false; // between the others, so that it stays in the ranges
+        RecordingSurface stress({6000, 4000}, c.Kind);
+        DrawStressPlot(stress, StressPlotBox(stress.Size()), AnalyseStress(0), {});
+        EXPECT_EQ(FillsOf(stress), c.Fills) << int(c.Kind) << c.Colors;
+
+        LoadBroadened();
+        RecordingSurface size({6000, 4000}, c.Kind);
+        SizeStrainFit fit = FitSizeStrain();
+        ASSERT_GE(fit.Points.size(), 2U);
+        fit.Points.back().Used = false;
+        DrawSizePlot(size, SizePlotBox(size.Size()), fit);
+        EXPECT_EQ(FillsOf(size), c.Fills) << int(c.Kind) << c.Colors;
+    }
+}
+
 TEST(SizePlot, ItsCaptionsStayOnTheSurface)
 {
     LoadBroadened();
