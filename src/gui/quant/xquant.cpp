@@ -14,11 +14,13 @@
 #include "engine/graphics/page/printing.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/graphics/quant/quantchart.h"
+#include "engine/model/calibration.h"
 #include "engine/model/colortables.h"
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
+#include "engine/processing/calibration/linelist.h"
 #include "engine/quant/assay.h"
 #include "engine/quant/march.h"
 #include "engine/quant/quantfile.h"
@@ -48,11 +50,13 @@
 #include "platform/numbertext.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QSplitter>
 
 #include <cmath>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 namespace kelo {
@@ -96,6 +100,28 @@ void PrintAndFile(PrinterDialog dialog)
         SaveQuantReport(*path);
 }
 
+/// What the profiles are matched to the phases' lines from: the angles of the profiles and of the lines, and the
+/// window within which a line matches.
+struct LineMatchBasis {
+    std::vector<float> Profiles;
+    std::vector<std::pair<int, float>> Lines; // phase, 2-theta
+    float Window = 0;
+
+    bool operator==(const LineMatchBasis&) const = default;
+};
+
+LineMatchBasis CurrentLineMatchBasis()
+{
+    LineMatchBasis basis{.Window = CalibSet.ErrorWindow};
+    for (int j = 1; j <= FitCount(); ++j)
+        basis.Profiles.push_back(FitProfile[j].TwoTheta);
+    std::vector<int> phases(static_cast<std::size_t>(QuantPhaseCount()));
+    std::iota(phases.begin(), phases.end(), 1);
+    for (const LineRec& line : LinesOfOverlays(phases))
+        basis.Lines.emplace_back(line.Tag, line.TwoTheta);
+    return basis;
+}
+
 class xQuant : public ToolWindow {
 public:
     xQuant()
@@ -110,6 +136,7 @@ public:
         StoreSampleTotals();
         m_phase = QuantPhaseCount() > 0 ? 1 : 0;
         m_peak = FirstPeak();
+        m_matchedOn = CurrentLineMatchBasis();
         On(Changed::Overlays | Changed::Fits, [this] { Refresh(); });
         auto* chart = new ChartPane([this] { return m_phase; });
         auto& peaks = Panel("sPanel", Grow(PeakList())).VisibleIf([this] { return !m_showGraph; });
@@ -162,8 +189,17 @@ private:
             ReadQuantPreset(path);
     }
 
+    /// Profiles fitted, moved or erased elsewhere, or phases whose lines came, went or moved, are matched again, as
+    /// when the window opened. The window's own changes, and changes that move nothing, keep the user's assignments.
     void Refresh()
     {
+        if (LineMatchBasis now = CurrentLineMatchBasis(); now != m_matchedOn) {
+            m_matchedOn = std::move(now);
+            if (!m_ownChange) {
+                CollectOverlayLines();
+                PrepareQuantPhases();
+            }
+        }
         if (m_phase > QuantPhaseCount())
             m_phase = QuantPhaseCount() > 0 ? 1 : 0;
         if (!FitProfile.Has(m_peak) || FitProfile[m_peak].Phase != m_phase)
@@ -182,6 +218,7 @@ private:
     /// there are none yet, and with those that the user fitted where there are.
     void Calculate(QuantMode mode)
     {
+        const QScopedValueRollback own(m_ownChange, true);
         m_calculated = mode;
         FitAssayProfiles();
         CalculateQuant(mode);
@@ -200,7 +237,11 @@ private:
         // The analysis chosen in the list is saved over as it is, with the current pattern among its mixtures.
         const Presets presets("fList", {.Extension = QuantFileExtension,
                                         .FirstEntry = GetResText(Str::NewQuantAnalysis),
-                                        .Read = ReadQuantPreset,
+                                        .Read =
+                                            [this](const QString& path) {
+                                                const QScopedValueRollback own(m_ownChange, true);
+                                                return ReadQuantPreset(path);
+                                            },
                                         .Write = WriteQuantPreset,
                                         .ChooseFirst = NewAnalysis,
                                         .Chosen = QuantFileName,
@@ -750,6 +791,8 @@ private:
     TableView* m_profiles = nullptr;
     bool m_showGraph = false;
     std::optional<QuantMode> m_calculated; // the kind of the last calculation
+    LineMatchBasis m_matchedOn;            // of the profiles' phases as they stand
+    bool m_ownChange = false;              // while the window itself fits or loads the profiles
     std::map<const QObject*, std::shared_ptr<std::optional<TypingStart>>> m_typingStarts; // by field
 };
 

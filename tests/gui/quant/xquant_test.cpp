@@ -393,6 +393,41 @@ TEST(xQuant, APeakClickedIsShownInTheProfilesAndADoubleClickReleasesItAndPhasesA
     }
 }
 
+TEST(xQuant, ProfilesAndPhasesChangedElsewhereAreMatchedAgainAndOtherChangesKeepTheUsersChoice)
+{
+    ThreePhases();
+    FitProfile.Add(FitProfile[3]).TwoTheta = 60; // a peak of no phase yet
+    FitProfile[4].Phase = 0;
+    ShowWindow(WindowId::xQuant);
+    ClickRow("pList", 2);
+    auto& peaks = Find<TableView>("sList");
+    QTest::mouseDClick(peaks.viewport(), Qt::LeftButton, {}, peaks.visualRect(peaks.model()->index(0, 0)).center());
+    Settle();
+    ASSERT_EQ(FitProfile[2].Phase, 0) << "released by the user";
+
+    // Changes that move neither a profile nor a line.
+    RefOverlay[1].Color = Colors::Blue;
+    Notify(Changed::Overlays);
+    Click("CalcWTP");
+    Settle();
+    EXPECT_EQ(FitProfile[2].Phase, 0);
+
+    // A phase with a line at the peak of none, overlaid in the main window.
+    ASSERT_TRUE(AddOverlay({.Name = "Phase 4", .Lines = {{.D = TwoThetaToD(60), .Intensity = 100}}, .ScaleBase = 100}));
+    Settle();
+    EXPECT_EQ(FitProfile[4].Phase, 4);
+    EXPECT_EQ(RefOverlay[4].FitLines, 1);
+    EXPECT_EQ(FitProfile[2].Phase, 2) << "all profiles are matched again";
+
+    // A profile refitted elsewhere.
+    FitProfile[2].Phase = 0;
+    FitProfile[2].TwoTheta += 0.01F;
+    Notify(Changed::Fits);
+    Settle();
+    EXPECT_EQ(FitProfile[2].Phase, 2);
+    EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 4);
+}
+
 TEST(xQuant, AChangeOfThePeakMeasureRepeatsTheLastCalculationAndNoneBeforeTheFirst)
 {
     ThreePhases();
