@@ -58,6 +58,9 @@ struct QuantSplitters {
     int ListHeight = 900;
 };
 
+/// The characters of the title that the parameter and settings files keep.
+constexpr int QuantTitleLength = 80;
+
 struct QuantSetupRec {
     QuantSetupRec();
 
@@ -82,7 +85,7 @@ struct QuantSetupRec {
     std::array<ColorRef, 17> SliceColors; // "Others + Amorphous", then the phases; NoColor takes the overlay's
 
     // The report.
-    QString QuantTitle;
+    QString QuantTitle; // at most QuantTitleLength characters
     int TitleSize = 15; // points
     ColorRef TitleColor = Colors::LightBlue;
     bool PrintGraph = true;

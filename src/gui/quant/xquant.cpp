@@ -636,7 +636,10 @@ private:
                                option("PalBox", Str::Palette, QuantSetup.ShowPalette),
                                Stretch{}};
         const Item title =
-            Row{Grow(TextBox("txtTitle", QuantSetup.QuantTitle).Tip(Str::GraphTitleTip).Notifies(Changed::Settings)),
+            Row{Grow(TextBox("txtTitle", QuantSetup.QuantTitle)
+                         .MaxLength(QuantTitleLength)
+                         .Tip(Str::GraphTitleTip)
+                         .Notifies(Changed::Settings)),
                 ColorChoice("cTitle", QuantSetup.TitleColor).Tip(Str::TitleColorTip).Notifies(Changed::Settings)};
         return Tight(Column{kinds, looks, title}, 2);
     }

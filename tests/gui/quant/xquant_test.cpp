@@ -30,6 +30,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/syntheticscan.h"
 #include "support/gui/driver.h"
+#include "support/sandbox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -243,6 +244,22 @@ TEST(xQuant, AScaleOrFontSizeTypedOutOfRangeIsIgnoredAndTheStoredValueShownAgain
     scale.stepBy(1);
     EXPECT_FLOAT_EQ(QuantSetup.ScreenScale, 1.5F);
     EXPECT_EQ(User().Beeps, beeps + 1);
+}
+
+TEST(xQuant, TheTitleTakesNoMoreCharactersThanTheParameterFileKeeps)
+{
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    Click("GraphOK");
+    const QString typed = QString("Mixture of three oxides ").repeated(5);
+    Type("txtTitle", typed);
+    EXPECT_EQ(QuantSetup.QuantTitle, typed.left(80));
+    // So the chart shows the title that a saved analysis brings back.
+    const QString path = Scratch("title.wt%");
+    SaveQuantFile(path);
+    QuantSetup.QuantTitle.clear();
+    ASSERT_TRUE(ReadQuantFile(path));
+    EXPECT_EQ(QuantSetup.QuantTitle.trimmed(), typed.left(80).trimmed());
 }
 
 /// Answers the next colour dialog with a colour, or cancels it.
