@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace kelo {
 namespace {
 
@@ -69,6 +71,45 @@ TEST(QuantChart, ACaptionStandsCloseBelowItsChartAtEveryScale)
             }
         }
     }
+}
+
+TEST(QuantChart, PieLabelsStandBesideOrOverTheirPointsOnALineFromThePieWhereTheyStandOffIt)
+{
+    StandardResults();
+    const QuantSetupRec kept = QuantSetup;
+    QuantSetup.ShowWtPct = true;
+    QuantSetup.ShowWtNorm = QuantSetup.ShowVolPct = false;
+    QuantSetup.ChartKind = QuantChart::Pies;
+    QuantSetup.Chart3D = false;
+    QuantSetup.LabelPies = true;
+    QuantSetup.NamePies = false;
+    // The slices: 10 % from 3 o'clock, 20 and 20 % over the top, and the rest of 50 % below.
+    const auto draw = [](float radius) {
+        for (PhaseCalRec& cal : QuantSetup.PhaseCal) {
+            cal.LabelRadius = radius;
+            cal.LabelAngle = 0;
+        }
+        auto surface = std::make_unique<RecordingSurface>(QSizeF{9000, 6000});
+        DrawQuantChart(*surface, surface->Bounds());
+        return surface;
+    };
+    const auto chart = draw(1.25F);
+    const std::vector<DrawnFigure> lines = chart->Figures(Figure::Line);
+    ASSERT_EQ(lines.size(), 4u) << "a line to each of the four labels";
+    const DrawnFigure* first = chart->FindText("10.0%");
+    const DrawnFigure* rest = chart->FindText("50.0%");
+    ASSERT_TRUE(first && rest);
+    // The first slice's label begins just right of where its line ends, level with it; the rest's hangs below.
+    const QPointF firstEnd = lines.front().Points.back();
+    EXPECT_NEAR(first->Bounds.left(), firstEnd.x() + 30, 1);
+    EXPECT_NEAR(first->Bounds.center().y(), firstEnd.y(), 1);
+    const QPointF restEnd = lines.back().Points.back();
+    EXPECT_NEAR(rest->Bounds.top(), restEnd.y(), 1);
+    EXPECT_LT(rest->Bounds.left(), restEnd.x());
+    EXPECT_GT(rest->Bounds.right(), restEnd.x());
+    // Labels at the rim have no line.
+    EXPECT_TRUE(draw(1.0F)->Figures(Figure::Line).empty());
+    QuantSetup = kept;
 }
 
 TEST(QuantChart, OnePhaseOrNoQuantityDrawsNoChart)

@@ -126,6 +126,60 @@ QPointF OnRim(QPointF centre, double rx, double ry, double angle)
     return {centre.x() + rx * std::cos(angle), centre.y() - ry * std::sin(angle)};
 }
 
+struct PieShape {
+    QPointF Centre;
+    double Radius = 0;
+    double Tilt = 1;
+    double Thickness = 0;
+};
+
+/// The label of the slice from `start` to `end` (radians): its value, with the phase's name when the user wants it,
+/// at the slice's distance and turn, on a leader line where it stands off the pie. Returns where the text went.
+QRectF DrawSliceLabel(Surface& surface, const Slice& slice, const PieShape& pie, double start, double end,
+                      const TextStyle& label)
+{
+    constexpr double Gap = 30;        // twips between the anchor and a label beside it
+    constexpr double LeaderFrom = 60; // twips beyond the rim
+    constexpr double LeaderBeyond = 120;
+    // Radians: beside the anchor up to RightTo and from RightFrom, and within LeftWithin of 9 o'clock.
+    constexpr double RightTo = 0.5;
+    constexpr double RightFrom = 5.78;
+    constexpr double LeftWithin = 0.5;
+    constexpr double Quarter = std::numbers::pi / 2;
+    const PhaseCalRec& cal = QuantSetup.PhaseCal.at(std::size_t(slice.Entry));
+    const double middle = (start + end) / 2;
+    const double t = std::clamp(middle + cal.LabelAngle * std::numbers::pi / 180, start, end);
+    const bool lower = t > std::numbers::pi;
+    const double below = lower ? pie.Thickness : 0;
+    const double distance = pie.Radius * (cal.LabelRadius < 0.1F ? 1.25 : cal.LabelRadius);
+    const QPointF at = OnRim(pie.Centre, distance, distance * pie.Tilt, t) + QPointF(0, below);
+    if (distance > pie.Radius + LeaderBeyond) {
+        const double from = pie.Radius + LeaderFrom;
+        surface.PlotLine(OnRim(pie.Centre, from, from * pie.Tilt, t) + QPointF(0, below), at, {});
+    }
+    QString text = Percent(slice.Value) + u'%';
+    if (QuantSetup.NamePies)
+        text = EntryName(slice.Entry) + u'=' + text;
+    const double w = PlotTextWidth(text, label.Face);
+    const double h = PlotTextHeight(label.Face);
+    QPointF topLeft;
+    if (t <= RightTo || t >= RightFrom) {
+        topLeft = {at.x() + Gap, at.y() - h / 2};
+    } else if (std::abs(t - std::numbers::pi) < LeftWithin) {
+        topLeft = {at.x() - w - Gap, at.y() - h / 2};
+    } else {
+        // Above or below the anchor, drawn over to the side of the pie that the label stands on.
+        const double half = w / 2;
+        double dx = lower ? (t / (3 * Quarter) - 1) * 2 * half : (1 - t / Quarter) * 2 * half;
+        if (lower && t > 3 * Quarter)
+            dx += half / 3;
+        topLeft = {at.x() - half + std::clamp(dx, -half, half), lower ? at.y() : at.y() - h};
+    }
+    topLeft = {std::max(topLeft.x(), 0.0), std::max(topLeft.y(), 0.0)};
+    surface.PlotTextOut(topLeft, text, label.AnchoredAt(Qt::AlignLeft | Qt::AlignTop));
+    return {topLeft, QSizeF(w, h)};
+}
+
 /// Returns where the chart's caption stands: close below the pie, and below its labels.
 double DrawPie(Surface& surface, const Series& series, QPointF centre, double radius, double textScale,
                std::vector<ChartShape>& shapes)
@@ -162,20 +216,8 @@ double DrawPie(Surface& surface, const Series& series, QPointF centre, double ra
         shapes.push_back({slice.Entry, top});
 
         if (QuantSetup.LabelPies) {
-            PhaseCalRec& cal = QuantSetup.PhaseCal.at(std::size_t(slice.Entry));
-            const double middle = (start + end) / 2;
-            const double angle = std::clamp(middle + cal.LabelAngle * std::numbers::pi / 180, start, end);
-            const double distance = radius * (cal.LabelRadius < 0.1F ? 1.25 : cal.LabelRadius);
-            QPointF at = OnRim(centre, distance, distance * tilt, angle);
-            if (angle > std::numbers::pi)
-                at.ry() += thickness;
-            QString text = Percent(slice.Value) + u'%';
-            if (QuantSetup.NamePies)
-                text = EntryName(slice.Entry) + u'=' + text;
-            const bool right = std::cos(angle) >= 0;
-            surface.PlotTextOut(at, text,
-                                label.AnchoredAt((right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter));
-            captionTop = std::max(captionTop, at.y() + PlotTextHeight(label.Face) / 2 + CaptionGap);
+            const QRectF placed = DrawSliceLabel(surface, slice, {centre, radius, tilt, thickness}, start, end, label);
+            captionTop = std::max(captionTop, placed.bottom() + CaptionGap);
         }
         start = end;
     }
