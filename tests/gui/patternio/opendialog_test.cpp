@@ -8,6 +8,7 @@
 #include "engine/patternio/scanid.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/surface/pdfprinter.h"
+#include "engine/surface/twips.h"
 #include "engine/workspace/files/opencommands.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -308,6 +309,20 @@ TEST_F(OpenDialog, AColumnThatIsSwitchedOnIsReadAndHandedOut)
     EXPECT_TRUE(ClipboardText().startsWith(heading)) << ClipboardText();
     EXPECT_TRUE(ClipboardText().contains("chalk.dif\tSoil 1, dried"));
     EXPECT_TRUE(BytesOf(Scratch("list.txt")).startsWith(heading.toUtf8() + "\r\n\r\nFile Name"));
+}
+
+TEST_F(OpenDialog, TheScanIdsHaveTheWidthKeptForThem)
+{
+    OpenOptions.ShowScanID = OpenOptions.ShowSizeDate = true;
+    OpenOptions.ShortDate = false;
+    for (const auto& [kept, shown] : {std::pair(500, 3000), std::pair(4000, 4000)}) {
+        OpenOptions.IdWidth = kept;
+        InDialog([shown] {
+            ASSERT_EQ(List().horizontalHeader()->count(), 4);
+            EXPECT_EQ(List().columnWidth(1), ToInt(ToPixels(shown))) << shown;
+        });
+        EXPECT_EQ(OpenOptions.IdWidth, shown);
+    }
 }
 
 TEST_F(OpenDialog, BrowsingTheNoteOfAnotherFileKeepsThoseOfTheCurrentPattern)

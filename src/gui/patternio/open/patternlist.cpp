@@ -21,6 +21,7 @@ namespace {
 
 constexpr int NarrowestChosenWidth = 900; // twips; a smaller one has not been chosen
 constexpr int UsualNameWidth = 1380;      // twips
+constexpr int UsualIdWidth = 3000;        // twips
 constexpr int ColumnMargin = 12;          // pixels
 
 QString FirstFileOf(const QDropEvent& event)
@@ -57,6 +58,8 @@ PatternList::PatternList(PatternBrowser& browser, PatternListActions actions)
         const bool byUser = !m_filling && horizontalHeader()->underMouse();
         if (byUser && column == 0 && OpenOptions.ShowScanID)
             OpenOptions.NameWidth = ToInt(ToTwips(width));
+        else if (byUser && column == 1 && OpenOptions.ShowScanID)
+            OpenOptions.IdWidth = ToInt(ToTwips(width));
     });
 }
 
@@ -109,7 +112,16 @@ void PatternList::FitColumns()
         setColumnWidth(0, ToInt(ToPixels(OpenOptions.NameWidth)));
     else
         setColumnWidth(0, std::max(columnWidth(0), ToInt(ToPixels(UsualNameWidth))));
-    heads.setSectionResizeMode(OpenOptions.ShowScanID ? 1 : 0, QHeaderView::Stretch);
+    // The scan IDs keep the width that the user gave them, and the last column takes the rest; without them, the
+    // names take it.
+    if (OpenOptions.ShowScanID) {
+        if (OpenOptions.IdWidth < NarrowestChosenWidth)
+            OpenOptions.IdWidth = UsualIdWidth;
+        setColumnWidth(1, ToInt(ToPixels(OpenOptions.IdWidth)));
+        heads.setStretchLastSection(true);
+    } else {
+        heads.setSectionResizeMode(0, QHeaderView::Stretch);
+    }
 }
 
 void PatternList::SortBy(int column)
