@@ -144,6 +144,23 @@ CellFields CellFieldsFor(CrystalSystem system, int entry, const CellRec& cell)
     }
 }
 
+void ApplyCellSystem(CrystalSystem system, int entry, CellRec& cell)
+{
+    const CellFields shown = CellFieldsFor(system, entry, cell);
+    // A fixed edge is always a; a fixed angle is a right or hexagonal angle, or alpha in rhombohedral axes.
+    for (std::size_t axis = 1; axis < 3; ++axis)
+        if (!shown.Edges[axis].Enabled)
+            cell.Lengths[axis] = cell.Lengths[0];
+    const CellField& alpha = shown.Angles[0];
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        const CellField& angle = shown.Angles[axis];
+        if (angle.Enabled)
+            continue;
+        const bool followsAlpha = axis > 0 && alpha.Enabled && angle.Text == alpha.Text;
+        cell.Angles[axis] = followsAlpha ? cell.Angles[0] : float(Val(angle.Text));
+    }
+}
+
 void CheckCellABC(CrystalSystem system, int index, CellFields& fields, CellRec& cell)
 {
     const auto set = [&](int axis, float length) {

@@ -49,6 +49,10 @@ struct CellFields {
 /// How `cell` is shown under a system and a space group (0 for none). The cell itself is not changed.
 CellFields CellFieldsFor(CrystalSystem system, int entry, const CellRec& cell);
 
+/// Gives the constants that a system and a space group fix their values: the equal edges, and the angles of 90 and
+/// 120 degrees or equal to alpha. The free constants keep theirs.
+void ApplyCellSystem(CrystalSystem system, int entry, CellRec& cell);
+
 /// Takes the text of edge box `index` into `cell` if it is valid, and makes the dependent edges follow.
 void CheckCellABC(CrystalSystem system, int index, CellFields& fields, CellRec& cell);
 

@@ -56,6 +56,7 @@ ComboBox& SystemChoice(std::function<void()> changed)
                        Cell.CrystalSystem = CrystalSystem(position);
                        Cell.SpaceGroup = 0;
                        Cell.Centring = 0;
+                       ApplyCellSystem(Cell.CrystalSystem, 0, Cell);
                        Run(changed);
                    }});
 }
@@ -92,6 +93,8 @@ ComboBox& SpaceGroupChoice(std::function<void()> changed)
                        Cell.SpaceGroup = entry;
                        if (entry > 0)
                            Cell.Centring = PickSpaceGroup(Cell.CrystalSystem, entry);
+                       // A rhombohedral group in hexagonal axes, or a monoclinic one with another unique axis.
+                       ApplyCellSystem(Cell.CrystalSystem, entry, Cell);
                        Run(changed);
                    }});
 }

@@ -37,6 +37,33 @@ TEST(CellRules, EachSystemFreesItsOwnConstants)
     EXPECT_EQ(shown(Rhombohedral, Entry(Hexagonal, "R3 (146) <hex. obverse>")), "3.0 (3.0) 5.0 (90.0) (90.0) (120.0)");
 }
 
+TEST(CellRules, ChoosingASystemGivesTheFixedConstantsTheirValues)
+{
+    const struct {
+        CrystalSystem System;
+        const char* Group;
+        std::array<float, 3> Lengths;
+        std::array<float, 3> Angles;
+    } cases[] = {
+        {Cubic, "", {3, 3, 3}, {90, 90, 90}},
+        {Hexagonal, "", {3, 3, 5}, {90, 90, 120}},
+        {Tetragonal, "", {3, 3, 5}, {90, 90, 90}},
+        {Rhombohedral, "", {3, 3, 3}, {80, 80, 80}},
+        {Rhombohedral, "R-3c (167) <hex. obverse>", {3, 3, 5}, {90, 90, 120}},
+        {Monoclinic, "", {3, 4, 5}, {90, 85, 90}},
+        {Monoclinic, "P21/n (14) <c-unique>", {3, 4, 5}, {90, 90, 95}},
+        {Triclinic, "", {3, 4, 5}, {80, 85, 95}},
+    };
+    for (const auto& [system, group, lengths, angles] : cases) {
+        CellRec cell = AnyCell;
+        const QString name(group);
+        const int entry = name.isEmpty() ? 0 : Entry(name.contains("hex.") ? Hexagonal : system, name);
+        ApplyCellSystem(system, entry, cell);
+        EXPECT_EQ(cell.Lengths, lengths) << int(system) << group;
+        EXPECT_EQ(cell.Angles, angles) << int(system) << group;
+    }
+}
+
 TEST(CellRules, TypedValuesAreCheckedAndCarriedOver)
 {
     CellRec cell = AnyCell;

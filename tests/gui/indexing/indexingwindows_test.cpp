@@ -46,6 +46,7 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <utility>
 
@@ -213,6 +214,31 @@ TEST(ReflectionWindow, ACellThatComesWithItsSpaceGroupShowsTheGroupsCentring)
     Settle();
     EXPECT_TRUE(TextOf("sList").startsWith("Fm-3m")) << TextOf("sList").toStdString();
     EXPECT_EQ(TextOf("qList"), "F-Center");
+}
+
+TEST(ReflectionAndCellWindows, AHexagonalCellChosenAfterACubicOneHasItsAngleOf120Degrees)
+{
+    for (const WindowId window : {WindowId::xCalc, WindowId::xCell}) {
+        LoadSilicon();
+        Cell = {};
+        ASSERT_TRUE(ShowWindow(window));
+        Settle();
+        Pick("cList", "Hexagonal");
+        Type("cABC(0)", "4.759");
+        Type("cABC(2)", "12.99");
+        Click("DoCalc");
+        Settle();
+        EXPECT_EQ(Cell.Angles, (std::array<float, 3>{90, 90, 120}));
+        EXPECT_EQ(TextOf("Cabg(2)"), "120.0");
+        // In hexagonal axes d(1 0 0) / d(1 1 0) is the root of 3; with a right angle it would be the root of 2.
+        const auto sine = [](int h, int k) {
+            const auto line = std::ranges::find_if(Refl, [&](const ReflRec& r) { return r.Hkl() == Miller{h, k, 0}; });
+            return line == Refl.end() ? 0.0 : std::sin(line->TwoThetaCalc * std::numbers::pi / 360);
+        };
+        ASSERT_GT(sine(1, 0), 0);
+        EXPECT_NEAR(sine(1, 1) / sine(1, 0), std::sqrt(3.0), 1e-4);
+        DiscardWindows();
+    }
 }
 
 TEST(ReflectionWindow, TheDensityAndVolumeKeepTheirWidthsBeforeAndAfterACalculation)
