@@ -265,7 +265,7 @@ TEST(MacroRunner, AMissingPresetSkipsItsStepAndIsReportedAtTheEnd)
     RunMacro({"[10040] ../2 clays", "[10044] *.PID", "[10031]", "[11005] *.STA"});
 
     EXPECT_EQ(Written("*.pid;*.sta"), QStringList{"si.sta"});
-    EXPECT_TRUE(User().LastMessage().contains(UserFolder + ".._2 clays.pkp")) << User().LastMessage();
+    EXPECT_TRUE(User().LastMessage().contains(UserFolder + "_2 clays.pkp")) << User().LastMessage();
 }
 
 TEST(MacroRunner, AnExistingOutputStaysUnlessTheMacroOrTheUserAllowsIt)
