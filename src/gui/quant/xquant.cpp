@@ -291,7 +291,8 @@ private:
                 SaveQuantGraph(*path);
         };
         const auto saveReport = [] {
-            if (const auto path = AskFileName("*.rir", Str::QuantReport))
+            // The report as text, or added to a document.
+            if (const auto path = AskFileName("*.rir", Str::QuantReport, XmlChoice::Offered))
                 SaveQuantReport(*path);
         };
         return Column{Button(Indexed("CopyOK", 0), Str::CopyGraph, [] { CopyQuantGraph(); }).EnabledIf(ready),

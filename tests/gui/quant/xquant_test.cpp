@@ -24,6 +24,7 @@
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
+#include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/engine/scopedhandler.h"
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -766,6 +768,27 @@ TEST(xQuant, TheReportNamesTheAnalysisThatWasSaved)
     const QString report = DataFileName("mixture", "rir");
     ASSERT_TRUE(SaveQuantReport(report));
     EXPECT_TRUE(ReadLines(report).contains("PROC: mixture")) << ReadLines(report).join('\n').toStdString();
+    DiscardWindows();
+}
+
+TEST(xQuant, TheReportIsFiledAsTextOrIntoADocument)
+{
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    Click("CalcWTP");
+    const QString text = Scratch("assay.rir");
+    const QString document = Scratch("assay.xml");
+    QFile::remove(document);
+    User().FileRequests.clear();
+    for (const QString& path : {text, document}) {
+        User().Files = {path};
+        Click("FileOK");
+    }
+    ASSERT_EQ(User().FileRequests.size(), 2u);
+    EXPECT_TRUE(User().FileRequests[0].Filters.join(' ').contains("(*.xml)"))
+        << User().FileRequests[0].Filters.join(" | ").toStdString();
+    EXPECT_TRUE(ReadLines(text).join('\n').contains("Phase 1"));
+    EXPECT_TRUE(QString::fromUtf8(ReadBytes(document)).contains("<RapidAssay"));
     DiscardWindows();
 }
 
