@@ -344,7 +344,9 @@ bool XmlSaveQuantReport(const QString& path)
     return WriteIntoXml(path, [](XmlNode& root) {
         XmlNode& assay = XmlAddPattern(root, "RapidAssay", QuantPhaseCount());
         assay.Add("Title", QuantReportTitle());
-        assay.Add("Preset", QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName);
+        // A new analysis has no parameter file to name.
+        if (!QuantFileName.isEmpty())
+            assay.Add("Preset", QuantFileName);
         assay.Add("MAC", Str::MacMeaning);
         assay.Add("LAC", Str::LacMeaning);
         assay.Add("POC", Str::OrientationCorrection);

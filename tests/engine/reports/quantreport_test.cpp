@@ -184,6 +184,30 @@ TEST(QuantReport, ThePeaksShowTheirMillerIndicesInOneColumnOrInThreeAsThePrefere
     Prefs.HklParentheses = kept;
 }
 
+TEST(QuantReport, TheDocumentNamesTheParameterFileOfTheAnalysisAndANewOneNone)
+{
+    StandardCase();
+    const QString kept = QuantFileName;
+    for (const QString& preset : {QString(), QString("mixtures")}) {
+        QuantFileName = preset;
+        const QString path = Scratch("preset.xml");
+        QFile::remove(path);
+        ASSERT_TRUE(SaveQuantReport(path));
+        const QString document = QString::fromUtf8(ReadBytes(path));
+        EXPECT_EQ(document.contains("<Preset>"), !preset.isEmpty()) << qPrintable(document.left(600));
+        if (!preset.isEmpty()) {
+            EXPECT_TRUE(document.contains("<Preset>mixtures</Preset>"));
+        }
+        // The text report names the analysis in both cases.
+        const QString text = Scratch("preset.rir");
+        QFile::remove(text);
+        ASSERT_TRUE(SaveQuantReport(text));
+        EXPECT_TRUE(QString::fromUtf8(ReadBytes(text))
+                        .contains("PROC: " + (preset.isEmpty() ? QString("New Quantitative Analysis") : preset)));
+    }
+    QuantFileName = kept;
+}
+
 TEST(QuantReport, TheNoteIsPrintedWholeOnAsManyLinesAsItNeeds)
 {
     StandardCase();
