@@ -48,6 +48,7 @@
 #include "gui/quant/chartpane.h"
 #include "gui/quant/strings.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 
 #include <QFileInfo>
 #include <QScopedValueRollback>
@@ -66,8 +67,11 @@ constexpr int Place = 45;
 // Wavelength: a new anode, unit or number of decimals, after which every result list is filled again.
 constexpr Changes Follows = Changed::Overlays | Changed::Fits | Changed::Settings | Changed::Wavelength;
 
+/// The analysis that is loaded is not read again, which would fit its profiles anew, unless its phases have gone.
 bool ReadQuantPreset(const QString& path)
 {
+    if (OverlayCount() > 0 && !QuantFileName.isEmpty() && BaseName(path) == QuantFileName)
+        return false;
     const bool read = ReadQuantFile(path);
     if (read)
         Notify(Changed::Overlays | Changed::Fits);

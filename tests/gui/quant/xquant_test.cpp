@@ -739,6 +739,17 @@ TEST(xQuant, APresetLoadedFromTheListKeepsTheWindowAndBringsNoWeightsOfThePatter
     // The areas of the pattern in view give them again.
     Click("CalcWTP");
     EXPECT_NEAR(RefOverlay[1].WtPct, 0.2, 0.005);
+
+    // Chosen again, the analysis that is loaded is not read again while it has its phases.
+    RefOverlay[1].RIR = 2.5F;
+    Pick("fList", "first");
+    EXPECT_EQ(RefOverlay[1].RIR, 2.5F);
+    EXPECT_NEAR(RefOverlay[1].WtPct, 0.2, 0.005);
+    RefOverlay.Clear();
+    Notify(Changed::Overlays);
+    Pick("fList", "first");
+    ASSERT_EQ(OverlayCount(), 3);
+    EXPECT_EQ(RefOverlay[1].RIR, 3.4F);
 }
 
 TEST(xQuant, AnAnalysisIsSavedOnlyWithProfilesAndPhases)
