@@ -206,6 +206,7 @@ Table QuantPageTable()
         if (p < 1 || p > QuantPhaseCount())
             continue;
         const OverlayRec& phase = RefOverlay[p];
+        row.Cells[0] = PhaseLegendText(p, false); // as the chart's legend names it
         if (phase.IntStd) {
             row.Cells[3] = InAngles(GetResText(Str::InternalStandard));
             row.Cells[4] = QStringLiteral(" ");

@@ -40,6 +40,12 @@ TEST(QuantReport, ThePrintedPageHasTheRestFromTheResults)
         EXPECT_TRUE(sheets[0].FindText("<Internal Standard>"));
         EXPECT_TRUE(sheets[0].FindText("<None>")); // no orientation correction
     }
+    // Each phase is named as the legend of the charts names it.
+    RefOverlay[1].Formula = "Al2 O3";
+    const Sheets sheets = RecordReport(DrawQuantReport);
+    ASSERT_FALSE(sheets.empty());
+    EXPECT_TRUE(sheets[0].FindText(PhaseLegendText(1, false)));
+    EXPECT_TRUE(sheets[0].FindText("Phase 1 - Al2 O3"));
 }
 
 TEST(QuantReport, EachChartIsPrintedOnThePageWithTheTables)
