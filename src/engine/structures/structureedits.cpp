@@ -9,6 +9,7 @@
 #include "engine/structures/axissettings.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellmass.h"
+#include "engine/structures/cellrules.h"
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/geometry/cellmatrix.h"
 #include "engine/structures/geometry/splitatoms.h"
@@ -161,49 +162,6 @@ Structure EmptiedStructure(const Structure& structure)
     return empty;
 }
 
-void FitCellToGroup(CellRec& cell, int entry)
-{
-    auto& [a, b, c] = cell.Lengths;
-    auto& angles = cell.Angles;
-    const auto rightAngles = [&] { angles = {90, 90, 90}; };
-    switch (cell.CrystalSystem) {
-    case CrystalSystem::Cubic:
-        b = c = a;
-        rightAngles();
-        break;
-    case CrystalSystem::Tetragonal:
-        b = a;
-        rightAngles();
-        break;
-    case CrystalSystem::Hexagonal:
-        b = a;
-        angles = {90, 90, 120};
-        break;
-    case CrystalSystem::Rhombohedral:
-        if (SpaceGroupTable.Has(entry) && SpaceGroupTable[entry].EntryCode < 0) {
-            b = a; // hexagonal axes
-            angles = {90, 90, 120};
-        } else {
-            b = c = a;
-            angles[1] = angles[2] = angles[0];
-        }
-        break;
-    case CrystalSystem::Orthorhombic:
-        rightAngles();
-        break;
-    case CrystalSystem::Monoclinic: {
-        const LaueClass laue = SpaceGroupTable.Has(entry) ? SpaceGroupTable[entry].LaueCode : LaueClass::MonoclinicB;
-        const int unique = laue == LaueClass::MonoclinicA ? 0 : laue == LaueClass::MonoclinicC ? 2 : 1;
-        for (int i = 0; i < 3; ++i)
-            if (i != unique)
-                angles[i] = 90;
-        break;
-    }
-    default:
-        break;
-    }
-}
-
 namespace {
 
 /// Whether a group's cell is another kind of cell than the structure's: another crystal system, or a rhombohedral
@@ -228,7 +186,7 @@ void ChooseSpaceGroup(Structure& structure, int entry)
         const bool fit = ChangesKindOfCell(structure.Cell, entry);
         SetSpaceGroup(structure.Cell, entry);
         if (fit)
-            FitCellToGroup(structure.Cell, entry);
+            ApplyCellSystem(structure.Cell.CrystalSystem, entry, structure.Cell);
         if (LoadSymOps(structure))
             for (int atom = 1; atom <= structure.AtomCount(); ++atom)
                 UpdateMultiplicity(structure, SymOps, atom);
@@ -285,6 +243,7 @@ void ChooseCrystalSystem(Structure& structure, CrystalSystem system)
         return;
     structure.Cell.CrystalSystem = system;
     structure.Cell.SpaceGroup = 0;
+    ApplyCellSystem(system, 0, structure.Cell);
     StructureChanged(structure);
 }
 

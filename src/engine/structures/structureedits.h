@@ -40,9 +40,6 @@ bool TypeCellValue(Structure& structure, int index, const QString& text);
 /// With b(i,j) that are to follow the cell, they are rescaled to the new one.
 void SetCellConstant(Structure& structure, int index, float value);
 
-/// Gives the cell the ties of the entry's crystal system: the edges that it makes equal to a, and its fixed angles.
-void FitCellToGroup(CellRec& cell, int entry);
-
 /// Gives the cell the edges and angles of `shown`, as Alt with Left or Right goes back to the cell that was shown;
 /// b(i,j) that are to follow the cell are rescaled as for a typed value. False when the cell has them already.
 bool RestoreCellConstants(Structure& structure, const CellRec& shown);
@@ -68,7 +65,7 @@ void ChangeRhombohedralCell(Structure& structure, RhombohedralCell to);
 /// are. False when the group has one origin.
 bool FlipOrigin(Structure& structure, bool moveAtoms);
 
-/// Gives the structure a crystal system without a space group yet.
+/// Gives the structure a crystal system without a space group yet, and its cell the ties of that system.
 void ChooseCrystalSystem(Structure& structure, CrystalSystem system);
 
 /// Takes a typed ESD of an edge (0 to 2) or an angle (3 to 5); one outside 0 to 0.1 counts as 0. The edges or angles
