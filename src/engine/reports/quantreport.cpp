@@ -233,7 +233,13 @@ void DropIndexColumns(Table& peaks)
 double PrintQuantHead(ReportPage& page)
 {
     const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
-    const double y = PrintGraphFrame(page, QuantReportTitle());
+    // The title is as large and in the colour that the window gives it, as on the chart.
+    constexpr double TwipsPerTitlePoint = 23;
+    const double y = PrintGraphFrame(page, QuantReportTitle(),
+                                     {.Points = double(QuantSetup.TitleSize),
+                                      .Color = QuantSetup.TitleColor,
+                                      .Height = TwipsPerTitlePoint * QuantSetup.TitleSize,
+                                      .Ruled = QuantSetup.PrintLines});
     return PrintResultList(page, PrintHeaderLines(page, y, ThirdLabel::Procedure, file, NotePlace::QuantReport),
                            QuantPageTable());
 }

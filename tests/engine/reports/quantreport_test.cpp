@@ -214,6 +214,37 @@ TEST(QuantReport, TheDocumentNamesTheParameterFileOfTheAnalysisAndANewOneNone)
     QuantFileName = kept;
 }
 
+TEST(QuantReport, TheTitleIsPrintedAsLargeAndInTheColourThatTheWindowGivesIt)
+{
+    StandardCase();
+    const QuantSetupRec kept = QuantSetup;
+    const bool color = Prefs.ColorPrint;
+    const bool lines = Prefs.PrintLines;
+    Prefs.ColorPrint = Prefs.PrintLines = true;
+    QuantSetup.QuantTitle = "Three phases";
+    QuantSetup.TitleSize = 20;
+    QuantSetup.TitleColor = Colors::Red;
+    const auto bars = [](const RecordingSurface& sheet) {
+        return std::ranges::count_if(sheet.Figures(), [](const DrawnFigure& figure) {
+            return figure.Inside.Visible() && figure.Inside.Color == QColor(Qt::darkGray);
+        });
+    };
+    for (const bool ruled : {false, true}) {
+        QuantSetup.PrintLines = ruled;
+        const Sheets sheets = RecordReport(DrawQuantReport);
+        ASSERT_FALSE(sheets.empty());
+        const DrawnFigure* title = sheets[0].FindText("Three phases");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->Lettering.Face.Points, 20);
+        EXPECT_EQ(title->Lettering.Color, ToQColor(Colors::Red));
+        // The dark bar under it goes with the window's other lines.
+        EXPECT_EQ(bars(sheets[0]), ruled ? 1 : 0);
+    }
+    QuantSetup = kept;
+    Prefs.ColorPrint = color;
+    Prefs.PrintLines = lines;
+}
+
 TEST(QuantReport, TheNoteIsPrintedWholeOnAsManyLinesAsItNeeds)
 {
     StandardCase();

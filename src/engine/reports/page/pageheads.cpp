@@ -81,11 +81,20 @@ double PageGraphHeight(double& y, double bottom, double line, bool sharedWithPat
 
 double PrintGraphFrame(const ReportPage& page, const QString& title)
 {
+    return PrintGraphFrame(page, title,
+                           {.Points = GraphTitlePoints,
+                            .Color = Prefs.ReportTitleColor,
+                            .Height = GraphTitleHeight,
+                            .Ruled = Prefs.PrintLines});
+}
+
+double PrintGraphFrame(const ReportPage& page, const QString& title, const GraphTitleStyle& style)
+{
     ReportPage large = page;
-    large.Face.Points = GraphTitlePoints;
-    const QRectF line = page.Band(page.Area().top(), GraphTitleHeight);
-    large.PrintAt(line, title, {Align::Centre, ToQColor(Prefs.ReportTitleColor), true});
-    if (Prefs.PrintLines)
+    large.Face.Points = style.Points;
+    const QRectF line = page.Band(page.Area().top(), style.Height);
+    large.PrintAt(line, title, {Align::Centre, ToQColor(style.Color), true});
+    if (style.Ruled)
         page.Sheet().FillRect(page.Band(line.bottom(), GraphTitleBar), Qt::darkGray);
     return line.bottom();
 }

@@ -27,8 +27,18 @@ inline constexpr double LeastPageGraph = 1200;
 /// of the pattern shares it, else the room up to 4000 twips, 300 lower. Without the pattern `y` moves down 300 first.
 double PageGraphHeight(double& y, double bottom, double line, bool sharedWithPattern);
 
-/// The large centred title of a page that shows a graph.
+/// How a page's large title looks: its size, its colour where the page prints in colour, the height of its line, and
+/// whether a dark bar runs below it.
+struct GraphTitleStyle {
+    double Points = 0;
+    ColorRef Color = 0;
+    double Height = 0; // twips
+    bool Ruled = false;
+};
+
+/// The large centred title of a page that shows a graph, as the preferences have it or in its own style.
 double PrintGraphFrame(const ReportPage& page, const QString& title);
+double PrintGraphFrame(const ReportPage& page, const QString& title, const GraphTitleStyle& style);
 
 enum class ThirdLabel { Note, Procedure };
 
