@@ -51,7 +51,9 @@
 #include "platform/paths.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QSplitter>
 
 #include <cmath>
@@ -67,14 +69,43 @@ constexpr int Place = 45;
 // Wavelength: a new anode, unit or number of decimals, after which every result list is filled again.
 constexpr Changes Follows = Changed::Overlays | Changed::Fits | Changed::Settings | Changed::Wavelength;
 
+constexpr std::pair PaneWidths{900, 2100};   // twips of the side panel
+constexpr std::pair ListHeights{750, 12000}; // twips of the phase list
+
+/// Sizes and factors from a settings or parameter file that lie outside what the window offers go back to their
+/// defaults: the side panel's width, the phase list's height, the error bars' and the charts' sizes and depths.
+void CheckQuantOptions()
+{
+    constexpr std::pair Scales{0.5F, 1.5F};
+    const QuantSetupRec usual;
+    QuantSplitters& panes = QuantSetup.QuantWindow;
+    if (panes.PaneWidth < PaneWidths.first || panes.PaneWidth > PaneWidths.second)
+        panes.PaneWidth = usual.QuantWindow.PaneWidth;
+    const double screen = ToTwips(QGuiApplication::primaryScreen()->size().height());
+    if (panes.ListHeight < ListHeights.first || panes.ListHeight >= screen)
+        panes.ListHeight = usual.QuantWindow.ListHeight;
+    if (QuantSetup.ErrorBarSigmas == 0)
+        QuantSetup.ErrorBarSigmas = usual.ErrorBarSigmas;
+    for (float* scale : {&QuantSetup.ScreenScale, &QuantSetup.ReportScale})
+        if (*scale < Scales.first || *scale > Scales.second)
+            *scale = 1;
+    // The solid pies: the flattest and the thickest.
+    if (QuantSetup.PieTilt < 0.5F || QuantSetup.PieTilt > 0.9F)
+        QuantSetup.PieTilt = 0.9F;
+    if (QuantSetup.Depth3D < 0.01F || QuantSetup.Depth3D > 0.2F)
+        QuantSetup.Depth3D = usual.Depth3D;
+}
+
 /// The analysis that is loaded is not read again, which would fit its profiles anew, unless its phases have gone.
 bool ReadQuantPreset(const QString& path)
 {
     if (OverlayCount() > 0 && !QuantFileName.isEmpty() && BaseName(path) == QuantFileName)
         return false;
     const bool read = ReadQuantFile(path);
-    if (read)
+    if (read) {
+        CheckQuantOptions();
         Notify(Changed::Overlays | Changed::Fits);
+    }
     return read;
 }
 
@@ -133,6 +164,7 @@ public:
               WindowId::xQuant, [] { return GetResText(Str::DefaultQuantTitle) + " - " + PatternCaption(); }, Place)
     {
         LogsLaunch();
+        CheckQuantOptions();
         TakeUpLastAnalysis();
         MatchProfilesToPhases();
         CountPhaseLines();
@@ -164,9 +196,9 @@ public:
         panes->addWidget(right);
         panes->setStretchFactor(1, 1);
         KeepFirstLength(
-            *panes, []() -> int& { return QuantSetup.QuantWindow.PaneWidth; }, 900, 2100);
+            *panes, []() -> int& { return QuantSetup.QuantWindow.PaneWidth; }, PaneWidths.first, PaneWidths.second);
         KeepFirstLength(
-            *right, []() -> int& { return QuantSetup.QuantWindow.ListHeight; }, 750, 12000);
+            *right, []() -> int& { return QuantSetup.QuantWindow.ListHeight; }, ListHeights.first, ListHeights.second);
 
         auto& body = Panel("QuantBody", Column{Grow(panes), BottomBar()});
         SetLayout(Column{TopRow(body), Grow(body)});

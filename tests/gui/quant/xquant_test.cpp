@@ -499,6 +499,32 @@ TEST(xQuant, ThePhaseListKeepsTheHeightThatItWasDraggedTo)
     EXPECT_NEAR(Find<TableView>("pList").height(), dragged, 1);
 }
 
+TEST(xQuant, SizesAndScalesOutsideWhatTheWindowOffersGoBackToTheirDefaults)
+{
+    const QuantSetupRec kept = QuantSetup;
+    // Stored and shown: the panes, then the error bars, the scales on screen and on paper, the tilt and the depth.
+    const struct {
+        QuantSplitters Stored, Shown;
+        std::array<float, 5> Values, ShownValues;
+    } cases[] = {{{2500, 500}, {1500, 1200}, {0, 3, 0.2F, 0.3F, 0.5F}, {1, 1, 1, 0.9F, 0.1F}},
+                 {{899, 40000}, {1500, 1200}, {2, 1.6F, 0.4F, 0.95F, 0.005F}, {2, 1, 1, 0.9F, 0.1F}},
+                 {{1800, 2000}, {1800, 2000}, {0.5F, 0.5F, 1.5F, 0.6F, 0.15F}, {0.5F, 0.5F, 1.5F, 0.6F, 0.15F}}};
+    const auto values = [] {
+        return std::array{QuantSetup.ErrorBarSigmas, QuantSetup.ScreenScale, QuantSetup.ReportScale, QuantSetup.PieTilt,
+                          QuantSetup.Depth3D};
+    };
+    for (const auto& c : cases) {
+        std::tie(QuantSetup.ErrorBarSigmas, QuantSetup.ScreenScale, QuantSetup.ReportScale, QuantSetup.PieTilt,
+                 QuantSetup.Depth3D) = std::tuple_cat(c.Values);
+        OpenWithThreePhases(c.Stored, "pList");
+        EXPECT_EQ(QuantSetup.QuantWindow.PaneWidth, c.Shown.PaneWidth) << c.Stored.PaneWidth;
+        EXPECT_EQ(QuantSetup.QuantWindow.ListHeight, c.Shown.ListHeight) << c.Stored.ListHeight;
+        EXPECT_EQ(values(), c.ShownValues) << c.Stored.PaneWidth;
+        DiscardWindows();
+    }
+    QuantSetup = kept;
+}
+
 TEST(xQuant, TheFittedPeaksShowWholeBesideTheirTickBoxesInTheNarrowestSidePanel)
 {
     auto& peaks = OpenWithThreePhases({.PaneWidth = 900, .ListHeight = 3000}, "rList");
