@@ -43,9 +43,11 @@ int TrialCount(const CellRec& control, std::size_t available)
 }
 
 /// The lattices that explain the lines, best first, at most MostLattices of each way of solving. None when stopped:
-/// `proceed`, asked with the share done about every ReportInterval, says whether to go on.
+/// `proceed`, asked with the share done about every ReportInterval, says whether to go on. The parts of the zones take
+/// what those of an earlier search with the key found from `cache`, where given, or leave there what they find.
 std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Search& so, const Search& sz,
-                                                      const std::function<bool(double)>& proceed)
+                                                      const std::function<bool(double)>& proceed, IndexCache* cache,
+                                                      const IndexCache::Key& key)
 {
     constexpr std::size_t MostLattices = 300;
     constexpr std::size_t FirstWave = 16; // items
@@ -71,6 +73,8 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
         for (const int t : Choices(so, uprightBases[std::size_t(b)][0]))
             items.push_back({b, t, Kind::Oblique});
     // Triclinic and monoclinic cells also from their zones.
+    const std::size_t firstZone = items.size();
+    IndexCache::ZoneFinds* zoneFinds = cache ? &cache->Zones(key, firstZone) : nullptr;
     const std::vector<std::array<int, 3>> triples = s.System == CrystalSystem::Triclinic ? AxisTriples(sz)
                                                     : s.System == CrystalSystem::Monoclinic
                                                         ? AxisPairs(sz)
@@ -78,10 +82,12 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     for (int b = 0; b < int(triples.size()); ++b)
         items.push_back({b, 0, Kind::Zones});
     // And from the plane lattice of a zone that holds most of the first lines.
-    const std::vector<ZonePlane> planes = s.System == CrystalSystem::Triclinic || s.System == CrystalSystem::Monoclinic
-                                              ? DominantZones(sz)
-                                              : std::vector<ZonePlane>{};
-    for (int b = 0; b < int(planes.size()); ++b)
+    const bool zoned = s.System == CrystalSystem::Triclinic || s.System == CrystalSystem::Monoclinic;
+    const bool reused = zoned && zoneFinds && zoneFinds->Done &&
+                        zoneFinds->Found.size() == triples.size() + AcrossParts * zoneFinds->Planes;
+    const std::vector<ZonePlane> planes = zoned && !reused ? DominantZones(sz) : std::vector<ZonePlane>{};
+    const std::size_t planeCount = reused ? zoneFinds->Planes : planes.size();
+    for (int b = 0; b < int(planeCount); ++b)
         for (int part = 0; part < AcrossParts; ++part)
             items.push_back({b, part, Kind::Planes});
     // The items run in waves of growing size, in their order. In a deep search, where many items give the lattices of
@@ -135,6 +141,8 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     for (const Item& item : items)
         total += weights.emplace_back(weightOf(item));
     std::vector<std::vector<LatticeFit>> found(items.size());
+    if (reused)
+        std::ranges::copy(zoneFinds->Found, found.begin() + std::ptrdiff_t(firstZone));
     std::size_t begun = 0;
     double weightBefore = 0;
     for (std::size_t wave = deep ? FirstWave : items.size(); begun < items.size();
@@ -163,12 +171,16 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                         EnumerateOblique(oblique, uprightBases[std::size_t(item.Base)], item.First, found[i]);
                         break;
                     case Kind::Zones:
+                        if (reused)
+                            break;
                         if (s.System == CrystalSystem::Triclinic)
                             EnumerateZones(zones, triples[std::size_t(item.Base)], found[i]);
                         else
                             EnumerateMonoclinicZones(zones, triples[std::size_t(item.Base)], found[i]);
                         break;
                     case Kind::Planes:
+                        if (reused)
+                            break;
                         EnumerateAcrossZone(zones, planes[std::size_t(item.Base)], item.First, found[i]);
                         break;
                     }
@@ -189,6 +201,11 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
             for (std::size_t i = first; i < first + count; ++i)
                 for (const LatticeFit& fit : found[i])
                     known[wayOf(items[i].Of)].Add(fit.Reduced);
+    }
+    if (zoned && zoneFinds && !reused) {
+        zoneFinds->Done = true;
+        zoneFinds->Planes = planes.size();
+        zoneFinds->Found.assign(found.begin() + std::ptrdiff_t(firstZone), found.end());
     }
     // Of the lattices of one part, those beyond the best MostLattices cannot be among the best of its way of solving,
     // as each part keeps one of each reduced cell.
@@ -314,16 +331,31 @@ void DevelopedForms::Store(const Key& key, const std::optional<LatticeFit>& fit)
     ++m_kept;
 }
 
-DevelopedForms& IndexCache::Developed(const Key& key)
+IndexCache::Key IndexCache::Common(const Key& key)
 {
     Key common = key;
     common.Lengths = {};
     common.Angles = {};
     common.Trials.clear();
+    return common;
+}
+
+DevelopedForms& IndexCache::Developed(const Key& key)
+{
+    const Key common = Common(key);
     for (auto& [k, forms] : m_developed)
         if (k == common)
             return *forms;
     return *m_developed.emplace_back(common, std::make_unique<DevelopedForms>()).second;
+}
+
+IndexCache::ZoneFinds& IndexCache::Zones(const Key& key, std::size_t first)
+{
+    std::pair<Key, std::size_t> place{Common(key), first};
+    for (auto& [k, finds] : m_zones)
+        if (k == place)
+            return finds;
+    return m_zones.emplace_back(std::move(place), ZoneFinds{}).second;
 }
 
 int IndexCell(const std::function<void()>& callback, CellRec& control, const IndexRequest& request)
@@ -419,8 +451,8 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     if (cached) {
         lattices = *cached;
     } else {
-        std::optional<std::vector<LatticeFit>> searched =
-            SearchLattices(s, so, sz, [&](double share) { return !stopped(IndexStageBusy, share); });
+        std::optional<std::vector<LatticeFit>> searched = SearchLattices(
+            s, so, sz, [&](double share) { return !stopped(IndexStageBusy, share); }, request.Cache, key);
         if (!searched)
             return 1;
         lattices = std::move(*searched);

@@ -92,7 +92,7 @@ private:
 
 /// The lattices of the searches of one run that share a crystal system, a prototype, its trial reflections and the
 /// lines, so that a space group whose conditions leave the same trials as an earlier one only applies its conditions;
-/// and the refined solutions of the searches that share the lines.
+/// and the refined solutions and the lattices of the zones of the searches that share the lines.
 /// The caller owns it, for one run.
 class IndexCache {
 public:
@@ -124,9 +124,24 @@ public:
     /// The refined solutions of the searches whose key, but for its prototype and trials, is this one.
     DevelopedForms& Developed(const Key& key);
 
+    /// What the parts of a search that solve cells from the zones of the lines found, part by part: they take no
+    /// trial indices, so that the searches whose key, but for its prototype and trials, is the same, and whose parts of
+    /// the zones come at the same place among all parts, find the same.
+    struct ZoneFinds {
+        bool Done = false;
+        std::size_t Planes = 0;                     // plane lattices of a zone that were searched across
+        std::vector<std::vector<LatticeFit>> Found; // of each part
+    };
+    /// Those of the searches with this key whose parts of the zones begin at part `first`.
+    ZoneFinds& Zones(const Key& key, std::size_t first);
+
 private:
+    /// The key without the prototype and the trials.
+    static Key Common(const Key& key);
+
     std::vector<std::pair<Key, std::vector<LatticeFit>>> m_entries;
     std::vector<std::pair<Key, std::unique_ptr<DevelopedForms>>> m_developed;
+    std::vector<std::pair<std::pair<Key, std::size_t>, ZoneFinds>> m_zones;
 };
 
 struct IndexRequest {

@@ -72,7 +72,7 @@ struct Found {
 };
 
 Found Search(CellRec control, const std::vector<ObsLine>& lines, double wavelength, unsigned threads = 0,
-             std::size_t mostTrials = 60, int cutoff = 60)
+             std::size_t mostTrials = 60, int cutoff = 60, IndexCache* cache = nullptr)
 {
     control.TwoThetaLo = 0;
     control.TwoThetaHi = lines.back().DStar + 0.01F;
@@ -86,7 +86,13 @@ Found Search(CellRec control, const std::vector<ObsLine>& lines, double waveleng
             if (record.Fom < 100)
                 found.Cells.push_back(record);
         },
-        control, {.Choice = 1, .Trials = trials, .Observed = lines, .Wavelength = wavelength, .Threads = threads});
+        control,
+        {.Choice = 1,
+         .Trials = trials,
+         .Observed = lines,
+         .Wavelength = wavelength,
+         .Threads = threads,
+         .Cache = cache});
     return found;
 }
 
@@ -468,6 +474,33 @@ TEST(IndexCell, ADeepSearchFindsTheSameCandidatesWhateverItsThreads)
     const Found every = Search(deep, some, CuKa1, 0, 10);
     EXPECT_TRUE(HasLattice(three, ConstantsOf(triclinic)));
     EXPECT_EQ(three.Cells, every.Cells);
+}
+
+TEST(IndexCell, ASpaceGroupSearchedAfterAnotherOfItsSystemFindsWhatItFindsAlone)
+{
+    // The space groups of a run share what their searches found where it does not depend on their trial
+    // reflections: P21/c, with other trials than P2/m, must find the same after it as alone, at a depth whose parts
+    // leave alone what earlier parts found, over the first twelve trial reflections, and at one whose parts do not.
+    CellRec truth{.CrystalSystem = CrystalSystem::Monoclinic,
+                  .Lengths = {6.8264F, 18.838F, 10.406F},
+                  .Angles = {90, 106.47F, 90},
+                  .LaueCode = LaueClass::MonoclinicB,
+                  .ReflConditions = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}};
+    std::vector<ObsLine> lines = LinesOf(truth, 16, CuKa1, 0.03);
+    lines.insert(lines.begin() + 5, Observed((lines[4].TwoTheta + lines[5].TwoTheta) / 2, CuKa1));
+    lines.pop_back();
+    for (const IndexingDepth depth : {IndexingDepth::Rapid, IndexingDepth::Extensive}) {
+        const CellRec plain = Control(CrystalSystem::Monoclinic, LaueClass::MonoclinicB, depth);
+        const CellRec glide = Control(CrystalSystem::Monoclinic, LaueClass::MonoclinicB, depth, truth.ReflConditions);
+        const std::size_t trials = depth == IndexingDepth::Rapid ? 60 : 12;
+        IndexCache cache;
+        const Found first = Search(plain, lines, CuKa1, 0, trials, 60, &cache);
+        const Found after = Search(glide, lines, CuKa1, 0, trials, 60, &cache);
+        const Found alone = Search(glide, lines, CuKa1, 0, trials);
+        ASSERT_FALSE(first.Cells.empty());
+        EXPECT_TRUE(HasLattice(alone, ConstantsOf(truth))) << int(depth);
+        EXPECT_EQ(after.Cells, alone.Cells) << int(depth);
+    }
 }
 
 TEST(IndexCell, StopsWhenTheCallbackAsks)
