@@ -1,12 +1,14 @@
 #include "engine/graphics/quant/calibrationplot.h"
 #include "engine/graphics/quant/quantchart.h"
 #include "engine/model/overlays.h"
+#include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
 #include "engine/surface/recordingsurface.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace kelo {
 namespace {
@@ -42,6 +44,29 @@ TEST(QuantChart, TheRestIsOthersAndAmorphousFromTheResults)
         });
         EXPECT_GE(red, 3);
     }
+}
+
+TEST(QuantChart, ItsValuesHaveTheDecimalsOfThePerCentsOfThePhaseList)
+{
+    StandardResults();
+    RefOverlay.Add({.Name = "Fourth", .Color = Colors::Black}); // not found in the sample
+    const QuantSetupRec kept = QuantSetup;
+    const DecimalPlacesRec decimals = std::exchange(Prefs.DecimalPlaces, {.Percent = 2});
+    QuantSetup.ShowWtPct = true;
+    QuantSetup.ShowWtNorm = QuantSetup.ShowVolPct = false;
+    QuantSetup.ShortLegends = false;
+    QuantSetup.ChartKind = QuantChart::Pies;
+    QuantSetup.LabelPies = true;
+    QuantSetup.NamePies = false;
+    RecordingSurface surface({9000, 6000});
+    DrawQuantChart(surface, surface.Bounds());
+    Prefs.DecimalPlaces = decimals;
+    QuantSetup = kept;
+    const QStringList texts = surface.Texts();
+    EXPECT_TRUE(texts.contains("First - Al2 O3 <Wt%=10.00 (0.10)>")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("10.00%")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("50.00%")) << "the rest";
+    EXPECT_TRUE(texts.contains("Fourth <Wt%=0.00>")) << texts.join(" | ").toStdString();
 }
 
 TEST(QuantChart, ACaptionStandsCloseBelowItsChartAtEveryScale)

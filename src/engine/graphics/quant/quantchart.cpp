@@ -1,5 +1,6 @@
 #include "engine/graphics/quant/quantchart.h"
 
+#include "engine/core/quantities/formats.h"
 #include "engine/graphics/quant/strings.h"
 #include "engine/model/colorref.h"
 #include "engine/model/colortables.h"
@@ -38,9 +39,10 @@ struct Series {
     double Largest = 0;
 };
 
+/// A value in per cent, with the decimals of the phase list's per cents.
 QString Percent(double value)
 {
-    return FormatNum(value, 1);
+    return FormatPercent(float(value / 100));
 }
 
 QString ValueText(const Slice& slice)
@@ -307,7 +309,7 @@ QString PhaseLegendText(int phase, bool withValues)
         const Series series = SeriesOf(kind);
         const auto slice = std::ranges::find(series.Slices, phase, &Slice::Entry);
         // A phase that the calculation could not weigh has no value, which is not one of 0.
-        const QString none = LeftUnweighed(overlay) ? QStringLiteral("?") : QStringLiteral("0.0");
+        const QString none = LeftUnweighed(overlay) ? QStringLiteral("?") : Percent(0);
         values << GetResText(KindCaption(kind)) + u'=' + (slice == series.Slices.end() ? none : ValueText(*slice));
     }
     return values.isEmpty() ? text : text + " <" + values.join(", ") + u'>';
