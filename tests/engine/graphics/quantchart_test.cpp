@@ -134,6 +134,15 @@ TEST(QuantChart, PieLabelsStandBesideOrOverTheirPointsOnALineFromThePieWhereThey
     EXPECT_GT(rest->Bounds.right(), restEnd.x());
     // Labels at the rim have no line.
     EXPECT_TRUE(draw(1.0F)->Figures(Figure::Line).empty());
+    // Far out, beside a second chart, a label stays whole on the surface.
+    QuantSetup.ShowWtNorm = true;
+    const auto far = draw(2.0F);
+    const std::vector<DrawnFigure> labels = far->Figures(Figure::Text);
+    ASSERT_GT(labels.size(), 8u);
+    for (const DrawnFigure& label : labels) {
+        EXPECT_LE(label.Bounds.right(), far->Bounds().right() + 1) << label.Text.toStdString();
+        EXPECT_GE(label.Bounds.left(), 0) << label.Text.toStdString();
+    }
     QuantSetup = kept;
 }
 

@@ -177,7 +177,8 @@ QRectF DrawSliceLabel(Surface& surface, const Slice& slice, const PieShape& pie,
             dx += half / 3;
         topLeft = {at.x() - half + std::clamp(dx, -half, half), lower ? at.y() : at.y() - h};
     }
-    topLeft = {std::max(topLeft.x(), 0.0), std::max(topLeft.y(), 0.0)};
+    // Whole on the surface: a label that would run over its right edge ends there.
+    topLeft = {std::max(std::min(topLeft.x(), surface.Bounds().right() - w), 0.0), std::max(topLeft.y(), 0.0)};
     surface.PlotTextOut(topLeft, text, label.AnchoredAt(Qt::AlignLeft | Qt::AlignTop));
     return {topLeft, QSizeF(w, h)};
 }
