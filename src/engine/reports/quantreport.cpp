@@ -375,7 +375,7 @@ bool SaveQuantReport(const QString& path)
         return XmlSaveQuantReport(path);
     const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
     QStringList body{GetResText(Str::ProcLabel) + file, QString()};
-    body << TableLines(QuantPhaseTable()); // as the window lists them
+    body << TableLines(QuantResultTable());
     for (int p = 1; p <= QuantPhaseCount(); ++p)
         body << QString() << TableLines(QuantPeakTable(p));
     return SaveReport(path, QuantReportTitle(), body);
