@@ -142,14 +142,8 @@ QString CalibrationStatus(QuantSource method, int phase)
         return GetResText(Str::SlopeOfPlot) + FormatNum(cal.IntSlope, 3) +
                AddParen(FormatNum(std::sqrt(cal.IntSlopeVar), 3)) + ", R=" + FormatNum(cal.IntR, 3);
     }
-    default: {
-        const int s = MethodStandard(method);
-        const QString head = GetResText(Str::OriginalContent) + " = ";
-        if (s == 0)
-            return head + u'?';
-        const PhaseCalRec& cal = QuantSetup.PhaseCal.at(s);
-        return head + FormatPercent(cal.CalWt) + AddParen(FormatPercent(float(std::sqrt(cal.CalWtVar))));
-    }
+    default:
+        return SpikingResultText();
     }
 }
 

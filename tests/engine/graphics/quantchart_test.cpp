@@ -204,6 +204,43 @@ TEST(QuantChart, TextsGrowWithTheFontOfTheScreenAndTheLegendsRowsKeepApart)
     }
 }
 
+TEST(CalibrationPlot, EachMethodWritesTheSampleAndTheAxisInItsOwnTerms)
+{
+    StandardResults();
+    QuantSetup.QuantTitle.clear();
+    QuantSamples.assign(1, {});
+    for (const int p : {1, 2, 3})
+        QuantSetup.PhaseCal.at(p) = {.CalWt = 0.25F, .CalWtVar = 1e-4F};
+    const std::vector<PhaseCalibration> lines(
+        3, {.Points = {{.X = 0.1, .Y = 0.5}}, .LargestX = 0.4, .LargestY = 0.9, .HasCurve = true});
+
+    // The external standard reads X off its intensities; the internal standard gives the weight as Wt%.
+    EXPECT_EQ(CalibrationLegend(QuantSource::External, 1), "First - Al2 O3 <X=25.0 (1.0)>");
+    EXPECT_EQ(CalibrationLegend(QuantSource::Internal, 1), "First - Al2 O3 <Wt%=25.0 (1.0)>");
+    EXPECT_EQ(CalibrationLegend(QuantSource::Spiking, 1), "First - Al2 O3");
+
+    // Only the ratio of the internal standard labels the top of its Y axis.
+    const struct {
+        QuantSource Method;
+        bool YLabel;
+        bool Result;
+    } cases[] = {{QuantSource::External, false, false},
+                 {QuantSource::Internal, true, false},
+                 {QuantSource::Spiking, false, true}};
+    for (const auto& [method, yLabel, result] : cases) {
+        RecordingSurface plot({9000, 6000});
+        DrawCalibrationPlot(plot, plot.Bounds(), method, lines, 0, {.Points = 9});
+        const DrawnFigure* top = plot.FindText("0.900");
+        EXPECT_EQ(top != nullptr, yLabel) << int(method);
+        if (top) {
+            EXPECT_LT(top->Bounds.right(), plot.Bounds().left() + 600) << "left of the axis";
+        }
+        // Standard addition writes its result on the plot, where its colour is chosen.
+        EXPECT_EQ(plot.FindText("Wt% of Phase(s) in the Original Mixture = 25.0 (1.0)") != nullptr, result)
+            << int(method);
+    }
+}
+
 TEST(QuantChart, BarsTheirTopsAndTheirValuesStandBelowTheLegendAtAnyFontAndDepth)
 {
     StandardResults();

@@ -1,8 +1,10 @@
 #include "engine/graphics/quant/calibrationplot.h"
 
+#include "engine/core/quantities/formats.h"
 #include "engine/graphics/quant/strings.h"
 #include "engine/model/colorref.h"
 #include "engine/model/overlays.h"
+#include "engine/quant/calibration.h"
 #include "engine/quant/rir.h"
 #include "engine/surface/surface.h"
 #include "platform/numbertext.h"
@@ -17,8 +19,19 @@ namespace kelo {
 namespace {
 
 constexpr double Marker = 60; // twips from the centre
-constexpr double Headroom = 1.1;
 constexpr double LegendRow = 210;
+
+/// Room above the largest values: 5 % in the external standard's plot, 10 % in the plots of ratios.
+double Headroom(QuantSource method)
+{
+    return method == QuantSource::External ? 1.05 : 1.1;
+}
+
+/// A weight on the axis: as the external standard's list gives it, or with the decimals of the percentages.
+QString WeightText(QuantSource method, double fraction)
+{
+    return method == QuantSource::External ? WtPercentText(fraction) : FormatPercent(float(fraction));
+}
 
 /// One of the ten symbols: circle, square, diamond, triangle, each open or filled, then plus and cross.
 void DrawMarker(Surface& surface, QPointF at, int symbol, const QColor& color)
@@ -90,9 +103,23 @@ QString CalibrationLegend(QuantSource method, int phase)
     if (!overlay.Formula.trimmed().isEmpty())
         text += " - " + overlay.Formula.trimmed();
     const PhaseCalRec& cal = QuantSetup.PhaseCal.at(phase);
-    if (QuantSamples.front().WtFrac.at(phase - 1) == 0 && cal.CalWt > 0 && method != QuantSource::Spiking)
-        text += " <X=" + WtPercentText(cal.CalWt) + AddParen(WtPercentText(std::sqrt(cal.CalWtVar))) + u'>';
-    return text;
+    if (QuantSamples.front().WtFrac.at(phase - 1) != 0 || cal.CalWt <= 0 || method == QuantSource::Spiking)
+        return text;
+    const double deviation = std::sqrt(cal.CalWtVar);
+    if (method == QuantSource::External)
+        return text + " <X=" + WtPercentText(cal.CalWt) + AddParen(WtPercentText(deviation)) + u'>';
+    return text + " <" + GetResText(Str::WtPctLabel) + FormatPercent(cal.CalWt) +
+           AddParen(FormatPercent(float(deviation))) + u'>';
+}
+
+QString SpikingResultText()
+{
+    const QString head = GetResText(Str::OriginalContent) + " = ";
+    const int s = StandardPhase();
+    if (s == 0)
+        return head + u'?';
+    const PhaseCalRec& cal = QuantSetup.PhaseCal.at(s);
+    return head + FormatPercent(cal.CalWt) + AddParen(FormatPercent(float(std::sqrt(cal.CalWtVar))));
 }
 
 CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, QuantSource method,
@@ -128,14 +155,24 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
     }
     if (largestX <= 0 || largestY <= 0)
         return frame;
-    const double xScale = box.width() / largestX / Headroom;
-    const double yScale = box.height() / largestY / Headroom;
+    const double xScale = box.width() / largestX / Headroom(method);
+    const double yScale = box.height() / largestY / Headroom(method);
     frame.XScale = xScale;
     frame.YScale = yScale;
     const auto at = [&](double x, double y) { return QPointF(box.left() + xScale * x, box.bottom() - yScale * y); };
     surface.PlotTextCentered({box.left(), box.bottom() + 45}, "0.0", text);
     surface.PlotVLine(at(largestX, 0).x(), box.bottom(), box.bottom() + 60, {});
-    surface.PlotTextCentered({at(largestX, 0).x(), box.bottom() + 45}, WtPercentText(largestX), text);
+    surface.PlotTextCentered({at(largestX, 0).x(), box.bottom() + 45}, WeightText(method, largestX), text);
+    if (method == QuantSource::Internal) {
+        // The ratio axis has its largest value, right of its label.
+        const double y = at(0, largestY).y();
+        const QString label = Format(largestY, "#0.000");
+        surface.PlotHLine(y, box.left() - 60, box.left(), {});
+        surface.PlotTextOut({box.left() - 90 - PlotTextWidth(label, text.Face), y - PlotTextHeight(text.Face) / 2},
+                            label, text);
+    }
+    if (method == QuantSource::Spiking && StandardPhase() > 0)
+        surface.PlotTextOut({box.left() + 90, box.top()}, SpikingResultText(), text);
 
     double legendY = box.top();
     const double sigmas = QuantSetup.ErrorBarSigmas;
@@ -148,7 +185,7 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
         const int symbol = QuantSetup.PhaseCal.at(p).Marker;
         if (phase.HasCurve) {
             const double from = method == QuantSource::Spiking ? -0.06 * largestX : 0;
-            const double to = method == QuantSource::Spiking ? Headroom * largestX : largestX;
+            const double to = method == QuantSource::Spiking ? Headroom(method) * largestX : largestX;
             std::vector<QPointF> curve;
             for (int i = 0; i <= 100; ++i) {
                 const double x = from + (to - from) * i / 100;

@@ -19,6 +19,10 @@ QString CalibrationYCaption(QuantSource method);
 /// The legend line of a phase: its name and formula, and the sample's weight where the calibration gave one.
 QString CalibrationLegend(QuantSource method, int phase);
 
+/// "Wt% of Phase(s) in the Original Mixture = 12.3 (0.4)", the result of standard addition; "... = ?" without a
+/// phase added.
+QString SpikingResultText();
+
 /// Where a drawn plot put its axes and legend, for the mouse.
 struct CalibrationFrame {
     QRectF Box;                                 // the axes
