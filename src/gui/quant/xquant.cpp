@@ -544,7 +544,9 @@ private:
                                          if (!HasPhase() || text.trimmed() == Phase()->Formula.trimmed())
                                              return;
                                          Phase()->Formula = text.trimmed();
-                                         Phase()->MAC = FormulaMAC(Phase()->Formula);
+                                         // As for the phases that the window opens on: from the formula
+                                         // where the phase has lines, else unknown.
+                                         Phase()->MAC = Phase()->LineCount() > 0 ? FormulaMAC(Phase()->Formula) : 0;
                                          Notify(Changed::Overlays);
                                      }};
         const Bound<bool> internal{[this] { return HasPhase() && Phase()->IntStd; },

@@ -248,6 +248,21 @@ TEST(xQuant, AScaleOrFontSizeTypedOutOfRangeIsIgnoredAndTheStoredValueShownAgain
     EXPECT_EQ(User().Beeps, beeps + 1);
 }
 
+TEST(xQuant, AFormulaTypedGivesTheAbsorptionOfAPhaseWithLinesAndLeavesThatOfOneWithoutUnknown)
+{
+    ThreePhases();
+    RefOverlay.Add({.Name = "Phase 4", .ScaleBase = 100, .RIR = 1, .Density = 3, .MAC = 12});
+    ShowWindow(WindowId::xQuant);
+    for (const auto& [row, known] : {std::pair{1, true}, std::pair{4, false}}) {
+        ClickRow("pList", row);
+        Type("txtCHM", "Si O2");
+        EXPECT_EQ(RefOverlay[row].Formula, "Si O2") << row;
+        EXPECT_EQ(RefOverlay[row].MAC > 0, known) << row;
+    }
+    EXPECT_EQ(Find<TableView>("pList").Shown().Row(4).Cells.value(int(QuantColumn::Mac)), "?");
+    DiscardWindows();
+}
+
 TEST(xQuant, TheTitleTakesNoMoreCharactersThanTheParameterFileKeeps)
 {
     ThreePhases();
