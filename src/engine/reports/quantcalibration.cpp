@@ -251,7 +251,11 @@ void DrawCalibrationReport(ReportPage& page, QuantSource method, int phase, bool
     y = PrintHeaderLines(page, y, ThirdLabel::Procedure, file, NotePlace::QuantPlot);
     y = PrintResultList(page, y, CalibrationTable(method, phase));
     const double line = page.ReportLineHeight(ReportLine::Row);
-    page.PrintAt(page.Band(y + 60, line).adjusted(150, 0, 0, 0), CalibrationStatus(method, phase));
+    QString status = CalibrationStatus(method, phase);
+    // The internal standard's slope is marked, with the form of its line when that has an intercept.
+    if (method == QuantSource::Internal && !status.isEmpty())
+        status = "* " + status + (QuantSetup.IntLine ? ", " + GetResText(Str::WithIntercept) : QString());
+    page.PrintAt(page.Band(y + 60, line).adjusted(150, 0, 0, 0), status);
     y += 600;
     const QRectF& area = page.Area();
     const double bottom = area.bottom() - 500;

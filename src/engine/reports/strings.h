@@ -114,6 +114,7 @@ constexpr ResText ExternalPlotTitle{8050, "External Standard Calibration Plot"};
 constexpr ResText SpikingPlotTitle{8051, "Spiking Plot - I(s)/I(?) vs Wt% of Phase(s) Added to the Mixture"};
 constexpr ResText SlopeOfPlot{8044, "Slope of Calibrated Plot = "};
 constexpr ResText OriginalContent{8052, "Wt% of Phase(s) in the Original Mixture"};
+constexpr ResText WithIntercept{47301, "Y=A+B*X"};
 constexpr ResText InternalStandard{8005, "Internal Standard"};
 constexpr ResText SpikingPhase{8073, "Spiking Phase"};
 constexpr ResText ReferencePhase{8074, "Reference Phase"};

@@ -360,6 +360,33 @@ TEST(QuantReport, TheCalibrationPageHasItsPlotAndOnRequestThePattern)
     EXPECT_EQ(QuantSetup.QuantTitle, "Plot title");
 }
 
+TEST(QuantReport, TheInternalStandardsPageMarksItsSlopeAndNamesALineWithAnIntercept)
+{
+    InstallPattern(GaussianScan({{30, 1000, 0.2}}));
+    RefOverlay.Clear();
+    RefOverlay.Add({.Name = "Phase"});
+    RefOverlay.Add({.Name = "Standard", .IntStd = true});
+    QuantSamples.clear();
+    for (const auto& [weight, counts] : {std::pair{0.0F, 1500}, {0.1F, 600}, {0.2F, 1150}, {0.4F, 2500}}) {
+        QuantSampleRec& mixture = QuantSamples.emplace_back();
+        mixture.Use = {true, true};
+        mixture.WtFrac = {weight, 0.3F};
+        mixture.Meas[0] = {counts, 1000};
+        mixture.MeasVar[0] = {float(counts), 1000};
+        mixture.PatternFile = QString("m%1.xy").arg(counts);
+    }
+    for (const bool intercept : {false, true}) {
+        QuantSetup.IntLine = intercept;
+        const Sheets sheets =
+            RecordReport([&](ReportPage& page) { DrawCalibrationReport(page, QuantSource::Internal, 1, false); });
+        ASSERT_EQ(sheets.size(), 1);
+        const QString slope = CalibrationStatus(QuantSource::Internal, 1);
+        ASSERT_TRUE(slope.startsWith("Slope of Calibrated Plot = ")) << slope.toStdString();
+        EXPECT_TRUE(sheets[0].FindText("* " + slope + (intercept ? ", Y=A+B*X" : ""))) << intercept;
+    }
+    QuantSetup.IntLine = false;
+}
+
 TEST(QuantReport, TheCalibrationXmlNamesTheValuesOfEachMethod)
 {
     const auto xml = [](QuantSource method, int phase) {
