@@ -235,8 +235,16 @@ TEST(CalibrationPlot, EachMethodWritesTheSampleAndTheAxisInItsOwnTerms)
         if (top) {
             EXPECT_LT(top->Bounds.right(), plot.Bounds().left() + 600) << "left of the axis";
         }
-        // Standard addition writes its result on the plot, where its colour is chosen.
+        // Standard addition writes its result on the plot, where its colour is chosen, and its X axis begins left of
+        // the origin, under the start of its line.
         EXPECT_EQ(plot.FindText("Wt% of Phase(s) in the Original Mixture = 25.0 (1.0)") != nullptr, result)
+            << int(method);
+        double axisStart = plot.Bounds().right();
+        for (const DrawnFigure& figure : plot.Figures())
+            if (figure.Kind == Figure::Line && figure.Points.size() == 2 &&
+                figure.Points[0].y() == figure.Points[1].y())
+                axisStart = std::min({axisStart, figure.Points[0].x(), figure.Points[1].x()});
+        EXPECT_DOUBLE_EQ(axisStart, plot.Bounds().left() + 600 - (method == QuantSource::Spiking ? 420 : 60))
             << int(method);
     }
 }

@@ -136,8 +136,12 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
     const QRectF box(area.left() + 600, area.top() + top, area.width() - 780,
                      area.height() - top - bottom - titleHeight);
     frame.Box = box;
-    surface.PlotHLine(box.bottom(), box.left() - 60, box.right(), {});
+    // Standard addition draws its line a little left of the origin, where its X axis begins.
+    const bool spiking = method == QuantSource::Spiking;
+    surface.PlotHLine(box.bottom(), box.left() - (spiking ? 420 : 60), box.right(), {});
     surface.PlotVLine(box.left(), box.top(), box.bottom() + 60, {});
+    if (method != QuantSource::Internal)
+        surface.PlotHLine(box.top(), box.left() - 60, box.left() + (spiking ? 60 : 0), {});
     // The Y caption is centred on the axis, unless a large font would push its first letters off the pane.
     const QString yCaption = CalibrationYCaption(method);
     const double yCaptionAt = std::max(box.left(), area.left() + PlotTextWidth(yCaption, text.Face) / 2);
