@@ -84,6 +84,64 @@ CellConstants ConstantsOf(const Basis& basis)
     return cell;
 }
 
+/// Whether translations of the lattice of `lattice` make a cell of `multiple` times the volume of its cell whose edges
+/// are those of `target` within a relative `tolerance`, and each of whose pairs of edges `agree` with the pair of
+/// `target` (as agree(u, v, i, j) for the edges u and v taken for edges i and j of `target`).
+template <class Agree>
+bool HasBasisLike(const Basis& lattice, const Basis& target, int multiple, double tolerance, const Agree& agree)
+{
+    const auto cross = [](const Vector& u, const Vector& v) {
+        return Vector{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    };
+    const double volume = std::abs(Dot(lattice[0], cross(lattice[1], lattice[2])));
+    if (!(volume > 0))
+        return false;
+    // The reciprocal axes of the lattice bound the indices of a translation of a given length.
+    Basis reciprocal{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        reciprocal[i] = cross(lattice[(i + 1) % 3], lattice[(i + 2) % 3]);
+        for (double& x : reciprocal[i])
+            x /= volume;
+    }
+    // Every translation of the lattice as long as each edge of the target.
+    using Indices = std::array<int, 3>;
+    struct Translation {
+        Vector Along;
+        Indices Of;
+    };
+    std::array<std::vector<Translation>, 3> matches;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        const double length = std::sqrt(Dot(target[axis], target[axis]));
+        Indices bound{};
+        for (std::size_t i = 0; i < 3; ++i)
+            bound[i] = int(length * (1 + tolerance) * std::sqrt(Dot(reciprocal[i], reciprocal[i])));
+        for (int u = -bound[0]; u <= bound[0]; ++u)
+            for (int v = -bound[1]; v <= bound[1]; ++v)
+                for (int w = -bound[2]; w <= bound[2]; ++w) {
+                    const Vector t = Plus(Plus(Plus(Vector{}, lattice[0], u), lattice[1], v), lattice[2], w);
+                    if (std::abs(std::sqrt(Dot(t, t)) - length) <= tolerance * length)
+                        matches[axis].push_back({t, {u, v, w}});
+                }
+    }
+    for (const Translation& x : matches[0])
+        for (const Translation& y : matches[1]) {
+            if (!agree(x.Along, y.Along, 0, 1))
+                continue;
+            for (const Translation& z : matches[2]) {
+                if (!agree(x.Along, z.Along, 0, 2) || !agree(y.Along, z.Along, 1, 2))
+                    continue;
+                const Indices& a = x.Of;
+                const Indices& b = y.Of;
+                const Indices& c = z.Of;
+                const int determinant = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                                        a[2] * (b[0] * c[1] - b[1] * c[0]);
+                if (std::abs(determinant) == multiple)
+                    return true;
+            }
+        }
+    return false;
+}
+
 } // namespace
 
 std::optional<CellConstants> ReducedCell(const CellConstants& cell)
@@ -136,59 +194,11 @@ int SupercellMultiple(const CellConstants& super, const CellConstants& cell, dou
     const int multiple = int(std::lround(bigVolume / smallVolume));
     if (multiple < 2 || multiple > most || std::abs(bigVolume - multiple * smallVolume) > 3 * tolerance * bigVolume)
         return 0;
-    const auto cross = [](const Vector& u, const Vector& v) {
-        return Vector{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const auto sameProduct = [&](const Vector& x, const Vector& y, std::size_t i, std::size_t j) {
+        return std::abs(Dot(x, y) - Dot((*big)[i], (*big)[j])) <=
+               2 * tolerance * std::sqrt(Dot((*big)[i], (*big)[i]) * Dot((*big)[j], (*big)[j]));
     };
-    // The reciprocal axes of the smaller cell bound the indices of a translation of a given length.
-    Basis reciprocal{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        reciprocal[i] = cross((*small)[(i + 1) % 3], (*small)[(i + 2) % 3]);
-        for (double& x : reciprocal[i])
-            x /= smallVolume;
-    }
-    // Every translation of the smaller lattice as long as each axis of the larger one.
-    using Indices = std::array<int, 3>;
-    struct Translation {
-        Vector Along;
-        Indices Of;
-    };
-    std::array<std::vector<Translation>, 3> matches;
-    std::array<double, 3> lengths{};
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-        const Vector& target = (*big)[axis];
-        const double length = std::sqrt(Dot(target, target));
-        lengths[axis] = length;
-        Indices bound{};
-        for (std::size_t i = 0; i < 3; ++i)
-            bound[i] = int(length * (1 + tolerance) * std::sqrt(Dot(reciprocal[i], reciprocal[i])));
-        for (int u = -bound[0]; u <= bound[0]; ++u)
-            for (int v = -bound[1]; v <= bound[1]; ++v)
-                for (int w = -bound[2]; w <= bound[2]; ++w) {
-                    const Vector t = Plus(Plus(Plus(Vector{}, (*small)[0], u), (*small)[1], v), (*small)[2], w);
-                    if (std::abs(std::sqrt(Dot(t, t)) - length) <= tolerance * length)
-                        matches[axis].push_back({t, {u, v, w}});
-                }
-    }
-    const auto sameProduct = [&](const Translation& x, const Translation& y, std::size_t i, std::size_t j) {
-        return std::abs(Dot(x.Along, y.Along) - Dot((*big)[i], (*big)[j])) <= 2 * tolerance * lengths[i] * lengths[j];
-    };
-    for (const Translation& x : matches[0])
-        for (const Translation& y : matches[1]) {
-            if (!sameProduct(x, y, 0, 1))
-                continue;
-            for (const Translation& z : matches[2]) {
-                if (!sameProduct(x, z, 0, 2) || !sameProduct(y, z, 1, 2))
-                    continue;
-                const Indices& a = x.Of;
-                const Indices& b = y.Of;
-                const Indices& c = z.Of;
-                const int determinant = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                                        a[2] * (b[0] * c[1] - b[1] * c[0]);
-                if (std::abs(determinant) == multiple)
-                    return multiple;
-            }
-        }
-    return 0;
+    return HasBasisLike(*small, *big, multiple, tolerance, sameProduct) ? multiple : 0;
 }
 
 bool SameLattice(const CellConstants& a, const CellConstants& b, double tolerance)
@@ -240,30 +250,32 @@ std::optional<CellConstants> LatticeOf(const CellRec& cell)
     return primitive ? ReducedCell(*primitive) : std::nullopt;
 }
 
-bool SameReducedCell(const CellConstants& xc, const CellConstants& yc, double tolerance, double cosines)
+bool SameReducedCell(const CellConstants& x, const CellConstants& y, double tolerance, double cosines)
 {
-    const CellConstants* x = &xc;
-    const CellConstants* y = &yc;
-    for (int i = 0; i < 3; ++i)
-        if (std::abs((*x)[i] - (*y)[i]) > tolerance * (*y)[i])
+    // The edges of a reduced cell are the lengths of the shortest translations, and its volume, that of every primitive
+    // cell of the lattice: they must agree.
+    for (std::size_t i = 0; i < 3; ++i)
+        if (std::abs(x[i] - y[i]) > tolerance * y[i])
             return false;
-    const double vx = CellVolume(*x);
-    const double vy = CellVolume(*y);
+    const double vx = CellVolume(x);
+    const double vy = CellVolume(y);
     if (std::abs(vx - vy) > 2 * tolerance * vy)
         return false;
-    // Angles near 90 degrees may come out on either side of it.
-    std::array<double, 3> cx{};
-    std::array<double, 3> cy{};
-    for (int i = 0; i < 3; ++i) {
-        cx[i] = std::abs(std::cos((*x)[3 + i] * Scalar::Radian));
-        cy[i] = std::abs(std::cos((*y)[3 + i] * Scalar::Radian));
-    }
-    std::ranges::sort(cx);
-    std::ranges::sort(cy);
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(cx[i] - cy[i]) > cosines)
-            return false;
-    return true;
+    // Its angles are not fixed where translations are as long as each other, or nearly, so that one lattice may be
+    // reduced to cells of other angles: the cells are one lattice when any cell of the translations of x as long as
+    // the edges of y has the angles of y.
+    const std::optional<Basis> lattice = Cartesian(x);
+    const std::optional<Basis> target = Cartesian(y);
+    if (!lattice || !target)
+        return false;
+    std::array<std::array<double, 3>, 3> cosine{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            cosine[i][j] = Dot((*target)[i], (*target)[j]) / (y[i] * y[j]);
+    const auto sameAngle = [&](const Vector& u, const Vector& v, std::size_t i, std::size_t j) {
+        return std::abs(Dot(u, v) / std::sqrt(Dot(u, u) * Dot(v, v)) - cosine[i][j]) <= cosines;
+    };
+    return HasBasisLike(*lattice, *target, 1, tolerance, sameAngle);
 }
 
 } // namespace kelo

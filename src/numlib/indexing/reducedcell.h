@@ -16,8 +16,9 @@ using CellConstants = std::array<double, 6>;
 /// acute or all obtuse. None when the constants make no cell.
 std::optional<CellConstants> ReducedCell(const CellConstants& cell);
 
-/// Whether two reduced cells are the same, within a relative tolerance of the edges and the volume, and with cosines of
-/// their angles within `cosines`.
+/// Whether two reduced cells are cells of one lattice: their edges and volumes within a relative tolerance, and a cell
+/// of translations of x as long as the edges of y, within the tolerance, with the cosines of the angles of y within
+/// `cosines`. Where translations tie in length, or nearly, one lattice reduces to cells of other angles.
 bool SameReducedCell(const CellConstants& x, const CellConstants& y, double tolerance, double cosines = 0.03);
 
 /// Whether two cells have the same reduced cell, within a relative tolerance of the edges and the volume.

@@ -694,6 +694,59 @@ TEST(ReducedCell, SameLatticeInOtherAxes)
     EXPECT_FALSE(SameLattice(cell, {8.875, 16.408, 7.2, 90, 93.84, 90}, 0.001));
 }
 
+TEST(ReducedCell, OneLatticeWhereTranslationsTie)
+{
+    // A C-centred monoclinic cell whose translations c and (a + b) / 2 are both 6.5 long, and the same lattice in the
+    // I setting a' = c, c' = a - c: a tie leaves the angles of a reduced cell open.
+    const double radian = std::numbers::pi / 180;
+    const auto centred = [&](double c, double beta) {
+        const double a = 12;
+        const double product = a * c * std::cos(beta * radian);
+        const double ac = std::sqrt(a * a + c * c - 2 * product);
+        return std::pair{*PrimitiveCell({a, 5, c, 90, beta, 90}, 3),
+                         *PrimitiveCell({c, 5, ac, 90, std::acos((product - c * c) / (c * ac)) / radian, 90}, 5)};
+    };
+    const double tolerance = 1e-3;
+    for (const double c : {6.5, 6.5001, 6.4999}) {
+        const auto [c1, i1] = centred(c, 126);
+        EXPECT_TRUE(SameLattice(c1, i1, tolerance)) << c;
+        // Measured twice, within the errors of the data, on either side of the tie.
+        const auto [c2, i2] = centred(c == 6.5 ? 6.5 : 13 - c, 126.0001);
+        EXPECT_TRUE(SameLattice(c1, c2, tolerance)) << c;
+        EXPECT_TRUE(SameLattice(i1, c2, tolerance)) << c;
+        EXPECT_TRUE(SameLattice(c1, i2, tolerance)) << c;
+        // A lattice of another angle is another lattice, even with the same edges.
+        const auto [other, otherI] = centred(c, 126.5);
+        EXPECT_FALSE(SameLattice(c1, other, tolerance)) << c;
+        EXPECT_FALSE(SameLattice(i1, otherI, tolerance)) << c;
+    }
+    // The reduced cells of the two settings differ in their angles, and are still one lattice.
+    const auto [c1, i1] = centred(6.5001, 126);
+    const auto [c2, i2] = centred(6.4999, 126);
+    const std::optional<CellConstants> x = ReducedCell(c1);
+    const std::optional<CellConstants> y = ReducedCell(c2);
+    ASSERT_TRUE(x && y);
+    EXPECT_GT(std::abs((*x)[4] - (*y)[4]) + std::abs((*x)[3] - (*y)[3]) + std::abs((*x)[5] - (*y)[5]), 10);
+    EXPECT_TRUE(SameReducedCell(*x, *y, tolerance, tolerance));
+}
+
+TEST(ReducedCell, EdgesAndAnglesTellLatticesApart)
+{
+    // Triclinic cells with the same edges and other angles, or the same angles at other edges, are other lattices.
+    const CellConstants cell{4.15, 11.24, 13.07, 96.3, 98.7, 92.1};
+    const struct {
+        CellConstants Other;
+        bool Same;
+    } cases[] = {
+        {{4.15, 11.24, 13.07, 96.3, 98.7, 92.1}, true},  {{4.1502, 11.2395, 13.0708, 96.31, 98.69, 92.1}, true},
+        {{4.15, 11.24, 13.07, 96.3, 98.7, 90.3}, false}, {{4.15, 11.24, 13.07, 96.3, 101, 92.1}, false},
+        {{4.15, 11.24, 13.07, 98.7, 96.3, 92.1}, false}, {{4.15, 11.24, 13.07, 92.1, 98.7, 96.3}, false},
+        {{4.15, 11.24, 13.07, 83.7, 81.3, 87.9}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SameLattice(cell, c.Other, 0.002), c.Same) << c.Other[3] << " " << c.Other[4] << " " << c.Other[5];
+}
+
 TEST(ReducedCell, CentredCellsByTheirPrimitiveLattices)
 {
     const double a = 4.157;
