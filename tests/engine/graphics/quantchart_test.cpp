@@ -249,6 +249,43 @@ TEST(CalibrationPlot, EachMethodWritesTheSampleAndTheAxisInItsOwnTerms)
     }
 }
 
+TEST(CalibrationPlot, TheSampleKeepsItsMarkWithoutItsCrossHairAndTheInternalStandardShowsItBelowNothing)
+{
+    StandardResults();
+    QuantSetup.QuantTitle.clear();
+    const std::vector<PhaseCalibration> lines(
+        3, {.Points = {{.X = 0.1, .Y = 0.5}}, .LargestX = 0.4, .LargestY = 0.9, .HasCurve = true});
+    const auto draw = [&](QuantSource method) {
+        RecordingSurface plot({9000, 6000});
+        DrawCalibrationPlot(plot, plot.Bounds(), method, lines, 0, {.Points = 9});
+        std::vector<DrawnFigure> marks;
+        std::ranges::copy_if(plot.Figures(), std::back_inserter(marks),
+                             [](const DrawnFigure& figure) { return figure.Kind == Figure::Ellipse; });
+        return std::pair{marks, plot.Figures().size()};
+    };
+    QuantSamples.assign(1, {});
+    QuantSetup.PhaseCal.at(1) = {.CalWt = 0.25F, .CalWtVar = 1e-4F};
+    QuantSetup.HideCross = false;
+    const auto [withCross, allWithCross] = draw(QuantSource::External);
+    QuantSetup.HideCross = true;
+    const auto [withoutCross, allWithoutCross] = draw(QuantSource::External);
+    EXPECT_EQ(withoutCross.size(), withCross.size()) << "the sample's mark stays";
+    EXPECT_EQ(allWithoutCross, allWithCross - 2) << "only the two dotted lines go";
+
+    // Measured with its standard, the internal standard's sample is drawn even at a weight below 0.
+    QuantSetup.HideCross = false;
+    QuantSampleRec& sample = QuantSamples.front();
+    sample.Use.fill(true);
+    sample.WtFrac.at(1) = 0.2F; // of the standard
+    sample.Meas.at(0).at(0) = 100;
+    sample.Meas.at(0).at(1) = 1000;
+    QuantSetup.PhaseCal.at(1).CalWt = -0.05F;
+    const auto [internal, ignored] = draw(QuantSource::Internal);
+    EXPECT_TRUE(std::ranges::any_of(internal, [](const DrawnFigure& mark) { return mark.Bounds.center().x() < 600; }));
+    QuantSamples.assign(1, {});
+    QuantSetup.PhaseCal.at(1) = {};
+}
+
 TEST(QuantChart, BarsTheirTopsAndTheirValuesStandBelowTheLegendAtAnyFontAndDepth)
 {
     StandardResults();

@@ -79,6 +79,19 @@ double CurveAt(QuantSource method, int phase, double x, int reference)
     }
 }
 
+/// Whether the sample is drawn at its result. The internal standard shows it on its line wherever its ratio was
+/// measured, also at a weight of 0 or below; the external standard only at a weight above 0.
+bool SampleShown(QuantSource method, int phase, bool hasLine)
+{
+    const QuantSampleRec& sample = QuantSamples.front();
+    if (method != QuantSource::Internal)
+        return QuantSetup.PhaseCal.at(phase).CalWt > 0;
+    const int s = StandardPhase();
+    const auto& measured = sample.Meas.at(int(QuantSetup.PeakMeasure));
+    return hasLine && s > 0 && sample.Use.at(phase - 1) && measured.at(phase - 1) > 0 && sample.WtFrac.at(s - 1) > 0 &&
+           measured.at(s - 1) > 0;
+}
+
 } // namespace
 
 QString CalibrationXCaption(QuantSource method)
@@ -211,11 +224,13 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
         const QuantSampleRec& sample = QuantSamples.front();
         const double sampleY = method == QuantSource::External ? sample.Meas.at(int(QuantSetup.PeakMeasure)).at(p - 1)
                                                                : CurveAt(method, p, cal.CalWt, reference);
-        if (method != QuantSource::Spiking && sample.WtFrac.at(p - 1) == 0 && cal.CalWt > 0 && !QuantSetup.HideCross) {
+        if (method != QuantSource::Spiking && sample.WtFrac.at(p - 1) == 0 && SampleShown(method, p, phase.HasCurve)) {
             const QPointF centre = at(cal.CalWt, sampleY);
-            const Pen dotted{.Color = color, .Style = LineStyle::Dot};
-            surface.PlotHLine(centre.y(), box.left(), centre.x(), dotted);
-            surface.PlotVLine(centre.x(), box.bottom(), centre.y(), dotted);
+            if (!QuantSetup.HideCross) {
+                const Pen dotted{.Color = color, .Style = LineStyle::Dot};
+                surface.PlotHLine(centre.y(), box.left(), centre.x(), dotted);
+                surface.PlotVLine(centre.x(), box.bottom(), centre.y(), dotted);
+            }
             DrawMarker(surface, centre, symbol, color);
             const double bar = sigmas * std::sqrt(cal.CalWtVar) * xScale;
             surface.PlotHLine(centre.y(), centre.x() - bar, centre.x() + bar, pen);
