@@ -48,26 +48,80 @@ void RefineCandidate(const IndexingState& state, CellRec& candidate)
     CalibSet.MatchCount = 0;
 }
 
-bool IsSameCell(const CellRec& w, const CellRec& h)
+namespace {
+
+/// The relative error of 1/d that the error window allows at the angle limit, cot(theta) d(theta). Two cells that both
+/// index the lines within the window may differ by twice that.
+double LatticeTolerance(const IndexingState& state, float errWindow)
+{
+    const double sine = std::min(1.0, double(state.InvDMax) * HalfLambda());
+    const double cosine = std::sqrt(1 - sine * sine);
+    return sine > 0 ? errWindow * Scalar::Radian * cosine / sine : 0;
+}
+
+/// Whether two cells, of any systems, describe one lattice as far as the lines up to the angle limit can tell.
+bool OneLattice(const IndexingState& state, const CellRec& x, const CellRec& y)
+{
+    const std::optional<CellConstants> a = LatticeOf(x);
+    const std::optional<CellConstants> b = LatticeOf(y);
+    const double tolerance = LatticeTolerance(state, x.ErrWindow);
+    return a && b && SameReducedCell(*a, *b, tolerance, tolerance);
+}
+
+using AxisOrder = std::array<std::size_t, 3>;
+
+/// Whether the angles of two cells, axis i of w taken for axis order[i] of h, have cosines within `tolerance`; the
+/// reverse of an axis changes the signs of the two cosines of its angles.
+bool SameAngles(const CellRec& w, const CellRec& h, const AxisOrder& order, double tolerance)
+{
+    static constexpr std::array<std::array<double, 3>, 4> Signs{{{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}}};
+    const auto cosine = [](float angle) { return std::cos((angle == 0 ? 90.0 : double(angle)) * Scalar::Radian); };
+    return std::ranges::any_of(Signs, [&](const std::array<double, 3>& sign) {
+        for (std::size_t i = 0; i < 3; ++i)
+            if (std::abs(cosine(w.Angles[i]) - sign[i] * cosine(h.Angles[order[i]])) > tolerance)
+                return false;
+        return true;
+    });
+}
+
+} // namespace
+
+bool IsSameCell(const IndexingState& state, const CellRec& w, const CellRec& h)
 {
     if (w.SpaceGroup != h.SpaceGroup)
         return false;
     constexpr float Tolerance = 0.1F;
     const auto& a = w.Lengths;
     const auto& b = h.Lengths;
-    const auto below = [&](int i, int j) { return std::abs(a[std::size_t(i)] - b[std::size_t(j)]) < Tolerance; };
+    const auto below = [&](std::size_t i, std::size_t j) { return std::abs(a[i] - b[j]) < Tolerance; };
+    static constexpr std::array<AxisOrder, 6> Orders{
+        {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}};
+    static constexpr std::array<AxisOrder, 2> MonoclinicOrders{{{0, 1, 2}, {2, 1, 0}}};
+    const bool monoclinic = w.CrystalSystem == CrystalSystem::Monoclinic;
+    // The unique axis b of a monoclinic cell is compared on its own.
+    const auto sameEdges = [&](const AxisOrder& o) {
+        return below(0, o[0]) && (monoclinic || below(1, o[1])) && below(2, o[2]);
+    };
     switch (w.CrystalSystem) {
     case CrystalSystem::Orthorhombic:
-    case CrystalSystem::Triclinic: {
-        static constexpr std::array<std::array<int, 3>, 6> Orders{
-            {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}};
-        return std::ranges::any_of(
-            Orders, [&](const std::array<int, 3>& o) { return below(0, o[0]) && below(1, o[1]) && below(2, o[2]); });
-    }
+        return std::ranges::any_of(Orders, sameEdges);
     case CrystalSystem::Monoclinic:
-        if (std::abs(a[1] - b[1]) > Tolerance)
+    case CrystalSystem::Triclinic: {
+        if (monoclinic && std::abs(a[1] - b[1]) > Tolerance)
             return false;
-        return (below(0, 0) && below(2, 2)) || (below(0, 2) && below(2, 0));
+        // The edges leave the angles open: cells of these edges at other angles are other lattices, as far as the
+        // lines up to the angle limit tell them apart. A lattice whose translations tie in length may come at other
+        // angles in the same edges, and is still the same.
+        const double tolerance = LatticeTolerance(state, w.ErrWindow);
+        bool edges = false;
+        for (const AxisOrder& o : monoclinic ? std::span<const AxisOrder>(MonoclinicOrders) : Orders)
+            if (sameEdges(o)) {
+                if (SameAngles(w, h, o, tolerance))
+                    return true;
+                edges = true;
+            }
+        return edges && OneLattice(state, w, h);
+    }
     default:
         return std::abs(a[0] - b[0]) <= Tolerance && std::abs(a[1] - b[1]) <= Tolerance &&
                std::abs(a[2] - b[2]) <= Tolerance;
@@ -368,25 +422,6 @@ void SortHits(IndexingState& state, CellOrder order)
     OrderHits(state, state.Hits.Items(), order);
 }
 
-namespace {
-
-/// Whether two cells, of any systems, describe one lattice as far as the lines up to the angle limit can tell.
-bool OneLattice(const IndexingState& state, const CellRec& x, const CellRec& y)
-{
-    const std::optional<CellConstants> a = LatticeOf(x);
-    const std::optional<CellConstants> b = LatticeOf(y);
-    if (!a || !b)
-        return false;
-    // The relative error of 1/d that the error window allows at the angle limit, cot(theta) d(theta). Two cells that
-    // both index the lines within the window may differ by twice that.
-    const double sine = std::min(1.0, double(state.InvDMax) * HalfLambda());
-    const double cosine = std::sqrt(1 - sine * sine);
-    const double tolerance = sine > 0 ? x.ErrWindow * Scalar::Radian * cosine / sine : 0;
-    return SameReducedCell(*a, *b, tolerance, tolerance);
-}
-
-} // namespace
-
 bool IsCandidate(const CellRec& w)
 {
     // Otherwise a stop, a new stage or a step of the search, which the run's call back shows on the gauge.
@@ -435,7 +470,7 @@ void StoreHit(IndexingState& state, const CellRec& w)
     const int f = HitFigure(w);
     bool added = false;
     for (CellRec& hit : state.Hits)
-        if (IsSameCell(w, hit)) {
+        if (IsSameCell(state, w, hit)) {
             if (f >= HitFigure(hit))
                 return;
             hit = w;

@@ -608,7 +608,8 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
             ShowStatus(Status::Logged, Str::IndexingCancelled);
             outcome = IndexingOutcome::Cancelled;
         } else if (std::ranges::all_of(state.Hits, [&](const CellRec& hit) {
-                       return std::ranges::any_of(before, [&](const CellRec& old) { return IsSameCell(hit, old); });
+                       return std::ranges::any_of(before,
+                                                  [&](const CellRec& old) { return IsSameCell(state, hit, old); });
                    })) {
             ShowStatus(Status::Logged, Str::NoNewCell);
             outcome = IndexingOutcome::NothingNew;

@@ -62,8 +62,9 @@ bool JudgeCandidate(const IndexingState& state, CellRec& candidate);
 void StoreHit(IndexingState& state, const CellRec& hit);
 
 /// Whether two cells of one space group have the same edges within 0.1 angstrom, in any order where the system
-/// allows it.
-bool IsSameCell(const CellRec& candidate, const CellRec& hit);
+/// allows it, and, where the system leaves the angles open, the angles of one lattice as far as the lines up to the
+/// run's angle limit tell.
+bool IsSameCell(const IndexingState& state, const CellRec& candidate, const CellRec& hit);
 
 /// Refines a candidate of high symmetry against the peaks by one least-squares pass.
 void RefineCandidate(const IndexingState& state, CellRec& candidate);

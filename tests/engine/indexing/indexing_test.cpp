@@ -43,7 +43,9 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <numbers>
 #include <random>
 
 namespace kelo {
@@ -768,15 +770,56 @@ TEST(IndexingRun, ASearchOfTriclinicCellsAloneSaysSo)
 
 TEST(IndexingHits, SameCellByEdgesAndSystem)
 {
-    const auto cell = [](CrystalSystem system, std::array<float, 3> edges) {
-        return CellRec{.CrystalSystem = system, .Lengths = edges, .SpaceGroup = 5};
+    IndexingState state;
+    state.InvDMax = float(std::sin(25 * std::numbers::pi / 180) / HalfLambda()); // 50 degrees 2-theta
+    const auto cell = [](CrystalSystem system, std::array<float, 3> edges, std::array<float, 3> angles = {90, 90, 90}) {
+        return CellRec{
+            .CrystalSystem = system, .Lengths = edges, .Angles = angles, .SpaceGroup = 5, .ErrWindow = 0.03F};
     };
     using enum CrystalSystem;
-    EXPECT_TRUE(IsSameCell(cell(Orthorhombic, {5, 6, 7}), cell(Orthorhombic, {7, 5, 6})));
-    EXPECT_FALSE(IsSameCell(cell(Monoclinic, {5, 6, 7}), cell(Monoclinic, {5, 6.2F, 7})));
-    EXPECT_TRUE(IsSameCell(cell(Monoclinic, {5, 6, 7}), cell(Monoclinic, {7, 6, 5})));
-    EXPECT_TRUE(IsSameCell(cell(Cubic, {5, 5, 5}), cell(Cubic, {5.1F, 5.1F, 5.1F})));
-    EXPECT_FALSE(IsSameCell(cell(Orthorhombic, {5, 6, 7}), cell(Orthorhombic, {5.2F, 6, 7})));
+    const auto centred = [](CellRec c) {
+        c.ReflConditions[0] = 3;
+        return c;
+    };
+    // The reduced cells of a C-centred monoclinic lattice whose translations c and (a + b) / 2 tie in length, on either
+    // side of the tie: the same edges at other angles, and one lattice.
+    const auto tied = [&](double c) {
+        const CellConstants reduced = *ReducedCell(*PrimitiveCell({12, 5, c, 90, 126, 90}, 3));
+        return cell(Triclinic, {float(reduced[0]), float(reduced[1]), float(reduced[2])},
+                    {float(reduced[3]), float(reduced[4]), float(reduced[5])});
+    };
+    const struct {
+        CellRec Candidate;
+        CellRec Hit;
+        bool Same;
+    } cases[] = {
+        {cell(Orthorhombic, {5, 6, 7}), cell(Orthorhombic, {7, 5, 6}), true},
+        {cell(Monoclinic, {5, 6, 7}), cell(Monoclinic, {5, 6.2F, 7}), false},
+        {cell(Monoclinic, {5, 6, 7}), cell(Monoclinic, {7, 6, 5}), true},
+        {cell(Cubic, {5, 5, 5}), cell(Cubic, {5.1F, 5.1F, 5.1F}), true},
+        {cell(Orthorhombic, {5, 6, 7}), cell(Orthorhombic, {5.2F, 6, 7}), false},
+        // Where the system leaves the angles open, the same edges at other angles are another lattice.
+        {cell(Monoclinic, {5, 6, 7}, {90, 101, 90}), cell(Monoclinic, {5.05F, 6, 7}, {90, 101.02F, 90}), true},
+        {cell(Monoclinic, {5, 6, 7}, {90, 101, 90}), cell(Monoclinic, {5, 6, 7}, {90, 102, 90}), false},
+        {cell(Triclinic, {4.15F, 11.24F, 13.07F}, {96.3F, 98.7F, 92.1F}),
+         cell(Triclinic, {4.16F, 11.23F, 13.03F}, {96.3F, 98.7F, 92.1F}), true},
+        {cell(Triclinic, {4.15F, 11.24F, 13.07F}, {96.3F, 98.7F, 92.1F}),
+         cell(Triclinic, {4.162F, 11.227F, 13.033F}, {96.6F, 97.8F, 90.3F}), false},
+        {cell(Triclinic, {4.15F, 11.24F, 13.07F}, {96.3F, 98.7F, 92.1F}),
+         cell(Triclinic, {11.24F, 4.15F, 13.07F}, {98.7F, 96.3F, 92.1F}), true},
+        {cell(Triclinic, {4.15F, 11.24F, 13.07F}, {96.3F, 98.7F, 92.1F}),
+         cell(Triclinic, {4.15F, 11.24F, 13.07F}, {83.7F, 81.3F, 92.1F}), true},
+        {cell(Triclinic, {4.15F, 11.24F, 13.07F}, {96.3F, 98.7F, 92.1F}),
+         cell(Triclinic, {4.15F, 11.24F, 13.07F}, {83.7F, 81.3F, 87.9F}), false},
+        {cell(Monoclinic, {5, 6, 7}, {90, 101, 90}), cell(Monoclinic, {7.05F, 6.05F, 4.95F}, {90, 79, 90}), true},
+        {centred(cell(Monoclinic, {12, 5, 6.5F}, {90, 126, 90})),
+         centred(cell(Monoclinic, {12.08F, 5.05F, 6.45F}, {90, 126, 90})), true},
+        {tied(6.5001), tied(6.4999), true},
+        {tied(6.5001), tied(6.45), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSameCell(state, c.Candidate, c.Hit), c.Same)
+            << c.Hit.Lengths[0] << " " << c.Hit.Lengths[1] << " " << c.Hit.Lengths[2] << " " << c.Hit.Angles[1];
 }
 
 /// The first eleven lines of silicon as peaks, 0.05 degree high, and matched to the lines of a cell of 5.43.
