@@ -171,9 +171,9 @@ std::vector<bool> LinesLeft(const IndexingState& state, const CellRec& hit)
     return left;
 }
 
-/// How far each line of the run lies from the nearest reflection of a hit, in degrees 2-theta, where the hit's zero
-/// offset puts its reflections.
-std::vector<double> LineOffsets(const IndexingState& state, const CellRec& hit)
+/// The angles of a hit's reflections up to the reach of the run's lines, in degrees 2-theta where the hit's zero offset
+/// puts them, rising.
+std::vector<double> ReflectionAngles(const IndexingState& state, const CellRec& hit)
 {
     const float reach = WithoutZero(ReachOf(state, state.Observed.size(), hit.ErrWindow), hit.ZeroOffset);
     std::vector<double> angles;
@@ -181,17 +181,30 @@ std::vector<double> LineOffsets(const IndexingState& state, const CellRec& hit)
          LinesOf(hit, state.InvDMin, ReflectionReach(hit.ErrWindow, reach, Lambda()), EvaluationIndex, EvaluationLines))
         angles.push_back(SinToTwoTheta(HalfLambda() / double(line.D)) + hit.ZeroOffset);
     std::ranges::sort(angles);
+    return angles;
+}
+
+/// How far `angle` lies from the nearest of rising `angles`; infinity where there are none.
+double DistanceToNearest(const std::vector<double>& angles, double angle)
+{
+    const auto at = std::ranges::lower_bound(angles, angle);
+    double nearest = std::numeric_limits<double>::infinity();
+    if (at != angles.end())
+        nearest = *at - angle;
+    if (at != angles.begin())
+        nearest = std::min(nearest, angle - *std::prev(at));
+    return nearest;
+}
+
+/// How far each line of the run lies from the nearest reflection of a hit, in degrees 2-theta, where the hit's zero
+/// offset puts its reflections.
+std::vector<double> LineOffsets(const IndexingState& state, const CellRec& hit)
+{
+    const std::vector<double> angles = ReflectionAngles(state, hit);
     std::vector<double> offsets;
     offsets.reserve(state.Observed.size());
-    for (const ObsLine& line : state.Observed) {
-        const auto at = std::ranges::lower_bound(angles, double(line.TwoTheta));
-        double nearest = std::numeric_limits<double>::infinity();
-        if (at != angles.end())
-            nearest = *at - line.TwoTheta;
-        if (at != angles.begin())
-            nearest = std::min(nearest, line.TwoTheta - *std::prev(at));
-        offsets.push_back(nearest);
-    }
+    for (const ObsLine& line : state.Observed)
+        offsets.push_back(DistanceToNearest(angles, line.TwoTheta));
     return offsets;
 }
 
@@ -215,11 +228,82 @@ double ChanceOfExplaining(int explained, int left, double covered)
     return chance;
 }
 
-/// What the order of a cell and its multiples asks of a hit, found where it is asked for.
-struct HitLines {
-    std::optional<CellConstants> Lattice;
-    std::optional<std::vector<bool>> Left;
-    std::optional<std::vector<double>> Offsets;
+/// What the order of a cell and its multiples asks of each hit, found where it is asked for and kept in the hits'
+/// order as they move.
+class HitLines {
+public:
+    HitLines(const IndexingState& state, std::span<CellRec> hits) : m_state(state), m_hits(hits), m_items(hits.size())
+    {
+    }
+
+    const std::optional<CellConstants>& Lattice(std::size_t k)
+    {
+        if (!m_items[k].LatticeFound) {
+            m_items[k].Lattice = LatticeOf(m_hits[k]);
+            m_items[k].LatticeFound = true;
+        }
+        return m_items[k].Lattice;
+    }
+
+    const std::vector<bool>& Left(std::size_t k)
+    {
+        if (!m_items[k].Left)
+            m_items[k].Left = LinesLeft(m_state, m_hits[k]);
+        return *m_items[k].Left;
+    }
+
+    const std::vector<double>& Offsets(std::size_t k)
+    {
+        if (!m_items[k].Offsets)
+            m_items[k].Offsets = LineOffsets(m_state, m_hits[k]);
+        return *m_items[k].Offsets;
+    }
+
+    const std::vector<double>& Angles(std::size_t k)
+    {
+        if (!m_items[k].Angles)
+            m_items[k].Angles = ReflectionAngles(m_state, m_hits[k]);
+        return *m_items[k].Angles;
+    }
+
+    /// Whether hit `k` explains every line that hit `other` explains.
+    bool ExplainsEveryLineOf(std::size_t k, std::size_t other)
+    {
+        const std::vector<bool>& leftByK = Left(k);
+        const std::vector<bool>& leftByOther = Left(other);
+        for (std::size_t line = 0; line < leftByK.size() && line < leftByOther.size(); ++line)
+            if (leftByK[line] && !leftByOther[line])
+                return false;
+        return true;
+    }
+
+    /// Whether hit `super` is a multiple of hit `cell`.
+    bool IsMultiple(std::size_t super, std::size_t cell)
+    {
+        return Lattice(super) && Lattice(cell) &&
+               SupercellMultiple(*Lattice(super), *Lattice(cell), SupercellTolerance, LargestSupercell) > 0;
+    }
+
+    /// Puts hit `from` at the place `at` above it; the hits between go one place down.
+    void MoveUp(std::size_t from, std::size_t at)
+    {
+        const auto first = std::ptrdiff_t(at);
+        const auto last = std::ptrdiff_t(from);
+        std::rotate(m_hits.begin() + first, m_hits.begin() + last, m_hits.begin() + last + 1);
+        std::rotate(m_items.begin() + first, m_items.begin() + last, m_items.begin() + last + 1);
+    }
+
+private:
+    struct Item {
+        bool LatticeFound = false;
+        std::optional<CellConstants> Lattice;
+        std::optional<std::vector<bool>> Left;
+        std::optional<std::vector<double>> Offsets;
+        std::optional<std::vector<double>> Angles;
+    };
+    const IndexingState& m_state;
+    std::span<CellRec> m_hits;
+    std::vector<Item> m_items;
 };
 
 /// Of a cell and a multiple of it, the multiple explains every line that the cell does. Where it also explains lines
@@ -235,27 +319,14 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
     const double span = SearchedSpan(state);
     if (span <= 0)
         return;
-    std::vector<HitLines> lines;
-    lines.reserve(hits.size());
-    for (const CellRec& hit : hits)
-        lines.push_back({.Lattice = LatticeOf(hit)});
-    const auto leftBy = [&](std::size_t k) -> const std::vector<bool>& {
-        if (!lines[k].Left)
-            lines[k].Left = LinesLeft(state, hits[k]);
-        return *lines[k].Left;
-    };
-    const auto offsetsOf = [&](std::size_t k) -> const std::vector<double>& {
-        if (!lines[k].Offsets)
-            lines[k].Offsets = LineOffsets(state, hits[k]);
-        return *lines[k].Offsets;
-    };
+    HitLines lines(state, hits);
     // A group with conditions leaves lines of its own lattice without reflections; the lattice leaves only those
     // lines that none of its hits explains.
     const auto leastLeft = [&](std::size_t i) {
         std::size_t least = i;
         for (std::size_t k = 0; k < hits.size(); ++k)
-            if (hits[k].Unindexed < hits[least].Unindexed && lines[k].Lattice &&
-                SameReducedCell(*lines[k].Lattice, *lines[i].Lattice, SupercellTolerance, SupercellTolerance))
+            if (hits[k].Unindexed < hits[least].Unindexed && lines.Lattice(k) &&
+                SameReducedCell(*lines.Lattice(k), *lines.Lattice(i), SupercellTolerance, SupercellTolerance))
                 least = k;
         return least;
     };
@@ -263,9 +334,9 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
         const int explained = hits[cell].Unindexed - hits[super].Unindexed;
         if (explained < FewestLinesExplained)
             return false;
-        const std::vector<bool>& leftBySuper = leftBy(super);
-        const std::vector<bool>& leftByCell = leftBy(cell);
-        const std::vector<double>& offsets = offsetsOf(super);
+        const std::vector<bool>& leftBySuper = lines.Left(super);
+        const std::vector<bool>& leftByCell = lines.Left(cell);
+        const std::vector<double>& offsets = lines.Offsets(super);
         double farthest = 0;
         int newly = 0;
         double others = 0;
@@ -297,15 +368,77 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
     };
     for (std::size_t j = 1; j < hits.size(); ++j)
         for (std::size_t i = 0; i < j; ++i)
-            if (lines[i].Lattice && lines[j].Lattice && hits[i].Unindexed - hits[j].Unindexed >= FewestLinesExplained &&
-                SupercellMultiple(*lines[j].Lattice, *lines[i].Lattice, SupercellTolerance, LargestSupercell) > 0 &&
+            if (hits[i].Unindexed - hits[j].Unindexed >= FewestLinesExplained && lines.IsMultiple(j, i) &&
                 explainsItsOwnLines(j, leastLeft(i))) {
-                const auto at = std::ptrdiff_t(i);
-                const auto from = std::ptrdiff_t(j);
-                std::rotate(hits.begin() + at, hits.begin() + from, hits.begin() + from + 1);
-                std::rotate(lines.begin() + at, lines.begin() + from, lines.begin() + from + 1);
+                lines.MoveUp(j, i);
                 break;
             }
+}
+
+/// Of a cell and a multiple of it that leaves no line that the cell explains, the lines cannot tell which is the
+/// lattice where the multiple's extra reflections are too faint to be lines. The peaks too faint to be lines among
+/// those of the search confirm it: where the multiple's extra reflections meet more of those that the cell leaves than
+/// they would by chance, as near as the multiple's own lines lie to its reflections on average, within twice that,
+/// they are the multiple's own weak lines, and it goes above the cell.
+void SupercellsAboveOnFaintLines(const IndexingState& state, std::span<CellRec> hits)
+{
+    if (state.Faint.empty() || state.Observed.empty())
+        return;
+    const double from = state.Observed.front().TwoTheta;
+    const double reach = SinToTwoTheta(HalfLambda() * double(SearchDMax(state, 0)));
+    std::vector<double> faint;
+    for (const float angle : state.Faint)
+        if (angle >= from && angle <= reach)
+            faint.push_back(angle);
+    const double span = reach - from;
+    if (faint.size() < std::size_t(FewestLinesExplained) || span <= 0)
+        return;
+    HitLines lines(state, hits);
+    constexpr double NearShare = 2; // of the mean distance of the multiple's own lines from its reflections
+    const auto confirmedByFaintLines = [&](std::size_t super, std::size_t cell) {
+        if (!lines.ExplainsEveryLineOf(super, cell))
+            return false;
+        const std::vector<bool>& leftBySuper = lines.Left(super);
+        double distances = 0;
+        int explained = 0;
+        for (std::size_t k = 0; k < state.Observed.size() && k < leftBySuper.size(); ++k)
+            if (!leftBySuper[k] && state.Observed[k].TwoTheta <= reach) {
+                distances += DistanceToNearest(lines.Angles(super), state.Observed[k].TwoTheta);
+                ++explained;
+            }
+        if (explained == 0)
+            return false;
+        const double near = std::min(double(hits[super].ErrWindow), NearShare * distances / explained);
+        const double window = hits[cell].ErrWindow;
+        const std::vector<double>& own = lines.Angles(cell);
+        std::vector<double> extra;
+        for (const double angle : lines.Angles(super))
+            if (angle <= reach + near && DistanceToNearest(own, angle) > window)
+                extra.push_back(angle);
+        int left = 0;
+        int met = 0;
+        for (const double angle : faint)
+            if (DistanceToNearest(own, angle) > window) {
+                ++left;
+                met += DistanceToNearest(extra, angle) <= near ? 1 : 0;
+            }
+        const double covered = std::min(1.0, double(extra.size()) * 2 * near / span);
+        return met >= FewestLinesExplained && covered < 1 &&
+               ChanceOfExplaining(met, left, covered) < ChanceOfTheLinesExplained;
+    };
+    // The multiple goes above the cells of which it is one up to the first that the faint peaks do not find wanting:
+    // a cell that explains them as well keeps its place above the multiple, and so do the hits above it.
+    for (std::size_t j = 1; j < hits.size(); ++j) {
+        std::size_t target = j;
+        for (std::size_t i = j; i-- > 0;)
+            if (lines.IsMultiple(j, i)) {
+                if (hits[j].Unindexed > hits[i].Unindexed || !confirmedByFaintLines(j, i))
+                    break;
+                target = i;
+            }
+        if (target != j)
+            lines.MoveUp(j, target);
+    }
 }
 
 /// Of two hits, the higher explains lines that the lower leaves unindexed only with more reflections that meet no
@@ -361,28 +494,11 @@ bool ExplainsMoreOfTheLines(const CellRec& better, const CellRec& cell)
 /// explains more of its lines.
 void CellsThatExplainMoreAbove(const IndexingState& state, std::span<CellRec> hits)
 {
-    // The lines that each hit leaves, found where they are asked for.
-    std::vector<std::optional<std::vector<bool>>> left(hits.size());
-    const auto leftBy = [&](std::size_t k) -> const std::vector<bool>& {
-        if (!left[k])
-            left[k] = LinesLeft(state, hits[k]);
-        return *left[k];
-    };
-    const auto besidesTheRest = [&](std::size_t better, std::size_t cell) {
-        const std::vector<bool>& leftByBetter = leftBy(better);
-        const std::vector<bool>& leftByCell = leftBy(cell);
-        for (std::size_t k = 0; k < leftByBetter.size() && k < leftByCell.size(); ++k)
-            if (leftByBetter[k] && !leftByCell[k])
-                return false;
-        return true;
-    };
+    HitLines lines(state, hits);
     for (std::size_t j = 1; j < hits.size(); ++j)
         for (std::size_t i = 0; i < j; ++i)
-            if (ExplainsMoreOfTheLines(hits[j], hits[i]) && besidesTheRest(j, i)) {
-                const auto at = std::ptrdiff_t(i);
-                const auto from = std::ptrdiff_t(j);
-                std::rotate(hits.begin() + at, hits.begin() + from, hits.begin() + from + 1);
-                std::rotate(left.begin() + at, left.begin() + from, left.begin() + from + 1);
+            if (ExplainsMoreOfTheLines(hits[j], hits[i]) && lines.ExplainsEveryLineOf(j, i)) {
+                lines.MoveUp(j, i);
                 break;
             }
 }
@@ -400,6 +516,7 @@ void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder or
         CellsThatExplainMoreAbove(state, hits);
         ChanceCellsBelowTheCellsTheyPass(state, hits);
         SupercellsAboveTheirCells(state, hits);
+        SupercellsAboveOnFaintLines(state, hits);
     }
 }
 

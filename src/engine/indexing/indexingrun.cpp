@@ -466,13 +466,11 @@ bool TwinStandsAbove(const PeakRec& line, const PeakRec& twin, double perRootCou
     return twin.NetHeight() - line.NetHeight() <= ValleySigmas * CountNoise(scan, perRootCount, a, b);
 }
 
-} // namespace
-
-std::vector<bool> PeaksTakenAsLines()
+/// Which peaks, by number, are lines of their own at least `faint` in area: no mere top beside a stronger peak.
+std::vector<bool> PeaksTakenFrom(int faint)
 {
     // A peak nearer to a stronger one than their width resolves is a top of its noise. The search finds such tops
     // where the counts are scaled up, which makes their noise look smaller than it is.
-    const int faint = FaintPeakArea();
     const double perRootCount = NoisePerRootCount(CurrentScan);
     std::vector<bool> taken(std::size_t(PeakList.Count()) + 1);
     for (int i = 1; i <= PeakList.Count(); ++i) {
@@ -506,6 +504,40 @@ std::vector<bool> PeaksTakenAsLines()
     return taken;
 }
 
+} // namespace
+
+std::vector<bool> PeaksTakenAsLines()
+{
+    return PeaksTakenFrom(FaintPeakArea());
+}
+
+std::vector<float> FaintLines(float angleLimit)
+{
+    const int faint = FaintPeakArea();
+    if (faint == 0)
+        return {};
+    const std::vector<bool> taken = PeaksTakenFrom(faint);
+    const std::vector<bool> lines = PeaksTakenFrom(0);
+    // A K-alpha-2 that the screening left is no line of a cell, however faint.
+    const bool doublet = Ka2Present && PlotState.AnodeIndex < UserAnode;
+    const Doublet twins = DoubletOf(CurrentAnode());
+    const auto isTwin = [&](const PeakRec& peak) {
+        for (int i = 1; i <= PeakList.Count() && PeakList[i].TwoTheta < peak.TwoTheta; ++i) {
+            const PeakRec& line = PeakList[i];
+            const double expected = CompanionAngle(line.TwoTheta, twins.KAlpha1, twins.KAlpha2);
+            if (taken[std::size_t(i)] && std::abs(peak.TwoTheta - expected) <= TwinReach * (expected - line.TwoTheta))
+                return true;
+        }
+        return false;
+    };
+    std::vector<float> angles;
+    for (int i = 1; i <= PeakList.Count() && PeakList[i].TwoTheta <= angleLimit; ++i)
+        if (lines[std::size_t(i)] && !taken[std::size_t(i)] && PeakList[i].TwoTheta > LowestPeak &&
+            !(doublet && isTwin(PeakList[i])))
+            angles.push_back(PeakList[i].TwoTheta);
+    return angles;
+}
+
 std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, MostFixedPeaks + 1>& fixedMarks)
 {
     const float scale = PeakAreaPct(0).Height;
@@ -536,6 +568,7 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
     state.SGChoice = options.SGChoice;
     state.AngleLimit = options.AngleLimit;
     state.Observed = ObservedLines(options.AngleLimit, state.FixedMarks);
+    state.Faint = FaintLines(options.AngleLimit);
     CellRec control = options.Cell;
     control.ZeroOffset = 0;
     control.Displacement = 0;

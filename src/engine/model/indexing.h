@@ -25,11 +25,12 @@ enum class IndexRunState {
 struct IndexingState {
     NumberedList<CellRec> Hits; // at most MaxIndexHits, in the order of SortKey
     CellOrder SortKey = CellOrder::Fom;
-    int SelHit = 0;                                    // 0 for none
-    std::vector<ObsLine> Observed;                     // of the last run, by rising 1/d
-    float InvDMin = 0;                                 // 1/d of the pattern's start angle
-    float InvDMax = 0;                                 // 1/d of the angle limit
-    float AngleLimit = 0;                              // degrees 2-theta, of the last run
+    int SelHit = 0;                // 0 for none
+    std::vector<ObsLine> Observed; // of the last run, by rising 1/d
+    std::vector<float> Faint;      // two-theta of the last run's peaks too faint to be lines, rising; they only confirm
+    float InvDMin = 0;             // 1/d of the pattern's start angle
+    float InvDMax = 0;             // 1/d of the angle limit
+    float AngleLimit = 0;          // degrees 2-theta, of the last run
     std::array<bool, MostFixedPeaks + 1> FixedMarks{}; // by peak number; element 0 unused
     IndexRunState Run = IndexRunState::Idle;
     int SGChoice = 0; // entry of the space-group table, 0 for all

@@ -403,6 +403,111 @@ TEST(IndexingHits, AMultipleStaysBelowTheLinesThatItsCellExplainsInAnotherGroup)
     EXPECT_EQ(GroupsInOrder(), (std::vector{doubled.SpaceGroup, screw.SpaceGroup}));
 }
 
+TEST(IndexingHits, APrimitiveCellWhoseExtraLinesAreTooFaintToBeLinesGoesAboveItsCentredCellWhereTheyShow)
+{
+    // A cube of 6 angstrom whose reflections of odd h + k + l are weak, as in an ordered alloy: its lines of even sum
+    // are those of the body-centred cube of the same edge, which the lines alone cannot tell from it. Peaks at the odd
+    // reflections, too faint to be lines, confirm the primitive cube, which goes above; not where they lie farther from
+    // its reflections than its lines do, nor where only one of them shows.
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = 0;
+    const float a = 6.0F;
+    const auto peaksOf = [&](float faintOff, int faintCount) {
+        UsePeaks({}, 5, 140);
+        int odd = 0;
+        for (int n = 1; n < 20; ++n) {
+            if (n == 7 || n == 15)
+                continue; // no sum of three squares
+            const float angle = SinToTwoTheta(HalfLambda() * std::sqrt(float(n)) / a);
+            // Measured within 0.02 degree, by turns to either side.
+            const float error = (n % 3 == 0 ? 0.02F : -0.01F);
+            if (n % 2 == 0)
+                PeakList.Add({.TwoTheta = angle + error, .Height = 1000, .Area = 1000});
+            else if (odd++ < faintCount)
+                PeakList.Add({.TwoTheta = angle + faintOff, .Height = 20, .Area = 10});
+        }
+        Indexing = {};
+        Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
+        Indexing.Faint = FaintLines(70);
+        Indexing.InvDMin = float(ReciprocalD(5));
+        Indexing.InvDMax = float(ReciprocalD(70));
+    };
+    const auto hit = [&](const char* group, int fom, int reflections) {
+        CellRec cell = OrderedHit(group, {a, a, a}, fom, 20, 0, reflections - 9, reflections);
+        cell.ErrWindow = 0.3F;
+        return cell;
+    };
+    const CellRec centred = hit("Im-3m (229)", 4, 9);
+    const CellRec primitive = hit("Pm-3m (221)", 20, 17);
+    for (const auto& [off, count, above] :
+         {std::tuple{0.015F, 8, true}, {-0.01F, 8, true}, {0.12F, 8, false}, {0.015F, 1, false}}) {
+        peaksOf(off, count);
+        ASSERT_EQ(Indexing.Observed.size(), std::size_t(9));
+        ASSERT_EQ(Indexing.Faint.size(), std::size_t(count));
+        OrderedByFigure({centred, primitive});
+        EXPECT_EQ(Indexing.Hits[1].SpaceGroup == primitive.SpaceGroup, above) << off << " " << count;
+    }
+    // Without peaks too faint to be lines the figure orders them.
+    peaksOf(0.015F, 0);
+    OrderedByFigure({primitive, centred});
+    EXPECT_EQ(Indexing.Hits[1].SpaceGroup, centred.SpaceGroup);
+    PlotState.AnodeIndex = anode;
+}
+
+TEST(IndexingHits, AMultipleStaysBelowACellThatExplainsTheFaintPeaksItself)
+{
+    // Hexagonal axes of 4.8 and 16 angstrom: the lines are those of a rhombohedral lattice of c = 8, and the faint
+    // peaks lie at reflections of one of c = 16 alone, which stays below the first by its figures, as where it leaves a
+    // line unindexed. The primitive cell of c = 16, a multiple of both, explains the faint peaks too, but the
+    // rhombohedral cell of c = 16 explains them as well with fewer reflections: the primitive cell does not pass it,
+    // nor the cell of c = 8 above it. Without the rhombohedral cell of c = 16 it goes first.
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = 0;
+    const auto angle = [](int h, int k, int l) {
+        const double q = 4.0 / 3 * (h * h + h * k + k * k) / (4.8 * 4.8) + double(l * l) / (16.0 * 16.0);
+        return SinToTwoTheta(HalfLambda() * std::sqrt(q));
+    };
+    UsePeaks({}, 5, 140);
+    float error = 0.01F;
+    for (const auto& [h, k, l] : {std::tuple{0, 0, 6}, {1, 1, 0}, {1, 1, 6}, {3, 0, 0}, {0, 0, 12}, {1, 1, 12}}) {
+        PeakList.Add({.TwoTheta = float(angle(h, k, l)) + error, .Height = 1000, .Area = 1000});
+        error = -error;
+    }
+    for (const auto& [h, k, l] : {std::tuple{0, 1, 5}, {1, 1, 3}, {2, 0, 2}, {0, 1, 8}})
+        PeakList.Add({.TwoTheta = float(angle(h, k, l)) + 0.005F, .Height = 20, .Area = 10});
+    std::ranges::sort(PeakList, {}, &PeakRec::TwoTheta);
+    Indexing = {};
+    Indexing.Observed = ObservedLines(90, Indexing.FixedMarks);
+    Indexing.Faint = FaintLines(90);
+    Indexing.InvDMin = float(ReciprocalD(5));
+    Indexing.InvDMax = float(ReciprocalD(90));
+    ASSERT_EQ(Indexing.Faint.size(), std::size_t(4));
+    const auto hit = [](const char* group, float c, int fom, int unindexed, int reflections) {
+        CellRec cell = OrderedHit(group, {4.8F, 4.8F, c}, fom, 20, unindexed, reflections - 6, reflections);
+        cell.Angles[2] = 120;
+        cell.CrystalSystem = CrystalSystem::Hexagonal;
+        CalcVolume(cell);
+        return cell;
+    };
+    const CellRec half = hit("R32 (155) <hex. obverse>", 8, 5, 0, 10);
+    const CellRec whole = hit("R32 (155) <hex. obverse>", 16, 15, 1, 14);
+    const CellRec primitive = hit("P321 (150)", 16, 30, 0, 26);
+    ASSERT_NE(primitive.SpaceGroup, 0);
+    const auto thirdEdgesAndGroups = [] {
+        std::vector<std::pair<float, int>> cells;
+        for (const CellRec& cell : Indexing.Hits)
+            cells.emplace_back(cell.Lengths[2], cell.SpaceGroup);
+        return cells;
+    };
+    OrderedByFigure({primitive, whole, half});
+    EXPECT_EQ(thirdEdgesAndGroups(),
+              (std::vector<std::pair<float, int>>{
+                  {8.0F, half.SpaceGroup}, {16.0F, half.SpaceGroup}, {16.0F, primitive.SpaceGroup}}));
+    OrderedByFigure({primitive, half});
+    EXPECT_EQ(Indexing.Hits[1].SpaceGroup, primitive.SpaceGroup);
+    PlotState.AnodeIndex = anode;
+}
+
 TEST(IndexingRun, ACellThatTakesThePlaceOfItsLowerDescriptionsIsNew)
 {
     // A hit of an earlier run describes the lattice in lower symmetry; the cubic cell that now takes its place is a
