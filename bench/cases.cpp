@@ -42,9 +42,10 @@ void Rescale(ReferencePattern& pattern, std::mt19937& random)
 
 } // namespace
 
-int BuildDatabase(const QString& references, int cards)
+int BuildDatabase(const QString& references, int cards, const QStringList& leftOut)
 {
-    const std::vector<ReferencePattern> patterns = ReadPatternTable(references, 1);
+    std::vector<ReferencePattern> patterns = ReadPatternTable(references, 1);
+    std::erase_if(patterns, [&](const ReferencePattern& card) { return leftOut.contains(card.Name); });
     MakeFolder(IndexFolder());
     FileSwap swap;
     IndexWriter writer(swap, IndexFolder() + DatabaseName, DbKind::OwnPatterns);

@@ -671,7 +671,8 @@ int IndexCases(const QStringList& arguments)
 const Verb verb{
     "index-cells",
     "TRUTH.tsv|CASES.tsv [--depth 0-3] [--maxcell N] [--fomcutoff 5-99] [--lines N | --proposed] [--window DEG] "
-    "[--sigmas S] [--cutoff PCT] [--counts FACTOR] [--step-parts N] [--zero DEG] "
+    "[--sigmas S] [--cutoff PCT] [--counts FACTOR] [--step-parts N] [--step-times N] [--zero DEG] [--from DEG] "
+    "[--to DEG] [--fewer SHARE] [--strip-ka2] "
     "[--peaks-out DIR] [--peaks-in DIR] [--references REFERENCES.tsv] [--judge]",
     IndexCases};
 

@@ -5,8 +5,11 @@
 // the cases: the RMS error, the worst phase and the phases left without a weight.
 // A card stands for a weighed phase when it bears its name, or when it is a card of that name by its elements,
 // space group and cell volume.
-// The patterns can be varied first: more counts, a finer step, a zero error. The database can be padded with cards
-// of other cells, as for the search, and the search can allow only the elements that each case names.
+// The patterns can be varied first, as another laboratory would measure them: more or fewer counts, a finer or coarser
+// step, a zero error, a shorter range, K-alpha-2 stripped. The database can be padded with cards of other cells, as
+// for the search, and can lack the cards of named phases, so that the search must take an isotype or a doped card in
+// their place, which then stands for the phase: a card of its space group whose cell volume is near. The search can
+// allow only the elements that each case names.
 
 #include "cases.h"
 #include "engine/core/folders.h"
@@ -96,6 +99,7 @@ struct Options {
     bool Macro = false;
     bool Chemistry = false; // the search allows only the case's elements
     std::optional<QString> OnlySet;
+    QStringList LeftOut; // phases whose cards the database lacks
     Variation Change;
 };
 
@@ -117,6 +121,8 @@ Options ReadOptions(const QStringList& arguments)
     options.Chemistry = arguments.contains("--chemistry");
     if (arguments.contains("--set"))
         options.OnlySet = arguments.value(arguments.indexOf("--set") + 1);
+    if (arguments.contains("--without"))
+        options.LeftOut = arguments.value(arguments.indexOf("--without") + 1).split(u';', Qt::SkipEmptyParts);
     options.Change = ReadVariation(arguments);
     return options;
 }
@@ -158,8 +164,21 @@ struct PhaseIdentity {
     bool IsAlike(const PhaseIdentity& other) const
     {
         constexpr double VolumeTolerance = 0.03;
-        return Elements == other.Elements && Group == other.Group && Volume > 0 && other.Volume > 0 &&
-               std::abs(Volume / other.Volume - 1) < VolumeTolerance;
+        return Elements == other.Elements && IsNear(other, VolumeTolerance);
+    }
+
+    /// A card of another composition in the same structure: an isotype, a solid solution or a doped phase.
+    bool IsIsotype(const PhaseIdentity& other) const
+    {
+        constexpr double VolumeTolerance = 0.10;
+        return IsNear(other, VolumeTolerance);
+    }
+
+private:
+    bool IsNear(const PhaseIdentity& other, double volumeTolerance) const
+    {
+        return Group == other.Group && Volume > 0 && other.Volume > 0 &&
+               std::abs(Volume / other.Volume - 1) < volumeTolerance;
     }
 };
 
@@ -185,8 +204,10 @@ Namesakes ReadNamesakes(const QString& references)
 }
 
 /// Of the weighed phases `names`, the one that the overlay's card is: the first whose name it bears, else the first
-/// that a card of that name has the identity of; -1 for none.
-qsizetype WeighedPhaseOf(const OverlayRec& phase, const QStringList& names, const Namesakes& namesakes)
+/// that a card of that name has the identity of, else the first left out of the database that a card of that name
+/// is an isotype of; -1 for none.
+qsizetype WeighedPhaseOf(const OverlayRec& phase, const QStringList& names, const Namesakes& namesakes,
+                         const QStringList& leftOut)
 {
     for (qsizetype i = 0; i < names.size(); ++i)
         if (phase.Name.contains(names[i], Qt::CaseInsensitive))
@@ -201,11 +222,17 @@ qsizetype WeighedPhaseOf(const OverlayRec& phase, const QStringList& names, cons
             std::ranges::any_of(same->second, [&](const PhaseIdentity& known) { return known.IsAlike(identity); }))
             return i;
     }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const auto same = namesakes.find(names[i]);
+        if (leftOut.contains(names[i]) && same != namesakes.end() &&
+            std::ranges::any_of(same->second, [&](const PhaseIdentity& known) { return known.IsIsotype(identity); }))
+            return i;
+    }
     return -1;
 }
 
 /// Adds the errors of a case against its weighed values to its set, each known phase by its name or its identity.
-void Compare(const CaseField& field, bool done, const Namesakes& namesakes, SetResult& set)
+void Compare(const CaseField& field, bool done, const Namesakes& namesakes, const QStringList& leftOut, SetResult& set)
 {
     ++set.Mixtures;
     set.WithoutWeights += done ? 0 : 1;
@@ -214,7 +241,7 @@ void Compare(const CaseField& field, bool done, const Namesakes& namesakes, SetR
     std::vector<double> found(std::size_t(names.size()));
     std::vector<bool> weighted(std::size_t(names.size()));
     for (int p = 1; done && p <= QuantPhaseCount(); ++p) {
-        if (const qsizetype i = WeighedPhaseOf(RefOverlay[p], names, namesakes); i >= 0) {
+        if (const qsizetype i = WeighedPhaseOf(RefOverlay[p], names, namesakes, leftOut); i >= 0) {
             found[std::size_t(i)] += 100 * RefOverlay[p].WtPct;
             weighted[std::size_t(i)] = weighted[std::size_t(i)] || RefOverlay[p].WtPct > 0;
         }
@@ -235,14 +262,15 @@ int QuantifyCases(const QStringList& arguments)
         throw Error(ErrorNumber::InvalidArgument, "quant needs the references and the cases");
     UserNameSetup();
     LoadAtomData();
+    const Options options = ReadOptions(arguments);
     const qsizetype cards = arguments.indexOf("--cards");
-    const int database = BuildDatabase(arguments[0], cards < 0 ? 0 : ValInt(arguments.value(cards + 1)));
+    const int database =
+        BuildDatabase(arguments[0], cards < 0 ? 0 : ValInt(arguments.value(cards + 1)), options.LeftOut);
     // The user's first search runs with the built-in parameters, as "Default Search_Match" does; a preset only where
     // one is named.
     DefaultsSM6R(SearchPages::All);
     if (const qsizetype at = arguments.indexOf("--preset"); at >= 0 && !ReadSMPreset(arguments.value(at + 1)))
         throw Error(ErrorNumber::InvalidArgument, "no such search preset");
-    const Options options = ReadOptions(arguments);
     RefDbOptions.SMMainDb = database;
     const Namesakes namesakes = ReadNamesakes(arguments[0]);
 
@@ -256,7 +284,7 @@ int QuantifyCases(const QStringList& arguments)
             InstallVaried(CurrentScan, options.Change);
         const bool done = Assay(options.Macro, database);
         PrintWeights(field("file"), done);
-        Compare(field, done, namesakes, sets[field("set")]);
+        Compare(field, done, namesakes, options.LeftOut, sets[field("set")]);
     });
     for (const auto& [name, set] : sets)
         std::fprintf(stderr,
@@ -270,7 +298,8 @@ int QuantifyCases(const QStringList& arguments)
 const Verb verb{
     "quant",
     "REFERENCES.tsv CASES.tsv [--set NAME] [--preset NAME] [--brindley MICRONS] [--height] [--macro] [--counts FACTOR] "
-    "[--step-parts N] [--zero DEGREES] [--cards N] [--chemistry]",
+    "[--step-parts N] [--step-times N] [--zero DEGREES] [--from DEGREES] [--to DEGREES] [--fewer SHARE] [--strip-ka2] "
+    "[--cards N] [--without NAME;...] [--chemistry]",
     QuantifyCases};
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "variation.h"
 
+#include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/services/work/loadedscans.h"
+#include "numlib/signal/kalpha2.h"
 #include "platform/error.h"
 #include "platform/numberparse.h"
 
 #include <algorithm>
+#include <random>
 
 namespace kelo {
 
@@ -19,9 +22,17 @@ Variation ReadVariation(const QStringList& arguments)
     Variation variation;
     variation.Counts = value("--counts", variation.Counts);
     variation.StepParts = int(value("--step-parts", variation.StepParts));
+    variation.StepTimes = int(value("--step-times", variation.StepTimes));
     variation.Zero = value("--zero", variation.Zero);
-    if (!(variation.Counts > 0) || variation.StepParts < 1)
-        throw Error(ErrorNumber::InvalidArgument, "--counts takes a positive factor and --step-parts a whole number");
+    variation.From = value("--from", variation.From);
+    variation.To = value("--to", variation.To);
+    variation.Fewer = value("--fewer", variation.Fewer);
+    variation.StripKa2 = arguments.contains("--strip-ka2");
+    if (!(variation.Counts > 0) || variation.StepParts < 1 || variation.StepTimes < 1)
+        throw Error(ErrorNumber::InvalidArgument,
+                    "--counts takes a positive factor, --step-parts and --step-times a whole number");
+    if (!(variation.Fewer > 0 && variation.Fewer <= 1))
+        throw Error(ErrorNumber::InvalidArgument, "--fewer takes a share above 0 and at most 1");
     return variation;
 }
 
@@ -37,13 +48,37 @@ void InstallVaried(const Pattern& plain, const Variation& variation)
             counts.push_back(qRound(variation.Counts * (scan.Counts[point] * (1 - share) + next * share)));
         }
     }
-    scan.Counts = std::move(counts);
-    scan.Weights.clear();
     scan.StepSize /= float(parts);
-    scan.StartAngle += float(variation.Zero);
+    // A coarser step and a shorter range keep the points measured there; the same seed thins every pattern alike.
+    const double first = variation.From > 0 ? variation.From : scan.StartAngle;
+    const double last = variation.To > 0 ? variation.To : scan.StartAngle + (counts.Count() - 1) * scan.StepSize;
+    std::mt19937 random;
+    CountArray kept;
+    int start = -1;
+    for (int point = 0; point < counts.Count(); point += variation.StepTimes) {
+        const double angle = scan.StartAngle + point * double(scan.StepSize);
+        if (angle < first - 1e-6 || angle > last + 1e-6)
+            continue;
+        if (start < 0)
+            start = point;
+        int count = counts[point];
+        if (variation.Fewer < 1)
+            count = std::binomial_distribution<int>(std::max(count, 0), variation.Fewer)(random);
+        kept.push_back(count);
+    }
+    if (kept.Count() < 2)
+        throw Error(ErrorNumber::InvalidArgument, "the range of --from and --to leaves no scan");
+    scan.StartAngle += float(start * double(scan.StepSize) + variation.Zero);
+    scan.StepSize *= float(variation.StepTimes);
+    scan.Counts = std::move(kept);
+    scan.Weights.clear();
     scan.UpdateExtent();
     scan.Anode = PlotState.AnodeIndex;
-    const bool doublet = Ka2Present;
+    bool doublet = Ka2Present;
+    if (doublet && variation.StripKa2) {
+        PurgeKa2(DoubletOf(CurrentAnode()), scan.StartAngle, scan.StepSize, scan.Counts);
+        doublet = false;
+    }
     InstallPattern(std::move(scan), ScanOrigin::Derived);
     Ka2Present = doublet;
 }

@@ -9,19 +9,31 @@ namespace kelo {
 struct Pattern;
 
 /// What is done to a pattern: its counts multiplied, its step divided (the counts in between taken on the straight
-/// line between the measured points) and its angles shifted.
+/// line between the measured points) or made coarser (every Nth point kept), its angles shifted, its range cut and
+/// its counts thinned as a shorter count time would measure them (each counted photon kept by chance).
 struct Variation {
     double Counts = 1;
     int StepParts = 1;
-    double Zero = 0; // degrees
+    int StepTimes = 1;
+    double Zero = 0;       // degrees
+    double From = 0;       // degrees; 0 for the scan's own start
+    double To = 0;         // degrees; 0 for the scan's own end
+    double Fewer = 1;      // the share of the counts kept
+    bool StripKa2 = false; // K-alpha-2 taken out of the counts as measured, as a diffractometer's own program may do
 
-    bool IsNone() const { return Counts == 1 && StepParts == 1 && Zero == 0; }
+    bool IsNone() const
+    {
+        return Counts == 1 && StepParts == 1 && StepTimes == 1 && Zero == 0 && From == 0 && To == 0 && Fewer == 1 &&
+               !StripKa2;
+    }
 };
 
-/// From the options `--counts FACTOR`, `--step-parts N` and `--zero DEGREES` among `arguments`.
+/// From the options `--counts FACTOR`, `--step-parts N`, `--step-times N`, `--zero DEGREES`, `--from DEGREES`,
+/// `--to DEGREES`, `--fewer SHARE` and `--strip-ka2` among `arguments`.
 Variation ReadVariation(const QStringList& arguments);
 
-/// Makes `plain`, varied, the current pattern; the radiation and whether K-alpha-2 is present stay as they are.
+/// Makes `plain`, varied, the current pattern; the radiation stays as it is, and so does whether K-alpha-2 is present
+/// unless it was stripped.
 void InstallVaried(const Pattern& plain, const Variation& variation);
 
 } // namespace kelo
