@@ -1,6 +1,8 @@
 // The contract of the commands that change something in small steps while a key or a tool button is held.
 #pragma once
 
+#include <chrono>
+
 namespace kelo {
 
 /// Primary is the left mouse button on a tool button, Secondary the right one. Each command says what they do.
@@ -18,6 +20,11 @@ StepResult Stepped();
 StepResult SteppedOnce();
 /// Beeps.
 StepResult AtLimit();
+
+/// How long a held button waits before its next step. One step of the animation speed `speed` (0 fast .. 3 slow)
+/// lasts 5 ms x speed + 1 ms from its start, so the wait is what the step itself left of it, and at least `least`.
+std::chrono::milliseconds RepeatWait(int speed, std::chrono::milliseconds stepTook,
+                                     std::chrono::milliseconds least = std::chrono::milliseconds(0));
 
 /// The next (Primary) or the previous one of the values from `first` to `last`, wrapping round.
 template <class T>

@@ -14,11 +14,6 @@ using namespace std::chrono_literals;
 constexpr auto FirstPause = 250ms; // so that a click is one step
 constexpr int IconPixels = 18;
 
-std::chrono::milliseconds RepeatPause()
-{
-    return 10ms * (Prefs.ZoomPanSpeed + 1);
-}
-
 } // namespace
 
 StepButton::StepButton(const QString& name, LiveText icon, LiveText tip) : ControlOf(name), m_icon(std::move(icon))
@@ -30,7 +25,7 @@ StepButton::StepButton(const QString& name, LiveText icon, LiveText tip) : Contr
     setCursor(Qt::ArrowCursor);
     setContextMenuPolicy(Qt::PreventContextMenu);
     m_repeat.setSingleShot(true);
-    m_repeat.callOnTimeout([this] { Step(RepeatPause()); });
+    m_repeat.callOnTimeout([this] { Step(false); });
 }
 
 void StepButton::ShowValue()
@@ -49,15 +44,18 @@ void StepButton::mousePressEvent(QMouseEvent* event)
     m_held.start();
     setDown(true);
     if (m_step)
-        Step(FirstPause);
+        Step(true);
 }
 
-void StepButton::Step(std::chrono::milliseconds pause)
+void StepButton::Step(bool first)
 {
+    QElapsedTimer took;
+    took.start();
     m_press.Held = std::chrono::milliseconds(m_held.elapsed());
     Edit([&] {
         if (m_step(m_press).Repeat && m_held.isValid())
-            m_repeat.start(pause);
+            m_repeat.start(first ? FirstPause
+                                 : RepeatWait(Prefs.ZoomPanSpeed, std::chrono::milliseconds(took.elapsed()), m_least));
     });
 }
 

@@ -26,6 +26,8 @@ public:
     /// Runs at the release. Without a step, the mouse must still be on the button.
     StepButton& OnRelease(std::function<void(const ButtonStep&)> action) { return With(m_release, std::move(action)); }
     StepButton& CheckedIf(Predicate predicate) { return With(m_checked, std::move(predicate)); }
+    /// The least wait between two steps of a held button, whatever the speed.
+    StepButton& LeastWait(std::chrono::milliseconds least) { return With(m_least, least); }
 
 protected:
     void ShowValue() override;
@@ -34,13 +36,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void Step(std::chrono::milliseconds pause);
+    void Step(bool first);
 
     LiveText m_icon;
     QString m_shownIcon;
     std::function<StepResult(const ButtonStep&)> m_step;
     std::function<void(const ButtonStep&)> m_release;
     Predicate m_checked;
+    std::chrono::milliseconds m_least{0};
     ButtonStep m_press;
     QElapsedTimer m_held;
     QTimer m_repeat;

@@ -63,7 +63,9 @@ StepButton& Adjusting(StepButton& button, HitAdjustment what, MatchView& view)
         view.LineDrag = SMState.ApplyLineScaling = true;
         return StepHitAdjustment(what, press.Way, press.Held);
     };
-    return button.OnStep(step).OnRelease([&view](const ButtonStep&) {
+    // Held, the ribbons rest 11 ms after each step at any speed (20 spins of 60/110 ms), besides the speed's pause.
+    constexpr std::chrono::milliseconds RibbonRest{11};
+    return button.OnStep(step).LeastWait(RibbonRest).OnRelease([&view](const ButtonStep&) {
         view.LineDrag = false;
         Notify(Changed::Hits);
     });

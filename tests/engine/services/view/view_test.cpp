@@ -4,6 +4,7 @@
 #include "engine/services/view/magnifier.h"
 #include "engine/services/view/panes.h"
 #include "engine/services/view/readouts.h"
+#include "engine/services/view/step.h"
 #include "engine/services/view/viewpan.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/services/view/viewsteps.h"
@@ -202,6 +203,24 @@ TEST_F(View, TheMagnifierZoomsToItsBox)
     MagnifierKey(StepWay::Secondary, Qt::ControlModifier);
     EXPECT_TRUE(MagnifierKey(StepWay::Primary, {}));
     ExpectAngles(47, 53);
+}
+
+TEST(HeldSteps, EachStepLastsFiveMillisecondsASpeedLevelAndOneFromItsStart)
+{
+    using std::chrono::milliseconds;
+    const struct {
+        int Speed;
+        int Took;
+        int Least;
+        int Wait;
+    } cases[] = {
+        {0, 0, 0, 1},   {1, 0, 0, 6},   {2, 0, 0, 11},  {3, 0, 0, 16}, // the speeds, from a step that took no time
+        {3, 10, 0, 6},  {1, 6, 0, 0},   {1, 40, 0, 0},                 // a slow step leaves less, or nothing, to wait
+        {1, 0, 11, 11}, {3, 0, 11, 16}, {3, 9, 11, 11},                // a least wait below or above the speed's
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RepeatWait(c.Speed, milliseconds(c.Took), milliseconds(c.Least)), milliseconds(c.Wait))
+            << c.Speed << " " << c.Took << " " << c.Least;
 }
 
 } // namespace
