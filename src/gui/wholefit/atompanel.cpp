@@ -8,6 +8,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/atomsetup.h"
 #include "gui/kit/controls/events.h"
+#include "gui/mainwindow/bars/barcontrols.h"
 #include "gui/wholefit/readout.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
@@ -317,15 +318,12 @@ Item GroupButtons(WholeFitView& view)
                                })
                             .Tip(tips[g])
                             .EnabledIf(has));
-        // An up-down control without a value of its own: its arrows move the rounds of the group.
-        cells.push_back(Number(Indexed("SpinXYZ", g), {[] { return 0.0; }, [](double) {}})
-                            .Format([](double) { return QString(); })
-                            .Width(0)
-                            .OnSpin([&view, group](int delta) {
-                                if (!StructurePhase(view))
-                                    return;
-                                SpinAtomRounds(CurrentWPFModel, view.CurPhase, group, delta);
-                            })
+        // Arrows without a value of their own: they move the rounds of the group.
+        cells.push_back(SpinArrows(Indexed("SpinXYZ", g),
+                                   [&view, group](int direction) {
+                                       if (StructurePhase(view))
+                                           SpinAtomRounds(CurrentWPFModel, view.CurPhase, group, direction);
+                                   })
                             .Tip(Str::RoundTip)
                             .EnabledIf(has));
     }

@@ -76,6 +76,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -903,14 +904,15 @@ TEST(xWhole, TheAtomRowsScrollAndTheGroupButtonsFlagAndSpinWhatMayBeRefined)
     EXPECT_TRUE(param(1, AtomB).Flag);
     EXPECT_TRUE(param(2, AtomB).Flag) << "not the anion's";
 
-    // The arrows beside B move the rounds of every B, from 9 round to 1; fixed coordinates keep round 0.
+    // The arrows beside B move the rounds of every B, from 9 round to 1; fixed coordinates keep round 0. They are
+    // arrows alone, without a box for a text that they do not have.
+    for (int group = 0; group < 3; ++group)
+        EXPECT_TRUE(Find<QWidget>(Indexed("SpinXYZ", group)).findChildren<QLineEdit*>().isEmpty()) << group;
     param(1, AtomB).Round = 9;
-    QTest::keyClick(&Find<QWidget>("SpinXYZ(2)"), Qt::Key_Up);
-    Settle();
+    Click("SpinXYZ(2)(1)");
     EXPECT_EQ(param(1, AtomB).Round, 1);
     EXPECT_EQ(param(2, AtomB).Round, 5);
-    QTest::keyClick(&Find<QWidget>("SpinXYZ(0)"), Qt::Key_Down);
-    Settle();
+    Click("SpinXYZ(0)(-1)");
     EXPECT_EQ(param(2, AtomB).Round, 4);
     EXPECT_EQ(param(2, AtomZ).Round, 3);
     EXPECT_EQ(param(2, AtomX).Round, 0);
