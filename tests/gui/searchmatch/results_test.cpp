@@ -33,7 +33,9 @@
 #include "support/printing.h"
 #include "support/shareddata.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -349,6 +351,21 @@ TEST_F(Results, TheListIsPrintedExportedAndPlotted)
             Click("QuitOK");
         });
         RightClick("rTool(7)");
+    });
+}
+
+TEST_F(Results, TheOverviewShowsTheStartOfAScanThatBeginsOffTheDegreeWhole)
+{
+    const QString file = WorkFolder + "zincite-anatase.xy";
+    SaveBytes(file, ReadBytes(SharedData("patterns/dara/TiO2-40_ZnO-60_8min.xy")));
+    StartWithFile(file);
+    Review([] {
+        const auto* start = Find<QAbstractSpinBox>("txtXBeg").findChild<QLineEdit*>();
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->text(), "10.009");
+        const QMargins margins = start->textMargins();
+        EXPECT_GE(start->contentsRect().width() - margins.left() - margins.right(),
+                  start->fontMetrics().horizontalAdvance(start->text()));
     });
 }
 

@@ -32,7 +32,7 @@ PanelBox& StartAngleBox(float& start)
                        Number("txtXBeg", {[&start] { return start; }, setStart})
                            .Accept([](double angle) { return angle > 0 && angle < 180; })
                            .Decimals(3)
-                           .Width(4)
+                           .Width(7) // "179.999"
                            .Tip(Str::OverviewStartTip),
                        BarButton("ResetOK", "scroll-right", Str::OverviewResetTip, reset, IconSide::Tiny),
                        BarButton("AlertOK", "message-warning", Str::LowAngleAlertTip, showHiddenLine, IconSide::Tiny)
