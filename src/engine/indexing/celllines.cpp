@@ -298,7 +298,11 @@ QString RefinedCellText(const CellRec& cell)
 {
     QString text = "Refined Cell = ";
     const CellFields fields = CellFieldsFor(cell.CrystalSystem, cell.SpaceGroup, cell);
-    const auto esd = [&](int j) { return "(" + FormatNum(cell.Esd[std::size_t(j)], 6) + ")"; };
+    // A deviation that the last run did not compute (0) is left out rather than shown as an exact value.
+    const auto esd = [&](int j) {
+        const float value = cell.Esd[std::size_t(j)];
+        return value > 0 ? "(" + FormatNum(value, 6) + ")" : QString();
+    };
     text += FormatNum(cell.Lengths[0], 5) + esd(0);
     for (int j = 1; j < 3; ++j)
         if (fields.Edges[std::size_t(j)].Enabled)

@@ -38,14 +38,14 @@ QString SymmetryText()
                              : centrings[std::size_t(std::clamp(Cell.Centring, 0, int(centrings.size()) - 1))].Text;
 }
 
-/// The constants of the initial cell as the cell boxes show them.
+/// The constants of the initial cell as the cell boxes show them: edges with up to 5 decimals, angles up to 4.
 QStringList InitialCellTexts()
 {
     QStringList texts;
     for (const float edge : InitialCell.Lengths)
-        texts << QString::number(edge, 'f', 5);
+        texts << FormatNum(edge, 5);
     for (const float angle : InitialCell.Angles)
-        texts << QString::number(angle, 'f', 4);
+        texts << FormatNum(angle, 4);
     return texts;
 }
 

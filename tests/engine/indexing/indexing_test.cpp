@@ -34,6 +34,7 @@
 #include "numlib/signal/kalpha2.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
@@ -1253,6 +1254,20 @@ void RefinedSilicon()
     ASSERT_TRUE(RunCellRefinement(Cell, Refl, CalibSet).Refined);
 }
 
+TEST(CellReport, TheInitialCellReadsAsItsBoxesAndADeviationNotComputedIsLeftOut)
+{
+    RefinedSilicon();
+    QStringList lines = CellReportLines();
+    EXPECT_EQ(lines[1], "Initial Cell = 5.43 x 5.43 x 5.43 <90.0 x 90.0 x 90.0>");
+    ASSERT_GT(Cell.Esd[0], 0);
+    EXPECT_EQ(lines[2], "Refined Cell = " + FormatNum(Cell.Lengths[0], 5) + "(" + FormatNum(Cell.Esd[0], 6) + ")");
+
+    // As a run leaves them when its outlier test never came to rest.
+    Cell.Esd = {};
+    lines = CellReportLines();
+    EXPECT_EQ(lines[2], "Refined Cell = " + FormatNum(Cell.Lengths[0], 5));
+}
+
 TEST(CellReport, EightLinesTextAndXml)
 {
     RefinedSilicon();
@@ -1286,7 +1301,7 @@ TEST(CellReport, EightLinesTextAndXml)
     EXPECT_TRUE(cell->Find("SpaceGroup"));
     EXPECT_TRUE(cell->Find("a")->Text.startsWith("5.430"));
     EXPECT_FALSE(cell->Find("Formula"));
-    EXPECT_EQ(cell->Find("InitialCell")->Find("a")->Text, "5.43000");
+    EXPECT_EQ(cell->Find("InitialCell")->Find("a")->Text, "5.43");
     const std::vector<const XmlNode*> reflections = refinement->All("Reflection");
     ASSERT_EQ(int(reflections.size()), Refl.Count());
     int outliers = 0;
