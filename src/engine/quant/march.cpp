@@ -59,8 +59,9 @@ float RefIntensity(const PhaseOrientation& march, int phase, const FitProfileRec
 std::vector<const FitProfileRec*> PhaseProfiles(int phase)
 {
     std::vector<const FitProfileRec*> profiles;
+    // Phase 0 is no phase: profiles of none belong to it.
     for (const FitProfileRec& profile : FitProfile)
-        if (profile.Phase == phase && profile.NetHeight() > 1)
+        if (phase > 0 && profile.Phase == phase && profile.NetHeight() > 1)
             profiles.push_back(&profile);
     return profiles;
 }

@@ -239,7 +239,8 @@ private:
                 PrepareQuantPhases();
             }
         }
-        if (m_phase > QuantPhaseCount())
+        // Phases that went and came again, as a loaded analysis brings them, leave the first one selected.
+        if (m_phase < 1 || m_phase > QuantPhaseCount())
             m_phase = QuantPhaseCount() > 0 ? 1 : 0;
         if (!FitProfile.Has(m_peak) || FitProfile[m_peak].Phase != m_phase)
             m_peak = FirstPeak();

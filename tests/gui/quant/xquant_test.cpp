@@ -793,6 +793,40 @@ TEST(xQuant, APresetLoadedFromTheListKeepsTheWindowAndBringsNoWeightsOfThePatter
     EXPECT_EQ(RefOverlay[1].RIR, 3.4F);
 }
 
+TEST(xQuant, AnAnalysisLoadedOnAnotherPatternSelectsItsFirstPhaseAndListsOnlyThePeaksOfAPhase)
+{
+    InstallPattern(DoubletScan(10, 90, {{30, 3400}, {40, 2000}, {50, 1000}, {60, 1500}}));
+    ThreePhases();
+    FitProfile.Add(FitProfile[3]).TwoTheta = 60; // a peak of none of the phases
+    FitProfile[4].Phase = 0;
+    ShowWindow(WindowId::xQuant);
+    User().Texts = {"another"};
+    Click("SaveOK");
+    CloseWindow(WindowId::xQuant);
+
+    // The next pattern, with the phases that were accepted on it, and the analysis picked in the list.
+    InstallPattern(DoubletScan(10, 90, {{30.04, 1700}, {40.02, 3000}, {50.02, 1500}, {60, 1500}}, 7));
+    EraseFits();
+    ThreePhases();
+    FitProfile.Clear();
+    Notify(Changed::Fits);
+    ShowWindow(WindowId::xQuant);
+    Pick("fList", "another");
+    ASSERT_EQ(FitCount(), 4);
+    EXPECT_EQ(TextOf("txtRIR").toDouble(), 3.4);
+    EXPECT_EQ(TextOf("txtInt").toDouble(), 100);
+    const Table peaks = Find<TableView>("sList").Shown();
+    ASSERT_EQ(peaks.RowCount(), 1);
+    EXPECT_TRUE(peaks.Row(1).Cells.value(0).startsWith("30.0")) << peaks.Row(1).Cells.join('|').toStdString();
+
+    // Without phases there are no peaks of a phase to list.
+    RefOverlay.Clear();
+    Notify(Changed::Overlays);
+    Settle();
+    EXPECT_EQ(Find<TableView>("sList").Shown().RowCount(), 0);
+    DiscardWindows();
+}
+
 TEST(xQuant, AnAnalysisIsSavedOnlyWithProfilesAndPhases)
 {
     for (const bool profiles : {false, true}) {
