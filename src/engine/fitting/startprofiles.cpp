@@ -106,6 +106,15 @@ bool AddFitProfileAt(float twoTheta, int claimedTop, ShapeChoice shape)
     return true;
 }
 
+bool AddFitProfileThere(float twoTheta)
+{
+    if (ListIsFull() || !CurrentScan.Covers(twoTheta) || WorkCounts.Count() == 0)
+        return false;
+    const int point = std::clamp(CurrentScan.PointAt(twoTheta), 0, WorkCounts.Count() - 1);
+    AppendSelected(ShapeChoice::Chosen, twoTheta, Ka1Top(WorkCounts[point], BackgroundAt(0, twoTheta), twoTheta));
+    return true;
+}
+
 bool AddProfileAtCursor(ShapeChoice shape, Qt::KeyboardModifiers keys, QPoint place)
 {
     if (ListIsFull()) {

@@ -15,6 +15,10 @@ bool AddFitPeaks();
 /// The new profile is selected. Returns whether it was added.
 bool AddFitProfileAt(float twoTheta, int claimedTop = 1, ShapeChoice shape = ShapeChoice::Chosen);
 
+/// Exactly at an angle of the current pattern, as high as the counts there. The new profile is selected. Returns
+/// whether it was added.
+bool AddFitProfileThere(float twoTheta);
+
 /// At a place in the zoom pane. With a modifier key held it stays exactly there, else it moves to the peak.
 bool AddProfileAtCursor(ShapeChoice shape, Qt::KeyboardModifiers keys, QPoint place);
 

@@ -96,8 +96,7 @@ bool HasBothMeasures(const QuantSampleRec& sample, int p)
 void RemakeProfiles(const NumberedList<FitProfileRec>& stored)
 {
     for (const FitProfileRec& old : stored) {
-        if (old.TwoTheta < CurrentScan.StartAngle || old.TwoTheta > CurrentScan.EndAngle ||
-            !AddFitProfileAt(old.TwoTheta))
+        if (!AddFitProfileThere(old.TwoTheta))
             continue;
         FitProfileRec& made = FitProfile[FitCount()];
         made.GroupNo = old.GroupNo;

@@ -95,6 +95,24 @@ TEST(QuantFile, MixturesReloadOnAnotherPatternWithItsAreas)
     EXPECT_NEAR(double(FitProfile[1].AreaCounts) / firstArea, 2, 0.1);
 }
 
+TEST(QuantFile, ProfilesAreMadeAgainAtTheirOwnAnglesWithTheCountsThere)
+{
+    const QString path = DataFileName("angles.wt%", "wt%");
+    TwoPhasePattern("/data/first.xy", 1);
+    FitProfile[1].TwoTheta = 30.013F; // between two points, as a fit leaves it
+    FitProfile[2].TwoTheta = 45.05F;  // beside the top of its peak
+    SaveQuantFile(path);
+    TwoPhasePattern("/data/other.xy", 2);
+    EraseFits();
+    ASSERT_TRUE(ReadQuantFile(path));
+    ASSERT_EQ(FitCount(), 2);
+    EXPECT_EQ(FitProfile[1].TwoTheta, 30.013F);
+    EXPECT_EQ(FitProfile[2].TwoTheta, 45.05F);
+    const int there = WorkCounts[CurrentScan.PointAt(45.05)];
+    EXPECT_LE(FitProfile[2].TopCounts, there);
+    EXPECT_LT(there, WorkCounts[CurrentScan.PointAt(45)]) << "not the top of the peak";
+}
+
 TEST(QuantFile, AStoredWeightFractionWithAVarianceIsOneThatWasComputed)
 {
     // However a work or parameter file came to hold them, typed weights are stored without a variance.
