@@ -22,8 +22,10 @@
 #include "support/sandbox.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -72,6 +74,20 @@ void ExpectLabelsWhole(Window& window)
         const int needed = label->fontMetrics().size(Qt::TextShowMnemonic, label->text()).width();
         const int room = label->contentsRect().width() - 2 * label->margin() - std::max(label->indent(), 0);
         EXPECT_GE(room, needed) << label->objectName() << " \"" << label->text() << "\" is clipped";
+    }
+}
+
+/// A number box shows its number whole: a number cut at the edge reads as another one.
+void ExpectNumbersWhole(const Window& window)
+{
+    for (const auto* box : window.findChildren<QAbstractSpinBox*>()) {
+        const auto* edit = box->findChild<QLineEdit*>();
+        if (!box->isVisible() || !edit || edit->text().isEmpty())
+            continue;
+        const QMargins margins = edit->textMargins();
+        const int room = edit->contentsRect().width() - margins.left() - margins.right();
+        EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(edit->text()))
+            << box->objectName() << " \"" << edit->text() << "\" is cut";
     }
 }
 
@@ -127,6 +143,7 @@ void Inspect(Window& window)
         Shoot(tabs ? name + '-' + QString::number(page + 1) : name);
         ExpectLegible(window);
         ExpectLabelsWhole(window);
+        ExpectNumbersWhole(window);
     }
 }
 
