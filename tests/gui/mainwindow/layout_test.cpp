@@ -303,5 +303,26 @@ TEST(FileSideBar, ListsSortsFiltersOpensAndDeletes)
     EXPECT_EQ(NamesIn("fList"), QStringList{"a.dif"});
 }
 
+/// The names of a narrow list, beside which the dates give way, are shortened in the middle rather than cut at
+/// the list's edge, also after the list has been filled again with longer ones.
+TEST(FileSideBar, ANameTooLongForTheListIsShortenedInTheMiddle)
+{
+    WritePatternF("zincite-anatase-mixture-measured-for-eight-minutes.dif", 1);
+    StartWithPatternF();
+    auto& fList = Find<TableView>("fList");
+    ASSERT_TRUE(fList.isColumnHidden(1)) << "the dates have room beside the names";
+    const auto nameFits = [&fList] {
+        Settle();
+        return fList.columnWidth(0) <= fList.viewport()->width();
+    };
+    EXPECT_TRUE(nameFits()) << fList.columnWidth(0) << " > " << fList.viewport()->width();
+
+    WritePatternF("zincite-anatase-mixture-measured-for-eight-minutes-and-once-more-for-sixteen.dif", 2);
+    Click("fImage(2)");
+    Click("fImage(2)");
+    ASSERT_EQ(NamesIn("fList").size(), 3);
+    EXPECT_TRUE(nameFits()) << fList.columnWidth(0) << " > " << fList.viewport()->width();
+}
+
 } // namespace
 } // namespace kelo

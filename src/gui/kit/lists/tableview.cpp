@@ -87,6 +87,9 @@ void TableView::AutoSizeColumns()
 {
     const int widest = WidestColumn * fontMetrics().averageCharWidth();
     for (int column = 0; column < m_model->columnCount(); ++column) {
+        // A column that fills the list keeps the width of the list.
+        if (horizontalHeader()->sectionResizeMode(column) == QHeaderView::Stretch)
+            continue;
         const int needed = std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
         setColumnWidth(column, std::min(needed + ColumnPadding, widest));
     }

@@ -229,12 +229,15 @@ void FileList::ShowFolderBox(bool show)
         m_folderBox->Show(m_folder);
 }
 
-/// The dates appear when there is room for them beside the names.
+/// The dates appear when there is room for them beside the names. Without them the names fill the list, so that
+/// a long one is shortened in the middle instead of being cut at the edge.
 void FileList::FitColumns()
 {
     const int names = TextPixels(*this, MainLayout.FileColumnWidth);
     const bool withDates = m_view->viewport()->width() >= names + TextPixels(*this, LeastDateWidth);
     m_view->setColumnHidden(DateColumn, !withDates);
+    m_view->horizontalHeader()->setSectionResizeMode(NameColumn,
+                                                     withDates ? QHeaderView::Interactive : QHeaderView::Stretch);
     if (withDates)
         m_view->setColumnWidth(NameColumn, names);
 }
