@@ -4,6 +4,7 @@
 #include "numlib/searchmatch/reflections.h"
 #include "numlib/searchmatch/screening.h"
 #include "numlib/searchmatch/search.h"
+#include "numlib/searchmatch/statistics.h"
 #include "numlib/searchmatch/subtraction.h"
 
 #include <gtest/gtest.h>
@@ -465,6 +466,34 @@ TEST(NoiseVariance, CountsAsFarInDegreesAtAnyStepWhereTheNoiseCorrelatesAcrossTh
         }
         last = plain;
     }
+}
+
+// Every `times`th point of the counts.
+Curve Coarser(const Curve& counts, int times)
+{
+    Curve coarser{counts.Start, counts.Step * times, {}};
+    for (int i = 0; i < counts.Count(); i += times)
+        coarser.Values.push_back(counts.Values[i]);
+    return coarser;
+}
+
+// A step so coarse that three steps span a whole peak keeps the points' own noise: the curvature of the peaks' tails
+// between them is no noise. The peaks are 0.11 degrees wide, 5.5 steps of the pattern, 1.8 at three times its step.
+TEST(NoiseVariance, KeepsThePointsOwnNoiseAtACoarseStep)
+{
+    const Pattern measured = Measure({{{10, 2000}, {20, 800}, {30, 400}, {40, 300}}});
+    const auto noiseOverCounts = [&](int times) {
+        const Curve coarse = Coarser(measured.Counts, times);
+        const std::vector<double> variance = NoiseVariance(coarse.Values, 0.11 / 2 / coarse.Step);
+        std::vector<double> ratios;
+        for (int i = 0; i < coarse.Count(); ++i)
+            ratios.push_back(variance[i] / std::max(coarse.Values[i], 1.0));
+        return Quantile(ratios, 0.5);
+    };
+    const double plain = noiseOverCounts(1);
+    EXPECT_NEAR(plain, 1, 0.3);
+    for (const int times : {2, 3})
+        EXPECT_LT(noiseOverCounts(times) / plain, 1.5) << times;
 }
 
 TEST(EvidenceOfPattern, FindsTheSamePeaksAtAQuarterOfTheStep)
