@@ -466,6 +466,31 @@ bool TwinStandsAbove(const PeakRec& line, const PeakRec& twin, double perRootCou
     return twin.NetHeight() - line.NetHeight() <= ValleySigmas * CountNoise(scan, perRootCount, a, b);
 }
 
+/// Whether `peak`, beside the stronger `line`, stands above that line's flank by more than ValleySigmas times the noise
+/// of its counts: a shoulder of a line of its own, where a top of the stronger line's noise rises no further. The flank
+/// is that of a Lorentzian of the stronger line's width and height, which falls off more slowly than the lines of a
+/// scan, with the K-alpha-2 of the stronger line added where the counts may hold it. False where the scan does not
+/// hold the peak or a width is missing.
+bool StandsAboveFlank(const PeakRec& line, const PeakRec& peak, double perRootCount)
+{
+    const Pattern& scan = CurrentScan;
+    const int top = scan.PointAt(peak.TwoTheta);
+    if (line.FWHM <= 0 || top < 1 || top > scan.NumPoints() - 2)
+        return false;
+    const auto lorentzian = [&](double offset) {
+        const double x = 2 * offset / double(line.FWHM);
+        return 1 / (1 + x * x);
+    };
+    double flank = lorentzian(double(peak.TwoTheta) - line.TwoTheta);
+    if (Ka2Present && PlotState.AnodeIndex < UserAnode) {
+        const Doublet doublet = DoubletOf(CurrentAnode());
+        const double twin = CompanionAngle(line.TwoTheta, doublet.KAlpha1, doublet.KAlpha2);
+        flank += lorentzian(double(peak.TwoTheta) - twin) / double(doublet.Ratio);
+    }
+    return peak.NetHeight() - flank * line.NetHeight() >
+           ValleySigmas * CountNoise(scan, perRootCount, top - 1, top + 1);
+}
+
 /// Which peaks, by number, are lines of their own at least `faint` in area: no mere top beside a stronger peak.
 std::vector<bool> PeaksTakenFrom(int faint)
 {
@@ -484,12 +509,13 @@ std::vector<bool> PeaksTakenFrom(int faint)
         // A listed peak without a width is a line as it stands.
         // The stronger peak must be a line itself: a spike too faint to be one leaves the peak that it sits on a line.
         // A valley of the counts between the two deeper than their noise shows two lines, however wide the
-        // stronger one looks: its width is then taken over both.
+        // stronger one looks: its width is then taken over both. So does a shoulder that stands above the stronger
+        // one's flank by more than that noise.
         const auto isTopOf = [&](const PeakRec& other) {
             return &other != &peak && other.Tag == 0 && other.Area >= faint && other.NetHeight() > peak.NetHeight() &&
                    std::abs(other.TwoTheta - peak.TwoTheta) < ResolvedShare * other.FWHM &&
                    !ValleyBetween(CurrentScan, perRootCount, other.TwoTheta, peak.TwoTheta) &&
-                   !TwinStandsAbove(peak, other, perRootCount);
+                   !StandsAboveFlank(other, peak, perRootCount) && !TwinStandsAbove(peak, other, perRootCount);
         };
         // A K-alpha-2 twin that stands above its line by no more than noise is the line's, not the other way.
         const auto isTwinOf = [&](const PeakRec& line) {

@@ -731,6 +731,55 @@ TEST(IndexingRun, TwoTopsWithAValleyDeeperThanTheNoiseAreTwoLines)
     PlotState.AnodeIndex = anode;
 }
 
+TEST(IndexingRun, AShoulderThatStandsAboveTheFlankOfAStrongerLineIsALine)
+{
+    // A line at 42.80 degrees and one of half its height 0.22 degree above it, both 0.3 degree wide: their counts show
+    // no valley, and the peak search measured the stronger one 0.36 wide, over both. At ten thousand counts, and so
+    // when the same counts come scaled, the shoulder stands far above any flank of the stronger line, and is a line; at
+    // thirty counts its noise hides it, and so does the stronger line's K-alpha-2 where the counts still hold it. A top
+    // that rises no further than the flank itself is no line.
+    const int anode = PlotState.AnodeIndex;
+    const bool ka2 = Ka2Present;
+    PlotState.AnodeIndex = 0;
+    std::mt19937 random(41);
+    const std::vector<CountedLine> pair{{42.80F, 1, 0.3}, {43.02F, 0.5, 0.3}};
+    const auto peaks = [](double counts, double scale, double shoulder) {
+        const auto level = [&](double height) { return int(std::lround(scale * counts * height)); };
+        return std::vector<PeakRec>{
+            {.TwoTheta = 42.80F, .FWHM = 0.36F, .Height = level(1.1), .Area = level(0.4), .Background = level(0.1)},
+            {.TwoTheta = 43.02F,
+             .FWHM = 0.3F,
+             .Height = level(0.1 + shoulder),
+             .Area = level(0.16),
+             .Background = level(0.1)}};
+    };
+    // The counts of the pair at the shoulder's top, and those of the stronger line alone.
+    const double blend = 0.5 + std::exp(-4 * std::log(2.0) * std::pow(0.22 / 0.3, 2));
+    const double flank = blend - 0.5;
+    struct Case {
+        const char* What;
+        double Counts;
+        double Scale;
+        bool HoldsKa2;
+        double Shoulder;
+        std::vector<float> Lines;
+    };
+    const std::vector<Case> cases{
+        {"ten thousand counts", 10000, 1, false, blend, {42.80F, 43.02F}},
+        {"ten thousand counts scaled down", 10000, 0.05, false, blend, {42.80F, 43.02F}},
+        {"thirty counts scaled up", 30, 300, false, blend, {42.80F}},
+        {"the counts holding K-alpha-2", 10000, 1, true, blend, {42.80F}},
+        {"a top of the flank itself", 10000, 1, false, flank, {42.80F}},
+    };
+    for (const Case& c : cases) {
+        MeasureLines(c.Shoulder == flank ? std::vector<CountedLine>{pair[0]} : pair, c.Counts, c.Scale, random);
+        Ka2Present = c.HoldsKa2;
+        EXPECT_EQ(LinesTakenFrom(peaks(c.Counts, c.Scale, c.Shoulder)), c.Lines) << c.What;
+    }
+    Ka2Present = ka2;
+    PlotState.AnodeIndex = anode;
+}
+
 TEST(IndexingRun, ATopOfTheNoiseOfInterpolatedCountsIsNoLine)
 {
     // A line at 42.8 degrees, 0.3 degree wide and measured 0.6 wide, at two thousand counts, whose counts come
