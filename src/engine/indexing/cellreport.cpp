@@ -5,6 +5,7 @@
 #include "engine/indexing/celllines.h"
 #include "engine/indexing/strings.h"
 #include "engine/model/calibration.h"
+#include "engine/model/notes.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/displacement.h"
@@ -217,6 +218,7 @@ TableReport CellReportPages()
     return {.Title = GetResText(Str::KindCellReport),
             .Tag = "abc",
             .Body = body,
+            .Note = NotePlace::CellReport,
             .FirstPageBand = CellReportLines(),
             .FirstPageOnly = CellPrintOption == CellPrintChoice::OnePage};
 }

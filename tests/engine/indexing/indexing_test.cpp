@@ -11,6 +11,7 @@
 #include "engine/model/cardfilters.h"
 #include "engine/model/cellgraph.h"
 #include "engine/model/colortables.h"
+#include "engine/model/notes.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
@@ -1383,6 +1384,28 @@ TEST(CellReport, PrintOptions)
     EXPECT_EQ(RecordTable(CellReportPages()).size(), 1U);
     CellPrintOption = CellPrintChoice::AllData;
     EXPECT_GT(RecordTable(CellReportPages()).size(), 1U);
+}
+
+TEST(CellReport, EveryPageCarriesThePrintedNoteWhenTheNotepadAsksForIt)
+{
+    RefinedSilicon();
+    for (int i = 0; i < 200; ++i)
+        Refl.Add(Refl[1]);
+    CellPrintOption = CellPrintChoice::AllData;
+    PatternNotes.Printed = "Ground 10 min in agate";
+    const auto pagesWithNote = [] {
+        int count = 0;
+        for (const RecordingSurface& sheet : RecordTable(CellReportPages()))
+            count += sheet.Texts().contains("Ground 10 min in agate") ? 1 : 0;
+        return count;
+    };
+    NotePrint[NotePlace::CellReport] = false;
+    EXPECT_EQ(pagesWithNote(), 0);
+    NotePrint[NotePlace::CellReport] = true;
+    EXPECT_EQ(pagesWithNote(), int(RecordTable(CellReportPages()).size()));
+    EXPECT_GT(pagesWithNote(), 1);
+    NotePrint[NotePlace::CellReport] = false;
+    PatternNotes.Printed.clear();
 }
 
 TEST(CellLines, TakenFromTheSelectedCardsIndexedLines)
