@@ -642,6 +642,17 @@ TEST(CellWindow, ShowsNoChemistryOfThePatternBefore)
     DiscardWindows();
 }
 
+TEST(CellWindow, ACellThatNoCalculationHasMetShowsItsVolume)
+{
+    StartWithPatternF();
+    Cell = {};
+    ASSERT_EQ(Cell.Volume, 0);
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    EXPECT_EQ(TextOf("CellVol"), "125.0 A^3");
+    DiscardWindows();
+}
+
 TEST(CellWindow, MarksTheStrayPeak)
 {
     LoadSilicon();

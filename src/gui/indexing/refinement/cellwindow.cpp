@@ -33,6 +33,7 @@
 #include "gui/kit/controls/choices.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "numlib/cell/metric.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
@@ -55,6 +56,8 @@ public:
         Cell.MaxLines = MaxCellLines;
         ClampCellRange();
         const bool taken = fromIndexing || TakeOverlayCell();
+        // Also a cell that no calculation has met yet shows the volume of its edges and angles.
+        CalcVolume(Cell);
         m_fields = {CellFormula, FormatNum(CellUnits, 2), QString()};
         InitialCell = Cell;
         m_list = &ListView("pList", {.Fill = [] { return CellListing(); },
