@@ -385,6 +385,8 @@ TEST(CellWindow, RefinesSiliconWithItsZeroOffset)
     Settle();
     EXPECT_NEAR(Cell.Lengths[0], 5.4309, 0.00006);
     EXPECT_NEAR(Cell.ZeroOffset, 0.050, 0.0006);
+    // The refined offset with up to five decimals, as the edges are shown.
+    EXPECT_EQ(TextOf("Zero2T"), FormatNum(Cell.ZeroOffset, 5));
     EXPECT_NE(TextOf("ArrESD(0)"), "(esd)");
     // The last two boxes of the status bar: the defaults, and the help.
     EXPECT_EQ(Find<QWidget>("ResetOK").toolTip(), "Reset Parameters to Defaults");

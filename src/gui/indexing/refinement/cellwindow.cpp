@@ -263,7 +263,7 @@ private:
                                                    Notify(Changed::Cell);
                                                }))
                     .Range(-1, 1)
-                    .Decimals(4)
+                    .Decimals(5)
                     .StoreOnLeaving(),
                 Label("ArrESD(6)", [] { return EsdText(6); }).Framed(),
                 Check("Displace", Str::DisplacementLabel, Cell.RefineDisplacement),
