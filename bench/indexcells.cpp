@@ -672,7 +672,7 @@ const Verb verb{
     "index-cells",
     "TRUTH.tsv|CASES.tsv [--depth 0-3] [--maxcell N] [--fomcutoff 5-99] [--lines N | --proposed] [--window DEG] "
     "[--sigmas S] [--cutoff PCT] [--counts FACTOR] [--step-parts N] [--step-times N] [--zero DEG] [--from DEG] "
-    "[--to DEG] [--fewer SHARE] [--strip-ka2] "
+    "[--to DEG] [--fewer SHARE] [--strip-ka2] [--cells SHARE] "
     "[--peaks-out DIR] [--peaks-in DIR] [--references REFERENCES.tsv] [--judge]",
     IndexCases};
 

@@ -6,10 +6,10 @@
 // A card stands for a weighed phase when it bears its name, or when it is a card of that name by its elements,
 // space group and cell volume.
 // The patterns can be varied first, as another laboratory would measure them: more or fewer counts, a finer or coarser
-// step, a zero error, a shorter range, K-alpha-2 stripped. The database can be padded with cards of other cells, as
-// for the search, and can lack the cards of named phases, so that the search must take an isotype or a doped card in
-// their place, which then stands for the phase: a card of its space group whose cell volume is near. The search can
-// allow only the elements that each case names.
+// step, a zero error, a shorter range, K-alpha-2 stripped, other spacings. The database can be padded with cards of
+// other cells, as for the search, and can lack the cards of named phases, so that the search must take an isotype or a
+// doped card in their place, which then stands for the phase: a card of its space group whose cell volume is near. The
+// search can allow only the elements that each case names.
 
 #include "cases.h"
 #include "engine/core/folders.h"
@@ -299,7 +299,7 @@ const Verb verb{
     "quant",
     "REFERENCES.tsv CASES.tsv [--set NAME] [--preset NAME] [--brindley MICRONS] [--height] [--macro] [--counts FACTOR] "
     "[--step-parts N] [--step-times N] [--zero DEGREES] [--from DEGREES] [--to DEGREES] [--fewer SHARE] [--strip-ka2] "
-    "[--cards N] [--without NAME;...] [--chemistry]",
+    "[--cells SHARE] [--cards N] [--without NAME;...] [--chemistry]",
     QuantifyCases};
 
 } // namespace

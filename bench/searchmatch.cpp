@@ -1,10 +1,10 @@
 // Searches measured patterns of known phases. Prints for each its file, the milliseconds and its hits in "Most-Likely"
 // order, with a * after those that the analysis checked. All cases use the shipped preset for an unknown specimen.
 // The patterns can be varied first: more or fewer counts, a finer or coarser step, a zero error, a shorter range,
-// K-alpha-2 stripped. Standard error then gets, per set of the cases, the count of patterns whose checked cards differ
-// from those of the plain pattern and the patterns whose checked cards differ in their names too; and always the twin
-// scans of one specimen (files named alike but for the scan's minutes) whose checked cards differ, and those whose
-// names differ.
+// K-alpha-2 stripped, other spacings. Standard error then gets, per set of the cases, the count of patterns whose
+// checked cards differ from those of the plain pattern and the patterns whose checked cards differ in their names too;
+// and always the twin scans of one specimen (files named alike but for the scan's minutes) whose checked cards differ,
+// and those whose names differ.
 
 #include "engine/model/searchmatch.h"
 
@@ -138,10 +138,11 @@ int SearchCases(const QStringList& arguments)
     return 0;
 }
 
-const Verb verb{"searchmatch",
-                "REFERENCES.tsv CASES.tsv [--chemistry] [--cards N] [--counts FACTOR] [--step-parts N] "
-                "[--step-times N] [--zero DEGREES] [--from DEGREES] [--to DEGREES] [--fewer SHARE] [--strip-ka2]",
-                SearchCases};
+const Verb verb{
+    "searchmatch",
+    "REFERENCES.tsv CASES.tsv [--chemistry] [--cards N] [--counts FACTOR] [--step-parts N] "
+    "[--step-times N] [--zero DEGREES] [--from DEGREES] [--to DEGREES] [--fewer SHARE] [--strip-ka2] [--cells SHARE]",
+    SearchCases};
 
 } // namespace
 } // namespace kelo

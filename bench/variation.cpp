@@ -9,6 +9,8 @@
 #include "platform/numberparse.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <random>
 
 namespace kelo {
@@ -28,6 +30,7 @@ Variation ReadVariation(const QStringList& arguments)
     variation.To = value("--to", variation.To);
     variation.Fewer = value("--fewer", variation.Fewer);
     variation.StripKa2 = arguments.contains("--strip-ka2");
+    variation.Cells = value("--cells", variation.Cells);
     if (!(variation.Counts > 0) || variation.StepParts < 1 || variation.StepTimes < 1)
         throw Error(ErrorNumber::InvalidArgument,
                     "--counts takes a positive factor, --step-parts and --step-times a whole number");
@@ -68,6 +71,22 @@ void InstallVaried(const Pattern& plain, const Variation& variation)
     }
     if (kept.Count() < 2)
         throw Error(ErrorNumber::InvalidArgument, "the range of --from and --to leaves no scan");
+    if (variation.Cells != 0) {
+        // Each point takes the counts measured where the spacing is smaller by the share, on the straight line
+        // between the measured points.
+        const double step = scan.StepSize * variation.StepTimes;
+        const double from = scan.StartAngle + start * double(scan.StepSize);
+        CountArray stretched;
+        for (int point = 0; point < kept.Count(); ++point) {
+            const double angle = from + point * step;
+            const double sine = std::sin(angle / 2 * std::numbers::pi / 180) * (1 + variation.Cells);
+            const double place = (2 * std::asin(std::min(sine, 1.0)) * 180 / std::numbers::pi - from) / step;
+            const int left = std::clamp(int(std::floor(place)), 0, kept.Count() - 2);
+            const double share = std::clamp(place - left, 0.0, 1.0);
+            stretched.push_back(qRound(kept[left] * (1 - share) + kept[left + 1] * share));
+        }
+        kept = std::move(stretched);
+    }
     scan.StartAngle += float(start * double(scan.StepSize) + variation.Zero);
     scan.StepSize *= float(variation.StepTimes);
     scan.Counts = std::move(kept);
