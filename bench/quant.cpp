@@ -9,7 +9,7 @@
 // step, a zero error, a shorter range, K-alpha-2 stripped, other spacings. The database can be padded with cards of
 // other cells, as for the search, and can lack the cards of named phases, so that the search must take an isotype or a
 // doped card in their place, which then stands for the phase: a card of its space group whose cell volume is near. The
-// search can allow only the elements that each case names.
+// search can allow only the elements that each case names, and can take a solid-solution range.
 
 #include "cases.h"
 #include "engine/core/folders.h"
@@ -271,6 +271,8 @@ int QuantifyCases(const QStringList& arguments)
     DefaultsSM6R(SearchPages::All);
     if (const qsizetype at = arguments.indexOf("--preset"); at >= 0 && !ReadSMPreset(arguments.value(at + 1)))
         throw Error(ErrorNumber::InvalidArgument, "no such search preset");
+    if (const qsizetype at = arguments.indexOf("--solid-solution"); at >= 0)
+        SMParams.SolidSolutionRange = ValInt(arguments.value(at + 1));
     RefDbOptions.SMMainDb = database;
     const Namesakes namesakes = ReadNamesakes(arguments[0]);
 
@@ -299,7 +301,7 @@ const Verb verb{
     "quant",
     "REFERENCES.tsv CASES.tsv [--set NAME] [--preset NAME] [--brindley MICRONS] [--height] [--macro] [--counts FACTOR] "
     "[--step-parts N] [--step-times N] [--zero DEGREES] [--from DEGREES] [--to DEGREES] [--fewer SHARE] [--strip-ka2] "
-    "[--cells SHARE] [--cards N] [--without NAME;...] [--chemistry]",
+    "[--cells SHARE] [--cards N] [--without NAME;...] [--chemistry] [--solid-solution PCT]",
     QuantifyCases};
 
 } // namespace
