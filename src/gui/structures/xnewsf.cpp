@@ -20,9 +20,12 @@ constexpr int ValuesPerRow = 6;
 
 class xNewSF : public Dialog {
 public:
-    explicit xNewSF(int entry) : Dialog(WindowId::None, Str::NewCurvesTitle, CurvePlace), m_entry(entry)
+    explicit xNewSF(int entry) : Dialog(WindowId::None, Str::NewCurvesTitle, CurvePlace)
     {
-        Show(entry);
+        // A new work empties the table, and the structure window may not have needed it since.
+        ReadSFTable();
+        if (!Show(entry))
+            Show(0);
         const auto names = [] {
             QStringList list;
             for (int i = 0; i < CountOf(ScatFactorTable); ++i)
@@ -58,14 +61,13 @@ protected:
 private:
     bool IsUsers() const
     {
-        return m_entry >= 0 && m_entry < CountOf(ScatFactorTable) &&
-               ScatFactorTable[m_entry].Source.trimmed() == UserCurveSource;
+        return ScatFactorTable.Has(m_entry) && ScatFactorTable[m_entry].Source.trimmed() == UserCurveSource;
     }
 
-    void Show(int entry)
+    bool Show(int entry)
     {
-        if (entry < 0 || entry >= CountOf(ScatFactorTable))
-            return;
+        if (!ScatFactorTable.Has(entry))
+            return false;
         m_entry = entry;
         const ScatFactorRec& record = ScatFactorTable[entry];
         m_values = record.F;
@@ -74,10 +76,13 @@ private:
         if (m_charge.isEmpty())
             m_charge = "0";
         m_shownCharge = m_charge;
+        return true;
     }
 
     void Ratio()
     {
+        if (!ScatFactorTable.Has(m_entry))
+            return Beep();
         const ScatFactorRec& record = ScatFactorTable[m_entry];
         const int from = ToInt(Val(m_shownCharge));
         const int to = ToInt(Val(m_charge));
@@ -116,7 +121,7 @@ private:
         RefreshControls(this);
     }
 
-    int m_entry = 0;
+    int m_entry = -1; // none while the table is empty
     std::array<float, 29> m_values{};
     QString m_name;
     QString m_charge;

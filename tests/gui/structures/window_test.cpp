@@ -613,6 +613,41 @@ TEST_F(StructureWindow, AddsAScatteringCurve)
     ASSERT_TRUE(DeleteScatteringCurve(species, CurrentStructure));
 }
 
+// A new work empties the table until something needs it; the dialog reads it itself, and without the file it shows no
+// entry and beeps at a ratio.
+TEST_F(StructureWindow, CurveDialogReadsTheTableOrHasNone)
+{
+    CurrentStructure = RockSalt();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    const int species = CountOf(ScatFactorTable);
+    ScatFactorTable = {};
+    InNextDialog([species] {
+        EXPECT_EQ(Find<QComboBox>("cList").count(), species);
+        const float f0 = TextOf("txtNum(0)").toFloat();
+        Type("txtOXS", QString::number(TextOf("txtOXS").toInt() + 1));
+        Click("cRatio");
+        EXPECT_NEAR(TextOf("txtNum(0)").toFloat(), f0 - 1, 1e-3);
+        Click("QuitOK");
+    });
+    Click("NewSF");
+
+    const QString file = FindProgFile("scf");
+    ASSERT_TRUE(QFile::rename(file, file + ".away"));
+    ScatFactorTable = {};
+    InNextDialog([] {
+        EXPECT_EQ(Find<QComboBox>("cList").count(), 0);
+        Type("txtWho", "Fe");
+        Type("txtOXS", "3");
+        Click("cRatio");
+        EXPECT_EQ(TextOf("txtNum(0)"), "0.0") << "left as it was";
+        Click("QuitOK");
+    });
+    Click("NewSF");
+    ASSERT_TRUE(QFile::rename(file + ".away", file));
+    EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
+}
+
 TEST_F(StructureWindow, PrintsTheStructureOrTheListShown)
 {
     CurrentStructure = RockSalt();
