@@ -47,6 +47,7 @@ constexpr double FinestPrecision = 0.05;
 struct Edge {
     double At = 0;
     int Line = 0;
+    int Ends = 0; // 1 where the reach ends, 0 where it begins
 };
 
 /// A value that several lines back.
@@ -63,10 +64,9 @@ struct Settled {
 
 /// What Backed works in, kept by each thread from one call to the next.
 struct BackedScratch {
-    std::vector<Edge> Begins;
-    std::vector<Edge> Ends;
-    SortRoom<Edge> Edges;
-    std::vector<Backing> Values;
+    std::vector<Edge> Edges;
+    SortRoom<Edge> EdgesScratch;
+    std::vector<Backing> Values; // at least as many as the values found, of which those first are meant
     std::vector<double> Sums;
     std::vector<std::uint32_t> Order;
     std::vector<Vote> Votes;
@@ -75,13 +75,14 @@ struct BackedScratch {
     std::vector<Settled> Kept;
 };
 
-/// Puts edges in order of their place. Edges at one place stay in no particular order. The reaches of the votes
-/// differ up to ninefold, so that edges lie some places out of order: a sort by place takes fewer steps than moving
-/// each back into its place.
+/// Puts edges in order of their place, where reaches begin and end at one place those that begin first. Edges of one
+/// kind at one place stay in no particular order. The reaches of the votes differ up to ninefold, so that edges lie
+/// some places out of order: a sort by place takes fewer steps than moving each back into its place.
 void Settle(std::vector<Edge>& edges, SortRoom<Edge>& room)
 {
     SortByPlace(
-        edges, room, [](const Edge& e) { return e.At; }, [](const Edge& x, const Edge& y) { return x.At < y.At; });
+        edges, room, [](const Edge& e) { return e.At; },
+        [](const Edge& x, const Edge& y) { return x.At != y.At ? x.At < y.At : x.Ends < y.Ends; });
 }
 
 /// The thread's own, taken once by a call: each use of a thread's variable in a shared library asks for its address.
@@ -150,45 +151,45 @@ std::vector<double> Backed(std::span<const Vote> votes, std::size_t most)
     constexpr double Surroundings = 8; // half the wider window, in the widest reach
     if (votes.empty())
         return {};
-    auto& [begins, ends, edges, values, sums, order, sortedVotes, votesScratch, slots, settled] = ScratchOfThread();
+    auto& [edges, edgesScratch, values, sums, order, sortedVotes, votesScratch, slots, settled] = ScratchOfThread();
     // The votes by value, and of one value by reach: the reaches seldom differ by more than the values lie apart, so
     // that where each reach begins and ends comes nearly in that order too.
     sortedVotes.assign(votes.begin(), votes.end());
     SortByPlace(
         sortedVotes, votesScratch, [](const Vote& v) { return v.Value; },
         [](const Vote& x, const Vote& y) { return x.Value != y.Value ? x.Value < y.Value : x.Reach < y.Reach; });
-    // Where each reach begins and ends, each kind in order of its place and the two merged: where reaches begin and
-    // end at one place, they begin first.
-    begins.clear();
-    ends.clear();
+    // Where each reach begins and ends, in order of place.
+    edges.clear();
     double widest = 0;
     for (const Vote& v : sortedVotes) {
-        begins.push_back({v.Value - v.Reach, v.Line});
-        ends.push_back({v.Value + v.Reach, v.Line});
+        edges.push_back({v.Value - v.Reach, v.Line, 0});
+        edges.push_back({v.Value + v.Reach, v.Line, 1});
         widest = std::max(widest, v.Reach);
     }
-    Settle(begins, edges);
-    Settle(ends, edges);
+    Settle(edges, edgesScratch);
     // The values where most lines back: where a reach ends after the backing last grew. They come by rising place.
-    values.clear();
+    // Every edge takes the same steps, whichever its kind, as the kinds follow one another unforeseeably: each is
+    // written as a value, and taken where it is one.
+    if (values.size() <= sortedVotes.size())
+        values.resize(sortedVotes.size() + 1);
+    std::size_t valueCount = 0;
     std::array<int, VotingLines> open{};
     int backing = 0;
-    bool rising = false;
+    int rising = 0;
     double from = 0;
-    for (std::size_t b = 0, e = 0; e < ends.size();) {
-        if (b < begins.size() && begins[b].At <= ends[e].At) {
-            const Edge& edge = begins[b++];
-            backing += open[std::size_t(edge.Line)]++ == 0 ? 1 : 0;
-            rising = true;
-            from = edge.At;
-            continue;
-        }
-        const Edge& edge = ends[e++];
-        if (rising && backing >= LeastBacking)
-            values.push_back({(from + edge.At) / 2, double(backing)});
-        rising = false;
-        backing -= --open[std::size_t(edge.Line)] == 0 ? 1 : 0;
+    for (const Edge& edge : edges) {
+        const int ends = edge.Ends;
+        int& opened = open[std::size_t(edge.Line)];
+        const int was = opened;
+        opened = was + 1 - 2 * ends;
+        values[valueCount] = {(from + edge.At) / 2, double(backing)};
+        valueCount += std::size_t(ends & rising & int(backing >= LeastBacking));
+        backing += (int(was == 0) & (ends ^ 1)) - (int(was == 1) & ends);
+        const std::array<double, 2> last{edge.At, from};
+        from = last[std::size_t(ends)];
+        rising = ends ^ 1;
     }
+    const std::span<Backing> found(values.data(), valueCount);
     // The reaches of the votes by value, summed, so that the share of a window that they cover is at hand.
     const std::size_t count = sortedVotes.size();
     sums.resize(count + 1);
@@ -202,7 +203,7 @@ std::vector<double> Backed(std::span<const Vote> votes, std::size_t most)
     const double highest = sortedVotes.back().Value;
     std::size_t first = 0;
     std::size_t last = 0;
-    for (Backing& v : values) {
+    for (Backing& v : found) {
         const double low = std::max(v.At - around, lowest);
         const double high = std::min(v.At + around, highest);
         while (first < count && sortedVotes[first].Value < low)
@@ -214,7 +215,7 @@ std::vector<double> Backed(std::span<const Vote> votes, std::size_t most)
     }
     // The values by falling excess, of equal excess by place, sorted only as far as they are kept: a few more than
     // are kept at first, and twice as many again each time those do not suffice.
-    order.resize(values.size());
+    order.resize(found.size());
     std::iota(order.begin(), order.end(), 0U);
     const auto ahead = [&](std::uint32_t x, std::uint32_t y) {
         return values[x].Excess != values[y].Excess ? values[x].Excess > values[y].Excess : x < y;
