@@ -283,6 +283,40 @@ bool TakenFor(const Search& s, const Fit& fit, double widen, std::size_t i, Near
     return true;
 }
 
+/// Which of the lines that take one reflection is the nearest, the one line that the figure of merit gives it. The
+/// lines come in order, and those that take one reflection follow each other: `Take` tells for each new line whether
+/// it keeps its reflection, and which earlier line, if any, gives its own up to it.
+class OneLineEach {
+public:
+    static constexpr std::size_t None = std::size_t(-1);
+
+    /// Whether line i keeps `hkl`, at `error`; `lost` takes the earlier line that gives it up, or None.
+    bool Take(const QuadraticForm& form, std::size_t i, const Miller& hkl, double error, std::size_t& lost)
+    {
+        // Reflections of other indices at the same Q lie in one place of the pattern too.
+        constexpr double Apart = 1e-9; // relative
+        lost = None;
+        const bool same = m_line != None && hkl == m_hkl;
+        const double q = same ? m_q : form.Q(hkl);
+        if (m_line != None && (same || std::abs(q - m_q) <= Apart * std::max(q, m_q))) {
+            if (error >= m_error)
+                return false;
+            lost = m_line;
+        }
+        m_line = i;
+        m_hkl = hkl;
+        m_q = q;
+        m_error = error;
+        return true;
+    }
+
+private:
+    std::size_t m_line = None;
+    Miller m_hkl{};
+    double m_q = 0;
+    double m_error = 0;
+};
+
 /// Least squares of the form, and of the zero offset, against those of the first `lines` lines that it indexes. None
 /// when more than `allowed` of them lie outside `widen` times their window. `solved` holds what the last least squares
 /// of the kind gave.
@@ -336,6 +370,7 @@ struct Measured {
     std::vector<std::optional<Miller>> Indices;
     std::vector<double> Errors;
     int Indexed = 0;
+    int Shared = 0; // lines indexed by the reflection of a nearer line
     double Sum = 0; // of the errors of the lines indexed, in Q
 };
 
@@ -347,13 +382,18 @@ void Measure(const Search& s, const Fit& fit, NearestReflections& nearest, Measu
     m.Indices.assign(count, std::nullopt);
     m.Errors.assign(count, 1.0);
     m.Indexed = 0;
+    m.Shared = 0;
     m.Sum = 0;
     nearest.For(fit);
+    OneLineEach each;
+    std::size_t lost = OneLineEach::None;
     for (std::size_t i = 0; i < count; ++i) {
         double error = 0;
         Miller hkl;
         if (!nearest.Of(1.0, i, nearest.Q(i, fit.Zero), &hkl, &error))
             continue;
+        if (!each.Take(fit.Form, i, hkl, error, lost) || lost != OneLineEach::None)
+            ++m.Shared;
         ++m.Indexed;
         m.Sum += error;
         m.Errors[i] = error / s.Tolerance[i];
@@ -411,8 +451,10 @@ struct Scratch {
 /// the errors of a measured list, and where reflections lie close together every line finds one within it: a line of
 /// something else then pulls the fit off by up to its window, and the cell's own lines, which lie well within theirs,
 /// no longer meet it as they would. The lines within a few times the typical error of the fit's lines carry it; the
-/// others still count as indexed where they lie within their window. A fit that would index fewer lines than before
-/// is not taken.
+/// others still count as indexed where they lie within their window. A fit that would explain fewer lines than
+/// before is not taken, and a line on the reflection of a nearer one explains none, since the figure of merit gives a
+/// reflection to its nearest line alone: a line beside one of the cell's own, within the window of its reflection,
+/// pulls a fit toward it, and counted as indexed it would keep the fit there.
 const Measured& Tightened(const Search& s, const Fit& start, bool withZero, NearestReflections& nearest,
                           Scratch& scratch)
 {
@@ -454,7 +496,7 @@ const Measured& Tightened(const Search& s, const Fit& start, bool withZero, Near
         if (!next)
             break;
         Measure(s, *next, nearest, tighter);
-        if (tighter.Indexed < m.Indexed)
+        if (tighter.Indexed - tighter.Shared < m.Indexed - m.Shared)
             break;
         std::swap(m, tighter);
         std::swap(carried, carriedBefore);

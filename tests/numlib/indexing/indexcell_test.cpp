@@ -146,6 +146,33 @@ TEST(IndexCell, AFaintFirstLineTakesPartInTheSearch)
     EXPECT_TRUE(HasLattice(found, {8.799, 8.392, 4.649, 90, 90, 90}));
 }
 
+TEST(IndexCell, ALineBesideOneOfTheCellsOwnPullsNeitherItsEdgeNorItsZero)
+{
+    // A measured cubic P pattern (4.1569 angstrom, its lines a hundredth of a degree high) with a line of something
+    // else 0.33 degree above 111, within the window of that reflection: 111 explains one of the two lines, its own,
+    // and the other, unindexed, shapes neither the cell nor the zero offset.
+    const std::array<std::pair<double, int>, 9> measured{{{21.3721, 49},
+                                                          {30.3962, 100},
+                                                          {37.4473, 48},
+                                                          {37.7791, 5},
+                                                          {43.5104, 26},
+                                                          {48.9607, 59},
+                                                          {53.9946, 33},
+                                                          {63.2311, 13},
+                                                          {67.5575, 34}}};
+    std::vector<ObsLine> lines;
+    for (const auto& [twoTheta, intensity] : measured)
+        lines.push_back(Observed(twoTheta, CuKa1, intensity));
+    CellRec control = Control(CrystalSystem::Cubic, LaueClass::CubicHigh, IndexingDepth::Rapid);
+    control.ErrWindow = 0.3F;
+    const Found found = Search(control, lines, CuKa1);
+    ASSERT_FALSE(found.Cells.empty());
+    const CellRec& first = found.Cells.front();
+    EXPECT_NEAR(first.Lengths[0], 4.1569, 0.0005);
+    EXPECT_NEAR(first.ZeroOffset, 0.01, 0.01);
+    EXPECT_EQ(first.Unindexed, 1);
+}
+
 TEST(IndexCell, MonoclinicWithAZeroOffsetAndASpuriousLine)
 {
     CellRec truth{.CrystalSystem = CrystalSystem::Monoclinic,
