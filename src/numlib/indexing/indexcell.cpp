@@ -24,7 +24,6 @@ namespace {
 using namespace Ix;
 
 constexpr int MostReported = 20;                         // candidates per call
-constexpr int FaintestLine = 2;                          // percent of the strongest that a line of the search must have
 constexpr std::chrono::milliseconds ReportInterval{100}; // of the progress of a long search
 
 /// The trial reflections and their window by depth: Rapid, Routine, Extensive, Exhaustive.
@@ -383,16 +382,8 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     const int trials = TrialCount(control, request.Trials.size());
     s.Trials.assign(request.Trials.begin(), request.Trials.begin() + trials);
     s.Changes = ChangesOf(s.System, s.Trials);
-    // Lines of a percent or less of the strongest are more often noise than reflections: the search leaves them out,
-    // and only the figure of merit counts them. Those below every stronger line it takes: one of them may be the
-    // cell's first reflection, whose indices the trial reflections hold where those of the lines above lie beyond.
-    bool stronger = false;
     for (std::size_t i = 0; i < request.Observed.size(); ++i) {
         const ObsLine& line = request.Observed[i];
-        const bool faint = line.Intensity < FaintestLine && !line.Fixed;
-        if (faint && stronger)
-            continue;
-        stronger = stronger || !faint;
         s.Used.push_back(i);
         s.Q.push_back(line.DStarSq);
         s.Tolerance.push_back(2 * line.DStar * DStarWindow(control.ErrWindow, line.DStar, request.Wavelength));

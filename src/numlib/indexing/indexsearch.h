@@ -74,7 +74,7 @@ struct Search {
     int Width = 1;
     std::vector<Miller> Trials;
     std::vector<std::vector<int>> Bases; // the observed lines that take trial indices
-    std::vector<std::size_t> Used;       // the observed lines that the search takes, without most of the faintest
+    std::vector<std::size_t> Used;       // the observed lines that the search takes
     std::vector<double> Q;               // of those lines
     std::vector<double> Tolerance;       // of Q: the error window at each line
     std::vector<double> ZeroSlopes;      // of Q: dQ / d(2-theta in degrees) at each line, where the wavelength is known

@@ -128,22 +128,28 @@ TEST(IndexCell, FaintLinesBelowTheFirstReflectionDoNotMislead)
     EXPECT_NEAR(found.Cells.front().Lengths[0], 5.640, 0.002);
 }
 
-TEST(IndexCell, AFaintFirstLineTakesPartInTheSearch)
+TEST(IndexCell, AFaintLineAmongTheFirstTakesPartInTheSearch)
 {
     // A measured orthorhombic pattern (8.80, 8.39, 4.65 angstrom) whose 020 and 021 lines are missing, and whose 110,
     // the first line, has a percent of the strongest: without it no three of the first lines take the indices of the
-    // trial reflections of a Routine search.
+    // trial reflections of a Routine search. So too where a line of something else lies below it.
     constexpr std::array<std::pair<double, int>, 20> Measured{
         {{4.09964, 1}, {3.68509, 19}, {3.19053, 14}, {3.03235, 100}, {2.98480, 4},  {2.93227, 29}, {2.47694, 5},
          {2.39395, 2}, {2.37523, 3},  {2.35718, 9},  {2.30932, 9},   {2.30394, 4},  {2.19742, 4},  {2.16877, 2},
          {2.16337, 1}, {2.10308, 18}, {2.05323, 4},  {1.93253, 2},   {1.86674, 11}, {1.85461, 10}}};
-    std::vector<ObsLine> lines;
-    for (const auto& [d, intensity] : Measured)
-        lines.push_back(Observed(TwoThetaOf(1 / d, CuKa1), CuKa1, intensity));
-    CellRec control = Control(CrystalSystem::Orthorhombic, LaueClass::Orthorhombic, IndexingDepth::Routine);
-    control.ErrWindow = 0.3F;
-    const Found found = Search(control, lines, CuKa1);
-    EXPECT_TRUE(HasLattice(found, {8.799, 8.392, 4.649, 90, 90, 90}));
+    for (const bool foreign : {false, true}) {
+        std::vector<ObsLine> lines;
+        if (foreign)
+            lines.push_back(Observed(TwoThetaOf(1 / 4.61, CuKa1), CuKa1, 3));
+        for (const auto& [d, intensity] : Measured)
+            lines.push_back(Observed(TwoThetaOf(1 / d, CuKa1), CuKa1, intensity));
+        lines.resize(Measured.size());
+        CellRec control = Control(CrystalSystem::Orthorhombic, LaueClass::Orthorhombic, IndexingDepth::Routine);
+        control.ErrWindow = 0.3F;
+        const Found found = Search(control, lines, CuKa1);
+        EXPECT_TRUE(HasLattice(found, {8.799, 8.392, 4.649, 90, 90, 90}))
+            << (foreign ? "with" : "without") << " a line of something else below";
+    }
 }
 
 TEST(IndexCell, ALineBesideOneOfTheCellsOwnPullsNeitherItsEdgeNorItsZero)
