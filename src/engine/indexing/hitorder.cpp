@@ -513,8 +513,11 @@ void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder or
         return;
     SortRecHKL(order, hits);
     if (order == CellOrder::Fom) {
-        CellsThatExplainMoreAbove(state, hits);
+        // A cell of chance goes below the cells that it passes by its figure before any cell goes above those whose
+        // lines it explains besides the rest: a cell lifted above one of chance would otherwise stay above the cells
+        // that it never passed once that one went down.
         ChanceCellsBelowTheCellsTheyPass(state, hits);
+        CellsThatExplainMoreAbove(state, hits);
         SupercellsAboveTheirCells(state, hits);
         SupercellsAboveOnFaintLines(state, hits);
     }

@@ -368,6 +368,21 @@ TEST(IndexingHits, ACellThatMeetsTheLinesOfAnotherPhaseOnlyByItsSpareReflections
     EXPECT_EQ(FirstEdgesInOrder(), (std::vector{4.43F, 4.156F, 9.81F}));
 }
 
+TEST(IndexingHits, ACellLiftedAboveACellOfChanceDoesNotStayAboveTheCellsThatOneGoesBelow)
+{
+    LinesOfACube();
+    // The larger cell comes first by its F(N) and meets a line of something else that the cube leaves only by its
+    // spare reflections: it goes below the cube. The cube of the same lattice in another group explains that line
+    // too, with fewer spare reflections than the larger cell but more than the cube and a far higher fm: it goes above
+    // the larger cell, whose lines it explains besides the rest, and stays below the cube, which it does not pass.
+    const CellRec cube = OrderedHit("P432 (207)", {4.156F, 4.156F, 4.156F}, 5, 20, 3, 2, 20);
+    const CellRec large = OrderedHit("P2 (3) <b-unique>", {9.81F, 16.43F, 11.74F}, 21, 30, 1, 579, 600);
+    const CellRec other = OrderedHit("Pm-3m (221)", {4.156F, 4.156F, 4.156F}, 40, 20, 0, 10, 30);
+    ASSERT_NE(large.SpaceGroup, 0);
+    OrderedByFigure({large, cube, other});
+    EXPECT_EQ(GroupsInOrder(), (std::vector{cube.SpaceGroup, other.SpaceGroup, large.SpaceGroup}));
+}
+
 TEST(IndexingHits, AFullListGivesTheWorstHitByItsFigureWayWhereverTheOrderPutsIt)
 {
     LinesOfACube();
