@@ -4,6 +4,7 @@
 #include "e2e/startwith.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/profiles.h"
+#include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/indexing.h"
 #include "engine/model/overlays.h"
@@ -67,6 +68,18 @@ void FindTheLinesOfTheStandard()
     CloseWindow(WindowId::xPeak);
 }
 
+/// The peaks indexed in the one crystal system that the analyst expects.
+void IndexAs(const QString& crystalSystem)
+{
+    PressInMainWindow("Ctrl+Shift+F6");
+    ASSERT_TRUE(FormOpen(WindowId::xSHKL));
+    for (QCheckBox* system : FindWindow(WindowId::xSHKL)->findChildren<QCheckBox*>(QRegularExpression("^CellType")))
+        if (system->isChecked() != (system->text() == crystalSystem))
+            Click(system->objectName());
+    Click("IndexOK");
+    Settle();
+}
+
 TEST_F(AnalysisRoad, PeaksThenIndexingThenCellRefinementWithItsReport)
 {
     SKIP_WITHOUT_SHARED_DATA();
@@ -75,14 +88,8 @@ TEST_F(AnalysisRoad, PeaksThenIndexingThenCellRefinementWithItsReport)
     FindTheLinesOfTheStandard();
     ASSERT_GT(PeakList.Count(), 15);
 
-    PressInMainWindow("Ctrl+Shift+F6");
-    ASSERT_TRUE(FormOpen(WindowId::xSHKL));
     // The analyst knows the standard to be cubic.
-    for (QCheckBox* system : FindWindow(WindowId::xSHKL)->findChildren<QCheckBox*>(QRegularExpression("^CellType")))
-        if (system->isChecked() != (system->text() == "Cubic"))
-            Click(system->objectName());
-    Click("IndexOK");
-    Settle();
+    IndexAs("Cubic");
     ASSERT_FALSE(Indexing.Hits.Empty());
     const CellRec& first = Indexing.Hits[1];
     EXPECT_EQ(first.CrystalSystem, CrystalSystem::Cubic);
@@ -110,6 +117,38 @@ TEST_F(AnalysisRoad, PeaksThenIndexingThenCellRefinementWithItsReport)
     for (const QByteArray& text : {BytesOf(Scratch("lab6.abc")), TextOfPdf(Scratch("lab6.pdf"))})
         EXPECT_THAT(text.toStdString(), HasSubstr("4.15"));
     ShootPdf(Scratch("lab6.pdf"), "road-cell-report");
+}
+
+TEST_F(AnalysisRoad, TheCellRefinedFromAnIndexingHitOfAMeasuredPatternShowsItsDeviations)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWith(Work::Nothing);
+    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/standards/si3n4_beta.xy"), PatternFormat::XYColumns));
+    PressInMainWindow("F2");
+    Click("SrchOK");
+    CloseWindow(WindowId::xPeak);
+    ASSERT_GT(PeakList.Count(), 50);
+
+    IndexAs("Hexagonal");
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    EXPECT_NEAR(Indexing.Hits[1].Lengths[0], 7.60, 0.02);
+
+    ClickRow("pList", 1);
+    InNextDialog([] {
+        ASSERT_FALSE(CalibSet.UseAllPeaks);
+        Click("Refine");
+        Settle();
+        EXPECT_NEAR(Cell.Lengths[0], 7.60, 0.02);
+        EXPECT_NEAR(Cell.Lengths[2], 2.91, 0.01);
+        // The outlier test of a measured pattern need not come to rest; the deviations are shown all the same.
+        for (const char* box : {"ArrESD(0)", "ArrESD(2)"}) {
+            EXPECT_NE(TextOf(box), "(esd)") << box;
+            EXPECT_GT(TextOf(box).toDouble(), 0) << box;
+            EXPECT_LT(TextOf(box).toDouble(), 0.01) << box;
+        }
+        Click("QuitOK");
+    });
+    Click("CellOK");
 }
 
 /// The three phases of a measured mixture found, their profiles fitted, and their weights worked out in the assay

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kelo {
 
@@ -21,12 +22,21 @@ bool Finite(const CellRec& cell)
            std::isfinite(cell.ZeroOffset) && std::isfinite(cell.Displacement) && std::isfinite(cell.Volume);
 }
 
+std::vector<ReflState> StatesOf(const ReflList& reflections)
+{
+    std::vector<ReflState> states;
+    for (const ReflRec& r : reflections)
+        states.push_back(r.State);
+    return states;
+}
+
 } // namespace
 
 CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRec& settings)
 {
     const int warmUp = cell.CrystalSystem == CrystalSystem::Cubic ? 2 : 3;
     CellRunResult result;
+    std::vector<ReflState> lastPassStates; // the lines that the last pass used, before its outlier test
     while (result.Passes < warmUp + ExtraPasses) {
         CellRec trial = cell;
         // A pass whose numbers overflowed is a failure, even after its coefficients were accepted.
@@ -39,13 +49,28 @@ CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRe
             settings.MatchCount = CalibratePeakList(cell, reflections);
         else
             settings.MatchCount = RecalcLineAngles(cell, reflections);
-        if (result.Passes >= warmUp && CellEsds(cell, reflections, settings)) {
+        if (result.Passes < warmUp)
+            continue;
+        lastPassStates = StatesOf(reflections);
+        if (CellEsds(cell, reflections, settings)) {
             result.Converged = true;
             break;
         }
     }
-    // Without a last outlier test at rest the Esd fields hold variance factors, which are no ESDs.
-    if (!result.Converged)
+    // The outlier test of a measured pattern often leaves out a few more lines at every pass, and it readmits a line
+    // beyond the 2-theta range that every pass leaves out again, so that it need not come to rest. The cell is then
+    // that of the last pass, with the ESDs of the lines that it used.
+    if (result.Refined && !result.Converged && !lastPassStates.empty()) {
+        for (int i = 1; i <= reflections.Count(); ++i)
+            reflections[i].State = lastPassStates[std::size_t(i - 1)];
+        CalibSetRec allLines = settings;
+        allLines.UseAllPeaks = true;
+        result.Esds = CellEsds(cell, reflections, allLines);
+        settings.StdDev = allLines.StdDev;
+    }
+    result.Esds = result.Esds || result.Converged;
+    // Without ESDs worked out the Esd fields hold variance factors, which are no ESDs.
+    if (!result.Esds)
         cell.Esd = {};
     PeakHeader.IndexedPeaks = std::abs(settings.MatchCount);
     settings.MatchCount = -std::abs(settings.MatchCount);

@@ -10,13 +10,15 @@ namespace kelo {
 
 struct CellRunResult {
     bool Refined = false;   // the last pass succeeded
-    bool Converged = false; // the outlier test came to rest, and the ESDs are those of the cell
+    bool Converged = false; // the outlier test came to rest
+    bool Esds = false;      // the cell's Esd fields hold its ESDs
     int Passes = 0;
 };
 
 /// Refines `cell` over the reflections in its range of TwoThetaLo to TwoThetaHi. Until the warm-up passes are done
 /// (2 cubic, else 3) AutoGraft matches the reflections anew; after them the outlier test runs, for at most three
-/// more passes. When a pass fails the cell keeps the last good one. A run that does not come to rest leaves no ESDs.
+/// more passes. When a pass fails the cell keeps the last good one. When the outlier test has not come to rest by the
+/// last pass, the lines keep the states that the last pass used, and the ESDs are worked out from them.
 CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRec& settings);
 
 /// The fewest matched peaks with which Refine is offered for a crystal system.

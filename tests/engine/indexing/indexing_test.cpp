@@ -1022,6 +1022,7 @@ TEST(CellRun, SiliconWithAZeroOffset)
     const CellRunResult result = RunCellRefinement(cell, reflections, settings);
     EXPECT_TRUE(result.Refined);
     EXPECT_TRUE(result.Converged);
+    EXPECT_TRUE(result.Esds);
     EXPECT_NEAR(cell.Lengths[0], 5.4309, 0.00006);
     EXPECT_NEAR(cell.ZeroOffset, 0.050, 0.0006);
     EXPECT_GT(cell.Esd[0], 0);
@@ -1046,6 +1047,42 @@ TEST(CellRun, AStrayPeakIsExcluded)
             ++excluded;
     EXPECT_EQ(excluded, 1);
     EXPECT_NEAR(cell.Lengths[0], 5.4309, 0.0002);
+}
+
+TEST(CellRun, AnOutlierTestNotAtRestByTheLastPassStillGivesTheDeviationsOfThatPass)
+{
+    // Measured peaks scatter: the outlier test keeps finding lines at its limit.
+    const std::array<float, 11> scatter{0.004F,  -0.012F, 0.009F,  0.015F, -0.006F, 0.011F,
+                                        -0.014F, 0.003F,  -0.009F, 0.013F, -0.002F};
+    struct Case {
+        float High;
+        bool AllPeaks;
+    };
+    for (const Case c : {Case{140, false}, Case{100, false}, Case{100, true}}) {
+        ReflList reflections = SiliconPeaks(0);
+        for (int p = 1; p <= PeakList.Count(); ++p)
+            PeakList[p].TwoTheta += scatter[std::size_t(p - 1)];
+        ASSERT_EQ(CalibratePeakList(Silicon(5.43F), reflections), 11);
+        CellRec cell = Silicon(5.43F);
+        cell.TwoThetaLo = 20;
+        cell.TwoThetaHi = c.High;
+        cell.RefineZero = true;
+        CalibSetRec settings = CalibSet;
+        settings.UseAllPeaks = c.AllPeaks;
+        const CellRunResult result = RunCellRefinement(cell, reflections, settings);
+        ASSERT_TRUE(result.Refined) << c.High;
+        EXPECT_TRUE(result.Esds) << c.High << " " << result.Passes;
+        EXPECT_GT(cell.Esd[0], 0) << c.High;
+        EXPECT_LT(cell.Esd[0], 0.002) << c.High;
+        EXPECT_GT(cell.Esd[6], 0) << c.High;
+        EXPECT_NEAR(cell.Lengths[0], 5.4309, 0.002) << c.High;
+        // The lines beyond the range are left out, as in the pass that the deviations come from.
+        for (const ReflRec& r : reflections)
+            if (r.PeakIndex > 0 && PeakList[r.PeakIndex].TwoTheta - cell.ZeroOffset > c.High) {
+                EXPECT_EQ(r.State, ReflState::Excluded) << c.High;
+            }
+        EXPECT_GT(settings.StdDev, 0) << c.High;
+    }
 }
 
 TEST(CellRun, TooFewPeaksLeaveTheCell)
