@@ -27,6 +27,7 @@
 #include "platform/restext.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace kelo {
 
@@ -226,7 +227,9 @@ void ShowIndexHit(IndexingState& state, int hit)
     h.TwoThetaHi = float(ReciprocalD(CurrentScan.EndAngle));
     h.MergeLines = true;
     // The reflections are drawn and listed with the working cell's zero offset and displacement: those of the hit,
-    // with which they are matched to the peaks.
+    // with which they are matched to the peaks. The cell's own come back when the hits are done with.
+    if (!state.CellErrorsAside)
+        state.CellErrorsAside = std::pair(Cell.ZeroOffset, Cell.Displacement);
     Cell.ZeroOffset = h.ZeroOffset;
     Cell.Displacement = h.Displacement;
     std::vector<LineRec> lines =
@@ -236,6 +239,13 @@ void ShowIndexHit(IndexingState& state, int hit)
     h.LineCount = int(lines.size());
     Refl = SetReflLines(lines);
     GraftHKL(state);
+}
+
+void PutBackCellErrors(IndexingState& state)
+{
+    if (state.CellErrorsAside)
+        std::tie(Cell.ZeroOffset, Cell.Displacement) = *state.CellErrorsAside;
+    state.CellErrorsAside.reset();
 }
 
 void GraftHKL(IndexingState& state)

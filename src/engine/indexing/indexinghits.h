@@ -39,6 +39,9 @@ QString HitsSortedText(const IndexingState& state);
 /// Miller indices. The working cell takes the hit's zero offset and displacement, with which they are shown.
 void ShowIndexHit(IndexingState& state, int hit);
 
+/// The working cell takes back the zero offset and displacement that it had before a hit's were shown in it.
+void PutBackCellErrors(IndexingState& state);
+
 /// Matches Refl to the peaks with the selected hit's zero offset and displacement, and inserts the peaks that no
 /// reflection explains.
 void GraftHKL(IndexingState& state);

@@ -8,6 +8,8 @@
 #include "platform/list.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace kelo {
@@ -34,6 +36,8 @@ struct IndexingState {
     std::array<bool, MostFixedPeaks + 1> FixedMarks{}; // by peak number; element 0 unused
     IndexRunState Run = IndexRunState::Idle;
     int SGChoice = 0; // entry of the space-group table, 0 for all
+    // The working cell's own zero offset and displacement while those of a shown hit stand in for them.
+    std::optional<std::pair<float, float>> CellErrorsAside;
 };
 
 /// Lives while the indexing window is open, and for the steps of a macro.

@@ -428,7 +428,9 @@ private:
             return;
         const std::array<bool, 6> systems = Cell.SystemOn;
         const int hit = Indexing.SelHit;
+        // The hit becomes the working cell, with its own zero offset and displacement.
         Cell = Indexing.Hits[hit];
+        Indexing.CellErrorsAside.reset();
         Cell.CellValid = true;
         Cell.RefineZero = m_refineZero;
         Cell.RefineDisplacement = m_refineDisplacement;
@@ -557,7 +559,11 @@ private:
         return true;
     }
 
-    void Unloaded() override { Indexing.FixedMarks = {}; }
+    void Unloaded() override
+    {
+        Indexing.FixedMarks = {};
+        PutBackCellErrors(Indexing);
+    }
 
     TableView* m_hitList = nullptr;
     TableView* m_lineList = nullptr;

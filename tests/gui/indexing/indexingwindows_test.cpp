@@ -925,6 +925,38 @@ TEST(IndexingWindow, TheCellRefinementKeepsItsSwitchesFromOneHitToTheNext)
     DiscardWindows();
 }
 
+TEST(IndexingWindow, AShownHitLendsTheWorkingCellItsZeroOffsetOnlyUntilTheWindowCloses)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    for (const bool refined : {false, true}) {
+        Cell = {};
+        ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+        Settle();
+        Indexing.Hits.Add(CellRec{.Lengths = {5.43F, 5.43F, 5.43F}, .ZeroOffset = -0.2124F, .Displacement = 0.01F});
+        Indexing.Hits.Add(CellRec{.Lengths = {5.44F, 5.44F, 5.44F}});
+        ShowIndexHit(Indexing, 1);
+        Notify(Changed::Cell);
+        Settle();
+        EXPECT_FLOAT_EQ(Cell.ZeroOffset, -0.2124F) << refined; // its lines drawn where it matched them
+        ClickRow("pList", 2);
+        EXPECT_FLOAT_EQ(Cell.ZeroOffset, 0) << refined;
+        ClickRow("pList", 1);
+        if (refined) {
+            InNextDialog([] { Click("QuitOK"); });
+            Click("CellOK");
+            Settle();
+        }
+        CloseWindow(WindowId::xSHKL);
+        Settle();
+        ASSERT_FALSE(FormOpen(WindowId::xSHKL));
+        // A hit handed to the cell refinement is the working cell, with its zero offset; a hit only looked at is not.
+        EXPECT_FLOAT_EQ(Cell.ZeroOffset, refined ? -0.2124F : 0) << refined;
+        EXPECT_FLOAT_EQ(Cell.Displacement, refined ? 0.01F : 0) << refined;
+    }
+    DiscardWindows();
+}
+
 TEST(IndexingWindow, AHitIsRefinedWithItsOwnReflectionsWhereAnOverlayIsShown)
 {
     LoadSilicon();
