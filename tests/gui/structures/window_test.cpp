@@ -632,8 +632,15 @@ TEST_F(StructureWindow, CurveDialogReadsTheTableOrHasNone)
     });
     Click("NewSF");
 
-    const QString file = FindProgFile("scf");
-    ASSERT_TRUE(QFile::rename(file, file + ".away"));
+    // A table of the user's own that cannot be read stands in front of the shipped one, which other tests read at
+    // the same time.
+    const QString file = ProgFileName("scf");
+    {
+        QFile broken(file);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("no table");
+    }
+    ASSERT_EQ(FindProgFile("scf"), file);
     ScatFactorTable = {};
     InNextDialog([] {
         EXPECT_EQ(Find<QComboBox>("cList").count(), 0);
@@ -644,7 +651,7 @@ TEST_F(StructureWindow, CurveDialogReadsTheTableOrHasNone)
         Click("QuitOK");
     });
     Click("NewSF");
-    ASSERT_TRUE(QFile::rename(file + ".away", file));
+    QFile::remove(file);
     EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
 }
 
