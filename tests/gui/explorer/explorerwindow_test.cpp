@@ -69,8 +69,13 @@ TEST(ExplorerWindow, ScansAPlaceOpensThreePatternsRenamesAndRebuildsTheTreeFromT
     WritePatternF("xp/sub/d.dif", 0.3);
     ScanOnlyDifFilesIn(folder);
     ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    // The title tells when the folders were scanned last, and how large their cache is.
+    EXPECT_EQ(FindWindow(WindowId::xFolder)->windowTitle(), "Xplorer of XRD Files (...)");
     Click("ScanOK");
     EXPECT_EQ(TextOf("HelloBar(1)"), "2 Folder(s) with 4 (*.dif) Files  ");
+    const QString title = FindWindow(WindowId::xFolder)->windowTitle();
+    EXPECT_TRUE(QRegularExpression(R"(^Xplorer of XRD Files \(Last Scan @.+ = .+B\)$)").match(title).hasMatch())
+        << title.toStdString();
     OpenTreeFolder(folder);
     auto& list = Find<TableView>("dList");
     EXPECT_EQ(Names(list.Shown()), QStringList({"a.dif", "b.dif", "c.dif"}));

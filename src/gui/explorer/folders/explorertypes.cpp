@@ -168,7 +168,6 @@ void xFolder::Scan()
     m_counts = totals.TypeCounts;
     m_placesShown = false;
     ShowStatus(Status::Logged, ScanTotalsText(totals));
-    ShowCaption();
     m_types.FillpList();
     LoadFolderTree();
 }

@@ -75,7 +75,9 @@ QByteArray xFolder::ReadCache()
     return QFileInfo::exists(CachePath()) ? ReadBytes(CachePath()) : QByteArray();
 }
 
-xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerPlace)
+xFolder::xFolder()
+    : ToolWindow(
+          WindowId::xFolder, [] { return Caption(); }, ExplorerPlace)
 {
     const ExplorerSettingsRec settings =
         ParseExplorerSettings(QFileInfo::exists(SettingsPath()) ? ReadBytes(SettingsPath()) : QByteArray());
@@ -268,7 +270,6 @@ xFolder::xFolder() : ToolWindow(WindowId::xFolder, Str::ExplorerTitle, ExplorerP
     Key("Ctrl+G", ToggleResultOption);
     Key("Num++", [this] { ChangeSlideInterval(-1); });
     Key("Num+-", [this] { ChangeSlideInterval(1); });
-    ShowCaption();
     LoadFolderTree();
     if (FolderExists(settings.LastFolder) && m_tree.Select(settings.LastFolder, false))
         ListFolder(settings.LastFolder);
@@ -338,14 +339,14 @@ void xFolder::Unloaded()
     }
 }
 
-void xFolder::ShowCaption()
+QString xFolder::Caption()
 {
     const QFileInfo cache(CachePath());
     const QString scan = cache.exists()
                              ? ResTextSub(Str::LastScanAt, FormatDate(cache.lastModified(), DateFormat(true))) + " = " +
                                    FileSizeText(cache.size())
                              : QString("...");
-    setWindowTitle(GetResText(Str::ExplorerTitle) + " (" + scan + ')');
+    return GetResText(Str::ExplorerTitle) + " (" + scan + ')';
 }
 
 void xFolder::FlipListColor()

@@ -68,13 +68,14 @@ private:
     void AddFolder();
     void ListServers();
     void CopyFiles() const;
-    void ShowCaption();
     QString SelectedPath() const;
     QStringList SelectedPaths() const;
     bool SelectedFileExists();
     void EnsureItemId(int row, bool show = true);
     std::optional<DateRange> Range() const;
     static QString CachePath();
+    /// The title, with the time and size of the last scan's folder cache.
+    static QString Caption();
     static QByteArray ReadCache();
     bool IsPickedType(int type) const { return type >= BuiltInTypes - PictureTypes; }
 
