@@ -23,6 +23,7 @@
 #include "gui/stress/strings.h"
 #include "platform/numbertext.h"
 
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 
 namespace kelo {
@@ -109,7 +110,26 @@ public:
             Row{Grow(presets), Buttons(), HelpButton(), RollUpButton(body), CloseButton("ExitOK")},
         });
         On(Changed::Fits | Changed::Peaks, Rebuild);
-        Key("Del", [this] { DeleteFocusedRow(); });
+        // The Delete key in a 2-theta box takes its peak out of the table, which a shortcut would never see: the box
+        // keeps the key for its text.
+        for (int i = 0; i < LatticeRows; ++i)
+            findChild<QWidget*>(Indexed("txtFit", i))->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return ToolWindow::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Delete || key->modifiers() != Qt::NoModifier)
+            return false;
+        auto* box = static_cast<QWidget*>(watched);
+        box->clearFocus(); // what was typed there is taken first
+        RemoveLatticeRow(box->objectName().mid(7).chopped(1).toInt());
+        Recalculate();
+        box->setFocus();
+        return true;
     }
 
 private:
@@ -135,6 +155,7 @@ private:
                                 .Format([](double twoTheta) {
                                     return twoTheta > 0 && twoTheta < 180 ? FormatNum(twoTheta, 4) : QString();
                                 })
+                                .Accept([](double twoTheta) { return twoTheta > 0; })
                                 .StoreOnLeaving()
                                 .Tip(Str::FilterListTip)
                                 .OnChange(Recalculate),
@@ -229,19 +250,6 @@ private:
                 .Tip(Str::SetupPrinterTip)
                 .EnabledIf(found),
         });
-    }
-
-    void DeleteFocusedRow()
-    {
-        const QWidget* focused = focusWidget();
-        for (const QWidget* widget = focused; widget; widget = widget->parentWidget()) {
-            const QString name = widget->objectName();
-            if (name.startsWith("txtFit(")) {
-                RemoveLatticeRow(name.mid(7).chopped(1).toInt());
-                Recalculate();
-                return;
-            }
-        }
     }
 
     ComboBox* m_presets = nullptr;

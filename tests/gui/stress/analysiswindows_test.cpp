@@ -13,6 +13,7 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "support/engine/broadenedprofiles.h"
+#include "support/engine/rutilelattice.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/tiltseries.h"
 #include "support/gui/driver.h"
@@ -83,11 +84,7 @@ TEST(xSizeFit, ShowsSizeAndStrainOfTheProfiles)
 
 TEST(xLattice, ComputesTheCellOfTypedPeaks)
 {
-    InstallPattern(GaussianScan({{27.435, 1000}, {36.079, 500}, {62.757, 300}}, 20, 70));
-    FitProfile = {{.TwoTheta = 27.435F, .TopCounts = 1100, .BackCounts = 100, .H = 1, .K = 1},
-                  {.TwoTheta = 36.079F, .TopCounts = 600, .BackCounts = 100, .H = 1, .L = 1},
-                  {.TwoTheta = 62.757F, .TopCounts = 400, .BackCounts = 100, .L = 2}};
-    LatticeSet.CellType = 2;
+    InstallRutileProfiles();
     ShowWindow(WindowId::xLattice);
     EXPECT_EQ(TextOf("txtABC(0)"), "4.5938");
     EXPECT_EQ(TextOf("txtABC(2)"), "2.9587");
@@ -193,6 +190,33 @@ TEST(xLattice, LoadsTheSoundRowsOfADamagedSettingsFileAndTellsWhatTheLastCalcula
     Type("txtLLL(1)", "3");
     EXPECT_NE(StatusLine().Text, "Unable to Calculate - Please Check Cell Type and Miller Indices!");
     EXPECT_EQ(indices(1), "313");
+    DiscardWindows();
+}
+
+TEST(xLattice, TheDeleteKeyInATwoThetaBoxTakesThatPeakOutAndMovesTheRowsBelowUp)
+{
+    InstallRutileProfiles();
+    ShowWindow(WindowId::xLattice);
+    auto& first = Find<QWidget>("txtFit(0)");
+    first.setFocus();
+    QTest::keyClick(&first, Qt::Key_A, Qt::ControlModifier); // the selected text goes with the row
+    QTest::keyClick(&first, Qt::Key_Delete);
+    Settle();
+    EXPECT_FLOAT_EQ(LatticeSet.Rows[0].TwoTheta, 36.079F);
+    EXPECT_FLOAT_EQ(LatticeSet.Rows[0].L, 1);
+    EXPECT_FLOAT_EQ(LatticeSet.Rows[1].TwoTheta, 62.757F);
+    EXPECT_EQ(LatticeSet.Rows[2].TwoTheta, 0);
+    EXPECT_EQ(TextOf("txtFit(0)"), "36.079");
+    EXPECT_EQ(TextOf("txtFit(2)"), "");
+
+    // A box typed empty is no angle: the row keeps its peak.
+    auto& second = Find<QWidget>("txtFit(1)");
+    second.setFocus();
+    QTest::keyClick(&second, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&second, Qt::Key_Backspace);
+    QTest::keyClick(&second, Qt::Key_Tab);
+    Settle();
+    EXPECT_FLOAT_EQ(LatticeSet.Rows[1].TwoTheta, 62.757F);
     DiscardWindows();
 }
 

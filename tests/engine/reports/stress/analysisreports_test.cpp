@@ -21,6 +21,7 @@
 #include "platform/textfile.h"
 #include "support/engine/broadenedprofiles.h"
 #include "support/engine/reportsheets.h"
+#include "support/engine/rutilelattice.h"
 #include "support/engine/tiltseries.h"
 
 #include <QTemporaryDir>
@@ -294,11 +295,7 @@ TEST(CellGraph, XmlListOfASetIsReplacedNotRepeated)
 
 TEST(LatticeReport, PrintsTheTableAndThePatternWithItsIndices)
 {
-    InstallPattern(GaussianScan({{27.435, 1000}, {36.079, 500}, {62.757, 300}}, 20, 70));
-    FitProfile = {{.TwoTheta = 27.435F, .TopCounts = 1100, .BackCounts = 100, .H = 1, .K = 1},
-                  {.TwoTheta = 36.079F, .TopCounts = 600, .BackCounts = 100, .H = 1, .L = 1},
-                  {.TwoTheta = 62.757F, .TopCounts = 400, .BackCounts = 100, .L = 2}};
-    LatticeSet.CellType = 2;
+    InstallRutileProfiles();
     CollectLatticePeaks();
     RefineLattice();
     PeakHeader.LabelItems = 0;
