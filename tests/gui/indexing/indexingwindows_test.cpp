@@ -548,6 +548,31 @@ TEST(CellWindow, TheRangeOfTheLinesIsHeldWithinTheScan)
     DiscardWindows();
 }
 
+// The range shows 2 decimals as the window opens, and a limit that the user enters shows 4 as it is held to the scan.
+TEST(CellWindow, ItsRangeShowsTwoDecimalsUntilALimitIsEntered)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    CurrentScan.StartAngle = 20.0133F;
+    CurrentScan.EndAngle = 139.9876F;
+    Cell.TwoThetaLo = 10;
+    Cell.TwoThetaHi = 150;
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    EXPECT_EQ(TextOf("Cutoff(0)"), "20.01");
+    EXPECT_EQ(TextOf("Cutoff(1)"), "139.99");
+    Type("Cutoff(0)", "10");
+    Press("Cutoff(0)", "Return");
+    Settle();
+    EXPECT_EQ(TextOf("Cutoff(0)"), "20.0133");
+    EXPECT_EQ(TextOf("Cutoff(1)"), "139.99");
+    Type("Cutoff(1)", "150");
+    Press("Cutoff(1)", "Return");
+    Settle();
+    EXPECT_EQ(TextOf("Cutoff(1)"), "139.9876");
+    DiscardWindows();
+}
+
 // The reset button brings back the refinement options, the print option among them.
 TEST(CellWindow, TheResetBringsBackTheOptions)
 {

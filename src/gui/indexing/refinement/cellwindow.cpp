@@ -216,11 +216,16 @@ private:
         return float(std::min({high, 179.0, double(CurrentScan.EndAngle)}));
     }
 
-    /// A limit of the range, held against the scan and the other limit when the box is left.
-    static NumberField& RangeBox(const QString& name, float& limit, float (*held)(double))
+    /// A limit of the range, held against the scan and the other limit when the box is left. It shows 2 decimals
+    /// until the user enters a limit, and then 4, so that the limit as held to the scan shows whole.
+    static NumberField& RangeBox(const QString& name, float& limit, float (*held)(double), bool& entered)
     {
-        return Number(name, Bound<double>([&limit] { return limit; }, [&limit, held](double v) { limit = held(v); }))
-            .Decimals(4)
+        return Number(name, Bound<double>([&limit] { return limit; },
+                                          [&limit, &entered, held](double v) {
+                                              limit = held(v);
+                                              entered = true;
+                                          }))
+            .Format([&entered](double v) { return FormatNum(v, entered ? 4 : 2); })
             .StoreOnLeaving();
     }
 
@@ -249,8 +254,8 @@ private:
         top.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
         return Column{
             top,
-            Row{Str::TwoThetaRange, RangeBox("Cutoff(0)", Cell.TwoThetaLo, LowLimit),
-                RangeBox("Cutoff(1)", Cell.TwoThetaHi, HighLimit), Str::ErrorWindow,
+            Row{Str::TwoThetaRange, RangeBox("Cutoff(0)", Cell.TwoThetaLo, LowLimit, m_rangeEntered[0]),
+                RangeBox("Cutoff(1)", Cell.TwoThetaHi, HighLimit, m_rangeEntered[1]), Str::ErrorWindow,
                 Number("ErrWin", CalibSet.ErrorWindow).Range(0.05, 1).Decimals(2), Str::OutlierSigma,
                 Number("Outlier", CalibSet.OutlierFactor).Range(0.5, 6).Decimals(2).EnabledIf([] {
                     return !CalibSet.UseAllPeaks;
@@ -398,7 +403,8 @@ private:
     DensityFields m_fields;
     int m_selected = 0;
     int m_page = 0;
-    bool m_handed = false; // the cell went to whole pattern fitting
+    bool m_handed = false;                // the cell went to whole pattern fitting
+    std::array<bool, 2> m_rangeEntered{}; // by limit of the 2-theta range: the user has set it
     std::optional<CellRec> m_refined;
     // The lines follow a peak search or a peak edit while the window is open; the peaks keep their Miller indices.
     PeakFollower m_peaks{[this](const PeakFollower::Peaks&) { Calculate(Reassign::Keep); }};
