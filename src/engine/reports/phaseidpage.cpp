@@ -27,7 +27,8 @@ constexpr double AxisRoom = 450;
 constexpr double LeastPlotHeight = 3000;
 constexpr double LeastStripHeight = 450;
 constexpr double NameWidth = 6000;
-constexpr double HeadRoom = 1.04; // of the plot, over the largest count
+constexpr double CardNumberRoom = 60; // beyond "00-0000": with the padding of its column, 180 twips
+constexpr double HeadRoom = 1.04;     // of the plot, over the largest count
 
 std::vector<int> IdentifiedPhases()
 {
@@ -86,7 +87,9 @@ double PrintHead(const ReportPage& page, double top)
     return PrintHeadBand(page, top, note.isEmpty() ? QStringList(3, QString()) : note); // room for a note by hand
 }
 
-TableReport PhaseTablePages()
+/// The phases: their names in 6000 twips, their card numbers beside them in the room of the widest, and then the tag or
+/// the weight.
+TableReport PhaseTablePages(const ReportPage& page)
 {
     const auto isWeighed = [](const OverlayRec& overlay) { return OverlayCount() > 1 && overlay.WtPct > 0; };
     const auto amount = [&](int phase) {
@@ -97,10 +100,13 @@ TableReport PhaseTablePages()
     Tabulator<int> table(Str::PhaseIdReport, phases);
     const int name = table.Add(
         Str::PhaseId, [](int phase) { return RefOverlayCaption(RefOverlay[phase], false); }, Align::Left);
-    table.Add(
+    const int card = table.Add(
         "PDF#", [](int phase) { return OverlayPDFNum(RefOverlay[phase]); }, Align::Left);
     table.Add(OverlayCount() > 0 && isWeighed(RefOverlay[1]) ? Str::WeightPercent : Str::Tag, amount, Align::Left);
-    return {.Title = Str::PhaseIdReport, .Body = table.Result(), .WidthLimits = {{name, NameWidth}}, .ZoomPlot = false};
+    return {.Title = Str::PhaseIdReport,
+            .Body = table.Result(),
+            .Widths = {{name, NameWidth}, {card, page.TextWidth("00-0000") + CardNumberRoom}},
+            .ZoomPlot = false};
 }
 
 /// On a patch of bare paper, so that no curve runs through it. Returns that patch.
@@ -171,7 +177,7 @@ void PrintPlot(const ReportPage& page, const QRectF& room)
 void DrawPhaseIDReport(ReportPage& page)
 {
     if (!ReportOptions.PlotOnPage) {
-        DrawTableReport(page, PhaseTablePages(), [&](double top) { return PrintHead(page, top); });
+        DrawTableReport(page, PhaseTablePages(page), [&](double top) { return PrintHead(page, top); });
         return;
     }
 

@@ -155,6 +155,27 @@ TEST(ReportPages, ListsAndPhasesGoOnBeyondThePage)
     EXPECT_EQ(TimesPrinted(phases, "Client Information:"), 2);
 }
 
+// The names have 6000 twips however short they are, the card numbers the room of "00-0000" and 180 twips.
+TEST(ReportPages, ThePhaseTableKeepsTheWidthsOfItsNamesAndCardNumbers)
+{
+    ReportOptions.PlotOnPage = false;
+    RefOverlay.Add({.IsCard = true, .Name = "Quartz", .MineralGroup = 1});
+    RefOverlay.Add({.IsCard = true, .Name = "Calcite", .MineralGroup = 1});
+    double cardNumber = 0;
+    const Sheets sheets = RecordReport([&](ReportPage& page) {
+        DrawPhaseIDReport(page);
+        cardNumber = page.TextWidth("00-0000");
+    });
+    ASSERT_EQ(sheets.size(), 1U);
+    const DrawnFigure* name = sheets[0].FindText("Phase ID");
+    const DrawnFigure* card = sheets[0].FindText("PDF#");
+    const DrawnFigure* tag = sheets[0].FindText("Tag");
+    ASSERT_TRUE(name && card && tag);
+    // The name stands in its column by the padding of every cell, 60 twips.
+    EXPECT_NEAR(card->Points[0].x() - name->Points[0].x(), 6000 + 90, 31);
+    EXPECT_NEAR(tag->Points[0].x() - card->Points[0].x(), cardNumber + 180, 0.5);
+}
+
 TEST(ReportPages, AnErrorBarShorterThanADotIsLeftOut)
 {
     RecordingSurface surface({1000, 1000});

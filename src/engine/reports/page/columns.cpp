@@ -20,8 +20,9 @@ bool HasTickBoxes(const Table& table)
 } // namespace
 
 PageColumns::PageColumns(const ReportPage& page, const Table& table, int first, double left, double right,
-                         const QMap<int, double>& widthLimits, std::optional<int> ruledFrom, TableOverflow overflow)
-    : m_page(page), m_table(table), m_ruledFrom(ruledFrom), m_left(left), m_padding(LeastPadding)
+                         const QMap<int, double>& widthLimits, std::optional<int> ruledFrom, TableOverflow overflow,
+                         const QMap<int, double>& widths)
+    : m_page(page), m_table(table), m_ruledFrom(ruledFrom), m_widths(widths), m_left(left), m_padding(LeastPadding)
 {
     if (HasTickBoxes(table))
         left += page.ReportLineHeight(ReportLine::Note);
@@ -42,10 +43,12 @@ PageColumns::PageColumns(const ReportPage& page, const Table& table, int first, 
         }
     }
 
-    const double share = std::min(spare / std::max(CountOf(m_places), 1), MostSpareRoom);
+    const auto isSet = [this](const Place& place) { return m_widths.contains(place.Column); };
+    const auto flexible = std::ranges::count_if(m_places, [&](const Place& place) { return !isSet(place); });
+    const double share = std::min(spare / std::max(int(flexible), 1), MostSpareRoom);
     for (Place& place : m_places) {
         place.Left = left;
-        place.Width += share;
+        place.Width += isSet(place) ? 0 : share;
         left += place.Width;
     }
 }
@@ -63,6 +66,8 @@ double PageColumns::TakeColumns(int first, double room, const QMap<int, double>&
         // Words may be cut short, but never a number.
         if (isText && column == first && room >= LeastTextWidth)
             width = std::min(width, room);
+        if (const auto set = m_widths.constFind(column); set != m_widths.constEnd())
+            width = *set + 2 * m_padding + indent;
         if (width > room)
             break;
         m_places.push_back({.Column = column, .Width = width, .Indent = indent});

@@ -20,10 +20,11 @@ enum class TableOverflow {
 class PageColumns {
 public:
     /// From column `first` on, between `left` and `right`. `widthLimits` has, by column, where its texts are cut. From
-    /// column `ruledFrom` on, the words of a column keep clear of the line at its left.
+    /// column `ruledFrom` on, the words of a column keep clear of the line at its left. `widths` has, by column, the
+    /// room of the texts of a column that has that room whatever it holds; longer texts are cut.
     PageColumns(const ReportPage& page, const Table& table, int first, double left, double right,
                 const QMap<int, double>& widthLimits = {}, std::optional<int> ruledFrom = {},
-                TableOverflow overflow = TableOverflow::Size);
+                TableOverflow overflow = TableOverflow::Size, const QMap<int, double>& widths = {});
 
     void PrintCaptions(const QRectF& line) const;
     void PrintRow(const QRectF& line, const TableRow& row) const;
@@ -53,6 +54,7 @@ private:
     const ReportPage& m_page;
     const Table& m_table;
     std::optional<int> m_ruledFrom;
+    QMap<int, double> m_widths; // of the columns of a set width
     double m_left;
     double m_scale = 1;
     double m_padding; // on each side of a cell

@@ -31,7 +31,7 @@ public:
           m_left(page.Area().left() +
                  page.NumColumnWidth(report.NumberedFor > 0 ? report.NumberedFor : report.Body.RowCount())),
           m_columns(page, report.Body, HasNumberColumn(report.Body) ? 1 : 0, m_left, page.Area().right(),
-                    report.WidthLimits, report.RuledFromColumn, report.Overflow)
+                    report.WidthLimits, report.RuledFromColumn, report.Overflow, report.Widths)
     {
     }
 

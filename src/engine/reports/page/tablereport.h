@@ -36,6 +36,7 @@ struct TableReport {
     QMap<int, QString> RowLabels = {}; ///< By row: words that stand across its first, blank, cells.
     std::vector<Remark> Remarks = {};
     QMap<int, double> WidthLimits = {};           ///< By column, in twips: longer texts are cut.
+    QMap<int, double> Widths = {};                ///< By column, in twips: its texts have that room, whatever they are.
     std::optional<int> RuledFromColumn = {};      ///< These columns have a line at their left.
     TableOverflow Overflow = TableOverflow::Size; ///< When its columns are wider than the page.
     bool ZoomPlot = true;                         ///< Below the last row, if the user wants it.
