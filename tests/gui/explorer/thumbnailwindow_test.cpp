@@ -57,8 +57,20 @@ TEST(ThumbnailWindow, ReadsTheCurrentAndTheCheckedPatternsAndSavesAnEditedPadWit
         const auto checks = window.findChildren<QCheckBox*>("ArrCHK");
         const auto pads = window.findChildren<QPlainTextEdit*>("ArrPAD");
         ASSERT_GE(checks.size(), 3);
-        EXPECT_EQ(checks[1]->text(), "b.dif");
+        ASSERT_EQ(pads.size(), checks.size());
+        EXPECT_EQ(checks[1]->text(), "b.dif: Pattern F");
         EXPECT_EQ(pads[1]->toPlainText(), "old");
+        // One thumbnail to a row, its pad to the right of the picture, as high as it and over the rest of the row.
+        const auto pictures = window.findChildren<QWidget*>("ArrBMP");
+        for (int i = 0; i < 3; ++i) {
+            const QRect picture(pictures[i]->mapTo(&window, QPoint()), pictures[i]->size());
+            const QRect pad(pads[i]->mapTo(&window, QPoint()), pads[i]->size());
+            EXPECT_EQ(picture.left(), pictures[0]->mapTo(&window, QPoint()).x()) << "row " << i;
+            EXPECT_GT(pad.left(), picture.right()) << "row " << i;
+            EXPECT_EQ(pad.top(), picture.top()) << "row " << i;
+            EXPECT_EQ(pad.height(), picture.height()) << "row " << i;
+            EXPECT_GT(pad.width(), window.width() / 2) << "row " << i;
+        }
         pads[1]->setPlainText("new");
         checks[2]->click();
         Click("CmdBttn(1)");

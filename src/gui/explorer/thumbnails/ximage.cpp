@@ -1,5 +1,5 @@
 // The thumbnails of the listed pattern files, a page of them at a time: the user checks some and reads them, adds
-// them, runs the task macro over them, prints them, or writes their notes in the pads below the pictures.
+// them, runs the task macro over them, prints them, or writes their notes in the pads beside the pictures.
 
 #include "engine/core/commands/largeview.h"
 #include "engine/core/commands/notepad.h"
@@ -31,6 +31,7 @@
 #include "gui/patternio/open/workpanels.h"
 #include "platform/paths.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -41,11 +42,13 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
+#include <optional>
+
 namespace kelo {
 namespace {
 
 constexpr int ThumbPlace = 8;
-constexpr int PadHeight = 64; // pixels
+constexpr int LeastPadWidth = 60; // pixels, 900 twips
 
 QString NotePath(const QString& pattern)
 {
@@ -57,7 +60,8 @@ QString& NotePartOf(PatternNotesRec& notes)
     return OpenOptions.NotePart == 1 ? notes.Printed : notes.Private;
 }
 
-/// One cell of the grid: the check box with the file name, the picture, the peak-to-noise text and the note pad.
+/// One cell of the grid: the check box with the file name, the picture, the peak-to-noise text and, with the notes, the
+/// note pad to the right of the picture, as high as the picture, over the rest of the row.
 class ThumbCell : public QWidget {
 public:
     std::function<void(int button, Qt::KeyboardModifiers)> Clicked;
@@ -78,11 +82,15 @@ public:
         m_pn->setToolTip(Str::PeakToNoiseTip);
         m_pad->setObjectName("ArrPAD");
         m_pad->setToolTip(Str::Notepad);
-        m_pad->setFixedSize(ThumbWidth + 4, PadHeight);
+        m_pad->setFixedHeight(ThumbHeight + 4);
+        m_pad->setMinimumWidth(LeastPadWidth);
+        auto* body = new QHBoxLayout;
+        body->setSpacing(2);
+        body->addWidget(m_picture, 0, Qt::AlignLeft | Qt::AlignTop);
+        body->addWidget(m_pad, 1);
         layout->addWidget(m_check);
-        layout->addWidget(m_picture);
+        layout->addLayout(body);
         layout->addWidget(m_pn);
-        layout->addWidget(m_pad);
         m_picture->installEventFilter(this);
         connect(m_check, &QCheckBox::clicked, this, [this](bool on) { Checked(on); });
         connect(m_pad, &QPlainTextEdit::textChanged, this, [this] {
@@ -91,10 +99,10 @@ public:
         });
     }
 
-    void Show(const QString& path, bool checked, bool current, const QString& note)
+    void Show(const QString& path, const QString& caption, bool checked, bool current, const QString& note)
     {
         const QScopedValueRollback filling(m_filling, true);
-        m_check->setText(FilePart(path));
+        m_check->setText(caption);
         m_check->setChecked(checked);
         m_shown.Follow(path, *m_picture);
         m_pn->setText(ThumbnailPN(path));
@@ -172,6 +180,7 @@ private:
     QString CurrentText() const;
     void SavePad();
     QString NoteOf(int position) const;
+    QString CaptionOf(int position);
     PatternSources Selection() const;
     std::vector<Item> StatusPanels();
     QString PathOf(int position) const { return m_files[std::size_t(position)].Path; }
@@ -182,7 +191,9 @@ private:
     int m_first = 0; // the first shown
     int m_columns = 1;
     int m_rows = 1;
-    int m_dirtyPad = -1; // the position whose pad has unsaved edits
+    int m_dirtyPad = -1;                       // the position whose pad has unsaved edits
+    bool m_notesShown = false;                 // the layout of the cells
+    std::vector<std::optional<QString>> m_ids; // scan IDs of the captions beside the notes, read when first shown
     bool m_busy = false;
     QString m_shownPath; // of the current one, whose scan ID and saved results are known
     QString m_shownId;
@@ -198,7 +209,8 @@ xImage::xImage(PatternSources files, int current)
              ResTextNum(Str::ThumbnailsInFolder, double(files.size())) + " [" +
                  (files.empty() ? QString() : FolderPart(files.front().Path)) + "*.gip]",
              ThumbPlace),
-      m_files(std::move(files)), m_checked(m_files.size(), false), m_current(std::max(current, 0))
+      m_files(std::move(files)), m_checked(m_files.size(), false), m_current(std::max(current, 0)),
+      m_ids(m_files.size())
 {
     m_scroll->setObjectName("VScroll");
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int row) {
@@ -309,13 +321,15 @@ void xImage::resizeEvent(QResizeEvent* event)
 
 void xImage::Arrange()
 {
-    const QSize cell(ThumbWidth + 16, ThumbHeight + 50 + (OpenOptions.ThumbNotes ? PadHeight : 0));
-    const int columns = std::max(1, m_grid->width() / cell.width());
+    // With the notes, one thumbnail to a row, its pad beside it.
+    const QSize cell(ThumbWidth + 16, ThumbHeight + 50);
+    const int columns = OpenOptions.ThumbNotes ? 1 : std::max(1, m_grid->width() / cell.width());
     const int rows = std::max(1, m_grid->height() / cell.height());
-    if (columns != m_columns || rows != m_rows || m_cells.empty()) {
+    if (columns != m_columns || rows != m_rows || m_cells.empty() || m_notesShown != OpenOptions.ThumbNotes) {
         SavePad();
         m_columns = columns;
         m_rows = rows;
+        m_notesShown = OpenOptions.ThumbNotes;
         qDeleteAll(m_cells);
         m_cells.clear();
         delete m_grid->layout();
@@ -346,11 +360,12 @@ void xImage::Arrange()
                     m_checked[std::size_t(m_first) + std::size_t(i)] = on;
             };
             view->PadEdited = [this, i] { m_dirtyPad = m_first + i; };
-            grid->addWidget(view, i / columns, i % columns, Qt::AlignLeft | Qt::AlignTop);
+            grid->addWidget(view, i / columns, i % columns, m_notesShown ? Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
             m_cells.push_back(view);
         }
         grid->setRowStretch(rows, 1);
-        grid->setColumnStretch(columns, 1);
+        if (!m_notesShown)
+            grid->setColumnStretch(columns, 1);
     }
     const int totalRows = (int(m_files.size()) + m_columns - 1) / m_columns;
     m_scroll->setRange(0, std::max(0, totalRows - m_rows));
@@ -362,6 +377,17 @@ void xImage::Arrange()
         m_scroll->setValue(m_first / m_columns);
     }
     Refill();
+}
+
+QString xImage::CaptionOf(int position)
+{
+    const QString name = FilePart(PathOf(position));
+    if (!OpenOptions.ThumbNotes)
+        return name;
+    std::optional<QString>& id = m_ids[std::size_t(position)];
+    if (!id)
+        id = ReadScanID(PathOf(position));
+    return name + ": " + *id;
 }
 
 QString xImage::NoteOf(int position) const
@@ -377,8 +403,8 @@ void xImage::Refill()
         const bool shown = position < int(m_files.size());
         m_cells[i]->setVisible(shown);
         if (shown)
-            m_cells[i]->Show(PathOf(position), m_checked[std::size_t(position)], position == m_current,
-                             OpenOptions.ThumbNotes ? NoteOf(position) : QString());
+            m_cells[i]->Show(PathOf(position), CaptionOf(position), m_checked[std::size_t(position)],
+                             position == m_current, OpenOptions.ThumbNotes ? NoteOf(position) : QString());
     }
     FollowCurrent();
     RefreshControls(this);
