@@ -73,6 +73,9 @@ TEST(ExplorerWindow, ScansAPlaceOpensThreePatternsRenamesAndRebuildsTheTreeFromT
     EXPECT_EQ(FindWindow(WindowId::xFolder)->windowTitle(), "Xplorer of XRD Files (...)");
     Click("ScanOK");
     EXPECT_EQ(TextOf("HelloBar(1)"), "2 Folder(s) with 4 (*.dif) Files  ");
+    const Table types = Find<TableView>("cList").Shown();
+    EXPECT_EQ(types.Row(3).Cells.value(0), "*.dif  Kelo Pattern Files (4)");
+    EXPECT_EQ(types.Row(1).Cells.value(0), "*.sav  Kelo Saved Works (0)") << "a type that was not found counts too";
     const QString title = FindWindow(WindowId::xFolder)->windowTitle();
     EXPECT_TRUE(QRegularExpression(R"(^Xplorer of XRD Files \(Last Scan @.+ = .+B\)$)").match(title).hasMatch())
         << title.toStdString();
@@ -228,9 +231,11 @@ TEST(ExplorerWindow, AddsAFileTypeWithItsProgramKeepsItAndRemovesItFromTheCache)
     ASSERT_TRUE(ShowWindow(WindowId::xFolder));
     EXPECT_EQ(TypeRows().value(61), "*.xyz  Lab _old_ Scans");
     EXPECT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 2 (*.xyz) Files  ");
+    ASSERT_TRUE(TextOf("HelloBar(3)").startsWith("2 Files, ")) << TextOf("HelloBar(3)").toStdString();
     Press("cList", "Del");
     EXPECT_EQ(TypeRows().size(), 61);
     EXPECT_EQ(OpenOptions.LastFileType, 60);
+    EXPECT_EQ(TextOf("HelloBar(3)"), "") << "no folder of the type, so no listing to total";
     EXPECT_FALSE(ReadBytes(ProgFileName("xpx")).contains("xyz")) << "its cached files went with it";
     // A built-in type stays.
     const int beeps = User().Beeps;

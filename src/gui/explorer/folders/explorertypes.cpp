@@ -52,11 +52,13 @@ ListContent xFolder::TypeList()
     return {.Fill =
                 [this] {
                     Table table{.Columns = {{QString(), Align::Left}}};
+                    // Once the folders have been scanned, every type tells how many of its files they hold.
+                    const bool counted = QFileInfo::exists(CachePath());
                     for (int i = 0; i < m_rows.size(); ++i) {
                         const qint32 count = m_counts.size() > std::size_t(i) ? m_counts[std::size_t(i)] : 0;
                         const QString label = m_rows[i].section('\t', 1).section('(', 0, 0).trimmed();
                         TableRow& row = table.AddRow({m_rows[i].section('\t', 0, 0) + "  " + label +
-                                                      (count > 0 ? " (" + QString::number(count) + ')' : QString())});
+                                                      (counted ? " (" + QString::number(count) + ')' : QString())});
                         row.Checked = m_chosen[std::size_t(i)];
                         row.Bold = count > 0;
                     }
@@ -177,6 +179,7 @@ void xFolder::LoadFolderTree()
     m_files = {};
     m_ids.clear();
     m_folder.clear();
+    m_panel.clear();
     FillFileList();
     const int type = OpenOptions.LastFileType;
     // A mounted share is a root of its own, as a drive is.
