@@ -42,4 +42,20 @@ QString StripAmpersand(QString caption)
     return caption;
 }
 
+QString ShownCaption(const QString& caption)
+{
+    QString shown;
+    shown.reserve(caption.size() + 2);
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        shown += caption[i];
+        if (caption[i] != '&')
+            continue;
+        if (i + 1 < caption.size() && caption[i + 1] == '&')
+            shown += caption[++i];
+        else if (i + 1 == caption.size() || caption[i + 1] == ' ')
+            shown += '&';
+    }
+    return shown;
+}
+
 } // namespace kelo

@@ -26,4 +26,7 @@ QString ResTextNum(ResText text, double value);
 /// A caption without the "&" that marks its shortcut letter.
 QString StripAmpersand(QString caption);
 
+/// A caption as a control is given it: an "&" before a blank, or at the end, marks no shortcut letter and is shown.
+QString ShownCaption(const QString& caption);
+
 } // namespace kelo

@@ -2,6 +2,7 @@
 #include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/restext.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
 #include "support/sandbox.h"
@@ -59,6 +60,21 @@ TEST(Paths, MasksIgnoreCase)
     EXPECT_TRUE(MatchesMask("a.raw.raw", "*.raw"));
     EXPECT_FALSE(MatchesMask("a.raws", "*.raw"));
     EXPECT_FALSE(MatchesMask("a", ""));
+}
+
+TEST(Text, CaptionsKeepAnAmpersandThatMarksNoShortcut)
+{
+    // Qt takes the character after a single "&" for the shortcut letter and hides the "&".
+    const std::pair<QString, QString> cases[] = {
+        {"Peak Area & Height", "Peak Area && Height"}, // before a blank
+        {"A & B & C", "A && B && C"},                  // each of them
+        {"Data &", "Data &&"},                         // at the end
+        {"&Save", "&Save"},                            // a shortcut letter
+        {"Date && Time", "Date && Time"},              // already shown as it is
+        {"&Size && Strain Plot...", "&Size && Strain Plot..."},
+    };
+    for (const auto& [caption, shown] : cases)
+        EXPECT_EQ(ShownCaption(caption), shown) << caption.toStdString();
 }
 
 TEST(Text, FillsColumns)

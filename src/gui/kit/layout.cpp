@@ -1,5 +1,7 @@
 #include "gui/kit/layout.h"
 
+#include "platform/restext.h"
+
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -61,7 +63,7 @@ std::vector<std::vector<Item>> InRowsOf(int columns, const std::vector<Item>& it
 
 Item::Item(const QString& caption)
 {
-    auto* label = new QLabel(caption);
+    auto* label = new QLabel(ShownCaption(caption));
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(label); // With a buddy, "&" marks a shortcut letter and is not shown.
     Widget = label;
@@ -134,7 +136,7 @@ Form::Form(const std::vector<FormLine>& lines)
     Layout = form;
 }
 
-Group::Group(const QString& title, Item content) : Item(new QGroupBox(title))
+Group::Group(const QString& title, Item content) : Item(new QGroupBox(ShownCaption(title)))
 {
     LayOut(*Widget, content, StyleMargin);
 }
@@ -161,7 +163,7 @@ TabBox::TabBox(const QString& name, const std::vector<TabPage>& pages) : Control
     for (const auto& [title, content] : pages) {
         auto* page = new QWidget;
         LayOut(*page, content, StyleMargin);
-        addTab(page, title);
+        addTab(page, ShownCaption(title));
     }
     connect(this, &QTabWidget::currentChanged, this, [this](int page) {
         if (isVisible())

@@ -2,6 +2,7 @@
 
 #include "gui/kit/controls/events.h"
 #include "gui/kit/icons.h"
+#include "platform/restext.h"
 
 namespace kelo {
 
@@ -37,7 +38,7 @@ QSize PushButton::sizeHint() const
 void PushButton::ShowValue()
 {
     ButtonOf::ShowValue();
-    setText(m_caption.Get());
+    setText(ShownCaption(m_caption.Get()));
 }
 
 ToolButton::ToolButton(const QString& name, LiveText icon, Handler handler)

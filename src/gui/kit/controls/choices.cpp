@@ -1,5 +1,7 @@
 #include "gui/kit/controls/choices.h"
 
+#include "platform/restext.h"
+
 #include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -39,7 +41,7 @@ CheckBox::CheckBox(const QString& name, LiveText caption, Bound<bool> value)
 
 void CheckBox::ShowValue()
 {
-    setText(m_caption.Get());
+    setText(ShownCaption(m_caption.Get()));
     setChecked(m_value.Get());
 }
 
@@ -56,7 +58,7 @@ OptionButton::OptionButton(const QString& name, LiveText caption, Bound<bool> va
 
 void OptionButton::ShowValue()
 {
-    setText(m_caption.Get());
+    setText(ShownCaption(m_caption.Get()));
     setChecked(m_value.Get());
 }
 

@@ -2,6 +2,7 @@
 
 #include "gui/kit/application.h"
 #include "gui/kit/icons.h"
+#include "platform/restext.h"
 
 #include <QCursor>
 
@@ -30,7 +31,7 @@ MenuItem& MenuItem::WithIcon(const QString& icon)
 void MenuItem::ShowValue()
 {
     const CommandBase* command = m_handler.Command();
-    setText(m_caption.Get());
+    setText(ShownCaption(m_caption.Get()));
     setCheckable(m_checked || (command && command->Checkable()));
     setChecked(m_checked ? m_checked() : command && command->Checked());
 }
@@ -89,7 +90,7 @@ Menu& Menu::EnabledIf(Predicate predicate)
 
 void Menu::Refresh()
 {
-    setTitle(m_caption.Get());
+    setTitle(ShownCaption(m_caption.Get()));
     if (m_enabled)
         setEnabled(m_enabled());
 }

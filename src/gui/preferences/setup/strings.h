@@ -77,7 +77,7 @@ constexpr ResText PrintLines{40426, "Print Lines"};
 constexpr ResText PrintFootnote{40427, "Print Footnote"};
 constexpr ResText WithWatermark{40428, "Print 'Watermark'"};
 constexpr ResText TabDelimited{40429, "Write Tab-Delimited Columns in Report Files"};
-constexpr ResText AreaWidthFactor{40430, "FWHM over Area/Height ="};
+constexpr ResText AreaWidthFactor{40430, "Factor for Estimate of FWHM from Peak Area & Height"};
 constexpr ResText ScherrerFactor{40431, "Crystallite Shape Factor for Scherrer Equation"};
 constexpr ResText DecimalPlaces{40432, "Decimal Places:"};
 constexpr ResText TwoTheta{1650, "2-Theta"};
