@@ -17,16 +17,6 @@ constexpr double CoincidentLines = 0.001; // degrees: reflections this close mak
 
 const WorkData resetShown{ShownWholeFit};
 
-/// The background with the amorphous profiles at a point of the state's pattern, under the marks.
-double BackgroundWithAmorphous(const WPFState& state, int point)
-{
-    const WPFGlobalRec& g = state.Model.Global;
-    double counts = ModelBackground(g, state.Data, point);
-    for (int a = 0; a < AmorphProfileCount; ++a)
-        counts += AmorphousProfileAt(g, a, state.Data.TwoTheta(point));
-    return counts;
-}
-
 } // namespace
 
 double PolynomialBackgroundAt(const WPFGlobalRec& global, double first, double last, double twoTheta)
@@ -90,7 +80,7 @@ std::vector<WPFPhaseTicks> PhaseTicks(const WPFState& state)
             if (first.Position < data.Start || first.Position > data.End())
                 continue;
             const int point = Scalar::Nearest((first.Position - data.Start) / data.Step);
-            const double base = Scalar::Nearest(BackgroundWithAmorphous(state, point));
+            const double base = Scalar::Nearest(BackgroundWithAmorphous(state.Model.Global, state.Data, point));
             phase.Ticks.push_back(
                 {first.Position, base, base + Scalar::Nearest(height), work.Lines[line].Hkl, intensity});
         }

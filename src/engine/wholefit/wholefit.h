@@ -119,6 +119,8 @@ void CalcWeightPercent(WPFModel& model, double amorphArea, double netCalcTotal, 
 
 /// The background of the model at a point of the pattern: its polynomial, or the fixed curve.
 double ModelBackground(const WPFGlobalRec& global, const WPFData& data, int point);
+/// That background with the amorphous profiles on it.
+double BackgroundWithAmorphous(const WPFGlobalRec& global, const WPFData& data, int point);
 
 /// Whether a phase counts in the weight fractions: in use and not left out of them.
 bool IsQuantPhase(const WPFPhaseRec& phase);

@@ -23,7 +23,6 @@ namespace {
 constexpr double DegToRad = Scalar::Radian;
 constexpr double WeakLineShare = 500; // an individual width group of lines weaker than the strongest / this is held
 constexpr double Ka2ScaleShare = 0.7; // of a doublet's top that K-alpha-1 gives
-constexpr double ScaleSearch = 0.3;   // degrees around the strongest line where its peak is looked for
 
 } // namespace
 
@@ -187,11 +186,6 @@ StructureCalculator Calculator(const WPFState& state)
     return state.Options.Structures ? state.Options.Structures : StructureCalculator(CalculateStructureLines);
 }
 
-double ModelBackground(const WPFState& state, int point)
-{
-    return ModelBackground(state.Model.Global, state.Data, point);
-}
-
 /// The least net peak count that a new phase's scale is taken from.
 constexpr double LeastNet = 50;
 
@@ -204,15 +198,18 @@ void InitPhaseScale(WPFState& state, const PhaseWork& work)
     const WPFData& data = state.Data;
     if (intensity <= 0 || data.Points() == 0)
         return;
-    const int centre = Scalar::Nearest((top - data.Start) / data.Step);
+    const auto pointOf = [&data](double twoTheta) { return Scalar::Nearest((twoTheta - data.Start) / data.Step); };
+    const int centre = pointOf(top);
     const double largest = *std::max_element(data.Counts.begin(), data.Counts.end());
     double net = largest;
     if (centre >= 0 && centre < data.Points()) {
-        const int reach = Scalar::Nearest(ScaleSearch / data.Step);
-        const int from = std::max(0, centre - reach);
-        const int to = std::min(data.Points() - 1, centre + reach);
+        // The peak is looked for within the error window of matching lines to peaks, over the background and the
+        // amorphous humps under it.
+        const double window = state.Options.PeakWindow;
+        const int from = std::clamp(pointOf(top - window), 0, data.Points() - 1);
+        const int to = std::clamp(pointOf(top + window), 0, data.Points() - 1);
         const double peak = *std::max_element(data.Counts.begin() + from, data.Counts.begin() + to + 1);
-        const double background = ModelBackground(state, centre);
+        const double background = BackgroundWithAmorphous(state.Model.Global, data, centre);
         net = peak - background;
         // No peak above the noise of the background where the phase has its strongest line.
         const bool found = background + 6 * std::sqrt(std::max(peak, 0.0)) <= peak && net >= LeastNet;
@@ -436,6 +433,14 @@ double ModelBackground(const WPFGlobalRec& g, const WPFData& data, int point)
     if (!g.BackPoly)
         return data.FixedCurve.empty() ? 0 : data.FixedCurve[static_cast<std::size_t>(point)];
     return PolynomialBackgroundAt(g, data.Start, data.End(), data.TwoTheta(point));
+}
+
+double BackgroundWithAmorphous(const WPFGlobalRec& global, const WPFData& data, int point)
+{
+    double counts = ModelBackground(global, data, point);
+    for (int a = 0; a < AmorphProfileCount; ++a)
+        counts += AmorphousProfileAt(global, a, data.TwoTheta(point));
+    return counts;
 }
 
 } // namespace kelo

@@ -100,6 +100,9 @@ struct WPFOptions {
     /// limit of the individual widths while it has none; empty for none. The fitting window gives them before it
     /// refines, in the first round.
     std::vector<PeakWidth> SeedPeaks;
+    /// Degrees 2-theta about the strongest line of a new phase within which its peak is looked for: the program's error
+    /// window of matching lines to peaks.
+    double PeakWindow = 0.3;
     bool InitBackground = false; // "Initialize BG for New Data"
     bool InitScale = false;      // "Initialize SF for New Data"
     int DisplayFlags = WPFDisplay::Default;

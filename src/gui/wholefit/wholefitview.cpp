@@ -4,6 +4,7 @@
 
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
+#include "engine/model/calibration.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
@@ -88,6 +89,7 @@ WPFOptions WholeFitView::Options() const
     options.GuinierAngle = Settings.GuinierAngle;
     options.InstrumentCurve = Settings.InstrumentCurve;
     options.WidthsFollowCurve = FollowedWidthCurve(Settings.InstrumentCurve) != nullptr;
+    options.PeakWindow = CalibSet.ErrorWindow;
     options.InitBackground = Settings.InitBackground;
     options.InitScale = Settings.InitScales;
     options.DisplayFlags = Settings.DisplayFlags;

@@ -3,6 +3,7 @@
 
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/strings.h"
@@ -67,6 +68,51 @@ TEST(WholeFitPhaseScale, APhaseWithoutAPeakAtItsStrongestLineIsReported)
     EXPECT_EQ(warnings[0], "[Second] doesn't seem to match data - check lattice constants or wavelength!");
     EXPECT_GT(model.Phases[1].Rec.PhaseParam[ScaleFactor].Value, 0) << "the least peak it can tell";
     EXPECT_LT(model.Phases[1].Rec.PhaseParam[ScaleFactor].Value, 300);
+}
+
+TEST(WholeFitPhaseScale, ItsPeakIsLookedForWithinTheErrorWindow)
+{
+    // The pattern's peak stands 0.8 degree above the place where the cell puts the strongest line.
+    WPFModel shifted = TwoLines(1000, 400);
+    SetParam(shifted.Global.GlobalParam[ZeroOffset], 0.8F);
+    const WPFData data = test::PatternOf(shifted, {}, 15, 60);
+    for (const double window : {0.3, 1.0}) {
+        WPFModel model = TwoLines(1000, 400);
+        WPFOptions options;
+        options.PeakWindow = window;
+        const QStringList warnings = EstimateScale(model, 1, data, options);
+        const float scale = model.Phases[1].Rec.PhaseParam[ScaleFactor].Value;
+        if (window > 0.8) {
+            EXPECT_TRUE(warnings.isEmpty()) << window;
+            EXPECT_GT(scale, 400 * 0.7);
+            EXPECT_LT(scale, 400 / 0.7);
+        } else {
+            EXPECT_EQ(warnings.size(), 1) << window;
+            EXPECT_LT(scale, 400 * 0.7);
+        }
+    }
+}
+
+TEST(WholeFitPhaseScale, AnAmorphousHumpUnderItsStrongestLineIsNoPartOfThePeak)
+{
+    const auto humped = [](float height) {
+        WPFModel m = TwoLines(1000, 400);
+        m.Global.AmorphShape[0] = AmorphKind::PseudoVoigt;
+        const std::array<float, AmorphParamsEach> hump{22.2F, height, 6, 0.5F, 0};
+        for (int j = 0; j < AmorphParamsEach; ++j)
+            SetParam(AmorphParam(m.Global, 0, j), hump[std::size_t(j)]);
+        return m;
+    };
+    // A hump twice as high as the second phase's line under it.
+    const WPFData plain = test::PatternOf(TwoLines(1000, 400), {}, 15, 60);
+    const auto top = plain.Counts.begin() + std::lround((22.2 - plain.Start) / plain.Step);
+    const float line = static_cast<float>(*std::max_element(top - 20, top + 20) - 20);
+    const WPFData data = test::PatternOf(humped(2 * line), {}, 15, 60);
+    WPFModel model = humped(2 * line);
+    EXPECT_TRUE(EstimateScale(model, 1, data, {}).isEmpty());
+    const float scale = model.Phases[1].Rec.PhaseParam[ScaleFactor].Value;
+    EXPECT_GT(scale, 400 * 0.7);
+    EXPECT_LT(scale, 400 / 0.7);
 }
 
 TEST(WholeFitPhaseWidth, ATypedWidthIsNotTakenFromThePeaks)

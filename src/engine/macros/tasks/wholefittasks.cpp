@@ -4,6 +4,7 @@
 #include "engine/macros/captions/strings.h"
 #include "engine/macros/runstate.h"
 #include "engine/macros/tasks/taskkinds.h"
+#include "engine/model/calibration.h"
 #include "engine/model/scans.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitreport.h"
@@ -36,6 +37,7 @@ bool WholePatternFit(const QString& preset)
     WPFGlobalRec saved = CurrentWPFModel.Global;
     WPFOptions options;
     options.DisplayFlags = LoadWPFSettings(saved).DisplayFlags;
+    options.PeakWindow = CalibSet.ErrorWindow;
     QStringList tips;
     if (!OfferRefinementTips((options.DisplayFlags & WPFDisplay::WarningMessages) != 0, tips))
         return false;
