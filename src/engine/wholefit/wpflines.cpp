@@ -15,13 +15,16 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <ranges>
 
 namespace kelo {
 
 namespace {
 
 constexpr double DegToRad = Scalar::Radian;
-constexpr double WeakLineShare = 500; // an individual width group of lines weaker than the strongest / this is held
+// An individual width group of lines weaker than the strongest / this, or a reference line weaker than the full
+// scale / this, is held.
+constexpr double WeakLineShare = 500;
 constexpr double Ka2ScaleShare = 0.7; // of a doublet's top that K-alpha-1 gives
 
 } // namespace
@@ -82,19 +85,33 @@ CellRec PhaseCell(const WPFPhase& phase)
     return cell;
 }
 
-/// The reference lines of a structureless phase, from its cell.
-std::vector<WPFLineRec> CellPhaseLines(const WPFState& state, WPFPhase& phase)
+/// The reference lines of a structureless phase, from its cell. A line without an intensity of its own takes the
+/// reference one, in the column of a variable slit when the pattern was measured with one and the reference has it;
+/// the individual intensity of a weak one is then held.
+std::vector<WPFLineRec> CellPhaseLines(WPFState& state, WPFPhase& phase)
 {
     const CellRec cell = PhaseCell(phase);
     std::vector<WPFLineRec> lines;
     const WPFPhaseRec& rec = phase.Rec;
-    for (int j = 1; j <= -rec.AtomCount; ++j) {
-        PhaseRefLineRec& ref = const_cast<WPFModel&>(state.Model).RefLines[rec.FirstAtom + j];
+    const auto refLines =
+        std::views::iota(rec.FirstAtom + 1, rec.FirstAtom - rec.AtomCount + 1) |
+        std::views::transform([&state](int r) -> PhaseRefLineRec& { return state.Model.RefLines[r]; });
+    const bool variableSlit = state.Options.ThetaSlit &&
+                              std::ranges::any_of(refLines, [](const PhaseRefLineRec& ref) { return ref.RefI2 > 0; });
+    const double weak = phase.Model.IScale / WeakLineShare;
+    for (PhaseRefLineRec& ref : refLines) {
         WPFLineRec line;
         line.Hkl = ref.Hkl;
         line.InvD = CalcDsp(cell, ref.Hkl[0], ref.Hkl[1], ref.Hkl[2]);
         line.TwoTheta = Scalar::TwoThetaOfSine(state.Lambda() / 2 * line.InvD);
-        line.RawI = ref.RefinedI != 0 ? ref.RefinedI : ref.RefI;
+        if (ref.RefinedI != 0) {
+            line.RawI = ref.RefinedI;
+        } else {
+            ref.RefinedIEsd = 0;
+            line.RawI = variableSlit ? ref.RefI2 : ref.RefI;
+            if (line.RawI < weak)
+                ref.FixedI = true;
+        }
         lines.push_back(line);
     }
     return lines;
@@ -151,8 +168,15 @@ void FinishLines(WPFState& state, PhaseWork& work)
             phase.Model.MaxLine2T = static_cast<float>(line.TwoTheta);
         }
     }
-    if (!structure)
+    // The scale carries the strongest reference line: its individual intensity is held.
+    if (!structure) {
         phase.Model.StrongLine = strongLine;
+        if (strongLine > 0) {
+            PhaseRefLineRec& ref = state.Model.RefLines[rec.FirstAtom + strongLine];
+            if (ref.RefinedI == 0)
+                ref.FixedI = true;
+        }
+    }
     phase.Model.LineCount = static_cast<int>(work.Lines.size());
     work.Order.resize(work.Lines.size());
     std::iota(work.Order.begin(), work.Order.end(), 0);

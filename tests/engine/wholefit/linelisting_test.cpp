@@ -96,11 +96,11 @@ TEST(WholeFitLineListing, HoldsAndReleasesTheIntensitiesOfLinesButNotTheStronges
     const int i = listing.IntensityColumn;
     EXPECT_EQ(listing.List.Columns.at(std::size_t(listing.WidthColumn)).Caption, "FWHM");
     EXPECT_EQ(listing.WidthColumn, i + 4) << "the ESD, I(r) and the difference lie between";
-    EXPECT_EQ(ListedPhase::Row(listing, 2)[i], FormatCounts(100));
+    EXPECT_EQ(ListedPhase::Row(listing, 2)[i], "*" + FormatCounts(100)) << "the scale carries the strongest";
     EXPECT_FALSE(ListedPhase::Row(listing, 1)[i].startsWith("*"));
 
     EXPECT_FALSE(ToggleIntensityHold(fit.Model, 0, 2)) << "the strongest line is not toggled";
-    EXPECT_FALSE(fit.Model.RefLines[2].FixedI);
+    EXPECT_TRUE(fit.Model.RefLines[2].FixedI);
 
     ASSERT_TRUE(ToggleIntensityHold(fit.Model, 0, 1));
     EXPECT_TRUE(fit.Model.RefLines[1].FixedI);

@@ -166,6 +166,48 @@ TEST(WholeFitPhaseLines, TheCutOffOfThePhaseReachesTheCalculatorAndTheLinesAreCo
     EXPECT_EQ(model.Phases[0].Model.LineCount, lines);
 }
 
+TEST(WholeFitPhaseLines, TheStrongestAndTheFaintReferenceLinesHoldTheirIntensities)
+{
+    WPFModel model = NewWPFModel();
+    test::AddCellPhase(model, CrystalSystem::Cubic, 4, 4, {{{1, 0, 0}, 40}, {{1, 1, 0}, 1000}, {{1, 1, 1}, 1}});
+    WPFPhase& phase = model.Phases[0];
+    phase.Model.IScale = 1000;
+    phase.Rec.LineIntensityOn = true;
+    SetParam(phase.Rec.PhaseParam[ScaleFactor], 100);
+    const WPFData data = test::PatternOf(model, {}, 15, 60);
+    SynthesizeWholePattern(model, data, {});
+    EXPECT_EQ(model.Phases[0].Model.StrongLine, 2);
+    const auto held = [&model](int line) { return model.RefLines[model.Phases[0].Rec.FirstAtom + line].FixedI; };
+    EXPECT_FALSE(held(1));
+    EXPECT_TRUE(held(2)) << "the scale carries the strongest";
+    EXPECT_TRUE(held(3)) << "below a 500th of the full scale";
+}
+
+TEST(WholeFitPhaseLines, AVariableSlitTakesTheReferencesOwnColumnForIt)
+{
+    WPFModel model = NewWPFModel();
+    test::AddCellPhase(model, CrystalSystem::Cubic, 4, 4, {{{1, 0, 0}, 100}, {{1, 1, 0}, 50}});
+    model.RefLines[1].RefI2 = 50;
+    model.RefLines[2].RefI2 = 100;
+    SetParam(model.Phases[0].Rec.PhaseParam[ScaleFactor], 100);
+    const WPFData data = test::PatternOf(model, {}, 15, 60);
+    for (const bool slit : {false, true}) {
+        WPFModel fit = model;
+        WPFOptions options;
+        options.ThetaSlit = slit;
+        SynthesizeWholePattern(fit, data, options);
+        // (100) at 22.2 degrees, (110) at 31.6.
+        EXPECT_NEAR(fit.Phases[0].Model.MaxLine2T, slit ? 31.6 : 22.2, 0.1) << slit;
+    }
+    // A reference without that column keeps its intensities.
+    WPFModel bare = model;
+    bare.RefLines[1].RefI2 = bare.RefLines[2].RefI2 = 0;
+    WPFOptions slit;
+    slit.ThetaSlit = true;
+    SynthesizeWholePattern(bare, data, slit);
+    EXPECT_NEAR(bare.Phases[0].Model.MaxLine2T, 22.2, 0.1);
+}
+
 TEST(WholeFitPhaseLines, ReflectionsAreCountedAsThePhasePanelCountsThem)
 {
     ASSERT_FALSE(LoadSGTables(true));
