@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -70,6 +71,12 @@ TEST(ThumbnailWindow, ReadsTheCurrentAndTheCheckedPatternsAndSavesAnEditedPadWit
             EXPECT_EQ(pad.top(), picture.top()) << "row " << i;
             EXPECT_EQ(pad.height(), picture.height()) << "row " << i;
             EXPECT_GT(pad.width(), window.width() / 2) << "row " << i;
+            // The peak-to-noise ratio in the top right corner of the picture.
+            const auto* ratio = pictures[i]->findChild<QLabel*>("ArrPNR");
+            ASSERT_NE(ratio, nullptr);
+            EXPECT_TRUE(pictures[i]->rect().contains(ratio->geometry())) << "row " << i;
+            EXPECT_GT(ratio->geometry().left(), pictures[i]->width() / 2) << "row " << i;
+            EXPECT_LT(ratio->geometry().bottom(), pictures[i]->height() / 2) << "row " << i;
         }
         pads[1]->setPlainText("new");
         checks[2]->click();

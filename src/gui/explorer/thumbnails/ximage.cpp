@@ -48,7 +48,8 @@ namespace kelo {
 namespace {
 
 constexpr int ThumbPlace = 8;
-constexpr int LeastPadWidth = 60; // pixels, 900 twips
+constexpr int LeastPadWidth = 60;       // pixels, 900 twips
+constexpr QPoint PeakNoiseInset(10, 2); // pixels from the picture's top right corner, 150 and 30 twips
 
 QString NotePath(const QString& pattern)
 {
@@ -60,8 +61,9 @@ QString& NotePartOf(PatternNotesRec& notes)
     return OpenOptions.NotePart == 1 ? notes.Printed : notes.Private;
 }
 
-/// One cell of the grid: the check box with the file name, the picture, the peak-to-noise text and, with the notes, the
-/// note pad to the right of the picture, as high as the picture, over the rest of the row.
+/// One cell of the grid: the check box with the file name, the picture with the peak-to-noise text in its top right
+/// corner and, with the notes, the note pad to the right of the picture, as high as the picture, over the rest of the
+/// row.
 class ThumbCell : public QWidget {
 public:
     std::function<void(int button, Qt::KeyboardModifiers)> Clicked;
@@ -90,8 +92,8 @@ public:
         body->addWidget(m_pad, 1);
         layout->addWidget(m_check);
         layout->addLayout(body);
-        layout->addWidget(m_pn);
         m_picture->installEventFilter(this);
+        m_pn->installEventFilter(this);
         connect(m_check, &QCheckBox::clicked, this, [this](bool on) { Checked(on); });
         connect(m_pad, &QPlainTextEdit::textChanged, this, [this] {
             if (!m_filling)
@@ -106,6 +108,8 @@ public:
         m_check->setChecked(checked);
         m_shown.Follow(path, *m_picture);
         m_pn->setText(ThumbnailPN(path));
+        m_pn->adjustSize();
+        m_pn->move(m_picture->width() - m_pn->width() - PeakNoiseInset.x(), PeakNoiseInset.y());
         m_pn->setVisible(OpenOptions.ShowPeakNoise);
         m_pad->setVisible(OpenOptions.ThumbNotes);
         if (m_pad->toPlainText() != note)
@@ -120,9 +124,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_picture)
+        // The peak-to-noise text lies on the picture, and clicks on it are the picture's.
+        if (watched != m_picture && watched != m_pn)
             return false;
-        if (event->type() == QEvent::Paint) {
+        if (event->type() == QEvent::Paint && watched == m_picture) {
             m_shown.Paint(*m_picture);
             return true;
         }
@@ -150,7 +155,7 @@ protected:
 private:
     QCheckBox* m_check = new QCheckBox(this);
     QWidget* m_picture = new QWidget(this);
-    QLabel* m_pn = new QLabel(this);
+    QLabel* m_pn = new QLabel(m_picture);
     QPlainTextEdit* m_pad = new QPlainTextEdit(this);
     ThumbnailPicture m_shown;
     bool m_filling = false;
@@ -242,7 +247,7 @@ xImage::xImage(PatternSources files, int current)
     notePart.EnabledIf([] { return OpenOptions.ThumbNotes; });
     // The grid is laid out for the room it is given, so its cells must not hold the window at its size.
     m_grid->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    m_grid->setMinimumSize(ThumbWidth + 16, ThumbHeight + 50);
+    m_grid->setMinimumSize(ThumbWidth + 16, ThumbHeight + 34);
     SetLayout(Column{
         Tight(Row{
             CloseButton("CmdBttn(0)"),
@@ -322,7 +327,7 @@ void xImage::resizeEvent(QResizeEvent* event)
 void xImage::Arrange()
 {
     // With the notes, one thumbnail to a row, its pad beside it.
-    const QSize cell(ThumbWidth + 16, ThumbHeight + 50);
+    const QSize cell(ThumbWidth + 16, ThumbHeight + 34);
     const int columns = OpenOptions.ThumbNotes ? 1 : std::max(1, m_grid->width() / cell.width());
     const int rows = std::max(1, m_grid->height() / cell.height());
     if (columns != m_columns || rows != m_rows || m_cells.empty() || m_notesShown != OpenOptions.ThumbNotes) {
