@@ -93,6 +93,46 @@ TEST(ThumbnailWindow, ReadsTheCurrentAndTheCheckedPatternsAndSavesAnEditedPadWit
     EXPECT_TRUE(QFileInfo::exists(c));
 }
 
+TEST(ThumbnailWindow, TheScrollButtonPagesByAllRowsButOneAndBeepsAtEitherEnd)
+{
+    QDir().mkpath(WorkFolder + "pg");
+    QString first;
+    for (int i = 0; i < 10; ++i) {
+        const QString path = WithThumbnail(WritePatternF(QString("pg/p%1.dif").arg(i, 2, 10, QChar('0')), i * 0.01));
+        if (i == 0)
+            first = path;
+    }
+    StartWithFile(first);
+    OpenOptions.ThumbNotes = true; // one thumbnail to a row
+
+    InNextDialog([&] {
+        const auto shown = [] {
+            QStringList captions;
+            for (const QCheckBox* check : ThumbnailWindow().findChildren<QCheckBox*>("ArrCHK"))
+                if (check->isVisible())
+                    captions << check->text().section(':', 0, 0);
+            return captions;
+        };
+        const int rows = int(shown().size());
+        ASSERT_GE(rows, 2);
+        ASSERT_LT(rows, 10);
+        EXPECT_EQ(shown().value(0), "p00.dif");
+        Click("CmdBttn(6)");
+        EXPECT_EQ(shown().value(0), QString("p%1.dif").arg(rows - 1, 2, 10, QChar('0'))) << "the last row stays";
+        RightClick("CmdBttn(6)");
+        EXPECT_EQ(shown().value(0), "p00.dif");
+        const int beeps = User().Beeps;
+        RightClick("CmdBttn(6)");
+        EXPECT_EQ(User().Beeps, beeps + 1);
+        for (int page = 0; page < 10 && User().Beeps == beeps + 1; ++page)
+            Click("CmdBttn(6)");
+        EXPECT_EQ(User().Beeps, beeps + 2);
+        EXPECT_EQ(shown().value(rows - 1), "p09.dif");
+        Click("CmdBttn(0)");
+    });
+    Choose("FileOpen(1)");
+}
+
 TEST(ThumbnailWindow, ItsStatusBarNamesTheCurrentPatternAndOpensItsReports)
 {
     QDir().mkpath(WorkFolder + "rep");

@@ -177,7 +177,7 @@ private:
     void Act(OpenAction action, bool fromDoubleClick = false);
     void Browse(bool note);
     void Print();
-    void Page(int rows);
+    void Page(int direction);
     void Arrange();
     void Refill();
     void MakeCurrent(int position);
@@ -228,8 +228,8 @@ xImage::xImage(PatternSources files, int current)
 
     auto& browse = Button("CmdBttn(4)", Str::Browse, [this] { Browse(false); }).Tip(Str::BrowseChosenTip);
     browse.OnRightClick([this] { Browse(!OpenOptions.ThumbNotes); });
-    auto& scroll = Button("CmdBttn(6)", Str::ScrollButton, [this] { Page(m_rows); });
-    scroll.OnRightClick([this] { Page(-m_rows); });
+    auto& scroll = Button("CmdBttn(6)", Str::ScrollButton, [this] { Page(1); });
+    scroll.OnRightClick([this] { Page(-1); });
     const Bound<int> notes{[] { return OpenOptions.ThumbNotes ? 1 : 0; },
                            [this](int on) {
                                SavePad();
@@ -440,9 +440,13 @@ void xImage::MakeCurrent(int position)
     Refill();
 }
 
-void xImage::Page(int rows)
+void xImage::Page(int direction)
 {
-    m_scroll->setValue(m_scroll->value() + rows);
+    // A page keeps its last row in view; past the last thumbnail, or before the first, there is no page.
+    const bool atEnd = direction > 0 ? m_first + m_columns * m_rows >= int(m_files.size()) : m_first == 0;
+    if (atEnd)
+        return Beep();
+    m_scroll->setValue(m_scroll->value() + direction * std::max(m_rows - 1, 1));
 }
 
 void xImage::keyPressEvent(QKeyEvent* event)
