@@ -75,8 +75,8 @@ TEST(ThumbnailWindow, ReadsTheCurrentAndTheCheckedPatternsAndSavesAnEditedPadWit
             const auto* ratio = pictures[i]->findChild<QLabel*>("ArrPNR");
             ASSERT_NE(ratio, nullptr);
             EXPECT_TRUE(pictures[i]->rect().contains(ratio->geometry())) << "row " << i;
-            EXPECT_GT(ratio->geometry().left(), pictures[i]->width() / 2) << "row " << i;
-            EXPECT_LT(ratio->geometry().bottom(), pictures[i]->height() / 2) << "row " << i;
+            EXPECT_GE(ratio->geometry().right(), pictures[i]->width() - 12) << "row " << i;
+            EXPECT_LE(ratio->geometry().top(), 3) << "row " << i;
         }
         pads[1]->setPlainText("new");
         checks[2]->click();
@@ -97,7 +97,7 @@ TEST(ThumbnailWindow, TheScrollButtonPagesByAllRowsButOneAndBeepsAtEitherEnd)
 {
     QDir().mkpath(WorkFolder + "pg");
     QString first;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 30; ++i) {
         const QString path = WithThumbnail(WritePatternF(QString("pg/p%1.dif").arg(i, 2, 10, QChar('0')), i * 0.01));
         if (i == 0)
             first = path;
@@ -115,7 +115,7 @@ TEST(ThumbnailWindow, TheScrollButtonPagesByAllRowsButOneAndBeepsAtEitherEnd)
         };
         const int rows = int(shown().size());
         ASSERT_GE(rows, 2);
-        ASSERT_LT(rows, 10);
+        ASSERT_LT(rows, 15); // so that the first page down is a whole one
         EXPECT_EQ(shown().value(0), "p00.dif");
         Click("CmdBttn(6)");
         EXPECT_EQ(shown().value(0), QString("p%1.dif").arg(rows - 1, 2, 10, QChar('0'))) << "the last row stays";
@@ -124,10 +124,10 @@ TEST(ThumbnailWindow, TheScrollButtonPagesByAllRowsButOneAndBeepsAtEitherEnd)
         const int beeps = User().Beeps;
         RightClick("CmdBttn(6)");
         EXPECT_EQ(User().Beeps, beeps + 1);
-        for (int page = 0; page < 10 && User().Beeps == beeps + 1; ++page)
+        for (int page = 0; page < 30 && User().Beeps == beeps + 1; ++page)
             Click("CmdBttn(6)");
         EXPECT_EQ(User().Beeps, beeps + 2);
-        EXPECT_EQ(shown().value(rows - 1), "p09.dif");
+        EXPECT_EQ(shown().value(rows - 1), "p29.dif");
         Click("CmdBttn(0)");
     });
     Choose("FileOpen(1)");
