@@ -402,6 +402,32 @@ std::optional<ZonePlane> RefinedPlane(const Search& s, ZonePlane plane, int line
     return plane;
 }
 
+/// The first lines of the search, by which a zone is judged.
+int FirstLineCount(const Search& s)
+{
+    return std::min({int(s.Q.size()), VotingLines, FirstLines});
+}
+
+/// How many of the first lines of the search a zone that holds most of them indexes.
+int MostOfFirstLines(const Search& s)
+{
+    return std::max(LeastZoneLines, (FirstLineCount(s) + 1) / 2);
+}
+
+/// Whether the zone whose lines are u p + v q, with the term x of uv, holds most of the first lines of the search,
+/// each within its window.
+bool HoldsFirstLines(const Search& s, double p, double q, double x)
+{
+    const std::optional<ZonePlane> plane = ReducedPlane(p, q, x);
+    if (!plane)
+        return false;
+    int held = 0;
+    for (int m = 0; m < FirstLineCount(s); ++m)
+        if (NearestOnPlane(*plane, s.Q[std::size_t(m)], s.Tolerance[std::size_t(m)]))
+            ++held;
+    return held >= MostOfFirstLines(s);
+}
+
 bool SamePlane(const ZonePlane& one, const ZonePlane& other)
 {
     constexpr double Near = 0.01; // relative
@@ -562,7 +588,8 @@ void AcrossMonoclinicZone(const Search& s, const ZonePlane& plane, std::size_t p
 std::vector<std::array<int, 3>> AxisTriples(const Search& s)
 {
     // The first lines of a cell with one short axis all lie in the zone of the two long ones, and the third axis
-    // comes after them: from Routine on, it is sought among the lines of the search up to twice as far.
+    // comes after them: from Routine on, it is sought among the lines of the search up to twice as far, across a zone
+    // that holds most of the first lines.
     const int pool = AxisLineCount(s);
     const int third = s.Control.Depth >= IndexingDepth::Routine ? std::min(2 * pool, int(s.Q.size())) : pool;
     std::vector<std::array<int, 3>> triples;
@@ -586,7 +613,11 @@ void EnumerateZones(const Search& s, const std::array<int, 3>& axes, std::vector
     const double b = s.Q[std::size_t(axes[1])];
     const double c = s.Q[std::size_t(axes[2])];
     const auto isAxis = [&](int m) { return m == axes[0] || m == axes[1] || m == axes[2]; };
-    const std::vector<double> ds = CrossTerms(s, a, b, isAxis);
+    std::vector<double> ds = CrossTerms(s, a, b, isAxis);
+    // A third axis beyond the axis lines is that of a cell with one short axis, whose first lines lie in the zone of
+    // the other two: only a zone that holds most of them is followed there.
+    if (axes[2] >= AxisLineCount(s))
+        std::erase_if(ds, [&](double d) { return !HoldsFirstLines(s, a, b, d); });
     if (ds.empty())
         return;
     const std::vector<double> es = CrossTerms(s, a, c, isAxis);
@@ -711,8 +742,8 @@ void EnumerateMonoclinicZones(const Search& s, const std::array<int, 3>& axes, s
 std::vector<ZonePlane> DominantZones(const Search& s)
 {
     const int lines = std::min(int(s.Q.size()), VotingLines);
-    const int first = std::min(lines, FirstLines);
-    const int least = std::max(LeastZoneLines, (first + 1) / 2);
+    const int first = FirstLineCount(s);
+    const int least = MostOfFirstLines(s);
     std::vector<ZonePlane> planes;
     std::vector<int> counts; // of the first lines that each plane indexes
     // The line of an axis is its first order or, where a glide or a centring of a monoclinic group leaves that out,
