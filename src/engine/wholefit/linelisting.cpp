@@ -6,6 +6,7 @@
 #include "engine/structures/reflections/listviews.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/wholefit/atomsetup.h"
+#include "engine/wholefit/wholefit.h"
 #include "platform/numberparse.h"
 
 #include <algorithm>
@@ -82,12 +83,12 @@ CalcReflRec CalcReflOf(const PhaseReflection& line)
 PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, const WPFOptions& options, int phase)
 {
     if (!ValidPhase(model, phase))
-        return ListPhaseReflections(model, data, phase, {});
-    return ListPhaseReflections(model, data, phase, PhaseReflections(model, data, options, phase));
+        return ListPhaseReflections(model, data, phase, {}, options.ThetaSlit);
+    return ListPhaseReflections(model, data, phase, PhaseReflections(model, data, options, phase), options.ThetaSlit);
 }
 
 PhaseReflectionRows FittingReflectionRows(const WPFModel& model, const WPFData& data, int phase,
-                                          const std::vector<PhaseReflection>& lines)
+                                          const std::vector<PhaseReflection>& lines, bool thetaSlit)
 {
     PhaseReflectionRows rows;
     if (!ValidPhase(model, phase))
@@ -108,7 +109,7 @@ PhaseReflectionRows FittingReflectionRows(const WPFModel& model, const WPFData& 
             // The ESD of the refined intensity and the reference intensity, in percent of the strongest line.
             const double corrected = line.RawI > 0 ? line.Intensity / line.RawI * percent : 0;
             r.F = float(ref->RefinedIEsd * corrected);
-            r.A = float(ref->RefI * corrected);
+            r.A = float(ReferenceIntensity(model, p.Rec, line.Line, thetaSlit) * corrected);
         } else if (!structureless) {
             r.Multiplicity = line.Mult;
             const auto factor = factors.find(line.Hkl);
@@ -129,7 +130,7 @@ PhaseReflectionRows FittingReflectionRows(const WPFModel& model, const WPFData& 
 }
 
 PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, int phase,
-                                  const std::vector<PhaseReflection>& lines)
+                                  const std::vector<PhaseReflection>& lines, bool thetaSlit)
 {
     PhaseListing out;
     out.IntensityColumn = 1 + int(HKLCaptions().size()) + 2;
@@ -139,7 +140,7 @@ PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, in
     const bool structureless = p.Rec.AtomCount < 0;
     for (const PhaseReflection& line : lines)
         out.Lines.push_back(line.Line);
-    const PhaseReflectionRows rows = FittingReflectionRows(model, data, phase, lines);
+    const PhaseReflectionRows rows = FittingReflectionRows(model, data, phase, lines, thetaSlit);
     const bool widths = !rows.Layout.LineWidths.empty();
     out.List = ReflectionTable(rows.List, rows.Layout);
     out.List.Title = p.Model.Name;

@@ -31,9 +31,10 @@ struct PhaseReflectionRows {
 };
 
 /// `lines`, reflections of phase `phase` such as PhaseReflections gives, strongest at 100: |F| and m of a structure
-/// phase, or the ESD and reference intensity of a structureless one, and with individual widths the FWHM and its ESD.
+/// phase, or the ESD and reference intensity of a structureless one (of a variable slit with `thetaSlit`,
+/// ReferenceIntensity), and with individual widths the FWHM and its ESD.
 PhaseReflectionRows FittingReflectionRows(const WPFModel& model, const WPFData& data, int phase,
-                                          const std::vector<PhaseReflection>& lines);
+                                          const std::vector<PhaseReflection>& lines, bool thetaSlit);
 
 /// The reflections of phase `phase` over the pattern, strongest at 100: "#", the index columns, 2-theta, d and I,
 /// then |F| and m of a structure phase or the ESD, I(r) and the difference of a structureless one, and with
@@ -42,7 +43,7 @@ PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, co
 
 /// The same listing of `lines`, reflections of phase `phase` such as PhaseReflections gives, strongest at 100.
 PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, int phase,
-                                  const std::vector<PhaseReflection>& lines);
+                                  const std::vector<PhaseReflection>& lines, bool thetaSlit);
 
 /// Holds or releases the individual intensity of reference line `line` of a structureless phase that refines them;
 /// answers whether it changed. The strongest line stays held; a released line without a refined intensity starts

@@ -6,6 +6,9 @@
 
 namespace kelo {
 
+/// The place of "Theta Compensating Slit" among them.
+constexpr std::size_t ThetaSlitOption = 1;
+
 /// The texts of the options, "K-alpha2 Peak Present" to "Instrument FWHM Curve".
 QStringList WPFOptionTexts();
 

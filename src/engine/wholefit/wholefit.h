@@ -119,6 +119,10 @@ void CalcWeightPercent(WPFModel& model, double amorphArea, double netCalcTotal, 
 
 /// The background of the model at a point of the pattern: its polynomial, or the fixed curve.
 double ModelBackground(const WPFGlobalRec& global, const WPFData& data, int point);
+/// The reference intensity that line `line` (from 1) of a structureless phase is fitted from: the column of a
+/// variable slit when `thetaSlit` says the pattern was measured with one and the reference has that column.
+int ReferenceIntensity(const WPFModel& model, const WPFPhaseRec& phase, int line, bool thetaSlit);
+
 /// That background with the amorphous profiles on it.
 double BackgroundWithAmorphous(const WPFGlobalRec& global, const WPFData& data, int point);
 

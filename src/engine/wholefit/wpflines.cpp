@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <ranges>
 
 namespace kelo {
 
@@ -85,21 +84,28 @@ CellRec PhaseCell(const WPFPhase& phase)
     return cell;
 }
 
+/// Whether a structureless phase takes its reference's column of a variable slit, which not every reference has.
+bool TakesVariableSlitColumn(const WPFModel& model, const WPFPhaseRec& rec, bool thetaSlit)
+{
+    if (!thetaSlit)
+        return false;
+    for (int j = 1; j <= -rec.AtomCount; ++j)
+        if (model.RefLines[rec.FirstAtom + j].RefI2 > 0)
+            return true;
+    return false;
+}
+
 /// The reference lines of a structureless phase, from its cell. A line without an intensity of its own takes the
-/// reference one, in the column of a variable slit when the pattern was measured with one and the reference has it;
-/// the individual intensity of a weak one is then held.
+/// reference one (ReferenceIntensity); the individual intensity of a weak one is then held.
 std::vector<WPFLineRec> CellPhaseLines(WPFState& state, WPFPhase& phase)
 {
     const CellRec cell = PhaseCell(phase);
     std::vector<WPFLineRec> lines;
     const WPFPhaseRec& rec = phase.Rec;
-    const auto refLines =
-        std::views::iota(rec.FirstAtom + 1, rec.FirstAtom - rec.AtomCount + 1) |
-        std::views::transform([&state](int r) -> PhaseRefLineRec& { return state.Model.RefLines[r]; });
-    const bool variableSlit = state.Options.ThetaSlit &&
-                              std::ranges::any_of(refLines, [](const PhaseRefLineRec& ref) { return ref.RefI2 > 0; });
+    const bool variableSlit = TakesVariableSlitColumn(state.Model, rec, state.Options.ThetaSlit);
     const double weak = phase.Model.IScale / WeakLineShare;
-    for (PhaseRefLineRec& ref : refLines) {
+    for (int j = 1; j <= -rec.AtomCount; ++j) {
+        PhaseRefLineRec& ref = state.Model.RefLines[rec.FirstAtom + j];
         WPFLineRec line;
         line.Hkl = ref.Hkl;
         line.InvD = CalcDsp(cell, ref.Hkl[0], ref.Hkl[1], ref.Hkl[2]);
@@ -457,6 +463,12 @@ double ModelBackground(const WPFGlobalRec& g, const WPFData& data, int point)
     if (!g.BackPoly)
         return data.FixedCurve.empty() ? 0 : data.FixedCurve[static_cast<std::size_t>(point)];
     return PolynomialBackgroundAt(g, data.Start, data.End(), data.TwoTheta(point));
+}
+
+int ReferenceIntensity(const WPFModel& model, const WPFPhaseRec& phase, int line, bool thetaSlit)
+{
+    const PhaseRefLineRec& ref = model.RefLines[phase.FirstAtom + line];
+    return TakesVariableSlitColumn(model, phase, thetaSlit) ? ref.RefI2 : ref.RefI;
 }
 
 double BackgroundWithAmorphous(const WPFGlobalRec& global, const WPFData& data, int point)

@@ -121,6 +121,29 @@ TEST(WholeFitLineListing, HoldsAndReleasesTheIntensitiesOfLinesButNotTheStronges
     EXPECT_FALSE(ListedPhase::Row(fit.List(), 1)[i].startsWith("*")) << "no markers without individual intensities";
 }
 
+TEST(WholeFitLineListing, AVariableSlitListsTheReferenceIntensitiesOfItsOwnColumn)
+{
+    WPFModel model = NewWPFModel();
+    model.Global.From2T = 20;
+    model.Global.To2T = 100;
+    test::AddCellPhase(model, CrystalSystem::Cubic, 4, 4, {{{1, 0, 0}, 100}, {{1, 1, 0}, 50}});
+    model.RefLines[1].RefI2 = 50;
+    model.RefLines[2].RefI2 = 100;
+    SetParam(model.Phases[0].Rec.PhaseParam[ScaleFactor], 10);
+    WPFData data;
+    data.Start = 20;
+    data.Counts.assign(4001, 10);
+    WPFOptions slit;
+    slit.ThetaSlit = true;
+    for (const WPFOptions& options : {WPFOptions{}, slit}) {
+        const PhaseListing listing = ListPhaseReflections(model, data, options, 0);
+        const int reference = listing.IntensityColumn + 2;
+        ASSERT_EQ(listing.List.Columns.at(std::size_t(reference)).Caption, "I(r)");
+        EXPECT_EQ(ListedPhase::Row(listing, 1)[reference], FormatCounts(options.ThetaSlit ? 50 : 100));
+        EXPECT_EQ(ListedPhase::Row(listing, 2)[reference], FormatCounts(options.ThetaSlit ? 100 : 50));
+    }
+}
+
 TEST(WholeFitLineListing, LinesOnOneAngleShareTheirWidthAndATypedWidthKeepsItsLimits)
 {
     ListedPhase fit;

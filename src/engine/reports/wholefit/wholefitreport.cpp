@@ -314,7 +314,8 @@ void XmlPhaseLines(XmlNode& phase, const WPFResult& result, const WPFData& data,
     const ReflectionList list = AsReflectionList(kept);
     const CalcSettingsInfo info{data.Lambda1, {}, LengthUnit::Angstrom};
     if (style.Has(WPFReportPart::Reflections)) {
-        const PhaseReflectionRows rows = FittingReflectionRows(result.Model, data, p, kept);
+        const PhaseReflectionRows rows =
+            FittingReflectionRows(result.Model, data, p, kept, result.Options[ThetaSlitOption]);
         XmlSaveCalcPattern(phase, structure, rows.List, false, rows.Layout, info);
     }
     if (style.Has(WPFReportPart::MergedLines))

@@ -17,6 +17,7 @@
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/atomties.h"
 #include "engine/wholefit/linelisting.h"
+#include "engine/wholefit/refineoptions.h"
 #include "engine/wholefit/sizestrain.h"
 #include "numlib/cell/metric.h"
 #include "platform/numbertext.h"
@@ -275,11 +276,11 @@ MergedLineList MergedList(ReflectionList reflections, double lambda)
 
 QString WriteReflectionListing(const WPFModel& model, const WPFData& data, int p,
                                const std::vector<PhaseReflection>& kept, const QString& range, const QString& cutoff,
-                               const ReportStyle& style)
+                               const ReportStyle& style, bool thetaSlit)
 {
     QString s = CrLf + ReportIndent + ResTextSub(Str::ReflectionsHeading, QString::number(kept.size()), range, cutoff) +
                 style.Separator();
-    for (const QString& line : TableLines(ListPhaseReflections(model, data, p, kept).List))
+    for (const QString& line : TableLines(ListPhaseReflections(model, data, p, kept, thetaSlit).List))
         s += CrLf + ReportIndent + line;
     return s;
 }
@@ -304,7 +305,7 @@ QString PhaseLinesText(const WPFResult& result, const WPFData& data, int p, cons
     const QString cutoff = FormatNum(result.Model.Phases[p].Model.Header.MinIntensity, 2) + "%";
     QString s;
     if (style.Has(WPFReportPart::Reflections))
-        s += WriteReflectionListing(result.Model, data, p, kept, range, cutoff, style);
+        s += WriteReflectionListing(result.Model, data, p, kept, range, cutoff, style, result.Options[ThetaSlitOption]);
     if (style.Has(WPFReportPart::MergedLines))
         s += WriteMergedLines(kept, data.Lambda1, Str::MergedHeading, range, cutoff, style);
     return s;

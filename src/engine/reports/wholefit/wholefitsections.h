@@ -91,7 +91,7 @@ std::vector<PhaseReflection> AllPhaseReflections(const WPFResult& result, const 
 /// the columns of the fitting window's listing of the phase.
 QString WriteReflectionListing(const WPFModel& model, const WPFData& data, int p,
                                const std::vector<PhaseReflection>& kept, const QString& range, const QString& cutoff,
-                               const ReportStyle& style);
+                               const ReportStyle& style, bool thetaSlit);
 
 /// Reflections of the fit as the structure calculation lists them.
 ReflectionList AsReflectionList(const std::vector<PhaseReflection>& reflections);
