@@ -131,7 +131,8 @@ std::optional<QString> AskDatabaseName(const QString& current)
         const QString name = SetFileExt(CheckFileName(*answer), "csd");
         if (name.compare(FilePart(RefDbPaths.GcsdFile), Qt::CaseInsensitive) == 0)
             return std::nullopt;
-        if (BaseName(name).isEmpty() || FileExists(CsdFile(name)) || IsSpecialCSD(name)) {
+        // A name of dots alone would make the database's structure folder the folder of the databases.
+        if (CheckFileName(BaseName(name)).isEmpty() || FileExists(CsdFile(name)) || IsSpecialCSD(name)) {
             ShowMsg(GetResText(Str::FilenameRefused), Msg::Exclamation);
             continue;
         }

@@ -1,4 +1,5 @@
 #include "engine/core/changes.h"
+#include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/status.h"
@@ -33,12 +34,14 @@
 #include "support/engine/structurelistline.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
+#include "support/sandbox.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QTest>
@@ -195,6 +198,28 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
     Settle();
     EXPECT_EQ(RefDB[*FindDB("ownpatterns")].Count, 18);
     EXPECT_EQ(CurrentStructure.Name, "Salt");
+}
+
+// "../a" is cleaned to "..csd", whose structure folder would be the folder of the databases itself.
+TEST_F(StructureDatabaseWindow, ANameOfDotsIsRefusedForANewOrARenamedDatabase)
+{
+    ShowWindow(WindowId::xCData);
+    Settle();
+    User().Texts = {"../a", "..", "fresh", "1000"};
+    Click("NewCSD");
+    Settle();
+    EXPECT_EQ(User().Messages.count("Filename Invalid or Already in Use!"), 2);
+    EXPECT_EQ(RefDbPaths.GcsdFile, "fresh.csd");
+    EXPECT_FALSE(FileExists(CsdFile("..csd")));
+
+    User().Texts = {"../b", "renamed"};
+    Click("Rename");
+    Settle();
+    EXPECT_EQ(User().Messages.count("Filename Invalid or Already in Use!"), 3);
+    EXPECT_EQ(RefDbPaths.GcsdFile, "renamed.csd");
+    EXPECT_TRUE(FileExists(CsdFile("renamed.csd")));
+    EXPECT_TRUE(QFileInfo(CSDStructFolder(CsdFile("renamed.csd"))).isDir());
+    EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
 }
 
 TEST_F(StructureDatabaseWindow, RenumbersInListOrderAndMergesIntoANewDatabase)
