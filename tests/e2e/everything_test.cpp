@@ -7,11 +7,13 @@
 #include "engine/macros/catalogue.h"
 #include "engine/macros/macroeditor.h"
 #include "gui/kit/windows/window.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace kelo {
@@ -19,6 +21,9 @@ namespace {
 
 constexpr int StepsInAWindow = 60;
 constexpr int StepsInADialog = 25;
+/// How long the random user waits for long work, such as a deep indexing search, before it stops it as the gauge
+/// offers.
+constexpr std::chrono::seconds Patience{30};
 
 class Everything : public testing::TestWithParam<Work> {
 protected:
@@ -100,6 +105,8 @@ TEST_P(Everything, Tasks)
 // Its course depends on timing as well as on the seed, so only the "sanitize" preset runs it.
 TEST_P(Everything, Windows)
 {
+    User().Patience = Patience;
+    const auto waitsAgain = qScopeGuard([] { User().Patience.reset(); });
     m_user.PlayInDialogs(StepsInADialog);
     for (int number = 0; number < int(WindowId::None); ++number) {
         const auto id = WindowId(number);

@@ -1,5 +1,6 @@
 #include "support/engine/scriptedfeedback.h"
 
+#include "engine/core/progress.h"
 #include "platform/programs.h"
 
 #include <QImage>
@@ -63,10 +64,29 @@ void ScriptedFeedback::Progressed(double fraction)
     }
 }
 
+bool ScriptedFeedback::LostPatience()
+{
+    const Progress* gauge = CurrentProgress();
+    if (!Patience || !gauge) {
+        m_waitedFor = nullptr;
+        return false;
+    }
+    if (gauge != m_waitedFor) {
+        m_waitedFor = gauge;
+        m_waiting.start();
+    }
+    if (!m_waiting.hasExpired(Patience->count()))
+        return false;
+    m_waiting.start();
+    return true;
+}
+
 bool ScriptedFeedback::TakePress(Qt::Key key)
 {
     if (key == Qt::Key_Space)
         return SpacePresses > 0 && SpacePresses-- > 0;
+    if (key == Qt::Key_Escape && LostPatience())
+        return true;
     if (!EscapeAfterPolls || (*EscapeAfterPolls)-- > 0)
         return false;
     EscapeAfterPolls.reset();

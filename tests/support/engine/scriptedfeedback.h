@@ -8,8 +8,10 @@
 
 #include "engine/core/feedback.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -26,6 +28,9 @@ public:
     Qt::KeyboardModifiers Held;             ///< What CtrlDown, ShiftDown and AltDown see.
     std::optional<double> EscapeAtFraction; ///< Presses ESC once, when the gauge has come this far.
     std::optional<int> EscapeAfterPolls;    ///< Presses ESC once, after EscPressed has said no this many times.
+    /// Presses ESC when a gauge has been up this long, as a user who will wait no longer; a gauge that runs on after it
+    /// gets as long again.
+    std::optional<std::chrono::milliseconds> Patience;
     int SpacePresses = 0;
 
     // What was shown.
@@ -58,6 +63,12 @@ public:
     void ForgetPress(Qt::Key) override {}
     Qt::KeyboardModifiers Modifiers() const override { return Held; }
     QImage Screenshot() override;
+
+private:
+    bool LostPatience();
+
+    const void* m_waitedFor = nullptr; // the gauge that the user watches
+    QElapsedTimer m_waiting;
 };
 
 /// The running test's user, who begins with an empty script.
