@@ -86,6 +86,10 @@ TEST(PeakMeasures, APaintIsMeasuredAboveItsSlopingBaseLine)
 
     paint.LeftCounts = paint.RightCounts = 100;
     EXPECT_FALSE(MeasurePaint(paint, scan));
+
+    // One point above a baseline that the rest lie under: no peak, not a negative area and width.
+    paint.LeftCounts = paint.RightCounts = 80;
+    EXPECT_FALSE(MeasurePaint(paint, scan));
 }
 
 } // namespace kelo

@@ -59,7 +59,9 @@ bool MeasurePaint(PaintRec& paint, const Pattern& scan)
         height = std::max(height, net);
         moment += net * scan.AngleAt(point);
     }
-    if (height < 1 || area == 0)
+    // A range that lies mostly under its baseline holds no peak: a negative area would give a negative
+    // width and a centroid outside the range.
+    if (height < 1 || area <= 0)
         return false;
 
     paint.PaintArea = ClampToInt(area);
