@@ -191,6 +191,32 @@ TEST_F(Annotating, ItemsAppearInPrintAndInPictures)
     EXPECT_NE(QImage(Scratch("view.bmp")).pixelColor(200, 60), Qt::white) << "the arrow";
 }
 
+TEST_F(Annotating, ItemsMarkTheSamePointOfThePlotWithMarginsAsWithout)
+{
+    AddOneOfEach();
+    const auto drawn = [](QMarginsF margins) {
+        RecordingSurface surface(Page);
+        Draw3DScans(surface, Page, margins);
+        const std::vector<DrawnFigure> texts = surface.Figures(Figure::Text);
+        const auto melt = std::ranges::find(texts, QString("Melt"), &DrawnFigure::Text);
+        const std::vector<DrawnFigure> lines = surface.Figures(Figure::Line);
+        EXPECT_NE(melt, texts.end());
+        return std::pair(melt == texts.end() ? QPointF() : melt->Points.front(), lines);
+    };
+    const auto [text, lines] = drawn({});
+    const auto [printedText, printedLines] = drawn({1500, 1200, 1500, 1200});
+    EXPECT_EQ(printedText, text);
+    EXPECT_EQ(printedLines.size(), lines.size());
+    const auto arrow = [](const std::vector<DrawnFigure>& all) {
+        return std::ranges::count_if(all, [](const DrawnFigure& line) {
+            const auto near = [](QPointF point, QPointF to) { return (point - to).manhattanLength() < 2; };
+            return near(line.Points.front(), {1200, 900}) && near(line.Points.back(), {6000, 900});
+        });
+    };
+    EXPECT_EQ(arrow(lines), 1);
+    EXPECT_EQ(arrow(printedLines), 1);
+}
+
 TEST_F(Annotating, AWithdrawnPrintIsNoSuccess)
 {
     struct Withdrawing : PdfPrinter {

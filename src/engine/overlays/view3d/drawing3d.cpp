@@ -70,7 +70,7 @@ std::vector<int> ScansFromTheBack()
 class StackPainter {
 public:
     StackPainter(Surface& surface, QSizeF page, QMarginsF margins)
-        : m_surface(surface), m_box(View3D, page), m_area(QRectF(QPointF(), page).marginsRemoved(margins))
+        : m_surface(surface), m_box(View3D, page), m_page(QPointF(), page), m_area(m_page.marginsRemoved(margins))
     {
     }
 
@@ -197,16 +197,19 @@ private:
             m_surface.PlotTextOut(place, title, style);
     }
 
+    /// Over the same page as the stack, so that an item marks the same point of the plot on every surface; the
+    /// margins only keep the titles and the scan list off the edge.
     void DrawAnnotations()
     {
         DrawPageItems(m_surface, AnnotationInk(),
-                      {.LineItems = View3D.Shapes3D, .TextLabels = View3D.Texts3D, .NumberTags = View3D.Tags3D}, m_area,
+                      {.LineItems = View3D.Shapes3D, .TextLabels = View3D.Texts3D, .NumberTags = View3D.Tags3D}, m_page,
                       TagScale());
     }
 
     Surface& m_surface;
     Geometry3D m_box;
-    QRectF m_area;
+    QRectF m_page;
+    QRectF m_area; // for the titles and the scan list
     std::vector<int> m_drawnScans;
 };
 
