@@ -218,6 +218,7 @@ struct WPFModelRec {
     float MaxLineI = 0;      // largest corrected line intensity
     float MaxLine2T = 0;     // and its 2-theta
     int LineCount = 0;       // not stored: the lines of the phase at its last calculation, 0 before one
+    float Tau = 0;           // not stored: Brindley's particle-absorption factor of the last update, 0 before one
     CellRec Cell;
     StructRec Header;
     QString Name;

@@ -29,7 +29,7 @@ struct Amount {
 class Fractions {
 public:
     Fractions(WPFModel& model, double amorphArea, double netCalcTotal, bool rirMode)
-        : m_model(model), m_area(amorphArea), m_net(netCalcTotal), m_mode(rirMode), m_tau(model.Phases.Count(), 1)
+        : m_model(model), m_area(amorphArea), m_net(netCalcTotal), m_mode(rirMode)
     {
         // Structureless phases and scans are put on the basis of the structure phases' scales.
         for (const WPFPhase& phase : model.Phases)
@@ -39,6 +39,9 @@ public:
             }
     }
 
+    /// With Brindley's correction the factors of the last update weigh the first pass; the fractions that it gives
+    /// set the specimen's absorption for the new factors, and the second pass takes those. Over the syntheses of a
+    /// refinement the factors thus come to agree with the fractions that they correct.
     void Run()
     {
         Compute();
@@ -57,8 +60,11 @@ private:
         Amount a{scale.Value, scale.Variance};
         if (a.Variance < 0 || a.Variance > a.Value)
             a.Variance = a.Value;
-        a.Value /= m_tau[i];
-        a.Variance /= m_tau[i] * m_tau[i];
+        const double tau = m_model.Global.Brindley ? phase.Model.Tau : 0;
+        if (tau != 0) {
+            a.Value /= tau;
+            a.Variance /= tau * tau;
+        }
         if (phase.Rec.AtomCount > 0)
             return a;
         const double r = PhaseRIR(phase.Rec);
@@ -244,33 +250,20 @@ private:
         const WPFGlobalRec& g = m_model.Global;
         if (CountUsedPhases(m_model, false) < 2)
             return false;
-        double s1 = 0, s2 = 0;
-        for (const WPFPhase& phase : m_model.Phases) {
-            if (!IsQuantPhase(phase.Rec))
-                continue;
-            if (g.GlobalParticleSize == 0 && phase.Rec.ParticleSize == 0)
+        for (const WPFPhase& phase : m_model.Phases)
+            if (IsQuantPhase(phase.Rec) && g.GlobalParticleSize == 0 && phase.Rec.ParticleSize == 0)
                 return false;
-            const double w = phase.Rec.WtFraction == 0 ? 1 : phase.Rec.WtFraction;
-            const double rho = phase.Model.Header.Density;
-            if (rho == 0)
-                continue;
-            s1 += w / rho;
-            s2 += w * phase.Model.Header.MassAbsorption;
-        }
-        const double density = s1 != 0 ? 1 / s1 : 0;
-        const double mu = s1 != 0 ? s2 * density : s2;
+        const double mu = SpecimenDensityLac(m_model).Lac;
         if (mu <= 0 || !LoadBrindleyTable())
             return false;
-        for (int i = 0; i < m_model.Phases.Count(); ++i) {
-            const WPFPhase& phase = m_model.Phases[i];
+        for (WPFPhase& phase : m_model.Phases) {
             if (!IsQuantPhase(phase.Rec))
                 continue;
             const double muPhase = phase.Model.Header.MassAbsorption * phase.Model.Header.Density;
             const double size = g.GlobalParticleSize != 0 ? g.GlobalParticleSize : phase.Rec.ParticleSize;
-            m_tau[i] = BrindleyFactor(static_cast<float>(muPhase), static_cast<float>(mu),
-                                      static_cast<float>(size / MicrometresPerRadiusCm));
-            if (m_tau[i] <= 0)
-                m_tau[i] = 1;
+            const float tau = BrindleyFactor(static_cast<float>(muPhase), static_cast<float>(mu),
+                                             static_cast<float>(size / MicrometresPerRadiusCm));
+            phase.Model.Tau = tau > 0 ? tau : 1;
         }
         return true;
     }
@@ -280,7 +273,6 @@ private:
     double m_net;
     bool m_mode;
     double m_basis = 0;
-    std::vector<double> m_tau;
 };
 
 } // namespace

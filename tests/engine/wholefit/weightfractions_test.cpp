@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 namespace kelo {
 namespace {
 
@@ -59,16 +62,23 @@ TEST(WholeFitWeightFractions, AStructurelessPhaseCountsThroughItsRIR)
     EXPECT_NEAR(model.Phases[1].Rec.WtFraction, 1.0 / 3, 1e-6);
 }
 
+/// The two structure phases at equal scales, of the densities and mass absorption coefficients given.
+WPFModel AbsorbingPair(std::array<float, 2> density, std::array<float, 2> massAbsorption)
+{
+    WPFModel model = Mixture();
+    model.Phases[1].Rec.PhaseParam[ScaleFactor].Value = 2;
+    for (int i = 0; i < 2; ++i) {
+        model.Phases[i].Model.Header.Density = density[std::size_t(i)];
+        model.Phases[i].Model.Header.MassAbsorption = massAbsorption[std::size_t(i)];
+    }
+    return model;
+}
+
 TEST(WholeFitWeightFractions, BrindleyFactorsLowerTheShareOfTheMoreAbsorbingPhase)
 {
     if (!LoadBrindleyTable())
         GTEST_SKIP() << "no Brindley table";
-    WPFModel model = Mixture();
-    model.Phases[1].Rec.PhaseParam[ScaleFactor].Value = 2;
-    model.Phases[0].Model.Header.Density = 4;
-    model.Phases[0].Model.Header.MassAbsorption = 30; // mu = 120 / cm
-    model.Phases[1].Model.Header.Density = 3;
-    model.Phases[1].Model.Header.MassAbsorption = 100; // mu = 300 / cm
+    WPFModel model = AbsorbingPair({4, 3}, {30, 100}); // mu = 120 and 300 / cm
     CalcWeightPercent(model, 0, 1);
     EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 0.5, 1e-6);
     model.Global.Brindley = true;
@@ -77,6 +87,34 @@ TEST(WholeFitWeightFractions, BrindleyFactorsLowerTheShareOfTheMoreAbsorbingPhas
     // The absorbing phase diffracts less than its share, so the same scale stands for more of it.
     EXPECT_GT(model.Phases[1].Rec.WtFraction, 0.51);
     EXPECT_NEAR(model.Phases[0].Rec.WtFraction + model.Phases[1].Rec.WtFraction, 1, 1e-6);
+}
+
+TEST(WholeFitWeightFractions, BrindleyFactorsComeToAgreeWithTheFractionsThatTheyCorrect)
+{
+    if (!LoadBrindleyTable())
+        GTEST_SKIP() << "no Brindley table";
+    WPFModel model = AbsorbingPair({2.5F, 7}, {20, 150}); // mu = 50 and 1050 / cm
+    model.Global.Brindley = true;
+    model.Global.GlobalParticleSize = 10; // micrometres
+    CalcWeightPercent(model, 0, 1);
+    const float once = model.Phases[1].Rec.WtFraction;
+    // Each synthesis weighs by the factors of the one before, as a refinement's syntheses follow one another.
+    for (int call = 0; call < 30; ++call)
+        CalcWeightPercent(model, 0, 1);
+    const float settled = model.Phases[1].Rec.WtFraction;
+    EXPECT_GT(std::abs(settled - once), 0.001);
+    // The factors are those of the specimen that the fractions make up, and the fractions those that they give.
+    const double mu = SpecimenDensityLac(model).Lac;
+    const double radius = 10 / 20000.0;
+    const double tau0 = BrindleyFactor(50, static_cast<float>(mu), static_cast<float>(radius));
+    const double tau1 = BrindleyFactor(1050, static_cast<float>(mu), static_cast<float>(radius));
+    EXPECT_NEAR(model.Phases[0].Model.Tau, tau0, 1e-5);
+    EXPECT_NEAR(model.Phases[1].Model.Tau, tau1, 1e-5);
+    EXPECT_NEAR(settled, 2 / tau1 / (2 / tau0 + 2 / tau1), 1e-5);
+    // Without the correction the factors weigh nothing.
+    model.Global.Brindley = false;
+    CalcWeightPercent(model, 0, 1);
+    EXPECT_NEAR(model.Phases[1].Rec.WtFraction, 0.5, 1e-6);
 }
 
 TEST(WholeFitWeightFractions, AnRIRFoundFromKnownFractionsGivesThemBack)
