@@ -66,10 +66,11 @@ void InitializeParams(WPFModel& model, WPFInit group)
     }
 }
 
-void ResetPhase(WPFModel& model, int phase)
+void ResetPhase(WPFModel& model, int phase, const InstrumentProfile* curve)
 {
     WPFPhase& p = model.Phases[phase];
     ResetLattice(p);
+    InitPhaseProfile(model, phase, curve);
     for (int c = OverallB; c <= MarchR2; ++c)
         ToStart(p.Rec.PhaseParam[c]);
     if (p.Rec.AtomCount > 0)

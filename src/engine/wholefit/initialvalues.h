@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/model/wholefit.h"
+#include "engine/wholefit/phaseprofile.h"
 
 namespace kelo {
 
@@ -17,7 +18,8 @@ enum class WPFInit {
 void InitializeParams(WPFModel& model, WPFInit group);
 
 /// Phase i: its lattice constants, overall B, thickness and March coefficients back to their starting values, its
-/// atoms to theirs with none refined (from round 4), and its scale to 0.
-void ResetPhase(WPFModel& model, int phase);
+/// widths and individual lines as for a new phase (following `curve` where one is given), its atoms to their
+/// starting values with none refined (from round 4), and its scale to 0.
+void ResetPhase(WPFModel& model, int phase, const InstrumentProfile* curve = nullptr);
 
 } // namespace kelo

@@ -466,7 +466,10 @@ private:
     void FillInitMenu(Menu& menu)
     {
         const auto hasPhase = [this] { return m_view.Phase() != nullptr; };
-        menu.Add(Indexed("optInit", 0), Str::AllParameters, [this] {
+        // The commands that reset parameters are noted in the refinement log: "Initialize [All Parameters]".
+        const auto logged = [](ResText item) { LastWPFResult.Log << LogMenuCommand(Str::Initialize, item); };
+        menu.Add(Indexed("optInit", 0), Str::AllParameters, [this, logged] {
+            logged(Str::AllParameters);
             WPFModel& model = CurrentWPFModel;
             m_view.ResetOptions();
             m_view.AllPhases = true;
@@ -474,19 +477,24 @@ private:
             // All the parameters start as in a new model, with its choice of background.
             ChooseCurrentBackground(m_view.BackLocked);
             for (int i = 0; i <= model.LastPhase(); ++i)
-                ResetPhase(model, i);
+                ResetPhase(model, i, FollowedWidthCurve(m_view.Settings.InstrumentCurve));
             Restarted();
         });
-        menu.Add(Indexed("optInit", 1), Str::DataOnCurrentTab, [this] { InitCurrentTab(); });
+        menu.Add(Indexed("optInit", 1), Str::DataOnCurrentTab, [this, logged] {
+            logged(Str::DataOnCurrentTab);
+            InitCurrentTab();
+        });
         menu.AddSeparator();
         menu.Add(Indexed("optInit", 3), Str::InitInstrument,
-                 [this] {
+                 [this, logged] {
+                     logged(Str::InitInstrument);
                      InitInstrumentTerms(m_view);
                      Restarted();
                  })
             .EnabledIf(hasPhase);
         menu.Add(Indexed("optInit", 4), Str::OutProfile,
-                 [this] {
+                 [this, logged] {
+                     logged(Str::OutProfile);
                      InitShapeTerms(m_view);
                      for (int i = 0; i <= CurrentWPFModel.LastPhase(); ++i)
                          InitPhaseProfile(CurrentWPFModel, i, FollowedWidthCurve(m_view.Settings.InstrumentCurve));
@@ -500,7 +508,8 @@ private:
                                                                  {WPFInit::Orientation, Str::InitOrientation}}};
         for (const auto& [group, caption] : groups)
             menu.Add(Indexed("optInit", int(group)), caption,
-                     [this, group] {
+                     [this, group, caption, logged] {
+                         logged(caption);
                          InitializeParams(CurrentWPFModel, group);
                          Restarted();
                      })
@@ -555,7 +564,7 @@ private:
             break;
         case PhaseTabPage:
             if (m_view.Phase())
-                ResetPhase(CurrentWPFModel, m_view.CurPhase);
+                ResetPhase(CurrentWPFModel, m_view.CurPhase, FollowedWidthCurve(m_view.Settings.InstrumentCurve));
             break;
         case NoteTabPage:
             CurrentWPFModel.Notes.clear();

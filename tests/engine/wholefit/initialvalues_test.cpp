@@ -1,4 +1,5 @@
 #include "engine/wholefit/initialvalues.h"
+#include "engine/wholefit/phaseprofile.h"
 #include "wpfmodels.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,16 @@ TEST(WholeFitInitialValues, GroupsGoBackToTheirStartsScalesToZeroAndOrientationT
     InitializeParams(b, WPFInit::OverallB);
     EXPECT_EQ(b.Phases[0].Rec.PhaseParam[OverallB].Value, 0);
 
+    // The phase's widths go back to those of a new phase too, and its individual widths are given up.
+    SetParam(model.Phases[0].Rec.FWHMParam[0], 0.31F);
+    model.Phases[0].Rec.FWHMParam[0].Variance = 1e-4F;
+    SetParam(model.Phases[0].Rec.FWHMParam[2], 0.05F);
+    model.Phases[0].Rec.WidthMode = true;
     ResetPhase(model, 0);
+    EXPECT_EQ(model.Phases[0].Rec.FWHMParam[0].Value, DefaultFWHM);
+    EXPECT_EQ(model.Phases[0].Rec.FWHMParam[0].Variance, 0);
+    EXPECT_EQ(model.Phases[0].Rec.FWHMParam[2].Value, 0);
+    EXPECT_FALSE(model.Phases[0].Rec.WidthMode);
     const WPFParamRec& x = model.AtomRefine[1].AtomParam[0];
     EXPECT_EQ(x.Value, 0.13F);
     EXPECT_FALSE(x.Flag);

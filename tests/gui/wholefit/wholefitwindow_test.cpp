@@ -567,6 +567,8 @@ TEST(xWhole, InitializingAllParametersChoosesTheBackgroundAsANewModelDoes)
     ASSERT_FALSE(g.BackPoly);
     Click("DoWPF(10)");
     Choose("optInit(0)");
+    ASSERT_FALSE(LastWPFResult.Log.isEmpty());
+    EXPECT_EQ(LastWPFResult.Log.last(), "Initialize [All Parameters]");
     EXPECT_TRUE(g.BackPoly) << "the pattern has no curve";
     EXPECT_EQ(g.BackOrder, 3);
     EXPECT_TRUE(g.BackCoef[8].Flag) << "c-2 for a range from 5 degrees";
