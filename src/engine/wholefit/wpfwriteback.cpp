@@ -111,6 +111,27 @@ MetricCell CellFromMetric(const std::array<double, 6>& m, const std::array<doubl
     return cell;
 }
 
+/// The b(i,j) terms of a structure phase's atoms stand for displacements over the reciprocal axes: as the cell moves
+/// from the metric `from` to `to`, each term follows the product of its two axes, so that the displacements stay.
+void RescaleAnisoTerms(WPFModel& model, const WPFPhaseRec& phase, const std::array<double, 6>& from,
+                       const std::array<double, 6>& to)
+{
+    const std::array<double, 3> ratio{to[0] / from[0], to[1] / from[1], to[2] / from[2]};
+    const std::array<double, 6> factor{ratio[0],
+                                       ratio[1],
+                                       ratio[2],
+                                       std::sqrt(ratio[0] * ratio[1]),
+                                       std::sqrt(ratio[0] * ratio[2]),
+                                       std::sqrt(ratio[1] * ratio[2])};
+    for (int a = 1; a <= phase.AtomCount; ++a) {
+        AtomRec& atom = model.Atoms[phase.FirstAtom + a];
+        if (atom.Aniso[0] == 0)
+            continue;
+        for (std::size_t t = 0; t < factor.size(); ++t)
+            atom.Aniso[t] = static_cast<float>(atom.Aniso[t] * factor[t]);
+    }
+}
+
 /// The tied coordinates, shared sites and constrained B and occupancies of a phase's atoms in the model.
 void ApplyTies(WPFModel& model, const WPFPhaseRec& phase, const PhaseTies& ties)
 {
@@ -233,6 +254,8 @@ void WriteBack(WPFState& state, const std::vector<double>* covariance)
         }
         const MetricCell cell =
             CellFromMetric(metric, variances, phase.Model.Cell.CrystalSystem, phase.Model.Cell.LaueCode);
+        if (phase.Rec.AtomCount > 0 && phase.Model.Header.ThermalKind == ThermalKind::Beta)
+            RescaleAnisoTerms(model, phase.Rec, PhaseMetric(phase.Rec, phase.Model.Cell.CrystalSystem), metric);
         for (int i = 0; i < 3; ++i) {
             phase.Rec.CellLengths[i].Value = static_cast<float>(cell.Lengths[i]);
             phase.Rec.CellAngles[i].Value = static_cast<float>(cell.Angles[i]);

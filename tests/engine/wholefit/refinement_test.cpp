@@ -81,6 +81,41 @@ WPFModel SiliconModel(float a, float zero, float scale)
     return model;
 }
 
+TEST_F(WholeFitRefinement, AnisotropicBetaTermsFollowTheRefinedCellAndTheOtherKindsStay)
+{
+    for (const ThermalKind kind : {ThermalKind::Beta, ThermalKind::UAniso}) {
+        SCOPED_TRACE(int(kind));
+        WPFModel model = SiliconModel(5.433F, 0, 3e6F);
+        WPFPhase& si = model.Phases[0];
+        si.Model.Header.ThermalKind = kind;
+        Flag(si.Rec.CellLengths[0], 5.433F, 1);
+        const std::array<float, 6> aniso{0.004F, 0.005F, 0.006F, 0.001F, 0.002F, 0.003F};
+        model.Atoms[si.Rec.FirstAtom + 1].Aniso = aniso;
+        const WPFData data = test::PatternOf(model, {});
+        // A stored state whose cell is 5.4: the metric terms A, B and C of the cubic cell at 1/5.4^2.
+        const WPFParamList params = RefinedParams(model, data, {});
+        std::vector<double> values = params.Values;
+        int a = 0;
+        for (int k = 1; k < int(params.Numbering.Desc.size()) && a == 0; ++k)
+            if (params.Numbering.Desc[k].Owner == 1 && params.Numbering.Desc[k].Code == ParamCode::CellLengthFirst)
+                a = k;
+        ASSERT_GT(a, 0);
+        for (int c = 0; c < 3; ++c)
+            values[std::size_t(a + c)] = 1 / (5.4 * 5.4);
+        WPFResult result;
+        result.Model = model;
+        result.States = {{1, 1, params.Rounds, values}};
+        const auto back = InstallParamState(result, data, {}, 1);
+        ASSERT_TRUE(back);
+        EXPECT_NEAR(back->first.Phases[0].Rec.CellLengths[0].Value, 5.4, 1e-4);
+        // b(i,j) = 2 pi^2 a*_i a*_j U(i,j): with the same displacements every term grows by (5.433 / 5.4)^2.
+        const double grow = kind == ThermalKind::Beta ? std::pow(5.433 / 5.4, 2) : 1;
+        const std::array<float, 6>& now = back->first.Atoms[si.Rec.FirstAtom + 1].Aniso;
+        for (std::size_t t = 0; t < aniso.size(); ++t)
+            EXPECT_NEAR(now[t], aniso[t] * grow, 1e-8) << t;
+    }
+}
+
 TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
 {
     // The pattern: silicon at a = 5.43088 with the doublet of copper, shifted by +0.05 degrees.
