@@ -455,6 +455,8 @@ QStringList IndexingReportLines(IndexingState& state, float angleLimit, bool det
 {
     constexpr int BriefHits = 12;
     QStringList lines{PeakSearchLine()};
+    if (!MacroRunning)
+        lines << ScanInfoLine();
     lines << "PROC: " + IndexingDepthText() + ", " + GetResText(Str::ErrorWindow) + " " + FormatNum(Cell.ErrWindow, 2) +
                  ", " + GetResText(Str::MaximumCell) + " " + QString::number(Cell.MaxCell) + ", " +
                  GetResText(Str::FomCutoffLabel) + " " + QString::number(Cell.FomCutoff) + ", " +

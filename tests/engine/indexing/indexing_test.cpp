@@ -11,6 +11,7 @@
 #include "engine/model/cardfilters.h"
 #include "engine/model/cellgraph.h"
 #include "engine/model/colortables.h"
+#include "engine/model/macros.h"
 #include "engine/model/notes.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
@@ -21,6 +22,7 @@
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/services/files/logfile.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/geometry/structurehelpers.h"
@@ -1182,8 +1184,15 @@ TEST(IndexingReport, EachHitWithItsReflections)
     const QStringList detailed = IndexingReportLines(Indexing, 85, true);
     EXPECT_TRUE(detailed.filter("01=").size() >= 2);
     EXPECT_FALSE(detailed.filter("2T(c)").isEmpty());
+    // The peak search, then how the counts, the zero and the wavelength are taken, then the options of the run.
+    ASSERT_GE(detailed.size(), 3);
+    EXPECT_EQ(detailed[1], ScanInfoLine());
+    EXPECT_TRUE(detailed[2].startsWith("PROC: ")) << detailed[2].toStdString();
+    MacroRunning = 1;
     const QStringList brief = IndexingReportLines(Indexing, 85, false);
+    MacroRunning = 0;
     EXPECT_TRUE(brief.filter("2T(c)").isEmpty());
+    EXPECT_TRUE(brief[1].startsWith("PROC: ")) << brief[1].toStdString();
     EXPECT_EQ(Indexing.SelHit, 1);
 
     // An XML name gets the document: the options, the peaks and each hit's cell.
