@@ -38,6 +38,7 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,7 @@ public:
         // While a run lasts its options, lists and buttons are locked; closing the window stops it.
         auto& pages = Tabs("Tabs", {{Str::ParametersTab, ParametersPage()}, {Str::ReflectionsTab, ReflectionsPage()}})
                           .EnabledIf(Idle());
+        m_pages = &pages;
         auto& close = CloseButton();
         KeepUsableWhileBusy(close);
         SetLayout(Column{
@@ -464,7 +466,8 @@ private:
     {
         const QString title = PeakCountText(Indexing, m_counted).trimmed() + ", " + HitsSortedText(Indexing);
         Table hits = HitTable(Indexing, false);
-        if (m_hitList->isVisible()) {
+        // The page in front, also while the window is rolled up and shows neither list.
+        if (m_pages->currentIndex() == 0) {
             hits.Title = title;
             CopyListToClipboard(hits, {.FirstColumn = 1});
             return;
@@ -565,6 +568,7 @@ private:
         PutBackCellErrors(Indexing);
     }
 
+    QTabWidget* m_pages = nullptr;
     TableView* m_hitList = nullptr;
     TableView* m_lineList = nullptr;
     float m_angleLimit = 0;

@@ -106,6 +106,17 @@ TEST(IndexingWindow, FindsTheFaceCentredCellAndShowsItsLines)
     Click("CopyOK");
     const QString title = TextOf("Panel1") + ", " + TextOf("Panel2");
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(title + "\r\n")) << title.toStdString();
+    // Rolled up, it shows neither list, and copies the hits of the page in front, not the lines of the other.
+    Click("FlipWH");
+    Settle();
+    QApplication::clipboard()->clear();
+    Click("CopyOK");
+    const QString rolledUp = QApplication::clipboard()->text();
+    EXPECT_TRUE(rolledUp.startsWith(title + "\r\n")) << rolledUp.toStdString();
+    EXPECT_TRUE(rolledUp.contains("5.640")) << rolledUp.toStdString();
+    EXPECT_FALSE(rolledUp.contains("> fm=")) << rolledUp.toStdString();
+    Click("FlipWH");
+    Settle();
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     Settle();
     Click("CopyOK");
