@@ -427,6 +427,12 @@ bool ToggleFixedMark(IndexingState& state, int row)
     return mark;
 }
 
+bool CarriesFixedIndices(const IndexingState& state, int row)
+{
+    return Refl.Has(row) && PeakList.Has(Refl[row].PeakIndex) && MarkableRows()[std::size_t(row - 1)] &&
+           state.FixedMarks[std::size_t(Refl[row].PeakIndex)];
+}
+
 bool SetFixedIndices(IndexingState& state, int row, Miller hkl)
 {
     constexpr int Beyond = 10;
@@ -434,9 +440,9 @@ bool SetFixedIndices(IndexingState& state, int row, Miller hkl)
     if (!Refl.Has(row) || (hkl.H == 0 && hkl.K == 0 && hkl.L == 0) || !inRange(hkl.H) || !inRange(hkl.K) ||
         !inRange(hkl.L))
         return false;
-    ReflRec& r = Refl[row];
-    if (!PeakList.Has(r.PeakIndex) || r.PeakIndex == 0 || !state.FixedMarks[std::size_t(std::min(r.PeakIndex, 6))])
+    if (!CarriesFixedIndices(state, row))
         return false;
+    ReflRec& r = Refl[row];
     PeakRec& peak = PeakList[r.PeakIndex];
     std::tie(peak.H, peak.K, peak.L) = std::tie(hkl.H, hkl.K, hkl.L);
     std::tie(r.H, r.K, r.L) = std::tie(hkl.H, hkl.K, hkl.L);

@@ -74,7 +74,11 @@ std::vector<bool> MarkableRows();
 /// Toggles the fixed mark of the peak of a row of the line list. Returns its new state.
 bool ToggleFixedMark(IndexingState& state, int row);
 
-/// Gives the peak of a row fixed Miller indices when they are not all 0 and lie between -10 and 10.
+/// Whether the row of the line list is the first row of a peak that the user has marked to keep its Miller indices.
+bool CarriesFixedIndices(const IndexingState& state, int row);
+
+/// Gives the peak of a row that carries fixed indices those Miller indices, when they are not all 0 and lie between
+/// -10 and 10.
 bool SetFixedIndices(IndexingState& state, int row, Miller hkl);
 
 /// Sets the cell filter of the reference retrieval to cells like a hit: its system, edges within SimilarCellPercent

@@ -228,7 +228,7 @@ private:
                                                                          {int(hkl[0]), int(hkl[1]), int(hkl[2])}))
                                                          m_lineList->FillpList();
                                                  }))
-                    .EnabledIf([this] { return HasFixedIndices(m_lineRow); })},
+                    .EnabledIf([this] { return CarriesFixedIndices(Indexing, m_lineRow); })},
         };
     }
 
@@ -250,13 +250,6 @@ private:
         }
     }
 
-    /// Whether the line list's row is a peak that the user has marked to keep its Miller indices.
-    static bool HasFixedIndices(int row)
-    {
-        return Refl.Has(row) && Refl[row].PeakIndex > 0 && Refl[row].PeakIndex <= 6 &&
-               Indexing.FixedMarks[std::size_t(Refl[row].PeakIndex)];
-    }
-
     /// The fixed indices' box shows those of the chosen row's peak, while it is marked.
     void ChooseLine(int row)
     {
@@ -266,7 +259,7 @@ private:
             Command::IdenPeak(PeakList.Has(peak) ? PeakList[peak].TwoTheta : Refl[row].TwoThetaCalc);
         }
         m_fixedText.clear();
-        if (HasFixedIndices(row)) {
+        if (CarriesFixedIndices(Indexing, row)) {
             const PeakRec& peak = PeakList[Refl[row].PeakIndex];
             m_fixedText = QString(" %1 %2 %3").arg(peak.H).arg(peak.K).arg(peak.L);
         }

@@ -1656,6 +1656,30 @@ TEST(IndexingHits, TheLineListGivesTheIntensitiesWithTheIntensityDecimals)
     Prefs.DecimalPlaces.Intensity = kept;
 }
 
+TEST(IndexingHits, FixedIndicesGoOnlyToTheFirstRowOfAMarkedLowAnglePeak)
+{
+    UsePeaks({10, 12, 14, 16, 18, 20, 22, 24}, 5, 30);
+    Indexing = {};
+    Refl.Clear();
+    // One row for each peak, and a second reflection on peak 2.
+    for (int p = 1; p <= PeakList.Count(); ++p) {
+        Refl.Add({.TwoThetaCalc = PeakList[p].TwoTheta, .H = p, .PeakIndex = p, .State = ReflState::Used});
+        if (p == 2)
+            Refl.Add({.TwoThetaCalc = PeakList[p].TwoTheta, .K = 1, .PeakIndex = p, .State = ReflState::Used});
+    }
+    Indexing.FixedMarks[2] = true;
+    Indexing.FixedMarks[6] = true;
+    const Miller hkl{1, 1, 0};
+    // Rows 2 and 3 hold peak 2, row 7 peak 6, row 9 peak 8, which no mark can reach.
+    for (const auto& [row, carries] : {std::pair{2, true}, {3, false}, {7, true}, {8, false}, {9, false}}) {
+        EXPECT_EQ(CarriesFixedIndices(Indexing, row), carries) << row;
+        EXPECT_EQ(SetFixedIndices(Indexing, row, hkl), carries) << row;
+    }
+    EXPECT_EQ(std::tie(PeakList[2].H, PeakList[2].K, PeakList[2].L), std::tuple(1, 1, 0));
+    EXPECT_EQ(PeakList[8].H, 0);
+    EXPECT_FALSE(SetFixedIndices(Indexing, 2, {10, 0, 0}));
+}
+
 constexpr CellConstants Bethanechol{8.875, 16.408, 7.137, 90, 93.84, 90};
 constexpr int Monoclinic = 4;
 constexpr int Triclinic = 5;
