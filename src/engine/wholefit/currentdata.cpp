@@ -102,10 +102,13 @@ WPFData CurrentWPFData()
     for (const Pattern& scan : OverlaidScans)
         data.Overlays.push_back(OnCurrentPoints(scan, data));
     data.Weights.assign(CurrentScan.Weights.begin(), CurrentScan.Weights.end());
+    data.OwnWeights = !data.Weights.empty();
     if (HasBackground() && BackgroundCurve.Count() == CurrentScan.NumPoints())
         data.FixedCurve.assign(BackgroundCurve.begin(), BackgroundCurve.end());
     if (CurrentWPFModel.Global.OptFileWeights)
         LoadPointWeights(data, CompanionFile(QStringLiteral("wgt")));
+    else if (data.OwnWeights)
+        LoadPointWeights(data, {});
     return data;
 }
 

@@ -183,7 +183,7 @@ bool BuildNormals(WPFState& state, const std::vector<double>& p, NormalSums* sum
     const WPFGlobalRec& g = state.Model.Global;
     const int npt = state.NPT();
     const int n = static_cast<int>(state.Active.size());
-    const bool external = g.OptFileWeights && !data.Weights.empty();
+    const bool external = data.UsesWeights(g.OptFileWeights);
     const double cap = external ? 1.0 : 5 / std::sqrt(static_cast<double>(data.Points()));
     const bool sine = state.CurrentRound > 2 && g.OptWeightSin;
     state.Calc.assign(data.Points(), 0);
@@ -264,7 +264,7 @@ WPFAgreement AgreementFactor(const WPFState& state)
 {
     const WPFData& data = state.Data;
     const WPFGlobalRec& g = state.Model.Global;
-    const bool external = g.OptFileWeights && !data.Weights.empty();
+    const bool external = data.UsesWeights(g.OptFileWeights);
     const double floor = std::sqrt(*std::max_element(data.Counts.begin(), data.Counts.end())) / 5;
     double sres = 0, snet = 0, sy = 0, sobs = 0, scalc = 0;
     int count = 0;
@@ -301,7 +301,7 @@ double GoodnessOfFit(const WPFState& state, int parameters)
 {
     const WPFData& data = state.Data;
     const WPFGlobalRec& g = state.Model.Global;
-    const bool external = g.OptFileWeights && !data.Weights.empty();
+    const bool external = data.UsesWeights(g.OptFileWeights);
     double chi2 = 0;
     int points = 0;
     for (int i = state.First; i <= state.Last; i += state.Stride) {

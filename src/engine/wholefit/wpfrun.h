@@ -41,6 +41,7 @@ struct WPFData {
     double Step = 0.02;             // degrees
     std::vector<double> Counts;     // point k at Start + k Step
     std::vector<double> Weights;    // external point weights, or empty
+    bool OwnWeights = false;        // the weights came with the pattern's file, not from a weight file
     std::vector<double> FixedCurve; // the fixed background curve, or empty
     /// The counts of the overlaid scans at the points of this pattern, entry k for OverlayPhases[k].
     std::vector<std::vector<double>> Overlays;
@@ -49,6 +50,12 @@ struct WPFData {
     double Ka2Ratio = 2;       // intensity of K-alpha-1 over K-alpha-2
     bool Ka2Lines = true;      // the pattern has K-alpha-2 lines; false for a single wavelength
 
+    /// Whether the fit weighs the points by Weights, unchanged: those of the pattern's file always, those of a
+    /// weight file with the option that reads it; none where the first point has no weight.
+    bool UsesWeights(bool fileWeightsOption) const
+    {
+        return !Weights.empty() && Weights.front() > 0 && (fileWeightsOption || OwnWeights);
+    }
     int Points() const { return static_cast<int>(Counts.size()); }
     double TwoTheta(int k) const { return Start + k * Step; }
     double End() const { return TwoTheta(Points() - 1); }

@@ -1,5 +1,6 @@
 // Refinements of patterns made from known models: the known values come back, with their ESDs.
 
+#include "engine/model/scans.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/boundedstep.h"
@@ -600,6 +601,44 @@ TEST_F(WholeFitRefinement, ASpikeInsideAnExcludedRegionChangesNoRefinedValue)
         EXPECT_NE(seen.Values[1], plain.Values[1]);
         EXPECT_NE(seen.Pattern.Agreement.R, plain.Pattern.Agreement.R);
     }
+}
+
+TEST_F(WholeFitRefinement, WeightsOfThePatternsFileWeighTheFitWithoutTheOptionThatReadsAWeightFile)
+{
+    const WPFData truth = test::PatternOf(SiliconModel(5.43088F, 0, 3e6F), {});
+    const WPFModel off = SiliconModel(5.433F, 0, 3e6F);
+    // Weights that are not those of the counts: the same for every point.
+    const auto agreement = [&off, &truth](bool own, bool option, double first) {
+        WPFData data = truth;
+        data.Weights.assign(data.Counts.size(), 2);
+        data.Weights.front() = first;
+        data.OwnWeights = own;
+        WPFModel model = off;
+        model.Global.OptFileWeights = option;
+        return SynthesizeWholePattern(model, data, {}).Agreement.R;
+    };
+    const double counts = agreement(false, false, 2);
+    EXPECT_NE(agreement(true, false, 2), counts) << "the file's own weights";
+    EXPECT_DOUBLE_EQ(agreement(true, false, 2), agreement(false, true, 2)) << "as a weight file's";
+    EXPECT_DOUBLE_EQ(agreement(true, false, 0), counts) << "a first point without weight: none";
+
+    // The current pattern's weights as its file gave them, a point without one weighed 1.
+    CurrentScan = {};
+    CurrentScan.StartAngle = 20;
+    CurrentScan.StepSize = 0.02F;
+    WorkCounts.clear();
+    for (int k = 0; k < 3; ++k)
+        WorkCounts.push_back(100);
+    CurrentScan.UpdateExtent();
+    CurrentScan.Weights = {0.5F, 0, 0.25F};
+    CurrentWPFModel.Global.OptFileWeights = false;
+    const WPFData current = CurrentWPFData();
+    EXPECT_TRUE(current.OwnWeights);
+    EXPECT_EQ(current.Weights, (std::vector<double>{0.5, 1, 0.25}));
+    CurrentScan.Weights.clear();
+    EXPECT_FALSE(CurrentWPFData().OwnWeights);
+    CurrentScan = {};
+    WorkCounts.clear();
 }
 
 TEST_F(WholeFitRefinement, AnOccupancyEquationKeepsTwoAtomsOfOneSiteAtAFullSiteWhileTheyRefine)

@@ -203,8 +203,7 @@ QString SizeStrainSectionText(const WPFResult& result, const WPFData& data)
 QString WriteDataPoints(const WPFResult& result, const WPFData& data)
 {
     const WPFGlobalRec& g = result.Model.Global;
-    const bool weights = (g.OptFileWeights || (!data.Weights.empty() && data.Weights[0] < 0)) &&
-                         !data.Weights.empty() && data.Weights[0] > 0;
+    const bool weights = data.UsesWeights(g.OptFileWeights);
     const int first = std::max(0, static_cast<int>(std::ceil((g.From2T - data.Start) / data.Step - 1e-6)));
     const int last =
         std::min(data.Points() - 1, static_cast<int>(std::floor((g.To2T - data.Start) / data.Step + 1e-6)));
