@@ -1,9 +1,11 @@
 #include "engine/indexing/indexinghits.h"
 
 #include "engine/core/changes.h"
+#include "engine/core/progress.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linecells.h"
+#include "engine/core/status.h"
 #include "engine/indexing/indexingrun.h"
 #include "engine/indexing/strings.h"
 #include "engine/model/anodes.h"
@@ -27,6 +29,7 @@
 #include "platform/restext.h"
 
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 namespace kelo {
@@ -471,6 +474,10 @@ QStringList IndexingReportLines(IndexingState& state, float angleLimit, bool det
     const QStringList hitLines = TableLines(hits);
     const int shown = detailed ? state.Hits.Count() : std::min(state.Hits.Count(), BriefHits);
     const int selected = state.SelHit;
+    // The reflections of each hit are made in turn, which takes a while with many hits; ESC does not cut the report.
+    std::optional<Progress> gauge;
+    if (detailed)
+        gauge.emplace(WorkingText());
     for (int i = 1; i <= shown; ++i) {
         const QString number = QString::number(i).rightJustified(2, u'0') + "=";
         if (i == 1 || detailed)
@@ -479,6 +486,7 @@ QStringList IndexingReportLines(IndexingState& state, float angleLimit, bool det
         if (detailed) {
             ShowIndexHit(state, i);
             lines << QString() << TableLines(LineTable(state));
+            gauge->Update(i, state.Hits.Count());
         }
     }
     if (detailed && state.Hits.Has(selected))

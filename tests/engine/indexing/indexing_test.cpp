@@ -1,4 +1,5 @@
 #include "engine/core/quantities/angles.h"
+#include "engine/core/status.h"
 #include "engine/indexing/calclist.h"
 #include "engine/indexing/celllines.h"
 #include "engine/indexing/cellreport.h"
@@ -44,6 +45,7 @@
 #include "support/sandbox.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -1181,7 +1183,14 @@ TEST(IndexingReport, EachHitWithItsReflections)
     RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = 85});
     ASSERT_FALSE(Indexing.Hits.Empty());
     ShowIndexHit(Indexing, 1);
+    // The gauge shows how far the hits are, and ESC does not cut the report short.
+    User().Statuses.clear();
+    User().EscapeAtFraction = 0.01;
+    User().Fraction = 0;
     const QStringList detailed = IndexingReportLines(Indexing, 85, true);
+    EXPECT_TRUE(User().Statuses.contains(WorkingText() + "...")) << User().Statuses.join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(User().Fraction, 1);
+    EXPECT_EQ(detailed.filter(QRegularExpression("^\\d\\d= *fm ")).size(), Indexing.Hits.Count());
     EXPECT_TRUE(detailed.filter("01=").size() >= 2);
     EXPECT_FALSE(detailed.filter("2T(c)").isEmpty());
     // The peak search, then how the counts, the zero and the wavelength are taken, then the options of the run.
@@ -1189,8 +1198,10 @@ TEST(IndexingReport, EachHitWithItsReflections)
     EXPECT_EQ(detailed[1], ScanInfoLine());
     EXPECT_TRUE(detailed[2].startsWith("PROC: ")) << detailed[2].toStdString();
     MacroRunning = 1;
+    User().Statuses.clear();
     const QStringList brief = IndexingReportLines(Indexing, 85, false);
     MacroRunning = 0;
+    EXPECT_TRUE(User().Statuses.isEmpty()) << User().Statuses.join(" | ").toStdString();
     EXPECT_TRUE(brief.filter("2T(c)").isEmpty());
     EXPECT_TRUE(brief[1].startsWith("PROC: ")) << brief[1].toStdString();
     EXPECT_EQ(Indexing.SelHit, 1);
