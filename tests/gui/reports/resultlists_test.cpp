@@ -181,14 +181,21 @@ TEST_F(ResultLists, ADockedListStaysLive)
 
 TEST_F(ResultLists, PaintsTakeAStyleAndLoseColumns)
 {
-    ASSERT_TRUE(MakePaint({27.8F, 29.1F}) && MakePaint({46.7F, 47.9F}));
+    ASSERT_TRUE(MakePaint({27.8F, 29.1F}) && MakePaint({46.7F, 47.9F}) && MakePaint({55.6F, 56.7F}));
     ShowWindow(WindowId::xArea);
     ClickRow("pList", 2);
     Pick("cList", "Diagonal Up");
     EXPECT_EQ(std::pair(int(PaintList[1].PaintStyle), int(PaintList[2].PaintStyle)), std::pair(0, 4));
+    EXPECT_EQ(Find<TableView>("pList").SelectedRow(), 2);
     Shoot("xArea");
     Click("HideCT");
     EXPECT_EQ(Listed().Columns[1].Caption, "Left Angle");
+    // After an erase the list is at its first area again.
+    Press("pList", "Del");
+    Settle();
+    EXPECT_EQ(PaintList.Count(), 2);
+    EXPECT_EQ(Find<TableView>("pList").SelectedRow(), 1);
+    EXPECT_NEAR(PaintList[2].LeftAngle, 55.6, 0.01);
     Press("pList", "Del");
     Press("pList", "Del");
     EXPECT_FALSE(FormOpen(WindowId::xArea));

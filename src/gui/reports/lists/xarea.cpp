@@ -23,9 +23,14 @@ constexpr int Place = 42;
 
 ListContent PaintedList()
 {
+    // A list that gains or loses an area opens again at the first one; a new style or colour leaves the row chosen.
+    const auto firstAfterCountChange = [listed = -1]() mutable {
+        return std::exchange(listed, PaintList.Count()) != PaintList.Count() ? 1 : 0;
+    };
     return {
         .Fill = PaintTable,
         .Follows = ListedValues | Changed::Areas,
+        .CurrentRow = firstAfterCountChange,
         .OnSelect = [](int row) { Command::IdenPeak(PaintList[row].CentroidAngle); },
         .OnDelete = [](const QList<int>& rows) { ErasePaint(rows.first()); },
     };
