@@ -13,6 +13,8 @@ const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::functi
 {
     RestoreMeasuredCounts();
     Progress progress(Str::WholePatternFitting);
+    // The refinement log goes on through the session: a refinement adds its lines to those before it.
+    QStringList log = std::move(LastWPFResult.Log);
     LastWPFResult = RefineWholePattern(CurrentWPFModel, CurrentWPFData(), options,
                                        [&progress, &cycle](const QString& line, double share) {
                                            if (cycle && !line.isEmpty())
@@ -20,6 +22,8 @@ const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::functi
                                            return progress.Update(share);
                                        });
     progress.End();
+    log << LastWPFResult.Log;
+    LastWPFResult.Log = std::move(log);
     // Stopped or failed, the model is that of the last accepted iteration.
     CurrentWPFModel = LastWPFResult.Model;
     ShowWPFWarnings(LastWPFResult.Warnings, options.DisplayFlags);

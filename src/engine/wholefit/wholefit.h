@@ -101,7 +101,7 @@ inline QString LastWPFControlFile;
 
 /// Refines CurrentWPFModel against the current pattern with the progress gauge, keeps the result in LastWPFResult
 /// and the refined model in CurrentWPFModel (after a stop, that of the last accepted iteration); the closing message
-/// goes to the status line.
+/// goes to the status line. The result's log is the refinement's lines after those that LastWPFResult had.
 /// `cycle` receives the line of every iteration, with its R, as the refinement reaches it.
 const WPFResult& RefineCurrentModel(const WPFOptions& options = {},
                                     const std::function<void(const QString& line)>& cycle = {});

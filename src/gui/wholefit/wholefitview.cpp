@@ -372,12 +372,12 @@ void RefineModel(WholeFitView& view, bool oneRound)
     // The close button becomes the stop button.
     view.Refining = true;
     RefreshControls();
+    LastWPFResult.Log << tips;
     const WPFResult& result = RefineCurrentModel(options, [&view](const QString& line) {
         view.CycleLine = line;
         Notify(Changed::Fits);
     });
     view.Refining = false;
-    LastWPFResult.Log = tips + LastWPFResult.Log;
     // The rows stand for the refined model, whose held widths the refinement may have changed.
     view.ParamsOf = ParamTableKey(CurrentWPFModel);
     view.CycleLine.clear();

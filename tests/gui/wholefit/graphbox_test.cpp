@@ -287,10 +287,11 @@ TEST(xWholeGraphBox, TheLargestShiftsStandBesideTheRGraphAfterEveryTrialButNotBe
     // While the FWHM graph is shown no trial reports them, in the box or in the log.
     Pick("dList", "FWHM");
     running = shown = 0;
+    const qsizetype before = LastWPFResult.Log.size(); // the log of the session, to which the run adds its lines
     Click("DoWPF(8)");
     EXPECT_GT(running, 0);
     EXPECT_TRUE(LastWPFResult.LargestShifts.isEmpty());
-    EXPECT_TRUE(LastWPFResult.Log.filter("Largest Parameter Shift").isEmpty());
+    EXPECT_TRUE(LastWPFResult.Log.mid(before).filter("Largest Parameter Shift").isEmpty());
     Pick("dList", "R%");
     EXPECT_EQ(ShiftColumn(graph), bare);
 }

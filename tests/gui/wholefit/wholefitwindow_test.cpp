@@ -572,6 +572,10 @@ TEST(xWhole, InitializingAllParametersChoosesTheBackgroundAsANewModelDoes)
     EXPECT_TRUE(g.BackPoly) << "the pattern has no curve";
     EXPECT_EQ(g.BackOrder, 3);
     EXPECT_TRUE(g.BackCoef[8].Flag) << "c-2 for a range from 5 degrees";
+    // A refinement adds its lines after it.
+    Click("DoWPF(8)");
+    EXPECT_TRUE(LastWPFResult.Log.contains("Initialize [All Parameters]"));
+    EXPECT_NE(LastWPFResult.Log.last(), "Initialize [All Parameters]");
 
     // With a curve, the fixed background.
     ASSERT_TRUE(ResampleBackground());

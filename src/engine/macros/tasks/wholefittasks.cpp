@@ -41,8 +41,8 @@ bool WholePatternFit(const QString& preset)
     QStringList tips;
     if (!OfferRefinementTips((options.DisplayFlags & WPFDisplay::WarningMessages) != 0, tips))
         return false;
+    LastWPFResult.Log << tips;
     const WPFResult& result = RefineCurrentModel(options);
-    LastWPFResult.Log = tips + LastWPFResult.Log;
     // A refinement that could not run or gave up ends the macro, and says of which pattern.
     if (const std::optional<Msg> style = WPFEndMessageStyle(result.End))
         ShowMsg(result.Message + '\n' + CurrentScan.Path(), *style);
