@@ -31,7 +31,7 @@ void ShowAngles(double from, double to)
 {
     PlotState.ViewFrom = float(from);
     PlotState.ViewTo = float(to);
-    ResetPlotRange();
+    FitIntensitiesToView();
     Notify(Changed::View);
 }
 

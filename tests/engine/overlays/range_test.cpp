@@ -94,6 +94,20 @@ TEST(DisplayRange, RefusesLimitsThatLeaveTooLittle)
     EXPECT_EQ(PlotState.ViewHi, 1000);
 }
 
+TEST(DisplayRange, TypedAnglesFitTheIntensitiesAlsoWhenTheyFitAlready)
+{
+    LoadSilicon();
+    const int fullScale = PlotState.ViewHi;
+    ASSERT_TRUE(SetViewFrom(45));
+    const int fitted = PlotState.ViewHi;
+    EXPECT_NEAR(fitted, 5900, 600);
+    // The peak at 47.3 degrees stays the highest in view.
+    ASSERT_TRUE(SetViewTo(50));
+    EXPECT_EQ(PlotState.ViewHi, fitted);
+    ASSERT_TRUE(SetViewFrom(20));
+    EXPECT_EQ(PlotState.ViewHi, fullScale);
+}
+
 TEST(DisplayRange, KeepsTheLastSixteenRanges)
 {
     LoadSilicon();

@@ -119,14 +119,19 @@ bool ZoomFull()
     return ShowFullView();
 }
 
-bool ResetPlotRange()
+bool FitIntensitiesToView()
 {
     const int top = ScanPlotScale(1, ScanCount(), PlotState.ViewFrom, PlotState.ViewTo);
-    if (top != PlotState.ViewHi || PlotState.ViewLo != 0) {
-        SetPlotRange(0, 0, 0, top);
-        return true;
-    }
-    return top != GetFullScale() && Show({PlotState.ViewFrom, PlotState.ViewTo, 0, GetFullScale()});
+    if (top == PlotState.ViewHi && PlotState.ViewLo == 0)
+        return false;
+    SetPlotRange(0, 0, 0, top);
+    return true;
+}
+
+bool ResetPlotRange()
+{
+    return FitIntensitiesToView() ||
+           (PlotState.ViewHi != GetFullScale() && Show({PlotState.ViewFrom, PlotState.ViewTo, 0, GetFullScale()}));
 }
 
 int AutoScaleTop(double from, double to)

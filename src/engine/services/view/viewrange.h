@@ -18,7 +18,9 @@ bool ZoomBack();
 /// The full view, without the current pattern's count offset.
 bool ZoomFull();
 
-/// Fits the intensity axis to the data in view or, when it fits already, to all data.
+/// Fits the intensity axis to the data in view.
+bool FitIntensitiesToView();
+/// Likewise or, when it fits already, to all data.
 bool ResetPlotRange();
 
 /// The top of an intensity axis that shows all scans between two shown angles; at least 100.
