@@ -315,6 +315,9 @@ void Refinement::Start()
 {
     // The log of a refinement opens with the title of its graphs and report.
     m_state.Log << QString() << "** " + m_model.Title + " **" << QString();
+    if (m_options.SetupLines)
+        m_state.Log << m_options.SetupLines(m_model.Global,
+                                            WPFOptionStatesOf(m_model.Global, m_options, m_state.Data.Ka2Lines));
     m_state.CurrentRound = std::max(1, m_options.StartRound);
     m_state.LastRound = std::max(LastRoundOf(m_state.Model), m_state.CurrentRound);
     m_startRound = m_state.CurrentRound;

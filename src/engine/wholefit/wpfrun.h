@@ -131,6 +131,8 @@ struct WPFOptions {
     std::function<void(int round, double r)> Recorded;
     /// The R of the first entry of the history that this refinement continues; 0 for a history that begins with it.
     double HistoryFirstR = 0;
+    /// The lines of the log after its title that say how the refinement is set up; unset: none.
+    std::function<QStringList(const WPFGlobalRec& global, const WPFOptionStates& states)> SetupLines;
 };
 
 /// Progress of a refinement: a line of text and the share done; false asks it to stop.

@@ -11,6 +11,7 @@
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/services/files/companions.h"
@@ -94,6 +95,7 @@ WPFOptions WholeFitView::Options() const
     options.InitScale = Settings.InitScales;
     options.DisplayFlags = Settings.DisplayFlags;
     options.LogValues = LogValues;
+    options.SetupLines = RefinementSetupLines;
     options.RirFromWeights = RirFromWeights && RirFromWeightsOffered();
     return options;
 }

@@ -576,6 +576,11 @@ TEST(xWhole, InitializingAllParametersChoosesTheBackgroundAsANewModelDoes)
     Click("DoWPF(8)");
     EXPECT_TRUE(LastWPFResult.Log.contains("Initialize [All Parameters]"));
     EXPECT_NE(LastWPFResult.Log.last(), "Initialize [All Parameters]");
+    // After its title it says how it is set up, the background model last.
+    const qsizetype shape = LastWPFResult.Log.indexOf("Profile Shape Function for All Phases: pseudo-Voigt");
+    ASSERT_GT(shape, 0) << LastWPFResult.Log.join('\n').toStdString();
+    EXPECT_TRUE(LastWPFResult.Log[shape - 1].startsWith("Wavelength"));
+    EXPECT_EQ(LastWPFResult.Log[shape + 15], "Background Curve: Polynomial");
 
     // With a curve, the fixed background.
     ASSERT_TRUE(ResampleBackground());

@@ -6,6 +6,7 @@
 #include "engine/macros/tasks/taskkinds.h"
 #include "engine/model/calibration.h"
 #include "engine/model/scans.h"
+#include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/wholefit/controlfile.h"
@@ -38,6 +39,7 @@ bool WholePatternFit(const QString& preset)
     WPFOptions options;
     options.DisplayFlags = LoadWPFSettings(saved).DisplayFlags;
     options.PeakWindow = CalibSet.ErrorWindow;
+    options.SetupLines = RefinementSetupLines;
     QStringList tips;
     if (!OfferRefinementTips((options.DisplayFlags & WPFDisplay::WarningMessages) != 0, tips))
         return false;

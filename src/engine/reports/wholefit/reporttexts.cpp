@@ -2,6 +2,7 @@
 
 #include "engine/core/quantities/formats.h"
 #include "engine/reports/wholefit/strings.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/wholefit/refineoptions.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/numbertext.h"
@@ -121,6 +122,15 @@ QString GeometryText(LPGeometry geometry)
         break;
     }
     return Str::DiffractometerLp;
+}
+
+QStringList RefinementSetupLines(const WPFGlobalRec& global, const WPFOptionStates& states)
+{
+    QStringList lines{WavelengthText(), ProfileShapeText(global.ShapeChoice)};
+    for (int j = 0; j < 14; ++j)
+        lines << QStringLiteral("    ") + RefineOptionText(states, j);
+    lines << QString(Str::BackgroundCurve) + ": " + GetResText(global.BackPoly ? Str::PolynomialBg : Str::FixedBg);
+    return lines;
 }
 
 QString BackgroundName(const WPFGlobalRec& global)

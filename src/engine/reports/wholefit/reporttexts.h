@@ -48,6 +48,10 @@ QString GeometryText(LPGeometry geometry);
 /// The name of the background: "Level Background" to "9th-Order Polynomial", or "Fixed Background".
 QString BackgroundName(const WPFGlobalRec& global);
 
+/// The block with which a refinement's log opens after its title: the wavelength, the profile shape, the fourteen
+/// refinement options and the choice of background model ("Background Curve: Polynomial").
+QStringList RefinementSetupLines(const WPFGlobalRec& global, const WPFOptionStates& states);
+
 /// "Fitting Converged at Iteration 7, Round 3", with the status "R=12.3%  (E=8.1%  , P=12  , EPS=0.5)".
 QString RefinementSummaryText(const WPFResult& result, bool withStatus);
 
