@@ -83,6 +83,7 @@ class xSHKL : public ToolWindow {
 public:
     xSHKL() : ToolWindow(WindowId::xSHKL, TitleText(), Place)
     {
+        On(Changed::Peaks, [this] { m_peaks.Follow(); });
         InitIndexing(Indexing);
         m_angleLimit = ProposedAngleLimit(m_counted);
         ListFiles();

@@ -17,14 +17,16 @@ PeakFollower::Peaks PeaksNow()
 
 } // namespace
 
-PeakFollower::PeakFollower(std::function<void(const Peaks&)> follow)
-    : m_peaks(PeaksNow()), m_follow(std::move(follow)), m_subscription(Changed::Peaks, [this] {
-          if (PeaksNow() != m_peaks) {
-              const Peaks before = std::exchange(m_peaks, PeaksNow());
-              m_follow(before);
-          }
-      })
+PeakFollower::PeakFollower(std::function<void(const Peaks&)> follow) : m_peaks(PeaksNow()), m_follow(std::move(follow))
 {
+}
+
+void PeakFollower::Follow()
+{
+    if (PeaksNow() != m_peaks) {
+        const Peaks before = std::exchange(m_peaks, PeaksNow());
+        m_follow(before);
+    }
 }
 
 void PeakFollower::Take()

@@ -1,8 +1,6 @@
 // The cell windows keep the lines of their cell assigned to the peaks of the moment.
 #pragma once
 
-#include "engine/core/changes.h"
-
 #include <functional>
 #include <utility>
 #include <vector>
@@ -11,7 +9,8 @@ namespace kelo {
 
 /// Runs `follow` whenever peaks have moved, come or gone since the last `Take`: a peak search, a peak edit in the zoom
 /// pane, a trim. Miller indices that an assignment writes into the peaks are no such change, so that following does
-/// not follow itself.
+/// not follow itself. Its window hands it each notice of changed peaks while the window is open (`Follow`), so that a
+/// window that has closed follows nothing.
 class PeakFollower {
 public:
     /// The angle and the scan tag of each peak, in list order.
@@ -20,13 +19,15 @@ public:
     /// `follow` is told the peaks as they were before.
     explicit PeakFollower(std::function<void(const Peaks& before)> follow);
 
+    /// At a notice of changed peaks.
+    void Follow();
+
     /// The peaks as they are now are those that the lines are assigned to.
     void Take();
 
 private:
     Peaks m_peaks;
     std::function<void(const Peaks&)> m_follow;
-    Subscription m_subscription;
 };
 
 } // namespace kelo

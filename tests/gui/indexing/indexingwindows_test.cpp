@@ -13,6 +13,7 @@
 #include "engine/model/indexing.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
@@ -991,6 +992,42 @@ TEST(IndexingWindow, AShownHitLendsTheWorkingCellItsZeroOffsetOnlyUntilTheWindow
         EXPECT_FLOAT_EQ(Cell.Displacement, refined ? 0.01F : 0) << refined;
     }
     DiscardWindows();
+}
+
+TEST(IndexingAndCellWindows, TheMarksOfTheirCellGoWithThePatternThatTheyWereMadeFor)
+{
+    for (const WindowId window : {WindowId::xSHKL, WindowId::xCell}) {
+        const int id = int(window);
+        LoadSilicon();
+        SiliconPeaks(0);
+        PlotState.ShowLayers.Peaks = true;
+        if (window == WindowId::xSHKL) {
+            Cell = {};
+            ASSERT_TRUE(ShowWindow(window));
+            Settle();
+            Indexing.Hits.Add(CellRec{.Lengths = {5.43F, 5.43F, 5.43F}});
+            ShowIndexHit(Indexing, 1);
+            Notify(Changed::Cell);
+        } else {
+            ASSERT_TRUE(ShowWindow(window));
+            Settle();
+            Click("DoCalc");
+        }
+        Settle();
+        ASSERT_FALSE(Refl.Empty()) << id;
+        ASSERT_EQ(CalibSet.ReflKind, ReflContent::CellLines) << id;
+
+        // A new pattern closes the window; the cell's reflections are drawn on it neither then nor after its peaks.
+        ASSERT_TRUE(LoadPatternFile({WritePatternF("g.dif")}));
+        Settle();
+        EXPECT_FALSE(FormOpen(window)) << id;
+        EXPECT_TRUE(Refl.Empty()) << id << ": " << Refl.Count();
+        PeakFind();
+        Settle();
+        ASSERT_FALSE(PeakList.Empty()) << id;
+        EXPECT_TRUE(Refl.Empty()) << id << ": " << Refl.Count();
+        DiscardWindows();
+    }
 }
 
 TEST(IndexingWindow, AHitIsRefinedWithItsOwnReflectionsWhereAnOverlayIsShown)

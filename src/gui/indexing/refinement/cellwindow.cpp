@@ -49,6 +49,7 @@ public:
         : Window(fromIndexing ? Kind::Modal : Kind::Tool, WindowId::xCell, TitleText(), Place),
           m_fromIndexing(fromIndexing)
     {
+        On(Changed::Peaks, [this] { m_peaks.Follow(); });
         Cell.Esd = {};
         CalibSet.ReflKind = ReflContent::CellLines;
         CalibSet.ErrorWindow = std::max(CalibSet.ErrorWindow, 0.1F);
