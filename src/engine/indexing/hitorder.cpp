@@ -277,6 +277,23 @@ public:
         return true;
     }
 
+    /// How far hit `k` lies from the lines that both it and hit `other` explain, on average, in degrees 2-theta; 0
+    /// where they share none.
+    double MeanOffsetOfTheLinesBothExplain(std::size_t k, std::size_t other)
+    {
+        const std::vector<bool>& leftByK = Left(k);
+        const std::vector<bool>& leftByOther = Left(other);
+        const std::vector<double>& offsets = Offsets(k);
+        double sum = 0;
+        int count = 0;
+        for (std::size_t line = 0; line < offsets.size() && line < leftByK.size() && line < leftByOther.size(); ++line)
+            if (!leftByK[line] && !leftByOther[line]) {
+                sum += offsets[line];
+                ++count;
+            }
+        return count > 0 ? sum / count : 0;
+    }
+
     /// Whether hit `super` is a multiple of hit `cell`.
     bool IsMultiple(std::size_t super, std::size_t cell)
     {
@@ -291,6 +308,15 @@ public:
         const auto last = std::ptrdiff_t(from);
         std::rotate(m_hits.begin() + first, m_hits.begin() + last, m_hits.begin() + last + 1);
         std::rotate(m_items.begin() + first, m_items.begin() + last, m_items.begin() + last + 1);
+    }
+
+    /// Puts hit `from` at the place `at` below it; the hits between go one place up.
+    void MoveDown(std::size_t from, std::size_t at)
+    {
+        const auto first = std::ptrdiff_t(from);
+        const auto last = std::ptrdiff_t(at);
+        std::rotate(m_hits.begin() + first, m_hits.begin() + first + 1, m_hits.begin() + last + 1);
+        std::rotate(m_items.begin() + first, m_items.begin() + first + 1, m_items.begin() + last + 1);
     }
 
 private:
@@ -441,22 +467,37 @@ void SupercellsAboveOnFaintLines(const IndexingState& state, std::span<CellRec> 
     }
 }
 
+/// How much farther from their reflections, on average, a cell may put the lines that it shares with another and still
+/// explain them as closely: the lines of one lattice lie a little nearer or farther on average by chance, not twice as
+/// far.
+constexpr double AsClose = 2;
+
 /// Of two hits, the higher explains lines that the lower leaves unindexed only with more reflections that meet no
 /// line, and no more of them than its extra reflections would catch by chance: those lines are lines of something
 /// else that its spare reflections happen to meet, and the higher cell goes below the lower, which explains its own
-/// lines more closely, and below every other that finds it so; the hits between keep their places above it.
+/// lines as closely, and below every other that finds it so; the hits between keep their places above it. A lower
+/// cell whose lines lie much farther from its reflections than the higher cell's, on the lines that both explain,
+/// explains them less well, whatever the higher one's spare reflections: it passes no cell by this but a multiple of
+/// itself.
 void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<CellRec> hits)
 {
     const double span = SearchedSpan(state);
     if (span <= 0)
         return;
-    const auto byChance = [&](const CellRec& higher, const CellRec& cell) {
-        const int explained = cell.Unindexed - higher.Unindexed;
-        if (explained <= 0 || higher.Unmatched <= cell.Unmatched || cell.Fom >= higher.Fom)
+    HitLines lines(state, hits);
+    const auto byChance = [&](std::size_t higher, std::size_t lower) {
+        const CellRec& above = hits[higher];
+        const CellRec& cell = hits[lower];
+        const int explained = cell.Unindexed - above.Unindexed;
+        if (explained <= 0 || above.Unmatched <= cell.Unmatched || cell.Fom >= above.Fom)
             return false;
-        const int extra = std::max(0, higher.LineCount - cell.LineCount);
-        const double covered = std::min(1.0, extra * 2 * double(higher.ErrWindow) / span);
-        return explained <= covered * cell.Unindexed;
+        const int extra = std::max(0, above.LineCount - cell.LineCount);
+        const double covered = std::min(1.0, extra * 2 * double(above.ErrWindow) / span);
+        // A multiple of the lower cell has every reflection of it and more, and lies as near to each line as the cell
+        // or nearer: how near it lies tells nothing.
+        return explained <= covered * cell.Unindexed &&
+               (lines.IsMultiple(higher, lower) || lines.MeanOffsetOfTheLinesBothExplain(lower, higher) <=
+                                                       AsClose * lines.MeanOffsetOfTheLinesBothExplain(higher, lower));
     };
     // Each hit goes down once, the higher first.
     std::vector<bool> moved(hits.size(), false);
@@ -464,16 +505,16 @@ void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<Cell
         std::size_t last = i;
         if (!moved[i])
             for (std::size_t j = i + 1; j < hits.size(); ++j)
-                if (byChance(hits[i], hits[j]))
+                if (byChance(i, j))
                     last = j;
         if (last == i) {
             ++i;
             continue;
         }
         moved[i] = true;
+        lines.MoveDown(i, last);
         const auto at = std::ptrdiff_t(i);
         const auto to = std::ptrdiff_t(last);
-        std::rotate(hits.begin() + at, hits.begin() + at + 1, hits.begin() + to + 1);
         std::rotate(moved.begin() + at, moved.begin() + at + 1, moved.begin() + to + 1);
     }
 }

@@ -372,6 +372,22 @@ TEST(IndexingHits, ACellThatMeetsTheLinesOfAnotherPhaseOnlyByItsSpareReflections
     EXPECT_EQ(FirstEdgesInOrder(), (std::vector{4.43F, 4.156F, 9.81F}));
 }
 
+TEST(IndexingHits, ACellOfChancePassesOnlyACellThatExplainsTheLinesBothExplainAsClosely)
+{
+    LinesOfACube();
+    // A cube a little too large puts the lines ever farther from its reflections, up to most of the window, and leaves
+    // three lines for free. The larger cell of many spare reflections that comes first by its F(N) meets the lines at
+    // random within the window: it goes below the cube. A cell that meets them where they lie, as the cube of their
+    // own edge does, stays first: the cube explains them less well, whatever the other's spare reflections.
+    const CellRec loose = OrderedHit("P432 (207)", {4.157F, 4.157F, 4.157F}, 5, 20, 3, 2, 20);
+    for (const auto& [higher, below] :
+         {std::pair{OrderedHit("P2 (3)", {9.81F, 16.43F, 11.74F}, 21, 30, 0, 580, 600), true},
+          {OrderedHit("Pm-3m (221)", {4.155F, 4.155F, 4.155F}, 21, 30, 0, 580, 600), false}}) {
+        OrderedByFigure({higher, loose});
+        EXPECT_EQ(Indexing.Hits[1].SpaceGroup == loose.SpaceGroup, below) << higher.Lengths[0];
+    }
+}
+
 TEST(IndexingHits, ACellLiftedAboveACellOfChanceDoesNotStayAboveTheCellsThatOneGoesBelow)
 {
     LinesOfACube();
