@@ -5,8 +5,10 @@
 #include "engine/macros/captions/strings.h"
 #include "engine/model/asciidefs.h"
 #include "engine/model/calibration.h"
+#include "engine/quant/quantfile.h"
 #include "engine/searchmatch/files/smpreset.h"
 #include "engine/services/files/presets.h"
+#include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
@@ -107,6 +109,23 @@ QStringList LabelsOf(const TaskFamily& family)
     return labels;
 }
 
+/// The report of an assay is filed under the mask of the method that its preset was saved with.
+QString AssayReportMask(const QString& preset)
+{
+    const QString extension = QuantFileExtension;
+    switch (QuantFileKind(FindFile(DataFileName(preset + u'.' + extension, extension)))) {
+    case QuantSource::Internal:
+        return "*.INT";
+    case QuantSource::External:
+        return "*.EXT";
+    case QuantSource::Spiking:
+        return "*.SPK";
+    case QuantSource::Rir:
+        break;
+    }
+    return "*.RIR";
+}
+
 /// The sub-tasks follow the last row of their task; but each assay has its own.
 Catalogue WithSubTasks(const Catalogue& mainRows)
 {
@@ -115,7 +134,7 @@ Catalogue WithSubTasks(const Catalogue& mainRows)
         rows.push_back(*row);
         if (row + 1 == mainRows.end() || row[1].Task != row->Task || row->Task == RapidAssay.Id) {
             for (const ResText sub : FamilyOf(row->Task)->Subs)
-                rows.push_back({sub.Id});
+                rows.push_back({sub.Id, sub.Id == FileAssay.Id ? AssayReportMask(row->Label) : QString()});
         }
     }
     return rows;
@@ -188,8 +207,15 @@ bool UsesRanges(int task)
 
 QString CatalogueRow::Text() const
 {
-    return QString(ParentTask(Task) != 0 ? SubTaskIndent : 0, u' ') + TaskCaption(Task) +
-           (Label.isEmpty() ? QString() : SpInBrackets(Label));
+    const QString indent(ParentTask(Task) != 0 ? SubTaskIndent : 0, u' ');
+    if (Task == FileAssay.Id && !Label.isEmpty())
+        return indent + ResTextSub(FileAssay, Label);
+    return indent + TaskCaption(Task) + (Label.isEmpty() ? QString() : SpInBrackets(Label));
+}
+
+QString CatalogueRow::Mask() const
+{
+    return Task == FileAssay.Id && !Label.isEmpty() ? Label : TaskMask(Task);
 }
 
 Catalogue ListMacroTasks()

@@ -39,10 +39,14 @@ bool UsesRanges(int task);
 
 struct CatalogueRow {
     int Task = 0;
-    QString Label; ///< "Current Settings" or the name of a preset; empty for a task without presets.
+    /// "Current Settings" or the name of a preset; empty for a task without presets. The report of an assay holds
+    /// the mask of its method here.
+    QString Label;
 
     /// A sub-task is indented.
     QString Text() const;
+    /// The mask of the files that it writes, such as "*.PID"; empty when it writes none.
+    QString Mask() const;
 
     bool operator==(const CatalogueRow&) const = default;
 };

@@ -211,7 +211,7 @@ Parameter AskParameter(const CatalogueRow& row, TaskMacroRec& macro)
         return PresetWithWord(row, Str::ApplyLpaCorrection, LpaCorrectionWord);
     default:
         if (TakesOutputName(row.Task))
-            return OutputName(TaskMask(row.Task), macro);
+            return OutputName(row.Mask(), macro);
         return row.Label.isEmpty() ? TaskMask(row.Task) : row.Label;
     }
 }
@@ -237,8 +237,10 @@ QString StepText(const MacroTaskRec& step)
         value.clear();
     } else if (const QString shown = ShownSettings(step); !shown.isEmpty()) {
         value = shown;
+    } else if (step.TaskID == Task::FileAssay.Id && value.startsWith("*.")) {
+        row.Label = value;
     }
-    return value.isEmpty() || SameText(value, TaskMask(step.TaskID)) ? row.Text() : row.Text() + ValueMark + value;
+    return value.isEmpty() || SameText(value, row.Mask()) ? row.Text() : row.Text() + ValueMark + value;
 }
 
 QString StepFile(const MacroTaskRec& step)

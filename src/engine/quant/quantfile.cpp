@@ -258,4 +258,18 @@ bool ReadQuantFile(const QString& path)
     return true;
 }
 
+QuantSource QuantFileKind(const QString& path)
+{
+    QuantSetupRec setup;
+    try {
+        Codec in(ReadBytes(path));
+        in.Tag(BlockTag);
+        int lastMixture = 0;
+        XferQuantSetup(in, setup, lastMixture);
+    } catch (const Error&) {
+        return QuantSource::Rir;
+    }
+    return setup.ResultSource;
+}
+
 } // namespace kelo

@@ -31,4 +31,7 @@ void SaveQuantFile(const QString& path);
 /// and areas are the current pattern's. A file that cannot be read is refused with a message and changes nothing.
 bool ReadQuantFile(const QString& path);
 
+/// The method whose results the file was saved with; the quantification by RIR for one that cannot be read.
+QuantSource QuantFileKind(const QString& path);
+
 } // namespace kelo

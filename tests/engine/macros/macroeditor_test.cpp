@@ -14,7 +14,9 @@
 #include "engine/model/smoothing.h"
 #include "engine/processing/peaks/paints.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/quant/quantfile.h"
 #include "engine/services/files/presets.h"
+#include "platform/codec.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -90,6 +92,32 @@ TEST(TaskCatalogue, ListsPresetsAndKeepsSubTasksWithTheirTasksWhenSorted)
         else
             EXPECT_EQ(ParentTask(row.Task), mainTask) << row.Text();
     }
+}
+
+TEST_F(MacroEditing, TheReportOfAnAssayIsFiledUnderTheMaskOfTheMethodOfItsPreset)
+{
+    QuantSetupRec setup;
+    setup.ResultSource = QuantSource::Internal;
+    Codec out;
+    int mixtures = 0;
+    XferQuantSetup(out.Tag("R5"), setup, mixtures);
+    SaveBytes(UserFolder + "internal.wt%", out.Bytes());
+    SaveLines(UserFolder + "unreadable.wt%", {"no set-up"});
+
+    const auto reports = [](const Catalogue& rows) {
+        QStringList texts;
+        for (const CatalogueRow& row : rows)
+            if (row.Task == 10121)
+                texts << row.Text().trimmed();
+        return texts;
+    };
+    const QStringList expected{"File Rapid-Assay Report (*.INT)", "File Rapid-Assay Report (*.RIR)"};
+    EXPECT_EQ(reports(ListMacroTasks()), expected);
+    EXPECT_EQ(reports(SortMacroTasks(ListMacroTasks())), expected);
+
+    ASSERT_TRUE(Add(10121, "*.INT"));
+    EXPECT_EQ(Editor.Macro().Steps, NumberedList<MacroTaskRec>({{10120, "internal"}, {10121, "*.INT"}}));
+    EXPECT_EQ(SelectedText(), "File Rapid-Assay Report (*.INT)");
 }
 
 TEST(MacroFile, ReadsWhatWasWrittenByHand)
