@@ -198,6 +198,18 @@ TEST_F(RetrievalWindow, PicksMineralsAndColumnsFromTheListsBeside)
     Press("mList", "Return");
     EXPECT_EQ(Rows().Row(1).Cells[2], Rows("mList").Row(3).Cells[2]);
 
+    // The second click on a column reverses its order, and the next column is sorted in that order too.
+    const auto sortNames = [](int column) {
+        Q_EMIT Find<TableView>("mList").horizontalHeader()->sectionClicked(column);
+        const Table& names = Rows("mList");
+        const auto text = [&](int row) { return names.Row(row).Cells[column].toLower(); };
+        return text(1) < text(names.RowCount()) ? Qt::AscendingOrder : Qt::DescendingOrder;
+    };
+    EXPECT_EQ(sortNames(0), Qt::AscendingOrder);
+    EXPECT_EQ(sortNames(0), Qt::DescendingOrder);
+    EXPECT_EQ(sortNames(1), Qt::DescendingOrder);
+    EXPECT_EQ(sortNames(1), Qt::AscendingOrder);
+
     ChooseOption("pCheck(5)");
     const int columns = Rows().ColumnCount();
     Press("cList", "Space");

@@ -166,7 +166,9 @@ Table NamePicker::Tabulate() const
 void NamePicker::SortBy(int column)
 {
     const auto text = std::array{&MineralName::Name, &MineralName::Formula, &MineralName::Number}.at(column);
-    m_descending = std::exchange(m_sortColumn, column) == column && !m_descending;
+    // A click on the column already sorted turns the order round; another column is sorted in the same order.
+    if (std::exchange(m_sortColumn, column) == column)
+        m_descending = !m_descending;
     std::ranges::stable_sort(m_names, [&](const MineralName& a, const MineralName& b) {
         const int order = (a.*text).compare(b.*text, Qt::CaseInsensitive);
         return m_descending ? order > 0 : order < 0;
