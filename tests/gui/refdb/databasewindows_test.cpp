@@ -3,6 +3,7 @@
 #include "engine/core/commands/searchmatch.h"
 #include "engine/core/windows.h"
 #include "engine/model/searchmatch.h"
+#include "engine/refdb/databasetexts.h"
 #include "engine/refdb/samplecards.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/refdb/carddrag.h"
@@ -16,6 +17,7 @@
 #include <QDrag>
 #include <QTest>
 #include <QTimer>
+#include <gmock/gmock.h>
 
 namespace kelo {
 namespace {
@@ -76,6 +78,31 @@ TEST(UserfileManager, StaysOpenWhenTheSaveIsCancelled)
     Command::ManageUserfiles();
     EXPECT_EQ(User().LastMessage(), "Delete Current Userfile - [USERFILE]?");
     EXPECT_TRUE(IndexFolderContents().isEmpty());
+}
+
+TEST(UserfileManager, ACancelledChoiceOfAnotherUserfileKeepsTheListAsItWas)
+{
+    AddThreeCards();
+    InNextDialog([] {
+        User().Texts = {"Other"};
+        Click("DataSave");
+        ClickRow("pList", 2);
+        Press("pList", "Delete");
+        const Table erased = Shown();
+        ASSERT_EQ(erased.RowCount(), 2);
+        ASSERT_EQ(Find<TableView>("pList").SelectedRows(), QList<int>{2});
+
+        User().Answers = {Answer::Cancel};
+        Pick("uList", DBDescription(DbDetail::Plain, 0));
+        EXPECT_EQ(User().LastMessage(), "Save Current List to [Other]?");
+        EXPECT_THAT(TextOf("uList").toStdString(), testing::StartsWith("Other"));
+        EXPECT_EQ(Shown().Row(2).Cells, erased.Row(2).Cells);
+        EXPECT_EQ(Find<TableView>("pList").SelectedRows(), QList<int>{2});
+
+        User().Answers = {Answer::No};
+        Click("DataQuit");
+    });
+    ShowWindow(WindowId::xData);
 }
 
 TEST(UserfileManager, UpdatesAnEntryThroughTheEditor)

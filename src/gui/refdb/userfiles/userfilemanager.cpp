@@ -262,8 +262,11 @@ void xData::FillList(int selected)
 void xData::ChooseUserfile(int position)
 {
     const QString name = DBName(UserFileTargets().at(position)); // saving may renumber the databases
-    if (m_file.AskSaveChanges())
-        m_file.LoadUserfile(FindDB(name).value_or(0));
+    if (!m_file.AskSaveChanges()) {
+        FillList(m_selected); // the chooser goes back to the list that is still shown
+        return;
+    }
+    m_file.LoadUserfile(FindDB(name).value_or(0));
     FillList();
 }
 
