@@ -1,6 +1,7 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/folders.h"
 #include "engine/core/progress.h"
+#include "engine/core/status.h"
 #include "engine/graphics/match/hitprofile.h"
 #include "engine/model/calibration.h"
 #include "engine/model/mainlayout.h"
@@ -132,6 +133,7 @@ TEST_F(Results, TwoPhasesAreCheckedTheThirdIsFoundInTheRestAndAllAreReported)
 {
     Review([] {
         Shoot("results");
+        EXPECT_EQ(StatusLine().Text, PhaseCaption(SMHits[SMHitIndex])) << "the selected hit, not the tip on sizing";
         for (const char* name : {"Corundum", "Zincite", "Fluorite"})
             EXPECT_TRUE(Find<TableView>("pList").Shown().Row(RowOf(name)).CellColors.contains(0)) << name;
         ClickCheckBox("Fluorite");

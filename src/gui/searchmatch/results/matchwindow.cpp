@@ -315,9 +315,16 @@ void xMatch::ArrangeLists()
 
 void xMatch::Loaded()
 {
-    ShowIdle();
-    if (const CardEntry* hit = SelectedHit())
-        ShowStatus(Status::Transient, PhaseCaption(*hit));
+    // The window keeps the status line while it is open, so the tip that it can be sized, which the kit shows once
+    // the window has loaded, gives way to the selected hit.
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            ShowIdle();
+            if (const CardEntry* hit = SelectedHit())
+                ShowStatus(Status::Transient, PhaseCaption(*hit));
+        },
+        Qt::QueuedConnection);
     m_hits.setFocus();
 }
 
