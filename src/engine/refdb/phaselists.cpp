@@ -233,9 +233,10 @@ std::optional<QString> AskReadListName()
 std::optional<QString> AskSaveListName(ListOf what)
 {
     const bool overlays = what == ListOf::Overlays;
+    // Card lists go where the retrieval window's box of list files looks for them.
     return FileDialog(
         {.Mode = FileDialogMode::Save,
-         .Folder = OutputFolder(),
+         .Folder = overlays ? OutputFolder() : UserFolder,
          .FileName = CompanionName(overlays ? "pdf" : "plf"),
          .Filters = {overlays ? MakeFilter(Str::PdfOverlayList, "*.pdf") : MakeFilter(Str::NumberListKind, "*.plf"),
                      MakeFilter(Str::XmlDocument, "*.xml"), MakeFilter(Str::RirListKind, "*.own"),

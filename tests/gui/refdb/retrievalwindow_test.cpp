@@ -172,6 +172,7 @@ TEST_F(RetrievalWindow, SavesReadsCopiesAndPrintsTheList)
     for (const char* name : {"a.plf", "b.own", "c.who", "d.txt"}) {
         User().Files = {UserFolder + name};
         Click("SaveList");
+        EXPECT_EQ(User().FileRequests.back().Folder, UserFolder);
     }
     EXPECT_EQ(ReadLines(UserFolder + "d.txt").value(0), "KELO: PDF-# Listing");
     for (const char* name : {"c.who", "b.own", "a.plf"}) {
