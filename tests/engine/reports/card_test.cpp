@@ -64,6 +64,11 @@ TEST(CardText, AgreesWithTheDataFile)
               "Pure.");
     EXPECT_EQ(CardLineTable(card).Row(3).Cells[3], "<1");
 
+    // The journal list may also hold one record a line.
+    WriteScratch("codens.dat", QByteArray("JOURNA Formerly JOURNB and others").leftJustified(80, ' ') + "\r\n" +
+                                   QByteArray("JOURNB Second").leftJustified(80, ' ') + "\r\n");
+    EXPECT_EQ(BuildCardText(FormatCard({.Id = {5, 586}}, Copper).value()), BuildCardText(card));
+
     const FormattedCard urea = FormatCard({.Id = {8, 822}}, Copper).value();
     EXPECT_EQ(CardHeaderLine(urea), "PDF#08-0822(Deleted): QM=(Unknown); d=(Unknown); I=(Unknown)");
     EXPECT_EQ(urea.Text.CardName + urea.Quality.Mark, "Urea");

@@ -50,13 +50,17 @@ QString LookupCodenJournal(const CardRecord& record)
 {
     if (record.View(1, 1).isEmpty())
         return {};
+    constexpr int CodenLength = 6;
     const QString path = ReferenceDataFile(CodenFileName);
     if (!FileExists(path))
         return ResTextSub(Str::FileMissing, path);
-    const auto journal = FindKeyedRecord(FindFile(path), RecordLength, record.Text(1, 6).leftJustified(6));
-    if (!journal)
+    const QStringList journals = ReadJournalRecords();
+    const QString coden = record.Text(1, CodenLength).leftJustified(CodenLength);
+    const auto journal = std::ranges::find_if(journals, [&](const QString& entry) { return entry.startsWith(coden); });
+    if (journal == journals.end())
         return {};
-    return CitationText({journal->mid(7).trimmed(), record.Text(7, 10), record.Text(11, 15), record.Text(17, 20)});
+    return CitationText(
+        {journal->mid(CodenLength + 1).trimmed(), record.Text(7, 10), record.Text(11, 15), record.Text(17, 20)});
 }
 
 void TakeCell(const CardRecord& record, FormattedCard& card)
