@@ -101,19 +101,31 @@ void DrawStressPlot(Surface& surface, const QRectF& box, const StressAnalysis& a
     DrawAxes(surface, map, text);
     const double radius = MarkerSizePercent();
     const TextStyle labelStyle{{.Points = 8 * scale}, text.Color};
+    const auto at = [&map](const StressPoint& point) { return QPointF{map.X(point.X), map.Y(point.Y)}; };
+    {
+        // What reaches beyond the ranges, a long error bar or the line with its intercept, ends at the frame, so that
+        // it runs neither over the list of a page nor into the window's fields. The caps of a bar on the axis stay.
+        const ClipScope inFrame(surface, box.adjusted(-Tick, 0, Tick, 0));
+        for (const StressPoint& point : analysis.Points)
+            if (point.Variance != 1)
+                DrawOutLine(surface, at(point), map.YScale * std::sqrt(point.Variance), pen);
+        const StressLine& line = analysis.Line;
+        if (line.Fitted) {
+            const double reach = LineReach * Scalar::Square(std::sin(analysis.Ranges.PsiMax * Scalar::Radian));
+            surface.PlotLine({map.X(0), map.Y(line.A)}, {map.X(reach), map.Y(line.A + line.B * reach)},
+                             {ToQColor(WindowColors.GraphLineColor)});
+        }
+    }
     std::vector<QPointF> labels;
     for (const StressPoint& point : analysis.Points) {
-        const QPointF at{map.X(point.X), map.Y(point.Y)};
-        const bool used = PatternRecs(point.Scan).StressUse;
-        DrawResultMark(surface, at, radius, pen, used);
-        if (point.Variance != 1)
-            DrawOutLine(surface, at, map.YScale * std::sqrt(point.Variance), pen);
+        DrawResultMark(surface, at(point), radius, pen, PatternRecs(point.Scan).StressUse);
         if (StressSet.ShowPsiLabels) {
             const QString caption = "ψ=" + Format(PatternRecs(point.Scan).Psi, "#0.0");
             // On the left of a point near the right edge, where it would be cut off.
             const double width = PlotTextWidth(caption, labelStyle.Face);
-            const bool room = at.x() + radius + 60 + width <= surface.SurfaceWidth();
-            QPointF label{room ? at.x() + radius + 60 : at.x() - radius - 60 - width, at.y() - 120 * scale};
+            const QPointF mark = at(point);
+            const bool room = mark.x() + radius + 60 + width <= surface.SurfaceWidth();
+            QPointF label{room ? mark.x() + radius + 60 : mark.x() - radius - 60 - width, mark.y() - 120 * scale};
             for (const QPointF& earlier : labels) {
                 const double near = LabelNear * scale;
                 if (std::abs(earlier.x() - label.x()) < near && std::abs(earlier.y() - label.y()) < near) {
@@ -124,12 +136,6 @@ void DrawStressPlot(Surface& surface, const QRectF& box, const StressAnalysis& a
             labels.push_back(label);
             surface.PlotTextOut(label, caption, labelStyle);
         }
-    }
-    const StressLine& line = analysis.Line;
-    if (line.Fitted) {
-        const double reach = LineReach * Scalar::Square(std::sin(analysis.Ranges.PsiMax * Scalar::Radian));
-        surface.PlotLine({map.X(0), map.Y(line.A)}, {map.X(reach), map.Y(line.A + line.B * reach)},
-                         {ToQColor(WindowColors.GraphLineColor)});
     }
     if (surface.Kind() == Medium::Metafile)
         surface.PlotTextOut({box.right(), box.top() - 330 * scale},

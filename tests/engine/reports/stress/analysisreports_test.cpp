@@ -1,5 +1,6 @@
 #include "engine/graphics/plot/plot.h"
 #include "engine/model/cellgraph.h"
+#include "engine/model/colortables.h"
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
 #include "engine/model/latticeset.h"
@@ -17,6 +18,7 @@
 #include "engine/stress/latticefiles.h"
 #include "engine/stress/sizestrain.h"
 #include "engine/xmlfiles/document.h"
+#include "numlib/maths/scalar.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
 #include "support/engine/broadenedprofiles.h"
@@ -75,6 +77,36 @@ TEST(StressPlot, DrawsPointsLabelsAndTheLine)
     EXPECT_EQ(surface.Figures(Figure::Ellipse).size(), 3U);
     EXPECT_TRUE(surface.Texts().contains("ψ=45.0"));
     EXPECT_TRUE(surface.Texts().contains("sin(psi)^2"));
+}
+
+TEST(StressPlot, TheLineAndTheErrorBarsEndAtTheFrame)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    StressSet.FitModel = StressModel::WithIntercept;
+    StressAnalysis analysis = AnalyseStress(0);
+    ASSERT_TRUE(analysis.Line.Fitted);
+    // An intercept above the plot, and an error bar twice as long as the plot is high.
+    analysis.Line.A = 2 * analysis.Ranges.YMax;
+    analysis.Points.front().Variance = Scalar::Square(analysis.Ranges.YMax - analysis.Ranges.YMin);
+    const QRectF box(900, 1500, 4500, 2000);
+    const QRectF frame = box.adjusted(-60, 0, 60, 0); // with room for the caps of a bar at the axis
+    for (const Medium medium : {Medium::Screen, Medium::Paper, Medium::Metafile}) {
+        RecordingSurface surface({6000, 4000}, medium);
+        DrawStressPlot(surface, box, analysis, {});
+        const std::vector<DrawnFigure> line = surface.Figures(Figure::Line, ToQColor(WindowColors.GraphLineColor));
+        ASSERT_EQ(line.size(), 1U);
+        EXPECT_LT(line[0].Points[0].y(), box.top()); // it begins above the frame
+        EXPECT_TRUE(frame.contains(line[0].Clip)) << int(medium);
+        int bars = 0;
+        for (const DrawnFigure& figure : surface.Figures(Figure::Line)) {
+            const QLineF drawn(figure.Points[0], figure.Points[1]);
+            if (drawn.dx() == 0 && drawn.length() > box.height() && drawn.x1() > box.left() + 1) {
+                ++bars;
+                EXPECT_TRUE(frame.contains(figure.Clip)) << int(medium);
+            }
+        }
+        EXPECT_EQ(bars, 1) << int(medium);
+    }
 }
 
 TEST(StressReport, PrintsAPageWithThePlot)
