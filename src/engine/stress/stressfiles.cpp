@@ -6,6 +6,7 @@
 #include "engine/services/files/presets.h"
 #include "engine/services/formats/checks.h"
 #include "engine/services/formats/fitfile.h"
+#include "engine/stress/stressfit.h"
 #include "platform/codec.h"
 #include "platform/files.h"
 
@@ -44,6 +45,7 @@ bool ReadStressPreset(const QString& path)
         stress.TiltScanView = StressSet.TiltScanView;
         StressSet = stress;
         FitSetup = setup;
+        RepairStressSettings();
         Notify(Changed::Settings);
     });
 }

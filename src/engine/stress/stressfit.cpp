@@ -106,18 +106,30 @@ std::vector<int> PhiGroups()
     return phis;
 }
 
-void FixPsiAngles()
+bool FixPsiAngles()
 {
     constexpr float Upright = 90;
     bool stored = false;
     for (int scan = 1; scan <= ScanCount(); ++scan)
         stored = stored || std::abs(PatternRecs(scan).Psi) > Upright;
     if (!stored)
-        return;
+        return false;
     for (int scan = 1; scan <= ScanCount(); ++scan) {
         Pattern& pattern = PatternRecs(scan);
         pattern.Psi += pattern.Psi >= 0 ? -pattern.StartAngle / 2 : pattern.StartAngle / 2;
     }
+    return true;
+}
+
+void RepairStressSettings()
+{
+    constexpr int FewestPoints = 5;
+    constexpr int MostPoints = 99;
+    constexpr int PointsInstead = 21;
+    if (StressSet.FitPoints < FewestPoints || StressSet.FitPoints > MostPoints)
+        StressSet.FitPoints = PointsInstead;
+    if (StressSet.PeakIndex < 1 || StressSet.PeakIndex > MaxPeakIndex())
+        StressSet.PeakIndex = 1;
 }
 
 D0Reference GetD0(int phiGroup)

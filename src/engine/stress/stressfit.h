@@ -28,8 +28,13 @@ bool IsUsedScan(int scan, int phiGroup);
 /// The distinct phi angles of the scans, in the order of the scans.
 std::vector<int> PhiGroups();
 
-/// Tilts stored as 90° and more are taken as measured from the surface at half the start angle.
-void FixPsiAngles();
+/// Tilts stored as 90° and more are taken as measured from the surface at half the start angle. Returns whether any
+/// was.
+bool FixPsiAngles();
+
+/// Settings that the scans cannot serve are set back: parabola points outside 5 to 99 become 21, and a peak beyond
+/// the fitted profiles becomes the first.
+void RepairStressSettings();
 
 struct D0Reference {
     int Scan = 0;  // the scan of psi 0 that gives d0; -1 for the given d0, 0 for none

@@ -65,7 +65,7 @@ public:
     {
         LogsLaunch();
         StressSet.ListHeight = StressSet.ListHeight < 900 || StressSet.ListHeight > 6000 ? 1500 : StressSet.ListHeight;
-        RepairSettings();
+        RepairStressSettings();
         FitSetup.BackCurveOption = false;
         FixPsiAngles();
         m_phi = ScanCount() > 0 ? PatternRecs(1).Phi : 0;
@@ -84,6 +84,11 @@ public:
         KeepFirstLength(
             *findChild<QSplitter*>(), []() -> int& { return StressSet.ListHeight; }, 900, 6000);
         On(Changed::Scans | Changed::Fits, [this] {
+            // Scans read while the window is open may bring tilts measured from the surface.
+            if (FixPsiAngles()) {
+                Notify(Changed::Scans);
+                return;
+            }
             if (m_scan > ScanCount())
                 m_scan = 1;
             const std::vector<int> phis = PhiGroups();
@@ -98,14 +103,6 @@ private:
     static QString WindowTitle()
     {
         return GetResText(Str::StressTitle) + (ScanCount() > 0 ? " - " + PatternRecs(1).FileName : QString());
-    }
-
-    static void RepairSettings()
-    {
-        if (StressSet.FitPoints < 5 || StressSet.FitPoints > 99)
-            StressSet.FitPoints = 21;
-        if (StressSet.PeakIndex < 1 || StressSet.PeakIndex > MaxPeakIndex())
-            StressSet.PeakIndex = 1;
     }
 
     ListContent ScanList()
@@ -177,9 +174,9 @@ private:
     {
         const auto print = [this](bool setUpFirst) {
             // A report of the pattern is written beside the page when there is none yet; one that exists stays.
-            if (SetUpReportPrinter(setUpFirst) && PrintStressReport(m_presets->currentText(), m_phi, CtrlHeld()))
+            if (SetUpReportPrinter(setUpFirst) && PrintStressReport(PresetInUse(), m_phi, CtrlHeld()))
                 if (const auto path = CompanionMissing("ksi"))
-                    SaveStressReport(*path, m_presets->currentText(), m_phi);
+                    SaveStressReport(*path, PresetInUse(), m_phi);
         };
         auto& printButton = Button("PrntOK", Str::Print, [print] { print(false); })
                                 .OnRightClick([print] { print(true); })
@@ -198,12 +195,15 @@ private:
                             })
                          .OnRightClick([this] {
                              if (const auto path = AskFileName("*.ksi", Str::StressReportTitle, XmlChoice::Offered))
-                                 SaveStressReport(*path, m_presets->currentText(), m_phi);
+                                 SaveStressReport(*path, PresetInUse(), m_phi);
                          })
                          .Tip(Str::FilePlotTip)
                          .EnabledIf(HasStressFits);
         return Tight(Row{printButton, copy, file});
     }
+
+    /// The name of the preset picked in the list; empty while its first entry, which stands for none, is.
+    QString PresetInUse() const { return m_presets->currentIndex() > 0 ? m_presets->currentText() : QString(); }
 
     static bool CtrlHeld() { return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier); }
 
@@ -242,7 +242,9 @@ private:
                        .Range(0, 100)
                        .Accept([inPattern](double d) {
                            const bool good = StressSet.FixedD0 && inPattern(d);
-                           if (!good)
+                           if (good)
+                               ClearStatus();
+                           else
                                ShowStatus(Status::Plain, Str::InvalidD0);
                            return good;
                        })

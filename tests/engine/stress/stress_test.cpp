@@ -247,5 +247,28 @@ TEST(StressFiles, PresetHasItsSizeAndKeepsTheStateOfTheScans)
     EXPECT_FLOAT_EQ(StressSet.YoungsModulus, 5);
 }
 
+TEST(StressFiles, APresetTakesTheSettingsThatTheScansCanServeAsTheWindowShowsThem)
+{
+    LoadTiltSeries({0, 30});
+    QTemporaryDir folder;
+    const QString path = folder.filePath("set.sip");
+    struct Case {
+        int PeakIndex;
+        int FitPoints;
+        int TakenIndex;
+        int TakenPoints;
+    };
+    ASSERT_EQ(FitCount(), 1);
+    for (const Case c : {Case{1, 41, 1, 41}, Case{3, 99, 1, 99}, Case{1, 101, 1, 21}, Case{1, 3, 1, 21}}) {
+        StressSet.PeakIndex = c.PeakIndex;
+        StressSet.FitPoints = c.FitPoints;
+        ASSERT_TRUE(WriteStressPreset(path));
+        StressSet = StressRec{};
+        ASSERT_TRUE(ReadStressPreset(path));
+        EXPECT_EQ(StressSet.PeakIndex, c.TakenIndex) << c.PeakIndex;
+        EXPECT_EQ(StressSet.FitPoints, c.TakenPoints) << c.FitPoints;
+    }
+}
+
 } // namespace
 } // namespace kelo

@@ -1,3 +1,4 @@
+#include "engine/core/changes.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/fitwindows.h"
@@ -12,6 +13,8 @@
 #include "engine/surface/twips.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "platform/numbertext.h"
+#include "platform/textfile.h"
 #include "support/engine/broadenedprofiles.h"
 #include "support/engine/rutilelattice.h"
 #include "support/engine/scriptedfeedback.h"
@@ -22,7 +25,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -68,6 +73,46 @@ TEST(xStress, ShowsTheStressOfTheTiltScansAndFollowsItsSettings)
     const auto* split = FindWindow(WindowId::xStress)->findChild<QSplitter*>();
     ASSERT_TRUE(split);
     EXPECT_NEAR(split->sizes().value(0), ToPixels(3000), 2);
+    DiscardWindows();
+}
+
+TEST(xStress, ItsReportsNameAPresetOnlyWhenOneIsInUse)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    ShowWindow(WindowId::xStress);
+    QTemporaryDir folder;
+    const auto report = [&folder](const QString& name) {
+        User().Files = {folder.filePath(name)};
+        RightClick("FileOK");
+        return ReadText(folder.filePath(name));
+    };
+    EXPECT_FALSE(report("new.xml").contains("<Preset")) << "the first entry of the list is no preset";
+    const auto lines = [&report](const QString& name) { return report(name).split(QRegularExpression("\r?\n")); };
+    EXPECT_TRUE(lines("new.ksi").contains("PROC: [New Residual Stress Analysis]"));
+    User().Texts = {"steel"};
+    Click("SaveOK");
+    ASSERT_EQ(TextOf("fList"), "steel");
+    EXPECT_TRUE(report("steel.xml").contains("<Preset>steel</Preset>"));
+    EXPECT_TRUE(lines("steel.ksi").contains("PROC: steel"));
+    DiscardWindows();
+}
+
+TEST(xStress, TakesTiltsThatArriveMeasuredFromTheSurfaceAndClearsTheStatusOnAGoodD0)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    ShowWindow(WindowId::xStress);
+    // A scan read while the window is open, whose reader gives the tilt from the surface.
+    PatternRecs(4).Psi = 125;
+    Notify(Changed::Scans);
+    EXPECT_FLOAT_EQ(PatternRecs(4).Psi, 125 - PatternRecs(4).StartAngle / 2);
+    EXPECT_EQ(Find<TableView>("pList").Shown().Row(4).Cells.value(0), FormatNum(PatternRecs(4).Psi, 3));
+
+    Click("ZeroOK");
+    Type("txtD0", "5");
+    EXPECT_EQ(StatusLine().Text, "Invalid d-Spacing for d0!");
+    Type("txtD0", "1.17");
+    EXPECT_FLOAT_EQ(StressSet.D0, 1.17F);
+    EXPECT_EQ(StatusLine().Text, "");
     DiscardWindows();
 }
 

@@ -129,8 +129,8 @@ void AddStressXml(XmlNode& root, const QString& preset, int shownPhi)
     XmlNode& pattern = XmlAddPattern(root, "ResidualStress", 0);
     pattern.SetAttr("type", StressSet.FitModel == StressModel::WithIntercept ? "Y=A+B*X" : "Y=B*X");
     pattern.Add("Title", StressTitleText());
-    if (!preset.isEmpty())
-        pattern.Add("Preset", preset);
+    if (!preset.trimmed().isEmpty())
+        pattern.Add("Preset", preset.trimmed());
     if (StressSet.LPACorrected)
         pattern.Add("Note", Str::LpaApplied);
     pattern.Add("YoungsModulus", FormatNum(StressSet.YoungsModulus, 3))
@@ -200,7 +200,7 @@ Table TiltScanTable()
 
 QString StressNote(const QString& preset)
 {
-    QString note = preset.trimmed();
+    QString note = preset.trimmed().isEmpty() ? "[" + GetResText(Str::NewStressAnalysis) + "]" : preset.trimmed();
     if (StressSet.LPACorrected)
         note += AddParen(Str::LpaApplied);
     return note.trimmed();

@@ -12,13 +12,14 @@ namespace kelo {
 /// One row per scan, each strain from the d0 of its own phi direction.
 Table TiltScanTable();
 
-/// The preset's name, and whether the counts are corrected.
+/// The preset's name, or the entry that stands for none, and whether the counts are corrected.
 QString StressNote(const QString& preset);
 
 /// The picture of the plot of that direction.
 Drawing StressPicture(int phi);
 
-/// The text report (*.ksi), or the XML document for such a name. The direction shown comes first.
+/// The text report (*.ksi), or the XML document for such a name. The direction shown comes first. `preset` is the
+/// name of the preset in use; empty when none is.
 bool SaveStressReport(const QString& path, const QString& preset, int shownPhi);
 
 /// The page: head, the scans of that direction, the result and the plot. `largePlot` gives the plot 40 % of the room.
