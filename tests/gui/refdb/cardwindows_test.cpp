@@ -3,6 +3,7 @@
 #include "engine/core/commands/cards.h"
 #include "engine/core/commands/panes.h"
 #include "engine/model/plotstate.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/editors/entrychecks.h"
@@ -279,6 +280,23 @@ TEST(ListEditor, ReadsRenamesAndDeletesAnXmlDocument)
         EXPECT_EQ(ListFiles(folder, "*.xml"), QStringList());
         EXPECT_FALSE(IsEnabled("EditOK") || IsEnabled("sList"));
         EXPECT_EQ(GridText(2), "2.9100");
+        Click("EditNO");
+    });
+    ShowWindow(WindowId::xEdit);
+}
+
+TEST(ListEditor, OffersTheListsOfADocumentOnceItHasReadIt)
+{
+    StartWithPatternF();
+    PeakFind();
+    ASSERT_TRUE(SaveCard(OutputFolder() + "cards.xml", FormatCard({.Id = {99, 4946}}, 0).value()));
+    InNextDialog([&] {
+        EXPECT_EQ(GridText(1) + ' ' + GridText(1, 1), "3.1357 10000");
+        EXPECT_EQ(Find<QComboBox>("sList").count(), 0) << "the lines are those of the peaks";
+        ClickRow("fList", 1);
+        EXPECT_EQ(GridText(2) + ' ' + GridText(2, 1), "3.3446 10000");
+        EXPECT_EQ(Find<QComboBox>("sList").count(), 1);
+        EXPECT_TRUE(IsEnabled("sList"));
         Click("EditNO");
     });
     ShowWindow(WindowId::xEdit);

@@ -19,6 +19,23 @@ namespace {
 
 constexpr int MostFiles = 10000;
 
+/// The elements that hold lists, in the order in which they are offered, and what the user calls them.
+struct ListKind {
+    QLatin1StringView Element;
+    ResText Caption;
+};
+constexpr std::array ListKinds{ListKind{QLatin1StringView("d-I-List"), Str::DIList},
+                               ListKind{QLatin1StringView("PeakSearch"), Str::PeakSearch},
+                               ListKind{QLatin1StringView("MergedLines"), Str::MergedLines},
+                               ListKind{QLatin1StringView("Reflections"), Str::Reflections}};
+
+/// Its place in ListKinds; past the end for another element.
+int KindOrder(const XmlLineList& list)
+{
+    return int(std::ranges::find_if(ListKinds, [&](const ListKind& kind) { return list.Element == kind.Element; }) -
+               ListKinds.begin());
+}
+
 void ReadDspHeader(const QString& path, DIFile& file)
 {
     const QStringList lines = ReadLines(path);
@@ -72,24 +89,25 @@ void SortDIFiles(std::vector<DIFile>& files, DIFileKey key, Qt::SortOrder order)
 
 std::vector<XmlLineList> ListXmlLists(const QString& path)
 {
-    static const QStringList kinds{"d-I-List", "PeakSearch", "MergedLines", "Reflections"};
     const std::optional<XmlNode> root = OpenXmlDocument(path);
     std::vector<XmlLineList> lists = root ? ReadXmlLineLists(*root) : std::vector<XmlLineList>();
     std::erase_if(lists, [](const XmlLineList& list) { return list.Lines.empty(); });
-    std::ranges::stable_sort(lists, {}, [](const XmlLineList& list) { return kinds.indexOf(list.Element); });
+    std::ranges::stable_sort(lists, {}, KindOrder);
     return lists;
 }
 
 QString ListChoiceText(const XmlLineList& list)
 {
-    return list.Element + AddParen(NumText(list.Lines.size())) + ": " + list.Label;
+    const int kind = KindOrder(list);
+    const QString caption = kind < CountOf(ListKinds) ? GetResText(ListKinds[kind].Caption) : list.Element;
+    return caption + AddParen(NumText(list.Lines.size())) + ": " + list.Label;
 }
 
 bool RenameDIFile(const QString& folder, DIFile& file, const QString& newName)
 {
     const QString typed = CheckFileName(newName);
     const QString name = SetFileExt(typed, FileExt(file.Name));
-    if (typed.isEmpty() || typed == file.Name)
+    if (typed.isEmpty() || name == file.Name)
         return false;
     if (FileExists(folder + name)) {
         ShowMsg(Str::NameInUse);

@@ -17,4 +17,10 @@ constexpr ResText AlreadyIn{40138, "PDF %1 Already in [%2]"};
 constexpr ResText CountOfLines{40941, "%1 Lines"};
 constexpr ResText NameInUse{1054, "File Already Exists with Given Name!"};
 
+// The kinds of line list in an XML document.
+constexpr ResText DIList{6669, "d-I-List"};
+constexpr ResText PeakSearch{6067, "Peak Search"};
+constexpr ResText MergedLines{6570, "MergedLines"};
+constexpr ResText Reflections{6550, "Reflections"};
+
 } // namespace kelo::Str

@@ -81,7 +81,9 @@ private:
     int m_selected = 0;
     DIFileKey m_sortKey = DIFileKey::Name;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    std::vector<XmlLineList> m_xmlLists; ///< Of the selected file.
+    /// The lists of the document that was read last, while it is the selected file.
+    std::vector<XmlLineList> m_xmlLists;
+    QString m_xmlPath;
     int m_xmlChoice = 0;
 
     TableView& m_fileList = ListView("fList", FileListContent());
@@ -145,18 +147,22 @@ Item xEdit::ListItems()
 
 ListContent xEdit::FileListContent()
 {
-    return {
-        .Fill = [this] { return FileTable(); },
-        .CurrentRow = [this] { return m_selected; },
-        .OnSelect =
-            [this](int file) {
-                SelectFile(file);
-                LoadSelected();
-            },
-        .OnDelete = [this](const QList<int>&) { DeleteSelectedFile(); },
-        .OnRightClick = [this](int, int) { ViewSelectedFile(); },
-        .OnEdit = [this](int file, int, const QString& name) { RenameDIFile(m_folder, m_files.at(file - 1), name); },
-        .OnHeaderClick = [this](int column) { SortByColumn(column); }};
+    return {.Fill = [this] { return FileTable(); },
+            .CurrentRow = [this] { return m_selected; },
+            .OnSelect =
+                [this](int file) {
+                    SelectFile(file);
+                    LoadSelected();
+                },
+            .OnDelete = [this](const QList<int>&) { DeleteSelectedFile(); },
+            .OnRightClick = [this](int, int) { ViewSelectedFile(); },
+            .OnEdit =
+                [this](int file, int, const QString& name) {
+                    const bool read = m_xmlPath == m_folder + m_files.at(file - 1).Name;
+                    if (RenameDIFile(m_folder, m_files.at(file - 1), name) && read)
+                        m_xmlPath = m_folder + m_files.at(file - 1).Name;
+                },
+            .OnHeaderClick = [this](int column) { SortByColumn(column); }};
 }
 
 /// The columns are in the order of DIFileKey.
@@ -208,13 +214,15 @@ void xEdit::SortByColumn(int column)
     SortFiles(HasSelectedFile() ? QString(SelectedFile().Name) : QString());
 }
 
+/// The choice among the lists of a document is offered once the document is read.
 void xEdit::SelectFile(int file)
 {
     m_selected = std::min(file, CountOf(m_files));
-    m_xmlChoice = 0;
-    m_xmlLists.clear();
-    if (HasSelectedFile() && IsXmlFile(SelectedPath()))
-        m_xmlLists = ListXmlLists(SelectedPath());
+    if (!HasSelectedFile() || SelectedPath() != m_xmlPath) {
+        m_xmlLists.clear();
+        m_xmlPath.clear();
+        m_xmlChoice = 0;
+    }
 }
 
 void xEdit::DeleteSelectedFile()
@@ -251,9 +259,16 @@ void xEdit::LoadSelected()
     if (path != (HasSelectedFile() ? SelectedPath() : QString())) // Saving has selected its own file.
         ListFolderOf(path);
 
-    if (choice < CountOf(m_xmlLists)) {
-        const XmlLineList& list = m_xmlLists[m_xmlChoice = choice];
-        ShowNewList(list.Label, list.RIR, list.Lines);
+    if (IsXmlFile(path) && path != m_xmlPath) {
+        m_xmlLists = ListXmlLists(path);
+        m_xmlPath = path;
+        m_xmlChoice = 0;
+    }
+    if (IsXmlFile(path)) {
+        if (m_xmlChoice = std::min(choice, CountOf(m_xmlLists) - 1); m_xmlChoice >= 0) {
+            const XmlLineList& list = m_xmlLists[m_xmlChoice];
+            ShowNewList(list.Label, list.RIR, list.Lines);
+        }
     } else if (const auto list = ReadDIFile(path)) {
         ShowNewList(list->Name, list->RIR, list->Lines);
     }
