@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -58,6 +59,14 @@ void TypeLine(int row, const QString& fields)
 QString GridText(int row, int column = 0)
 {
     return Find<QTableView>("Grid").model()->index(row - 1, column).data().toString();
+}
+
+bool ShowsItsTextWhole(const QComboBox& list)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&list);
+    const QRect field = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list);
+    return field.width() >= list.fontMetrics().horizontalAdvance(list.currentText());
 }
 
 TEST(UserEntry, ATypedListBecomesACardThatIsRecalledAfterARestart)
@@ -124,6 +133,8 @@ TEST(UserEntry, AnUpdateChangesOnlyWhatTheUserChanges)
     };
     InNextDialog([] {
         EXPECT_EQ(TextOf("cABC(2)") + TextOf("sList").left(4), "17.062R-3c");
+        EXPECT_TRUE(TextOf("uList").startsWith("USERFILE (00/3) @"));
+        EXPECT_TRUE(ShowsItsTextWhole(Find<QComboBox>("uList")));
         InNextDialog([] {
             TypeLine(3, "2.285 18");
             Click("EditNO");

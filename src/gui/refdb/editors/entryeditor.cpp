@@ -84,9 +84,7 @@ Item xFile::TargetRow()
     const Bound<int> target([] { return UserFileChoice(CurrentUserDB); },
                             [this](int choice) { ChooseTarget(UserFileTargets().at(choice)); });
     return Row{
-        Grow(Choice("uList", TargetNames, target).Width(24).Tip(Str::UserfileTip).EnabledIf([this] {
-            return !m_updating;
-        })),
+        Grow(Choice("uList", TargetNames, target).Tip(Str::UserfileTip).EnabledIf([this] { return !m_updating; })),
         Button("ViewOK", Str::Browse, browse).EnabledIf([this] {
             return !m_updating && RefDB[CurrentUserDB].Count > 0;
         }),
