@@ -93,10 +93,16 @@ TEST_F(RetrievalWindow, RetrievesSortsTrimsAndOverlays)
     EXPECT_EQ(Rows().RowCount(), 0);
 }
 
-TEST_F(RetrievalWindow, TheEntryBoxShowsWhatItTakesWhole)
+TEST_F(RetrievalWindow, TheEntryBoxesShowWhatTheyTakeWhole)
 {
-    const QLineEdit& entry = *Find<QComboBox>("minName").lineEdit();
-    EXPECT_GE(entry.width(), entry.fontMetrics().horizontalAdvance(entry.placeholderText()));
+    Find<QWidget>("minName").window()->resize(1, 1);
+    for (const char* name : {"minName", "HitName"}) {
+        const QLineEdit& entry = *Find<QComboBox>(name).lineEdit();
+        constexpr int TextMargins = 2 * 2;
+        EXPECT_GE(entry.contentsRect().width() - TextMargins,
+                  entry.fontMetrics().horizontalAdvance(entry.placeholderText()))
+            << name;
+    }
 }
 
 TEST_F(RetrievalWindow, RetrievesByFiltersAndTrimsTheOtherWayRound)

@@ -65,6 +65,17 @@ void OnKeys(QWidget& control, QList<int> keys, Handler handler)
     });
 }
 
+/// The box says what it takes, whole, however narrow the window.
+void SetHint(QComboBox& box, const QString& hint)
+{
+    constexpr int TextMargins = 2 * 2; // of a line edit, beside its frame
+    QLineEdit& entry = *box.lineEdit();
+    entry.setPlaceholderText(hint);
+    box.setMinimumContentsLength(1);
+    const int beside = box.minimumSizeHint().width() - box.fontMetrics().horizontalAdvance(u'x');
+    box.setMinimumWidth(beside + TextMargins + entry.fontMetrics().horizontalAdvance(hint));
+}
+
 /// Empty unless a hit file is being dragged.
 QString DraggedHitFile(const QDropEvent& event)
 {
@@ -212,9 +223,7 @@ Item xICDD::CardEntryBox()
                     "minName", [] { return CardHistory; }, m_cardEntry)
                     .OnEnter(retrieve)
                     .Tip(Str::CardEntryTip);
-    const QString hint = Str::CardEntryHint;
-    box.lineEdit()->setPlaceholderText(hint);
-    box.setMinimumContentsLength(int(hint.size())); // the box says what it takes, whole
+    SetHint(box, Str::CardEntryHint);
     EchoHighlightedEntry(box);
     return box;
 }
@@ -223,7 +232,7 @@ Item xICDD::NameEntryBox()
 {
     auto& box = TextChoice("HitName", ChemGroupNames(), m_nameEntry).Tip(Str::NameEntryTip);
     box.setMaxVisibleItems(ChemGroupCount);
-    box.lineEdit()->setPlaceholderText(PDFReady() ? Str::NameEntryHint : Str::IndexMissing);
+    SetHint(box, PDFReady() ? Str::NameEntryHint : Str::IndexMissing);
     connect(&box, &QComboBox::activated, this,
             [](int picked) { Handler([=] { RetrieveChemGroup(picked + 1); }).Run(); });
     OnKeys(box, {Qt::Key_Return, Qt::Key_Enter}, [this] {
