@@ -6,8 +6,10 @@
 #include "engine/macros/steps.h"
 #include "engine/macros/tasks/parameters.h"
 #include "engine/model/calibration.h"
+#include "engine/model/filetypes.h"
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
+#include "engine/model/openoptions.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
@@ -15,6 +17,7 @@
 #include "engine/processing/peaks/paints.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/quant/quantfile.h"
+#include "engine/services/files/companions.h"
 #include "engine/services/files/presets.h"
 #include "platform/codec.h"
 #include "platform/convert.h"
@@ -223,6 +226,24 @@ TEST_F(MacroEditing, AsksForTheOptionsOfATask)
     Add(10079);
     Add(10101);
     EXPECT_EQ(SelectedText(), "File S/M Hit Listing (*.GSM) = /lists/run.gsm");
+}
+
+TEST_F(MacroEditing, TheSearchForSimilarFilesShowsWhereItLooks)
+{
+    LoadSilicon();
+    FindSpec = {};
+    Add(10150);
+    EXPECT_EQ(Editor.Macro().Steps.Last().TaskLine, PatternFolder() + "*.*");
+
+    FindSpec.Folder = "/data/clays/";
+    OpenOptions.FindFileType = int(PatternFormat::XYColumns);
+    Add(10150);
+    EXPECT_EQ(SelectedText(), "Find Similar Pattern Files = /data/clays/*.xy(30076)");
+
+    FindSpec.Mask = "kaolin.sff";
+    FindSpec.Text = " halloysite ";
+    Add(10150);
+    EXPECT_EQ(Editor.Macro().Steps.Last().TaskLine, "/data/clays/kaolin.sff <halloysite>");
 }
 
 TEST_F(MacroEditing, TheQuestionsOfTheLatticeStressAndCellStepsGiveTheValuesThatTheirRunsRead)

@@ -423,20 +423,25 @@ const FindHit* FindSession::SelectedHit() const
 
 FindRequest FindRequestFromSettings(FindScope scope)
 {
-    const auto type = static_cast<PatternFormat>(OpenOptions.FindFileType);
     FindRequest request{.Scope = scope,
                         .Folder = FindSpec.Folder.isEmpty() ? PatternFolder() : FindSpec.Folder,
                         .ListingFile = scope == FindScope::Folder ? FindSpec.Mask : QString(),
                         .Keyword = FindSpec.Text.trimmed(),
                         .AllKeyword = OpenOptions.FindAllKeyword,
                         .TopHits = std::max(OpenOptions.FindTopHits, 0),
-                        .FileType = FileTypeIndex(type) > 0 ? type : CurrentScan.FormatCode};
+                        .FileType = SearchedFileType()};
     request.Criteria.Level = static_cast<FindLevel>(std::clamp(OpenOptions.FindLevel, 0, 2));
     request.Criteria.Tolerance =
         std::clamp(static_cast<int>(std::lround(100 * SMParams.TwoThetaWindow * SMParamsRec::WindowStep)), 10, 900);
     if (scope == FindScope::Volume)
         request.Folder = QStorageInfo(request.Folder).rootPath();
     return request;
+}
+
+PatternFormat SearchedFileType()
+{
+    const auto chosen = static_cast<PatternFormat>(OpenOptions.FindFileType);
+    return FileTypeIndex(chosen) > 0 ? chosen : CurrentScan.FormatCode;
 }
 
 void RunSimilarSearch(const FindRequest& request)

@@ -107,6 +107,9 @@ inline FindSession SimilarFiles;
 /// 2-theta window as the tolerance. `scope` chooses a folder or its whole volume.
 FindRequest FindRequestFromSettings(FindScope scope = FindScope::Folder);
 
+/// The type of the files that a search looks at: the one chosen for it, or else that of the current pattern.
+PatternFormat SearchedFileType();
+
 /// Searches as the request says, from the current pattern, and keeps the result in SimilarFiles with the best hit
 /// selected. Shows its progress with ESC, or StopWanted, to stop.
 void RunSimilarSearch(const FindRequest& request);
