@@ -102,6 +102,7 @@ struct SMStateRec {
     int SpotWidth = 0; // 0 to 4
 
     bool ShowResidual = false; // not saved
+    bool HitStateKept = false; // the last save of the hit state wrote it, so it can be restored; not saved
 };
 inline SMStateRec SMState;
 

@@ -220,9 +220,16 @@ TEST_F(Results, TheListIsTrimmedRestoredSavedAndReadAgain)
         Click("rTool(4)");
         QTest::mouseDClick(&Find("Image2"), Qt::LeftButton);
         EXPECT_FALSE(IsEnabled("rTool(4)"));
+        EXPECT_TRUE(IsEnabled("ListOK")) << "the list after the search can be restored";
+        Type("pdfCard", "99-1748");
+        Press("pdfCard", "Return");
+        EXPECT_EQ(SMHits.Count(), 1);
+        EXPECT_FALSE(IsEnabled("ListOK")) << "a list of one hit is not kept, and the older copy is not offered";
+        QTest::mouseDClick(&Find("Image2"), Qt::LeftButton);
         Type("pdfCard", "Quartz");
         Press("pdfCard", "Return");
         EXPECT_EQ(SMHits[1].Name, "Quartz");
+        EXPECT_TRUE(IsEnabled("ListOK")) << "the five cards of quartz are kept";
         Pick("qList", "kept.plf");
         EXPECT_EQ(SMHits.Count(), found);
 

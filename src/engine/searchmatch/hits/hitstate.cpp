@@ -53,11 +53,12 @@ void XferHitState(Codec& c, NumberedList<CardEntry>& hits)
 
 bool SaveHitState()
 {
-    return SMHits.Count() >= FewestSavedHits && Guarded("shs", [] {
-               Codec out;
-               XferHitState(out, SMHits);
-               SaveBytes(HitStateFile(), out.Bytes());
-           });
+    // A copy of a longer list stays on disk, but the user is no longer offered it.
+    return SMState.HitStateKept = SMHits.Count() >= FewestSavedHits && Guarded("shs", [] {
+                                      Codec out;
+                                      XferHitState(out, SMHits);
+                                      SaveBytes(HitStateFile(), out.Bytes());
+                                  });
 }
 
 bool RestoreHitState()
@@ -77,8 +78,14 @@ bool HasHitState()
     return FileExists(HitStateFile());
 }
 
+bool HitStateOffered()
+{
+    return SMState.HitStateKept && HasHitState();
+}
+
 void DeleteHitState()
 {
+    SMState.HitStateKept = false;
     if (HasHitState())
         KillFile(HitStateFile());
 }

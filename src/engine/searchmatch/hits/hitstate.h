@@ -11,6 +11,8 @@ bool SaveHitState();
 bool RestoreHitState();
 
 bool HasHitState();
+/// Whether the user may go back to the copy: the last save wrote it, so it is the list as last searched or added to.
+bool HitStateOffered();
 void DeleteHitState();
 
 } // namespace kelo

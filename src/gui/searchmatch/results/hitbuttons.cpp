@@ -175,7 +175,7 @@ PanelBox& HitCommands(MatchSession& session)
         button("FlipMenu", "filter", Str::TrimList).DropsDown(FillFilterMenu).EnabledIf([] {
             return SMHits.Count() > 1;
         }),
-        button("ListOK", "history", Str::RestoreHitsTip, RestoreHitState).EnabledIf(HasHitState),
+        button("ListOK", "history", Str::RestoreHitsTip, RestoreHitState).EnabledIf(HitStateOffered),
         button("NSearch", "search-match", Str::SearchAgainTip, [&session] { session.SearchAgain(); })
             .OnRightClick([&session] { session.NewSearchSetup(); }),
         button("UnMatch", "hit-unmatched", Str::UnmatchedPeaksTip,

@@ -34,7 +34,7 @@ constexpr int MostAddedAtOnce = 16;
 
 void RelistSearch()
 {
-    if (RunSearchMatch() > 0)
+    if (RunSearchMatch() > 0 || SMHits.Empty())
         SaveHitState();
 }
 
