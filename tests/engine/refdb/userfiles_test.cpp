@@ -245,6 +245,26 @@ TEST_F(Userfiles, SaveUnderAnotherNameKeepsFlagsAndChoices)
     EXPECT_EQ(DBName(RefDbOptions.SMMainDb), "Zinc");
 }
 
+TEST_F(Userfiles, DeletingOneGoesOnWithTheOneThatTakesItsPlace)
+{
+    for (const char* name : {"Argon", "Boron"}) {
+        User().Texts = {name};
+        ASSERT_TRUE(List.SaveUserfile(UserfileList::Target::Ask));
+    }
+    List.LoadUserfile(FindDB("Argon").value());
+    const int argon = List.Db();
+    ASSERT_EQ(FindDB("Boron"), argon + 1);
+
+    User().Answers = {Answer::Ok, Answer::Ok};
+    List.Delete();
+    EXPECT_EQ(DBName(List.Db()), "Boron");
+    EXPECT_EQ(List.Db(), argon);
+    EXPECT_EQ(List.Entries().Count(), 3);
+    List.Delete();
+    EXPECT_EQ(List.Db(), 0) << "the last one leaves the default userfile";
+    EXPECT_FALSE(FindDB("Boron"));
+}
+
 TEST_F(Userfiles, RenamingTheDefaultLeavesAnEmptyOne)
 {
     User().Texts = {"Minerals"};

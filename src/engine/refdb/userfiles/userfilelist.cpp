@@ -213,8 +213,11 @@ void UserfileList::Rename()
 
 void UserfileList::Delete()
 {
-    if (ConfirmDelete(DBDescription(DbDetail::Plain, Db())) && KillDBIndex(Db()))
-        LoadUserfile(0);
+    const int db = Db();
+    if (!ConfirmDelete(DBDescription(DbDetail::Plain, db)) || !KillDBIndex(db))
+        return;
+    // The userfile that takes its place in the table, if any, is the one shown next.
+    LoadUserfile(db <= RefDBCount() && IsLocalPDF(db) ? db : 0);
 }
 
 bool UserfileList::Import(const QString& path, int version)

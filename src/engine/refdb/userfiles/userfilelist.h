@@ -44,7 +44,7 @@ public:
     bool AskSaveChanges();
 
     void Rename();
-    /// Deletes the files, and goes on with the default user file.
+    /// Deletes the files, and goes on with the user file that now has its number in RefDB, or the default one.
     void Delete();
     /// Fills the default user file from one of version 3, 4 or 5, and goes on with it.
     bool Import(const QString& path, int version);
