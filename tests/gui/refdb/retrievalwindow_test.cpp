@@ -3,6 +3,7 @@
 #include "engine/core/commands/refdb.h"
 #include "engine/core/commands/workspace.h"
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/overlays.h"
@@ -232,6 +233,11 @@ TEST_F(RetrievalWindow, KeepsALongListToItself)
     ChooseOption("ViewAll");
     EXPECT_EQ(PhaseIdList.Count(), RefDB[1].Count);
     EXPECT_EQ(Rows().RowCount(), 500);
+    EXPECT_EQ(User().LastStatus(), "List Only Partial Hits = 500");
+    ChooseOption("pCheck(4)");
+    EXPECT_EQ(Rows().RowCount(), PhaseIdList.Count());
+    EXPECT_NE(StatusLine().Mirrored, "List Only Partial Hits = 500");
+    ChooseOption("pCheck(4)");
     Click("FlipWH", Qt::ControlModifier);
     EXPECT_EQ(User().LastStatus(), "Too Many Hits - Max 500 Allowed!");
     Click("QuitOK");

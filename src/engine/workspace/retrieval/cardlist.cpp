@@ -7,6 +7,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
 #include "engine/core/resultlists.h"
+#include "engine/core/status.h"
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/refdb/cardreader.h"
@@ -56,6 +57,12 @@ void ShowHits()
     PhaseIdIndex = 0;
     PhaseIdList.Empty() ? ClearHitLines() : SelectHit(1);
     Notify(Changed::Hits);
+    // Says why fewer rows are listed than the list's caption counts, and no longer so once all are.
+    const QString partial = ResTextNum(Str::PartialHits, ShortListLimit);
+    if (ShownCardCount() < PhaseIdList.Count())
+        ShowStatus(Status::Plain, partial);
+    else if (StatusLine().Mirrored == partial)
+        ShowIdle();
 }
 
 void ClearList()
