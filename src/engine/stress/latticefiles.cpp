@@ -301,8 +301,8 @@ void AddLatticeXml(XmlNode& root, const QString& preset)
 {
     XmlNode& pattern = XmlAddPattern(root, XmlSafeName("Calculate Lattice"), FilledRows());
     pattern.SetAttr("System", SystemName());
-    if (!preset.isEmpty())
-        pattern.Add("Preset", preset);
+    if (!preset.trimmed().isEmpty())
+        pattern.Add("Preset", preset.trimmed());
     const QStringList means = MeanTexts();
     const QStringList angles = AngleTexts();
     const QStringList names{"a", "b", "c"};
@@ -492,13 +492,19 @@ QString IntStdLine()
            "__Delta-2T=" + Format2Theta(LatticeSet.StdObs - calculated);
 }
 
-bool SaveLatticeReport(const QString& path)
+QString LatticeProcedure(const QString& preset)
+{
+    const QString name = preset.trimmed();
+    return (name.isEmpty() ? GetResText(Str::NewLatticeCalculation) : name) + SpInBrackets(SystemName());
+}
+
+bool SaveLatticeReport(const QString& path, const QString& preset)
 {
     if (IsXmlFile(path))
-        return WriteIntoXml(path, [](XmlNode& root) { AddLatticeXml(root, {}); });
+        return WriteIntoXml(path, [&preset](XmlNode& root) { AddLatticeXml(root, preset); });
     const Table table = LatticeTable();
     const int width = LatticeSet.HideEsd ? 10 : 18;
-    QStringList body{"PROC: " + SpInBrackets(SystemName()).trimmed(), ""};
+    QStringList body{"PROC: " + LatticeProcedure(preset), ""};
     if (const QString standard = IntStdLine(); !standard.isEmpty())
         body << standard << "";
     QString head = AlignText("2-Theta", width - 1) + " " + AlignText(DUnitLabel(true), width - 2) + "   h   k   l  " +

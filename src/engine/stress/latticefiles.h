@@ -36,8 +36,13 @@ QString LatticeMeansLine();
 /// The internal standard's line of the reports; empty while it has not been observed.
 QString IntStdLine();
 
-/// The report file (*.lcc), or the XML document when the name asks for one.
-bool SaveLatticeReport(const QString& path);
+/// The line of the procedure in the reports and on the page: the preset in use, or the entry that stands for none,
+/// and the crystal system in brackets.
+QString LatticeProcedure(const QString& preset);
+
+/// The report file (*.lcc), or the XML document when the name asks for one. `preset` is the name of the preset in
+/// use; empty when none is.
+bool SaveLatticeReport(const QString& path, const QString& preset);
 
 /// The table, tab-separated, for the clipboard.
 QString LatticeClipboardText();

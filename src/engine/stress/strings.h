@@ -34,6 +34,7 @@ constexpr ResText CorrelationIs{49135, "LC = "};
 constexpr ResText AllUnrejectedPeaks{49136, "All Unrejected Peaks"};
 
 constexpr ResText LatticeTitle{49137, "Calculate Lattice Constants from Peak Locations and Miller Indices"};
+constexpr ResText NewLatticeCalculation{49159, "New Lattice Calculation"};
 constexpr ResText SameZone{49138, "Unable to Calculate - Some peaks could be from the same zone."};
 constexpr ResText CheckCellAndIndices{86162, "Unable to Calculate - Please Check Cell Type and Miller Indices!"};
 constexpr ResText Cubic{3307, "Cubic"};

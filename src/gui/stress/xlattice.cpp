@@ -217,9 +217,9 @@ private:
     {
         const auto found = [] { return LatticeAverages().Found(); };
         const auto print = [this](bool setUpFirst) {
-            if (SetUpReportPrinter(setUpFirst) && PrintLatticeReport(m_presets->currentText()))
+            if (SetUpReportPrinter(setUpFirst) && PrintLatticeReport(PresetInUse()))
                 if (const auto path = CompanionMissing("lcc"))
-                    SaveLatticeReport(*path);
+                    SaveLatticeReport(*path, PresetInUse());
         };
         return Tight(Row{
             Button("PFitOK", Str::Refine,
@@ -239,9 +239,9 @@ private:
                        Recalculate();
                    }),
             Button("FileOK", Str::Export,
-                   [] {
+                   [this] {
                        if (const auto path = AskFileName("*.lcc", Str::KindLatticeReport, XmlChoice::Offered))
-                           SaveLatticeReport(*path);
+                           SaveLatticeReport(*path, PresetInUse());
                    })
                 .EnabledIf(found),
             Button("CopyOK", Str::Copy, [] { ClipText(Str::ListCopied, LatticeClipboardText()); }).EnabledIf(found),
@@ -251,6 +251,9 @@ private:
                 .EnabledIf(found),
         });
     }
+
+    /// The name of the preset picked in the list; empty while its first entry, which stands for none, is.
+    QString PresetInUse() const { return m_presets->currentIndex() > 0 ? m_presets->currentText() : QString(); }
 
     ComboBox* m_presets = nullptr;
 };

@@ -112,7 +112,7 @@ TEST(AnalysisTasks, LatticeOfAPresetFindsItsPeaksAgain)
     const QString report = Scratch("rutile.lcc");
     RunSteps({"[10082] rutile", "[10083] " + report});
     const QString text = ReadText(report);
-    EXPECT_TRUE(text.contains("PROC: [Tetragonal]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("PROC: rutile [Tetragonal]")) << text.toStdString(); // the preset of the step
     EXPECT_TRUE(text.contains("Average Lattice Constants = 4.59")) << text.toStdString();
     EXPECT_EQ(Cell.CrystalSystem, CrystalSystem::Tetragonal);
 }

@@ -294,9 +294,17 @@ TEST(LatticeFiles, ReportAndClipboardShowTheTableOfTheWindow)
     LoadRutile(0);
     QTemporaryDir folder;
     const QString path = folder.filePath("rutile.lcc");
-    ASSERT_TRUE(SaveLatticeReport(path));
+    // The procedure names the preset in use, or the entry of the list that stands for none.
+    for (const auto& [preset, procedure] : {std::pair{QString(), QString("PROC: New Lattice Calculation [Tetragonal]")},
+                                            std::pair{QString("rutile"), QString("PROC: rutile [Tetragonal]")}}) {
+        ASSERT_TRUE(SaveLatticeReport(path, preset));
+        EXPECT_TRUE(QString::fromLatin1(ReadBytes(path)).contains(procedure + "\r\n")) << procedure.toStdString();
+        const QString xml = folder.filePath("rutile.xml");
+        ASSERT_TRUE(SaveLatticeReport(xml, preset));
+        EXPECT_EQ(QString(ReadBytes(xml)).contains("<Preset>rutile</Preset>"), !preset.isEmpty());
+        EXPECT_FALSE(QString(ReadBytes(xml)).contains("<Preset></Preset>"));
+    }
     const QString text = QString::fromLatin1(ReadBytes(path));
-    EXPECT_TRUE(text.contains("PROC: [Tetragonal]"));
     EXPECT_TRUE(text.contains("Average Lattice Constants = 4.59"));
     EXPECT_TRUE(text.contains("Internal Standard = "));
     const QString clip = LatticeClipboardText();

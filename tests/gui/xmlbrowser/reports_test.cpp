@@ -305,7 +305,7 @@ std::vector<Report> Reports()
              FitProfile = {at(27.435F, 1, 1, 0), at(36.079F, 1, 0, 1), at(62.757F, 0, 0, 2)};
              CollectLatticePeaks();
              RefineLattice();
-             return SaveLatticeReport(path);
+             return SaveLatticeReport(path, {});
          },
          {ListView}},
         {"indexing",

@@ -133,7 +133,8 @@ const Registration registration{[] {
     AddPlainTask(Task::PrintSizeStrain, HasProfiles, [] { PrintSizeReport({}, true, false); });
 
     AddPatternTask(Task::CalculateLattice, CalculateLattice);
-    AddOutputTask({Task::FileLattice, Task::FileLatticeXml}, OutputKind::Report, LatticeFound, SaveLatticeReport);
+    AddOutputTask({Task::FileLattice, Task::FileLatticeXml}, OutputKind::Report, LatticeFound,
+                  [](const QString& path) { return SaveLatticeReport(path, TaskPreset); });
     AddPlainTask(Task::PrintLattice, LatticeFound, [] { PrintLatticeReport(TaskPreset); });
 
     AddOutputTask({Task::SaveCellData}, OutputKind::Result, HasCellPoints, SaveCellDataForGraphing);

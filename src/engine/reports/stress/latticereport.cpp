@@ -45,10 +45,8 @@ void DrawLatticeSticks(Surface& sheet, const PlotMap& map)
 
 void DrawLatticeReport(ReportPage& page, const QString& preset)
 {
-    const QString system = LatticeSystemNames().value(LatticeSet.CellType);
     double y = PrintGraphFrame(page, LatticeTitleText());
-    y = PrintHeaderLines(page, y, ThirdLabel::Procedure, preset.trimmed() + SpInBrackets(system),
-                         NotePlace::CellReport);
+    y = PrintHeaderLines(page, y, ThirdLabel::Procedure, LatticeProcedure(preset), NotePlace::CellReport);
     const double line = page.ReportLineHeight(ReportLine::Row);
     if (const QString standard = IntStdLine(); !standard.isEmpty()) {
         y += line / 3;
