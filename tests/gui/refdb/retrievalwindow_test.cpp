@@ -22,6 +22,7 @@
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -332,6 +333,22 @@ TEST(FilterDialogs, SwitchASearchFilterOffWithoutACriterion)
     });
     EXPECT_FALSE(ShowWindow(WindowId::xUnit));
     EXPECT_EQ(RangeFilter.Z, 4);
+}
+
+TEST(FilterDialogs, NameTheStructureDatabaseAndLetTheUserChooseAThermalKind)
+{
+    RefDbPaths.GcsdFile = "/srv/structures/mine.csd";
+    InNextDialog([] {
+        EXPECT_EQ(QApplication::activeModalWidget()->windowTitle(), "Unit Cell Data [Retrieval]");
+        EXPECT_EQ(TextOf("fList"), "mine.csd");
+        EXPECT_FALSE(IsEnabled("fList"));
+        EXPECT_EQ(TextOf("tList"), "(All)");
+        Pick("tList", "U(i,j)");
+        EXPECT_EQ(ThermalKindFilter, 4);
+        Click("CellQuit");
+    });
+    EXPECT_FALSE(Command::ShowCardFilter(WindowId::xUnit, FilterMode::Structures));
+    EXPECT_EQ(ThermalKindFilter, 0) << "Cancel takes back the choice";
 }
 
 TEST(LiteratureDialog, SearchesForAnAuthorOfItsList)

@@ -6,6 +6,7 @@
 #include "gui/kit/controls/events.h"
 #include "gui/refdb/databasebox.h"
 #include "gui/refdb/filters/strings.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace kelo {
@@ -43,7 +44,7 @@ ComboBox& FilterDialog::DatabaseList() const
 {
     const auto never = [] { return false; };
     if (m_mode == FilterMode::Structures)
-        return Choice("fList", {RefDbPaths.GcsdFile}, {[] { return 0; }, [](int) {}}).EnabledIf(never);
+        return Choice("fList", {FilePart(RefDbPaths.GcsdFile)}, {[] { return 0; }, [](int) {}}).EnabledIf(never);
     ComboBox& list = DatabaseBox("fList", DbOffer::All, RefDbOptions.CurrentRefDB);
     EchoHighlightedEntry(list);
     return m_mode == FilterMode::Retrieval ? list : list.EnabledIf(never);
