@@ -239,6 +239,9 @@ TEST_F(RetrievalWindow, KeepsALongListToItself)
     EXPECT_EQ(Rows().RowCount(), PhaseIdList.Count());
     EXPECT_NE(StatusLine().Mirrored, "List Only Partial Hits = 500");
     ChooseOption("pCheck(4)");
+    RightClick("EraseHit");
+    EXPECT_NE(StatusLine().Mirrored, "List Only Partial Hits = 500");
+    ChooseOption("ViewAll");
     Click("FlipWH", Qt::ControlModifier);
     EXPECT_EQ(User().LastStatus(), "Too Many Hits - Max 500 Allowed!");
     Click("QuitOK");

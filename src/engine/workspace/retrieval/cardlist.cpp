@@ -39,6 +39,16 @@ bool SelectedCardHasLines()
     return SelectedCard() && SelectedCard()->LineCount > 0;
 }
 
+/// Says why fewer rows are listed than the list's caption counts, and no longer so once all are.
+void ShowPartialNote()
+{
+    const QString partial = ResTextNum(Str::PartialHits, ShortListLimit);
+    if (ShownCardCount() < PhaseIdList.Count())
+        ShowStatus(Status::Plain, partial);
+    else if (StatusLine().Mirrored == partial)
+        ShowIdle();
+}
+
 bool SaveTextListing(const QString& path)
 {
     const QStringList heading{QString(Str::KeloPrefix) + Str::NumberListKind, {}};
@@ -57,12 +67,7 @@ void ShowHits()
     PhaseIdIndex = 0;
     PhaseIdList.Empty() ? ClearHitLines() : SelectHit(1);
     Notify(Changed::Hits);
-    // Says why fewer rows are listed than the list's caption counts, and no longer so once all are.
-    const QString partial = ResTextNum(Str::PartialHits, ShortListLimit);
-    if (ShownCardCount() < PhaseIdList.Count())
-        ShowStatus(Status::Plain, partial);
-    else if (StatusLine().Mirrored == partial)
-        ShowIdle();
+    ShowPartialNote();
 }
 
 void ClearList()
@@ -70,6 +75,7 @@ void ClearList()
     ClearHitLines();
     ResetScoreSort();
     ClearPhaseList();
+    ShowPartialNote();
 }
 
 void EraseListedCards(std::span<const int> entries)
