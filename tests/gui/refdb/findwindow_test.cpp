@@ -46,6 +46,7 @@ TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)
     OpenOptions.FindFileType = 0;
     ShowWindow(WindowId::xFind);
     EXPECT_FALSE(IsEnabled("OverOK"));
+    EXPECT_EQ(Find("OneDir").toolTip(), "Search One Folder [" + Scratch("find/") + "*.xy]");
 
     Search("OneDir");
     EXPECT_THAT(TextOf("HelloBar").toStdString(), testing::StartsWith("0 Similar Files among 1 Files in ["));

@@ -10,6 +10,7 @@
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/core/viewfile.h"
+#include "engine/model/filetypes.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/scans.h"
 #include "engine/patternio/listing/drives.h"
@@ -219,7 +220,10 @@ Item xFind::Buttons(QWidget& body)
     const Item searches = Row{
         CloseButton("QuitOK"),
         Button("OneDir", Str::SearchOneFolder, [this] { Search(FindScope::Folder); })
-            .Tip([] { return GetResText(Str::SearchOneFolder) + " [" + FindSpec.Folder + "]"; })
+            .Tip([] {
+                return GetResText(Str::SearchOneFolder) +
+                       SpInBrackets(FindSpec.Folder + FileTypeMask(SearchedFileType()).trimmed());
+            })
             .EnabledIf(canSearch),
         Button("OneDrv", Str::SearchOneDrive, [this] { Search(FindScope::Volume); })
             .Tip([this] { return GetResText(Str::SearchOneDrive) + " [" + m_roots.value(m_drive) + "]"; })
