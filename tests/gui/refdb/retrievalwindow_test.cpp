@@ -322,6 +322,10 @@ TEST(FilterDialogs, SwitchASearchFilterOffWithoutACriterion)
     InNextDialog([] {
         EXPECT_FALSE(IsEnabled("cQuit") || IsEnabled("fList"));
         Shoot("xCPDF");
+        EXPECT_EQ(TextOf("HelpOK"), "?");
+        Click("HelpOK");
+        EXPECT_TRUE(FormOpen(WindowId::xHelp));
+        FindWindow(WindowId::xHelp)->reject();
         Click("smColor(6)");
         Click("ColrOK");
     });

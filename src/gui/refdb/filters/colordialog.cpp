@@ -20,7 +20,8 @@ public:
         SetLayout(Column{
             Group{Str::CheckColors, boxes},
             DatabaseList(),
-            Row{Stretch{}, Button("EraseOK", Str::Clear, [this] { ColorMask = m_colors = 0; }), HelpButton(),
+            Row{Stretch{}, Button("EraseOK", Str::Clear, [this] { ColorMask = m_colors = 0; }),
+                Button("HelpOK", QString("?"), [this] { Command::OpenHelpTopic(HelpTopic()); }),
                 StoreButton("ColrOK", [this] { return Store(); }), QuitButton("cQuit")},
         });
     }
