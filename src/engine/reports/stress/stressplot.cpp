@@ -30,10 +30,12 @@ struct StressMap {
     double YScale = 0;
 
     double X(double x) const { return Box.left() + XScale * x; }
+    /// Upright, the least strain stands on the bottom of the frame; inverted, it hangs below the top by the margin that
+    /// the upright plot leaves there, so that the label of the end of the axis stays clear of the axis title.
     double Y(double strain) const
     {
         const double up = (strain - Analysis.Ranges.YMin) * YScale;
-        return StressSet.InvertY ? Box.top() + up : Box.bottom() - up;
+        return StressSet.InvertY ? Box.top() + (1 - Filled) * Box.height() + up : Box.bottom() - up;
     }
 };
 

@@ -20,6 +20,7 @@
 #include "engine/xmlfiles/document.h"
 #include "numlib/maths/scalar.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/engine/broadenedprofiles.h"
 #include "support/engine/reportsheets.h"
@@ -106,6 +107,27 @@ TEST(StressPlot, TheLineAndTheErrorBarsEndAtTheFrame)
             }
         }
         EXPECT_EQ(bars, 1) << int(medium);
+    }
+}
+
+TEST(StressPlot, TheLabelOfTheAxisEndStaysClearOfTheAxisTitleUprightAndInverted)
+{
+    LoadTiltSeries({0, 15, 30, 45}); // compressive: the negative half is the longer one
+    for (const bool inverted : {false, true}) {
+        StressSet.InvertY = inverted;
+        const StressAnalysis analysis = AnalyseStress(0);
+        ASSERT_TRUE(analysis.Drawn());
+        RecordingSurface surface({6000, 4000}, Medium::Screen);
+        const QRectF box = StressPlotBox(surface.Size());
+        DrawStressPlot(surface, box, analysis, {});
+        const DrawnFigure* title = surface.FindText("%(d-d0)/d0");
+        const DrawnFigure* end = surface.FindText(Format(100 * analysis.Ranges.YMin, "0.00"));
+        ASSERT_TRUE(title && end) << inverted;
+        EXPECT_FALSE(title->Bounds.intersects(end->Bounds)) << inverted;
+        // The strains still run down the page when inverted: the least one is the highest.
+        const std::vector<DrawnFigure> marks = surface.Figures(Figure::Ellipse);
+        ASSERT_EQ(marks.size(), 3U);
+        EXPECT_EQ(marks.front().Bounds.center().y() > marks.back().Bounds.center().y(), inverted) << inverted;
     }
 }
 
