@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
+#include <QLabel>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTest>
@@ -262,6 +264,10 @@ TEST(ListEditor, TabAndShiftTabGoFromCellToCellAndEnterStaysInTheGrid)
         EXPECT_EQ(QApplication::focusWidget(), &grid);
         EXPECT_EQ(grid.currentIndex().row(), 1);
         EXPECT_EQ(GridText(1) + ' ' + GridText(1, 1), "3.3000 77");
+        const auto& corner = Find<QLabel>("GridCorner");
+        EXPECT_TRUE(corner.isVisible() && corner.text() == "L#");
+        EXPECT_GE(corner.width(), corner.fontMetrics().horizontalAdvance(corner.text()));
+        EXPECT_EQ(corner.geometry().right(), grid.verticalHeader()->geometry().right()) << "over the line numbers";
 
         User().Answers = {Answer::No};
         Click("EditNO");

@@ -47,8 +47,12 @@ private:
 
 } // namespace
 
-LineGrid::LineGrid(EditedList& list, const PositionUnit& unit) : ControlOf("Grid"), m_list(list), m_unit(unit)
+LineGrid::LineGrid(EditedList& list, const PositionUnit& unit)
+    : ControlOf("Grid"), m_list(list), m_unit(unit), m_corner(new QLabel("L#", this))
 {
+    m_corner->setObjectName("GridCorner");
+    m_corner->setAlignment(Qt::AlignCenter);
+    m_corner->setAttribute(Qt::WA_TransparentForMouseEvents);
     setModel(new GridModel(*this, unit));
     setSelectionMode(ContiguousSelection);
     // Tab and Shift+Tab go from cell to cell, and on to the next line after the last cell, as in a spreadsheet.
@@ -108,6 +112,14 @@ void LineGrid::focusOutEvent(QFocusEvent* event)
 {
     m_typing.reset();
     QTableView::focusOutEvent(event);
+}
+
+/// The heading goes over the button in the corner, which still selects every cell.
+void LineGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
+    m_corner->raise();
 }
 
 bool LineGrid::TakeKey(const QKeyEvent& key)

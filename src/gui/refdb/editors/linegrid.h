@@ -3,6 +3,7 @@
 #include "engine/refdb/editors/editedlist.h"
 #include "gui/kit/controls/control.h"
 
+#include <QLabel>
 #include <QTableView>
 
 namespace kelo {
@@ -24,6 +25,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void updateGeometries() override;
 
 private:
     /// What is being typed into the current cell, and its line before that.
@@ -41,6 +43,7 @@ private:
     EditedList& m_list;
     const PositionUnit& m_unit;
     std::optional<Typing> m_typing;
+    QLabel* m_corner; ///< The heading of the line numbers.
 };
 
 } // namespace kelo
