@@ -23,6 +23,7 @@
 #include "support/shareddata.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -119,9 +120,16 @@ TEST_F(RetrievalWindow, RetrievesByFiltersAndTrimsTheOtherWayRound)
     ASSERT_GT(Listed("Corundum"), 0);
     const int found = PhaseIdList.Count();
 
-    User().Held = Qt::ControlModifier;
-    Click("TrimOK");
-    User().Held = {};
+    // A click with Ctrl greys the box only where a plain click would tick it.
+    const auto trimState = [](Qt::KeyboardModifiers held) {
+        User().Held = held;
+        Click("TrimOK");
+        User().Held = {};
+        return Find<QCheckBox>("TrimOK").checkState();
+    };
+    EXPECT_EQ(trimState({}), Qt::Checked);
+    EXPECT_EQ(trimState(Qt::ControlModifier), Qt::Unchecked);
+    EXPECT_EQ(trimState(Qt::ControlModifier), Qt::PartiallyChecked);
     InNextDialog([] {
         EXPECT_EQ(Find("CellSG").window()->windowTitle(), "Unit Cell Data [Filter]");
         Type("CellSG", "231");

@@ -83,7 +83,7 @@ QString DraggedHitFile(const QDropEvent& event)
     return PhaseListKind(path) == ListKind::Hits ? path : QString();
 }
 
-/// Ticked, the filters keep the listed cards that pass. Greyed, by a click with Ctrl, they remove those.
+/// Ticked, the filters keep the listed cards that pass. Greyed, by a click with Ctrl that ticks it, they remove those.
 class TrimBox : public ControlOf<TrimBox, QCheckBox> {
 public:
     explicit TrimBox(TrimMode& mode) : ControlOf("TrimOK"), m_mode(mode)
@@ -95,8 +95,8 @@ public:
 protected:
     void nextCheckState() override
     {
-        const TrimMode wanted = CtrlDown() ? TrimMode::RemovePassing : TrimMode::KeepPassing;
-        Edit([&] { m_mode = m_mode == wanted || m_mode == TrimMode::RemovePassing ? TrimMode::Off : wanted; });
+        const TrimMode ticked = CtrlDown() ? TrimMode::RemovePassing : TrimMode::KeepPassing;
+        Edit([&] { m_mode = m_mode == TrimMode::Off ? ticked : TrimMode::Off; });
     }
 
     void ShowValue() override
