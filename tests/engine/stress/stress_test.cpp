@@ -10,6 +10,7 @@
 #include "numlib/maths/scalar.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/safesave.h"
 #include "support/engine/tiltseries.h"
 
@@ -54,6 +55,47 @@ TEST(Stress, ExactStrainsGiveTheStressToTheLastDecimal)
     EXPECT_EQ(line.StressText, "Compressive Stress = 323.08 (28.69) MPa [E=210.0x10^3, v=0.3]");
     EXPECT_EQ(line.BText, "B=-0.200% (0.018%)"); // sB = 1/sqrt(Sxx) of the absolute weights
     EXPECT_EQ(line.RText, "R=1.000");
+}
+
+/// The line of scattered, weighted points as the weighted sums give it, each model with its ESDs and R.
+TEST(Stress, TheLineAndItsErrorsAreThoseOfTheWeightedSums)
+{
+    LoadTiltSeries({0});
+    const std::vector<StressPoint> points{{2, 0.1, -0.0003, 4e-8, true},
+                                          {3, 0.25, -0.0004, 1e-8, true},
+                                          {4, 0.4, -0.0009, 2e-8, true},
+                                          {5, 0.5, -0.0008, 1e-8, true},
+                                          {6, 0.3, 0.0100, 1e-8, false}}; // left out
+    double n = 0, sxx = 0, sxy = 0, syy = 0, sx = 0, sy = 0, s = 0;
+    for (const StressPoint& p : points) {
+        if (!p.Used)
+            continue;
+        const double w = 1 / p.Variance;
+        n += 1, sxx += w * p.X * p.X, sxy += w * p.X * p.Y, syy += w * p.Y * p.Y;
+        sx += w * p.X, sy += w * p.Y, s += w;
+    }
+    const double d = s * sxx - sx * sx;
+    const double r = (s * sxy - sx * sy) / std::sqrt(std::abs((s * syy - sy * sy) * d));
+    struct Case {
+        StressModel Model;
+        double A, B, SA, SB;
+    };
+    for (const Case c : {Case{StressModel::WithIntercept, (sxx * sy - sx * sxy) / d, (s * sxy - sx * sy) / d,
+                              std::sqrt(sxx / d), std::sqrt(s / d)},
+                         Case{StressModel::ThroughOrigin, 0, sxy / sxx, 0, std::sqrt(1 / sxx)}}) {
+        StressSet.FitModel = c.Model;
+        const StressLine line = FitStressLine(points);
+        ASSERT_TRUE(line.Fitted);
+        EXPECT_EQ(line.Points, 4);
+        EXPECT_NEAR(line.A, c.A, 1e-9) << int(c.Model);
+        EXPECT_NEAR(line.B, c.B, 1e-9) << int(c.Model);
+        EXPECT_NEAR(line.SB, c.SB, 1e-9) << int(c.Model);
+        if (c.Model == StressModel::WithIntercept) {
+            EXPECT_NEAR(line.SA, c.SA, 1e-9);
+        }
+        EXPECT_EQ(line.RText, "R=" + Format(std::abs(r), "0.000")) << int(c.Model);
+        EXPECT_EQ(line.BText, "B=" + Format(c.B, "#0.000%") + " (" + Format(c.SB, "#0.000%") + ")");
+    }
 }
 
 TEST(Stress, OnePointGoesThroughTheOriginAndUnusedScansStayOut)
