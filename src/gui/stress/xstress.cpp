@@ -21,6 +21,7 @@
 #include "engine/stress/tiltfits.h"
 #include "engine/surface/twips.h"
 #include "gui/kit/controls.h"
+#include "gui/kit/controls/events.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
 #include "gui/kit/presets.h"
@@ -97,6 +98,11 @@ public:
             m_pane.Invalidate();
         });
         Key("Del", [this] { ClearScanFits(); });
+        // The keys of the list (Space, Delete, a psi typed over a row) work as soon as the window is in front.
+        WatchEvents(*this, QEvent::WindowActivate, [this](QEvent&) {
+            m_list->setFocus();
+            return false;
+        });
     }
 
 private:

@@ -97,7 +97,7 @@ TEST(xStress, ItsReportsNameAPresetOnlyWhenOneIsInUse)
     DiscardWindows();
 }
 
-TEST(xStress, TakesTiltsThatArriveMeasuredFromTheSurfaceAndClearsTheStatusOnAGoodD0)
+TEST(xStress, TakesTiltsThatArriveMeasuredFromTheSurfaceFocusesItsListAndClearsTheStatusOnAGoodD0)
 {
     LoadTiltSeries({0, 15, 30, 45});
     ShowWindow(WindowId::xStress);
@@ -106,6 +106,11 @@ TEST(xStress, TakesTiltsThatArriveMeasuredFromTheSurfaceAndClearsTheStatusOnAGoo
     Notify(Changed::Scans);
     EXPECT_FLOAT_EQ(PatternRecs(4).Psi, 125 - PatternRecs(4).StartAngle / 2);
     EXPECT_EQ(Find<TableView>("pList").Shown().Row(4).Cells.value(0), FormatNum(PatternRecs(4).Psi, 3));
+
+    // The window in front gives its list the focus, so that its keys work at once.
+    QEvent activated(QEvent::WindowActivate);
+    QApplication::sendEvent(FindWindow(WindowId::xStress), &activated);
+    EXPECT_EQ(QApplication::focusWidget(), &Find<TableView>("pList"));
 
     Click("ZeroOK");
     Type("txtD0", "5");
