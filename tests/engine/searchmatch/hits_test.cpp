@@ -138,6 +138,27 @@ TEST_F(HitList, CardsAreAcceptedAndAddedOnce)
     EXPECT_FALSE(SelectedHit()->Lines.empty());
 }
 
+TEST_F(HitList, AddingStopsAtAFullListAndSaysSo)
+{
+    List({"Quartz"});
+    for (int number = 1; SMHits.Count() < MaxSMHits - 1; ++number) {
+        CardEntry filler = SMHits[1];
+        filler.Id = {0, number};
+        SMHits.Add(filler);
+    }
+    const QString full = "List Full - Max 500 Hits Allowed!";
+    PhaseIdList.Add(CardNamed("Rutile"));
+    AddHits(ListedCards::All);
+    EXPECT_EQ(SMHits.Count(), MaxSMHits);
+    EXPECT_EQ(User().Messages.count(full), 1) << "the last place is taken";
+
+    PhaseIdList.Add(CardNamed("Calcite"));
+    AddHits(ListedCards::All);
+    EXPECT_EQ(SMHits.Count(), MaxSMHits);
+    EXPECT_FALSE(FindHit(CardNamed("Calcite")));
+    EXPECT_EQ(User().Messages.count(full), 2);
+}
+
 TEST_F(HitList, FiltersAndSimilarSearchesStartFromTheSelectedHit)
 {
     List({"Quartz", "Brookite", "Anatase", "Zincite"});

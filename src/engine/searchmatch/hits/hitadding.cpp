@@ -39,8 +39,12 @@ void AppendCards(ListedCards which)
     for (const CardEntry& card : PhaseIdList) {
         const bool wanted = (which == ListedCards::All || card.Mark) && FindHit(card) == 0 &&
                             std::ranges::count(excluded, card.Id.Key(), &CardId::Key) == 0;
-        if (wanted && !AddHit(AsHit(card, frequent)))
+        if (!wanted)
+            continue;
+        if (!AddHit(AsHit(card, frequent)))
             break;
+        if (SMHits.Count() == MaxSMHits)
+            return HitListFull();
     }
 }
 
@@ -55,6 +59,8 @@ int EntryOf(const CardEntry& card)
 
 void AddHits(ListedCards which)
 {
+    if (SMHits.Count() >= MaxSMHits)
+        return HitListFull();
     const int countBefore = SMHits.Count();
     ShowBusy(Status::Plain, Str::AddingHits);
     Guarded("add", [which] { AppendCards(which); });
