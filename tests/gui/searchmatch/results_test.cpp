@@ -290,6 +290,12 @@ TEST_F(Results, ThePanesZoomAndTheToolsMoveTheLines)
         Shoot("labels");
         Drag("wHigh", {0.2, 0.5}, {0.3, 0.5});
         EXPECT_NEAR(PlotState.ViewFrom, 5 + 0.24 * 145, 0.5);
+        Drag("wZoom", {0.16, 0.9}, {0.31, 0.05});
+        const ViewRange zoomed = PlotState.View();
+        Press("wHigh", "Space");
+        EXPECT_EQ(TextOf("HelloBar(8)"), "LOG=OFF") << "the whole pattern";
+        Press("wZoom", "Space");
+        EXPECT_EQ(PlotState.View(), zoomed) << "the view before";
 
         const float width = PlotState.ViewWidth();
         Click("sTool(4)");

@@ -147,6 +147,12 @@ void MatchHighPane::Wheel(int amount, Qt::KeyboardModifiers keys)
     ZoomWindowState(PanMode::AutoScale, amount, keys);
 }
 
+/// The profile of a hit takes no keys.
+bool MatchHighPane::TakeKey(int key, Qt::KeyboardModifiers keys)
+{
+    return SMState.SMHighFrame && MatchPane::TakeKey(key, keys);
+}
+
 void MatchHighPane::DrawPaneMarks(const Plot& plot) const
 {
     if (m_session.Track.Region)

@@ -16,6 +16,7 @@ private:
     void Released(const Mouse& mouse) override;
     void DoubleClicked(const Mouse& mouse) override;
     void Wheel(int amount, Qt::KeyboardModifiers keys) override;
+    bool TakeKey(int key, Qt::KeyboardModifiers keys) override;
     void DrawPaneMarks(const Plot& plot) const override;
     PlotMap Map() const override { return MatchOverviewMap(Box(), m_session.View); }
 

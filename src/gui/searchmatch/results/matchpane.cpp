@@ -30,7 +30,7 @@ MatchPane::MatchPane(const QString& name, MatchSession& session, Draw draw)
 bool MatchPane::TakeKey(int key, Qt::KeyboardModifiers)
 {
     if (key == Qt::Key_Space)
-        ZoomBack();
+        ZoomFull();
     return key == Qt::Key_Space;
 }
 

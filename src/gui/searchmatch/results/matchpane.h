@@ -26,7 +26,7 @@ protected:
     virtual void Hovered(const Mouse&) {}
     virtual void Released(const Mouse&) {}
     virtual void DoubleClicked(const Mouse&) {}
-    /// Answers whether it took the key.
+    /// Answers whether it took the key. The space bar shows the whole pattern.
     virtual bool TakeKey(int key, Qt::KeyboardModifiers keys);
     /// One notch; positive away from the user.
     virtual void Wheel(int amount, Qt::KeyboardModifiers keys);

@@ -7,6 +7,7 @@
 #include "engine/model/searchmatch.h"
 #include "engine/services/view/listentries.h"
 #include "engine/services/view/viewpan.h"
+#include "engine/services/view/viewrange.h"
 #include "engine/services/view/viewsteps.h"
 #include "gui/kit/windows/window.h"
 #include "gui/mainwindow/bars/barcontrols.h"
@@ -103,8 +104,10 @@ bool MatchZoomPane::TakeKey(int key, Qt::KeyboardModifiers keys)
         StepSideways(key == Qt::Key_Right, keys);
     else if (key == Qt::Key_Up || key == Qt::Key_Down)
         ScaleYStep(key == Qt::Key_Up ? StepWay::Primary : StepWay::Secondary, keys);
+    else if (key == Qt::Key_Space)
+        ZoomBack(); // the view before, as the left click of the range tool
     else
-        return MatchPane::TakeKey(key, keys) || (!keys && PagePlot(key));
+        return !keys && PagePlot(key);
     return true;
 }
 
