@@ -1,4 +1,5 @@
 #include "engine/core/windows.h"
+#include "engine/model/filetypes.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
@@ -12,6 +13,7 @@
 #include "support/shareddata.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -92,6 +94,34 @@ TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)
     ASSERT_EQ(files.Shown().RowCount(), 1);
     EXPECT_EQ(files.Shown().Row(1).Cells.value(0), "copy.xy");
     Shoot("xFind");
+}
+
+TEST(FindWindow, OffersTheOwnTextFormatAndTheTypesThatTheListsOffer)
+{
+    QByteArray flat;
+    for (int i = 0; i <= 2000; ++i)
+        flat += QByteArray::number(10 + i * 0.02, 'f', 2) + " 100\n";
+    WriteScratch("types/sample.xy", flat);
+    StartWithFile(Scratch("types/sample.xy"));
+    OpenOptions.FindFileType = 0;
+    const int disabled = FileTypeIndex(PatternFormat::KeloBinary);
+    FileTypes.at(std::size_t(disabled)).Enabled = false;
+    ShowWindow(WindowId::xFind);
+
+    auto& types = Find<QComboBox>("cList");
+    QStringList offered;
+    for (int i = 0; i < types.count(); ++i)
+        offered << types.itemText(i);
+    EXPECT_EQ(offered.first(), FileTypeText(FileTypes[1].Code));
+    EXPECT_EQ(offered.size(), FileTypeCount - 1) << "neither all files nor the type that is not offered";
+    EXPECT_FALSE(offered.contains(FileTypeText(FileTypes[0].Code)));
+    EXPECT_FALSE(offered.contains(FileTypeText(PatternFormat::KeloBinary)));
+    EXPECT_EQ(types.currentText(), FileTypeText(PatternFormat::XYColumns));
+
+    const QString dif = FileTypeText(PatternFormat::KeloAscii);
+    Pick("cList", dif);
+    EXPECT_EQ(OpenOptions.FindFileType, int(PatternFormat::KeloAscii));
+    EXPECT_EQ(types.currentText(), dif);
 }
 
 TEST(FindWindow, AThumbnailWithoutPeaksIsInvalidForTheSearch)

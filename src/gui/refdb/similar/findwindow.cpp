@@ -145,6 +145,7 @@ private:
     QString m_mismatches; // "n1" or "n2" while the mismatch list shows; empty while it is hidden
     QStringList m_roots = DriveRoots();
     QStringList m_types;
+    std::vector<int> m_typeEntries; ///< Of FileTypes, one for each of m_types.
     int m_drive = std::max(NearestRoot(m_roots, PatternFolder()), 0);
     bool m_running = false;
     int m_hitCount = -1; // while a search runs, the hits it has found; the list shows the best of them
@@ -178,8 +179,14 @@ xFind::xFind()
         m_status = ResTextSub(Str::UnableToCreateThumbnail, ThumbFile(DefaultSaveName()));
     if (FindSpec.Folder.size() < 3 || ListFiles(FindSpec.Folder).isEmpty())
         FindSpec.Folder = PatternFolder();
-    for (const FileTypeRec& type : FileTypes)
-        m_types << type.Description + " (" + type.Mask + ")";
+    // The program's own text format, and those that the user lets the lists offer.
+    for (int entry = 1; entry < int(FileTypes.size()); ++entry) {
+        const FileTypeRec& type = FileTypes.at(std::size_t(entry));
+        if (entry == 1 || type.Enabled) {
+            m_typeEntries.push_back(entry);
+            m_types << FileTypeText(type.Code);
+        }
+    }
 
     auto& folders = *(m_folders = new FolderBox("dList", [this](const QString& folder) { ChooseFolder(folder); }));
     folders.Show(FindSpec.Folder);
@@ -265,7 +272,10 @@ Item xFind::Buttons(QWidget& body)
 
 Item xFind::Settings()
 {
-    const Bound<int> type{[] { return std::max(FileTypeIndex(FindRequestFromSettings().FileType), 0); },
+    const Bound<int> type{[this] {
+                              const auto shown = std::ranges::find(m_typeEntries, FileTypeIndex(SearchedFileType()));
+                              return shown == m_typeEntries.end() ? 0 : int(shown - m_typeEntries.begin());
+                          },
                           [this](int position) { ChooseFileType(position); }};
     const Bound<int> listing{
         [this] { return std::max(int(ListingFiles().indexOf(FindSpec.Mask, 0)), 0); },
@@ -533,7 +543,8 @@ void xFind::Select(int row)
 
 void xFind::ChooseFileType(int position)
 {
-    OpenOptions.FindFileType = static_cast<int>(FileTypes.at(static_cast<std::size_t>(position)).Code);
+    const int entry = m_typeEntries.at(static_cast<std::size_t>(position));
+    OpenOptions.FindFileType = static_cast<int>(FileTypes.at(static_cast<std::size_t>(entry)).Code);
     SimilarFiles = {};
     m_mismatches.clear();
     m_status = Str::FindLegend;
