@@ -1,6 +1,7 @@
 #include "engine/stress/tiltfits.h"
 
 #include "engine/core/changes.h"
+#include "engine/core/keystate.h"
 #include "engine/core/status.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/scanfits.h"
@@ -15,8 +16,6 @@
 #include "numlib/maths/weightedfit.h"
 #include "platform/convert.h"
 #include "platform/error.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -36,17 +35,18 @@ void TakeD0From(int scan)
         StressSet.D0 = float(d0.D0);
 }
 
-bool FitStressScan(int scan, std::span<const FitProfileRec> templates)
+FitStatus FitStressScan(int scan, std::span<const FitProfileRec> templates)
 {
-    bool fitted = true;
+    FitStatus status = FitStatus::Done;
     if (StressSet.ParabolicFit)
         ParabolaFit(scan);
     else
-        fitted = FitScan(scan, templates) == FitStatus::Done;
+        status = FitScan(scan, templates);
     TakeD0From(scan);
     Notify(Changed::Scans | Changed::Fits);
-    QCoreApplication::processEvents();
-    return fitted;
+    // The list shows each scan as it is fitted; the windows take no commands meanwhile.
+    LetEventsRun();
+    return status;
 }
 
 struct Vertex {
@@ -91,10 +91,13 @@ bool FitTiltScans()
     StressSet.StressFitted = false;
     const NumberedList<FitProfileRec> templates = FitProfile;
     bool allFitted = true;
-    for (int scan = 1; scan <= ScanCount(); ++scan) {
+    FitStatus status = FitStatus::Done;
+    // ESC stops the fit in hand and the scans after it.
+    for (int scan = 1; scan <= ScanCount() && status != FitStatus::Stopped; ++scan) {
         if (scan > 1 && !StressSet.ParabolicFit)
             PatternRecs(scan).ScanFits.Profiles.clear(); // so that it starts from the templates
-        allFitted = FitStressScan(scan, templates.Items()) && allFitted;
+        status = FitStressScan(scan, templates.Items());
+        allFitted = allFitted && status == FitStatus::Done;
     }
     StressSet.StressFitted = true;
     Notify(Changed::View);
@@ -104,7 +107,7 @@ bool FitTiltScans()
 bool FitTiltScan(int scan)
 {
     StressSet.StressFitted = false;
-    const bool fitted = FitStressScan(scan, {});
+    const bool fitted = FitStressScan(scan, {}) == FitStatus::Done;
     StressSet.StressFitted = true;
     Notify(Changed::View);
     return fitted;

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/safesave.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/engine/tiltseries.h"
 
 #include <QTemporaryDir>
@@ -186,6 +187,21 @@ TEST(TiltFits, ParabolaFindsThePeakTopOfEveryScan)
     EXPECT_TRUE(StressSet.StressFitted);
     EXPECT_FLOAT_EQ(FitSetup.RangeTo, CurrentScan.EndAngle);
     EXPECT_NEAR(StressSet.D0, TwoThetaToD(tops[0]), 1e-4); // the last d0 measured
+}
+
+TEST(TiltFits, EscEndsTheProfileFitOfAllScans)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    StressSet.ParabolicFit = false;
+    const float peak = TiltScan(45).ScanFits.Profiles[0].TwoTheta;
+    PatternRecs(4).ScanFits.Profiles[0].TwoTheta = 85; // a fit of the scan would take it to its peak
+    User().EscapeAfterPolls = 0;
+    EXPECT_FALSE(FitTiltScans());
+    EXPECT_FLOAT_EQ(PatternRecs(4).ScanFits.Profiles[0].TwoTheta, 85) << "no scan after the stopped one is fitted";
+
+    User().EscapeAfterPolls.reset();
+    EXPECT_TRUE(FitTiltScans());
+    EXPECT_NEAR(PatternRecs(4).ScanFits.Profiles[0].TwoTheta, peak, 0.1) << "without ESC it is fitted at its peak";
 }
 
 /// A tilt scan as measured with copper K-alpha: the peak of TiltScan and its K-alpha-2 line.
