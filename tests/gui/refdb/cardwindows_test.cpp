@@ -314,6 +314,16 @@ TEST(ListEditor, OffersTheListsOfADocumentOnceItHasReadIt)
         EXPECT_EQ(GridText(2) + ' ' + GridText(2, 1), "3.3446 10000");
         EXPECT_EQ(Find<QComboBox>("sList").count(), 1);
         EXPECT_TRUE(IsEnabled("sList"));
+
+        TypeLine(1, "4.5 50"); // and saved into the document beside the card
+        Type("EditID", "Edited");
+        User().Files = {OutputFolder() + "cards.xml"};
+        User().FileKinds = {1};
+        Click("EditSV");
+        ClickRow("fList", 1);
+        ASSERT_EQ(Find<QComboBox>("sList").count(), 2) << "the lists as the document holds them now";
+        Pick("sList", Find<QComboBox>("sList").itemText(1));
+        EXPECT_EQ(TextOf("EditID") + ' ' + GridText(1), "Edited 4.5000");
         Click("EditNO");
     });
     ShowWindow(WindowId::xEdit);

@@ -52,7 +52,8 @@ FileChoice ScriptedFeedback::ChooseFiles(const FileDialogArgs& args)
 {
     FileRequests.push_back(args);
     const auto path = Next(Files);
-    return {path ? QStringList{*path} : QStringList(), args.FilterIndex};
+    const int kind = Next(FileKinds).value_or(args.FilterIndex);
+    return {path ? QStringList{*path} : QStringList(), kind};
 }
 
 void ScriptedFeedback::Progressed(double fraction)

@@ -25,6 +25,7 @@ public:
     std::deque<QString> Texts;              ///< For the input box.
     std::deque<int> Choices;                ///< For the input box as a list.
     std::deque<QString> Files;              ///< For the file dialog.
+    std::deque<int> FileKinds;              ///< The entries of its filter chosen; else the one that it offers.
     Qt::KeyboardModifiers Held;             ///< What CtrlDown, ShiftDown and AltDown see.
     std::optional<double> EscapeAtFraction; ///< Presses ESC once, when the gauge has come this far.
     std::optional<int> EscapeAfterPolls;    ///< Presses ESC once, after EscPressed has said no this many times.

@@ -311,6 +311,8 @@ bool xEdit::Save()
     const bool saved = SaveKind == XmlFile
                            ? m_list.DI2XML(path)
                            : (FileExt(path) != "xml" || ConfirmOverwrite(path)) && m_list.SaveEditList(path);
+    if (saved && path == m_xmlPath)
+        m_xmlPath.clear(); // Its lists are read anew when it is chosen.
     if (saved)
         ListFolderOf(path);
     return saved;
