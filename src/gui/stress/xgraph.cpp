@@ -38,6 +38,7 @@ namespace kelo {
 namespace {
 
 constexpr int Place = 65;
+constexpr QSizeF LeastGraph{3000, 2100}; // twips: its width beside the list, its height below it
 
 class GraphPane : public PlotPane {
 public:
@@ -110,6 +111,8 @@ public:
     {
         LogsLaunch();
         m_pane = new GraphPane([this](int row) { m_list->SelectRow(row); });
+        // The graph stays readable in a small window; its title and axis caption overprint each other below this.
+        m_pane->setMinimumSize(ToPixels(LeastGraph).toSize());
         m_list = new TableView("rList", PointList());
         // The current pattern's cell is the one that a refinement of it left, or that the open refinement has in hand.
         if (!FormOpen(WindowId::xCell) && !CellRefined)

@@ -32,7 +32,8 @@ namespace kelo {
 namespace {
 
 constexpr int Place = 27;
-constexpr double MarkRadius = 60; // twips
+constexpr double MarkRadius = 60;       // twips
+constexpr QSizeF LeastPlot{3000, 1455}; // twips: what the window's least size leaves the plot
 
 /// Selects the row of a profile of the current pattern in the open window of fitted profiles. Returns whether it did.
 bool SelectInProfileList(int profile)
@@ -124,6 +125,7 @@ class xSizeFit : public ToolWindow {
 public:
     xSizeFit() : ToolWindow(WindowId::xSizeFit, WindowTitle, Place), m_pane(*new SizePane)
     {
+        m_pane.setMinimumSize(ToPixels(LeastPlot).toSize()); // the plot stays in sight in a small window
         LogsLaunch();
         if (FitSetup.FwhmExponent < 1 || FitSetup.FwhmExponent > 3)
             FitSetup.FwhmExponent = 2;

@@ -39,6 +39,7 @@ namespace kelo {
 namespace {
 
 constexpr int Place = 22;
+constexpr double LeastPlotHeight = 1800; // twips
 constexpr Changes PlotFollows =
     Changed::Scans | Changed::Fits | Changed::Settings | Changed::Appearance | Changed::Wavelength;
 
@@ -71,6 +72,7 @@ public:
         FixPsiAngles();
         m_phi = ScanCount() > 0 ? PatternRecs(1).Phi : 0;
 
+        m_pane.setMinimumHeight(ToInt(ToPixels(LeastPlotHeight))); // the plot stays in sight in a small window
         m_list = new TableView("pList", ScanList());
         const Presets presets(
             "fList", {"sip", " [" + GetResText(Str::NewStressAnalysis) + "]", ReadStressPreset, WriteStressPreset});

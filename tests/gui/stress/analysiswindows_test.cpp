@@ -31,6 +31,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 namespace kelo {
 namespace {
 
@@ -119,6 +122,34 @@ TEST(xStress, TakesTiltsThatArriveMeasuredFromTheSurfaceFocusesItsListAndClearsT
     EXPECT_FLOAT_EQ(StressSet.D0, 1.17F);
     EXPECT_EQ(StatusLine().Text, "");
     DiscardWindows();
+}
+
+TEST(AnalysisWindows, ThePlotStaysInSightInASmallWindow)
+{
+    struct Case {
+        WindowId Window;
+        std::function<void()> Load;
+        QSizeF Least; // twips
+    };
+    for (const Case& c : {Case{WindowId::xStress,
+                               [] {
+                                   LoadTiltSeries({0, 15, 30, 45});
+                               },
+                               {0, 1800}},
+                          Case{WindowId::xSizeFit, [] { LoadBroadenedProfiles(); }, {3000, 1455}},
+                          Case{WindowId::xGraph, [] {}, {3000, 2100}}}) {
+        c.Load();
+        ShowWindow(c.Window);
+        Window* window = FindWindow(c.Window);
+        ASSERT_NE(window, nullptr);
+        window->resize(120, 90);
+        Settle();
+        const QWidget& plot = Find<QWidget>("PicBox");
+        const QSizeF least = ToPixels(c.Least);
+        EXPECT_GE(plot.width(), std::floor(least.width())) << int(c.Window);
+        EXPECT_GE(plot.height(), std::floor(least.height())) << int(c.Window);
+        DiscardWindows();
+    }
 }
 
 TEST(xSizeFit, ShowsSizeAndStrainOfTheProfiles)
