@@ -249,9 +249,12 @@ void GetXRange()
     CellGraphAxis& x = CellGraphSet.X;
     if (x.Inc != 0 && x.Lock && x.Min < x.Max)
         return;
-    double low = 1e38;
-    double high = -1e38;
-    for (const CellDataRec* point : ShownPoints()) {
+    // Without a shown point the axis is that of one point at 0, not the empty range from 1E38 down to -1E38, which
+    // no entry of the attributes dialog could mend.
+    const std::vector<CellDataRec*> shown = ShownPoints();
+    double low = shown.empty() ? 0 : 1e38;
+    double high = shown.empty() ? 0 : -1e38;
+    for (const CellDataRec* point : shown) {
         low = std::min(low, double(point->XValue));
         high = std::max(high, double(point->XValue));
     }

@@ -49,6 +49,14 @@ TEST(CellGraph, RangesFollowTheShownPoints)
     GetYRange();
     EXPECT_FALSE(CellGraphSet.Y[0].Lock);
     EXPECT_FLOAT_EQ(CellGraphSet.Y[0].Max, 4.8F);
+
+    // With every point left out the X axis is usable still: that of one point at 0.
+    for (CellDataRec& point : CellData.All())
+        point.Shown = false;
+    GetXRange();
+    EXPECT_FLOAT_EQ(CellGraphSet.X.Min, -1);
+    EXPECT_FLOAT_EQ(CellGraphSet.X.Max, 1);
+    EXPECT_FLOAT_EQ(CellGraphSet.X.Inc, 1);
 }
 
 TEST(CellGraph, PolynomialCountsDistinctX)
