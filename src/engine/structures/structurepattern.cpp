@@ -10,6 +10,7 @@
 #include "engine/model/reflections.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/cellmass.h"
+#include "engine/structures/reflections/listviews.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
@@ -211,6 +212,31 @@ void ScaleListedTo(CalcResult& result, bool lines, int row, float percent)
         result.Lines[0].D = percent / float(result.Lines[row].Intensity);
     else
         result.Reflections[0].Intensity = percent / result.Reflections[row].Intensity;
+}
+
+std::vector<int> ListedReflections()
+{
+    return ReflectionOrder(StructurePattern.Reflections, StructSettings.ReflSortKey);
+}
+
+std::vector<int> ListedLines()
+{
+    return LineOrder(StructurePattern.Lines, StructSettings.ReflSortKey);
+}
+
+Table StructureReflectionTable()
+{
+    const StructRec& h = CurrentStructure.Header;
+    return ReflectionTable(StructurePattern.Reflections, {.ShowPhaseColumns = h.PrintPhase,
+                                                          .ShowLpColumn = h.PrintLp,
+                                                          .PhaseDecimals = h.PhaseDecimals,
+                                                          .ThetaCompSlit = h.SlitCorr,
+                                                          .Order = ListedReflections()});
+}
+
+Table StructureLineTable()
+{
+    return LineTable(StructurePattern.Lines, false, CurrentStructure.Header.SlitCorr, ListedLines());
 }
 
 void ClearStructurePattern()

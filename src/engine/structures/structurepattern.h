@@ -1,6 +1,7 @@
 // The pattern calculated from the current structure, as the structure window and the main window's sticks show it.
 #pragma once
 
+#include "engine/core/table.h"
 #include "engine/model/overlays.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/geometry/bonds.h"
@@ -59,6 +60,15 @@ void ScaleListedTo(CalcResult& result, bool lines, int row, float percent);
 
 /// The bond distances and angles of the last search in the current structure; they go with its other results.
 inline BondTables StructureBonds;
+
+/// The rows of the structure window's lists: the element numbers of the last calculation's reflections (or lines),
+/// in the order of the window's sort key.
+std::vector<int> ListedReflections();
+std::vector<int> ListedLines();
+
+/// The lists in that order, with the columns of the structure's options, as the window shows, prints and saves them.
+Table StructureReflectionTable();
+Table StructureLineTable();
 
 /// Empties the result, the sticks and the bond lists.
 void ClearStructurePattern();

@@ -12,6 +12,7 @@
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structurepattern.h"
+#include "engine/structures/structuresettings.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
@@ -24,13 +25,42 @@ const StructRec& H()
     return CurrentStructure.Header;
 }
 
-/// The rows picked last in the two lists, and the state of the buttons beside them.
+/// The elements picked last in the two lists, the state of the buttons beside them, and the elements that the rows
+/// show, in the order of the lists.
 struct ResultRows {
     int Reflection = 0;
     int Line = 0;
     bool LaueShown = false;
+    std::vector<int> Reflections;
+    std::vector<int> Lines;
 };
 ResultRows Picked;
+
+/// The element that row `row` (from 1) of a list shows; 0 for none.
+int ElementOfRow(const std::vector<int>& rows, int row)
+{
+    return row >= 1 && row <= int(rows.size()) ? rows[std::size_t(row - 1)] : 0;
+}
+
+/// The row (from 1) that shows element `element`; 0 for none.
+int RowOfElement(const std::vector<int>& rows, int element)
+{
+    const auto found = std::ranges::find(rows, element);
+    return found == rows.end() ? 0 : int(found - rows.begin()) + 1;
+}
+
+/// A click on a column heading that sorts the lists by it, when the order changes.
+bool SortByColumn(int column, bool lines)
+{
+    const int key = SortKeyOfColumn(column, lines);
+    if (key < 0)
+        return false;
+    if (key != StructSettings.ReflSortKey) {
+        StructSettings.ReflSortKey = key;
+        Notify(Changed::Structure);
+    }
+    return true;
+}
 constexpr int EquivalentsWidth = 120; // pixels: one column of indices
 
 /// Asks for the I% of the row and rescales the listed intensities to it.
@@ -109,10 +139,8 @@ Item ResultButtons(bool lines)
 Item ReflectionsPage()
 {
     const auto fill = [] {
-        return ReflectionTable(StructurePattern.Reflections, {.ShowPhaseColumns = H().PrintPhase,
-                                                              .ShowLpColumn = H().PrintLp,
-                                                              .PhaseDecimals = H().PhaseDecimals,
-                                                              .ThetaCompSlit = H().SlitCorr});
+        Picked.Reflections = ListedReflections();
+        return StructureReflectionTable();
     };
     LabelField& head = Label("TabBox(3)", [] {
         return CalcSummaryText(H(), false, Str::ReflectionsHeader, StructurePattern.Reflections.Count(),
@@ -120,15 +148,19 @@ Item ReflectionsPage()
     });
     ListContent content{.Fill = fill, .Follows = Changed::Structure | Changed::Wavelength};
     content.OnSelect = [](int row) {
-        Picked.Reflection = row;
-        if (StructurePattern.Reflections.Has(row))
-            Command::IdenPeak(StructurePattern.Reflections[row].TwoTheta);
+        Picked.Reflection = ElementOfRow(Picked.Reflections, row);
+        if (StructurePattern.Reflections.Has(Picked.Reflection))
+            Command::IdenPeak(StructurePattern.Reflections[Picked.Reflection].TwoTheta);
         if (Picked.LaueShown)
             Notify(Changed::Structure);
     };
+    content.CurrentRow = [] { return RowOfElement(Picked.Reflections, Picked.Reflection); };
     content.OnDoubleClick = [](int) { DoubleClicked(false); };
-    // The columns of the indices and the multiplicity show the equivalent reflections.
+    // 2-theta, d, I and |F| sort the lists; the columns of the indices and the multiplicity show the equivalent
+    // reflections.
     content.OnHeaderClick = [fill](int column) {
+        if (SortByColumn(column, false))
+            return;
         const int indexColumns = int(HKLCaptions().size());
         if ((column >= 1 && column <= indexColumns) || fill().Columns.at(size_t(column)).Caption == u"m")
             FlipLaue();
@@ -141,17 +173,22 @@ Item ReflectionsPage()
 
 Item LinesPage()
 {
-    const auto fill = [] { return LineTable(StructurePattern.Lines, false, H().SlitCorr); };
+    const auto fill = [] {
+        Picked.Lines = ListedLines();
+        return StructureLineTable();
+    };
     LabelField& head = Label("TabBox(4)", [] {
         return CalcSummaryText(H(), true, Str::LinesHeader, StructurePattern.Lines.Count(), PlotState.AnodeIndex);
     });
     ListContent content{.Fill = fill, .Follows = Changed::Structure | Changed::Wavelength};
     content.OnSelect = [](int row) {
-        Picked.Line = row;
-        if (StructurePattern.Lines.Has(row))
-            Command::IdenPeak(StructurePattern.Lines[row].TwoTheta);
+        Picked.Line = ElementOfRow(Picked.Lines, row);
+        if (StructurePattern.Lines.Has(Picked.Line))
+            Command::IdenPeak(StructurePattern.Lines[Picked.Line].TwoTheta);
     };
+    content.CurrentRow = [] { return RowOfElement(Picked.Lines, Picked.Line); };
     content.OnDoubleClick = [](int) { DoubleClicked(true); };
+    content.OnHeaderClick = [](int column) { SortByColumn(column, true); };
     return Column{head, Grow(ListView("qList", content)), ResultButtons(true)};
 }
 

@@ -534,12 +534,9 @@ void xTrace::Print(bool showDialog) const
         PrintStructureLists(CurrentStructure, kind, lists);
     };
     if (m_page == ReflectionsTab && !StructurePattern.Reflections.Empty())
-        list(ReflectionTable(
-                 StructurePattern.Reflections,
-                 {.ShowPhaseColumns = h.PrintPhase, .ShowLpColumn = h.PrintLp, .PhaseDecimals = h.PhaseDecimals}),
-             StructureList::Reflections, Str::ReflectionsTab);
+        list(StructureReflectionTable(), StructureList::Reflections, Str::ReflectionsTab);
     else if (m_page == LinesTab && !StructurePattern.Lines.Empty())
-        list(LineTable(StructurePattern.Lines, false, h.SlitCorr), StructureList::Lines, Str::LinesTab);
+        list(StructureLineTable(), StructureList::Lines, Str::LinesTab);
     else if (m_page == BondsTab && BondDistances().RowCount() > 0)
         list(BondDistances(), StructureList::Bonds, Str::BondsTab);
     else

@@ -1,6 +1,7 @@
 #include "engine/core/commands/later.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
+#include "engine/core/quantities/linecells.h"
 #include "engine/core/viewfile.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
@@ -942,6 +943,54 @@ TEST_F(StructureWindow, RescalesTheListedIntensitiesAndListsLaueEquivalents)
         EXPECT_EQ(StructurePattern.Reflections[0].Intensity, scale);
         EXPECT_EQ(User().LastStatus(), "Intensity of Specified Reflection Too Low!");
     }
+}
+
+TEST_F(StructureWindow, TheHeadingsOfTheListsSortBoth)
+{
+    CurrentStructure = Halite();
+    StructSettings.ReflSortKey = 0;
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    auto& list = Find<TableView>("pList");
+    const int indexColumns = int(HKLCaptions().size());
+    const auto hklOfRow = [indexColumns](TableView& view, int row) {
+        return view.Shown().Rows.at(std::size_t(row - 1)).Cells.mid(1, indexColumns);
+    };
+    const ReflectionList& refl = StructurePattern.Reflections;
+    ASSERT_GT(refl.Count(), 3);
+    EXPECT_EQ(hklOfRow(list, 1), HKLCells(refl[1].Hkl()));
+
+    // I: the strongest first, in both lists; a click on a row picks the reflection it shows.
+    Q_EMIT list.horizontalHeader()->sectionClicked(indexColumns + 3);
+    Settle();
+    EXPECT_EQ(StructSettings.ReflSortKey, 1);
+    const int strongest = refl[0].Multiplicity;
+    EXPECT_EQ(hklOfRow(list, 1), HKLCells(refl[strongest].Hkl())) << "200 of rock salt";
+    EXPECT_EQ(list.Shown().RowCount(), refl.Count());
+    ClickRow("pList", 1);
+    User().Texts = {"50"};
+    Click("DoImax(0)");
+    EXPECT_NEAR(refl[strongest].Intensity * refl[0].Intensity, 50, 0.01);
+
+    Find<QTabWidget>("Tabs").setCurrentIndex(3);
+    Settle();
+    auto& lines = Find<TableView>("qList");
+    const MergedLineList& merged = StructurePattern.Lines;
+    int strongestLine = 1;
+    for (int i = 1; i <= merged.Count(); ++i)
+        if (merged[i].Intensity > merged[strongestLine].Intensity)
+            strongestLine = i;
+    EXPECT_EQ(hklOfRow(lines, 1), HKLCells(merged[strongestLine].Hkl()));
+    // 2-theta of the line list: by d again.
+    Q_EMIT lines.horizontalHeader()->sectionClicked(indexColumns + 1);
+    Settle();
+    EXPECT_EQ(StructSettings.ReflSortKey, 0);
+    EXPECT_EQ(hklOfRow(lines, 1), HKLCells(merged[1].Hkl()));
+    // The line list has no |F| to sort by.
+    Q_EMIT lines.horizontalHeader()->sectionClicked(indexColumns + 4);
+    EXPECT_EQ(StructSettings.ReflSortKey, 0);
 }
 
 TEST_F(StructureWindow, TheAnomalousDispersionFollowsTheAnode)

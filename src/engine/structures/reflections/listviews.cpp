@@ -8,7 +8,9 @@
 #include "numlib/cell/laue.h"
 #include "platform/numbertext.h"
 
+#include <algorithm>
 #include <numbers>
+#include <numeric>
 
 namespace kelo {
 
@@ -41,7 +43,64 @@ QStringList LeadingCells(int number, Miller hkl, float twoTheta, float d, const 
     return cells;
 }
 
+/// 1 to count, or `order` when it is given.
+std::vector<int> RowsOf(int count, std::span<const int> order)
+{
+    if (!order.empty())
+        return {order.begin(), order.end()};
+    std::vector<int> rows(std::size_t(std::max(count, 0)));
+    std::iota(rows.begin(), rows.end(), 1);
+    return rows;
+}
+
+/// Element numbers 1 to count, stably sorted so that `before(a, b)` holds of earlier ones.
+template <class Before>
+std::vector<int> SortedRows(int count, Before before)
+{
+    std::vector<int> rows = RowsOf(count, {});
+    std::ranges::stable_sort(rows, before);
+    return rows;
+}
+
 } // namespace
+
+std::vector<int> ReflectionOrder(const ReflectionList& reflections, int key)
+{
+    const auto value = [&reflections, key](int i) {
+        const CalcReflRec& r = reflections[i];
+        switch (ReflSort(key)) {
+        case ReflSort::ByIntensity:
+            return r.Intensity;
+        case ReflSort::ByF:
+            return r.F;
+        default:
+            return r.D;
+        }
+    };
+    return SortedRows(reflections.Count(), [&value](int a, int b) { return value(a) > value(b); });
+}
+
+std::vector<int> LineOrder(const MergedLineList& lines, int key)
+{
+    if (ReflSort(key) == ReflSort::ByIntensity)
+        return SortedRows(lines.Count(), [&lines](int a, int b) { return lines[a].Intensity > lines[b].Intensity; });
+    if (ReflSort(key) == ReflSort::ByF)
+        return SortedRows(lines.Count(), [&lines](int a, int b) { return lines[a].TwoTheta < lines[b].TwoTheta; });
+    return SortedRows(lines.Count(), [&lines](int a, int b) { return lines[a].D > lines[b].D; });
+}
+
+int SortKeyOfColumn(int column, bool lines)
+{
+    // " #" and the index columns come first, then 2-theta, d, I and, of the reflections, |F|.
+    const int first = int(HKLCaptions().size()) + 1;
+    if (column == first || column == first + 1)
+        return int(ReflSort::ByD);
+    if (column == first + 2)
+        return int(ReflSort::ByIntensity);
+    if (column == first + 3 && !lines)
+        return int(ReflSort::ByF);
+    return -1;
+}
 
 QString PhaseColumnMask(float largestF, int phaseDecimals)
 {
@@ -108,12 +167,13 @@ Table ReflectionTable(const ReflectionList& reflections, const ReflTableOptions&
 
     const float scale = reflections[0].Intensity;
     const QString mask = PhaseColumnMask(reflections[0].F, options.PhaseDecimals);
-    for (int i = 1; i <= reflections.Count(); ++i) {
+    int number = 0;
+    for (const int i : RowsOf(reflections.Count(), options.Order)) {
         const CalcReflRec& r = reflections[i];
         const float relative = r.Intensity * scale;
         const QString percent = FormatCounts(relative);
         const QString shown = options.Fitting && r.Multiplicity > 0 ? percent + "*" : percent;
-        QStringList cells = LeadingCells(i, r.Hkl(), r.TwoTheta, r.D, shown);
+        QStringList cells = LeadingCells(++number, r.Hkl(), r.TwoTheta, r.D, shown);
         cells << Format(r.F, mask);
         if (phases)
             cells << Format(r.A, mask) << Format(r.B, mask) << PhaseAngleText(r);
@@ -148,7 +208,7 @@ Table LaueEquivalentTable(LaueClass laue, Miller hkl, bool friedelApart)
     return t;
 }
 
-Table LineTable(const MergedLineList& lines, bool fitting, bool thetaCompSlit)
+Table LineTable(const MergedLineList& lines, bool fitting, bool thetaCompSlit, std::span<const int> order)
 {
     Table t;
     t.Columns = LeadingColumns(thetaCompSlit);
@@ -159,10 +219,11 @@ Table LineTable(const MergedLineList& lines, bool fitting, bool thetaCompSlit)
     if (fitting)
         t.Columns.push_back({"#", Align::Left});
     const float scale = lines[0].D;
-    for (int i = 1; i <= lines.Count(); ++i) {
+    int number = 0;
+    for (const int i : RowsOf(lines.Count(), order)) {
         const LineRec& line = lines[i];
         const QString percent = FormatCounts(float(line.Intensity) * scale);
-        QStringList cells = LeadingCells(i, line.Hkl(), line.TwoTheta, line.D, percent);
+        QStringList cells = LeadingCells(++number, line.Hkl(), line.TwoTheta, line.D, percent);
         cells << Format2Theta(line.TwoTheta / 2) << FormatDSpacing(0.5F / line.D) << FormatDSpacing(TwoPi / line.D)
               << (line.Tag == 0 ? QStringLiteral(" ") : QString::number(line.Tag));
         if (fitting)

@@ -132,13 +132,10 @@ bool SaveListing(const QString& path, StructurePage page, const BondTables& bond
     Table list;
     std::vector<const Table*> tables;
     if (page == StructurePage::Reflections && !StructurePattern.Reflections.Empty()) {
-        list = ReflectionTable(StructurePattern.Reflections, {.ShowPhaseColumns = h.PrintPhase,
-                                                              .ShowLpColumn = h.PrintLp,
-                                                              .PhaseDecimals = h.PhaseDecimals,
-                                                              .ThetaCompSlit = h.SlitCorr});
+        list = StructureReflectionTable();
         tables.push_back(&list);
     } else if (page == StructurePage::Lines && !StructurePattern.Lines.Empty()) {
-        list = LineTable(StructurePattern.Lines, false, h.SlitCorr);
+        list = StructureLineTable();
         tables.push_back(&list);
     } else if (page == StructurePage::Bonds && bonds.Distances.RowCount() > 0) {
         tables.push_back(&bonds.Distances);

@@ -1,3 +1,4 @@
+#include "engine/core/quantities/linecells.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/files/xmlreader.h"
@@ -7,6 +8,9 @@
 #include "engine/structures/support/teststructures.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
 
 namespace kelo {
 namespace {
@@ -51,6 +55,66 @@ TEST_F(Sections, TheReflectionListHasTheColumnsOfItsCorrections)
     EXPECT_EQ(PhaseColumnMask(5, 1), "#0.00");
     EXPECT_EQ(PhaseColumnMask(1500, 3), "#0.0");
     EXPECT_EQ(PhaseAngleText({}), "0.0");
+}
+
+TEST_F(Sections, TheListsAreOrderedByTheirSortKey)
+{
+    Structure s = Silicon();
+    s.Header.TwoThetaTo = 140;
+    const CalcResult r = Calculate(s);
+    const ReflectionList& refl = r.Reflections;
+    ASSERT_GT(refl.Count(), 8);
+    const auto isPermutation = [](std::vector<int> rows, int count) {
+        std::ranges::sort(rows);
+        std::vector<int> all(static_cast<std::size_t>(count));
+        std::iota(all.begin(), all.end(), 1);
+        return rows == all;
+    };
+    const std::vector<int> byD = ReflectionOrder(refl, int(ReflSort::ByD));
+    const std::vector<int> byI = ReflectionOrder(refl, int(ReflSort::ByIntensity));
+    const std::vector<int> byF = ReflectionOrder(refl, int(ReflSort::ByF));
+    for (const auto* rows : {&byD, &byI, &byF})
+        EXPECT_TRUE(isPermutation(*rows, refl.Count()));
+    for (std::size_t i = 1; i < byD.size(); ++i) {
+        EXPECT_GE(refl[byD[i - 1]].D, refl[byD[i]].D);
+        EXPECT_GE(refl[byI[i - 1]].Intensity, refl[byI[i]].Intensity);
+        EXPECT_GE(refl[byF[i - 1]].F, refl[byF[i]].F);
+    }
+    EXPECT_NE(byI, byD) << "silicon's strongest reflections are not its first ones in d";
+    EXPECT_NE(byF, byI) << "|F| falls with the angle, the intensity with Lp and the multiplicity as well";
+
+    // The table lists the rows in that order, numbered as they are listed.
+    const Table t = ReflectionTable(refl, {.Order = byI});
+    ASSERT_EQ(t.RowCount(), refl.Count());
+    EXPECT_EQ(t.Rows[0].Cells[0].trimmed(), "1");
+    EXPECT_EQ(t.Rows[0].Cells.mid(1, int(HKLCaptions().size())), HKLCells(refl[byI[0]].Hkl()));
+    EXPECT_EQ(t.Rows.back().Cells.mid(1, int(HKLCaptions().size())), HKLCells(refl[byI.back()].Hkl()));
+
+    const MergedLineList& lines = r.Lines;
+    const std::vector<int> linesByI = LineOrder(lines, int(ReflSort::ByIntensity));
+    EXPECT_TRUE(isPermutation(linesByI, lines.Count()));
+    for (std::size_t i = 1; i < linesByI.size(); ++i)
+        EXPECT_GE(lines[linesByI[i - 1]].Intensity, lines[linesByI[i]].Intensity);
+    const std::vector<int> linesByAngle = LineOrder(lines, int(ReflSort::ByF));
+    for (std::size_t i = 1; i < linesByAngle.size(); ++i)
+        EXPECT_LT(lines[linesByAngle[i - 1]].TwoTheta, lines[linesByAngle[i]].TwoTheta);
+    const Table lt = LineTable(lines, false, false, linesByI);
+    EXPECT_EQ(lt.Rows[0].Cells.mid(1, int(HKLCaptions().size())), HKLCells(lines[linesByI[0]].Hkl()));
+
+    // The headings that sort: 2-theta and d by d, I by intensity, |F| (of the reflections) by |F|.
+    const Table columns = ReflectionTable(refl, {});
+    for (int c = 0; c < columns.ColumnCount(); ++c) {
+        const QString caption = columns.Columns[std::size_t(c)].Caption;
+        int expected = -1;
+        if (caption == columns.Columns[std::size_t(HKLCaptions().size()) + 1].Caption || caption.startsWith("d"))
+            expected = int(ReflSort::ByD);
+        else if (caption == "I(f)")
+            expected = int(ReflSort::ByIntensity);
+        else if (caption.startsWith("| F |"))
+            expected = int(ReflSort::ByF);
+        EXPECT_EQ(SortKeyOfColumn(c, false), expected) << qPrintable(caption);
+        EXPECT_EQ(SortKeyOfColumn(c, true), expected == int(ReflSort::ByF) ? -1 : expected) << qPrintable(caption);
+    }
 }
 
 TEST_F(Sections, MergingJoinsWithinAThousandthOfADegreeFromTheFirst)
