@@ -4,6 +4,7 @@
 #include "engine/core/windows.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/model/macros.h"
+#include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/peaks/paints.h"
@@ -199,6 +200,30 @@ TEST_F(ResultLists, PaintsTakeAStyleAndLoseColumns)
     Press("pList", "Del");
     Press("pList", "Del");
     EXPECT_FALSE(FormOpen(WindowId::xArea));
+}
+
+TEST_F(ResultLists, ThePaintAndCalibrationReportsTakeNoGridOrSizeKeys)
+{
+    ASSERT_TRUE(MakePaint({27.8F, 29.1F}) && MakePaint({46.7F, 47.9F}));
+    AutoCalibrate();
+    const bool grid = Prefs.ListGridLines;
+    for (const WindowId id : {WindowId::xArea, WindowId::xCSRM}) {
+        ASSERT_TRUE(ShowWindow(id));
+        QWidget& window = *Find("pList").window();
+        window.resize(window.minimumSizeHint() + QSize(13, 7));
+        const QSize size = window.size();
+        Press("pList", "Ctrl+G");
+        Press("pList", "Ctrl+J");
+        EXPECT_EQ(Prefs.ListGridLines, grid);
+        EXPECT_EQ(window.size(), size);
+        CloseWindow(id);
+    }
+    // In the paint report, Delete erases only from the list.
+    ShowWindow(WindowId::xArea);
+    Press("HideCT", "Del");
+    EXPECT_EQ(PaintList.Count(), 2);
+    Press("pList", "Del");
+    EXPECT_EQ(PaintList.Count(), 1);
 }
 
 TEST_F(ResultLists, TheResultsOfAMacroAreShownOnce)

@@ -16,6 +16,8 @@
 #include "gui/reports/lists/resultlist.h"
 #include "gui/reports/lists/strings.h"
 
+#include <QKeyEvent>
+
 namespace kelo {
 namespace {
 
@@ -64,6 +66,17 @@ public:
             Check("HideBG", Str::HideBackgrounds, Prefs.HideCountRows).Notifies(Changed::Areas),
             Check("HideOK", Str::HideInfoBoxes, Not(PeakHeader.PaintLabels)).Notifies(Changed::Areas),
         });
+        Key("Ctrl+G", {});
+        Key("Ctrl+J", {});
+    }
+
+protected:
+    /// Delete erases an area only in the list, not from the style and hide controls.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Delete)
+            return event->ignore();
+        ResultListWindow::keyPressEvent(event);
     }
 
 private:

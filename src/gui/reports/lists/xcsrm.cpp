@@ -60,6 +60,8 @@ public:
                 Button("ListTrim", Str::Trim, TrimUnmatchedLines).Tip(Str::TrimLinesTip),
             },
             StatusBar());
+        Key("Ctrl+G", {});
+        Key("Ctrl+J", {});
     }
 };
 
