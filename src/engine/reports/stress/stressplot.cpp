@@ -7,6 +7,7 @@
 #include "engine/reports/page/graphmarks.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/stress/strings.h"
+#include "engine/surface/typeface.h"
 #include "numlib/maths/scalar.h"
 #include "platform/numbertext.h"
 
@@ -95,7 +96,8 @@ void DrawStressPlot(Surface& surface, const QRectF& box, const StressAnalysis& a
     QString title = Str::StrainCaption;
     if (!phiCaption.isEmpty())
         title += " <" + phiCaption + ">";
-    surface.PlotTextOut({box.left() - (phiCaption.isEmpty() ? 330 : 480), box.top() - 330 * scale}, title, text);
+    const QPointF titleAt{box.left() - (phiCaption.isEmpty() ? 330 : 480), box.top() - 330 * scale};
+    surface.PlotTextOut(titleAt, title, text);
     if (!analysis.Drawn())
         return;
 
@@ -139,10 +141,14 @@ void DrawStressPlot(Surface& surface, const QRectF& box, const StressAnalysis& a
             surface.PlotTextOut(label, caption, labelStyle);
         }
     }
-    if (surface.Kind() == Medium::Metafile)
-        surface.PlotTextOut({box.right(), box.top() - 330 * scale},
-                            StressResultText(analysis, ResultLine::Short, !phiCaption.isEmpty()),
+    if (surface.Kind() == Medium::Metafile) {
+        // Beside the axis title where the picture is wide enough, else on the line above it.
+        const QString result = StressResultText(analysis, ResultLine::Short, !phiCaption.isEmpty());
+        const double titleEnd = titleAt.x() + PlotTextWidth(title, face) + LabelGap;
+        const bool beside = box.right() - PlotTextWidth(result, face) >= titleEnd;
+        surface.PlotTextOut({box.right(), beside ? titleAt.y() : titleAt.y() - PlotTextHeight(face)}, result,
                             text.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
+    }
 }
 
 } // namespace kelo

@@ -131,6 +131,24 @@ TEST(StressPlot, TheLabelOfTheAxisEndStaysClearOfTheAxisTitleUprightAndInverted)
     }
 }
 
+TEST(StressPlot, TheResultLineOfAPictureClearsTheAxisTitle)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    Pattern turned = TiltScan(0);
+    turned.Phi = 90; // a second direction, whose name lengthens the axis title
+    AddOverlaidScan(turned);
+    for (const double width : {6000.0, 30000.0}) {
+        RecordingSurface surface({width, 4000}, Medium::Metafile);
+        DrawStressPlot(surface, StressPlotBox(surface.Size()), AnalyseStress(0), PhiCaption(0));
+        const QString result = StressResultText(AnalyseStress(0), ResultLine::Short, true);
+        const DrawnFigure* title = surface.FindText("%(d-d0)/d0 <phi=0>");
+        const DrawnFigure* line = surface.FindText(result);
+        ASSERT_TRUE(title && line) << width;
+        EXPECT_FALSE(title->Bounds.intersects(line->Bounds)) << width;
+        EXPECT_GE(line->Bounds.top(), 0) << width;
+    }
+}
+
 TEST(StressReport, PrintsAPageWithThePlot)
 {
     LoadTiltSeries({0, 15, 30, 45});
