@@ -47,6 +47,11 @@ Span AngleSpan()
     return ScanCount() > 0 ? Span{CurrentScan.StartAngle, CurrentScan.EndAngle} : Span{10, 90};
 }
 
+QString AngleLabel(double angle)
+{
+    return FormatNum(float(angle), 3);
+}
+
 std::vector<float> Sampled(const ShownCurve& curve)
 {
     std::vector<float> values;
@@ -151,7 +156,7 @@ private:
         const double line = PlotTextHeight(CaptionFont());
         const double left = PlotTextWidth("-0.000", CaptionFont()) + 2 * Tick;
         // Room on the right for half the label of the last angle, which is centred on the graph's edge.
-        const double right = std::max(4 * Tick, PlotTextWidth("000.0", CaptionFont()) / 2 + Tick);
+        const double right = std::max(4 * Tick, PlotTextWidth(AngleLabel(AngleSpan().High), CaptionFont()) / 2 + Tick);
         return ToTwips(QRectF(rect())).adjusted(left, 1.6 * line, -right, -line - 1.5 * Tick);
     }
 
@@ -168,7 +173,7 @@ private:
         }
         for (const auto& [x, angle] : {std::pair(graph.left(), AngleSpan().Low), {graph.right(), AngleSpan().High}}) {
             surface.PlotVLine(x, graph.bottom(), graph.bottom() + Tick, pen);
-            surface.PlotTextCentered({x, graph.bottom() + Tick}, FormatNum(float(angle), 3), text);
+            surface.PlotTextCentered({x, graph.bottom() + Tick}, AngleLabel(angle), text);
         }
         surface.PlotTextCentered({graph.center().x(), graph.bottom() + Tick}, Str::TwoThetaTitle, text);
         surface.PlotTextOut({Tick / 2, 0}, m_curve.Title, text);

@@ -221,6 +221,27 @@ TEST(CalibrationDialog, BuildsStoresShowsAndErasesACurve)
     EXPECT_EQ(CalibSet.CurveSel, -1);
 }
 
+TEST(CalibrationDialog, TheCurvePlotShowsBothEndAnglesWhole)
+{
+    InstallPattern(GaussianScan({{50, 1000}}, 15.007F, 124.999F, 0.01313));
+    CalibCurves = {{"Wide", 1, false, {0.05F, 0.0001F, 0}}};
+    CalibSet.CurveSel = 0;
+    ASSERT_TRUE(ShowWindow(WindowId::xTheta));
+    Settle();
+    TurnToPage(1);
+    Click("FlipOK");
+    QWidget& box = Find("CurveBox");
+    box.resize(300, 150);
+    Settle();
+
+    // The end label is centred on the graph's right edge: no letter may reach the box's own edge.
+    const QImage picture = box.grab().toImage();
+    const QColor back = picture.pixelColor(picture.width() - 1, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = picture.width() - 2; x < picture.width(); ++x)
+            ASSERT_EQ(picture.pixelColor(x, y), back) << x << ", " << y;
+}
+
 TEST(CalibrationDialog, OverlaysTakeThePlaceOfTheStandard)
 {
     OpenOnSilicon(WindowId::xTheta);
