@@ -2,6 +2,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/structure.h"
 #include "engine/processing/filters/spikes.h"
 #include "engine/processing/operations/absorption.h"
 #include "engine/processing/operations/combining.h"
@@ -174,6 +175,19 @@ TEST(Radiation, RelabellingStoresTheNewAnode)
     ShowWindow.Handle({});
     EXPECT_EQ(CurrentScan.Anode, Molybdenum);
     EXPECT_EQ(CurrentScan.StartAngle, 20);
+}
+
+TEST(Radiation, TheUserAnodeIsTakenAsPolarisedAndOthersAsUnpolarised)
+{
+    float& polarisation = CurrentStructure.Header.Polarization;
+    polarisation = 1;
+    SetAnode(UserAnode);
+    EXPECT_EQ(polarisation, 0);
+    SetAnode(Copper);
+    EXPECT_EQ(polarisation, 1);
+    polarisation = 0.8F; // a monochromator the user entered
+    SetAnode(Molybdenum);
+    EXPECT_EQ(polarisation, 0.8F);
 }
 
 TEST(Combining, ASumTakesTheOverlayAsItIsShownWhereBothHavePoints)

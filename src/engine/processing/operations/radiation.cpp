@@ -10,6 +10,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/model/structure.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/operations/intensity.h"
 #include "engine/processing/resampling.h"
@@ -51,7 +52,13 @@ void SetAnode(int anode)
     KeepChosenAnode();
     if (Prefs.WaveLine == AnodeLine::KBeta)
         Ka2Present = false;
-    Notify(Changed::Wavelength);
+    // The user's own wavelength is taken as that of a synchrotron, whose beam is polarised.
+    float& polarisation = CurrentStructure.Header.Polarization;
+    if (anode == UserAnode)
+        polarisation = 0;
+    else if (polarisation == 0)
+        polarisation = 1;
+    Notify(Changed::Wavelength | Changed::Structure);
 }
 
 void ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::span<const int> background)
