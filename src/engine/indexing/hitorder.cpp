@@ -544,6 +544,30 @@ void CellsThatExplainMoreAbove(const IndexingState& state, std::span<CellRec> hi
             }
 }
 
+/// The hits of one lattice differ only in the space group, whose conditions the lines seldom settle, and show the same
+/// cell again: each lattice's first hit goes above the later hits of the lattices above it, so that the first hits show
+/// the different cells that explain the lines. The other space groups of every lattice follow in the order that they
+/// had.
+void OtherGroupsOfACellBelowTheOtherCells(const IndexingState& state, std::span<CellRec> hits)
+{
+    std::vector<std::optional<CellConstants>> lattices;
+    lattices.reserve(hits.size());
+    for (const CellRec& hit : hits)
+        lattices.push_back(LatticeOf(hit));
+    std::vector<CellRec> first;
+    std::vector<CellRec> others;
+    for (std::size_t k = 0; k < hits.size(); ++k) {
+        const double tolerance = LatticeTolerance(state, hits[k].ErrWindow);
+        const bool shown = lattices[k] && std::any_of(lattices.begin(), lattices.begin() + std::ptrdiff_t(k),
+                                                      [&](const std::optional<CellConstants>& lattice) {
+                                                          return lattice && SameReducedCell(*lattice, *lattices[k],
+                                                                                            tolerance, tolerance);
+                                                      });
+        (shown ? others : first).push_back(hits[k]);
+    }
+    std::ranges::copy(others, std::ranges::copy(first, hits.begin()).out);
+}
+
 } // namespace
 
 namespace indexingrun {
@@ -561,6 +585,7 @@ void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder or
         CellsThatExplainMoreAbove(state, hits);
         SupercellsAboveTheirCells(state, hits);
         SupercellsAboveOnFaintLines(state, hits);
+        OtherGroupsOfACellBelowTheOtherCells(state, hits);
     }
 }
 

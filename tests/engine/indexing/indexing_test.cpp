@@ -301,6 +301,35 @@ TEST(IndexingHits, AMultipleOfACellThatExplainsLinesItLeavesGoesAboveIt)
     }
 }
 
+TEST(IndexingHits, EachCellComesFirstInItsBestSpaceGroupBeforeTheOtherGroupsOfTheCellsAboveIt)
+{
+    LinesOfACube();
+    // One cube in three groups and one orthorhombic cell in two settings lead by the figure; a cube of another edge,
+    // and the body-centred cube of the same edge, which is another lattice, come after them.
+    const auto hit = [](const char* group, std::array<float, 3> edges, int fom) {
+        return OrderedHit(group, edges, fom, 10, 2, 8, 24);
+    };
+    const CellRec cube = hit("P432 (207)", {4.155F, 4.155F, 4.155F}, 10);
+    const CellRec screw = hit("P4232 (208)", {4.155F, 4.155F, 4.155F}, 11);
+    const CellRec mirrors = hit("Pm-3m (221)", {4.155F, 4.155F, 4.155F}, 12);
+    const CellRec orthorhombic = hit("Pmna (53)", {5.441F, 9.868F, 4.676F}, 13);
+    const CellRec permuted = hit("Pnc2 (30)", {9.868F, 4.676F, 5.441F}, 14);
+    const CellRec other = hit("P432 (207)", {5.877F, 5.877F, 5.877F}, 15);
+    const CellRec centred = hit("Im-3m (229)", {4.155F, 4.155F, 4.155F}, 16);
+    const std::initializer_list<CellRec> cells{cube, screw, mirrors, orthorhombic, permuted, other, centred};
+    const auto groupsOf = [](std::initializer_list<CellRec> order) {
+        std::vector<int> groups;
+        for (const CellRec& cell : order)
+            groups.push_back(cell.SpaceGroup);
+        return groups;
+    };
+    OrderedByFigure(cells);
+    EXPECT_EQ(GroupsInOrder(), groupsOf({cube, orthorhombic, other, centred, screw, mirrors, permuted}));
+    // Other orders are the column's alone.
+    SortHits(Indexing, CellOrder::SpaceGroup);
+    EXPECT_EQ(GroupsInOrder(), groupsOf({centred, mirrors, screw, cube, other, orthorhombic, permuted}));
+}
+
 TEST(IndexingHits, ACellThatExplainsMoreLinesWithNoMoreSpareReflectionsGoesAbove)
 {
     LinesOfACube();
@@ -394,13 +423,14 @@ TEST(IndexingHits, ACellLiftedAboveACellOfChanceDoesNotStayAboveTheCellsThatOneG
     // The larger cell comes first by its F(N) and meets a line of something else that the cube leaves only by its
     // spare reflections: it goes below the cube. The cube of the same lattice in another group explains that line
     // too, with fewer spare reflections than the larger cell but more than the cube and a far higher fm: it goes above
-    // the larger cell, whose lines it explains besides the rest, and stays below the cube, which it does not pass.
+    // the larger cell, whose lines it explains besides the rest, and stays below the cube, which it does not pass. As
+    // another group of the cube it then follows the cells of other lattices.
     const CellRec cube = OrderedHit("P432 (207)", {4.156F, 4.156F, 4.156F}, 5, 20, 3, 2, 20);
     const CellRec large = OrderedHit("P2 (3) <b-unique>", {9.81F, 16.43F, 11.74F}, 21, 30, 1, 579, 600);
     const CellRec other = OrderedHit("Pm-3m (221)", {4.156F, 4.156F, 4.156F}, 40, 20, 0, 10, 30);
     ASSERT_NE(large.SpaceGroup, 0);
     OrderedByFigure({large, cube, other});
-    EXPECT_EQ(GroupsInOrder(), (std::vector{cube.SpaceGroup, other.SpaceGroup, large.SpaceGroup}));
+    EXPECT_EQ(GroupsInOrder(), (std::vector{cube.SpaceGroup, large.SpaceGroup, other.SpaceGroup}));
 }
 
 TEST(IndexingHits, AFullListGivesTheWorstHitByItsFigureWayWhereverTheOrderPutsIt)
@@ -429,12 +459,13 @@ TEST(IndexingHits, AMultipleStaysBelowTheLinesThatItsCellExplainsInAnotherGroup)
 {
     LinesOfACube();
     // A screw axis leaves two lines of the cube without reflections; the cube explains them where its group has no
-    // conditions, and so does the cube of twice the edge: that is no reason for the larger cell to go above.
+    // conditions, and so does the cube of twice the edge: that is no reason for the larger cell to go above. The cube
+    // in its other group follows the cells of other lattices.
     const CellRec screw = OrderedHit("P4332 (212)", {4.157F, 4.157F, 4.157F}, 0, 15, 3, 0, 6);
     const CellRec plain = OrderedHit("P432 (207)", {4.157F, 4.157F, 4.157F}, 1, 12, 1, 1, 9);
     const CellRec doubled = OrderedHit("F-43c (219)", {8.314F, 8.314F, 8.314F}, 10, 11, 1, 1, 10);
     OrderedByFigure({doubled, plain, screw});
-    EXPECT_EQ(GroupsInOrder(), (std::vector{screw.SpaceGroup, plain.SpaceGroup, doubled.SpaceGroup}));
+    EXPECT_EQ(GroupsInOrder(), (std::vector{screw.SpaceGroup, doubled.SpaceGroup, plain.SpaceGroup}));
     // Without the plain cube the lines are the doubled cell's own.
     OrderedByFigure({doubled, screw});
     EXPECT_EQ(GroupsInOrder(), (std::vector{doubled.SpaceGroup, screw.SpaceGroup}));
