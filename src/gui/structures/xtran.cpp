@@ -34,13 +34,16 @@ public:
             auto& text = TextBox(Indexed("txtXYZ", i), m_texts.at(std::size_t(i))).Tip(tips[i]);
             rows.push_back({text, Label(Indexed("Labels", i + 2), [this, i] { return RowText(i); })});
         }
-        SetLayout(Column{Grid(rows), Row{Stretch{}, OkButton("TranOK", [this] { return Complete(); }),
-                                         CancelButton("QuitOK"), HelpButton()}});
+        SetLayout(Column{Grid(rows), Row{Stretch{}, OkButton("TranOK"), CancelButton("QuitOK"), HelpButton()}});
     }
 
-    std::array<QString, 3> Components() const
+    /// The three components as typed; none when one of them is empty, which hands over no transformation.
+    std::optional<std::array<QString, 3>> Components() const
     {
-        return {m_texts[0].trimmed(), m_texts[1].trimmed(), m_texts[2].trimmed()};
+        const std::array<QString, 3> components{m_texts[0].trimmed(), m_texts[1].trimmed(), m_texts[2].trimmed()};
+        if (std::ranges::any_of(components, &QString::isEmpty))
+            return std::nullopt;
+        return components;
     }
 
 private:
@@ -52,11 +55,6 @@ private:
             m_rows.at(std::size_t(i)) =
                 "(" + CoefText(row.Cx) + " " + CoefText(row.Cy) + " " + CoefText(row.Cz) + " ) " + ShiftText(row);
         return m_rows.at(std::size_t(i));
-    }
-
-    bool Complete() const
-    {
-        return std::ranges::none_of(m_texts, [](const QString& text) { return text.trimmed().isEmpty(); });
     }
 
     std::array<QString, 3> m_texts{"x", "y", "z"};

@@ -575,23 +575,37 @@ TEST_F(StructureWindow, SimulatesANewPatternWhenNoneIsLoaded)
     EXPECT_GE(CurrentScan.EndAngle, 85);
 }
 
+// The components typed and the coordinates that atom 2 gets; OK with an empty component closes the dialog as Cancel
+// does and changes no atom.
 TEST_F(StructureWindow, TransformsTheCoordinates)
 {
-    CurrentStructure = RockSalt();
-    CurrentStructure.Atoms[2].Xyz = {0.1F, 0.2F, 0.3F};
-    ShowWindow(WindowId::xTrace);
-    Find<QTabWidget>("Tabs").setCurrentIndex(1);
-    InNextDialog([] {
-        Type("txtXYZ(0)", "y");
-        Type("txtXYZ(1)", "x+1/2");
-        EXPECT_EQ(TextOf("Labels(3)"), "( 1  0  0 ) + 1/2");
-        Shoot("xTran");
-        Click("TranOK");
-    });
-    Click("NewXYZ");
-    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[0], 0.2F);
-    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[1], 0.6F);
-    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[2], 0.3F);
+    const struct {
+        QString x, y, z;
+        std::array<float, 3> xyz;
+    } cases[] = {
+        {"y", "x+1/2", "z", {0.2F, 0.6F, 0.3F}},
+        {"y", "x", " ", {0.1F, 0.2F, 0.3F}},
+    };
+    for (const auto& c : cases) {
+        CurrentStructure = RockSalt();
+        CurrentStructure.Atoms[2].Xyz = {0.1F, 0.2F, 0.3F};
+        ShowWindow(WindowId::xTrace);
+        Find<QTabWidget>("Tabs").setCurrentIndex(1);
+        InNextDialog([&c] {
+            Type("txtXYZ(0)", c.x);
+            Type("txtXYZ(1)", c.y);
+            Type("txtXYZ(2)", c.z);
+            if (c.y == "x+1/2") {
+                EXPECT_EQ(TextOf("Labels(3)"), "( 1  0  0 ) + 1/2");
+                Shoot("xTran");
+            }
+            Click("TranOK");
+        });
+        Click("NewXYZ");
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[i], c.xyz[i]) << c.z.toStdString() << " " << i;
+        DiscardWindows();
+    }
 }
 
 TEST_F(StructureWindow, AddsAScatteringCurve)
