@@ -89,8 +89,21 @@ TEST_F(ResultLists, IndicesAreTypedAndMoved)
     ClickRow("pList", 3);
     Type("hkl(0)", "123");
     EXPECT_EQ(PeakList[3].H, 0);
+    EXPECT_TRUE(Find("hkl(0)").hasFocus()); // to be typed again
     Type("hkl(0)", "-5");
     EXPECT_EQ(PeakList[3].H, -5);
+    EXPECT_FALSE(Find("hkl(0)").hasFocus());
+    // After the l index, h is next, whether the box is left or Enter is pressed.
+    Type("hkl(2)", "2");
+    EXPECT_EQ(PeakList[3].L, 2);
+    EXPECT_TRUE(Find("hkl(0)").hasFocus());
+    QWidget& l = Find("hkl(2)");
+    l.setFocus();
+    QTest::keyClick(&l, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&l, "0");
+    Press("hkl(2)", "Return");
+    EXPECT_EQ(PeakList[3].L, 0);
+    EXPECT_TRUE(Find("hkl(0)").hasFocus());
     Click("hklSpin(1)");
     EXPECT_EQ(std::pair(PeakList[3].H, PeakList[4].H), std::pair(0, -5));
     EXPECT_EQ(TextOf("hkl(0)"), "-5");

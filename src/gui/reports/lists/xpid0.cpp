@@ -13,8 +13,11 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/reports/lists/resultlist.h"
 #include "gui/reports/lists/strings.h"
+#include "platform/numberparse.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 
 namespace kelo {
 namespace {
@@ -98,13 +101,17 @@ protected:
     /// Home, End and the arrows go from peak to peak without leaving an index box.
     bool eventFilter(QObject* box, QEvent* event) override
     {
+        const auto number = std::ranges::find(m_boxes, box) - m_boxes.begin();
+        if (event->type() == QEvent::FocusOut && number < CountOf(m_boxes))
+            AfterTyping(int(number));
         const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
         if (!qobject_cast<QAbstractSpinBox*>(box) ||
             !(key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down))
             return ResultListWindow::eventFilter(box, event);
 
         auto& field = static_cast<QWidget&>(*box);
-        field.clearFocus(); // stores what was typed, in the peak that it was typed for
+        m_typed.fill(false); // the focus stays in the box
+        field.clearFocus();  // stores what was typed, in the peak that it was typed for
         const int row = List().SelectedRow();
         const int wanted = key == Qt::Key_Home  ? 1
                            : key == Qt::Key_End ? PeakList.Count()
@@ -132,9 +139,24 @@ private:
                         .Format([this](double shown) { return HasIndices() ? QString::number(shown) : QString(); })
                         .Width(3)
                         .StoreOnLeaving()
+                        .OnEnter([=, this] { AfterTyping(number); })
                         .Notifies(Changed::Peaks);
         box.installEventFilter(this);
+        connect(box.findChild<QLineEdit*>(), &QLineEdit::textEdited, this, [=, this] { m_typed[number] = true; });
+        m_boxes[number] = &box;
         return box;
+    }
+
+    /// A typed index of 100 or more is not stored, and the focus returns to its box; once the l index has been
+    /// typed, the h box is next.
+    void AfterTyping(int number)
+    {
+        if (!std::exchange(m_typed[number], false))
+            return;
+        const bool refused = std::abs(ToInt(Val(m_boxes[number]->text()))) > LargestIndex;
+        QWidget* next = refused ? m_boxes[number] : number == 2 ? m_boxes[0] : nullptr;
+        if (next)
+            QTimer::singleShot(0, next, [next] { next->setFocus(Qt::TabFocusReason); });
     }
 
     ToolButton& MoveButton(const QString& name, const char* icon, int direction)
@@ -158,6 +180,8 @@ private:
     }
 
     PeakFileKind m_fileKind = IsXmlPattern() ? PeakFileKind::XmlReport : PeakFileKind::Report;
+    std::array<QAbstractSpinBox*, 3> m_boxes{};
+    std::array<bool, 3> m_typed{}; // since the box was last left
 };
 
 const Registration registration{[] {
