@@ -81,7 +81,8 @@ void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit,
     // Over the axis, unless that would push it off the left edge.
     const QString caption = "FW(S)*Cos(Theta)";
     const double captionWidth = TextBounds({}, caption, text).width();
-    surface.PlotTextOut({std::max(Tick, box.left() - captionWidth / 2), box.top() - above}, caption, text);
+    const double captionLeft = std::max(Tick, box.left() - captionWidth / 2);
+    surface.PlotTextOut({captionLeft, box.top() - above}, caption, text);
     surface.PlotTextCentered({box.center().x(), box.bottom() + Tick}, "Sin(Theta)", text);
     if (!fit.HasPoints())
         return;
@@ -112,8 +113,12 @@ void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit,
         surface.PlotLine(map.At(fit.XMin, fit.Intercept + fit.Slope * fit.XMin),
                          map.At(fit.XMax, fit.Intercept + fit.Slope * fit.XMax),
                          {ToQColor(WindowColors.GraphLineColor)});
-    if (surface.Kind() == Medium::Metafile)
-        surface.PlotTextOut({box.right(), box.top() - above}, SizeSummaryText(fit), right);
+    if (surface.Kind() == Medium::Metafile) {
+        // Beside the axis caption where the picture is wide enough, else on the line above it.
+        const QString summary = SizeSummaryText(fit);
+        const bool beside = box.right() - TextBounds({}, summary, text).width() >= captionLeft + captionWidth + Tick;
+        surface.PlotTextOut({box.right(), box.top() - above - (beside ? 0 : PlotTextHeight(face))}, summary, right);
+    }
 }
 
 } // namespace kelo

@@ -139,7 +139,7 @@ TEST(StressPlot, TheResultLineOfAPictureClearsTheAxisTitle)
     AddOverlaidScan(turned);
     for (const double width : {6000.0, 30000.0}) {
         RecordingSurface surface({width, 4000}, Medium::Metafile);
-        DrawStressPlot(surface, StressPlotBox(surface.Size()), AnalyseStress(0), PhiCaption(0));
+        StressPicture(0)(surface);
         const QString result = StressResultText(AnalyseStress(0), ResultLine::Short, true);
         const DrawnFigure* title = surface.FindText("%(d-d0)/d0 <phi=0>");
         const DrawnFigure* line = surface.FindText(result);
@@ -199,6 +199,21 @@ TEST(AnalysisPlots, ThePointsAreColouredOnPaperOnlyWhereThePreferencesAskForIt)
         fit.Points.back().Used = false;
         DrawSizePlot(size, SizePlotBox(size.Size()), fit);
         EXPECT_EQ(FillsOf(size), c.Fills) << int(c.Kind) << c.Colors;
+    }
+}
+
+TEST(SizePlot, TheSummaryOfAPictureClearsTheAxisCaption)
+{
+    LoadBroadened();
+    const SizeStrainFit fit = FitSizeStrain();
+    for (const double width : {6000.0, 30000.0}) {
+        RecordingSurface surface({width, 4000}, Medium::Metafile);
+        SizePicture()(surface);
+        const DrawnFigure* caption = surface.FindText("FW(S)*Cos(Theta)");
+        const DrawnFigure* summary = surface.FindText(SizeSummaryText(fit));
+        ASSERT_TRUE(caption && summary) << width;
+        EXPECT_FALSE(caption->Bounds.intersects(summary->Bounds)) << width;
+        EXPECT_GE(summary->Bounds.top(), 0) << width;
     }
 }
 
