@@ -40,8 +40,10 @@ private:
 
     QString m_text = SplitLines(ClipboardText()).join(u'\n');
     int m_width = PreviewWidth(m_text);
-    PasteColumns m_columns = StructSettings.PasteColumns;
+    // Text with tabs is read in counted items only; character columns kept from fixed mode mean nothing there.
     bool m_countItems = StructSettings.CountColumns || ForcesCountedItems(m_text);
+    PasteColumns m_columns =
+        m_countItems == StructSettings.CountColumns ? StructSettings.PasteColumns : ResetPasteColumns(true);
     int m_field = 0;
     MemoField* m_preview = nullptr;
 };

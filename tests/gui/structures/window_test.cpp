@@ -545,6 +545,32 @@ TEST_F(StructureWindow, PastesAnAtomList)
     EXPECT_EQ(CurrentStructure.Cell.Lengths[0], 5.6402F) << "the cell stays";
 }
 
+// Tabs force counted items: fixed columns kept from before are reset, and the ID is the first item.
+TEST_F(StructureWindow, TabsInThePastedTextCountItems)
+{
+    CurrentStructure = RockSalt();
+    QApplication::clipboard()->setText("O1\t0.1\t0.2\t0.3\r\n");
+    StructSettings.CountColumns = false;
+    StructSettings.PasteColumns = ResetPasteColumns(false);
+    StructSettings.PasteColumns[0] = {3, 2};
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    InNextDialog([] {
+        EXPECT_TRUE(
+            QApplication::activeModalWidget()->windowTitle().endsWith("[Tabs Detected in Text - Count Columns Only]"));
+        EXPECT_TRUE(Find<QAbstractButton>("Column").isChecked());
+        EXPECT_FALSE(Find("Column").isEnabled());
+        EXPECT_EQ(TextOf("txtNum(0)"), "1");
+        Click("ReadOK");
+        Click("QuitOK");
+    });
+    Click("Paste");
+    ASSERT_EQ(CurrentStructure.AtomCount(), 1);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Label, "O1");
+    EXPECT_EQ(CurrentStructure.Atoms[1].AtomicNumber, 8);
+    EXPECT_TRUE(StructSettings.CountColumns) << "the mode kept when the window closes";
+}
+
 TEST_F(StructureWindow, ListsTheBondsOfTheStructure)
 {
     CurrentStructure = RockSalt();
