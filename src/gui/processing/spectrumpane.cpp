@@ -3,6 +3,7 @@
 #include "engine/graphics/plot/plotink.h"
 #include "engine/model/colorref.h"
 #include "engine/surface/surface.h"
+#include "engine/surface/typeface.h"
 #include "gui/kit/controls/control.h"
 #include "gui/processing/strings.h"
 
@@ -40,11 +41,14 @@ void SpectrumPane::DrawPicture(Surface& surface)
     const auto shown = [&](const std::vector<FFTRec>& records) { return std::span(records).subspan(first, count); };
     const double top = first == 0 ? FFTData.Records.front().Magnitude
                                   : 1.1 * std::ranges::max(shown(FFTData.Records), {}, &FFTRec::Magnitude).Magnitude;
+    const TextStyle caption{.Face = {.Points = font().pointSizeF()}, .Color = Qt::darkGray};
+    // The curves stand on a line above the frequency caption, which would be lost in the noise at their foot.
+    const double baseLine = surface.SurfaceHeight() - PlotTextHeight(caption.Face) - 2 * CaptionMargin;
     const auto plot = [&](const std::vector<FFTRec>& records, const QColor& color) {
         std::vector<QPointF> points;
         for (const FFTRec& record : shown(records))
             points.emplace_back(double(points.size() + 1) * surface.SurfaceWidth() / count,
-                                surface.SurfaceHeight() * (1 - (top > 0 ? record.Magnitude / top : 0)));
+                                baseLine * (1 - (top > 0 ? record.Magnitude / top : 0)));
         surface.PlotPolyline(points, {color});
     };
 
@@ -54,9 +58,7 @@ void SpectrumPane::DrawPicture(Surface& surface)
     if (m_filter.Damping > 0)
         plot(Damped(FFTData, m_filter.Damping), ToQColor(Colors::LightBlue));
 
-    const QRectF inner =
-        surface.Bounds().adjusted(2 * CaptionMargin, CaptionMargin, -CaptionMargin, -2 * CaptionMargin);
-    const TextStyle caption{.Face = {.Points = font().pointSizeF()}, .Color = Qt::darkGray};
+    const QRectF inner = surface.Bounds().adjusted(2 * CaptionMargin, CaptionMargin, -CaptionMargin, -CaptionMargin);
     surface.PlotTextOut(inner.topLeft(), Str::RootOfAmplitude, caption);
     surface.PlotTextOut(inner.bottomRight(), Str::Frequency, caption.AnchoredAt(Qt::AlignRight | Qt::AlignBottom));
 }

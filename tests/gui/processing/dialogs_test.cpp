@@ -8,6 +8,8 @@
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/fourier.h"
 #include "engine/processing/undocopy.h"
+#include "engine/surface/recordingsurface.h"
+#include "gui/processing/spectrumpane.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -294,6 +296,28 @@ TEST(FourierDialog, FiltersAtOnceAndRefusesAWindowBeyondTheSpectrum)
 
     AcceptDerived();
     EXPECT_FALSE(FormOpen(WindowId::xFFT));
+}
+
+TEST(FourierDialog, TheSpectrumKeepsClearOfTheFrequencyCaption)
+{
+    struct Pane : SpectrumPane {
+        using SpectrumPane::DrawPicture;
+        using SpectrumPane::SpectrumPane;
+    };
+    LoadSilicon();
+    FFTData = TransformRange(CurrentScan, {0, 1023}, FFTSpace::Theta);
+    const FFTFilter filter{.Window = FFTData.Terms() / 2, .Damping = 2};
+    Pane pane(filter, [](FFTFilter) {});
+    RecordingSurface surface({9000, 3000});
+    pane.DrawPicture(surface);
+
+    const DrawnFigure* caption = surface.FindText("Frequency");
+    ASSERT_NE(caption, nullptr);
+    const auto curves = surface.Figures(Figure::Polyline);
+    ASSERT_EQ(curves.size(), 2); // measured and damped
+    for (const DrawnFigure& curve : curves)
+        for (const QPointF& point : curve.Points)
+            ASSERT_LE(point.y(), caption->Bounds.top()) << point.x();
 }
 
 } // namespace
