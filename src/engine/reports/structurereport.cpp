@@ -294,8 +294,11 @@ private:
         PrintTitleBar(m_page, m_title, m_structure.Name, top);
         m_head.Print(y1);
 
+        QStringList labels;
+        for (const TableRow& row : m_table.Rows)
+            labels << row.Cells.value(LabelColumn) << row.Cells.value(SpeciesColumn);
         m_widths = AtomTableColumns(m_page, AtomGridColumns(m_structure.Header) > IsotropicGridColumns, numberRight,
-                                    area.right());
+                                    area.right(), labels);
         m_numberRight = numberRight;
         PrintTitles(m_page.Band(bandTop, h));
         QRectF line = m_page.Band(firstRow, h);
@@ -436,10 +439,14 @@ Table AtomTable(const Structure& structure)
     return table;
 }
 
-AtomColumnWidths AtomTableColumns(const ReportPage& page, bool anisotropic, double numberRight, double right)
+AtomColumnWidths AtomTableColumns(const ReportPage& page, bool anisotropic, double numberRight, double right,
+                                  const QStringList& labels)
 {
+    double label = page.TextWidth(QStringLiteral("Mg99"));
+    for (const QString& text : labels)
+        label = std::max(label, page.TextWidth(text));
     AtomColumnWidths w{.Gap = IsotropicGap,
-                       .Label = page.TextWidth(QStringLiteral("Mg99")) + WidthPadding,
+                       .Label = label + WidthPadding,
                        .Multiplicity = page.TextWidth(QStringLiteral("192")) + WidthPadding,
                        .Occupancy = page.TextWidth(QStringLiteral("0.000")) + WidthPadding,
                        .Number = page.TextWidth(QStringLiteral("-0.00000")) + NumberPadding,

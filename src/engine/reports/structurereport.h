@@ -31,8 +31,9 @@ struct AtomColumnWidths {
 };
 
 /// From sample texts in the report font, scaled to the room from the number column to `right` when there are
-/// anisotropic columns.
-AtomColumnWidths AtomTableColumns(const ReportPage& page, bool anisotropic, double numberRight, double right);
+/// anisotropic columns. The label columns are as wide as the widest of `labels` when that is wider than their sample.
+AtomColumnWidths AtomTableColumns(const ReportPage& page, bool anisotropic, double numberRight, double right,
+                                  const QStringList& labels = {});
 
 /// The pages of the structure: the title bar with its name and `title` (the label that the structure window shows,
 /// else "Crystal Structure"), the head lines of formula, group, cell and Pearson symbol, the reference and the notes

@@ -213,6 +213,21 @@ TEST(StructureReport, ColumnsHaveTheWidthsOfTheirSampleTexts)
     EXPECT_NEAR(LeftOf(sheet, "0.5"), xAt + 3 * iso.Number, 1);
 }
 
+// A label longer than the sample text widens the label columns rather than being cut short.
+TEST(StructureReport, ALongLabelIsPrintedWhole)
+{
+    for (const ThermalKind kind : {ThermalKind::Biso, ThermalKind::Beta}) {
+        Structure s = Rutile(false);
+        s.Header.ThermalKind = kind;
+        s.Atoms[2].Label = "O12(bb)";
+        const Sheets sheets = RecordReport([&s](ReportPage& page) {
+            StructureSeries one;
+            DrawStructureReport(page, s, one);
+        });
+        EXPECT_GE(LeftOf(sheets.front(), "O12(bb)"), 0) << int(kind);
+    }
+}
+
 TEST(StructureReport, NegativeNumbersStandAMinusFurtherLeft)
 {
     Structure s = ManyAtoms(1, false); // O2 at y = -0.125
