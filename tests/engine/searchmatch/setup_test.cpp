@@ -74,6 +74,22 @@ TEST(DatabaseChoice, TicksMoveWithTheirDatabaseAndTheOrderIsKept)
     EXPECT_EQ(BytesOf(ProgFileName("sso")), "db3\t 1 \r\ndb1\t 2 \r\ndb2\t 3 \r\n");
 }
 
+TEST(DatabaseChoice, ADraggedDatabaseTakesTheKeyOfTheRowItLandsOn)
+{
+    Install({1, 2, 3, DbKind::CrystalMinerals});
+    for (const auto& [db, key] : {std::pair{1, 10}, {2, 20}, {3, 30}, {4, 15}})
+        RefDB[db].Order = key;
+    DatabaseChoice choice;
+    ASSERT_EQ(Listed(choice), (std::vector{-1, 1, 2, 3}));
+    choice.Move(4, 2);
+    choice.Move(3, 3);
+    EXPECT_EQ(Listed(choice), (std::vector{-1, 3, 1, 2}));
+    EXPECT_EQ((std::vector{RefDB[1].Order, RefDB[2].Order, RefDB[3].Order, RefDB[4].Order}),
+              (std::vector{20, 30, 10, 15}));
+    choice.SaveSubfileOrder();
+    EXPECT_EQ(BytesOf(ProgFileName("sso")), "db3\t 10 \r\ndb1\t 20 \r\ndb2\t 30 \r\n");
+}
+
 TEST(ExclusionList, WritingBackKeepsTheLinesThatItDoesNotShow)
 {
     QStringList lines;

@@ -148,16 +148,23 @@ void DatabaseChoice::ClearTicks()
 void DatabaseChoice::Move(int entry, int target)
 {
     const SMDbChoice moved = m_entries[entry];
-    if (moved.Db < 0 || m_entries[target].Db < 0)
+    if (entry == target || moved.Db < 0 || m_entries[target].Db < 0)
         return;
+    // Each row keeps its key: the moved database takes that of the row it lands on, and those between take
+    // their neighbours'. Databases that the list does not show keep theirs.
+    std::vector<int> keys;
+    for (const SMDbChoice& choice : m_entries) {
+        if (choice.Db >= 0)
+            keys.push_back(RefDB[choice.Db].Order);
+    }
     m_entries.Remove(entry);
     m_entries.Insert(target, moved);
     m_highlighted = target;
 
-    int order = 0;
+    auto key = keys.begin();
     for (const SMDbChoice& choice : m_entries) {
         if (choice.Db >= 0)
-            RefDB[choice.Db].Order = ++order;
+            RefDB[choice.Db].Order = *key++;
     }
 }
 
