@@ -208,8 +208,12 @@ int& SaveIndexOf(StructurePage page)
 }
 
 /// What the page can save: the structure, the reflections, the lines or the bonds.
+/// Whether the page has something to save, print or copy: a structure with a space group and atoms and, on a list
+/// page, its list; never on the calculation page.
 bool CanSave(StructurePage page)
 {
+    if (page == StructurePage::Calc || !CanCalculate())
+        return false;
     switch (page) {
     case StructurePage::Reflections:
         return !StructurePattern.Reflections.Empty();
@@ -218,7 +222,7 @@ bool CanSave(StructurePage page)
     case StructurePage::Bonds:
         return BondDistances().RowCount() > 0;
     default:
-        return CurrentStructure.AtomCount() > 0;
+        return true;
     }
 }
 
@@ -456,7 +460,7 @@ Item xTrace::ButtonRow(QWidget& body)
             .Tip(Str::BrowseStructureFile),
         Button("PrntOK", Str::Print, [this] { Print(false); })
             .OnRightClick([this] { Print(true); })
-            .EnabledIf([] { return CurrentStructure.AtomCount() > 0; })
+            .EnabledIf([this] { return CanSave(StructurePage(m_page)); })
             .Tip(Str::PrintTip),
         Button("SaveOK", Str::Save, [this] { SaveStructure(StructurePage(m_page)); }).EnabledIf([this] {
             return CanSave(StructurePage(m_page));
@@ -470,7 +474,7 @@ Item xTrace::ButtonRow(QWidget& body)
             .EnabledIf([] { return ClipboardHoldsStructure; })
             .Tip(Str::FromClipboardTip),
         Button("CopyOK", Str::Copy, [] { CopyCsf(CurrentStructure); })
-            .EnabledIf([] { return CurrentStructure.AtomCount() > 0; })
+            .EnabledIf([this] { return CanSave(StructurePage(m_page)); })
             .Tip(Str::CopyStructureTip),
         Button("DataOK", Str::ClearDialogButton, ClearDialog)
             .OnRightClick([this] { FlipWindowTips(*this); })

@@ -696,6 +696,31 @@ TEST_F(StructureWindow, CurveDialogReadsTheTableOrHasNone)
     EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
 }
 
+// Save, Print and Copy serve the page shown: the structure on its pages, a list only once it has entries, and
+// nothing on the calculation page.
+TEST_F(StructureWindow, TheFileButtonsFollowThePageShown)
+{
+    CurrentStructure = RockSalt();
+    ShowWindow(WindowId::xTrace);
+    const auto buttonsOn = [](int tab) {
+        Find<QTabWidget>("Tabs").setCurrentIndex(tab);
+        Settle();
+        const bool on = IsEnabled("PrntOK");
+        EXPECT_EQ(IsEnabled("SaveOK"), on) << tab;
+        EXPECT_EQ(IsEnabled("CopyOK"), on) << tab;
+        return on;
+    };
+    EXPECT_TRUE(buttonsOn(0));
+    EXPECT_TRUE(buttonsOn(1));
+    EXPECT_FALSE(buttonsOn(2)) << "no reflections yet";
+    EXPECT_FALSE(buttonsOn(4)) << "no bonds yet";
+    EXPECT_FALSE(buttonsOn(5));
+    Click("CalcOK");
+    EXPECT_TRUE(buttonsOn(2));
+    EXPECT_TRUE(buttonsOn(3));
+    EXPECT_FALSE(buttonsOn(5));
+}
+
 TEST_F(StructureWindow, PrintsTheStructureOrTheListShown)
 {
     CurrentStructure = RockSalt();
