@@ -39,6 +39,16 @@ bool HasStructureSticks()
     return CalibSet.ReflKind == ReflContent::Structure && !Refl.Empty();
 }
 
+/// Empties the reflections, the lines and the sticks of the last calculation.
+void ClearCalculatedLines()
+{
+    StructurePattern = StructurePatternRec{};
+    CurrentStructure.Header.ReflCount = 0;
+    CurrentStructure.Header.LineCount = 0;
+    if (HasStructureSticks())
+        Refl.Clear();
+}
+
 } // namespace
 
 CalcOutcome StructureCalcFault(const Structure& structure)
@@ -122,8 +132,12 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
         CalcPowderPattern(structure, SymOps, {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex}, options);
     intensities.reset();
     progress.reset();
-    if (result.NoReflections)
+    if (result.NoReflections) {
+        // The lists of a range that holds nothing are empty, not those of the range before.
+        ClearCalculatedLines();
+        Notify(Changed::Structure | Changed::Cell);
         return refuse(CalcOutcome::NoReflections);
+    }
     if (result.Stopped)
         return refuse(CalcOutcome::Stopped);
 
@@ -241,13 +255,9 @@ Table StructureLineTable()
 
 void ClearStructurePattern()
 {
-    StructurePattern = StructurePatternRec{};
+    ClearCalculatedLines();
     StructureBonds = {};
-    CurrentStructure.Header.ReflCount = 0;
-    CurrentStructure.Header.LineCount = 0;
     CurrentStructure.Header.BondCount = 0;
-    if (HasStructureSticks())
-        Refl.Clear();
     Notify(Changed::Structure | Changed::Cell);
 }
 

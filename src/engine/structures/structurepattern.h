@@ -28,10 +28,10 @@ enum class CalcOutcome {
 /// What the calculation would lack; Calculated when it can run.
 CalcOutcome StructureCalcFault(const Structure& structure);
 
-/// Calculates the current structure's pattern with the program's radiation. A structure that cannot be calculated,
-/// or one without reflections, leaves the last result as it was; Step and Quiet show no gauge. On success the merged
-/// lines become the main window's calculated sticks. Then Changed::Structure. Interactive refuses a structure whose
-/// orientation correction has two parallel directions.
+/// Calculates the current structure's pattern with the program's radiation. A structure that cannot be calculated
+/// leaves the last result as it was, and one without reflections in its range empties it; Step and Quiet show no gauge.
+/// On success the merged lines become the main window's calculated sticks. Then Changed::Structure. Interactive refuses
+/// a structure whose orientation correction has two parallel directions.
 CalcOutcome CalcStructurePattern(CalcPurpose purpose);
 
 /// The message of an outcome; empty for Calculated and for ParallelDirections, whose message is shown at once.

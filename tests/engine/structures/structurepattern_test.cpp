@@ -69,7 +69,7 @@ TEST_F(StructurePatternTest, SiliconGivesItsKnownLinesAsSticks)
     EXPECT_NEAR(Refl[1].DeltaTwoTheta, 5.4309 / std::sqrt(3), 1e-4) << "the stick holds its d";
 }
 
-TEST_F(StructurePatternTest, WhatCannotBeCalculatedSaysSoAndKeepsTheLastResult)
+TEST_F(StructurePatternTest, WhatCannotBeCalculatedSaysSoAndKeepsTheLastResultButAnEmptyRangeEmptiesIt)
 {
     CurrentStructure = RockSalt();
     CurrentStructure.Header.TwoThetaTo = 90;
@@ -82,18 +82,31 @@ TEST_F(StructurePatternTest, WhatCannotBeCalculatedSaysSoAndKeepsTheLastResult)
     Structure noCell = CurrentStructure;
     noCell.Cell.Lengths = {0, 0, 0};
     noCell.Cell.Volume = 0;
-    Structure shortRange = CurrentStructure;
-    shortRange.Header.TwoThetaFrom = 1;
-    shortRange.Header.TwoThetaTo = 5;
-    for (const auto& [structure, outcome] : {std::pair{noAtoms, CalcOutcome::NoAtoms},
-                                             {noCell, CalcOutcome::NoCell},
-                                             {shortRange, CalcOutcome::NoReflections}}) {
+    for (const auto& [structure, outcome] : {std::pair{noAtoms, CalcOutcome::NoAtoms}, {noCell, CalcOutcome::NoCell}}) {
         CurrentStructure = structure;
         EXPECT_EQ(CalcStructurePattern(CalcPurpose::Step), outcome);
         EXPECT_FALSE(CalcOutcomeText(outcome).isEmpty());
         EXPECT_EQ(StructurePattern.Lines.Count(), lines);
         EXPECT_EQ(Refl.Count(), lines);
     }
+    // A range without reflections, or one that ends before it starts, leaves the lists and the sticks empty.
+    for (const auto& [from, to] : {std::pair{1.0F, 5.0F}, {60.0F, 40.0F}}) {
+        CurrentStructure = RockSalt();
+        CurrentStructure.Header.TwoThetaTo = 90;
+        ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+        ASSERT_GT(Refl.Count(), 0);
+        CurrentStructure.Header.TwoThetaFrom = from;
+        CurrentStructure.Header.TwoThetaTo = to;
+        EXPECT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::NoReflections);
+        EXPECT_EQ(User().LastStatus(), "No Reflection in the Two-Theta Range!");
+        EXPECT_TRUE(StructurePattern.Reflections.Empty());
+        EXPECT_TRUE(StructurePattern.Lines.Empty());
+        EXPECT_EQ(CurrentStructure.Header.LineCount, 0);
+        EXPECT_EQ(Refl.Count(), 0);
+    }
+    CurrentStructure = RockSalt();
+    CurrentStructure.Header.TwoThetaTo = 90;
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
 
     // The calculate command refuses two parallel directions of preferred orientation, after saying so.
     CurrentStructure = RockSalt();
