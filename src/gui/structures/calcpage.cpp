@@ -108,6 +108,9 @@ Item IncrementRow()
 
 enum Geometry { Omitted = 0, Diffractometer = 1, Guinier = 2 };
 
+constexpr double MinIntensityScale = 0.001;
+constexpr double MaxIntensityScale = 5;
+
 int GeometryOf()
 {
     return H().GeometryKind < 0 || H().GeometryKind > 3 ? Diffractometer : H().GeometryKind;
@@ -229,6 +232,19 @@ Item GuinierRow()
         .VisibleIf([] { return GeometryOf() == Guinier; });
 }
 
+/// The overall intensity scale lies above 0.001 and below 5; a change of no more than 0.001 is none.
+bool AcceptIntensityScale(double v)
+{
+    return v > MinIntensityScale && v < MaxIntensityScale && std::abs(float(v - H().ScaleFactor)) > MinIntensityScale;
+}
+
+/// With "Generate Profile on d-I Lines" on, the profile follows the lines and their scale.
+void SimulateOnLines()
+{
+    if (H().ProfileOnLines)
+        SimulateLines();
+}
+
 void ResetOptions()
 {
     ResetStructOptions(H(), false, PlotState.AnodeIndex != UserAnode);
@@ -301,9 +317,12 @@ Item CalcPage()
                     [] { H().Thinness = 0; })},
         Row{Switch("POCheck", Str::WpfPOTip, H().OrientationCorr), Stretch{}},
         Row{OrientationRow(1), OrientationRow(2)},
-        Row{Check("DTCheck", Str::ProfileOnLines, H().ProfileOnLines),
-            Value(
-                "txtISF", H().ScaleFactor, [](double v) { return v > 0; }, Str::WpfScaleTip),
+        Row{Check("DTCheck", Str::ProfileOnLines, H().ProfileOnLines).OnChange(SimulateOnLines),
+            ResetBy(Value("txtISF", H().ScaleFactor, AcceptIntensityScale, Str::WpfScaleTip).OnChange(SimulateOnLines),
+                    [] {
+                        H().ScaleFactor = 1;
+                        SimulateOnLines();
+                    }),
             Stretch{}},
         IncrementRow(),
         Row{Check("IRCheck", Str::IndividualHkl, IndividualReflections)
@@ -311,10 +330,15 @@ Item CalcPage()
                 .OnChange(AutoRecalc),
             Stretch{}},
         Row{Check("FNCheck", Str::ShowFractions, H().ShowFractions).Notifies(Changed::Structure),
-            Check("PHCheck", Str::PhaseColumns, H().PrintPhase),
-            Number("txtPND", H().PhaseDecimals).Range(0, 5).Width(2).Tip(Str::PhaseDecimalsTip), Stretch{}},
+            Check("PHCheck", Str::PhaseColumns, H().PrintPhase).Notifies(Changed::Structure),
+            Number("txtPND", H().PhaseDecimals)
+                .Range(0, 3)
+                .Width(2)
+                .Tip(Str::PhaseDecimalsTip)
+                .Notifies(Changed::Structure),
+            Stretch{}},
         Row{Check("SDCheck", Str::PrintEsd, H().PrintEsd), Check("P1Check", Str::FirstPageOnly, H().FirstPageOnly),
-            Check("ShowLpC", Str::PrintLpColumn, H().PrintLp),
+            Check("ShowLpC", Str::PrintLpColumn, H().PrintLp).Notifies(Changed::Structure),
             Number("SpinBis", H().BisoDecimals)
                 .Range(1, 3)
                 .OnSpin([](int direction) {

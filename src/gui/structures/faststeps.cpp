@@ -10,6 +10,7 @@
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/positions.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/structures/pages.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -157,7 +158,7 @@ void FastStep(const QWidget& window, StepKey key)
             changed = StepAtom(window, key);
     }
     if (changed)
-        CalcStructurePattern(CalcPurpose::Step);
+        CalcInWindow(CalcPurpose::Step);
     else
         Beep();
     StepBusy = false;
@@ -166,7 +167,7 @@ void FastStep(const QWidget& window, StepKey key)
 void RestoreCell()
 {
     if (RestoreCellConstants(CurrentStructure, StepResetCell) && !StructurePattern.Lines.Empty())
-        CalcStructurePattern(CalcPurpose::Step);
+        CalcInWindow(CalcPurpose::Step);
 }
 
 } // namespace kelo

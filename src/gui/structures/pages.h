@@ -5,6 +5,7 @@
 #include "engine/core/table.h"
 #include "engine/model/colorref.h"
 #include "engine/structures/geometry/bonds.h"
+#include "engine/structures/structurepattern.h"
 #include "gui/kit/controls.h"
 
 namespace kelo {
@@ -49,5 +50,10 @@ Item CalcPage();
 
 /// Recalculates the pattern when instant recalculation is on and a pattern has been calculated.
 void AutoRecalc();
+/// Calculates the pattern as the window's own commands do: with "Generate Profile on d-I Lines" on, or while no
+/// pattern is loaded, the profile of the lines follows, over the loaded pattern or as a new one.
+CalcOutcome CalcInWindow(CalcPurpose purpose);
+/// The profile of the calculated lines, over the loaded pattern or as a new one; nothing without intensity.
+void SimulateLines();
 
 } // namespace kelo

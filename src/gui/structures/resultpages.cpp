@@ -97,7 +97,7 @@ void DoubleClicked(bool lines)
     if (CanRescale(lines))
         Rescale(lines);
     else if (CurrentStructure.AtomCount() > 0)
-        CalcStructurePattern(CalcPurpose::Interactive);
+        CalcInWindow(CalcPurpose::Interactive);
 }
 
 bool FriedelApart()

@@ -263,9 +263,16 @@ void MoveViewToLines()
     }
 }
 
+/// The profile of the lines over the loaded pattern, or as a new one.
+void SimulateProfile(StructureCurve curve)
+{
+    if (!SimulateFromStructure(SimulationName(), CurrentStructure.Name, CurrentStructure.Header.ScaleFactor, curve))
+        Beep();
+}
+
 void Calculate()
 {
-    const CalcOutcome outcome = CalcStructurePattern(CalcPurpose::Interactive);
+    const CalcOutcome outcome = CalcInWindow(CalcPurpose::Interactive);
     MoveViewToLines();
     if (outcome != CalcOutcome::Calculated)
         return;
@@ -280,13 +287,6 @@ void OverlayLines()
 {
     if (HasLines())
         Command::AddOverlay(StructureOverlay(CurrentStructure, StructurePattern));
-}
-
-/// The profile of the lines over the loaded pattern, or as a new one.
-void SimulateProfile(StructureCurve curve)
-{
-    if (!SimulateFromStructure(SimulationName(), CurrentStructure.Name, CurrentStructure.Header.ScaleFactor, curve))
-        Beep();
 }
 
 /// The calculated pattern as the new current data.
@@ -609,7 +609,21 @@ void FlipHitList(bool show)
 void AutoRecalc()
 {
     if (StructSettings.InstantRecalc && HasLines())
-        CalcStructurePattern(CalcPurpose::Step);
+        CalcInWindow(CalcPurpose::Step);
+}
+
+CalcOutcome CalcInWindow(CalcPurpose purpose)
+{
+    const CalcOutcome outcome = CalcStructurePattern(purpose);
+    if (outcome == CalcOutcome::Calculated && (CurrentStructure.Header.ProfileOnLines || ScanCount() == 0))
+        SimulateProfile(StructureCurve::BesideLoaded);
+    return outcome;
+}
+
+void SimulateLines()
+{
+    if (StructurePattern.HasIntensity())
+        SimulateProfile(StructureCurve::BesideLoaded);
 }
 
 /// f' and f'' of the atoms follow the anode, whether the window is open or not.
@@ -630,6 +644,9 @@ void FollowPatternName()
     if (CurrentScan.FileName == lastName)
         return;
     lastName = CurrentScan.FileName;
+    // A profile of the structure's own lines bears its label, and names no other entry.
+    if (CurrentScan.Simulated == Simulation::FromStructure)
+        return;
     const int code = IcsdCodeOfPatternName(CurrentScan.FileName);
     if (code <= 0 || !FormOpen(WindowId::xTrace))
         return;

@@ -11,6 +11,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/processing/undocopy.h"
 #include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/structures/atomcolumns.h"
 #include "engine/structures/atomdata.h"
@@ -188,11 +189,39 @@ TEST_F(StructureWindow, SimulatesTheLinesAsANewPattern)
 {
     StartWithPatternF();
     CurrentStructure = Silicon();
+    CurrentStructure.Header.ProfileOnLines = false;
+    CurrentStructure.Header.ScaleFactor = 1;
     ShowWindow(WindowId::xTrace);
     Click("CalcOK");
+    EXPECT_FALSE(IsPending(DerivedKind::Simulation)) << "a loaded pattern gets no profile unless asked";
     const int scans = ScanCount();
     Click("Profile");
     EXPECT_EQ(ScanCount(), scans) << "over a loaded pattern the profile is its comparison curve";
+    EXPECT_TRUE(IsPending(DerivedKind::Simulation));
+    AcceptDerived();
+    ASSERT_FALSE(IsPending(DerivedKind::Simulation));
+
+    // "Generate Profile on d-I Lines": turned on, and after each calculation, the profile follows the lines; so does
+    // a change of the intensity scale, which takes only values above 0.001 and below 5.
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    Click("DTCheck");
+    EXPECT_TRUE(CurrentStructure.Header.ProfileOnLines);
+    EXPECT_TRUE(IsPending(DerivedKind::Simulation));
+    AcceptDerived();
+    Click("CalcOK");
+    EXPECT_TRUE(IsPending(DerivedKind::Simulation));
+    AcceptDerived();
+    for (const auto& [typed, kept] : {std::pair{"5", 1.0F}, {"0.001", 1.0F}, {"1.0005", 1.0F}, {"4.999", 4.999F}}) {
+        Type("txtISF", typed);
+        EXPECT_FLOAT_EQ(CurrentStructure.Header.ScaleFactor, kept) << typed;
+        EXPECT_EQ(IsPending(DerivedKind::Simulation), kept != 1.0F) << typed;
+    }
+    Click("DTCheck");
+    EXPECT_FALSE(CurrentStructure.Header.ProfileOnLines);
+    AcceptDerived();
+    Click("CalcOK");
+    EXPECT_FALSE(IsPending(DerivedKind::Simulation)) << "turned off, the profile stays as it was";
 }
 
 void TypeInCell(const QString& list, int row, int column, const QString& text)
@@ -592,11 +621,12 @@ TEST_F(StructureWindow, SimulatesANewPatternWhenNoneIsLoaded)
     StartMainWindow();
     ASSERT_EQ(ScanCount(), 0);
     CurrentStructure = Silicon();
+    CurrentStructure.Header.IcsdCode = 29287;
     ShowWindow(WindowId::xTrace);
     Click("CalcOK");
-    Click("Profile");
-    ASSERT_EQ(ScanCount(), 1);
+    ASSERT_EQ(ScanCount(), 1) << "without a pattern the calculation gives its profile as one";
     EXPECT_EQ(CurrentScan.Simulated, Simulation::FromStructure);
+    EXPECT_EQ(TextOf("txtCSD(1)"), "") << "the profile bears the structure's label, and recalls no ICSD entry";
     EXPECT_NEAR(CurrentScan.StartAngle, 26.4, 0.01) << "two degrees before the first line";
     EXPECT_GE(CurrentScan.EndAngle, 85);
 }
@@ -1056,6 +1086,38 @@ TEST_F(StructureWindow, TheHeadingsOfTheListsSortBoth)
     // The line list has no |F| to sort by.
     Q_EMIT lines.horizontalHeader()->sectionClicked(indexColumns + 4);
     EXPECT_EQ(StructSettings.ReflSortKey, 0);
+}
+
+TEST_F(StructureWindow, ThePrintOptionsOfTheColumnsChangeTheReflectionListAtOnce)
+{
+    CurrentStructure = Halite();
+    CurrentStructure.Header.PrintPhase = true;
+    CurrentStructure.Header.PrintLp = false;
+    CurrentStructure.Header.PhaseDecimals = 1;
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    auto& list = Find<TableView>("pList");
+    const auto captions = [&list] {
+        QStringList all;
+        for (const TableColumn& column : list.Shown().Columns)
+            all << column.Caption.trimmed();
+        return all;
+    };
+    ASSERT_TRUE(captions().contains("A"));
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    Click("PHCheck");
+    EXPECT_FALSE(captions().contains("A")) << "no phase columns";
+    Click("ShowLpC");
+    EXPECT_TRUE(captions().contains("Lp"));
+    Click("PHCheck");
+    ASSERT_TRUE(captions().contains("A"));
+    const QString a = list.Shown().Rows.at(0).Cells.at(captions().indexOf("A"));
+    Type("txtPND", "3");
+    EXPECT_EQ(CurrentStructure.Header.PhaseDecimals, 3);
+    EXPECT_EQ(list.Shown().Rows.at(0).Cells.at(captions().indexOf("A")).section('.', 1).size(), 3) << qPrintable(a);
+    Type("txtPND", "4");
+    EXPECT_EQ(CurrentStructure.Header.PhaseDecimals, 3) << "at most 3 decimals";
 }
 
 TEST_F(StructureWindow, TheAnomalousDispersionFollowsTheAnode)
