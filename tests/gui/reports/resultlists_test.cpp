@@ -4,6 +4,7 @@
 #include "engine/core/windows.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/model/macros.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/calibration.h"
@@ -81,6 +82,27 @@ TEST_F(ResultLists, PeaksAreShownGraftedTrimmedAndErased)
     Click("ListErase");
     EXPECT_TRUE(PeakList.Empty());
     EXPECT_FALSE(FormOpen(WindowId::xPID0));
+}
+
+TEST_F(ResultLists, APeakThatIsGoneGivesWayToTheLastPeakOrInTheIdReportsToTheFirst)
+{
+    OverlaySilicon();
+    for (const auto& [window, row] : {std::pair{WindowId::xPID0, 3}, {WindowId::xPID1, 1}, {WindowId::xPID2, 1}}) {
+        SCOPED_TRACE(int(window));
+        InstallPattern(Mixture());
+        PeakFind(false);
+        ASSERT_TRUE(ShowWindow(window));
+        ClickRow("pList", 4);
+        Press("pList", "Del");
+        EXPECT_EQ(Find<TableView>("pList").SelectedRow(), row);
+        CloseWindow(window);
+        // No peak in view: the report opens at the same row.
+        PlotState.ViewFrom = 60;
+        ASSERT_TRUE(ShowWindow(window));
+        EXPECT_EQ(Find<TableView>("pList").SelectedRow(), row);
+        CloseWindow(window);
+        PlotState.ViewFrom = 0;
+    }
 }
 
 TEST_F(ResultLists, IndicesAreTypedAndMoved)

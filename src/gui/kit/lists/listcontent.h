@@ -19,6 +19,7 @@ struct ListContent {
     std::function<Table()> Fill;
     Changes Follows;                 ///< It is filled again after these notices.
     std::function<int()> CurrentRow; ///< The row to select after a fill. Without it, or at 0, the selection stays.
+    bool FirstWhenGone = false;      ///< A row to select past the last one selects the first row, not the last.
     bool MultiSelect = false;
 
     RowAction OnSelect; ///< By a click or an arrow key.

@@ -75,7 +75,9 @@ void TableView::FillIfStale()
         AutoSizeColumns();
 
     const int wanted = m_content.CurrentRow ? m_content.CurrentRow() : 0;
-    const int row = std::min(wanted > 0 ? wanted : std::max(selected, 1), m_model->rowCount());
+    int row = wanted > 0 ? wanted : std::max(selected, 1);
+    if (row > m_model->rowCount())
+        row = m_content.FirstWhenGone ? std::min(1, m_model->rowCount()) : m_model->rowCount();
     if (row != currentIndex().row() + 1) {
         updateGeometries();
         verticalScrollBar()->setValue(scrolled);

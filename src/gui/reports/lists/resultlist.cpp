@@ -28,6 +28,13 @@ ListContent PeakRows(std::function<Table()> fill, Changes alsoFollows)
     };
 }
 
+ListContent PeakIdRows(std::function<Table()> fill)
+{
+    ListContent content = PeakRows(std::move(fill), Changed::Overlays);
+    content.FirstWhenGone = true;
+    return content;
+}
+
 std::function<int()> AtFirst(std::function<int()> row)
 {
     return [row = std::move(row), first = true]() mutable { return std::exchange(first, false) ? row() : 0; };

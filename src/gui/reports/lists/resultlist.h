@@ -16,6 +16,10 @@ constexpr Changes ListedValues = Changed::Peaks | Changed::Scans | Changed::View
 /// Delete erases it.
 ListContent PeakRows(std::function<Table()> fill, Changes alsoFollows = {});
 
+/// The same for the peaks beside the lines of the reference overlays: it follows the overlays too, and when the peak
+/// to select is gone, or none lies in view, it goes to the first peak.
+ListContent PeakIdRows(std::function<Table()> fill);
+
 /// For ListContent::CurrentRow: the first fill selects that row, and later ones leave the selection alone.
 std::function<int()> AtFirst(std::function<int()> row);
 

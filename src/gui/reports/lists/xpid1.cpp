@@ -41,7 +41,7 @@ ListContent ExtendedList()
         match->Update();
         return ExtendedIdTable();
     };
-    return PeakRows(fill, Changed::Overlays);
+    return PeakIdRows(fill);
 }
 
 class xPID1 : public ResultListWindow {

@@ -16,7 +16,7 @@ constexpr int Place = 18;
 
 ListContent CompactList()
 {
-    return PeakRows(CompactIdTable, Changed::Overlays);
+    return PeakIdRows(CompactIdTable);
 }
 
 class xPID2 : public ResultListWindow {
