@@ -74,6 +74,9 @@ void CountNewPattern()
 
 void ResetUsageCounters(QDate today)
 {
+    // The other marks are looked at only on the first start of a day.
+    if (RegRead(CounterSection, "Date") == today.toString(Qt::ISODate))
+        return;
     const QDate saturdayBefore = today.addDays(-(today.dayOfWeek() % 7 + 1));
     RestartCounter("Today", "Date", today.toString(Qt::ISODate));
     RestartCounter("Week", "Date-Week", saturdayBefore.toString(Qt::ISODate));

@@ -157,6 +157,19 @@ TEST(RecentPatterns, TheWeekRestartsOnSunday)
     EXPECT_EQ(RegReadInt("Data", "Month"), 3);
 }
 
+TEST(RecentPatterns, ALaterStartOnTheSameDayKeepsEveryCounter)
+{
+    const QDate sunday(2026, 3, 8);
+    RegWrite("Data", "Date", sunday.toString(Qt::ISODate));
+    RegWrite("Data", "Date-Week", "2020-01-04");
+    RegWrite("Data", "Date-Month", "7");
+    for (const char* counter : {"Today", "Week", "Month"})
+        RegWrite("Data", counter, 5);
+    ResetUsageCounters(sunday);
+    for (const char* counter : {"Today", "Week", "Month"})
+        EXPECT_EQ(RegReadInt("Data", counter), 5) << counter;
+}
+
 TEST(RecentPatterns, ACounterFromTheFileStopsAtItsLargestValue)
 {
     for (const char* stored : {"99999999999999999999", "2147483647", "-5"}) {
