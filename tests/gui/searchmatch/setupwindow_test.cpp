@@ -1,7 +1,9 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/commands/chemfilter.h"
+#include "engine/core/commands/later.h"
 #include "engine/core/folders.h"
 #include "engine/core/settings/settingsfile.h"
+#include "engine/core/viewfile.h"
 #include "engine/core/windows.h"
 #include "engine/model/globals.h"
 #include "engine/model/overlays.h"
@@ -15,6 +17,7 @@
 #include "gui/searchmatch/chemistry/periodictable.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
@@ -189,6 +192,25 @@ TEST_F(SetupWindow, TheMainDatabaseOutlastsARestartAndItsTicksComeBackWithTheirP
         EXPECT_EQ(RefDbOptions.SMMainDb, starter);
         RefDB[0].Search = false;
     }
+}
+
+TEST_F(SetupWindow, ShowsTheDescriptionOfTheHighlightedDatabaseAsText)
+{
+    QStringList browsed;
+    std::vector<ViewRequest> viewed;
+    const ScopedHandler browser(Command::BrowseXmlFile, [&](const QString& path) { browsed << path; });
+    const ScopedHandler viewer(Command::ShowViewer, [&](const ViewRequest& request) { viewed.push_back(request); });
+    InSetup([] {
+        TurnToTab(0);
+        ClickRow("smList", 1);
+        ASSERT_TRUE(Find<QWidget>("FileID(2)").isVisible());
+        Click("FileID(2)");
+        Click("QuitOK");
+    });
+    EXPECT_TRUE(browsed.isEmpty());
+    ASSERT_EQ(viewed.size(), 1U);
+    EXPECT_TRUE(viewed[0].Path.endsWith(StarterName + ".xrd", Qt::CaseInsensitive)) << viewed[0].Path;
+    EXPECT_EQ(viewed[0].Kind, ViewKind::Text);
 }
 
 TEST_F(SetupWindow, AChemistryFilterChosenThereHoldsForTheSearch)

@@ -137,9 +137,10 @@ Item DatabaseList(DatabaseChoice& databases, const Handler& search)
         databases.ClearTicks();
         list.FillpList();
     };
-    auto& describe = Label("FileID(2)", "[?]").OnClick([&] { ViewFile(databases.DescriptionFile()); }).VisibleIf([&] {
-        return !databases.DescriptionFile().isEmpty();
-    });
+    // A description is plain text, although its extension is also one of the XML data files'.
+    const auto view = [&] { ViewFileAt({.Path = databases.DescriptionFile(), .Kind = ViewKind::Text}); };
+    auto& describe =
+        Label("FileID(2)", "[?]").OnClick(view).VisibleIf([&] { return !databases.DescriptionFile().isEmpty(); });
     return Column{Row{Label("FileID(0)", heading).OnClick(clearTicks), Stretch{}, describe}, Grow(list)};
 }
 
