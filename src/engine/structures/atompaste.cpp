@@ -97,7 +97,10 @@ int ColumnAtPosition(const QString& text, qsizetype position)
     return static_cast<int>(position - lineStart + 1);
 }
 
-QString ItemText(const QString& line, int item)
+namespace {
+
+/// Where item `item` (counted from 1) of a line begins (0-based) and how long it is; length 0 when there is none.
+RulerMark ItemRange(QStringView line, int item)
 {
     int count = 0;
     qsizetype i = 0;
@@ -110,9 +113,30 @@ QString ItemText(const QString& line, int item)
         while (i < line.size() && !IsSeparator(line[i]))
             ++i;
         if (++count == item)
-            return line.mid(start, i - start).trimmed();
+            return {static_cast<int>(start), static_cast<int>(i - start)};
     }
     return {};
+}
+
+} // namespace
+
+QString ItemText(const QString& line, int item)
+{
+    const RulerMark range = ItemRange(line, item);
+    return range.Count > 0 ? line.mid(range.Start, range.Count).trimmed() : QString();
+}
+
+RulerMark MarkedColumns(const QString& text, int width, const PasteColumn& column, bool countItems)
+{
+    if (column.Start <= 0)
+        return {};
+    if (countItems) {
+        const qsizetype end = std::ranges::find_if(text, IsLineEnd) - text.begin();
+        return ItemRange(QStringView(text).first(end), column.Start);
+    }
+    if (column.Start > width)
+        return {};
+    return {column.Start - 1, std::clamp(column.Width, 0, width + 1 - column.Start)};
 }
 
 QString FieldText(const QString& line, const PasteColumn& column, bool countItems)

@@ -35,6 +35,14 @@ int ColumnAtPosition(const QString& text, qsizetype position);
 /// The characters of item `item` (counted from 1) of a line, trimmed; empty when the line has fewer items.
 QString ItemText(const QString& line, int item);
 
+/// The characters of the ruler, 0-based start and count, that mark where a field lies: its columns, cut to the ruler's
+/// `width`, or in counted items the place of its item in the first line. Count 0 when nothing is to be marked.
+struct RulerMark {
+    int Start = 0;
+    int Count = 0;
+};
+RulerMark MarkedColumns(const QString& text, int width, const PasteColumn& column, bool countItems);
+
 /// The text that a field takes from one line; empty when the field is not assigned.
 QString FieldText(const QString& line, const PasteColumn& column, bool countItems);
 

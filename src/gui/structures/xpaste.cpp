@@ -34,6 +34,7 @@ protected:
 
 private:
     void AssignSelection();
+    void MarkRuler(bool clear = false);
     void Paste();
     PasteColumn& Selected() { return m_columns.at(std::size_t(m_field)); }
     bool Ready() const { return m_columns[0].Start > 0; }
@@ -73,6 +74,7 @@ xPaste::xPaste()
                                     return;
                                 m_countItems = on;
                                 m_columns = ResetPasteColumns(on);
+                                MarkRuler(true);
                             });
     SetLayout(Column{
         Row{CloseButton("QuitOK"),
@@ -80,11 +82,11 @@ xPaste::xPaste()
             Button("InitOK", Str::ResetButton,
                    [this] {
                        Selected() = {};
-                       RefreshControls(this);
+                       MarkRuler(true);
                    })
                 .OnRightClick([this] {
                     m_columns = ResetPasteColumns(m_countItems);
-                    RefreshControls(this);
+                    MarkRuler(true);
                 })
                 .Tip(Str::ResetTip),
             Choice("cList", PasteFieldNames(), field).Tip(Str::AssignTip),
@@ -101,6 +103,7 @@ xPaste::xPaste()
         Grow(*m_preview),
     });
     Sizable(720, 420);
+    MarkRuler();
 }
 
 /// The selection in the text, below the ruler, becomes the place of the chosen field.
@@ -118,7 +121,18 @@ void xPaste::AssignSelection()
             Selected() = {ColumnAtPosition(m_text, position), int(length)};
         }
     }
+    MarkRuler();
+}
+
+/// Shows the chosen field's values and selects its columns on the ruler; `clear` selects nothing.
+void xPaste::MarkRuler(bool clear)
+{
     RefreshControls(this);
+    const RulerMark mark = clear ? RulerMark{} : MarkedColumns(m_text, m_width, Selected(), m_countItems);
+    QTextCursor cursor(m_preview->document());
+    cursor.setPosition(mark.Start);
+    cursor.setPosition(mark.Start + mark.Count, QTextCursor::KeepAnchor);
+    m_preview->setTextCursor(cursor);
 }
 
 void xPaste::Paste()

@@ -84,5 +84,26 @@ TEST(AtomPaste, CharacterColumnsAndTheItemsUnderAPosition)
     EXPECT_EQ(ResetPasteColumns(false)[0], (PasteColumn{}));
 }
 
+// The ruler marks a field's columns, cut to the ruler, or in counted items the place of its item in the first line.
+TEST(AtomPaste, TheRulerMarksTheColumnsOfAField)
+{
+    const QString text = "Si1  0.125 0.25\r\n  O1 0.5  x";
+    const struct {
+        PasteColumn column;
+        bool counted;
+        int start, count;
+    } cases[] = {
+        {{6, 5}, false, 5, 5}, {{58, 10}, false, 57, 3}, {{61, 2}, false, 0, 0}, {{0, 4}, false, 0, 0},
+        {{2, 0}, true, 5, 5},  {{3, 0}, true, 11, 4},    {{4, 0}, true, 0, 0},   {{0, 0}, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const RulerMark mark = MarkedColumns(text, 60, c.column, c.counted);
+        EXPECT_EQ(mark.Count, c.count) << c.column.Start << " " << c.counted;
+        if (c.count > 0) {
+            EXPECT_EQ(mark.Start, c.start) << c.column.Start << " " << c.counted;
+        }
+    }
+}
+
 } // namespace
 } // namespace kelo

@@ -55,6 +55,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -561,6 +562,16 @@ TEST_F(StructureWindow, PastesAnAtomList)
     InNextDialog([] {
         Shoot("xPaste");
         EXPECT_EQ(TextOf("txtNum(1)"), "---") << "no width for counted items";
+        // The ruler marks where the field chosen lies in the first line.
+        const auto marked = [] {
+            const QTextCursor cursor = Find<QPlainTextEdit>("txtDat").textCursor();
+            return std::pair{cursor.selectionStart(), cursor.selectionEnd()};
+        };
+        EXPECT_EQ(marked(), (std::pair{0, 2}));
+        Pick("cList", " x");
+        EXPECT_EQ(marked(), (std::pair{3, 13}));
+        EXPECT_EQ(TextOf("txtNum(0)"), "2");
+        Pick("cList", "ID");
         Click("ReadOK");
         Click("QuitOK");
     });
