@@ -20,6 +20,33 @@ int GroupNumberOf(int entry)
     return SpaceGroupTable.Has(entry) ? SpaceGroupTable[entry].GroupNumber : 0;
 }
 
+} // namespace
+
+double CSDAxisRatio(const GcsdEntry& e)
+{
+    const SpaceGroupRec* group = SpaceGroupTable.Has(e.SpaceGroup) ? &SpaceGroupTable[e.SpaceGroup] : nullptr;
+    const auto [a, b, c] = e.Lengths;
+    const auto ratio = [](float x, float y) { return y > 0 ? double(x) / y : 0.0; };
+    switch (group ? group->CrystalSystem : CrystalSystem::Cubic) {
+    case CrystalSystem::Orthorhombic:
+    case CrystalSystem::Triclinic:
+        return ratio(std::max({a, b, c}), std::min({a, b, c}));
+    case CrystalSystem::Monoclinic:
+        switch (int(group->LaueCode)) {
+        case 2:
+            return ratio(c, a);
+        case 3:
+            return ratio(b, a);
+        default:
+            return ratio(c, b);
+        }
+    default:
+        return ratio(c, a);
+    }
+}
+
+namespace {
+
 double SortValue(const GcsdEntry& e, CSDSortCode code)
 {
     const double group = GroupNumberOf(e.SpaceGroup);
@@ -46,7 +73,7 @@ double SortValue(const GcsdEntry& e, CSDSortCode code)
     case CSDSortCode::Density:
         return e.Density;
     case CSDSortCode::AxisRatio:
-        return e.Lengths[0] > 0 ? e.Lengths[2] / e.Lengths[0] : 0;
+        return CSDAxisRatio(e);
     case CSDSortCode::LaueClass:
         return LaueSortCode(e.SpaceGroup) * 1000.0 + group;
     case CSDSortCode::Year:

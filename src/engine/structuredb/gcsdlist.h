@@ -42,6 +42,10 @@ enum class CSDSortCode {
     Year = 18,
 };
 
+/// c/a, or what stands for it in the lower systems: the longest edge over the shortest in the orthorhombic and
+/// triclinic ones, and in the monoclinic one c/a, b/a or c/b by the group's Laue class.
+double CSDAxisRatio(const GcsdEntry& entry);
+
 /// Sorts by `code`, descending when it is negative. Texts compare by character codes, so capitals come first.
 void SortCSDList(std::vector<CSDListEntry>& list, int code);
 

@@ -51,30 +51,6 @@ QString Fixed(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
-/// c/a, or what stands for it in the lower systems.
-double AxisRatio(const GcsdEntry& e)
-{
-    const SpaceGroupRec* group = GroupOf(e);
-    const auto [a, b, c] = e.Lengths;
-    const auto ratio = [](float x, float y) { return y > 0 ? double(x) / y : 0.0; };
-    switch (group ? group->CrystalSystem : CrystalSystem::Cubic) {
-    case CrystalSystem::Orthorhombic:
-    case CrystalSystem::Triclinic:
-        return ratio(std::max({a, b, c}), std::min({a, b, c}));
-    case CrystalSystem::Monoclinic:
-        switch (int(group->LaueCode)) {
-        case 2:
-            return ratio(c, a);
-        case 3:
-            return ratio(b, a);
-        default:
-            return ratio(c, b);
-        }
-    default:
-        return ratio(c, a);
-    }
-}
-
 /// An ICSD entry keeps its year after 1900 in the tens of its thermal code.
 QString YearText(const GcsdEntry& e)
 {
@@ -162,7 +138,7 @@ Table StructureTable(bool docked)
              e.Deleted ? GetResText(Str::DeletedMark) : QString::number(e.Number),
              YearShown() ? YearText(e) : PearsonSymbol(e.SpaceGroup, e.CellAtoms), SpaceGroupName(false, e.SpaceGroup),
              group ? LaueSymbol(group->LaueCode) : QString(), Fixed(e.Lengths[0], 3), Fixed(e.Lengths[1], 3),
-             Fixed(e.Lengths[2], 3), Fixed(AxisRatio(e), 3), Fixed(e.Angles[0], 1), Fixed(e.Angles[1], 1),
+             Fixed(e.Lengths[2], 3), Fixed(CSDAxisRatio(e), 3), Fixed(e.Angles[0], 1), Fixed(e.Angles[1], 1),
              Fixed(e.Angles[2], 1), QString::number(e.FormulaUnits), QString::number(e.AtomCount), Fixed(e.Volume, 1),
              Fixed(e.Density, 3)});
         row.Key = item.RecNo;

@@ -3,6 +3,7 @@
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
 #include "engine/structures/support/teststructures.h"
 
 #include <gmock/gmock.h>
@@ -56,6 +57,36 @@ TEST_F(GcsdList, SortsByTextsAndFiguresInBothDirections)
     EXPECT_EQ(Names(list), (QStringList{"Corundum", "silicon", "Halite"}));
     SortCSDList(list, -int(CSDSortCode::Number));
     EXPECT_EQ(list.front().Entry.Number, 3);
+}
+
+/// The first entry of the space-group table with a group number.
+int EntryOfGroup(int number)
+{
+    for (int entry = 1; entry <= SpaceGroupTable.Count(); ++entry)
+        if (SpaceGroupTable[entry].GroupNumber == number)
+            return entry;
+    return 0;
+}
+
+TEST_F(GcsdList, SortsTheAxisRatioAsTheColumnShowsIt)
+{
+    // Triclinic 5, 7, 6 shows 7/5; orthorhombic 3, 9, 2 shows 9/2; the cubic one c/a. Sorting by c/a alone would put
+    // the orthorhombic cell (0.67) first and the triclinic one (1.2) last.
+    const auto entry = [](int group, float a, float b, float c, const QString& name) {
+        CSDListEntry item;
+        item.Entry.SpaceGroup = EntryOfGroup(group);
+        item.Entry.Lengths = {a, b, c};
+        item.PhaseId = name;
+        return item;
+    };
+    std::vector<CSDListEntry> list{entry(1, 5, 7, 6, "triclinic"), entry(62, 3, 9, 2, "orthorhombic"),
+                                   entry(225, 4, 4, 4, "cubic")};
+    ASSERT_GT(list[0].Entry.SpaceGroup, 0);
+    EXPECT_NEAR(CSDAxisRatio(list[0].Entry), 1.4, 1e-6);
+    EXPECT_NEAR(CSDAxisRatio(list[1].Entry), 4.5, 1e-6);
+    EXPECT_NEAR(CSDAxisRatio(list[2].Entry), 1.0, 1e-6);
+    SortCSDList(list, int(CSDSortCode::AxisRatio));
+    EXPECT_EQ(Names(list), (QStringList{"cubic", "triclinic", "orthorhombic"}));
 }
 
 TEST_F(GcsdList, FindsByElementsAndCell)
