@@ -630,7 +630,9 @@ Item AtomsPage()
                 .Tip(Str::RemoveAtomTip),
             Button("SpinOrd(0)", Str::MoveUp, [] { Move(-1); }).EnabledIf(canMove).Tip(Str::MoveAtomTip),
             Button("SpinOrd(1)", Str::MoveDown, [] { Move(1); }).EnabledIf(canMove).Tip(Str::MoveAtomTip),
-            Button("Paste", Str::PasteAtomsButton, OpenPasteWindow).Tip(Str::PasteTitle),
+            Button("Paste", Str::PasteAtomsButton, OpenPasteWindow)
+                .EnabledIf(ClipboardHoldsAtomList)
+                .Tip(Str::PasteTitle),
             Button("NewSF", Str::NewCurvesButton,
                    [] {
                        OpenNewCurves(S().Atoms.Has(CurrentAtom()) ? S().Atoms[CurrentAtom()].ScatIndex : 0);

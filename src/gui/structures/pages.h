@@ -28,6 +28,8 @@ TextField& EsdField(const QString& name, const std::function<float()>& stored, c
 /// The number shown in the recall box of the structure database (GCS) or the ICSD (FIZ), and its recall.
 void ShowRecallNumber(bool fiz, const QString& number);
 bool RecallTypedNumber(bool fiz);
+/// Whether the clipboard's text is long enough to be pasted as an atom list.
+bool ClipboardHoldsAtomList();
 Item AtomsPage();
 /// Hides the list of the selected atom's equivalent positions.
 void HideRelatedAtoms();

@@ -312,6 +312,16 @@ HitListState HitList;
 
 /// Whether the clipboard holds a structure as the copy command puts it there, from this program or another copy of it.
 bool ClipboardHoldsStructure = false;
+/// Whether the clipboard's text is long enough to be taken for an atom list.
+bool ClipboardHoldsAtoms = false;
+
+void ReadClipboardState()
+{
+    constexpr qsizetype LongestRefusedAtomList = 80;
+    const QString text = ClipboardText();
+    ClipboardHoldsStructure = IsStructureClipText(text);
+    ClipboardHoldsAtoms = text.size() > LongestRefusedAtomList;
+}
 
 constexpr int LeastListWidth = 300;   // pixels the list adds at least to the narrow window
 constexpr int DefaultListWidth = 420; // and at first
@@ -432,9 +442,9 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
     for (const char* side : {"Alt+Left", "Alt+Right"})
         Key(side, RestoreCell);
     StepWithWheel(*this);
-    ClipboardHoldsStructure = IsStructureClipText(ClipboardText());
+    ReadClipboardState();
     QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        ClipboardHoldsStructure = IsStructureClipText(ClipboardText());
+        ReadClipboardState();
         RefreshControls(this);
     });
     StepResetCell = CurrentStructure.Cell;
@@ -467,9 +477,8 @@ Item xTrace::ButtonRow(QWidget& body)
         }),
         Button("ClipOK", Str::FromClipboard,
                [] {
-                   const QString text = ClipboardText();
-                   ClipboardHoldsStructure = IsStructureClipText(text);
-                   ReadClipboardStructure(text, true);
+                   ReadClipboardState();
+                   ReadClipboardStructure(ClipboardText(), true);
                })
             .EnabledIf([] { return ClipboardHoldsStructure; })
             .Tip(Str::FromClipboardTip),
@@ -563,6 +572,11 @@ ListContent StructureLinesContent()
 }
 
 } // namespace
+
+bool ClipboardHoldsAtomList()
+{
+    return ClipboardHoldsAtoms;
+}
 
 void SetStructureHitList(ListContent content)
 {

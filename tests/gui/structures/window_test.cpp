@@ -552,13 +552,20 @@ TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
 TEST_F(StructureWindow, PastesAnAtomList)
 {
     CurrentStructure = RockSalt();
-    QApplication::clipboard()->setText("O1 0.2345(12) 0.5 0.25\r\n\r\nSi1 0.1 0.2 0.3\r\n");
     StructSettings.CountColumns = true;
     StructSettings.PasteColumns = ResetPasteColumns(true);
     for (int field = 3; field <= 5; ++field)
         StructSettings.PasteColumns[field] = {field - 1, 0};
+    // Text of 80 characters or less is no atom list; the blanks at the line ends count.
+    const QString blanks(37, u' ');
+    QApplication::clipboard()->setText("O1 0.2345(12) 0.5 0.25" + blanks + "\r\n\r\nSi1 0.1 0.2 0.3\r\n");
     ShowWindow(WindowId::xTrace);
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    EXPECT_FALSE(IsEnabled("Paste"));
+    QApplication::clipboard()->setText("O1 0.2345(12) 0.5 0.25" + blanks + " \r\n\r\nSi1 0.1 0.2 0.3\r\n");
+    Settle();
+    ASSERT_TRUE(IsEnabled("Paste"));
     InNextDialog([] {
         Shoot("xPaste");
         EXPECT_EQ(TextOf("txtNum(1)"), "---") << "no width for counted items";
@@ -589,7 +596,7 @@ TEST_F(StructureWindow, PastesAnAtomList)
 TEST_F(StructureWindow, TabsInThePastedTextCountItems)
 {
     CurrentStructure = RockSalt();
-    QApplication::clipboard()->setText("O1\t0.1\t0.2\t0.3\r\n");
+    QApplication::clipboard()->setText("O1\t0.1\t0.2\t0.3" + QString(70, u' ') + "\r\n");
     StructSettings.CountColumns = false;
     StructSettings.PasteColumns = ResetPasteColumns(false);
     StructSettings.PasteColumns[0] = {3, 2};
