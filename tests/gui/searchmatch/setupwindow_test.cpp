@@ -68,6 +68,15 @@ void ClickElement(int entry, Qt::MouseButton button = Qt::LeftButton, Qt::Keyboa
     Settle();
 }
 
+/// Types each text into the field, leaves it, and checks the number that is then stored.
+void ExpectStored(const QString& field, const int& value, std::initializer_list<std::pair<const char*, int>> cases)
+{
+    for (const auto& [typed, stored] : cases) {
+        Type(field, typed);
+        EXPECT_EQ(value, stored) << field.toStdString() << " " << typed;
+    }
+}
+
 TEST_F(SetupWindow, StoresEachSettingAtOnceAndResetsPageByPage)
 {
     InSetup([] {
@@ -81,10 +90,10 @@ TEST_F(SetupWindow, StoresEachSettingAtOnceAndResetsPageByPage)
 
         EXPECT_EQ(TurnToTab(1), "&Advanced *");
         EXPECT_EQ(TextOf("smErr2T"), "0.24");
-        for (const auto& [typed, steps] : {std::pair{"0.15", 3}, {"0.5", 8}}) {
-            Type("smErr2T", typed);
-            EXPECT_EQ(SMParams.TwoThetaWindow, steps);
-        }
+        ExpectStored("smErr2T", SMParams.TwoThetaWindow, {{"0.15", 3}, {"0.5", 8}, {"0.6", 8}});
+        EXPECT_EQ(TextOf("smErr2T"), "0.48");
+        ExpectStored("smGauge(3)", SMParams.MaxHits, {{"251", 40}, {"250", 250}, {"0", 250}});
+        EXPECT_EQ(TextOf("smGauge(3)"), "250");
         Press("smErr2T", "Up");
         EXPECT_EQ(SMParams.TwoThetaWindow, 0);
         Shoot("setup-advanced");
@@ -192,6 +201,34 @@ TEST_F(SetupWindow, TheMainDatabaseOutlastsARestartAndItsTicksComeBackWithTheirP
         EXPECT_EQ(RefDbOptions.SMMainDb, starter);
         RefDB[0].Search = false;
     }
+}
+
+TEST_F(SetupWindow, TheGeneralPageKeepsItsNumbersInRangeAndItsHeadersClearTheTicks)
+{
+    InSetup([] {
+        TurnToTab(0);
+        EXPECT_FALSE(IsEnabled("smMinL"));
+        Click("smAuto");
+        ASSERT_TRUE(IsEnabled("smMinL"));
+        ExpectStored("smMinL", SMParams.MinMatchLines, {{"7", 7}, {"40", 7}, {"0", 7}, {"32", 32}});
+        EXPECT_EQ(TextOf("smMinL"), "32");
+        ExpectStored("ProFOM", SMParams.FilteredPromotion, {{"150", 100}, {"-5", 0}, {"30", 30}});
+
+        EXPECT_TRUE(TickFilter(7));
+        Click("FileID(1)");
+        Settle();
+        for (int row = 1; row <= 20; ++row)
+            EXPECT_FALSE(Find<TableView>("smFilter").Shown().Row(row).Checked.value()) << row;
+        EXPECT_FALSE(SMParams.SinglePhase || SMParams.ExcludeDuplicates || SMState.SMEraseHits);
+
+        ClickRow("smList", 1);
+        Press("smList", "Space");
+        EXPECT_EQ(Ticks(), "x");
+        Click("FileID(0)");
+        EXPECT_EQ(Ticks(), "-");
+        Click("QuitOK");
+    });
+    EXPECT_FALSE(SMParams.AutoMatchLines);
 }
 
 TEST_F(SetupWindow, ShowsTheDescriptionOfTheHighlightedDatabaseAsText)

@@ -21,15 +21,17 @@ NumberField& ErrorWindowField()
     return Number("smErr2T", degrees)
         .Accept([=](double typed) { return stepsOf(typed) >= 0 && stepsOf(typed) <= WidestWindow; })
         .Mask("#0.00")
+        .StoreOnLeaving()
         .Width(GaugeWidth)
         .OnSpin([](int direction) {
             SMParams.TwoThetaWindow = (SMParams.TwoThetaWindow + direction + WidestWindow + 1) % (WidestWindow + 1);
         });
 }
 
+/// The numbers are stored when the box is left: the first digits of one that is out of range would be in range.
 NumberField& Gauge(int index, int& value, int lowest, int highest)
 {
-    return Number(Indexed("smGauge", index), value).Range(lowest, highest).Spin(1).Width(GaugeWidth);
+    return Number(Indexed("smGauge", index), value).Range(lowest, highest).StoreOnLeaving().Spin(1).Width(GaugeWidth);
 }
 
 /// The limit is written in the colour that it gives the hits.

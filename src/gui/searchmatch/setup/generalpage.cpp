@@ -176,7 +176,9 @@ Item FocusList()
 
 Item SearchGeneralPage(DatabaseChoice& databases, const Handler& search)
 {
-    auto& minLines = Number("smMinL", SMParams.MinMatchLines).Range(1, 32).Width(3).Tip(Str::MatchingLinesTip);
+    // Stored when left, so that the first digits of a number that is out of range are not taken for it.
+    auto& minLines =
+        Number("smMinL", SMParams.MinMatchLines).Range(1, 32).StoreOnLeaving().Width(3).Tip(Str::MatchingLinesTip);
     minLines.EnabledIf([] { return !SMParams.AutoMatchLines; });
     const Column focus{Row{Grow(Check("smAuto", Str::AutomaticMatchingLines, SMParams.AutoMatchLines)), minLines},
                        FocusList()};
