@@ -598,6 +598,7 @@ Item AtomsPage()
     };
     const auto hasAtom = [] { return S().Atoms.Has(CurrentAtom()); };
     const auto canMove = [] { return S().AtomCount() > 1 && S().Atoms.Has(CurrentAtom()); };
+    const auto hasRoom = [] { return S().AtomCount() < MaxAtoms; };
     // The ESD of the value selected in the grid.
     const auto selectedEsd = [view]() -> float* {
         const int column = *view ? (*view)->currentIndex().column() : -1;
@@ -623,8 +624,10 @@ Item AtomsPage()
         Label("TabBox(2)", AtomsCaption),
         Grow(Row{Grow(atoms), relatedList}),
         ScatteringPanel(atoms),
-        Row{Button("AddOne", Str::InsertAtom, [] { Insert(InsertMode::AfterCurrent); }).Tip(Str::InsertAtomTip),
-            Button("Append", Str::AppendAtom, [] { Insert(InsertMode::AtEnd); }),
+        Row{Button("AddOne", Str::InsertAtom, [] { Insert(InsertMode::AfterCurrent); })
+                .EnabledIf(hasRoom)
+                .Tip(Str::InsertAtomTip),
+            Button("Append", Str::AppendAtom, [] { Insert(InsertMode::AtEnd); }).EnabledIf(hasRoom),
             Button("Remove", Str::RemoveAtom, [selected] { Remove(selected()); })
                 .EnabledIf(hasAtom)
                 .Tip(Str::RemoveAtomTip),

@@ -271,6 +271,20 @@ TEST_F(StructureWindow, TheWordPdfInTheZFieldChecksTheIcsdPatterns)
     EXPECT_EQ(CurrentStructure.Header.FormulaUnits, z);
 }
 
+// A full structure takes no further atom.
+TEST_F(StructureWindow, NoAtomIsAddedToAFullStructure)
+{
+    CurrentStructure = RockSalt();
+    while (CurrentStructure.AtomCount() < MaxAtoms - 1)
+        ASSERT_TRUE(AddAtom(CurrentStructure));
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Click("Append");
+    EXPECT_EQ(CurrentStructure.AtomCount(), MaxAtoms);
+    EXPECT_FALSE(IsEnabled("Append"));
+    EXPECT_FALSE(IsEnabled("AddOne"));
+}
+
 TEST_F(StructureWindow, RockSaltByKeystrokes)
 {
     CurrentStructure = {};
