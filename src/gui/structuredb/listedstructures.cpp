@@ -140,11 +140,7 @@ void xCData::PrintListing(bool setUp)
     if (!SetUpReportPrinter(setUp))
         return;
     const DatabaseFile* file = CurrentFile();
-    PrintTable({.Title = file ? file->Description : FilePart(CurrentGcsd()),
-                .Tag = "pcs",
-                .Body = StructureTable(false),
-                .Subtitle = GetResText(Str::StructureListing),
-                .HeadBands = {}});
+    PrintTable(StructureListReport(file ? file->Description : FilePart(CurrentGcsd())));
 }
 
 /// Prints the full data of every listed structure in one report, each below the one before where its page has room,

@@ -150,6 +150,16 @@ Table StructureTable(bool docked)
     return table;
 }
 
+TableReport StructureListReport(const QString& title)
+{
+    return {.Title = title,
+            .Tag = "pcs",
+            .Body = StructureTable(false),
+            .Subtitle = GetResText(Str::StructureListing),
+            .HeadBands = {},
+            .ZoomPlot = false};
+}
+
 XYSource StructureXYSource(std::function<void(bool erase, int entry)> select)
 {
     // By the columns of the list, from 1: the Pearson symbol marks the labels; names and numbers are not plotted.

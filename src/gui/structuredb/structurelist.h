@@ -3,6 +3,7 @@
 
 #include "engine/core/commands/hitlists.h"
 #include "engine/core/table.h"
+#include "engine/reports/page/tablereport.h"
 #include "engine/structuredb/gcsdlist.h"
 
 #include <functional>
@@ -33,6 +34,9 @@ const CSDListEntry* SelectedEntry();
 
 /// The list in its columns; docked in the main window, the first caption stands back.
 Table StructureTable(bool docked);
+
+/// The printed list under `title`: the rows alone, without the scan's lines or its graph.
+TableReport StructureListReport(const QString& title);
 /// The numeric columns of the list for the scatter plot; a picked point selects its entry, from 1, through `select`.
 XYSource StructureXYSource(std::function<void(bool erase, int entry)> select);
 /// The most structures whose cell edges are plotted as three points each.

@@ -18,6 +18,7 @@
 #include "gui/structuredb/structurelist.h"
 #include "gui/structures/hitlist.h"
 #include "support/engine/reportsheets.h"
+#include "support/engine/samplescan.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -194,6 +195,25 @@ TEST_F(StructureListLooks, PrintPrintsTheListAndARightClickSetsUpThePrinterFirst
     Click("PrntOK");
     Settle();
     EXPECT_EQ(asked, 2) << "a click prints without the dialog";
+}
+
+TEST_F(StructureListLooks, ThePrintedListHasNoGraphOfThePatternShown)
+{
+    ShowSampleScan();
+    const bool zoomView = Prefs.PrintZoomView;
+    const auto texts = [](bool withGraphs) {
+        Prefs.PrintZoomView = withGraphs;
+        const Sheets sheets = RecordTable(StructureListReport("looks.csd"));
+        QStringList all;
+        for (const RecordingSurface& sheet : sheets)
+            all << sheet.Texts();
+        return all;
+    };
+    const QStringList plain = texts(false);
+    EXPECT_TRUE(plain.contains("a salt"));
+    EXPECT_EQ(texts(true), plain) << "the graph that other reports carry below their rows";
+    Prefs.PrintZoomView = zoomView;
+    CurrentScan = {};
 }
 
 TEST_F(StructureListLooks, CtrlPrintPrintsEveryListedStructureInOneJob)
