@@ -3,6 +3,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/progress.h"
 #include "engine/core/status.h"
+#include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/plotstate.h"
@@ -146,6 +147,8 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     structure.Header.RIR = result.RIR;
     static_cast<CalcResult&>(StructurePattern) = std::move(result);
     StructurePattern.Seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (interactive && StructurePattern.Seconds < FastCalcSeconds && !FormOpen(WindowId::xWhole))
+        StructSettings.InstantRecalc = true;
     ShowStructureSticks(StructurePattern);
     Notify(Changed::Structure | Changed::Cell);
     if (!StructurePattern.HasIntensity())

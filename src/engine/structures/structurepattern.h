@@ -28,10 +28,14 @@ enum class CalcOutcome {
 /// What the calculation would lack; Calculated when it can run.
 CalcOutcome StructureCalcFault(const Structure& structure);
 
+/// A calculation that takes less is fast: the structure window then recalculates after every edit.
+constexpr double FastCalcSeconds = 0.2;
+
 /// Calculates the current structure's pattern with the program's radiation. A structure that cannot be calculated
 /// leaves the last result as it was, and one without reflections in its range empties it; Step and Quiet show no gauge.
 /// On success the merged lines become the main window's calculated sticks. Then Changed::Structure. Interactive refuses
-/// a structure whose orientation correction has two parallel directions.
+/// a structure whose orientation correction has two parallel directions. A fast Interactive calculation turns the
+/// window's instant recalculation on, unless whole pattern fitting is open.
 CalcOutcome CalcStructurePattern(CalcPurpose purpose);
 
 /// The message of an outcome; empty for Calculated and for ParallelDirections, whose message is shown at once.

@@ -6,8 +6,7 @@
 
 namespace kelo {
 
-/// Steps are offered while a pattern has been calculated, and its last calculation took less than this.
-constexpr double FastCalcSeconds = 0.2;
+/// Steps are offered while a pattern has been calculated, and its last calculation was fast (FastCalcSeconds).
 bool CanStepFast();
 
 /// Whether Alt with the arrows steps the value of that cell of the atom grid now: the occupancy, a coordinate that

@@ -177,13 +177,18 @@ TEST_F(StructureWindow, InstantRecalculationFollowsTheCell)
 {
     CurrentStructure = Silicon();
     ShowWindow(WindowId::xTrace);
+    StructSettings.InstantRecalc = false;
     Click("CalcOK");
     const float first = StructurePattern.Lines[1].TwoTheta;
-    Click("DoCalc");
-    ASSERT_TRUE(StructSettings.InstantRecalc);
+    ASSERT_TRUE(StructSettings.InstantRecalc) << "a fast calculation turns instant recalculation on";
+    EXPECT_TRUE(Find<QAbstractButton>("DoCalc").isChecked());
     Type("txtABC(0)", "5.5");
-    EXPECT_LT(StructurePattern.Lines[1].TwoTheta, first) << "a larger cell moves the lines to lower angles";
+    const float larger = StructurePattern.Lines[1].TwoTheta;
+    EXPECT_LT(larger, first) << "a larger cell moves the lines to lower angles";
     Click("DoCalc");
+    ASSERT_FALSE(StructSettings.InstantRecalc);
+    Type("txtABC(0)", "5.6");
+    EXPECT_EQ(StructurePattern.Lines[1].TwoTheta, larger) << "turned off, an edit leaves the pattern";
 }
 
 TEST_F(StructureWindow, SimulatesTheLinesAsANewPattern)
