@@ -184,6 +184,29 @@ TEST(Preferences, TheUserAnodeHasOneWavelengthAndTheListsFollowIt)
     EXPECT_EQ(listedFor, 1.79F);
 }
 
+TEST(Preferences, ShowingOtherSettingsPutsTheGoniometerBackInPlaceOfTheWidthCurve)
+{
+    FwhmCurveIndex = 1;
+    ASSERT_TRUE(SaveSettingsTo(UserFolder + "Other.ini"));
+    FwhmCurveIndex = 0;
+    InDialog(WindowId::xSetup, [] {
+        const auto& graph = Find<QWidget>("CurvePanel");
+        const auto showCurve = [&graph] {
+            Pick("fwList", "Diffractometer");
+            if (!!graph.isHidden())
+                Click("ViewCurve");
+            ASSERT_TRUE(!graph.isHidden());
+        };
+        showCurve();
+        Pick("sList", "Other");
+        EXPECT_EQ(TextOf("fwList"), "Diffractometer");
+        EXPECT_FALSE(!graph.isHidden()) << "a named set";
+        showCurve();
+        Click("dCheck(3)");
+        EXPECT_TRUE(!graph.isHidden()) << "another setting";
+    });
+}
+
 TEST(Preferences, ANamedSetAndThenTheCurrentSettingsRestoreEverything)
 {
     InDialog(WindowId::xSetup, [] {

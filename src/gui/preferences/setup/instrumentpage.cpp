@@ -147,18 +147,21 @@ void RebuildMeasuredCurve()
         BuildFWHMCurve(WidthSource::Either);
 }
 
+/// Whether the user asked for the graph of the curve in the dialog that is open.
+bool CurveWanted = false;
+
 /// The graph of the curve takes the place of `others` while it is shown.
 Item WidthCurveOr(Item others)
 {
     constexpr Changes sizes = Changed::Calibration | Changed::Peaks | Changed::Fits;
-    const auto wanted = std::make_shared<bool>(false);
+    CurveWanted = false;
     const auto isCurve = [] { return FwhmCurveIndex > 0; };
-    const auto shown = [wanted, isCurve] { return *wanted && isCurve(); };
+    const auto shown = [isCurve] { return CurveWanted && isCurve(); };
 
     auto& constant = Number("txtFWHM", ConstantFWHM).Range(0, 6).Clamp().StoreOnLeaving().Decimals(4).Notifies(sizes);
     auto& view = Button(
         "ViewCurve", [shown] { return shown() ? Str::HideCurve : Str::ViewCurve; },
-        [wanted, shown] { *wanted = !shown(); });
+        [shown] { CurveWanted = !shown(); });
     auto& tangent =
         Check("cTan", Str::TanTheta, Prefs.FwhmTanAxis).Tip(Str::TanThetaTip).OnChange(RebuildMeasuredCurve);
     return Column{
@@ -176,6 +179,11 @@ Item WidthCurveOr(Item others)
 }
 
 } // namespace
+
+void HideWidthCurve()
+{
+    CurveWanted = false;
+}
 
 Item InstrumentPage()
 {

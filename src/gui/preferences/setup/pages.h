@@ -11,6 +11,9 @@ Item InstrumentPage();
 Item ReportPage();
 Item MiscPage();
 
+/// Shows the goniometer fields again where the graph of the width curve stood, as other settings are shown.
+void HideWidthCurve();
+
 /// One of a page's check boxes.
 struct PrefOption {
     int Index;

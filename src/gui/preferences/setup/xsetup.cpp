@@ -60,6 +60,8 @@ private:
 
 void ResetPage(PrefsPage page)
 {
+    if (page == PrefsPage::All || page == PrefsPage::Instrument)
+        HideWidthCurve();
     DefaultsPrefs(page);
     Notify(AllSettings);
 }
@@ -110,6 +112,7 @@ void xSetup::ChooseSet(int position)
         m_ownValues.PutBack();
         FwhmCurveIndex = 0; // Valid in any list, until the files give the real one.
     }
+    HideWidthCurve();
     LoadSettingsFrom(SetName(position));
     m_chosenSet = position;
 }
