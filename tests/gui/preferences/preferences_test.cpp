@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -204,6 +205,22 @@ TEST(Preferences, ShowingOtherSettingsPutsTheGoniometerBackInPlaceOfTheWidthCurv
         showCurve();
         Click("dCheck(3)");
         EXPECT_TRUE(!graph.isHidden()) << "another setting";
+    });
+}
+
+TEST(Preferences, CtrlTabTurnsToTheNextPageWhereverTheFocusIs)
+{
+    InDialog(WindowId::xSetup, [] {
+        const auto& pages = Find<QTabWidget>("Tabs");
+        const int first = pages.currentIndex();
+        Press("sList", "Ctrl+Tab");
+        EXPECT_EQ(pages.currentIndex(), (first + 1) % 4);
+        Press("QuitOK", "Ctrl+Tab");
+        EXPECT_EQ(pages.currentIndex(), (first + 2) % 4);
+        Press("Tabs", "Ctrl+Tab");
+        EXPECT_EQ(pages.currentIndex(), (first + 3) % 4);
+        Press("Tabs", "Ctrl+Tab");
+        EXPECT_EQ(pages.currentIndex(), first) << "after the last page the first";
     });
 }
 

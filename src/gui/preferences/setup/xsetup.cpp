@@ -75,6 +75,8 @@ xSetup::xSetup() : Dialog(WindowId::xSetup, ParamTitle(Str::UserPreferences, "*"
                                 {Str::Report, ReportPage()},
                                 {Str::MiscTab, MiscPage()}})
                       .Remember(LastPage);
+    // From any control of the window, not only from within the pages.
+    Key("Ctrl+Tab", [&pages] { pages.setCurrentIndex((pages.currentIndex() + 1) % pages.count()); });
 
     const auto entries = [this] { return QStringList{SpInBrackets(Str::CurrentSettings)} + m_sets; };
     auto& sets =
