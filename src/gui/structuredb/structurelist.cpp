@@ -51,11 +51,11 @@ QString Fixed(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
-/// An ICSD entry keeps its year after 1900 in the tens of its thermal code.
+/// An ICSD entry keeps its year in the tens of its thermal code.
 QString YearText(const GcsdEntry& e)
 {
-    const int afterCentury = e.ThermalCode / 10;
-    return afterCentury > 0 ? QString::number(1900 + afterCentury) : QString();
+    const int year = e.ThermalCode / 10;
+    return year > 0 ? QString::number(year) : QString();
 }
 
 ListContent DockedContent()

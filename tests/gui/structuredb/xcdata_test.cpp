@@ -572,8 +572,8 @@ TEST_F(StructureDatabaseWindow, ShowsAndSortsTheYearsOfADatabaseBuiltFromTheIcsd
 {
     {
         GcsdWriter writer(CsdFile("converted.csd"), GcsdSource::IcsdText);
-        writer.Append(Salt(5.6F), {"NaCl", "Na Cl"}, 40001, 10 * 95 + 2);
-        writer.Append(Salt(5.5F), {"Salt", "Na Cl"}, 40002, 10 * 87);
+        writer.Append(Salt(5.6F), {"NaCl", "Na Cl"}, 40001, 10 * 1995 + 2);
+        writer.Append(Salt(5.5F), {"Salt", "Na Cl"}, 40002, 10 * 1987);
         writer.Close();
     }
     RefDbPaths.GcsdFile = "converted.csd";

@@ -42,7 +42,7 @@ struct GcsdEntry {
     int TextsAt = 0; // 1-based position of the text block
     int AtomCount = 0;
     int SpaceGroup = 0;  // entry of the space-group table
-    int ThermalCode = 0; // the thermal kind, plus ten times the year after 1900 of an ICSD entry
+    int ThermalCode = 0; // the thermal kind, plus ten times the year of an ICSD entry published after 1900
     bool Deleted = false;
     int Categories = 0;
     float FormulaUnits = 0;

@@ -195,7 +195,8 @@ IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
                 return true;
             }
             Structure& s = *complete;
-            const int thermalCode = int(s.Header.ThermalKind) + (entry->EntryYear > 0 ? 10 * entry->EntryYear : 0);
+            const int thermalCode =
+                int(s.Header.ThermalKind) + (entry->EntryYear > 0 ? 10 * (1900 + entry->EntryYear) : 0);
             const GcsdTexts texts{s.Name, s.Formula, s.Reference, s.Notes};
             ++result.Read;
             const bool mineral = s.Header.MineralEntry;

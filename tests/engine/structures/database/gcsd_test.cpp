@@ -93,12 +93,12 @@ TEST_F(Gcsd, SetsFromTheIcsdCarryTheSourceAndTheCollectionCode)
     const QString path = CsdFile("ICSD-ALL.csd");
     {
         GcsdWriter writer(path, GcsdSource::IcsdText);
-        writer.Append(Silicon(), {"Silicon", "Si", "", ""}, 29287, 0 + 10 * 95);
+        writer.Append(Silicon(), {"Silicon", "Si", "", ""}, 29287, 0 + 10 * 1995);
     }
     EXPECT_EQ(GcsdSourceOf(path), GcsdSource::IcsdText);
     const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].ThermalCode, 950);
+    EXPECT_EQ(entries[0].ThermalCode, 19950);
     EXPECT_EQ(ReadGcsdStructure(path, entries[0]).Phase.Header.IcsdCode, 29287);
     EXPECT_TRUE(ReadBytes(CSDPartPath(path, 3)).contains("ICSD"));
 }

@@ -36,7 +36,7 @@ TEST(IcsdConversion, BuildsBothSetsAndHandsOnTheirPatterns)
     const std::vector<GcsdEntry> all = ReadGcsdDirectory(c.Folder + "ICSD-ALL.csd");
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[1].Number, 60000);
-    EXPECT_EQ(all[1].ThermalCode, 950);
+    EXPECT_EQ(all[1].ThermalCode, 19950);
     EXPECT_EQ(GcsdSourceOf(c.Folder + "ICSD-ALL.csd"), GcsdSource::IcsdDatabase);
     const std::vector<GcsdEntry> minerals = ReadGcsdDirectory(c.Folder + "ICSD-MIN.csd");
     ASSERT_EQ(minerals.size(), 1u);
