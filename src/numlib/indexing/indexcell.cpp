@@ -41,6 +41,14 @@ int TrialCount(const CellRec& control, std::size_t available)
     return std::min(count, int(available));
 }
 
+/// The lattices kept, best first.
+std::vector<LatticeFit> BestFirst(DistinctLattices& distinct)
+{
+    std::vector<LatticeFit> kept = distinct.Take();
+    std::ranges::stable_sort(kept, [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
+    return kept;
+}
+
 /// The lattices that explain the lines, best first, at most MostLattices of each way of solving. None when stopped:
 /// `proceed`, asked with the share done about every ReportInterval, says whether to go on. The parts of the zones take
 /// what those of an earlier search with the key found from `cache`, where given, or leave there what they find.
@@ -228,16 +236,72 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
             if (wayOf(items[i].Of) == way)
                 for (const LatticeFit& fit : found[i])
                     ofWay.Keep(fit);
-        std::vector<LatticeFit> best = ofWay.Take();
-        std::ranges::stable_sort(best, [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
+        std::vector<LatticeFit> best = BestFirst(ofWay);
         if (best.size() > MostLattices)
             best.resize(MostLattices);
         for (const LatticeFit& fit : best)
             distinct.Keep(fit);
     }
-    std::vector<LatticeFit> kept = distinct.Take();
-    std::ranges::stable_sort(kept, [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
-    return kept;
+    return BestFirst(distinct);
+}
+
+/// The lattices of a search with, for each of the best, the lattice of twice its edge along one axis, or along the
+/// equal axes of its system, where that explains the lines better for its volume than every lattice that the search
+/// found. The low lines of a cell with one long axis have indices along it beyond any trial reflection, and what the
+/// trials find of it is the cell of half that axis, which its even lines make: that one leaves the other lines
+/// unindexed, or meets them by chance, and scores below the lattices of chance that index the lines as well at a
+/// smaller volume. A lattice of chance doubled meets the lines of something else with its spare reflections, and
+/// scores better than the lattice it doubles, but not better than the cell.
+std::vector<LatticeFit> WithDoubledAxes(const Search& s, const std::vector<LatticeFit>& lattices)
+{
+    constexpr std::size_t Doubled = 30; // of the best lattices
+    std::vector<std::array<bool, 3>> axes;
+    switch (s.System) {
+    case CrystalSystem::Cubic:
+        return lattices; // whose trials hold the indices of its low lines whatever its edge
+    case CrystalSystem::Hexagonal:
+    case CrystalSystem::Tetragonal:
+        axes = {{true, true, false}, {false, false, true}};
+        break;
+    default:
+        axes = {{true, false, false}, {false, true, false}, {false, false, true}};
+        break;
+    }
+    const std::size_t count = std::min(lattices.size(), Doubled);
+    const double best = count > 0 ? lattices.front().Score : 0;
+    std::vector<std::optional<LatticeFit>> doubled(count * axes.size());
+    InParallel(doubled.size(), 4, s.Request.Threads,
+               [&](Batch batch) {
+                   for (std::size_t i = batch.First; i < batch.End; ++i) {
+                       const LatticeFit& lattice = lattices[i / axes.size()];
+                       const std::array<bool, 3>& along = axes[i % axes.size()];
+                       // Twice the edge halves the index along it: the terms of its square go to a quarter and
+                       // those of its products to a half.
+                       std::array<double, 3> scale{};
+                       for (std::size_t a = 0; a < 3; ++a)
+                           scale[a] = along[a] ? 0.5 : 1.0;
+                       FormTerms terms = lattice.Form.Terms;
+                       terms[0] *= scale[0] * scale[0];
+                       terms[1] *= scale[1] * scale[1];
+                       terms[2] *= scale[2] * scale[2];
+                       terms[3] *= scale[0] * scale[1];
+                       terms[4] *= scale[0] * scale[2];
+                       terms[5] *= scale[1] * scale[2];
+                       if (const std::optional<QuadraticForm> form = MakeForm(terms, ShortestEdge, LongestEdge(s)))
+                           if (std::optional<LatticeFit> fit = Develop(s, *form, {}); fit && fit->Score > best)
+                               doubled[i] = std::move(fit);
+                   }
+               },
+               {});
+    if (std::ranges::none_of(doubled, [](const std::optional<LatticeFit>& fit) { return fit.has_value(); }))
+        return lattices;
+    DistinctLattices distinct;
+    for (const LatticeFit& fit : lattices)
+        distinct.Keep(fit);
+    for (const std::optional<LatticeFit>& fit : doubled)
+        if (fit)
+            distinct.Keep(*fit);
+    return BestFirst(distinct);
 }
 
 /// The lattices of a search on the first lines, each developed again from its form on every line of `whole`, best
@@ -256,9 +320,7 @@ std::vector<LatticeFit> DevelopedOnEveryLine(const Search& whole, const std::vec
     for (const std::optional<LatticeFit>& fit : again)
         if (fit)
             distinct.Keep(*fit);
-    std::vector<LatticeFit> kept = distinct.Take();
-    std::ranges::stable_sort(kept, [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
-    return kept;
+    return BestFirst(distinct);
 }
 
 } // namespace
@@ -451,6 +513,7 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         if (!searched)
             return 1;
         lattices = std::move(*searched);
+        lattices = WithDoubledAxes(s, lattices);
         if (whole.Q.size() > s.Q.size())
             lattices = DevelopedOnEveryLine(whole, lattices);
         if (request.Cache)

@@ -1576,6 +1576,14 @@ void UseLines(const std::vector<float>& angles)
         PeakList.Add({.TwoTheta = angle, .Height = 1000});
 }
 
+/// Measured lines with their heights in percent of the strongest.
+void UseMeasuredLines(const std::vector<std::pair<float, int>>& measured)
+{
+    UseLines({});
+    for (const auto& [angle, height] : measured)
+        PeakList.Add({.TwoTheta = angle, .Height = 10 * height});
+}
+
 /// The first `count` lines of a cell as a diffractometer resolves them: reflections closer than 0.05 degree are one.
 std::vector<float> LinesOf(const char* group, const CellConstants& constants, int count)
 {
@@ -1794,9 +1802,7 @@ TEST(IndexingPeakLists, WhereNoCellConvincesTheSearchAllowsOneMoreLineOfSomethin
     const std::vector<std::pair<float, int>> measured{
         {21.137F, 4}, {23.600F, 70}, {29.260F, 11}, {29.719F, 10}, {30.370F, 100}, {32.930F, 4},  {36.579F, 29},
         {40.298F, 8}, {43.970F, 19}, {48.228F, 12}, {49.538F, 15}, {50.030F, 20},  {58.499F, 12}, {61.999F, 8}};
-    UseLines({});
-    for (const auto& [angle, height] : measured)
-        PeakList.Add({.TwoTheta = angle, .Height = 10 * height});
+    UseMeasuredLines(measured);
     CellRec cell;
     cell.SystemOn = {false, true, false, false, false, false};
     cell.Depth = IndexingDepth::Routine;
@@ -1874,6 +1880,23 @@ TEST(IndexingPeakLists, ALargeCellMeasuredOnlyByItsStrongerLinesComesFirst)
     ASSERT_FALSE(Indexing.Hits.Empty());
     EXPECT_EQ(RankOf(garnet), 1);
     EXPECT_GT(Indexing.Hits[1].Fom, Indexing.Hits[1].FomCutoff);
+}
+
+TEST(IndexingPeakLists, ACellWithOneLongAxisComesFirstAndNotOnlyItsHalf)
+{
+    // A measured orthorhombic pattern (4.614, 8.882, 20.10 angstrom) whose first lines are 020, 111, 031, 240, 141
+    // and 051: past 020 and 111 none takes the indices of a trial reflection of a Routine search, whose trials find
+    // the cell of half the long axis from the lines of even k.
+    const std::vector<std::pair<float, int>> measured{
+        {8.92461F, 15}, {22.2491F, 17}, {23.5081F, 32},  {26.8652F, 41}, {28.2001F, 28}, {29.5446F, 3},
+        {31.0365F, 15}, {31.5573F, 10}, {33.2534F, 100}, {34.6612F, 7},  {35.8922F, 4},  {36.9235F, 4},
+        {37.2368F, 8},  {38.9664F, 25}, {39.3782F, 2},   {40.6593F, 34}, {41.437F, 10},  {42.3181F, 21},
+        {42.7124F, 16}, {44.5096F, 14}, {45.1361F, 12},  {46.337F, 4},   {47.44F, 11},   {50.7829F, 2},
+        {51.6656F, 3},  {52.0865F, 5},  {55.1922F, 3},   {55.6143F, 2},  {58.608F, 5},   {58.9646F, 3}};
+    UseMeasuredLines(measured);
+    Indexing = {};
+    RunIndexing(Indexing, Options(3, IndexingDepth::Routine, measured.back().first + 0.02F));
+    EXPECT_EQ(RankOf({4.614, 8.882, 20.10, 90, 90, 90}), 1);
 }
 
 TEST(IndexingPeakLists, TheLastLineBelowTheAngleLimitIsIndexedWithAZeroError)
@@ -2097,9 +2120,7 @@ TEST(IndexingPeakLists, ASearchThatStartsAgainOnAllItsLinesKeepsTheCellsOfTheFir
         {29.979F, 28}, {30.580F, 8},  {30.880F, 22},  {32.440F, 16}, {34.940F, 20}, {35.459F, 6},
         {37.280F, 6},  {37.860F, 5},  {39.518F, 6},   {41.761F, 16}, {42.521F, 6},  {45.878F, 2},
         {46.219F, 3},  {47.361F, 4},  {50.200F, 13},  {50.920F, 22}, {62.101F, 7}};
-    UseLines({});
-    for (const auto& [angle, height] : measured)
-        PeakList.Add({.TwoTheta = angle, .Height = 10 * height});
+    UseMeasuredLines(measured);
     Indexing = {};
     RunIndexing(Indexing, Options(Monoclinic, IndexingDepth::Routine, 62.2F));
     EXPECT_GE(RankOf({8.588, 13.005, 7.192, 90, 116.03, 90}), 1);
