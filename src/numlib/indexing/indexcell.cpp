@@ -245,14 +245,14 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     return BestFirst(distinct);
 }
 
-/// The lattices of a search with, for each of the best, the lattice of twice its edge along one axis, or along the
-/// equal axes of its system, where that explains the lines better for its volume than every lattice that the search
-/// found. The low lines of a cell with one long axis have indices along it beyond any trial reflection, and what the
-/// trials find of it is the cell of half that axis, which its even lines make: that one leaves the other lines
+/// The lattices of a search with, for each of the best, the lattices of twice and of half its edge along one axis, or
+/// along the equal axes of its system, where they explain the lines better for their volume than every lattice that
+/// the search found. The low lines of a cell with one long axis have indices along it beyond any trial reflection, and
+/// what the trials find of it is the cell of half that axis, which its even lines make: that one leaves the other lines
 /// unindexed, or meets them by chance, and scores below the lattices of chance that index the lines as well at a
 /// smaller volume. A lattice of chance doubled meets the lines of something else with its spare reflections, and
 /// scores better than the lattice it doubles, but not better than the cell.
-std::vector<LatticeFit> WithDoubledAxes(const Search& s, const std::vector<LatticeFit>& lattices)
+std::vector<LatticeFit> WithEdgesDoubledOrHalved(const Search& s, const std::vector<LatticeFit>& lattices)
 {
     constexpr std::size_t Doubled = 30; // of the best lattices
     std::vector<std::array<bool, 3>> axes;
@@ -267,6 +267,11 @@ std::vector<LatticeFit> WithDoubledAxes(const Search& s, const std::vector<Latti
         axes = {{true, false, false}, {false, true, false}, {false, false, true}};
         break;
     }
+    // And of half an edge: where lines of something else lie among the first lines, a lattice of twice the cell
+    // meets them with its spare reflections and is found in its place; halved, it is the cell.
+    const std::size_t half = axes.size();
+    for (std::size_t i = 0; i < half; ++i)
+        axes.push_back(axes[i]);
     const std::size_t count = std::min(lattices.size(), Doubled);
     const double best = count > 0 ? lattices.front().Score : 0;
     std::vector<std::optional<LatticeFit>> doubled(count * axes.size());
@@ -276,10 +281,10 @@ std::vector<LatticeFit> WithDoubledAxes(const Search& s, const std::vector<Latti
                        const LatticeFit& lattice = lattices[i / axes.size()];
                        const std::array<bool, 3>& along = axes[i % axes.size()];
                        // Twice the edge halves the index along it: the terms of its square go to a quarter and
-                       // those of its products to a half.
+                       // those of its products to a half; half the edge doubles it.
                        std::array<double, 3> scale{};
                        for (std::size_t a = 0; a < 3; ++a)
-                           scale[a] = along[a] ? 0.5 : 1.0;
+                           scale[a] = along[a] ? (i % axes.size() < half ? 0.5 : 2.0) : 1.0;
                        FormTerms terms = lattice.Form.Terms;
                        terms[0] *= scale[0] * scale[0];
                        terms[1] *= scale[1] * scale[1];
@@ -513,7 +518,7 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
         if (!searched)
             return 1;
         lattices = std::move(*searched);
-        lattices = WithDoubledAxes(s, lattices);
+        lattices = WithEdgesDoubledOrHalved(s, lattices);
         if (whole.Q.size() > s.Q.size())
             lattices = DevelopedOnEveryLine(whole, lattices);
         if (request.Cache)
