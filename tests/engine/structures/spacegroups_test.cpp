@@ -108,6 +108,120 @@ TEST_F(SpaceGroups, CalcHklGivesTheAbsencesThatTheOperatorsImply)
     }
 }
 
+TEST_F(SpaceGroups, EveryEntryIsAGroupOfItsCentringSystemAndLaueClass)
+{
+    using enum LaueClass;
+    const auto systemOf = [](LaueClass laue) {
+        switch (laue) {
+        case CubicLow:
+        case CubicHigh:
+            return CrystalSystem::Cubic;
+        case RhombohedralLow:
+        case RhombohedralHigh:
+            return CrystalSystem::Rhombohedral;
+        case TrigonalLow:
+        case Trigonal3m1:
+        case HexagonalLow:
+        case HexagonalHigh:
+        case Trigonal31m:
+            return CrystalSystem::Hexagonal;
+        case TetragonalLow:
+        case TetragonalHigh:
+            return CrystalSystem::Tetragonal;
+        case Orthorhombic:
+            return CrystalSystem::Orthorhombic;
+        case MonoclinicA:
+        case MonoclinicB:
+        case MonoclinicC:
+            return CrystalSystem::Monoclinic;
+        default:
+            return CrystalSystem::Triclinic;
+        }
+    };
+    const auto key = [](const Operator& op) {
+        Operator k = op;
+        for (int& t : k.Shift)
+            t = ((t % 12) + 12) % 12;
+        return std::pair{k.Rows, k.Shift};
+    };
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        const QString name = SpaceGroupName(true, entry);
+        const std::vector<SymOpRec> stored = ReadSymOps(entry);
+        ASSERT_EQ(CountOf(stored), group.LastOperator + 1) << qPrintable(name);
+        const SymOpRec identity{SymOpRow{0, 0, 1, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}};
+        EXPECT_EQ(stored[0], identity) << qPrintable(name);
+        for (const SymOpRec& op : stored)
+            for (const SymOpRow& row : op)
+                EXPECT_TRUE(row.TransDen == 0
+                                ? row.TransNum == 0
+                                : row.TransNum >= 1 && row.TransNum < row.TransDen && 12 % row.TransDen == 0)
+                    << qPrintable(name) << ": " << row.TransNum << '/' << row.TransDen;
+
+        // The operators, their centring translations and inverses are all distinct, and every product of two is one.
+        const std::vector<Operator> operators = AllOperators(entry);
+        std::set<std::pair<std::array<Triple, 3>, Triple>> all;
+        for (const Operator& op : operators)
+            all.insert(key(op));
+        ASSERT_EQ(CountOf(all), group.GeneralMultiplicity) << qPrintable(name);
+        for (const Operator& a : operators)
+            for (const Operator& b : operators) {
+                Operator ab{};
+                for (int i = 0; i < 3; ++i) {
+                    ab.Shift[i] = a.Shift[i];
+                    for (int j = 0; j < 3; ++j) {
+                        ab.Shift[i] += a.Rows[i][j] * b.Shift[j];
+                        for (int k = 0; k < 3; ++k)
+                            ab.Rows[i][j] += a.Rows[i][k] * b.Rows[k][j];
+                    }
+                }
+                ASSERT_TRUE(all.contains(key(ab))) << qPrintable(name);
+            }
+
+        // The translations without rotation are the lattice points of the centring code, and the symbol says it.
+        std::set<Triple> translations;
+        for (const Operator& op : operators)
+            if (op.Rows == std::array<Triple, 3>{Triple{1, 0, 0}, {0, 1, 0}, {0, 0, 1}})
+                translations.insert(key(op).second);
+        const int centring = group.Conditions[0];
+        constexpr std::array latticePoints{1, 2, 2, 2, 4, 2, 3, 3};
+        EXPECT_EQ(CountOf(translations), latticePoints.at(std::size_t(centring))) << qPrintable(name);
+        // A, B or C names the face in the entry's own axes, the code that in the standard ones.
+        char letter = "PABCFIRR"[centring];
+        if (centring >= 1 && centring <= 3) {
+            std::array<float, 3> face{1, 1, 1};
+            face.at(std::size_t(centring - 1)) = 0;
+            SwapXYZ(-group.AxisSetting, face);
+            letter = char('A' + std::ranges::find(face, 0.0F) - face.begin());
+        }
+        const bool rhombohedralAxes = group.CrystalSystem == CrystalSystem::Rhombohedral && centring == 0;
+        EXPECT_EQ(group.Symbol[0], QChar(rhombohedralAxes ? 'R' : letter)) << qPrintable(name);
+
+        // The rotations turn a general reflection into the equivalents of the Laue class, with their Friedel mates.
+        const Miller general{1, 2, 4};
+        std::set<Triple> turned;
+        for (const Operator& op : operators) {
+            Triple h{};
+            for (int j = 0; j < 3; ++j)
+                h[j] = general.H * op.Rows[0][j] + general.K * op.Rows[1][j] + general.L * op.Rows[2][j];
+            turned.insert(h);
+            turned.insert({-h[0], -h[1], -h[2]});
+        }
+        std::set<Triple> related;
+        for (const Miller& m : LaueRelated(group.LaueCode, general)) {
+            related.insert({m.H, m.K, m.L});
+            related.insert({-m.H, -m.K, -m.L});
+        }
+        EXPECT_EQ(turned, related) << qPrintable(name);
+        EXPECT_EQ(group.CrystalSystem, systemOf(group.LaueCode)) << qPrintable(name);
+        // A centric group has the inversion at the origin, and leaves it out of the operators that it stores.
+        const Operator inversion{{Triple{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {}};
+        const SymOpRec storedInversion{SymOpRow{0, 0, -1, 0, 0}, {0, 0, 0, -1, 0}, {0, 0, 0, 0, -1}};
+        const bool inversionStored = std::ranges::find(stored, storedInversion) != stored.end();
+        EXPECT_EQ(group.CentricFlag, all.contains(key(inversion)) && !inversionStored) << qPrintable(name);
+    }
+}
+
 TEST_F(SpaceGroups, ANonStandardSettingHasItsOwnAbsences)
 {
     CellRec olivine{.Lengths{4.76F, 10.2F, 5.99F}};
