@@ -6,6 +6,7 @@
 #include "engine/structures/strings.h"
 #include "numlib/cell/metric.h"
 #include "platform/codec.h"
+#include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/fileerror.h"
 #include "platform/files.h"
@@ -28,6 +29,7 @@ constexpr int TextMarksAt = 512;
 constexpr int TextMarkCount = 128;
 constexpr qint64 TextMarkSpan = 1048575;
 constexpr int MostElements = 6;
+constexpr int MostTextBytes = 32767;
 constexpr int AtomRecordBytes = 112; // of the structure's own atom form, whose last 4 bytes the set leaves out
 
 const std::array<GcsdPart, 4> Parts{GcsdPart::Directory, GcsdPart::Atoms, GcsdPart::Texts, GcsdPart::Keys};
@@ -112,12 +114,12 @@ QByteArray TextBlock(int number, int record, const GcsdTexts& texts)
 {
     Codec c;
     c.Write<std::int32_t>(number);
-    for (QString text : {texts.PhaseId, texts.Formula, texts.Source, texts.Note}) {
-        const int n = int(text.toLatin1().size());
-        c.Write<std::int16_t>(std::int16_t(n));
-        if (n > 0) {
-            c.Text(text, n).Write<std::uint8_t>(0).Write<std::int32_t>(record);
-        }
+    for (const QString& text : {texts.PhaseId, texts.Formula, texts.Source, texts.Note}) {
+        // The length is stored in an Integer: a longer text, such as a long note, keeps what fits.
+        const QByteArray bytes = ToAnsi(text).left(MostTextBytes);
+        c.Write<std::int16_t>(std::int16_t(bytes.size()));
+        if (!bytes.isEmpty())
+            c.WriteRaw(bytes).Write<std::uint8_t>(0).Write<std::int32_t>(record);
     }
     return c.Bytes();
 }
@@ -469,7 +471,8 @@ GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry)
         s.Atoms.Add(AtomOf(atomBytes.mid(qsizetype(i) * GcsdAtomSize, GcsdAtomSize)));
     s.Header.ThermalKind = kind >= 0 && kind <= 3 ? ThermalKind(kind) : ThermalKind::Biso;
 
-    r.Texts = TextsOf(ReadBytesAt(textsPath, qint64(entry.TextsAt) - 1, 4 + 4 * (2 + 32767 + 5)), entry, textsPath);
+    r.Texts =
+        TextsOf(ReadBytesAt(textsPath, qint64(entry.TextsAt) - 1, 4 + 4 * (2 + MostTextBytes + 5)), entry, textsPath);
 
     // The group brings the crystal system, without which the metric takes every angle as a right one.
     if (SpaceGroupTable.Has(entry.SpaceGroup))

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 namespace kelo {
@@ -88,6 +89,107 @@ TEST_F(Gcsd, StructuresComeBackAsTheyWereAppended)
     }
 }
 
+/// The little-endian value of `width` bytes at `at`.
+qint64 Stored(const QByteArray& bytes, qsizetype at, int width)
+{
+    qint64 value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = value * 256 + quint8(bytes.at(at + i));
+    return width < 8 && value >= (qint64(1) << (8 * width - 1)) ? value - (qint64(1) << (8 * width)) : value;
+}
+
+float StoredFloat(const QByteArray& bytes, qsizetype at)
+{
+    const auto bits = quint32(Stored(bytes, at, 4));
+    float value = 0;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+TEST_F(Gcsd, ThePartsHoldTheirHeadersAndRecordsAtTheirPlaces)
+{
+    const QString path = CsdFile("bytes.csd");
+    Structure si = Silicon();
+    si.Header.FormulaUnits = 8;
+    si.Atoms[1].AtomicNumber = 14;
+    si.Atoms[1].Label = "Si1";
+    {
+        GcsdWriter writer(path, GcsdSource::User);
+        ASSERT_EQ(writer.Append(si, {"Silicon", "Si", "si.cif", ""}), 1);
+        writer.Close();
+    }
+    const QByteArray csd = ReadBytes(CSDPartPath(path, 1));
+    const QByteArray csa = ReadBytes(CSDPartPath(path, 2));
+    const QByteArray csc = ReadBytes(CSDPartPath(path, 3));
+    const QByteArray csb = ReadBytes(CSDPartPath(path, 4));
+    for (const QByteArray* part : {&csd, &csa, &csc, &csb}) {
+        ASSERT_GE(part->size(), GcsdHeaderSize);
+        EXPECT_EQ(part->left(4), "gcsd");
+        EXPECT_EQ(Stored(*part, 12, 2), 0) << "a user file";
+        EXPECT_EQ(part->mid(14, GcsdHeaderSize - 14), QByteArray(GcsdHeaderSize - 14, '\0'));
+    }
+    // The record count in the directory and the keys, the last number in the directory alone.
+    EXPECT_EQ(Stored(csd, 4, 4), 1);
+    EXPECT_EQ(Stored(csd, 8, 4), 1);
+    EXPECT_EQ(Stored(csb, 4, 4), 1);
+    EXPECT_EQ(Stored(csb, 8, 4), 0);
+    EXPECT_EQ(Stored(csa, 4, 8), 0);
+    EXPECT_EQ(Stored(csc, 4, 8), 0);
+
+    ASSERT_EQ(csd.size(), GcsdHeaderSize + GcsdEntrySize);
+    const QByteArray entry = csd.mid(GcsdHeaderSize);
+    EXPECT_EQ(Stored(entry, 0, 4), 1);
+    EXPECT_EQ(Stored(entry, 4, 4), GcsdHeaderSize + 1) << "1-based place of the atom block";
+    EXPECT_EQ(Stored(entry, 8, 4), GcsdHeaderSize + 1) << "1-based place of the text block";
+    EXPECT_EQ(Stored(entry, 12, 4), 1);
+    EXPECT_EQ(Stored(entry, 16, 2), si.Cell.SpaceGroup);
+    EXPECT_EQ(Stored(entry, 20, 2), 0) << "not deleted";
+    EXPECT_FLOAT_EQ(StoredFloat(entry, 24), 8);
+    const float volume = StoredFloat(entry, 36);
+    EXPECT_NEAR(volume, 5.4309 * 5.4309 * 5.4309, 0.01);
+    EXPECT_FLOAT_EQ(StoredFloat(entry, 40), 5.4309F);
+    EXPECT_FLOAT_EQ(StoredFloat(entry, 60), 90);
+    EXPECT_EQ(Stored(entry, 88, 2), 14);
+    EXPECT_EQ(Stored(entry, 90, 2), 0);
+    EXPECT_FLOAT_EQ(StoredFloat(entry, 100), 8);
+
+    ASSERT_EQ(csb.size(), GcsdHeaderSize + 8);
+    EXPECT_EQ(Stored(csb, GcsdHeaderSize, 8), StructureKey(volume, si.Cell.SpaceGroup, 1, 0) * 10000);
+
+    ASSERT_EQ(csa.size(), GcsdHeaderSize + 8 + GcsdAtomSize);
+    EXPECT_EQ(Stored(csa, GcsdHeaderSize, 4), 1);
+    EXPECT_EQ(Stored(csa, GcsdHeaderSize + 6, 2), 1);
+    EXPECT_EQ(Stored(csa, GcsdHeaderSize + 8, 2), 14);
+    EXPECT_EQ(csa.mid(GcsdHeaderSize + 8 + 104, 4), "Si1 ");
+
+    QByteArray block;
+    block.append("\x01\0\0\0", 4);
+    for (const QByteArray& text : {QByteArray("Silicon"), QByteArray("Si"), QByteArray("si.cif")}) {
+        block.append(char(text.size())).append('\0').append(text).append('\0');
+        block.append("\x01\0\0\0", 4); // the record number
+    }
+    block.append("\0\0", 2); // the empty note: its length alone
+    EXPECT_EQ(csc.mid(GcsdHeaderSize), block);
+}
+
+TEST_F(Gcsd, ATextLongerThanAStoredLengthIsCutAndTheRecordStaysWhole)
+{
+    const QString path = CsdFile("long.csd");
+    const QString note = QString(40000, 'n');
+    {
+        GcsdWriter writer(path, GcsdSource::User);
+        writer.Append(Silicon(), {"Silicon", "Si", "", note});
+        writer.Append(RockSalt(), {"Halite", "Na Cl", "", "after"});
+    }
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+    ASSERT_EQ(entries.size(), 2u);
+    const GcsdRecord first = ReadGcsdStructure(path, entries[0]);
+    EXPECT_EQ(first.Texts.Note, note.left(32767));
+    EXPECT_EQ(first.Texts.PhaseId, "Silicon");
+    EXPECT_EQ(ReadGcsdStructure(path, entries[1]).Texts.Note, "after");
+    EXPECT_EQ(ReadGcsdTexts(path, entries)[0].Note.size(), 32767);
+}
+
 TEST_F(Gcsd, SetsFromTheIcsdCarryTheSourceAndTheCollectionCode)
 {
     const QString path = CsdFile("ICSD-ALL.csd");
@@ -100,7 +202,15 @@ TEST_F(Gcsd, SetsFromTheIcsdCarryTheSourceAndTheCollectionCode)
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].ThermalCode, 19950);
     EXPECT_EQ(ReadGcsdStructure(path, entries[0]).Phase.Header.IcsdCode, 29287);
-    EXPECT_TRUE(ReadBytes(CSDPartPath(path, 3)).contains("ICSD"));
+    // Each part's header names the source: its flag, then the notice's length and bytes, then zeros.
+    for (int kind = 1; kind <= 4; ++kind) {
+        const QByteArray head = ReadBytes(CSDPartPath(path, kind)).left(GcsdHeaderSize);
+        ASSERT_EQ(head.size(), GcsdHeaderSize);
+        EXPECT_EQ(Stored(head, 12, 2), 2);
+        const qsizetype n = Stored(head, 32, 2);
+        EXPECT_TRUE(head.mid(34, n).startsWith("Structure data from the ICSD")) << kind;
+        EXPECT_EQ(head.mid(34 + n), QByteArray(GcsdHeaderSize - 34 - n, '\0')) << kind;
+    }
 }
 
 } // namespace
