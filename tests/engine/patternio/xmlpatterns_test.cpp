@@ -152,3 +152,85 @@ TEST(Xrdml, AFileInUtf16ReadsAsInUtf8)
 }
 
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+PatternFile ReadXrdmlPoints(const QString& points)
+{
+    return ReadPatternFile(
+        WriteScratch("points.xrdml", ("<xrdMeasurements><xrdMeasurement><scan><dataPoints>" + points +
+                                      "</dataPoints></scan></xrdMeasurement>"
+                                      "</xrdMeasurements>")
+                                         .toUtf8()));
+}
+
+} // namespace
+
+TEST(Xrdml, FactorsAndTimesApplyOnlyWhereThereIsOneForEachCount)
+{
+    const QString range =
+        R"(<positions axis="2Theta"><startPosition>10</startPosition><endPosition>12</endPosition></positions>)";
+    const struct {
+        QString Values;
+        std::vector<int> Counts;
+        float Dwell;
+        bool PerSecond;
+    } cases[] = {
+        {"<counts>10 20 30</counts><beamAttenuationFactors>1 2 1</beamAttenuationFactors>", {10, 40, 30}, 0, false},
+        {"<counts>10 20 30</counts>", {10, 20, 30}, 0, false},
+        {R"(<intensities unit="cps">10 20 30</intensities><commonCountingTime>2</commonCountingTime>)",
+         {10, 20, 30},
+         2,
+         true},
+        {"<countingTimes>2 2 2</countingTimes><intensities>10 20 30</intensities>", {10, 20, 30}, 2, false},
+        {"<countingTimes>1 2 4</countingTimes><intensities>100 100 100</intensities>", {100, 50, 25}, 0, true},
+    };
+    for (const auto& [values, counts, dwell, perSecond] : cases) {
+        const PatternFile file = ReadXrdmlPoints(range + values);
+        ASSERT_TRUE(file) << values.toStdString();
+        EXPECT_EQ(file.Scans.at(0).Scan.Counts, counts) << values.toStdString();
+        EXPECT_EQ(file.Scans[0].Scan.DwellTime, dwell) << values.toStdString();
+        EXPECT_EQ(file.Scans[0].CountsPerSecond, perSecond) << values.toStdString();
+    }
+
+    // Counts with a factor or a time missing, and a range with a position missing, are no pattern to guess at.
+    for (const QString& points : {
+             range + "<counts>10 20 30</counts><beamAttenuationFactors>1 2</beamAttenuationFactors>",
+             range + "<countingTimes>1 2</countingTimes><intensities>10 20 30</intensities>",
+             range + "<countingTimes>1 0 2</countingTimes><intensities>10 20 30</intensities>",
+             QString(R"(<positions axis="2Theta"><endPosition>12</endPosition></positions>
+                        <positions axis="Omega"><startPosition>5</startPosition><endPosition>6</endPosition></positions>
+                        <intensities>10 20 30</intensities>)"),
+             QString(R"(<positions axis="2Theta"><listPositions>10 11</listPositions></positions>
+                        <intensities>10 20 30</intensities>)"),
+         }) {
+        const PatternFile file = ReadXrdmlPoints(points);
+        EXPECT_FALSE(file) << points.toStdString();
+        EXPECT_TRUE(file.Scans.empty());
+    }
+}
+
+TEST(XmlPatterns, ATraceThatLostItsStartOrSomeOfItsCountsIsReadWithTheRestOrSaysWhy)
+{
+    const auto read = [](const QString& trace) {
+        return ReadPatternFile(WriteScratch("t.xml", ("<QLV><Pattern id=\"Q\"><ScanTrace n=\"1\">" + trace +
+                                                      "<Data>10 20 30 40</Data></ScanTrace></Pattern></QLV>")
+                                                         .toUtf8()));
+    };
+    const PatternFile noStart = read("<EndAngle>16</EndAngle><AngleStep>2</AngleStep>");
+    ASSERT_TRUE(noStart);
+    EXPECT_EQ(noStart.Scans.at(0).Scan.StartAngle, 10);
+    EXPECT_FALSE(noStart.Short);
+    EXPECT_EQ(read("<AngleStep>2</AngleStep>").Fault, ReadFault::StartAngle);
+
+    const PatternFile few =
+        read("<StartAngle>10</StartAngle><AngleStep>2</AngleStep><DataPointCount>9</DataPointCount>");
+    ASSERT_TRUE(few);
+    EXPECT_THAT(few.Scans.at(0).Scan.Counts, testing::ElementsAre(10, 20, 30, 40));
+    ASSERT_TRUE(few.Short);
+    EXPECT_EQ(few.Short->PointsStated, 9);
+    EXPECT_EQ(few.Short->LastAngle, 16);
+}
+
+} // namespace kelo

@@ -100,11 +100,19 @@ RawScan ReadTrace(const XmlNode& pattern, const XmlNode& trace)
     if (const XmlNode* data = trace.Find("Data"))
         ReadXmlData(*data, scan);
 
-    // The step is written with six decimals, and over a long scan the range is the more exact.
+    // The step is written with six decimals, and over a long scan the range is the more exact. A trace that has lost
+    // its start has it from its end, or none.
     const double end = trace.ValueOf("EndAngle");
     const double steps = double(scan.Values.size()) - 1;
+    if (!trace.Find("StartAngle")) {
+        if (!trace.Find("EndAngle") || steps < 1)
+            throw Refusal{ReadFault::StartAngle};
+        scan.Start = end - steps * scan.Step;
+    }
     if (steps > 0 && std::abs((end - scan.Start) / steps - scan.Step) < 1e-6)
         scan.Spread(scan.Start, end);
+    if (trace.Find("DataPointCount"))
+        scan.NoteStated(qint64(std::clamp(trace.ValueOf("DataPointCount"), 0.0, 1e15)), qint64(scan.Values.size()));
     return scan;
 }
 

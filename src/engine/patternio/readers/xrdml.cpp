@@ -65,6 +65,8 @@ void ReadPositions(const XmlNode& points, RawScan& scan)
                 scan.Header.Phi = ToInt(axis->ValueOf("commonPosition"));
             else if (name == "Psi" || name == "Omega" || name == "2Theta")
                 scan.Header.Psi = ToFloat(axis->ValueOf("commonPosition"));
+        } else if (name == "2Theta" && list.empty() && !(axis->Find("startPosition") && axis->Find("endPosition"))) {
+            throw Refusal(); // a range from 0, or to it, would be a scan that was never measured
         } else if (from != to && (name == "2Theta" || start == end)) {
             start = from;
             end = to;
@@ -75,21 +77,54 @@ void ReadPositions(const XmlNode& points, RawScan& scan)
         throw Refusal();
     if (start > end)
         throw Refusal{ReadFault::StepAngle};
-    if (listed.size() == scan.Values.size())
-        return scan.PlaceAt(listed);
+    if (!listed.empty())
+        return scan.PlaceAt(listed); // which refuses a list of more or fewer positions than counts
     scan.Spread(start, end);
+}
+
+/// Whether a unit of intensity is one per second ("cps", "counts/s"), not of counts.
+bool IsPerSecond(const XmlNode* values)
+{
+    const QString unit = values ? values->Attr("unit").value_or(QString()).toLower().remove(' ') : QString();
+    return unit.startsWith("cps") || unit.contains("/s") || unit.contains("persec");
+}
+
+/// A scan may count for a time of its own at each step. Counts over unequal times are made counts per second, which
+/// compare; over equal ones they stay counts, with that dwell time.
+void ReadCountingTimes(const XmlNode& points, RawScan& scan)
+{
+    if (points.Find("commonCountingTime") || !points.Find("countingTimes"))
+        return;
+    std::vector<double> times;
+    ParseCountsText(points.TextOf("countingTimes"), times);
+    if (times.size() != scan.Values.size() || std::ranges::any_of(times, [](double time) { return !(time > 0); }))
+        throw Refusal();
+    if (std::ranges::all_of(times, [&](double time) { return time == times.front(); })) {
+        scan.Header.DwellTime = ToFloat(times.front());
+        return;
+    }
+    if (scan.CountsPerSecond)
+        return;
+    std::ranges::transform(scan.Values, times, scan.Values.begin(), std::divides());
+    scan.CountsPerSecond = true;
 }
 
 /// Newer files hold the counts behind the attenuator; the intensities of older ones include its factors.
 void ReadCounts(const XmlNode& points, RawScan& scan)
 {
-    if (points.Find("intensities"))
-        return ParseCountsText(points.TextOf("intensities"), scan.Values);
+    if (const XmlNode* intensities = points.Find("intensities")) {
+        scan.CountsPerSecond = IsPerSecond(intensities);
+        return ParseCountsText(intensities->Text, scan.Values);
+    }
+    scan.CountsPerSecond = IsPerSecond(points.Find("counts"));
     ParseCountsText(points.TextOf("counts"), scan.Values);
+    if (!points.Find("beamAttenuationFactors"))
+        return;
     std::vector<double> factors;
     ParseCountsText(points.TextOf("beamAttenuationFactors"), factors);
-    if (factors.size() == scan.Values.size())
-        std::ranges::transform(scan.Values, factors, scan.Values.begin(), std::multiplies());
+    if (factors.size() != scan.Values.size())
+        throw Refusal(); // the counts behind the attenuator alone are no pattern
+    std::ranges::transform(scan.Values, factors, scan.Values.begin(), std::multiplies());
 }
 
 /// The sample's ID, or its name where the ID was left empty.
@@ -112,8 +147,10 @@ RawScan ReadScan(const XmlNode& root, const XmlNode& measurement, const XmlNode&
     scan.Header.TubeMA = ToInt(tube.ValueOf("current"));
     scan.Header.DwellTime = ToFloat(points.ValueOf("commonCountingTime"));
     ReadCounts(points, scan);
-    if (!scan.Values.empty())
+    if (!scan.Values.empty()) {
+        ReadCountingTimes(points, scan);
         ReadPositions(points, scan);
+    }
     return scan;
 }
 
