@@ -90,6 +90,13 @@ TEST(WholeFitPrint, TheSummaryHasItsHeadTablesNoteAndGraphs)
     EXPECT_EQ(WholeFitSummaryCaption(WholeFitSummary::SizeStrain), "&Size && Strain Analysis");
 }
 
+TEST(WholeFitPrint, TheSummaryCarriesTheNoteWhereTheQuantitativePlotsHaveIt)
+{
+    const WPFResult result = Mixture();
+    ExpectNoteOnlyAt(NotePlace::QuantPlot,
+                     [&result](ReportPage& page) { DrawWholeFitSummary(page, result, WholeFitSummary::Quantitative); });
+}
+
 TEST(WholeFitPrint, TheTablesHaveTheirColumnWidthsAndInsetsAndTheBandItsBoxes)
 {
     WPFResult result = Mixture();

@@ -32,6 +32,18 @@ inline Sheets RecordTable(const TableReport& report)
     return RecordReport([&](ReportPage& page) { DrawTableReport(page, report); });
 }
 
+/// The page shows the pattern's printed note while only that place asks for it, and leaves it out while all others do.
+inline void ExpectNoteOnlyAt(NotePlace place, const std::function<void(ReportPage&)>& draw)
+{
+    PatternNotes.Printed = "Annealed for two hours at 600 C.";
+    for (const bool wanted : {true, false}) {
+        NotePrint.Entries.fill(!wanted);
+        NotePrint[place] = wanted;
+        const Sheets sheets = RecordReport(draw);
+        EXPECT_EQ(!sheets.empty() && sheets[0].FindText(PatternNotes.Printed), wanted) << int(place);
+    }
+}
+
 /// The program's printer for as long as it lives. The file goes to the folder KELO_SHOTS, if that is set.
 struct ScopedPdfPrinter {
     explicit ScopedPdfPrinter(const QString& name = "report")

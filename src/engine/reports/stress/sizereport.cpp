@@ -158,32 +158,37 @@ bool SaveSizeReport(const QString& path, const QString& title)
     return SaveReport(path, SizeGraphTitle(title), body);
 }
 
+void DrawSizeReport(ReportPage& page, const QString& title, bool withPattern, bool shareWithPattern)
+{
+    const SizeStrainFit fit = FitSizeStrain();
+    double y = PrintGraphFrame(page, SizeGraphTitle(title));
+    // The note goes where the user asks for it on the stress report: the two analyses share that switch.
+    y = PrintHeaderLines(page, y, ThirdLabel::Note, SizeNoteText(fit), NotePlace::StressReport);
+    Table table;
+    for (const QString& caption : Captions())
+        table.Columns.push_back({caption});
+    for (const SizePoint& point : fit.Points)
+        table.AddRow(SizeRow(point));
+    y = PrintResultList(page, y, table);
+    const double line = page.ReportLineHeight(ReportLine::Row);
+    page.PrintRule(y, page.Area().left(), page.Area().right());
+    y += 90;
+    page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), SizeSummaryText(fit));
+    y += line + 500;
+    const double bottom = page.Area().bottom() - 500;
+    const double room = PageGraphHeight(y, bottom, line, shareWithPattern);
+    if (room <= LeastPageGraph)
+        return;
+    DrawSizePlot(page.Sheet(), QRectF(page.Area().left() + 900, y, page.Area().width() - 1500, room), fit);
+    y += room;
+    if (withPattern && bottom - y > LeastPageGraph)
+        PrintZoomOnReport(page, QRectF(page.Area().left(), y + line, page.Area().width(), bottom - y - line));
+}
+
 bool PrintSizeReport(const QString& title, bool withPattern, bool shareWithPattern)
 {
-    return PrintReport({SizeGraphTitle(title), "pss"}, [&](ReportPage& page) {
-        const SizeStrainFit fit = FitSizeStrain();
-        double y = PrintGraphFrame(page, SizeGraphTitle(title));
-        y = PrintHeaderLines(page, y, ThirdLabel::Note, SizeNoteText(fit), NotePlace::PatternPlot);
-        Table table;
-        for (const QString& caption : Captions())
-            table.Columns.push_back({caption});
-        for (const SizePoint& point : fit.Points)
-            table.AddRow(SizeRow(point));
-        y = PrintResultList(page, y, table);
-        const double line = page.ReportLineHeight(ReportLine::Row);
-        page.PrintRule(y, page.Area().left(), page.Area().right());
-        y += 90;
-        page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), SizeSummaryText(fit));
-        y += line + 500;
-        const double bottom = page.Area().bottom() - 500;
-        const double room = PageGraphHeight(y, bottom, line, shareWithPattern);
-        if (room <= LeastPageGraph)
-            return;
-        DrawSizePlot(page.Sheet(), QRectF(page.Area().left() + 900, y, page.Area().width() - 1500, room), fit);
-        y += room;
-        if (withPattern && bottom - y > LeastPageGraph)
-            PrintZoomOnReport(page, QRectF(page.Area().left(), y + line, page.Area().width(), bottom - y - line));
-    });
+    return PrintReport({SizeGraphTitle(title), "pss"},
+                       [&](ReportPage& page) { DrawSizeReport(page, title, withPattern, shareWithPattern); });
 }
 
 } // namespace kelo

@@ -7,6 +7,8 @@
 
 namespace kelo {
 
+class ReportPage;
+
 /// The phase, and the instrument's width curve or constant width.
 QString SizeNoteText(const SizeStrainFit& fit);
 
@@ -19,6 +21,7 @@ Drawing SizePicture();
 bool SaveSizeReport(const QString& path, const QString& title);
 
 /// The page. `withPattern` prints the pattern's graph below the plot, where room is left.
+void DrawSizeReport(ReportPage& page, const QString& title, bool withPattern, bool shareWithPattern);
 bool PrintSizeReport(const QString& title, bool withPattern, bool shareWithPattern);
 
 } // namespace kelo

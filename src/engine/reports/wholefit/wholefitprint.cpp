@@ -479,7 +479,7 @@ double PrintSummaryHead(ReportPage& page, const WPFResult& result, const WholeFi
     const QString name = !source.ControlFile.isEmpty() ? QFileInfo(source.ControlFile).fileName()
                          : source.IndexingCell         ? QString(Str::IndexingCell)
                                                        : QString(Str::ControlFileName);
-    y = PrintHeaderLines(page, y, ThirdLabel::Procedure, InBrackets(name), NotePlace::QuantReport);
+    y = PrintHeaderLines(page, y, ThirdLabel::Procedure, InBrackets(name), NotePlace::QuantPlot);
     y = PrintHead(page, y + HalfLine(lh), result);
 
     const QString background =

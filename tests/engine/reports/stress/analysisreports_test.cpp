@@ -246,6 +246,16 @@ TEST(SizePlot, AnErrorBarLongerThanTheFrameEndsAtIt)
     }
 }
 
+TEST(AnalysisReports, ThePrintedPageCarriesTheNoteWhereItsSwitchAsks)
+{
+    LoadBroadened();
+    ExpectNoteOnlyAt(NotePlace::StressReport, [](ReportPage& page) { DrawSizeReport(page, "Mill", false, false); });
+    InstallRutileProfiles();
+    CollectLatticePeaks();
+    RefineLattice();
+    ExpectNoteOnlyAt(NotePlace::CellReport, [](ReportPage& page) { DrawLatticeReport(page, "rutile"); });
+}
+
 TEST(SizeReport, TextAndXmlMarkThePointsLeftOut)
 {
     LoadBroadened();
