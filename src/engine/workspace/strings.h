@@ -57,7 +57,6 @@ constexpr ResText EnterCurveLabel{30200, "Please Enter Curve Label"};
 constexpr ResText ImageCopied{40361, "Image Copied to Clipboard"};
 constexpr ResText SavedThetaCurve{40496, "&Theta Calibration Curve"};
 constexpr ResText SavedWidthCurve{40497, "&FWHM Curve of Peaks"};
-constexpr ResText SaveInXmlTitle{40498, "&Save in XML"};
 constexpr ResText SavedAdditionPattern{40358, "&Addition Pattern"};
 constexpr ResText SavedSubtractionPattern{40359, "&Subtraction Pattern"};
 constexpr ResText SavedDifferencePattern{40360, "&Difference Pattern"};

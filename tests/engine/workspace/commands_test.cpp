@@ -8,6 +8,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
+#include "engine/patternio/patternfile.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/operations/intensity.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -176,6 +177,19 @@ TEST(SaveFWHMCurve, ReplacesOnlyTheUsersCurveOfThatLabel)
     ASSERT_EQ(InstrumentProfiles.Count(), BuiltInProfileCount + 1);
     EXPECT_EQ(FwhmCurveIndex, BuiltInProfileCount);
     EXPECT_EQ(InstrumentProfiles.back().Coef[0], 0.2F);
+}
+
+TEST(SaveInXml, AsksForAnXmlDocumentAndWritesThePatternThatReadsBack)
+{
+    LoadSilicon();
+    User().Files = {Scratch("si.xml")};
+    SaveInXml(XmlContent::PrimaryPattern);
+
+    ASSERT_EQ(User().FileRequests.size(), 1U);
+    EXPECT_EQ(User().FileRequests[0].Title, "XML Document");
+    const PatternFile file = ReadPatternFile(Scratch("si.xml"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.Scans.at(0).Scan.Counts, CurrentScan.Counts);
 }
 
 TEST(ExportZoomImage, WritesWhatTheExtensionSaysWithoutAWindow)

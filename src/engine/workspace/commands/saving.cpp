@@ -80,7 +80,7 @@ bool CanSave(XmlContent content)
 
 void SaveInXml(XmlContent content)
 {
-    if (const std::optional<QString> path = AskFileName("*.xml", StripAmpersand(Str::SaveInXmlTitle)))
+    if (const std::optional<QString> path = AskFileName("*.xml", Str::XmlDocument))
         Command::SaveXmlFile(content, *path);
 }
 
