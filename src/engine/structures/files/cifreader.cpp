@@ -20,6 +20,7 @@
 #include "platform/numbertext.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kelo {
@@ -73,6 +74,8 @@ public:
         WarnOfLeftOutAtoms();
         WarnOfSwappedCell();
         StructureReadState& state = m_read.State;
+        const bool numberAlone = state.SGSymbolIn.trimmed().isEmpty() && state.HallSymbol.trimmed().isEmpty() &&
+                                 state.SymOperators.empty() && state.BadOperators == 0 && state.SGNumberIn > 0;
         if (!m_symmetryGiven) {
             // The dictionary's default: a file that names no symmetry describes its cell in P1.
             state.SGSymbolIn = QStringLiteral("P 1");
@@ -82,6 +85,9 @@ public:
         const StructureRead uninterpreted = m_read;
         InterpretSpaceGroup(m_read.Value, state, true, true);
         CheckDensity(uninterpreted);
+        RequireCellOfSystem();
+        if (numberAlone)
+            WarnOfNumberAlone();
         const QString asRead = state.GroupAsRead.isEmpty() ? QStringLiteral("?") : state.GroupAsRead;
         if (state.CentringAdded)
             Warn(ResTextSub(Str::CentringAsAtoms, asRead, SpaceGroupName(true, S().Cell.SpaceGroup)));
@@ -183,6 +189,69 @@ private:
         }
     }
 
+    /// The lattice constants that the crystal system of the group read leaves free must be known; those that it fixes
+    /// follow from the others.
+    void RequireCellOfSystem()
+    {
+        const int entry = S().Cell.SpaceGroup;
+        if (entry < 1)
+            return;
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        // a, b, c, alpha, beta, gamma
+        std::array<bool, 6> needed{true, true, true, true, true, true};
+        switch (group.CrystalSystem) {
+        case CrystalSystem::Cubic:
+            needed = {true, false, false, false, false, false};
+            break;
+        case CrystalSystem::Rhombohedral:
+            if (group.EntryCode < 0) // on hexagonal axes
+                needed = {true, false, true, false, false, false};
+            else
+                needed = {true, false, false, true, false, false};
+            break;
+        case CrystalSystem::Hexagonal:
+        case CrystalSystem::Tetragonal:
+            needed = {true, false, true, false, false, false};
+            break;
+        case CrystalSystem::Orthorhombic:
+            needed = {true, true, true, false, false, false};
+            break;
+        case CrystalSystem::Monoclinic: {
+            const int unique = group.LaueCode == LaueClass::MonoclinicA   ? 0
+                               : group.LaueCode == LaueClass::MonoclinicC ? 2
+                                                                          : 1;
+            needed = {true, true, true, false, false, false};
+            needed[std::size_t(3 + unique)] = true;
+            break;
+        }
+        default:
+            break;
+        }
+        for (std::size_t i = 0; i < needed.size(); ++i)
+            if (needed[i] && !m_cellKnown[i])
+                throw Error(ErrorNumber::BadFileFormat, Str::LatticeConstantsMissing);
+    }
+
+    /// A group number without a symbol or operators names no setting: the read took the table's first, which is
+    /// told where the number has others.
+    void WarnOfNumberAlone()
+    {
+        const int entry = S().Cell.SpaceGroup;
+        if (entry < 1 || m_read.State.SGUnrecognised)
+            return;
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        if (group.CrystalSystem == CrystalSystem::Rhombohedral)
+            return; // the axes follow from the cell
+        for (int other = 1; other <= SpaceGroupCount(); ++other) {
+            const SpaceGroupRec& next = SpaceGroupTable[other];
+            if (next.GroupNumber == group.GroupNumber && !next.IsUserGroup() &&
+                (next.AxisSetting != group.AxisSetting || next.SettingText != group.SettingText)) {
+                Warn(ResTextSub(Str::NumberAloneSetting, SpaceGroupName(true, entry)));
+                return;
+            }
+        }
+    }
+
     void WarnOfLeftOutAtoms()
     {
         if (!m_leftOut.isEmpty())
@@ -220,7 +289,7 @@ private:
             }
             const CifLoopTable& loop = block.Loops[entry.Loop];
             if (loop.UnfilledLine > 0)
-                AppendNote(S(), ResTextSub(Str::CifLoopUnfilled, QString::number(loop.UnfilledLine)));
+                Warn(ResTextSub(Str::CifLoopUnfilled, QString::number(loop.UnfilledLine)));
             if (IsAnisoLoop(loop))
                 anisoLoops.push_back(&loop);
             else if (loop.Column("_atom_site_fract_x") >= 0)
@@ -328,9 +397,12 @@ private:
         static const QStringList lengths{"length_a", "length_b", "length_c"};
         static const QStringList angles{"angle_alpha", "angle_beta", "angle_gamma"};
         if (value.IsMissing()) {
-            // An edge that the file says it does not know leaves no cell; an unknown angle is completed.
+            // An edge that the file says it does not know leaves no cell; an unknown angle is completed where the
+            // crystal system fixes it.
             if (lengths.contains(key))
                 throw Error(ErrorNumber::BadFileFormat, Str::LatticeConstantsMissing);
+            if (const int j = int(angles.indexOf(key)); j >= 0)
+                m_cellKnown[std::size_t(3 + j)] = false;
             return;
         }
         CellRec& cell = S().Cell;
@@ -338,10 +410,12 @@ private:
             const EsdValue v = CellNumber(value, QStringLiteral("a b c").split(u' ')[i], 0);
             cell.Lengths[i] = v.Value;
             cell.Esd[i] = v.Esd;
+            m_cellKnown[std::size_t(i)] = true;
         } else if (const int j = int(angles.indexOf(key)); j >= 0) {
             const EsdValue v = CellNumber(value, QStringLiteral("alpha beta gamma").split(u' ')[j], 180);
             cell.Angles[j] = v.Value;
             cell.Esd[3 + j] = v.Esd;
+            m_cellKnown[std::size_t(3 + j)] = true;
         } else if (key == u"formula_units_z") {
             S().Header.FormulaUnits = float(Val(value.Text));
             m_fileUnits = S().Header.FormulaUnits;
@@ -480,9 +554,12 @@ private:
     StructureRead m_read;
     QString m_note;
     bool m_symmetryGiven = false; // a group's name, number or operators
-    QStringList m_leftOut;        // the labels of the atoms with a value that is no number
-    double m_fileDensity = 0;     // g/cm3, as the file gives it or its Z and sum formula
-    double m_fileUnits = 0;       // Z
+    // a, b, c, alpha, beta, gamma: an edge that the file gives, an angle that it does not say is unknown ("?"); an
+    // angle that it leaves out is the dictionary's 90 degrees
+    std::array<bool, 6> m_cellKnown{false, false, false, true, true, true};
+    QStringList m_leftOut;    // the labels of the atoms with a value that is no number
+    double m_fileDensity = 0; // g/cm3, as the file gives it or its Z and sum formula
+    double m_fileUnits = 0;   // Z
     QString m_formulaSum;
 };
 

@@ -738,6 +738,89 @@ TEST(CifReader, SaysThatACellOfSwappedEdgesAndAnglesLooksSo)
     EXPECT_NEAR(sound.Value.Header.Density, 7.29, 0.01); // two atoms of 114.82 in 52.32 cubic angstrom
 }
 
+/// Larnite, Ca2SiO4 in P21/n, with its cell items and its symmetry items as given.
+QString LarniteCif(const QString& cell, const QString& symmetry)
+{
+    return "data_larnite\n" + cell + "\n" + symmetry +
+           "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+           "Ca1 0.2738 0.3428 0.5694\nCa2 0.2798 0.9976 0.2981\nSi1 0.2324 0.7814 0.5817\n"
+           "O1 0.2864 0.0135 0.5599\nO2 0.0202 0.7492 0.6919\nO3 0.4859 0.6682 0.6381\nO4 0.1558 0.6710 0.4264\n";
+}
+
+TEST(CifReader, NeedsTheLatticeConstantsThatTheGroupLeavesFree)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const QString monoclinic = "_cell_length_a 5.502\n_cell_length_b 6.745\n_cell_length_c 9.297\n"
+                               "_cell_angle_alpha 90\n_cell_angle_beta 94.59\n_cell_angle_gamma 90";
+    const QString p21n = "_symmetry_space_group_name_H-M 'P 1 21/n 1'";
+    struct Case {
+        QString Cell;
+        QString Symmetry;
+        bool Read;
+        std::array<float, 6> Constants{}; // of a read
+    };
+    const std::vector<Case> cases{
+        {monoclinic, p21n, true, {5.502F, 6.745F, 9.297F, 90, 94.59F, 90}},
+        // An edge that the system leaves free, left out or unknown.
+        {QString(monoclinic).remove("_cell_length_b 6.745\n"), p21n, false},
+        {QString(monoclinic).replace("_cell_length_c 9.297", "_cell_length_c ?"), p21n, false},
+        // The unique angle unknown; left out, it is the dictionary's 90 degrees.
+        {QString(monoclinic).replace("_cell_angle_beta 94.59", "_cell_angle_beta ?"), p21n, false},
+        {QString(monoclinic).remove("\n_cell_angle_beta 94.59"), p21n, true, {5.502F, 6.745F, 9.297F, 90, 90, 90}},
+        // An angle unknown that the system fixes, and the edges that follow from a.
+        {QString(monoclinic).replace("_cell_angle_alpha 90", "_cell_angle_alpha ?"),
+         p21n,
+         true,
+         {5.502F, 6.745F, 9.297F, 90, 94.59F, 90}},
+        {"_cell_length_a 5.5", "_symmetry_space_group_name_H-M 'F m -3 m'", true, {5.5F, 5.5F, 5.5F, 90, 90, 90}},
+        {"_cell_length_a 4.9\n_cell_length_c 5.4\n_cell_angle_gamma 120",
+         "_symmetry_space_group_name_H-M 'P 32 2 1'",
+         true,
+         {4.9F, 4.9F, 5.4F, 90, 90, 120}},
+        {"_cell_length_a 4.9\n_cell_angle_gamma 120", "_symmetry_space_group_name_H-M 'P 32 2 1'", false},
+        {"_cell_length_a 4.9\n_cell_length_c 5.4", "_symmetry_space_group_name_H-M 'P b n m'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.Cell + "\n" + c.Symmetry).toStdString());
+        try {
+            const Structure s = ReadCifText(LarniteCif(c.Cell, c.Symmetry), {}).Value;
+            ASSERT_TRUE(c.Read);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_FLOAT_EQ(s.Cell.Lengths[i], c.Constants[std::size_t(i)]);
+                EXPECT_FLOAT_EQ(s.Cell.Angles[i], c.Constants[std::size_t(3 + i)]);
+            }
+        } catch (const Error& error) {
+            EXPECT_FALSE(c.Read);
+            EXPECT_EQ(error.Description(), "Lattice Constants Missing");
+        }
+    }
+}
+
+TEST(CifReader, SaysWhatItTookForAGroupNumberAloneAndForACutRow)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const QString cell = "_cell_length_a 5.502\n_cell_length_b 6.745\n_cell_length_c 9.297\n"
+                         "_cell_angle_beta 94.59";
+    // The number of P21/c in a setting of its own: the table's first is taken and said to be.
+    const StructureRead alone = ReadCifText(LarniteCif(cell, "_space_group_IT_number 14"), {});
+    EXPECT_EQ(SpaceGroupName(true, alone.Value.Cell.SpaceGroup), "P21/c (14) <b-unique>");
+    EXPECT_EQ(alone.State.Warnings,
+              QStringList{"Space Group Given Only by Its Number - Read as [P21/c (14) <b-unique>]"});
+    EXPECT_TRUE(alone.Value.Notes.contains(alone.State.Warnings.value(0)));
+    // A symbol with it, or a number of one setting, leaves nothing to tell.
+    EXPECT_TRUE(ReadCifText(LarniteCif(cell, "_space_group_IT_number 14\n_symmetry_space_group_name_H-M 'P 21/n'"), {})
+                    .State.Warnings.isEmpty());
+    EXPECT_TRUE(ReadCifText(SiliconCif("_space_group_IT_number 225"), {}).State.Warnings.isEmpty());
+    // A file that ends within the last row of its atoms: the row is left out, and the user told.
+    QString cut = LarniteCif(cell, "_symmetry_space_group_name_H-M 'P 21/n'");
+    cut.chop(int(QString("0.6710 0.4264\n").size()));
+    const StructureRead read = ReadCifText(cut, {});
+    EXPECT_EQ(read.Value.AtomCount(), 6);
+    EXPECT_EQ(read.State.Warnings, QStringList{"Loop of Line 7 Ends within a Row"});
+}
+
 TEST(CifReader, TakesZFromTheFormulaWhenTheFileGivesNone)
 {
     SKIP_WITHOUT_SHARED_DATA();
