@@ -193,6 +193,40 @@ TEST_F(PageEditing, NineDScalesAtMostAndOnlyOnTheGraph)
     EXPECT_EQ(Editor.Extras().DScales.size(), 8U);
 }
 
+TEST_F(PageEditing, EachPageOfTheSetUpResetsTheSettingsThatItShows)
+{
+    using enum PrintPages;
+    PrintLayoutRec& p = PrintLayout;
+    struct Setting {
+        PrintPages Page;
+        std::function<void()> Change;
+        std::function<bool()> IsDefault;
+    };
+    const std::vector<Setting> settings{
+        {Page, [&] { p.PrintCopies = 5; }, [&] { return p.PrintCopies == 1; }},
+        {Page, [&] { p.PrintColorMode = PrintColoring::Color; },
+         [&] { return p.PrintColorMode == PrintColoring::GreyScale; }},
+        {Page, [&] { p.ShowRulerScales = true; }, [&] { return !p.ShowRulerScales; }},
+        {Margins, [&] { p.StampPosition = StampSide::Top; }, [&] { return p.StampPosition == StampSide::Bottom; }},
+        {Margins, [&] { p.HideScanPlot = true; }, [&] { return !p.HideScanPlot; }},
+        {Margins, [&] { p.PrinterMarginX = 0.2F; }, [&] { return p.PrinterMarginX == 0; }},
+        {Margins, [&] { p.AnnotateFlags[PrintItem::LineLabels] = true; },
+         [&] { return !p.AnnotateFlags[PrintItem::LineLabels]; }},
+        {Items, [&] { p.StampComputer = false; }, [&] { return p.StampComputer; }},
+        {Items, [&] { p.HideOverlayID = true; }, [&] { return !p.HideOverlayID; }},
+        {Items, [&] { p.AnnotateFlags[PrintItem::FileName] = false; },
+         [&] { return p.AnnotateFlags[PrintItem::FileName]; }},
+        {Styles, [&] { p.PrintLineWidth[PrintPen::Scan] = 3; }, [&] { return p.PrintLineWidth[PrintPen::Scan] == 1; }},
+    };
+    for (const PrintPages reset : {Page, Margins, Items, Styles, All}) {
+        for (const Setting& setting : settings)
+            setting.Change();
+        DefaultsPrintLayout(reset);
+        for (std::size_t i = 0; i < settings.size(); ++i)
+            EXPECT_EQ(settings[i].IsDefault(), reset == All || settings[i].Page == reset) << int(reset) << ": " << i;
+    }
+}
+
 TEST_F(PageEditing, DefaultsFollowTheUnitAndMarginsThePaper)
 {
     Prefs.PageUnits = PageUnit::Centimetre;

@@ -18,6 +18,7 @@
 #include "engine/model/simsettings.h"
 #include "engine/model/structurecolors.h"
 
+#include <array>
 #include <utility>
 
 namespace kelo {
@@ -95,11 +96,14 @@ void DefaultsBeyondPages()
     StructColors = {};
 }
 
+/// The switches of the graph page that the Layout page of the set-up shows; the Annotation page has the others.
+constexpr std::array LayoutPageItems{PrintItem::XScaleAboveRibbons, PrintItem::LineProfiles, PrintItem::LineLabels};
+
 void DefaultsPrintPage()
 {
     using R = PrintLayoutRec;
-    Restore(PrintLayout, &R::StampLogonID, &R::StampComputer, &R::StampPosition, &R::NoteBackground, &R::WatermarkOn,
-            &R::WatermarkDirection, &R::NoteWidth, &R::NoteLeft, &R::NoteTop, &R::NoteDropDepth);
+    Restore(PrintLayout, &R::PrintCopies, &R::PrintColorMode, &R::NoteBackground, &R::WatermarkOn, &R::HideSizingRuler,
+            &R::ShowRulerScales, &R::WatermarkDirection, &R::NoteWidth, &R::NoteLeft, &R::NoteTop, &R::NoteDropDepth);
     PrintLayout.PrintFontSize[PrintFont::Note] = R{}.PrintFontSize[PrintFont::Note];
     PrintPage.PlotMark = DefaultPlotMark();
     Restore(PrintPage, &PrintPageRec::WatermarkImagePos);
@@ -115,14 +119,26 @@ void DefaultsPrintMargins()
 {
     using R = PrintLayoutRec;
     Restore(PrintLayout, &R::MarginLeft, &R::MarginTop, &R::MarginRight, &R::MarginBottom, &R::RibbonHeight,
-            &R::RibbonScale, &R::LineIDOffsetX, &R::LineIDOffsetY, &R::ScanIDOffsetX, &R::ScanIDOffsetY, &R::PrintGaps,
-            &R::SplitCount, &R::SplitStripsValid);
+            &R::RibbonScale, &R::HideScanPlot, &R::LineIDOffsetX, &R::LineIDOffsetY, &R::ScanIDOffsetX,
+            &R::ScanIDOffsetY, &R::PrinterMarginX, &R::PrinterMarginY, &R::PrintGaps, &R::StampPosition, &R::SplitCount,
+            &R::SplitStripsValid);
+    for (const PrintItem item : LayoutPageItems)
+        PrintLayout.AnnotateFlags[item] = R{}.AnnotateFlags[item];
     if (Prefs.PageUnits == PageUnit::Centimetre) {
         PrintLayout.MarginLeft = PrintLayout.RibbonHeight = 2.5F;
         PrintLayout.MarginTop = PrintLayout.MarginBottom = 2;
         PrintLayout.MarginRight = 1.5F;
         PrintLayout.PrintGaps = {{0.1F, 0.1F, 0}};
     }
+}
+
+void DefaultsPrintItems()
+{
+    using R = PrintLayoutRec;
+    const auto flags = PrintLayout.AnnotateFlags;
+    Restore(PrintLayout, &R::AnnotateFlags, &R::TickCount, &R::StampLogonID, &R::StampComputer, &R::HideOverlayID);
+    for (const PrintItem item : LayoutPageItems)
+        PrintLayout.AnnotateFlags[item] = flags[item];
 }
 
 void DefaultsPrintStyles()
@@ -173,7 +189,7 @@ void DefaultsPrintLayout(PrintPages pages)
     const bool all = pages == PrintPages::All;
     if (all) {
         using R = PrintLayoutRec;
-        RestoreAllBut(PrintLayout, &R::PaperWidth, &R::PaperHeight, &R::PrinterMarginX, &R::PrinterMarginY);
+        RestoreAllBut(PrintLayout, &R::PaperWidth, &R::PaperHeight);
         Restore(PrintPage, &PrintPageRec::PrintGradient, &PrintPageRec::FeedPage, &PrintPageRec::PagesPending);
         PageAnnotations = {};
         FontSet = {};
@@ -183,7 +199,7 @@ void DefaultsPrintLayout(PrintPages pages)
     if (all || pages == PrintPages::Margins)
         DefaultsPrintMargins();
     if (pages == PrintPages::Items)
-        Restore(PrintLayout, &PrintLayoutRec::AnnotateFlags, &PrintLayoutRec::TickCount);
+        DefaultsPrintItems();
     if (pages == PrintPages::Styles)
         DefaultsPrintStyles();
     PrintPage.LabelsPlaced = false;
