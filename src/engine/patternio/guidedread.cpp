@@ -45,10 +45,22 @@ void MentionShort(const QString& path, const PatternFile& file)
     IsInteractive() ? ShowMsg(text, Msg::Exclamation) : FaultNote(text);
 }
 
+/// The scans that were read are kept, and the user learns of the others.
+void MentionScansLeftOut(const QString& path, const PatternFile& file)
+{
+    if (file.ScansLeftOut == 0)
+        return;
+    const QString text = ResTextSub(Str::Reading, FilePart(path)) + '\n' +
+                         ResTextSub(Str::ScansLeftOut, QString::number(file.ScansLeftOut),
+                                    QString::number(file.ScansLeftOut + std::ssize(file.Scans)));
+    IsInteractive() ? ShowMsg(text, Msg::Exclamation) : FaultNote(text);
+}
+
 void MentionOmissions(const QString& path, const PatternFile& file)
 {
     MentionCut(path, file);
     MentionShort(path, file);
+    MentionScansLeftOut(path, file);
 }
 
 } // namespace

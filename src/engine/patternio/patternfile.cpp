@@ -21,6 +21,7 @@ namespace {
 struct Decoding {
     PatternFormat Format;
     RawScans Scans;
+    int ScansLeftOut = 0; ///< That hold too few points to be a pattern.
 };
 
 QByteArray BytesOf(const QString& path)
@@ -39,18 +40,19 @@ QByteArray BytesOf(const QString& path)
 
 /// Returns no scans when the file is not of the entry's format. A file with its signature is no other format's either,
 /// so that a fault in such a file is final.
-RawScans Attempt(const ReaderEntry& entry, const Source& source, bool namedByCaller)
+Decoding Attempt(const ReaderEntry& entry, const Source& source, bool namedByCaller)
 {
     const Reader& reader = entry.Use;
     if (!(reader.Matches ? reader.Matches(source.Bytes) : IsText(source.Bytes)))
         return {};
     try {
         RawScans scans = reader.Read(source);
-        std::erase_if(scans, [](const RawScan& scan) { return scan.Values.size() < 2 && scan.SkippedValues < 2; });
+        const auto leftOut =
+            std::erase_if(scans, [](const RawScan& scan) { return scan.Values.size() < 2 && scan.SkippedValues < 2; });
         if (scans.empty())
             throw Refusal{ReadFault::NoData};
         CheckAngles(scans.front());
-        return scans;
+        return {entry.Code, std::move(scans), int(leftOut)};
     } catch (const Refusal&) {
         if (reader.Matches || namedByCaller)
             throw;
@@ -96,8 +98,8 @@ Decoding Decode(const QString& path, PatternFormat format, const QList<PatternFo
         // The numbers in another format's file could pass for columns.
         if (named && entry.Code == PatternFormat::XYColumns && std::ranges::any_of(Readers(), hasSignature))
             continue;
-        if (RawScans scans = Attempt(entry, source, named); !scans.empty())
-            return {entry.Code, std::move(scans)};
+        if (Decoding decoded = Attempt(entry, source, named); !decoded.Scans.empty())
+            return decoded;
     }
     throw Refusal();
 }
@@ -129,8 +131,9 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
 {
     PatternFile file{.Format = format};
     file.Fault = FaultOf([&] {
-        auto [found, scans] = Decode(path, format, tried, {.MayAsk = choosing == Choosing::AskUser});
+        auto [found, scans, leftOut] = Decode(path, format, tried, {.MayAsk = choosing == Choosing::AskUser});
         file.Format = found;
+        file.ScansLeftOut = leftOut;
         for (RawScan& scan : scans) {
             const qint64 points = std::max(scan.PointsInFile, qint64(scan.Values.size()));
             const qint64 stated = scan.PointsStated;
@@ -140,8 +143,10 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
             const ReadFault fault = FaultOf([&] { file.Scans.push_back(Store(std::move(scan))); });
             if (fault != ReadFault::None && file.Scans.empty()) // A later scan that is damaged is only left out.
                 throw Refusal{fault};
-            if (fault != ReadFault::None)
+            if (fault != ReadFault::None) {
+                ++file.ScansLeftOut;
                 continue;
+            }
             const Pattern& kept = file.Scans.back().Scan;
             const double lastAngle = descending ? kept.StartAngle : kept.EndAngle;
             if (points > MaxScanPoints && !file.Cut)
@@ -169,7 +174,7 @@ std::optional<ScanSummary> ReadScanSummary(const QString& path, PatternFormat fo
 {
     std::optional<ScanSummary> summary;
     FaultOf([&] {
-        auto [found, scans] = Decode(path, format, {}, {.Mode = ReadMode::Header});
+        auto [found, scans, leftOut] = Decode(path, format, {}, {.Mode = ReadMode::Header});
         RawScan& scan = scans.front();
         NameAfterFile(scan.Header, path, found);
         const int count = Narrow<int>(std::max(scan.SkippedValues, qint64(scan.Values.size())));

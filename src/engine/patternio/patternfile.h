@@ -23,6 +23,8 @@ struct PatternFile {
         double LastAngle = 0;    ///< degrees, of the last point read, in the order of measuring
     };
     std::optional<PointsMissing> Short;
+    /// The scans of the file that hold no pattern that can be read, beside those that do: they are left out.
+    int ScansLeftOut = 0;
 
     explicit operator bool() const { return Fault == ReadFault::None; }
 };

@@ -1,5 +1,6 @@
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/patternio/guidedread.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/patternio/readfault.h"
 #include "engine/xmlfiles/patterncontent.h"
@@ -231,6 +232,36 @@ TEST(XmlPatterns, ATraceThatLostItsStartOrSomeOfItsCountsIsReadWithTheRestOrSays
     ASSERT_TRUE(few.Short);
     EXPECT_EQ(few.Short->PointsStated, 9);
     EXPECT_EQ(few.Short->LastAngle, 16);
+}
+
+TEST(Xrdml, ScansThatCannotBeReadAreLeftOutAndTheUserIsTold)
+{
+    const QString range = R"(<positions axis="2Theta"><startPosition>%1</startPosition><endPosition>12</endPosition>
+        </positions>)";
+    const auto scan = [&](double start, const QString& counts) {
+        return "<scan><dataPoints>" + range.arg(start) + counts + "</dataPoints></scan>";
+    };
+    const auto file = [](const QString& scans) {
+        return WriteScratch(
+            "scans.xrdml",
+            ("<xrdMeasurements><xrdMeasurement>" + scans + "</xrdMeasurement></xrdMeasurements>").toUtf8());
+    };
+    const QString good = scan(10, "<intensities>1 2 3</intensities>");
+    for (const QString& bad :
+         {scan(10, ""), scan(10, "<intensities>5</intensities>"), scan(20, "<intensities>1 2 3</intensities>")}) {
+        User().Messages.clear();
+        const PatternFile read = ReadForUser(file(good + bad + good), PatternFormat::All, ReadPurpose::Loading);
+        ASSERT_TRUE(read) << bad.toStdString();
+        EXPECT_EQ(read.Scans.size(), 2U);
+        EXPECT_EQ(read.ScansLeftOut, 1);
+        EXPECT_EQ(User().LastMessage().section('\n', 1),
+                  "1 of the 3 Scans in the File Hold No Pattern That Can Be Read: They Are Left Out");
+    }
+    // A file whose first scan cannot be read says why.
+    EXPECT_EQ(ReadPatternFile(file(scan(20, "<intensities>1 2 3</intensities>") + good)).Fault, ReadFault::StepAngle);
+    User().Messages.clear();
+    EXPECT_EQ(ReadForUser(file(good + good), PatternFormat::All, ReadPurpose::Loading).ScansLeftOut, 0);
+    EXPECT_TRUE(User().Messages.isEmpty());
 }
 
 } // namespace kelo

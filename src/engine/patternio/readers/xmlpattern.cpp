@@ -125,10 +125,8 @@ QString Label(const XmlScan& trace)
 RawScans ReadXmlPattern(const Source& source)
 {
     const XmlNode root = ParseSource(source);
-    RawScans scans;
-    for (const auto& [pattern, trace] : ScansToRead(root, "Pattern", "ScanTrace", source, Label))
-        scans.push_back(ReadTrace(*pattern, *trace));
-    return scans;
+    return ReadEach(ScansToRead(root, "Pattern", "ScanTrace", source, Label),
+                    [](const XmlScan& trace) { return ReadTrace(*trace.Parent, *trace.Scan); });
 }
 
 } // namespace

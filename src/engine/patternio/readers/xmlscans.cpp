@@ -61,4 +61,19 @@ std::vector<XmlScan> ScansToRead(const XmlNode& root, const QString& parentName,
     return picked ? std::vector{scans.at(size_t(*picked))} : scans;
 }
 
+RawScans ReadEach(const std::vector<XmlScan>& scans, const std::function<RawScan(const XmlScan&)>& read)
+{
+    RawScans raw;
+    for (const XmlScan& scan : scans) {
+        try {
+            raw.push_back(read(scan));
+        } catch (const Refusal&) {
+            if (raw.empty())
+                throw;
+            raw.emplace_back();
+        }
+    }
+    return raw;
+}
+
 } // namespace kelo

@@ -27,4 +27,8 @@ struct XmlScan {
 std::vector<XmlScan> ScansToRead(const XmlNode& root, const QString& parentName, const QString& scanName,
                                  const Source& source, const std::function<QString(const XmlScan&)>& label);
 
+/// Reads each scan in turn. A scan that cannot be read after one that could is left empty, so that the others are kept
+/// and it is counted as left out; a fault in the first is that of the file.
+RawScans ReadEach(const std::vector<XmlScan>& scans, const std::function<RawScan(const XmlScan&)>& read);
+
 } // namespace kelo

@@ -162,10 +162,8 @@ RawScans ReadXRDML(const Source& source)
         return SampleId(root) +
                AddParen(attribute("measurementType") + ", " + attribute("status") + ScanLabel(*scan.Scan));
     };
-    RawScans scans;
-    for (const auto& [measurement, scan] : ScansToRead(root, "xrdMeasurement", "scan", source, label))
-        scans.push_back(ReadScan(root, *measurement, *scan));
-    return scans;
+    return ReadEach(ScansToRead(root, "xrdMeasurement", "scan", source, label),
+                    [&root](const XmlScan& scan) { return ReadScan(root, *scan.Parent, *scan.Scan); });
 }
 
 } // namespace
