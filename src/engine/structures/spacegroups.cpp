@@ -167,4 +167,9 @@ void DeleteUserSpaceGroup(int entry)
     });
 }
 
+int EntryAfterDeletion(int entry, int deleted)
+{
+    return entry == deleted ? 0 : entry > deleted ? entry - 1 : entry;
+}
+
 } // namespace kelo

@@ -34,4 +34,8 @@ int AppendUserSpaceGroup(const SpaceGroupRec& group, const std::vector<SymOpRec>
 /// The user groups after it move down by one.
 void DeleteUserSpaceGroup(int entry);
 
+/// The entry of a group after entry `deleted` was deleted: one after it has moved down by one, and the deleted one
+/// is no entry (0).
+int EntryAfterDeletion(int entry, int deleted);
+
 } // namespace kelo

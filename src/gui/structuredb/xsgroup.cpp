@@ -166,7 +166,12 @@ private:
             return true;
         if (m_shown == entry)
             m_shown = 1;
+        const int count = SpaceGroupCount();
         DeleteUserSpaceGroup(entry);
+        // The structure keeps its own group, which may have moved down; of the deleted group it has none.
+        if (SpaceGroupCount() < count)
+            if (const int kept = EntryAfterDeletion(S().Cell.SpaceGroup, entry); kept != S().Cell.SpaceGroup)
+                ChooseSpaceGroup(S(), kept);
         ChooseSystem(int(m_system));
         return true;
     }

@@ -5,6 +5,7 @@
 #include "engine/structures/atomdata.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/structureedits.h"
 #include "engine/structures/support/teststructures.h"
 #include "platform/files.h"
 #include "support/engine/scriptedfeedback.h"
@@ -130,6 +131,27 @@ TEST_F(SpaceGroupWindows, ANewGroupIsAddedFromATemplateAndCanBeRemoved)
     Command::PickSpaceGroup();
     EXPECT_EQ(SpaceGroupCount(), shipped);
     EXPECT_FALSE(FileExists(UserSGFile("xyz")));
+    EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, 0) << "the structure's group is gone";
+}
+
+TEST_F(SpaceGroupWindows, AStructureKeepsItsUserGroupWhenAnEarlierOneIsRemoved)
+{
+    const int shipped = SpaceGroupCount();
+    for (const char* name : {"Pnma (62)", "Cmcm (63)"})
+        AppendUserSpaceGroup(SpaceGroupTable[EntryNamed(name)], ReadSymOps(EntryNamed(name)));
+    CurrentStructure = RockSalt();
+    ChooseSpaceGroup(CurrentStructure, shipped + 2);
+    InNextDialog([shipped] {
+        ClickRow("sList", RowOf(CrystalSystem::Orthorhombic, shipped + 1));
+        User().Answers = {Answer::Ok};
+        Press("sList", "Del");
+        Settle();
+        Click("QuitOK");
+    });
+    Command::PickSpaceGroup();
+    ASSERT_EQ(SpaceGroupCount(), shipped + 1);
+    EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, shipped + 1);
+    EXPECT_EQ(SpaceGroupTable[CurrentStructure.Cell.SpaceGroup].Symbol, "Cmcm");
 }
 
 TEST_F(SpaceGroupWindows, ASystemOutsideTheNumberResetsTheNewGroup)
