@@ -37,8 +37,6 @@ void SortPFit(ProfileOrder order, std::span<FitProfileRec> profiles)
             return profile.Mixing;
         case ProfileOrder::Skewness:
             return profile.Skewness;
-        case ProfileOrder::Fwhm:
-            return profile.Fwhm;
         default:
             return profile.TwoTheta;
         }

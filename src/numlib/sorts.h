@@ -34,7 +34,7 @@ enum class LineOrder { FallingD = 0, FallingIntensity = 1, RisingTwoTheta = 2, F
 void SortLine(LineOrder order, std::span<LineRec> lines);
 
 /// All ascending.
-enum class ProfileOrder { TwoTheta, NetHeight, Area, Exponent, Mixing, Skewness, Fwhm };
+enum class ProfileOrder { TwoTheta, NetHeight, Area, Exponent, Mixing, Skewness };
 
 void SortPFit(ProfileOrder order, std::span<FitProfileRec> profiles);
 

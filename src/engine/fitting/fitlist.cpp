@@ -59,6 +59,12 @@ QString HeightText(const FitProfileRec& profile)
     return CountEsdText(HeightsIncludeBackground() ? profile.TopCounts : profile.NetHeight(), profile.Esd[EsdHeight]);
 }
 
+/// The FWHM as the list shows it: the full width of the skewed profile.
+float ListedWidth(const FitProfileRec& profile)
+{
+    return SkewedPeakValue(SkewedValue::Width, profile);
+}
+
 QStringList Cells(const FitProfileRec& profile, float percentFactor)
 {
     const float twoTheta = profile.TwoTheta + PlotState.ZeroShift;
@@ -72,7 +78,7 @@ QStringList Cells(const FitProfileRec& profile, float percentFactor)
         hasArea ? FormatCounts(percentFactor * float(profile.AreaCounts)) : " ",
         ShapeText(profile),
         SkewText(profile),
-        FWHMEsdText(SkewedPeakValue(SkewedValue::Width, profile), profile.Esd[EsdFwhm]),
+        FWHMEsdText(ListedWidth(profile), profile.Esd[EsdFwhm]),
         BreadthText(profile),
         ListsSizes() ? SizeEsdText(SizeBreadth(profile), twoTheta, profile.Esd[EsdFwhm]) : NumText(profile.BackCounts),
     };
@@ -106,14 +112,22 @@ std::optional<EsdIndex> SetListedValue(FitProfileRec& profile, FitColumn column,
                                        : set(profile.Exponent, value, 0.5F, 4, EsdShape);
     case FitColumn::Skew:
         return set(profile.Skewness, value, -0.9F, 0.9F, EsdSkewness);
-    case FitColumn::Fwhm:
-        return set(profile.Fwhm, value, 3 * CurrentScan.StepSize, 50, EsdFwhm);
+    case FitColumn::Fwhm: {
+        // The list shows the full width of the skewed profile; the profile takes the FWHM that gives the width typed.
+        const float listed = ListedWidth(profile);
+        float fwhm = profile.Fwhm;
+        const auto changed = set(fwhm, value, 3 * CurrentScan.StepSize, 50, EsdFwhm);
+        if (changed)
+            profile.Fwhm = listed > 0 ? float(fwhm * (profile.Fwhm / listed)) : fwhm;
+        return changed;
+    }
     default:
         return std::nullopt;
     }
 }
 
-ProfileOrder OrderOf(FitColumn column)
+/// The order of a column; none for the widths, which are sorted as the list shows them.
+std::optional<ProfileOrder> OrderOf(FitColumn column)
 {
     switch (column) {
     case FitColumn::Height:
@@ -128,7 +142,7 @@ ProfileOrder OrderOf(FitColumn column)
     case FitColumn::Fwhm:
     case FitColumn::Breadth:
     case FitColumn::Size:
-        return ProfileOrder::Fwhm;
+        return std::nullopt;
     default:
         return ProfileOrder::TwoTheta;
     }
@@ -192,8 +206,13 @@ void SortFits(FitColumn column)
 {
     if (FitCount() < 2)
         return;
-    for (int scan = 1; scan <= LastListedScan(FitListScope::AllFittedScans); ++scan)
-        SortPFit(OrderOf(column), ScanProfiles(scan));
+    for (int scan = 1; scan <= LastListedScan(FitListScope::AllFittedScans); ++scan) {
+        const std::span<FitProfileRec> profiles = ScanProfiles(scan);
+        if (const std::optional<ProfileOrder> order = OrderOf(column))
+            SortPFit(*order, profiles);
+        else
+            SortByKey(profiles, [](const FitProfileRec& profile) -> double { return ListedWidth(profile); });
+    }
     PublishFits();
 }
 

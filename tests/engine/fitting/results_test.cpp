@@ -66,6 +66,25 @@ TEST(FitList, EditsTakeListedValuesWithinTheirRanges)
     EXPECT_EQ(cells[int(FitColumn::Area)], "---");
 }
 
+TEST(FitList, WidthsAreEditedAndSortedAsTheListShowsThem)
+{
+    FitOverlappingPair();
+    // A skewed profile is listed with its full width, wider than its FWHM.
+    FitProfile[1].Skewness = 0.8F;
+    FitProfile[2].Skewness = 0;
+    ASSERT_TRUE(EditFit(1, FitColumn::Fwhm, 0.25F));
+    EXPECT_TRUE(EditFit(2, FitColumn::Fwhm, 0.2F));
+    const auto widthCell = [](int row) {
+        return FitTable(FitListScope::CurrentScan).Row(row).Cells[int(FitColumn::Fwhm)];
+    };
+    EXPECT_EQ(widthCell(1), "0.250 (?)");
+    EXPECT_LT(FitProfile[1].Fwhm, FitProfile[2].Fwhm);
+
+    SortFits(FitColumn::Fwhm);
+    EXPECT_EQ(widthCell(1), "0.200 (?)");
+    EXPECT_EQ(widthCell(2), "0.250 (?)");
+}
+
 TEST(FitList, TrimmingDropsProfilesOfDoubtfulHeight)
 {
     FitOverlappingPair();

@@ -166,7 +166,7 @@ TEST(xFWHM, CtrlClickOnAHeadEditsTheCell)
     edit("");
     EXPECT_EQ(FitProfile[1], before);
     edit("12.5x");
-    EXPECT_EQ(FitProfile[1].Fwhm, 12.5F);
+    EXPECT_EQ(Find<TableView>("pList").Shown().Row(1).Cells[8], "12.500 (?)");
     EXPECT_EQ(TextOf("HelloBar(1)"), "Total Area = ?");
 }
 
