@@ -36,17 +36,26 @@ XmlNode NewXmlDocument()
     return root;
 }
 
-/// The stamp goes before the note, or else behind the rest of the header.
+/// Where a document that has none gets its stamp: before the note, or else behind the latest of the header's elements
+/// that it has, or else at its end.
+std::list<XmlNode>::iterator StampPlace(XmlNode& root)
+{
+    auto& children = root.Children;
+    if (const auto note = std::ranges::find(children, "Document_Note", &XmlNode::Name); note != children.end())
+        return note;
+    for (const char* name : {"Document_Date_Created", "Document_Origination", "Document_Originator", "Document_Creator",
+                             "Document_Contents", "Document_Format"}) {
+        if (const auto found = std::ranges::find(children, name, &XmlNode::Name); found != children.end())
+            return std::next(found);
+    }
+    return children.end();
+}
+
 void XmlStampModified(XmlNode& root)
 {
     const QString stamp = "Document_Last_Modified";
-    if (!root.Find(stamp)) {
-        auto place = std::ranges::find(root.Children, "Document_Note", &XmlNode::Name);
-        if (place == root.Children.end())
-            place = std::ranges::find_if(root.Children,
-                                         [](const XmlNode& node) { return !node.Name.startsWith("Document_"); });
-        root.Children.insert(place, XmlNode{stamp});
-    }
+    if (!root.Find(stamp))
+        root.Children.insert(StampPlace(root), XmlNode{stamp});
     root.Set(stamp, XmlNow());
 }
 

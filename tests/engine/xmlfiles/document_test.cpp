@@ -33,6 +33,29 @@ TEST(XmlDocument, AFileThatIsNotOursIsLeftAlone)
     }
 }
 
+TEST(XmlDocument, ADocumentAddedToIsStampedBeforeItsNoteOrBehindTheLatestOfItsHeader)
+{
+    const struct {
+        QByteArray Content;
+        QStringList Names;
+    } cases[] = {
+        {"<QLV><Document_Format/><Document_Note/><Pattern/></QLV>",
+         {"Document_Format", "Document_Last_Modified", "Document_Note", "Pattern", "New"}},
+        {"<QLV><Document_Format/><Pattern/><Document_Contents/></QLV>",
+         {"Document_Format", "Pattern", "Document_Contents", "Document_Last_Modified", "New"}},
+        {"<QLV><Pattern/></QLV>", {"Pattern", "Document_Last_Modified", "New"}},
+    };
+    for (const auto& [content, names] : cases) {
+        const QString path = WriteScratch("a.xml", content);
+        ASSERT_TRUE(WriteIntoXml(path, [](XmlNode& root) { root.Add("New"); }));
+        const XmlNode root = OpenXmlDocument(path).value();
+        QStringList written;
+        for (const XmlNode& child : root.Children)
+            written << child.Name;
+        EXPECT_EQ(written, names) << content.toStdString();
+    }
+}
+
 TEST(XmlDocument, NothingIsSavedAfterAnError)
 {
     EXPECT_FALSE(WriteIntoXml(Scratch("a.xml"), [](XmlNode&) { throw Error(ErrorNumber::DeviceIO, "Lost"); }));
