@@ -87,6 +87,24 @@ TEST_F(Page, ALayoutThatTheDataHasNoUseForBecomesTheSinglePlot)
 }
 
 // Steps of 0.02 degrees from 10 degrees: 399, 400 and 401 of them.
+TEST_F(Page, APrinterOfFineDotsGetsAWiderScanTraceAndLineMarkers)
+{
+    struct Case {
+        int Dpi;
+        int Scan, Marker; // before
+        int RaisedScan, RaisedMarker;
+    };
+    for (const Case& c : {Case{1200, 1, 1, 2, 3}, Case{600, 1, 2, 2, 2}, Case{481, 1, 1, 2, 3}, Case{480, 1, 1, 1, 1},
+                          Case{300, 1, 1, 1, 1}, Case{1200, 4, 5, 4, 5}}) {
+        PrintLayout.PrintLineWidth[PrintPen::Scan] = c.Scan;
+        PrintLayout.PrintLineWidth[PrintPen::Marker] = c.Marker;
+        RaiseLineWidths(c.Dpi);
+        EXPECT_EQ(PrintLayout.PrintLineWidth[PrintPen::Scan], c.RaisedScan) << c.Dpi;
+        EXPECT_EQ(PrintLayout.PrintLineWidth[PrintPen::Marker], c.RaisedMarker) << c.Dpi;
+        EXPECT_EQ(PrintLayout.PrintLineWidth[PrintPen::Frame], 1) << "the others are left alone";
+    }
+}
+
 TEST_F(Page, AViewIsSplitFrom400StepsAndTheSplitLayoutIsOfferedAbove)
 {
     const std::tuple<float, bool, bool> cases[] = {{17.98F, false, false}, {18, true, false}, {18.02F, true, true}};

@@ -47,6 +47,17 @@ bool CheckPrinter(PageOrientation orientation)
     return true;
 }
 
+void RaiseLineWidths(int dotsPerInch)
+{
+    constexpr int FineDots = 480; // to the inch: fewer than 3 twips to a dot
+    if (dotsPerInch <= FineDots)
+        return;
+    EnumArray<PrintPen, int>& widths = PrintLayout.PrintLineWidth;
+    widths[PrintPen::Scan] = std::max(widths[PrintPen::Scan], 2);
+    if (widths[PrintPen::Marker] < 2)
+        widths[PrintPen::Marker] = 3;
+}
+
 void SetPrinterOrientation(PageOrientation orientation)
 {
     const auto wanted = orientation == PageOrientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape;

@@ -13,6 +13,9 @@ namespace kelo {
 /// Whether there is a printer that answers; tells the user when not. Turns its paper as wanted.
 bool CheckPrinter(PageOrientation orientation);
 
+/// On a printer of fine dots the scan trace and the line markers are made wide enough to see, at start-up.
+void RaiseLineWidths(int dotsPerInch);
+
 /// A sheet that holds graphs is fed before the paper is turned.
 void SetPrinterOrientation(PageOrientation orientation);
 

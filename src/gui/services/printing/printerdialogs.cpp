@@ -33,6 +33,7 @@ void ProbePrinter()
         UsePrinter(std::make_unique<SystemPrinter>(std::make_unique<QPrinter>(info, QPrinter::HighResolution)));
     else
         UsePrinter(std::make_unique<FilePrinter>(UsualPaper()));
+    RaiseLineWidths(CurrentPrinter()->Traits().Resolution);
 }
 
 /// A device for the dialog to change, set as the current printer is.
