@@ -190,6 +190,33 @@ TEST_F(Gcsd, ATextLongerThanAStoredLengthIsCutAndTheRecordStaysWhole)
     EXPECT_EQ(ReadGcsdTexts(path, entries)[0].Note.size(), 32767);
 }
 
+TEST_F(Gcsd, EveryFurtherMegabyteOfTextsMarksItsFirstBlockInTheHeader)
+{
+    const QString path = CsdFile("marks.csd");
+    const QString text(30000, 't');
+    {
+        GcsdWriter writer(path, GcsdSource::User);
+        for (int i = 0; i < 30; ++i) // about 90 KB of texts each
+            writer.Append(Silicon(), {"Silicon " + QString::number(i), text, text, text});
+    }
+    constexpr qint64 Span = 1048575;
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+    ASSERT_EQ(entries.size(), 30u);
+    const auto firstBeyond = [&](qint64 at) {
+        const auto found = std::ranges::find_if(entries, [at](const GcsdEntry& e) { return e.TextsAt > at; });
+        return found == entries.end() ? 0 : found->TextsAt;
+    };
+    const qint64 first = firstBeyond(Span);
+    const qint64 second = firstBeyond(first + Span);
+    ASSERT_GT(second, first + Span);
+    ASSERT_LT(SafeFileLen(CSDPartPath(path, 3)), second + Span) << "no room for a third mark";
+    const QByteArray head = ReadBytes(CSDPartPath(path, 3)).left(GcsdHeaderSize);
+    EXPECT_EQ(Stored(head, 512, 4), first);
+    EXPECT_EQ(Stored(head, 516, 4), second);
+    EXPECT_EQ(Stored(head, 520, 4), 0);
+    EXPECT_EQ(ReadGcsdStructure(path, entries.back()).Texts.PhaseId, "Silicon 29");
+}
+
 TEST_F(Gcsd, SetsFromTheIcsdCarryTheSourceAndTheCollectionCode)
 {
     const QString path = CsdFile("ICSD-ALL.csd");
