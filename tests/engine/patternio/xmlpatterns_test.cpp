@@ -195,6 +195,19 @@ TEST(Xrdml, FactorsAndTimesApplyOnlyWhereThereIsOneForEachCount)
         EXPECT_EQ(file.Scans[0].CountsPerSecond, perSecond) << values.toStdString();
     }
 
+    // A measurement with the K-beta line is one of that wavelength.
+    for (const auto& [intended, wavelength] : {std::pair{"K-Alpha 1", 1.5406F}, {"K-Beta", 1.3922F}}) {
+        const QString used = QString(R"(<usedWavelength intended="%1"><kAlpha1>1.5406</kAlpha1><kBeta>1.3922</kBeta>
+            </usedWavelength>)")
+                                 .arg(intended);
+        const PatternFile file = ReadPatternFile(WriteScratch(
+            "beta.xrdml", ("<xrdMeasurements><xrdMeasurement>" + used + "<scan><dataPoints>" + range +
+                           "<intensities>1 2 3</intensities></dataPoints></scan></xrdMeasurement></xrdMeasurements>")
+                              .toUtf8()));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file.Scans.at(0).Wavelength, wavelength) << intended;
+    }
+
     // Counts with a factor or a time missing, and a range with a position missing, are no pattern to guess at.
     for (const QString& points : {
              range + "<counts>10 20 30</counts><beamAttenuationFactors>1 2</beamAttenuationFactors>",

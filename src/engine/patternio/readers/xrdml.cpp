@@ -127,6 +127,13 @@ void ReadCounts(const XmlNode& points, RawScan& scan)
     std::ranges::transform(scan.Values, factors, scan.Values.begin(), std::multiplies());
 }
 
+/// A measurement with the K-beta line gives its wavelength, and tells so; else it is that of K-alpha-1.
+double UsedWavelength(const XmlNode& used)
+{
+    const bool beta = used.Attr("intended").value_or(QString()).startsWith("K-Beta", Qt::CaseInsensitive);
+    return used.ValueOf(beta && used.Find("kBeta") ? "kBeta" : "kAlpha1");
+}
+
 /// The sample's ID, or its name where the ID was left empty.
 QString SampleId(const XmlNode& root)
 {
@@ -139,7 +146,7 @@ RawScan ReadScan(const XmlNode& root, const XmlNode& measurement, const XmlNode&
     const XmlNode& tube = Below(measurement, {"incidentBeamPath", "xRayTube"});
     const XmlNode& points = Below(element, {"dataPoints"});
     RawScan scan{.AnodeName = tube.TextOf("anodeMaterial"),
-                 .Wavelength = Below(measurement, {"usedWavelength"}).ValueOf("kAlpha1"),
+                 .Wavelength = UsedWavelength(Below(measurement, {"usedWavelength"})),
                  .Comment = FirstText(root, "comment", "entry")};
     scan.Header.Title = (SampleId(root) + ScanLabel(element)).trimmed();
     scan.Header.FileDate = ParseDate(Below(element, {"header"}).TextOf("startTimeStamp"), DateOrder::YearFirst);
