@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <numeric>
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -139,6 +142,55 @@ TEST_F(Sections, MergingJoinsWithinAThousandthOfADegreeFromTheFirst)
     EXPECT_EQ(lines[1].Tag, 0);
     EXPECT_EQ(lines[1].Hkl(), (Miller{1, 1, 1}));
     EXPECT_FLOAT_EQ(CalcRIR(3.052685F, 0, false), 2);
+}
+
+TEST_F(Sections, WeakReflectionsAndLinesAreDroppedAndTheStrongestIsFollowed)
+{
+    // A reflection below the minimum percentage goes, and the index of the strongest moves with it.
+    ReflectionList list;
+    for (const auto& [h, angle, intensity] : {std::tuple{1, 20.0F, 0.05F}, {2, 30.0F, 1000.0F}, {3, 40.0F, 500.0F}})
+        list.Add({.H = h, .Multiplicity = 1, .TwoTheta = angle, .F = intensity, .Intensity = intensity});
+    MergedLineList lines;
+    MergeReflections({.Kind = 0, .MinIntensityPct = 0.01F}, list, lines);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0].Multiplicity, 1) << "the strongest, now first";
+    EXPECT_FLOAT_EQ(list[0].Intensity, 0.1F);
+    EXPECT_FLOAT_EQ(list[0].F, 1000);
+    // Of the lines, the one of 0.5 hundredths of a percent rounds to 0, below the threshold of 1.
+    ASSERT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines[1].Intensity, 10000);
+    EXPECT_EQ(lines[2].Intensity, 5000);
+    EXPECT_FLOAT_EQ(lines[0].TwoTheta, 30);
+    EXPECT_FLOAT_EQ(lines[0].D, 0.01F);
+    EXPECT_NEAR(lines[1].D, 1.5405929 / 2 / std::sin(15 * std::numbers::pi / 180), 1e-5);
+
+    // Whole pattern fitting keeps every reflection; merging alone keeps the sums.
+    ReflectionList fitting = {{.H = 1, .TwoTheta = 20, .F = 1, .Intensity = 0.05F},
+                              {.H = 2, .TwoTheta = 30, .F = 1, .Intensity = 1000}};
+    ScaleReflections(3, 0.01F, fitting);
+    EXPECT_EQ(fitting.Count(), 2);
+    ReflectionList merged = fitting;
+    MergeReflections({.Kind = -1}, merged, lines);
+    ASSERT_EQ(lines.Count(), 2);
+    EXPECT_FLOAT_EQ(lines[1].D, 0.05F);
+
+    // A joining reflection as strong as the line's first does not replace it; an empty list gives no line.
+    ReflectionList tie{{.H = 1, .TwoTheta = 25, .F = 1, .Intensity = 5},
+                       {.K = 1, .TwoTheta = 25, .F = 1, .Intensity = 5}};
+    MergeReflections({}, tie, lines);
+    ASSERT_EQ(lines.Count(), 1);
+    EXPECT_EQ(lines[1].Hkl(), (Miller{1, 0, 0}));
+    EXPECT_EQ(lines[1].Tag, 1);
+    ReflectionList none;
+    EXPECT_FLOAT_EQ(MergeReflections({}, none, lines), CalcRIR(1, 0, false));
+    EXPECT_EQ(lines.Count(), 0);
+    EXPECT_FLOAT_EQ(lines[0].D, 0.01F);
+
+    // Without a minimum, P1 and P-1 still cut at 0.01 %; other groups take the 0 as it stands.
+    StructRec header;
+    header.MinIntensity = 0;
+    EXPECT_FLOAT_EQ(MinIntensityPct(header, 2), 0.01F);
+    EXPECT_FLOAT_EQ(MinIntensityPct(header, 3), 0);
 }
 
 TEST_F(Sections, TheStructureSectionHoldsSymmetryCellAndAtoms)
