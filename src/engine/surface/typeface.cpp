@@ -77,18 +77,38 @@ QString ElidedText(const QString& text, const Font& font, double width)
     return text.left(fitting) + dots;
 }
 
+namespace {
+
+/// The words of a line of text, where a word of one letter is held together with the word after it, so that no line
+/// ends in one; only the first of the text may stand alone.
+QStringList WrapPieces(const QString& paragraph, bool first)
+{
+    const QStringList words = paragraph.split(' ');
+    QStringList pieces;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        QString piece = words[i];
+        while (piece.size() == 1 && !(first && i == 0) && i + 1 < words.size())
+            piece += ' ' + words[++i];
+        pieces << piece;
+    }
+    return pieces;
+}
+
+} // namespace
+
 QStringList WrapText(const QString& text, const Font& font, double width)
 {
     if (text.isEmpty())
         return {};
     const QFontMetricsF metrics(TwipFont(font));
     QStringList lines;
+    bool first = true;
     for (const QString& paragraph : QString(text).replace("\r\n", "\n").split('\n')) {
         QString line;
-        for (const QString& word : paragraph.split(' ')) {
-            if (!line.trimmed().isEmpty() && metrics.horizontalAdvance(line + word) > width)
+        for (const QString& piece : WrapPieces(paragraph, std::exchange(first, false))) {
+            if (!line.trimmed().isEmpty() && metrics.horizontalAdvance(line + piece) > width)
                 lines << std::exchange(line, {}).trimmed();
-            line += word + ' ';
+            line += piece + ' ';
         }
         lines << line.trimmed();
     }

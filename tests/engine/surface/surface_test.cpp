@@ -69,6 +69,22 @@ TEST(Typeface, AnchorAndAngleDecideTheBounds)
     EXPECT_EQ(TextBounds({1000, 5000}, "Intensity", style.Turned(90)), QRectF(1000, 5000 - width, height, width));
 }
 
+TEST(Typeface, AWrappedLineEndsInAWordOfOneLetterOnlyAtTheStartOfTheText)
+{
+    const Font face{.Points = 9};
+    const auto room = [&](const QString& text) { return PlotTextWidth(text, face) + 1; };
+    struct Case {
+        QString Text;
+        double Width;
+        QStringList Lines;
+    };
+    for (const Case& c :
+         {Case{"is a pH", room("is a "), {"is", "a pH"}}, Case{"a pH", room("a "), {"a", "pH"}},
+          Case{"pH\r\na cd", room("a "), {"pH", "a cd"}}, Case{"of corundum", room("of"), {"of", "corundum"}}}) {
+        EXPECT_EQ(WrapText(c.Text, face, c.Width), c.Lines) << c.Text;
+    }
+}
+
 TEST(PainterSurface, LinesAreSharpAtEveryScale)
 {
     for (const auto& [ratio, pixels] : {std::pair{1.0, 1}, {1.5, 1}, {2.0, 2}, {3.0, 3}}) {
