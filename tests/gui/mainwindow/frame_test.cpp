@@ -196,6 +196,15 @@ TEST(MainFrame, PrintSetUpIsOfferedBeforeAnyPattern)
     EXPECT_FALSE(FormOpen(WindowId::xPrint));
 }
 
+TEST(MainFrame, WhatsXmlTellsOfTheDocumentsAndTheirMenu)
+{
+    StartMainWindow();
+    Choose("SaveXML(0)");
+    ASSERT_TRUE(FormOpen(WindowId::xHelp));
+    EXPECT_TRUE(TextOf("Page").startsWith("XML Documents"));
+    EXPECT_TRUE(TextOf("Page").contains("Painted Peaks"));
+}
+
 TEST(MainFrame, QuitAsksNothingAndSavesNothing)
 {
     StartWithPatternF();
