@@ -172,6 +172,24 @@ TEST(WorkParts, AreFoundInTheDocumentOrBesideItAndCanBeOpened)
     EXPECT_EQ(viewed, Scratch("B.PID"));
 }
 
+TEST(WorkParts, OfTheCurrentPatternAreThoseOfItsOwnElementInTheDocument)
+{
+    const QString trace = R"(<ScanTrace n="1"><StartAngle>10</StartAngle><AngleStep>0.02</AngleStep>
+        <Data>10 20 30 40</Data></ScanTrace>)";
+    const QString document = WriteScratch("two.xml", ("<QLV><Pattern id=\"A\" type=\"Measured\"><PeakFit/>" + trace +
+                                                      "</Pattern><Pattern id=\"B\" type=\"Measured\">" + trace +
+                                                      "<PeakSearch/></Pattern></QLV>")
+                                                         .toUtf8());
+    EXPECT_EQ(ListWorkParts(document).value(WorkPart::Fits), WorkPlace::XmlDocument);
+
+    User().Choices = {1};
+    ASSERT_TRUE(ReadDropFile(document));
+    ASSERT_EQ(CurrentScan.Title, "B");
+    const WorkParts parts = OpenWorkList();
+    EXPECT_EQ(parts.value(WorkPart::Fits), WorkPlace::Missing);
+    EXPECT_EQ(parts.value(WorkPart::Peaks), WorkPlace::XmlDocument);
+}
+
 TEST(ReportBrowser, ShowsFilesUntilItIsCancelledAndRemembersItsFolder)
 {
     int shown = 0;

@@ -11,6 +11,7 @@
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/strings.h"
 #include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/patterncontent.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -88,10 +89,12 @@ QString WorkKindTip(WorkPart part)
     return part == WorkPart::Fits ? GetResText(Str::ProfileFileTip) : FileKindText(WorkKindCode(part));
 }
 
-WorkParts ListWorkParts(const QString& patternPath)
+WorkParts ListWorkParts(const QString& patternPath, bool ofCurrentScan)
 {
     const std::optional<XmlNode> document = IsXmlFile(patternPath) ? OpenXmlDocument(patternPath) : std::nullopt;
-    const XmlNode* pattern = document ? document->Find("Pattern") : nullptr;
+    const XmlNode* pattern = !document       ? nullptr
+                             : ofCurrentScan ? XmlFindPatternNode(*document)
+                                             : document->Find("Pattern");
 
     WorkParts parts;
     for (const WorkPart part : AllWorkParts()) {
@@ -105,7 +108,8 @@ WorkParts ListWorkParts(const QString& patternPath)
 
 WorkParts OpenWorkList()
 {
-    return ScanCount() > 0 ? ListWorkParts(DefaultSaveName()) : WorkParts();
+    // What a document holds is that of the current pattern's element, which is the one loaded from.
+    return ScanCount() > 0 ? ListWorkParts(DefaultSaveName(), true) : WorkParts();
 }
 
 void OpenWorkPart(WorkPart part)

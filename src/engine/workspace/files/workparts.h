@@ -42,8 +42,9 @@ enum class WorkPlace { Missing, OwnFile, XmlDocument };
 /// Has entries only for the parts that exist, so `value(part)` is WorkPlace::Missing for the others.
 using WorkParts = QMap<WorkPart, WorkPlace>;
 
-/// Of a pattern file: in its document, beside it or in the work folder.
-WorkParts ListWorkParts(const QString& patternPath);
+/// Of a pattern file: in its document, beside it or in the work folder. Of a document that holds several patterns,
+/// the first one's are listed, or those of the current pattern.
+WorkParts ListWorkParts(const QString& patternPath, bool ofCurrentScan = false);
 
 /// Of the current pattern. Whoever shows them follows Changed::Files.
 WorkParts OpenWorkList();
