@@ -72,6 +72,17 @@ TEST(Listing, SortsByEachKeyAndReversesIt)
     }
 }
 
+TEST(Listing, TheNaturalOrderPutsLeadingNumbersFirstThenNamesWithoutDigitsByTheirFirstLetter)
+{
+    for (const char* name : {"B7.qlv", "a12.qlv", "7.qlv", "abc.qlv", "zz.qlv", "run9.qlv", "run10.qlv"})
+        WriteTitledScan(name, "scan");
+    ChooseListOrder(ListOrder::NumberInName);
+    EXPECT_EQ(Listed(), "7.qlv abc.qlv zz.qlv a12.qlv B7.qlv run9.qlv run10.qlv");
+    ChooseListOrder(ListOrder::NumberInName);
+    EXPECT_EQ(OpenOptions.SortKey, -int(ListOrder::NumberInName));
+    EXPECT_EQ(Listed(), "run10.qlv run9.qlv B7.qlv a12.qlv zz.qlv abc.qlv 7.qlv");
+}
+
 TEST(Listing, TheFilterGoesByNameDateAndSize)
 {
     WriteScratch("a.xy", QByteArray(19000, ' '));

@@ -3,11 +3,14 @@
 #include "engine/model/openoptions.h"
 #include "engine/patternio/listing/strings.h"
 #include "engine/patternio/patternfile.h"
+#include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace kelo {
@@ -25,13 +28,27 @@ bool TextBefore(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) < 0;
 }
 
-/// The first letter and the first number, so that "run9" comes before "run10".
-std::pair<QChar, double> LetterAndNumber(const QString& name)
+/// The key of the natural order: the number that a name starts with; else its first letter's code in millions plus
+/// the first number before the extension, so that "run9" comes before "run10"; else that code less 32 in millions, so
+/// that names without a number come first, by their first letter.
+std::int64_t NaturalKey(const QString& name)
 {
-    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    const auto first = std::ranges::find_if(name, isDigit);
-    const double number = QStringView(first, std::find_if_not(first, name.end(), isDigit)).toDouble();
-    return {first == name.begin() ? u'0' : name.front().toCaseFolded(), number};
+    constexpr std::int64_t PerLetter = 1000000;
+    const QString upper = name.toUpper();
+    const auto rounded = [](QStringView text) { return std::int64_t(std::nearbyint(std::min(Val(text), 1e15))); };
+    if (const std::int64_t leading = rounded(upper); leading > 0)
+        return leading;
+    if (upper.isEmpty())
+        return 0;
+    const std::int64_t letter = upper.front().unicode();
+    for (qsizetype i = 1; i < upper.size() && upper[i] != u'.'; ++i) {
+        if (upper[i] >= u'0' && upper[i] <= u'9') {
+            if (const std::int64_t key = letter * PerLetter + rounded(QStringView(upper).sliced(i)); key > 0)
+                return key;
+            break;
+        }
+    }
+    return (letter - 32) * PerLetter;
 }
 
 bool Before(ListOrder order, const ListedFile& a, const ListedFile& b)
@@ -44,7 +61,7 @@ bool Before(ListOrder order, const ListedFile& a, const ListedFile& b)
     case ListOrder::ScanId:
         return TextBefore(a.ScanIdText, b.ScanIdText);
     case ListOrder::NumberInName:
-        return LetterAndNumber(a.FileName) < LetterAndNumber(b.FileName);
+        return NaturalKey(a.FileName) < NaturalKey(b.FileName);
     case ListOrder::Name:
         break;
     }
@@ -99,7 +116,7 @@ void SortListing(FileListing& listing)
     const ListOrder order = ChosenListOrder();
     if (order == ListOrder::Size || order == ListOrder::Date)
         std::ranges::for_each(listing.Files, ReadSizeAndDate);
-    const bool reversed = OpenOptions.SortKey < 0 && order != ListOrder::NumberInName;
+    const bool reversed = OpenOptions.SortKey < 0;
     std::ranges::stable_sort(listing.Files, [=](const ListedFile& a, const ListedFile& b) {
         return reversed ? Before(order, b, a) : Before(order, a, b);
     });
