@@ -7,6 +7,7 @@
 #include "numlib/lines/strongestlines.h"
 #include "platform/convert.h"
 
+#include <bitset>
 #include <map>
 
 namespace kelo {
@@ -106,17 +107,23 @@ bool ChemFilterOK(const CardChemistry& card, const ChemFilterRec& filter)
             return true;
     }
 
-    std::bitset<ElementEntries + 1> found;
+    // A required series stands for one element of it: each of the card's elements counts once.
+    int matched = 0;
+    std::bitset<ElementEntries + 1> seen;
     for (int i = 0; i < card.ElementCount(); ++i) {
         const int entry = DecidingEntry(filter, card.Elements[i]);
         if (filter.State[entry] == ElemState::Excluded)
             return false;
+        if (filter.State[entry] != ElemState::Required)
+            continue;
+        seen.set(entry);
         const int amount = ToInt(filter.Amount[entry] * 100.0);
-        if (filter.State[entry] == ElemState::Required &&
-            (amount == 0 || std::abs(amount - card.Amounts[i]) <= AmountTolerance))
-            found.set(entry);
+        if (amount == 0 || std::abs(amount - card.Amounts[i]) <= AmountTolerance)
+            ++matched;
     }
-    return int(found.count()) == filter.RequiredCount();
+    const bool bothSeries =
+        filter.State[Lanthanides] == ElemState::Required && filter.State[Actinides] == ElemState::Required;
+    return matched == filter.RequiredCount() && (!bothSeries || (seen[Lanthanides] && seen[Actinides]));
 }
 
 bool CodeFilterOK(const CardChemistry& card, const StoichFilterRec& filter)
