@@ -156,8 +156,10 @@ bool ReadSimPreset(const QString& path)
         SimSettingsRec s = SimSettings;
         int reserved = 0;
         TakeValues(list, SimValues(s, reserved));
-        if (!UpTo(s.Shape, ProfileShape::PseudoVoigt) || !UpTo(s.CrystalSize, INT16_MAX))
+        if (!UpTo(s.CrystalSize, INT16_MAX))
             ThrowBadData();
+        if (s.Shape != ProfileShape::PearsonVII)
+            s.Shape = ProfileShape::PseudoVoigt; // as every shape that is not Pearson VII is drawn
         SimSettings = s;
     });
 }

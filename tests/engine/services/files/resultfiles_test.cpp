@@ -206,6 +206,9 @@ TEST(Presets, AreOneLineOfNumbers)
     EXPECT_FALSE(ReadSimPreset(WriteScratch("a.sps", "g5sp=1,.1")));
     EXPECT_FALSE(ReadSimPreset(WriteScratch("a.sps", "G5SP=1,.1,2,.5,0,40000")));
     EXPECT_EQ(SimSettings.Skewness, -0.9F);
+    EXPECT_TRUE(ReadSimPreset(WriteScratch("a.sps", "G5SP= 2  .1 ")));
+    EXPECT_EQ(SimSettings.Shape, ProfileShape::PseudoVoigt) << "any shape but 0";
+    EXPECT_EQ(SimSettings.Skewness, 0.1F);
 
     PeakHeader.HeightOffset = 0.75F;
     ASSERT_TRUE(WritePeakPreset(Scratch("a.pkp")));
