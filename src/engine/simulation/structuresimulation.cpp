@@ -85,7 +85,7 @@ bool SimulateFromStructure(const QString& fileName, const QString& title, float 
         simulator.AddPhase(phase);
         simulator.AddBackgroundAndHump();
         ScalePowder(simulator.Curve(), SimSettings.MaxCounts, factor);
-        scan.Counts = ScalePattern(simulator.Curve(), SimSettings.MaxCounts);
+        scan.Counts = simulator.Counts();
         scan.UpdateExtent();
         PlotState.XLock = PlotState.YLock = false;
         Command::InstallSimulation(scan);

@@ -1,11 +1,15 @@
+#include "engine/model/calibration.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/model/structure.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/simulation/simulation.h"
+#include "engine/simulation/structuresimulation.h"
 #include "engine/structures/massabsorption.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -128,6 +132,22 @@ TEST_F(SimulationWindow, ThreePhasesOfTheStarterDatabaseFollowAMeasuredMixture)
     EXPECT_NEAR(RefOverlay[1].WtPct, 0.55, 0.08);
     EXPECT_NEAR(RefOverlay[2].WtPct, 0.15, 0.05);
     EXPECT_NEAR(RefOverlay[3].WtPct, 0.30, 0.06);
+}
+
+TEST(StructureProfile, ANewPatternStartsBeforeTheFirstLineAndKeepsTheStructuresIntensityScale)
+{
+    CalibSet.ReflKind = ReflContent::Structure;
+    CurrentStructure.Header.TwoThetaTo = 40;
+    SimSettings.NoiseLevel = 0;
+    for (const auto& [first, start] : {std::pair{12.34F, 10.3F}, {2.3F, 0.5F}}) {
+        Refl.Clear();
+        Refl.Add({.TwoThetaCalc = first, .Strength = 1000});
+        Refl.Add({.TwoThetaCalc = 30, .Strength = 500});
+        ASSERT_TRUE(SimulateFromStructure("calculated", "Calculated", 0.5F, StructureCurve::NewPattern));
+        EXPECT_NEAR(CurrentScan.StartAngle, start, 1e-4);
+        EXPECT_NEAR(*std::ranges::max_element(WorkCounts), SimSettings.MaxCounts / 2, 1)
+            << "half the largest count, as over a loaded pattern";
+    }
 }
 
 TEST_F(SimulationWindow, AbsorptionOfAFormula)
