@@ -213,6 +213,8 @@ TEST(Xrdml, FactorsAndTimesApplyOnlyWhereThereIsOneForEachCount)
              range + "<counts>10 20 30</counts><beamAttenuationFactors>1 2</beamAttenuationFactors>",
              range + "<countingTimes>1 2</countingTimes><intensities>10 20 30</intensities>",
              range + "<countingTimes>1 0 2</countingTimes><intensities>10 20 30</intensities>",
+             range + "<intensities>10 NaN 30</intensities>",
+             range + "<intensities>10 - 30</intensities>",
              QString(R"(<positions axis="2Theta"><endPosition>12</endPosition></positions>
                         <positions axis="Omega"><startPosition>5</startPosition><endPosition>6</endPosition></positions>
                         <intensities>10 20 30</intensities>)"),
@@ -237,6 +239,10 @@ TEST(XmlPatterns, ATraceThatLostItsStartOrSomeOfItsCountsIsReadWithTheRestOrSays
     EXPECT_EQ(noStart.Scans.at(0).Scan.StartAngle, 10);
     EXPECT_FALSE(noStart.Short);
     EXPECT_EQ(read("<AngleStep>2</AngleStep>").Fault, ReadFault::StartAngle);
+    const PatternFile word = ReadPatternFile(WriteScratch(
+        "w.xml", "<QLV><Pattern><ScanTrace><StartAngle>10</StartAngle><AngleStep>2</AngleStep><Data>10 20 x 40</Data>"
+                 "</ScanTrace></Pattern></QLV>"));
+    EXPECT_FALSE(word) << "a word among the counts is none of 0";
 
     const PatternFile few =
         read("<StartAngle>10</StartAngle><AngleStep>2</AngleStep><DataPointCount>9</DataPointCount>");

@@ -35,6 +35,8 @@ void ParseCountsText(const QString& text, std::vector<double>& values)
     const QByteArray bytes = text.toLatin1();
     for (std::string_view rest = Trimmed({bytes.constData(), size_t(bytes.size())}); !rest.empty();) {
         const std::string_view item = rest.substr(0, rest.find_first_of(" \t\r\n"));
+        if (std::string_view number = item; !TakeNumber(number))
+            throw Refusal(); // a word among the numbers is no count of 0
         values.push_back(NumberIn(item));
         rest = Trimmed(rest.substr(std::max(item.size(), size_t(1))));
     }
