@@ -82,6 +82,37 @@ int FindSGBarSwapped(QString symbol, int number)
     return FindSGRecord(MakeSGKey(symbol), number);
 }
 
+/// A symbol of today's tables whose "e" names the double glide plane of a centred orthorhombic group, such as "Cmce"
+/// for "Cmca": the entry of the older symbol that the table keeps, whose glide is one of the two that the "e" stands
+/// for; 0 for any other symbol.
+int FindSGDoubleGlide(const QString& key, int number)
+{
+    static const std::vector<std::pair<int, QStringList>> Groups{
+        {39, {"Aem2", "Bme2", "B2em", "C2me", "Cm2e", "Ae2m"}},
+        {41, {"Aea2", "Bbe2", "B2eb", "C2ce", "Cc2e", "Ae2a"}},
+        {64, {"Cmce", "Ccme", "Aema", "Aeam", "Bbem", "Bmeb"}},
+        {67, {"Cmme", "Aemm", "Bmem"}},
+        {68, {"Ccce", "Aeaa", "Bbeb"}},
+    };
+    for (const auto& [group, keys] : Groups) {
+        if (!keys.contains(key) || (number > 0 && number != group))
+            continue;
+        // Of two settings that the symbol names alike (Cmma and Cmmb for Cmme), the table's first, as the tables list
+        // the settings.
+        const qsizetype e = key.indexOf(u'e');
+        int first = 0;
+        for (const QChar glide : {u'a', u'b', u'c'}) {
+            QString old = key;
+            old[e] = glide;
+            if (const int index = FindSGRecord(old, 0);
+                index > 0 && SpaceGroupTable[index].GroupNumber == group && (first == 0 || index < first))
+                first = index;
+        }
+        return first;
+    }
+    return 0;
+}
+
 /// The origin shifts that the setting letter "s" names.
 void ShiftForSetting(Structure& structure, StructureReadState& state, const SpaceGroupRec& group)
 {
@@ -209,7 +240,9 @@ int EntryOfSymbol(Structure& structure, StructureReadState& state, bool preferOr
     letters.Axes = TakeLastLetter(symbol, u"hr");
 
     const QString key = MakeSGKey(symbol);
-    int index = FindSGRecord(key, state.SGNumberIn);
+    int index = FindSGDoubleGlide(key, state.SGNumberIn);
+    if (index == 0)
+        index = FindSGRecord(key, state.SGNumberIn);
     if (index == 0)
         index = FindSGBarSwapped(symbol, state.SGNumberIn);
     if (!symbol.isEmpty() && index == 0 && state.SGNumberIn > 0) {

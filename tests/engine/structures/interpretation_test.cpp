@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace kelo {
 namespace {
 
@@ -73,6 +75,30 @@ TEST(SpaceGroupInterpretation, FindsTheGroupAndItsSetting)
     EXPECT_EQ(byNumber.Group().GroupNumber, 14);
     EXPECT_FALSE(Interpret("nonsense", 0, {5, 6, 7, 90, 104, 90}).Chosen);
     EXPECT_FALSE(Interpret("", 0, {5, 6, 7, 90, 104, 90}).Chosen);
+}
+
+TEST(SpaceGroupInterpretation, ReadsTheDoubleGlideSymbolsAsTheOlderOnes)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const std::array<float, 6> cell{5, 6, 7, 90, 90, 90};
+    // Today's "e" for the glide plane that is both of two, and the older symbol of each setting.
+    const std::vector<std::tuple<const char*, const char*, int>> cases{
+        {"C m c e", "Cmca", 0}, {"C c m e", "Ccmb", 0},  {"A e a m", "Acam", 0},  {"B m e b", "Bmab", 0},
+        {"C m m e", "Cmma", 0}, {"B m e m", "Bmcm", 0},  {"A e a 2", "Aba2", 0},  {"C c 2 e", "Cc2a", 0},
+        {"B 2 e m", "B2cm", 0}, {"C m c e", "Cmca", 64}, {"C c m e", "Ccmb", 64}, {"C c c e :1", "Ccca", 0},
+        {"B b e b", "Bbcb", 0},
+    };
+    for (const auto& [symbol, older, number] : cases) {
+        SCOPED_TRACE(symbol);
+        const Interpreted read = Interpret(symbol, number, cell);
+        ASSERT_TRUE(read.Chosen);
+        const Interpreted same = Interpret(QString(older) + (QString(symbol).endsWith(":1") ? " :1" : ""), 0, cell);
+        EXPECT_EQ(read.Value.Cell.SpaceGroup, same.Value.Cell.SpaceGroup);
+        EXPECT_EQ(read.Group().Symbol, older);
+        EXPECT_FALSE(read.State.SGUnrecognised);
+    }
+    EXPECT_FALSE(Interpret("P b c e", 0, cell).Chosen) << "a primitive group has no such plane";
 }
 
 TEST(SpaceGroupInterpretation, ChoosesTheOrigin)
