@@ -160,10 +160,11 @@ Item xSimu::NewPattern()
 {
     SimSettingsRec& s = SimSettings;
     const auto typedRange = [] { return FreeRange() && !SimSettings.AutoRange; };
-    m_file = &TextBox("SimuFile",
-                      {[] { return SimSettings.FileName; }, [](const QString& name) { SimSettings.FileName = name; }})
-                  .MaxLength(60);
-    connect(m_file, &QLineEdit::editingFinished, this, [] { SimSettings.FileName = StripExt(SimSettings.FileName); });
+    // The name is kept, and shown again, without its extension: the new scan's is always ".dif".
+    m_file = &TextBox("SimuFile", {[] { return SimSettings.FileName; },
+                                   [](const QString& name) { SimSettings.FileName = StripExt(name); }})
+                  .MaxLength(60)
+                  .StoreOnLeaving();
     m_title = &TextBox("SimuName", {[] { return SimSettings.Title; },
                                     [](const QString& title) { SimSettings.Title = title.trimmed(); }})
                    .MaxLength(80);

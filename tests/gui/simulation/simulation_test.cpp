@@ -88,6 +88,9 @@ TEST_F(SimulationWindow, AddingTheBackgroundTakesThePointsOfThePatternButKeepsTh
     SampleBackground(Sampling::Quiet);
     ShowWindow(WindowId::xSimu);
     Type("SimuName", "Mine");
+    Type("SimuFile", "mine.dif");
+    EXPECT_EQ(SimSettings.FileName, "mine");
+    EXPECT_EQ(TextOf("SimuFile"), "mine") << "shown without the extension";
     Type("SimuStep", "0.5");
     Click("SimuBack");
     EXPECT_EQ(SimPointCount(), CurrentScan.NumPoints());
