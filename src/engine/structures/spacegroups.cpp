@@ -4,6 +4,7 @@
 #include "engine/core/folders.h"
 #include "engine/model/globals.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/structure.h"
 #include "engine/structures/strings.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -11,6 +12,7 @@
 #include "platform/setlock.h"
 #include "platform/text.h"
 
+#include <optional>
 #include <ranges>
 
 namespace kelo {
@@ -89,8 +91,19 @@ void SaveUserGroups(std::vector<UserGroup> groups)
         swap.Add(path, out.Bytes());
     swap.Commit();
 
+    // Cells name their group by its place in the table, which the new file may have changed.
+    const int current = CurrentStructure.Cell.SpaceGroup;
+    const std::optional<SpaceGroupRec> kept = SpaceGroupTable.Has(current) && SpaceGroupTable[current].IsUserGroup()
+                                                  ? std::optional(SpaceGroupTable[current])
+                                                  : std::nullopt;
     SpaceGroupTable.Clear();
     ReadSGTable();
+    if (kept) {
+        const auto all = SpaceGroupTable.All();
+        const auto found = std::ranges::find_if(
+            all, [&](const SpaceGroupRec& group) { return group.IsUserGroup() && SameGroup(group, *kept); });
+        CurrentStructure.Cell.SpaceGroup = found == all.end() ? 0 : int(found - all.begin());
+    }
 }
 
 } // namespace
@@ -165,11 +178,6 @@ void DeleteUserSpaceGroup(int entry)
         groups.erase(groups.begin() + std::ptrdiff_t(StoredGroup(groups, entry)));
         SaveUserGroups(groups);
     });
-}
-
-int EntryAfterDeletion(int entry, int deleted)
-{
-    return entry == deleted ? 0 : entry > deleted ? entry - 1 : entry;
 }
 
 } // namespace kelo

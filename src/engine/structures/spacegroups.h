@@ -29,13 +29,12 @@ std::vector<SymOpRec> ReadSymOps(int entry);
 QString UserSGFile(const QString& extension);
 
 /// Returns the new entry. Throws Error.
+///
+/// Both rewrite the user file, with what other running copies have changed in it, and read the table again; the
+/// current structure keeps its group at the group's new place, and has none (0) when its group was deleted.
 int AppendUserSpaceGroup(const SpaceGroupRec& group, const std::vector<SymOpRec>& operators);
 
 /// The user groups after it move down by one.
 void DeleteUserSpaceGroup(int entry);
-
-/// The entry of a group after entry `deleted` was deleted: one after it has moved down by one, and the deleted one
-/// is no entry (0).
-int EntryAfterDeletion(int entry, int deleted);
 
 } // namespace kelo

@@ -166,12 +166,11 @@ private:
             return true;
         if (m_shown == entry)
             m_shown = 1;
-        const int count = SpaceGroupCount();
+        const int before = S().Cell.SpaceGroup;
         DeleteUserSpaceGroup(entry);
-        // The structure keeps its own group, which may have moved down; of the deleted group it has none.
-        if (SpaceGroupCount() < count)
-            if (const int kept = EntryAfterDeletion(S().Cell.SpaceGroup, entry); kept != S().Cell.SpaceGroup)
-                ChooseSpaceGroup(S(), kept);
+        // The structure kept its group at the group's new place, or lost it with the group.
+        if (S().Cell.SpaceGroup != before)
+            ChooseSpaceGroup(S(), S().Cell.SpaceGroup);
         ChooseSystem(int(m_system));
         return true;
     }

@@ -1,4 +1,5 @@
 #include "engine/core/folders.h"
+#include "engine/model/structure.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/axisswap.h"
@@ -85,6 +86,20 @@ int EntryNamed(const QString& name)
         if (SpaceGroupName(true, entry) == name)
             return entry;
     return 0;
+}
+
+/// Whether another running copy, with the table as this one has it, deleted the user group at `entry`.
+bool DeletedByAnotherCopy(int entry)
+{
+    const pid_t other = fork();
+    if (other == 0) {
+        const int count = SpaceGroupCount();
+        DeleteUserSpaceGroup(entry);
+        _exit(SpaceGroupCount() == count - 1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(other, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class SpaceGroups : public testing::Test {
@@ -284,14 +299,7 @@ TEST_F(SpaceGroups, ACopyFindsItsUserGroupsAfterAnotherCopyHasDeletedOne)
     const std::vector<int> models{1, EntryNamed("Pnma (62)"), EntryNamed("P63 (173)")};
     for (const int model : models)
         AppendUserSpaceGroup(SpaceGroupTable[model], ReadSymOps(model));
-    const pid_t other = fork();
-    if (other == 0) {
-        DeleteUserSpaceGroup(shipped + 1);
-        _exit(SpaceGroupCount() == shipped + 2 ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(other, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(DeletedByAnotherCopy(shipped + 1));
 
     // This copy's table still holds all three, at the numbers and places of before.
     ASSERT_EQ(SpaceGroupCount(), shipped + 3);
@@ -301,6 +309,30 @@ TEST_F(SpaceGroups, ACopyFindsItsUserGroupsAfterAnotherCopyHasDeletedOne)
     ASSERT_EQ(SpaceGroupCount(), shipped + 1);
     EXPECT_EQ(SpaceGroupName(true, shipped + 1), SpaceGroupName(true, models[2]));
     EXPECT_EQ(ReadSymOps(shipped + 1), ReadSymOps(models[2]));
+}
+
+TEST_F(SpaceGroups, TheStructureKeepsItsUserGroupWhereverAnotherCopyHasMovedIt)
+{
+    const int shipped = SpaceGroupCount();
+    const std::vector<int> models{1, EntryNamed("Pnma (62)"), EntryNamed("P63 (173)")};
+    for (const int model : models)
+        AppendUserSpaceGroup(SpaceGroupTable[model], ReadSymOps(model));
+    CurrentStructure = Structure();
+    CurrentStructure.Cell.SpaceGroup = shipped + 2;
+    ASSERT_TRUE(DeletedByAnotherCopy(shipped + 1));
+
+    // This copy adds a group, reads the table as the other copy left it, and the structure's group has moved down.
+    AppendUserSpaceGroup(SpaceGroupTable[EntryNamed("Cmcm (63)")], ReadSymOps(EntryNamed("Cmcm (63)")));
+    ASSERT_EQ(SpaceGroupCount(), shipped + 3);
+    EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, shipped + 1);
+    EXPECT_EQ(SpaceGroupTable[CurrentStructure.Cell.SpaceGroup].Symbol, "Pnma");
+
+    // A group of the shipped table stays where it is; a deleted user group leaves the structure without one.
+    DeleteUserSpaceGroup(shipped + 1);
+    EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, 0);
+    CurrentStructure.Cell.SpaceGroup = models[1];
+    DeleteUserSpaceGroup(shipped + 1);
+    EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, models[1]);
 }
 
 TEST_F(SpaceGroups, ScatteringFactorsStartAtTheNumberOfElectrons)
