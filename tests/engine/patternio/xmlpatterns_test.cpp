@@ -17,7 +17,16 @@ namespace {
 
 Pattern Ramp(const QString& title, const QString& file)
 {
-    Pattern scan{{.FileName = file, .Title = title, .StartAngle = 5, .StepSize = 0.0131303F, .DwellTime = -2}};
+    Pattern scan{{.FileName = file,
+                  .Title = title,
+                  .Comment = "Sample & <holder>",
+                  .StartAngle = 5,
+                  .StepSize = 0.0131303F,
+                  .DwellTime = -2,
+                  .TubeKV = 40,
+                  .TubeMA = 30,
+                  .Psi = 12.5F,
+                  .Phi = 90}};
     scan.Counts.resize(9001);
     std::iota(scan.Counts.begin(), scan.Counts.end(), 100000);
     scan.UpdateExtent();
@@ -40,6 +49,9 @@ TEST(XmlPatterns, ComeBackFromEachFormOfData)
         EXPECT_EQ(file.Scans[0].Scan.Counts, WorkCounts);
         EXPECT_EQ(file.Scans[0].Scan.Title, CurrentScan.Title);
         EXPECT_EQ(file.Scans[0].Scan.DwellTime, -2);
+        const Pattern& read = file.Scans[0].Scan;
+        EXPECT_EQ(std::tuple(read.Psi, read.Phi, read.TubeKV, read.TubeMA, read.Comment),
+                  std::tuple(12.5F, 90, 40, 30, QString("Sample & <holder>")));
         EXPECT_NEAR(file.Scans[0].Scan.EndAngle, CurrentScan.EndAngle, 1e-4);
     }
     User().Answers = {Answer::No};
