@@ -108,6 +108,28 @@ TEST(ReportPages, TheFirstColumnThatDoesNotFitEndsTheTable)
     EXPECT_EQ(sheets[0].Texts().count("123456789.125"), numbers) << "the head and the rows end alike";
 }
 
+TEST(ReportPages, TheLastRowsThatNameTheirLinesEndWhereTheColumnsOnThePageHaveNoMore)
+{
+    // As the unmatched lines of the phases beyond the page, which stand below those of the phases on it.
+    Table table{"Title", {{"Peak"}}, {}};
+    for (int column = 1; column <= 30; ++column)
+        table.Columns.push_back({"Phase" + QString::number(column), Align::Right});
+    table.AddRow(QStringList("12.5") + QStringList(30, QString()));
+    TableReport report{.Title = "Test", .Body = table};
+    for (const int phase : {1, 1, 30, 30, 30}) {
+        QStringList cells(31, QString());
+        cells[phase] = "123456789.125";
+        report.Body.AddRow(cells);
+        report.RowLabels[report.Body.RowCount()] = "Unmatched Line";
+    }
+    report.Remarks = {{"The end"}};
+    const Sheets sheets = RecordTable(report);
+    ASSERT_TRUE(sheets[0].FindText("Phase1") && !sheets[0].FindText("Phase30"));
+    EXPECT_EQ(TimesPrinted(sheets, "Unmatched Line"), 2);
+    EXPECT_EQ(TimesPrinted(sheets, "The end"), 1);
+    EXPECT_EQ(TimesPrinted(sheets, "12.5"), 1) << "a row without a label stays";
+}
+
 TEST(ReportPages, ACardListingKeepsItsNameColumnAndLeavesOutTheColumnsThatDoNotFit)
 {
     // A hit of the line-based search with a whole cell, on a portrait page.

@@ -125,6 +125,12 @@ void PageColumns::PrintRow(const QRectF& line, const TableRow& row) const
         PrintCell(line, place, row.Cells.value(place.Column), row.CellColors.value(place.Column, row.Color));
 }
 
+bool PageColumns::Shows(const TableRow& row) const
+{
+    return std::ranges::any_of(m_places,
+                               [&](const Place& place) { return !row.Cells.value(place.Column).trimmed().isEmpty(); });
+}
+
 std::vector<double> PageColumns::EdgesFrom(int column) const
 {
     std::vector<double> edges;

@@ -28,6 +28,8 @@ public:
 
     void PrintCaptions(const QRectF& line) const;
     void PrintRow(const QRectF& line, const TableRow& row) const;
+    /// Whether a column that the page has room for holds a text of the row.
+    bool Shows(const TableRow& row) const;
 
     /// The left edges of the columns from that one on.
     std::vector<double> EdgesFrom(int column) const;

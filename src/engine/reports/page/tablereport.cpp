@@ -31,11 +31,15 @@ public:
           m_left(page.Area().left() +
                  page.NumColumnWidth(report.NumberedFor > 0 ? report.NumberedFor : report.Body.RowCount())),
           m_columns(page, report.Body, HasNumberColumn(report.Body) ? 1 : 0, m_left, page.Area().right(),
-                    report.WidthLimits, report.RuledFromColumn, report.Overflow, report.Widths)
+                    report.WidthLimits, report.RuledFromColumn, report.Overflow, report.Widths),
+          m_rows(report.Body.RowCount())
     {
+        // The last rows that say what they hold are left out when it lies only in columns beyond the page.
+        while (m_rows > 0 && report.RowLabels.contains(m_rows) && !m_columns.Shows(report.Body.Row(m_rows)))
+            --m_rows;
     }
 
-    bool Finished() const { return m_done >= m_report.Body.RowCount() + CountOf(m_report.Remarks); }
+    bool Finished() const { return m_done >= m_rows + CountOf(m_report.Remarks); }
 
     double PrintHeadBands(double top) const
     {
@@ -73,7 +77,7 @@ public:
         QRectF line = captions.translated(0, m_pitch);
         double rowsEnd = line.top();
         for (int count = 0; count < lines && !Finished(); ++count, ++m_done, line.translate(0, m_pitch)) {
-            if (const int remark = m_done - m_report.Body.RowCount(); remark >= 0) {
+            if (const int remark = m_done - m_rows; remark >= 0) {
                 PrintRemark(line, m_report.Remarks[remark]);
             } else {
                 PrintRow(line, m_done + 1, count + 1 < lines);
@@ -94,7 +98,7 @@ private:
         return line;
     }
 
-    int RowsLeft() const { return m_report.Body.RowCount() + CountOf(m_report.Remarks) - m_done; }
+    int RowsLeft() const { return m_rows + CountOf(m_report.Remarks) - m_done; }
 
     void PrintFrame(double top, const QRectF& captions, double bottom) const
     {
@@ -134,6 +138,7 @@ private:
     double m_pitch;
     double m_left; // of the data columns
     PageColumns m_columns;
+    int m_rows;     // that are printed
     int m_done = 0; // rows, then remarks
 };
 
