@@ -199,6 +199,16 @@ TEST(OverlayFile, StopsAtTheLimitAndSaysSo)
     EXPECT_EQ(User().Messages, QStringList(2, "List Full - Max 499 Overlays Allowed!"));
 }
 
+TEST(Loader, AFileOfMoreScansThanTheWorkHoldsLoadsThoseThatFitAndSaysSo)
+{
+    const QString many = WriteScans("many.qlv", std::vector<Pattern>(MaxScans + 2, SiliconScan()));
+    User().Messages.clear();
+
+    ASSERT_TRUE(LoadPatternFile({many, Qlv}));
+    EXPECT_EQ(ScanCount(), MaxScans);
+    EXPECT_EQ(User().Messages, QStringList{"List Full - Max 499 Overlays Allowed!"});
+}
+
 TEST(AutoLoadFile, TakesTheCommandLineBeforeTheLastPattern)
 {
     LoadPatternFile({WriteScans("last.qlv"), Qlv});

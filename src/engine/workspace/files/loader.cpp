@@ -69,11 +69,12 @@ PatternFile ReadAnyFormat(const PatternSource& source, ReadPurpose purpose, Othe
 
 enum class Conversion { None, ToCurrentAnode };
 
+/// Those that find no room are left out, and the user is told.
 void AddScansOf(std::span<StoredScan> scans, Conversion conversion = Conversion::None)
 {
     for (StoredScan& stored : scans) {
         if (ScanCount() >= MaxScans)
-            return;
+            return OverlaysFullMsg();
         Pattern& scan = stored.Scan;
         if (scan.Anode == UnknownAnode || Prefs.ForceAnode)
             scan.Anode = PlotState.AnodeIndex;
@@ -214,10 +215,7 @@ bool OverlayFile(const PatternSource& source)
     PatternFile file = ReadAnyFormat(source, ReadPurpose::Adding, OtherFormats::Try, tried);
     if (!file)
         return false;
-    const bool allFit = ScanCount() + std::ssize(file.Scans) <= MaxScans;
     AddScansOf(file.Scans, AskConversion(file.Scans.front().Scan));
-    if (!allFit)
-        OverlaysFullMsg();
     return true;
 }
 
