@@ -123,6 +123,8 @@ xSimu::xSimu() : Window(OverSearchMatch() ? Kind::Modal : Kind::Tool, WindowId::
     phases.setMaximumHeight(8 * fontMetrics().lineSpacing());
     SetLayout(Column{ProfileParameters(), Panel("NewPattern", NewPattern()).VisibleIf([this] { return !ListShown(); }),
                      phases, Buttons()});
+    // The lines' widths follow the instrument's curve, which the FWHM Curve button lets the user change.
+    On(Changed::Calibration, SimulateSM);
 }
 
 Item xSimu::ProfileParameters()

@@ -183,6 +183,27 @@ TEST_F(Results, TwoPhasesAreCheckedTheThirdIsFoundInTheRestAndAllAreReported)
     ShowWindow(WindowId::xReport);
 }
 
+TEST_F(Results, TheSimulatedHitsFollowAChangeOfTheInstrumentWidthMadeFromTheSimulationWindow)
+{
+    Review([] {
+        ClickCheckBox("Corundum");
+        if (!SMState.SimulateChecked)
+            Click("gTool(9)");
+        ASSERT_FALSE(ComparisonCounts.empty());
+        InNextDialog([] {
+            const CountArray before = ComparisonCounts;
+            InNextDialog([] {
+                Type("txtFWHM", "0.3");
+                Click("QuitOK");
+            });
+            Click("SimuView");
+            EXPECT_NE(ComparisonCounts, before) << "broader lines, while the simulation window is still open";
+            Click("SimuQuit");
+        });
+        Click("gTool(10)");
+    });
+}
+
 TEST_F(Results, ACalibrationOutlastsTheResidualAndErasing)
 {
     CountArray calibrated;
