@@ -39,6 +39,8 @@ constexpr int ListSplitterWidth = 6;
 constexpr int HighestCurveScale = 9;
 constexpr float UsualFullShare = 0.12F;
 constexpr float LargestUnresetShare = 0.15F;
+constexpr float LeastListSplit = 0.1F; // the overview's share of its row beside a side list
+constexpr float UsualListSplit = 0.5F;
 
 int FullPaneHeight(const QWidget& window)
 {
@@ -204,8 +206,14 @@ void PaneArea::PlaceFullRow(const QRect& row)
     const bool shown = !MainLayout.HidePatternPane;
     const bool withList = ListMode != SideList::None;
     const bool listAlone = withList && m_sideList->Maximised();
-    if (std::exchange(m_fittedList, ListMode) != ListMode && withList)
-        SideListSplitting().Resize(row.width() - ListSplitterWidth - m_sideList->WantedWidth());
+    if (std::exchange(m_fittedList, ListMode) != ListMode && withList) {
+        if (MainLayout.ListSplit < LeastListSplit)
+            MainLayout.ListSplit = UsualListSplit;
+        // Columns that leave the overview too little room keep the last split, and the list scrolls.
+        if (const int listWidth = ListSplitterWidth + m_sideList->WantedWidth();
+            listWidth < row.width() - LeastFullWidth)
+            SideListSplitting().Resize(row.width() - listWidth);
+    }
 
     const int share = qRound(MainLayout.ListSplit * float(row.width()));
     const int widest = row.width() - ListSplitterWidth - LeastListWidth;

@@ -271,6 +271,34 @@ TEST(MainLayout, ADockedListSharesTheRowOfTheOverview)
     Shoot("sidelist");
 }
 
+/// A list whose columns leave the overview less than its least width keeps the split it had, or an even one for a
+/// split too small to keep; a list that fits divides the row by its columns.
+TEST(MainLayout, ASideListTooWideForItsRowKeepsTheLastSplit)
+{
+    StartWithPatternF();
+    PeakFind();
+    QWidget& window = *Find("wFull").window();
+    const auto docked = [&window](int windowWidth, float split) {
+        window.resize(windowWidth, window.height());
+        ShowInSideList(SideList::None);
+        Settle();
+        const int row = PlaceOf("FullPane").width();
+        MainLayout.ListSplit = split;
+        ShowInSideList(SideList::Peaks);
+        Settle();
+        return std::pair{row, PlaceOf("FullPane").width()};
+    };
+    for (const auto& [stored, kept] : {std::pair{0.05F, 0.5F}, std::pair{0.6F, 0.6F}}) {
+        const auto [row, full] = docked(720, stored);
+        ASSERT_LT(row - Find<TableView>("pList").horizontalHeader()->length(), 200) << "columns that fit";
+        EXPECT_EQ(MainLayout.ListSplit, kept) << stored;
+        EXPECT_EQ(full, qRound(kept * float(row))) << stored;
+    }
+    const auto [row, full] = docked(1600, 0.6F);
+    EXPECT_NE(MainLayout.ListSplit, 0.6F);
+    EXPECT_GT(full, qRound(0.6F * float(row))) << "the list takes the room its columns need";
+}
+
 TEST(FileSideBar, ListsSortsFiltersOpensAndDeletes)
 {
     WritePatternF("a.dif", 1);
