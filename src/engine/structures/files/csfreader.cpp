@@ -50,7 +50,9 @@ std::optional<double> ItemNumber(const QString& text, const QString& item)
 
 class CsfParser {
 public:
-    CsfParser(const QStringList& lines, const StructRec& options) : m_lines(lines), m_read(StartStructureRead(options))
+    CsfParser(const QStringList& lines, const StructRec& options, const QString& source)
+        : m_lines(lines), m_source(source.isEmpty() ? QString(Str::Clipboard) : source),
+          m_read(StartStructureRead(options))
     {
     }
 
@@ -83,7 +85,7 @@ private:
             if (++others == 2)
                 break;
         }
-        throw Error(ErrorNumber::BadFileFormat, Str::CsfNotTagged);
+        throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::CsfNotTagged, m_source));
     }
 
     /// A text value ends at the next line that does not continue it.
@@ -184,6 +186,7 @@ private:
     }
 
     const QStringList& m_lines;
+    const QString m_source; // the file, or the clipboard, that the messages name
     qsizetype m_next = 0;
     StructureRead m_read;
     QString m_textTag;
@@ -255,15 +258,15 @@ bool CsfAtomValue(bool esd, const QString& value, AtomRec& atom, ThermalKind& ki
     return true;
 }
 
-StructureRead ReadCsfText(const QString& text, const StructRec& options)
+StructureRead ReadCsfText(const QString& text, const StructRec& options, const QString& source)
 {
     const QStringList lines = SplitLines(text);
-    return CsfParser(lines, options).Run();
+    return CsfParser(lines, options, source).Run();
 }
 
 StructureRead ReadCsf(const QString& path, const StructRec& options)
 {
-    return ReadCsfText(StructureFileText(path, LargestFile), options);
+    return ReadCsfText(StructureFileText(path, LargestFile), options, path);
 }
 
 } // namespace kelo

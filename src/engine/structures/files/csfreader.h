@@ -9,8 +9,9 @@ namespace kelo {
 /// for a file that is not one or has a line that cannot be read.
 StructureRead ReadCsf(const QString& path, const StructRec& options);
 
-/// The same from the text of a file, such as that on the clipboard.
-StructureRead ReadCsfText(const QString& text, const StructRec& options);
+/// The same from the text of a file, such as that on the clipboard; `source` names where the text came from, the
+/// clipboard when empty.
+StructureRead ReadCsfText(const QString& text, const StructRec& options, const QString& source = {});
 
 /// The value of a "CELL: " line, "a x b x c <alpha x beta x gamma>", the separators in either case.
 bool CsfCellValue(const QString& value, float* lengths, float* angles);

@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -241,6 +242,18 @@ TEST(CsfFiles, RefuseWhatTheyCannotRead)
     };
     for (const QString& text : bad)
         EXPECT_THROW(ReadCsfText(text, {}), Error) << text.toStdString();
+    // The refusal of a text that is not one names where it came from.
+    const QString untagged = WriteScratch("untagged.csf", bad[0].toUtf8());
+    for (const auto& [source, read] :
+         {std::pair{untagged, std::function([&] { ReadCsf(untagged, {}); })},
+          std::pair{QString("Clipboard"), std::function([&] { ReadCsfText(bad[0], {}); })}}) {
+        try {
+            read();
+            ADD_FAILURE() << "read";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Description(), "No Tag Line of a Crystal Structure Exchange File in [" + source + "]");
+        }
+    }
 
     QString many = head + group + cell;
     for (int i = 0; i < 1200; ++i)
