@@ -345,6 +345,20 @@ TEST_F(SpaceGroups, ScatteringFactorsStartAtTheNumberOfElectrons)
     }
 }
 
+TEST_F(SpaceGroups, MissingTablesAreToldAtEveryCallUntilTheyAreRead)
+{
+    SpaceGroupTable.Clear();
+    ScatFactorTable.clear();
+    const QStringList both{"Space Group File Missing - You Need to Reinstall Kelo!",
+                           "Atomic Scattering File Missing - Please Reinstall Kelo!"};
+    EXPECT_TRUE(LoadSGTables(false));
+    EXPECT_TRUE(LoadSGTables(false));
+    EXPECT_EQ(User().Messages, both + both);
+    EXPECT_FALSE(LoadSGTables(true));
+    EXPECT_EQ(User().Messages.size(), 4);
+    EXPECT_EQ(SpaceGroupName(true, 0), "(Unknown)");
+}
+
 TEST_F(SpaceGroups, AShortScatteringFileCountsAsMissing)
 {
     std::vector<ScatFactorRec> own(449, {.Species = "FE+3"});
