@@ -215,11 +215,13 @@ TEST(ReportJobs, AskBeforeMoreThan200Rows)
     EXPECT_FALSE(PrintTable(ReportOf(201)));
     EXPECT_EQ(User().Messages, QStringList("This print job will take quite a few pages - Proceed?"));
     EXPECT_EQ(printer.Pages(), 0);
+    EXPECT_EQ(User().Beeps, 0);
 
     Prefs.PrintCopies = 150;
     EXPECT_TRUE(PrintTable(ReportOf(200)));
     EXPECT_EQ(User().Messages.size(), 1);
     EXPECT_EQ(printer.Pages(), 4);
+    EXPECT_EQ(User().Beeps, 1) << "when the job has gone";
     EXPECT_EQ(Prefs.PrintCopies, 99);
 }
 

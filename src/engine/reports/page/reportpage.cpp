@@ -234,6 +234,8 @@ bool PrintReport(const ReportJob& job, const std::function<void(ReportPage&)>& d
     ShowIdle(); // first, so that the name of a PDF file stays on the status line
     bool delivered = false;
     Guarded(job.Tag, [&] { delivered = printer.EndDoc(); });
+    if (delivered)
+        Beep(); // the job has gone to the printer
     return drawn && delivered;
 }
 
