@@ -21,6 +21,10 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
 namespace kelo {
 namespace {
 
@@ -110,6 +114,7 @@ private:
     void StepAndRun(const QObject* field, int direction);
 
     NumberField* m_size = nullptr;
+    NumberField* m_strain = nullptr;
     TextField* m_file = nullptr;
     TextField* m_title = nullptr;
     std::optional<SimulationMode> m_lastRun;
@@ -136,8 +141,9 @@ Item xSimu::ProfileParameters()
     m_size =
         &Number("SimuSize", size).StoreOnLeaving().Format([](double) { return FormatSize(SimSettings.CrystalSize); });
     auto& strain = Limited("txStrain", s.Strain, 0, 25, 3);
-    m_size->Tip([] { return SizeUnitCaption(); }).OnChange(SimulateSM).installEventFilter(this);
-    strain.installEventFilter(this);
+    m_strain = &strain;
+    m_size->Tip([] { return SizeUnitCaption(); }).OnChange(SimulateSM);
+    qApp->installEventFilter(this); // the keys of the two fields, and the wheel anywhere over the window
 
     auto& background = Check("SimuBack", Str::AddBackground, s.AddBackground).EnabledIf([] { return HasBackground(); });
     return Group{
@@ -265,11 +271,29 @@ void xSimu::StepAndRun(const QObject* field, int direction)
     }).Run();
 }
 
-/// In the fields of size and strain, Alt with an arrow, or the wheel with any such key, repeats the last run at once.
-bool xSimu::eventFilter(QObject* field, QEvent* event)
+/// In the fields of size and strain, Alt with an arrow repeats the last run at once; so does the wheel with Shift, Ctrl
+/// or Alt anywhere over the window while one of them has the focus.
+bool xSimu::eventFilter(QObject* watched, QEvent* event)
 {
     static const QMap<int, int> directions{{Qt::Key_Up, 1},     {Qt::Key_Plus, 1}, {Qt::Key_Down, -1},
                                            {Qt::Key_Minus, -1}, {Qt::Key_Left, 0}, {Qt::Key_Right, 0}};
+    const bool stepped = watched == m_size || watched == m_strain;
+    if (event->type() == QEvent::Wheel) {
+        constexpr Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+        const auto& wheel = static_cast<QWheelEvent&>(*event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* focused = focusWidget();
+        if (!widget || widget->window() != this || (wheel.modifiers() & held) == 0 ||
+            (focused != m_size && focused != m_strain))
+            return Window::eventFilter(watched, event);
+        // Alt turns the wheel sideways.
+        const QPoint delta = wheel.angleDelta();
+        if (m_lastRun)
+            StepAndRun(focused, (delta.y() != 0 ? delta.y() : delta.x()) < 0 ? -1 : 1);
+        return true;
+    }
+    if (!stepped)
+        return Window::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn && m_lastRun) {
         ShowStatus(Status::Plain, Str::FastSimulationHint);
     } else if (event->type() == QEvent::FocusOut && m_lastRun) {
@@ -277,16 +301,11 @@ bool xSimu::eventFilter(QObject* field, QEvent* event)
     } else if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<QKeyEvent&>(*event);
         if (key.modifiers().testFlag(Qt::AltModifier) && directions.contains(key.key())) {
-            StepAndRun(field, directions[key.key()]);
-            return true;
-        }
-    } else if (event->type() == QEvent::Wheel) {
-        if (const auto& wheel = static_cast<QWheelEvent&>(*event); wheel.modifiers() != Qt::NoModifier) {
-            StepAndRun(field, wheel.angleDelta().x() + wheel.angleDelta().y() < 0 ? -1 : 1);
+            StepAndRun(watched, directions[key.key()]);
             return true;
         }
     }
-    return Window::eventFilter(field, event);
+    return Window::eventFilter(watched, event);
 }
 
 bool OpenSimulationWindow()

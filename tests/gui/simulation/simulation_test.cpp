@@ -16,6 +16,8 @@
 #include "support/gui/driver.h"
 #include "support/shareddata.h"
 
+#include <QApplication>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -112,6 +114,20 @@ TEST_F(SimulationWindow, TheFitFindsTheShiftAndDropsWhatIsAbsentOrRepeated)
 
     Press("SimuSize", "Alt+Up");
     EXPECT_EQ(TextOf("SimuSize"), "485");
+
+    // The wheel with a modifier steps the focused field from anywhere over the window; without one it steps nothing.
+    QWidget& elsewhere = Find("SimuSkew(1)");
+    const auto turn = [&elsewhere](int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(elsewhere.width() / 2.0, elsewhere.height() / 2.0);
+        QWheelEvent wheel(at, elsewhere.mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(&elsewhere, &wheel);
+        Settle();
+    };
+    turn(-120, Qt::ControlModifier);
+    EXPECT_EQ(SimSettings.CrystalSize, 480);
+    turn(120, Qt::NoModifier);
+    EXPECT_EQ(SimSettings.CrystalSize, 480);
 }
 
 TEST_F(SimulationWindow, ThreePhasesOfTheStarterDatabaseFollowAMeasuredMixture)
