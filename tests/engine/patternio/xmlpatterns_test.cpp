@@ -220,13 +220,19 @@ TEST(Xrdml, FactorsAndTimesApplyOnlyWhereThereIsOneForEachCount)
         EXPECT_EQ(file.Scans.at(0).Wavelength, wavelength) << intended;
     }
 
-    // Counts with a factor or a time missing, and a range with a position missing, are no pattern to guess at.
+    // Counts with a factor or a time missing, a range with a position missing and positions with a decimal comma are no
+    // pattern to guess at.
     for (const QString& points : {
              range + "<counts>10 20 30</counts><beamAttenuationFactors>1 2</beamAttenuationFactors>",
              range + "<countingTimes>1 2</countingTimes><intensities>10 20 30</intensities>",
              range + "<countingTimes>1 0 2</countingTimes><intensities>10 20 30</intensities>",
              range + "<intensities>10 NaN 30</intensities>",
              range + "<intensities>10 - 30</intensities>",
+             QString(R"(<positions axis="2Theta"><startPosition>10,025</startPosition><endPosition>12,025</endPosition>
+                        </positions><intensities>10 20 30</intensities>)"),
+             QString(R"(<positions axis="2Theta"><startPosition>10</startPosition><endPosition>12</endPosition>
+                        </positions><positions axis="Omega"><commonPosition>5,5</commonPosition></positions>
+                        <intensities>10 20 30</intensities>)"),
              QString(R"(<positions axis="2Theta"><endPosition>12</endPosition></positions>
                         <positions axis="Omega"><startPosition>5</startPosition><endPosition>6</endPosition></positions>
                         <intensities>10 20 30</intensities>)"),

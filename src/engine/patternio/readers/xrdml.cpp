@@ -4,6 +4,7 @@
 #include "engine/patternio/readers/xmlscans.h"
 #include "platform/convert.h"
 #include "platform/dates.h"
+#include "platform/numberparse.h"
 #include "platform/text.h"
 
 namespace kelo {
@@ -46,6 +47,19 @@ QString ScanLabel(const XmlNode& scan)
     return fixed.isEmpty() ? QString() : " @" + fixed.join(", ");
 }
 
+/// A position as the file writes it: an element that is not one number (a decimal comma, a word) is refused, where
+/// its leading digits would read as another angle. A missing element is 0.
+double PositionOf(const XmlNode& axis, const char* name)
+{
+    const QString text = axis.TextOf(name);
+    if (text.isEmpty())
+        return 0;
+    const std::optional<double> value = ParseNumber(text);
+    if (!value)
+        throw Refusal();
+    return *value;
+}
+
 /// The scan's range is that of 2-theta or, when that stood still, of the first axis that moved. An axis may list
 /// each of its positions in place of its first and last.
 void ReadPositions(const XmlNode& points, RawScan& scan)
@@ -58,13 +72,13 @@ void ReadPositions(const XmlNode& points, RawScan& scan)
         std::vector<double> list;
         if (axis->Find("listPositions"))
             ParseCountsText(axis->TextOf("listPositions"), list);
-        const double from = list.empty() ? axis->ValueOf("startPosition") : list.front();
-        const double to = list.empty() ? axis->ValueOf("endPosition") : list.back();
+        const double from = list.empty() ? PositionOf(*axis, "startPosition") : list.front();
+        const double to = list.empty() ? PositionOf(*axis, "endPosition") : list.back();
         if (axis->Find("commonPosition")) {
             if (name == "Phi")
-                scan.Header.Phi = ToInt(axis->ValueOf("commonPosition"));
+                scan.Header.Phi = ToInt(PositionOf(*axis, "commonPosition"));
             else if (name == "Psi" || name == "Omega" || name == "2Theta")
-                scan.Header.Psi = ToFloat(axis->ValueOf("commonPosition"));
+                scan.Header.Psi = ToFloat(PositionOf(*axis, "commonPosition"));
         } else if (name == "2Theta" && list.empty() && !(axis->Find("startPosition") && axis->Find("endPosition"))) {
             throw Refusal(); // a range from 0, or to it, would be a scan that was never measured
         } else if (from != to && (name == "2Theta" || start == end)) {
