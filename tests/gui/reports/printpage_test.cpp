@@ -198,6 +198,19 @@ TEST_F(PrintPageWindow, APresetThenCurrentSettingsRestoresTheSetUp)
     EXPECT_EQ(PlotState.View(), view);
 }
 
+TEST_F(PrintPageWindow, CtrlTabTurnsTheSetUpToItsNextPageWhereverTheFocusIs)
+{
+    On(WindowId::xMenu, [] {
+        const auto& tabs = Find<QTabWidget>("Tabs");
+        const int first = tabs.currentIndex();
+        for (const char* control : {"ResetOK", "PrintOK", "QuitOK", "Tabs"})
+            Press(control, "Ctrl+Tab");
+        EXPECT_EQ(tabs.currentIndex(), first) << "four pages on, the first again";
+        Press("pBand", "Ctrl+Tab");
+        EXPECT_EQ(tabs.currentIndex(), 2) << "from within the Layout page";
+    });
+}
+
 TEST_F(PrintPageWindow, SetUpFieldsKeepToTheirLimits)
 {
     struct Case {

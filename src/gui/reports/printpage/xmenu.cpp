@@ -62,6 +62,8 @@ xMenu::xMenu(PageExtras extras)
                                {Str::MiscTab, PrintMiscPage()}})
                      .Remember(LastPrintTab);
     tabs.setCornerWidget(&Button("ColorOK", Str::CustomizeColors, Command::EditPrintColors));
+    // From any control of the window, not only from within the pages.
+    Key("Ctrl+Tab", [&tabs] { tabs.setCurrentIndex((tabs.currentIndex() + 1) % tabs.count()); });
 
     const auto resetAll = [] {
         if (AskResetDefaults())
