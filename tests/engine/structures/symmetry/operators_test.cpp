@@ -1,5 +1,6 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/structures/symmetry/laueclasses.h"
 #include "engine/structures/symmetry/operators.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,26 @@ TEST_F(Operators, OriginShiftsFollowTheCodeAndTheAxes)
     pnma.Atoms.Add().Xyz = {0.1F, 0.2F, 0.3F};
     EXPECT_FALSE(ShiftOrigin(pnma));
     EXPECT_EQ(pnma.Atoms[1].Xyz, (FracXyz{0.1F, 0.2F, 0.3F}));
+}
+
+TEST(LaueClasses, SymbolsAndParallelDirections)
+{
+    // Codes outside 1 to 16 read as triclinic; the three unique axes and the two trigonal cells share their symbols.
+    const std::pair<int, const char*> symbols[] = {{0, "-1"},   {17, "-1"}, {-5, "-1"}, {3, "2/m"},
+                                                   {16, "2/m"}, {9, "-3"},  {11, "-3"}};
+    for (const auto& [code, symbol] : symbols)
+        EXPECT_EQ(LaueSymbol(LaueClass(code)), symbol) << code;
+
+    const auto parallel = [](std::array<int, 3> a, std::array<int, 3> b) {
+        StructRec header;
+        header.OrientVector1 = a;
+        header.OrientVector2 = b;
+        return OrientationVectorsParallel(header);
+    };
+    EXPECT_TRUE(parallel({1, 1, 0}, {2, 2, 0}));
+    EXPECT_TRUE(parallel({1, 0, 2}, {-1, 0, -2}));
+    EXPECT_FALSE(parallel({1, 0, 0}, {0, 1, 0}));
+    EXPECT_FALSE(parallel({0, 0, 0}, {1, 1, 0})) << "a direction of none";
 }
 
 } // namespace
