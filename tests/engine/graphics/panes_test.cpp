@@ -5,6 +5,7 @@
 #include "engine/graphics/layers/reflectionmarks.h"
 #include "engine/graphics/layers/scanpair.h"
 #include "engine/graphics/panes.h"
+#include "engine/graphics/plot/backgrounds.h"
 #include "engine/model/background.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
@@ -475,6 +476,26 @@ TEST_F(ZoomPane, TheDeviationBandShowsMatchedReflectionsWithinItsRange)
     const QRectF band(0, 0, 20000, 6030 * 0.05);
     ASSERT_TRUE(surface.FindText("(101)"));
     EXPECT_FALSE(surface.FindText("(101)")->Bounds.intersects(band));
+}
+
+TEST_F(ZoomPane, AFadeBetweenTwoEqualColoursBecomesVisibleAndIsSavedSo)
+{
+    LoadFlatScan(100);
+    WindowColors.PatternFade = true;
+    WindowColors.FadeColor1 = WindowColors.FadeColor2 = MakeRgb(20, 40, 60);
+    Draw();
+    EXPECT_EQ(surface.Figures(Figure::Gradient).size(), 1U);
+    EXPECT_EQ(WindowColors.FadeColor1, MakeRgb(20, 40, 60));
+    EXPECT_EQ(WindowColors.FadeColor2, Colors::LightBlue);
+
+    // A graph's own fade, only while it is on.
+    WindowColors.GraphFadeColor1 = WindowColors.GraphFadeColor2 = MakeRgb(1, 2, 3);
+    PaintGraphBack(surface, TestPane);
+    EXPECT_EQ(WindowColors.GraphFadeColor2, MakeRgb(1, 2, 3));
+    WindowColors.GraphFade = true;
+    PaintGraphBack(surface, TestPane);
+    EXPECT_EQ(surface.Figures(Figure::Gradient).size(), 2U);
+    EXPECT_EQ(WindowColors.GraphFadeColor2, Colors::LightBlue);
 }
 
 TEST(ScanAgreement, IsKnownWithoutDrawing)

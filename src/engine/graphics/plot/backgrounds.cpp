@@ -10,8 +10,20 @@ Gradient FadeBetween(ColorRef from, ColorRef to, bool horizontal)
     return {ToQColor(from), ToQColor(to == from ? Colors::LightBlue : to), horizontal ? Qt::Horizontal : Qt::Vertical};
 }
 
+namespace {
+
+/// Two equal colours of a fade in the settings become a visible fade there as well, and are saved so.
+void KeepFadeVisible(ColorRef from, ColorRef& to)
+{
+    if (to == from)
+        to = Colors::LightBlue;
+}
+
+} // namespace
+
 Gradient PatternGradient()
 {
+    KeepFadeVisible(WindowColors.FadeColor1, WindowColors.FadeColor2);
     return FadeBetween(WindowColors.FadeColor1, WindowColors.FadeColor2, WindowColors.FadeHorizontal);
 }
 
@@ -43,11 +55,13 @@ void PaintPatternBack(const Plot& plot, bool faded)
 
 void PaintGraphBack(Surface& surface, const QRectF& box)
 {
-    const WindowColorSet& colors = WindowColors;
-    if (colors.GraphFade)
+    WindowColorSet& colors = WindowColors;
+    if (colors.GraphFade) {
+        KeepFadeVisible(colors.GraphFadeColor1, colors.GraphFadeColor2);
         FillFade(surface, box, FadeBetween(colors.GraphFadeColor1, colors.GraphFadeColor2, colors.GraphFadeHorizontal));
-    else
+    } else {
         surface.FillRect(box, ToQColor(colors.GraphBackColor));
+    }
 }
 
 QColor GraphForeColor()
