@@ -6,6 +6,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/structures/strings.h"
+#include "engine/structures/symmetry/operators.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
@@ -91,19 +92,22 @@ void SaveUserGroups(std::vector<UserGroup> groups)
         swap.Add(path, out.Bytes());
     swap.Commit();
 
-    // Cells name their group by its place in the table, which the new file may have changed.
-    const int current = CurrentStructure.Cell.SpaceGroup;
-    const std::optional<SpaceGroupRec> kept = SpaceGroupTable.Has(current) && SpaceGroupTable[current].IsUserGroup()
-                                                  ? std::optional(SpaceGroupTable[current])
-                                                  : std::nullopt;
+    // The structure and its loaded operators name their group by its place in the table, which the new file may
+    // have changed.
+    const std::vector<SpaceGroupRec> old(SpaceGroupTable.All().begin(), SpaceGroupTable.All().end());
     SpaceGroupTable.Clear();
     ReadSGTable();
-    if (kept) {
+    const auto newPlace = [&old](int& entry) {
+        if (entry < 1 || entry >= CountOf(old) || !old[std::size_t(entry)].IsUserGroup())
+            return;
         const auto all = SpaceGroupTable.All();
-        const auto found = std::ranges::find_if(
-            all, [&](const SpaceGroupRec& group) { return group.IsUserGroup() && SameGroup(group, *kept); });
-        CurrentStructure.Cell.SpaceGroup = found == all.end() ? 0 : int(found - all.begin());
-    }
+        const auto found = std::ranges::find_if(all, [&](const SpaceGroupRec& group) {
+            return group.IsUserGroup() && SameGroup(group, old[std::size_t(entry)]);
+        });
+        entry = found == all.end() ? 0 : int(found - all.begin());
+    };
+    newPlace(CurrentStructure.Cell.SpaceGroup);
+    newPlace(SymOps.Entry);
 }
 
 } // namespace

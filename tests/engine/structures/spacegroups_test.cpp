@@ -2,6 +2,7 @@
 #include "engine/model/structure.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/symmetry/operators.h"
 #include "numlib/cell/axisswap.h"
 #include "numlib/cell/laue.h"
 #include "numlib/cell/reflections.h"
@@ -319,6 +320,7 @@ TEST_F(SpaceGroups, TheStructureKeepsItsUserGroupWhereverAnotherCopyHasMovedIt)
         AppendUserSpaceGroup(SpaceGroupTable[model], ReadSymOps(model));
     CurrentStructure = Structure();
     CurrentStructure.Cell.SpaceGroup = shipped + 2;
+    SymOps = ReadSymmetryOps(shipped + 2);
     ASSERT_TRUE(DeletedByAnotherCopy(shipped + 1));
 
     // This copy adds a group, reads the table as the other copy left it, and the structure's group has moved down.
@@ -326,6 +328,7 @@ TEST_F(SpaceGroups, TheStructureKeepsItsUserGroupWhereverAnotherCopyHasMovedIt)
     ASSERT_EQ(SpaceGroupCount(), shipped + 3);
     EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, shipped + 1);
     EXPECT_EQ(SpaceGroupTable[CurrentStructure.Cell.SpaceGroup].Symbol, "Pnma");
+    EXPECT_EQ(SymOps.Entry, shipped + 1) << "the operators loaded for it name it too";
 
     // A group of the shipped table stays where it is; a deleted user group leaves the structure without one.
     DeleteUserSpaceGroup(shipped + 1);
