@@ -149,12 +149,27 @@ void PaneArea::FocusZoomPane()
     m_zoom->setFocus();
 }
 
+namespace {
+
+/// The share of the row that an overview of this width takes.
+void StoreListSplit(int fullWidth, int rowWidth)
+{
+    MainLayout.ListSplit = std::clamp(float(fullWidth) / float(rowWidth), 0.F, 1.F);
+}
+
+} // namespace
+
 Splitting PaneArea::SideListSplitting()
 {
     return {
         .Size = [this] { return m_full->width(); },
         .Resize =
-            [this](int width) { MainLayout.ListSplit = std::clamp(float(width) / float(m_zoom->width()), 0.F, 1.F); },
+            [this](int width) {
+                // Beyond the least widths of the overview and of the list, the bar stays where it was.
+                const int row = m_zoom->width();
+                if (width >= LeastFullWidth && width <= row - ListSplitterWidth - LeastListWidth)
+                    StoreListSplit(width, row);
+            },
     };
 }
 
@@ -212,7 +227,7 @@ void PaneArea::PlaceFullRow(const QRect& row)
         // Columns that leave the overview too little room keep the last split, and the list scrolls.
         if (const int listWidth = ListSplitterWidth + m_sideList->WantedWidth();
             listWidth < row.width() - LeastFullWidth)
-            SideListSplitting().Resize(row.width() - listWidth);
+            StoreListSplit(row.width() - listWidth, row.width());
     }
 
     const int share = qRound(MainLayout.ListSplit * float(row.width()));

@@ -269,6 +269,14 @@ TEST(MainLayout, ADockedListSharesTheRowOfTheOverview)
     DragBar("Divider(3)", {-50, 0});
     EXPECT_EQ(PlaceOf("SideListBox").left(), left - 50);
     Shoot("sidelist");
+
+    // Past the least width of either side the bar stays where it was, and so does the share that it keeps.
+    const float split = MainLayout.ListSplit;
+    for (const int beyond : {-5000, 5000}) {
+        DragBar("Divider(3)", {beyond, 0});
+        EXPECT_EQ(MainLayout.ListSplit, split) << beyond;
+        EXPECT_EQ(PlaceOf("SideListBox").left(), left - 50) << beyond;
+    }
 }
 
 /// A list whose columns leave the overview less than its least width keeps the split it had, or an even one for a
