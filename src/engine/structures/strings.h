@@ -80,6 +80,8 @@ constexpr ResText InvalidStructureValue{41925, "Invalid Value in the Structure [
 constexpr ResText CifLoopUnfilled{41932, "Loop of Line %1 Ends within a Row"};
 constexpr ResText FileTooLarge{41933, "File Too Large to Be a Structure [%1]"};
 constexpr ResText AtomsLeftOut{86138, "Atoms with Invalid Values Left Out [%1]"};
+constexpr ResText DummySitesLeftOut{86179, "Dummy Sites Left Out [%1]"};
+constexpr ResText AnisoOfNoAtom{86180, "Anisotropic Values of No Atom Left Out [%1]"};
 constexpr ResText AtomsBeyondLimit{86139, "Only the First %1 of %2 Atoms Read"};
 constexpr ResText AtomsMissing{86159, "The File Ends Early: Only %1 of Its %2 Atoms Read"};
 constexpr ResText NoSymmetryItems{86140, "No Space Group or Symmetry Operators in the File - Read as P1"};

@@ -256,6 +256,10 @@ private:
     {
         if (!m_leftOut.isEmpty())
             Warn(ResTextSub(Str::AtomsLeftOut, m_leftOut.join(QStringLiteral(", "))));
+        if (!m_dummies.isEmpty())
+            Warn(ResTextSub(Str::DummySitesLeftOut, m_dummies.join(QStringLiteral(", "))));
+        if (!m_anisoUnmatched.isEmpty())
+            Warn(ResTextSub(Str::AnisoOfNoAtom, m_anisoUnmatched.join(QStringLiteral(", "))));
     }
 
     /// Edges of the size of angles and angles below any that a cell has: the file's two triples changed places.
@@ -451,11 +455,17 @@ private:
         const std::array xyz{column("fract_x"), column("fract_y"), column("fract_z")};
         const int bIso = column("b_iso_or_equiv");
         const int uIso = column("u_iso_or_equiv");
+        const int flag = column("calc_flag");
         for (const std::vector<CifItemValue>& row : loop.Rows) {
             if (std::ranges::all_of(xyz, [&](int c) { return c < 0 || row[c].IsMissing(); }))
                 continue; // a site without a position
             const QString typeText = type >= 0 ? ValueText(row[type]) : QString();
             const QString labelText = label >= 0 && !row[label].IsMissing() ? row[label].Text : typeText;
+            // A dummy site, such as the centre of a ring, holds no atom.
+            if (flag >= 0 && row[flag].Text.compare(u"dum", Qt::CaseInsensitive) == 0) {
+                m_dummies << labelText;
+                continue;
+            }
             const auto bad = [&](int column) {
                 return column >= 0 && !row[column].IsMissing() && !ReadEsdNumber(row[column].Text);
             };
@@ -521,8 +531,14 @@ private:
         }
         for (const std::vector<CifItemValue>& row : loop.Rows) {
             const int atom = FindAtomByLabel(S(), row[label].Text);
-            if (atom < 1)
+            if (atom < 1) {
+                // Sites that were left out, and told so, leave their values unused.
+                const QString& text = row[label].Text;
+                if (!row[label].IsMissing() && !m_anisoUnmatched.contains(text) && !m_leftOut.contains(text) &&
+                    !m_dummies.contains(text) && m_read.State.AtomsBeyondLimit == 0)
+                    m_anisoUnmatched << text;
                 continue;
+            }
             for (int j = 0; j < 6; ++j) {
                 if (components[j] < 0 || row[components[j]].IsMissing())
                     continue;
@@ -557,9 +573,11 @@ private:
     // a, b, c, alpha, beta, gamma: an edge that the file gives, an angle that it does not say is unknown ("?"); an
     // angle that it leaves out is the dictionary's 90 degrees
     std::array<bool, 6> m_cellKnown{false, false, false, true, true, true};
-    QStringList m_leftOut;    // the labels of the atoms with a value that is no number
-    double m_fileDensity = 0; // g/cm3, as the file gives it or its Z and sum formula
-    double m_fileUnits = 0;   // Z
+    QStringList m_leftOut;        // the labels of the atoms with a value that is no number
+    QStringList m_dummies;        // the labels of dummy sites
+    QStringList m_anisoUnmatched; // the labels of anisotropic values that name no atom
+    double m_fileDensity = 0;     // g/cm3, as the file gives it or its Z and sum formula
+    double m_fileUnits = 0;       // Z
     QString m_formulaSum;
 };
 

@@ -213,7 +213,7 @@ O1 O2- 0.30479(8)
     EXPECT_EQ(s.Reference, "Some Journal, 1999, 123- 130");
     EXPECT_EQ(s.Formula, "Ti O2") << "the first formula item wins";
     // Two titanium sites where the formula has one: the file's Z formulas weigh half of what its atoms do.
-    EXPECT_EQ(s.Notes, "_cell_measurement_temperature= 293\n" +
+    EXPECT_EQ(s.Notes, "_cell_measurement_temperature= 293\nAnisotropic Values of No Atom Left Out [Nowhere]\n" +
                            ResTextSub(Str::DensityDiffers, FormatNum(s.Header.Density, 3), "4.249"));
     EXPECT_FLOAT_EQ(s.Cell.Esd[0], 0.0002F) << "an uncertainty after a blank";
     EXPECT_FLOAT_EQ(s.Cell.Esd[2], 0.0001F);
@@ -821,6 +821,29 @@ TEST(CifReader, SaysWhatItTookForAGroupNumberAloneAndForACutRow)
     EXPECT_EQ(read.State.Warnings, QStringList{"Loop of Line 7 Ends within a Row"});
 }
 
+TEST(CifReader, LeavesOutDummySitesAndSaysWhichAnisotropicValuesNameNoAtom)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    const QString cell = "_cell_length_a 5.502\n_cell_length_b 6.745\n_cell_length_c 9.297\n_cell_angle_beta 94.59";
+    QString text = LarniteCif(cell, "_symmetry_space_group_name_H-M 'P 21/n'");
+    // A calculation flag on every site, one of them the dummy centre of the silicate.
+    text.replace("_atom_site_fract_z\n", "_atom_site_fract_z\n_atom_site_calc_flag\n");
+    text.replace(QRegularExpression(R"((\d)\n)"), "\\1 d\n");
+    text += "Cg1 0.25 0.75 0.55 dum\n";
+    text += "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+            "Ca1 0.01 0.011 0.012\nCa(2) 0.01 0.01 0.01\nCg1 0.01 0.01 0.01\n";
+    const StructureRead read = ReadCifText(text, {});
+    EXPECT_EQ(read.Value.AtomCount(), 7);
+    EXPECT_EQ(read.State.Warnings,
+              (QStringList{"Dummy Sites Left Out [Cg1]", "Anisotropic Values of No Atom Left Out [Ca(2)]"}));
+    EXPECT_FLOAT_EQ(read.Value.Atoms[1].Aniso[2], 0.012F);
+    EXPECT_FLOAT_EQ(read.Value.Atoms[2].Aniso[0], 0) << "Ca2 is not Ca(2)";
+    // Without the dummy and the stray row, nothing is told.
+    text.remove("Cg1 0.25 0.75 0.55 dum\n").remove("Ca(2) 0.01 0.01 0.01\nCg1 0.01 0.01 0.01\n");
+    EXPECT_TRUE(ReadCifText(text, {}).State.Warnings.isEmpty());
+}
+
 TEST(CifReader, TakesZFromTheFormulaWhenTheFileGivesNone)
 {
     SKIP_WITHOUT_SHARED_DATA();
@@ -910,7 +933,10 @@ TEST(CifReader, ReadsThePublicCollections)
                                          loop.Column("_atom_site_fract_z")};
                 if (columns[0] < 0)
                     continue;
+                const int flag = loop.Column("_atom_site_calc_flag");
                 for (const auto& row : loop.Rows) {
+                    if (flag >= 0 && row[flag].Text == "dum")
+                        continue; // a dummy site, which holds no atom
                     Point p{};
                     for (int i = 0; i < 3; ++i)
                         p[i] = columns[i] >= 0 ? EsdValueOf(row[columns[i]].Text).Value : 0;
