@@ -242,9 +242,23 @@ TEST_F(Page, LabelsAndLegendHaveThePartsChosen)
          {"(1) Sand [scan1.xy] <2T(0)=0.25>", "(2) [scan2.xy]", "(1) 46-1045> Quartz - SiO2(100.0%)"})
         EXPECT_TRUE(paper.FindText(text)) << text;
 
+    // Labels too wide at the smallest size lose the scan data first, then the title, and keep them off.
+    PrintLayout.AnnotateFlags[PrintItem::ScanRange] = true;
     CurrentScan.Title = QString(900, 'W');
     Draw(OnePlot);
     EXPECT_TRUE(paper.FindText("(1) [scan1.xy] <2T(0)=0.25>"));
+    EXPECT_FALSE(PrintLayout.AnnotateFlags[PrintItem::ScanRange]);
+    EXPECT_FALSE(PrintLayout.AnnotateFlags[PrintItem::ScanID]);
+
+    CurrentScan.Title = "Sand";
+    Draw(OnePlot);
+    EXPECT_TRUE(paper.FindText("(1) [scan1.xy] <2T(0)=0.25>"));
+
+    // A label that fits once the scan data is gone keeps its title.
+    PrintLayout.AnnotateFlags[PrintItem::ScanID] = PrintLayout.AnnotateFlags[PrintItem::ScanRange] = true;
+    CurrentScan.Title = QString(180, 'W');
+    Draw(OnePlot);
+    EXPECT_FALSE(PrintLayout.AnnotateFlags[PrintItem::ScanRange]);
     EXPECT_TRUE(PrintLayout.AnnotateFlags[PrintItem::ScanID]);
 }
 

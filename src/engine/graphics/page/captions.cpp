@@ -72,6 +72,9 @@ void AddLabels(GraphPage& page, int firstScan, int lastScan, const QRectF& box, 
         return;
     Font font = page.FontOf(PrintFont::ScanID);
     FitLabels(firstScan, lastScan, box.width() - 2 * Indent, font, items);
+    // What had to go for the labels to fit stays off in the print settings.
+    PrintLayout.AnnotateFlags[PrintItem::ScanRange] = PrintLayout.AnnotateFlags[PrintItem::ScanRange] && items.ScanData;
+    PrintLayout.AnnotateFlags[PrintItem::ScanID] = PrintLayout.AnnotateFlags[PrintItem::ScanID] && items.Title;
     const TextColumn column =
         ColumnAt(page, box, offset, Chosen(PrintItem::RightAligned), Chosen(PrintItem::InsideScanID), font);
 
