@@ -73,6 +73,20 @@ TEST_F(Operators, ListsAndTextsFollowTheStoredOperators)
     EXPECT_EQ(CentringText(pnma, "", true), "");
 }
 
+TEST_F(Operators, TheTextOfEveryStoredOperatorReadsBackAsIt)
+{
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry)
+        for (const SymOpRec& op : ReadSymmetryOps(entry).Ops) {
+            const QStringList components = SymOpText(op, ",").split(',');
+            ASSERT_EQ(components.size(), 3);
+            for (int r = 0; r < 3; ++r) {
+                SymOpRow row;
+                ASSERT_TRUE(ParseSymOp(components[r].trimmed(), false, row)) << qPrintable(components[r]);
+                EXPECT_EQ(row, op[r]) << qPrintable(SpaceGroupName(true, entry)) << ": " << qPrintable(components[r]);
+            }
+        }
+}
+
 TEST_F(Operators, OriginShiftsFollowTheCodeAndTheAxes)
 {
     Structure s = Silicon(true);
