@@ -164,6 +164,35 @@ TEST_F(GcsdStore, AReplacedStructureKeepsItsPlaceAndNumberAndIsNoDuplicateOfItse
     EXPECT_EQ(Counts(path).LastNumber, 3);
 }
 
+TEST_F(GcsdStore, AFullUserDatabaseTakesNoFurtherStructureButStillReplacesOne)
+{
+    const QString path = Filled("full.csd", 1, 1);
+    // The one record and its key repeated up to the most records that a user database holds.
+    QByteArray directory = ReadBytes(CSDPartPath(path, 1));
+    QByteArray keys = ReadBytes(CSDPartPath(path, 4));
+    const QByteArray entry = directory.mid(GcsdHeaderSize);
+    const QByteArray key = keys.mid(GcsdHeaderSize);
+    for (int i = 1; i < MostUserRecords; ++i) {
+        directory += entry;
+        keys += key;
+    }
+    const QByteArray count("\x0f\x27\0\0", 4); // 9999
+    directory.replace(4, 4, count);
+    keys.replace(4, 4, count);
+    SaveBytes(CSDPartPath(path, 1), directory);
+    SaveBytes(CSDPartPath(path, 4), keys);
+    std::array<QByteArray, 4> before;
+    for (int kind = 1; kind <= 4; ++kind)
+        before[std::size_t(kind - 1)] = ReadBytes(CSDPartPath(path, kind));
+
+    EXPECT_EQ(AddCSDPhase(path, Salt(6), {"one more", "Na Cl"}).Outcome, GcsdAddOutcome::Full);
+    for (int kind = 1; kind <= 4; ++kind)
+        EXPECT_EQ(ReadBytes(CSDPartPath(path, kind)), before[std::size_t(kind - 1)]) << kind;
+    EXPECT_EQ(AddCSDPhase(path, Salt(6), {"in place", "Na Cl"}, 1).Outcome, GcsdAddOutcome::Replaced);
+    EXPECT_EQ(Counts(path).RecordCount, MostUserRecords);
+    EXPECT_EQ(ReadGcsdStructure(path, ReadGcsdDirectory(path).front()).Texts.PhaseId, "in place");
+}
+
 TEST_F(GcsdStore, CompactionDropsTheMarkedAndKeepsTheNumbers)
 {
     const QString path = Filled("own.csd", 1, 3);
