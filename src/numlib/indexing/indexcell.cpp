@@ -255,43 +255,66 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
 std::vector<LatticeFit> WithEdgesDoubledOrHalved(const Search& s, const std::vector<LatticeFit>& lattices)
 {
     constexpr std::size_t Doubled = 30; // of the best lattices
-    std::vector<std::array<bool, 3>> axes;
+    // Each change is the reciprocal basis of the new lattice in the reciprocal axes of the old one: a lattice of twice
+    // the cell holds the reciprocal points halfway between those of the old one along a direction, and one of half the
+    // cell (where lines of something else lie among the first lines, a lattice of twice the cell meets them with its
+    // spare reflections and is found in its place) only every other point along it.
+    using Basis = std::array<std::array<double, 3>, 3>;
+    // The directions: the axes, or the system's sets of equal axes; of a triclinic lattice, which has no axes of its
+    // own and whose cell of twice the volume may hold the points halfway along any of seven directions of the reduced
+    // axes, also their sums.
+    std::vector<std::array<int, 3>> along;
     switch (s.System) {
     case CrystalSystem::Cubic:
         return lattices; // whose trials hold the indices of its low lines whatever its edge
     case CrystalSystem::Hexagonal:
     case CrystalSystem::Tetragonal:
-        axes = {{true, true, false}, {false, false, true}};
+        along = {{1, 1, 0}, {0, 0, 1}};
+        break;
+    case CrystalSystem::Triclinic:
+        along = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
         break;
     default:
-        axes = {{true, false, false}, {false, true, false}, {false, false, true}};
+        along = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         break;
     }
-    // And of half an edge: where lines of something else lie among the first lines, a lattice of twice the cell
-    // meets them with its spare reflections and is found in its place; halved, it is the cell.
-    const std::size_t half = axes.size();
-    for (std::size_t i = 0; i < half; ++i)
-        axes.push_back(axes[i]);
+    const bool equalAxes = s.System == CrystalSystem::Hexagonal || s.System == CrystalSystem::Tetragonal;
+    std::vector<Basis> changes;
+    std::vector<Basis> halvings;
+    for (const std::array<int, 3>& v : along) {
+        Basis doubled{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        Basis halved = doubled;
+        if (equalAxes && v[0] != 0) {
+            // Both equal axes at once, which keeps the form of the system.
+            doubled[0][0] = doubled[1][1] = 0.5;
+            halved[0][0] = halved[1][1] = 2;
+        } else {
+            // The first axis along v takes the half of v, and the points of an odd product with v drop out.
+            const std::size_t first = std::size_t(std::ranges::find(v, 1) - v.begin());
+            for (std::size_t j = 0; j < 3; ++j)
+                doubled[first][j] = 0.5 * v[j];
+            halved[first] = {0, 0, 0};
+            halved[first][first] = 2;
+            for (std::size_t j = first + 1; j < 3; ++j)
+                if (v[j] != 0)
+                    halved[j][first] = 1;
+        }
+        changes.push_back(doubled);
+        halvings.push_back(halved);
+    }
+    changes.insert(changes.end(), halvings.begin(), halvings.end());
+    // A triclinic form is taken on its shortest axes, as the limits of its angles ask.
+    const bool reduce = s.System == CrystalSystem::Triclinic;
     const std::size_t count = std::min(lattices.size(), Doubled);
     const double best = count > 0 ? lattices.front().Score : 0;
-    std::vector<std::optional<LatticeFit>> doubled(count * axes.size());
+    std::vector<std::optional<LatticeFit>> doubled(count * changes.size());
     InParallel(doubled.size(), 4, s.Request.Threads,
                [&](Batch batch) {
                    for (std::size_t i = batch.First; i < batch.End; ++i) {
-                       const LatticeFit& lattice = lattices[i / axes.size()];
-                       const std::array<bool, 3>& along = axes[i % axes.size()];
-                       // Twice the edge halves the index along it: the terms of its square go to a quarter and
-                       // those of its products to a half; half the edge doubles it.
-                       std::array<double, 3> scale{};
-                       for (std::size_t a = 0; a < 3; ++a)
-                           scale[a] = along[a] ? (i % axes.size() < half ? 0.5 : 2.0) : 1.0;
-                       FormTerms terms = lattice.Form.Terms;
-                       terms[0] *= scale[0] * scale[0];
-                       terms[1] *= scale[1] * scale[1];
-                       terms[2] *= scale[2] * scale[2];
-                       terms[3] *= scale[0] * scale[1];
-                       terms[4] *= scale[0] * scale[2];
-                       terms[5] *= scale[1] * scale[2];
+                       const LatticeFit& lattice = lattices[i / changes.size()];
+                       FormTerms terms = ChangedBasis(lattice.Form.Terms, changes[i % changes.size()]);
+                       if (reduce)
+                           terms = ShortestBasis(terms);
                        if (const std::optional<QuadraticForm> form = MakeForm(terms, ShortestEdge, LongestEdge(s)))
                            if (std::optional<LatticeFit> fit = Develop(s, *form, {}); fit && fit->Score > best)
                                doubled[i] = std::move(fit);

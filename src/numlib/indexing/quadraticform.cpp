@@ -424,4 +424,74 @@ FormTerms ExpandForm(CrystalSystem system, const double* x)
     }
 }
 
+namespace {
+
+using Metric = std::array<std::array<double, 3>, 3>;
+
+Metric MetricOf(const FormTerms& t)
+{
+    return {{{t[0], t[3] / 2, t[4] / 2}, {t[3] / 2, t[1], t[5] / 2}, {t[4] / 2, t[5] / 2, t[2]}}};
+}
+
+FormTerms TermsOf(const Metric& g)
+{
+    return {g[0][0], g[1][1], g[2][2], 2 * g[0][1], 2 * g[0][2], 2 * g[1][2]};
+}
+
+} // namespace
+
+FormTerms ChangedBasis(const FormTerms& terms, const std::array<std::array<double, 3>, 3>& basis)
+{
+    const Metric g = MetricOf(terms);
+    Metric changed{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            for (std::size_t k = 0; k < 3; ++k)
+                for (std::size_t l = 0; l < 3; ++l)
+                    changed[i][j] += basis[i][k] * g[k][l] * basis[j][l];
+    return TermsOf(changed);
+}
+
+FormTerms ShortestBasis(const FormTerms& terms)
+{
+    // The axes as vectors in the old axes, shortened against one another until none grows shorter by taking off a
+    // multiple of another or the sum of the other two with either sign: in three dimensions that leaves the three
+    // shortest independent vectors.
+    const Metric g = MetricOf(terms);
+    using Vector = std::array<double, 3>;
+    std::array<Vector, 3> axes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const auto dot = [&](const Vector& x, const Vector& y) {
+        double sum = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = 0; j < 3; ++j)
+                sum += x[i] * g[i][j] * y[j];
+        return sum;
+    };
+    const auto less = [](const Vector& x, double m, const Vector& y) {
+        return Vector{x[0] - m * y[0], x[1] - m * y[1], x[2] - m * y[2]};
+    };
+    constexpr int MostRounds = 100;
+    for (int round = 0; round < MostRounds; ++round) {
+        std::ranges::sort(axes, [&](const Vector& x, const Vector& y) { return dot(x, x) < dot(y, y); });
+        bool shorter = false;
+        for (std::size_t i = 1; i < 3; ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (const double m = std::round(dot(axes[i], axes[j]) / dot(axes[j], axes[j])); m != 0) {
+                    axes[i] = less(axes[i], m, axes[j]);
+                    shorter = true;
+                }
+        for (const double one : {1.0, -1.0})
+            for (const double other : {1.0, -1.0}) {
+                const Vector v = less(less(axes[2], one, axes[0]), other, axes[1]);
+                if (dot(v, v) < dot(axes[2], axes[2]) * (1 - 1e-12)) {
+                    axes[2] = v;
+                    shorter = true;
+                }
+            }
+        if (!shorter)
+            break;
+    }
+    return ChangedBasis(terms, axes);
+}
+
 } // namespace kelo

@@ -153,4 +153,11 @@ constexpr int FormRow(CrystalSystem system, Miller m, double* row)
 /// The six terms from the unknowns of a system.
 FormTerms ExpandForm(CrystalSystem system, const double* unknowns);
 
+/// The form of the lattice of reciprocal vectors that `basis` makes of the reciprocal axes of `terms`: row i is the
+/// new axis i in the old axes, and may hold halves where the new lattice holds points between the old ones.
+FormTerms ChangedBasis(const FormTerms& terms, const std::array<std::array<double, 3>, 3>& basis);
+
+/// The form of the same lattice on its three shortest independent reciprocal vectors.
+FormTerms ShortestBasis(const FormTerms& terms);
+
 } // namespace kelo

@@ -1899,6 +1899,24 @@ TEST(IndexingPeakLists, ACellWithOneLongAxisComesFirstAndNotOnlyItsHalf)
     EXPECT_EQ(RankOf({4.614, 8.882, 20.10, 90, 90, 90}), 1);
 }
 
+TEST(IndexingPeakLists, ATriclinicCellTwiceTheLatticeFoundAlongASumOfItsAxesIsOffered)
+{
+    // Calculated lines of a triclinic cell less the weakest, with errors of up to 0.03 degree and the zero 0.1 degree
+    // off: the search finds the lattice of the cell with half its b, and on that lattice's own shortest axes the cell
+    // is twice it along no one axis but along a sum of them.
+    const CellConstants cell{5.569, 7.12, 8.48948, 69.7968, 74.9849, 71.5};
+    const std::vector<std::pair<float, int>> measured{
+        {16.927F, 11}, {21.893F, 48},  {26.32F, 95},  {27.473F, 6},  {28.481F, 12}, {28.906F, 61},
+        {30.229F, 6},  {30.608F, 100}, {32.702F, 24}, {34.297F, 50}, {35.568F, 40}, {36.082F, 36},
+        {37.357F, 33}, {38.02F, 8},    {38.434F, 10}, {40.344F, 14}, {40.595F, 15}, {40.651F, 14},
+        {40.801F, 22}, {41.499F, 14},  {41.766F, 13}, {42.938F, 12}, {48.603F, 12}, {52.601F, 26},
+        {53.375F, 30}, {53.465F, 32},  {53.533F, 23}, {54.4F, 5},    {54.578F, 20}, {54.716F, 13}};
+    UseMeasuredLines(measured);
+    Indexing = {};
+    RunIndexing(Indexing, Options(5, IndexingDepth::Routine, measured.back().first + 0.02F));
+    EXPECT_EQ(RankOf(cell), 1);
+}
+
 TEST(IndexingPeakLists, TheLastLineBelowTheAngleLimitIsIndexedWithAZeroError)
 {
     // Magnetite's first ten lines read 0.1 degree low, the angle limit just above the last: the reflections that fm

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -135,6 +136,38 @@ std::vector<FormTerms> SomeForms(std::mt19937& random, std::size_t count)
 /// The list of a form's reflections answers as the form itself does, ties and all: for cells of equal edges whose
 /// reflections coincide, with and without cross terms, with edges up to 50 angstrom, and for lines at reflections,
 /// between them and at the ends of their windows.
+TEST(QuadraticForm, ShortestBasisOfAnyBasisOfALatticeIsItsShortestThreeVectors)
+{
+    // A reduced triclinic form, taken on other bases of its lattice: each gives back its three shortest vectors, the
+    // same squares whatever the basis, and the same determinant.
+    const FormTerms reduced{0.0213, 0.0297, 0.0355, 0.0071, -0.0042, 0.0125};
+    const auto determinant = [](const FormTerms& t) {
+        const double a = t[0], b = t[1], c = t[2], d = t[3] / 2, e = t[4] / 2, f = t[5] / 2;
+        return a * (b * c - f * f) - d * (d * c - f * e) + e * (d * f - b * e);
+    };
+    using Basis = std::array<std::array<double, 3>, 3>;
+    const std::vector<Basis> bases{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+                                   {{{1, 1, 0}, {0, 1, 0}, {0, 0, 1}}},
+                                   {{{1, 0, 0}, {2, 1, 0}, {-1, 3, 1}}},
+                                   {{{0, 0, 1}, {1, 1, 1}, {-1, 0, 2}}},
+                                   {{{3, 1, -1}, {1, 0, 0}, {0, 1, 0}}}};
+    std::array<double, 3> squares{reduced[0], reduced[1], reduced[2]};
+    std::ranges::sort(squares);
+    for (const Basis& basis : bases) {
+        const FormTerms other = ChangedBasis(reduced, basis);
+        EXPECT_NEAR(determinant(other), determinant(reduced), 1e-12);
+        const FormTerms shortest = ShortestBasis(other);
+        std::array<double, 3> found{shortest[0], shortest[1], shortest[2]};
+        std::ranges::sort(found);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(found[i], squares[i], 1e-12) << i;
+        EXPECT_NEAR(determinant(shortest), determinant(reduced), 1e-12);
+    }
+    // A basis with a half takes the lattice of twice the cell: a quarter of the determinant.
+    EXPECT_NEAR(determinant(ChangedBasis(reduced, {{{0.5, 0.5, 0}, {0, 1, 0}, {0, 0, 1}}})), determinant(reduced) / 4,
+                1e-12);
+}
+
 TEST(FormReflections, AnswerAsTheFormDoes)
 {
     std::mt19937 random(7);
