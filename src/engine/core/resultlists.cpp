@@ -7,10 +7,15 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/searchmatch.h"
 
+#include <cstdlib>
+
 namespace kelo {
+
+// A kind and its negative are two lists of one sort (card and line hits, reflections and calibration lines), and
+// either hides both.
 void HideSideList(SideList list)
 {
-    if (ListMode != list)
+    if (std::abs(int(ListMode)) != std::abs(int(list)))
         return;
     ListMode = SideList::None;
     Notify(Changed::Windows);
@@ -30,7 +35,6 @@ void ClearPhaseList()
     PhaseIdList.Clear();
     PhaseIdIndex = 0;
     HideSideList(SideList::Cards);
-    HideSideList(SideList::LineHits);
     Notify(Changed::Hits);
 }
 

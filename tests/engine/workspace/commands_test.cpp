@@ -1,5 +1,6 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/commands/workspace.h"
+#include "engine/core/resultlists.h"
 #include "engine/model/background.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/instrument.h"
@@ -149,6 +150,32 @@ TEST(RetrieveCards, AsksAgainAfterFindingNothingThenOverlaysFewAndListsMany)
     RetrieveCards(RetrievalFilter::Chemistry);
     EXPECT_EQ(OverlayCount(), 1);
     EXPECT_EQ(ListMode, SideList::Cards);
+}
+
+TEST(SideList, AKindHidesItsListOfEitherSign)
+{
+    const struct {
+        SideList Shown, Hidden;
+        bool Gone;
+    } cases[] = {
+        {SideList::LineHits, SideList::Cards, true},
+        {SideList::Cards, SideList::LineHits, true},
+        {SideList::Calibration, SideList::Reflections, true},
+        {SideList::Reflections, SideList::Calibration, true},
+        {SideList::Hits, SideList::Cards, false},
+        {SideList::Peaks, SideList::Reflections, false},
+    };
+    for (const auto& [shown, hidden, gone] : cases) {
+        ListMode = shown;
+        HideSideList(hidden);
+        EXPECT_EQ(ListMode == SideList::None, gone) << int(shown) << ' ' << int(hidden);
+    }
+
+    // The calibration window makes a docked report of the last calibration give way.
+    InstallPattern(DoubletScan(20, 60, {{28.44, 10000}}));
+    ListMode = SideList::Calibration;
+    ToggleAnalysisWindow(WindowId::xTheta);
+    EXPECT_EQ(ListMode, SideList::None);
 }
 
 TEST(AddPeaksToUserFile, MakesACardThatCanBeOverlaid)
