@@ -214,6 +214,12 @@ TEST_F(Page, AFadedPageSaysSoOnTheLineWhileItIsPrinted)
     PaintPageBack(screen, PlotInk::Page());
     EXPECT_EQ(screen.Figures(Figure::Gradient).size(), 1U);
     EXPECT_TRUE(shown.isEmpty()) << "only paper is slow to fade";
+
+    // Two equal colours make a fade into light blue, and are saved so.
+    PrintLayout.FadeColors = {MakeRgb(9, 9, 9), MakeRgb(9, 9, 9)};
+    PaintPageBack(screen, PlotInk::Page());
+    EXPECT_EQ(PrintLayout.FadeColors[0], MakeRgb(9, 9, 9));
+    EXPECT_EQ(PrintLayout.FadeColors[1], Colors::LightBlue);
 }
 
 TEST_F(Page, ThePercentAxisCanStandAtTheRight)

@@ -114,7 +114,8 @@ PageGeometry DrawHardCopy(Surface& surface, const PageExtras& extras)
 void PaintPageBack(Surface& surface, const PlotInk& ink)
 {
     if (PrintLayout.PrintFade && FadeAllowed(surface, ink)) {
-        const auto& [from, to] = PrintLayout.FadeColors;
+        auto& [from, to] = PrintLayout.FadeColors;
+        KeepFadeVisible(from, to);
         FillFade(surface, surface.Bounds(), FadeBetween(from, to, PrintLayout.PrintFadeHorizontal));
     } else {
         surface.FillRect(ReachableArea(surface), ink[PlotColor::Background]);

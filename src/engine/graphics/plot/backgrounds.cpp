@@ -10,16 +10,11 @@ Gradient FadeBetween(ColorRef from, ColorRef to, bool horizontal)
     return {ToQColor(from), ToQColor(to == from ? Colors::LightBlue : to), horizontal ? Qt::Horizontal : Qt::Vertical};
 }
 
-namespace {
-
-/// Two equal colours of a fade in the settings become a visible fade there as well, and are saved so.
 void KeepFadeVisible(ColorRef from, ColorRef& to)
 {
     if (to == from)
         to = Colors::LightBlue;
 }
-
-} // namespace
 
 Gradient PatternGradient()
 {

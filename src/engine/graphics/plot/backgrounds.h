@@ -9,6 +9,9 @@ namespace kelo {
 /// Between two colours of the settings; to light blue when they are the same, so that a fade is always visible.
 Gradient FadeBetween(ColorRef from, ColorRef to, bool horizontal);
 
+/// Two equal colours of a fade in the settings become a visible fade there as well, and are saved so.
+void KeepFadeVisible(ColorRef from, ColorRef& to);
+
 /// Fills a box with a fade; on paper, the status line tells of it meanwhile.
 void FillFade(Surface& surface, const QRectF& box, const Gradient& fade);
 
