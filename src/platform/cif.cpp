@@ -205,6 +205,13 @@ private:
             item.Text += next->Value.Text; // an uncertainty written apart from its value
             next = m_tokens.Next();
         }
+        // Words that follow a bare value on its line belong to it, as in a symbol written without its quotes
+        // ("P 21/c"): a file of the standard has no second value there.
+        while (!item.Quoted && next && next->Kind == TokenKind::Value && !next->Value.Quoted &&
+               next->Line == value->Line) {
+            item.Text += u' ' + next->Value.Text;
+            next = m_tokens.Next();
+        }
         block.Entries.push_back({.Name = DataName(name.Value.Text), .Value = item});
         return next;
     }

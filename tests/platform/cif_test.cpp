@@ -42,6 +42,23 @@ TEST(Cif, BlocksHoldItemsAndLoopsUnderEitherStyleOfName)
     EXPECT_TRUE(second.Values("_cell_length_a").empty());
 }
 
+TEST(Cif, WordsAfterABareValueOnItsLineBelongToIt)
+{
+    const CifDataBlock block = ParseCifFile("data_x\n"
+                                            "_symmetry_space_group_name_H-M P 21/c\n"
+                                            "_chemical_name_mineral Quartz low # a comment\n"
+                                            "_quoted 'one' two\n"
+                                            "_a 1 _b 2\n"
+                                            "_c 3\n4\n")
+                                   .front();
+    EXPECT_EQ(block.Item("_symmetry_space_group_name_h-m")->Text, "P 21/c");
+    EXPECT_EQ(block.Item("_chemical_name_mineral")->Text, "Quartz low");
+    EXPECT_EQ(block.Item("_quoted")->Text, "one") << "a quoted value is whole";
+    EXPECT_EQ(block.Item("_a")->Text, "1") << "a data name on the same line begins its own item";
+    EXPECT_EQ(block.Item("_b")->Text, "2");
+    EXPECT_EQ(block.Item("_c")->Text, "3") << "a word of the next line is not the value's";
+}
+
 TEST(Cif, MalformedFilesAreRefusedWithTheirLine)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -829,7 +829,7 @@ TEST(CifReader, LeavesOutDummySitesAndSaysWhichAnisotropicValuesNameNoAtom)
     QString text = LarniteCif(cell, "_symmetry_space_group_name_H-M 'P 21/n'");
     // A calculation flag on every site, one of them the dummy centre of the silicate.
     text.replace("_atom_site_fract_z\n", "_atom_site_fract_z\n_atom_site_calc_flag\n");
-    text.replace(QRegularExpression(R"((\d)\n)"), "\\1 d\n");
+    text.replace(QRegularExpression(R"((?m)^([A-Z][a-z]?\d .*\d)$)"), "\\1 d");
     text += "Cg1 0.25 0.75 0.55 dum\n";
     text += "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
             "Ca1 0.01 0.011 0.012\nCa(2) 0.01 0.01 0.01\nCg1 0.01 0.01 0.01\n";
