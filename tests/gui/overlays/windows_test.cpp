@@ -96,6 +96,31 @@ TEST(xBars, EditsLabelsAndRemovesOverlays)
     EXPECT_EQ(PeakList.Count(), 3);
 }
 
+TEST(xBars, ADoubleClickOnARowsTickBoxShowsNoCard)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    OverlaySilicon("Strained silicon", 7);
+    ShowWindow(WindowId::xBars);
+    ClickRow("pList", 2);
+    ASSERT_EQ(OverlayIndex, 2);
+    TableView& list = ShownList();
+    const int middle = list.rowViewportPosition(1) + list.rowHeight(1) / 2;
+
+    const QPoint box(list.TickBoxOf(2).center().x(), middle);
+    const OverlayShown before = RefOverlay[2].Shown;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box);
+    Settle();
+    EXPECT_NE(RefOverlay[2].Shown, before);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, box);
+    Settle();
+    EXPECT_FALSE(FormOpen(WindowId::xCard));
+
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, {list.columnWidth(0) - 10, middle});
+    Settle();
+    EXPECT_TRUE(FormOpen(WindowId::xCard));
+}
+
 TEST(xBars, FollowsTheDecimalsAndUnitsChosenWhileItIsOpen)
 {
     LoadSilicon();

@@ -254,11 +254,26 @@ void TableView::mouseReleaseEvent(QMouseEvent* event)
     RefreshControls();
 }
 
+QRect TableView::TickBoxOf(int row)
+{
+    const QModelIndex cell = m_model->index(row - 1, 0);
+    if (!cell.flags().testFlag(Qt::ItemIsUserCheckable))
+        return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(cell);
+    option.index = cell;
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
+}
+
 void TableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const int row = RowAt(event->pos());
     QTableView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && row > 0 && state() != EditingState)
+    // Quick clicks on a tick box only tick, and do not open what the row stands for.
+    if (event->button() == Qt::LeftButton && row > 0 && state() != EditingState &&
+        !TickBoxOf(row).contains(event->pos()))
         Run(m_content.OnDoubleClick, row);
 }
 

@@ -33,6 +33,8 @@ public:
     int WidthOfColumns();
     /// Gives a column the width that the user left it at, in twips, but never less than its heading needs.
     void SetColumnTwips(int column, int twips);
+    /// Where a row's tick box lies in the viewport; empty for a row that has none.
+    QRect TickBoxOf(int row);
 
 protected:
     void ShowValue() override;
