@@ -478,6 +478,16 @@ TEST_F(ZoomPane, TheDeviationBandShowsMatchedReflectionsWithinItsRange)
     EXPECT_FALSE(surface.FindText("(101)")->Bounds.intersects(band));
 }
 
+TEST_F(ZoomPane, APeakTopParabolaOfAPeakNumberOutOfRangeIsThatOfTheFirstPeak)
+{
+    LoadFlatScan(100).ScanFits.Profiles = {{.TwoTheta = 20, .TopCounts = 150, .Fwhm = 400, .Exponent = 150}};
+    StressSet.StressFitted = StressSet.ParabolicFit = true;
+    StressSet.PeakIndex = ScanFitSlotCount + 1;
+    Draw();
+    EXPECT_EQ(surface.Figures(Figure::Polyline, ScreenColor(PlotColor::Derived)).size(), 1U);
+    EXPECT_EQ(StressSet.PeakIndex, 1);
+}
+
 TEST_F(ZoomPane, AFadeBetweenTwoEqualColoursBecomesVisibleAndIsSavedSo)
 {
     LoadFlatScan(100);

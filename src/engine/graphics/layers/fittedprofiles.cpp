@@ -112,6 +112,7 @@ void DrawFittedProfiles(Plot& plot)
 
 void DrawPeakTopParabolas(Plot& plot)
 {
+    StressSet.PeakIndex = StressPeak();
     const int lastScan = StressSet.TiltScanView ? 1 : ScanCount();
     for (int scan = 1; scan <= lastScan; ++scan) {
         if (!ShowsStoredProfiles(plot, scan))
