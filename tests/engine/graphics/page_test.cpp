@@ -1,6 +1,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/commands/wholefit.h"
 #include "engine/core/status.h"
+#include "engine/graphics/layers/reflectionmarks.h"
 #include "engine/graphics/page/captions.h"
 #include "engine/graphics/page/export.h"
 #include "engine/graphics/page/hardcopy.h"
@@ -10,8 +11,10 @@
 #include "engine/graphics/page/pagemetrics.h"
 #include "engine/graphics/page/printing.h"
 #include "engine/graphics/page/stamp.h"
+#include "engine/model/calibration.h"
 #include "engine/model/notes.h"
 #include "engine/model/prefs.h"
+#include "engine/model/reflections.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/wholefit/fitlayers.h"
 #include "engine/xmlfiles/document.h"
@@ -220,6 +223,23 @@ TEST_F(Page, AFadedPageSaysSoOnTheLineWhileItIsPrinted)
     PaintPageBack(screen, PlotInk::Page());
     EXPECT_EQ(PrintLayout.FadeColors[0], MakeRgb(9, 9, 9));
     EXPECT_EQ(PrintLayout.FadeColors[1], Colors::LightBlue);
+}
+
+TEST_F(Page, TheCaptionOfTheDeviationBandStandsInsideTheTopOfThePlot)
+{
+    CalibSet.ReflKind = ReflContent::CellLines;
+    CalibSet.MatchCount = 1;
+    Refl = {{.TwoThetaCalc = 12, .DeltaTwoTheta = 0.15F, .State = ReflState::Used}};
+    const QRectF box = Draw(OnePlot).Panes[1].Box();
+    const DrawnFigure* caption = paper.FindText(DeviationCaption());
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->Points.front(), box.topLeft() + QPointF(60, 60));
+
+    // The preview of the page.
+    RecordingSurface screen({12880, 11520});
+    const QRectF shown = DrawHardCopy(screen).Panes[1].Box();
+    ASSERT_TRUE(screen.FindText(DeviationCaption()));
+    EXPECT_EQ(screen.FindText(DeviationCaption())->Points.front(), shown.topLeft() + QPointF(60, 30));
 }
 
 TEST_F(Page, ThePercentAxisCanStandAtTheRight)

@@ -105,7 +105,9 @@ void WriteBandCaption(const Plot& plot)
     const bool right = PrintLayout.AnnotateFlags[PrintItem::LeftAligned];
     const TextStyle style{plot.FontOf(PrintLayout.PrintFontSize[PrintFont::OverlayID]), plot.Ink[PlotColor::Foreground],
                           right ? Qt::AlignRight : Qt::AlignLeft};
-    const QPointF at = right ? plot.Box().topRight() + QPointF(-60, 30) : plot.Box().topLeft() + QPointF(60, 30);
+    // On paper it stands lower in a graph of full size, and higher in a small one.
+    const double drop = plot.Target.Kind() != Medium::Paper ? 30 : plot.Scale.Y < 1 ? 15 : 60;
+    const QPointF at = right ? plot.Box().topRight() + QPointF(-60, drop) : plot.Box().topLeft() + QPointF(60, drop);
     plot.Target.PlotTextOut(at, DeviationCaption(), style);
 }
 
