@@ -42,12 +42,30 @@ const std::array<QStringList, 6> ComponentNames{{
     {"u_23", "u23", "b_23", "b23", "beta_23"},
 }};
 
+/// The items of a block outside its loops whose names begin with `prefix` but not with `other`, as a table of one row:
+/// a loop of one row may be written so.
+CifLoopTable ItemsAsRow(const CifDataBlock& block, QStringView prefix, QStringView other = {})
+{
+    CifLoopTable table;
+    std::vector<CifItemValue> row;
+    for (const CifBlockEntry& entry : block.Entries) {
+        if (entry.Loop >= 0 || !entry.Name.startsWith(prefix) || (!other.isEmpty() && entry.Name.startsWith(other)))
+            continue;
+        table.Names << entry.Name;
+        row.push_back(entry.Value);
+    }
+    if (!row.empty())
+        table.Rows.push_back(std::move(row));
+    return table;
+}
+
 /// Whether a block lists atoms with their fractional coordinates.
 bool HasAtomLoop(const CifDataBlock& block)
 {
-    return std::ranges::any_of(block.Loops, [](const CifLoopTable& loop) {
-        return loop.Column("_atom_site_fract_x") >= 0 && !loop.Rows.empty();
-    });
+    return std::ranges::any_of(
+               block.Loops,
+               [](const CifLoopTable& loop) { return loop.Column("_atom_site_fract_x") >= 0 && !loop.Rows.empty(); }) ||
+           ItemsAsRow(block, u"_atom_site_", u"_atom_site_aniso_").Column("_atom_site_fract_x") >= 0;
 }
 
 const QStringList OperatorNames{"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"};
@@ -304,6 +322,16 @@ private:
                 for (int c = 0; c < loop.Names.size(); ++c)
                     Item(loop.Names[c], loop.Rows[0][c]);
         }
+        // A single atom, its anisotropic values or a single operator, written as items.
+        const CifLoopTable atom = ItemsAsRow(block, u"_atom_site_", u"_atom_site_aniso_");
+        if (atom.Column("_atom_site_fract_x") >= 0)
+            AtomLoop(atom);
+        const CifLoopTable aniso = ItemsAsRow(block, u"_atom_site_aniso_");
+        if (aniso.Column("_atom_site_aniso_label") >= 0)
+            anisoLoops.push_back(&aniso);
+        for (const QString& name : OperatorNames)
+            if (const CifLoopTable op = ItemsAsRow(block, name); !op.Names.isEmpty() && op.Names.front() == name)
+                OperatorLoop(op);
         if (S().AtomCount() > 0)
             for (const CifLoopTable* loop : anisoLoops)
                 AnisoLoop(*loop);

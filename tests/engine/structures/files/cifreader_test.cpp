@@ -844,6 +844,32 @@ TEST(CifReader, LeavesOutDummySitesAndSaysWhichAnisotropicValuesNameNoAtom)
     EXPECT_TRUE(ReadCifText(text, {}).State.Warnings.isEmpty());
 }
 
+TEST(CifReader, ReadsASingleAtomWrittenAsItems)
+{
+    ScriptedFeedback& user = User();
+    user.Messages.clear();
+    // Copper, its one site, its anisotropic values and its one operator of P1 as items outside loops.
+    const QString copper = "data_cu\n_cell_length_a 3.615\n_symmetry_space_group_name_H-M 'F m -3 m'\n"
+                           "_atom_site_label Cu1\n_atom_site_fract_x 0\n_atom_site_fract_y 0\n_atom_site_fract_z 0\n"
+                           "_atom_site_U_iso_or_equiv 0.0076\n"
+                           "_atom_site_aniso_label Cu1\n_atom_site_aniso_U_11 0.0076\n_atom_site_aniso_U_22 0.0076\n"
+                           "_atom_site_aniso_U_33 0.0076\n";
+    const StructureRead read = ReadCifText(copper, {});
+    ASSERT_EQ(read.Value.AtomCount(), 1);
+    EXPECT_EQ(read.Value.Atoms[1].Label, "Cu1");
+    EXPECT_EQ(read.Value.Atoms[1].Multiplicity, 4);
+    EXPECT_NEAR(read.Value.Atoms[1].Biso, 0.6, 0.001);
+    EXPECT_FLOAT_EQ(read.Value.Atoms[1].Aniso[2], 0.0076F);
+    EXPECT_NEAR(read.Value.Header.Density, 8.93, 0.01);
+    EXPECT_TRUE(read.State.Warnings.isEmpty());
+    const QString p1 = QString(copper).replace("_symmetry_space_group_name_H-M 'F m -3 m'",
+                                               "_cell_length_b 3.615\n_cell_length_c 3.615\n"
+                                               "_symmetry_equiv_pos_as_xyz x,y,z");
+    const StructureRead one = ReadCifText(p1, {});
+    EXPECT_EQ(SpaceGroupName(true, one.Value.Cell.SpaceGroup), "P1 (1)");
+    EXPECT_TRUE(one.State.Warnings.isEmpty()) << "an operator given names the group";
+}
+
 TEST(CifReader, TakesZFromTheFormulaWhenTheFileGivesNone)
 {
     SKIP_WITHOUT_SHARED_DATA();
