@@ -1,6 +1,7 @@
 #include "engine/core/clipboard.h"
 #include "engine/core/commands/fitting.h"
 #include "engine/core/commands/printer.h"
+#include "engine/core/errorhandler.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/model/macros.h"
@@ -112,6 +113,10 @@ TEST_F(ResultLists, IndicesAreTypedAndMoved)
     Type("hkl(0)", "123");
     EXPECT_EQ(PeakList[3].H, 0);
     EXPECT_TRUE(Find("hkl(0)").hasFocus()); // to be typed again
+    Type("hkl(0)", "1e12");
+    EXPECT_EQ(PeakList[3].H, 0);
+    EXPECT_TRUE(Find("hkl(0)").hasFocus()) << "refused as any index of 100 or more is";
+    EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
     Type("hkl(0)", "-5");
     EXPECT_EQ(PeakList[3].H, -5);
     EXPECT_FALSE(Find("hkl(0)").hasFocus());

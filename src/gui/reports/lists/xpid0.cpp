@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <cmath>
+
 namespace kelo {
 namespace {
 
@@ -153,7 +155,7 @@ private:
     {
         if (!std::exchange(m_typed[number], false))
             return;
-        const bool refused = std::abs(ToInt(Val(m_boxes[number]->text()))) > LargestIndex;
+        const bool refused = std::abs(std::nearbyint(Val(m_boxes[number]->text()))) > LargestIndex; // any size
         QWidget* next = refused ? m_boxes[number] : number == 2 ? m_boxes[0] : nullptr;
         if (next)
             QTimer::singleShot(0, next, [next] { next->setFocus(Qt::TabFocusReason); });
