@@ -137,6 +137,11 @@ QDateTime ParseDate(const QString& text, DateOrder order)
     return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
 }
 
+QString SystemDateTimeText(const QDateTime& when)
+{
+    return QLocale().toString(when.date(), QLocale::ShortFormat) + ' ' + when.toString("hh:mm:ss");
+}
+
 double DateToSerial(const QDateTime& when)
 {
     if (!when.isValid())

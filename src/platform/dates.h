@@ -23,6 +23,10 @@ enum class DateOrder { MonthFirst, YearFirst, DayFirst };
 /// Years 00 to 49 lie in this century. Invalid when the text holds no date.
 QDateTime ParseDate(const QString& text, DateOrder order = DateOrder::MonthFirst);
 
+/// The date in the system's short form, and the time of day with its seconds (24 hours, no time zone): the stamp
+/// that documents carry.
+QString SystemDateTimeText(const QDateTime& when = QDateTime::currentDateTime());
+
 /// Binary files hold a moment as the days since 30 December 1899, local time; 0 stands for none.
 double DateToSerial(const QDateTime& when);
 QDateTime DateFromSerial(double days);

@@ -1,5 +1,6 @@
 #include "xmlbrowser/standalonehost.h"
 
+#include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
@@ -8,11 +9,9 @@
 #include "xmlbrowser/strings.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QLocale>
 #include <QMessageBox>
 #include <QStandardPaths>
 
@@ -183,9 +182,7 @@ void StandaloneHost::Saved(const QString& /*path*/) {}
 
 QString StandaloneHost::NowText()
 {
-    const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
-    return locale.toString(now.date(), QLocale::ShortFormat) + ' ' + locale.toString(now.time(), QLocale::LongFormat);
+    return SystemDateTimeText();
 }
 
 QString StandaloneHost::AngleText(double angle)

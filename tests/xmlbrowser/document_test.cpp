@@ -1,3 +1,4 @@
+#include "platform/dates.h"
 #include "platform/error.h"
 #include "platform/safesave.h"
 #include "support/sandbox.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -150,6 +152,18 @@ TEST(XmlBrowserDocument, StampsTheHeaderBeforeTheNote)
 
     XmlNode foreign = Parse("<r><a>1</a></r>");
     EXPECT_EQ(DocumentBytes(foreign, "now"), XmlFileBytes(Parse("<r><a>1</a></r>")));
+}
+
+TEST(XmlBrowserDocument, StampsTheTimeAsTheMainProgramDoes)
+{
+    // A document saved by either program carries its last change in the same form: the short date and the time of
+    // day with its seconds, without a time zone.
+    StandaloneHost host;
+    const QString before = SystemDateTimeText();
+    const QString stamp = host.NowText();
+    const QString after = SystemDateTimeText();
+    EXPECT_TRUE(stamp == before || stamp == after) << stamp.toStdString();
+    EXPECT_TRUE(QRegularExpression(" \\d\\d:\\d\\d:\\d\\d$").match(stamp).hasMatch()) << stamp.toStdString();
 }
 
 TEST(XmlBrowserDocument, CutEditAndPasteChangeOnlyThoseElements)

@@ -23,9 +23,4 @@ QString FileDateShort(const QString& path)
     return DateText(FileDateTime(path));
 }
 
-QString SystemDateTimeText(const QDateTime& when)
-{
-    return QLocale().toString(when.date(), QLocale::ShortFormat) + ' ' + when.toString("hh:mm:ss");
-}
-
 } // namespace kelo

@@ -2,6 +2,8 @@
 
 // Dates as lists and captions show them.
 
+#include "platform/dates.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -14,8 +16,5 @@ QString DateFormat(bool withTime);
 QString DateText(const QDateTime& when);
 /// The date on which a file was last written.
 QString FileDateShort(const QString& path);
-
-/// The date in the system's short form, and the time with its seconds.
-QString SystemDateTimeText(const QDateTime& when = QDateTime::currentDateTime());
 
 } // namespace kelo
