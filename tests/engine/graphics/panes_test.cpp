@@ -307,6 +307,17 @@ TEST_F(ZoomPane, APaintedAreaHasItsBoxWithTheRowsChosen)
     EXPECT_NEAR(area.bottom(), RowOf(100), 1e-6);
     EXPECT_EQ(surface.Texts().join(' '), "Left Angle: 14.000 Right Angle: 16.000 Area(Counts): 15150 Peak Height: 0");
     ExpectTextsApartAndInside(surface);
+
+    // Rows 60 twips apart, 90 above the first and 60 below the last.
+    const auto texts = surface.Figures(Figure::Text);
+    const double row = texts[2].Points[0].y() - texts[0].Points[0].y();
+    EXPECT_NEAR(row, texts[0].Bounds.height() + 60, 0.01);
+    const auto rects = surface.Figures(Figure::Rect);
+    const auto framed = std::ranges::find_if(rects, [](const DrawnFigure& rect) { return rect.Bounds != TestPane; });
+    ASSERT_NE(framed, rects.end());
+    const QRectF box = framed->Bounds;
+    EXPECT_NEAR(box.height(), 4 * row + 150, 0.01);
+    EXPECT_NEAR(texts[0].Points[0].y() - box.top(), 90, 0.01);
 }
 
 TEST_F(ZoomPane, AFitIsDrawnOverItsOwnRange)

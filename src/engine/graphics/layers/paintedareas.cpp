@@ -18,6 +18,8 @@ namespace {
 constexpr double BoxPoints = 10;
 constexpr double BoxMargin = 150;
 constexpr double ColumnGap = 90;
+constexpr double RightMargin = 120;
+constexpr double RowGap = 60;
 
 struct InfoRow {
     QString Label;
@@ -61,7 +63,7 @@ struct BoxLayout {
 /// The same for all boxes.
 BoxLayout LayOutBox(const Font& font)
 {
-    BoxLayout layout{.RowHeight = PlotTextHeight(font) + 30};
+    BoxLayout layout{.RowHeight = PlotTextHeight(font) + RowGap};
     double valueWidth = PlotTextWidth("9999999", font);
     for (const PaintRec& paint : PaintList.All()) {
         const std::vector<InfoRow> rows = InfoRows(paint);
@@ -69,7 +71,7 @@ BoxLayout LayOutBox(const Font& font)
             layout.LabelWidth = std::max(layout.LabelWidth, PlotTextWidth(row.Label, font));
             valueWidth = std::max(valueWidth, PlotTextWidth(row.Value, font));
         }
-        layout.Size = {layout.LabelWidth + ColumnGap + valueWidth + 2 * BoxMargin,
+        layout.Size = {BoxMargin + layout.LabelWidth + ColumnGap + valueWidth + RightMargin,
                        double(rows.size()) * layout.RowHeight + BoxMargin};
     }
     return layout;
