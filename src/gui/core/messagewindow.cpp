@@ -216,12 +216,24 @@ void xMsgBox::ShowHelp()
 
 void xMsgBox::Dismiss()
 {
-    if (QApplication::mouseButtons() != Qt::NoButton)
+    if (QApplication::mouseButtons() != Qt::NoButton || WindowOfItInUse())
         return;
     if (m_answer == Answer::Ok)
         m_answer = Answer::None;
     m_closedByItself = true;
     reject();
+}
+
+bool xMsgBox::WindowOfItInUse() const
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal == this)
+        return false;
+    for (; modal; modal = modal->parentWidget()) {
+        if (modal == this)
+            return true;
+    }
+    return false;
 }
 
 void xMsgBox::TellAnswerTaken() const

@@ -49,6 +49,8 @@ private:
     void ShowCountdown();
     void ShowHelp();
     void Dismiss();
+    /// Whether a window opened from this one, such as the file dialog of its printout, waits for the user.
+    bool WindowOfItInUse() const;
     void Place();
 
     void showEvent(QShowEvent* event) override;

@@ -13,6 +13,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 
+#include <QDialog>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -142,6 +143,23 @@ TEST_F(RealFeedback, AMessageThatClosesByItselfStaysOnTheStatusLine)
     });
     EXPECT_EQ(AskYesNo("Remove the background before search/match?", Msg::YesNo | Msg::SecondIsDefault), Answer::No);
     EXPECT_EQ(TextOf("Ready"), "Closed by itself, answered No: Remove the background before search/match?");
+}
+
+TEST_F(RealFeedback, AQuestionDoesNotCloseByItselfWhileAWindowOpenedFromItIsInUse)
+{
+    // Such as the file dialog of its printout: the question waits, and closes when its time is up after that window.
+    InNextDialog([] {
+        QDialog chooser(OpenWindows().back());
+        chooser.setWindowModality(Qt::ApplicationModal);
+        chooser.show();
+        Settle();
+        LetTimeRunOut(), Settle();
+        EXPECT_NE(FindWindow(WindowId::xMsgBox), nullptr);
+        chooser.close();
+        Settle();
+    });
+    EXPECT_EQ(AskYesNo("Remove Prior Phase?", Msg::YesNo | Msg::SecondIsDefault), Answer::No);
+    EXPECT_EQ(TextOf("Ready"), "Closed by itself, answered No: Remove Prior Phase?");
 }
 
 TEST_F(RealFeedback, TheMessageWindowRemembersItsOptions)
