@@ -243,15 +243,20 @@ void XmlBrowserWindow::ShowNote()
         ShowView(View::Tree);
         return;
     }
-    const bool hadNote = DocumentNote(*m_document).size() > 0 || m_document->Find("Document_Note");
+    const QString noteName = QStringLiteral("Document_Note");
+    const bool hadNote = DocumentNote(*m_document).size() > 0 || m_document->Find(noteName);
     if (!hadNote) {
         SetDocumentNote(*m_document, {});
-        RefreshTree(m_document->Find("Document_Note"));
+        RefreshTree(m_document->Find(noteName));
         Changed();
     } else {
-        RefreshTree(m_document->Find("Document_Note"));
+        RefreshTree(m_document->Find(noteName));
     }
     m_noteMode = true;
+    // The data view's panel names the note and shows it as text, whatever the note element itself offers.
+    m_dataView->setToolTip(noteName);
+    m_dataView->setIcon(DataKindIcon(DataKind::Text));
+    m_dataView->setVisible(true);
     ShowView(View::Data);
 }
 

@@ -231,6 +231,11 @@ TEST(XmlBrowser, ANoteIsKeptAsItIsTyped)
     Click("NoteOK");
     auto& note = Find<QPlainTextEdit>("NoteBox");
     EXPECT_EQ(note.toPlainText(), "n");
+    // The view panel of the status bar shows that the text view holds the note.
+    const auto& view = Find<QWidget>("DataView");
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(view.toolTip(), "Document_Note");
+    EXPECT_FALSE(Find<QWidget>("KillOK").isEnabled());
     note.setPlainText("a new note");
     EXPECT_EQ(Browser().Document()->TextOf("Document_Note"), "a new note");
     EXPECT_TRUE(Browser().Modified());
