@@ -130,8 +130,7 @@ public:
         auto& pane = *new LargePane(scan);
         auto& colors = IconButton("Colors", "palette", StepLargeViewColors).OnChange([&pane] { pane.Invalidate(); });
         auto& scanLine =
-            Label("HelloBar", ScanLine(scan) + AddParen(Str::PanHint)).OnClick([&pane] { pane.ShowAll(); });
-        scanLine.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            Label("HelloBar", ScanLine(scan) + AddParen(Str::PanHint)).Elided().OnClick([&pane] { pane.ShowAll(); });
         const Row bar{ReadoutPanel(pane, Readout::Angle, &CursorReadout::Angle),
                       ReadoutPanel(pane, Readout::Spacing, &CursorReadout::Spacing),
                       ReadoutPanel(pane, Readout::Intensity, &CursorReadout::Intensity),

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -270,6 +271,21 @@ TEST(xLarge, ZoomsToABandAndBack)
         DragOver(pane, {200, 100}, {200, 100}, Qt::RightButton);
         EXPECT_EQ(pane.Picture(), whole);
         Shoot("xLarge");
+
+        // A narrow window shortens the scan line and its hint and shows them whole in the tip. The window asks for
+        // room for all of it, which it gets where the screen allows.
+        auto& scanLine = Find<QLabel>("HelloBar");
+        QWidget& window = *pane.window();
+        window.resize(400, window.height());
+        Settle();
+        const QString line = scanLine.toolTip();
+        EXPECT_TRUE(line.endsWith("(Right-Drag to Pan, Right-Click to Unzoom)")) << line;
+        EXPECT_NE(scanLine.text(), line);
+        EXPECT_GT(window.sizeHint().width(), scanLine.fontMetrics().horizontalAdvance(line));
+        window.resize(window.sizeHint().width(), window.height());
+        Settle();
+        EXPECT_EQ(scanLine.text(), line);
+        EXPECT_EQ(scanLine.toolTip(), "");
         pane.window()->close();
     });
     Command::ShowLargeView(SiliconScan());

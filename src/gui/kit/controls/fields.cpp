@@ -284,8 +284,11 @@ LabelField& LabelField::Elided()
 QSize LabelField::sizeHint() const
 {
     QSize size = QLabel::sizeHint();
-    if (m_elided)
-        size.setWidth(fontMetrics().horizontalAdvance(m_whole) + 2 * (margin() + frameWidth()) + 2);
+    if (m_elided) {
+        // The text is elided by its exact width, which the whole pixels of the metrics can fall short of.
+        const auto whole = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_whole)));
+        size.setWidth(whole + 2 * (margin() + frameWidth()) + 2);
+    }
     return size;
 }
 
