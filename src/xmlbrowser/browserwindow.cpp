@@ -101,6 +101,10 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     m_recent->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_recent->setMinimumContentsLength(20);
     m_attributes->setObjectName("pList");
+    // Wide enough for the longest entry of the element, such as a date, and for an entry as it is edited; a very long
+    // value gives way, since the edit box beside it holds it whole.
+    m_attributes->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_attributes->setMaximumWidth(m_attributes->fontMetrics().horizontalAdvance(QString(48, u'x')));
     m_attributes->hide();
 
     auto* top = new QHBoxLayout;

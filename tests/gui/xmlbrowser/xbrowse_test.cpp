@@ -654,6 +654,34 @@ TEST(XmlBrowser, OpensAnElementOfAHundredThousandAttributesInLinearTime)
     EXPECT_TRUE(TextOf("ViewBox").startsWith("<QLV\n    a0=\"0\"\n    a1=\"1\"\n"));
 }
 
+TEST(XmlBrowser, TheAttributeListShowsItsEntriesWholeAsTheyAreChosenAndEdited)
+{
+    Command::BrowseXmlFile(WriteScratch(
+        "attributes.xml", "<QLV><a x=\"1\">u</a><Run n=\"1\" Date=\"31 Dec 2026 22:38:12\">v</Run></QLV>"));
+    Settle();
+    Tree().setCurrentItem(ItemLabelled("<a x=1> u"));
+    Click("FlipOK");
+    auto& list = Find<QComboBox>("pList");
+    ASSERT_TRUE(list.isVisible());
+    const auto holdsWhole = [&list] {
+        Settle();
+        // Beside the text lies the arrow, about as wide as the box is high.
+        return list.width() > list.fontMetrics().horizontalAdvance(list.currentText()) + list.height();
+    };
+    Tree().setCurrentItem(ItemLabelled("<Run n=1 Date=\"31 Dec 2026 22:38:12\"> v"));
+    ASSERT_TRUE(list.isVisible());
+    list.setCurrentIndex(1);
+    Q_EMIT list.activated(1);
+    EXPECT_EQ(list.currentText(), "Date=\"31 Dec 2026 22:38:12\"");
+    EXPECT_TRUE(holdsWhole());
+    list.setCurrentIndex(0);
+    Q_EMIT list.activated(0);
+    Find<QLineEdit>("txtEdit").setText("1 of a much longer run of scans");
+    Press("txtEdit", "Return");
+    EXPECT_EQ(list.currentText(), "n=\"1 of a much longer run of scans\"");
+    EXPECT_TRUE(holdsWhole());
+}
+
 TEST(XmlBrowser, TheFindBoxHoldsALongTagWhole)
 {
     Command::BrowseXmlFile(WriteScratch("tags.xml", "<QLV><Peak-ID-Compact/></QLV>"));
