@@ -24,9 +24,11 @@ struct Token {
     throw Error(ErrorNumber::BadFileFormat, ResTextSub(text, QString::number(line)));
 }
 
+/// Blanks, and the end-of-file mark and the zero bytes that some programs leave at the end of a text.
 bool IsBlank(QChar c)
 {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f' || c == QChar(0x1A) ||
+           c == QChar(0);
 }
 
 class Tokenizer {

@@ -59,6 +59,16 @@ TEST(Cif, WordsAfterABareValueOnItsLineBelongToIt)
     EXPECT_EQ(block.Item("_c")->Text, "3") << "a word of the next line is not the value's";
 }
 
+TEST(Cif, AnEndOfFileMarkOrZeroBytesAfterTheLastRowAreNoValues)
+{
+    for (const QString& end : {QString(QChar(0x1A)), QString(3, QChar(0))}) {
+        const CifDataBlock block = ParseCifFile("data_x\nloop_\n_a\n_b\n1 2\n3 4\n" + end).front();
+        ASSERT_EQ(block.Loops.size(), 1U);
+        EXPECT_EQ(block.Loops[0].Rows.size(), 2U);
+        EXPECT_EQ(block.Loops[0].UnfilledLine, 0) << "no row begun";
+    }
+}
+
 TEST(Cif, MalformedFilesAreRefusedWithTheirLine)
 {
     const std::pair<const char*, const char*> cases[] = {
