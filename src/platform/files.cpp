@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -122,6 +123,9 @@ bool CopyToTrash(const QString& path)
     // Beside the file, so that the trash of its own volume takes the copy.
     const QTemporaryDir folder(file.absolutePath() + "/.kelo-trash-XXXXXX");
     const QString copy = folder.filePath(file.fileName());
+    // The user's own trash lies in the data folder, which must exist for the trash to be found there; else the copy
+    // would land in a trash relative to the working folder.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     return folder.isValid() && QFile::copy(path, copy) && QFile::moveToTrash(copy);
 }
 

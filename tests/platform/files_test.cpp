@@ -101,6 +101,28 @@ TEST(Files, AFolderThatIsYetToBeMadeHasFreeSpace)
     EXPECT_GT(DiskFreeKB(Scratch("not/made/yet") + '/'), 0);
 }
 
+TEST(Files, ACopyGoesToTheTrashOfTheUsersDataEvenBeforeThatFolderIsMade)
+{
+    // Where the user's data folder is yet to be made, a trash made relative to the working folder would leave the copy
+    // in "files" and "info" folders wherever the program was started.
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    ASSERT_FALSE(data.isEmpty());
+    QDir(data).removeRecursively();
+    const QString started = Scratch("started");
+    QDir().mkpath(started);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(started);
+    const QString path = WriteScratch("report.xml", "old");
+    const bool copied = CopyToTrash(path);
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(QDir(started).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(BytesOf(data + "/Trash/files/report.xml"), "old");
+    EXPECT_EQ(BytesOf(path), "old");
+    EXPECT_EQ(QDir(Scratch()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"report.xml", "started"}));
+}
+
 TEST(SafeSave, AWriteThatFailsMidwayLeavesTheOldBytes)
 {
     const QString path = WriteScratch("a", "old");
