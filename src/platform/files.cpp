@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -126,7 +127,22 @@ bool CopyToTrash(const QString& path)
     // The user's own trash lies in the data folder, which must exist for the trash to be found there; else the copy
     // would land in a trash relative to the working folder.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    return folder.isValid() && QFile::copy(path, copy) && QFile::moveToTrash(copy);
+    QString trashed;
+    if (!folder.isValid() || !QFile::copy(path, copy) || !QFile::moveToTrash(copy, &trashed))
+        return false;
+    // The trash names the place to restore the copy to: the file's own, not the folder that is gone with this call.
+    const QFileInfo put(trashed);
+    const QString info = put.dir().absoluteFilePath("../info/" + put.fileName() + ".trashinfo");
+    QByteArray lines = ReadBytes(info);
+    const qsizetype start = lines.indexOf("\nPath=");
+    const qsizetype end = start < 0 ? -1 : lines.indexOf('\n', start + 1);
+    if (end > start) {
+        lines.replace(start + 6, end - start - 6, QUrl::toPercentEncoding(file.absoluteFilePath(), "/"));
+        QFile out(info);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(lines);
+    }
+    return true;
 }
 
 bool MakeFolder(const QString& path)

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -118,6 +119,9 @@ TEST(Files, ACopyGoesToTheTrashOfTheUsersDataEvenBeforeThatFolderIsMade)
     EXPECT_TRUE(copied);
     EXPECT_EQ(QDir(started).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(BytesOf(data + "/Trash/files/report.xml"), "old");
+    // A restore from the trash puts it back where it was.
+    const QByteArray info = BytesOf(data + "/Trash/info/report.xml.trashinfo");
+    EXPECT_TRUE(info.contains("\nPath=" + QUrl::toPercentEncoding(path, "/") + '\n')) << info.toStdString();
     EXPECT_EQ(BytesOf(path), "old");
     EXPECT_EQ(QDir(Scratch()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList({"report.xml", "started"}));
