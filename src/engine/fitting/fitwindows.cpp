@@ -73,12 +73,12 @@ bool FitPositions(const PlannedWindow& window, FitEnd end = FitEnd::Statistics, 
     return RefitIfAdded(before, end);
 }
 
-bool FitPeaksOfRange(float from, float to)
+void FitPeaksOfRange(float from, float to)
 {
     const int before = FitCount();
     SetZoomFitRange(from, to);
     AddFitPeaks();
-    return RefitIfAdded(before);
+    RefitIfAdded(before);
 }
 
 /// A line of an overlay has the height 1, and is always kept.
@@ -174,25 +174,23 @@ std::vector<PlannedWindow> PlanWindows(const std::vector<PeakRec>& peaks, Window
 /// Gathers the positions of a range text into windows, and fits each when the next begins.
 class PositionWindows {
 public:
-    bool Add(float position)
+    void Add(float position)
     {
         float from = std::max(position - m_span, CurrentScan.StartAngle);
         if (m_open && position > m_open->To + m_span / 2) {
             from = std::max(from, m_open->To);
-            if (!Finish())
-                return false;
+            Finish();
         }
         if (!m_open)
             m_open = {.From = from};
         m_open->To = std::min(position + m_span, CurrentScan.EndAngle);
         m_open->Positions.push_back(position);
-        return true;
     }
 
-    bool Finish()
+    void Finish()
     {
-        const auto window = std::exchange(m_open, std::nullopt);
-        return !window || FitPositions(*window);
+        if (const auto window = std::exchange(m_open, std::nullopt))
+            FitPositions(*window);
     }
 
 private:
@@ -252,9 +250,10 @@ void FitMacroRanges()
         const auto [from, to, form] = NextRangeToken(text);
         if (to < CurrentScan.StartAngle || from > CurrentScan.EndAngle)
             continue;
-        const bool isPosition = to - from < LeastStepsOfRange * CurrentScan.StepSize;
-        if (!(isPosition ? positions.Add((from + to) / 2) : FitPeaksOfRange(from, to)))
-            return;
+        if (to - from < LeastStepsOfRange * CurrentScan.StepSize)
+            positions.Add((from + to) / 2);
+        else
+            FitPeaksOfRange(from, to);
     }
     positions.Finish();
 }

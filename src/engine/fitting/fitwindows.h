@@ -23,7 +23,8 @@ enum class WindowEdges {
 /// Replaces the profiles by fits of all peaks in the range of the peak search, and returns to the full view.
 void SetupFitPeaks(FitEnd end = FitEnd::Statistics, WindowEdges edges = WindowEdges::Peak);
 
-/// Fits the positions and ranges of the running macro's range text.
+/// Fits the positions and ranges of the running macro's range text, each window on its own: where ESC or an error
+/// stops one window's fit, the next is fitted all the same.
 void FitMacroRanges();
 
 } // namespace kelo

@@ -205,10 +205,15 @@ TEST(FitMacroRanges, FitsPositionsAsWellAsRanges)
     FitMacroRanges();
     EXPECT_THAT(FittedPositions(), AreAt({68.15F, 68.62F, 30, 45}));
 
+    // ESC stops the fit of the range, and the positions after it are fitted all the same.
     EraseFits();
     User().EscapeAfterPolls = 1;
     FitMacroRanges();
-    EXPECT_EQ(FitCount(), 2);
+    ASSERT_EQ(FitCount(), 4);
+    const std::vector<float> positions = FittedPositions();
+    EXPECT_THAT(std::vector(positions.begin() + 2, positions.end()), AreAt({30, 45}));
+    for (const int place : {3, 4})
+        EXPECT_GT(FitProfile[place].Esd[EsdTwoTheta], 0) << place;
 }
 
 class ScanSeries : public testing::Test {
