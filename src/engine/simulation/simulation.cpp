@@ -178,9 +178,14 @@ void SimulateSearchHits()
 
 void SetSimRange()
 {
+    SetSimRange(SimSettings.AutoRange);
+}
+
+void SetSimRange(bool fromLines)
+{
     SimSettings.RangeStart = CurrentScan.StartAngle;
     SimSettings.RangeEnd = CurrentScan.EndAngle;
-    if (!SimSettings.AutoRange && ScanCount() > 0)
+    if (!fromLines && ScanCount() > 0)
         return;
 
     constexpr float highest = 179;

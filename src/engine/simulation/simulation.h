@@ -24,6 +24,8 @@ void SimulateSearchHits();
 
 /// Takes the range from the overlays' lines when AutoRange is on, else from the current pattern.
 void SetSimRange();
+/// Takes the range from the overlays' lines when asked to or when no pattern is loaded, else from the current pattern.
+void SetSimRange(bool fromLines);
 /// Names the new scan after the selected overlay.
 void SetSimNames();
 /// For a task macro that simulates a list of cards: adds the space group and the cell of the current card to the title.

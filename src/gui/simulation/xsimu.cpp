@@ -56,12 +56,17 @@ bool FreeRange()
     return !SimSettings.AddBackground;
 }
 
+/// The overlays' lines give the range only while their option is offered; it keeps its value meanwhile.
+void ApplyAutoRange()
+{
+    SetSimRange(SimSettings.AutoRange && FreeRange());
+}
+
 void TakePatternPoints()
 {
-    SimSettings.AutoRange &= FreeRange();
     if (ScanCount() > 0)
         SimSettings.StepSize = CurrentScan.StepSize;
-    SetSimRange();
+    ApplyAutoRange();
 }
 
 void SyncRangeFromScan()
@@ -191,7 +196,7 @@ Item xSimu::NewPattern()
                    end.Decimals(2).EnabledIf(typedRange), Str::StepAngle,
                    Number("SimuStep", s.StepSize).Range(0.001, 1).Decimals(5).EnabledIf(FreeRange)},
                   {Str::FileName, *m_file,
-                   Row{Check("SimuMaxT", Str::MaxRange, s.AutoRange).EnabledIf(FreeRange).OnChange(SetSimRange)}},
+                   Row{Check("SimuMaxT", Str::MaxRange, s.AutoRange).EnabledIf(FreeRange).OnChange(ApplyAutoRange)}},
                   {Str::ScanId,
                    Row{Grow(*m_title), Str::MaxIntensity, Limited("SimuMaxC", s.MaxCounts, 100, 1e8, 0).Width(8)}},
               }},
@@ -237,7 +242,7 @@ void xSimu::Run(SimulationMode mode)
 void xSimu::Create()
 {
     if (SimSettings.AutoRange)
-        SetSimRange();
+        ApplyAutoRange();
     if (CheckFileName(SimSettings.FileName).isEmpty()) {
         ShowMsg(Str::EnterFileNameFirst, Msg::Information);
         m_file->setFocus();

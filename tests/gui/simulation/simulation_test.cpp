@@ -17,6 +17,7 @@
 #include "support/shareddata.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -97,6 +98,35 @@ TEST_F(SimulationWindow, AddingTheBackgroundTakesThePointsOfThePatternButKeepsTh
     Click("SimuBack");
     EXPECT_EQ(SimPointCount(), CurrentScan.NumPoints());
     EXPECT_EQ(SimSettings.Title, "Mine");
+}
+
+TEST_F(SimulationWindow, WhileTheBackgroundIsAddedTheRangeFromTheLinesIsOffButKeptForLater)
+{
+    OverlayLine(3.1355F, 1);
+    SampleBackground(Sampling::Quiet);
+    const int points = CurrentScan.NumPoints();
+    ShowWindow(WindowId::xSimu);
+    Click("SimuMaxT");
+    ASSERT_TRUE(SimSettings.AutoRange);
+    ASSERT_NE(SimPointCount(), points);
+
+    Click("SimuBack");
+    EXPECT_FALSE(IsEnabled("SimuMaxT"));
+    EXPECT_TRUE(Find<QCheckBox>("SimuMaxT").isChecked());
+    EXPECT_TRUE(SimSettings.AutoRange);
+    EXPECT_EQ(SimPointCount(), points);
+    Click("SimuBack");
+    EXPECT_TRUE(IsEnabled("SimuMaxT"));
+    EXPECT_TRUE(Find<QCheckBox>("SimuMaxT").isChecked());
+
+    // A new scan with the pattern's background has the pattern's points, though the option is on.
+    Click("SimuBack");
+    Type("SimuFile", "mine");
+    Type("SimuName", "Mine");
+    User().Answers = {Answer::Ok};
+    Click("SimuScan");
+    EXPECT_EQ(CurrentScan.NumPoints(), points);
+    EXPECT_TRUE(SimSettings.AutoRange);
 }
 
 TEST_F(SimulationWindow, TheFitFindsTheShiftAndDropsWhatIsAbsentOrRepeated)
