@@ -86,36 +86,10 @@ TEST(PeakMeasures, APaintIsMeasuredAboveItsSlopingBaseLine)
 
     paint.LeftCounts = paint.RightCounts = 100;
     EXPECT_FALSE(MeasurePaint(paint, scan));
-}
 
-TEST(PeakMeasures, APaintMeasuresOnlyTheCountsAboveItsLine)
-{
-    Pattern scan;
-    scan.StartAngle = 10;
-    scan.StepSize = 0.5;
-    // A peak at 12.5 on a background of 100, painted from 10.5 to 14.5.
-    scan.Counts = {999, 100, 100, 110, 300, 600, 300, 110, 100, 100, 999};
-    struct Case {
-        const char* Line;
-        float LeftCounts, RightCounts;
-        int Area, Height;
-        float Centroid;
-    };
-    const Case cases[] = {
-        {"below the background", 50, 50, 1370, 550, 12.5F},
-        // From 50 at 10.5 up to 450 at 14.5: above 10.5, 12 and 12.5 only.
-        {"across the background", 50, 450, 500, 350, 6100.0F / 500},
-        {"above the background", 250, 250, 450, 350, 12.5F},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Line);
-        PaintRec paint{.LeftAngle = 10.5, .RightAngle = 14.5, .LeftCounts = c.LeftCounts, .RightCounts = c.RightCounts};
-        ASSERT_TRUE(MeasurePaint(paint, scan));
-        EXPECT_EQ(paint.PaintArea, c.Area);
-        EXPECT_EQ(paint.PaintHeight, c.Height);
-        EXPECT_FLOAT_EQ(paint.CentroidAngle, c.Centroid);
-        EXPECT_FLOAT_EQ(paint.PaintFwhm, 0.85F * 0.5F * float(c.Area) / float(c.Height));
-    }
+    // One point above a baseline that the rest lie under: no peak, not a negative area and width.
+    paint.LeftCounts = paint.RightCounts = 80;
+    EXPECT_FALSE(MeasurePaint(paint, scan));
 }
 
 } // namespace kelo

@@ -19,8 +19,6 @@
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 
-#include <cmath>
-
 namespace kelo {
 namespace {
 
@@ -320,20 +318,6 @@ TEST_F(ZoomPane, APaintedAreaHasItsBoxWithTheRowsChosen)
     const QRectF box = framed->Bounds;
     EXPECT_NEAR(box.height(), 4 * row + 150, 0.01);
     EXPECT_NEAR(texts[0].Points[0].y() - box.top(), 90, 0.01);
-}
-
-TEST_F(ZoomPane, APaintedAreaIsFilledOnlyAboveItsLine)
-{
-    LoadFlatScan(300);
-    // The line runs from 250 up to 350 and crosses the counts halfway.
-    PaintList.Add({.LeftAngle = 14, .RightAngle = 16, .LeftCounts = 250, .RightCounts = 350});
-    Draw();
-
-    const DrawnFigure area = surface.Figures(Figure::Polygon).at(0);
-    ASSERT_FALSE(area.Points.empty());
-    for (const QPointF& at : area.Points)
-        EXPECT_LE(at.y(), std::lerp(RowOf(250), RowOf(350), (at.x() - 4000) / 2000) + 1e-6) << at.x();
-    EXPECT_NEAR(area.Bounds.top(), RowOf(350), 1e-6);
 }
 
 TEST_F(ZoomPane, AFitIsDrawnOverItsOwnRange)

@@ -54,15 +54,14 @@ bool MeasurePaint(PaintRec& paint, const Pattern& scan)
     double moment = 0;
     for (int point = std::max(left, 0); point <= std::min(right, scan.NumPoints() - 1); ++point) {
         const double base = std::lerp(paint.LeftCounts, paint.RightCounts, double(point - left) / (right - left));
-        // Only the counts above the line belong to the peak. A line drawn above the background leaves the
-        // flanks under it; counting them as negative would shrink the area to nothing or below and move the
-        // centroid out of the range.
-        const double net = std::max(std::nearbyint(scan.Counts[point] - base), 0.0);
+        const double net = std::nearbyint(scan.Counts[point] - base);
         area += net;
         height = std::max(height, net);
         moment += net * scan.AngleAt(point);
     }
-    if (height < 1)
+    // A range that lies mostly under its baseline holds no peak: a negative area would give a negative
+    // width and a centroid outside the range.
+    if (height < 1 || area <= 0)
         return false;
 
     paint.PaintArea = ClampToInt(area);

@@ -10,7 +10,6 @@
 #include "engine/model/scans.h"
 #include "platform/numbertext.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -96,17 +95,13 @@ void DrawPaintedArea(const Plot& plot, const PaintRec& paint, PointInterval visi
     if (points.Count() < 2)
         return;
 
-    // The base line is straight in counts, which on a root or logarithmic axis is a curve. The area is what
-    // rises above it: where the counts dip under the line, the outline runs along the line.
+    // The base line is straight in counts, which on a root or logarithmic axis is a curve.
     std::vector<double> base;
-    std::vector<double> top;
-    for (int point = points.First; point <= points.Last; ++point) {
+    for (int point = points.First; point <= points.Last; ++point)
         base.push_back(std::lerp(paint.LeftCounts, paint.RightCounts, double(point - left) / (right - left)));
-        top.push_back(std::max(double(WorkCounts[point]), base.back()));
-    }
 
     const CurveFrame frame = ScanFrame(plot, CurrentScan, points.First);
-    Curve outline = ToCurve(plot, Calc2D(frame, top));
+    Curve outline = ToCurve(plot, Calc2D(frame, CountsOf(WorkCounts, points)));
     const Curve baseLine = ToCurve(plot, Calc2D(frame, base));
     outline.insert(outline.end(), baseLine.rbegin(), baseLine.rend());
     plot.Target.PlotPolygon(outline, plot.PenOf(plot.Ink[PlotColor::Pattern], PrintPen::Scan),
