@@ -84,11 +84,11 @@ void PrintOverlays(bool setUpFirst)
 
 Item LabelSizes()
 {
-    const auto field = [](const char* name, int& value, int lowest, int highest, ResText tip) -> Item {
+    const auto field = [](const char* name, int& value, int lowest, int highest, ResText tip) -> NumberField& {
         return Number(name, value).Range(lowest, highest).Spin(1).Width(2).Tip(tip).Notifies(Relabelled);
     };
     return Tight(Row{field("txtCut", RefDbOptions.StickLabelCut, 0, 50, Str::LabelThresholdTip),
-                     field("Shorten", RefDbOptions.StickLabelChars, 0, 99, Str::LabelLengthTip),
+                     field("Shorten", RefDbOptions.StickLabelChars, 0, 99, Str::LabelLengthTip).SpinRange(0, 9),
                      field("SizeFont", RefDbOptions.StickFontSize, 4, 24, Str::FontSizeTip)},
                  2);
 }

@@ -6,6 +6,7 @@
 #include "engine/model/mainlayout.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
+#include "engine/model/refdatabases.h"
 #include "engine/overlays/overlaylist.h"
 #include "engine/overlays/scanlist.h"
 #include "engine/overlays/view3d/settings3d.h"
@@ -120,6 +121,25 @@ TEST(xBars, ADoubleClickOnARowsTickBoxShowsNoCard)
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, {list.columnWidth(0) - 10, middle});
     Settle();
     EXPECT_TRUE(FormOpen(WindowId::xCard));
+}
+
+TEST(xBars, TheLabelLengthSpinsUpToNineButTakesALongerTypedLength)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    ShowWindow(WindowId::xBars);
+    Type("Shorten", "8");
+    Press("Shorten", "Up");
+    Press("Shorten", "Up");
+    EXPECT_EQ(RefDbOptions.StickLabelChars, 9);
+    Type("Shorten", "12");
+    EXPECT_EQ(RefDbOptions.StickLabelChars, 12);
+    Press("Shorten", "Up");
+    EXPECT_EQ(RefDbOptions.StickLabelChars, 12);
+    Press("Shorten", "Down");
+    EXPECT_EQ(RefDbOptions.StickLabelChars, 9);
+    Press("Shorten", "Down");
+    EXPECT_EQ(RefDbOptions.StickLabelChars, 8);
 }
 
 TEST(xBars, FollowsTheDecimalsAndUnitsChosenWhileItIsOpen)

@@ -82,6 +82,11 @@ NumberField& NumberField::Spin(double step)
     return With(m_step, step);
 }
 
+NumberField& NumberField::SpinRange(double lowest, double highest)
+{
+    return With(m_spinRange, std::pair{lowest, highest});
+}
+
 NumberField& NumberField::OnSpin(std::function<void(int)> step)
 {
     setButtonSymbols(UpDownArrows);
@@ -102,12 +107,14 @@ void NumberField::stepBy(int steps)
     if (m_onSpin)
         return Edit([&] { m_onSpin(steps < 0 ? -1 : 1); });
 
+    const auto [lowest, highest] = m_spinRange.value_or(std::pair{m_lowest, m_highest});
     const double now = m_value.Get();
-    const bool atLimit = std::abs(now - (steps < 0 ? m_lowest : m_highest)) < m_step * 1e-3;
+    const double margin = m_step * 1e-3;
+    const bool atLimit = steps < 0 ? now <= lowest + margin : now >= highest - margin;
     if (!atLimit)
-        Offer(std::clamp(QString::number(now + steps * m_step, 'g', 7).toDouble(), m_lowest, m_highest));
+        Offer(std::clamp(QString::number(now + steps * m_step, 'g', 7).toDouble(), lowest, highest));
     else if (m_wrap)
-        Offer(steps < 0 ? m_highest : m_lowest);
+        Offer(steps < 0 ? highest : lowest);
     else
         QApplication::beep();
 }

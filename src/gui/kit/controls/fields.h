@@ -46,6 +46,8 @@ public:
 
     /// Adds arrows that step the number. They beep at its limits, or wrap around.
     NumberField& Spin(double step);
+    /// Keeps the arrows within narrower limits than a typed number.
+    NumberField& SpinRange(double lowest, double highest);
     NumberField& Wrap() { return With(m_wrap, true); }
     /// Adds arrows with a rule of their own, which is given +1 or -1 and stores the number itself.
     NumberField& OnSpin(std::function<void(int direction)> step);
@@ -69,6 +71,7 @@ private:
     double m_lowest = std::numeric_limits<int>::min();
     double m_highest = std::numeric_limits<int>::max();
     double m_step = 0;
+    std::optional<std::pair<double, double>> m_spinRange;
     int m_characters = 6;
     bool m_clamp = false;
     bool m_wrap = false;
