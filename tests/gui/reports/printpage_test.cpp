@@ -5,6 +5,7 @@
 #include "engine/model/colortables.h"
 #include "engine/model/notes.h"
 #include "engine/model/plotstate.h"
+#include "engine/services/files/outputfiles.h"
 #include "engine/services/files/printfiles.h"
 #include "platform/files.h"
 #include "support/engine/gaussianscan.h"
@@ -14,6 +15,7 @@
 #include "support/gui/driver.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -121,6 +123,22 @@ TEST_F(PrintPageWindow, TheStatusLineTellsOfTheSetUpUntilThePageIsShown)
         EXPECT_EQ(StatusLine().Text, "Tip: you can resize this dialog if desired");
     });
     EXPECT_EQ(StatusLine().Tone, StatusTone::Idle);
+}
+
+TEST_F(PrintPageWindow, ALongOutputPathLosesItsMiddleInTheStatusBox)
+{
+    On(WindowId::xPrint, [] {
+        const QString path = "/data/" + QString("deeply/nested/folder/").repeated(12) + "silicon.emf";
+        ShowOutputFile(path);
+        Settle();
+        const auto& ready = Find<QLabel>("Ready");
+        const QString whole = StatusLine().Mirrored;
+        ASSERT_TRUE(whole.startsWith("Output File [") && whole.endsWith("silicon.emf]")) << whole.toStdString();
+        EXPECT_LE(ready.fontMetrics().horizontalAdvance(ready.text()), ready.contentsRect().width());
+        EXPECT_NE(ready.text(), whole);
+        EXPECT_TRUE(ready.text().startsWith("Output") && ready.text().endsWith("emf]")) << ready.text().toStdString();
+        EXPECT_EQ(ready.toolTip(), whole);
+    });
 }
 
 TEST_F(PrintPageWindow, AWithheldSheetWaitsUntilItIsFed)

@@ -101,10 +101,13 @@ xPrint::xPrint() : Dialog(WindowId::xPrint, PrinterCaption, 1)
 
 Item xPrint::ToolStrip()
 {
+    // A long path loses its middle, and shows whole in the tip.
     auto& ready =
-        Label("Ready", [this] { return m_readout; }).Framed().VisibleIf([this] { return !m_palette.Shown(); });
-    ready.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    const auto show = [this, &ready](const QString& text) { ready.setText(m_readout = text); };
+        Label("Ready", [this] { return m_readout; }).Framed().Elided().VisibleIf([this] { return !m_palette.Shown(); });
+    const auto show = [this, &ready](const QString& text) {
+        m_readout = text;
+        ready.Refresh();
+    };
     m_view->OnPointer = [show](QPoint pixel) { show(QString(" %1, %2").arg(pixel.x()).arg(pixel.y())); };
     On(Changed::Status, [show] { show(StatusLine().Mirrored); });
 
