@@ -87,13 +87,12 @@ void TableView::FillIfStale()
 
 void TableView::AutoSizeColumns()
 {
-    const int widest = WidestColumn * fontMetrics().averageCharWidth();
+    const int widest = WidestWidth();
     for (int column = 0; column < m_model->columnCount(); ++column) {
         // A column that fills the list keeps the width of the list.
         if (horizontalHeader()->sectionResizeMode(column) == QHeaderView::Stretch)
             continue;
-        const int needed = std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
-        setColumnWidth(column, std::min(needed + ColumnPadding, widest));
+        setColumnWidth(column, std::min(NeededWidth(column), widest));
     }
     const auto& columns = m_model->Shown().Columns;
     horizontalHeader()->setStretchLastSection(!columns.empty() && columns.back().Alignment == Align::Left);
@@ -154,13 +153,29 @@ int TableView::WidthOfColumns()
     FillIfStale();
     int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     for (int column = 0; column < m_model->columnCount(); ++column)
-        width += std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column)) + ColumnPadding;
+        width += NeededWidth(column);
     return width;
 }
 
 void TableView::SetColumnTwips(int column, int twips)
 {
     setColumnWidth(column, std::max(int(ToPixels(twips)), horizontalHeader()->sectionSizeHint(column)));
+}
+
+void TableView::FitColumnTwips(int column, int twips)
+{
+    FillIfStale();
+    setColumnWidth(column, std::max(int(ToPixels(twips)), std::min(NeededWidth(column), WidestWidth())));
+}
+
+int TableView::NeededWidth(int column) const
+{
+    return std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column)) + ColumnPadding;
+}
+
+int TableView::WidestWidth() const
+{
+    return WidestColumn * fontMetrics().averageCharWidth();
 }
 
 void TableView::StoreEdit(const QModelIndex& cell, const QVariant& value, int role)

@@ -33,6 +33,8 @@ public:
     int WidthOfColumns();
     /// Gives a column the width that the user left it at, in twips, but never less than its heading needs.
     void SetColumnTwips(int column, int twips);
+    /// Gives a column a width in twips, widened as far as a column sized to its contents would be.
+    void FitColumnTwips(int column, int twips);
     /// Where a row's tick box lies in the viewport; empty for a row that has none.
     QRect TickBoxOf(int row);
 
@@ -48,6 +50,10 @@ protected:
 private:
     void FillIfStale();
     void AutoSizeColumns();
+    /// The width at which a column shows its heading and its rows.
+    int NeededWidth(int column) const;
+    /// The width beyond which a column sized to its contents grows no further.
+    int WidestWidth() const;
     void StoreEdit(const QModelIndex& cell, const QVariant& value, int role);
     bool RunKey(const QKeyEvent& key);
     int RowAt(QPoint place) const { return rowAt(place.y()) + 1; }

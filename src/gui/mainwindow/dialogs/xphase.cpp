@@ -22,6 +22,11 @@ namespace {
 
 constexpr std::array DefaultWidths{"1500", "2490", "1500"}; // twips
 
+int DefaultTwips(int column)
+{
+    return QByteArray(DefaultWidths.at(column)).toInt();
+}
+
 QString ListingName()
 {
     return QFileInfo(PhaseListingPath()).fileName();
@@ -46,10 +51,14 @@ private:
     void MarkSelected();
     void AddOverlay();
     void EditListing();
+    void FitDefaultWidths();
 
     StrongLineRule m_rule;
     bool m_toPeaks = true;
     QList<ListedPhase> m_phases;
+    // Per column: 0 once the user has given it a width of its own, else the width that its default was last widened
+    // to for the phases listed (-1 before the first time).
+    std::array<int, DefaultWidths.size()> m_fitted{};
 };
 
 xPhase::xPhase()
@@ -94,8 +103,12 @@ void xPhase::Loaded()
     const auto next = [&](const char* fallback) { return ClampToInt(Val(NextField(settings, at, fallback))); };
     m_rule = {next("3"), next("50")};
     m_toPeaks = next("1") != 0;
-    for (int column = 0; const char* width : DefaultWidths)
-        List().SetColumnTwips(column++, next(width));
+    for (int column = 0; const char* width : DefaultWidths) {
+        const int twips = next(width);
+        m_fitted.at(column) = twips == DefaultTwips(column) ? -1 : 0;
+        List().SetColumnTwips(column++, twips);
+    }
+    FitDefaultWidths();
     RefreshControls(this);
 }
 
@@ -116,6 +129,21 @@ void xPhase::Reload()
     List().FillpList();
     List().Shown();
     List().horizontalHeader()->restoreState(widths);
+    FitDefaultWidths();
+}
+
+void xPhase::FitDefaultWidths()
+{
+    // A column at its default width widens to show the phases listed; one that the user has sized stays as it is.
+    for (int column = 0; column < CountOf(DefaultWidths); ++column) {
+        int& fitted = m_fitted.at(column);
+        if (fitted < 0 || (fitted > 0 && List().columnWidth(column) == fitted)) {
+            List().FitColumnTwips(column, DefaultTwips(column));
+            fitted = List().columnWidth(column);
+        } else {
+            fitted = 0;
+        }
+    }
 }
 
 void xPhase::MarkSelected()

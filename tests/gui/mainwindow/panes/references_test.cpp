@@ -19,6 +19,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QStyle>
 #include <QWindow>
 
 namespace kelo {
@@ -181,9 +182,50 @@ TEST_F(References, AListedPhaseMarksItsStrongLines)
     // A first column narrower than its heading widens to show it, as it does under a large font.
     const int headingTwips = int(ToTwips(Find<TableView>("pList").horizontalHeader()->sectionSizeHint(0)));
     Click("ExitOK");
-    EXPECT_EQ(RegRead("User", "SLM").section('|', 0, 4),
-              "2|50|1|" + QString::number(std::max(1500, headingTwips)) + "|2490");
+    const QString settings = RegRead("User", "SLM");
+    EXPECT_EQ(settings.section('|', 0, 3), "2|50|1|" + QString::number(std::max(1500, headingTwips)));
+    EXPECT_GE(settings.section('|', 4, 4).toInt(), 2490);
     EXPECT_TRUE(MarkedAngles().empty());
+}
+
+TEST_F(References, TheStrongLinesColumnWidensToItsLinesUnlessTheUserSizedIt)
+{
+    OverlaySilicon();
+    TableView* list = nullptr;
+    const auto open = [&](const QString& settings) {
+        if (!settings.isEmpty())
+            RegWrite("User", "SLM", settings);
+        ShowWindow(WindowId::xPhase);
+        Settle();
+        list = &Find<TableView>("pList");
+    };
+    const auto fits = [&] {
+        const QString lines = list->model()->index(0, 1).data().toString();
+        // A cell keeps a margin on each side of its text.
+        const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        return list->columnWidth(1) >= list->fontMetrics().horizontalAdvance(lines) + margins;
+    };
+
+    // The default widths: the column widens as soon as a phase with three lines is added, and when it opens.
+    open("3|10");
+    Click("AddOne");
+    ASSERT_EQ(list->model()->index(0, 1).data().toString().count('%'), 3);
+    EXPECT_GT(list->columnWidth(1), int(ToPixels(2490)));
+    EXPECT_TRUE(fits());
+    Click("ExitOK");
+    open("3|10");
+    EXPECT_TRUE(fits());
+
+    // A width of the user's own is kept, even where it cuts the lines off.
+    list->setColumnWidth(1, 140);
+    Click("AddOne");
+    EXPECT_EQ(list->columnWidth(1), 140);
+    Click("ExitOK");
+    EXPECT_EQ(RegRead("User", "SLM").section('|', 4, 4), QString::number(ToTwips(140)));
+    open({});
+    EXPECT_EQ(list->columnWidth(1), int(ToPixels(ToTwips(140))));
+    EXPECT_FALSE(fits());
+    Click("ExitOK");
 }
 
 TEST_F(References, TheFocusWindowOffersAPatternThatFollowsItsSliders)
