@@ -2,7 +2,9 @@
 
 #include "platform/restext.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -80,6 +82,15 @@ Item Tight(Item item, int gap)
     if (item.Layout)
         item.Layout->setSpacing(gap);
     return item;
+}
+
+Item CaptionGap(Item form, int characters)
+{
+    if (auto* layout = qobject_cast<QFormLayout*>(form.Layout)) {
+        const int gap = characters * QFontMetrics(QApplication::font()).averageCharWidth();
+        layout->setHorizontalSpacing(std::max(layout->horizontalSpacing(), gap));
+    }
+    return form;
 }
 
 Item Divider()

@@ -38,6 +38,9 @@ struct Item {
 Item Grow(Item item, int share = 1);
 /// Removes the gaps of a row, column or grid, as between the buttons of a bar.
 Item Tight(Item item, int gap = 1);
+/// Keeps the captions of a form at least `characters` average characters apart from their fields, for captions
+/// that end in a formula rather than in a sign with a blank before it.
+Item CaptionGap(Item form, int characters);
 /// A thin dividing line in a row, and one in a column.
 Item Divider();
 Item Rule();

@@ -12,6 +12,7 @@
 #include "support/sandbox.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -101,6 +102,26 @@ TEST(Preferences, TheLimitsOfEveryFieldSurviveARestart)
         SCOPED_TRACE(limit == &Typed::Lowest ? "lowest" : "highest");
         ExpectTheSameAfterARestart();
     }
+}
+
+TEST(Preferences, TheCaptionsOfTheMiscNumbersKeepClearOfTheirBoxes)
+{
+    InDialog(WindowId::xSetup, [] {
+        Find<QTabWidget>("Tabs").setCurrentIndex(3);
+        Settle();
+        for (const char* name : {"Err2T", "FWHMExp", "DataEdit", "Shorten"}) {
+            QWidget& field = Find(name);
+            const QLabel* caption = nullptr;
+            for (const QLabel* label : field.window()->findChildren<QLabel*>())
+                caption = label->buddy() == &field ? label : caption;
+            ASSERT_TRUE(caption) << name;
+            const int textEnd = caption->mapTo(field.window(), caption->contentsRect().topLeft()).x() +
+                                caption->fontMetrics().horizontalAdvance(caption->text());
+            const int gap = field.mapTo(field.window(), QPoint()).x() - textEnd;
+            EXPECT_GE(gap, caption->fontMetrics().averageCharWidth() * 3 / 2)
+                << name << ": " << caption->text().toStdString();
+        }
+    });
 }
 
 TEST(Preferences, TheVerticalOffsetOfLabelsIsKeptWithinItsLimits)

@@ -47,18 +47,20 @@ Item Numbers()
                             int decimals) -> NumberField& {
         return Number(name, value).Range(lowest, highest).Clamp().StoreOnLeaving().Decimals(decimals);
     };
-    return Form{
-        {Str::ErrorWindow, clamped("Err2T", CalibSet.ErrorWindow, 0.05, 2, 3).Tip(Str::ErrorWindowTip)},
-        {Str::DeconvExponent, clamped("FWHMExp", FitSetup.FwhmExponent, 1, 3, 2)},
-        {Str::NoiseSigmas, clamped("DataEdit", Prefs.NoiseSigma, 0, 99, 2).Tip(Str::NoiseSigmasTip)},
-        {Str::LabelCutoff, Number("txtCut", RefDbOptions.StickLabelCut).Range(0, 50).Notifies(Changed::Overlays)},
-        {Str::ShortLabels, Number("Shorten", RefDbOptions.StickLabelChars)
-                               .Range(0, 999)
-                               .Tip(Str::LabelLengthTip)
-                               .Notifies(Changed::Overlays)},
-        {Str::MarkerHeight, Number("Marker", Prefs.MarkerHeight).Range(1, 50)},
-        {Str::XmlPointsPerTag, Number("txtNum", Prefs.XmlPointsPerTag).Range(0, 100)},
-    };
+    return CaptionGap(
+        Form{
+            {Str::ErrorWindow, clamped("Err2T", CalibSet.ErrorWindow, 0.05, 2, 3).Tip(Str::ErrorWindowTip)},
+            {Str::DeconvExponent, clamped("FWHMExp", FitSetup.FwhmExponent, 1, 3, 2)},
+            {Str::NoiseSigmas, clamped("DataEdit", Prefs.NoiseSigma, 0, 99, 2).Tip(Str::NoiseSigmasTip)},
+            {Str::LabelCutoff, Number("txtCut", RefDbOptions.StickLabelCut).Range(0, 50).Notifies(Changed::Overlays)},
+            {Str::ShortLabels, Number("Shorten", RefDbOptions.StickLabelChars)
+                                   .Range(0, 999)
+                                   .Tip(Str::LabelLengthTip)
+                                   .Notifies(Changed::Overlays)},
+            {Str::MarkerHeight, Number("Marker", Prefs.MarkerHeight).Range(1, 50)},
+            {Str::XmlPointsPerTag, Number("txtNum", Prefs.XmlPointsPerTag).Range(0, 100)},
+        },
+        2);
 }
 
 PageFont& PlotFont()
