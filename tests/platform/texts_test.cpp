@@ -77,6 +77,25 @@ TEST(Text, CaptionsKeepAnAmpersandThatMarksNoShortcut)
         EXPECT_EQ(ShownCaption(caption), shown) << caption.toStdString();
 }
 
+TEST(Text, PlaceholdersAreFilledOnceEach)
+{
+    const struct {
+        const char* Text;
+        QString S1, S2, S3, Expected;
+    } cases[] = {
+        {"Delete %1 - Proceed?", "[a.raw]", "", "", "Delete [a.raw] - Proceed?"},
+        {"Delete %1 - Proceed?", "", "", "", "Delete  - Proceed?"}, // an empty first value removes its place
+        {"%1 of %2", "3", "", "", "3 of %2"},                       // an empty second one leaves it
+        {"%1 and %1", "x", "", "", "x and %1"},                     // only the first of two
+        {"%3-%2-%1", "a", "b", "c", "c-b-a"},
+        {"%3 in %1", "a", "", "%1.raw", "%1.raw in a"}, // a file name is not searched again
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResTextSub({1, c.Text}, c.S1, c.S2, c.S3), c.Expected) << c.Text;
+    EXPECT_EQ(ResTextNum({1, "Value = %1"}, 2.5), "Value = 2.5");
+    EXPECT_EQ(ResTextNum({1, "Value = %1"}, 7), "Value = 7");
+}
+
 TEST(Text, FillsColumns)
 {
     EXPECT_EQ(PadLeft("石英", 6), "  石英");
