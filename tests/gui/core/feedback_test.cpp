@@ -217,6 +217,31 @@ TEST_F(RealFeedback, ANoteDoesNotWaitAndYieldsToTheNext)
     EXPECT_EQ(TextOf("Message"), "Second");
 }
 
+class Settings : public Dialog {
+public:
+    Settings() : Dialog(WindowId::None, "Settings")
+    {
+        SetLayout(Column{Button("Close", "Close", [this] { reject(); })});
+    }
+};
+
+TEST_F(RealFeedback, ANoteGoesWhenAWindowOpens)
+{
+    const auto notes = [] { return std::ranges::count(OpenWindows(), WindowId::xMsgBox, &Window::Id); };
+    MsgNote("Saved");
+    ASSERT_EQ(notes(), 1);
+    (new Workbench)->Open();
+    EXPECT_EQ(notes(), 0);
+
+    MsgNote("Saved");
+    ASSERT_EQ(notes(), 1);
+    InNextDialog([&notes] {
+        EXPECT_EQ(notes(), 0);
+        OpenWindows().back()->reject();
+    });
+    Settings().Open();
+}
+
 TEST_F(RealFeedback, TheInputBox)
 {
     InNextDialog([] {

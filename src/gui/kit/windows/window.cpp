@@ -1,6 +1,7 @@
 #include "gui/kit/windows/window.h"
 
 #include "engine/core/errorhandler.h"
+#include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/services/files/logfile.h"
@@ -80,6 +81,10 @@ Window::~Window()
 
 bool Window::Open()
 {
+    // A note still on screen was about what came before this window. The main window leaves it, as it comes to the
+    // front for a note of its own, or with the note of a slow start.
+    if (m_kind != Kind::Frame && m_id != WindowId::xMsgBox)
+        CloseMsgForm();
     if (m_kind == Kind::Modal && !isVisible()) {
         // The dialog belongs to the main window, but the user goes back to the window that he opened it from.
         const QPointer<QWidget> from = QApplication::activeWindow();
