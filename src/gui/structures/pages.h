@@ -6,6 +6,7 @@
 #include "engine/model/colorref.h"
 #include "engine/structures/geometry/bonds.h"
 #include "engine/structures/structurepattern.h"
+#include "engine/structures/symmetry/operators.h"
 #include "gui/kit/controls.h"
 
 namespace kelo {
@@ -17,6 +18,11 @@ bool ReadChosenFile(const QString& path);
 
 /// A read-out whose text takes a colour that tells something of its value; NoColor leaves it in the window's own.
 LabelField& Tinted(const QString& name, LiveText text, std::function<ColorRef()> color);
+
+/// The space-group box: its text is the group's name, its items the operator lines of the group (those of `ops` when
+/// they are the group's), or "Missing File [name]" when the operator file is missing. Picking an item leaves the
+/// name in place.
+EditableCombo& SpaceGroupBox(std::function<int()> entry, std::function<const SymmetryOps*()> ops);
 
 /// "(esd)" for an ESD of 0, else the ESD.
 QString EsdText(float esd, int decimals);

@@ -42,9 +42,11 @@
 #include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace kelo {
 namespace {
@@ -182,26 +184,12 @@ Item SymmetryRow()
 {
     const Bound<int> system([] { return int(S().Cell.CrystalSystem); },
                             [](int code) { ChooseCrystalSystem(S(), CrystalSystem(code)); });
-    const auto groups = [] {
-        QStringList names;
-        for (const CellChoice& choice : LoadSGList(S().Cell.CrystalSystem))
-            names << choice.Text;
-        return names;
-    };
-    const Bound<int> group([] { return ShowCellSystem(S().Cell); },
-                           [](int position) {
-                               const std::vector<CellChoice> choices = LoadSGList(S().Cell.CrystalSystem);
-                               ChooseSpaceGroup(S(), position >= 0 && position < int(choices.size())
-                                                         ? choices.at(size_t(position)).Code
-                                                         : 0);
-                               AutoRecalc();
-                           });
     const auto pick = [] {
         if (Command::PickSpaceGroup() != SpaceGroupPick::None)
             AutoRecalc();
     };
     // Its tip is the Laue line of the group.
-    ComboBox& groupList = Choice("gList", groups, group).Tip([] {
+    EditableCombo& groupList = SpaceGroupBox([] { return S().Cell.SpaceGroup; }, [] { return &SymOps; }).Tip([] {
         return SpaceGroupTable.Has(S().Cell.SpaceGroup) ? LaueGroupText(S().Cell) : QString(Str::SpaceGroup);
     });
     groupList.installEventFilter(new SpaceGroupKeys(&groupList));
@@ -508,6 +496,41 @@ Item ContentsForm()
 LabelField& Tinted(const QString& name, LiveText text, std::function<ColorRef()> color)
 {
     return Label(name, std::move(text)).TextColor(std::move(color));
+}
+
+EditableCombo& SpaceGroupBox(std::function<int()> entry, std::function<const SymmetryOps*()> ops)
+{
+    const auto group = [entry] { return std::max(entry(), 1); };
+    // The operators of a group that no one has loaded yet are read here; a damaged file leaves the list empty,
+    // and is reported where the operators are used.
+    const auto read = std::make_shared<SymmetryOps>();
+    const auto items = [group, ops, read] {
+        QStringList lines;
+        if (!SpaceGroupTable.Has(group()))
+            return lines;
+        if (const QString file = SymOpsFile(group()); !FileExists(file))
+            return QStringList{ResTextSub(Str::MissingFile, FilePart(file))};
+        const SymmetryOps* shown = ops ? ops() : nullptr;
+        if (!shown || shown->Entry != group()) {
+            if (read->Entry != group()) {
+                try {
+                    *read = ReadSymmetryOps(group());
+                } catch (const Error&) {
+                    return lines;
+                }
+            }
+            shown = read.get();
+        }
+        for (const QString& line : SymOpLines(*shown))
+            lines << line;
+        return lines;
+    };
+    const Bound<QString> name(
+        [group] { return SpaceGroupTable.Has(group()) ? SpaceGroupName(true, group()) : QString(); },
+        [](const QString&) {});
+    EditableCombo& box = TextChoice("gList", items, name);
+    box.lineEdit()->setReadOnly(true);
+    return box;
 }
 
 QString EsdText(float esd, int decimals)

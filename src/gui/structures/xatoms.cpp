@@ -25,6 +25,7 @@
 #include "gui/structures/strings.h"
 #include "gui/structures/transform.h"
 #include "gui/structures/view3d/view3d.h"
+#include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
@@ -136,12 +137,9 @@ Item xAtoms::PhasePage()
     };
     const int group = m_clone.Cell.SpaceGroup;
     const bool centric = SpaceGroupTable.Has(group) && SpaceGroupTable[group].CentricFlag;
-    QStringList groupLines{SpaceGroupName(true, group)};
-    Guarded("cln", [&] {
-        if (SpaceGroupTable.Has(group))
-            for (const QString& line : SymOpLines(ReadSymmetryOps(group)))
-                groupLines << line;
-    });
+    auto ops = std::make_shared<SymmetryOps>();
+    if (SpaceGroupTable.Has(group) && FileExists(SymOpsFile(group)))
+        Guarded("cln", [&] { *ops = ReadSymmetryOps(group); });
     const bool esds =
         std::any_of(m_clone.Cell.Esd.begin(), m_clone.Cell.Esd.begin() + 6, [](float e) { return e > 0; });
     const StructRec& h = m_clone.Header;
@@ -153,7 +151,7 @@ Item xAtoms::PhasePage()
         Form{{Str::PhaseId, shown("txtName", m_clone.Name)},
              {Str::ChemicalFormula, shown("txtForm", m_clone.Formula)},
              {Str::SpaceGroup,
-              Row{Grow(Choice("gList", groupLines, {[] { return 0; }, [](int) {}}).Tip(Str::SpaceGroup)),
+              Row{Grow(SpaceGroupBox([group] { return group; }, [ops] { return ops.get(); }).Tip(Str::SpaceGroup)),
                   Tinted("Centric", "-1", [centric] { return centric ? Colors::LightMagenta : Colors::DarkGrey; })
                       .EnabledIf([centric] { return centric; })
                       .Tip(Str::CentricTip)}}},

@@ -63,7 +63,8 @@ TEST_F(StructureClone, ShowsWhatTheStructureWindowShowsOnItsTabs)
     EXPECT_TRUE(IsEnabled("Centric"));
     auto& group = Find<QComboBox>("gList");
     EXPECT_TRUE(group.currentText().startsWith("Fm-3m"));
-    EXPECT_TRUE(group.itemText(1).startsWith("01:")) << "the operators";
+    EXPECT_EQ(group.itemText(0), "01:  x,  y,  z  | -x, -y, -z") << "the operators";
+    EXPECT_TRUE(group.itemText(1).startsWith("02: "));
     EXPECT_EQ(TextOf("TabBox(2)"), "2 Asymmetry Atoms in Unit Cell: General Site Multiplicity [M] = 192");
     EXPECT_EQ(Find("SwapOK").toolTip(), "Cell Transformation");
     EXPECT_EQ(Find("SpotOK").toolTip(), "Highlight Atomic Parameters of Different Values");

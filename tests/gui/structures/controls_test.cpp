@@ -14,6 +14,7 @@
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/structures/symmetry/laueclasses.h"
 #include "engine/surface/style.h"
 #include "engine/wholefit/wholefit.h"
 #include "gui/kit/lists/tableview.h"
@@ -21,6 +22,7 @@
 #include "gui/structures/hitlist.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 #include "structurewindowtest.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -31,6 +33,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -360,6 +363,38 @@ TEST_F(StructureControls, TheNetChargeAndTheCentricMarkTakeTheirColours)
     Settle();
     EXPECT_FALSE(IsEnabled("Centric"));
     EXPECT_EQ(TextColorOf("Centric"), Legible(ToQColor(Colors::DarkGrey)));
+}
+
+TEST_F(StructureControls, TheSpaceGroupBoxShowsTheGroupAndListsItsOperators)
+{
+    CurrentStructure = Halite();
+    ChooseSpaceGroup(CurrentStructure, FindSGRecord(MakeSGKey("P21/c"), 0));
+    ShowWindow(WindowId::xTrace);
+    auto& box = Find<QComboBox>("gList");
+    const auto items = [&box] {
+        QStringList texts;
+        for (int i = 0; i < box.count(); ++i)
+            texts << box.itemText(i);
+        return texts;
+    };
+    const QString name = SpaceGroupName(true, CurrentStructure.Cell.SpaceGroup);
+    EXPECT_TRUE(name.startsWith("P21/c"));
+    EXPECT_EQ(box.currentText(), name);
+    EXPECT_EQ(items(), (QStringList{"01:  x,  y,  z  | -x, -y, -z", "02: -x,  y+1/2, -z+1/2"}));
+    EXPECT_EQ(box.toolTip(), LaueGroupText(CurrentStructure.Cell));
+    Pick("gList", "02: -x,  y+1/2, -z+1/2");
+    EXPECT_EQ(box.currentText(), name) << "an operator is only shown";
+    EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, FindSGRecord(MakeSGKey("P21/c"), 0));
+
+    // A group of the user's own whose operator file has gone.
+    const int own = AppendUserSpaceGroup(SpaceGroupTable[CurrentStructure.Cell.SpaceGroup],
+                                         ReadSymOps(CurrentStructure.Cell.SpaceGroup));
+    ASSERT_TRUE(QFile::remove(UserSGFile("xyz")));
+    ChooseSpaceGroup(CurrentStructure, own);
+    StructureChanged(CurrentStructure);
+    Settle();
+    EXPECT_EQ(items(), QStringList{"Missing File [" + FilePart(UserSGFile("xyz")) + "]"});
+    EXPECT_EQ(box.currentText(), SpaceGroupName(true, own));
 }
 
 TEST_F(StructureControls, TheSpaceGroupListCopiesItsOperatorsAndTakesAPastedSymbol)

@@ -13,6 +13,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/builder/icsdpatterns.h"
+#include "engine/structuredb/spacegrouppicker.h"
 #include "engine/structures/atomcolumns.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/atompaste.h"
@@ -20,7 +21,9 @@
 #include "engine/structures/geometry/radii.h"
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/icsd/icsdlog.h"
+#include "engine/structures/interpretation.h"
 #include "engine/structures/scatteringcurves.h"
+#include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/structurepattern.h"
@@ -294,8 +297,16 @@ TEST_F(StructureWindow, RockSaltByKeystrokes)
 {
     CurrentStructure = {};
     ShowWindow(WindowId::xTrace);
-    Pick("sList", "Cubic");
-    Pick("gList", "Fm-3m (225)");
+    const int group = FindSGRecord(MakeSGKey("Fm-3m"), 0);
+    InNextDialog([group] {
+        Pick("cList", SystemRangeText(CrystalSystem::Cubic));
+        Settle();
+        ClickRow("sList", RowOfEntry(SpaceGroupRows(CrystalSystem::Cubic, group), group) + 1);
+        Click("PickOK");
+    });
+    Click("SGPick");
+    EXPECT_EQ(SpaceGroupTable[CurrentStructure.Cell.SpaceGroup].GroupNumber, 225);
+    EXPECT_EQ(TextOf("gList"), SpaceGroupName(true, CurrentStructure.Cell.SpaceGroup));
     Type("txtABC(0)", "5.6402");
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     Click("AddOne");

@@ -71,12 +71,17 @@ SymmetryOps ReadSymmetryOps(int entry)
     return ops;
 }
 
+QString SymOpsFile(int entry)
+{
+    return SpaceGroupTable[entry].IsUserGroup() ? UserSGFile("xyz") : ProgDirFile("sym");
+}
+
 bool LoadSymOps(const Structure& structure, QString* missingText)
 {
     const int entry = std::max(structure.Cell.SpaceGroup, 1);
     if (!SpaceGroupTable.Has(entry))
         return false;
-    const QString file = SpaceGroupTable[entry].IsUserGroup() ? UserSGFile("xyz") : ProgDirFile("sym");
+    const QString file = SymOpsFile(entry);
     if (!FileExists(file)) {
         if (missingText)
             *missingText = ResTextSub(Str::MissingFile, FilePart(file));

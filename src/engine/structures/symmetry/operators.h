@@ -35,6 +35,10 @@ std::vector<FracXyz> CentringOf(int code);
 /// The operators of a table entry. Throws Error when the operator file is missing or damaged.
 SymmetryOps ReadSymmetryOps(int entry);
 
+/// The file that holds the operators of a table entry: the user's space-group file for a user group, else the
+/// program's operator file.
+QString SymOpsFile(int entry);
+
 /// Loads SymOps for the structure's group (entry 0 counts as 1); false, with the old operators kept, when the
 /// operator file is missing, and false with none loaded when it is damaged (reported with the tag "sym").
 /// `missingText` receives "Missing File [name]" when the file is missing.
