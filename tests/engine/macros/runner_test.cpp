@@ -17,11 +17,15 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/scans.h"
+#include "engine/model/simsettings.h"
 #include "engine/model/smoothing.h"
 #include "engine/model/structure.h"
 #include "engine/patternio/datafolder.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/reports/characterization.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/atomdata.h"
@@ -31,6 +35,7 @@
 #include "engine/workspace/files/filekinds.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "support/engine/gaussianscan.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/taskmacros.h"
@@ -196,6 +201,25 @@ TEST(MacroRunner, SimulatesEachCardOfAList)
 
     EXPECT_EQ(Written("*.dif").size(), 2);
     EXPECT_TRUE(User().LastMessage().contains("Can't Find [98-9999]")) << User().LastMessage();
+}
+
+TEST(MacroRunner, ANewScanWithThePatternsBackgroundHasThePatternsPoints)
+{
+    LoadSilicon();
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    const int points = CurrentScan.NumPoints();
+    const float start = CurrentScan.StartAngle;
+    AddOverlay({.FileName = "line.dsp", .Name = "Line", .Lines = {{.D = 3.1355F, .Intensity = 100, .AltIntensity = 100}}});
+    SimSettings.AddBackground = true;
+    SimSettings.AutoRange = true;
+    SimSettings.StepSize = 0.05F;
+
+    RunMacro({"[10071] Current Settings = 1"});
+
+    // The lines would give another range, and then the background would be left out.
+    EXPECT_EQ(CurrentScan.NumPoints(), points);
+    EXPECT_EQ(CurrentScan.StartAngle, start);
+    EXPECT_GT(WorkCounts.front(), 0);
 }
 
 TEST(MacroRunner, AListOfStructureNumbersMakesEachTheCurrentStructureInTurn)

@@ -129,8 +129,14 @@ bool Simulate(const QString& text)
     }
     if (mode == SimulationMode::NewScan && HasOverlays()) {
         SetSimNames();
-        if (SimSettings.AutoRange || (ScanCount() == 0 && SimSettings.RangeEnd <= SimSettings.RangeStart))
+        if (SimSettings.AddBackground && ScanCount() > 0) {
+            // The pattern's background has a count for each of its points: the new scan takes those points, as the
+            // simulation window does, where a range of the lines would leave the background out.
+            SimSettings.StepSize = CurrentScan.StepSize;
+            SetSimRange(false);
+        } else if (SimSettings.AutoRange || (ScanCount() == 0 && SimSettings.RangeEnd <= SimSettings.RangeStart)) {
             SetSimRange();
+        }
         if (!MacroRun.CardList.isEmpty())
             AddCellToSimTitle();
     }
