@@ -209,7 +209,8 @@ TEST(MacroRunner, ANewScanWithThePatternsBackgroundHasThePatternsPoints)
     ASSERT_TRUE(SampleBackground(Sampling::Quiet));
     const int points = CurrentScan.NumPoints();
     const float start = CurrentScan.StartAngle;
-    AddOverlay({.FileName = "line.dsp", .Name = "Line", .Lines = {{.D = 3.1355F, .Intensity = 100, .AltIntensity = 100}}});
+    AddOverlay(
+        {.FileName = "line.dsp", .Name = "Line", .Lines = {{.D = 3.1355F, .Intensity = 100, .AltIntensity = 100}}});
     SimSettings.AddBackground = true;
     SimSettings.AutoRange = true;
     SimSettings.StepSize = 0.05F;
