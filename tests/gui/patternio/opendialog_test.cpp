@@ -311,18 +311,23 @@ TEST_F(OpenDialog, AColumnThatIsSwitchedOnIsReadAndHandedOut)
     EXPECT_TRUE(BytesOf(Scratch("list.txt")).startsWith(heading.toUtf8() + "\r\n\r\nFile Name"));
 }
 
-TEST_F(OpenDialog, TheScanIdsHaveTheWidthKeptForThem)
+TEST_F(OpenDialog, TheScanIdsOrWithoutThemTheNamesTakeTheRestOfTheList)
 {
-    OpenOptions.ShowScanID = OpenOptions.ShowSizeDate = true;
+    OpenOptions.ShowSizeDate = true;
     OpenOptions.ShortDate = false;
-    for (const auto& [kept, shown] : {std::pair(500, 3000), std::pair(4000, 4000)}) {
-        OpenOptions.IdWidth = kept;
-        InDialog([shown] {
-            ASSERT_EQ(List().horizontalHeader()->count(), 4);
-            EXPECT_EQ(List().columnWidth(1), ToInt(ToPixels(shown))) << shown;
+    OpenOptions.IdWidth = 500;
+    for (const auto& [withIds, stretched] : {std::pair(true, 1), std::pair(false, 0)}) {
+        OpenOptions.ShowScanID = withIds;
+        InDialog([stretched] {
+            QHeaderView& heads = *List().horizontalHeader();
+            int others = 0;
+            for (int column = 0; column < heads.count(); ++column)
+                others += column == stretched ? 0 : heads.sectionSize(column);
+            EXPECT_EQ(heads.sectionSize(stretched), List().viewport()->width() - others) << stretched;
+            EXPECT_GT(heads.sectionSize(stretched), ToInt(ToPixels(3000))) << stretched;
         });
-        EXPECT_EQ(OpenOptions.IdWidth, shown);
     }
+    EXPECT_EQ(OpenOptions.IdWidth, 3000);
 }
 
 TEST_F(OpenDialog, BrowsingTheNoteOfAnotherFileKeepsThoseOfTheCurrentPattern)

@@ -112,16 +112,10 @@ void PatternList::FitColumns()
         setColumnWidth(0, ToInt(ToPixels(OpenOptions.NameWidth)));
     else
         setColumnWidth(0, std::max(columnWidth(0), ToInt(ToPixels(UsualNameWidth))));
-    // The scan IDs keep the width that the user gave them, and the last column takes the rest; without them, the
-    // names take it.
-    if (OpenOptions.ShowScanID) {
-        if (OpenOptions.IdWidth < NarrowestChosenWidth)
-            OpenOptions.IdWidth = UsualIdWidth;
-        setColumnWidth(1, ToInt(ToPixels(OpenOptions.IdWidth)));
-        heads.setStretchLastSection(true);
-    } else {
-        heads.setSectionResizeMode(0, QHeaderView::Stretch);
-    }
+    // The scan IDs, the longest texts, take the rest of the list; without them, the names take it.
+    if (OpenOptions.IdWidth < NarrowestChosenWidth)
+        OpenOptions.IdWidth = UsualIdWidth;
+    heads.setSectionResizeMode(OpenOptions.ShowScanID ? 1 : 0, QHeaderView::Stretch);
 }
 
 void PatternList::SortBy(int column)
