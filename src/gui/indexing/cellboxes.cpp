@@ -3,6 +3,7 @@
 #include "engine/model/reflections.h"
 #include "engine/structures/cellrules.h"
 #include "numlib/cell/metric.h"
+#include "platform/numbertext.h"
 
 namespace kelo {
 
@@ -106,6 +107,17 @@ TextField& ContentsBox(const QString& name, QString& field, std::function<void()
                               field = text;
                               changed();
                           }});
+}
+
+NumberField& RangeBox(const QString& name, float& limit, std::function<float(double)> held, bool& entered)
+{
+    return Number(name, Bound<double>([&limit] { return limit; },
+                                      [&limit, &entered, held = std::move(held)](double v) {
+                                          limit = held(v);
+                                          entered = true;
+                                      }))
+        .Format([&entered](double v) { return FormatNum(v, entered ? 4 : 2); })
+        .StoreOnLeaving();
 }
 
 CentringCode ChosenCentring()

@@ -21,6 +21,10 @@ TextField& ContentsBox(const QString& name, QString& field, std::function<void()
 /// sliver and a value shown does not push its neighbours aside.
 LabelField& ReadOut(LabelField& label, const QString& widest);
 
+/// A limit of a cell window's 2-theta range, which `held` corrects when the box is left. It shows 2 decimals until the
+/// user enters a limit, and then 4, so that the limit as corrected shows whole.
+NumberField& RangeBox(const QString& name, float& limit, std::function<float(double)> held, bool& entered);
+
 /// The centring that the working cell's lists have chosen.
 CentringCode ChosenCentring();
 

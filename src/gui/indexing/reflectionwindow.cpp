@@ -57,13 +57,14 @@ public:
         m_fields = {CellFormula, FormatNum(CellUnits, 2), QString()};
         m_list = &ListView("pList", CalcLinesContent());
         const auto recalc = [this] { Calculate(); };
+        const auto found = [this] { return HasResult(); };
         auto& body = Panel(
             "Body",
             Column{
                 Row{Column{Row{Stepped(0), Stepped(1), Stepped(2)}, Row{Stepped(3), Stepped(4), Stepped(5)}},
                     Column{SystemChoice([this] { m_resetCell = Cell; }), Row{CentringChoice(), SpaceGroupChoice()}},
-                    Column{Number("Cutoff(0)", Cell.TwoThetaLo).Range(0, 175).Decimals(4).Tip(Str::StartAngle),
-                           Number("Cutoff(1)", Cell.TwoThetaHi).Range(5, 180).Decimals(4).Tip(Str::FinalAngle)}},
+                    Column{RangeBox("Cutoff(0)", Cell.TwoThetaLo, LowLimit, m_rangeEntered[0]).Tip(Str::StartAngle),
+                           RangeBox("Cutoff(1)", Cell.TwoThetaHi, HighLimit, m_rangeEntered[1]).Tip(Str::FinalAngle)}},
                 Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); })
                         .Tip(Str::ChemicalFormula)
                         .Placeholder(Str::ChemicalFormula),
@@ -87,13 +88,13 @@ public:
                 Button("DoPrnt", Str::Print, [] { Print(false); })
                     .OnRightClick([] { Print(true); })
                     .Tip(Str::SetupPrinterTip)
-                    .EnabledIf(HasLines),
-                Button("DoSave", Str::Save, SaveDIList).EnabledIf(HasLines),
+                    .EnabledIf(found),
+                Button("DoSave", Str::Save, SaveDIList).EnabledIf(found),
                 Button("DoCopy", Str::Copy, [] { CopyListToClipboard(CalcLineTable(), {.Note = CalcListTitle()}); })
-                    .EnabledIf(HasLines),
-                Button("DoFile", Str::Export, Export).EnabledIf(HasLines),
+                    .EnabledIf(found),
+                Button("DoFile", Str::Export, Export).EnabledIf(found),
                 Button("DoOver", Str::Add, [this] { AddAsOverlay(); }).EnabledIf([this] {
-                    return HasLines() && !m_added;
+                    return HasResult() && !m_added;
                 }),
                 Button("DoCalc", Str::CalcButton, recalc).Default(), flip,
                 Check("Collapse", Str::MergeReflections, Cell.MergeLines).OnChange(recalc), Stretch{}},
@@ -123,6 +124,22 @@ public:
 
 private:
     static bool HasLines() { return !CalcList.Lines.empty(); }
+    /// The outputs follow the last calculation: one that found no reflection leaves the list as it was, with nothing
+    /// to save of it.
+    bool HasResult() const { return HasLines() && !m_noneInRange; }
+
+    /// The range is at least this wide, within 0 to 180 degrees.
+    static constexpr double NarrowestRange = 5; // degrees
+
+    static float LowLimit(double typed)
+    {
+        return float(std::max(0.0, std::min(typed, Cell.TwoThetaHi - NarrowestRange)));
+    }
+
+    static float HighLimit(double typed)
+    {
+        return float(std::min(180.0, std::max(typed, Cell.TwoThetaLo + NarrowestRange)));
+    }
 
     /// The cell of the selected reference overlay, whose caption becomes the file ID.
     static bool LoadOverlayCell()
@@ -149,9 +166,11 @@ private:
         if (int(lines.size()) > MaxListedLines)
             lines.resize(MaxListedLines);
         Cell = cell;
+        m_noneInRange = lines.empty();
         if (lines.empty()) {
             ShowStatus(Status::Plain, Str::NoReflectionInRange);
             m_status = GetResText(Str::NoReflectionInRange);
+            RefreshControls(this);
             return;
         }
         CalcList.Lines = std::move(lines);
@@ -250,6 +269,8 @@ private:
     TableView* m_list = nullptr;
     DensityFields m_fields;
     bool m_added = false;
+    bool m_noneInRange = false;           // the last calculation found no reflection
+    std::array<bool, 2> m_rangeEntered{}; // by limit of the 2-theta range: the user has set it
     QString m_status;
     CellRec m_resetCell;
 };

@@ -75,6 +75,28 @@ const Table& Shown(const QString& list)
     return ::testing::AssertionSuccess();
 }
 
+/// A limit typed into a box of a cell window's 2-theta range, and the range that the working cell holds after the box
+/// was left with `leave`.
+struct RangeEntry {
+    const char* Box;
+    const char* Typed;
+    float Lo;
+    float Hi;
+};
+
+void ExpectRangeHeld(std::initializer_list<RangeEntry> entries, const char* leave)
+{
+    int i = 0;
+    for (const RangeEntry& entry : entries) {
+        Type(entry.Box, entry.Typed);
+        Press(entry.Box, leave);
+        Settle();
+        EXPECT_FLOAT_EQ(Cell.TwoThetaLo, entry.Lo) << i;
+        EXPECT_FLOAT_EQ(Cell.TwoThetaHi, entry.Hi) << i;
+        ++i;
+    }
+}
+
 TEST(IndexingWindow, FindsTheFaceCentredCellAndShowsItsLines)
 {
     LoadSilicon();
@@ -276,6 +298,59 @@ TEST(ReflectionWindow, TheDensityAndVolumeKeepTheirWidthsBeforeAndAfterACalculat
     // Esc closes it, as it closes the other tool windows.
     Press("Units", "Esc");
     EXPECT_FALSE(FormOpen(WindowId::xCalc));
+    DiscardWindows();
+}
+
+// A limit of the range that is left is corrected against the other limit, 5 degrees apart, and within 0 to 180.
+TEST(ReflectionWindow, ALimitOfTheRangeIsHeldFiveDegreesFromTheOther)
+{
+    LoadSilicon();
+    Cell = {};
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    // Tab leaves the box: Enter would also calculate, which raises a limit of 0 to 0.01 degree.
+    ExpectRangeHeld({{"Cutoff(0)", "20", 20, 60},
+                     {"Cutoff(1)", "100", 20, 100},
+                     {"Cutoff(0)", "170", 95, 100},
+                     {"Cutoff(1)", "200", 95, 180},
+                     {"Cutoff(0)", "-3", 0, 180},
+                     {"Cutoff(1)", "2", 0, 5}},
+                    "Tab");
+    EXPECT_EQ(TextOf("Cutoff(1)"), FormatNum(5, 4));
+    DiscardWindows();
+}
+
+// A calculation that finds no reflection leaves the list as it was, with its outputs off until one finds some.
+TEST(ReflectionWindow, ACalculationWithoutReflectionsTurnsTheOutputsOff)
+{
+    LoadSilicon();
+    Cell = {};
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    Type("cABC(0)", "5.43088");
+    Click("DoCalc");
+    Settle();
+    const int rows = Shown("pList").RowCount();
+    ASSERT_GT(rows, 0);
+    const char* outputs[]{"DoPrnt", "DoSave", "DoCopy", "DoFile", "DoOver"};
+    for (const char* button : outputs)
+        EXPECT_TRUE(Find<QAbstractButton>(button).isEnabled()) << button;
+    // Below 5 degrees silicon has no line.
+    Type("Cutoff(0)", "0");
+    Press("Cutoff(0)", "Tab");
+    Type("Cutoff(1)", "5");
+    Press("Cutoff(1)", "Tab");
+    Click("DoCalc");
+    Settle();
+    EXPECT_EQ(Shown("pList").RowCount(), rows);
+    for (const char* button : outputs)
+        EXPECT_FALSE(Find<QAbstractButton>(button).isEnabled()) << button;
+    Type("Cutoff(1)", "100");
+    Press("Cutoff(1)", "Tab");
+    Click("DoCalc");
+    Settle();
+    for (const char* button : outputs)
+        EXPECT_TRUE(Find<QAbstractButton>(button).isEnabled()) << button;
     DiscardWindows();
 }
 
@@ -546,16 +621,11 @@ TEST(CellWindow, TheRangeOfTheLinesIsHeldWithinTheScan)
     SiliconPeaks(0);
     ASSERT_TRUE(ShowWindow(WindowId::xCell));
     Settle();
-    const std::pair<const char*, const char*> typed[]{
-        {"Cutoff(0)", "10"}, {"Cutoff(1)", "150"}, {"Cutoff(0)", "138"}, {"Cutoff(1)", "100"}};
-    const std::pair<float, float> held[]{{20, 140}, {20, 140}, {135, 140}, {135, 140}};
-    for (std::size_t i = 0; i < std::size(typed); ++i) {
-        Type(typed[i].first, typed[i].second);
-        Press(typed[i].first, "Return");
-        Settle();
-        EXPECT_FLOAT_EQ(Cell.TwoThetaLo, held[i].first) << i;
-        EXPECT_FLOAT_EQ(Cell.TwoThetaHi, held[i].second) << i;
-    }
+    ExpectRangeHeld({{"Cutoff(0)", "10", 20, 140},
+                     {"Cutoff(1)", "150", 20, 140},
+                     {"Cutoff(0)", "138", 135, 140},
+                     {"Cutoff(1)", "100", 135, 140}},
+                    "Return");
     EXPECT_EQ(TextOf("Cutoff(0)"), FormatNum(135, 4));
     DiscardWindows();
 }

@@ -217,19 +217,6 @@ private:
         return float(std::min({high, 179.0, double(CurrentScan.EndAngle)}));
     }
 
-    /// A limit of the range, held against the scan and the other limit when the box is left. It shows 2 decimals
-    /// until the user enters a limit, and then 4, so that the limit as held to the scan shows whole.
-    static NumberField& RangeBox(const QString& name, float& limit, float (*held)(double), bool& entered)
-    {
-        return Number(name, Bound<double>([&limit] { return limit; },
-                                          [&limit, &entered, held](double v) {
-                                              limit = held(v);
-                                              entered = true;
-                                          }))
-            .Format([&entered](double v) { return FormatNum(v, entered ? 4 : 2); })
-            .StoreOnLeaving();
-    }
-
     Item ParametersPage(const std::function<void()>& calc)
     {
         std::vector<Item> esds;
