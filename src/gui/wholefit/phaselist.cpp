@@ -54,7 +54,7 @@ bool AddPhase(WholeFitView& view, const Structure& structure, const QString& fil
 {
     WPFModel& model = CurrentWPFModel;
     if (model.LastPhase() >= MaxWPFPhases - 1) {
-        ShowMsg(ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)), Msg::Exclamation);
+        StatusNote(ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)));
         return false;
     }
     if (LoadSGTables(true))
@@ -62,7 +62,7 @@ bool AddPhase(WholeFitView& view, const Structure& structure, const QString& fil
     Structure included = structure;
     included.Atoms.RemoveIf([](const AtomRec& atom) { return atom.Excluded; });
     if (included.Atoms.Empty()) {
-        ShowStatus(Status::Plain, Str::AllAtomsExcluded);
+        StatusNote(Str::AllAtomsExcluded);
         return false;
     }
     view.SinglePhase = false;
@@ -72,7 +72,7 @@ bool AddPhase(WholeFitView& view, const Structure& structure, const QString& fil
     view.CurPhase = model.LastPhase();
     InitRange2T(model, CurrentScanSpan(), false);
     SetUpNewPhase(view, view.CurPhase);
-    ShowStatus(Status::Plain, ResTextSub(Str::Adding, PhaseListText(phase)) + " " + QString(Str::StructurePhase));
+    StatusNote(ResTextSub(Str::Adding, PhaseListText(phase)) + " " + QString(Str::StructurePhase));
     if (view.CurPhase > 0)
         CheckPriorPhase(view, phase.Model.Name, phase.Model.Formula);
     RestartRounds(view);

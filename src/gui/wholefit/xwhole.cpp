@@ -197,8 +197,8 @@ public:
         SetUpNewPhase(m_view, 0);
         InitInstrumentTerms(m_view);
         InitShapeTerms(m_view);
-        ShowStatus(Status::Plain, ResTextSub(Str::Adding, PhaseListText(CurrentWPFModel.Phases[0])) + " " +
-                                      QString(Str::StructurelessPhase));
+        StatusNote(ResTextSub(Str::Adding, PhaseListText(CurrentWPFModel.Phases[0])) + " " +
+                   QString(Str::StructurelessPhase));
         Notify(Changed::Fits);
         SynthesizeProfile(m_view);
         return true;
@@ -207,10 +207,6 @@ public:
     /// A structure of another window as a new phase.
     bool TakeStructure(const Structure& structure)
     {
-        if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1) {
-            ShowStatus(Status::Plain, ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)));
-            return false;
-        }
         if (!AddPhase(m_view, structure))
             return false;
         SynthesizeProfile(m_view);

@@ -51,9 +51,11 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/wholefit/indexhandover.h"
+#include "gui/wholefit/phasehandover.h"
 #include "gui/wholefit/readout.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitcontrols.h"
+#include "gui/wholefit/wholefitview.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
@@ -271,14 +273,15 @@ TEST(xWhole, TakesAnIndexedCellAndGivesItsRefinedCellBack)
     EXPECT_NEAR(refined->Lengths[0], 4.1569, 0.004);
     EXPECT_GT(refined->Esd[0], 0);
 
-    // A cell handed over again clears the dialog of the phase before it, which the notes say, and keeps the
-    // window-wide settings.
+    // A cell handed over again clears the dialog of the phase before it and adds the new one, which the notes say,
+    // and keeps the window-wide settings.
     CurrentWPFModel.Notes = "a note\n";
     CurrentWPFModel.Global.BackOrder = 5;
     User().Answers = {Answer::No};
     ASSERT_TRUE(HandOverLab6Cell());
     EXPECT_EQ(CurrentWPFModel.Phases.size(), 1U);
-    EXPECT_EQ(CurrentWPFModel.Notes, "a note\n** Clear Refinement Dialog **\n");
+    EXPECT_EQ(CurrentWPFModel.Notes, "a note\n** Clear Refinement Dialog **\nAdding [" +
+                                         PhaseListText(CurrentWPFModel.Phases[0]) + "] Structureless Phase\n");
     EXPECT_EQ(CurrentWPFModel.Global.BackOrder, 5);
     EXPECT_EQ(CurrentWPFModel.RefLines.Count(), 10);
 }
@@ -363,6 +366,33 @@ TEST(xWhole, ThePriorPhaseQuestionThatClosesByItselfKeepsBothPhasesAndTheStatusL
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
     EXPECT_TRUE(TextOf("Ready").startsWith("Closed by itself, answered No: Remove Prior Phase ["))
         << TextOf("Ready").toStdString();
+}
+
+TEST(xWhole, TheNotepadSaysWhichPhaseCameInAndWhyOneWasRefused)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    const QString added = "Adding [" + PhaseListText(CurrentWPFModel.Phases[0]) + "] Structure Phase";
+    EXPECT_TRUE(CurrentWPFModel.Notes.contains(added)) << CurrentWPFModel.Notes.toStdString();
+
+    Structure excluded = SharedStructure("zincite");
+    for (AtomRec& atom : excluded.Atoms)
+        atom.Excluded = true;
+    EXPECT_FALSE(AddFitPhase(excluded));
+    EXPECT_TRUE(CurrentWPFModel.Notes.contains("Unable to Add - All Atoms Excluded!"));
+
+    // Sixteen phases are the most; a seventeenth sent by another window is refused in the notes.
+    Structure zincite = SharedStructure("zincite");
+    for (int i = 1; i < MaxWPFPhases; ++i) {
+        zincite.Name = "Zincite " + QString::number(i);
+        ASSERT_TRUE(AddFitPhase(zincite)) << i;
+    }
+    EXPECT_FALSE(AddFitPhase(zincite));
+    EXPECT_EQ(CurrentWPFModel.Phases.size(), std::size_t(MaxWPFPhases));
+    EXPECT_TRUE(CurrentWPFModel.Notes.contains("Maximum 16 Phases Allowed in Refinement!"));
 }
 
 TEST(xWhole, TheStatusBarCountsThePhasesLinesAndAtomsAndGivesTheAgreement)
