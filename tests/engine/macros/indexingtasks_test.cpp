@@ -4,6 +4,7 @@
 #include "engine/model/cellgraph.h"
 #include "engine/model/indexing.h"
 #include "engine/model/macros.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/structures/formula.h"
 #include "platform/textfile.h"
@@ -60,6 +61,23 @@ TEST(IndexingTasks, IndexesAndRefinesSilicon)
     // A second run of the same pattern replaces its point.
     RunSteps({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10092] lattice"});
     EXPECT_EQ(CellData.Count(), 1);
+}
+
+// As the windows do: a cell has a zero offset of its own.
+TEST(IndexingTasks, IndexAndRefineStepsSetTheZeroShiftOfTheDisplayBackTo0)
+{
+    InstallPattern(GaussianScan({{28.44, 10000}, {47.30, 5500}, {56.12, 3000}, {69.13, 800}}, 20, 90));
+    PlotState.ZeroShift = 0.2F;
+    RunSteps({"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0"});
+    EXPECT_EQ(PlotState.ZeroShift, 0);
+    ASSERT_FALSE(Indexing.Hits.Empty());
+
+    Cell = Indexing.Hits[1];
+    Cell.Lengths = {5.42F, 5.42F, 5.42F};
+    PlotState.ZeroShift = 0.2F;
+    RunSteps({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)"});
+    EXPECT_EQ(PlotState.ZeroShift, 0);
+    EXPECT_NEAR(Cell.Lengths[0], 5.431, 0.002);
 }
 
 } // namespace

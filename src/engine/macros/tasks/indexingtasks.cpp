@@ -18,6 +18,7 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/services/files/textreports.h"
+#include "engine/services/view/viewrange.h"
 
 namespace kelo {
 namespace {
@@ -29,6 +30,7 @@ bool IndexPattern(const QString& text)
         MsgNote(Str::TooFewPeaksToIndex);
         return false;
     }
+    ClearZeroShift();
     InitIndexing(Indexing);
     int counted = 0;
     const float limit = ProposedAngleLimit(counted);
@@ -43,7 +45,10 @@ bool RefineLatticeConstants(const QString& text)
     SetTaskRefine(text);
     ClampCellRange();
     const int least = MinPeaksToRefine(Cell.CrystalSystem);
-    if (EnsurePeakList(PeakListNeed::KeepLines) <= least || CalcLines(Reassign::Keep) <= least) {
+    const bool enoughPeaks = EnsurePeakList(PeakListNeed::KeepLines) > least;
+    if (enoughPeaks)
+        ClearZeroShift();
+    if (!enoughPeaks || CalcLines(Reassign::Keep) <= least) {
         MsgNote(Str::TooFewPeaksToRefine);
         return false;
     }

@@ -181,4 +181,10 @@ void ClampViewToData()
         PlotState.ViewTo = OverallEnd;
 }
 
+void ClearZeroShift()
+{
+    PlotState.ZeroShift = 0;
+    Notify(Changed::View);
+}
+
 } // namespace kelo

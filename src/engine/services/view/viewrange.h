@@ -41,4 +41,7 @@ void CheckLogFloor(Qt::KeyboardModifiers modifiers = {});
 
 void ClampViewToData();
 
+/// The display's zero shift goes back to 0, as before the work on a cell, which has a zero offset of its own.
+void ClearZeroShift();
+
 } // namespace kelo

@@ -1,13 +1,12 @@
-#include "engine/core/changes.h"
 #include "engine/core/closing.h"
 #include "engine/core/commands/later.h"
 #include "engine/core/messages.h"
 #include "engine/core/resultlists.h"
 #include "engine/fitting/scanfits.h"
 #include "engine/model/mainlayout.h"
-#include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/services/view/viewrange.h"
 #include "engine/workspace/clearing.h"
 #include "gui/kit/controls/choices.h"
 #include "gui/mainwindow/menus/mainmenus.h"
@@ -38,14 +37,12 @@ bool PrepareStress()
     return true;
 }
 
-/// A cell has a zero offset of its own, to which that of the display must not add.
 bool PrepareForCell()
 {
     if (!CloseOtherAnalyses())
         return false;
     HideSideList(SideList::Reflections);
-    PlotState.ZeroShift = 0;
-    Notify(Changed::View);
+    ClearZeroShift();
     return true;
 }
 
