@@ -359,9 +359,10 @@ private:
                     // The report is that of the last refinement.
                     menu.Add(Indexed("optList", 0), Str::CreateReport,
                              [] {
-                                 if (const auto path =
-                                         AskFileName("*.rrp", Str::KindWholeFitReport, XmlChoice::Offered))
-                                     SaveWholeFitReport(*path);
+                                 // A text report is shown once written; an XML document is not opened.
+                                 const auto path = AskFileName("*.rrp", Str::KindWholeFitReport, XmlChoice::Offered);
+                                 if (path && SaveWholeFitReport(*path) && !IsXmlFile(*path))
+                                     ViewFile(*path);
                              })
                         .EnabledIf(HasRefinement);
                     menu.Add(Indexed("optList", 1), Str::BrowseReport,

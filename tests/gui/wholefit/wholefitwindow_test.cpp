@@ -220,8 +220,16 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     Shoot("xWhole-outputs");
     const QString report = WorkFolder + "cpd-1e-test.rrp";
     User().Files = {report};
+    bool viewed = false;
+    InNextDialog([&viewed, &report] {
+        viewed = FormOpen(WindowId::xView) &&
+                 FindWindow(WindowId::xView)->windowTitle().contains(QFileInfo(report).fileName());
+        if (FormOpen(WindowId::xView))
+            FindWindow(WindowId::xView)->close();
+    });
     Click("DoWPF(12)");
     Choose("optList(0)");
+    EXPECT_TRUE(viewed) << "the new report shows in the file viewer";
     const QString text = QString::fromUtf8(BytesOf(report));
     EXPECT_TRUE(text.contains("(m = multiplicity):")) << text.left(2000).toStdString();
     EXPECT_TRUE(text.contains("Unit Cell Volume = ")) << "the lattice constants";
