@@ -39,6 +39,12 @@ QString AreaText(double area)
     return FormatArea(true, ScaledArea(ClampToInt(area)));
 }
 
+/// Of a count, the largest deviation that says something about it.
+double UsableCountDeviation(int count)
+{
+    return count / 2.0;
+}
+
 } // namespace
 
 QString TwoThetaEsdText(float twoTheta, float variance)
@@ -55,7 +61,7 @@ QString DEsdText(float twoTheta, float variance)
 
 QString CountEsdText(int count, float variance)
 {
-    return WithEsd(NumText(count), Deviation(variance), count / 2.0,
+    return WithEsd(NumText(count), Deviation(variance), UsableCountDeviation(count),
                    [](float deviation) { return NumText(FloorToInt(deviation)); });
 }
 
@@ -72,6 +78,13 @@ QString SizeEsdText(float breadth, float twoTheta, float variance)
         const int angstrom = ToInt(size * double(share) + 1);
         return NumText(Prefs.SizeUnit == LengthUnit::Nanometre ? ToInt(angstrom / 10.0 + 1) : angstrom);
     });
+}
+
+float HeightVariance(const FitProfileRec& profile)
+{
+    const float variance = profile.Esd[EsdHeight];
+    const float deviation = Deviation(variance);
+    return deviation > 0 && deviation < UsableCountDeviation(profile.NetHeight()) ? variance : 0;
 }
 
 float AreaVariance(const FitProfileRec& profile)

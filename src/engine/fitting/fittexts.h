@@ -17,6 +17,9 @@ QString FWHMEsdText(float fwhm, float variance);
 /// The crystallite size of a breadth that has this variance.
 QString SizeEsdText(float breadth, float twoTheta, float variance);
 
+/// The variance of a profile's net height; 0 when it has no usable one, as where its deviation is half the height or
+/// more, which the lists show as "?".
+float HeightVariance(const FitProfileRec& profile);
 /// The variance of a profile's area; 0 when it has no usable one.
 float AreaVariance(const FitProfileRec& profile);
 QString AreaEsdText(const FitProfileRec& profile);

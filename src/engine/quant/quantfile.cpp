@@ -10,6 +10,7 @@
 #include "engine/fitting/startprofiles.h"
 #include "engine/model/overlays.h"
 #include "engine/model/scans.h"
+#include "engine/quant/march.h"
 #include "engine/quant/rir.h"
 #include "engine/quant/strings.h"
 #include "engine/services/files/companions.h"
@@ -156,31 +157,32 @@ void Xfer(Codec& c, QuantSampleRec& s)
         s.PatternFile = name;
 }
 
+PhaseTotals MeasuredTotals(int phase)
+{
+    PhaseTotals totals;
+    for (const FitProfileRec* profile : PhaseProfiles(phase)) {
+        if (const float variance = HeightVariance(*profile); variance != 0) {
+            totals.Height += profile->NetHeight();
+            totals.HeightVariance += variance;
+        }
+        if (const float variance = AreaVariance(*profile); profile->AreaCounts != 0 && variance != 0) {
+            totals.Area += profile->AreaCounts;
+            totals.AreaVariance += variance;
+        }
+    }
+    return totals;
+}
+
 void StoreSampleTotals()
 {
     QuantSampleRec& sample = QuantSamples.front();
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
-        qint64 area = 0;
-        qint64 height = 0;
-        double areaVariance = 0;
-        double heightVariance = 0;
-        for (const FitProfileRec& profile : FitProfile) {
-            if (profile.Phase != p || profile.NetHeight() <= 1)
-                continue;
-            if (profile.Esd[EsdHeight] > 0) {
-                height += profile.NetHeight();
-                heightVariance += profile.Esd[EsdHeight];
-            }
-            if (const float variance = AreaVariance(profile); profile.AreaCounts != 0 && variance != 0) {
-                area += profile.AreaCounts;
-                areaVariance += variance;
-            }
-        }
+        const PhaseTotals totals = MeasuredTotals(p);
         sample.Use.at(p - 1) = true;
-        sample.Meas[int(QuantMeasure::Area)].at(p - 1) = ClampToInt(area);
-        sample.Meas[int(QuantMeasure::Height)].at(p - 1) = ClampToInt(height);
-        sample.MeasVar[int(QuantMeasure::Area)].at(p - 1) = float(areaVariance);
-        sample.MeasVar[int(QuantMeasure::Height)].at(p - 1) = float(heightVariance);
+        sample.Meas[int(QuantMeasure::Area)].at(p - 1) = ClampToInt(totals.Area);
+        sample.Meas[int(QuantMeasure::Height)].at(p - 1) = ClampToInt(totals.Height);
+        sample.MeasVar[int(QuantMeasure::Area)].at(p - 1) = float(totals.AreaVariance);
+        sample.MeasVar[int(QuantMeasure::Height)].at(p - 1) = float(totals.HeightVariance);
         if (RefOverlay[p].IntStd)
             sample.WtFrac.at(p - 1) = RefOverlay[p].WtPct;
     }

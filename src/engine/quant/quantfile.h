@@ -20,6 +20,17 @@ void Xfer(Codec& c, QuantSampleRec& sample); // 480 bytes
 /// phase has an area and a height in it; then only the internal standard keeps a known weight in the sample.
 void StoreCurrentMixture();
 
+/// The intensity of a phase in the current pattern: the sums of the net heights and of the areas of its profiles, each
+/// with the variances, over the profiles that have a usable deviation of it.
+struct PhaseTotals {
+    qint64 Area = 0;
+    qint64 Height = 0;
+    double AreaVariance = 0;
+    double HeightVariance = 0;
+};
+
+PhaseTotals MeasuredTotals(int phase);
+
 /// The intensities of the phases in the current pattern, the sums over their fitted profiles, into mixture 0.
 void StoreSampleTotals();
 

@@ -11,6 +11,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/march.h"
+#include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/reports/page/columns.h"
 #include "engine/reports/page/pageheads.h"
@@ -92,19 +93,8 @@ Table QuantPhaseTable()
     for (int p = 1; p <= n; ++p) {
         const OverlayRec& phase = RefOverlay[p];
         const NormalisedShare& share = shares[p - 1];
-        qint64 area = 0, height = 0;
-        double areaVariance = 0, heightVariance = 0;
-        const std::vector<const FitProfileRec*> profiles = PhaseProfiles(p);
-        for (const FitProfileRec* profile : profiles) {
-            if (profile->Esd[EsdHeight] > 0) {
-                height += profile->NetHeight();
-                heightVariance += profile->Esd[EsdHeight];
-            }
-            if (const float variance = AreaVariance(*profile); profile->AreaCounts != 0 && variance != 0) {
-                area += profile->AreaCounts;
-                areaVariance += variance;
-            }
-        }
+        const bool listed = !PhaseProfiles(p).empty();
+        const PhaseTotals totals = MeasuredTotals(p);
         const std::optional<double> deviation = OrientationDeviation(p);
         TableRow& row = table.AddRow(
             {phase.Name.trimmed(), phase.Formula.trimmed(), phase.RIR > 0 ? FormatRir(phase.RIR) : QStringLiteral("?"),
@@ -113,8 +103,8 @@ Table QuantPhaseTable()
              LeftUnweighed(phase) ? QStringLiteral("?") : WeightText(phase.WtPct, phase.WtVar),
              ShareText(phase, share.Weight, share.WeightSd), ShareText(phase, share.Volume, share.VolumeSd),
              QString::number(phase.FitLines), deviation ? FormatNum(*deviation, 1) : QStringLiteral(" "),
-             profiles.empty() ? QStringLiteral(" ") : TotalText(area, areaVariance),
-             profiles.empty() ? QStringLiteral(" ") : TotalText(height, heightVariance)});
+             listed ? TotalText(totals.Area, totals.AreaVariance) : QStringLiteral(" "),
+             listed ? TotalText(totals.Height, totals.HeightVariance) : QStringLiteral(" ")});
         row.Key = p;
         row.Swatch = QuantSliceColor(p);
     }

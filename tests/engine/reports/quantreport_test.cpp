@@ -1,8 +1,10 @@
 #include "../quant/quantfixture.h"
+#include "engine/fitting/fittexts.h"
 #include "engine/graphics/quant/quantchart.h"
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
 #include "engine/model/printlayout.h"
+#include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/reports/quantcalibration.h"
 #include "engine/reports/quantreport.h"
@@ -14,6 +16,8 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -275,6 +279,24 @@ TEST(QuantReport, TheTextReportListsThePhasesAndTheirPeaks)
     EXPECT_EQ(table.Row(4).Cells[int(QuantColumn::WtPct)], "50.0 (1.1)");
     EXPECT_EQ(table.Row(1).Cells[int(QuantColumn::WtNorm)].left(4), "12.5");
     EXPECT_EQ(QuantPeakTable(3).RowCount(), 1);
+}
+
+TEST(QuantReport, APeakWhoseHeightTheFitLeftWithoutAUsableDeviationAddsNoneToThePhasesTotals)
+{
+    // Heights of 1000 and 400 with deviations of 10 and 20; the second's then as large as the height itself.
+    SetQuantPhases({{1, 3}, {1, 3}}, {{1, 5000}, {1, 2000}, {2, 3000}});
+    FitProfile[1].Esd[EsdHeight] = 100;
+    FitProfile[2].Esd[EsdHeight] = 400;
+    const auto totals = [] {
+        StoreSampleTotals();
+        const QuantSampleRec& sample = QuantSamples.front();
+        return std::tuple{QuantPhaseTable().Row(1).Cells[int(QuantColumn::Height)],
+                          sample.Meas[int(QuantMeasure::Height)][0], sample.MeasVar[int(QuantMeasure::Height)][0]};
+    };
+    EXPECT_EQ(totals(), std::tuple(QString("1400(22)"), 1400, 500.0F));
+    FitProfile[2].Esd[EsdHeight] = 400 * 400;
+    EXPECT_EQ(CountEsdText(FitProfile[2].NetHeight(), FitProfile[2].Esd[EsdHeight]), "400 (?)");
+    EXPECT_EQ(totals(), std::tuple(QString("1000(10)"), 1000, 100.0F)) << "as the list shows its deviation";
 }
 
 TEST(QuantReport, APhaseThatCouldNotBeWeighedHasNoWeightRatherThanOneOf0)
