@@ -280,6 +280,24 @@ TEST_F(OpenDialog, GoesToFoldersByTheListTheTreeAndADrop)
     EXPECT_EQ(FileListHistory.back().Path, Scratch("*.qlv"));
 }
 
+TEST_F(OpenDialog, TheTreeOpensWithTheListedFolderInSight)
+{
+    for (int i = 1; i <= 40; ++i)
+        MakeFolder(
+            Scratch(QString("samples/batch %1 of the long series from the second furnace").arg(i, 2, 10, QChar('0'))));
+    WriteTitledScan("samples/zz/last.qlv", "Last");
+    UseScratchAsDataFolder("samples/zz");
+    InDialog([] {
+        Click("OpenNet");
+        const QTreeWidget& tree = Find<QTreeWidget>("fList");
+        ASSERT_TRUE(tree.currentItem());
+        EXPECT_EQ(tree.currentItem()->text(0), "zz");
+        const QRect shown = tree.visualItemRect(tree.currentItem());
+        EXPECT_GE(shown.top(), 0);
+        EXPECT_LT(shown.bottom(), tree.viewport()->height());
+    });
+}
+
 TEST_F(OpenDialog, ListsTheRecentFilesWithoutTheFolderControls)
 {
     RecentFiles.push_back({PatternFormat::QlvAscii, 9, {}, AddSlash(Scratch("2025/march")), "dust.qlv", "Filter"});

@@ -161,6 +161,19 @@ void FolderTree::ShowValue()
         SelectFolderNode(m_shown);
 }
 
+void FolderTree::showEvent(QShowEvent* event)
+{
+    ControlOf::showEvent(event);
+    // Only the tree in its place knows its scroll bars, which may hide the folder that was scrolled to.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (currentItem())
+                scrollToItem(currentItem());
+        },
+        Qt::QueuedConnection);
+}
+
 void FolderTree::BuildDriveTree()
 {
     Node* computer = AddNode(*invisibleRootItem(), Str::MyComputer, "computer");

@@ -36,6 +36,7 @@ public:
 
 protected:
     void ShowValue() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildDriveTree();
