@@ -12,6 +12,7 @@
 #include "engine/workspace/files/opencommands.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "platform/places.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/titledscans.h"
@@ -168,6 +169,18 @@ TEST_F(OpenDialog, MakesShowsAndMagnifiesThumbnails)
     for (const QString name : {"albite", "basalt", "chalk"})
         EXPECT_TRUE(HasThumbnail(Scratch(name))) << name.toStdString();
     EXPECT_EQ(magnified, "basalt.qlv");
+}
+
+TEST_F(OpenDialog, OffersNoThumbnailsWhereNoneCanBeWritten)
+{
+    SelectFolderMask(PatternFormat::QlvAscii, ShippedFolder() + "demo/*.qlv");
+    InDialog([] {
+        ASSERT_GT(List().Shown().Rows.size(), 0U);
+        EXPECT_FALSE(Find("OpenOne").isVisible() || Find("OpenAll").isVisible());
+        User().Statuses.clear();
+        Click("OpenImage");
+        EXPECT_FALSE(User().Statuses.join('|').contains("Thumbnail")) << User().Statuses.join('|');
+    });
 }
 
 TEST_F(OpenDialog, FindsThroughSubfoldersAndReadsEachFileFromItsOwn)

@@ -62,9 +62,14 @@ QString ThumbnailPN(const QString& path)
     return "P/N=" + (ratio > 0 ? FormatNum(ratio, 1) : "?");
 }
 
+bool MayHaveThumbnail(const QString& path)
+{
+    return !path.startsWith(ShippedFolder());
+}
+
 bool WriteIconBmp(const QString& path, const Pattern& scan, Spelling spelling)
 {
-    return !path.startsWith(ShippedFolder()) && CanWriteFile(ThumbFile(path)) &&
+    return MayHaveThumbnail(path) && CanWriteFile(ThumbFile(path)) &&
            !ErrorOf([&] { SaveBytes(ThumbFile(path), EncodeThumbnail(scan.Counts, TrailerOf(scan)), spelling); });
 }
 

@@ -26,6 +26,9 @@ std::optional<ThumbTrailer> ReadThumbPeaks(const QString& path);
 /// "P/N=12.5", or "P/N=?".
 QString ThumbnailPN(const QString& path);
 
+/// False in the shipped folders, which are read-only.
+bool MayHaveThumbnail(const QString& path);
+
 /// Searches the scan's peaks and writes its thumbnail. A failure is only returned: data folders are often read-only.
 /// `spelling` is that of the saved file.
 bool WriteIconBmp(const QString& path, const Pattern& scan, Spelling spelling = Spelling::AsOnDisk);

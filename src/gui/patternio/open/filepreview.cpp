@@ -39,7 +39,12 @@ FilePreview::FilePreview(const PatternBrowser& browser, std::function<void(int)>
     setMinimumWidth(ThumbWidth + 2 * frameWidth());
     setFixedHeight(std::max(ThumbHeight * 3 / 2, 3 * one.sizeHint().height()));
     Tip([this] { return HasPicture() ? GetResText(Str::MagnifyOrRefreshTip) : QString(); });
-    OnClick([=, this] { HasPicture() ? Magnify() : makeOne(Thumbnails::Missing); });
+    OnClick([=, this] {
+        if (HasPicture())
+            Magnify();
+        else if (offered())
+            makeOne(Thumbnails::Missing);
+    });
     OnRightClick([=] { makeOne(Thumbnails::Anew); });
 }
 
@@ -49,7 +54,7 @@ void FilePreview::ShowThumbnail()
     setPixmap(file ? QPixmap::fromImage(PlotInk::Screen().InPatternColors(LoadThumbnail(file->Path()))) : QPixmap());
     setCursor(HasPicture() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_peakToNoise = HasPicture() && OpenOptions.ShowPeakNoise ? ThumbnailPN(file->Path()) : QString();
-    m_offersToMake = file && !HasPicture() && !IsOnNetwork(file->FileFolder);
+    m_offersToMake = file && !HasPicture() && !IsOnNetwork(file->FileFolder) && MayHaveThumbnail(file->Path());
 }
 
 void FilePreview::Magnify() const
