@@ -5,6 +5,7 @@
 #include "engine/core/shell/launch.h"
 #include "engine/core/status.h"
 #include "engine/model/colortables.h"
+#include "engine/model/macros.h"
 #include "engine/services/files/companions.h"
 #include "gui/core/inputgate.h"
 #include "gui/core/strings.h"
@@ -71,7 +72,7 @@ void StatusLabel::paintEvent(QPaintEvent*)
                      fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width()));
 }
 
-GaugeBar::GaugeBar(QWidget* parent) : QProgressBar(parent)
+GaugeBar::GaugeBar(QWidget* parent, GaugeStops stops) : QProgressBar(parent), m_stops(stops)
 {
     setObjectName("Gauge");
     setRange(0, GaugeSteps);
@@ -91,10 +92,12 @@ void GaugeBar::Follow()
 
 void GaugeBar::mousePressEvent(QMouseEvent*)
 {
+    if (m_stops == GaugeStops::AlsoTaskMacro)
+        MacroRunning = 0;
     RequestStop();
 }
 
-StatusBox::StatusBox() : m_estimate(new QLabel(this)), m_arrow(new QToolButton(this))
+StatusBox::StatusBox(GaugeStops stops) : m_estimate(new QLabel(this)), m_arrow(new QToolButton(this))
 {
     setObjectName("GaugeBox");
     setFrameStyle(StyledPanel | Sunken);
@@ -110,7 +113,7 @@ StatusBox::StatusBox() : m_estimate(new QLabel(this)), m_arrow(new QToolButton(t
     connect(m_arrow, &QToolButton::clicked, this, &StatusBox::DropHistory);
 
     auto* Ready = new StatusLabel(StatusLabel::Shows::Everything);
-    LayOut(*this, Tight(Row{Grow(Ready), m_estimate, new GaugeBar(this), m_arrow}, TextIndent), 2);
+    LayOut(*this, Tight(Row{Grow(Ready), m_estimate, new GaugeBar(this, stops), m_arrow}, TextIndent), 2);
     Follow();
 }
 

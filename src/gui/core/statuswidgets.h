@@ -32,10 +32,16 @@ private:
     Subscription m_subscription{Changed::Status | Changed::Appearance, [this] { Follow(); }};
 };
 
+/// What a click on the gauge stops besides the operation that runs.
+enum class GaugeStops {
+    Operation,
+    AlsoTaskMacro, ///< the macro goes no further than the step that runs
+};
+
 /// The bar of a running operation, named "Gauge"; hidden while none runs. A click on it asks the operation to stop.
 class GaugeBar : public QProgressBar {
 public:
-    explicit GaugeBar(QWidget* parent);
+    explicit GaugeBar(QWidget* parent, GaugeStops stops = GaugeStops::Operation);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -43,6 +49,7 @@ protected:
 private:
     void Follow();
 
+    GaugeStops m_stops;
     Subscription m_subscription{Changed::Status, [this] { Follow(); }};
 };
 
@@ -51,7 +58,7 @@ private:
 /// minimised, that shows the status as its title.
 class StatusBox : public QFrame {
 public:
-    StatusBox();
+    explicit StatusBox(GaugeStops stops = GaugeStops::Operation);
 
 protected:
     bool event(QEvent* event) override;

@@ -229,6 +229,18 @@ TEST(MainFrame, ClosingOnlyStopsWorkThatRuns)
     EXPECT_TRUE(FormOpen(WindowId::xMain));
 }
 
+TEST(MainFrame, AClickOnTheGaugeStopsTheOperationAndTheTaskMacroAfterItsStep)
+{
+    StartWithPatternF();
+    MacroRunning = 3;
+    {
+        const Progress progress("Searching");
+        Click("Gauge");
+        EXPECT_TRUE(progress.Stopped());
+    }
+    EXPECT_EQ(MacroRunning, 0);
+}
+
 TEST(MainFrame, TheLockHoldsKeysAndDropsAndItsReleaseEnablesOnlyWhatCanWork)
 {
     StartMainWindow();

@@ -38,7 +38,7 @@ MainToolbar::MainToolbar() : ControlOf("Toolbar(1)")
         BarDivider(),
         IdentificationButtons(),
     });
-    m_status = new StatusBox;
+    m_status = new StatusBox(GaugeStops::AlsoTaskMacro);
     LayOut(*this,
            Tight(Row{Panel("rTools", buttons).EnabledIf(FrameUnlocked), MakeCardBox(), Grow(m_status), MacroControls()},
                  6));
