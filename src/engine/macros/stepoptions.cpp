@@ -10,9 +10,7 @@
 #include "engine/macros/strings.h"
 #include "engine/macros/tasks/parameters.h"
 #include "engine/model/calibration.h"
-#include "engine/model/filetypes.h"
 #include "engine/model/instrument.h"
-#include "engine/model/openoptions.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
@@ -21,7 +19,6 @@
 #include "engine/processing/calibration/linelist.h"
 #include "engine/processing/calibration/standards.h"
 #include "engine/refdb/cardreader.h"
-#include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/structures/cellrules.h"
@@ -95,17 +92,6 @@ Parameter TakePaintedRanges(TaskMacroRec& macro)
     }
     macro.Options.RangeSpec = RangeText();
     return QString();
-}
-
-/// Where the search for similar files looks. The step shows it; the search takes the settings of the moment it runs.
-QString FindSettingsText()
-{
-    if (FindSpec.Folder.isEmpty())
-        return PatternFolder() + "*.*";
-    if (!FindSpec.Mask.isEmpty())
-        return FindSpec.Folder + FindSpec.Mask + SpInAngles(FindSpec.Text.trimmed());
-    const PatternFormat type = SearchedFileType();
-    return FindSpec.Folder + FileTypeMask(type).trimmed() + Paren(NumText(int(type)));
 }
 
 Parameter StoredCurve()
@@ -210,7 +196,7 @@ Parameter AskParameter(const CatalogueRow& row, TaskMacroRec& macro)
     case Task::RunProgram.Id:
         return AskCommandLine();
     case Task::FindSimilarFiles.Id:
-        return FindSettingsText();
+        return SimilarSearchParameters();
     case Task::SetZoomRange.Id:
         return AskText(Str::EnterAngles, {}, LongestAngles);
     case Task::IndexPattern.Id:

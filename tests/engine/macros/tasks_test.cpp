@@ -7,6 +7,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
 #include "engine/model/macros.h"
+#include "engine/model/openoptions.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
@@ -14,6 +15,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/databases.h"
+#include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/files/printfiles.h"
 #include "engine/structures/atomdata.h"
 #include "engine/surface/pdfprinter.h"
@@ -26,6 +28,8 @@
 #include "support/printing.h"
 #include "support/sandbox.h"
 
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
@@ -265,6 +269,36 @@ TEST(MacroTasksOnAList, TreatEveryPatternLikeTheFirst)
         EXPECT_GT(first.size(), 100);
         EXPECT_TRUE(first.mid(first.size() / 10) == ReadLines(WorkFolder + "b.txt").mid(first.size() / 10));
     }
+}
+
+TEST(MacroSimilarSearch, LooksWhereItsStepSaysAndNotWhereTheFindWindowLookedLast)
+{
+    ASSERT_TRUE(ReadDropFile(WriteSilicon("si.dif")));
+    const QString copies = Scratch("copies") + "/";
+    QDir().mkpath(copies);
+    ASSERT_TRUE(QFile::copy(WorkFolder + "si.dif", copies + "copy.dif"));
+    FindSpec = {.Folder = Scratch("elsewhere") + "/"};
+    QDir().mkpath(FindSpec.Folder);
+    Arguments = {.Silent = true, .RunMacro = true};
+
+    // As the macro editor writes them: a file type with its code, and a listing file with its keyword.
+    const QString type = QString("(%1)").arg(int(CurrentScan.FormatCode));
+    RunMacro({"[10150] " + copies + "*.dif" + type});
+    ASSERT_TRUE(SimilarFiles.HasHits());
+    EXPECT_EQ(SimilarFiles.Result.Hits[0].FileName, "copy.dif");
+    EXPECT_EQ(FindSpec.Folder, copies);
+
+    SaveLines(copies + "list.sff", {"copy.dif\tquartz", "other.dif"});
+    FindSpec = {.Folder = Scratch("elsewhere") + "/"};
+    RunMacro({"[10150] " + copies + "list.sff <quartz>"});
+    EXPECT_TRUE(SimilarFiles.HasHits());
+    EXPECT_EQ(FindSpec.Mask, "list.sff");
+    EXPECT_EQ(FindSpec.Text, "quartz");
+
+    // A search without a folder of its own looks in the folder of each pattern.
+    RunMacro({"[10150] " + WorkFolder + "*.*"});
+    EXPECT_EQ(FindSpec.Folder, "");
+    EXPECT_EQ(FindSpec.Mask, "");
 }
 
 TEST(MacroSearch, ThatFindsNothingSaysSoAndNamesThePattern)

@@ -1,18 +1,24 @@
 #include "engine/macros/tasks/parameters.h"
 
 #include "engine/model/calibration.h"
+#include "engine/model/filetypes.h"
 #include "engine/model/fits.h"
 #include "engine/model/indexing.h"
 #include "engine/model/macros.h"
+#include "engine/model/openoptions.h"
 #include "engine/model/reflections.h"
 #include "engine/model/searchmatch.h"
 #include "engine/model/smoothing.h"
+#include "engine/refdb/similar/similarsearch.h"
+#include "engine/services/files/companions.h"
 #include "engine/structures/formula.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -243,6 +249,44 @@ void SetTaskSizeStrain(const QString& text)
         FitSetup.ZeroXY = NextListVal(values) != 0;
     if (const double sigma = NextListVal(values); sigma >= 0.5 && sigma <= 6)
         CalibSet.OutlierFactor = float(sigma);
+}
+
+QString SimilarSearchParameters()
+{
+    if (FindSpec.Folder.isEmpty())
+        return PatternFolder() + "*.*";
+    if (!FindSpec.Mask.isEmpty())
+        return FindSpec.Folder + FindSpec.Mask + SpInAngles(FindSpec.Text.trimmed());
+    const PatternFormat type = SearchedFileType();
+    return FindSpec.Folder + FileTypeMask(type).trimmed() + Paren(NumText(int(type)));
+}
+
+bool SetTaskSimilar(const QString& text)
+{
+    static const QRegularExpression keyword(R"(\s<([^<>]*)>$)");
+    static const QRegularExpression fileType(R"(\((\d+)\)$)");
+    QString where = text.trimmed();
+    if (where.isEmpty())
+        return true;
+    const QRegularExpressionMatch listing = keyword.match(where);
+    const QRegularExpressionMatch type = listing.hasMatch() ? QRegularExpressionMatch() : fileType.match(where);
+    if (listing.hasMatch())
+        where.truncate(listing.capturedStart());
+    else if (type.hasMatch())
+        where.truncate(type.capturedStart());
+    where = ForwardSlashes(where.trimmed());
+    const QString folder = where.left(where.lastIndexOf(u'/') + 1);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        return false;
+    // Every file of the pattern's folder was written for a search without a folder of its own.
+    const bool ownFolder = listing.hasMatch() || type.hasMatch() || where.mid(folder.size()) != "*.*";
+    FindSpec.Folder = ownFolder ? folder : QString();
+    FindSpec.Mask = listing.hasMatch() ? where.mid(folder.size()) : QString();
+    if (listing.hasMatch())
+        FindSpec.Text = listing.captured(1).trimmed();
+    if (type.hasMatch())
+        OpenOptions.FindFileType = type.captured(1).toInt();
+    return true;
 }
 
 QString NameAfterParameters(const QString& text)

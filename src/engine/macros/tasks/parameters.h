@@ -42,6 +42,12 @@ CrystalSystem CellSystemOf(const QString& text);
 QString SizeStrainParameters();
 void SetTaskSizeStrain(const QString& text);
 
+/// Where a search for similar files looks: the folder, then a listing file and its keyword in angle brackets, or the
+/// mask of the file type and its code in parentheses. Without a folder of its own, the pattern's folder and "*.*".
+QString SimilarSearchParameters();
+/// Returns whether the folder exists. An empty text leaves the settings as they are.
+bool SetTaskSimilar(const QString& text);
+
 /// The words after " = " of a lattice step that fits the profiles first, and of a stress step that corrects for
 /// Lorentz, polarisation and absorption.
 constexpr auto RefineWithProfilesWord = "&Refine";

@@ -3,7 +3,9 @@
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/macros/captions/strings.h"
+#include "engine/macros/runstate.h"
 #include "engine/macros/strings.h"
+#include "engine/macros/tasks/parameters.h"
 #include "engine/macros/tasks/taskkinds.h"
 #include "engine/model/openoptions.h"
 #include "engine/refdb/similar/similarsearch.h"
@@ -19,11 +21,16 @@ bool HasSimilarFiles()
     return SimilarFiles.HasHits();
 }
 
-void FindSimilar()
+bool FindSimilar(const QString& text)
 {
+    if (!SetTaskSimilar(text)) {
+        LeaveUndone(ResTextSub(Str::CantFind, text));
+        return false;
+    }
     ShowStatus(Status::Logged, GetResText(Str::TaskMacro) + SpInBrackets(GetResText(Task::FindSimilarFiles)));
     RunSimilarSearch(FindRequestFromSettings(FindScope::Folder));
     ShowStatus(Status::Plain, FindOutcomeText(SimilarFiles));
+    return true;
 }
 
 void OverlaySelected()
@@ -33,7 +40,7 @@ void OverlaySelected()
 }
 
 const Registration registration{[] {
-    AddPlainTask(Task::FindSimilarFiles, Always, FindSimilar);
+    AddPatternTask(Task::FindSimilarFiles, FindSimilar);
     AddPlainTask(Task::OverlaySimilarFile, HasSimilarFiles, OverlaySelected);
     AddOutputTask({Task::SaveSimilarFiles}, OutputKind::Report, HasSimilarFiles,
                   [](const QString& path) { return SaveSimilarFiles(path, SimilarFiles, OpenOptions.FindSaveMisses); });
