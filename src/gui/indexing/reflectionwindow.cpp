@@ -36,12 +36,62 @@
 #include "platform/numbertext.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 namespace kelo {
 
 namespace {
 
 constexpr int Place = 26;
+
+/// The keys of a cell box that step its constant, with the step's direction, and a hint of them on the status line
+/// while the box has the focus.
+class StepKeys : public QObject {
+public:
+    explicit StepKeys(std::function<void(int direction)> step) : m_step(std::move(step)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            ShowStatus(Status::Plain, Str::FastSimulationHint);
+            break;
+        case QEvent::FocusOut:
+            ClearStatus();
+            break;
+        case QEvent::KeyPress:
+            if (const int direction = Direction(static_cast<const QKeyEvent&>(*event)); direction != 0) {
+                m_step(direction);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    /// Alt with the arrows Up and Down, or with + and - of the number pad, steps up and down.
+    static int Direction(const QKeyEvent& key)
+    {
+        if (!key.modifiers().testFlag(Qt::AltModifier))
+            return 0;
+        switch (key.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Plus:
+            return 1;
+        case Qt::Key_Down:
+        case Qt::Key_Minus:
+            return -1;
+        default:
+            return 0;
+        }
+    }
+
+    std::function<void(int)> m_step;
+};
 
 class xCalc : public ToolWindow {
 public:
@@ -187,7 +237,12 @@ private:
     /// A cell box whose arrows, arrow keys and wheel step its constant and recalculate at once.
     NumberField& Stepped(int box)
     {
-        return CellBox(box).OnSpin([this, box](int direction) { Step(box, direction); });
+        const auto step = [this, box](int direction) { Step(box, direction); };
+        NumberField& field = CellBox(box).OnSpin(step);
+        auto* keys = new StepKeys(step);
+        keys->setParent(&field);
+        field.installEventFilter(keys);
+        return field;
     }
 
     /// The box that has the focus is set back to its value when the crystal system was last chosen.

@@ -2,6 +2,7 @@
 #include "engine/core/commands/cards.h"
 #include "engine/core/commands/fitting.h"
 #include "engine/core/quantities/angles.h"
+#include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/indexing/calclist.h"
 #include "engine/indexing/hitfile.h"
@@ -301,6 +302,18 @@ TEST(ReflectionWindow, TheDensityAndVolumeKeepTheirWidthsBeforeAndAfterACalculat
     DiscardWindows();
 }
 
+/// The reflection calculator, opened on the silicon pattern, with the lines of a cubic cell of silicon's edge.
+void CalculateSilicon()
+{
+    LoadSilicon();
+    Cell = {};
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    Type("cABC(0)", "5.43088");
+    Click("DoCalc");
+    Settle();
+}
+
 // A limit of the range that is left is corrected against the other limit, 5 degrees apart, and within 0 to 180.
 TEST(ReflectionWindow, ALimitOfTheRangeIsHeldFiveDegreesFromTheOther)
 {
@@ -323,13 +336,7 @@ TEST(ReflectionWindow, ALimitOfTheRangeIsHeldFiveDegreesFromTheOther)
 // A calculation that finds no reflection leaves the list as it was, with its outputs off until one finds some.
 TEST(ReflectionWindow, ACalculationWithoutReflectionsTurnsTheOutputsOff)
 {
-    LoadSilicon();
-    Cell = {};
-    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
-    Settle();
-    Type("cABC(0)", "5.43088");
-    Click("DoCalc");
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(CalculateSilicon());
     const int rows = Shown("pList").RowCount();
     ASSERT_GT(rows, 0);
     const char* outputs[]{"DoPrnt", "DoSave", "DoCopy", "DoFile", "DoOver"};
@@ -351,6 +358,26 @@ TEST(ReflectionWindow, ACalculationWithoutReflectionsTurnsTheOutputsOff)
     Settle();
     for (const char* button : outputs)
         EXPECT_TRUE(Find<QAbstractButton>(button).isEnabled()) << button;
+    DiscardWindows();
+}
+
+// A cell box with the focus says on the status line how to step its constant; Alt with the arrows or with + and - of
+// the number pad steps it, and leaving the box clears the line.
+TEST(ReflectionWindow, AltWithTheArrowsOrPlusAndMinusStepsTheFocusedConstant)
+{
+    ASSERT_NO_FATAL_FAILURE(CalculateSilicon());
+    Click("cABC(0)");
+    EXPECT_TRUE(StatusLine().Text.startsWith("Alt+Up/Down-Arrow")) << StatusLine().Text.toStdString();
+    const std::pair<const char*, double> steps[]{
+        {"Alt+Up", 5.43588}, {"Alt+Down", 5.43088}, {"Alt++", 5.43588}, {"Alt+-", 5.43088}};
+    for (const auto& [keys, edge] : steps) {
+        const float before = Refl[1].TwoThetaCalc;
+        Press("cABC(0)", keys);
+        EXPECT_NEAR(Cell.Lengths[0], edge, 1e-4) << keys;
+        EXPECT_NE(Refl[1].TwoThetaCalc, before) << keys;
+    }
+    Click("Cutoff(0)");
+    EXPECT_TRUE(StatusLine().Text.isEmpty()) << StatusLine().Text.toStdString();
     DiscardWindows();
 }
 
