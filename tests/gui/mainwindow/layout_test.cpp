@@ -4,6 +4,7 @@
 #include "engine/model/mainlayout.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/model/refdatabases.h"
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/workspace/files/filekinds.h"
@@ -148,6 +149,35 @@ TEST(MainLayout, ACardBoxWidthOutOfBoundsIsStoredBackAsTheToolbarShowsIt)
         EXPECT_EQ(MainLayout.CardBoxWidth, shown) << stored;
         EXPECT_EQ(box.width(), TextPixels(box, shown)) << stored;
     }
+}
+
+TEST(MainLayout, ARightDragOnTheNameSourceButtonSizesTheCardBoxWithTheSizingPointer)
+{
+    StartWithPatternF();
+    QWidget& button = Find("MinWho");
+    const QWidget& box = Find("pdfCard");
+    const int source = int(RefDbOptions.NameMode);
+    MainLayout.CardBoxWidth = 1500;
+    Notify(Changed::Layout);
+    Settle();
+    const auto send = [&button](QEvent::Type type, int dx, Qt::MouseButtons held) {
+        const QPoint place = button.mapToGlobal(QPoint(5 + dx, 5));
+        QMouseEvent event(type, button.mapFromGlobal(place), place, Qt::RightButton, held, {});
+        QApplication::sendEvent(&button, &event);
+    };
+    send(QEvent::MouseButtonPress, 0, Qt::RightButton);
+    EXPECT_EQ(button.cursor().shape(), Qt::SizeHorCursor);
+    send(QEvent::MouseMove, 20, Qt::RightButton);
+    EXPECT_EQ(MainLayout.CardBoxWidth, 1500 + TextTwips(box, 20));
+    send(QEvent::MouseMove, -2000, Qt::RightButton);
+    EXPECT_EQ(MainLayout.CardBoxWidth, 600);
+    send(QEvent::MouseMove, 0, Qt::RightButton);
+    EXPECT_EQ(MainLayout.CardBoxWidth, 1500);
+    send(QEvent::MouseButtonRelease, 0, Qt::NoButton);
+    Settle();
+    EXPECT_EQ(button.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(box.width(), TextPixels(box, 1500));
+    EXPECT_EQ(int(RefDbOptions.NameMode), source);
 }
 
 TEST(MainLayout, TheSideBarChangesSidesAndKeepsItsLimits)

@@ -86,7 +86,16 @@ protected:
     {
         m_pressedAt = event->globalPosition().x();
         m_widthAtPress = CardBoxWidth();
+        if (event->button() == Qt::RightButton)
+            setCursor(Qt::SizeHorCursor);
         ToolButton::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::RightButton)
+            unsetCursor();
+        ToolButton::mouseReleaseEvent(event);
     }
 
     void mouseMoveEvent(QMouseEvent* event) override
