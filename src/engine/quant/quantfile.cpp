@@ -12,8 +12,8 @@
 #include "engine/model/scans.h"
 #include "engine/quant/march.h"
 #include "engine/quant/rir.h"
-#include "engine/quant/strings.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/files/fileactions.h"
 #include "engine/services/formats/cardlayouts.h"
 #include "engine/services/formats/checks.h"
 #include "engine/services/formats/fitfile.h"
@@ -234,7 +234,7 @@ bool ReadQuantFile(const QString& path)
         Codec in(ReadBytes(path));
         Xfer(in, file);
     } catch (const Error&) {
-        ShowMsg(ResTextSub(Str::InvalidOrObsolete, path));
+        InvalidFileMessage(path);
         return false;
     }
 

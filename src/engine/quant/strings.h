@@ -4,7 +4,6 @@
 
 namespace kelo::Str {
 
-constexpr ResText InvalidOrObsolete{30135, "[%1] is invalid or obsolete!"};
 constexpr ResText UnableToRefine{6049, "Unable to Refine Current Profiles."};
 constexpr ResText NoWeightFractions{47303, "No weight fractions: [%1] lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR."};
 constexpr ResText NoWeightFractionOf{61753, "No new weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR."};

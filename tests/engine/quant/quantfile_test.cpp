@@ -141,6 +141,7 @@ TEST(QuantFile, WithoutAPatternTheFileGivesItsPhasesAndNoProfiles)
 TEST(QuantFile, ADamagedFileChangesNothing)
 {
     const QString path = DataFileName("cut.wt%", "wt%");
+    ASSERT_TRUE(path.endsWith("/cut.wt%"));
     TwoPhasePattern("first.xy", 1);
     SaveQuantFile(path);
     const QByteArray whole = ReadBytes(path);
@@ -153,7 +154,7 @@ TEST(QuantFile, ADamagedFileChangesNothing)
         SaveBytes(path, damaged);
         User().Messages.clear();
         EXPECT_FALSE(ReadQuantFile(path));
-        EXPECT_EQ(User().Messages, QStringList{"[" + path + "] is invalid or obsolete!"});
+        EXPECT_EQ(User().Messages, QStringList{"[cut.wt%] is invalid or obsolete!"});
         EXPECT_EQ(RefOverlay[1].Name, "Kept");
         EXPECT_TRUE(QuantSetup.Brindley);
         EXPECT_EQ(LastMixture(), 1);
