@@ -41,6 +41,10 @@ CellRec RefinedCell(const WPFResult& result, int phase);
 /// The FWHM (degrees) of a phase's lines at a 2-theta by its FWHM polynomial.
 double PhaseFwhm(const WPFGlobalRec& global, const WPFPhaseRec& phase, double twoTheta);
 
+/// The points that the passes of a refinement of the model take, 0-based and inclusive: from From2T to To2T, or to the
+/// end of its last round when the range grows per round. An angle a hundredth of a step below a point takes it.
+std::pair<int, int> FitPointRange(const WPFModel& model, const WPFData& data);
+
 /// The highest round of a refined parameter of the model: the number of rounds of a refinement.
 int LastRoundOf(const WPFModel& model);
 

@@ -1,12 +1,15 @@
 // A pass over the points: the calculated pattern at the line terms of the current values, its derivatives by every
 // parameter and the normal equations, on all cores; the agreement of the pattern that it leaves.
 
+#include "engine/wholefit/setup.h"
+#include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/parallel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace kelo {
 
@@ -142,7 +145,24 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
     return v;
 }
 
+/// The point at or just above an angle.
+int PointOfAngle(const WPFData& data, double twoTheta)
+{
+    return Scalar::Truncate((twoTheta - data.Start) / data.Step + 0.1);
+}
+
+std::pair<int, int> PointRange(const WPFGlobalRec& g, const WPFData& data, double roundLimit)
+{
+    const double upper = g.RangeStep > 1 ? std::max<double>(g.To2T, roundLimit) : g.To2T;
+    return {std::max(0, PointOfAngle(data, g.From2T)), std::min(data.Points() - 1, PointOfAngle(data, upper))};
+}
+
 } // namespace
+
+std::pair<int, int> FitPointRange(const WPFModel& model, const WPFData& data)
+{
+    return PointRange(model.Global, data, RoundLimit2T(model, SpanOf(data)));
+}
 
 void SetRange(WPFState& state)
 {
@@ -157,10 +177,8 @@ void SetRange(WPFState& state)
     }
     // A range that grows per round has its passes reach its last round's end from the first: the background and
     // the amorphous profiles are fitted there, the lines only up to To2T.
-    const double upper = g.RangeStep > 1 ? std::max(g.To2T, state.RoundLimit) : g.To2T;
-    state.First = std::max(0, Scalar::Truncate((g.From2T - start) / data.Step + 0.1));
-    state.Last = std::min(data.Points() - 1, Scalar::Truncate((upper - start) / data.Step + 0.1));
-    state.FitTo = std::min(state.Last, Scalar::Truncate((g.To2T - start) / data.Step + 0.1));
+    std::tie(state.First, state.Last) = PointRange(g, data, state.RoundLimit);
+    state.FitTo = std::min(state.Last, PointOfAngle(data, g.To2T));
     // Early rounds thin the points of a fine step. The round that closes the refinement takes every point: its end is
     // the least-squares minimum of the whole pattern, which the final pass judges and whose ESDs it gives.
     const bool closing = state.CurrentRound >= state.LastRound || state.Options.OneRound;
@@ -170,8 +188,8 @@ void SetRange(WPFState& state)
         for (const ExclRegionRec& region : g.ExclRegion) {
             if (region.From == region.To)
                 break;
-            const int from = std::max(0, Scalar::Truncate((region.From - start) / data.Step + 0.1));
-            const int to = std::min(data.Points() - 1, Scalar::Truncate((region.To - start) / data.Step + 0.1));
+            const int from = std::max(0, PointOfAngle(data, region.From));
+            const int to = std::min(data.Points() - 1, PointOfAngle(data, region.To));
             for (int k = from; k <= to; ++k)
                 state.Excluded[k] = 1;
         }

@@ -48,6 +48,7 @@
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/startmodel.h"
 #include "engine/wholefit/wavelengthcell.h"
+#include "engine/wholefit/wholefit.h"
 #include "engine/workspace/commands/identify.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "gui/core/inputgate.h"
@@ -602,16 +603,13 @@ private:
             return;
         WPFModel one = CurrentPhaseAlone(m_view);
         const WPFSynthesis fit = SynthesizeWholePattern(one, CurrentWPFData(), m_view.Options());
-        const WPFGlobalRec& g = CurrentWPFModel.Global;
         const int points = CurrentScan.NumPoints();
         if (int(fit.Calc.size()) != points || int(fit.Background.size()) != points)
             return;
         CountArray counts(points, 0);
-        for (int j = 0; j < points; ++j) {
-            const double angle = CurrentScan.AngleAt(j);
-            if (angle >= g.From2T && angle <= g.To2T)
-                counts[j] = ToInt(fit.Calc[j] - fit.Background[j]);
-        }
+        const auto [first, last] = FitPointRange(CurrentWPFModel, CurrentWPFData());
+        for (int j = first; j <= std::min(last, points - 1); ++j)
+            counts[j] = ToInt(fit.Calc[j] - fit.Background[j]);
         CloneDerived(counts, ColorRef(phase->Rec.Pen), PhaseListText(*phase));
     }
 

@@ -328,9 +328,23 @@ TEST(WholeFitPrint, TheReportHoldsTheSectionsThatTheOutputOptionsChoose)
     const qsizetype at = lines.indexOf("Individual Data Points:");
     ASSERT_GE(at, 0) << lines.join('\n').toStdString();
     ASSERT_GE(lines.size(), at + 5);
-    EXPECT_EQ(lines[at + 1].simplified(), "#: 2-ThetaI(obs) I(cal) I(dif) I(bkg)") << "the angle column is 7 wide";
+    EXPECT_EQ(lines[at + 1].simplified(), "#: 2-Theta I(obs) I(cal) I(dif) I(bkg)") << "a blank after each heading";
     EXPECT_EQ(lines[at + 2].simplified(), "3: 11.0 7 4 3 2") << "the angle with the decimals of the step";
     EXPECT_EQ(lines[at + 4].simplified(), "5: 12.0 9 4 5 3");
+    // A step that a float holds inexactly: its own three decimals, angles of three digits apart from the counts, and
+    // the point at the upper end of the range, which lies a hair above it.
+    data.Step = 0.025F;
+    data.Counts.assign(4401, 100);
+    result.Model.Global.From2T = 119.9F;
+    result.Model.Global.To2T = 120;
+    result.Pattern.Calc.assign(4401, 90);
+    result.Pattern.Background.assign(4401, 80);
+    const QStringList fine = WholeFitReportLines(result, {}, WPFReportPart::DataPoints, &data);
+    const qsizetype top = fine.indexOf("Individual Data Points:");
+    ASSERT_GE(top, 0);
+    ASSERT_GE(fine.size(), top + 7);
+    EXPECT_EQ(fine[top + 2].simplified(), "4397: 119.900 100 90 10 80");
+    EXPECT_EQ(fine[top + 6].simplified(), "4401: 120.000 100 90 10 80") << "the last point of the range";
     EXPECT_EQ(WPFReportPartNames().size(), 16);
     EXPECT_EQ(WPFReportPartNames()[13], "Size & Strain Analysis");
 }

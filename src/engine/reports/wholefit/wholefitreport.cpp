@@ -204,13 +204,14 @@ QString WriteDataPoints(const WPFResult& result, const WPFData& data)
 {
     const WPFGlobalRec& g = result.Model.Global;
     const bool weights = data.UsesWeights(g.OptFileWeights);
-    const int first = std::max(0, static_cast<int>(std::ceil((g.From2T - data.Start) / data.Step - 1e-6)));
-    const int last =
-        std::min(data.Points() - 1, static_cast<int>(std::floor((g.To2T - data.Start) / data.Step + 1e-6)));
+    const auto [first, last] = FitPointRange(result.Model, data);
     const int n = static_cast<int>(QString::number(last + 1).size());
-    int a = std::min(8, static_cast<int>(NumText(data.Step).size()) + 2);
+    // The angles have the decimals of the step as the pattern holds it; the column leaves a blank after the widest.
+    int a = std::min(8, static_cast<int>(NumText(static_cast<float>(data.Step)).size()) + 2);
     const QString angleMask = "#0." + QString(std::max(0, a - 4), '0');
-    a = std::max(a, 7);
+    const auto widest = static_cast<int>(
+        std::max(QString(Str::TwoTheta).size(), Format(data.TwoTheta(std::max(first, last)), angleMask).size()));
+    a = std::max({a, 7, widest + 1});
     double largest = 0;
     for (double c : data.Counts)
         largest = std::max(largest, c);
