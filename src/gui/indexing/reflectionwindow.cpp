@@ -28,6 +28,7 @@
 #include "gui/indexing/calclistcontent.h"
 #include "gui/indexing/cellboxes.h"
 #include "gui/indexing/strings.h"
+#include "gui/kit/controls/events.h"
 #include "gui/kit/layout.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
@@ -44,54 +45,23 @@ namespace {
 
 constexpr int Place = 26;
 
-/// The keys of a cell box that step its constant, with the step's direction, and a hint of them on the status line
-/// while the box has the focus.
-class StepKeys : public QObject {
-public:
-    explicit StepKeys(std::function<void(int direction)> step) : m_step(std::move(step)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            ShowStatus(Status::Plain, Str::FastSimulationHint);
-            break;
-        case QEvent::FocusOut:
-            ClearStatus();
-            break;
-        case QEvent::KeyPress:
-            if (const int direction = Direction(static_cast<const QKeyEvent&>(*event)); direction != 0) {
-                m_step(direction);
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
+/// Alt with the arrows Up and Down, or with + and - of the number pad, steps a cell box's constant up (+1) or down
+/// (-1); 0 for any other key.
+int AltStepDirection(const QKeyEvent& key)
+{
+    if (!key.modifiers().testFlag(Qt::AltModifier))
+        return 0;
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Plus:
+        return 1;
+    case Qt::Key_Down:
+    case Qt::Key_Minus:
+        return -1;
+    default:
+        return 0;
     }
-
-private:
-    /// Alt with the arrows Up and Down, or with + and - of the number pad, steps up and down.
-    static int Direction(const QKeyEvent& key)
-    {
-        if (!key.modifiers().testFlag(Qt::AltModifier))
-            return 0;
-        switch (key.key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Plus:
-            return 1;
-        case Qt::Key_Down:
-        case Qt::Key_Minus:
-            return -1;
-        default:
-            return 0;
-        }
-    }
-
-    std::function<void(int)> m_step;
-};
+}
 
 class xCalc : public ToolWindow {
 public:
@@ -155,6 +125,7 @@ public:
         Key("Ctrl+G", ToggleResultOption);
         Key("Alt+Left", [this] { StepFocused(0); });
         Key("Alt+Right", [this] { StepFocused(0); });
+        StepWithWheel(*this, [this](int direction) { return StepFocused(direction); });
         if (taken)
             Calculate();
         else if (!CalcList.Lines.empty())
@@ -239,19 +210,36 @@ private:
     {
         const auto step = [this, box](int direction) { Step(box, direction); };
         NumberField& field = CellBox(box).OnSpin(step);
-        auto* keys = new StepKeys(step);
-        keys->setParent(&field);
-        field.installEventFilter(keys);
+        // While the box has the focus the status line says how to step it.
+        WatchEvents(field, QEvent::FocusIn, [](QEvent&) {
+            ShowStatus(Status::Plain, Str::FastSimulationHint);
+            return false;
+        });
+        WatchEvents(field, QEvent::FocusOut, [](QEvent&) {
+            ClearStatus();
+            return false;
+        });
+        WatchEvents(field, QEvent::KeyPress, [step](QEvent& event) {
+            const int direction = AltStepDirection(static_cast<const QKeyEvent&>(event));
+            if (direction != 0)
+                step(direction);
+            return direction != 0;
+        });
+        // The wheel steps only with Shift, Ctrl or Alt held, wherever it is turned over the window.
+        WatchEvents(field, QEvent::Wheel, [](QEvent&) { return true; });
         return field;
     }
 
-    /// The box that has the focus is set back to its value when the crystal system was last chosen.
-    void StepFocused(int direction)
+    /// Steps the cell box that has the focus, or sets it back (0) to its value when the crystal system was last chosen.
+    /// False when no cell box has the focus.
+    bool StepFocused(int direction)
     {
         const QWidget* focus = QApplication::focusWidget();
         const QString name = focus ? focus->objectName() : QString();
-        if (name.startsWith("cABC(") || name.startsWith("Cabg("))
-            Step(name.mid(5, 1).toInt() + (name.startsWith("Cabg(") ? 3 : 0), direction);
+        if (!name.startsWith("cABC(") && !name.startsWith("Cabg("))
+            return false;
+        Step(name.mid(5, 1).toInt() + (name.startsWith("Cabg(") ? 3 : 0), direction);
+        return true;
     }
 
     /// Steps a constant up or down by 0.005 angstrom or 0.05 degree, or back (0) to its value when the crystal system

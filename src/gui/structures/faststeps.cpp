@@ -9,12 +9,12 @@
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/positions.h"
+#include "gui/kit/controls/events.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/structures/pages.h"
 
 #include <QApplication>
 #include <QRegularExpression>
-#include <QWheelEvent>
 
 namespace kelo {
 namespace {
@@ -88,39 +88,16 @@ bool IsSteppedField(const QString& field)
     return field == "txtABC" || field == "txtABG" || field == "txtPC1" || field == "txtPC2" || field == "AtomList";
 }
 
-/// Takes the wheel events over the window while a modifier is held.
-class WheelSteps : public QObject {
-public:
-    explicit WheelSteps(QWidget& window) : QObject(&window), m_window(window) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Wheel)
-            return QObject::eventFilter(watched, event);
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        constexpr Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-        if (!widget || widget->window() != &m_window || (wheel->modifiers() & held) == 0 || !CanStepFast() ||
-            !IsSteppedField(FocusedField(m_window).first))
-            return QObject::eventFilter(watched, event);
-        // Alt turns the wheel sideways.
-        const QPoint delta = wheel->angleDelta();
-        const int turn = delta.y() != 0 ? delta.y() : delta.x();
-        if (turn != 0)
-            FastStep(m_window, turn < 0 ? StepKey::Down : StepKey::Up);
-        return true;
-    }
-
-private:
-    QWidget& m_window;
-};
-
 } // namespace
 
 void StepWithWheel(QWidget& window)
 {
-    qApp->installEventFilter(new WheelSteps(window));
+    StepWithWheel(window, [&window](int direction) {
+        if (!CanStepFast() || !IsSteppedField(FocusedField(window).first))
+            return false;
+        FastStep(window, direction < 0 ? StepKey::Down : StepKey::Up);
+        return true;
+    });
 }
 
 bool CanStepFast()

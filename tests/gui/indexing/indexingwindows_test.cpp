@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -362,7 +363,7 @@ TEST(ReflectionWindow, ACalculationWithoutReflectionsTurnsTheOutputsOff)
 }
 
 // A cell box with the focus says on the status line how to step its constant; Alt with the arrows or with + and - of
-// the number pad steps it, and leaving the box clears the line.
+// the number pad steps it, as the wheel does with a modifier, and leaving the box clears the line.
 TEST(ReflectionWindow, AltWithTheArrowsOrPlusAndMinusStepsTheFocusedConstant)
 {
     ASSERT_NO_FATAL_FAILURE(CalculateSilicon());
@@ -376,6 +377,22 @@ TEST(ReflectionWindow, AltWithTheArrowsOrPlusAndMinusStepsTheFocusedConstant)
         EXPECT_NEAR(Cell.Lengths[0], edge, 1e-4) << keys;
         EXPECT_NE(Refl[1].TwoThetaCalc, before) << keys;
     }
+    // The wheel with a modifier steps the focused box wherever it turns over the window; without one it steps nothing.
+    const auto turn = [](const QString& over, int delta, Qt::KeyboardModifiers modifiers) {
+        QWidget& widget = Find(over);
+        const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
+        QWheelEvent wheel(at, widget.mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(&widget, &wheel);
+        Settle();
+    };
+    turn("pList", 120, Qt::ControlModifier);
+    EXPECT_NEAR(Cell.Lengths[0], 5.43588, 1e-4);
+    turn("cABC(0)", -120, Qt::ShiftModifier);
+    EXPECT_NEAR(Cell.Lengths[0], 5.43088, 1e-4);
+    const float stepped = Cell.Lengths[0];
+    turn("cABC(0)", 120, Qt::NoModifier);
+    EXPECT_EQ(Cell.Lengths[0], stepped);
     Click("Cutoff(0)");
     EXPECT_TRUE(StatusLine().Text.isEmpty()) << StatusLine().Text.toStdString();
     DiscardWindows();

@@ -3,7 +3,9 @@
 #include "engine/core/status.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QWheelEvent>
 
 namespace kelo {
 namespace {
@@ -22,7 +24,41 @@ private:
     std::function<bool(QEvent&)> m_watcher;
 };
 
+/// Takes the wheel events over a window while a modifier is held.
+class WheelSteps : public QObject {
+public:
+    WheelSteps(QWidget& window, std::function<bool(int)> step)
+        : QObject(&window), m_window(window), m_step(std::move(step))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return QObject::eventFilter(watched, event);
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        constexpr Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+        // Alt turns the wheel sideways.
+        const QPoint delta = wheel->angleDelta();
+        const int turn = delta.y() != 0 ? delta.y() : delta.x();
+        if (!widget || widget->window() != &m_window || (wheel->modifiers() & held) == 0 || turn == 0)
+            return QObject::eventFilter(watched, event);
+        return m_step(turn < 0 ? -1 : 1);
+    }
+
+private:
+    QWidget& m_window;
+    std::function<bool(int)> m_step;
+};
+
 } // namespace
+
+void StepWithWheel(QWidget& window, std::function<bool(int direction)> step)
+{
+    qApp->installEventFilter(new WheelSteps(window, std::move(step)));
+}
 
 void WatchEvents(QObject& watched, QEvent::Type type, std::function<bool(QEvent&)> watcher)
 {
