@@ -202,11 +202,13 @@ void StoreCurrentMixture()
     auto same = std::find_if(QuantSamples.begin() + 1, QuantSamples.end(), [&](const QuantSampleRec& mixture) {
         return FilePart(mixture.PatternFile).compare(name, Qt::CaseInsensitive) == 0;
     });
-    if (same == QuantSamples.end()) {
-        QuantSamples.push_back(sample);
-    } else {
-        *same = sample;
-    }
+    // A mixture is known by its file name alone, as the parameter file keeps it.
+    QuantSampleRec stored = sample;
+    stored.PatternFile = name;
+    if (same == QuantSamples.end())
+        QuantSamples.push_back(stored);
+    else
+        *same = stored;
     for (int p = 1; p <= n; ++p)
         if (!RefOverlay[p].IntStd)
             QuantSamples.front().WtFrac.at(p - 1) = 0;

@@ -60,6 +60,7 @@ TEST(QuantFile, MixturesReloadOnAnotherPatternWithItsAreas)
     TwoPhasePattern("/data/long/folder/first.xy", 1);
     SaveQuantFile(path);
     ASSERT_EQ(LastMixture(), 1);
+    EXPECT_EQ(QuantSamples[1].PatternFile, "first.xy") << "as the file keeps it";
     EXPECT_EQ(QuantSamples.front().WtFrac[1], 0.25F); // the standard keeps its weight in the sample
     const int firstArea = QuantSamples[1].Meas[0][0];
     ASSERT_GT(firstArea, 0);
