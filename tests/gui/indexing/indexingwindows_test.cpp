@@ -625,6 +625,33 @@ TEST(IndexingAndCellWindows, TheirListingsFollowTheDSpacingUnit)
 }
 
 // With the goniometer's radius known, the displacement is shown and typed in millimetres and kept in degrees.
+// A zero offset, a displacement or an outlier limit typed beyond its range is taken as the nearest limit.
+TEST(CellWindow, AnOptionTypedBeyondItsRangeTakesTheNearestLimit)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    const float radius = std::exchange(Prefs.GonioRadius, 0.0F); // the displacement in degrees
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    const struct {
+        const char* Box;
+        const char* Typed;
+        const float& Stored;
+        float Expected;
+    } entries[]{{"Zero2T", "1.5", Cell.ZeroOffset, 1},        {"Zero2T", "-3", Cell.ZeroOffset, -1},
+                {"Zero2T", "0.02", Cell.ZeroOffset, 0.02F},   {"Disp2T", "2.5", Cell.Displacement, 2},
+                {"Disp2T", "-0.1", Cell.Displacement, -0.1F}, {"Outlier", "0.2", CalibSet.OutlierFactor, 0.5},
+                {"Outlier", "10", CalibSet.OutlierFactor, 6}, {"Outlier", "2.5", CalibSet.OutlierFactor, 2.5}};
+    for (const auto& entry : entries) {
+        Type(entry.Box, entry.Typed);
+        Press(entry.Box, "Tab");
+        Settle();
+        EXPECT_FLOAT_EQ(entry.Stored, entry.Expected) << entry.Box << " " << entry.Typed;
+    }
+    Prefs.GonioRadius = radius;
+    DiscardWindows();
+}
+
 TEST(CellWindow, TheDisplacementIsInMillimetresWhereTheGoniometersRadiusIsKnown)
 {
     LoadSilicon();

@@ -245,9 +245,13 @@ private:
             Row{Str::TwoThetaRange, RangeBox("Cutoff(0)", Cell.TwoThetaLo, LowLimit, m_rangeEntered[0]),
                 RangeBox("Cutoff(1)", Cell.TwoThetaHi, HighLimit, m_rangeEntered[1]), Str::ErrorWindow,
                 Number("ErrWin", CalibSet.ErrorWindow).Range(0.05, 1).Decimals(2), Str::OutlierSigma,
-                Number("Outlier", CalibSet.OutlierFactor).Range(0.5, 6).Decimals(2).EnabledIf([] {
-                    return !CalibSet.UseAllPeaks;
-                })},
+                // Beyond its range an entry is taken as the nearest limit, when the box is left.
+                Number("Outlier", CalibSet.OutlierFactor)
+                    .Range(0.5, 6)
+                    .Clamp()
+                    .StoreOnLeaving()
+                    .Decimals(2)
+                    .EnabledIf([] { return !CalibSet.UseAllPeaks; })},
             Row{Check("ZeroOff", Str::ZeroOffset, Cell.RefineZero),
                 Number("Zero2T", Bound<double>([] { return Cell.ZeroOffset; },
                                                [](double v) {
@@ -256,6 +260,7 @@ private:
                                                    Notify(Changed::Cell);
                                                }))
                     .Range(-1, 1)
+                    .Clamp()
                     .Decimals(5)
                     .StoreOnLeaving(),
                 Label("ArrESD(6)", [] { return EsdText(6); }).Framed(),
@@ -268,6 +273,7 @@ private:
                                                    Notify(Changed::Cell);
                                                }))
                     .Range(-2, 2)
+                    .Clamp()
                     .Decimals(5)
                     .StoreOnLeaving()
                     .Tip([] { return DisplacementCaption(); }),
