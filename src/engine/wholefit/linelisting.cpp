@@ -4,6 +4,7 @@
 #include "engine/core/quantities/linecells.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/reflections/listviews.h"
+#include "engine/structures/reflections/merging.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/wholefit.h"
@@ -78,6 +79,25 @@ CalcReflRec CalcReflOf(const PhaseReflection& line)
     r.TwoTheta = float(line.TwoTheta);
     r.Intensity = float(line.Intensity);
     return r;
+}
+
+ReflectionList AsReflectionList(const std::vector<PhaseReflection>& reflections)
+{
+    ReflectionList list;
+    for (const PhaseReflection& r : reflections) {
+        CalcReflRec c = CalcReflOf(r);
+        c.Multiplicity = r.Mult;
+        c.F = static_cast<float>(r.Intensity);
+        list.Add(c);
+    }
+    return list;
+}
+
+MergedLineList MergedList(ReflectionList reflections, double lambda)
+{
+    MergedLineList lines;
+    MergeReflections({.Kind = 3, .MinIntensityPct = 0, .Wavelength = lambda}, reflections, lines);
+    return lines;
 }
 
 PhaseListing ListPhaseReflections(const WPFModel& model, const WPFData& data, const WPFOptions& options, int phase)

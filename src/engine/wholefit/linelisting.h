@@ -24,6 +24,12 @@ struct PhaseListing {
 /// The index, d, 2-theta and intensity of a reflection of the fit as the structure calculation lists reflections.
 CalcReflRec CalcReflOf(const PhaseReflection& line);
 
+/// Reflections of the fit as the structure calculation lists them.
+ReflectionList AsReflectionList(const std::vector<PhaseReflection>& reflections);
+
+/// The reflections merged into lines as whole pattern fitting merges them, none dropped.
+MergedLineList MergedList(ReflectionList reflections, double lambda);
+
 /// The reflections of a fitting phase as the reflection tables take them, and the columns that they choose.
 struct PhaseReflectionRows {
     ReflectionList List;

@@ -15,6 +15,7 @@
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/structurefiles.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/overlayphase.h"
@@ -22,6 +23,7 @@
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/startmodel.h"
+#include "engine/wholefit/structurelessphase.h"
 #include "engine/workspace/structures/cardstructure.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
@@ -78,6 +80,29 @@ bool AddPhase(WholeFitView& view, const Structure& structure, const QString& fil
     RestartRounds(view);
     view.ClearHistory();
     Notify(Changed::Fits);
+    return true;
+}
+
+bool ConvertCurrentPhase(WholeFitView& view)
+{
+    WPFModel& model = CurrentWPFModel;
+    const WPFPhase* current = view.Phase();
+    if (!current || current->Rec.AtomCount <= 0 || LoadSGTables(true))
+        return false;
+    const BusyCursor busy;
+    WPFPhase* phase = ConvertToStructureless(model, CurrentWPFData(), view.Options(), view.CurPhase);
+    if (!phase)
+        return false;
+    view.CurPhase = model.LastPhase();
+    phase->Rec.Pen = int(DisplayColors.Overlays[view.CurPhase + 1]);
+    SetUpNewPhase(view, view.CurPhase);
+    StatusNote(ResTextSub(Str::Adding, PhaseListText(*phase)) + " " + QString(Str::StructurelessPhase));
+    if (view.CurPhase > 0)
+        CheckPriorPhase(view, phase->Model.Name, phase->Model.Formula);
+    RestartRounds(view);
+    view.ClearHistory();
+    Notify(Changed::Fits);
+    SynthesizeProfile(view);
     return true;
 }
 
@@ -204,6 +229,9 @@ void RemoveCurrentPhase(WholeFitView& view)
 
 bool AddStructureFiles(WholeFitView& view, const QStringList& paths)
 {
+    // The folder of the files is the one to look in next.
+    if (!paths.isEmpty())
+        RememberStructureFile(paths.front());
     bool added = false;
     for (const QString& path : paths) {
         try {

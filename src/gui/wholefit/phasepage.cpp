@@ -3,6 +3,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/progress.h"
 #include "engine/core/quantities/formats.h"
+#include "engine/core/shell/launch.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/colorref.h"
@@ -14,6 +15,7 @@
 #include "engine/structures/cellrules.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/structurefiles.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
@@ -700,7 +702,9 @@ Item PhasePage(WholeFitView& view)
     auto& remove = Button(Indexed("DoPhase", 7), "-", [&view] { RemoveCurrentPhase(view); })
                        .Tip(Str::RemoveDefinitionTip)
                        .EnabledIf([&view] { return view.Phase() != nullptr; });
-    auto& drops = Label(Indexed("DoPhase", 0), "⇩").Tip(Str::AcceptDrops);
+    // It takes the drops, and opens the folder of the structure files read last.
+    auto& drops =
+        Label(Indexed("DoPhase", 0), "⇩").Tip(Str::AcceptDrops).OnClick([] { ExploreFolder(LastStructureFolder()); });
     auto& allPhases = IconToggle(Indexed("cMisc", 0), "view-stack", view.AllPhases).Tip(Str::AllPhasesTip);
     auto& lock = IconToggle(Indexed("cLock", 1), "lock-angles",
                             {[&view] { return view.Settings.PhaseLocked; },
@@ -717,7 +721,13 @@ Item PhasePage(WholeFitView& view)
                              }})
                      .Tip(Str::PhaseLockTip);
     const auto atomsShown = [&view] { return view.ShowAtoms && view.Phase() && view.Phase()->Rec.AtomCount > 0; };
-    auto& atoms = Button(Indexed("DoPhase", 5), "xyz", [&view] { view.ShowAtoms = !view.ShowAtoms; })
+    // With Ctrl, showing the atoms first turns the phase into a structureless one of its reflections.
+    auto& atoms = Button(Indexed("DoPhase", 5), "xyz",
+                         [&view, ctrl] {
+                             if (!view.ShowAtoms && ctrl() && !ProgressRunning())
+                                 ConvertCurrentPhase(view);
+                             view.ShowAtoms = !view.ShowAtoms;
+                         })
                       .CheckedIf(atomsShown)
                       .Tip(Str::ShowAtomsTip)
                       .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.AtomCount > 0; });

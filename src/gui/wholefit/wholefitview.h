@@ -132,6 +132,9 @@ void RemoveCurrentPhase(WholeFitView& view);
 /// Adds the selected reference overlay as a structureless phase, unless it lacks indexed lines or a cell or is one
 /// already.
 bool AddOverlayAsPhase(WholeFitView& view);
+/// Turns the current structure phase into a structureless phase of its own reflections, which becomes the last and
+/// current phase with the set-up of a new one, and calculates the pattern again. False when it has no reflections.
+bool ConvertCurrentPhase(WholeFitView& view);
 /// The refinement set-up of a phase that has just joined: the defaults, or the flags of a locked phase model.
 void SetUpNewPhase(WholeFitView& view, int phase);
 

@@ -403,6 +403,52 @@ TEST(xWhole, TheNotepadSaysWhichPhaseCameInAndWhyOneWasRefused)
     EXPECT_TRUE(CurrentWPFModel.Notes.contains("Maximum 16 Phases Allowed in Refinement!"));
 }
 
+TEST(xWhole, CtrlWithTheAtomButtonTurnsAStructurePhaseIntoItsReflections)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    ClickRow("pList", 1);
+    ASSERT_EQ(CurrentWPFModel.Phases[0].Model.Name.left(8), "Corundum");
+    const int zinciteAtoms = CurrentWPFModel.Phases[1].Rec.AtomCount;
+
+    // Without Ctrl the button shows the atoms, and hides them again.
+    Click("DoPhase(5)");
+    EXPECT_TRUE(Find<QWidget>("Frames(4)").isVisible());
+    Click("DoPhase(5)");
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.AtomCount, CurrentWPFModel.Atoms.Count() - zinciteAtoms);
+
+    Click("DoPhase(5)", Qt::ControlModifier);
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    EXPECT_TRUE(CurrentWPFModel.Phases[0].Model.Name.startsWith("Zincite"));
+    const WPFPhase& corundum = CurrentWPFModel.Phases[1];
+    EXPECT_TRUE(corundum.Model.Name.startsWith("Corundum"));
+    EXPECT_LT(corundum.Rec.AtomCount, 0);
+    EXPECT_EQ(CurrentWPFModel.Atoms.Count(), zinciteAtoms);
+    EXPECT_EQ(CurrentWPFModel.RefLines.Count(), -corundum.Rec.AtomCount);
+    EXPECT_TRUE(CurrentWPFModel.Notes.contains("Adding [" + PhaseListText(corundum) + "] Structureless Phase"));
+    EXPECT_FALSE(Find<QWidget>("Frames(4)").isVisible()) << "a phase without atoms shows its parameters";
+    EXPECT_FALSE(IsEnabled("DoPhase(5)"));
+    EXPECT_GT(CurrentWPFModel.Phases[1].Model.LineCount, 0) << "the pattern is calculated with the new phase";
+}
+
+TEST(xWhole, TheDropButtonOpensTheFolderOfTheStructureFilesDroppedLast)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    User().Launched.clear();
+    Click("DoPhase(0)");
+    ASSERT_EQ(User().Launched.size(), 1);
+    EXPECT_EQ(User().Launched[0].value(1), QFileInfo(SharedData("structures/corundum.cif")).absolutePath());
+}
+
 TEST(xWhole, TheStatusBarCountsThePhasesLinesAndAtomsAndGivesTheAgreement)
 {
     SKIP_WITHOUT_SHARED_DATA();

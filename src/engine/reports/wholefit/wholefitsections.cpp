@@ -255,25 +255,6 @@ QString WriteBonds(const Structure& structure, const ReportStyle& style)
     return s;
 }
 
-ReflectionList AsReflectionList(const std::vector<PhaseReflection>& reflections)
-{
-    ReflectionList list;
-    for (const PhaseReflection& r : reflections) {
-        CalcReflRec c = CalcReflOf(r);
-        c.Multiplicity = r.Mult;
-        c.F = static_cast<float>(r.Intensity);
-        list.Add(c);
-    }
-    return list;
-}
-
-MergedLineList MergedList(ReflectionList reflections, double lambda)
-{
-    MergedLineList lines;
-    MergeReflections({.Kind = 3, .MinIntensityPct = 0, .Wavelength = lambda}, reflections, lines);
-    return lines;
-}
-
 QString WriteReflectionListing(const WPFModel& model, const WPFData& data, int p,
                                const std::vector<PhaseReflection>& kept, const QString& range, const QString& cutoff,
                                const ReportStyle& style, bool thetaSlit)

@@ -93,12 +93,6 @@ QString WriteReflectionListing(const WPFModel& model, const WPFData& data, int p
                                const std::vector<PhaseReflection>& kept, const QString& range, const QString& cutoff,
                                const ReportStyle& style, bool thetaSlit);
 
-/// Reflections of the fit as the structure calculation lists them.
-ReflectionList AsReflectionList(const std::vector<PhaseReflection>& reflections);
-
-/// The reflections merged into lines as whole pattern fitting merges them, none dropped.
-MergedLineList MergedList(ReflectionList reflections, double lambda);
-
 /// The reflections merged into lines under `heading`, that of a phase, indented, or that of all phases, in the
 /// columns of the structure window's merged lines with the source of each line.
 QString WriteMergedLines(const std::vector<PhaseReflection>& kept, double lambda, ResText heading, const QString& range,
