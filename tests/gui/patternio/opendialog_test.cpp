@@ -344,6 +344,7 @@ TEST_F(OpenDialog, AColumnThatIsSwitchedOnIsReadAndHandedOut)
 
 TEST_F(OpenDialog, TheScanIdsOrWithoutThemTheNamesTakeTheRestOfTheList)
 {
+    WriteTitledScan("a-very-long-name-of-a-limestone-sample-from-the-north-quarry-batch-7.qlv", "Limestone");
     OpenOptions.ShowSizeDate = true;
     OpenOptions.ShortDate = false;
     OpenOptions.IdWidth = 500;
@@ -355,7 +356,7 @@ TEST_F(OpenDialog, TheScanIdsOrWithoutThemTheNamesTakeTheRestOfTheList)
             for (int column = 0; column < heads.count(); ++column)
                 others += column == stretched ? 0 : heads.sectionSize(column);
             EXPECT_EQ(heads.sectionSize(stretched), List().viewport()->width() - others) << stretched;
-            EXPECT_GT(heads.sectionSize(stretched), ToInt(ToPixels(3000))) << stretched;
+            EXPECT_GE(heads.sectionSize(stretched), ToInt(ToPixels(3000))) << stretched;
         });
     }
     EXPECT_EQ(OpenOptions.IdWidth, 3000);

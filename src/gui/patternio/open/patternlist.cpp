@@ -108,14 +108,25 @@ void PatternList::FitColumns()
     for (int column = 0; column < heads.count(); ++column)
         setColumnWidth(column, std::max(sizeHintForColumn(column), heads.sectionSizeHint(column)) + ColumnMargin);
 
-    if (OpenOptions.NameWidth >= NarrowestChosenWidth && !PathInNames(m_browser.Listing()))
-        setColumnWidth(0, ToInt(ToPixels(OpenOptions.NameWidth)));
-    else
-        setColumnWidth(0, std::max(columnWidth(0), ToInt(ToPixels(UsualNameWidth))));
     // The scan IDs, the longest texts, take the rest of the list; without them, the names take it.
     if (OpenOptions.IdWidth < NarrowestChosenWidth)
         OpenOptions.IdWidth = UsualIdWidth;
+    if (OpenOptions.NameWidth >= NarrowestChosenWidth && !PathInNames(m_browser.Listing()))
+        setColumnWidth(0, ToInt(ToPixels(OpenOptions.NameWidth)));
+    else
+        setColumnWidth(0, std::max(std::min(columnWidth(0), RoomForNames()), ToInt(ToPixels(UsualNameWidth))));
     heads.setSectionResizeMode(OpenOptions.ShowScanID ? 1 : 0, QHeaderView::Stretch);
+}
+
+/// A long name is cut before it leaves the scan IDs less than the width kept for them.
+int PatternList::RoomForNames() const
+{
+    if (!OpenOptions.ShowScanID)
+        return viewport()->width();
+    int others = ToInt(ToPixels(OpenOptions.IdWidth));
+    for (int column = 2; column < horizontalHeader()->count(); ++column)
+        others += columnWidth(column);
+    return viewport()->width() - others;
 }
 
 void PatternList::SortBy(int column)

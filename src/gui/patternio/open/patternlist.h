@@ -39,6 +39,7 @@ protected:
 private:
     ListContent Content();
     void FitColumns();
+    int RoomForNames() const;
     void SortBy(int column);
     bool CanDrag() const;
     bool IsOverMainWindow(const QMouseEvent& event) const;
