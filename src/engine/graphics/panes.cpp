@@ -18,6 +18,7 @@
 #include "engine/model/background.h"
 #include "engine/model/fits.h"
 #include "engine/model/globals.h"
+#include "engine/model/mainlayout.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
@@ -121,6 +122,14 @@ PlotMap DrawZoomPane(Surface& surface, const QRectF& box, const PlotOptions& opt
     if (PaintZoomWindow(plot))
         DrawCardLines(plot);
     return plot.Map;
+}
+
+void DrawZoomMargins(Surface& surface, const PlotMap& map)
+{
+    PaintXRuler(surface, map, map.Box().bottom());
+    PaintRulerText(surface, {0, map.Box().top(), CaptionStripWidth, map.Box().height()}, IntensityCaption());
+    if (MainLayout.ShowYAxis)
+        PaintYRuler(surface, map, map.Box().left());
 }
 
 void DrawZoomLayers(Plot& plot)

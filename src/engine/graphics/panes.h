@@ -31,6 +31,10 @@ OverviewLook CurrentOverviewLook();
 /// The view on its ground, with all its layers.
 PlotMap DrawZoomPane(Surface& surface, const QRectF& box, const PlotOptions& options = {});
 
+/// The zoom pane's angle ruler under the plot of `map`, its caption in the strip at the surface's left edge, and the
+/// intensity ruler between the two when the layout shows it.
+void DrawZoomMargins(Surface& surface, const PlotMap& map);
+
 /// All layers of the zoom pane, without a ground, for any plot.
 void DrawZoomLayers(Plot& plot);
 

@@ -223,12 +223,41 @@ TEST(ExportZoomImage, WritesWhatTheExtensionSaysWithoutAWindow)
 {
     LoadSilicon();
     ZoomBoxSize = {9000, 4500};
+    MainLayout.Marginless = true;
 
     ASSERT_TRUE(ExportZoomImage(Scratch("plot.bmp")));
     ASSERT_TRUE(ExportZoomImage(Scratch("plot.wmf")));
 
     EXPECT_EQ(QImage(Scratch("plot.bmp")).size(), QSize(600, 300));
     EXPECT_TRUE(BytesOf(Scratch("plot.wmf")).startsWith("\xD7\xCD\xC6\x9A"));
+}
+
+TEST(ExportZoomImage, ABitmapHasTheCaptionAndRulersOfThePaneBesideAndUnderThePlot)
+{
+    LoadSilicon();
+    ZoomBoxSize = {9000, 4500};
+    const auto inked = [](const QImage& image, const QRect& strip) {
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x)
+                if (image.pixel(x, y) != image.pixel(strip.topLeft()))
+                    return true;
+        return false;
+    };
+
+    for (const bool yAxis : {false, true}) {
+        MainLayout.ShowYAxis = yAxis;
+        ASSERT_TRUE(ExportZoomImage(Scratch("plot.bmp")));
+        const QImage image(Scratch("plot.bmp"));
+        const int left = image.width() - 600;
+        const int below = image.height() - 300;
+
+        EXPECT_EQ(left > 22, yAxis);
+        EXPECT_GE(left, 22);
+        EXPECT_GT(below, 0);
+        EXPECT_TRUE(inked(image, {0, 0, 22, 300})) << "the caption";
+        EXPECT_TRUE(inked(image, {left, 300, 600, below})) << "the angles";
+        EXPECT_EQ(inked(image, {22, 0, left - 22, 300}), yAxis) << "the intensities";
+    }
 }
 
 } // namespace

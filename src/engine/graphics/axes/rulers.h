@@ -4,6 +4,7 @@
 
 #include "engine/graphics/axes/axisticks.h"
 #include "engine/graphics/plot/plot.h"
+#include "engine/surface/twips.h"
 
 namespace kelo {
 
@@ -25,6 +26,9 @@ double DrawCountTicks(Surface& surface, const PlotMap& map, std::span<const Axis
 
 /// Ticks and labels in the screen's foreground colour.
 TextStyle RulerStyle();
+
+/// The width of the strip at the left of a pattern pane that holds its turned caption.
+constexpr double CaptionStripWidth = ToTwips(22.0);
 
 /// The room that the rulers need beside a plot.
 double XRulerHeight(const TextStyle& style = RulerStyle());

@@ -1,10 +1,14 @@
 #include "engine/workspace/commands/zoomimage.h"
 
 #include "engine/core/status.h"
+#include "engine/graphics/axes/rulers.h"
 #include "engine/graphics/page/export.h"
 #include "engine/graphics/panes.h"
+#include "engine/graphics/plot/plotink.h"
+#include "engine/model/mainlayout.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/printlayout.h"
+#include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/view/plotimage.h"
@@ -16,9 +20,20 @@
 namespace kelo {
 namespace {
 
+/// As the screen shows it: with the caption and the rulers at its left and under it, unless the layout has no margins.
 QImage CaptureZoomPane()
 {
-    return BitmapOf([](Surface& surface) { DrawZoomPane(surface, surface.Bounds()); }, ZoomBoxSize);
+    const bool margins = !MainLayout.Marginless && ScanCount() > 0;
+    const double left = margins ? CaptionStripWidth + (MainLayout.ShowYAxis ? YRulerWidth() : 0) : 0;
+    const double below = margins ? XRulerHeight() : 0;
+    const QRectF plot(QPointF(left, 0), QSizeF(ZoomBoxSize));
+    const auto draw = [plot, margins](Surface& surface) {
+        surface.FillRect(surface.Bounds(), PlotInk::Screen()[PlotColor::Background]);
+        const PlotMap map = DrawZoomPane(surface, plot);
+        if (margins && map.Valid())
+            DrawZoomMargins(surface, map);
+    };
+    return BitmapOf(draw, plot.size() + QSizeF(left, below));
 }
 
 /// Whatever layout the print page has, the picture is the one plot of the zoom pane.

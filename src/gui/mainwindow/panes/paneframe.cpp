@@ -16,7 +16,7 @@ namespace kelo {
 
 namespace {
 
-constexpr int CaptionWidth = 22; // pixels
+const int CaptionWidth = int(ToPixels(CaptionStripWidth));
 constexpr int EdgeWidth = 3;
 
 } // namespace
@@ -43,7 +43,7 @@ QRectF PaneFrame::PlotBox() const
 
 QRectF PaneFrame::CaptionStrip() const
 {
-    return {0, 0, ToTwips(double(CaptionWidth)), PlotBox().height()};
+    return {0, 0, CaptionStripWidth, PlotBox().height()};
 }
 
 void PaneFrame::DrawPicture(Surface& surface)

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/axes/axisticks.h"
 #include "engine/graphics/axes/rulers.h"
+#include "engine/graphics/panes.h"
 #include "engine/model/mainlayout.h"
 #include "engine/services/view/axisunits.h"
 #include "engine/services/view/viewrange.h"
@@ -28,13 +29,8 @@ int ZoomPane::BottomMargin() const
 
 void ZoomPane::DrawMargins(Surface& surface)
 {
-    const PlotMap map = ZoomPaneMap(PlotBox());
-    if (!map.Valid())
-        return;
-    PaintXRuler(surface, map, map.Box().bottom());
-    PaintRulerText(surface, CaptionStrip(), IntensityCaption());
-    if (MainLayout.ShowYAxis)
-        PaintYRuler(surface, map, map.Box().left());
+    if (const PlotMap map = ZoomPaneMap(PlotBox()); map.Valid())
+        DrawZoomMargins(surface, map);
 }
 
 void ZoomPane::MarginDoubleClick(QPoint place, StepWay way)
