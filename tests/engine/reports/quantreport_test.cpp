@@ -273,6 +273,12 @@ TEST(QuantReport, TheNoteIsPrintedWholeOnAsManyLinesAsItNeeds)
 TEST(QuantReport, TheTextReportListsThePhasesAndTheirPeaks)
 {
     StandardCase();
+    // The legend gives each value as the list does: the standard's typed weight without a deviation.
+    EXPECT_TRUE(PhaseLegendText(2, true).endsWith("<Wt%=20.0>")) << qPrintable(PhaseLegendText(2, true));
+    EXPECT_EQ(QuantResultTable().Row(2).Cells[int(QuantColumn::WtPct)], "20.0");
+    EXPECT_TRUE(
+        PhaseLegendText(1, true).endsWith("<Wt%=" + QuantResultTable().Row(1).Cells[int(QuantColumn::WtPct)] + ">"))
+        << qPrintable(PhaseLegendText(1, true));
     const Table table = QuantResultTable();
     ASSERT_EQ(table.RowCount(), 4);
     EXPECT_EQ(table.Row(4).Cells[int(QuantColumn::Phase)], "Others + Amorphous");

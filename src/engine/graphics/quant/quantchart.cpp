@@ -311,7 +311,10 @@ QString PhaseLegendText(int phase, bool withValues)
         const auto slice = std::ranges::find(series.Slices, phase, &Slice::Entry);
         // A phase that the calculation could not weigh has no value, which is not one of 0.
         const QString none = LeftUnweighed(overlay) ? QStringLiteral("?") : Percent(0);
-        values << GetResText(KindCaption(kind)) + u'=' + (slice == series.Slices.end() ? none : ValueText(*slice));
+        // As the phase list gives the value: a weight fraction that was typed has no deviation to show.
+        const bool typed = kind == QuantKind::Weight && overlay.WtVar <= 0;
+        const QString value = slice == series.Slices.end() ? none : typed ? Percent(slice->Value) : ValueText(*slice);
+        values << GetResText(KindCaption(kind)) + u'=' + value;
     }
     return values.isEmpty() ? text : text + " <" + values.join(", ") + u'>';
 }
