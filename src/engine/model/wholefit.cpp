@@ -366,7 +366,8 @@ int CountRefinedParams(const WPFModel& model, int mode)
     if (CountUsedPhases(model, false) == 0)
         return count;
     flagged(g.GlobalParam, 0, RefinableGlobals);
-    if (g.GlobalParam[Monochromator].Flag && !AnyStructurePhase(model))
+    // The polarisation is refined only in the factor of structure phases, which the geometry may leave out.
+    if (g.GlobalParam[Monochromator].Flag && (!AnyStructurePhase(model) || g.LPKind == LPGeometry::None))
         --count;
     if (mode == 0) {
         flagged(g.MixParam, 0, 2);

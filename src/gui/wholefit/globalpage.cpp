@@ -101,8 +101,11 @@ Item InstrumentTerms(WholeFitView& view)
         const ParamFields fields = MakeParamFields(
             view, "Zero(" + QString::number(i) + ")", InstrumentCaptions[i],
             [i]() -> WPFParamRec* {
-                // The extra width of the K-alpha-2 lines only while they take part.
-                const bool shown = i != Ka2Broadening || (WPFKa2On && PatternHasKa2());
+                // The extra width of the K-alpha-2 lines only while they take part, the monochromator's polarisation
+                // only with a Lorentz-polarisation factor.
+                const WPFGlobalRec& g = CurrentWPFModel.Global;
+                const bool shown = (i != Ka2Broadening || (WPFKa2On && PatternHasKa2())) &&
+                                   (i != Monochromator || g.LPKind != LPGeometry::None);
                 return CurrentWPFModel.LastPhase() >= 0 && shown ? &CurrentWPFModel.Global.GlobalParam[i] : nullptr;
             },
             4);
@@ -167,8 +170,11 @@ Item ProfileShapeRows(WholeFitView& view)
     // The slit opens with theta only on a diffractometer; the scales and B's start again in the new geometry.
     auto& lp = Choice("cList", {Str::OmitLp, Str::DiffractometerLp, Str::GuinierLp, Str::ImagePlateLp}, g.LPKind)
                    .OnChange([&view] {
-                       if (CurrentWPFModel.Global.LPKind != LPGeometry::Diffractometer)
+                       WPFGlobalRec& global = CurrentWPFModel.Global;
+                       if (global.LPKind != LPGeometry::Diffractometer)
                            view.ThetaSlit = false;
+                       if (global.LPKind == LPGeometry::None)
+                           global.GlobalParam[Monochromator].Flag = false;
                        ResetScaleAndB(view);
                    });
     return Column{

@@ -162,6 +162,33 @@ TEST(xWhole, TheKAlpha2LinesCanBeLeftOutOfTheFit)
     EXPECT_FLOAT_EQ(CurrentWPFModel.Global.RFactor, r);
 }
 
+TEST(xWhole, WithoutALorentzPolarisationFactorTheMonochromatorTermIsNoParameter)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles(WindowId::xWhole, {SharedData("structures/zincite.cif")});
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    ASSERT_TRUE(IsEnabled("cZero(4)(0)"));
+    const QString before = TextOf("HelloBar(2)");
+    Click("cZero(4)(0)");
+    ASSERT_TRUE(CurrentWPFModel.Global.GlobalParam[Monochromator].Flag);
+    EXPECT_NE(TextOf("HelloBar(2)"), before);
+
+    Pick("cList", "Omit LP Correction");
+    EXPECT_FALSE(CurrentWPFModel.Global.GlobalParam[Monochromator].Flag);
+    for (const char* control : {"cZero(4)(0)", "tZero(4)(0)"})
+        EXPECT_FALSE(IsEnabled(control)) << control;
+    EXPECT_EQ(TextOf("HelloBar(2)"), before);
+    // A flag that a control file brings is not counted either.
+    CurrentWPFModel.Global.GlobalParam[Monochromator].Flag = true;
+    EXPECT_EQ("P=" + QString::number(CountRefinedParams(CurrentWPFModel, 0)), before);
+
+    Pick("cList", "Diffractometer LP");
+    EXPECT_TRUE(IsEnabled("cZero(4)(0)"));
+}
+
 TEST(xWhole, ANewPatternGetsABackgroundAndScalesOfItsOwnAsTheOptionsAsk)
 {
     SKIP_WITHOUT_SHARED_DATA();
