@@ -161,6 +161,7 @@ TEST_F(OpenDialog, MakesShowsAndMagnifiesThumbnails)
     InDialog([] {
         Click("OpenAll");
         EXPECT_FALSE(Find("OpenAll").isVisible());
+        EXPECT_EQ(List().window()->focusWidget(), &List()) << "the arrow keys still move through the list";
         ClickRow("OpenList", 2);
         EXPECT_TRUE(TextOf("MaxPN").startsWith("P/N="));
         Shoot("open-thumbnail");

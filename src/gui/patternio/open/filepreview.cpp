@@ -28,6 +28,9 @@ FilePreview::FilePreview(const PatternBrowser& browser, std::function<void(int)>
 
     auto& one = Button("OpenOne", Str::ThumbnailOne, [=] { makeOne(Thumbnails::Missing); }).VisibleIf(offered);
     auto& all = Button("OpenAll", Str::ThumbnailAll, makeAll).VisibleIf(offered);
+    // They hide once the thumbnail is there, and a click must not leave the keys to whatever takes the focus then.
+    one.setFocusPolicy(Qt::TabFocus);
+    all.setFocusPolicy(Qt::TabFocus);
     auto& ratio = Label("MaxPN", [this] { return m_peakToNoise; }).Tip(Str::PeakToNoiseTip);
     ratio.VisibleIf([this] { return !m_peakToNoise.isEmpty(); }).setForegroundRole(QPalette::PlaceholderText);
     LayOut(*this, Column{Row{Stretch{}, ratio}, Stretch{}, one, all, Stretch{}}, 4);
