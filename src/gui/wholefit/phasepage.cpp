@@ -721,11 +721,12 @@ Item PhasePage(WholeFitView& view)
                              }})
                      .Tip(Str::PhaseLockTip);
     const auto atomsShown = [&view] { return view.ShowAtoms && view.Phase() && view.Phase()->Rec.AtomCount > 0; };
-    // With Ctrl, showing the atoms first turns the phase into a structureless one of its reflections.
+    // With Ctrl, showing the atoms turns the phase into a structureless one of its reflections instead, whose
+    // parameters show, as it has no atoms.
     auto& atoms = Button(Indexed("DoPhase", 5), "xyz",
                          [&view, ctrl] {
-                             if (!view.ShowAtoms && ctrl() && !ProgressRunning())
-                                 ConvertCurrentPhase(view);
+                             if (!view.ShowAtoms && ctrl() && !ProgressRunning() && ConvertCurrentPhase(view))
+                                 return;
                              view.ShowAtoms = !view.ShowAtoms;
                          })
                       .CheckedIf(atomsShown)

@@ -433,6 +433,8 @@ TEST(xWhole, CtrlWithTheAtomButtonTurnsAStructurePhaseIntoItsReflections)
     EXPECT_FALSE(Find<QWidget>("Frames(4)").isVisible()) << "a phase without atoms shows its parameters";
     EXPECT_FALSE(IsEnabled("DoPhase(5)"));
     EXPECT_GT(CurrentWPFModel.Phases[1].Model.LineCount, 0) << "the pattern is calculated with the new phase";
+    ClickRow("pList", 1);
+    EXPECT_TRUE(Find<QWidget>("PhaseParams").isVisible()) << "the structure phase shows its parameters, as before";
 }
 
 TEST(xWhole, TheDropButtonOpensTheFolderOfTheStructureFilesDroppedLast)
