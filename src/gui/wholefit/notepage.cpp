@@ -8,6 +8,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/correlations.h"
 #include "engine/wholefit/wholefit.h"
+#include "gui/core/notekeys.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
@@ -82,6 +83,7 @@ bool HasCorrelations(const WholeFitView& view)
 Item NotePage(WholeFitView& view)
 {
     auto& notes = Memo(Indexed("txtAll", 6), CurrentWPFModel.Notes).Tip(Str::NoteTip);
+    AddNoteKeys(notes);
     auto& log = Memo(Indexed("txtAll", 7), {[] { return LastWPFResult.Log.join('\n'); }, [](const QString&) {}})
                     .ReadOnly()
                     .FixedPitch();

@@ -8,6 +8,7 @@
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/fits.h"
+#include "engine/model/notes.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
@@ -51,6 +52,7 @@
 #include "gui/wholefit/readout.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitcontrols.h"
+#include "platform/dates.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
@@ -74,6 +76,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -243,6 +246,25 @@ TEST(xWhole, ALongLogIsOfferedInTheViewerFromTheNoteTab)
     });
     Click("DoWPF(9)");
     EXPECT_EQ(viewed, QString(500, 'x') + "\r\n" + QString(600, 'y'));
+}
+
+TEST(xWhole, TheNotepadTakesTheDateAndThePatternsNotesByTheirKeys)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    Find<QTabWidget>("Tabs").setCurrentIndex(3);
+    Settle();
+    PatternNotes.Printed = "printed note";
+    auto& notes = Find<QPlainTextEdit>("txtAll(6)");
+    notes.setFocus();
+    const QStringList dates{SystemDateTimeText() + ": "};
+    QTest::keyClick(&notes, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(&notes, Qt::Key_R, Qt::ControlModifier);
+    Settle();
+    const QString typed = CurrentWPFModel.Notes;
+    EXPECT_TRUE(typed == dates[0] + "printed note" || typed == SystemDateTimeText() + ": printed note")
+        << typed.toStdString();
 }
 
 TEST(xWhole, AKnownLatticeConstantCorrectsTheWavelengthOfTheUsersAnode)
