@@ -10,6 +10,7 @@
 #include "engine/core/status.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/fileactions.h"
+#include "engine/services/files/outputfiles.h"
 #include "engine/wholefit/wholefit.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
@@ -92,10 +93,11 @@ void ControlFileList::Open(bool reload)
         Reload();
         return;
     }
+    // The one kind of file, named as the title names it.
     const std::optional<QString> path = FileDialog({.Folder = OutputFolder(),
                                                     .Extension = "*.wpf",
-                                                    .Filter = ControlFileDialogTitle(),
-                                                    .Title = ControlFileDialogTitle()});
+                                                    .Title = ControlFileDialogTitle(),
+                                                    .Filters = {MakeFilter(ControlFileDialogTitle(), "*.wpf")}});
     if (path && m_mayDiscard())
         LoadControl(m_view, *path);
 }

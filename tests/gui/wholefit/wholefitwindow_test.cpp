@@ -252,6 +252,8 @@ TEST(xWhole, RefinesTheRoundRobinMixtureFromItsCifs)
     EXPECT_NE(TextOf("txtAll(2)"), "");
     User().Files = {path};
     Click("DoWPF(1)");
+    ASSERT_FALSE(User().FileRequests.empty());
+    EXPECT_EQ(User().FileRequests.back().Filters, QStringList{"Existing Refinement Control Files (*.wpf)"});
     EXPECT_EQ(CurrentWPFModel.Phases.size(), 3U);
     EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value, saved.Phases[0].Rec.CellLengths[0].Value);
     EXPECT_NEAR(CurrentWPFModel.Global.RFactor, r, 0.002);
