@@ -624,6 +624,11 @@ void ChoosePhase(WholeFitView& view, int phase)
     if (view.CurPhase == phase)
         return;
     view.CurPhase = phase;
+    // The status line says which of the phases it is: "Structure Phase [2/3] " and its name.
+    if (const WPFPhase* p = view.Phase(); p && !ProgressRunning())
+        ShowStatus(Status::Plain, QString(p->Rec.AtomCount > 0 ? Str::StructurePhase : Str::StructurelessPhase) + " [" +
+                                      QString::number(phase + 1) + "/" +
+                                      QString::number(CurrentWPFModel.LastPhase() + 1) + "] " + PhaseListText(*p));
     // Shown alone, the phase is calculated anew.
     if (view.SinglePhase)
         SynthesizeProfile(view);

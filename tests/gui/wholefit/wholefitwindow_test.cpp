@@ -570,6 +570,8 @@ TEST(xWhole, TheArrowsBesideThePhaseListStepThroughThePhasesRoundAndRound)
     EXPECT_EQ(TextOf("txtABC(0)"), FormatNum(CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value, 5));
     Click("SpinOK(1)");
     EXPECT_EQ(current(), 1);
+    EXPECT_EQ(TextOf("Ready"), "Structure Phase [2/3] " + PhaseListText(CurrentWPFModel.Phases[1]))
+        << "the status line says which phase it is";
     Click("SpinOK(0)");
     Click("SpinOK(0)");
     EXPECT_EQ(current(), 2) << "before the first, the last";
