@@ -397,13 +397,17 @@ TEST(WholeFitPrint, TheStructureSectionsOfTheReport)
                     .join('\n')
                     .contains("All Phases: 10 Merged Lines in 20.0-100.0 degs"));
 
-    // The XML report lists them in the phase's element, and those of all phases in the report's.
+    // The XML report lists them in the phase's element, with the phase's I/Ic, and those of all phases in the
+    // report's.
+    result.Model.Phases[0].Rec.RIR = 4.08F;
     XmlNode root;
     XmlRefinementReport(root, result, {}, WPFReportPart::Reflections | WPFReportPart::MergedLines, {}, {}, &data);
     XmlNode* phase = root.Find("Pattern")->Find("WPF-Report")->Find("Phase");
     ASSERT_NE(phase, nullptr);
     ASSERT_NE(phase->Find("Reflections"), nullptr);
-    EXPECT_NE(phase->Find("MergedLines"), nullptr);
+    ASSERT_NE(phase->Find("MergedLines"), nullptr);
+    EXPECT_EQ(phase->Find("Reflections")->Attr("RIR").value_or(QString()), "4.08");
+    EXPECT_EQ(phase->Find("MergedLines")->Attr("RIR").value_or(QString()), "4.08");
     // The same rows and columns as the listing: none excluded, the strongest at 100, |F| and m.
     const std::vector<const XmlNode*> rows = phase->Find("Reflections")->All("Reflection");
     ASSERT_EQ(rows.size(), 11U);

@@ -309,7 +309,9 @@ void XmlCorrelation(XmlNode& report, const WPFResult& result)
 
 void XmlPhaseLines(XmlNode& phase, const WPFResult& result, const WPFData& data, int p, const ReportStyle& style)
 {
-    const Structure structure = RefinedPhaseStructure(result.Model, p);
+    Structure structure = RefinedPhaseStructure(result.Model, p);
+    // The lists carry the phase's own I/Ic: the one that its calculated lines gave, or that its card gave.
+    structure.Header.RIR = result.Model.Phases[p].Rec.RIR;
     const std::vector<PhaseReflection> kept = FittedReflections(result, data, p, 1);
     const ReflectionList list = AsReflectionList(kept);
     const CalcSettingsInfo info{data.Lambda1, {}, LengthUnit::Angstrom};
