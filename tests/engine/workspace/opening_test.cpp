@@ -2,6 +2,7 @@
 #include "engine/core/commands/later.h"
 #include "engine/core/commands/startup.h"
 #include "engine/core/folders.h"
+#include "engine/core/progress.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/macros.h"
@@ -319,14 +320,19 @@ TEST(DataFolder, StepsOverUnreadableFilesAndFindsTheNewest)
 
     StepPatternFile(FileStep::Next);
     EXPECT_EQ(CurrentScan.FileName, "c.qlv");
+    EXPECT_EQ(GaugeText(), "[3/3]"); // where in the folder the pattern is
     StepPatternFile(FileStep::Next);
     EXPECT_EQ(User().LastStatus(), "Last File on the List!");
+    EXPECT_EQ(GaugeText(), "[3/3]");
 
     QFile first(Scratch("a.qlv"));
     ASSERT_TRUE(first.open(QFile::Append));
     first.setFileTime(QDateTime::currentDateTime().addSecs(60), QFile::FileModificationTime);
     LoadLatestFile(Placement::Overlay);
     EXPECT_EQ(LoadedNames(), QStringList({"c.qlv", "a.qlv"}));
+    EXPECT_EQ(GaugeText(), "[3/3]");
+    ReadDropFile(Scratch("a.qlv")); // a pattern that comes otherwise has no place in the list
+    EXPECT_EQ(GaugeText(), "");
 }
 
 TEST(DataFolder, CompletesTypedAndListedNames)

@@ -5,11 +5,13 @@
 #include "engine/core/closing.h"
 #include "engine/core/commandline.h"
 #include "engine/core/messages.h"
+#include "engine/core/progress.h"
 #include "engine/core/status.h"
 #include "engine/graphics/page/pageitems.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/globals.h"
+#include "engine/model/macros.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/plotstate.h"
@@ -139,6 +141,8 @@ void ShowAllOfNewPattern()
 
 void ReplaceWork(PatternFile& file)
 {
+    if (!MacroRunning) // the position of a pattern in a list that a macro works through stays
+        ShowFilePosition(0, 0);
     UnloadAnalysisWindows(AskFirst::No);
     CloseWindow(WindowId::xFind);
     ClearForNewPattern();

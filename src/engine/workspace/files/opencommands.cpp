@@ -5,6 +5,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
+#include "engine/core/progress.h"
 #include "engine/core/shell/launch.h"
 #include "engine/core/status.h"
 #include "engine/model/openoptions.h"
@@ -190,9 +191,12 @@ void StepPatternFile(FileStep step)
     if (current < 0)
         return ReadPatterns();
 
-    for (int next = current + int(step); next >= 0 && next < CountOf(files); next += int(step))
-        if (LoadPatternFile(files[std::size_t(next)]))
+    for (int next = current + int(step); next >= 0 && next < CountOf(files); next += int(step)) {
+        if (LoadPatternFile(files[std::size_t(next)])) {
+            ShowFilePosition(next + 1, CountOf(files));
             return;
+        }
+    }
     ShowStatus(Status::Logged, step == FileStep::Next ? Str::LastFileOnList : Str::FirstFileOnList);
 }
 
