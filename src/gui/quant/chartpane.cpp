@@ -30,7 +30,8 @@ void ChartPane::DrawPicture(Surface& surface)
     PaintGraphBack(surface, surface.Bounds());
     if (QuantSetup.ShowPalette)
         DrawPaletteStrip(surface, surface.Bounds());
-    m_shapes = DrawQuantChart(surface, surface.Bounds(), {.Points = font().pointSizeF()});
+    const QRectF charts = QuantSetup.ShowPalette ? BesidePalette(surface.Bounds()) : surface.Bounds();
+    m_shapes = DrawQuantChart(surface, charts, {.Points = font().pointSizeF()});
     m_palette = QuantSetup.ShowPalette ? PaletteBoxes(surface.Bounds(), surface.Resolution()) : std::vector<QRectF>{};
     m_titleTop = surface.SurfaceHeight() - 600;
 }

@@ -286,7 +286,7 @@ TEST(CalibrationPlot, TheSampleKeepsItsMarkWithoutItsCrossHairAndTheInternalStan
     QuantSetup.PhaseCal.at(1) = {};
 }
 
-TEST(QuantChart, BarsTheirTopsAndTheirValuesStandBelowTheLegendAtAnyFontAndDepth)
+TEST(QuantChart, BarsTheirTopsAndTheirValuesStandBelowTheLegendAndClearOfThePaletteAtAnyFontAndDepth)
 {
     StandardResults();
     const QuantSetupRec kept = QuantSetup;
@@ -298,7 +298,7 @@ TEST(QuantChart, BarsTheirTopsAndTheirValuesStandBelowTheLegendAtAnyFontAndDepth
             QuantSetup.Chart3D = solid;
             QuantSetup.Depth3D = 0.2F;
             RecordingSurface chart({9000, 6000});
-            DrawQuantChart(chart, chart.Bounds(), {.Points = points});
+            DrawQuantChart(chart, BesidePalette(chart.Bounds()), {.Points = points});
             double legend = 0;
             for (const DrawnFigure& text : chart.Figures(Figure::Text))
                 for (const char* name : {"First", "Standard", "Third", "Others"})
@@ -315,6 +315,11 @@ TEST(QuantChart, BarsTheirTopsAndTheirValuesStandBelowTheLegendAtAnyFontAndDepth
                     continue;
                 ++bars;
                 EXPECT_GE(figure.Bounds.top(), legend) << solid << ' ' << points << ' ' << figure.Text.toStdString();
+                // Clear of the palette strip at the right edge, the faces of solid bars too.
+                if (shape) {
+                    EXPECT_LT(figure.Bounds.right(), PaletteBoxes(chart.Bounds(), 15).front().left())
+                        << solid << ' ' << points;
+                }
             }
             EXPECT_GT(bars, 9) << "three charts of three or four bars";
         }

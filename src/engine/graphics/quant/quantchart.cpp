@@ -233,14 +233,16 @@ double DrawBars(Surface& surface, const Series& series, const QRectF& box, bool 
 {
     const int slots = int(series.Slices.size());
     const double gap = gaps ? box.width() / slots / 5 : 0;
-    const double width = std::min((box.width() - (slots - 1) * gap) / slots, 1500.0);
-    const double depth = QuantSetup.Chart3D ? width * QuantSetup.Depth3D * 1.5 : 0;
+    // The faces of solid bars stand out to the right by a share of a bar's width; the last one's stays in the box.
+    const double depthShare = QuantSetup.Chart3D ? QuantSetup.Depth3D * 1.5 : 0;
+    const double width = std::min((box.width() - (slots - 1) * gap) / (slots + depthShare), 1500.0);
+    const double depth = width * depthShare;
     const TextStyle label{.Face = {.Points = 8 * textScale}, .Anchor = Qt::AlignHCenter | Qt::AlignBottom};
     const bool labelled = width >= PlotTextWidth("00.0%", label.Face);
     // The tallest bar leaves room in the box for its top face and its value above it.
     const double above = depth + (labelled ? LabelGap + PlotTextHeight(label.Face) : 0);
     const double unit = series.Largest > 0 ? std::max(box.height() - above, 0.0) / series.Largest : 0;
-    double x = box.left() + (box.width() - slots * width - (slots - 1) * gap) / 2;
+    double x = box.left() + (box.width() - slots * width - (slots - 1) * gap - depth) / 2;
     for (const Slice& slice : series.Slices) {
         const QColor color = QuantSliceColor(slice.Entry);
         const double height = std::max(unit * slice.Value, surface.Resolution());
@@ -332,9 +334,11 @@ QString OthersLegendText(bool withValues)
     return values.isEmpty() ? text : text + " <" + values.join(", ") + u'>';
 }
 
+constexpr double PaletteLeft = 210; // twips from the right edge
+
 std::vector<QRectF> PaletteBoxes(const QRectF& area, double dot)
 {
-    constexpr double Left = 210; // twips from the right edge
+    constexpr double Left = PaletteLeft;
     constexpr double Top = 330;
     constexpr double Width = 180;
     constexpr double LeastHeight = 60;
@@ -354,6 +358,12 @@ void DrawPaletteStrip(Surface& surface, const QRectF& area)
     const std::vector<QRectF> boxes = PaletteBoxes(area, surface.Resolution());
     for (std::size_t i = 0; i < boxes.size(); ++i)
         surface.PlotRect(boxes[i], {}, {ToQColor(ColorPalette.at(i))});
+}
+
+QRectF BesidePalette(const QRectF& area)
+{
+    constexpr double Gap = 60; // twips between the charts and the strip
+    return area.adjusted(0, 0, -PaletteLeft - Gap, 0);
 }
 
 std::optional<double> SliceHalfAngle(int entry)

@@ -37,6 +37,8 @@ QString OthersLegendText(bool withValues);
 /// many as fit; `dot` is the surface's pixel.
 std::vector<QRectF> PaletteBoxes(const QRectF& area, double dot);
 void DrawPaletteStrip(Surface& surface, const QRectF& area);
+/// What `area` leaves the charts beside its palette strip.
+QRectF BesidePalette(const QRectF& area);
 
 /// Half the angle of the entry's narrowest slice in the pies that the charts show, in degrees (0 the rest); nothing
 /// when no pie shows it.
