@@ -63,4 +63,10 @@ void FlipLayout(bool& flag)
     Notify(Changed::Layout);
 }
 
+void FlipMarginless()
+{
+    FrameState.PaletteHidden = false;
+    FlipLayout(MainLayout.Marginless);
+}
+
 } // namespace kelo

@@ -40,4 +40,7 @@ bool ToolboxInOverlayBar();
 /// Switches a flag of MainLayout or FrameState, and has the window laid out anew.
 void FlipLayout(bool& flag);
 
+/// The margins go, taking the overlay palette with them, or come back with it.
+void FlipMarginless();
+
 } // namespace kelo

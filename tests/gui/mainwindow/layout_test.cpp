@@ -227,6 +227,25 @@ TEST(MainLayout, TheOverlayBarGoesRoundItsThreePlaces)
     EXPECT_EQ(PlaceOf("Toolbar(2)").top(), PlaceOf("wFull").bottom() + 1);
 }
 
+TEST(MainLayout, TheMarginsComeBackWithTheOverlayPaletteFromTheMenuAndFromTheButton)
+{
+    StartWithPatternF();
+    ReadDropFile(WritePatternF("g.dif", 0.3), Placement::Overlay);
+    const QWidget& palette = Find("Toolbar(3)");
+    ASSERT_TRUE(palette.isVisible());
+    for (const auto& flip :
+         {std::function([] { ClickMenuItem("FlipItem(10)"); }), std::function([] { RightClick("FlipTop(0)"); })}) {
+        Click("HideOK");
+        EXPECT_FALSE(palette.isVisible());
+        flip();
+        EXPECT_TRUE(MainLayout.Marginless);
+        EXPECT_FALSE(palette.isVisible());
+        flip();
+        EXPECT_FALSE(MainLayout.Marginless);
+        EXPECT_TRUE(palette.isVisible());
+    }
+}
+
 // Docked in the overlay bar, the palette leaves it while the bar holds the tools of both kinds of overlay, or stands
 // above or below the panes: it then has a row of its own at the zoom pane's left, in one line, over none of the plot.
 TEST(MainLayout, ThePaletteThatLeavesTheOverlayBarCoversNoPlot)

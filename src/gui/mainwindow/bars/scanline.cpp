@@ -256,7 +256,7 @@ QWidget& MakeScanLine()
         Offset,
         new ZeroShiftBox,
         BarButton("FlipTop(0)", "top-pane", Str::PatternPaneTip, [] { FlipLayout(MainLayout.HidePatternPane); })
-            .OnRightClick([] { FlipLayout(MainLayout.Marginless); }),
+            .OnRightClick(FlipMarginless),
     };
     PanelBox& strip = Panel("ScanBox", Tight(controls, 4));
     strip.layout()->setContentsMargins(4, 2, 2, 4);

@@ -43,7 +43,8 @@ void FillToolbarsMenu(Menu& menu)
     menu.AddSeparator();
     AddFlip(menu, 8, Str::PatternWindow, Not(MainLayout.HidePatternPane));
     AddFlip(menu, 9, Str::UpPatternWindow, Not(MainLayout.PatternPaneBelow));
-    AddFlip(menu, 10, Str::MarginlessWindow, MainLayout.Marginless).OnChange([] { FrameState.PaletteHidden = false; });
+    menu.AddCheck("FlipItem(10)", Str::MarginlessWindow,
+                  {[] { return MainLayout.Marginless; }, [](bool) { FlipMarginless(); }});
     menu.AddSeparator();
     menu.Add("FlipItem(12)", Str::PdfOverlaysItem, FlipSticksHidden)
         .EnabledIf([] { return OverlayCount() > 0; })
