@@ -1,6 +1,7 @@
 // The Phase tab of the fitting window: the list of phases and the parameters of the current one.
 
 #include "engine/core/changes.h"
+#include "engine/core/commands/structureview.h"
 #include "engine/core/progress.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/shell/launch.h"
@@ -13,10 +14,12 @@
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/services/files/companions.h"
 #include "engine/structures/cellrules.h"
+#include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/structuresettings.h"
+#include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
 #include "gui/kit/controls/colors.h"
@@ -737,6 +740,16 @@ Item PhasePage(WholeFitView& view)
                       .CheckedIf(atomsShown)
                       .Tip(Str::ShowAtomsTip)
                       .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.AtomCount > 0; });
+    // The phase's structure as refined, in a view of its own; with Ctrl its page in the web browser.
+    auto& view3d =
+        Button(Indexed("DoPhase", 3), "3D",
+               [&view, ctrl] {
+                   if (const WPFPhase* p = view.Phase(); p && p->Rec.AtomCount > 0)
+                       Command::ShowStructureIn3D(RefinedPhaseStructure(CurrentWPFModel, view.CurPhase),
+                                                  TitleHead(false, 0, p->Model.Name, p->Model.Formula), ctrl());
+               })
+            .Tip(Str::View3DTip)
+            .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.AtomCount > 0 && !ProgressRunning(); });
     auto& listing = Button(Indexed("DoPhase", 4), "hkl",
                            [&view] {
                                view.ShowReflections = !view.ShowReflections;
@@ -756,7 +769,7 @@ Item PhasePage(WholeFitView& view)
     const auto several = [] { return CurrentWPFModel.LastPhase() > 0; };
     auto& previous = IconButton(Indexed("SpinOK", 0), "step-up", [&view] { StepPhase(view, -1); }).EnabledIf(several);
     auto& next = IconButton(Indexed("SpinOK", 1), "step-down", [&view] { StepPhase(view, 1); }).EnabledIf(several);
-    Item commands = Column{Tight(Grid(2, {add, addOverlay, atoms, listing, useMode, remove}), 2),
+    Item commands = Column{Tight(Grid(2, {add, addOverlay, atoms, listing, view3d, useMode, remove}), 2),
                            Row{Stretch{}, previous, next}, Stretch{}, Row{drops, allPhases, lock}};
     return Column{Grow(Row{Grow(list), commands}),
                   ScanRow(view),

@@ -113,6 +113,7 @@ constexpr ResText InitAtomsTip{59616, "Initialize All Atomic Parameters"};
 constexpr ResText ClearEquationsCaption{59617, "&E"};
 constexpr ResText ClearEquationsTip{59618, "Clear All Constraint Equations for N's & B's"};
 constexpr ResText NoHydrogen{59619, "There is no hydrogen on atom list."};
+constexpr ResText View3DTip{74135, "View 3D Crystal Structure (Ctrl: Web Browser)"};
 constexpr ResText ShowAtomsTip{59620, "Show Atomic Controls (Ctrl: Convert to Structureless)"};
 constexpr ResText ProfileCorrelations{59621, "Show Profile Correlations"};
 constexpr ResText CorrelationsTip{59622, "Correlations of the Refined Parameters"};

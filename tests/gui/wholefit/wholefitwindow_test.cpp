@@ -2,6 +2,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/commands/fitting.h"
 #include "engine/core/commands/printer.h"
+#include "engine/core/commands/structureview.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
@@ -30,6 +31,7 @@
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfwriter.h"
+#include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/surface/style.h"
 #include "engine/surface/twips.h"
@@ -90,6 +92,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -437,6 +440,37 @@ TEST(xWhole, CtrlWithTheAtomButtonTurnsAStructurePhaseIntoItsReflections)
     EXPECT_GT(CurrentWPFModel.Phases[1].Model.LineCount, 0) << "the pattern is calculated with the new phase";
     ClickRow("pList", 1);
     EXPECT_TRUE(Find<QWidget>("PhaseParams").isVisible()) << "the structure phase shows its parameters, as before";
+}
+
+TEST(xWhole, TheThreeDButtonShowsTheRefinedStructureOfAStructurePhase)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value = 4.8F; // as a refinement left it
+    std::vector<std::tuple<QString, float, int, bool>> shown;
+    const ScopedHandler view3d(Command::ShowStructureIn3D,
+                               [&shown](const Structure& s, const QString& title, bool inBrowser) {
+                                   shown.emplace_back(title, s.Cell.Lengths[0], s.AtomCount(), inBrowser);
+                               });
+    const Structure before = CurrentStructure;
+    Click("DoPhase(3)");
+    Click("DoPhase(3)", Qt::ControlModifier);
+    ASSERT_EQ(shown.size(), 2U);
+    const WPFPhase& phase = CurrentWPFModel.Phases[0];
+    EXPECT_EQ(std::get<0>(shown[0]), TitleHead(false, 0, phase.Model.Name, phase.Model.Formula));
+    EXPECT_FLOAT_EQ(std::get<1>(shown[0]), 4.8F);
+    EXPECT_EQ(std::get<2>(shown[0]), phase.Rec.AtomCount);
+    EXPECT_FALSE(std::get<3>(shown[0]));
+    EXPECT_TRUE(std::get<3>(shown[1])) << "Ctrl: the web browser";
+    EXPECT_EQ(CurrentStructure, before) << "the structure window keeps its own";
+
+    // A structureless phase has no structure to show.
+    Click("DoPhase(5)", Qt::ControlModifier);
+    EXPECT_FALSE(IsEnabled("DoPhase(3)"));
 }
 
 TEST(xWhole, TheDropButtonOpensTheFolderOfTheStructureFilesDroppedLast)

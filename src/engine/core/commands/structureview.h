@@ -2,12 +2,21 @@
 
 #include "engine/core/command.h"
 
+class QString;
+
 namespace kelo {
+
+struct Structure;
+
 namespace Command {
 
 /// Writes the 3D page of the current structure and shows the structure in 3D; with true, opens the page in the web
 /// browser instead.
 inline Action<bool> Show3DView{"Show3DView"};
+
+/// Shows a structure other than the current one in 3D, in a view of its own that stays as it is, under a title; with
+/// true, opens its page in the web browser instead.
+inline Action<const Structure&, const QString&, bool> ShowStructureIn3D{"ShowStructureIn3D"};
 
 /// Whether the structure shown may be replaced by another; the structure window asks the user when it shows one that
 /// was edited.

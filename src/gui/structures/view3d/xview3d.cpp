@@ -156,7 +156,10 @@ void Show3DView(bool inBrowser)
         OpenWindow<xView3D>();
 }
 
-const Registration registration{[] { Command::Show3DView.Handle(Show3DView); }};
+const Registration registration{[] {
+    Command::Show3DView.Handle(Show3DView);
+    Command::ShowStructureIn3D.Handle(ShowFrozenIn3D);
+}};
 
 } // namespace
 
