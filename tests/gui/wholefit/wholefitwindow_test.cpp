@@ -411,11 +411,8 @@ TEST(xWhole, TheNotepadSaysWhichPhaseCameInAndWhyOneWasRefused)
 TEST(xWhole, CtrlWithTheAtomButtonTurnsAStructurePhaseIntoItsReflections)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
-    ShowWindow(WindowId::xWhole);
-    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif")});
+    OpenOnPhaseTab({"corundum", "zincite"});
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
-    Find<QTabWidget>("Tabs").setCurrentIndex(2);
     ClickRow("pList", 1);
     ASSERT_EQ(CurrentWPFModel.Phases[0].Model.Name.left(8), "Corundum");
     const int zinciteAtoms = CurrentWPFModel.Phases[1].Rec.AtomCount;
@@ -445,10 +442,7 @@ TEST(xWhole, CtrlWithTheAtomButtonTurnsAStructurePhaseIntoItsReflections)
 TEST(xWhole, TheThreeDButtonShowsTheRefinedStructureOfAStructurePhase)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
-    ShowWindow(WindowId::xWhole);
-    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
-    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    OpenOnPhaseTab({"corundum"});
     Settle();
     CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value = 4.8F; // as a refinement left it
     std::vector<std::tuple<QString, float, int, bool>> shown;
@@ -476,10 +470,7 @@ TEST(xWhole, TheThreeDButtonShowsTheRefinedStructureOfAStructurePhase)
 TEST(xWhole, TheDropButtonOpensTheFolderOfTheStructureFilesDroppedLast)
 {
     SKIP_WITHOUT_SHARED_DATA();
-    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
-    ShowWindow(WindowId::xWhole);
-    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
-    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    OpenOnPhaseTab({"corundum"});
     Settle();
     User().Launched.clear();
     Click("DoPhase(0)");
