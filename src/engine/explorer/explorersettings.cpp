@@ -9,6 +9,13 @@
 
 namespace kelo {
 
+QString ScanPlaceText(const QString& folder)
+{
+    if (DriveRoots().contains(folder))
+        return DriveCaption(folder) + " [" + folder + ']';
+    return '[' + (folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder) + ']';
+}
+
 ExplorerSettingsRec ParseExplorerSettings(const QByteArray& text)
 {
     ExplorerSettingsRec settings;
@@ -48,7 +55,7 @@ QByteArray ExplorerSettingsText(const ExplorerSettingsRec& settings)
 {
     QString text;
     for (const ScanPlace& place : settings.Places)
-        text += QString("scan= %1 %2 [%3]\r\n").arg(place.Chosen ? 1 : 0).arg(DriveCaption(place.Folder), place.Folder);
+        text += QString("scan= %1 ").arg(place.Chosen ? 1 : 0) + ScanPlaceText(place.Folder) + "\r\n";
     text += "last=" + settings.LastFolder + "\r\n";
     for (const UserFileType& type : settings.Types) {
         text += "file=" + type.Row.section('(', 0, 0);

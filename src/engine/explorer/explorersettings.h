@@ -30,10 +30,13 @@ struct ExplorerSettingsRec {
     ColorRef ListBackColor = SystemColor::WindowBackground;
 };
 
+/// A drive as its caption with its folder in brackets; a folder that the user added as its path in brackets.
+QString ScanPlaceText(const QString& folder);
+
 /// Lines that it does not know, and places without a bracketed folder, are passed over.
 ExplorerSettingsRec ParseExplorerSettings(const QByteArray& text);
 
-/// Each place as "scan=", its check as a number, and its caption with the folder in brackets; each added type as
+/// Each place as "scan=", its check as a number, and its text in the list of places; each added type as
 /// "file=", its row up to any "(" and, when it has one, a Tab and its program.
 QByteArray ExplorerSettingsText(const ExplorerSettingsRec& settings);
 

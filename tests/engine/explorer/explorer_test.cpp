@@ -3,6 +3,7 @@
 #include "engine/explorer/folderscan.h"
 #include "engine/explorer/thumbpage.h"
 #include "engine/explorer/typelist.h"
+#include "engine/patternio/listing/drives.h"
 #include "engine/patternio/listing/filechanges.h"
 #include "platform/paths.h"
 #include "support/engine/scriptedfeedback.h"
@@ -297,7 +298,9 @@ TEST(ExplorerSettings, KeepsThePlacesTheirChecksAndTheLastFolder)
 {
     const ExplorerSettingsRec settings{{{"/data/xrd/", true}, {"/mnt/lab/", false}}, "/data/xrd/", ""};
     const QByteArray text = ExplorerSettingsText(settings);
-    EXPECT_TRUE(text.startsWith("scan= 1 ")) << text.constData();
+    // A folder is stored as the list of places shows it, and a drive by its caption with its folder after it.
+    EXPECT_TRUE(text.startsWith("scan= 1 [/data/xrd]\r\nscan= 0 [/mnt/lab]\r\n")) << text.constData();
+    EXPECT_EQ(ScanPlaceText("/"), DriveCaption("/") + " [/]");
     const ExplorerSettingsRec read = ParseExplorerSettings(text + "scan= 1 no folder\r\nother line\r\n");
     ASSERT_EQ(read.Places.size(), 2u);
     EXPECT_EQ(read.Places[0].Folder, "/data/xrd/");

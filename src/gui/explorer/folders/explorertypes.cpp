@@ -6,6 +6,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
 #include "engine/core/prompts.h"
+#include "engine/explorer/explorersettings.h"
 #include "engine/explorer/folderscan.h"
 #include "engine/model/openoptions.h"
 #include "gui/explorer/folders/explorerwindow.h"
@@ -23,11 +24,6 @@
 namespace kelo {
 
 namespace {
-
-QString WithoutLastSlash(const QString& folder)
-{
-    return folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder;
-}
 
 /// An empty choice takes the program away.
 QString ChooseProgram(const QString& program, const QString& title)
@@ -89,14 +85,8 @@ ListContent xFolder::PlaceList()
     return {.Fill =
                 [this] {
                     Table table{.Columns = {{QString(), Align::Left}}};
-                    const QStringList drives = DriveRoots();
-                    for (int i = 0; i < m_places.size(); ++i) {
-                        // A drive has its caption; a folder that the user added is its path.
-                        const QString& place = m_places[i];
-                        const QString text = drives.contains(place) ? DriveCaption(place) + " [" + place + ']'
-                                                                    : '[' + WithoutLastSlash(place) + ']';
-                        table.AddRow({text}).Checked = m_placeChosen[std::size_t(i)];
-                    }
+                    for (int i = 0; i < m_places.size(); ++i)
+                        table.AddRow({ScanPlaceText(m_places[i])}).Checked = m_placeChosen[std::size_t(i)];
                     for (int i = 0; i < m_servers.size(); ++i)
                         table.AddRow({m_servers[i] + m_serverComments[i]}).Checked = m_serverChosen[std::size_t(i)];
                     return table;
