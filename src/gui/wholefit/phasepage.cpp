@@ -8,6 +8,7 @@
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/colorref.h"
+#include "engine/model/colortables.h"
 #include "engine/model/overlays.h"
 #include "engine/model/scans.h"
 #include "engine/reports/wholefit/reporttexts.h"
@@ -487,10 +488,13 @@ Item PhasePanel(WholeFitView& view)
             })
             .EnabledIf(weightKnown);
     // The colour of the phase in the graphs, the list and the plot.
+    // As in the legends, the colour stays with the phase's place in the list for the phases to come.
     auto& pen = ColorChoice("PenBox", {[&view] { return view.Phase() ? ColorRef(view.Phase()->Rec.Pen) : ColorRef(0); },
                                        [&view](ColorRef color) {
-                                           if (WPFPhase* p = view.Phase())
+                                           if (WPFPhase* p = view.Phase()) {
                                                p->Rec.Pen = int(color);
+                                               DisplayColors.Overlays[view.CurPhase + 1] = color;
+                                           }
                                            Notify(Changed::Fits);
                                        }})
                     .Tip(Str::LineMarkerColourTip)

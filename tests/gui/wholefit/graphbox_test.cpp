@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFile>
+#include <QTabWidget>
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -213,6 +214,19 @@ TEST(xWholeGraphBox, ThePieIsDraggedAndALegendBoxOpensItsColour)
     EXPECT_EQ(ToQColor(ColorRef(CurrentWPFModel.Phases[1].Rec.Pen)), QColor(10, 20, 30));
     EXPECT_EQ(ToQColor(DisplayColors.Overlays[2]), QColor(10, 20, 30)) << "the colour stays with the place";
     EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.Pen, other);
+
+    // The pen box of the phase tab does the same for the current phase.
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    ClickRow("pList", 1);
+    InNextDialog([] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentColor(QColor(40, 50, 60));
+        dialog->accept();
+    });
+    Click("PenBox");
+    EXPECT_EQ(ToQColor(ColorRef(CurrentWPFModel.Phases[0].Rec.Pen)), QColor(40, 50, 60));
+    EXPECT_EQ(ToQColor(DisplayColors.Overlays[1]), QColor(40, 50, 60));
 }
 
 TEST(xWholeGraphBox, CtrlShowsTheIterationThatAClickPutsBack)
