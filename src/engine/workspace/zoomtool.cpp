@@ -55,8 +55,8 @@ void ToolBoxClick(PlotTool tool, ToolHint hint)
     PlotState.ZoomTool = tool;
     ToolHintHidden = hint == ToolHint::Hidden;
     Notify(Changed::Tool | Changed::Marks);
-    if (tool == PlotTool::Magnifier)
-        ShowWindow(WindowId::xMagnify);
+    if (tool == PlotTool::Magnifier && ShowWindow(WindowId::xMagnify))
+        ShowWindow(WindowId::xMain); // in front again, so that the keys stay with the panes
     ShowStatus(Status::Transient, ToolCaption(tool));
 }
 

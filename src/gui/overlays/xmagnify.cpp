@@ -19,6 +19,7 @@ public:
         PicBox->setMinimumSize(100, 60);
         SetLayout(PicBox, 0);
         Sizable(420, 300);
+        setAttribute(Qt::WA_ShowWithoutActivating); // the keys stay with the panes that it magnifies
         for (const char* enter : {"Return", "Enter"})
             Key(enter, [] { MagnifierKey(StepWay::Primary, Qt::NoModifier); });
     }

@@ -98,7 +98,8 @@ bool Window::Open()
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
-    activateWindow();
+    if (!testAttribute(Qt::WA_ShowWithoutActivating))
+        activateWindow();
     if (wasLoaded)
         TellSizable(); // A new window does so once it has loaded, after the texts of its loading.
     return true;

@@ -186,6 +186,9 @@ TEST_F(Tools, AnOverlaidScanIsLiftedAndShifted)
 TEST_F(Tools, TheMagnifierZoomsToItsFrameAndThenGivesWay)
 {
     ChooseTool(PlotTool::Magnifier);
+    Settle();
+    ASSERT_TRUE(FormOpen(WindowId::xMagnify));
+    EXPECT_EQ(QApplication::activeWindow(), FindWindow(WindowId::xMain)) << "The keys stay with the panes";
     Zoom.Click(Zoom.At(56.12, 3300));
     EXPECT_NEAR((PlotState.ViewFrom + PlotState.ViewTo) / 2, 56.12, 0.05);
     EXPECT_EQ(PlotState.ZoomTool, PlotTool::Zoom);
