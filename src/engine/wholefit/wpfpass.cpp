@@ -69,12 +69,15 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
         v.Calc = data.FixedCurve[i];
     }
     int k = state.Used ? Slot::GlobalsEnd : Slot::BackgroundEnd;
+    // The overlaid scans are components of the sample like the phases: the background under the lines is the
+    // polynomial or curve with the amorphous profiles alone.
+    double scans = 0;
     for (int s = 0; s < state.Model.OverlayPhases.Count(); ++s) {
         if (!state.Model.OverlayPhases[s].PatternScale.Flag)
             continue;
         ++k;
         const double counts = s < static_cast<int>(data.Overlays.size()) ? data.Overlays[s][i] : 0;
-        v.Calc += counts * p[k];
+        scans += counts * p[k];
         if (d != nullptr)
             d[k] = counts;
     }
@@ -98,6 +101,7 @@ PointValue EvaluatePoint(const WPFState& state, const std::vector<double>& p, in
         k += AmorphParamsEach;
     }
     v.Background = v.Calc;
+    v.Calc += scans;
     if (!state.Used || i > state.FitTo)
         return v;
     const ProfileShape shape = ShapeOf(g.ShapeChoice);

@@ -836,6 +836,34 @@ TEST(WholeFitInitialScale, AWeakNewPhaseRefinesNeitherItsTemperatureFactorNorThe
     }
 }
 
+TEST(WholeFitAgreement, AnOverlaidScanThatTakesPartIsJudgedAsAComponentNotAsBackground)
+{
+    // A level background under an overlaid scan that the pattern holds once: the model is the pattern.
+    WPFModel model = NewWPFModel();
+    model.Global.From2T = 20;
+    model.Global.To2T = 40;
+    SetParam(model.Global.BackCoef[0], 100);
+    OverlayPhaseRec scan;
+    SetParam(scan.PatternScale, 1);
+    scan.PatternScale.Flag = true;
+    model.OverlayPhases.push_back(scan);
+    WPFData data;
+    data.Start = 20;
+    data.Step = 0.02;
+    std::vector<double> peak(1001);
+    for (std::size_t k = 0; k < peak.size(); ++k)
+        peak[k] = std::round(1000 * std::exp(-std::pow((data.TwoTheta(int(k)) - 30) / 0.1, 2)));
+    data.Overlays = {peak};
+    data.Counts.resize(peak.size());
+    std::ranges::transform(peak, data.Counts.begin(), [](double c) { return c + 100; });
+    const WPFSynthesis fit = SynthesizeWholePattern(model, data, {});
+    // No residual: R is that of a sum of 1 in its place, over the net counts of the scan's peak.
+    EXPECT_LT(fit.Agreement.R, 0.02) << "the scan's peak stands above the background";
+    EXPECT_GT(fit.Agreement.ExpectedR, 0);
+    EXPECT_DOUBLE_EQ(fit.Background[500], 100);
+    EXPECT_DOUBLE_EQ(fit.Calc[500], 1100);
+}
+
 TEST_F(WholeFitRefinement, APhaseIncludedButNotRefinedKeepsItsWidthsAndLineIntensities)
 {
     WPFModel model = SiliconModel(5.43088F, 0, 2e6F);
