@@ -37,9 +37,9 @@ double Roughness(std::span<const double> counts, std::span<const std::size_t> qu
 }
 
 // Single points a few steps apart are independent where the noise is a detector's own. They lie no further apart than
-// the reach of the correlation that is asked about, half a peak's width for the search, or their differences take a
-// peak's curvature for noise: at a coarse step three steps span a whole peak, and weak peaks drown in the noise so
-// found.
+// the reach of the correlation that is asked about, half a peak's width for the search, counted in whole steps within
+// it, or their differences take a peak's curvature for noise: at a coarse step three steps span a whole peak, and weak
+// peaks drown in the noise so found.
 constexpr std::size_t FewSteps = 3;
 
 // What one point's variance counts for in a sum over many: noise that a filter or a finer step than the measurement's
@@ -57,7 +57,7 @@ double NoiseInSums(std::span<const double> counts, std::span<const std::size_t> 
     // The variance in sums, were the noise to correlate over fewer than `uncorrelated` points.
     const auto sumsWithin = [&](std::size_t uncorrelated) {
         if (uncorrelated <= 1)
-            return Roughness(counts, quiet, std::clamp<std::size_t>(std::lround(correlation), 1, FewSteps));
+            return Roughness(counts, quiet, std::min(mostLag, FewSteps));
         const double single = rough[uncorrelated];
         std::vector<double> covariance(4 * uncorrelated + 1);
         double sum = single;

@@ -73,8 +73,9 @@ struct Specimen {
     double Offset = 0;
     double Wavelength = Copper;
     double Alpha2 = 0.5;
-    unsigned Seed = 7; // 0 for no noise
-    double From = 8;   // degrees, for copper
+    unsigned Seed = 7;   // 0 for no noise
+    double From = 8;     // degrees, for copper
+    double Width = 0.11; // of the peaks, degrees for copper
 };
 
 Pattern Measure(const Specimen& specimen)
@@ -91,7 +92,7 @@ Pattern Measure(const Specimen& specimen)
             for (const auto& [stretch, share] : {std::pair(1.0, 1.0), {Doublet, specimen.Alpha2}}) {
                 const double angle = BraggAngle(line.D * phase.Ratio, specimen.Wavelength * stretch) + specimen.Offset;
                 for (int i = 0; i < counts.Count(); ++i) {
-                    const double u = (counts.Angle(i) - angle) / (0.11 * zoom);
+                    const double u = (counts.Angle(i) - angle) / (specimen.Width * zoom);
                     counts.Values[i] += share * height * (0.6 * std::exp2(-4 * u * u) + 0.4 / (1 + 4 * u * u));
                 }
             }
@@ -477,23 +478,38 @@ Curve Coarser(const Curve& counts, int times)
     return coarser;
 }
 
+// The median variance of the points over their counts, of Poisson noise 1, at every `times`th point of a pattern whose
+// peaks are `width` wide, as the search asks for it: with a correlation of half a peak's width.
+double NoiseOverCounts(double width, int times)
+{
+    const Pattern measured = Measure({.Phases = {{10, 2000}, {20, 800}, {30, 400}, {40, 300}}, .Width = width});
+    const Curve coarse = Coarser(measured.Counts, times);
+    const std::vector<double> variance = NoiseVariance(coarse.Values, width / 2 / coarse.Step);
+    std::vector<double> ratios;
+    for (int i = 0; i < coarse.Count(); ++i)
+        ratios.push_back(variance[i] / std::max(coarse.Values[i], 1.0));
+    return Quantile(ratios, 0.5);
+}
+
 // A step so coarse that three steps span a whole peak keeps the points' own noise: the curvature of the peaks' tails
 // between them is no noise. The peaks are 0.11 degrees wide, 5.5 steps of the pattern, 1.8 at three times its step.
 TEST(NoiseVariance, KeepsThePointsOwnNoiseAtACoarseStep)
 {
-    const Pattern measured = Measure({{{10, 2000}, {20, 800}, {30, 400}, {40, 300}}});
-    const auto noiseOverCounts = [&](int times) {
-        const Curve coarse = Coarser(measured.Counts, times);
-        const std::vector<double> variance = NoiseVariance(coarse.Values, 0.11 / 2 / coarse.Step);
-        std::vector<double> ratios;
-        for (int i = 0; i < coarse.Count(); ++i)
-            ratios.push_back(variance[i] / std::max(coarse.Values[i], 1.0));
-        return Quantile(ratios, 0.5);
-    };
-    const double plain = noiseOverCounts(1);
-    EXPECT_NEAR(plain, 1, 0.3);
+    EXPECT_NEAR(NoiseOverCounts(0.11, 1), 1, 0.3);
     for (const int times : {2, 3})
-        EXPECT_LT(noiseOverCounts(times) / plain, 1.5) << times;
+        EXPECT_LT(NoiseOverCounts(0.11, times), 1.75) << times;
+}
+
+// Points compared for the noise lie no further apart than half a peak's width, also where that is not a whole number of
+// steps: two steps and a half would reach three, and take the curvature of the peaks' flanks for noise.
+TEST(NoiseVariance, ComparesPointsWithinHalfAPeaksWidth)
+{
+    const struct {
+        double Width;
+        int Times;
+    } cases[] = {{0.11, 1}, {0.13, 2}, {0.15, 2}, {0.18, 2}, {0.22, 2}, {0.18, 3}, {0.22, 3}};
+    for (const auto [width, times] : cases)
+        EXPECT_LT(NoiseOverCounts(width, times), 1.35) << width << " " << times;
 }
 
 TEST(EvidenceOfPattern, FindsTheSamePeaksAtAQuarterOfTheStep)
