@@ -12,7 +12,6 @@ namespace kelo {
 namespace {
 
 constexpr int LeastLineIntensity = 10;
-constexpr int IndexCellScale = 1000; // full scale of the lines' intensities
 
 } // namespace
 

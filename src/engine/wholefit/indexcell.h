@@ -14,6 +14,8 @@ WPFPhase& AddStructurelessPhase(WPFModel& model, const CellRec& cell, const std:
 
 /// The most lines of the phase of an indexed cell.
 constexpr int MaxIndexCellLines = 64;
+/// The full scale of its lines' intensities: ten times the percent of the strongest peak.
+constexpr int IndexCellScale = 1000;
 
 /// The peaks whose heights make the intensities of the lines.
 struct IndexPeaks {

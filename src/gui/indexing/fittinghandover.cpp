@@ -2,6 +2,7 @@
 
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
+#include "engine/wholefit/indexcell.h"
 #include "gui/wholefit/indexhandover.h"
 #include "numlib/cell/metric.h"
 
@@ -15,8 +16,8 @@ bool HandCellToFitting(const CellRec& cell)
     float strongest = 0;
     for (const PeakRec& peak : PeakList)
         strongest = std::max(strongest, float(withBackground ? peak.Height : peak.NetHeight()));
-    // The lines' intensities are percentages of the strongest peak.
-    const float scale = strongest > 0 ? 100 / strongest : 1;
+    // The lines' intensities are the peaks' heights on the full scale of the lines of an indexed cell's phase.
+    const float scale = strongest > 0 ? IndexCellScale / strongest : 1;
     return LoadIndexCell(cell, Refl, {PeakList, scale, withBackground});
 }
 

@@ -19,6 +19,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/model/wholefit.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"
@@ -881,6 +882,12 @@ TEST(IndexingWindow, WholePatternFittingRefinesTheHitAndHandsItBack)
     Click("DoWPF");
     Settle();
     ASSERT_TRUE(FormOpen(WindowId::xWhole));
+    // The lines' intensities are the peaks' net heights on the scale of the phase's lines, 1000 for the strongest.
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U);
+    const WPFPhase& phase = CurrentWPFModel.Phases[0];
+    ASSERT_EQ(phase.Rec.AtomCount, -10);
+    for (int j = 1; j <= 10; ++j)
+        EXPECT_EQ(CurrentWPFModel.RefLines[phase.Rec.FirstAtom + j].RefI, phase.Model.IScale) << j;
     Click("DoWPF(8)");
     Settle();
     // The hit that went takes the refined cell; the other stays.
