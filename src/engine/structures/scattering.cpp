@@ -37,12 +37,17 @@ void ReadSFTable()
     ScatFactorTable = std::move(table);
 }
 
+bool StructureTablesRead()
+{
+    ReadSGTable();
+    ReadSFTable();
+    return !SpaceGroupTable.Empty() && !ScatFactorTable.empty();
+}
+
 bool LoadSGTables(bool readFirst)
 {
-    if (readFirst) {
-        ReadSGTable();
-        ReadSFTable();
-    }
+    if (readFirst)
+        StructureTablesRead();
     if (SpaceGroupTable.Empty())
         MsgNote(Str::SpaceGroupFileMissing);
     if (ScatFactorTable.empty())

@@ -12,6 +12,9 @@ inline List<ScatFactorRec> ScatFactorTable;
 /// Reads the user's copy of the table, else the shipped one, unless it is loaded. A damaged file leaves it empty.
 void ReadSFTable();
 
+/// Reads the space-group and scattering-factor tables unless they are loaded. Returns whether both are there.
+bool StructureTablesRead();
+
 /// Reports each of the space-group and scattering-factor tables that is not loaded, and returns true if one is missing.
 bool LoadSGTables(bool readFirst);
 

@@ -17,6 +17,7 @@
 #include "engine/processing/operations/radiation.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/workfile/workfile.h"
+#include "engine/structures/scattering.h"
 #include "engine/surface/pdfprinter.h"
 #include "gui/kit/windows/window.h"
 #include "gui/mainwindow/menus/mainmenus.h"
@@ -396,6 +397,32 @@ TEST(MainFrame, AnOutsideProgramThatIsNotInstalledIsGreyedInTheRunMenu)
     Shoot("run-programs");
     while (QWidget* popUp = QApplication::activePopupWidget())
         popUp->close();
+}
+
+// Without both structure tables there is nothing to calculate structures with, and the Options menu says so as it
+// opens.
+TEST(MainFrame, TheStructureItemsNeedTheSpaceGroupAndScatteringTables)
+{
+    const QStringList items{"Options(11)", "Options(12)", "Options(14)"};
+    StartWithPatternF();
+    const auto openOptions = [] {
+        QWidget& main = *FindWindow(WindowId::xMain);
+        QApplication::setActiveWindow(&main);
+        QTest::keyClick(&main, Qt::Key_O, Qt::AltModifier);
+        Settle();
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        QApplication::activePopupWidget()->close();
+    };
+    openOptions();
+    for (const QString& item : items)
+        EXPECT_TRUE(Find<QAction>(item).isEnabled()) << qPrintable(item);
+
+    ScatFactorTable.clear();
+    SaveLines(ProgFileName("scf"), {"damaged"});
+    openOptions();
+    for (const QString& item : items)
+        EXPECT_FALSE(Find<QAction>(item).isEnabled()) << qPrintable(item);
+    EXPECT_TRUE(Find<QAction>("Options(5)").isEnabled());
 }
 
 TEST(MainFrame, WithResultsAnotherAnodeOnlyRelabelsThePattern)

@@ -7,6 +7,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/view/viewrange.h"
+#include "engine/structures/scattering.h"
 #include "engine/workspace/clearing.h"
 #include "gui/kit/controls/choices.h"
 #include "gui/mainwindow/menus/mainmenus.h"
@@ -82,14 +83,16 @@ void AddAnalysis(Menu& menu, int number, ResText caption, const QString& key, Wi
     AddToggleItem(menu, Indexed("Options", number), caption, window, toggle, std::move(when)).Key("Ctrl+Shift+" + key);
 }
 
-/// A window that is only brought to the front when it is open, and that takes over a list from the side list.
+/// A window that is only brought to the front when it is open, and that takes over a list from the side list. It
+/// needs the tables of space groups and scattering factors, which are looked for as the menu opens.
 void AddStructureWindow(Menu& menu, int number, ResText caption, const QString& key, WindowId window, SideList list)
 {
     const auto show = [list](WindowId id) {
         HideSideList(list);
         ShowWindow(id);
     };
-    AddToggleItem(menu, Indexed("Options", number), caption, window, show).Key("Ctrl+Shift+" + key);
+    AddToggleItem(menu, Indexed("Options", number), caption, window, show, AskedOnOpening(menu, StructureTablesRead))
+        .Key("Ctrl+Shift+" + key);
 }
 
 } // namespace
