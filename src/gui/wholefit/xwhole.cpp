@@ -647,7 +647,7 @@ private:
             RestartRounds(m_view);
     }
 
-    /// A locked model of the page's terms is said on the status line.
+    /// A locked model of the page's terms is said on the status line and in the notes.
     void ChooseTab(int page)
     {
         if (page != m_tab)
@@ -662,12 +662,13 @@ private:
     {
         // The zoom pane drops the mark of a reflection of the listing.
         Command::IdenPeak(0);
-        QString warning;
+        // A lock is said on the status line and in the notes.
         if (page == 1 && m_view.BackLocked)
-            warning = Str::BackLockedWarning;
+            StatusNote(Str::BackLockedWarning);
         else if (page == 2 && m_view.Settings.PhaseLocked)
-            warning = Str::PhaseLockedWarning;
-        ShowStatus(Status::Plain, warning);
+            StatusNote(Str::PhaseLockedWarning);
+        else
+            ShowStatus(Status::Plain, QString());
     }
 
     /// Whether the set-up may go: it is saved, or the user saves it now or lets it go. A failed save keeps it.

@@ -193,6 +193,7 @@ TEST(xWhole, TheLocksWarnOnTheirPagesUntilTheyAreCleared)
         tabs.setCurrentIndex(c.Tab);
         Settle();
         EXPECT_EQ(StatusLine().Text, c.Warning);
+        EXPECT_TRUE(CurrentWPFModel.Notes.contains(c.Warning)) << "and in the notes";
         Click(c.Lock);
         EXPECT_EQ(StatusLine().Tone, StatusTone::Idle) << c.Lock;
         EXPECT_NE(StatusLine().Text, c.Warning);
