@@ -448,6 +448,16 @@ TEST_F(Kit, AListFollowsItsDataRollsUpAndDocks)
     EXPECT_TRUE(OpenWindows().empty());
 }
 
+TEST_F(Kit, HomeAndEndGoToTheFirstAndTheLastRowOfAList)
+{
+    OpenWindow<NameWindow>(m_names);
+    ClickRow("pList", 2);
+    Press("pList", "End");
+    EXPECT_EQ(Find<TableView>("pList").SelectedRow(), 3);
+    Press("pList", "Home");
+    EXPECT_EQ(Find<TableView>("pList").SelectedRow(), 1);
+}
+
 TEST_F(Kit, AColumnKeepsItsWidthInTwipsButShowsItsHeadingWhole)
 {
     OpenWindow<NameWindow>(m_names);

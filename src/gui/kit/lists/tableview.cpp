@@ -228,6 +228,14 @@ void TableView::keyPressEvent(QKeyEvent* event)
     RefreshControls();
 }
 
+QModelIndex TableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Rows are chosen whole, so that Home and End go to the first and the last row, as in any list.
+    if (action == MoveHome || action == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void TableView::mousePressEvent(QMouseEvent* event)
 {
     m_pressedOnSelection = selectionModel()->isRowSelected(RowAt(event->pos()) - 1);
