@@ -55,8 +55,9 @@ bool TakeChangedScanScales(WPFModel& model, std::vector<float>& seen, const std:
 {
     bool included = false;
     for (std::size_t k = 0; k < scans.size() && k < seen.size() && int(k) < model.OverlayPhases.Count(); ++k)
-        if (scans[k].Scale != seen[k]) {
-            WPFParamRec& scale = model.OverlayPhases[int(k)].PatternScale;
+        // A scale that the model holds already, as the one that a refinement gave the scan, keeps its start and ESD.
+        if (WPFParamRec& scale = model.OverlayPhases[int(k)].PatternScale;
+            scans[k].Scale != seen[k] && scans[k].Scale != scale.Value) {
             SetParam(scale, scans[k].Scale);
             included = included || scale.Flag;
         }

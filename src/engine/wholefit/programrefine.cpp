@@ -4,10 +4,19 @@
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
 #include "engine/core/status.h"
+#include "engine/model/scans.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 
+#include <cmath>
+
 namespace kelo {
+
+namespace {
+
+constexpr float ScanScaleChange = 0.001F; // a refined scale of an overlaid scan that moves less is not taken
+
+} // namespace
 
 const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::function<void(const QString& line)>& cycle)
 {
@@ -28,6 +37,18 @@ const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::functi
     CurrentWPFModel = LastWPFResult.Model;
     ShowWPFWarnings(LastWPFResult.Warnings, options.DisplayFlags);
     Notify(Changed::Fits); // the calculated pattern
+    // An overlaid scan that took part is drawn at its refined scale.
+    bool rescaled = false;
+    for (int k = 0; k < CurrentWPFModel.OverlayPhases.Count() && k < OverlaidScans.Count(); ++k) {
+        const WPFParamRec& scale = CurrentWPFModel.OverlayPhases[k].PatternScale;
+        Pattern& scan = OverlaidScans[k];
+        if (scale.Flag && std::abs(scale.Value - scan.ScanScale) > ScanScaleChange) {
+            scan.ScanScale = scale.Value;
+            rescaled = true;
+        }
+    }
+    if (rescaled)
+        Notify(Changed::Scans);
     ShowStatus(Status::Logged, LastWPFResult.Message);
     return LastWPFResult;
 }

@@ -474,7 +474,11 @@ TEST(xWhole, AnOverlaidScanTakesPartWithItsOwnScale)
     Click("DoWPF(8)");
     ASSERT_TRUE(LastWPFResult.End == WPFEnd::Converged || LastWPFResult.End == WPFEnd::Halted)
         << LastWPFResult.Message.toStdString();
-    EXPECT_NEAR(CurrentWPFModel.OverlayPhases[0].PatternScale.Value, 1, 0.05) << "the pattern is itself";
+    const WPFParamRec& refined = CurrentWPFModel.OverlayPhases[0].PatternScale;
+    EXPECT_NEAR(refined.Value, 1, 0.05) << "the pattern is itself";
+    // The overlay is drawn at its refined scale, which keeps its ESD.
+    EXPECT_FLOAT_EQ(PatternRecs(2).ScanScale, refined.Value);
+    EXPECT_GT(refined.Variance, 0);
 }
 
 TEST(xWhole, AnOverlaidScansRirGivesTheWeightsAndAKnownWeightIsTypedInPercent)
