@@ -69,6 +69,20 @@ void InitCurrentBackground(bool locked)
     InitBackgroundModel(g, locked, scan, CurrentBackgroundSample(g.From2T, std::max(g.To2T, fitTo)), fitTo);
 }
 
+void RefitCurrentBackground()
+{
+    WPFGlobalRec& g = CurrentWPFModel.Global;
+    const ScanSpan scan = CurrentScanSpan();
+    ClampRange2T(g, scan);
+    if (!g.BackPoly)
+        return;
+    for (WPFParamRec& c : g.BackCoef)
+        c.Value = 0;
+    const float fitTo = RoundLimit2T(CurrentWPFModel, scan);
+    FitStartBackground(g, scan, CurrentBackgroundSample(g.From2T, std::max(g.To2T, fitTo)), fitTo);
+    MarkBackgroundStart(g);
+}
+
 WPFModel CurrentDefaultModel(WPFShape shape)
 {
     const ScanSpan scan = CurrentScanSpan();

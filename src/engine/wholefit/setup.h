@@ -154,6 +154,10 @@ ScanSpan CurrentScanSpan();
 std::vector<std::pair<double, double>> CurrentBackgroundSample(double from, double to);
 /// Re-initialises the background of the program's model for the current pattern.
 void InitCurrentBackground(bool locked);
+/// The polynomial background of the program's model fitted anew to the current pattern, within the range limited to
+/// it: the coefficients start from 0 and take the fit's values as their start; the order, flags and rounds stay. A
+/// fixed background curve is the pattern's own and needs nothing.
+void RefitCurrentBackground();
 /// Chooses the background model of the program's model afresh, as for a new model: the pattern's curve, taken as
 /// sampled, when it has one, else the polynomial.
 void ChooseCurrentBackground(bool locked);

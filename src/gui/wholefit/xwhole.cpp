@@ -636,13 +636,13 @@ private:
         WPFGlobalRec& g = CurrentWPFModel.Global;
         if (!FileExists(CompanionFile(QStringLiteral("wgt"))))
             g.OptFileWeights = false;
-        if (m_view.Settings.InitBackground) {
-            for (WPFParamRec& c : g.BackCoef)
-                SetParam(c, 0);
-            InitCurrentBackground(m_view.BackLocked);
-        }
-        if (m_view.Settings.InitScales)
+        if (m_view.Settings.InitBackground)
+            RefitCurrentBackground();
+        // The scales start again as the Initialize menu starts them, which the log says.
+        if (m_view.Settings.InitScales) {
+            LastWPFResult.Log << LogMenuCommand(Str::Initialize, Str::InitScales);
             InitializeParams(CurrentWPFModel, WPFInit::Scales);
+        }
         if (m_view.Settings.InitBackground || m_view.Settings.InitScales)
             RestartRounds(m_view);
     }

@@ -20,6 +20,7 @@
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/wholefitgraphs.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/services/files/companions.h"
@@ -198,14 +199,30 @@ TEST(xWhole, ANewPatternGetsABackgroundAndScalesOfItsOwnAsTheOptionsAsk)
     ASSERT_TRUE(Find<QCheckBox>("oList(20)").isChecked());
     ASSERT_TRUE(Find<QCheckBox>("oList(21)").isChecked());
     Click("oList(0)"); // no K-alpha-2 for this pattern
+    // The background as the user set it up: c-1 not refined, from the second round.
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    ASSERT_TRUE(Find<QCheckBox>("cBack(1)").isChecked());
+    Click("cBack(1)");
+    Type("tBack(1)", "2");
     const WPFModel before = CurrentWPFModel;
     ASSERT_GT(before.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 0);
+    ASSERT_FALSE(before.Global.BackCoef[9].Flag);
+    ASSERT_EQ(before.Global.BackCoef[0].Round, 2);
 
     ASSERT_TRUE(LoadPatternFile({.Path = WritePatternF()}));
     Settle();
     EXPECT_TRUE(WPFKa2On) << "the new pattern's own K-alpha-2";
-    EXPECT_NE(CurrentWPFModel.Global.BackCoef[0].Value, before.Global.BackCoef[0].Value) << "the new background";
+    const WPFGlobalRec& g = CurrentWPFModel.Global;
+    EXPECT_NE(g.BackCoef[0].Value, before.Global.BackCoef[0].Value) << "the new background";
+    EXPECT_EQ(g.BackCoef[0].Start, g.BackCoef[0].Value);
+    for (int c = 0; c < BackCoefCount; ++c) {
+        EXPECT_EQ(g.BackCoef[c].Flag, before.Global.BackCoef[c].Flag) << "the flags stay, " << c;
+        EXPECT_EQ(g.BackCoef[c].Round, before.Global.BackCoef[c].Round) << c;
+    }
     EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 0) << "estimated at the next calculation";
+    EXPECT_TRUE(LastWPFResult.Log.contains(LogMenuCommand(Str::Initialize, Str::InitScales)))
+        << "the scales start again as the Initialize menu starts them";
 
     // Without the options the next pattern keeps them.
     Click("oList(20)");
