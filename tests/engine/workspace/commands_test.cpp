@@ -1,6 +1,9 @@
 #include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/changes.h"
 #include "engine/core/commands/workspace.h"
+#include "engine/core/folders.h"
 #include "engine/core/resultlists.h"
+#include "engine/core/status.h"
 #include "engine/model/background.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/instrument.h"
@@ -15,10 +18,13 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/userfiles/userentries.h"
+#include "engine/services/files/printfiles.h"
+#include "engine/surface/pdfprinter.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/commands/analyses.h"
 #include "engine/workspace/commands/filters.h"
 #include "engine/workspace/commands/identify.h"
+#include "engine/workspace/commands/plotprinting.h"
 #include "engine/workspace/commands/references.h"
 #include "engine/workspace/commands/saving.h"
 #include "engine/workspace/commands/zoomimage.h"
@@ -29,6 +35,7 @@
 #include "support/engine/syntheticscan.h"
 
 #include <QImage>
+#include <QScopeGuard>
 
 namespace kelo {
 namespace {
@@ -258,6 +265,20 @@ TEST(ExportZoomImage, ABitmapHasTheCaptionAndRulersOfThePaneBesideAndUnderThePlo
         EXPECT_TRUE(inked(image, {left, 300, 600, below})) << "the angles";
         EXPECT_EQ(inked(image, {22, 0, left - 22, 300}), yAxis) << "the intensities";
     }
+}
+
+TEST(PrintWithPreset, NamesTheJobByTheCaptionOfItsMenuItem)
+{
+    LoadSilicon();
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("page.pdf")));
+    const auto removePrinter = qScopeGuard([] { UsePrinter(nullptr); });
+    ASSERT_TRUE(SavePrintPreset(UserFolder + "wide.prn", RangeLock::Free));
+    QStringList shown;
+    const Subscription watch(Changed::Status, [&] { shown << StatusLine().Text; });
+
+    PrintWithPreset(UserFolder + "wide.prn");
+
+    EXPECT_TRUE(shown.filter("Printing [").join('|').endsWith(" [1  wide]...")) << shown.join('|');
 }
 
 } // namespace

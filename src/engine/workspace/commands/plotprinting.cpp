@@ -4,6 +4,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/commands/printing.h"
 #include "engine/core/commands/settings.h"
+#include "engine/core/parameterfiles.h"
 #include "engine/core/status.h"
 #include "engine/graphics/page/hardcopy.h"
 #include "engine/graphics/page/printing.h"
@@ -15,6 +16,19 @@
 #include <QScopeGuard>
 
 namespace kelo {
+namespace {
+
+/// The caption of the preset's menu item, which names the job, or its name when the menu has no room for it.
+QString PresetJobName(const QString& path)
+{
+    for (const ParameterFile& preset : ListPrintPresets()) {
+        if (SamePath(preset.Path, path))
+            return preset.Caption;
+    }
+    return BaseName(path);
+}
+
+} // namespace
 
 void PrintPlot(const QString& jobName)
 {
@@ -34,7 +48,7 @@ void PrintWithPreset(const QString& path)
         Notify(Changed::View);
     });
     if (Command::ReadPrintPresetFile(path))
-        PrintPlot(BaseName(path));
+        PrintPlot(PresetJobName(path));
 }
 
 } // namespace kelo
