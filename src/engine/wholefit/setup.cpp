@@ -25,7 +25,6 @@ ScanSpan SpanOf(const WPFData& data)
 namespace {
 
 constexpr double DefaultRangeEnd = 120; // degrees, for a range that starts below 90
-constexpr double MinRangeWidth = 5;
 constexpr double MinRegionWidth = 1;
 constexpr double MaxZoomRegion = 45;
 constexpr int InverseSquare = 8; // c-2

@@ -38,7 +38,10 @@ float RoundLimit2T(const WPFModel& model, ScanSpan scan);
 /// the growth per round; or only limits it to the pattern and the usable upper limit. The lower end is at least 1.
 void InitRange2T(WPFModel& model, ScanSpan scan, bool reset);
 
-/// Limits the range to the pattern; a range then narrower than 5 degrees becomes the whole pattern.
+/// The narrowest refinement range, degrees: a typed limit keeps this far from the other.
+constexpr double MinRangeWidth = 5;
+
+/// Limits the range to the pattern; a range then narrower than MinRangeWidth becomes the whole pattern.
 void ClampRange2T(WPFGlobalRec& global, ScanSpan scan);
 
 /// True when the upper limit exceeds the usable one, which the warning then names.

@@ -273,23 +273,40 @@ private:
 Item RangeRow(WholeFitView& view)
 {
     WPFGlobalRec& g = CurrentWPFModel.Global;
-    const auto angle = [&view](const QString& name, float& value) -> NumberField& {
+    // The limits are taken when the box is left: each keeps 5 degrees from the other and stays within the pattern;
+    // a limit closer to the other is not taken.
+    const auto angle = [&view](const QString& name, float& value, std::function<std::optional<float>(double)> take,
+                               std::function<void()> taken = {}) -> NumberField& {
         return Number(name, {[&value] { return double(value); },
-                             [&value, &view](double v) {
-                                 value = float(v);
-                                 RestartRounds(view);
+                             [&value, &view, take, taken](double v) {
+                                 if (const std::optional<float> t = take(v)) {
+                                     value = *t;
+                                     RestartRounds(view);
+                                     if (taken)
+                                         taken();
+                                 }
                              }})
             .Decimals(1)
-            .Range(0, 180);
+            .StoreOnLeaving();
     };
-    auto& lo = angle(Indexed("txtAll", 1), g.From2T).Tip(Str::RangeTip);
-    auto& hi = angle(Indexed("txtAll", 2), g.To2T).Tip(Str::RangeTip);
-    // An upper limit beyond the lines of the structureless phases is said once it has been typed.
-    WatchEvents(hi, QEvent::FocusOut, [&view](QEvent&) {
-        WarnLineListLimit(view, false);
-        return false;
-    });
-    auto& step = angle(Indexed("txtAll", 3), g.RangeStep).Range(0, 90).Tip(Str::RangeStepTip);
+    auto& lo = angle(Indexed("txtAll", 1), g.From2T, [&g](double v) -> std::optional<float> {
+                   if (v > g.To2T - MinRangeWidth)
+                       return std::nullopt;
+                   return float(std::max(v, CurrentScanSpan().First));
+               }).Tip(Str::RangeTip);
+    // An upper limit beyond the lines of the structureless phases is said once it has been taken.
+    auto& hi = angle(
+                   Indexed("txtAll", 2), g.To2T,
+                   [&g](double v) -> std::optional<float> {
+                       if (v < g.From2T + MinRangeWidth)
+                           return std::nullopt;
+                       return float(std::min(v, CurrentScanSpan().Last));
+                   },
+                   [&view] { WarnLineListLimit(view, false); })
+                   .Tip(Str::RangeTip);
+    auto& step = angle(Indexed("txtAll", 3), g.RangeStep, [](double v) { return std::optional<float>(float(v)); })
+                     .Range(0, 90)
+                     .Tip(Str::RangeStepTip);
     for (NumberField* field : {&lo, &hi})
         OnDoubleClick(*field, [&view] { TakeZoomRange(view); });
     OnDoubleClick(step, [] { CurrentWPFModel.Global.RangeStep = 0; });

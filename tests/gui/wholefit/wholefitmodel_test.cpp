@@ -425,6 +425,37 @@ TEST(xWhole, TheRangeAndTheThresholdsTakeTheirDefaultsOnADoubleClick)
     EXPECT_EQ(TextOf("txtAll(2)"), "60.0");
 }
 
+TEST(xWhole, TheRangeLimitsAreTakenOnLeavingWithinThePatternAndFiveDegreesApart)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    const WPFGlobalRec& g = CurrentWPFModel.Global;
+    ASSERT_FLOAT_EQ(g.From2T, 5);
+    ASSERT_FLOAT_EQ(g.To2T, 120);
+    struct Case {
+        const char* Field;
+        const char* Typed;
+        float From, To;
+    };
+    // The 5-150 degree pattern: a lower limit below it is raised to its start, an upper one above it lowered to its
+    // end; a limit within 5 degrees of the other is not taken.
+    for (const Case& c :
+         {Case{"txtAll(1)", "116", 5, 120}, Case{"txtAll(1)", "2", 5, 120}, Case{"txtAll(1)", "20", 20, 120},
+          Case{"txtAll(2)", "24", 20, 120}, Case{"txtAll(2)", "200", 20, 150}, Case{"txtAll(2)", "100", 20, 100}}) {
+        Type(c.Field, c.Typed);
+        EXPECT_FLOAT_EQ(g.From2T, c.From) << c.Field << " " << c.Typed;
+        EXPECT_FLOAT_EQ(g.To2T, c.To) << c.Field << " " << c.Typed;
+        EXPECT_EQ(TextOf(c.Field), FormatNum(c.Field == QString("txtAll(1)") ? c.From : c.To, 1));
+    }
+    // Typing alone moves nothing: "1" on the way to "15" is no lower limit.
+    auto& lower = Find<NumberField>("txtAll(1)");
+    lower.Editor().setFocus();
+    QTest::keyClick(&lower.Editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&lower.Editor(), "1");
+    EXPECT_FLOAT_EQ(g.From2T, 20);
+}
+
 TEST(xWhole, TheOptionListAndTheGraphTakeTheirWholePlaces)
 {
     SKIP_WITHOUT_SHARED_DATA();
