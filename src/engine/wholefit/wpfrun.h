@@ -133,6 +133,10 @@ struct WPFOptions {
     double HistoryFirstR = 0;
     /// The lines of the log after its title that say how the refinement is set up; unset: none.
     std::function<QStringList(const WPFGlobalRec& global, const WPFOptionStates& states)> SetupLines;
+    /// The lines of the log after each calculated pattern that say what took part: every overlaid scan and phase
+    /// with its weight, given the model with its new weights and the lines that each phase had in the range (by
+    /// its place in the model); unset: none.
+    std::function<QStringList(const WPFModel& model, const std::vector<int>& linesUsed)> SynthesisLines;
 };
 
 /// Progress of a refinement: a line of text and the share done; false asks it to stop.

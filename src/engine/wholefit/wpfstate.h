@@ -152,7 +152,7 @@ void Prepare(WPFState& state);
 /// points of the round's stride, as the passes of the round have theirs.
 WPFAgreement FullSynthesis(WPFState& state);
 /// The calculated pattern, the background, the lines used and the model's figures of a synthesis, into `out` and the
-/// state's model.
+/// state's model; the log says what took part and the agreement factor.
 void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement);
 
 // The bounds of a line's shape and the reach of its profile, which the line terms, the passes and the limits of a

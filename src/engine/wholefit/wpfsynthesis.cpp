@@ -85,9 +85,7 @@ WPFAgreement FullSynthesis(WPFState& state)
         PrepareLineTerms(state, state.Value);
     BuildNormals(state, state.Value, nullptr);
     state.Stride = stride;
-    const WPFAgreement agreement = AgreementFactor(state);
-    state.Log << ResTextSub(Str::ComputingAgreement, Format(agreement.R, u"#0.0#%"));
-    return agreement;
+    return AgreementFactor(state);
 }
 
 void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement)
@@ -109,6 +107,9 @@ void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement)
     state.Model.Global.ExpectedR = static_cast<float>(agreement.ExpectedR);
     CalcWeightPercent(state.Model, AmorphousArea(state), agreement.NetCalcTotal, state.Options.RirFromWeights);
     state.Model.Global.AmorphSum = AmorphousSums(state);
+    if (state.Options.SynthesisLines)
+        state.Log << state.Options.SynthesisLines(state.Model, out.LinesUsed);
+    state.Log << ResTextSub(Str::ComputingAgreement, Format(agreement.R, u"#0.0#%"));
     out.Ticks = PhaseTicks(state);
     out.Global = state.Model.Global;
 }

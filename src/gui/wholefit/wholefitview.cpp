@@ -96,6 +96,7 @@ WPFOptions WholeFitView::Options() const
     options.DisplayFlags = Settings.DisplayFlags;
     options.LogValues = LogValues;
     options.SetupLines = RefinementSetupLines;
+    options.SynthesisLines = SynthesisStatusLines;
     options.RirFromWeights = RirFromWeights && RirFromWeightsOffered();
     return options;
 }

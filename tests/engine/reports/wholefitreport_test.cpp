@@ -1,3 +1,4 @@
+#include "engine/model/scans.h"
 #include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/wholefit/wholefit.h"
@@ -113,6 +114,25 @@ TEST(WholeFitReport, TheTextsOfTheParameters)
     EXPECT_EQ(SpecimenDensityText(3.98701, 125.34),
               "Density of Specimen = 3.987 (g/cm^3), LAC of Specimen = 125.3 (1/cm)");
     EXPECT_EQ(CorrelationPairText("SF", "TF", "0.812"), "SF     - TF     =  0.812 ");
+}
+
+TEST(WholeFitReport, TheLogSaysWhatTookPartInACalculatedPattern)
+{
+    WPFResult result = Refined();
+    result.Model.Phases[1].Rec.AtomCount = 3;
+    Pattern scan;
+    scan.FileName = "/data/b.xy";
+    scan.ScanShift = 0.02F;
+    OverlaidScans.push_back(scan);
+    const QStringList lines = SynthesisStatusLines(result.Model, {43, 12});
+    OverlaidScans.clear();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("    [b.xy] [PS=1.5, 2T(0)=0.02] Wt%=")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "    Corundum [L=43] Wt%=" + ParamText(result.Model, 1, 0));
+    EXPECT_EQ(lines[2], "    Zincite [L=12][A=3] Wt%=" + ParamText(result.Model, 1, 1)) << "a structure phase's atoms";
+    result.Model.Phases[0].Rec.Use = PhaseUse::Excluded;
+    result.Model.OverlayPhases[0].PatternScale.Flag = false;
+    EXPECT_EQ(SynthesisStatusLines(result.Model, {0, 12}), QStringList{lines[2]}) << "only what takes part";
 }
 
 TEST(WholeFitReport, TheElementsOfTheXmlReport)

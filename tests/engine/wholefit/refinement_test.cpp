@@ -741,6 +741,9 @@ TEST_F(WholeFitRefinement, TheLogSaysWhatIsComputedAndANewPhaseWithoutAPeakIsRep
     Flag(start.Global.BackCoef[0], start.Global.BackCoef[0].Value, 1);
     WPFOptions logging;
     logging.LogValues = true;
+    logging.SynthesisLines = [](const WPFModel& model, const std::vector<int>& used) {
+        return QStringList{model.Phases[0].Model.Name + " " + QString::number(used.at(0))};
+    };
     const WPFResult result = RefineWholePattern(start, data, logging);
     EXPECT_TRUE(result.Warnings.isEmpty()) << result.Warnings.join('\n').toStdString();
     // The value and shift of every refined parameter but the background's, in each iteration.
@@ -753,6 +756,13 @@ TEST_F(WholeFitRefinement, TheLogSaysWhatIsComputedAndANewPhaseWithoutAPeakIsRep
           "Updating Parameters and Display...", "Synthesizing Profile <20.0-100.0> (4001 Data Points)"})
         EXPECT_TRUE(result.Log.contains(line)) << line << "\n" << result.Log.join('\n').toStdString();
     EXPECT_FALSE(result.Log.filter(QRegularExpression("^Computing Agreement R-Factor = \\d+\\.\\d\\d?%$")).isEmpty());
+    // What took part in each calculated pattern comes before its agreement factor.
+    for (qsizetype k = 1; k < result.Log.size(); ++k) {
+        if (result.Log[k].startsWith("Computing Agreement")) {
+            EXPECT_TRUE(result.Log[k - 1].startsWith("Silicon ") && !result.Log[k - 1].endsWith(" 0"))
+                << result.Log[k - 1].toStdString();
+        }
+    }
     EXPECT_EQ(result.Log.back(), result.Message);
 
     // A cell that puts the strongest line where the pattern has none.

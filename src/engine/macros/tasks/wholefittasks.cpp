@@ -40,6 +40,7 @@ bool WholePatternFit(const QString& preset)
     options.DisplayFlags = LoadWPFSettings(saved).DisplayFlags;
     options.PeakWindow = CalibSet.ErrorWindow;
     options.SetupLines = RefinementSetupLines;
+    options.SynthesisLines = SynthesisStatusLines;
     QStringList tips;
     if (!OfferRefinementTips((options.DisplayFlags & WPFDisplay::WarningMessages) != 0, tips))
         return false;

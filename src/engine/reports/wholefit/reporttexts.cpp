@@ -1,6 +1,7 @@
 #include "engine/reports/wholefit/reporttexts.h"
 
 #include "engine/core/quantities/formats.h"
+#include "engine/model/scans.h"
 #include "engine/reports/wholefit/strings.h"
 #include "engine/services/files/reportlines.h"
 #include "engine/wholefit/refineoptions.h"
@@ -8,6 +9,8 @@
 #include "platform/numbertext.h"
 #include "platform/restext.h"
 #include "platform/text.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -266,6 +269,32 @@ QString ParamText(const WPFModel& model, int mode, int index)
             t += RirMarks(model, index, mode == 2);
     }
     return t;
+}
+
+QStringList SynthesisStatusLines(const WPFModel& model, const std::vector<int>& linesUsed)
+{
+    QStringList lines;
+    for (int k = 0; k < model.OverlayPhases.Count() && k < OverlaidScans.Count(); ++k) {
+        const OverlayPhaseRec& scan = model.OverlayPhases[k];
+        if (!scan.PatternScale.Flag)
+            continue;
+        const Pattern& pattern = OverlaidScans[k];
+        lines << QStringLiteral("    ") + InBrackets(QFileInfo(pattern.FileName.trimmed()).fileName()) + " " +
+                     InBrackets("PS=" + FormatAuto(scan.PatternScale.Value) + ", " + GetResText(Str::ZeroShift) + "=" +
+                                FormatAuto(pattern.ScanShift)) +
+                     " Wt%=" + ParamText(model, 1, -(k + 2));
+    }
+    for (int i = 0; i <= model.LastPhase(); ++i) {
+        const WPFPhase& phase = model.Phases[i];
+        if (phase.Rec.Use == PhaseUse::Excluded)
+            continue;
+        const int used = i < static_cast<int>(linesUsed.size()) ? linesUsed[static_cast<std::size_t>(i)] : 0;
+        QString line = QStringLiteral("    ") + PhaseTitle(phase) + " " + InBrackets("L=" + QString::number(used));
+        if (phase.Rec.AtomCount > 0)
+            line += InBrackets("A=" + QString::number(phase.Rec.AtomCount));
+        lines << line + " Wt%=" + ParamText(model, 1, i);
+    }
+    return lines;
 }
 
 } // namespace kelo

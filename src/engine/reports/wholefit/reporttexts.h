@@ -81,6 +81,11 @@ QString LogMenuCommand(const QString& menu, const QString& item);
 /// The weight fraction of a phase (index 0 or more), of the amorphous part (-1) or of overlaid scan -2 - index with
 /// its ESD; `tags` adds " *PS=" and the particle size where the Brindley correction applies.
 QString WeightPercentText(const WPFModel& model, int index, bool tags);
+/// The lines of the refinement log after a calculated pattern: each overlaid scan that takes part, "    [a.xy]
+/// [PS=0.5, 2T(0)=0.0] Wt%=..", and each phase in use, "    Quartz [L=43][A=3] Wt%=.." (the atoms of a structure
+/// phase), with the lines that it had in the range (`linesUsed`, by its place in the model).
+QStringList SynthesisStatusLines(const WPFModel& model, const std::vector<int>& linesUsed);
+
 /// The same in the forms of the window: mode 0 the value alone (a phase's without its ESD), 1 with the ESD, the
 /// standard's mark and the RIR of a structureless phase or a scan, 2 the full form of the report.
 QString ParamText(const WPFModel& model, int mode, int index);

@@ -125,5 +125,6 @@ constexpr ResText DeconvolutionTip{6084, "x in FW(S)^x = FWHM^x - FW(I)^x"};
 constexpr ResText AngstromUnit{6577, "Angstrom"};
 constexpr ResText Nanometer{6578, "Nanometer"};
 constexpr ResText Print{906, "&Print"};
+constexpr ResText ZeroShift{1666, "2T(0)"};
 
 } // namespace kelo::Str
