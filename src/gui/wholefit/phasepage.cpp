@@ -196,7 +196,11 @@ Item PhaseSwitches(WholeFitView& view)
                                       if (on)
                                           p.Rec.PhaseParam[OverallB].Flag = false;
                                   })
-                            .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.AtomCount < 0; });
+                            // Lines of their own beside the strongest, and not more than can have intensities.
+                            .EnabledIf([&view] {
+                                return view.Phase() && view.Phase()->Rec.AtomCount < -1 &&
+                                       ReflectionCount(CurrentWPFModel, view.CurPhase) <= MaxLineIntensities;
+                            });
     // The largest width that an individual FWHM may take.
     auto& maxWidth = Number(Indexed("txtAll", 8), CurrentWPFModel.Global.MaxFWHM)
                          .Range(0.1, 9)

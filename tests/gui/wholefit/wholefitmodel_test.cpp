@@ -1247,6 +1247,30 @@ void Paste(const QString& name, const QString& text)
     Settle();
 }
 
+TEST(xWhole, IndividualIntensitiesAreOfferedForTwoTo64LinesOfAPhaseWithoutAStructure)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/standards/lab6_nist660_lab.xy"));
+    ASSERT_TRUE(HandOverLab6Cell());
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    EXPECT_TRUE(IsEnabled("cMisc(9)")) << "ten lines";
+    // One line alone is the strongest, whose intensity is held.
+    WPFModel& model = CurrentWPFModel;
+    while (model.RefLines.Count() > 1)
+        model.RefLines.Remove(model.RefLines.Count());
+    model.Phases[0].Rec.AtomCount = -1;
+    model.Phases[0].Model.LineCount = 0;
+    Notify(Changed::Fits);
+    EXPECT_FALSE(IsEnabled("cMisc(9)")) << "one line";
+    // The reflections of anglesite, many more than 64, as the lines of a phase without a structure.
+    DropFiles(WindowId::xWhole, {SharedData("structures/anglesite.cif")});
+    ClickRow("pList", 2);
+    Click("DoPhase(5)", Qt::ControlModifier);
+    ASSERT_LT(model.Phases[1].Rec.AtomCount, -MaxLineIntensities);
+    EXPECT_FALSE(IsEnabled("cMisc(9)")) << "too many lines";
+}
+
 TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
 {
     SKIP_WITHOUT_SHARED_DATA();
