@@ -107,8 +107,9 @@ xMsgBox::xMsgBox(const Message& message, Waits waits)
 
     // The countdown has a row of its own, so that the message keeps its place as the seconds go by.
     const Item icon = MakeIcon(message.Style);
-    SetLayout(Column{Row{icon, Grow(MakeText(message.Text))}, Row{m_timerSign, Stretch{}},
-                     Row{atCursor, Stretch{}, MakeButtons(message), Stretch{}, movePointer}});
+    // The options stand in the bottom corners, under the buttons; the message keeps to the left beside its icon.
+    SetLayout(Column{Row{icon, MakeText(message.Text), Stretch{}}, Row{m_timerSign, Stretch{}},
+                     Row{Stretch{}, MakeButtons(message), Stretch{}}, Row{atCursor, Stretch{}, movePointer}});
     SetHelpTopic(message.HelpTopic);
     Key("F1", [this] { ShowHelp(); });
     if (waits == Waits::No)
@@ -172,10 +173,9 @@ QPushButton* xMsgBox::MakeButton(int index, const QString& caption)
 
 QCheckBox* xMsgBox::MakeOption(int index, ResText tip, bool& flag)
 {
-    auto* box = new QCheckBox(this);
+    auto* box = new QCheckBox(tip, this);
     box->setObjectName(Indexed("MoveOK", index));
     box->setToolTip(tip);
-    box->setAccessibleName(tip);
     box->setFocusPolicy(Qt::NoFocus);
     box->setChecked(flag);
     connect(box, &QCheckBox::toggled, this, [&flag](bool on) { flag = on; });

@@ -13,6 +13,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QListWidget>
 #include <QTest>
@@ -166,6 +167,9 @@ TEST_F(RealFeedback, TheMessageWindowRemembersItsOptions)
 {
     InNextDialog([] {
         Shoot("question");
+        // Each option says what it does beside its box.
+        EXPECT_EQ(Find<QCheckBox>("MoveOK(0)").text(), "Move Mouse Pointer to Last Button");
+        EXPECT_EQ(Find<QCheckBox>("MoveOK(1)").text(), "Display Message at Cursor Location");
         Click("IconImg");
         Click("MoveOK(1)");
         Click("cButton(6)");
