@@ -503,6 +503,22 @@ TEST(MainFrame, ASecondMenuHasTheItemsOfItsSubmenu)
     axes.close();
 }
 
+TEST(MainFrame, TheWebEntryFollowsTheLinksListEachTimeTheSecondMenusAreSwitchedOn)
+{
+    StartWithPatternF();
+    const auto& web = Find<Menu>("mnuPopup(11)");
+    Choose("mnuFlip");
+    EXPECT_TRUE(web.menuAction()->isVisible());
+
+    // The user empties the links list; the entry goes when ">>" is used again.
+    SaveLines(ProgFileName("lru"), {});
+    Choose("mnuFlip"), Choose("mnuFlip");
+    EXPECT_FALSE(web.menuAction()->isVisible());
+    SaveLines(ProgFileName("lru"), {"Mine", "mine.org"});
+    Choose("mnuFlip"), Choose("mnuFlip");
+    EXPECT_TRUE(web.menuAction()->isVisible());
+}
+
 TEST(MainWindow, TheHelpOfTheIndexingAndAssayWindowsSaysHowToOpenThem)
 {
     StartMainWindow();

@@ -70,7 +70,7 @@ void AddSecondMenus(QMenuBar& bar)
     add(Str::Report, "ViewReport");
     add(Str::Zoom, "ViewZoom");
     add(Str::Run, "Programs");
-    add(Str::Web, "WebSites", [any = !ReadMenuList(MenuList::WebSites).empty()] { return any; });
+    add(Str::Web, "WebSites", [] { return !ReadMenuList(MenuList::WebSites).empty(); });
 }
 
 } // namespace
