@@ -105,7 +105,10 @@ void xPhase::Loaded()
     m_toPeaks = next("1") != 0;
     for (int column = 0; const char* width : DefaultWidths) {
         const int twips = next(width);
-        m_fitted.at(column) = twips == DefaultTwips(column) ? -1 : 0;
+        // The width that the default widens to for the phases listed is still the default, stored as widened.
+        List().FitColumnTwips(column, DefaultTwips(column));
+        const bool isDefault = twips == DefaultTwips(column) || twips == ToTwips(List().columnWidth(column));
+        m_fitted.at(column) = isDefault ? -1 : 0;
         List().SetColumnTwips(column++, twips);
     }
     FitDefaultWidths();

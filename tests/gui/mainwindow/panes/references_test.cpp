@@ -199,8 +199,8 @@ TEST_F(References, TheStrongLinesColumnWidensToItsLinesUnlessTheUserSizedIt)
         Settle();
         list = &Find<TableView>("pList");
     };
-    const auto fits = [&] {
-        const QString lines = list->model()->index(0, 1).data().toString();
+    const auto fits = [&](int row = 0) {
+        const QString lines = list->model()->index(row, 1).data().toString();
         // A cell keeps a margin on each side of its text.
         const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
         return list->columnWidth(1) >= list->fontMetrics().horizontalAdvance(lines) + margins;
@@ -215,6 +215,24 @@ TEST_F(References, TheStrongLinesColumnWidensToItsLinesUnlessTheUserSizedIt)
     Click("ExitOK");
     open("3|10");
     EXPECT_TRUE(fits());
+
+    // The widened width is stored at close, and still widens after a reopening for a phase with longer lines.
+    Click("ExitOK");
+    open({});
+    EXPECT_TRUE(fits());
+    AddOverlay(
+        {.IsCard = true,
+         .Name = "Clay",
+         .Formula = "Al2Si2O5(OH)4",
+         .Lines = {{.D = 7.163f, .Intensity = 100}, {.D = 4.471f, .Intensity = 100}, {.D = 3.582f, .Intensity = 100}}});
+    Settle();
+    const int before = list->columnWidth(1);
+    Click("AddOne");
+    ASSERT_EQ(list->model()->index(1, 1).data().toString().count("100%"), 3);
+    EXPECT_GT(list->columnWidth(1), before);
+    EXPECT_TRUE(fits(1));
+    Click("ExitOK");
+    open("3|10");
 
     // A width of the user's own is kept, even where it cuts the lines off.
     list->setColumnWidth(1, 140);
