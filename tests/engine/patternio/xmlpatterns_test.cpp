@@ -6,7 +6,9 @@
 #include "engine/xmlfiles/patterncontent.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
+#include "support/shareddata.h"
 
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <gmock/gmock.h>
 
@@ -141,6 +143,35 @@ TEST(Xrdml, AFileCutShortIsRefusedForThatAndOneNotWellFormedIsNot)
     QByteArray crossed = whole;
     crossed.replace("</scan>", "</scam>");
     EXPECT_NE(ReadPatternFile(WriteScratch("crossed.xrdml", crossed)).Fault, ReadFault::Truncated);
+}
+
+TEST(Xrdml, AFileReadsTheSameWhateverPrefixItBindsToItsNamespace)
+{
+    // Each file with its elements under a prefix of its own: the same measurement, which reads as before.
+    for (const char* name : {"powder.xrdml", "attenuated.xrdml", "short.xrdml"}) {
+        const QByteArray plain = BytesOf(SharedData(QString("formats/") + name));
+        const PatternFile expected = ReadPatternFile(WriteScratch("plain.xrdml", plain));
+        ASSERT_TRUE(expected) << name;
+        for (const QString prefix : {"x", "xrd", "data"}) {
+            QString text = QString::fromUtf8(plain);
+            text.replace(QRegularExpression("<(/?)([A-Za-z])"), "<\\1" + prefix + ":\\2");
+            text.replace("xmlns=", "xmlns:" + prefix + "=");
+            ASSERT_TRUE(text.contains("<" + prefix + ":xrdMeasurements ")) << name;
+            const PatternFile file = ReadPatternFile(WriteScratch("prefixed.xrdml", text.toUtf8()));
+            ASSERT_TRUE(file) << name << ' ' << prefix.toStdString() << ' ' << int(file.Fault);
+            ASSERT_EQ(file.Scans.size(), expected.Scans.size()) << name;
+            EXPECT_EQ(file.Scans[0].Scan.Title, expected.Scans[0].Scan.Title) << name;
+            EXPECT_EQ(file.Scans[0].Scan.Counts, expected.Scans[0].Scan.Counts) << name;
+            EXPECT_EQ(file.Scans[0].Scan.EndAngle, expected.Scans[0].Scan.EndAngle) << name;
+        }
+    }
+
+    // Elements of another namespace are not the measurement's, whatever their names.
+    const QByteArray foreign = R"(<?xml version="1.0"?><xrdMeasurements xmlns="urn:m" xmlns:o="urn:other">
+        <o:xrdMeasurement><o:scan><o:dataPoints><o:positions axis="2Theta"><o:startPosition>10</o:startPosition>
+        <o:endPosition>12</o:endPosition></o:positions><o:intensities>1 2 3</o:intensities></o:dataPoints></o:scan>
+        </o:xrdMeasurement></xrdMeasurements>)";
+    EXPECT_EQ(ReadPatternFile(WriteScratch("foreign.xrdml", foreign)).Fault, ReadFault::NoData);
 }
 
 TEST(Xrdml, AFileInUtf16ReadsAsInUtf8)

@@ -15,7 +15,24 @@ namespace kelo {
 bool HeadHasTag(std::string_view bytes, std::string_view name)
 {
     const std::string_view head = Trimmed(TextLines(bytes.substr(0, 1024)).Rest());
-    return head.starts_with('<') && head.find('<' + std::string(name)) != head.npos;
+    if (!head.starts_with('<'))
+        return false;
+    // The tag may carry the prefix of a namespace: "<name" or "<prefix:name".
+    const auto isNameChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    };
+    for (size_t at = head.find(name, 1); at != head.npos; at = head.find(name, at + 1)) {
+        if (head[at - 1] == '<')
+            return true;
+        size_t start = at - 1;
+        if (head[start] != ':')
+            continue;
+        while (start > 0 && isNameChar(head[start - 1]))
+            --start;
+        if (start > 0 && start < at - 1 && head[start - 1] == '<')
+            return true;
+    }
+    return false;
 }
 
 XmlNode ParseSource(const Source& source)

@@ -7,6 +7,8 @@
 #include "platform/numberparse.h"
 #include "platform/text.h"
 
+#include <map>
+
 namespace kelo {
 namespace {
 
@@ -175,9 +177,48 @@ RawScan ReadScan(const XmlNode& root, const XmlNode& measurement, const XmlNode&
     return scan;
 }
 
+/// The namespace that a prefix ("" for none) stands for in an element, as its own or an outer element declares it.
+using Namespaces = std::map<QString, QString>;
+
+Namespaces DeclaredIn(const XmlNode& element, Namespaces outer)
+{
+    for (const XmlAttribute& attribute : element.Attributes) {
+        if (attribute.Name == "xmlns")
+            outer[QString()] = attribute.Value;
+        else if (attribute.Name.startsWith("xmlns:"))
+            outer[attribute.Name.mid(6)] = attribute.Value;
+    }
+    return outer;
+}
+
+/// Gives the elements of the measurement's namespace their plain names, under whatever prefix the file binds to it,
+/// so that they are found as in a file that makes it the default. Those of other namespaces keep their prefixes.
+void UsePlainNames(XmlNode& element, const QString& measurement, const Namespaces& outer)
+{
+    const Namespaces declared = DeclaredIn(element, outer);
+    if (const qsizetype colon = element.Name.indexOf(':'); colon > 0) {
+        const auto bound = declared.find(element.Name.left(colon));
+        if (bound != declared.end() && bound->second == measurement)
+            element.Name = element.Name.mid(colon + 1);
+    }
+    for (XmlNode& child : element.Children)
+        if (!child.Name.startsWith('#'))
+            UsePlainNames(child, measurement, declared);
+}
+
+XmlNode ParseMeasurements(const Source& source)
+{
+    XmlNode root = ParseSource(source);
+    const Namespaces declared = DeclaredIn(root, {});
+    const auto bound = declared.find(root.Name.left(std::max<qsizetype>(root.Name.indexOf(':'), 0)));
+    if (bound != declared.end() && !bound->second.isEmpty())
+        UsePlainNames(root, bound->second, {});
+    return root;
+}
+
 RawScans ReadXRDML(const Source& source)
 {
-    const XmlNode root = ParseSource(source);
+    const XmlNode root = ParseMeasurements(source);
     const auto label = [&root](const XmlScan& scan) {
         const auto attribute = [&](const char* name) { return scan.Parent->Attr(name).value_or(QString()); };
         return SampleId(root) +
