@@ -83,12 +83,23 @@ void RunMacroOnFileList(const PatternSources& files)
     ShowCharacterizationResults();
 }
 
-void RunOnRecentFiles(FileAge age, ResText task)
+/// What a run does once its file-reading step has found what it reads; none when that step found nothing.
+using Steps = std::function<void()>;
+using Preparation = std::function<std::optional<Steps>()>;
+
+std::optional<Steps> OverFileList(const PatternSources& files)
+{
+    if (files.empty())
+        return std::nullopt;
+    return [files] { RunMacroOnFileList(files); };
+}
+
+std::optional<Steps> OverRecentFiles(FileAge age, ResText task)
 {
     const PatternSources files = ListFilesByDate(age);
     if (files.empty())
-        return ShowMsg(ResTextSub(Str::NoFilesForTask, task, PatternDataFolder()));
-    RunMacroOnFileList(files);
+        ShowMsg(ResTextSub(Str::NoFilesForTask, task, PatternDataFolder()));
+    return OverFileList(files);
 }
 
 void RunOnTypedNames()
@@ -120,19 +131,30 @@ bool NextCardOverlay(const QString& line)
     return found;
 }
 
-void RunOnCardList(const QString& name)
+/// The list of a card or structure step, in the user folder unless its name says otherwise; empty when it is missing.
+QString FindListFile(const QString& name)
 {
-    MacroRun.CardList = FindFile(QDir(UserFolder).absoluteFilePath(ForwardSlashes(name)));
+    const QString path = FindFile(QDir(UserFolder).absoluteFilePath(ForwardSlashes(name)));
+    if (path.isEmpty())
+        ShowMsg(ResTextSub(Str::CantFind, name));
+    return path;
+}
+
+std::optional<Steps> OverCardList(const QString& name)
+{
+    MacroRun.CardList = FindListFile(name);
     if (MacroRun.CardList.isEmpty())
-        return ShowMsg(ResTextSub(Str::CantFind, name));
-    if (!CheckPDFIndex()) {
-        MacroRunning = 0;
-        return;
-    }
-    for (const QString& line : ReadLines(MacroRun.CardList).mid(1)) {
-        if (MacroRunning && !line.trimmed().isEmpty() && NextCardOverlay(line))
-            RunTaskSteps();
-    }
+        return std::nullopt;
+    return [] {
+        if (!CheckPDFIndex()) {
+            MacroRunning = 0;
+            return;
+        }
+        for (const QString& line : ReadLines(MacroRun.CardList).mid(1)) {
+            if (MacroRunning && !line.trimmed().isEmpty() && NextCardOverlay(line))
+                RunTaskSteps();
+        }
+    };
 }
 
 /// Returns whether the current structure database has the structure of that line, which is then the current one.
@@ -154,44 +176,46 @@ bool NextStructureEntry(const QString& line, const StructureListHead& head)
     return record.has_value();
 }
 
-void RunOnStructureList(const QString& name)
+std::optional<Steps> OverStructureList(const QString& name)
 {
-    MacroRun.CardList = FindFile(QDir(UserFolder).absoluteFilePath(ForwardSlashes(name)));
+    MacroRun.CardList = FindListFile(name);
     if (MacroRun.CardList.isEmpty())
-        return ShowMsg(ResTextSub(Str::CantFind, name));
+        return std::nullopt;
     const QStringList lines = ReadLines(MacroRun.CardList);
     const std::optional<StructureListHead> head = FindStructureListHead(lines);
     if (!head)
-        return;
-    for (const QString& line : lines.mid(head->Line + 1)) {
-        if (!MacroRunning)
-            return;
-        bool found = false;
-        if (!line.trimmed().isEmpty() && !Guarded("rcs", [&] { found = NextStructureEntry(line, *head); }))
-            return;
-        if (found)
-            RunTaskSteps();
-    }
+        return std::nullopt;
+    return [lines = lines.mid(head->Line + 1), head = *head] {
+        for (const QString& line : lines) {
+            if (!MacroRunning)
+                return;
+            bool found = false;
+            if (!line.trimmed().isEmpty() && !Guarded("rcs", [&] { found = NextStructureEntry(line, head); }))
+                return;
+            if (found)
+                RunTaskSteps();
+        }
+    };
 }
 
-void RunOnOwnChoice()
+std::optional<Steps> OverOwnChoice()
 {
     const auto [task, text] = MacroTask[MacroOptions.ReadStep];
     switch (task) {
     case Task::ReadFilesOfToday.Id:
-        return RunOnRecentFiles(FileAge::Today, Task::ReadFilesOfToday);
+        return OverRecentFiles(FileAge::Today, Task::ReadFilesOfToday);
     case Task::ReadFilesSinceYesterday.Id:
-        return RunOnRecentFiles(FileAge::SinceYesterday, Task::ReadFilesSinceYesterday);
+        return OverRecentFiles(FileAge::SinceYesterday, Task::ReadFilesSinceYesterday);
     case Task::ReadListedFiles.Id:
-        return RunMacroOnFileList(ReadFileList(text));
+        return OverFileList(ReadFileList(text));
     case Task::PromptForFiles.Id:
-        return RunOnTypedNames();
+        return RunOnTypedNames;
     case Task::OverlayEachCard.Id:
-        return RunOnCardList(text);
+        return OverCardList(text);
     case Task::CalculateEachStructure.Id:
-        return RunOnStructureList(text);
+        return OverStructureList(text);
     default:
-        return RunTaskSteps();
+        return RunTaskSteps;
     }
 }
 
@@ -207,15 +231,17 @@ void SelectFwhmCurve(QString text)
         ConstantFWHM = float(width);
 }
 
-bool BeginTaskMacro()
+/// Reads the macro, announces the run and has its file-reading step find what it reads. Returns the steps to run;
+/// none when nothing can run.
+std::optional<Steps> BeginTaskMacro(const Preparation& prepare)
 {
     if (WarnCDIndexing())
-        return false;
+        return std::nullopt;
     const std::optional<TaskMacroRec> macro = ReadTaskMacro(MacroIndex);
     if (!macro || macro->Steps.Empty() || !KillFile(MacroResultsFile())) {
         if (IsBatchMode() && (macro || !CurMacroExists()))
             ShowMsg(Str::InvalidMacro);
-        return false;
+        return std::nullopt;
     }
     ResetMacroState();
     MacroOptions = macro->Options;
@@ -227,7 +253,15 @@ bool BeginTaskMacro()
     EscFlush();
     ShowBusy(Status::Logged, Str::BeginOfMacro + SpInBrackets(MacroOptions.Title));
     Notify(Changed::Activity | Changed::Settings);
-    return true;
+
+    std::optional<Steps> steps;
+    if (!Guarded("mac", [&] { steps = prepare(); }) || !steps) {
+        ResetMacroState();
+        ShowIdle();
+        Notify(Changed::Activity);
+        return std::nullopt;
+    }
+    return steps;
 }
 
 QString LeftUndoneText()
@@ -261,19 +295,20 @@ void EndTaskMacro(std::chrono::seconds duration)
     }
 }
 
-void Run(const std::function<void()>& runSteps)
+void Run(const Preparation& prepare)
 {
     if (InsideRun)
         return;
     const QScopedValueRollback inside(InsideRun, true);
-    if (!BeginTaskMacro()) {
+    const std::optional<Steps> steps = BeginTaskMacro(prepare);
+    if (!steps) {
         if (FormOpen(WindowId::xMain))
             ShowWindow(WindowId::xMacro);
         return;
     }
     QElapsedTimer clock;
     clock.start();
-    if (!Guarded("mac", runSteps))
+    if (!Guarded("mac", *steps))
         MacroRunning = 0;
     EndTaskMacro(std::chrono::seconds(clock.elapsed() / 1000));
 }
@@ -292,12 +327,12 @@ const Registration registration{[] {
 
 void RunTaskMacro()
 {
-    Run(RunOnOwnChoice);
+    Run(OverOwnChoice);
 }
 
 void RunMacroOnSelection(const PatternSources& files)
 {
-    Run([files] { RunMacroOnFileList(files); });
+    Run([files] { return Steps([files] { RunMacroOnFileList(files); }); });
 }
 
 PatternSources ListFilesByDate(FileAge age)

@@ -273,13 +273,35 @@ TEST(MacroRunner, WhatIsMissingCancelsTheRunAndSaysWhy)
         EXPECT_EQ(User().LastStatus(), Cancelled) << step;
     };
     expectCancel("[10040]", "No Pattern is Loaded for Task [Find All Peaks]");
-    expectCancel("[10017] none.lst", "Can't Find [none.lst]");
-    expectCancel("[10079] none.who", "Can't Find [none.who]");
     expectCancel("[10002]", "No Pattern Files");
     LoadFile();
     expectCancel("[10010] 0 (Erased)", "Can't Find [Erased]");
     RefDB.resize(1);
     expectCancel("[10100]", "Ind");
+    EXPECT_TRUE(User().Launched.isEmpty());
+}
+
+TEST(MacroRunner, AFileStepThatFindsNothingRunsNothingAndOpensTheEditor)
+{
+    std::vector<WindowId> shown;
+    const ScopedHandler mainWindow(FormOpen, [](WindowId id) { return id == WindowId::xMain; });
+    const ScopedHandler window(ShowWindow, [&](WindowId id) {
+        shown.push_back(id);
+        return true;
+    });
+    SaveLines(UserFolder + "nameless.lst", {"no pattern file"});
+    for (const auto& [step, reason] : {std::pair{"[10017] none.lst", "Can't Find [none.lst]"},
+                                       {"[10017] nameless.lst", "nameless.lst"},
+                                       {"[10079] none.who", "Can't Find [none.who]"},
+                                       {"[10140] none.lst", "Can't Find [none.lst]"}}) {
+        shown.clear();
+        RunMacro({step, "[10200] never"});
+        EXPECT_TRUE(User().LastMessage().contains(reason)) << step << ": " << User().LastMessage();
+        EXPECT_NE(User().LastStatus(), Cancelled) << step;
+        EXPECT_NE(User().LastStatus(), Ended) << step;
+        EXPECT_EQ(shown, std::vector{WindowId::xMacro}) << step;
+        EXPECT_EQ(MacroRunning, 0) << step;
+    }
     EXPECT_TRUE(User().Launched.isEmpty());
 }
 
