@@ -3,6 +3,7 @@
 #include "engine/core/changes.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/undocopy.h"
@@ -99,6 +100,7 @@ WPFData CurrentWPFData()
     data.Lambda2 = anode.KAlpha2;
     data.Ka2Ratio = anode.Ratio > 0 ? anode.Ratio : 2;
     data.Ka2Lines = WPFKa2On && PatternHasKa2();
+    data.UserWavelength = PlotState.AnodeIndex == UserAnode;
     for (const Pattern& scan : OverlaidScans)
         data.Overlays.push_back(OnCurrentPoints(scan, data));
     data.Weights.assign(CurrentScan.Weights.begin(), CurrentScan.Weights.end());

@@ -32,6 +32,8 @@ constexpr ResText TemperatureTooLow{69405, "Overall Temperature Factor (TF) Too 
 constexpr ResText SynthesizingProfile{73948, "Synthesizing Profile"};
 constexpr ResText DataPoints{1198, "%1 Data Points"};
 constexpr ResText ComputingAgreement{73949, "Computing Agreement R-Factor = %1"};
+constexpr ResText LacUserWavelength{48010, "LAC Unavailable for User-Specified Wavelength"};
+constexpr ResText LacHeavyElements{48011, "LAC Unavailable for Elements of Atomic Numbers > 83"};
 constexpr ResText ComputingReflections{7445, "Computing Reflection Data..."};
 constexpr ResText ComputingGradient{7446, "Computing Parameter Gradient..."};
 constexpr ResText ComputingShifts{7447, "Computing Parameter Shifts..."};

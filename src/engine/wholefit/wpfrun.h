@@ -45,10 +45,11 @@ struct WPFData {
     std::vector<double> FixedCurve; // the fixed background curve, or empty
     /// The counts of the overlaid scans at the points of this pattern, entry k for OverlayPhases[k].
     std::vector<std::vector<double>> Overlays;
-    double Lambda1 = 1.540562; // angstrom
-    double Lambda2 = 1.544390; // angstrom
-    double Ka2Ratio = 2;       // intensity of K-alpha-1 over K-alpha-2
-    bool Ka2Lines = true;      // the pattern has K-alpha-2 lines; false for a single wavelength
+    double Lambda1 = 1.540562;   // angstrom
+    double Lambda2 = 1.544390;   // angstrom
+    double Ka2Ratio = 2;         // intensity of K-alpha-1 over K-alpha-2
+    bool Ka2Lines = true;        // the pattern has K-alpha-2 lines; false for a single wavelength
+    bool UserWavelength = false; // the anode is the user's own wavelength, which has no absorption table
 
     /// Whether the fit weighs the points by Weights, unchanged: those of the pattern's file always, those of a
     /// weight file with the option that reads it; none where the first point has no weight.
@@ -176,6 +177,7 @@ struct WPFSynthesis {
     WPFAgreement Agreement;
     std::vector<WPFPhaseTicks> Ticks; // of the phases in use
     WPFGlobalRec Global;              // of the model it was calculated from: its background and amorphous profiles
+    QStringList Log;                  // what the calculation wrote to the refinement log
 };
 
 /// A pass of the normal equations whose agreement factor is below this goes into the R history, accepted or not.

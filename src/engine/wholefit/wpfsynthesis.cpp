@@ -109,6 +109,13 @@ void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement)
     state.Model.Global.AmorphSum = AmorphousSums(state);
     if (state.Options.SynthesisLines)
         state.Log << state.Options.SynthesisLines(state.Model, out.LinesUsed);
+    // The absorption of the specimen is known only for a tabled anode and for phases whose coefficient it has.
+    if (state.Model.LastPhase() >= 0) {
+        if (state.Data.UserWavelength)
+            state.Log << GetResText(Str::LacUserWavelength);
+        else if (!SpecimenDensityLac(state.Model).Valid)
+            state.Log << GetResText(Str::LacHeavyElements);
+    }
     state.Log << ResTextSub(Str::ComputingAgreement, Format(agreement.R, u"#0.0#%"));
     out.Ticks = PhaseTicks(state);
     out.Global = state.Model.Global;
@@ -202,6 +209,7 @@ WPFSynthesis SynthesizeWholePattern(WPFModel& model, const WPFData& data, const 
         return out;
     Publish(state, out, FullSynthesis(state));
     model = state.Model;
+    out.Log = state.Log;
     return out;
 }
 

@@ -227,7 +227,9 @@ void SynthesizeProfile(WholeFitView& view)
     // One phase of several is calculated on a copy of the model, which the model does not take.
     if (view.SinglePhase && CurrentWPFModel.LastPhase() > 0 && view.Phase()) {
         WPFModel one = CurrentPhaseAlone(view);
-        ShowWholeFitPattern(SynthesizeWholePattern(one, CurrentWPFData(), view.Options()), view.ShowDifference);
+        const WPFSynthesis synthesis = SynthesizeWholePattern(one, CurrentWPFData(), view.Options());
+        LastWPFResult.Log << synthesis.Log;
+        ShowWholeFitPattern(synthesis, view.ShowDifference);
         Notify(Changed::Fits);
         return;
     }
@@ -236,6 +238,7 @@ void SynthesizeProfile(WholeFitView& view)
     if (view.StartRound == 1)
         options.SeedPeaks = CurrentSeedPeaks(CurrentWPFModel);
     const WPFSynthesis synthesis = SynthesizeWholePattern(CurrentWPFModel, CurrentWPFData(), options);
+    LastWPFResult.Log << synthesis.Log;
     CurrentWPFModel.Global.RFactor = float(synthesis.Agreement.R);
     CurrentWPFModel.Global.ExpectedR = float(synthesis.Agreement.ExpectedR);
     CurrentWPFModel.Global.AmorphSum = synthesis.Global.AmorphSum;

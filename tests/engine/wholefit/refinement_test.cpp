@@ -736,6 +736,7 @@ TEST_F(WholeFitRefinement, TheLogSaysWhatIsComputedAndANewPhaseWithoutAPeakIsRep
     test::AddNoise(data);
     WPFModel start = SiliconModel(5.43088F, 0, 0); // a new phase: its scale from its strongest line
     start.Phases[0].Model.Name = "Silicon";
+    start.Phases[0].Model.Header.MassAbsorption = 60.3F; // the specimen's absorption is known: no warning
     start.Phases[0].Rec.PhaseParam[ScaleFactor].Flag = true;
     start.Phases[0].Rec.PhaseParam[ScaleFactor].Round = 1;
     Flag(start.Global.BackCoef[0], start.Global.BackCoef[0].Value, 1);
@@ -773,6 +774,44 @@ TEST_F(WholeFitRefinement, TheLogSaysWhatIsComputedAndANewPhaseWithoutAPeakIsRep
     ASSERT_EQ(unmatched.Warnings.size(), 1);
     EXPECT_EQ(unmatched.Warnings[0], "[Silicon] doesn't seem to match data - check lattice constants or wavelength!");
     EXPECT_TRUE(unmatched.Log.contains(unmatched.Warnings[0]));
+}
+
+TEST_F(WholeFitRefinement, ACalculatedPatternIsLoggedWithAWarningWhereTheSpecimensAbsorptionIsUnknown)
+{
+    WPFModel model = SiliconModel(5.4309F, 0, 1);
+    WPFData data = test::PatternOf(model, {});
+    const QString user = "LAC Unavailable for User-Specified Wavelength";
+    const QString heavy = "LAC Unavailable for Elements of Atomic Numbers > 83";
+    struct Case {
+        float massAbsorption;
+        bool userWavelength;
+        QString warning; // empty for none
+    };
+    for (const Case& c :
+         {Case{60.3F, false, {}}, Case{0, false, heavy}, Case{60.3F, true, user}, Case{0, true, user}}) {
+        WPFModel one = model;
+        one.Phases[0].Model.Header.MassAbsorption = c.massAbsorption;
+        data.UserWavelength = c.userWavelength;
+        const WPFSynthesis synthesis = SynthesizeWholePattern(one, data, {});
+        const QString log = synthesis.Log.join('\n');
+        ASSERT_GE(synthesis.Log.size(), 2) << log.toStdString();
+        EXPECT_EQ(synthesis.Log.front(), "Synthesizing Profile <20.0-100.0> (4001 Data Points)");
+        EXPECT_TRUE(synthesis.Log.back().startsWith("Computing Agreement R-Factor = ")) << log.toStdString();
+        // The warning, when there is one, comes after the pattern is calculated and before its agreement.
+        EXPECT_EQ(synthesis.Log.contains(user), c.warning == user) << log.toStdString();
+        EXPECT_EQ(synthesis.Log.contains(heavy), c.warning == heavy) << log.toStdString();
+        if (!c.warning.isEmpty()) {
+            EXPECT_EQ(synthesis.Log[synthesis.Log.size() - 2], c.warning);
+        }
+    }
+    // A pattern of overlaid scans alone has no specimen to warn of.
+    WPFModel none = NewWPFModel();
+    none.Global.From2T = 20;
+    none.Global.To2T = 100;
+    SetParam(none.Global.BackCoef[0], 50);
+    data.UserWavelength = true;
+    const WPFSynthesis background = SynthesizeWholePattern(none, data, {});
+    EXPECT_FALSE(background.Log.join('\n').contains("LAC Unavailable")) << background.Log.join('\n').toStdString();
 }
 
 TEST(WholeFitStart, TwoParallelOrientationVectorsAreNotRefinedTogether)

@@ -669,6 +669,24 @@ TEST(xWhole, TheOutputOptionsKeepTheWidthOfTheOptionsWhenTheDisplayTabIsShownAga
     EXPECT_FALSE(list.horizontalScrollBar()->isVisible()) << "the names of the options are cut";
 }
 
+TEST(xWhole, TheCalcButtonWritesWhatItCalculatesToTheRefinementLog)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum"});
+    LastWPFResult.Log.clear();
+    Click("DoWPF(7)");
+    const QStringList& log = LastWPFResult.Log;
+    ASSERT_GE(log.size(), 3) << log.join('\n').toStdString();
+    EXPECT_TRUE(
+        QRegularExpression("^Synthesizing Profile <[\\d.]+-[\\d.]+> \\(\\d+ Data Points\\)$").match(log[0]).hasMatch())
+        << log[0];
+    EXPECT_EQ(log.filter(QRegularExpression("^    .+ \\[L=[1-9]\\d*\\]\\[A=\\d+\\] Wt%=100")).size(), 1)
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log.last().startsWith("Computing Agreement R-Factor = ")) << log.last();
+    // The corundum's absorption is known: no warning.
+    EXPECT_TRUE(log.filter("LAC Unavailable").isEmpty()) << log.join('\n').toStdString();
+}
+
 TEST(xWhole, InitializingAllParametersChoosesTheBackgroundAsANewModelDoes)
 {
     SKIP_WITHOUT_SHARED_DATA();
@@ -682,15 +700,20 @@ TEST(xWhole, InitializingAllParametersChoosesTheBackgroundAsANewModelDoes)
     ASSERT_FALSE(g.BackPoly);
     Click("DoWPF(10)");
     Choose("optInit(0)");
-    ASSERT_FALSE(LastWPFResult.Log.isEmpty());
-    EXPECT_EQ(LastWPFResult.Log.last(), "Initialize [All Parameters]");
+    // The command is noted, then the pattern that it calculates afresh.
+    const qsizetype noted = LastWPFResult.Log.lastIndexOf("Initialize [All Parameters]");
+    ASSERT_GE(noted, 0) << LastWPFResult.Log.join('\n').toStdString();
+    ASSERT_LT(noted + 1, LastWPFResult.Log.size());
+    EXPECT_TRUE(LastWPFResult.Log[noted + 1].startsWith("Synthesizing Profile <")) << LastWPFResult.Log[noted + 1];
+    EXPECT_TRUE(LastWPFResult.Log.last().startsWith("Computing Agreement R-Factor = ")) << LastWPFResult.Log.last();
     EXPECT_TRUE(g.BackPoly) << "the pattern has no curve";
     EXPECT_EQ(g.BackOrder, 3);
     EXPECT_TRUE(g.BackCoef[8].Flag) << "c-2 for a range from 5 degrees";
     // A refinement adds its lines after it.
+    const qsizetype before = LastWPFResult.Log.size();
     Click("DoWPF(8)");
-    EXPECT_TRUE(LastWPFResult.Log.contains("Initialize [All Parameters]"));
-    EXPECT_NE(LastWPFResult.Log.last(), "Initialize [All Parameters]");
+    EXPECT_EQ(LastWPFResult.Log.indexOf("Initialize [All Parameters]"), noted);
+    EXPECT_GT(LastWPFResult.Log.size(), before + 10);
     // After its title it says how it is set up, the background model last.
     const qsizetype shape = LastWPFResult.Log.indexOf("Profile Shape Function for All Phases: pseudo-Voigt");
     ASSERT_GT(shape, 0) << LastWPFResult.Log.join('\n').toStdString();
