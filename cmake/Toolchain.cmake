@@ -14,6 +14,10 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 set(CMAKE_INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+# The programs of the build tree, too, load the library that lies beside them, not the one at the path where they were
+# built: a copy of the tree's bin and lib folders runs its own code, and a program copied without its library does not
+# start at all.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Sql Svg DBus Test)
 find_package(Eigen3 REQUIRED NO_MODULE)

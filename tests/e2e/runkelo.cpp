@@ -9,6 +9,11 @@ namespace kelo {
 
 Ending RunKelo(const QStringList& arguments, const QString& platform, const QString& display)
 {
+    return RunKeloAt(ProgramFolder() + "kelo6", arguments, platform, display);
+}
+
+Ending RunKeloAt(const QString& path, const QStringList& arguments, const QString& platform, const QString& display)
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display);
     environment.remove("WAYLAND_DISPLAY");
@@ -16,7 +21,7 @@ Ending RunKelo(const QStringList& arguments, const QString& platform, const QStr
     QProcess kelo;
     kelo.setProcessEnvironment(environment);
     kelo.setWorkingDirectory(Scratch());
-    kelo.start(ProgramFolder() + "kelo6", arguments);
+    kelo.start(path, arguments);
     if (!kelo.waitForFinished() || kelo.exitStatus() != QProcess::NormalExit)
         return {};
     return {kelo.exitCode(), kelo.readAllStandardError()};

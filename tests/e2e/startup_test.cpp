@@ -8,6 +8,8 @@
 #include "platform/places.h"
 #include "support/sandbox.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -25,6 +27,26 @@ TEST(Program, ABatchRunWithoutItsMacroFailsEvenBesideARunningCopy)
     EXPECT_EQ(ending.Errors, "Missing File [" + ProgFileName("m07") + "]\n");
     EXPECT_TRUE(FileStartsWith(ProgFileName("ini"), "G6R1="));
     EXPECT_TRUE(FileStartsWith(ProgFileName("did"), "G6") && FileStartsWith(ProgFileName("pal"), "G6"));
+}
+
+TEST(Program, ACopyOfItsFoldersRunsOnTheLibraryCopiedBesideIt)
+{
+    // The numeric library is a file of its own: a copy of the program must not go on running the one it was built
+    // beside, which a later build replaces with other code.
+    const QString program = Scratch("copy/bin/kelo6");
+    const QString library = Scratch("copy/lib/libkelo6.so");
+    ASSERT_TRUE(QDir().mkpath(Scratch("copy/bin")) && QDir().mkpath(Scratch("copy/lib")));
+    ASSERT_TRUE(QFile::copy(ProgramFolder() + "kelo6", program));
+
+    const Ending alone = RunKeloAt(program, {"/s", "/m=7"});
+    EXPECT_NE(alone.Status, 1);
+    EXPECT_TRUE(alone.Errors.contains("libkelo6.so")) << alone.Errors.toStdString();
+
+    ASSERT_TRUE(QFile::copy(ProgramFolder() + "../lib/libkelo6.so", library));
+    const Ending withLibrary = RunKeloAt(program, {"/s", "/m=7"});
+    EXPECT_EQ(withLibrary.Status, 1);
+    EXPECT_TRUE(withLibrary.Errors.endsWith("Missing File [" + ProgFileName("m07") + "]\n"))
+        << withLibrary.Errors.toStdString();
 }
 
 TEST(Program, ASecondStartHandsItsFileOverAndEnds)
