@@ -1492,9 +1492,11 @@ TEST(CellReport, PrintOptions)
     };
     CellPrintOption = CellPrintChoice::AllData;
     EXPECT_TRUE(texts().contains("2T(cal)"));
+    EXPECT_TRUE(texts().contains("#"));
     CellPrintOption = CellPrintChoice::CellDataOnly;
     const QStringList cellOnly = texts();
     EXPECT_FALSE(cellOnly.contains("2T(cal)"));
+    EXPECT_FALSE(cellOnly.contains("#")) << "no listing, no column of its numbers";
     EXPECT_TRUE(std::ranges::any_of(cellOnly, [](const QString& t) { return t.startsWith("Refined Cell = "); }));
     // One page holds the first rows of a long listing only.
     for (int i = 0; i < 200; ++i)

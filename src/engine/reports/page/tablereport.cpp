@@ -18,6 +18,12 @@ constexpr double RemarkIndent = 240;
 constexpr double FrameBelowRows = 30; // where another report may follow
 constexpr double SwatchInset = 30;    // of a row's patch of colour, below the row's top
 
+/// A report of its head alone, without a listing, has no column of row numbers.
+bool Numbered(const Table& table)
+{
+    return table.ColumnCount() > 0;
+}
+
 bool HasNumberColumn(const Table& table)
 {
     return table.ColumnCount() > 0 && table.Columns[0].Caption.trimmed() == "#";
@@ -29,7 +35,9 @@ public:
     TablePages(ReportPage& page, const TableReport& report)
         : m_page(page), m_report(report), m_pitch(page.ReportLineHeight(ReportLine::Row)),
           m_left(page.Area().left() +
-                 page.NumColumnWidth(report.NumberedFor > 0 ? report.NumberedFor : report.Body.RowCount())),
+                 (Numbered(report.Body)
+                      ? page.NumColumnWidth(report.NumberedFor > 0 ? report.NumberedFor : report.Body.RowCount())
+                      : 0)),
           m_columns(page, report.Body, HasNumberColumn(report.Body) ? 1 : 0, m_left, page.Area().right(),
                     report.WidthLimits, report.RuledFromColumn, report.Overflow, report.Widths),
           m_rows(report.Body.RowCount())
@@ -104,12 +112,16 @@ private:
     {
         Surface& sheet = m_page.Sheet();
         const Pen pen = m_page.FramePen();
-        m_page.Shade(NumberCell(m_page.Band(captions.top(), bottom - captions.top())));
+        const bool numbered = Numbered(m_report.Body);
+        if (numbered)
+            m_page.Shade(NumberCell(m_page.Band(captions.top(), bottom - captions.top())));
         m_page.Shade(captions);
         sheet.FrameRect(captions, pen);
         sheet.FrameRect(m_page.Band(top, bottom - top), pen);
-        sheet.PlotVLine(m_left, captions.top(), bottom, pen);
-        m_page.PrintAt(NumberCell(captions), "#", {.Alignment = Align::Centre, .Scale = m_columns.Scale()});
+        if (numbered) {
+            sheet.PlotVLine(m_left, captions.top(), bottom, pen);
+            m_page.PrintAt(NumberCell(captions), "#", {.Alignment = Align::Centre, .Scale = m_columns.Scale()});
+        }
         m_columns.PrintCaptions(captions);
     }
 
