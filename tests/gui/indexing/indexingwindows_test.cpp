@@ -653,6 +653,21 @@ TEST(CellWindow, AnOptionTypedBeyondItsRangeTakesTheNearestLimit)
     DiscardWindows();
 }
 
+TEST(CellWindow, TheErrorWindowTakesOnlyAChangeOfMoreThanAHundredth)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    CalibSet.ErrorWindow = 0.3F;
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    Type("ErrWin", "0.305");
+    EXPECT_FLOAT_EQ(CalibSet.ErrorWindow, 0.3F);
+    EXPECT_EQ(TextOf("ErrWin"), "0.3") << "once left";
+    Type("ErrWin", "0.5");
+    EXPECT_FLOAT_EQ(CalibSet.ErrorWindow, 0.5F) << "as soon as the text reads 0.5";
+    DiscardWindows();
+}
+
 TEST(CellWindow, TheDisplacementIsInMillimetresWhereTheGoniometersRadiusIsKnown)
 {
     LoadSilicon();
