@@ -405,6 +405,12 @@ TEST_F(Kit, AWindowThatCanBeSizedSaysSoOnTheStatusLineAndADialogLeavesTheIdleHin
     OpenWindow<StatusWindow>();
     EXPECT_EQ(StatusLine().Text, tip) << "Brought to the front";
     DiscardWindows();
+    // What the opener says right after the window opens stays, as a tool's tip after its window.
+    OpenWindow<StatusWindow>();
+    ShowStatus(Status::Transient, "Magnify on Mouse");
+    Settle();
+    EXPECT_EQ(StatusLine().Text, "Magnify on Mouse");
+    DiscardWindows();
 
     for (const bool sizable : {false, true}) {
         ShowStatus(Status::Plain, "Peaks found");

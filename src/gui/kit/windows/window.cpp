@@ -88,20 +88,20 @@ bool Window::Open()
     if (m_kind == Kind::Modal && !isVisible()) {
         // The dialog belongs to the main window, but the user goes back to the window that he opened it from.
         const QPointer<QWidget> from = QApplication::activeWindow();
+        TellSizable();
         const bool accepted = exec() == Accepted;
         if (from && from->isVisible())
             from->activateWindow();
         ShowIdle();
         return accepted;
     }
-    const bool wasLoaded = m_loaded;
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     if (!testAttribute(Qt::WA_ShowWithoutActivating))
         activateWindow();
-    if (wasLoaded)
-        TellSizable(); // A new window does so once it has loaded, after the texts of its loading.
+    // Before the opener goes on, so that what it puts on the status line next is what stays there.
+    TellSizable();
     return true;
 }
 
@@ -160,7 +160,6 @@ void Window::Load()
         if (!m_loaded)
             return;
         Loaded();
-        TellSizable();
     };
     QMetaObject::invokeMethod(this, loaded, Qt::QueuedConnection);
 }

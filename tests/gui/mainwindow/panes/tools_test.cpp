@@ -1,3 +1,4 @@
+#include "engine/core/status.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/fits.h"
@@ -189,6 +190,7 @@ TEST_F(Tools, TheMagnifierZoomsToItsFrameAndThenGivesWay)
     Settle();
     ASSERT_TRUE(FormOpen(WindowId::xMagnify));
     EXPECT_EQ(QApplication::activeWindow(), FindWindow(WindowId::xMain)) << "The keys stay with the panes";
+    EXPECT_EQ(StatusLine().Text, "Magnify on Mouse") << "The tool's tip, after the window's own";
     Zoom.Click(Zoom.At(56.12, 3300));
     EXPECT_NEAR((PlotState.ViewFrom + PlotState.ViewTo) / 2, 56.12, 0.05);
     EXPECT_EQ(PlotState.ZoomTool, PlotTool::Zoom);
