@@ -1,6 +1,7 @@
 #include "engine/core/clipboard.h"
 #include "engine/core/commands/largeview.h"
 #include "engine/core/commands/notepad.h"
+#include "engine/model/colortables.h"
 #include "engine/model/notes.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/scans.h"
@@ -126,6 +127,32 @@ TEST_F(OpenDialog, StaysOpenForAModifierKeyAndForTheArrows)
         EXPECT_EQ(User().Beeps, beeps + 1);
         EXPECT_EQ(Loaded(), "albite.qlv");
     });
+}
+
+TEST_F(OpenDialog, AFileOfAnotherTypeReadWhileItStaysOpenColoursItsTypeInTheMainWindowsList)
+{
+    OpenOptions.ColorSameType = true;
+    StartWithFile(Scratch("basalt.qlv"));
+    const auto coloured = [] {
+        QStringList names;
+        for (const TableRow& row : Find<TableView>("fList").Shown().Rows) {
+            if (row.Color == ToQColor(WindowColors.ListLineColor))
+                names << row.Cells.first();
+        }
+        return names.join('|');
+    };
+    ASSERT_EQ(coloured(), "");
+    InDialog([] {
+        ClickRow("OpenList", 3);
+        User().Held = Qt::ControlModifier;
+        Click("OpenNew");
+        User().Held = {};
+        EXPECT_EQ(Loaded(), "chalk.dif");
+    });
+    Settle();
+    EXPECT_EQ(coloured(), "chalk.dif");
+    OpenOptions.ColorSameType = false;
+    DiscardWindows();
 }
 
 TEST_F(OpenDialog, RowsDraggedOntoTheMainWindowAreOverlaid)

@@ -88,7 +88,7 @@ ListContent FileList::Content()
     const auto open = [this](int row) {
         if (const QString path = PathOf(row); CheckExists(path)) {
             Open(path);
-            m_openedType = FileExt(path);
+            HighlightedType() = FileExt(path);
             m_view->FillpList();
         }
     };
@@ -122,9 +122,15 @@ ListContent FileList::Content()
     };
 }
 
+QString& FileList::HighlightedType()
+{
+    return m_number == 0 ? PatternListHighlight : m_openedType;
+}
+
 Table FileList::Rows() const
 {
-    const auto isOpenedType = [this](const SideFile& file) { return FileExt(file.Name) == m_openedType; };
+    const QString& highlighted = m_number == 0 ? PatternListHighlight : m_openedType;
+    const auto isOpenedType = [&highlighted](const SideFile& file) { return FileExt(file.Name) == highlighted; };
     const bool marksType = OpenOptions.ColorSameType && !std::ranges::all_of(m_files, isOpenedType);
 
     Table table{.Columns = {{ResTextNum(Str::FileCount, int(m_files.size())), Align::Left}, {Str::Date, Align::Left}}};

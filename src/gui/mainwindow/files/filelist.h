@@ -48,6 +48,8 @@ protected:
 private:
     ListContent Content();
     Table Rows() const;
+    /// The extension of the files that it colours: the pattern list's is shared with the open dialog.
+    QString& HighlightedType();
     void Sort(int column);
     void Delete(int row);
     void DragSelection();

@@ -2,6 +2,7 @@
 
 #include "engine/model/openoptions.h"
 #include "engine/patternio/listing/patternbrowser.h"
+#include "engine/workspace/files/sidefiles.h"
 #include "gui/kit/controls/menu.h"
 #include "gui/patternio/open/strings.h"
 
@@ -24,6 +25,10 @@ void FillOpenOptionsMenu(Menu& menu, PatternBrowser& browser)
     menu.AddCheck("optMisc(3)", Str::ListOwnFormats, OpenOptions.ListRawFiles).OnChange(listAgain);
     menu.AddCheck("optMisc(4)", ResTextSub(Str::AutoOverlayOfRelated, related), OpenOptions.AutoOverlay);
     menu.AddCheck("optMisc(7)", Str::ColorFilesOfSameType, OpenOptions.ColorSameType)
+        .OnChange([] {
+            if (OpenOptions.ColorSameType)
+                HighlightCurrentPatternType();
+        })
         .Notifies(Changed::Appearance | Changed::Files);
     menu.AddCheck("optMisc(5)", Str::MultiplyBySteppingTime, OpenOptions.StepTimeScale);
     menu.AddCheck("optMisc(6)", Str::ReadAsCountsPerSecond, OpenOptions.ReadAsCps);

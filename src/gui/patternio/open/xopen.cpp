@@ -21,6 +21,7 @@
 #include "engine/services/work/patternnotes.h"
 #include "engine/surface/twips.h"
 #include "engine/workspace/files/opencommands.h"
+#include "engine/workspace/files/sidefiles.h"
 #include "gui/core/statuswidgets.h"
 #include "gui/kit/controls.h"
 #include "gui/patternio/open/filepreview.h"
@@ -260,7 +261,12 @@ void xOpen::OpenChosen(OpenAction action, Afterwards afterwards)
         m_answer = choice;
         return accept();
     }
+    // A file of another type than the current pattern's: the main window's pattern list colours the new type too.
+    const ListedFile* chosen = m_browser.Current();
+    const bool otherType = OpenOptions.ColorSameType && chosen && chosen->TypeCode != CurrentScan.FormatCode;
     ActOnOpenChoice(choice);
+    if (otherType)
+        HighlightCurrentPatternType();
     if (action == OpenAction::Load)
         m_browser.FollowLoadedPattern();
     m_list->FillpList();
