@@ -517,8 +517,10 @@ private:
 
     void StoreHits()
     {
-        const std::optional<QString> label =
-            InputText(Str::EnterNameToSave, QFileInfo(CurrentScan.FileName).completeBaseName(), 64);
+        constexpr int LongestLabel = 32; // characters
+        constexpr int HitFileTopic = 133;
+        const std::optional<QString> label = InputText(
+            Str::EnterNameToSave, QFileInfo(CurrentScan.FileName).completeBaseName(), LongestLabel, HitFileTopic);
         if (!label)
             return;
         std::optional<int> slot = FreeIndexHitSlot();

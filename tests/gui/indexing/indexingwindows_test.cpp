@@ -174,6 +174,9 @@ TEST(IndexingWindow, FindsTheFaceCentredCellAndShowsItsLines)
     Click("FileOK");
     Settle();
     EXPECT_EQ(TextOf("fList"), "0: ceria");
+    ASSERT_FALSE(User().TextRequests.empty());
+    EXPECT_EQ(User().TextRequests.back().MaxLength, 32) << "a label of up to 32 characters";
+    EXPECT_EQ(User().TextRequests.back().HelpTopic, 133);
     Click("FileOK");
     Settle();
     EXPECT_EQ(TextOf("fList"), "0: ceria");
