@@ -159,6 +159,24 @@ bool OpenWithDesktop(const QString& target)
     return !target.isEmpty() && !target.startsWith(u'-') && Launch(DesktopOpener, {target});
 }
 
+bool OpenWithProgramOfItsType(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return false;
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return OpenWithDesktop(file.absoluteFilePath());
+#else
+    // The desktop's opener says that it has started even where it then finds no program, so it is looked up here.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
+    for (const QString& name : QStringList{type.name()} + type.allAncestors()) {
+        if (const QStringList words = DesktopCommandFor(name); !words.isEmpty())
+            return Launch(words.first(), words.mid(1) << file.absoluteFilePath());
+    }
+    return false;
+#endif
+}
+
 QString DesktopProgramFor(const QString& extension)
 {
     const QMimeType type = QMimeDatabase().mimeTypeForFile("file." + extension, QMimeDatabase::MatchExtension);

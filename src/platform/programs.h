@@ -24,6 +24,10 @@ QString ProgramOf(const QString& commandLine);
 /// Hands a URL, or the full path of a file or folder, to the desktop. False when that fails.
 bool OpenWithDesktop(const QString& target);
 
+/// Starts the program that the desktop opens files of that file's type with, on that file. False when the file is
+/// missing, no program is set up for its type, or the program cannot be started.
+bool OpenWithProgramOfItsType(const QString& path);
+
 /// The program that the desktop opens files of that extension ("jpg") with, or empty when it names none. It is read
 /// from the desktop's lists of applications, so elsewhere there is none.
 QString DesktopProgramFor(const QString& extension);

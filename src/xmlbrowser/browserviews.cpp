@@ -17,7 +17,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,7 +29,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 namespace kelo {
 namespace {
 
@@ -296,7 +294,7 @@ void XmlBrowserWindow::CopyView()
 
 void XmlBrowserWindow::ViewOriginal()
 {
-    if (m_path.isEmpty() || !FileExists(m_path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(m_path)))
+    if (m_path.isEmpty() || !OpenWithProgramOfItsType(m_path))
         m_host.ShowInformation(ResTextSub(Str::CantFind, m_path));
 }
 

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -87,6 +88,42 @@ QByteArray BytesOf(const QString& path)
 {
     QFile file(path);
     return file.open(QFile::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ScopedDesktop::ScopedDesktop() : m_dataDirs(qgetenv("XDG_DATA_DIRS"))
+{
+    const QString types =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, "mime", QStandardPaths::LocateDirectory);
+    const QString folder = Scratch("desktop");
+    QDir().mkpath(folder);
+    if (!types.isEmpty())
+        QFile::link(types, folder + "/mime");
+    qputenv("XDG_DATA_DIRS", folder.toLocal8Bit());
+}
+
+ScopedDesktop::~ScopedDesktop()
+{
+    if (m_dataDirs.isEmpty())
+        qunsetenv("XDG_DATA_DIRS");
+    else
+        qputenv("XDG_DATA_DIRS", m_dataDirs);
+}
+
+void ScopedDesktop::Associate(const QString& mimeType, const QString& program)
+{
+    const QString entry = QString(mimeType).replace('/', '-') + ".desktop";
+    const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    QDir().mkpath(applications);
+    QFile desktop(applications + '/' + entry);
+    EXPECT_TRUE(desktop.open(QFile::WriteOnly));
+    desktop.write(("[Desktop Entry]\nType=Application\nExec=" + program + " %f\n").toUtf8());
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QDir().mkpath(config);
+    QFile list(config + "/mimeapps.list");
+    EXPECT_TRUE(list.open(QFile::WriteOnly | QFile::Append));
+    if (list.size() == 0)
+        list.write("[Default Applications]\n");
+    list.write((mimeType + '=' + entry + ";\n").toUtf8());
 }
 
 void EmptySandbox()

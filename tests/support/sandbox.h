@@ -17,6 +17,22 @@ QString WriteScratch(const QString& name, const QByteArray& content);
 /// The bytes of a file; none when it cannot be read.
 QByteArray BytesOf(const QString& path);
 
+/// While it lives, the desktop has no applications but those that `Associate` sets up; it keeps the system's file
+/// types.
+class ScopedDesktop {
+public:
+    ScopedDesktop();
+    ~ScopedDesktop();
+    ScopedDesktop(const ScopedDesktop&) = delete;
+    ScopedDesktop& operator=(const ScopedDesktop&) = delete;
+
+    /// Makes `program` the desktop's application for files of that type.
+    void Associate(const QString& mimeType, const QString& program);
+
+private:
+    QByteArray m_dataDirs;
+};
+
 /// Removes all that the running test has written.
 void EmptySandbox();
 

@@ -64,7 +64,7 @@ void OpenHtmlHelp()
         return ShowMsg(ResTextSub(Str::CantFind, HelpFolder()), Msg::Information);
     const QString path = TempFileName("html");
     SaveBytes(path, AsOneDocument(pages).toUtf8());
-    if (!OpenWithDesktop(path))
+    if (!OpenWithProgramOfItsType(path))
         ShowMsg(ResTextSub(Str::CantFind, path), Msg::Information);
 }
 

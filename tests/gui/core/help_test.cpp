@@ -55,9 +55,16 @@ TEST(Help, TheListShowsEveryTitleWhole)
     }
 }
 
-TEST(Help, GoesToTheBrowserAsOneDocument)
+TEST(Help, GoesToTheBrowserAsOneDocumentAndSaysSoWhenThereIsNone)
 {
+    ScopedDesktop desktop;
     OpenHtmlHelp();
+    EXPECT_TRUE(User().Launched.isEmpty());
+    EXPECT_TRUE(User().LastMessage().startsWith("Can't Find [")) << User().LastMessage();
+
+    desktop.Associate("text/html", "/bin/sh");
+    OpenHtmlHelp();
+    ASSERT_EQ(User().Launched.value(0).value(0), "/bin/sh");
     const QString html = ReadText(User().Launched.value(0).value(1));
     EXPECT_TRUE(html.contains("<section id=\"24\">") && !html.contains("24.md"));
 }

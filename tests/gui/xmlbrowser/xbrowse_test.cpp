@@ -455,6 +455,20 @@ TEST(XmlBrowser, ADocumentThatFailsToLoadLeavesAnEmptyTree)
     EXPECT_GT(Tree().topLevelItemCount(), 0);
 }
 
+TEST(XmlBrowser, TheOriginalFileGoesToTheProgramOfItsTypeOrTheUserIsToldThereIsNone)
+{
+    ScopedDesktop desktop;
+    const QString path = WriteScratch("report.xml", Report);
+    Command::BrowseXmlFile(path);
+    Click("ViewOK");
+    EXPECT_TRUE(User().Launched.isEmpty());
+    EXPECT_EQ(User().LastMessage(), "Can't Find [" + path + "]");
+
+    desktop.Associate("application/xml", "/bin/sh");
+    Click("ViewOK");
+    EXPECT_EQ(User().Launched.value(0), QStringList({"/bin/sh", path}));
+}
+
 TEST(XmlBrowser, F5AndF6StepThroughTheBranchesAndTheEditsFollow)
 {
     Command::BrowseXmlFile(WriteScratch("report.xml", Report));
