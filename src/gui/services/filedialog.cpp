@@ -34,12 +34,14 @@ QString QtFilter(const QString& filter)
     return filter.left(filter.lastIndexOf(u'(') + 1) + masks.join(u' ') + u')';
 }
 
-/// "Auto-Loadable Note File (*.not)", of which the caller may have given any first part.
+/// "Auto-Loadable Note File (*.not)", of which the caller may have given any first part. A kind that already names
+/// its files, "Refinement Control File" or "XRD Pattern Files", is taken as it stands.
 QString KindFilter(const QString& kind, const QString& mask)
 {
     if (kind.endsWith(Paren(mask)))
         return kind;
-    const bool complete = kind.endsWith(Str::FileWord) || kind.contains(mask, Qt::CaseInsensitive);
+    const QString file = GetResText(Str::FileWord);
+    const bool complete = kind.endsWith(file) || kind.endsWith(file + u's') || kind.contains(mask, Qt::CaseInsensitive);
     return MakeFilter(complete ? kind : (kind + GetResText(Str::FileWord)).trimmed(), mask);
 }
 

@@ -69,6 +69,28 @@ TEST(FileDialog, ListsFilesWhateverTheirCase)
                     .Paths.isEmpty());
 }
 
+TEST(FileDialog, AKindGetsTheWordFileOnlyWhereItLacksIt)
+{
+    const struct {
+        const char* kind;
+        const char* mask;
+        const char* filter;
+    } cases[] = {
+        {"Auto-Loadable Note", "*.not", "Auto-Loadable Note File (*.not)"},
+        {"d-Spacing & I% Listing", "*.dsp", "d-Spacing & I% Listing File (*.dsp)"},
+        {"Refinement Control File", "*.wpf", "Refinement Control File (*.wpf)"},
+        {"XRD Pattern Files", "*.raw", "XRD Pattern Files (*.raw)"},
+        {"Peak Search Report (*.pid)", "*.pid", "Peak Search Report (*.pid)"},
+    };
+    for (const auto& c : cases) {
+        InNextDialog([&c] {
+            EXPECT_EQ(Chooser().nameFilters(), (QStringList{c.filter, "All Files (*)"})) << c.kind;
+            Chooser().reject();
+        });
+        Command::ShowFileDialog({.Folder = Scratch(), .Extension = c.mask, .Filter = c.kind});
+    }
+}
+
 TEST(FileDialog, ShowsTheSizeTypeAndDateOfAFileWhole)
 {
     WriteScratch("a-pattern-with-a-long-name.qlv", QByteArray(33'000, 'x'));
