@@ -217,7 +217,12 @@ float EstimateCardScale(std::span<const LineRec> lines, int maxIntensity)
         return 1;
 
     const double top = std::ranges::max(CountsAround(strongest->TwoTheta, PeakHalfWidth));
-    const double base = std::ranges::min(CountsAround(strongest->TwoTheta, BackgroundHalfWidth));
+    // The background under the line, from the lowest counts on either side of it, so that a sloping background is
+    // no peak.
+    const double flank = (BackgroundHalfWidth + PeakHalfWidth) / 2;
+    const double base = (std::ranges::min(CountsAround(strongest->TwoTheta - flank, flank - PeakHalfWidth)) +
+                         std::ranges::min(CountsAround(strongest->TwoTheta + flank, flank - PeakHalfWidth))) /
+                        2;
     if (top - base <= 2 * Significance * std::sqrt(std::max(base, 1.0))) // the extremes of noise lie on both sides
         return 1;
     // Below 1 % the lines would be drawn at full height, as for a scale that was never set.

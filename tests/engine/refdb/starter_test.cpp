@@ -1,6 +1,7 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/cardtexts/summarytexts.h"
 #include "engine/model/cardfilters.h"
+#include "engine/patternio/patternfile.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardsort.h"
@@ -14,6 +15,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/syntheticscan.h"
 #include "support/sandbox.h"
+#include "support/shareddata.h"
 
 namespace kelo {
 namespace {
@@ -178,6 +180,16 @@ TEST(CardScale, FollowsThePeakUnderTheStrongestLineButStaysAboveOnePercent)
     EXPECT_NEAR(scaleWith(26.64), 1, 0.05);
     EXPECT_FLOAT_EQ(scaleWith(40.0), 0.01F) << "a weak peak gives the least scale, which is not drawn as no scale";
     EXPECT_FLOAT_EQ(scaleWith(50.0), 1) << "no peak there";
+
+    // Lead sulphate's pattern, whose background falls by some 60 counts under a line of a phase that is not there
+    // (2.91 angstrom): no peak, where its highest counts beside the lowest of both sides looked like one.
+    const PatternFile lead = ReadPatternFile(SharedData("patterns/standards/pbso4.xy"));
+    ASSERT_TRUE(lead);
+    InstallPattern(lead.Scans.at(0).Scan);
+    EXPECT_FLOAT_EQ(scaleWith(30.698), 1);
+    EXPECT_NEAR(scaleWith(lead.Scans[0].Scan.AngleAt(
+                    int(std::ranges::max_element(lead.Scans[0].Scan.Counts) - lead.Scans[0].Scan.Counts.begin()))),
+                1, 0.05);
 }
 
 TEST_F(Starter, ListFilesKeepNumbersAndTheUsersValues)
