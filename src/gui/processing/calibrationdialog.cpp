@@ -125,9 +125,13 @@ private:
                 Recalibrate();
         });
         const Form limits{
-            {Str::OutlierSigma,
-             Number("Outlier", CalibSet.OutlierFactor).Range(0.5, 6).Decimals(2).OnChange(recalibrate)},
-            {Str::ErrorWindow, Number("ErrWin", CalibSet.ErrorWindow).Range(0.05, 1).Decimals(2).OnChange(recalibrate)},
+            {Str::OutlierSigma, Number("Outlier", CalibSet.OutlierFactor)
+                                    .Range(0.5, 6)
+                                    .LeastChange(0.01)
+                                    .Decimals(2)
+                                    .OnChange(recalibrate)},
+            {Str::ErrorWindow,
+             Number("ErrWin", CalibSet.ErrorWindow).Range(0.05, 1).LeastChange(0.01).Decimals(2).OnChange(recalibrate)},
             {Str::PlotScale, Number("cScale", CalibSet.PlotScale).Range(5, 50).Notifies(Changed::Calibration)},
         };
         return Column{

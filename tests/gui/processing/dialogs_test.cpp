@@ -257,6 +257,25 @@ TEST(CalibrationDialog, OverlaysTakeThePlaceOfTheStandard)
     EXPECT_NEAR(CalibSet.Coef[0], -0.04, 0.001);
 }
 
+TEST(CalibrationDialog, TheLimitsTakeOnlyAChangeOfMoreThanAHundredth)
+{
+    OpenOnSilicon(WindowId::xTheta);
+    TurnToPage(0);
+    const struct {
+        QString field;
+        float& stored;
+        float start, slight, clear;
+    } cases[] = {{"ErrWin", CalibSet.ErrorWindow, 0.3F, 0.305F, 0.5F},
+                 {"Outlier", CalibSet.OutlierFactor, 2, 2.005F, 2.5F}};
+    for (const auto& c : cases) {
+        c.stored = c.start;
+        Type(c.field, QString::number(c.slight));
+        EXPECT_FLOAT_EQ(c.stored, c.start) << qPrintable(c.field);
+        Type(c.field, QString::number(c.clear));
+        EXPECT_FLOAT_EQ(c.stored, c.clear) << qPrintable(c.field);
+    }
+}
+
 TEST(CalibrationDialog, ForAHitItOnlyAnswersWhetherToCalibrate)
 {
     LoadSilicon();

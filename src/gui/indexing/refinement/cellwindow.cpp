@@ -37,8 +37,6 @@
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
-#include <cmath>
-
 namespace kelo {
 
 namespace {
@@ -246,11 +244,7 @@ private:
             top,
             Row{Str::TwoThetaRange, RangeBox("Cutoff(0)", Cell.TwoThetaLo, LowLimit, m_rangeEntered[0]),
                 RangeBox("Cutoff(1)", Cell.TwoThetaHi, HighLimit, m_rangeEntered[1]), Str::ErrorWindow,
-                Number("ErrWin", CalibSet.ErrorWindow)
-                    .Range(0.05, 1)
-                    .Accept([](double typed) { return std::abs(typed - CalibSet.ErrorWindow) > 0.01; })
-                    .Decimals(2),
-                Str::OutlierSigma,
+                Number("ErrWin", CalibSet.ErrorWindow).Range(0.05, 1).LeastChange(0.01).Decimals(2), Str::OutlierSigma,
                 // Beyond its range an entry is taken as the nearest limit, when the box is left.
                 Number("Outlier", CalibSet.OutlierFactor)
                     .Range(0.5, 6)

@@ -157,7 +157,8 @@ void NumberField::Offer(double number)
 {
     if (m_clamp)
         number = std::clamp(number, m_lowest, m_highest);
-    if (number >= m_lowest && number <= m_highest && number != m_value.Get() && (!m_accept || m_accept(number)))
+    if (number >= m_lowest && number <= m_highest && std::abs(number - m_value.Get()) > m_leastChange &&
+        (!m_accept || m_accept(number)))
         Edit([&] { m_value.Set(number); });
 }
 

@@ -25,6 +25,9 @@ public:
     NumberField& Range(double lowest, double highest);
     /// A further test of a typed number, for limits that depend on other data.
     NumberField& Accept(std::function<bool(double)> test) { return With(m_accept, std::move(test)); }
+    /// Stores only a number that differs from the stored one by more than `step`, so that a digit typed beyond it
+    /// leaves the stored number alone.
+    NumberField& LeastChange(double step) { return With(m_leastChange, step); }
     /// Takes a number that is out of range as the nearest limit.
     NumberField& Clamp() { return With(m_clamp, true); }
     /// Stores only at Enter or on leaving, where half a number would do harm.
@@ -71,6 +74,7 @@ private:
     double m_lowest = std::numeric_limits<int>::min();
     double m_highest = std::numeric_limits<int>::max();
     double m_step = 0;
+    double m_leastChange = 0;
     std::optional<std::pair<double, double>> m_spinRange;
     int m_characters = 6;
     bool m_clamp = false;
