@@ -287,6 +287,23 @@ TEST(QuantReport, TheTextReportListsThePhasesAndTheirPeaks)
     EXPECT_EQ(QuantPeakTable(3).RowCount(), 1);
 }
 
+TEST(QuantReport, TheLegendGivesEveryShownValueAsTheListDoesAndTheStandardsNormalisedSharesOf0WithTheirDeviation)
+{
+    StandardCase();
+    const QuantSetupRec kept = QuantSetup;
+    QuantSetup.ShowWtPct = QuantSetup.ShowWtNorm = QuantSetup.ShowVolPct = true;
+    const Table table = QuantResultTable();
+    EXPECT_EQ(table.Row(2).Cells[int(QuantColumn::WtNorm)], "0.0 (0.0)");
+    for (int p = 1; p <= 3; ++p) {
+        const QStringList& cells = table.Row(p).Cells;
+        EXPECT_TRUE(PhaseLegendText(p, true).endsWith("<Wt%=" + cells[int(QuantColumn::WtPct)] +
+                                                      ", Wt(n)%=" + cells[int(QuantColumn::WtNorm)] +
+                                                      ", Vol(n)%=" + cells[int(QuantColumn::VolNorm)] + ">"))
+            << qPrintable(PhaseLegendText(p, true));
+    }
+    QuantSetup = kept;
+}
+
 TEST(QuantReport, APeakWhoseHeightTheFitLeftWithoutAUsableDeviationAddsNoneToThePhasesTotals)
 {
     // Heights of 1000 and 400 with deviations of 10 and 20; the second's then as large as the height itself.

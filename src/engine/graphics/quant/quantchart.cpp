@@ -69,17 +69,22 @@ bool KindShown(QuantKind kind)
     return false;
 }
 
+/// The share of phase p of one kind, in per cent, whether or not the phase has a slice in the chart.
+Slice PhaseShare(QuantKind kind, int p, const NormalisedShare& share)
+{
+    const OverlayRec& phase = RefOverlay[p];
+    return kind == QuantKind::Weight       ? Slice{p, 100 * phase.WtPct, 100 * std::sqrt(phase.WtVar)}
+           : kind == QuantKind::Normalised ? Slice{p, 100 * share.Weight, 100 * share.WeightSd}
+                                           : Slice{p, 100 * share.Volume, 100 * share.VolumeSd};
+}
+
 /// The values of the phases in per cent, and the rest for the two kinds of weight.
 Series SeriesOf(QuantKind kind)
 {
     Series series{kind};
     const std::vector<NormalisedShare> shares = NormalisedShares();
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
-        const OverlayRec& phase = RefOverlay[p];
-        const NormalisedShare& share = shares[p - 1];
-        const Slice slice = kind == QuantKind::Weight       ? Slice{p, 100 * phase.WtPct, 100 * std::sqrt(phase.WtVar)}
-                            : kind == QuantKind::Normalised ? Slice{p, 100 * share.Weight, 100 * share.WeightSd}
-                                                            : Slice{p, 100 * share.Volume, 100 * share.VolumeSd};
+        const Slice slice = PhaseShare(kind, p, shares[p - 1]);
         if (slice.Value != 0)
             series.Slices.push_back(slice);
     }
@@ -305,17 +310,18 @@ QString PhaseLegendText(int phase, bool withValues)
         text += " - " + overlay.Formula.trimmed();
     if (!withValues)
         return text;
+    // Each value as the phase list gives it: a phase that the calculation could not weigh has none, which is not one
+    // of 0, and a weight fraction that was typed has no deviation to show.
+    const NormalisedShare share = NormalisedShares().at(std::size_t(phase - 1));
     QStringList values;
     for (const QuantKind kind : {QuantKind::Weight, QuantKind::Normalised, QuantKind::Volume}) {
         if (!KindShown(kind))
             continue;
-        const Series series = SeriesOf(kind);
-        const auto slice = std::ranges::find(series.Slices, phase, &Slice::Entry);
-        // A phase that the calculation could not weigh has no value, which is not one of 0.
-        const QString none = LeftUnweighed(overlay) ? QStringLiteral("?") : Percent(0);
-        // As the phase list gives the value: a weight fraction that was typed has no deviation to show.
+        const Slice slice = PhaseShare(kind, phase, share);
         const bool typed = kind == QuantKind::Weight && overlay.WtVar <= 0;
-        const QString value = slice == series.Slices.end() ? none : typed ? Percent(slice->Value) : ValueText(*slice);
+        const QString value = LeftUnweighed(overlay) ? QStringLiteral("?")
+                              : typed                ? Percent(slice.Value)
+                                                     : ValueText(slice);
         values << GetResText(KindCaption(kind)) + u'=' + value;
     }
     return values.isEmpty() ? text : text + " <" + values.join(", ") + u'>';
