@@ -406,10 +406,13 @@ private:
         Notify(Changed::Fits);
     }
 
+    /// The profiles of each phase that the lists show: a phase takes part in the calculation only with one of them.
     static void CountPhaseLines()
     {
+        const std::vector<int> keys = ProfileKeys();
         for (int p = 1; p <= QuantPhaseCount(); ++p)
-            RefOverlay[p].FitLines = int(std::ranges::count(FitProfile, p, &FitProfileRec::Phase));
+            RefOverlay[p].FitLines =
+                int(std::ranges::count_if(keys, [p](int key) { return FitProfile[key].Phase == p; }));
     }
 
     static std::vector<int> ProfileKeys()

@@ -83,6 +83,19 @@ TEST(xQuant, CalculatesTheWeightsOfThePhasesItLists)
     Shoot("xQuantGraph");
 }
 
+TEST(xQuant, TheLineCountOfAPhaseCountsOnlyTheProfilesThatTheListsShow)
+{
+    // The first phase has a second profile, too low to be listed.
+    SetQuantPhases({{3.4F, 2}, {1, 4}, {0.5F, 5}},
+                   {{1, 3400, 100, 30}, {2, 2000, 100, 40}, {3, 1000, 100, 50}, {1, 5, 100, 60}});
+    ASSERT_LE(FitProfile[4].NetHeight(), 1);
+    ShowWindow(WindowId::xQuant);
+    EXPECT_EQ(Find<TableView>("rList").Shown().RowCount(), 3);
+    EXPECT_EQ(Find<TableView>("sList").Shown().RowCount(), 1);
+    EXPECT_EQ(RefOverlay[1].FitLines, 1);
+    EXPECT_EQ(Find<TableView>("pList").Shown().Row(1).Cells.value(int(QuantColumn::Lines)), "1");
+}
+
 TEST(xQuant, APhaseWithoutFittedPeaksLeavesTheOthersToBeWeighedAndIsNamed)
 {
     // A fourth phase, checked after the profiles were fitted, has a line but no profile at it.
