@@ -95,6 +95,11 @@ void CheckQuantOptions()
         QuantSetup.PieTilt = 0.9F;
     if (QuantSetup.Depth3D < 0.01F || QuantSetup.Depth3D > 0.2F)
         QuantSetup.Depth3D = usual.Depth3D;
+    // The phase list's first column, in twips.
+    if (QuantSetup.QuantColWidth > 6000)
+        QuantSetup.QuantColWidth = 900;
+    if (QuantSetup.QuantColWidth <= 0)
+        QuantSetup.QuantColWidth = 90;
 }
 
 /// The analysis that is loaded is not read again, which would fit its profiles anew, unless its phases have gone.
@@ -461,6 +466,7 @@ private:
         // The name is edited as a label is: F2, or a click on the selected phase; a double click shows its card.
         auto& list = ListView("pList", content);
         list.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+        m_phases = &list;
         return list;
     }
 
@@ -531,6 +537,13 @@ private:
         m_typingStarts.emplace(&number, start);
         number.installEventFilter(this);
         return number;
+    }
+
+    /// The first column of the phase list keeps the width that the user left it at.
+    void Unloaded() override
+    {
+        if (m_phases)
+            QuantSetup.QuantColWidth = ToInt(ToTwips(m_phases->columnWidth(0)));
     }
 
     /// A typing begins when a field of the edit row takes the focus, and ends when it loses it.
@@ -726,6 +739,7 @@ private:
     int m_phase = 0;
     int m_peak = 0; // the profile of the selected peak
     TableView* m_profiles = nullptr;
+    TableView* m_phases = nullptr;
     bool m_showGraph = false;
     std::optional<QuantMode> m_calculated; // the kind of the last calculation
     LineMatchBasis m_matchedOn;            // of the profiles' phases as they stand

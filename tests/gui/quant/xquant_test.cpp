@@ -553,6 +553,26 @@ TEST(xQuant, SizesAndScalesOutsideWhatTheWindowOffersGoBackToTheirDefaults)
     QuantSetup = kept;
 }
 
+TEST(xQuant, TheFirstColumnOfThePhaseListIsStoredAtItsWidthWhenTheWindowCloses)
+{
+    const QuantSetupRec kept = QuantSetup;
+    // Widths beyond what the settings allow go back to their limits.
+    for (const auto& [stored, checked] : {std::pair{7000, 900}, {0, 90}, {-5, 90}, {2000, 2000}}) {
+        QuantSetup.QuantColWidth = stored;
+        ShowWindow(WindowId::xQuant);
+        EXPECT_EQ(QuantSetup.QuantColWidth, checked) << stored;
+        DiscardWindows();
+    }
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    Settle();
+    auto& phases = Find<TableView>("pList");
+    phases.setColumnWidth(0, 150);
+    CloseWindow(WindowId::xQuant);
+    EXPECT_NEAR(QuantSetup.QuantColWidth, ToTwips(150), 1);
+    QuantSetup = kept;
+}
+
 TEST(xQuant, TheFittedPeaksShowWholeBesideTheirTickBoxesInTheNarrowestSidePanel)
 {
     auto& peaks = OpenWithThreePhases({.PaneWidth = 900, .ListHeight = 3000}, "rList");
