@@ -19,8 +19,10 @@ namespace {
 using Scalar::Radian;
 using Scalar::Square;
 
-constexpr int EvaluationIndex = 10; // the largest Miller index of the lines that fm compares
-constexpr int EvaluationCount = 100;
+// fm compares every reflection up to the lines that judge a cell, as the run judges its hits: a cap on the indices or
+// the count would leave a long axis's lines unexplained and rank its cell below one of more reflections by chance.
+constexpr int EvaluationIndex = 99;
+constexpr int EvaluationCount = 2000;
 
 CellConstants ConstantsOf(const CellRec& cell)
 {

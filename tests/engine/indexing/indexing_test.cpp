@@ -1919,6 +1919,25 @@ TEST(IndexingPeakLists, ATriclinicCellTwiceTheLatticeFoundAlongASumOfItsAxesIsOf
     EXPECT_EQ(RankOf(cell), 1);
 }
 
+TEST(IndexingPeakLists, ARhombohedralCellWithALongCAxisComesFirstBeforeThePrimitiveCellOfItsEdges)
+{
+    // A calculated list of a rhombohedral cell on hexagonal axes, c = 30.5 angstrom, with errors of a few hundredths of
+    // a degree and three lines of something else: its lines take indices l of 20 and more, and the cell is judged by
+    // all its reflections, not by those of small indices alone, which leave its lines of large l to a primitive cell
+    // of the same edges.
+    const std::vector<std::pair<float, int>> measured{
+        {8.698F, 4},    {14.734F, 12}, {17.421F, 8},  {22.403F, 38}, {23.564F, 5}, {24.142F, 1}, {26.179F, 1},
+        {27.651F, 100}, {33.264F, 2},  {37.797F, 38}, {40.226F, 5},  {41.14F, 33}, {42.109F, 1}, {44.528F, 7},
+        {44.993F, 4},   {45.415F, 2},  {47.949F, 1},  {50.288F, 17}, {53.776F, 3}, {53.896F, 1}, {54.099F, 1},
+        {57.068F, 10},  {58.895F, 1},  {62.206F, 13}, {62.896F, 1},  {64.058F, 1}, {64.971F, 1}, {65.941F, 4},
+        {66.892F, 12},  {67.29F, 40},  {69.864F, 1},  {69.958F, 1},  {70.151F, 1}, {72.756F, 8}, {74.351F, 1}};
+    UseMeasuredLines(measured);
+    Indexing = {};
+    RunIndexing(Indexing, Options(1, IndexingDepth::Routine, measured.back().first + 0.02F));
+    ASSERT_EQ(RankOf({4.386, 4.386, 30.497, 90, 90, 120}), 1);
+    EXPECT_EQ(SpaceGroupName(false, Indexing.Hits[1].SpaceGroup).left(1), "R");
+}
+
 TEST(IndexingPeakLists, TheLastLineBelowTheAngleLimitIsIndexedWithAZeroError)
 {
     // Magnetite's first ten lines read 0.1 degree low, the angle limit just above the last: the reflections that fm

@@ -72,7 +72,7 @@ struct Found {
 };
 
 Found Search(CellRec control, const std::vector<ObsLine>& lines, double wavelength, unsigned threads = 0,
-             std::size_t mostTrials = 60, int cutoff = 60, IndexCache* cache = nullptr)
+             std::size_t mostTrials = 60, int cutoff = 60, IndexCache* cache = nullptr, std::size_t judged = 0)
 {
     control.TwoThetaLo = 0;
     control.TwoThetaHi = lines.back().DStar + 0.01F;
@@ -92,7 +92,8 @@ Found Search(CellRec control, const std::vector<ObsLine>& lines, double waveleng
          .Observed = lines,
          .Wavelength = wavelength,
          .Threads = threads,
-         .Cache = cache});
+         .Cache = cache,
+         .Judged = judged});
     return found;
 }
 
@@ -379,7 +380,8 @@ TEST(IndexCell, AZeroOffsetWithLinesFarUpThePatternWhereReflectionsLieEverywhere
 {
     // The strong lines of a cell up to high angles with a zero offset, within an error window of 0.3 degree: a form
     // solved from two low lines is most of a percent off, and taken to every line at once, the high lines, each of
-    // which finds some reflection within its window, take the wrong ones and draw it further off.
+    // which finds some reflection within its window, take the wrong ones and draw it further off. The cell is judged
+    // by its every reflection up to the twentieth line, past which the list holds only the strong ones.
     struct Case {
         CrystalSystem System;
         LaueClass Laue;
@@ -422,7 +424,8 @@ TEST(IndexCell, AZeroOffsetWithLinesFarUpThePatternWhereReflectionsLieEverywhere
         }
         CellRec control = Control(c.System, c.Laue, IndexingDepth::Routine, {c.Centring});
         control.ErrWindow = 0.3F;
-        const Found found = Search(control, lines, CuKa1);
+        constexpr std::size_t Judged = 20;
+        const Found found = Search(control, lines, CuKa1, 0, 60, 60, nullptr, Judged);
         const auto cell = std::ranges::find_if(
             found.Cells, [&](const CellRec& f) { return SameLattice(ConstantsOf(f), c.Truth, 0.01); });
         ASSERT_NE(cell, found.Cells.end()) << c.Truth[0] << " " << c.Truth[2];
