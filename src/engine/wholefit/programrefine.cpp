@@ -18,6 +18,36 @@ constexpr float ScanScaleChange = 0.001F; // a refined scale of an overlaid scan
 
 } // namespace
 
+void AppendWPFLog(QStringList& log, const QString& message)
+{
+    const QStringList lines = message.split('\n');
+    qsizetype n = 0;
+    for (const QString& line : log)
+        n += line.size() + 2;
+    const qsizetype added = message.size() + lines.size() - 1; // its inner line breaks are of two characters
+    if (n + added > RefinementLogLimit && n > 0) {
+        // The cut falls after the first line whose end, at character `end` counted from 1, is at or past n / 2.
+        const qsizetype middle = n / 2;
+        qsizetype end = 0;
+        qsizetype dropped = 0;
+        while (dropped < log.size()) {
+            end += log[dropped].size() + 1;
+            ++dropped;
+            if (end >= middle)
+                break;
+            ++end;
+        }
+        log.erase(log.begin(), log.begin() + dropped);
+    }
+    log << lines;
+}
+
+void AppendWPFLog(QStringList& log, const QStringList& messages)
+{
+    for (const QString& message : messages)
+        AppendWPFLog(log, message);
+}
+
 const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::function<void(const QString& line)>& cycle)
 {
     RestoreMeasuredCounts();
@@ -31,7 +61,7 @@ const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::functi
                                            return progress.Update(share);
                                        });
     progress.End();
-    log << LastWPFResult.Log;
+    AppendWPFLog(log, LastWPFResult.Log);
     LastWPFResult.Log = std::move(log);
     // Stopped or failed, the model is that of the last accepted iteration.
     CurrentWPFModel = LastWPFResult.Model;

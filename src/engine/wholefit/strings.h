@@ -31,6 +31,7 @@ constexpr ResText TemperatureTooHigh{69404, "Overall Temperature Factor (TF) Too
 constexpr ResText TemperatureTooLow{69405, "Overall Temperature Factor (TF) Too Low - Verify Slit Option!"};
 constexpr ResText SynthesizingProfile{73948, "Synthesizing Profile"};
 constexpr ResText DataPoints{1198, "%1 Data Points"};
+constexpr ResText WpfExcludedRegion{49106, "Excluded Region"};
 constexpr ResText ComputingAgreement{73949, "Computing Agreement R-Factor = %1"};
 constexpr ResText LacUserWavelength{48010, "LAC Unavailable for User-Specified Wavelength"};
 constexpr ResText LacHeavyElements{48011, "LAC Unavailable for Elements of Atomic Numbers > 83"};

@@ -100,6 +100,13 @@ WPFData CurrentWPFData();
 
 /// The last refinement of the program's model, which the reports and macro steps read.
 inline WPFResult LastWPFResult;
+/// The refinement log holds at most this many characters, each line counted with its line break of two.
+constexpr int RefinementLogLimit = 20479;
+/// Adds a message of the refinement log to its lines, each of its own lines a line of the log. A log that would pass
+/// its limit first loses its older half: it starts again after the first line that ends at or after its middle.
+void AppendWPFLog(QStringList& log, const QString& message);
+/// Adds each of the messages in turn.
+void AppendWPFLog(QStringList& log, const QStringList& messages);
 /// The control file that the last refinement started from; empty for none.
 inline QString LastWPFControlFile;
 

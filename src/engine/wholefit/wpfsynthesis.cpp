@@ -81,6 +81,12 @@ WPFAgreement FullSynthesis(WPFState& state)
     const WPFGlobalRec& g = state.Model.Global;
     state.Log << GetResText(Str::SynthesizingProfile) + " <" + FormatNum(g.From2T, 2) + "-" + FormatNum(g.To2T, 2) +
                      "> (" + ResTextSub(Str::DataPoints, QString::number(state.Last - state.First + 1)) + ")";
+    if (!state.Options.IgnoreExcluded && ExclRegionsInUse(g) > 0) {
+        QStringList regions;
+        for (const QString& item : ExclRegionItems(g))
+            regions << GetResText(Str::WpfExcludedRegion) + " " + item;
+        state.Log << regions.join('\n');
+    }
     if (state.Used)
         PrepareLineTerms(state, state.Value);
     BuildNormals(state, state.Value, nullptr);
@@ -108,7 +114,7 @@ void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement)
     CalcWeightPercent(state.Model, AmorphousArea(state), agreement.NetCalcTotal, state.Options.RirFromWeights);
     state.Model.Global.AmorphSum = AmorphousSums(state);
     if (state.Options.SynthesisLines)
-        state.Log << state.Options.SynthesisLines(state.Model, out.LinesUsed);
+        state.Log << state.Options.SynthesisLines(state.Model, out.LinesUsed).join('\n');
     // The absorption of the specimen is known only for a tabled anode and for phases whose coefficient it has.
     if (state.Model.LastPhase() >= 0) {
         if (state.Data.UserWavelength)

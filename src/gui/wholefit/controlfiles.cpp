@@ -116,7 +116,7 @@ void ControlFileList::Reload()
     if (!FileExists(m_view.ControlFile)) {
         const QString text = ResTextSub(Str::MissingFile, m_view.ControlFile);
         ShowStatus(Status::Plain, text);
-        LastWPFResult.Log << text;
+        AppendWPFLog(LastWPFResult.Log, text);
         m_view.ControlFile.clear();
         Notify(Changed::Fits);
         return;

@@ -228,7 +228,7 @@ void SynthesizeProfile(WholeFitView& view)
     if (view.SinglePhase && CurrentWPFModel.LastPhase() > 0 && view.Phase()) {
         WPFModel one = CurrentPhaseAlone(view);
         const WPFSynthesis synthesis = SynthesizeWholePattern(one, CurrentWPFData(), view.Options());
-        LastWPFResult.Log << synthesis.Log;
+        AppendWPFLog(LastWPFResult.Log, synthesis.Log);
         ShowWholeFitPattern(synthesis, view.ShowDifference);
         Notify(Changed::Fits);
         return;
@@ -238,7 +238,7 @@ void SynthesizeProfile(WholeFitView& view)
     if (view.StartRound == 1)
         options.SeedPeaks = CurrentSeedPeaks(CurrentWPFModel);
     const WPFSynthesis synthesis = SynthesizeWholePattern(CurrentWPFModel, CurrentWPFData(), options);
-    LastWPFResult.Log << synthesis.Log;
+    AppendWPFLog(LastWPFResult.Log, synthesis.Log);
     CurrentWPFModel.Global.RFactor = float(synthesis.Agreement.R);
     CurrentWPFModel.Global.ExpectedR = float(synthesis.Agreement.ExpectedR);
     CurrentWPFModel.Global.AmorphSum = synthesis.Global.AmorphSum;
@@ -378,7 +378,7 @@ void RefineModel(WholeFitView& view, bool oneRound)
     // The close button becomes the stop button.
     view.Refining = true;
     RefreshControls();
-    LastWPFResult.Log << tips;
+    AppendWPFLog(LastWPFResult.Log, tips);
     const WPFResult& result = RefineCurrentModel(options, [&view](const QString& line) {
         view.CycleLine = line;
         Notify(Changed::Fits);

@@ -465,7 +465,9 @@ private:
     {
         const auto hasPhase = [this] { return m_view.Phase() != nullptr; };
         // The commands that reset parameters are noted in the refinement log: "Initialize [All Parameters]".
-        const auto logged = [](ResText item) { LastWPFResult.Log << LogMenuCommand(Str::Initialize, item); };
+        const auto logged = [](ResText item) {
+            AppendWPFLog(LastWPFResult.Log, LogMenuCommand(Str::Initialize, item));
+        };
         menu.Add(Indexed("optInit", 0), Str::AllParameters, [this, logged] {
             logged(Str::AllParameters);
             WPFModel& model = CurrentWPFModel;
@@ -640,7 +642,7 @@ private:
             RefitCurrentBackground();
         // The scales start again as the Initialize menu starts them, which the log says.
         if (m_view.Settings.InitScales) {
-            LastWPFResult.Log << LogMenuCommand(Str::Initialize, Str::InitScales);
+            AppendWPFLog(LastWPFResult.Log, LogMenuCommand(Str::Initialize, Str::InitScales));
             InitializeParams(CurrentWPFModel, WPFInit::Scales);
         }
         if (m_view.Settings.InitBackground || m_view.Settings.InitScales)

@@ -814,6 +814,76 @@ TEST_F(WholeFitRefinement, ACalculatedPatternIsLoggedWithAWarningWhereTheSpecime
     EXPECT_FALSE(background.Log.join('\n').contains("LAC Unavailable")) << background.Log.join('\n').toStdString();
 }
 
+TEST_F(WholeFitRefinement, ACalculatedPatternLogsItsExcludedRegionsUnlessTheyAreIgnored)
+{
+    WPFModel model = SiliconModel(5.4309F, 0, 1);
+    const WPFData data = test::PatternOf(model, {});
+    model.Global.ExclRegion[0] = {30.0F, 32.5F};
+    model.Global.ExclRegion[1] = {60.0F, 61.0F};
+    const WPFSynthesis synthesis = SynthesizeWholePattern(model, data, {});
+    ASSERT_GE(synthesis.Log.size(), 2) << synthesis.Log.join('\n').toStdString();
+    EXPECT_EQ(synthesis.Log[0], "Synthesizing Profile <20.0-100.0> (4001 Data Points)");
+    // One message of a line for each region.
+    EXPECT_EQ(synthesis.Log[1], "Excluded Region 01: 30.0_32.5\nExcluded Region 02: 60.0_61.0");
+    WPFOptions ignoring;
+    ignoring.IgnoreExcluded = true;
+    const WPFSynthesis ignored = SynthesizeWholePattern(model, data, ignoring);
+    EXPECT_FALSE(ignored.Log.join('\n').contains("Excluded Region")) << ignored.Log.join('\n').toStdString();
+    model.Global.ExclRegion = {};
+    EXPECT_FALSE(SynthesizeWholePattern(model, data, {}).Log.join('\n').contains("Excluded Region"));
+}
+
+TEST(WholeFitLog, ALogThatWouldPassItsLimitLosesItsOlderHalfUpToALineBreak)
+{
+    // 100 lines of 198 characters: 200 each with the line break, 20000 in all.
+    QStringList full;
+    for (int i = 0; i < 100; ++i)
+        full << QString::number(i).rightJustified(198, '.');
+    const auto length = [](const QStringList& log) {
+        qsizetype n = 0;
+        for (const QString& line : log)
+            n += line.size() + 2;
+        return n;
+    };
+    ASSERT_EQ(length(full), 20000);
+    struct Case {
+        QString message;
+        qsizetype kept; // lines of the old log that stay
+    };
+    const QString a(239, 'a');
+    for (const Case& c : {
+             Case{QString(479, 'm'), 100}, // 20479: at the limit
+             Case{QString(480, 'm'), 49},  // past it: cut after line 50, the first to break at or past 10000
+             Case{a.left(238) + "\n" + a.left(238), 100}, // 477 characters and an inner break of two: 20478
+             Case{a + "\n" + a, 49},                      // 479 and the inner break: 20480
+         }) {
+        QStringList log = full;
+        AppendWPFLog(log, c.message);
+        const QStringList lines = c.message.split('\n');
+        ASSERT_EQ(log.size(), c.kept + lines.size()) << c.message.size();
+        EXPECT_EQ(log.front(), full[100 - c.kept]);
+        EXPECT_EQ(log.mid(c.kept), lines);
+    }
+    // The middle is that of the log before the message: with 20481 characters the cut falls after the first line to
+    // break at or past character 10240, line 51 (its break at 10399).
+    QStringList log = full;
+    AppendWPFLog(log, QString(279, 'm')); // 20281 with its break
+    log << QString(198, 'z');             // 20481
+    ASSERT_EQ(length(log), 20481);
+    AppendWPFLog(log, "x");
+    EXPECT_EQ(log.front(), full[52]);
+    EXPECT_EQ(log.back(), "x");
+    // Many messages keep the log within its limit.
+    QStringList many;
+    for (int i = 0; i < 2000; ++i) {
+        AppendWPFLog(many, {"Synthesizing Profile <20.0-100.0> (4001 Data Points)",
+                            "    Silicon [L=11][A=1] Wt%=100\n    Quartz [L=43][A=3] Wt%=0"});
+        ASSERT_LE(length(many), RefinementLogLimit + 2);
+    }
+    EXPECT_GT(length(many), RefinementLogLimit / 2);
+    EXPECT_EQ(many.back(), "    Quartz [L=43][A=3] Wt%=0");
+}
+
 TEST(WholeFitStart, TwoParallelOrientationVectorsAreNotRefinedTogether)
 {
     WPFModel model = NewWPFModel();

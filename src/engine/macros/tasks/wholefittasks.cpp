@@ -44,7 +44,7 @@ bool WholePatternFit(const QString& preset)
     QStringList tips;
     if (!OfferRefinementTips((options.DisplayFlags & WPFDisplay::WarningMessages) != 0, tips))
         return false;
-    LastWPFResult.Log << tips;
+    AppendWPFLog(LastWPFResult.Log, tips);
     const WPFResult& result = RefineCurrentModel(options);
     // A refinement that could not run or gave up ends the macro, and says of which pattern.
     if (const std::optional<Msg> style = WPFEndMessageStyle(result.End))

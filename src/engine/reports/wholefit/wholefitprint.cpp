@@ -602,7 +602,7 @@ void DrawWholeFitSummary(ReportPage& page, const WPFResult& result, WholeFitSumm
 bool PrintWholeFitSummary(WholeFitSummary kind)
 {
     // The refinement log notes the command: "Print [Lattice Constants]".
-    LastWPFResult.Log << LogMenuCommand(Str::Print, WholeFitSummaryCaption(kind));
+    AppendWPFLog(LastWPFResult.Log, LogMenuCommand(Str::Print, WholeFitSummaryCaption(kind)));
     const WPFData data = CurrentWPFData();
     const std::vector<WPFReportScan> scans = CurrentReportScans();
     const WholeFitPrintSource source{&data, scans, LastWPFControlFile, false, WPFPrintLatticeEsd};
