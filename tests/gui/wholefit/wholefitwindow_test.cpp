@@ -687,6 +687,27 @@ TEST(xWhole, TheCalcButtonWritesWhatItCalculatesToTheRefinementLog)
     EXPECT_TRUE(log.filter("LAC Unavailable").isEmpty()) << log.join('\n').toStdString();
 }
 
+TEST(xWhole, RepeatedCalculationsKeepTheRefinementLogWithinItsLimit)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum"});
+    LastWPFResult.Log.clear();
+    const auto length = [] {
+        qsizetype n = 0;
+        for (const QString& line : LastWPFResult.Log)
+            n += line.size() + 2;
+        return n;
+    };
+    qsizetype longest = 0;
+    for (int i = 0; i < 200; ++i) {
+        Click("DoWPF(7)");
+        longest = std::max(longest, length());
+        ASSERT_LE(length(), RefinementLogLimit + 2) << "after calculation " << i + 1;
+    }
+    EXPECT_GT(longest, RefinementLogLimit / 2 + RefinementLogLimit / 4) << "the log never came near its limit";
+    EXPECT_TRUE(LastWPFResult.Log.last().startsWith("Computing Agreement R-Factor = ")) << LastWPFResult.Log.last();
+}
+
 TEST(xWhole, InitializingAllParametersChoosesTheBackgroundAsANewModelDoes)
 {
     SKIP_WITHOUT_SHARED_DATA();
