@@ -173,9 +173,10 @@ private:
     {
         auto& fix = Check(Indexed("cLock", value), caption, FitSetup.LockFlags[FixFlagOf(value)]);
         fix.Tip(Str::FixParameterTip).OnChange(IfResetting([value] { ApplyFixToProfiles(value); }));
-        auto& number =
-            Number(Indexed("PFitSkew", value), FitSetup.InitialShape[value]).Range(lowest, highest).Decimals(3);
-        number.Accept([value](double typed) { return std::abs(typed - FitSetup.InitialShape[value]) > 0.001; });
+        auto& number = Number(Indexed("PFitSkew", value), FitSetup.InitialShape[value])
+                           .Range(lowest, highest)
+                           .LeastChange(0.001)
+                           .Decimals(3);
         number.OnChange(IfResetting([value] { ApplyShapeToProfiles(value); }));
         return {fix, number, beside};
     }

@@ -56,13 +56,11 @@ Item BackgroundRow(WholeFitView& view)
                       Indexed("tBack", 1), [] { return g.BackCoef[0].Round; }, setRound)
                       .EnabledIf(poly);
     // c0 takes a typed value only when it moves by more than 0.1.
-    auto& c0 = Number(Indexed("tBack", 2), {[] { return double(g.BackCoef[0].Value); },
-                                            [](double v) {
-                                                if (std::abs(v - g.BackCoef[0].Value) > 0.1)
-                                                    SetParam(g.BackCoef[0], float(v));
-                                            }})
+    auto& c0 = Number(Indexed("tBack", 2),
+                      {[] { return double(g.BackCoef[0].Value); }, [](double v) { SetParam(g.BackCoef[0], float(v)); }})
                    .Decimals(2)
                    .Range(-1e9, 1e9)
+                   .LeastChange(0.1)
                    .StoreOnLeaving()
                    .Tip(Str::BackFormula)
                    .EnabledIf(poly);

@@ -406,10 +406,8 @@ Item PhasePanel(WholeFitView& view)
                     .Decimals(2)
                     .Range(0, 1000)
                     // A change of a hundredth or less is no new RIR.
-                    .Accept([&view](double v) {
-                        const WPFPhase* p = view.Phase();
-                        return p && v > 0 && v < 999 && std::abs(v - p->Rec.RIR) > 0.01;
-                    })
+                    .LeastChange(0.01)
+                    .Accept([&view](double v) { return view.Phase() && v > 0 && v < 999; })
                     .Tip(Str::RirTip)
                     .EnabledIf(structureless);
     // A whole percent, 0 to 10: "10.4" is 10.

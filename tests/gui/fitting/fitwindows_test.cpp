@@ -116,6 +116,22 @@ TEST(xPFit, ReplacingTheDataAndAFailedFitOfAllScansWaitForTheNextFit)
     EXPECT_TRUE(IsEnabled("FitScan"));
 }
 
+TEST(xPFit, TheShapeStartValuesTakeOnlyAChangeOfMoreThanAThousandth)
+{
+    LoadFourPeaks();
+    ShowWindow(WindowId::xPFit);
+    for (int i = 0; i < 3; ++i) {
+        const QString field = QString("PFitSkew(%1)").arg(i);
+        float& stored = FitSetup.InitialShape[i];
+        stored = 0.5F;
+        Type(field, "0.5005");
+        EXPECT_FLOAT_EQ(stored, 0.5F) << qPrintable(field);
+        EXPECT_EQ(TextOf(field), "0.5") << "the stored value is shown again";
+        Type(field, "0.502");
+        EXPECT_FLOAT_EQ(stored, 0.502F) << qPrintable(field);
+    }
+}
+
 TEST(xPFit, KBetaHasNoDoublet)
 {
     LoadFourPeaks();

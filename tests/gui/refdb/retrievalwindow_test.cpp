@@ -10,6 +10,7 @@
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/builder/indexbuilder.h"
 #include "engine/refdb/samplecards.h"
+#include "engine/workspace/retrieval/cardlist.h"
 #include "engine/workspace/retrieval/cardtable.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
@@ -94,6 +95,19 @@ TEST_F(RetrievalWindow, RetrievesSortsTrimsAndOverlays)
     EXPECT_EQ(Rows().RowCount(), 4);
     RightClick("EraseHit");
     EXPECT_EQ(Rows().RowCount(), 0);
+}
+
+TEST_F(RetrievalWindow, ZTakesOnlyAChangeOfMoreThanAHundredth)
+{
+    Enter("minName", "quartz");
+    ClickRow("pList", 2);
+    ASSERT_NE(SelectedCard(), nullptr);
+    float& z = SelectedCard()->Summary.Z;
+    z = 3;
+    Type("txtZZZ", "3.005");
+    EXPECT_FLOAT_EQ(z, 3);
+    Type("txtZZZ", "3.02");
+    EXPECT_FLOAT_EQ(z, 3.02F);
 }
 
 TEST_F(RetrievalWindow, TheEntryBoxesShowWhatTheyTakeWhole)

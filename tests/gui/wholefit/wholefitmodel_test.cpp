@@ -1023,6 +1023,10 @@ TEST(xWhole, TheGlobalTabPutsBackDefaultsOnADoubleClickAndShowsTheAreaOfAHump)
     SetParam(g.BackCoef[0], 1.05F);
     doubleClick("tBack(2)");
     EXPECT_EQ(g.BackCoef[0].Value, 1.05F);
+    Type("tBack(2)", "1.1");
+    EXPECT_EQ(g.BackCoef[0].Value, 1.05F);
+    Type("tBack(2)", "1.2");
+    EXPECT_FLOAT_EQ(g.BackCoef[0].Value, 1.2F);
 
     // The radius of the specimen, 0 to 1 mm; 0 on a double click.
     Type("tFilm(0)", "1.0");

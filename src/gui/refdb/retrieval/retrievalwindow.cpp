@@ -116,7 +116,6 @@ Item CardFields()
                                  [](const QString& typed) { SelectedCard()->Formula = typed.trimmed(); }};
     const Bound<double> z{[] { return SelectedCard() ? SelectedCard()->Summary.Z : 0; },
                           [](double typed) { SelectedCard()->Summary.Z = ToFloat(typed); }};
-    const auto changesZ = [](double typed) { return std::abs(typed - SelectedCard()->Summary.Z) > 0.01; };
     const Bound<double> scale{LineMarkerPercent, [](double typed) { SetLineMarkerPercent(ToInt(typed)); }};
     const auto stepScale = [](int step) {
         CtrlDown() ? ResetLineMarkerPercent() : SetLineMarkerPercent(std::max(LineMarkerPercent() + step, 1));
@@ -128,7 +127,7 @@ Item CardFields()
                               .EnabledIf(selected)
                               .Notifies(Changed::Hits)),
                      Number("txtZZZ", z)
-                         .Accept(changesZ)
+                         .LeastChange(0.01)
                          .Format([](double value) { return SumZ({.Z = float(value)}).trimmed(); })
                          .Width(4)
                          .Tip(Str::ZTip)
