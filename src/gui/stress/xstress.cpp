@@ -248,6 +248,7 @@ private:
         auto& d0 = Number("txtD0", StressSet.D0)
                        .Decimals(5)
                        .Range(0, 100)
+                       .LeastChange(0.00001)
                        .Accept([inPattern](double d) {
                            const bool good = StressSet.FixedD0 && inPattern(d);
                            if (good)
@@ -270,10 +271,13 @@ private:
                       setting("txtNum", StressSet.PeakIndex).Range(1, ScanFitSlotCount).Accept([](double n) {
                           return n <= MaxPeakIndex();
                       })}},
-                Form{{Str::YoungsModulus, setting("txtYM", StressSet.YoungsModulus).Range(0.001, 1e6).Decimals(3)},
-                     {Str::PoissonsRatio, setting("txtPR", StressSet.PoissonsRatio).Range(0.001, 0.999).Decimals(3)}},
-                Form{{Str::MaxPsi, setting("txtPsi", StressSet.PlotMaxPsi).Range(0, 80).Decimals(1)},
-                     {Str::MaxStrain, setting("txtDsp", StressSet.PlotMaxStrain).Range(0, 9).Decimals(3)}},
+                Form{{Str::YoungsModulus,
+                      setting("txtYM", StressSet.YoungsModulus).Range(0.001, 1e6).LeastChange(0.001).Decimals(3)},
+                     {Str::PoissonsRatio,
+                      setting("txtPR", StressSet.PoissonsRatio).Range(0.001, 0.999).LeastChange(0.001).Decimals(3)}},
+                Form{{Str::MaxPsi, setting("txtPsi", StressSet.PlotMaxPsi).Range(0, 80).LeastChange(0.1).Decimals(1)},
+                     {Str::MaxStrain,
+                      setting("txtDsp", StressSet.PlotMaxStrain).Range(0, 9).LeastChange(0.001).Decimals(3)}},
                 Form{{Str::ParabolaPoints, Number("txtFit", points).Range(5, 99).Spin(2).Wrap()},
                      {Str::Decimals, setting("txtDec", StressSet.PosDecimals).Range(3, 4).Spin(1)}},
                 Column{Choice("uList", {Str::UnitKsi, Str::UnitMPa, Str::UnitKgPerMm2}, StressSet.StressUnit)

@@ -124,6 +124,32 @@ TEST(xStress, TakesTiltsThatArriveMeasuredFromTheSurfaceFocusesItsListAndClearsT
     DiscardWindows();
 }
 
+TEST(xStress, ItsNumberBoxesIgnoreAChangeWithinTheirStep)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    ShowWindow(WindowId::xStress);
+    Click("ZeroOK");
+    ASSERT_TRUE(StressSet.FixedD0);
+    const struct {
+        QString field;
+        float& stored;
+        float start;
+        QString slight, clear;
+    } cases[] = {{"txtYM", StressSet.YoungsModulus, 200, "200.0005", "200.01"},
+                 {"txtPR", StressSet.PoissonsRatio, 0.3F, "0.3005", "0.31"},
+                 {"txtPsi", StressSet.PlotMaxPsi, 60, "60.05", "60.5"},
+                 {"txtDsp", StressSet.PlotMaxStrain, 0.5F, "0.5005", "0.51"},
+                 {"txtD0", StressSet.D0, 1.17F, "1.170005", "1.1701"}};
+    for (const auto& c : cases) {
+        c.stored = c.start;
+        Type(c.field, c.slight);
+        EXPECT_FLOAT_EQ(c.stored, c.start) << qPrintable(c.field);
+        Type(c.field, c.clear);
+        EXPECT_FLOAT_EQ(c.stored, c.clear.toFloat()) << qPrintable(c.field);
+    }
+    DiscardWindows();
+}
+
 TEST(AnalysisWindows, ThePlotStaysInSightInASmallWindow)
 {
     struct Case {
