@@ -123,8 +123,8 @@ Item NetArea()
         return (PeakHeader.OptionBits & PeakOption::NormalizeAreas) != 0 ? Str::AreaTimesStep : Str::AreaCounts;
     };
     return Row{
-        AreaRange.FromField("BGXbeg").Tip(Str::StartAngle).OnChange(ShowNetArea),
-        AreaRange.ToField("BGXend").Tip(Str::FinalAngle).OnChange(ShowNetArea),
+        AreaRange.FromField("BGXbeg").LeastChange(0.1).Tip(Str::StartAngle).OnChange(ShowNetArea),
+        AreaRange.ToField("BGXend").LeastChange(0.1).Tip(Str::FinalAngle).OnChange(ShowNetArea),
         Grow(Label("BGArea", [=] { return orUnknown(Format(BackSet.AreaRatio, "#0.0%")); }).Framed()),
         Grow(Label("BGPeak", [=] { return orUnknown(FormatArea(true, ScaledArea(BackSet.NetArea))); })
                  .Framed()

@@ -140,8 +140,8 @@ private:
             Row{Options("PolyOpt", {Str::ZeroOffset, Str::LinearFit, Str::ParabolicFit}, CalibSet.PolyOrder)
                     .OnChange(recalibrate),
                 Stretch{}, limits},
-            Row{range, Stretch{}, FitRange.FromField("xbeg").OnChange(recalibrate),
-                FitRange.ToField("xend").OnChange(recalibrate)},
+            Row{range, Stretch{}, FitRange.FromField("xbeg").LeastChange(0.1).OnChange(recalibrate),
+                FitRange.ToField("xend").LeastChange(0.1).OnChange(recalibrate)},
             Stretch{},
             Row{Button("cBuild", Str::CalibrateButton, [this] { m_forHit ? accept() : Recalibrate(); })
                     .Default()

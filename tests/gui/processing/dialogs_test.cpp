@@ -276,6 +276,33 @@ TEST(CalibrationDialog, TheLimitsTakeOnlyAChangeOfMoreThanAHundredth)
     }
 }
 
+TEST(ProcessingDialogs, TheCalibrationAndBackgroundRangesTakeOnlyAMoveOfMoreThanATenth)
+{
+    // The peak search takes any move of its range; the other two ignore one of a tenth or less. The boxes store
+    // as they are typed, so each starts at a whole degree whose leading digits alone are out of its range.
+    const struct {
+        WindowId window;
+        QString field;
+        float& stored;
+        bool isStart;
+        bool ignoresSlightMoves;
+    } cases[] = {{WindowId::xTheta, "xbeg", CalibSet.RangeFrom, true, true},
+                 {WindowId::xTheta, "xend", CalibSet.RangeTo, false, true},
+                 {WindowId::xBack, "BGXbeg", BackSet.RangeStart, true, true},
+                 {WindowId::xBack, "BGXend", BackSet.RangeEnd, false, true},
+                 {WindowId::xPeak, "PeakXbeg", PeakHeader.RangeFrom, true, false}};
+    for (const auto& c : cases) {
+        OpenOnSilicon(c.window);
+        TurnToPage(0);
+        const float start = c.isStart ? std::ceil(CurrentScan.StartAngle) + 1 : std::floor(CurrentScan.EndAngle) - 1;
+        c.stored = start;
+        Type(c.field, QString::number(start + 0.05));
+        EXPECT_FLOAT_EQ(c.stored, c.ignoresSlightMoves ? start : start + 0.05F) << qPrintable(c.field);
+        Type(c.field, QString::number(start + 0.5));
+        EXPECT_FLOAT_EQ(c.stored, start + 0.5F) << qPrintable(c.field);
+    }
+}
+
 TEST(CalibrationDialog, ForAHitItOnlyAnswersWhetherToCalibrate)
 {
     LoadSilicon();
