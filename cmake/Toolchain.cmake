@@ -12,12 +12,13 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
-set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
 set(CMAKE_INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 # The programs of the build tree, too, load the library that lies beside them, not the one at the path where they were
 # built: a copy of the tree's bin and lib folders runs its own code, and a program copied without its library does not
-# start at all.
-set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+# start at all. They are linked with the installed search path itself (the tree has the installed layout), so that no
+# padding for a later rewrite is left in it: an empty entry there would make the loader search the working folder.
+set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Sql Svg DBus Test)
 find_package(Eigen3 REQUIRED NO_MODULE)

@@ -32,11 +32,12 @@ TEST(Program, ABatchRunWithoutItsMacroFailsEvenBesideARunningCopy)
 TEST(Program, ACopyOfItsFoldersRunsOnTheLibraryCopiedBesideIt)
 {
     // The numeric library is a file of its own: a copy of the program must not go on running the one it was built
-    // beside, which a later build replaces with other code.
+    // beside, which a later build replaces with other code; nor one that lies in the folder it is started in.
     const QString program = Scratch("copy/bin/kelo6");
     const QString library = Scratch("copy/lib/libkelo6.so");
     ASSERT_TRUE(QDir().mkpath(Scratch("copy/bin")) && QDir().mkpath(Scratch("copy/lib")));
     ASSERT_TRUE(QFile::copy(ProgramFolder() + "kelo6", program));
+    ASSERT_TRUE(QFile::copy(ProgramFolder() + "../lib/libkelo6.so", Scratch("libkelo6.so")));
 
     const Ending alone = RunKeloAt(program, {"/s", "/m=7"});
     EXPECT_NE(alone.Status, 1);
