@@ -77,6 +77,31 @@ TEST(IndexBuilder, IndexesADataFileWhateverItsLineEnds)
     EXPECT_EQ(User().LastMessage(), "Possible Corruption of Index Files!");
 }
 
+TEST(IndexBuilder, ACardWhoseDataFileWasCutOrChangedSinceIndexingIsNotRead)
+{
+    LoadPDFIndex();
+    const QByteArrayList indexed = MineralCard(" 50586") + OrganicCard("080822");
+    ASSERT_TRUE(BuildIndex(PdfJob(indexed.join("\r\n"))).Done);
+
+    QByteArrayList foreign = indexed;
+    foreign[9] = OrganicCard("080823")[0]; // the record of another card in the place of one of calcite's
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"as indexed", indexed.join("\r\n")},
+        {"cut within the card", indexed.mid(0, 8).join("\r\n")},
+        {"cut within its last record", indexed.join("\r\n").left(10 * 82 + 40)},
+        {"a foreign record", foreign.join("\r\n")},
+    };
+    for (const auto& [change, bytes] : cases) {
+        WriteScratch("cards.dat", bytes);
+        User().Messages.clear();
+        const auto card = ReadCardRecord({5, 586});
+        const bool intact = bytes == indexed.join("\r\n");
+        EXPECT_EQ(card.has_value(), intact) << change;
+        EXPECT_EQ(User().LastMessage(), intact ? QString() : "Possible Corruption of Index Files!") << change;
+        EXPECT_EQ(card.value_or(QStringList()).size(), intact ? 11 : 0) << change;
+    }
+}
+
 TEST(IndexBuilder, LeavesTheOldIndexWorkingWhenStopped)
 {
     LoadPDFIndex();

@@ -73,6 +73,18 @@ QString DataPath(DataFileKind kind)
                                            : RefDbPaths.PdfSource;
 }
 
+/// Whether the bytes hold every record that the index counted for the card, and only the card's own: a data file cut
+/// short or changed since it was indexed must not pass for a card with fewer records, or with those of another.
+bool IsWholeCard(const QByteArray& bytes, const CardId& id, int indexedLength)
+{
+    const int stride = RecordStride(bytes);
+    qsizetype records = 0;
+    for (qsizetype at = 0; at + RecordLength <= bytes.size(); at += stride, ++records)
+        if (KeyOfRecord(QByteArrayView(bytes).sliced(at, RecordLength)) != id.Key())
+            return false;
+    return records > 0 && records == indexedLength / stride;
+}
+
 std::optional<CardExtent> FindExtent(const CardId& id)
 {
     const QString path = DirectoryPath(KindOf(id));
@@ -172,7 +184,7 @@ std::optional<QStringList> ReadCardRecord(const CardId& id)
     const auto extent = FindExtent(id);
     const bool listed = extent && extent->Key == id.Key() && extent->Length > 0 && extent->Length <= LongestCard;
     const QByteArray bytes = listed ? ReadBytesAt(path, extent->Offset, extent->Length) : QByteArray();
-    if (bytes.size() < RecordLength || KeyOfRecord(bytes) != id.Key()) {
+    if (!IsWholeCard(bytes, id, listed ? extent->Length : 0)) {
         ShowMsg(Str::IndexCorruption);
         return {};
     }
