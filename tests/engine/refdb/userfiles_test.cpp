@@ -125,21 +125,14 @@ TEST_F(Userfiles, AreTheOldSetOrTheNewOneAfterAKillAtAnyStepOfAnAddition)
     }
 }
 
-TEST_F(Userfiles, TwoCopiesAddingAtOnceLoseNoCard)
+/// Runs `adds` in two running copies of the program at once, each given its number (0 or 1); both must succeed.
+void ExpectTwoCopiesSucceed(const std::function<bool(int copy)>& adds)
 {
-    constexpr int adds = 25;
     std::vector<pid_t> copies;
-    for (const int first : {100, 200}) {
+    for (const int number : {0, 1}) {
         const pid_t copy = fork();
-        if (copy == 0) {
-            bool added = true;
-            for (int i = 0; i < adds; ++i) {
-                ReferencePattern pattern = SamplePattern("Copy" + QString::number(first + i));
-                pattern.Id = {0, first + i};
-                added = AutoAdd(0, pattern) && added;
-            }
-            _exit(added ? 0 : 1);
-        }
+        if (copy == 0)
+            _exit(adds(number) ? 0 : 1);
         copies.push_back(copy);
     }
     for (const pid_t copy : copies) {
@@ -147,6 +140,21 @@ TEST_F(Userfiles, TwoCopiesAddingAtOnceLoseNoCard)
         waitpid(copy, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy's addition failed";
     }
+}
+
+TEST_F(Userfiles, TwoCopiesAddingAtOnceLoseNoCard)
+{
+    constexpr int adds = 25;
+    ExpectTwoCopiesSucceed([](int copy) {
+        const int first = 100 * (copy + 1);
+        bool added = true;
+        for (int i = 0; i < adds; ++i) {
+            ReferencePattern pattern = SamplePattern("Copy" + QString::number(first + i));
+            pattern.Id = {0, first + i};
+            added = AutoAdd(0, pattern) && added;
+        }
+        return added;
+    });
     LoadPDFIndex();
     ASSERT_EQ(RefDB[0].Count, 3 + 2 * adds);
     for (const int first : {100, 200})
@@ -155,6 +163,27 @@ TEST_F(Userfiles, TwoCopiesAddingAtOnceLoseNoCard)
             ASSERT_TRUE(pattern) << first + i;
             EXPECT_EQ(pattern->Name, "Copy" + QString::number(first + i));
         }
+}
+
+TEST_F(Userfiles, TwoCopiesAddingUnnumberedCardsAtOnceGiveEachANumberOfItsOwn)
+{
+    constexpr int adds = 20;
+    const QStringList copyNames{"A", "B"};
+    ExpectTwoCopiesSucceed([&](int copy) {
+        bool added = true;
+        for (int i = 0; i < adds; ++i)
+            added = AutoAdd(0, SamplePattern(copyNames[copy] + QString::number(i))) && added;
+        return added;
+    });
+    LoadPDFIndex();
+    ASSERT_EQ(RefDB[0].Count, 3 + 2 * adds);
+    QStringList names;
+    for (const CardEntry& card : (List.LoadUserfile(0), List.Entries()))
+        names << card.Name;
+    for (const QString& copyName : copyNames)
+        for (int i = 0; i < adds; ++i)
+            EXPECT_TRUE(names.contains(copyName + QString::number(i))) << copyName.toStdString() << i;
+    EXPECT_EQ(NextFreeId(0), (CardId{0, 4 + 2 * adds}));
 }
 
 TEST_F(Userfiles, AreTheOldSetOrTheNewOneAfterAKillAtAnyStepOfARename)

@@ -27,16 +27,52 @@ QString UserfileLockPath(const QString& name)
     return IndexFolder() + name + ".xid";
 }
 
+/// The cards of a user file, and the set that its header names as its own.
+struct UserfileCards {
+    std::vector<StoredCard> Cards;
+    int Set = 0;
+};
+
 /// Goes by the files and not by the table, which leaves out a damaged file: that must not pass for an empty one.
-std::vector<StoredCard> StoredCardsOf(int db)
+UserfileCards StoredCardsOf(int db)
 {
-    std::vector<StoredCard> cards;
+    UserfileCards file;
     if (FileExists(DBFileName(db, "xid"))) {
         const CardIndex index(DBBasePath(db));
+        file.Set = index.Header().Set;
         for (int record = 0; record < index.Count(); ++record)
-            cards.push_back(index.Stored(record));
+            file.Cards.push_back(index.Stored(record));
     }
-    return cards;
+    return file;
+}
+
+int FirstFreeSet()
+{
+    for (int set = 0; set < StarterSet; ++set)
+        if (InUserSets(set) && !IsSetTaken(set))
+            return set;
+    return 0;
+}
+
+/// The number that a new card gets in a file whose own set is `set` and whose cards have the numbers `used`.
+CardId NextFreeIn(int set, std::span<const CardId> used)
+{
+    if (used.empty())
+        return {FirstFreeSet(), 1};
+    // Copies of starter cards do not make their set the file's own.
+    CardId id{set == StarterSet ? 0 : set, 1};
+    for (const CardId& card : used)
+        if (card.Set == id.Set)
+            id.Number = std::max(id.Number, card.Number + 1);
+    if (id.Number > ListLimit) {
+        QSet<int> keys;
+        for (const CardId& card : used)
+            keys.insert(card.Key());
+        id.Number = 1;
+        while (id.Number < ListLimit && keys.contains(id.Key()))
+            ++id.Number;
+    }
+    return id;
 }
 
 /// Why the file cannot take `cards` as its contents; empty when it can.
@@ -53,16 +89,17 @@ QString Objection(int db, std::span<const StoredCard> cards, std::size_t firstNe
     return {};
 }
 
-bool AppendCards(int db, const std::function<void(std::vector<StoredCard>&)>& append)
+/// `append` adds to the cards of the file and is given its own set. It runs while this copy alone may write the file.
+bool AppendCards(int db, const std::function<void(std::vector<StoredCard>&, int set)>& append)
 {
     if (WarnCDIndexing() || !IsLocalPDF(db))
         return false;
     try {
         // Another copy's cards, added between this one's reading and writing, would be lost.
         const SetLock lock(UserfileLockPath(DBName(db)));
-        std::vector<StoredCard> cards = StoredCardsOf(db);
+        auto [cards, set] = StoredCardsOf(db);
         const std::size_t firstNew = cards.size();
-        append(cards);
+        append(cards, set);
         if (const QString objection = Objection(db, cards, firstNew); !objection.isEmpty()) {
             ShowMsg(objection, Msg::Information);
             return false;
@@ -75,12 +112,23 @@ bool AppendCards(int db, const std::function<void(std::vector<StoredCard>&)>& ap
     }
 }
 
-int FirstFreeSet()
+/// Appends the patterns; one without a number takes the next free one of the file as this copy finds it under the
+/// lock, since another copy may have added cards since this one loaded the table. `ids` takes the numbers written.
+bool AppendPatterns(int db, std::span<const ReferencePattern> patterns, std::vector<CardId>& ids)
 {
-    for (int set = 0; set < StarterSet; ++set)
-        if (InUserSets(set) && !IsSetTaken(set))
-            return set;
-    return 0;
+    return AppendCards(db, [&](std::vector<StoredCard>& cards, int set) {
+        ids.clear();
+        for (ReferencePattern pattern : patterns) {
+            if (pattern.Id.Number == 0) {
+                std::vector<CardId> used;
+                for (const StoredCard& card : cards)
+                    used.push_back(card.Id);
+                pattern.Id = NextFreeIn(set, used);
+            }
+            ids.push_back(pattern.Id);
+            cards.push_back(EncodeCard(pattern, CountOf(cards) + 1));
+        }
+    });
 }
 
 } // namespace
@@ -107,29 +155,19 @@ void WriteUserfile(const QString& name, std::span<const StoredCard> cards)
 
 CardId NextFreeId(int db)
 {
-    if (RefDB[db].Count == 0)
-        return {FirstFreeSet(), 1};
-
-    // Copies of starter cards do not make their set the file's own.
-    CardId id{RefDB[db].Set == StarterSet ? 0 : RefDB[db].Set, 1};
-    const auto index = OpenIndex(db);
-    for (int record = 0; record < index->Count(); ++record)
-        if (const CardId used = index->Id(record); used.Set == id.Set)
-            id.Number = std::max(id.Number, used.Number + 1);
-    if (id.Number > ListLimit) {
-        id.Number = 1;
-        while (id.Number < ListLimit && index->Find(id))
-            ++id.Number;
+    std::vector<CardId> used;
+    if (RefDB[db].Count > 0) {
+        const auto index = OpenIndex(db);
+        for (int record = 0; record < index->Count(); ++record)
+            used.push_back(index->Id(record));
     }
-    return id;
+    return NextFreeIn(RefDB[db].Set, used);
 }
 
 bool WriteUserIndex(int db, std::span<const ReferencePattern> patterns)
 {
-    return AppendCards(db, [&](std::vector<StoredCard>& cards) {
-        for (const ReferencePattern& pattern : patterns)
-            cards.push_back(EncodeCard(pattern, CountOf(cards) + 1));
-    });
+    std::vector<CardId> ids;
+    return AppendPatterns(db, patterns, ids);
 }
 
 bool CheckIndexable(const ReferencePattern& pattern)
@@ -144,13 +182,12 @@ bool AutoAdd(int db, ReferencePattern pattern)
 {
     if (!CheckIndexable(pattern))
         return false;
-    if (pattern.Id.Number == 0)
-        pattern.Id = NextFreeId(db);
     pattern.Summary.Volume = VolumeOf(pattern.Summary);
     StoreChemistry(pattern);
-    if (!WriteUserIndex(db, {&pattern, 1}))
+    std::vector<CardId> ids;
+    if (!AppendPatterns(db, {&pattern, 1}, ids))
         return false;
-    ReportAdded(db, pattern.Id);
+    ReportAdded(db, ids.front());
     return true;
 }
 
@@ -171,7 +208,8 @@ bool AddCardToUserFile(int db, const CardEntry& card)
                 Msg::Information);
         return false;
     }
-    if (!AppendCards(db, [&](std::vector<StoredCard>& cards) { cards.push_back(place->Index->Stored(place->Record)); }))
+    if (!AppendCards(
+            db, [&](std::vector<StoredCard>& cards, int) { cards.push_back(place->Index->Stored(place->Record)); }))
         return false;
     ReportAdded(db, card.Id);
     return true;

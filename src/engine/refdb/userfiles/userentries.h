@@ -16,14 +16,15 @@ bool IsSetTaken(int set);
 /// The number that a new card of the user's own gets. An empty file takes a set that no other has.
 CardId NextFreeId(int db);
 
-/// Appends patterns as they are. One whose number the file has already is refused.
+/// Appends patterns as they are. One whose number the file has already is refused; one without a number gets
+/// NextFreeId, as the file is when it is written.
 bool WriteUserIndex(int db, std::span<const ReferencePattern> patterns);
 
 /// Whether search/match could find the pattern; if not, says so.
 bool CheckIndexable(const ReferencePattern& pattern);
 
 /// Appends a pattern that the user has made, with its chemistry and cell volume worked out. One without a number
-/// gets NextFreeId.
+/// gets NextFreeId, as the file is when it is written: another running copy may have added to it since.
 bool AutoAdd(int db, ReferencePattern pattern);
 
 /// AutoAdd of a d-I list file, named after its first line.
