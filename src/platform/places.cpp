@@ -6,14 +6,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <link.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -54,14 +57,40 @@ QString ShippedFolder()
     return ParentFolder(ProgramFolder()) + "share/kelo/";
 }
 
+namespace {
+
+/// Whether the folder is one that only this user may enter: a folder of the program's own, not a link to one.
+bool IsPrivateFolder(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+#else
+    return QFileInfo(path).isDir();
+#endif
+}
+
+} // namespace
+
 QString TempFolder()
 {
-    static const QTemporaryDir folder(QDir::temp().filePath("kelo-XXXXXX"));
-    // The system clears out old temporary folders, even those of a program that is still running.
+    static QMutex mutex;
+    static std::unique_ptr<QTemporaryDir> folder;
+    const QMutexLocker locker(&mutex);
+    // The system clears out old temporary folders, even those of a program that is still running; another user may
+    // then have taken the name. What is there now is used only when it is again a private folder of the program's own.
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    if (!folder.isValid() || (!QFile::exists(folder.path()) && !QDir().mkdir(folder.path(), ownerOnly)))
+    if (folder && folder->isValid() && !QFileInfo(folder->path()).exists() && !QFileInfo(folder->path()).isSymLink())
+        QDir().mkdir(folder->path(), ownerOnly);
+    if (!folder || !folder->isValid() || !IsPrivateFolder(folder->path())) {
+        if (folder)
+            folder->setAutoRemove(false); // what stands there now is not the program's to remove
+        folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath("kelo-XXXXXX"));
+    }
+    if (!folder->isValid() || !IsPrivateFolder(folder->path()))
         ThrowFileNotFound(QDir::tempPath());
-    return folder.path();
+    return folder->path();
 }
 
 QString TempFileName(const QString& ext)

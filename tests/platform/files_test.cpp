@@ -127,6 +127,39 @@ TEST(Files, ACopyGoesToTheTrashOfTheUsersDataEvenBeforeThatFolderIsMade)
               QStringList({"report.xml", "started"}));
 }
 
+TEST(Files, TheTemporaryFolderIsOnlyEverAPrivateOneOfTheProgramsOwn)
+{
+    constexpr QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    // The system clears it out while the program runs: it is made again where it was.
+    const QString first = TempFolder();
+    ASSERT_TRUE(QDir(first).removeRecursively());
+    EXPECT_EQ(TempFolder(), first);
+    EXPECT_EQ(QFile::permissions(first) & others, 0);
+
+    // Meanwhile another has taken the name, with a folder that others may enter or a link to one: a new folder.
+    const QString elsewhere = Scratch("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    for (const bool link : {false, true}) {
+        const QString taken = TempFolder();
+        ASSERT_TRUE(QDir(taken).removeRecursively());
+        if (link) {
+            ASSERT_TRUE(QFile::link(elsewhere, taken));
+        } else {
+            ASSERT_TRUE(QDir().mkdir(taken));
+            ASSERT_TRUE(QFile::setPermissions(taken, QFile::permissions(taken) | others));
+        }
+        const QString path = TempFileName("txt");
+        SaveBytes(path, "private");
+        EXPECT_FALSE(path.startsWith(taken + '/')) << link;
+        EXPECT_TRUE(QDir(elsewhere).isEmpty()) << link;
+        EXPECT_EQ(QFile::permissions(FolderPart(path)) & others, 0) << link;
+        EXPECT_EQ(BytesOf(path), "private");
+        QFile::remove(taken);
+        QDir().rmdir(taken);
+    }
+}
+
 TEST(SafeSave, AWriteThatFailsMidwayLeavesTheOldBytes)
 {
     const QString path = WriteScratch("a", "old");
