@@ -60,15 +60,17 @@ QString CopySource::Folder() const
 std::vector<CopySource> ListCopySources(const QString& destination)
 {
     std::vector<CopySource> sources;
-    const QString mask = SetFileExt(PatternFileName(), "*");
+    // The pattern's name is matched as it stands: brackets, stars and question marks in it are no wildcards.
+    const QString stem = StripExt(PatternFileName()) + u'.';
     std::vector<QString> seen{destination};
     for (const FileOrigin origin : {FileOrigin::PatternFolder, FileOrigin::WorkFolder, FileOrigin::UserFolder}) {
         const QString folder = FolderOf(origin);
         if (folder.isEmpty() || std::ranges::any_of(seen, [&](const QString& f) { return SameFolder(f, folder); }))
             continue;
         seen.push_back(folder);
-        for (const QFileInfo& file : QDir(folder).entryInfoList({mask}, QDir::Files, QDir::Name | QDir::IgnoreCase))
-            sources.push_back({origin, file.fileName(), file.size()});
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+            if (file.fileName().startsWith(stem, Qt::CaseInsensitive))
+                sources.push_back({origin, file.fileName(), file.size()});
     }
     return sources;
 }
