@@ -3,6 +3,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/laueclasses.h"
+#include "engine/structures/symmetry/positions.h"
 #include "numlib/cell/axisswap.h"
 #include "numlib/cell/conditions.h"
 #include "numlib/cell/metric.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 namespace kelo {
 namespace {
@@ -140,6 +142,91 @@ TEST_F(Powder, CorundumWithMarchOnTheBasalPlane)
             ++members;
         }
     EXPECT_EQ(members, line->Multiplicity);
+}
+
+/// The lines of a structure worked out the long way: every position of every atom, every reflection of the sphere of
+/// 1/d one by one, the diffractometer's (1 + cos^2 2theta) / (sin^2 theta cos theta), and the reflections within
+/// 0.001 degree of the first of a line summed; as percent of the strongest line, by falling d.
+std::vector<std::pair<double, double>> LinesTheLongWay(const Structure& s, double twoThetaTo)
+{
+    const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
+    const std::vector<CellSite> sites = CellSites(s, ops);
+    CellRec cell = s.Cell;
+    CalcVolume(cell);
+    const double highest = 2 * std::sin(twoThetaTo * M_PI / 360) / CuKa1;
+    const double lowest = 2 * std::sin(s.Header.TwoThetaFrom * M_PI / 360) / CuKa1;
+    const auto reach = [&](int axis) { return int(highest * cell.Lengths[std::size_t(axis)]) + 2; };
+    std::vector<std::pair<double, double>> reflections; // 2-theta, intensity
+    for (int h = -reach(0); h <= reach(0); ++h)
+        for (int k = -reach(1); k <= reach(1); ++k)
+            for (int l = -reach(2); l <= reach(2); ++l) {
+                const double dStar = CalcDsp(cell, h, k, l);
+                if (!(dStar > lowest && dStar < highest))
+                    continue;
+                const double sinTheta = dStar * CuKa1 / 2;
+                const double s2 = dStar * dStar / 4;
+                std::complex<double> f;
+                for (const CellSite& site : sites) {
+                    const AtomRec& atom = s.Atoms[site.Atom];
+                    const double phase =
+                        2 * M_PI * (h * double(site.Xyz[0]) + k * double(site.Xyz[1]) + l * double(site.Xyz[2]));
+                    const std::complex<double> scattering(F0(atom.Label, 1 / dStar) + atom.FPrime, atom.FDoublePrime);
+                    f += atom.Occupancy * std::exp(-atom.Biso * s2) * scattering * std::polar(1.0, phase);
+                }
+                const double theta = std::asin(sinTheta);
+                const double lp = (1 + std::pow(std::cos(2 * theta), 2)) / (sinTheta * sinTheta * std::cos(theta));
+                reflections.emplace_back(2 * theta * 180 / M_PI, std::norm(f) * lp);
+            }
+    std::ranges::sort(reflections);
+    std::vector<std::pair<double, double>> lines;
+    for (const auto& [twoTheta, intensity] : reflections) {
+        if (!lines.empty() && twoTheta - lines.back().first <= 1e-3)
+            lines.back().second += intensity;
+        else
+            lines.emplace_back(twoTheta, intensity);
+    }
+    double strongest = 0;
+    for (const auto& line : lines)
+        strongest = std::max(strongest, line.second);
+    for (auto& line : lines)
+        line.second *= 100 / strongest;
+    return lines;
+}
+
+TEST_F(Powder, LinesAgreeWithEveryReflectionSummedOneByOne)
+{
+    Structure fluorite = MakeStructure("Fm-3m (225)", {5.462F, 5.462F, 5.462F, 90, 90, 90},
+                                       {{"Ca", {0, 0, 0}, 0.5F}, {"F", {0.25F, 0.25F, 0.25F}, 0.8F}});
+    // An acentric group with anomalous scattering, whose Friedel mates differ, and atoms on special positions.
+    Structure zincite =
+        MakeStructure("P63mc (186)", {3.2498F, 3.2498F, 5.2066F, 90, 90, 120},
+                      {{"Zn", {1.0F / 3, 2.0F / 3, 0}, 0.6F}, {"O", {1.0F / 3, 2.0F / 3, 0.3819F}, 0.7F}});
+    zincite.Header.AnomalousCorr = true;
+    zincite.Atoms[1].FPrime = -1.6F;
+    zincite.Atoms[1].FDoublePrime = 0.68F;
+    // Low symmetry, a partly occupied general position and a glide.
+    Structure monoclinic = MakeStructure("P21/c (14) <b-unique>", {5.1F, 6.3F, 7.2F, 90, 104.5F, 90},
+                                         {{"Si", {0.12F, 0.23F, 0.34F}, 0.4F}, {"O", {0.31F, 0.07F, 0.2F}, 0.9F}});
+    monoclinic.Atoms[2].Occupancy = 0.7F;
+    Structure corundum = Corundum();
+    for (Structure* s : {&fluorite, &corundum, &zincite, &monoclinic}) {
+        s->Header.MinIntensity = 0;
+        s->Header.TwoThetaTo = 100;
+        const CalcResult result = Calculate(*s);
+        const auto expected = LinesTheLongWay(*s, 100);
+        std::vector<std::pair<double, double>> listed;
+        for (const LineRec& line : result.Lines)
+            listed.emplace_back(line.TwoTheta, line.Intensity / 100.0);
+        for (const auto& [twoTheta, percent] : expected) {
+            if (percent < 0.02)
+                continue;
+            const auto near =
+                std::ranges::find_if(listed, [&](const auto& l) { return std::abs(l.first - twoTheta) < 1e-3; });
+            ASSERT_NE(near, listed.end()) << qPrintable(SpaceGroupName(true, s->Cell.SpaceGroup)) << " at " << twoTheta;
+            // The table's grid points are taken as they are within 0.01 of them, which the sum here does not do.
+            EXPECT_NEAR(near->second, percent, 0.02 + 0.003 * percent) << "at " << twoTheta;
+        }
+    }
 }
 
 TEST(LPFactor, DiffractometerAndGuinier)
