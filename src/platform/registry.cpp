@@ -147,6 +147,15 @@ void RegWrite(const QString& section, const QString& name, Numeric value)
     RegWrite(section, name, NumText(value));
 }
 
+void RegUpdate(const QString& section, const QString& name, const std::function<QString(const QString& stored)>& update)
+{
+    // The values that the change is given are those of the file as it stands under the lock.
+    ChangeValues([&](QSettings& values) {
+        const QVariant stored = values.value(Key(section, name));
+        values.setValue(Key(section, name), update(stored.isValid() ? TextOf(stored) : QString()));
+    });
+}
+
 void RegDelete(const QString& section, const QString& name)
 {
     ChangeValues([&](QSettings& values) { values.remove(Key(section, name)); });

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kelo {
 
 /// Whether the file is the one that stands in for the registry, which lies among the settings files but is none.
@@ -19,6 +21,11 @@ int RegReadInt(const QString& section, const QString& name, int fallback = 0);
 
 void RegWrite(const QString& section, const QString& name, const QString& value);
 void RegWrite(const QString& section, const QString& name, Numeric value);
+
+/// Writes what `update` makes of the value stored now (empty when there is none), with no write of another running
+/// copy between the reading and the writing, so that a count or a sum that two copies add to loses nothing.
+void RegUpdate(const QString& section, const QString& name,
+               const std::function<QString(const QString& stored)>& update);
 
 /// One value, or with an empty name the whole section.
 void RegDelete(const QString& section, const QString& name = {});

@@ -699,6 +699,28 @@ TEST(Registry, TwoCopiesWritingAtOnceKeepEachOthersValues)
     EXPECT_EQ(kept, 30);
 }
 
+TEST(Registry, TwoCopiesAddingToOneCountAtOnceLoseNothing)
+{
+    constexpr int Additions = 25;
+    RegDelete("User", "Count");
+    std::vector<pid_t> copies;
+    for (int copy = 0; copy < 2; ++copy) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (int i = 0; i < Additions; ++i)
+                RegUpdate("User", "Count", [](const QString& stored) { return QString::number(stored.toInt() + 1); });
+            _exit(0);
+        }
+        copies.push_back(pid);
+    }
+    for (const pid_t pid : copies)
+        waitpid(pid, nullptr, 0);
+    EXPECT_EQ(RegReadInt("User", "Count"), 2 * Additions);
+    RegUpdate("User", "Count", [](const QString& stored) { return stored + "0"; });
+    EXPECT_EQ(RegReadInt("User", "Count"), 20 * Additions);
+    RegDelete("User", "Count");
+}
+
 TEST(Registry, OnlyAPlainFileIsReadOrWritten)
 {
     const QString path = ProfileFolder() + "registry.ini";

@@ -12,11 +12,9 @@ constexpr qint64 Hour = 60 * Minute;
 constexpr qint64 Day = 24 * Hour;
 constexpr qint64 LongestRun = 100 * Day; // Anything longer comes from a change of the clock.
 
-} // namespace
-
-Usage UsageTime()
+/// The stored totals, "seconds(runs)", with this run added.
+Usage WithThisRun(const QString& stored)
 {
-    const QString stored = RegRead("User", "Elapse", "0");
     Usage usage{stored.section('(', 0, 0).toLongLong(), stored.section('(', 1).section(')', 0, 0).toInt()};
     if (const qint64 run = RunStart.secsTo(QDateTime::currentDateTime()); run > 0 && run < LongestRun) {
         usage.Seconds += run;
@@ -25,10 +23,20 @@ Usage UsageTime()
     return usage;
 }
 
+} // namespace
+
+Usage UsageTime()
+{
+    return WithThisRun(RegRead("User", "Elapse", "0"));
+}
+
 void AddUsageTime()
 {
-    const Usage usage = UsageTime();
-    RegWrite("User", "Elapse", QString::number(usage.Seconds) + Paren(QString::number(usage.Runs)));
+    // Another copy that ends meanwhile adds its run to the same totals.
+    RegUpdate("User", "Elapse", [](const QString& stored) {
+        const Usage usage = WithThisRun(stored);
+        return QString::number(usage.Seconds) + Paren(QString::number(usage.Runs));
+    });
 }
 
 QString UsageText(const Usage& usage)

@@ -7,6 +7,7 @@
 #include "engine/model/scans.h"
 #include "platform/convert.h"
 #include "platform/files.h"
+#include "platform/numberparse.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
@@ -69,7 +70,9 @@ void AddRecentFile(const PatternRec& scan, const QDateTime& now)
 void CountNewPattern()
 {
     for (const char* counter : {"Today", "Week", "Month", "Year"})
-        RegWrite(CounterSection, counter, ClampToInt(RegReadNumber(CounterSection, counter, 0) + 1, 0));
+        RegUpdate(CounterSection, counter, [](const QString& stored) {
+            return NumText(ClampToInt((stored.isEmpty() ? 0 : Val(stored)) + 1, 0));
+        });
 }
 
 void ResetUsageCounters(QDate today)
