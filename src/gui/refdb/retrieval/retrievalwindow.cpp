@@ -266,7 +266,7 @@ Item xICDD::ListFileBox()
 {
     auto& box = Choice(
                     "fList", [this] { return m_listFiles; }, m_listFile)
-                    .Width(6)
+                    .Width(6, 1)
                     .Tip(Str::ListFileTip);
     box.EnabledIf([this] { return !m_listFiles.isEmpty(); });
     box.OnChange([this] { ReadListFile(UserFolder + m_listFiles.at(m_listFile)); });
