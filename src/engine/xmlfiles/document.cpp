@@ -15,6 +15,7 @@
 #include "platform/numberparse.h"
 #include "platform/places.h"
 #include "platform/safesave.h"
+#include "platform/setlock.h"
 #include "platform/xmlmarkup.h"
 
 namespace kelo {
@@ -81,6 +82,12 @@ std::optional<XmlNode> DocumentToAddTo(const QString& path)
 bool WriteIntoXml(const QString& path, const std::function<void(XmlNode&)>& addContent)
 {
     const BusyCursor busy;
+    // From the reading to the writing: another running copy may add to the same document.
+    std::optional<SetLock> lock;
+    if (const auto error = ErrorOf([&] { lock.emplace(path); })) {
+        FileErrMsg(Str::UnableToSave, *error);
+        return false;
+    }
     std::optional<XmlNode> root = DocumentToAddTo(path);
     if (!root)
         return false;

@@ -10,5 +10,6 @@ constexpr ResText EnterListingLabel{6587, "Please Enter Listing Label"};
 constexpr ResText OverwriteRawData{6588, "Overwrite Existing Raw Data in XML File?"};
 constexpr ResText ForeignDocument{6589, "Existing XML Document Not Created by QLV!"};
 constexpr ResText SimulationFromStructure{7000, "Calculate XRD Powder Pattern"};
+constexpr ResText UnableToSave{30133, "Unable to Save - %1"};
 
 } // namespace kelo::Str

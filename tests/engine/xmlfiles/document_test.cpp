@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace kelo {
 
 TEST(XmlChecksum, HoldsAfterReloadingAndFailsAfterOneChangedDigit)
@@ -60,6 +63,29 @@ TEST(XmlDocument, NothingIsSavedAfterAnError)
 {
     EXPECT_FALSE(WriteIntoXml(Scratch("a.xml"), [](XmlNode&) { throw Error(ErrorNumber::DeviceIO, "Lost"); }));
     EXPECT_FALSE(QFile::exists(Scratch("a.xml")));
+}
+
+TEST(XmlDocument, TwoCopiesAddingToOneDocumentAtOnceKeepWhatEachAdded)
+{
+    constexpr int Additions = 12;
+    const QString path = Scratch("shared.xml");
+    std::vector<pid_t> copies;
+    for (const char* copy : {"A", "B"}) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (int i = 0; i < Additions; ++i)
+                WriteIntoXml(path, [&](XmlNode& root) { root.Add(copy + QString::number(i)); });
+            _exit(0);
+        }
+        copies.push_back(pid);
+    }
+    for (const pid_t pid : copies)
+        waitpid(pid, nullptr, 0);
+    const std::optional<XmlNode> root = OpenXmlDocument(path);
+    ASSERT_TRUE(root);
+    for (const char* copy : {"A", "B"})
+        for (int i = 0; i < Additions; ++i)
+            EXPECT_TRUE(root->Find(copy + QString::number(i))) << copy << i;
 }
 
 } // namespace kelo
