@@ -14,6 +14,7 @@
 #include "platform/numberparse.h"
 #include "platform/paths.h"
 #include "platform/places.h"
+#include "platform/setlock.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
 
@@ -42,6 +43,14 @@ bool HasKindAmong(std::initializer_list<int> kinds)
     return std::ranges::any_of(kinds, [](int kind) { return FindDBOfKind(kind).has_value(); });
 }
 
+/// The lock of the files of a database of the index folder; none for one elsewhere, which no running copy writes.
+std::optional<SetLock> LockOfSet(const QString& name)
+{
+    if (!FolderPart(name).isEmpty())
+        return std::nullopt;
+    return std::optional<SetLock>(std::in_place, IndexSetLockPath(name));
+}
+
 /// Nothing for files of another version, which can still be imported, and for an empty or overfull database.
 std::optional<RefDBRec> OpenDatabase(const QString& name)
 {
@@ -49,6 +58,7 @@ std::optional<RefDBRec> OpenDatabase(const QString& name)
     if (SafeFileLen(directory) >= IndexTag.size() && !FileStartsWith(directory, IndexTag))
         return {};
     try {
+        const auto lock = LockOfSet(name);
         auto index = std::make_shared<const CardIndex>(BasePathOf(name));
         const XidHeader header = index->Header();
         if (header.Count == 0 || (header.Kind == DbKind::UserFile && header.Count > ListLimit))
@@ -110,6 +120,11 @@ void KeepChoices(const List<RefDBRec>& old)
 QString IndexFolder()
 {
     return RefDbPaths.IndexFolder.isEmpty() ? DataFolder + "pdf/" : AddSlash(ForwardSlashes(RefDbPaths.IndexFolder));
+}
+
+QString IndexSetLockPath(const QString& name)
+{
+    return IndexFolder() + name + ".xid";
 }
 
 void LoadPDFIndex()
@@ -221,9 +236,15 @@ int LinkedDbLevel()
 
 bool KillDBIndex(int db)
 {
-    // The directory goes first, so that what a failure leaves behind is no database any more.
-    const bool deleted = std::ranges::all_of(IndexFilesOf(DBBasePath(db)),
-                                             [](const QString& path) { return KillFile(path, Recycle::IfWanted); });
+    bool deleted = false;
+    try {
+        const auto lock = LockOfSet(RefDB[db].Name);
+        // The directory goes first, so that what a failure leaves behind is no database any more.
+        deleted = std::ranges::all_of(IndexFilesOf(DBBasePath(db)),
+                                      [](const QString& path) { return KillFile(path, Recycle::IfWanted); });
+    } catch (const Error& error) {
+        ShowMsg(error.Description());
+    }
     LoadPDFIndex();
     return deleted;
 }

@@ -20,6 +20,11 @@ inline const QStringList IndexFileMasks{"*.xid", "*.sid", "*.rid", "*.lid", "*.c
 /// The folder of the index files and user files.
 QString IndexFolder();
 
+/// The file whose lock, for a database of the index folder, a running copy holds while it puts the database's set of
+/// files in place, and while it maps them: else it could map some of the old set and some of the new. Whoever holds
+/// it must not load the table.
+QString IndexSetLockPath(const QString& name);
+
 /// Builds the table anew: the default user file, the starter database, then the index folder's databases by name.
 /// The current databases, search flags and list order stay with their databases. Damaged ones are reported.
 void LoadPDFIndex();

@@ -21,12 +21,6 @@ namespace {
 
 constexpr int AddEntryHelp = 121;
 
-/// The file whose lock a user file's writer holds: the first of the set.
-QString UserfileLockPath(const QString& name)
-{
-    return IndexFolder() + name + ".xid";
-}
-
 /// The cards of a user file, and the set that its header names as its own.
 struct UserfileCards {
     std::vector<StoredCard> Cards;
@@ -89,22 +83,40 @@ QString Objection(int db, std::span<const StoredCard> cards, std::size_t firstNe
     return {};
 }
 
+/// Puts the cards in the place of the user file's. The table is not loaded again: that takes the lock of every set in
+/// turn, and two copies that each held one lock while they waited for the other's would wait in vain.
+void StoreUserfile(const QString& name, std::span<const StoredCard> cards)
+{
+    MakeFolder(IndexFolder());
+    const SetLock lock(IndexSetLockPath(name));
+    FileSwap swap;
+    IndexWriter writer(swap, IndexFolder() + name, DbKind::UserFile);
+    for (const StoredCard& card : cards)
+        writer.Add(card);
+    writer.Finish();
+    swap.Commit();
+}
+
 /// `append` adds to the cards of the file and is given its own set. It runs while this copy alone may write the file.
 bool AppendCards(int db, const std::function<void(std::vector<StoredCard>&, int set)>& append)
 {
     if (WarnCDIndexing() || !IsLocalPDF(db))
         return false;
     try {
-        // Another copy's cards, added between this one's reading and writing, would be lost.
-        const SetLock lock(UserfileLockPath(DBName(db)));
-        auto [cards, set] = StoredCardsOf(db);
-        const std::size_t firstNew = cards.size();
-        append(cards, set);
-        if (const QString objection = Objection(db, cards, firstNew); !objection.isEmpty()) {
-            ShowMsg(objection, Msg::Information);
-            return false;
+        const BusyCursor busy;
+        {
+            // Another copy's cards, added between this one's reading and writing, would be lost.
+            const SetLock lock(IndexSetLockPath(DBName(db)));
+            auto [cards, set] = StoredCardsOf(db);
+            const std::size_t firstNew = cards.size();
+            append(cards, set);
+            if (const QString objection = Objection(db, cards, firstNew); !objection.isEmpty()) {
+                ShowMsg(objection, Msg::Information);
+                return false;
+            }
+            StoreUserfile(DBName(db), cards);
         }
-        WriteUserfile(DBName(db), cards);
+        LoadPDFIndex();
         return true;
     } catch (const Error& error) {
         FileErrMsg(Str::UnableToSave, error, Msg::Information);
@@ -142,14 +154,7 @@ bool IsSetTaken(int set)
 void WriteUserfile(const QString& name, std::span<const StoredCard> cards)
 {
     const BusyCursor busy;
-    MakeFolder(IndexFolder());
-    const SetLock lock(UserfileLockPath(name));
-    FileSwap swap;
-    IndexWriter writer(swap, IndexFolder() + name, DbKind::UserFile);
-    for (const StoredCard& card : cards)
-        writer.Add(card);
-    writer.Finish();
-    swap.Commit();
+    StoreUserfile(name, cards);
     LoadPDFIndex();
 }
 

@@ -18,6 +18,7 @@
 #include "engine/refdb/userfiles/userentries.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/setlock.h"
 #include "platform/text.h"
 
 #include <QSet>
@@ -193,6 +194,7 @@ void UserfileList::Rename()
     const RefDBRec old = RefDB[Db()];
     const bool wasMain = RefDbOptions.SMMainDb == Db();
     try {
+        const SetLock oldSet(IndexSetLockPath(oldName));
         FileSwap swap;
         for (const QString& path : IndexFilesOf(IndexFolder() + oldName))
             swap.Add(IndexFolder() + *name + '.' + FileExt(path), ReadBytes(path));
