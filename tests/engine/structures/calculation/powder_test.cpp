@@ -145,8 +145,10 @@ TEST_F(Powder, CorundumWithMarchOnTheBasalPlane)
 }
 
 /// The lines of a structure worked out the long way: every position of every atom, every reflection of the sphere of
-/// 1/d one by one, the diffractometer's (1 + cos^2 2theta) / (sin^2 theta cos theta), and the reflections within
-/// 0.001 degree of the first of a line summed; as percent of the strongest line, by falling d.
+/// 1/d one by one, the diffractometer's (1 + K cos^2 2theta) / (sin^2 theta cos theta) or, with the theta-compensating
+/// slit, (1 + K cos^2 2theta) / sin 2theta, the flat specimen's 1 - exp(-2 mu t / sin theta), the March factor of each
+/// reflection itself for both directions, and the reflections within 0.001 degree of the first of a line summed; as
+/// percent of the strongest line, by falling d.
 std::vector<std::pair<double, double>> LinesTheLongWay(const Structure& s, double twoThetaTo)
 {
     const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
@@ -174,8 +176,22 @@ std::vector<std::pair<double, double>> LinesTheLongWay(const Structure& s, doubl
                     f += atom.Occupancy * std::exp(-atom.Biso * s2) * scattering * std::polar(1.0, phase);
                 }
                 const double theta = std::asin(sinTheta);
-                const double lp = (1 + std::pow(std::cos(2 * theta), 2)) / (sinTheta * sinTheta * std::cos(theta));
-                reflections.emplace_back(2 * theta * 180 / M_PI, std::norm(f) * lp);
+                const StructRec& o = s.Header;
+                const double polarisation = 1 + o.Polarization * std::pow(std::cos(2 * theta), 2);
+                double factor = o.SlitCorr ? polarisation / std::sin(2 * theta)
+                                           : polarisation / (sinTheta * sinTheta * std::cos(theta));
+                if (o.AbsorptionCorr)
+                    factor *= 1 - std::exp(-2 * o.MassAbsorption * o.Density * o.Thinness / 10 / sinTheta);
+                const auto march = [&](float ratio, const std::array<int, 3>& u) {
+                    const double along = CalcDsp(cell, u[0], u[1], u[2]);
+                    const double sum = CalcDsp(cell, h + u[0], k + u[1], l + u[2]);
+                    const double cos2 =
+                        std::pow((sum * sum - dStar * dStar - along * along) / 2, 2) / (dStar * dStar * along * along);
+                    return std::pow(ratio * ratio * cos2 + (1 - cos2) / ratio, -1.5);
+                };
+                if (o.OrientationCorr)
+                    factor *= march(o.OrientCoeff1, o.OrientVector1) * march(o.OrientCoeff2, o.OrientVector2);
+                reflections.emplace_back(2 * theta * 180 / M_PI, std::norm(f) * factor);
             }
     std::ranges::sort(reflections);
     std::vector<std::pair<double, double>> lines;
@@ -209,7 +225,21 @@ TEST_F(Powder, LinesAgreeWithEveryReflectionSummedOneByOne)
                                          {{"Si", {0.12F, 0.23F, 0.34F}, 0.4F}, {"O", {0.31F, 0.07F, 0.2F}, 0.9F}});
     monoclinic.Atoms[2].Occupancy = 0.7F;
     Structure corundum = Corundum();
-    for (Structure* s : {&fluorite, &corundum, &zincite, &monoclinic}) {
+    // A thin specimen, two directions of preferred orientation, a monochromator and the theta-compensating slit.
+    Structure corrected = Corundum();
+    StructRec& o = corrected.Header;
+    o.AbsorptionCorr = true;
+    o.Thinness = 0.02F;
+    o.MassAbsorption = 31.6F;
+    o.Density = 3.98F;
+    o.OrientationCorr = true;
+    o.OrientVector1 = {0, 0, 1};
+    o.OrientCoeff1 = 0.8F;
+    o.OrientVector2 = {1, 1, 0};
+    o.OrientCoeff2 = 1.1F;
+    o.Polarization = 0.8F;
+    o.SlitCorr = true;
+    for (Structure* s : {&fluorite, &corundum, &zincite, &monoclinic, &corrected}) {
         s->Header.MinIntensity = 0;
         s->Header.TwoThetaTo = 100;
         const CalcResult result = Calculate(*s);
