@@ -3,7 +3,6 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/laueclasses.h"
-#include "engine/structures/symmetry/positions.h"
 #include "numlib/cell/axisswap.h"
 #include "numlib/cell/conditions.h"
 #include "numlib/cell/metric.h"
@@ -144,17 +143,43 @@ TEST_F(Powder, CorundumWithMarchOnTheBasalPlane)
     EXPECT_EQ(members, line->Multiplicity);
 }
 
-/// The lines of a structure worked out the long way: every position of every atom, every reflection of the sphere of
-/// 1/d one by one, the diffractometer's (1 + K cos^2 2theta) / (sin^2 theta cos theta) or, with the theta-compensating
+/// The lines of a structure worked out the long way: every atom under every operation of the group, with its B, the
+/// default B or its U(i,j) turned with it, every reflection of the sphere of 1/d one by one, an overall B, the
+/// diffractometer's (1 + K cos^2 2theta) / (sin^2 theta cos theta) or, with the theta-compensating
 /// slit, (1 + K cos^2 2theta) / sin 2theta, the flat specimen's 1 - exp(-2 mu t / sin theta), the March factor of each
 /// reflection itself for both directions, and the reflections within 0.001 degree of the first of a line summed; as
 /// percent of the strongest line, by falling d.
 std::vector<std::pair<double, double>> LinesTheLongWay(const Structure& s, double twoThetaTo)
 {
     const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
-    const std::vector<CellSite> sites = CellSites(s, ops);
+    // Every operation of the group, as the matrix and the translation that it applies to fractional coordinates.
+    struct Operation {
+        std::array<std::array<double, 3>, 3> R;
+        std::array<double, 3> T;
+    };
+    std::vector<Operation> group;
+    std::vector<FracXyz> centring{{0, 0, 0}};
+    centring.insert(centring.end(), ops.Centring.begin(), ops.Centring.end());
+    for (const SymOpRec& op : ops.Ops)
+        for (const double sign : ops.Centric ? std::vector{1.0, -1.0} : std::vector{1.0})
+            for (const FracXyz& c : centring) {
+                Operation g{};
+                const FracXyz origin = ApplySymOp(op, {0, 0, 0});
+                for (int j = 0; j < 3; ++j) {
+                    FracXyz unit{0, 0, 0};
+                    unit[std::size_t(j)] = 1;
+                    const FracXyz image = ApplySymOp(op, unit);
+                    for (int i = 0; i < 3; ++i)
+                        g.R[i][j] = sign * (double(image[std::size_t(i)]) - origin[std::size_t(i)]);
+                }
+                for (int i = 0; i < 3; ++i)
+                    g.T[i] = sign * origin[std::size_t(i)] + c[std::size_t(i)];
+                group.push_back(g);
+            }
     CellRec cell = s.Cell;
     CalcVolume(cell);
+    const std::array<double, 3> recip{std::sqrt(cell.RecipSq[0]), std::sqrt(cell.RecipSq[1]),
+                                      std::sqrt(cell.RecipSq[2])};
     const double highest = 2 * std::sin(twoThetaTo * M_PI / 360) / CuKa1;
     const double lowest = 2 * std::sin(s.Header.TwoThetaFrom * M_PI / 360) / CuKa1;
     const auto reach = [&](int axis) { return int(highest * cell.Lengths[std::size_t(axis)]) + 2; };
@@ -168,18 +193,41 @@ std::vector<std::pair<double, double>> LinesTheLongWay(const Structure& s, doubl
                 const double sinTheta = dStar * CuKa1 / 2;
                 const double s2 = dStar * dStar / 4;
                 std::complex<double> f;
-                for (const CellSite& site : sites) {
-                    const AtomRec& atom = s.Atoms[site.Atom];
-                    const double phase =
-                        2 * M_PI * (h * double(site.Xyz[0]) + k * double(site.Xyz[1]) + l * double(site.Xyz[2]));
+                for (const AtomRec& atom : s.Atoms) {
                     const std::complex<double> scattering(F0(atom.Label, 1 / dStar) + atom.FPrime, atom.FDoublePrime);
-                    f += atom.Occupancy * std::exp(-atom.Biso * s2) * scattering * std::polar(1.0, phase);
+                    const double b = s.Header.ThermalMode == ThermalMode::DefaultB ? s.Header.DefaultB : atom.Biso;
+                    const bool anisotropic = s.Header.ThermalMode == ThermalMode::AsRead && !atom.IsIsotropic();
+                    const double weight = atom.Occupancy * atom.Multiplicity / double(group.size());
+                    for (const Operation& g : group) {
+                        // The indices in the axes of the atom's own site, and the phase at its image.
+                        std::array<double, 3> turned{};
+                        double phase = h * g.T[0] + k * g.T[1] + l * g.T[2];
+                        for (int i = 0; i < 3; ++i) {
+                            turned[std::size_t(i)] = h * g.R[0][i] + k * g.R[1][i] + l * g.R[2][i];
+                            phase += turned[std::size_t(i)] * atom.Xyz[std::size_t(i)];
+                        }
+                        double q = b * s2;
+                        if (anisotropic) {
+                            // U(i,j), for the pairs 11 22 33 12 13 23.
+                            constexpr std::array<std::pair<int, int>, 6> pairs{
+                                {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}}};
+                            q = 0;
+                            for (std::size_t n = 0; n < 6; ++n) {
+                                const auto [i, j] = pairs[n];
+                                q += (i == j ? 1 : 2) * 2 * M_PI * M_PI * atom.Aniso[n] * recip[std::size_t(i)] *
+                                     recip[std::size_t(j)] * turned[std::size_t(i)] * turned[std::size_t(j)];
+                            }
+                        }
+                        f += weight * std::exp(-q) * scattering * std::polar(1.0, 2 * M_PI * phase);
+                    }
                 }
                 const double theta = std::asin(sinTheta);
                 const StructRec& o = s.Header;
                 const double polarisation = 1 + o.Polarization * std::pow(std::cos(2 * theta), 2);
                 double factor = o.SlitCorr ? polarisation / std::sin(2 * theta)
                                            : polarisation / (sinTheta * sinTheta * std::cos(theta));
+                if (o.OverallBOn)
+                    factor *= std::exp(-o.OverallB * s2);
                 if (o.AbsorptionCorr)
                     factor *= 1 - std::exp(-2 * o.MassAbsorption * o.Density * o.Thinness / 10 / sinTheta);
                 const auto march = [&](float ratio, const std::array<int, 3>& u) {
@@ -239,7 +287,19 @@ TEST_F(Powder, LinesAgreeWithEveryReflectionSummedOneByOne)
     o.OrientCoeff2 = 1.1F;
     o.Polarization = 0.8F;
     o.SlitCorr = true;
-    for (Structure* s : {&fluorite, &corundum, &zincite, &monoclinic, &corrected}) {
+    // Anisotropic U(i,j) on a general and on a special position of a monoclinic group, with an overall B; and the
+    // default B in place of every atom's own.
+    Structure anisotropic = MakeStructure("C2/c (15) <b-unique>", {9.7F, 8.9F, 5.3F, 90, 105.6F, 90},
+                                          {{"Si", {0.29F, 0.09F, 0.23F}, 0.5F}, {"O", {0, 0.26F, 0.25F}, 0.9F}});
+    anisotropic.Header.ThermalKind = ThermalKind::UAniso;
+    anisotropic.Atoms[1].Aniso = {0.012F, 0.007F, 0.015F, 0.002F, 0.004F, -0.001F};
+    anisotropic.Atoms[2].Aniso = {0.02F, 0.009F, 0.011F, 0, 0.003F, 0};
+    anisotropic.Header.OverallBOn = true;
+    anisotropic.Header.OverallB = 0.7F;
+    Structure defaultB = anisotropic;
+    defaultB.Header.ThermalMode = ThermalMode::DefaultB;
+    defaultB.Header.DefaultB = 1.3F;
+    for (Structure* s : {&fluorite, &corundum, &zincite, &monoclinic, &corrected, &anisotropic, &defaultB}) {
         s->Header.MinIntensity = 0;
         s->Header.TwoThetaTo = 100;
         const CalcResult result = Calculate(*s);
