@@ -126,11 +126,11 @@ TEST_F(Userfiles, AreTheOldSetOrTheNewOneAfterAKillAtAnyStepOfAnAddition)
     }
 }
 
-/// Runs `adds` in two running copies of the program at once, each given its number (0 or 1); both must succeed.
-void ExpectTwoCopiesSucceed(const std::function<bool(int copy)>& adds)
+/// Runs `adds` in `count` running copies of the program at once, each given its number from 0; all must succeed.
+void ExpectCopiesSucceed(int count, const std::function<bool(int copy)>& adds)
 {
     std::vector<pid_t> copies;
-    for (const int number : {0, 1}) {
+    for (int number = 0; number < count; ++number) {
         const pid_t copy = fork();
         if (copy == 0)
             _exit(adds(number) ? 0 : 1);
@@ -146,7 +146,7 @@ void ExpectTwoCopiesSucceed(const std::function<bool(int copy)>& adds)
 TEST_F(Userfiles, TwoCopiesAddingAtOnceLoseNoCard)
 {
     constexpr int adds = 25;
-    ExpectTwoCopiesSucceed([](int copy) {
+    ExpectCopiesSucceed(2, [](int copy) {
         const int first = 100 * (copy + 1);
         bool added = true;
         for (int i = 0; i < adds; ++i) {
@@ -170,7 +170,7 @@ TEST_F(Userfiles, TwoCopiesAddingUnnumberedCardsAtOnceGiveEachANumberOfItsOwn)
 {
     constexpr int adds = 20;
     const QStringList copyNames{"A", "B"};
-    ExpectTwoCopiesSucceed([&](int copy) {
+    ExpectCopiesSucceed(2, [&](int copy) {
         bool added = true;
         for (int i = 0; i < adds; ++i)
             added = AutoAdd(0, SamplePattern(copyNames[copy] + QString::number(i))) && added;
@@ -185,6 +185,18 @@ TEST_F(Userfiles, TwoCopiesAddingUnnumberedCardsAtOnceGiveEachANumberOfItsOwn)
         for (int i = 0; i < adds; ++i)
             EXPECT_TRUE(names.contains(copyName + QString::number(i))) << copyName.toStdString() << i;
     EXPECT_EQ(NextFreeId(0), (CardId{0, 4 + 2 * adds}));
+}
+
+TEST_F(Userfiles, AListSavedAfterAnotherCopyAddedToTheFileKeepsThatCopysCards)
+{
+    ExpectCopiesSucceed(1, [](int) { return AutoAdd(0, SamplePattern("Delta")); });
+    List.Erase(std::array{List.FindInList({0, 2})});
+    ASSERT_TRUE(List.SaveUserfile(UserfileList::Target::Same));
+    QStringList names;
+    for (const CardEntry& card : List.Entries())
+        names << card.Name;
+    EXPECT_THAT(names, testing::UnorderedElementsAre("Beta", "Gamma", "Delta"));
+    EXPECT_EQ(RefDB[0].Count, 3);
 }
 
 TEST_F(Userfiles, ACopyThatLoadsTheTableWhileAnotherPutsTheFileInPlaceReadsTheOldSetOrTheNew)

@@ -28,11 +28,11 @@ struct UserfileCards {
 };
 
 /// Goes by the files and not by the table, which leaves out a damaged file: that must not pass for an empty one.
-UserfileCards StoredCardsOf(int db)
+UserfileCards StoredCardsAt(const QString& basePath)
 {
     UserfileCards file;
-    if (FileExists(DBFileName(db, "xid"))) {
-        const CardIndex index(DBBasePath(db));
+    if (FileExists(basePath + ".xid")) {
+        const CardIndex index(basePath);
         file.Set = index.Header().Set;
         for (int record = 0; record < index.Count(); ++record)
             file.Cards.push_back(index.Stored(record));
@@ -107,7 +107,7 @@ bool AppendCards(int db, const std::function<void(std::vector<StoredCard>&, int 
         {
             // Another copy's cards, added between this one's reading and writing, would be lost.
             const SetLock lock(IndexSetLockPath(DBName(db)));
-            auto [cards, set] = StoredCardsOf(db);
+            auto [cards, set] = StoredCardsAt(DBBasePath(db));
             const std::size_t firstNew = cards.size();
             append(cards, set);
             if (const QString objection = Objection(db, cards, firstNew); !objection.isEmpty()) {
@@ -155,6 +155,22 @@ void WriteUserfile(const QString& name, std::span<const StoredCard> cards)
 {
     const BusyCursor busy;
     StoreUserfile(name, cards);
+    LoadPDFIndex();
+}
+
+void WriteUserfileList(const QString& name, std::vector<StoredCard> cards, const QSet<int>& known)
+{
+    const BusyCursor busy;
+    {
+        const SetLock lock(IndexSetLockPath(name));
+        QSet<int> listed;
+        for (const StoredCard& card : cards)
+            listed.insert(card.Id.Key());
+        for (StoredCard& card : StoredCardsAt(IndexFolder() + name).Cards)
+            if (!known.contains(card.Id.Key()) && !listed.contains(card.Id.Key()) && CountOf(cards) < ListLimit)
+                cards.push_back(std::move(card));
+        StoreUserfile(name, cards);
+    }
     LoadPDFIndex();
 }
 

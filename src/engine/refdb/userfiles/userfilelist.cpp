@@ -52,6 +52,7 @@ void UserfileList::LoadUserfile(int db)
     CurrentUserDB = db;
     m_name = DBName(db);
     m_entries.Clear();
+    m_fileKeys.clear();
     m_changed = false;
     if (RefDB[db].Count == 0)
         return;
@@ -64,6 +65,8 @@ void UserfileList::LoadUserfile(int db)
             UpdateProgress(double(record) / index->Count());
         }
         m_entries = std::move(entries);
+        for (const CardEntry& card : m_entries)
+            m_fileKeys.insert(card.Id.Key());
     });
     SortBy(m_sortKey);
 }
@@ -263,7 +266,7 @@ bool UserfileList::Write(const QString& name, int replaced, const ReferencePatte
             cards.push_back(entry == replaced ? EncodeCard(*replacement, entry) : StoredCardOf(m_entries[entry]));
             UpdateProgress(double(entry) / m_entries.Count());
         }
-        WriteUserfile(name, cards);
+        WriteUserfileList(name, std::move(cards), m_fileKeys);
     } catch (const Error& error) {
         FileErrMsg(Str::UnableToSave, error, Msg::Information);
         return false;

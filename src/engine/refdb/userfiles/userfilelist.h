@@ -2,6 +2,7 @@
 
 #include "engine/refdb/index/referencepattern.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -58,6 +59,7 @@ private:
 
     QString m_name;
     NumberedList<CardEntry> m_entries;
+    QSet<int> m_fileKeys; // of the cards that the file held when the list was taken from it
     bool m_changed = false;
     int m_sortKey = 1;
 };
