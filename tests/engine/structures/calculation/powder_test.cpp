@@ -208,14 +208,23 @@ std::vector<std::pair<double, double>> LinesTheLongWay(const Structure& s, doubl
                         }
                         double q = b * s2;
                         if (anisotropic) {
-                            // U(i,j), for the pairs 11 22 33 12 13 23.
+                            // For the pairs 11 22 33 12 13 23: exp(-2 pi^2 U(i,j) a*(i) a*(j) h(i) h(j)) summed over
+                            // i and j, or with B(i,j) / 4, or with b(i,j) alone (their cross terms once when they
+                            // carry the factor 2 already).
                             constexpr std::array<std::pair<int, int>, 6> pairs{
                                 {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}}};
                             q = 0;
                             for (std::size_t n = 0; n < 6; ++n) {
                                 const auto [i, j] = pairs[n];
-                                q += (i == j ? 1 : 2) * 2 * M_PI * M_PI * atom.Aniso[n] * recip[std::size_t(i)] *
-                                     recip[std::size_t(j)] * turned[std::size_t(i)] * turned[std::size_t(j)];
+                                const double lengths = recip[std::size_t(i)] * recip[std::size_t(j)];
+                                const double term = s.Header.ThermalKind == ThermalKind::UAniso
+                                                        ? 2 * M_PI * M_PI * lengths
+                                                    : s.Header.ThermalKind == ThermalKind::BAniso ? lengths / 4
+                                                                                                  : 1;
+                                const int pair =
+                                    i == j || (s.Header.ThermalKind == ThermalKind::Beta && s.Header.BetaFactor2) ? 1
+                                                                                                                  : 2;
+                                q += pair * term * atom.Aniso[n] * turned[std::size_t(i)] * turned[std::size_t(j)];
                             }
                         }
                         f += weight * std::exp(-q) * scattering * std::polar(1.0, 2 * M_PI * phase);
@@ -299,7 +308,28 @@ TEST_F(Powder, LinesAgreeWithEveryReflectionSummedOneByOne)
     Structure defaultB = anisotropic;
     defaultB.Header.ThermalMode = ThermalMode::DefaultB;
     defaultB.Header.DefaultB = 1.3F;
-    for (Structure* s : {&fluorite, &corundum, &zincite, &monoclinic, &corrected, &anisotropic, &defaultB}) {
+    // The same motion as B(i,j), and as b(i,j) without and with the factor 2 in their cross terms.
+    Structure bAniso = anisotropic;
+    bAniso.Header.ThermalKind = ThermalKind::BAniso;
+    Structure beta = anisotropic;
+    beta.Header.ThermalKind = ThermalKind::Beta;
+    Structure beta2 = beta;
+    beta2.Header.BetaFactor2 = true;
+    CellRec reciprocal = anisotropic.Cell;
+    CalcVolume(reciprocal);
+    for (int atom : {1, 2})
+        for (std::size_t n = 0; n < 6; ++n) {
+            constexpr std::array<std::pair<int, int>, 6> pairs{{{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}}};
+            const auto [i, j] = pairs[n];
+            const float u = anisotropic.Atoms[atom].Aniso[n];
+            bAniso.Atoms[atom].Aniso[n] = float(8 * M_PI * M_PI * u);
+            beta.Atoms[atom].Aniso[n] =
+                float(2 * M_PI * M_PI * u *
+                      std::sqrt(reciprocal.RecipSq[std::size_t(i)] * reciprocal.RecipSq[std::size_t(j)]));
+            beta2.Atoms[atom].Aniso[n] = beta.Atoms[atom].Aniso[n] * (i == j ? 1 : 2);
+        }
+    for (Structure* s :
+         {&fluorite, &corundum, &zincite, &monoclinic, &corrected, &anisotropic, &defaultB, &bAniso, &beta, &beta2}) {
         s->Header.MinIntensity = 0;
         s->Header.TwoThetaTo = 100;
         const CalcResult result = Calculate(*s);
