@@ -146,10 +146,12 @@ TEST_F(Powder, CorundumWithMarchOnTheBasalPlane)
 /// The lines of a structure worked out the long way: every atom under every operation of the group, with its B, the
 /// default B or its U(i,j) turned with it, every reflection of the sphere of 1/d one by one, an overall B, the
 /// diffractometer's (1 + K cos^2 2theta) / (sin^2 theta cos theta) or, with the theta-compensating
-/// slit, (1 + K cos^2 2theta) / sin 2theta, the flat specimen's 1 - exp(-2 mu t / sin theta), the March factor of each
+/// slit, (1 + K cos^2 2theta) / sin 2theta, or that of the Guinier camera of beam inclination a, (1 + K cos^2 2theta)
+/// / (sin theta |sin 2theta cos(2theta + a)|), or of the image plate, (1 + K cos^2 2theta) / sin theta, the flat
+/// specimen's 1 - exp(-2 mu t / sin theta), the March factor of each
 /// reflection itself for both directions, and the reflections within 0.001 degree of the first of a line summed; as
 /// percent of the strongest line, by falling d.
-std::vector<std::pair<double, double>> LinesTheLongWay(const Structure& s, double twoThetaTo)
+std::vector<std::pair<double, double>> LinesTheLongWay(const Structure& s, double twoThetaTo, double inclination = 0)
 {
     const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
     // Every operation of the group, as the matrix and the translation that it applies to fractional coordinates.
@@ -235,6 +237,14 @@ std::vector<std::pair<double, double>> LinesTheLongWay(const Structure& s, doubl
                 const double polarisation = 1 + o.Polarization * std::pow(std::cos(2 * theta), 2);
                 double factor = o.SlitCorr ? polarisation / std::sin(2 * theta)
                                            : polarisation / (sinTheta * sinTheta * std::cos(theta));
+                if (o.GeometryKind == 2)
+                    factor =
+                        polarisation /
+                        (sinTheta * std::abs(std::sin(2 * theta) * std::cos(2 * theta + inclination * M_PI / 180)));
+                else if (o.GeometryKind == 3)
+                    factor = polarisation / sinTheta;
+                else if (o.GeometryKind == 0)
+                    factor = 1;
                 if (o.OverallBOn)
                     factor *= std::exp(-o.OverallB * s2);
                 if (o.AbsorptionCorr)
@@ -328,12 +338,23 @@ TEST_F(Powder, LinesAgreeWithEveryReflectionSummedOneByOne)
                       std::sqrt(reciprocal.RecipSq[std::size_t(i)] * reciprocal.RecipSq[std::size_t(j)]));
             beta2.Atoms[atom].Aniso[n] = beta.Atoms[atom].Aniso[n] * (i == j ? 1 : 2);
         }
-    for (Structure* s :
-         {&fluorite, &corundum, &zincite, &monoclinic, &corrected, &anisotropic, &defaultB, &bAniso, &beta, &beta2}) {
+    // The other geometries: the Guinier camera in transmission and in reflection, the image plate, and no factor.
+    std::vector<std::pair<Structure, float>> cases;
+    for (const Structure* s :
+         {&fluorite, &corundum, &zincite, &monoclinic, &corrected, &anisotropic, &defaultB, &bAniso, &beta, &beta2})
+        cases.emplace_back(*s, 0);
+    for (const auto& [geometry, inclination] :
+         {std::pair(2, -20.0F), std::pair(2, 15.0F), std::pair(3, 0.0F), std::pair(0, 0.0F)}) {
+        cases.emplace_back(Corundum(), inclination);
+        cases.back().first.Header.GeometryKind = geometry;
+        cases.back().first.Header.Polarization = 0.9F;
+    }
+    for (auto& [structure, inclination] : cases) {
+        Structure* s = &structure;
         s->Header.MinIntensity = 0;
         s->Header.TwoThetaTo = 100;
-        const CalcResult result = Calculate(*s);
-        const auto expected = LinesTheLongWay(*s, 100);
+        const CalcResult result = Calculate(*s, {.BeamInclination = inclination});
+        const auto expected = LinesTheLongWay(*s, 100, inclination);
         std::vector<std::pair<double, double>> listed;
         for (const LineRec& line : result.Lines)
             listed.emplace_back(line.TwoTheta, line.Intensity / 100.0);
