@@ -468,6 +468,16 @@ TEST(OldUserfiles, OfEveryVersionAreImported)
     EXPECT_FALSE(list.Import(Scratch("OLD.idx"), 3));
     EXPECT_EQ(User().LastMessage(), "[OLD.idx] is invalid or obsolete!");
     EXPECT_EQ(IndexFolderContents(), before);
+    // More lines than a card can hold is a damaged entry, in every version.
+    const QByteArray tooManyLines = "0000 e803" + QByteArray("00002040 6400 ff").repeated(1000);
+    EXPECT_FALSE(list.Import(WriteOldUserfile("R5", {{"xid", "06000000 07000000 07000000 00000000"},
+                                                     {"sid", "01 58 02 4e61 0000 0000"},
+                                                     {"cid", "00000000 00000000 0800" + zeros},
+                                                     {"zid", "0007" + zeros},
+                                                     {"rid", tooManyLines}}),
+                             5));
+    EXPECT_EQ(User().LastMessage(), "[OLD.xid] is invalid or obsolete!");
+    EXPECT_EQ(IndexFolderContents(), before);
 
     User().Texts = {"Minerals"};
     list.Rename();

@@ -50,9 +50,14 @@ OldFiles OpenOldFiles(const QString& path, int version)
     return files;
 }
 
-int LineCount(Codec& in)
+/// `sign` says what a negative count means: a damaged entry, or the same count in another form of lines.
+enum class CountSign { Invalid, Form };
+
+int LineCount(Codec& in, CountSign sign = CountSign::Invalid)
 {
-    const int count = in.Read<I16>();
+    int count = in.Read<I16>();
+    if (sign == CountSign::Form)
+        count = std::abs(count);
     if (count < 0 || count > MaxCardLines)
         ThrowBadData();
     return count;
@@ -145,7 +150,7 @@ void GetEntry5(OldFiles& files, const OldEntry& entry, int record, ReferencePatt
     pattern.Formula = ShortText(files.Texts.Seek(entry.TextPlace - 1));
     pattern.Name = ShortText(files.Texts);
     files.Texts.Pad(2).Text16(pattern.Note);
-    pattern.Lines = GetLineRecs(files.Lines, files.Lines.Seek(entry.LinePlace - 1).Pad(2).Read<I16>());
+    pattern.Lines = GetLineRecs(files.Lines, LineCount(files.Lines.Seek(entry.LinePlace - 1).Pad(2), CountSign::Form));
     files.Chemistry.Seek(HeaderBytes + record * ChemistryBytes).Get(pattern.Chemistry);
     files.Summary.Seek(HeaderBytes + record * SummaryBytes).Get(pattern.Summary);
 }
