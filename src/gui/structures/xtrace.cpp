@@ -163,8 +163,8 @@ bool CanCalculate()
     return CurrentStructure.Cell.SpaceGroup > 0 && CurrentStructure.AtomCount() > 0 && IsInteractive();
 }
 
-/// The list of the recent files: a pick reads one, the entry under the mouse shows its whole path on the status line,
-/// and Ctrl+C copies the list.
+/// The list of the recent files, showing the newest: a pick reads one, the entry under the mouse shows its whole path
+/// on the status line, and Ctrl+C copies the list.
 ComboBox& RecentFileList()
 {
     auto& list = Choice("cList",
@@ -174,7 +174,7 @@ ComboBox& RecentFileList()
                                 names << FilePart(path);
                             return names;
                         },
-                        {[] { return -1; }, ReadRecentFile})
+                        {[] { return RecentFiles.isEmpty() ? -1 : 0; }, ReadRecentFile})
                      .Width(14, 6)
                      .EnabledIf([] { return IsInteractive() && !RecentFiles.isEmpty(); })
                      .Tip(Str::RecentStructureFiles);

@@ -129,7 +129,7 @@ TEST_F(StructureControls, TheRecentFilesReadAgainAndTheLoadedOneIsBrowsed)
     EXPECT_EQ(recent.itemText(0), "second.cif");
     EXPECT_EQ(recent.itemText(1), "first.cif");
     EXPECT_EQ(recent.toolTip(), "Most Recent Crystal Structure Files");
-    EXPECT_EQ(recent.currentIndex(), -1);
+    EXPECT_EQ(recent.currentText(), "second.cif") << "the newest file shows";
 
     Q_EMIT recent.highlighted(1);
     EXPECT_EQ(User().LastStatus(), first) << "the whole path of the entry under the mouse";
@@ -141,6 +141,7 @@ TEST_F(StructureControls, TheRecentFilesReadAgainAndTheLoadedOneIsBrowsed)
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.64F);
     EXPECT_EQ(StructureFilePath, first);
     EXPECT_EQ(Find<QComboBox>("cList").itemText(0), "first.cif") << "the file read goes to the top";
+    EXPECT_EQ(Find<QComboBox>("cList").currentText(), "first.cif");
 
     EXPECT_TRUE(IsEnabled("ViewOK"));
     EXPECT_EQ(Find("ViewOK").toolTip(), "Browse the Loaded Crystal Structure File");
