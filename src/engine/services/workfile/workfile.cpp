@@ -4,6 +4,7 @@
 #include "engine/core/commands/listreports.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
+#include "engine/core/settings/displayfiles.h"
 #include "engine/model/fits.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
@@ -149,10 +150,14 @@ bool ReadWorkFile(const QString& path, const std::function<void()>& clearOldWork
 void AddWorkSet(const QString& path)
 {
     const QString newest = path; // `path` may be an entry of the list
+    const QStringList before = RecentWork;
     RecentWork.removeIf([&](const QString& listed) { return SamePath(listed, newest); });
     RecentWork << newest;
     RecentWork.remove(0, std::max<qsizetype>(0, RecentWork.size() - RecentWorkListed));
     Notify(Changed::Files);
+    // The list is kept at once, not only when the program closes.
+    if (RecentWork != before)
+        WriteDisplayFiles();
 }
 
 } // namespace kelo

@@ -1,5 +1,6 @@
 #include "engine/core/commands/listreports.h"
 #include "engine/core/folders.h"
+#include "engine/core/settings/displayfiles.h"
 #include "engine/model/annotations.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
@@ -267,6 +268,15 @@ TEST(WorkFile, OutputsFollowItWhenItIsMovedButNotTheWorkOfTheExit)
 
     ASSERT_TRUE(ReadWorkFile(ProgFileName("sav")));
     EXPECT_EQ(CompanionOutput("pid"), Scratch("Sample.pid"));
+}
+
+TEST(WorkFile, TheRecentListIsOnTheDiskAsSoonAsItChanges)
+{
+    AddWorkSet(WriteScratch("first.sav", "N6"));
+    AddWorkSet(WriteScratch("second.sav", "N6"));
+    RecentWork.clear();
+    ReadDisplayFiles(); // as the next start does, after a run that never closed
+    EXPECT_EQ(RecentWork, (QStringList{Scratch("first.sav"), Scratch("second.sav")}));
 }
 
 TEST(WorkFile, TheRecentListKeepsTheNewestFifteenOnceEach)
