@@ -9,6 +9,8 @@
 #include "platform/text.h"
 #include "platform/textfile.h"
 
+#include <QFile>
+
 namespace kelo {
 namespace {
 
@@ -36,7 +38,9 @@ void WriteImportReport(const QString& path, const PatternFile& file)
         lines << ScanLines(file.Scans.front().Scan);
     else
         lines << ReadErrorMessage(file.Fault, path, file.Format);
-    ErrorOf([&] { SaveLines(ImportReportFile(), lines); });
+    // A report that cannot be written must not leave that of an earlier file to be shown as this one's.
+    if (ErrorOf([&] { SaveLines(ImportReportFile(), lines); }))
+        QFile::remove(ImportReportFile());
 }
 
 } // namespace kelo

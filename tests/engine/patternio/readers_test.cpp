@@ -3,6 +3,8 @@
 #include "engine/model/openoptions.h"
 #include "engine/patternio/filenames.h"
 #include "engine/patternio/guidedread.h"
+#include "engine/patternio/importreport.h"
+#include "engine/patternio/patternfile.h"
 #include "engine/patternio/readers/packedordinates.h"
 #include "engine/patternio/readers/textview.h"
 #include "engine/patternio/scanid.h"
@@ -12,6 +14,7 @@
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/fulldisk.h"
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
@@ -260,6 +263,20 @@ TEST(Readers, DamagedFilesGiveAPatternOrAFault)
                 ASSERT_TRUE(stored.Scan.NumPoints() <= MaxScanPoints && stored.Scan.StepSize > 0);
         }
     }
+}
+
+TEST(ImportReport, OneThatCannotBeWrittenLeavesNoneOfAnEarlierFile)
+{
+    const QString odd = Scratch("odd.dat");
+    WriteImportReport(Scratch("earlier.dat"), PatternFile{.Fault = ReadFault::NoData});
+    ASSERT_TRUE(ReadText(ImportReportFile()).contains("earlier.dat"));
+    {
+        const FullDisk full(0);
+        WriteImportReport(odd, PatternFile{.Fault = ReadFault::NoData});
+    }
+    EXPECT_FALSE(QFile::exists(ImportReportFile()));
+    WriteImportReport(odd, PatternFile{.Fault = ReadFault::NoData});
+    EXPECT_TRUE(ReadText(ImportReportFile()).contains("odd.dat"));
 }
 
 TEST(Readers, FaultsAreExplained)
