@@ -59,13 +59,14 @@ QString ShippedFolder()
 
 namespace {
 
-/// Whether the folder is one that only this user may enter: a folder of the program's own, not a link to one.
-bool IsPrivateFolder(const QString& path)
+/// Whether the folder is this user's own, and no link to one. Its permissions are not asked about: a file system
+/// without them gives every folder all of them, and no other user can make a folder of this user's.
+bool IsOwnFolder(const QString& path)
 {
 #ifdef Q_OS_UNIX
     struct stat status {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
-           status.st_uid == ::geteuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+           status.st_uid == ::geteuid();
 #else
     return QFileInfo(path).isDir();
 #endif
@@ -79,16 +80,16 @@ QString TempFolder()
     static std::unique_ptr<QTemporaryDir> folder;
     const QMutexLocker locker(&mutex);
     // The system clears out old temporary folders, even those of a program that is still running; another user may
-    // then have taken the name. What is there now is used only when it is again a private folder of the program's own.
+    // then have taken the name. What is there now is used only when it is again a folder of this user's own.
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     if (folder && folder->isValid() && !QFileInfo(folder->path()).exists() && !QFileInfo(folder->path()).isSymLink())
         QDir().mkdir(folder->path(), ownerOnly);
-    if (!folder || !folder->isValid() || !IsPrivateFolder(folder->path())) {
+    if (!folder || !folder->isValid() || !IsOwnFolder(folder->path())) {
         if (folder)
             folder->setAutoRemove(false); // what stands there now is not the program's to remove
         folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath("kelo-XXXXXX"));
     }
-    if (!folder->isValid() || !IsPrivateFolder(folder->path()))
+    if (!folder->isValid() || !IsOwnFolder(folder->path()))
         ThrowFileNotFound(QDir::tempPath());
     return folder->path();
 }
