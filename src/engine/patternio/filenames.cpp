@@ -2,6 +2,7 @@
 
 #include "engine/model/openoptions.h"
 #include "engine/services/formats/thumbfile.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -20,7 +21,13 @@ std::optional<PatternFormat> FormatInThumbnail(const QString& path)
     const QString thumbnail = SetFileExt(path, "gip");
     if (FolderPart(path).isEmpty() || SafeFileLen(thumbnail) < MinThumbBytes)
         return std::nullopt;
-    const auto trailer = DecodeThumbTrailer(ReadBytes(thumbnail, MaxThumbBytes));
+    // One that cannot be read, such as another user's, is none: it must not stop a listing of the folder.
+    std::optional<ThumbTrailer> trailer;
+    try {
+        trailer = DecodeThumbTrailer(ReadBytes(thumbnail, MaxThumbBytes));
+    } catch (const Error&) {
+        return std::nullopt;
+    }
     if (!trailer || FileTypeIndex(trailer->FormatCode) == 0 || !MatchesMask(path, ListingMasks(trailer->FormatCode)))
         return std::nullopt;
     return trailer->FormatCode;

@@ -1,5 +1,6 @@
 #include "engine/core/progress.h"
 #include "engine/model/scans.h"
+#include "engine/patternio/filenames.h"
 #include "engine/patternio/listing/filechanges.h"
 #include "engine/patternio/listing/listfilter.h"
 #include "engine/patternio/listing/listingtable.h"
@@ -7,11 +8,16 @@
 #include "engine/patternio/listing/recentfolders.h"
 #include "engine/patternio/scanid.h"
 #include "engine/services/files/thumbnails.h"
+#include "engine/services/formats/thumbfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/titledscans.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -140,6 +146,26 @@ TEST(FindFiles, GoesThroughSubfoldersOnceAndIgnoresUnreadableIds)
     MakeThumbnails(found.Files, Thumbnails::Missing);
     EXPECT_TRUE(HasThumbnail(Scratch("deep/er/b.gip")));
     EXPECT_FALSE(FileExists(Scratch("b.gip")));
+}
+
+TEST(FileTypes, AThumbnailThatCannotBeReadNamesNoFormatAndStopsNothing)
+{
+    const std::optional<PatternFormat> byName = FileTypeFromExt(WriteScratch("plain/a.raw", "counts"));
+    ASSERT_TRUE(byName);
+    ASSERT_GT(int(*byName), int(PatternFormat::Xml)) << "a format whose thumbnail is looked into";
+    // Another user's thumbnail; for the administrator, who may read any file, a file of the system that no one may.
+    const QString pattern = WriteScratch("locked/a.raw", "counts");
+    const QString thumbnail = Scratch("locked/a.gip");
+    constexpr auto Unreadable = "/sys/bus/pci/rescan";
+    if (::geteuid() != 0) {
+        WriteScratch("locked/a.gip", QByteArray(MinThumbBytes, 'x'));
+        ASSERT_TRUE(QFile::setPermissions(thumbnail, {}));
+    } else if (QFileInfo(Unreadable).size() >= MinThumbBytes && !QFile(Unreadable).open(QIODevice::ReadOnly)) {
+        ASSERT_TRUE(QFile::link(Unreadable, thumbnail));
+    } else {
+        GTEST_SKIP() << "no file that the administrator cannot read";
+    }
+    EXPECT_EQ(FileTypeFromExt(pattern), byName);
 }
 
 TEST(MakeThumbnails, KeepsTheExtensionOfAThumbnailThatIsThereAndNamesANewOneAsTheRest)
