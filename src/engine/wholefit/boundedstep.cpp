@@ -11,12 +11,6 @@ namespace {
 constexpr std::size_t MostShapeLimits = 8; // passes of a step beyond one per slot
 constexpr double MinStepShare = 0.1;       // of a step that overshot, that the curvature it showed leaves
 
-/// A linear limit on the shifts, by the refined index: the sum of coefficient times shift is Change.
-struct ShiftLimit {
-    std::vector<std::pair<std::size_t, double>> Terms;
-    double Change = 0;
-};
-
 /// The least-squares shifts of the normal equations under the limits, x = A^-1 (b - C^T l) with
 /// (C A^-1 C^T) l = C A^-1 b - r; `inverse` becomes A^-1. False for a singular matrix or dependent limits.
 bool SolveLimited(const std::vector<double>& matrix, const std::vector<double>& rhs,
@@ -87,15 +81,17 @@ bool BoundedStep::Solve(const WPFState& state, int iteration, const std::vector<
             }
         if (added.empty())
             for (const StepLimit& limit : ProfileStepLimits(state, state.Value, trial)) {
-                ShiftLimit shift{{}, limit.Change};
+                ShiftLimit shift{{}, limit.Change, limit.OneStep};
                 for (const auto& [slot, c] : limit.Terms)
                     if (const std::size_t j = index(slot); j < n && !Held[j])
                         shift.Terms.emplace_back(j, c);
                 if (!shift.Terms.empty())
                     added.push_back(std::move(shift));
             }
-        if (added.empty())
+        if (added.empty()) {
+            JudgeUnderBounds(matrix, rhs, limits);
             return true;
+        }
         limits.insert(limits.end(), added.begin(), added.end());
         if (!SolveLimited(matrix, rhs, limits, Shifts, Inverse)) {
             // Limits that depend on each other: the step stays as the earlier ones leave it.
@@ -126,7 +122,25 @@ bool BoundedStep::Solve(const WPFState& state, int iteration, const std::vector<
             shift *= share;
         TrialValues(state, iteration, Shifts, trial);
     }
+    JudgeUnderBounds(matrix, rhs, limits);
     return true;
+}
+
+void BoundedStep::JudgeUnderBounds(const std::vector<double>& matrix, const std::vector<double>& rhs,
+                                   const std::vector<ShiftLimit>& limits)
+{
+    // How far one step reaches says nothing of where the minimum lies: the shifts are judged as the bounds alone
+    // leave them.
+    std::vector<ShiftLimit> bounds;
+    for (const ShiftLimit& limit : limits)
+        if (!limit.OneStep)
+            bounds.push_back(limit);
+    std::vector<double> inverse;
+    if (bounds.size() == limits.size() || !SolveLimited(matrix, rhs, bounds, Judged, inverse)) {
+        Judged = Shifts;
+        for (double& shift : Judged)
+            shift /= Share;
+    }
 }
 
 bool BoundedStep::WithinEps(double eps, double g) const
@@ -136,7 +150,7 @@ bool BoundedStep::WithinEps(double eps, double g) const
         if (Held[j])
             continue;
         const double v = Inverse[j * n + j] * g;
-        if (v <= 0 || std::abs(Shifts[j]) / Share > eps * std::sqrt(v))
+        if (v <= 0 || std::abs(Judged[j]) > eps * std::sqrt(v))
             return false;
     }
     return true;

@@ -8,13 +8,23 @@
 
 namespace kelo {
 
+/// A linear limit on the shifts, by the refined index: the sum of coefficient times shift is Change.
+struct ShiftLimit {
+    std::vector<std::pair<std::size_t, double>> Terms;
+    double Change = 0;
+    bool OneStep = false; // how far one step goes, not a bound of the values
+};
+
 /// A step of normal equations within the bounds of the parameters and of the lines' shapes: a slot whose trial value
 /// a bound cuts is held at the shift the bound allows, a term that would take a line's shape beyond its bounds, or a
-/// lattice that would move a line by more than half its width, moves as far as they allow, and the others are solved
+/// lattice that would move a line by more than its width, moves as far as they allow, and the others are solved
 /// again under those limits, so that a cut step does not stop them or drag them off their least-squares shifts. Fills
 /// the shifts, the trial values and `Held`.
 struct BoundedStep {
     std::vector<double> Shifts;
+    /// The least-squares shifts within the bounds alone, before the step was cut to what one step of the equations
+    /// reaches: the shift tests judge these.
+    std::vector<double> Judged;
     std::vector<double> Inverse; // of the equations without the limits, n by n
     std::vector<unsigned char> Held;
     /// The share of the step that the limits left to which they shortened it where they could not all be met at once;
@@ -28,6 +38,10 @@ struct BoundedStep {
     /// Whether every slot that no bound holds has a shift within `eps` times its ESD, the inverse scaled by the
     /// goodness of fit `g`.
     bool WithinEps(double eps, double g) const;
+
+private:
+    void JudgeUnderBounds(const std::vector<double>& matrix, const std::vector<double>& rhs,
+                          const std::vector<ShiftLimit>& limits);
 };
 
 /// The fall of the weighted sum of squares that the undamped equations foretell for the shifts: 2 b.x - x.A.x.

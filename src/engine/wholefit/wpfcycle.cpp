@@ -183,9 +183,7 @@ bool ShiftsWithinEps(const WPFState& state, const NormalSums& sums, std::vector<
     BoundedStep last;
     std::vector<double> trial;
     if (last.Solve(state, 0, sums.Matrix, sums.Rhs, trial)) {
-        shifts = last.Shifts;
-        for (double& shift : shifts)
-            shift /= last.Share;
+        shifts = last.Judged;
     } else {
         last.Held.assign(static_cast<std::size_t>(n), 0);
     }

@@ -199,10 +199,11 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p);
 struct StepLimit {
     std::vector<std::pair<int, double>> Terms; // slot and coefficient
     double Change = 0;
+    bool OneStep = false; // how far one step goes, not a bound of the values
 };
 /// For each term of the lines' widths, mixing and skewness whose move from `from` to `to` takes a line of the fitted
 /// window beyond the bounds that the passes allow, and for each phase whose lattice moves a line of the window by
-/// more than half its width, the limit of the line that it takes furthest, at the positions of the last pass and
+/// more than its width, the limit of the line that it takes furthest, at the positions of the last pass and
 /// linear in the active slots.
 std::vector<StepLimit> ProfileStepLimits(const WPFState& state, const std::vector<double>& from,
                                          const std::vector<double>& to);

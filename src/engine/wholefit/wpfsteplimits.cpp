@@ -14,7 +14,7 @@ constexpr double DegToRad = Scalar::Radian;
 // How far inside its bounds a step that a bound cuts leaves a line's width, mixing or skewness, as a share of the
 // bound or of the span of the bounds.
 constexpr double BoundInset = 1e-4;
-constexpr double LineMove = 0.5; // FWHMs: the farthest that one step of a phase's lattice moves a line of the window
+constexpr double LineMove = 1; // FWHMs: the farthest that one step of a phase's lattice moves a line of the window
 
 /// The largest share of the move of a quantity from `x0` to `x1` that keeps it within [lo, hi]: 1 when `x1` is
 /// within, 0 when `x0` is not.
@@ -52,8 +52,8 @@ std::vector<StepLimit> ProfileStepLimits(const WPFState& state, const std::vecto
         double Change = 0;                                // that the bound allows
         std::vector<std::pair<int, double>> Coefficients; // d quantity / d slot
     };
-    const auto add = [&state, &limits](const Binding& b) {
-        StepLimit limit{{}, b.Change};
+    const auto add = [&state, &limits](const Binding& b, bool oneStep = false) {
+        StepLimit limit{{}, b.Change, oneStep};
         for (const auto& [slot, c] : b.Coefficients)
             if (state.IsActive(slot) && c != 0)
                 limit.Terms.emplace_back(slot, c);
@@ -122,7 +122,7 @@ std::vector<StepLimit> ProfileStepLimits(const WPFState& state, const std::vecto
             }
             linear(move, 0, shift, -LineMove * t.FWHM, LineMove * t.FWHM, std::move(coefficients));
         }
-        add(move);
+        add(move, true);
     }
     return limits;
 }

@@ -156,7 +156,8 @@ TEST_F(WholeFitMeasured, ABauxiteOfSevenPhasesEndsAtItsMinimumAsMeasuredAndAtAQu
     // line rather than from where the accepted values have it, looked like a broken lattice and ended the refinement.
     // At a quarter of the step the lattice limits of a step on kaolinite's lines could not all be met at once: the
     // step that broke them moved a line by more than a degree, the pass refused it, and the last round crept on under
-    // ever more damping.
+    // ever more damping. There kaolinite's lattice wants to move its lines farther than one step takes them: a round
+    // that judged the step so cut took it for the minimum, 0.46 % in R above where the fit comes to rest.
     const WPFData measured = Measured("iucr/bauxite.xy", 1.54056);
     const std::vector<Structure> phases{Cif("gibbsite"), Cif("boehmite"),  Cif("hematite"), Cif("goethite"),
                                         Cif("quartz"),   Cif("kaolinite"), Cif("anatase")};
