@@ -190,7 +190,8 @@ void FinishLines(WPFState& state, PhaseWork& work)
                      [&work](int a, int b) { return work.Lines[a].TwoTheta < work.Lines[b].TwoTheta; });
     if (static_cast<int>(work.Lines.size()) > MaxLineIntensities)
         rec.LineIntensityOn = false;
-    if (static_cast<int>(work.Lines.size()) > IFWMax) {
+    // A structure's Friedel mates, listed apart under anomalous scattering, are one reflection.
+    if (ReflectionCount(state.Model, work.Index) > IFWMax) {
         rec.WidthMode = false;
         rec.IFWCount = 0;
     } else if (rec.IFWCount == 0 && !work.Lines.empty()) {
@@ -280,7 +281,7 @@ void SeedPhaseWidths(WPFState& state, const PhaseWork& work)
         SetParam(rec.FWHMParam[0], static_cast<float>(*fwhm));
         SetParam(rec.PhaseParam[ScaleFactor], 0);
     }
-    if (static_cast<int>(work.Lines.size()) > IFWMax)
+    if (ReflectionCount(state.Model, work.Index) > IFWMax)
         return;
     for (int g = 0; g < rec.IFWCount; ++g)
         if (const auto fwhm = NearestPeakFwhm(peaks, rec.IFW[g].Start, ka2))

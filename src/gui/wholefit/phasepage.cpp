@@ -177,12 +177,15 @@ Item PhaseSwitches(WholeFitView& view)
                                        p.Rec.NoQuant = false;
                                    }
                                });
-    auto& widths = phaseFlag(Indexed("cMisc", 6), Str::IndividualFwhmCaption, Str::IndividualFwhmTip,
-                             &WPFPhaseRec::WidthMode, [](WPFPhase& p, bool on) {
-                                 // The groups of lines are formed again at the next calculation.
-                                 if (on)
-                                     p.Rec.IFWCount = 0;
-                             });
+    auto& widths =
+        phaseFlag(Indexed("cMisc", 6), Str::IndividualFwhmCaption, Str::IndividualFwhmTip, &WPFPhaseRec::WidthMode,
+                  [](WPFPhase& p, bool on) {
+                      // The groups of lines are formed again at the next calculation.
+                      if (on)
+                          p.Rec.IFWCount = 0;
+                  })
+            // Not more reflections than can have widths of their own.
+            .EnabledIf([&view] { return view.Phase() && ReflectionCount(CurrentWPFModel, view.CurPhase) <= IFWMax; });
     auto& ka2 =
         phaseFlag(Indexed("cMisc", 7), Str::NoKa2Caption, Str::NoKa2Tip, &WPFPhaseRec::NoKa2, {}).EnabledIf([&view] {
             return view.Phase() && WPFKa2On && PatternHasKa2();

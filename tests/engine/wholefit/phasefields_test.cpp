@@ -208,9 +208,9 @@ TEST(WholeFitPhaseLines, AVariableSlitTakesTheReferencesOwnColumnForIt)
     EXPECT_NEAR(bare.Phases[0].Model.MaxLine2T, 22.2, 0.1);
 }
 
-TEST(WholeFitPhaseLines, ReflectionsAreCountedAsThePhasePanelCountsThem)
+/// The table entries of the space groups P1 and P-1; the tables must be loaded.
+std::pair<int, int> AcentricAndCentricGroups()
 {
-    ASSERT_FALSE(LoadSGTables(true));
     int acentric = 0, centric = 0;
     for (int i = 1; i <= SpaceGroupTable.Count(); ++i) {
         if (SpaceGroupTable[i].GroupNumber == 1 && acentric == 0)
@@ -218,6 +218,13 @@ TEST(WholeFitPhaseLines, ReflectionsAreCountedAsThePhasePanelCountsThem)
         if (SpaceGroupTable[i].GroupNumber == 2 && centric == 0)
             centric = i;
     }
+    return {acentric, centric};
+}
+
+TEST(WholeFitPhaseLines, ReflectionsAreCountedAsThePhasePanelCountsThem)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    const auto [acentric, centric] = AcentricAndCentricGroups();
     ASSERT_GT(acentric, 0);
     ASSERT_GT(centric, 0);
     ASSERT_FALSE(SpaceGroupTable[acentric].CentricFlag);
@@ -241,6 +248,54 @@ TEST(WholeFitPhaseLines, ReflectionsAreCountedAsThePhasePanelCountsThem)
         phase.Model.Cell.SpaceGroup = c.Group;
         model.Phases.push_back(phase);
         EXPECT_EQ(ReflectionCount(model, 0), c.Count) << c.AtomCount << " " << c.Lines << " " << c.Anomalous;
+    }
+}
+
+TEST(WholeFitPhaseLines, IndividualWidthsLastUpToThirtyTwoReflectionsCountingFriedelMatesOnce)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    const auto [acentric, centric] = AcentricAndCentricGroups();
+    ASSERT_GT(acentric, 0);
+    ASSERT_GT(centric, 0);
+    struct Case {
+        int Listed; // lines, each with its Friedel mate at the same angle
+        int Group;
+        bool Anomalous;
+        bool Kept;
+    };
+    for (const Case c :
+         {Case{40, acentric, true, true}, Case{64, acentric, true, true}, Case{66, acentric, true, false},
+          Case{40, centric, true, false}, Case{40, acentric, false, false}, Case{32, centric, true, true}}) {
+        WPFModel model = NewWPFModel();
+        model.Global.OptAnomalous = c.Anomalous;
+        test::AddTestStructure(model, 5, 0.1F, 0.5F);
+        WPFPhase& phase = model.Phases[0];
+        phase.Model.Cell.SpaceGroup = c.Group;
+        SetParam(phase.Rec.PhaseParam[ScaleFactor], 1);
+        phase.Rec.WidthMode = true;
+        WPFOptions options;
+        options.Structures = [&c](const Structure&, double, double, double, const std::vector<ParamDescRec>&) {
+            StructureLines out;
+            for (int j = 0; j < c.Listed; ++j) {
+                const int n = j / 2 + 1;
+                const int sign = j % 2 == 0 ? 1 : -1;
+                WPFLineRec line;
+                line.Hkl = {sign * n, 0, 0};
+                line.InvD = n / 10.0;
+                line.TwoTheta = 20 + n;
+                line.RawI = 100;
+                out.Lines.push_back(line);
+            }
+            return out;
+        };
+        WPFData data;
+        data.Start = model.Global.From2T = 15;
+        model.Global.To2T = 60;
+        data.Counts.assign(2251, 10);
+        SynthesizeWholePattern(model, data, options);
+        const WPFPhaseRec& r = model.Phases[0].Rec;
+        EXPECT_EQ(r.WidthMode, c.Kept) << c.Listed << " " << c.Group << " " << c.Anomalous;
+        EXPECT_EQ(r.IFWCount, c.Kept ? c.Listed / 2 : 0) << c.Listed << " " << c.Group << " " << c.Anomalous;
     }
 }
 

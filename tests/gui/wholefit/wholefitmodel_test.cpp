@@ -1251,7 +1251,7 @@ void Paste(const QString& name, const QString& text)
     Settle();
 }
 
-TEST(xWhole, IndividualIntensitiesAreOfferedForTwoTo64LinesOfAPhaseWithoutAStructure)
+TEST(xWhole, IndividualIntensitiesAreOfferedForTwoTo64LinesOfAPhaseWithoutAStructureAndWidthsUpTo32)
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/standards/lab6_nist660_lab.xy"));
@@ -1259,6 +1259,7 @@ TEST(xWhole, IndividualIntensitiesAreOfferedForTwoTo64LinesOfAPhaseWithoutAStruc
     Find<QTabWidget>("Tabs").setCurrentIndex(2);
     Settle();
     EXPECT_TRUE(IsEnabled("cMisc(9)")) << "ten lines";
+    EXPECT_TRUE(IsEnabled("cMisc(6)")) << "ten lines";
     // One line alone is the strongest, whose intensity is held.
     WPFModel& model = CurrentWPFModel;
     while (model.RefLines.Count() > 1)
@@ -1273,6 +1274,7 @@ TEST(xWhole, IndividualIntensitiesAreOfferedForTwoTo64LinesOfAPhaseWithoutAStruc
     Click("DoPhase(5)", Qt::ControlModifier);
     ASSERT_LT(model.Phases[1].Rec.AtomCount, -MaxLineIntensities);
     EXPECT_FALSE(IsEnabled("cMisc(9)")) << "too many lines";
+    EXPECT_FALSE(IsEnabled("cMisc(6)")) << "too many lines";
 }
 
 TEST(xWhole, TheRirIsTypedForAPhaseWithoutAStructureAndManyLinesTakeACutOff)
