@@ -69,13 +69,13 @@ void InitPhaseProfile(WPFModel& model, int phase, const InstrumentProfile* curve
             term.Flag = true;
             term.Round = i == 0 ? 2 : 3;
         } else {
+            // The terms keep whether and from which round they are refined.
             SetParam(term, i == 0 ? DefaultFWHM : 0);
-            term.Flag = term.Flag || i < 2;
-            term.Round = 2 + i;
         }
     }
     StartIndividualWidths(r);
     r.TypedWidth = false;
+    r.NoKa2 = false;
     r.WidthMode = false;
     r.IFWCount = 0;
     r.LineIntensityOn = false;

@@ -17,10 +17,10 @@ const InstrumentProfile* FollowedWidthCurve(bool follow);
 /// A new phase's widths at DefaultFWHM: f0 and its individual widths.
 void SetStartWidths(WPFPhaseRec& phase);
 
-/// The width terms of phase `phase` back to DefaultFWHM (f0 only), with f0 and f1 refined from rounds 2 and 3;
+/// The width terms of phase `phase` back to DefaultFWHM (f0 only), each refined as it was and from its own round;
 /// or, with a `curve`, to its coefficients, each refined, f0 from round 2 and f1 and f2 from round 3. Its individual
-/// widths back to DefaultFWHM, none in use, and no individual intensities, those of its reference lines
-/// forgotten.
+/// widths back to DefaultFWHM, none in use, no individual intensities, those of its reference lines forgotten, and
+/// its lines with their K-alpha-2 peaks again.
 void InitPhaseProfile(WPFModel& model, int phase, const InstrumentProfile* curve = nullptr);
 
 /// The FWHM that the phases of a pattern start with, degrees: the program's constant FWHM `constantFwhm`, or three

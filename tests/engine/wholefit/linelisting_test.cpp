@@ -190,10 +190,18 @@ TEST(WholeFitLineListing, ThePhasesWidthsGoBackToTheirDefaults)
     rec.IFW[1].Value = 0.4F;
     fit.Model.RefLines[3].RefinedI = 7;
     fit.Model.RefLines[3].FixedI = true;
+    // Without an instrument curve the terms keep whether and from which round they are refined.
+    rec.FWHMParam[0].Flag = false;
+    rec.FWHMParam[1].Flag = true;
+    rec.FWHMParam[1].Round = 5;
+    rec.NoKa2 = true;
     InitPhaseProfile(fit.Model, 0);
     EXPECT_FLOAT_EQ(rec.FWHMParam[0].Value, 0.1F);
     EXPECT_EQ(rec.FWHMParam[2].Value, 0);
-    EXPECT_TRUE(rec.FWHMParam[0].Flag && rec.FWHMParam[1].Flag);
+    EXPECT_FALSE(rec.FWHMParam[0].Flag);
+    EXPECT_TRUE(rec.FWHMParam[1].Flag);
+    EXPECT_EQ(rec.FWHMParam[1].Round, 5);
+    EXPECT_FALSE(rec.NoKa2);
     EXPECT_FLOAT_EQ(rec.IFW[1].Value, 0.1F);
     EXPECT_FALSE(rec.WidthMode || rec.LineIntensityOn);
     EXPECT_EQ(rec.IFWCount, 0);
