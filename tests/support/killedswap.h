@@ -33,6 +33,46 @@ inline bool RunKilledAtSwapStep(int step, const std::function<void()>& work)
     return child > 0 && WIFEXITED(status);
 }
 
+struct PausedRun {
+    bool Reached = false; ///< whether the work took that many steps
+    bool Ended = false;   ///< whether the child ended by itself, without a fault
+};
+
+/// Runs `work` in a child process that waits a while before the `step`th step of a file swap, as another running copy
+/// of the program that is putting files in place, and runs `meanwhile` here while it waits. The child has ended when
+/// this returns.
+inline PausedRun RunPausedAtSwapStep(int step, const std::function<void()>& work,
+                                     const std::function<void()>& meanwhile)
+{
+    static int stepsLeft = 0;
+    static int pausedSignal = -1; // the pipe on which the child says that it waits
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        stepsLeft = step;
+        pausedSignal = pipeEnds[1];
+        SwapStepWatcher = [] {
+            constexpr useconds_t Pause = 60'000;
+            if (--stepsLeft == 0 && write(pausedSignal, "!", 1) == 1)
+                usleep(Pause);
+        };
+        work();
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    char signal = 0;
+    const bool reached = read(pipeEnds[0], &signal, 1) == 1;
+    close(pipeEnds[0]);
+    if (reached)
+        meanwhile();
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {reached, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
 /// Every file of a folder, hidden ones too, with its contents.
 inline QMap<QString, QByteArray> FolderContents(const QString& folder)
 {

@@ -14,6 +14,7 @@
 #include "platform/numberparse.h"
 #include "platform/paths.h"
 #include "platform/places.h"
+#include "platform/safesave.h"
 #include "platform/setlock.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
@@ -125,6 +126,16 @@ QString IndexFolder()
 QString IndexSetLockPath(const QString& name)
 {
     return IndexFolder() + name + ".xid";
+}
+
+void CommitDatabases(FileSwap& swap, QStringList names)
+{
+    // Always in one order, so that two copies never each hold a lock that the other waits for.
+    names.sort(Qt::CaseInsensitive);
+    std::vector<std::unique_ptr<SetLock>> locks;
+    for (const QString& name : names)
+        locks.push_back(std::make_unique<SetLock>(IndexSetLockPath(name)));
+    swap.Commit();
 }
 
 void LoadPDFIndex()

@@ -12,6 +12,8 @@
 
 namespace kelo {
 
+class FileSwap;
+
 /// The files that the program saves together in the index folder: the index files of a database, its companions, the
 /// directories of the data files and the literature indexes.
 inline const QStringList IndexFileMasks{"*.xid", "*.sid", "*.rid", "*.lid", "*.cid", "*.zid", "*.mid",
@@ -24,6 +26,9 @@ QString IndexFolder();
 /// files in place, and while it maps them: else it could map some of the old set and some of the new. Whoever holds
 /// it must not load the table.
 QString IndexSetLockPath(const QString& name);
+
+/// Commits a swap that puts the files of the databases of these names in place, holding the lock of each of their sets.
+void CommitDatabases(FileSwap& swap, QStringList names);
 
 /// Builds the table anew: the default user file, the starter database, then the index folder's databases by name.
 /// The current databases, search flags and list order stay with their databases. Damaged ones are reported.

@@ -153,6 +153,40 @@ TEST(IndexBuilder, TheIndexIsTheOldOrTheNewOneAfterAKillAtAnyStep)
     EXPECT_GT(steps, 10); // one for each file of the old set and of the new
 }
 
+TEST(IndexBuilder, ACopyThatLoadsTheTableWhileAnotherPutsANewIndexInPlaceReadsTheOldSetOrTheNew)
+{
+    LoadPDFIndex();
+    ASSERT_TRUE(BuildIndex(PdfJob((MineralCard(" 50586") + MineralCard("470001", "Otavite")).join())).Done);
+    const auto before = IndexFolderFiles();
+    // A card ahead of the others moves every record of theirs.
+    const QString newer = WriteScratch(
+        "newer.dat",
+        (MineralCard(" 10001", "Aragonite") + MineralCard(" 50586") + MineralCard("470001", "Otavite")).join());
+    const std::vector<std::pair<CardId, QString>> names{{{5, 586}, "Calcite"}, {{47, 1}, "Otavite"}};
+
+    bool reached = true;
+    for (int step = 1; reached; ++step) {
+        RestoreIndexFolder(before);
+        LoadPDFIndex();
+        const PausedRun run = RunPausedAtSwapStep(
+            step,
+            [&] {
+                BuildIndex({IndexSource::PdfDataFile, newer, {Minerals}});
+            },
+            [&] {
+                User().Messages.clear();
+                LoadPDFIndex();
+                EXPECT_EQ(User().Messages, QStringList()) << "step " << step;
+                for (const auto& [id, name] : names) {
+                    CardEntry card{.Id = id, .Db = "PDF-Minerals"};
+                    EXPECT_TRUE(ReadCard(card, IfAbsent::Silent) && card.Name == name) << step << " " << card.Name;
+                }
+            });
+        EXPECT_TRUE(run.Ended) << step;
+        reached = run.Reached;
+    }
+}
+
 TEST(IndexBuilder, NumbersCrystalDataApart)
 {
     LoadPDFIndex();

@@ -12,7 +12,6 @@
 #include "support/sandbox.h"
 
 #include <QScopeGuard>
-#include <QThread>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -209,42 +208,23 @@ TEST_F(Userfiles, ACopyThatLoadsTheTableWhileAnotherPutsTheFileInPlaceReadsTheOl
     const std::vector<std::pair<int, QString>> names{{1, "Beta"}, {2, "Alpha"}, {3, "Gamma"}};
     const auto before = IndexFolderFiles();
 
-    static int stepsLeft = 0;
-    static int pausedAt = -1; // the pipe on which the writing copy says that it waits before a step
     bool reached = true;
     for (int step = 1; reached; ++step) {
         RestoreIndexFolder(before);
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        const pid_t copy = fork();
-        if (copy == 0) {
-            close(pipeEnds[0]);
-            stepsLeft = step;
-            pausedAt = pipeEnds[1];
-            SwapStepWatcher = [] {
-                if (--stepsLeft == 0 && write(pausedAt, "!", 1) == 1)
-                    QThread::msleep(60);
-            };
-            WriteUserfile("USERFILE", reversed);
-            _exit(0);
-        }
-        close(pipeEnds[1]);
-        char signal = 0;
-        reached = read(pipeEnds[0], &signal, 1) == 1;
-        close(pipeEnds[0]);
-        if (reached) {
-            User().Messages.clear();
-            LoadPDFIndex();
-            EXPECT_EQ(User().Messages, QStringList()) << "step " << step;
-            EXPECT_EQ(RefDB[0].Count, 3) << step;
-            for (const auto& [number, name] : names) {
-                const auto pattern = ReadPattern({.Id = {0, number}});
-                EXPECT_EQ(pattern ? pattern->Name : QString(), name) << step;
-            }
-        }
-        int status = 0;
-        waitpid(copy, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << step;
+        const PausedRun run = RunPausedAtSwapStep(
+            step, [&] { WriteUserfile("USERFILE", reversed); },
+            [&] {
+                User().Messages.clear();
+                LoadPDFIndex();
+                EXPECT_EQ(User().Messages, QStringList()) << "step " << step;
+                EXPECT_EQ(RefDB[0].Count, 3) << step;
+                for (const auto& [number, name] : names) {
+                    const auto pattern = ReadPattern({.Id = {0, number}});
+                    EXPECT_EQ(pattern ? pattern->Name : QString(), name) << step;
+                }
+            });
+        EXPECT_TRUE(run.Ended) << step;
+        reached = run.Reached;
     }
 }
 

@@ -154,7 +154,7 @@ void WriteIcsdDatabases(const std::vector<ReferencePattern>& all, const std::vec
     FileSwap swap;
     AddIcsdDatabase(swap, IcsdAllName({}), all, false, calculation, source);
     AddIcsdDatabase(swap, IcsdMinName({}), minerals, true, calculation, source);
-    swap.Commit();
+    CommitDatabases(swap, {IcsdAllName({}), IcsdMinName({})});
 }
 
 } // namespace

@@ -252,7 +252,10 @@ IndexOutcome BuildIndex(const IndexJob& job)
     }
     const IndexOutcome outcome = WriteSubfiles(job, *supply, swap);
     if (outcome.Done) {
-        swap.Commit();
+        QStringList names;
+        for (const Subfile subfile : job.Subfiles)
+            names << SubfileDBName(job.Source, subfile);
+        CommitDatabases(swap, names);
         (job.Source == IndexSource::CrystalData ? RefDbPaths.CrystalFile : RefDbPaths.PdfSource) = job.Path;
         LoadPDFIndex();
     }
