@@ -4,6 +4,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/macroresults.h"
+#include "engine/fitting/startprofiles.h"
 #include "engine/model/macros.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
@@ -205,6 +206,22 @@ TEST_F(ResultLists, AnotherLineIsChosenForAPeak)
     ShowWindow(WindowId::xPID2);
     EXPECT_EQ(Listed().Columns.back().Caption, "Twin");
     Shoot("xPID2");
+}
+
+TEST_F(ResultLists, ThePeakDialogShowsTheIdReportsOfThePeaksAsTheyAre)
+{
+    OverlaySilicon();
+    ASSERT_TRUE(AddFitProfileAt(28.44f));
+    const std::vector<PeakRec> found(PeakList.begin(), PeakList.end());
+    ShowWindow(WindowId::xPeak);
+    Click("LineOK");
+    ASSERT_TRUE(FormOpen(WindowId::xPID1));
+    RightClick("LineOK");
+    ASSERT_TRUE(FormOpen(WindowId::xPID2));
+    const std::vector<PeakRec> shown(PeakList.begin(), PeakList.end());
+    ASSERT_EQ(shown.size(), found.size()) << "the profile is not made a peak";
+    for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ(shown[i].Area, found[i].Area) << i;
 }
 
 TEST_F(ResultLists, ADockedListStaysLive)

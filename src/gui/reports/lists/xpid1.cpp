@@ -2,8 +2,8 @@
 
 #include "engine/core/registration.h"
 #include "engine/fitting/phasematch.h"
+#include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
-#include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakcolumns.h"
 #include "engine/reports/peakidreports.h"
 #include "engine/searchmatch/peakassignment.h"
@@ -93,7 +93,8 @@ private:
 };
 
 const Registration registration{[] {
-    RegisterWindow(WindowId::xPID1, [] { return EnsurePeakList(PeakListNeed::KeepLines) > 0 && OpenWindow<xPID1>(); });
+    // The View menu makes sure of a peak list first; the peak dialog offers the reports only with peaks.
+    RegisterWindow(WindowId::xPID1, [] { return !PeakList.Empty() && OpenWindow<xPID1>(); });
     RegisterSideList(SideList::PeakIdExtended, ExtendedList);
 }};
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/registration.h"
 #include "engine/model/peaks.h"
-#include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakidreports.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/lists/sidelists.h"
@@ -33,7 +32,8 @@ public:
 };
 
 const Registration registration{[] {
-    RegisterWindow(WindowId::xPID2, [] { return EnsurePeakList(PeakListNeed::KeepLines) > 0 && OpenWindow<xPID2>(); });
+    // The View menu makes sure of a peak list first; the peak dialog offers the reports only with peaks.
+    RegisterWindow(WindowId::xPID2, [] { return !PeakList.Empty() && OpenWindow<xPID2>(); });
     RegisterSideList(SideList::PeakIdCompact, CompactList);
 }};
 
