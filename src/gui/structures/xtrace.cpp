@@ -447,6 +447,10 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
         ReadClipboardState();
         RefreshControls(this);
     });
+    // A new structure is shown in P1 with a triclinic cell, so that every edge and angle can be typed; one read
+    // with atoms but without a group keeps saying so.
+    if (CurrentStructure.Cell.SpaceGroup < 1 && CurrentStructure.AtomCount() == 0)
+        ChooseSpaceGroup(CurrentStructure, 1);
     StepResetCell = CurrentStructure.Cell;
     if (CurrentStructure.Cell.SpaceGroup > 0 && SymOps.Entry != CurrentStructure.Cell.SpaceGroup)
         LoadSymOps(CurrentStructure);

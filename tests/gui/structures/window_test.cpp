@@ -432,6 +432,19 @@ TEST_F(StructureWindow, TheCorundumOfRhombohedralAxesHasAThirdOfTheAtoms)
     EXPECT_NEAR(CurrentStructure.Header.RIR, 1.06, 0.01);
 }
 
+TEST_F(StructureWindow, ANewStructureIsShownInP1WithATriclinicCell)
+{
+    CurrentStructure = Structure{};
+    ShowWindow(WindowId::xTrace);
+    Settle();
+    EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, 1);
+    EXPECT_EQ(CurrentStructure.Cell.CrystalSystem, CrystalSystem::Triclinic);
+    EXPECT_EQ(Find<QComboBox>("sList").currentText(), Find<QComboBox>("sList").itemText(int(CrystalSystem::Triclinic)));
+    for (const char* field : {"txtABC(1)", "txtABC(2)", "txtABG(0)", "txtABG(1)", "txtABG(2)"})
+        EXPECT_TRUE(IsEnabled(field)) << field << " of a triclinic cell can be typed";
+    EXPECT_EQ(TextOf("txtPSL"), "aP?");
+}
+
 TEST_F(StructureWindow, AStructureWithoutAGroupIsSaidToBeSoAndNotCalculated)
 {
     ShowWindow(WindowId::xTrace);
@@ -1595,11 +1608,14 @@ TEST_F(StructureWindow, TheArrowsOfTheBisoDecimalsStopAtOneAndThree)
     Shoot("xTrace-calc");
 }
 
-// Atoms typed before a space group is chosen: shifting their decimal point needs no operators, and is no error.
+// Atoms typed after a crystal system was chosen without a space group: shifting their decimal point needs no
+// operators, and is no error.
 TEST_F(StructureWindow, TheDecimalPointOfCoordinatesShiftsBeforeASpaceGroupIsChosen)
 {
     CurrentStructure = Structure{};
     ShowStructureTab(1);
+    ChooseCrystalSystem(CurrentStructure, CrystalSystem::Cubic);
+    Settle();
     Click("Append");
     ASSERT_EQ(CurrentStructure.AtomCount(), 1);
     ASSERT_EQ(CurrentStructure.Cell.SpaceGroup, 0);
