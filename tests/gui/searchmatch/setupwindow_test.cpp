@@ -154,6 +154,28 @@ TEST_F(SetupWindow, PresetsComeBackButLeaveTheFocusOnAZoomedPattern)
     EXPECT_EQ(SMState.SMRunRequest, SMRequest::Search);
 }
 
+TEST_F(SetupWindow, OpensWithTheParametersThatCancelKeptRatherThanThoseOfThePreset)
+{
+    User().Texts = {"Mine"};
+    InSetup([] {
+        Click("SaveOK");
+        Click("SrchOK");
+    });
+    InSetup([] {
+        TurnToTab(1);
+        Type("smGauge(3)", "30");
+        Click("QuitOK");
+    });
+    ASSERT_EQ(SMParams.MaxHits, 30);
+    InSetup([] {
+        EXPECT_EQ(TextOf("sList"), "Mine");
+        TurnToTab(1);
+        EXPECT_EQ(TextOf("smGauge(3)"), "30");
+        Click("QuitOK");
+    });
+    EXPECT_EQ(SMParams.MaxHits, 30);
+}
+
 /// The ticks of the database list, in its order.
 QString Ticks()
 {

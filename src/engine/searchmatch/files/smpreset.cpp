@@ -84,14 +84,16 @@ void Repair(SMParamsRec& params)
     within(&SMParamsRec::MinMatchLines, 1, 32);
 }
 
-void Apply(const Preset& preset)
+void Apply(const Preset& preset, PresetPart part)
 {
-    SMParams = preset.Params;
-    Repair(SMParams);
     for (const StoredChoice& choice : preset.Databases) {
         if (const auto db = choice.Kind == DbKind::UserFile ? FindDB(choice.Name) : FindDBOfKind(choice.Kind))
             RefDB[*db].Search = choice.Mark != 0;
     }
+    if (part == PresetPart::Databases)
+        return;
+    SMParams = preset.Params;
+    Repair(SMParams);
     RefDbOptions.SMMainDb = ValidateDbIndex(preset.Main);
     if (const QString name = CheckFileName(FilePart(preset.ChemFilterFile)); !name.isEmpty())
         RefDbPaths.ChemFilterFile = name;
@@ -117,15 +119,15 @@ QStringList SMPresetNames()
     return names;
 }
 
-bool ReadSMPreset(const QString& name)
+bool ReadSMPreset(const QString& name, PresetPart part)
 {
     const QString own = DataFileName(name, Extension);
     const QString path = FindFile(FileExists(own) ? own : ShippedPresets() + FilePart(own));
-    return !path.isEmpty() && ReadInput("smp", path, [](const QString& file) {
+    return !path.isEmpty() && ReadInput("smp", path, [part](const QString& file) {
         Codec in(ReadBytes(file));
         Preset preset;
         XferPreset(in, preset);
-        Apply(preset);
+        Apply(preset, part);
     });
 }
 

@@ -15,9 +15,16 @@ inline const QString UnknownSpecimenPreset = QStringLiteral("Unknown Specimen");
 /// The user's presets and the shipped ones, sorted.
 QStringList SMPresetNames();
 
+/// What of a preset is taken over when it is read.
+enum class PresetPart {
+    All,
+    /// The search flags of the databases alone, which the settings do not keep.
+    Databases,
+};
+
 /// Reads a preset; RefDbPaths.SMPresetName is the caller's to set. A missing or damaged file changes nothing, and
 /// only a damaged one is reported.
-bool ReadSMPreset(const QString& name);
+bool ReadSMPreset(const QString& name, PresetPart part = PresetPart::All);
 
 /// An entry of the set-up window's list of databases.
 struct SMDbChoice {

@@ -130,9 +130,10 @@ xSrch::xSrch() : Dialog(WindowId::xSrch, Str::SearchSetupTitle, SetupPlace)
     Sizable(620, 540);
     Key("Ctrl+Tab", [tabs] { tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count()); });
     On(Changed::Presets, [this] { m_presets = SMPresetNames(); });
-    // The current preset is read as the window opens, so that its ticks are shown, and kept by OK.
-    if (const int preset = ChosenPreset(); preset > 0)
-        ChoosePreset(preset);
+    // The window shows the parameters as they are, which Cancel may have left changed since the preset was read.
+    // Which databases are searched besides the main one the settings do not keep: those come from the preset.
+    if (ChosenPreset() > 0 && ReadSMPreset(RefDbPaths.SMPresetName, PresetPart::Databases))
+        m_databases.ShowPreset();
 }
 
 Item xSrch::BottomBar()
