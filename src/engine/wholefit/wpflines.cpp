@@ -263,7 +263,9 @@ void InitPhaseScale(WPFState& state, const PhaseWork& work)
         }
     }
     const double share = data.Ka2Lines && !phase.Rec.NoKa2 ? Ka2ScaleShare : 1;
-    const double fwhm = PhaseFwhm(state.Model.Global, phase.Rec, top);
+    // The mean width of a skewed line, by which its height falls.
+    const WPFGlobalRec& g = state.Model.Global;
+    const double fwhm = MeanFWHM(PhaseFwhm(g, phase.Rec, top), SkewAt(top, g.SkewParam[0].Value, g.SkewParam[1].Value));
     SetParam(phase.Rec.PhaseParam[ScaleFactor], static_cast<float>(share * net * fwhm / intensity));
 }
 

@@ -983,6 +983,28 @@ TEST(WholeFitAgreement, AnOverlaidScanThatTakesPartIsJudgedAsAComponentNotAsBack
     EXPECT_DOUBLE_EQ(fit.Calc[500], 1100);
 }
 
+TEST(WholeFitInitialScale, TheStrongestLineOfANewPhaseReachesThePeakWhateverTheSkewnessOfTheLines)
+{
+    for (const float skew : {0.0F, 0.5F}) {
+        WPFModel m = NewWPFModel();
+        SetParam(m.Global.BackCoef[0], 20);
+        SetParam(m.Global.SkewParam[0], skew);
+        test::AddCellPhase(m, CrystalSystem::Cubic, 4, 4, {{{1, 1, 0}, 100}});
+        SetParam(m.Phases[0].Rec.PhaseParam[ScaleFactor], 1000);
+        const WPFOptions options;
+        WPFData data;
+        data.Ka2Lines = false;
+        data.Start = m.Global.From2T = 25;
+        data.Counts.assign(751, 0);
+        m.Global.To2T = 40;
+        WPFModel shown = m;
+        data.Counts = SynthesizeWholePattern(shown, data, options).Calc;
+        SetParam(m.Phases[0].Rec.PhaseParam[ScaleFactor], 0);
+        SynthesizeWholePattern(m, data, options);
+        EXPECT_NEAR(m.Phases[0].Rec.PhaseParam[ScaleFactor].Value / 1000, 1, 0.03) << skew;
+    }
+}
+
 TEST_F(WholeFitRefinement, APhaseIncludedButNotRefinedKeepsItsWidthsAndLineIntensities)
 {
     WPFModel model = SiliconModel(5.43088F, 0, 2e6F);
