@@ -453,6 +453,31 @@ TEST_F(Results, RetrievedCardsAreShownAddedAndSearched)
     });
 }
 
+TEST_F(Results, AHitWithoutLinesFindsItsChemistryButNoLikenessByLines)
+{
+    SMState.SMAcceptedList = true;
+    Review([] {
+        ClickRow("pList", RowOf("Corundum"));
+        SMHits[SMHitIndex].Lines.clear();
+        DropEntry("cList", "hit");
+        EXPECT_EQ(PhaseIdList.Count(), 1);
+
+        Click("IsoFind");
+        Choose("FindISO(0)");
+        EXPECT_TRUE(PhaseIdList.Empty()) << "each likeness search begins afresh";
+        EXPECT_EQ(User().Statuses.count("No Similar Phase Found!"), 0) << "nothing was compared";
+
+        Click("IsoFind");
+        Choose("FindISO(4)");
+        EXPECT_GT(PhaseIdList.Count(), 1);
+        for (const CardEntry& card : PhaseIdList) {
+            QStringList terms = card.Formula.split(' ', Qt::SkipEmptyParts);
+            terms.sort();
+            EXPECT_EQ(terms, QStringList({"Al2", "O3"})) << card.Name.trimmed();
+        }
+    });
+}
+
 TEST_F(Results, TheZoomPaneMarksCalculatedReflectionsButNotThoseOfAStandard)
 {
     Review([] {

@@ -213,8 +213,14 @@ void MatchSession::NewSearchSetup()
 
 void MatchSession::FindSimilar()
 {
-    if (const CardEntry* hit = SelectedHit(); hit && !hit->Lines.empty() && CanFindSimilar(*hit, FindKind))
-        ShowSimilarResult(RunSimilarSearch(*hit, FindKind, FindDb));
+    const CardEntry* hit = SelectedHit();
+    if (!hit || !CanFindSimilar(*hit, FindKind))
+        return;
+    // A hit without lines has nothing to compare by lines; the other likenesses come from its chemistry and cell.
+    const bool comparable = !hit->Lines.empty() || FindKind >= Similarity::Chemistry;
+    const bool found = RunSimilarSearch(*hit, FindKind, FindDb);
+    if (comparable)
+        ShowSimilarResult(found);
 }
 
 void MatchSession::EnterPDFCard()
