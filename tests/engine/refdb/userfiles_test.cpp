@@ -295,6 +295,25 @@ TEST_F(Userfiles, ThatAreCutShortGiveAMessageAndAreNotOverwritten)
     }
 }
 
+TEST_F(Userfiles, WhoseDirectoryGivesACardTheRecordOfAnotherGiveAMessageAndAreNotOverwritten)
+{
+    const QString directory = DBFileName(0, "xid");
+    const QByteArray whole = BytesOf(directory);
+    constexpr int firstRecord = 12, recordBytes = 16;
+    for (const int field : {4, 8}) { // the places of the card's texts and of its lines
+        QByteArray pointing = whole;
+        pointing.replace(firstRecord + recordBytes + field, 4, whole.mid(firstRecord + field, 4));
+        SaveBytes(directory, pointing);
+        User().Messages.clear();
+        LoadPDFIndex();
+        EXPECT_THAT(User().LastMessage().toStdString(), HasSubstr("Unable to Load PDF Index Files - USERFILE"))
+            << field;
+        EXPECT_EQ(RefDB[0].Count, 0);
+        EXPECT_FALSE(AutoAdd(0, SamplePattern("Delta")));
+        EXPECT_EQ(BytesOf(directory), pointing);
+    }
+}
+
 TEST_F(Userfiles, SaveUnderAnotherNameKeepsFlagsAndChoices)
 {
     ReferencePattern flagged = SamplePattern("Delta");

@@ -77,6 +77,15 @@ void CardIndex::CheckLengths() const
     for (const IndexPart part : {Xid, Lid, Cid, Zid})
         if (Count() < 0 || m_bytes[part].size() < RecPos(part, Count()))
             ThrowBadData();
+    // The records of varying length follow one another in the order of the cards: a directory that points back, or
+    // twice at one place, would give a card the texts or the lines of another.
+    XidRec previous;
+    for (int record = 0; record < Count(); ++record) {
+        const XidRec entry = Directory(record);
+        if (entry.SidPos <= previous.SidPos || entry.RidPos <= previous.RidPos)
+            ThrowBadData();
+        previous = entry;
+    }
     if (Count() > 0)
         Stored(Count() - 1); // its .sid and .rid records are the last in their files
 }
