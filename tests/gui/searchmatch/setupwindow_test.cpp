@@ -176,6 +176,34 @@ TEST_F(SetupWindow, OpensWithTheParametersThatCancelKeptRatherThanThoseOfThePres
     EXPECT_EQ(SMParams.MaxHits, 30);
 }
 
+TEST_F(SetupWindow, ResettingKeepsTheFocusThatThePatternChoseAndTurnsTheAmountsBackToMajorPhases)
+{
+    const struct {
+        SMFocus Before, After;
+    } cases[]{{SMFocus::ZoomWindow, SMFocus::ZoomWindow},
+              {SMFocus::PaintedPeaks, SMFocus::PaintedPeaks},
+              {SMFocus::TracePhases, SMFocus::MajorPhases}};
+    for (const auto& [before, after] : cases) {
+        SMParams.SMInputMode = before;
+        SMParams.SinglePhase = true;
+        InSetup([] {
+            TurnToTab(0);
+            Click("HomeOK");
+            Click("QuitOK");
+        });
+        EXPECT_EQ(SMParams.SMInputMode, after) << int(before);
+        EXPECT_FALSE(SMParams.SinglePhase);
+
+        SMParams.SMInputMode = before;
+        InSetup([] {
+            Pick("sList", "Unknown Specimen");
+            Pick("sList", "Default Search_Match");
+            Click("QuitOK");
+        });
+        EXPECT_EQ(SMParams.SMInputMode, after) << int(before);
+    }
+}
+
 /// The ticks of the database list, in its order.
 QString Ticks()
 {

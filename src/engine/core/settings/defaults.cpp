@@ -166,6 +166,7 @@ void DefaultsPrefs(PrefsPage page)
         DefaultsMiscPage();
 }
 
+/// The focus of the search has no default: the pattern's zoom and painted peaks choose it.
 void DefaultsSM6R(SearchPages pages)
 {
     using R = SMParamsRec;
@@ -174,7 +175,7 @@ void DefaultsSM6R(SearchPages pages)
                 &R::ExcludeIsotypes, &R::PromoteFiltered, &R::FilteredPromotion, &R::UseFluorescence,
                 &R::ExcludeMetallic, &R::DemoteExcessLines, &R::FilmData, &R::SevereOrientation, &R::AutoMatchLines,
                 &R::MinMatchLines, &R::UseChemFilter, &R::UseColorFilter, &R::UseCellFilter, &R::UseDataFilter,
-                &R::UseStoichFilter, &R::ExcludeDeleted, &R::ExcludeICSD, &R::ExcludeOrganics, &R::SMInputMode);
+                &R::UseStoichFilter, &R::ExcludeDeleted, &R::ExcludeICSD, &R::ExcludeOrganics);
         Restore(RefDbOptions, &RefDbOptionsRec::ListInMain);
         Restore(SMState, &SMStateRec::SMEraseHits);
     }
