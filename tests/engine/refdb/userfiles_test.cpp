@@ -314,6 +314,21 @@ TEST_F(Userfiles, WhoseDirectoryGivesACardTheRecordOfAnotherGiveAMessageAndAreNo
     }
 }
 
+TEST_F(Userfiles, ACardWhoseRecordClaimsMoreThanItHoldsIsDamagedAndNeverTakesTheNextCardsBytes)
+{
+    // The first card's line count and the length of its texts, each one more than the record holds.
+    for (const auto& [extension, at, claimed] : {std::tuple{"rid", 8, "\3\0"}, std::tuple{"sid", 6, "\x18\0"}}) {
+        const QString path = DBFileName(0, extension);
+        const QByteArray whole = BytesOf(path);
+        SaveBytes(path, QByteArray(whole).replace(at, 2, QByteArray(claimed, 2)));
+        LoadPDFIndex();
+        ASSERT_EQ(RefDB[0].Count, 3) << extension;
+        EXPECT_THROW(ReadPattern({.Id = {0, 1}}), Error) << extension;
+        EXPECT_EQ(ReadPattern({.Id = {0, 2}}).value().Name, "Alpha") << extension;
+        SaveBytes(path, whole);
+    }
+}
+
 TEST_F(Userfiles, SaveUnderAnotherNameKeepsFlagsAndChoices)
 {
     ReferencePattern flagged = SamplePattern("Delta");

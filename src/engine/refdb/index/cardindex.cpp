@@ -207,11 +207,15 @@ QByteArrayView CardIndex::Fixed(IndexPart part, int record) const
 
 QByteArrayView CardIndex::Varying(IndexPart part, int record) const
 {
-    const XidRec entry = Directory(record);
-    const qint64 start = qint64(part == Sid ? entry.SidPos : entry.RidPos) - 1;
-    if (start < HeaderBytes || start > m_bytes[part].size())
+    const auto start = [&](int card) {
+        const XidRec entry = Directory(card);
+        return qint64(part == Sid ? entry.SidPos : entry.RidPos) - 1;
+    };
+    const qint64 first = start(record);
+    const qint64 end = record + 1 < Count() ? start(record + 1) : m_bytes[part].size();
+    if (first < HeaderBytes || first > end || end > m_bytes[part].size())
         ThrowBadData();
-    return m_bytes[part].sliced(start);
+    return m_bytes[part].sliced(first, end - first);
 }
 
 } // namespace kelo

@@ -46,7 +46,8 @@ private:
     void CheckLengths() const;
     XidRec Directory(int record) const;
     QByteArrayView Fixed(IndexPart part, int record) const;
-    /// From the start of the card's .sid or .rid record to the end of that file.
+    /// The card's .sid or .rid record and whatever follows it up to the next card's, so that a record that claims more
+    /// bytes than it has is damaged, and never takes those of the next card.
     QByteArrayView Varying(IndexPart part, int record) const;
 
     QString m_name;
