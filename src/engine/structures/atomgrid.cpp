@@ -69,15 +69,28 @@ void RenewBisoFromAniso(const Structure& structure, AtomRec& atom)
     }
 }
 
+/// The number of leading characters that the two texts share.
+qsizetype SharedStart(const QString& a, const QString& b)
+{
+    qsizetype n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n])
+        ++n;
+    return n;
+}
+
 bool TypeLabel(AtomRec& atom, const QString& text)
 {
     const QString label = text.left(4);
     if (label == atom.Label)
         return false;
+    // A label is typed a key at a time, after the old one is erased down to what the two share: when fewer than
+    // three characters of it stay, the label was short on the way and named a neutral atom of its element, so that
+    // "Na1" typed over "H ?" is sodium, while "Fe31" typed over "Fe3+" keeps the species chosen for it.
+    const bool wasShort = SharedStart(atom.Label, label) < ShortLabel;
     atom.Label = label;
     const int element = label.trimmed().isEmpty() ? 0 : ElementFromLabel(label);
     atom.AtomicNumber = element;
-    if (element != 0 && label.trimmed().size() < ShortLabel) {
+    if (element != 0 && (label.trimmed().size() < ShortLabel || wasShort)) {
         atom.Charge = 0;
         AssignScatFactors(atom);
     }

@@ -39,6 +39,40 @@ TEST_F(AtomGrid, TypedValuesAreTakenWithinTheirRanges)
     EXPECT_FALSE(TypeAtomCell(salt, ops, 3, LabelColumn, "O")) << "no such row";
 }
 
+// The label is typed whole, but names the species that typing it key by key would: a label that passed through fewer
+// than three characters names a neutral atom of its element.
+TEST_F(AtomGrid, ATypedLabelNamesTheSpeciesOfItsElement)
+{
+    ReadSFTable();
+    ASSERT_FALSE(ScatFactorTable.empty());
+    const auto species = [](const AtomRec& atom) { return ScatFactorTable[atom.ScatIndex].Species.trimmed(); };
+    Structure structure = RockSalt();
+    structure.Atoms.Clear();
+    const SymmetryOps ops = ReadSymmetryOps(structure.Cell.SpaceGroup);
+    ASSERT_EQ(InsertAtom(structure, ops, 0, InsertMode::AtEnd), 1);
+    AtomRec& atom = structure.Atoms[1];
+    struct Case {
+        const char* typed;
+        int element;
+        const char* species;
+    };
+    for (const Case& c : {Case{"Na1", 11, "Na"}, Case{"Cl", 17, "Cl"}, Case{"O1", 8, "O"}, Case{"Fe3+", 26, "Fe"}}) {
+        EXPECT_TRUE(TypeAtomCell(structure, ops, 1, LabelColumn, c.typed));
+        EXPECT_EQ(atom.AtomicNumber, c.element) << c.typed;
+        EXPECT_EQ(species(atom), c.species) << c.typed;
+        EXPECT_EQ(atom.Charge, 0) << c.typed;
+    }
+    // A species chosen for a long label stays when the label keeps three of its characters.
+    for (int entry = 0; entry < ScatFactorTable.Count(); ++entry)
+        if (ScatFactorTable[entry].Species.startsWith("Fe+3"))
+            atom.ScatIndex = entry;
+    atom.Charge = 3;
+    ASSERT_EQ(species(atom), "Fe+3");
+    EXPECT_TRUE(TypeAtomCell(structure, ops, 1, LabelColumn, "Fe31"));
+    EXPECT_EQ(species(atom), "Fe+3");
+    EXPECT_EQ(atom.Charge, 3);
+}
+
 TEST_F(AtomGrid, InsertingRemovingAndTheClipboard)
 {
     Structure structure = RockSalt();
