@@ -5,13 +5,16 @@
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/phasereport.h"
+#include "engine/model/refdatabases.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/specimens.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/surface/pdfprinter.h"
+#include "engine/surface/twips.h"
 #include "gui/kit/lists/tableview.h"
+#include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "support/engine/scopedhandler.h"
@@ -70,6 +73,13 @@ TEST_F(Identification, LineHitsAreSortedOverlaidSavedAndReadBack)
     Click("smPlot");
     ASSERT_EQ(OverlayCount(), 1);
     EXPECT_EQ(RefOverlay[1].Id, PhaseIdList[2].Id);
+
+    // The printed names have the room that the user gave them in the list.
+    auto& list = Find<TableView>("pList");
+    list.setColumnWidth(0, list.columnWidth(0) + 40);
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("lines.pdf")));
+    Click("smPrint");
+    EXPECT_EQ(RefDbOptions.CardPaneWidths[0], ToInt(ToTwips(list.columnWidth(0))));
 
     User().Files = {Scratch("lines.plf"), Scratch("lines.plf")};
     Click("smSave");

@@ -19,10 +19,12 @@
 #include "engine/searchmatch/unmatchedpeaks.h"
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/scattering.h"
+#include "engine/surface/twips.h"
 #include "engine/workspace/commands/hitviews.h"
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
+#include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/safesave.h"
 #include "platform/text.h"
@@ -369,8 +371,11 @@ TEST_F(Results, TheListIsPrintedExportedAndPlotted)
     Review([] {
         const ScopedPdfPrinter printer("hits");
         Prefs.SaveReportOnPrint = true;
+        auto& list = Find<TableView>("pList");
+        list.setColumnWidth(0, list.columnWidth(0) + 40);
         Click("rTool(3)");
         EXPECT_GE(printer.Pages(), 1);
+        EXPECT_EQ(SMState.SMPaneWidths[0], ToInt(ToTwips(list.columnWidth(0)))) << "the printed names have its room";
         EXPECT_EQ(TextOf("qList"), "mixture.plf");
 
         for (const char* name : {"hits.gsm", "hits.xml"}) {

@@ -26,6 +26,7 @@
 #include "gui/kit/lists/listwindow.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/refdb/card/cardhitlist.h"
 #include "gui/refdb/carddrag.h"
 #include "gui/refdb/databasebox.h"
 #include "gui/searchmatch/linesearch/strings.h"
@@ -102,8 +103,9 @@ void ChemFilterAction(bool trims)
         SMView.UseChemistry = Command::ShowChemFilter(ChemMode::Search);
 }
 
-void PrintHits(bool setUpFirst)
+void PrintHits(const TableView& list, bool setUpFirst)
 {
+    SaveColWidths(list); // the printed names have the room that they have here
     if (!PrinterSetup(setUpFirst ? PrinterDialog::Shown : PrinterDialog::Skipped, Prefs.ReportOrientation) ||
         !PrintCardReport(CardListing::LineHits))
         return;
@@ -179,7 +181,11 @@ public:
 private:
     void SendToSideList();
     void SendToCardView();
-    void Unloaded() override { ClearHitLines(); }
+    void Unloaded() override
+    {
+        SaveColWidths(List());
+        ClearHitLines();
+    }
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 };
@@ -201,7 +207,7 @@ xSM8L::xSM8L()
             Button("smPlot", Str::Add, [this] { OverlayHits(List().SelectedRows()); }).EnabledIf(HasHits),
             Button("smCard", Str::Card, ShowSelectedCard).Tip(Str::ShowCardTip).EnabledIf(HasHits),
             EraseButton("smErase").OnRightClick(ClearLineHits).Tip(Str::EraseTip),
-            PrintButton(PrintHits, "smPrint").EnabledIf(HasHits),
+            PrintButton([this](bool setUpFirst) { PrintHits(List(), setUpFirst); }, "smPrint").EnabledIf(HasHits),
             Button("smSave", Str::Save, Saving("*.plf", SaveLineHits)).EnabledIf(HasHits),
             Button("FileOK", Str::Export, Saving("*.gsm", SaveGSM)).EnabledIf(HasHits),
             Button("smCopy", Str::Copy, copy).EnabledIf(HasHits),

@@ -28,8 +28,10 @@
 #include "gui/searchmatch/results/plotarea.h"
 #include "gui/searchmatch/results/strings.h"
 #include "gui/searchmatch/results/toolstrip.h"
+#include "platform/convert.h"
 
 #include <QBoxLayout>
+#include <QHeaderView>
 
 namespace kelo {
 namespace {
@@ -124,6 +126,7 @@ private:
     SplitBar& ListDivider(Qt::Orientation movement);
     SplitBar& ListBorder(Qt::Orientation movement);
     void AddKeys();
+    void SaveHitColumnWidths();
 
     /// Arranges the parts as the settings have them.
     void Refresh() override;
@@ -169,6 +172,17 @@ xMatch::xMatch() : Dialog(WindowId::xMatch, MatchCaption, MatchPlace)
     SetLayout(Tight(Column{m_strip, Grow(m_body), m_status}, 0), 0);
     Sizable(1180, 800);
     AddKeys();
+    // The printed listing gives the names and formulas the room that they have in the list.
+    connect(m_hits.horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column < 2)
+            SaveHitColumnWidths();
+    });
+}
+
+void xMatch::SaveHitColumnWidths()
+{
+    for (const int column : {0, 1})
+        SMState.SMPaneWidths[column] = std::clamp(ToInt(ToTwips(m_hits.columnWidth(column))), 300, 6000);
 }
 
 Item xMatch::PlotPart()
@@ -338,8 +352,7 @@ bool xMatch::QueryUnload(bool)
 
 void xMatch::Unloaded()
 {
-    for (const int column : {0, 1})
-        SMState.SMPaneWidths[column] = std::clamp(int(ToTwips(m_hits.columnWidth(column))), 300, 6000);
+    SaveHitColumnWidths();
     DeleteHitState();
     ClearHitLines();
 }
