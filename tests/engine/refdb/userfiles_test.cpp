@@ -7,6 +7,7 @@
 #include "engine/refdb/samplecards.h"
 #include "engine/refdb/userfiles/userfilelist.h"
 #include "platform/safesave.h"
+#include "platform/setlock.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/killedswap.h"
 #include "support/sandbox.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -184,6 +187,36 @@ TEST_F(Userfiles, TwoCopiesAddingUnnumberedCardsAtOnceGiveEachANumberOfItsOwn)
         for (int i = 0; i < adds; ++i)
             EXPECT_TRUE(names.contains(copyName + QString::number(i))) << copyName.toStdString() << i;
     EXPECT_EQ(NextFreeId(0), (CardId{0, 4 + 2 * adds}));
+}
+
+/// A user who reads each message at leisure, while another running copy tries to take the user file's lock.
+struct SlowReader : ScriptedFeedback {
+    Answer Ask(const Message& message) override
+    {
+        // A copy of its own, which shares none of this one's locks.
+        const QByteArray lockFile =
+            QFile::encodeName(SetLock::PathOf(QFileInfo(IndexSetLockPath("USERFILE")).absoluteFilePath()));
+        const int handle = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const bool free = handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) == 0;
+        if (free)
+            ::unlink(lockFile.constData());
+        if (handle >= 0)
+            ::close(handle);
+        OthersCouldTakeTheLock.push_back(free);
+        return ScriptedFeedback::Ask(message);
+    }
+    std::vector<bool> OthersCouldTakeTheLock;
+};
+
+TEST_F(Userfiles, AMessageAboutARefusedCardKeepsNoOtherCopyFromTheFile)
+{
+    SlowReader reader;
+    const FeedbackScope scope(reader);
+    ReferencePattern again = SamplePattern("Again");
+    again.Id = {0, 2};
+    EXPECT_FALSE(AutoAdd(0, again));
+    EXPECT_EQ(reader.LastMessage(), "PDF 00-0002 Already in [USERFILE]");
+    EXPECT_EQ(reader.OthersCouldTakeTheLock, std::vector<bool>{true});
 }
 
 TEST_F(Userfiles, AListSavedAfterAnotherCopyAddedToTheFileKeepsThatCopysCards)

@@ -104,17 +104,21 @@ bool AppendCards(int db, const std::function<void(std::vector<StoredCard>&, int 
         return false;
     try {
         const BusyCursor busy;
+        QString objection;
         {
             // Another copy's cards, added between this one's reading and writing, would be lost.
             const SetLock lock(IndexSetLockPath(DBName(db)));
             auto [cards, set] = StoredCardsAt(DBBasePath(db));
             const std::size_t firstNew = cards.size();
             append(cards, set);
-            if (const QString objection = Objection(db, cards, firstNew); !objection.isEmpty()) {
-                ShowMsg(objection, Msg::Information);
-                return false;
-            }
-            StoreUserfile(DBName(db), cards);
+            objection = Objection(db, cards, firstNew);
+            if (objection.isEmpty())
+                StoreUserfile(DBName(db), cards);
+        }
+        // Not while the lock is held: other copies wait for it to read the file, and the message may stay up long.
+        if (!objection.isEmpty()) {
+            ShowMsg(objection, Msg::Information);
+            return false;
         }
         LoadPDFIndex();
         return true;
