@@ -178,8 +178,11 @@ bool SaveHitFile(const QString& path, HitBlock block)
 
 bool WriteNotes(const QString& path, const PatternNotesRec& notes)
 {
-    const QString target = path.startsWith(ShippedFolder()) ? WorkFolder + FilePart(path) : path;
+    const bool shipped = path.startsWith(ShippedFolder());
+    const QString target = shipped ? WorkFolder + FilePart(path) : path;
     return Guarded("not", [&] {
+        if (shipped)
+            MakeFolder(WorkFolder);
         PatternNotesRec written = notes;
         SaveBytes(target, Codec().Tag("G4").Text16(written.Private).Text16(written.Printed).Bytes());
         WriteLog(ResTextSub(Str::UpdateNote, target));

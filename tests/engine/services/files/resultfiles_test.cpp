@@ -10,12 +10,15 @@
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/formats/fitfile.h"
+#include "engine/services/work/patternnotes.h"
 #include "platform/codec.h"
+#include "platform/places.h"
 #include "platform/textfile.h"
 #include "support/engine/samplescan.h"
 #include "support/engine/scriptedfeedback.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace kelo;
@@ -166,6 +169,15 @@ TEST(NoteFile, HoldsTwoCountedTexts)
 {
     ASSERT_TRUE(WriteNotes(Scratch("a.not"), {"", "5 Å"}));
     EXPECT_EQ(BytesOf(Scratch("a.not")).toHex(), "4734000003003520c5");
+}
+
+TEST(NoteFile, OfAShippedPatternGoesToTheWorkFolderWhichIsMadeWhenMissing)
+{
+    const QString kept = WorkFolder;
+    const auto restore = qScopeGuard([&] { WorkFolder = kept; });
+    WorkFolder = Scratch("work gone") + u'/';
+    ASSERT_TRUE(WriteNotes(ShippedFolder() + "demo/sample.not", {"mine", "printed"}));
+    EXPECT_EQ(ReadNoteFile(WorkFolder + "sample.not").value_or(PatternNotesRec{}).Printed, "printed");
 }
 
 TEST(Thumbnail, IsABitmapWithTheStrongestPeaksBehindIt)
