@@ -60,6 +60,28 @@ std::array<QString, 4> PartPaths(const QString& gcsdPath)
                 ResTextSub(Str::InvalidGcsd, FilePart(PartPath(gcsdPath, GcsdPart::Directory))));
 }
 
+/// Another copy of the program has changed the records since a list of them was read.
+[[noreturn]] void ThrowChanged(const QString& gcsdPath)
+{
+    throw Error(ErrorNumber::PermissionDenied,
+                ResTextSub(Str::GcsdChangedMeanwhile, FilePart(PartPath(gcsdPath, GcsdPart::Directory))));
+}
+
+/// Refuses the records unless each is in the directory and, where the list's numbers are given, holds the number
+/// listed for it.
+void CheckListed(const QString& gcsdPath, const std::vector<GcsdEntry>& entries, const std::vector<int>& records,
+                 const std::vector<int>& listedNumbers)
+{
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const bool inDirectory = records[i] >= 1 && records[i] <= CountOf(entries);
+        if (!listedNumbers.empty() && (listedNumbers.size() != records.size() || !inDirectory ||
+                                       entries[std::size_t(records[i] - 1)].Number != listedNumbers[i]))
+            ThrowChanged(gcsdPath);
+        if (!inDirectory)
+            ThrowInvalid(gcsdPath);
+    }
+}
+
 GcsdCounts CountsOrThrow(const QString& gcsdPath)
 {
     if (const auto counts = ReadGcsdCounts(gcsdPath))
@@ -495,7 +517,7 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
 }
 
 GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, GcsdTexts texts,
-                          std::optional<int> replace, const QString& label)
+                          std::optional<int> replace, const QString& label, std::optional<int> listedNumber)
 {
     texts.Formula = PlainText(texts.Formula);
     if (texts.PhaseId.trimmed().isEmpty())
@@ -506,8 +528,11 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     const GcsdCounts counts = CountsOrThrow(gcsdPath);
     if (!replace && counts.RecordCount >= MostUserRecords)
         return {GcsdAddOutcome::Full};
-    if (replace && (*replace < 1 || *replace > counts.RecordCount))
-        ThrowInvalid(gcsdPath);
+    std::vector<GcsdEntry> entries;
+    if (replace) {
+        entries = ReadGcsdDirectory(gcsdPath);
+        CheckListed(gcsdPath, entries, {*replace}, listedNumber ? std::vector{*listedNumber} : std::vector<int>{});
+    }
 
     // A structure is compared with the others, never with the record that it replaces.
     if (const auto same = FindDuplicateCSD(gcsdPath, structure, texts, replace)) {
@@ -523,7 +548,7 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     GcsdWriter writer(gcsdPath, swap);
     GcsdAddResult result;
     if (replace) {
-        result = {GcsdAddOutcome::Replaced, *replace, ReadGcsdDirectory(gcsdPath).at(std::size_t(*replace - 1)).Number};
+        result = {GcsdAddOutcome::Replaced, *replace, entries[std::size_t(*replace - 1)].Number};
         writer.ReplaceEntry(*replace, structure, texts);
     } else {
         result.Record = writer.Append(structure, texts);
@@ -546,25 +571,24 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     return result;
 }
 
-void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records, int mask)
+void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records, int mask,
+                       const std::vector<int>& listedNumbers)
 {
     const GcsdLock lock(gcsdPath);
     std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
+    CheckListed(gcsdPath, entries, records, listedNumbers);
     for (const int record : records) {
-        if (record < 1 || record > CountOf(entries))
-            ThrowInvalid(gcsdPath);
         GcsdEntry& entry = entries[std::size_t(record - 1)];
         entry.Categories = mask;
         RewriteEntry(gcsdPath, record, entry);
     }
 }
 
-void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted)
+void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted, std::optional<int> listedNumber)
 {
     const GcsdLock lock(gcsdPath);
     std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
-    if (record < 1 || record > CountOf(entries))
-        ThrowInvalid(gcsdPath);
+    CheckListed(gcsdPath, entries, {record}, listedNumber ? std::vector{*listedNumber} : std::vector<int>{});
     GcsdEntry& entry = entries[std::size_t(record - 1)];
     entry.Deleted = deleted;
     RewriteEntry(gcsdPath, record, entry);
@@ -572,19 +596,25 @@ void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted)
                                GetResText(deleted ? Str::Deleted : Str::Undeleted));
 }
 
-void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int first)
+void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int first,
+                  const std::vector<int>& listedNumbers)
 {
     const GcsdLock lock(gcsdPath);
     const std::vector<StoredRecord> all = ReadAll(gcsdPath);
+    std::vector<GcsdEntry> entries;
+    for (const StoredRecord& stored : all)
+        entries.push_back(stored.Entry);
+    CheckListed(gcsdPath, entries, records, listedNumbers);
+    // A list of every record, read before another copy added one, leaves the new one out.
+    if (records.size() != all.size()) {
+        if (!listedNumbers.empty())
+            ThrowChanged(gcsdPath);
+        ThrowInvalid(gcsdPath);
+    }
     std::vector<StoredRecord*> order;
     std::vector<StoredRecord> renumbered = all;
-    for (const int record : records) {
-        if (record < 1 || record > CountOf(all))
-            ThrowInvalid(gcsdPath);
+    for (const int record : records)
         order.push_back(&renumbered[std::size_t(record - 1)]);
-    }
-    if (order.size() != all.size())
-        ThrowInvalid(gcsdPath);
     // Numbers by list order; the records keep their places, so the other windows find them where they were.
     const StructFolder files(gcsdPath);
     std::vector<StructFileMove> moves;

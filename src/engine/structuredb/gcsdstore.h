@@ -66,9 +66,11 @@ struct GcsdAddResult {
 /// Adds a structure, or writes it in place of record `replace`, with its structure file beside the database. The
 /// texts are the phase ID, the formula (made plain), the source and the note; an empty phase ID takes the formula.
 /// `label` names where a structure of no database of the program came from, "FIZ#" and its ICSD number or its file:
-/// the note gets it in brackets unless it holds it, and so does the log. Throws Error.
+/// the note gets it in brackets unless it holds it, and so does the log. `listedNumber`, the number that a list showed
+/// for the record replaced, is refused where the record no longer holds it. Throws Error.
 GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, GcsdTexts texts,
-                          std::optional<int> replace = std::nullopt, const QString& label = {});
+                          std::optional<int> replace = std::nullopt, const QString& label = {},
+                          std::optional<int> listedNumber = std::nullopt);
 
 /// The label of a structure for AddCSDPhase: none for one of the program's database, else "FIZ#" and its ICSD number,
 /// else the name of the file that it was read from.
@@ -83,15 +85,22 @@ void RenameGcsd(const QString& gcsdPath, const QString& newPath);
 /// stay. Returns where the parts are in the trash. Throws Error.
 QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash = false);
 
-/// Marks a record deleted or present again. Throws Error.
-void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted);
+// The changes of listed records take the numbers that the list showed for them, where it has them: another copy of
+// the program may have compacted, renumbered or added to the database since the list was read, and a record that no
+// longer holds its listed number, or a list that no longer holds every record where it must, is refused before
+// anything is written, so that no other structure is changed in its stead.
 
-/// Gives the records the category mask `mask`. Throws Error; records written before it stay written.
-void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records, int mask);
+/// Marks a record deleted or present again. Throws Error.
+void MarkGcsdDeleted(const QString& gcsdPath, int record, bool deleted, std::optional<int> listedNumber = std::nullopt);
+
+/// Gives the records the category mask `mask`. Throws Error, before anything is written where a record is refused.
+void SetGcsdCategories(const QString& gcsdPath, const std::vector<int>& records, int mask,
+                       const std::vector<int>& listedNumbers = {});
 
 /// Gives the records, in the order listed, the numbers from `first` on; the structure files follow their numbers.
 /// Throws Error.
-void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int first);
+void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int first,
+                  const std::vector<int>& listedNumbers = {});
 
 /// Whether the drive of the database lacks `factor` times the size of its parts and 100 KB, which it then says.
 bool GcsdDiskTooFull(const QString& gcsdPath, int factor);

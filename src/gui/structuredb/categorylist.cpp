@@ -40,10 +40,13 @@ void xCData::TickCategory(int row, bool ticked)
     const int mask = ticked ? item->Entry.Categories | bit : item->Entry.Categories & ~bit;
     const bool all = CtrlDown();
     std::vector<int> records;
+    std::vector<int> numbers;
     for (const CSDListEntry& listed : Listing.Entries)
-        if (all || listed.RecNo == item->RecNo)
+        if (all || listed.RecNo == item->RecNo) {
             records.push_back(listed.RecNo);
-    SetGcsdCategories(CurrentGcsd(), records, mask);
+            numbers.push_back(listed.Entry.Number);
+        }
+    SetGcsdCategories(CurrentGcsd(), records, mask, numbers);
     for (CSDListEntry& listed : Listing.Entries)
         if (all || listed.RecNo == item->RecNo)
             listed.Entry.Categories = mask;

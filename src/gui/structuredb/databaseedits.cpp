@@ -64,10 +64,13 @@ void xCData::AddStructure(bool replace)
 {
     const Structure& s = CurrentStructure;
     std::optional<int> record;
-    if (replace && SelectedEntry())
+    std::optional<int> listedNumber;
+    if (replace && SelectedEntry()) {
         record = SelectedEntry()->RecNo;
+        listedNumber = SelectedEntry()->Entry.Number;
+    }
     const GcsdAddResult result = AddCSDPhase(CurrentGcsd(), s, {s.Name, s.Formula, s.Reference, s.Notes}, record,
-                                             AddedStructureLabel(s.Header, StructureFilePath));
+                                             AddedStructureLabel(s.Header, StructureFilePath), listedNumber);
     switch (result.Outcome) {
     case GcsdAddOutcome::Duplicate: // said and logged as it was found
         break;
@@ -91,7 +94,7 @@ void xCData::FlipDeleted()
         return;
     }
     if (const CSDListEntry* item = SelectedEntry())
-        MarkGcsdDeleted(CurrentGcsd(), item->RecNo, !item->Entry.Deleted);
+        MarkGcsdDeleted(CurrentGcsd(), item->RecNo, !item->Entry.Deleted, item->Entry.Number);
 }
 
 void xCData::RenumberListed()
@@ -106,10 +109,12 @@ void xCData::RenumberListed()
     }
     const int first = AskStartNumber(proposal);
     std::vector<int> records;
-    records.reserve(Listing.Entries.size());
-    for (const CSDListEntry& item : Listing.Entries)
+    std::vector<int> numbers;
+    for (const CSDListEntry& item : Listing.Entries) {
         records.push_back(item.RecNo);
-    RenumberGcsd(CurrentGcsd(), records, first);
+        numbers.push_back(item.Entry.Number);
+    }
+    RenumberGcsd(CurrentGcsd(), records, first, numbers);
 }
 
 void xCData::CompactDatabase()

@@ -247,10 +247,17 @@ Item xCData::EditRow()
     });
 }
 
+/// A change of the database, after which the list is read anew: also after a change that was refused, since the
+/// refusal may be that another copy of the program changed the database since the list was read.
 Handler xCData::Changing(std::function<void()> change)
 {
     return [this, change = std::move(change)] {
-        change();
+        try {
+            change();
+        } catch (...) {
+            Refresh();
+            throw;
+        }
         Refresh();
     };
 }

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <numeric>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -509,6 +510,85 @@ TEST_F(GcsdSafety, AFullDiskLeavesTheDatabaseAsItWasAndNamesTheCause)
     }
     EXPECT_EQ(AddCSDPhase(path, Salt(6), {"added", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
     EveryRecordHasItsFile(path);
+}
+
+// One copy changes what it listed after another copy compacted, renumbered or added to the database.
+TEST_F(GcsdSafety, AChangeOfAListOlderThanAnotherCopysChangeIsRefusedAndChangesNoOtherStructure)
+{
+    const struct {
+        const char* Name;
+        std::function<void(const QString&)> Other;
+        bool RecordsStay; // the records listed still hold their numbers
+    } others[] = {
+        {"compaction", [](const QString& path) { CompactGcsd(path); }, false},
+        {"renumbering",
+         [](const QString& path) {
+             RenumberGcsd(path, {4, 3, 2, 1}, 1);
+         },
+         false},
+        {"add",
+         [](const QString& path) {
+             AddCSDPhase(path, Salt(7), {"added", "Na Cl"});
+         },
+         true},
+    };
+    const struct {
+        const char* Name;
+        std::function<void(const QString&, const std::vector<int>&)> Change; // given the numbers listed
+        bool NeedsWholeList;
+    } changes[] = {
+        {"mark", [](const QString& path, const std::vector<int>& listed) { MarkGcsdDeleted(path, 3, true, listed[2]); },
+         false},
+        {"categories",
+         [](const QString& path, const std::vector<int>& listed) {
+             SetGcsdCategories(path, {2, 3}, 4, {listed[1], listed[2]});
+         },
+         false},
+        {"replace",
+         [](const QString& path, const std::vector<int>& listed) {
+             AddCSDPhase(path, Salt(6.5F), {"replaced", "Na Cl"}, 3, {}, listed[2]);
+         },
+         false},
+        {"renumbering",
+         [](const QString& path, const std::vector<int>& listed) {
+             std::vector<int> records(listed.size());
+             std::iota(records.begin(), records.end(), 1);
+             RenumberGcsd(path, records, 50, listed);
+         },
+         true},
+    };
+    int run = 0;
+    for (const auto& other : others)
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(other.Name) + " then " + change.Name);
+            const QString name = QString("listed%1.csd").arg(run++);
+            const QString path = Filled(name, 4);
+            MarkGcsdDeleted(path, 1, true);
+            std::vector<int> listed;
+            for (const CSDListEntry& item : ListGcsd(path))
+                listed.push_back(item.Entry.Number);
+            other.Other(path);
+            const auto before = Contents(path);
+            if (other.RecordsStay && !change.NeedsWholeList) {
+                EXPECT_NO_THROW(change.Change(path, listed));
+                continue;
+            }
+            try {
+                change.Change(path, listed);
+                ADD_FAILURE() << "the change was made";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.Description(),
+                          "Structure Database Changed by Another Copy of the Program - Please Try Again! [" + name +
+                              "]");
+            }
+            EXPECT_TRUE(Contents(path) == before);
+            // A list read again is taken.
+            listed.clear();
+            for (const CSDListEntry& item : ListGcsd(path))
+                listed.push_back(item.Entry.Number);
+            EXPECT_NO_THROW(change.Change(path, listed));
+            EveryRecordHasItsFile(path);
+        }
 }
 
 TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructureFile)

@@ -314,6 +314,35 @@ TEST_F(StructureDatabaseWindow, DeletesADatabaseAfterAskingIntoTheTrashButKeepsI
     EXPECT_FALSE(QFileInfo::exists(CsdFile("empty.csd")));
 }
 
+TEST_F(StructureDatabaseWindow, AMarkOnAListThatAnotherCopyCompactedMeanwhileIsRefusedAndTheListReadAgain)
+{
+    const QString path = CsdFile("shared.csd");
+    CreateGcsd(path, 1);
+    for (int i = 0; i < 3; ++i)
+        AddCSDPhase(path, Salt(5.0F + 0.1F * float(i)), {QString("s%1").arg(i), "Na Cl"});
+    MarkGcsdDeleted(path, 1, true);
+    RefDbPaths.GcsdFile = "shared.csd";
+    ShowWindow(WindowId::xCData);
+    Settle();
+    ClickRow("pList", 2);
+    ASSERT_EQ(SelectedEntry()->Entry.Number, 2);
+    CompactGcsd(path); // by another copy: the second structure is now the first record
+
+    Click("FlipOK");
+    Settle();
+    EXPECT_EQ(User().LastMessage(),
+              OopsText("Structure Database Changed by Another Copy of the Program - Please Try Again! [shared.csd]"));
+    for (const GcsdEntry& entry : ReadGcsdDirectory(path))
+        EXPECT_FALSE(entry.Deleted) << entry.Number;
+    EXPECT_EQ(NumbersShown(), (QStringList{"2", "3"}));
+
+    ClickRow("pList", 1);
+    Click("FlipOK");
+    Settle();
+    EXPECT_TRUE(ReadGcsdDirectory(path)[0].Deleted);
+    EXPECT_FALSE(ReadGcsdDirectory(path)[1].Deleted);
+}
+
 TEST(StructureDatabaseTrash, TakesTheDeletedParts)
 {
     ASSERT_FALSE(LoadSGTables(true));
