@@ -14,6 +14,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/savedranges.h"
+#include "engine/model/searchmatch.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
@@ -144,6 +145,23 @@ TEST(SettingsFile, TextsAndListsSurviveARestart)
     Arguments.NoReload = true;
     Restart();
     EXPECT_EQ(LastPattern, "");
+}
+
+// The search set-up accepts a two-theta window of 0 to 8 steps and colours the hits up to a figure of merit of 20.
+TEST(SettingsFile, KeepsTheSearchLimitsThatTheSetUpAcceptsAndNoOthers)
+{
+    const struct {
+        int SMParamsRec::*Field;
+        int Stored, Read;
+    } cases[]{{&SMParamsRec::TwoThetaWindow, 0, 0},  {&SMParamsRec::TwoThetaWindow, 8, 8},
+              {&SMParamsRec::TwoThetaWindow, 9, 2},  {&SMParamsRec::ColorFOMLimit, 0, 0},
+              {&SMParamsRec::ColorFOMLimit, 20, 20}, {&SMParamsRec::ColorFOMLimit, 21, 10}};
+    for (const auto& [field, stored, read] : cases) {
+        SMParams.*field = stored;
+        WriteSettings();
+        Restart();
+        EXPECT_EQ(SMParams.*field, read) << stored;
+    }
 }
 
 // The indexing window's range of similar cells and its hit colours are settings like any other.
