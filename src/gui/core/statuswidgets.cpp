@@ -170,12 +170,16 @@ bool StatusBox::event(QEvent* event)
 
 void StatusBox::mouseReleaseEvent(QMouseEvent* event)
 {
+    const bool endsDoubleClick = std::exchange(m_doubleClicked, false);
     if (event->button() == Qt::RightButton && !StatusLine().History.isEmpty())
         DropHistory();
+    else if (event->button() == Qt::LeftButton && m_click && !endsDoubleClick)
+        m_click();
 }
 
 void StatusBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    m_doubleClicked = true;
     if (event->button() == Qt::LeftButton)
         ExploreFolder(OutputFolder());
 }

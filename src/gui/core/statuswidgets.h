@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <functional>
+
 class QToolButton;
 
 namespace kelo {
@@ -60,6 +62,13 @@ class StatusBox : public QFrame {
 public:
     explicit StatusBox(GaugeStops stops = GaugeStops::Operation);
 
+    /// What a click on the status line does, where it does more than show earlier messages.
+    StatusBox& OnClick(std::function<void()> click)
+    {
+        m_click = std::move(click);
+        return *this;
+    }
+
 protected:
     bool event(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -72,6 +81,8 @@ private:
 
     QLabel* m_estimate;
     QToolButton* m_arrow;
+    std::function<void()> m_click;
+    bool m_doubleClicked = false; ///< The release that ends a double click is no click of its own.
     bool m_wasRunning = false;
     bool m_titleTaken = false;
     Subscription m_subscription{Changed::Status, [this] { Follow(); }};

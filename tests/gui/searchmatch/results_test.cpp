@@ -17,6 +17,7 @@
 #include "engine/searchmatch/hits/cardlines.h"
 #include "engine/searchmatch/hits/hitstate.h"
 #include "engine/searchmatch/unmatchedpeaks.h"
+#include "engine/services/view/viewrange.h"
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/scattering.h"
 #include "engine/surface/twips.h"
@@ -24,11 +25,13 @@
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
+#include "gui/kit/windows/window.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/safesave.h"
 #include "platform/text.h"
 #include "support/engine/reportsheets.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/smallicsd.h"
 #include "support/gui/driver.h"
@@ -480,6 +483,22 @@ TEST_F(Results, AHitWithoutLinesFindsItsChemistryButNoLikenessByLines)
             terms.sort();
             EXPECT_EQ(terms, QStringList({"Al2", "O3"})) << card.Name.trimmed();
         }
+    });
+}
+
+TEST_F(Results, AClickOnTheStatusLineStepsTheZoomBackAndOnlyThenAsksForHelp)
+{
+    std::vector<int> topics;
+    const ScopedHandler help(Command::OpenHelpTopic, [&topics](int topic) { topics.push_back(topic); });
+    Review([&topics] {
+        SetPlotRange(30, 40, 0, 0);
+        Settle();
+        Click("Ready");
+        EXPECT_EQ(PlotState.ViewTo - PlotState.ViewFrom, CurrentScan.EndAngle - CurrentScan.StartAngle);
+        EXPECT_TRUE(topics.empty());
+        Click("Ready");
+        const auto* window = dynamic_cast<const Window*>(QApplication::activeModalWidget());
+        EXPECT_EQ(topics, std::vector{window ? window->HelpTopic() : -1});
     });
 }
 

@@ -133,6 +133,16 @@ void CopyHitsToAccepted()
     AcceptAllHits();
 }
 
+/// A click on it steps the zoom back, or, with nothing to step back, asks for help.
+StatusBox& StatusLineBox()
+{
+    auto* box = new StatusBox;
+    return box->OnClick([box] {
+        if (const auto* window = dynamic_cast<const Window*>(box->window()); !ZoomFull() && window)
+            Command::OpenHelpTopic(window->HelpTopic());
+    });
+}
+
 } // namespace
 
 PanelBox& HitPalette(MatchSession& session)
@@ -222,7 +232,7 @@ PanelBox& MatchStatusBar(MatchSession& session)
                      Small(BarButton("HelloBar(1)", "bar-place", Str::ToolbarLayoutTip, FlipToolbarLayout))
                          .VisibleIf(TopWindowShown),
                      panel(2, hitNumber, [&session] { session.ShowCardPanel(); }).RoomFor("000").Tip(Str::HitCardTip),
-                     Grow(new StatusBox, 3),
+                     Grow(&StatusLineBox(), 3),
                      new ReadoutPanel(Readout::Angle, readout.Angle),
                      new ReadoutPanel(Readout::Spacing, readout.Spacing),
                      new ReadoutPanel(Readout::Intensity, readout.Intensity),
