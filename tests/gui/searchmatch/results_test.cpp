@@ -136,7 +136,8 @@ TEST_F(Results, TheBackgroundQuestionThatClosesByItselfCancelsTheSearchAndTheSta
 
 TEST_F(Results, TwoPhasesAreCheckedTheThirdIsFoundInTheRestAndAllAreReported)
 {
-    Review([] {
+    int acceptedWidth = 0;
+    Review([&acceptedWidth] {
         Shoot("results");
         EXPECT_EQ(StatusLine().Text, PhaseCaption(SMHits[SMHitIndex])) << "the selected hit, not the tip on sizing";
         for (const char* name : {"Corundum", "Zincite", "Fluorite"})
@@ -165,7 +166,11 @@ TEST_F(Results, TwoPhasesAreCheckedTheThirdIsFoundInTheRestAndAllAreReported)
             EXPECT_LT(peak.Percent, 3) << peak.TwoTheta;
         EXPECT_NE(SMHits[RowOf("Corundum")].ListColor, SMHits[RowOf("Fluorite")].ListColor);
         Shoot("accepted");
+        auto& accepted = Find<TableView>("cList");
+        accepted.setColumnWidth(0, accepted.columnWidth(0) + 40);
+        acceptedWidth = ToInt(ToTwips(accepted.columnWidth(0)));
     });
+    EXPECT_EQ(RefDbOptions.CardPaneWidths[0], acceptedWidth) << "the card lists take up the accepted list's widths";
     Shoot("overlays");
     EXPECT_EQ(WorkCounts, m_measured);
     EXPECT_EQ(OverlayCount(), 3);

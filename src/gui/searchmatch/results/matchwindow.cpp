@@ -23,6 +23,7 @@
 #include "gui/kit/windows/window.h"
 #include "gui/mainwindow/bars/barcontrols.h"
 #include "gui/mainwindow/splitbar.h"
+#include "gui/refdb/card/cardhitlist.h"
 #include "gui/searchmatch/results/hitbuttons.h"
 #include "gui/searchmatch/results/hitlists.h"
 #include "gui/searchmatch/results/plotarea.h"
@@ -143,7 +144,8 @@ private:
     MatchSession m_session;
     TableView& m_hits = HitListView(m_session);
     QWidget& m_hitBox = WithEraser(m_hits, "Image2", ClearHitLists);
-    PanelBox& m_acceptedBox = WithEraser(AcceptedListView(), "Image3", ClearPhaseList);
+    TableView& m_accepted = AcceptedListView();
+    PanelBox& m_acceptedBox = WithEraser(m_accepted, "Image3", ClearPhaseList);
     QWidget& m_unmatched = UnmatchedListView(m_session);
     QWidget& m_high = HighPaneRow(m_session);
     QWidget& m_zoom = ZoomPaneRow(m_session);
@@ -353,6 +355,8 @@ bool xMatch::QueryUnload(bool)
 void xMatch::Unloaded()
 {
     SaveHitColumnWidths();
+    if (SMState.SMAcceptedList)
+        SaveColWidths(m_accepted); // the other card lists take them up
     DeleteHitState();
     ClearHitLines();
 }
