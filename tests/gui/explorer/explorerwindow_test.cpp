@@ -28,6 +28,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace kelo {
 namespace {
 
@@ -48,6 +50,29 @@ void ScanOnlyDifFilesIn(const QString& folder)
     RegWrite("User", "XPX", "\\001");
     OpenOptions.LastFileType = 2;
     OpenOptions.DateFilterOn = false;
+}
+
+/// A new folder of the work folder that holds a.bmp, 10 by 8 pixels.
+QString FolderWithASmallPicture(const QString& name)
+{
+    const QString folder = WorkFolder + name + '/';
+    QDir().mkpath(folder);
+    QImage small(10, 8, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    EXPECT_TRUE(small.save(folder + "a.bmp"));
+    return folder;
+}
+
+/// The explorer at the folder, after a scan for the *.dif files, listing every file of the folder.
+void ShowEveryFileOf(const QString& folder)
+{
+    ScanOnlyDifFilesIn(folder);
+    RegWrite("User", "XPX", "\\" + QString(58, '0') + "1");
+    OpenOptions.LastFileType = 58;
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Click("ScanOK");
+    OpenTreeFolder(folder);
+    Click("cFiles");
 }
 
 QStringList Names(const Table& table)
@@ -438,11 +463,7 @@ TEST(ExplorerWindow, ScansOneChosenFolderByTheButtonOnTheListOfPlaces)
 TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)
 {
     StartMainWindow();
-    const QString folder = WorkFolder + "pictures/";
-    QDir().mkpath(folder);
-    QImage small(10, 8, QImage::Format_RGB32);
-    small.fill(Qt::red);
-    ASSERT_TRUE(small.save(folder + "a.bmp"));
+    const QString folder = FolderWithASmallPicture("pictures");
     QImage wide(3000, 40, QImage::Format_RGB32);
     wide.fill(Qt::blue);
     ASSERT_TRUE(wide.save(folder + "b.jpg"));
@@ -450,13 +471,7 @@ TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)
     drawing.FillRect({750, 0, 750, 750}, Qt::red);
     SaveBytes(folder + "c.wmf", drawing.Bytes());
     SaveBytes(folder + "d.gif", "no picture");
-    ScanOnlyDifFilesIn(folder);
-    RegWrite("User", "XPX", "\\" + QString(58, '0') + "1");
-    OpenOptions.LastFileType = 58;
-    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
-    Click("ScanOK");
-    OpenTreeFolder(folder);
-    Click("cFiles"); // every file of the folder
+    ShowEveryFileOf(folder);
     auto& list = Find<TableView>("dList");
     ASSERT_EQ(Names(list.Shown()), QStringList({"a.bmp", "b.jpg", "c.wmf", "d.gif"}));
 
@@ -513,6 +528,33 @@ TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)
     EXPECT_FALSE(QFileInfo::exists(folder + "a.bmp"));
     EXPECT_EQ(Names(list.Shown()), QStringList({"b.jpg", "c.wmf", "d.gif"}));
     EXPECT_EQ(frame.PictureSize().width(), frame.viewport()->width()) << "still fitted, as the last one was";
+}
+
+TEST(ExplorerWindow, AMetafileThatCannotBeReadIsOneThatCannotBeViewed)
+{
+    StartMainWindow();
+    const QString folder = FolderWithASmallPicture("unreadable");
+    // Another user's drawing; for the administrator, who may read any file, a file of the system that no one may.
+    const QString drawing = folder + "b.wmf";
+    constexpr auto Unreadable = "/sys/bus/pci/rescan";
+    if (::geteuid() != 0) {
+        SaveBytes(drawing, MetafileSurface({1500, 750}).Bytes());
+        ASSERT_TRUE(QFile::setPermissions(drawing, {}));
+    } else if (QFileInfo(Unreadable).size() > 0 && !QFile(Unreadable).open(QIODevice::ReadOnly)) {
+        ASSERT_TRUE(QFile::link(Unreadable, drawing));
+    } else {
+        GTEST_SKIP() << "no file that the administrator cannot read";
+    }
+    ShowEveryFileOf(folder);
+    ASSERT_EQ(Names(Find<TableView>("dList").Shown()), QStringList({"a.bmp", "b.wmf"}));
+    auto& frame = Find<PicturePreview>("Frame1");
+    ASSERT_EQ(frame.PictureSize(), QSize(10, 8));
+    const qsizetype messages = User().Messages.size();
+    ClickRow("dList", 2);
+    EXPECT_EQ(User().LastStatus(), "Unable to View - b.wmf");
+    EXPECT_EQ(User().Messages.size(), messages) << User().Messages.join(" | ").toStdString();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.PictureSize(), QSize(0, 0)) << "the last picture is not left standing";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/status.h"
 #include "gui/explorer/folders/strings.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -61,7 +62,14 @@ void PicturePreview::Show(const QString& path)
         busy.emplace();
     QString error;
     if (SameText(FileExt(path), "wmf")) {
-        m_image = ReadMetafile(SafeFileLen(path) > 0 ? ReadBytes(path) : QByteArray());
+        QByteArray bytes;
+        try {
+            if (SafeFileLen(path) > 0)
+                bytes = ReadBytes(path);
+        } catch (const Error&) {
+            // Shown below as a picture that cannot be viewed, as any other that cannot be read.
+        }
+        m_image = ReadMetafile(bytes);
         if (m_image.isNull())
             error = FilePart(path);
     } else {
