@@ -12,10 +12,12 @@
 #include "engine/model/peaks.h"
 #include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/files/fileactions.h"
 #include "engine/services/formats/fitfile.h"
 #include "engine/services/formats/peakfile.h"
 #include "engine/services/formats/scanheader.h"
 #include "platform/codec.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/safesave.h"
@@ -162,6 +164,18 @@ std::vector<MacroResult<PaintRec>> ReadPaintResults()
 QString MacroResultsFile()
 {
     return ProgFileName("mcr");
+}
+
+MacroResultsLock::MacroResultsLock() : m_lock(MacroResultsFile(), 0) {}
+
+void DropMacroResults()
+{
+    try {
+        const MacroResultsLock unused;
+        KillFile(MacroResultsFile());
+    } catch (const Error&) {
+        // Another copy's run has since begun, and the file is its own.
+    }
 }
 
 } // namespace kelo

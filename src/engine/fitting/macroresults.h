@@ -5,6 +5,7 @@
 
 #include "engine/model/pattern.h"
 #include "engine/model/peaks.h"
+#include "platform/setlock.h"
 
 #include <QString>
 
@@ -26,6 +27,19 @@ struct MacroResult {
 };
 
 QString MacroResultsFile();
+
+/// Held for as long as a macro runs: no other running copy of the program clears or adds to the results file
+/// meanwhile. Throws Error when another copy's macro holds it.
+class MacroResultsLock {
+public:
+    MacroResultsLock();
+
+private:
+    SetLock m_lock;
+};
+
+/// Deletes the results file, unless another running copy's macro is writing it.
+void DropMacroResults();
 
 // The file does not say which of the two it holds. Both throw Error.
 std::vector<MacroResult<FitProfileRec>> ReadFitResults();

@@ -35,6 +35,7 @@
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/files/loader.h"
 #include "platform/convert.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/paths.h"
@@ -233,11 +234,19 @@ void SelectFwhmCurve(QString text)
 
 /// Reads the macro, announces the run and has its file-reading step find what it reads. Returns the steps to run;
 /// none when nothing can run.
-std::optional<Steps> BeginTaskMacro(const Preparation& prepare)
+std::optional<Steps> BeginTaskMacro(const Preparation& prepare, std::optional<MacroResultsLock>& results)
 {
     if (WarnCDIndexing())
         return std::nullopt;
     const std::optional<TaskMacroRec> macro = ReadTaskMacro(MacroIndex);
+    if (macro && !macro->Steps.Empty()) {
+        try {
+            results.emplace();
+        } catch (const Error& error) {
+            ShowMsg(error.Description(), Msg::Exclamation);
+            return std::nullopt;
+        }
+    }
     if (!macro || macro->Steps.Empty() || !KillFile(MacroResultsFile())) {
         if (IsBatchMode() && (macro || !CurMacroExists()))
             ShowMsg(Str::InvalidMacro);
@@ -300,7 +309,8 @@ void Run(const Preparation& prepare)
     if (InsideRun)
         return;
     const QScopedValueRollback inside(InsideRun, true);
-    const std::optional<Steps> steps = BeginTaskMacro(prepare);
+    std::optional<MacroResultsLock> results;
+    const std::optional<Steps> steps = BeginTaskMacro(prepare, results);
     if (!steps) {
         if (FormOpen(WindowId::xMain))
             ShowWindow(WindowId::xMacro);

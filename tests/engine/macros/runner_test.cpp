@@ -3,6 +3,7 @@
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/shutdown.h"
 #include "engine/core/tasks.h"
+#include "engine/fitting/macroresults.h"
 #include "engine/macros/captions/strings.h"
 #include "engine/macros/catalogue.h"
 #include "engine/macros/runner.h"
@@ -33,6 +34,7 @@
 #include "engine/structures/support/teststructures.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/workspace/files/filekinds.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "support/engine/gaussianscan.h"
@@ -44,6 +46,9 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -189,6 +194,62 @@ TEST(MacroRunner, CollectsTheCharacterizationOfTheFilesOfToday)
     }
     EXPECT_EQ(BytesOf(ProgFileName("sum")).count("FILE: "), 4);
     EXPECT_EQ(ListFilesByDate(FileAge::SinceYesterday).size(), 3U);
+}
+
+TEST(MacroRunner, TheResultsOfAMacroOfAnotherRunningCopyAreLeftToIt)
+{
+    WriteSilicon("a.dif");
+    WriteSilicon("b.dif", 0.1);
+    SelectFolderMask(PatternFormat::KeloAscii, WorkFolder + "*.dif");
+    const QStringList collecting{"[RANGE] 27.5/29.5", "[10015]", "[10006] 8, 0, 0, 0, 0, 1", "[10141] wait"};
+    WriteMacro(collecting);
+    MacroIndex = 1;
+    int ready[2] = {-1, -1};
+    int done[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    // The other copy stops after the results of its first pattern until it is told to go on.
+    const pid_t other = fork();
+    if (other == 0) {
+        bool waited = false;
+        RegisterTask(Task::WholePatternFit.Id, [&](const QString&) {
+            char byte = 1;
+            if (!waited)
+                waited = ::write(ready[1], &byte, 1) == 1 && ::read(done[0], &byte, 1) == 1;
+            return true;
+        });
+        RunTaskMacro();
+        int patterns = -1;
+        try {
+            patterns = int(ReadPaintResults().size());
+        } catch (const Error&) {
+        }
+        _exit(waited && patterns == 2 ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const QByteArray running = BytesOf(MacroResultsFile());
+    EXPECT_FALSE(running.isEmpty()) << "the other copy's first results";
+
+    int ran = 0;
+    const TaskHandler own = FindTask(Task::WholePatternFit.Id);
+    RegisterTask(Task::WholePatternFit.Id, [&ran](const QString&) { return ++ran > 0; });
+    RunMacro({"[10141] mine"});
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(User().LastMessage(), "In Use by Another Copy of the Program - Please Try Again! [kelo6.mcr]");
+    EXPECT_EQ(BytesOf(MacroResultsFile()), running);
+
+    EXPECT_EQ(::write(done[1], &byte, 1), 1);
+    int status = 0;
+    waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other copy kept the results of both patterns";
+    for (const int end : {ready[0], ready[1], done[0], done[1]})
+        ::close(end);
+    // Once it has ended, this copy's macro runs and clears them.
+    RunMacro({"[10141] mine"});
+    RegisterTask(Task::WholePatternFit.Id, own);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(FileExists(MacroResultsFile()));
 }
 
 TEST(MacroRunner, SimulatesEachCardOfAList)

@@ -46,7 +46,7 @@ public:
     }
 
 protected:
-    void Unloaded() override { KillFile(MacroResultsFile()); }
+    void Unloaded() override { DropMacroResults(); }
 
 private:
     void Print(bool setUpFirst) const
