@@ -44,9 +44,11 @@ int AddToPhaseList(const SearchCards& cards, std::span<const Sm::Hit> hits, IfLi
         if (listed != PhaseIdList.end()) {
             if (ifListed == IfListed::TakeBetterMatch && (listed->Fom == 0 || hit.Fom < listed->Fom))
                 TakeMatch(*listed, hit);
-        } else if (PhaseIdList.Count() < MaxSMHits) {
+            continue;
+        }
+        if (PhaseIdList.Count() < MaxSMHits)
             PhaseIdList.Add(card);
-        } else {
+        if (PhaseIdList.Count() == MaxSMHits) {
             HitListFull();
             break;
         }

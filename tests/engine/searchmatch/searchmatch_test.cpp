@@ -270,6 +270,23 @@ TEST_F(StarterSearch, TheLineSearchAddsEachCardOnce)
         << names.join(u' ').toStdString();
     DoLineSM();
     EXPECT_EQ(NamesOf(PhaseIdList), names);
+
+    // The search that fills the list stops there, and says so.
+    const QString full = "List Full - Max 500 Hits Allowed!";
+    PhaseIdList.Clear();
+    for (int number = 1; PhaseIdList.Count() < MaxSMHits - 1; ++number) {
+        CardEntry filler = CardNamed("Halite");
+        filler.Id = {0, number};
+        PhaseIdList.Add(filler);
+    }
+    SMView.TopHits = 1;
+    DoLineSM();
+    EXPECT_EQ(PhaseIdList.Count(), MaxSMHits);
+    EXPECT_EQ(User().Messages.count(full), 1) << "the last place is taken";
+    SMView.TopHits = 3;
+    DoLineSM();
+    EXPECT_EQ(PhaseIdList.Count(), MaxSMHits);
+    EXPECT_EQ(User().Messages.count(full), 2);
 }
 
 TEST_F(StarterSearch, IsotypesAreFoundWithinTheirCloseness)
