@@ -363,8 +363,9 @@ QString CleanFolder(const QString& path)
     return QDir::cleanPath(QDir(path).absolutePath());
 }
 
-/// A journal of the folder is the program's own when it names the parts of databases there, and structure files only
-/// in the structure folders of those, or those folders themselves; the space-group file is a set of its own.
+/// A journal of the folder is the program's own when it names the parts of databases there, the logs only of those, and
+/// structure files only in the structure folders of those, or those folders themselves; the space-group file is a set
+/// of its own.
 JournalJudgement Judge(const QString& folder, const QStringList& targets)
 {
     const QString top = CleanFolder(folder);
@@ -377,7 +378,8 @@ JournalJudgement Judge(const QString& folder, const QStringList& targets)
             bases << BaseName(FilePart(target)).toCaseFolded();
     const bool own = !bases.isEmpty() && std::ranges::all_of(targets, [&](const QString& target) {
         if (inTop(target))
-            return MatchesMask(target, "*.csd;*.csa;*.csc;*.csb");
+            return MatchesMask(target, "*.csd;*.csa;*.csc;*.csb") ||
+                   (MatchesMask(target, "*.log") && bases.contains(BaseName(FilePart(target)).toCaseFolded()));
         // A folder is named with a slash at its end, and so has no file part.
         const QString within = CleanFolder(FolderPart(target));
         return CleanFolder(FolderPart(within)) == top && bases.contains(FilePart(within).toCaseFolded()) &&

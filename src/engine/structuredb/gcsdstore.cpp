@@ -719,6 +719,10 @@ void MergeInto(const QString& first, const QString& second, const QString& targe
         records.push_back(&stored);
     FileSwap swap;
     WriteStaged(swap, target, records, std::max(last, b.LastNumber), GcsdSource::User);
+    // The new database goes on with the log of the one that it starts as a copy of: a copy of its own, never a second
+    // name of that file, which the events of the one would then reach in the other's log too.
+    if (const QFileInfo log(PartPath(copied, GcsdPart::Log)); log.isFile() && !log.isSymLink())
+        swap.Add(PartPath(target, GcsdPart::Log), ReadBytes(log.filePath()), Spelling::AsGiven);
     swap.Commit();
 }
 

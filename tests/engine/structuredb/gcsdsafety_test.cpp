@@ -347,7 +347,12 @@ TEST_F(GcsdSafety, PlantedJournalsChangeNothingAndAreLogged)
         folder + ".kelo-swap-mixed",
         // Nor a folder but the structure folder of a database that it names.
         folder + ".kelo-swap-folder",
+        // Nor the log of a database that it does not name.
+        folder + ".kelo-swap-otherlog",
     };
+    const QString otherLog = CSDPartPath(CsdFile("other.csd"), 0);
+    SaveBytes(otherLog, "keep 4");
+    SaveBytes(journals[5], "forward\n" + entry(CSDPartPath(path, 4)) + entry(otherLog));
     SaveBytes(journals[0], "forward\n" + entry(victim) + entry(victim2));
     SaveBytes(journals[1], "forward\n" + entry(victim3, folder + "notes/.kelo-other"));
     SaveBytes(journals[2], "forward\n" + entry(CSDStructFolder(path) + structureFile));
@@ -375,6 +380,7 @@ TEST_F(GcsdSafety, PlantedJournalsChangeNothingAndAreLogged)
     EXPECT_EQ(ReadBytes(victim), "keep 1");
     EXPECT_EQ(ReadBytes(victim2), "keep 2");
     EXPECT_EQ(ReadBytes(victim3), "keep 3");
+    EXPECT_EQ(ReadBytes(otherLog), "keep 4");
     EXPECT_FALSE(QFileInfo::exists(folder + "moved"));
     EXPECT_TRUE(Contents(path) == before);
     const QString log = ReadLines(ErrLogPath()).join('\n');

@@ -357,6 +357,19 @@ TEST_F(GcsdStore, MergingAppendsTheOtherWithNumbersThatGoOn)
     EXPECT_EQ(numbers.back(), 200);
     EXPECT_EQ(Counts(merged).LastNumber, 200);
     EXPECT_THROW(MergeGcsd(large, small, merged), Error); // the target exists
+
+    // The merged database goes on with the log of the one that it started as a copy of, in a file of its own.
+    const QByteArray smallLog = ReadBytes(CSDPartPath(small, 0));
+    ASSERT_TRUE(smallLog.contains("salt 79"));
+    EXPECT_EQ(ReadBytes(CSDPartPath(merged, 0)), smallLog);
+    MarkGcsdDeleted(merged, 1, true);
+    EXPECT_EQ(ReadBytes(CSDPartPath(small, 0)), smallLog);
+    EXPECT_TRUE(ReadBytes(CSDPartPath(merged, 0)).trimmed().endsWith("[GCS1] Deleted"));
+    // One without a log is merged all the same.
+    ASSERT_TRUE(QFile::remove(CSDPartPath(small, 0)));
+    MergeGcsd(large, small, CsdFile("again.csd"));
+    EXPECT_EQ(Numbers(CsdFile("again.csd")).size(), 200U);
+    EXPECT_FALSE(QFileInfo::exists(CSDPartPath(CsdFile("again.csd"), 0)));
 }
 
 TEST_F(GcsdStore, CopyingTheDatabaseNeedsRoomForItsPartsOnItsDrive)
