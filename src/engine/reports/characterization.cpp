@@ -188,7 +188,7 @@ QStringList OneLineEach(const Patterns& patterns)
     const std::vector<TextColumn> columns = ChosenColumns(patterns, false);
     int width = 20;
     for (const MeasuredPattern& pattern : patterns)
-        width = std::max(width, WideLen(pattern.Caption) + 2);
+        width = std::max(width, WideLen(pattern.Caption) + 1);
 
     QStringList lines{PadEnd(GetResText(Str::FileName) + " & " + Str::ScanId, width) + Captions(columns), {}};
     for (const MeasuredPattern& pattern : patterns) {

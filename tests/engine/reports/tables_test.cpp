@@ -252,6 +252,14 @@ TEST(Characterization, OfOneRangeHasALineForEachPattern)
     EXPECT_EQ(CharacterizationText(), "File Name & Scan ID    BG 2-Theta\n\n"
                                       "[sample.xy]        :  100  28.440\n\n"
                                       "Two-Theta Range to Characterize <  28.000-  29.000>");
+
+    // A caption longer than the least width gets the colon right after it, and the header the same width.
+    CurrentScan.Title = "Silicon powder, long count";
+    OutputPaintResults(CollectResults::Yes);
+    const QStringList lines = CharacterizationText().split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0], "File Name & Scan ID" + QString(23, ' ') + "BG 2-Theta");
+    EXPECT_EQ(lines[3], "[sample.xy] Silicon powder, long count:  100  28.440");
 }
 
 TEST(Characterization, TakesNoNegativeAreaForTheLargest)
