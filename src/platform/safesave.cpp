@@ -493,7 +493,7 @@ FileSwap::~FileSwap()
 
 void FileSwap::Add(const QString& path, QByteArrayView bytes, Spelling spelling)
 {
-    QFile staged(Stage(path, spelling));
+    QFile staged(StageEmpty(path, spelling));
     if (!staged.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         ThrowWriteError(staged, path);
     WriteAll(staged, bytes, path);
@@ -557,6 +557,13 @@ void FileSwap::Lock(const QString& staged)
 }
 
 QString FileSwap::Stage(const QString& path, Spelling spelling)
+{
+    const QString staged = StageEmpty(path, spelling);
+    m_filledElsewhere << staged;
+    return staged;
+}
+
+QString FileSwap::StageEmpty(const QString& path, Spelling spelling)
 {
     const QString target = TargetOf(path, spelling);
     QFile staged(EnterStaged(target));
@@ -640,6 +647,14 @@ void FileSwap::Commit()
     WriteJournal(m_journal, Forward, m_entries, m_patches, m_folders, first);
     m_journalLock = std::make_unique<FileLock>(m_journal);
     try {
+        // What the caller wrote into a staged file may still wait in the system's buffers: a crash after the rename
+        // would leave an empty or partial file in the old one's place.
+        for (const QString& staged : std::exchange(m_filledElsewhere, {})) {
+            QFile file(staged);
+            Step();
+            if (!file.open(QIODevice::ReadOnly) || ::fsync(file.handle()) != 0)
+                throw Error(ErrorNumber::DeviceIO, file.errorString() + SpInBrackets(staged));
+        }
         // Each file once, with all of its patches in order, so that it is opened and flushed to the disk once.
         for (std::size_t i = 0; i < m_patches.size();) {
             std::size_t end = i + 1;

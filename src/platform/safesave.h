@@ -108,6 +108,8 @@ private:
     void Journal(const QString& target, const QString& staged);
     /// A name of the program's own beside the target, entered and journalled before anything takes it.
     QString EnterStaged(const QString& target);
+    /// An empty staged file for the target, open to no one yet.
+    QString StageEmpty(const QString& path, Spelling spelling);
     /// Keeps a staged file from being taken for a leftover of a killed save while this one runs.
     void Lock(const QString& staged);
     static void Place(Entry& entry);
@@ -117,6 +119,7 @@ private:
     std::vector<Patched> m_patches;
     std::vector<MovedFolder> m_folders;
     std::vector<std::unique_ptr<FileLock>> m_locks; // of the staged files
+    QStringList m_filledElsewhere;                  // staged files that the caller writes, not yet on the disk
     QString m_first;                                // the first file of the swap, in whose folder the journal lies
     QString m_journal;
     std::unique_ptr<FileLock> m_journalLock;
