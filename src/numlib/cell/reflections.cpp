@@ -58,23 +58,50 @@ int LineMultiplicity(const CellRec& cell, Miller hkl)
 // class starts afresh without clearing the table.
 class Multiplicities {
 public:
+    /// Makes the table serve the cell's Laue class and conditions, as Of and Known ask.
+    void Serve(const CellRec& cell)
+    {
+        if (!m_entries.empty() && cell.LaueCode == m_laue && cell.ReflConditions == m_conditions)
+            return;
+        if (m_entries.empty() || ++m_round == Rounds) {
+            m_entries.assign(std::size_t(Side * Side * Side), 0);
+            m_round = 1;
+        }
+        m_laue = cell.LaueCode;
+        m_conditions = cell.ReflConditions;
+    }
+
+    /// The multiplicity of the line named after the indices, for a cell of the class last served.
     int Of(const CellRec& cell, Miller hkl)
     {
-        if (std::max({std::abs(hkl.H), std::abs(hkl.K), std::abs(hkl.L)}) > Most)
+        if (!Kept(hkl))
             return LineMultiplicity(cell, hkl);
-        if (m_entries.empty() || cell.LaueCode != m_laue || cell.ReflConditions != m_conditions) {
-            if (m_entries.empty() || ++m_round == Rounds) {
-                m_entries.assign(std::size_t(Side * Side * Side), 0);
-                m_round = 1;
-            }
-            m_laue = cell.LaueCode;
-            m_conditions = cell.ReflConditions;
-        }
-        std::uint16_t& entry = m_entries[std::size_t(((hkl.H + Most) * Side + hkl.K + Most) * Side + hkl.L + Most)];
+        std::uint16_t& entry = m_entries[At(hkl)];
         if (entry >> ValueBits != m_round)
-            entry = std::uint16_t(m_round << ValueBits | LineMultiplicity(cell, hkl));
+            entry = WorkedOut(cell, hkl);
         return entry & ValueMask;
     }
+
+    /// What the table already holds, until the next Serve.
+    class View {
+    public:
+        /// The multiplicity where the table holds it, else -1.
+        int operator()(Miller hkl) const
+        {
+            if (!Kept(hkl))
+                return -1;
+            const std::uint16_t entry = m_entries[At(hkl)];
+            return entry >> ValueBits == m_round ? entry & ValueMask : -1;
+        }
+
+    private:
+        friend class Multiplicities;
+        View(const std::uint16_t* entries, unsigned round) : m_entries(entries), m_round(round) {}
+        const std::uint16_t* m_entries;
+        unsigned m_round;
+    };
+
+    View Known() const { return {m_entries.data(), m_round}; }
 
 private:
     static constexpr int Most = 48; // of any index kept
@@ -82,6 +109,17 @@ private:
     static constexpr int ValueBits = 7;
     static constexpr int ValueMask = (1 << ValueBits) - 1;
     static constexpr unsigned Rounds = 1U << (16 - ValueBits);
+
+    static bool Kept(Miller hkl) { return std::max({std::abs(hkl.H), std::abs(hkl.K), std::abs(hkl.L)}) <= Most; }
+    static std::size_t At(Miller hkl)
+    {
+        return std::size_t(((hkl.H + Most) * Side + hkl.K + Most) * Side + hkl.L + Most);
+    }
+    [[gnu::noinline]] std::uint16_t WorkedOut(const CellRec& cell, Miller hkl) const
+    {
+        return std::uint16_t(m_round << ValueBits | unsigned(LineMultiplicity(cell, hkl)));
+    }
+
     std::vector<std::uint16_t> m_entries;
     unsigned m_round = 0;
     LaueClass m_laue = LaueClass::None;
@@ -114,6 +152,36 @@ bool Condense(std::vector<LineRec>& lines, bool merge, std::size_t maxLines)
     return true;
 }
 
+// The k of one h whose rows may hold a line below an upper limit of 1/d, within [-most, most]: the least 1/d^2 of the
+// row of h and k is a quadratic in k, and the range is a step wider on each side than its roots say, so that rounding
+// cannot leave out a row. Every k where that quadratic does not open upwards.
+std::pair<int, int> RangeOfK(const CellRec& cell, int h, double highDStar, int most)
+{
+    const auto& square = cell.RecipSq;
+    const auto& cross = cell.RecipCross;
+    const bool cubic = cell.CrystalSystem == CrystalSystem::Cubic;
+    const double c2 = cubic ? square[0] : square[2];
+    if (!(c2 > 0))
+        return {-most, most};
+    // The least 1/d^2 of the row (h, k): a k^2 + b k + c.
+    const double a = cubic ? square[0] : square[1] - Square(double(cross[2])) / (4 * c2);
+    const double b = cubic ? 0 : h * (cross[0] - double(cross[1]) * cross[2] / (2 * c2));
+    const double c = cubic ? Square(h) * square[0] : Square(h) * (square[0] - Square(double(cross[1])) / (4 * c2));
+    if (!(a > 0))
+        return {-most, most};
+    const double centre = -b / (2 * a);
+    const double lowest = c - b * b / (4 * a);
+    const double high = Square(highDStar) * (1 + 1e-6) + 1e-9;
+    if (lowest > high)
+        return {1, 0};
+    const double outer = std::sqrt((high - lowest) / a);
+    const auto index = [](double k) {
+        return Scalar::Truncate(std::clamp(k, -2.0 * LargestIndex, 2.0 * LargestIndex));
+    };
+    return {std::max(-most, index(std::floor(centre - outer)) - 1),
+            std::min(most, index(std::ceil(centre + outer)) + 1)};
+}
+
 // The l of one h and k whose 1/d may lie between two limits: at most two runs, by rising l, a step wider on each side
 // than the roots of 1/d^2 = Q(l) say, so that rounding cannot leave out a line.
 struct LSpan {
@@ -121,9 +189,9 @@ struct LSpan {
     std::size_t Count = 0;
 };
 
-LSpan SpanOfL(const CellRec& cell, int h, int k, double lowDStar, double highDStar)
+LSpan SpanOfL(const CellRec& cell, double inverse, int h, int k, double lowDStar, double highDStar)
 {
-    // 1/d^2 = c2 l^2 + c1 l + c0.
+    // 1/d^2 = c2 l^2 + c1 l + c0, with inverse = 1 / c2.
     const auto& square = cell.RecipSq;
     const auto& cross = cell.RecipCross;
     const bool cubic = cell.CrystalSystem == CrystalSystem::Cubic;
@@ -136,19 +204,19 @@ LSpan SpanOfL(const CellRec& cell, int h, int k, double lowDStar, double highDSt
     const auto index = [](double l) {
         return Scalar::Truncate(std::clamp(l, -2.0 * LargestIndex, 2.0 * LargestIndex));
     };
-    const double centre = -c1 / (2 * c2);
-    const double lowest = c0 - c1 * c1 / (4 * c2); // Q at the centre
+    const double centre = -c1 * inverse / 2;
+    const double lowest = c0 - c1 * c1 * inverse / 4; // Q at the centre
     const double high = Square(highDStar);
     if (lowest > high * (1 + 1e-9) + 1e-12)
         return {}; // no l comes below the upper limit
-    const double outer = std::sqrt(std::max(high - lowest, 0.0) / c2);
+    const double outer = std::sqrt(std::max(high - lowest, 0.0) * inverse);
     const int first = index(std::floor(centre - outer)) - 1;
     const int last = index(std::ceil(centre + outer)) + 1;
     const double low = Square(std::max(lowDStar, 0.0));
     if (low * (1 - 1e-9) - 1e-12 <= lowest)
         return {{std::pair(first, last)}, 1};
     // The l strictly between the roots of the lower limit lie below it.
-    const double inner = std::sqrt((low - lowest) / c2);
+    const double inner = std::sqrt((low - lowest) * inverse);
     const int below = index(std::ceil(centre - inner)) + 1;
     const int above = index(std::floor(centre + inner)) - 1;
     if (below > above)
@@ -178,19 +246,29 @@ std::vector<LineRec> LinesOfStandardSetting(const CellRec& cell, HklLimits limit
     };
 
     thread_local Multiplicities known;
+    known.Serve(cell);
+    const Multiplicities::View held = known.Known();
+    const double c2 = cell.RecipSq[cell.CrystalSystem == CrystalSystem::Cubic ? 0 : 2];
+    const double inverse = 1 / c2;
     std::vector<LineRec> lines;
     for (int h = -most.H; h <= most.H; ++h) {
-        for (int k = -most.K; k <= most.K; ++k) {
-            const LSpan span = SpanOfL(cell, h, k, limits.LowDStar, limits.HighDStar);
+        const auto [fromK, toK] = RangeOfK(cell, h, limits.HighDStar, most.K);
+        for (int k = fromK; k <= toK; ++k) {
+            const LSpan span = SpanOfL(cell, inverse, h, k, limits.LowDStar, limits.HighDStar);
             for (const auto& [first, last] : std::span(span.Runs).first(span.Count)) {
                 for (int l = std::max(first, -most.L); l <= std::min(last, most.L); ++l) {
                     if ((h < 0) + (k < 0) + (l < 0) > 1)
                         continue; // its Friedel mate has the better name
-                    const double dStar = CalcDsp(cell, h, k, l);
-                    if (!(dStar > limits.LowDStar && dStar < limits.HighDStar) || !isWithin(dStar * dStar))
+                    // An equivalent that does not name its line costs no spacing once the table knows it.
+                    const int multiplicity = held({h, k, l});
+                    if (multiplicity == 0)
                         continue;
-                    if (const int multiplicity = known.Of(cell, {h, k, l}))
-                        lines.push_back({.D = float(1 / dStar), .Intensity = multiplicity, .H = h, .K = k, .L = l});
+                    const double dStar = CalcDsp(cell, h, k, l);
+                    if (!(dStar > limits.LowDStar && dStar < limits.HighDStar))
+                        continue;
+                    const int named = multiplicity < 0 ? known.Of(cell, {h, k, l}) : multiplicity;
+                    if (named > 0 && isWithin(dStar * dStar))
+                        lines.push_back({.D = float(1 / dStar), .Intensity = named, .H = h, .K = k, .L = l});
                 }
             }
         }

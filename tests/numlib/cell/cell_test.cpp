@@ -157,6 +157,22 @@ TEST(CalcHKL, AFullListKeepsTheLargestSpacings)
     EXPECT_EQ(CalcHKL(Kyanite, {.HighDStar = 1, .MaxLines = 25}), all);
 }
 
+TEST(CalcHKL, ACellsLinesDoNotHangOnTheCellsListedBefore)
+{
+    // Magnesium in P63/mmc and the same cell in P6/mmm, listed by turns: each keeps the lines of its own conditions.
+    const CellRec magnesium = MakeCell(CrystalSystem::Hexagonal, {3.2094F, 3.2094F, 5.2112F}, {90, 90, 120},
+                                       LaueClass::HexagonalHigh, {0, 0, 0, 0, 1});
+    CellRec primitive = magnesium;
+    primitive.ReflConditions = {};
+    const auto own = ElementsAre("100x6", "002x2", "101x12", "102x12", "110x6", "103x12", "200x6", "112x12");
+    const std::vector<std::string> first = Lines(primitive, 1.35);
+    EXPECT_THAT(first, testing::IsSupersetOf({"001x2", "100x6", "111x12", "110x6", "103x12"}));
+    for (int turn = 0; turn < 3; ++turn) {
+        EXPECT_THAT(Lines(magnesium, 1.35), own);
+        EXPECT_EQ(Lines(primitive, 1.35), first);
+    }
+}
+
 TEST(CalcHKL, NoCellGivesNoLines)
 {
     for (const float length : {0.0F, -3.0F, NAN, INFINITY})
