@@ -117,7 +117,8 @@ int AskStartNumber(int proposal)
     const std::optional<QString> answer = InputText(GetResText(Str::EnterStartNumber), QString::number(proposal), 7);
     if (!answer)
         return proposal;
-    return std::clamp(int(std::lround(Val(*answer))) - 1, 0, MostStartNumber) + 1;
+    // Kept within the range before it is rounded: a number too large for a whole one has no rounding.
+    return int(std::lround(std::clamp(Val(*answer) - 1, 0.0, double(MostStartNumber)))) + 1;
 }
 
 /// A name, with the extension "csd", that neither a file of the folder nor a built-in database has. `current` is the

@@ -200,6 +200,33 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
     EXPECT_EQ(CurrentStructure.Name, "Salt");
 }
 
+TEST_F(StructureDatabaseWindow, TheFirstNumberOfANewDatabaseIsKeptWithinItsRange)
+{
+    ShowWindow(WindowId::xCData);
+    Settle();
+    const struct {
+        const char* Name;
+        const char* Typed;
+        int LastNumber;
+    } cases[] = {
+        {"one", "1", 0},          {"large", "2000000", 900000}, {"negative", "-5", 0},
+        {"huge", "1e30", 900000}, {"hugeminus", "-1e30", 0},    {"rounded", "41.6", 41},
+    };
+    for (const auto& [name, typed, last] : cases) {
+        SCOPED_TRACE(name);
+        User().Texts = {name, typed};
+        Click("NewCSD");
+        Settle();
+        const auto counts = ReadGcsdCounts(CsdFile(QString(name) + ".csd"));
+        ASSERT_TRUE(counts);
+        EXPECT_EQ(counts->LastNumber, last);
+    }
+    User().Texts = {"cancelled"}; // the start number is not answered
+    Click("NewCSD");
+    Settle();
+    EXPECT_EQ(ReadGcsdCounts(CsdFile("cancelled.csd"))->LastNumber, 999);
+}
+
 // "../a" is cleaned to "..csd", whose structure folder would be the folder of the databases itself.
 TEST_F(StructureDatabaseWindow, ANameOfDotsIsRefusedForANewOrARenamedDatabase)
 {
