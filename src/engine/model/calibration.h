@@ -54,6 +54,8 @@ struct CalibCurve {
     int CurveOrder = 0;
     bool CurveShared = false; // provided for all users
     std::array<float, 3> Coef{};
+
+    bool operator==(const CalibCurve&) const = default;
 };
 inline List<CalibCurve> CalibCurves;
 

@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/places.h"
 #include "platform/safesave.h"
+#include "platform/setlock.h"
 #include "platform/text.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -67,11 +69,28 @@ bool AllFinite(const std::array<float, 3>& coefficients)
     return std::ranges::all_of(coefficients, [](float value) { return std::isfinite(value); });
 }
 
-bool IsSound(const AnodeRec& anode)
+bool IsSoundAnode(const AnodeRec& anode)
 {
     return std::ranges::all_of(std::array{anode.KAlpha, anode.KAlpha1, anode.KAlpha2, anode.KBeta},
                                [](float wavelength) { return wavelength > 0 && std::isfinite(wavelength); }) &&
            std::isfinite(anode.Ratio);
+}
+
+/// Another running copy may have written a record since this one last read or wrote the file: a record that this
+/// copy left as it was takes what the file holds now; one that it changed is its own, the later change winning.
+template <class Record>
+void KeepTheirsUnlessChanged(Record& mine, const Record& before, const Record& theirs)
+{
+    if (mine == before)
+        mine = theirs;
+}
+
+template <class Record, std::size_t Count>
+void KeepTheirsUnlessChanged(std::array<Record, Count>& mine, const std::array<Record, Count>& before,
+                             const std::array<Record, Count>& theirs)
+{
+    for (std::size_t i = 0; i < Count; ++i)
+        KeepTheirsUnlessChanged(mine[i], before[i], theirs[i]);
 }
 
 // Each of these holds a copy of what its file stores, so that a file is read whole before anything changes.
@@ -94,13 +113,25 @@ struct DisplayFile {
         });
     }
 
+    bool IsSound() const
+    {
+        return std::ranges::all_of(Anodes, IsSoundAnode) &&
+               std::ranges::all_of(Profiles, AllFinite, &InstrumentProfile::Coef) &&
+               std::ranges::all_of(Curves, [](const CalibCurve& curve) {
+                   return curve.CurveOrder >= 0 && curve.CurveOrder <= 2 && AllFinite(curve.Coef);
+               });
+    }
+
+    void Merge(const DisplayFile& before, const DisplayFile& theirs)
+    {
+        KeepTheirsUnlessChanged(Anodes, before.Anodes, theirs.Anodes);
+        KeepTheirsUnlessChanged(Profiles, before.Profiles, theirs.Profiles);
+        KeepTheirsUnlessChanged(Curves, before.Curves, theirs.Curves);
+    }
+
     void Commit()
     {
-        Require(std::ranges::all_of(Anodes, IsSound));
-        Require(std::ranges::all_of(Profiles, AllFinite, &InstrumentProfile::Coef));
-        Require(std::ranges::all_of(Curves, [](const CalibCurve& curve) {
-            return curve.CurveOrder >= 0 && curve.CurveOrder <= 2 && AllFinite(curve.Coef);
-        }));
+        Require(IsSound());
 
         for (int i = 0; i < AnodeCount; ++i)
             if (!(Anodes[i].Extra <= 0.5f))
@@ -124,6 +155,13 @@ struct PaletteFile {
         XferColors(c, Screen, Paper);
         for (FormPlace& place : Places)
             c.Pad(12).I32(place.WindowState, place.Left, place.Top, place.Width, place.Height);
+    }
+
+    void Merge(const PaletteFile& before, const PaletteFile& theirs)
+    {
+        KeepTheirsUnlessChanged(Screen, before.Screen, theirs.Screen);
+        KeepTheirsUnlessChanged(Paper, before.Paper, theirs.Paper);
+        KeepTheirsUnlessChanged(Places, before.Places, theirs.Places);
     }
 
     void Commit()
@@ -160,6 +198,14 @@ struct HistoryFile {
                 c.I16(type.Enabled);
             c.Text(type.Mask, MaskLength);
         });
+    }
+
+    void Merge(const HistoryFile& before, const HistoryFile& theirs)
+    {
+        KeepTheirsUnlessChanged(Folders, before.Folders, theirs.Folders);
+        KeepTheirsUnlessChanged(Work, before.Work, theirs.Work);
+        KeepTheirsUnlessChanged(Patterns, before.Patterns, theirs.Patterns);
+        KeepTheirsUnlessChanged(Types, before.Types, theirs.Types);
     }
 
     void Commit()
@@ -206,6 +252,60 @@ QByteArray BytesOf()
     return out.Bytes();
 }
 
+/// What this copy held of the file when it last read or wrote it.
+template <class File>
+struct Synced {
+    QString Path;
+    std::optional<File> Held;
+};
+
+template <class File>
+Synced<File>& SyncedOf()
+{
+    static Synced<File> synced;
+    return synced;
+}
+
+template <class File>
+void NoteSynced(const QString& path)
+{
+    SyncedOf<File>() = {path, File()};
+}
+
+/// What the file holds now; none when it is missing or not sound.
+template <class File>
+std::optional<File> Decoded(const QString& path)
+{
+    if (!FileStartsWith(path, FileTag))
+        return std::nullopt;
+    try {
+        Codec in(ReadBytes(path));
+        File file;
+        file.Xfer(in.Tag(FileTag));
+        if constexpr (requires { file.IsSound(); }) {
+            if (!file.IsSound())
+                return std::nullopt;
+        }
+        return file;
+    } catch (const Error&) {
+        return std::nullopt; // written whole, as this copy holds it
+    }
+}
+
+/// The records that this copy changed since it last read or wrote the file, and those of the file for the rest.
+template <class File>
+QByteArray MergedBytesOf(const QString& path)
+{
+    File mine;
+    if (const Synced<File>& synced = SyncedOf<File>(); synced.Held && synced.Path == path) {
+        if (const std::optional<File> theirs = Decoded<File>(path))
+            mine.Merge(*synced.Held, *theirs);
+    }
+    Codec out;
+    mine.Xfer(out.Tag(FileTag));
+    return out.Bytes();
+}
+
 /// A damaged file would be replaced by the defaults at the end: it is kept beside, with ".bad" added to its name.
 template <class File>
 bool Load(const QString& path)
@@ -247,24 +347,39 @@ void CheckListIndices()
 
 void ReadDisplayFiles()
 {
-    Load<DisplayFile>(DefFileName("did"));
-    Load<PaletteFile>(ProgFileName("pal"));
-    Load<HistoryFile>(ProgFileName("dat"));
+    const QString display = DefFileName("did");
+    const QString palette = ProgFileName("pal");
+    const QString history = ProgFileName("dat");
+    Load<DisplayFile>(display);
+    Load<PaletteFile>(palette);
+    Load<HistoryFile>(history);
     CheckListIndices();
+    NoteSynced<DisplayFile>(display);
+    NoteSynced<PaletteFile>(palette);
+    NoteSynced<HistoryFile>(history);
 }
 
 void WriteDisplayFiles()
 {
     Guarded(ErrorTag, [] {
+        const QString display = DefFileName("did");
+        const QString palette = ProgFileName("pal");
+        const QString history = ProgFileName("dat");
+        // No other running copy writes them between their reading and their writing: the locks are those of the
+        // swaps, the display file's first.
+        const SetLock sharedLock(display);
+        const SetLock ownLock(palette);
         // A project's own files lie below the definitions that all projects share; each folder is swapped whole.
         FileSwap shared;
         FileSwap own;
-        const QString display = DefFileName("did");
-        (FolderPart(display) == FolderPart(ProgFileName("pal")) ? own : shared).Add(display, BytesOf<DisplayFile>());
-        own.Add(ProgFileName("pal"), BytesOf<PaletteFile>());
-        own.Add(ProgFileName("dat"), BytesOf<HistoryFile>());
+        (FolderPart(display) == FolderPart(palette) ? own : shared).Add(display, MergedBytesOf<DisplayFile>(display));
+        own.Add(palette, MergedBytesOf<PaletteFile>(palette));
+        own.Add(history, MergedBytesOf<HistoryFile>(history));
         shared.Commit();
         own.Commit();
+        NoteSynced<DisplayFile>(display);
+        NoteSynced<PaletteFile>(palette);
+        NoteSynced<HistoryFile>(history);
     });
 }
 

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -178,6 +180,77 @@ TEST(DisplayFiles, ASaveKilledAtAnyStepLeavesTheOldSetOrTheNewOne)
             EXPECT_TRUE(now == before || now == after) << name << " killed at step " << step;
         }
     }
+}
+
+/// Runs `change` in another running copy of the program, which ends with it; whether it ended without a message.
+bool InAnotherCopy(const std::function<void()>& change)
+{
+    const pid_t copy = fork();
+    if (copy == 0) {
+        change();
+        _exit(User().Messages.isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(copy, &status, 0) == copy && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(DisplayFiles, ACopyThatEndsLaterKeepsWhatAnotherChangedAndItDidNot)
+{
+    Restart();
+    const InstrumentProfile preset{"Theirs", {0.1f, 0.2f, 0.3f}, true, false, true};
+    const CalibCurve curve{"Silicon", 2, false, {1, 2, 3}};
+    // Both started from the same files; the first adds a preset and a curve and moves two windows.
+    ASSERT_TRUE(InAnotherCopy([&] {
+        InstrumentProfiles.push_back(preset);
+        CalibCurves.push_back(curve);
+        FormPlaces[5].Width = 1000;
+        FormPlaces[6].Width = 1100;
+        RecentWork = {Scratch("theirs.sav")};
+        WriteDisplayFiles();
+    }));
+    FormPlaces[6].Width = 2200;
+    PrintColors.Overlays[31] = Colors::Yellow;
+    AnodeTable[UserAnode].KAlpha1 = 0.4f;
+    WriteDisplayFiles();
+    Restart();
+
+    EXPECT_EQ(InstrumentProfiles.Count(), BuiltInProfileCount + 1);
+    EXPECT_EQ(InstrumentProfiles.back(), preset);
+    EXPECT_EQ(CalibCurves, List<CalibCurve>{curve});
+    EXPECT_EQ(FormPlaces[5].Width, 1000);
+    EXPECT_EQ(FormPlaces[6].Width, 2200) << "a record that both changed is the later one's";
+    EXPECT_EQ(PrintColors.Overlays[31], Colors::Yellow);
+    EXPECT_EQ(AnodeTable[UserAnode].KAlpha1, 0.4f);
+    // Its own later save keeps them too, as does a save of nothing new.
+    const QByteArray display = BytesOf(DefFileName("did"));
+    WriteDisplayFiles();
+    EXPECT_EQ(BytesOf(DefFileName("did")), display);
+}
+
+TEST(DisplayFiles, CopiesSavingAtOnceLoseNoneOfEachOthersChanges)
+{
+    Restart();
+    constexpr int Saves = 25;
+    std::vector<pid_t> copies;
+    for (const int window : {20, 21}) {
+        const pid_t copy = fork();
+        if (copy == 0) {
+            for (int save = 1; save <= Saves; ++save) {
+                FormPlaces[window].Width = save;
+                WriteDisplayFiles();
+            }
+            _exit(User().Messages.isEmpty() ? 0 : 1);
+        }
+        copies.push_back(copy);
+    }
+    for (const pid_t copy : copies) {
+        int status = 0;
+        waitpid(copy, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Restart();
+    EXPECT_EQ(FormPlaces[20].Width, Saves);
+    EXPECT_EQ(FormPlaces[21].Width, Saves);
 }
 
 TEST(DisplayFiles, IndicesBeyondTheirListsAreDropped)
