@@ -21,12 +21,11 @@ std::vector<StructureCategory> ReadCategories(const QString& path)
     const QStringList lines = ReadLinesIfAny(path);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
-        const double value = Val(line);
-        if (!std::isfinite(value))
+        // The range is seen before the number is rounded, which a number beyond a whole one's would wrap.
+        const double value = std::round(Val(line));
+        if (!(value >= 1 && value <= MostCategories))
             continue;
-        const auto id = int(std::lround(value));
-        if (id < 1 || id > MostCategories)
-            continue;
+        const auto id = int(value);
         qsizetype at = line.indexOf(u'=');
         if (at < 0)
             at = line.indexOf(u':');

@@ -15,7 +15,8 @@ TEST(StructureCategories, ReadsTheLinesThatNameACategoryOfOneToFifteen)
 {
     const QString path = CsdFile("cats.tab");
     SaveLines(path, {"1 = not read: the title", "3 = Oxides = with a sign", "4: Sulphides", "5 Halides",
-                     "16 = Too High", "0 = Too Low", "x = No Number", "7 =   ", "8", " 2.6=Rounded"});
+                     "16 = Too High", "0 = Too Low", "x = No Number", "7 =   ", "8", " 2.6=Rounded",
+                     "4294967297 = Wraps to One", "1e30 = Far Too High"});
     const std::vector<StructureCategory> categories = ReadCategories(path);
     std::vector<std::pair<int, QString>> read;
     for (const StructureCategory& category : categories)
