@@ -71,7 +71,7 @@ void OfferPeak(int peak, std::span<RefLine> candidates)
     for (auto line = candidates.begin(); line != candidates.end(); ++line) {
         const float distance = line->Line.TwoTheta - ZeroShiftedAngle(PeakList[peak]);
         const auto rival = line->Peak > 0 ? line : std::find_if(candidates.begin(), line, [&](const RefLine& earlier) {
-            return earlier.Overlay == line->Overlay && earlier.Peak > 0;
+            return earlier.Overlay == line->Overlay && earlier.Peak == peak;
         });
         if (rival->Peak > 0 && std::abs(rival->Distance) <= std::abs(distance))
             continue;

@@ -72,6 +72,16 @@ TEST(BuildRefLineList, APeakTakesTheNearestLineOfEachOverlay)
     EXPECT_EQ(peaks, (Numbers{0, 1, 11, 3}));
 }
 
+TEST(BuildRefLineList, NeighbouringLinesOfOnePhaseGoToTheirOwnPeaks)
+{
+    AddOverlayAt({30, 30.1F, 40, 40.1F});
+    SetPeaks({30, 30.1F, 40.02F, 40.09F});
+    Numbers peaks;
+    for (const RefLine& line : BuildRefLineList(32))
+        peaks.push_back(line.Peak);
+    EXPECT_EQ(peaks, (Numbers{1, 2, 3, 4}));
+}
+
 TEST(CollectOverlayLines, AProfileThatLosesItsLineTakesTheNext)
 {
     AddOverlayAt({29.75F, 40});
