@@ -38,6 +38,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "support/engine/gaussianscan.h"
+#include "support/engine/othercopy.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/taskmacros.h"
@@ -46,9 +47,6 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -204,30 +202,22 @@ TEST(MacroRunner, TheResultsOfAMacroOfAnotherRunningCopyAreLeftToIt)
     const QStringList collecting{"[RANGE] 27.5/29.5", "[10015]", "[10006] 8, 0, 0, 0, 0, 1", "[10141] wait"};
     WriteMacro(collecting);
     MacroIndex = 1;
-    int ready[2] = {-1, -1};
-    int done[2] = {-1, -1};
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
     // The other copy stops after the results of its first pattern until it is told to go on.
-    const pid_t other = fork();
-    if (other == 0) {
-        bool waited = false;
+    OtherCopy other([](OtherCopy& self) {
+        bool paused = false;
         RegisterTask(Task::WholePatternFit.Id, [&](const QString&) {
-            char byte = 1;
-            if (!waited)
-                waited = ::write(ready[1], &byte, 1) == 1 && ::read(done[0], &byte, 1) == 1;
+            if (!std::exchange(paused, true))
+                self.Pause();
             return true;
         });
         RunTaskMacro();
-        int patterns = -1;
         try {
-            patterns = int(ReadPaintResults().size());
+            return paused && ReadPaintResults().size() == 2;
         } catch (const Error&) {
+            return false;
         }
-        _exit(waited && patterns == 2 ? 0 : 1);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    });
+    ASSERT_TRUE(other.Paused());
     const QByteArray running = BytesOf(MacroResultsFile());
     EXPECT_FALSE(running.isEmpty()) << "the other copy's first results";
 
@@ -239,12 +229,7 @@ TEST(MacroRunner, TheResultsOfAMacroOfAnotherRunningCopyAreLeftToIt)
     EXPECT_EQ(User().LastMessage(), "In Use by Another Copy of the Program - Please Try Again! [kelo6.mcr]");
     EXPECT_EQ(BytesOf(MacroResultsFile()), running);
 
-    EXPECT_EQ(::write(done[1], &byte, 1), 1);
-    int status = 0;
-    waitpid(other, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other copy kept the results of both patterns";
-    for (const int end : {ready[0], ready[1], done[0], done[1]})
-        ::close(end);
+    EXPECT_TRUE(other.Finish()) << "the other copy kept the results of both patterns";
     // Once it has ended, this copy's macro runs and clears them.
     RunMacro({"[10141] mine"});
     RegisterTask(Task::WholePatternFit.Id, own);

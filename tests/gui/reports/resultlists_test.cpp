@@ -21,6 +21,7 @@
 #include "platform/safesave.h"
 #include "support/engine/densitysource.h"
 #include "support/engine/gaussianscan.h"
+#include "support/engine/othercopy.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
@@ -297,6 +298,27 @@ TEST_F(ResultLists, TheResultsOfAMacroAreShownOnce)
     });
     ShowCharacterizationResults();
     EXPECT_EQ(printer.Pages(), 1);
+    EXPECT_FALSE(FileExists(MacroResultsFile()));
+}
+
+TEST_F(ResultLists, ClosingTheResultsLeavesTheFileToAMacroThatAnotherCopyRuns)
+{
+    PeakCharOptions.CharItems = CharItem::Area | CharItem::Location;
+    ASSERT_TRUE(MakePaint({27.8F, 29.1F}));
+    OutputPaintResults(CollectResults::Yes);
+    // The other copy has begun a macro since this one's ended.
+    OtherCopy other([](OtherCopy& self) {
+        const MacroResultsLock running;
+        self.Pause();
+        return true;
+    });
+    ASSERT_TRUE(other.Paused());
+    InNextDialog([] { Click("rExit"); });
+    ShowCharacterizationResults();
+    EXPECT_TRUE(FileExists(MacroResultsFile())) << "the other copy's";
+    EXPECT_TRUE(other.Finish());
+    InNextDialog([] { Click("rExit"); });
+    ShowCharacterizationResults();
     EXPECT_FALSE(FileExists(MacroResultsFile()));
 }
 
