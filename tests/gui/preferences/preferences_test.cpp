@@ -134,6 +134,32 @@ TEST(Preferences, TheVerticalOffsetOfLabelsIsKeptWithinItsLimits)
     });
 }
 
+TEST(Preferences, TypedNumbersTooCloseToTheSettingOrOutOfRangeLeaveItAlone)
+{
+    Prefs.EdxAngle = 20;
+    Prefs.WdxDSpacing = 2;
+    Prefs.MarkerHeight = 7;
+    Prefs.XmlPointsPerTag = 10;
+    InDialog(WindowId::xSetup, [] {
+        Type("Energy", "20.005"); // a digit beyond the hundredths moves nothing
+        EXPECT_FLOAT_EQ(Prefs.EdxAngle, 20);
+        Type("Energy", "2.5");
+        EXPECT_FLOAT_EQ(Prefs.EdxAngle, 2.5);
+        Type("Energy", "-3");
+        EXPECT_FLOAT_EQ(Prefs.EdxAngle, 2.5);
+        Type("DSpace", "2.00005");
+        EXPECT_FLOAT_EQ(Prefs.WdxDSpacing, 2);
+
+        // These two keep a rejected text as typed, where the others show the setting again.
+        Type("Marker", "0");
+        EXPECT_EQ(Prefs.MarkerHeight, 7);
+        EXPECT_EQ(TextOf("Marker"), "0");
+        Type("txtNum", "101");
+        EXPECT_EQ(Prefs.XmlPointsPerTag, 10);
+        EXPECT_EQ(TextOf("txtNum"), "101");
+    });
+}
+
 TEST(Preferences, AValueThatNoListHoldsLeavesTheOthersAlone)
 {
     FwhmCurveIndex = InstrumentProfiles.Count() + 3; // as from a settings set without its display file

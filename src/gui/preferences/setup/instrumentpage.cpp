@@ -110,9 +110,11 @@ Item Dispersive()
     const auto kind = [](Dispersion mode, ResText caption) -> OptionButton& {
         return Option(Indexed("Cursors", int(mode)), caption, Is(Prefs.DispersiveMode, mode)).Notifies(Changed::View);
     };
-    auto& angle =
-        Number("Energy", Prefs.EdxAngle).Accept([](double theta) { return theta > 0 && theta < 90; }).Decimals(4);
-    auto& spacing = Number("DSpace", Prefs.WdxDSpacing).Range(0.1, 99).Mask("#0.0000");
+    auto& angle = Number("Energy", Prefs.EdxAngle)
+                      .Accept([](double theta) { return theta > 0 && theta < 90; })
+                      .LeastChange(0.01)
+                      .Decimals(4);
+    auto& spacing = Number("DSpace", Prefs.WdxDSpacing).Range(0.1, 99).LeastChange(0.0001).Mask("#0.0000");
     return Form{
         kind(Dispersion::Energy, Str::EnergyDispersive),
         {Str::DiffractionAngle, angle.Notifies(Changed::View)},

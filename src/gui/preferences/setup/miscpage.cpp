@@ -57,8 +57,8 @@ Item Numbers()
                                    .Range(0, 999)
                                    .Tip(Str::LabelLengthTip)
                                    .Notifies(Changed::Overlays)},
-            {Str::MarkerHeight, Number("Marker", Prefs.MarkerHeight).Range(1, 50)},
-            {Str::XmlPointsPerTag, Number("txtNum", Prefs.XmlPointsPerTag).Range(0, 100)},
+            {Str::MarkerHeight, Number("Marker", Prefs.MarkerHeight).Range(1, 50).KeepTypedText()},
+            {Str::XmlPointsPerTag, Number("txtNum", Prefs.XmlPointsPerTag).Range(0, 100).KeepTypedText()},
         },
         2);
 }
