@@ -134,12 +134,13 @@ TEST(Preferences, TheVerticalOffsetOfLabelsIsKeptWithinItsLimits)
     });
 }
 
-TEST(Preferences, TypedNumbersTooCloseToTheSettingOrOutOfRangeLeaveItAlone)
+TEST(Preferences, EachTypedNumberIsTakenOnlyWithinItsLimitsAndLeastStep)
 {
     Prefs.EdxAngle = 20;
     Prefs.WdxDSpacing = 2;
     Prefs.MarkerHeight = 7;
     Prefs.XmlPointsPerTag = 10;
+    Prefs.ScherrerK = 0.9f;
     InDialog(WindowId::xSetup, [] {
         Type("Energy", "20.005"); // a digit beyond the hundredths moves nothing
         EXPECT_FLOAT_EQ(Prefs.EdxAngle, 20);
@@ -149,6 +150,15 @@ TEST(Preferences, TypedNumbersTooCloseToTheSettingOrOutOfRangeLeaveItAlone)
         EXPECT_FLOAT_EQ(Prefs.EdxAngle, 2.5);
         Type("DSpace", "2.00005");
         EXPECT_FLOAT_EQ(Prefs.WdxDSpacing, 2);
+        Type("txtBall", "0.9005");
+        EXPECT_FLOAT_EQ(Prefs.ScherrerK, 0.9f);
+
+        // Any radius below the least real one stands for an unknown one; only one too large is refused.
+        Type("gRadius", "-5");
+        EXPECT_FLOAT_EQ(Prefs.GonioRadius, -5);
+        EXPECT_EQ(TextOf("gRadius"), "?");
+        Type("gRadius", "20000");
+        EXPECT_FLOAT_EQ(Prefs.GonioRadius, -5);
 
         // These two keep a rejected text as typed, where the others show the setting again.
         Type("Marker", "0");

@@ -11,10 +11,12 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <limits>
+
 namespace kelo {
 namespace {
 
-constexpr float SmallestRadius = 50; // mm; anything less stands for "unknown"
+constexpr float SmallestRadius = 50; // mm; anything less, even below 0, stands for "unknown"
 
 bool BuiltInAnode()
 {
@@ -97,7 +99,7 @@ Item Goniometer()
     return Form{
         {Str::GoniometerId, GonioID},
         {Str::GoniometerRadius,
-         Number("gRadius", Prefs.GonioRadius).Range(0, 10000).StoreOnLeaving().Format(radiusText)},
+         Number("gRadius", Prefs.GonioRadius).Range(std::numeric_limits<int>::min(), 10000).StoreOnLeaving().Format(radiusText)},
         {Str::DefaultTube, Row{TubeDefault("txtKeV", Prefs.DefaultKV, CurrentScan.TubeKV),
                                TubeDefault("txtMAM", Prefs.DefaultMA, CurrentScan.TubeMA)}},
         {Str::DeadTime, Number("DeadTime", Prefs.DeadTime).Range(0, 500).Clamp().StoreOnLeaving().Decimals(3)},
