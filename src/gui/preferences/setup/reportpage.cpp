@@ -22,7 +22,8 @@ Item Peaks()
                                 {9, Str::TabDelimited, Prefs.TabDelimited}}),
         {Str::AreaWidthFactor,
          Number("txtPKFW", Prefs.AreaWidthFactor).Range(0.5, 2).Clamp().StoreOnLeaving().Decimals(3)},
-        {Str::ScherrerFactor, Number("txtBall", Prefs.ScherrerK).Range(0.5, 2).LeastChange(0.001).Decimals(3).Notifies(Lists)},
+        {Str::ScherrerFactor,
+         Number("txtBall", Prefs.ScherrerK).Range(0.5, 2).LeastChange(0.001).Decimals(3).Notifies(Lists)},
     };
 }
 
