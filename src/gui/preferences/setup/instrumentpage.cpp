@@ -98,8 +98,10 @@ Item Goniometer()
     GonioID.setPlaceholderText(Paren(Str::GoniometerId));
     return Form{
         {Str::GoniometerId, GonioID},
-        {Str::GoniometerRadius,
-         Number("gRadius", Prefs.GonioRadius).Range(std::numeric_limits<int>::min(), 10000).StoreOnLeaving().Format(radiusText)},
+        {Str::GoniometerRadius, Number("gRadius", Prefs.GonioRadius)
+                                    .Range(std::numeric_limits<int>::min(), 10000)
+                                    .StoreOnLeaving()
+                                    .Format(radiusText)},
         {Str::DefaultTube, Row{TubeDefault("txtKeV", Prefs.DefaultKV, CurrentScan.TubeKV),
                                TubeDefault("txtMAM", Prefs.DefaultMA, CurrentScan.TubeMA)}},
         {Str::DeadTime, Number("DeadTime", Prefs.DeadTime).Range(0, 500).Clamp().StoreOnLeaving().Decimals(3)},
