@@ -1,6 +1,7 @@
 // The cell-data graph window: the points of a data set, their graph, and the sets themselves.
 
 #include "engine/core/folders.h"
+#include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
 #include "engine/core/registration.h"
@@ -30,7 +31,6 @@
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QSplitter>
 
@@ -172,8 +172,9 @@ private:
     {
         const auto shown = [] { return ShownCellPoints() > 0; };
         const auto print = [](bool setUpFirst) {
+            const bool largePlot = CtrlDown(); // as the button acts, not as the printer dialog closes
             if (SetUpReportPrinter(setUpFirst))
-                PrintCellGraph(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+                PrintCellGraph(largePlot);
         };
         return Tight(Row{
             Button("PrntOK", Str::Print, [print] { print(false); })

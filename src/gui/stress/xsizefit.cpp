@@ -1,6 +1,7 @@
 // The window of the size-strain fit: its settings, the plot with the points that the mouse picks, and the results.
 
 #include "engine/core/commands/fitting.h"
+#include "engine/core/keystate.h"
 #include "engine/core/registration.h"
 #include "engine/fitting/fitlist.h"
 #include "engine/fitting/profiles.h"
@@ -24,7 +25,6 @@
 #include "gui/kit/windows/window.h"
 #include "gui/stress/strings.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -151,7 +151,7 @@ private:
     Item Buttons()
     {
         const auto print = [this](bool setUpFirst) {
-            const bool ctrl = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+            const bool ctrl = CtrlDown();
             if (SetUpReportPrinter(setUpFirst) && PrintSizeReport(m_title, ctrl, ctrl))
                 if (const auto path = CompanionMissing("szs"))
                     SaveSizeReport(*path, m_title);

@@ -1,5 +1,6 @@
 // The residual-stress window: the tilt scans, the settings of the analysis, and the sin²ψ plot.
 
+#include "engine/core/keystate.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
@@ -32,7 +33,6 @@
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace kelo {
@@ -181,8 +181,10 @@ private:
     Item OutputButtons()
     {
         const auto print = [this](bool setUpFirst) {
+            // Ctrl asks for the large plot as the button acts, not as the printer dialog closes.
+            const bool largePlot = CtrlDown();
             // A report of the pattern is written beside the page when there is none yet; one that exists stays.
-            if (SetUpReportPrinter(setUpFirst) && PrintStressReport(PresetInUse(), m_phi, CtrlHeld()))
+            if (SetUpReportPrinter(setUpFirst) && PrintStressReport(PresetInUse(), m_phi, largePlot))
                 if (const auto path = CompanionMissing("ksi"))
                     SaveStressReport(*path, PresetInUse(), m_phi);
         };
@@ -212,8 +214,6 @@ private:
 
     /// The name of the preset picked in the list; empty while its first entry, which stands for none, is.
     QString PresetInUse() const { return m_presets->currentIndex() > 0 ? m_presets->currentText() : QString(); }
-
-    static bool CtrlHeld() { return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier); }
 
     Item Fields()
     {

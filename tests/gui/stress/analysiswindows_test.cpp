@@ -1,4 +1,5 @@
 #include "engine/core/changes.h"
+#include "engine/core/commands/printer.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/fitwindows.h"
@@ -16,7 +17,9 @@
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/engine/broadenedprofiles.h"
+#include "support/engine/reportsheets.h"
 #include "support/engine/rutilelattice.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/tiltseries.h"
 #include "support/gui/driver.h"
@@ -148,6 +151,71 @@ TEST(xStress, ItsNumberBoxesIgnoreAChangeWithinTheirStep)
         EXPECT_FLOAT_EQ(c.stored, c.clear.toFloat()) << qPrintable(c.field);
     }
     DiscardWindows();
+}
+
+/// What a PDF file draws: its streams, without the metadata, which holds the time of printing.
+QList<QByteArray> DrawnStreams(const QString& path)
+{
+    const QByteArray pdf = BytesOf(path);
+    QList<QByteArray> streams;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at)) {
+        const qsizetype end = pdf.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        const QByteArray body = pdf.mid(at, end - at);
+        if (!body.contains("<x:xmpmeta") && !body.contains("<?xpacket"))
+            streams << body;
+        at = end + 9;
+    }
+    return streams;
+}
+
+TEST(AnalysisWindows, CtrlAtThePrintButtonHoldsEvenWhenThePrinterDialogComesFirst)
+{
+    const auto cells = [] {
+        std::vector<CellDataRec> points;
+        for (int i = 0; i < 4; ++i)
+            points.push_back({.Shown = true,
+                              .XValue = float(i),
+                              .Abc = {4.0F + 0.01F * float(i)},
+                              .FileName = QString("mix%1").arg(i)});
+        CellData.Assign(points);
+        CellGraphSet.Series[0].Plotted = true;
+        CellDataFile = "ctrl"; // the set that the window reads
+        WriteCellDataFile(CellDataPath(CellDataFile));
+    };
+    // Ctrl gives the stress page its large plot and the graph page its list of points.
+    const auto tilts = [] { LoadTiltSeries({0, 15, 30, 45}); };
+    using Case = std::pair<WindowId, std::function<void()>>;
+    for (const auto& [window, load] : {Case{WindowId::xStress, tilts}, Case{WindowId::xGraph, cells}}) {
+        load();
+        ShowWindow(window);
+        const auto print = [](const QString& name, bool dialogFirst) {
+            const ScopedPdfPrinter printer(name);
+            const ScopedHandler dialog(Command::ShowPrinterDialog, [](PageOrientation&) {
+                User().Held = Qt::NoModifier; // Ctrl let go while the dialog is up
+                return true;
+            });
+            User().Held = Qt::ControlModifier;
+            if (dialogFirst)
+                RightClick("PrntOK");
+            else
+                Click("PrntOK", Qt::ControlModifier);
+            User().Held = Qt::NoModifier;
+            Settle();
+            EXPECT_GE(printer.Pages(), 1) << name.toStdString();
+            return DrawnStreams(printer.Path);
+        };
+        const QList<QByteArray> withCtrl = print("ctrl", false);
+        {
+            const ScopedPdfPrinter plainPrinter("plain");
+            Click("PrntOK");
+            Settle();
+            ASSERT_TRUE(DrawnStreams(plainPrinter.Path) != withCtrl) << int(window);
+        }
+        EXPECT_TRUE(print("dialog", true) == withCtrl) << int(window) << ": Ctrl as the button was pressed";
+        DiscardWindows();
+    }
 }
 
 TEST(AnalysisWindows, ThePlotStaysInSightInASmallWindow)
