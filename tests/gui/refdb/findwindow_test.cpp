@@ -5,6 +5,7 @@
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/formats/thumbfile.h"
 #include "gui/kit/lists/tableview.h"
 #include "support/engine/reportsheets.h"
 #include "support/gui/driver.h"
@@ -181,6 +182,56 @@ TEST(FindWindow, ClosingDuringASearchStopsItAndThePeakToleranceStartsFromTheWind
     EXPECT_TRUE(Find("FindBody").isVisible());
     Click("QuitOK");
     EXPECT_FALSE(FormOpen(WindowId::xFind));
+}
+
+TEST(FindWindow, TheListOfUnmatchedPeaksFollowsTheCurrentHitAndHidesWhereItHasNone)
+{
+    QByteArray flat;
+    for (int i = 0; i <= 2000; ++i)
+        flat += QByteArray::number(10 + i * 0.02, 'f', 2) + " 100\n";
+    for (const char* name : {"misses/sample.xy", "misses/Sub/same.xy", "misses/Sub/fewer.xy"})
+        WriteScratch(name, flat);
+    StartWithFile(Scratch("misses/sample.xy"));
+    // The peaks of each file, as its thumbnail keeps them: "fewer" lacks the reference's peak at 30 degrees.
+    const std::vector<int> counts(200, 10);
+    const auto thumbnail = [&](const QString& name, std::vector<PeakPair> peaks) {
+        WriteScratch(name, EncodeThumbnail(counts, {.PeakToNoise = 20, .Peaks = std::move(peaks)}));
+    };
+    const std::vector<PeakPair> peaks{{1500, 40}, {2000, 100}, {2500, 50}, {3000, 30},
+                                      {3500, 20}, {4000, 60},  {4500, 10}};
+    thumbnail("misses/sample.gip", peaks);
+    thumbnail("misses/Sub/same.gip", peaks);
+    auto fewer = peaks;
+    fewer.erase(fewer.begin() + 3);
+    thumbnail("misses/Sub/fewer.gip", fewer);
+    FindSpec.Folder = Scratch("misses/Sub/");
+    OpenOptions.FindFileType = 0;
+    ShowWindow(WindowId::xFind);
+    Search("OneDir");
+    const Table& hits = Find<TableView>("fList").Shown();
+    ASSERT_EQ(hits.RowCount(), 2);
+    ASSERT_EQ(hits.Row(2).Cells.value(1), "fewer.xy");
+    EXPECT_EQ(hits.Row(2).Cells.value(6), "1");
+
+    ClickRow("fList", 2);
+    Click("FlipN1");
+    auto& misses = Find<TableView>("pList");
+    ASSERT_TRUE(misses.isVisible());
+    ASSERT_EQ(misses.Shown().RowCount(), 2);
+    EXPECT_EQ(misses.Shown().Row(1).Cells.value(0), "Mismatch (n1):");
+    EXPECT_EQ(misses.Shown().Row(2).Cells.value(0), "01: 30.00 (30%)");
+    Click("FlipN1");
+    EXPECT_FALSE(misses.isVisible());
+
+    // The identical file has no unmatched peak: moving to it hides the list, where it showed an empty heading.
+    Click("FlipN1");
+    ASSERT_TRUE(misses.isVisible());
+    ClickRow("fList", 1);
+    Settle();
+    EXPECT_FALSE(misses.isVisible());
+    ClickRow("fList", 2);
+    Settle();
+    EXPECT_FALSE(misses.isVisible());
 }
 
 } // namespace

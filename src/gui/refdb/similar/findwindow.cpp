@@ -39,6 +39,7 @@
 
 #include <atomic>
 #include <exception>
+#include <span>
 
 namespace kelo {
 namespace {
@@ -134,6 +135,7 @@ private:
     void ChooseFileType(int position);
     void ChooseFolder(const QString& folder);
     void FlipMismatches(const QString& label);
+    std::span<const PeakPair> ShownMismatches() const;
     QStringList ListingFiles() const;
     void Overlay();
     void ShowNotes();
@@ -365,11 +367,9 @@ ListContent xFind::MismatchList()
     return {.Fill =
                 [this] {
                     Table table{.Columns = {{QString(), Align::Left}}};
-                    const FindHit* hit = Selected();
-                    if (!hit || m_mismatches.isEmpty() || hit->Comparison.N0 == 0)
+                    const auto peaks = ShownMismatches();
+                    if (peaks.empty())
                         return table;
-                    const auto& peaks =
-                        m_mismatches == "n1" ? hit->Comparison.UnmatchedReference : hit->Comparison.UnmatchedCandidate;
                     table.AddRow({GetResText(Str::Mismatch) + " (" + m_mismatches + "):"});
                     for (int k = 0; k < CountOf(peaks); ++k)
                         table.AddRow({Format(k + 1, "00") + ": " + FormatFixed(peaks[k].Angle / 100.0, 2) + " (" +
@@ -379,12 +379,8 @@ ListContent xFind::MismatchList()
             .OnSelect =
                 [this](int row) {
                     // The heading is row 1; each further row is one peak.
-                    const FindHit* hit = Selected();
-                    if (!hit || row < 2)
-                        return;
-                    const auto& peaks =
-                        m_mismatches == "n1" ? hit->Comparison.UnmatchedReference : hit->Comparison.UnmatchedCandidate;
-                    if (row - 2 < CountOf(peaks))
+                    const auto peaks = ShownMismatches();
+                    if (row >= 2 && row - 2 < CountOf(peaks))
                         Command::IdenPeak(float(peaks[std::size_t(row - 2)].Angle) / 100);
                 },
             .OnDoubleClick = [this](int) { m_mismatches.clear(); }};
@@ -535,9 +531,20 @@ void xFind::SortBy(int column)
     m_hits.FillpList();
 }
 
+std::span<const PeakPair> xFind::ShownMismatches() const
+{
+    const FindHit* hit = Selected();
+    if (!hit || m_mismatches.isEmpty() || hit->Comparison.N0 == 0)
+        return {};
+    return m_mismatches == "n1" ? hit->Comparison.UnmatchedReference : hit->Comparison.UnmatchedCandidate;
+}
+
 void xFind::Select(int row)
 {
     SimilarFiles.Selected = row;
+    // The list of unmatched peaks follows the current hit, and hides where that hit has none of the kind shown.
+    if (ShownMismatches().empty())
+        m_mismatches.clear();
     m_misses.FillpList();
 }
 
