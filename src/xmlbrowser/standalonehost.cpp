@@ -149,7 +149,9 @@ void StandaloneHost::StorePlace(const QWidget& window)
 {
     try {
         QDir().mkpath(QFileInfo(m_settings).path());
-        SaveLines(m_settings, BrowserSettingsLines(window.isMaximized(), window.geometry(), m_files, m_current));
+        // The place of the frame, where RestorePlace moves it back, with the size of what it holds, which it resizes.
+        const QRect place(window.pos(), window.size());
+        SaveLines(m_settings, BrowserSettingsLines(window.isMaximized(), place, m_files, m_current));
     } catch (const Error&) { // a settings file that cannot be written costs only the next start's place
     }
 }

@@ -606,5 +606,32 @@ TEST(XmlBrowserReports, TheProgramStoresTheDocumentItShowsFirstInItsRecentList)
     FreshStart();
 }
 
+TEST(XmlBrowserReports, TheProgramOpensWhereItWasClosed)
+{
+    QPoint closedAt;
+    QSize closedSize;
+    {
+        ScriptedStandaloneHost host;
+        XmlBrowserWindow own(host);
+        own.resize(700, 500);
+        own.move(300, 200);
+        own.show();
+        Settle();
+        closedAt = own.pos();
+        closedSize = own.size();
+        own.close();
+    }
+    for (int run = 0; run < 2; ++run) { // the place must not creep by the frame's width from one run to the next
+        ScriptedStandaloneHost again;
+        XmlBrowserWindow next(again);
+        next.show();
+        Settle();
+        EXPECT_EQ(next.pos(), closedAt) << "run " << run;
+        EXPECT_EQ(next.size(), closedSize) << "run " << run;
+        next.close();
+    }
+    FreshStart();
+}
+
 } // namespace
 } // namespace kelo
