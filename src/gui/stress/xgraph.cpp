@@ -172,9 +172,9 @@ private:
     {
         const auto shown = [] { return ShownCellPoints() > 0; };
         const auto print = [](bool setUpFirst) {
-            const bool largePlot = CtrlDown(); // as the button acts, not as the printer dialog closes
+            const bool withList = CtrlDown(); // as the button acts, not as the printer dialog closes
             if (SetUpReportPrinter(setUpFirst))
-                PrintCellGraph(largePlot);
+                PrintCellGraph(withList);
         };
         return Tight(Row{
             Button("PrntOK", Str::Print, [print] { print(false); })

@@ -181,10 +181,11 @@ private:
     Item OutputButtons()
     {
         const auto print = [this](bool setUpFirst) {
-            // Ctrl asks for the large plot as the button acts, not as the printer dialog closes.
-            const bool largePlot = CtrlDown();
+            // Ctrl, which gives the plot its share of the page below the list, counts as the button acts, not as
+            // the printer dialog closes.
+            const bool sharedPage = CtrlDown();
             // A report of the pattern is written beside the page when there is none yet; one that exists stays.
-            if (SetUpReportPrinter(setUpFirst) && PrintStressReport(PresetInUse(), m_phi, largePlot))
+            if (SetUpReportPrinter(setUpFirst) && PrintStressReport(PresetInUse(), m_phi, sharedPage))
                 if (const auto path = CompanionMissing("ksi"))
                     SaveStressReport(*path, PresetInUse(), m_phi);
         };

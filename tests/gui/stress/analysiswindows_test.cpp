@@ -184,7 +184,7 @@ TEST(AnalysisWindows, CtrlAtThePrintButtonHoldsEvenWhenThePrinterDialogComesFirs
         CellDataFile = "ctrl"; // the set that the window reads
         WriteCellDataFile(CellDataPath(CellDataFile));
     };
-    // Ctrl gives the stress page its large plot and the graph page its list of points.
+    // Ctrl gives the stress plot its share of the page and the graph page its list of points.
     const auto tilts = [] { LoadTiltSeries({0, 15, 30, 45}); };
     using Case = std::pair<WindowId, std::function<void()>>;
     for (const auto& [window, load] : {Case{WindowId::xStress, tilts}, Case{WindowId::xGraph, cells}}) {
