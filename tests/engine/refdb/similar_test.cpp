@@ -64,6 +64,14 @@ TEST(ComparePeakLists, FiguresOfMeritAndMismatches)
     EXPECT_EQ(Compare(Peaks({{30, 100}, {30.1, 80}}), Peaks({{30.05, 90}})).N0, 2);
     // A candidate peak 3 degrees beyond the reference's last is no mismatch.
     EXPECT_EQ(Compare(Peaks({{30, 100}}), Peaks({{30, 100}, {33, 50}})).N2, 0);
+    // At the closest level intensities that differ too much reject the candidate after counting; its unmatched peaks
+    // are those its counts name, as a file listed for its keyword alone shows them.
+    const auto six = Peaks({{20, 100}, {25, 50}, {30, 40}, {35, 30}, {40, 20}, {45, 60}});
+    const PeakComparison apart =
+        Compare(six, Peaks({{20, 60}, {25, 90}, {30, 80}, {35, 70}, {45, 20}}), FindLevel::Closest);
+    EXPECT_FALSE(apart.Similar);
+    EXPECT_EQ(apart.N0, 5);
+    EXPECT_EQ(apart.UnmatchedReference, Peaks({{40, 20}}));
 }
 
 TEST(ComparePeakLists, PeakLocationsAndPeakToNoise)

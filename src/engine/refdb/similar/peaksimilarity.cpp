@@ -93,14 +93,14 @@ PeakComparison CompareLists(std::span<const PeakPair> reference, std::span<const
                 result.UnmatchedCandidate.push_back(candidate[j]);
             }
     }
+    for (std::size_t i = 0; i < reference.size(); ++i)
+        if (unmatchedReference[i])
+            result.UnmatchedReference.push_back(reference[i]);
     if (level == FindLevel::Closest && intensities / n0 > 25)
         return result;
 
     fraction = std::min(fraction, 1.0F);
     result.Fm = float((1 - fraction) * std::sqrt(positions / n0 * (intensities / n0)) + unmatched / 50);
-    for (std::size_t i = 0; i < reference.size(); ++i)
-        if (unmatchedReference[i])
-            result.UnmatchedReference.push_back(reference[i]);
     result.Similar = true;
     return result;
 }
