@@ -1,7 +1,9 @@
 #include "platform/files.h"
 
+#include "platform/error.h"
 #include "platform/fileerror.h"
 #include "platform/paths.h"
+#include "platform/safesave.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -133,14 +135,17 @@ bool CopyToTrash(const QString& path)
     // The trash names the place to restore the copy to: the file's own, not the folder that is gone with this call.
     const QFileInfo put(trashed);
     const QString info = put.dir().absoluteFilePath("../info/" + put.fileName() + ".trashinfo");
-    QByteArray lines = ReadBytes(info);
-    const qsizetype start = lines.indexOf("\nPath=");
-    const qsizetype end = start < 0 ? -1 : lines.indexOf('\n', start + 1);
-    if (end > start) {
-        lines.replace(start + 6, end - start - 6, QUrl::toPercentEncoding(file.absoluteFilePath(), "/"));
-        QFile out(info);
-        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(lines);
+    // Written beside and swapped in, so that a failed write leaves the trash's own lines whole.
+    try {
+        QByteArray lines = ReadBytes(info);
+        const qsizetype start = lines.indexOf("\nPath=");
+        const qsizetype end = start < 0 ? -1 : lines.indexOf('\n', start + 1);
+        if (end > start) {
+            lines.replace(start + 6, end - start - 6, QUrl::toPercentEncoding(file.absoluteFilePath(), "/"));
+            SaveBytes(info, lines, Spelling::AsGiven);
+        }
+    } catch (const Error&) {
+        return false;
     }
     return true;
 }

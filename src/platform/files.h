@@ -39,7 +39,8 @@ QStringList ListFolders(const QString& folder);
 bool MakeFolder(const QString& path);
 
 /// Puts a copy of a file that is not empty into the desktop's trash under its own name, so that a save which then
-/// replaces it leaves the old content there. False when there is nothing to keep, or no trash takes it.
+/// replaces it leaves the old content there. False when there is nothing to keep, no trash takes it, or the trash
+/// cannot be told where it came from.
 bool CopyToTrash(const QString& path);
 
 /// Kilobytes free to the user on the volume that holds `path`; 0 when unknown.

@@ -127,6 +127,33 @@ TEST(Files, ACopyGoesToTheTrashOfTheUsersDataEvenBeforeThatFolderIsMade)
               QStringList({"report.xml", "started"}));
 }
 
+TEST(Files, ACopyWhoseRestorePlaceCannotBeWrittenIsNotKeptAsIfItCould)
+{
+    // The trash notes the copy's place as it stands and this file's place with its letters escaped, which can take
+    // more room: a disk that has room for the trash's note but not for ours.
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    ASSERT_FALSE(data.isEmpty());
+    QDir(data).removeRecursively();
+    const QString name = "Messung für Jörg – Käse über Nacht, Nr. 1.xml";
+    const QString path = WriteScratch(name, "old");
+    constexpr qsizetype OtherLines = 52; // "[Trash Info]", "Path=" and the deletion date
+    const qsizetype trashs = OtherLines + (Scratch() + "/.kelo-trash-XXXXXX/" + name).toUtf8().size();
+    const qsizetype ours = OtherLines + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/").size();
+    ASSERT_GT(ours - trashs, 10);
+    bool copied = true;
+    {
+        const FullDisk full(rlim_t((trashs + ours) / 2));
+        copied = CopyToTrash(path);
+    }
+    const QString notes = data + "/Trash/info/";
+    const QByteArray info = BytesOf(notes + name + ".trashinfo");
+    EXPECT_FALSE(copied) << info.toStdString();
+    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=") && info.contains("\nDeletionDate=") && info.endsWith('\n'))
+        << "the trash's own note is whole: " << info.toStdString();
+    EXPECT_EQ(QDir(notes).entryList(QDir::Files | QDir::Hidden), QStringList(name + ".trashinfo"));
+    EXPECT_EQ(BytesOf(path), "old");
+}
+
 TEST(Files, TheTemporaryFolderIsOnlyEverOneOfTheUsersOwn)
 {
     constexpr QFile::Permissions others =
