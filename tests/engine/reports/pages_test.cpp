@@ -256,4 +256,27 @@ TEST(ReportJobs, AFailureIsNotReportedAsSuccess)
     EXPECT_FALSE(User().Busy);
 }
 
+TEST(ReportPages, TheZoomPlotNeedsMoreThan900TwipsAndBeginsNoHigherThanTheMiddleOfTheRows)
+{
+    LoadSilicon();
+    const auto horizontalsAt = [](const RecordingSurface& sheet, double y) {
+        return std::ranges::count_if(sheet.Figures(Figure::Line), [&](const DrawnFigure& line) {
+            return line.Points.size() == 2 && line.Points[0].y() == y && line.Points[1].y() == y;
+        });
+    };
+    std::optional<QRectF> box;
+    double middle = 0;
+    const Sheets sheets = RecordReport([&](ReportPage& page) {
+        const QRectF area = page.Area();
+        const double bottom = area.bottom() - 171; // the foot of the last whole row, above the page's foot
+        EXPECT_FALSE(PrintZoomOnReport(page, QRectF(area.left(), bottom - 900, area.width(), 900)));
+        EXPECT_TRUE(PrintZoomOnReport(page, QRectF(area.left(), bottom - 901, area.width(), 901)));
+        middle = std::floor((area.top() + bottom) / 2);
+        box = PrintZoomOnReport(page, QRectF(area.left(), area.top() + 2000, area.width(), bottom - area.top() - 2000));
+    });
+    ASSERT_TRUE(box);
+    EXPECT_GT(box->top(), middle);
+    EXPECT_LT(box->top(), middle + 200) << "the plot begins at the rule";
+    EXPECT_EQ(horizontalsAt(sheets[0], middle), 1) << "a rule across at the middle";
+}
 } // namespace kelo

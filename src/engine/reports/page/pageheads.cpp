@@ -55,7 +55,8 @@ std::optional<QRectF> PrintZoomOnReport(const ReportPage& page, QRectF room)
 {
     if (!Prefs.PrintZoomView || ScanCount() == 0 || room.height() <= LeastPlotHeight)
         return std::nullopt;
-    if (const double middle = page.Area().center().y(); room.top() < middle) {
+    // The middle of the printable height down to the foot of the rows, which may end above the page's foot.
+    if (const double middle = std::floor((page.Area().top() + room.bottom()) / 2); room.top() < middle) {
         room.setTop(middle);
         page.Sheet().PlotHLine(middle, room.left(), room.right(), page.FramePen());
     }
