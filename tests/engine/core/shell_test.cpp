@@ -1,3 +1,4 @@
+#include "engine/core/clipboard.h"
 #include "engine/core/folders.h"
 #include "engine/core/shell/handover.h"
 #include "engine/core/shell/launch.h"
@@ -41,6 +42,24 @@ TEST(Web, KeywordsCannotChangeTheAddress)
     RunMenuListEntry(MenuList::WebSrchs, {"&Site", site});
     EXPECT_EQ(User().TextRequests.at(0).Prompt, "Site - Enter Search Keywords for Query");
     EXPECT_EQ(User().Launched.value(0).value(1), "https://a.org/?q=%22a%26b+c%22&n=1");
+}
+
+TEST(Web, TheInputBoxOffersShortClipboardTextElseTheLastKeywords)
+{
+    const MenuListEntry site{"Site", "https://a.org/?q=*"};
+    ClipText("quartz");
+    User().Texts = {"zinc oxide"};
+    RunMenuListEntry(MenuList::WebSrchs, site);
+    ClipText(QString(33, u'x'));
+    User().Texts = {"rutile"};
+    RunMenuListEntry(MenuList::WebSrchs, site);
+    ClipText(QString(32, u'y'));
+    RunMenuListEntry(MenuList::WebSrchs, site);
+
+    ASSERT_EQ(User().TextRequests.size(), 3U);
+    EXPECT_EQ(User().TextRequests[0].Text, "quartz");
+    EXPECT_EQ(User().TextRequests[1].Text, "zinc oxide");
+    EXPECT_EQ(User().TextRequests[2].Text, QString(32, u'y'));
 }
 
 TEST(Web, MailTextsAreEscaped)

@@ -6,6 +6,7 @@
 #include "engine/core/prompts.h"
 #include "engine/core/shell/strings.h"
 #include "engine/core/status.h"
+#include "engine/model/globals.h"
 #include "engine/model/prefs.h"
 #include "platform/programs.h"
 #include "platform/registry.h"
@@ -18,6 +19,10 @@ namespace {
 
 constexpr int LongestKeywords = 32;
 constexpr int FirstKeywordPlace = 12; // A "*" before this belongs to the name of the site.
+
+/// What the input box offers when the clipboard holds no short text to search for.
+QString LastKeywords;
+const WorkData resetKeywords{LastKeywords};
 
 QString Escaped(const QString& text, const QByteArray& kept = {})
 {
@@ -36,10 +41,13 @@ void OpenWebPage(const QString& address)
 
 void WebSearch(const QString& searchAddress, const QString& name)
 {
-    const QString copied = ClipboardText();
+    if (const QString copied = ClipboardText(); copied.size() <= LongestKeywords)
+        LastKeywords = copied;
     const QString prompt = name + " - " + GetResText(Str::EnterKeywords);
-    if (const auto keywords = InputText(prompt, copied.size() <= LongestKeywords ? copied : "", LongestKeywords))
+    if (const auto keywords = InputText(prompt, LastKeywords, LongestKeywords)) {
+        LastKeywords = *keywords;
         OpenWebPage(SearchAddress(searchAddress, *keywords));
+    }
 }
 
 QString SearchAddress(QString searchAddress, QString keywords)
