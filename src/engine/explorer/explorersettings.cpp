@@ -9,11 +9,25 @@
 
 namespace kelo {
 
+namespace {
+
+/// The folder without its closing "/", unless it is the root.
+QString BareFolder(const QString& folder)
+{
+    return folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder;
+}
+
+} // namespace
+
 QString ScanPlaceText(const QString& folder)
 {
-    if (DriveRoots().contains(folder))
-        return DriveCaption(folder) + " [" + folder + ']';
-    return '[' + (folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder) + ']';
+    if (!DriveRoots().contains(folder))
+        return '[' + BareFolder(folder) + ']';
+    // A volume's caption begins with its folder in brackets; the home folder's and a share's do not.
+    const QString caption = DriveCaption(folder);
+    if (caption.startsWith('[' + BareFolder(folder) + ']') || caption.startsWith('[' + folder + ']'))
+        return caption;
+    return caption + " [" + folder + ']';
 }
 
 ExplorerSettingsRec ParseExplorerSettings(const QByteArray& text)
@@ -25,8 +39,10 @@ ExplorerSettingsRec ParseExplorerSettings(const QByteArray& text)
         const QString key = line.left(5);
         const QString value = line.mid(5).trimmed();
         if (key == "scan=") {
-            // The last brackets: a volume's caption may hold some of its own.
-            const int open = int(value.lastIndexOf('['));
+            // A text that begins with its folder in brackets has it there; otherwise the folder follows the caption,
+            // which may hold brackets of its own.
+            const QString place = value.section(' ', 1).trimmed();
+            const int open = place.startsWith('[') ? int(value.indexOf('[')) : int(value.lastIndexOf('['));
             const int close = int(value.indexOf(']', open));
             if (open < 0 || close < 0)
                 continue;

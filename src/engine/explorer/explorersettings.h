@@ -30,7 +30,8 @@ struct ExplorerSettingsRec {
     ColorRef ListBackColor = SystemColor::WindowBackground;
 };
 
-/// A drive as its caption with its folder in brackets; a folder that the user added as its path in brackets.
+/// A drive as its caption, followed by its folder in brackets unless the caption begins with it; a folder that the
+/// user added as its path in brackets.
 QString ScanPlaceText(const QString& folder);
 
 /// Lines that it does not know, and places without a bracketed folder, are passed over.

@@ -298,9 +298,21 @@ TEST(ExplorerSettings, KeepsThePlacesTheirChecksAndTheLastFolder)
 {
     const ExplorerSettingsRec settings{{{"/data/xrd/", true}, {"/mnt/lab/", false}}, "/data/xrd/", ""};
     const QByteArray text = ExplorerSettingsText(settings);
-    // A folder is stored as the list of places shows it, and a drive by its caption with its folder after it.
+    // A folder is stored as the list of places shows it, and a drive by its caption, which names its folder once.
     EXPECT_TRUE(text.startsWith("scan= 1 [/data/xrd]\r\nscan= 0 [/mnt/lab]\r\n")) << text.constData();
-    EXPECT_EQ(ScanPlaceText("/"), DriveCaption("/") + " [/]");
+    EXPECT_EQ(ScanPlaceText("/"), DriveCaption("/"));
+    EXPECT_TRUE(ScanPlaceText("/").startsWith("[/] ")) << ScanPlaceText("/");
+    EXPECT_EQ(ScanPlaceText(AddSlash(QDir::homePath())), QDir::homePath() + " [" + AddSlash(QDir::homePath()) + ']');
+    // The folder in the first brackets when the text begins with them, else in the last, after a caption.
+    for (const auto& [line, folder] :
+         std::vector<std::pair<QByteArray, QString>>{{"scan= 1 [/mnt/x] Data [2019]", "/mnt/x/"},
+                                                     {"scan= 0 [/] Local Hard Disk [/]", "/"},
+                                                     {"scan= 1 /home/u [/home/u/]", "/home/u/"},
+                                                     {"scan= 1 lab [data] [/mnt/lab/]", "/mnt/lab/"}}) {
+        const ExplorerSettingsRec place = ParseExplorerSettings(line + "\r\n");
+        ASSERT_EQ(place.Places.size(), 1u) << line.constData();
+        EXPECT_EQ(place.Places[0].Folder, folder) << line.constData();
+    }
     const ExplorerSettingsRec read = ParseExplorerSettings(text + "scan= 1 no folder\r\nother line\r\n");
     ASSERT_EQ(read.Places.size(), 2u);
     EXPECT_EQ(read.Places[0].Folder, "/data/xrd/");
