@@ -16,7 +16,9 @@ ShuffleList::ShuffleList(WindowId id, ResText title, int place, ListContent cont
       m_widths(std::move(widths))
 {
     // A double click opens what the row stands for.
-    List().KeepColumnWidths().setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    List()
+        .KeepColumnWidths(CountOf(m_widths))
+        .setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     connect(List().horizontalHeader(), &QHeaderView::sectionClicked, this, &ShuffleList::EditNumber);
 }
 

@@ -11,9 +11,11 @@
 #include "engine/overlays/scanlist.h"
 #include "engine/overlays/view3d/settings3d.h"
 #include "engine/processing/operations/radiation.h"
+#include "engine/surface/twips.h"
 #include "engine/workspace/zoomtool.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/plotpane.h"
+#include "platform/convert.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -170,6 +172,33 @@ TEST(xBars, FollowsTheDecimalsAndUnitsChosenWhileItIsOpen)
     EXPECT_NE(shown(), before);
     choose(percent, LengthUnit::Angstrom);
     EXPECT_EQ(shown(), before);
+}
+
+TEST(xBars, NumberColumnsFollowTheirTextsWhileTheNameColumnsKeepTheirWidths)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    OverlaySilicon("Strained silicon", 7);
+    for (OverlayRec& overlay : RefOverlay)
+        overlay.IScale = 0.5F;
+    RefDbOptions.CardPaneWidths[1] = 3000;
+    ShowWindow(WindowId::xBars);
+    TableView& list = ShownList();
+    const int nameWidth = list.columnWidth(int(OverlayColumn::Name));
+    EXPECT_EQ(nameWidth, ToInt(ToPixels(3000)));
+
+    const int scale = int(OverlayColumn::IScale);
+    const int narrow = list.columnWidth(scale);
+    ClickRow("pList", 2);
+    EditColumn(OverlayColumn::IScale, "1000");
+    ASSERT_FLOAT_EQ(RefOverlay[2].IScale, 9.0F);
+    EXPECT_GT(list.columnWidth(scale), narrow);
+    EXPECT_GT(list.columnWidth(scale), list.fontMetrics().horizontalAdvance(list.Shown().Row(2).Cells[scale]));
+
+    Press("pList", "Del");
+    ASSERT_EQ(list.Shown().Columns[0].Caption, "Phase ID (1 Overlays)");
+    EXPECT_EQ(list.columnWidth(int(OverlayColumn::Name)), nameWidth);
+    EXPECT_EQ(list.columnWidth(scale), narrow);
 }
 
 TEST(xBars, DocksInTheMainWindowAndIsStillSaved)

@@ -71,8 +71,10 @@ void TableView::FillIfStale()
     const std::vector<TableColumn> oldColumns = m_model->Shown().Columns;
 
     m_model->Show(m_content.Fill ? m_content.Fill() : Table());
-    if (!m_keepWidths || m_model->Shown().Columns != oldColumns)
-        AutoSizeColumns();
+    const auto& columns = m_model->Shown().Columns;
+    // A kept column stays as it is while the list has the same columns, whatever its heading counts.
+    const bool changed = m_keptColumns == AllColumns ? columns != oldColumns : columns.size() != oldColumns.size();
+    AutoSizeColumns(changed ? 0 : m_keptColumns);
 
     const int wanted = m_content.CurrentRow ? m_content.CurrentRow() : 0;
     int row = wanted > 0 ? wanted : std::max(selected, 1);
@@ -85,10 +87,10 @@ void TableView::FillIfStale()
     }
 }
 
-void TableView::AutoSizeColumns()
+void TableView::AutoSizeColumns(int first)
 {
     const int widest = WidestWidth();
-    for (int column = 0; column < m_model->columnCount(); ++column) {
+    for (int column = first; column < m_model->columnCount(); ++column) {
         // A column that fills the list keeps the width of the list.
         if (horizontalHeader()->sectionResizeMode(column) == QHeaderView::Stretch)
             continue;

@@ -5,6 +5,8 @@
 
 #include <QTableView>
 
+#include <limits>
+
 namespace kelo {
 
 class TableModel;
@@ -27,8 +29,9 @@ public:
     void SelectRow(int row);
 
     TableView& WithoutHeader();
-    /// Sizes the columns to their contents only when the columns themselves change, and leaves them to the user.
-    TableView& KeepColumnWidths() { return With(m_keepWidths, true); }
+    /// Sizes the first `kept` columns to their contents only when the columns themselves change, and leaves them to
+    /// the user; the columns after them follow their contents at every fill.
+    TableView& KeepColumnWidths(int kept = AllColumns) { return With(m_keptColumns, kept); }
     /// The width at which all columns show.
     int WidthOfColumns();
     /// Gives a column the width that the user left it at, in twips, but never less than its heading needs.
@@ -50,7 +53,7 @@ protected:
 
 private:
     void FillIfStale();
-    void AutoSizeColumns();
+    void AutoSizeColumns(int first = 0);
     /// The width at which a column shows its heading and its rows.
     int NeededWidth(int column) const;
     /// The width beyond which a column sized to its contents grows no further.
@@ -73,7 +76,8 @@ private:
     ListContent m_content;
     Subscription m_subscription;
     bool m_stale = true;
-    bool m_keepWidths = false;
+    static constexpr int AllColumns = std::numeric_limits<int>::max();
+    int m_keptColumns = 0;
     int m_pressedRow = 0;
     bool m_pressedOnSelection = false;
     QPoint m_pressedAt;
