@@ -456,8 +456,13 @@ TEST(ExplorerWindow, ScansOneChosenFolderByTheButtonOnTheListOfPlaces)
     Click("ScanOK");
     EXPECT_FALSE(Find<QWidget>("AddNet").isVisible());
     EXPECT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 1 (*.dif) Files  ");
+    // Listing a folder puts the types back in sight of the places.
+    Click("TreeOK");
+    EXPECT_TRUE(Find<QWidget>("AddNet").isVisible());
     OpenTreeFolder(folder);
     EXPECT_EQ(Names(Find<TableView>("dList").Shown()), QStringList({"e.dif"}));
+    EXPECT_FALSE(Find<QWidget>("AddNet").isVisible());
+    EXPECT_TRUE(Find<QWidget>("cList").isVisible());
 }
 
 TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)

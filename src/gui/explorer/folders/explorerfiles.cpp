@@ -102,6 +102,7 @@ void xFolder::ListFolder(const QString& folder, const QString& select)
     if (folder.isEmpty())
         return;
     m_folder = folder;
+    m_placesShown = false; // the types come back into view
     StopSlides();
     m_preview.hide();
     m_files = ListFolderFiles(folder, m_allFiles ? QString("*.*") : TypePattern(m_rows.value(OpenOptions.LastFileType)),
