@@ -27,11 +27,24 @@ bool Within(float value, float low, float high)
 
 } // namespace
 
+void ClearShownValues(StructRec& header)
+{
+    header.RIR = 0;
+    header.OverallB = 0;
+    header.ScaleFactor = 1;
+    header.OrientVector1 = {};
+    header.OrientVector2 = {};
+    header.OrientationCorr = false;
+    header.OrientCoeff1 = 1;
+    header.OrientCoeff2 = 1;
+}
+
 StructureRead StartStructureRead(const StructRec& options)
 {
     StructureRead read;
     read.Value.Header = options;
     ResetStructure(read.Value);
+    ClearShownValues(read.Value.Header);
     return read;
 }
 

@@ -40,6 +40,10 @@ struct StructureRead {
     StructureReadState State;
 };
 
+/// What belongs to the structure shown rather than to the options, as each structure starts it: no overall B, scale 1,
+/// no I/Ic and no preferred orientation.
+void ClearShownValues(StructRec& header);
+
 /// A fresh structure with the options of `options`, emptied for a read.
 StructureRead StartStructureRead(const StructRec& options);
 

@@ -13,6 +13,7 @@
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/geometry/cellmatrix.h"
 #include "engine/structures/geometry/splitatoms.h"
+#include "engine/structures/readstate.h"
 #include "engine/structures/sitesteps.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
@@ -151,14 +152,7 @@ Structure EmptiedStructure(const Structure& structure)
     h.IcsdCode = 0;
     h.Density = 0;
     h.FormulaUnits = 1;
-    h.RIR = 0;
-    h.OverallB = 0;
-    h.ScaleFactor = 1;
-    h.OrientVector1 = {};
-    h.OrientVector2 = {};
-    h.OrientationCorr = false;
-    h.OrientCoeff1 = 1;
-    h.OrientCoeff2 = 1;
+    ClearShownValues(h);
     return empty;
 }
 

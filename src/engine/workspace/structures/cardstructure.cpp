@@ -19,6 +19,7 @@
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/icsd/icsdentry.h"
 #include "engine/structures/icsd/icsdlog.h"
+#include "engine/structures/readstate.h"
 #include "engine/structures/sitesteps.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
@@ -109,6 +110,7 @@ void ShowDatabaseStructure(GcsdRecord record)
     Structure structure = std::move(record.Phase);
     // The options of the calculation stay those of the window.
     StructRec header = CurrentStructure.Header;
+    ClearShownValues(header);
     header.ThermalKind = structure.Header.ThermalKind;
     header.FormulaUnits = structure.Header.FormulaUnits;
     header.IcsdCode = structure.Header.IcsdCode;
