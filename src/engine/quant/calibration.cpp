@@ -1,5 +1,6 @@
 #include "engine/quant/calibration.h"
 
+#include "engine/core/quantities/formats.h"
 #include "engine/model/overlays.h"
 #include "engine/quant/rir.h"
 #include "numlib/maths/weightedfit.h"
@@ -315,6 +316,11 @@ std::vector<PhaseCalibration> Calibrate(QuantSource method, int reference)
 QString WtPercentText(double fraction)
 {
     return FormatNum(100 * fraction, 3);
+}
+
+QString WtFracText(double fraction)
+{
+    return fraction == 0 ? QStringLiteral("?") : FormatPercent(float(fraction));
 }
 
 QString CoefficientText(const QString& name, double value, double variance, bool known)

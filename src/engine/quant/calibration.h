@@ -39,6 +39,9 @@ int StandardPhase();
 /// A weight fraction in per cent: up to three decimals, at least one.
 QString WtPercentText(double fraction);
 
+/// A weight fraction in per cent with the decimals chosen for percentages; "?" for a weight that is to be found.
+QString WtFracText(double fraction);
+
 /// "A=1520 (35)", "A=0", or "A=?" for no phase.
 QString CoefficientText(const QString& name, double value, double variance, bool known = true);
 

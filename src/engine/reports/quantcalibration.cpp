@@ -102,7 +102,13 @@ Table CalibrationTable(QuantSource method, int phase)
         const double vx = phase > 0 ? sample.MeasVar.at(m).at(phase - 1) : 0;
         const double is = s > 0 ? sample.Meas.at(m).at(s - 1) : 0;
         const double vs = s > 0 ? sample.MeasVar.at(m).at(s - 1) : 0;
-        QStringList cells{weighed > 0 ? WtPercentText(sample.WtFrac.at(weighed - 1)) : QStringLiteral("?")};
+        // The external standard gives its weights to three decimals; the ratios of the others, with the decimals of
+        // the percentages, and the internal standard marks a weight to be found.
+        const double weight = weighed > 0 ? sample.WtFrac.at(weighed - 1) : 0;
+        QStringList cells{weighed <= 0                      ? QStringLiteral("?")
+                          : method == QuantSource::External ? WtPercentText(weight)
+                          : method == QuantSource::Internal ? WtFracText(weight)
+                                                            : FormatPercent(float(weight))};
         const QString own = phase > 0 ? IntensityText(r, phase) : QStringLiteral("1 (0)");
         const QString standard = s > 0 ? IntensityText(r, s) : QStringLiteral(" ");
         const auto ratio = [&](double y) {
@@ -113,7 +119,7 @@ Table CalibrationTable(QuantSource method, int phase)
             cells << own;
         } else if (method == QuantSource::Internal) {
             const double ws = s > 0 ? sample.WtFrac.at(s - 1) : 0;
-            cells << (ws > 0 ? WtPercentText(ws) : QStringLiteral("?")) << own << standard
+            cells << WtFracText(ws) << own << standard
                   << (is > 0 && ix > 0 ? ratio(ws * ix / is) : QStringLiteral(" "));
         } else {
             cells << (is > 0 && ix > 0 ? ratio(is / ix) : QStringLiteral(" ")) << standard << own;

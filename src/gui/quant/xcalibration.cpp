@@ -26,6 +26,7 @@
 #include "gui/kit/controls.h"
 #include "gui/kit/controls/colors.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/kit/lists/typeover.h"
 #include "gui/kit/plotpane.h"
 #include "gui/kit/splitlength.h"
 #include "gui/kit/windows/window.h"
@@ -236,7 +237,7 @@ private:
         const auto captions = [this] {
             QStringList entries;
             for (const int p : Phases())
-                entries << RefOverlay[p].Name.trimmed();
+                entries << RefOverlayCaption(RefOverlay[p], true);
             return entries;
         };
         const Bound<double> weight{[this] { return SelectedWeight() * 100; },
@@ -252,16 +253,24 @@ private:
                     .Tip(Str::CopyPlotTip)
                     .EnabledIf(drawn),
                 Button("FileOK", Str::Export, save).OnRightClick(file).Tip(Str::FilePlotTip).EnabledIf(drawn),
-                HelpButton(), RollUpButton(body),
-                Number("txtWTP", weight)
-                    .Range(0, m_method == QuantSource::External ? 1e6 : 100)
-                    .Decimals(3)
-                    .Width(7)
-                    .Tip([this] { return CalibrationXCaption(m_method); })
-                    .EnabledIf([this] { return HasMixtures(); }),
+                HelpButton(), RollUpButton(body), WeightField(weight),
                 Choice("gList", symbols, marker).Tip(Str::SymbolsTip).EnabledIf([this] { return HasMixtures(); }),
                 Grow(Choice("pList", captions, phase).EnabledIf([this] { return !Phases().isEmpty(); }))},
             2);
+    }
+
+    /// The weight in per cent, as the list shows it: to three decimals for the external standard, otherwise with the
+    /// decimals of the percentages.
+    NumberField& WeightField(const Bound<double>& weight)
+    {
+        auto& field = Number("txtWTP", weight)
+                          .Range(0, m_method == QuantSource::External ? 1e6 : 100)
+                          .Width(7)
+                          .Tip([this] { return CalibrationXCaption(m_method); })
+                          .EnabledIf([this] { return HasMixtures(); });
+        if (m_method == QuantSource::External)
+            return field.Decimals(3);
+        return field.Format([](double percent) { return FormatPercent(float(percent / 100)); });
     }
 
     /// The weight of the current phase in the selected mixture; in standard addition, of the phase added.
@@ -299,6 +308,8 @@ private:
     TableView& MixtureList()
     {
         ListContent content{.Fill = [this] { return Mixtures(); }, .Follows = Follows};
+        // A number typed over the list goes to the weight of the selected mixture.
+        content.OnKey = TypeInto("txtWTP");
         content.OnSelect = [this](int row) {
             m_row = row - 1;
             Changed();

@@ -24,12 +24,12 @@
 #include "gui/kit/controls.h"
 #include "gui/kit/controls/events.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/kit/lists/typeover.h"
 #include "gui/kit/plotpane.h"
 #include "gui/kit/presets.h"
 #include "gui/kit/splitlength.h"
 #include "gui/kit/windows/window.h"
 #include "gui/stress/strings.h"
-#include "gui/stress/typeover.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 

@@ -731,6 +731,45 @@ TEST(xCalibration, WindowsWithoutPhasesOrStandardShowNothingToCalibrate)
     }
 }
 
+TEST(xCalibration, TheRatioWindowsGiveWeightsWithThePercentDecimalsAndTakeANumberTypedOverTheList)
+{
+    RefOverlay.Clear();
+    RefOverlay.Add({.FileName = "one.dsp", .Name = "Phase"});
+    RefOverlay.Add({.FileName = "std.dsp", .Name = "Standard", .IntStd = true});
+    QuantSamples.clear();
+    // The sample, whose weight of the phase is to be found, and a mixture; the standard is at 10 % in both.
+    for (const float weight : {0.0F, 0.1234F}) {
+        QuantSampleRec& mixture = QuantSamples.emplace_back();
+        mixture.PatternFile = QString("m%1.xy").arg(QuantSamples.size());
+        mixture.Use = {true, true};
+        mixture.WtFrac = {weight, 0.1F};
+        mixture.Meas[0] = {3000, 1000};
+        mixture.MeasVar[0] = {3000, 1000};
+    }
+    const auto cells = [](int row, int count) { return Find<TableView>("rList").Shown().Row(row).Cells.mid(0, count); };
+
+    ShowWindow(WindowId::xInternal);
+    EXPECT_EQ(TextOf("pList"), "one.dsp> Phase");
+    EXPECT_EQ(cells(1, 2), QStringList({"?", "10.0"}));
+    EXPECT_EQ(cells(2, 2), QStringList({"12.3", "10.0"}));
+    ClickRow("rList", 2);
+    EXPECT_EQ(TextOf("txtWTP"), "12.3");
+
+    // A digit typed over the list starts the weight of the selected mixture, and the rest follows it there.
+    auto& list = Find<TableView>("rList");
+    list.setFocus();
+    QTest::keyClick(&list, '2');
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == &Find<QWidget>("txtWTP") || Find<QWidget>("txtWTP").isAncestorOf(focus));
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    EXPECT_FLOAT_EQ(QuantSamples[1].WtFrac[0], 0.25F);
+
+    // Standard addition gives the fraction of the phase added in the same way.
+    ShowWindow(WindowId::xSpiking);
+    EXPECT_EQ(cells(2, 1), QStringList({"10.0"}));
+    DiscardWindows();
+}
+
 TEST(xCalibration, EachWindowNamesItsAxisOfWeightsAndItsStandardAndRollsUpToItsButtons)
 {
     RefOverlay.Clear();

@@ -1,4 +1,4 @@
-#include "gui/stress/typeover.h"
+#include "gui/kit/lists/typeover.h"
 
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
