@@ -1,3 +1,5 @@
+#include "engine/core/activitylog.h"
+#include "engine/core/commands/opendialog.h"
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/model/openoptions.h"
@@ -10,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/safesave.h"
 #include "support/engine/reportsheets.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -165,6 +168,29 @@ TEST(ThumbnailWindow, ItsStatusBarNamesTheCurrentPatternAndOpensItsReports)
         Click("CmdBttn(0)");
     });
     Choose("FileOpen(1)");
+}
+
+TEST(ThumbnailWindow, ItsTitleNamesTheFolderOnlyWhenTheFilesShareOne)
+{
+    QDir().mkpath(WorkFolder + "found/sub");
+    const QString a = WithThumbnail(WritePatternF("found/a.dif"));
+    const QString b = WithThumbnail(WritePatternF("found/sub/b.dif", 0.1));
+    StartWithFile(a);
+    for (const auto& [files, title] :
+         {std::pair{PatternSources{{a}, {b}}, QString("2 Thumbnails in Folder [*.gip]")},
+          std::pair{PatternSources{{b}}, "1 Thumbnails in Folder [" + WorkFolder + "found/sub/*.gip]"}}) {
+        // As a search of the folder and those below it lists them.
+        const ScopedHandler listed(Command::ListedPatterns, [&files] { return files; });
+        QStringList log;
+        const ScopedHandler<void, QString> logging{Command::AppendToActivityLog,
+                                                   [&](const QString& line) { log << line; }};
+        InNextDialog([&] {
+            EXPECT_EQ(ThumbnailWindow().windowTitle(), title);
+            Click("CmdBttn(0)");
+        });
+        Choose("FileOpen(1)");
+        EXPECT_TRUE(log.contains(title)) << log.join('\n').toStdString();
+    }
 }
 
 TEST(ThumbnailWindow, SaysSoWhenTheFolderHasNoThumbnail)

@@ -1,6 +1,7 @@
 // The thumbnails of the listed pattern files, a page of them at a time: the user checks some and reads them, adds
 // them, runs the task macro over them, prints them, or writes their notes in the pads beside the pictures.
 
+#include "engine/core/activitylog.h"
 #include "engine/core/commands/largeview.h"
 #include "engine/core/commands/notepad.h"
 #include "engine/core/commands/opendialog.h"
@@ -209,13 +210,23 @@ private:
     QScrollBar* m_scroll = new QScrollBar(Qt::Vertical);
 };
 
+/// The folder of the files, or nothing when they lie in several, as those that a search found may.
+QString CommonFolder(const PatternSources& files)
+{
+    const QString folder = files.empty() ? QString() : FolderPart(files.front().Path);
+    const bool shared =
+        std::ranges::all_of(files, [&](const PatternSource& file) { return SamePath(FolderPart(file.Path), folder); });
+    return shared ? folder : QString();
+}
+
+QString ThumbnailsTitle(const PatternSources& files)
+{
+    return ResTextNum(Str::ThumbnailsInFolder, double(files.size())) + " [" + CommonFolder(files) + "*.gip]";
+}
+
 xImage::xImage(PatternSources files, int current)
-    : Dialog(WindowId::xImage,
-             ResTextNum(Str::ThumbnailsInFolder, double(files.size())) + " [" +
-                 (files.empty() ? QString() : FolderPart(files.front().Path)) + "*.gip]",
-             ThumbPlace),
-      m_files(std::move(files)), m_checked(m_files.size(), false), m_current(std::max(current, 0)),
-      m_ids(m_files.size())
+    : Dialog(WindowId::xImage, ThumbnailsTitle(files), ThumbPlace), m_files(std::move(files)),
+      m_checked(m_files.size(), false), m_current(std::max(current, 0)), m_ids(m_files.size())
 {
     m_scroll->setObjectName("VScroll");
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int row) {
@@ -273,6 +284,7 @@ xImage::xImage(PatternSources files, int current)
         Tight(Row(StatusPanels())),
     });
     Sizable(900, 620);
+    WriteLog(ThumbnailsTitle(m_files));
     ShowStatus(Status::Logged, QString());
 }
 
