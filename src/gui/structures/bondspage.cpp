@@ -123,6 +123,13 @@ Item BondsPage()
     TableView& angleList =
         ListView("rList", {.Fill = [] { return StructureBonds.Angles; }, .Follows = Changed::Structure});
     angleList.VisibleIf(angles);
+    for (TableView* list : {&distances, &angleList}) {
+        list->Tip(BondsHint);
+        OnDoubleClickBelowRows(*list, [] {
+            if (BondDistances().RowCount() == 0)
+                SearchBonds();
+        });
+    }
     ListContent radii{.Fill = ListRadii, .Follows = Changed::Structure};
     radii.CurrentRow = [] { return Radii.Entry; };
     radii.OnSelect = ShowRadius;

@@ -11,6 +11,8 @@
 
 namespace kelo {
 
+class TableView;
+
 Item PhasePage();
 
 /// Reads a structure file into the window, calculates its pattern and puts the file first among the recent ones.
@@ -39,6 +41,13 @@ bool ClipboardHoldsAtomList();
 Item AtomsPage();
 /// Hides the list of the selected atom's equivalent positions.
 void HideRelatedAtoms();
+/// What a double click on a tab or a list does while there is nothing to show: "DblClick to Calculate Reflection
+/// Intensities" while the structure has atoms and no reflections, "DblClick to Calculate Bond Distances" while it
+/// has atoms and no bonds; empty otherwise.
+QString CalcHint();
+QString BondsHint();
+/// A double click on the list where it has no row runs `action`.
+void OnDoubleClickBelowRows(TableView& list, std::function<void()> action);
 Item ReflectionsPage();
 Item LinesPage();
 Item BondsPage();

@@ -17,6 +17,8 @@
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
 
+#include <QMouseEvent>
+
 namespace kelo {
 namespace {
 
@@ -134,7 +136,54 @@ Item ResultButtons(bool lines)
     return Row(items);
 }
 
+/// Catches a double click where the list has no row.
+class BelowRows : public QObject {
+public:
+    BelowRows(TableView& list, std::function<void()> action) : QObject(&list), m_list(list), m_action(std::move(action))
+    {
+        list.viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || m_list.indexAt(mouse->position().toPoint()).isValid())
+            return false;
+        m_action();
+        return true;
+    }
+
+private:
+    TableView& m_list;
+    std::function<void()> m_action;
+};
+
+/// Calculates the pattern when there is none, as a double click on an empty list does.
+void CalculateIfNone()
+{
+    if (CurrentStructure.AtomCount() > 0 && StructurePattern.Reflections.Empty())
+        CalcInWindow(CalcPurpose::Interactive);
+}
+
 } // namespace
+
+QString CalcHint()
+{
+    return CurrentStructure.AtomCount() > 0 && StructurePattern.Reflections.Empty() ? QString(Str::TabCalcHint)
+                                                                                    : QString();
+}
+
+QString BondsHint()
+{
+    return CurrentStructure.AtomCount() > 0 && BondDistances().RowCount() == 0 ? QString(Str::TabBondsHint) : QString();
+}
+
+void OnDoubleClickBelowRows(TableView& list, std::function<void()> action)
+{
+    new BelowRows(list, std::move(action));
+}
 
 Item ReflectionsPage()
 {
@@ -168,7 +217,9 @@ Item ReflectionsPage()
     TableView& equivalents = ListView("mList", {.Fill = LaueTable, .Follows = Changed::Structure});
     equivalents.VisibleIf([] { return Picked.LaueShown; });
     equivalents.setMaximumWidth(EquivalentsWidth);
-    return Column{head, Grow(Row{Grow(ListView("pList", content)), equivalents}), ResultButtons(false)};
+    TableView& reflections = ListView("pList", content).Tip(CalcHint);
+    OnDoubleClickBelowRows(reflections, CalculateIfNone);
+    return Column{head, Grow(Row{Grow(reflections), equivalents}), ResultButtons(false)};
 }
 
 Item LinesPage()
@@ -189,7 +240,9 @@ Item LinesPage()
     content.CurrentRow = [] { return RowOfElement(Picked.Lines, Picked.Line); };
     content.OnDoubleClick = [](int) { DoubleClicked(true); };
     content.OnHeaderClick = [](int column) { SortByColumn(column, true); };
-    return Column{head, Grow(ListView("qList", content)), ResultButtons(true)};
+    TableView& lines = ListView("qList", content).Tip(CalcHint);
+    OnDoubleClickBelowRows(lines, CalculateIfNone);
+    return Column{head, Grow(lines), ResultButtons(true)};
 }
 
 } // namespace kelo

@@ -391,9 +391,7 @@ private:
             return {};
         if (tab == AtomsTab)
             return Str::Tab3DHint;
-        if (tab == BondsTab)
-            return BondDistances().RowCount() == 0 ? QString(Str::TabBondsHint) : QString();
-        return StructurePattern.Reflections.Empty() ? QString(Str::TabCalcHint) : QString();
+        return tab == BondsTab ? BondsHint() : CalcHint();
     }
 
     static void Run(int tab)

@@ -1418,6 +1418,32 @@ TEST_F(StructureWindow, ADoubleClickOnATabCalculatesWhatItShows)
     EXPECT_TRUE(IsEnabled("View3D"));
 }
 
+TEST_F(StructureWindow, ADoubleClickOnAnEmptyListCalculatesWhatItWouldShowAndItsTipSaysSo)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    auto& tabs = Find<QTabWidget>("Tabs");
+    const auto doubleClickIn = [&tabs](int tab, const QString& name) {
+        tabs.setCurrentIndex(tab);
+        Settle();
+        auto& list = Find<TableView>(name);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.viewport()->rect().center());
+        Settle();
+        return &list;
+    };
+    Settle();
+    ASSERT_TRUE(StructurePattern.Reflections.Empty());
+    EXPECT_EQ(Find("pList").toolTip(), "DblClick to Calculate Reflection Intensities");
+    EXPECT_EQ(Find("dList").toolTip(), "DblClick to Calculate Bond Distances");
+    doubleClickIn(3, "qList");
+    EXPECT_FALSE(StructurePattern.Reflections.Empty()) << "the empty line list calculates the pattern";
+    EXPECT_EQ(Find("pList").toolTip(), "");
+    ASSERT_EQ(Find<TableView>("dList").Shown().RowCount(), 0);
+    doubleClickIn(4, "dList");
+    EXPECT_GT(Find<TableView>("dList").Shown().RowCount(), 0) << "the empty distance list searches the bonds";
+    EXPECT_EQ(Find("dList").toolTip(), "");
+}
+
 TEST_F(StructureWindow, TheEsdBoxHoldsTheUncertaintyOfTheSelectedValue)
 {
     CurrentStructure = Halite();
