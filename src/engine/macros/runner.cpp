@@ -282,7 +282,7 @@ QString LeftUndoneText()
     return lines.join(u'\n');
 }
 
-void EndTaskMacro(std::chrono::seconds duration)
+void EndTaskMacro(std::chrono::milliseconds duration)
 {
     const bool completed = MacroRunning != 0;
     const QString ending = (completed ? Str::EndOfMacro : Str::CancelOfMacro) + SpInBrackets(MacroOptions.Title);
@@ -320,7 +320,7 @@ void Run(const Preparation& prepare)
     clock.start();
     if (!Guarded("mac", *steps))
         MacroRunning = 0;
-    EndTaskMacro(std::chrono::seconds(clock.elapsed() / 1000));
+    EndTaskMacro(std::chrono::milliseconds(clock.elapsed()));
 }
 
 const Registration registration{[] {
@@ -354,7 +354,7 @@ PatternSources ListFilesByDate(FileAge age)
     return files;
 }
 
-AfterMacro WhatFollowsMacro(const MacroOptionsRec& options, std::chrono::seconds duration)
+AfterMacro WhatFollowsMacro(const MacroOptionsRec& options, std::chrono::milliseconds duration)
 {
     if (options.ShutDown)
         return duration > LongestAttendedRun ? AfterMacro::ShutDown : AfterMacro::Stay;

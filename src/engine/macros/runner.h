@@ -25,6 +25,6 @@ PatternSources ListFilesByDate(FileAge age);
 enum class AfterMacro { Stay, Quit, ShutDown };
 
 /// What follows a run that went to its end. After a short one the user is taken to be still there.
-AfterMacro WhatFollowsMacro(const MacroOptionsRec& options, std::chrono::seconds duration);
+AfterMacro WhatFollowsMacro(const MacroOptionsRec& options, std::chrono::milliseconds duration);
 
 } // namespace kelo

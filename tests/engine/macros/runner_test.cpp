@@ -424,6 +424,7 @@ TEST(MacroRunner, OnlyARunThatWentToItsEndQuits)
 
     const MacroOptionsRec both{.ShutDown = true, .QuitAfter = true};
     EXPECT_EQ(WhatFollowsMacro(both, 120s), AfterMacro::Stay);
+    EXPECT_EQ(WhatFollowsMacro(both, 120s + 500ms), AfterMacro::ShutDown) << "a run of more than 120 s";
     EXPECT_EQ(WhatFollowsMacro(both, 121s), AfterMacro::ShutDown);
 }
 
