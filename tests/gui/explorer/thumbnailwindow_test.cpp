@@ -261,6 +261,24 @@ TEST(ThumbnailWindow, PrintsFourByNineOnAPortraitPageAndAnUnreadablePatternLeave
     EXPECT_EQ(printer.Pages(), 2);
 }
 
+TEST(ThumbnailWindow, APrintEndsAfterTheThumbnailInHandWhenAskedToStop)
+{
+    QDir().mkpath(WorkFolder + "stop");
+    const PatternSources files(5, {WritePatternF("stop/a.dif")});
+    OpenOptions.PageIDFlags = 1;
+    const auto curves = [&](const StopPrinting& stop) {
+        std::size_t count = 0;
+        for (const auto& sheet : RecordReport([&](ReportPage& page) {
+                 DrawThumbnailPages(page, files, std::vector<bool>(files.size(), false), stop);
+             }))
+            count += sheet.Figures(Figure::Polyline).size();
+        return count;
+    };
+    EXPECT_EQ(curves({}), 5u);
+    int asked = 0;
+    EXPECT_EQ(curves([&] { return ++asked > 2; }), 2u);
+}
+
 TEST(ThumbnailWindow, PrintsATwoThetaAxisWithTicksAndLabelsUnderWideCells)
 {
     QDir().mkpath(WorkFolder + "axis");

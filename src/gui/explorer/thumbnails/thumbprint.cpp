@@ -103,14 +103,24 @@ void PrintAngleAxis(const ReportPage& page, const QRectF& box, const Pattern& sc
 
 } // namespace
 
-void PrintThumbnails(const PatternSources& files, const std::vector<bool>& checked)
+QString CommonFolder(const PatternSources& files)
 {
-    const QString title = ResTextNum(Str::ThumbnailsInFolder, double(files.size())) +
-                          (files.empty() ? QString() : " [" + FolderPart(files.front().Path) + ']');
-    PrintReport({title, "nal"}, [&](ReportPage& page) { DrawThumbnailPages(page, files, checked); });
+    const QString folder = files.empty() ? QString() : FolderPart(files.front().Path);
+    const bool shared =
+        std::ranges::all_of(files, [&](const PatternSource& file) { return SamePath(FolderPart(file.Path), folder); });
+    return shared ? folder : QString();
 }
 
-void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std::vector<bool>& checked)
+void PrintThumbnails(const PatternSources& files, const std::vector<bool>& checked, const StopPrinting& stop)
+{
+    const QString folder = CommonFolder(files);
+    const QString title = ResTextNum(Str::ThumbnailsInFolder, double(files.size())) +
+                          (folder.isEmpty() ? QString() : " [" + folder + ']');
+    PrintReport({title, "nal"}, [&](ReportPage& page) { DrawThumbnailPages(page, files, checked, stop); });
+}
+
+void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std::vector<bool>& checked,
+                        const StopPrinting& stop)
 {
     const bool all = std::none_of(checked.begin(), checked.end(), [](bool on) { return on; });
     const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
@@ -134,6 +144,8 @@ void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std
     int placed = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         QCoreApplication::processEvents();
+        if (stop && stop())
+            break;
         if (!all && !checked[i])
             continue;
         const PatternFile file = ReadPatternFile(files[i].Path);

@@ -3,17 +3,25 @@
 
 #include "engine/core/commands/opendialog.h"
 
+#include <functional>
 #include <vector>
 
 namespace kelo {
 
 class ReportPage;
 
+/// Asked before each thumbnail, once pending events have run: a window closed meanwhile ends the run there.
+using StopPrinting = std::function<bool()>;
+
 /// What PrintThumbnails prints, on the pages of a report that has begun.
-void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std::vector<bool>& checked);
+void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std::vector<bool>& checked,
+                        const StopPrinting& stop = {});
 
 /// The checked ones, or all of them when none is, in the page grid of the print options; a pattern that cannot be
 /// read takes no cell.
-void PrintThumbnails(const PatternSources& files, const std::vector<bool>& checked);
+void PrintThumbnails(const PatternSources& files, const std::vector<bool>& checked, const StopPrinting& stop = {});
+
+/// The folder that holds all the files, or nothing when they lie in several, as those that a search found may.
+QString CommonFolder(const PatternSources& files);
 
 } // namespace kelo

@@ -201,6 +201,7 @@ private:
     bool m_notesShown = false;                 // the layout of the cells
     std::vector<std::optional<QString>> m_ids; // scan IDs of the captions beside the notes, read when first shown
     bool m_busy = false;
+    bool m_stopPrinting = false;
     QString m_shownPath; // of the current one, whose scan ID and saved results are known
     QString m_shownId;
     WorkParts m_parts;
@@ -209,15 +210,6 @@ private:
     QWidget* m_grid = new QWidget;
     QScrollBar* m_scroll = new QScrollBar(Qt::Vertical);
 };
-
-/// The folder of the files, or nothing when they lie in several, as those that a search found may.
-QString CommonFolder(const PatternSources& files)
-{
-    const QString folder = files.empty() ? QString() : FolderPart(files.front().Path);
-    const bool shared =
-        std::ranges::all_of(files, [&](const PatternSource& file) { return SamePath(FolderPart(file.Path), folder); });
-    return shared ? folder : QString();
-}
 
 QString ThumbnailsTitle(const PatternSources& files)
 {
@@ -324,8 +316,11 @@ void xImage::FollowCurrent()
 
 bool xImage::QueryUnload(bool)
 {
-    if (m_busy)
+    // A print that runs stops after the thumbnail in hand, and the window stays.
+    if (m_busy) {
+        m_stopPrinting = true;
         return false;
+    }
     SavePad();
     return true;
 }
@@ -544,8 +539,9 @@ void xImage::Print()
     if (!ShowWindow(WindowId::xPage))
         return;
     const QScopedValueRollback busy(m_busy, true);
+    m_stopPrinting = false;
     setEnabled(false);
-    PrintThumbnails(m_files, m_checked);
+    PrintThumbnails(m_files, m_checked, [this] { return m_stopPrinting; });
     setEnabled(true);
 }
 
