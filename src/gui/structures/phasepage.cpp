@@ -20,6 +20,8 @@
 #include "engine/structures/cellmass.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/database/gcsd.h"
+#include "engine/structures/database/icsdlocation.h"
+#include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/interpretation.h"
@@ -359,7 +361,6 @@ std::array<QString, 2> RecallTyped;
 /// recalled last.
 Item RecallRow()
 {
-    constexpr qint64 SmallestIcsd = 1048576; // bytes: anything shorter is no ICSD database
     const auto box = [](bool fiz) -> EditableCombo& {
         QString& typed = RecallTyped.at(fiz ? 1 : 0);
         const auto list = [fiz] { return StructSettings.RecentNumbers.at(fiz ? 1 : 0); };
@@ -370,9 +371,14 @@ Item RecallRow()
     };
     return Row{
         Item(Str::RecallByGcs),
-        Grow(box(false).EnabledIf([] { return IsInteractive() && FileExists(CSDPartPath(RefDbPaths.GcsdFile, 1)); })),
+        Grow(box(false).EnabledIf([] {
+            // A database that holds no structure has no number to recall.
+            const CsdCount count = CsdCountText(CSDPartPath(RefDbPaths.GcsdFile, 1));
+            return IsInteractive() && count.Valid && count.Count > 0;
+        })),
         Item(Str::RecallByFiz),
-        Grow(box(true).EnabledIf([] { return IsInteractive() && SafeFileLen(RefDbPaths.IcsdPath) >= SmallestIcsd; }))};
+        Grow(box(true).EnabledIf(
+            [] { return IsInteractive() && SafeFileLen(RefDbPaths.IcsdPath) >= SmallestIcsdFile; }))};
 }
 
 /// Puts an entry of the check on the main plot and draws the plot at once, as the check lets other events run only now

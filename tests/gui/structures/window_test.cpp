@@ -2,6 +2,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/quantities/linecells.h"
+#include "engine/core/settings/databasepaths.h"
 #include "engine/core/viewfile.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
@@ -13,6 +14,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/builder/icsdpatterns.h"
+#include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/spacegrouppicker.h"
 #include "engine/structures/atomcolumns.h"
 #include "engine/structures/atomdata.h"
@@ -562,6 +564,25 @@ TEST_F(StructureWindow, TheSecondReadButtonOpensTheStructureDatabaseFolder)
     EXPECT_EQ(User().FileRequests.back().FilterIndex, int(StructureFileKind::Csf) - 1);
     EXPECT_EQ(CurrentStructure.Name, "Silicon");
     RefDbPaths.CsdFolder = folder;
+}
+
+TEST_F(StructureWindow, TheGcsRecallBoxWaitsForADatabaseWithStructures)
+{
+    const QString folder = RefDbPaths.CsdFolder;
+    const QString file = RefDbPaths.GcsdFile;
+    RefDbPaths.CsdFolder = Scratch();
+    RefDbPaths.GcsdFile = "recall.csd";
+    const QString path = CsdFile("recall.csd");
+    CreateGcsd(path, 1);
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Settle();
+    EXPECT_FALSE(IsEnabled("txtCSD(0)")) << "a database without structures";
+    AddCSDPhase(path, Halite(), {"Halite", "Na Cl"});
+    RefreshControls();
+    EXPECT_TRUE(IsEnabled("txtCSD(0)"));
+    RefDbPaths.CsdFolder = folder;
+    RefDbPaths.GcsdFile = file;
 }
 
 TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
