@@ -369,16 +369,14 @@ Item RecallRow()
             .OnEnter([fiz] { RecallTypedNumber(fiz); })
             .Tip(fiz ? Str::RecallByFiz : Str::RecallByGcs);
     };
-    return Row{
-        Item(Str::RecallByGcs),
-        Grow(box(false).EnabledIf([] {
-            // A database that holds no structure has no number to recall.
-            const CsdCount count = CsdCountText(CSDPartPath(RefDbPaths.GcsdFile, 1));
-            return IsInteractive() && count.Valid && count.Count > 0;
-        })),
-        Item(Str::RecallByFiz),
-        Grow(box(true).EnabledIf(
-            [] { return IsInteractive() && SafeFileLen(RefDbPaths.IcsdPath) >= SmallestIcsdFile; }))};
+    return Row{Item(Str::RecallByGcs), Grow(box(false).EnabledIf([] {
+                   // A database that holds no structure has no number to recall.
+                   const CsdCount count = CsdCountText(CSDPartPath(RefDbPaths.GcsdFile, 1));
+                   return IsInteractive() && count.Valid && count.Count > 0;
+               })),
+               Item(Str::RecallByFiz), Grow(box(true).EnabledIf([] {
+                   return IsInteractive() && SafeFileLen(RefDbPaths.IcsdPath) >= SmallestIcsdFile;
+               }))};
 }
 
 /// Puts an entry of the check on the main plot and draws the plot at once, as the check lets other events run only now
