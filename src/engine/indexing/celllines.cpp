@@ -259,6 +259,26 @@ bool EraseUnmatchedLines()
     return dropped > 0;
 }
 
+LineDeletion DeleteSelLine(int line)
+{
+    if (!Refl.Has(line))
+        return LineDeletion::None;
+    const ReflRec removed = Refl[line];
+    // The count of the assigned lines is kept negated once an assignment is done; its size falls by one.
+    if (removed.State == ReflState::Used && CalibSet.MatchCount != 0)
+        CalibSet.MatchCount += CalibSet.MatchCount < 0 ? 1 : -1;
+    const int peak = removed.State >= ReflState::Excluded && PeakList.Has(removed.PeakIndex) ? removed.PeakIndex : 0;
+    Refl.Remove(line);
+    if (peak != 0) {
+        PeakList.Remove(peak);
+        PeakHeader.PeakPick = 0;
+        for (ReflRec& r : Refl)
+            if (r.PeakIndex > peak)
+                --r.PeakIndex;
+    }
+    return Refl.Empty() || PeakList.Empty() ? LineDeletion::NothingLeft : LineDeletion::Deleted;
+}
+
 Table CellListing()
 {
     Table table{.Title = GetResText(Str::KindCellReport)};

@@ -52,6 +52,14 @@ bool ReassignPeak(int line, int direction);
 /// Drops the lines without a peak. Returns whether any went.
 bool EraseUnmatchedLines();
 
+/// What became of the listing when one of its lines went.
+enum class LineDeletion { None, Deleted, NothingLeft };
+
+/// Removes a line and the peak that it holds, also as an excluded line; the other lines keep their peaks under their
+/// new numbers. Says NothingLeft when no line or no peak remains, which the window that lists them then closes on. Only
+/// the lists change: the caller says so.
+LineDeletion DeleteSelLine(int line);
+
 /// The listing of the lines, with the corrected columns of CalibSet.CorMode.
 Table CellListing();
 

@@ -83,7 +83,8 @@ class xSHKL : public ToolWindow {
 public:
     xSHKL() : ToolWindow(WindowId::xSHKL, TitleText(), Place)
     {
-        On(Changed::Peaks, [this] { m_peaks.Follow(); });
+        // The refinement of a hit has the reflections and the peaks to itself until it closes.
+        On(Changed::Peaks, [this] { m_refining ? void() : m_peaks.Follow(); });
         InitIndexing(Indexing);
         m_angleLimit = ProposedAngleLimit(m_counted);
         ListFiles();
@@ -436,14 +437,17 @@ private:
         const int selectedOverlay = std::exchange(OverlayIndex, 0);
         Refl.Clear();
         CalibSet.MatchCount = 0;
+        m_refining = true;
         ShowWindow(WindowId::xCell);
+        m_refining = false;
         RefOverlay = std::move(overlays);
         OverlayIndex = selectedOverlay;
         Notify(Changed::Overlays);
-        if (Indexing.Hits.Has(hit)) {
+        if (Indexing.Hits.Has(hit))
             Indexing.Hits[hit] = Cell;
+        m_peaks.Follow(); // the marks stay with their peaks where peaks went with their lines in the refinement
+        if (Indexing.Hits.Has(hit))
             ShowIndexHit(Indexing, hit);
-        }
         m_refineZero = Cell.RefineZero;
         m_refineDisplacement = Cell.RefineDisplacement;
         Cell.SystemOn = systems;
@@ -573,6 +577,7 @@ private:
     int m_similar = 0;
     int m_lineRow = 0;
     int m_fittedHit = 0;       // handed to whole pattern fitting
+    bool m_refining = false;   // a hit is in the cell refinement
     bool m_refineZero = false; // as the cell refinement was last left
     bool m_refineDisplacement = false;
     std::optional<CellRec> m_refined;

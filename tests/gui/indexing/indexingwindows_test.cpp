@@ -567,8 +567,8 @@ TEST(IndexingWindow, AMarkOfFixedIndicesStaysWithItsPeakWhenAnEarlierPeakGoes)
     DiscardWindows();
 }
 
-// The main window's peak edits while the window is open: the lines are assigned anew to the peaks there are.
-TEST(CellWindow, ItsLinesFollowThePeaks)
+/// The cell window on silicon's eleven peaks, with its lines calculated and assigned to all of them.
+void OpenOnSiliconLines()
 {
     LoadSilicon();
     SiliconPeaks(0);
@@ -577,6 +577,12 @@ TEST(CellWindow, ItsLinesFollowThePeaks)
     Click("DoCalc");
     Settle();
     ASSERT_EQ(PeakHeader.IndexedPeaks, 11);
+}
+
+// The main window's peak edits while the window is open: the lines are assigned anew to the peaks there are.
+TEST(CellWindow, ItsLinesFollowThePeaks)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenOnSiliconLines());
 
     EraseListedPeak(3);
     Settle();
@@ -594,6 +600,49 @@ TEST(CellWindow, ItsLinesFollowThePeaks)
     EXPECT_TRUE(LinesMeetTheirPeaks());
     const PeakRec& added = PeakList[PeakList.Count()];
     EXPECT_EQ((Miller{added.H, added.K, added.L}), lines[11].Hkl());
+    DiscardWindows();
+}
+
+// Delete in the listing takes the selected line away, and its peak with it; the last line or peak closes the window.
+TEST(CellWindow, DeleteTakesTheSelectedLineAwayWithItsPeak)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenOnSiliconLines());
+    const int lines = Refl.Count();
+    ASSERT_GT(lines, 11);
+    ASSERT_EQ(Refl[3].State, ReflState::Used);
+    const float third = PeakList[Refl[3].PeakIndex].TwoTheta;
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    ClickRow("pList", 3);
+    Press("pList", "Delete");
+    Settle();
+    EXPECT_EQ(Refl.Count(), lines - 1);
+    EXPECT_EQ(PeakList.Count(), 10);
+    EXPECT_TRUE(std::ranges::none_of(PeakList, [&](const PeakRec& peak) { return peak.TwoTheta == third; }));
+    EXPECT_EQ(CalibSet.MatchCount, -10);
+    EXPECT_TRUE(LinesMeetTheirPeaks()); // the later lines keep their peaks under the peaks' new numbers
+    EXPECT_EQ(Shown("pList").RowCount(), lines - 1);
+
+    // A line without a peak goes alone.
+    ASSERT_LT(Refl.Last().State, ReflState::Excluded);
+    ClickRow("pList", Refl.Count());
+    Press("pList", "Delete");
+    Settle();
+    EXPECT_EQ(Refl.Count(), lines - 2);
+    EXPECT_EQ(PeakList.Count(), 10);
+
+    // With the last peak gone there is nothing left to refine.
+    Click("EraseOK");
+    Settle();
+    ASSERT_EQ(Refl.Count(), 10);
+    for (int i = 0; i < 10 && FormOpen(WindowId::xCell); ++i) {
+        ClickRow("pList", 1);
+        Press("pList", "Delete");
+        Settle();
+    }
+    EXPECT_FALSE(FormOpen(WindowId::xCell));
+    EXPECT_TRUE(PeakList.Empty());
+    EXPECT_TRUE(Refl.Empty());
     DiscardWindows();
 }
 
@@ -1125,6 +1174,43 @@ TEST(IndexingWindow, TheCellRefinementKeepsItsSwitchesFromOneHitToTheNext)
     Settle();
     EXPECT_TRUE(second);
     EXPECT_TRUE(Indexing.Hits[2].RefineZero);
+    DiscardWindows();
+}
+
+// The refinement of a hit has its lines to itself: a peak deleted there with its line leaves the others as they were,
+// and the hit's reflections meet the peaks that remain when it closes.
+TEST(IndexingWindow, APeakDeletedInTheRefinementOfAHitGoesFromItsLinesToo)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    Cell = {};
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    Indexing.Hits.Add(CellRec{.Lengths = {5.43F, 5.43F, 5.43F}});
+    ShowIndexHit(Indexing, 1);
+    Notify(Changed::Cell);
+    Settle();
+    int before = 0;
+    int after = 0;
+    InNextDialog([&] {
+        before = Refl.Count();
+        const auto used = std::ranges::find(Refl, ReflState::Used, &ReflRec::State);
+        ASSERT_NE(used, Refl.end());
+        Find<QTabWidget>("Tabs").setCurrentIndex(1);
+        Settle();
+        ClickRow("pList", int(used - Refl.begin()) + 1);
+        Press("pList", "Delete");
+        Settle();
+        after = Refl.Count();
+        Click("QuitOK");
+    });
+    Click("CellOK");
+    Settle();
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(after, before - 1);
+    EXPECT_EQ(PeakList.Count(), 10);
+    EXPECT_TRUE(LinesMeetTheirPeaks());
+    EXPECT_TRUE(std::ranges::none_of(Refl, [](const ReflRec& line) { return line.PeakIndex > PeakList.Count(); }));
     DiscardWindows();
 }
 

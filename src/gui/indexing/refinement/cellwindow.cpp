@@ -17,6 +17,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/processing/calibration/displacement.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/services/files/companions.h"
@@ -70,7 +71,7 @@ public:
                                              if (Refl.Has(row)) // the line in the zoom pane
                                                  Command::IdenPeak(Refl[row].TwoThetaCalc);
                                          },
-                                     .OnDelete = [this](const QList<int>&) { EraseUnmatched(); },
+                                     .OnDelete = [this](const QList<int>&) { DeleteSelected(); },
                                      .OnHeaderClick =
                                          [](int column) {
                                              if (column == int(HKLCaptions().size()) + 2)
@@ -353,6 +354,24 @@ private:
             m_selected += direction;
         else
             Beep();
+    }
+
+    /// Delete takes the selected line away with its peak. With no line or no peak left there is nothing to refine, and
+    /// the window closes.
+    void DeleteSelected()
+    {
+        const LineDeletion deleted = DeleteSelLine(m_selected);
+        if (deleted == LineDeletion::None)
+            return;
+        m_peaks.Take(); // a peak that went with its line is no new peak list to assign the lines to
+        if (deleted == LineDeletion::NothingLeft) {
+            if (PeakList.Empty())
+                ClearPeakList();
+            CloseWindow(WindowId::xCell);
+        } else if (!Refl.Has(m_selected)) {
+            m_selected = 1;
+        }
+        Notify(Changed::Cell | Changed::Peaks);
     }
 
     void EraseUnmatched()
