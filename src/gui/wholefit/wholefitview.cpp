@@ -343,11 +343,12 @@ void RefineModel(WholeFitView& view, bool oneRound)
     options.Accepted = [&view](const WPFModel&, const WPFSynthesis& pattern) {
         ShowWholeFitPattern(pattern, view.ShowDifference);
     };
-    // And the parameter table: its rows when it starts, the shifts of every step.
+    // And the parameter table: its rows when it starts, the shifts of every step. A round can bring in a parameter
+    // that the start left out (s1 once s0 has moved from 0), so the rows follow the parameters of every step before
+    // its shifts are written beside them.
     options.Stepped = [&view, eps = options.Eps](const WPFStep& step) {
-        if (step.Shifts.empty())
-            FillParamTable(view.Params, step.Model, step.Numbering, step.Rounds, step.Values, step.LastRound);
-        else
+        FillParamTable(view.Params, step.Model, step.Numbering, step.Rounds, step.Values, step.LastRound);
+        if (!step.Shifts.empty())
             UpdateParamTable(view.Params, step, eps);
     };
     // More phase parameters than peaks are asked about, and noted.

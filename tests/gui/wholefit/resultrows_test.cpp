@@ -12,6 +12,7 @@
 #include "engine/wholefit/wholefit.h"
 #include "gui/wholefit/phasehandover.h"
 #include "gui/wholefit/wholefitcontrols.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -127,7 +128,12 @@ TEST(xWhole, TheParameterTableFollowsTheRefinementAndSortsAndCopies)
 
     Click("DoWPF(8)");
     const Table& refined = Find<TableView>("eList").Shown();
-    ASSERT_EQ(refined.RowCount(), rows - 1);
+    // A row for each parameter that the refinement took: not t1, and s1 once s0 has moved from 0.
+    int taken = 0;
+    for (int k = 1; k <= LastWPFResult.Numbering.NPT(); ++k)
+        taken += LastWPFResult.Rounds[k] <= LastWPFResult.CurrentRound ? 1 : 0;
+    ASSERT_EQ(refined.RowCount(), taken);
+    EXPECT_FALSE(ColumnOf("eList", 0).contains("t1"));
     // After the final pass each row has its ESD; those whose shift is still above EPS ESDs are marked.
     const double eps = TextOf("txtEPS(1)").toDouble();
     const QColor highlight = ToQColor(WindowColors.ListLineColor);
@@ -170,6 +176,41 @@ TEST(xWhole, TheParameterTableFollowsTheRefinementAndSortsAndCopies)
     const QStringList reloaded = ColumnOf("eList", 2);
     ASSERT_GE(reloaded.size(), rows - 1) << "s1 joins now that s0 is not 0";
     EXPECT_EQ(reloaded, QStringList(reloaded.size(), " "));
+}
+
+TEST(xWhole, TheParameterTableNamesTheParametersThatARoundBringsInBesideTheirValues)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    ASSERT_TRUE(AddFitPhase(SharedStructure("corundum")));
+    // s1 takes part only once s0 has moved from 0: the refinement brings it in at its round.
+    ASSERT_EQ(CurrentWPFModel.Global.SkewParam[0].Value, 0);
+    ASSERT_TRUE(CurrentWPFModel.Global.SkewParam[1].Flag);
+    Find<QTabWidget>("Tabs").setCurrentIndex(4);
+    Settle();
+    Click("DoWPF(8)");
+    const WPFResult& result = LastWPFResult;
+    const int used = CountUsedPhases(result.Model, false);
+    QStringList expected;
+    QMap<QString, QString> values;
+    for (int k = 1; k <= result.Numbering.NPT(); ++k) {
+        const ParamDescRec& d = result.Numbering.Desc[k];
+        if (result.Rounds[k] > result.CurrentRound)
+            continue;
+        const QString label = ParamLabel(result.Model, d, used);
+        expected << label;
+        values[label] = FormatAuto(result.Values[k]);
+    }
+    ASSERT_TRUE(expected.contains("s1"));
+    QStringList labels = ColumnOf("eList", 0);
+    EXPECT_EQ(labels.size(), expected.size());
+    const QStringList shown = ColumnOf("eList", 1);
+    for (int r = 0; r < labels.size(); ++r)
+        EXPECT_EQ(shown[r], values.value(labels[r])) << labels[r].toStdString();
+    labels.sort();
+    expected.sort();
+    EXPECT_EQ(labels, expected);
 }
 
 TEST(xWhole, TheLocksWarnOnTheirPagesUntilTheyAreCleared)
