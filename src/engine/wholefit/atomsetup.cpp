@@ -280,7 +280,7 @@ AtomRowText ConstraintText(const WPFModel& model, int phase, int atom, int kind,
     return row;
 }
 
-QString EsdText(const WPFParamRec& param, bool* doubtful)
+QString EsdText(const WPFParamRec& param, bool* doubtful, int decimals)
 {
     const auto say = [doubtful](bool is, QString text) {
         if (doubtful)
@@ -293,7 +293,7 @@ QString EsdText(const WPFParamRec& param, bool* doubtful)
     const double value = std::abs(double(param.Value));
     if (param.Variance < 0 || (value != 0 && esd >= DoubtfulEsd * value))
         return say(true, QStringLiteral(" ?"));
-    QString text = FormatAuto(esd);
+    QString text = decimals > 0 ? FormatNum(esd, decimals) : FormatAuto(esd);
     if (text == "0.0")
         text = QStringLiteral("0.000001");
     return say(esd > value, text);

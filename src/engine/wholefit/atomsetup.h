@@ -54,8 +54,9 @@ struct AtomRowText {
 AtomRowText ConstraintText(const WPFModel& model, int phase, int atom, int kind, bool fractions);
 
 /// The text of the ESD of a refined entry: "(esd)" before any refinement, " ?" for a negative variance or an ESD of
-/// nine times the value or more; `doubtful` is set when the ESD exceeds the value.
-QString EsdText(const WPFParamRec& param, bool* doubtful = nullptr);
+/// nine times the value or more; `doubtful` is set when the ESD exceeds the value. The ESD has `decimals` decimals
+/// when that is above 0, else as many as its magnitude asks.
+QString EsdText(const WPFParamRec& param, bool* doubtful = nullptr, int decimals = 0);
 
 /// Whether a refined coordinate moved from its start by more than `threshold` angstrom along its axis.
 bool DisplacedTooFar(const WPFModel& model, int phase, int atom, int kind, double threshold);

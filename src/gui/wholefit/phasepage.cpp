@@ -39,6 +39,8 @@
 namespace kelo {
 namespace {
 
+constexpr int LengthDecimals = 5, AngleDecimals = 4; // of a cell's constants; their ESDs take one more
+
 constexpr std::array<const char*, 5> PhaseTermCaptions{"SF", "TF", "TS", "O1", "O2"};
 constexpr std::array<ResText, 5> PhaseTermTips{Str::WpfScaleTip, Str::WpfTFTip, Str::WpfTSTip, Str::WpfPOTip,
                                                Str::WpfPOTip};
@@ -119,7 +121,8 @@ Item LatticeRow(WholeFitView& view)
                           });
                       })
                       .EnabledIf(has);
-    std::vector<Item> cells{flag, round};
+    // a, b, c with their ESDs, and the angles under them.
+    std::vector<Item> lengths{flag, round}, angles{Item{}, Item{}};
     for (int i = 0; i < 6; ++i) {
         const auto param = [&view, i]() -> WPFParamRec* {
             WPFPhase* p = view.Phase();
@@ -134,18 +137,36 @@ Item LatticeRow(WholeFitView& view)
             const CellFields fields = CellFieldsFor(cell.CrystalSystem, cell.SpaceGroup, cell);
             return i == 0 || (i < 3 ? fields.Edges[i].Enabled : fields.Angles[i - 3].Enabled);
         };
-        cells.push_back(Grow(Number(Indexed("txtABC", i), {[param] { return param() ? double(param()->Value) : 0.0; },
-                                                           [&view, i](double v) {
-                                                               if (WPFPhase* p = view.Phase())
-                                                                   SetCellConstant(*p, i, float(v));
-                                                           }})
-                                 .Decimals(i < 3 ? 5 : 4)
-                                 .Range(0, 1000)
-                                 .Accept(i < 3 ? CellEdgeValid : CellAngleValid)
-                                 .OnChange([&view] { SynthesizeProfile(view); })
-                                 .EnabledIf(free)));
+        const int decimals = i < 3 ? LengthDecimals : AngleDecimals;
+        // A free constant names its start value.
+        auto& value = Number(Indexed("txtABC", i), {[param] { return param() ? double(param()->Value) : 0.0; },
+                                                    [&view, i](double v) {
+                                                        if (WPFPhase* p = view.Phase())
+                                                            SetCellConstant(*p, i, float(v));
+                                                    }})
+                          .Decimals(decimals)
+                          .Range(0, 1000)
+                          .Accept(i < 3 ? CellEdgeValid : CellAngleValid)
+                          .OnChange([&view] { SynthesizeProfile(view); })
+                          .Tip([param, free] {
+                              return free() ? ResTextSub(Str::StartingValue, FormatAuto(param()->Start)) : QString();
+                          })
+                          .EnabledIf(free);
+        auto& esd = *new ReadOut(
+            Indexed(i < 3 ? "eABC" : "eABG", i % 3),
+            [param, decimals] { return param() ? EsdText(*param(), nullptr, decimals + 1) : QString(); },
+            [param, decimals] {
+                bool doubtful = false;
+                if (const WPFParamRec* p = param())
+                    EsdText(*p, &doubtful, decimals + 1);
+                return doubtful;
+            });
+        esd.EnabledIf(free);
+        std::vector<Item>& row = i < 3 ? lengths : angles;
+        row.push_back(Grow(value));
+        row.push_back(esd);
     }
-    return Tight(Row(cells), 2);
+    return Tight(Grid({lengths, angles}), 2);
 }
 
 /// The switches of the current phase: internal standard, individual widths and intensities, no K-alpha-2, no

@@ -761,6 +761,20 @@ TEST(xWhole, TheRefinedParametersShowTheirEsdsUntilTheyAreTyped)
     ASSERT_GT(scale.Variance, 0);
     EXPECT_EQ(TextOf("ePOC(0)(0)"), EsdText(scale));
     EXPECT_GT(TextOf("ePOC(0)(0)").toDouble(), 0);
+    // The lattice constants of the hexagonal cell: a and c with their ESDs in one decimal more than the values, and
+    // their start values in the tips; b follows a and names neither.
+    const WPFPhaseRec& rec = CurrentWPFModel.Phases[0].Rec;
+    for (const int k : {0, 2}) {
+        const WPFParamRec& edge = rec.CellLengths[std::size_t(k)];
+        ASSERT_GT(edge.Variance, 0) << k;
+        EXPECT_EQ(TextOf(Indexed("eABC", k)), FormatNum(std::sqrt(edge.Variance), 6)) << k;
+        EXPECT_EQ(Find<QWidget>(Indexed("txtABC", k)).toolTip(), "Starting Value = " + FormatAuto(edge.Start)) << k;
+    }
+    EXPECT_FALSE(Find<QWidget>("eABC(1)").isEnabled());
+    EXPECT_EQ(Find<QWidget>("txtABC(1)").toolTip(), "");
+    EXPECT_EQ(TextOf("eABG(0)"), "(esd)") << "the angles of the cell are not refined";
+    Type("txtABC(0)", "4.76");
+    EXPECT_EQ(TextOf("eABC(0)"), "(esd)") << "a typed constant has no ESD";
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     const WPFParamRec& displacement = CurrentWPFModel.Global.GlobalParam[Displacement];
     ASSERT_TRUE(displacement.Flag);
