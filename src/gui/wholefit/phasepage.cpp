@@ -548,7 +548,8 @@ Item PhasePanel(WholeFitView& view)
                                   .Tip(Str::OrientationVectorTip)
                                   .EnabledIf(has));
         }
-    // Light blue for a phase without a structure; a double click shows the phase in the structure window.
+    // Light blue for a phase without a structure; a double click shows the phase in the structure window, as the
+    // command row's button does.
     auto& identity =
         Label(Indexed("txtRIR", 0), [&view] { return view.Phase() ? PhaseIdentity(*view.Phase()) : QString(); })
             .Framed()
@@ -556,7 +557,7 @@ Item PhasePanel(WholeFitView& view)
             .Tip([&view] { return view.Phase() ? PhaseIdentityTip(*view.Phase()) : QString(); })
             .OnDoubleClick([&view] {
                 if (view.Phase())
-                    ShowWindow(WindowId::xTrace);
+                    ShowPhaseStructure(view);
             });
     return PhaseUsePanel(
         view, Indexed("Frames", 0),

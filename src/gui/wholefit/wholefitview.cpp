@@ -4,6 +4,7 @@
 
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
+#include "engine/core/windows.h"
 #include "engine/model/calibration.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
@@ -16,6 +17,7 @@
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/services/files/companions.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/structureedits.h"
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
@@ -329,6 +331,14 @@ void ResetScaleAndB(WholeFitView& view)
             SetParam(phase.Rec.PhaseParam[std::size_t(k)], 0);
     RestartRounds(view);
     SynthesizeProfile(view);
+}
+
+void ShowPhaseStructure(WholeFitView& view)
+{
+    const WPFPhase* phase = view.Phase();
+    if (phase && phase->Rec.AtomCount > 0 && MayReplaceStructure())
+        ShowNewStructure(RefinedPhaseStructure(CurrentWPFModel, view.CurPhase), {});
+    ShowWindow(WindowId::xTrace);
 }
 
 void RefineModel(WholeFitView& view, bool oneRound)

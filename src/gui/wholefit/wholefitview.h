@@ -108,6 +108,8 @@ int UsedLineTotal(const WholeFitView& view);
 void SetPhaseUseMode(WholeFitView& view, bool one, bool refine);
 /// Refines in the rounds from the start round; `oneRound` only the current one.
 void RefineModel(WholeFitView& view, bool oneRound);
+/// The structure window, on the current structure phase as refined unless the user keeps an edited structure there.
+void ShowPhaseStructure(WholeFitView& view);
 /// The instrument terms start again, with the flags of a locked phase model.
 void InitInstrumentTerms(WholeFitView& view);
 /// The profile shape and skewness terms start again for the model's shape function, with the flags of a locked

@@ -36,7 +36,6 @@
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/view/listentries.h"
 #include "engine/structures/scattering.h"
-#include "engine/structures/structureedits.h"
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/edeninput.h"
@@ -433,10 +432,7 @@ private:
                           .EnabledIf([this] { return !m_files.Empty(); });
         // The structure window shows the current phase's structure, as refined, unless the user keeps an edited one.
         auto& structure = IconButton(Indexed("DoWPF", 5), "unit-cell", [this] {
-                              const WPFPhase* phase = m_view.Phase();
-                              if (phase && phase->Rec.AtomCount > 0 && MayReplaceStructure())
-                                  ShowNewStructure(RefinedPhaseStructure(CurrentWPFModel, m_view.CurPhase), {});
-                              ShowWindow(WindowId::xTrace);
+                              ShowPhaseStructure(m_view);
                           }).Tip(Str::StructureWindowTip);
         auto& database = IconButton(Indexed("DoWPF", 6), "mineral", [] {
                              HideSideList(SideList::Structures);

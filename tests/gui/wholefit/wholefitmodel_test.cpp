@@ -634,6 +634,14 @@ TEST(xWhole, TheCommandRowOpensTheStructureWindowsAndThePrinterAndItsKeysStepTab
     EXPECT_EQ(CurrentStructure.AtomCount(), CurrentWPFModel.Phases[1].Rec.AtomCount);
     CloseWindow(WindowId::xTrace);
     Settle();
+    // So does a double click on the phase's crystal system and space group.
+    ClickRow("pList", 1);
+    QTest::mouseDClick(&Find<QWidget>("txtRIR(0)"), Qt::LeftButton);
+    Settle();
+    ASSERT_NE(FindWindow(WindowId::xTrace), nullptr);
+    EXPECT_EQ(CurrentStructure.Name, CurrentWPFModel.Phases[0].Model.Name);
+    CloseWindow(WindowId::xTrace);
+    Settle();
     Click("DoWPF(6)");
     EXPECT_NE(FindWindow(WindowId::xCData), nullptr);
     CloseWindow(WindowId::xCData);
