@@ -1,6 +1,7 @@
 // The Phase tab of the fitting window: the list of phases and the parameters of the current one.
 
 #include "engine/core/changes.h"
+#include "engine/core/commands/fitting.h"
 #include "engine/core/commands/structureview.h"
 #include "engine/core/progress.h"
 #include "engine/core/quantities/formats.h"
@@ -762,8 +763,10 @@ Item PhasePage(WholeFitView& view)
     const auto atomsShown = [&view] { return view.ShowAtoms && view.Phase() && view.Phase()->Rec.AtomCount > 0; };
     // With Ctrl, showing the atoms turns the phase into a structureless one of its reflections instead, whose
     // parameters show, as it has no atoms.
+    // Either drops the mark that a line of the listing left in the zoom pane.
     auto& atoms = Button(Indexed("DoPhase", 5), "xyz",
                          [&view, ctrl] {
+                             Command::IdenPeak(0);
                              if (!view.ShowAtoms && ctrl() && !ProgressRunning() && ConvertCurrentPhase(view))
                                  return;
                              view.ShowAtoms = !view.ShowAtoms;
@@ -783,6 +786,7 @@ Item PhasePage(WholeFitView& view)
             .EnabledIf([&view] { return view.Phase() && view.Phase()->Rec.AtomCount > 0 && !ProgressRunning(); });
     auto& listing = Button(Indexed("DoPhase", 4), "hkl",
                            [&view] {
+                               Command::IdenPeak(0);
                                view.ShowReflections = !view.ShowReflections;
                                Notify(Changed::Fits);
                            })

@@ -1243,7 +1243,7 @@ TEST(xWhole, TakesStructuresDraggedFromTheProgramsWindowsAndStructureFilesFirst)
     EXPECT_EQ(CurrentWPFModel.Phases.size(), 4U);
 }
 
-TEST(xWhole, ChoosingATabDropsTheMarkOfTheZoomPane)
+TEST(xWhole, ChoosingATabOrShowingTheListingOrTheAtomsDropsTheMarkOfTheZoomPane)
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
@@ -1254,6 +1254,20 @@ TEST(xWhole, ChoosingATabDropsTheMarkOfTheZoomPane)
     QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(3).center());
     Settle();
     EXPECT_EQ(marks, std::vector<float>{0});
+
+    // And so does showing or hiding the reflection listing or the atoms, after a line of the listing was marked.
+    ASSERT_TRUE(AddFitPhase(SharedStructure("corundum")));
+    tabs.setCurrentIndex(2);
+    Settle();
+    for (const char* button : {"DoPhase(4)", "DoPhase(5)"}) {
+        if (!Find<QWidget>("uList").isVisible())
+            Click("DoPhase(4)");
+        ClickRow("uList", 2);
+        ASSERT_GT(marks.back(), 0) << button;
+        marks.clear();
+        Click(button);
+        EXPECT_EQ(marks, std::vector<float>{0}) << button;
+    }
 }
 
 TEST(xWhole, TakesEveryStructureOfADroppedFileAndCardsFromCardLists)
