@@ -10,6 +10,7 @@
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/page/tablereport.h"
+#include "engine/reports/quantreport.h"
 #include "engine/reports/strings.h"
 #include "engine/services/files/textreports.h"
 #include "engine/xmlfiles/document.h"
@@ -41,6 +42,15 @@ QString IntensityText(int mixture, int phase)
 int Reference(QuantSource method, int phase)
 {
     return method == QuantSource::Spiking ? phase : 0;
+}
+
+/// Whether the phase has a curve: the external standard's B, the internal standard's slope.
+bool HasCurve(QuantSource method, int phase)
+{
+    if (phase <= 0)
+        return false;
+    return method == QuantSource::External ? QuantSetup.ExtCoef.at(phase - 1).B != 0
+                                           : QuantSetup.PhaseCal.at(phase).IntSlope != 0;
 }
 
 Drawing Picture(QuantSource method, int phase)
@@ -176,9 +186,8 @@ bool XmlSaveCalibration(const QString& path, QuantSource method, int phase)
     const PhaseCalibration* own = k > 0 ? &result.at(std::size_t(k - 1)) : nullptr;
     // The result and the plot: the external standard's curve, the internal standard's slope, or the added phase's
     // points.
-    const bool drawn = own && (method == QuantSource::External   ? own->HasCurve
-                               : method == QuantSource::Internal ? QuantSetup.PhaseCal.at(std::size_t(k)).IntSlope != 0
-                                                                 : own->LargestX > 0 && own->LargestY > 0);
+    const bool drawn =
+        method == QuantSource::Spiking ? own && own->LargestX > 0 && own->LargestY > 0 : HasCurve(method, k);
     return WriteIntoXml(path, [&](XmlNode& root) {
         XmlNode& plot = XmlAddPattern(root, Elements.at(std::size_t(method) - 1), 1);
         if (method == QuantSource::External)
@@ -186,7 +195,9 @@ bool XmlSaveCalibration(const QString& path, QuantSource method, int phase)
         else if (method == QuantSource::Internal)
             plot.SetAttr("type", QuantSetup.IntLine ? "Y=A+B*X" : "Y=B*X");
         plot.Add("Title", CalibrationTitle(method));
-        plot.Add("Preset", QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName);
+        // A new analysis has no parameter file to name.
+        if (!QuantFileName.isEmpty())
+            plot.Add("Preset", QuantFileName);
         plot.Add("Note",
                  GetResText(Str::CalculationUsing) + u' ' +
                      GetResText(QuantSetup.PeakMeasure == QuantMeasure::Area ? Str::PeakArea : Str::PeakHeight));
@@ -242,19 +253,21 @@ bool SaveCalibrationReport(const QString& path, QuantSource method, int phase)
     Calibrate(method, Reference(method, phase));
     if (IsXmlFile(path))
         return XmlSaveCalibration(path, method, phase);
-    QStringList body = TableLines(CalibrationTable(method, phase));
-    body << QString() << CalibrationStatus(method, phase);
-    if (method != QuantSource::Spiking && phase > 0)
+    // The mixtures, then the phase's line of the legend where it has a curve, or the result of standard addition.
+    QStringList body{GetResText(Str::ProcLabel) + QuantProcedure(), QString()};
+    body << TableLines(CalibrationTable(method, phase)) << QString();
+    if (method == QuantSource::Spiking)
+        body << CalibrationStatus(method, phase);
+    else if (HasCurve(method, phase))
         body << CalibrationLegend(method, phase);
-    return SaveReport(path, CalibrationTitle(method), body);
+    return SaveReport(path, QuantReportTitle(), body);
 }
 
 void DrawCalibrationReport(ReportPage& page, QuantSource method, int phase, bool withPattern)
 {
     const std::vector<PhaseCalibration> phases = Calibrate(method, Reference(method, phase));
-    const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
-    double y = PrintGraphFrame(page, CalibrationTitle(method));
-    y = PrintHeaderLines(page, y, ThirdLabel::Procedure, file, NotePlace::QuantPlot);
+    double y = PrintGraphFrame(page, QuantReportTitle());
+    y = PrintHeaderLines(page, y, ThirdLabel::Procedure, QuantProcedure(), NotePlace::QuantPlot);
     y = PrintResultList(page, y, CalibrationTable(method, phase));
     const double line = page.ReportLineHeight(ReportLine::Row);
     QString status = CalibrationStatus(method, phase);
@@ -281,7 +294,8 @@ void DrawCalibrationReport(ReportPage& page, QuantSource method, int phase, bool
 
 bool PrintCalibrationReport(QuantSource method, int phase, bool withPattern)
 {
-    return PrintReport({CalibrationTitle(method), "ecp"},
+    const char* tag = method == QuantSource::Internal ? "icp" : method == QuantSource::Spiking ? "spp" : "ecp";
+    return PrintReport({CalibrationTitle(method), tag},
                        [&](ReportPage& page) { DrawCalibrationReport(page, method, phase, withPattern); });
 }
 

@@ -141,6 +141,11 @@ Table QuantPeakTable(int phase)
     return table;
 }
 
+QString QuantProcedure()
+{
+    return QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
+}
+
 QString QuantReportTitle()
 {
     const QString title = QuantSetup.QuantTitle.trimmed();
@@ -222,7 +227,7 @@ void DropIndexColumns(Table& peaks)
 /// The title, the head lines and the phases, which every page of the report begins with.
 double PrintQuantHead(ReportPage& page)
 {
-    const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
+    const QString file = QuantProcedure();
     // The title is as large and in the colour that the window gives it, as on the chart.
     constexpr double TwipsPerTitlePoint = 23;
     const double y = PrintGraphFrame(page, QuantReportTitle(),
@@ -363,7 +368,7 @@ bool SaveQuantReport(const QString& path)
 {
     if (IsXmlFile(path))
         return XmlSaveQuantReport(path);
-    const QString file = QuantFileName.isEmpty() ? QString(Str::NewQuantAnalysis) : QuantFileName;
+    const QString file = QuantProcedure();
     QStringList body{GetResText(Str::ProcLabel) + file, QString()};
     body << TableLines(QuantResultTable());
     for (int p = 1; p <= QuantPhaseCount(); ++p)

@@ -37,6 +37,8 @@ QString DeviationCaption(int phase);
 
 /// The title of the quantification's reports: its own, or the default.
 QString QuantReportTitle();
+/// The parameter file of the analysis, or "New Quantitative Analysis".
+QString QuantProcedure();
 
 /// The phase table with the rest, "Others + Amorphous", as its last row where there is one.
 Table QuantResultTable();

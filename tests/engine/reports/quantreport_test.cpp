@@ -10,6 +10,7 @@
 #include "engine/reports/quantreport.h"
 #include "engine/services/work/loadedscans.h"
 #include "platform/files.h"
+#include "platform/textfile.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/reportsheets.h"
 #include "support/sandbox.h"
@@ -389,10 +390,11 @@ TEST(QuantReport, TheCalibrationPageHasItsPlotAndOnRequestThePattern)
         const Sheets sheets =
             RecordReport([&](ReportPage& page) { DrawCalibrationReport(page, QuantSource::External, 1, withPattern); });
         ASSERT_EQ(sheets.size(), 1);
-        EXPECT_TRUE(sheets[0].FindText("External Standard Calibration Plot"));
         EXPECT_TRUE(sheets[0].FindText("A=0  B=10000 (120)  C=0"));
         EXPECT_TRUE(sheets[0].FindText("Phase <X=30.0 (0.655)>")); // the plot's legend
-        EXPECT_FALSE(sheets[0].FindText("Plot title"));            // the page has a title of its own
+        // The page is headed by the title of the analysis, which its plot leaves out.
+        EXPECT_EQ(sheets[0].Texts().count("Plot title"), 1);
+        EXPECT_TRUE(sheets[0].FindText("New Quantitative Analysis"));
         const std::size_t drawn = sheets[0].Figures(Figure::Polyline).size();
         if (withPattern) {
             EXPECT_GT(drawn, lines); // the pattern's curve
@@ -432,6 +434,38 @@ TEST(QuantReport, TheInternalStandardsPageMarksItsSlopeAndNamesALineWithAnInterc
     QuantSetup.IntLine = false;
 }
 
+TEST(QuantReport, TheCalibrationReportNamesTheAnalysisAndEndsWithTheLegendOfItsPhaseOrTheResult)
+{
+    const auto report = [](QuantSource method, int phase) {
+        const QString path = Scratch("calibration.ext");
+        QFile::remove(path);
+        EXPECT_TRUE(SaveCalibrationReport(path, method, phase));
+        return ReadLines(path);
+    };
+    RefOverlay.Clear();
+    RefOverlay.Add({.Name = "Phase"});
+    RefOverlay.Add({.Name = "Standard", .IntStd = true});
+    QuantSamples.clear();
+    AddMixtures({{0, 3000}, {0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}});
+    QuantSetup.ExtZero = true;
+    QuantSetup.QuantTitle = "Plot title";
+    QuantFileName = "mixtures";
+    QStringList lines = report(QuantSource::External, 1);
+    const qsizetype proc = lines.indexOf("PROC: mixtures");
+    ASSERT_GE(proc, 0) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.filter("Plot title").size(), 1);
+    EXPECT_EQ(lines.value(proc + 1), "");
+    EXPECT_TRUE(lines.value(proc + 2).trimmed().startsWith("@ X(i)")) << lines.join("|").toStdString();
+    EXPECT_EQ(lines.last(), "Phase <X=30.0 (0.655)>");
+    EXPECT_TRUE(lines.filter("B=10000").isEmpty()); // the coefficients are the status bar's
+
+    // A phase without a curve ends with the list; standard addition with its result.
+    EXPECT_TRUE(report(QuantSource::External, 2).filter("Standard").isEmpty());
+    EXPECT_TRUE(report(QuantSource::Spiking, 1).last().startsWith("Wt% of Phase(s) in the Original Mixture = "));
+    QuantSetup.QuantTitle.clear();
+    QuantFileName.clear();
+}
+
 TEST(QuantReport, TheCalibrationXmlNamesTheValuesOfEachMethod)
 {
     const auto xml = [](QuantSource method, int phase) {
@@ -449,7 +483,9 @@ TEST(QuantReport, TheCalibrationXmlNamesTheValuesOfEachMethod)
     QuantSetup.ExtZero = true;
     QuantSetup.ExtAxisCaption = "Wt%";
     QuantSetup.PeakMeasure = QuantMeasure::Area;
+    QuantFileName.clear();
     QString text = xml(QuantSource::External, 1);
+    EXPECT_FALSE(text.contains("<Preset")) << qPrintable(text); // a new analysis has no parameter file to name
     EXPECT_TRUE(text.contains("<B>B=10000 (120)</B>")) << qPrintable(text);
     EXPECT_EQ(text.count("<DataPoint "), 4);
     EXPECT_TRUE(text.contains("<x id=\"Wt%\">10.0</x>")) << qPrintable(text);
