@@ -340,10 +340,15 @@ ListContent StructureHitList()
 
 /// The structures of the selected cards of the retrieval list go to the current structure database, as a drop of
 /// those cards on the database window would add them.
-void AddCardsToDatabase(const QList<int>& rows)
+void AddCardsToDatabase(const QString& database, const QList<int>& rows)
 {
+    xCData* window = FindWindow<xCData>();
+    if (!window)
+        RefDbPaths.GcsdFile = database;
+    else if (database.compare(RefDbPaths.GcsdFile, Qt::CaseInsensitive) != 0)
+        window->SelectGCSD(database);
     if (ShowWindow(WindowId::xCData))
-        if (auto* window = FindWindow<xCData>())
+        if ((window = FindWindow<xCData>()))
             window->DropICSD(ListedCards(PhaseIdList, rows));
 }
 

@@ -25,6 +25,8 @@ public:
     /// Adds the structures of those cards that come from a structure database to the current database, and lists it
     /// anew when any was added: what a drop of cards does.
     void DropICSD(const std::vector<CardEntry>& cards);
+    /// Makes the database of that name, in the structure-database folder, the current one.
+    void SelectGCSD(const QString& name) { ChooseNamed(name); }
 
 protected:
     bool QueryUnload(bool) override

@@ -3,6 +3,7 @@
 #include "engine/core/commands/refdb.h"
 #include "engine/core/commands/workspace.h"
 #include "engine/core/folders.h"
+#include "engine/core/settings/databasepaths.h"
 #include "engine/core/status.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/mainlayout.h"
@@ -10,6 +11,10 @@
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/builder/indexbuilder.h"
 #include "engine/refdb/samplecards.h"
+#include "engine/structuredb/gcsdlist.h"
+#include "engine/structures/atomdata.h"
+#include "engine/structures/database/gcsd.h"
+#include "engine/structures/support/teststructures.h"
 #include "engine/workspace/retrieval/cardlist.h"
 #include "engine/workspace/retrieval/cardtable.h"
 #include "gui/kit/lists/sidelists.h"
@@ -23,6 +28,7 @@
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -288,6 +294,37 @@ TEST_F(RetrievalWindow, OffersItsColumnsToTheScatterPlot)
     EXPECT_EQ(points.X.back(), 75008);
     source.SelectItem(true, cards + 1);
     EXPECT_EQ(PhaseIdList.Count(), cards - 1);
+}
+
+TEST_F(RetrievalWindow, AddsTheStructuresOfTheSelectedCardsToTheDatabaseChosen)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    // The patterns of set 95 are calculated from the structures of the database of their own name.
+    RefDB.push_back({.Name = "ownpatterns", .Kind = DbKind::OwnPatterns, .Set = 95, .Count = 1});
+    for (const char* name : {"ownpatterns.csd", "second.csd", "icsd-copy.csd"}) {
+        GcsdWriter writer(CsdFile(name), GcsdSource::User);
+        writer.Append(Halite(), {.PhaseId = "Halite", .Formula = "Na Cl"}, 7);
+        writer.Close();
+    }
+    SaveLines(CsdFile("broken.csd"), {"no header"});
+    PhaseIdList.Add({.Id = {95, 12, 7}});
+    ShowHits();
+    RefDbPaths.GcsdFile = "OWNPATTERNS.csd";
+
+    Click("FlipMenu");
+    EXPECT_TRUE(IsEnabled("Add2GCSD"));
+    EXPECT_TRUE(Find<QAction>("optGCSD(0)").isChecked());
+    EXPECT_FALSE(Find<QAction>("optGCSD(1)").isChecked());
+    EXPECT_TRUE(Find<QAction>("optGCSD(1)").text().contains("second.csd"))
+        << "the built-in and unreadable are left out";
+    EXPECT_THROW(Find<QAction>("optGCSD(2)"), std::exception);
+    Choose("optGCSD(1)");
+    EXPECT_EQ(RefDbPaths.GcsdFile, "second.csd");
+    EXPECT_TRUE(FormOpen(WindowId::xCData));
+    EXPECT_EQ(ListGcsd(CsdFile("second.csd")).size(), 2U);
+    EXPECT_EQ(ListGcsd(CsdFile("ownpatterns.csd")).size(), 1U);
+    RefDB.Remove(RefDBCount());
 }
 
 TEST(MineralGroupList, RetrievesTheMembersOfAGroup)

@@ -286,7 +286,7 @@ TEST_F(StructureListLooks, TheStructuresOfListedCardsAreAdded)
     PhaseIdList.Add(without);
     const std::size_t before = ListGcsd(CurrentGcsd()).size();
     ASSERT_TRUE(Command::AddCardsToStructureFile.Handled());
-    Command::AddCardsToStructureFile({1, 2});
+    Command::AddCardsToStructureFile(RefDbPaths.GcsdFile, {1, 2});
     EXPECT_EQ(ListGcsd(CurrentGcsd()).size(), before + 1) << "the card without a structure adds nothing";
     PhaseIdList.Clear();
     RefDB.Remove(db);

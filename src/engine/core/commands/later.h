@@ -18,8 +18,9 @@ inline Action<const QString&> BrowseXmlFile{"BrowseXmlFile"};
 /// The crystal structure of the current card, which is an entry of a structure database. Answers whether it opened.
 inline Query<bool> ShowCardStructure{"ShowCardStructure"};
 
-/// Adds the structures of the listed cards of these rows (of PhaseIdList, from 1) to the current structure database.
-inline Action<QList<int>> AddCardsToStructureFile{"AddCardsToStructureFile"};
+/// Adds the structures of the listed cards of these rows (of PhaseIdList, from 1) to the structure database of that
+/// name, which becomes the current one.
+inline Action<const QString&, QList<int>> AddCardsToStructureFile{"AddCardsToStructureFile"};
 /// Asks whether the quantitative analysis is to go on with data that its method does not assume.
 inline Query<bool> ConfirmQuantData{"ConfirmQuantData"};
 

@@ -1,10 +1,13 @@
 #include "engine/core/commands/later.h"
 #include "engine/core/commands/refdb.h"
+#include "engine/core/settings/databasepaths.h"
 #include "engine/core/windows.h"
 #include "engine/model/overlays.h"
 #include "engine/model/refdatabases.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/databasetexts.h"
+#include "engine/structures/database/gcsd.h"
+#include "engine/structures/files/csdentrypoints.h"
 #include "engine/workspace/retrieval/cardlist.h"
 #include "engine/workspace/retrieval/cardtable.h"
 #include "engine/workspace/retrieval/retrievals.h"
@@ -72,11 +75,7 @@ void xICDD::FillMenu(Menu& menu)
     menu.Add("pdfSAll", Str::SelectAll + AddParen("Ctrl+A"), [this] { SelectAll(); }).EnabledIf(CanSelectAll);
     menu.Add("XYPlot", Str::ScatterPlot, [] { Command::ShowScatterPlot(CardXYSource()); }).EnabledIf(CanPlotColumns);
     FillUserfileMenu(menu.AddMenu("Userfile", Str::AddToUserfile));
-    menu.Add("Add2GCSD", Str::AddToStructureFile, [this] { Command::AddCardsToStructureFile(m_list.SelectedRows()); })
-        .EnabledIf([] {
-            return Command::AddCardsToStructureFile.Handled() && !PhaseIdList.Empty() &&
-                   SearchContext == CardListOwner::None && LinkedDbLevel() > 0;
-        });
+    FillGcsdMenu(menu.AddMenu("Add2GCSD", Str::AddToStructureFile));
     menu.AddSeparator();
 
     const QString nameList = NameListFile();
@@ -109,6 +108,28 @@ void xICDD::FillUserfileMenu(Menu& menu)
             return db == CurrentUserDB;
         });
     }
+}
+
+void xICDD::FillGcsdMenu(Menu& menu)
+{
+    const bool offered = Command::AddCardsToStructureFile.Handled() && !PhaseIdList.Empty() &&
+                         SearchContext == CardListOwner::None && LinkedDbLevel() > 0;
+    menu.EnabledIf([offered] { return offered; });
+    if (!offered)
+        return;
+    const auto add = [&](int item, const QString& database, const QString& caption) {
+        const auto addCards = [this, database] { Command::AddCardsToStructureFile(database, m_list.SelectedRows()); };
+        menu.Add(Indexed("optGCSD", item), caption, addCards).CheckedIf([database] {
+            return database.compare(RefDbPaths.GcsdFile, Qt::CaseInsensitive) == 0;
+        });
+    };
+    // The built-in databases take no structures.
+    int item = 0;
+    for (const QString& database : ListFiles(CsdFile({}), "*.csd"))
+        if (const CsdCount count = CsdCountText(database); count.Valid && !IsSpecialCSD(database))
+            add(item++, database, count.Description);
+    if (item == 0)
+        add(item, RefDbPaths.GcsdFile, RefDbPaths.GcsdFile);
 }
 
 void xICDD::FillMiscMenu(Menu& menu)

@@ -32,6 +32,8 @@ private:
     // The menu of further options.
     void FillMenu(Menu& menu);
     void FillUserfileMenu(Menu& menu);
+    /// The structure databases that the structures of the selected cards can go to.
+    void FillGcsdMenu(Menu& menu);
     void FillMiscMenu(Menu& menu);
 
     void SelectAll();
