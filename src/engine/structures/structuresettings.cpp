@@ -11,6 +11,8 @@
 #include "platform/safesave.h"
 #include "platform/textfile.h"
 
+#include <cmath>
+
 namespace kelo {
 
 namespace {
@@ -93,6 +95,13 @@ bool ReadStructSettings(const QString& text, bool fixedAnode, StructRec& header,
     }
     if (header.Polarization == 0 && fixedAnode)
         header.Polarization = 1;
+    // What the window cannot show is what it starts with: the diffractometer, and random orientation.
+    constexpr float MostMarchOffset = 0.9F; // from 1, the random orientation
+    if (header.GeometryKind < 0 || header.GeometryKind > 3)
+        header.GeometryKind = 1;
+    for (float* march : {&header.OrientCoeff1, &header.OrientCoeff2})
+        if (std::abs(*march - 1.0F) > MostMarchOffset)
+            *march = 1;
     return true;
 }
 

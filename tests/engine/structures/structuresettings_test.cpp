@@ -83,6 +83,28 @@ TEST(StructureSettings, PolarisationZeroStaysOnlyWithTheUsersWavelength)
     EXPECT_EQ(settings.RecallText, (std::array<QString, 2>{})) << "an empty box is stored as 0 and read as empty";
 }
 
+TEST(StructureSettings, AGeometryOrMarchCoefficientBeyondTheWindowsChoicesIsReadAsItsStart)
+{
+    struct Case {
+        int Geometry;
+        float March;
+        int ReadGeometry;
+        float ReadMarch;
+    };
+    for (const Case c : {Case{7, 1.95F, 1, 1}, Case{-1, 0.05F, 1, 1}, Case{3, 1.9F, 3, 1.9F}, Case{0, 0.1F, 0, 0.1F}}) {
+        StructRec header;
+        header.GeometryKind = c.Geometry;
+        header.OrientCoeff1 = c.March;
+        header.OrientCoeff2 = c.March;
+        StructRec read;
+        StructWindowSettings settings;
+        ASSERT_TRUE(ReadStructSettings(StructSettingsLine(header, {}), true, read, settings));
+        EXPECT_EQ(read.GeometryKind, c.ReadGeometry) << c.Geometry;
+        EXPECT_EQ(read.OrientCoeff1, c.ReadMarch) << c.March;
+        EXPECT_EQ(read.OrientCoeff2, c.ReadMarch) << c.March;
+    }
+}
+
 TEST(StructureSettings, TheFilesKeepSettingsAndTheFirstSixteenRecallNumbers)
 {
     CurrentStructure.Header.TwoThetaTo = 77;
