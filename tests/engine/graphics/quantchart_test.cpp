@@ -264,6 +264,8 @@ TEST(CalibrationPlot, TheSampleKeepsItsMarkWithoutItsCrossHairAndTheInternalStan
         return std::pair{marks, plot.Figures().size()};
     };
     QuantSamples.assign(1, {});
+    QuantSamples.front().Use.at(0) = true;
+    QuantSamples.front().Meas.at(0).at(0) = 500;
     QuantSetup.PhaseCal.at(1) = {.CalWt = 0.25F, .CalWtVar = 1e-4F};
     QuantSetup.HideCross = false;
     const auto [withCross, allWithCross] = draw(QuantSource::External);
@@ -282,6 +284,41 @@ TEST(CalibrationPlot, TheSampleKeepsItsMarkWithoutItsCrossHairAndTheInternalStan
     QuantSetup.PhaseCal.at(1).CalWt = -0.05F;
     const auto [internal, ignored] = draw(QuantSource::Internal);
     EXPECT_TRUE(std::ranges::any_of(internal, [](const DrawnFigure& mark) { return mark.Bounds.center().x() < 600; }));
+    QuantSamples.assign(1, {});
+    QuantSetup.PhaseCal.at(1) = {};
+}
+
+TEST(CalibrationPlot, OnlyPhasesWithACurveAreDrawnAndEachMixtureWithoutAWeightStandsAtTheResult)
+{
+    StandardResults();
+    QuantSetup.QuantTitle.clear();
+    QuantSetup.HideCross = QuantSetup.HideDots = false;
+    // Phase 1 has its curve; phase 3 has a point but no curve: no B, or a falling line of the internal standard.
+    std::vector<PhaseCalibration> lines(3);
+    lines[0] = {.Points = {{.Mixture = 2, .X = 0.1, .Y = 0.5}}, .LargestX = 0.4, .LargestY = 0.9, .HasCurve = true};
+    lines[2] = {.Points = {{.Mixture = 2, .X = 0.1, .Y = 0.5}}, .LargestX = 0.4, .LargestY = 0.9};
+    QuantSetup.PhaseCal.at(1) = {.CalWt = 0.25F, .CalWtVar = 1e-4F};
+    // The sample, a mixture that is used but has no weight of phase 1, and the mixture of the point. The standard,
+    // phase 2, is at 20 % in all of them.
+    QuantSamples.assign(3, {});
+    for (QuantSampleRec& mixture : QuantSamples) {
+        mixture.Use.fill(true);
+        mixture.Meas.at(0) = {300, 1000, 300};
+        mixture.WtFrac.at(1) = 0.2F;
+    }
+    QuantSamples[2].WtFrac.at(0) = QuantSamples[2].WtFrac.at(2) = 0.1F;
+    for (const QuantSource method : {QuantSource::External, QuantSource::Internal}) {
+        RecordingSurface plot({9000, 6000});
+        DrawCalibrationPlot(plot, plot.Bounds(), method, lines, 0, {.Points = 9});
+        EXPECT_TRUE(plot.Figures(Figure::Ellipse, ToQColor(Colors::Blue)).empty()) << int(method);
+        EXPECT_TRUE(plot.Figures(Figure::Line, ToQColor(Colors::Blue)).empty()) << int(method);
+        // The point, the sample and the mixture without a weight, each with its cross-hair, and the legend's mark.
+        EXPECT_EQ(plot.Figures(Figure::Ellipse, ToQColor(Colors::Red)).size(), 4) << int(method);
+        const auto dotted =
+            std::ranges::count_if(plot.Figures(Figure::Line, ToQColor(Colors::Red)),
+                                  [](const DrawnFigure& line) { return line.Outline.Style == LineStyle::Dot; });
+        EXPECT_EQ(dotted, 4) << int(method);
+    }
     QuantSamples.assign(1, {});
     QuantSetup.PhaseCal.at(1) = {};
 }

@@ -79,19 +79,34 @@ double CurveAt(QuantSource method, int phase, double x, int reference)
     }
 }
 
-/// Whether the sample is drawn at its result. The internal standard shows it on its line wherever its ratio was
-/// measured, also at a weight of 0 or below; the external standard only at a weight above 0.
-bool SampleShown(QuantSource method, int phase, bool hasLine)
+/// The mixtures that stand at the sample's result, each at its own y: those used for the phase that have no weight
+/// of it, the sample first. The external standard draws them only at a result above 0; the internal standard
+/// wherever their ratio was measured, also at a weight of 0 or below.
+std::vector<double> SampleHeights(QuantSource method, int phase)
 {
-    const QuantSampleRec& sample = QuantSamples.front();
-    if (method != QuantSource::Internal)
-        return QuantSetup.PhaseCal.at(phase).CalWt > 0;
-    const int s = StandardPhase();
-    const auto& measured = sample.Meas.at(int(QuantSetup.PeakMeasure));
-    return hasLine && s > 0 && sample.Use.at(phase - 1) && measured.at(phase - 1) > 0 && sample.WtFrac.at(s - 1) > 0 &&
-           measured.at(s - 1) > 0;
+    std::vector<double> heights;
+    if (method == QuantSource::External && QuantSetup.PhaseCal.at(phase).CalWt <= 0)
+        return heights;
+    const int s = method == QuantSource::Internal ? StandardPhase() : 0;
+    if (method == QuantSource::Internal && s <= 0)
+        return heights;
+    const int m = int(QuantSetup.PeakMeasure);
+    for (const QuantSampleRec& mixture : QuantSamples) {
+        const double y = mixture.Meas.at(m).at(phase - 1);
+        if (!mixture.Use.at(phase - 1) || y == 0)
+            continue;
+        if (method == QuantSource::External) {
+            if (mixture.WtFrac.at(phase - 1) <= 0)
+                heights.push_back(y);
+            continue;
+        }
+        const double ws = mixture.WtFrac.at(s - 1);
+        const double is = mixture.Meas.at(m).at(s - 1);
+        if (mixture.WtFrac.at(phase - 1) == 0 && ws != 0 && is != 0)
+            heights.push_back(ws * y / is);
+    }
+    return heights;
 }
-
 } // namespace
 
 QString CalibrationXCaption(QuantSource method)
@@ -195,7 +210,9 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
     const double sigmas = QuantSetup.ErrorBarSigmas;
     for (int p = 1; p <= int(phases.size()); ++p) {
         const PhaseCalibration& phase = phases[p - 1];
-        if (!phase.HasCurve && phase.Points.empty())
+        // A phase without a curve, or with a falling line of the internal standard, is left out; standard addition
+        // draws its points before it has a line.
+        if (method == QuantSource::Spiking ? !phase.HasCurve && phase.Points.empty() : !phase.HasCurve)
             continue;
         const QColor color = ToQColor(RefOverlay[p].Color);
         const Pen pen{.Color = color};
@@ -221,10 +238,7 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
         }
         // The sample, at its result.
         const PhaseCalRec& cal = QuantSetup.PhaseCal.at(p);
-        const QuantSampleRec& sample = QuantSamples.front();
-        const double sampleY = method == QuantSource::External ? sample.Meas.at(int(QuantSetup.PeakMeasure)).at(p - 1)
-                                                               : CurveAt(method, p, cal.CalWt, reference);
-        if (method != QuantSource::Spiking && sample.WtFrac.at(p - 1) == 0 && SampleShown(method, p, phase.HasCurve)) {
+        for (const double sampleY : method == QuantSource::Spiking ? std::vector<double>{} : SampleHeights(method, p)) {
             const QPointF centre = at(cal.CalWt, sampleY);
             if (!QuantSetup.HideCross) {
                 const Pen dotted{.Color = color, .Style = LineStyle::Dot};
