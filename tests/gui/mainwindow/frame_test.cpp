@@ -19,6 +19,7 @@
 #include "engine/services/workfile/workfile.h"
 #include "engine/structures/scattering.h"
 #include "engine/surface/pdfprinter.h"
+#include "engine/workspace/files/workset.h"
 #include "gui/kit/windows/window.h"
 #include "gui/mainwindow/menus/mainmenus.h"
 #include "platform/files.h"
@@ -489,6 +490,28 @@ TEST(MainFrame, ResettingAndInitializingKeepThePatternInView)
         EXPECT_EQ(TextOf("txtFile(0)"), "Pattern F") << item;
         EXPECT_EQ(TextOf("Zoom2T"), "<2T=20.0-60.0>") << item;
     }
+}
+
+TEST(MainFrame, InitializingAndAnotherCopyGoOnWithThePatternFileOfAWorkSet)
+{
+    StartWithPatternF();
+    const QString pattern = CurrentScan.Path();
+    const QString work = Scratch("elsewhere.sav");
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, work));
+    ASSERT_TRUE(ReadSaveFile(work));
+    ASSERT_NE(DefaultSaveName(), pattern) << "the outputs go beside the work set";
+    Settle();
+    EXPECT_EQ(Find("MRUList").toolTip(), pattern);
+
+    Choose("Programs(0)");
+    ASSERT_FALSE(User().Launched.isEmpty());
+    EXPECT_EQ(User().Launched.back().value(1), pattern);
+
+    User().Answers = {Answer::Ok};
+    Choose("HelpMisc(4)");
+    ASSERT_EQ(ScanCount(), 1);
+    EXPECT_EQ(CurrentScan.Path(), pattern);
+    EXPECT_EQ(TextOf("txtFile(0)"), "Pattern F");
 }
 
 TEST(MainFrame, ASecondMenuHasTheItemsOfItsSubmenu)

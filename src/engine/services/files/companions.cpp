@@ -29,6 +29,11 @@ QString PatternFolder()
     return CurrentScan.Folder.isEmpty() ? WorkFolder : CurrentScan.Folder;
 }
 
+QString PatternFilePath()
+{
+    return CurrentScan.Folder.isEmpty() ? DefaultSaveName() : CurrentScan.Path();
+}
+
 QString PatternFileName()
 {
     return FilePart(CurrentScan.FileName);

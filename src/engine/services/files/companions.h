@@ -15,6 +15,8 @@ inline QString DefaultSaveName()
 {
     return PatternFolder() + PatternFileName();
 }
+/// The file that the current pattern was read from, wherever the work file that brought it back lies.
+QString PatternFilePath();
 
 /// "[file name] title" of a loaded scan.
 QString PatternCaption(int scan = 1);

@@ -95,7 +95,7 @@ QStringList RecentFileNames()
 
 QString RecentFilesTip()
 {
-    return ScanCount() > 0 ? DefaultSaveName() : GetResText(Str::RecentFilesTip);
+    return ScanCount() > 0 ? PatternFilePath() : GetResText(Str::RecentFilesTip);
 }
 
 bool IsSimulated()

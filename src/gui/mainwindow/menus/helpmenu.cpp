@@ -26,7 +26,7 @@ bool AgreesToReset(ResText question)
 
 QString CurrentPatternFile()
 {
-    return ScanCount() > 0 ? DefaultSaveName() : QString();
+    return ScanCount() > 0 ? PatternFilePath() : QString();
 }
 
 void ResetAll()
