@@ -270,11 +270,14 @@ void DrawCalibrationReport(ReportPage& page, QuantSource method, int phase, bool
     y = PrintHeaderLines(page, y, ThirdLabel::Procedure, QuantProcedure(), NotePlace::QuantPlot);
     y = PrintResultList(page, y, CalibrationTable(method, phase));
     const double line = page.ReportLineHeight(ReportLine::Row);
-    QString status = CalibrationStatus(method, phase);
-    // The internal standard's slope is marked, with the form of its line when that has an intercept.
-    if (method == QuantSource::Internal && !status.isEmpty())
-        status = "* " + status + (QuantSetup.IntLine ? ", " + GetResText(Str::WithIntercept) : QString());
-    page.PrintAt(page.Band(y + 60, line).adjusted(150, 0, 0, 0), status);
+    // The internal standard's slope is marked under the list, with the form of its line when that has an intercept.
+    if (const QString slope = CalibrationStatus(method, phase);
+        method == QuantSource::Internal && !slope.trimmed().isEmpty()) {
+        y += 90;
+        page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0),
+                     "* " + slope + (QuantSetup.IntLine ? ", " + GetResText(Str::WithIntercept) : QString()));
+        y += line;
+    }
     y += 600;
     const QRectF& area = page.Area();
     const double bottom = area.bottom() - 500;

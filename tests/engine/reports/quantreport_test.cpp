@@ -390,8 +390,8 @@ TEST(QuantReport, TheCalibrationPageHasItsPlotAndOnRequestThePattern)
         const Sheets sheets =
             RecordReport([&](ReportPage& page) { DrawCalibrationReport(page, QuantSource::External, 1, withPattern); });
         ASSERT_EQ(sheets.size(), 1);
-        EXPECT_TRUE(sheets[0].FindText("A=0  B=10000 (120)  C=0"));
-        EXPECT_TRUE(sheets[0].FindText("Phase <X=30.0 (0.655)>")); // the plot's legend
+        EXPECT_FALSE(sheets[0].FindText("A=0  B=10000 (120)  C=0")); // the coefficients are the status bar's
+        EXPECT_TRUE(sheets[0].FindText("Phase <X=30.0 (0.655)>"));   // the plot's legend
         // The page is headed by the title of the analysis, which its plot leaves out.
         EXPECT_EQ(sheets[0].Texts().count("Plot title"), 1);
         EXPECT_TRUE(sheets[0].FindText("New Quantitative Analysis"));
