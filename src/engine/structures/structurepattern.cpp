@@ -20,6 +20,7 @@
 #include "numlib/cell/metric.h"
 #include "platform/convert.h"
 #include "platform/paths.h"
+#include "platform/restext.h"
 
 #include <QElapsedTimer>
 
@@ -89,6 +90,19 @@ QString CalcOutcomeText(CalcOutcome outcome)
     return {};
 }
 
+QString ThermalModeNote(const StructRec& header)
+{
+    const bool isotropic = header.ThermalKind == ThermalKind::Biso;
+    ResText note;
+    if (header.ThermalMode == ThermalMode::DefaultB)
+        note = Str::TfDefaultB;
+    else if (header.ThermalMode == ThermalMode::BisoOnly && !isotropic)
+        note = Str::TfBisoOnly;
+    else
+        return {};
+    return StripAmpersand(note);
+}
+
 CalcOutcome CalcStructurePattern(CalcPurpose purpose)
 {
     Structure& structure = CurrentStructure;
@@ -153,9 +167,12 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     Notify(Changed::Structure | Changed::Cell);
     if (!StructurePattern.HasIntensity())
         return refuse(CalcOutcome::NoIntensity);
-    if (interactive)
+    if (interactive) {
         ShowStatus(Status::Plain,
                    StructurePattern.InvalidTemperature ? QString(Str::InvalidTemperatureFactor) : QString());
+        if (const QString note = ThermalModeNote(structure.Header); !note.isEmpty())
+            ShowStatus(Status::Held, note);
+    }
     return CalcOutcome::Calculated;
 }
 

@@ -31,11 +31,16 @@ CalcOutcome StructureCalcFault(const Structure& structure);
 /// A calculation that takes less is fast: the structure window then recalculates after every edit.
 constexpr double FastCalcSeconds = 0.2;
 
+/// What a calculation with these temperature-factor options says it left out: "Calculate Pattern Using Default *B's
+/// Only", or with anisotropic atoms "... Biso Values Only"; empty while the values are used as read.
+QString ThermalModeNote(const StructRec& header);
+
 /// Calculates the current structure's pattern with the program's radiation. A structure that cannot be calculated
 /// leaves the last result as it was, and one without reflections in its range empties it; Step and Quiet show no gauge.
 /// On success the merged lines become the main window's calculated sticks. Then Changed::Structure. Interactive refuses
 /// a structure whose orientation correction has two parallel directions. A fast Interactive calculation turns the
-/// window's instant recalculation on, unless whole pattern fitting is open.
+/// window's instant recalculation on, unless whole pattern fitting is open; an Interactive one says what
+/// ThermalModeNote says.
 CalcOutcome CalcStructurePattern(CalcPurpose purpose);
 
 /// The message of an outcome; empty for Calculated and for ParallelDirections, whose message is shown at once.

@@ -149,6 +149,33 @@ void ExpectSamePattern(const std::vector<std::pair<float, float>>& a, const std:
     }
 }
 
+TEST_F(StructurePatternTest, ACalculationThatLeavesTheTemperatureFactorsOutSaysSo)
+{
+    struct Case {
+        ThermalKind Kind;
+        ThermalMode Mode;
+        QString Said;
+    };
+    const QString defaultB = "Calculate Pattern Using Default *B's Only";
+    const QString bisoOnly = "Calculate Pattern Using Biso Values Only";
+    for (const Case& c :
+         {Case{ThermalKind::Biso, ThermalMode::AsRead, ""}, Case{ThermalKind::Biso, ThermalMode::BisoOnly, ""},
+          Case{ThermalKind::Biso, ThermalMode::DefaultB, defaultB}, Case{ThermalKind::UAniso, ThermalMode::AsRead, ""},
+          Case{ThermalKind::UAniso, ThermalMode::BisoOnly, bisoOnly},
+          Case{ThermalKind::UAniso, ThermalMode::DefaultB, defaultB}}) {
+        CurrentStructure = RockSalt();
+        CurrentStructure.Header.ThermalKind = c.Kind;
+        CurrentStructure.Header.ThermalMode = c.Mode;
+        User().Statuses.clear();
+        ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+        EXPECT_EQ(User().Statuses.contains(defaultB) || User().Statuses.contains(bisoOnly), !c.Said.isEmpty())
+            << int(c.Kind) << int(c.Mode);
+        if (!c.Said.isEmpty()) {
+            EXPECT_EQ(User().LastStatus(), c.Said);
+        }
+    }
+}
+
 TEST_F(StructurePatternTest, CorundumOnRhombohedralAxesHasTheSamePattern)
 {
     Structure hexagonal = Corundum();
