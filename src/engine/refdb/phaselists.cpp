@@ -132,7 +132,7 @@ std::vector<ListedCard> CardsIn(const QString& path)
 QString ListLine(const CardEntry& card, ListKind kind)
 {
     if (kind == ListKind::Rirs)
-        return CardPDFNum(card) + ' ' + PadEnd(Format(card.Summary.RIR, "#0.00"), RirWidth) + ' ' + PhaseCaption(card);
+        return CardPDFNum(card) + PadEnd(Format(card.Summary.RIR, "#0.00"), RirWidth) + ' ' + PhaseCaption(card);
     return CardPDFNum(card) + ' ' + card.Name + NameSeparator + card.Formula;
 }
 

@@ -198,7 +198,8 @@ TEST_F(Starter, ListFilesKeepNumbersAndTheUsersValues)
     cards[0].Name = "Alumina";
     cards[0].Summary.RIR = 3.8F;
     ASSERT_TRUE(WritePhaseList(Scratch("a.who"), cards) && WritePhaseList(Scratch("a.own"), cards));
-    EXPECT_TRUE(ReadLines(Scratch("a.own"))[1].startsWith(CardPDFNum(cards[0]) + " 3.80    Alumina - "));
+    // The RIR follows the number directly, in seven places.
+    EXPECT_TRUE(ReadLines(Scratch("a.own"))[1].startsWith(CardPDFNum(cards[0]) + "3.80    Alumina - "));
 
     EXPECT_EQ(CardsOfListFile(Scratch("a.who")).at(0).Name, "Corundum");
     RefDbOptions.OwnNames = true;
