@@ -15,11 +15,13 @@
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -502,7 +504,13 @@ TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)
     Press("dList", "Num++");
     EXPECT_FALSE(User().LastStatus().startsWith("Slide Show")) << "only while it runs";
     Click("AutoOK");
-    for (const auto& [key, status] : {std::pair{"Num++", "0.75"}, {"Num++", "0.5"}, {"Num++", "0.25"}}) {
+    // The window reads them before its controls, even a text box that would take the + as a letter.
+    const QString label = TextOf("txtTag");
+    Press("txtTag", "Num++");
+    EXPECT_EQ(User().LastStatus(), "Slide Show Interval = 0.75 Seconds");
+    EXPECT_EQ(TextOf("txtTag"), label);
+    for (const auto& [key, status] :
+         {std::pair{"Num+-", "1"}, {"Num++", "0.75"}, {"Num++", "0.5"}, {"Num++", "0.25"}}) {
         Press("dList", key);
         EXPECT_EQ(User().LastStatus(), QString("Slide Show Interval = %1 Seconds").arg(status));
     }

@@ -24,8 +24,10 @@
 #include "platform/programs.h"
 #include "platform/registry.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace kelo {
 namespace {
@@ -268,8 +270,9 @@ xFolder::xFolder()
     Key("F4", [this] { StepFolder(1); });
     Key("F5", [this] { StepFolder(-1); });
     Key("Ctrl+G", ToggleResultOption);
-    Key("Num++", [this] { ChangeSlideInterval(-1); });
-    Key("Num+-", [this] { ChangeSlideInterval(1); });
+    // The keypad's + and - are read before the controls see them, and not as shortcuts, which the window system may
+    // match without the keypad.
+    qApp->installEventFilter(this);
     LoadFolderTree();
     if (FolderExists(settings.LastFolder) && m_tree.Select(settings.LastFolder, false))
         ListFolder(settings.LastFolder);
@@ -311,6 +314,16 @@ bool xFolder::QueryUnload(bool)
 
 bool xFolder::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && m_slides.isActive()) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        const bool pace =
+            key->modifiers() & Qt::KeypadModifier && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus);
+        if (pace && widget && widget->window() == this) {
+            ChangeSlideInterval(key->key() == Qt::Key_Plus ? -1 : 1);
+            return true;
+        }
+    }
     // Any press on the list stops the slide show.
     if (watched == m_list.viewport() && event->type() == QEvent::MouseButtonPress)
         StopSlides();
