@@ -395,6 +395,30 @@ TEST(xPlot, IsSteeredAndAnnotatedAndOpensAsItWasClosed)
     ShowWindow(WindowId::xPlot);
 }
 
+TEST(xPlot, TheArrowsStepTheViewOnlyWhileThePlotHasTheFocus)
+{
+    LoadSeries(4);
+    InNextDialog([] {
+        const Look3D start = View3D;
+        Find("NumSize").setFocus();
+        Press("NumSize", "Up");
+        Press("NumSize", "Up");
+        EXPECT_EQ(View3D.TagSize3D, start.TagSize3D + 2);
+        Find("sList").setFocus();
+        Press("sList", "Down");
+        EXPECT_EQ(PrintLayout.AnnotationLineStyle, 1);
+        EXPECT_EQ(View3D.RotAngle3D, start.RotAngle3D);
+
+        Find("wZoom").setFocus();
+        Press("wZoom", "Up");
+        Press("wZoom", "Shift+Left");
+        EXPECT_EQ(View3D.RotAngle3D[Axis3D::X], start.RotAngle3D[Axis3D::X] - 2);
+        EXPECT_EQ(View3D.OffsetX3D, start.OffsetX3D - 150);
+        Press("wZoom", "Esc");
+    });
+    ShowWindow(WindowId::xPlot);
+}
+
 TEST(xPlot, NeedsThreeScansInTheViewAndNeverSavesOverTheFileThatADialogNamedLast)
 {
     LoadSeries(2);

@@ -16,6 +16,8 @@
 #include "gui/overlays/view3d/stackpane.h"
 #include "gui/overlays/view3d/strings.h"
 
+#include <QShortcut>
+
 namespace kelo {
 namespace {
 
@@ -117,9 +119,13 @@ Item xPlot::Styles()
 
 void xPlot::AddKeys()
 {
+    // The arrows step the view while the plot has the focus; in the boxes and lists of the bar they keep their use.
     for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home}) {
-        for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier})
-            Key(QKeySequence(modifier | key).toString(), [key, modifier] { StepView3D(key, modifier); });
+        for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier}) {
+            const Handler step([key, modifier] { StepView3D(key, modifier); });
+            new QShortcut(
+                QKeySequence(modifier | key), &m_pane, [step] { step.Run(); }, Qt::WidgetWithChildrenShortcut);
+        }
     }
     for (const char* keys : {"Tab", "Ctrl+I"})
         Key(keys, [] { ScaleStep3D(Growth::Grow); });
