@@ -1,7 +1,9 @@
 #include "engine/indexing/cellreport.h"
 
+#include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linecells.h"
+#include "engine/core/quantities/peakmeasures.h"
 #include "engine/indexing/celllines.h"
 #include "engine/indexing/strings.h"
 #include "engine/model/calibration.h"
@@ -10,6 +12,7 @@
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/displacement.h"
 #include "engine/reports/page/tablereport.h"
+#include "engine/reports/peakfigures.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/formula.h"
@@ -179,6 +182,32 @@ void AddCellXml(XmlNode& root)
     }
 }
 
+/// The listing as the report prints it: the outlier's mark in a column of its own before the intensity of each line's
+/// peak in percent of the strongest, and only the lines expected within the range.
+Table PrintedListing()
+{
+    Table table = CellListing();
+    table.Columns.back().Caption.clear();
+    table.Columns.push_back({"I%"});
+    const float scale = PeakAreaPct(0).Chosen();
+    int shown = 0;
+    for (const ReflRec& line : Refl) {
+        const float expected =
+            Corrected2Theta(line.TwoThetaCalc, {.Zero = Cell.ZeroOffset, .CosTheta = Cell.Displacement});
+        if (expected > Cell.TwoThetaHi) // the lines come in rising 2-theta
+            break;
+        QString percent;
+        if (line.State >= ReflState::Excluded && PeakList.Has(line.PeakIndex)) {
+            percent = FormatCounts(scale * PeakAreaOf(PeakList[line.PeakIndex]));
+            if (percent == "0")
+                percent = "<1";
+        }
+        table.Rows[std::size_t(shown++)].Cells << percent;
+    }
+    table.Rows.resize(std::size_t(shown));
+    return table;
+}
+
 } // namespace
 
 QStringList CellReportLines()
@@ -212,7 +241,7 @@ bool SaveCellReport(const QString& path)
 
 TableReport CellReportPages()
 {
-    Table body = CellListing();
+    Table body = PrintedListing();
     if (CellPrintOption == CellPrintChoice::CellDataOnly)
         body = {.Title = body.Title};
     return {.Title = GetResText(Str::KindCellReport),

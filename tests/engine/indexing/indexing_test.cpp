@@ -1507,6 +1507,39 @@ TEST(CellReport, PrintOptions)
     EXPECT_GT(RecordTable(CellReportPages()).size(), 1U);
 }
 
+// The printed listing gives each line's peak its intensity in percent of the strongest, beside the outlier's mark, and
+// ends where the lines are expected beyond the range.
+TEST(CellReport, ThePrintedListingGivesThePeaksIntensitiesBesideTheOutliersMark)
+{
+    RefinedSilicon();
+    const int decimals = std::exchange(Prefs.DecimalPlaces.Intensity, 0);
+    PeakList[2].Height = 1; // a thousandth of the strongest
+    const Table printed = CellReportPages().Body;
+    ASSERT_EQ(printed.RowCount(), Refl.Count());
+    EXPECT_EQ(printed.Columns.back().Caption, "I%");
+    EXPECT_TRUE(printed.Columns[std::size_t(printed.ColumnCount() - 2)].Caption.isEmpty());
+    int marked = 0;
+    for (int i = 1; i <= printed.RowCount(); ++i) {
+        const ReflRec& line = Refl[i];
+        const QStringList& cells = printed.Row(i).Cells;
+        ASSERT_EQ(cells.size(), printed.ColumnCount()) << i;
+        const bool observed = line.State >= ReflState::Excluded && PeakList.Has(line.PeakIndex);
+        EXPECT_EQ(cells.last().isEmpty(), !observed) << i;
+        marked += cells[cells.size() - 2] == "x" ? 1 : 0;
+        if (observed) {
+            EXPECT_EQ(cells.last(), line.PeakIndex == 2 ? "<1" : "100") << i;
+        }
+    }
+    EXPECT_EQ(marked, 1);
+
+    Cell.TwoThetaHi = 60;
+    const auto within =
+        std::ranges::count_if(Refl, [](const ReflRec& line) { return line.TwoThetaCalc + Cell.ZeroOffset <= 60; });
+    EXPECT_LT(within, Refl.Count());
+    EXPECT_EQ(CellReportPages().Body.RowCount(), within);
+    Prefs.DecimalPlaces.Intensity = decimals;
+}
+
 TEST(CellReport, EveryPageCarriesThePrintedNoteWhenTheNotepadAsksForIt)
 {
     RefinedSilicon();
