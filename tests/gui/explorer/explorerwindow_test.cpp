@@ -133,6 +133,14 @@ TEST(ExplorerWindow, ScansAPlaceOpensThreePatternsRenamesAndRebuildsTheTreeFromT
     Settle();
     EXPECT_EQ(Names(list.Shown()), QStringList({"a.dif", "b.dif", "c.dif"}));
 
+    // The file list with the titles of its columns under the totals.
+    Click("FLCopy");
+    const QStringList files = ClipboardText().split(QRegularExpression("\r?\n"));
+    EXPECT_EQ(files.value(0), TextOf("HelloBar(3)"));
+    EXPECT_EQ(files.value(1), "File Name\tSize\tDate\tID");
+    EXPECT_TRUE(files.value(2).startsWith("a.dif\t")) << files.value(2).toStdString();
+    EXPECT_EQ(files.filter(".dif\t").size(), 3) << ClipboardText().toStdString();
+
     Click("TVCopy");
     const QStringList tree = ClipboardText().split(QRegularExpression("\r?\n"));
     EXPECT_EQ(tree.value(0), "2 Folder(s) with 4 (*.dif) Files");

@@ -10,6 +10,7 @@
 #include "engine/core/viewfile.h"
 #include "engine/model/openoptions.h"
 #include "engine/patternio/listing/filechanges.h"
+#include "engine/services/files/textreports.h"
 #include "engine/services/work/patternnotes.h"
 #include "engine/services/work/workstate.h"
 #include "engine/surface/twips.h"
@@ -388,13 +389,10 @@ void xFolder::StepFolder(int direction)
 
 void xFolder::CopyFiles() const
 {
-    QStringList lines{m_panel};
-    for (std::size_t i = 0; i < m_files.Files.size(); ++i) {
-        const FolderFile& file = m_files.Files[i];
-        lines << file.Name + '\t' + FileSizeText(file.Size) + '\t' + FormatDate(file.Date, DateFormat(false)) + '\t' +
-                     m_ids[i];
-    }
-    CopyListItems(lines);
+    // Under the totals, the titles of the columns and the rows as the list shows them.
+    Table table = m_list.Shown();
+    table.Title = m_panel;
+    CopyListToClipboard(table, {.Pattern = PatternLines::Without});
 }
 
 } // namespace kelo
