@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace kelo {
 namespace {
@@ -101,6 +102,16 @@ TEST_F(RetrievalWindow, RetrievesSortsTrimsAndOverlays)
     EXPECT_EQ(Rows().RowCount(), 4);
     RightClick("EraseHit");
     EXPECT_EQ(Rows().RowCount(), 0);
+}
+
+TEST_F(RetrievalWindow, TheMenuKeyDropsTheOptionsDownAtTheirButton)
+{
+    QCursor::setPos(0, 0);
+    Press("pList", "Menu");
+    const QWidget& button = Find<QWidget>("FlipMenu");
+    const QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pos(), button.mapToGlobal(button.rect().bottomLeft()));
 }
 
 TEST_F(RetrievalWindow, ZTakesOnlyAChangeOfMoreThanAHundredth)

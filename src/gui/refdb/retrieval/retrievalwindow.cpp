@@ -189,7 +189,7 @@ xICDD::xICDD()
 
     Key("Ctrl+A", [this] { SelectAll(); });
     Key("Ctrl+G", ToggleResultOption);
-    Key("Menu", [this] { PopUpMenu(this, std::bind_front(&xICDD::FillMenu, this)); });
+    Key("Menu", [this] { findChild<QAbstractButton*>("FlipMenu")->click(); }); // drops down at the button
     WatchEvents(*this, QEvent::WindowActivate, [](QEvent&) {
         Command::HideCardHitList();
         return false;
