@@ -60,6 +60,8 @@ struct QuantSplitters {
 
 /// The characters of the title that the parameter and settings files keep.
 constexpr int QuantTitleLength = 80;
+/// Of the caption of the external standard's axis of weights.
+constexpr int ExtAxisCaptionLength = 32;
 
 struct QuantSetupRec {
     QuantSetupRec();

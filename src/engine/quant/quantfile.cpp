@@ -141,7 +141,7 @@ void XferQuantSetup(Codec& c, QuantSetupRec& q, int& lastMixture)
         Xfer(c, coef);
     for (ExtCoefRec& coef : q.ExtCoef)
         Xfer(c, coef);
-    c.Text(q.ExtAxisCaption, 32).Text(q.QuantTitle, QuantTitleLength);
+    c.Text(q.ExtAxisCaption, ExtAxisCaptionLength).Text(q.QuantTitle, QuantTitleLength);
     Require(c, UpTo(q.PeakMeasure, QuantMeasure::Height) && UpTo(q.ChartKind, QuantChart::Bars) &&
                    UpTo(q.ResultSource, QuantSource::Spiking));
 }

@@ -359,12 +359,25 @@ private:
         // The curve's options get a line of their own, so that the caption of the axis keeps room beside the list.
         items.push_back(check("ZeroOK", Str::ThroughOrigin, QuantSetup.ExtZero));
         items.push_back(Stretch{});
-        const Item curve = Row{
-            Options("optFit", {"A+B*X", "A+B*X+C*X^2"}, QuantSetup.ExtParabolic).Across().OnChange([this] {
-                Changed();
-            }),
-            Grow(TextBox("AxisID", QuantSetup.ExtAxisCaption).Tip(Str::XAxisCaption).OnChange([this] { Changed(); }))};
+        const Item curve =
+            Row{Options("optFit", {"A+B*X", "A+B*X+C*X^2"}, QuantSetup.ExtParabolic).Across().OnChange([this] {
+                    Changed();
+                }),
+                Grow(TextBox("AxisID", AxisCaption()).MaxLength(ExtAxisCaptionLength).Tip(Str::XAxisCaption))};
         return Tight(Column{Row(items), curve}, 2);
+    }
+
+    /// The caption of the X axis as it is typed; a caption of blanks only leaves the one there was.
+    Bound<QString> AxisCaption()
+    {
+        return {[] { return QuantSetup.ExtAxisCaption.trimmed(); },
+                [this](const QString& text) {
+                    const QString caption = text.trimmed();
+                    if (caption.isEmpty() || caption == QuantSetup.ExtAxisCaption.trimmed())
+                        return;
+                    QuantSetup.ExtAxisCaption = caption.left(ExtAxisCaptionLength);
+                    Changed();
+                }};
     }
 
     QString StatusText() const { return CalibrationStatus(m_method, m_phase); }

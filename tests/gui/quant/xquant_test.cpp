@@ -667,6 +667,15 @@ TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
     EXPECT_FLOAT_EQ(QuantSamples[2].WtFrac[0], 0.25F);
     EditCell("rList", 3, 0, "20");
 
+    // The caption of the axis of weights takes what its files keep, and blanks leave the one there was.
+    Type("AxisID", "   ");
+    EXPECT_EQ(QuantSetup.ExtAxisCaption, "Wt%");
+    EXPECT_EQ(Find<QWidget>("txtWTP").toolTip(), "Wt%");
+    const QString longCaption(40, u'w');
+    Type("AxisID", longCaption);
+    EXPECT_EQ(QuantSetup.ExtAxisCaption, longCaption.left(32));
+    Type("AxisID", "Wt%");
+
     // The list goes beside the plot and back above it.
     auto* split = Find<TableView>("rList").parentWidget();
     ASSERT_TRUE(split && split->inherits("QSplitter"));

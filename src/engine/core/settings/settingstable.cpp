@@ -396,7 +396,7 @@ std::vector<SettingsLine> MakeTable()
     /* 31 */ Check(quant.PrintPeaks), Check(quant.PrintLines), Int(quant.ShadeLevel), Check(quant.ShowPalette),
     /* 35 */ Single(quant.ScreenScale), Single(quant.ReportScale), Long(quant.GraphMargin), Check(quant.IntLine)),
     Numbers("QPEN", Bits(quant.TitleColor), Kept(Colors::Black), Kept(Colors::White), Each(quant.SliceColors, Bits)),
-    FixedText("QXID", quant.ExtAxisCaption, 32),
+    FixedText("QXID", quant.ExtAxisCaption, ExtAxisCaptionLength),
     FixedText("QGID", quant.QuantTitle, QuantTitleLength),
     Numbers("PSI2",
     /*  1 */ Int(stress.PeakIndex).Within(1, ScanFitSlotCount), Flag(stress.ParabolicFit), Long(stress.ListHeight),
