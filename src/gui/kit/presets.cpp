@@ -7,6 +7,7 @@
 #include "engine/services/files/presets.h"
 #include "gui/kit/strings.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace kelo {
 namespace {
@@ -17,8 +18,7 @@ constexpr int BoxWidth = 16; // characters
 class PresetChoice {
 public:
     explicit PresetChoice(PresetKind kind)
-        : m_kind(std::move(kind)), m_names(PresetNames(m_kind.Extension)),
-          m_subscription(Changed::Presets, [this] { m_names = PresetNames(m_kind.Extension); })
+        : m_kind(std::move(kind)), m_names(Names()), m_subscription(Changed::Presets, [this] { m_names = Names(); })
     {
         for (const QString& name : m_names)
             if (!m_kind.Chosen.isEmpty() && name.compare(BaseName(m_kind.Chosen), Qt::CaseInsensitive) == 0)
@@ -47,18 +47,32 @@ public:
         const auto path =
             InputFileName(Str::EnterFileNameToSave, Position() > 0 ? m_chosen : ProgBaseName, m_kind.Extension);
         if (path && m_kind.Write(*path)) {
-            m_chosen = BaseName(*path);
+            m_chosen = m_kind.OwnFileFirst ? QString() : BaseName(*path);
             Notify(Changed::Presets);
         }
     }
 
     void Erase()
     {
-        if (ConfirmDelete(FilePart(ChosenPath())) && KillFile(ChosenPath(), Recycle::IfWanted))
+        const QString path = ChosenPath();
+        if (m_kind.OwnFileFirst) {
+            m_chosen.clear();
+            KillFile(path, Recycle::IfWanted);
             Notify(Changed::Presets);
+        } else if (ConfirmDelete(FilePart(path)) && KillFile(path, Recycle::IfWanted)) {
+            Notify(Changed::Presets);
+        }
     }
 
 private:
+    QStringList Names() const
+    {
+        QStringList names = PresetNames(m_kind.Extension);
+        if (m_kind.OwnFileFirst)
+            names.removeIf([](const QString& name) { return SameText(name, ProgBaseName); });
+        return names;
+    }
+
     QString ChosenPath() const { return DataFileName(m_chosen + '.' + m_kind.Extension, m_kind.Extension); }
 
     PresetKind m_kind;

@@ -13,6 +13,9 @@ struct PresetKind {
     std::function<void()> ChooseFirst = {}; ///< What picking the first entry does besides loading nothing.
     QString Chosen = {};                    ///< The preset that stands chosen at first, if it exists.
     bool SaveOverChosen = false;            ///< A chosen preset is saved over as it is, without asking for a name.
+    /// The file of the program's own settings stands behind the first entry instead of in the list; a save or an
+    /// erase, which goes unasked, leaves the first entry chosen.
+    bool OwnFileFirst = false;
 };
 
 /// A drop-down list of the user's presets, which loads the one picked, with its buttons to save and to erase one.

@@ -1,6 +1,7 @@
 #include "../../engine/overlays/overlayfixture.h"
 #include "engine/core/commands/largeview.h"
 #include "engine/core/commands/listreports.h"
+#include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/mainlayout.h"
@@ -10,6 +11,7 @@
 #include "engine/overlays/overlaylist.h"
 #include "engine/overlays/scanlist.h"
 #include "engine/overlays/view3d/settings3d.h"
+#include "engine/overlays/view3d/viewfile3d.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/surface/twips.h"
 #include "engine/workspace/zoomtool.h"
@@ -24,6 +26,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -472,6 +476,38 @@ TEST(xBox3D, ChangesTheViewAtOnceAndKeepsNamedViews)
         Press("wZoom", "Esc");
     });
     ShowWindow(WindowId::xPlot);
+}
+
+TEST(xBox3D, ListsTheNamedViewsButNotTheViewOfTheCurrentSettings)
+{
+    LoadSeries(4);
+    KeepView3D();
+    ASSERT_TRUE(QFileInfo::exists(ProgFileName("v3d")));
+    const QString named = DataFileName("walls.v3d", "v3d");
+    InNextDialog([&named] {
+        InNextDialog([&named] {
+            auto& views = Find<QComboBox>("sList");
+            EXPECT_EQ(views.count(), 1);
+            User().Texts = {"walls"};
+            Click("ViewSave");
+            ASSERT_TRUE(QFileInfo::exists(named));
+            ASSERT_EQ(views.count(), 2);
+            EXPECT_EQ(views.itemText(1), "walls");
+            EXPECT_EQ(views.currentIndex(), 0);
+            EXPECT_FALSE(IsEnabled("ViewErase"));
+
+            Pick("sList", "walls");
+            Click("ViewErase");
+            EXPECT_FALSE(QFileInfo::exists(named));
+            EXPECT_EQ(views.count(), 1);
+            EXPECT_EQ(views.currentIndex(), 0);
+            Click("ViewQuit");
+        });
+        Press("wZoom", "Ctrl+Z");
+        Press("wZoom", "Esc");
+    });
+    ShowWindow(WindowId::xPlot);
+    EXPECT_TRUE(QFileInfo::exists(ProgFileName("v3d")));
 }
 
 } // namespace

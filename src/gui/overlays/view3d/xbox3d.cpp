@@ -170,8 +170,13 @@ public:
     {
         CheckChoices();
         ShowIdle();
-        const Presets views("sList", {"v3d", SpInBrackets(Str::CurrentSettings), LoadView, WriteView3D}, "ViewSave",
-                            "ViewErase");
+        const Presets views("sList",
+                            {.Extension = "v3d",
+                             .FirstEntry = SpInBrackets(Str::CurrentSettings),
+                             .Read = LoadView,
+                             .Write = WriteView3D,
+                             .OwnFileFirst = true},
+                            "ViewSave", "ViewErase");
         SetLayout(Column{
             Row{Projection(), AxisFields(Str::RotationGroup, AngleField), AxisFields(Str::Scaling, ScaleField),
                 Coloring()},
