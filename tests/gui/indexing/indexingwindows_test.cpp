@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -600,6 +601,36 @@ TEST(CellWindow, ItsLinesFollowThePeaks)
     EXPECT_TRUE(LinesMeetTheirPeaks());
     const PeakRec& added = PeakList[PeakList.Count()];
     EXPECT_EQ((Miller{added.H, added.K, added.L}), lines[11].Hkl());
+    DiscardWindows();
+}
+
+// Enter in a box of the cell computes the lines of the cell typed, and in the zero offset's box takes the offset;
+// neither refines the cell.
+TEST(CellWindow, EnterInTheCellOrTheZeroOffsetRefinesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenOnSiliconLines());
+    Click("ZeroOff");
+    Click("Refine");
+    Settle();
+    ASSERT_GT(Cell.Esd[0], 0);
+    Cell.Esd = {};
+    const auto typeAndEnter = [](const QString& box, const QString& text) {
+        auto& field = Find<QWidget>(box);
+        field.setFocus();
+        QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&field, text);
+        Press(box, "Return");
+    };
+    typeAndEnter("cABC(0)", "5.435");
+    EXPECT_FLOAT_EQ(Cell.Lengths[0], 5.435F);
+    EXPECT_EQ(Cell.Esd[0], 0);
+    const float first = SinToTwoTheta(float(HalfLambda() * std::sqrt(3.0) / 5.435)); // 111 of the cell typed
+    EXPECT_NEAR(Refl[1].TwoThetaCalc, first, 1e-3);
+
+    typeAndEnter("Zero2T", "0.1");
+    EXPECT_FLOAT_EQ(Cell.ZeroOffset, 0.1F);
+    EXPECT_FLOAT_EQ(Cell.Lengths[0], 5.435F);
+    EXPECT_EQ(Cell.Esd[0], 0);
     DiscardWindows();
 }
 

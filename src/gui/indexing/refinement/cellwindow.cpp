@@ -198,6 +198,10 @@ private:
         ShowStatus(Status::Plain, GetResText(formula) + " <" + GetResText(Str::ClickCorToToggle) + ">");
     }
 
+    /// Enter in the zero offset's or the displacement's box takes the value typed, as leaving the box does, and starts
+    /// no refinement.
+    static void TakeTyped() {}
+
     static QString EsdText(int slot)
     {
         return Cell.Esd[std::size_t(slot)] > 0 ? FormatNum(Cell.Esd[std::size_t(slot)], 6) : QString(Str::EsdTag);
@@ -220,6 +224,8 @@ private:
 
     Item ParametersPage(const std::function<void()>& calc)
     {
+        // Leaving a box of the cell takes its value; Enter also computes the lines of the cell, and refines nothing.
+        const auto cellBox = [&calc](int box) -> NumberField& { return CellBox(box).OnEnter(calc); };
         std::vector<Item> esds;
         for (int slot = 0; slot < 6; ++slot)
             esds.push_back(Label(Indexed("ArrESD", slot), [slot] { return EsdText(slot); }).Framed().Tip(Str::EsdTip));
@@ -227,9 +233,9 @@ private:
         // listing on the other page makes the window; the spare room goes below the rows.
         auto& top = Panel(
             {},
-            Row{Column{Grid{{Item(QString("abc =")), CellBox(0, calc), CellBox(1, calc), CellBox(2, calc)},
+            Row{Column{Grid{{Item(QString("abc =")), cellBox(0), cellBox(1), cellBox(2)},
                             {Item(QString()), esds[0], esds[1], esds[2]},
-                            {Item(QString("abg =")), CellBox(3, calc), CellBox(4, calc), CellBox(5, calc)},
+                            {Item(QString("abg =")), cellBox(3), cellBox(4), cellBox(5)},
                             {Item(QString()), esds[3], esds[4], esds[5]}},
                        Stretch{}},
                 Column{SystemChoice(calc).EnabledIf(ChoosesSymmetry), CentringChoice(calc).EnabledIf(ChoosesSymmetry),
@@ -263,7 +269,8 @@ private:
                     .Range(-1, 1)
                     .Clamp()
                     .Decimals(5)
-                    .StoreOnLeaving(),
+                    .StoreOnLeaving()
+                    .OnEnter(TakeTyped),
                 Label("ArrESD(6)", [] { return EsdText(6); }).Framed(),
                 Check("Displace", Str::DisplacementLabel, Cell.RefineDisplacement),
                 // In millimetres while the goniometer's radius is known, else in degrees 2-theta.
@@ -277,6 +284,7 @@ private:
                     .Clamp()
                     .Decimals(5)
                     .StoreOnLeaving()
+                    .OnEnter(TakeTyped)
                     .Tip([] { return DisplacementCaption(); }),
                 Label("ArrESD(7)",
                       [] { return Cell.Esd[7] > 0 ? DisplacementValueText(Cell.Esd[7]) : QString(Str::EsdTag); })
