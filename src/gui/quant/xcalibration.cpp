@@ -325,13 +325,19 @@ private:
             m_row = row - 1;
             SetSelectedWeight(Val(text) / 100);
         };
+        // The sample, row 1, stays; the row after those deleted becomes the selected mixture, whose weight the field
+        // shows.
         content.OnDelete = [this](const QList<int>& rows) {
+            int first = LastMixture() + 1;
             for (auto row = rows.rbegin(); row != rows.rend(); ++row)
-                if (*row > 1 && *row - 1 <= LastMixture())
+                if (*row > 1 && *row - 1 <= LastMixture()) {
                     QuantSamples.erase(QuantSamples.begin() + (*row - 1));
-            m_row = 0;
+                    first = std::min(first, *row - 1);
+                }
+            m_row = std::min(first, LastMixture());
             Changed();
         };
+        content.CurrentRow = [this] { return m_row + 1; };
         return ListView("rList", content);
     }
 

@@ -704,6 +704,16 @@ TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
     EXPECT_FLOAT_EQ(QuantSamples[3].WtFrac[0], 0.2F);
     EXPECT_NE(TextOf("HelloBar"), "A=0  B=10000 (120)  C=0");
 
+    // A mixture deleted leaves the next one selected, with its weight in the field and the next weight typed there.
+    ClickRow("rList", 3);
+    Press("rList", "Delete");
+    ASSERT_EQ(LastMixture(), 2);
+    EXPECT_EQ(Find<TableView>("rList").SelectedRow(), 3);
+    EXPECT_EQ(TextOf("txtWTP"), "20.0");
+    Type("txtWTP", "30");
+    EXPECT_FLOAT_EQ(QuantSamples[2].WtFrac[0], 0.3F);
+    EXPECT_FLOAT_EQ(QuantSamples[0].WtFrac[0], 0);
+
     // The quantification window opens one calibration window at a time.
     ShowWindow(WindowId::xQuant);
     Click("IntCurve");
