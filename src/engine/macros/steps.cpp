@@ -1,6 +1,7 @@
 #include "engine/macros/steps.h"
 
 #include "engine/core/closing.h"
+#include "engine/core/commands/mainframe.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
@@ -50,6 +51,7 @@ int RunWithOutputs(int number)
 void RunTaskSteps()
 {
     UnloadAnalysisWindows(AskFirst::No);
+    Command::FocusZoomPane();
     for (int number = 1; MacroRunning && MacroTask.Has(number); ++number) {
         const int task = MacroTask[number].TaskID;
         if (IsTask(task) && !IsBoundOutput(task))

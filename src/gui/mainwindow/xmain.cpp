@@ -76,9 +76,19 @@ void FillSmallScreenAtFirst(const QWidget& window)
         place.WindowState = PlaceState::Maximized;
 }
 
+void FocusZoomPane()
+{
+    const Window* main = FindWindow(WindowId::xMain);
+    if (!main || !main->isVisible() || !main->isEnabled())
+        return;
+    if (auto* zoom = main->findChild<QWidget*>("wZoom"))
+        zoom->setFocus();
+}
+
 const Registration registration{[] {
     RegisterWindow<xMain>(WindowId::xMain);
     Command::FlipControls.Handle(FlipControls);
+    Command::FocusZoomPane.Handle(FocusZoomPane);
 }};
 
 /// The keys with which a text box edits its text on the desktop: typing, and the clipboard, undo and word keys.

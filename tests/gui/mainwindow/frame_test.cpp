@@ -27,6 +27,7 @@
 #include "support/engine/freshstart.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/taskmacros.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
@@ -512,6 +513,22 @@ TEST(MainFrame, InitializingAndAnotherCopyGoOnWithThePatternFileOfAWorkSet)
     ASSERT_EQ(ScanCount(), 1);
     EXPECT_EQ(CurrentScan.Path(), pattern);
     EXPECT_EQ(TextOf("txtFile(0)"), "Pattern F");
+}
+
+TEST(MainFrame, AMacroGivesTheZoomPaneTheFocusBeforeItsSteps)
+{
+    StartWithPatternF();
+    WriteMacro({"[10031]"});
+    MacroIndex = 1;
+    auto& title = Find("txtFile(0)");
+    QApplication::setActiveWindow(title.window());
+    title.setFocus();
+    Settle();
+    ASSERT_EQ(QApplication::focusWidget(), &title);
+
+    Command::RunTaskMacro();
+    Settle();
+    EXPECT_EQ(QApplication::focusWidget(), &Find("wZoom"));
 }
 
 TEST(MainFrame, ASecondMenuHasTheItemsOfItsSubmenu)

@@ -10,6 +10,9 @@ namespace kelo::Command {
 /// them. Locks are not counted.
 inline Action<bool> FlipControls{"FlipControls"};
 
+/// Gives the zoom pane the focus, when the main window is shown and takes input, so that the keys go to the plot.
+inline Action<> FocusZoomPane{"FocusZoomPane"};
+
 /// Closes the analysis windows and saves the settings, as before a change of the project ID.
 inline Action<> GHideSave{"GHideSave"};
 
