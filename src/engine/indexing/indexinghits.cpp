@@ -420,6 +420,14 @@ Table LineTable(const IndexingState& state)
     return table;
 }
 
+Table LineListText(const IndexingState& state)
+{
+    Table table = LineTable(state);
+    for (TableRow& row : table.Rows)
+        row.Checked.reset();
+    return table;
+}
+
 bool ToggleFixedMark(IndexingState& state, int row)
 {
     const std::vector<bool> markable = MarkableRows();
@@ -485,7 +493,7 @@ QStringList IndexingReportLines(IndexingState& state, float angleLimit, bool det
         lines << number + hitLines.value(i);
         if (detailed) {
             ShowIndexHit(state, i);
-            lines << QString() << TableLines(LineTable(state));
+            lines << QString() << TableLines(LineListText(state));
             gauge->Update(i, state.Hits.Count());
         }
     }

@@ -57,6 +57,8 @@ Table HitTable(const IndexingState& state, bool colored);
 
 /// The line list: Refl against the peaks, or the untagged peaks when there are no hits.
 Table LineTable(const IndexingState& state);
+/// The line list as the report and the clipboard write it: the check boxes of the fixed indices are the screen's.
+Table LineListText(const IndexingState& state);
 
 /// The body of the indexing report: the peak search, the options, and each hit with its reflections against the
 /// peaks; with `detailed` false only the first 12 hits, without their reflections. The selected hit is shown again.

@@ -477,7 +477,7 @@ private:
         QStringList values;
         for (int column = 1; column <= std::min(Values, hits.ColumnCount() - 1); ++column)
             values << hits.Columns[column].Caption.trimmed() + "=" + row.Cells.value(column).trimmed();
-        Table lines = LineTable(Indexing);
+        Table lines = LineListText(Indexing);
         lines.Title = title;
         CopyListToClipboard(lines, {.Note = row.Cells.value(0).trimmed() + "> " + values.join(", ")});
     }

@@ -1230,11 +1230,14 @@ TEST(IndexingReport, EachHitWithItsReflections)
     RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = 85});
     ASSERT_FALSE(Indexing.Hits.Empty());
     ShowIndexHit(Indexing, 1);
+    Indexing.FixedMarks[1] = true; // the screen's mark of fixed indices is no text of the report
     // The gauge shows how far the hits are, and ESC does not cut the report short.
     User().Statuses.clear();
     User().EscapeAtFraction = 0.01;
     User().Fraction = 0;
     const QStringList detailed = IndexingReportLines(Indexing, 85, true);
+    EXPECT_TRUE(detailed.filter(QRegularExpression(R"(^\[[x ]\] )")).isEmpty());
+    EXPECT_FALSE(detailed.filter(QRegularExpression(R"(^27\.366 )")).isEmpty()); // the first peak's row
     EXPECT_TRUE(User().Statuses.contains(WorkingText() + "...")) << User().Statuses.join(" | ").toStdString();
     EXPECT_DOUBLE_EQ(User().Fraction, 1);
     EXPECT_EQ(detailed.filter(QRegularExpression("^\\d\\d= *fm ")).size(), Indexing.Hits.Count());
