@@ -279,6 +279,35 @@ TEST(ThumbnailWindow, APrintEndsAfterTheThumbnailInHandWhenAskedToStop)
     EXPECT_EQ(curves([&] { return ++asked > 2; }), 2u);
 }
 
+TEST(ThumbnailWindow, EveryPrintedPageBeginsWithTheTitleBarOfTheFolder)
+{
+    QDir().mkpath(WorkFolder + "head");
+    const PatternSources files(3, {WritePatternF("head/a.dif")});
+    OpenOptions.PageColsIndex = 0; // one by two on a portrait page
+    OpenOptions.PageRowsIndex = 0;
+    Prefs.ReportOrientation = PageOrientation::Portrait;
+    const Sheets sheets = RecordReport(
+        [&](ReportPage& page) { DrawThumbnailPages(page, files, std::vector<bool>(files.size(), false)); });
+    ASSERT_EQ(sheets.size(), 2u);
+    for (const auto& sheet : sheets) {
+        QStringList texts;
+        double titleBottom = 0;
+        for (const DrawnFigure& text : sheet.Figures(Figure::Text)) {
+            texts << text.Text;
+            if (text.Text == "3 Thumbnails in Folder" || text.Text == WorkFolder + "head/")
+                titleBottom = std::max(titleBottom, text.Points.front().y());
+        }
+        EXPECT_TRUE(texts.contains("3 Thumbnails in Folder")) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(WorkFolder + "head/")) << texts.join('|').toStdString();
+        // Above the boxes of the thumbnails.
+        for (const DrawnFigure& box : sheet.Figures(Figure::Rect)) {
+            if (box.Bounds.height() > 1000) {
+                EXPECT_GT(box.Bounds.top(), titleBottom);
+            }
+        }
+    }
+}
+
 TEST(ThumbnailWindow, PrintsATwoThetaAxisWithTicksAndLabelsUnderWideCells)
 {
     QDir().mkpath(WorkFolder + "axis");

@@ -10,6 +10,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/printlayout.h"
 #include "engine/patternio/patternfile.h"
+#include "engine/reports/page/pageheads.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/services/files/reportlines.h"
 #include "engine/services/files/thumbnails.h"
@@ -119,6 +120,21 @@ void PrintThumbnails(const PatternSources& files, const std::vector<bool>& check
     PrintReport({title, "nal"}, [&](ReportPage& page) { DrawThumbnailPages(page, files, checked, stop); });
 }
 
+namespace {
+
+/// The title bar at the top of each page, in the report's own letters: the count, and the folder of the thumbnails.
+double PrintThumbnailsHead(ReportPage& page, const Font& face, const PatternSources& files)
+{
+    const Font cells = std::exchange(page.Face, face);
+    const QString folder = CommonFolder(files);
+    const double bottom = PrintTitleBar(page, ResTextNum(Str::ThumbnailsInFolder, double(files.size())),
+                                        folder.isEmpty() ? QString("*.gip") : folder);
+    page.Face = cells;
+    return bottom;
+}
+
+} // namespace
+
 void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std::vector<bool>& checked,
                         const StopPrinting& stop)
 {
@@ -127,7 +143,8 @@ void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std
     const ThumbPageGrid grid = ThumbGrid(OpenOptions.PageColsIndex, OpenOptions.PageRowsIndex, landscape);
     int flags = OpenOptions.PageIDFlags;
     const QRectF area = page.Area();
-    const double top = area.top() + page.ReportLineHeight(ReportLine::Head);
+    const Font face = page.Face;
+    const double top = PrintThumbnailsHead(page, face, files);
     // The smaller the cells, the smaller the letters.
     page.Face.Points = grid.FontSize;
     const bool inside = flags & InsideBit;
@@ -152,8 +169,10 @@ void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std
         if (!file)
             continue; // no gap: the next one takes the cell
         const ThumbCell cell = CellOf(placed, int(i), grid);
-        if (placed > 0 && cell.Column == 0 && cell.Row == 0)
+        if (placed > 0 && cell.Column == 0 && cell.Row == 0) {
             page.NewPrintPage();
+            PrintThumbnailsHead(page, face, files);
+        }
         ++placed;
         const Pattern& scan = file.Scans.front().Scan;
         const QRectF box(area.left() + cell.Column * (cellW + gap),
