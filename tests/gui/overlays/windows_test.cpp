@@ -3,6 +3,7 @@
 #include "engine/core/commands/listreports.h"
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
+#include "engine/graphics/page/pagemetrics.h"
 #include "engine/model/anodes.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/peaks.h"
@@ -473,6 +474,33 @@ TEST(xBox3D, ChangesTheViewAtOnceAndKeepsNamedViews)
         });
         Press("wZoom", "Ctrl+Z");
         Shoot("xPlotWalls");
+        Press("wZoom", "Esc");
+    });
+    ShowWindow(WindowId::xPlot);
+}
+
+TEST(xBox3D, TakesNoScaleOrOffsetChangeThatItsBoxCannotShow)
+{
+    LoadSeries(4);
+    InNextDialog([] {
+        InNextDialog([] {
+            const float scale = View3D.ViewScale3D[Axis3D::X];
+            Type("ViewSize(0)", QString::number(scale + 0.005, 'f', 3));
+            EXPECT_FLOAT_EQ(View3D.ViewScale3D[Axis3D::X], scale);
+            Type("ViewSize(0)", QString::number(scale + 0.05, 'f', 3));
+            EXPECT_FLOAT_EQ(View3D.ViewScale3D[Axis3D::X], scale + 0.05F);
+            Type("ViewDeep", "");
+            EXPECT_EQ(View3D.PerspectiveFactor, 0);
+
+            const int unit = TwipsPerUnit();
+            Type("ViewXoff", "1");
+            EXPECT_EQ(View3D.OffsetX3D, unit);
+            Type("ViewXoff", QString::number((unit + 14) / double(unit), 'f', 3));
+            EXPECT_EQ(View3D.OffsetX3D, unit);
+            EXPECT_EQ(TextOf("ViewXoff"), "1.0");
+            Click("ViewQuit");
+        });
+        Press("wZoom", "Ctrl+Z");
         Press("wZoom", "Esc");
     });
     ShowWindow(WindowId::xPlot);

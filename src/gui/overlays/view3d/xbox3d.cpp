@@ -9,6 +9,7 @@
 #include "engine/overlays/view3d/output3d.h"
 #include "engine/overlays/view3d/settings3d.h"
 #include "engine/overlays/view3d/viewfile3d.h"
+#include "engine/surface/twips.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/controls/colors.h"
 #include "gui/kit/controls/fadepreview.h"
@@ -50,13 +51,27 @@ void ResetView()
     }
 }
 
-/// In the unit of the page.
+/// A factor that takes a typed value only when it moves by more than a hundredth, which the box cannot show.
+Bound<double> ChangedFactor(float& factor)
+{
+    constexpr double Least = 0.01;
+    return {[&factor] { return double(factor); },
+            [&factor](double typed) {
+                if (std::abs(typed - factor) > Least)
+                    factor = float(typed);
+            }};
+}
+
+/// In the unit of the page. A move of a pixel or less is no move.
 NumberField& OffsetField(const char* name, int& twips)
 {
     constexpr double Farthest = 7200; // twips
     const double unit = TwipsPerUnit();
     const Bound<double> offset([&twips, unit] { return twips / unit; },
-                               [&twips, unit](double typed) { twips = ToInt(typed * unit); });
+                               [&twips, unit](double typed) {
+                                   if (const int moved = ToInt(typed * unit); std::abs(moved - twips) > TwipsPerPixel)
+                                       twips = moved;
+                               });
     return Number(name, offset).Range(-Farthest / unit, Farthest / unit).Decimals(3).Width(5);
 }
 
@@ -66,7 +81,8 @@ Item Projection()
         Str::ProjectionGroup,
         Column{
             Row{Check("ViewView", Str::Perspective, View3D.Perspective3D),
-                Number("ViewDeep", View3D.PerspectiveFactor).Range(0, 1.5).Decimals(2).Width(4), Stretch{}},
+                Number("ViewDeep", ChangedFactor(View3D.PerspectiveFactor)).Range(0, 1.5).Decimals(2).Width(4),
+                Stretch{}},
             Check("ViewHide", Str::RemoveHiddenLines, View3D.HideLines3D),
             Row{Str::Offsets, OffsetField("ViewXoff", View3D.OffsetX3D), OffsetField("ViewYoff", View3D.OffsetY3D)},
         }};
@@ -85,7 +101,10 @@ Item AngleField(Axis3D axis)
 
 Item ScaleField(Axis3D axis)
 {
-    return Number(Indexed("ViewSize", int(axis)), View3D.ViewScale3D[axis]).Range(0.1, 2).Decimals(2).Width(4);
+    return Number(Indexed("ViewSize", int(axis)), ChangedFactor(View3D.ViewScale3D[axis]))
+        .Range(0.1, 2)
+        .Decimals(2)
+        .Width(4);
 }
 
 Item Coloring()
