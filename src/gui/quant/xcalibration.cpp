@@ -223,7 +223,9 @@ private:
         const Predicate drawn = [this] { return HasOutput(); };
         const Bound<int> phase{[this] { return int(Phases().indexOf(m_phase)); },
                                [this](int position) {
+                                   // Another phase's mixtures are listed from the sample on.
                                    m_phase = Phases().value(position);
+                                   m_row = 0;
                                    Changed();
                                }};
         const Bound<int> marker{[this] { return RecordPhase() > 0 ? QuantSetup.PhaseCal.at(RecordPhase()).Marker : 0; },

@@ -783,6 +783,14 @@ TEST(xCalibration, TheRatioWindowsGiveWeightsWithThePercentDecimalsAndTakeANumbe
     QTest::keyClicks(QApplication::focusWidget(), "5");
     EXPECT_FLOAT_EQ(QuantSamples[1].WtFrac[0], 0.25F);
 
+    // Another phase is listed from the sample on.
+    RefOverlay.Add({.FileName = "two.dsp", .Name = "Second"});
+    Notify(Changed::Overlays);
+    ClickRow("rList", 2);
+    Pick("pList", "two.dsp> Second");
+    EXPECT_EQ(Find<TableView>("rList").SelectedRow(), 1);
+    EXPECT_EQ(TextOf("txtWTP"), "0.0");
+
     // Standard addition gives the fraction of the phase added in the same way.
     ShowWindow(WindowId::xSpiking);
     EXPECT_EQ(cells(2, 1), QStringList({"10.0"}));
