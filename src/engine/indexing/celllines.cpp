@@ -264,9 +264,12 @@ LineDeletion DeleteSelLine(int line)
     if (!Refl.Has(line))
         return LineDeletion::None;
     const ReflRec removed = Refl[line];
-    // The count of the assigned lines is kept negated once an assignment is done; its size falls by one.
-    if (removed.State == ReflState::Used && CalibSet.MatchCount != 0)
+    // The count of the assigned lines is kept negated once an assignment is done; its size falls by one, as does the
+    // count of the peaks that carry a line.
+    if (removed.State == ReflState::Used && CalibSet.MatchCount != 0) {
         CalibSet.MatchCount += CalibSet.MatchCount < 0 ? 1 : -1;
+        PeakHeader.IndexedPeaks = std::max(0, PeakHeader.IndexedPeaks - 1);
+    }
     const int peak = removed.State >= ReflState::Excluded && PeakList.Has(removed.PeakIndex) ? removed.PeakIndex : 0;
     Refl.Remove(line);
     if (peak != 0) {

@@ -651,6 +651,7 @@ TEST(CellWindow, DeleteTakesTheSelectedLineAwayWithItsPeak)
     EXPECT_EQ(PeakList.Count(), 10);
     EXPECT_TRUE(std::ranges::none_of(PeakList, [&](const PeakRec& peak) { return peak.TwoTheta == third; }));
     EXPECT_EQ(CalibSet.MatchCount, -10);
+    EXPECT_EQ(PeakHeader.IndexedPeaks, 10);
     EXPECT_TRUE(LinesMeetTheirPeaks()); // the later lines keep their peaks under the peaks' new numbers
     EXPECT_EQ(Shown("pList").RowCount(), lines - 1);
 
