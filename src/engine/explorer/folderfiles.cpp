@@ -110,9 +110,9 @@ QString FileID(const QString& path, int type)
     return lines.value(0).left(FirstLineLength);
 }
 
-bool TrashFolderFile(const QString& path)
+bool DeleteFolderFile(const QString& path)
 {
-    return KillFile(path, Recycle::Always) && !QFileInfo::exists(path);
+    return KillFile(path, Recycle::IfWanted) && !QFileInfo::exists(path);
 }
 
 } // namespace kelo

@@ -37,7 +37,8 @@ QString LeadingText(const QString& path);
 /// leading text of any other binary file.
 QString FileID(const QString& path, int type);
 
-/// To the desktop's trash. Returns whether the file is gone; a failure has been told.
-bool TrashFolderFile(const QString& path);
+/// To the desktop's trash when the preferences say so, else for good. Returns whether the file is gone; a failure has
+/// been told.
+bool DeleteFolderFile(const QString& path);
 
 } // namespace kelo

@@ -2,6 +2,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/model/openoptions.h"
+#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/surface/metafilesurface.h"
 #include "gui/explorer/folders/picturepreview.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -542,13 +544,24 @@ TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)
     EXPECT_EQ(list.SelectedRow(), 2);
     Click("AutoOK");
     EXPECT_FALSE(slides->isActive()) << "stopped";
-    // Delete sends the chosen file to the trash; the row after it is chosen and shown.
+    // Delete sends the chosen file to the trash, if the preferences say so, else deletes it; the row after it is
+    // chosen and shown.
+    const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files/";
+    QFile::remove(trashed + "a.bmp");
+    Prefs.UseRecycleBin = false;
     ClickRow("dList", 1);
     User().Answers = {Answer::Ok};
     Press("dList", "Del");
     EXPECT_FALSE(QFileInfo::exists(folder + "a.bmp"));
+    EXPECT_FALSE(QFileInfo::exists(trashed + "a.bmp")) << "gone for good";
     EXPECT_EQ(Names(list.Shown()), QStringList({"b.jpg", "c.wmf", "d.gif"}));
     EXPECT_EQ(frame.PictureSize().width(), frame.viewport()->width()) << "still fitted, as the last one was";
+    Prefs.UseRecycleBin = true;
+    QFile::remove(trashed + "b.jpg");
+    User().Answers = {Answer::Ok};
+    Press("dList", "Del");
+    EXPECT_FALSE(QFileInfo::exists(folder + "b.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(trashed + "b.jpg"));
 }
 
 TEST(ExplorerWindow, AMetafileThatCannotBeReadIsOneThatCannotBeViewed)

@@ -352,7 +352,7 @@ void xFolder::DeleteRows(const QList<int>& rows)
     for (const int row : sorted) {
         const FolderFile& file = m_files.Files.at(std::size_t(row - 1));
         // A file that could not be deleted keeps its row.
-        if (!TrashFolderFile(m_folder + file.Name))
+        if (!DeleteFolderFile(m_folder + file.Name))
             continue;
         m_files.TotalBytes -= file.Size;
         m_files.Files.erase(m_files.Files.begin() + row - 1);
