@@ -233,6 +233,9 @@ struct WPFModelRec {
 struct WPFPhase {
     WPFPhaseRec Rec;
     WPFModelRec Model;
+    /// Its entry in the phase list as it joined from a reference overlay or an indexed cell; empty for its name and
+    /// formula, which a structure, a phase converted from one and a phase of a control file show. Not stored.
+    QString ListText;
     bool operator==(const WPFPhase&) const = default;
 };
 

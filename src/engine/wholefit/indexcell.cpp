@@ -2,6 +2,7 @@
 
 #include "engine/structures/cellrules.h"
 #include "engine/wholefit/phaseprofile.h"
+#include "platform/numbertext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,7 @@ WPFPhase* AddIndexCellPhase(WPFModel& model, const CellRec& cell, const Numbered
     phase.Model.MaxRef2T = last2T;
     phase.Model.Name = name;
     phase.Model.CardNumber = fileName;
+    phase.ListText = "[" + fileName + "] " + name + " (2T=" + FormatNum(last2T, 1) + ")";
     return &phase;
 }
 

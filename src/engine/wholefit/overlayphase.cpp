@@ -1,6 +1,8 @@
 #include "engine/wholefit/overlayphase.h"
 
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/wholefit/indexcell.h"
+#include "platform/numbertext.h"
 
 namespace kelo {
 
@@ -36,6 +38,7 @@ WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const Cell
     phase.Model.Name = overlay.Name.trimmed();
     phase.Model.Formula = overlay.Formula.trimmed();
     phase.Model.CardNumber = cardNumber;
+    phase.ListText = RefOverlayCaption(overlay, false) + " (" + cardNumber + ", 2T=" + FormatNum(last2T, 1) + ")";
     return &phase;
 }
 

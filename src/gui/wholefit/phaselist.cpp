@@ -27,7 +27,6 @@
 #include "engine/workspace/structures/cardstructure.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitview.h"
-#include "platform/numbertext.h"
 
 #include <QFileInfo>
 
@@ -283,10 +282,7 @@ bool AddStructureText(WholeFitView& view, const QString& text)
 
 QString PhaseListText(const WPFPhase& phase)
 {
-    const WPFModelRec& m = phase.Model;
-    if (phase.Rec.AtomCount >= 0)
-        return m.Name + " - " + m.Formula;
-    return "[" + m.CardNumber + "] " + m.Name + " (2T=" + FormatNum(m.MaxRef2T, 1) + ")";
+    return phase.ListText.isEmpty() ? phase.Model.Name + " - " + phase.Model.Formula : phase.ListText;
 }
 
 int ShownOverlayCount()

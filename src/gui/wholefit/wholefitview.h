@@ -163,8 +163,8 @@ bool AddCardPhase(WholeFitView& view, const CardEntry& card);
 /// Adds the structure of the text of a structure exchange file.
 bool AddStructureText(WholeFitView& view, const QString& text);
 
-/// The text of a phase in the phase list: "name - formula" of a structure phase, "[source] name (2T=..)" of a
-/// structureless one.
+/// The text of a phase in the phase list: "name - formula", or what it joined with from an overlay, "caption (card,
+/// 2T=..)", or from an indexed cell, "[file] title (2T=..)".
 QString PhaseListText(const WPFPhase& phase);
 
 /// A fresh model for the current pattern.

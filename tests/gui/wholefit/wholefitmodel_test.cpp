@@ -110,6 +110,8 @@ TEST(xWhole, StartsFromThePatternsControlFileOrItsOverlaysAndKeepsTheOverlaysWit
     // An overlay and no control file: the overlay is the phase, unasked.
     ShowWindow(WindowId::xWhole);
     ASSERT_EQ(CurrentWPFModel.Phases.size(), 1U) << CurrentWPFModel.Notes.toStdString();
+    // The list names it by the overlay's caption, its card and the 2-theta of its last line.
+    EXPECT_EQ(Find<TableView>("pList").Shown().Row(1).Cells[0], "Fluorite - Ca F2 (PDF#99-2425, 2T=126.2)");
     EXPECT_TRUE(User().Asked.empty());
     EXPECT_EQ(FindWindow(WindowId::xWhole)->windowTitle(),
               "Whole Pattern Fitting and Rietveld Refinement [PDF Overlays] *");
@@ -155,6 +157,9 @@ TEST(xWhole, StartsFromThePatternsControlFileOrItsOverlaysAndKeepsTheOverlaysWit
     User().Answers = {Answer::Yes};
     ShowWindow(WindowId::xWhole);
     EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().contains("[cpd-1e.wpf]"));
+    // A phase of a control file is named by its name and formula.
+    const WPFModelRec& loaded = CurrentWPFModel.Phases[0].Model;
+    EXPECT_EQ(Find<TableView>("pList").Shown().Row(1).Cells[0], loaded.Name + " - " + loaded.Formula);
     User().Files.clear();
     Click("DoWPF(1)");
     ASSERT_FALSE(User().FileRequests.empty());

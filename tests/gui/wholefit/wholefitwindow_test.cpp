@@ -432,6 +432,8 @@ TEST(xWhole, CtrlWithTheAtomButtonTurnsAStructurePhaseIntoItsReflections)
     EXPECT_EQ(CurrentWPFModel.Atoms.Count(), zinciteAtoms);
     EXPECT_EQ(CurrentWPFModel.RefLines.Count(), -corundum.Rec.AtomCount);
     EXPECT_TRUE(CurrentWPFModel.Notes.contains("Adding [" + PhaseListText(corundum) + "] Structureless Phase"));
+    // It keeps the name and formula of the structure in the list.
+    EXPECT_EQ(Find<TableView>("pList").Shown().Row(2).Cells[0], corundum.Model.Name + " - " + corundum.Model.Formula);
     EXPECT_FALSE(Find<QWidget>("Frames(4)").isVisible()) << "a phase without atoms shows its parameters";
     EXPECT_FALSE(IsEnabled("DoPhase(5)"));
     EXPECT_GT(CurrentWPFModel.Phases[1].Model.LineCount, 0) << "the pattern is calculated with the new phase";
