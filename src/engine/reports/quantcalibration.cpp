@@ -28,15 +28,24 @@
 namespace kelo {
 namespace {
 
+/// An intensity with the whole part of its deviation: "25138 (158)".
+QString CountsText(double counts, double variance)
+{
+    return QString::number(qint64(counts)) + AddParen(QString::number(qint64(std::sqrt(variance))));
+}
+
+QString RatioText(double ratio, double variance)
+{
+    return Format(ratio, "#0.000") + AddParen(Format(std::sqrt(variance), "#0.000"));
+}
+
 QString IntensityText(int mixture, int phase)
 {
     const QuantSampleRec& sample = QuantSamples.at(mixture);
     const int m = int(QuantSetup.PeakMeasure);
     const int value = sample.Meas.at(m).at(phase - 1);
     const float variance = sample.MeasVar.at(m).at(phase - 1);
-    if (value <= 0 || variance <= 0)
-        return QStringLiteral(" ");
-    return QString::number(value) + AddParen(QString::number(qint64(std::sqrt(variance))));
+    return value > 0 && variance > 0 ? CountsText(value, variance) : QStringLiteral(" ");
 }
 
 int Reference(QuantSource method, int phase)
@@ -119,20 +128,29 @@ Table CalibrationTable(QuantSource method, int phase)
                           : method == QuantSource::External ? WtPercentText(weight)
                           : method == QuantSource::Internal ? WtFracText(weight)
                                                             : FormatPercent(float(weight))};
-        const QString own = phase > 0 ? IntensityText(r, phase) : QStringLiteral("1 (0)");
-        const QString standard = s > 0 ? IntensityText(r, s) : QStringLiteral(" ");
-        const auto ratio = [&](double y) {
-            const double variance = y * y * ((ix > 0 ? vx / (ix * ix) : 0) + (is > 0 ? vs / (is * is) : 0));
-            return Format(y, "#0.000") + AddParen(Format(std::sqrt(variance), "#0.000"));
-        };
         if (method == QuantSource::External) {
-            cells << own;
+            cells << IntensityText(r, phase);
         } else if (method == QuantSource::Internal) {
+            // The standard's intensity and the ratio follow only a measured intensity of the phase.
             const double ws = s > 0 ? sample.WtFrac.at(s - 1) : 0;
-            cells << WtFracText(ws) << own << standard
-                  << (is > 0 && ix > 0 ? ratio(ws * ix / is) : QStringLiteral(" "));
+            QStringList values(3, QStringLiteral(" "));
+            if (vx > 0 && ix > 0) {
+                values[0] = CountsText(ix, vx);
+                if (s > 0 && is != 0) {
+                    const double y = ws * ix / is;
+                    values[1] = CountsText(is, vs);
+                    values[2] = RatioText(y, y * y * (vx / (ix * ix) + vs / (is * is)));
+                }
+            }
+            cells << WtFracText(ws) << values;
+        } else if (is > 0 && vs > 0 && ix > 0) {
+            // Without a reference the intensity of the phase added is what is plotted.
+            const QString added = CountsText(is, vs);
+            const double y = is / ix;
+            cells << (phase > 0 ? RatioText(y, y * y * (vs / (is * is) + vx / (ix * ix))) : added) << added
+                  << (phase > 0 ? CountsText(ix, vx) : QStringLiteral("1 (0)"));
         } else {
-            cells << (is > 0 && ix > 0 ? ratio(is / ix) : QStringLiteral(" ")) << standard << own;
+            cells << QStringList(3, QStringLiteral(" "));
         }
         cells << sample.PatternFile.trimmed();
         TableRow& row = table.AddRow(cells);

@@ -466,6 +466,41 @@ TEST(QuantReport, TheCalibrationReportNamesTheAnalysisAndEndsWithTheLegendOfItsP
     QuantFileName.clear();
 }
 
+TEST(QuantReport, TheMixtureListsShowIntensitiesAndRatiosOnlyWhereTheyWereMeasured)
+{
+    const auto mixture = [](std::array<int, 2> counts, std::array<float, 2> variances, float standardWeight) {
+        QuantSampleRec& sample = QuantSamples.emplace_back();
+        sample.Use = {true, true};
+        sample.WtFrac[1] = standardWeight;
+        sample.Meas[0] = {counts[0], counts[1]};
+        sample.MeasVar[0] = {variances[0], variances[1]};
+        sample.PatternFile = QString("m%1.xy").arg(QuantSamples.size());
+    };
+    const auto cells = [](QuantSource method, int phase, int row) {
+        return CalibrationTable(method, phase).Row(row).Cells.mid(1, 4);
+    };
+    const QString blank = " ";
+
+    // The internal standard, phase 2: without a variance of the phase's intensity, nothing of the standard.
+    RefOverlay.Clear();
+    RefOverlay.Add({.Name = "Phase"});
+    RefOverlay.Add({.Name = "Standard", .IntStd = true});
+    QuantSamples.clear();
+    mixture({1000, 500}, {0, 500}, 0.1F);
+    mixture({1000, 500}, {1000, 500}, 0.1F);
+    EXPECT_EQ(cells(QuantSource::Internal, 1, 1), QStringList({"10.0", blank, blank, blank}));
+    EXPECT_EQ(cells(QuantSource::Internal, 1, 2), QStringList({"10.0", "1000 (31)", "500 (22)", "0.200 (0.011)"}));
+
+    // Standard addition of phase 2 against phase 1: a row without the reference's intensity shows nothing, and
+    // without a reference the intensity added is what is plotted.
+    QuantSamples.clear();
+    mixture({0, 2000}, {0, 2000}, 0);
+    mixture({1000, 2000}, {1000, 2000}, 0.1F);
+    EXPECT_EQ(cells(QuantSource::Spiking, 1, 1), QStringList({blank, blank, blank, "m1.xy"}));
+    EXPECT_EQ(cells(QuantSource::Spiking, 1, 2), QStringList({"2.000 (0.077)", "2000 (44)", "1000 (31)", "m2.xy"}));
+    EXPECT_EQ(cells(QuantSource::Spiking, 0, 2), QStringList({"2000 (44)", "2000 (44)", "1 (0)", "m2.xy"}));
+}
+
 TEST(QuantReport, TheCalibrationXmlNamesTheValuesOfEachMethod)
 {
     const auto xml = [](QuantSource method, int phase) {
