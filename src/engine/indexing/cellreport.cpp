@@ -32,11 +32,11 @@ QString SystemText()
     return FillSystemList(false).value(std::clamp(int(Cell.CrystalSystem), 0, 6));
 }
 
-/// The space group's name, or without one the centring's.
+/// The space group as its list names it, with its setting, or without one the centring's name.
 QString SymmetryText()
 {
     if (Cell.SpaceGroup > 0)
-        return SpaceGroupName(false, Cell.SpaceGroup);
+        return SpaceGroupName(true, Cell.SpaceGroup);
     const std::vector<CellChoice> centrings = FillCentringList(Cell.CrystalSystem);
     return centrings.empty() ? QString()
                              : centrings[std::size_t(std::clamp(Cell.Centring, 0, int(centrings.size()) - 1))].Text;

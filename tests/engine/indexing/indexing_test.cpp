@@ -1445,7 +1445,7 @@ TEST(CellReport, EightLinesTextAndXml)
     RefinedSilicon();
     const QStringList lines = CellReportLines();
     ASSERT_EQ(lines.size(), 8);
-    EXPECT_TRUE(lines[0].startsWith("Cell Type = Cubic, Fd-3m"));
+    EXPECT_EQ(lines[0], "Cell Type = Cubic, Fd-3m (227) <origin 2>"); // as the list of space groups names it
     EXPECT_TRUE(lines[1].startsWith("Initial Cell = 5.43"));
     EXPECT_TRUE(lines[2].startsWith("Refined Cell = 5.430"));
     EXPECT_TRUE(lines[3].contains("(Chemical Formula =(Unknown), Z="));
@@ -1470,7 +1470,7 @@ TEST(CellReport, EightLinesTextAndXml)
     const XmlNode* cell = refinement->Find("UnitCell");
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->Attr("System"), "Cubic");
-    EXPECT_TRUE(cell->Find("SpaceGroup"));
+    EXPECT_EQ(cell->Find("SpaceGroup")->Text, "Fd-3m (227) <origin 2>");
     EXPECT_TRUE(cell->Find("a")->Text.startsWith("5.430"));
     EXPECT_FALSE(cell->Find("Formula"));
     EXPECT_EQ(cell->Find("InitialCell")->Find("a")->Text, "5.43");
