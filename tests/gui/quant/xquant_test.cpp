@@ -794,6 +794,20 @@ TEST(xCalibration, TheRatioWindowsGiveWeightsWithThePercentDecimalsAndTakeANumbe
     // Standard addition gives the fraction of the phase added in the same way.
     ShowWindow(WindowId::xSpiking);
     EXPECT_EQ(cells(2, 1), QStringList({"10.0"}));
+
+    // A click on its result picks the colour of the reference's line; one farther right than 6000 twips nothing.
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->reject();
+        }
+    });
+    ClickChart({6500, 390});
+    EXPECT_FALSE(opened);
+    AnswerColor(QColor(10, 20, 30));
+    ClickChart({1000, 390});
+    EXPECT_EQ(ToQColor(RefOverlay[1].Color), QColor(10, 20, 30));
     DiscardWindows();
 }
 

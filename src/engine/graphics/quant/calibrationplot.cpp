@@ -179,6 +179,14 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
         surface.PlotTextCentered({area.center().x(), area.bottom() - titleHeight}, title,
                                  {.Face = titleFont, .Color = ToQColor(QuantSetup.TitleColor)});
 
+    // Standard addition writes its result on the plot; a click there picks the colour of its line.
+    if (const int added = StandardPhase(); spiking && added > 0) {
+        surface.PlotTextOut({box.left() + 90, box.top()}, SpikingResultText(), text);
+        constexpr double ResultBandWidth = 6000;
+        frame.Legend.emplace_back(reference != 0 ? reference : added,
+                                  QRectF(area.left(), box.top(), ResultBandWidth, LegendRow * textScale - 30));
+    }
+
     double largestX = 0;
     double largestY = 0;
     for (const PhaseCalibration& phase : phases) {
@@ -203,8 +211,6 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
         surface.PlotTextOut({box.left() - 90 - PlotTextWidth(label, text.Face), y - PlotTextHeight(text.Face) / 2},
                             label, text);
     }
-    if (method == QuantSource::Spiking && StandardPhase() > 0)
-        surface.PlotTextOut({box.left() + 90, box.top()}, SpikingResultText(), text);
 
     double legendY = box.top();
     const double sigmas = QuantSetup.ErrorBarSigmas;

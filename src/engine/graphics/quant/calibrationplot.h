@@ -25,10 +25,11 @@ QString SpikingResultText();
 
 /// Where a drawn plot put its axes and legend, for the mouse.
 struct CalibrationFrame {
-    QRectF Box;                                 // the axes
-    double XScale = 0;                          // twips per weight fraction; 0 when nothing was plotted
-    double YScale = 0;                          // twips per unit of y
-    std::vector<std::pair<int, QRectF>> Legend; // a phase and its line
+    QRectF Box;        // the axes
+    double XScale = 0; // twips per weight fraction; 0 when nothing was plotted
+    double YScale = 0; // twips per unit of y
+    std::vector<std::pair<int, QRectF>>
+        Legend; // a phase and its line, or the phase of standard addition and its result
 };
 
 /// Draws the calibrations into `area`. `phases` are those of Calibrate, at p - 1; `standard` the phase of the method's
