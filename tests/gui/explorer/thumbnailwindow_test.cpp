@@ -24,7 +24,9 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -191,6 +193,36 @@ TEST(ThumbnailWindow, ItsTitleNamesTheFolderOnlyWhenTheFilesShareOne)
         Choose("FileOpen(1)");
         EXPECT_TRUE(log.contains(title)) << log.join('\n').toStdString();
     }
+}
+
+TEST(ThumbnailWindow, OnlyALeftDoubleClickReadsAThumbnail)
+{
+    QDir().mkpath(WorkFolder + "dbl");
+    const QString a = WithThumbnail(WritePatternF("dbl/a.dif"));
+    const QString b = WithThumbnail(WritePatternF("dbl/b.dif", 0.1));
+    StartWithFile(a);
+    OpenOptions.ThumbNotes = false;
+    OpenOptions.KeepOpen = false;
+    bool stayed = false;
+    InNextDialog([&] {
+        QWidget& window = ThumbnailWindow();
+        const auto pictures = window.findChildren<QWidget*>("ArrBMP");
+        ASSERT_GE(pictures.size(), 2);
+        const auto doubleClick = [&](Qt::MouseButton button) {
+            QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(20, 20), pictures[1]->mapToGlobal(QPointF(20, 20)),
+                              button, button, Qt::NoModifier);
+            QApplication::sendEvent(pictures[1], &click);
+            Settle();
+        };
+        doubleClick(Qt::RightButton);
+        stayed = QApplication::activeModalWidget() == &window;
+        QTest::mouseClick(pictures[1], Qt::LeftButton, {}, QPoint(20, 20)); // its first click makes it the current one
+        doubleClick(Qt::LeftButton);
+    });
+    Choose("FileOpen(1)");
+    Settle();
+    EXPECT_TRUE(stayed) << "a right double click reads nothing";
+    EXPECT_TRUE(SamePath(CurrentScan.Path(), b));
 }
 
 TEST(ThumbnailWindow, SaysSoWhenTheFolderHasNoThumbnail)

@@ -138,7 +138,9 @@ protected:
             return true;
         }
         if (event->type() == QEvent::MouseButtonDblClick) {
-            DoubleClicked();
+            // Only the left button reads; a right one browses, as its clicks do.
+            if (static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton)
+                DoubleClicked();
             return true;
         }
         return false;
