@@ -117,7 +117,7 @@ void AddCellXml(XmlNode& root)
     if ((Cell.Weighting & WeightByAngle) != 0)
         element.Add("AngularWeighting", GetResText(Str::AngularWeighting).section('=', 1).trimmed());
     XmlSetAngle(element, "ZeroOffset", ValueEsdText(Cell.ZeroOffset, Cell.Esd[6], 4));
-    XmlSetAngle(element, "Displacement", ValueEsdText(Cell.Displacement, Cell.Esd[7], 5));
+    XmlSetAngle(element, "Displacement", ValueEsdText(Cell.Displacement, Cell.Esd[7], 4));
     const std::array<QString, 4> panels = FitStatsTexts(CellFitStats());
     const QStringList names{"Fit-ESD", "AverageDelta-2T", "AverageDelta-D"};
     for (int i = 0; i < 3; ++i) {

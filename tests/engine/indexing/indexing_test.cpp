@@ -1457,6 +1457,8 @@ TEST(CellReport, EightLinesTextAndXml)
     EXPECT_TRUE(text.contains("2T(cal)"));
     EXPECT_FALSE(text.startsWith("<?xml"));
 
+    Cell.Displacement = 0.012345F;
+    Cell.Esd[7] = 0.00021F;
     ASSERT_TRUE(SaveCellReport(Scratch("si.xrdml")));
     const std::optional<XmlNode> root = OpenXmlDocument(Scratch("si.xrdml"));
     ASSERT_TRUE(root);
@@ -1466,6 +1468,7 @@ TEST(CellReport, EightLinesTextAndXml)
     EXPECT_EQ(refinement->Find("PeakLocation")->Text, "Marked Peaks");
     EXPECT_EQ(refinement->Find("IntensityWeighting")->Text, "Sqrt(I%)");
     EXPECT_TRUE(refinement->Find("ZeroOffset")->Text.startsWith("0.05"));
+    EXPECT_EQ(refinement->Find("Displacement")->Text, "0.0123 (0.00021)"); // in the zero offset's form
     EXPECT_FALSE(refinement->Find("Fit-ESD")->Text.isEmpty());
     const XmlNode* cell = refinement->Find("UnitCell");
     ASSERT_TRUE(cell);
