@@ -642,9 +642,11 @@ private:
     {
         const auto recalculate = [this] { Recalculate(); };
         return Tight(Row{QString(Str::CalculationUsing),
+                         // The calibration windows follow the measure too.
                          Options("optPeak", {Str::PeakArea, Str::PeakHeight}, QuantSetup.PeakMeasure)
                              .Across()
-                             .OnChange(recalculate),
+                             .OnChange(recalculate)
+                             .Notifies(Changed::Settings),
                          Check("Brindley", Str::BrindleyCorrection, QuantSetup.Brindley).OnChange(recalculate),
                          Number("Particle", QuantSetup.ParticleSize)
                              .Range(0, 50)

@@ -38,6 +38,7 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -719,6 +720,31 @@ TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
     Click("IntCurve");
     EXPECT_FALSE(FormOpen(WindowId::xExternal));
     EXPECT_TRUE(FormOpen(WindowId::xInternal));
+}
+
+TEST(xCalibration, AnOpenCalibrationFollowsThePeakMeasureChosenInTheQuantification)
+{
+    RefOverlay.Clear();
+    RefOverlay.Add({.Name = "Phase"});
+    QuantSamples.clear();
+    AddMixtures({{0, 3000}, {0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}});
+    // The heights are a tenth of the areas.
+    for (QuantSampleRec& mixture : QuantSamples) {
+        mixture.Meas[1][0] = mixture.Meas[0][0] / 10;
+        mixture.MeasVar[1][0] = float(mixture.Meas[1][0]);
+    }
+    QuantSetup.ExtZero = true;
+    QuantSetup.PeakMeasure = QuantMeasure::Area;
+    ShowWindow(WindowId::xExternal);
+    QWidget* external = FindWindow(WindowId::xExternal);
+    const auto status = [external] { return external->findChild<QLabel*>("HelloBar")->text(); };
+    EXPECT_EQ(status(), "A=0  B=10000 (120)  C=0");
+    // Before any calculation, as after one.
+    ShowWindow(WindowId::xQuant);
+    Click("optPeak(1)");
+    EXPECT_EQ(external->findChild<TableView*>("rList")->Shown().Columns.at(1).Caption, "Height");
+    EXPECT_TRUE(status().startsWith("A=0  B=1000 ")) << qPrintable(status());
+    QuantSetup.PeakMeasure = QuantMeasure::Area;
 }
 
 TEST(xCalibration, WindowsWithoutPhasesOrStandardShowNothingToCalibrate)
