@@ -107,7 +107,10 @@ Item InstrumentTerms(WholeFitView& view)
                 return CurrentWPFModel.LastPhase() >= 0 && shown ? &CurrentWPFModel.Global.GlobalParam[i] : nullptr;
             },
             4);
-        fields.Value.Accept([i](double v) { return InstrumentTermValid(i, v); });
+        // The box and the value name the term.
+        const QString tip = ParamDescription(CurrentWPFModel, {.Code = ParamCode::GlobalFirst + i});
+        fields.Flag.Tip(tip);
+        fields.Value.Tip(tip).Accept([i](double v) { return InstrumentTermValid(i, v); });
         // The monochromator term starts from the polarisation of the structure calculation, the others from 0.
         OnDoubleClickType(fields.Value,
                           [&view, i] { return i == Monochromator ? double(view.SavedPolarization) : 0.0; });

@@ -336,6 +336,7 @@ Item PhasePanel(WholeFitView& view)
             view, "POC(" + QString::number(k) + ")", PhaseTermCaptions[k],
             [&view, k]() -> WPFParamRec* { return view.Phase() ? &view.Phase()->Rec.PhaseParam[k] : nullptr; }, 5);
         fields.Flag.Tip(PhaseTermTips[k]);
+        fields.Value.Tip(k < MarchR1 ? PhaseTermTips[k] : Str::MarchTip);
         fields.Value.Accept([k](double v) { return PhaseTermValid(k, v, CurrentWPFModel.Global.OptNegB); });
         // The scale is estimated afresh from the pattern; B and the absorption start at 0, the March coefficients at 1
         // (random orientation).
@@ -403,6 +404,9 @@ Item PhasePanel(WholeFitView& view)
                 to.Rec.FWHMParam[k].Round = from.Rec.FWHMParam[k].Round;
             });
         });
+        // The width function as the option for it has it.
+        fields.Flag.Tip(
+            [k] { return ParamDescription(CurrentWPFModel, {.Owner = 1, .Code = ParamCode::FWHMFirst + k}); });
         // The width terms keep the FWHM inside its limits over the range.
         fields.Value.Accept([&view, k](double v) {
             const WPFPhase* p = view.Phase();

@@ -18,6 +18,7 @@ constexpr ResText WpfScaleTip{41293, "Overall Intensity Scale Factor"};
 constexpr ResText WpfTFTip{41294, "Overall Temperature Factor (B)"};
 constexpr ResText WpfTSTip{41295, "Thin Specimen Absorption Correction"};
 constexpr ResText WpfPOTip{41296, "Preferred Orientation Correction"};
+constexpr ResText MarchTip{41340, "Orientation Coefficient for March Function (1.0 = Random)"};
 constexpr ResText CalcButton{948, "&Calc"};
 constexpr ResText Refine{941, "&Refine"};
 constexpr ResText StopRefinement{958, "&Stop"};

@@ -787,6 +787,27 @@ TEST(xWhole, TheRefinedParametersShowTheirEsdsUntilTheyAreTyped)
     Shoot("xWhole-esds");
 }
 
+TEST(xWhole, TheBoxesAndValuesOfTheTermsNameThem)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum"});
+    const auto tip = [](const QString& name) { return Find<QWidget>(name).toolTip(); };
+    for (const auto& [name, text] : std::vector<std::pair<QString, QString>>{
+             {"tPOC(0)(0)", "Overall Intensity Scale Factor"},
+             {"tPOC(3)(0)", "Orientation Coefficient for March Function (1.0 = Random)"},
+             {"cPOC(4)(0)", "Preferred Orientation Correction"},
+             {"cZero(0)(0)", "Zero Offset of Goniometer - 2Theta"},
+             {"tZero(2)(0)", "Axial Divergence - Cot(2Theta)"},
+             {"cZero(6)(0)", "Specimen Eccentricity - EC * Sin(2Theta)"}})
+        EXPECT_EQ(tip(name), text) << name.toStdString();
+    // The width terms follow the width function: the pattern ends above 130 degrees, so in tan(theta) at first.
+    ASSERT_TRUE(CurrentWPFModel.Global.OptCaglioti);
+    EXPECT_EQ(tip("cUVW(1)(0)"), "FWHM = t0 + t1 * Tan(T) + t2 * Tan(T)^2");
+    Click("Caglioti");
+    ASSERT_FALSE(CurrentWPFModel.Global.OptCaglioti);
+    EXPECT_EQ(tip("cUVW(1)(0)"), "FWHM = f0 + f1 * 2Theta + f2 * 2Theta^2");
+}
+
 TEST(xWhole, ALockedBackgroundKeepsItsOrderAndInverseTermsInANewWindow)
 {
     SKIP_WITHOUT_SHARED_DATA();
