@@ -1,8 +1,8 @@
 #include "engine/reports/xygraph.h"
 
+#include "engine/graphics/page/graphmarks.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/graphics/plot/symbols.h"
-#include "engine/reports/page/graphmarks.h"
 #include "engine/reports/page/reportpage.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"

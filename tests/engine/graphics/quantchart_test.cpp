@@ -323,6 +323,37 @@ TEST(CalibrationPlot, OnlyPhasesWithACurveAreDrawnAndEachMixtureWithoutAWeightSt
     QuantSetup.PhaseCal.at(1) = {};
 }
 
+TEST(CalibrationPlot, TheMarksHaveTheSizeOfThePreferencesAndTheErrorBarsTheirCaps)
+{
+    StandardResults();
+    QuantSetup.QuantTitle.clear();
+    QuantSetup.HideDots = false;
+    QuantSamples.assign(1, {});
+    QuantSetup.PhaseCal.at(1) = {};
+    std::vector<PhaseCalibration> lines(3);
+    lines[0] = {.Points = {{.Mixture = 1, .X = 0.1, .Y = 0.5, .Variance = 0.01}},
+                .LargestX = 0.4,
+                .LargestY = 0.9,
+                .HasCurve = true};
+    const int kept = Prefs.SymbolSize;
+    for (const auto& [size, radius] : {std::pair{0, 30.0}, {4, 90.0}}) {
+        Prefs.SymbolSize = size;
+        RecordingSurface plot({9000, 6000});
+        DrawCalibrationPlot(plot, plot.Bounds(), QuantSource::External, lines, 0, {.Points = 9});
+        // The point and the legend's mark.
+        const std::vector<DrawnFigure> marks = plot.Figures(Figure::Ellipse, ToQColor(Colors::Red));
+        ASSERT_EQ(marks.size(), 2) << size;
+        for (const DrawnFigure& mark : marks)
+            EXPECT_DOUBLE_EQ(mark.Bounds.width(), 2 * radius) << size;
+        const auto caps =
+            std::ranges::count_if(plot.Figures(Figure::Line, ToQColor(Colors::Red)), [](const DrawnFigure& line) {
+                return line.Points.size() == 2 && line.Points[0].y() == line.Points[1].y();
+            });
+        EXPECT_EQ(caps, 2) << "the ends of the point's error bar";
+    }
+    Prefs.SymbolSize = kept;
+}
+
 TEST(QuantChart, BarsTheirTopsAndTheirValuesStandBelowTheLegendAndClearOfThePaletteAtAnyFontAndDepth)
 {
     StandardResults();

@@ -1,6 +1,10 @@
 #include "engine/graphics/quant/calibrationplot.h"
 
 #include "engine/core/quantities/formats.h"
+#include "engine/graphics/page/graphmarks.h"
+#include "engine/graphics/plot/backgrounds.h"
+#include "engine/graphics/plot/plot.h"
+#include "engine/graphics/plot/symbols.h"
 #include "engine/graphics/quant/strings.h"
 #include "engine/model/colorref.h"
 #include "engine/model/overlays.h"
@@ -10,15 +14,12 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
-#include <QPolygonF>
-
 #include <algorithm>
 #include <cmath>
 
 namespace kelo {
 namespace {
 
-constexpr double Marker = 60; // twips from the centre
 constexpr double LegendRow = 210;
 
 /// Room above the largest values: 5 % in the external standard's plot, 10 % in the plots of ratios.
@@ -33,35 +34,13 @@ QString WeightText(QuantSource method, double fraction)
     return method == QuantSource::External ? WtPercentText(fraction) : FormatPercent(float(fraction));
 }
 
-/// One of the ten symbols: circle, square, diamond, triangle, each open or filled, then plus and cross.
-void DrawMarker(Surface& surface, QPointF at, int symbol, const QColor& color)
+/// A phase's symbol, of the size chosen in the preferences: in the phase's colour, a filled one outlined in the colour
+/// of the graph's texts.
+void DrawPhaseMarker(Surface& surface, QPointF at, int phase, double size)
 {
-    const Pen pen{.Color = color};
-    const Fill fill = symbol % 2 == 1 && symbol < 8 ? Fill{color} : Fill{Qt::white};
-    const double m = Marker;
-    switch (symbol / 2) {
-    case 0:
-        surface.PlotCircle(at, m, pen, fill);
-        break;
-    case 1:
-        surface.PlotRect({at.x() - m, at.y() - m, 2 * m, 2 * m}, pen, fill);
-        break;
-    case 2:
-        surface.PlotPolygon(QPolygonF{at + QPointF(0, -m), at + QPointF(m, 0), at + QPointF(0, m), at + QPointF(-m, 0)},
-                            pen, fill);
-        break;
-    case 3:
-        surface.PlotPolygon(QPolygonF{at + QPointF(0, -m), at + QPointF(m, m), at + QPointF(-m, m)}, pen, fill);
-        break;
-    default:
-        if (symbol == 8) {
-            surface.PlotHLine(at.y(), at.x() - m, at.x() + m, pen);
-            surface.PlotVLine(at.x(), at.y() - m, at.y() + m, pen);
-        } else {
-            surface.PlotLine(at + QPointF(-m, -m), at + QPointF(m, m), pen);
-            surface.PlotLine(at + QPointF(-m, m), at + QPointF(m, -m), pen);
-        }
-    }
+    const MarkerLook look{MarkerSymbol(QuantSetup.PhaseCal.at(phase).Marker), ToQColor(RefOverlay[phase].Color),
+                          GraphForeColor()};
+    DrawMarker(surface, look, at, size);
 }
 
 double CurveAt(QuantSource method, int phase, double x, int reference)
@@ -222,7 +201,7 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
             continue;
         const QColor color = ToQColor(RefOverlay[p].Color);
         const Pen pen{.Color = color};
-        const int symbol = QuantSetup.PhaseCal.at(p).Marker;
+        const double ms = MarkerSizePercent();
         if (phase.HasCurve) {
             const double from = method == QuantSource::Spiking ? -0.06 * largestX : 0;
             const double to = method == QuantSource::Spiking ? Headroom(method) * largestX : largestX;
@@ -237,9 +216,8 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
             const QPointF centre = at(point.X, point.Y);
             const double bar = sigmas * std::sqrt(point.Variance) * yScale;
             if (!QuantSetup.HideDots || method == QuantSource::Spiking) {
-                if (bar >= 1)
-                    surface.PlotVLine(centre.x(), centre.y() - bar, centre.y() + bar, pen);
-                DrawMarker(surface, centre, symbol, color);
+                DrawOutLine(surface, centre, bar, pen);
+                DrawPhaseMarker(surface, centre, p, ms);
             }
         }
         // The sample, at its result.
@@ -251,16 +229,17 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
                 surface.PlotHLine(centre.y(), box.left(), centre.x(), dotted);
                 surface.PlotVLine(centre.x(), box.bottom(), centre.y(), dotted);
             }
-            DrawMarker(surface, centre, symbol, color);
-            const double bar = sigmas * std::sqrt(cal.CalWtVar) * xScale;
-            surface.PlotHLine(centre.y(), centre.x() - bar, centre.x() + bar, pen);
+            DrawPhaseMarker(surface, centre, p, ms);
+            DrawErrorBarX(surface, centre, sigmas * std::sqrt(cal.CalWtVar) * xScale, pen);
         }
         if (phase.HasCurve && method != QuantSource::Spiking) {
             const double row = LegendRow * textScale;
-            DrawMarker(surface, {box.left() + 150, legendY + row * 3 / 7}, symbol, color);
+            DrawPhaseMarker(surface, {box.left() + ms + 90, legendY + row * 3 / 7}, p, ms);
             const QString legend = CalibrationLegend(method, p);
-            surface.PlotTextOut({box.left() + 300, legendY}, legend, text);
-            frame.Legend.emplace_back(p, QRectF(box.left(), legendY, 300 + PlotTextWidth(legend, text.Face), row - 30));
+            const double textLeft = 2 * ms + 180;
+            surface.PlotTextOut({box.left() + textLeft, legendY}, legend, text);
+            frame.Legend.emplace_back(
+                p, QRectF(box.left(), legendY, textLeft + PlotTextWidth(legend, text.Face), row - 30));
             legendY += row;
         }
     }

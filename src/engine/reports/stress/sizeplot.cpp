@@ -1,9 +1,9 @@
 #include "engine/reports/stress/sizeplot.h"
 
+#include "engine/graphics/page/graphmarks.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/graphics/plot/plot.h"
 #include "engine/model/colortables.h"
-#include "engine/reports/page/graphmarks.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/surface/typeface.h"
 #include "numlib/maths/scalar.h"

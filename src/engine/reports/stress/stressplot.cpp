@@ -1,10 +1,10 @@
 #include "engine/reports/stress/stressplot.h"
 
+#include "engine/graphics/page/graphmarks.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/graphics/plot/plot.h"
 #include "engine/model/colortables.h"
 #include "engine/model/scans.h"
-#include "engine/reports/page/graphmarks.h"
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/stress/strings.h"
 #include "engine/surface/typeface.h"

@@ -1,4 +1,4 @@
-#include "engine/reports/page/graphmarks.h"
+#include "engine/graphics/page/graphmarks.h"
 
 #include "engine/graphics/layers/reflectionmarks.h"
 #include "engine/model/prefs.h"
@@ -24,6 +24,11 @@ void DrawErrorBar(Surface& surface, QPointF centre, QPointF along, double half, 
 void DrawOutLine(Surface& surface, QPointF centre, double half, const Pen& pen)
 {
     DrawErrorBar(surface, centre, {0, 1}, half, pen);
+}
+
+void DrawErrorBarX(Surface& surface, QPointF centre, double half, const Pen& pen)
+{
+    DrawErrorBar(surface, centre, {1, 0}, half, pen);
 }
 
 void DrawResultMark(Surface& surface, QPointF centre, double radius, const Pen& pen, bool used)
