@@ -270,6 +270,17 @@ TEST(FolderFiles, RenamesEvenInLetterCaseAndRefusesATakenName)
     EXPECT_EQ(RenameFileInFolder(folder, "B.raw", "c"), "");
     EXPECT_EQ(User().LastMessage(), "File Already Exists with Given Name!");
     EXPECT_TRUE(QFileInfo::exists(folder + "B.raw"));
+
+    // Where a typed extension is taken, it replaces the file's own, with the thumbnail following; without one typed,
+    // the file keeps its own.
+    EXPECT_EQ(RenameFileInFolder(folder, "B.raw", "B.txt"), "");
+    EXPECT_EQ(RenameFileInFolder(folder, "B.raw", "B.txt", TypedExtension::Taken), "B.txt");
+    EXPECT_TRUE(QFileInfo::exists(folder + "B.txt"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "B.gip"));
+    EXPECT_EQ(RenameFileInFolder(folder, "B.txt", "d", TypedExtension::Taken), "d.txt");
+    EXPECT_EQ(RenameFileInFolder(folder, "d.txt", "d.txt", TypedExtension::Taken), "");
+    EXPECT_EQ(RenameFileInFolder(folder, "d.txt", "c.raw", TypedExtension::Taken), "");
+    EXPECT_TRUE(QFileInfo::exists(folder + "d.txt")) << "c.raw is taken";
 }
 
 TEST(ThumbPage, ExchangesRowsAndColumnsOnALandscapePageAndLeavesNoGap)

@@ -169,6 +169,11 @@ TEST(ExplorerWindow, ScansAPlaceOpensThreePatternsRenamesAndRebuildsTheTreeFromT
     Settle();
     EXPECT_TRUE(QFileInfo::exists(folder + "b.dif"));
     EXPECT_EQ(User().LastMessage(), "File Already Exists with Given Name!");
+    // A typed extension is taken.
+    list.model()->setData(list.model()->index(0, 0), "e.txt", Qt::EditRole);
+    Settle();
+    EXPECT_TRUE(QFileInfo::exists(folder + "e.txt"));
+    EXPECT_EQ(Names(list.Shown()).value(0), "e.txt");
 
     // Another explorer opens on the folder that the first one showed, from the cache alone.
     CloseWindow(WindowId::xFolder);

@@ -90,16 +90,20 @@ Outcome MakeThumbnail(const ListedFile& file, Spelling spelling)
 
 } // namespace
 
-QString RenameFileInFolder(const QString& folder, const QString& name, const QString& typed)
+QString RenameFileInFolder(const QString& folder, const QString& name, const QString& typed, TypedExtension extension)
 {
     const QString wanted = typed.trimmed();
     const QString newBase = StripExt(wanted);
-    if (newBase.isEmpty() || newBase == StripExt(name)) {
+    const QString ownExtension = ExtDotPos(name) < 0 ? QString() : name.mid(ExtDotPos(name));
+    const bool extensionTaken = extension == TypedExtension::Taken && ExtDotPos(wanted) >= 0;
+    if (newBase.isEmpty() || (newBase == StripExt(name) && !extensionTaken)) {
         if (!FileExt(wanted).isEmpty() && !SameText(FileExt(wanted), FileExt(name)))
             ShowStatus(Status::Plain, Str::ExtensionStays);
         return {};
     }
-    const QString newName = ExtDotPos(name) < 0 ? newBase : newBase + name.mid(ExtDotPos(name));
+    const QString newName = extensionTaken ? wanted : newBase + ownExtension;
+    if (newName == name)
+        return {};
     if (!IsBareName(newName)) {
         ShowMsg(Str::InvalidFilenameSpec);
         return {};

@@ -10,9 +10,14 @@
 
 namespace kelo {
 
+/// Whether a typed extension replaces the file's own.
+enum class TypedExtension { Ignored, Taken };
+
 /// Gives the file of the folder (ending in "/") and its thumbnail the base name of `typed`, even when only the letter
-/// case changes; the extension stays. Tells the user why not. Returns the new name, or empty.
-QString RenameFileInFolder(const QString& folder, const QString& name, const QString& typed);
+/// case changes; the extension stays, unless one typed is taken. Tells the user why not. Returns the new name, or
+/// empty.
+QString RenameFileInFolder(const QString& folder, const QString& name, const QString& typed,
+                           TypedExtension extension = TypedExtension::Ignored);
 
 /// `RenameFileInFolder` for a listed file, which takes the new name.
 bool RenameListedFile(ListedFile& file, const QString& typed);

@@ -372,7 +372,8 @@ void xFolder::Rename(int row, const QString& typed)
         ShowStatus(Status::Logged, ResTextSub(Str::MissingFile, m_folder + file.Name));
         return;
     }
-    if (const QString renamed = RenameFileInFolder(m_folder, file.Name, typed); !renamed.isEmpty()) {
+    if (const QString renamed = RenameFileInFolder(m_folder, file.Name, typed, TypedExtension::Taken);
+        !renamed.isEmpty()) {
         file.Name = renamed;
         m_selected = renamed;
     }
