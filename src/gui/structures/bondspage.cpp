@@ -138,7 +138,7 @@ Item BondsPage()
     return Column{
         Label("TabBox(5)", [] { return BondsCaption(H()); }),
         Grow(Row{Grow(Split(Qt::Vertical, distances, angleList)), radiusList}),
-        Row{Button("BondOK", Str::BondsButton, SearchBonds).Tip(Str::BondsTip),
+        Row{Button("BondOK", Str::BondsButton, SearchBonds).EnabledIf(StructureReady).Tip(Str::BondsTip),
             Check("DPCheck", Str::PyramidPairing, H().PyramidPairing),
             Check("DACheck", Str::IonicOnly, H().IonicBondsOnly),
             Check("BACheck", Str::BondAnglesSwitch, H().BondAngles).Notifies(Changed::Structure), Stretch{}},

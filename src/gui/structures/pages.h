@@ -36,6 +36,9 @@ TextField& EsdField(const QString& name, const std::function<float()>& stored, c
 /// The number shown in the recall box of the structure database (GCS) or the ICSD (FIZ), and its recall.
 void ShowRecallNumber(bool fiz, const QString& number);
 bool RecallTypedNumber(bool fiz);
+/// The structure can be calculated, compared and searched for bonds: it has a space group and atoms, and no macro
+/// holds the program.
+bool StructureReady();
 /// Whether the clipboard's text is long enough to be pasted as an atom list.
 bool ClipboardHoldsAtomList();
 Item AtomsPage();

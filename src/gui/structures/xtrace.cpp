@@ -157,12 +157,6 @@ void ClearDialog()
     ShowNewStructure(EmptiedStructure(CurrentStructure), {});
 }
 
-/// The structure can be calculated: it has a space group and atoms, and no macro holds the program.
-bool CanCalculate()
-{
-    return CurrentStructure.Cell.SpaceGroup > 0 && CurrentStructure.AtomCount() > 0 && IsInteractive();
-}
-
 /// The list of the recent files, showing the newest: a pick reads one, the entry under the mouse shows its whole path
 /// on the status line, and Ctrl+C copies the list.
 ComboBox& RecentFileList()
@@ -212,7 +206,7 @@ int& SaveIndexOf(StructurePage page)
 /// page, its list; never on the calculation page.
 bool CanSave(StructurePage page)
 {
-    if (page == StructurePage::Calc || !CanCalculate())
+    if (page == StructurePage::Calc || !StructureReady())
         return false;
     switch (page) {
     case StructurePage::Reflections:
@@ -491,7 +485,7 @@ Item xTrace::ButtonRow(QWidget& body)
             .OnRightClick([this] { FlipWindowTips(*this); })
             .EnabledIf(IsInteractive)
             .Tip(Str::ClearDialogTip),
-        Button("NewCSD(0)", Str::Compare, OpenClone).Tip(Str::CompareTip),
+        Button("NewCSD(0)", Str::Compare, OpenClone).EnabledIf(StructureReady).Tip(Str::CompareTip),
         Stretch{},
         // The right button shows the structure database's list beside the pages, when it has entries, or hides it.
         RollUpButton(body).OnRightClick([] {
@@ -524,11 +518,11 @@ Item xTrace::ButtonRow(QWidget& body)
                        if (CurrentStructure.AtomCount() > 0 && FormOpen(WindowId::xWhole))
                            AddFitPhase(CurrentStructure);
                    })
-            .VisibleIf([this] { return CanCalculate() && FormOpen(WindowId::xWhole) && m_page == PhaseTab; })
+            .VisibleIf([this] { return StructureReady() && FormOpen(WindowId::xWhole) && m_page == PhaseTab; })
             .Tip(Str::AddToWpf),
         Button("CalcOK", Str::CalcButton, Calculate)
             .Default()
-            .EnabledIf(CanCalculate)
+            .EnabledIf(StructureReady)
             .Tip(Str::SimulationFromStructure),
     };
     return Column{files, calculation};
@@ -574,6 +568,11 @@ ListContent StructureLinesContent()
 }
 
 } // namespace
+
+bool StructureReady()
+{
+    return CurrentStructure.Cell.SpaceGroup > 0 && CurrentStructure.AtomCount() > 0 && IsInteractive();
+}
 
 bool ClipboardHoldsAtomList()
 {

@@ -833,6 +833,19 @@ TEST_F(StructureWindow, TheFileButtonsFollowThePageShown)
     EXPECT_FALSE(buttonsOn(5));
 }
 
+TEST_F(StructureWindow, WhatNeedsAtomsWaitsForThem)
+{
+    CurrentStructure = EmptiedStructure(RockSalt());
+    ShowWindow(WindowId::xTrace);
+    Settle();
+    for (const char* name : {"CalcOK", "BondOK", "NewCSD(0)"})
+        EXPECT_FALSE(IsEnabled(name)) << name;
+    ShowNewStructure(RockSalt(), {});
+    RefreshControls();
+    for (const char* name : {"CalcOK", "BondOK", "NewCSD(0)"})
+        EXPECT_TRUE(IsEnabled(name)) << name;
+}
+
 TEST_F(StructureWindow, PrintsTheStructureOrTheListShown)
 {
     CurrentStructure = RockSalt();
