@@ -31,8 +31,9 @@ void ClearStructureTexts(Structure& structure)
 
 void AppendNote(Structure& structure, const QString& line)
 {
+    // The notes read as one text: each addition is a sentence of its own.
     if (!structure.Notes.isEmpty())
-        structure.Notes += u'\n';
+        structure.Notes += structure.Notes.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ");
     structure.Notes += line;
 }
 

@@ -145,7 +145,7 @@ void ResetStructure(Structure& structure);
 /// Empties the phase ID, the formula, the reference, the notes and the editorial text.
 void ClearStructureTexts(Structure& structure);
 
-/// Adds a line to the notes.
+/// Adds a text to the notes, after ". ", or after a blank when they end with ".".
 void AppendNote(Structure& structure, const QString& line);
 
 /// Adds an origin shift to every atom, keeping the coordinates within -1 to 1.

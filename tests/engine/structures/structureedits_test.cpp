@@ -293,6 +293,18 @@ TEST(StructureEdits, AStructureShownAnewKeepsItsOwnFormulaAndNoBondsOfTheLast)
     CurrentStructure = {};
 }
 
+TEST(StructureEdits, ANoteAddedToTheNotesIsASentenceOfItsOwn)
+{
+    for (const auto& [before, after] : {std::pair<QString, QString>{"", "R=0.04"},
+                                        {"Crystal 1", "Crystal 1. R=0.04"},
+                                        {"Crystal 1.", "Crystal 1. R=0.04"}}) {
+        Structure s;
+        s.Notes = before;
+        AppendNote(s, "R=0.04");
+        EXPECT_EQ(s.Notes, after) << before.toStdString();
+    }
+}
+
 TEST(RhombohedralCells, CorundumOnRhombohedralAxesHasAThirdOfItsAtoms)
 {
     SKIP_WITHOUT_SHARED_DATA();

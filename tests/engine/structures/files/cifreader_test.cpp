@@ -213,7 +213,7 @@ O1 O2- 0.30479(8)
     EXPECT_EQ(s.Reference, "Some Journal, 1999, 123- 130");
     EXPECT_EQ(s.Formula, "Ti O2") << "the first formula item wins";
     // Two titanium sites where the formula has one: the file's Z formulas weigh half of what its atoms do.
-    EXPECT_EQ(s.Notes, "_cell_measurement_temperature= 293\nAnisotropic Values of No Atom Left Out [Nowhere]\n" +
+    EXPECT_EQ(s.Notes, "_cell_measurement_temperature= 293. Anisotropic Values of No Atom Left Out [Nowhere]. " +
                            ResTextSub(Str::DensityDiffers, FormatNum(s.Header.Density, 3), "4.249"));
     EXPECT_FLOAT_EQ(s.Cell.Esd[0], 0.0002F) << "an uncertainty after a blank";
     EXPECT_FLOAT_EQ(s.Cell.Esd[2], 0.0001F);
