@@ -3,6 +3,7 @@
 #include "engine/model/colortables.h"
 #include "engine/structures/strings.h"
 #include "engine/surface/surface.h"
+#include "engine/surface/typeface.h"
 #include "platform/numbertext.h"
 
 #include <algorithm>
@@ -46,14 +47,16 @@ ScatteringPlotFrame DrawScatteringCurve(Surface& surface, const ScatFactorRec& e
                                         double to, double lambda, const Font& face)
 {
     const double scale = TextScale(face);
-    ScatteringPlotFrame frame{.Left = 420 * scale,
+    const double f0 = entry.F[0];
+    const QString f0Label = QString::number(f0, 'g', 6) + (f0 < 10 && f0 == std::trunc(f0) ? ".0" : "");
+    // The axis leaves room for the label of F(0) beside its tick, such as "25.995".
+    ScatteringPlotFrame frame{.Left = std::max(420 * scale, PlotTextWidth(f0Label, face) + 3 * Tick),
                               .Right = surface.SurfaceWidth() - 180,
                               .Top = 240 * scale,
                               .Bottom = surface.SurfaceHeight() - 270 * scale};
     frame.Bottom = std::max(frame.Bottom, frame.Top + 300);
     frame.Right = std::max(frame.Right, frame.Left + 300);
     frame.XStep = (frame.Right - frame.Left) / LastValue;
-    const double f0 = entry.F[0];
     if (f0 != 0)
         frame.YScale = CurveHeight * (frame.Bottom - frame.Top) / f0;
 
@@ -88,8 +91,8 @@ ScatteringPlotFrame DrawScatteringCurve(Surface& surface, const ScatFactorRec& e
     if (f0 != 0) {
         const double y0 = curve.front().y();
         surface.PlotHLine(y0, frame.Left - Tick, frame.Left, axis);
-        const QString label = QString::number(f0, 'g', 6) + (f0 < 10 && f0 == std::trunc(f0) ? ".0" : "");
-        surface.PlotTextOut({frame.Left - 2 * Tick, y0 - Tick}, label, text.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
+        surface.PlotTextOut({frame.Left - 2 * Tick, y0 - Tick}, f0Label,
+                            text.AnchoredAt(Qt::AlignRight | Qt::AlignTop));
     }
     const double below = frame.Bottom + 30;
     surface.PlotTextOut({frame.Left, below}, QStringLiteral("0.0"), text.AnchoredAt(Qt::AlignHCenter | Qt::AlignTop));

@@ -44,16 +44,27 @@ TEST(ScatteringPlot, FillsThePartThatThePatternCovers)
     EXPECT_TRUE(surface.Texts().contains("Fe+3"));
 
     surface.Clear();
-    DrawScatteringCurve(surface, Falling(8), "O", 2, 80, CuKa1);
+    const ScatteringPlotFrame oxygen = DrawScatteringCurve(surface, Falling(8), "O", 2, 80, CuKa1);
     EXPECT_TRUE(surface.Texts().contains("8.0"));
     ASSERT_EQ(surface.Figures(Figure::Polygon).size(), 1U);
-    EXPECT_DOUBLE_EQ(surface.Figures(Figure::Polygon).front().Points.front().x(), std::round(frame.Left))
+    EXPECT_DOUBLE_EQ(surface.Figures(Figure::Polygon).front().Points.front().x(), std::round(oxygen.Left))
         << "a pattern from below 0.05 starts at the axis";
 
     surface.Clear();
     const ScatteringPlotFrame flat = DrawScatteringCurve(surface, ScatFactorRec{}, "X", 10, 80, CuKa1);
     EXPECT_FALSE(flat.Scaled());
     EXPECT_TRUE(surface.Figures(Figure::Polygon).empty()) << "no area without f(0)";
+}
+
+TEST(ScatteringPlot, TheLabelOfALongFZeroFitsBesideTheAxis)
+{
+    ScatFactorRec iron = Falling(26);
+    iron.F[0] = 25.995F;
+    RecordingSurface surface(QSizeF(4200, 2400));
+    DrawScatteringCurve(surface, iron, "Fe", 10, 80, 1.54056);
+    const DrawnFigure* label = surface.FindText("25.995");
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->Bounds.left(), 0) << "the label is not cut at the left edge";
 }
 
 TEST(ScatteringPlot, ReadsTheMouseBackAsTwoThetaAndElectrons)
