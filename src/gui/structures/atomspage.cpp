@@ -169,6 +169,9 @@ void Remove(const QList<int>& rows)
     if (rows.isEmpty())
         return;
     CurrentAtom() = RemoveAtoms(S(), rows.front(), rows.back());
+    // A structure without atoms lists nothing: not the reflections and bonds of the atoms that were.
+    if (S().AtomCount() == 0)
+        ClearStructurePattern();
     AtomsEdited();
 }
 

@@ -295,6 +295,26 @@ TEST_F(StructureWindow, NoAtomIsAddedToAFullStructure)
     EXPECT_FALSE(IsEnabled("AddOne"));
 }
 
+TEST_F(StructureWindow, RemovingTheLastAtomsEmptiesTheLists)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    Click("BondOK");
+    ASSERT_FALSE(StructurePattern.Reflections.Empty());
+    ASSERT_GT(Find<TableView>("dList").Shown().RowCount(), 0);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    auto& grid = Find<TableView>("AtomList");
+    grid.selectAll();
+    Click("Remove");
+    Settle();
+    EXPECT_EQ(CurrentStructure.AtomCount(), 0);
+    EXPECT_TRUE(StructurePattern.Reflections.Empty());
+    EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 0);
+    EXPECT_EQ(Find<TableView>("qList").Shown().RowCount(), 0);
+    EXPECT_EQ(Find<TableView>("dList").Shown().RowCount(), 0);
+}
+
 TEST_F(StructureWindow, RockSaltByKeystrokes)
 {
     CurrentStructure = {};
