@@ -153,6 +153,8 @@ Item LatticeRow(WholeFitView& view)
                               return free() ? ResTextSub(Str::StartingValue, FormatAuto(param()->Start)) : QString();
                           })
                           .EnabledIf(free);
+        // A double click puts back the start value.
+        OnDoubleClickType(value, [param] { return param() ? double(param()->Start) : 0.0; });
         auto& esd = *new ReadOut(
             Indexed(i < 3 ? "eABC" : "eABG", i % 3),
             [param, decimals] { return param() ? EsdText(*param(), nullptr, decimals + 1) : QString(); },

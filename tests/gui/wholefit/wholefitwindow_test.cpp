@@ -775,8 +775,15 @@ TEST(xWhole, TheRefinedParametersShowTheirEsdsUntilTheyAreTyped)
     EXPECT_FALSE(Find<QWidget>("eABC(1)").isEnabled());
     EXPECT_EQ(Find<QWidget>("txtABC(1)").toolTip(), "");
     EXPECT_EQ(TextOf("eABG(0)"), "(esd)") << "the angles of the cell are not refined";
-    Type("txtABC(0)", "4.76");
+    // A double click puts back the start value of a constant, and of the constants that follow it.
+    const float a = rec.CellLengths[0].Value, start = rec.CellLengths[0].Start;
+    ASSERT_NE(a, start);
+    QTest::mouseDClick(&Find<NumberField>("txtABC(0)").Editor(), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(rec.CellLengths[0].Value, start);
+    EXPECT_EQ(rec.CellLengths[1].Value, start);
     EXPECT_EQ(TextOf("eABC(0)"), "(esd)") << "a typed constant has no ESD";
+    EXPECT_EQ(TextOf("eABC(2)"), FormatNum(std::sqrt(rec.CellLengths[2].Variance), 6)) << "c is not tied to a";
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     const WPFParamRec& displacement = CurrentWPFModel.Global.GlobalParam[Displacement];
     ASSERT_TRUE(displacement.Flag);
