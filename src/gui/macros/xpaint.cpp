@@ -41,6 +41,19 @@ public:
                          Row{Stretch{}, CloseButton(), HelpButton()}});
         SetHelpTopic(CharacterizationHelpTopic);
     }
+
+protected:
+    /// Over the task-macro window, the two bottom edges in line.
+    void Loaded() override
+    {
+        const Window* macro = FindWindow(WindowId::xMacro);
+        if (!macro || !macro->isVisible())
+            return;
+        const QRect below = macro->frameGeometry();
+        const QRect own = frameGeometry();
+        move(pos() + QPoint(below.left() + (below.width() - own.width()) / 2, below.bottom() - own.height() + 1) -
+             own.topLeft());
+    }
 };
 
 const Registration registration{[] { RegisterWindow<xPaint>(WindowId::xPaint); }};

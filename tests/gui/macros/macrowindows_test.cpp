@@ -106,6 +106,11 @@ TEST(MacroWindow, OpensWhenThereIsNoMacroToRunAndTakesTheCharacterizationOptions
     Command::RunTaskMacro();
 
     InNextDialog([] {
+        // Over the editor, the two bottom edges in line.
+        const QRect editor = FindWindow(WindowId::xMacro)->frameGeometry();
+        const QRect options = FindWindow(WindowId::xPaint)->frameGeometry();
+        EXPECT_EQ(options.bottom(), editor.bottom());
+        EXPECT_LE(std::abs(options.center().x() - editor.center().x()), 1);
         Click("pCheck(3)");
         Click("Dsp2TT(1)");
         Click("FixRange");
