@@ -90,6 +90,8 @@ Presets::Presets(const QString& name, const PresetKind& kind, const QString& sav
     Box = &Choice(
                name, [choice] { return choice->Entries(); }, position)
                .Width(BoxWidth);
+    if (kind.OwnFileFirst)
+        Box->EnabledIf([choice] { return choice->Entries().size() > 1; });
     Save = &Button(saveName, Str::Save, [choice] { choice->Save(); });
     Erase = &Button(eraseName, Str::Erase, [choice] { choice->Erase(); }).EnabledIf([choice] {
         return choice->Position() > 0;

@@ -14,7 +14,7 @@ struct PresetKind {
     QString Chosen = {};                    ///< The preset that stands chosen at first, if it exists.
     bool SaveOverChosen = false;            ///< A chosen preset is saved over as it is, without asking for a name.
     /// The file of the program's own settings stands behind the first entry instead of in the list; a save or an
-    /// erase, which goes unasked, leaves the first entry chosen.
+    /// erase, which goes unasked, leaves the first entry chosen, and the list is disabled while it has no other.
     bool OwnFileFirst = false;
 };
 

@@ -516,12 +516,14 @@ TEST(xBox3D, ListsTheNamedViewsButNotTheViewOfTheCurrentSettings)
         InNextDialog([&named] {
             auto& views = Find<QComboBox>("sList");
             EXPECT_EQ(views.count(), 1);
+            EXPECT_FALSE(views.isEnabled());
             User().Texts = {"walls"};
             Click("ViewSave");
             ASSERT_TRUE(QFileInfo::exists(named));
             ASSERT_EQ(views.count(), 2);
             EXPECT_EQ(views.itemText(1), "walls");
             EXPECT_EQ(views.currentIndex(), 0);
+            EXPECT_TRUE(views.isEnabled());
             EXPECT_FALSE(IsEnabled("ViewErase"));
 
             Pick("sList", "walls");
@@ -529,6 +531,7 @@ TEST(xBox3D, ListsTheNamedViewsButNotTheViewOfTheCurrentSettings)
             EXPECT_FALSE(QFileInfo::exists(named));
             EXPECT_EQ(views.count(), 1);
             EXPECT_EQ(views.currentIndex(), 0);
+            EXPECT_FALSE(views.isEnabled());
             Click("ViewQuit");
         });
         Press("wZoom", "Ctrl+Z");
