@@ -118,8 +118,10 @@ bool RunRapidAssay(const QString& path)
     FitAssayProfiles();
     if (QuantSetup.ResultSource == QuantSource::Rir)
         return CalculateQuant(QuantMode::Weights);
-    const std::vector<PhaseCalibration> phases = Calibrate(QuantSetup.ResultSource);
-    return std::ranges::any_of(phases, &PhaseCalibration::HasCurve);
+    // As the calibration's window opens: standard addition on the first phase that was not added.
+    const QuantSource method = QuantSetup.ResultSource;
+    const int reference = method == QuantSource::Spiking ? FirstCalibratedPhase(method) : 0;
+    return CalibrationHasOutput(method, reference, Calibrate(method, reference));
 }
 
 } // namespace kelo

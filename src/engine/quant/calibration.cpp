@@ -286,6 +286,35 @@ int StandardPhase()
     return standard;
 }
 
+int MethodStandard(QuantSource method)
+{
+    return method == QuantSource::External ? 0 : StandardPhase();
+}
+
+int FirstCalibratedPhase(QuantSource method)
+{
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        if (p != MethodStandard(method))
+            return p;
+    return 0;
+}
+
+int RecordPhase(QuantSource method, int phase)
+{
+    return method == QuantSource::Spiking && phase == 0 ? MethodStandard(method) : phase;
+}
+
+bool CalibrationHasOutput(QuantSource method, int phase, const std::vector<PhaseCalibration>& result)
+{
+    if (method != QuantSource::Spiking)
+        return std::ranges::any_of(result, &PhaseCalibration::HasCurve);
+    const int s = MethodStandard(method);
+    for (int r = 0; s > 0 && r <= LastMixture(); ++r)
+        if (Intensity(r, s) > 0 && IntensityVariance(r, s) > 0 && (phase == 0 || Intensity(r, phase) > 0))
+            return true;
+    return false;
+}
+
 std::vector<PhaseCalibration> Calibrate(QuantSource method, int reference)
 {
     const int n = QuantPhaseCount();

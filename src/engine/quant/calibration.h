@@ -36,6 +36,19 @@ std::vector<PhaseCalibration> Calibrate(QuantSource method, int reference = 0);
 /// The internal standard of the calibrations, or the phase added in standard addition: the last one marked.
 int StandardPhase();
 
+/// The standard of a method: none for the external standard, else the phase marked.
+int MethodStandard(QuantSource method);
+
+/// The phase whose calibration a window shows first, and a macro reports: the first phase but the standard.
+int FirstCalibratedPhase(QuantSource method);
+
+/// The phase whose use flags a list shows: the phase, or in standard addition without one the phase added.
+int RecordPhase(QuantSource method, int phase);
+
+/// Whether a calibration has something to print, copy or file: a curve or, in standard addition, a mixture with
+/// intensities of the phase added and of its reference `phase`. `result` is that of Calibrate.
+bool CalibrationHasOutput(QuantSource method, int phase, const std::vector<PhaseCalibration>& result);
+
 /// A weight fraction in per cent: up to three decimals, at least one.
 QString WtPercentText(double fraction);
 

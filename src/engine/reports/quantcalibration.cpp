@@ -72,24 +72,6 @@ Drawing Picture(QuantSource method, int phase)
 
 } // namespace
 
-int MethodStandard(QuantSource method)
-{
-    return method == QuantSource::External ? 0 : StandardPhase();
-}
-
-int FirstCalibratedPhase(QuantSource method)
-{
-    for (int p = 1; p <= QuantPhaseCount(); ++p)
-        if (p != MethodStandard(method))
-            return p;
-    return 0;
-}
-
-int RecordPhase(QuantSource method, int phase)
-{
-    return method == QuantSource::Spiking && phase == 0 ? MethodStandard(method) : phase;
-}
-
 Table CalibrationTable(QuantSource method, int phase)
 {
     const int k = RecordPhase(method, phase);

@@ -8,15 +8,6 @@ namespace kelo {
 
 class ReportPage;
 
-/// The phase whose calibration a report shows first: the first phase but the standard.
-int FirstCalibratedPhase(QuantSource method);
-
-/// The standard of a method: none for the external standard, else the phase marked.
-int MethodStandard(QuantSource method);
-
-/// The phase whose use flags a list shows: the phase, or in standard addition without one the phase added.
-int RecordPhase(QuantSource method, int phase);
-
 /// The mixtures of a phase, ticked where they take part.
 Table CalibrationTable(QuantSource method, int phase);
 

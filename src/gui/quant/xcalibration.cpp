@@ -390,22 +390,7 @@ private:
 
     QString StatusText() const { return CalibrationStatus(m_method, m_phase); }
 
-    /// Whether there is something to print, copy or file: a curve that was drawn or, in standard addition, a
-    /// mixture with intensities of both phases.
-    bool HasOutput() const
-    {
-        if (m_method != QuantSource::Spiking)
-            return std::ranges::any_of(m_result, &PhaseCalibration::HasCurve);
-        const int s = Standard();
-        const int m = int(QuantSetup.PeakMeasure);
-        for (int r = 0; s > 0 && r <= LastMixture(); ++r) {
-            const QuantSampleRec& sample = QuantSamples.at(r);
-            const bool reference = m_phase == 0 || sample.Meas.at(m).at(m_phase - 1) > 0;
-            if (sample.Meas.at(m).at(s - 1) > 0 && sample.MeasVar.at(m).at(s - 1) > 0 && reference)
-                return true;
-        }
-        return false;
-    }
+    bool HasOutput() const { return CalibrationHasOutput(m_method, m_phase, m_result); }
 
     QuantSource m_method;
     int m_phase = 0;

@@ -93,6 +93,30 @@ TEST(QuantTasks, AfterACalibrationTheMacroFilesItsReport)
     EXPECT_EQ(xml.count("<DataPoint "), 4);
 }
 
+TEST(QuantTasks, AfterStandardAdditionTheMacroCalibratesOnTheFirstPhaseNotAdded)
+{
+    // The second phase is the one added; the mixtures are used for the first phase, the reference, alone.
+    StandardMixture();
+    QuantSamples.resize(1);
+    for (const auto& [added, counts] : {std::pair{0.05F, 1500}, {0.1F, 2000}}) {
+        QuantSampleRec& mixture = QuantSamples.emplace_back();
+        mixture.Use[0] = true;
+        mixture.WtFrac[1] = added;
+        mixture.Meas[0] = {1000, counts};
+        mixture.MeasVar[0] = {1000, float(counts)};
+        mixture.PatternFile = QString("s%1.xy").arg(counts);
+    }
+    QuantSetup.ResultSource = QuantSource::Spiking;
+    QFile::remove(WorkFolder + "mixture.spk");
+    WriteMacro({"[10120]", "[10121] *.SPK"});
+    MacroIndex = 1;
+    RunTaskMacro();
+    ASSERT_TRUE(QFile::exists(WorkFolder + "mixture.spk"));
+    const QStringList report = ReadLines(WorkFolder + "mixture.spk");
+    EXPECT_EQ(report.filter("Wt% of Phase(s) in the Original Mixture = ").size(), 1) << report.join('\n').toStdString();
+    EXPECT_NE(QuantSetup.CalCoef[0].B, 0); // the line of the first phase
+}
+
 /// The weight per cent of each phase by its name, after the overlays and profiles of the last pattern were dropped.
 std::map<QString, double> AssayOf(const QString& file, const std::function<void()>& road)
 {

@@ -6,6 +6,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
 #include "engine/quant/assay.h"
+#include "engine/quant/calibration.h"
 #include "engine/quant/rir.h"
 #include "engine/reports/quantcalibration.h"
 #include "engine/reports/quantreport.h"
