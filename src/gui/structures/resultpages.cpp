@@ -11,6 +11,7 @@
 #include "engine/structures/reflections/listviews.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "gui/kit/lists/tableview.h"
@@ -35,8 +36,17 @@ struct ResultRows {
     bool LaueShown = false;
     std::vector<int> Reflections;
     std::vector<int> Lines;
+    int InShown = -1; // the count of structures shown when they were picked
 };
-ResultRows Picked;
+ResultRows PickedRows;
+
+/// What was picked in the lists of the structure shown; a structure shown anew has nothing picked.
+ResultRows& Picks()
+{
+    if (PickedRows.InShown != StructuresShown)
+        PickedRows = {.InShown = StructuresShown};
+    return PickedRows;
+}
 
 /// The element that row `row` (from 1) of a list shows; 0 for none.
 int ElementOfRow(const std::vector<int>& rows, int row)
@@ -69,7 +79,7 @@ constexpr int EquivalentsWidth = 120; // pixels: one column of indices
 void Rescale(bool lines)
 {
     ShowStatus(Status::Plain, QString());
-    const int row = lines ? Picked.Line : Picked.Reflection;
+    const int row = lines ? Picks().Line : Picks().Reflection;
     const bool listed = lines ? StructurePattern.Lines.Has(row) : StructurePattern.Reflections.Has(row);
     if (!listed)
         return;
@@ -90,7 +100,7 @@ void Rescale(bool lines)
 
 bool CanRescale(bool lines)
 {
-    return lines ? StructurePattern.Lines.Has(Picked.Line) : StructurePattern.Reflections.Has(Picked.Reflection);
+    return lines ? StructurePattern.Lines.Has(Picks().Line) : StructurePattern.Reflections.Has(Picks().Reflection);
 }
 
 /// A double click rescales to the row picked, as the rescale button would; without one it calculates again.
@@ -111,15 +121,15 @@ bool FriedelApart()
 Table LaueTable()
 {
     const int entry = CurrentStructure.Cell.SpaceGroup;
-    if (!Picked.LaueShown || !StructurePattern.Reflections.Has(Picked.Reflection) || !SpaceGroupTable.Has(entry))
+    if (!Picks().LaueShown || !StructurePattern.Reflections.Has(Picks().Reflection) || !SpaceGroupTable.Has(entry))
         return {};
-    return LaueEquivalentTable(SpaceGroupTable[entry].LaueCode, StructurePattern.Reflections[Picked.Reflection].Hkl(),
+    return LaueEquivalentTable(SpaceGroupTable[entry].LaueCode, StructurePattern.Reflections[Picks().Reflection].Hkl(),
                                FriedelApart());
 }
 
 void FlipLaue()
 {
-    Picked.LaueShown = !Picked.LaueShown && StructurePattern.Reflections.Has(Picked.Reflection);
+    Picks().LaueShown = !Picks().LaueShown && StructurePattern.Reflections.Has(Picks().Reflection);
     Notify(Changed::Structure);
 }
 
@@ -128,7 +138,7 @@ Item ResultButtons(bool lines)
     std::vector<Item> items{Stretch{}};
     if (!lines)
         items.emplace_back(Button("LaueOK", Str::LaueButton, FlipLaue).Tip(Str::LaueTip).EnabledIf([] {
-            return !IndividualReflections && StructurePattern.Reflections.Has(Picked.Reflection);
+            return !IndividualReflections && StructurePattern.Reflections.Has(Picks().Reflection);
         }));
     items.emplace_back(Button(Indexed("DoImax", lines ? 1 : 0), Str::PercentScale, [lines] { Rescale(lines); })
                            .Tip(Str::RescaleTip)
@@ -187,8 +197,10 @@ void OnDoubleClickBelowRows(TableView& list, std::function<void()> action)
 
 Item ReflectionsPage()
 {
+    // A window that opens has nothing picked in its lists.
+    PickedRows = {.InShown = StructuresShown};
     const auto fill = [] {
-        Picked.Reflections = ListedReflections();
+        Picks().Reflections = ListedReflections();
         return StructureReflectionTable();
     };
     LabelField& head = Label("TabBox(3)", [] {
@@ -197,13 +209,13 @@ Item ReflectionsPage()
     });
     ListContent content{.Fill = fill, .Follows = Changed::Structure | Changed::Wavelength};
     content.OnSelect = [](int row) {
-        Picked.Reflection = ElementOfRow(Picked.Reflections, row);
-        if (StructurePattern.Reflections.Has(Picked.Reflection))
-            Command::IdenPeak(StructurePattern.Reflections[Picked.Reflection].TwoTheta);
-        if (Picked.LaueShown)
+        Picks().Reflection = ElementOfRow(Picks().Reflections, row);
+        if (StructurePattern.Reflections.Has(Picks().Reflection))
+            Command::IdenPeak(StructurePattern.Reflections[Picks().Reflection].TwoTheta);
+        if (Picks().LaueShown)
             Notify(Changed::Structure);
     };
-    content.CurrentRow = [] { return RowOfElement(Picked.Reflections, Picked.Reflection); };
+    content.CurrentRow = [] { return RowOfElement(Picks().Reflections, Picks().Reflection); };
     content.OnDoubleClick = [](int) { DoubleClicked(false); };
     // 2-theta, d, I and |F| sort the lists; the columns of the indices and the multiplicity show the equivalent
     // reflections.
@@ -215,7 +227,7 @@ Item ReflectionsPage()
             FlipLaue();
     };
     TableView& equivalents = ListView("mList", {.Fill = LaueTable, .Follows = Changed::Structure});
-    equivalents.VisibleIf([] { return Picked.LaueShown; });
+    equivalents.VisibleIf([] { return Picks().LaueShown; });
     equivalents.setMaximumWidth(EquivalentsWidth);
     TableView& reflections = ListView("pList", content).Tip(CalcHint);
     OnDoubleClickBelowRows(reflections, CalculateIfNone);
@@ -225,7 +237,7 @@ Item ReflectionsPage()
 Item LinesPage()
 {
     const auto fill = [] {
-        Picked.Lines = ListedLines();
+        Picks().Lines = ListedLines();
         return StructureLineTable();
     };
     LabelField& head = Label("TabBox(4)", [] {
@@ -233,11 +245,11 @@ Item LinesPage()
     });
     ListContent content{.Fill = fill, .Follows = Changed::Structure | Changed::Wavelength};
     content.OnSelect = [](int row) {
-        Picked.Line = ElementOfRow(Picked.Lines, row);
-        if (StructurePattern.Lines.Has(Picked.Line))
-            Command::IdenPeak(StructurePattern.Lines[Picked.Line].TwoTheta);
+        Picks().Line = ElementOfRow(Picks().Lines, row);
+        if (StructurePattern.Lines.Has(Picks().Line))
+            Command::IdenPeak(StructurePattern.Lines[Picks().Line].TwoTheta);
     };
-    content.CurrentRow = [] { return RowOfElement(Picked.Lines, Picked.Line); };
+    content.CurrentRow = [] { return RowOfElement(Picks().Lines, Picks().Line); };
     content.OnDoubleClick = [](int) { DoubleClicked(true); };
     content.OnHeaderClick = [](int column) { SortByColumn(column, true); };
     TableView& lines = ListView("qList", content).Tip(CalcHint);

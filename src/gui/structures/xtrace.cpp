@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/clipboard.h"
+#include "engine/core/commands/fitting.h"
 #include "engine/core/commands/later.h"
 #include "engine/core/commands/refdb.h"
 #include "engine/core/commands/structureview.h"
@@ -420,6 +421,8 @@ xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
                                {Str::CalcButton, CalcPage()}})
                      .Remember(m_page);
     new TabShortcuts(tabs);
+    // The mark that a row of a list set blinking in the zoom pane stops when another page is shown.
+    QObject::connect(&tabs, &QTabWidget::currentChanged, &tabs, [] { Command::IdenPeak(0); });
     TableView& hits = ListView("uList", HitListContent());
     hits.VisibleIf([] { return HitList.Shown; });
     PanelBox& body = Panel("TabFrame", Row{Grow(tabs), hits});

@@ -1,3 +1,4 @@
+#include "engine/core/commands/fitting.h"
 #include "engine/core/commands/later.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
@@ -1106,6 +1107,35 @@ TEST_F(StructureWindow, CtrlWithADoubleClickRoundsAColumnAndTheRightButtonTakesI
 
     click(2, FirstCoordinateColumn + 1, Qt::LeftButton, Qt::NoModifier);
     EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[1], 0.25F) << "a plain double click does not round";
+}
+
+TEST_F(StructureWindow, AnotherPageStopsTheMarkOfAListedReflection)
+{
+    std::vector<float> marks;
+    const ScopedHandler mark(Command::IdenPeak, [&marks](float angle) { marks.push_back(angle); });
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    auto& tabs = Find<QTabWidget>("Tabs");
+    tabs.setCurrentIndex(2);
+    Settle();
+    ClickRow("pList", 2);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_GT(marks.back(), 0) << "the reflection's angle is marked";
+    tabs.setCurrentIndex(0);
+    Settle();
+    EXPECT_EQ(marks.back(), 0) << "and the mark stops with the page";
+
+    // A structure shown anew has no reflection picked.
+    tabs.setCurrentIndex(2);
+    Settle();
+    ClickRow("pList", 2);
+    ASSERT_TRUE(IsEnabled("LaueOK"));
+    ShowNewStructure(Halite(), {});
+    Click("CalcOK");
+    Settle();
+    EXPECT_FALSE(IsEnabled("LaueOK"));
+    EXPECT_FALSE(IsEnabled("DoImax(0)"));
 }
 
 TEST_F(StructureWindow, RescalesTheListedIntensitiesAndListsLaueEquivalents)
