@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -419,6 +420,25 @@ TEST(xPlot, TheArrowsStepTheViewOnlyWhileThePlotHasTheFocus)
         Press("wZoom", "Shift+Left");
         EXPECT_EQ(View3D.RotAngle3D[Axis3D::X], start.RotAngle3D[Axis3D::X] - 2);
         EXPECT_EQ(View3D.OffsetX3D, start.OffsetX3D - 150);
+        Press("wZoom", "Esc");
+    });
+    ShowWindow(WindowId::xPlot);
+}
+
+TEST(xPlot, ARightClickOnTheSwatchesChoosesAnyColourForTheAnnotations)
+{
+    LoadSeries(4);
+    InNextDialog([] {
+        InNextDialog([] {
+            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setCurrentColor(QColor(10, 20, 30));
+            dialog->accept();
+        });
+        QTest::mouseClick(&Find("Swatches"), Qt::RightButton, {}, {5, 5});
+        Settle();
+        EXPECT_EQ(ToQColor(PrintColors.Color[LineAnnotationColor]), QColor(10, 20, 30));
+        EXPECT_EQ(ToQColor(PrintColors.Color[TextAnnotationColor]), QColor(10, 20, 30));
         Press("wZoom", "Esc");
     });
     ShowWindow(WindowId::xPlot);

@@ -53,7 +53,8 @@ void ColorPatch::mouseReleaseEvent(QMouseEvent* event)
         Edit([this] { ChangeColor(m_color, this); });
 }
 
-ColorStrip::ColorStrip(const QString& name, Bound<ColorRef> color) : ControlOf(name), m_color(std::move(color))
+ColorStrip::ColorStrip(const QString& name, Bound<ColorRef> color, RightClick right)
+    : ControlOf(name), m_color(std::move(color)), m_right(right)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -93,6 +94,8 @@ void ColorStrip::mouseReleaseEvent(QMouseEvent* event)
     const int swatch = std::clamp(m_firstSwatch + event->pos().x() / Side(), 0, LastSwatch);
     if (event->button() == Qt::LeftButton)
         Edit([&] { m_color.Set(ColorPalette[swatch]); });
+    else if (m_right == RightClick::ColorDialog)
+        Edit([this] { ChangeColor(m_color, this); });
 }
 
 ColorPatch& ColorSample(const QString& name, Bound<ColorRef> color)
@@ -100,9 +103,9 @@ ColorPatch& ColorSample(const QString& name, Bound<ColorRef> color)
     return *new ColorPatch(name, std::move(color));
 }
 
-Item ColorBar(const QString& name, const Bound<ColorRef>& color)
+Item ColorBar(const QString& name, const Bound<ColorRef>& color, RightClick right)
 {
-    auto* strip = new ColorStrip(name, color);
+    auto* strip = new ColorStrip(name, color, right);
     const auto arrow = [&](const QString& side, int direction) -> ToolButton& {
         return IconButton(name + side, "scroll-" + side.toLower(), [=] { strip->Scroll(direction); }).Repeating();
     };

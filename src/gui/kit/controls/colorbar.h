@@ -29,10 +29,13 @@ private:
     std::function<FillStyle()> m_style;
 };
 
+/// What a right click on a row of colours does.
+enum class RightClick { Nothing, ColorDialog };
+
 /// A row of the ready colours, from which a click picks one.
 class ColorStrip : public ControlOf<ColorStrip, QWidget> {
 public:
-    ColorStrip(const QString& name, Bound<ColorRef> color);
+    ColorStrip(const QString& name, Bound<ColorRef> color, RightClick right = RightClick::Nothing);
 
     /// Moves the row by one colour; it beeps at the ends.
     void Scroll(int direction);
@@ -47,12 +50,13 @@ private:
     int Side() const { return std::max(height() - 1, 1); }
 
     Bound<ColorRef> m_color;
+    RightClick m_right;
     int m_firstSwatch = 14;
 };
 
 ColorPatch& ColorSample(const QString& name, Bound<ColorRef> color);
 
 /// A ColorStrip between two arrows that scroll it, and the button `ColorSys` for the colour dialog.
-Item ColorBar(const QString& name, const Bound<ColorRef>& color);
+Item ColorBar(const QString& name, const Bound<ColorRef>& color, RightClick right = RightClick::Nothing);
 
 } // namespace kelo

@@ -113,7 +113,7 @@ Item xPlot::Styles()
         Number("NumSize", View3D.TagSize3D).Range(4, 24).Spin(1).Width(2).Tip(Str::TagSizeTip),
         Choice("sList", LineStyleNames(), PrintLayout.AnnotationLineStyle).Tip(Str::LineStyleTip),
         Check("vFont", Str::VerticalFont, PrintLayout.VerticalText),
-        Grow(ColorBar("Swatches", color)),
+        Grow(ColorBar("Swatches", color, RightClick::ColorDialog)),
     };
 }
 
