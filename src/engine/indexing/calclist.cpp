@@ -124,9 +124,9 @@ OverlayRec CalcOverlay()
 {
     const QString id = CalcList.FileId.trimmed();
     const auto count = std::min<std::ptrdiff_t>(std::ssize(CalcList.Lines), MostOverlayLines);
+    // The reflections of a cell carry its text as their name, and no formula.
     OverlayRec overlay{.FileName = IsCellText(id) ? ResTextSub(Str::LinesLabel, QString::number(count)) : id,
-                       .Name = CellLineText(Cell),
-                       .Formula = CellFormula};
+                       .Name = CellLineText(Cell)};
     overlay.Lines.assign(CalcList.Lines.begin(), CalcList.Lines.begin() + count);
     overlay.HasHKL = true;
     if (!overlay.Lines.empty())

@@ -1347,6 +1347,10 @@ TEST(ReflectionList, RowsOverlayAndFiles)
     // The cell text names the list; a typed name stands before the cell text.
     EXPECT_EQ(CalcListTitle(), CellLineText(Cell));
     EXPECT_EQ(CalcOverlay().FileName, QString("%1 Lines").arg(CalcList.Lines.size()));
+    CellFormula = "Si";
+    EXPECT_EQ(CalcOverlay().Name, CellLineText(Cell));
+    EXPECT_TRUE(CalcOverlay().Formula.isEmpty());
+    CellFormula.clear();
     EXPECT_EQ(CalcListFile("dsp"), "*.dsp");
     CalcList.FileId = "Silicon";
     EXPECT_EQ(CalcListTitle(), "Silicon (" + CellLineText(Cell) + ")");
