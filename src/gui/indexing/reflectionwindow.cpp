@@ -139,6 +139,7 @@ public:
         if (!PhaseIdList.Has(entry) || !CardToCell(PhaseIdList[entry], cell))
             return;
         Cell = cell;
+        m_resetCell = Cell; // the cell that stepping goes back to, as when its system is chosen
         m_fields = {CellFormula, FormatNum(CellUnits, 2), QString()};
         Calculate();
     }

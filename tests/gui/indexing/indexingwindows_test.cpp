@@ -464,6 +464,11 @@ TEST(ReflectionWindow, SiliconMergedWithItsDensity)
     EXPECT_EQ(CellFormula, "Na Cl");
     EXPECT_EQ(Shown("pList").Row(1).Cells.first().trimmed(), "1");
     EXPECT_NEAR(CalcList.Lines.front().TwoTheta, 27.37, 0.01);
+    // Stepping from the card's cell goes back to that cell.
+    Press("cABC(0)", "Up");
+    EXPECT_NEAR(Cell.Lengths[0], 5.6452, 1e-4);
+    Press("cABC(0)", "Alt+Left");
+    EXPECT_NEAR(Cell.Lengths[0], 5.6402, 1e-4);
     Command::TakeCardCell(2);
     EXPECT_FLOAT_EQ(Cell.Lengths[0], 5.6402F);
     PhaseIdList.Clear();
