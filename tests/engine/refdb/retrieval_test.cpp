@@ -1,4 +1,6 @@
 #include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/changes.h"
+#include "engine/core/status.h"
 #include "engine/refdb/builder/indexbuilder.h"
 #include "engine/refdb/builder/literatureindex.h"
 #include "engine/refdb/retrieval/cardtrimming.h"
@@ -7,6 +9,7 @@
 #include "engine/refdb/retrieval/minerallists.h"
 #include "engine/refdb/retrieval/typedentry.h"
 #include "engine/refdb/samplecards.h"
+#include "platform/paths.h"
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -175,6 +178,17 @@ TEST_F(Literature, FindsCardsByAuthorYearAndJournal)
     Found("Vesk");
     EXPECT_FALSE(FindByLiterature(DataFileKind::Powder)) << "it is listed already";
     EXPECT_EQ(User().LastStatus(), "No Match Found in the Search!");
+}
+
+TEST_F(Literature, CountsTheCardsFoundOnTheStatusLineAsItSearches)
+{
+    QStringList shown;
+    const Subscription watch(Changed::Status, [&] { shown << StatusLine().Text; });
+    EXPECT_EQ(Found("tarn"), "01-0001 01-0002 02-0004");
+    const QString searching = "Searching [" + FilePart(LiteratureIndexPath(RefDbPaths.PdfSource, false)) + "]... ";
+    for (const char* count : {"1 Hits", "2 Hits", "3 Hits"})
+        EXPECT_TRUE(shown.contains(searching + count)) << shown.join(" | ").toStdString();
+    EXPECT_FALSE(StatusLine().History.join(' ').contains("Hits")) << "the counts are not kept";
 }
 
 TEST_F(Literature, ListsAuthorsAndJournals)

@@ -101,12 +101,16 @@ std::vector<CardEntry> CitingCards(const QString& path, const Criteria& criteria
 
     std::vector<CardEntry> cards;
     Progress progress(ResTextSub(Str::SearchingIndex, FilePart(path)));
+    // The count of cards found so far follows the gauge's title, and stays out of the status history.
+    const QString countPrefix = StatusLine().Text.trimmed() + ' ';
     ReadLiteratureIndex(path, progress, [&](const IndexedReference& reference) {
         const CardId id{reference.Set, reference.Number, flags};
         if (criteria.Admit(reference) && !seen.contains(id.Key())) {
             seen << id.Key();
-            if (CardEntry card{.Id = id}; ReadCard(card, IfAbsent::Silent))
+            if (CardEntry card{.Id = id}; ReadCard(card, IfAbsent::Silent)) {
                 cards.push_back(std::move(card));
+                ClearStatus(countPrefix + ResTextNum(Str::HitCount, CountOf(cards)));
+            }
         }
         return PhaseIdList.Count() + CountOf(cards) < MaxListedCards;
     });
