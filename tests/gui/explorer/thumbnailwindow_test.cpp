@@ -225,6 +225,38 @@ TEST(ThumbnailWindow, OnlyALeftDoubleClickReadsAThumbnail)
     EXPECT_TRUE(SamePath(CurrentScan.Path(), b));
 }
 
+TEST(ThumbnailWindow, ANoteInTheWorkFolderIsShownPrintedAndWrittenBackThere)
+{
+    QDir().mkpath(WorkFolder + "wn");
+    const QString a = WithThumbnail(WritePatternF("wn/a.dif"));
+    const QString kept = WorkFolder + "a.not"; // as the notes of a pattern in a folder that cannot be written are
+    ASSERT_TRUE(WriteNotes(kept, {.Private = "from the work folder", .Printed = "printed from there"}));
+    StartWithFile(a);
+    OpenOptions.ThumbNotes = true;
+    OpenOptions.NotePart = 0;
+    InNextDialog([&] {
+        const auto pads = ThumbnailWindow().findChildren<QPlainTextEdit*>("ArrPAD");
+        ASSERT_FALSE(pads.empty());
+        EXPECT_EQ(pads[0]->toPlainText(), "from the work folder");
+        pads[0]->setPlainText("edited");
+        Click("CmdBttn(0)");
+    });
+    Choose("FileOpen(1)");
+    const std::optional<PatternNotesRec> notes = ReadNoteFile(kept);
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->Private, "edited");
+    EXPECT_EQ(notes->Printed, "printed from there");
+    EXPECT_FALSE(QFileInfo::exists(SetFileExt(a, "not"))) << "none beside the pattern";
+
+    OpenOptions.NotePart = 1;
+    OpenOptions.PageIDFlags = 1 | 32; // name, note
+    QStringList texts;
+    for (const auto& sheet : RecordReport([&](ReportPage& page) { DrawThumbnailPages(page, {{a}}, {false}); }))
+        for (const DrawnFigure& text : sheet.Figures(Figure::Text))
+            texts << text.Text;
+    EXPECT_TRUE(texts.contains("printed from there")) << texts.join('|').toStdString();
+}
+
 TEST(ThumbnailWindow, SaysSoWhenTheFolderHasNoThumbnail)
 {
     QDir().mkpath(WorkFolder + "none");

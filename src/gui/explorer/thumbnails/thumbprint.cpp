@@ -4,6 +4,7 @@
 
 #include "gui/explorer/thumbnails/thumbprint.h"
 
+#include "engine/core/folders.h"
 #include "engine/explorer/thumbpage.h"
 #include "engine/graphics/axes/axisticks.h"
 #include "engine/model/openoptions.h"
@@ -18,6 +19,7 @@
 #include "engine/surface/typeface.h"
 #include "gui/explorer/thumbnails/strings.h"
 #include "numlib/plot/curve.h"
+#include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/restext.h"
@@ -56,7 +58,7 @@ QString ThumbLabel(const ReportPage& page, const QString& path, const Pattern& s
 
 void PrintNote(const ReportPage& page, const QString& path, const QRectF& box, bool inside, double lineHeight)
 {
-    const std::optional<PatternNotesRec> notes = ReadNoteFile(SetFileExt(path, "not"));
+    const std::optional<PatternNotesRec> notes = ReadNoteFile(ThumbNoteFile(path));
     const QString text = notes ? (OpenOptions.NotePart == 1 ? notes->Printed : notes->Private) : QString();
     if (text.trimmed().isEmpty())
         return;
@@ -103,6 +105,13 @@ void PrintAngleAxis(const ReportPage& page, const QRectF& box, const Pattern& sc
 }
 
 } // namespace
+
+QString ThumbNoteFile(const QString& pattern)
+{
+    const QString beside = SetFileExt(pattern, "not");
+    const QString inWorkFolder = WorkFolder + FilePart(beside);
+    return !FileExists(beside) && FileExists(inWorkFolder) ? inWorkFolder : beside;
+}
 
 QString CommonFolder(const PatternSources& files)
 {

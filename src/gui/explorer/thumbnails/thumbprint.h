@@ -21,6 +21,10 @@ void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std
 /// read takes no cell.
 void PrintThumbnails(const PatternSources& files, const std::vector<bool>& checked, const StopPrinting& stop = {});
 
+/// The note file of a pattern: beside it, or else one of that name in the work folder, where the notes of patterns in
+/// folders that cannot be written go; beside it when there is neither.
+QString ThumbNoteFile(const QString& pattern);
+
 /// The folder that holds all the files, or nothing when they lie in several, as those that a search found may.
 QString CommonFolder(const PatternSources& files);
 

@@ -52,11 +52,6 @@ constexpr int ThumbPlace = 8;
 constexpr int LeastPadWidth = 60;       // pixels, 900 twips
 constexpr QPoint PeakNoiseInset(10, 2); // pixels from the picture's top right corner, 150 and 30 twips
 
-QString NotePath(const QString& pattern)
-{
-    return SetFileExt(pattern, "not");
-}
-
 QString& NotePartOf(PatternNotesRec& notes)
 {
     return OpenOptions.NotePart == 1 ? notes.Printed : notes.Private;
@@ -406,7 +401,7 @@ QString xImage::CaptionOf(int position)
 
 QString xImage::NoteOf(int position) const
 {
-    std::optional<PatternNotesRec> notes = ReadNoteFile(NotePath(PathOf(position)));
+    std::optional<PatternNotesRec> notes = ReadNoteFile(ThumbNoteFile(PathOf(position)));
     return notes ? NotePartOf(*notes) : QString();
 }
 
@@ -430,7 +425,7 @@ void xImage::SavePad()
     if (position < m_first || position >= m_first + int(m_cells.size()) || position >= int(m_files.size()))
         return;
     // Only the part that the pad shows changes; the pattern's other note stays as it is.
-    const QString path = NotePath(PathOf(position));
+    const QString path = ThumbNoteFile(PathOf(position));
     PatternNotesRec notes = ReadNoteFile(path).value_or(PatternNotesRec{});
     NotePartOf(notes) = m_cells[std::size_t(position - m_first)]->Pad();
     WriteNotes(path, notes);
@@ -529,8 +524,8 @@ void xImage::Browse(bool note)
     if (m_files.empty())
         return;
     const QString path = PathOf(m_current);
-    if (note && ReadNoteFile(NotePath(path)))
-        Command::ShowNoteFile(NotePath(path));
+    if (note && ReadNoteFile(ThumbNoteFile(path)))
+        Command::ShowNoteFile(ThumbNoteFile(path));
     else
         ViewFile(path);
 }
