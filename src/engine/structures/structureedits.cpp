@@ -301,6 +301,18 @@ bool ResetBisoToDefault(Structure& structure)
     return changed;
 }
 
+bool FollowDefaultB(Structure& structure)
+{
+    bool changed = false;
+    for (AtomRec& atom : structure.Atoms.Items()) {
+        if (atom.BisoGiven || atom.Biso == structure.Header.DefaultB)
+            continue;
+        atom.Biso = structure.Header.DefaultB;
+        changed = true;
+    }
+    return changed;
+}
+
 bool RemoveHydrogenAtoms(Structure& structure)
 {
     return structure.Atoms.RemoveIf([](const AtomRec& atom) { return atom.AtomicNumber <= 1; }) > 0;

@@ -85,6 +85,8 @@ bool NeutralizeAllAtoms(Structure& structure);
 
 /// Gives every atom without anisotropic values (every atom, when the structure has none) the default B.
 bool ResetBisoToDefault(Structure& structure);
+/// The atoms whose B was not given follow a new default B; those with a B of their own keep it.
+bool FollowDefaultB(Structure& structure);
 
 /// Removes the hydrogen atoms, and those whose element is not known; the others keep their order.
 bool RemoveHydrogenAtoms(Structure& structure);

@@ -306,7 +306,11 @@ Item CalcPage()
         range,
         Row{Switch("ASCheck", Str::AnomalousScattering, H().AnomalousCorr), Stretch{},
             Value(
-                "txtDTF", H().DefaultB, [](double v) { return v >= 0 && v <= 10; }, Str::DefaultBTip)},
+                "txtDTF", H().DefaultB, [](double v) { return v >= 0 && v <= 10; }, Str::DefaultBTip)
+                .OnChange([] {
+                    if (FollowDefaultB(CurrentStructure))
+                        StructureChanged(CurrentStructure);
+                })},
         Row{Switch("OTCheck", Str::OverallTemperature, H().OverallBOn), Stretch{},
             ResetBy(Value(
                         "txtISB", H().OverallB, [](double v) { return v >= 0 && v <= 100; }, Str::OverallTemperature),

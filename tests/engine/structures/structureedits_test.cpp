@@ -72,6 +72,16 @@ TEST(AtomListEdits, ResetTheIsotropicBsAndRemoveHydrogen)
     EXPECT_EQ(s.Atoms[3].Biso, 0.7F);
     EXPECT_FALSE(ResetBisoToDefault(s));
 
+    // A new default B reaches the atoms that take the default, and no other.
+    s.Atoms[2].Biso = 1.5F;
+    s.Atoms[2].BisoGiven = true;
+    s.Header.DefaultB = 3;
+    EXPECT_TRUE(FollowDefaultB(s));
+    EXPECT_EQ(s.Atoms[1].Biso, 3);
+    EXPECT_FALSE(s.Atoms[1].BisoGiven);
+    EXPECT_EQ(s.Atoms[2].Biso, 1.5F);
+    EXPECT_FALSE(FollowDefaultB(s));
+
     EXPECT_TRUE(RemoveHydrogenAtoms(s));
     ASSERT_EQ(s.AtomCount(), 2);
     EXPECT_EQ(s.Atoms[1].Label, "Na");

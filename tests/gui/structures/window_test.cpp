@@ -316,6 +316,26 @@ TEST_F(StructureWindow, RemovingTheLastAtomsEmptiesTheLists)
     EXPECT_EQ(Find<TableView>("dList").Shown().RowCount(), 0);
 }
 
+TEST_F(StructureWindow, ANewDefaultBReachesTheAtomsThatTakeTheDefault)
+{
+    CurrentStructure = Halite();
+    CurrentStructure.Header.DefaultB = 0.5F;
+    for (AtomRec& atom : CurrentStructure.Atoms.Items()) {
+        atom.Biso = 0.5F;
+        atom.BisoGiven = false;
+    }
+    CurrentStructure.Atoms[2].Biso = 1.2F;
+    CurrentStructure.Atoms[2].BisoGiven = true;
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    Type("txtDTF", "2.5");
+    EXPECT_EQ(CurrentStructure.Header.DefaultB, 2.5F);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Biso, 2.5F);
+    EXPECT_EQ(CurrentStructure.Atoms[2].Biso, 1.2F) << "a B of its own stays";
+    EXPECT_EQ(Find<TableView>("AtomList").Shown().Row(1).Cells.value(8).trimmed(), "2.5*");
+}
+
 TEST_F(StructureWindow, RockSaltByKeystrokes)
 {
     CurrentStructure = {};
