@@ -10,6 +10,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/builder/indexbuilder.h"
+#include "engine/refdb/builder/literatureindex.h"
 #include "engine/refdb/samplecards.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structures/atomdata.h"
@@ -451,6 +452,33 @@ TEST(LiteratureDialog, SearchesForAnAuthorOfItsList)
     EXPECT_EQ(Command::SearchLiterature(), LiteratureResult::ShowCards);
     EXPECT_EQ(PhaseIdList[1].Name, "Calcite");
     EXPECT_EQ(SearchContext, CardListOwner::None);
+}
+
+TEST(LiteratureDialog, ClearListsTheAuthorsAgainOnlyForAnotherKindOfReference)
+{
+    LoadPDFIndex();
+    const QString cards = WriteScratch("cards.dat", MineralCard("050586").join());
+    ASSERT_TRUE(BuildIndex({IndexSource::PdfDataFile, cards, {Subfile::Minerals}}).Done);
+    InNextDialog([] {
+        Click("NameOK");
+        Pick("dList", "Tarn, J., Vesk, K.");
+        const int listed = Find<QComboBox>("dList").count();
+        ASSERT_GT(listed, 1);
+        // Read anew, the file would now give no names.
+        const QString index = LiteratureIndexPath(RefDbPaths.PdfSource, false);
+        ASSERT_TRUE(QFile::remove(index));
+        User().Answers = {Answer::No};
+        Click("ClearOK");
+        EXPECT_EQ(TextOf("txtName"), "");
+        EXPECT_EQ(Find<QComboBox>("dList").count(), listed);
+        EXPECT_FALSE(User().LastMessage().startsWith("Missing Index File")) << User().LastMessage();
+
+        User().Answers = {Answer::No};
+        Click("optRef(1)");
+        EXPECT_TRUE(User().LastMessage().startsWith("Missing Index File")) << User().LastMessage();
+        Click("QuitOK");
+    });
+    Command::SearchLiterature();
 }
 
 } // namespace

@@ -157,10 +157,13 @@ void xAuthor::FillJournals()
 
 void xAuthor::Clear()
 {
+    // The names listed depend on the kind of reference alone.
+    const bool kindChanged = LitRefOpts.Kind != LitRefKind::All;
     LitRefAuthor.clear();
     LitRefOpts = {};
     m_author = 0;
-    RefillAuthors();
+    if (kindChanged)
+        RefillAuthors();
 }
 
 bool xAuthor::Find()
