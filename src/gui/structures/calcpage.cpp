@@ -311,7 +311,8 @@ Item CalcPage()
                     if (FollowDefaultB(CurrentStructure))
                         StructureChanged(CurrentStructure);
                 })},
-        Row{Switch("OTCheck", Str::OverallTemperature, H().OverallBOn), Stretch{},
+        // The switch's caption ends in a colon: it names the field beside it.
+        Row{Stretch{}, Switch("OTCheck", Str::OverallTemperature, H().OverallBOn),
             ResetBy(Value(
                         "txtISB", H().OverallB, [](double v) { return v >= 0 && v <= 100; }, Str::OverallTemperature),
                     [] { H().OverallB = 0; })},

@@ -336,6 +336,20 @@ TEST_F(StructureWindow, ANewDefaultBReachesTheAtomsThatTakeTheDefault)
     EXPECT_EQ(Find<TableView>("AtomList").Shown().Row(1).Cells.value(8).trimmed(), "2.5*");
 }
 
+TEST_F(StructureWindow, TheOverallTemperatureSwitchStandsBesideItsField)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    QWidget& check = Find("OTCheck");
+    QWidget& field = Find("txtISB");
+    const QRect c(check.mapTo(check.window(), QPoint()), check.size());
+    const QRect f(field.mapTo(field.window(), QPoint()), field.size());
+    EXPECT_LT(std::abs(f.left() - c.right()), 20) << "the caption ends where the field begins";
+    EXPECT_LT(std::abs(f.center().y() - c.center().y()), c.height());
+}
+
 TEST_F(StructureWindow, RockSaltByKeystrokes)
 {
     CurrentStructure = {};
