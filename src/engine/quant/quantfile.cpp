@@ -186,7 +186,7 @@ void StoreSampleTotals()
         if (RefOverlay[p].IntStd)
             sample.WtFrac.at(p - 1) = RefOverlay[p].WtPct;
     }
-    sample.PatternFile = DefaultSaveName();
+    sample.PatternFile = PatternFilePath();
 }
 
 void StoreCurrentMixture()

@@ -67,7 +67,7 @@ void CopySimilarFiles(const FindSession& session)
 {
     if (session.HasHits())
         CopyListToClipboard(SimilarFilesTable(session),
-                            {.Note = GetResText(Str::CurrentPattern) + " [" + DefaultSaveName() + "]"});
+                            {.Note = GetResText(Str::CurrentPattern) + " [" + PatternFilePath() + "]"});
 }
 
 bool PrintSimilarFiles(const FindSession& session, PrinterDialog dialog)
@@ -77,7 +77,7 @@ bool PrintSimilarFiles(const FindSession& session, PrinterDialog dialog)
     return PrintTable({.Title = Str::FindSimilarTitle,
                        .Tag = "sfp",
                        .Body = SimilarFilesTable(session, TableUse::Page),
-                       .Subtitle = DefaultSaveName()});
+                       .Subtitle = PatternFilePath()});
 }
 
 } // namespace kelo

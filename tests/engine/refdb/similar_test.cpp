@@ -134,6 +134,25 @@ TEST(FindSimilarFiles, FindsACopyInASubfolderBuildsThumbnailsAndSkipsItself)
     EXPECT_FALSE(FindSimilarFiles(Scratch("tree/none.xy"), request, {}).ReferenceUsable);
 }
 
+TEST(RunSimilarSearch, APatternThatAWorkSetBroughtBackFromAnotherFolderIsItsOwnReferenceAndNoHit)
+{
+    CurrentScan = DoubletScan(15, 60, Quartz);
+    const QByteArray quartz = XyText(CurrentScan);
+    const QString loaded = WriteScratch("data/sample.xy", quartz);
+    WriteScratch("data/copy.xy", quartz);
+    CurrentScan.Folder = Scratch("data") + "/";
+    CurrentScan.FileName = "sample.xy";
+    CurrentScan.SavedIn = Scratch("work") + "/"; // where the work set lies, and its outputs go
+    QDir().mkpath(CurrentScan.SavedIn);
+
+    ASSERT_TRUE(WriteThumbnail(ThumbRefresh::Always));
+    EXPECT_TRUE(HasThumbnail(loaded)) << "the thumbnail lies beside the pattern's file";
+    RunSimilarSearch({.Scope = FindScope::Folder, .Folder = Scratch("data"), .FileType = PatternFormat::XYColumns});
+    ASSERT_TRUE(SimilarFiles.Result.ReferenceUsable);
+    ASSERT_EQ(SimilarFiles.Result.Hits.size(), 1U);
+    EXPECT_EQ(SimilarFiles.Result.Hits[0].FileName, "copy.xy");
+}
+
 TEST(FindSimilarFiles, HooksBuildTheThumbnailsAndSeeTheHitsGrowAndAFaultEndsOnlyItsFolder)
 {
     const Pattern scan = DoubletScan(15, 60, Quartz);

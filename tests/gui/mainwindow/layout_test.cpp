@@ -2,12 +2,15 @@
 
 #include "engine/core/folders.h"
 #include "engine/model/mainlayout.h"
+#include "engine/model/openoptions.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/services/workfile/workfile.h"
 #include "engine/workspace/files/filekinds.h"
+#include "engine/workspace/files/workset.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -18,6 +21,7 @@
 #include "support/engine/siliconoverlay.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
+#include "support/sandbox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -386,6 +390,26 @@ TEST(FileSideBar, ListsSortsFiltersOpensAndDeletes)
     Prefs.UseRecycleBin = false;
     Press("fList", "Del");
     EXPECT_EQ(NamesIn("fList"), QStringList{"a.dif"});
+}
+
+/// With arrow loading on, coming to rest on the file of the current pattern only beeps, also when a work set
+/// saved in another folder brought that pattern back.
+TEST(FileSideBar, AnArrowKeyOnThePatternOfAWorkSetFromAnotherFolderDoesNotReadItAgain)
+{
+    WritePatternF("a.dif", 1);
+    StartWithPatternF();
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("away.sav")));
+    ASSERT_TRUE(ReadSaveFile(Scratch("away.sav")));
+    ASSERT_FALSE(CurrentScan.SavedIn.isEmpty());
+    Settle();
+    ASSERT_EQ(NamesIn("fList"), QStringList({"a.dif", "f.dif"}));
+    ASSERT_EQ(Find<TableView>("fList").SelectedRow(), 2);
+
+    OpenOptions.ArrowLoadOption = true;
+    const int beeps = User().Beeps;
+    Press("fList", "Down"); // stays on f.dif, the last file
+    EXPECT_EQ(User().Beeps, beeps + 1);
+    EXPECT_FALSE(CurrentScan.SavedIn.isEmpty()) << "the pattern was read again from its file";
 }
 
 /// The names of a narrow list, beside which the dates give way, are shortened in the middle rather than cut at

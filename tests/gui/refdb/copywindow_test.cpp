@@ -2,6 +2,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/model/openoptions.h"
+#include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
 #include "engine/surface/twips.h"
 #include "engine/workspace/files/patterncopy.h"
@@ -54,6 +55,12 @@ TEST(CopyWindow, CopiesTheCheckedFilesAsksOnceAndNeverDeletesTheLoadedPattern)
     EXPECT_FALSE(DeleteListedFile(DefaultSaveName()));
     EXPECT_FALSE(DeleteListedFile(Scratch("link.dat")));
     EXPECT_TRUE(QFile::exists(DefaultSaveName()));
+    // Also when a work set in another folder brought it back.
+    CurrentScan.SavedIn = Scratch("elsewhere") + "/";
+    User().Answers = {Answer::Ok};
+    EXPECT_FALSE(DeleteListedFile(CurrentScan.Path()));
+    EXPECT_TRUE(QFile::exists(CurrentScan.Path()));
+    CurrentScan.SavedIn.clear();
 
     // A destination that is the source itself is never replaced.
     const CopySource own{FileOrigin::PatternFolder, base + "sum", 7};

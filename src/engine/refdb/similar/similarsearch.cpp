@@ -448,7 +448,7 @@ void RunSimilarSearch(const FindRequest& request)
 {
     EscFlush();
     const BusyCursor busy;
-    KeepSimilarSearch(request, FindSimilarFiles(DefaultSaveName(), request, [](const QString& where) {
+    KeepSimilarSearch(request, FindSimilarFiles(PatternFilePath(), request, [](const QString& where) {
                           ShowStatus(Status::Transient, where);
                           return !EscPressed() && !SimilarFiles.StopWanted;
                       }));

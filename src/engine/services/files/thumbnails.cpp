@@ -75,7 +75,7 @@ bool WriteIconBmp(const QString& path, const Pattern& scan, Spelling spelling)
 
 bool WriteThumbnail(ThumbRefresh refresh)
 {
-    const QString path = DefaultSaveName();
+    const QString path = PatternFilePath();
     const bool upToDate = HasThumbnail(path) && FileDateTime(ThumbFile(path)) >= FileDateTime(path);
     return (upToDate && refresh == ThumbRefresh::IfOutdated) || WriteIconBmp(path, CurrentScan);
 }

@@ -120,7 +120,7 @@ bool DeleteListedFile(const QString& path)
 {
     if (!ConfirmDelete(InBrackets(path)))
         return false;
-    if (path.compare(DefaultSaveName(), Qt::CaseInsensitive) == 0 || SameFile(path, DefaultSaveName())) {
+    if (path.compare(PatternFilePath(), Qt::CaseInsensitive) == 0 || SameFile(path, PatternFilePath())) {
         ShowStatus(Status::Plain, ResTextSub(Str::UnableToDelete, path));
         return false;
     }

@@ -147,7 +147,7 @@ void FileList::ShowValue()
 {
     if (MainLayout.SideBarSide == SideBarPlace::Hidden)
         return;
-    const QString pattern = ScanCount() > 0 && !CurrentScan.Folder.isEmpty() ? DefaultSaveName() : m_pattern;
+    const QString pattern = ScanCount() > 0 && !CurrentScan.Folder.isEmpty() ? PatternFilePath() : m_pattern;
     const bool patternChanged = std::exchange(m_pattern, pattern) != pattern;
     if (patternChanged || m_stale) {
         const QString home = HomeFolder();

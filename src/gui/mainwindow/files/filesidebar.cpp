@@ -99,7 +99,7 @@ protected:
         if (event->type() == QEvent::KeyRelease && OpenOptions.ArrowLoadOption && !SelectedPath().isEmpty()) {
             const auto& key = static_cast<const QKeyEvent&>(*event);
             if ((key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) && !key.isAutoRepeat() && !ShiftDown())
-                Edit([this] { SamePath(SelectedPath(), DefaultSaveName()) ? Beep() : Open(SelectedPath()); });
+                Edit([this] { SamePath(SelectedPath(), PatternFilePath()) ? Beep() : Open(SelectedPath()); });
         }
         return FileList::eventFilter(receiver, event);
     }

@@ -123,7 +123,7 @@ private:
     bool HasHits() const { return SimilarFiles.HasHits(); }
     const FindHit* Selected() const { return SimilarFiles.SelectedHit(); }
     QString SelectedPath() const { return Selected() ? Selected()->Path() : QString(); }
-    QString ShownThumbnail() const { return HasHits() ? SelectedPath() : DefaultSaveName(); }
+    QString ShownThumbnail() const { return HasHits() ? SelectedPath() : PatternFilePath(); }
 
     FindRequest Request(FindScope scope);
     void Search(FindScope scope);
@@ -176,9 +176,9 @@ xFind::xFind()
 {
     // The current pattern's thumbnail is the reference of every search: write it if it is not there. Whether its
     // peaks will do is the search's to say.
-    m_thumbnailUsable = HasThumbnail(DefaultSaveName()) || WriteIconBmp(DefaultSaveName(), CurrentScan);
+    m_thumbnailUsable = HasThumbnail(PatternFilePath()) || WriteIconBmp(PatternFilePath(), CurrentScan);
     if (!m_thumbnailUsable)
-        m_status = ResTextSub(Str::UnableToCreateThumbnail, ThumbFile(DefaultSaveName()));
+        m_status = ResTextSub(Str::UnableToCreateThumbnail, ThumbFile(PatternFilePath()));
     if (FindSpec.Folder.size() < 3 || ListFiles(FindSpec.Folder).isEmpty())
         FindSpec.Folder = PatternFolder();
     // The program's own text format, and those that the user lets the lists offer.
@@ -439,7 +439,7 @@ void xFind::Search(FindScope scope)
     m_status = WorkingText(EscHint::Shown);
     setWindowTitle(FindCaption(true));
     m_hits.FillpList();
-    const QString reference = DefaultSaveName();
+    const QString reference = PatternFilePath();
     m_search = QThread::create([this, reference, request] {
         FindResult result = SearchOnThread(reference, request);
         QMetaObject::invokeMethod(

@@ -245,7 +245,7 @@ PanelBox& MatchStatusBar(MatchSession& session)
                          .OnRightClick(CopyHitsToAccepted),
                      BarDivider(),
                      Grow(panel(
-                              5, [] { return PatternCaption(); }, [] { ViewFile(DefaultSaveName()); })
+                              5, [] { return PatternCaption(); }, [] { ViewFile(PatternFilePath()); })
                               .Elided(),
                           2),
                      panel(6, "PDF", openHit).Tip(Str::HitCardTip).EnabledIf(SelectedHit),
