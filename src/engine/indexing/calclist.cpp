@@ -103,7 +103,7 @@ QString CalcCellInfoText()
     const QString system = systems.value(std::clamp(int(Cell.CrystalSystem), 0, 6));
     QString text = CellLineText(Cell) + ' ';
     if (Cell.SpaceGroup > 0) {
-        text += SpaceGroupName(false, Cell.SpaceGroup) + ", " + system;
+        text += SpaceGroupName(true, Cell.SpaceGroup) + ", " + system; // as the list of space groups names it
     } else {
         const std::vector<CellChoice> centrings = FillCentringList(Cell.CrystalSystem);
         const auto chosen = std::size_t(std::clamp(Cell.Centring, 0, std::max(0, int(centrings.size()) - 1)));

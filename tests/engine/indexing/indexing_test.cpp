@@ -1346,6 +1346,8 @@ TEST(ReflectionList, RowsOverlayAndFiles)
     EXPECT_EQ(table.Row(table.RowCount()).Cells.last(), "m");
     // The cell text names the list; a typed name stands before the cell text.
     EXPECT_EQ(CalcListTitle(), CellLineText(Cell));
+    EXPECT_TRUE(CalcCellInfoText().startsWith(CellLineText(Cell) + " Fd-3m (227) <origin 2>, Cubic, "))
+        << CalcCellInfoText().toStdString();
     EXPECT_EQ(CalcOverlay().FileName, QString("%1 Lines").arg(CalcList.Lines.size()));
     CellFormula = "Si";
     EXPECT_EQ(CalcOverlay().Name, CellLineText(Cell));
