@@ -138,6 +138,41 @@ TEST(ThumbnailWindow, TheScrollButtonPagesByAllRowsButOneAndBeepsAtEitherEnd)
     Choose("FileOpen(1)");
 }
 
+TEST(ThumbnailWindow, BeginsWithTheRowOfTheCurrentThumbnailAndKeepsItsPageWhileTheGridStays)
+{
+    QDir().mkpath(WorkFolder + "top");
+    QString current;
+    for (int i = 0; i < 30; ++i) {
+        const QString path = WithThumbnail(WritePatternF(QString("top/p%1.dif").arg(i, 2, 10, QChar('0')), i * 0.01));
+        if (i == 11)
+            current = path;
+    }
+    StartWithFile(current);
+    OpenOptions.ThumbNotes = true; // one thumbnail to a row
+
+    InNextDialog([&] {
+        const auto shown = [] {
+            QStringList captions;
+            for (const QCheckBox* check : ThumbnailWindow().findChildren<QCheckBox*>("ArrCHK"))
+                if (check->isVisible())
+                    captions << check->text().section(':', 0, 0);
+            return captions;
+        };
+        ASSERT_GE(shown().size(), 2);
+        ASSERT_LE(shown().size(), 19); // so that the current one can head a page
+        EXPECT_EQ(shown().value(0), "p11.dif");
+        Click("CmdBttn(6)");
+        const QString paged = shown().value(0);
+        EXPECT_NE(paged, "p11.dif");
+        QWidget& window = ThumbnailWindow();
+        window.resize(window.width() + 3, window.height());
+        Settle();
+        EXPECT_EQ(shown().value(0), paged) << "the same grid keeps its page";
+        Click("CmdBttn(0)");
+    });
+    Choose("FileOpen(1)");
+}
+
 TEST(ThumbnailWindow, ItsStatusBarNamesTheCurrentPatternAndOpensItsReports)
 {
     QDir().mkpath(WorkFolder + "rep");

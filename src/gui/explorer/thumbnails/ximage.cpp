@@ -334,7 +334,9 @@ void xImage::Arrange()
     const QSize cell(ThumbWidth + 16, ThumbHeight + 34);
     const int columns = OpenOptions.ThumbNotes ? 1 : std::max(1, m_grid->width() / cell.width());
     const int rows = std::max(1, m_grid->height() / cell.height());
-    if (columns != m_columns || rows != m_rows || m_cells.empty() || m_notesShown != OpenOptions.ThumbNotes) {
+    const bool newGrid =
+        columns != m_columns || rows != m_rows || m_cells.empty() || m_notesShown != OpenOptions.ThumbNotes;
+    if (newGrid) {
         SavePad();
         m_columns = columns;
         m_rows = rows;
@@ -379,11 +381,12 @@ void xImage::Arrange()
     const int totalRows = (int(m_files.size()) + m_columns - 1) / m_columns;
     m_scroll->setRange(0, std::max(0, totalRows - m_rows));
     m_scroll->setPageStep(m_rows);
-    m_first = std::clamp(m_current / m_columns - m_rows + 1, 0, m_scroll->maximum()) * m_columns;
-    m_first = std::min(m_first, m_current / m_columns * m_columns);
-    {
+    // A new grid begins with the row of the current thumbnail, unless that would leave the last page short; a grid
+    // that stays keeps its page.
+    if (newGrid) {
         const QSignalBlocker quiet(m_scroll);
-        m_scroll->setValue(m_first / m_columns);
+        m_scroll->setValue(std::min(m_current / m_columns, m_scroll->maximum()));
+        m_first = m_scroll->value() * m_columns;
     }
     Refill();
 }
