@@ -329,6 +329,34 @@ TEST(ListEditor, OffersTheListsOfADocumentOnceItHasReadIt)
     ShowWindow(WindowId::xEdit);
 }
 
+TEST(ListEditor, ReadsTheListChosenAfterSavingTheEditedOneIntoItsDocument)
+{
+    const QString document = OutputFolder() + "lists.xml";
+    InNextDialog([&] {
+        for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+            TypeLine(1, "3.5 100");
+            Type("EditID", name);
+            User().Files = {document};
+            User().FileKinds = {1};
+            Click("EditSV");
+        }
+        ClickRow("fList", 1);
+        ASSERT_EQ(Find<QComboBox>("sList").count(), 3);
+        EXPECT_EQ(TextOf("EditID"), "Alpha");
+        TypeLine(2, "2.5 50");
+
+        // Saving Alpha again moves it behind the others in the document.
+        User().Answers = {Answer::Yes};
+        User().Files = {document};
+        User().FileKinds = {1};
+        Pick("sList", Find<QComboBox>("sList").itemText(1));
+        EXPECT_EQ(TextOf("EditID"), "Beta");
+        EXPECT_EQ(TextOf("sList"), "d-I-List (1): Beta");
+        Click("EditNO");
+    });
+    ShowWindow(WindowId::xEdit);
+}
+
 TEST(CardWindow, ShowsSavesAndPrintsTheCardOfAnOverlay)
 {
     StartWithPatternF();

@@ -253,7 +253,10 @@ void xEdit::LoadSelected()
     if (!HasSelectedFile())
         return;
     const QString path = SelectedPath();
-    const int choice = m_xmlChoice;
+    int choice = m_xmlChoice;
+    // Saving into the document may replace a list of it and so move the others.
+    const std::optional<XmlLineList> chosen =
+        path == m_xmlPath && choice < CountOf(m_xmlLists) ? std::optional(m_xmlLists[choice]) : std::nullopt;
     if (!AskSaveChanges())
         return;
     if (path != (HasSelectedFile() ? SelectedPath() : QString())) // Saving has selected its own file.
@@ -263,6 +266,12 @@ void xEdit::LoadSelected()
         m_xmlLists = ListXmlLists(path);
         m_xmlPath = path;
         m_xmlChoice = 0;
+        const auto same = [&](const XmlLineList& list) {
+            return list.Element == chosen->Element && list.Label == chosen->Label && list.Lines == chosen->Lines;
+        };
+        if (const auto found = chosen ? std::ranges::find_if(m_xmlLists, same) : m_xmlLists.end();
+            found != m_xmlLists.end())
+            choice = int(found - m_xmlLists.begin());
     }
     if (IsXmlFile(path)) {
         if (m_xmlChoice = std::min(choice, CountOf(m_xmlLists) - 1); m_xmlChoice >= 0) {
