@@ -45,6 +45,30 @@ QWidget& ThumbnailWindow()
     return *window;
 }
 
+/// Thirty patterns p00.dif to p29.dif with their thumbnails in the folder; returns the path of the one numbered so.
+QString ThirtyThumbnailsIn(const QString& folder, int numbered)
+{
+    QDir().mkpath(WorkFolder + folder);
+    QString wanted;
+    for (int i = 0; i < 30; ++i) {
+        const QString name = QString("%1/p%2.dif").arg(folder).arg(i, 2, 10, QChar('0'));
+        const QString path = WithThumbnail(WritePatternF(name, i * 0.01));
+        if (i == numbered)
+            wanted = path;
+    }
+    return wanted;
+}
+
+/// The file names of the thumbnails in view, from the first.
+QStringList ShownThumbnails()
+{
+    QStringList captions;
+    for (const QCheckBox* check : ThumbnailWindow().findChildren<QCheckBox*>("ArrCHK"))
+        if (check->isVisible())
+            captions << check->text().section(':', 0, 0);
+    return captions;
+}
+
 TEST(ThumbnailWindow, ReadsTheCurrentAndTheCheckedPatternsAndSavesAnEditedPadWithTheOtherNote)
 {
     QDir().mkpath(WorkFolder + "th");
@@ -100,39 +124,26 @@ TEST(ThumbnailWindow, ReadsTheCurrentAndTheCheckedPatternsAndSavesAnEditedPadWit
 
 TEST(ThumbnailWindow, TheScrollButtonPagesByAllRowsButOneAndBeepsAtEitherEnd)
 {
-    QDir().mkpath(WorkFolder + "pg");
-    QString first;
-    for (int i = 0; i < 30; ++i) {
-        const QString path = WithThumbnail(WritePatternF(QString("pg/p%1.dif").arg(i, 2, 10, QChar('0')), i * 0.01));
-        if (i == 0)
-            first = path;
-    }
-    StartWithFile(first);
+    StartWithFile(ThirtyThumbnailsIn("pg", 0));
     OpenOptions.ThumbNotes = true; // one thumbnail to a row
 
     InNextDialog([&] {
-        const auto shown = [] {
-            QStringList captions;
-            for (const QCheckBox* check : ThumbnailWindow().findChildren<QCheckBox*>("ArrCHK"))
-                if (check->isVisible())
-                    captions << check->text().section(':', 0, 0);
-            return captions;
-        };
-        const int rows = int(shown().size());
+        const int rows = int(ShownThumbnails().size());
         ASSERT_GE(rows, 2);
         ASSERT_LT(rows, 15); // so that the first page down is a whole one
-        EXPECT_EQ(shown().value(0), "p00.dif");
+        EXPECT_EQ(ShownThumbnails().value(0), "p00.dif");
         Click("CmdBttn(6)");
-        EXPECT_EQ(shown().value(0), QString("p%1.dif").arg(rows - 1, 2, 10, QChar('0'))) << "the last row stays";
+        EXPECT_EQ(ShownThumbnails().value(0), QString("p%1.dif").arg(rows - 1, 2, 10, QChar('0')))
+            << "the last row stays";
         RightClick("CmdBttn(6)");
-        EXPECT_EQ(shown().value(0), "p00.dif");
+        EXPECT_EQ(ShownThumbnails().value(0), "p00.dif");
         const int beeps = User().Beeps;
         RightClick("CmdBttn(6)");
         EXPECT_EQ(User().Beeps, beeps + 1);
         for (int page = 0; page < 30 && User().Beeps == beeps + 1; ++page)
             Click("CmdBttn(6)");
         EXPECT_EQ(User().Beeps, beeps + 2);
-        EXPECT_EQ(shown().value(rows - 1), "p29.dif");
+        EXPECT_EQ(ShownThumbnails().value(rows - 1), "p29.dif");
         Click("CmdBttn(0)");
     });
     Choose("FileOpen(1)");
@@ -140,34 +151,20 @@ TEST(ThumbnailWindow, TheScrollButtonPagesByAllRowsButOneAndBeepsAtEitherEnd)
 
 TEST(ThumbnailWindow, BeginsWithTheRowOfTheCurrentThumbnailAndKeepsItsPageWhileTheGridStays)
 {
-    QDir().mkpath(WorkFolder + "top");
-    QString current;
-    for (int i = 0; i < 30; ++i) {
-        const QString path = WithThumbnail(WritePatternF(QString("top/p%1.dif").arg(i, 2, 10, QChar('0')), i * 0.01));
-        if (i == 11)
-            current = path;
-    }
-    StartWithFile(current);
+    StartWithFile(ThirtyThumbnailsIn("top", 11));
     OpenOptions.ThumbNotes = true; // one thumbnail to a row
 
     InNextDialog([&] {
-        const auto shown = [] {
-            QStringList captions;
-            for (const QCheckBox* check : ThumbnailWindow().findChildren<QCheckBox*>("ArrCHK"))
-                if (check->isVisible())
-                    captions << check->text().section(':', 0, 0);
-            return captions;
-        };
-        ASSERT_GE(shown().size(), 2);
-        ASSERT_LE(shown().size(), 19); // so that the current one can head a page
-        EXPECT_EQ(shown().value(0), "p11.dif");
+        ASSERT_GE(ShownThumbnails().size(), 2);
+        ASSERT_LE(ShownThumbnails().size(), 19); // so that the current one can head a page
+        EXPECT_EQ(ShownThumbnails().value(0), "p11.dif");
         Click("CmdBttn(6)");
-        const QString paged = shown().value(0);
+        const QString paged = ShownThumbnails().value(0);
         EXPECT_NE(paged, "p11.dif");
         QWidget& window = ThumbnailWindow();
         window.resize(window.width() + 3, window.height());
         Settle();
-        EXPECT_EQ(shown().value(0), paged) << "the same grid keeps its page";
+        EXPECT_EQ(ShownThumbnails().value(0), paged) << "the same grid keeps its page";
         Click("CmdBttn(0)");
     });
     Choose("FileOpen(1)");
