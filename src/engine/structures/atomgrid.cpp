@@ -178,9 +178,15 @@ bool TypeAtomCell(Structure& structure, const SymmetryOps& ops, int row, int col
             ReadScatFactors(structure, row);
         return true;
     }
-    if (text.trimmed().isEmpty())
+    // A number is typed with a sign, digits, the point and the stroke of a fraction; a cell that holds another
+    // character holds no number, and does not stand for 0. The mark of a default B may stay behind the number.
+    QString typed = text.trimmed();
+    if (typed.endsWith(u'*'))
+        typed.chop(1);
+    const auto numberKey = [](QChar c) { return (c >= u'0' && c <= u'9') || QStringView(u"+-./").contains(c); };
+    if (typed.isEmpty() || !std::ranges::all_of(typed, numberKey))
         return false;
-    const float v = ParseFraction(text.trimmed());
+    const float v = ParseFraction(typed);
     if (column == OccupancyColumn) {
         if (v < 0 || v > MostOccupancy)
             return false;

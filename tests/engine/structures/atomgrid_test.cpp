@@ -34,6 +34,14 @@ TEST_F(AtomGrid, TypedValuesAreTakenWithinTheirRanges)
     EXPECT_TRUE(na.BisoGiven);
     EXPECT_FALSE(TypeAtomCell(salt, ops, 1, FirstAnisoColumn, "-0.01")) << "a diagonal value is not negative";
     EXPECT_TRUE(TypeAtomCell(salt, ops, 1, FirstAnisoColumn + 3, "-0.01"));
+    for (const char* typo : {"o.5", "abc", "0.5x"}) {
+        EXPECT_FALSE(TypeAtomCell(salt, ops, 1, FirstCoordinateColumn, typo)) << typo;
+        EXPECT_FALSE(TypeAtomCell(salt, ops, 1, BisoColumn, typo)) << typo;
+    }
+    EXPECT_FLOAT_EQ(na.Xyz[0], 1.0F / 3) << "what holds no number leaves the coordinate";
+    EXPECT_FLOAT_EQ(na.Biso, 0.8F);
+    EXPECT_TRUE(TypeAtomCell(salt, ops, 1, BisoColumn, "0.5*")) << "a default B copied from another cell";
+    EXPECT_FLOAT_EQ(na.Biso, 0.5F);
     EXPECT_TRUE(TypeAtomCell(salt, ops, 1, LabelColumn, "Fe3+"));
     EXPECT_EQ(na.AtomicNumber, 26);
     EXPECT_FALSE(TypeAtomCell(salt, ops, 3, LabelColumn, "O")) << "no such row";
