@@ -265,7 +265,8 @@ Item PhaseUseOptions(WholeFitView& view)
 {
     const auto has = [&view] { return view.Phase() != nullptr; };
     return Options("UseOK", {Str::ExcludePhase, Str::FixPhase, Str::RefinePhase},
-                   {[&view] { return view.Phase() ? int(view.Phase()->Rec.Use) : 0; },
+                   // Without a phase the choice stands where a new phase starts.
+                   {[&view] { return int(view.Phase() ? view.Phase()->Rec.Use : PhaseUse::Refined); },
                     [&view](int k) {
                         WPFPhase* p = view.Phase();
                         if (!p || int(p->Rec.Use) == k)

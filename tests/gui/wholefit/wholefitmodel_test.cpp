@@ -708,6 +708,9 @@ TEST(xWhole, ClearingTheDialogTakesThePhasesAndKeepsTheGlobalModelAndTheNotes)
     EXPECT_EQ(model.Notes, "a note\n** Clear Refinement Dialog **\n");
     EXPECT_FALSE(FindWindow(WindowId::xWhole)->windowTitle().endsWith(" *"));
     EXPECT_FALSE(Find<QWidget>("DoWPF(2)").isEnabled()) << "nothing to save";
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    EXPECT_TRUE(Find<QRadioButton>("UseOK(2)").isChecked()) << "the use that a new phase takes";
 
     // Removing the last phase clears the dialog too, and the notes say so once.
     DropFiles(WindowId::xWhole, {SharedData("structures/fluorite.cif")});
