@@ -80,7 +80,10 @@ qsizetype SharedStart(const QString& a, const QString& b)
 
 bool TypeLabel(AtomRec& atom, const QString& text)
 {
-    const QString label = text.left(4);
+    // A label begins with a capital: "fe" is typed as "Fe", the second letter as it comes.
+    QString label = text.left(4);
+    if (!label.isEmpty())
+        label[0] = label[0].toUpper();
     if (label == atom.Label)
         return false;
     // A label is typed a key at a time, after the old one is erased down to what the two share: when fewer than

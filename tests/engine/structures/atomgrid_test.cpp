@@ -64,8 +64,10 @@ TEST_F(AtomGrid, ATypedLabelNamesTheSpeciesOfItsElement)
         int element;
         const char* species;
     };
-    for (const Case& c : {Case{"Na1", 11, "Na"}, Case{"Cl", 17, "Cl"}, Case{"O1", 8, "O"}, Case{"Fe3+", 26, "Fe"}}) {
+    for (const Case& c : {Case{"Na1", 11, "Na"}, Case{"fe", 26, "Fe"}, Case{"Cl", 17, "Cl"}, Case{"O1", 8, "O"},
+                          Case{"Fe3+", 26, "Fe"}}) {
         EXPECT_TRUE(TypeAtomCell(structure, ops, 1, LabelColumn, c.typed));
+        EXPECT_EQ(atom.Label.at(0), QString(c.typed).at(0).toUpper()) << "a label begins with a capital";
         EXPECT_EQ(atom.AtomicNumber, c.element) << c.typed;
         EXPECT_EQ(species(atom), c.species) << c.typed;
         EXPECT_EQ(atom.Charge, 0) << c.typed;
