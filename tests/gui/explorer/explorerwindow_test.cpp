@@ -183,6 +183,28 @@ TEST(ExplorerWindow, ScansAPlaceOpensThreePatternsRenamesAndRebuildsTheTreeFromT
     EXPECT_EQ(Find<QTreeWidget>("fList").currentItem()->data(0, Qt::UserRole).toString(), folder);
 }
 
+TEST(ExplorerWindow, AFolderWhoseFilesHaveGoneOffersANewScan)
+{
+    StartMainWindow();
+    const QString folder = WorkFolder + "gone/";
+    QDir().mkpath(folder + "left");
+    QDir().mkpath(folder + "kept");
+    const QString leaving = WritePatternF("gone/left/a.dif");
+    WritePatternF("gone/kept/b.dif");
+    ScanOnlyDifFilesIn(folder);
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Click("ScanOK");
+    EXPECT_EQ(TextOf("HelloBar(1)"), "2 Folder(s) with 2 (*.dif) Files  ");
+    ASSERT_TRUE(QFile::remove(leaving));
+    User().Answers = {Answer::Yes};
+    OpenTreeFolder(folder + "left/");
+    EXPECT_TRUE(User().Messages.contains("Outdated Folder Tree - Update Now?"))
+        << User().Messages.join('|').toStdString();
+    EXPECT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 1 (*.dif) Files  ");
+    OpenTreeFolder(folder + "kept/");
+    EXPECT_EQ(Names(Find<TableView>("dList").Shown()), QStringList({"b.dif"}));
+}
+
 TEST(ExplorerWindow, OpensFilesDraggedOntoThePlotAsItsOpenButtonDoes)
 {
     const QString folder = WorkFolder + "drag/";
