@@ -40,10 +40,14 @@ namespace {
 void OpenTreeFolder(const QString& folder)
 {
     auto& tree = Find<QTreeWidget>("fList");
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+    QTreeWidgetItem* node = nullptr;
+    for (QTreeWidgetItemIterator it(&tree); *it && !node; ++it) {
         if ((*it)->data(0, Qt::UserRole).toString() == folder)
-            tree.setCurrentItem(*it);
+            node = *it;
     }
+    // Once the walk is over: opening the folder may build the tree anew.
+    if (node)
+        tree.setCurrentItem(node);
     Settle();
 }
 
