@@ -354,15 +354,13 @@ QString LacTip()
     return PlotState.AnodeIndex == UserAnode ? Str::LacUserWavelength : Str::LacHeavyElements;
 }
 
-/// What the two recall boxes hold: the GCS number and the FIZ number.
-std::array<QString, 2> RecallTyped;
-
 /// The boxes that recall a structure by its number in the structure database or in the ICSD, with the numbers
 /// recalled last.
 Item RecallRow()
 {
     const auto box = [](bool fiz) -> EditableCombo& {
-        QString& typed = RecallTyped.at(fiz ? 1 : 0);
+        // What the box holds is kept with the window's settings.
+        QString& typed = StructSettings.RecallText.at(fiz ? 1 : 0);
         const auto list = [fiz] { return StructSettings.RecentNumbers.at(fiz ? 1 : 0); };
         return TextChoice(Indexed("txtCSD", fiz ? 1 : 0), list,
                           {[&typed] { return typed; }, [&typed](const QString& text) { typed = text; }})
@@ -563,12 +561,12 @@ TextField& EsdField(const QString& name, const std::function<float()>& stored, c
 
 void ShowRecallNumber(bool fiz, const QString& number)
 {
-    RecallTyped.at(fiz ? 1 : 0) = number;
+    StructSettings.RecallText.at(fiz ? 1 : 0) = number;
 }
 
 bool RecallTypedNumber(bool fiz)
 {
-    QString& typed = RecallTyped.at(fiz ? 1 : 0);
+    QString& typed = StructSettings.RecallText.at(fiz ? 1 : 0);
     if (!RecallByNumber(fiz, typed.section(u' ', 0, 0), MayReplaceStructure))
         return false;
     typed = StructSettings.RecentNumbers.at(fiz ? 1 : 0).value(0);

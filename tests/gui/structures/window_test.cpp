@@ -37,6 +37,7 @@
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/structures/pages.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
@@ -638,6 +639,23 @@ TEST_F(StructureWindow, TheGcsRecallBoxWaitsForADatabaseWithStructures)
     EXPECT_TRUE(IsEnabled("txtCSD(0)"));
     RefDbPaths.CsdFolder = folder;
     RefDbPaths.GcsdFile = file;
+}
+
+TEST_F(StructureWindow, TheRecallBoxesShowAndKeepTheNumbersOfTheSettings)
+{
+    StructSettings.RecallText = {"1234", "98765"};
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Settle();
+    EXPECT_EQ(TextOf("txtCSD(0)"), "1234");
+    EXPECT_EQ(TextOf("txtCSD(1)"), "98765");
+    ShowRecallNumber(true, "4321");
+    const QStringList values =
+        StructSettingsLine(CurrentStructure.Header, StructSettings).mid(5).split(u' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(values.size(), 78);
+    EXPECT_EQ(values.at(74), "1234");
+    EXPECT_EQ(values.at(75), "4321") << "the number the box shows is the one kept";
+    StructSettings.RecallText = {};
 }
 
 TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
