@@ -150,6 +150,11 @@ public:
         WPFKa2On = true;
         // A background curve computed for the pattern becomes the background of the fit.
         On(Changed::Background, [this] { FixedBackgroundType(m_view); });
+        // Without K-alpha-2 lines the extra width of their peaks is no parameter: its refine flag goes.
+        On(Changed::Wavelength | Changed::Scans, [] {
+            if (!PatternHasKa2())
+                CurrentWPFModel.Global.GlobalParam[Ka2Broadening].Flag = false;
+        });
         On(Changed::Scans, [this] {
             if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
                 FillScans(m_view);

@@ -161,6 +161,21 @@ TEST(xWhole, TheKAlpha2LinesCanBeLeftOutOfTheFit)
     Click("oList(0)");
     EXPECT_TRUE(CurrentWPFData().Ka2Lines);
     EXPECT_FLOAT_EQ(CurrentWPFModel.Global.RFactor, r);
+
+    // An anode of one wavelength has no K-alpha-2 lines: the extra width is no longer refined, nor counted, and does
+    // not come back flagged with the doublet.
+    Click("cZero(5)(0)");
+    ASSERT_TRUE(CurrentWPFModel.Global.GlobalParam[Ka2Broadening].Flag);
+    const int flagged = CountRefinedParams(CurrentWPFModel, 0);
+    const int anode = PlotState.AnodeIndex;
+    SetAnode(UserAnode);
+    Settle();
+    EXPECT_FALSE(CurrentWPFModel.Global.GlobalParam[Ka2Broadening].Flag);
+    EXPECT_EQ(TextOf("HelloBar(2)"), "P=" + QString::number(flagged - 1));
+    SetAnode(anode);
+    Settle();
+    EXPECT_TRUE(IsEnabled("cZero(5)(0)"));
+    EXPECT_FALSE(Find<QCheckBox>("cZero(5)(0)").isChecked());
 }
 
 TEST(xWhole, WithoutALorentzPolarisationFactorTheMonochromatorTermIsNoParameter)
