@@ -9,6 +9,7 @@
 #include "engine/structures/atomgrid.h"
 #include "engine/structures/atompaste.h"
 #include "engine/structures/elementsymbols.h"
+#include "engine/structures/readstate.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/symmetry/operators.h"
@@ -140,6 +141,9 @@ void xPaste::Paste()
     const BusyCursor busy;
     Structure& s = CurrentStructure;
     ClearStructurePattern();
+    // Pasted atoms replace a structure as another structure would: without the texture and scale of the one before.
+    if (s.AtomCount() > 0)
+        ClearShownValues(s.Header);
     PasteAtoms(m_text, m_columns, m_countItems, s);
     if (SymOps.Entry != s.Cell.SpaceGroup && s.Cell.SpaceGroup > 0)
         LoadSymOps(s);

@@ -689,6 +689,9 @@ TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
 TEST_F(StructureWindow, PastesAnAtomList)
 {
     CurrentStructure = RockSalt();
+    CurrentStructure.Header.OrientationCorr = true;
+    CurrentStructure.Header.OrientVector1 = {0, 0, 1};
+    CurrentStructure.Header.ScaleFactor = 2;
     StructSettings.CountColumns = true;
     StructSettings.PasteColumns = ResetPasteColumns(true);
     for (int field = 3; field <= 5; ++field)
@@ -727,6 +730,9 @@ TEST_F(StructureWindow, PastesAnAtomList)
     EXPECT_EQ(CurrentStructure.Atoms[2].AtomicNumber, 14);
     EXPECT_GT(CurrentStructure.Atoms[2].Multiplicity, 0);
     EXPECT_EQ(CurrentStructure.Cell.Lengths[0], 5.6402F) << "the cell stays";
+    EXPECT_FALSE(CurrentStructure.Header.OrientationCorr) << "the texture of the atoms replaced goes";
+    EXPECT_EQ(CurrentStructure.Header.OrientVector1, (std::array<int, 3>{}));
+    EXPECT_EQ(CurrentStructure.Header.ScaleFactor, 1);
 }
 
 // Tabs force counted items: fixed columns kept from before are reset, and the ID is the first item.
