@@ -158,6 +158,26 @@ TEST(UserEntry, AnUpdateChangesOnlyWhatTheUserChanges)
     EXPECT_EQ(entry.Summary.SGNumber, 0);
 }
 
+TEST(UserEntry, KeepsTheTypedNumberWhenBrowsingChangesNoUserfile)
+{
+    AddThreeCards();
+    InNextDialog([] {
+        Type("UserPN", "00-0009");
+        InNextDialog([] { Click("DataQuit"); });
+        Click("ViewOK");
+        EXPECT_EQ(TextOf("UserPN"), "00-0009");
+
+        InNextDialog([] {
+            ASSERT_TRUE(AutoAdd(0, SamplePattern("Delta")));
+            Click("DataQuit");
+        });
+        Click("ViewOK");
+        EXPECT_EQ(TextOf("UserPN"), "00-0005") << "the next number of the file as it is now";
+        Click("QuitOK");
+    });
+    EXPECT_FALSE(Command::EditUserEntry(SamplePattern("Epsilon"), [](const ReferencePattern&) { return true; }));
+}
+
 TEST(UserEntry, KeepsWhatWasTypedUntilItIsWritten)
 {
     LoadPDFIndex();

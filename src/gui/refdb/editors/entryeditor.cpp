@@ -2,6 +2,7 @@
 
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/cardtexts/summarytexts.h"
+#include "engine/core/changes.h"
 #include "engine/core/registration.h"
 #include "engine/model/refdatabases.h"
 #include "engine/refdb/databases.h"
@@ -77,9 +78,14 @@ xFile::xFile(const ReferencePattern& entry, EntryWriter write)
 
 Item xFile::TargetRow()
 {
+    // The number typed stays unless the manager has changed the user files or chosen another one.
     const auto browse = [this] {
+        const int target = CurrentUserDB;
+        bool changed = false;
+        const Subscription watch(Changed::Databases, [&changed] { changed = true; });
         ShowWindow(WindowId::xData);
-        ChooseTarget(CurrentUserDB);
+        if (changed || CurrentUserDB != target)
+            ChooseTarget(CurrentUserDB);
     };
     const Bound<int> target([] { return UserFileChoice(CurrentUserDB); },
                             [this](int choice) { ChooseTarget(UserFileTargets().at(choice)); });
