@@ -110,6 +110,13 @@ bool HasRefinement()
     return !LastWPFResult.Pattern.Calc.empty();
 }
 
+/// The external weights of the points are used only while the pattern has a weight file beside it.
+void CheckWeightFile()
+{
+    if (!FileExists(CompanionFile(QStringLiteral("wgt"))))
+        CurrentWPFModel.Global.OptFileWeights = false;
+}
+
 /// The log of the refinement as one text.
 QString LogText()
 {
@@ -141,6 +148,7 @@ public:
         m_view.SavedPolarization = CurrentStructure.Header.Polarization;
         ResetModel(m_view);
         m_view.LoadSettings();
+        CheckWeightFile();
         m_files.Fill();
         // An indexing window hands over its cell itself.
         if (!IndexCellPending)
@@ -636,9 +644,7 @@ private:
         m_files.Fill();
         WPFKa2On = true;
         TitleForNewPattern(m_view);
-        WPFGlobalRec& g = CurrentWPFModel.Global;
-        if (!FileExists(CompanionFile(QStringLiteral("wgt"))))
-            g.OptFileWeights = false;
+        CheckWeightFile();
         if (m_view.Settings.InitBackground)
             RefitCurrentBackground();
         // The scales start again as the Initialize menu starts them, which the log says.

@@ -255,7 +255,10 @@ TEST(xWhole, ASecondPatternIsTakenInAsNewDataWithItsOwnWeightsAndTitle)
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    // The external weights saved on for an earlier pattern are off for one without a weight file.
+    RegWrite("User", "WIP", "1");
     ShowWindow(WindowId::xWhole);
+    EXPECT_FALSE(CurrentWPFModel.Global.OptFileWeights);
     DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     EXPECT_FALSE(IsEnabled("cWght")) << "the pattern has no weight file";
     const QString first = CurrentWPFModel.Title;
