@@ -11,6 +11,7 @@
 #include "engine/structuredb/spacegrouppicker.h"
 #include "engine/structuredb/structuretypes.h"
 #include "engine/structures/geometry/structuretext.h"
+#include "engine/structures/readstate.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
@@ -238,6 +239,7 @@ private:
             if (S().AtomCount() > 0 && !AskOkCancel(Str::EraseCurrentStructure))
                 return;
             ClearStructurePattern();
+            ClearShownValues(S().Header);
             S().Notes.clear();
             ApplyStructureType(S(), m_types[std::size_t(m_type - 1)]);
             if (S().Cell.SpaceGroup != entry)

@@ -199,6 +199,8 @@ TEST_F(SpaceGroupWindows, AStructureTypeIsStoredAppliedAndRemoved)
 
     CurrentStructure = RockSalt();
     CurrentStructure.Formula.clear();
+    CurrentStructure.Header.OrientationCorr = true;
+    CurrentStructure.Header.OrientCoeff1 = 0.7F;
     InNextDialog([] {
         Pick("dList", StructureTypeItem(ReadStructureTypes(StructureTypeFile(true)).front()));
         Settle();
@@ -214,6 +216,8 @@ TEST_F(SpaceGroupWindows, AStructureTypeIsStoredAppliedAndRemoved)
     EXPECT_EQ(CurrentStructure.Formula, "Al2 O3");
     EXPECT_EQ(CurrentStructure.AtomCount(), 2);
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[2], 12.991F);
+    EXPECT_FALSE(CurrentStructure.Header.OrientationCorr) << "the texture of the structure replaced goes";
+    EXPECT_EQ(CurrentStructure.Header.OrientCoeff1, 1);
 
     InNextDialog([] {
         Pick("dList", StructureTypeItem(ReadStructureTypes(StructureTypeFile(true)).front()));
