@@ -180,11 +180,12 @@ private:
         }
     }
 
+    static constexpr std::pair WidthLimits{600, 9000};  // twips of the list beside the plot
+    static constexpr std::pair HeightLimits{600, 3000}; // and above it
+
     /// The list above the plot at its kept height, or beside it at its kept width.
     void ArrangePanes()
     {
-        constexpr std::pair WidthLimits{600, 9000}; // twips
-        constexpr std::pair HeightLimits{600, 3000};
         QuantSplitters& sizes = PaneSizes();
         sizes.PaneWidth = std::clamp(sizes.PaneWidth, WidthLimits.first, WidthLimits.second);
         sizes.ListHeight = std::clamp(sizes.ListHeight, HeightLimits.first, HeightLimits.second);
@@ -193,10 +194,12 @@ private:
         PlaceFirstLength(*m_split, stacked ? sizes.ListHeight : sizes.PaneWidth);
     }
 
+    /// The length that the list is dragged to, kept within what the window offers.
     void KeepPaneSize()
     {
         const int list = ToInt(ToTwips(m_split->sizes().value(0)));
-        (QuantSetup.ListAbovePlot ? PaneSizes().ListHeight : PaneSizes().PaneWidth) = list;
+        const auto [least, most] = QuantSetup.ListAbovePlot ? HeightLimits : WidthLimits;
+        (QuantSetup.ListAbovePlot ? PaneSizes().ListHeight : PaneSizes().PaneWidth) = std::clamp(list, least, most);
     }
 
     Item TopRow(QWidget& body)

@@ -697,6 +697,13 @@ TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
     auto* beside = qobject_cast<QSplitter*>(Find<TableView>("rList").parentWidget());
     ASSERT_NE(beside, nullptr);
     EXPECT_NEAR(beside->sizes().value(0), ToPixels(3000), 1);
+    // A list dragged wider than the window offers is kept at the widest.
+    FindWindow(WindowId::xExternal)->resize(1600, 600);
+    Settle();
+    beside->setSizes({beside->width() - 40, 40});
+    ASSERT_GT(ToTwips(beside->sizes().value(0)), 9000);
+    Q_EMIT beside->splitterMoved(beside->sizes().value(0), 1);
+    EXPECT_EQ(QuantSetup.ExternalWindow.PaneWidth, 9000);
     QuantSetup.ListAbovePlot = above;
 
     // Leaving out a mixture refits the line.
