@@ -1,5 +1,6 @@
 #include "engine/structures/atomgrid.h"
 
+#include "engine/model/colortables.h"
 #include "engine/structures/anomalous.h"
 #include "engine/structures/coordtext.h"
 #include "engine/structures/elementsymbols.h"
@@ -153,7 +154,7 @@ Table AtomGridTable(const Structure& structure, bool asRead)
         TableRow& shown = table.AddRow(cells);
         for (int axis = 0; axis < 3; ++axis)
             if (std::abs(atom.Xyz[axis]) >= 1.5F)
-                shown.CellColors[FirstCoordinateColumn + axis] = QColor(Qt::blue);
+                shown.CellColors[FirstCoordinateColumn + axis] = ToQColor(WindowColors.ListLineColor);
         if (atom.Excluded)
             shown.Color = QColor(Qt::gray);
     }

@@ -1,3 +1,4 @@
+#include "engine/model/colortables.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/atomgrid.h"
 #include "engine/structures/elementsymbols.h"
@@ -123,7 +124,13 @@ TEST_F(AtomGrid, TheTableShowsTheAtoms)
     Table table = AtomGridTable(structure, false);
     ASSERT_EQ(table.ColumnCount(), 9);
     EXPECT_EQ(table.Row(1).Cells.mid(0, 8), (QStringList{"1", "Na", "Na", "4", "1", " 0", " 0", " 1.5"}));
-    EXPECT_TRUE(table.Row(1).CellColors.contains(FirstCoordinateColumn + 2));
+    // A coordinate far outside the cell takes the highlight colour of the colour settings.
+    EXPECT_EQ(table.Row(1).CellColors.value(FirstCoordinateColumn + 2), ToQColor(WindowColors.ListLineColor));
+    const ColorRef highlight = WindowColors.ListLineColor;
+    WindowColors.ListLineColor = Colors::LightRed;
+    EXPECT_EQ(AtomGridTable(structure, false).Row(1).CellColors.value(FirstCoordinateColumn + 2),
+              ToQColor(Colors::LightRed));
+    WindowColors.ListLineColor = highlight;
     EXPECT_EQ(table.Row(2).Cells[SiteColumn], "(?)");
     structure.Header.ThermalKind = ThermalKind::UAniso;
     structure.Atoms[1].Aniso = {0.01F, 0.01F, 0.01F, 0, 0, 0};
