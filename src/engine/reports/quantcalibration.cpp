@@ -175,6 +175,19 @@ QString CalibrationTitle(QuantSource method)
     }
 }
 
+QString CalibrationCaption(QuantSource method)
+{
+    QString caption = CalibrationTitle(method);
+    if (const int s = MethodStandard(method); s > 0 && RefOverlay.Has(s))
+        caption += SpInBrackets(RefOverlayCaption(RefOverlay[s], true));
+    return caption;
+}
+
+QString CalibrationProcedure(QuantSource method)
+{
+    return (QuantFileName.isEmpty() ? QString() : '[' + QuantFileName + "] ") + CalibrationCaption(method);
+}
+
 /// The element of the method's report: what it was calculated from, its result with the plot when there is one,
 /// and a point for each row of the list.
 bool XmlSaveCalibration(const QString& path, QuantSource method, int phase)
@@ -254,7 +267,7 @@ bool SaveCalibrationReport(const QString& path, QuantSource method, int phase)
     if (IsXmlFile(path))
         return XmlSaveCalibration(path, method, phase);
     // The mixtures, then the phase's line of the legend where it has a curve, or the result of standard addition.
-    QStringList body{GetResText(Str::ProcLabel) + QuantProcedure(), QString()};
+    QStringList body{GetResText(Str::ProcLabel) + CalibrationProcedure(method), QString()};
     body << TableLines(CalibrationTable(method, phase)) << QString();
     if (method == QuantSource::Spiking)
         body << CalibrationStatus(method, phase);
@@ -267,7 +280,7 @@ void DrawCalibrationReport(ReportPage& page, QuantSource method, int phase, bool
 {
     const std::vector<PhaseCalibration> phases = Calibrate(method, Reference(method, phase));
     double y = PrintGraphFrame(page, QuantReportTitle());
-    y = PrintHeaderLines(page, y, ThirdLabel::Procedure, QuantProcedure(), NotePlace::QuantPlot);
+    y = PrintHeaderLines(page, y, ThirdLabel::Procedure, CalibrationProcedure(method), NotePlace::QuantPlot);
     y = PrintResultList(page, y, CalibrationTable(method, phase));
     const double line = page.ReportLineHeight(ReportLine::Row);
     // The internal standard's slope is marked under the list, with the form of its line when that has an intercept.

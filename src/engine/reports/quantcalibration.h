@@ -24,5 +24,9 @@ bool CopyCalibrationGraph(QuantSource method, int phase);
 
 /// The title of a method's window and reports.
 QString CalibrationTitle(QuantSource method);
+/// The caption of a method's window: its title and, where the method has one, its standard in brackets.
+QString CalibrationCaption(QuantSource method);
+/// What a report says it comes from: "[" the parameter file "] " and the window's caption, or the caption alone.
+QString CalibrationProcedure(QuantSource method);
 
 } // namespace kelo

@@ -17,6 +17,7 @@
 #include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/reports/quantcalibration.h"
+#include "engine/reports/quantreport.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/textreports.h"
@@ -45,7 +46,6 @@ constexpr Changes Follows = Changed::Overlays | Changed::Fits | Changed::Setting
 
 struct MethodTraits {
     WindowId Id;
-    ResText Title;
     int Place;
     const char* Extension;
 };
@@ -54,11 +54,11 @@ MethodTraits Traits(QuantSource method)
 {
     switch (method) {
     case QuantSource::Internal:
-        return {WindowId::xInternal, Str::InternalPlotTitle, 11, "int"};
+        return {WindowId::xInternal, 11, "int"};
     case QuantSource::Spiking:
-        return {WindowId::xSpiking, Str::SpikingPlotTitle, 38, "spk"};
+        return {WindowId::xSpiking, 38, "spk"};
     default:
-        return {WindowId::xExternal, Str::ExternalPlotTitle, 12, "ext"};
+        return {WindowId::xExternal, 12, "ext"};
     }
 }
 
@@ -131,13 +131,7 @@ public:
 
 private:
     /// The title, and the phase that serves as the standard.
-    static QString Caption(QuantSource method)
-    {
-        QString caption = GetResText(Traits(method).Title);
-        if (const int s = MethodStandard(method); s > 0 && RefOverlay.Has(s))
-            caption += SpInBrackets(RefOverlayCaption(RefOverlay[s], true));
-        return caption;
-    }
+    static QString Caption(QuantSource method) { return CalibrationCaption(method); }
 
     int Standard() const { return MethodStandard(m_method); }
     /// The phase of the reference in standard addition; 0 means the added phase itself.
@@ -254,7 +248,7 @@ private:
                     .Tip(Str::PrintSizeTip)
                     .EnabledIf(drawn),
                 Button("CopyOK", Str::Copy, copy)
-                    .OnRightClick([this] { CopyListToClipboard(CalibrationTable(m_method, m_phase)); })
+                    .OnRightClick([this] { CopyMixtures(); })
                     .Tip(Str::CopyPlotTip)
                     .EnabledIf(drawn),
                 Button("FileOK", Str::Export, save).OnRightClick(file).Tip(Str::FilePlotTip).EnabledIf(drawn),
@@ -262,6 +256,14 @@ private:
                 Choice("gList", symbols, marker).Tip(Str::SymbolsTip).EnabledIf([this] { return HasMixtures(); }),
                 Grow(Choice("pList", captions, phase).EnabledIf([this] { return !Phases().isEmpty(); }))},
             2);
+    }
+
+    /// The list, headed by the title of the analysis and where it comes from.
+    void CopyMixtures() const
+    {
+        Table table = CalibrationTable(m_method, m_phase);
+        table.Title = QuantReportTitle();
+        CopyListToClipboard(table, {.Note = CalibrationProcedure(m_method)});
     }
 
     /// The weight in per cent, as the list shows it: to three decimals for the external standard, otherwise with the

@@ -394,7 +394,7 @@ TEST(QuantReport, TheCalibrationPageHasItsPlotAndOnRequestThePattern)
         EXPECT_TRUE(sheets[0].FindText("Phase <X=30.0 (0.655)>"));   // the plot's legend
         // The page is headed by the title of the analysis, which its plot leaves out.
         EXPECT_EQ(sheets[0].Texts().count("Plot title"), 1);
-        EXPECT_TRUE(sheets[0].FindText("New Quantitative Analysis"));
+        EXPECT_TRUE(sheets[0].FindText("External Standard Calibration Plot")); // what the page comes from
         const std::size_t drawn = sheets[0].Figures(Figure::Polyline).size();
         if (withPattern) {
             EXPECT_GT(drawn, lines); // the pattern's curve
@@ -451,7 +451,7 @@ TEST(QuantReport, TheCalibrationReportNamesTheAnalysisAndEndsWithTheLegendOfItsP
     QuantSetup.QuantTitle = "Plot title";
     QuantFileName = "mixtures";
     QStringList lines = report(QuantSource::External, 1);
-    const qsizetype proc = lines.indexOf("PROC: mixtures");
+    const qsizetype proc = lines.indexOf("PROC: [mixtures] External Standard Calibration Plot");
     ASSERT_GE(proc, 0) << qPrintable(lines.join('\n'));
     EXPECT_EQ(lines.filter("Plot title").size(), 1);
     EXPECT_EQ(lines.value(proc + 1), "");
@@ -460,7 +460,7 @@ TEST(QuantReport, TheCalibrationReportNamesTheAnalysisAndEndsWithTheLegendOfItsP
     EXPECT_TRUE(lines.filter("B=10000").isEmpty()); // the coefficients are the status bar's
 
     // A phase without a curve ends with the list; standard addition with its result.
-    EXPECT_TRUE(report(QuantSource::External, 2).filter("Standard").isEmpty());
+    EXPECT_FALSE(report(QuantSource::External, 2).contains("Standard")); // no legend line of its own
     EXPECT_TRUE(report(QuantSource::Spiking, 1).last().startsWith("Wt% of Phase(s) in the Original Mixture = "));
     QuantSetup.QuantTitle.clear();
     QuantFileName.clear();

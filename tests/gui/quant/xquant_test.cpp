@@ -643,9 +643,12 @@ TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
     EXPECT_EQ(QuantSetup.ResultSource, QuantSource::External);
     Shoot("xExternal");
 
-    // The right button copies the list.
+    // The right button copies the list, headed by the title of the analysis and where it comes from.
     RightClick("CopyOK");
-    EXPECT_TRUE(QApplication::clipboard()->text().contains("m2000.xy"));
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains("m2000.xy"));
+    EXPECT_TRUE(copied.startsWith(QuantSetup.QuantTitle.trimmed())) << qPrintable(copied);
+    EXPECT_TRUE(copied.contains("External Standard Calibration Plot")) << qPrintable(copied);
 
     // The mouse reads the values off the axes.
     for (QWidget* widget : QApplication::allWidgets()) {
