@@ -95,24 +95,28 @@ Item FunctionAndSampling()
 Item Parameters()
 {
     const auto windowed = [] { return BackSet.SamplingWidth != Amorphous; };
-    auto& threshold = Number("BGNoise", BackSet.ThresholdSigma).Range(0, 99).Decimals(1).EnabledIf(windowed);
+    // A typed threshold is where an automatic threshold starts from; the arrows set it by hand.
+    auto& threshold =
+        Number("BGNoise", BackSet.ThresholdSigma).Range(0, 99).LeastChange(0.1).Decimals(1).EnabledIf(windowed);
     threshold
         .OnSpin([](int direction) {
+            BackSet.AutoThreshold = false;
             BackSet.ThresholdSigma = std::clamp(BackSet.ThresholdSigma + float(direction), 0.0F, 99.0F);
         })
-        .OnChange([] {
-            BackSet.AutoThreshold = false;
-            ApplyBackSet();
-        });
+        .OnChange(ApplyBackSet);
     const Bound<double> ratio([] { return CurrentAnode().Ratio; },
                               [](double value) { CurrentAnode().Ratio = float(value); });
     return Grid{
         {Check("BGAuto", Str::AutomaticThreshold, BackSet.AutoThreshold).EnabledIf(windowed).OnChange(ApplyBackSet),
          threshold},
         {Check("BGNoka2", Str::StripKa2Ratio, BackSet.StripKa2).EnabledIf(Ka2Offered),
-         Number("BGRatio", ratio).Range(1, 99).Decimals(2).Spin(0.01).Notifies(Changed::Fits)},
-        {Str::CurveOffset,
-         Number("BGDown", BackSet.DownShift).Range(0, 9).Decimals(2).Spin(0.1).OnChange(RefitBackground)},
+         Number("BGRatio", ratio).Range(1, 99).LeastChange(0.001).Decimals(2).Spin(0.01).Notifies(Changed::Fits)},
+        {Str::CurveOffset, Number("BGDown", BackSet.DownShift)
+                               .Range(0, 9)
+                               .LeastChange(0.01)
+                               .Decimals(2)
+                               .Spin(0.1)
+                               .OnChange(RefitBackground)},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/commands/processing.h"
 #include "engine/core/registration.h"
 #include "engine/core/settings/defaults.h"
+#include "engine/core/status.h"
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
@@ -88,22 +89,29 @@ NumberField& PointsField(const QString& name, int& setting, int smallestHalf, in
 
 Item ThresholdGroup()
 {
-    auto& sigmas = Number("PeakSigmas", PeakHeader.Sigmas).Range(0, 99.99).Mask("#0.00").Spin(1).OnChange([] {
-        if (ThresholdShown() && HasBackground())
-            ShowThresholdCurve();
+    auto& sigmas =
+        Number("PeakSigmas", PeakHeader.Sigmas).Range(0, 99.99).LeastChange(0.01).Mask("#0.00").Spin(1).OnChange([] {
+            if (ThresholdShown() && HasBackground())
+                ShowThresholdCurve();
+        });
+    // The arrows step by half a percent and stop at 99, even from above it.
+    auto& cutoff = Number("PeakCutoff", PeakHeader.Cutoff).Range(0, 99.99).Mask("#0.00").OnSpin([](int direction) {
+        float& percent = PeakHeader.Cutoff;
+        if (direction < 0 && percent <= 0)
+            return Beep();
+        percent = std::clamp(percent + 0.5F * float(direction), 0.0F, 99.0F);
     });
     auto& range = Label("RangeLabel", Str::AngularRange).Tip(Str::TakeZoomWindowTip).OnDoubleClick([] {
         SearchRange.TakeViewIfWide();
     });
-    return Group{
-        Str::ThresholdAndRange,
-        Form{
-            {Str::ThresholdSigmas, sigmas},
-            {Str::IntensityCutoff, Number("PeakCutoff", PeakHeader.Cutoff).Range(0, 99.99).Mask("#0.00").Spin(0.5)},
-            {Str::RangeToFindBG, Number("txtSpan", PeakHeader.BGRange).Range(0.5, 5).Decimals(2).Spin(0.1)},
-            {Str::PointsToAverageBG, PointsField("txtMean", PeakHeader.BGAverage, 0, 1, 7)},
-            {range, Row{SearchRange.FromField("PeakXbeg"), SearchRange.ToField("PeakXend")}},
-        }};
+    return Group{Str::ThresholdAndRange,
+                 Form{
+                     {Str::ThresholdSigmas, sigmas},
+                     {Str::IntensityCutoff, cutoff},
+                     {Str::RangeToFindBG, Number("txtSpan", PeakHeader.BGRange).Range(0.5, 5).Decimals(2).Spin(0.1)},
+                     {Str::PointsToAverageBG, PointsField("txtMean", PeakHeader.BGAverage, 0, 1, 7)},
+                     {range, Row{SearchRange.FromField("PeakXbeg"), SearchRange.ToField("PeakXend")}},
+                 }};
 }
 
 Item SearchPage()

@@ -75,7 +75,7 @@ Item OperationControls()
             ShowSmoothed();
         });
     };
-    auto& sigmas = Number("txtSigma", SmoothSet.PeakSigma).Range(1, 9).Decimals(1).Width(3).Spin(1);
+    auto& sigmas = Number("txtSigma", SmoothSet.PeakSigma).Range(1, 9).LeastChange(0.1).Decimals(1).Width(3).Spin(1);
     return Grid{
         {operation(SmoothKind::WholePattern, Str::SmoothWholePattern)},
         {operation(SmoothKind::PreservePeaks, Str::SmoothAndPreservePeaks)},

@@ -1,4 +1,5 @@
 #include "engine/graphics/plot/plotink.h"
+#include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
@@ -15,8 +16,11 @@
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 
+#include <QCheckBox>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kelo {
 namespace {
@@ -92,6 +96,20 @@ TEST(PeakDialog, TheThresholdCurveFollowsTheSigmas)
     EXPECT_EQ(UndoCounts[0], BackgroundCurve[0] + 50);
     Click("Threshold");
     EXPECT_EQ(UndoState, UndoStage::None);
+}
+
+TEST(PeakDialog, TheCutoffArrowsStepByHalfAPercentUpTo99)
+{
+    OpenOnSilicon(WindowId::xPeak);
+    TurnToPage(0);
+    const struct {
+        QString typed, key, shown;
+    } cases[] = {{"98.8", "Up", "99.00"}, {"99.5", "Up", "99.00"}, {"0.3", "Down", "0.00"}, {"5", "Down", "4.50"}};
+    for (const auto& c : cases) {
+        Type("PeakCutoff", c.typed);
+        Press("PeakCutoff", c.key);
+        EXPECT_EQ(TextOf("PeakCutoff"), c.shown) << qPrintable(c.typed + " " + c.key);
+    }
 }
 
 TEST(PeakDialog, OpensAgainWhereItWasClosed)
@@ -187,6 +205,18 @@ TEST(BackgroundDialog, AnAmorphousBackgroundGoesWithTheSplineAlone)
     EXPECT_EQ(BackSet.SamplingWidth, 3);
 }
 
+TEST(BackgroundDialog, ATypedThresholdKeepsTheAutomaticOneAndTheArrowsSetItByHand)
+{
+    BackSet.AutoThreshold = true;
+    OpenOnSilicon(WindowId::xBack);
+    Type("BGNoise", "9");
+    EXPECT_TRUE(BackSet.AutoThreshold);
+    EXPECT_LT(BackSet.ThresholdSigma, 9); // raised from the sampling width instead
+    Press("BGNoise", "Up");
+    EXPECT_FALSE(BackSet.AutoThreshold);
+    EXPECT_FALSE(Find<QCheckBox>("BGAuto").isChecked());
+}
+
 TEST(BackgroundDialog, CtrlRemoveStripsThePeaks)
 {
     OpenOnSilicon(WindowId::xBack);
@@ -273,6 +303,32 @@ TEST(CalibrationDialog, TheLimitsTakeOnlyAChangeOfMoreThanAHundredth)
         EXPECT_FLOAT_EQ(c.stored, c.start) << qPrintable(c.field);
         Type(c.field, QString::number(c.clear));
         EXPECT_FLOAT_EQ(c.stored, c.clear) << qPrintable(c.field);
+    }
+}
+
+TEST(ProcessingDialogs, TheirNumbersIgnoreAChangeWithinTheirLeastStep)
+{
+    // Each field is typed digit by digit; the leading digits of the slight change repeat the stored number.
+    const struct {
+        WindowId window;
+        QString field;
+        std::function<float&()> stored;
+        float start, slight, clear;
+    } cases[] = {{WindowId::xPeak, "PeakSigmas", []() -> float& { return PeakHeader.Sigmas; }, 3, 3.005F, 3.5F},
+                 {WindowId::xBack, "BGNoise", []() -> float& { return BackSet.ThresholdSigma; }, 3, 3.05F, 3.5F},
+                 {WindowId::xBack, "BGDown", []() -> float& { return BackSet.DownShift; }, 2, 2.005F, 2.5F},
+                 {WindowId::xBack, "BGRatio", []() -> float& { return CurrentAnode().Ratio; }, 2, 2.0005F, 2.5F},
+                 {WindowId::xSmooth, "txtSigma", []() -> float& { return SmoothSet.PeakSigma; }, 3, 3.05F, 3.5F}};
+    for (const auto& c : cases) {
+        BackSet.AutoThreshold = false;
+        OpenOnSilicon(c.window);
+        if (c.window == WindowId::xPeak)
+            TurnToPage(0);
+        c.stored() = c.start;
+        Type(c.field, QString::number(c.slight));
+        EXPECT_FLOAT_EQ(c.stored(), c.start) << qPrintable(c.field);
+        Type(c.field, QString::number(c.clear));
+        EXPECT_FLOAT_EQ(c.stored(), c.clear) << qPrintable(c.field);
     }
 }
 
