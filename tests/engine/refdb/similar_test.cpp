@@ -147,7 +147,11 @@ TEST(RunSimilarSearch, APatternThatAWorkSetBroughtBackFromAnotherFolderIsItsOwnR
 
     ASSERT_TRUE(WriteThumbnail(ThumbRefresh::Always));
     EXPECT_TRUE(HasThumbnail(loaded)) << "the thumbnail lies beside the pattern's file";
-    RunSimilarSearch({.Scope = FindScope::Folder, .Folder = Scratch("data"), .FileType = PatternFormat::XYColumns});
+    FindSpec.Folder.clear();
+    FindRequest request = FindRequestFromSettings();
+    EXPECT_EQ(request.Folder, CurrentScan.Folder) << "without a folder of its own it searches beside the pattern";
+    request.FileType = PatternFormat::XYColumns;
+    RunSimilarSearch(request);
     ASSERT_TRUE(SimilarFiles.Result.ReferenceUsable);
     ASSERT_EQ(SimilarFiles.Result.Hits.size(), 1U);
     EXPECT_EQ(SimilarFiles.Result.Hits[0].FileName, "copy.xy");

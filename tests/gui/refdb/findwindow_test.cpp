@@ -1,3 +1,4 @@
+#include "engine/core/clipboard.h"
 #include "engine/core/windows.h"
 #include "engine/model/filetypes.h"
 #include "engine/model/openoptions.h"
@@ -6,6 +7,8 @@
 #include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/formats/thumbfile.h"
+#include "engine/services/workfile/workfile.h"
+#include "engine/workspace/files/workset.h"
 #include "gui/kit/lists/tableview.h"
 #include "support/engine/reportsheets.h"
 #include "support/gui/driver.h"
@@ -35,6 +38,33 @@ void Search(const QString& button)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     Settle();
     ASSERT_TRUE(IsEnabled(button)) << "the search has not ended";
+}
+
+/// A work set saved in another folder brings the pattern back: the search starts beside the pattern's own file,
+/// leaves that file out and names it.
+TEST(FindWindow, APatternOfAWorkSetFromAnotherFolderIsSearchedForBesideItsOwnFile)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const QByteArray mixture = BytesOf(SharedData("patterns/iucr/cpd-1e.xy"));
+    const QString pattern = WriteScratch("near/sample.xy", mixture);
+    WriteScratch("near/copy.xy", mixture);
+    StartWithFile(pattern);
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("away.sav")));
+    ASSERT_TRUE(ReadSaveFile(Scratch("away.sav")));
+    ASSERT_NE(DefaultSaveName(), pattern);
+    FindSpec.Folder.clear();
+    OpenOptions.FindFileType = 0;
+    ShowWindow(WindowId::xFind);
+    EXPECT_EQ(FindSpec.Folder, CurrentScan.Folder);
+
+    Search("OneDir");
+    const Table& rows = Find<TableView>("fList").Shown();
+    ASSERT_EQ(rows.RowCount(), 1);
+    EXPECT_EQ(rows.Row(1).Cells.value(1), "copy.xy");
+    Click("CopyOK");
+    EXPECT_TRUE(ClipboardText().contains("[" + pattern + "]")) << ClipboardText();
+    CloseWindow(WindowId::xFind);
+    SimilarFiles = {};
 }
 
 TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)

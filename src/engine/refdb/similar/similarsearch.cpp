@@ -424,7 +424,7 @@ const FindHit* FindSession::SelectedHit() const
 FindRequest FindRequestFromSettings(FindScope scope)
 {
     FindRequest request{.Scope = scope,
-                        .Folder = FindSpec.Folder.isEmpty() ? PatternFolder() : FindSpec.Folder,
+                        .Folder = FindSpec.Folder.isEmpty() ? PatternFileFolder() : FindSpec.Folder,
                         .ListingFile = scope == FindScope::Folder ? FindSpec.Mask : QString(),
                         .Keyword = FindSpec.Text.trimmed(),
                         .AllKeyword = OpenOptions.FindAllKeyword,

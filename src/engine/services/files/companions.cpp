@@ -34,6 +34,11 @@ QString PatternFilePath()
     return CurrentScan.Folder.isEmpty() ? DefaultSaveName() : CurrentScan.Path();
 }
 
+QString PatternFileFolder()
+{
+    return FolderPart(PatternFilePath());
+}
+
 QString PatternFileName()
 {
     return FilePart(CurrentScan.FileName);

@@ -17,6 +17,8 @@ inline QString DefaultSaveName()
 }
 /// The file that the current pattern was read from, wherever the work file that brought it back lies.
 QString PatternFilePath();
+/// The folder of that file.
+QString PatternFileFolder();
 
 /// "[file name] title" of a loaded scan.
 QString PatternCaption(int scan = 1);

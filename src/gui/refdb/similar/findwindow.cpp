@@ -148,7 +148,7 @@ private:
     QStringList m_roots = DriveRoots();
     QStringList m_types;
     std::vector<int> m_typeEntries; ///< Of FileTypes, one for each of m_types.
-    int m_drive = std::max(NearestRoot(m_roots, PatternFolder()), 0);
+    int m_drive = std::max(NearestRoot(m_roots, PatternFileFolder()), 0);
     bool m_running = false;
     int m_hitCount = -1; // while a search runs, the hits it has found; the list shows the best of them
     std::atomic<bool> m_stop = false;
@@ -180,7 +180,7 @@ xFind::xFind()
     if (!m_thumbnailUsable)
         m_status = ResTextSub(Str::UnableToCreateThumbnail, ThumbFile(PatternFilePath()));
     if (FindSpec.Folder.size() < 3 || ListFiles(FindSpec.Folder).isEmpty())
-        FindSpec.Folder = PatternFolder();
+        FindSpec.Folder = PatternFileFolder();
     // The program's own text format, and those that the user lets the lists offer.
     for (int entry = 1; entry < int(FileTypes.size()); ++entry) {
         const FileTypeRec& type = FileTypes.at(std::size_t(entry));
@@ -293,7 +293,7 @@ Item xFind::Settings()
                              .Tip(Str::ChooseFolderTip)
                              .EnabledIf([this] { return m_thumbnailUsable; });
     folderButton.OnRightClick([this] {
-        ChooseFolder(PatternFolder());
+        ChooseFolder(PatternFileFolder());
         m_folders->Show(FindSpec.Folder);
     });
     const Bound<double> topHits{[] { return OpenOptions.FindTopHits; },
