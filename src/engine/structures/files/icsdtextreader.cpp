@@ -26,6 +26,9 @@ constexpr qint64 LargestFile = 64 * 1024 * 1024;
 constexpr int MostEntries = 9999;
 constexpr float ShortestEdge = 2;
 constexpr float SmallestAngle = 10;
+/// Alpha, beta and gamma as the old code page writes them (bytes 224, 225 and 231), and as Greek letters.
+constexpr std::array<char16_t, 3> CodePageGreek{224, 225, 231};
+constexpr std::array<char16_t, 3> Greek{u'\u03b1', u'\u03b2', u'\u03b3'};
 
 [[noreturn]] void Fail(ResText text = Str::IcsdTextUnreadable)
 {
@@ -137,7 +140,7 @@ public:
                 for (; i < Count() && !StartsRecord(Line(i)) && s.AtomCount() < MaxAtoms; ++i)
                     RecordAtom(SplitKey(Line(i)).second);
             } else if (key == u"TF  ") {
-                if (v.contains(QChar(225)))
+                if (v.contains(QChar(CodePageGreek[1])) || v.contains(QChar(Greek[1])))
                     s.Header.ThermalKind = ThermalKind::Beta;
                 if (v.contains(u"B("))
                     s.Header.ThermalKind = ThermalKind::BAniso;
@@ -292,9 +295,10 @@ private:
             if (at >= 0)
                 cell.Lengths[j] = float(Val(QStringView(v).mid(at + 2)));
         }
-        static constexpr std::array<char16_t, 3> angles{224, 225, 231};
         for (int j = 0; j < 3; ++j) {
-            const qsizetype at = v.indexOf(QChar(angles[j]));
+            qsizetype at = v.indexOf(QChar(CodePageGreek[j]));
+            if (at < 0)
+                at = v.indexOf(QChar(Greek[j]));
             if (at >= 0)
                 cell.Angles[j] = float(Val(QStringView(v).mid(at + 2)));
         }

@@ -46,6 +46,83 @@ TEST(IcsdText, WebTextEntriesAreChosenOrReadInTurn)
     EXPECT_FALSE(ReadIcsdTextLines(text, "x.txt", {}, IcsdTextMode::Choose, state).has_value()) << "cancelled";
 }
 
+/// A record line's value with its texts at the given columns (counted from 1).
+QString At(std::initializer_list<std::pair<int, QString>> fields)
+{
+    QString line;
+    for (const auto& [column, text] : fields) {
+        line = line.leftJustified(column - 1, u' ');
+        line += text;
+    }
+    return line;
+}
+
+TEST(IcsdText, RecordFilesReadTheirRecordsAndContinuations)
+{
+    const QString atom =
+        QString(6, u' ') +
+        At({{1, "Ca"}, {7, " 1"}, {10, "+2"}, {23, "  0.1000"}, {35, "  0.2000"}, {47, "  0.3000"}, {58, "  0.5000"}});
+    const QString oxygen =
+        QString(6, u' ') + At({{1, "O "}, {7, " 1"}, {10, "-2"}, {23, "  0.4000"}, {35, "  0.1500"}, {47, "  0.2500"}});
+    const QString aniso = QString(6, u' ') + At({{1, "O  1"},
+                                                 {7, "0.0100"},
+                                                 {15, "0.0200"},
+                                                 {23, "0.0300"},
+                                                 {31, "0.0010"},
+                                                 {39, "0.0020"},
+                                                 {47, "0.0030"}});
+    // The cell's angles carry their own Greek letters in a file written as UTF-8, and the code-page letters
+    // (read as the characters 224, 225 and 231) in an older one.
+    for (const QString& letters : {QStringLiteral("\u03b1\u03b2\u03b3"), QStringLiteral("\u00e0\u00e1\u00e7")}) {
+        SCOPED_TRACE(letters.toStdString());
+        const QString text = QStringList{"COL  ICSD Collection Code 4711",
+                                         "DATE Recorded Jan 1, 1990",
+                                         "NAME Calcium oxide",
+                                         "MINR Lime",
+                                         "FORM Ca O",
+                                         "TITL The structure of a",
+                                         "     monoclinic oxide",
+                                         "AUT  Someone A",
+                                         "CELL a=5.100(1) b=6.200(2) c=7.300(3) " + QString(letters[0]) + "=90.0 " +
+                                             QString(letters[1]) + "=101.5 " + QString(letters[2]) + "=90.0",
+                                         "     V=226.1 D=3.0 Z=4",
+                                         "SGR  P 1 21/c 1     (14) - monoclinic",
+                                         "PARM Atom__No OxStat Wyck -----X----- -----Y----- -----Z----- -SOF-",
+                                         atom,
+                                         oxygen,
+                                         "ITF  Ca 1  B=0.450",
+                                         "TF   " + QString(letters[1]) + "(i,j)",
+                                         aniso,
+                                         "RVAL 0.045",
+                                         "TEST At least one temperature factor",
+                                         "     is implausible"}
+                                 .join(u'\n');
+        IcsdTextState state;
+        const std::optional<StructureRead> read = ReadIcsdTextLines(text, "r.txt", {}, IcsdTextMode::Choose, state);
+        ASSERT_TRUE(read.has_value());
+        const Structure& s = read->Value;
+        EXPECT_EQ(s.Name, "Calcium oxide, Lime");
+        EXPECT_EQ(s.Formula, "Ca O");
+        EXPECT_EQ(s.Reference, "The structure of a monoclinic oxide, Someone A");
+        EXPECT_FLOAT_EQ(s.Cell.Lengths[1], 6.2F);
+        EXPECT_FLOAT_EQ(s.Cell.Angles[1], 101.5F) << "beta of a monoclinic cell";
+        EXPECT_FLOAT_EQ(s.Header.FormulaUnits, 4);
+        EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 14);
+        ASSERT_EQ(s.AtomCount(), 2);
+        EXPECT_EQ(s.Atoms[1].Label.trimmed(), "Ca1");
+        EXPECT_EQ(s.Atoms[1].Charge, 2);
+        EXPECT_FLOAT_EQ(s.Atoms[1].Occupancy, 0.5F);
+        EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[1], 0.2F);
+        EXPECT_FLOAT_EQ(s.Atoms[1].Biso, 0.45F);
+        EXPECT_EQ(s.Atoms[2].Charge, -2);
+        EXPECT_EQ(s.Header.ThermalKind, ThermalKind::Beta);
+        EXPECT_FLOAT_EQ(s.Atoms[2].Aniso[2], 0.03F);
+        EXPECT_TRUE(s.Notes.contains("Collection Code 4711"));
+        EXPECT_TRUE(s.Notes.contains("R=0.045"));
+        EXPECT_TRUE(s.Notes.contains("At least one temperature factor is implausible"));
+    }
+}
+
 TEST(IcsdText, ListsAndPlainTextsAreReadByTheirColumns)
 {
     const QString entry = "Periclase\nJournal 1\nmore reference\n4.2 4.2 4.2 90 90 90 F m -3 m\n"
