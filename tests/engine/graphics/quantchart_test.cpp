@@ -354,6 +354,24 @@ TEST(CalibrationPlot, TheMarksHaveTheSizeOfThePreferencesAndTheErrorBarsTheirCap
     Prefs.SymbolSize = kept;
 }
 
+TEST(CalibrationPlot, TheAxisOfWeightsIsLabelledOnceThereAreWeightsAndInStandardAdditionAlways)
+{
+    StandardResults();
+    QuantSetup.QuantTitle.clear();
+    QuantSamples.assign(1, {});
+    const auto labels = [](QuantSource method, double largestX) {
+        // A mixture that widens the axis of weights without a point.
+        const std::vector<PhaseCalibration> lines(3, {.LargestX = largestX});
+        RecordingSurface plot({9000, 6000});
+        DrawCalibrationPlot(plot, plot.Bounds(), method, lines, 0, {.Points = 9});
+        return std::pair{plot.FindText("0.0") != nullptr, plot.FindText("25.0") != nullptr};
+    };
+    EXPECT_EQ(labels(QuantSource::External, 0), std::pair(false, false));
+    EXPECT_EQ(labels(QuantSource::Internal, 0.25), std::pair(true, false));
+    EXPECT_EQ(labels(QuantSource::Spiking, 0), std::pair(true, false));
+    EXPECT_EQ(labels(QuantSource::Spiking, 0.25), std::pair(true, true));
+}
+
 TEST(QuantChart, BarsTheirTopsAndTheirValuesStandBelowTheLegendAndClearOfThePaletteAtAnyFontAndDepth)
 {
     StandardResults();

@@ -172,16 +172,22 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
         largestX = std::max(largestX, phase.LargestX);
         largestY = std::max(largestY, phase.LargestY);
     }
+    // The origin of the weights is labelled once there are weights, in standard addition always, and the largest
+    // weight has its tick once there is something to plot, in standard addition once there are weights.
+    const double xScale = largestX > 0 ? box.width() / largestX / Headroom(method) : 0;
+    if (spiking || largestX != 0)
+        surface.PlotTextCentered({box.left(), box.bottom() + 45}, "0.0", text);
+    if (largestX > 0 && (spiking || largestY > 0)) {
+        const double x = box.left() + xScale * largestX;
+        surface.PlotVLine(x, box.bottom(), box.bottom() + 60, {});
+        surface.PlotTextCentered({x, box.bottom() + 45}, WeightText(method, largestX), text);
+    }
     if (largestX <= 0 || largestY <= 0)
         return frame;
-    const double xScale = box.width() / largestX / Headroom(method);
     const double yScale = box.height() / largestY / Headroom(method);
     frame.XScale = xScale;
     frame.YScale = yScale;
     const auto at = [&](double x, double y) { return QPointF(box.left() + xScale * x, box.bottom() - yScale * y); };
-    surface.PlotTextCentered({box.left(), box.bottom() + 45}, "0.0", text);
-    surface.PlotVLine(at(largestX, 0).x(), box.bottom(), box.bottom() + 60, {});
-    surface.PlotTextCentered({at(largestX, 0).x(), box.bottom() + 45}, WeightText(method, largestX), text);
     if (method == QuantSource::Internal) {
         // The ratio axis has its largest value, right of its label.
         const double y = at(0, largestY).y();
