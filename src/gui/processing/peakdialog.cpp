@@ -211,6 +211,7 @@ public:
             Row{Grow(ResultButtons()), Button("SrchOK", Str::Apply, Command::PeakFind).Default(), CloseButton(),
                 HelpButton(), RollUpButton(body)},
         });
+        Key("Ctrl+Tab", [&pages] { pages.setCurrentIndex((pages.currentIndex() + 1) % pages.count()); });
     }
 };
 

@@ -112,6 +112,17 @@ TEST(PeakDialog, TheCutoffArrowsStepByHalfAPercentUpTo99)
     }
 }
 
+TEST(PeakDialog, CtrlTabTurnsThePageFromAnyControl)
+{
+    OpenOnSilicon(WindowId::xPeak);
+    TurnToPage(0);
+    // From a button below the pages, and from a box on a page, which turns it once.
+    Press("SrchOK", "Ctrl+Tab");
+    EXPECT_EQ(Find<QTabWidget>("Tabs").currentIndex(), 1);
+    Press("PeakUp", "Ctrl+Tab");
+    EXPECT_EQ(Find<QTabWidget>("Tabs").currentIndex(), 0);
+}
+
 TEST(PeakDialog, OpensAgainWhereItWasClosed)
 {
     // Where a window manager frames a window only once it is shown (-platform xcb), each opening came a title bar
