@@ -151,6 +151,11 @@ TEST_F(OpenDialog, AFileOfAnotherTypeReadWhileItStaysOpenColoursItsTypeInTheMain
     });
     Settle();
     EXPECT_EQ(coloured(), "chalk.dif");
+
+    // The colours belong to that window's list: a new main window starts without them.
+    DiscardWindows();
+    StartWithFile(Scratch("basalt.qlv"));
+    EXPECT_EQ(coloured(), "");
     OpenOptions.ColorSameType = false;
     DiscardWindows();
 }

@@ -10,6 +10,10 @@ namespace kelo::Command {
 /// them. Locks are not counted.
 inline Action<bool> FlipControls{"FlipControls"};
 
+/// The open dialog's hand-over: the pattern list of the file side bar colours the files of the current pattern's type,
+/// if one is loaded, while the dialog's option asks for the files of one type.
+inline Action<> ColorPatternListByType{"ColorPatternListByType"};
+
 /// Gives the zoom pane the focus, when the main window is shown and takes input, so that the keys go to the plot.
 inline Action<> FocusZoomPane{"FocusZoomPane"};
 

@@ -1,7 +1,5 @@
 #include "engine/workspace/files/sidefiles.h"
 
-#include "engine/core/changes.h"
-#include "engine/model/scans.h"
 #include "engine/patternio/filenames.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -10,14 +8,6 @@
 #include <QHash>
 
 namespace kelo {
-
-void HighlightCurrentPatternType()
-{
-    if (ScanCount() == 0)
-        return;
-    PatternListHighlight = FileExt(CurrentScan.FileName);
-    Notify(Changed::Appearance);
-}
 
 std::vector<SideFile> ListSideFiles(const QString& folder, const QString& mask)
 {

@@ -14,13 +14,6 @@ struct SideFile {
     QDateTime Written;
 };
 
-/// The extension of the files that the pattern list colours while the open dialog's option asks for the files of
-/// one type: that of the pattern last read from the list, or of the current pattern when the open dialog hands over.
-inline QString PatternListHighlight;
-
-/// The open dialog's hand-over: the pattern list colours the files of the current pattern's type, if one is loaded.
-void HighlightCurrentPatternType();
-
 /// The files of a folder that match `mask`, without the thumbnails.
 std::vector<SideFile> ListSideFiles(const QString& folder, const QString& mask);
 

@@ -88,7 +88,7 @@ ListContent FileList::Content()
     const auto open = [this](int row) {
         if (const QString path = PathOf(row); CheckExists(path)) {
             Open(path);
-            HighlightedType() = FileExt(path);
+            m_highlighted = FileExt(path);
             m_view->FillpList();
         }
     };
@@ -122,15 +122,17 @@ ListContent FileList::Content()
     };
 }
 
-QString& FileList::HighlightedType()
+void FileList::HighlightCurrentType()
 {
-    return m_number == 0 ? PatternListHighlight : m_openedType;
+    if (ScanCount() == 0)
+        return;
+    m_highlighted = FileExt(CurrentScan.FileName);
+    m_view->FillpList();
 }
 
 Table FileList::Rows() const
 {
-    const QString& highlighted = m_number == 0 ? PatternListHighlight : m_openedType;
-    const auto isOpenedType = [&highlighted](const SideFile& file) { return FileExt(file.Name) == highlighted; };
+    const auto isOpenedType = [this](const SideFile& file) { return FileExt(file.Name) == m_highlighted; };
     const bool marksType = OpenOptions.ColorSameType && !std::ranges::all_of(m_files, isOpenedType);
 
     Table table{.Columns = {{ResTextNum(Str::FileCount, int(m_files.size())), Align::Left}, {Str::Date, Align::Left}}};

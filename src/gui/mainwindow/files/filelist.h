@@ -17,6 +17,10 @@ public:
     /// Of the selected file; empty when there is none.
     QString SelectedPath() const;
 
+    /// Colours the files of the current pattern's type, if one is loaded, while the open dialog's option asks for
+    /// the files of one type.
+    void HighlightCurrentType();
+
 protected:
     /// `number` is 0 for the upper list and 1 for the lower one. `order` is a SideFileOrder.
     FileList(int number, const QString& listName, int& order);
@@ -48,8 +52,6 @@ protected:
 private:
     ListContent Content();
     Table Rows() const;
-    /// The extension of the files that it colours: the pattern list's is shared with the open dialog.
-    QString& HighlightedType();
     void Sort(int column);
     void Delete(int row);
     void DragSelection();
@@ -63,7 +65,9 @@ private:
     QString m_folder;
     QString m_home;
     QString m_pattern; ///< The current pattern's file when the list last followed it.
-    QString m_openedType;
+    /// The extension of the files that it colours: that of the file last read from it, or of the current pattern
+    /// when the open dialog hands over.
+    QString m_highlighted;
     std::vector<SideFile> m_files;
     bool m_stale = true;
     Subscription m_fileChanges{Changed::Files | Changed::Settings, [this] { m_stale = true; }};

@@ -1,6 +1,8 @@
 #include "gui/mainwindow/files/filesidebar.h"
 
+#include "engine/core/commands/mainframe.h"
 #include "engine/core/keystate.h"
+#include "engine/core/registration.h"
 #include "engine/core/shell/launch.h"
 #include "engine/core/status.h"
 #include "engine/model/openoptions.h"
@@ -13,6 +15,7 @@
 #include "engine/services/work/workstate.h"
 #include "engine/workspace/files/filekinds.h"
 #include "gui/kit/lists/tableview.h"
+#include "gui/kit/windows/window.h"
 #include "gui/mainwindow/bars/barcontrols.h"
 #include "gui/mainwindow/files/filelist.h"
 #include "gui/mainwindow/files/strings.h"
@@ -42,6 +45,15 @@ bool SideBarShown()
 {
     return MainLayout.SideBarSide != SideBarPlace::Hidden;
 }
+
+void ColorPatternListByType()
+{
+    const Window* main = FindWindow(WindowId::xMain);
+    if (auto* patterns = main ? dynamic_cast<FileList*>(main->findChild<QWidget*>("Frames(0)")) : nullptr)
+        patterns->HighlightCurrentType();
+}
+
+const Registration registration{[] { Command::ColorPatternListByType.Handle(ColorPatternListByType); }};
 
 class PatternList : public FileList {
 public:

@@ -1,8 +1,8 @@
 #include "gui/patternio/open/optionsmenu.h"
 
+#include "engine/core/commands/mainframe.h"
 #include "engine/model/openoptions.h"
 #include "engine/patternio/listing/patternbrowser.h"
-#include "engine/workspace/files/sidefiles.h"
 #include "gui/kit/controls/menu.h"
 #include "gui/patternio/open/strings.h"
 
@@ -27,7 +27,7 @@ void FillOpenOptionsMenu(Menu& menu, PatternBrowser& browser)
     menu.AddCheck("optMisc(7)", Str::ColorFilesOfSameType, OpenOptions.ColorSameType)
         .OnChange([] {
             if (OpenOptions.ColorSameType)
-                HighlightCurrentPatternType();
+                Command::ColorPatternListByType();
         })
         .Notifies(Changed::Appearance | Changed::Files);
     menu.AddCheck("optMisc(5)", Str::MultiplyBySteppingTime, OpenOptions.StepTimeScale);

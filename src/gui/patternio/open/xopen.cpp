@@ -1,6 +1,7 @@
 #include "gui/patternio/open/xopen.h"
 
 #include "engine/core/commands/macrolist.h"
+#include "engine/core/commands/mainframe.h"
 #include "engine/core/commands/notepad.h"
 #include "engine/core/keystate.h"
 #include "engine/core/parameterfiles.h"
@@ -21,7 +22,6 @@
 #include "engine/services/work/patternnotes.h"
 #include "engine/surface/twips.h"
 #include "engine/workspace/files/opencommands.h"
-#include "engine/workspace/files/sidefiles.h"
 #include "gui/core/statuswidgets.h"
 #include "gui/kit/controls.h"
 #include "gui/patternio/open/filepreview.h"
@@ -266,7 +266,7 @@ void xOpen::OpenChosen(OpenAction action, Afterwards afterwards)
     const bool otherType = OpenOptions.ColorSameType && chosen && chosen->TypeCode != CurrentScan.FormatCode;
     ActOnOpenChoice(choice);
     if (otherType)
-        HighlightCurrentPatternType();
+        Command::ColorPatternListByType();
     if (action == OpenAction::Load)
         m_browser.FollowLoadedPattern();
     m_list->FillpList();
