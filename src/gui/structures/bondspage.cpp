@@ -32,6 +32,13 @@ void SearchBonds()
     Notify(Changed::Structure);
 }
 
+/// Bonds that were listed follow a switch of the search at once; without them only the switch changes.
+void SearchAgain()
+{
+    if (H().BondCount > 0)
+        SearchBonds();
+}
+
 /// The table of the radii that the bond check uses: shown or not, its entry chosen, and whether the user's radii
 /// changed since they were saved.
 struct RadiusTable {
@@ -139,9 +146,13 @@ Item BondsPage()
         Label("TabBox(5)", [] { return BondsCaption(H()); }),
         Grow(Row{Grow(Split(Qt::Vertical, distances, angleList)), radiusList}),
         Row{Button("BondOK", Str::BondsButton, SearchBonds).EnabledIf(StructureReady).Tip(Str::BondsTip),
-            Check("DPCheck", Str::PyramidPairing, H().PyramidPairing),
-            Check("DACheck", Str::IonicOnly, H().IonicBondsOnly),
-            Check("BACheck", Str::BondAnglesSwitch, H().BondAngles).Notifies(Changed::Structure), Stretch{}},
+            Check("DPCheck", Str::PyramidPairing, H().PyramidPairing).OnChange(SearchAgain),
+            Check("DACheck", Str::IonicOnly, H().IonicBondsOnly).OnChange(SearchAgain),
+            Check("BACheck", Str::BondAnglesSwitch, H().BondAngles).Notifies(Changed::Structure).OnChange([] {
+                if (H().BondAngles && StructureBonds.Angles.RowCount() == 0)
+                    SearchAgain();
+            }),
+            Stretch{}},
         Row{Limit(0, 10, Str::MinDistanceTip), Limit(1, 10, Str::MaxDistanceTip), Limit(2, 0.5, Str::DeltaDTip),
             Limit(3, 50, Str::AbnormalTip), Stretch{},
             Button("rTable", Str::RadiusTableButton, FlipRadiusTable)

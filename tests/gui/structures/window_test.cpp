@@ -777,6 +777,28 @@ TEST_F(StructureWindow, ListsTheBondsOfTheStructure)
     Shoot("xTrace-bonds");
 }
 
+TEST_F(StructureWindow, TheBondSwitchesRedoTheListedBonds)
+{
+    CurrentStructure = Halite();
+    CurrentStructure.Header.BondAngles = false;
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(4);
+    Settle();
+    Click("DACheck");
+    EXPECT_EQ(CurrentStructure.Header.BondCount, 0) << "without listed bonds only the switch changes";
+    Click("DACheck");
+    Click("BondOK");
+    ASSERT_GT(Find<TableView>("dList").Shown().RowCount(), 0);
+    EXPECT_EQ(Find<TableView>("rList").Shown().RowCount(), 0);
+    Click("BACheck");
+    EXPECT_GT(Find<TableView>("rList").Shown().RowCount(), 0) << "the angles of the bonds listed";
+    // The search runs again with a switch of its own: the distances follow the cell as it is now.
+    SetCellConstant(CurrentStructure, 0, 6.0F);
+    Click("DPCheck");
+    EXPECT_TRUE(Find<TableView>("dList").Shown().Row(1).Cells.join(u' ').contains("3.0"))
+        << Find<TableView>("dList").Shown().Row(1).Cells.join(u' ').toStdString();
+}
+
 TEST_F(StructureWindow, SimulatesANewPatternWhenNoneIsLoaded)
 {
     StartMainWindow();
