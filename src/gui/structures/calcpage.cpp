@@ -13,6 +13,7 @@
 #include "gui/kit/plotpane.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
+#include "platform/convert.h"
 #include "platform/numbertext.h"
 
 #include <QMouseEvent>
@@ -78,7 +79,8 @@ Item OrientationRow(int which)
     std::vector<Item> items;
     for (int i = 0; i < 3; ++i)
         items.emplace_back(ResetBy(Number(Indexed(which == 1 ? "txtOV1" : "txtOV2", i), vector.at(size_t(i)))
-                                       .Range(-19, 19)
+                                       // An index is taken as the whole number nearest to what was typed.
+                                       .Accept([](double v) { return std::abs(v) < 20 && std::abs(ToInt(v)) < 20; })
                                        .Width(3)
                                        .StoreOnLeaving()
                                        .Tip(Str::OrientationVectorTip)

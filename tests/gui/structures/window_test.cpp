@@ -351,6 +351,19 @@ TEST_F(StructureWindow, TheOverallTemperatureSwitchStandsBesideItsField)
     EXPECT_LT(std::abs(f.center().y() - c.center().y()), c.height());
 }
 
+TEST_F(StructureWindow, AnOrientationIndexIsTheWholeNumberNearestToWhatWasTyped)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    const std::array<int, 3>& vector = CurrentStructure.Header.OrientVector1;
+    for (const auto& [typed, stored] : {std::pair{"19.4", 19}, {"19.6", 19}, {"2.5", 2}, {"-19.6", 2}, {"-3", -3}}) {
+        Type("txtOV1(0)", typed);
+        EXPECT_EQ(vector[0], stored) << typed;
+    }
+}
+
 TEST_F(StructureWindow, RockSaltByKeystrokes)
 {
     CurrentStructure = {};
