@@ -76,11 +76,16 @@ public:
             CalibSet.PolyOrder = 0;
         CalibSet.CurveSel = std::min(std::max(CalibSet.CurveSel, 0), CalibCurves.Count() - 1);
 
-        const Item pages = m_forHit ? BuildPage()
-                                    : Item(Tabs("Tabs", {{Str::BuildTab, BuildPage()}, {Str::StoredTab, StoredPage()}})
-                                               .Remember(CalibrationTab));
-        SetLayout(
-            Column{pages, Row{Stretch{}, CloseButton("QuitOK", m_forHit ? Str::Cancel : Str::Close), HelpButton()}});
+        const Row buttons{Stretch{}, CloseButton("QuitOK", m_forHit ? Str::Cancel : Str::Close), HelpButton()};
+        if (m_forHit) {
+            SetLayout(Column{BuildPage(), buttons});
+        } else {
+            auto& pages =
+                Tabs("Tabs", {{Str::BuildTab, BuildPage()}, {Str::StoredTab, StoredPage()}}).Remember(CalibrationTab);
+            SetLayout(Column{pages, buttons});
+            // From any control of the window, not only from within the pages.
+            Key("Ctrl+Tab", [&pages] { pages.setCurrentIndex((pages.currentIndex() + 1) % pages.count()); });
+        }
     }
 
 private:

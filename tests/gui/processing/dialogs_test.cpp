@@ -112,15 +112,21 @@ TEST(PeakDialog, TheCutoffArrowsStepByHalfAPercentUpTo99)
     }
 }
 
-TEST(PeakDialog, CtrlTabTurnsThePageFromAnyControl)
+TEST(ProcessingDialogs, CtrlTabTurnsThePageFromAnyControl)
 {
-    OpenOnSilicon(WindowId::xPeak);
-    TurnToPage(0);
-    // From a button below the pages, and from a box on a page, which turns it once.
-    Press("SrchOK", "Ctrl+Tab");
-    EXPECT_EQ(Find<QTabWidget>("Tabs").currentIndex(), 1);
-    Press("PeakUp", "Ctrl+Tab");
-    EXPECT_EQ(Find<QTabWidget>("Tabs").currentIndex(), 0);
+    // From a button below the pages, and from a box on the other page, which turns it once.
+    const struct {
+        WindowId window;
+        QString button, box;
+    } cases[] = {{WindowId::xPeak, "SrchOK", "PeakUp"}, {WindowId::xTheta, "QuitOK", "AutoOK"}};
+    for (const auto& c : cases) {
+        OpenOnSilicon(c.window);
+        TurnToPage(0);
+        Press(c.button, "Ctrl+Tab");
+        EXPECT_EQ(Find<QTabWidget>("Tabs").currentIndex(), 1) << qPrintable(c.button);
+        Press(c.box, "Ctrl+Tab");
+        EXPECT_EQ(Find<QTabWidget>("Tabs").currentIndex(), 0) << qPrintable(c.box);
+    }
 }
 
 TEST(PeakDialog, OpensAgainWhereItWasClosed)
