@@ -122,7 +122,7 @@ TextField& EsdBox(int index)
             const CellFields fields = StructureCellFields(S());
             return (index < 3 ? fields.Edges.at(index) : fields.Angles.at(index - 3)).Enabled;
         })
-        .Tip(ResTextSub(Str::EsdOfAxis, GetResText(names.at(std::size_t(index)))));
+        .Tip(names.at(std::size_t(index)));
 }
 
 bool IsCentric()
@@ -446,11 +446,11 @@ Item ContentsForm()
         Number("txtZZZ", S().Header.FormulaUnits).Range(0.01, 999).Width(5).StoreOnLeaving().Tip(Str::ZTip);
     new IcsdCheckKey(formulaUnits);
     return Form{
-        {Str::CellVolume,
-         Row{Grow(figure(
-                 "txtVol", [] { return FormatNum(S().Cell.Volume, 2); }, Str::CellVolume)),
-             figure(
-                 "AllESD(6)", [] { return EsdText(HasCellEsds() ? CellVolumeEsd(S().Cell) : 0, 2); }, Str::VolumeEsd)}},
+        {Str::CellVolume, Row{Grow(figure(
+                                  "txtVol", [] { return FormatNum(S().Cell.Volume, 1); }, Str::CellVolume)),
+                              figure(
+                                  "AllESD(6)", [] { return EsdText(HasCellEsds() ? CellVolumeEsd(S().Cell) : 0, 2); },
+                                  Str::CellVolume)}},
         {Str::ZTip, formulaUnits},
         {Str::DensityTip, density},
         {Str::PearsonSymbol, Row{Grow(figure(

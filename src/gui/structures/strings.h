@@ -200,7 +200,6 @@ constexpr ResText EsdTag{45212, "(esd)"};
 constexpr ResText ClearEsdsButton{74015, "No &ESD"};
 constexpr ResText ClearEsdsTip{74016, "Clear All ESD Values"};
 constexpr ResText CentricTip{74017, "Centrosymmetric Space Group"};
-constexpr ResText EsdOfAxis{74018, "ESD of %1"};
 constexpr ResText VolumeEsd{74019, "ESD of the Cell Volume"};
 constexpr ResText MergeSitesButton{74123, "&Merge Sites"};
 constexpr ResText MergeSitesTip{74124, "Merge the Atoms that Share a Site"};

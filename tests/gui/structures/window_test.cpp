@@ -396,7 +396,10 @@ TEST_F(StructureWindow, RockSaltByKeystrokes)
     EXPECT_EQ(cl.Multiplicity, 4);
     EXPECT_EQ(CurrentStructure.Header.FormulaUnits, 4);
     EXPECT_EQ(TextOf("txtPSL"), "cF8");
-    EXPECT_EQ(TextOf("txtVol"), "179.43");
+    EXPECT_EQ(TextOf("txtVol"), "179.4") << "one decimal";
+    EXPECT_EQ(Find("AllESD(0)").toolTip(), "a-Axis");
+    EXPECT_EQ(Find("AllESD(4)").toolTip(), "Beta");
+    EXPECT_EQ(Find("AllESD(6)").toolTip(), "Unit Cell Volume");
     EXPECT_EQ(TextOf("txtDXC"), "2.1633");
     Shoot("xTrace-atoms");
     Click("CalcOK");
