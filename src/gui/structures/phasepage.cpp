@@ -89,7 +89,13 @@ NumberField& CellBox(int index)
                                   StructureLocked = true;
                                   AutoRecalc();
                               }})
-                    .Decimals(index < 3 ? CellEdgeDecimals : CellAngleDecimals)
+                    .Format([index](double v) {
+                        // An edge shorter than any real one is not known yet.
+                        constexpr double ShortestEdge = 2; // angstrom
+                        return index < 3 && v < ShortestEdge
+                                   ? QStringLiteral("?")
+                                   : FormatNum(v, index < 3 ? CellEdgeDecimals : CellAngleDecimals);
+                    })
                     .Width(8)
                     .StoreOnLeaving();
     static const std::array<ResText, 6> tips{Str::AAxis,       Str::BAxis,      Str::CAxis,

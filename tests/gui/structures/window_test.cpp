@@ -364,6 +364,18 @@ TEST_F(StructureWindow, AnOrientationIndexIsTheWholeNumberNearestToWhatWasTyped)
     }
 }
 
+TEST_F(StructureWindow, AnEdgeNotKnownYetShowsAQuestionMark)
+{
+    Structure empty = EmptiedStructure(RockSalt());
+    empty.Cell.Lengths = {0, 1.5F, 5.4F};
+    CurrentStructure = empty;
+    ShowWindow(WindowId::xTrace);
+    Settle();
+    EXPECT_EQ(TextOf("txtABC(0)"), "?");
+    EXPECT_EQ(TextOf("txtABC(1)"), "?");
+    EXPECT_EQ(TextOf("txtABC(2)"), "5.4");
+}
+
 TEST_F(StructureWindow, RockSaltByKeystrokes)
 {
     CurrentStructure = {};
