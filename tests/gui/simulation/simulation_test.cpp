@@ -11,6 +11,7 @@
 #include "engine/simulation/simulation.h"
 #include "engine/simulation/structuresimulation.h"
 #include "engine/structures/massabsorption.h"
+#include "gui/kit/lists/tableview.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -158,6 +159,61 @@ TEST_F(SimulationWindow, TheFitFindsTheShiftAndDropsWhatIsAbsentOrRepeated)
     EXPECT_EQ(SimSettings.CrystalSize, 480);
     turn(120, Qt::NoModifier);
     EXPECT_EQ(SimSettings.CrystalSize, 480);
+}
+
+TEST_F(SimulationWindow, EstimatedSizesShowInTheListWhereTheyCanBeEditedAndASecondPressHidesIt)
+{
+    OverlayLine(3.1355F, 1);
+    ShowWindow(WindowId::xSimu);
+    ASSERT_FALSE(Find("pList").isVisible());
+    Click("SimuXSZ");
+    ASSERT_TRUE(Find("pList").isVisible());
+    EXPECT_FALSE(Find("NewPattern").isVisible());
+    EXPECT_GT(RefOverlay[1].CrystalSize, 0);
+    auto& list = Find<TableView>("pList");
+    for (const auto& [typed, stored, shown] :
+         {std::tuple{"12000", 10000, "10000"}, {"5", 0, ">1000"}, {"640", 640, "640"}, {"  ", 640, "640"}}) {
+        EditCell("pList", 1, 0, typed);
+        EXPECT_EQ(RefOverlay[1].CrystalSize, stored) << typed;
+        EXPECT_EQ(list.Shown().Rows[0].Cells[0], shown) << typed;
+    }
+    Click("SimuXSZ");
+    EXPECT_FALSE(Find("pList").isVisible());
+    EXPECT_TRUE(Find("NewPattern").isVisible());
+    EXPECT_EQ(RefOverlay[1].CrystalSize, 640) << "hidden without a second search";
+}
+
+TEST_F(SimulationWindow, TheStepKeysFollowTheSizeAndTheStrainAndBeepWhereTheyStop)
+{
+    OverlayLine(3.1355F, 1);
+    ShowWindow(WindowId::xSimu);
+    Click("SimuOver");
+    struct Case {
+        int Size;
+        const char* Keys;
+        int Expected;
+    };
+    for (const Case& c : {Case{0, "Alt+Up", 1050},
+                          {0, "Alt+Down", 950},
+                          {95, "Alt+Up", 96},
+                          {1990, "Alt+Up", 2000},
+                          {2000, "Alt+Up", 2000},
+                          {10, "Alt+Down", 10},
+                          {480, "Alt+Left", 0}}) {
+        SimSettings.CrystalSize = c.Size;
+        const int beeps = User().Beeps;
+        Press("SimuSize", c.Keys);
+        EXPECT_EQ(SimSettings.CrystalSize, c.Expected) << c.Size << ' ' << c.Keys;
+        EXPECT_EQ(User().Beeps - beeps, c.Size == c.Expected ? 1 : 0) << "a step that changes nothing beeps";
+    }
+    for (const auto& [strain, keys, expected] : {std::tuple{0.05F, "Alt+Up", 0.051F},
+                                                 {1.0F, "Alt+Up", 1.02F},
+                                                 {24.9F, "Alt+Up", 25.0F},
+                                                 {0.0F, "Alt+Down", 0.0F}}) {
+        SimSettings.Strain = strain;
+        Press("txStrain", keys);
+        EXPECT_NEAR(SimSettings.Strain, expected, 1e-5) << strain << ' ' << keys;
+    }
 }
 
 TEST_F(SimulationWindow, ThreePhasesOfTheStarterDatabaseFollowAMeasuredMixture)
