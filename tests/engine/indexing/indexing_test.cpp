@@ -1510,6 +1510,19 @@ TEST(CellReport, PrintOptions)
     EXPECT_FALSE(cellOnly.contains("2T(cal)"));
     EXPECT_FALSE(cellOnly.contains("#")) << "no listing, no column of its numbers";
     EXPECT_TRUE(std::ranges::any_of(cellOnly, [](const QString& t) { return t.startsWith("Refined Cell = "); }));
+    {
+        // Nor a shaded band for the captions of columns that it does not have, under the cell's lines.
+        const Sheets sheets = RecordTable(CellReportPages());
+        const RecordingSurface& sheet = sheets.at(0);
+        const DrawnFigure* last = sheet.FindText(CellReportLines().last());
+        ASSERT_TRUE(last);
+        const double below = last->Bounds.bottom();
+        const double pitch = last->Bounds.height();
+        for (const DrawnFigure& rect : sheet.Figures(Figure::Rect)) {
+            if (rect.Inside.Visible() && rect.Bounds.top() >= below && rect.Bounds.top() < below + 3 * pitch)
+                ADD_FAILURE() << "a band at " << rect.Bounds.top() << " below the cell's lines at " << below;
+        }
+    }
     // One page holds the first rows of a long listing only.
     for (int i = 0; i < 200; ++i)
         Refl.Add(Refl[1]);

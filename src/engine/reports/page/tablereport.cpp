@@ -18,7 +18,7 @@ constexpr double RemarkIndent = 240;
 constexpr double FrameBelowRows = 30; // where another report may follow
 constexpr double SwatchInset = 30;    // of a row's patch of colour, below the row's top
 
-/// A report of its head alone, without a listing, has no column of row numbers.
+/// A report of its head alone, without a listing, has no column of row numbers and no band of column captions.
 bool Numbered(const Table& table)
 {
     return table.ColumnCount() > 0;
@@ -66,7 +66,7 @@ public:
     /// Under the head of a report that begins at `reportTop`. Returns the room that is left.
     QRectF PrintBody(double reportTop, double top)
     {
-        const QRectF captions = m_page.Band(top, m_pitch);
+        const QRectF captions = m_page.Band(top, Numbered(m_report.Body) ? m_pitch : 0);
         // However small the page, each takes a row: else the report would never end.
         int lines = std::max(FloorToInt((m_page.Area().bottom() - captions.bottom()) / m_pitch + 0.1), 1);
         double bottom = captions.bottom() + lines * m_pitch;
@@ -113,10 +113,11 @@ private:
         Surface& sheet = m_page.Sheet();
         const Pen pen = m_page.FramePen();
         const bool numbered = Numbered(m_report.Body);
-        if (numbered)
+        if (numbered) {
             m_page.Shade(NumberCell(m_page.Band(captions.top(), bottom - captions.top())));
-        m_page.Shade(captions);
-        sheet.FrameRect(captions, pen);
+            m_page.Shade(captions);
+            sheet.FrameRect(captions, pen);
+        }
         sheet.FrameRect(m_page.Band(top, bottom - top), pen);
         if (numbered) {
             sheet.PlotVLine(m_left, captions.top(), bottom, pen);
