@@ -48,8 +48,10 @@ float ParseFraction(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
     const qsizetype slash = trimmed.indexOf(u'/');
-    float value = float(Val(slash > 0 ? trimmed.left(slash) : trimmed));
-    if (slash > 0) {
+    // The bar of a fraction follows its numerator; one further on belongs to other text.
+    const bool fraction = slash > 0 && IsNumeric(trimmed.left(slash));
+    float value = float(Val(fraction ? trimmed.left(slash) : trimmed));
+    if (fraction) {
         const double denominator = Val(trimmed.mid(slash + 1));
         if (denominator > 0)
             value = float(value / denominator);

@@ -43,6 +43,10 @@ TEST(ParseFraction, ReadsFractionsOfAnyLength)
     EXPECT_FLOAT_EQ(ParseFraction(u"1/-2"), 1);
     EXPECT_FLOAT_EQ(ParseFraction(u"0.125"), 0.125F);
     EXPECT_FLOAT_EQ(ParseFraction(u""), 0);
+    EXPECT_NEAR(ParseFraction(u" 1 / 3 "), 0.33333, 1e-5);
+    // A bar further on, after other text, divides nothing.
+    EXPECT_FLOAT_EQ(ParseFraction(u"0.6, Ca=2/5"), 0.6F);
+    EXPECT_FLOAT_EQ(ParseFraction(u"0.5 x/2"), 0.5F);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ TEST(WebPages, OfTheMineralCollectionAreRead)
     const QByteArray page = "<p>MINCRYST entry<p>Name: Plagioclase<p>Specification: low<p>Formula: (Na,Ca)Al2Si2O8<p>"
                             "Space Group: P -1<p>Unit Cell a = 8.16 b = 12.87 c = 14.17 alpha = 93.5 beta = 116.2 "
                             "gamma = 90.2<p>Formula Unit Z = 8<p>R-factor: R = 0.05<p>Atomic Positions<p>header<p>"
-                            "1 0.1 0.2 0.3 0.8 (Na=0.5, Ca=0.5)<p>2 0.4 0.5 0.6 0 Al<p>CPDS Card<p>References:<p>"
+                            "1 0.1 0.2 0.3 0.8 (Na=0.6, Ca=2/5)<p>2 0.4 0.5 0.6 0 Al<p>CPDS Card<p>References:<p>"
                             "1 First paper;;<p>2 Second<p>";
     const StructureRead read = ReadWebPageBytes(page, {});
     const Structure& s = read.Value;
@@ -59,7 +59,8 @@ TEST(WebPages, OfTheMineralCollectionAreRead)
     ASSERT_EQ(s.AtomCount(), 3);
     EXPECT_EQ(s.Atoms[1].Label, "Na");
     EXPECT_EQ(s.Atoms[2].Label, "Ca");
-    EXPECT_FLOAT_EQ(s.Atoms[2].Occupancy, 0.5F);
+    EXPECT_FLOAT_EQ(s.Atoms[1].Occupancy, 0.6F) << "the fraction of the next species is not its own";
+    EXPECT_FLOAT_EQ(s.Atoms[2].Occupancy, 0.4F);
     EXPECT_EQ(s.Atoms[2].Xyz, s.Atoms[1].Xyz);
     EXPECT_EQ(s.Atoms[3].AtomicNumber, 13);
     EXPECT_FLOAT_EQ(s.Atoms[3].Occupancy, 1);
