@@ -81,6 +81,27 @@ TEST_F(XmlResultsTest, PeaksFitsAndOverlaysOfOneDocumentLoadBackEqual)
     EXPECT_EQ(RefOverlay[2].CrystalSize, 450);
 }
 
+TEST_F(XmlResultsTest, AHeightNoteCountsForThePeaksAfterItAndAListStopsAtItsLimit)
+{
+    XmlNode search{.Name = "PeakSearch"};
+    const auto addPeak = [&search] {
+        XmlNode& peak = search.Add("Peak");
+        peak.Add("Angle", "30");
+        peak.Add("Height", "900");
+        peak.Add("Background", "100");
+    };
+    addPeak();
+    search.Add("Note", "Peak height includes background");
+    for (int number = 0; number < 600; ++number)
+        addPeak();
+
+    ASSERT_TRUE(ReadXmlPeakResults(search));
+    ASSERT_EQ(PeakList.Count(), MaxPeaks);
+    EXPECT_EQ(PeakList[1].Height, 1000);
+    EXPECT_EQ(PeakList[2].Height, 900);
+    EXPECT_EQ(PeakList[MaxPeaks].Height, 900);
+}
+
 TEST_F(XmlResultsTest, FewerOverlaysLeaveNoneOfAnEarlierSave)
 {
     OverlayCards(3);

@@ -159,11 +159,6 @@ private:
     std::vector<RefLine> m_lines;
 };
 
-bool HasNote(const XmlNode& list, ResText note)
-{
-    return std::ranges::any_of(list.All("Note"), [note](const XmlNode* node) { return node->Text.contains(note); });
-}
-
 } // namespace
 
 int XmlPeakCount(PeakContent content)
@@ -210,23 +205,31 @@ bool XmlSavePeaksAsDIList(const QString& path)
 
 bool ReadXmlPeakResults(const XmlNode& search)
 {
-    // What the writer added to the stored values is taken off again.
-    const bool netHeights = !HasNote(search, Str::HeightHasBackground);
-    const double areaUnit = HasNote(search, Str::AreasNormalized) ? CurrentScan.StepSize : 1;
+    // What the writer added to the stored values is taken off again. A note tells of it for the peaks that follow.
+    bool netHeights = true;
+    double areaUnit = 1;
     const double zeroShift = search.ValueOf("ZeroOffset");
 
     std::vector<PeakRec> peaks;
-    for (const XmlNode* element : search.All("Peak")) {
-        const int scan = std::max(ValInt(element->Attr("p").value_or("1")), 1);
+    for (const XmlNode& element : search.Children) {
+        if (element.Name == "Note") {
+            netHeights = netHeights && !element.Text.contains(Str::HeightHasBackground);
+            if (element.Text.contains(Str::AreasNormalized))
+                areaUnit = CurrentScan.StepSize;
+            continue;
+        }
+        if (element.Name != "Peak")
+            continue;
+        const int scan = std::max(ValInt(element.Attr("p").value_or("1")), 1);
         if (scan > ScanCount() || std::ssize(peaks) == MaxPeaks)
             continue;
-        const int background = ToInt(element->ValueOf("Background"));
-        const auto [h, k, l] = XmlHkl(*element);
+        const int background = ToInt(element.ValueOf("Background"));
+        const auto [h, k, l] = XmlHkl(element);
         peaks.push_back(
-            {.TwoTheta = ToFloat(element->ValueOf("Angle") - zeroShift - (scan > 1 ? PatternRecs(scan).ScanShift : 0)),
-             .FWHM = ToFloat(element->ValueOf("FWHM")),
-             .Height = ToInt(element->ValueOf("Height") + (netHeights ? background : 0)),
-             .Area = ToInt(element->ValueOf("Area") / areaUnit),
+            {.TwoTheta = ToFloat(element.ValueOf("Angle") - zeroShift - (scan > 1 ? PatternRecs(scan).ScanShift : 0)),
+             .FWHM = ToFloat(element.ValueOf("FWHM")),
+             .Height = ToInt(element.ValueOf("Height") + (netHeights ? background : 0)),
+             .Area = ToInt(element.ValueOf("Area") / areaUnit),
              .Background = background,
              .H = h,
              .K = k,
