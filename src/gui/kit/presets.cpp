@@ -93,7 +93,8 @@ Presets::Presets(const QString& name, const PresetKind& kind, const QString& sav
     if (kind.OwnFileFirst)
         Box->EnabledIf([choice] { return choice->Entries().size() > 1; });
     Save = &Button(saveName, Str::Save, [choice] { choice->Save(); });
-    Erase = &Button(eraseName, Str::Erase, [choice] { choice->Erase(); }).EnabledIf([choice] {
+    const QString eraseCaption = kind.EraseCaption.isEmpty() ? QString(Str::Erase) : kind.EraseCaption;
+    Erase = &Button(eraseName, eraseCaption, [choice] { choice->Erase(); }).EnabledIf([choice] {
         return choice->Position() > 0;
     });
 }

@@ -16,6 +16,7 @@ struct PresetKind {
     /// The file of the program's own settings stands behind the first entry instead of in the list; a save or an
     /// erase, which goes unasked, leaves the first entry chosen, and the list is disabled while it has no other.
     bool OwnFileFirst = false;
+    QString EraseCaption = {}; ///< In place of "&Erase", where that letter is another button's.
 };
 
 /// A drop-down list of the user's presets, which loads the one picked, with its buttons to save and to erase one.

@@ -223,7 +223,11 @@ Item xSimu::Buttons()
         "SimuOver", [] { return OverSearchMatch() ? Str::Update : Str::Overlay; },
         [this] { OverSearchMatch() ? SimulateSM() : Run(SimulationMode::Curve); });
     return Column{
-        Row{Grow(Presets("fList", {"sps", SpInBrackets(Str::CurrentSettings), readPreset, WriteSimPreset})),
+        Row{Grow(Presets("fList", {.Extension = "sps",
+                                   .FirstEntry = SpInBrackets(Str::CurrentSettings),
+                                   .Read = readPreset,
+                                   .Write = WriteSimPreset,
+                                   .EraseCaption = "X"})),
             Button("SimuXSZ", Str::EstimateSizes, [this] { EstimateOrHideSizes(); }).EnabledIf(hasPattern),
             Button("SimuView", Str::FwhmCurve, [] { Command::ShowPreferences(PrefsPage::Instrument); })},
         Row{Button("SimuScan", Str::Create, [this] { Create(); }).EnabledIf(canCreate),

@@ -1,3 +1,4 @@
+#include "engine/core/folders.h"
 #include "engine/model/calibration.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
@@ -8,6 +9,7 @@
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/services/files/presets.h"
 #include "engine/simulation/simulation.h"
 #include "engine/simulation/structuresimulation.h"
 #include "engine/structures/massabsorption.h"
@@ -17,6 +19,7 @@
 #include "support/gui/driver.h"
 #include "support/shareddata.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QWheelEvent>
@@ -213,6 +216,28 @@ TEST_F(SimulationWindow, TheStepKeysFollowTheSizeAndTheStrainAndBeepWhereTheySto
         SimSettings.Strain = strain;
         Press("txStrain", keys);
         EXPECT_NEAR(SimSettings.Strain, expected, 1e-5) << strain << ' ' << keys;
+    }
+}
+
+TEST_F(SimulationWindow, ThePresetButtonsTakeNoOtherButtonsLetter)
+{
+    OverlayLine(3.1355F, 1);
+    ASSERT_TRUE(WriteSimPreset(UserFolder + "mine.sps"));
+    ShowWindow(WindowId::xSimu);
+    Pick("fList", "mine");
+    ASSERT_TRUE(IsEnabled("EraseOK"));
+    const auto letter = [](const QAbstractButton& button) {
+        const QString caption = button.text();
+        const qsizetype amp = caption.indexOf('&');
+        return amp >= 0 && amp + 1 < caption.size() ? caption.at(amp + 1).toLower() : QChar();
+    };
+    for (const char* name : {"SaveOK", "EraseOK"}) {
+        const auto& preset = Find<QAbstractButton>(name);
+        for (const QAbstractButton* other : preset.window()->findChildren<QAbstractButton*>()) {
+            if (other != &preset && !letter(preset).isNull()) {
+                EXPECT_NE(letter(*other), letter(preset)) << name << ' ' << other->text().toStdString();
+            }
+        }
     }
 }
 
