@@ -58,8 +58,9 @@ ViewPane::ViewPane(const QString& name, Changes follows, Draw draw)
 void ViewPane::ViewChanged()
 {
     m_dScaleAt.reset();
-    if (Pointer.At && underMouse() && ScanCount() > 0)
-        PointerReadout(*Pointer.At);
+    // The read-out follows the new scales at the last place in this pane, unless it reads the overview.
+    if (Pointer.LastAt && !Pointer.ReadsOverview && ScanCount() > 0)
+        PointerReadout(*Pointer.LastAt);
 }
 
 void ViewPane::DrawPaneMarks(const Plot& plot) const
@@ -78,7 +79,7 @@ void ViewPane::DrawPaneMarks(const Plot& plot) const
 
 void ViewPane::MouseMoved(const PaneMouse& mouse)
 {
-    Pointer.At = mouse.At;
+    Pointer.At = Pointer.LastAt = mouse.At;
     Pointer.MarkerX.reset();
     if (!mouse.Right())
         PointerReadout(mouse.At);

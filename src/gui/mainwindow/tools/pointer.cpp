@@ -25,6 +25,7 @@ void PointerReadout(QPoint at)
     Pointer.MouseAngle = angle + PlotState.ZeroShift;
     Pointer.MouseCounts = ScaleIntensity(at.y());
     Pointer.Readout = CursorReadoutAt(CurrentScan, angle, Pointer.MouseCounts);
+    Pointer.ReadsOverview = false;
     Notify(Changed::Marks);
 }
 
@@ -33,6 +34,7 @@ void OverviewReadout(QPoint at, bool mirror)
     const float angle = OverviewAngle(at.x());
     const float shown = angle + PlotState.ZeroShift;
     Pointer.Readout = CursorReadoutAt(CurrentScan, angle, ClampToInt(OverviewCounts(at.y()), 0, HighestViewTop));
+    Pointer.ReadsOverview = true;
     if (mirror && MainLayout.VerticalMarker) {
         const bool inView = shown > PlotState.ViewFrom && shown < PlotState.ViewTo;
         Pointer.MarkerX = inView ? std::optional(AnglePoint(angle)) : std::nullopt;
@@ -44,6 +46,7 @@ void RemoveCursors()
 {
     Pointer.At.reset();
     Pointer.MarkerX.reset();
+    Pointer.ReadsOverview = false;
     Notify(Changed::Marks);
 }
 

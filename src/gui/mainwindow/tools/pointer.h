@@ -11,10 +11,12 @@
 namespace kelo {
 
 struct PointerState {
-    std::optional<QPoint> At;   ///< Twips of the zoom pane, while the mouse is in it.
-    std::optional<int> MarkerX; ///< The vertical marker of the zoom pane.
-    bool CtrlHeld = false;      ///< The marks then show their labels.
-    float MouseAngle = 0;       ///< As shown, at the last place in the zoom pane.
+    std::optional<QPoint> At;     ///< Twips of the zoom pane, while the mouse is in it.
+    std::optional<QPoint> LastAt; ///< The last place of the mouse in the zoom pane, kept when it leaves.
+    bool ReadsOverview = false;   ///< The read-out is of the overview pane, which the mouse is in.
+    std::optional<int> MarkerX;   ///< The vertical marker of the zoom pane.
+    bool CtrlHeld = false;        ///< The marks then show their labels.
+    float MouseAngle = 0;         ///< As shown, at the last place in the zoom pane.
     int MouseCounts = 0;
     CursorReadout Readout;
 };

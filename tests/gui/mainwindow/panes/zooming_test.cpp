@@ -170,6 +170,20 @@ TEST_F(Zooming, TheReadOutFollowsBothPanesAndTheOverviewMirrorsItsPointer)
     EXPECT_TRUE(MarkedAngles().empty());
 }
 
+TEST_F(Zooming, AfterTheMouseLeftTheReadOutFollowsANewViewUnlessItReadsTheOverview)
+{
+    ZoomTo(27, 30);
+    Zoom.Move(Zoom.At(28.5, 5000));
+    RemoveCursors(); // the mouse leaves the pane, say for the toolbar
+    ZoomTo(40, 46);
+    EXPECT_NEAR(ValueOf(Pointer.Readout.Angle), 43, 2 * Zoom.PixelWidth()) << "the last place, in the new scales";
+    EXPECT_NEAR(Pointer.MouseAngle, 43, 2 * Zoom.PixelWidth());
+
+    Full.Move(Full.At(50, 100));
+    ZoomTo(30, 36);
+    EXPECT_NEAR(ValueOf(Pointer.Readout.Angle), 50, Full.PixelWidth());
+}
+
 TEST_F(Zooming, AMoveOfTheMouseRepaintsOnlyTheMarks)
 {
     const auto pictures = [this] {
