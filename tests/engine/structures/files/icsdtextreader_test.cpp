@@ -46,31 +46,22 @@ TEST(IcsdText, WebTextEntriesAreChosenOrReadInTurn)
     EXPECT_FALSE(ReadIcsdTextLines(text, "x.txt", {}, IcsdTextMode::Choose, state).has_value()) << "cancelled";
 }
 
-/// A record line's value with its texts at the given columns (counted from 1).
-QString At(std::initializer_list<std::pair<int, QString>> fields)
-{
-    QString line;
-    for (const auto& [column, text] : fields) {
-        line = line.leftJustified(column - 1, u' ');
-        line += text;
-    }
-    return line;
-}
-
 TEST(IcsdText, RecordFilesReadTheirRecordsAndContinuations)
 {
     const QString atom =
         QString(6, u' ') +
-        At({{1, "Ca"}, {7, " 1"}, {10, "+2"}, {23, "  0.1000"}, {35, "  0.2000"}, {47, "  0.3000"}, {58, "  0.5000"}});
+        AtColumns(
+            {{1, "Ca"}, {7, " 1"}, {10, "+2"}, {23, "  0.1000"}, {35, "  0.2000"}, {47, "  0.3000"}, {58, "  0.5000"}});
     const QString oxygen =
-        QString(6, u' ') + At({{1, "O "}, {7, " 1"}, {10, "-2"}, {23, "  0.4000"}, {35, "  0.1500"}, {47, "  0.2500"}});
-    const QString aniso = QString(6, u' ') + At({{1, "O  1"},
-                                                 {7, "0.0100"},
-                                                 {15, "0.0200"},
-                                                 {23, "0.0300"},
-                                                 {31, "0.0010"},
-                                                 {39, "0.0020"},
-                                                 {47, "0.0030"}});
+        QString(6, u' ') +
+        AtColumns({{1, "O "}, {7, " 1"}, {10, "-2"}, {23, "  0.4000"}, {35, "  0.1500"}, {47, "  0.2500"}});
+    const QString aniso = QString(6, u' ') + AtColumns({{1, "O  1"},
+                                                        {7, "0.0100"},
+                                                        {15, "0.0200"},
+                                                        {23, "0.0300"},
+                                                        {31, "0.0010"},
+                                                        {39, "0.0020"},
+                                                        {47, "0.0030"}});
     // The cell's angles carry their own Greek letters in a file written as UTF-8, and the code-page letters
     // (read as the characters 224, 225 and 231) in an older one.
     for (const QString& letters : {QStringLiteral("\u03b1\u03b2\u03b3"), QStringLiteral("\u00e0\u00e1\u00e7")}) {
