@@ -57,7 +57,7 @@ ViewPane::ViewPane(const QString& name, Changes follows, Draw draw)
 
 void ViewPane::ViewChanged()
 {
-    m_dScaleAt.reset();
+    m_dScale.reset();
     // The read-out follows the new scales at the last place in this pane, unless it reads the overview.
     if (Pointer.LastAt && !Pointer.ReadsOverview && ScanCount() > 0)
         PointerReadout(*Pointer.LastAt);
@@ -70,8 +70,8 @@ void ViewPane::DrawPaneMarks(const Plot& plot) const
             DrawStickMark(plot, plot.Map.MarkTop(mark.TwoTheta, mark.Counts), PlotColor::Reflections,
                           Prefs.StickWidth + 1);
     }
-    if (m_dScaleAt)
-        DrawDScale(plot, m_dScaleAt->y(), plot.Map.AngleAt(m_dScaleAt->x()));
+    if (m_dScale)
+        DrawDScale(plot, m_dScale->y(), m_dScale->x());
     if (Pointer.MarkerX && ShowsVerticalMarker())
         DrawZoomMarker(plot, *Pointer.MarkerX);
     ToolPane::DrawPaneMarks(plot);
@@ -89,7 +89,10 @@ bool ViewPane::PaneKey(int key, Qt::KeyboardModifiers keys)
 {
     if (key != Qt::Key_D || (keys & ~Qt::ShiftModifier))
         return ViewKey(key, keys) || ToolPane::PaneKey(key, keys);
-    m_dScaleAt = Pointer.At;
+    // The scale keeps its angle when the pane is resized.
+    m_dScale.reset();
+    if (Pointer.At)
+        m_dScale = QPointF(Map().AngleAt(Pointer.At->x()), Pointer.At->y());
     return true;
 }
 

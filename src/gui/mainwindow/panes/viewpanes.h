@@ -29,7 +29,7 @@ protected:
 private:
     void ViewChanged();
 
-    std::optional<QPoint> m_dScaleAt;
+    std::optional<QPointF> m_dScale; ///< Where "D" put the d-spacing scale: its 2-theta, and its height in twips.
     Subscription m_viewChanges;
 };
 

@@ -184,6 +184,22 @@ TEST_F(Zooming, AfterTheMouseLeftTheReadOutFollowsANewViewUnlessItReadsTheOvervi
     EXPECT_NEAR(ValueOf(Pointer.Readout.Angle), 50, Full.PixelWidth());
 }
 
+TEST_F(Zooming, TheDSpacingScaleKeepsItsAngleWhenThePaneIsResizedAndGoesWithTheView)
+{
+    ZoomTo(27, 30);
+    Zoom.Move(Zoom.At(28.44, 5000));
+    Press("wZoom", "D");
+    const QStringList drawn = Marks()->Texts();
+    ASSERT_TRUE(drawn.contains("3.1358[3]")) << drawn.join(" ").toStdString();
+
+    Zoom.Pane().resize(Zoom.Pane().width() * 3 / 4, Zoom.Pane().height());
+    QApplication::processEvents();
+    EXPECT_EQ(Marks()->Texts(), drawn);
+
+    ZoomTo(27, 31);
+    EXPECT_TRUE(Marks()->Texts().isEmpty());
+}
+
 TEST_F(Zooming, AMoveOfTheMouseRepaintsOnlyTheMarks)
 {
     const auto pictures = [this] {
