@@ -656,7 +656,7 @@ Item AtomsPage()
                 .Tip(Str::MergeSitesTip),
             DecimalShifts(),
             Button("View3D", Str::View3DButton, [] { Command::Show3DView(CtrlDown()); })
-                .EnabledIf([] { return S().AtomCount() > 0; })
+                .EnabledIf(StructureReady)
                 .Tip(Str::View3DTip),
             Stretch{}, SpeciesList(atoms),
             Button("cPicBox", "f0", [] { StructSettings.ShowScatteringCurve = !StructSettings.ShowScatteringCurve; })

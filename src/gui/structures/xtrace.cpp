@@ -457,7 +457,7 @@ Item xTrace::ButtonRow(QWidget& body)
     // Two rows, so that the window fits a small screen at a large font: the structure and its files, then the
     // calculation and what is done with its lines.
     const Item files = Row{
-        Button("ReadOK(0)", Str::Read, ReadStructure).Tip([] {
+        Button("ReadOK(0)", Str::Read, ReadStructure).EnabledIf(IsInteractive).Tip([] {
             return ReadTip(LastStructureFolder(), LastStructureKind());
         }),
         IconButton("ReadOK(1)", "folder", ReadDatabaseStructure).EnabledIf(IsInteractive).Tip([] {

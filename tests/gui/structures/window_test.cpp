@@ -8,6 +8,7 @@
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
+#include "engine/model/macros.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
@@ -967,12 +968,18 @@ TEST_F(StructureWindow, WhatNeedsAtomsWaitsForThem)
     CurrentStructure = EmptiedStructure(RockSalt());
     ShowWindow(WindowId::xTrace);
     Settle();
-    for (const char* name : {"CalcOK", "BondOK", "NewCSD(0)"})
+    for (const char* name : {"CalcOK", "BondOK", "NewCSD(0)", "View3D"})
         EXPECT_FALSE(IsEnabled(name)) << name;
     ShowNewStructure(RockSalt(), {});
     RefreshControls();
-    for (const char* name : {"CalcOK", "BondOK", "NewCSD(0)"})
+    for (const char* name : {"CalcOK", "BondOK", "NewCSD(0)", "View3D", "ReadOK(0)"})
         EXPECT_TRUE(IsEnabled(name)) << name;
+    // A macro holds the program: what the user would start waits.
+    MacroRunning = 1;
+    RefreshControls();
+    for (const char* name : {"CalcOK", "BondOK", "View3D", "ReadOK(0)"})
+        EXPECT_FALSE(IsEnabled(name)) << name;
+    MacroRunning = 0;
 }
 
 TEST_F(StructureWindow, PrintsTheStructureOrTheListShown)
