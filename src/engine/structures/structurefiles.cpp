@@ -214,8 +214,8 @@ bool OpenXmlStructure(const XmlNode& crystal, const QString& phaseId, const QStr
     phase.Children.push_back(crystal);
     phase.Children.back().Name = QStringLiteral("CrystalStructure");
     std::optional<StructureRead> read;
-    const bool readable = Guarded(
-        "csc", [&] { read = ReadXmlStructure(document, FilePart(source), CurrentStructure.Header, phaseId, false); });
+    const bool readable =
+        Guarded("csc", [&] { read = ReadXmlStructure(document, source, CurrentStructure.Header, phaseId, false); });
     return CommitStructure(read, readable, source, calculate);
 }
 

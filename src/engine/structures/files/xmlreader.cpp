@@ -151,7 +151,7 @@ void ReadAtom(const XmlNode& element, Structure& s)
 }
 
 /// The structures of the phases, and the one of them to read.
-std::optional<const XmlNode*> ChooseStructure(const XmlNode& root, const QString& fileName, const QString& phaseId,
+std::optional<const XmlNode*> ChooseStructure(const XmlNode& root, const QString& path, const QString& phaseId,
                                               bool quiet)
 {
     std::vector<const XmlNode*> phases;
@@ -160,7 +160,7 @@ std::optional<const XmlNode*> ChooseStructure(const XmlNode& root, const QString
             phases.push_back(phase);
     if (phases.empty()) {
         if (!quiet)
-            ShowMsg(ResTextSub(Str::NoStructureData, fileName), Msg::Information);
+            ShowMsg(ResTextSub(Str::NoStructureData, path), Msg::Information);
         return std::nullopt;
     }
     if (phases.size() == 1)
@@ -179,7 +179,8 @@ std::optional<const XmlNode*> ChooseStructure(const XmlNode& root, const QString
         entries << (name.isEmpty() ? QStringLiteral("?") : name) +
                        (formula.isEmpty() ? QString() : QStringLiteral(" - ") + formula);
     }
-    const std::optional<int> chosen = InputChoice(QString(Str::SelectStructure) + u' ' + Paren(fileName), entries);
+    const std::optional<int> chosen =
+        InputChoice(QString(Str::SelectStructure) + u' ' + Paren(FilePart(path)), entries);
     if (!chosen || *chosen < 0 || *chosen >= int(phases.size()))
         return std::nullopt;
     return phases[*chosen]->Find(QStringLiteral("CrystalStructure"));
@@ -187,10 +188,10 @@ std::optional<const XmlNode*> ChooseStructure(const XmlNode& root, const QString
 
 } // namespace
 
-std::optional<StructureRead> ReadXmlStructure(const XmlNode& root, const QString& fileName, const StructRec& options,
+std::optional<StructureRead> ReadXmlStructure(const XmlNode& root, const QString& path, const StructRec& options,
                                               const QString& phaseId, bool quiet)
 {
-    const std::optional<const XmlNode*> chosen = ChooseStructure(root, fileName, phaseId, quiet);
+    const std::optional<const XmlNode*> chosen = ChooseStructure(root, path, phaseId, quiet);
     if (!chosen)
         return std::nullopt;
     const XmlNode& crystal = **chosen;
@@ -227,7 +228,7 @@ std::optional<StructureRead> ReadXmlStructure(const QString& path, const StructR
     const std::optional<XmlNode> root = OpenXmlDocument(path);
     if (!root)
         throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::NoStructureData, path));
-    return ReadXmlStructure(*root, FilePart(path), options, phaseId, quiet);
+    return ReadXmlStructure(*root, path, options, phaseId, quiet);
 }
 
 } // namespace kelo

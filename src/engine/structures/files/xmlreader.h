@@ -14,8 +14,8 @@ namespace kelo {
 std::optional<StructureRead> ReadXmlStructure(const QString& path, const StructRec& options, const QString& phaseId,
                                               bool quiet);
 
-/// The same from a document in memory; `fileName` names it in the list.
-std::optional<StructureRead> ReadXmlStructure(const XmlNode& root, const QString& fileName, const StructRec& options,
+/// The same from a document in memory, read from `path`.
+std::optional<StructureRead> ReadXmlStructure(const XmlNode& root, const QString& path, const StructRec& options,
                                               const QString& phaseId, bool quiet);
 
 } // namespace kelo

@@ -300,15 +300,16 @@ TEST(XmlStructures, AreChosenByPhaseAndNeedTheirParts)
     EXPECT_EQ(ReadXmlStructure(root, "two.xml", {}, "P2", false)->Value.Name, "Si P2");
     EXPECT_EQ(ReadXmlStructure(root, "two.xml", {}, "P9", false)->Value.Name, "Si P2");
     user.Choices = {0};
-    EXPECT_EQ(ReadXmlStructure(root, "two.xml", {}, {}, false)->Value.Name, "Si P1");
+    EXPECT_EQ(ReadXmlStructure(root, "/data/two.xml", {}, {}, false)->Value.Name, "Si P1");
     ASSERT_FALSE(user.ChoiceRequests.empty());
+    EXPECT_EQ(user.ChoiceRequests.back().Prompt, "Select One of the Structures to Read (two.xml)");
     EXPECT_EQ(user.ChoiceRequests.back().Entries, (QStringList{"Si P1 - Si", "Si P2 - Si"}));
     EXPECT_FALSE(ReadXmlStructure(root, "two.xml", {}, {}, false).has_value()) << "cancelled";
 
     XmlNode loose{.Name = "QlvKelo"};
     loose.Add("CrystalStructure");
-    EXPECT_FALSE(ReadXmlStructure(loose, "loose.xml", {}, {}, false).has_value());
-    EXPECT_EQ(user.LastMessage(), "There are no structure data in [loose.xml]");
+    EXPECT_FALSE(ReadXmlStructure(loose, "/data/loose.xml", {}, {}, false).has_value());
+    EXPECT_EQ(user.LastMessage(), "There are no structure data in [/data/loose.xml]") << "the whole path";
 
     for (const char* part : {"Symmetry", "UnitCell", "AsymmetryAtoms"}) {
         XmlNode broken = root;
