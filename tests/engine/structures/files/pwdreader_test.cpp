@@ -1,4 +1,5 @@
 #include "engine/structures/files/pwdreader.h"
+#include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "platform/error.h"
 #include "support/engine/scriptedfeedback.h"
@@ -70,6 +71,30 @@ TEST(PwdFiles, AreReadByTheirColumns)
     EXPECT_THROW(ReadPwdText(Pwd("154", "0", {"Si1       99     1      0.1 0.1 0.1 0.5"}, 1), {}), Error);
     EXPECT_THROW(ReadPwdText(Pwd("154", "0", {"Si1        1     1      1e308     0.0       0.0       0.5"}, 1), {}),
                  Error);
+}
+
+TEST(PwdFiles, TakeTheChargeOfTheTypeEntryThatNamesTheElement)
+{
+    ReadSFTable();
+    const auto entry = [](const QString& species) {
+        for (int k = 0; k < ScatFactorTable.Count(); ++k)
+            if (ScatFactorTable[k].Species == species)
+                return k;
+        return -1;
+    };
+    const QString atom = "Fe1        3     1      0.1       0.2       0.3       0.5";
+    for (const auto& [species, charge] : {std::pair("Fe+3", 3), std::pair("Mn+2", 0)}) {
+        SCOPED_TRACE(species);
+        const int k = entry(species);
+        ASSERT_GE(k, 0);
+        // Type 3 names the table entry k, counted from 1.
+        const QString types = "  1  2" + QString::number(k + 1).rightJustified(3);
+        const StructureRead read =
+            ReadPwdText(Pwd("154", "0", {atom}, 1).replace("\n  1  2\n", "\n" + types + "\n"), {});
+        ASSERT_EQ(read.Value.AtomCount(), 1);
+        EXPECT_EQ(read.Value.Atoms[1].AtomicNumber, 26);
+        EXPECT_EQ(read.Value.Atoms[1].Charge, charge);
+    }
 }
 
 } // namespace
