@@ -25,6 +25,14 @@ constexpr int ReadyColorsPerRow = 15;
 
 enum class Scheme { Screen, Page };
 
+/// The built-in page palettes set the pattern's entries; the rest of the palette is left as it was.
+constexpr int PageDefaultEntries = 14;
+
+void TakePageDefaults(PlotPalette& palette, const PlotPalette& defaults)
+{
+    std::copy_n(defaults.Entries.begin(), PageDefaultEntries, palette.Entries.begin());
+}
+
 class xColor : public Dialog {
 public:
     explicit xColor(Scheme scheme = Scheme::Screen);
@@ -185,9 +193,9 @@ void xColor::UseBuiltInScheme(int number)
     m_undo.reset();
     if (OnPage()) {
         if (PrintLayout.PrintColorMode != PrintColoring::Color)
-            PrintColors.Grey = GreyPrintPalette();
+            TakePageDefaults(PrintColors.Grey, GreyPrintPalette());
         if (PrintLayout.PrintColorMode != PrintColoring::GreyScale)
-            PrintColors.Color = ColorPrintPalette();
+            TakePageDefaults(PrintColors.Color, ColorPrintPalette());
     } else {
         const ColorRef message = DisplayColors.Palette[PlotColor::Message];
         DisplayColors.Palette = number == 0 ? DarkScreenPalette() : SystemScreenPalette();

@@ -7,6 +7,7 @@
 #include "engine/model/globals.h"
 #include "engine/model/instrument.h"
 #include "engine/model/prefs.h"
+#include "engine/model/printlayout.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
@@ -362,6 +363,37 @@ TEST(ColorEditor, AChangeIsUndoneAndASchemeComesBack)
         Click("cUser(1)");
         EXPECT_EQ(markers, MakeRgb(255, 0, 0));
     });
+}
+
+TEST(ColorEditor, ThePageDefaultsSetOnlyThePatternEntriesOfThePalettesInUse)
+{
+    PrintLayout.PrintColorMode = PrintColoring::BlackAndWhite;
+    for (PlotPalette* palette : {&PrintColors.Grey, &PrintColors.Color})
+        palette->Entries.fill(MakeRgb(1, 2, 3));
+    InNextDialog([] {
+        EXPECT_FALSE(IsEnabled("cHome(1)"));
+        Click("cHome(0)");
+        Click("QuitOK");
+    });
+    Command::EditPrintColors();
+
+    for (const PlotPalette* palette : {&PrintColors.Grey, &PrintColors.Color}) {
+        EXPECT_EQ(palette->Entries[1], MakeRgb(255, 255, 255));
+        EXPECT_EQ(palette->Entries[13], MakeRgb(0, 0, 0));
+        EXPECT_EQ(palette->Entries[14], MakeRgb(1, 2, 3)) << "left as it was";
+        EXPECT_EQ(palette->Entries[15], MakeRgb(1, 2, 3));
+    }
+    EXPECT_EQ(PrintColors.Grey.Entries[5], MakeRgb(238, 238, 238));
+    EXPECT_EQ(PrintColors.Color.Entries[0], MakeRgb(255, 0, 0));
+
+    PrintLayout.PrintColorMode = PrintColoring::GreyScale;
+    PrintColors.Color.Entries.fill(MakeRgb(1, 2, 3));
+    InNextDialog([] {
+        Click("cHome(0)");
+        Click("QuitOK");
+    });
+    Command::EditPrintColors();
+    EXPECT_EQ(PrintColors.Color.Entries[0], MakeRgb(1, 2, 3)) << "the colour palette is not in use";
 }
 
 } // namespace kelo
