@@ -47,11 +47,14 @@ Decoding Attempt(const ReaderEntry& entry, const Source& source, bool namedByCal
         return {};
     try {
         RawScans scans = reader.Read(source);
-        const auto leftOut =
-            std::erase_if(scans, [](const RawScan& scan) { return scan.Values.size() < 2 && scan.SkippedValues < 2; });
+        const bool titleOnly = source.Mode == ReadMode::Header && scans.size() == 1 && scans.front().TitleOnly;
+        const auto leftOut = titleOnly ? 0 : std::erase_if(scans, [](const RawScan& scan) {
+            return scan.Values.size() < 2 && scan.SkippedValues < 2;
+        });
         if (scans.empty())
             throw Refusal{ReadFault::NoData};
-        CheckAngles(scans.front());
+        if (!titleOnly)
+            CheckAngles(scans.front());
         return {entry.Code, std::move(scans), int(leftOut)};
     } catch (const Refusal&) {
         if (reader.Matches || namedByCaller)

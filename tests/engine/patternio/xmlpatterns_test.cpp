@@ -1,13 +1,16 @@
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/patternio/guidedread.h"
+#include "engine/patternio/listing/listedfile.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/patternio/readfault.h"
+#include "engine/patternio/scanid.h"
 #include "engine/xmlfiles/patterncontent.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <gmock/gmock.h>
@@ -300,6 +303,39 @@ TEST(XmlPatterns, ATraceThatLostItsStartOrSomeOfItsCountsIsReadWithTheRestOrSays
     ASSERT_TRUE(few.Short);
     EXPECT_EQ(few.Short->PointsStated, 9);
     EXPECT_EQ(few.Short->LastAngle, 16);
+}
+
+TEST(XmlPatterns, AListingNamesADocumentByItsFirstPatternAlsoWhereItHoldsNoScanToRead)
+{
+    const QString trace = "<ScanTrace id=\"1\"><StartAngle>10</StartAngle><AngleStep>2</AngleStep>";
+    const struct {
+        QString body;
+        QString id;   // as the file lists show it
+        QString scan; // the scan parameters shown beside it
+        bool readsAsScan;
+    } cases[] = {
+        {"<Pattern id=\"Quartz\" type=\"Measured\"><PeakSearch><Peak>26.64</Peak></PeakSearch></Pattern>"
+         "<Pattern id=\"Other\"/>",
+         "Quartz", "", false},
+        {"<Pattern id=\"One\">" + trace + "<Data>10</Data></ScanTrace></Pattern>", "One <1>", "", false},
+        {"<Pattern id=\"Flat\">" + QString(trace).replace("2</AngleStep>", "0</AngleStep>") +
+             "<Data>10 20</Data></ScanTrace></Pattern>",
+         "Flat <1>", "", false},
+        {"<Pattern id=\"Two\">" + trace + "<Data>10 20</Data></ScanTrace></Pattern>", "Two <1>", "10.0/12.0/2.0/0.0",
+         true},
+        {"<Pattern><Comment>no id</Comment></Pattern>", "(Unable to Read Scan ID)", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        const QString path = WriteScratch("r.xml", ("<QLV>" + c.body + "</QLV>").toUtf8());
+        EXPECT_EQ(ReadScanID(path), c.id);
+        ListedFile listed{
+            .TypeCode = PatternFormat::Xml, .FileFolder = QFileInfo(path).absolutePath() + '/', .FileName = "r.xml"};
+        ReadScanData(listed);
+        EXPECT_EQ(listed.ScanIdText, c.id);
+        EXPECT_EQ(listed.ScanText, c.scan);
+        EXPECT_EQ(bool(ReadPatternFile(path)), c.readsAsScan) << "a full read still wants two points";
+    }
 }
 
 TEST(Xrdml, ScansThatCannotBeReadAreLeftOutAndTheUserIsTold)

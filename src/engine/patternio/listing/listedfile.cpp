@@ -91,7 +91,7 @@ PatternFormat ReadScanData(ListedFile& file)
     }
     file.IdState = summary->Id.IdLen != 0 ? ScanIdState::Rewritable : ScanIdState::Fixed;
     file.ScanIdText = summary->Header.Title.trimmed();
-    file.ScanText = ScanParameterText(summary->Header);
+    file.ScanText = summary->NumPoints > 0 ? ScanParameterText(summary->Header) : QString(); // a title alone
     return summary->Header.FormatCode;
 }
 

@@ -54,6 +54,8 @@ struct RawScan {
     bool CountsPerSecond = false;
     QString Comment;
     IdField Id;
+    /// In a header read: the file names its pattern, but holds no scan of it to list.
+    bool TitleOnly = false;
 
     /// Notes a header's count of points that the file does not hold. A count that takes in the end of the range, which
     /// a scan need not measure, is one more than the points stored: one point short is none.

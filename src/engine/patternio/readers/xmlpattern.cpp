@@ -4,6 +4,7 @@
 #include "engine/patternio/readers/binaryview.h"
 #include "engine/patternio/readers/readers.h"
 #include "engine/patternio/readers/xmlscans.h"
+#include "engine/patternio/storedscan.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 #include "platform/text.h"
@@ -72,14 +73,18 @@ void ReadDisplaySettings(const XmlNode& display, PatternRec& header)
     header.CurveFillStyle = FillStyle(ClampToInt(display.ValueOf("FillStyle"), 0, int(FillStyle::DiagonalCross)));
 }
 
+QString TitleOf(const XmlNode& pattern, const XmlNode& trace)
+{
+    const auto id = trace.Attr("id");
+    return pattern.Attr("id").value_or(QString()) + (id ? SpInAngles(*id) : QString());
+}
+
 RawScan ReadTrace(const XmlNode& pattern, const XmlNode& trace)
 {
     RawScan scan{
         .Start = trace.ValueOf("StartAngle"), .Step = trace.ValueOf("AngleStep"), .Comment = pattern.TextOf("Comment")};
     PatternRec& header = scan.Header;
-    header.Title = pattern.Attr("id").value_or(QString());
-    if (const auto id = trace.Attr("id"))
-        header.Title += SpInAngles(*id);
+    header.Title = TitleOf(pattern, trace);
     header.TypeText = pattern.Attr("type").value_or(QString());
     if (const XmlNode* wavelength = pattern.Find("Wavelength")) {
         // It is that of the line in use, which may be K-beta: the name decides, except for the user's anode.
@@ -122,11 +127,46 @@ QString Label(const XmlScan& trace)
     return trace.Parent->Attr("id").value_or("?") + (type ? AddParen(*type) : QString());
 }
 
+RawScan ReadScan(const XmlScan& trace)
+{
+    return ReadTrace(*trace.Parent, *trace.Scan);
+}
+
+/// A listing names a document by its first pattern, also where that holds no trace that can be read as a scan, such as
+/// a document of results alone.
+RawScans ListDocument(const XmlNode& root)
+{
+    const std::vector<const XmlNode*> patterns = root.Descendants("Pattern");
+    const auto traced =
+        std::ranges::find_if(patterns, [](const XmlNode* pattern) { return pattern->Find("ScanTrace"); });
+    RawScan listed;
+    if (traced != patterns.end()) {
+        const XmlNode& trace = *(*traced)->Find("ScanTrace");
+        try {
+            listed = ReadTrace(**traced, trace);
+            if (listed.Values.size() >= 2) {
+                CheckAngles(listed);
+                return {std::move(listed)};
+            }
+        } catch (const Refusal&) {
+        }
+        listed = {};
+        listed.Header.Title = TitleOf(**traced, trace);
+    } else if (const auto id = patterns.empty() ? std::nullopt : patterns.front()->Attr("id")) {
+        listed.Header.Title = *id;
+    } else {
+        throw Refusal{ReadFault::NoData};
+    }
+    listed.TitleOnly = true;
+    return {std::move(listed)};
+}
+
 RawScans ReadXmlPattern(const Source& source)
 {
     const XmlNode root = ParseSource(source);
-    return ReadEach(ScansToRead(root, "Pattern", "ScanTrace", source, Label),
-                    [](const XmlScan& trace) { return ReadTrace(*trace.Parent, *trace.Scan); });
+    if (source.Mode == ReadMode::Header)
+        return ListDocument(root);
+    return ReadEach(ScansToRead(root, "Pattern", "ScanTrace", source, Label), ReadScan);
 }
 
 } // namespace
