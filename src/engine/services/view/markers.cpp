@@ -124,7 +124,7 @@ void ToggleLabelItem(LabelButton button, Qt::KeyboardModifiers modifiers)
         PlotState.SimLabelFlags ^= StructureLabelBits[int(button)];
     else if (button == LabelButton::Hkl && HasLinesFrom(ReflContent::CellLines) && (ctrl || OverlayCount() == 0))
         PlotState.CalcLineLabels = !PlotState.CalcLineLabels;
-    else if (OverlayCount() > 0 && (!ctrl || PeakList.Empty()))
+    else if (OverlayCount() > 0 && (!ctrl || PeakList.Empty() || Command::WPFMarkersShown()))
         ToggleOverlayLabels(OverlayLabelBits[int(button)]);
     else if (!PeakList.Empty())
         PeakHeader.LabelItems ^= PeakLabelBits[int(button)];

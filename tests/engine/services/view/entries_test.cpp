@@ -1,3 +1,4 @@
+#include "engine/core/commands/wholefit.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
@@ -89,6 +90,25 @@ TEST(Markers, CtrlReachesThePeaksPastTheOverlays)
     ToggleLabelItem(LabelButton::Marker);
     MarkerSizeTool(StepWay::Primary);
     EXPECT_EQ(Prefs.StickScale, 3);
+}
+
+TEST(Markers, WhileAFitShowsItsMarkersCtrlStillReachesTheOverlays)
+{
+    const auto shown = Command::WPFMarkersShown.CurrentHandler();
+    const auto toggle = Command::WPFToggleLabel.CurrentHandler();
+    int fitToggles = 0;
+    Command::WPFMarkersShown.Handle([] { return true; });
+    Command::WPFToggleLabel.Handle([&](int) { ++fitToggles; });
+    Load(1, 2);
+    PeakList.Add();
+    const int peakLabels = PeakHeader.LabelItems;
+
+    ToggleLabelItem(LabelButton::Intensity, Qt::ControlModifier);
+    Command::WPFMarkersShown.Handle(shown);
+    Command::WPFToggleLabel.Handle(toggle);
+    EXPECT_EQ(fitToggles, 0);
+    EXPECT_EQ(RefOverlay[2].LabelBits, StickLabel::LineMarker | StickLabel::Intensity);
+    EXPECT_EQ(PeakHeader.LabelItems, peakLabels);
 }
 
 TEST(ColorItems, APageListsAtMost32ScansAnd32Overlays)
