@@ -426,7 +426,8 @@ void SaveBytes(const QString& path, QByteArrayView bytes, Spelling spelling)
 {
     const QString target = TargetOf(path, spelling);
     const QFileInfo old(target);
-    if (old.isFile() && !old.isWritable())
+    // A file marked read-only stays as it is, also for a user whom the system lets write anywhere.
+    if (old.isFile() && !IsWritable(target))
         ThrowWriteError(QFile(target), path);
     QFile staged(UnusedNameBeside(target));
     if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))

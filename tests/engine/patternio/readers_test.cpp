@@ -662,6 +662,17 @@ TEST(ScanId, OnlyItsOwnBytesAndTheLineEndsChange)
     EXPECT_EQ(BytesOf(binary), QByteArray(original).replace(146, 20, QByteArray("Mud").leftJustified(20)));
 }
 
+TEST(ScanId, AFileMarkedReadOnlyKeepsItsIdAndItsMark)
+{
+    const QString path = WriteScratch("kept.xy", "# Old\n10 1\n11 2\n");
+    constexpr QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    EXPECT_FALSE(WriteScanID(path, ReadScanSummary(path)->Id, "A new one"));
+    EXPECT_EQ(BytesOf(path), "# Old\n10 1\n11 2\n");
+    EXPECT_EQ(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
+    QFile::setPermissions(path, readOnly | QFile::WriteOwner);
+}
+
 TEST(ScanId, IsNotOfferedInALineThatHoldsData)
 {
     const QString path = WriteScratch("a.txt", "10.0     5\n10.5     6\n11.0     7\n");
