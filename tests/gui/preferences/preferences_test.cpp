@@ -266,6 +266,26 @@ TEST(Preferences, ShowingOtherSettingsPutsTheGoniometerBackInPlaceOfTheWidthCurv
     });
 }
 
+TEST(Preferences, TheWidthCurveButtonsFollowTheChosenCurve)
+{
+    InDialog(WindowId::xSetup, [] {
+        const auto& view = Find<QWidget>("ViewCurve");
+        const auto& graph = Find<QWidget>("CurvePanel");
+        Pick("fwList", "Diffractometer");
+        EXPECT_FALSE(view.isHidden());
+        EXPECT_FALSE(IsEnabled("txtFWHM"));
+        EXPECT_FALSE(IsEnabled("EraseOK")) << "a built-in curve";
+        Click("ViewCurve");
+        EXPECT_FALSE(graph.isHidden());
+
+        Pick("fwList", InstrumentProfiles[0].ProfileName.trimmed());
+        EXPECT_TRUE(view.isHidden()) << "a constant width has no curve to view";
+        EXPECT_TRUE(graph.isHidden());
+        EXPECT_TRUE(IsEnabled("txtFWHM"));
+        EXPECT_FALSE(IsEnabled("EraseOK"));
+    });
+}
+
 TEST(Preferences, CtrlTabTurnsToTheNextPageWhereverTheFocusIs)
 {
     InDialog(WindowId::xSetup, [] {

@@ -176,7 +176,7 @@ Item WidthCurveOr(Item others)
                   Row{Grow(Choice("fwList", CurveNames, FwhmCurveIndex).Notifies(sizes)),
                       Button("EraseOK", Str::Erase, EraseCurve).EnabledIf(CanEraseCurve).Notifies(sizes)},
                   Row{Str::FwhmDegrees, constant.EnabledIf(std::not_fn(isCurve)), tangent, Stretch{},
-                      view.EnabledIf(isCurve)},
+                      view.VisibleIf(isCurve)},
               }},
         Grow(Panel("CurvePanel", WidthCurveBox()).VisibleIf(shown)),
         Panel("Others", others).VisibleIf(std::not_fn(shown)),
