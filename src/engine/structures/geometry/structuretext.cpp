@@ -112,8 +112,8 @@ CellTextResult CellFromText(const QString& text, CellRec& cell)
         } else if (i > 0 && accepted) {
             if (cell.CrystalSystem == CrystalSystem::Rhombohedral)
                 read.Angles[1] = read.Angles[2] = read.Angles[0];
-            else if (cell.CrystalSystem == CrystalSystem::Hexagonal)
-                read.Angles[i] = i == 2 ? 120.0F : angle.Value;
+            else if (cell.CrystalSystem == CrystalSystem::Hexagonal && i == 2)
+                read.Angles[i] = 120;
             else
                 read.Angles[i] = 90;
         } else {
