@@ -53,20 +53,19 @@ void FitPhaseLines()
 {
     if (HasFits())
         EraseFits();
-    const FitSetupRec chosen = FitSetup;
+    const bool fromOverlays = FitSetup.FromOverlays;
     FitSetup.FromOverlays = true;
     // A profile at every line of every phase, each with a width, shape and skewness of its own, leaves the fit free to
     // share out the counts of overlapping lines in any way: where lines crowd, the smallest change of the counts moved
-    // the weights by several per cent. The profiles of one window take one width, shape and skewness, as the
-    // instrument gives them, and the phases their heights.
-    FitSetup.LockFlags[LockFwhm] = true;
-    FitSetup.LockFlags[LockShape] = true;
-    FitSetup.LockFlags[LockSkewness] = true;
-    // However long the powder was counted, or at whatever step, the fit must take the profiles as far as they go, in
-    // the same windows: a line that falls into another window takes another width and background, and other weights.
-    SetupFitPeaks(FitEnd::Settled, WindowEdges::Steady);
-    FitSetup.FromOverlays = chosen.FromOverlays;
-    FitSetup.LockFlags = chosen.LockFlags;
+    // the weights by several per cent.
+    {
+        const SharedWindowShapes shared;
+        // However long the powder was counted, or at whatever step, the fit must take the profiles as far as they go,
+        // in the same windows: a line that falls into another window takes another width and background, and other
+        // weights.
+        SetupFitPeaks(FitEnd::Settled, WindowEdges::Steady);
+    }
+    FitSetup.FromOverlays = fromOverlays;
     CollectOverlayLines();
 }
 

@@ -307,8 +307,24 @@ float RefIntensity(int phase, const FitProfileRec& profile)
     return RefIntensity(PhaseMarch(phase), phase, profile);
 }
 
+SharedWindowShapes::SharedWindowShapes() : m_chosen(FitSetup.LockFlags)
+{
+    FitSetup.LockFlags[LockFwhm] = true;
+    FitSetup.LockFlags[LockShape] = true;
+    FitSetup.LockFlags[LockSkewness] = true;
+}
+
+SharedWindowShapes::~SharedWindowShapes()
+{
+    FitSetup.LockFlags = m_chosen;
+}
+
 void RefineQuantProfiles()
 {
+    // Profiles free to take a width, shape and skewness each would share out the counts of crowded lines otherwise
+    // than the assay did: the weights would move with every refit, and an analysis read back, whose profiles start
+    // from the pattern's counts, would land on others still.
+    const SharedWindowShapes shared;
     // Each window once, as the profiles had them: a refit gives its profiles a new group, which the loop must not
     // come to again.
     std::array<bool, FitGroupCount> windows{};

@@ -23,7 +23,21 @@ void PrepareQuantPhases();
 /// orientation when the phase has a March coefficient and a direction.
 float RefIntensity(int phase, const FitProfileRec& profile);
 
-/// Fits the profiles of each fit group over the group's range, as far as the pattern reaches.
+/// While it lives, the fits give the profiles of one window one width, shape and skewness, as the instrument gives
+/// them, and the phases their heights; the locks that the user chose come back after.
+class SharedWindowShapes {
+public:
+    SharedWindowShapes();
+    ~SharedWindowShapes();
+    SharedWindowShapes(const SharedWindowShapes&) = delete;
+    SharedWindowShapes& operator=(const SharedWindowShapes&) = delete;
+
+private:
+    decltype(FitSetupRec::LockFlags) m_chosen;
+};
+
+/// Fits the profiles of each fit group over the group's range, as far as the pattern reaches, with one shape for each
+/// window as the assay fitted them.
 void RefineQuantProfiles();
 
 /// Some phase lacks a fitted profile with an area.

@@ -1,5 +1,6 @@
 // The assay as an analyst takes it through the windows, against the assay of a macro on the same pattern.
 
+#include "engine/core/changes.h"
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/profiles.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -89,6 +91,55 @@ TEST(AssayRoad, CalcWeightsAfterASearchFitsThePhasesAsTheAssayOfAMacroDoes)
         // To the last digit, since the two take the same steps on the same counts.
         EXPECT_EQ(window, WeighedByTheAssay(path));
     }
+}
+
+/// Each weight within `tolerance` of the one before.
+void ExpectWeightsNear(const std::map<QString, float>& weights, const std::map<QString, float>& before, float tolerance)
+{
+    ASSERT_EQ(weights.size(), before.size());
+    for (const auto& [name, weight] : before)
+        EXPECT_NEAR(weights.at(name), weight, tolerance) << name.toStdString();
+}
+
+TEST(AssayRoad, RefineAndAnAnalysisReadBackOnTheSamePatternWeighAsTheAssayDid)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    RefOverlay.Clear();
+    SearchAndOverlay();
+    // A phase ticked besides those of the sample puts lines under their peaks, which the fit can share out otherwise.
+    const auto stray = std::ranges::find_if(SMHits, [](const CardEntry& hit) { return hit.Formula.trimmed() == "Zr"; });
+    ASSERT_NE(stray, SMHits.end());
+    stray->Checked = true;
+    RefOverlay.Clear();
+    OverlayTaggedHits();
+    Notify(Changed::Overlays);
+    ASSERT_EQ(OverlayCount(), 4);
+    const auto locks = FitSetup.LockFlags;
+    ClickMenuItem("Options(9)");
+    Click("CalcWTP");
+    const std::map<QString, float> assay = Weights();
+    const int profiles = FitCount();
+    ASSERT_NEAR(assay.at("Zincite"), 0.138, 0.01);
+
+    // As far as the fit's own noise moves them.
+    constexpr float Noise = 0.002F;
+    Click("PFitOK");
+    Click("CalcWTP");
+    ExpectWeightsNear(Weights(), assay, Noise);
+
+    Pick("fList", "New Quantitative Analysis");
+    User().Texts = {"cpd"};
+    Click("SaveOK");
+    RefOverlay.Clear();
+    Notify(Changed::Overlays);
+    Pick("fList", "cpd");
+    ASSERT_EQ(OverlayCount(), 4);
+    ASSERT_EQ(FitCount(), profiles);
+    Click("PFitOK");
+    Click("CalcWTP");
+    ExpectWeightsNear(Weights(), assay, Noise);
+    EXPECT_EQ(FitSetup.LockFlags, locks);
 }
 
 } // namespace
