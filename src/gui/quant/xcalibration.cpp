@@ -21,6 +21,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/textreports.h"
+#include "engine/services/view/coloritems.h"
 #include "engine/services/view/plotimage.h"
 #include "engine/surface/surface.h"
 #include "engine/surface/twips.h"
@@ -231,8 +232,6 @@ private:
                                         QuantSetup.PhaseCal.at(RecordPhase()).Marker = symbol;
                                     Changed();
                                 }};
-        const QStringList symbols{"Circle-0",  "Circle-1",   "Square-0",   "Square-1", "Diamond-0",
-                                  "Diamond-1", "Triangle-0", "Triangle-1", "Plus(+)",  "Cross(x)"};
         const auto captions = [this] {
             QStringList entries;
             for (const int p : Phases())
@@ -253,7 +252,7 @@ private:
                     .EnabledIf(drawn),
                 Button("FileOK", Str::Export, save).OnRightClick(file).Tip(Str::FilePlotTip).EnabledIf(drawn),
                 HelpButton(), RollUpButton(body), WeightField(weight),
-                Choice("gList", symbols, marker).Tip(Str::SymbolsTip).EnabledIf([this] { return HasMixtures(); }),
+                Choice("gList", SymbolNames(), marker).Tip(Str::SymbolsTip).EnabledIf([this] { return HasMixtures(); }),
                 Grow(Choice("pList", captions, phase).EnabledIf([this] { return !Phases().isEmpty(); }))},
             2);
     }
