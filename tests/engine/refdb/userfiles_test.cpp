@@ -1,5 +1,6 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/model/globals.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
@@ -460,6 +461,13 @@ TEST_F(Userfiles, TakeEditsAndDroppedFiles)
     const CardEntry& dropped = List.Entries()[List.FindInList({0, 4})];
     EXPECT_EQ(PhaseCaption(dropped), "[A.DSP] - Dropped");
     EXPECT_EQ(dropped.Chemistry.ElementCount(), 0);
+    // The manager names each file it reads; the cards it adds are not announced one by one.
+    const QStringList& history = StatusLine().History; // newest first
+    const auto reading = std::ranges::find(history, "Reading [A.DSP]");
+    ASSERT_NE(reading, history.end());
+    EXPECT_TRUE(std::none_of(history.begin(), reading, [](const QString& text) { return text.contains("Added to"); }))
+        << history.join(" | ").toStdString();
+    EXPECT_EQ(StatusLine().Text, IdleHint());
 }
 
 /// Writes a one-card user file of an earlier version: each part is its extension and its bytes after the header.

@@ -147,6 +147,19 @@ bool AppendPatterns(int db, std::span<const ReferencePattern> patterns, std::vec
     });
 }
 
+/// The number that the pattern was written under; none when it was refused, which the user has been told.
+std::optional<CardId> AddMadePattern(int db, ReferencePattern pattern)
+{
+    if (!CheckIndexable(pattern))
+        return std::nullopt;
+    pattern.Summary.Volume = VolumeOf(pattern.Summary);
+    StoreChemistry(pattern);
+    std::vector<CardId> ids;
+    if (!AppendPatterns(db, {&pattern, 1}, ids))
+        return std::nullopt;
+    return ids.front();
+}
+
 } // namespace
 
 bool IsSetTaken(int set)
@@ -205,24 +218,19 @@ bool CheckIndexable(const ReferencePattern& pattern)
 
 bool AutoAdd(int db, ReferencePattern pattern)
 {
-    if (!CheckIndexable(pattern))
-        return false;
-    pattern.Summary.Volume = VolumeOf(pattern.Summary);
-    StoreChemistry(pattern);
-    std::vector<CardId> ids;
-    if (!AppendPatterns(db, {&pattern, 1}, ids))
-        return false;
-    ReportAdded(db, ids.front());
-    return true;
+    const auto id = AddMadePattern(db, std::move(pattern));
+    if (id)
+        ReportAdded(db, *id);
+    return id.has_value();
 }
 
 bool AddDIFile(int db, const QString& path)
 {
     const auto list = ReadDIFile(path);
-    return list && AutoAdd(db, {.Name = list->Name,
-                                .Formula = InBrackets(list->FileName),
-                                .Summary = {.RIR = list->RIR},
-                                .Lines = list->Lines});
+    return list && AddMadePattern(db, {.Name = list->Name,
+                                       .Formula = InBrackets(list->FileName),
+                                       .Summary = {.RIR = list->RIR},
+                                       .Lines = list->Lines});
 }
 
 bool AddCardToUserFile(int db, const CardEntry& card)

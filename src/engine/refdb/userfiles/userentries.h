@@ -32,7 +32,8 @@ bool CheckIndexable(const ReferencePattern& pattern);
 /// gets NextFreeId, as the file is when it is written: another running copy may have added to it since.
 bool AutoAdd(int db, ReferencePattern pattern);
 
-/// AutoAdd of a d-I list file, named after its first line.
+/// AutoAdd of a d-I list file, named after its first line, with no word on the status line: the files dropped on
+/// the user file manager are added so, and it shows what it reads.
 bool AddDIFile(int db, const QString& path);
 
 /// Appends a copy of a card of another database.

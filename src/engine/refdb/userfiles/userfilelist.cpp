@@ -144,6 +144,7 @@ void UserfileList::AddDIFiles(const QStringList& paths)
             ShowStatus(Status::Plain, ResTextSub(Str::Reading, FilePart(path)));
             AddDIFile(Db(), path);
         }
+    ClearStatus();
     LoadUserfile(Db());
 }
 
