@@ -75,7 +75,8 @@ CellTextResult CellFromText(const QString& text, CellRec& cell)
                 break;
             if (v.Value <= 1)
                 continue;
-            if ((k < 3 || angles == 0) && values[std::size_t(k)].Value == 0)
+            // Lengths found by their labels stay where they were read, as the angles do.
+            if ((k < 3 ? lengths == 0 : angles == 0) && values[std::size_t(k)].Value == 0)
                 values[std::size_t(k)] = v;
             ++k;
         }

@@ -26,10 +26,10 @@ TEST(CellFromText, ByLabelByPositionAndByTheSystem)
     EXPECT_EQ(cubic.Lengths, (std::array<float, 3>{5.431F, 5.431F, 5.431F}));
     EXPECT_EQ(cubic.Angles, (std::array<float, 3>{90, 90, 90}));
 
-    // Only a and c of a hexagonal cell: its angles are 90, 90 and 120, never the 0 of a missing beta.
+    // Only a and c of a hexagonal cell: b is a (not c read again by position), the angles 90, 90 and 120.
     CellRec hexagonal{.CrystalSystem = CrystalSystem::Hexagonal};
     ASSERT_EQ(CellFromText("a=4.913 c=5.405", hexagonal), CellTextResult::Read);
-    EXPECT_FLOAT_EQ(hexagonal.Lengths[0], 4.913F);
+    EXPECT_EQ(hexagonal.Lengths, (std::array<float, 3>{4.913F, 4.913F, 5.405F}));
     EXPECT_EQ(hexagonal.Angles, (std::array<float, 3>{90, 90, 120}));
 
     const CellRec before = cubic;
