@@ -12,6 +12,7 @@
 #include "engine/graphics/page/printing.h"
 #include "engine/graphics/page/stamp.h"
 #include "engine/model/calibration.h"
+#include "engine/model/macros.h"
 #include "engine/model/notes.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
@@ -447,6 +448,17 @@ TEST_F(Page, AGraphGoesIntoAnXmlDocumentUnderItsTitle)
     const XmlNode& graph = *root.Descendants("Graph").at(0);
     EXPECT_EQ(graph.Attr("id"), title);
     EXPECT_EQ(QByteArray::fromBase64(graph.TextOf("Data").toLatin1()), MetafileOf(HardCopyPicture()));
+
+    // A macro saves without asking, and a graph without a title has no id at all.
+    title.clear();
+    MacroRunning = 1;
+    const bool saved = SaveGraph(Scratch("untitled.xml"), HardCopyPicture(), title);
+    MacroRunning = 0;
+    ASSERT_TRUE(saved);
+    const XmlNode untitled = OpenXmlDocument(Scratch("untitled.xml")).value();
+    const XmlNode& bare = *untitled.Descendants("Graph").at(0);
+    EXPECT_FALSE(bare.Attr("id"));
+    EXPECT_FALSE(bare.TextOf("Date").isEmpty());
 }
 
 TEST(PageItems, OnlyAnOpaqueShapeCoversWhatIsUnderIt)

@@ -55,7 +55,9 @@ bool SaveIntoXml(const QString& path, const QByteArray& metafile, QString& title
         return false;
     title = *entered;
     return WriteIntoXml(path, [&](XmlNode& root) {
-        XmlNode& graph = XmlCurrentPattern(root).Add("Graph").SetAttr("id", title);
+        XmlNode& graph = XmlCurrentPattern(root).Add("Graph");
+        if (!title.isEmpty())
+            graph.SetAttr("id", title);
         graph.Add("Date", XmlNow());
         StoreMetafile(graph.Add("Data"), metafile);
     });
