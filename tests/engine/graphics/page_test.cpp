@@ -532,6 +532,41 @@ TEST_F(Page, TheZoomViewOnAReportPageKeepsItsCurveInsideItsBox)
     EXPECT_NEAR(box.bottom() - lowLevel, box.height() / 12, 0.01 * box.height());
 }
 
+TEST(PageItems, ATagCircleGoesByItsPlaceInTheListAndIsWiderOnPaper)
+{
+    PageAnnotationsRec items;
+    for (int place = 1; place <= 10; ++place)
+        items.NumberTags.Add({.Number = place == 2 ? 12 : place == 10 ? 3 : place, .X = 0.5F, .Y = 0.5F});
+    const Font font = PlotInk::Page().FontOf(PrintLayout.PrintFontSize[PrintFont::NumberTag]);
+    const auto diameter = [&](const QString& number) {
+        return std::max(22 * font.Points, PlotTextWidth(number, font));
+    };
+    const double twelve = diameter("12"), three = diameter("3");
+
+    const auto radii = [&](Medium medium) {
+        RecordingSurface surface({10000, 10000}, medium);
+        DrawPageItems(surface, PlotInk::Page(), items, surface.Bounds());
+        std::vector<double> found;
+        for (const DrawnFigure& circle : surface.Figures(Figure::Ellipse))
+            found.push_back(circle.Bounds.width() / 2);
+        return found;
+    };
+    const std::vector<double> screen = radii(Medium::Screen);
+    const std::vector<double> paper = radii(Medium::Paper);
+    ASSERT_EQ(screen.size(), 10U);
+    ASSERT_EQ(paper.size(), 10U);
+    // The second, numbered 12, has the narrow circle; the tenth, numbered 3, the wide one.
+    EXPECT_NEAR(screen[1], 0.5 * twelve, 1e-6);
+    EXPECT_NEAR(screen[9], 0.6 * three, 1e-6);
+    EXPECT_NEAR(paper[1], 0.6 * twelve, 1e-6);
+    EXPECT_NEAR(paper[9], 0.7 * three, 1e-6);
+
+    // What the preview draws is what the mouse picks.
+    MeasurePageItems(items);
+    EXPECT_EQ(items.NumberTags[2].Radius, qRound(0.5 * twelve));
+    EXPECT_EQ(items.NumberTags[10].Radius, qRound(0.6 * three));
+}
+
 TEST(PageItems, NumberTagsTakeTheLowestFreeNumberOrRepeatTheLast)
 {
     PageAnnotationsRec items;

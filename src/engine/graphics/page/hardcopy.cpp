@@ -100,7 +100,7 @@ PageGeometry DrawHardCopy(Surface& surface, const PageExtras& extras)
 {
     GraphPage page(surface, UsableLayout());
     PlaceNoteBox(page);
-    for (const QRectF& cover : PageItemCovers(PageAnnotations, surface.Bounds(), page.Scale))
+    for (const QRectF& cover : PageItemCovers(PageAnnotations, surface.Bounds(), surface.Kind(), page.Scale))
         page.Reserve(cover);
     DrawLayout(page);
     DrawDScales(page, extras.DScales);

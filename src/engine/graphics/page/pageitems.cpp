@@ -18,10 +18,14 @@ Font TagFont(const PlotInk& ink, PageScale scale)
     return ink.FontOf(scale.ScaledFontSize(PrintLayout.PrintFontSize[PrintFont::NumberTag]));
 }
 
-double TagRadius(const NumberTag& tag, const Font& font)
+/// The circle goes by the tag's place in the list: from the tenth on, and on paper, circles are wider.
+double TagRadius(int place, const NumberTag& tag, const Font& font, Medium medium)
 {
     const double diameter = std::max(PlotTextWidth(NumText(tag.Number), font), 22 * font.Points);
-    return diameter * (tag.Number > 9 ? 0.7 : 0.6);
+    const bool wider = place > 9;
+    if (medium == Medium::Paper)
+        return diameter * (wider ? 0.7 : 0.6);
+    return diameter * (wider ? 0.6 : 0.5);
 }
 
 TextStyle PageTextStyle(const PlotInk& ink, const TextLabel& label)
@@ -78,7 +82,7 @@ void DrawPageText(Surface& surface, const PlotInk& ink, const TextLabel& label, 
     surface.PlotTextOut(PagePoint(area, label.X, label.Y), label.Text.trimmed(), PageTextStyle(ink, label));
 }
 
-std::vector<QRectF> PageItemCovers(const PageAnnotationsRec& items, const QRectF& area, PageScale scale)
+std::vector<QRectF> PageItemCovers(const PageAnnotationsRec& items, const QRectF& area, Medium medium, PageScale scale)
 {
     std::vector<QRectF> covers;
     for (const auto* shapes : {&items.RectangleItems, &items.EllipseItems}) {
@@ -93,8 +97,9 @@ std::vector<QRectF> PageItemCovers(const PageAnnotationsRec& items, const QRectF
         covers.push_back(
             TextBounds(PagePoint(area, label.X, label.Y), label.Text.trimmed(), PageTextStyle(ink, label)));
     const Font tagFont = TagFont(ink, scale);
-    for (const NumberTag& tag : items.NumberTags) {
-        const double radius = TagRadius(tag, tagFont);
+    for (int place = 1; place <= items.NumberTags.Count(); ++place) {
+        const NumberTag& tag = items.NumberTags[place];
+        const double radius = TagRadius(place, tag, tagFont, medium);
         covers.emplace_back(PagePoint(area, tag.X, tag.Y) - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
     }
     return covers;
@@ -104,9 +109,11 @@ void DrawMarkers(Surface& surface, const PlotInk& ink, const NumberedList<Number
                  PageScale scale)
 {
     const TextStyle style{TagFont(ink, scale), ink[PlotColor::Foreground], Qt::AlignCenter};
-    for (const NumberTag& tag : tags) {
+    for (int place = 1; place <= tags.Count(); ++place) {
+        const NumberTag& tag = tags[place];
         const QPointF centre = PagePoint(area, tag.X, tag.Y);
-        surface.PlotCircle(centre, TagRadius(tag, style.Face), {style.Color}, {ink[PlotColor::PatternBackground]});
+        surface.PlotCircle(centre, TagRadius(place, tag, style.Face, surface.Kind()), {style.Color},
+                           {ink[PlotColor::PatternBackground]});
         surface.PlotTextOut(centre, NumText(tag.Number), style);
     }
 }
@@ -136,8 +143,11 @@ QLineF ShapeDiagonal(const ShapeItem& shape, const QRectF& area)
 void MeasurePageItems(PageAnnotationsRec& items, PageScale scale)
 {
     std::ranges::for_each(items.TextLabels, MeasureText);
-    for (NumberTag& tag : items.NumberTags)
-        tag.Radius = ToInt(TagRadius(tag, TagFont(PlotInk::Page(), scale)));
+    // As the preview draws them: what the mouse can pick there.
+    for (int place = 1; place <= items.NumberTags.Count(); ++place) {
+        NumberTag& tag = items.NumberTags[place];
+        tag.Radius = ToInt(TagRadius(place, tag, TagFont(PlotInk::Page(), scale), Medium::Screen));
+    }
 }
 
 void MeasureText(TextLabel& label)

@@ -21,7 +21,8 @@ void DrawMarkers(Surface& surface, const PlotInk& ink, const NumberedList<Number
 
 /// What the texts, the number tags and the opaque boxes and ellipses cover, for the labels of the marks to keep
 /// clear of.
-std::vector<QRectF> PageItemCovers(const PageAnnotationsRec& items, const QRectF& area, PageScale scale = {});
+std::vector<QRectF> PageItemCovers(const PageAnnotationsRec& items, const QRectF& area, Medium medium,
+                                   PageScale scale = {});
 
 /// A filled head at the tip of a line that is long enough for one.
 void DrawArrowHead(Surface& surface, QPointF from, QPointF tip, const QColor& color);
