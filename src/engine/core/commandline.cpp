@@ -1,17 +1,21 @@
 #include "engine/core/commandline.h"
 
+#include "platform/numberparse.h"
+
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace kelo {
 namespace {
 
 constexpr int LastMacro = 99;
 
+/// The number that the text after "=" begins with, to the nearest whole number; none when no macro has it.
 std::optional<int> MacroNumber(const QString& text)
 {
-    bool valid = false;
-    const int number = text.toInt(&valid);
-    return valid && number >= 0 && number <= LastMacro ? std::optional(number) : std::nullopt;
+    const double number = std::nearbyint(Val(text)); // halves to even
+    return number >= 0 && number <= LastMacro ? std::optional(int(number)) : std::nullopt;
 }
 
 void TakeArgument(CommandLine& line, const QString& argument)
@@ -23,7 +27,8 @@ void TakeArgument(CommandLine& line, const QString& argument)
         line.Silent = true;
     } else if (word == "/m" || word.startsWith("/m=")) {
         line.RunMacro = true;
-        line.Macro = MacroNumber(word.section('=', 1));
+        if (word.contains('='))
+            line.Macro = MacroNumber(word.section('=', 1));
     } else if (word == "/nol") {
         line.NoReload = true;
     } else if (word == "/w") {

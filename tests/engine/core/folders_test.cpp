@@ -73,6 +73,12 @@ TEST(CommandLine, SwitchesAreWholeArguments)
         {{"/srv/measure/a.raw", "/work/yes.raw"}, {.Files = {"/srv/measure/a.raw", "/work/yes.raw"}}},
         {{"/S", "/M=05"}, {.Silent = true, .RunMacro = true, .Macro = 5}},
         {{"/m=100"}, {.RunMacro = true}},
+        {{"/m"}, {.RunMacro = true}},
+        {{"/m=7b"}, {.RunMacro = true, .Macro = 7}},
+        {{"/m=2.5"}, {.RunMacro = true, .Macro = 2}},
+        {{"/m=3.6"}, {.RunMacro = true, .Macro = 4}},
+        {{"/m=99.5"}, {.RunMacro = true}},
+        {{"/m=-1"}, {.RunMacro = true}},
         {{"/YES", "/nol", "/w"}, {.AnotherCopy = true, .NoReload = true, .NoHooks = true}},
         {{"a.raw"}, {.Files = {QDir::current().filePath("a.raw")}}},
     };
