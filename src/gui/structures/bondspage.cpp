@@ -113,7 +113,7 @@ const BondTables& BondLists()
 
 void SaveEditedRadii()
 {
-    if (Radii.Edited && Guarded("rad", WriteRadiiFile))
+    if (Radii.Edited && Guarded("srd", WriteRadiiFile))
         Radii.Edited = false;
 }
 

@@ -1511,6 +1511,25 @@ TEST_F(StructureWindow, TheRadiusTableTakesTheUsersRadii)
     SetUserRadius(3, 0);
 }
 
+TEST_F(StructureWindow, ARadiusTableThatCannotBeWrittenIsReportedUnderItsOwnTag)
+{
+    CurrentStructure = RockSalt();
+    ShowStructureTab(4);
+    if (!Find<TableView>("oList").isVisible())
+        Click("rTable");
+    Settle();
+    ClickRow("oList", 3);
+    Type("txtRad", "1.25");
+    Settle();
+    ASSERT_TRUE(QDir().mkpath(ProgFileName("rad"))) << "a folder where the file should go";
+    Click("ExitOK");
+    Settle();
+    ASSERT_TRUE(FileExists(ErrLogPath()));
+    EXPECT_TRUE(ReadLines(ErrLogPath()).last().contains("srd= ")) << ReadText(ErrLogPath());
+    QDir(ProgFileName("rad")).removeRecursively();
+    SetUserRadius(3, 0);
+}
+
 TEST_F(StructureWindow, TheCellEsdsFollowTheCrystalSystemAndClearTogether)
 {
     CurrentStructure = RockSalt();
