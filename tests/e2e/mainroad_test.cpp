@@ -3,10 +3,15 @@
 #include "e2e/roadsteps.h"
 #include "e2e/startwith.h"
 #include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/core/windows.h"
+#include "engine/model/openoptions.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
+#include "engine/model/structure.h"
 #include "engine/patternio/datafolder.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/surface/printer.h"
@@ -15,7 +20,9 @@
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/controls/choices.h"
 #include "gui/kit/lists/tableview.h"
+#include "platform/files.h"
 #include "platform/places.h"
+#include "platform/registry.h"
 #include "support/engine/freshstart.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
@@ -25,7 +32,10 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gmock/gmock.h>
@@ -145,6 +155,59 @@ void BrowseTheReport()
 }
 
 class MainRoad : public OnScreenTest {};
+
+TEST_F(MainRoad, TheExplorerReadsACifOfAStructureOnlyWhenTheWorkMayBeErased)
+{
+    StartWith(Work::Pattern);
+    const QString folder = Scratch("cifs") + '/';
+    WriteScratch("cifs/fe.cif", "data_fe\n_cell_length_a 2.87\n_cell_length_b 2.87\n_cell_length_c 2.87\n"
+                                "_symmetry_Int_Tables_number 229\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                                "_atom_site_fract_y\n_atom_site_fract_z\nFe1 0 0 0\n");
+    const QString current = CurrentScan.Path();
+    PeakList.Add({.TwoTheta = 44.7, .Height = 1000});
+    PlotState.ShowLayers.Peaks = true;
+    const int atoms = CurrentStructure.AtomCount();
+    SaveBytes(ProgFileName("fxp"), ("scan= 1 Data [" + folder + "]\r\n").toUtf8());
+    RegWrite("User", "XPX", "\\" + QString(14, '0') + "1");
+    OpenOptions.LastFileType = 14;
+    OpenOptions.DateFilterOn = false;
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Click("ScanOK");
+    auto& tree = Find<QTreeWidget>("fList");
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == folder)
+            tree.setCurrentItem(*it);
+    Settle();
+    auto& list = Find<TableView>("dList");
+    ASSERT_EQ(list.Shown().RowCount(), 1);
+
+    WindowFeedback feedback;
+    const FeedbackScope installed{feedback};
+    const QPoint row = list.visualRect(list.model()->index(0, 0)).center();
+    // The question comes up on the second press; the button is let go over it.
+    InNextDialog([&] {
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, row);
+        EXPECT_TRUE(Find<QToolButton>("ImgTimer").text().endsWith(" s: Cancel"));
+        Find<QTimer>("Timer1").start(0);
+        Settle();
+    });
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, row);
+    Settle();
+    QTest::mouseMove(list.viewport(), row + QPoint(0, 200));
+    Settle();
+    EXPECT_EQ(CurrentStructure.AtomCount(), atoms) << "the structure is not read";
+    EXPECT_EQ(PeakList.Count(), 1);
+    EXPECT_EQ(CurrentScan.Path(), current);
+
+    // Let through, the file is read as the structure that it is, not tried as a pattern.
+    InNextDialog([&] {
+        Find<QPushButton>(QString("cButton(%1)").arg(int(Answer::Ok))).click();
+        Settle();
+    });
+    Click("OpenOK");
+    EXPECT_EQ(CurrentStructure.AtomCount(), 1);
+    CloseWindow(WindowId::xFolder);
+}
 
 TEST_F(MainRoad, OnADemonstrationPattern)
 {

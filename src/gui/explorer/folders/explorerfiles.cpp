@@ -301,10 +301,8 @@ void xFolder::OpenSelected(bool useProgram)
         const bool overlay = CtrlDown();
         if (!overlay && !ConfirmErase())
             return;
-        PatternSources files;
-        for (const QString& selected : SelectedPaths())
-            files.push_back({selected});
-        ReadXRDFile(files, overlay ? Placement::Overlay : Placement::Replace);
+        // Through the main window's loader, which also knows a CIF of a structure from one of a pattern.
+        ReadDropFiles(SelectedPaths(), overlay ? Placement::Overlay : Placement::Replace);
     } else if (type >= PatternTypes && !IsPickedType(type)) {
         if (!SameText(FileExt(path), "not"))
             ReadDropFile(path);
