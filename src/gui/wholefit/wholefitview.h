@@ -193,6 +193,7 @@ bool SelectedOverlayHasStructure();
 /// At the window's opening: the pattern's own control file or the shown overlays, asking when both are there.
 void PickStartModel(WholeFitView& view);
 
+class GroundPanel;
 class ReadOut;
 /// The controls of a refinable parameter: its refine flag, its value, its ESD and its round. `param` answers null while
 /// there is no such parameter, which disables them.
@@ -250,5 +251,13 @@ Item EpsPage(WholeFitView& view);
 Item ReflectionListing(WholeFitView& view, const std::function<bool()>& shown);
 /// The atom table of the current structure phase, with its group buttons and commands.
 Item AtomPanel(WholeFitView& view);
+/// The parameters of the current phase: cell, phase terms, widths and shapes, RIR and weight.
+Item PhasePanel(WholeFitView& view);
+/// Whether the current phase is left out, added but held, or refined.
+Item PhaseUseOptions(WholeFitView& view);
+/// `content` on the ground and under the tip of the current phase's use.
+GroundPanel& PhaseUsePanel(WholeFitView& view, const QString& name, Item content);
+/// What the refine box of width term `k` (0 to 2) of the current phase shows.
+bool WidthBoxChecked(WholeFitView& view, int k);
 
 } // namespace kelo
