@@ -16,6 +16,7 @@
 #include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/searchmatch/hits/cardlines.h"
 #include "engine/searchmatch/hits/hitstate.h"
+#include "engine/searchmatch/hits/selection.h"
 #include "engine/searchmatch/unmatchedpeaks.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/structures/icsd/icsdaccess.h"
@@ -158,6 +159,7 @@ TEST_F(Results, TwoPhasesAreCheckedTheThirdIsFoundInTheRestAndAllAreReported)
         EXPECT_EQ(SMHitIndex, RowOf("Corundum"));
         Press("pList", "Space");
         EXPECT_EQ(User().Statuses.count("No Unmatched Peaks Found!"), 1);
+        EXPECT_EQ(StatusLine().Text, "No Unmatched Peaks Found!") << "not hidden by the selected hit's name";
         Click("FlipHit");
         DropEntry("cList", "hit");
         EXPECT_EQ(TextOf("HelloBar(2)").toInt(), RowOf("Corundum"));
@@ -272,6 +274,32 @@ TEST_F(Results, TheListIsTrimmedRestoredSavedAndReadAgain)
         DropEntry("pList", "accepted-phase", Qt::ControlModifier);
         EXPECT_EQ(RowOf(best), 1);
         EXPECT_TRUE(PhaseIdList.Empty());
+    });
+}
+
+TEST_F(Results, TheStatusLineNamesTheHitThatTheListSelectsAfterEachChange)
+{
+    Review([] {
+        const auto shows = [](const QString& name) {
+            ASSERT_TRUE(SelectedHit());
+            EXPECT_EQ(SelectedHit()->Name.trimmed(), name);
+            EXPECT_EQ(StatusLine().Text, PhaseCaption(*SelectedHit()));
+        };
+        const QString best = SMHits[1].Name.trimmed();
+        ClickRow("pList", 2);
+        shows(SMHits[2].Name.trimmed());
+
+        Type("pdfCard", "Quartz");
+        Press("pdfCard", "Return");
+        shows("Quartz");
+        Click("NSearch");
+        shows(best);
+        ClickRow("pList", 2);
+        Press("pList", "Del");
+        shows(SMHits[SMHitIndex].Name.trimmed());
+
+        QTest::mouseDClick(&Find("Image2"), Qt::LeftButton);
+        EXPECT_EQ(StatusLine().Text, "Press F1 for Help") << "no hit is named once the list is empty";
     });
 }
 

@@ -147,7 +147,7 @@ void ClickHit(int hit)
 {
     ClearHitLines();
     SelectSMHit(hit);
-    ShowStatus(Status::Transient, PhaseCaption(SMHits[hit]));
+    ShowSelectedHitCaption();
 }
 
 bool CopiesName(const QKeyEvent& key, const CardEntry& card)

@@ -287,4 +287,12 @@ void ShowSimilarResult(bool found)
     found ? ShowFoundCards() : ShowStatus(Status::Logged, Str::NoSimilarPhase);
 }
 
+void ShowSelectedHitCaption()
+{
+    if (const CardEntry* hit = SelectedHit())
+        ShowStatus(Status::Transient, PhaseCaption(*hit));
+    else
+        ShowIdle();
+}
+
 } // namespace kelo

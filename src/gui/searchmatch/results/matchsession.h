@@ -11,6 +11,9 @@
 
 namespace kelo {
 
+/// The status line names the selected hit, however it came to be selected; without hits it is idle.
+void ShowSelectedHitCaption();
+
 /// What the parts of the results window share while it is open, and the commands that need more than the hits.
 /// The pattern's counts are never touched for a view: the residual is a curve of its own.
 class MatchSession {
@@ -76,6 +79,8 @@ private:
     bool m_allMatched = false; ///< The user has been told that no peak is left.
     CountArray m_comparison;   ///< The main window's, for which the simulation stands in meanwhile.
     CountArray m_subtracted;   ///< The simulation that the residual was made with.
+    // Before the other listeners, whose messages about the checked hits are to stay in view.
+    Subscription m_caption{Changed::Hits, ShowSelectedHitCaption};
     Subscription m_changes;
     Subscription m_simulationChanges{Changed::View, [this] {
                                          if (ComparisonCounts != m_subtracted)

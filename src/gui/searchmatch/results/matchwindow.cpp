@@ -333,14 +333,7 @@ void xMatch::Loaded()
 {
     // The window keeps the status line while it is open, so the tip that it can be sized, which the kit shows once
     // the window has loaded, gives way to the selected hit.
-    QMetaObject::invokeMethod(
-        this,
-        [] {
-            ShowIdle();
-            if (const CardEntry* hit = SelectedHit())
-                ShowStatus(Status::Transient, PhaseCaption(*hit));
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, ShowSelectedHitCaption, Qt::QueuedConnection);
     m_hits.setFocus();
 }
 
