@@ -194,6 +194,10 @@ TEST(AddPeaksToUserFile, MakesACardThatCanBeOverlaid)
     const CardId id = NextFreeId(0);
 
     ASSERT_TRUE(AddPeaksToUserFile(EntryEditing::None));
+    // As a task step adds it: the card is not announced.
+    const QStringList& history = StatusLine().History;
+    EXPECT_TRUE(std::ranges::none_of(history, [](const QString& text) { return text.contains("Added to"); }))
+        << history.join(" | ").toStdString();
 
     ASSERT_EQ(OverlayReferences(FormatPDFNum(id)), 1);
     EXPECT_EQ(RefOverlay[1].Formula, "[sample.xy]");

@@ -216,10 +216,10 @@ bool CheckIndexable(const ReferencePattern& pattern)
     return indexable;
 }
 
-bool AutoAdd(int db, ReferencePattern pattern)
+bool AutoAdd(int db, ReferencePattern pattern, AddedReport report)
 {
     const auto id = AddMadePattern(db, std::move(pattern));
-    if (id)
+    if (id && report == AddedReport::Status)
         ReportAdded(db, *id);
     return id.has_value();
 }

@@ -28,9 +28,13 @@ bool WriteUserIndex(int db, std::span<const ReferencePattern> patterns);
 /// Whether search/match could find the pattern; if not, says so.
 bool CheckIndexable(const ReferencePattern& pattern);
 
+/// Whether adding a card says so on the status line.
+enum class AddedReport { Status, None };
+
 /// Appends a pattern that the user has made, with its chemistry and cell volume worked out. One without a number
-/// gets NextFreeId, as the file is when it is written: another running copy may have added to it since.
-bool AutoAdd(int db, ReferencePattern pattern);
+/// gets NextFreeId, as the file is when it is written: another running copy may have added to it since. A card that
+/// the user was shown first is reported; one added by a task step is not.
+bool AutoAdd(int db, ReferencePattern pattern, AddedReport report = AddedReport::Status);
 
 /// AutoAdd of a d-I list file, named after its first line, with no word on the status line: the files dropped on
 /// the user file manager are added so, and it shows what it reads.

@@ -27,11 +27,17 @@ void PrepareEntryCell(CardSummary& summary)
         CellToSummary(cell, summary);
 }
 
+/// The current user file when it is a local one, else the default user file.
+int TargetFile()
+{
+    return RefDB.Has(CurrentUserDB) && IsLocalPDF(CurrentUserDB) ? CurrentUserDB : 0;
+}
+
 } // namespace
 
 bool AddToTargetFile(const ReferencePattern& entry)
 {
-    return AutoAdd(RefDB.Has(CurrentUserDB) && IsLocalPDF(CurrentUserDB) ? CurrentUserDB : 0, entry);
+    return AutoAdd(TargetFile(), entry);
 }
 
 void RunIdentifyItem(const std::function<void()>& item)
@@ -63,7 +69,7 @@ bool AddPeaksToUserFile(EntryEditing editing)
         return Command::EditUserEntry(entry, AddToTargetFile);
     entry.Formula = InBrackets(PatternFileName());
     entry.Note = PatternNotes.Private.trimmed();
-    return AddToTargetFile(entry);
+    return AutoAdd(TargetFile(), entry, AddedReport::None);
 }
 
 bool AddStructureToUserFile()

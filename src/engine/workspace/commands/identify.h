@@ -15,7 +15,8 @@ void SetUpSearchMatch();
 
 enum class EntryEditing { InDialog, None };
 
-/// Adds the peak list, for which it searches if need be, to the current user file. Returns whether it did.
+/// Adds the peak list, for which it searches if need be, to the current user file. Returns whether it did. Without
+/// editing, as a task step adds it, the card is not announced on the status line.
 bool AddPeaksToUserFile(EntryEditing editing);
 
 /// Adds an entry to the user file that takes new entries: the current user file when it is a local one.
