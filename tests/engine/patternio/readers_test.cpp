@@ -119,6 +119,21 @@ std::vector<Sample> Samples()
     };
 }
 
+/// Reads a file written for the test, which must give the counts of the samples above: 100, 400, 900 and 16 from 10
+/// degrees by 0.5.
+PatternFile ReadsTheSampleCounts(const char* name, const QByteArray& content)
+{
+    const PatternFile file = ReadPatternFile(WriteScratch(name, content));
+    EXPECT_TRUE(file) << int(file.Fault);
+    if (file) {
+        const Pattern& scan = file.Scans.at(0).Scan;
+        EXPECT_FLOAT_EQ(scan.StartAngle, 10);
+        EXPECT_FLOAT_EQ(scan.StepSize, 0.5);
+        EXPECT_THAT(scan.Counts, ElementsAre(100, 400, 900, 16));
+    }
+    return file;
+}
+
 } // namespace
 
 TEST(Readers, TheTrialFindsEachDescribedFormat)
@@ -217,13 +232,8 @@ TEST(Readers, HeaderNumbersWithADecimalCommaAreReadWhole)
     };
     for (const auto& [name, content] : files) {
         SCOPED_TRACE(name);
-        const PatternFile file = ReadPatternFile(WriteScratch(name, content));
-        ASSERT_TRUE(file) << int(file.Fault);
-        const Pattern& scan = file.Scans.at(0).Scan;
-        EXPECT_FLOAT_EQ(scan.StartAngle, 10);
-        EXPECT_FLOAT_EQ(scan.StepSize, 0.5);
-        EXPECT_THAT(scan.Counts, ElementsAre(100, 400, 900, 16));
-        if (content.contains("1,5406")) {
+        const PatternFile file = ReadsTheSampleCounts(name, content);
+        if (file && content.contains("1,5406")) {
             EXPECT_NEAR(file.Scans[0].Wavelength, 1.5406, 1e-6);
         }
     }
@@ -568,6 +578,89 @@ TEST(Readers, AnEmptyOrCutRangeLeavesTheOthers)
         ASSERT_EQ(file.Scans.size(), 1U) << content.left(7).data();
         EXPECT_THAT(file.Scans[0].Scan.Counts, ElementsAre(1, 2));
     }
+}
+
+namespace {
+
+/// A RINT-2000 file of one scan, from its start to its end by its step, that gives `stated` points and holds `counts`.
+QByteArray Rint2000File(float start, float end, float step, std::initializer_list<float> counts, int stated = -1)
+{
+    const int points = int(counts.size());
+    return QByteArray(Bytes(24).Text(0, "FI").Put(8, {12})) +
+           Bytes(1228).Text(0, "BU").Put(8, {1216}).Put(1188, {1.5406}).Text(1214, "Cu") +
+           Bytes(842).Text(0, "PI").Put(8, {830}).Put(826, {start, end, step, 1.F}) +
+           Bytes(20 + 4 * points)
+               .Text(0, "DA")
+               .Put(8, {8 + 4 * points})
+               .Put(16, {stated < 0 ? points : stated})
+               .Put(20, counts);
+}
+
+} // namespace
+
+TEST(Readers, ADescendingScanWhoseFileGivesItsStepWithoutASignIsReversed)
+{
+    const std::pair<const char*, QByteArray> files[] = {
+        {"a.asc", "*TYPE = Raw\n*BEGIN\n*START = 11.5\n*STOP = 10\n*STEP = 0.5\n*COUNT = 4\n16, 900, 400, 100\n"
+                  "*END\n*EOF\n"},
+        {"b.asc", "*TYPE = Raw\n*BEGIN\n*START = 11.5\n*STOP = 10\n*STEP = -0.5\n*COUNT = 4\n16, 900, 400, 100\n"
+                  "*END\n*EOF\n"},
+        {"a.raw", Rint2000File(11.5F, 10, 0.5F, {16, 900, 400, 100})},
+        {"b.raw", Rint2000File(10, 11.5F, 0.5F, {100, 400, 900, 16})},
+    };
+    for (const auto& [name, content] : files) {
+        SCOPED_TRACE(name);
+        ReadsTheSampleCounts(name, content);
+    }
+}
+
+TEST(Readers, AWordAmongTheCountsOfARintExportIsNoEndOfThem)
+{
+    for (const char* value : {"-", "NaN", "n/a", "1.#INF"}) {
+        const QByteArray text = QByteArray("*TYPE = Raw\n*BEGIN\n*START = 10\n*STEP = 0.5\n100, 400, ") + value +
+                                ", 16\n900, 16, 400, 100\n*END\n*EOF\n";
+        EXPECT_FALSE(ReadPatternFile(WriteScratch("a.asc", text))) << value;
+    }
+    // Separators at the line's end and blank lines are no words.
+    const PatternFile file = ReadPatternFile(
+        WriteScratch("b.asc", "*TYPE = Raw\n*BEGIN\n*START = 10\n*STEP = 0.5\n100, 400,\n\n900 ; 16 \n*END\n"));
+    ASSERT_TRUE(file) << int(file.Fault);
+    EXPECT_THAT(file.Scans.at(0).Scan.Counts, ElementsAre(100, 400, 900, 16));
+}
+
+TEST(Readers, ARangeThatScansAnotherAxisThanTwoThetaIsLeftOut)
+{
+    // A drive segment: the 2-theta drive at 20 degrees.
+    const QByteArray drive = Bytes(92).Put(0, {50, 92}).Text(12, "2Theta").Put(56, {20.0});
+    const auto range = [&](double start) {
+        return QByteArray(Bytes(160).Put(72, {start, 0.5}).Put(88, {2}).Put(136, {4, 92})) + drive +
+               Bytes(8).Put(0, {1.F, 2.F});
+    };
+    const QByteArray preamble = Bytes(61).Text(0, "RAW4.00");
+
+    const PatternFile both = ReadPatternFile(WriteScratch("a.raw", preamble + range(10) + range(20)));
+    ASSERT_TRUE(both) << int(both.Fault);
+    ASSERT_EQ(both.Scans.size(), 1U);
+    EXPECT_FLOAT_EQ(both.Scans[0].Scan.StartAngle, 20);
+    EXPECT_EQ(both.ScansLeftOut, 1);
+
+    EXPECT_EQ(ReadPatternFile(WriteScratch("b.raw", preamble + range(10))).Fault, ReadFault::NotAngles);
+}
+
+TEST(Readers, AFileThatHoldsFewerRangesOrPointsThanItsHeaderGivesSaysSo)
+{
+    const QByteArray second = QByteArray(Bytes(256).Text(0, "RAW2").Put<quint16>(4, {2})) +
+                              Bytes(56).Put<quint16>(0, {48, 2}).Put(12, {0.5F, 10.F}).Put(48, {1.F, 2.F});
+    const PatternFile ranges = ReadPatternFile(WriteScratch("a.raw", second));
+    ASSERT_TRUE(ranges) << int(ranges.Fault);
+    ASSERT_TRUE(ranges.Short);
+    EXPECT_EQ(ranges.Short->PointsStated, 0);
+
+    const PatternFile points = ReadPatternFile(WriteScratch("b.raw", Rint2000File(10, 12.5F, 0.5F, {1, 2, 3}, 6)));
+    ASSERT_TRUE(points) << int(points.Fault);
+    EXPECT_EQ(points.Scans.at(0).Scan.NumPoints(), 3);
+    ASSERT_TRUE(points.Short);
+    EXPECT_EQ(points.Short->PointsStated, 6);
 }
 
 TEST(Readers, IntensitiesScaledBelowAFewCountsAreRefusedWithTheirRemedy)

@@ -57,6 +57,8 @@ RawScans ReadSecondVersion(const BinaryView& file, ReadMode mode)
         range.ReadValues<float>(scan, mode, header, range.U16(2));
         range = range.From(header + 4 * range.U16(2));
     }
+    if (file.U16(4) > qint64(scans.size()) && !scans.empty())
+        scans.back().CutAfter = true; // the header gives more ranges than the file holds
     return scans;
 }
 

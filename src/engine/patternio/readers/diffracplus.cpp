@@ -5,6 +5,9 @@
 #include "platform/convert.h"
 #include "platform/dates.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kelo {
 namespace {
 
@@ -51,7 +54,10 @@ RawScans ReadVersion1(const BinaryView& file, ReadMode mode)
 
 enum SegmentType { NamedText = 10, Tube = 30, Drive = 50 };
 
-void ReadSegments(BinaryView segment, qint64 totalLength, RawScan& scan)
+/// The positions of the 2-theta drive that the segments give.
+using TwoThetaPositions = std::vector<double>;
+
+void ReadSegments(BinaryView segment, qint64 totalLength, RawScan& scan, TwoThetaPositions* twoTheta = nullptr)
 {
     constexpr int segmentHead = 8;
     while (totalLength >= segmentHead) {
@@ -72,10 +78,21 @@ void ReadSegments(BinaryView segment, qint64 totalLength, RawScan& scan)
             scan.Header.Psi = ToFloat(segment.F64(56));
         } else if (type == Drive && name == "Phi") {
             scan.Header.Phi = ToInt(segment.F64(56));
+        } else if (type == Drive && name == "2Theta" && twoTheta) {
+            twoTheta->push_back(segment.F64(56));
         }
         segment = segment.From(length);
         totalLength -= length;
     }
+}
+
+/// The scanned axis is 2-theta where the scan starts at a position of the 2-theta drive; a range that names no such
+/// drive is taken to scan 2-theta.
+bool ScansTwoTheta(const RawScan& scan, const TwoThetaPositions& twoTheta)
+{
+    constexpr double sameAngle = 1e-4;
+    return twoTheta.empty() ||
+           std::ranges::any_of(twoTheta, [&](double position) { return std::abs(position - scan.Start) < sameAngle; });
 }
 
 RawScans ReadVersion4(const BinaryView& file, ReadMode mode)
@@ -88,6 +105,7 @@ RawScans ReadVersion4(const BinaryView& file, ReadMode mode)
     ReadSegments(file.From(preamble), file.U32(56), common);
 
     RawScans scans;
+    qint64 otherAxis = 0; // ranges that do not scan 2-theta
     BinaryView range = file.From(preamble + file.U32(56));
     while (range.Size() >= rangeHeader) {
         const qint64 count = range.U32(88);
@@ -107,12 +125,19 @@ RawScans ReadVersion4(const BinaryView& file, ReadMode mode)
         scan.Header.DwellTime = range.F32(92);
         scan.Header.TubeKV = ToInt(range.F32(100));
         scan.Header.TubeMA = ToInt(range.F32(104));
-        ReadSegments(range.From(rangeHeader), range.U32(140), scan);
-        range.ReadValues<float>(scan, mode, data, count, record);
+        TwoThetaPositions twoTheta;
+        ReadSegments(range.From(rangeHeader), range.U32(140), scan, &twoTheta);
+        // A range whose scanned axis is another drive, such as a rocking curve, holds no pattern; it is left out.
+        if (ScansTwoTheta(scan, twoTheta))
+            range.ReadValues<float>(scan, mode, data, count, record);
+        else
+            ++otherAxis;
         range = range.From(data + count * record);
     }
     if (range.Size() > 0 && range.Size() < rangeHeader && !scans.empty())
         scans.back().CutAfter = true;
+    if (otherAxis > 0 && otherAxis == std::ssize(scans))
+        throw Refusal{ReadFault::NotAngles};
     return scans;
 }
 

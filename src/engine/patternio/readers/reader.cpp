@@ -65,6 +65,12 @@ void RawScan::Spread(double start, double end)
     Step = Values.size() > 1 ? (end - start) / double(Values.size() - 1) : 0;
 }
 
+void RawScan::FaceEnd(double end)
+{
+    if ((end - Start) * Step < 0)
+        Step = -Step;
+}
+
 void RawScan::PlaceAt(const std::vector<double>& angles, double fixedStep)
 {
     const bool ordered = std::ranges::is_sorted(angles) || std::ranges::is_sorted(angles, std::greater());

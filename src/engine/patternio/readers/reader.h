@@ -62,6 +62,8 @@ struct RawScan {
     void NoteStated(qint64 stated, qint64 held);
     /// Takes the step from the whole range, once the values are there.
     void Spread(double start, double end);
+    /// Turns the step towards the end of the range: some writers give a descending scan's step without its sign.
+    void FaceEnd(double end);
     /// Takes the angles from a list, one for each value. Uneven steps are interpolated to `fixedStep` or, when that is
     /// 0, to the median step.
     void PlaceAt(const std::vector<double>& angles, double fixedStep = 0);

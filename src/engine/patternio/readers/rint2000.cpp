@@ -28,7 +28,16 @@ void ReadConditions(const BinaryView& block, RawScan& scan)
     scan.Header.TubeMA = int(block.U16(816));
     scan.Start = block.F32(826);
     scan.Step = block.F32(834);
+    scan.FaceEnd(block.F32(830));
     scan.Header.DwellTime = block.F32(838) > 0 ? block.F32(838) : -block.F32(822);
+}
+
+void ReadData(const BinaryView& block, ReadMode mode, RawScan& scan)
+{
+    const qint64 stated = block.U32(16);
+    const qint64 held = std::min(stated, (block.U32(8) - 8) / 4);
+    block.ReadValues<float>(scan, mode, 20, held);
+    scan.NoteStated(stated, held); // a block that ends before the points it gives
 }
 
 RawScans Read(const Source& source)
@@ -41,8 +50,7 @@ RawScans Read(const Source& source)
         else if (block.Has(0, "PI"))
             ReadConditions(block, current);
         else if (block.Has(0, "DA"))
-            block.ReadValues<float>(scans.emplace_back(current), source.Mode, 20,
-                                    std::min(block.U32(16), (block.U32(8) - 8) / 4));
+            ReadData(block, source.Mode, scans.emplace_back(current));
     }
     return scans;
 }

@@ -6,6 +6,7 @@
 #include "platform/dates.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -46,14 +47,15 @@ RawScans Read(const Source& source)
 {
     RawScan common;
     RawScans scans;
-    std::vector<qint64> stated; // the *COUNT of each scan
+    std::vector<qint64> stated;              // the *COUNT of each scan
+    std::vector<std::optional<double>> ends; // and its *STOP
     bool inScan = false;
     bool speedIsRate = false;
     for (TextLines lines(source.Bytes); !lines.AtEnd();) {
         const std::string_view text = Trimmed(lines.Next());
         if (!text.starts_with('*')) {
-            if (inScan)
-                AppendNumbers(text, scans.back().Values);
+            if (inScan && !AppendAllNumbers(text, scans.back().Values))
+                throw Refusal(); // a word among the counts is no count, nor the end of them
             continue;
         }
         const KeyValue line(text, '=');
@@ -62,6 +64,7 @@ RawScans Read(const Source& source)
         if (line.Key == "*BEGIN") {
             scans.push_back(common);
             stated.push_back(0);
+            ends.emplace_back();
         }
         if (line.Key == "*BEGIN" || line.Key == "*END")
             inScan = line.Key == "*BEGIN";
@@ -69,11 +72,16 @@ RawScans Read(const Source& source)
             speedIsRate = line.Value.find("min") != line.Value.npos;
         else if (line.Key == "*COUNT" && inScan)
             stated.back() = qint64(std::clamp(NumberIn(line.Value), 0.0, 1e15));
+        else if (line.Key == "*STOP" && inScan)
+            ends.back() = NumberIn(line.Value);
         else
             TakeKey(line, speedIsRate, inScan ? scans.back() : common);
     }
-    for (std::size_t i = 0; i < scans.size(); ++i)
+    for (std::size_t i = 0; i < scans.size(); ++i) {
         scans[i].NoteStated(stated[i], qint64(scans[i].Values.size()));
+        if (ends[i])
+            scans[i].FaceEnd(*ends[i]);
+    }
     return scans;
 }
 

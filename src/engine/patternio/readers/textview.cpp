@@ -151,6 +151,14 @@ void AppendNumbers(std::string_view text, std::vector<double>& numbers)
         numbers.push_back(*number); // NOLINT(bugprone-unchecked-optional-access): the condition tests it
 }
 
+bool AppendAllNumbers(std::string_view text, std::vector<double>& numbers)
+{
+    while (TakeNumber(text, numbers.emplace_back())) {
+    }
+    numbers.pop_back();
+    return text.find_first_not_of(" \t\r\n\v\f,;") == text.npos;
+}
+
 KeyValue::KeyValue(std::string_view line, char separator)
 {
     const size_t place = line.find(separator);

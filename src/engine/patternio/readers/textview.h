@@ -50,6 +50,9 @@ inline std::optional<double> TakeNumber(std::string_view& text)
 double NumberIn(std::string_view text);
 /// Adds the numbers that `text` starts with.
 void AppendNumbers(std::string_view text, std::vector<double>& numbers);
+/// Adds all numbers of a line of values. False where something else stands among them, a word or a "-" that is no
+/// number, which must not be taken for the end of the line's values.
+bool AppendAllNumbers(std::string_view text, std::vector<double>& numbers);
 
 /// The two sides of "key=value", trimmed. Without the separator all is key.
 struct KeyValue {
