@@ -139,6 +139,30 @@ TEST(MainFrame, NoKeyHasTwoMeaningsAndEveryButtonExplainsItself)
     }
 }
 
+TEST(MainFrame, TheViewAndTrimItemsShowTheKeysOfTheWindowAfterATab)
+{
+    StartWithPatternF();
+    const std::pair<const char*, const char*> items[]{
+        {"EditTrim(0)", "&Trim Range to Zoom\tCtrl+["},
+        {"EditTrim(1)", "Trim Range off &Zoom\tCtrl+]"},
+        {"ViewAuto(0)", "&Auto Scale\tCtrl+End"},
+        {"ViewAuto(1)", "&Full Range\tCtrl+Home"},
+        {"ViewAuto(3)", "&Paint Peaks (Full)\tCtrl+'"},
+        {"ViewAuto(4)", "Paint Peaks (Auto)\tCtrl+;"},
+        {"ViewAuto(5)", "&Reflection Plot\tCtrl+?"},
+        {"ViewDots(0)", "Data Points OFF\tCtrl+."},
+        {"ViewGrid(0)", "Grid OFF\tCtrl+,"},
+    };
+    for (const auto& [name, text] : items)
+        EXPECT_EQ(Find<QAction>(name).text(), text) << name;
+    EXPECT_EQ(Find<QAction>("ViewAuto(2)").text().count('\t'), 0);
+
+    // The text names the key; the window still runs it.
+    PlotState.GridMode = GridKind::Off;
+    Press("wZoom", "Ctrl+,");
+    EXPECT_EQ(PlotState.GridMode, GridKind::X);
+}
+
 TEST(MainFrame, WithShiftThePrintButtonDropsItsMenuUnderItCentredOnTheMouse)
 {
     StartWithPatternF();

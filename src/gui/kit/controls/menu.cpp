@@ -22,6 +22,13 @@ MenuItem& MenuItem::Key(const QString& keys)
     return *this;
 }
 
+MenuItem& MenuItem::KeyText(const QString& keys)
+{
+    m_keyText = keys;
+    ShowValue();
+    return *this;
+}
+
 MenuItem& MenuItem::WithIcon(const QString& icon)
 {
     setIcon(Icon(icon));
@@ -31,7 +38,8 @@ MenuItem& MenuItem::WithIcon(const QString& icon)
 void MenuItem::ShowValue()
 {
     const CommandBase* command = m_handler.Command();
-    setText(ShownCaption(m_caption.Get()));
+    const QString caption = ShownCaption(m_caption.Get());
+    setText(m_keyText.isEmpty() ? caption : caption + '\t' + m_keyText);
     setCheckable(m_checked || (command && command->Checkable()));
     setChecked(m_checked ? m_checked() : command && command->Checked());
 }

@@ -14,6 +14,8 @@ public:
 
     /// As Qt writes keys: "Ctrl+O", "Shift+F1".
     MenuItem& Key(const QString& keys);
+    /// Shows a key that the window handles itself, right-aligned behind the caption.
+    MenuItem& KeyText(const QString& keys);
     MenuItem& CheckedIf(Predicate predicate) { return With(m_checked, std::move(predicate)); }
     MenuItem& WithIcon(const QString& icon);
 
@@ -23,6 +25,7 @@ protected:
 
 private:
     LiveText m_caption;
+    QString m_keyText;
     Handler m_handler;
     Predicate m_checked;
 };

@@ -24,9 +24,9 @@ void FillPasteMenu(Menu& menu)
 
 void AddTrim(Menu& menu, ResText caption, Trim trim)
 {
-    menu.Add(Indexed("EditTrim", int(trim)), caption, [trim] { TrimToView(trim); }).EnabledIf([trim] {
-        return CanTrim(trim);
-    });
+    menu.Add(Indexed("EditTrim", int(trim)), caption, [trim] { TrimToView(trim); })
+        .KeyText(trim == Trim::ToZoom ? "Ctrl+[" : "Ctrl+]")
+        .EnabledIf([trim] { return CanTrim(trim); });
 }
 
 void FillEraseMenu(Menu& menu)

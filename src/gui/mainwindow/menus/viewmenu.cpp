@@ -22,21 +22,25 @@ namespace kelo {
 namespace {
 
 /// An item for each value of an enumeration, from its first on. They are numbered from `firstItem`.
+/// Returns the first item.
 template <class Choice>
-void AddChoices(Menu& menu, const QString& name, int firstItem, const QStringList& captions, const Choice& current,
-                std::type_identity_t<std::function<void(Choice)>> choose)
+MenuItem& AddChoices(Menu& menu, const QString& name, int firstItem, const QStringList& captions, const Choice& current,
+                     std::type_identity_t<std::function<void(Choice)>> choose)
 {
+    MenuItem* first = nullptr;
     for (int i = 0; i < captions.size(); ++i) {
-        menu.Add(Indexed(name, firstItem + i), captions[i], std::bind_front(choose, Choice(i)))
-            .CheckedIf([&current, i] { return current == Choice(i); })
-            .Notifies(Changed::View);
+        MenuItem& item = menu.Add(Indexed(name, firstItem + i), captions[i], std::bind_front(choose, Choice(i)))
+                             .CheckedIf([&current, i] { return current == Choice(i); })
+                             .Notifies(Changed::View);
+        first = first ? first : &item;
     }
+    return *first;
 }
 
 template <class Choice>
-void AddChoices(Menu& menu, const QString& name, int firstItem, const QStringList& captions, Choice& setting)
+MenuItem& AddChoices(Menu& menu, const QString& name, int firstItem, const QStringList& captions, Choice& setting)
 {
-    AddChoices<Choice>(menu, name, firstItem, captions, setting, [&setting](Choice value) { setting = value; });
+    return AddChoices<Choice>(menu, name, firstItem, captions, setting, [&setting](Choice value) { setting = value; });
 }
 
 void FillAxesMenu(Menu& menu)
@@ -59,6 +63,7 @@ void AddLayerSwitches(Menu& menu)
         .Notifies(Changed::View)
         .EnabledIf([] { return PaintList.Count() > 0; });
     menu.Add("ViewAuto(5)", Str::ReflectionPlotItem, FlipReflectionPlot)
+        .KeyText("Ctrl+?")
         .EnabledIf([] { return CalibSet.MatchCount != 0; })
         .CheckedIf([] { return CalibSet.MatchCount != 0 && PlotState.ShowLayers.Reflections; });
     menu.AddCheck("ViewAuto(6)", Str::OverlayProfilesItem, Not(StressSet.TiltScanView))
@@ -70,16 +75,18 @@ void AddLayerSwitches(Menu& menu)
 
 void FillZoomMenu(Menu& menu)
 {
-    menu.Add("ViewAuto(0)", Str::AutoScale, ResetPlotRange);
-    menu.Add("ViewAuto(1)", Str::FullRange, ZoomFull);
+    menu.Add("ViewAuto(0)", Str::AutoScale, ResetPlotRange).KeyText("Ctrl+End");
+    menu.Add("ViewAuto(1)", Str::FullRange, ZoomFull).KeyText("Ctrl+Home");
     AddWindowItem(menu, "ViewAuto(2)", Str::DisplayRange, WindowId::xZoom).Key("Ctrl+D");
-    menu.Add("ViewAuto(4)", Str::PaintPeaksAuto, [] { PaintPeaks(PaintKind::Auto); });
-    menu.Add("ViewAuto(3)", Str::PaintPeaksFull, [] { PaintPeaks(PaintKind::Full); });
+    menu.Add("ViewAuto(4)", Str::PaintPeaksAuto, [] { PaintPeaks(PaintKind::Auto); }).KeyText("Ctrl+;");
+    menu.Add("ViewAuto(3)", Str::PaintPeaksFull, [] { PaintPeaks(PaintKind::Full); }).KeyText("Ctrl+'");
     AddLayerSwitches(menu);
     menu.AddSeparator();
-    AddChoices(menu, "ViewDots", 0, {Str::DataPointsOff, Str::DataPointsOn, Str::DataPointsOnly}, PlotState.DotsMode);
+    AddChoices(menu, "ViewDots", 0, {Str::DataPointsOff, Str::DataPointsOn, Str::DataPointsOnly}, PlotState.DotsMode)
+        .KeyText("Ctrl+.");
     menu.AddSeparator();
-    AddChoices(menu, "ViewGrid", 0, {Str::GridOff, Str::GridX, Str::GridY, Str::GridXY}, PlotState.GridMode);
+    AddChoices(menu, "ViewGrid", 0, {Str::GridOff, Str::GridX, Str::GridY, Str::GridXY}, PlotState.GridMode)
+        .KeyText("Ctrl+,");
     menu.AddSeparator();
     menu.AddCheck("ViewMark(1)", Str::VerticalMarker, MainLayout.VerticalMarker);
 }
