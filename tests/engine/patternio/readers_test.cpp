@@ -663,6 +663,16 @@ TEST(Readers, AFileThatHoldsFewerRangesOrPointsThanItsHeaderGivesSaysSo)
     EXPECT_EQ(points.Short->PointsStated, 6);
 }
 
+TEST(Readers, AJcampRecordStartsALineAndATableWithoutACountOfPointsGivesItsOwn)
+{
+    const QByteArray jcamp = "##TITLE=Quartz ##2\n##XUNITS=DEGREES\n##FIRSTX=10\n##LASTX=11.5\n##XYDATA=(X++(Y..Y))\n"
+                             "10 100 400\n11 900 16\n##END=\n";
+    const PatternFile file = ReadsTheSampleCounts("a.jdx", jcamp);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file.Scans[0].Scan.Title, "Quartz ##2");
+    EXPECT_FALSE(file.Short);
+}
+
 TEST(Readers, IntensitiesScaledBelowAFewCountsAreRefusedWithTheirRemedy)
 {
     // A pattern scaled to its largest value, or to a fraction of it, would round to a few whole counts.

@@ -46,9 +46,14 @@ bool Matches(std::string_view bytes)
 
 void ReadEvenTable(const Block& block, RawScan& scan)
 {
-    const int count = ClampToInt(block.Number("NPOINTS"), 0, MostPoints);
-    scan.Values = UnpackOrdinates(block.Table("XYDATA"), size_t(std::min(count, MaxScanPoints + 1)));
-    scan.NoteStated(std::min(count, MaxScanPoints + 1), std::ssize(scan.Values));
+    // Without a count of points, the table gives it.
+    const bool counted = block.Has("NPOINTS");
+    const int stated = counted ? ClampToInt(block.Number("NPOINTS"), 0, MostPoints) : MostPoints;
+    scan.Values =
+        UnpackOrdinates(block.Table("XYDATA"), size_t(counted ? std::min(stated, MaxScanPoints + 1) : stated));
+    const int count = counted ? stated : int(scan.Values.size());
+    if (counted)
+        scan.NoteStated(std::min(count, MaxScanPoints + 1), std::ssize(scan.Values));
     if (count > MaxScanPoints && std::ssize(scan.Values) > MaxScanPoints)
         scan.PointsInFile = count;
     scan.Start = block.Number("FIRSTX");
@@ -87,14 +92,24 @@ void AddScan(const Block& block, RawScans& scans)
         value *= factor;
 }
 
+/// Where the next record starts: a line that starts with "##". Elsewhere, as in a title, "##" is text.
+size_t NextRecord(std::string_view text)
+{
+    for (size_t mark = text.find("##"); mark != text.npos; mark = text.find("##", mark + 1)) {
+        if (mark == 0 || text[mark - 1] == '\n' || text[mark - 1] == '\r')
+            return mark;
+    }
+    return text.npos;
+}
+
 RawScans Read(const Source& source)
 {
     RawScans scans;
     Block block;
-    std::string_view rest = source.Bytes;
-    for (size_t mark = rest.find("##"); mark != rest.npos; mark = rest.find("##")) {
+    std::string_view rest = Trimmed(TextLines(source.Bytes).Rest());
+    for (size_t mark = NextRecord(rest); mark != rest.npos; mark = NextRecord(rest)) {
         rest.remove_prefix(mark + 2);
-        const auto [written, value] = KeyValue(rest.substr(0, rest.find("##")), '=');
+        const auto [written, value] = KeyValue(rest.substr(0, NextRecord(rest)), '=');
         const QString label = Decoded(written).toUpper().remove(' ').remove('-').remove('/').remove('_');
         if (label == "TITLE" || label == "END")
             AddScan(std::exchange(block, {}), scans);
