@@ -107,7 +107,9 @@ void FlipOkOops()
     EnterStage(UndoState == UndoStage::Applied ? UndoStage::Undone : UndoStage::Applied);
     if (!accepting)
         LogUndoState();
-    if (BackSet.PurgeState == Purge::Done)
+    // Only the removal itself is taken back with its counts: a derived pattern made from the counts that the removal
+    // left has no background either, accepted or undone.
+    if (undoIsMeasured && BackSet.PurgeState == Purge::Done)
         BackSet.PurgeState = Purge::None;
     if (undoRestoresKa2)
         Ka2Present = UndoState == UndoStage::Undone;

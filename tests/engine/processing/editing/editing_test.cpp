@@ -5,6 +5,8 @@
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/editing/backgroundediting.h"
 #include "engine/processing/editing/peakediting.h"
+#include "engine/processing/filters/smoothing.h"
+#include "engine/processing/undocopy.h"
 #include "engine/services/view/panes.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/services/work/loadedscans.h"
@@ -126,6 +128,31 @@ TEST_F(Editing, RemovingTheBackgroundStripsOnce)
     EXPECT_EQ(UndoCounts, raw);
     EXPECT_TRUE(BackgroundPoints.Empty());
     EXPECT_FALSE(StripKa2Only());
+}
+
+TEST_F(Editing, ASmoothingAcceptedAfterTheRemovalLeavesTheBackgroundRemoved)
+{
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    ASSERT_EQ(BackSet.PurgeState, Purge::Done);
+    const CountArray purged = WorkCounts;
+
+    DataSmooth(false);
+    AcceptDerived();
+    EXPECT_EQ(BackSet.PurgeState, Purge::Done);
+    AcceptDerived(); // the smoothing undone: the counts as the removal left them
+    EXPECT_EQ(WorkCounts, purged);
+    EXPECT_EQ(BackSet.PurgeState, Purge::Done);
+}
+
+TEST_F(Editing, ARemovalUndoneTakesItsStateWithIt)
+{
+    const CountArray raw = WorkCounts;
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    AcceptDerived();
+    EXPECT_EQ(WorkCounts, raw);
+    EXPECT_EQ(BackSet.PurgeState, Purge::None);
 }
 
 TEST_F(Editing, StrippingAloneKeepsTheBackground)
