@@ -105,6 +105,25 @@ TEST_F(SetupWindow, StoresEachSettingAtOnceAndResetsPageByPage)
     EXPECT_EQ(SMState.SMRunRequest, SMRequest::None);
 }
 
+TEST_F(SetupWindow, ShowsNumbersThatItWouldNotAcceptAsTheirDefaults)
+{
+    SMParams.FOMCutoff = 0;
+    SMParams.ColorFOMLimit = 25;
+    SMParams.MaxHits = 900;
+    SMParams.TwoThetaWindow = 3;
+    InSetup([] {
+        TurnToTab(1);
+        EXPECT_EQ(TextOf("smGauge(4)"), "50");
+        EXPECT_EQ(TextOf("smGauge(5)"), "10");
+        EXPECT_EQ(TextOf("smGauge(3)"), "40");
+        EXPECT_EQ(TextOf("smErr2T"), "0.18");
+        Click("QuitOK");
+    });
+    EXPECT_EQ(SMParams.FOMCutoff, 50);
+    EXPECT_EQ(SMParams.ColorFOMLimit, 10);
+    EXPECT_EQ(SMParams.MaxHits, 40);
+}
+
 TEST_F(SetupWindow, WritesTheColourLimitInTheHitsColourLegiblyOnADarkDesktop)
 {
     const QPalette light = QApplication::palette();

@@ -61,8 +61,31 @@ void XferPreset(Codec& c, Preset& preset)
     c.I16(preset.Main).Tag(Tag).Text16(preset.ChemFilterFile).Text16(preset.HitListName);
 }
 
-/// A value that the set-up window would not have accepted gives way to its default.
-void Repair(SMParamsRec& params)
+void Apply(const Preset& preset, PresetPart part)
+{
+    for (const StoredChoice& choice : preset.Databases) {
+        if (const auto db = choice.Kind == DbKind::UserFile ? FindDB(choice.Name) : FindDBOfKind(choice.Kind))
+            RefDB[*db].Search = choice.Mark != 0;
+    }
+    if (part == PresetPart::Databases)
+        return;
+    SMParams = preset.Params;
+    RepairSMParams(SMParams);
+    RefDbOptions.SMMainDb = ValidateDbIndex(preset.Main);
+    if (const QString name = CheckFileName(FilePart(preset.ChemFilterFile)); !name.isEmpty())
+        RefDbPaths.ChemFilterFile = name;
+    if (const QString name = CheckFileName(FilePart(preset.HitListName)); !name.isEmpty())
+        RefDbPaths.HitListName = name;
+}
+
+QString ShippedPresets()
+{
+    return ShippedFile("presets/");
+}
+
+} // namespace
+
+void RepairSMParams(SMParamsRec& params)
 {
     const auto within = [&]<class T>(T SMParamsRec::*field, T least, T most) {
         if (params.*field < least || params.*field > most)
@@ -83,30 +106,6 @@ void Repair(SMParamsRec& params)
     within(&SMParamsRec::TwoThetaWindow, 0, 8);
     within(&SMParamsRec::MinMatchLines, 1, 32);
 }
-
-void Apply(const Preset& preset, PresetPart part)
-{
-    for (const StoredChoice& choice : preset.Databases) {
-        if (const auto db = choice.Kind == DbKind::UserFile ? FindDB(choice.Name) : FindDBOfKind(choice.Kind))
-            RefDB[*db].Search = choice.Mark != 0;
-    }
-    if (part == PresetPart::Databases)
-        return;
-    SMParams = preset.Params;
-    Repair(SMParams);
-    RefDbOptions.SMMainDb = ValidateDbIndex(preset.Main);
-    if (const QString name = CheckFileName(FilePart(preset.ChemFilterFile)); !name.isEmpty())
-        RefDbPaths.ChemFilterFile = name;
-    if (const QString name = CheckFileName(FilePart(preset.HitListName)); !name.isEmpty())
-        RefDbPaths.HitListName = name;
-}
-
-QString ShippedPresets()
-{
-    return ShippedFile("presets/");
-}
-
-} // namespace
 
 QStringList SMPresetNames()
 {

@@ -12,6 +12,11 @@ namespace kelo {
 /// The shipped preset for a specimen of which nothing is known.
 inline const QString UnknownSpecimenPreset = QStringLiteral("Unknown Specimen");
 
+struct SMParamsRec;
+
+/// A value that the set-up window would not accept gives way to its default.
+void RepairSMParams(SMParamsRec& params);
+
 /// The user's presets and the shipped ones, sorted.
 QStringList SMPresetNames();
 

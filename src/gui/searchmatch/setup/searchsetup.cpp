@@ -7,6 +7,7 @@
 #include "engine/core/settings/defaults.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
+#include "engine/searchmatch/files/smpreset.h"
 #include "engine/services/files/fileactions.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/windows/window.h"
@@ -117,6 +118,9 @@ private:
 xSrch::xSrch() : Dialog(WindowId::xSrch, Str::SearchSetupTitle, SetupPlace)
 {
     SMState.SMRunRequest = SMRequest::None;
+    // Numbers that came from elsewhere, such as a work file, and that the pages would not accept, give way to their
+    // defaults.
+    RepairSMParams(SMParams);
     auto* tabs = new MarkedTabs({SearchGeneralPage(m_databases, [this] { Search(); }), SearchAdvancedPage(),
                                  SearchExclusionPage(m_exclusions, m_card), m_hits.Content()},
                                 [this] { return MarkTabs(); });
