@@ -8,6 +8,8 @@
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/work/patternnotes.h"
+#include "engine/services/workfile/workfile.h"
+#include "engine/workspace/files/workset.h"
 #include "gui/explorer/thumbnails/thumbprint.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
@@ -297,6 +299,25 @@ TEST(ThumbnailWindow, SaysSoWhenTheFolderHasNoThumbnail)
     QFile::remove(ThumbFile(a)); // made when it was read
     Choose("FileOpen(1)");
     EXPECT_EQ(User().LastStatus(), "No Thumbnail Found in Data Folder!");
+}
+
+TEST(ThumbnailWindow, ListsTheDataFolderAndNotThatOfAWorkSetFromElsewhere)
+{
+    QDir().mkpath(WorkFolder + "data");
+    QDir().mkpath(WorkFolder + "sets");
+    const QString a = WithThumbnail(WritePatternF("data/a.dif"));
+    WithThumbnail(WritePatternF("data/b.dif", 0.1));
+    WithThumbnail(WritePatternF("sets/w.dif", 0.2));
+    StartWithFile(a);
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, WorkFolder + "sets/a.sav"));
+    ASSERT_TRUE(ReadSaveFile(WorkFolder + "sets/a.sav"));
+    ASSERT_FALSE(CurrentScan.SavedIn.isEmpty());
+
+    InNextDialog([&] {
+        EXPECT_EQ(ShownThumbnails(), QStringList({"a.dif", "b.dif"}));
+        Click("CmdBttn(0)");
+    });
+    Choose("FileOpen(1)");
 }
 
 TEST(ThumbnailWindow, OpensOnAFolderOfTwoThousandThumbnailsAndPagesThroughThem)

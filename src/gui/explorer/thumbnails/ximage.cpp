@@ -16,10 +16,8 @@
 #include "engine/model/openoptions.h"
 #include "engine/model/scans.h"
 #include "engine/patternio/datafolder.h"
-#include "engine/patternio/listing/lister.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/patternio/scanid.h"
-#include "engine/services/files/companions.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/work/patternnotes.h"
@@ -548,10 +546,8 @@ void xImage::Print()
 OpenChoice ChooseThumbnails()
 {
     PatternSources listed = Command::ListedPatterns();
-    if (listed.empty()) {
-        for (const ListedFile& file : ListPatternFiles(PatternFolder(), PatternDataFormat()).Files)
-            listed.push_back({file.Path(), file.TypeCode});
-    }
+    if (listed.empty())
+        listed = DataFolderPatterns();
     if (listed.empty()) {
         ShowStatus(Status::Logged, Str::NoFileInDataFolder);
         return {};
