@@ -202,6 +202,23 @@ TEST(Readers, PowderCifsOfEitherStyleOfNames)
     EXPECT_FALSE(ReadPatternFile(WriteScratch("cut.cif", cif.left(cif.indexOf("sample'")))));
 }
 
+TEST(Readers, APowderCifStepPrintedWithTooFewDigitsIsTakenFromTheRangeThatThePointsFill)
+{
+    const auto cif = [](int points) {
+        QByteArray text = "data_r\n_pd_meas_2theta_range_min 3\n_pd_meas_2theta_range_max 40.00029\n"
+                          "_pd_meas_2theta_range_inc 0.0156\nloop_\n_pd_meas_counts_total\n";
+        for (int i = 0; i < points; ++i)
+            text += QByteArray::number(100 + i % 7) + '\n';
+        return text;
+    };
+    // The whole scan, and one that was aborted, whose points keep the printed step.
+    for (const auto& [points, step] : {std::pair{2374, 0.0155922}, std::pair{2000, 0.0156}}) {
+        const PatternFile file = ReadPatternFile(WriteScratch("a.cif", cif(points)));
+        ASSERT_TRUE(file) << int(file.Fault);
+        EXPECT_NEAR(file.Scans.at(0).Scan.StepSize, step, 1e-7) << points;
+    }
+}
+
 TEST(Readers, PackedNumbersAreDecoded)
 {
     EXPECT_THAT(UnpackOrdinates("0 A0K%Tl", 9), ElementsAre(10, 12, 12, 12, 9));

@@ -25,22 +25,6 @@ std::string_view WithoutClosingMark(std::string_view value)
     return value;
 }
 
-/// Whether a scan that has been spread over its range really reached the end of it, and was not aborted. Its step must
-/// then be the printed one but for rounding; and a printed step that divides the range has not been rounded.
-bool FillsRange(const RawScan& scan, std::string_view printedStep)
-{
-    const double printed = std::abs(NumberIn(printedStep));
-    if (printed == 0)
-        return true;
-    const double steps = double(scan.Values.size()) - 1;
-    const double stepsInRange = steps * std::abs(scan.Step) / printed;
-    if (std::abs(stepsInRange - std::round(stepsInRange)) < 1e-6)
-        return std::round(stepsInRange) == steps;
-    const size_t point = printedStep.find('.');
-    const size_t decimals = point == printedStep.npos ? 0 : printedStep.size() - point - 1;
-    return std::abs(std::abs(scan.Step) - printed) < std::pow(0.1, double(decimals));
-}
-
 RawScans Read(const Source& source)
 {
     RawScan scan;
@@ -80,7 +64,7 @@ RawScans Read(const Source& source)
     AppendNumbers(lines.Rest(), scan.Values);
 
     scan.Spread(range[0], range[1]);
-    if (!FillsRange(scan, printedStep)) {
+    if (!scan.FillsRange(printedStep)) {
         scan.Step = std::copysign(NumberIn(printedStep), scan.Step);
         if (const double steps = std::abs((range[1] - range[0]) / scan.Step); std::isfinite(steps))
             scan.NoteStated(qint64(std::min(std::round(steps), 1e15)) + 1, qint64(scan.Values.size()));

@@ -62,10 +62,22 @@ void ReadAngles(const CifDataBlock& block, RawScan& scan)
     if (start.empty())
         throw Refusal{ReadFault::NotAngles};
     scan.Start = FirstNumber(start);
-    scan.Step = FirstNumber(block.First({"_pd_meas_2theta_range_inc", "_pd_proc_2theta_range_inc"}));
-    if (scan.Step != 0)
+    const Values inc = block.First({"_pd_meas_2theta_range_inc", "_pd_proc_2theta_range_inc"});
+    const Values last = block.First({"_pd_meas_2theta_range_max", "_pd_proc_2theta_range_max"});
+    const double end = FirstNumber(last);
+    scan.Step = FirstNumber(inc);
+    if (scan.Step != 0) {
+        // A step printed with too few digits would move the later points off their angles: where the points fill
+        // the range, the range gives it.
+        const double printed = scan.Step;
+        const QByteArray printedText = inc[0].Text.trimmed().toLatin1();
+        if (last.empty() || (end - scan.Start) * printed <= 0 || scan.Values.size() < 2)
+            return;
+        scan.Spread(scan.Start, end);
+        if (!scan.FillsRange({printedText.constData(), size_t(printedText.size())}))
+            scan.Step = printed;
         return;
-    const double end = FirstNumber(block.First({"_pd_meas_2theta_range_max", "_pd_proc_2theta_range_max"}));
+    }
     if (!(end > scan.Start))
         throw Refusal{ReadFault::StepAngle}; // no step, and no range to spread the points over
     scan.Spread(scan.Start, end);

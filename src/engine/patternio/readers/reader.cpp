@@ -1,5 +1,7 @@
 #include "engine/patternio/readers/reader.h"
 
+#include "engine/patternio/readers/textview.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -63,6 +65,20 @@ void RawScan::Spread(double start, double end)
 {
     Start = start;
     Step = Values.size() > 1 ? (end - start) / double(Values.size() - 1) : 0;
+}
+
+bool RawScan::FillsRange(std::string_view printedStep) const
+{
+    const double printed = std::abs(NumberIn(printedStep));
+    if (printed == 0)
+        return true;
+    const double steps = double(Values.size()) - 1;
+    const double stepsInRange = steps * std::abs(Step) / printed;
+    if (std::abs(stepsInRange - std::round(stepsInRange)) < 1e-6)
+        return std::round(stepsInRange) == steps;
+    const size_t point = printedStep.find('.');
+    const size_t decimals = point == printedStep.npos ? 0 : printedStep.size() - point - 1;
+    return std::abs(std::abs(Step) - printed) < std::pow(0.1, double(decimals));
 }
 
 void RawScan::FaceEnd(double end)
