@@ -70,6 +70,7 @@ private:
     CalcResult m_pattern = StructurePattern;
     BondTables m_bonds = BondLists();
     QString m_filePath = StructureFilePath;
+    bool m_axesPermuted = false;
     std::vector<ChangedCell> m_marks;
     TableView* m_atoms = nullptr;
     TableView* m_distances = nullptr;
@@ -125,7 +126,14 @@ Item xAtoms::PhasePage()
                                        Str::AlphaColumn, Str::BetaColumn, Str::GammaColumn};
     const auto value = [&](int i) -> LabelField& {
         const CellField& field = i < 3 ? fields.Edges.at(i) : fields.Angles.at(i - 3);
-        LabelField& label = shown(i < 3 ? Indexed("txtABC", i) : Indexed("txtABG", i - 3), field.Text);
+        // As the structure window showed the cell, until the clone's axes are permuted.
+        const auto text = [this, i, taken = field.Text] {
+            if (!m_axesPermuted)
+                return taken;
+            return i < 3 ? FormatNum(m_clone.Cell.Lengths.at(size_t(i)), 5)
+                         : FormatNum(m_clone.Cell.Angles.at(size_t(i - 3)), 4);
+        };
+        LabelField& label = Label(i < 3 ? Indexed("txtABC", i) : Indexed("txtABG", i - 3), text).Framed();
         label.setEnabled(field.Enabled);
         label.setToolTip(names.at(size_t(i)));
         return label;
@@ -244,6 +252,7 @@ void xAtoms::Permute(int code)
 {
     SwapSetting(m_clone, code, true);
     m_clone.Cell.AxisSetting = 0;
+    m_axesPermuted = true;
     Moved();
 }
 

@@ -135,6 +135,28 @@ TEST_F(StructureClone, SnapsItsWidthToTheTabAndBack)
     EXPECT_TRUE(clone.findChild<QTabWidget*>("Tabs")->isVisible());
 }
 
+TEST_F(StructureClone, PermutesItsOwnAxesAndShowsItsNewCell)
+{
+    CurrentStructure = MakeStructure("P-1 (2)", {3, 4, 5, 80, 85, 95}, {{"Na", {0.11F, 0.22F, 0.33F}}});
+    OpenCloneWindow();
+    const Structure before = CurrentStructure;
+    Click("SwapOK");
+    Choose("optSwap(1)"); // abc -> bca
+    EXPECT_EQ(QStringList({TextOf("txtABC(0)"), TextOf("txtABC(1)"), TextOf("txtABC(2)")}),
+              QStringList({"4.0", "5.0", "3.0"}));
+    EXPECT_EQ(QStringList({TextOf("txtABG(0)"), TextOf("txtABG(1)"), TextOf("txtABG(2)")}),
+              QStringList({"85.0", "95.0", "80.0"}));
+    const Table& atoms = Find<TableView>("AtomList").Shown();
+    EXPECT_EQ(QStringList(
+                  {atoms.Row(1).Cells[5].trimmed(), atoms.Row(1).Cells[6].trimmed(), atoms.Row(1).Cells[7].trimmed()}),
+              QStringList({"0.22", "0.33", "0.11"}));
+    EXPECT_EQ(CurrentStructure, before) << "only the clone turns";
+    Click("SwapOK");
+    Choose("optSwap(2)"); // abc -> cab, back
+    EXPECT_EQ(TextOf("txtABC(0)"), "3.0");
+    EXPECT_EQ(TextOf("txtABG(2)"), "95.0");
+}
+
 TEST_F(StructureClone, ItsOwn3DViewLeavesTheStructureWindowAlone)
 {
     CurrentStructure = Halite();
