@@ -522,8 +522,9 @@ CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops,
 
     MergeSettings merge;
     merge.Kind = options.Purpose == CalcPurpose::Fitting ? -1 : int(options.Purpose);
-    const int groupNumber = SpaceGroupTable.Has(ops.Entry) ? SpaceGroupTable[ops.Entry].GroupNumber : 0;
-    merge.MinIntensityPct = MinIntensityPct(h, groupNumber);
+    const CrystalSystem system =
+        SpaceGroupTable.Has(ops.Entry) ? SpaceGroupTable[ops.Entry].CrystalSystem : CrystalSystem::Triclinic;
+    merge.MinIntensityPct = MinIntensityPct(h, system);
     merge.Wavelength = radiation.Wavelength;
     merge.Anode = radiation.Anode;
     merge.ThetaCompSlit = h.SlitCorr;

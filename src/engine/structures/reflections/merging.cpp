@@ -13,7 +13,7 @@ namespace {
 constexpr float SameLine = 0.001F; // degrees 2-theta
 constexpr float TopLineIntensity = 10000;
 constexpr float PercentOfIntensity = 0.01F;
-constexpr float FallbackMinimum = 0.01F; // percent, for P1 and P-1
+constexpr float FallbackMinimum = 0.01F; // percent, for the systems up to the hexagonal
 constexpr int FittingKind = 3;
 
 /// c of I/Ic = 2 strongest / c, per anode: with the theta-compensating slit, and with a fixed slit.
@@ -27,9 +27,9 @@ constexpr std::array<std::array<float, 2>, 7> RirDivisors{{{1.46784F, 3.052685F}
 
 } // namespace
 
-float MinIntensityPct(const StructRec& header, int groupNumber)
+float MinIntensityPct(const StructRec& header, CrystalSystem system)
 {
-    return header.MinIntensity == 0 && groupNumber < 3 ? FallbackMinimum : header.MinIntensity;
+    return header.MinIntensity == 0 && system <= CrystalSystem::Hexagonal ? FallbackMinimum : header.MinIntensity;
 }
 
 bool IsFriedelPair(Miller a, Miller b)

@@ -19,8 +19,9 @@ struct MergeSettings {
     bool ThetaCompSlit = false;
 };
 
-/// The structure's "Minimum I% =", or 0.01 when that is 0 and the group is P1 or P-1.
-float MinIntensityPct(const StructRec& header, int groupNumber);
+/// The structure's "Minimum I% =", or 0.01 when that is 0 and the group's system is cubic, rhombohedral or
+/// hexagonal.
+float MinIntensityPct(const StructRec& header, CrystalSystem system);
 
 /// Fills element 0 (largest |F|, 100 / largest intensity, the strongest) and, unless the kind is 3 or above or the
 /// largest intensity is at most 1, drops the reflections below the minimum percentage.

@@ -186,11 +186,16 @@ TEST_F(Sections, WeakReflectionsAndLinesAreDroppedAndTheStrongestIsFollowed)
     EXPECT_EQ(lines.Count(), 0);
     EXPECT_FLOAT_EQ(lines[0].D, 0.01F);
 
-    // Without a minimum, P1 and P-1 still cut at 0.01 %; other groups take the 0 as it stands.
+    // Without a minimum, the cubic, rhombohedral and hexagonal systems still cut at 0.01 %; the others take the 0
+    // as it stands.
     StructRec header;
     header.MinIntensity = 0;
-    EXPECT_FLOAT_EQ(MinIntensityPct(header, 2), 0.01F);
-    EXPECT_FLOAT_EQ(MinIntensityPct(header, 3), 0);
+    for (const CrystalSystem system : {CrystalSystem::Cubic, CrystalSystem::Rhombohedral, CrystalSystem::Hexagonal})
+        EXPECT_FLOAT_EQ(MinIntensityPct(header, system), 0.01F) << int(system);
+    for (const CrystalSystem system : {CrystalSystem::Tetragonal, CrystalSystem::Monoclinic, CrystalSystem::Triclinic})
+        EXPECT_FLOAT_EQ(MinIntensityPct(header, system), 0) << int(system);
+    header.MinIntensity = 0.5F;
+    EXPECT_FLOAT_EQ(MinIntensityPct(header, CrystalSystem::Cubic), 0.5F);
 }
 
 TEST_F(Sections, TheStructureSectionHoldsSymmetryCellAndAtoms)
