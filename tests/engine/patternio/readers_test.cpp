@@ -622,6 +622,10 @@ TEST(Readers, ADescendingScanWhoseFileGivesItsStepWithoutASignIsReversed)
                   "*END\n*EOF\n"},
         {"b.asc", "*TYPE = Raw\n*BEGIN\n*START = 11.5\n*STOP = 10\n*STEP = -0.5\n*COUNT = 4\n16, 900, 400, 100\n"
                   "*END\n*EOF\n"},
+        {"a.pd3", "&SAMPLE IDENT=H\n&FIRSTX=11.5\n&LASTX=10\n&STEP SIZE=.5\n&NPOINTS=4\n&XYDATA=(X++(Y..Y))\n"
+                  "11.5 16 900\n10.5 400 100\n&END=\n"},
+        {"a.txt", "File ID:\n  Sand\nStart Angle: 11.5 deg.\nStop Angle: 10 deg.\nStep Size: 0.5 deg.\nCounts Time\n"
+                  "Range 0\n16 500\n900 500\n400 500\n100 500\n"},
         {"a.raw", Rint2000File(11.5F, 10, 0.5F, {16, 900, 400, 100})},
         {"b.raw", Rint2000File(10, 11.5F, 0.5F, {100, 400, 900, 16})},
     };
@@ -631,18 +635,26 @@ TEST(Readers, ADescendingScanWhoseFileGivesItsStepWithoutASignIsReversed)
     }
 }
 
-TEST(Readers, AWordAmongTheCountsOfARintExportIsNoEndOfThem)
+TEST(Readers, AWordAmongTheCountsIsNoEndOfThemNorACountOf0)
 {
-    for (const char* value : {"-", "NaN", "n/a", "1.#INF"}) {
-        const QByteArray text = QByteArray("*TYPE = Raw\n*BEGIN\n*START = 10\n*STEP = 0.5\n100, 400, ") + value +
-                                ", 16\n900, 16, 400, 100\n*END\n*EOF\n";
-        EXPECT_FALSE(ReadPatternFile(WriteScratch("a.asc", text))) << value;
+    // Each with %1 between its counts 100, 400 and 900, 16, and %2 after them.
+    const std::pair<const char*, const char*> files[] = {
+        {"a.asc", "*TYPE = Raw\n*BEGIN\n*START = 10\n*STEP = 0.5\n100, 400, %1\n900, 16\n*END\n%2\n*EOF\n"},
+        {"a.cpi",
+         "SIETRONICS XRD SCAN\n10\n11.5\n0.5\nCu\n1.5406\n1-2-99\n1\nOre\nSCANDATA\n100\n400\n%1\n900\n16\n%2\n"},
+        {"a.txt",
+         "File ID:\n  Sand\nStart Angle: 10 deg.\nStep Size: 0.5 deg.\nCounts Time\nRange 0\n100 500\n400 500\n"
+         "%1\n900 500\n16 500\n%2\n"},
+    };
+    for (const auto& [name, layout] : files) {
+        for (const char* word : {"-", "NaN", "*****", "1.#INF"}) {
+            EXPECT_FALSE(ReadPatternFile(WriteScratch(name, QString(layout).arg(word, "").toLatin1())))
+                << name << ' ' << word;
+        }
+        // Blank lines among the counts, and text after them, are no words among them.
+        SCOPED_TRACE(name);
+        ReadsTheSampleCounts(name, QString(layout).arg("", "End").toLatin1());
     }
-    // Separators at the line's end and blank lines are no words.
-    const PatternFile file = ReadPatternFile(
-        WriteScratch("b.asc", "*TYPE = Raw\n*BEGIN\n*START = 10\n*STEP = 0.5\n100, 400,\n\n900 ; 16 \n*END\n"));
-    ASSERT_TRUE(file) << int(file.Fault);
-    EXPECT_THAT(file.Scans.at(0).Scan.Counts, ElementsAre(100, 400, 900, 16));
 }
 
 TEST(Readers, ARangeThatScansAnotherAxisThanTwoThetaIsLeftOut)

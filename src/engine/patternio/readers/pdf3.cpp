@@ -7,6 +7,7 @@
 #include "platform/dates.h"
 
 #include <limits>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -21,6 +22,7 @@ RawScans Read(const Source& source)
     RawScan scan;
     double factor = 1;
     int stated = -1;
+    std::optional<double> end;
     TextLines lines(source.Bytes);
     while (!lines.AtEnd()) {
         const auto [label, value] = KeyValue(lines.Next(), '=');
@@ -42,6 +44,8 @@ RawScans Read(const Source& source)
             scan.Start = NumberIn(value);
         else if (label == "&STEP SIZE")
             scan.Step = NumberIn(value);
+        else if (label == "&LASTX")
+            end = NumberIn(value);
         else if (label == "&NPOINTS")
             stated = ClampToInt(NumberIn(value), 0, std::numeric_limits<int>::max());
         else if (label == "&YFACTOR" && NumberIn(value) != 0)
@@ -56,6 +60,8 @@ RawScans Read(const Source& source)
         scan.PointsInFile = stated;
     for (double& value : scan.Values)
         value *= factor;
+    if (end)
+        scan.FaceEnd(*end);
     return {scan};
 }
 

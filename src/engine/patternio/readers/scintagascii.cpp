@@ -5,6 +5,8 @@
 #include "platform/convert.h"
 #include "platform/dates.h"
 
+#include <optional>
+
 namespace kelo {
 namespace {
 
@@ -16,6 +18,7 @@ bool Matches(std::string_view bytes)
 struct Columns {
     bool Angle = false;
     bool CountsAndTime = false;
+    std::optional<double> End; ///< of the header's range
 };
 
 /// Reads up to and with the first "Range" line. Only keywords in the first column count: indented ones are the axes'.
@@ -38,12 +41,14 @@ Columns ReadHeader(TextLines& lines, RawScan& scan)
             scan.Start = number;
         else if (is("Step Size:"))
             scan.Step = number;
+        else if (is("Stop Angle:"))
+            columns.End = number;
         else if (is("Scan Rate:"))
             scan.Header.DwellTime = ToFloat(-number);
         else if (is("Wavelength:"))
             scan.Wavelength = number;
         else if (const QString titles = Decoded(line).toLower(); titles.contains("cps") || titles.contains("counts"))
-            columns = {titles.contains("deg."), titles.contains("counts")};
+            columns = {titles.contains("deg."), titles.contains("counts"), columns.End};
     }
     throw Refusal{ReadFault::NoData};
 }
@@ -53,14 +58,18 @@ void ReadRange(TextLines& lines, Columns columns, RawScan& scan)
     const size_t first = columns.Angle ? 1 : 0;
     std::vector<double> angles;
     std::vector<double> numbers;
+    bool wordAfterValues = false; // where the angles come from the header, a line left out would move all that follow
     while (!lines.AtEnd()) {
         const std::string_view line = Trimmed(lines.Next());
         if (StartsWithNoCase(line, "Range"))
             break;
         numbers.clear();
-        AppendNumbers(line, numbers);
-        if (numbers.size() <= first)
+        if (!AppendAllNumbers(line, numbers) || numbers.size() <= first) {
+            wordAfterValues = wordAfterValues || (!line.empty() && !scan.Values.empty());
             continue;
+        }
+        if (wordAfterValues && !columns.Angle)
+            throw Refusal();
         angles.push_back(numbers[0]);
         scan.Values.push_back(numbers[first]);
         if (columns.CountsAndTime && numbers.size() > first + 1)
@@ -69,6 +78,8 @@ void ReadRange(TextLines& lines, Columns columns, RawScan& scan)
     scan.CountsPerSecond = !columns.CountsAndTime;
     if (columns.Angle && angles.size() > 1)
         scan.PlaceAt(angles);
+    else if (columns.End)
+        scan.FaceEnd(*columns.End);
 }
 
 RawScans Read(const Source& source)

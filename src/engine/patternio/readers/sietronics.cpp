@@ -40,11 +40,19 @@ RawScans Read(const Source& source)
 
     lines = TextLines(source.Bytes);
     lines.SkipPast("SCANDATA");
+    bool wordAfterCounts = false; // text after the counts ends them, but a word among them is no count of 0
     while (!lines.AtEnd()) {
-        if (TextLines ahead = lines; Trimmed(ahead.Next()).empty())
+        TextLines ahead = lines;
+        std::string line(Trimmed(ahead.Next()));
+        std::ranges::replace(line, ',', '.');
+        if (std::string_view number = line; !TakeNumber(number) || !Trimmed(number).empty()) {
+            wordAfterCounts = wordAfterCounts || (!line.empty() && !scan.Values.empty());
             lines = ahead;
-        else
-            scan.Values.push_back(NextNumber(lines));
+            continue;
+        }
+        if (wordAfterCounts)
+            throw Refusal();
+        scan.Values.push_back(NextNumber(lines));
     }
     return {scan};
 }
