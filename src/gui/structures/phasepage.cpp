@@ -506,9 +506,8 @@ LabelField& Tinted(const QString& name, LiveText text, std::function<ColorRef()>
     return Label(name, std::move(text)).TextColor(std::move(color));
 }
 
-EditableCombo& SpaceGroupBox(std::function<int()> entry, std::function<const SymmetryOps*()> ops)
+EditableCombo& SpaceGroupBox(std::function<int()> group, std::function<const SymmetryOps*()> ops)
 {
-    const auto group = [entry] { return std::max(entry(), 1); };
     // The operators of a group that no one has loaded yet are read here; a damaged file leaves the list empty,
     // and is reported where the operators are used.
     const auto read = std::make_shared<SymmetryOps>();

@@ -532,6 +532,22 @@ TEST_F(StructureWindow, ANewStructureIsShownInP1WithATriclinicCell)
     EXPECT_EQ(TextOf("txtPSL"), "aP?");
 }
 
+TEST_F(StructureWindow, ACrystalSystemChosenBeforeItsGroupShowsNoGroup)
+{
+    CurrentStructure = Structure{};
+    ShowWindow(WindowId::xTrace);
+    Settle();
+    ASSERT_EQ(TextOf("gList"), "P1 (1)");
+    Pick("sList", "Hexagonal");
+    Settle();
+    EXPECT_EQ(CurrentStructure.Cell.CrystalSystem, CrystalSystem::Hexagonal);
+    EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, 0);
+    EXPECT_EQ(TextOf("gList"), "") << "P1 is no hexagonal group";
+    EXPECT_EQ(Find<QComboBox>("gList").count(), 0) << "and its operators are not listed";
+    EXPECT_FALSE(IsEnabled("CalcOK"));
+    Shoot("xTrace-hexagonal-without-group");
+}
+
 TEST_F(StructureWindow, AStructureWithoutAGroupIsSaidToBeSoAndNotCalculated)
 {
     ShowWindow(WindowId::xTrace);
