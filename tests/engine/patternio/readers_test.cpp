@@ -659,18 +659,21 @@ TEST(Readers, AWordAmongTheCountsIsNoEndOfThemNorACountOf0)
 
 TEST(Readers, ARangeThatScansAnotherAxisThanTwoThetaIsLeftOut)
 {
-    // A drive segment: the 2-theta drive at 20 degrees.
-    const QByteArray drive = Bytes(92).Put(0, {50, 92}).Text(12, "2Theta").Put(56, {20.0});
+    // Drive segments: 2-theta at 20 degrees and theta at 10.
+    const QByteArray drives = QByteArray(Bytes(92).Put(0, {50, 92}).Text(12, "2Theta").Put(56, {20.0})) +
+                              Bytes(92).Put(0, {50, 92}).Text(12, "Theta").Put(56, {10.0});
     const auto range = [&](double start) {
-        return QByteArray(Bytes(160).Put(72, {start, 0.5}).Put(88, {2}).Put(136, {4, 92})) + drive +
+        return QByteArray(Bytes(160).Put(72, {start, 0.5}).Put(88, {2}).Put(136, {4, 184})) + drives +
                Bytes(8).Put(0, {1.F, 2.F});
     };
     const QByteArray preamble = Bytes(61).Text(0, "RAW4.00");
 
-    const PatternFile both = ReadPatternFile(WriteScratch("a.raw", preamble + range(10) + range(20)));
+    // A rocking curve beside a scan of 2-theta, and one that starts where no drive stands, as an integrated frame does.
+    const PatternFile both = ReadPatternFile(WriteScratch("a.raw", preamble + range(10) + range(20) + range(7.5)));
     ASSERT_TRUE(both) << int(both.Fault);
-    ASSERT_EQ(both.Scans.size(), 1U);
+    ASSERT_EQ(both.Scans.size(), 2U);
     EXPECT_FLOAT_EQ(both.Scans[0].Scan.StartAngle, 20);
+    EXPECT_FLOAT_EQ(both.Scans[1].Scan.StartAngle, 7.5);
     EXPECT_EQ(both.ScansLeftOut, 1);
 
     EXPECT_EQ(ReadPatternFile(WriteScratch("b.raw", preamble + range(10))).Fault, ReadFault::NotAngles);

@@ -54,10 +54,13 @@ RawScans ReadVersion1(const BinaryView& file, ReadMode mode)
 
 enum SegmentType { NamedText = 10, Tube = 30, Drive = 50 };
 
-/// The positions of the 2-theta drive that the segments give.
-using TwoThetaPositions = std::vector<double>;
+/// The positions that the segments give of the drives that a range may scan: 2-theta, and the sample's own axes.
+struct DrivePositions {
+    std::vector<double> TwoTheta;
+    std::vector<double> Sample;
+};
 
-void ReadSegments(BinaryView segment, qint64 totalLength, RawScan& scan, TwoThetaPositions* twoTheta = nullptr)
+void ReadSegments(BinaryView segment, qint64 totalLength, RawScan& scan, DrivePositions* drives = nullptr)
 {
     constexpr int segmentHead = 8;
     while (totalLength >= segmentHead) {
@@ -78,21 +81,27 @@ void ReadSegments(BinaryView segment, qint64 totalLength, RawScan& scan, TwoThet
             scan.Header.Psi = ToFloat(segment.F64(56));
         } else if (type == Drive && name == "Phi") {
             scan.Header.Phi = ToInt(segment.F64(56));
-        } else if (type == Drive && name == "2Theta" && twoTheta) {
-            twoTheta->push_back(segment.F64(56));
         }
+        if (type == Drive && drives && name == "2Theta")
+            drives->TwoTheta.push_back(segment.F64(56));
+        else if (type == Drive && drives && (name == "Theta" || name == "Chi" || name == "Phi"))
+            drives->Sample.push_back(segment.F64(56));
         segment = segment.From(length);
         totalLength -= length;
     }
 }
 
-/// The scanned axis is 2-theta where the scan starts at a position of the 2-theta drive; a range that names no such
-/// drive is taken to scan 2-theta.
-bool ScansTwoTheta(const RawScan& scan, const TwoThetaPositions& twoTheta)
+/// The scanned axis is 2-theta where the scan starts at a position of the 2-theta drive. A range that starts at a
+/// position of theta, chi or phi instead, as a rocking curve does, scans that axis; one that starts at none of them
+/// is taken to scan 2-theta, since the drives may also give where a detector stood.
+bool ScansTwoTheta(const RawScan& scan, const DrivePositions& drives)
 {
     constexpr double sameAngle = 1e-4;
-    return twoTheta.empty() ||
-           std::ranges::any_of(twoTheta, [&](double position) { return std::abs(position - scan.Start) < sameAngle; });
+    const auto startsAt = [&](const std::vector<double>& positions) {
+        return std::ranges::any_of(positions,
+                                   [&](double position) { return std::abs(position - scan.Start) < sameAngle; });
+    };
+    return startsAt(drives.TwoTheta) || !startsAt(drives.Sample);
 }
 
 RawScans ReadVersion4(const BinaryView& file, ReadMode mode)
@@ -125,10 +134,10 @@ RawScans ReadVersion4(const BinaryView& file, ReadMode mode)
         scan.Header.DwellTime = range.F32(92);
         scan.Header.TubeKV = ToInt(range.F32(100));
         scan.Header.TubeMA = ToInt(range.F32(104));
-        TwoThetaPositions twoTheta;
-        ReadSegments(range.From(rangeHeader), range.U32(140), scan, &twoTheta);
+        DrivePositions drives;
+        ReadSegments(range.From(rangeHeader), range.U32(140), scan, &drives);
         // A range whose scanned axis is another drive, such as a rocking curve, holds no pattern; it is left out.
-        if (ScansTwoTheta(scan, twoTheta))
+        if (ScansTwoTheta(scan, drives))
             range.ReadValues<float>(scan, mode, data, count, record);
         else
             ++otherAxis;
