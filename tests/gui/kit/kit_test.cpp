@@ -520,6 +520,31 @@ TEST_F(Kit, ARowDraggedOutOfAListTakesTheOtherSelectedRowsAlong)
     EXPECT_EQ(drags.size(), 1U);
 }
 
+TEST_F(Kit, ARowLetGoBelowTheLastOneMovesToTheEndAndAClickThereKeepsTheChosenRow)
+{
+    std::vector<std::pair<int, int>> moves;
+    ListContent content = NameList(m_names);
+    content.OnMove = [&moves](int row, int target) { moves.emplace_back(row, target); };
+    OpenWindow<NameWindow>(m_names, content);
+    auto& list = Find<TableView>("pList");
+    const QPoint first = list.visualRect(list.model()->index(0, 1)).center();
+    const QPoint belowLast = list.visualRect(list.model()->index(2, 1)).bottomLeft() + QPoint(10, 20);
+    ASSERT_TRUE(list.viewport()->rect().contains(belowLast));
+    const QPoint outside(first.x(), list.viewport()->height() + 40);
+    for (const QPoint& to : {belowLast, outside}) {
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseMove(list.viewport(), to);
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, to);
+    }
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 3}}));
+
+    // A click beside the rows leaves the row that counts shown as chosen.
+    ClickRow("pList", 2);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, belowLast);
+    EXPECT_EQ(list.SelectedRow(), 2);
+    EXPECT_EQ(list.SelectedRows(), QList<int>{2});
+}
+
 TEST_F(Kit, EnterPressesTheDefaultButtonOfItsOwnWindowOnly)
 {
     int runs = 0;

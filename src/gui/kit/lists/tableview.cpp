@@ -241,9 +241,11 @@ QModelIndex TableView::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
 void TableView::mousePressEvent(QMouseEvent* event)
 {
     m_pressedOnSelection = selectionModel()->isRowSelected(RowAt(event->pos()) - 1);
-    QTableView::mousePressEvent(event);
     m_pressedAt = event->pos();
     m_pressedRow = RowAt(m_pressedAt);
+    // In a list that chooses one row, a press beside the rows leaves the chosen one shown: it still counts.
+    if (m_pressedRow > 0 || m_content.MultiSelect)
+        QTableView::mousePressEvent(event);
     if (m_pressedRow > 0)
         Run(m_content.OnSelect, m_pressedRow);
     RefreshControls();
@@ -272,10 +274,12 @@ void TableView::mouseReleaseEvent(QMouseEvent* event)
     viewport()->unsetCursor();
     const int pressed = std::exchange(m_pressedRow, 0);
     const int row = RowAt(event->pos());
+    // A row let go below the last one goes to the end.
+    const int target = row > 0 || !viewport()->rect().contains(event->pos()) ? row : m_model->rowCount();
     if (event->button() == Qt::RightButton)
         Run(m_content.OnRightClick, row, columnAt(event->pos().x()));
-    else if (pressed > 0 && row > 0 && row != pressed)
-        Run(m_content.OnMove, pressed, row);
+    else if (pressed > 0 && target > 0 && target != pressed)
+        Run(m_content.OnMove, pressed, target);
     RefreshControls();
 }
 
