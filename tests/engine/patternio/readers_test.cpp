@@ -13,6 +13,7 @@
 #include "engine/services/formats/dlistfile.h"
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
+#include "support/binarylayout.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/fulldisk.h"
 #include "support/sandbox.h"
@@ -33,29 +34,6 @@ namespace {
 using enum PatternFormat;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
-
-class Bytes {
-public:
-    explicit Bytes(int size) : m_bytes(size, 0) {}
-
-    Bytes& Text(int offset, const QByteArray& text)
-    {
-        m_bytes.replace(offset, text.size(), text);
-        return *this;
-    }
-
-    template <class Stored>
-    Bytes& Put(int offset, std::initializer_list<Stored> values)
-    {
-        qToLittleEndian<Stored>(values.begin(), qsizetype(values.size()), m_bytes.data() + offset);
-        return *this;
-    }
-
-    operator QByteArray() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-};
 
 /// Each holds the counts 100, 400, 900 and 16 from 10 degrees by 0.5, for formats of which no real file is at hand.
 struct Sample {

@@ -15,6 +15,8 @@
 #include "platform/text.h"
 #include "platform/textfile.h"
 
+#include <QStringConverter>
+
 namespace kelo {
 namespace {
 
@@ -123,12 +125,18 @@ void ReadOldestForm(Codec in, AsciiDefRec& d)
     d.FixedStep = 0;
 }
 
+/// A text editor may have put the mark of its encoding before the tag.
+bool IsTextForm(const QByteArray& bytes)
+{
+    return bytes.startsWith("G5") || (QStringConverter::encodingForData(bytes) && DecodeText(bytes).startsWith("G5"));
+}
+
 /// Starts from `d`, since the text form may leave fields out.
 AsciiDefRec Decoded(const QByteArray& bytes, AsciiDefRec d)
 {
     if (bytes.size() < ShortestFile)
         ThrowBadData();
-    if (bytes.startsWith("G5"))
+    if (IsTextForm(bytes))
         ReadTextForm(bytes, d);
     else if (bytes.startsWith("G4"))
         ReadG4Form(Codec(bytes), d);
