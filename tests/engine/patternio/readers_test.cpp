@@ -600,6 +600,8 @@ TEST(Readers, ADescendingScanWhoseFileGivesItsStepWithoutASignIsReversed)
                   "*END\n*EOF\n"},
         {"b.asc", "*TYPE = Raw\n*BEGIN\n*START = 11.5\n*STOP = 10\n*STEP = -0.5\n*COUNT = 4\n16, 900, 400, 100\n"
                   "*END\n*EOF\n"},
+        // An end that the points do not reach is no direction.
+        {"c.asc", "*TYPE = Raw\n*BEGIN\n*START = 10\n*STOP = 0\n*STEP = 0.5\n100, 400, 900, 16\n*END\n*EOF\n"},
         {"a.pd3", "&SAMPLE IDENT=H\n&FIRSTX=11.5\n&LASTX=10\n&STEP SIZE=.5\n&NPOINTS=4\n&XYDATA=(X++(Y..Y))\n"
                   "11.5 16 900\n10.5 400 100\n&END=\n"},
         {"a.txt", "File ID:\n  Sand\nStart Angle: 11.5 deg.\nStop Angle: 10 deg.\nStep Size: 0.5 deg.\nCounts Time\n"

@@ -83,7 +83,10 @@ bool RawScan::FillsRange(std::string_view printedStep) const
 
 void RawScan::FaceEnd(double end)
 {
-    if ((end - Start) * Step < 0)
+    // Only an end that the points reach tells the direction: a placeholder such as 0 does not.
+    const auto points = double(std::max({PointsStated, SkippedValues, qint64(Values.size())}));
+    const double steps = std::abs((end - Start) / Step);
+    if ((end - Start) * Step < 0 && std::abs(steps - (points - 1)) <= 1.01)
         Step = -Step;
 }
 

@@ -65,7 +65,8 @@ struct RawScan {
     /// Whether a scan that has been spread over its range really reached the end of it, and was not aborted. Its step
     /// must then be the printed one but for rounding; and a printed step that divides the range has not been rounded.
     bool FillsRange(std::string_view printedStep) const;
-    /// Turns the step towards the end of the range: some writers give a descending scan's step without its sign.
+    /// Turns the step towards the end of the range, once the values are there: some writers give a descending scan's
+    /// step without its sign.
     void FaceEnd(double end);
     /// Takes the angles from a list, one for each value. Uneven steps are interpolated to `fixedStep` or, when that is
     /// 0, to the median step.

@@ -28,29 +28,32 @@ void ReadConditions(const BinaryView& block, RawScan& scan)
     scan.Header.TubeMA = int(block.U16(816));
     scan.Start = block.F32(826);
     scan.Step = block.F32(834);
-    scan.FaceEnd(block.F32(830));
     scan.Header.DwellTime = block.F32(838) > 0 ? block.F32(838) : -block.F32(822);
 }
 
-void ReadData(const BinaryView& block, ReadMode mode, RawScan& scan)
+/// `end` is that of the scan conditions before the data.
+void ReadData(const BinaryView& block, ReadMode mode, double end, RawScan& scan)
 {
     const qint64 stated = block.U32(16);
     const qint64 held = std::min(stated, (block.U32(8) - 8) / 4);
     block.ReadValues<float>(scan, mode, 20, held);
     scan.NoteStated(stated, held); // a block that ends before the points it gives
+    scan.FaceEnd(end);
 }
 
 RawScans Read(const Source& source)
 {
     RawScans scans;
     RawScan current;
+    double end = 0;
     for (BinaryView block(source.Bytes); block.Size() >= 2 * BlockHead; block = block.From(BlockHead + block.U32(8))) {
         if (block.Has(0, "BU"))
             ReadInstrument(block, current);
-        else if (block.Has(0, "PI"))
+        else if (block.Has(0, "PI")) {
             ReadConditions(block, current);
-        else if (block.Has(0, "DA"))
-            ReadData(block, source.Mode, scans.emplace_back(current));
+            end = block.F32(830);
+        } else if (block.Has(0, "DA"))
+            ReadData(block, source.Mode, end, scans.emplace_back(current));
     }
     return scans;
 }
