@@ -99,7 +99,11 @@ Item OrientationRow(int which)
 
 Item IncrementRow()
 {
-    std::vector<Item> items{Item(Str::FastIncrements)};
+    // A double click on the caption gives all five their usual values.
+    std::vector<Item> items{Label("Labels(0)", Str::FastIncrements).OnDoubleClick([] {
+        StructSettings.Steps = DefaultStepIncrements;
+        Notify(Changed::Structure);
+    })};
     for (int i = 0; i < 5; ++i)
         items.emplace_back(ResetBy(
             Number(Indexed("txtStep", i), StructSettings.Steps.at(size_t(i))).Range(0.0001, 0.1).Decimals(4).Width(6),
@@ -271,8 +275,17 @@ Item CalcPage()
     });
     const auto from = [](double v) { return v > 0 && v < H().TwoThetaTo - 5; };
     const auto to = [](double v) { return v >= H().TwoThetaFrom + 5 && v < 180; };
+    // A double click on the caption takes the whole range of the measured pattern.
+    const auto patternRange = [] {
+        if (ScanCount() == 0)
+            return;
+        H().TwoThetaFrom = float(PatternRecs(1).StartAngle);
+        H().TwoThetaTo = float(PatternRecs(1).EndAngle);
+        Notify(Changed::Structure);
+    };
     const Item range =
-        Row{ResetBy(Value("txt2TH(0)", H().TwoThetaFrom, from, Str::TwoThetaRangeTip).Decimals(2),
+        Row{Label("Labels(6)", Str::TwoTheta).OnDoubleClick(patternRange).Tip(Str::TwoThetaRangeTip),
+            ResetBy(Value("txt2TH(0)", H().TwoThetaFrom, from, Str::TwoThetaRangeTip).Decimals(2),
                     [] {
                         if (ScanCount() > 0)
                             H().TwoThetaFrom = float(PatternRecs(1).StartAngle);

@@ -4,6 +4,7 @@
 
 namespace kelo::Str {
 
+constexpr ResText TwoTheta{1650, "2-Theta"};
 constexpr ResText PhaseId{3331, "Phase ID"};
 constexpr ResText ChemicalFormula{3332, "Chemical Formula"};
 constexpr ResText PearsonSymbol{3341, "Pearson Symbol"};

@@ -1835,6 +1835,23 @@ TEST_F(StructureWindow, ADoubleClickGivesACalculationFieldItsFixedValue)
     EXPECT_EQ(StructSettings.Steps[4], DefaultStepIncrements[4]) << "an increment is at most 0.1";
     Type("txtStep(4)", "0.08");
     EXPECT_FLOAT_EQ(StructSettings.Steps[4], 0.08F);
+
+    // The captions of the range and of the increments set all their fields at once.
+    const auto doubleClickCaption = [](const QString& name) {
+        QWidget& label = Find(name);
+        QTest::mouseDClick(&label, Qt::LeftButton, {}, label.rect().center());
+        Settle();
+    };
+    StructSettings.Steps = {0.01F, 0.05F, 0.002F, 0.01F, 0.1F};
+    doubleClickCaption("Labels(0)");
+    EXPECT_EQ(StructSettings.Steps, DefaultStepIncrements) << "all five";
+    EXPECT_EQ(TextOf("txtStep(4)"), "0.05");
+    h.TwoThetaFrom = 20;
+    h.TwoThetaTo = 70;
+    doubleClickCaption("Labels(6)");
+    EXPECT_FLOAT_EQ(h.TwoThetaFrom, float(PatternRecs(1).StartAngle)) << "both ends at once";
+    EXPECT_FLOAT_EQ(h.TwoThetaTo, float(PatternRecs(1).EndAngle));
+    EXPECT_EQ(TextOf("txt2TH(0)"), FormatNum(PatternRecs(1).StartAngle, 2));
     StructSettings.Steps = DefaultStepIncrements;
 }
 
