@@ -155,6 +155,10 @@ Table AtomGridTable(const Structure& structure, bool asRead)
         for (int axis = 0; axis < 3; ++axis)
             if (std::abs(atom.Xyz[axis]) >= 1.5F)
                 shown.CellColors[FirstCoordinateColumn + axis] = ToQColor(WindowColors.ListLineColor);
+        // The anisotropic values that the last calculation found invalid, and replaced by Biso.
+        if (anisotropic && atom.Highlighted)
+            for (int column = FirstAnisoColumn; column < AtomColumnCount; ++column)
+                shown.CellColors[column] = ToQColor(WindowColors.ListLineColor);
         if (atom.Excluded)
             shown.Color = QColor(Qt::gray);
     }
@@ -211,9 +215,11 @@ bool TypeAtomCell(Structure& structure, const SymmetryOps& ops, int row, int col
         if (v < 0 || v == value)
             return false;
         value = v;
+        atom.Highlighted = false; // an edited value is no longer the one found invalid
         RenewBisoFromAniso(structure, atom);
     } else if (column >= FirstAnisoColumn + 3 && column < AtomColumnCount) {
         atom.Aniso[column - FirstAnisoColumn] = v;
+        atom.Highlighted = false;
     } else {
         return false;
     }

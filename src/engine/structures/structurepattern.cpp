@@ -90,6 +90,16 @@ QString CalcOutcomeText(CalcOutcome outcome)
     return {};
 }
 
+void MarkInvalidAtoms(Structure& structure, const CalcResult& result)
+{
+    for (const int i : result.CheckedAtoms)
+        if (structure.Atoms.Has(i))
+            structure.Atoms[i].Highlighted = false;
+    for (const int i : result.InvalidAtoms)
+        if (structure.Atoms.Has(i))
+            structure.Atoms[i].Highlighted = true;
+}
+
 QString ThermalModeNote(const StructRec& header)
 {
     const bool isotropic = header.ThermalKind == ThermalKind::Biso;
@@ -147,6 +157,7 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
         CalcPowderPattern(structure, SymOps, {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex}, options);
     intensities.reset();
     progress.reset();
+    MarkInvalidAtoms(structure, result);
     if (result.NoReflections) {
         // The lists of a range that holds nothing are empty, not those of the range before.
         ClearCalculatedLines();

@@ -31,6 +31,10 @@ CalcOutcome StructureCalcFault(const Structure& structure);
 /// A calculation that takes less is fast: the structure window then recalculates after every edit.
 constexpr double FastCalcSeconds = 0.2;
 
+/// Marks the atoms whose anisotropic values the calculation found invalid (their grid cells are highlighted), and
+/// takes the mark from those that it tested and found valid.
+void MarkInvalidAtoms(Structure& structure, const CalcResult& result);
+
 /// What a calculation with these temperature-factor options says it left out: "Calculate Pattern Using Default *B's
 /// Only", or with anisotropic atoms "... Biso Values Only"; empty while the values are used as read.
 QString ThermalModeNote(const StructRec& header);

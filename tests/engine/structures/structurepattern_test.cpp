@@ -1,7 +1,10 @@
 #include "engine/model/calibration.h"
+#include "engine/model/colortables.h"
 #include "engine/model/reflections.h"
 #include "engine/structures/anomalous.h"
+#include "engine/structures/atomcolumns.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/atomgrid.h"
 #include "engine/structures/axissettings.h"
 #include "engine/structures/calculation/lpfactor.h"
 #include "engine/structures/cellcontents.h"
@@ -174,6 +177,43 @@ TEST_F(StructurePatternTest, ACalculationThatLeavesTheTemperatureFactorsOutSaysS
             EXPECT_EQ(User().LastStatus(), c.Said);
         }
     }
+}
+
+TEST_F(StructurePatternTest, AtomsWithInvalidAnisotropicValuesAreMarkedInTheAtomGrid)
+{
+    // U(2,2) of 0 is no displacement ellipsoid: the oxygen is calculated with its Biso and its values are marked.
+    CurrentStructure = MakeStructure("C2/c (15) <b-unique>", {9.7F, 8.9F, 5.3F, 90, 105.6F, 90},
+                                     {{"Si", {0.29F, 0.09F, 0.23F}, 0.5F}, {"O", {0, 0.26F, 0.25F}, 0.9F}});
+    Structure& s = CurrentStructure;
+    s.Header.ThermalKind = ThermalKind::UAniso;
+    s.Atoms[1].Aniso = {0.012F, 0.007F, 0.015F, 0.002F, 0.004F, -0.001F};
+    s.Atoms[2].Aniso = {0.02F, 0, 0.011F, 0, 0.003F, 0};
+    s.Atoms[1].Highlighted = true; // from a calculation before, with other values
+    User().Statuses.clear();
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+    EXPECT_EQ(User().LastStatus(), "Invalid Temperature Factor");
+    EXPECT_EQ(StructurePattern.InvalidAtoms, std::vector<int>{2});
+    EXPECT_FALSE(s.Atoms[1].Highlighted) << "tested and found valid";
+    EXPECT_TRUE(s.Atoms[2].Highlighted);
+    const Table grid = AtomGridTable(s, false);
+    EXPECT_TRUE(grid.Row(1).CellColors.isEmpty());
+    for (int column = FirstAnisoColumn; column < AtomColumnCount; ++column)
+        EXPECT_EQ(grid.Row(2).CellColors.value(column), ToQColor(WindowColors.ListLineColor)) << column;
+    EXPECT_FALSE(grid.Row(2).CellColors.contains(BisoColumn));
+
+    // A step tests nothing, but a form that turns negative at a reflection marks its atom as well.
+    s.Atoms[2].Highlighted = false;
+    s.Atoms[2].Aniso = {0.02F, -0.009F, 0.011F, 0, 0, 0};
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
+    EXPECT_TRUE(StructurePattern.InvalidTemperature);
+    EXPECT_TRUE(s.Atoms[2].Highlighted);
+
+    // Typing a new value takes the mark away.
+    ASSERT_TRUE(TypeAtomCell(s, SymOps, 2, FirstAnisoColumn + 1, "0.009"));
+    EXPECT_FALSE(s.Atoms[2].Highlighted);
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+    EXPECT_FALSE(StructurePattern.InvalidTemperature);
+    EXPECT_FALSE(s.Atoms[2].Highlighted);
 }
 
 TEST_F(StructurePatternTest, CorundumOnRhombohedralAxesHasTheSamePattern)

@@ -13,6 +13,7 @@
 #include "numlib/crystal/phasesums.h"
 #include "numlib/parallel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numbers>
@@ -118,6 +119,8 @@ AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, Calc
         if (anisotropic) {
             for (int k = 0; k < 6; ++k)
                 beta[k] = scales[k] * atom.Aniso[k];
+            if (test)
+                result.CheckedAtoms.push_back(i);
             if (test && !PositiveDefinite(beta, divisor)) {
                 // b(i,j) written with the factor 2 of the cross terms already in them pass with it taken out.
                 if (h.ThermalKind == ThermalKind::Beta && divisor == 2 && PositiveDefinite(beta, 4)) {
@@ -193,7 +196,7 @@ bool AllowedByCentring(const SymmetryOps& ops, Miller m)
 /// Reflection `index` (from 0) of the list: its structure factor, its factors and its intensity.
 void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDerivatives* derivs,
                     std::vector<double>& ca, std::vector<double>& sa, std::vector<std::array<double, 6>>& dterm,
-                    bool& invalid)
+                    std::vector<std::atomic<bool>>& invalid)
 {
     const AtomArrays& atoms = su.Atoms;
     const std::size_t n = atoms.Weight.size();
@@ -228,7 +231,7 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
                     b[0] * rh * rh + b[1] * rk * rk + b[2] * rl * rl + b[3] * rh * rk + b[4] * rh * rl + b[5] * rk * rl;
                 if (q < 0) {
                     q = h.DefaultB * s2;
-                    invalid = true;
+                    invalid[a] = true;
                 }
                 const double t = std::exp(-q);
                 c *= t;
@@ -394,22 +397,20 @@ std::size_t RunReflections(const Setup& su, std::span<CalcReflRec> reflections, 
         derivs->Terms.assign(reflections.size() * std::size_t(derivs->AtomCount + 1) * DerivKinds * 2, 0);
     }
     const std::size_t atoms = su.Atoms.Padded;
-    std::atomic<bool> invalid = false;
+    // The atoms whose quadratic form went negative at some reflection.
+    std::vector<std::atomic<bool>> invalid(su.Atoms.Weight.size());
     std::vector<std::atomic<bool>> finishedBatch(BatchCount(reflections.size(), BatchSize));
     const auto work = [&](Batch batch) {
         std::vector<double> ca(atoms);
         std::vector<double> sa(atoms);
         std::vector<std::array<double, 6>> dterm(su.Derivatives ? atoms : 0);
-        bool found = false;
         for (std::size_t i = batch.First; i < batch.End; ++i) {
-            CalcReflection(su, reflections[i], int(i), derivs, ca, sa, dterm, found);
+            CalcReflection(su, reflections[i], int(i), derivs, ca, sa, dterm, invalid);
             const Miller user = SwapHKL(-su.Setting, reflections[i].Hkl());
             reflections[i].H = user.H;
             reflections[i].K = user.K;
             reflections[i].L = user.L;
         }
-        if (found)
-            invalid = true;
         finishedBatch[batch.Number] = true;
     };
     // Small jobs stay on the calling thread: starting threads would cost more than they save.
@@ -417,8 +418,13 @@ std::size_t RunReflections(const Setup& su, std::span<CalcReflRec> reflections, 
     const unsigned threads = cost < 2e5 ? 1 : su.Options.Threads;
     const bool finished = InParallel(reflections.size(), BatchSize, threads, work,
                                      [&su](double share) { return !su.Options.Proceed || su.Options.Proceed(share); });
-    if (invalid)
+    for (std::size_t a = 0; a < invalid.size(); ++a) {
+        if (!invalid[a])
+            continue;
         result.InvalidTemperature = true;
+        if (std::ranges::find(result.InvalidAtoms, su.Atoms.Number[a]) == result.InvalidAtoms.end())
+            result.InvalidAtoms.push_back(su.Atoms.Number[a]);
+    }
     if (finished)
         return reflections.size();
     result.Stopped = true;

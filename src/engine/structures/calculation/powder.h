@@ -70,6 +70,7 @@ struct CalcResult {
     float RIR = 0;                    // I/Ic from the strongest line
     bool InvalidTemperature = false;  // an atom's anisotropic values were not positive definite
     std::vector<int> InvalidAtoms;    // their numbers; they were calculated with their Biso
+    std::vector<int> CheckedAtoms;    // the numbers of the anisotropic atoms whose values were tested
     bool HalvedCrossTerms = false;    // the b(i,j) cross terms were found to be halved
     bool Stopped = false;             // Proceed said stop
     bool NoReflections = false;       // none lies in the 2-theta range
