@@ -33,6 +33,7 @@
 #include "support/sandbox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QLineEdit>
@@ -161,6 +162,14 @@ TEST(MainFrame, TheViewAndTrimItemsShowTheKeysOfTheWindowAfterATab)
     PlotState.GridMode = GridKind::Off;
     Press("wZoom", "Ctrl+,");
     EXPECT_EQ(PlotState.GridMode, GridKind::X);
+}
+
+TEST(MainFrame, CtrlCInABoxOfTheBarsCopiesItsWholeListOneEntryToALine)
+{
+    StartWithPatternF();
+    Press("AnodeList", "Ctrl+C");
+    EXPECT_EQ(QApplication::clipboard()->text(), AnodeSymbols().join("\r\n") + "\r\n");
+    EXPECT_EQ(TextOf("Ready"), "List Copied to Clipboard");
 }
 
 TEST(MainFrame, WithShiftThePrintButtonDropsItsMenuUnderItCentredOnTheMouse)

@@ -62,13 +62,17 @@ protected:
     }
 
 private:
+    /// An editable box's own text comes first.
     void CopyListItems() const
     {
-        QString text = m_box.isEditable() ? m_box.currentText() + '\n' : QString();
+        if (m_box.count() == 0)
+            return;
+        QStringList entries;
+        if (m_box.isEditable())
+            entries << m_box.currentText();
         for (int entry = 0; entry < m_box.count(); ++entry)
-            text += m_box.itemText(entry) + '\n';
-        if (m_box.count() > 0)
-            ClipText(Str::ListCopied, text);
+            entries << m_box.itemText(entry);
+        kelo::CopyListItems(entries);
     }
 
     QComboBox& m_box;

@@ -29,7 +29,6 @@ constexpr ResText ToolbarHelpTip{40588, "Help on the Toolbars"};
 constexpr ResText CardBoxTip{40589, "PDF Number, Mineral Name or Phase List to Overlay"};
 constexpr ResText NoRemovableDrive{40590, "No Removable Drive Found!"};
 constexpr ResText NothingToSave{40591, "Nothing to Save!"};
-constexpr ResText ListCopied{606, "List Copied to Clipboard"};
 
 // The scan line
 constexpr ResText FileListingTip{545, "Show or Hide File Listing (R>Place at Right-Side)"};
