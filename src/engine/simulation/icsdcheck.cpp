@@ -124,7 +124,7 @@ IcsdCheckResult CheckIcsdPatterns(const IcsdConversion& c, const IcsdCheckWatche
             Structure& s = *complete;
             s.Header.TwoThetaFrom = 0;
             s.Header.TwoThetaTo = end;
-            const CalcResult pattern = CalcEntryPattern(s, c.Source);
+            const CalcResult pattern = CalcEntryPattern(s, c.Source, code.Code, entry->Read.State);
             if (!pattern.HasIntensity()) {
                 ++result.Unreadable;
                 return true;

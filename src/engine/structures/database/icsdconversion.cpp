@@ -163,11 +163,30 @@ std::optional<Structure> CompleteEntryStructure(const IcsdCode& code, const std:
     return s;
 }
 
-CalcResult CalcEntryPattern(const Structure& s, const Radiation& source)
+void LogCalcFindings(int code, Structure& s, const StructureReadState& state, const CalcResult& pattern)
+{
+    if (pattern.NoReflections) {
+        LogIcsdEntry(code, Str::NoReflectionInRange, 0, state, s.Header);
+        return;
+    }
+    if (pattern.HalvedCrossTerms)
+        LogIcsdEntry(code, Str::BetaCrossHalf, 0, state, s.Header);
+    if (pattern.InvalidTemperature) {
+        AppendNote(s, Str::InvalidTemperatureFactor);
+        LogIcsdEntry(code, Str::InvalidTF, 0, state, s.Header);
+    }
+    if (!pattern.HasIntensity())
+        LogIcsdEntry(code, Str::ZeroReflectionIntensity, 0, state, s.Header);
+}
+
+CalcResult CalcEntryPattern(Structure& s, const Radiation& source, int code, const StructureReadState& state)
 {
     if (!SpaceGroupTable.Has(s.Cell.SpaceGroup))
         return {};
-    return CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), source, {.Purpose = CalcPurpose::Quiet});
+    CalcResult pattern =
+        CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), source, {.Purpose = CalcPurpose::Quiet});
+    LogCalcFindings(code, s, state, pattern);
+    return pattern;
 }
 
 IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
@@ -215,8 +234,9 @@ IcsdConversionResult BuildCompactDatabases(const IcsdConversion& c)
             const std::optional<int> missing = FormulaAtomsMissing(entry->EntryFormula, s);
             if (missing)
                 LogIcsdEntry(code.Code, Str::FormulaAtomMissing, *missing, entry->Read.State, s.Header);
-            const CalcResult pattern =
-                missing && *missing > MostMissingPercent ? CalcResult() : CalcEntryPattern(s, c.Source);
+            const CalcResult pattern = missing && *missing > MostMissingPercent
+                                           ? CalcResult()
+                                           : CalcEntryPattern(s, c.Source, code.Code, entry->Read.State);
             return c.Converted(
                 {code.Code, &s, pattern.HasIntensity() ? &pattern : nullptr, mineral, missing.has_value()});
         });

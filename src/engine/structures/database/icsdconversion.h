@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/structures/calculation/powder.h"
+#include "engine/structures/readstate.h"
 
 #include <QString>
 
@@ -63,8 +64,13 @@ bool ForEachIcsdEntry(const IcsdConversion& conversion, const std::vector<IcsdCo
 /// that was read in part.
 std::optional<Structure> CompleteEntryStructure(const IcsdCode& code, const std::optional<IcsdEntry>& entry);
 
-/// The pattern of a structure read from the ICSD, quietly; one without intensities when it cannot be calculated.
-CalcResult CalcEntryPattern(const Structure& structure, const Radiation& source);
+/// What the quiet calculation of entry `code` found, in the log: no reflection in its range, b(i,j) cross terms taken
+/// as halved, invalid anisotropic values (which also go into the structure's note), no intensity.
+void LogCalcFindings(int code, Structure& structure, const StructureReadState& state, const CalcResult& pattern);
+
+/// The pattern of a structure read from the ICSD, quietly, with its findings logged under `code`; one without
+/// intensities when it cannot be calculated.
+CalcResult CalcEntryPattern(Structure& structure, const Radiation& source, int code, const StructureReadState& state);
 
 /// The usual oxidation state of an element: +1 for the alkali metals, copper, silver and gold, -2 for oxygen and so on;
 /// 0 for the others.

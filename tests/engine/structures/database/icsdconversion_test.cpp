@@ -1,10 +1,14 @@
 #include "engine/core/commands/refdb.h"
 #include "engine/core/folders.h"
+#include "engine/model/refdatabases.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/database/icsdconversion.h"
 #include "engine/structures/icsd/icsdaccess.h"
+#include "engine/structures/icsd/icsdlog.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/support/teststructures.h"
 #include "platform/files.h"
+#include "platform/textfile.h"
 #include "support/engine/smallicsd.h"
 #include "support/killedswap.h"
 #include "support/sandbox.h"
@@ -117,6 +121,52 @@ TEST(IcsdConversion, BothSetsAreTheOldOrTheNewOnesAfterAKillAtAnyStep)
             << step;
     }
     EXPECT_GT(steps, 16); // two for each of the eight parts at least
+}
+
+TEST(IcsdConversion, WhatTheCalculationOfAnEntryFindsIsLogged)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    RefDbPaths.CsdFolder = Scratch("csd");
+    MakeFolder(RefDbPaths.CsdFolder);
+    QFile::remove(IcsdLogPath());
+    StructureReadState state;
+    state.OriginalSGText = "P -1";
+    state.SGNumberIn = 2;
+    Structure s = MakeStructure("P-1 (2)", {4, 5, 6, 90, 90, 90}, {{"Si", {0.1F, 0.2F, 0.3F}, 0.5F}});
+    s.Notes = "Read from the ICSD";
+    EXPECT_TRUE(CalcEntryPattern(s, {}, 101, state).HasIntensity());
+
+    // Cross terms of b(i,j) that carry the factor 2 pass the test only when they are taken as halved.
+    Structure halved = s;
+    halved.Header.ThermalKind = ThermalKind::Beta;
+    halved.Atoms[1].Aniso = {0.01F, 0.01F, 0.01F, 0.015F, 0, 0};
+    EXPECT_TRUE(CalcEntryPattern(halved, {}, 102, state).HalvedCrossTerms);
+    Structure invalid = s;
+    invalid.Header.ThermalKind = ThermalKind::UAniso;
+    invalid.Atoms[1].Aniso = {0.01F, 0, 0.01F, 0, 0, 0};
+    EXPECT_TRUE(CalcEntryPattern(invalid, {}, 103, state).InvalidTemperature);
+    EXPECT_EQ(invalid.Notes, "Read from the ICSD. Invalid Temperature Factor");
+    Structure outOfRange = s;
+    outOfRange.Header.TwoThetaFrom = 80;
+    outOfRange.Header.TwoThetaTo = 20;
+    EXPECT_TRUE(CalcEntryPattern(outOfRange, {}, 104, state).NoReflections);
+    Structure empty = s;
+    empty.Atoms[1].ScatIndex = -1;
+    EXPECT_FALSE(CalcEntryPattern(empty, {}, 105, state).HasIntensity());
+
+    const QStringList log = ReadLines(IcsdLogPath());
+    const auto logged = [&log](int code) {
+        QStringList found;
+        for (const QString& line : log)
+            if (line.startsWith("FIZ=" + QString::number(code) + " "))
+                found << line.mid(line.indexOf('<'));
+        return found;
+    };
+    EXPECT_TRUE(logged(101).isEmpty());
+    EXPECT_EQ(logged(102), QStringList{"<b(1,2)|b(1,3)|b(2,3)/2>"});
+    EXPECT_EQ(logged(103), QStringList{"<Invalid TF - U(i,j)>"});
+    EXPECT_EQ(logged(104), QStringList{"<No Reflection in the Two-Theta Range!>"});
+    EXPECT_EQ(logged(105), QStringList{"<Zero Reflection Intensity - Check Atom List!>"});
 }
 
 TEST(IcsdConversion, UsualChargesAndMissingFormulaAtoms)
