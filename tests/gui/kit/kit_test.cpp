@@ -16,6 +16,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -462,6 +463,26 @@ TEST_F(Kit, HomeAndEndGoToTheFirstAndTheLastRowOfAList)
     EXPECT_EQ(Find<TableView>("pList").SelectedRow(), 3);
     Press("pList", "Home");
     EXPECT_EQ(Find<TableView>("pList").SelectedRow(), 1);
+}
+
+TEST_F(Kit, WithCtrlTheWheelStepsThroughTheRowsButATurnSidewaysDoesNot)
+{
+    OpenWindow<NameWindow>(m_names);
+    auto& list = Find<TableView>("pList");
+    ClickRow("pList", 2);
+    const auto turn = [&list](QPoint notches) {
+        QWheelEvent wheel(QPointF(5, 5), list.viewport()->mapToGlobal(QPointF(5, 5)), {}, notches * 120, Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list.viewport(), &wheel);
+    };
+    turn({1, 0});
+    EXPECT_EQ(list.SelectedRow(), 2);
+    turn({0, -1});
+    EXPECT_EQ(list.SelectedRow(), 3);
+    turn({0, -1});
+    EXPECT_EQ(list.SelectedRow(), 3);
+    turn({0, 1});
+    EXPECT_EQ(list.SelectedRow(), 2);
 }
 
 TEST_F(Kit, AColumnKeepsItsWidthInTwipsButShowsItsHeadingWhole)

@@ -310,7 +310,10 @@ void TableView::wheelEvent(QWheelEvent* event)
 {
     if (!event->modifiers().testFlag(Qt::ControlModifier))
         return QTableView::wheelEvent(event);
-    const int row = SelectedRow() + (event->angleDelta().y() > 0 ? -1 : 1);
+    const int turn = event->angleDelta().y(); // a turn sideways is none
+    if (turn == 0)
+        return;
+    const int row = SelectedRow() + (turn > 0 ? -1 : 1);
     if (row >= 1 && row <= m_model->rowCount()) {
         SelectRow(row);
         Run(m_content.OnSelect, row);
