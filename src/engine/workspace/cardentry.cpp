@@ -18,14 +18,6 @@ namespace {
 
 const WorkData reset{CardHistory};
 
-constexpr int LongestHistory = 16;
-
-void PickListText(const QString& entry)
-{
-    if (!CardHistory.contains(entry, Qt::CaseInsensitive))
-        CardHistory = (QStringList{entry} + CardHistory).mid(0, LongestHistory);
-}
-
 QString FindText(int found)
 {
     if (found == 1 && OverlayCount() > 0)
@@ -34,6 +26,13 @@ QString FindText(int found)
 }
 
 } // namespace
+
+void PickListText(const QString& entry)
+{
+    constexpr int LongestHistory = 16;
+    if (!CardHistory.contains(entry, Qt::CaseInsensitive))
+        CardHistory = (QStringList{entry} + CardHistory).mid(0, LongestHistory);
+}
 
 void EnterPDFCard(const QString& text)
 {

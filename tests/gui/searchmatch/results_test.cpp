@@ -22,6 +22,7 @@
 #include "engine/structures/icsd/icsdaccess.h"
 #include "engine/structures/scattering.h"
 #include "engine/surface/twips.h"
+#include "engine/workspace/cardentry.h"
 #include "engine/workspace/commands/hitviews.h"
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/lists/tableview.h"
@@ -42,6 +43,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -301,6 +303,23 @@ TEST_F(Results, TheStatusLineNamesTheHitThatTheListSelectsAfterEachChange)
         QTest::mouseDClick(&Find("Image2"), Qt::LeftButton);
         EXPECT_EQ(StatusLine().Text, "Press F1 for Help") << "no hit is named once the list is empty";
     });
+}
+
+TEST_F(Results, TheCardBoxStartsAtTheCurrentCardAndSharesItsEntriesWithTheMainWindow)
+{
+    CardHistory = {"Quartz (5 Hits)"}; // entered in the main window's box
+    CurrentCard.Id = {99, 1748};
+    Review([] {
+        auto& box = Find<QComboBox>("pdfCard");
+        EXPECT_EQ(box.currentText(), "99-1748");
+        ASSERT_EQ(box.count(), 1);
+        EXPECT_EQ(box.itemText(0), "Quartz (5 Hits)");
+        Type("pdfCard", "Fluorite");
+        Press("pdfCard", "Return");
+        Type("pdfCard", "Zzzq");
+        Press("pdfCard", "Return");
+    });
+    EXPECT_EQ(CardHistory, (QStringList{"Fluorite", "Quartz (5 Hits)"})) << "what found something, newest first";
 }
 
 TEST_F(Results, AnIcsdCodeInTheCardBoxAddsThePatternCalculatedFromItsEntry)

@@ -21,6 +21,7 @@
 #include "engine/searchmatch/hits/selection.h"
 #include "engine/searchmatch/searchmatch.h"
 #include "engine/simulation/simulation.h"
+#include "engine/workspace/cardentry.h"
 #include "gui/searchmatch/results/strings.h"
 #include "platform/convert.h"
 #include "platform/files.h"
@@ -92,7 +93,8 @@ bool AddCardsNamed(const QString& text)
 
 MatchSession::MatchSession()
     : View{.SMRangeStart = CurrentScan.StartAngle}, FindDb(std::max(RefDbOptions.SMMainDb, 0)),
-      CardHistory(LoadCardEntryList()), m_comparison(std::exchange(ComparisonCounts, {})),
+      CardText(CurrentCard.Id.Key() > 0 ? CardPDFNum(CurrentCard) : QString()),
+      m_comparison(std::exchange(ComparisonCounts, {})),
       m_changes(Changed::Hits | Changed::Scans | Changed::Overlays | Changed::Wavelength,
                 [this] { UpdateCheckedHits(); })
 {
@@ -226,8 +228,8 @@ void MatchSession::FindSimilar()
 void MatchSession::EnterPDFCard()
 {
     const QString text = TextBeforeParen(CardText);
-    if (!text.isEmpty() && AddCardsNamed(text) && !CardHistory.contains(CardText, Qt::CaseInsensitive))
-        CardHistory.prepend(CardText);
+    if (!text.isEmpty() && AddCardsNamed(text))
+        PickListText(CardText);
 }
 
 void MatchSession::FillListCombo()

@@ -63,8 +63,7 @@ public:
     void FindSimilar();
 
     // Cards from elsewhere.
-    QString CardText;
-    QStringList CardHistory;
+    QString CardText;      ///< Of the card box, whose entries are those of the main window's.
     QStringList ListFiles; ///< The phase lists of the work folder.
 
     void EnterPDFCard();

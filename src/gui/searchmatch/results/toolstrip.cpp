@@ -25,6 +25,7 @@
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/workspace/cardentry.h"
 #include "gui/mainwindow/bars/barcontrols.h"
 #include "gui/searchmatch/results/hitmenus.h"
 #include "gui/searchmatch/results/strings.h"
@@ -189,7 +190,7 @@ Item GraphToolbar(MatchSession& session)
 Item CardBox(MatchSession& session)
 {
     auto& pdfCard = TextChoice(
-        "pdfCard", [&session] { return session.CardHistory; }, session.CardText);
+        "pdfCard", [] { return CardHistory; }, session.CardText);
     pdfCard.Tip(Str::CardEntryTip).OnEnter([&session] {
         if (!CtrlDown())
             session.EnterPDFCard();
