@@ -364,7 +364,10 @@ TEST_F(SetupWindow, EditsTheExclusionsAndTheFrequentHits)
         Press("fList", "Return");
         EXPECT_FALSE(RefDbPaths.HitListName.contains('/'));
         Pick("fList", "ores.hit");
+        // Its first entry is highlighted, but nothing is erased before the user picks one.
+        EXPECT_FALSE(IsEnabled("TrimOK"));
         ClickRow("qList", 1);
+        EXPECT_TRUE(IsEnabled("TrimOK"));
         EXPECT_TRUE(Find("rList").isVisible());
         Shoot("setup-hits");
         Click("AddTag");

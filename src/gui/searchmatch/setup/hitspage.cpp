@@ -91,7 +91,9 @@ Item FrequentHitsPage::Buttons(const Handler& search)
             IconButton("AddTag", "overlay-add", [this] { Overlay(); }).Tip(Str::OverlayTip).EnabledIf(hasEntries),
             IconButton("CardOK", "stick-card", [this] { m_card.Show(); }).Tip(Str::ShowCardTip).EnabledIf(hasCard),
             IconButton("SortOK", "compact", [this] { Compact(); }).Tip(Str::CompactListingTip).EnabledIf(hasCard),
-            IconButton("TrimOK", "erase", [this] { Erase(); }).Tip(Str::EraseListedTip).EnabledIf(hasEntries),
+            IconButton("TrimOK", "erase", [this] { Erase(); }).Tip(Str::EraseListedTip).EnabledIf([this] {
+                return HasEntries() && m_picked;
+            }),
             IconButton("CopyOK", "copy", copy).Tip(Str::CopyListingTip).EnabledIf(hasEntries),
             Grow(files),
             IconButton("ViewOK", "find", view).Tip(Str::BrowseListingTip).EnabledIf(hasFile),
@@ -106,6 +108,7 @@ void FrequentHitsPage::Open(const QString& name)
     if (!CheckFileName(name).isEmpty())
         RefDbPaths.HitListName = FilePart(HitListingFile(name));
     m_listing = HitListing();
+    m_picked = false;
     m_card.Release();
     ShowListing();
 }
@@ -121,6 +124,7 @@ void FrequentHitsPage::DeleteFile()
 void FrequentHitsPage::Select(int entry)
 {
     m_listing.Select(entry);
+    m_picked = entry > 0;
     if (entry > 0)
         m_card.ReadCardByNumber(m_listing.Entries()[entry].Id);
     else

@@ -62,6 +62,8 @@ private:
     HitListing m_listing;
     QString m_typedName;
     QStringList m_fileNames;
+    /// Whether the user has picked an entry of the listing shown, which may then be erased.
+    bool m_picked = false;
     std::optional<QStringList> m_group;
     TableView& m_hitList;
     TableView& m_groupList;
