@@ -176,6 +176,8 @@ Item PhasePage(WholeFitView& view)
                                                      Notify(Changed::Fits);
                                                  },
                                          });
+    // A phase's name, formula and card take what room the list has.
+    list.StretchColumn(0);
     // From the structure window while it is open with a structure, with Ctrl closing it; else the structure of the
     // selected overlay.
     const auto structureShown = [] {

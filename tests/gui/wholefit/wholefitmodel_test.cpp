@@ -49,6 +49,7 @@
 #include "gui/kit/dragtypes.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
+#include "gui/wholefit/phasehandover.h"
 #include "gui/wholefit/readout.h"
 #include "gui/wholefit/strings.h"
 #include "gui/wholefit/wholefitcontrols.h"
@@ -169,6 +170,22 @@ TEST(xWhole, StartsFromThePatternsControlFileOrItsOverlaysAndKeepsTheOverlaysWit
     Click("DoWPF(1)", Qt::ControlModifier);
     EXPECT_EQ(User().LastStatus(), "Missing File [" + file + "]");
     EXPECT_TRUE(LastWPFResult.Log.contains("Missing File [" + file + "]"));
+}
+
+TEST(xWhole, ThePhaseListShowsALongPhaseNameWholeWhereItHasRoom)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithOwnCopy();
+    ShowWindow(WindowId::xWhole);
+    Structure zincite = SharedStructure("zincite");
+    zincite.Name = "Zincite from the second batch of the calcined zinc oxide, washed";
+    ASSERT_TRUE(AddFitPhase(zincite));
+    auto& list = Find<TableView>("pList");
+    const QString text = list.Shown().Row(1).Cells[0];
+    ASSERT_TRUE(text.startsWith(zincite.Name)) << text.toStdString();
+    const int needed = list.fontMetrics().horizontalAdvance(text);
+    ASSERT_GT(list.viewport()->width(), needed + list.columnWidth(1)) << "the list has room for the name";
+    EXPECT_GE(list.columnWidth(0), needed);
 }
 
 TEST(xWhole, TheInitializeMenuStartsTheTabOnTopAgainAndTurnsTheTipsOff)

@@ -90,6 +90,8 @@ void TableView::FillIfStale()
 void TableView::AutoSizeColumns(int first)
 {
     const int widest = WidestWidth();
+    if (m_stretchedColumn >= 0 && m_stretchedColumn < m_model->columnCount())
+        horizontalHeader()->setSectionResizeMode(m_stretchedColumn, QHeaderView::Stretch);
     for (int column = first; column < m_model->columnCount(); ++column) {
         // A column that fills the list keeps the width of the list.
         if (horizontalHeader()->sectionResizeMode(column) == QHeaderView::Stretch)

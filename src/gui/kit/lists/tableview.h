@@ -32,6 +32,9 @@ public:
     /// Sizes the first `kept` columns to their contents only when the columns themselves change, and leaves them to
     /// the user; the columns after them follow their contents at every fill.
     TableView& KeepColumnWidths(int kept = AllColumns) { return With(m_keptColumns, kept); }
+    /// Gives a column (from 0) all the width that the others leave, as a list of long names beside short figures
+    /// needs.
+    TableView& StretchColumn(int column) { return With(m_stretchedColumn, column); }
     /// The width at which all columns show.
     int WidthOfColumns();
     /// Gives a column the width that the user left it at, in twips, but never less than its heading needs.
@@ -78,6 +81,7 @@ private:
     bool m_stale = true;
     static constexpr int AllColumns = std::numeric_limits<int>::max();
     int m_keptColumns = 0;
+    int m_stretchedColumn = -1;
     int m_pressedRow = 0;
     bool m_pressedOnSelection = false;
     QPoint m_pressedAt;
