@@ -32,11 +32,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -173,14 +175,18 @@ void xMain::AddKeys()
 
 bool xMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
-        static_cast<const QWidget*>(watched)->window() == this) {
+    const bool ownControl = watched->isWidgetType() && static_cast<const QWidget*>(watched)->window() == this;
+    if (event->type() == QEvent::ShortcutOverride && ownControl) {
         auto& key = static_cast<QKeyEvent&>(*event);
         if (!IsTextEditingKey(key) && IsMenuKey(*this, key)) {
             key.ignore(); // so that the item's shortcut runs
             return true;
         }
     }
+    // A wheel turned on the way to the panes must not choose another anode or pattern file in passing.
+    if (event->type() == QEvent::Wheel && ownControl && qobject_cast<const QComboBox*>(watched) &&
+        !static_cast<const QWheelEvent*>(event)->modifiers().testFlag(Qt::ControlModifier))
+        return true;
     return Window::eventFilter(watched, event);
 }
 

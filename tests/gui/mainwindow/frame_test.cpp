@@ -42,6 +42,7 @@
 #include <QShortcut>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -170,6 +171,23 @@ TEST(MainFrame, CtrlCInABoxOfTheBarsCopiesItsWholeListOneEntryToALine)
     Press("AnodeList", "Ctrl+C");
     EXPECT_EQ(QApplication::clipboard()->text(), AnodeSymbols().join("\r\n") + "\r\n");
     EXPECT_EQ(TextOf("Ready"), "List Copied to Clipboard");
+}
+
+TEST(MainFrame, TheWheelStepsABoxOfTheBarsOnlyWithCtrl)
+{
+    StartWithPatternF();
+    Press("wZoom", "Ctrl+1"); // with results another anode only relabels the pattern
+    auto& box = Find<QComboBox>("AnodeList");
+    const auto turn = [&box](Qt::KeyboardModifiers keys) {
+        QWheelEvent wheel(QPointF(5, 5), box.mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton, keys,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&box, &wheel);
+        Settle();
+    };
+    turn(Qt::NoModifier);
+    EXPECT_EQ(CurrentAnode().Symbol, "Cu");
+    turn(Qt::ControlModifier);
+    EXPECT_EQ(CurrentAnode().Symbol, "Mo");
 }
 
 TEST(MainFrame, WithShiftThePrintButtonDropsItsMenuUnderItCentredOnTheMouse)
