@@ -572,7 +572,11 @@ TEST(Readers, AnEmptyOrCutRangeLeavesTheOthers)
         const PatternFile file = ReadPatternFile(WriteScratch("a.raw", content));
         ASSERT_EQ(file.Scans.size(), 1U) << content.left(7).data();
         EXPECT_THAT(file.Scans[0].Scan.Counts, ElementsAre(1, 2));
+        EXPECT_EQ(file.ScansLeftOut, 0);
     }
+    // A RAW1.01 range without points is skipped: it is no scan that could not be read, nor one that the file lacks.
+    const PatternFile file = ReadPatternFile(WriteScratch("b.raw", first));
+    EXPECT_FALSE(file.Short);
 }
 
 namespace {

@@ -29,12 +29,17 @@ RawScans ReadVersion1(const BinaryView& file, ReadMode mode)
 
     RawScans scans;
     BinaryView range = file.From(fileHeader);
-    for (qint64 left = file.U32(12); left > 0 && range.Size() >= rangeHeader; --left) {
+    qint64 left = file.U32(12);
+    for (; left > 0 && range.Size() >= rangeHeader; --left) {
         const qint64 count = range.U32(4);
         const qint64 record = range.U32(252);
         const qint64 data = range.U32(0) + range.U32(256);
         if (data < rangeHeader || record > range.Size())
             throw Refusal();
+        if (count == 0) { // a range that measured nothing is skipped
+            range = range.From(data);
+            continue;
+        }
 
         RawScan& scan = scans.emplace_back(common);
         scan.Start = range.F64(16);
@@ -47,7 +52,7 @@ RawScans ReadVersion1(const BinaryView& file, ReadMode mode)
         range.ReadValues<float>(scan, mode, data, count, record);
         range = range.From(data + count * record);
     }
-    if (file.U32(12) > qint64(scans.size()) && range.Size() < rangeHeader && !scans.empty())
+    if (left > 0 && !scans.empty())
         scans.back().CutAfter = true; // the header gives more ranges than the file holds
     return scans;
 }
