@@ -109,10 +109,14 @@ void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit,
                 DrawOutLine(surface, at, map.ScaleY() * std::sqrt(point.Variance), pen);
         }
     }
-    if (fit.HasLine())
+    if (fit.HasLine()) {
+        // A line that the model forces through the origin, or flat, can leave the ranges of the points far behind:
+        // it ends at the frame, clear of the axis values, the status bar and the rest of a page.
+        const ClipScope inFrame(surface, box);
         surface.PlotLine(map.At(fit.XMin, fit.Intercept + fit.Slope * fit.XMin),
                          map.At(fit.XMax, fit.Intercept + fit.Slope * fit.XMax),
                          {ToQColor(WindowColors.GraphLineColor)});
+    }
     if (surface.Kind() == Medium::Metafile) {
         // Beside the axis caption where the picture is wide enough, else on the line above it.
         const QString summary = SizeSummaryText(fit);

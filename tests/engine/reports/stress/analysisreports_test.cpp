@@ -246,6 +246,25 @@ TEST(SizePlot, AnErrorBarLongerThanTheFrameEndsAtIt)
     }
 }
 
+/// A line through the origin over points that a size broadens alike lies far below them at the start of the range.
+TEST(SizePlot, TheFittedLineEndsAtTheFrame)
+{
+    LoadBroadenedProfiles();
+    FitSetup.SizeFitMode = SizeStrainMode::StrainOnly;
+    const SizeStrainFit fit = FitSizeStrain();
+    ASSERT_TRUE(fit.HasLine());
+    ASSERT_LT(fit.Slope * fit.XMin, fit.YMin); // the line leaves the ranges
+    for (const Medium medium : {Medium::Screen, Medium::Paper, Medium::Metafile}) {
+        RecordingSurface surface({9000, 6000}, medium);
+        const QRectF box = SizePlotBox(surface.Size());
+        DrawSizePlot(surface, box, fit);
+        const std::vector<DrawnFigure> line = surface.Figures(Figure::Line, ToQColor(WindowColors.GraphLineColor));
+        ASSERT_EQ(line.size(), 1U) << int(medium);
+        EXPECT_GT(line[0].Points[0].y(), box.bottom()) << int(medium); // it begins below the frame
+        EXPECT_TRUE(box.contains(line[0].Clip)) << int(medium);
+    }
+}
+
 TEST(AnalysisReports, ThePrintedPageCarriesTheNoteWhereItsSwitchAsks)
 {
     LoadBroadened();
