@@ -16,6 +16,7 @@
 #include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/searchmatch/hits/cardlines.h"
 #include "engine/searchmatch/hits/hitstate.h"
+#include "engine/searchmatch/hits/hittable.h"
 #include "engine/searchmatch/hits/selection.h"
 #include "engine/searchmatch/unmatchedpeaks.h"
 #include "engine/services/view/viewrange.h"
@@ -299,6 +300,14 @@ TEST_F(Results, TheStatusLineNamesTheHitThatTheListSelectsAfterEachChange)
         ClickRow("pList", 2);
         Press("pList", "Del");
         shows(SMHits[SMHitIndex].Name.trimmed());
+        HitXYSource().SelectItem(false, SMHits.Count() + 3); // a point of the scatter plot's b edges
+        shows(SMHits[3].Name.trimmed());
+
+        // Moving the lines, or checking a hit, leaves the list and the selection as they were.
+        RightClick("pTool(3)");
+        EXPECT_TRUE(StatusLine().Text.startsWith("2T(0)=")) << StatusLine().Text;
+        Click("pTool(3)", Qt::ControlModifier);
+        EXPECT_EQ(StatusLine().Text, "2T(0)=0.0");
 
         QTest::mouseDClick(&Find("Image2"), Qt::LeftButton);
         EXPECT_EQ(StatusLine().Text, "Press F1 for Help") << "no hit is named once the list is empty";

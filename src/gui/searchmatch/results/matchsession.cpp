@@ -144,6 +144,16 @@ void MatchSession::UpdateResidual()
     View.Residual = SMState.ShowResidual ? ResidualPattern(m_subtracted) : CountArray();
 }
 
+/// Another selection or another list; a check or an adjustment of the lines leaves its own message in view.
+void MatchSession::NameSelectedHit()
+{
+    std::vector<std::pair<int, QString>> named{{SMHitIndex, {}}};
+    for (const CardEntry& hit : SMHits)
+        named.emplace_back(hit.Id.Key(), hit.Db);
+    if (std::exchange(m_named, named) != named)
+        ShowSelectedHitCaption();
+}
+
 void MatchSession::FillUnmatchedList()
 {
     Unmatched = UnmatchedSide ? UnmatchedPeaks() : std::vector<UnmatchedPeak>();

@@ -78,8 +78,11 @@ private:
     bool m_allMatched = false; ///< The user has been told that no peak is left.
     CountArray m_comparison;   ///< The main window's, for which the simulation stands in meanwhile.
     CountArray m_subtracted;   ///< The simulation that the residual was made with.
+    /// The selected hit, then the hits in their order, as the status line last named them.
+    std::vector<std::pair<int, QString>> m_named;
+    void NameSelectedHit();
     // Before the other listeners, whose messages about the checked hits are to stay in view.
-    Subscription m_caption{Changed::Hits, ShowSelectedHitCaption};
+    Subscription m_caption{Changed::Hits | Changed::Card, [this] { NameSelectedHit(); }};
     Subscription m_changes;
     Subscription m_simulationChanges{Changed::View, [this] {
                                          if (ComparisonCounts != m_subtracted)
