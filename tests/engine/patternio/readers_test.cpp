@@ -619,6 +619,24 @@ TEST(Readers, ADescendingScanWhoseFileGivesItsStepWithoutASignIsReversed)
     }
 }
 
+TEST(Readers, AScanWhoseFileGivesNotWhereItStartsOrEndsIsRefusedNotPlacedAt0)
+{
+    const std::pair<const char*, QByteArray> files[] = {
+        {"a.asc", "*TYPE = Raw\n*BEGIN\n*STEP = 0.5\n100, 400, 900, 16\n*END\n*EOF\n"},
+        {"a.pd3",
+         "&SAMPLE IDENT=H\n&STEP SIZE=.5\n&NPOINTS=4\n&XYDATA=(X++(Y..Y))\n10.0 100 400\n11.0 900 16\n&END=\n"},
+        {"a.jdx", "##TITLE=P\n##LASTX=11.5\n##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n10 100 400 900 16\n##END=\n"},
+        {"b.jdx", "##TITLE=P\n##FIRSTX=10\n##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n10 100 400 900 16\n##END=\n"},
+    };
+    for (const auto& [name, content] : files) {
+        const PatternFile file = ReadPatternFile(WriteScratch(name, content));
+        EXPECT_FALSE(file) << name;
+        EXPECT_TRUE(file.Fault == ReadFault::StartAngle || file.Fault == ReadFault::StepAngle) << int(file.Fault);
+    }
+    // A start in the header of a RINT export serves every scan.
+    ReadsTheSampleCounts("b.asc", "*TYPE = Raw\n*START = 10\n*BEGIN\n*STEP = 0.5\n100, 400, 900, 16\n*END\n*EOF\n");
+}
+
 TEST(Readers, AWordAmongTheCountsIsNoEndOfThemNorACountOf0)
 {
     // Each with %1 between its counts 100, 400 and 900, 16, and %2 after them.

@@ -56,8 +56,8 @@ void ReadEvenTable(const Block& block, RawScan& scan)
         scan.NoteStated(std::min(count, MaxScanPoints + 1), std::ssize(scan.Values));
     if (count > MaxScanPoints && std::ssize(scan.Values) > MaxScanPoints)
         scan.PointsInFile = count;
-    scan.Start = block.Number("FIRSTX");
-    scan.Step = (block.Number("LASTX") - scan.Start) / std::max(count - 1, 1);
+    scan.Start = block.Number("FIRSTX", NoAngle);
+    scan.Step = (block.Number("LASTX", NoAngle) - scan.Start) / std::max(count - 1, 1);
 }
 
 void ReadPairs(const Block& block, RawScan& scan)

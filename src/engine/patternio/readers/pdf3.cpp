@@ -19,7 +19,7 @@ bool Matches(std::string_view bytes)
 
 RawScans Read(const Source& source)
 {
-    RawScan scan;
+    RawScan scan{.Start = NoAngle};
     double factor = 1;
     int stated = -1;
     std::optional<double> end;

@@ -6,6 +6,7 @@
 #include "engine/model/pattern.h"
 #include "engine/patternio/readfault.h"
 
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ struct IdField {
 
     static constexpr int ToLineEnd = -1;
 };
+
+/// An angle of a scan's range that its file has not given: the scan is refused for want of it, not placed at 0.
+constexpr double NoAngle = std::numeric_limits<double>::quiet_NaN();
 
 /// A scan as its file has it.
 struct RawScan {

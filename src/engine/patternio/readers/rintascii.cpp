@@ -45,7 +45,7 @@ void TakeKey(const KeyValue& line, bool speedIsRate, RawScan& scan)
 
 RawScans Read(const Source& source)
 {
-    RawScan common;
+    RawScan common{.Start = NoAngle};
     RawScans scans;
     std::vector<qint64> stated;              // the *COUNT of each scan
     std::vector<std::optional<double>> ends; // and its *STOP
