@@ -619,7 +619,7 @@ TEST(Readers, ADescendingScanWhoseFileGivesItsStepWithoutASignIsReversed)
     }
 }
 
-TEST(Readers, AScanWhoseFileGivesNotWhereItStartsOrEndsIsRefusedNotPlacedAt0)
+TEST(Readers, AScanWhoseFileDoesNotSayWhereItStartsOrEndsIsRefusedNotPlacedAt0)
 {
     const std::pair<const char*, QByteArray> files[] = {
         {"a.asc", "*TYPE = Raw\n*BEGIN\n*STEP = 0.5\n100, 400, 900, 16\n*END\n*EOF\n"},
@@ -627,6 +627,7 @@ TEST(Readers, AScanWhoseFileGivesNotWhereItStartsOrEndsIsRefusedNotPlacedAt0)
          "&SAMPLE IDENT=H\n&STEP SIZE=.5\n&NPOINTS=4\n&XYDATA=(X++(Y..Y))\n10.0 100 400\n11.0 900 16\n&END=\n"},
         {"a.jdx", "##TITLE=P\n##LASTX=11.5\n##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n10 100 400 900 16\n##END=\n"},
         {"b.jdx", "##TITLE=P\n##FIRSTX=10\n##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n10 100 400 900 16\n##END=\n"},
+        {"a.cpi", "SIETRONICS XRD SCAN\n\n11.5\n0.5\nCu\n1.5406\n1-2-99\n1\nOre\nSCANDATA\n100\n400\n900\n16\n"},
     };
     for (const auto& [name, content] : files) {
         const PatternFile file = ReadPatternFile(WriteScratch(name, content));

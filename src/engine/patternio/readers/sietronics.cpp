@@ -15,12 +15,13 @@ bool Matches(std::string_view bytes)
     return TextLines(bytes).Next().starts_with("SIETRONICS XRD SCAN");
 }
 
-/// Some writers use a decimal comma.
-double NextNumber(TextLines& lines)
+/// Some writers use a decimal comma. A line without a number gives `otherwise`.
+double NextNumber(TextLines& lines, double otherwise = 0)
 {
     std::string line(lines.Next());
     std::ranges::replace(line, ',', '.');
-    return NumberIn(line);
+    std::string_view number = line;
+    return TakeNumber(number) ? NumberIn(line) : otherwise;
 }
 
 RawScans Read(const Source& source)
@@ -28,7 +29,7 @@ RawScans Read(const Source& source)
     RawScan scan;
     TextLines lines(source.Bytes);
     lines.Next();
-    scan.Start = NextNumber(lines);
+    scan.Start = NextNumber(lines, NoAngle);
     lines.Next(); // The end angle is less reliable than the number of values.
     scan.Step = NextNumber(lines);
     scan.AnodeName = Decoded(lines.Next());
