@@ -270,14 +270,17 @@ std::optional<SymOperator> ParseSymOperator(QStringView text)
 namespace {
 
 /// Of the entries of one group and setting that follow `entry`, the one whose symbol is `symbol`, else the one of
-/// today's symbol: the entry of the old symbol comes first, the next one holds today's.
+/// today's symbol: the entry of the old symbol comes first, the next one holds today's. An entry of another cell
+/// choice under the same setting text (C2/n after A2/a on unique axis b) has a code of its own and is another group
+/// description, not another symbol.
 int EntryOfSymbolOrToday(int entry, const QString& symbol)
 {
     const SpaceGroupRec& group = SpaceGroupTable[entry];
     int chosen = entry;
     for (int next = entry + 1; next <= SpaceGroupCount(); ++next) {
         const SpaceGroupRec& other = SpaceGroupTable[next];
-        if (other.GroupNumber != group.GroupNumber || other.SettingText != group.SettingText)
+        if (other.GroupNumber != group.GroupNumber || other.SettingText != group.SettingText ||
+            other.EntryCode != group.EntryCode)
             break;
         if (other.Symbol != group.Symbol && (other.Symbol == symbol || group.Symbol != symbol))
             chosen = next;

@@ -162,6 +162,25 @@ TEST(SpaceGroupInterpretation, TakesTheGroupOfTheOperators)
     EXPECT_EQ(SpaceGroupTable[entry].GroupNumber, 14);
     EXPECT_EQ(SpaceGroupTable[entry].LaueCode, LaueClass::MonoclinicB);
     EXPECT_EQ(EntryOfOperators(ops({"x,y,z", "-x+1/10,y+1/2,-z+1/2"})), 0);
+    // Cell choices that share their setting text keep their own entries; an old cubic symbol gives today's.
+    const std::vector<std::pair<QStringList, QString>> named{
+        {{"x,y,z", "x+1/2,-y,z", "x,y+1/2,z+1/2", "x+1/2,-y+1/2,z+1/2"}, "Aa"},
+        {{"x,y,z", "x+1/2,-y,z+1/2", "x+1/2,y+1/2,z", "x,-y+1/2,z+1/2"}, "Cn"},
+        {{"x,y,z", "-x+1/2,y,-z", "-x,-y,-z", "x+1/2,-y,z", "x,y+1/2,z+1/2", "-x+1/2,y+1/2,-z+1/2", "-x,-y+1/2,-z+1/2",
+          "x+1/2,-y+1/2,z+1/2"},
+         "A2/a"},
+    };
+    for (const auto& [texts, symbol] : named) {
+        const int found = EntryOfOperators(ops(texts));
+        ASSERT_GT(found, 0) << symbol.toStdString();
+        EXPECT_EQ(SpaceGroupTable[found].Symbol, symbol) << SpaceGroupTable[found].Symbol.toStdString();
+    }
+    const QStringList pm3{"x,y,z",   "-x,-y,-z", "z,x,y",   "-z,-x,-y", "y,z,x",   "-y,-z,-x", "-x,-y,z", "x,y,-z",
+                          "-x,y,-z", "x,-y,z",   "x,-y,-z", "-x,y,z",   "-z,-x,y", "z,x,-y",   "-z,x,-y", "z,-x,y",
+                          "z,-x,-y", "-z,x,y",   "-y,z,-x", "y,-z,x",   "y,-z,-x", "-y,z,x",   "-y,-z,x", "y,z,-x"};
+    const int cubic = EntryOfOperators(ops(pm3));
+    ASSERT_GT(cubic, 0);
+    EXPECT_EQ(SpaceGroupTable[cubic].Symbol, "Pm-3") << "not Pm3";
     for (const char16_t* refused : {u"x,y", u"x,y,w", u"x+0.1,y,z", u"x/,y,z", u"2x,y,z", u"x+x,y,z", u"x+1/2+1/4,y,z"})
         EXPECT_FALSE(ParseSymOperator(refused).has_value()) << QString::fromUtf16(refused).toStdString();
     const std::optional<SymOperator> quoted = ParseSymOperator(u"'1/2+X, -Y, z-5/12'");
