@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 namespace kelo {
 
@@ -557,8 +558,20 @@ private:
                                                                   : ThermalKind::UAniso;
             }
         }
+        // A label that several atoms bear, as the copies that a completed centring adds, gives its rows to them in
+        // turn; a label given twice to one atom keeps the last row.
+        std::map<int, int> rowsOfAtom;
+        const auto bearer = [this, &rowsOfAtom](int first) {
+            std::vector<int> same;
+            for (int i = first; i <= S().AtomCount(); ++i)
+                if (S().Atoms[i].Label == S().Atoms[first].Label)
+                    same.push_back(i);
+            const int nth = rowsOfAtom[first]++;
+            return same[std::size_t(std::min(nth, int(same.size()) - 1))];
+        };
         for (const std::vector<CifItemValue>& row : loop.Rows) {
-            const int atom = FindAtomByLabel(S(), row[label].Text);
+            const int found = FindAtomByLabel(S(), row[label].Text);
+            const int atom = found < 1 ? found : bearer(found);
             if (atom < 1) {
                 // Sites that were left out, and told so, leave their values unused.
                 const QString& text = row[label].Text;
