@@ -205,10 +205,14 @@ void ShowGeometry(bool show)
 Item GeometryPanel()
 {
     const auto readout = [] { return LPReadout(CurrentLp(), DiagramAngle); };
-    return Panel("Frame3", Row{new LpCurvePane, new ConePane,
-                               Column{Label("Labels(10)", [readout] { return readout().Angle; }),
-                                      Label("Labels(11)", [readout] { return readout().Factor; }), Stretch{}}})
-        .VisibleIf(PlotsShown);
+    LabelField& angle = Label("Labels(10)", [readout] { return readout().Angle; });
+    LabelField& factor = Label("Labels(11)", [readout] { return readout().Factor; });
+    // As wide as the widest read-out, so that the pictures keep their size while the mouse moves over the curve.
+    const int widest = std::max(angle.fontMetrics().horizontalAdvance(QStringLiteral("2T = 179.9")),
+                                factor.fontMetrics().horizontalAdvance(QStringLiteral("LP = 99999.9")));
+    angle.setMinimumWidth(widest);
+    factor.setMinimumWidth(widest);
+    return Panel("Frame3", Row{new LpCurvePane, new ConePane, Column{angle, factor, Stretch{}}}).VisibleIf(PlotsShown);
 }
 
 /// The setup of the camera and its beam inclination; the sign of the angle tells the setup.

@@ -1743,13 +1743,19 @@ TEST_F(StructureWindow, TheGeometrySwitchesSetTheCameraAndShowTheLpPlots)
     Click("FlipLp");
     ASSERT_TRUE(Find("Frame3").isVisible());
     QWidget& curve = Find("PicLp(0)");
-    QMouseEvent move(QEvent::MouseMove, QPointF(curve.width() / 2.0, curve.height() / 2.0),
-                     curve.mapToGlobal(QPointF(curve.width() / 2.0, curve.height() / 2.0)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(&curve, &move);
-    Settle();
+    const auto moveTo = [&curve](double share) {
+        const QPointF at(curve.width() * share, curve.height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, at, curve.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&curve, &move);
+        Settle();
+    };
+    moveTo(0.5);
     EXPECT_EQ(TextOf("Labels(10)"), "2T = 90.0") << "the middle of the curve";
     EXPECT_TRUE(TextOf("Labels(11)").startsWith("LP = ")) << TextOf("Labels(11)").toStdString();
+    const QRect pictures = curve.geometry();
+    moveTo(0.98);
+    moveTo(0.02);
+    EXPECT_EQ(curve.geometry(), pictures) << "longer and shorter read-outs leave the pictures where they are";
     const QSize smallest = curve.window()->minimumSizeHint();
     EXPECT_TRUE(smallest.width() <= 1280 && smallest.height() <= 720)
         << "with the plots open the window still fits a small screen: " << smallest.width() << "x" << smallest.height();
