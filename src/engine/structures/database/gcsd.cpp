@@ -96,6 +96,7 @@ QByteArray AtomBytes(AtomRec atom)
 {
     atom.Highlighted = false;
     atom.Excluded = false;
+    atom.BisoGiven = true;
     atom.Occupancy = std::abs(atom.Occupancy);
     Codec c;
     XferAtom(c, atom);

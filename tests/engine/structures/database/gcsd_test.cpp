@@ -113,6 +113,11 @@ TEST_F(Gcsd, ThePartsHoldTheirHeadersAndRecordsAtTheirPlaces)
     si.Header.FormulaUnits = 8;
     si.Atoms[1].AtomicNumber = 14;
     si.Atoms[1].Label = "Si1";
+    // Flags that travel in signs elsewhere are stored as absolute values, a B that was not given too.
+    si.Atoms[1].Highlighted = true;
+    si.Atoms[1].Excluded = true;
+    si.Atoms[1].BisoGiven = false;
+    si.Atoms[1].Biso = 0.6F;
     {
         GcsdWriter writer(path, GcsdSource::User);
         ASSERT_EQ(writer.Append(si, {"Silicon", "Si", "si.cif", ""}), 1);
@@ -160,6 +165,8 @@ TEST_F(Gcsd, ThePartsHoldTheirHeadersAndRecordsAtTheirPlaces)
     EXPECT_EQ(Stored(csa, GcsdHeaderSize, 4), 1);
     EXPECT_EQ(Stored(csa, GcsdHeaderSize + 6, 2), 1);
     EXPECT_EQ(Stored(csa, GcsdHeaderSize + 8, 2), 14);
+    EXPECT_EQ(Stored(csa, GcsdHeaderSize + 14, 2), si.Atoms[1].Multiplicity);
+    EXPECT_FLOAT_EQ(StoredFloat(csa, GcsdHeaderSize + 24), 0.6F);
     EXPECT_EQ(csa.mid(GcsdHeaderSize + 8 + 104, 4), "Si1 ");
 
     QByteArray block;
