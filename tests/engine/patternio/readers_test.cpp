@@ -682,6 +682,16 @@ TEST(Readers, ARangeThatScansAnotherAxisThanTwoThetaIsLeftOut)
     EXPECT_EQ(ReadPatternFile(WriteScratch("b.raw", preamble + range(10))).Fault, ReadFault::NotAngles);
 }
 
+TEST(Readers, ARaw4FileWithoutADateOfItsOwnIsDatedByTheFileSystem)
+{
+    const QByteArray range = Bytes(168).Put(72, {20.0, 0.5}).Put(88, {2}).Put(136, {4}).Put(160, {1.F, 2.F});
+    const QString path =
+        WriteScratch("a.raw", Bytes(61).Text(0, "RAW4.00").Text(12, "01/01/0001").Text(24, "00:00:00") + range);
+    const PatternFile file = ReadPatternFile(path);
+    ASSERT_TRUE(file) << int(file.Fault);
+    EXPECT_EQ(file.Scans.at(0).Scan.FileDate, QFileInfo(path).lastModified());
+}
+
 TEST(Readers, AFileThatHoldsFewerRangesOrPointsThanItsHeaderGivesSaysSo)
 {
     const QByteArray second = QByteArray(Bytes(256).Text(0, "RAW2").Put<quint16>(4, {2})) +

@@ -115,7 +115,9 @@ RawScans ReadVersion4(const BinaryView& file, ReadMode mode)
     constexpr int rangeHeader = 160;
 
     RawScan common;
-    common.Header.FileDate = ParseDate(file.Text(12, 12) + ' ' + file.Text(24, 10));
+    // A file without a date gives the first day of year 1, which is no date of 2001.
+    if (const QString date = file.Text(12, 12); !date.endsWith("/0001"))
+        common.Header.FileDate = ParseDate(date + ' ' + file.Text(24, 10));
     ReadSegments(file.From(preamble), file.U32(56), common);
 
     RawScans scans;
