@@ -138,6 +138,28 @@ TEST_F(Results, TheBackgroundQuestionThatClosesByItselfCancelsTheSearchAndTheSta
     EXPECT_EQ(TextOf("Ready"), "Closed by itself, answered Cancel: Remove the background before search/match?");
 }
 
+TEST_F(Results, ASearchThatKeepsNoneOfItsCandidatesSaysSoInTheWindow)
+{
+    // The start of the scan, counted a tenth as long: the search finds candidates, and the analysis believes none.
+    QByteArray shortScan;
+    for (const QByteArray& row : ReadBytes(m_file).split('\n')) {
+        const QList<QByteArray> cells = row.simplified().split(' ');
+        if (cells.size() == 2 && cells[0].toDouble() <= 30)
+            shortScan += cells[0] + ' ' + QByteArray::number(qRound(cells[1].toDouble() / 10)) + '\n';
+    }
+    SaveBytes(m_file, shortScan);
+    StartWithFile(m_file);
+    SMParams.AnalysisAfterSM = SMAnalysis::AnalyzeAndTrim;
+    bool opened = false;
+    Review([&opened] {
+        Settle();
+        opened = true;
+        EXPECT_TRUE(SMHits.Empty());
+        EXPECT_EQ(StatusLine().Text, "No Match Found in the Search!") << "not the idle line";
+    });
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(Results, TwoPhasesAreCheckedTheThirdIsFoundInTheRestAndAllAreReported)
 {
     int acceptedWidth = 0;

@@ -65,7 +65,9 @@ void RunQuickSM(SMMode mode)
     if (SMPendingCount() == 0)
         return;
 
-    RunSearchMatch(MacroRunning ? SMRun::Macro : SMRun::Interactive);
+    // The results window lists the candidates itself as it opens, and tells there when none of them came through.
+    if (MacroRunning || !SMHits.Empty() || RefDbOptions.ListInMain)
+        RunSearchMatch(MacroRunning ? SMRun::Macro : SMRun::Interactive);
     if (!MacroRunning)
         RefDbOptions.ListInMain ? ListSMHits() : ViewSMHits();
 }

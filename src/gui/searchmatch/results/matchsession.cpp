@@ -179,11 +179,13 @@ void MatchSession::EraseUnmatchedPeak()
         UnmatchedSide.reset();
 }
 
-void MatchSession::ListSearchResult()
+bool MatchSession::ListSearchResult()
 {
+    const bool searched = SMPendingCount() > 0;
     RunSearchMatch();
     ListHits();
     SaveHitState();
+    return !searched || !SMHits.Empty();
 }
 
 void MatchSession::SetSearchFocus()

@@ -57,7 +57,9 @@ public:
     Similarity FindKind = Similarity::Close;
     int FindDb;
 
-    void ListSearchResult();
+    /// Turns what the search left into hits and lists them. Returns false when it left candidates and none of them
+    /// came through.
+    bool ListSearchResult();
     void SearchAgain();
     void NewSearchSetup();
     void FindSimilar();

@@ -157,12 +157,13 @@ private:
     QWidget* m_lists = nullptr;
     QWidget* m_listPart = nullptr;
     QWidget* m_body = nullptr;
+    bool m_searchFailed = false; ///< The search that opened the window left candidates and no hit.
 };
 
 xMatch::xMatch() : Dialog(WindowId::xMatch, MatchCaption, MatchPlace)
 {
     RepairLayoutSettings();
-    m_session.ListSearchResult();
+    m_searchFailed = !m_session.ListSearchResult();
 
     auto& help = BarButton(
         "HelpOK", "help", QString(Str::Help).remove('&'), [this] { Command::OpenHelpTopic(HelpTopic()); },
@@ -332,8 +333,11 @@ void xMatch::ArrangeLists()
 void xMatch::Loaded()
 {
     // The window keeps the status line while it is open, so the tip that it can be sized, which the kit shows once
-    // the window has loaded, gives way to the selected hit.
-    QMetaObject::invokeMethod(this, ShowSelectedHitCaption, Qt::QueuedConnection);
+    // the window has loaded, gives way to the selected hit, or to the news that the search came to nothing.
+    const auto tell = [failed = m_searchFailed] {
+        failed ? ShowStatus(Status::Transient, Str::NoMatchFound) : ShowSelectedHitCaption();
+    };
+    QMetaObject::invokeMethod(this, tell, Qt::QueuedConnection);
     m_hits.setFocus();
 }
 

@@ -15,6 +15,7 @@ constexpr ResText MatchWithoutOrganics{4069, "Exclude Organics in RDB"};
 constexpr ResText LoadingMatchDisplay{626, "Loading S/M Display"};
 constexpr ResText SMHitListing{4109, "S/M Hit Listing"};
 constexpr ResText CopyToClipboard{161, "Copy to Clipboard"};
+constexpr ResText NoMatchFound{4208, "No Match Found in the Search!"};
 constexpr ResText NoSimilarPhase{4307, "No Similar Phase Found!"};
 constexpr ResText NoUnmatchedPeaks{4309, "No Unmatched Peaks Found!"};
 constexpr ResText HitProfileCaption{4362, "Hit-Profile"};
