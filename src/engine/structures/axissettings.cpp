@@ -4,6 +4,7 @@
 #include "numlib/cell/axisswap.h"
 #include "numlib/cell/metric.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -80,6 +81,14 @@ void SwapSetting(Structure& structure, int code, bool withAniso)
 {
     structure.Cell.AxisSetting = code;
     SwapABC(structure.Cell);
+    // The uncertainties of the edges and angles go with them.
+    auto& esd = structure.Cell.Esd;
+    std::array<float, 3> edges{esd[0], esd[1], esd[2]};
+    std::array<float, 3> angles{esd[3], esd[4], esd[5]};
+    SwapXYZ(code, edges);
+    SwapXYZ(code, angles);
+    std::copy(edges.begin(), edges.end(), esd.begin());
+    std::copy(angles.begin(), angles.end(), esd.begin() + 3);
     for (AtomRec& atom : structure.Atoms) {
         SwapXYZ(code, atom.Xyz);
         SwapXYZ(code, atom.XyzEsd);

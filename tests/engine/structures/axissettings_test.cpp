@@ -40,6 +40,7 @@ TEST_F(AxisSettings, PermutingAxesMovesCellCoordinatesAndDisplacementsAndIsUndon
     Structure structure;
     structure.Cell.Lengths = {3, 4, 5};
     structure.Cell.Angles = {80, 85, 95};
+    structure.Cell.Esd = {0.001F, 0.002F, 0.003F, 0.01F, 0.02F, 0.03F, 0.5F, 0.6F};
     structure.Atoms.Add(AtomAt({0.1F, 0.2F, 0.3F}, {1, 2, 3, 0.4F, 0.5F, 0.6F}));
     structure.Atoms.Add(AtomAt({0.4F, 0.5F, 0.6F}, {0, 2, 3, 0.4F, 0.5F, 0.6F}));
     const Structure original = structure;
@@ -47,6 +48,8 @@ TEST_F(AxisSettings, PermutingAxesMovesCellCoordinatesAndDisplacementsAndIsUndon
     SwapSetting(structure, 1, true);
     EXPECT_EQ(structure.Cell.Lengths, (std::array<float, 3>{4, 5, 3}));
     EXPECT_EQ(structure.Cell.Angles, (std::array<float, 3>{85, 95, 80}));
+    EXPECT_EQ(structure.Cell.Esd, (std::array<float, 8>{0.002F, 0.003F, 0.001F, 0.02F, 0.03F, 0.01F, 0.5F, 0.6F}))
+        << "the uncertainties with their edges and angles";
     EXPECT_EQ(structure.Atoms[1].Xyz, (std::array<float, 3>{0.2F, 0.3F, 0.1F}));
     EXPECT_EQ(structure.Atoms[1].Aniso, (std::array<float, 6>{2, 3, 1, 0.6F, 0.4F, 0.5F}));
     EXPECT_EQ(structure.Atoms[2].Aniso, original.Atoms[2].Aniso) << "a zero diagonal keeps its values";
