@@ -195,6 +195,13 @@ TEST_F(ResultLists, AnotherLineIsChosenForAPeak)
     Click("ColorOK");
     ClickRow("pList", 3);
     Shoot("xPID1");
+    // The choice of lines widens with the window, up to the roll button.
+    QWidget& lines = Find("qList");
+    const QWidget& roll = Find("FlipWH");
+    lines.window()->resize(1300, 440);
+    Settle();
+    const auto edge = [](const QWidget& widget, int x) { return widget.mapTo(widget.window(), QPoint(x, 0)).x(); };
+    EXPECT_GT(edge(lines, lines.width()), edge(roll, 0) - 20);
     LineList.Clear(); // as any other matching does
     Pick("qList", "Twin(220)=47.400(55.0%)");
     Notify(Changed::View);

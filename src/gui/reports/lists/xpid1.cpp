@@ -56,10 +56,11 @@ public:
             report, {
                         Check("ColorOK", Str::ColorPhases, PeakHeader.ColorPhases).Notifies(Changed::Appearance),
                         Check("RowOK", Str::ColorEntireRow, PeakHeader.ColorRows).Notifies(Changed::Appearance),
-                        Choice(
-                            "qList", [this] { return LineTexts(); }, chosen)
-                            .Width(28)
-                            .VisibleIf([this] { return Lines().size() > 1; }),
+                        // The choice of lines takes the width that the window has beside the buttons.
+                        Grow(Choice(
+                                 "qList", [this] { return LineTexts(); }, chosen)
+                                 .Width(28, 6)
+                                 .VisibleIf([this] { return Lines().size() > 1; })),
                     });
     }
 
