@@ -496,10 +496,13 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
     const QByteArray keys =
         ReadBytesAt(PartPath(gcsdPath, GcsdPart::Keys), GcsdHeaderSize, qint64(counts->RecordCount) * KeyBytes);
     const qint64 key = KeyOf(MakeGcsdEntry(structure, 0, -1)) * KeyScale;
-    Codec stored(keys);
+    // The texts are compared as the text part would keep them: a name with a character beyond its character set
+    // reads back with a stand-in.
+    const GcsdTexts stored = AsStored(texts);
+    Codec storedKeys(keys);
     for (int record = 1; record <= int(keys.size() / KeyBytes); ++record) {
         std::int64_t value = 0;
-        stored.I64(value);
+        storedKeys.I64(value);
         if (record == except || value != key)
             continue;
         Codec bytes(ReadBytesAt(PartPath(gcsdPath, GcsdPart::Directory),
@@ -509,7 +512,7 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
         GcsdEntry entry;
         bytes.Get(entry);
         const GcsdRecord same = ReadGcsdStructure(gcsdPath, entry);
-        if (same.Texts.PhaseId == texts.PhaseId && same.Texts.Formula == texts.Formula &&
+        if (same.Texts.PhaseId == stored.PhaseId && same.Texts.Formula == stored.Formula &&
             SameAtoms(same.Phase, structure))
             return record;
     }

@@ -75,24 +75,30 @@ TEST_F(GcsdStore, AddsAStructureWithItsFileAndRefusesItAgain)
     EXPECT_EQ(Counts(path).RecordCount, 1);
     // Another case of the name is another structure.
     EXPECT_EQ(AddCSDPhase(path, Salt(), {"nacl (rock salt)", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    // A name that the text part keeps with a stand-in for one of its characters is still found the second time.
+    EXPECT_EQ(AddCSDPhase(path, Salt(), {QStringLiteral(u"\u03b2-NaCl \u00c5"), "Na Cl"}).Outcome,
+              GcsdAddOutcome::Added);
+    EXPECT_EQ(AddCSDPhase(path, Salt(), {QStringLiteral(u"\u03b2-NaCl \u00c5"), "Na Cl"}).Outcome,
+              GcsdAddOutcome::Duplicate);
+    EXPECT_EQ(Counts(path).RecordCount, 3);
 
     // Where a structure came from is noted once, and logged.
     AddCSDPhase(path, Salt(5), {"From a file", "Na Cl", "", "checked"}, std::nullopt, "salt.cif");
     AddCSDPhase(path, Salt(5.1F), {"Noted", "Na Cl", "", "as in [salt.cif]"}, std::nullopt, "salt.cif");
     const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
-    ASSERT_EQ(entries.size(), 4U);
-    EXPECT_EQ(ReadGcsdStructure(path, entries[2]).Texts.Note, "checked [salt.cif]");
-    EXPECT_EQ(ReadGcsdStructure(path, entries[3]).Texts.Note, "as in [salt.cif]");
+    ASSERT_EQ(entries.size(), 5U);
+    EXPECT_EQ(ReadGcsdStructure(path, entries[3]).Texts.Note, "checked [salt.cif]");
+    EXPECT_EQ(ReadGcsdStructure(path, entries[4]).Texts.Note, "as in [salt.cif]");
     EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(),
-                testing::EndsWith("Add [GCS1003] Noted [Na Cl][salt.cif]"));
+                testing::EndsWith("Add [GCS1004] Noted [Na Cl][salt.cif]"));
 
     // Every other file of the new number's label goes, such as one that a compaction retired before a renumbering
     // gave out lower numbers, or one put there by hand (after the folder's clock has moved on).
     QThread::msleep(50);
-    SaveBytes(CSDStructFolder(path) + "GCS1004_retired.del", "old");
-    SaveBytes(CSDStructFolder(path) + "gcs1004_by hand.csf", "old");
+    SaveBytes(CSDStructFolder(path) + "GCS1005_retired.del", "old");
+    SaveBytes(CSDStructFolder(path) + "gcs1005_by hand.csf", "old");
     AddCSDPhase(path, Salt(5.2F), {"Next", "Na Cl"});
-    EXPECT_THAT(ListFiles(CSDStructFolder(path), "GCS1004_*"), testing::ElementsAre("GCS1004_Next - Na Cl.csf"));
+    EXPECT_THAT(ListFiles(CSDStructFolder(path), "GCS1005_*"), testing::ElementsAre("GCS1005_Next - Na Cl.csf"));
 
     StructRec header;
     EXPECT_EQ(AddedStructureLabel(header, "/x/y/quartz.cif"), "quartz.cif");

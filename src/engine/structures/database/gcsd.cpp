@@ -116,8 +116,7 @@ QByteArray TextBlock(int number, int record, const GcsdTexts& texts)
     Codec c;
     c.Write<std::int32_t>(number);
     for (const QString& text : {texts.PhaseId, texts.Formula, texts.Source, texts.Note}) {
-        // The length is stored in an Integer: a longer text, such as a long note, keeps what fits.
-        const QByteArray bytes = ToAnsi(text).left(MostTextBytes);
+        const QByteArray bytes = StoredTextBytes(text);
         c.Write<std::int16_t>(std::int16_t(bytes.size()));
         if (!bytes.isEmpty())
             c.WriteRaw(bytes).Write<std::uint8_t>(0).Write<std::int32_t>(record);
@@ -146,6 +145,18 @@ GcsdTexts TextsOf(const QByteArray& bytes, const GcsdEntry& entry, const QString
 }
 
 } // namespace
+
+QByteArray StoredTextBytes(const QString& text)
+{
+    // The length is stored in an Integer: a longer text, such as a long note, keeps what fits.
+    return ToAnsi(text).left(MostTextBytes);
+}
+
+GcsdTexts AsStored(const GcsdTexts& texts)
+{
+    const auto stored = [](const QString& text) { return FromAnsi(StoredTextBytes(text)); };
+    return {stored(texts.PhaseId), stored(texts.Formula), stored(texts.Source), stored(texts.Note)};
+}
 
 std::vector<GcsdTexts> ReadGcsdTexts(const QString& gcsdPath, const std::vector<GcsdEntry>& entries)
 {

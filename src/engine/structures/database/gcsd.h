@@ -68,6 +68,11 @@ struct GcsdTexts {
     bool operator==(const GcsdTexts&) const = default;
 };
 
+/// A text as the text part keeps it: in the single-byte character set, cut to the length that it can hold.
+QByteArray StoredTextBytes(const QString& text);
+/// The texts as they read back once stored.
+GcsdTexts AsStored(const GcsdTexts& texts);
+
 class Codec;
 void Xfer(Codec& c, GcsdEntry& entry);
 
