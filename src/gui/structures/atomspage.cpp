@@ -395,13 +395,14 @@ private:
     TableView& m_grid;
 };
 
-/// A structure file dropped on the grid is read, when the structure shown may be replaced.
+/// A structure file dropped on the widget is read, when the structure shown may be replaced; with `filesOnly`, what
+/// is no file is refused.
 class AtomFileDrops : public QObject {
 public:
-    explicit AtomFileDrops(TableView& grid) : QObject(&grid)
+    AtomFileDrops(QWidget& target, bool filesOnly) : QObject(&target), m_filesOnly(filesOnly)
     {
-        grid.viewport()->setAcceptDrops(true);
-        grid.viewport()->installEventFilter(this);
+        target.setAcceptDrops(true);
+        target.installEventFilter(this);
     }
 
 protected:
@@ -412,8 +413,12 @@ protected:
             return QObject::eventFilter(watched, event);
         auto* drop = static_cast<QDropEvent*>(event);
         const QString path = FirstLocalFile(*drop->mimeData());
-        if (path.isEmpty())
-            return QObject::eventFilter(watched, event);
+        if (path.isEmpty()) {
+            if (!m_filesOnly)
+                return QObject::eventFilter(watched, event);
+            drop->ignore();
+            return true;
+        }
         drop->acceptProposedAction();
         if (type == QEvent::Drop && MayReplaceStructure())
             ReadChosenFile(path);
@@ -428,7 +433,18 @@ private:
                 return url.toLocalFile();
         return {};
     }
+
+    bool m_filesOnly;
 };
+
+} // namespace
+
+void ReadFilesDroppedOn(QPlainTextEdit& field)
+{
+    new AtomFileDrops(*field.viewport(), true);
+}
+
+namespace {
 
 /// The menu of a cell: the sites of the atom on the site column, the common fractions on the numeric ones.
 void OpenCellMenu(TableView& grid, int row, int column, QPoint place)
@@ -570,7 +586,7 @@ Item AtomsPage()
     auto view = std::make_shared<TableView*>();
     TableView& atoms = ListView("AtomList", AtomListContent(view));
     new GridRoundingClicks(atoms);
-    new AtomFileDrops(atoms);
+    new AtomFileDrops(*atoms.viewport(), false);
     *view = &atoms;
     QObject::connect(atoms.selectionModel(), &QItemSelectionModel::currentChanged, &atoms, EnterCell);
     ListContent related{.Fill = RelatedTable, .Follows = Changed::Structure};

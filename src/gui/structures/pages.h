@@ -17,6 +17,9 @@ Item PhasePage();
 
 /// Reads a structure file into the window, calculates its pattern and puts the file first among the recent ones.
 bool ReadChosenFile(const QString& path);
+/// The first file dropped on the field is read as a structure file, when the structure shown may be replaced; what
+/// is no file is refused.
+void ReadFilesDroppedOn(QPlainTextEdit& field);
 
 /// A read-out whose text takes a colour that tells something of its value; NoColor leaves it in the window's own.
 LabelField& Tinted(const QString& name, LiveText text, std::function<ColorRef()> color);

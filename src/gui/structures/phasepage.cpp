@@ -582,6 +582,8 @@ Item PhasePage()
 {
     MemoField& reference = Memo("txtHome", TextOf(&Structure::Reference));
     MemoField& notes = Memo("txtNote", TextOf(&Structure::Notes));
+    ReadFilesDroppedOn(reference);
+    ReadFilesDroppedOn(notes);
     return Column{
         Form{{Str::PhaseId, TextBox("txtName", TextOf(&Structure::Name))},
              {Str::ChemicalFormula, TextBox("txtForm", TextOf(&Structure::Formula))},

@@ -624,30 +624,34 @@ TEST_F(StructureWindow, TheFirstMinute)
     Shoot("xTrace-silicon");
 }
 
-TEST_F(StructureWindow, AStructureFileDroppedOnTheAtomGridIsRead)
+TEST_F(StructureWindow, AStructureFileDroppedOnTheAtomGridOrTheNotesIsRead)
 {
-    CurrentStructure = Halite();
     ShowWindow(WindowId::xTrace);
-    Find<QTabWidget>("Tabs").setCurrentIndex(1);
-    Settle();
-    QWidget& grid = *Find<TableView>("AtomList").viewport();
-    QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(WriteScratch("silicon.cif", SiliconCif))});
-    const QPoint at = grid.rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&grid, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&grid, &drop);
-    Settle();
-    EXPECT_EQ(CurrentStructure.Name, "Silicon");
-    EXPECT_EQ(CurrentStructure.Atoms[1].Multiplicity, 8);
+    for (const auto& [name, tab] : {std::pair("AtomList", 1), std::pair("txtHome", 0), std::pair("txtNote", 0)}) {
+        SCOPED_TRACE(name);
+        CurrentStructure = Halite();
+        StructureChanged(CurrentStructure);
+        Find<QTabWidget>("Tabs").setCurrentIndex(tab);
+        Settle();
+        QWidget& target = *Find<QAbstractScrollArea>(name).viewport();
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(WriteScratch("silicon.cif", SiliconCif))});
+        const QPoint at = target.rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &drop);
+        Settle();
+        EXPECT_EQ(CurrentStructure.Name, "Silicon");
+        EXPECT_EQ(CurrentStructure.Atoms[1].Multiplicity, 8);
 
-    QMimeData text;
-    text.setText("Na 0 0 0");
-    QDragEnterEvent other(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&grid, &other);
-    EXPECT_FALSE(other.isAccepted()) << "only files";
+        QMimeData text;
+        text.setText("Na 0 0 0");
+        QDragEnterEvent other(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &other);
+        EXPECT_FALSE(other.isAccepted()) << "only files";
+    }
 }
 
 TEST_F(StructureWindow, TheSecondReadButtonOpensTheStructureDatabaseFolder)
