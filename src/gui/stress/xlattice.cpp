@@ -55,23 +55,29 @@ bool ReadPreset(const QString& path)
     return read;
 }
 
-QString RowText(int row, int column)
+/// The texts of a row's boxes, as the report, the page and the clipboard have them.
+enum class RowBox { TwoTheta, D, A, B, C };
+
+QString RowText(int row, RowBox box)
 {
     const QScopedValueRollback hide(FitSetup.HideEsd, LatticeSet.HideEsd);
     const LatticeRowRec& r = LatticeSet.Rows[row];
     if (!(r.TwoTheta > 0 && r.TwoTheta < 180))
         return {};
     const bool oblique = LatticeSet.CellType > 3;
-    switch (column) {
-    case 0:
+    switch (box) {
+    case RowBox::TwoTheta:
+        return TwoThetaEsdText(r.TwoTheta, r.TwoThetaVar);
+    case RowBox::D:
         return DEsdText(r.TwoTheta, r.TwoThetaVar);
-    case 1:
+    case RowBox::A:
         return r.A > 0 && !oblique ? LatticeEsdText(r.A, r.AVar) : QString();
-    case 2:
+    case RowBox::B:
         return r.B > 0 && LatticeSet.CellType > 2 && !oblique ? LatticeEsdText(r.B, r.BVar) : QString();
-    default:
-        return r.C > 0 && LatticeSet.CellType > 0 && !oblique ? LatticeEsdText(r.C, r.CVar) : QString();
+    case RowBox::C:
+        break;
     }
+    return r.C > 0 && LatticeSet.CellType > 0 && !oblique ? LatticeEsdText(r.C, r.CVar) : QString();
 }
 
 /// A row without a peak, or a peak without indices, shows no indices.
@@ -152,19 +158,18 @@ private:
             };
             rows.push_back({Number(Indexed("txtFit", i), row.TwoTheta)
                                 .Range(0, 179.999)
-                                .Format([](double twoTheta) {
-                                    return twoTheta > 0 && twoTheta < 180 ? FormatNum(twoTheta, 4) : QString();
-                                })
+                                .Format([i](double) { return RowText(i, RowBox::TwoTheta); })
+                                .Width(14) // with its ESD
                                 .Accept([](double twoTheta) { return twoTheta > 0; })
                                 .StoreOnLeaving()
                                 .Tip(Str::FilterListTip)
                                 .OnChange(Recalculate),
-                            Label(Indexed("txtDsp", i), [i] { return RowText(i, 0); }),
+                            Label(Indexed("txtDsp", i), [i] { return RowText(i, RowBox::D); }),
                             index(&LatticeRowRec::H, "txtHHH"), index(&LatticeRowRec::K, "txtKKK"),
                             index(&LatticeRowRec::L, "txtLLL"),
-                            Label(Indexed("txtAAA", i), [i] { return RowText(i, 1); }),
-                            Label(Indexed("txtBBB", i), [i] { return RowText(i, 2); }),
-                            Label(Indexed("txtCCC", i), [i] { return RowText(i, 3); })});
+                            Label(Indexed("txtAAA", i), [i] { return RowText(i, RowBox::A); }),
+                            Label(Indexed("txtBBB", i), [i] { return RowText(i, RowBox::B); }),
+                            Label(Indexed("txtCCC", i), [i] { return RowText(i, RowBox::C); })});
         }
         return Grid(rows);
     }

@@ -395,6 +395,26 @@ TEST(xLattice, TheDeleteKeyInATwoThetaBoxTakesThatPeakOutAndMovesTheRowsBelowUp)
     DiscardWindows();
 }
 
+/// The report, the page and the clipboard take the window's texts: its 2-theta boxes show what they print.
+TEST(xLattice, ItsTwoThetaBoxesShowTheAnglesAsItsReportHasThem)
+{
+    InstallRutileProfiles();
+    FitProfile[2].TwoTheta = 36.0786F;
+    FitProfile[2].Esd[EsdTwoTheta] = 4e-6F;
+    ShowWindow(WindowId::xLattice);
+    for (const bool hidden : {true, false}) {
+        if (hidden != bool(LatticeSet.HideEsd))
+            Click("HideESD");
+        ASSERT_EQ(bool(LatticeSet.HideEsd), hidden);
+        const Table table = LatticeTable();
+        ASSERT_EQ(table.RowCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(TextOf(QString("txtFit(%1)").arg(row)), table.Row(row + 1).Cells[0]) << row << " " << hidden;
+        EXPECT_EQ(TextOf("txtFit(1)"), hidden ? "36.079" : "36.079 (0.002)");
+    }
+    DiscardWindows();
+}
+
 TEST(xLattice, TakesATwoThetaTypedFastOrPasted)
 {
     StartWithPatternF();
@@ -410,7 +430,7 @@ TEST(xLattice, TakesATwoThetaTypedFastOrPasted)
         QTest::keyClick(&field, Qt::Key_Tab);
         Settle();
         EXPECT_FLOAT_EQ(LatticeSet.Rows[row].TwoTheta, 41.25F) << "row " << row << ", keys " << delay << " ms apart";
-        EXPECT_EQ(TextOf(QString("txtFit(%1)").arg(row)), "41.25") << "row " << row;
+        EXPECT_EQ(TextOf(QString("txtFit(%1)").arg(row)), "41.250") << "row " << row;
     }
     DiscardWindows();
 }
