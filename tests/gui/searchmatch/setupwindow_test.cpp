@@ -350,6 +350,7 @@ TEST_F(SetupWindow, EditsTheExclusionsAndTheFrequentHits)
     ExcludeHit(CardNamed("Rutile"));
     SaveLines(UserFolder + "ores.hit", {"4\t" + rutile + "\tRutile - TiO2", "12\t" + quartz + "\tQuartz - SiO2"});
     SaveLines(UserFolder + quartz + ".who", {"", "05-0490 Quartz, low"});
+    SaveLines(UserFolder + "blank.hit", {"0\t" + quartz + "\tQuartz - SiO2", "short"});
 
     InSetup([] {
         EXPECT_EQ(TurnToTab(2), "&Exclusion *");
@@ -363,9 +364,13 @@ TEST_F(SetupWindow, EditsTheExclusionsAndTheFrequentHits)
         Type("fList", "../outside");
         Press("fList", "Return");
         EXPECT_FALSE(RefDbPaths.HitListName.contains('/'));
+        Pick("fList", "blank.hit");
+        EXPECT_FALSE(IsEnabled("ViewOK") || IsEnabled("FileNo")) << "no line of the file could be read";
         Pick("fList", "ores.hit");
-        // Its first entry is highlighted, but nothing is erased before the user picks one.
+        EXPECT_TRUE(IsEnabled("ViewOK") && IsEnabled("FileNo"));
+        // Its first entry is highlighted, but nothing is erased, and no group shown, before the user picks one.
         EXPECT_FALSE(IsEnabled("TrimOK"));
+        EXPECT_FALSE(Find("rList").isVisible());
         ClickRow("qList", 1);
         EXPECT_TRUE(IsEnabled("TrimOK"));
         EXPECT_TRUE(Find("rList").isVisible());

@@ -31,6 +31,7 @@ FrequentHitsPage::FrequentHitsPage(PointedCard& card, const Handler& search)
         Split{Qt::Vertical, Grow(m_hitList, 3), Grow(m_groupList)},
         Buttons(search),
     };
+    m_readable = HasEntries();
     ShowListing();
 }
 
@@ -77,7 +78,7 @@ Item FrequentHitsPage::Buttons(const Handler& search)
 {
     const auto hasEntries = [this] { return HasEntries(); };
     const auto hasCard = [this] { return HasEntries() && m_card.Found(); };
-    const auto hasFile = [this] { return FileExists(m_listing.Path()); };
+    const auto hasFile = [this] { return m_readable && FileExists(m_listing.Path()); };
     const auto copy = [this] { CopyListToClipboard(m_listing.Tabulate(), {PatternLines::Without, {}}); };
     const auto view = [this] { ViewFile(m_listing.Path()); };
     auto& files = TextChoice(
@@ -109,6 +110,7 @@ void FrequentHitsPage::Open(const QString& name)
         RefDbPaths.HitListName = FilePart(HitListingFile(name));
     m_listing = HitListing();
     m_picked = false;
+    m_readable = HasEntries();
     m_card.Release();
     ShowListing();
 }
@@ -157,7 +159,8 @@ void FrequentHitsPage::ShowListing()
 {
     m_typedName = FilePart(m_listing.Path());
     m_fileNames = m_listing.FileNames();
-    m_group = HasEntries() ? LoadDuplicateGroup(m_listing.Entries()[m_listing.Selected()].Id) : std::nullopt;
+    m_group =
+        HasEntries() && m_picked ? LoadDuplicateGroup(m_listing.Entries()[m_listing.Selected()].Id) : std::nullopt;
     m_hitList.FillpList();
     m_groupList.FillpList();
 }

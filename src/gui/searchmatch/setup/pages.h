@@ -62,8 +62,10 @@ private:
     HitListing m_listing;
     QString m_typedName;
     QStringList m_fileNames;
-    /// Whether the user has picked an entry of the listing shown, which may then be erased.
+    /// Whether the user has picked an entry of the listing shown, which may then be erased and shows its group.
     bool m_picked = false;
+    /// Whether the listing's file gave an entry when it was opened; only then is it offered to view or delete.
+    bool m_readable = false;
     std::optional<QStringList> m_group;
     TableView& m_hitList;
     TableView& m_groupList;
