@@ -10,6 +10,7 @@
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/surface/twips.h"
+#include "gui/core/notekeys.h"
 #include "gui/kit/plotpane.h"
 #include "gui/structures/pages.h"
 #include "gui/structures/strings.h"
@@ -263,6 +264,19 @@ void ResetOptions()
     AutoRecalc();
 }
 
+/// The editorial note; only what the user types counts as an edit.
+MemoField& EditorialBox()
+{
+    MemoField& box = Memo("txtEdit", {[] { return CurrentStructure.Editorial; },
+                                      [](const QString& text) {
+                                          CurrentStructure.Editorial = text;
+                                          StructureLocked = true;
+                                          Notify(Changed::Structure);
+                                      }});
+    AddNoteKeys(box);
+    return box;
+}
+
 } // namespace
 
 Item CalcPage()
@@ -380,15 +394,7 @@ Item CalcPage()
             Stretch{}, Button("InitOK", Str::DefaultDefinitionTip, ResetOptions)},
         // The plots take the room of the note while they are open, so that the window keeps its size.
         Grow(GeometryPanel()),
-        Grow(Panel("EditNote", Group(Str::EditorialNote, Memo("txtEdit", {[] { return CurrentStructure.Editorial; },
-                                                                          [](const QString& text) {
-                                                                              // Only what the user types counts as an
-                                                                              // edit.
-                                                                              CurrentStructure.Editorial = text;
-                                                                              StructureLocked = true;
-                                                                              Notify(Changed::Structure);
-                                                                          }})))
-                 .VisibleIf([] { return !PlotsShown(); })),
+        Grow(Panel("EditNote", Group(Str::EditorialNote, EditorialBox())).VisibleIf([] { return !PlotsShown(); })),
     };
 }
 

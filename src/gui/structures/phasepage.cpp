@@ -37,6 +37,7 @@
 #include "engine/workspace/structures/cardstructure.h"
 #include "engine/workspace/structures/icsdbuild.h"
 #include "engine/workspace/structures/icsdcheckplot.h"
+#include "gui/core/notekeys.h"
 #include "gui/kit/plotpane.h"
 #include "gui/kit/windows/window.h"
 #include "gui/structures/pages.h"
@@ -584,6 +585,7 @@ Item PhasePage()
     MemoField& notes = Memo("txtNote", TextOf(&Structure::Notes));
     ReadFilesDroppedOn(reference);
     ReadFilesDroppedOn(notes);
+    AddNoteKeys(notes);
     return Column{
         Form{{Str::PhaseId, TextBox("txtName", TextOf(&Structure::Name))},
              {Str::ChemicalFormula, TextBox("txtForm", TextOf(&Structure::Formula))},

@@ -1,5 +1,6 @@
 #include "engine/core/commands/fitting.h"
 #include "engine/core/commands/later.h"
+#include "engine/core/datetext.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/quantities/linecells.h"
@@ -9,6 +10,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/macros.h"
+#include "engine/model/notes.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
@@ -652,6 +654,32 @@ TEST_F(StructureWindow, AStructureFileDroppedOnTheAtomGridOrTheNotesIsRead)
         QApplication::sendEvent(&target, &other);
         EXPECT_FALSE(other.isAccepted()) << "only files";
     }
+}
+
+TEST_F(StructureWindow, TheNotepadAndTheEditorialNoteTakeTheDateAndThePatternsNotesByTheirKeys)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    PatternNotes.Private = "file note";
+    PatternNotes.Printed = "report note";
+    for (const auto& [name, tab] : {std::pair("txtNote", 0), std::pair("txtEdit", 5)}) {
+        SCOPED_TRACE(name);
+        Find<QTabWidget>("Tabs").setCurrentIndex(tab);
+        Settle();
+        auto& box = Find<QPlainTextEdit>(name);
+        box.clear();
+        box.setFocus();
+        const QString date = SystemDateTimeText() + ": ";
+        QTest::keyClick(&box, Qt::Key_D, Qt::ControlModifier);
+        QTest::keyClick(&box, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(&box, Qt::Key_R, Qt::ControlModifier);
+        Settle();
+        const QString typed = box.toPlainText();
+        EXPECT_TRUE(typed == date + "file notereport note" || typed == SystemDateTimeText() + ": file notereport note")
+            << typed.toStdString();
+    }
+    EXPECT_TRUE(CurrentStructure.Notes.endsWith("file notereport note")) << CurrentStructure.Notes.toStdString();
+    EXPECT_TRUE(CurrentStructure.Editorial.endsWith("file notereport note"));
 }
 
 TEST_F(StructureWindow, TheSecondReadButtonOpensTheStructureDatabaseFolder)
