@@ -324,6 +324,21 @@ TEST(Readers, AnglesPrintedRoundedKeepEveryPointAtTheirTrueStep)
     EXPECT_EQ(scan.Counts[2373], 1000 + 2373 % 7);
 }
 
+TEST(Readers, ADecimalCommaInColumnsHoldsForTheLinesWhoseAngleIsWhole)
+{
+    for (const char* separator : {";", "\t", " "}) {
+        const QByteArray text =
+            QByteArray("20|30,75\n20,5|40,25\n21|50,75\n21,5|60,75\n22|70,75\n").replace("|", separator);
+        const PatternFile file = ReadPatternFile(WriteScratch("a.xy", text));
+        ASSERT_TRUE(file) << int(file.Fault);
+        EXPECT_THAT(file.Scans.at(0).Scan.Counts, ElementsAre(31, 40, 51, 61, 71)) << separator;
+    }
+    // Where the comma separates the columns, whole angles stay whole.
+    const PatternFile file = ReadPatternFile(WriteScratch("b.xy", "20,30\n21,50\n22,70\n"));
+    ASSERT_TRUE(file) << int(file.Fault);
+    EXPECT_THAT(file.Scans.at(0).Scan.Counts, ElementsAre(30, 50, 70));
+}
+
 TEST(Readers, NoOtherReaderTakesWhatTheColumnReaderRefused)
 {
     QByteArray large;

@@ -36,6 +36,15 @@ bool HasDecimalComma(std::string_view line)
            TakeNumber(rest);
 }
 
+bool HasDecimalCommas(std::string_view bytes)
+{
+    for (TextLines lines(bytes); !lines.AtEnd();) {
+        if (HasDecimalComma(lines.Next()))
+            return true;
+    }
+    return false;
+}
+
 RawScans ReadXYColumns(const Source& source)
 {
     RawScan scan;
@@ -43,13 +52,14 @@ RawScans ReadXYColumns(const Source& source)
     const size_t mostPoints = std::min(source.Bytes.size() / ShortestLine, size_t(MaxScanPoints));
     angles.reserve(mostPoints);
     scan.Values.reserve(mostPoints);
-    const bool hasCommas = source.Bytes.find(',') != source.Bytes.npos;
+    // A writer with a decimal comma writes it in every line, and a line whose angle is whole, "20;3,75", has it too.
+    const bool decimalComma = source.Bytes.find(',') != source.Bytes.npos && HasDecimalCommas(source.Bytes);
     std::string withPoints;
     int lineNumber = 0;
     for (TextLines lines(source.Bytes); !lines.AtEnd();) {
         const std::string_view line = lines.Next();
         std::string_view rest = line;
-        if (hasCommas && HasDecimalComma(line)) {
+        if (decimalComma && line.find(',') != line.npos) {
             std::ranges::replace(withPoints = line, ',', '.');
             rest = withPoints;
         }
