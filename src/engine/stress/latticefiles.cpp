@@ -318,7 +318,7 @@ void AddLatticeXml(XmlNode& root, const QString& preset)
         XmlNode& standard = pattern.Add("InternalStandard");
         standard.SetAttr("d", FormatDSpacing(LatticeSet.StdD));
         XmlSetAngle(standard, "Calc-2T", Format2Theta(StandardTwoTheta(false)));
-        XmlSetAngle(standard, "Obsv-2T", TwoThetaEsdText(LatticeSet.StdObs, LatticeSet.StdVar));
+        XmlSetAngle(standard, "Obsv-2T", StandardObservedText());
         XmlSetAngle(standard, "Delta-2T", Format2Theta(LatticeSet.StdObs - StandardTwoTheta(false)));
     }
     const Table table = LatticeTable();
@@ -482,14 +482,22 @@ QString LatticeMeansLine()
     return line;
 }
 
-QString IntStdLine()
+QString StandardObservedText()
 {
     if (!(LatticeSet.StdObs > 0 && LatticeSet.StdObs < 180))
         return {};
+    const LatticeEsd esd;
+    return TwoThetaEsdText(LatticeSet.StdObs, LatticeSet.StdVar);
+}
+
+QString IntStdLine()
+{
+    const QString observed = StandardObservedText();
+    if (observed.isEmpty())
+        return {};
     const float calculated = StandardTwoTheta(false);
     return "Internal Standard = " + FormatDSpacing(LatticeSet.StdD) + DUnitLabel(false) + "/" +
-           Format2Theta(calculated) + "__" + TwoThetaEsdText(LatticeSet.StdObs, LatticeSet.StdVar) +
-           "__Delta-2T=" + Format2Theta(LatticeSet.StdObs - calculated);
+           Format2Theta(calculated) + "__" + observed + "__Delta-2T=" + Format2Theta(LatticeSet.StdObs - calculated);
 }
 
 QString LatticeProcedure(const QString& preset)
@@ -546,8 +554,7 @@ QString LatticeClipboardText()
     lines << average;
     if (const QString standard = IntStdLine(); !standard.isEmpty())
         lines << QStringList{"Internal Standard", FormatDSpacing(LatticeSet.StdD),
-                             Format2Theta(StandardTwoTheta(false)),
-                             TwoThetaEsdText(LatticeSet.StdObs, LatticeSet.StdVar),
+                             Format2Theta(StandardTwoTheta(false)), StandardObservedText(),
                              Format2Theta(LatticeSet.StdObs - StandardTwoTheta(false))}
                      .join('\t');
     return lines.join("\r\n");

@@ -33,6 +33,10 @@ Table LatticeTable();
 /// "Average Lattice Constants =" and the means joined by " x ", with the angles in angle brackets when oblique.
 QString LatticeMeansLine();
 
+/// The observed 2-theta of the internal standard's line, with its ESD unless the window hides them; empty while it has
+/// not been observed.
+QString StandardObservedText();
+
 /// The internal standard's line of the reports; empty while it has not been observed.
 QString IntStdLine();
 

@@ -197,11 +197,6 @@ private:
         const Bound<double> angle(
             [] { return LatticeSet.StdD > 0 ? double(StandardTwoTheta(false)) : 0.0; },
             [](double twoTheta) { LatticeSet.StdD = twoTheta > 0 && twoTheta < 180 ? TwoThetaToD(twoTheta) : 0; });
-        const auto observed = [] {
-            return LatticeSet.StdObs > 0 && LatticeSet.StdObs < 180
-                       ? TwoThetaEsdText(LatticeSet.StdObs, LatticeSet.StdVar)
-                       : QString();
-        };
         const auto delta = [] {
             return LatticeSet.StdObs > 0 && LatticeSet.StdObs < 180
                        ? Format2Theta(LatticeSet.StdObs - StandardTwoTheta(false))
@@ -213,7 +208,7 @@ private:
                    QString("2T(C)="),
                    Number("txtAng", angle).Range(0, 179.999).Decimals(3).StoreOnLeaving().OnChange(Rebuild),
                    QString("2T(O)="),
-                   Grow(Label("txtObs", observed).Framed()),
+                   Grow(Label("txtObs", StandardObservedText).Framed()),
                    Str::Delta2T,
                    Grow(Label("txtDel", delta).Framed())};
     }

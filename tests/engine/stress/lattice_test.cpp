@@ -61,6 +61,21 @@ TEST(Lattice, TetragonalCellFromThreeLinesAlsoWhenAllAreShifted)
     EXPECT_EQ(LatticeMeansLine(), "Average Lattice Constants = 4.5938 x 2.9587");
 }
 
+/// The standard's observed angle follows the window's ESD choice in every output, as the rows' angles do.
+TEST(LatticeFiles, TheStandardsLineHidesItsEsdWhereTheRowsHideTheirs)
+{
+    LoadRutile(0);
+    FitSetup.HideEsd = false; // the profile fit's own choice, which the window's overrides
+    for (const bool hidden : {true, false}) {
+        LatticeSet.HideEsd = hidden;
+        const QString line = IntStdLine();
+        ASSERT_TRUE(line.startsWith("Internal Standard = ")) << line.toStdString();
+        EXPECT_EQ(line.contains(" (?)__"), !hidden) << line.toStdString();
+        EXPECT_EQ(LatticeClipboardText().contains("(?)"), !hidden);
+        EXPECT_EQ(LatticeTable().Row(1).Cells[0].contains("(?)"), !hidden);
+    }
+}
+
 TEST(Lattice, AnIncompleteCellIsNeitherTakenNorApplied)
 {
     InstallPattern(GaussianScan({{30, 1000}}, 20, 70));

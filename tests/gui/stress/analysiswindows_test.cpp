@@ -318,6 +318,7 @@ TEST(xLattice, KeepsTheInternalStandardOutOfTheRowsAndTheIndicesWithTheirPeaksAf
     EXPECT_TRUE(rows[2].startsWith("62.8") && rows[2].endsWith(" 002")) << rows.join(", ").toStdString();
     EXPECT_EQ(TextOf("txtFit(3)"), "");
     EXPECT_TRUE(TextOf("txtObs").startsWith("28.5")) << TextOf("txtObs").toStdString();
+    EXPECT_FALSE(TextOf("txtObs").contains('(')) << "the ESDs are hidden";
     // The fit puts every peak a little low, the standard's too, and the shift of the standard corrects them.
     EXPECT_NEAR(TextOf("txtABC(0)").toDouble(), 4.5937, 0.0005);
     EXPECT_NEAR(TextOf("txtABC(2)").toDouble(), 2.9587, 0.0005);
