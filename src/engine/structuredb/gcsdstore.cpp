@@ -520,7 +520,8 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
 }
 
 GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, GcsdTexts texts,
-                          std::optional<int> replace, const QString& label, std::optional<int> listedNumber)
+                          std::optional<int> replace, const QString& label, std::optional<int> listedNumber,
+                          int categories)
 {
     texts.Formula = PlainText(texts.Formula);
     if (texts.PhaseId.trimmed().isEmpty())
@@ -554,7 +555,7 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
         result = {GcsdAddOutcome::Replaced, *replace, entries[std::size_t(*replace - 1)].Number};
         writer.ReplaceEntry(*replace, structure, texts);
     } else {
-        result.Record = writer.Append(structure, texts);
+        result.Record = writer.Append(structure, texts, 0, -1, categories);
         result.Number = writer.LastNumber();
     }
     writer.Close();

@@ -67,10 +67,11 @@ struct GcsdAddResult {
 /// texts are the phase ID, the formula (made plain), the source and the note; an empty phase ID takes the formula.
 /// `label` names where a structure of no database of the program came from, "FIZ#" and its ICSD number or its file:
 /// the note gets it in brackets unless it holds it, and so does the log. `listedNumber`, the number that a list showed
-/// for the record replaced, is refused where the record no longer holds it. Throws Error.
+/// for the record replaced, is refused where the record no longer holds it. A new record belongs to the categories of
+/// `categories`; one written in place keeps its own. Throws Error.
 GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, GcsdTexts texts,
                           std::optional<int> replace = std::nullopt, const QString& label = {},
-                          std::optional<int> listedNumber = std::nullopt);
+                          std::optional<int> listedNumber = std::nullopt, int categories = 0);
 
 /// The label of a structure for AddCSDPhase: none for one of the program's database, else "FIZ#" and its ICSD number,
 /// else the name of the file that it was read from.

@@ -19,10 +19,10 @@ ListContent xCData::CategoryContent()
         .Fill =
             [this] {
                 Table table{.Columns = {{Str::StructureCategory, Align::Left}}};
-                const CSDListEntry* item = SelectedEntry();
+                if (const CSDListEntry* item = SelectedEntry())
+                    m_ticked = item->Entry.Categories;
                 for (const StructureCategory& category : m_categories)
-                    table.AddRow({category.Name}).Checked =
-                        item && (item->Entry.Categories & CategoryBit(category.Id)) != 0;
+                    table.AddRow({category.Name}).Checked = (m_ticked & CategoryBit(category.Id)) != 0;
                 if (m_categories.empty())
                     table.AddRow({GetResText(Str::UndefinedCategory)});
                 return table;
@@ -30,13 +30,19 @@ ListContent xCData::CategoryContent()
         .OnCheck = [this](int row, bool ticked) { Handler([this, row, ticked] { TickCategory(row, ticked); }).Run(); }};
 }
 
-/// Stores the ticks in the selected structure's record or, with Ctrl, in those of every listed structure.
+/// Stores the ticks in the selected structure's record or, with Ctrl, in those of every listed structure. Without a
+/// listed structure they are kept for the next one added.
 void xCData::TickCategory(int row, bool ticked)
 {
-    const CSDListEntry* item = SelectedEntry();
-    if (!item || row < 1 || row > int(m_categories.size()) || !Editable())
+    if (row < 1 || row > int(m_categories.size()) || !Editable())
         return;
     const int bit = CategoryBit(m_categories[std::size_t(row - 1)].Id);
+    const CSDListEntry* item = SelectedEntry();
+    if (!item) {
+        m_ticked = ticked ? m_ticked | bit : m_ticked & ~bit;
+        m_categoryList.FillpList();
+        return;
+    }
     const int mask = ticked ? item->Entry.Categories | bit : item->Entry.Categories & ~bit;
     const bool all = CtrlDown();
     std::vector<int> records;
@@ -51,6 +57,15 @@ void xCData::TickCategory(int row, bool ticked)
         if (all || listed.RecNo == item->RecNo)
             listed.Entry.Categories = mask;
     m_categoryList.FillpList();
+}
+
+/// The categories that a structure added now belongs to: those ticked beside the list, while it can be ticked.
+int xCData::TickedCategories() const
+{
+    if (!Editable() || m_categories.empty())
+        return 0;
+    const CSDListEntry* item = SelectedEntry();
+    return item ? item->Entry.Categories : m_ticked;
 }
 
 /// Opens the category file for editing, and reads it anew.

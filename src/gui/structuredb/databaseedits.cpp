@@ -69,8 +69,9 @@ void xCData::AddStructure(bool replace)
         record = SelectedEntry()->RecNo;
         listedNumber = SelectedEntry()->Entry.Number;
     }
-    const GcsdAddResult result = AddCSDPhase(CurrentGcsd(), s, {s.Name, s.Formula, s.Reference, s.Notes}, record,
-                                             AddedStructureLabel(s.Header, StructureFilePath), listedNumber);
+    const GcsdAddResult result =
+        AddCSDPhase(CurrentGcsd(), s, {s.Name, s.Formula, s.Reference, s.Notes}, record,
+                    AddedStructureLabel(s.Header, StructureFilePath), listedNumber, TickedCategories());
     switch (result.Outcome) {
     case GcsdAddOutcome::Duplicate: // said and logged as it was found
         break;

@@ -38,9 +38,10 @@ constexpr std::size_t CardsForGauge = 100; // fewer are added without a gauge
 
 enum class Added { Yes, No, Full };
 
-/// Adds a structure just read from `source`, of the file `file`, to the current database; a structure without a group,
-/// atoms or cell is logged instead, and one that the database has already is skipped.
-Added AddReadStructure(const Structure& s, const QString& source, const QString& file)
+/// Adds a structure just read from `source`, of the file `file`, to the current database as a member of the categories
+/// of `categories`; a structure without a group, atoms or cell is logged instead, and one that the database has already
+/// is skipped.
+Added AddReadStructure(const Structure& s, const QString& source, const QString& file, int categories)
 {
     const QString path = CurrentGcsd();
     const float volume = s.Cell.Lengths[0] * s.Cell.Lengths[1] * s.Cell.Lengths[2];
@@ -52,7 +53,9 @@ Added AddReadStructure(const Structure& s, const QString& source, const QString&
         return Added::No;
     }
     const QString label = AddedStructureLabel(s.Header, file);
-    switch (AddCSDPhase(path, s, {s.Name, s.Formula, s.Reference, s.Notes}, std::nullopt, label).Outcome) {
+    switch (
+        AddCSDPhase(path, s, {s.Name, s.Formula, s.Reference, s.Notes}, std::nullopt, label, std::nullopt, categories)
+            .Outcome) {
     case GcsdAddOutcome::Added:
     case GcsdAddOutcome::Replaced:
         return Added::Yes;
@@ -66,7 +69,7 @@ Added AddReadStructure(const Structure& s, const QString& source, const QString&
 
 /// Every entry of an ICSD text file in turn; one that cannot be read is logged and ends the file. False when the
 /// database is full.
-bool AddIcsdTextFile(const QString& file)
+bool AddIcsdTextFile(const QString& file, int categories)
 {
     IcsdTextState state;
     IcsdTextMode mode = IcsdTextMode::First;
@@ -81,7 +84,7 @@ bool AddIcsdTextFile(const QString& file)
             AnnounceGcsdEvent(CurrentGcsd(), ResTextSub(Str::UnableToRead, file));
             return true;
         }
-        if (AddReadStructure(read->Value, file, file) == Added::Full)
+        if (AddReadStructure(read->Value, file, file, categories) == Added::Full)
             return false;
         mode = IcsdTextMode::Next;
     } while (state.MoreToRead);
@@ -155,7 +158,7 @@ int AskUserSetNumber()
     }
 }
 
-void AddStructureFiles(const QStringList& paths)
+void AddStructureFiles(const QStringList& paths, int categories)
 {
     const QString path = CurrentGcsd();
     if (paths.isEmpty())
@@ -166,7 +169,7 @@ void AddStructureFiles(const QStringList& paths)
     Progress progress(WorkingText(EscHint::Shown));
     for (qsizetype i = 0; i < paths.size() && progress.Update(i, paths.size()); ++i) {
         if (StructureFileKindOf(paths[i]) == StructureFileKind::IcsdText) {
-            if (!AddIcsdTextFile(paths[i]))
+            if (!AddIcsdTextFile(paths[i], categories))
                 break;
             continue;
         }
@@ -174,7 +177,7 @@ void AddStructureFiles(const QStringList& paths)
             AnnounceGcsdEvent(path, ResTextSub(Str::UnableToRead, paths[i]));
             continue;
         }
-        if (AddReadStructure(CurrentStructure, paths[i], paths[i]) == Added::Full)
+        if (AddReadStructure(CurrentStructure, paths[i], paths[i], categories) == Added::Full)
             break;
     }
 }
@@ -184,7 +187,7 @@ bool IsStructureTypeList(const QStringList& paths)
     return paths.size() == 1 && paths[0].endsWith("typix.srt", Qt::CaseInsensitive);
 }
 
-void AddStructureTypeList(const QString& file)
+void AddStructureTypeList(const QString& file, int categories)
 {
     const QString path = CurrentGcsd();
     const QStringList lines = ReadLines(file);
@@ -194,13 +197,13 @@ void AddStructureTypeList(const QString& file)
         const std::optional<Structure> read = ImportStructureRecord(lines[i], CurrentStructure.Header);
         if (!read)
             AnnounceGcsdEvent(path, ResTextSub(Str::UnableToRead, file));
-        else if (AddReadStructure(*read, file, {}) == Added::Full)
+        else if (AddReadStructure(*read, file, {}, categories) == Added::Full)
             break;
     }
     ClearStatus();
 }
 
-int AddCardStructures(const std::vector<CardEntry>& cards)
+int AddCardStructures(const std::vector<CardEntry>& cards, int categories)
 {
     const QString path = CurrentGcsd();
     if (IsSpecialCSD(path)) {
@@ -219,7 +222,7 @@ int AddCardStructures(const std::vector<CardEntry>& cards)
             if (!ReadCardStructure(cards[i])) {
                 AnnounceGcsdEvent(path, ResTextSub(Str::UnableToRead, "CSD#=" + number));
             } else {
-                const Added step = AddReadStructure(CurrentStructure, "CSD#=" + number, StructureFilePath);
+                const Added step = AddReadStructure(CurrentStructure, "CSD#=" + number, StructureFilePath, categories);
                 if (step == Added::Full)
                     break;
                 added += step == Added::Yes;

@@ -30,20 +30,20 @@ std::optional<QString> AskDatabaseName(const QString& current);
 /// The set number of a new user file: the free one that is offered, or another valid one.
 int AskUserSetNumber();
 
-/// Adds the structures of dropped files to the current database; what cannot be added is logged. Stops when the
-/// database is full.
-void AddStructureFiles(const QStringList& paths);
+/// Adds the structures of dropped files to the current database, as members of the categories of `categories`; what
+/// cannot be added is logged. Stops when the database is full.
+void AddStructureFiles(const QStringList& paths, int categories);
 
 /// Whether dropped files are a structure-type list: one file named "typix.srt", in any case.
 bool IsStructureTypeList(const QStringList& paths);
 
 /// Adds a structure for each line of a structure-type list to the current database; a line that gives none is logged.
-/// Stops when the database is full.
-void AddStructureTypeList(const QString& file);
+/// Stops when the database is full. The structures belong to the categories of `categories`.
+void AddStructureTypeList(const QString& file, int categories);
 
 /// Adds the structures of those reference cards that were calculated from a structure database, unless the current
 /// database is a built-in one, which is said. A card whose structure cannot be read is logged. Stops when the database
-/// is full, or on ESC. Returns how many were added.
-int AddCardStructures(const std::vector<CardEntry>& cards);
+/// is full, or on ESC. Returns how many were added, as members of the categories of `categories`.
+int AddCardStructures(const std::vector<CardEntry>& cards, int categories);
 
 } // namespace kelo

@@ -56,14 +56,14 @@ void xCData::dropEvent(QDropEvent* event)
     else if (std::vector<CardEntry> cards = DraggedCards(data); !cards.empty())
         Handler([this, cards] { DropICSD(cards); }).Run();
     else if (const QStringList paths = LocalFilesIn(data); IsStructureTypeList(paths))
-        Handler(Changing([file = paths[0]] { AddStructureTypeList(file); })).Run();
+        Handler(Changing([file = paths[0], ticked = TickedCategories()] { AddStructureTypeList(file, ticked); })).Run();
     else
-        Handler(Changing([paths] { AddStructureFiles(paths); })).Run();
+        Handler(Changing([paths, ticked = TickedCategories()] { AddStructureFiles(paths, ticked); })).Run();
 }
 
 void xCData::DropICSD(const std::vector<CardEntry>& cards)
 {
-    if (AddCardStructures(cards) > 0)
+    if (AddCardStructures(cards, TickedCategories()) > 0)
         Refresh();
 }
 

@@ -92,6 +92,7 @@ private:
     ListContent CategoryContent();
     void TickCategory(int row, bool ticked);
     void EditCategoryFile();
+    int TickedCategories() const;
 
     // The Find menu.
     void FillFindMenu(Menu& menu);
@@ -107,6 +108,7 @@ private:
     IcsdChoice m_icsd;
     std::vector<StructureCategory> m_categories = ReadCategories(CategoryFile());
     int m_categoryBit = 0; // the category that the searches keep to; 0 for all
+    int m_ticked = 0;      // the categories ticked beside the list, those of the selected structure where one is
     TableView& m_list = ListView("pList", Content());
     TableView& m_categoryList = ListView("cList", CategoryContent());
     bool m_categoriesShown = false;

@@ -535,6 +535,51 @@ TEST_F(StructureDatabaseWindow, TheListButtonFoldsTheWindowToItsButtonsAndBackEv
     EXPECT_TRUE(FormOpen(WindowId::xCData));
 }
 
+TEST_F(StructureDatabaseWindow, AStructureAddedBelongsToTheCategoriesTickedBesideTheList)
+{
+    WriteDefaultCategories(CategoryFile());
+    CreateGcsd(CsdFile("ticked.csd"), 1);
+    RefDbPaths.GcsdFile = "ticked.csd";
+    CurrentStructure = Salt(5.6402F);
+    ShowWindow(WindowId::xTrace);
+    ShowWindow(WindowId::xCData);
+    Settle();
+    Click("EditOK");
+    Settle();
+    // Ticked while nothing is listed, the category waits for the structure added next.
+    ClickRow("cList", 3);
+    Press("cList", "Space");
+    Settle();
+    Click("AddOne");
+    Settle();
+    ASSERT_EQ(NumbersShown(), QStringList{"1"});
+    EXPECT_EQ(ReadGcsdDirectory(CsdFile("ticked.csd"))[0].Categories, 4);
+    // With a structure selected, its ticks are those of the next one.
+    ClickRow("pList", 1);
+    ClickRow("cList", 1);
+    Press("cList", "Space");
+    Settle();
+    ASSERT_EQ(ReadGcsdDirectory(CsdFile("ticked.csd"))[0].Categories, 5);
+    CurrentStructure = Salt(5.5F);
+    Click("AddOne");
+    Settle();
+    ASSERT_EQ(ReadGcsdDirectory(CsdFile("ticked.csd")).size(), 2U);
+    // A dropped file too.
+    WriteCsf(WorkFolder + "salt.csf", Salt(5.3F));
+    ClickRow("pList", 1);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(WorkFolder + "salt.csf")});
+    QDragEnterEvent enter({50, 50}, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QDropEvent drop({50, 50}, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QApplication::sendEvent(Find<TableView>("pList").window(), &enter);
+    QApplication::sendEvent(Find<TableView>("pList").window(), &drop);
+    Settle();
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(CsdFile("ticked.csd"));
+    ASSERT_EQ(entries.size(), 3U);
+    EXPECT_EQ(entries[1].Categories, 5);
+    EXPECT_EQ(entries[2].Categories, 5);
+}
+
 TEST_F(StructureDatabaseWindow, TheCategoriesButtonOpensTheFileOfTheCategoriesWhileThereAreNone)
 {
     QFile::remove(CategoryFile());

@@ -317,13 +317,15 @@ void GcsdWriter::Open(const std::array<QString, 4>& parts, GcsdSource source)
         ThrowDamaged(parts[0]);
 }
 
-int GcsdWriter::Append(const Structure& structure, const GcsdTexts& texts, int number, int thermalCode)
+int GcsdWriter::Append(const Structure& structure, const GcsdTexts& texts, int number, int thermalCode, int categories)
 {
     if (m_source == GcsdSource::User && m_count >= MostUserRecords)
         return 0;
     if (number == 0)
         number = m_lastNumber + 1;
-    return Put(MakeGcsdEntry(structure, number, thermalCode), structure, texts, std::nullopt);
+    GcsdEntry entry = MakeGcsdEntry(structure, number, thermalCode);
+    entry.Categories = categories;
+    return Put(entry, structure, texts, std::nullopt);
 }
 
 int GcsdWriter::AppendEntry(const GcsdEntry& entry, const GcsdRecord& record)

@@ -100,9 +100,10 @@ public:
     int Count() const { return m_count; }
     int LastNumber() const { return m_lastNumber; }
 
-    /// Appends a structure as record Count() + 1; `number` 0 takes the last number + 1. Returns the record number,
-    /// or 0 when a user file is full.
-    int Append(const Structure& structure, const GcsdTexts& texts, int number = 0, int thermalCode = -1);
+    /// Appends a structure as record Count() + 1, a member of the categories of `categories`; `number` 0 takes the
+    /// last number + 1. Returns the record number, or 0 when a user file is full.
+    int Append(const Structure& structure, const GcsdTexts& texts, int number = 0, int thermalCode = -1,
+               int categories = 0);
 
     /// Appends a record read from another set with the fields of its entry, but for the places of its blocks.
     int AppendEntry(const GcsdEntry& entry, const struct GcsdRecord& record);
