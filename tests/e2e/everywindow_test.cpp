@@ -36,8 +36,8 @@
 namespace kelo {
 namespace {
 
-/// That of a small laptop, less its panels.
-constexpr QSize SmallestScreen{1280, 720};
+/// That of an old monitor or a small laptop, less its panels; a desktop with a large font comes with a wider one.
+const QSize SmallestScreen = qEnvironmentVariable("KELO_LOOK").contains("large") ? QSize{1280, 720} : QSize{1024, 720};
 
 void ExpectLegible(const Window& window)
 {

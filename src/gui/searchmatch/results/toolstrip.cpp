@@ -220,7 +220,7 @@ ComboBox& ListFileBox(MatchSession& session)
         [&session, chosen](int entry) { LoadListToHits(WorkFolder + session.ListFiles.at(*chosen = entry)); });
     return Choice(
                "qList", [&session] { return session.ListFiles; }, position)
-        .Width(6)
+        .Width(6, 1)
         .Tip(Str::ReadListTip)
         .EnabledIf([&session] { return !session.ListFiles.isEmpty(); });
 }
