@@ -59,6 +59,7 @@ void ShowNewStructure(Structure structure, const QString& path)
     FormulaFromAtoms = false;
     StructureLocked = false;
     StructureFilePath = path;
+    StructureFileSymbol.clear();
     StepResetCell = CurrentStructure.Cell;
     ClearStructurePattern();
     LoadSymOps(CurrentStructure);

@@ -1,5 +1,6 @@
 #include "engine/structures/structurefiles.h"
 
+#include "engine/core/changes.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
@@ -153,6 +154,10 @@ bool CommitStructure(std::optional<StructureRead>& read, bool readable, const QS
     read->Value.Header.GcsNumber = 0;
     read->Value.Header.IcsdCode = 0;
     ShowNewStructure(std::move(read->Value), path);
+    if (StructureFileKindOf(path) == StructureFileKind::Cif) {
+        StructureFileSymbol = read->State.OriginalSGText.trimmed();
+        Notify(Changed::Structure);
+    }
     for (const QString& warning : read->State.Warnings)
         ShowStatus(Status::Logged, warning);
     if (const ResText missing = StructureErrorId(CurrentStructure); missing.Id != 0)

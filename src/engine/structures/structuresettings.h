@@ -51,6 +51,8 @@ inline StructWindowSettings StructSettings;
 
 /// The file that the current structure was read from; empty when it came from elsewhere.
 inline QString StructureFilePath;
+/// The space-group symbol as the CIF of the current structure writes it; empty for a structure from elsewhere.
+inline QString StructureFileSymbol;
 
 /// The structure's formula was made from its atoms, and follows them.
 inline bool FormulaFromAtoms = false;

@@ -40,11 +40,13 @@ constexpr int PlainWidth = 442;  // pixels, the width that the width snap return
 constexpr int ScreenMargin = 30; // pixels left free at the screen's edge by a snapped window
 const QColor MarkColor(Qt::red);
 
-/// The tail of the structure window's caption that names the structure, such as " [FIZ#1234]".
+/// The tail of the structure window's caption that names the structure, such as " [FIZ#1234]", and the space-group
+/// symbol of its CIF.
 QString CaptionTail(const StructRec& header)
 {
     const QString label = StructureLabel(header, "#", false);
-    return label.isEmpty() ? QString() : SpInBrackets(label);
+    return (label.isEmpty() ? QString() : SpInBrackets(label)) +
+           (StructureFileSymbol.isEmpty() ? QString() : " " + StructureFileSymbol);
 }
 
 class xAtoms : public ToolWindow {

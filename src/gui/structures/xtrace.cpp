@@ -76,7 +76,8 @@ bool HasLines()
 QString Caption()
 {
     const QString label = StructureLabel(CurrentStructure.Header, "#", false);
-    return QString(Str::SimulationFromStructure) + (label.isEmpty() ? QString() : SpInBrackets(label));
+    return QString(Str::SimulationFromStructure) + (label.isEmpty() ? QString() : SpInBrackets(label)) +
+           (StructureFileSymbol.isEmpty() ? QString() : " " + StructureFileSymbol);
 }
 
 QString SimulationName()

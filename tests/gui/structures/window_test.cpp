@@ -611,6 +611,8 @@ TEST_F(StructureWindow, TheFirstMinute)
     const QString cif = WriteScratch("silicon.cif", SiliconCif);
     ASSERT_TRUE(Command::ReadStructureFile(cif)) << "as the program's own open command reads it";
     ASSERT_NE(FindWindow(WindowId::xTrace), nullptr);
+    EXPECT_EQ(FindWindow(WindowId::xTrace)->windowTitle(), "Calculate XRD Powder Pattern [silicon.cif] F d -3 m")
+        << "with the space group as the file writes it";
     EXPECT_EQ(CurrentStructure.Atoms[1].Multiplicity, 8);
     ASSERT_EQ(CalibSet.ReflKind, ReflContent::Structure);
     ASSERT_GE(Refl.Count(), 3) << "the sticks on the pattern";
