@@ -76,26 +76,33 @@ int NamedMonth(const QString& text)
     return 0;
 }
 
-QDate MakeDate(int year, int month, int day)
+/// A number of the date, and whether it was written with more than two digits (a year as it stands).
+struct DatePart {
+    int Value = 0;
+    bool Long = false;
+};
+
+QDate MakeDate(DatePart year, int month, int day)
 {
-    return {year >= 100 ? year : year + (year < CenturyPivot ? 2000 : 1900), month, day};
+    const int y = year.Value;
+    return {year.Long || y >= 100 ? y : y + (y < CenturyPivot ? 2000 : 1900), month, day};
 }
 
 QDate DateIn(const QString& text, DateOrder order)
 {
     static const QRegularExpression nonDigits(R"(\D+)");
-    QList<int> n;
+    QList<DatePart> n;
     for (const QString& digits : text.split(nonDigits, Qt::SkipEmptyParts))
-        n << digits.toInt();
+        n.append({digits.toInt(), digits.size() > 2});
 
     if (const int month = NamedMonth(text); month != 0 && n.size() == 2)
-        return n[0] > 31 ? MakeDate(n[0], month, n[1]) : MakeDate(n[1], month, n[0]);
+        return n[0].Value > 31 || n[0].Long ? MakeDate(n[0], month, n[1].Value) : MakeDate(n[1], month, n[0].Value);
     if (n.size() != 3)
         return {};
-    if (n[0] > 31 || (order == DateOrder::YearFirst && n[2] <= 31))
-        return MakeDate(n[0], n[1], n[2]);
-    const bool dayFirst = n[0] > 12 || (order == DateOrder::DayFirst && n[1] <= 12);
-    return dayFirst ? MakeDate(n[2], n[1], n[0]) : MakeDate(n[2], n[0], n[1]);
+    if (n[0].Value > 31 || n[0].Long || (order == DateOrder::YearFirst && n[2].Value <= 31 && !n[2].Long))
+        return MakeDate(n[0], n[1].Value, n[2].Value);
+    const bool dayFirst = n[0].Value > 12 || (order == DateOrder::DayFirst && n[1].Value <= 12);
+    return dayFirst ? MakeDate(n[2], n[1].Value, n[0].Value) : MakeDate(n[2], n[0].Value, n[1].Value);
 }
 
 } // namespace

@@ -20,7 +20,8 @@ enum class DateOrder { MonthFirst, YearFirst, DayFirst };
 
 /// The date, and the time if there is one, in a text such as "12/26/02", "2002-12-26T16:05:30",
 /// "26-Dec-02 4:05 PM" or "Thursday, Dec 26, 2002". `order` decides where the text leaves a doubt.
-/// Years 00 to 49 lie in this century. Invalid when the text holds no date.
+/// Two-digit years 00 to 49 lie in this century; a year of more digits stands as written. Invalid when the text
+/// holds no date.
 QDateTime ParseDate(const QString& text, DateOrder order = DateOrder::MonthFirst);
 
 /// The date in the system's short form, and the time of day with its seconds (24 hours, no time zone): the stamp

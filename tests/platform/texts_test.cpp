@@ -32,6 +32,12 @@ TEST(Dates, AreReadInTheCommonForms)
     EXPECT_EQ(ParseDate("02/03/07 16:05", DateOrder::YearFirst), when);
     EXPECT_EQ(ParseDate("25.12.98").date(), QDate(1998, 12, 25));
     EXPECT_FALSE(ParseDate("00/00/00").isValid());
+    // A year written with four digits is that year, however small.
+    EXPECT_EQ(ParseDate("01/01/0001").date(), QDate(1, 1, 1));
+    EXPECT_EQ(ParseDate("25.12.0098", DateOrder::DayFirst).date(), QDate(98, 12, 25));
+    EXPECT_EQ(ParseDate("0012-03-07", DateOrder::MonthFirst).date(), QDate(12, 3, 7));
+    EXPECT_EQ(ParseDate("7-Mar-0049").date(), QDate(49, 3, 7));
+    EXPECT_EQ(ParseDate("7-Mar-49").date(), QDate(2049, 3, 7));
 }
 
 TEST(Paths, AreTakenApartAtEitherSeparator)
