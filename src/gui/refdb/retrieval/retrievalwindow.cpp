@@ -207,8 +207,8 @@ Item xICDD::RetrievalBar(QWidget& body)
         m_names.RefreshNameList();
     };
     return Tight(Row{Grow(CardEntryBox(), 2), IconButton("MinWho", "mineral", nextNameSource).Tip(NameModeText),
-                     Grow(NameEntryBox(), 3), Divider(), Grow(SubfileBox(), 4), FilterButtons(), *new TrimBox(m_trim),
-                     Divider(), ListFileBox(), FlipButton(body)},
+                     Grow(NameEntryBox(), 3), Divider(), SubfileBox(), FilterButtons(), *new TrimBox(m_trim), Divider(),
+                     ListFileBox(), FlipButton(body)},
                  Gap);
 }
 
@@ -244,7 +244,14 @@ Item xICDD::NameEntryBox()
 Item xICDD::SubfileBox()
 {
     const Bound<int> db{[] { return RefDbOptions.CurrentRefDB; }, SelectSubfile};
-    return DatabaseBox("pSubfs", DbOffer::All, db).Tip(Str::SubfileTip).OnChange([this] { m_groups.Hide(); });
+    auto& box = DatabaseBox("pSubfs", DbOffer::All, db).Tip(Str::SubfileTip).OnChange([this] { m_groups.Hide(); });
+    // As wide as the longest description where there is room; in a narrow window it shortens to eight characters.
+    constexpr int Fewest = 8;
+    box.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box.setMinimumContentsLength(Fewest);
+    box.setMinimumWidth(box.minimumSizeHint().width());
+    box.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return box;
 }
 
 Item xICDD::FilterButtons()
