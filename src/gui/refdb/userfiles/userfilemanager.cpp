@@ -90,6 +90,7 @@ public:
     void AddHits();
 
 protected:
+    void Loaded() override;
     bool QueryUnload(bool) override { return m_file.AskSaveChanges(); }
     void Unloaded() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -142,6 +143,15 @@ xData::xData() : Dialog(WindowId::xData, Str::UserfileManager, UserfilePlace)
     FillList();
 }
 
+void xData::Loaded()
+{
+    // The row of buttons is long: in a narrow window they give up most of their margins, never a letter.
+    for (auto* button : findChildren<PushButton*>()) {
+        const QFontMetrics& metrics = button->fontMetrics();
+        button->setMinimumWidth(metrics.size(Qt::TextShowMnemonic, button->text()).width() + metrics.height() / 2);
+    }
+}
+
 ListContent xData::Content()
 {
     const auto activate = [this](int) { NotRetrieving() ? AddOverlays() : ShowCard(); };
@@ -180,7 +190,7 @@ Item xData::Buttons()
             Button("DataName", Str::Rename, Changing([this] { m_file.Rename(); }))
                 .Tip(Str::RenameTip)
                 .EnabledIf([this] { return RefDB[m_file.Db()].Count > 0 && NotRetrieving(); }),
-            Grow(Choice("uList", UserfileDescriptions, chosen).Width(26, 12).Tip(Str::CurrentUserfile)),
+            Grow(Choice("uList", UserfileDescriptions, chosen).Width(26, 8).Tip(Str::CurrentUserfile)),
             Button("EraseOK", Str::DeleteUserfile, Changing([this] { m_file.Delete(); })).EnabledIf([this] {
                 return m_file.Db() > 0 && NotRetrieving();
             }),
