@@ -28,6 +28,13 @@
 namespace kelo {
 namespace {
 
+/// The whole text of the status line: in a narrow window it shows it shortened, and whole in its tip.
+QString Status()
+{
+    const QWidget& status = Find("HelloBar");
+    return status.toolTip().isEmpty() ? TextOf("HelloBar") : status.toolTip();
+}
+
 /// Clicks a search button, and waits for the search, which runs on a thread of its own, to end.
 void Search(const QString& button)
 {
@@ -82,11 +89,11 @@ TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)
     EXPECT_EQ(Find("OneDir").toolTip(), "Search One Folder [" + Scratch("find/") + "*.xy]");
 
     Search("OneDir");
-    EXPECT_THAT(TextOf("HelloBar").toStdString(), testing::StartsWith("0 Similar Files among 1 Files in ["));
+    EXPECT_THAT(Status().toStdString(), testing::StartsWith("0 Similar Files among 1 Files in ["));
 
     FindSpec.Folder = Scratch("find/Sub/");
     Search("OneDir");
-    EXPECT_THAT(TextOf("HelloBar").toStdString(), testing::StartsWith("1 Similar Files among 1 Files in ["));
+    EXPECT_THAT(Status().toStdString(), testing::StartsWith("1 Similar Files among 1 Files in ["));
     const Table& rows = Find<TableView>("fList").Shown();
     ASSERT_EQ(rows.RowCount(), 1);
     EXPECT_EQ(rows.Row(1).Cells.value(1), "copy.xy");
@@ -166,10 +173,10 @@ TEST(FindWindow, AThumbnailWithoutPeaksIsInvalidForTheSearch)
     FindSpec.Folder = Scratch("flat/");
     OpenOptions.FindFileType = 0;
     ShowWindow(WindowId::xFind);
-    EXPECT_EQ(TextOf("HelloBar"), "fm = Figure of Merit, n0 = # of Matching Peaks, n1/n2 = # of Mismatches");
+    EXPECT_EQ(Status(), "fm = Figure of Merit, n0 = # of Matching Peaks, n1/n2 = # of Mismatches");
     ASSERT_TRUE(IsEnabled("OneDir"));
     Search("OneDir");
-    EXPECT_EQ(TextOf("HelloBar"), "Invalid Thumbnail!");
+    EXPECT_EQ(Status(), "Invalid Thumbnail!");
     EXPECT_EQ(Find<TableView>("fList").Shown().RowCount(), 0);
 }
 
@@ -199,10 +206,10 @@ TEST(FindWindow, ClosingDuringASearchStopsItAndThePeakToleranceStartsFromTheWind
     Search("OneDir");
     QObject::disconnect(closing);
     EXPECT_TRUE(FormOpen(WindowId::xFind));
-    EXPECT_THAT(TextOf("HelloBar").toStdString(), testing::StartsWith("0 Similar Files among 0 Files in ["));
+    EXPECT_THAT(Status().toStdString(), testing::StartsWith("0 Similar Files among 0 Files in ["));
 
     Search("OneDir");
-    EXPECT_THAT(TextOf("HelloBar").toStdString(), testing::StartsWith("3 Similar Files among 3 Files in ["));
+    EXPECT_THAT(Status().toStdString(), testing::StartsWith("3 Similar Files among 3 Files in ["));
     EXPECT_EQ(window->windowTitle(), "Find Similar Pattern Files with Thumbnails - " + PatternCaption());
 
     // The window rolls up to its buttons, and down again.

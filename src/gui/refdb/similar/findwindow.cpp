@@ -320,9 +320,10 @@ Item xFind::Settings()
              .Tip(Str::ListingFileTip),
          Button("ViewOK", Str::BrowseListing, [] { ViewFile(FindSpec.Folder + FindSpec.Mask); }).EnabledIf(listed),
          TextBox("txtKey", FindSpec.Text).Tip(Str::KeywordTip).EnabledIf(listed)},
+        // The options one above the other, so that their long captions do not widen the columns above.
         {Check("AllHit", Str::AllKeywordTip, OpenOptions.FindAllKeyword),
-         Form{{Str::TopHitsToList, Number("txtNum", topHits).Range(0, 9999).Mask("###0")}},
-         Check("MissOK", Str::SaveMissesTip, OpenOptions.FindSaveMisses)},
+         Form{{Str::TopHitsToList, Number("txtNum", topHits).Range(0, 9999).Mask("###0")}}},
+        {Check("MissOK", Str::SaveMissesTip, OpenOptions.FindSaveMisses)},
         {Check("Buffer", Str::BufferThumbnailsTip, m_buffer)},
     };
 }
