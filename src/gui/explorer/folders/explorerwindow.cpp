@@ -204,6 +204,13 @@ xFolder::xFolder()
                 .Tip(Str::SlideShowTip)
                 .EnabledIf([this] { return !m_scanning && m_files.Files.size() > 1; })
                 .CheckedIf([this] { return m_slides.isActive(); }),
+            Stretch{},
+            HelpButton(),
+            CloseButton("ExitOK").Tip(Str::CloseTip),
+            RollUpButton(body),
+        }),
+        // What the list shows, on a line of its own, so that a large font still fits a small screen.
+        Tight(Row{
             Check("TrimOK", Str::DateButton,
                   Bound<bool>([] { return OpenOptions.DateFilterOn; }, [this](bool on) { SwitchDateFilter(on); }))
                 .Tip(Str::ImposeDateTip)
@@ -226,9 +233,6 @@ xFolder::xFolder()
                 .EnabledIf(idle),
             Check("cImage", Str::ThumbButton, m_showThumb).Tip(Str::ShowThumbnailTip),
             Stretch{},
-            HelpButton(),
-            CloseButton("ExitOK").Tip(Str::CloseTip),
-            RollUpButton(body),
         }),
         Grow(body),
     });
