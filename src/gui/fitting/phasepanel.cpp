@@ -66,7 +66,7 @@ Item LineChoice(const CurrentFit& current)
         AssignLine(*current().Find(), line);
         PublishFits();
     };
-    return Choice("sList", texts, {assigned, assign}).Width(16).EnabledIf([lines] { return lines().size() > 1; });
+    return Choice("sList", texts, {assigned, assign}).Width(16, 8).EnabledIf([lines] { return lines().size() > 1; });
 }
 
 } // namespace
@@ -88,7 +88,7 @@ Item PhasePanel(const CurrentFit& current)
         Button("UnMatch", Str::ReleaseProfiles, release),
         Button("DoStrip", Str::StripOnePhase, [] { StripPhase(OverlayIndex); }),
         Check("DoColor", Str::ColorPhases, FitSetup.ColorPhases).Notifies(Changed::Fits),
-        Grow(Choice("qList", OverlayCaptions, selected).Width(16).Notifies(Changed::Overlays)),
+        Grow(Choice("qList", OverlayCaptions, selected).Width(16, 8).Notifies(Changed::Overlays)),
         ColorChoice("fpColor", SelectedOverlayColor()),
         Grow(LineChoice(current)),
     };

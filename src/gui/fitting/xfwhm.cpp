@@ -161,7 +161,7 @@ private:
         std::vector<Item> panels;
         for (const LiveText& text : texts) {
             auto& panel = Label(Indexed("HelloBar", CountOf(panels) + 1), text).Framed();
-            panel.setMinimumWidth(1); // a narrow window cuts the texts
+            panel.setWordWrap(true); // a narrow window breaks the texts over two lines
             panels.emplace_back(panel);
         }
         return Tight(Row(panels), 2);
