@@ -58,6 +58,81 @@ QString& NotePartOf(PatternNotesRec& notes)
 /// One cell of the grid: the check box with the file name, the picture with the peak-to-noise text in its top right
 /// corner and, with the notes, the note pad to the right of the picture, as high as the picture, over the rest of the
 /// row.
+/// Lays its controls out left to right and, where the row has too little room for them, goes on in a line below.
+class WrapLayout : public QLayout {
+public:
+    WrapLayout(std::initializer_list<QWidget*> widgets)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        for (QWidget* widget : widgets) {
+            addChildWidget(widget);
+            addItem(new QWidgetItem(widget));
+        }
+    }
+    ~WrapLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return Arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override
+    {
+        QSize size(0, 0);
+        for (const QLayoutItem* item : m_items) {
+            const QSize hint = item->sizeHint();
+            size = {size.width() + (size.width() > 0 ? Spacing() : 0) + hint.width(),
+                    std::max(size.height(), hint.height())};
+        }
+        return size;
+    }
+    QSize minimumSize() const override
+    {
+        QSize size(0, 0);
+        for (const QLayoutItem* item : m_items)
+            size = size.expandedTo(item->sizeHint());
+        return size;
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        Arrange(rect, true);
+    }
+
+private:
+    int Spacing() const { return std::max(spacing(), 0); }
+
+    /// Places the controls in the rectangle, or only measures, and gives the height that they take.
+    int Arrange(const QRect& rect, bool place) const
+    {
+        int x = rect.x(), y = rect.y(), lineHeight = 0;
+        for (QLayoutItem* item : m_items) {
+            const QSize hint = item->sizeHint();
+            if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+                x = rect.x();
+                y += lineHeight + Spacing();
+                lineHeight = 0;
+            }
+            if (place)
+                item->setGeometry(QRect(QPoint(x, y), hint));
+            x += hint.width() + Spacing();
+            lineHeight = std::max(lineHeight, hint.height());
+        }
+        return y + lineHeight - rect.y();
+    }
+
+    QList<QLayoutItem*> m_items;
+};
+
 class ThumbCell : public QWidget {
 public:
     std::function<void(int button, Qt::KeyboardModifiers)> Clicked;
@@ -257,7 +332,7 @@ xImage::xImage(PatternSources files, int current)
             scroll,
             Stretch{},
         }),
-        Tight(Row{layout, notePart, Stretch{}, HelpButton("ToolBox(11)")}),
+        Tight(Row{Tight(new WrapLayout{&layout, &notePart}), Stretch{}, HelpButton("ToolBox(11)")}),
         Tight(Row{Check("ToolBox(7)", Str::PeakToNoiseTip,
                         Bound<bool>([] { return OpenOptions.ShowPeakNoise; },
                                     [this](bool on) {
