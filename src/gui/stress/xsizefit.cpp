@@ -220,8 +220,9 @@ private:
             [fit] { return fit().EsdText + "  "; }, [fit] { return fit().CorrelationText + "  "; },
             [fit] { return fit().PhaseText + "  "; }};
         std::vector<Item> panels;
+        // In a narrow window a panel takes its text on to a second line rather than cut it.
         for (int i = 0; i < 5; ++i)
-            panels.push_back(Grow(Label(Indexed("HelloBar", i + 1), texts[i]).Framed()));
+            panels.push_back(Grow(Label(Indexed("HelloBar", i + 1), texts[i]).Framed().Wrapped()));
         return Tight(Row(panels), 2);
     }
 
