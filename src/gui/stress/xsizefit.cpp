@@ -220,9 +220,8 @@ private:
             [fit] { return fit().EsdText + "  "; }, [fit] { return fit().CorrelationText + "  "; },
             [fit] { return fit().PhaseText + "  "; }};
         std::vector<Item> panels;
-        // In a narrow window a panel takes its text on to a second line rather than cut it.
         for (int i = 0; i < 5; ++i)
-            panels.push_back(Grow(Label(Indexed("HelloBar", i + 1), texts[i]).Framed().Wrapped()));
+            panels.push_back(Grow(Label(Indexed("HelloBar", i + 1), texts[i]).Framed()));
         return Tight(Row(panels), 2);
     }
 
