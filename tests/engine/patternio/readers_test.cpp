@@ -197,6 +197,20 @@ TEST(Readers, APowderCifStepPrintedWithTooFewDigitsIsTakenFromTheRangeThatThePoi
     }
 }
 
+TEST(Readers, RintCountsWithADecimalCommaAreReadAsTheCountsThatTheScanStates)
+{
+    const QByteArray head = "*TYPE = Raw\n*BEGIN\n*START = 10,0\n*STEP = 0,5\n*COUNT = 4\n";
+    // Written under a comma locale; the last line holds one count, and one count has no decimals.
+    ReadsTheSampleCounts("a.asc", head + "99,6, 400,2, 899,9\n16,0\n*END\n*EOF\n");
+    ReadsTheSampleCounts("b.asc", head + "99,6, 400,2\n899,9, 16\n*END\n*EOF\n");
+    // Commas that only separate stay separators, packed or not, whatever the scan states.
+    ReadsTheSampleCounts("c.asc", head + "100,400,900,16\n*END\n*EOF\n");
+    const PatternFile packed = ReadPatternFile(
+        WriteScratch("d.asc", "*TYPE = Raw\n*BEGIN\n*START = 10\n*STEP = 0.5\n*COUNT = 2\n100,4,2\n*END\n*EOF\n"));
+    ASSERT_TRUE(packed);
+    EXPECT_THAT(packed.Scans.at(0).Scan.Counts, ElementsAre(100, 4, 2));
+}
+
 TEST(Readers, PackedNumbersAreDecoded)
 {
     EXPECT_THAT(UnpackOrdinates("0 A0K%Tl", 9), ElementsAre(10, 12, 12, 12, 9));

@@ -43,19 +43,51 @@ void TakeKey(const KeyValue& line, bool speedIsRate, RawScan& scan)
         scan.Header.TubeMA = ToInt(NumberIn(value));
 }
 
+/// The counts of a line whose numbers have a decimal comma, as a program writes them under a comma locale:
+/// "767,5, 794,2". False where the line does not read so.
+bool AppendCommaDecimals(std::string_view text, std::vector<double>& numbers)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string pointed(text);
+    for (std::size_t i = 1; i + 1 < pointed.size(); ++i)
+        if (pointed[i] == ',' && isDigit(pointed[i - 1]) && isDigit(pointed[i + 1]))
+            pointed[i] = '.';
+    // Each number stands alone between its separators: "1,4,2" is no pair of decimals.
+    std::string_view rest = pointed;
+    while (!rest.empty()) {
+        const std::size_t start = rest.find_first_not_of(" \t,;");
+        if (start == rest.npos)
+            break;
+        rest.remove_prefix(start);
+        const std::size_t end = std::min(rest.find_first_of(" \t,;"), rest.size());
+        std::string_view word = rest.substr(0, end);
+        if (!TakeNumber(word, numbers.emplace_back()) || !word.empty())
+            return false;
+        rest.remove_prefix(end);
+    }
+    return true;
+}
+
 RawScans Read(const Source& source)
 {
     RawScan common{.Start = NoAngle};
     RawScans scans;
     std::vector<qint64> stated;              // the *COUNT of each scan
     std::vector<std::optional<double>> ends; // and its *STOP
+    // The counts of each scan read with decimal commas, while all its lines read so; a scan whose commas separate
+    // twice as many numbers as it states holds these.
+    std::vector<std::optional<std::vector<double>>> withDecimals;
     bool inScan = false;
     bool speedIsRate = false;
     for (TextLines lines(source.Bytes); !lines.AtEnd();) {
         const std::string_view text = Trimmed(lines.Next());
         if (!text.starts_with('*')) {
-            if (inScan && !AppendAllNumbers(text, scans.back().Values))
+            if (!inScan)
+                continue;
+            if (!AppendAllNumbers(text, scans.back().Values))
                 throw Refusal(); // a word among the counts is no count, nor the end of them
+            if (auto& decimals = withDecimals.back(); decimals && !AppendCommaDecimals(text, *decimals))
+                decimals.reset();
             continue;
         }
         const KeyValue line(text, '=');
@@ -65,6 +97,7 @@ RawScans Read(const Source& source)
             scans.push_back(common);
             stated.push_back(0);
             ends.emplace_back();
+            withDecimals.emplace_back(std::in_place);
         }
         if (line.Key == "*BEGIN" || line.Key == "*END")
             inScan = line.Key == "*BEGIN";
@@ -78,6 +111,9 @@ RawScans Read(const Source& source)
             TakeKey(line, speedIsRate, inScan ? scans.back() : common);
     }
     for (std::size_t i = 0; i < scans.size(); ++i) {
+        const qint64 held = qint64(scans[i].Values.size());
+        if (held > stated[i] && withDecimals[i] && qint64(withDecimals[i]->size()) == stated[i])
+            scans[i].Values = std::move(*withDecimals[i]);
         scans[i].NoteStated(stated[i], qint64(scans[i].Values.size()));
         if (ends[i])
             scans[i].FaceEnd(*ends[i]);
