@@ -48,14 +48,13 @@ FitVariables VariablesOfFitRange()
     return CountFitVariables(FitSetup.RangeFrom, FitSetup.RangeTo);
 }
 
-/// The R that counting statistics alone would leave.
+/// The R that counting statistics alone would leave, with the variances of the points as the fit weighs them, so that
+/// (R / this)^2 is the reduced chi-square. A window of weak lines on a low background, in a pattern whose strongest
+/// line lies elsewhere, would otherwise have its errors inflated by the counts of that line.
 double ExpectedR(int variables)
 {
-    const int leastVariance = ToInt(std::sqrt(std::max(CurrentScan.MaxCount, 1)));
-    double total = 0;
-    for (int point = FitSetup.FirstPoint; point <= FitSetup.LastPoint; ++point)
-        total += std::max(WorkCounts[point - 1], leastVariance);
-    return std::sqrt(std::max(FitSetup.LastPoint - FitSetup.FirstPoint + 1 - variables, 1) / total);
+    const FitWindow window(FitSetup, CurrentFitData());
+    return std::sqrt(std::max(int(window.Size()) - variables, 1) / window.TotalVariance());
 }
 
 /// A fit that is worse than the statistics allow has larger errors than they give, and a better one smaller.

@@ -76,6 +76,29 @@ TEST(FitProfiles, TheViewIsInShownAngles)
     EXPECT_GT(FitProfile[1].AreaCounts, 0);
 }
 
+// A weak line far from a strong one: the errors of its window come from the counts of that window, so that over many
+// measurements its values scatter as widely as their errors say, no less and no more.
+TEST(FitProfiles, TheErrorsOfAWeakLineAreThoseOfItsOwnCounts)
+{
+    constexpr int Measurements = 40;
+    const ProfileValues truth{600, 60, 0.12};
+    ProfileValues sumOfSquares{}, sumOfVariances{};
+    for (unsigned seed = 1; seed <= Measurements; ++seed) {
+        InstallPattern(DoubletScan(20, 80, {{30, 1e6}, {truth[EsdTwoTheta], truth[EsdHeight]}}, seed));
+        Ka2Present = true;
+        EraseFits();
+        StartAt(59, 61.5F, {60.02F});
+        ASSERT_EQ(FitProfiles(), FitStatus::Done);
+        const ProfileValues fitted = ValuesOf(FitProfile[1]);
+        for (const EsdIndex value : {EsdHeight, EsdTwoTheta, EsdFwhm}) {
+            sumOfSquares[value] += std::pow(fitted[value] - truth[value], 2);
+            sumOfVariances[value] += FitProfile[1].Esd[value];
+        }
+    }
+    for (const EsdIndex value : {EsdHeight, EsdTwoTheta, EsdFwhm})
+        EXPECT_NEAR(std::sqrt(sumOfSquares[value] / sumOfVariances[value]), 1, 0.3) << "value " << value;
+}
+
 TEST(FitProfiles, SaysWhyItCannotFit)
 {
     LoadFourPeaks();
