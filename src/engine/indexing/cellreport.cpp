@@ -110,8 +110,7 @@ void AddCellXml(XmlNode& root)
     XmlSetAngle(element, "EndAngle", FormatNum(Cell.TwoThetaHi, 2));
     XmlSetAngle(element, "ErrorWindow", FormatNum(CalibSet.ErrorWindow, 2));
     element.Add("OutlierRejection", FormatNum(CalibSet.OutlierFactor, 2)).SetAttr("unit", "Sigmas");
-    const bool fitted = PeakList.Count() > 0 && PeakList[1].TwoThetaESD != 0;
-    element.Add("PeakLocation", fitted ? "Fitted Peaks" : "Marked Peaks");
+    element.Add("PeakLocation", PeaksFromFits() ? "Fitted Peaks" : "Marked Peaks");
     if ((Cell.Weighting & WeightByIntensity) != 0)
         element.Add("IntensityWeighting", GetResText(Str::IntensityWeighting).section('=', 1).trimmed());
     if ((Cell.Weighting & WeightByAngle) != 0)

@@ -17,4 +17,14 @@ float ZeroShiftedAngle(const PeakRec& peak)
     return peak.TwoTheta + PlotState.ZeroShift;
 }
 
+bool PeaksFromFits()
+{
+    return !PeakList.Empty() && PeakList[1].TwoThetaESD != 0;
+}
+
+PeakLocator ListedPeakTops()
+{
+    return PeaksFromFits() ? PeakLocator::ProfileFit : PeakHeader.PeakLocation;
+}
+
 } // namespace kelo

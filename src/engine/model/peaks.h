@@ -62,7 +62,9 @@ struct PaintRec {
 
 enum class PeakFilterShape { Parabolic, Quartic };
 
-enum class PeakLocator { Summit, Centroid, Parabola };
+/// How the peak tops were located. ProfileFit is never a search setting: it names the tops of peaks taken over
+/// from fitted profiles.
+enum class PeakLocator { Summit, Centroid, Parabola, ProfileFit };
 
 /// The bits of PeakHeader.LabelItems.
 namespace PeakLabel {
@@ -152,6 +154,11 @@ extern NumberedList<PeakRec> PeakList;
 
 /// The peak's angle with the zero shift, as the pattern shows it.
 float ZeroShiftedAngle(const PeakRec& peak);
+/// Whether the peaks were taken over from fitted profiles: the first one carries an ESD of its angle.
+bool PeaksFromFits();
+/// How the tops of the listed peaks were found: by the fit for peaks taken over from fitted profiles, else by the
+/// search's method.
+PeakLocator ListedPeakTops();
 /// In the order in which they were painted.
 extern NumberedList<PaintRec> PaintList;
 

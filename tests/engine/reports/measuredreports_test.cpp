@@ -1,6 +1,7 @@
 // All reports of a measured mixture of corundum, fluorite and zincite.
 
 #include "engine/fitting/fitwindows.h"
+#include "engine/fitting/profilepeaks.h"
 #include "engine/model/phasereport.h"
 #include "engine/model/searchmatch.h"
 #include "engine/patternio/patternfile.h"
@@ -148,6 +149,17 @@ TEST_F(MeasuredReports, OfFitsPaintsCalibrationAndOtherScans)
     ResetPeakViews();
     SetupFitPeaks();
     ExpectPrinted("fits", FitPages(), {"Profile Fitting Report", "Skew", "FWHM", "Breadth", "XS(Å)"});
+    // Peaks taken over from the fits have their tops from the fit, whatever the search's method.
+    AddProfilesToPeaks();
+    const auto peakTop = [] {
+        const QStringList texts =
+            RecordReport([](ReportPage& page) { DrawTableReport(page, PeakListPages()); }).at(0).Texts();
+        const auto line = std::ranges::find_if(texts, [](const QString& text) { return text.startsWith("PEAK: "); });
+        return line == texts.end() ? QString() : line->section("Peak-Top=", 1);
+    };
+    EXPECT_EQ(peakTop(), "Profile Fit");
+    PeakFind(false);
+    EXPECT_EQ(peakTop(), "Summit");
 
     AddOverlaidScan(Measured("cpd-1g.xy"));
     OverlayPeaks();

@@ -22,8 +22,7 @@ void AddSettings(XmlNode& calibration)
     XmlSetAngle(calibration, "EndAngle", FormatNum(CalibSet.RangeTo, 3));
     XmlSetAngle(calibration, "ErrorWindow", FormatNum(CalibSet.ErrorWindow, 3));
     calibration.Add("OutlierRejection", FormatNum(CalibSet.OutlierFactor, 3)).SetAttr("unit", "Sigmas");
-    calibration.Add("PeakLocation",
-                    !PeakList.Empty() && PeakList[1].TwoThetaESD != 0 ? "Fitted Peaks" : "Marked Peaks");
+    calibration.Add("PeakLocation", PeaksFromFits() ? "Fitted Peaks" : "Marked Peaks");
     XmlSetAngle(calibration, "Fit-ESD", FormatNum(CalibSet.StdDev, 4));
     calibration.Add("AverageDelta-2T", ValueUnitText(CalibSet.MeanDeviation, 4));
 }

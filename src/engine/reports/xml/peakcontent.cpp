@@ -42,7 +42,7 @@ void AddSearchParameters(XmlNode& list, PeakContent content)
     list.Add("FilterLength", NumText(2 * (search.Filter + 3) + 1)).SetAttr("unit", "Points");
     list.Add("FilterType", search.FilterType == PeakFilterShape::Parabolic ? "Parabolic Filter" : "Quartic Filter");
     list.Add("PeakLocation",
-             QStringList{"Summit", "Centroid Fit", "Parabolic Fit", "Profile Fit"}.value(int(search.PeakLocation)));
+             QStringList{"Summit", "Centroid Fit", "Parabolic Fit", "Profile Fit"}.value(int(ListedPeakTops())));
     list.Add("Threshold", FormatNum(search.Sigmas, 2)).SetAttr("unit", "Sigmas");
     list.Add("IntensityCutoff", FormatNum(search.Cutoff, 2)).SetAttr("unit", "%");
     XmlSetAngle(list, "BG-Range", FormatNum(search.BGRange, 2));

@@ -92,14 +92,14 @@ QString ScanLine(const Pattern& scan, ScanLineParts parts)
 
 QString PeakSearchLine(LineLabel label)
 {
-    constexpr FixedList<ResText, 3> Locators{Str::Summit, Str::CentroidFit, Str::ParabolicTop};
+    constexpr FixedList<ResText, 4> Locators{Str::Summit, Str::CentroidFit, Str::ParabolicTop, Str::ProfileFit};
     const PeakHeaderRec& h = PeakHeader;
     const ResText filter = h.FilterType == PeakFilterShape::Quartic ? Str::QuarticFilter : Str::ParabolicFilter;
     const QStringList items{NumText(2 * (h.Filter + 3) + 1) + "-pts/" + GetResText(filter),
                             Setting(Str::Threshold, FormatNum(h.Sigmas, 2)),
                             Setting(Str::Cutoff, FormatNum(h.Cutoff, 2) + u'%'),
                             "BG=" + NumText(h.BGAverage) + u'/' + FormatNum(h.BGRange, 2),
-                            Setting(Str::PeakTop, Locators[static_cast<int>(h.PeakLocation)])};
+                            Setting(Str::PeakTop, Locators[static_cast<int>(ListedPeakTops())])};
     return (label == LineLabel::With ? GetResText(Str::PeakLabelText) : QString()) + items.join(", ");
 }
 

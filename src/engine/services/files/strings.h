@@ -55,6 +55,7 @@ constexpr ResText PeakTop{30204, "Peak-Top"};
 constexpr ResText Summit{1621, "Summit"};
 constexpr ResText CentroidFit{1622, "Centroid Fit"};
 constexpr ResText ParabolicTop{1623, "Parabolic Fit"};
+constexpr ResText ProfileFit{1624, "Profile Fit"};
 constexpr ResText ParabolicFilter{1631, "Parabolic Filter"};
 constexpr ResText QuarticFilter{1632, "Quartic Filter"};
 constexpr ResText ZeroShift{1666, "2T(0)"};
