@@ -85,8 +85,10 @@ bool SavePeaksAs(PeakFileKind kind, const QString& path)
         return SaveWorkFile(WorkKind::Peaks, path);
     case PeakFileKind::XmlDList:
         return XmlSavePeaksAsDIList(path);
+    case PeakFileKind::DList:
+        return WritePeakDList(path, DListLayout::Own);
     default:
-        return WritePeakDList(path);
+        return WritePeakDList(path, DListLayout::Duzo);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "engine/reports/xml/peakcontent.h"
 #include "engine/searchmatch/peakassignment.h"
 #include "engine/xmlfiles/document.h"
+#include "platform/textfile.h"
 #include "support/engine/densitysource.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/reportsheets.h"
@@ -163,6 +164,16 @@ TEST(PeakActions, RescaleAndMoveIndices)
     EXPECT_TRUE(MoveIndicesToNeighbour(1, +1));
     EXPECT_FALSE(MoveIndicesToNeighbour(2, +1));
     EXPECT_EQ(std::pair(PeakList[1].H, PeakList[2].H), std::pair(0, 1));
+}
+
+TEST(PeakFiles, TheChosenKindOfDListGivesItsLayoutWhateverTheNameSays)
+{
+    LoadSilicon();
+    PeakFind();
+    ASSERT_TRUE(SavePeaksAs(PeakFileKind::Aid, Scratch("peaks.txt")));
+    EXPECT_TRUE(ReadLines(Scratch("peaks.txt")).value(1).startsWith("DUZO 3 Cu"));
+    ASSERT_TRUE(SavePeaksAs(PeakFileKind::DList, Scratch("peaks.aid")));
+    EXPECT_TRUE(ReadLines(Scratch("peaks.aid")).value(1).contains(" 3 DSPACE "));
 }
 
 TEST(CalibrationTable, FollowsErasedPeaksAndLines)

@@ -157,10 +157,10 @@ std::optional<OverlayRec> PeakDList()
     return list;
 }
 
-bool WritePeakDList(const QString& path)
+bool WritePeakDList(const QString& path, DListLayout layout)
 {
     const std::optional<OverlayRec> list = PeakDList();
-    if (list && FileExt(path) == u"aid")
+    if (list && layout == DListLayout::Duzo)
         return WriteAidFile(path, list->Name, list->Lines);
     return list && WriteDListFile(path, *list, list->Lines);
 }

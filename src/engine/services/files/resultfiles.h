@@ -31,8 +31,10 @@ bool WriteAidFile(const QString& path, const QString& title, std::span<const Lin
 /// The peaks at their shown angles, under the pattern's title.
 std::optional<OverlayRec> PeakDList();
 
-/// That list as a file: in the DUZO layout when the path ends in ".aid", else as *.dsp.
-bool WritePeakDList(const QString& path);
+enum class DListLayout { Own, Duzo };
+
+/// That list as a file in that layout, whatever the path's extension.
+bool WritePeakDList(const QString& path, DListLayout layout);
 
 /// *.plf: the search/match hits, or the card list.
 std::optional<NumberedList<CardEntry>> ReadHitFile(const QString& name);

@@ -117,11 +117,11 @@ TEST(DListFile, MayListAnglesAndRepeatALine)
 TEST(DListFile, OfPeaksUsesShownAnglesAndNetHeights)
 {
     ShowSampleScan();
-    EXPECT_FALSE(WritePeakDList(Scratch("p.aid")));
+    EXPECT_FALSE(WritePeakDList(Scratch("p.aid"), DListLayout::Duzo));
     PlotState.ZeroShift = 0.5F;
     PeakHeader.Scale999 = true;
     PeakList = {PeakRec{.TwoTheta = 59.5F, .Height = 300, .Background = 100}, PeakRec{.TwoTheta = 70, .Height = 600}};
-    ASSERT_TRUE(WritePeakDList(Scratch("p.aid")));
+    ASSERT_TRUE(WritePeakDList(Scratch("p.aid"), DListLayout::Duzo));
     EXPECT_EQ(ReadLines(Scratch("p.aid")).mid(1, 2), (QStringList{"DUZO 2 Cu 1.54056 999", "  1.54056  333"}));
 }
 
