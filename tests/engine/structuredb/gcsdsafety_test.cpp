@@ -5,6 +5,7 @@
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/strings.h"
 #include "engine/structures/support/teststructures.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -516,6 +517,56 @@ TEST_F(GcsdSafety, AFullDiskLeavesTheDatabaseAsItWasAndNamesTheCause)
     }
     EXPECT_EQ(AddCSDPhase(path, Salt(6), {"added", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
     EveryRecordHasItsFile(path);
+}
+
+// A part cut short, as a copy that stopped or a full disk leaves it: every read and every add is refused and names the
+// part, and an add changes nothing (appended blocks would take the place of the cut ones and hide the loss).
+TEST_F(GcsdSafety, ACutPartIsRefusedOnReadingAndTakesNoFurtherStructure)
+{
+    const struct {
+        int Kind;
+        qint64 Cut; // bytes cut from the end
+        bool ReadRefused;
+    } cases[] = {
+        {1, 1, true},  {1, GcsdEntrySize + 10, true},
+        {2, 1, true},  {2, GcsdAtomSize + 3, true},
+        {3, 1, true},  {3, 9, true},
+        {4, 1, false}, {4, 8, false},
+    };
+    int n = 0;
+    for (const auto& [kind, cut, readRefused] : cases) {
+        SCOPED_TRACE(testing::Message() << "part " << kind << " cut " << cut);
+        const QString path = Filled(QString("cut%1.csd").arg(++n), 3);
+        const QString part = CSDPartPath(path, kind);
+        QFile file(part);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() - cut));
+        file.close();
+        const QString damaged = ResTextSub(Str::DamagedGcsd, FilePart(part));
+        const auto readAll = [&] {
+            for (const GcsdEntry& entry : ReadGcsdDirectory(path))
+                ReadGcsdStructure(path, entry);
+            ReadGcsdTexts(path, ReadGcsdDirectory(path));
+        };
+        if (readRefused) {
+            try {
+                readAll();
+                ADD_FAILURE() << "read";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.Description(), damaged);
+            }
+        } else {
+            EXPECT_NO_THROW(readAll());
+        }
+        const auto before = Contents(path);
+        try {
+            AddCSDPhase(path, Salt(6), {"added", "Na Cl"});
+            ADD_FAILURE() << "add";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.Description().toStdString(), testing::HasSubstr(FilePart(part).toStdString()));
+        }
+        EXPECT_TRUE(Contents(path) == before);
+    }
 }
 
 // One copy changes what it listed after another copy compacted, renumbered or added to the database.

@@ -129,14 +129,18 @@ GcsdTexts TextsOf(const QByteArray& bytes, const GcsdEntry& entry, const QString
 {
     GcsdTexts t;
     Codec texts(bytes);
+    if (texts.Remaining() < 4)
+        ThrowDamaged(path);
     int number = 0;
     texts.I32(number);
     if (number > 0 && number != entry.Number)
         ThrowDamaged(path);
     for (QString* text : {&t.PhaseId, &t.Formula, &t.Source, &t.Note}) {
+        if (texts.Remaining() < 2)
+            ThrowDamaged(path);
         int n = 0;
         texts.I16(n);
-        if (n < 0 || n > texts.Remaining())
+        if (n < 0 || (n > 0 && n + 1 + 4 > texts.Remaining()))
             ThrowDamaged(path);
         if (n > 0)
             texts.Text(*text, n).Pad(1 + 4);
@@ -315,6 +319,42 @@ void GcsdWriter::Open(const std::array<QString, 4>& parts, GcsdSource source)
     const qint64 expected = GcsdHeaderSize + qint64(m_count) * GcsdEntrySize;
     if (m_count < 0 || m_parts[0]->size() < expected)
         ThrowDamaged(parts[0]);
+    CheckBlocksOfRecords(parts);
+}
+
+void GcsdWriter::CheckBlocksOfRecords(const std::array<QString, 4>& parts)
+{
+    // A part cut short (a copy that stopped, a disk that filled) would take the next blocks in the place of the cut
+    // ones, and the record whose blocks were cut would then read as another structure's or as one without atoms.
+    if (m_count == 0)
+        return;
+    Codec records(Read(*m_parts[0], GcsdHeaderSize, qint64(m_count) * GcsdEntrySize));
+    GcsdEntry lastAtoms;
+    GcsdEntry lastTexts;
+    for (int i = 0; i < m_count; ++i) {
+        GcsdEntry e;
+        records.Get(e);
+        if (e.AtomsAt > lastAtoms.AtomsAt)
+            lastAtoms = e;
+        if (e.TextsAt > lastTexts.TextsAt)
+            lastTexts = e;
+    }
+    QFile& atoms = *m_parts[1];
+    if (lastAtoms.AtomsAt < 1 || atoms.size() < qint64(lastAtoms.AtomsAt) - 1 + 8)
+        ThrowDamaged(parts[1]);
+    Codec head(Read(atoms, qint64(lastAtoms.AtomsAt) - 1, 8));
+    int number = 0;
+    int kind = 0;
+    int count = 0;
+    head.I32(number).I16(kind, count);
+    if (count < 0 || atoms.size() < qint64(lastAtoms.AtomsAt) - 1 + 8 + qint64(count) * GcsdAtomSize)
+        ThrowDamaged(parts[1]);
+    QFile& texts = *m_parts[2];
+    if (lastTexts.TextsAt < 1 || !texts.seek(qint64(lastTexts.TextsAt) - 1))
+        ThrowDamaged(parts[2]);
+    TextsOf(texts.read(4 + 4 * (2 + MostTextBytes + 5)), lastTexts, parts[2]);
+    if (m_parts[3]->size() < GcsdHeaderSize + qint64(m_count) * 8)
+        ThrowDamaged(parts[3]);
 }
 
 int GcsdWriter::Append(const Structure& structure, const GcsdTexts& texts, int number, int thermalCode, int categories)
@@ -438,13 +478,16 @@ std::vector<GcsdEntry> ReadGcsdDirectory(const QString& gcsdPath)
     const QString path = CSDPartPath(gcsdPath, int(GcsdPart::Directory));
     if (!FileExists(path))
         return {};
-    Codec in(ReadBytes(path));
-    if (!in.TakeTag(Magic))
+    const QByteArray bytes = ReadBytes(path);
+    Codec in(bytes);
+    if (bytes.size() < GcsdHeaderSize || !in.TakeTag(Magic))
         ThrowDamaged(path);
     int count = 0;
     in.I32(count);
+    // A directory cut short, as a copy that stopped leaves it.
+    if (count < 0 || bytes.size() - GcsdHeaderSize < qint64(count) * GcsdEntrySize)
+        ThrowDamaged(path);
     in.Seek(GcsdHeaderSize);
-    in.CheckCount(count, GcsdEntrySize);
     std::vector<GcsdEntry> entries;
     in.Items(entries, count);
     return entries;

@@ -119,6 +119,7 @@ public:
 
 private:
     void Open(const std::array<QString, 4>& parts, GcsdSource source);
+    void CheckBlocksOfRecords(const std::array<QString, 4>& parts);
     int Put(GcsdEntry entry, const Structure& structure, const GcsdTexts& texts, std::optional<int> replaced);
     void Change(QFile& file, qint64 at, QByteArrayView bytes) const;
 
