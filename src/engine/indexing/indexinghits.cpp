@@ -275,6 +275,8 @@ void EraseIndexHits(IndexingState& state, bool modifierDown)
     if ((modifierDown && s == 1) || state.Hits.Count() < 2) {
         state.Hits.Clear();
         state.SelHit = 0;
+        // The peaks are listed against themselves, with the working cell's own zero offset and displacement.
+        PutBackCellErrors(state);
         RebuildReflFromPeaks();
     } else if (!state.Hits.Has(s)) {
         return;

@@ -1719,6 +1719,16 @@ TEST(IndexingHits, TheLinesOfAShownHitLieWhereItsZeroOffsetPutsThem)
         for (const float delta : found)
             EXPECT_NEAR(delta, offset, 0.01) << shown;
     }
+    // With the hits erased, the line list gives the peaks themselves, each at its own place.
+    ShowIndexHit(Indexing, 1);
+    EraseIndexHits(Indexing, true);
+    const Table peaks = LineTable(Indexing);
+    ASSERT_EQ(peaks.RowCount(), int(lines.size()));
+    EXPECT_EQ(Cell.ZeroOffset, 0);
+    const auto delta = std::ranges::find_if(peaks.Columns, [](const auto& c) { return c.Caption == "Delta"; });
+    ASSERT_NE(delta, peaks.Columns.end());
+    for (int row = 1; row <= peaks.RowCount(); ++row)
+        EXPECT_EQ(peaks.Row(row).Cells.value(int(delta - peaks.Columns.begin())), "0.000") << row;
 }
 
 TEST(IndexingHits, APeakThatTheShownHitLeavesWithoutAReflectionHasNoIndicesOfAnotherCell)
