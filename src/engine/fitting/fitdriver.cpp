@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kelo {
 
@@ -77,7 +78,7 @@ void ShowIteration(int group)
     LetEventsRun();
 }
 
-FitOutcome RunPasses(int group, int variables, FitEnd end)
+FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
 {
     const double expectedR = ExpectedR(variables);
     // Every pass keeps each profile near where this fit found it.
@@ -85,6 +86,8 @@ FitOutcome RunPasses(int group, int variables, FitEnd end)
     for (const FitProfileRec& profile : FitProfile)
         anchors.push_back(profile.TwoTheta);
     FitOptions options{.Improved = [group] { ShowIteration(group); }, .StopRequested = EscPressed, .Anchors = anchors};
+    if (reach == FitReach::Range)
+        options.PositionReach = std::numeric_limits<double>::infinity();
     if (end == FitEnd::Settled) {
         options.MostIterations = SettlingIterations;
         options.EndWhenSettled = true;
@@ -136,7 +139,7 @@ void ReportOutcome(const FitOutcome& outcome, const FitVariables& refined)
              " " + FormatFixed(FitSetup.RangeFrom, 3) + "/" + FormatFixed(FitSetup.RangeTo, 3) + ", " + refined.Text());
 }
 
-FitStatus Refine(FitBackground background, FitEnd end)
+FitStatus Refine(FitBackground background, FitEnd end, FitReach reach)
 {
     SetFitRange(background);
     if (!FitRangeHasCounts()) {
@@ -159,7 +162,7 @@ FitStatus Refine(FitBackground background, FitEnd end)
     FitSetup.FitControl = 0;
     FitSetup.FitKa2 = Ka2Present;
     const int group = AssignFitGroup();
-    const FitOutcome outcome = RunPasses(group, refined.Variables, end);
+    const FitOutcome outcome = RunPasses(group, refined.Variables, end, reach);
     SaveFitGroup(group);
     if (FitCount() > 1)
         MarkAmorphousProfiles();
@@ -170,10 +173,10 @@ FitStatus Refine(FitBackground background, FitEnd end)
 
 } // namespace
 
-FitStatus FitProfiles(FitBackground background, FitEnd end)
+FitStatus FitProfiles(FitBackground background, FitEnd end, FitReach reach)
 {
     FitStatus status = FitStatus::Done;
-    if (ScanCount() > 0 && ErrorOf([&] { status = Refine(background, end); })) {
+    if (ScanCount() > 0 && ErrorOf([&] { status = Refine(background, end, reach); })) {
         FitSetup.FitControl = 0;
         ShowIdle();
         ShowMsg(Str::UnableToRefine, Msg::Information);

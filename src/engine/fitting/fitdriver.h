@@ -19,9 +19,19 @@ enum class FitEnd {
     Settled,
 };
 
+/// Where the profiles of a fit may go.
+enum class FitReach {
+    /// Within a width of where the fit starts them, so that a weak line beside a strong one stays on its own peak.
+    Near,
+    /// Anywhere in the range, for lines whose places are only known roughly: a task macro names them as a reference
+    /// gives them, and a pattern with a zero offset has them a few widths away.
+    Range,
+};
+
 /// Makes profiles from the peaks in view if there are none. Done also means that there was nothing to fit;
 /// Stopped, that an error was reported.
-FitStatus FitProfiles(FitBackground background = FitBackground::ResumeGroup, FitEnd end = FitEnd::Statistics);
+FitStatus FitProfiles(FitBackground background = FitBackground::ResumeGroup, FitEnd end = FitEnd::Statistics,
+                      FitReach reach = FitReach::Near);
 
 /// Gives profiles that have not been refined their areas, and a negative R value.
 void ComputeFitAreas();

@@ -44,14 +44,15 @@ struct PlannedWindow {
     float From = 0;
     float To = 0;
     std::vector<float> Positions;
+    FitReach Reach = FitReach::Near; // Range where the positions are only known roughly
 };
 
 /// Refines the view if it has got new profiles. Returns whether to go on.
-bool RefitIfAdded(int countBefore, FitEnd end = FitEnd::Statistics)
+bool RefitIfAdded(int countBefore, FitEnd end = FitEnd::Statistics, FitReach reach = FitReach::Near)
 {
     if (FitCount() <= countBefore)
         return true;
-    if (FitProfiles(FitBackground::Keep, end) == FitStatus::Stopped)
+    if (FitProfiles(FitBackground::Keep, end, reach) == FitStatus::Stopped)
         return false;
     // So that the user sees each window's result; without the main window, as in batch mode, nobody would.
     if (FormOpen(WindowId::xMain))
@@ -70,7 +71,7 @@ bool FitPositions(const PlannedWindow& window, FitEnd end = FitEnd::Statistics, 
         StartBackgroundFromEnds(EndMeanWidths * StartWidth((window.From + window.To) / 2));
     for (const float position : window.Positions)
         AddFitProfileAt(position);
-    return RefitIfAdded(before, end);
+    return RefitIfAdded(before, end, window.Reach);
 }
 
 void FitPeaksOfRange(float from, float to)
@@ -182,7 +183,7 @@ public:
             Finish();
         }
         if (!m_open)
-            m_open = {.From = from};
+            m_open = {.From = from, .Reach = FitReach::Range};
         m_open->To = std::min(position + m_span, CurrentScan.EndAngle);
         m_open->Positions.push_back(position);
     }

@@ -12,7 +12,6 @@ namespace kelo {
 namespace {
 
 constexpr double Unbounded = std::numeric_limits<double>::infinity();
-constexpr double PositionReach = 1.0;          // in widths: a profile stays on its own peak
 constexpr double HeightReach = 2.0;            // of the range's largest count: the highest net height taken
 constexpr double VanishedHeight = 2;           // net counts, below which a profile counts for nothing
 constexpr std::size_t ParallelWork = 20000000; // points times columns, above which the normal equations use every core
@@ -37,9 +36,9 @@ std::vector<double> WeightedSlopes(std::span<const ProfileValues> slopes, EsdInd
 } // namespace
 
 FitModel::FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data, unsigned threads,
-                   std::span<const float> anchors)
+                   std::span<const float> anchors, double positionReach)
     : m_setup(setup), m_window(setup, data), m_stepSize(data.StepSize), m_basis(setup.RangeFrom, setup.RangeTo),
-      m_threads(threads)
+      m_threads(threads), m_positionReach(positionReach)
 {
     for (std::size_t i = 0; i < m_window.Size(); ++i)
         m_weights.push_back(1 / std::sqrt(m_window.Variance(i)));
@@ -113,9 +112,9 @@ std::size_t FitModel::AddVariable(const Member& member, EsdIndex value)
     case EsdSkewness:
         return add(-0.9, 0.9, 0.5);
     default: {
-        // A profile stays on its own peak: within a width of where the fit found it, however many passes the fit
-        // takes, and within the range.
-        const double reach = PositionReach * std::max(member.Fixed[EsdFwhm], m_stepSize);
+        // A profile stays on its own peak: within its reach (a width, unless its place is only known roughly) of where
+        // the fit found it, however many passes the fit takes, and within the range.
+        const double reach = m_positionReach * std::max(member.Fixed[EsdFwhm], m_stepSize);
         return add(std::max(member.Anchor - reach, double(m_setup.RangeFrom)),
                    std::min(member.Anchor + reach, double(m_setup.RangeTo)), Unbounded);
     }

@@ -13,6 +13,9 @@
 
 namespace kelo {
 
+/// In widths: how far a profile's position may move from where a fit starts it.
+constexpr double DefaultPositionReach = 1.0;
+
 /// The normal equations at one set of variables: J'WJ and J'Wr.
 struct Linearisation {
     SymmetricMatrix Curvature;
@@ -24,9 +27,10 @@ public:
     using Variables = std::vector<double>;
 
     /// `threads`: 0 for every core where the work is large, 1 for the calling thread alone. `anchors`: the positions,
-    /// by place among the profiles, around which each may move; empty for their own.
+    /// by place among the profiles, around which each may move, as far as `positionReach` times its width; empty for
+    /// their own.
     FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data, unsigned threads = 0,
-             std::span<const float> anchors = {});
+             std::span<const float> anchors = {}, double positionReach = DefaultPositionReach);
 
     const FitWindow& Window() const { return m_window; }
     Variables Start() const;
@@ -101,6 +105,7 @@ private:
     std::vector<Variable> m_variables;
     std::size_t m_firstBackTerm = 0; // the background terms are the last variables
     unsigned m_threads = 0;
+    double m_positionReach;
     std::size_t m_reachedPoints = 0; // by the profiles at their start, together
 };
 

@@ -170,7 +170,7 @@ std::vector<double> Variances(Linearisation normal)
 
 FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data, const FitOptions& options)
 {
-    const FitModel model(setup, profiles, data, options.Threads, options.Anchors);
+    const FitModel model(setup, profiles, data, options.Threads, options.Anchors, options.PositionReach);
     Trial best(model, model.Start());
     const double totalVariance = model.Window().TotalVariance();
     const auto rOf = [&](const Trial& trial) {

@@ -3,6 +3,7 @@
 // The least-squares refinement of profiles (Marquardt, J. Soc. Indust. Appl. Math. 11 (1963) 431).
 
 #include "numlib/fit/fitdata.h"
+#include "numlib/fit/fitmodel.h"
 
 #include <functional>
 #include <span>
@@ -32,6 +33,9 @@ struct FitOptions {
     // The positions, by place in the span, that each profile stays near through the passes of one fit; empty: the
     // positions that the records hold.
     std::span<const float> Anchors{};
+    // How far, in its width, a profile may move from its anchor: a weak line beside a strong one stays on its own
+    // peak. Infinite: anywhere in the fit range, for lines whose places are only known roughly.
+    double PositionReach = DefaultPositionReach;
 };
 
 /// Refines the flagged values of the profiles in the fit range, and the background terms. The records end with the

@@ -239,6 +239,20 @@ TEST(FitMacroRanges, FitsPositionsAsWellAsRanges)
         EXPECT_GT(FitProfile[place].Esd[EsdTwoTheta], 0) << place;
 }
 
+// The positions of a macro are those of the lines as a reference gives them; a pattern with a zero offset has them a
+// few widths away, and the fit finds them all the same.
+TEST(FitMacroRanges, FindsLinesAFewWidthsFromTheGivenPositions)
+{
+    LoadFourPeaks();
+    for (const char* given : {"30.3,45.25", "29.75,44.7"}) {
+        EraseFits();
+        MacroOptions.RangeSpec = given;
+        FitMacroRanges();
+        EXPECT_THAT(FittedPositions(), AreAt({30, 45})) << given;
+        EXPECT_LT(FitSetup.RValue, 0.05) << given;
+    }
+}
+
 class ScanSeries : public testing::Test {
 protected:
     ScanSeries()
