@@ -249,6 +249,16 @@ int EntryOfSymbol(Structure& structure, StructureReadState& state, bool preferOr
         state.SGNumberIn = 0;
         index = FindSGRecord(key, 0);
     }
+    // A number of another group than the one that the symbol names (P 1 21/n 1 with 15): the symbol, which names the
+    // setting too, decides, and the read tells it.
+    if (index > 0 && state.SGNumberIn > 0 && KeyOf(SpaceGroupTable[index]) != key) {
+        if (const int named = FindSGRecord(key, 0);
+            named > 0 && SpaceGroupTable[named].GroupNumber != state.SGNumberIn) {
+            state.NumberOfOtherGroup = state.SGNumberIn;
+            state.SGNumberIn = 0;
+            index = named;
+        }
+    }
     // The number's first entry is another lattice than the symbol's (P-1 for C-1): the symbol's own operators decide.
     if (state.SymOperators.empty() && !key.isEmpty() &&
         (index == 0 || KeyOf(SpaceGroupTable[index]).front() != key.front())) {
@@ -510,6 +520,7 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
     state.SGUnrecognised = false;
     state.OperatorsUnmatched = false;
     state.CentringAdded = false;
+    state.NumberOfOtherGroup = 0;
 
     int index = 0;
     if (!state.SymOperators.empty() && !FormGroup(state.SymOperators)) {
@@ -565,6 +576,12 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
     }
 
     SetSpaceGroup(structure.Cell, index);
+    if (state.NumberOfOtherGroup > 0) {
+        const QString text =
+            ResTextSub(Str::NumberOfOtherGroup, QString::number(state.NumberOfOtherGroup), SpaceGroupName(true, index));
+        AppendNote(structure, text);
+        state.Warnings << text;
+    }
     state.LatticeInvalid = !CellAccordsWith(structure.Cell, index);
     if (state.LatticeInvalid && IsInteractive())
         MsgNote(Str::LatticeNotAccordant);

@@ -90,6 +90,7 @@ constexpr ResText CentringAsAtoms{86146, "Space Group [%1] Read as [%2] with Eac
 constexpr ResText CellLooksSwapped{86142, "Cell Edges and Angles Look Swapped [%1]"};
 constexpr ResText OriginFromDensity{86155, "Space Group Origin Chosen by the Density Given in the File [%1]"};
 constexpr ResText NumberAloneSetting{86164, "Space Group Given Only by Its Number - Read as [%1]"};
+constexpr ResText NumberOfOtherGroup{86182, "Space Group Number %1 Is Not That of the Symbol - Read as [%2]"};
 constexpr ResText DensityDiffers{86156, "Density of the Atoms Read (%1) Differs from the Density Given in the File (%2)"};
 constexpr ResText ScatteringFileMissing{7218, "Atomic Scattering File Missing - Please Reinstall Kelo!"};
 constexpr ResText SpaceGroupFileMissing{7350, "Space Group File Missing - You Need to Reinstall Kelo!"};

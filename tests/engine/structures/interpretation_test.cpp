@@ -77,6 +77,34 @@ TEST(SpaceGroupInterpretation, FindsTheGroupAndItsSetting)
     EXPECT_FALSE(Interpret("", 0, {5, 6, 7, 90, 104, 90}).Chosen);
 }
 
+TEST(SpaceGroupInterpretation, ASymbolOfAnotherGroupThanTheNumberDecidesAndIsTold)
+{
+    const std::array<float, 6> monoclinic{5.5F, 6.7F, 9.3F, 90, 94.6F, 90};
+    const struct {
+        const char* Symbol;
+        int Number;
+        const char* SymbolRead;
+        int NumberRead;
+        bool Told;
+    } cases[] = {
+        {"P 1 21/n 1", 15, "P21/n", 14, true},  {"C 1 2/c 1", 14, "C2/c", 15, true},
+        {"P 1 21/n 1", 14, "P21/n", 14, false}, {"nonsense", 14, "P21/c", 14, false},
+        {"Fm3-m", 225, "Fm3m", 225, false},     {"P 21/c", 0, "P21/c", 14, false},
+    };
+    for (const auto& [symbol, number, symbolRead, numberRead, told] : cases) {
+        SCOPED_TRACE(symbol);
+        const Interpreted read = Interpret(symbol, number, monoclinic);
+        ASSERT_TRUE(read.Chosen);
+        EXPECT_EQ(read.Group().Symbol, symbolRead);
+        EXPECT_EQ(read.Group().GroupNumber, numberRead);
+        const QString text = QString("Space Group Number %1 Is Not That of the Symbol - Read as [%2]")
+                                 .arg(number)
+                                 .arg(SpaceGroupName(true, read.Value.Cell.SpaceGroup));
+        EXPECT_EQ(read.State.Warnings.contains(text), told) << read.State.Warnings.join(" / ").toStdString();
+        EXPECT_EQ(read.Value.Notes.contains(text), told);
+    }
+}
+
 TEST(SpaceGroupInterpretation, ReadsTheDoubleGlideSymbolsAsTheOlderOnes)
 {
     ScriptedFeedback& user = User();

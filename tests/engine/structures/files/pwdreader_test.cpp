@@ -10,7 +10,8 @@ namespace kelo {
 namespace {
 
 /// The lines of a PWD file, each set in its columns.
-QString Pwd(const QString& groupNumber, const QString& thermalCode, const QStringList& atoms, int count)
+QString Pwd(const QString& groupNumber, const QString& thermalCode, const QStringList& atoms, int count,
+            const QString& symbol = "P 32 2 1")
 {
     const auto at = [](QString line, int column, const QString& text) {
         line = line.leftJustified(column - 1 + int(text.size()), u' ');
@@ -20,7 +21,7 @@ QString Pwd(const QString& groupNumber, const QString& thermalCode, const QStrin
     QStringList lines{"header"};
     lines << at(at({}, 1, "Si O2"), 41, "");
     lines << at(at({}, 1, "Quartz low"), 76, "0.045");
-    lines << at(at(at({}, 13, "P 32 2 1"), 26, "3"), 31, "alpha");
+    lines << at(at(at({}, 13, symbol), 26, "3"), 31, "alpha");
     lines << at(at(at(at({}, 1, "Am. Mineral."), 67, "62"), 71, "1127"), 76, "1987");
     lines << at(at(at({}, 3, groupNumber.rightJustified(4)), 7, QString::number(count).rightJustified(3)), 31,
                 thermalCode.rightJustified(3));
@@ -59,7 +60,7 @@ TEST(PwdFiles, AreReadByTheirColumns)
     EXPECT_FLOAT_EQ(s.Atoms[2].Aniso[5], 0.003F);
 
     // Fewer atoms than announced, and the second origin of a negative number.
-    const StructureRead fewer = ReadPwdText(Pwd("-227", "0", {atoms[0]}, 10), {});
+    const StructureRead fewer = ReadPwdText(Pwd("-227", "0", {atoms[0]}, 10, "F d -3 m"), {});
     EXPECT_EQ(fewer.Value.AtomCount(), 1);
     EXPECT_TRUE(SpaceGroupTable[fewer.Value.Cell.SpaceGroup].SettingText.startsWith("origin 2"));
     EXPECT_EQ(fewer.Value.Header.ThermalKind, ThermalKind::Biso) << "no atom had anisotropic values";
