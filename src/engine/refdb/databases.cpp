@@ -245,14 +245,19 @@ int LinkedDbLevel()
     return HasKindAmong({IcsdPatterns, IcsdMinerals, RdbIcsdPatterns, RdbIcsdMinerals}) ? 1 : 0;
 }
 
+bool KillIndexFiles(const QString& basePath)
+{
+    // The directory goes first, so that what a failure leaves behind is no database any more.
+    return std::ranges::all_of(IndexFilesOf(basePath),
+                               [](const QString& path) { return KillFile(path, Recycle::IfWanted); });
+}
+
 bool KillDBIndex(int db)
 {
     bool deleted = false;
     try {
         const auto lock = LockOfSet(RefDB[db].Name);
-        // The directory goes first, so that what a failure leaves behind is no database any more.
-        deleted = std::ranges::all_of(IndexFilesOf(DBBasePath(db)),
-                                      [](const QString& path) { return KillFile(path, Recycle::IfWanted); });
+        deleted = KillIndexFiles(DBBasePath(db));
     } catch (const Error& error) {
         ShowMsg(error.Description());
     }

@@ -75,5 +75,8 @@ std::vector<int> IcsdPatternDatabases();
 
 /// Deletes all files of a database and loads the table again. A failure is reported.
 bool KillDBIndex(int db);
+/// Deletes the files of the database at `basePath`, while the caller holds the lock of its set; false when one stays,
+/// which the status line says.
+bool KillIndexFiles(const QString& basePath);
 
 } // namespace kelo

@@ -232,6 +232,21 @@ TEST_F(Userfiles, AListSavedAfterAnotherCopyAddedToTheFileKeepsThatCopysCards)
     EXPECT_EQ(RefDB[0].Count, 3);
 }
 
+TEST_F(Userfiles, AListEmptiedAfterAnotherCopyAddedToTheFileKeepsThatCopysCardsAndOtherwiseDeletesTheFile)
+{
+    ExpectCopiesSucceed(1, [](int) { return AutoAdd(0, SamplePattern("Delta")); });
+    List.Clear();
+    ASSERT_TRUE(List.SaveUserfile(UserfileList::Target::Same));
+    ASSERT_EQ(List.Entries().Count(), 1);
+    EXPECT_EQ(List.Entries()[1].Name, "Delta");
+    EXPECT_EQ(RefDB[0].Count, 1);
+
+    List.Clear();
+    ASSERT_TRUE(List.SaveUserfile(UserfileList::Target::Same));
+    EXPECT_EQ(RefDB[0].Count, 0);
+    EXPECT_TRUE(IndexFolderFiles().isEmpty());
+}
+
 TEST_F(Userfiles, ACopyThatLoadsTheTableWhileAnotherPutsTheFileInPlaceReadsTheOldSetOrTheNew)
 {
     // The same cards in the opposite order: in either set each number has its own name.

@@ -175,9 +175,10 @@ void WriteUserfile(const QString& name, std::span<const StoredCard> cards)
     LoadPDFIndex();
 }
 
-void WriteUserfileList(const QString& name, std::vector<StoredCard> cards, const QSet<int>& known)
+bool WriteUserfileList(const QString& name, std::vector<StoredCard> cards, const QSet<int>& known)
 {
     const BusyCursor busy;
+    bool written = true;
     {
         const SetLock lock(IndexSetLockPath(name));
         QSet<int> listed;
@@ -186,9 +187,13 @@ void WriteUserfileList(const QString& name, std::vector<StoredCard> cards, const
         for (StoredCard& card : StoredCardsAt(IndexFolder() + name).Cards)
             if (!known.contains(card.Id.Key()) && !listed.contains(card.Id.Key()) && CountOf(cards) < ListLimit)
                 cards.push_back(std::move(card));
-        StoreUserfile(name, cards);
+        if (cards.empty())
+            written = KillIndexFiles(IndexFolder() + name);
+        else
+            StoreUserfile(name, cards);
     }
     LoadPDFIndex();
+    return written;
 }
 
 CardId NextFreeId(int db)

@@ -13,8 +13,9 @@ namespace kelo {
 /// Replaces the user file of that name, or makes it. Throws Error.
 void WriteUserfile(const QString& name, std::span<const StoredCard> cards);
 /// The same for a list of the file's cards that was taken when it held the cards of the keys `known`: those that it
-/// holds now besides, which another running copy has added since, are kept after the list's.
-void WriteUserfileList(const QString& name, std::vector<StoredCard> cards, const QSet<int>& known);
+/// holds now besides, which another running copy has added since, are kept after the list's. A file left without
+/// cards is deleted; false when some of its files stay, which the status line says.
+bool WriteUserfileList(const QString& name, std::vector<StoredCard> cards, const QSet<int>& known);
 
 /// Whether some user file numbers its cards in that set.
 bool IsSetTaken(int set);

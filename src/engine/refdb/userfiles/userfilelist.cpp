@@ -170,11 +170,9 @@ bool UserfileList::Replace(int entry, ReferencePattern pattern)
 
 bool UserfileList::SaveUserfile(Target target)
 {
-    if (m_entries.Empty()) {
-        const bool deleted = KillDBIndex(Db());
-        LoadUserfile(Db());
-        return deleted;
-    }
+    // An emptied list deletes the file, but not the cards that another running copy has added since it was loaded.
+    if (m_entries.Empty())
+        return Write(m_name);
     const auto name = target == Target::Same ? m_name : AskUserfileName();
     return name && Write(*name);
 }
@@ -260,6 +258,7 @@ std::optional<QString> UserfileList::AskUserfileName() const
 
 bool UserfileList::Write(const QString& name, int replaced, const ReferencePattern* replacement)
 {
+    bool written = false;
     try {
         const Progress progress(ResTextSub(Str::Writing, name));
         std::vector<StoredCard> cards;
@@ -267,13 +266,13 @@ bool UserfileList::Write(const QString& name, int replaced, const ReferencePatte
             cards.push_back(entry == replaced ? EncodeCard(*replacement, entry) : StoredCardOf(m_entries[entry]));
             UpdateProgress(double(entry) / m_entries.Count());
         }
-        WriteUserfileList(name, std::move(cards), m_fileKeys);
+        written = WriteUserfileList(name, std::move(cards), m_fileKeys);
     } catch (const Error& error) {
         FileErrMsg(Str::UnableToSave, error, Msg::Information);
         return false;
     }
     LoadUserfile(FindDB(name).value_or(0));
-    return true;
+    return written;
 }
 
 void UserfileList::Append(CardEntry card)
