@@ -83,7 +83,8 @@ TableReport ComparisonPages()
                        .Tag = "pkc",
                        .Body = ComparisonTable(TableUse::Page),
                        .HeadBands = PeakHeadBands(),
-                       .Note = NotePlace::PeakSearchReport};
+                       .Note = NotePlace::PeakSearchReport,
+                       .Overflow = TableOverflow::Figures};
     for (int scan = 2; scan <= LastComparedScan(); ++scan)
         report.Remarks.push_back(
             {PatternCaption(scan) + SpInAngles(FormatNum(PatternRecs(scan).ScanShift, 2)), ScanTextColor(scan)});

@@ -186,6 +186,7 @@ TableReport PeakIdPages()
     for (TableColumn& column : report.Body.Columns)
         column.Caption = CutText(column.Caption, PrintedNameLength);
     report.RuledFromColumn = FirstPhaseColumn;
+    report.Overflow = TableOverflow::Figures;
     AddUnmatchedLines(report, lines);
     for (int overlay = 1; overlay <= OverlayCount(); ++overlay) {
         if (RefOverlay[overlay].IsShown())

@@ -166,6 +166,30 @@ TEST_F(MeasuredReports, OfFitsPaintsCalibrationAndOtherScans)
     ExpectPrinted("comparison", ComparisonPages(), {"Peak Comparison Report", "cpd-1g.xy"});
 }
 
+TEST_F(MeasuredReports, OfMorePhasesOrScansThanFitTheWidthCutNoFigureShort)
+{
+    for (const char* mineral : {"quartz", "calcite", "halite", "gypsum", "hematite"}) {
+        PhaseIdList.Clear();
+        ASSERT_TRUE(FindMineralName(mineral));
+        ASSERT_TRUE(LoadOverlayCard(PhaseIdList[1]));
+    }
+    for (const char* name : {"cpd-1g.xy", "cpd-1a.xy", "cpd-1b.xy", "cpd-1c.xy", "cpd-1d.xy"})
+        AddOverlaidScan(Measured(name));
+    OverlayPeaks();
+    // The phases' and the scans' cells are figures, though left-aligned: columns that have no room are left out.
+    const std::vector<std::tuple<QString, TableReport, QStringList>> reports{
+        {"compact-8", PeakIdPages(), {"Corundum", "Fluorite", "Zincite"}},
+        {"comparison-5", ComparisonPages(), {"cpd-1g.xy", "cpd-1a.xy"}},
+    };
+    for (const auto& [name, report, captions] : reports) {
+        ExpectPrinted(name, report, captions);
+        for (const RecordingSurface& sheet : RecordTable(report)) {
+            for (const QString& text : sheet.Texts())
+                EXPECT_FALSE(text.endsWith("...")) << name.toStdString() << ": " << text.toStdString();
+        }
+    }
+}
+
 TEST_F(MeasuredReports, OfAWholePatternFitWhoseNoteAndGraphGiveOneR)
 {
     // Corundum alone in a mixture of three: a poor fit, in which the weighted residual that decides the steps and the

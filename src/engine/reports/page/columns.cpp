@@ -29,12 +29,12 @@ PageColumns::PageColumns(const ReportPage& page, const Table& table, int first, 
 
     const auto allTaken = [&] { return first + CountOf(m_places) >= table.ColumnCount(); };
     double spare = TakeColumns(first, right - left, widthLimits);
-    if (overflow == TableOverflow::Size) {
+    if (overflow != TableOverflow::Columns) {
         while (!allTaken() && m_scale > LeastTextScale) {
             m_scale -= TextScaleStep;
             spare = TakeColumns(first, right - left, widthLimits);
         }
-        if (!allTaken())
+        if (!allTaken() && overflow == TableOverflow::Size)
             spare = SqueezeColumns(first, right - left, widthLimits);
         if (!allTaken()) {
             m_scale = 1;

@@ -2,8 +2,8 @@
 
 // The columns of a Table on a page. Each is as wide as what it holds, and they share the room that is left. A table
 // that is a little too wide is printed smaller; one that is wider still, smallest, closer together and with its
-// longest words cut short. Otherwise, or when its columns are to keep their widths, the first column that does not fit
-// ends it, in the head and in every row alike.
+// longest words cut short, unless its texts are figures. Otherwise, or when its columns are to keep their widths, the
+// first column that does not fit ends it, in the head and in every row alike.
 
 #include "engine/reports/page/reportpage.h"
 
@@ -14,6 +14,8 @@ namespace kelo {
 /// What a table wider than its room gives up.
 enum class TableOverflow {
     Size,    ///< It is printed smaller, then closer together with its words cut; columns go only after that.
+    Figures, ///< It is printed smaller, and columns go after that: its texts, figures though left-aligned, are never
+             ///< cut.
     Columns, ///< Its columns keep their widths, and those that do not fit are left out.
 };
 
