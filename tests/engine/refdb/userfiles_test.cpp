@@ -10,6 +10,7 @@
 #include "platform/safesave.h"
 #include "platform/setlock.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/fulldisk.h"
 #include "support/killedswap.h"
 #include "support/sandbox.h"
 
@@ -417,6 +418,24 @@ TEST_F(Userfiles, DeletingOneGoesOnWithTheOneThatTakesItsPlace)
     List.Delete();
     EXPECT_EQ(List.Db(), 0) << "the last one leaves the default userfile";
     EXPECT_FALSE(FindDB("Boron"));
+}
+
+TEST_F(Userfiles, ARenameNeedsNoRoomForTheFiles)
+{
+    std::vector<ReferencePattern> more(200, SamplePattern("More"));
+    ASSERT_TRUE(WriteUserIndex(0, more));
+    List.LoadUserfile(0);
+    const qint64 largest = QFileInfo(DBFileName(0, "lid")).size();
+    ASSERT_GT(largest, 20000);
+    {
+        const FullDisk disk(largest / 3); // room for the swap's own notes, not for a copy of the files
+        User().Texts = {"Minerals"};
+        List.Rename();
+    }
+    EXPECT_EQ(User().Messages, QStringList());
+    ASSERT_TRUE(FindDB("Minerals"));
+    EXPECT_EQ(RefDB[*FindDB("Minerals")].Count, 203);
+    EXPECT_EQ(RefDB[0].Count, 0);
 }
 
 TEST_F(Userfiles, RenamingTheDefaultLeavesAnEmptyOne)

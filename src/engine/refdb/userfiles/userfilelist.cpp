@@ -198,8 +198,9 @@ void UserfileList::Rename()
     try {
         const SetLock oldSet(IndexSetLockPath(oldName));
         FileSwap swap;
+        // Moved, not copied: a rename takes no room on the disk.
         for (const QString& path : IndexFilesOf(IndexFolder() + oldName))
-            swap.Add(IndexFolder() + *name + '.' + FileExt(path), ReadBytes(path));
+            swap.AddCopyOf(IndexFolder() + *name + '.' + FileExt(path), path);
         RemoveIndexFiles(swap, IndexFolder() + oldName);
         swap.Commit();
     } catch (const Error&) {
