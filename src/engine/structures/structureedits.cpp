@@ -232,16 +232,6 @@ bool FlipOrigin(Structure& structure, bool moveAtoms)
     return true;
 }
 
-void ChooseCrystalSystem(Structure& structure, CrystalSystem system)
-{
-    if (system == structure.Cell.CrystalSystem)
-        return;
-    structure.Cell.CrystalSystem = system;
-    structure.Cell.SpaceGroup = 0;
-    ApplyCellSystem(system, 0, structure.Cell);
-    StructureChanged(structure);
-}
-
 bool TypeCellEsd(Structure& structure, int index, double esd)
 {
     constexpr double MostCellEsd = 0.1;

@@ -65,9 +65,6 @@ void ChangeRhombohedralCell(Structure& structure, RhombohedralCell to);
 /// are. False when the group has one origin.
 bool FlipOrigin(Structure& structure, bool moveAtoms);
 
-/// Gives the structure a crystal system without a space group yet, and its cell the ties of that system.
-void ChooseCrystalSystem(Structure& structure, CrystalSystem system);
-
 /// Takes a typed ESD of an edge (0 to 2) or an angle (3 to 5); one outside 0 to 0.1 counts as 0. The edges or angles
 /// that the crystal system ties to this one take it too. False when it was already stored.
 bool TypeCellEsd(Structure& structure, int index, double esd);

@@ -26,7 +26,7 @@ LabelField& Tinted(const QString& name, LiveText text, std::function<ColorRef()>
 
 /// The space-group box: its text is the group's name, its items the operator lines of the group (those of `ops` when
 /// they are the group's), or "Missing File [name]" when the operator file is missing. Picking an item leaves the
-/// name in place. It is empty while the structure has no group, as after a crystal system chosen before its group.
+/// name in place. It is empty while the structure has no group.
 EditableCombo& SpaceGroupBox(std::function<int()> group, std::function<const SymmetryOps*()> ops);
 
 /// "(esd)" for an ESD of 0, else the ESD.

@@ -18,7 +18,6 @@
 #include "engine/structures/axissettings.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/cellmass.h"
-#include "engine/structures/cellrules.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/database/icsdlocation.h"
 #include "engine/structures/files/csdentrypoints.h"
@@ -191,8 +190,6 @@ private:
 
 Item SymmetryRow()
 {
-    const Bound<int> system([] { return int(S().Cell.CrystalSystem); },
-                            [](int code) { ChooseCrystalSystem(S(), CrystalSystem(code)); });
     const auto pick = [] {
         if (Command::PickSpaceGroup() != SpaceGroupPick::None)
             AutoRecalc();
@@ -202,7 +199,7 @@ Item SymmetryRow()
         return SpaceGroupTable.Has(S().Cell.SpaceGroup) ? LaueGroupText(S().Cell) : QString(Str::SpaceGroup);
     });
     groupList.installEventFilter(new SpaceGroupKeys(&groupList));
-    return Row{Choice("sList", FillSystemList(false), system).Tip(Str::CrystalSystemTip), Grow(groupList),
+    return Row{Grow(groupList),
                Tinted("Centric", "-1", [] { return IsCentric() ? Colors::LightMagenta : Colors::DarkGrey; })
                    .EnabledIf(IsCentric)
                    .Tip(Str::CentricTip),

@@ -65,7 +65,6 @@ constexpr ResText DefaultDefinitionTip{40817, "Reset Parameters to Defaults"};
 constexpr ResText InstantRecalc{48029, "Depress to Enable Instant Recalculation"};
 constexpr ResText SimulationFromStructure{7000, "Calculate XRD Powder Pattern"};
 constexpr ResText WpfScaleTip{41293, "Overall Intensity Scale Factor"};
-constexpr ResText CrystalSystemTip{41066, "Crystal System"};
 constexpr ResText View3DTitle{48030, "3D View of the Structure"};
 constexpr ResText View3DHint{48031, "Drag with the mouse or press the arrow keys to turn it"};
 constexpr ResText NothingToView{48032, "No Atom Position to Show in 3D!"};

@@ -224,7 +224,7 @@ TEST(CellEdits, TakeTheValuesThatTheCellFieldsAllow)
         SCOPED_TRACE(text);
         Structure s = RockSalt();
         s.Cell.Esd[0] = 0.001F;
-        ChooseCrystalSystem(s, CrystalSystem::Triclinic);
+        ChooseSpaceGroup(s, EntryNamed("P1 (1)"));
         const CellRec before = s.Cell;
         EXPECT_EQ(TypeCellValue(s, index, text), accepted);
         if (accepted) {
@@ -270,12 +270,6 @@ TEST(CellEdits, AChosenGroupGivesTheCellTheTiesOfItsSystem)
         ChooseSpaceGroup(s, EntryNamed(group));
         EXPECT_EQ(s.Cell.Angles, (std::array<float, 3>{cell[3], cell[4], cell[5]}));
     }
-
-    // A crystal system chosen before any group ties the cell as well, and its volume follows.
-    Structure u = RockSalt();
-    ChooseCrystalSystem(u, CrystalSystem::Hexagonal);
-    EXPECT_EQ(u.Cell.Angles, (std::array<float, 3>{90, 90, 120}));
-    EXPECT_NEAR(u.Cell.Volume, std::pow(5.6402, 3) * std::sqrt(3.0) / 2, 0.01);
 }
 
 TEST(StructureEdits, AStructureShownAnewKeepsItsOwnFormulaAndNoBondsOfTheLast)

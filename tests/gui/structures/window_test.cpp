@@ -528,26 +528,9 @@ TEST_F(StructureWindow, ANewStructureIsShownInP1WithATriclinicCell)
     Settle();
     EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, 1);
     EXPECT_EQ(CurrentStructure.Cell.CrystalSystem, CrystalSystem::Triclinic);
-    EXPECT_EQ(Find<QComboBox>("sList").currentText(), Find<QComboBox>("sList").itemText(int(CrystalSystem::Triclinic)));
     for (const char* field : {"txtABC(1)", "txtABC(2)", "txtABG(0)", "txtABG(1)", "txtABG(2)"})
         EXPECT_TRUE(IsEnabled(field)) << field << " of a triclinic cell can be typed";
     EXPECT_EQ(TextOf("txtPSL"), "aP?");
-}
-
-TEST_F(StructureWindow, ACrystalSystemChosenBeforeItsGroupShowsNoGroup)
-{
-    CurrentStructure = Structure{};
-    ShowWindow(WindowId::xTrace);
-    Settle();
-    ASSERT_EQ(TextOf("gList"), "P1 (1)");
-    Pick("sList", "Hexagonal");
-    Settle();
-    EXPECT_EQ(CurrentStructure.Cell.CrystalSystem, CrystalSystem::Hexagonal);
-    EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, 0);
-    EXPECT_EQ(TextOf("gList"), "") << "P1 is no hexagonal group";
-    EXPECT_EQ(Find<QComboBox>("gList").count(), 0) << "and its operators are not listed";
-    EXPECT_FALSE(IsEnabled("CalcOK"));
-    Shoot("xTrace-hexagonal-without-group");
 }
 
 TEST_F(StructureWindow, AStructureWithoutAGroupIsSaidToBeSoAndNotCalculated)
@@ -1925,15 +1908,19 @@ TEST_F(StructureWindow, TheArrowsOfTheBisoDecimalsStopAtOneAndThree)
     Shoot("xTrace-calc");
 }
 
-// Atoms typed after a crystal system was chosen without a space group: shifting their decimal point needs no
+// Atoms of a structure that no space group of the table describes: shifting their decimal point needs no
 // operators, and is no error.
-TEST_F(StructureWindow, TheDecimalPointOfCoordinatesShiftsBeforeASpaceGroupIsChosen)
+TEST_F(StructureWindow, TheDecimalPointOfCoordinatesShiftsWithoutASpaceGroup)
 {
     CurrentStructure = Structure{};
     ShowStructureTab(1);
-    ChooseCrystalSystem(CurrentStructure, CrystalSystem::Cubic);
+    // A fourfold axis along a, which no entry of the table has.
+    const QString cif = "data_x\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n"
+                        "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x,-z,y'\n'x,-y,-z'\n'x,z,-y'\n"
+                        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                        "Na1 0.1 0.2 0.3\n";
+    ASSERT_TRUE(OpenStructureFile(WriteScratch("odd.cif", cif.toLatin1()), false));
     Settle();
-    Click("Append");
     ASSERT_EQ(CurrentStructure.AtomCount(), 1);
     ASSERT_EQ(CurrentStructure.Cell.SpaceGroup, 0);
     CurrentStructure.Atoms[1].Xyz = {2.5F, 0, 5};
