@@ -25,7 +25,7 @@ void Introduce(const Item& caption, const Item& field)
         label->setBuddy(field.Widget);
 }
 
-QLayout* Box(QBoxLayout::Direction direction, const std::vector<Item>& items)
+QBoxLayout* Box(QBoxLayout::Direction direction, const std::vector<Item>& items)
 {
     auto* box = new QBoxLayout(direction);
     Item previous;
@@ -52,6 +52,122 @@ Item Line(QFrame::Shape shape)
     line->setFrameStyle(int(shape) | QFrame::Sunken);
     return line;
 }
+
+/// Holds a row, which it lays out as it stands where it has the room that the row needs, and else its items line by
+/// line.
+class WrapLayout : public QLayout {
+public:
+    explicit WrapLayout(QBoxLayout* row) : m_row(row)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        addChildLayout(row);
+    }
+
+    void addItem(QLayoutItem* item) override { m_row->addItem(item); }
+    int count() const override { return m_row ? 1 : 0; }
+    QLayoutItem* itemAt(int index) const override { return index == 0 ? m_row : nullptr; }
+    QLayoutItem* takeAt(int index) override { return index == 0 ? std::exchange(m_row, nullptr) : nullptr; }
+    void setSpacing(int spacing) override
+    {
+        QLayout::setSpacing(spacing);
+        if (m_row)
+            m_row->setSpacing(spacing);
+    }
+
+    Qt::Orientations expandingDirections() const override
+    {
+        return m_row ? m_row->expandingDirections() : Qt::Orientations();
+    }
+    QSize sizeHint() const override { return m_row ? m_row->sizeHint() : QSize(0, 0); }
+    QSize minimumSize() const override
+    {
+        if (!m_row)
+            return {0, 0};
+        int width = 0;
+        for (int i = 0; i < m_row->count(); ++i)
+            if (const QLayoutItem* item = m_row->itemAt(i); !item->isEmpty())
+                width = std::max(width, item->minimumSize().width());
+        return {width, m_row->minimumSize().height()};
+    }
+    QSize maximumSize() const override
+    {
+        if (!m_row)
+            return {0, 0};
+        const QSize most = m_row->maximumSize();
+        return {most.width(), std::max(most.height(), Arrange(QRect(0, 0, minimumSize().width(), 0), false))};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (!m_row)
+            return 0;
+        if (InOneLine(width))
+            return m_row->hasHeightForWidth() ? m_row->heightForWidth(width) : m_row->sizeHint().height();
+        return Arrange(QRect(0, 0, width, 0), false);
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        if (!m_row)
+            return;
+        if (InOneLine(rect.width()))
+            m_row->setGeometry(rect);
+        else
+            Arrange(rect, true);
+    }
+
+private:
+    bool InOneLine(int width) const { return width >= m_row->minimumSize().width(); }
+    int Gap() const { return std::max(m_row->spacing(), 0); }
+
+    /// Places the items in lines across the rectangle, or only measures them, and gives the height that they take.
+    /// The empty room at the end of a line goes to its stretches.
+    int Arrange(const QRect& rect, bool place) const
+    {
+        std::vector<std::vector<QLayoutItem*>> lines(1);
+        int x = 0;
+        for (int i = 0; i < m_row->count(); ++i) {
+            QLayoutItem* item = m_row->itemAt(i);
+            if (item->isEmpty() && !item->spacerItem())
+                continue;
+            const int width = item->sizeHint().width();
+            if (x > 0 && !item->spacerItem() && x + width > rect.width()) {
+                lines.emplace_back();
+                x = 0;
+            }
+            lines.back().push_back(item);
+            x += width + Gap();
+        }
+        int y = rect.y();
+        for (const auto& line : lines) {
+            int used = 0, height = 0, stretches = 0;
+            for (QLayoutItem* item : line) {
+                used += item->sizeHint().width() + (used > 0 ? Gap() : 0);
+                height = std::max(height, item->sizeHint().height());
+                stretches += int(item->spacerItem() != nullptr);
+            }
+            if (y > rect.y())
+                y += Gap();
+            if (place) {
+                int spare = std::max(rect.width() - used, 0), left = rect.x();
+                for (QLayoutItem* item : line) {
+                    int width = std::min(item->sizeHint().width(), rect.width());
+                    if (item->spacerItem() && stretches > 0) {
+                        const int share = spare / stretches--;
+                        width += share;
+                        spare -= share;
+                    }
+                    item->setGeometry(QRect(left, y, std::max(width, item->minimumSize().width()), height));
+                    left += width + Gap();
+                }
+            }
+            y += height;
+        }
+        return y - rect.y();
+    }
+
+    QBoxLayout* m_row;
+};
 
 std::vector<std::vector<Item>> InRowsOf(int columns, const std::vector<Item>& items)
 {
@@ -104,6 +220,8 @@ Item Rule()
 }
 
 Row::Row(const std::vector<Item>& items) : Item(Box(QBoxLayout::LeftToRight, items)) {}
+
+Wrap::Wrap(const std::vector<Item>& items) : Item(new WrapLayout(Box(QBoxLayout::LeftToRight, items))) {}
 
 Column::Column(const std::vector<Item>& items) : Item(Box(QBoxLayout::TopToBottom, items)) {}
 

@@ -50,6 +50,14 @@ struct Row : Item {
     explicit Row(const std::vector<Item>& items);
 };
 
+/// A row that, where it has less room than it needs, goes on in lines below: as wide as it is asked, its items lie
+/// as in a row; narrower, each item keeps the width that it asks, and an item that does not fit starts a new line.
+/// A layout among the items stays whole.
+struct Wrap : Item {
+    Wrap(std::initializer_list<Item> items) : Wrap(std::vector(items)) {}
+    explicit Wrap(const std::vector<Item>& items);
+};
+
 struct Column : Item {
     Column(std::initializer_list<Item> items) : Column(std::vector(items)) {}
     explicit Column(const std::vector<Item>& items);

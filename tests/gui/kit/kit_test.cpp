@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -363,6 +364,45 @@ TEST_F(Kit, AnElidedLabelLetsTheWindowBeNarrowerThanItsTextAndShowsTheTextWholeI
     Settle();
     EXPECT_EQ(label.text(), FolderWindow::Folder);
     EXPECT_TRUE(label.toolTip().isEmpty());
+}
+
+TEST_F(Kit, AWrappingRowLiesAsARowWhereItHasRoomAndGoesOnInLinesBelowWhereItHasNot)
+{
+    const auto build = [](QWidget& widget, bool wraps) {
+        std::vector<Item> items;
+        for (const char* caption : {"First button", "Second", "A rather longer third button"})
+            items.emplace_back(new QPushButton(caption));
+        items.insert(items.begin() + 2, Stretch{});
+        items.emplace_back(new QLineEdit);
+        LayOut(widget, Column{wraps ? Item(Wrap(items)) : Item(Row(items)), Stretch{}}, 4);
+        return widget.findChildren<QWidget*>();
+    };
+    QWidget row, wrap;
+    const QList<QWidget*> rowParts = build(row, false), parts = build(wrap, true);
+    row.show();
+    wrap.show();
+    for (const int width : {row.sizeHint().width(), row.minimumSizeHint().width(), row.sizeHint().width() + 150}) {
+        row.resize(width, 100);
+        wrap.resize(width, 100);
+        Settle();
+        for (int i = 0; i < parts.size(); ++i)
+            EXPECT_EQ(parts[i]->geometry(), rowParts[i]->geometry()) << width << ' ' << i;
+    }
+
+    EXPECT_LT(wrap.minimumSizeHint().width(), row.minimumSizeHint().width() * 2 / 3);
+    const int narrow = row.minimumSizeHint().width() - 40;
+    wrap.resize(narrow, 200);
+    Settle();
+    const QRect first = parts[0]->geometry(), second = parts[1]->geometry(), third = parts[2]->geometry();
+    EXPECT_EQ(second.top(), first.top());
+    EXPECT_GT(third.top(), first.bottom()) << "the third button goes on in a line below";
+    for (QWidget* part : parts) {
+        EXPECT_GE(part->width(), part->minimumSizeHint().width()) << qPrintable(part->metaObject()->className());
+        EXPECT_LE(part->geometry().right(), narrow) << qPrintable(part->metaObject()->className());
+    }
+    EXPECT_GE(third.width(), parts[2]->sizeHint().width()) << "its text whole";
+    EXPECT_GT(wrap.layout()->heightForWidth(narrow), row.layout()->heightForWidth(narrow));
+    EXPECT_EQ(wrap.layout()->heightForWidth(row.sizeHint().width()), row.sizeHint().height());
 }
 
 TEST_F(Kit, ALabelTakesTheColourOfItsDataLegibleInEveryLook)

@@ -31,7 +31,7 @@ void ListWindow::SetButtons(std::vector<Item> buttons, Item footer, Item header)
         });
     }
     buttons.insert(buttons.end(), {Stretch{}, flip});
-    SetLayout(Tight(Column{Tight(Row(buttons), 2), Grow(body)}, Margin), Margin);
+    SetLayout(Tight(Column{Tight(Wrap(buttons), 2), Grow(body)}, Margin), Margin);
     m_list.setFocus();
 }
 
