@@ -60,6 +60,9 @@ std::optional<RefDBRec> OpenDatabase(const QString& name)
         return {};
     try {
         const auto lock = LockOfSet(name);
+        // Another running copy that held the lock may have deleted or renamed the set meanwhile.
+        if (!FileExists(directory))
+            return {};
         auto index = std::make_shared<const CardIndex>(BasePathOf(name));
         const XidHeader header = index->Header();
         if (header.Count == 0 || (header.Kind == DbKind::UserFile && header.Count > ListLimit))

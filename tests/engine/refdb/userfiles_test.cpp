@@ -4,6 +4,7 @@
 #include "engine/model/globals.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
+#include "engine/refdb/index/indexwriter.h"
 #include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/samplecards.h"
 #include "engine/refdb/userfiles/userfilelist.h"
@@ -145,6 +146,32 @@ void ExpectCopiesSucceed(int count, const std::function<bool(int copy)>& adds)
         waitpid(copy, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy's addition failed";
     }
+}
+
+TEST_F(Userfiles, ACopyThatLoadsTheTableWhileAnotherDeletesAFileSaysNothingOfIt)
+{
+    int held[2] = {-1, -1};
+    ASSERT_EQ(pipe(held), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        const SetLock lock(IndexSetLockPath("USERFILE"));
+        const char byte = 1;
+        const bool told = write(held[1], &byte, 1) == 1;
+        usleep(500'000); // while this copy's table waits for the lock
+        for (const QString& path : IndexFilesOf(IndexFolder() + "USERFILE"))
+            QFile::remove(path);
+        _exit(told ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(held[0], &byte, 1), 1);
+    User().Messages.clear();
+    LoadPDFIndex();
+    int status = 0;
+    waitpid(other, &status, 0);
+    EXPECT_EQ(User().Messages, QStringList());
+    EXPECT_EQ(RefDB[0].Count, 0);
+    for (const int end : held)
+        close(end);
 }
 
 TEST_F(Userfiles, TwoCopiesAddingAtOnceLoseNoCard)
