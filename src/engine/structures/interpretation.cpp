@@ -540,8 +540,13 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
             index = EntryOfShiftedOrigin(structure, state.SymOperators);
         state.OperatorsUnmatched = index == 0;
     } else if (!state.HallSymbol.trimmed().isEmpty()) {
-        if (const std::optional<std::vector<SymOperator>> hall = HallOperators(state.HallSymbol))
+        if (const std::optional<std::vector<SymOperator>> hall = HallOperators(state.HallSymbol)) {
             index = EntryOfOperators(*hall, SymbolKey(state.SGSymbolIn));
+            // A Hall symbol with a shift of its own ("P 2ac 2ab (0 0 1)") names a group of the table at another
+            // origin, as operators written so do.
+            if (index == 0)
+                index = EntryOfShiftedOrigin(structure, *hall);
+        }
     }
     if (index > 0)
         CompleteCellConstants(structure.Cell, SpaceGroupTable[index].CrystalSystem);

@@ -329,6 +329,25 @@ TEST(CifReader, ReadsOperatorsWithTheirTranslationsInEveryNotation)
         << read.State.Warnings.join('|').toStdString();
 }
 
+TEST(CifReader, AGroupAtAnotherOriginIsReadAtTheTablesOriginWhetherByOperatorsOrByHallSymbol)
+{
+    // P 21 21 21 with its origin moved by 1/12 of c: the atoms move back, and the read says so.
+    const QString shifted = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'1/2-x,-y,1/2+z'\n'-x,1/2+y,2/3-z'\n"
+                            "'1/2+x,1/2-y,1/6-z'";
+    for (const QString& items : {shifted, QString("_space_group_name_Hall 'P 2ac 2ab (0 0 1)'")}) {
+        SCOPED_TRACE(items.toStdString());
+        const StructureRead read = ReadCifText(SiliconCif(items, "0.27 0.34 0.57"), {});
+        const Structure& s = read.Value;
+        ASSERT_GT(s.Cell.SpaceGroup, 0);
+        EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 19);
+        ASSERT_EQ(s.AtomCount(), 1);
+        EXPECT_NEAR(s.Atoms[1].Xyz[2], 0.57 - 1.0 / 12, 1e-6);
+        EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[0], 0.27F);
+        EXPECT_EQ(s.Atoms[1].Multiplicity, 4);
+        EXPECT_TRUE(s.Notes.contains("[Coordinates Translated (0,0,-0.08333) by Kelo]")) << s.Notes.toStdString();
+    }
+}
+
 TEST(CifReader, OperatorsListedWithoutTheCentringOfTheSymbolTakeIt)
 {
     const QStringList all = Closure({"x+1/2,y+1/2,z+1/2", "-y,-x+1/2,z+1/4", "x,-y,z", "-x,-y,z", "-x,-y+1/2,-z+1/4"});
