@@ -223,6 +223,7 @@ QString HitsSortedText(const IndexingState& state)
 void ShowIndexHit(IndexingState& state, int hit)
 {
     state.SelHit = hit;
+    ++state.HitsShown;
     CellRec& h = state.Hits[hit];
     h.LineCount = HitIndex;
     h.MaxLines = HitLines;

@@ -35,7 +35,8 @@ struct IndexingState {
     float AngleLimit = 0;          // degrees 2-theta, of the last run
     std::array<bool, MostFixedPeaks + 1> FixedMarks{}; // by peak number; element 0 unused
     IndexRunState Run = IndexRunState::Idle;
-    int SGChoice = 0; // entry of the space-group table, 0 for all
+    int SGChoice = 0;  // entry of the space-group table, 0 for all
+    int HitsShown = 0; // counts the showings of a hit, each of which lists its similar groups from the first
     // The working cell's own zero offset and displacement while those of a shown hit stand in for them.
     std::optional<std::pair<float, float>> CellErrorsAside;
 };

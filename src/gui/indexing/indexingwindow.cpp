@@ -192,7 +192,7 @@ private:
                     "gList", [this] { return GroupEntries(); }, GroupPosition())
                     .VisibleIf([] { return ChosenSystems().size() == 1; }),
                 Choice(
-                    "sList", [] { return SimilarEntries(); }, m_similar)
+                    "sList", [] { return SimilarEntries(); }, SimilarPosition())
                     .Tip(Str::SimilarSpaceGroupsTip)
                     .VisibleIf([] { return SimilarEntries().size() >= 2; }),
                 Stretch{},
@@ -323,6 +323,16 @@ private:
                 [this](int position) {
                     IndexSGOption =
                         position >= 0 && position < int(m_groups.size()) ? m_groups[std::size_t(position)] : 0;
+                }};
+    }
+
+    /// The entry chosen in the similar groups of the hit shown; a hit shown anew shows its first.
+    Bound<int> SimilarPosition()
+    {
+        return {[this] { return m_similarOf == Indexing.HitsShown ? m_similar : 0; },
+                [this](int position) {
+                    m_similar = position;
+                    m_similarOf = Indexing.HitsShown;
                 }};
     }
 
@@ -575,6 +585,7 @@ private:
     bool m_angleLimitTouched = false;
     int m_counted = 0;
     int m_similar = 0;
+    int m_similarOf = -1; // the showing of a hit in which m_similar was chosen
     int m_lineRow = 0;
     int m_fittedHit = 0;       // handed to whole pattern fitting
     bool m_refining = false;   // a hit is in the cell refinement

@@ -1463,5 +1463,35 @@ TEST(IndexingWindow, TheHitListIsInTheOrderThatItsStatusNames)
     DiscardWindows();
 }
 
+TEST(IndexingWindow, EachHitShownListsItsSimilarGroupsFromTheFirst)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    const auto hit = [](const QString& group, float a, float c, float gamma) {
+        CellRec cell{.Lengths = {a, a, c}, .Angles = {90, 90, gamma}};
+        for (int g = 1; g <= SpaceGroupCount(); ++g)
+            if (SpaceGroupName(false, g) == group)
+                SetSpaceGroup(cell, g);
+        CalcVolume(cell);
+        return cell;
+    };
+    // Four groups that the lines cannot tell from P622, two from P432.
+    Indexing.Hits.Add(hit("P622 (177)", 3.2F, 5.2F, 120));
+    Indexing.Hits.Add(hit("P432 (207)", 5.43F, 5.43F, 90));
+    ShowIndexHit(Indexing, 1);
+    Notify(Changed::Cell);
+    Settle();
+    ASSERT_EQ(TextOf("sList"), "P6mm (183)");
+    Pick("sList", "P6/mmm (191)");
+    EXPECT_EQ(TextOf("sList"), "P6/mmm (191)");
+    ClickRow("pList", 2);
+    EXPECT_EQ(TextOf("sList"), "P-43m (215)");
+    ClickRow("pList", 1);
+    EXPECT_EQ(TextOf("sList"), "P6mm (183)");
+    DiscardWindows();
+}
+
 } // namespace
 } // namespace kelo
