@@ -458,11 +458,19 @@ XmlFrame XmlFrameOf(const QByteArray& bytes)
 
 QByteArray XmlFileBytes(const XmlNode& root, const XmlFrame& frame)
 {
-    if (frame.Before.isEmpty())
-        return "<?xml version='1.0'?>\r\n" + Markup(root).toUtf8() + "\r\n";
-    QString markup;
-    AppendMarkup(markup, root, {XmlLayout::Kept, frame.CrLf});
-    return frame.Before + markup.toUtf8() + frame.After;
+    QByteArray bytes;
+    if (frame.Before.isEmpty()) {
+        bytes = "<?xml version='1.0'?>\r\n" + Markup(root).toUtf8() + "\r\n";
+    } else {
+        QString markup;
+        AppendMarkup(markup, root, {XmlLayout::Kept, frame.CrLf});
+        bytes = frame.Before + markup.toUtf8() + frame.After;
+    }
+    // A document that would not be read again is not written.
+    if (bytes.size() > LargestXmlFile)
+        throw Error(ErrorNumber::BadFileFormat,
+                    ResTextSub(Str::XmlFileTooLarge, FileSizeText(bytes.size()), FileSizeText(LargestXmlFile)));
+    return bytes;
 }
 
 qint64 XmlCRC(const QString& markup)

@@ -63,6 +63,7 @@ QString Markup(const XmlNode& node, XmlLayout layout = XmlLayout::Kept);
 XmlFrame XmlFrameOf(const QByteArray& bytes);
 
 /// The declaration and the root element, in UTF-8: in the frame, or after a declaration of our own without one.
+/// Throws Error where they would be larger than LargestXmlFile.
 QByteArray XmlFileBytes(const XmlNode& root, const XmlFrame& frame = {});
 
 /// The checksum of an element's markup without its layout. Its own start tag does not count, so the sum can be kept

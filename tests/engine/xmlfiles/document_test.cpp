@@ -4,6 +4,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -63,6 +64,23 @@ TEST(XmlDocument, NothingIsSavedAfterAnError)
 {
     EXPECT_FALSE(WriteIntoXml(Scratch("a.xml"), [](XmlNode&) { throw Error(ErrorNumber::DeviceIO, "Lost"); }));
     EXPECT_FALSE(QFile::exists(Scratch("a.xml")));
+}
+
+TEST(XmlDocument, ADocumentThatWouldGrowBeyondWhatIsReadIsNotSaved)
+{
+    const QString path = Scratch("a.xml");
+    ASSERT_TRUE(WriteIntoXml(path, [](XmlNode& root) { root.Add("First"); }));
+    const QByteArray before = BytesOf(path);
+    const QString part(LargestXmlFile / 5 + 1000, 'a');
+    User().Messages.clear();
+    EXPECT_FALSE(WriteIntoXml(path, [&](XmlNode& root) {
+        for (int i = 0; i < 5; ++i) // sections, which are written as they are: quicker than escaped text
+            root.Children.push_back({XmlNode::CDataName, part});
+    }));
+    EXPECT_THAT(User().LastMessage().toStdString(),
+                testing::StartsWith("Unable to Save - XML Document Too Large: 256.0MB (Max 256.0MB Allowed)!"));
+    EXPECT_EQ(BytesOf(path), before);
+    EXPECT_TRUE(OpenXmlDocument(path));
 }
 
 TEST(XmlDocument, TwoCopiesAddingToOneDocumentAtOnceKeepWhatEachAdded)
