@@ -405,7 +405,9 @@ private:
         if (!Indexing.Hits.Has(Indexing.SelHit))
             return;
         ShowIndexHit(Indexing, Indexing.SelHit);
+        // The hit becomes the working cell, with its own zero offset and displacement.
         Cell = Indexing.Hits[Indexing.SelHit];
+        Indexing.CellErrorsAside.reset();
         m_fittedHit = 0;
         m_refined.reset();
         if (HandCellToFitting(Cell)) {

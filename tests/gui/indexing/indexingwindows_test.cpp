@@ -978,6 +978,7 @@ TEST(IndexingWindow, WholePatternFittingRefinesTheHitAndHandsItBack)
     hit.Fom = 50;
     CalcVolume(hit);
     Indexing.Hits.Add(hit);
+    hit.ZeroOffset = 0.02F;
     Indexing.Hits.Add(hit);
     Find<TableView>("pList").FillpList();
     ClickRow("pList", 2);
@@ -999,6 +1000,12 @@ TEST(IndexingWindow, WholePatternFittingRefinesTheHitAndHandsItBack)
     EXPECT_GT(Indexing.Hits[2].Esd[0], 0);
     EXPECT_EQ(Indexing.Hits[2].Fom, 50);
     EXPECT_FLOAT_EQ(Indexing.Hits[1].Lengths[0], 4.15F);
+    // The hit handed over stays the working cell, with its zero offset, when the window closes.
+    CloseWindow(WindowId::xSHKL);
+    Settle();
+    ASSERT_FALSE(FormOpen(WindowId::xSHKL));
+    EXPECT_FLOAT_EQ(Cell.Lengths[0], hit.Lengths[0]);
+    EXPECT_FLOAT_EQ(Cell.ZeroOffset, 0.02F);
     DiscardWindows();
 }
 
