@@ -38,9 +38,15 @@ void Xfer(Codec& c, UserGroup& group)
 std::vector<UserGroup> ReadUserGroups()
 {
     std::vector<UserGroup> groups;
-    if (FileExists(UserSGFile("xyz"))) {
-        Codec in(ReadBytes(UserSGFile("xyz")));
-        XferIndexed(in.Pad(TableTag.size()), groups);
+    const QString path = UserSGFile("xyz");
+    if (FileExists(path)) {
+        Codec in(ReadBytes(path));
+        try {
+            XferIndexed(in.Pad(TableTag.size()), groups);
+        } catch (const Error& error) {
+            // A file cut short, say: the message names it, for it is no file that the user opens.
+            throw Error(error.Number(), error.Description() + SpInBrackets(path));
+        }
     }
     return groups;
 }

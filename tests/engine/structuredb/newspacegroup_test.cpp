@@ -3,8 +3,12 @@
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/support/teststructures.h"
+#include "platform/error.h"
 #include "platform/files.h"
+#include "platform/text.h"
+#include "support/engine/scriptedfeedback.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -143,6 +147,48 @@ TEST(NewSpaceGroup, AUserGroupIsStoredAndKeptAfterARestart)
         ChooseSpaceGroup(s, entry);
         EXPECT_EQ(s.Atoms[1].Multiplicity, shippedMultiplicity) << xyz[0] << " " << xyz[1] << " " << xyz[2];
     }
+}
+
+// A user file cut short (a copy that stopped, a full disk): the table is told to be unreadable, naming the file, and
+// no group is added to what would be read of it, so the groups after the cut are not lost.
+TEST(NewSpaceGroup, AUserFileCutShortIsToldByItsNameAndTakesNoFurtherGroup)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    const QString path = UserSGFile("xyz");
+    QFile::remove(path);
+    SpaceGroupTable.Clear();
+    ReadSGTable();
+    NewGroupChoice choice{.Number = 2,
+                          .Symbol = NormalisedSymbol("p-1"),
+                          .Tag = "one",
+                          .System = CrystalSystem::Triclinic,
+                          .LauePosition = 0,
+                          .Centric = true};
+    choice.Operators = {IdentityOperator()};
+    AppendUserSpaceGroup(NewGroupRecord(choice), choice.Operators);
+    choice.Tag = "two";
+    AppendUserSpaceGroup(NewGroupRecord(choice), choice.Operators);
+    const QByteArray cut = ReadBytes(path).chopped(10);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(cut);
+    }
+    User().Messages.clear();
+    SpaceGroupTable.Clear();
+    ReadSGTable();
+    EXPECT_TRUE(User().LastMessage().endsWith(SpInBrackets(path))) << User().LastMessage().toStdString();
+    choice.Tag = "three";
+    try {
+        AppendUserSpaceGroup(NewGroupRecord(choice), choice.Operators);
+        ADD_FAILURE() << "added";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.Description().endsWith(SpInBrackets(path))) << error.Description().toStdString();
+    }
+    EXPECT_EQ(ReadBytes(path), cut);
+    QFile::remove(path);
+    SpaceGroupTable.Clear();
+    ReadSGTable();
 }
 
 } // namespace
