@@ -675,8 +675,10 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         }
     }
     if (Convincing(state)) {
+        // The working cell is that hit now, with its own zero offset and displacement.
         Cell = state.Hits[1];
         Cell.SystemOn = options.Cell.SystemOn;
+        state.CellErrorsAside.reset();
     }
     state.Run = IndexRunState::Idle;
     return outcome;

@@ -114,6 +114,26 @@ void CubicPeaks(float a, float zero, float limit)
     UsePeaks(angles, 15, 140);
 }
 
+TEST(IndexingRun, AConvincingHitStaysTheWorkingCellWithItsZeroOffset)
+{
+    // The lines of cubic P, 0.08 degree low; a hit of an earlier run was shown, lending the working cell its zero.
+    CubicPeaks(4.1569F, -0.08F, 68);
+    Indexing = {};
+    Cell = {};
+    CellRec earlier{.Lengths = {5.0F, 5.0F, 5.0F}, .ZeroOffset = 0.3F};
+    CalcVolume(earlier);
+    Indexing.Hits.Add(earlier);
+    ShowIndexHit(Indexing, 1);
+    ASSERT_EQ(RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = 68}), IndexingOutcome::NewHits);
+    const CellRec& first = Indexing.Hits[1];
+    ASSERT_NEAR(first.Lengths[0], 4.1569, 0.001);
+    ASSERT_NEAR(first.ZeroOffset, -0.08, 0.01);
+    // Done with the hits, the working cell keeps the zero offset of the hit that it became.
+    PutBackCellErrors(Indexing);
+    EXPECT_FLOAT_EQ(Cell.Lengths[0], first.Lengths[0]);
+    EXPECT_FLOAT_EQ(Cell.ZeroOffset, first.ZeroOffset);
+}
+
 TEST(IndexingRun, ALatticeIsDescribedInItsHighestSymmetry)
 {
     // Cubic P, as LaB6 is, eight lines a little low: its lattice is also rhombohedral on hexagonal axes, and
