@@ -14,7 +14,9 @@
 #include "engine/reports/strings.h"
 #include "engine/reports/tabulator.h"
 #include "engine/services/files/companions.h"
+#include "platform/convert.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -154,17 +156,19 @@ void PrintPlot(const ReportPage& page, const QRectF& room)
         return Plot{page.Sheet(), {area, range, ScaleMode::Linear, PlotState.ZeroShift}, PlotInk::Page()};
     };
 
+    // The curve keeps below the list of phases, so that no label hides a peak. The list takes at most the upper half
+    // of the plot; the strips below name their phases too.
+    const double rowHeight = page.ReportLineHeight(ReportLine::Row);
+    const int listed = ReportOptions.PhasesOnPlot
+                           ? std::clamp(FloorToInt((box.height() / 2 - TextInset) / rowHeight), 0, CountOf(phases))
+                           : 0;
     {
-        // The curve keeps below the list of phases, so that no peak is hidden.
-        const double listHeight =
-            ReportOptions.PhasesOnPlot ? CountOf(phases) * page.ReportLineHeight(ReportLine::Row) : 0;
         const ClipScope clip(page.Sheet(), box);
-        DrawScanOutline(plotIn(box.adjusted(0, std::min(listHeight, box.height() / 2), 0, 0)), 1);
+        DrawScanOutline(plotIn(box.adjusted(0, listed > 0 ? TextInset + listed * rowHeight : 0, 0, 0)), 1);
     }
-    QRectF line = Inset(page.Band(box.top() + TextInset, page.ReportLineHeight(ReportLine::Row)), 30);
-    for (const int phase : phases) {
-        if (ReportOptions.PhasesOnPlot && line.bottom() < box.bottom())
-            PrintPhaseLabel(page, line, phase, Align::Left);
+    QRectF line = Inset(page.Band(box.top() + TextInset, rowHeight), 30);
+    for (int entry = 0; entry < listed; ++entry) {
+        PrintPhaseLabel(page, line, phases[std::size_t(entry)], Align::Left);
         line.translate(0, line.height());
     }
     for (int strip = 0; strip < strips; ++strip)

@@ -2,6 +2,7 @@
 
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profilepeaks.h"
+#include "engine/graphics/page/captions.h"
 #include "engine/model/phasereport.h"
 #include "engine/model/searchmatch.h"
 #include "engine/patternio/patternfile.h"
@@ -164,6 +165,41 @@ TEST_F(MeasuredReports, OfFitsPaintsCalibrationAndOtherScans)
     AddOverlaidScan(Measured("cpd-1g.xy"));
     OverlayPeaks();
     ExpectPrinted("comparison", ComparisonPages(), {"Peak Comparison Report", "cpd-1g.xy"});
+}
+
+TEST_F(MeasuredReports, OfManyPhasesListsOnThePlotOnlyThoseThatLeaveThePatternClear)
+{
+    ReportOptions.PhasesOnPlot = true;
+    const auto listedAndCovered = [] {
+        const Sheets sheets = RecordReport(DrawPhaseIDReport);
+        std::vector<DrawnFigure> curves = sheets.at(0).Figures(Figure::Polyline);
+        const DrawnFigure& pattern =
+            *std::ranges::max_element(curves, {}, [](const DrawnFigure& curve) { return curve.Points.size(); });
+        int listed = 0;
+        int covered = 0;
+        for (int phase = 1; phase <= OverlayCount(); ++phase) {
+            for (const DrawnFigure& text : sheets[0].Figures(Figure::Text)) {
+                if (text.Text != OverlayLegendText(phase) || text.Bounds.center().x() > sheets[0].Bounds().center().x())
+                    continue; // a strip's label
+                ++listed;
+                covered += int(std::ranges::count_if(
+                    pattern.Points, [&](const QPointF& point) { return text.Bounds.contains(point); }));
+            }
+        }
+        return std::pair{listed, covered};
+    };
+    EXPECT_EQ(listedAndCovered(), std::pair(3, 0));
+    for (const char* mineral :
+         {"quartz", "calcite", "halite", "gypsum", "hematite", "magnetite", "rutile", "anatase", "dolomite", "albite",
+          "brucite", "zircon", "periclase", "goethite", "sylvite", "aragonite"}) {
+        PhaseIdList.Clear();
+        ASSERT_TRUE(FindMineralName(mineral));
+        ASSERT_TRUE(LoadOverlayCard(PhaseIdList[1]));
+    }
+    const auto [listed, covered] = listedAndCovered();
+    EXPECT_GT(listed, 3);
+    EXPECT_LT(listed, OverlayCount());
+    EXPECT_EQ(covered, 0) << "points of the pattern under the list of " << listed << " phases";
 }
 
 TEST_F(MeasuredReports, OfMorePhasesOrScansThanFitTheWidthCutNoFigureShort)
