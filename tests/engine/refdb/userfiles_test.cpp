@@ -372,6 +372,24 @@ TEST_F(Userfiles, ThatAreCutShortGiveAMessageAndAreNotOverwritten)
     }
 }
 
+TEST_F(Userfiles, WhoseCountIsShortOfTheirRecordsGiveAMessageAndAreNotOverwritten)
+{
+    const QString directory = DBFileName(0, "xid");
+    const QByteArray whole = BytesOf(directory);
+    constexpr int countAt = 8;
+    for (const char count : {0, 1, 2}) {
+        SaveBytes(directory, QByteArray(whole).replace(countAt, 1, &count, 1));
+        const auto damaged = IndexFolderFiles();
+        User().Messages.clear();
+        LoadPDFIndex();
+        EXPECT_THAT(User().LastMessage().toStdString(), HasSubstr("Unable to Load PDF Index Files - USERFILE"))
+            << int(count);
+        EXPECT_EQ(RefDB[0].Count, 0);
+        EXPECT_FALSE(AutoAdd(0, SamplePattern("Delta")));
+        EXPECT_EQ(IndexFolderFiles(), damaged) << int(count);
+    }
+}
+
 TEST_F(Userfiles, WhoseDirectoryGivesACardTheRecordOfAnotherGiveAMessageAndAreNotOverwritten)
 {
     const QString directory = DBFileName(0, "xid");

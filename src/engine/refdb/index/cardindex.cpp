@@ -74,8 +74,12 @@ void CardIndex::Map(IndexPart part, const QString& basePath)
 
 void CardIndex::CheckLengths() const
 {
+    // A user file is always written whole, so its records end with its files: where they go on, its count has lost
+    // some of them, and a save would lose them for good.
+    const bool whole = m_header.Kind == DbKind::UserFile;
     for (const IndexPart part : {Xid, Lid, Cid, Zid})
-        if (Count() < 0 || m_bytes[part].size() < RecPos(part, Count()))
+        if (Count() < 0 || m_bytes[part].size() < RecPos(part, Count()) ||
+            (whole && m_bytes[part].size() > RecPos(part, Count())))
             ThrowBadData();
     // The records of varying length follow one another in the order of the cards: a directory that points back, or
     // twice at one place, would give a card the texts or the lines of another.
