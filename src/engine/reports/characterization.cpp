@@ -16,6 +16,7 @@
 #include "engine/reports/xml/fitcontent.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/surface/typeface.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
@@ -242,19 +243,29 @@ void DrawCharacterization(ReportPage& page, const QString& text)
     constexpr double Indent = 90;
     const QStringList lines = SplitLines(text);
 
-    // The columns need a fixed pitch, and shrink rather than lose their ends.
+    // The columns need a fixed pitch, and shrink rather than lose their ends. A pattern's caption over its block of
+    // rows, which ends with a colon, shrinks on its own: a long one leaves the rows their size.
+    const auto isCaption = [](const QString& line) { return line.endsWith(u':'); };
     ReportPage typed = page;
     typed.Face.Family = "Courier New";
     const double room = Inset(page.Area(), Indent).width();
-    double widest = room;
-    for (const QString& line : lines)
-        widest = std::max(widest, 1.02 * typed.TextWidth(line));
-    const Font face{typed.Face.Points * room / widest, typed.Face.Family};
+    const auto neededScale = [&](const QString& line, const Font& face) {
+        return std::min(room / (1.02 * PlotTextWidth(line, face)), 1.0);
+    };
+    double scale = 1;
+    for (const QString& line : lines) {
+        if (!isCaption(line) && !line.isEmpty())
+            scale = std::min(scale, neededScale(line, typed.Face));
+    }
+    const Font face{typed.Face.Points * scale, typed.Face.Family};
+    const auto faceOf = [&](const QString& line) {
+        return isCaption(line) ? Font{face.Points * neededScale(line, face), face.Family} : face;
+    };
 
     const double pitch = page.ReportLineHeight(ReportLine::Note);
     double y = 0;
     const auto print = [&](const QString& line) {
-        page.Sheet().PlotTextOut({page.Area().left() + Indent, y}, line, {face, PrintTextColor()});
+        page.Sheet().PlotTextOut({page.Area().left() + Indent, y}, line, {faceOf(line), PrintTextColor()});
         y += line.isEmpty() ? pitch / 2 : pitch;
     };
     const auto printHead = [&] {

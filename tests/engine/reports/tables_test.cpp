@@ -253,6 +253,28 @@ TEST(Characterization, OfProfilesIsNeitherCutNorNetTwice)
     EXPECT_TRUE(std::ranges::all_of(sheets, [&](const RecordingSurface& sheet) { return sheet.FindText(lines[0]); }));
 }
 
+TEST(Characterization, PrintedLeavesTheRowsTheirSizeUnderALongCaption)
+{
+    LoadSilicon();
+    CurrentScan.FileName = "2026-12-31 Si 640f standard, long count, sample changer position 17.xy";
+    CurrentScan.Title = "NIST SRM 640f silicon powder, front-loaded, spun, Cu K-alpha, 40 kV 40 mA, 0.6 s";
+    PeakCharOptions = {.CharItems = CharItem::Height | CharItem::Location, .CharProfileFit = true};
+    AddProfile(30, 20000);
+    AddProfile(40, 20000);
+    OutputFitResults(CollectResults::Yes);
+    const QStringList lines = CharacterizationText().split('\n');
+    ASSERT_GE(lines.size(), 4);
+    ASSERT_TRUE(lines[2].endsWith(':')) << lines[2].toStdString(); // the pattern's caption over its rows
+
+    const Sheets sheets = RecordReport([&](ReportPage& page) { DrawCharacterization(page, lines.join('\n')); });
+    const DrawnFigure* caption = sheets.at(0).FindText(lines[2]);
+    const DrawnFigure* row = sheets[0].FindText(lines[3]);
+    ASSERT_TRUE(caption && row);
+    EXPECT_EQ(row->Lettering.Face.Points, Prefs.CurrentPageLayout().FontSize);
+    EXPECT_LT(caption->Lettering.Face.Points, row->Lettering.Face.Points);
+    EXPECT_LE(caption->Bounds.right(), sheets[0].Bounds().right()); // whole, though smaller
+}
+
 TEST(Characterization, OfOneRangeHasALineForEachPattern)
 {
     LoadSilicon();
