@@ -70,6 +70,24 @@ std::optional<float> UnitsOfFormula(const PerElement<float>& cell, const QString
     return whole;
 }
 
+/// The formula of the amounts, each divided by `units` when `divide`: the heavier elements first, and where there are
+/// several, H, O and the halogens last.
+QString FormulaOfAmounts(const PerElement<float>& amounts, bool divide, float units)
+{
+    int kinds = 0;
+    for (int e = 1; e <= ElementEntries; ++e)
+        kinds += amounts[e] != 0 ? 1 : 0;
+    QString text;
+    for (const bool trailing : {false, true}) {
+        for (int e = ElementEntries; e >= 1; --e) {
+            if (amounts[e] == 0 || (kinds >= 2 && IsTrailingElement(e) != trailing) || (kinds < 2 && trailing))
+                continue;
+            AppendFormulaElement(text, divide, e, amounts[e], units);
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 QString PearsonSymbol(int entry, float cellAtoms)
@@ -121,15 +139,7 @@ QString CellFormulaText(Structure& structure)
         if (divide)
             structure.Header.FormulaUnits = smallest;
     }
-    QString text;
-    for (const bool trailing : {false, true}) {
-        for (int e = ElementEntries; e >= 1; --e) {
-            if (amounts[e] == 0 || (kinds >= 2 && IsTrailingElement(e) != trailing) || (kinds < 2 && trailing))
-                continue;
-            AppendFormulaElement(text, divide, e, amounts[e], structure.Header.FormulaUnits);
-        }
-    }
-    return text;
+    return FormulaOfAmounts(amounts, divide, structure.Header.FormulaUnits);
 }
 
 QString JoinComma(const QString& list, const QString& item)
@@ -151,6 +161,7 @@ void CompleteCellContents(Structure& structure, bool formulaUnitsGiven, const st
 
     const float givenUnits = structure.Header.FormulaUnits;
     const QString cellFormula = CellFormulaText(structure);
+    const float cellUnits = structure.Header.FormulaUnits;
     if (formulaUnitsGiven && givenUnits > 0) {
         structure.Header.FormulaUnits = givenUnits;
     } else if (const std::optional<float> units = UnitsOfFormula(CountCellElements(structure), structure.Formula)) {
@@ -158,8 +169,12 @@ void CompleteCellContents(Structure& structure, bool formulaUnitsGiven, const st
         // corundum's Al12 O18, which have no common factor of their own).
         structure.Header.FormulaUnits = *units;
     }
-    if (structure.Formula.trimmed().isEmpty())
-        structure.Formula = cellFormula;
+    if (!structure.Formula.trimmed().isEmpty())
+        return;
+    // A file that gives Z but no formula: the formula of one of its Z units (diamond's 8 C of Z = 8 are C, not C8).
+    structure.Formula = formulaUnitsGiven && givenUnits > 0 && givenUnits != cellUnits
+                            ? FormulaOfAmounts(CountCellElements(structure), true, givenUnits)
+                            : cellFormula;
 }
 
 } // namespace kelo

@@ -905,6 +905,30 @@ TEST(CifReader, TakesZFromTheFormulaWhenTheFileGivesNone)
     EXPECT_EQ(odd.Value.Header.FormulaUnits, 4) << "the common factor of Na4 Cl4";
 }
 
+TEST(CifReader, AZGivenWithoutAFormulaMakesTheFormulaOfOneUnit)
+{
+    // Silicon's 8 atoms with Z = 8 are Si, where the cell's own formula would be Si8 with Z = 1.
+    const QString silicon =
+        SiliconCif("_symmetry_space_group_name_H-M 'F d -3 m :1'").remove("_chemical_formula_sum 'Si'\n");
+    const struct {
+        QString Text;
+        float Z;
+        const char* Formula;
+    } cases[] = {
+        {silicon + "_cell_formula_units_Z 8\n", 8, "Si"},
+        {silicon + "_cell_formula_units_Z 2\n", 2, "Si4"},
+        {silicon, 1, "Si8"},
+        {QString(silicon).replace("'Si'", "'Si x'") + "_cell_formula_units_Z 8\n_chemical_formula_sum 'Si'\n", 8, "Si"},
+    };
+    for (const auto& [text, z, formula] : cases) {
+        SCOPED_TRACE(formula);
+        const StructureRead read = ReadCifText(text, {});
+        EXPECT_EQ(read.Value.Header.FormulaUnits, z);
+        EXPECT_EQ(read.Value.Formula, formula);
+        EXPECT_NEAR(read.Value.Header.Density, 2.329, 0.0005) << "the density is the atoms'";
+    }
+}
+
 /// The number that the file gives for an item, or 0.
 double FileNumber(const CifDataBlock& block, const QString& name)
 {
