@@ -372,6 +372,72 @@ TEST(CalibrationPlot, TheAxisOfWeightsIsLabelledOnceThereAreWeightsAndInStandard
     EXPECT_EQ(labels(QuantSource::Spiking, 0.25), std::pair(true, true));
 }
 
+TEST(CalibrationPlot, ACurveThatRunsOutOfTheAxesIsCutAtThemAndTheLineOfStandardAdditionStartsLeftOfTheOrigin)
+{
+    StandardResults();
+    QuantSetup.QuantTitle = "Title";
+    QuantSamples.assign(1, {});
+    QuantSetup.ExtCoef = {};
+    QuantSetup.CalCoef = {};
+    // An external standard line that crosses the X axis at 10 %, and a parabola that rises above the largest value.
+    std::vector<PhaseCalibration> lines(3);
+    lines[0] = {.Points = {{.Mixture = 1, .X = 0.2, .Y = 1000}, {.Mixture = 2, .X = 0.4, .Y = 3000}},
+                .LargestX = 0.4,
+                .LargestY = 3000,
+                .HasCurve = true};
+    lines[2] = lines[0];
+    QuantSetup.ExtCoef[0] = {.A = -1000, .B = 10000};
+    QuantSetup.ExtCoef[2] = {.B = 1000, .C = 30000};
+    const auto curves = [](const RecordingSurface& plot) {
+        std::vector<DrawnFigure> found;
+        std::ranges::copy_if(plot.Figures(), std::back_inserter(found),
+                             [](const DrawnFigure& figure) { return figure.Kind == Figure::Polyline; });
+        return found;
+    };
+    // The X axis is the lowest horizontal line, the Y axis the leftmost vertical one.
+    const auto axes = [](const RecordingSurface& plot) {
+        double bottom = 0;
+        double top = plot.Bounds().bottom();
+        for (const DrawnFigure& figure : plot.Figures(Figure::Line, Pen{}.Color))
+            if (figure.Points.size() == 2 && figure.Points[0].x() == figure.Points[1].x())
+                top = std::min({top, figure.Points[0].y(), figure.Points[1].y()});
+            else if (figure.Points.size() == 2)
+                bottom = std::max(bottom, figure.Points[0].y());
+        return std::pair{top, bottom};
+    };
+    {
+        RecordingSurface plot({9000, 6000});
+        DrawCalibrationPlot(plot, plot.Bounds(), QuantSource::External, lines, 0, {.Points = 9});
+        const auto [top, bottom] = axes(plot);
+        const std::vector<DrawnFigure> drawn = curves(plot);
+        ASSERT_EQ(drawn.size(), 2);
+        EXPECT_GT(drawn[0].Points.front().y(), bottom) << "the line starts below the X axis";
+        EXPECT_LT(drawn[1].Points.back().y(), top) << "the parabola ends above the Y axis";
+        for (const DrawnFigure& curve : drawn) {
+            EXPECT_DOUBLE_EQ(curve.Clip.bottom(), bottom);
+            EXPECT_DOUBLE_EQ(curve.Clip.top(), top);
+        }
+        EXPECT_LT(drawn[0].Clip.bottom(), plot.FindText("Title")->Bounds.top()) << "clear of the title";
+    }
+    // Standard addition draws its line from left of the origin, where its X axis begins.
+    QuantSetup.CalCoef[0] = {.A = 1, .B = 10};
+    RefOverlay[1].IntStd = true;
+    RefOverlay[2].IntStd = false;
+    lines[1] = {};
+    lines[2] = {};
+    lines[0].LargestY = 5;
+    RecordingSurface plot({9000, 6000});
+    DrawCalibrationPlot(plot, plot.Bounds(), QuantSource::Spiking, lines, 0, {.Points = 9});
+    const std::vector<DrawnFigure> drawn = curves(plot);
+    ASSERT_EQ(drawn.size(), 1);
+    EXPECT_LT(drawn[0].Points.front().x(), plot.Bounds().left() + 600);
+    EXPECT_TRUE(drawn[0].Clip.contains(drawn[0].Points.front()));
+    RefOverlay[1].IntStd = false;
+    RefOverlay[2].IntStd = true;
+    QuantSetup.ExtCoef = {};
+    QuantSetup.CalCoef = {};
+}
+
 TEST(QuantChart, BarsTheirTopsAndTheirValuesStandBelowTheLegendAndClearOfThePaletteAtAnyFontAndDepth)
 {
     StandardResults();

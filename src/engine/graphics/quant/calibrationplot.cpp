@@ -216,6 +216,9 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
                 const double x = from + (to - from) * i / 100;
                 curve.push_back(at(x, CurveAt(method, p, x, reference)));
             }
+            // A line that starts below the X axis, or a curve that rises above the largest value, ends at the axes
+            // rather than running through the captions and the title.
+            const ClipScope betweenAxes(surface, QRectF(area.left(), box.top(), area.width(), box.height()));
             surface.PlotPolyline(curve, pen);
         }
         for (const CalibPoint& point : phase.Points) {
