@@ -1,4 +1,5 @@
 #include "engine/structures/atomdata.h"
+#include "engine/structures/axissettings.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/elementsymbols.h"
@@ -307,6 +308,57 @@ TEST(StructureEdits, ANoteAddedToTheNotesIsASentenceOfItsOwn)
         AppendNote(s, "R=0.04");
         EXPECT_EQ(s.Notes, after) << before.toStdString();
     }
+}
+
+// Every group of two origins, in each of its axis settings: the structure moved to the other origin keeps its sites,
+// so its multiplicities and its lines, and moved back it is where it was.
+TEST(OtherOrigin, MovesTheAtomsSoThatTheStructureStaysTheSame)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    const auto lines = [](Structure structure) {
+        structure.Header.TwoThetaTo = 90;
+        structure.Header.MinIntensity = 0;
+        const CalcResult result = CalcPowderPattern(structure, ReadSymmetryOps(structure.Cell.SpaceGroup), {1.5406, 0},
+                                                    {.Purpose = CalcPurpose::Quiet});
+        std::vector<std::pair<float, int>> found;
+        for (const LineRec& line : result.Lines)
+            found.emplace_back(line.D, line.Intensity);
+        return found;
+    };
+    int groups = 0;
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        if (!OtherOriginEntry(entry))
+            continue;
+        SCOPED_TRACE(SpaceGroupName(true, entry).toStdString());
+        ++groups;
+        const std::array<float, 6> cell =
+            group.CrystalSystem == CrystalSystem::Cubic        ? std::array<float, 6>{5, 5, 5, 90, 90, 90}
+            : group.CrystalSystem == CrystalSystem::Tetragonal ? std::array<float, 6>{5, 5, 7, 90, 90, 90}
+                                                               : std::array<float, 6>{5, 6, 7, 90, 90, 90};
+        // A general site, and one at the origin, which is special in either origin.
+        const Structure s =
+            MakeStructure(SpaceGroupName(true, entry), cell, {{"Si", {0.1234F, 0.2345F, 0.3456F}}, {"O", {0, 0, 0}}});
+        ASSERT_EQ(s.Cell.SpaceGroup, entry);
+        Structure moved = s;
+        ASSERT_TRUE(FlipOrigin(moved, true));
+        EXPECT_EQ(moved.Cell.SpaceGroup, *OtherOriginEntry(entry));
+        EXPECT_EQ(moved.Atoms[1].Multiplicity, s.Atoms[1].Multiplicity);
+        EXPECT_EQ(moved.Atoms[2].Multiplicity, s.Atoms[2].Multiplicity);
+        const auto before = lines(s);
+        const auto after = lines(moved);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_FLOAT_EQ(after[i].first, before[i].first);
+            EXPECT_NEAR(after[i].second, before[i].second, 1 + before[i].second / 1000);
+        }
+        ASSERT_TRUE(FlipOrigin(moved, true));
+        EXPECT_EQ(moved.Cell.SpaceGroup, entry);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(moved.Atoms[2].Xyz[axis], 0, 1e-6);
+    }
+    EXPECT_EQ(groups, 78) << "24 groups, some in six axis settings";
 }
 
 TEST(RhombohedralCells, CorundumOnRhombohedralAxesHasAThirdOfItsAtoms)
