@@ -438,6 +438,35 @@ TEST(CalibrationPlot, ACurveThatRunsOutOfTheAxesIsCutAtThemAndTheLineOfStandardA
     QuantSetup.CalCoef = {};
 }
 
+TEST(CalibrationPlot, StandardAdditionShowsItsRatiosOnTheYAxisBeforeAWeightIsAdded)
+{
+    StandardResults(); // phase 2 is the one added, phase 1 the reference
+    QuantSetup.QuantTitle.clear();
+    QuantSamples.assign(1, {});
+    QuantSetup.HideDots = true; // which standard addition does not offer
+    std::vector<PhaseCalibration> lines(3);
+    lines[0] = {.Points = {{.Mixture = 0, .Y = 0.41, .Variance = 2e-4},
+                           {.Mixture = 1, .Y = 0.86, .Variance = 4e-5},
+                           {.Mixture = 2, .Y = 0.07, .Variance = 1e-6}},
+                .LargestY = 0.86};
+    RecordingSurface plot({9000, 6000});
+    const CalibrationFrame frame =
+        DrawCalibrationPlot(plot, plot.Bounds(), QuantSource::Spiking, lines, 1, {.Points = 9});
+    const std::vector<DrawnFigure> marks = plot.Figures(Figure::Ellipse, ToQColor(Colors::Red));
+    ASSERT_EQ(marks.size(), 3);
+    std::vector<double> heights;
+    for (const DrawnFigure& mark : marks) {
+        EXPECT_DOUBLE_EQ(mark.Bounds.center().x(), frame.Box.left()) << "on the Y axis";
+        heights.push_back(mark.Bounds.center().y());
+    }
+    EXPECT_GT(heights[2], heights[0]);
+    EXPECT_GT(heights[0], heights[1]);
+    EXPECT_NEAR(heights[1], frame.Box.bottom() - frame.Box.height() / 1.1, 1) << "the largest ratio, below the top";
+    EXPECT_EQ(frame.XScale, 0) << "no weights to read off";
+    EXPECT_FALSE(plot.Figures(Figure::Line, ToQColor(Colors::Red)).empty()) << "their error bars";
+    QuantSetup.HideDots = false;
+}
+
 TEST(QuantChart, BarsTheirTopsAndTheirValuesStandBelowTheLegendAndClearOfThePaletteAtAnyFontAndDepth)
 {
     StandardResults();

@@ -182,9 +182,10 @@ CalibrationFrame DrawCalibrationPlot(Surface& surface, const QRectF& area, Quant
         surface.PlotVLine(x, box.bottom(), box.bottom() + 60, {});
         surface.PlotTextCentered({x, box.bottom() + 45}, WeightText(method, largestX), text);
     }
-    if (largestX <= 0 || largestY <= 0)
+    // Standard addition shows its measured ratios on the Y axis before any weight of the added phase is typed.
+    if (spiking ? largestX <= 0 && largestY <= 0 : largestX <= 0 || largestY <= 0)
         return frame;
-    const double yScale = box.height() / largestY / Headroom(method);
+    const double yScale = largestY > 0 ? box.height() / largestY / Headroom(method) : 0;
     frame.XScale = xScale;
     frame.YScale = yScale;
     const auto at = [&](double x, double y) { return QPointF(box.left() + xScale * x, box.bottom() - yScale * y); };

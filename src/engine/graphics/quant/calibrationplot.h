@@ -26,8 +26,8 @@ QString SpikingResultText();
 /// Where a drawn plot put its axes and legend, for the mouse.
 struct CalibrationFrame {
     QRectF Box;        // the axes
-    double XScale = 0; // twips per weight fraction; 0 when nothing was plotted
-    double YScale = 0; // twips per unit of y
+    double XScale = 0; // twips per weight fraction; 0 when nothing was plotted or no weight was met
+    double YScale = 0; // twips per unit of y; 0 likewise without a value of y
     std::vector<std::pair<int, QRectF>>
         Legend; // a phase and its line, or the phase of standard addition and its result
 };
