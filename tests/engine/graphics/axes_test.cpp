@@ -73,14 +73,21 @@ TEST(IntensityTicks, ALabelInThousandsIsTheValueOfItsTick)
 
 TEST(DScale, ShowsItsStepAndNeedsANarrowViewOfSomeWidth)
 {
-    const auto labels = [](float from, float to) {
+    const auto labels = [](float from, float to, double centre = 26.637) {
         RecordingSurface surface(TestPane.size());
-        DrawDScale({surface, {TestPane, {from, to, 0, 100}, ScaleMode::Linear}}, 3000, 26.637);
+        DrawDScale({surface, {TestPane, {from, to, 0, 100}, ScaleMode::Linear}}, 3000, centre);
         return surface.Texts();
     };
     EXPECT_EQ(labels(24.6F, 28.6F), (QStringList{"3.3938", "3.3438[5]", "3.2938"}));
     EXPECT_TRUE(labels(10, 30).isEmpty());
     EXPECT_TRUE(labels(26, 26).isEmpty());
+
+    // A step that would read as one unit of the last decimal shown is that unit, not a digit beyond it.
+    EXPECT_EQ(labels(40, 40.1F, 40.05), (QStringList{"2.2505", "2.2495[1]", "2.2485"}));
+    Prefs.DecimalPlaces.DSpacing = 2;
+    EXPECT_EQ(labels(24.137F, 29.137F), (QStringList{"3.44", "3.34[1]", "3.24"}));
+    EXPECT_EQ(labels(24.6F, 28.6F), (QStringList{"3.39", "3.34[5]", "3.29"}));
+    EXPECT_EQ(Prefs.DecimalPlaces.DSpacing, 2);
 }
 
 TEST(PlotSettings, AreRepairedApartFromDrawing)

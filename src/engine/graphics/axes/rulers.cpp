@@ -7,6 +7,7 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -27,16 +28,33 @@ double KeptBetween(double middle, double length, double low, double high)
 
 struct DScaleStep {
     double Angstrom = 0;
-    int Digits = 0; // the step without its leading zeros
+    QString Digits; // the step from its first significant digit on
 };
 
-/// The step rounded to one significant digit in the unit that is shown, but to no fewer than two decimals.
+/// The step rounded to one significant digit as d-spacings are shown: with the decimals shown, more while the step
+/// would read 0, fewer while it has more than one digit, but never fewer than two decimals.
 DScaleStep RoundedStep(double step)
 {
+    constexpr int LeastDecimals = 2;
+    constexpr int MostDecimals = 6;
+    const int shown = Prefs.DecimalPlaces.DSpacing;
+    const auto textAt = [step](int decimals) {
+        Prefs.DecimalPlaces.DSpacing = decimals;
+        return FormatDSpacing(float(step));
+    };
+    const auto digitsOf = [](const QString& text) {
+        const auto first = std::ranges::find_if(text, [](QChar c) { return c >= u'1' && c <= u'9'; });
+        return text.mid(first - text.begin());
+    };
+    int decimals = std::clamp(shown, 0, MostDecimals);
+    QString text = textAt(decimals);
+    while (text.toDouble() == 0 && decimals < MostDecimals)
+        text = textAt(++decimals);
+    while (digitsOf(text).size() > 1 && decimals > LeastDecimals)
+        text = textAt(--decimals);
+    Prefs.DecimalPlaces.DSpacing = shown;
     const double unit = Prefs.DSpacingUnit == LengthUnit::Nanometre ? 10 : 1;
-    const double lastPlace = std::min(unit * std::pow(10, std::floor(std::log10(step / unit))), 0.01 * unit);
-    const auto digits = static_cast<int>(std::lround(step / lastPlace));
-    return {digits * lastPlace, digits == 10 && lastPlace < 0.01 * unit ? 1 : digits};
+    return {text.toDouble() * unit, digitsOf(text)};
 }
 
 } // namespace
@@ -142,6 +160,8 @@ void DrawDScale(const Plot& plot, double baseline, double centre)
         return;
 
     const DScaleStep step = RoundedStep(span / (2 * HalfCount));
+    if (!(step.Angstrom > 0))
+        return;
     const TextStyle style{plot.Ink.FontOf(8), plot.Ink[PlotColor::BackgroundCurve]};
     MarkLabels labels;
     for (int i = -HalfCount; i <= HalfCount; ++i) {
@@ -152,7 +172,7 @@ void DrawDScale(const Plot& plot, double baseline, double centre)
         const QPointF top(plot.Map.XOf(SinToTwoTheta(HalfLambda() / d)), baseline - length);
         plot.Target.PlotVLine(top.x(), baseline, top.y(), {style.Color});
         if (i % HalfCount == 0)
-            labels.Add({top, FormatDSpacing(float(d)) + (i == 0 ? InBrackets(NumText(step.Digits)) : ""), style, 15});
+            labels.Add({top, FormatDSpacing(float(d)) + (i == 0 ? InBrackets(step.Digits) : ""), style, 15});
     }
     labels.Draw(plot.Target, plot.Target.Bounds());
 }
