@@ -101,7 +101,13 @@ bool WriteIntoXml(const QString& path, const std::function<void(XmlNode&)>& addC
         return false;
     }
     SetXmlCRC(*root);
-    return WriteOutput(path, [&] { SaveBytes(path, XmlFileBytes(*root)); });
+    return WriteOutput(path, [&] {
+        const QByteArray bytes = XmlFileBytes(*root);
+        // The document as it was goes to the trash where the preferences keep replaced files there.
+        if (Prefs.UseRecycleBin)
+            CopyToTrash(path);
+        SaveBytes(path, bytes);
+    });
 }
 
 std::optional<XmlNode> OpenXmlDocument(const QString& path)

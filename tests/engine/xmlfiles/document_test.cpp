@@ -1,9 +1,11 @@
+#include "engine/model/prefs.h"
 #include "engine/xmlfiles/document.h"
 #include "platform/error.h"
 #include "platform/xmlmarkup.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <QStandardPaths>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -64,6 +66,20 @@ TEST(XmlDocument, NothingIsSavedAfterAnError)
 {
     EXPECT_FALSE(WriteIntoXml(Scratch("a.xml"), [](XmlNode&) { throw Error(ErrorNumber::DeviceIO, "Lost"); }));
     EXPECT_FALSE(QFile::exists(Scratch("a.xml")));
+}
+
+TEST(XmlDocument, TheDocumentAsItWasGoesToTheTrashWhereThePreferencesAskForIt)
+{
+    const QString path = Scratch("a.xml");
+    const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files/";
+    ASSERT_TRUE(WriteIntoXml(path, [](XmlNode& root) { root.Add("First"); }));
+    for (const bool trash : {false, true}) {
+        Prefs.UseRecycleBin = trash;
+        const QByteArray before = BytesOf(path);
+        ASSERT_TRUE(WriteIntoXml(path, [](XmlNode& root) { root.Add("Next"); }));
+        EXPECT_EQ(BytesOf(trashed + "a.xml"), trash ? before : QByteArray()) << trash;
+    }
+    Prefs.UseRecycleBin = false;
 }
 
 TEST(XmlDocument, ADocumentThatWouldGrowBeyondWhatIsReadIsNotSaved)
