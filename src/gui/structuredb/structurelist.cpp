@@ -251,8 +251,9 @@ void LoadListed()
     const QString path = CurrentGcsd();
     try {
         Listing.Entries = ListGcsd(path);
-    } catch (const Error&) {
-        ShowMsg(ResTextSub(Str::UnableToRead, path), Msg::Information);
+    } catch (const Error& error) {
+        // Why, too: a database cut short says which of its parts.
+        ShowMsg(ResTextSub(Str::UnableToRead, path) + u'\n' + error.Description(), Msg::Information);
         return;
     }
     const BusyCursor busy;

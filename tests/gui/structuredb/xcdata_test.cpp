@@ -647,6 +647,21 @@ TEST_F(StructureDatabaseWindow, FollowsARecallFromOutsideIntoAnotherDatabase)
     EXPECT_EQ(ReadGcsdNotice(CsdFile("second.csd")), "");
 }
 
+TEST_F(StructureDatabaseWindow, ADatabaseCutShortIsToldWithThePartThatIsDamaged)
+{
+    const QString path = WriteSaltDatabase(CsdFile("cut.csd"), 3);
+    QFile directory(CSDPartPath(path, 1));
+    ASSERT_TRUE(directory.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(directory.resize(directory.size() - 5));
+    directory.close();
+    User().Messages.clear();
+    RefDbPaths.GcsdFile = "cut.csd";
+    ShowWindow(WindowId::xCData);
+    Settle();
+    EXPECT_EQ(User().LastMessage(), "Unable to Read [" + path + "]\nDamaged Structure Database [cut.csd]");
+    EXPECT_EQ(Shown().RowCount(), 0);
+}
+
 TEST_F(StructureDatabaseWindow, ABuiltInDatabaseCannotBeChanged)
 {
     WriteSaltDatabase(CsdFile("qlv-minerals.csd"), 3);
