@@ -128,6 +128,11 @@ public:
         Sizable(720, 560);
         On(Changed::Peaks,
            [this] { m_angleLimitTouched ? void() : void(m_angleLimit = ProposedAngleLimit(m_counted)); });
+        // Under another wavelength the selected hit's reflections lie at other angles.
+        On(Changed::Wavelength, [this] {
+            if (!m_refining && Indexing.Run != IndexRunState::Running && Indexing.Hits.Has(Indexing.SelHit))
+                ShowIndexHit(Indexing, Indexing.SelHit);
+        });
         Key("Ctrl+G", ToggleResultOption);
         On(Changed::Fits, [this] { UpdateCell(); });
     }

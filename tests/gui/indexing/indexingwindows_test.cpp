@@ -20,6 +20,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/model/wholefit.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/overlaystore.h"
@@ -1467,6 +1468,33 @@ TEST(IndexingWindow, TheHitListIsInTheOrderThatItsStatusNames)
     };
     EXPECT_LT(figure(1), figure(2));
     EXPECT_LT(figure(2), figure(3));
+    DiscardWindows();
+}
+
+TEST(IndexingWindow, TheReflectionsOfTheSelectedHitFollowTheWavelength)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    CellRec hit{.Lengths = {5.43088F, 5.43088F, 5.43088F}, .MergeLines = true};
+    CalcVolume(hit);
+    Indexing.Hits.Add(hit);
+    Indexing.Hits.Add(hit);
+    Find<TableView>("pList").FillpList();
+    ClickRow("pList", 2);
+    Settle();
+    const int cobalt = int(AnodeSymbols().indexOf("Co"));
+    ASSERT_GE(cobalt, 0);
+    SetAnode(cobalt);
+    Settle();
+    // The first reflection of the hit still selected, where the new wavelength puts it, with the cell's spacing.
+    ASSERT_EQ(Indexing.SelHit, 2);
+    ASSERT_FALSE(Refl.Empty());
+    const ReflRec& first = Refl[1];
+    const float d = 5.43088F / std::sqrt(float(first.H * first.H + first.K * first.K + first.L * first.L));
+    EXPECT_NEAR(first.TwoThetaCalc, SinToTwoTheta(HalfLambda() / d), 0.001);
+    EXPECT_NEAR(TwoThetaToD(ReflTwoTheta(first)), d, 0.001);
     DiscardWindows();
 }
 
