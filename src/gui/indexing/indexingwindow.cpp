@@ -85,6 +85,7 @@ public:
     {
         // The refinement of a hit has the reflections and the peaks to itself until it closes.
         On(Changed::Peaks, [this] { m_refining ? void() : m_peaks.Follow(); });
+        KeepGroupWithTheSystems();
         InitIndexing(Indexing);
         m_angleLimit = ProposedAngleLimit(m_counted);
         ListFiles();
@@ -373,9 +374,18 @@ private:
         Notify(Changed::Cell);
     }
 
+    /// A space group is chosen for the one system checked; with other systems every group is searched.
+    static void KeepGroupWithTheSystems()
+    {
+        const std::vector<int> systems = ChosenSystems();
+        if (systems.size() != 1 || std::ranges::count(SearchedGroups(SystemOfIndex(systems[0])), IndexSGOption) == 0)
+            IndexSGOption = 0;
+    }
+
     void Reset()
     {
         ResetIndexingOptions();
+        KeepGroupWithTheSystems();
         m_angleLimitTouched = false;
         m_angleLimit = ProposedAngleLimit(m_counted);
         Notify(Changed::Settings);
@@ -522,6 +532,7 @@ private:
                         if (const std::optional<IndexHitFile> file =
                                 ReadIndexHitFile(m_fileSlots[std::size_t(position)])) {
                             UseIndexHitFile(*file, Indexing, Cell);
+                            KeepGroupWithTheSystems();
                             // The stored limit is the run's, which the stored peaks do not propose anew; as the
                             // box shows it, in whole degrees.
                             m_angleLimit = std::nearbyint(file->AngleLimit);

@@ -1498,6 +1498,43 @@ TEST(IndexingWindow, TheReflectionsOfTheSelectedHitFollowTheWavelength)
     DiscardWindows();
 }
 
+TEST(IndexingWindow, AGroupChosenForOneSystemGoesWhenTheSystemsChangeOtherwise)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    Cell.SystemOn = {false, true, false, false, false, false};
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    const auto chooseP6 = [] {
+        Pick("gList", "P6 (168)");
+        ASSERT_NE(IndexSGOption, 0);
+    };
+    // The built-in options search three systems, with every group of each.
+    chooseP6();
+    Click("ResetOK");
+    Settle();
+    EXPECT_EQ(IndexSGOption, 0);
+    // A hit file stored with three systems brings them back with every group.
+    Cell.SystemOn = {false, true, false, false, false, false};
+    Notify(Changed::Settings);
+    Settle();
+    chooseP6();
+    IndexHitFile file = MakeIndexHitFile("three", Indexing, Cell, 60);
+    file.SystemOn = {true, true, true, false, false, false};
+    file.Hits.Add(CellRec{.Lengths = {5.43F, 5.43F, 5.43F}});
+    SaveIndexHitFile(0, file);
+    DiscardWindows();
+    Cell.SystemOn = {false, true, false, false, false, false};
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    chooseP6();
+    Pick("fList", "0: three");
+    Settle();
+    ASSERT_EQ(Indexing.Hits.Count(), 1);
+    EXPECT_EQ(IndexSGOption, 0);
+    DiscardWindows();
+}
+
 TEST(IndexingWindow, EachHitShownListsItsSimilarGroupsFromTheFirst)
 {
     LoadSilicon();
