@@ -102,9 +102,7 @@ double OverviewAngleStep()
 
 double OverviewCountStep()
 {
-    const bool logarithmic = PlotState.OverviewScale == ScaleMode::Logarithmic;
-    const int top = logarithmic ? std::max(GetFullScale(), 10) : GetFullScale();
-    return ScaledCounts(top, PlotState.OverviewScale) / std::max(OverviewBaseLine() - PanePixel, 1);
+    return ScaledTop(GetFullScale(), PlotState.OverviewScale) / std::max(OverviewBaseLine() - PanePixel, 1);
 }
 
 float OverviewAngle(int x)

@@ -73,6 +73,25 @@ TEST_F(View, AnOverviewBoxGetsTheZeroShiftOnce)
     EXPECT_FALSE(ViewBoxRect());
 }
 
+TEST_F(View, TheOverviewReadsCountsOnTheScaleItIsDrawnWith)
+{
+    // Counts of a few: the root and logarithmic overviews are drawn up to 9 and 10 counts.
+    Pattern faint = FlatScan();
+    std::ranges::fill(faint.Counts, 1);
+    faint.Counts[1000] = 3;
+    faint.UpdateExtent();
+    InstallPattern(faint);
+    const int top = PanePixel;
+    const int bottom = FullBoxSize.height() - PanePixel;
+    for (const auto& [mode, atTop, atThird] : {std::tuple{ScaleMode::Linear, 3.0, 1.0},
+                                               {ScaleMode::SquareRoot, 9.0, 1.0},
+                                               {ScaleMode::Logarithmic, 10.0, 2.154}}) {
+        PlotState.OverviewScale = mode;
+        EXPECT_NEAR(OverviewCounts(top), atTop, 0.01) << int(mode);
+        EXPECT_NEAR(OverviewCounts(bottom - (bottom - top) / 3), atThird, 0.01) << int(mode);
+    }
+}
+
 TEST_F(View, TinyRectanglesAreIgnored)
 {
     EXPECT_FALSE(ZoomToRect({1000, 0}, {1030, 4000}));
