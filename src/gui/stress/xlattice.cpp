@@ -113,7 +113,7 @@ public:
                 Number("ErrWin", LatticeSet.ErrWindow).Range(0.1, 5).Decimals(2).Spin(0.1).Tip(Str::ErrWindowTip),
                 Stretch{}},
             body,
-            Row{Grow(presets), Buttons(), HelpButton(), RollUpButton(body), CloseButton("ExitOK")},
+            Wrap{Grow(presets), Buttons(), HelpButton(), RollUpButton(body), CloseButton("ExitOK")},
         });
         On(Changed::Fits | Changed::Peaks, Rebuild);
         // The Delete key in a 2-theta box takes its peak out of the table, which a shortcut would never see: the box

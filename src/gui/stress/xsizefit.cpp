@@ -222,7 +222,7 @@ private:
         std::vector<Item> panels;
         for (int i = 0; i < 5; ++i)
             panels.push_back(Grow(Label(Indexed("HelloBar", i + 1), texts[i]).Framed()));
-        return Tight(Row(panels), 2);
+        return Tight(Wrap(panels), 2);
     }
 
     SizePane& m_pane;

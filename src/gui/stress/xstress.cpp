@@ -81,7 +81,7 @@ public:
         auto& body = Panel(
             "Body", Column{Grow(Split(Qt::Vertical, *m_list, Grow(Column{Fields(), Grow(m_pane)}, 2))), StatusBar()});
         SetLayout(Column{
-            Row{CloseButton(), FitButtons(), OutputButtons(), Grow(presets), HelpButton(), RollUpButton(body)},
+            Wrap{CloseButton(), FitButtons(), OutputButtons(), Grow(presets), HelpButton(), RollUpButton(body)},
             Grow(body),
         });
         KeepFirstLength(
@@ -265,33 +265,33 @@ private:
             return Number(name, value).Notifies(Changed::Settings);
         };
         return Column{
-            Row{Form{{Str::PsiAngle, Number("txtAngle", psi).Range(-89.999, 89.999).Decimals(3).EnabledIf(HasScans)},
-                     {Str::PhiAngle, Number("txtPhi", phi).Range(-360, 360).EnabledIf(HasScans)}},
-                Form{{Check("ZeroOK", Str::UseGivenD0, fixedD0).Notifies(Changed::Settings), d0},
-                     {Str::PeakNumber,
-                      setting("txtNum", StressSet.PeakIndex).Range(1, ScanFitSlotCount).Accept([](double n) {
-                          return n <= MaxPeakIndex();
-                      })}},
-                Form{{Str::YoungsModulus,
-                      setting("txtYM", StressSet.YoungsModulus).Range(0.001, 1e6).LeastChange(0.001).Decimals(3)},
-                     {Str::PoissonsRatio,
-                      setting("txtPR", StressSet.PoissonsRatio).Range(0.001, 0.999).LeastChange(0.001).Decimals(3)}},
-                Form{{Str::MaxPsi, setting("txtPsi", StressSet.PlotMaxPsi).Range(0, 80).LeastChange(0.1).Decimals(1)},
-                     {Str::MaxStrain,
-                      setting("txtDsp", StressSet.PlotMaxStrain).Range(0, 9).LeastChange(0.001).Decimals(3)}},
-                Form{{Str::ParabolaPoints, Number("txtFit", points).Range(5, 99).Spin(2).Wrap()},
-                     {Str::Decimals, setting("txtDec", StressSet.PosDecimals).Range(3, 4).Spin(1)}},
-                Column{Choice("uList", {Str::UnitKsi, Str::UnitMPa, Str::UnitKgPerMm2}, StressSet.StressUnit)
-                           .Notifies(Changed::Settings),
-                       Choice("vList", [] { return PhiTexts(); },
-                              {[this] { return PhiPosition(); },
-                               [this](int position) {
-                                   const std::vector<int> phis = PhiGroups();
-                                   if (position >= 0 && position < int(phis.size()))
-                                       m_phi = phis[position];
-                                   m_pane.Invalidate();
-                               }})},
-                Stretch{}},
+            Wrap{Form{{Str::PsiAngle, Number("txtAngle", psi).Range(-89.999, 89.999).Decimals(3).EnabledIf(HasScans)},
+                      {Str::PhiAngle, Number("txtPhi", phi).Range(-360, 360).EnabledIf(HasScans)}},
+                 Form{{Check("ZeroOK", Str::UseGivenD0, fixedD0).Notifies(Changed::Settings), d0},
+                      {Str::PeakNumber,
+                       setting("txtNum", StressSet.PeakIndex).Range(1, ScanFitSlotCount).Accept([](double n) {
+                           return n <= MaxPeakIndex();
+                       })}},
+                 Form{{Str::YoungsModulus,
+                       setting("txtYM", StressSet.YoungsModulus).Range(0.001, 1e6).LeastChange(0.001).Decimals(3)},
+                      {Str::PoissonsRatio,
+                       setting("txtPR", StressSet.PoissonsRatio).Range(0.001, 0.999).LeastChange(0.001).Decimals(3)}},
+                 Form{{Str::MaxPsi, setting("txtPsi", StressSet.PlotMaxPsi).Range(0, 80).LeastChange(0.1).Decimals(1)},
+                      {Str::MaxStrain,
+                       setting("txtDsp", StressSet.PlotMaxStrain).Range(0, 9).LeastChange(0.001).Decimals(3)}},
+                 Form{{Str::ParabolaPoints, Number("txtFit", points).Range(5, 99).Spin(2).Wrap()},
+                      {Str::Decimals, setting("txtDec", StressSet.PosDecimals).Range(3, 4).Spin(1)}},
+                 Column{Choice("uList", {Str::UnitKsi, Str::UnitMPa, Str::UnitKgPerMm2}, StressSet.StressUnit)
+                            .Notifies(Changed::Settings),
+                        Choice("vList", [] { return PhiTexts(); },
+                               {[this] { return PhiPosition(); },
+                                [this](int position) {
+                                    const std::vector<int> phis = PhiGroups();
+                                    if (position >= 0 && position < int(phis.size()))
+                                        m_phi = phis[position];
+                                    m_pane.Invalidate();
+                                }})},
+                 Stretch{}},
             Row{Options("optZero", {"Y=B*X", "Y=A+B*X"}, StressSet.FitModel).Across().Notifies(Changed::Settings),
                 Check("Fit2nd", Str::ParabolicFit, parabolic),
                 Check("NoESD", Str::HideEsdValues, FitSetup.HideEsd).Notifies(Changed::Settings),

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
@@ -105,6 +106,18 @@ public:
     {
         SetLayout(Column{Row{Button("Pick", "Pick", [] {}), Grow(Label("Path", QString(Folder)).Elided())}});
         Sizable(200, 60);
+    }
+};
+
+/// As large as its controls, with more buttons in a row than a screen has room for.
+class ManyButtonsWindow : public ToolWindow {
+public:
+    ManyButtonsWindow() : ToolWindow(WindowId::None, "Many buttons", TestPlace)
+    {
+        std::vector<Item> buttons;
+        for (int i = 0; i < 16; ++i)
+            buttons.emplace_back(Button(QString("Button%1").arg(i), QString("Button number %1").arg(i), [] {}));
+        SetLayout(Column{Wrap(buttons), Label("Below", "Below the buttons")});
     }
 };
 
@@ -300,6 +313,24 @@ TEST_F(Kit, ASizableWindowFirstOpensLargeEnoughForItsTexts)
         EXPECT_GE(panel.width(), panel.fontMetrics().horizontalAdvance(panel.text())) << name.toStdString();
     }
     EXPECT_LT(OpenWindows()[0]->minimumSizeHint().width(), OpenWindows()[0]->width());
+}
+
+TEST_F(Kit, AWindowAsLargeAsItsControlsThatTheyWouldMakeWiderThanTheScreenTakesTheScreensWidth)
+{
+    OpenWindow<ManyButtonsWindow>();
+    QWidget& window = *OpenWindows()[0];
+    const int screen = window.screen()->availableGeometry().width();
+    ASSERT_GT(window.layout()->totalSizeHint().width(), screen);
+    EXPECT_LE(window.width(), screen);
+    const QRect inside = window.rect();
+    for (int i = 0; i < 16; ++i) {
+        const auto& button = Find<QPushButton>(QString("Button%1").arg(i));
+        EXPECT_TRUE(inside.contains(button.geometry())) << i;
+        EXPECT_GE(button.width(), button.sizeHint().width()) << i;
+    }
+    const auto& below = Find<QLabel>("Below");
+    EXPECT_GT(below.y(), Find<QPushButton>("Button15").geometry().bottom());
+    EXPECT_LE(below.geometry().bottom(), inside.bottom());
 }
 
 TEST_F(Kit, ADialogAsLargeAsItsControlsIsAsWideAsItsTitleBarNeeds)

@@ -137,6 +137,29 @@ void Window::KeepTitleWhole()
     column->addStrut(TitleBarWidth(*this, windowTitle()));
 }
 
+/// A window as large as its controls that they would make wider than the screen takes the screen's width, where
+/// its rows go on in lines below, and the height that they then need.
+void Window::KeepWithinScreenWidth()
+{
+    QLayout* rows = layout();
+    if (m_firstSize.isValid() || !rows || !rows->hasHeightForWidth())
+        return;
+    const int room = WorkAreaWidth(*this);
+    const bool tooWide = rows->totalSizeHint().width() > room && rows->totalMinimumSize().width() <= room;
+    rows->setSizeConstraint(tooWide ? QLayout::SetNoConstraint : QLayout::SetFixedSize);
+    if (tooWide)
+        setFixedSize(room, rows->totalHeightForWidth(room));
+}
+
+bool Window::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // The layout has taken the request on by now.
+    if (event->type() == QEvent::LayoutRequest && m_loaded)
+        KeepWithinScreenWidth();
+    return handled;
+}
+
 void Window::Load()
 {
     m_loaded = true;
@@ -150,6 +173,7 @@ void Window::Load()
     }
     if (layout())
         layout()->activate();
+    KeepWithinScreenWidth();
     if (m_place != NoPlace)
         PlaceForm(*this, m_place, m_firstSize.isValid());
     if (m_logsLaunch)

@@ -66,6 +66,7 @@ protected:
     /// It has closed.
     virtual void Unloaded() {}
 
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -79,6 +80,7 @@ private:
     void RollUpOrDown(QWidget& body);
     void Load();
     void KeepTitleWhole();
+    void KeepWithinScreenWidth();
     void Unload(int result);
 
     Kind m_kind;

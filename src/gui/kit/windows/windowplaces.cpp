@@ -94,6 +94,11 @@ void PlaceForm(QWidget& window, int place, bool sizable)
         window.setWindowState(Qt::WindowMaximized);
 }
 
+int WorkAreaWidth(const QWidget& window)
+{
+    return WorkArea(window).width() - FrameExtra(window).width();
+}
+
 void FitFrameToWorkArea(QWidget& window)
 {
     if (window.isMaximized() || window.isMinimized() || window.isFullScreen())
