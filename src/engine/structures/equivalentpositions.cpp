@@ -297,15 +297,21 @@ int EntryOfOperators(const std::vector<SymOperator>& operators, const QString& s
         AddDistinct(given, Apply(op, GeneralPoint));
     if (given.size() != operators.size())
         return 0; // an operator repeats another, or the list is no group
+    // Two settings of a group can have the same positions (Ccca and Cccb with origin 1): the one that the file names.
+    int first = 0;
     for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
         const SpaceGroupRec& group = SpaceGroupTable[entry];
         if (group.GeneralMultiplicity != int(given.size()))
             continue;
         if (!SamePositions(given, EquivalentPositions(GroupOperators(entry), group.AxisSetting, GeneralPoint)))
             continue;
-        return EntryOfSymbolOrToday(entry, symbol);
+        const int chosen = EntryOfSymbolOrToday(entry, symbol);
+        if (symbol.isEmpty() || SpaceGroupTable[chosen].Symbol == symbol)
+            return chosen;
+        if (first == 0)
+            first = chosen;
     }
-    return 0;
+    return first;
 }
 
 std::optional<ShiftedEntry> EntryOfShiftedOperators(const std::vector<SymOperator>& operators)

@@ -39,8 +39,8 @@ int SiteMultiplicity(const std::vector<SymOperator>& group, int axisSetting, Poi
 std::optional<SymOperator> ParseSymOperator(QStringView text);
 
 /// The entry of the space-group table whose operators are those given, in the entry's own axes; 0 when none is. Of
-/// entries with the same operators (the cubic groups under their symbols before and after 1983) the one whose symbol
-/// is `symbol`, else the one of today's symbol.
+/// entries with the same operators (the cubic groups under their symbols before and after 1983, or two settings such
+/// as Ccca and Cccb of origin 1) the one whose symbol is `symbol`, else the first, of today's symbol.
 int EntryOfOperators(const std::vector<SymOperator>& operators, const QString& symbol = {});
 
 /// An entry on its standard axes, and the shift of the origin by which the operators are its own: they are those of

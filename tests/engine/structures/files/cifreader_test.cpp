@@ -1,15 +1,19 @@
+#include "engine/structures/atomdata.h"
 #include "engine/structures/atomlabels.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/equivalentpositions.h"
 #include "engine/structures/files/cifreader.h"
+#include "engine/structures/files/cifwriter.h"
 #include "engine/structures/files/filevalues.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/hallsymbols.h"
 #include "engine/structures/interpretation.h"
+#include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/structurepattern.h"
+#include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/operators.h"
 #include "platform/cif.h"
 #include "platform/encoding.h"
@@ -345,6 +349,27 @@ TEST(CifReader, AGroupAtAnotherOriginIsReadAtTheTablesOriginWhetherByOperatorsOr
         EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[0], 0.27F);
         EXPECT_EQ(s.Atoms[1].Multiplicity, 4);
         EXPECT_TRUE(s.Notes.contains("[Coordinates Translated (0,0,-0.08333) by Kelo]")) << s.Notes.toStdString();
+    }
+}
+
+// Ccca and Cccb with origin 1 (and their settings Abaa and Acaa, Bbcb and Bbab) have the same positions: the operators
+// read as the setting of the file's symbol, which the writer wrote.
+TEST(CifReader, OperatorsOfTwoSettingsOfTheSamePositionsTakeTheSettingOfTheSymbol)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    for (const char* group : {"Ccca (68) <origin 1>", "Cccb (68) <origin 1, bac>", "Abaa (68) <origin 1, cab>",
+                              "Acaa (68) <origin 1, cba>", "Bbcb (68) <origin 1, bca>", "Bbab (68) <origin 1, acb>"}) {
+        SCOPED_TRACE(group);
+        const Structure s = MakeStructure(group, {5, 6, 7, 90, 90, 90}, {{"Si", {0.1234F, 0.2345F, 0.3456F}}});
+        ASSERT_GT(s.Cell.SpaceGroup, 0);
+        const QString written = CifLines(s).join('\n') + '\n';
+        EXPECT_EQ(ReadCifText(written, {}).Value.Cell.SpaceGroup, s.Cell.SpaceGroup);
+        // Without a symbol, the first of them.
+        static const QRegularExpression symbols(R"(_(symmetry_space_group_name_H-M|space_group_name_H-M_alt)[^\n]*\n)");
+        const StructureRead bare = ReadCifText(QString(written).remove(symbols), {});
+        EXPECT_EQ(SpaceGroupTable[bare.Value.Cell.SpaceGroup].GroupNumber, 68);
+        EXPECT_EQ(bare.Value.Atoms[1].Multiplicity, 16);
     }
 }
 
