@@ -359,6 +359,8 @@ private:
             return;
         const IndexOptions options{.Cell = Cell, .AngleLimit = m_angleLimit, .SGChoice = IndexSGOption};
         Indexing.Run = IndexRunState::Running;
+        // The count shows the lines of the run while it lasts.
+        m_counted = int(ObservedLines(m_angleLimit, Indexing.FixedMarks).size());
         RefreshControls(this);
         RunIndexing(Indexing, options);
         // A convincing hit becomes the working cell, but the options stay those that the analyst set for the run,

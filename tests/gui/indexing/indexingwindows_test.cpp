@@ -1439,6 +1439,41 @@ TEST(IndexingWindow, ClosingDuringARunStopsItAndKeepsTheWindowOpen)
     DiscardWindows();
 }
 
+/// The window's count of lines as the run's progress is first shown.
+class ReadsTheCountDuringTheRun : public ScriptedFeedback {
+public:
+    QString Count;
+
+    void Progressed(double fraction) override
+    {
+        ScriptedFeedback::Progressed(fraction);
+        if (Count.isEmpty())
+            Count = TextOf("Panel1");
+    }
+};
+
+TEST(IndexingWindow, ARunCountsItsLinesWhileItLasts)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    Cell = {};
+    Cell.SystemOn = {true, false, false, false, false, false};
+    ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
+    Settle();
+    // The proposal counts nine of the eleven peaks; a limit past them all makes eleven lines.
+    ASSERT_TRUE(TextOf("Panel1").startsWith("9/11 ")) << TextOf("Panel1").toStdString();
+    Type("CutOff", QString::number(std::ceil(PeakList.Last().TwoTheta + 1)));
+    ReadsTheCountDuringTheRun user;
+    {
+        const FeedbackScope installed{user};
+        Click("IndexOK");
+    }
+    Settle();
+    EXPECT_TRUE(user.Count.startsWith("11/11 ")) << user.Count.toStdString();
+    EXPECT_TRUE(TextOf("Panel1").startsWith("11/11 ")) << TextOf("Panel1").toStdString();
+    DiscardWindows();
+}
+
 TEST(IndexingWindow, TheHitListIsInTheOrderThatItsStatusNames)
 {
     LoadSilicon();
