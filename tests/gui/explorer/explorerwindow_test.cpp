@@ -245,6 +245,42 @@ TEST(ExplorerWindow, OpensFilesDraggedOntoThePlotAsItsOpenButtonDoes)
     EXPECT_TRUE(CurrentScan.Path().endsWith("a.dif")) << CurrentScan.Path().toStdString();
 }
 
+TEST(ExplorerWindow, DeleteTakesTheOneFileThatItsQuestionNamesOfSeveralChosen)
+{
+    StartMainWindow();
+    const QString folder = WorkFolder + "several/";
+    QDir().mkpath(folder);
+    for (const char* name : {"several/a.dif", "several/b.dif", "several/c.dif", "several/d.dif"})
+        WritePatternF(name);
+    ScanOnlyDifFilesIn(folder);
+    Prefs.UseRecycleBin = false;
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Click("ScanOK");
+    OpenTreeFolder(folder);
+    auto& list = Find<TableView>("dList");
+    ClickRow("dList", 1);
+    const QModelIndex third = list.model()->index(2, 0);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier, list.visualRect(third).center());
+    Settle();
+    ASSERT_EQ(list.SelectedRows(), QList<int>({1, 2, 3})) << "three to open together";
+
+    // The question names the file clicked last, and only that one goes.
+    User().Answers = {Answer::Ok};
+    Press("dList", "Del");
+    EXPECT_EQ(User().LastMessage(), "Delete [c.dif] - Proceed?");
+    EXPECT_TRUE(QFileInfo::exists(folder + "a.dif"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "b.dif"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "c.dif"));
+    EXPECT_EQ(Names(list.Shown()), QStringList({"a.dif", "b.dif", "d.dif"}));
+    EXPECT_EQ(list.SelectedRow(), 3) << "the row after it";
+
+    // A no leaves every file.
+    User().Answers = {Answer::Cancel};
+    Press("dList", "Del");
+    EXPECT_EQ(User().LastMessage(), "Delete [d.dif] - Proceed?");
+    EXPECT_EQ(QDir(folder).entryList({"*.dif"}), QStringList({"a.dif", "b.dif", "d.dif"}));
+}
+
 QString CurrentTreeFolder()
 {
     const QTreeWidgetItem* item = Find<QTreeWidget>("fList").currentItem();

@@ -343,24 +343,29 @@ void xFolder::SwitchDateFilter(bool on)
 
 void xFolder::DeleteRows(const QList<int>& rows)
 {
-    if (rows.isEmpty() || (!CtrlDown() && !ConfirmDelete(m_files.Files.at(std::size_t(rows.front() - 1)).Name)))
+    // One file goes, the chosen one, which the question names: of several rows chosen to open together, the one
+    // clicked last.
+    const auto chosen = std::ranges::find_if(rows, [this](int row) { return RowName(row) == m_selected; });
+    const int row = chosen == rows.end() ? rows.value(0) : *chosen;
+    if (row < 1 || (!CtrlDown() && !ConfirmDelete(RowName(row))))
         return;
-    QList<int> sorted = rows;
-    std::sort(sorted.rbegin(), sorted.rend());
-    for (const int row : sorted) {
-        const FolderFile& file = m_files.Files.at(std::size_t(row - 1));
-        // A file that could not be deleted keeps its row.
-        if (!DeleteFolderFile(m_folder + file.Name))
-            continue;
+    const FolderFile& file = m_files.Files.at(std::size_t(row - 1));
+    // A file that could not be deleted keeps its row.
+    if (DeleteFolderFile(m_folder + file.Name)) {
         m_files.TotalBytes -= file.Size;
         m_files.Files.erase(m_files.Files.begin() + row - 1);
         m_ids.erase(m_ids.begin() + row - 1);
     }
     FillFileList();
     const int count = int(m_files.Files.size());
-    m_list.SelectRow(std::min(sorted.back(), count));
-    RowClicked(std::min(sorted.back(), count));
+    m_list.SelectRow(std::min(row, count));
+    RowClicked(std::min(row, count));
     m_panel = ResTextNum(Str::FileCount, count) + ", " + FileSizeText(m_files.TotalBytes) + " [" + m_folder + ']';
+}
+
+QString xFolder::RowName(int row) const
+{
+    return row >= 1 && std::size_t(row) <= m_files.Files.size() ? m_files.Files[std::size_t(row - 1)].Name : QString();
 }
 
 void xFolder::Rename(int row, const QString& typed)

@@ -61,6 +61,7 @@ private:
     void ShowListColor();
     void SaveSplitters();
     void DeleteRows(const QList<int>& rows);
+    QString RowName(int row) const; ///< The file name of a row, empty for none.
     void Rename(int row, const QString& typed);
     void FlipAllTypes();
     void SwitchDateFilter(bool on);
