@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -88,6 +89,25 @@ bool TooWeakToFit(const PeakRec& peak)
     return peak.Height > 1 && peak.NetHeight() < 6 * std::sqrt(peak.Height);
 }
 
+/// The scan with each count, within a reach of a point, the mean of the counts over a stretch as wide in degrees at any
+/// step. Whether a count lies as low as the lowest before it is a matter of its noise, and over a reach of points the
+/// lowest count lies the lower the more points there are to choose it from: judged point by point, a steady edge
+/// would go on further at a coarser step, and windows that stay apart at a fine step would meet.
+Pattern SteadyCounts(int point, int reach, float centre)
+{
+    Pattern smoothed = CurrentScan;
+    const std::vector<int>& counts = CurrentScan.Counts;
+    const int last = CurrentScan.NumPoints() - 1;
+    const int half = std::max(TruncToInt(EndMeanWidths * StartWidth(centre) / 2 / CurrentScan.StepSize), 0);
+    for (int i = std::max(point - reach, 0); i <= std::min(point + reach, last); ++i) {
+        const int from = std::max(i - half, 0);
+        const int to = std::min(i + half, last);
+        const double sum = std::accumulate(counts.begin() + from, counts.begin() + to + 1, 0.0);
+        smoothed.Counts[i] = ToInt(sum / (to - from + 1));
+    }
+    return smoothed;
+}
+
 /// The window of a peak, as a peak window spans it, with the edges asked for. Steady edges lie as far out in degrees at
 /// any step.
 std::pair<float, float> OwnWindow(float centre, float span, WindowEdges edges)
@@ -100,8 +120,9 @@ std::pair<float, float> OwnWindow(float centre, float span, WindowEdges edges)
     const int point = std::clamp(CurrentScan.PointAt(centre) - 1, 0, last);
     // The span and the window in degrees alone, without the points that a peak window adds to them.
     const int reach = ToInt(span / CurrentScan.StepSize);
-    const PeakEdge left = FindPeakEdge(CurrentScan, point, reach, -1, EdgeRule::Steady);
-    const PeakEdge right = FindPeakEdge(CurrentScan, point, reach, 1, EdgeRule::Steady);
+    const Pattern steady = SteadyCounts(point, reach, centre);
+    const PeakEdge left = FindPeakEdge(steady, point, reach, -1, EdgeRule::Steady);
+    const PeakEdge right = FindPeakEdge(steady, point, reach, 1, EdgeRule::Steady);
     return {CurrentScan.AngleAt(std::max(point - left.Distance, 0)),
             CurrentScan.AngleAt(std::min(point + right.Distance, last))};
 }

@@ -141,9 +141,9 @@ std::vector<std::pair<float, float>> AssayWindows(Pattern scan)
 
 TEST(RapidAssay, FitsInTheSameWindowsAtAQuarterOfTheStepAndFourTimesTheCounts)
 {
-    // Far enough apart for a window each, yet a window that crept up the slope of their counts point by point would
-    // take in both at a finer step.
-    for (const double apart : {2.9, 3.0}) {
+    // Far enough apart for a window each, their edges gone out over the background as far as they reach, yet a window
+    // that crept up the slope of their counts point by point would take in both at a finer step.
+    for (const double apart : {3.3, 3.5}) {
         const auto measured = AssayWindows(Pair(apart));
         ASSERT_EQ(measured.size(), 2U) << apart;
         Pattern finer = Pair(apart);
@@ -161,6 +161,56 @@ TEST(RapidAssay, FitsInTheSameWindowsAtAQuarterOfTheStepAndFourTimesTheCounts)
             count *= 4;
         longer.UpdateExtent();
         EXPECT_EQ(AssayWindows(longer), measured) << apart;
+    }
+}
+
+/// The counts of a scan summed over every `parts` points: the same counting at a coarser step.
+Pattern Binned(const Pattern& scan, int parts)
+{
+    Pattern coarser = scan;
+    coarser.Counts.clear();
+    coarser.StartAngle = scan.StartAngle + scan.StepSize * float(parts - 1) / 2;
+    coarser.StepSize = scan.StepSize * float(parts);
+    for (int point = 0; point + parts <= scan.NumPoints(); point += parts) {
+        int sum = 0;
+        for (int k = 0; k < parts; ++k)
+            sum += scan.Counts[point + k];
+        coarser.Counts.push_back(sum);
+    }
+    coarser.UpdateExtent();
+    return coarser;
+}
+
+TEST(RapidAssay, FitsTheSameCountsInTheSameWindowsAtAFourTimesCoarserStep)
+{
+    // Two lines whose windows meet where their edges go out over the background as far as they reach. Point by point,
+    // the lowest of the noisy counts at the finer step lies further below the background than at the coarser one,
+    // where each point holds four of them, and for some noise the finer scan's edges stopped short of the others.
+    for (const double apart : {3.2, 3.3, 3.4}) {
+        for (unsigned seed = 1; seed <= 10; ++seed) {
+            RefOverlay.Clear();
+            OverlayRec& overlay = RefOverlay.Add({.Name = "Pair", .ScaleBase = 100, .RIR = 1, .Density = 3});
+            overlay.Lines = {{.D = TwoThetaToD(30), .Intensity = 100},
+                             {.D = TwoThetaToD(float(30 + apart)), .Intensity = 50}};
+            // Counted four times as long as one scan, at half its step.
+            const auto counted = [&](unsigned again) {
+                return DoubletScan(25, 40, {{30, 3000, 0.2}, {30 + apart, 1500, 0.2}}, seed + 100 * again, 0.01F);
+            };
+            Pattern finer = counted(0);
+            for (unsigned again = 1; again < 4; ++again) {
+                const Pattern more = counted(again);
+                for (int point = 0; point < finer.NumPoints(); ++point)
+                    finer.Counts[point] += more.Counts[point];
+            }
+            finer.UpdateExtent();
+            const auto measured = AssayWindows(finer);
+            const auto coarser = AssayWindows(Binned(finer, 4));
+            ASSERT_EQ(measured.size(), coarser.size()) << apart << " " << seed;
+            for (std::size_t k = 0; k < measured.size(); ++k) {
+                EXPECT_NEAR(measured[k].first, coarser[k].first, 0.15) << apart << " " << seed;
+                EXPECT_NEAR(measured[k].second, coarser[k].second, 0.15) << apart << " " << seed;
+            }
+        }
     }
 }
 

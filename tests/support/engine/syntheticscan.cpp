@@ -8,7 +8,7 @@
 
 namespace kelo {
 
-Pattern DoubletScan(float from, float to, const std::vector<KnownPeak>& peaks, unsigned seed)
+Pattern DoubletScan(float from, float to, const std::vector<KnownPeak>& peaks, unsigned seed, float step)
 {
     constexpr double ThetaPerDegree = std::numbers::pi / 360;
     const auto line = [](double x, double fwhm) {
@@ -18,7 +18,7 @@ Pattern DoubletScan(float from, float to, const std::vector<KnownPeak>& peaks, u
     Pattern scan;
     scan.FileName = "doublets.xy";
     scan.StartAngle = from;
-    scan.StepSize = 0.02F;
+    scan.StepSize = step;
     scan.Anode = 0;
     Random random(seed);
     for (int point = 0; point <= ToInt((to - from) / scan.StepSize); ++point) {
