@@ -84,6 +84,9 @@ TEST(DScale, ShowsItsStepAndNeedsANarrowViewOfSomeWidth)
 
     // A step that would read as one unit of the last decimal shown is that unit, not a digit beyond it.
     EXPECT_EQ(labels(40, 40.1F, 40.05), (QStringList{"2.2505", "2.2495[1]", "2.2485"}));
+    Prefs.DSpacingUnit = LengthUnit::Nanometre;
+    EXPECT_EQ(labels(40, 40.1F, 40.05), (QStringList{"0.22505", "0.22495[1]", "0.22485"}));
+    Prefs.DSpacingUnit = LengthUnit::Angstrom;
     Prefs.DecimalPlaces.DSpacing = 2;
     EXPECT_EQ(labels(24.137F, 29.137F), (QStringList{"3.44", "3.34[1]", "3.24"}));
     EXPECT_EQ(labels(24.6F, 28.6F), (QStringList{"3.39", "3.34[5]", "3.29"}));
