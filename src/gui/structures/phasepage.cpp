@@ -72,6 +72,17 @@ Bound<QString> TextOf(QString Structure::*field)
             }};
 }
 
+/// A formula the user types is the structure's own: no later change of the atoms replaces it.
+Bound<QString> TypedFormula()
+{
+    const Bound<QString> text = TextOf(&Structure::Formula);
+    return {text.Get, [set = text.Set](const QString& typed) {
+                if (typed != S().Formula)
+                    FormulaFromAtoms = false;
+                set(typed);
+            }};
+}
+
 NumberField& CellBox(int index)
 {
     const auto shown = [index] {
@@ -585,7 +596,7 @@ Item PhasePage()
     AddNoteKeys(notes);
     return Column{
         Form{{Str::PhaseId, TextBox("txtName", TextOf(&Structure::Name))},
-             {Str::ChemicalFormula, TextBox("txtForm", TextOf(&Structure::Formula))},
+             {Str::ChemicalFormula, TextBox("txtForm", TypedFormula())},
              {Str::SpaceGroup, SymmetryRow()}},
         Grid{{CellBox(0), EsdBox(0), CellBox(1), EsdBox(1), CellBox(2), EsdBox(2)},
              {CellBox(3), EsdBox(3), CellBox(4), EsdBox(4), CellBox(5), EsdBox(5)}},

@@ -488,6 +488,30 @@ TEST_F(StructureWindow, RockSaltTypedAfterCorundumIsSavedWithACubicCell)
     EXPECT_EQ(seen, "5.6402 5.6402 5.6402 90 90 90");
 }
 
+TEST_F(StructureWindow, AFormulaTypedOverAComputedOneStaysWhenTheAtomsChange)
+{
+    CurrentStructure = Halite();
+    CurrentStructure.Formula.clear();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    TypeInCell("AtomList", 1, 4, "0.5");
+    const QString computed = CurrentStructure.Formula;
+    EXPECT_FALSE(computed.isEmpty()) << "an empty formula is made from the atoms";
+    TypeInCell("AtomList", 1, 4, "0.25");
+    EXPECT_NE(CurrentStructure.Formula, computed) << "a computed formula follows the atoms";
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    Type("txtForm", "(Na,Vac)Cl");
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    TypeInCell("AtomList", 1, 4, "1");
+    EXPECT_EQ(CurrentStructure.Formula, "(Na,Vac)Cl") << "the typed formula is the user's";
+    EXPECT_EQ(TextOf("txtForm"), "(Na,Vac)Cl");
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    Type("txtForm", "");
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    TypeInCell("AtomList", 1, 4, "0.5");
+    EXPECT_EQ(CurrentStructure.Formula, computed) << "an emptied formula is made from the atoms again";
+}
+
 TEST_F(StructureWindow, TheCellBoxesTakeTheValuesOfTheirRange)
 {
     CurrentStructure = RockSalt();
