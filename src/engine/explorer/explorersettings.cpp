@@ -42,8 +42,12 @@ ExplorerSettingsRec ParseExplorerSettings(const QByteArray& text)
             // A text that begins with its folder in brackets has it there; otherwise the folder follows the caption,
             // which may hold brackets of its own.
             const QString place = value.section(' ', 1).trimmed();
+            // The folder's own brackets close where the text ends or a caption follows, so that a folder whose name
+            // holds a "]" comes back whole.
             const int open = place.startsWith('[') ? int(value.indexOf('[')) : int(value.lastIndexOf('['));
-            const int close = int(value.indexOf(']', open));
+            int close = open < 0 ? -1 : int(value.indexOf(']', open));
+            while (close >= 0 && close + 1 < value.size() && value[close + 1] != u' ')
+                close = int(value.indexOf(']', close + 1));
             if (open < 0 || close < 0)
                 continue;
             settings.Places.push_back(

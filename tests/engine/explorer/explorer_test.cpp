@@ -314,12 +314,16 @@ TEST(ExplorerSettings, KeepsThePlacesTheirChecksAndTheLastFolder)
     EXPECT_EQ(ScanPlaceText("/"), DriveCaption("/"));
     EXPECT_TRUE(ScanPlaceText("/").startsWith("[/] ")) << ScanPlaceText("/");
     EXPECT_EQ(ScanPlaceText(AddSlash(QDir::homePath())), QDir::homePath() + " [" + AddSlash(QDir::homePath()) + ']');
-    // The folder in the first brackets when the text begins with them, else in the last, after a caption.
+    // The folder in the first brackets when the text begins with them, else in the last, after a caption; a "]" of
+    // the folder's own name is not the end of its brackets.
     for (const auto& [line, folder] :
          std::vector<std::pair<QByteArray, QString>>{{"scan= 1 [/mnt/x] Data [2019]", "/mnt/x/"},
                                                      {"scan= 0 [/] Local Hard Disk [/]", "/"},
                                                      {"scan= 1 /home/u [/home/u/]", "/home/u/"},
-                                                     {"scan= 1 lab [data] [/mnt/lab/]", "/mnt/lab/"}}) {
+                                                     {"scan= 1 lab [data] [/mnt/lab/]", "/mnt/lab/"},
+                                                     {"scan= 1 [/data/a]b]", "/data/a]b/"},
+                                                     {"scan= 1 [/data/run [3]]", "/data/run [3]/"},
+                                                     {"scan= 1 [/mnt/y] Run [3]", "/mnt/y/"}}) {
         const ExplorerSettingsRec place = ParseExplorerSettings(line + "\r\n");
         ASSERT_EQ(place.Places.size(), 1u) << line.constData();
         EXPECT_EQ(place.Places[0].Folder, folder) << line.constData();
