@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
+#include "platform/setlock.h"
 #include "xmlbrowser/browserwindow.h"
 #include "xmlbrowser/scangraph.h"
 #include "xmlbrowser/strings.h"
@@ -68,14 +69,17 @@ void XmlBrowserWindow::Load(const QString& path)
     m_host.SetBusy(true);
     try {
         XmlFrame frame;
-        XmlNode root = LoadXmlDocument(path, &frame);
+        QByteArray read;
+        XmlNode root = LoadXmlDocument(path, &frame, &read);
         m_frame = std::move(frame);
+        m_read = std::move(read);
         m_document = std::move(root);
         m_path = QFileInfo(path).absoluteFilePath();
         m_modified = false;
     } catch (const Error& error) {
         // The document that was open is left for good: the window stays with an empty tree, its commands off.
         m_document.reset();
+        m_read.clear();
         m_path = QFileInfo(path).absoluteFilePath();
         m_modified = false;
         m_crc->clear();
@@ -157,15 +161,24 @@ bool XmlBrowserWindow::SaveAs(const QString& path)
 {
     if (!m_document)
         return false;
+    const XmlNode* selected = Selected();
+    bool merged = false;
     try {
         m_host.SetBusy(true);
+        // No other running copy writes the file between its reading here and the save, and what one wrote into it
+        // since the document was read stays.
+        const SetLock lock(path);
+        if (QFileInfo(path).absoluteFilePath() == m_path)
+            merged = MergeChangesSince(*m_document, m_read, path);
         // The old file stays in its place until the new one replaces it; a copy of it goes to the trash.
         if (m_host.TrashesReplacedFiles())
             CopyToTrash(path);
-        SaveXmlDocument(path, *m_document, m_host.NowText(), m_frame);
+        m_read = SaveXmlDocument(path, *m_document, m_host.NowText(), m_frame);
         m_host.SetBusy(false);
     } catch (const Error& error) {
         m_host.SetBusy(false);
+        if (merged)
+            RefreshTree(HoldsNode(*m_document, selected) ? selected : nullptr);
         const QString why = error.Description().trimmed();
         QString text = ResTextSub(Str::UnableToSave, why.isEmpty() ? "???" : why);
         if (error.Number() == ErrorNumber::PathAccess)
@@ -176,7 +189,7 @@ bool XmlBrowserWindow::SaveAs(const QString& path)
     m_path = QFileInfo(path).absoluteFilePath();
     m_modified = false;
     m_host.Saved(m_path);
-    RefreshTree(Selected()); // the stamp and the checksum are new
+    RefreshTree(HoldsNode(*m_document, selected) ? selected : nullptr); // the stamp and the checksum are new
     m_crc->setText(IsOwnDocument(*m_document) ? "CRC \u2713" : "CRC ?");
     m_crc->setToolTip(IsOwnDocument(*m_document) ? Str::CrcPassed : Str::CrcMissing);
     return true;

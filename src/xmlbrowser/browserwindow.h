@@ -114,6 +114,7 @@ private:
     std::optional<XmlNode> m_document;
     XmlFrame m_frame; ///< Around the root of the open document, as its file had it.
     QString m_path;
+    QByteArray m_read; ///< The open document's file as it was read or last saved, to see what others wrote since.
     bool m_modified = false;
     bool m_noteMode = false;
     bool m_filling = false;

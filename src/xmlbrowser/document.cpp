@@ -144,7 +144,7 @@ QString LineOf(const QByteArray& bytes, qint64 line)
 
 } // namespace
 
-XmlNode LoadXmlDocument(const QString& path, XmlFrame* frame)
+XmlNode LoadXmlDocument(const QString& path, XmlFrame* frame, QByteArray* read)
 {
     QByteArray bytes;
     try {
@@ -154,6 +154,8 @@ XmlNode LoadXmlDocument(const QString& path, XmlFrame* frame)
         XmlNode root = ParseXml(bytes, XmlKeep::Everything);
         if (frame)
             *frame = XmlFrameOf(bytes);
+        if (read)
+            *read = bytes;
         return root;
     } catch (const XmlSyntaxError& error) {
         // Where the parser stopped, and the text of that line; a document refused as a whole has none.
@@ -181,6 +183,19 @@ XmlNode& InsertLaidOut(XmlNode& parent, std::list<XmlNode>::iterator place, XmlN
     auto& children = parent.Children;
     if (place != children.end() && place->Name == XmlNode::SpaceName) // behind the line break after an element
         ++place;
+    if (place == children.end() && place != children.begin() && std::prev(place)->Name == XmlNode::SpaceName) {
+        // At the end: before the line break of the closing tag, indented as the element before it.
+        const auto closing = std::prev(place);
+        const auto last = std::find_if(std::make_reverse_iterator(closing), children.rend(),
+                                       [](const XmlNode& child) { return child.Name != XmlNode::SpaceName; });
+        if (last != children.rend() && std::next(last) != children.rend() &&
+            std::next(last)->Name == XmlNode::SpaceName) {
+            const XmlNode space = *std::next(last);
+            const auto added = children.insert(closing, std::move(node));
+            children.insert(added, space);
+            return *added;
+        }
+    }
     const bool laidOut = place != children.begin() && std::prev(place)->Name == XmlNode::SpaceName;
     const XmlNode space = laidOut ? *std::prev(place) : XmlNode{};
     const auto added = children.insert(place, std::move(node));
@@ -216,9 +231,11 @@ QByteArray DocumentBytes(XmlNode& root, const QString& now, const XmlFrame& fram
     return XmlFileBytes(root, frame);
 }
 
-void SaveXmlDocument(const QString& path, XmlNode& root, const QString& now, const XmlFrame& frame)
+QByteArray SaveXmlDocument(const QString& path, XmlNode& root, const QString& now, const XmlFrame& frame)
 {
-    SaveBytes(path, DocumentBytes(root, now, frame));
+    QByteArray bytes = DocumentBytes(root, now, frame);
+    SaveBytes(path, bytes);
+    return bytes;
 }
 
 bool IsXmlFileName(const QString& path)

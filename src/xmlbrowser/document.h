@@ -36,8 +36,8 @@ struct TreeRows {
 };
 
 /// Reads and parses a document, keeping comments, CDATA sections, processing instructions and its layout, and gives
-/// the frame around its root to write it back in. Throws Error.
-XmlNode LoadXmlDocument(const QString& path, XmlFrame* frame = nullptr);
+/// the frame around its root to write it back in, and the bytes read. Throws Error.
+XmlNode LoadXmlDocument(const QString& path, XmlFrame* frame = nullptr, QByteArray* read = nullptr);
 
 /// True for a document of the program: its root is "QLV".
 bool IsOwnDocument(const XmlNode& root);
@@ -49,8 +49,16 @@ XmlNode& InsertLaidOut(XmlNode& parent, std::list<XmlNode>::iterator place, XmlN
 void StampHeader(XmlNode& root, const QString& now);
 /// The bytes of a save: a document of the program is stamped with the time and gets a fresh checksum.
 QByteArray DocumentBytes(XmlNode& root, const QString& now, const XmlFrame& frame = {});
-/// Writes beside the file, then replaces it, so that a failure (which throws Error) leaves the old file.
-void SaveXmlDocument(const QString& path, XmlNode& root, const QString& now, const XmlFrame& frame = {});
+/// Writes beside the file, then replaces it, so that a failure (which throws Error) leaves the old file. Gives the
+/// bytes written.
+QByteArray SaveXmlDocument(const QString& path, XmlNode& root, const QString& now, const XmlFrame& frame = {});
+/// Brings into the document what another writer changed in its file since the file held `read`: the elements that it
+/// added, and those that it removed or changed where the document still has them as they were read. An element that
+/// both changed is merged in the same way; one that the document lost stays lost. `read` becomes what the file holds
+/// now. Nothing changes, and false is returned, where the file is as it was, gone, or no document of the same root.
+bool MergeChangesSince(XmlNode& root, QByteArray& read, const QString& path);
+/// Whether the element is the root or below it.
+bool HoldsNode(const XmlNode& root, const XmlNode* node);
 
 /// True for the names of documents that the browser opens: ".xml", ".xrd" and ".xrdml".
 bool IsXmlFileName(const QString& path);

@@ -312,6 +312,81 @@ TEST(XmlBrowserDocument, ShowsAtMostTheTreesLimitButSavesAll)
     EXPECT_FALSE(ListTree(*root.Find("p")).Truncated);
 }
 
+/// The element children of a node as "name" or "name=text", in their order.
+QStringList ElementsOf(const XmlNode& node)
+{
+    QStringList names;
+    for (const XmlNode& child : node.Children) {
+        if (IsElement(child))
+            names << (child.Text.isEmpty() ? child.Name : child.Name + '=' + child.Text);
+    }
+    return names;
+}
+
+TEST(XmlBrowserDocument, ASaveKeepsWhatAnotherWriterChangedSinceTheRead)
+{
+    const QByteArray text = "<QLV version=\"1.0\" CRC=\"0\">\n"
+                            "  <Document_Format>f</Document_Format>\n"
+                            "  <Document_Note>n</Document_Note>\n"
+                            "  <Card id=\"1\"><a>1</a></Card>\n"
+                            "  <Script><![CDATA[a<b]]><?run now?></Script>\n"
+                            "  <Pattern id=\"P\">\n    <Title>t</Title>\n    <Overlay n=\"1\"/>\n  </Pattern>\n"
+                            "  <List id=\"L\">old</List>\n"
+                            "  <Gone>x</Gone>\n"
+                            "  <Kept>k</Kept>\n"
+                            "</QLV>\n";
+    const QString path = WriteScratch("shared.xml", text);
+    QByteArray read;
+    XmlNode ours = LoadXmlDocument(path, nullptr, &read);
+    EXPECT_FALSE(MergeChangesSince(ours, read, path)); // the file as it was read
+
+    // Here: a changed card, a changed title, an element deleted and one pasted at the end.
+    Child(Child(ours, "Card"), "a").Text = "2";
+    Child(Child(ours, "Pattern"), "Title").Text = "mine";
+    CutBranch(ours, Child(ours, "Gone"));
+    PasteBranch(ours, nullptr, "<Mine/>");
+
+    // The other writer reads without the layout, stamps the header, adds an overlay to the pattern, replaces the list
+    // and the card by new ones at the end, and removes the element that this side left alone.
+    XmlNode theirs = ParseXml(text);
+    theirs.Children.insert(std::ranges::find(theirs.Children, "Document_Note", &XmlNode::Name),
+                           XmlNode{"Document_Last_Modified", "then"});
+    theirs.Find("Pattern")->Add("Overlay").SetAttr("n", "2");
+    theirs.Remove("List");
+    theirs.Add("List", "new").SetAttr("id", "L");
+    theirs.Remove("Card");
+    theirs.Add("Card").SetAttr("id", "1").Add("a", "9");
+    theirs.Remove("Kept");
+    theirs.SetAttr("CRC", "12345");
+    SaveBytes(path, XmlFileBytes(theirs));
+
+    ASSERT_TRUE(MergeChangesSince(ours, read, path));
+    EXPECT_EQ(read, BytesOf(path));
+    EXPECT_EQ(ElementsOf(ours), (QStringList{"Document_Format=f", "Document_Last_Modified=then", "Document_Note=n",
+                                             "Card", "Script", "Pattern", "Mine", "List=new", "Card"}));
+    EXPECT_EQ(Markup(*ours.Find("Card"), XmlLayout::Dropped), "<Card id=\"1\"><a>2</a></Card>"); // changed here
+    EXPECT_EQ(Markup(*ours.All("Card").back(), XmlLayout::Dropped), "<Card id=\"1\"><a>9</a></Card>");
+    EXPECT_EQ(Markup(Child(ours, "Pattern"), XmlLayout::Dropped),
+              "<Pattern id=\"P\"><Title>mine</Title><Overlay n=\"1\"/><Overlay n=\"2\"/></Pattern>");
+    // What a writer that reads only the content does not keep, it did not change.
+    EXPECT_EQ(Markup(Child(ours, "Script")), "<Script><![CDATA[a<b]]><?run now?></Script>");
+    // Nothing is brought in twice, and each element that came in stands on a line of its own.
+    EXPECT_FALSE(MergeChangesSince(ours, read, path));
+    const QByteArray saved = SaveXmlDocument(path, ours, "now");
+    EXPECT_TRUE(saved.contains("\n  <Document_Last_Modified>now</Document_Last_Modified>\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\n  <List id=\"L\">new</List>\n")) << saved.toStdString();
+    EXPECT_EQ(CheckXmlCRC(ParseXml(saved, XmlKeep::Everything)), CrcState::Passed);
+
+    // A file that is no document now, or a document of another root, is replaced as it stands.
+    for (const QByteArray& other : {QByteArray("<QLV><a>"), QByteArray("<Other><a/></Other>")}) {
+        SaveBytes(path, other);
+        XmlNode copy = ours;
+        QByteArray was = saved;
+        EXPECT_FALSE(MergeChangesSince(copy, was, path)) << other.toStdString();
+        EXPECT_EQ(Markup(copy), Markup(ours));
+    }
+}
+
 TEST(XmlBrowserDocument, TellsWhereADocumentIsBroken)
 {
     const QString path = Scratch("broken.xml");

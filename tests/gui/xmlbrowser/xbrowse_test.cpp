@@ -144,6 +144,32 @@ TEST(XmlBrowser, CutEditPasteAndSaveChangeOnlyThoseElements)
     Shoot("xmlbrowser-tree");
 }
 
+TEST(XmlBrowser, ASaveKeepsWhatAnotherCopyAddedSinceTheDocumentWasOpened)
+{
+    const QString path = OpenReportWithANewTail();
+    // Another running copy of the program adds its results to the same document meanwhile.
+    ASSERT_TRUE(WriteIntoXml(path, [](XmlNode& root) { root.Add("Result", "added"); }));
+
+    User().Files = {path};
+    Click("SaveOK");
+    Settle();
+    ASSERT_FALSE(Browser().Modified());
+    const XmlNode saved = ParseXml(BytesOf(path));
+    EXPECT_EQ(saved.TextOf("Result"), "added");
+    EXPECT_EQ(saved.Find("Pattern")->TextOf("Tail"), "changed");
+    EXPECT_EQ(CheckXmlCRC(saved), CrcState::Passed);
+    EXPECT_NE(ItemLabelled("<Result> added"), nullptr); // the tree shows what was saved
+    EXPECT_TRUE(BytesOf(path).contains("\r\n  <Result>added</Result>\r\n"));
+
+    // Saved under another name, the document replaces that file as it stands.
+    const QString other = WriteScratch("other.xml", "<QLV><Result>elsewhere</Result></QLV>");
+    User().Files = {other};
+    Click("SaveOK");
+    Settle();
+    EXPECT_EQ(ParseXml(BytesOf(other)).All("Result").size(), 1u);
+    EXPECT_EQ(ParseXml(BytesOf(other)).TextOf("Result"), "added");
+}
+
 TEST(XmlBrowser, AValueTypedOnAnElementThatHoldsOthersBecomesItsFirstChild)
 {
     const QString path = WriteScratch("report.xml", Report);
