@@ -152,7 +152,9 @@ bool SearchByTop3(SummaryTest test)
     });
 }
 
-NameKey::NameKey(const QString& text) : Key(text.trimmed().toUpper())
+// The key keeps the typed case: every comparison ignores case letter by letter, where upper-casing the whole text
+// would spell a "ß" as "SS" and never meet the name that holds it.
+NameKey::NameKey(const QString& text) : Key(text.trimmed())
 {
     for (const QStringView ending : {QStringView(u"*"), QStringView(u"...")}) {
         if (Key.endsWith(ending)) {

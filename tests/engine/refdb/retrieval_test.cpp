@@ -3,12 +3,15 @@
 #include "engine/core/status.h"
 #include "engine/refdb/builder/indexbuilder.h"
 #include "engine/refdb/builder/literatureindex.h"
+#include "engine/refdb/index/patterntable.h"
+#include "engine/refdb/indexscans.h"
 #include "engine/refdb/retrieval/cardtrimming.h"
 #include "engine/refdb/retrieval/filterentry.h"
 #include "engine/refdb/retrieval/literature.h"
 #include "engine/refdb/retrieval/minerallists.h"
 #include "engine/refdb/retrieval/typedentry.h"
 #include "engine/refdb/samplecards.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
@@ -48,6 +51,26 @@ TEST(TypedEntry, AddsACardOnceAndMineralsByName)
     EXPECT_EQ(PhaseIdList.Count(), 6);
     EXPECT_TRUE(AddCardByNumber("99-301", "Mine"));
     EXPECT_EQ(PhaseIdList.Last().Name, "Mine");
+}
+
+TEST(TypedEntry, FindsNamesWhoseLettersUpperCaseIntoTwo)
+{
+    std::vector<ReferencePattern> patterns{SamplePattern("Weißit"), SamplePattern("Weissit")};
+    patterns[0].Id = {95, 1};
+    patterns[1].Id = {95, 2};
+    patterns[0].MineralGroup = patterns[1].MineralGroup = 1;
+    MakeFolder(IndexFolder());
+    WritePatternDatabase(patterns, IndexFolder() + "Names");
+    LoadPDFIndex();
+    RefDbOptions.CurrentRefDB = FindDB("Names").value();
+    EXPECT_TRUE(FindByName("weiß"));
+    EXPECT_EQ(ListedNumbers(), "95-0001");
+    EXPECT_THAT(MineralRecords(RefDbOptions.CurrentRefDB, "WEIßIT"), testing::ElementsAre(0));
+    EXPECT_THAT(MineralRecords(RefDbOptions.CurrentRefDB, "weiß*"), testing::ElementsAre(0));
+
+    PhaseIdList = {{.Id = {0, 1}, .Name = "Weißit"}, {.Id = {0, 2}, .Name = "Weissit"}};
+    EXPECT_TRUE(TrimByName(TrimMode::KeepPassing, NamedCards::Pass, "weißit"));
+    EXPECT_EQ(ListedNumbers(), "00-0001");
 }
 
 TEST(Trimming, KeepsOrRemovesByName)
