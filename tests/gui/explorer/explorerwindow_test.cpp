@@ -22,6 +22,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
@@ -69,6 +70,13 @@ QString FolderWithASmallPicture(const QString& name)
     small.fill(Qt::red);
     EXPECT_TRUE(small.save(folder + "a.bmp"));
     return folder;
+}
+
+void SaveBluePicture(const QString& path, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(path));
 }
 
 /// The explorer at the folder, after a scan for the *.dif files, listing every file of the folder.
@@ -548,9 +556,7 @@ TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)
 {
     StartMainWindow();
     const QString folder = FolderWithASmallPicture("pictures");
-    QImage wide(3000, 40, QImage::Format_RGB32);
-    wide.fill(Qt::blue);
-    ASSERT_TRUE(wide.save(folder + "b.jpg"));
+    SaveBluePicture(folder + "b.jpg", {3000, 40});
     MetafileSurface drawing({1500, 750}); // 100 by 50 pixels, with a red box in its right half
     drawing.FillRect({750, 0, 750, 750}, Qt::red);
     SaveBytes(folder + "c.wmf", drawing.Bytes());
@@ -629,6 +635,26 @@ TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)
     Press("dList", "Del");
     EXPECT_FALSE(QFileInfo::exists(folder + "b.jpg"));
     EXPECT_TRUE(QFileInfo::exists(trashed + "b.jpg"));
+}
+
+TEST(ExplorerWindow, APictureTooLargeForTheMemoryOfPicturesIsShownSmaller)
+{
+    StartMainWindow();
+    const QString folder = FolderWithASmallPicture("large");
+    SaveBluePicture(folder + "b.jpg", {1600, 800});
+    // A picture may take 4 MB here: this one, of 5 MB, stands for a photograph of a hundred million pixels.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(4);
+    ShowEveryFileOf(folder);
+    ClickRow("dList", 2);
+    QImageReader::setAllocationLimit(limit);
+    const QSize shown = Find<PicturePreview>("Frame1").PictureSize();
+    EXPECT_FALSE(User().LastStatus().startsWith("Unable to View")) << User().LastStatus().toStdString();
+    EXPECT_GT(shown.width(), 500);
+    EXPECT_LT(shown.width(), 1600);
+    EXPECT_NEAR(shown.width(), 2 * shown.height(), 2) << "in its own proportions";
+    const QColor pixel = Find<QLabel>("Image1").pixmap().toImage().pixelColor(10, 10);
+    EXPECT_TRUE(pixel.blue() > 240 && pixel.red() < 15 && pixel.green() < 15) << pixel.name().toStdString();
 }
 
 TEST(ExplorerWindow, AMetafileThatCannotBeReadIsOneThatCannotBeViewed)

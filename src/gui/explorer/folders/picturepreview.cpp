@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QtEndian>
 
+#include <cmath>
+
 namespace kelo {
 namespace {
 
@@ -29,6 +31,29 @@ QImage ReadMetafile(const QByteArray& bytes)
     const int inch = word(14);
     const int width = inch > 0 ? std::abs(word(10) - word(6)) * ScreenDpi / inch : 0;
     return width > 0 ? PlayMetafile(bytes, width) : QImage();
+}
+
+/// The picture at its own size; one too large for the memory that a picture may take, such as a photograph of a
+/// hundred million pixels, at the largest size that fits it. Null, with the reason, when it cannot be read.
+QImage ReadPicture(const QString& path, QString& error)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    QImage image = reader.read();
+    error = reader.errorString();
+    const double room = double(QImageReader::allocationLimit()) * 1024 * 1024 / 2 / 4; // pixels, half the limit
+    const double area = double(size.width()) * size.height();
+    if (!image.isNull() || size.isEmpty() || room <= 0 || area <= room)
+        return image;
+    const double scale = std::sqrt(room / area);
+    QImageReader smaller(path);
+    smaller.setDecideFormatFromContent(true);
+    smaller.setScaledSize(QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))));
+    image = smaller.read();
+    if (image.isNull())
+        error = smaller.errorString();
+    return image;
 }
 
 } // namespace
@@ -73,10 +98,7 @@ void PicturePreview::Show(const QString& path)
         if (m_image.isNull())
             error = FilePart(path);
     } else {
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        m_image = reader.read();
-        error = reader.errorString();
+        m_image = ReadPicture(path, error);
     }
     m_picture->setToolTip(Str::ResizeImageTip);
     if (m_image.isNull())
