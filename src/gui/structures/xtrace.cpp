@@ -405,11 +405,29 @@ private:
     QTabWidget& m_tabs;
 };
 
+/// The window's settings, read as it opens. A structure that is shown already keeps what is its own: the kind of
+/// its anisotropic values, which the atoms' values are in, and the texture, which every structure read starts
+/// without.
+void LoadSettingsBesideStructure()
+{
+    const StructRec own = CurrentStructure.Header;
+    LoadStructSettings();
+    if (CurrentStructure.AtomCount() == 0)
+        return;
+    StructRec& h = CurrentStructure.Header;
+    h.ThermalKind = own.ThermalKind;
+    h.OrientationCorr = own.OrientationCorr;
+    h.OrientVector1 = own.OrientVector1;
+    h.OrientVector2 = own.OrientVector2;
+    h.OrientCoeff1 = own.OrientCoeff1;
+    h.OrientCoeff2 = own.OrientCoeff2;
+}
+
 } // namespace
 
 xTrace::xTrace() : ToolWindow(WindowId::xTrace, Caption, StructurePlace)
 {
-    LoadStructSettings();
+    LoadSettingsBesideStructure();
     LoadRecentNumbers();
     RecentFiles = RecentStructureFiles({});
     ClearBonds();

@@ -744,6 +744,39 @@ TEST_F(StructureWindow, TheRecallBoxesShowAndKeepTheNumbersOfTheSettings)
     StructSettings.RecallText = {};
 }
 
+TEST_F(StructureWindow, AStructureShownBeforeTheWindowOpensKeepsItsThermalKindAndTexture)
+{
+    // The settings of a window last closed over an isotropic structure with a texture.
+    StructRec saved = CurrentStructure.Header;
+    saved.ThermalKind = ThermalKind::Biso;
+    saved.OrientationCorr = true;
+    saved.OrientVector1 = {0, 0, 1};
+    saved.OrientCoeff1 = 0.8F;
+    SaveLines(ProgFileName("xrd"), {StructSettingsLine(saved, StructSettings)});
+
+    CurrentStructure = Halite();
+    CurrentStructure.Header.ThermalKind = ThermalKind::UAniso;
+    CurrentStructure.Atoms[1].Aniso = {0.01F, 0.01F, 0.01F, 0, 0, 0};
+    CurrentStructure.Header.OrientationCorr = false;
+    CurrentStructure.Header.OrientCoeff1 = 1;
+    ShowWindow(WindowId::xTrace);
+    EXPECT_EQ(CurrentStructure.Header.ThermalKind, ThermalKind::UAniso) << "the atoms' values stay U(i,j)";
+    EXPECT_FALSE(CurrentStructure.Header.OrientationCorr);
+    EXPECT_EQ(CurrentStructure.Header.OrientCoeff1, 1);
+    EXPECT_EQ(CurrentStructure.Header.OrientVector1, (std::array<int, 3>{}));
+    EXPECT_EQ(CurrentStructure.Header.DefaultB, saved.DefaultB) << "the options are the window's";
+    DiscardWindows();
+
+    // Without a structure the window starts with the settings as they were saved.
+    CurrentStructure = Structure{};
+    ShowWindow(WindowId::xTrace);
+    EXPECT_TRUE(CurrentStructure.Header.OrientationCorr);
+    EXPECT_EQ(CurrentStructure.Header.OrientVector1, (std::array<int, 3>{0, 0, 1}));
+    DiscardWindows();
+    QFile::remove(ProgFileName("xrd"));
+    ResetStructOptions(CurrentStructure.Header, true, true);
+}
+
 TEST_F(StructureWindow, AltArrowsStepTheCellAndRestoreIt)
 {
     CurrentStructure = Silicon();
