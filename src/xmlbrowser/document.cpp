@@ -162,9 +162,11 @@ XmlNode LoadXmlDocument(const QString& path, XmlFrame* frame, QByteArray* read)
         const qint64 line = error.Line();
         if (line == 0)
             throw Error(ErrorNumber::BadFileFormat, error.Description());
-        const QString source = line > 0 ? LineOf(bytes, line) : QString();
-        throw Error(ErrorNumber::BadFileFormat,
-                    ResTextSub(Str::ParsingFailure, error.Description(), QString::number(line), source.left(200)));
+        const QString source = line > 0 ? LineOf(bytes, line).left(200) : QString();
+        // A line without text, as that of an empty file, shows none: no place holder stands in for it.
+        throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::ParsingFailure, error.Description(),
+                                                           QString::number(line), source.isEmpty() ? " " : source)
+                                                    .trimmed());
     }
 }
 

@@ -398,6 +398,17 @@ TEST(XmlBrowserDocument, TellsWhereADocumentIsBroken)
         EXPECT_TRUE(error.Description().startsWith("XML Parsing Failure: ")) << error.Description().toStdString();
         EXPECT_TRUE(error.Description().endsWith("\nAt Line #3: <b>2</c>")) << error.Description().toStdString();
     }
+    // An empty file, or one that ends early on an empty line, has no text to show for its line.
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("<r>\n<a>1</a>\n")}) {
+        SaveBytes(path, bytes);
+        try {
+            LoadXmlDocument(path);
+            ADD_FAILURE();
+        } catch (const Error& error) {
+            EXPECT_TRUE(QRegularExpression("\nAt Line #[0-9]+:$").match(error.Description()).hasMatch())
+                << error.Description().toStdString();
+        }
+    }
 }
 
 TEST(XmlBrowserDocument, KnowsItsFileNames)
