@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -168,6 +169,32 @@ TEST(Preferences, EachTypedNumberIsTakenOnlyWithinItsLimitsAndLeastStep)
         Type("txtNum", "101");
         EXPECT_EQ(Prefs.XmlPointsPerTag, 10);
         EXPECT_EQ(TextOf("txtNum"), "101");
+    });
+}
+
+TEST(Preferences, ADecimalPlaceTypedBeyondItsLimitsShowsTheLimitWhileStillTyping)
+{
+    Prefs.DecimalPlaces.DSpacing = 4;
+    InDialog(WindowId::xSetup, [] {
+        Find<QTabWidget>("Tabs").setCurrentIndex(2);
+        auto& field = Find<QAbstractSpinBox>("Digits(1)");
+        const auto typed = [&field](const QString& text) {
+            field.setFocus();
+            QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(&field, text);
+            Settle();
+            EXPECT_TRUE(field.hasFocus());
+        };
+        const struct {
+            QString Typed;
+            int Stored;
+        } cases[] = {{"9", 5}, {"0", 3}, {"4", 4}};
+        for (const auto& c : cases) {
+            typed(c.Typed);
+            EXPECT_EQ(Prefs.DecimalPlaces.DSpacing, c.Stored) << c.Typed.toStdString();
+            EXPECT_EQ(field.text(), QString::number(c.Stored)) << c.Typed.toStdString();
+        }
+        field.clearFocus();
     });
 }
 

@@ -131,7 +131,12 @@ void NumberField::ShowValue()
     if (m_kept && *m_kept == std::pair{m_value.Get(), m_owner ? m_owner() : 0})
         return;
     m_kept.reset();
-    ShowText(*lineEdit(), m_format ? m_format(m_value.Get()) : QString::number(m_value.Get(), 'g', 7));
+    ShowText(*lineEdit(), Formatted(m_value.Get()));
+}
+
+QString NumberField::Formatted(double number) const
+{
+    return m_format ? m_format(number) : QString::number(number, 'g', 7);
 }
 
 QAbstractSpinBox::StepEnabled NumberField::stepEnabled() const
@@ -158,8 +163,11 @@ void NumberField::Offer(double number)
     if (m_clamp)
         number = std::clamp(number, m_lowest, m_highest);
     if (number >= m_lowest && number <= m_highest && std::abs(number - m_value.Get()) > m_leastChange &&
-        (!m_accept || m_accept(number)))
+        (!m_accept || m_accept(number))) {
         Edit([&] { m_value.Set(number); });
+        if (m_showStored && m_typing)
+            ShowText(*lineEdit(), Formatted(m_value.Get()));
+    }
 }
 
 void NumberField::FinishTyping()

@@ -30,6 +30,8 @@ public:
     NumberField& LeastChange(double step) { return With(m_leastChange, step); }
     /// Takes a number that is out of range as the nearest limit.
     NumberField& Clamp() { return With(m_clamp, true); }
+    /// Shows a number stored while typing at once in place of the typed text, as one taken at its limit.
+    NumberField& ShowStoredWhileTyping() { return With(m_showStored, true); }
     /// Stores only at Enter or on leaving, where half a number would do harm.
     NumberField& StoreOnLeaving() { return With(m_storeOnLeaving, true); }
     /// Leaves the text as typed when the field is left, until the stored number changes or `owner` answers another
@@ -69,6 +71,7 @@ protected:
 private:
     void Offer(double number);
     void FinishTyping();
+    QString Formatted(double number) const;
 
     Bound<double> m_value;
     double m_lowest = std::numeric_limits<int>::min();
@@ -82,6 +85,7 @@ private:
     bool m_storeOnLeaving = false;
     bool m_typing = false;
     bool m_keepTyped = false;
+    bool m_showStored = false;
     std::optional<std::pair<double, int>> m_kept; // the number and owner for which the typed text stands
     std::function<int()> m_owner;
     std::function<bool(double)> m_accept;

@@ -30,7 +30,13 @@ Item Peaks()
 Item Decimals()
 {
     const auto digits = [](int index, int& places, int fewest, int most) -> NumberField& {
-        return Number(Indexed("Digits", index), places).Range(fewest, most).Clamp().Spin(1).Width(2).Notifies(Lists);
+        return Number(Indexed("Digits", index), places)
+            .Range(fewest, most)
+            .Clamp()
+            .ShowStoredWhileTyping()
+            .Spin(1)
+            .Width(2)
+            .Notifies(Lists);
     };
     DecimalPlacesRec& places = Prefs.DecimalPlaces;
     return Group{
