@@ -4,6 +4,8 @@
 #include "platform/files.h"
 #include "xmlbrowser/document.h"
 
+#include <QMultiHash>
+
 namespace kelo {
 namespace {
 
@@ -94,6 +96,20 @@ std::vector<qsizetype> Pair(const Content& from, const Content& to)
                 next = j + 1;
                 break;
             }
+        }
+    }
+    // A child moved on one side: the same content elsewhere.
+    QMultiHash<QString, qsizetype> left;
+    for (qsizetype j = 0; j < m; ++j) {
+        if (!taken[j])
+            left.insert(to.Keys[j], j);
+    }
+    for (qsizetype i = 0; i < n && !left.isEmpty(); ++i) {
+        if (pairs[i] >= 0)
+            continue;
+        if (const auto same = left.find(from.Keys[i]); same != left.end()) {
+            pairs[i] = same.value();
+            left.erase(same);
         }
     }
     return pairs;

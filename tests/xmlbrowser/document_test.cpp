@@ -377,6 +377,15 @@ TEST(XmlBrowserDocument, ASaveKeepsWhatAnotherWriterChangedSinceTheRead)
     EXPECT_TRUE(saved.contains("\n  <List id=\"L\">new</List>\n")) << saved.toStdString();
     EXPECT_EQ(CheckXmlCRC(ParseXml(saved, XmlKeep::Everything)), CrcState::Passed);
 
+    // An element moved here takes the other writer's change where it now stands.
+    SaveBytes(path, "<r>\n  <a>1</a>\n  <b>2</b>\n  <c>3</c>\n</r>\n");
+    QByteArray movedRead;
+    XmlNode moved = LoadXmlDocument(path, nullptr, &movedRead);
+    ASSERT_TRUE(MoveBefore(moved, Child(moved, "c"), Child(moved, "a")));
+    SaveBytes(path, "<r><a>1</a><b>2</b><c>4</c><d/></r>");
+    ASSERT_TRUE(MergeChangesSince(moved, movedRead, path));
+    EXPECT_EQ(ElementsOf(moved), (QStringList{"c=4", "a=1", "b=2", "d"}));
+
     // A file that is no document now, or a document of another root, is replaced as it stands.
     for (const QByteArray& other : {QByteArray("<QLV><a>"), QByteArray("<Other><a/></Other>")}) {
         SaveBytes(path, other);
