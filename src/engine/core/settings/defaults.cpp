@@ -75,8 +75,8 @@ void DefaultsMiscPage()
 {
     using R = PrefsRec;
     Restore(Prefs, &R::SaveWorkOnExit, &R::MarkerHeight, &R::UseRecycleBin, &R::XmlAsciiData, &R::XmlPointsPerTag,
-            &R::OutputToDataFolder, &R::CopyNetworkFiles, &R::ImageKind, &R::LogDateOnly, &R::ConfirmOption,
-            &R::LogMode, &R::LogNoTimeStamp, &R::SaveReportOnPrint, &R::SaveCompanions, &R::PromptSave, &R::NoiseSigma,
+            &R::OutputToDataFolder, &R::CopyNetworkFiles, &R::LogDateOnly, &R::ConfirmOption, &R::LogMode,
+            &R::LogNoTimeStamp, &R::SaveReportOnPrint, &R::SaveCompanions, &R::PromptSave, &R::NoiseSigma,
             &R::AutoLoadMode);
     Restore(RefDbOptions, &RefDbOptionsRec::StickLabelCut, &RefDbOptionsRec::StickLabelChars);
     Restore(CalibSet, &CalibSetRec::ErrorWindow);

@@ -348,10 +348,14 @@ TEST(Defaults, APageLeavesTheOthers)
 {
     Prefs.StickWidth = Prefs.TraceWidth = Prefs.DefaultKV = 2;
     Prefs.SiteName = "Lab";
+    Prefs.ImageKind = ImageFormat::Jpeg; // the kind last chosen for a picture, which no page shows
     DefaultsPrefs(PrefsPage::Display);
     EXPECT_EQ((std::array{Prefs.StickWidth, Prefs.TraceWidth, Prefs.DefaultKV}), (std::array{2, 0, 2}));
+    DefaultsPrefs(PrefsPage::Misc);
+    EXPECT_EQ(Prefs.ImageKind, ImageFormat::Jpeg);
     DefaultsPrefs(PrefsPage::All);
     EXPECT_EQ(Prefs.StickWidth + Prefs.DefaultKV, 0);
+    EXPECT_EQ(Prefs.ImageKind, ImageFormat::Metafile);
     EXPECT_EQ(Prefs.SiteName, "Lab");
 }
 
