@@ -58,6 +58,13 @@ std::optional<CardPlace> LocateCard(const CardId& id, const QString& db)
     return {};
 }
 
+void PreferCurrentDatabase(CardEntry& card)
+{
+    const int current = RefDbOptions.CurrentRefDB;
+    if (card.Db.isEmpty() && LocateIn(current, card.Id))
+        card.Db = RefDB[current].Name;
+}
+
 bool ReadCard(CardEntry& card, IfAbsent ifAbsent)
 {
     const bool report = ifAbsent == IfAbsent::Report;

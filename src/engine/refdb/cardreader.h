@@ -19,6 +19,10 @@ struct CardPlace {
 /// per file, so one of those is looked for elsewhere only when its file is no longer there.
 std::optional<CardPlace> LocateCard(const CardId& id, const QString& db = {});
 
+/// A card typed or listed by its number alone is the current database's when that has one of the number: as retrievals
+/// do, it is looked for there first, where LocateCard looks for one of the user's sets in CurrentUserDB first.
+void PreferCurrentDatabase(CardEntry& card);
+
 enum class IfAbsent { Report, Silent };
 
 /// Fills in the texts and data of the card with this Id and Db, and leaves its match and its marks alone.

@@ -152,6 +152,7 @@ std::vector<CardEntry> CardsOfListFile(const QString& name)
     if (listed.empty() || !CheckPDFIndex())
         return cards;
     for (auto& [card, ownName, ownRir] : listed) {
+        PreferCurrentDatabase(card);
         if (!ReadCard(card))
             continue;
         card.Name = ownName.isEmpty() ? card.Name : ownName;

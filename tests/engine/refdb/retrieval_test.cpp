@@ -73,6 +73,30 @@ TEST(TypedEntry, FindsNamesWhoseLettersUpperCaseIntoTwo)
     EXPECT_EQ(ListedNumbers(), "00-0001");
 }
 
+TEST(TypedEntry, TakesNumbersTypedOrListedFromTheCurrentDatabase)
+{
+    MakeFolder(IndexFolder());
+    for (const char* name : {"First", "Second"}) {
+        ReferencePattern pattern = SamplePattern(name);
+        pattern.Id = {95, 1};
+        WritePatternDatabase({&pattern, 1}, IndexFolder() + name);
+    }
+    LoadPDFIndex();
+    RefDbOptions.CurrentRefDB = FindDB("Second").value();
+    EXPECT_TRUE(RetrieveEntry("95-0001"));
+    EXPECT_EQ(PhaseIdList.Last().Name, "Second");
+
+    PhaseIdList.Clear();
+    EXPECT_TRUE(RetrieveEntry(WriteScratch("cards.who", "KELO: Names\n95-0001 Listed | CaCO3\n")));
+    EXPECT_EQ(PhaseIdList.Last().Db, RefDB[RefDbOptions.CurrentRefDB].Name);
+
+    // Without a card of the number in the current database, the others are looked in as before.
+    PhaseIdList.Clear();
+    RefDbOptions.CurrentRefDB = 0;
+    EXPECT_TRUE(RetrieveEntry("95-0001"));
+    EXPECT_EQ(PhaseIdList.Last().Name, "First");
+}
+
 TEST(Trimming, KeepsOrRemovesByName)
 {
     using enum TrimMode;

@@ -73,6 +73,7 @@ bool AddCardByNumber(const QString& number, const QString& name)
     if (!id)
         return false;
     CardEntry card{.Id = *id};
+    PreferCurrentDatabase(card);
     return ReadCard(card) && AppendCard(std::move(card), name);
 }
 
