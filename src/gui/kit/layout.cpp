@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QSplitter>
 
+#include <numeric>
+
 namespace kelo {
 inline namespace layouts {
 namespace {
@@ -94,35 +96,48 @@ public:
         if (!m_row)
             return {0, 0};
         const QSize most = m_row->maximumSize();
-        return {most.width(), std::max(most.height(), Arrange(QRect(0, 0, minimumSize().width(), 0), false))};
+        return {most.width(), std::max(most.height(), Arrange(QRect(0, 0, minimumSize().width(), 0), Measure::Hint))};
     }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        if (!m_row)
-            return 0;
-        if (InOneLine(width))
-            return m_row->hasHeightForWidth() ? m_row->heightForWidth(width) : m_row->sizeHint().height();
-        return Arrange(QRect(0, 0, width, 0), false);
-    }
+    // Only while it lies in lines, so that as a row it is measured as the row alone would be.
+    bool hasHeightForWidth() const override { return m_wrapped || (m_row && m_row->hasHeightForWidth()); }
+    int heightForWidth(int width) const override { return HeightFor(width, Measure::Hint); }
+    int minimumHeightForWidth(int width) const override { return HeightFor(width, Measure::Least); }
     void setGeometry(const QRect& rect) override
     {
         QLayout::setGeometry(rect);
         if (!m_row)
             return;
-        if (InOneLine(rect.width()))
-            m_row->setGeometry(rect);
+        const bool wrapped = !InOneLine(rect.width());
+        if (wrapped)
+            Arrange(rect, Measure::Place);
         else
-            Arrange(rect, true);
+            m_row->setGeometry(rect);
+        // The layouts around it take the height that its lines need, or give it up, when they next lay out.
+        if (std::exchange(m_wrapped, wrapped) != wrapped)
+            invalidate();
     }
 
 private:
+    enum class Measure { Hint, Least, Place };
+
+    int HeightFor(int width, Measure measure) const
+    {
+        if (!m_row)
+            return 0;
+        if (!InOneLine(width))
+            return Arrange(QRect(0, 0, width, 0), measure);
+        const bool least = measure == Measure::Least;
+        if (m_row->hasHeightForWidth())
+            return least ? m_row->minimumHeightForWidth(width) : m_row->heightForWidth(width);
+        return (least ? m_row->minimumSize() : m_row->sizeHint()).height();
+    }
     bool InOneLine(int width) const { return width >= m_row->minimumSize().width(); }
     int Gap() const { return std::max(m_row->spacing(), 0); }
 
     /// Places the items in lines across the rectangle, or only measures them, and gives the height that they take.
-    /// The empty room at the end of a line goes to its stretches.
-    int Arrange(const QRect& rect, bool place) const
+    /// The empty room at the end of a line goes to its stretches; a rectangle lower than the lines want takes from
+    /// those that may be lower, as far as they may.
+    int Arrange(const QRect& rect, Measure measure) const
     {
         std::vector<std::vector<QLayoutItem*>> lines(1);
         int x = 0;
@@ -138,35 +153,54 @@ private:
             lines.back().push_back(item);
             x += width + Gap();
         }
-        int y = rect.y();
+        std::vector<int> heights, least;
         for (const auto& line : lines) {
-            int used = 0, height = 0, stretches = 0;
+            int height = 0, low = 0;
+            for (const QLayoutItem* item : line) {
+                height = std::max(height, item->sizeHint().height());
+                low = std::max(low, item->minimumSize().height());
+            }
+            heights.push_back(height);
+            least.push_back(std::min(low, height));
+        }
+        const int gaps = Gap() * (int(lines.size()) - 1);
+        const int wanted = std::accumulate(heights.begin(), heights.end(), gaps);
+        if (measure == Measure::Hint)
+            return wanted;
+        if (measure == Measure::Least)
+            return std::accumulate(least.begin(), least.end(), gaps);
+        int over = std::max(wanted - rect.height(), 0);
+        for (size_t i = lines.size(); i-- > 0 && over > 0;) {
+            const int given = std::min(over, heights[i] - least[i]);
+            heights[i] -= given;
+            over -= given;
+        }
+        int y = rect.y();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const auto& line = lines[i];
+            int used = 0, stretches = 0;
             for (QLayoutItem* item : line) {
                 used += item->sizeHint().width() + (used > 0 ? Gap() : 0);
-                height = std::max(height, item->sizeHint().height());
                 stretches += int(item->spacerItem() != nullptr);
             }
-            if (y > rect.y())
-                y += Gap();
-            if (place) {
-                int spare = std::max(rect.width() - used, 0), left = rect.x();
-                for (QLayoutItem* item : line) {
-                    int width = std::min(item->sizeHint().width(), rect.width());
-                    if (item->spacerItem() && stretches > 0) {
-                        const int share = spare / stretches--;
-                        width += share;
-                        spare -= share;
-                    }
-                    item->setGeometry(QRect(left, y, std::max(width, item->minimumSize().width()), height));
-                    left += width + Gap();
+            int spare = std::max(rect.width() - used, 0), left = rect.x();
+            for (QLayoutItem* item : line) {
+                int width = std::min(item->sizeHint().width(), rect.width());
+                if (item->spacerItem() && stretches > 0) {
+                    const int share = spare / stretches--;
+                    width += share;
+                    spare -= share;
                 }
+                item->setGeometry(QRect(left, y, std::max(width, item->minimumSize().width()), heights[i]));
+                left += width + Gap();
             }
-            y += height;
+            y += heights[i] + Gap();
         }
         return y - rect.y();
     }
 
     QBoxLayout* m_row;
+    bool m_wrapped = false;
 };
 
 std::vector<std::vector<Item>> InRowsOf(int columns, const std::vector<Item>& items)

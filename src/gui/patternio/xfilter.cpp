@@ -58,7 +58,7 @@ public:
         : Dialog(WindowId::xFilter, Str::ListFewerFilesTip, ListFilterPlace), m_browser(browser)
     {
         SetLayout(Column{
-            Row{Column{Trims(), Rule(), ImportSettings(), Stretch{}}, Grow(Group{Str::SelectFileTypes, Types()})},
+            Wrap{Column{Trims(), Rule(), ImportSettings(), Stretch{}}, Grow(Group{Str::SelectFileTypes, Types()})},
             Row{Button("ResetOK", Str::Reset, [this] { Reset(); }), Stretch{},
                 Button("ApplyOK", Str::Apply, m_apply).Default(), CloseButton("ExitOK"), HelpButton()},
         });

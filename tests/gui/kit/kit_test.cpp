@@ -318,6 +318,7 @@ TEST_F(Kit, ASizableWindowFirstOpensLargeEnoughForItsTexts)
 TEST_F(Kit, AWindowAsLargeAsItsControlsThatTheyWouldMakeWiderThanTheScreenTakesTheScreensWidth)
 {
     OpenWindow<ManyButtonsWindow>();
+    Settle();
     QWidget& window = *OpenWindows()[0];
     const int screen = window.screen()->availableGeometry().width();
     ASSERT_GT(window.layout()->totalSizeHint().width(), screen);
@@ -432,8 +433,8 @@ TEST_F(Kit, AWrappingRowLiesAsARowWhereItHasRoomAndGoesOnInLinesBelowWhereItHasN
         EXPECT_LE(part->geometry().right(), narrow) << qPrintable(part->metaObject()->className());
     }
     EXPECT_GE(third.width(), parts[2]->sizeHint().width()) << "its text whole";
-    EXPECT_GT(wrap.layout()->heightForWidth(narrow), row.layout()->heightForWidth(narrow));
-    EXPECT_EQ(wrap.layout()->heightForWidth(row.sizeHint().width()), row.sizeHint().height());
+    EXPECT_GT(wrap.layout()->heightForWidth(narrow), row.sizeHint().height());
+    EXPECT_GT(wrap.height(), third.bottom()) << "the widget has grown to take the lines";
 }
 
 TEST_F(Kit, ALabelTakesTheColourOfItsDataLegibleInEveryLook)

@@ -142,13 +142,21 @@ void Window::KeepTitleWhole()
 void Window::KeepWithinScreenWidth()
 {
     QLayout* rows = layout();
-    if (m_firstSize.isValid() || !rows || !rows->hasHeightForWidth())
+    if (m_firstSize.isValid() || !rows)
         return;
-    const int room = WorkAreaWidth(*this);
-    const bool tooWide = rows->totalSizeHint().width() > room && rows->totalMinimumSize().width() <= room;
+    const QSize room = WorkAreaRoom(*this);
+    const int width = room.width();
+    const bool tooWide = rows->totalSizeHint().width() > width && rows->totalMinimumSize().width() <= width;
     rows->setSizeConstraint(tooWide ? QLayout::SetNoConstraint : QLayout::SetFixedSize);
-    if (tooWide)
-        setFixedSize(room, rows->totalHeightForWidth(room));
+    if (!tooWide)
+        return;
+    // Once its rows have gone on in lines, the layout tells the height that they need, and how far a list among them
+    // may give way to keep the window on the screen.
+    if (rows->hasHeightForWidth()) {
+        const int wanted = std::min(rows->totalHeightForWidth(width), room.height());
+        setFixedSize(width, std::max(wanted, rows->totalMinimumHeightForWidth(width)));
+    } else
+        setFixedSize(width, height());
 }
 
 bool Window::event(QEvent* event)

@@ -94,9 +94,9 @@ void PlaceForm(QWidget& window, int place, bool sizable)
         window.setWindowState(Qt::WindowMaximized);
 }
 
-int WorkAreaWidth(const QWidget& window)
+QSize WorkAreaRoom(const QWidget& window)
 {
-    return WorkArea(window).width() - FrameExtra(window).width();
+    return WorkArea(window).size() - FrameExtra(window);
 }
 
 void FitFrameToWorkArea(QWidget& window)

@@ -3,6 +3,7 @@
 // Every window opens where the user left it, and never off the desktop.
 
 #include <QPoint>
+#include <QSize>
 
 class QWidget;
 
@@ -11,8 +12,8 @@ namespace kelo {
 /// Puts a window that is about to be shown at its stored place, or at a first place near the main window.
 void PlaceForm(QWidget& window, int place, bool sizable);
 
-/// The widest that the inside of a window may be to keep its frame on the screen.
-int WorkAreaWidth(const QWidget& window);
+/// The largest that the inside of a window may be to keep its frame on the screen.
+QSize WorkAreaRoom(const QWidget& window);
 
 /// Makes a window whose frame is taller than the work area shorter, as far as it may be, and moves it to the top.
 void FitFrameToWorkArea(QWidget& window);

@@ -107,7 +107,7 @@ xOpen::xOpen(OpenView view)
     SetLayout(Column{
         FolderBar(m_browser),
         Body(),
-        Row{ListingCommands(), Stretch{}, OpeningCommands()},
+        Wrap{ListingCommands(), Stretch{}, OpeningCommands()},
         Row{Grow(new StatusLabel), new GaugeBar(this)},
         m_bar,
     });

@@ -171,7 +171,7 @@ Item Settings()
                        }).OnRightClick([] {
                              ChemFilterAction(true);
                          }).Tip(Str::LineSearchFilterTip)};
-    return Row{matching, Divider(), limits, Divider(), Grow(cards)};
+    return Wrap{matching, Divider(), limits, Divider(), Grow(cards)};
 }
 
 class xSM8L : public ListWindow {

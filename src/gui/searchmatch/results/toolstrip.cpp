@@ -230,7 +230,7 @@ ComboBox& ListFileBox(MatchSession& session)
 Item MatchToolStrip(MatchSession& session)
 {
     return Tight(
-        Row{
+        Wrap{
             CommandToolbar(session),
             Grow(CardBox(session)),
             SpinArrows("SpinFont", StepLabelFont).Tip(Str::LabelSizeTip),
