@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -232,6 +233,24 @@ TEST_F(OpenDialog, FindsThroughSubfoldersAndReadsEachFileFromItsOwn)
     EXPECT_EQ(Loaded(), "albite.qlv|chalk.dif|dust.qlv");
     EXPECT_EQ(CurrentScan.Folder, AddSlash(Scratch()));
     EXPECT_EQ(PatternRecs(3).Folder, AddSlash(Scratch("2025/march")));
+}
+
+TEST_F(OpenDialog, AFoundListingsCaptionTooLongForItsPanelCanStillBeReadWhole)
+{
+    InDialog([] {
+        User().Texts = {"SOIL"};
+        Click("OpenFind");
+        QWidget& dialog = *List().window();
+        dialog.resize(dialog.minimumSizeHint());
+        Settle();
+        const auto& caption = Find<QLabel>("HelloBar(2)");
+        const QString whole = "3 Files Sorted on File Name, 4 Files in 2 Folder(s) ";
+        ASSERT_LT(caption.contentsRect().width(), caption.fontMetrics().horizontalAdvance(whole));
+        EXPECT_EQ(caption.toolTip(), whole);
+        EXPECT_LE(caption.fontMetrics().horizontalAdvance(caption.text()), caption.contentsRect().width());
+        EXPECT_TRUE(caption.text().startsWith("3 Files")) << caption.text().toStdString();
+        EXPECT_TRUE(caption.text().endsWith("Folder(s) ")) << caption.text().toStdString();
+    });
 }
 
 TEST_F(OpenDialog, RenamesAFileWithItsThumbnailAndRewritesItsId)

@@ -35,7 +35,9 @@ ListingBar::ListingBar(const PatternBrowser& browser, TableView& list) : m_brows
                             : OpenListCaption(m_browser.Listing());
     };
     auto& size = Label("HelloBar(1)", [this] { return SizeText(); }).Framed().OnClick(ToggleSizePanel);
-    auto& caption = Label("HelloBar(2)", captionText).Framed();
+    // A found listing's caption can be longer than the room beside the fixed panels; it is then shortened in its
+    // middle and shown whole in its tip.
+    auto& caption = Label("HelloBar(2)", captionText).Framed().Elided();
     caption.OnClick([] { ShowStatus(Status::Plain, Str::NotBrowsableHere); });
     caption.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
