@@ -149,8 +149,12 @@ void LoadRecentNumbers()
                 continue;
             const double box = Val(line.left(tab));
             const QString number = line.mid(tab + 1).trimmed();
-            if ((box == 0 || box == 1) && !number.isEmpty())
-                StructSettings.RecentNumbers[static_cast<int>(box)].append(number);
+            if (box != 0 && box != 1)
+                continue;
+            // The window opens many times in a run: a number it holds already is not listed twice.
+            QStringList& list = StructSettings.RecentNumbers[static_cast<int>(box)];
+            if (!number.isEmpty() && !list.contains(number, Qt::CaseInsensitive))
+                list.append(number);
         }
     } catch (const Error&) {
         // What was read stays.

@@ -129,6 +129,9 @@ TEST(StructureSettings, TheFilesKeepSettingsAndTheFirstSixteenRecallNumbers)
     EXPECT_EQ(StructSettings.BeamAngle, 12.5F);
     EXPECT_EQ(StructSettings.RecentNumbers[0].size(), 16);
     EXPECT_EQ(StructSettings.RecentNumbers[1], QStringList{"555"});
+    LoadRecentNumbers(); // the window opened again
+    EXPECT_EQ(StructSettings.RecentNumbers[0].size(), 16) << "each number once";
+    EXPECT_EQ(StructSettings.RecentNumbers[1], QStringList{"555"});
 }
 
 } // namespace
