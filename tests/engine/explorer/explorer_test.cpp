@@ -5,6 +5,7 @@
 #include "engine/explorer/typelist.h"
 #include "engine/patternio/listing/drives.h"
 #include "engine/patternio/listing/filechanges.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -281,6 +282,11 @@ TEST(FolderFiles, RenamesEvenInLetterCaseAndRefusesATakenName)
     EXPECT_EQ(RenameFileInFolder(folder, "d.txt", "d.txt", TypedExtension::Taken), "");
     EXPECT_EQ(RenameFileInFolder(folder, "d.txt", "c.raw", TypedExtension::Taken), "");
     EXPECT_TRUE(QFileInfo::exists(folder + "d.txt")) << "c.raw is taken";
+
+    // A file given the name that its thumbnail would take is never deleted to make room for the thumbnail.
+    EXPECT_EQ(RenameFileInFolder(folder, "d.txt", "e.gip", TypedExtension::Taken), "e.gip");
+    EXPECT_EQ(ReadBytes(folder + "e.gip"), "a");
+    EXPECT_EQ(ReadBytes(folder + "d.gip"), "thumb") << "the thumbnail stays where it was";
 }
 
 TEST(ThumbPage, ExchangesRowsAndColumnsOnALandscapePageAndLeavesNoGap)

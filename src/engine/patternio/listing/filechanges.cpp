@@ -53,8 +53,9 @@ bool RenameCaseOnly(const QString& from, const QString& to)
 
 void MoveThumbnail(const QString& from, const QString& to, bool caseOnly)
 {
+    // A file renamed to the name of its own thumbnail keeps it: the thumbnail stays where it was.
     const QString thumbnail = FindFile(ThumbFile(from));
-    if (SafeFileLen(thumbnail) <= 0 || thumbnail == ThumbFile(to))
+    if (SafeFileLen(thumbnail) <= 0 || thumbnail == ThumbFile(to) || SameText(ThumbFile(to), to))
         return;
     if (caseOnly)
         RenameCaseOnly(thumbnail, ThumbFile(to));
