@@ -407,7 +407,7 @@ private:
 
 /// The window's settings, read as it opens. A structure that is shown already keeps what is its own: the kind of
 /// its anisotropic values, which the atoms' values are in, and the texture, which every structure read starts
-/// without.
+/// without; its atoms without a B of their own take the window's default B.
 void LoadSettingsBesideStructure()
 {
     const StructRec own = CurrentStructure.Header;
@@ -421,6 +421,7 @@ void LoadSettingsBesideStructure()
     h.OrientVector2 = own.OrientVector2;
     h.OrientCoeff1 = own.OrientCoeff1;
     h.OrientCoeff2 = own.OrientCoeff2;
+    FollowDefaultB(CurrentStructure);
 }
 
 } // namespace

@@ -744,7 +744,7 @@ TEST_F(StructureWindow, TheRecallBoxesShowAndKeepTheNumbersOfTheSettings)
     StructSettings.RecallText = {};
 }
 
-TEST_F(StructureWindow, AStructureShownBeforeTheWindowOpensKeepsItsThermalKindAndTexture)
+TEST_F(StructureWindow, AStructureShownBeforeTheWindowOpensKeepsWhatIsItsOwn)
 {
     // The settings of a window last closed over an isotropic structure with a texture.
     StructRec saved = CurrentStructure.Header;
@@ -752,9 +752,13 @@ TEST_F(StructureWindow, AStructureShownBeforeTheWindowOpensKeepsItsThermalKindAn
     saved.OrientationCorr = true;
     saved.OrientVector1 = {0, 0, 1};
     saved.OrientCoeff1 = 0.8F;
+    saved.DefaultB = 0.8F;
     SaveLines(ProgFileName("xrd"), {StructSettingsLine(saved, StructSettings)});
 
-    CurrentStructure = Halite();
+    CurrentStructure = Halite(); // read with the built-in default B of 0.5 for Na, 1.5 given for Cl
+    CurrentStructure.Atoms[1].Biso = 0.5F;
+    CurrentStructure.Atoms[1].BisoGiven = false;
+    CurrentStructure.Atoms[2].Biso = 1.5F;
     CurrentStructure.Header.ThermalKind = ThermalKind::UAniso;
     CurrentStructure.Atoms[1].Aniso = {0.01F, 0.01F, 0.01F, 0, 0, 0};
     CurrentStructure.Header.OrientationCorr = false;
@@ -764,7 +768,9 @@ TEST_F(StructureWindow, AStructureShownBeforeTheWindowOpensKeepsItsThermalKindAn
     EXPECT_FALSE(CurrentStructure.Header.OrientationCorr);
     EXPECT_EQ(CurrentStructure.Header.OrientCoeff1, 1);
     EXPECT_EQ(CurrentStructure.Header.OrientVector1, (std::array<int, 3>{}));
-    EXPECT_EQ(CurrentStructure.Header.DefaultB, saved.DefaultB) << "the options are the window's";
+    EXPECT_EQ(CurrentStructure.Header.DefaultB, 0.8F) << "the options are the window's";
+    EXPECT_EQ(CurrentStructure.Atoms[1].Biso, 0.8F) << "an atom without a B of its own has the default B";
+    EXPECT_EQ(CurrentStructure.Atoms[2].Biso, 1.5F);
     DiscardWindows();
 
     // Without a structure the window starts with the settings as they were saved.
