@@ -1,3 +1,4 @@
+#include "engine/core/changes.h"
 #include "engine/core/commands/preferences.h"
 #include "engine/core/folders.h"
 #include "engine/core/settings/namedsettings.h"
@@ -195,6 +196,21 @@ TEST(Preferences, ADecimalPlaceTypedBeyondItsLimitsShowsTheLimitWhileStillTyping
             EXPECT_EQ(field.text(), QString::number(c.Stored)) << c.Typed.toStdString();
         }
         field.clearFocus();
+    });
+}
+
+TEST(Preferences, EqualGradientColoursArePartedWhenShownAndWhenPainted)
+{
+    WindowColors.GraphFade = false;
+    WindowColors.GraphFadeColor1 = WindowColors.GraphFadeColor2 = Colors::Black;
+    InDialog(WindowId::xSetup, [] {
+        EXPECT_EQ(WindowColors.GraphFadeColor2, Colors::LightBlue); // shown so on opening
+        Find<QTabWidget>("Tabs").setCurrentIndex(0);
+        WindowColors.GraphFadeColor2 = Colors::Black; // as when chosen equal to the first
+        Notify(Changed::Appearance);
+        Find<QWidget>("PicBox").repaint();
+        EXPECT_EQ(WindowColors.GraphFadeColor2, Colors::LightBlue);
+        EXPECT_EQ(WindowColors.GraphFadeColor1, Colors::Black);
     });
 }
 

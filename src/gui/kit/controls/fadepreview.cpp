@@ -14,6 +14,8 @@ FadePreview::FadePreview(FadeSettings fade, ColorRef* textColor)
 
 void FadePreview::DrawPicture(Surface& surface)
 {
+    if (m_keepApart)
+        KeepFadeVisible(m_fade.From, m_fade.To);
     surface.GradientFillRect(surface.Bounds(), FadeBetween(m_fade.From, m_fade.To, m_fade.Horizontal));
     if (m_textColor)
         surface.PlotTextOut(surface.Bounds().center(), "0.0",

@@ -19,6 +19,8 @@ public:
     explicit FadePreview(FadeSettings fade, ColorRef* textColor = nullptr);
 
     QSize sizeHint() const override { return {80, fontMetrics().height() + 8}; }
+    /// Gives the second colour light blue when it is painted equal to the first, as the graphs it stands for do.
+    void KeepColorsApart() { m_keepApart = true; }
 
 protected:
     void DrawPicture(Surface& surface) override;
@@ -30,6 +32,7 @@ private:
 
     FadeSettings m_fade;
     ColorRef* m_textColor;
+    bool m_keepApart = false;
 };
 
 } // namespace kelo

@@ -52,8 +52,10 @@ Item GraphColors()
                           const QString& caption = {}) -> ColorButton& {
         return ColorChoice(Indexed(name, index), value, caption).Notifies(Changed::Appearance);
     };
+    KeepFadeVisible(colors.GraphFadeColor1, colors.GraphFadeColor2);
     auto* preview = new FadePreview({colors.GraphFadeColor1, colors.GraphFadeColor2, colors.GraphFadeHorizontal},
                                     &colors.GraphTextColor);
+    preview->KeepColorsApart();
     preview->setToolTip(Str::FadePreviewTip);
 
     return Group{
