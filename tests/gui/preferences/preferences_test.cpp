@@ -173,6 +173,20 @@ TEST(Preferences, EachTypedNumberIsTakenOnlyWithinItsLimitsAndLeastStep)
     });
 }
 
+TEST(Preferences, AWholeNumberIsRoundedBeforeItsLimitsJudgeIt)
+{
+    Prefs.MarkerHeight = 7;
+    Prefs.PrintCopies = 3;
+    Prefs.CurrentPageLayout().FontSize = 9;
+    InDialog(WindowId::xSetup, [] {
+        Type("Marker", "0.6");
+        Type("Copies", "0.6");
+        Type("PageFont", "5.6");
+        EXPECT_EQ((std::array{Prefs.MarkerHeight, Prefs.PrintCopies, Prefs.CurrentPageLayout().FontSize}),
+                  (std::array{1, 1, 6}));
+    });
+}
+
 TEST(Preferences, ADecimalPlaceTypedBeyondItsLimitsShowsTheLimitWhileStillTyping)
 {
     Prefs.DecimalPlaces.DSpacing = 4;

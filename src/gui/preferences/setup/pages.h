@@ -22,6 +22,9 @@ struct PrefOption {
     Changes Notice = Changed::Settings;
 };
 
+/// A typed number of a whole-number setting, rounded before its limits judge it: 0.6 is taken as 1.
+double WholeNumber(const QString& typed);
+
 /// A column of check boxes, named "name(index)".
 Item OptionColumn(const QString& name, std::initializer_list<PrefOption> options);
 

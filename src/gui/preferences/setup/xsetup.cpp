@@ -15,7 +15,10 @@
 #include "gui/kit/windows/window.h"
 #include "gui/preferences/setup/pages.h"
 #include "gui/preferences/setup/strings.h"
+#include "platform/numberparse.h"
 #include "platform/text.h"
+
+#include <cmath>
 
 namespace kelo {
 namespace {
@@ -144,6 +147,11 @@ const Registration registration{[] {
 }};
 
 } // namespace
+
+double WholeNumber(const QString& typed)
+{
+    return std::nearbyint(Val(typed));
+}
 
 Item OptionColumn(const QString& name, std::initializer_list<PrefOption> options)
 {
