@@ -22,6 +22,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace kelo {
 namespace {
 
@@ -62,7 +64,9 @@ std::optional<OverlayRec> OverlayOfRow(const QString& row, const QString& folder
     }
     const QStringList cells = match.captured(3).simplified().split(u' ');
     const auto number = [&](int cell) { return ToFloat(Val(cells.value(cell))); };
-    entry.IScale = number(0) / 100;
+    // The list shows the scale rounded, and a scale of 0 would stand for "none" and come back as 100 %: the smallest
+    // scale that the list can be given is the nearest to what was saved.
+    entry.IScale = std::clamp(number(0), 0.01F, 900.F) / 100;
     entry.Shift2T = number(1);
     entry.DRatio = number(2);
     entry.RIR = number(3);

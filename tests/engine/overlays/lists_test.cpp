@@ -84,6 +84,7 @@ TEST(OverlayList, ItsReportIsWrittenWithoutAWindowAndReadsBack)
     TickOverlay(1, true);
     TickOverlay(2, false);
     ApplyOverlayEdit(2, OverlayColumn::DRatio, "1.0123");
+    ApplyOverlayEdit(1, OverlayColumn::IScale, "0"); // listed as "0.0"
 
     ASSERT_TRUE(Command::SaveDIL(Scratch("list.pdf")));
     EXPECT_THAT(BytesOf(Scratch("list.pdf")).toStdString(), HasSubstr("[x] Silicon"));
@@ -93,6 +94,7 @@ TEST(OverlayList, ItsReportIsWrittenWithoutAWindowAndReadsBack)
     EXPECT_EQ(read[1].Shown, OverlayShown::Hidden);
     EXPECT_FLOAT_EQ(read[1].DRatio, 1.0123F);
     EXPECT_FLOAT_EQ(read[1].RIR, 4.7F);
+    EXPECT_FLOAT_EQ(read[0].IScale, 0.0001F) << "the smallest scale, not none";
 }
 
 TEST(OverlayList, LinesBecomeAFileOrPeaks)
