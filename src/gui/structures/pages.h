@@ -32,7 +32,7 @@ EditableCombo& SpaceGroupBox(std::function<int()> group, std::function<const Sym
 /// "(esd)" for an ESD of 0, else the ESD.
 QString EsdText(float esd, int decimals);
 /// A box for an ESD: `stored` gives it, `take` takes a typed value. What was typed stays as typed while the ESD is
-/// the one that it gave.
+/// the one that it gave, until the box is left.
 TextField& EsdField(const QString& name, const std::function<float()>& stored, const std::function<void(double)>& take,
                     int decimals);
 

@@ -570,7 +570,31 @@ TextField& EsdField(const QString& name, const std::function<float()>& stored, c
         take(Val(text));
         *typed = {text, stored()};
     };
-    return TextBox(name, {shown, set});
+    TextField& box = TextBox(name, {shown, set});
+    // Left, the box shows what is stored: "(esd)" for a value that it did not take.
+    class ShowStoredOnLeaving : public QObject {
+    public:
+        ShowStoredOnLeaving(TextField& box, std::shared_ptr<Typed> typed)
+            : QObject(&box), m_box(box), m_typed(std::move(typed))
+        {
+            box.installEventFilter(this);
+        }
+
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusOut && !m_typed->Text.isEmpty()) {
+                m_typed->Text.clear();
+                RefreshControls(m_box.window());
+            }
+            return false;
+        }
+
+    private:
+        TextField& m_box;
+        std::shared_ptr<Typed> m_typed;
+    };
+    new ShowStoredOnLeaving(box, typed);
+    return box;
 }
 
 void ShowRecallNumber(bool fiz, const QString& number)

@@ -1646,6 +1646,12 @@ TEST_F(StructureWindow, TheCellEsdsFollowTheCrystalSystemAndClearTogether)
     EXPECT_EQ(CurrentStructure.Cell.Esd[0], 0);
     EXPECT_EQ(TextOf("AllESD(0)"), "(esd)");
     EXPECT_EQ(TextOf("AllESD(6)"), "(esd)");
+    // A value that is not taken stores 0, and the box left shows it so.
+    for (const char* refused : {"0.15", "abc"}) {
+        Type("AllESD(0)", refused);
+        EXPECT_EQ(CurrentStructure.Cell.Esd[0], 0) << refused;
+        EXPECT_EQ(TextOf("AllESD(0)"), "(esd)") << refused;
+    }
 }
 
 TEST_F(StructureWindow, MergesAtomsOfOneSiteAndShiftsTheDecimalPoint)
