@@ -248,8 +248,11 @@ TEST_F(OpenDialog, AFoundListingsCaptionTooLongForItsPanelCanStillBeReadWhole)
         ASSERT_LT(caption.contentsRect().width(), caption.fontMetrics().horizontalAdvance(whole));
         EXPECT_EQ(caption.toolTip(), whole);
         EXPECT_LE(caption.fontMetrics().horizontalAdvance(caption.text()), caption.contentsRect().width());
-        EXPECT_TRUE(caption.text().startsWith("3 Files")) << caption.text().toStdString();
-        EXPECT_TRUE(caption.text().endsWith("Folder(s) ")) << caption.text().toStdString();
+        // Both ends are kept.
+        const QStringList ends = caption.text().split(QChar(0x2026));
+        ASSERT_EQ(ends.size(), 2) << caption.text().toStdString();
+        EXPECT_TRUE(whole.startsWith(ends[0]) && ends[0].startsWith("3 Files")) << caption.text().toStdString();
+        EXPECT_TRUE(whole.endsWith(ends[1]) && ends[1].endsWith(") ")) << caption.text().toStdString();
     });
 }
 
@@ -412,6 +415,30 @@ TEST_F(OpenDialog, TheScanIdsOrWithoutThemTheNamesTakeTheRestOfTheList)
         });
     }
     EXPECT_EQ(OpenOptions.IdWidth, 3000);
+}
+
+TEST_F(OpenDialog, SortingByAHeadingKeepsTheWidthsThatTheUserChose)
+{
+    OpenOptions.ShowScanID = true;
+    OpenOptions.ShowSizeDate = true;
+    OpenOptions.ShortDate = false;
+    OpenOptions.IdWidth = 3000;
+    OpenOptions.NameWidth = 0;
+    InDialog([] {
+        List().horizontalHeader()->setAttribute(Qt::WA_UnderMouse); // the pointer rests on the headings
+        ClickHeading(3);
+        ClickHeading(3);
+        ClickHeading(0);
+        EXPECT_EQ(OpenOptions.IdWidth, 3000);
+        EXPECT_EQ(OpenOptions.NameWidth, 0);
+
+        QHeaderView& heads = *List().horizontalHeader();
+        const QPoint edge(heads.sectionViewportPosition(1) - 1, 5);
+        QTest::mousePress(heads.viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(heads.viewport(), edge + QPoint(40, 0));
+        QTest::mouseRelease(heads.viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
+        EXPECT_EQ(OpenOptions.NameWidth, ToInt(ToTwips(heads.sectionSize(0))));
+    });
 }
 
 TEST_F(OpenDialog, BrowsingTheNoteOfAnotherFileKeepsThoseOfTheCurrentPattern)

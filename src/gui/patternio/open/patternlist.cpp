@@ -7,6 +7,7 @@
 #include "engine/patternio/listing/patternbrowser.h"
 #include "engine/surface/twips.h"
 #include "engine/workspace/files/filekinds.h"
+#include "gui/kit/controls/events.h"
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -54,8 +55,16 @@ PatternList::PatternList(PatternBrowser& browser, PatternListActions actions)
     KeepColumnWidths();
     setEditTriggers(SelectedClicked | EditKeyPressed);
     setAcceptDrops(true);
+    // A width is the user's choice only while a heading's edge is dragged: the refit after a click on a heading
+    // (which sorts on the button's release) and the stretching of the last column are not.
+    QWidget& headings = *horizontalHeader()->viewport();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        WatchEvents(headings, type, [this, type](QEvent&) {
+            m_headingHeld = type == QEvent::MouseButtonPress;
+            return false;
+        });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        const bool byUser = !m_filling && horizontalHeader()->underMouse();
+        const bool byUser = !m_filling && m_headingHeld;
         if (byUser && column == 0 && OpenOptions.ShowScanID)
             OpenOptions.NameWidth = ToInt(ToTwips(width));
         else if (byUser && column == 1 && OpenOptions.ShowScanID)

@@ -48,6 +48,7 @@ private:
     PatternListActions m_actions;
     bool m_filling = false;
     bool m_dragging = false;
+    bool m_headingHeld = false;
 };
 
 } // namespace kelo
