@@ -173,6 +173,25 @@ TEST(Preferences, EachTypedNumberIsTakenOnlyWithinItsLimitsAndLeastStep)
     });
 }
 
+TEST(Preferences, TheSpacingAndTheConstantWidthShowFewerOrMoreDecimalsOnceTyped)
+{
+    Prefs.WdxDSpacing = 2.013f;
+    ConstantFWHM = 0.1f;
+    InDialog(WindowId::xSetup, [] {
+        EXPECT_EQ(TextOf("DSpace"), "2.013");
+        EXPECT_EQ(TextOf("txtFWHM"), "0.1");
+        Type("DSpace", "2.5");
+        EXPECT_EQ(TextOf("DSpace"), "2.5000");
+        Type("txtFWHM", "0.12345");
+        EXPECT_FLOAT_EQ(ConstantFWHM, 0.12345f);
+        EXPECT_EQ(TextOf("txtFWHM"), "0.12");
+    });
+    InDialog(WindowId::xSetup, [] {
+        EXPECT_EQ(TextOf("DSpace"), "2.5");
+        EXPECT_EQ(TextOf("txtFWHM"), "0.1235");
+    });
+}
+
 TEST(Preferences, AWholeNumberIsRoundedBeforeItsLimitsJudgeIt)
 {
     Prefs.MarkerHeight = 7;

@@ -176,8 +176,10 @@ void NumberField::FinishTyping()
         return;
     if (m_storeOnLeaving)
         Offer(m_parse ? m_parse(lineEdit()->text()) : Val(lineEdit()->text()));
-    if (m_keepTyped)
+    if (m_keepTyped || m_typedFormat)
         m_kept = std::pair{m_value.Get(), m_owner ? m_owner() : 0};
+    if (m_typedFormat)
+        ShowText(*lineEdit(), m_typedFormat(m_value.Get()));
     ShowValue();
 }
 

@@ -43,6 +43,11 @@ public:
     NumberField& Decimals(int count);
     NumberField& Mask(const QString& mask);
     NumberField& Format(std::function<QString(double)> format) { return With(m_format, std::move(format)); }
+    /// Shows the number in this format once it has been typed and the field left, until the number changes.
+    NumberField& FormatAfterTyping(std::function<QString(double)> format)
+    {
+        return With(m_typedFormat, std::move(format));
+    }
     /// Reads the typed text its own way, as a fraction such as "1/3"; otherwise as Val reads it.
     NumberField& Parse(std::function<double(const QString&)> parse) { return With(m_parse, std::move(parse)); }
     NumberField& Width(int characters) { return With(m_characters, characters); }
@@ -90,6 +95,7 @@ private:
     std::function<int()> m_owner;
     std::function<bool(double)> m_accept;
     std::function<QString(double)> m_format;
+    std::function<QString(double)> m_typedFormat;
     std::function<double(const QString&)> m_parse;
     std::function<void(int)> m_onSpin;
     Handler m_onEnter;

@@ -118,7 +118,11 @@ Item Dispersive()
                       .Accept([](double theta) { return theta > 0 && theta < 90; })
                       .LeastChange(0.01)
                       .Decimals(4);
-    auto& spacing = Number("DSpace", Prefs.WdxDSpacing).Range(0.1, 99).LeastChange(0.0001).Mask("#0.0000");
+    auto& spacing = Number("DSpace", Prefs.WdxDSpacing)
+                        .Range(0.1, 99)
+                        .LeastChange(0.0001)
+                        .Decimals(4)
+                        .FormatAfterTyping([](double spacing) { return Format(spacing, "#0.0000"); });
     return Form{
         kind(Dispersion::Energy, Str::EnergyDispersive),
         {Str::DiffractionAngle, angle.Notifies(Changed::View)},
@@ -164,7 +168,13 @@ Item WidthCurveOr(Item others)
     const auto isCurve = [] { return FwhmCurveIndex > 0; };
     const auto shown = [isCurve] { return CurveWanted && isCurve(); };
 
-    auto& constant = Number("txtFWHM", ConstantFWHM).Range(0, 6).Clamp().StoreOnLeaving().Decimals(4).Notifies(sizes);
+    auto& constant = Number("txtFWHM", ConstantFWHM)
+                         .Range(0, 6)
+                         .Clamp()
+                         .StoreOnLeaving()
+                         .Decimals(4)
+                         .FormatAfterTyping([](double width) { return FormatNum(width, 2); })
+                         .Notifies(sizes);
     auto& view = Button(
         "ViewCurve", [shown] { return shown() ? Str::HideCurve : Str::ViewCurve; },
         [shown] { CurveWanted = !shown(); });
