@@ -121,11 +121,11 @@ void FlipOkOops()
     UpdatePaintAreas();
 }
 
-void TurnOnOops(DerivedKind kind, CountArray counts, const QString& description)
+void TurnOnOops(DerivedKind kind, CountArray counts, const QString& description, bool isDifference)
 {
     KeepInCopy(std::move(counts));
     UndoState = UndoStage::Pending;
-    UndoIsDifference = false;
+    UndoIsDifference = isDifference;
     pendingKind = kind;
     pendingDescription = description;
     Notify(Changed::Scans);

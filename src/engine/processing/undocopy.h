@@ -47,8 +47,9 @@ enum class DerivedKind {
     Camera = 10,
 };
 
-/// Shows `counts` as a derived pattern. `description` goes to the activity log when it is accepted.
-void TurnOnOops(DerivedKind kind, CountArray counts, const QString& description = {});
+/// Shows `counts` as a derived pattern. `description` goes to the activity log when it is accepted. A difference
+/// trace (a derivative) is drawn about its own zero line, which the level handle moves.
+void TurnOnOops(DerivedKind kind, CountArray counts, const QString& description = {}, bool isDifference = false);
 
 /// Whether a derived pattern of that kind is shown.
 bool IsPending(DerivedKind kind);

@@ -96,6 +96,23 @@ TEST(Smoothing, IsOfferedAcceptedUndoneAndRedone)
     EXPECT_EQ(UndoState, UndoStage::None);
 }
 
+TEST(Smoothing, APendingDerivativeIsATraceAboutItsZeroLineUntilItIsAccepted)
+{
+    LoadSilicon();
+    for (const auto& [mode, trace] :
+         {std::pair(SmoothKind::WholePattern, false), std::pair(SmoothKind::FirstDerivative, true),
+          std::pair(SmoothKind::SecondDerivative, true)}) {
+        SmoothSet = {.SmoothMode = mode};
+        DataSmooth(false);
+        ASSERT_EQ(UndoState, UndoStage::Pending);
+        EXPECT_EQ(UndoIsDifference, trace) << int(mode);
+        AcceptDerived();
+        EXPECT_FALSE(UndoIsDifference) << int(mode);
+        EraseOops(true);
+    }
+    SmoothSet = {};
+}
+
 TEST(Fourier, ALowPassRemovesARippleAndLeavesThePeakInPlace)
 {
     const Pattern clean = GaussianScan({{38, 10000, 0.4}});

@@ -128,8 +128,10 @@ void DataSmooth(bool acceptNow)
 {
     if (SmoothSet.SmoothMode == SmoothKind::BackgroundOnly && !HasBackground())
         SmoothSet.SmoothMode = SmoothKind::PreservePeaks;
-    TurnOnOops(DerivedKind::Smoothing, SmoothPattern(SmoothSet, WorkCounts, BackgroundCurve), SmoothingText(true));
-    if (acceptNow && SmoothSet.SmoothMode < SmoothKind::FirstDerivative) {
+    const bool derivative = SmoothSet.SmoothMode >= SmoothKind::FirstDerivative;
+    TurnOnOops(DerivedKind::Smoothing, SmoothPattern(SmoothSet, WorkCounts, BackgroundCurve), SmoothingText(true),
+               derivative);
+    if (acceptNow && !derivative) {
         SmoothOverlays();
         AcceptDerived();
     }
