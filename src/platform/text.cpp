@@ -19,6 +19,11 @@ QString Filling(const QString& text, int width)
 
 } // namespace
 
+TextOrder::TextOrder() : m_collator(QLocale())
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
 QString CutAtNul(const QString& text)
 {
     return text.left(text.indexOf(QChar(0))).trimmed();

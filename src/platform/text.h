@@ -1,6 +1,7 @@
 // Small builders of captions and of text in columns.
 #pragma once
 
+#include <QCollator>
 #include <QString>
 
 namespace kelo {
@@ -49,6 +50,16 @@ inline bool SameText(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
+
+/// The order in which lists of names are shown: the user's language's alphabetical order, letter case aside.
+class TextOrder {
+public:
+    TextOrder();
+    bool operator()(const QString& a, const QString& b) const { return m_collator.compare(a, b) < 0; }
+
+private:
+    QCollator m_collator;
+};
 
 /// Up to the first NUL character, trimmed.
 QString CutAtNul(const QString& text);

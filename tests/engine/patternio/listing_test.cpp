@@ -22,6 +22,8 @@
 namespace kelo {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 using enum PatternFormat;
 
 QString Names(const FileListing& listing)
@@ -87,6 +89,24 @@ TEST(Listing, TheNaturalOrderPutsLeadingNumbersFirstThenNamesWithoutDigitsByThei
     ChooseListOrder(ListOrder::NumberInName);
     EXPECT_EQ(OpenOptions.SortKey, -int(ListOrder::NumberInName));
     EXPECT_EQ(Listed(), "run10.qlv run9.qlv B7.qlv a12.qlv zz.qlv abc.qlv 7.qlv");
+}
+
+TEST(Listing, NamesAndScanIdsSortInTheAlphabetOfTheUsersLanguage)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    WriteTitledScan(u"zèbre.qlv"_s, u"Été"_s);
+    WriteTitledScan(u"Émile.qlv"_s, u"hiver"_s);
+    WriteTitledScan(u"eau.qlv"_s, u"Automne"_s);
+    WriteTitledScan(u"Abc.qlv"_s, u"printemps"_s);
+    OpenOptions.SortKey = -int(ListOrder::Name);
+    ChooseListOrder(ListOrder::Name);
+    const QString byName = Listed();
+    ChooseListOrder(ListOrder::ScanId);
+    const QString byScanId = Listed();
+    QLocale::setDefault(before);
+    EXPECT_EQ(byName, u"Abc.qlv eau.qlv Émile.qlv zèbre.qlv"_s);
+    EXPECT_EQ(byScanId, u"eau.qlv zèbre.qlv Émile.qlv Abc.qlv"_s);
 }
 
 TEST(Listing, TheFilterGoesByNameDateAndSize)

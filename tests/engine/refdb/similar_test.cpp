@@ -236,6 +236,21 @@ TEST(FindSimilarFiles, TopHitsKeepTheBestAndTheSortKeysOrder)
     EXPECT_EQ(hits.front().FileName, "f0");
 }
 
+TEST(FindSimilarFiles, FoldersSortInTheAlphabetOfTheUsersLanguage)
+{
+    std::vector<FindHit> hits;
+    for (const char16_t* folder : {u"/d/zinc/", u"/d/Étain/", u"/d/Cuivre/", u"/d/etain2/"})
+        hits.push_back({.Folder = QString::fromUtf16(folder)});
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    SortFindHits(hits, FindSortKey::Folder, false);
+    QLocale::setDefault(before);
+    QStringList folders;
+    for (const FindHit& hit : hits)
+        folders << hit.Folder.section(u'/', 2, 2);
+    EXPECT_EQ(folders.join(u' '), QString::fromUtf16(u"Cuivre Étain etain2 zinc"));
+}
+
 TEST(FindSimilarFiles, FiveThousandPatternsWithThumbnailsInUnderTenSeconds)
 {
     const Pattern scan = DoubletScan(15, 60, Quartz);

@@ -5,6 +5,7 @@
 #include "engine/patternio/patternfile.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
+#include "platform/text.h"
 
 #include <QFileInfo>
 
@@ -21,11 +22,6 @@ QString ScanParameterText(const PatternRec& scan)
     return QStringList{FormatNum(scan.StartAngle, 3), FormatNum(scan.EndAngle, 3), FormatNum(scan.StepSize, 4),
                        FormatNum(scan.DwellTime, 2)}
         .join('/');
-}
-
-bool TextBefore(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) < 0;
 }
 
 /// The key of the natural order: the number that a name starts with; else its first letter's code in millions plus
@@ -51,7 +47,7 @@ std::int64_t NaturalKey(const QString& name)
     return (letter - 32) * PerLetter;
 }
 
-bool Before(ListOrder order, const ListedFile& a, const ListedFile& b)
+bool Before(ListOrder order, const TextOrder& textBefore, const ListedFile& a, const ListedFile& b)
 {
     switch (order) {
     case ListOrder::Size:
@@ -59,13 +55,13 @@ bool Before(ListOrder order, const ListedFile& a, const ListedFile& b)
     case ListOrder::Date:
         return a.FileDate < b.FileDate;
     case ListOrder::ScanId:
-        return TextBefore(a.ScanIdText, b.ScanIdText);
+        return textBefore(a.ScanIdText, b.ScanIdText);
     case ListOrder::NumberInName:
         return NaturalKey(a.FileName) < NaturalKey(b.FileName);
     case ListOrder::Name:
         break;
     }
-    return TextBefore(a.FileName, b.FileName);
+    return textBefore(a.FileName, b.FileName);
 }
 
 } // namespace
@@ -117,8 +113,9 @@ void SortListing(FileListing& listing)
     if (order == ListOrder::Size || order == ListOrder::Date)
         std::ranges::for_each(listing.Files, ReadSizeAndDate);
     const bool reversed = OpenOptions.SortKey < 0;
-    std::ranges::stable_sort(listing.Files, [=](const ListedFile& a, const ListedFile& b) {
-        return reversed ? Before(order, b, a) : Before(order, a, b);
+    const TextOrder textBefore;
+    std::ranges::stable_sort(listing.Files, [&](const ListedFile& a, const ListedFile& b) {
+        return reversed ? Before(order, textBefore, b, a) : Before(order, textBefore, a, b);
     });
 }
 

@@ -51,7 +51,7 @@ void ReadXmlListHeader(const QString& path, DIFile& file)
     }
 }
 
-bool Precedes(const DIFile& a, const DIFile& b, DIFileKey key)
+bool Precedes(const DIFile& a, const DIFile& b, DIFileKey key, const TextOrder& textBefore)
 {
     switch (key) {
     case DIFileKey::LineCount:
@@ -59,9 +59,9 @@ bool Precedes(const DIFile& a, const DIFile& b, DIFileKey key)
     case DIFileKey::Date:
         return a.Date < b.Date;
     case DIFileKey::ListId:
-        return a.ListId.compare(b.ListId, Qt::CaseInsensitive) < 0;
+        return textBefore(a.ListId, b.ListId);
     default:
-        return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+        return textBefore(a.Name, b.Name);
     }
 }
 
@@ -82,8 +82,9 @@ std::vector<DIFile> ScanDIFiles(const QString& folder)
 
 void SortDIFiles(std::vector<DIFile>& files, DIFileKey key, Qt::SortOrder order)
 {
-    std::ranges::stable_sort(files, [=](const DIFile& a, const DIFile& b) {
-        return order == Qt::AscendingOrder ? Precedes(a, b, key) : Precedes(b, a, key);
+    const TextOrder textBefore;
+    std::ranges::stable_sort(files, [&](const DIFile& a, const DIFile& b) {
+        return order == Qt::AscendingOrder ? Precedes(a, b, key, textBefore) : Precedes(b, a, key, textBefore);
     });
 }
 

@@ -20,6 +20,7 @@
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/places.h"
+#include "platform/text.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -398,6 +399,7 @@ void SortFindHits(std::vector<FindHit>& hits, FindSortKey key, bool descending)
             return hit.FileName;
         }
     };
+    const TextOrder textBefore;
     std::ranges::stable_sort(hits, [&](const FindHit& a, const FindHit& b) {
         switch (key) {
         case FindSortKey::Stamp:
@@ -408,7 +410,7 @@ void SortFindHits(std::vector<FindHit>& hits, FindSortKey key, bool descending)
         case FindSortKey::N2:
             return SortValue(a, key) < SortValue(b, key);
         default:
-            return text(a).compare(text(b), Qt::CaseInsensitive) < 0;
+            return textBefore(text(a), text(b));
         }
     });
     if (descending)
