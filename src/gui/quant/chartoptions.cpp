@@ -81,15 +81,15 @@ Item ChartOptions(const std::function<int()>& phase, const Predicate& hasResults
         return style(name, value, lowest, highest, decimals).Clamp();
     };
     const Item kinds =
-        Row{option("ShowWTP", Str::WeightPercent, QuantSetup.ShowWtPct),
-            option("ShowWTN", Str::NormalisedWeight, QuantSetup.ShowWtNorm),
-            option("ShowVOL", Str::NormalisedVolume, QuantSetup.ShowVolPct),
-            option("SliceID", Str::LabelPies, QuantSetup.LabelPies),
-            option("NamePie", Str::NamePies, QuantSetup.NamePies),
-            Check("ShortID", Str::Labels, QuantSetup.ShortLegends).Tip(Str::ShortLegends).Notifies(Changed::Settings),
-            Options("optPlot", {Str::Pies, Str::Bars}, QuantSetup.ChartKind).Across().Notifies(Changed::Settings),
-            Options("opt2D3D", {"2D", "3D"}, QuantSetup.Chart3D).Across().Notifies(Changed::Settings),
-            Stretch{}};
+        Wrap{option("ShowWTP", Str::WeightPercent, QuantSetup.ShowWtPct),
+             option("ShowWTN", Str::NormalisedWeight, QuantSetup.ShowWtNorm),
+             option("ShowVOL", Str::NormalisedVolume, QuantSetup.ShowVolPct),
+             option("SliceID", Str::LabelPies, QuantSetup.LabelPies),
+             option("NamePie", Str::NamePies, QuantSetup.NamePies),
+             Check("ShortID", Str::Labels, QuantSetup.ShortLegends).Tip(Str::ShortLegends).Notifies(Changed::Settings),
+             Options("optPlot", {Str::Pies, Str::Bars}, QuantSetup.ChartKind).Across().Notifies(Changed::Settings),
+             Options("opt2D3D", {"2D", "3D"}, QuantSetup.Chart3D).Across().Notifies(Changed::Settings),
+             Stretch{}};
     const Predicate pies3D = [] { return QuantSetup.ChartKind == QuantChart::Pies && QuantSetup.Chart3D; };
     const Predicate solid = [] { return QuantSetup.Chart3D; };
     // The up arrows flatten the pies, thin the solids and lighten their sides, by factors for the first two.
@@ -102,7 +102,7 @@ Item ChartOptions(const std::function<int()>& phase, const Predicate& hasResults
     auto& shade = arrows("SpinDark", QuantSetup.ShadeLevel, 0, 10, 0)
                       .OnSpin(ChartSteps(QuantSetup.ShadeLevel, 0, 10,
                                          [](double now, int direction) { return now - direction; }));
-    const Item looks = Row{
+    const Item looks = Wrap{
         tilt.Tip(Str::TiltTip).EnabledIf(pies3D),
         depth.Tip(Str::DepthTip).EnabledIf(solid),
         shade.Tip(Str::ShadeTip).EnabledIf(solid),

@@ -293,27 +293,27 @@ private:
                                         .SaveOverChosen = true});
         // An analysis is its phases and the profiles fitted to them.
         presets.Save->EnabledIf([] { return HasFits() && OverlayCount() > 0; });
-        return Tight(Row{CloseButton(),
-                         Button("PFitOK", Str::Refine,
-                                [] {
-                                    RefineQuantProfiles();
-                                    Notify(Changed::Fits);
-                                })
-                             .EnabledIf(HasFits),
-                         Button("CalcWTP", Str::CalcWeights, [this] { Calculate(QuantMode::Weights); }).EnabledIf([] {
-                             return CanCalculate(QuantMode::Weights) || CanFitAndCalculate(QuantMode::Weights);
-                         }),
-                         Button("CalcRIR", Str::CalcRirs, [this] { Calculate(QuantMode::Rirs); }).EnabledIf([] {
-                             return CanCalculate(QuantMode::Rirs) || CanFitAndCalculate(QuantMode::Rirs);
-                         }),
-                         Button("CalcDXM", Str::CalcDensity, [this] { CalcPhaseDensity(); }).EnabledIf([this] {
-                             return HasPhase();
-                         }),
-                         RollUpButton(body),
-                         Button(
-                             "GraphOK", [this] { return GetResText(m_showGraph ? Str::HideGraph : Str::ShowGraph); },
-                             [this] { m_showGraph = !m_showGraph; }),
-                         presets.Save, Grow(presets.Box), presets.Erase, HelpButton()},
+        return Tight(Wrap{CloseButton(),
+                          Button("PFitOK", Str::Refine,
+                                 [] {
+                                     RefineQuantProfiles();
+                                     Notify(Changed::Fits);
+                                 })
+                              .EnabledIf(HasFits),
+                          Button("CalcWTP", Str::CalcWeights, [this] { Calculate(QuantMode::Weights); }).EnabledIf([] {
+                              return CanCalculate(QuantMode::Weights) || CanFitAndCalculate(QuantMode::Weights);
+                          }),
+                          Button("CalcRIR", Str::CalcRirs, [this] { Calculate(QuantMode::Rirs); }).EnabledIf([] {
+                              return CanCalculate(QuantMode::Rirs) || CanFitAndCalculate(QuantMode::Rirs);
+                          }),
+                          Button("CalcDXM", Str::CalcDensity, [this] { CalcPhaseDensity(); }).EnabledIf([this] {
+                              return HasPhase();
+                          }),
+                          RollUpButton(body),
+                          Button(
+                              "GraphOK", [this] { return GetResText(m_showGraph ? Str::HideGraph : Str::ShowGraph); },
+                              [this] { m_showGraph = !m_showGraph; }),
+                          presets.Save, Grow(presets.Box), presets.Erase, HelpButton()},
                      2);
     }
 
@@ -641,32 +641,35 @@ private:
     Item BottomBar()
     {
         const auto recalculate = [this] { Recalculate(); };
-        return Tight(Row{QString(Str::CalculationUsing),
-                         // The calibration windows follow the measure too.
-                         Options("optPeak", {Str::PeakArea, Str::PeakHeight}, QuantSetup.PeakMeasure)
-                             .Across()
-                             .OnChange(recalculate)
-                             .Notifies(Changed::Settings),
-                         Check("Brindley", Str::BrindleyCorrection, QuantSetup.Brindley).OnChange(recalculate),
-                         Number("Particle", QuantSetup.ParticleSize)
-                             .Range(0, 50)
-                             .Clamp()
-                             .Decimals(1)
-                             .Width(5)
-                             .Tip(Str::ParticleSize)
-                             .OnChange([this] {
-                                 if (QuantSetup.Brindley)
-                                     Recalculate();
-                             }),
-                         Stretch{}, QString("I(r)="), PeakField("txtInt", 3), QString("HKL="),
-                         PeakField("txtHKL(0)", 0), PeakField("txtHKL(1)", 1), PeakField("txtHKL(2)", 2),
-                         Number("ErrBar", QuantSetup.ErrorBarSigmas)
-                             .Range(0.5, 3)
-                             .Clamp()
-                             .Decimals(3)
-                             .Width(5)
-                             .Tip(Str::ErrorBarTip)
-                             .Notifies(Changed::Settings)},
+        return Tight(Wrap{QString(Str::CalculationUsing),
+                          // The calibration windows follow the measure too.
+                          Options("optPeak", {Str::PeakArea, Str::PeakHeight}, QuantSetup.PeakMeasure)
+                              .Across()
+                              .OnChange(recalculate)
+                              .Notifies(Changed::Settings),
+                          Check("Brindley", Str::BrindleyCorrection, QuantSetup.Brindley).OnChange(recalculate),
+                          Number("Particle", QuantSetup.ParticleSize)
+                              .Range(0, 50)
+                              .Clamp()
+                              .Decimals(1)
+                              .Width(5)
+                              .Tip(Str::ParticleSize)
+                              .OnChange([this] {
+                                  if (QuantSetup.Brindley)
+                                      Recalculate();
+                              }),
+                          // The selected peak's figures stay together on a line.
+                          Stretch{}, Tight(Row{QString("I(r)="), PeakField("txtInt", 3)}, 2),
+                          Tight(Row{QString("HKL="), PeakField("txtHKL(0)", 0), PeakField("txtHKL(1)", 1),
+                                    PeakField("txtHKL(2)", 2)},
+                                2),
+                          Number("ErrBar", QuantSetup.ErrorBarSigmas)
+                              .Range(0.5, 3)
+                              .Clamp()
+                              .Decimals(3)
+                              .Width(5)
+                              .Tip(Str::ErrorBarTip)
+                              .Notifies(Changed::Settings)},
                      2);
     }
 

@@ -643,43 +643,43 @@ Item AtomsPage()
         Label("TabBox(2)", AtomsCaption),
         Grow(Row{Grow(atoms), relatedList}),
         ScatteringPanel(atoms),
-        Row{Button("AddOne", Str::InsertAtom, [] { Insert(InsertMode::AfterCurrent); })
-                .EnabledIf(hasRoom)
-                .Tip(Str::InsertAtomTip),
-            Button("Append", Str::AppendAtom, [] { Insert(InsertMode::AtEnd); }).EnabledIf(hasRoom),
-            Button("Remove", Str::RemoveAtom, [selected] { Remove(selected()); })
-                .EnabledIf(hasAtom)
-                .Tip(Str::RemoveAtomTip),
-            Button("SpinOrd(0)", Str::MoveUp, [] { Move(-1); }).EnabledIf(canMove).Tip(Str::MoveAtomTip),
-            Button("SpinOrd(1)", Str::MoveDown, [] { Move(1); }).EnabledIf(canMove).Tip(Str::MoveAtomTip),
-            Button("Paste", Str::PasteAtomsButton, OpenPasteWindow)
-                .EnabledIf(ClipboardHoldsAtomList)
-                .Tip(Str::PasteTitle),
-            Button("NewSF", Str::NewCurvesButton,
-                   [] {
-                       OpenNewCurves(S().Atoms.Has(CurrentAtom()) ? S().Atoms[CurrentAtom()].ScatIndex : 0);
-                       AtomsEdited();
-                   })
-                .Tip(Str::NewCurvesTitle),
-            Button("NewXYZ", Str::TransformButton, TransformCoordinates)
-                .EnabledIf([] { return S().AtomCount() > 0; })
-                .Tip(Str::TransformTitle),
-            Stretch{}, Button("DoBeta", Str::OptionsMenu).DropsDown(ThermalOptionsMenu).Tip(Str::AtomOptionsTip),
-            Choice("tList", kinds, {[] { return int(S().Header.ThermalKind); }, ChooseThermalKind})
-                .Tip(QString(Str::ThermalKindTip) + " " + Paren(Str::HoldCtrlToConvert))},
-        Row{Button("SameOK", Str::MergeSitesButton, MergeSites)
-                .EnabledIf([] { return S().AtomCount() > 1; })
-                .Tip(Str::MergeSitesTip),
-            DecimalShifts(),
-            Button("View3D", Str::View3DButton, [] { Command::Show3DView(CtrlDown()); })
-                .EnabledIf(StructureReady)
-                .Tip(Str::View3DTip),
-            Stretch{}, SpeciesList(atoms),
-            Button("cPicBox", "f0", [] { StructSettings.ShowScatteringCurve = !StructSettings.ShowScatteringCurve; })
-                .CheckedIf([] { return StructSettings.ShowScatteringCurve; })
-                .EnabledIf([] { return SelectedCurve() != nullptr; })
-                .Tip(Str::ScatteringCurveTip),
-            AnomalousField(false), AnomalousField(true), esd},
+        Wrap{Button("AddOne", Str::InsertAtom, [] { Insert(InsertMode::AfterCurrent); })
+                 .EnabledIf(hasRoom)
+                 .Tip(Str::InsertAtomTip),
+             Button("Append", Str::AppendAtom, [] { Insert(InsertMode::AtEnd); }).EnabledIf(hasRoom),
+             Button("Remove", Str::RemoveAtom, [selected] { Remove(selected()); })
+                 .EnabledIf(hasAtom)
+                 .Tip(Str::RemoveAtomTip),
+             Button("SpinOrd(0)", Str::MoveUp, [] { Move(-1); }).EnabledIf(canMove).Tip(Str::MoveAtomTip),
+             Button("SpinOrd(1)", Str::MoveDown, [] { Move(1); }).EnabledIf(canMove).Tip(Str::MoveAtomTip),
+             Button("Paste", Str::PasteAtomsButton, OpenPasteWindow)
+                 .EnabledIf(ClipboardHoldsAtomList)
+                 .Tip(Str::PasteTitle),
+             Button("NewSF", Str::NewCurvesButton,
+                    [] {
+                        OpenNewCurves(S().Atoms.Has(CurrentAtom()) ? S().Atoms[CurrentAtom()].ScatIndex : 0);
+                        AtomsEdited();
+                    })
+                 .Tip(Str::NewCurvesTitle),
+             Button("NewXYZ", Str::TransformButton, TransformCoordinates)
+                 .EnabledIf([] { return S().AtomCount() > 0; })
+                 .Tip(Str::TransformTitle),
+             Stretch{}, Button("DoBeta", Str::OptionsMenu).DropsDown(ThermalOptionsMenu).Tip(Str::AtomOptionsTip),
+             Choice("tList", kinds, {[] { return int(S().Header.ThermalKind); }, ChooseThermalKind})
+                 .Tip(QString(Str::ThermalKindTip) + " " + Paren(Str::HoldCtrlToConvert))},
+        Wrap{Button("SameOK", Str::MergeSitesButton, MergeSites)
+                 .EnabledIf([] { return S().AtomCount() > 1; })
+                 .Tip(Str::MergeSitesTip),
+             DecimalShifts(),
+             Button("View3D", Str::View3DButton, [] { Command::Show3DView(CtrlDown()); })
+                 .EnabledIf(StructureReady)
+                 .Tip(Str::View3DTip),
+             Stretch{}, SpeciesList(atoms),
+             Button("cPicBox", "f0", [] { StructSettings.ShowScatteringCurve = !StructSettings.ShowScatteringCurve; })
+                 .CheckedIf([] { return StructSettings.ShowScatteringCurve; })
+                 .EnabledIf([] { return SelectedCurve() != nullptr; })
+                 .Tip(Str::ScatteringCurveTip),
+             AnomalousField(false), AnomalousField(true), esd},
     };
 }
 

@@ -145,14 +145,14 @@ Item BondsPage()
     return Column{
         Label("TabBox(5)", [] { return BondsCaption(H()); }),
         Grow(Row{Grow(Split(Qt::Vertical, distances, angleList)), radiusList}),
-        Row{Button("BondOK", Str::BondsButton, SearchBonds).EnabledIf(StructureReady).Tip(Str::BondsTip),
-            Check("DPCheck", Str::PyramidPairing, H().PyramidPairing).OnChange(SearchAgain),
-            Check("DACheck", Str::IonicOnly, H().IonicBondsOnly).OnChange(SearchAgain),
-            Check("BACheck", Str::BondAnglesSwitch, H().BondAngles).Notifies(Changed::Structure).OnChange([] {
-                if (H().BondAngles && StructureBonds.Angles.RowCount() == 0)
-                    SearchAgain();
-            }),
-            Stretch{}},
+        Wrap{Button("BondOK", Str::BondsButton, SearchBonds).EnabledIf(StructureReady).Tip(Str::BondsTip),
+             Check("DPCheck", Str::PyramidPairing, H().PyramidPairing).OnChange(SearchAgain),
+             Check("DACheck", Str::IonicOnly, H().IonicBondsOnly).OnChange(SearchAgain),
+             Check("BACheck", Str::BondAnglesSwitch, H().BondAngles).Notifies(Changed::Structure).OnChange([] {
+                 if (H().BondAngles && StructureBonds.Angles.RowCount() == 0)
+                     SearchAgain();
+             }),
+             Stretch{}},
         Row{Limit(0, 10, Str::MinDistanceTip), Limit(1, 10, Str::MaxDistanceTip), Limit(2, 0.5, Str::DeltaDTip),
             Limit(3, 50, Str::AbnormalTip), Stretch{},
             Button("rTable", Str::RadiusTableButton, FlipRadiusTable)

@@ -302,29 +302,29 @@ Item CalcPage()
         Notify(Changed::Structure);
     };
     const Item range =
-        Row{Label("Labels(6)", Str::TwoTheta).OnDoubleClick(patternRange).Tip(Str::TwoThetaRangeTip),
-            ResetBy(Value("txt2TH(0)", H().TwoThetaFrom, from, Str::TwoThetaRangeTip).Decimals(2),
-                    [] {
-                        if (ScanCount() > 0)
-                            H().TwoThetaFrom = float(PatternRecs(1).StartAngle);
-                    }),
-            ResetBy(Value("txt2TH(1)", H().TwoThetaTo, to, Str::TwoThetaRangeTip).Decimals(2),
-                    [] {
-                        if (ScanCount() > 0)
-                            H().TwoThetaTo = float(PatternRecs(1).EndAngle);
-                    }),
-            Item(Str::MinimumIntensity),
-            Value(
-                "txtCut", H().MinIntensity, [](double v) { return v >= 0 && v <= 5; }, Str::MinimumIntensity),
-            Stretch{},
-            Label("Labels(14)",
-                  [] {
-                      return GeometryOf() == Diffractometer ? QString(Str::DiffractometerNote)
-                             : GeometryOf() == 3            ? QString(Str::ImagePlateNote)
-                                                            : QString();
-                  })
-                .VisibleIf([] { return GeometryOf() != Guinier; }),
-            GuinierRow()};
+        Wrap{Label("Labels(6)", Str::TwoTheta).OnDoubleClick(patternRange).Tip(Str::TwoThetaRangeTip),
+             ResetBy(Value("txt2TH(0)", H().TwoThetaFrom, from, Str::TwoThetaRangeTip).Decimals(2),
+                     [] {
+                         if (ScanCount() > 0)
+                             H().TwoThetaFrom = float(PatternRecs(1).StartAngle);
+                     }),
+             ResetBy(Value("txt2TH(1)", H().TwoThetaTo, to, Str::TwoThetaRangeTip).Decimals(2),
+                     [] {
+                         if (ScanCount() > 0)
+                             H().TwoThetaTo = float(PatternRecs(1).EndAngle);
+                     }),
+             Item(Str::MinimumIntensity),
+             Value(
+                 "txtCut", H().MinIntensity, [](double v) { return v >= 0 && v <= 5; }, Str::MinimumIntensity),
+             Stretch{},
+             Label("Labels(14)",
+                   [] {
+                       return GeometryOf() == Diffractometer ? QString(Str::DiffractometerNote)
+                              : GeometryOf() == 3            ? QString(Str::ImagePlateNote)
+                                                             : QString();
+                   })
+                 .VisibleIf([] { return GeometryOf() != Guinier; }),
+             GuinierRow()};
     return Column{
         Label("TabBox(6)", QString(Str::CalcHeader)),
         Row{Choice("vList", geometries, geometry),

@@ -476,7 +476,7 @@ Item xTrace::ButtonRow(QWidget& body)
 {
     // Two rows, so that the window fits a small screen at a large font: the structure and its files, then the
     // calculation and what is done with its lines.
-    const Item files = Row{
+    const Item files = Wrap{
         Button("ReadOK(0)", Str::Read, ReadStructure).EnabledIf(IsInteractive).Tip([] {
             return ReadTip(LastStructureFolder(), LastStructureKind());
         }),

@@ -120,7 +120,7 @@ Item ScanRow(WholeFitView& view)
             .Width(7)
             .Tip(Str::ScanWeightTip)
             .EnabledIf([&view, included] { return included() && view.RirFromWeights && RirFromWeightsOffered(); });
-    return Panel("ScanRow", Tight(Row{Grow(list), use, scale, Str::RirCaption, rir, weight}, 2)).VisibleIf([] {
+    return Panel("ScanRow", Tight(Wrap{Grow(list), use, scale, Str::RirCaption, rir, weight}, 2)).VisibleIf([] {
         return ScanCount() > 1;
     });
 }
