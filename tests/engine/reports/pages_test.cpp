@@ -8,6 +8,7 @@
 #include "engine/reports/cardreport.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/phaseidpage.h"
+#include "engine/services/files/companions.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
@@ -54,6 +55,22 @@ TEST(ReportPages, EveryRowIsPrintedOnceUnderRepeatedHeads)
     EXPECT_EQ(TimesPrinted(sheets, "v"), 120);
     EXPECT_EQ(TimesPrinted(sheets, "Statistics"), 1);
     EXPECT_TRUE(sheets.back().FindText("120") && sheets.back().FindText("Total"));
+}
+
+TEST(ReportPages, TheTitleBandNamesTheCurrentPatternAndStaysBlankWithoutOne)
+{
+    // A table report and a page that prints its own title bar, with no subtitle of their own.
+    const auto timesOnPages = [](const QString& start) {
+        return TimesPrinted(RecordTable(ReportOf(3)), start) +
+               TimesPrinted(RecordReport([](ReportPage& page) { PrintTitleBar(page, "Crystal Structure", {}); }),
+                            start);
+    };
+    EXPECT_EQ(timesOnPages("Test Report") + timesOnPages("Crystal Structure"), 2);
+    EXPECT_EQ(timesOnPages("[]"), 0) << "no empty file name in brackets";
+
+    LoadSilicon();
+    ASSERT_TRUE(PatternCaption().startsWith("[sample.xy]"));
+    EXPECT_EQ(timesOnPages(PatternCaption()), 2);
 }
 
 TEST(ReportPages, ARemarkAfterAFullPageGetsAPageOfItsOwn)

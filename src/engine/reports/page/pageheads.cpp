@@ -36,8 +36,10 @@ double PrintTitleBar(const ReportPage& page, const QString& title, const QString
     page.Sheet().PlotRect(titleBox, page.FramePen(), {Prefs.ColorPrint ? QColor(0, 128, 0) : QColor(230, 230, 230)});
     page.Sheet().FrameRect(bar, page.FramePen());
     page.PrintAt(titleBox, title, {Align::Centre, Qt::white, true});
-    // Without a subtitle of its own the band names the pattern, as on every other page.
-    page.PrintAt(Inset(bar.adjusted(0, 0, -titleBox.width(), 0)), subtitle.isEmpty() ? PatternCaption() : subtitle,
+    // Without a subtitle of its own the band names the pattern, as on every other page; with no pattern
+    // loaded it is left blank.
+    const QString band = !subtitle.isEmpty() ? subtitle : ScanCount() > 0 ? PatternCaption() : QString();
+    page.PrintAt(Inset(bar.adjusted(0, 0, -titleBox.width(), 0)), band,
                  {Align::Left, ToQColor(Prefs.ReportTitleColor), true});
     return bar.bottom();
 }

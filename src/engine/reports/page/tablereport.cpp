@@ -4,7 +4,6 @@
 #include "engine/model/scans.h"
 #include "engine/reports/page/columns.h"
 #include "engine/reports/page/pageheads.h"
-#include "engine/services/files/companions.h"
 #include "engine/services/files/reportlines.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
@@ -181,7 +180,7 @@ double DrawTableReport(ReportPage& page, const TableReport& report, const std::f
     TablePages pages(page, report);
     double reportTop = report.Top > 0 ? report.Top : page.Area().top();
     for (EscFlush();; page.NewPrintPage(), reportTop = page.Area().top()) {
-        const double top = PrintTitleBar(page, report.Title, report.Subtitle.value_or(PatternCaption()), reportTop);
+        const double top = PrintTitleBar(page, report.Title, report.Subtitle.value_or(QString()), reportTop);
         const QRectF room = pages.PrintBody(reportTop, printHead ? printHead(top) : pages.PrintHeadBands(top));
         if (pages.Finished() && report.ZoomPlot)
             PrintZoomOnReport(page, room);
