@@ -50,6 +50,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <limits>
+
 namespace kelo {
 namespace {
 
@@ -457,8 +459,12 @@ Item ContentsForm()
             })
             .Framed()
             .Tip(Str::DensityTip);
-    NumberField& formulaUnits =
-        Number("txtZZZ", S().Header.FormulaUnits).Range(0.01, 999).Width(5).StoreOnLeaving().Tip(Str::ZTip);
+    NumberField& formulaUnits = Number("txtZZZ", S().Header.FormulaUnits)
+                                    .Range(0, std::numeric_limits<float>::max())
+                                    .Accept([](double z) { return z > 0; })
+                                    .Width(5)
+                                    .StoreOnLeaving()
+                                    .Tip(Str::ZTip);
     new IcsdCheckKey(formulaUnits);
     return Form{
         {Str::CellVolume, Row{Grow(figure(

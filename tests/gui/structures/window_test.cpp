@@ -286,6 +286,25 @@ TEST_F(StructureWindow, TheWordPdfInTheZFieldChecksTheIcsdPatterns)
     EXPECT_EQ(CurrentStructure.Header.FormulaUnits, z);
 }
 
+TEST_F(StructureWindow, TheZFieldTakesAnyNumberAboveZero)
+{
+    ShowWindow(WindowId::xTrace);
+    auto& field = Find<NumberField>("txtZZZ");
+    const struct {
+        const char* typed;
+        float stored;
+    } cases[] = {{"0.005", 0.005F}, {"4000", 4000}, {"0", 4000}, {"-2", 4000}, {"1e6", 1e6F}, {"2", 2}};
+    for (const auto& c : cases) {
+        field.setFocus();
+        QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&field, c.typed);
+        QTest::keyClick(&field, Qt::Key_Return);
+        Settle();
+        EXPECT_FLOAT_EQ(CurrentStructure.Header.FormulaUnits, c.stored) << c.typed;
+        EXPECT_FLOAT_EQ(field.Editor().text().toFloat(), c.stored) << c.typed;
+    }
+}
+
 // A full structure takes no further atom.
 TEST_F(StructureWindow, NoAtomIsAddedToAFullStructure)
 {
