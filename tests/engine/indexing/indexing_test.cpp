@@ -1416,7 +1416,9 @@ TEST(ReflectionList, PrintedInTwoBlocks)
 {
     CalculateSilicon();
     CalcList.Lines.resize(150, CalcList.Lines.back());
+    // A pattern loaded, which the page's title band names.
     CurrentScan.FileName = "silicon.xy";
+    CurrentScan.Counts.assign(100, 50);
     const Sheets sheets = RecordReport(DrawCalcLines);
     ASSERT_GE(sheets.size(), 1U);
     const QStringList texts = sheets.front().Texts();
