@@ -10,11 +10,13 @@
 #include "engine/model/recentfiles.h"
 #include "engine/model/savedranges.h"
 #include "platform/files.h"
+#include "platform/setlock.h"
 #include "platform/textfile.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <map>
 
 namespace kelo {
 namespace {
@@ -66,6 +68,63 @@ bool IsReadOnly(const QString& path)
     return FileExists(path) && !IsWritable(path);
 }
 
+/// The values of each key of the lines that the table knows, in their order.
+using KeyedLines = std::map<QString, QStringList>;
+
+KeyedLines ByKey(const QStringList& lines)
+{
+    KeyedLines keyed;
+    for (const QString& line : lines)
+        if (TableEntryOf(line))
+            keyed[line.left(KeyLength)] << line.mid(KeyLength + 1);
+    return keyed;
+}
+
+/// The settings as this copy last read or wrote them.
+KeyedLines& Held()
+{
+    static KeyedLines held;
+    return held;
+}
+
+/// This copy's settings where it changed them since it last read or wrote the file, and for the rest those that the
+/// file holds now, which another running copy may have changed meanwhile. Whatever is taken from the file becomes this
+/// copy's too, so that a later save does not put back what it had before.
+QStringList MergedWithTheFile(const QString& path)
+{
+    const QStringList mine = SettingsLines();
+    if (!FileExists(path))
+        return mine;
+    QStringList found;
+    try {
+        found = ReadLines(path);
+    } catch (const Error&) {
+        return mine; // written whole, as this copy holds it
+    }
+    if (!IsSettingsFile(found) && !OnlyFirstLineIsDamaged(found))
+        return mine;
+    const KeyedLines ours = ByKey(mine);
+    const KeyedLines theirs = ByKey(found);
+    QStringList merged;
+    bool tookTheirs = false;
+    for (const QString& line : mine) {
+        const QString key = line.left(KeyLength);
+        if (std::ranges::any_of(merged, [&key](const QString& done) { return done.startsWith(key + u'='); }))
+            continue;
+        const QStringList& own = ours.at(key);
+        const auto held = Held().find(key);
+        const auto other = theirs.find(key);
+        const bool unchanged = held != Held().end() && held->second == own;
+        const QStringList& values = unchanged && other != theirs.end() ? other->second : own;
+        tookTheirs = tookTheirs || values != own;
+        for (const QString& value : values)
+            merged << key + u'=' + value;
+    }
+    if (tookTheirs)
+        ApplySettings(merged);
+    return merged;
+}
+
 } // namespace
 
 QStringList SettingsLines()
@@ -99,11 +158,14 @@ void ReadSettings()
     ReadLastPattern();
     Command::ReadPrintPreset();
     const QString path = ProgFileName("ini");
-    if (!FileExists(path))
+    if (!FileExists(path)) {
+        Held() = ByKey(SettingsLines());
         return;
+    }
     const QStringList lines = ReadLines(path);
     if (IsSettingsFile(lines) || OnlyFirstLineIsDamaged(lines))
         ApplySettings(lines);
+    Held() = ByKey(SettingsLines());
 }
 
 void WriteSettings()
@@ -111,7 +173,11 @@ void WriteSettings()
     Guarded("wsp", [] {
         SaveUserRegistry();
         if (const QString path = ProgFileName("ini"); SettingsWritable && !IsReadOnly(path)) {
-            SaveLines(path, SettingsLines());
+            // No other running copy writes the file between this copy's reading and its writing.
+            const SetLock lock(path);
+            const QStringList lines = MergedWithTheFile(path);
+            SaveLines(path, lines);
+            Held() = ByKey(lines);
             Command::SavePrintPreset();
         }
         WriteLastPattern();

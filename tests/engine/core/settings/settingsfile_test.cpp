@@ -292,6 +292,49 @@ TEST(SettingsFile, TwoCopiesWritingAtOnceLeaveTheWholeFileOfOneOfThem)
     EXPECT_TRUE(ReadLines(path).value(0).startsWith("G6R1"));
 }
 
+TEST(SettingsFile, TwoCopiesQuittingKeepWhatEachOfThemChanged)
+{
+    const QString path = ProgFileName("ini");
+    const auto sigmas = [] { return ValuesOf("PEAK").split(u' ').value(2); };
+    Prefs.SiteName = "Before";
+    PeakHeader.Sigmas = 3;
+    WriteSettings();
+    ReadSettings();
+
+    // Another copy, started alike, changes the site's name and quits first.
+    Prefs.SiteName = "Other lab";
+    const QStringList theirs = SettingsLines();
+    Prefs.SiteName = "Before";
+    SaveLines(path, theirs);
+
+    // This copy changed the peak search's threshold only: the file keeps both changes, and so does this copy.
+    PeakHeader.Sigmas = 7;
+    WriteSettings();
+    EXPECT_EQ(Prefs.SiteName, "Other lab");
+    Restart();
+    EXPECT_EQ(Prefs.SiteName, "Other lab");
+    EXPECT_EQ(sigmas(), "7");
+
+    // Where both changed the same value, the copy that quits last keeps its own.
+    Prefs.SiteName = "Third lab";
+    const QStringList third = SettingsLines();
+    Prefs.SiteName = "Mine";
+    SaveLines(path, third);
+    WriteSettings();
+    Restart();
+    EXPECT_EQ(Prefs.SiteName, "Mine");
+
+    // A later save of this copy does not put back what the other copy had changed before it.
+    PeakHeader.Sigmas = 4;
+    const QStringList fourth = SettingsLines();
+    PeakHeader.Sigmas = 7;
+    SaveLines(path, fourth);
+    WriteSettings();
+    WriteSettings();
+    Restart();
+    EXPECT_EQ(sigmas(), "4");
+}
+
 TEST(NamedSettings, BringTheirColours)
 {
     Prefs.SiteName = "Clay lab";
