@@ -221,11 +221,11 @@ private:
     bool HasPhase() const { return Phase() != nullptr; }
 
     /// The analysis saved or loaded last is taken up again by a window that opens on neither profiles nor phases;
-    /// with either of them there, it starts as a new analysis.
+    /// with either of them there, it starts as a new analysis, without the calibration mixtures of the last one.
     static void TakeUpLastAnalysis()
     {
         if (HasFits() || OverlayCount() > 0) {
-            QuantFileName.clear();
+            NewAnalysis();
             return;
         }
         const QString path = DataFileName(QuantFileName + '.' + QuantFileExtension, QuantFileExtension);

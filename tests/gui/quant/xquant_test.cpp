@@ -736,6 +736,8 @@ TEST(xCalibration, AnOpenCalibrationFollowsThePeakMeasureChosenInTheQuantificati
 {
     RefOverlay.Clear();
     RefOverlay.Add({.Name = "Phase"});
+    // The calibrations open from the quantification, which starts a new analysis.
+    ShowWindow(WindowId::xQuant);
     QuantSamples.clear();
     AddMixtures({{0, 3000}, {0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}});
     // The heights are a tenth of the areas.
@@ -750,7 +752,6 @@ TEST(xCalibration, AnOpenCalibrationFollowsThePeakMeasureChosenInTheQuantificati
     const auto status = [external] { return external->findChild<QLabel*>("HelloBar")->text(); };
     EXPECT_EQ(status(), "A=0  B=10000 (120)  C=0");
     // Before any calculation, as after one.
-    ShowWindow(WindowId::xQuant);
     Click("optPeak(1)");
     EXPECT_EQ(external->findChild<TableView*>("rList")->Shown().Columns.at(1).Caption, "Height");
     EXPECT_TRUE(status().startsWith("A=0  B=1000 ")) << qPrintable(status());
@@ -1049,6 +1050,38 @@ TEST(xQuant, OpenedOnNeitherProfilesNorPhasesItTakesUpTheAnalysisSavedLast)
     EXPECT_EQ(TextOf("fList"), "New Quantitative Analysis");
     EXPECT_TRUE(QuantFileName.isEmpty());
     DiscardWindows();
+}
+
+TEST(xQuant, ANewAnalysisStartsWithoutTheMixturesOfTheOneBefore)
+{
+    Pattern standard = DoubletScan(10, 90, {{30, 3400}, {40, 2000}, {50, 1000}});
+    standard.FileName = "standard.xy";
+    InstallPattern(standard);
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    User().Texts = {"standards"};
+    Click("SaveOK");
+    ASSERT_EQ(LastMixture(), 1);
+    CloseWindow(WindowId::xQuant);
+
+    // Another pattern with its own phases: the window opens on a new analysis, whose first save holds that pattern
+    // alone.
+    Pattern sample = DoubletScan(10, 90, {{30, 1700}, {40, 3000}, {50, 1500}}, 7);
+    sample.FileName = "sample.xy";
+    InstallPattern(sample);
+    EraseFits();
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    ASSERT_EQ(TextOf("fList"), "New Quantitative Analysis");
+    EXPECT_EQ(LastMixture(), 0);
+    User().Texts = {"unrelated"};
+    Click("SaveOK");
+    ASSERT_EQ(LastMixture(), 1);
+    EXPECT_EQ(QuantSamples[1].PatternFile, "sample.xy");
+    DiscardWindows();
+    ASSERT_TRUE(ReadQuantFile(DataFileName("unrelated", QuantFileExtension)));
+    ASSERT_EQ(LastMixture(), 1);
+    EXPECT_EQ(QuantSamples[1].PatternFile, "sample.xy");
 }
 
 TEST(xQuant, ADensityFromTheCardMovesTheLabelsBackAndSeekWithoutAPeakChangesNothing)
