@@ -150,6 +150,7 @@ TEST(Xrdml, AFileCutShortIsRefusedForThatAndOneNotWellFormedIsNot)
 
 TEST(Xrdml, AFileReadsTheSameWhateverPrefixItBindsToItsNamespace)
 {
+    SKIP_WITHOUT_SHARED_DATA();
     // Each file with its elements under a prefix of its own: the same measurement, which reads as before.
     for (const char* name : {"powder.xrdml", "attenuated.xrdml", "short.xrdml"}) {
         const QByteArray plain = BytesOf(SharedData(QString("formats/") + name));
@@ -168,8 +169,10 @@ TEST(Xrdml, AFileReadsTheSameWhateverPrefixItBindsToItsNamespace)
             EXPECT_EQ(file.Scans[0].Scan.EndAngle, expected.Scans[0].Scan.EndAngle) << name;
         }
     }
+}
 
-    // Elements of another namespace are not the measurement's, whatever their names.
+TEST(Xrdml, ElementsOfAnotherNamespaceAreNotTheMeasurementsWhateverTheirNames)
+{
     const QByteArray foreign = R"(<?xml version="1.0"?><xrdMeasurements xmlns="urn:m" xmlns:o="urn:other">
         <o:xrdMeasurement><o:scan><o:dataPoints><o:positions axis="2Theta"><o:startPosition>10</o:startPosition>
         <o:endPosition>12</o:endPosition></o:positions><o:intensities>1 2 3</o:intensities></o:dataPoints></o:scan>

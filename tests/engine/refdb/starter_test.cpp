@@ -171,23 +171,30 @@ TEST(OverlayStore, HoldsAtMostItsLinesInAll)
     EXPECT_FALSE(AddOverlay(withLines(0)));
 }
 
+/// The scale of a card of one line at that angle.
+float ScaleWith(double twoTheta)
+{
+    return EstimateCardScale(std::vector{LineRec{.TwoTheta = float(twoTheta), .Intensity = 100}}, 100);
+}
+
 TEST(CardScale, FollowsThePeakUnderTheStrongestLineButStaysAboveOnePercent)
 {
     InstallPattern(DoubletScan(20, 60, {{26.64, 200000}, {40.0, 300}}));
-    const auto scaleWith = [](double twoTheta) {
-        return EstimateCardScale(std::vector{LineRec{.TwoTheta = float(twoTheta), .Intensity = 100}}, 100);
-    };
-    EXPECT_NEAR(scaleWith(26.64), 1, 0.05);
-    EXPECT_FLOAT_EQ(scaleWith(40.0), 0.01F) << "a weak peak gives the least scale, which is not drawn as no scale";
-    EXPECT_FLOAT_EQ(scaleWith(50.0), 1) << "no peak there";
+    EXPECT_NEAR(ScaleWith(26.64), 1, 0.05);
+    EXPECT_FLOAT_EQ(ScaleWith(40.0), 0.01F) << "a weak peak gives the least scale, which is not drawn as no scale";
+    EXPECT_FLOAT_EQ(ScaleWith(50.0), 1) << "no peak there";
+}
 
+TEST(CardScale, SeesNoPeakWhereTheBackgroundOfAMeasuredPatternFallsUnderALine)
+{
+    SKIP_WITHOUT_SHARED_DATA();
     // Lead sulphate's pattern, whose background falls by some 60 counts under a line of a phase that is not there
     // (2.91 angstrom): no peak, where its highest counts beside the lowest of both sides looked like one.
     const PatternFile lead = ReadPatternFile(SharedData("patterns/standards/pbso4.xy"));
     ASSERT_TRUE(lead);
     InstallPattern(lead.Scans.at(0).Scan);
-    EXPECT_FLOAT_EQ(scaleWith(30.698), 1);
-    EXPECT_NEAR(scaleWith(lead.Scans[0].Scan.AngleAt(
+    EXPECT_FLOAT_EQ(ScaleWith(30.698), 1);
+    EXPECT_NEAR(ScaleWith(lead.Scans[0].Scan.AngleAt(
                     int(std::ranges::max_element(lead.Scans[0].Scan.Counts) - lead.Scans[0].Scan.Counts.begin()))),
                 1, 0.05);
 }
