@@ -47,9 +47,9 @@ void AppendFormulaElement(QString& text, bool divide, int element, float amount,
 std::optional<float> UnitsOfFormula(const PerElement<float>& cell, const QString& formula)
 {
     constexpr float Tolerance = 0.02F;
+    // A structure of one element too: a formula "Si" of silicon's 8 atoms is Z = 8, where the formula from the atoms
+    // alone would be Si8 with Z = 1.
     const PerElement<float> unit = ParseFormula(formula);
-    if (std::ranges::count_if(cell, [](float amount) { return amount > 0; }) < 2)
-        return std::nullopt; // a structure of one element keeps Z = 1, as its formula from the atoms does
     std::optional<float> units;
     for (int e = 1; e <= ElementEntries; ++e) {
         if (cell[e] <= 0)

@@ -7,6 +7,7 @@
 #include "engine/structures/equivalentpositions.h"
 #include "engine/structures/files/filevalues.h"
 #include "engine/structures/formula.h"
+#include "engine/structures/hallsymbols.h"
 #include "engine/structures/interpretation.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
@@ -29,6 +30,14 @@ namespace kelo {
 namespace {
 
 constexpr qint64 LargestFile = 64 * 1024 * 1024;
+// Angstrom: below the shortest edge the completion of a missing one would replace it, and the cell boxes take none
+// of the longest or more.
+constexpr float ShortestCellEdge = 2;
+constexpr float LongestCellEdge = 1000;
+// Degrees: below this the completion of a missing angle would replace it.
+constexpr float SmallestCellAngle = 5;
+/// A point on no element of symmetry, whose positions tell operators apart.
+constexpr Point ProbePoint{0.1234F, 0.2345F, 0.3456F};
 
 /// The items of the atom-site loop that the reader uses, after "_atom_site_".
 enum class SiteColumn { Label, Type, Occupancy, X, Y, Z, BIso, UIso };
@@ -90,8 +99,9 @@ public:
         if (!m_note.isEmpty())
             AppendNote(m_read.Value, m_note);
         CheckStructureValues(m_read.Value);
-        WarnOfLeftOutAtoms();
         WarnOfSwappedCell();
+        RequireCellInRange();
+        WarnOfLeftOutAtoms();
         StructureReadState& state = m_read.State;
         const bool numberAlone = state.SGSymbolIn.trimmed().isEmpty() && state.HallSymbol.trimmed().isEmpty() &&
                                  state.SymOperators.empty() && state.BadOperators == 0 && state.SGNumberIn > 0;
@@ -101,6 +111,7 @@ public:
             Warn(Str::NoSymmetryItems);
         }
         AddSymbolCentring();
+        CompleteNamedGroup();
         const StructureRead uninterpreted = m_read;
         InterpretSpaceGroup(m_read.Value, state, true, true);
         CheckDensity(uninterpreted);
@@ -168,6 +179,51 @@ private:
         const int entry = EntryOfOperators(completed);
         if (entry == 0 || SpaceGroupTable[entry].Symbol.front().toUpper() == symbol.front())
             state.SymOperators = std::move(completed);
+    }
+
+    /// Operators that form no group but are all of the group that the file names, such as its generators: the named
+    /// group, in the setting that holds them all, and the note says whether they generate it or only belong to it.
+    void CompleteNamedGroup()
+    {
+        StructureReadState& state = m_read.State;
+        const QString key = MakeSGKey(state.SGSymbolIn.trimmed());
+        // Operators that form a group of their own decide, as the operators of any file do.
+        if (state.SymOperators.empty() || (key.isEmpty() && state.SGNumberIn <= 0) || FormGroup(state.SymOperators))
+            return;
+        const std::vector<Point> listed = EquivalentPositions(state.SymOperators, 0, ProbePoint);
+        if (listed.size() != state.SymOperators.size())
+            return; // an operator repeats another: a fault, not a shortened list
+        const std::vector<SymOperator> generated =
+            GroupClosure(state.SymOperators).value_or(std::vector<SymOperator>{});
+        const std::vector<Point> closure = EquivalentPositions(generated, 0, ProbePoint);
+        std::vector<int> holding;
+        for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+            const SpaceGroupRec& group = SpaceGroupTable[entry];
+            const bool named = key.isEmpty() ? group.GroupNumber == state.SGNumberIn
+                                             : MakeSGKey(group.Symbol) == key &&
+                                                   (state.SGNumberIn <= 0 || group.GroupNumber == state.SGNumberIn);
+            if (!named || group.IsUserGroup() || group.GeneralMultiplicity <= int(listed.size()))
+                continue;
+            const std::vector<Point> own = EquivalentPositions(GroupOperators(entry), group.AxisSetting, ProbePoint);
+            if (std::ranges::all_of(listed, [&](const Point& p) { return HoldsPosition(own, p); }))
+                holding.push_back(entry);
+        }
+        if (holding.empty())
+            return;
+        // Of the settings that hold them all, the one that the symbol alone would be read as, else the first.
+        StructureRead bySymbol = m_read;
+        bySymbol.State.SymOperators.clear();
+        InterpretSpaceGroup(bySymbol.Value, bySymbol.State, false, true);
+        const int bySymbolEntry = bySymbol.Value.Cell.SpaceGroup;
+        const int entry = std::ranges::find(holding, bySymbolEntry) != holding.end() ? bySymbolEntry : holding.front();
+        const SpaceGroupRec& group = SpaceGroupTable[entry];
+        const std::vector<Point> own = EquivalentPositions(GroupOperators(entry), group.AxisSetting, ProbePoint);
+        const bool generates = closure.size() == own.size() &&
+                               std::ranges::all_of(closure, [&](const Point& p) { return HoldsPosition(own, p); });
+        state.SymOperators.clear();
+        state.SGNumberIn = -entry;
+        Warn(ResTextSub(generates ? Str::OperatorsGenerateGroup : Str::OperatorsPartOfGroup,
+                        SpaceGroupName(true, entry)));
     }
 
     /// Whether a density of the atoms agrees with the one that the file gives, within `tolerance` of it.
@@ -279,19 +335,41 @@ private:
             Warn(ResTextSub(Str::DummySitesLeftOut, m_dummies.join(QStringLiteral(", "))));
         if (!m_anisoUnmatched.isEmpty())
             Warn(ResTextSub(Str::AnisoOfNoAtom, m_anisoUnmatched.join(QStringLiteral(", "))));
+        if (!m_occupancyAboveOne.isEmpty())
+            Warn(ResTextSub(Str::OccupancyAboveOne, m_occupancyAboveOne.join(QStringLiteral(", "))));
+        if (!m_negativeB.isEmpty())
+            Warn(ResTextSub(Str::NegativeBReplaced, m_negativeB.join(QStringLiteral(", "))));
+    }
+
+    /// Lattice constants that no cell has are refused, not replaced: the default edge and angle of a missing constant
+    /// would take the place of a value that the file gives.
+    void RequireCellInRange()
+    {
+        static const QStringList names = QStringLiteral("a b c alpha beta gamma").split(u' ');
+        const CellRec& cell = S().Cell;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const float a = cell.Lengths[i];
+            if (m_cellKnown[i] && (a < ShortestCellEdge || a >= LongestCellEdge))
+                throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::InvalidStructureValue, names[qsizetype(i)]));
+            const float angle = cell.Angles[i];
+            if (m_cellKnown[3 + i] && angle != 0 && angle < SmallestCellAngle)
+                throw Error(ErrorNumber::BadFileFormat,
+                            m_swapped.isEmpty() ? ResTextSub(Str::InvalidStructureValue, names[qsizetype(3 + i)])
+                                                : m_swapped);
+        }
     }
 
     /// Edges of the size of angles and angles below any that a cell has: the file's two triples changed places.
     void WarnOfSwappedCell()
     {
         // Degrees: the angles that the structure window takes.
-        constexpr float SmallestCellAngle = 10;
+        constexpr float SmallestWindowAngle = 10;
         constexpr float LargestCellAngle = 170;
         const CellRec& cell = S().Cell;
-        const bool edgesLikeAngles =
-            std::ranges::all_of(cell.Lengths, [](float a) { return a >= SmallestCellAngle && a <= LargestCellAngle; });
+        const bool edgesLikeAngles = std::ranges::all_of(
+            cell.Lengths, [](float a) { return a >= SmallestWindowAngle && a <= LargestCellAngle; });
         const bool tinyAngle =
-            std::ranges::any_of(cell.Angles, [](float angle) { return angle > 0 && angle < SmallestCellAngle; });
+            std::ranges::any_of(cell.Angles, [](float angle) { return angle > 0 && angle < SmallestWindowAngle; });
         if (!edgesLikeAngles || !tinyAngle)
             return;
         QStringList values;
@@ -299,7 +377,9 @@ private:
             values << QString::number(double(a));
         for (const float angle : cell.Angles)
             values << QString::number(double(angle));
-        Warn(ResTextSub(Str::CellLooksSwapped, values.join(u' ')));
+        m_swapped = ResTextSub(Str::CellLooksSwapped, values.join(u' '));
+        if (std::ranges::none_of(cell.Angles, [](float angle) { return angle > 0 && angle < SmallestCellAngle; }))
+            Warn(m_swapped);
     }
 
     void ReadBlock(const CifDataBlock& block)
@@ -498,8 +578,10 @@ private:
             const auto bad = [&](int column) {
                 return column >= 0 && !row[column].IsMissing() && !ReadEsdNumber(row[column].Text);
             };
-            // A site needs its three coordinates; an occupancy that is written must be a number.
-            if (bad(occupancy) ||
+            const bool negativeOccupancy = occupancy >= 0 && !row[occupancy].IsMissing() && !bad(occupancy) &&
+                                           EsdValueOf(row[occupancy].Text).Value < 0;
+            // A site needs its three coordinates; an occupancy that is written must be a number, and none below 0.
+            if (bad(occupancy) || negativeOccupancy ||
                 std::ranges::any_of(xyz, [&](int c) { return c < 0 || row[c].IsMissing() || bad(c); })) {
                 m_leftOut << labelText;
                 continue;
@@ -516,6 +598,8 @@ private:
                 const EsdValue v = EsdValueOf(row[occupancy].Text);
                 atom.Occupancy = v.Value;
                 atom.OccEsd = v.Esd;
+                if (v.Value > 1)
+                    m_occupancyAboveOne << labelText;
             }
             for (int i = 0; i < 3; ++i) {
                 if (xyz[i] >= 0 && !row[xyz[i]].IsMissing()) {
@@ -529,11 +613,14 @@ private:
         }
     }
 
-    static void SetIsotropic(AtomRec& atom, const std::vector<CifItemValue>& row, int column, float factor)
+    /// A negative value keeps the default B, as one not given, and is told.
+    void SetIsotropic(AtomRec& atom, const std::vector<CifItemValue>& row, int column, float factor)
     {
         if (column < 0 || row[column].IsMissing())
             return;
         const EsdValue v = EsdValueOf(row[column].Text);
+        if (v.Value < 0 && !m_negativeB.contains(atom.Label))
+            m_negativeB << atom.Label;
         if (v.Value > 0) {
             atom.Biso = v.Value * factor;
             atom.BisoEsd = v.Esd * factor;
@@ -617,8 +704,11 @@ private:
     QStringList m_leftOut;        // the labels of the atoms with a value that is no number
     QStringList m_dummies;        // the labels of dummy sites
     QStringList m_anisoUnmatched; // the labels of anisotropic values that name no atom
-    double m_fileDensity = 0;     // g/cm3, as the file gives it or its Z and sum formula
-    double m_fileUnits = 0;       // Z
+    QStringList m_occupancyAboveOne;
+    QStringList m_negativeB;  // the labels of atoms whose B or U is below 0
+    QString m_swapped;        // the note of a cell whose edges and angles look swapped
+    double m_fileDensity = 0; // g/cm3, as the file gives it or its Z and sum formula
+    double m_fileUnits = 0;   // Z
     QString m_formulaSum;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/structurepattern.h"
+#include "engine/structures/support/cifcases.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/operators.h"
 #include "platform/cif.h"
@@ -109,7 +110,7 @@ TEST(CifReader, ReadsSiliconInEachFormOfItsGroup)
         EXPECT_TRUE(s.Atoms[1].BisoGiven);
         EXPECT_EQ(s.Name, "Silicon");
         EXPECT_EQ(s.Formula, "Si");
-        EXPECT_EQ(s.Header.FormulaUnits, 1) << "a structure of one element keeps Z = 1";
+        EXPECT_EQ(s.Header.FormulaUnits, 8) << "the formula Si of the eight atoms in the cell";
     }
     EXPECT_TRUE(user.Messages.isEmpty()) << user.LastMessage().toStdString();
 }
@@ -535,18 +536,6 @@ TEST(CifReader, RefusesMalformedFiles)
     }
 }
 
-/// Rock salt, with the texts of its first lattice constant, its sodium's occupancy and x, and its symmetry items.
-QString RockSaltCif(const QString& a, const QString& occupancy, const QString& x, const QString& symmetry)
-{
-    return "data_x\n_chemical_formula_sum 'Na Cl'\n_cell_length_a " + a +
-           "\n_cell_length_b 5.64\n_cell_length_c 5.64\n_cell_angle_alpha 90\n_cell_angle_beta 90\n"
-           "_cell_angle_gamma 90\n" +
-           symmetry +
-           "\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
-           "_atom_site_fract_z\n_atom_site_occupancy\nNa1 Na " +
-           x + " 0 0 " + occupancy + "\nCl1 Cl 0.5 0.5 0.5 1\n";
-}
-
 TEST(CifReader, RefusesBadNumbersOrReadsWhatIsSoundAndSaysWhatItLeftOut)
 {
     ScriptedFeedback& user = User();
@@ -607,6 +596,31 @@ TEST(CifReader, RefusesBadNumbersOrReadsWhatIsSoundAndSaysWhatItLeftOut)
             EXPECT_EQ(s.Notes.contains(c.Note), true) << s.Notes.toStdString();
             EXPECT_EQ(read.State.Warnings.contains(c.Note), !c.Note.isEmpty());
             EXPECT_FLOAT_EQ(s.Cell.Lengths[0], 5.64F);
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Description(), c.Refusal);
+        }
+    }
+}
+
+TEST(CifReader, RefusesCellsOfNoStructureAndSaysWhatItKeepsOrReplaces)
+{
+    ScriptedFeedback& user = User();
+    for (const CifCase& c : HostileCifCases()) {
+        SCOPED_TRACE(c.Name.toStdString());
+        user.Messages.clear();
+        try {
+            // As files, which the fuzzing of the reader also starts from.
+            const StructureRead read = ReadCif(WriteScratch(c.Name + ".cif", c.Text.toUtf8()), {});
+            EXPECT_TRUE(c.Refusal.isEmpty()) << "read";
+            const Structure& s = read.Value;
+            EXPECT_EQ(SpaceGroupName(true, s.Cell.SpaceGroup), c.Group);
+            ASSERT_EQ(s.AtomCount(), c.Atoms);
+            EXPECT_FLOAT_EQ(s.Atoms[1].Occupancy, c.Occupancy);
+            EXPECT_FLOAT_EQ(s.Atoms[1].Biso, c.Biso);
+            EXPECT_FLOAT_EQ(s.Header.FormulaUnits, c.Z);
+            EXPECT_NEAR(s.Header.Density, c.Density, 0.002);
+            EXPECT_EQ(read.State.Warnings, c.Note.isEmpty() ? QStringList{} : QStringList{c.Note});
+            EXPECT_EQ(s.Notes.contains(c.Note), true) << s.Notes.toStdString();
         } catch (const Error& error) {
             EXPECT_EQ(error.Description(), c.Refusal);
         }
@@ -768,8 +782,18 @@ TEST(CifReader, SaysThatACellOfSwappedEdgesAndAnglesLooksSo)
                            "_symmetry_space_group_name_H-M 'I 4/m m m'\n"
                            "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
                            "In1 0 0 0\n";
-    const StructureRead read = ReadCif(WriteScratch("swapped.cif", indium.toUtf8()), {});
-    EXPECT_EQ(read.State.Warnings, QStringList{"Cell Edges and Angles Look Swapped [90 90 90 3.2523 3.2523 4.9461]"});
+    // Angles of no cell, which the completion of missing ones would have made 90 degrees: refused, saying why.
+    try {
+        ReadCif(WriteScratch("swapped.cif", indium.toUtf8()), {});
+        ADD_FAILURE() << "read";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Description(), "Cell Edges and Angles Look Swapped [90 90 90 3.2523 3.2523 4.9461]");
+    }
+    // Angles that a cell may have but the structure window does not take: read, with the note.
+    QString wide = indium;
+    wide.replace("3.2523", "7.2523").replace("4.9461", "8.9461");
+    const StructureRead read = ReadCifText(wide, {});
+    EXPECT_EQ(read.State.Warnings, QStringList{"Cell Edges and Angles Look Swapped [90 90 90 7.2523 7.2523 8.9461]"});
     QString proper = indium;
     proper
         .replace("_cell_length_a 90\n_cell_length_b 90\n_cell_length_c 90",
@@ -1083,8 +1107,9 @@ TEST(CifReader, ReadsThePublicCollections)
     refused.sort();
     for (const QString& fault : faults)
         std::printf("  %s\n", qPrintable(fault));
-    // Refused for their own faults: a structure of unknown sites only, and an anisotropic loop without its names.
-    EXPECT_EQ(refused, (QStringList{"halides/AlCl3.cif", "sulfides/Bi2S3-Bismuthinite.cif"}));
+    // Refused for their own faults: a cell whose edges and angles changed places, a structure of unknown sites only,
+    // and an anisotropic loop without its names.
+    EXPECT_EQ(refused, (QStringList{"elements/In-Indium.cif", "halides/AlCl3.cif", "sulfides/Bi2S3-Bismuthinite.cif"}));
     EXPECT_EQ(sameAtoms, files - failed);
     EXPECT_EQ(sameMultiplicities + noGroup, withOperators);
     EXPECT_EQ(sameGroup + lacking, withOperators);

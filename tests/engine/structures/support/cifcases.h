@@ -1,0 +1,131 @@
+// CIF files of values that no structure has or that the reader takes otherwise than written, each with what its read
+// must give: a refusal, or a structure and the note that says what was done.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace kelo {
+
+/// Rock salt, with the texts of its first lattice constant, its sodium's occupancy and x, its symmetry items and, when
+/// not empty, the B of its atoms.
+inline QString RockSaltCif(const QString& a, const QString& occupancy, const QString& x, const QString& symmetry,
+                           const QString& b = {})
+{
+    const QString bColumn = b.isEmpty() ? QString() : QStringLiteral("_atom_site_B_iso_or_equiv\n");
+    const QString bValue = b.isEmpty() ? QString() : u' ' + b;
+    return "data_x\n_chemical_formula_sum 'Na Cl'\n_cell_length_a " + a +
+           "\n_cell_length_b 5.64\n_cell_length_c 5.64\n_cell_angle_alpha 90\n_cell_angle_beta 90\n"
+           "_cell_angle_gamma 90\n" +
+           symmetry +
+           "\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+           "_atom_site_fract_z\n_atom_site_occupancy\n" +
+           bColumn + "Na1 Na " + x + " 0 0 " + occupancy + bValue + "\nCl1 Cl 0.5 0.5 0.5 1" + bValue + "\n";
+}
+
+struct CifCase {
+    QString Name; // of its file
+    QString Text;
+    QString Refusal; // the reader's message; empty for a read
+    QString Note;    // of a read: what it says, in the notes and to the user; empty for none
+    QString Group;   // of a read
+    int Atoms = 2;
+    float Occupancy = 1; // of the first atom
+    float Biso = 0.5F;   // of the first atom: the default B of one not given
+    float Z = 4;
+    float Density = 2.163F; // g/cm3
+};
+
+/// Rock salt's cases, and those of the elements.
+inline std::vector<CifCase> HostileCifCases()
+{
+    const QString fm3m = "_symmetry_space_group_name_H-M 'F m -3 m'";
+    const QString p1 = "_symmetry_space_group_name_H-M 'P 1'";
+    std::vector<CifCase> cases;
+    // Edges shorter than any cell's and longer than the cell boxes take, in a group that makes b and c follow a and
+    // in one that leaves them free.
+    for (const char* a : {"1.99", "1.5", "0.5", "0.001", "1e-30", "1000", "5000"})
+        for (const auto& [group, name] : {std::pair{fm3m, "fm3m"}, std::pair{p1, "p1"}})
+            cases.push_back({QString("edge-%1-%2").arg(a, name), RockSaltCif(a, "1", "0", group),
+                             "Invalid Value in the Structure [a]"});
+    for (const char* alpha : {"0.5", "1e-20", "4.99"})
+        cases.push_back(
+            {QString("angle-%1").arg(alpha),
+             RockSaltCif("5.64", "1", "0", p1).replace("_cell_angle_alpha 90", QString("_cell_angle_alpha ") + alpha),
+             "Invalid Value in the Structure [alpha]"});
+    // Occupancies: one below 0 is no site; one above 1 is kept as the file has it.
+    cases.push_back({"occupancy-negative",
+                     RockSaltCif("5.64", "-1", "0", fm3m),
+                     {},
+                     "Atoms with Invalid Values Left Out [Na1]",
+                     "Fm-3m (225)",
+                     1,
+                     1,
+                     0.5F,
+                     4,
+                     1.313F});
+    cases.push_back({"occupancy-five",
+                     RockSaltCif("5.64", "5", "0", fm3m),
+                     {},
+                     "Occupancies above 1 Kept as Written [Na1]",
+                     "Fm-3m (225)",
+                     2,
+                     5,
+                     0.5F,
+                     4,
+                     5.568F});
+    // A negative B takes the default, as one not given, and says so.
+    cases.push_back({"b-negative",
+                     RockSaltCif("5.64", "1", "0", fm3m, "-0.3"),
+                     {},
+                     "Negative Temperature Factors Replaced by the Default B [Na1, Cl1]",
+                     "Fm-3m (225)"});
+    cases.push_back({"b-positive", RockSaltCif("5.64", "1", "0", fm3m, "0.7"), {}, {}, "Fm-3m (225)", 2, 1, 0.7F});
+    // Operators that are only some of the named group's: its generators, and a few that generate less.
+    const QString generators = fm3m + "\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z'\n'-x,y,-z'\n'z,x,y'\n"
+                                      "'y,x,-z'\n'-x,-y,-z'\n'x,y+1/2,z+1/2'\n'x+1/2,y,z+1/2'";
+    cases.push_back({"operators-generators",
+                     RockSaltCif("5.64", "1", "0", generators),
+                     {},
+                     "Symmetry Operators Listed Are Generators - Read as the Group They Generate [Fm-3m (225)]",
+                     "Fm-3m (225)"});
+    const QString some = fm3m + "\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z'\n'z,x,y'";
+    cases.push_back({"operators-some",
+                     RockSaltCif("5.64", "1", "0", some),
+                     {},
+                     "Only Some Symmetry Operators of the Group Listed - Read as the Named Space Group [Fm-3m (225)]",
+                     "Fm-3m (225)"});
+    // Operators of another group than the one named are no part of it: the nearest group, as before.
+    const QString foreign = fm3m + "\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y,z+1/3'";
+    cases.push_back({"operators-foreign",
+                     RockSaltCif("5.64", "1", "0", foreign),
+                     {},
+                     "Symmetry Operators Form No Group - Read as the Nearest Space Group [P1 (1)]",
+                     "P1 (1)",
+                     2,
+                     1,
+                     0.5F,
+                     1,
+                     0.541F});
+    // An element with its formula and no Z: as many formulas as atoms in the cell.
+    const QString element = "data_e\n_chemical_formula_sum '%1'\n_cell_length_a %2\n_cell_length_b %2\n_cell_length_c "
+                            "%2\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                            "_symmetry_space_group_name_H-M '%3'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                            "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n%1 %1 0 0 0\n";
+    cases.push_back({"element-si",
+                     element.arg("Si", "5.4307", "F d -3 m :1"),
+                     {},
+                     {},
+                     "Fd-3m (227) <origin 1>",
+                     1,
+                     1,
+                     0.5F,
+                     8,
+                     2.329F});
+    cases.push_back(
+        {"element-cu", element.arg("Cu", "3.6149", "F m -3 m"), {}, {}, "Fm-3m (225)", 1, 1, 0.5F, 4, 8.935F});
+    return cases;
+}
+
+} // namespace kelo
