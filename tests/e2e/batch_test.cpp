@@ -116,6 +116,25 @@ TEST(BatchMode, ASearchThatFindsNothingFailsAndNamesThePattern)
     EXPECT_FALSE(FileExists(WorkFolder + "flat.gsm"));
 }
 
+TEST(BatchMode, LatticeStepsOnTooFewPeaksFailWithTheirReasonAndWriteNoCellData)
+{
+    QByteArray text;
+    for (int i = 0; i < 1500; ++i)
+        text += QByteArray::number(10 + i * 0.02, 'f', 2) + " 100\n";
+    const QString flat = WriteScratch("flat.xy", text);
+    WriteMacro({"[10082] Current Settings", "[10083] *.LCC", "[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1",
+                "[10092] lattice"});
+
+    const Ending ending = RunKelo({flat, "/s", "/m=1"});
+
+    EXPECT_EQ(ending.Status, 1);
+    EXPECT_TRUE(ending.Errors.contains("Task Macro [Test] has Left Work Undone:")) << ending.Errors;
+    EXPECT_TRUE(ending.Errors.contains("Insufficient Number of Peaks to Refine!")) << ending.Errors;
+    EXPECT_TRUE(ending.Errors.contains("Task [Calculate Lattice] could not be Done on [flat.xy]")) << ending.Errors;
+    EXPECT_FALSE(FileExists(UserFolder + "lattice.ucd"));
+    EXPECT_FALSE(FileExists(WorkFolder + "flat.lcc"));
+}
+
 TEST(BatchMode, AMacroThatCannotRunFailsWithoutWaiting)
 {
     for (const QStringList& steps : {QStringList(), QStringList("[10018]"), QStringList("[10140] list.txt")}) {

@@ -31,6 +31,7 @@ void ResetMacroState()
 
 void LeaveUndone(const QString& reason)
 {
+    ++MacroRun.ReasonsGiven;
     if (MacroRun.LeftUndone.contains(reason))
         return;
     MacroRun.LeftUndone << reason;

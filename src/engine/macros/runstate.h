@@ -11,6 +11,7 @@ struct MacroRunRec {
     QString CardList;          ///< The path of the list of cards that is worked through, if any.
     QString CardLine;          ///< Its line whose turn it is.
     QStringList LeftUndone;    ///< Why files and steps were passed over.
+    int ReasonsGiven = 0;      ///< How often a reason was noted, the same one again included.
 };
 
 inline MacroRunRec MacroRun;

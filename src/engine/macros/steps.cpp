@@ -11,12 +11,14 @@
 #include "engine/macros/runstate.h"
 #include "engine/macros/strings.h"
 #include "engine/model/macros.h"
+#include "engine/model/scans.h"
 #include "engine/processing/calibration/calibration.h"
 
 namespace kelo {
 namespace {
 
-/// Returns whether the step had something to work on, and did its work.
+/// Returns whether the step had something to work on, and did its work. A step that could not is work left undone,
+/// for the reason that it gave or else for its caption.
 bool RunTaskStep(const MacroTaskRec& step)
 {
     const TaskHandler handler = FindTask(step.TaskID);
@@ -25,8 +27,12 @@ bool RunTaskStep(const MacroTaskRec& step)
         return false;
     }
     bool done = false;
+    const int reasons = MacroRun.ReasonsGiven;
     if (!Guarded("mac", [&] { done = handler(step.TaskLine); }))
         MacroRunning = 0;
+    // A message has ended the run already.
+    if (!done && MacroRunning && MacroRun.ReasonsGiven == reasons)
+        LeaveUndone(ResTextSub(Str::StepLeftUndone, TaskCaption(step.TaskID), CurrentScan.FileName));
     MacroStepStatus(step.TaskID);
     return done;
 }

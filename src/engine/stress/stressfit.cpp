@@ -287,6 +287,12 @@ StressAnalysis AnalyseStress(int phiGroup)
     return analysis;
 }
 
+bool HasStressLine()
+{
+    const std::vector<int> groups = PhiGroups();
+    return std::ranges::any_of(groups, [](int phi) { return AnalyseStress(phi).Line.Fitted; });
+}
+
 QString StressUnitName(StressUnitKind unit)
 {
     switch (unit) {

@@ -101,6 +101,9 @@ struct StressAnalysis {
 
 StressAnalysis AnalyseStress(int phiGroup);
 
+/// Whether the line of some phi direction is fitted, so that there is a stress to report.
+bool HasStressLine();
+
 QString StressUnitName(StressUnitKind unit);
 
 /// The title of the analysis; the default one when it has none.

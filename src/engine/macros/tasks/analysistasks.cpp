@@ -61,6 +61,10 @@ bool ResidualStress(const QString& text)
         LeaveUndone(ResTextSub(Str::NoStressFits, CurrentScan.FileName));
         return false;
     }
+    if (!HasStressLine()) {
+        LeaveUndone(ResTextSub(Str::NoStressLine, CurrentScan.FileName));
+        return false;
+    }
     return true;
 }
 
@@ -82,9 +86,11 @@ bool CalculateLattice(const QString& text)
         return false;
     if (text.section('=', 1).trimmed() == RefineWithProfilesWord && !PeakList.Empty())
         FitLatticePeaks();
-    RefineLattice();
+    const QString fault = RefineLattice();
     const LatticeMeans means = LatticeAverages();
     HandOverCell(means);
+    if (!means.Found() && !fault.isEmpty())
+        LeaveUndone(fault);
     return means.Found();
 }
 

@@ -1,6 +1,5 @@
 // The macro steps of pattern indexing and of the cell refinement, and their reports.
 
-#include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/indexing/celllines.h"
 #include "engine/indexing/cellreport.h"
@@ -8,6 +7,7 @@
 #include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
 #include "engine/macros/captions/strings.h"
+#include "engine/macros/runstate.h"
 #include "engine/macros/strings.h"
 #include "engine/macros/tasks/parameters.h"
 #include "engine/macros/tasks/taskkinds.h"
@@ -27,7 +27,7 @@ bool IndexPattern(const QString& text)
 {
     SetTaskIndexing(text);
     if (EnsurePeakList(PeakListNeed::Search) <= 1) {
-        MsgNote(Str::TooFewPeaksToIndex);
+        LeaveUndone(Str::TooFewPeaksToIndex);
         return false;
     }
     ClearZeroShift();
@@ -49,7 +49,7 @@ bool RefineLatticeConstants(const QString& text)
     if (enoughPeaks)
         ClearZeroShift();
     if (!enoughPeaks || CalcLines(Reassign::Keep) <= least) {
-        MsgNote(Str::TooFewPeaksToRefine);
+        LeaveUndone(Str::TooFewPeaksToRefine);
         return false;
     }
     InitialCell = Cell;

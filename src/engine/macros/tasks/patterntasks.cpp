@@ -70,7 +70,7 @@ bool SaveImage(const QString& text)
 {
     const bool usual = SameText(text, TaskMask(Task::SaveImage.Id));
     const std::optional<QString> path = MacroOutputFile(usual ? ImageMask(Prefs.ImageKind) : text, OutputKind::Result);
-    return path && ExportZoomImage(*path);
+    return !path || ExportZoomImage(*path);
 }
 
 /// A task whose parameter is the one number that its work takes from the preferences.
@@ -130,11 +130,11 @@ void AddErasingTasks()
         {Task::EraseProfiles, DisplayItem::Profiles},
     };
     for (const auto& [task, item] : tasks) {
+        // Nothing of the kind to erase is no work left undone.
         RegisterTask(task.Id, [item = item](const QString&) {
-            const bool present = CanErase(item);
-            if (present)
+            if (CanErase(item))
                 EraseDisplayItem(item);
-            return present;
+            return true;
         });
     }
 }

@@ -91,7 +91,7 @@ bool LineSearch(const QString& text)
     if (!RequireDatabase())
         return false;
     if (EnsurePeakList(PeakListNeed::Search) == 0) {
-        MsgNote(Str::TooFewResolvedPeaks);
+        LeaveUndone(Str::TooFewResolvedPeaks);
         return false;
     }
     ClearPhaseList();

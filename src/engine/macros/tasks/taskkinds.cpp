@@ -88,9 +88,11 @@ void AddOutputTask(std::initializer_list<ResText> tasks, OutputKind kind, TaskCo
 {
     for (const ResText task : tasks) {
         AddPatternTask(task, [=](const QString& text) {
-            const std::optional<QString> path = condition() ? MacroOutputFile(text, kind) : std::nullopt;
+            if (!condition())
+                return false;
+            const std::optional<QString> path = MacroOutputFile(text, kind);
             const QScopedValueRollback appending(SummaryOutput, Collects(text, kind));
-            return path && write(*path);
+            return !path || write(*path);
         });
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The few shapes that nearly all tasks have. One that finds nothing to work on does nothing, and the macro goes on.
+// The few shapes that nearly all tasks have. One that finds nothing to work on does nothing, and the macro goes on to
+// end as one that left work undone.
 
 #include "engine/core/tasks.h"
 #include "platform/restext.h"
@@ -32,7 +33,8 @@ enum class OutputKind {
 
 using OutputWriter = std::function<bool(const QString& path)>;
 
-/// Tasks that write the file which their parameter stands for (see MacroOutputFile).
+/// Tasks that write the file which their parameter stands for (see MacroOutputFile). A file kept as the options or
+/// the user ask is no work left undone.
 void AddOutputTask(std::initializer_list<ResText> tasks, OutputKind kind, TaskCondition condition,
                    const OutputWriter& write);
 

@@ -1,0 +1,108 @@
+#include "engine/core/commandline.h"
+#include "engine/core/folders.h"
+#include "engine/macros/runner.h"
+#include "engine/model/macros.h"
+#include "engine/model/stress.h"
+#include "engine/services/files/companions.h"
+#include "support/engine/flatscan.h"
+#include "support/engine/freshstart.h"
+#include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/engine/taskmacros.h"
+#include "support/engine/tiltseries.h"
+#include "support/sandbox.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kelo {
+namespace {
+
+struct UndoneCase {
+    const char* Name;
+    std::function<void()> Load;
+    QStringList Steps;
+    QString Reason; // as the step gives it, and the end of the run repeats it
+    QString Output; // a file of the outputs that is not to be written; empty for none
+};
+
+void LoadFlat()
+{
+    InstallPattern(FlatScan("flat.dif"));
+}
+
+void LoadSilicon()
+{
+    Pattern scan = GaussianScan({{28.44, 10000}, {47.30, 5500}, {56.12, 3000}, {69.13, 800}}, 20, 90);
+    scan.FileName = "si.dif";
+    InstallPattern(scan);
+}
+
+// Each kind of step on a pattern where it cannot do its work: analyses with too little to work on, steps of presets
+// that are missing, an output of an analysis that found nothing, a step on what is not there.
+const UndoneCase Cases[] = {
+    {"lattice, cell and cell data", LoadFlat,
+     QStringList{"[10082] Current Settings", "[10083] lattice.lcc", "[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1",
+                 "[10092] lattice"},
+     "Insufficient Number of Peaks to Refine!", "lattice.ucd"},
+    {"lattice alone", LoadFlat, QStringList{"[10082] Current Settings", "[10083] lattice.lcc"},
+     "Task [Calculate Lattice] could not be Done on [flat.dif]", "lattice.lcc"},
+    {"indexing", LoadFlat, QStringList{"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0", "[10081] flat.hkl"},
+     "Insufficient Number of Peaks to Index!", "flat.hkl"},
+    {"stress without tilts",
+     [] {
+         LoadTiltSeries({0, 0});
+     },
+     QStringList{"[10110]", "[10111] tilts.ksi"},
+     "The Tilt Scans of [psi0.xy] Give No Stress Line: No Stress to Report", "tilts.ksi"},
+    {"size and strain without profiles", LoadFlat, QStringList{"[10060] 2, 0, 2", "[10061] flat.szs"},
+     "Task [Calculate Size/Strain Fit] could not be Done on [flat.dif]", "flat.szs"},
+    {"missing preset", LoadFlat, QStringList{"[10020] nowhere"}, "Can't Find [", ""},
+    {"a plain step with nothing to work on", LoadFlat, QStringList{"[10021]"},
+     "Task [Strip K-Alpha2 Only] could not be Done on [flat.dif]", ""},
+    {"a range outside the pattern", LoadSilicon, QStringList{"[11010] 100 120"},
+     "Task [Set Display (Zoom) Range] could not be Done on [si.dif]", ""},
+};
+
+TEST(StepsLeftUndone, EndTheRunWithTheirReasonsAndNoOutput)
+{
+    for (const UndoneCase& each : Cases) {
+        SCOPED_TRACE(each.Name);
+        FreshStart();
+        each.Load();
+        WriteMacro(each.Steps);
+        MacroIndex = 1;
+        Arguments = {.Silent = true, .RunMacro = true};
+        RunTaskMacro();
+        const QStringList& messages = User().Messages;
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().startsWith("Task Macro [Test] has Left Work Undone:\n"))
+            << messages.join(" / ").toStdString();
+        EXPECT_TRUE(messages.last().contains(each.Reason)) << messages.join(" / ").toStdString();
+        if (!each.Output.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(OutputFolder() + each.Output));
+            EXPECT_FALSE(QFile::exists(UserFolder + each.Output));
+        }
+        User().Messages.clear();
+    }
+}
+
+TEST(StepsLeftUndone, ErasingWhatIsNotThereAndKeepingAFileAreNoFailure)
+{
+    LoadFlat();
+    const QString kept = OutputFolder() + "flat.dif";
+    ExportScan(ScanExport::Dif, kept);
+    SaveLines(MacroFileName(1),
+              {"[MACRO] Test", "[DELAY] 0, 0, 0, 0", "[10031]", "[10033]", "[10037]", "[11002] " + kept, "[END]"});
+    MacroIndex = 1;
+    Arguments = {.Silent = true, .RunMacro = true};
+    RunTaskMacro();
+    for (const QString& message : User().Messages)
+        EXPECT_FALSE(message.contains("Left Work Undone")) << message.toStdString();
+    EXPECT_FALSE(User().Messages.isEmpty()) << "the question whether to replace the file";
+}
+
+} // namespace
+} // namespace kelo
