@@ -80,8 +80,13 @@ struct OverlayRec {
     float Density = 0;       // g/cm3
     float MAC = 0;           // mass absorption coefficient, cm2/g
 
+    // The path of the pattern that the overlay was put on, once another pattern has been loaded and kept it; empty
+    // while it is an overlay of the current pattern.
+    QString KeptFrom;
+
     int LineCount() const { return static_cast<int>(Lines.size()); }
     bool IsShown() const { return Shown != OverlayShown::Hidden; }
+    bool IsKept() const { return !KeptFrom.isEmpty(); }
 };
 
 inline NumberedList<OverlayRec> RefOverlay;

@@ -12,6 +12,7 @@
 #include "engine/model/scans.h"
 #include "engine/quant/march.h"
 #include "engine/quant/strings.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/structures/brindley.h"
 #include "engine/structures/massabsorption.h"
@@ -409,11 +410,18 @@ bool CalculateQuant(QuantMode mode)
         const int phase = PhaseWithoutResult(mode);
         const QString name = RefOverlay.Has(phase) ? RefOverlay[phase].Name.trimmed() : QString();
         MsgNote(refined + ResTextSub(mode == QuantMode::Weights ? Str::NoWeightFractions : Str::NoRirs, name));
-    } else if (mode == QuantMode::Weights && !without.isEmpty()) {
-        // Under a standard they keep the weights that they had; weights that sum to 1 leave them none.
-        MsgNote(refined + ResTextSub(standard > 0 ? Str::NoWeightFractionOf : Str::WeighedWithout, without.join(", ")));
+        return false;
     }
-    return done;
+    QStringList notes;
+    if (mode == QuantMode::Weights && !without.isEmpty()) {
+        // Under a standard they keep the weights that they had; weights that sum to 1 leave them none.
+        notes << refined + ResTextSub(standard > 0 ? Str::NoWeightFractionOf : Str::WeighedWithout, without.join(", "));
+    }
+    if (const QStringList kept = KeptPhaseCaptions(QuantPhaseCount()); !kept.isEmpty())
+        notes << ResTextSub(Str::WeighedKeptPhases, kept.join(", "));
+    if (!notes.isEmpty())
+        MsgNote(notes.join('\n'));
+    return true;
 }
 
 void ResetSliceLabels()

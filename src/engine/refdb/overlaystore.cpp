@@ -39,6 +39,23 @@ bool HasRoomFor(const OverlayRec& overlay)
     return false;
 }
 
+bool ColorInUse(ColorRef color)
+{
+    return std::ranges::any_of(RefOverlay, [color](const OverlayRec& other) { return other.Color == color; });
+}
+
+/// The palette's colour for the next overlay, or the first after it that no overlay shows: hits of two searches are
+/// each coloured from the start of the palette, and their overlays must be told apart.
+ColorRef FreeOverlayColor()
+{
+    const int next = OverlayCount() + 1;
+    for (int i = next; i < next + MaxOverlays; ++i) {
+        if (const ColorRef color = DisplayColors.Overlays[i]; !ColorInUse(color))
+            return color;
+    }
+    return DisplayColors.Overlays[next];
+}
+
 bool Append(OverlayRec overlay, OverlayColor color)
 {
     if (overlay.Lines.empty() || !HasRoomFor(overlay))
@@ -50,6 +67,8 @@ bool Append(OverlayRec overlay, OverlayColor color)
             *factor = 1;
     if (color == OverlayColor::Next || overlay.Color == 0)
         overlay.Color = DisplayColors.Overlays[OverlayCount() + 1];
+    else if (ColorInUse(overlay.Color))
+        overlay.Color = FreeOverlayColor();
     SetLineRec(overlay.Lines, LargestIntensity(overlay.Lines), HalfLambda());
 
     if (RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].Shown == OverlayShown::Current)
@@ -106,6 +125,15 @@ std::optional<OverlayRec> Completed(OverlayRec entry)
     source->Color = entry.Color;
     source->Tag = entry.Tag;
     return source;
+}
+
+/// An overlay kept from another pattern whose card the user overlays again is a phase of this one.
+void AdoptOverlay(int overlay)
+{
+    if (RefOverlay[overlay].IsKept()) {
+        RefOverlay[overlay].KeptFrom.clear();
+        Notify(Changed::Overlays);
+    }
 }
 
 std::vector<CardEntry> CardsWhere(const NumberedList<CardEntry>& list, auto&& wanted)
@@ -170,6 +198,35 @@ void RemoveRefOverlay(int overlay)
     Notify(Changed::Overlays);
 }
 
+void MarkKeptOverlays(const QString& previous, const QString& current)
+{
+    if (previous.isEmpty())
+        return;
+    for (OverlayRec& overlay : RefOverlay) {
+        if (!overlay.IsKept())
+            overlay.KeptFrom = previous;
+        else if (SamePath(overlay.KeptFrom, current))
+            overlay.KeptFrom.clear();
+    }
+    Notify(Changed::Overlays);
+}
+
+void EraseKeptOverlays()
+{
+    for (int overlay = OverlayCount(); overlay >= 1; --overlay)
+        if (RefOverlay[overlay].IsKept())
+            RemoveRefOverlay(overlay);
+}
+
+QStringList KeptPhaseCaptions(int count)
+{
+    QStringList captions;
+    for (int overlay = 1; overlay <= std::min(count, OverlayCount()); ++overlay)
+        if (RefOverlay[overlay].IsKept())
+            captions << RefOverlayCaption(RefOverlay[overlay], false);
+    return captions;
+}
+
 OverlayRec OverlayOfCard(const CardEntry& card)
 {
     OverlayRec overlay{.IsCard = true,
@@ -205,8 +262,10 @@ int FindOverlay(const CardEntry& card)
 
 bool ReadNewCard(CardEntry& card)
 {
-    if (FindOverlay(card) == 0)
+    const int overlay = FindOverlay(card);
+    if (overlay == 0)
         return ReadCard(card);
+    AdoptOverlay(overlay);
     ShowStatus(Status::Logged, ResTextSub(Str::AlreadyOnList, CardPDFNum(card)));
     return false;
 }
@@ -238,8 +297,10 @@ std::optional<CardEntry> ReadOverlayCard(int overlay)
 int OverlayCards(std::span<const CardEntry> cards)
 {
     return AppendEach(cards, [](const CardEntry& card) -> std::optional<OverlayRec> {
-        if (FindOverlay(card) != 0)
+        if (const int overlay = FindOverlay(card); overlay != 0) {
+            AdoptOverlay(overlay);
             return {};
+        }
         OverlayRec overlay = FittedOverlayOf(card);
         overlay.Color = card.Checked ? card.ListColor : 0;
         return overlay;

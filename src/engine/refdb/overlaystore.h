@@ -4,6 +4,8 @@
 
 #include "engine/model/overlays.h"
 
+#include <QStringList>
+
 #include <optional>
 
 namespace kelo {
@@ -39,6 +41,16 @@ int OverlayCards(std::span<const CardEntry> cards);
 enum class ListedCards { Marked, All };
 int OverlayCardList(ListedCards which);
 int OverlayTaggedHits();
+
+/// A new pattern keeps the overlays of the one before, at `previous`, for the user to look at; they are not phases
+/// identified on it until the user overlays their cards again. Those kept from `current` itself are its own again.
+void MarkKeptOverlays(const QString& previous, const QString& current);
+
+/// Removes the overlays kept from other patterns, as a search that starts a new hit list does.
+void EraseKeptOverlays();
+
+/// The captions of the overlays, among the first `count`, that were kept from other patterns.
+QStringList KeptPhaseCaptions(int count);
 
 /// Adds a hit of SMHits with its colour and its match.
 bool OverlayHit(int hit);

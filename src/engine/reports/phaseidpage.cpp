@@ -101,7 +101,9 @@ TableReport PhaseTablePages(const ReportPage& page)
     const std::vector<int> phases = IdentifiedPhases();
     Tabulator<int> table(Str::PhaseIdReport, phases);
     const int name = table.Add(
-        Str::PhaseId, [](int phase) { return RefOverlayCaption(RefOverlay[phase], false); }, Align::Left);
+        Str::PhaseId,
+        [](int phase) { return RefOverlayCaption(RefOverlay[phase], false) + KeptOverlayNote(RefOverlay[phase]); },
+        Align::Left);
     const int card = table.Add(
         "PDF#", [](int phase) { return OverlayPDFNum(RefOverlay[phase]); }, Align::Left);
     table.Add(OverlayCount() > 0 && isWeighed(RefOverlay[1]) ? Str::WeightPercent : Str::Tag, amount, Align::Left);
@@ -114,7 +116,7 @@ TableReport PhaseTablePages(const ReportPage& page)
 /// On a patch of bare paper, so that no curve runs through it. Returns that patch.
 QRectF PrintPhaseLabel(const ReportPage& page, QRectF line, int phase, Align side)
 {
-    const QString text = OverlayLegendText(phase);
+    const QString text = OverlayLegendText(phase) + KeptOverlayNote(RefOverlay[phase]);
     const double spare = std::max(line.width() - page.TextWidth(text) - 2 * TextInset, 0.0);
     line.adjust(side == Align::Left ? 0 : spare, 0, side == Align::Left ? -spare : 0, 0);
     page.Sheet().FillRect(line, PrintPaperColor());

@@ -2,6 +2,7 @@
 
 #include "engine/core/cardtexts/strings.h"
 #include "engine/core/quantities/overlaylines.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace kelo {
@@ -86,6 +87,11 @@ QString RefOverlayCaption(const OverlayRec& overlay, bool withLabel)
     else
         caption = formula.isEmpty() || formula == "?" ? name : formula + " - " + name;
     return withLabel ? RefOverlayLabel(overlay) + "> " + caption : caption;
+}
+
+QString KeptOverlayNote(const OverlayRec& overlay)
+{
+    return overlay.IsKept() ? ' ' + ResTextSub(Str::KeptFromPattern, FilePart(overlay.KeptFrom)) : QString();
 }
 
 QString QualityMarkText(const CardEntry& card)

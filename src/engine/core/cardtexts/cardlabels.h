@@ -32,6 +32,8 @@ enum class OverlayLabel { Number, Prefixed, Path };
 QString RefOverlayLabel(const OverlayRec& overlay, OverlayLabel form = OverlayLabel::Number);
 /// Name and formula, after "05-0490> " when a label is wanted.
 QString RefOverlayCaption(const OverlayRec& overlay, bool withLabel);
+/// For an overlay kept from another pattern, a note after a blank that says so; nothing for one of the current pattern.
+QString KeptOverlayNote(const OverlayRec& overlay);
 
 /// One of "+", "C", " ", "?", "D", "N" and "U".
 QString QualityMarkText(const CardEntry& card);

@@ -7,6 +7,7 @@
 #include "engine/model/colortables.h"
 #include "engine/model/prefs.h"
 #include "engine/refdb/cardsort.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/files/cardlistings.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/hits/selection.h"
@@ -86,6 +87,12 @@ void FlipChecks(WhichChecks which)
     for (CardEntry& hit : SMHits)
         hit.Checked ^= which == WhichChecks::All || hit.CheckedByUser;
     Notify(Changed::Hits);
+}
+
+void ClearHitsForNewSearch()
+{
+    ClearHitLists();
+    EraseKeptOverlays();
 }
 
 bool RemoveHits(const std::function<bool(const CardEntry&)>& unwanted)

@@ -25,6 +25,10 @@ void FlipChecksByFOM();
 enum class WhichChecks { UsersOwn, All };
 void FlipChecks(WhichChecks which);
 
+/// Empties the hit lists for a search that starts a new one, and takes the overlays that were kept from another pattern
+/// with them: the phases of that pattern are not to be found on this one by being there already.
+void ClearHitsForNewSearch();
+
 /// Returns whether any went.
 bool RemoveHits(const std::function<bool(const CardEntry&)>& unwanted);
 

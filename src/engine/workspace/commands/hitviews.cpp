@@ -18,6 +18,7 @@
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/files/cardlistings.h"
 #include "engine/searchmatch/hits/cardlines.h"
+#include "engine/searchmatch/hits/hitediting.h"
 #include "engine/searchmatch/hits/selection.h"
 #include "engine/searchmatch/searchinput.h"
 #include "engine/workspace/commands/analyses.h"
@@ -60,7 +61,7 @@ void RunQuickSM(SMMode mode)
         PickSMInput();
     }
     if (SMState.SMEraseHits)
-        ClearHitLists();
+        ClearHitsForNewSearch();
     DoSearchMatch(mode, RefDbOptions.SMMainDb);
     if (SMPendingCount() == 0)
         return;

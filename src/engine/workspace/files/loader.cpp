@@ -23,6 +23,7 @@
 #include "engine/processing/calibration/calibcurves.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/processing/undocopy.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/view/visiblepoints.h"
 #include "engine/services/work/loadedscans.h"
@@ -145,6 +146,7 @@ void ReplaceWork(PatternFile& file)
         ShowFilePosition(0, 0);
     UnloadAnalysisWindows(AskFirst::No);
     CloseWindow(WindowId::xFind);
+    const QString previous = ScanCount() > 0 ? CurrentScan.Folder + CurrentScan.FileName : QString();
     ClearForNewPattern();
     if (!KeepZeroShift)
         PlotState.ZeroShift = 0;
@@ -153,6 +155,7 @@ void ReplaceWork(PatternFile& file)
     const bool newWavelength = TakeFileAnode(first.Scan, first.Wavelength);
     CountsPerSecond = first.CountsPerSecond;
     InstallPattern(std::move(first.Scan));
+    MarkKeptOverlays(previous, CurrentScan.Folder + CurrentScan.FileName);
     if (newWavelength)
         Notify(Changed::Wavelength);
 

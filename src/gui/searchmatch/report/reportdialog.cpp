@@ -44,7 +44,8 @@ Table FillReportList()
     for (int number = 1; number <= OverlayCount() && table.RowCount() < MostListedPhases; ++number) {
         if (const OverlayRec& overlay = RefOverlay[number]; overlay.LineCount() > 0) {
             const QString amount = HasWeight(overlay) ? FormatPercent(overlay.WtPct) + '%' : AmountTagText(overlay.Tag);
-            table.AddRow({RefOverlayCaption(overlay, false), OverlayPDFNum(overlay), amount}).Key = number;
+            table.AddRow({RefOverlayCaption(overlay, false) + KeptOverlayNote(overlay), OverlayPDFNum(overlay), amount})
+                .Key = number;
         }
     }
     table.Columns = {

@@ -205,7 +205,7 @@ void MatchSession::RunRequestedSearch()
     DoSearchMatch(mode, RefDbOptions.SMMainDb, CountArray(View.Residual));
     ClearPaints();
     if (SMState.SMEraseHits && SMPendingCount() > 0)
-        ClearHitLists();
+        ClearHitsForNewSearch();
     RelistSearch();
 }
 

@@ -1,0 +1,149 @@
+// The overlays that a new pattern keeps from the one before, as an analyst meets them going from pattern to pattern.
+
+#include "engine/model/overlays.h"
+#include "engine/model/searchmatch.h"
+#include "engine/quant/rir.h"
+#include "engine/workspace/files/filekinds.h"
+#include "gui/kit/lists/tableview.h"
+#include "platform/text.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
+#include "support/shareddata.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace kelo {
+namespace {
+
+/// 0 when there is none.
+int OverlayNamed(const QString& name)
+{
+    for (int overlay = 1; overlay <= OverlayCount(); ++overlay)
+        if (RefOverlay[overlay].Name.contains(name, Qt::CaseInsensitive))
+            return overlay;
+    return 0;
+}
+
+/// Searches from the toolbar, with the background removed as it asks, checks the hits that the program believes and
+/// closes the list, so that the checked hits stay as overlays.
+void SearchAndCheck()
+{
+    User().Answers = {Answer::Yes};
+    InNextDialog([] {
+        Press("pList", "Ctrl+4");
+        Press("pList", "Esc");
+    });
+    Click("rTools(19)");
+    Settle();
+}
+
+/// The same, with "Erase Existing PDF Hits" unticked in the set-up first.
+void SearchAddingToTheHits()
+{
+    User().Answers = {Answer::Yes};
+    InNextDialog([] {
+        TableView& filters = Find<TableView>("smFilter");
+        for (int row = 1; row <= filters.Shown().RowCount(); ++row) {
+            if (filters.Shown().Row(row).Cells.at(0) == "Erase Existing PDF Hits") {
+                ClickRow("smFilter", row);
+                Press("smFilter", "Space");
+            }
+        }
+        EXPECT_FALSE(SMState.SMEraseHits);
+        InNextDialog([] {
+            Press("pList", "Ctrl+4");
+            Press("pList", "Esc");
+        });
+        Click("SrchOK");
+    });
+    ClickMenuItem("smItem(0)");
+    Settle();
+}
+
+/// The first column of the Phase ID report's list.
+QStringList ReportedPhases()
+{
+    QStringList phases;
+    InNextDialog([&phases] {
+        const Table rows = Find<TableView>("HitList").Shown();
+        for (int row = 1; row <= rows.RowCount(); ++row)
+            phases << rows.Row(row).Cells.at(0);
+        Click("rExit");
+    });
+    ClickMenuItem("smItem(3)");
+    return phases;
+}
+
+class KeptOverlays : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_SHARED_DATA();
+        StartWithFile(CopyOfSharedData("patterns/rockjock/dolomite.xy"));
+        RefOverlay.Clear();
+        SearchAndCheck();
+        ASSERT_NE(OverlayNamed("Dolomite"), 0);
+        ASSERT_TRUE(ReadDropFile(CopyOfSharedData("patterns/rockjock/ilmenite.xy")));
+        Settle();
+        ASSERT_NE(OverlayNamed("Dolomite"), 0) << "the new pattern keeps the overlays, for the user to compare";
+        ASSERT_TRUE(RefOverlay[OverlayNamed("Dolomite")].IsKept());
+    }
+};
+
+TEST_F(KeptOverlays, ASearchThatErasesTheHitsTakesThePhasesOfThePatternBeforeWithThem)
+{
+    SearchAndCheck();
+    ASSERT_NE(OverlayNamed("Ilmenite"), 0);
+    EXPECT_EQ(OverlayNamed("Dolomite"), 0);
+    std::set<ColorRef> colors;
+    for (const OverlayRec& overlay : RefOverlay) {
+        EXPECT_FALSE(overlay.IsKept());
+        EXPECT_TRUE(colors.insert(overlay.Color).second) << "two overlays in one colour";
+    }
+
+    User().Messages.clear();
+    ClickMenuItem("Options(9)");
+    Click("CalcWTP");
+    float total = 0;
+    for (const OverlayRec& overlay : RefOverlay)
+        total += overlay.WtPct;
+    EXPECT_NEAR(total, 1, 1e-4);
+    EXPECT_GT(RefOverlay[OverlayNamed("Ilmenite")].WtPct, 0.5);
+    for (const QString& message : User().Messages)
+        EXPECT_FALSE(message.contains("kept from")) << qPrintable(message);
+    Click("QuitOK");
+
+    const QStringList reported = ReportedPhases();
+    EXPECT_TRUE(reported.filter("Dolomite").isEmpty()) << qPrintable(reported.join('|'));
+    EXPECT_FALSE(reported.filter("Ilmenite").isEmpty());
+}
+
+TEST_F(KeptOverlays, AnAssayAndAReportThatTakeAKeptPhaseSaySo)
+{
+    SearchAddingToTheHits();
+    const int ilmenite = OverlayNamed("Ilmenite");
+    const int dolomite = OverlayNamed("Dolomite");
+    ASSERT_NE(ilmenite, 0);
+    ASSERT_NE(dolomite, 0) << "a search that adds to the hits leaves the kept overlays";
+    EXPECT_FALSE(RefOverlay[ilmenite].IsKept());
+    EXPECT_TRUE(RefOverlay[dolomite].IsKept());
+    EXPECT_NE(RefOverlay[ilmenite].Color, RefOverlay[dolomite].Color);
+
+    User().Messages.clear();
+    ClickMenuItem("Options(9)");
+    Click("CalcWTP");
+    EXPECT_FALSE(User().Messages.filter("kept from another pattern").filter("Dolomite").isEmpty())
+        << qPrintable(User().Messages.join('|'));
+    Click("QuitOK");
+
+    const QStringList reported = ReportedPhases();
+    ASSERT_EQ(reported.filter("Dolomite").size(), 1) << qPrintable(reported.join('|'));
+    EXPECT_TRUE(reported.filter("Dolomite").front().contains("kept from dolomite.xy"));
+    EXPECT_FALSE(reported.filter("Ilmenite").front().contains("kept from"));
+}
+
+} // namespace
+} // namespace kelo
