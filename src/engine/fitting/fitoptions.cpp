@@ -5,6 +5,7 @@
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
 #include "engine/fitting/strings.h"
+#include "engine/model/peaks.h"
 
 #include <algorithm>
 
@@ -94,8 +95,11 @@ void InitializeProfiles()
             anyInRange = true;
         }
     }
+    // Peaks that a search found after the profiles were started get profiles of their own beside them.
     if (!anyInRange)
         AddFitPeaks();
+    else if (!PeakList.Empty() && !FitSetup.FromOverlays)
+        AddFitPeaks(StartPeaks::WithoutProfile);
     PublishFits();
 }
 

@@ -62,7 +62,7 @@ bool IsPlausiblePick(Qt::KeyboardModifiers keys, float twoTheta, int top)
 
 } // namespace
 
-bool AddFitPeaks()
+bool AddFitPeaks(StartPeaks which)
 {
     if (ListIsFull()) {
         ShowStatus(Status::Logged, Str::TooManyProfiles);
@@ -72,10 +72,19 @@ bool AddFitPeaks()
     header.RangeFrom = PlotState.ViewFrom;
     header.RangeTo = PlotState.ViewTo;
 
+    // A peak lies under a profile when it is nearer than half the profile's width, or a few steps.
+    const auto underProfile = [](const PeakRec& peak) {
+        return std::ranges::any_of(FitProfile, [&](const FitProfileRec& profile) {
+            const float reach = std::max(profile.Fwhm / 2, LeastStepsApart * CurrentScan.StepSize);
+            return std::abs(profile.TwoTheta - peak.TwoTheta) < reach;
+        });
+    };
     const int before = FitCount();
     for (const PeakRec& peak : CollectFitPeaks(header)) {
         if (ListIsFull())
             break;
+        if (which == StartPeaks::WithoutProfile && underProfile(peak))
+            continue;
         if (peak.NetHeight() > 3 * std::sqrt(peak.Height))
             Append(ShapeChoice::Chosen, peak.TwoTheta, Ka1Top(peak.Height, peak.Background, peak.TwoTheta));
         else

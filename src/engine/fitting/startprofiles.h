@@ -8,8 +8,13 @@
 
 namespace kelo {
 
+enum class StartPeaks {
+    All,
+    WithoutProfile, ///< Those that no profile lies at already.
+};
+
 /// At the peaks in view, or the overlays' lines there. Returns whether any was added.
-bool AddFitPeaks();
+bool AddFitPeaks(StartPeaks which = StartPeaks::All);
 
 /// At the highest count within two points of an angle, unless `claimedTop` is more than a tenth higher than that.
 /// The new profile is selected. Returns whether it was added.

@@ -1,7 +1,9 @@
 #include "../../engine/fitting/fitfixture.h"
 #include "engine/core/windows.h"
 #include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/services/work/loadedscans.h"
 #include "gui/kit/lists/tableview.h"
 #include "support/gui/driver.h"
@@ -69,6 +71,49 @@ TEST(xPFit, EnterInTheMainWindowDoesNotFit)
     EXPECT_FALSE(HasRefinedFits());
     Press("PFitSkew(0)", "Return");
     EXPECT_TRUE(HasRefinedFits());
+}
+
+TEST(xPFit, InitializeAfterANewPeakSearchStartsFromTheNewPeaks)
+{
+    StartMainWindow();
+    LoadFourPeaks();
+    SetPlotRange(66.5F, 70.5F, 0, 0);
+    // A peak list of the stronger peak alone, and a fit of it.
+    PeakFind();
+    PeakList.RemoveIf([](const PeakRec& peak) { return peak.TwoTheta > 68.4F; });
+    ASSERT_EQ(PeakList.Count(), 3);
+    Choose("DoItem(1)");
+    Click("PFitInit");
+    Click("PFitOK");
+    ASSERT_EQ(FitCount(), 1);
+
+    // The search finds the weaker one again: Initialize starts a profile there beside the one fitted, with the
+    // profiles reset or not, and starts both anew once the profiles are erased.
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 4);
+    for (const bool reset : {false, true}) {
+        Find<QCheckBox>("ApplyOK").setChecked(reset);
+        Settle();
+        Click("PFitInit");
+        EXPECT_EQ(FitCount(), 2) << reset;
+        Click("PFitOK");
+        EXPECT_THAT(FittedPositions(), AreAt({68.15F, 68.62F})) << reset;
+        FitProfile.Remove(2);
+        PublishFits();
+    }
+    User().Answers = {Answer::Ok};
+    Choose("EraseItem(9)");
+    ASSERT_EQ(FitCount(), 0);
+    Click("PFitInit");
+    Click("PFitOK");
+    EXPECT_THAT(FittedPositions(), AreAt({68.15F, 68.62F}));
+
+    // Without a peak list, Initialize only resets the profiles in view: it searches no peaks beside them.
+    FitProfile.Clear();
+    PeakList.Clear();
+    AddFitProfileAt(68.15F);
+    Click("PFitInit");
+    EXPECT_EQ(FitCount(), 1);
 }
 
 TEST(xPFit, OptionsReachExistingProfilesOnlyWhenAsked)
