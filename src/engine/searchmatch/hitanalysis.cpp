@@ -5,6 +5,7 @@
 #include "engine/core/progress.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardsort.h"
+#include "engine/searchmatch/cardrules.h"
 #include "engine/searchmatch/cardsources.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/searchinput.h"
@@ -37,6 +38,29 @@ std::optional<std::vector<Sm::Hit>> JudgeHits(std::span<const CardEntry> hits = 
     for (const Sm::Hit& hit : result->Hits)
         judged[hit.Card] = hit;
     return judged;
+}
+
+/// With duplicate phases excluded, of believed cards of one phase only the best is believed.
+void BelieveEachPhaseOnce(std::vector<Sm::Hit>& judged, std::span<const CardEntry> hits)
+{
+    if (!SMParams.ExcludeDuplicates)
+        return;
+    const CardRules rules(SMParams);
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < judged.size(); ++i) {
+        if (judged[i].Believed)
+            order.push_back(i);
+    }
+    std::ranges::stable_sort(order, {}, [&](std::size_t i) { return judged[i].Fom; });
+    std::vector<Sm::CardStanding> phases;
+    for (const std::size_t i : order) {
+        const Sm::CardStanding standing = rules.StandingOf(hits[i]);
+        const bool seen =
+            std::ranges::any_of(phases, [&](const Sm::CardStanding& phase) { return phase.IsNamesake(standing); });
+        judged[i].Believed = !seen;
+        if (!seen)
+            phases.push_back(standing);
+    }
 }
 
 void TakeJudgement(CardEntry& hit, const Sm::Hit& judged)
@@ -83,9 +107,10 @@ void HideGroup(int group)
 void AnalyzeHits()
 {
     Guarded("sm3", [] {
-        const auto judged = SMHits.Empty() ? std::nullopt : JudgeHits();
+        auto judged = SMHits.Empty() ? std::nullopt : JudgeHits();
         if (!judged)
             return;
+        BelieveEachPhaseOnce(*judged, SMHits.Items());
         KeepingSelection([&] {
             for (int number = 1; number <= SMHits.Count(); ++number)
                 TakeJudgement(SMHits[number], (*judged)[number - 1]);

@@ -248,6 +248,25 @@ TEST_F(StarterSearch, TheAnalysisJudgesAListAndGroupsFoldAway)
     EXPECT_TRUE(HiddenHits.Empty());
 }
 
+TEST_F(StarterSearch, TheAnalysisChecksOneCardOfAPhaseWhenDuplicatesAreExcluded)
+{
+    // Two cards of silicon that the pattern needs both of, which the analysis believes when duplicates may stay.
+    Measure({{.Name = "Silicon", .Height = 6000}, {.Name = "Silicon", .Height = 9000, .Among = 1}});
+    SMParams.ExcludeDuplicates = false;
+    Search();
+    for (const bool exclude : {false, true}) {
+        SCOPED_TRACE(exclude ? "excluded" : "kept");
+        SMParams.ExcludeDuplicates = exclude;
+        AnalyzeHits();
+        EXPECT_EQ(CheckedNames(), exclude ? "Silicon" : "Silicon Silicon");
+    }
+    // What the user checked stays checked.
+    for (CardEntry& hit : SMHits)
+        hit.Checked = hit.CheckedByUser = hit.Name == "Silicon";
+    AnalyzeHits();
+    EXPECT_EQ(CheckedNames().count("Silicon"), NamesOf(SMHits).count("Silicon"));
+}
+
 TEST_F(StarterSearch, RetrievedCardsAreSearchedInTheZoomWindow)
 {
     Measure(Rock);

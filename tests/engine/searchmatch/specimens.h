@@ -24,6 +24,7 @@ struct Ingredient {
     double Height = 5000;
     double Ratio = 1;
     double BasalGain = 1; // of the 00l lines
+    int Among = 0;        // the cards of that name passed over
 };
 
 class StarterSearch : public testing::Test {
@@ -35,11 +36,11 @@ protected:
         RefDbOptions.SMMainDb = RefDbOptions.CurrentRefDB = FindDB(StarterName).value();
     }
 
-    static CardEntry CardNamed(const QString& name)
+    static CardEntry CardNamed(const QString& name, int among = 0)
     {
         const auto index = OpenIndex(RefDbOptions.SMMainDb);
         int record = 0;
-        while (index->Entry(record).Name != name)
+        while (index->Entry(record).Name != name || among-- > 0)
             ++record;
         return index->Entry(record);
     }
@@ -53,7 +54,7 @@ protected:
         CurrentScan.StepSize = static_cast<float>(0.02 * zoom);
         std::vector<double> counts(3500, 100);
         for (const Ingredient& ingredient : ingredients) {
-            const CardEntry card = CardNamed(ingredient.Name);
+            const CardEntry card = CardNamed(ingredient.Name, ingredient.Among);
             for (const LineRec& line : ReadCardLines(card)) {
                 const double gain = line.H == 0 && line.K == 0 ? ingredient.BasalGain : 1;
                 const double height = ingredient.Height * gain * line.Intensity / card.MaxIntensity;
