@@ -7,8 +7,8 @@
 namespace kelo {
 
 /// Finds the hits that together explain the pattern best, checks them, and sorts the list by "Most-Likely". Every hit
-/// gets a new figure of merit, match and group. With duplicate phases excluded, it checks one card of a phase, the best.
-/// What the user has checked stays checked.
+/// gets a new figure of merit, match and group. With duplicate phases excluded, one card of a phase is checked, the
+/// best. What the user has checked stays checked.
 void AnalyzeHits();
 
 /// A new figure of merit for the selected hit or, with none selected, for all.
