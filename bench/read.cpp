@@ -1,4 +1,5 @@
 #include "engine/patternio/datafolder.h"
+#include "engine/patternio/guidedread.h"
 #include "engine/patternio/patternfile.h"
 #include "verb.h"
 
@@ -7,7 +8,8 @@
 namespace kelo {
 namespace {
 
-/// A line for each scan: file, format code, start, step, points, wavelength, largest count, milliseconds.
+/// A line for each scan: file, format code, start, step, points, wavelength, largest count, milliseconds. What the user
+/// is told of the read goes to standard error, a line for each text: file, "note", the text.
 int ReadFiles(const QStringList& paths)
 {
     for (const QString& path : paths) {
@@ -19,6 +21,11 @@ int ReadFiles(const QStringList& paths)
             std::printf(
                 "%s\trefused\t%s\n", qPrintable(path),
                 qPrintable(noneFits ? UnableToReadText(path) : ReadErrorMessage(file.Fault, path, file.Format)));
+        QStringList notes = ReadOmissions(path, file);
+        notes << ReadStepNote(path, file);
+        for (const QString& note : notes)
+            if (!note.isEmpty())
+                std::fprintf(stderr, "%s\tnote\t%s\n", qPrintable(path), qPrintable(QString(note).replace('\n', ": ")));
         for (const auto& [scan, wavelength, countsPerSecond] : file.Scans) {
             std::printf("%s\t%d\t%.7g\t%.7g\t%d\t%.7g\t%d\t%.2f\n", qPrintable(path), int(file.Format), scan.StartAngle,
                         scan.StepSize, scan.NumPoints(), wavelength, scan.MaxCount, milliseconds);

@@ -43,10 +43,33 @@ QByteArray ToAnsi(QStringView text)
     return bytes;
 }
 
+Utf16Order UnmarkedUtf16(QByteArrayView bytes)
+{
+    // Characters: enough of them that no binary layout passes by chance.
+    constexpr qsizetype Checked = 64;
+    constexpr qsizetype Fewest = 4;
+    const qsizetype count = std::min(bytes.size() / 2, Checked);
+    if (count < Fewest)
+        return Utf16Order::None;
+    const auto plain = [](char c) { return (c >= ' ' && c < 127) || c == '\t' || c == '\r' || c == '\n'; };
+    for (const Utf16Order order : {Utf16Order::LittleEndian, Utf16Order::BigEndian}) {
+        const qsizetype low = order == Utf16Order::LittleEndian ? 0 : 1;
+        bool all = true;
+        for (qsizetype i = 0; i < count && all; ++i)
+            all = plain(bytes[2 * i + low]) && bytes[2 * i + 1 - low] == 0;
+        if (all)
+            return order;
+    }
+    return Utf16Order::None;
+}
+
 QString DecodeText(QByteArrayView bytes)
 {
     if (const auto marked = QStringConverter::encodingForData(bytes))
         return QStringDecoder(*marked).decode(bytes);
+    if (const Utf16Order order = UnmarkedUtf16(bytes); order != Utf16Order::None)
+        return QStringDecoder(order == Utf16Order::LittleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE)
+            .decode(bytes);
     if (bytes.isValidUtf8())
         return QString::fromUtf8(bytes);
 

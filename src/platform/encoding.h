@@ -10,16 +10,22 @@ namespace kelo {
 QString FromAnsi(QByteArrayView bytes);
 QByteArray ToAnsi(QStringView text);
 
-/// The contents of a text file: by its byte-order mark, else UTF-8, else line by line Windows-1252.
+/// The contents of a text file: by its byte-order mark, else as UTF-16 without one (UnmarkedUtf16), else UTF-8, else
+/// line by line Windows-1252.
 QString DecodeText(QByteArrayView bytes);
 
 /// Windows-1252, which older programs expect, unless that would lose a character: then UTF-8.
 QByteArray EncodeText(QStringView text);
 
-/// Whether the bytes begin with the byte-order mark of UTF-16.
+/// Text in UTF-16 without a byte-order mark, as some programs write it: the characters of its start are all of plain
+/// text, each with a zero byte beside it, after it (little-endian) or before it (big-endian).
+enum class Utf16Order { None, LittleEndian, BigEndian };
+Utf16Order UnmarkedUtf16(QByteArrayView bytes);
+
+/// Whether the bytes are UTF-16 text: they begin with its byte-order mark, or are UnmarkedUtf16.
 inline bool IsUtf16(QByteArrayView bytes)
 {
-    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || UnmarkedUtf16(bytes) != Utf16Order::None;
 }
 
 } // namespace kelo

@@ -19,51 +19,46 @@ Choosing ChoosingNow()
     return IsInteractive() ? Choosing::AskUser : Choosing::All;
 }
 
-void MentionCut(const QString& path, const PatternFile& file)
-{
-    if (!file.Cut)
-        return;
-    // A message would end a running macro, although the pattern has been read; a batch run still ends as failed, for
-    // what it computed from the cut pattern.
-    const QString text = ResTextSub(Str::Reading, FilePart(path)) + '\n' +
-                         ResTextNum(Str::TooManyPoints, MaxScanPoints) + '\n' +
-                         ResTextSub(Str::PointsLeftOut, QString::number(file.Cut->PointsInFile - MaxScanPoints),
-                                    QString::number(file.Cut->PointsInFile), FormatNum(file.Cut->LastAngle, 3));
-    IsInteractive() ? ShowMsg(text, Msg::Exclamation) : FaultNote(text);
-}
-
-/// The points that the file holds are read, and the user learns that the rest is missing.
-void MentionShort(const QString& path, const PatternFile& file)
-{
-    if (!file.Short)
-        return;
-    const QString text =
-        ResTextSub(Str::Reading, FilePart(path)) + '\n' +
-        (file.Short->PointsStated > 0 ? ResTextSub(Str::PointsMissing, QString::number(file.Short->PointsStated),
-                                                   FormatNum(file.Short->LastAngle, 3))
-                                      : ResTextSub(Str::FileEndsEarly, FilePart(path)));
-    IsInteractive() ? ShowMsg(text, Msg::Exclamation) : FaultNote(text);
-}
-
-/// The scans that were read are kept, and the user learns of the others.
-void MentionScansLeftOut(const QString& path, const PatternFile& file)
-{
-    if (file.ScansLeftOut == 0)
-        return;
-    const QString text = ResTextSub(Str::Reading, FilePart(path)) + '\n' +
-                         ResTextSub(Str::ScansLeftOut, QString::number(file.ScansLeftOut),
-                                    QString::number(file.ScansLeftOut + std::ssize(file.Scans)));
-    IsInteractive() ? ShowMsg(text, Msg::Exclamation) : FaultNote(text);
-}
-
+/// What the user learns of a read that kept the pattern: a message for what was left out, which fails a batch run for
+/// what it computed from a part of the pattern, and a note for a step made even.
 void MentionOmissions(const QString& path, const PatternFile& file)
 {
-    MentionCut(path, file);
-    MentionShort(path, file);
-    MentionScansLeftOut(path, file);
+    const QStringList omissions = ReadOmissions(path, file);
+    for (const QString& text : omissions)
+        IsInteractive() ? ShowMsg(text, Msg::Exclamation) : FaultNote(text);
+    if (const QString even = ReadStepNote(path, file); !even.isEmpty())
+        IsInteractive() ? ShowMsg(even, Msg::Information) : ShowStatus(Status::Logged, even);
 }
 
 } // namespace
+
+QStringList ReadOmissions(const QString& path, const PatternFile& file)
+{
+    QStringList texts;
+    const QString reading = ResTextSub(Str::Reading, FilePart(path)) + '\n';
+    if (file.Cut)
+        texts << reading + ResTextNum(Str::TooManyPoints, MaxScanPoints) + '\n' +
+                     ResTextSub(Str::PointsLeftOut, QString::number(file.Cut->PointsInFile - MaxScanPoints),
+                                QString::number(file.Cut->PointsInFile), FormatNum(file.Cut->LastAngle, 3));
+    if (file.Short)
+        texts << reading + (file.Short->PointsStated > 0
+                                ? ResTextSub(Str::PointsMissing, QString::number(file.Short->PointsStated),
+                                             FormatNum(file.Short->LastAngle, 3))
+                                : ResTextSub(Str::FileEndsEarly, FilePart(path)));
+    if (file.ScansLeftOut > 0)
+        texts << reading + ResTextSub(Str::ScansLeftOut, QString::number(file.ScansLeftOut),
+                                      QString::number(file.ScansLeftOut + std::ssize(file.Scans)));
+    return texts;
+}
+
+QString ReadStepNote(const QString& path, const PatternFile& file)
+{
+    if (!file.Even)
+        return {};
+    return ResTextSub(Str::Reading, FilePart(path)) + '\n' +
+           ResTextSub(Str::StepMadeEven, QString::number(file.Even->PointsInFile),
+                      QString::number(file.Even->PointsRead), FormatNum(file.Even->Step, 4));
+}
 
 PatternFile ReadForUser(const QString& path, PatternFormat format, ReadPurpose purpose)
 {

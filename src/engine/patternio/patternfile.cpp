@@ -141,6 +141,7 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
             const qint64 points = std::max(scan.PointsInFile, qint64(scan.Values.size()));
             const qint64 stated = scan.PointsStated;
             const bool cutAfter = scan.CutAfter;
+            const qint64 uneven = scan.UnevenPoints;
             const bool descending = scan.Step < 0;
             NameAfterFile(scan.Header, path, found);
             const ReadFault fault = FaultOf([&] { file.Scans.push_back(Store(std::move(scan))); });
@@ -154,6 +155,8 @@ PatternFile Read(const QString& path, PatternFormat format, const QList<PatternF
             const double lastAngle = descending ? kept.StartAngle : kept.EndAngle;
             if (points > MaxScanPoints && !file.Cut)
                 file.Cut = PatternFile::PointsCut{points, lastAngle};
+            if (uneven > 0 && !file.Even)
+                file.Even = PatternFile::StepMadeEven{uneven, kept.NumPoints(), std::abs(kept.StepSize)};
             if ((stated > 0 || cutAfter) && !file.Short)
                 file.Short = PatternFile::PointsMissing{stated, lastAngle};
         }

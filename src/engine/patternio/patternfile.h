@@ -23,6 +23,13 @@ struct PatternFile {
         double LastAngle = 0;    ///< degrees, of the last point read, in the order of measuring
     };
     std::optional<PointsMissing> Short;
+    /// Of the first scan whose angles stepped unevenly, and were interpolated onto an even step.
+    struct StepMadeEven {
+        qint64 PointsInFile = 0;
+        qint64 PointsRead = 0;
+        double Step = 0; ///< degrees
+    };
+    std::optional<StepMadeEven> Even;
     /// The scans of the file that hold no pattern that can be read, beside those that do: they are left out.
     int ScansLeftOut = 0;
 

@@ -12,6 +12,7 @@ constexpr ResText InvalidStep{30013, "Invalid Stepping Angle!"};
 constexpr ResText InvalidDwellTime{30014, "Invalid Dwell Time or Slew Rate!"};
 constexpr ResText TooManyPoints{30015, "Too Many Data Points (Max %1 Allowed)!"};
 constexpr ResText PointsLeftOut{86129, "The Last %1 of the %2 Points Are Left Out: the Pattern Ends at %3°"};
+constexpr ResText StepMadeEven{86187, "The Angles of the File Step Unevenly: Its %1 Points Are Read as %2 Points of an Even Step of %3°"};
 constexpr ResText PointsMissing{86157, "The File Ends Before the %1 Points That Its Header Gives: the Pattern Ends at %2°"};
 constexpr ResText ScansLeftOut{86178, "%1 of the %2 Scans in the File Hold No Pattern That Can Be Read: They Are Left Out"};
 constexpr ResText PatternFileTooLarge{86151, "File Too Large: %1 (Max %2 Allowed)!"};

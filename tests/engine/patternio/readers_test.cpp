@@ -499,7 +499,9 @@ TEST(Readers, AFileThatEndsBeforeThePointsOfItsHeaderIsReadAndSaysSo)
         const PatternFile complete = read(name, whole);
         ASSERT_TRUE(complete);
         EXPECT_FALSE(complete.Short) << "a header whose count takes in the end of the range is no shortfall";
-        EXPECT_TRUE(User().Messages.isEmpty());
+        // Uneven steps are told, made even.
+        EXPECT_EQ(User().Messages.size(), complete.Even ? 1 : 0);
+        EXPECT_EQ(bool(complete.Even), name.startsWith("uneven"));
 
         for (const double part : {0.5, 0.9}) {
             const PatternFile cut = read(name, whole.left(qsizetype(double(whole.size()) * part)));
@@ -529,8 +531,8 @@ TEST(Readers, AFileThatEndsBeforeThePointsOfItsHeaderIsReadAndSaysSo)
             }
             EXPECT_LT(last.EndAngle, complete.Scans.at(cut.Scans.size() - 1).Scan.EndAngle - 1);
             EXPECT_FLOAT_EQ(cut.Short->LastAngle, last.EndAngle);
-            ASSERT_EQ(User().Messages.size(), 1);
-            EXPECT_EQ(User().LastMessage().section('\n', 1),
+            ASSERT_EQ(User().Messages.size(), cut.Even ? 2 : 1);
+            EXPECT_EQ(User().Messages.front().section('\n', 1),
                       "The File Ends Before the " + QString::number(cut.Short->PointsStated) +
                           " Points That Its Header Gives: the Pattern Ends at " + FormatNum(last.EndAngle, 3) + "°");
         }
@@ -552,6 +554,58 @@ TEST(Readers, AFileThatEndsBeforeThePointsOfItsHeaderIsReadAndSaysSo)
         ASSERT_TRUE(file.Short);
         EXPECT_EQ(file.Short->PointsStated, 6);
         EXPECT_FLOAT_EQ(file.Short->LastAngle, 11.5);
+    }
+}
+
+TEST(Readers, TextInUnevenStepsOrUtf16WithoutAMarkIsReadAndWhatWasDoneIsTold)
+{
+    // Angles that step by 0.01 and 0.02 in turn, after a header that gives the wavelength: even at the median step.
+    QByteArray uneven = "Mixed steps\n_WL1=1.540600\n_WL2=1.544390\n";
+    double angle = 20;
+    const int points = 2374;
+    for (int i = 0; i < points; ++i, angle += i % 2 == 0 ? 0.01 : 0.02)
+        uneven += QByteArray::number(angle, 'f', 2) + ' ' + QByteArray::number(100 + i % 7) + '\n';
+    const QByteArray even = "20.00 100\n20.02 400\n20.04 900\n20.06 16\n";
+    const auto utf16 = [](const QByteArray& text, bool big) {
+        QByteArray out;
+        for (const char c : text)
+            out += big ? QByteArray(1, 0) + c : c + QByteArray(1, 0);
+        return out;
+    };
+    const struct {
+        const char* Name;
+        QByteArray Content;
+        ReadFault Fault;
+        int Points;
+        double Wavelength;
+        QString Note; // of the read, after its first line
+    } cases[] = {
+        {"uneven.xy", uneven, ReadFault::None, 1781, 1.5406,
+         "The Angles of the File Step Unevenly: Its 2374 Points Are Read as 1781 Points of an Even Step of 0.02°"},
+        {"even.xy", even, ReadFault::None, 4, 0, {}},
+        {"utf16le.xy", utf16(even, false), ReadFault::None, 4, 0, {}},
+        {"utf16be.xy", utf16(even, true), ReadFault::None, 4, 0, {}},
+        {"utf16mark.xy", "\xFF\xFE" + utf16(even, false), ReadFault::None, 4, 0, {}},
+        {"utf16uneven.xy", utf16(uneven, false), ReadFault::None, 1781, 1.5406,
+         "The Angles of the File Step Unevenly: Its 2374 Points Are Read as 1781 Points of an Even Step of 0.02°"},
+        {"nowavelength.xy", "_WL1=none\n" + even, ReadFault::None, 4, 0, {}},
+        {"backwards.xy", "20 1\n20.02 2\n20.01 3\n20.03 4\n", ReadFault::NotThisFormat, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        User().Messages.clear();
+        const PatternFile file = ReadForUser(WriteScratch(c.Name, c.Content), All, ReadPurpose::Loading);
+        EXPECT_EQ(file.Fault, c.Fault);
+        if (c.Fault != ReadFault::None)
+            continue;
+        ASSERT_EQ(file.Scans.size(), 1U);
+        EXPECT_EQ(file.Scans[0].Scan.NumPoints(), c.Points);
+        EXPECT_NEAR(file.Scans[0].Wavelength, c.Wavelength, 1e-6);
+        EXPECT_EQ(User().Messages,
+                  c.Note.isEmpty() ? QStringList{} : QStringList{"Reading [" + QString(c.Name) + "]\n" + c.Note});
+        if (c.Points == 4) {
+            EXPECT_THAT(file.Scans[0].Scan.Counts, ElementsAre(100, 400, 900, 16));
+        }
     }
 }
 

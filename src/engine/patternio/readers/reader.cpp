@@ -100,6 +100,8 @@ void RawScan::PlaceAt(const std::vector<double>& angles, double fixedStep)
     Spread(angles.front(), angles.back());
     if (fixedStep == 0 && LieOnGrid(angles, Step))
         return;
+    if (fixedStep == 0)
+        UnevenPoints = qint64(angles.size());
     Step = fixedStep != 0 ? std::copysign(fixedStep, Step) : MedianStep(angles);
     if (const double steps = StepsOver(angles, Step); steps >= MaxScanPoints)
         PointsInFile = qint64(std::min(steps + 1, 1e15));

@@ -51,6 +51,9 @@ struct RawScan {
     qint64 PointsInFile = 0;
     /// The number of points that the file's header gives, where the file holds fewer; 0 when it holds them all.
     qint64 PointsStated = 0;
+    /// The number of points in the file, where their angles stepped unevenly and were interpolated onto an even step;
+    /// 0 when they lay on one.
+    qint64 UnevenPoints = 0;
     /// Whether the file ends within a further scan, of which too little is left to read.
     bool CutAfter = false;
     QString AnodeName;     ///< A symbol or an atomic number.
@@ -73,7 +76,7 @@ struct RawScan {
     /// step without its sign.
     void FaceEnd(double end);
     /// Takes the angles from a list, one for each value. Uneven steps are interpolated to `fixedStep` or, when that is
-    /// 0, to the median step.
+    /// 0, to the median step, and UnevenPoints counts the points that the file has.
     void PlaceAt(const std::vector<double>& angles, double fixedStep = 0);
 };
 

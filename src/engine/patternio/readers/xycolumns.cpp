@@ -23,6 +23,21 @@ void TakeTitle(std::string_view line, const Source& source, RawScan& scan)
         scan.Id = {int(start), IdField::ToLineEnd};
 }
 
+/// A header line "_WL1=1.540600", as some writers of columns give the wavelength (angstrom) of K-alpha-1.
+void TakeWavelength(std::string_view line, RawScan& scan)
+{
+    line = Trimmed(line);
+    constexpr std::string_view Key = "_WL1";
+    if (!line.starts_with(Key) || scan.Wavelength != 0)
+        return;
+    std::string_view rest = Trimmed(line.substr(Key.size()));
+    if (!rest.starts_with('='))
+        return;
+    rest = Trimmed(rest.substr(1));
+    if (double wavelength = 0; TakeNumber(rest, wavelength) && Trimmed(rest).empty())
+        scan.Wavelength = wavelength;
+}
+
 /// "10,02;1234": where something else separates the columns, a comma within the first is a decimal sign.
 bool HasDecimalComma(std::string_view line)
 {
@@ -70,8 +85,10 @@ RawScans ReadXYColumns(const Source& source)
         const bool separated =
             rest.starts_with(' ') || rest.starts_with('\t') || rest.starts_with(',') || rest.starts_with(';');
         if (!hasAngle || !separated || !TakeNumber(rest, intensity)) {
-            if (angles.empty())
+            if (angles.empty()) {
                 TakeTitle(line, source, scan);
+                TakeWavelength(line, scan);
+            }
             continue;
         }
         angles.push_back(angle);
