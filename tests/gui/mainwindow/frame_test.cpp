@@ -32,6 +32,7 @@
 #include "support/gui/mainwindow.h"
 #include "support/sandbox.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -215,6 +216,32 @@ TEST(MainFrame, TheZeroShiftMovesThePatternAndRefusesMoreThanADegree)
     EXPECT_NEAR(AngleOfTop() + PlotState.ZeroShift, 28.49, 1e-4);
     Type("txtFile(1)", "5");
     EXPECT_EQ(TextOf("txtFile(1)"), "0.05");
+}
+
+TEST(MainFrame, TheZeroShiftIsTakenWhenItsNumberIsCompleteAndARefusedOneChangesNothing)
+{
+    StartWithPatternF();
+    // "1" alone would be a shift that the box takes; "1.5" is more than a degree.
+    Type("txtFile(1)", "1.5");
+    EXPECT_EQ(PlotState.ZeroShift, 0);
+    EXPECT_EQ(TextOf("txtFile(1)"), "0.0");
+
+    auto& box = Find<QAbstractSpinBox>("txtFile(1)");
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&box, "0.25");
+    Settle();
+    EXPECT_EQ(PlotState.ZeroShift, 0) << "half typed";
+    QTest::keyClick(&box, Qt::Key_Return);
+    Settle();
+    EXPECT_FLOAT_EQ(PlotState.ZeroShift, 0.25F);
+    EXPECT_NEAR(AngleOfTop() + PlotState.ZeroShift, 28.69, 1e-4);
+
+    for (const char* refused : {"-2", "shift", ""}) {
+        Type("txtFile(1)", refused);
+        EXPECT_FLOAT_EQ(PlotState.ZeroShift, 0.25F) << refused;
+        EXPECT_EQ(TextOf("txtFile(1)"), "0.25") << refused;
+    }
 }
 
 TEST(MainFrame, ExitOffersToKeepTheWorkForTheNextStart)

@@ -20,12 +20,15 @@
 #include "gui/mainwindow/bars/toolbuttons.h"
 #include "gui/mainwindow/frameactions.h"
 #include "gui/mainwindow/framestate.h"
+#include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
 #include <QGuiApplication>
 #include <QLayout>
+
+#include <cmath>
 
 namespace kelo {
 namespace {
@@ -202,7 +205,10 @@ class ZeroShiftBox : public NumberField {
 public:
     ZeroShiftBox() : NumberField("txtFile(1)", {[] { return PlotState.ZeroShift; }, SetZeroShift})
     {
-        Range(-LargestZeroShift, LargestZeroShift).Decimals(6).Width(6);
+        // Taken when complete: typed as it comes, "1" would shift the pattern by a degree on the way to "1.5".
+        Range(-LargestZeroShift, LargestZeroShift).Decimals(6).Width(6).StoreOnLeaving();
+        // A text that is no number is refused as a number out of range is, rather than taken for 0.
+        Parse([](const QString& text) { return ParseNumber(text).value_or(std::nan("")); });
         Tip(Str::ZeroShiftTip).EnabledIf(CanWorkOnPattern);
     }
 
