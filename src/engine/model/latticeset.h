@@ -21,6 +21,7 @@ struct LatticeRowRec {
     float AVar = 0;
     float BVar = 0;
     float CVar = 0;
+    bool Typed = false; // the user typed its 2-theta, which no peak gave; not stored
 
     bool operator==(const LatticeRowRec&) const = default;
 };

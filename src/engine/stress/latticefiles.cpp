@@ -177,10 +177,35 @@ void AddLatticePeak(const Candidate& candidate, const LineRec* line, const LineR
                 return;
     }
     LatticeRowRec& row = LatticeSet.Rows[filled++];
+    row.Typed = false;
     row.TwoTheta = t;
     row.TwoThetaVar = candidate.Variance;
     const Miller own = HasIndices(hkl) ? hkl : stored ? stored->Hkl() : Miller{};
     std::tie(row.H, row.K, row.L) = std::tuple(float(own.H), float(own.K), float(own.L));
+}
+
+/// The rows that the user typed.
+std::vector<LatticeRowRec> TypedRows()
+{
+    std::vector<LatticeRowRec> typed;
+    for (const LatticeRowRec& row : LatticeSet.Rows) {
+        if (row.Typed && row.TwoTheta > 0 && row.TwoTheta < 180)
+            typed.push_back(row);
+    }
+    return typed;
+}
+
+/// A typed row stays, after the peaks' rows, unless one of them is its peak.
+void KeepTypedRows(const std::vector<LatticeRowRec>& typed, int& filled)
+{
+    for (const LatticeRowRec& row : typed) {
+        const auto begin = LatticeSet.Rows.begin();
+        const bool taken = std::any_of(begin, begin + filled, [&](const LatticeRowRec& other) {
+            return std::abs(other.TwoTheta - row.TwoTheta) < SamePeak;
+        });
+        if (!taken && filled < LatticeRows)
+            LatticeSet.Rows[filled++] = row;
+    }
 }
 
 /// Empties every row whose indices are those of an earlier row, or a multiple of them, and closes the gaps.
@@ -378,6 +403,7 @@ void CollectLatticePeaks()
     StandardMatch standard{line, CalibSet.ErrorWindow, CalibSet.ErrorWindow};
     LatticeSet.StdObs = LatticeSet.StdVar = 0;
     const std::vector<LineRec> stored = StoredLines();
+    const std::vector<LatticeRowRec> typed = TypedRows();
     std::vector<LineRec> lines;
     if (RefOverlay.Has(OverlayIndex) && RefOverlay[OverlayIndex].HasHKL && !RefOverlay[OverlayIndex].Lines.empty()) {
         const NumberedList<LineRec> list =
@@ -401,6 +427,7 @@ void CollectLatticePeaks()
     int filled = 0;
     for (std::size_t i = 0; i < candidates.size(); ++i)
         AddLatticePeak(candidates[i], claimed[i], kept[i], !lines.empty(), standard, filled);
+    KeepTypedRows(typed, filled);
     std::stable_sort(LatticeSet.Rows.begin(), LatticeSet.Rows.begin() + filled,
                      [](const LatticeRowRec& a, const LatticeRowRec& b) { return a.TwoTheta < b.TwoTheta; });
     if (!lines.empty())

@@ -20,7 +20,8 @@ bool ReadLatticePreset(const QString& path);
 bool WriteLatticePreset(const QString& path);
 
 /// Rebuilds the rows from the fitted profiles and the peak list: a candidate at the internal standard's line becomes
-/// that line, and the others take the indices of the nearest line of the selected overlay.
+/// that line, and the others take the indices of the nearest line of the selected overlay. A row that the user typed
+/// stays, with its indices, unless a peak now stands for it.
 void CollectLatticePeaks();
 
 /// Profile-fits the rows' peaks over their range, widened on both sides to the lowest counts nearby, and takes the

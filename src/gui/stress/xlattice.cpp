@@ -163,7 +163,10 @@ private:
                                 .Accept([](double twoTheta) { return twoTheta > 0; })
                                 .StoreOnLeaving()
                                 .Tip(Str::FilterListTip)
-                                .OnChange(Recalculate),
+                                .OnChange([i] {
+                                    LatticeSet.Rows[i].Typed = true;
+                                    Recalculate();
+                                }),
                             Label(Indexed("txtDsp", i), [i] { return RowText(i, RowBox::D); }),
                             index(&LatticeRowRec::H, "txtHHH"), index(&LatticeRowRec::K, "txtKKK"),
                             index(&LatticeRowRec::L, "txtLLL"),

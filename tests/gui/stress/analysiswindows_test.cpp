@@ -334,6 +334,43 @@ TEST(xLattice, KeepsTheInternalStandardOutOfTheRowsAndTheIndicesWithTheirPeaksAf
     DiscardWindows();
 }
 
+TEST(xLattice, KeepsARowTheAnalystTypedThroughTheInternalStandardAndARefine)
+{
+    // Rutile's 110 and 101 and silicon's 111; rutile's 002, at 62.857, is too weak to be found.
+    InstallPattern(GaussianScan({{27.535, 1000}, {28.543, 800}, {36.179, 500}}, 20, 70));
+    PeakFind(false);
+    LatticeSet.CellType = 2;
+    LatticeSet.HideEsd = true;
+    ShowWindow(WindowId::xLattice);
+    ASSERT_EQ(TextOf("txtFit(3)"), "");
+    for (const auto& [row, hkl] : {std::pair{0, "110"}, {2, "101"}}) {
+        Type(QString("txtHHH(%1)").arg(row), QString(hkl[0]));
+        Type(QString("txtKKK(%1)").arg(row), QString(hkl[1]));
+        Type(QString("txtLLL(%1)").arg(row), QString(hkl[2]));
+    }
+    Type("txtFit(3)", "62.857");
+    Type("txtLLL(3)", "2");
+    const auto typedRow = [] {
+        for (int row = 0; row < 6; ++row) {
+            if (TextOf(QString("txtFit(%1)").arg(row)).startsWith("62.857"))
+                return TextOf(QString("txtHHH(%1)").arg(row)) + TextOf(QString("txtKKK(%1)").arg(row)) +
+                       TextOf(QString("txtLLL(%1)").arg(row));
+        }
+        return QString("none");
+    };
+    ASSERT_EQ(typedRow(), "002");
+    const double c = TextOf("txtABC(2)").toDouble();
+    Click("Internal");
+    EXPECT_EQ(typedRow(), "002");
+    Type("txtInt", "3.1355");
+    EXPECT_EQ(typedRow(), "002");
+    Click("PFitOK");
+    EXPECT_EQ(typedRow(), "002");
+    // c still comes from 101 and 002, shifted by the standard as the other rows are.
+    EXPECT_NEAR(TextOf("txtABC(2)").toDouble(), c, 0.01);
+    DiscardWindows();
+}
+
 TEST(xLattice, LoadsTheSoundRowsOfADamagedSettingsFileAndTellsWhatTheLastCalculationGave)
 {
     InstallPattern(GaussianScan({{28.443, 5000}, {47.3, 3000}, {56.12, 2000}}, 20, 70));
