@@ -1,6 +1,7 @@
 #include "engine/wholefit/overlayphase.h"
 
 #include "engine/core/cardtexts/cardlabels.h"
+#include "engine/structures/massabsorption.h"
 #include "engine/wholefit/indexcell.h"
 #include "platform/numbertext.h"
 
@@ -38,6 +39,9 @@ WPFPhase* AddOverlayPhase(WPFModel& model, const OverlayRec& overlay, const Cell
     phase.Model.Name = overlay.Name.trimmed();
     phase.Model.Formula = overlay.Formula.trimmed();
     phase.Model.CardNumber = cardNumber;
+    // The specimen's absorption, which the absorption and Brindley corrections take, needs every phase's.
+    phase.Model.Header.Density = overlay.Density;
+    phase.Model.Header.MassAbsorption = overlay.MAC != 0 ? overlay.MAC : FormulaMAC(phase.Model.Formula);
     phase.ListText = RefOverlayCaption(overlay, false) + " (" + cardNumber + ", 2T=" + FormatNum(last2T, 1) + ")";
     return &phase;
 }

@@ -3,6 +3,7 @@
 // and with Brindley's correction for the absorption inside the particles.
 
 #include "engine/structures/brindley.h"
+#include "engine/structures/formula.h"
 #include "engine/wholefit/wholefit.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ bool IsQuantPhase(const WPFPhaseRec& phase)
 
 namespace {
 
+constexpr int Bismuth = 83;                      // the last element of the absorption tables
 constexpr double MicrometresPerRadiusCm = 20000; // a diameter in micrometres over this is a radius in cm
 constexpr double OverlayBasis = 1000;            // full scale of an overlaid scan's intensities
 
@@ -275,6 +277,23 @@ private:
     double m_basis = 0;
 };
 
+/// Whether the phase's atoms, or for a phase without them its formula, hold an element beyond the tables.
+bool HoldsHeavyElement(const WPFModel& model, const WPFPhase& phase)
+{
+    if (phase.Rec.AtomCount <= 0) {
+        const PerElement<float> amounts = ParseFormula(phase.Model.Formula);
+        for (int z = Bismuth + 1; z <= ElementEntries; ++z)
+            if (amounts[z] != 0)
+                return true;
+        return false;
+    }
+    for (int j = 1; j <= phase.Rec.AtomCount; ++j)
+        if (const int at = phase.Rec.FirstAtom + j;
+            at <= model.LastAtom() && std::abs(model.Atoms[at].AtomicNumber) > Bismuth)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void CalcWeightPercent(WPFModel& model, double amorphArea, double netCalcTotal, bool rirMode)
@@ -284,16 +303,19 @@ void CalcWeightPercent(WPFModel& model, double amorphArea, double netCalcTotal, 
 
 SpecimenDensity SpecimenDensityLac(const WPFModel& model)
 {
+    SpecimenDensity s;
     double invDensity = 0, massAbsorption = 0;
     for (const WPFPhase& phase : model.Phases) {
         const float rho = phase.Model.Header.Density;
-        if (!IsQuantPhase(phase.Rec) || rho == 0)
+        if (!IsQuantPhase(phase.Rec))
+            continue;
+        s.HeavyElements = s.HeavyElements || HoldsHeavyElement(model, phase);
+        if (rho == 0)
             continue;
         const double w = phase.Rec.WtFraction != 0 ? phase.Rec.WtFraction : 1;
         invDensity += w / rho;
         massAbsorption += w * phase.Model.Header.MassAbsorption;
     }
-    SpecimenDensity s;
     s.Density = invDensity != 0 ? 1 / invDensity : 0;
     s.Lac = invDensity != 0 ? massAbsorption * s.Density : massAbsorption;
     s.Valid = s.Lac > 0;

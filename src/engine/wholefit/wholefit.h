@@ -145,7 +145,8 @@ bool IsQuantPhase(const WPFPhaseRec& phase);
 struct SpecimenDensity {
     double Density = 0;
     double Lac = 0;
-    bool Valid = false; // the coefficient is positive
+    bool Valid = false;         // the coefficient is positive
+    bool HeavyElements = false; // a phase that counts holds an element beyond bismuth, which the tables lack
 };
 SpecimenDensity SpecimenDensityLac(const WPFModel& model);
 

@@ -115,11 +115,13 @@ void Publish(WPFState& state, WPFSynthesis& out, const WPFAgreement& agreement)
     state.Model.Global.AmorphSum = AmorphousSums(state);
     if (state.Options.SynthesisLines)
         state.Log << state.Options.SynthesisLines(state.Model, out.LinesUsed).join('\n');
-    // The absorption of the specimen is known only for a tabled anode and for phases whose coefficient it has.
+    // The absorption of the specimen is known only for a tabled anode and for phases whose coefficient it has; the
+    // note on heavy elements is given where they are its cause.
     if (state.Model.LastPhase() >= 0) {
+        const SpecimenDensity specimen = SpecimenDensityLac(state.Model);
         if (state.Data.UserWavelength)
             state.Log << GetResText(Str::LacUserWavelength);
-        else if (!SpecimenDensityLac(state.Model).Valid)
+        else if (!specimen.Valid && specimen.HeavyElements)
             state.Log << GetResText(Str::LacHeavyElements);
     }
     state.Log << ResTextSub(Str::ComputingAgreement, Format(agreement.R, u"#0.0#%"));

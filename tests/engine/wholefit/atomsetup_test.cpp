@@ -1,4 +1,5 @@
 #include "engine/model/globals.h"
+#include "engine/model/plotstate.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/atomsetup.h"
@@ -10,6 +11,8 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kelo {
 namespace {
@@ -452,6 +455,51 @@ TEST(WholeFitIndexCell, AnOverlayGivesItsIndexedLinesUpTo2DegreesBeyondTheScan)
     EXPECT_EQ(PhaseOfCard(model, "PDF#46-1046"), -1);
     EXPECT_EQ(AddOverlayPhase(model, overlay, cell, 10, "PDF#46-1045"), nullptr) << "no line below 12 degrees";
     EXPECT_EQ(model.LastPhase(), 0);
+}
+
+TEST(WholeFitIndexCell, CardPhasesGiveTheSpecimenItsAbsorptionAndNoNoteOnHeavyElementsTheyLack)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    PlotState.AnodeIndex = 0; // copper
+    auto fitOf = [](const std::vector<std::pair<QString, float>>& cards) {
+        WPFModel model = NewWPFModel();
+        for (const auto& [formula, a] : cards) {
+            OverlayRec overlay;
+            overlay.Name = formula;
+            overlay.Formula = formula;
+            overlay.Density = 5;
+            overlay.RIR = 1;
+            overlay.Lines = {{.D = a / 1.732F, .TwoTheta = 0, .Intensity = 100, .H = 1, .K = 1, .L = 1},
+                             {.D = a / 2, .TwoTheta = 0, .Intensity = 50, .H = 2}};
+            for (LineRec& line : overlay.Lines)
+                line.TwoTheta = float(2 * std::asin(1.5406 / (2 * line.D)) * 180 / 3.14159265);
+            CellRec cell;
+            cell.CrystalSystem = CrystalSystem::Cubic;
+            cell.Lengths = {a, a, a};
+            cell.Angles = {90, 90, 90};
+            WPFPhase* phase = AddOverlayPhase(model, overlay, cell, 100, formula);
+            EXPECT_NE(phase, nullptr);
+            if (phase)
+                SetParam(phase->Rec.PhaseParam[ScaleFactor], 1);
+        }
+        WPFData data;
+        data.Start = 20;
+        data.Counts.assign(3001, 100);
+        model.Global.From2T = 20;
+        model.Global.To2T = 80;
+        const WPFSynthesis synthesis = SynthesizeWholePattern(model, data, {});
+        return std::pair{SpecimenDensityLac(model), synthesis.Log.filter("LAC Unavailable")};
+    };
+    // Corundum and magnetite, zircon's zirconium the heaviest: the cards' formulas give the coefficients.
+    const auto [light, lightNotes] = fitOf({{"Al2 O3", 4.1F}, {"Fe3 O4", 8.4F}, {"Zr Si O4", 6.6F}});
+    EXPECT_TRUE(light.Valid);
+    EXPECT_FALSE(light.HeavyElements);
+    EXPECT_TRUE(lightNotes.isEmpty()) << qPrintable(lightNotes.join('|'));
+    // Uranium lies beyond the tables: the specimen's coefficient cannot be had, and the note says why.
+    const auto [heavy, heavyNotes] = fitOf({{"U O2", 5.47F}});
+    EXPECT_FALSE(heavy.Valid);
+    EXPECT_TRUE(heavy.HeavyElements);
+    EXPECT_EQ(heavyNotes.size(), 1);
 }
 
 } // namespace

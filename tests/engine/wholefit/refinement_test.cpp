@@ -785,12 +785,16 @@ TEST_F(WholeFitRefinement, ACalculatedPatternIsLoggedWithAWarningWhereTheSpecime
     struct Case {
         float massAbsorption;
         bool userWavelength;
-        QString warning; // empty for none
+        int atomicNumber; // of the phase's atoms
+        QString warning;  // empty for none
     };
-    for (const Case& c :
-         {Case{60.3F, false, {}}, Case{0, false, heavy}, Case{60.3F, true, user}, Case{0, true, user}}) {
+    // Without a coefficient of its own, silicon is no phase of elements beyond the tables: no note says it is.
+    for (const Case& c : {Case{60.3F, false, 14, {}}, Case{0, false, 14, {}}, Case{0, false, 92, heavy},
+                          Case{60.3F, true, 14, user}, Case{0, true, 92, user}}) {
         WPFModel one = model;
         one.Phases[0].Model.Header.MassAbsorption = c.massAbsorption;
+        for (AtomRec& atom : one.Atoms.Items())
+            atom.AtomicNumber = c.atomicNumber;
         data.UserWavelength = c.userWavelength;
         const WPFSynthesis synthesis = SynthesizeWholePattern(one, data, {});
         const QString log = synthesis.Log.join('\n');
