@@ -103,10 +103,11 @@ void InitCurrentProfileShape(WPFGlobalRec& global)
                      SimSettings.Skewness, CurrentScanSpan());
 }
 
-void FitLoadedBackground(bool earlierLayout, const QString& path, bool locked)
+void FitLoadedBackground(bool earlierLayout, const QString& path, bool locked, bool savedHere)
 {
     WPFGlobalRec& g = CurrentWPFModel.Global;
-    const bool bound = BaseName(path).contains(BaseName(CompanionName(QStringLiteral("wpf"))), Qt::CaseInsensitive);
+    const bool bound =
+        savedHere || BaseName(path).contains(BaseName(CompanionName(QStringLiteral("wpf"))), Qt::CaseInsensitive);
     const ScanSpan scan = CurrentScanSpan();
     const float fitTo = RoundLimit2T(CurrentWPFModel, scan);
     FitLoadedBackground(g, earlierLayout, bound, locked, scan,

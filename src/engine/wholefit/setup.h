@@ -171,8 +171,9 @@ WPFModel CurrentDefaultModel(WPFShape shape);
 /// The shape and skewness terms for the model's shape function, from the simulation settings.
 void InitCurrentProfileShape(WPFGlobalRec& global);
 /// The polynomial background of the program's model, read from the control file at `path`, for the current pattern;
-/// a file whose name holds the pattern's name was saved for it.
-void FitLoadedBackground(bool earlierLayout, const QString& path, bool locked);
+/// a file whose name holds the pattern's name was saved for it, and so was one that the window saved for the pattern
+/// under any name (`savedHere`).
+void FitLoadedBackground(bool earlierLayout, const QString& path, bool locked, bool savedHere);
 /// The peaks of the current pattern, up to 500, by the program's search settings, when the model has widths to take
 /// from them; none otherwise.
 std::vector<PeakWidth> CurrentSeedPeaks(const WPFModel& model);

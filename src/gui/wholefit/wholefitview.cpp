@@ -516,7 +516,8 @@ bool LoadControl(WholeFitView& view, const QString& path)
     ClearShiftList(view);
     view.TitleTyped = CurrentWPFModel.Title.trimmed() != PatternTitle();
     InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
-    FitLoadedBackground(file->EarlierLayout, path, view.BackLocked);
+    FitLoadedBackground(file->EarlierLayout, path, view.BackLocked,
+                        SamePath(view.SavedFor.first, path) && view.SavedFor.second == PatternFilePath());
     if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
         FillScans(view);
     view.CurPhase = CurrentWPFModel.LastPhase() >= 0 ? 0 : -1;
@@ -557,6 +558,7 @@ bool SaveControl(WholeFitView& view, const QString& path, bool overlays, bool pa
     }
     view.ControlFile = path;
     view.Loaded = path;
+    view.SavedFor = {path, PatternFilePath()};
     LastWPFControlFile = path;
     view.Saved = CurrentWPFModel;
     ShowStatus(Status::Plain, path);

@@ -57,6 +57,8 @@ struct WholeFitView {
     WPFWindowOptions Settings;                    // the saved values that no control shows
     QString ControlFile;                          // its path, which Ctrl and the load button reload; empty for none
     QString Loaded; // what the model was loaded from, for the caption: a control file's path or the overlays
+    /// The control file last saved and the pattern it was saved for: it reads back for that pattern as it was saved.
+    std::pair<QString, QString> SavedFor;
     /// The polarisation of the structure calculation when the window opened: the start of the monochromator term.
     float SavedPolarization = 1;
 

@@ -1124,13 +1124,13 @@ TEST(xWhole, APolynomialBackgroundOfAnotherPatternsControlFileStartsFromThisPatt
     ASSERT_FALSE(own.startsWith(SharedData("patterns"))) << "the shared data stay as they are";
     User().Files = {own};
     Click("DoWPF(2)");
-    User().Files = {UserFolder + "Other.wpf"};
-    Click("DoWPF(2)");
+    // Another pattern's file, which the window did not save for this one.
+    SaveBytes(UserFolder + "Other.wpf", WriteControlFile({.Model = CurrentWPFModel, .Overlays = {}}));
     ASSERT_TRUE(FileExists(own));
-    ASSERT_TRUE(FileExists(UserFolder + "Other.wpf"));
 
     // Another pattern's file: c0 is fitted to this pattern again and is where the refinement starts.
-    ClickEntry("fList", "Other");
+    User().Files = {UserFolder + "Other.wpf"};
+    Click("DoWPF(1)");
     const WPFParamRec& c0 = CurrentWPFModel.Global.BackCoef[0];
     EXPECT_NEAR(c0.Value, fitted, 1e-3 * std::abs(fitted));
     EXPECT_EQ(c0.Start, c0.Value);
@@ -1140,6 +1140,45 @@ TEST(xWhole, APolynomialBackgroundOfAnotherPatternsControlFileStartsFromThisPatt
     Click("DoWPF(1)");
     EXPECT_TRUE(FindWindow(WindowId::xWhole)->windowTitle().endsWith("[cpd-1e.wpf]"));
     EXPECT_EQ(CurrentWPFModel.Global.BackCoef[0].Value, 5000);
+}
+
+TEST(xWhole, ARefinedSetUpSavedUnderAnyNameReadsBackAsSavedAndCalculatesTheSamePattern)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ASSERT_NO_FATAL_FAILURE(OpenWithCorundumOnTheGlobalTab());
+    WPFModel& model = CurrentWPFModel;
+    ASSERT_TRUE(model.Global.BackPoly);
+    // An overall B refined besides the standard terms.
+    model.Phases[0].Rec.PhaseParam[OverallB].Flag = true;
+    Click("DoWPF(8)");
+    ASSERT_TRUE(LastWPFResult.End == WPFEnd::Converged || LastWPFResult.End == WPFEnd::Halted)
+        << qPrintable(LastWPFResult.Message);
+    Click("DoWPF(7)");
+    const WPFModel refined = model;
+    const float r = model.Global.RFactor;
+    ASSERT_NE(refined.Global.BackCoef[0].Value, refined.Global.BackCoef[0].Start) << "c0 was refined";
+    for (const bool initBackground : {true, false}) {
+        SCOPED_TRACE(initBackground ? "Initialize BG for New Data on" : "off");
+        if (Find<QCheckBox>("oList(20)").isChecked() != initBackground)
+            Click("oList(20)");
+        const QString file = UserFolder + (initBackground ? "Mine.wpf" : "Yours.wpf");
+        User().Files = {file};
+        Click("DoWPF(2)");
+        ASSERT_TRUE(FileExists(file));
+        ClickEntry("fList", BaseName(file));
+        ParamNumbering numbering = NumberParams(model);
+        WPFModel expected = refined;
+        NumberParams(expected);
+        for (int k = 1; k <= numbering.NPT(); ++k) {
+            const ParamDescRec& desc = numbering.Desc[k];
+            if (IsLineIntensity(desc))
+                continue;
+            EXPECT_EQ(ParamOf(model, desc).Value, ParamOf(expected, desc).Value)
+                << qPrintable(ParamLabel(model, desc, 1));
+        }
+        Click("DoWPF(7)");
+        EXPECT_FLOAT_EQ(model.Global.RFactor, r);
+    }
 }
 
 TEST(xWhole, TypedParametersStayInsideTheirLimitsAndTiedCellConstantsFollow)
