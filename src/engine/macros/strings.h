@@ -28,8 +28,8 @@ constexpr ResText NoStressFits{86133, "No Peak of the Tilt Scans of [%1] is Fitt
 constexpr ResText PresetNotRead{40173, "Unable to Read [%1]"};
 constexpr ResText OutputIsInput{41221, "Output Would Replace the Pattern File [%1]"};
 constexpr ResText OutputKept{41222, "Existing File Kept [%1]"};
-constexpr ResText StepLeftUndone{86183, "Task [%1] could not be Done on [%2]"};
-constexpr ResText NoStressLine{86184, "The Tilt Scans of [%1] Give No Stress Line: No Stress to Report"};
+constexpr ResText StepLeftUndone{86191, "Task [%1] could not be Done on [%2]"};
+constexpr ResText NoStressLine{86192, "The Tilt Scans of [%1] Give No Stress Line: No Stress to Report"};
 constexpr ResText MacroIncomplete{41223, "Task Macro [%1] has Left Work Undone:"};
 
 // Editing.

@@ -14,6 +14,7 @@
 #include "platform/numberparse.h"
 #include "platform/paths.h"
 #include "platform/places.h"
+#include "platform/registry.h"
 #include "platform/safesave.h"
 #include "platform/setlock.h"
 #include "platform/text.h"
@@ -100,6 +101,16 @@ void ReadSubfileOrder()
             RefDB[*db].Order = ClampToInt(Val(line.section(u'\t', 1)));
 }
 
+const QString SearchedSection = QStringLiteral("User");
+const QString SearchedKey = QStringLiteral("SMDB");
+
+void RestoreSearchedDatabases()
+{
+    for (const QString& name : RegRead(SearchedSection, SearchedKey).split(u'\t', Qt::SkipEmptyParts))
+        if (const auto db = FindDB(name))
+            RefDB[*db].Search = true;
+}
+
 /// Carries what the user has chosen in the `old` table over to RefDB.
 void KeepChoices(const List<RefDBRec>& old)
 {
@@ -109,6 +120,8 @@ void KeepChoices(const List<RefDBRec>& old)
 
     // Before the first load the numbers come from the settings, and are meant for the new table.
     const bool firstLoad = old.Count() == 1 && old[0].Count == 0;
+    if (firstLoad)
+        RestoreSearchedDatabases();
     for (int* db : {&RefDbOptions.CurrentRefDB, &RefDbOptions.SMMainDb, &CurrentUserDB})
         if (!firstLoad && old.Has(*db))
             *db = FindDB(FilePart(old[*db].Name)).value_or(0);
@@ -139,6 +152,15 @@ void CommitDatabases(FileSwap& swap, QStringList names)
     for (const QString& name : names)
         locks.push_back(std::make_unique<SetLock>(IndexSetLockPath(name)));
     swap.Commit();
+}
+
+void RememberSearchedDatabases()
+{
+    QStringList names;
+    for (int db = 0; db <= RefDBCount(); ++db)
+        if (RefDB[db].Search || db == RefDbOptions.SMMainDb)
+            names << DBName(db);
+    RegWrite(SearchedSection, SearchedKey, names.join(u'\t'));
 }
 
 void LoadPDFIndex()

@@ -34,6 +34,10 @@ void CommitDatabases(FileSwap& swap, QStringList names);
 /// The current databases, search flags and list order stay with their databases. Damaged ones are reported.
 void LoadPDFIndex();
 
+/// Keeps the names of the databases that searches cover, the main one and those with the search flag, for the next
+/// session, which takes them as its search flags when it first loads the table.
+void RememberSearchedDatabases();
+
 /// The mapped files of a database that has cards. They stay valid, and the same, for as long as they are held.
 std::shared_ptr<const CardIndex> OpenIndex(int db);
 

@@ -239,10 +239,10 @@ TEST_F(SetupWindow, TheMainDatabaseOutlastsARestartAndItsTicksComeBackWithTheirP
     ASSERT_EQ(starter, 1);
     User().Texts = {"Mine"};
     InSetup([] {
+        EXPECT_EQ(Ticks(), "-x") << "the main database is the one searched";
         ClickRow("smList", 1);
         Press("smList", "Space");
         ClickRow("smList", 2);
-        Press("smList", "Space");
         EXPECT_EQ(Ticks(), "xx");
         Click("SaveOK");
         Click("SrchOK");
@@ -250,15 +250,16 @@ TEST_F(SetupWindow, TheMainDatabaseOutlastsARestartAndItsTicksComeBackWithTheirP
     EXPECT_EQ(RefDbOptions.SMMainDb, starter);
     EXPECT_TRUE(RefDB[0].Search);
 
-    // The settings keep the main database and the preset's name; the window reads that preset as it opens, so the
-    // ticks come back, and its OK keeps them in the preset.
+    // The settings keep the main database, the databases searched and the preset's name; the window reads that
+    // preset as it opens, so the ticks come back with it too, and its OK keeps them in the preset.
     WriteSettings();
     InitGlobals();
     LoadDefaults();
     ReadSettings();
     LoadPDFIndex();
     EXPECT_EQ(RefDbOptions.SMMainDb, starter);
-    EXPECT_FALSE(RefDB[0].Search);
+    EXPECT_TRUE(RefDB[0].Search);
+    RefDB[0].Search = false;
     for (int round = 0; round < 2; ++round) {
         InSetup([] {
             EXPECT_EQ(Find<TableView>("smList").SelectedRow(), 2);
@@ -290,7 +291,10 @@ TEST_F(SetupWindow, TheGeneralPageKeepsItsNumbersInRangeAndItsHeadersClearTheTic
             EXPECT_FALSE(Find<TableView>("smFilter").Shown().Row(row).Checked.value()) << row;
         EXPECT_FALSE(SMParams.SinglePhase || SMParams.ExcludeDuplicates || SMState.SMEraseHits);
 
+        EXPECT_EQ(Ticks(), "x");
         ClickRow("smList", 1);
+        Press("smList", "Space");
+        EXPECT_EQ(Ticks(), "-");
         Press("smList", "Space");
         EXPECT_EQ(Ticks(), "x");
         Click("FileID(0)");

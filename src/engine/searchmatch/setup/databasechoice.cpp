@@ -91,12 +91,27 @@ DatabaseChoice::DatabaseChoice()
     for (const DbChoice& choice : FillDBList(DbOffer::WithLines)) {
         if (choice.Db < 0)
             continue;
-        m_entries.Add({choice.Db, RefDB[choice.Db].Search});
+        m_entries.Add({choice.Db});
         if (RefDB[choice.Db].Kind != UserFile)
             fallback = m_entries.Count();
     }
+    TickSearched();
     if (const int main = EntryOf(RefDbOptions.SMMainDb); !m_entries.Empty())
         Highlight(main > 0 ? main : fallback);
+    // The database that a search takes when none is chosen is shown as the one searched.
+    if (ChoosesNothing())
+        m_entries[m_highlighted].Ticked = true;
+}
+
+void DatabaseChoice::TickSearched()
+{
+    for (SMDbChoice& entry : m_entries)
+        entry.Ticked = entry.Db >= 0 && (RefDB[entry.Db].Search || entry.Db == RefDbOptions.SMMainDb);
+}
+
+bool DatabaseChoice::ChoosesNothing() const
+{
+    return HighlightedDb() >= 0 && std::ranges::none_of(m_entries, &SMDbChoice::Ticked);
 }
 
 QString DatabaseChoice::Text(int entry) const
@@ -170,8 +185,7 @@ void DatabaseChoice::Move(int entry, int target)
 
 void DatabaseChoice::ShowPreset()
 {
-    for (SMDbChoice& entry : m_entries)
-        entry.Ticked = entry.Db >= 0 && (RefDB[entry.Db].Search || entry.Db == RefDbOptions.SMMainDb);
+    TickSearched();
     if (const int main = EntryOf(RefDbOptions.SMMainDb))
         Highlight(main);
 }
@@ -187,11 +201,18 @@ void DatabaseChoice::StoreDbFlags() const
     StoreMainDb();
     if (HighlightedDb() < 0)
         return;
+    // The ticks say what is searched: a highlighted database that is not ticked gives way to the first that is.
+    if (!m_entries[m_highlighted].Ticked) {
+        const auto ticked = std::ranges::find_if(m_entries, [](const SMDbChoice& e) { return e.Db >= 0 && e.Ticked; });
+        if (ticked != m_entries.end())
+            RefDbOptions.SMMainDb = ticked->Db;
+    }
     for (const auto& [db, ticked] : m_entries) {
         if (db >= 0)
             RefDB[db].Search = ticked || db == RefDbOptions.SMMainDb;
     }
     DropCoveredFlags();
+    RememberSearchedDatabases();
     RefDB[RefDbOptions.SMMainDb].Search = false; // It is searched in any case.
 }
 

@@ -31,15 +31,20 @@ public:
     void Move(int entry, int target);
     /// Follows a preset that has just been read.
     void ShowPreset();
+    /// Whether no database is ticked although one is highlighted, so that OK would search none.
+    bool ChoosesNothing() const;
 
     /// Makes the highlighted entry RefDbOptions.SMMainDb.
     void StoreMainDb() const;
-    /// The same, and sets the search flags from the ticks, so that no card is searched twice.
+    /// The same, and sets the search flags from the ticks, so that no card is searched twice; they are remembered for
+    /// the next session. Where the highlighted database is not ticked, the first one ticked is the main database.
     void StoreDbFlags() const;
     /// Writes the file from which the next session takes the order. Throws Error.
     void SaveSubfileOrder() const;
 
 private:
+    /// The databases searched, as the search flags and the main database say.
+    void TickSearched();
     int EntryOf(int db) const;
     int HighlightedDb() const;
 

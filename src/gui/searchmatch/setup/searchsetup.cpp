@@ -135,7 +135,7 @@ xSrch::xSrch() : Dialog(WindowId::xSrch, Str::SearchSetupTitle, SetupPlace)
     Key("Ctrl+Tab", [tabs] { tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count()); });
     On(Changed::Presets, [this] { m_presets = SMPresetNames(); });
     // The window shows the parameters as they are, which Cancel may have left changed since the preset was read.
-    // Which databases are searched besides the main one the settings do not keep: those come from the preset.
+    // Which databases are searched besides the main one comes from the preset when one is chosen.
     if (ChosenPreset() > 0 && ReadSMPreset(RefDbPaths.SMPresetName, PresetPart::Databases))
         m_databases.ShowPreset();
 }
@@ -223,6 +223,10 @@ void xSrch::ResetAll()
 
 void xSrch::Search()
 {
+    if (m_databases.ChoosesNothing()) {
+        ShowMsg(Str::TickSubfilesToSearch, Msg::Information);
+        return;
+    }
     m_databases.StoreDbFlags();
     if (ChosenPreset() > 0)
         WritePreset(RefDbPaths.SMPresetName);
