@@ -96,8 +96,7 @@ const TaskFamily* FamilyOf(int task)
 QStringList LabelsOf(const TaskFamily& family)
 {
     const int task = family.Main.Id;
-    // The stress task is offered only in the editions for other than Western scripts.
-    if (task == ResidualStress.Id || (task == ExternalCalibration.Id && !CalibCurves.Has(CalibSet.CurveSel)))
+    if (task == ExternalCalibration.Id && !CalibCurves.Has(CalibSet.CurveSel))
         return {};
     if (!*family.Presets)
         return {QString()};

@@ -76,14 +76,23 @@ TEST(TaskCatalogue, ListsPresetsAndKeepsSubTasksWithTheirTasksWhenSorted)
 {
     CalibCurves = {{"Curve"}};
     CalibSet.CurveSel = 0;
-    // Without the five rows of the stress task, and with the shipped search preset.
-    EXPECT_EQ(CountOf(ListMacroTasks()), 117 - 5 + 1);
+    // With the shipped search preset.
+    EXPECT_EQ(CountOf(ListMacroTasks()), 117 + 1);
 
-    for (const char* name : {"kelo6.prn", "wide.prn", "kelo6.bgs", "a.wt%", "b.wt%", "c.p6c"})
+    for (const char* name : {"kelo6.prn", "wide.prn", "kelo6.bgs", "a.wt%", "b.wt%", "c.p6c", "steel.sip"})
         SaveLines(UserFolder + name, {});
     const Catalogue rows = ListMacroTasks();
-    EXPECT_EQ(CountOf(rows), 113 + 1 + 1 + 2 * 5 + 4);
+    EXPECT_EQ(CountOf(rows), 118 + 1 + 1 + 2 * 5 + 4 + 1);
     EXPECT_EQ(rows[1].Text(), "Print Plot [wide]");
+    // The stress task, as the other tasks of presets: the current settings, each preset, then its outputs.
+    const auto stress = std::ranges::find(rows, 10110, &CatalogueRow::Task);
+    ASSERT_NE(stress, rows.end());
+    QStringList texts;
+    for (auto row = stress; row != rows.end() && texts.size() < 6; ++row)
+        texts << row->Text().trimmed();
+    EXPECT_EQ(texts, QStringList({"Residual Stress [Current Settings]", "Residual Stress [steel]",
+                                  "File Stress Report (*.KSI)", "File Stress Report (*.XML)",
+                                  "Save Stress-Fit Plot (*.WMF)", "Print Residual Stress Report"}));
 
     const Catalogue sorted = SortMacroTasks(rows);
     EXPECT_TRUE(std::ranges::is_permutation(rows, sorted));
