@@ -53,12 +53,17 @@ std::optional<SetLock> LockOfSet(const QString& name)
     return std::optional<SetLock>(std::in_place, IndexSetLockPath(name));
 }
 
-/// Nothing for files of another version, which can still be imported, and for an empty or overfull database.
+/// Nothing for files of another version, which can still be imported, and for an empty or overfull database. The
+/// user learns of a file of another version, which is not left out without a word.
 std::optional<RefDBRec> OpenDatabase(const QString& name)
 {
     const QString directory = BasePathOf(name) + ".xid";
-    if (SafeFileLen(directory) >= IndexTag.size() && !FileStartsWith(directory, IndexTag))
+    if (SafeFileLen(directory) >= IndexTag.size() && !FileStartsWith(directory, IndexTag)) {
+        constexpr QByteArrayView Kelo5Tag = "R5";
+        MsgNote(ResTextSub(FileStartsWith(directory, Kelo5Tag) ? Str::EarlierUserfile : Str::InvalidOrObsolete,
+                           FilePart(directory)));
         return {};
+    }
     try {
         const auto lock = LockOfSet(name);
         // Another running copy that held the lock may have deleted or renamed the set meanwhile.

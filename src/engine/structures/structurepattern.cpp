@@ -21,6 +21,7 @@
 #include "platform/convert.h"
 #include "platform/paths.h"
 #include "platform/restext.h"
+#include "platform/text.h"
 
 #include <QElapsedTimer>
 
@@ -49,6 +50,16 @@ void ClearCalculatedLines()
     CurrentStructure.Header.LineCount = 0;
     if (HasStructureSticks())
         Refl.Clear();
+}
+
+/// The labels of the atoms, so that the user learns which of them have invalid values.
+QString InvalidAtomLabels(const Structure& structure, const std::vector<int>& atoms)
+{
+    QStringList labels;
+    for (const int i : atoms)
+        if (structure.Atoms.Has(i))
+            labels << structure.Atoms[i].Label.trimmed();
+    return labels.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -179,8 +190,10 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     if (!StructurePattern.HasIntensity())
         return refuse(CalcOutcome::NoIntensity);
     if (interactive) {
-        ShowStatus(Status::Plain,
-                   StructurePattern.InvalidTemperature ? QString(Str::InvalidTemperatureFactor) : QString());
+        ShowStatus(Status::Plain, StructurePattern.InvalidTemperature
+                                      ? GetResText(Str::InvalidTemperatureFactor) + ' ' +
+                                            InBrackets(InvalidAtomLabels(structure, StructurePattern.InvalidAtoms))
+                                      : QString());
         if (const QString note = ThermalModeNote(structure.Header); !note.isEmpty())
             ShowStatus(Status::Held, note);
     }

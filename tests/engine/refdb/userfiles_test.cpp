@@ -8,6 +8,8 @@
 #include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/samplecards.h"
 #include "engine/refdb/userfiles/userfilelist.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/safesave.h"
 #include "platform/setlock.h"
 #include "support/engine/scriptedfeedback.h"
@@ -612,6 +614,22 @@ TEST(OldUserfiles, OfEveryVersionAreImported)
                              5));
     EXPECT_EQ(User().LastMessage(), "[OLD.xid] is invalid or obsolete!");
     EXPECT_EQ(IndexFolderContents(), before);
+
+    // One of Kelo 5 in the index folder is no database of its own, and the user learns how to take its cards.
+    User().Messages.clear();
+    const QString earlier = writers[2]();
+    for (const char* extension : {"xid", "sid", "cid", "zid", "rid"})
+        SaveBytes(IndexFolder() + "KELO5." + extension, ReadBytes(SetFileExt(earlier, extension)));
+    SaveBytes(IndexFolder() + "BROKEN.xid", "XX damaged");
+    LoadPDFIndex();
+    EXPECT_FALSE(FindDB("KELO5"));
+    EXPECT_EQ(User().Messages, (QStringList{"[BROKEN.xid] is invalid or obsolete!",
+                                            "[KELO5.xid] Is a Userfile of an Earlier Version: Import Userfiles "
+                                            "Created before Kelo 6 Reads It"}));
+    for (const char* extension : {"xid", "sid", "cid", "zid", "rid"})
+        QFile::remove(IndexFolder() + "KELO5." + extension);
+    QFile::remove(IndexFolder() + "BROKEN.xid");
+    LoadPDFIndex();
 
     User().Texts = {"Minerals"};
     list.Rename();

@@ -191,7 +191,7 @@ TEST_F(StructurePatternTest, AtomsWithInvalidAnisotropicValuesAreMarkedInTheAtom
     s.Atoms[1].Highlighted = true; // from a calculation before, with other values
     User().Statuses.clear();
     ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
-    EXPECT_EQ(User().LastStatus(), "Invalid Temperature Factor");
+    EXPECT_EQ(User().LastStatus(), "Invalid Temperature Factor [O]") << "names the atom";
     EXPECT_EQ(StructurePattern.InvalidAtoms, std::vector<int>{2});
     EXPECT_FALSE(s.Atoms[1].Highlighted) << "tested and found valid";
     EXPECT_TRUE(s.Atoms[2].Highlighted);

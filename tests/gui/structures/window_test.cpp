@@ -34,7 +34,9 @@
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
+#include "engine/structures/support/cifcases.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/workspace/files/opencommands.h"
 #include "engine/workspace/structures/structureexport.h"
 #include "gui/kit/controls/choices.h"
 #include "gui/kit/controls/fields.h"
@@ -148,6 +150,31 @@ TEST_F(StructureWindow, CalculatesTheCurrentStructureAndListsItsLines)
     ASSERT_EQ(OverlayCount(), overlays + 1);
     EXPECT_EQ(RefOverlay.Last().LineCount(), StructurePattern.Lines.Count());
     EXPECT_EQ(RefOverlay.Last().Lines.front().Hkl(), StructurePattern.Lines[1].Hkl());
+}
+
+TEST_F(StructureWindow, ACifOfAStructureChosenInTheOpenDialogOpensHereAndLeavesThePattern)
+{
+    LoadSilicon();
+    const QString loaded = CurrentScan.FileName;
+    const QString cif = WriteScratch(
+        "gypsum.cif", QString(RockSaltCif("5.64", "1", "0", "_symmetry_space_group_name_H-M 'F m -3 m'"))
+                          .replace("data_x\n", "data_x\n_pd_phase_name gypsum\n_chemical_name_systematic ' ?'\n")
+                          .toUtf8());
+    User().Messages.clear();
+    InNextDialog([&] {
+        Settle();
+        Type("OpenPathText", cif);
+        Press("OpenPathText", "Return");
+        Click("OpenNew");
+    });
+    ReadPatterns();
+    Settle();
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
+    EXPECT_TRUE(FormOpen(WindowId::xTrace));
+    EXPECT_EQ(CurrentStructure.Name, "gypsum");
+    EXPECT_EQ(CurrentStructure.AtomCount(), 2);
+    EXPECT_EQ(ScanCount(), 1);
+    EXPECT_EQ(CurrentScan.FileName, loaded);
 }
 
 TEST_F(StructureWindow, NewReplacesTheLoadedPatternByTheCalculatedOne)

@@ -98,6 +98,9 @@ public:
             throw Error(ErrorNumber::BadFileFormat, Str::AtomListMissing);
         if (!m_note.isEmpty())
             AppendNote(m_read.Value, m_note);
+        // A powder file may name its phase only so.
+        if (S().Name.isEmpty())
+            S().Name = m_phaseName;
         CheckStructureValues(m_read.Value);
         WarnOfSwappedCell();
         RequireCellInRange();
@@ -487,7 +490,8 @@ private:
             const QString rest = name.mid(10);
             if (rest.startsWith(u"name_common") || rest.startsWith(u"name_systematic") ||
                 rest.startsWith(u"name_mineral")) {
-                if (!text.isEmpty())
+                // A name in quotes that only says it is unknown (' ?') is none either.
+                if (!text.isEmpty() && text != u"?" && text != u".")
                     S().Name = JoinComma(S().Name, text);
             } else if (S().Formula.isEmpty() && (rest.startsWith(u"formula_sum") || rest.startsWith(u"formula_str") ||
                                                  rest.startsWith(u"formula_ana") || rest.startsWith(u"formula_moi"))) {
@@ -495,6 +499,9 @@ private:
             }
             if (rest == u"formula_sum" && m_formulaSum.isEmpty())
                 m_formulaSum = text;
+        } else if (name == u"_pd_phase_name") {
+            if (m_phaseName.isEmpty() && text != u"?" && text != u".")
+                m_phaseName = text;
         } else if (name == u"_refine_special_details") {
             AppendToNote(text);
         } else if (name == u"_exptl_crystal_density_diffrn") {
@@ -707,6 +714,7 @@ private:
     QStringList m_occupancyAboveOne;
     QStringList m_negativeB;  // the labels of atoms whose B or U is below 0
     QString m_swapped;        // the note of a cell whose edges and angles look swapped
+    QString m_phaseName;      // _pd_phase_name, the name where the file gives no chemical name
     double m_fileDensity = 0; // g/cm3, as the file gives it or its Z and sum formula
     double m_fileUnits = 0;   // Z
     QString m_formulaSum;

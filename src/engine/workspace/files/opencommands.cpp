@@ -90,6 +90,9 @@ void ActOnOpenChoice(const OpenChoice& choice)
     case OpenAction::None:
         return;
     case OpenAction::Load:
+        // A structure chosen alone opens in the structure window, and leaves the work as it is.
+        if (choice.Files.size() == 1 && OpenStructureCif(choice.Files[0].Path))
+            return;
         if (ConfirmErase())
             ReadChosenFiles(choice, Placement::Replace);
         return;

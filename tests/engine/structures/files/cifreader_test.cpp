@@ -627,6 +627,23 @@ TEST(CifReader, RefusesCellsOfNoStructureAndSaysWhatItKeepsOrReplaces)
     }
 }
 
+TEST(CifReader, AQuotedUnknownNameIsNoNameAndThePhaseNameServesWhereThereIsNone)
+{
+    const QString salt = RockSaltCif("5.64", "1", "0", "_symmetry_space_group_name_H-M 'F m -3 m'");
+    const struct {
+        QString Items;
+        const char* Name;
+    } cases[] = {
+        {"_pd_phase_name gypsum\n_chemical_name_systematic ' ?'\n", "gypsum"},
+        {"_chemical_name_systematic ' ?'\n_chemical_name_mineral Halite\n_pd_phase_name salt\n", "Halite"},
+        {"_chemical_name_common '.'\n", ""},
+    };
+    for (const auto& [items, name] : cases) {
+        SCOPED_TRACE(items.toStdString());
+        EXPECT_EQ(ReadCifText(QString(salt).replace("data_x\n", "data_x\n" + items), {}).Value.Name, name);
+    }
+}
+
 TEST(CifReader, OperatorsOfNoGroupNeverPassAsTheirNamedGroup)
 {
     SKIP_WITHOUT_SHARED_DATA();
