@@ -10,6 +10,7 @@
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/processing/calibration/linelist.h"
 #include "engine/processing/calibration/widthcurve.h"
 #include "engine/stress/strings.h"
 #include "numlib/maths/scalar.h"
@@ -25,6 +26,9 @@ namespace {
 
 constexpr double SignificantSigmas = 3;
 constexpr double StrainPerSlope = 0.25;
+// A profile at least this share of the highest counts as a strong line: on LaB6, where the default instrument width
+// leaves out all eight lines, the three profiles left are 4 % of the highest and less.
+constexpr double StrongShare = 0.2;
 
 double ProfileBreadth(const FitProfileRec& profile)
 {
@@ -168,6 +172,49 @@ void SetTexts(SizeStrainFit& fit)
         fit.FitPhase != 0 ? RefOverlayCaption(RefOverlay[fit.FitPhase], false) : GetResText(Str::AllUnrejectedPeaks);
 }
 
+double NetHeight(const SizePoint& point)
+{
+    return FitProfile[point.Profile].NetHeight();
+}
+
+/// Every strong line of the fit is left out, as no broader than the instrument or rejected.
+QString StrongLinesWarning(const SizeStrainFit& fit)
+{
+    const auto strongest = std::ranges::max_element(fit.Points, {}, NetHeight);
+    if (strongest == fit.Points.end())
+        return {};
+    const double strong = StrongShare * NetHeight(*strongest);
+    if (std::ranges::any_of(fit.Points, [strong](const SizePoint& p) { return p.Used && NetHeight(p) >= strong; }))
+        return {};
+    const float twoTheta = FitProfile[strongest->Profile].TwoTheta + PlotState.ZeroShift;
+    return ResTextSub(Str::StrongLinesLeftOut, Format(InstrumentFWHM(twoTheta, 0), "#0.000"));
+}
+
+/// Points of the fit at no line of the phase, or with the profiles of no phase, at no line of any overlay shown.
+QString ForeignLinesWarning(const SizeStrainFit& fit)
+{
+    std::vector<int> phases;
+    for (int overlay = 1; overlay <= OverlayCount(); ++overlay)
+        if (fit.FitPhase == 0 ? RefOverlay[overlay].IsShown() : overlay == fit.FitPhase)
+            phases.push_back(overlay);
+    if (phases.empty())
+        return {};
+    const std::vector<LineRec> lines = LinesOfOverlays(phases);
+    const auto atLine = [&lines](const SizePoint& point) {
+        const double twoTheta = FitProfile[point.Profile].TwoTheta + PlotState.ZeroShift;
+        return std::ranges::any_of(lines, [twoTheta](const LineRec& line) {
+            return std::abs(line.TwoTheta - twoTheta) <= CalibSet.ErrorWindow;
+        });
+    };
+    const auto used = std::ranges::count_if(fit.Points, &SizePoint::Used);
+    const auto foreign = std::ranges::count_if(fit.Points, [&](const SizePoint& p) { return p.Used && !atLine(p); });
+    if (foreign == 0)
+        return {};
+    const QString phase =
+        fit.FitPhase != 0 ? RefOverlayCaption(RefOverlay[fit.FitPhase], false) : GetResText(Str::TheOverlaysShown);
+    return ResTextSub(Str::PointsAtNoLine, QString::number(foreign) + '/' + QString::number(used), phase);
+}
+
 } // namespace
 
 double SizeStrainFit::Size() const
@@ -257,6 +304,8 @@ SizeStrainFit FitSizeStrain()
         break;
     }
     SetTexts(fit);
+    for (const QString& warning : {ForeignLinesWarning(fit), StrongLinesWarning(fit)})
+        fit.Warning += (fit.Warning.isEmpty() || warning.isEmpty() ? "" : " ") + warning;
     return fit;
 }
 

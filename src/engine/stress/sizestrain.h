@@ -45,6 +45,9 @@ struct SizeStrainFit {
     QString EsdText;
     QString CorrelationText;
     QString PhaseText;
+    // What makes the result doubtful as the phase's: strong lines that are all left out, or points at no line of the
+    // phase. Empty when there is nothing to say.
+    QString Warning;
 };
 
 /// The peak is significant and belongs to the phase in analysis.

@@ -222,7 +222,10 @@ private:
         std::vector<Item> panels;
         for (int i = 0; i < 5; ++i)
             panels.push_back(Grow(Label(Indexed("HelloBar", i + 1), texts[i]).Framed()));
-        return Tight(Wrap(panels), 2);
+        auto& warning = Label("Warning", [fit] { return fit().Warning; }).Wrapped().VisibleIf([fit] {
+            return !fit().Warning.isEmpty();
+        });
+        return Column{Tight(Wrap(panels), 2), warning};
     }
 
     SizePane& m_pane;

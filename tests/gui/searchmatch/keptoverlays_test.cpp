@@ -27,20 +27,7 @@ int OverlayNamed(const QString& name)
     return 0;
 }
 
-/// Searches from the toolbar, with the background removed as it asks, checks the hits that the program believes and
-/// closes the list, so that the checked hits stay as overlays.
-void SearchAndCheck()
-{
-    User().Answers = {Answer::Yes};
-    InNextDialog([] {
-        Press("pList", "Ctrl+4");
-        Press("pList", "Esc");
-    });
-    Click("rTools(19)");
-    Settle();
-}
-
-/// The same, with "Erase Existing PDF Hits" unticked in the set-up first.
+/// As SearchAndCheckHits, with "Erase Existing PDF Hits" unticked in the set-up first.
 void SearchAddingToTheHits()
 {
     User().Answers = {Answer::Yes};
@@ -84,7 +71,7 @@ protected:
         SKIP_WITHOUT_SHARED_DATA();
         StartWithFile(CopyOfSharedData("patterns/rockjock/dolomite.xy"));
         RefOverlay.Clear();
-        SearchAndCheck();
+        SearchAndCheckHits();
         ASSERT_NE(OverlayNamed("Dolomite"), 0);
         ASSERT_TRUE(ReadDropFile(CopyOfSharedData("patterns/rockjock/ilmenite.xy")));
         Settle();
@@ -95,7 +82,7 @@ protected:
 
 TEST_F(KeptOverlays, ASearchThatErasesTheHitsTakesThePhasesOfThePatternBeforeWithThem)
 {
-    SearchAndCheck();
+    SearchAndCheckHits();
     ASSERT_NE(OverlayNamed("Ilmenite"), 0);
     EXPECT_EQ(OverlayNamed("Dolomite"), 0);
     std::set<ColorRef> colors;

@@ -6,6 +6,7 @@
 #include "engine/workspace/files/filekinds.h"
 #include "gui/kit/windows/window.h"
 #include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 
 #include <QApplication>
@@ -44,6 +45,17 @@ QString WritePatternF(const QString& name, double shift)
 void StartWithPatternF()
 {
     StartWithFile(WritePatternF());
+}
+
+void SearchAndCheckHits()
+{
+    User().Answers = {Answer::Yes};
+    InNextDialog([] {
+        Press("pList", "Ctrl+4");
+        Press("pList", "Esc");
+    });
+    Click("rTools(19)");
+    Settle();
 }
 
 } // namespace kelo

@@ -19,4 +19,8 @@ QString WritePatternF(const QString& name = "f.dif", double shift = 0);
 
 void StartWithPatternF();
 
+/// Searches from the toolbar, with the background removed as it asks, checks the hits that the program believes
+/// (Ctrl+4) and closes the list, so that the checked hits stay as overlays.
+void SearchAndCheckHits();
+
 } // namespace kelo

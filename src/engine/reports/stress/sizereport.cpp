@@ -155,6 +155,8 @@ bool SaveSizeReport(const QString& path, const QString& title)
     for (const SizePoint& point : fit.Points)
         body << line(SizeRow(point));
     body << "" << SizeSummaryText(fit);
+    if (!fit.Warning.isEmpty())
+        body << fit.Warning;
     return SaveReport(path, SizeGraphTitle(title), body);
 }
 
@@ -174,6 +176,10 @@ void DrawSizeReport(ReportPage& page, const QString& title, bool withPattern, bo
     page.PrintRule(y, page.Area().left(), page.Area().right());
     y += 90;
     page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), SizeSummaryText(fit));
+    if (!fit.Warning.isEmpty()) {
+        y += line;
+        page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), fit.Warning);
+    }
     y += line + 500;
     const double bottom = page.Area().bottom() - 500;
     const double room = PageGraphHeight(y, bottom, line, shareWithPattern);

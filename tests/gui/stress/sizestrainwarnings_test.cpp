@@ -1,0 +1,56 @@
+// Size and strain of a line standard as an analyst takes it: a search, all peaks fitted, and the size-strain plot.
+
+#include "engine/core/windows.h"
+#include "engine/fitting/profiles.h"
+#include "engine/model/fits.h"
+#include "engine/model/instrument.h"
+#include "engine/model/overlays.h"
+#include "engine/searchmatch/peakassignment.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
+#include "support/shareddata.h"
+
+#include <QScopedValueRollback>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(SizeStrainWarnings, AResultFromProfilesThatAreNotThePhasesStrongLinesSaysSo)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/standards/lab6_srm660b_lab.xy"));
+    RefOverlay.Clear();
+    SearchAndCheckHits();
+    ASSERT_GT(OverlayCount(), 0);
+    ShowWindow(WindowId::xPFit);
+    Click("PFitAll");
+    Settle();
+    ASSERT_GT(FitCount(), 8);
+    ClickMenuItem("ViewItem(7)");
+    ASSERT_TRUE(FormOpen(WindowId::xSizeFit));
+
+    // The standard's lines are narrower than the default instrument width of 0.1 degree: all of them are left out.
+    ASSERT_EQ(ConstantFWHM, DefaultConstantFWHM);
+    const QString warning = TextOf("Warning");
+    EXPECT_TRUE(Find<QWidget>("Warning").isVisible());
+    EXPECT_TRUE(warning.contains("Every strong line is left out, as no broader than the instrument's FWHM (0.100°)"))
+        << qPrintable(warning);
+    EXPECT_TRUE(warning.contains("points of the fit lie at no line of [")) << qPrintable(warning);
+    Shoot("xSizeFit-warning");
+
+    // With an instrument width below the lines' and the profiles given to the lines of the phase, the fit is the
+    // phase's, and there is nothing to say.
+    const QScopedValueRollback width(ConstantFWHM, 0.03F);
+    CollectOverlayLines();
+    PublishFits();
+    Settle();
+    EXPECT_EQ(TextOf("Warning"), "");
+    EXPECT_FALSE(Find<QWidget>("Warning").isVisible());
+    EXPECT_NE(TextOf("HelloBar(5)"), "All Unrejected Peaks  ");
+}
+
+} // namespace
+} // namespace kelo
