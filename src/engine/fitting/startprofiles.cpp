@@ -22,6 +22,20 @@ namespace {
 constexpr int SearchPoints = 2;    // to each side, for the highest count
 constexpr int LeastStepsApart = 3; // between a click and any profile
 
+constexpr double TooHighAbove = 1.1; // a start height more than a tenth above the counts is no peak of theirs
+
+/// The point of the highest count within two points of an angle, and that count, or `floor` where none is higher.
+/// The first of equal counts wins.
+std::pair<int, int> HighestNear(float twoTheta, int floor)
+{
+    const int nearest = std::clamp(CurrentScan.PointAt(twoTheta), SearchPoints, WorkCounts.Count() - 1 - SearchPoints);
+    std::pair<int, int> highest{nearest, floor};
+    for (int point = nearest - SearchPoints; point <= nearest + SearchPoints; ++point)
+        if (WorkCounts[point] > highest.second)
+            highest = {point, WorkCounts[point]};
+    return highest;
+}
+
 bool ListIsFull()
 {
     return FitCount() >= MaxFitProfiles;
@@ -99,16 +113,8 @@ bool AddFitProfileAt(float twoTheta, int claimedTop, ShapeChoice shape)
     if (ListIsFull() || WorkCounts.Count() <= 2 * SearchPoints)
         return false;
     const int background = BackgroundAt(0, twoTheta);
-    const int nearest = std::clamp(CurrentScan.PointAt(twoTheta), SearchPoints, WorkCounts.Count() - 1 - SearchPoints);
-    int highest = nearest;
-    int top = background;
-    for (int point = nearest - SearchPoints; point <= nearest + SearchPoints; ++point) {
-        if (WorkCounts[point] > top) {
-            top = WorkCounts[point];
-            highest = point;
-        }
-    }
-    if (claimedTop > 1.1 * top)
+    const auto [highest, top] = HighestNear(twoTheta, background);
+    if (claimedTop > TooHighAbove * top)
         return false;
     const float angle = CurrentScan.AngleAt(highest);
     AppendSelected(shape, angle, Ka1Top(top, background, angle));
@@ -122,6 +128,13 @@ bool AddFitProfileThere(float twoTheta)
     const int point = std::clamp(CurrentScan.PointAt(twoTheta), 0, WorkCounts.Count() - 1);
     AppendSelected(ShapeChoice::Chosen, twoTheta, Ka1Top(WorkCounts[point], BackgroundAt(0, twoTheta), twoTheta));
     return true;
+}
+
+bool CountsReach(float twoTheta, int top)
+{
+    if (!CurrentScan.Covers(twoTheta) || WorkCounts.Count() <= 2 * SearchPoints)
+        return false;
+    return top <= TooHighAbove * HighestNear(twoTheta, 0).second;
 }
 
 bool AddProfileAtCursor(ShapeChoice shape, Qt::KeyboardModifiers keys, QPoint place)

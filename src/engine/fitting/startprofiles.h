@@ -24,6 +24,10 @@ bool AddFitProfileAt(float twoTheta, int claimedTop = 1, ShapeChoice shape = Sha
 /// whether it was added.
 bool AddFitProfileThere(float twoTheta);
 
+/// Whether the counts of the current pattern within two points of an angle come within a tenth of a profile's top,
+/// as they do where the profile was fitted, and not where its pattern had a peak that this one lacks.
+bool CountsReach(float twoTheta, int top);
+
 /// At a place in the zoom pane. With a modifier key held it stays exactly there, else it moves to the peak.
 bool AddProfileAtCursor(ShapeChoice shape, Qt::KeyboardModifiers keys, QPoint place);
 

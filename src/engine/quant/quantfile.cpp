@@ -96,8 +96,10 @@ bool HasBothMeasures(const QuantSampleRec& sample, int p)
 /// Profiles at the stored angles that the current pattern holds, with the stored shapes and lines.
 void RemakeProfiles(const NumberedList<FitProfileRec>& stored)
 {
+    // A profile goes only where the counts of this pattern reach its top, so that none is fitted where the pattern that
+    // it was saved with had a peak and this one has not.
     for (const FitProfileRec& old : stored) {
-        if (!AddFitProfileThere(old.TwoTheta))
+        if (!CountsReach(old.TwoTheta, old.TopCounts) || !AddFitProfileThere(old.TwoTheta))
             continue;
         FitProfileRec& made = FitProfile[FitCount()];
         made.GroupNo = old.GroupNo;

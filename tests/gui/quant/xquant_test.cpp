@@ -4,6 +4,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/profiles.h"
+#include "engine/fitting/startprofiles.h"
 #include "engine/graphics/page/pagemetrics.h"
 #include "engine/graphics/quant/calibrationplot.h"
 #include "engine/model/cards.h"
@@ -41,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
@@ -95,6 +97,33 @@ TEST(xQuant, TheLineCountOfAPhaseCountsOnlyTheProfilesThatTheListsShow)
     EXPECT_EQ(Find<TableView>("sList").Shown().RowCount(), 1);
     EXPECT_EQ(RefOverlay[1].FitLines, 1);
     EXPECT_EQ(Find<TableView>("pList").Shown().Row(1).Cells.value(int(QuantColumn::Lines)), "1");
+}
+
+TEST(xQuant, WeightsWorkedOutGoWhenAPhaseLosesItsProfile)
+{
+    ThreePhases();
+    ShowWindow(WindowId::xQuant);
+    Click("CalcWTP");
+    ASSERT_GT(RefOverlay[3].WtPct, 0);
+    ASSERT_TRUE(IsEnabled("PrntOK"));
+    const auto cell = [](int phase, QuantColumn column) {
+        return Find<TableView>("pList").Shown().Row(phase).Cells.value(int(column));
+    };
+    ASSERT_FALSE(cell(3, QuantColumn::WtNorm).isEmpty());
+
+    // The only profile of the third phase unticked: no weight stays that it went into.
+    ClickRow("pList", 3);
+    TickRow("rList", 3);
+    EXPECT_EQ(cell(3, QuantColumn::Lines), "0");
+    for (const int phase : {1, 2, 3}) {
+        EXPECT_EQ(RefOverlay[phase].WtPct, 0) << phase;
+        for (const QuantColumn column : {QuantColumn::WtPct, QuantColumn::WtNorm, QuantColumn::VolNorm})
+            EXPECT_FALSE(cell(phase, column).contains(QRegularExpression("[1-9]")))
+                << phase << ' ' << qPrintable(cell(phase, column));
+    }
+    EXPECT_FALSE(IsEnabled("PrntOK"));
+    EXPECT_FALSE(IsEnabled("CopyOK(0)"));
+    DiscardWindows();
 }
 
 TEST(xQuant, APhaseWithoutFittedPeaksLeavesTheOthersToBeWeighedAndIsNamed)
@@ -974,6 +1003,32 @@ TEST(xQuant, AnAnalysisLoadedOnAnotherPatternSelectsItsFirstPhaseAndListsOnlyThe
     Notify(Changed::Overlays);
     Settle();
     EXPECT_EQ(Find<TableView>("sList").Shown().RowCount(), 0);
+    DiscardWindows();
+}
+
+TEST(xQuant, AnAnalysisLoadedOnAnotherPatternPutsNoProfileWhereThatHasNoPeak)
+{
+    InstallPattern(DoubletScan(10, 90, {{30, 3400}, {40, 2000}, {50, 1000}, {60, 1500}}));
+    ThreePhases();
+    ASSERT_TRUE(AddFitProfileAt(60));
+    FitProfile[4].Phase = 3;
+    ShowWindow(WindowId::xQuant);
+    User().Texts = {"four"};
+    Click("SaveOK");
+    CloseWindow(WindowId::xQuant);
+
+    // The next pattern has the peaks of the phases, but none at 60 degrees, nor anything else there.
+    InstallPattern(DoubletScan(10, 90, {{30.04, 1700}, {40.02, 3000}, {50.02, 1500}}, 7));
+    EraseFits();
+    RefOverlay.Clear();
+    ShowWindow(WindowId::xQuant);
+    Pick("fList", "four");
+    ASSERT_EQ(FitCount(), 3);
+    for (const FitProfileRec& profile : FitProfile)
+        EXPECT_LT(profile.TwoTheta, 55);
+    Click("PFitOK");
+    for (const FitProfileRec& profile : FitProfile)
+        EXPECT_LT(profile.TwoTheta, 55);
     DiscardWindows();
 }
 
