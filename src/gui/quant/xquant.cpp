@@ -266,6 +266,8 @@ private:
         const QScopedValueRollback own(m_ownChange, true);
         m_calculated = mode;
         FitAssayProfiles();
+        // The profiles that the fit gave count as the lists show them.
+        CountPhaseLines();
         CalculateQuant(mode);
         Notify(Changed::Overlays);
     }
@@ -408,6 +410,11 @@ private:
         if (old != 0 && profile.Phase != 0 && old != profile.Phase)
             AssignFitLine(keys[row - 1], profile.Phase);
         CountPhaseLines();
+        // The weights worked out went with the profiles as they were assigned; the next calculation gives new ones.
+        if (old != profile.Phase) {
+            ForgetComputedWeights();
+            m_calculated.reset();
+        }
         Notify(Changed::Fits);
     }
 

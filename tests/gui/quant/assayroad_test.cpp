@@ -11,9 +11,11 @@
 #include "engine/patternio/patternfile.h"
 #include "engine/quant/assay.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/reports/quantreport.h"
 #include "engine/searchmatch/searchmatch.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/workspace/commands/presetsearch.h"
+#include "gui/kit/lists/tableview.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -86,6 +88,14 @@ TEST(AssayRoad, CalcWeightsAfterASearchFitsThePhasesAsTheAssayOfAMacroDoes)
         const std::map<QString, float> window = Weights();
         ASSERT_TRUE(HasFits());
         EXPECT_TRUE(FormOpen(WindowId::xQuant)) << "the fit that the window asked for closed it";
+        // Each phase counts the profiles that the window lists as its own.
+        const Table phases = Find<TableView>("pList").Shown();
+        for (int p = 1; p <= OverlayCount(); ++p) {
+            const auto listed = std::ranges::count_if(FitProfile, [p](const FitProfileRec& profile) {
+                return profile.Phase == p && profile.NetHeight() > 1;
+            });
+            EXPECT_EQ(phases.Row(p).Cells.value(int(QuantColumn::Lines)), QString::number(listed)) << p;
+        }
         EXPECT_NEAR(window.at(phase), weighed, 0.06);
 
         // To the last digit, since the two take the same steps on the same counts.
