@@ -4,7 +4,7 @@
 
 namespace kelo::Str {
 
-constexpr ResText KeptFromPattern{86188, "(kept from %1, not identified on this pattern)"};
+constexpr ResText KeptFromPattern{87601, "(kept from %1, not identified on this pattern)"};
 constexpr ResText Major{770, "Major"};
 constexpr ResText Minor{771, "Minor"};
 constexpr ResText Trace{772, "Trace"};

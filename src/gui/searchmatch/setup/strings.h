@@ -18,7 +18,7 @@ constexpr ResText EnterNameToSave{30147, "Enter File Name to Save"};
 constexpr ResText DeletePresetTip{40672, "Delete the Selected File"};
 
 constexpr ResText SubfilesToSearch{40673, "[ ] Subfiles to Search:"};
-constexpr ResText TickSubfilesToSearch{86190, "Tick the Subfiles to Search!"};
+constexpr ResText TickSubfilesToSearch{87603, "Tick the Subfiles to Search!"};
 constexpr ResText SearchFilters{40674, "[ ] Search/Match Filters:"};
 constexpr ResText UncheckFiltersTip{40675, "Click to Uncheck All Filters"};
 constexpr ResText UseChemistryFilter{4001, "Use Chemistry Filter"};
