@@ -77,7 +77,8 @@ QString FindFile(const QString& path)
     if (QFileInfo(folder + name).isFile())
         return folder + name;
     const QString found = HasWildcards(name) ? ListFiles(folder, name).value(0) : NameInAnyCase(folder, name);
-    return found.isEmpty() ? QString() : folder + found;
+    // A folder's listing of files holds links to what is none, such as a pipe, which would never end a read.
+    return found.isEmpty() || !QFileInfo(folder + found).isFile() ? QString() : folder + found;
 }
 
 bool FolderExists(const QString& path)

@@ -27,7 +27,7 @@ struct Decoding {
 QByteArray BytesOf(const QString& path)
 {
     if (!FileExists(path))
-        throw Refusal{ReadFault::Missing};
+        throw Refusal{QFileInfo::exists(path) ? ReadFault::NotAFile : ReadFault::Missing};
     if (SafeFileLen(path) > LargestPatternFile)
         throw Refusal{ReadFault::TooLarge};
     try {

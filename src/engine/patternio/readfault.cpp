@@ -6,7 +6,25 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace kelo {
+namespace {
+
+/// What a path names that is no file: a link is followed to it.
+const ResText& NotAFileText(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISDIR(status.st_mode))
+        return Str::IsAFolder;
+    if (S_ISFIFO(status.st_mode))
+        return Str::IsAPipe;
+    return S_ISSOCK(status.st_mode) ? Str::IsASocket : Str::IsADevice;
+}
+
+} // namespace
 
 QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat format)
 {
@@ -35,6 +53,8 @@ QString ReadErrorMessage(ReadFault fault, const QString& path, PatternFormat for
         return ResTextSub(Str::OwnReportNoPattern, FilePart(path));
     case ReadFault::Missing:
         return ResTextSub(Str::CantFind, FilePart(path));
+    case ReadFault::NotAFile:
+        return ResTextSub(NotAFileText(path), FilePart(path));
     case ReadFault::NoAccess:
         return GetResText(Str::UnableToAccess) + SpInBrackets(FolderPart(path));
     case ReadFault::Undescribed:

@@ -6,6 +6,7 @@ namespace kelo {
 
 /// Why a pattern file could not be read.
 enum class ReadFault {
+    NotAFile = -9, ///< A folder, a pipe, a device or a socket: nothing that holds a pattern.
     NoAccess = -8,
     Undescribed = -3, ///< A format that is known by name only.
     Missing = -2,

@@ -11,6 +11,7 @@
 #include "engine/services/asciidefs/asciideffile.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/formats/dlistfile.h"
+#include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/binarylayout.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <random>
+#include <sys/stat.h>
 
 namespace kelo {
 namespace {
@@ -306,6 +308,25 @@ TEST(Readers, FaultsAreExplained)
     EXPECT_EQ(ReadPatternFile(columns, DiffracPlus).Fault, ReadFault::NotThisFormat);
     EXPECT_EQ(ReadPatternFile(WriteScratch("b.xy", "400 1\n401 2\n"), XYColumns).Fault, ReadFault::StartAngle);
     EXPECT_EQ(ReadPatternFile(WriteScratch("letter.txt", "Dear Sir,\n1 2\n")).Fault, ReadFault::NotThisFormat);
+}
+
+TEST(Readers, AFolderAPipeOrADeviceChosenAsAPatternSaysWhatItIs)
+{
+    MakeFolder(Scratch("folder.xy"));
+    ASSERT_EQ(mkfifo(Scratch("pipe.xy").toUtf8().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(Scratch("pipe.xy"), Scratch("linked.xy")));
+    const std::pair<QString, std::string> cases[] = {
+        {Scratch("folder.xy"), "[folder.xy] is a folder, not a pattern file"},
+        {Scratch("pipe.xy"), "[pipe.xy] is a pipe, not a pattern file"},
+        {Scratch("linked.xy"), "[linked.xy] is a pipe, not a pattern file"},
+        {"/dev/zero", "[zero] is a device, not a pattern file"},
+        {Scratch("none.xy"), "Can't Find [none.xy]"},
+    };
+    for (const auto& [path, message] : cases)
+        for (const PatternFormat format : {PatternFormat::All, XYColumns}) {
+            const PatternFile file = ReadPatternFile(path, format); // a pipe without a writer would never end
+            EXPECT_EQ(ReadErrorMessage(file.Fault, path, file.Format).toStdString(), message);
+        }
 }
 
 TEST(Readers, TheProgramsOwnReportsAndListsAreNoPatterns)
