@@ -4,6 +4,7 @@
 #include "platform/fileerror.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/places.h"
 #include "platform/restext.h"
 #include "platform/setlock.h"
 #include "platform/strings.h"
@@ -14,11 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -52,14 +54,91 @@ QString TargetOf(const QString& path, Spelling spelling = Spelling::AsOnDisk)
 /// Files of the program's own that are older than this are leftovers of a run that was killed, unless locked.
 extern const QDateTime programStart = QDateTime::currentDateTimeUtc();
 
-QString RandomTag()
+namespace {
+
+constexpr int KeyBytes = 32;
+constexpr int TagHalf = 16; // hexadecimal digits of the random part of a tag, and of its seal
+
+QByteArray RandomBytes(int count)
 {
-    return QString::number(QRandomGenerator::system()->generate64(), 36);
+    QByteArray bytes(count, '\0');
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(bytes.data()),
+                                         reinterpret_cast<quint32*>(bytes.data() + count));
+    return bytes;
+}
+
+/// The key of this user's copies of the program, kept in the profile where only the user may read it: what proves a
+/// name or a journal to be the program's own. It is made once, under another name first, so that a kill leaves
+/// either none or a whole one. Where none can be kept, the run has a key of its own, and trusts nothing older.
+QByteArray MakeKey()
+{
+    const QString path = ProfileFolder() + "swap.key";
+    const QByteArray name = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+            struct stat status {};
+            QByteArray key(KeyBytes + 1, '\0');
+            const bool own = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+                             (status.st_mode & 077) == 0;
+            const ssize_t size = own ? ::read(fd, key.data(), std::size_t(key.size())) : -1;
+            ::close(fd);
+            if (size == KeyBytes)
+                return key.left(KeyBytes);
+        }
+        QDir().mkpath(ProfileFolder());
+        const QByteArray made = QFile::encodeName(path + '.' + QString::number(::getpid()));
+        const int fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            break;
+        const QByteArray key = RandomBytes(KeyBytes);
+        const bool written = ::write(fd, key.constData(), KeyBytes) == KeyBytes && ::fsync(fd) == 0;
+        ::close(fd);
+        // A key that another copy made meanwhile stays; one that cannot be read is replaced.
+        if (written && ::link(made.constData(), name.constData()) != 0 && errno != EEXIST)
+            ::rename(made.constData(), name.constData());
+        ::unlink(made.constData());
+    }
+    return RandomBytes(KeyBytes);
+}
+
+const QByteArray& ProgramKey()
+{
+    static const QByteArray key = MakeKey();
+    return key;
+}
+
+QByteArray Mac(QByteArrayView purpose, QByteArrayView text)
+{
+    QMessageAuthenticationCode code(QCryptographicHash::Sha256, ProgramKey());
+    code.addData(purpose.data(), purpose.size());
+    code.addData(text.data(), text.size());
+    return code.result();
+}
+
+} // namespace
+
+QString SealedTag()
+{
+    const QByteArray random = RandomBytes(TagHalf / 2).toHex();
+    return QString::fromLatin1(random + Mac("tag:", random).left(TagHalf / 2).toHex());
+}
+
+bool IsSealedTag(QStringView tag)
+{
+    const QByteArray bytes = tag.toLatin1();
+    return bytes.size() == 2 * TagHalf &&
+           std::ranges::all_of(bytes, [](char c) { return std::isxdigit(c) && !std::isupper(c); }) &&
+           Mac("tag:", bytes.left(TagHalf)).left(TagHalf / 2).toHex() == bytes.mid(TagHalf);
+}
+
+QByteArray JournalSeal(const QString& journal, QByteArrayView text)
+{
+    return Mac("journal:" + QFile::encodeName(FilePart(journal)) + '\n', text).toHex();
 }
 
 QString UnusedNameBeside(const QString& path)
 {
-    return FolderPart(path) + ".kelo-" + RandomTag();
+    return FolderPart(path) + OwnPrefix + SealedTag();
 }
 
 void Rename(const QString& from, const QString& to, const QString& target)
@@ -131,12 +210,13 @@ bool IsOwnFile(const QString& path)
     return status && S_ISREG(status->st_mode) && status->st_uid == ::geteuid();
 }
 
-/// Whether a name is one that the program gives the files that it stages: its prefix and a random tag, so that no
-/// file of the user's, nor a lock file of a set whose name begins alike, is taken for one.
+/// Whether a name is one that the program gives the files that it stages: its prefix and a tag that its key seals,
+/// so that no file of the user's, nor one that another program put there under a name alike, is taken for one.
 bool IsStagingName(const QString& path)
 {
-    static const QRegularExpression name(QStringLiteral("^\\.kelo-[0-9a-z]+$"));
-    return name.match(FilePart(path)).hasMatch();
+    const QString name = FilePart(path);
+    return name.startsWith(QLatin1String(OwnPrefix)) &&
+           IsSealedTag(QStringView(name).mid(qsizetype(strlen(OwnPrefix))));
 }
 
 void Step()
@@ -225,6 +305,7 @@ void WriteJournal(const QString& path, const char* way, const std::vector<FileSw
         text += PatchLine(patch);
     for (const FileSwap::MovedFolder& folder : folders)
         text += FolderLine(folder);
+    text += "S " + JournalSeal(path, text) + '\n';
     SaveBeside(path, text, shown);
 }
 
@@ -516,7 +597,7 @@ void FileSwap::Enter(const Entry& entry)
 void FileSwap::Journal(const QString& target, const QString& staged)
 {
     if (!m_journalFile) {
-        m_journal = FolderPart(m_first) + JournalPrefix + RandomTag();
+        m_journal = FolderPart(m_first) + JournalPrefix + SealedTag();
         m_journalFile = std::make_unique<QFile>(m_journal);
         Step();
         if (!m_journalFile->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
@@ -642,7 +723,7 @@ void FileSwap::Commit()
     // The patches of each file together, in the order given.
     std::ranges::stable_sort(m_patches, {}, &Patched::Target);
     if (m_journal.isEmpty())
-        m_journal = FolderPart(first) + JournalPrefix + RandomTag();
+        m_journal = FolderPart(first) + JournalPrefix + SealedTag();
     // The journal of the staged files becomes the one of the swap in one step.
     m_journalFile.reset();
     WriteJournal(m_journal, Forward, m_entries, m_patches, m_folders, first);

@@ -1,6 +1,8 @@
 // Finishing the saves that a kill or a fault left behind: a save's journal is read, what it names is judged, and the
 // save goes forward or back, as the journal says.
 
+#include "platform/error.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
 #include "platform/swapsteps.h"
@@ -11,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kelo {
 
@@ -40,7 +43,8 @@ struct JournalText {
     std::vector<FileSwap::Entry> Entries;
     std::vector<FileSwap::Patched> Patches;
     std::vector<FileSwap::MovedFolder> Folders;
-    bool Sound = true; // every line is one of the program's
+    bool Sound = true;   // every line is one of the program's
+    bool Sealed = false; // by the program's key
 };
 
 JournalText ReadJournal(const QString& path)
@@ -49,13 +53,23 @@ JournalText ReadJournal(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {.Sound = false};
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QByteArray bytes = file.readAll();
+    const QList<QByteArray> lines = bytes.split('\n');
     journal.Way = lines.value(0);
+    // A journal that puts files in place or back holds the seal of the program's key on all that comes before.
+    if (journal.Way != Staging) {
+        const qsizetype sealAt = bytes.lastIndexOf("\nS ", bytes.size() - 2);
+        journal.Sealed = sealAt > 0 && bytes.endsWith('\n') &&
+                         bytes.sliced(sealAt + 3, bytes.size() - sealAt - 4) ==
+                             JournalSeal(path, QByteArrayView(bytes).first(sealAt + 1));
+    }
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
         const QList<QByteArray> fields = line.split(' ');
         bool numbers = true;
-        if (fields.size() == 4 && fields[0] == "F") {
+        if (fields.size() == 2 && fields[0] == "S" && journal.Way != Staging) {
+            numbers = i >= lines.size() - 2;
+        } else if (fields.size() == 4 && fields[0] == "F") {
             journal.Entries.push_back({FieldText(fields[1]), FieldText(fields[2]), FieldText(fields[3])});
         } else if (fields.size() == 6 && fields[0] == "P") {
             bool at = false;
@@ -71,7 +85,8 @@ JournalText ReadJournal(const QString& path)
         }
         journal.Sound = journal.Sound && numbers;
     }
-    journal.Sound = journal.Sound && (journal.Way == Staging || journal.Way == Forward || journal.Way == Backward);
+    journal.Sound = journal.Sound &&
+                    (journal.Way == Staging || ((journal.Way == Forward || journal.Way == Backward) && journal.Sealed));
     return journal;
 }
 
@@ -112,11 +127,30 @@ QStringList TargetsOf(const JournalText& text)
     return targets;
 }
 
+/// Whether a journal that the program began is empty, or cut short before its first line ends: a save killed as it
+/// began, which staged nothing yet.
+bool BegunOnly(const QString& journal)
+{
+    const QFileInfo info(journal);
+    if (info.size() > qint64(strlen(Staging)) || info.lastModified().toUTC() >= programStart)
+        return false;
+    try {
+        return QByteArray(Staging).startsWith(ReadBytesAt(journal, 0, info.size()));
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 /// False when the journal is not the program's own: it is then left as it is, and nothing else is touched.
 bool FinishSwap(const QString& journal, const JournalJudge& judge)
 {
-    if (!IsOwnFile(journal))
+    if (!IsOwnFile(journal) || !IsSealedTag(QStringView(FilePart(journal)).mid(qsizetype(strlen(JournalPrefix)))))
         return false;
+    if (BegunOnly(journal)) {
+        Step();
+        QFile::remove(journal);
+        return true;
+    }
     const JournalText text = ReadJournal(journal);
     if (!text.Sound || !NamesOnlyItsFolder(journal, text))
         return false;
@@ -136,7 +170,8 @@ bool FinishSwap(const QString& journal, const JournalJudge& judge)
         UndoPatches(text.Patches);
     } else {
         for (const FileSwap::Entry& entry : text.Entries)
-            Discard(entry.Staged);
+            if (!IsLocked(entry.Staged))
+                Discard(entry.Staged);
     }
     Step();
     QFile::remove(journal);

@@ -32,6 +32,12 @@ std::optional<struct stat> StatusOf(const QString& path);
 bool HasOtherNames(const QString& path);
 /// Whether the path names a regular file of this user's, and no link.
 bool IsOwnFile(const QString& path);
+/// A random tag that the program's key seals: the names of its staged files and journals end in one, so that only
+/// its own are ever taken for what a killed save left.
+QString SealedTag();
+bool IsSealedTag(QStringView tag);
+/// The seal of a journal's text, which its last line holds: only a journal that the program wrote is obeyed.
+QByteArray JournalSeal(const QString& journal, QByteArrayView text);
 /// Whether a name is one that the program gives the files that it stages.
 bool IsStagingName(const QString& path);
 bool Exists(const QString& path);

@@ -415,9 +415,9 @@ TEST(FileSwap, AJournalChangesNothingOutsideItsOwnFolder)
 {
     const QString outside = WriteScratch("outside/precious", "keep");
     WriteScratch("swaps/mine", "old");
-    const auto journal = [](const QString& name, const QString& target) {
-        const QByteArray field = target.toUtf8().toBase64();
-        return WriteScratch("swaps/.kelo-swap-" + name, "forward\nF " + field + "  \n");
+    // Sealed as the program's own, so that only what they name keeps them from being obeyed.
+    const auto journal = [](const QString&, const QString& target) {
+        return PlantJournal(Scratch("swaps"), "forward\nF " + target.toUtf8().toBase64() + "  \n");
     };
     // A folder directly within its own is the journal's too, but not one deeper, nor a link to somewhere else.
     WriteScratch("swaps/sub/mine", "old");
@@ -428,19 +428,29 @@ TEST(FileSwap, AJournalChangesNothingOutsideItsOwnFolder)
                                  journal("link", Scratch("swaps/linked/precious"))};
     journal("own", Scratch("swaps/mine")); // removing a file of its own folder is what a journal may ask
     journal("sub", Scratch("swaps/sub/mine"));
+    // The same, but not sealed by the program's key, or sealed under another name, or changed after its seal.
+    WriteScratch("swaps/unsealed", "old");
+    const QByteArray unsealed = "forward\nF " + Scratch("swaps/unsealed").toUtf8().toBase64() + "  \n";
+    const QString sealed = PlantJournal(Scratch("swaps"), unsealed);
+    const QByteArray seal = ReadBytes(sealed);
+    const QStringList forged = {
+        PlantJournal(Scratch("swaps"), unsealed, false), WriteScratch("swaps/.kelo-swap-abc", seal),
+        WriteScratch("swaps/" + FilePart(OwnStagingName(Scratch("swaps"))).replace(".kelo-", ".kelo-swap-"), seal),
+        WriteScratch("swaps/" + FilePart(sealed), QByteArray(seal).replace("forward", "back"))};
 
     QStringList refused = FinishFileSwaps(Scratch("swaps"), AnyFile());
     refused.sort();
-    QStringList expected = hostile;
+    QStringList expected = hostile + forged;
     expected.sort();
     EXPECT_EQ(refused, expected);
     EXPECT_EQ(BytesOf(outside), "keep");
+    EXPECT_EQ(BytesOf(Scratch("swaps/unsealed")), "old");
     EXPECT_FALSE(QFileInfo::exists(Scratch("swaps/mine")));
     EXPECT_FALSE(QFileInfo::exists(Scratch("swaps/sub/mine")));
     EXPECT_EQ(BytesOf(deeper), "keep");
     // Those that were not obeyed stay as they are.
     QStringList left = QDir(Scratch("swaps")).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : expected)
+    for (const QString& name : expected + QStringList{"unsealed"})
         EXPECT_TRUE(left.removeOne(FilePart(name))) << name.toStdString();
     EXPECT_EQ(left, QStringList());
 
@@ -498,24 +508,44 @@ TEST(SafeSave, ALinkIsFollowedToAFileAndNothingElseIsReplaced)
 
 TEST(FileSwap, WhatAKilledSaveLeftIsRemovedByALaterRunUnlessASaveHoldsIt)
 {
-    WriteScratch(".kelo-stale", "x");
-    WriteScratch(".kelo-held", "x");
+    const auto own = [] { return FilePart(OwnStagingName(Scratch())); };
+    const QString stale = own();
+    const QString held = own();
+    const QString second = own();
+    const QString young = own();
+    WriteScratch(stale, "x");
+    WriteScratch(held, "x");
     WriteScratch("mine", "x");
     WriteScratch("moved", "x");
+    // Named as the program names its own, but not by its key: files of the user's, or of another program.
+    const QStringList others = {".kelo-abc", ".kelo-" + QString(32, u'0'), ".kelo-" + stale.mid(6, 16) + young.mid(22)};
+    for (const QString& name : others)
+        WriteScratch(name, "the user's");
+    // The journal of a save killed as it began, empty or cut short in its first line, and one not of the program's.
+    WriteScratch(FilePart(PlantJournal(Scratch(), "")), "st");
+    WriteScratch(FilePart(PlantJournal(Scratch(), "")), "");
+    const QString foreign = WriteScratch(".kelo-swap-abc", "");
     // A file that a save moves has a second name of its own beside it, which needs no lock while the first stays.
-    ASSERT_EQ(link(Scratch("moved").toUtf8().constData(), Scratch(".kelo-second").toUtf8().constData()), 0);
+    ASSERT_EQ(link(Scratch("moved").toUtf8().constData(), Scratch(second).toUtf8().constData()), 0);
     AgeScratch();
-    WriteScratch(".kelo-young", "x");
+    WriteScratch(young, "x");
+    QStringList kept = others + QStringList{FilePart(foreign), "mine"};
     {
-        const FileLock held(Scratch(".kelo-held"));
-        EXPECT_EQ(FinishFileSwaps(Scratch(), AnyFile()), QStringList());
-        EXPECT_EQ(EverythingInScratch(), (QStringList{".kelo-held", ".kelo-second", ".kelo-young", "mine", "moved"}));
+        const FileLock holding(Scratch(held));
+        EXPECT_EQ(FinishFileSwaps(Scratch(), AnyFile()), QStringList{foreign});
+        QStringList expected = kept + QStringList{held, second, young, "moved"};
+        expected.sort();
+        EXPECT_EQ(EverythingInScratch(), expected);
     }
-    EXPECT_EQ(FinishFileSwaps(Scratch(), AnyFile()), QStringList());
-    EXPECT_EQ(EverythingInScratch(), (QStringList{".kelo-second", ".kelo-young", "mine", "moved"}));
+    EXPECT_EQ(FinishFileSwaps(Scratch(), AnyFile()), QStringList{foreign});
+    QStringList expected = kept + QStringList{second, young, "moved"};
+    expected.sort();
+    EXPECT_EQ(EverythingInScratch(), expected);
     QFile::remove(Scratch("moved"));
-    EXPECT_EQ(FinishFileSwaps(Scratch(), AnyFile()), QStringList());
-    EXPECT_EQ(EverythingInScratch(), (QStringList{".kelo-young", "mine"}));
+    EXPECT_EQ(FinishFileSwaps(Scratch(), AnyFile()), QStringList{foreign});
+    expected = kept + QStringList{young};
+    expected.sort();
+    EXPECT_EQ(EverythingInScratch(), expected);
 }
 
 TEST(FileSwap, ThousandsOfFilesMoveTogetherWithFewHandles)

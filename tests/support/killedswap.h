@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/safesave.h"
+#include "platform/swapsteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,23 @@ inline PausedRun RunPausedAtSwapStep(int step, const std::function<void()>& work
     int status = 0;
     waitpid(child, &status, 0);
     return {reached, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+/// Writes a journal into the folder under a name of the program's own, sealed as the program seals its own unless
+/// `sealed` is false, as another program would write it; a "staging" journal has no seal. Returns its path.
+inline QString PlantJournal(const QString& folder, QByteArray text, bool sealed = true)
+{
+    const QString path = QDir(folder).filePath(QString(swapsteps::JournalPrefix) + swapsteps::SealedTag());
+    if (sealed && !text.startsWith(swapsteps::Staging))
+        text += "S " + swapsteps::JournalSeal(path, text) + '\n';
+    SaveBytes(path, text);
+    return path;
+}
+
+/// A name that the program gives a file that it stages, in the folder.
+inline QString OwnStagingName(const QString& folder)
+{
+    return QDir(folder).filePath(swapsteps::OwnPrefix + swapsteps::SealedTag());
 }
 
 /// Every file of a folder, hidden ones too, with its contents.

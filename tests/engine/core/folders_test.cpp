@@ -4,6 +4,7 @@
 #include "platform/places.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/killedswap.h"
 #include "support/sandbox.h"
 
 #include <QDir>
@@ -42,9 +43,14 @@ TEST(Folders, AJournalThatIsNotTheProgramsOwnIsLeftAsItIsAndLogged)
     const QString outside = WriteScratch("outside/precious", "keep");
     const QString victim = WriteScratch("shared/victim.txt", "keep");
     const QString settings = WriteScratch("shared/kelo6.ini", "old");
-    const QString far = WriteScratch("shared/.kelo-swap-far", "forward\nF " + outside.toUtf8().toBase64() + "  \n");
-    const QString other = WriteScratch("shared/.kelo-swap-txt", "forward\nF " + victim.toUtf8().toBase64() + "  \n");
-    const QString own = WriteScratch("shared/.kelo-swap-own", "forward\nF " + settings.toUtf8().toBase64() + "  \n");
+    const auto journal = [](const QString& target, bool sealed = true) {
+        return PlantJournal(Scratch("shared"), "forward\nF " + target.toUtf8().toBase64() + "  \n", sealed);
+    };
+    const QString far = journal(outside);
+    const QString other = journal(victim);
+    const QString own = journal(settings);
+    // A journal that the program did not write is never its own, whatever it names.
+    const QString planted = journal(settings, false);
     QFile::remove(ErrLogPath());
 
     FinishSavesIn(Scratch("shared"));
@@ -56,10 +62,11 @@ TEST(Folders, AJournalThatIsNotTheProgramsOwnIsLeftAsItIsAndLogged)
     // A settings file is one that the folder's saves remove, so its journal is obeyed.
     EXPECT_FALSE(QFile::exists(settings));
     EXPECT_FALSE(QFile::exists(own));
+    EXPECT_TRUE(QFile::exists(planted));
     QStringList log = ReadLines(ErrLogPath());
-    ASSERT_EQ(log.size(), 2);
+    ASSERT_EQ(log.size(), 3);
     log.sort();
-    for (const QString& journal : {far, other})
+    for (const QString& journal : {far, other, planted})
         EXPECT_TRUE(std::ranges::any_of(log, [&](const QString& line) {
             return line.contains(
                 "swp A journal of an unfinished save that is not the program's own was left as it is [" + journal +

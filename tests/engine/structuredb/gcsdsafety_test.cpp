@@ -304,12 +304,11 @@ TEST_F(GcsdSafety, TheFilesOfASaveOfAnotherCopyStayWhileAnotherDatabaseOfTheFold
     const GcsdHeldElsewhere copy(busy);
     // That copy puts a part of its database in place: the old part waits under a second name, which has become its
     // only one, and the journal names it.
-    const QString backup = folder + ".kelo-backup1";
+    const QString backup = OwnStagingName(folder);
     SaveBytes(backup, ReadBytes(CSDPartPath(busy, 4)));
     const auto field = [](const QString& text) { return text.toUtf8().toBase64(); };
-    const QString journal = folder + ".kelo-swap-busy";
-    SaveBytes(journal, "forward\nF " + field(CSDPartPath(busy, 4)) + ' ' + field(folder + ".kelo-staged1") + ' ' +
-                           field(backup) + '\n');
+    const QString journal = PlantJournal(folder, "forward\nF " + field(CSDPartPath(busy, 4)) + ' ' +
+                                                     field(OwnStagingName(folder)) + ' ' + field(backup) + '\n');
     for (const QString& file : {backup, journal}) {
         QFile old(file);
         ASSERT_TRUE(old.open(QIODevice::ReadWrite));
@@ -334,37 +333,32 @@ TEST_F(GcsdSafety, PlantedJournalsChangeNothingAndAreLogged)
     SaveBytes(victim, "keep 1");
     SaveBytes(victim2, "keep 2");
     SaveBytes(victim3, "keep 3");
-    SaveBytes(folder + "notes/.kelo-other", "another file's text");
+    const QString otherStaged = OwnStagingName(folder + "notes");
+    SaveBytes(otherStaged, "another file's text");
     const auto field = [](const QString& text) { return text.toUtf8().toBase64(); };
     const auto entry = [&](const QString& target, const QString& staged = {}) {
         return "F " + field(target) + ' ' + field(staged) + ' ' + field({}) + '\n';
     };
-    QStringList journals = {
-        folder + ".kelo-swap-victims",
-        folder + ".kelo-swap-replace",
-        // A structure file alone is no set: the journal names none of its database's parts.
-        folder + ".kelo-swap-structure",
-        // Nor is a file of no database among its parts.
-        folder + ".kelo-swap-mixed",
-        // Nor a folder but the structure folder of a database that it names.
-        folder + ".kelo-swap-folder",
-        // Nor the log of a database that it does not name.
-        folder + ".kelo-swap-otherlog",
-    };
+    // Sealed as the program's own, so that only what they name keeps them from being obeyed.
     const QString otherLog = CSDPartPath(CsdFile("other.csd"), 0);
     SaveBytes(otherLog, "keep 4");
-    SaveBytes(journals[5], "forward\n" + entry(CSDPartPath(path, 4)) + entry(otherLog));
-    SaveBytes(journals[0], "forward\n" + entry(victim) + entry(victim2));
-    SaveBytes(journals[1], "forward\n" + entry(victim3, folder + "notes/.kelo-other"));
-    SaveBytes(journals[2], "forward\n" + entry(CSDStructFolder(path) + structureFile));
-    SaveBytes(journals[3], "forward\n" + entry(CSDPartPath(path, 4)) + entry(victim));
-    SaveBytes(journals[4], "forward\n" + entry(CSDPartPath(path, 4), folder + ".kelo-missing") + "D " +
-                               field(folder + "notes") + ' ' + field(folder + "moved") + '\n');
+    QStringList journals = {
+        PlantJournal(folder, "forward\n" + entry(victim) + entry(victim2)),
+        PlantJournal(folder, "forward\n" + entry(victim3, otherStaged)),
+        // A structure file alone is no set: the journal names none of its database's parts.
+        PlantJournal(folder, "forward\n" + entry(CSDStructFolder(path) + structureFile)),
+        // Nor is a file of no database among its parts.
+        PlantJournal(folder, "forward\n" + entry(CSDPartPath(path, 4)) + entry(victim)),
+        // Nor a folder but the structure folder of a database that it names.
+        PlantJournal(folder, "forward\n" + entry(CSDPartPath(path, 4), OwnStagingName(folder)) + "D " +
+                                 field(folder + "notes") + ' ' + field(folder + "moved") + '\n'),
+        // Nor the log of a database that it does not name.
+        PlantJournal(folder, "forward\n" + entry(CSDPartPath(path, 4)) + entry(otherLog)),
+    };
     // A journal that names the database's own part, but that another user wrote, where the test may give it one.
     constexpr uid_t Nobody = 65534;
     if (::geteuid() == 0) {
-        journals << folder + ".kelo-swap-others";
-        SaveBytes(journals.back(), "forward\n" + entry(CSDPartPath(path, 4)));
+        journals << PlantJournal(folder, "forward\n" + entry(CSDPartPath(path, 4)));
         ASSERT_EQ(::chown(QFile::encodeName(journals.back()).constData(), Nobody, Nobody), 0);
     }
     for (const QString& journal : journals) {
@@ -391,6 +385,66 @@ TEST_F(GcsdSafety, PlantedJournalsChangeNothingAndAreLogged)
     }
 }
 
+TEST_F(GcsdSafety, AJournalOrAStagedFileThatTheProgramDidNotWriteIsNeverObeyedOrRemovedWhateverItNames)
+{
+    const QString path = Filled("k.csd", 3);
+    const QString lab = Filled("lab.csd", 1);
+    const QString folder = FolderPart(CSDPartPath(path, 1));
+    const QString structures = CSDStructFolder(path);
+    LogGcsdEvent(lab, "lab's own");
+    SaveBytes(folder + "other.csd", "a user's file");
+    const QString structureFile = structures + ListFiles(structures, "GCS1_*.csf").value(0);
+    // Planted files under names as the program gives its staged ones, but not of its key.
+    const QStringList plantedFiles = {folder + ".kelo-abc", structures + ".kelo-zz9", folder + ".kelo-planted",
+                                      structures + ".kelo-planted"};
+    for (const QString& file : plantedFiles)
+        SaveBytes(file, "planted text");
+    const auto field = [](const QString& text) { return text.toUtf8().toBase64(); };
+    const auto entry = [&](const QString& target, const QString& staged = {}) {
+        return "F " + field(target) + ' ' + field(staged) + ' ' + field({}) + '\n';
+    };
+    // Each names only what the program's own journals name: the parts, logs and structure files of databases there.
+    const QStringList journals = {
+        PlantJournal(folder,
+                     "forward\n" + entry(CSDPartPath(lab, 1), plantedFiles[2]) +
+                         entry(CSDPartPath(lab, 0), plantedFiles[2]),
+                     false),
+        PlantJournal(folder, "forward\n" + entry(folder + "other.csd"), false),
+        PlantJournal(folder,
+                     "forward\n" + entry(CSDPartPath(path, 4), plantedFiles[2]) + entry(structureFile, plantedFiles[3]),
+                     false),
+        PlantJournal(folder, "back\n" + entry(CSDPartPath(path, 2)), false),
+    };
+    for (const QString& file : plantedFiles + journals) {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    const auto before = Contents(path);
+    const auto labBefore = Contents(lab);
+    const QByteArray labLog = ReadBytes(CSDPartPath(lab, 0));
+    QFile::remove(ErrLogPath());
+
+    EXPECT_EQ(ListGcsd(path).size(), 3U);
+    FinishGcsdSavesIn(folder); // as the program starts
+    EXPECT_EQ(AddCSDPhase(path, Salt(7), {"added", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+
+    EXPECT_EQ(ReadBytes(CSDPartPath(lab, 0)), labLog);
+    EXPECT_TRUE(Contents(lab) == labBefore);
+    EXPECT_EQ(ReadBytes(folder + "other.csd"), "a user's file");
+    EXPECT_EQ(Contents(path).first[0].size(), before.first[0].size() + GcsdEntrySize);
+    EXPECT_EQ(ReadBytes(structureFile), before.second.value(FilePart(structureFile)));
+    for (const QString& file : plantedFiles)
+        EXPECT_EQ(ReadBytes(file), "planted text") << file.toStdString();
+    const QString log = ReadLines(ErrLogPath()).join('\n');
+    for (const QString& journal : journals) {
+        EXPECT_TRUE(QFileInfo::exists(journal)) << journal.toStdString();
+        EXPECT_THAT(log.toStdString(), testing::HasSubstr(("[" + journal + "]").toStdString()));
+    }
+    EXPECT_EQ(ListGcsd(path).size(), 4U);
+    EveryRecordHasItsFile(path);
+}
+
 TEST_F(GcsdSafety, APlantedJournalReachesNoFileThroughALinkedFolder)
 {
     const QString path = Filled("reach.csd", 1);
@@ -401,7 +455,7 @@ TEST_F(GcsdSafety, APlantedJournalReachesNoFileThroughALinkedFolder)
     const QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
     const QString victim = AddSlash(outside.path()) + "GCS7_victim.csf";
-    const QString staged = AddSlash(outside.path()) + ".kelo-staged";
+    const QString staged = OwnStagingName(outside.path());
     MakeFolder(AddSlash(outside.path()) + "inner");
     SaveBytes(victim, "keep");
     SaveBytes(staged, "another file's text");
@@ -411,11 +465,11 @@ TEST_F(GcsdSafety, APlantedJournalReachesNoFileThroughALinkedFolder)
         return "F " + field(target) + ' ' + field(stagedName) + ' ' + field({}) + '\n';
     };
     // The database's own part, with a staged file that is not there, so that the set is one of the program's.
-    const QByteArray part = entry(CSDPartPath(path, 4), folder + ".kelo-missing");
-    const QStringList journals = {folder + ".kelo-swap-remove", folder + ".kelo-swap-replace"};
-    SaveBytes(journals[0], "forward\n" + part + entry(structures + "link/../GCS7_victim.csf"));
-    SaveBytes(journals[1],
-              "forward\n" + part + entry(structures + "GCS8_new.csf", structures + "link/../.kelo-staged"));
+    const QByteArray part = entry(CSDPartPath(path, 4), OwnStagingName(folder));
+    const QStringList journals = {
+        PlantJournal(folder, "forward\n" + part + entry(structures + "link/../GCS7_victim.csf")),
+        PlantJournal(folder, "forward\n" + part +
+                                 entry(structures + "GCS8_new.csf", structures + "link/../" + FilePart(staged)))};
     for (const QString& journal : journals) {
         QFile file(journal);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -444,8 +498,8 @@ TEST_F(GcsdSafety, OnlyTheProgramsOwnStagingNamesAreTakenForItsFiles)
     SaveBytes(usersOwn, "the user's");
     const auto field = [](const QString& text) { return text.toUtf8().toBase64(); };
     // The lock, held while the journal is obeyed, would take the place of a part.
-    const QString journal = folder + ".kelo-swap-lock";
-    SaveBytes(journal, "forward\nF " + field(CSDPartPath(path, 4)) + ' ' + field(lockFile) + ' ' + field({}) + '\n');
+    const QString journal = PlantJournal(folder, "forward\nF " + field(CSDPartPath(path, 4)) + ' ' + field(lockFile) +
+                                                     ' ' + field({}) + '\n');
     for (const QString& file : {usersOwn, journal}) {
         QFile old(file);
         ASSERT_TRUE(old.open(QIODevice::ReadWrite));
