@@ -611,6 +611,7 @@ void FileSwap::Journal(const QString& target, const QString& staged)
         QByteArray head = QByteArray(Staging) + '\n';
         for (const Patched& patch : m_patches)
             head += PatchLine({patch.Target, patch.At, patch.OldSize, {}, {}});
+        Step();
         if (!WriteEvery(*m_journalFile, head))
             throw Error(ErrorNumber::DeviceIO, m_journalFile->errorString() + SpInBrackets(target));
     }

@@ -131,8 +131,10 @@ QStringList TargetsOf(const JournalText& text)
 /// began, which staged nothing yet.
 bool BegunOnly(const QString& journal)
 {
+    // A save that has just made its journal may not hold it yet; removed, that journal is made again when the save
+    // commits, and staged files of a save killed before go as leftovers.
     const QFileInfo info(journal);
-    if (info.size() > qint64(strlen(Staging)) || info.lastModified().toUTC() >= programStart)
+    if (info.size() > qint64(strlen(Staging)))
         return false;
     try {
         return QByteArray(Staging).startsWith(ReadBytesAt(journal, 0, info.size()));

@@ -165,6 +165,10 @@ bool IsLeftOver(const QString& key, int fd, const Holder& holder, SystemLock sys
 {
     if (holder.Known() && holder.Here())
         return system == SystemLock::Taken || !holder.Running();
+    // Every copy names itself in the file before it takes the system's lock, and one that finds its new file gone
+    // makes it again: a file that names no one and that no system lock holds was left by a copy killed in between.
+    if (!holder.Known() && system == SystemLock::Taken)
+        return true;
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return false;
@@ -198,7 +202,9 @@ struct Refusal {
     const QString directory = CSDPartPath(gcsdPath, int(GcsdPart::Directory));
     if (!refusal.Busy)
         ThrowWriteError(QFile(GcsdLock::PathOf(gcsdPath)), directory);
-    throw Error(ErrorNumber::PermissionDenied, ResTextSub(Str::GcsdInUse, FilePart(directory), refusal.By.Text()));
+    const QString holder = refusal.By.Known() ? refusal.By.Text() : GetResText(Str::HolderUnknown);
+    throw Error(ErrorNumber::PermissionDenied,
+                ResTextSub(Str::GcsdInUse, FilePart(directory), holder, GcsdLock::PathOf(gcsdPath)));
 }
 
 /// The lock files that this program holds, whose modification times a thread of their own renews while they are held,
@@ -251,14 +257,23 @@ private:
 
 enum class Attempt { Taken, Busy, Again, Failed };
 
+/// A step of taking a lock, at which a test may stop the program as it stops a save.
+void Step()
+{
+    if (SwapStepWatcher)
+        SwapStepWatcher();
+}
+
 /// Makes the lock file anew: it names this copy before the system lock is on it, so that a copy that looks at it in
 /// between sees a holder that runs.
 Attempt MakeLockFile(const QByteArray& name, int& taken)
 {
+    Step();
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0)
         return errno == EEXIST ? Attempt::Again : Attempt::Failed;
     const QByteArray own = Holder::Own();
+    Step();
     if (::pwrite(fd, own.constData(), std::size_t(own.size()), 0) != own.size()) {
         const int error = errno;
         ::unlink(name.constData());

@@ -6,7 +6,8 @@ namespace kelo::Str {
 
 constexpr ResText InvalidGcsd{49246, "Invalid GCSD File! [%1]"};
 constexpr ResText GcsdExists{49247, "File Already Exists with Given Name! [%1]"};
-constexpr ResText GcsdInUse{86145, "Structure Database in Use by Another Copy of the Program (%2) - Please Try Again! [%1]"};
+constexpr ResText GcsdInUse{86145, "Structure Database in Use by Another Copy of the Program (%2) - Please Try Again! [%1] It is held through %3."};
+constexpr ResText HolderUnknown{86197, "Which Copy Is Not Known"};
 constexpr ResText GcsdChangedMeanwhile{86181, "Structure Database Changed by Another Copy of the Program - Please Try Again! [%1]"};
 constexpr ResText StructureAlreadyInDatabase{49248, "Structure Already in Database"};
 constexpr ResText Update{40515, "&Update"};

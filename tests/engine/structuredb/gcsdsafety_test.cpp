@@ -15,6 +15,7 @@
 #include "support/killedswap.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QSysInfo>
@@ -294,6 +295,59 @@ TEST_F(GcsdSafety, OnlyTheLockOfACopyThatHasEndedOnThisComputerIsTakenAtOnce)
     EXPECT_FALSE(GcsdLock::TryTake(path, 200));
     WriteLockOf(lockFile, QByteArray::number(ended) + "\nkelo6\n" + host + '\n' + machine + '\n' + boot + '\n', 0);
     EXPECT_FALSE(GcsdLock::TryTake(path, 200));
+}
+
+TEST_F(GcsdSafety, AnEmptyLockThatNoCopyHoldsIsTakenAtOnceAndOneHeldNamesItsFile)
+{
+    const QString path = Filled("k.csd", 1);
+    const QString lockFile = GcsdLock::PathOf(path);
+    // As a copy killed after it made the file, before it could name itself there.
+    SaveBytes(lockFile, "");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(AddCSDPhase(path, Salt(6), {"after", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    EXPECT_LT(clock.elapsed(), GcsdLock::Patience / 2);
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+    EXPECT_EQ(ListGcsd(path).size(), 2U);
+
+    // One that a running copy holds is not taken, and the message names the file and fills every field.
+    const GcsdHeldElsewhere copy(path);
+    ASSERT_TRUE(QFile::resize(lockFile, 0));
+    try {
+        GcsdLock lock(path, 200);
+        ADD_FAILURE() << "the database was taken twice";
+    } catch (const Error& error) {
+        const std::string message = error.Description().toStdString();
+        EXPECT_THAT(message, testing::HasSubstr("[k.csd]"));
+        EXPECT_THAT(message, testing::HasSubstr(lockFile.toStdString()));
+        EXPECT_THAT(message, testing::Not(testing::HasSubstr("%")));
+        EXPECT_THAT(message, testing::HasSubstr("(Which Copy Is Not Known)"));
+    }
+}
+
+TEST_F(GcsdSafety, AJournalThatAKillLeftEmptyOrCutInItsFirstLineIsRemovedAndNotLogged)
+{
+    const QString path = Filled("k.csd", 1);
+    const QString folder = FolderPart(CSDPartPath(path, 1));
+    const QStringList journals = {PlantJournal(folder, ""), PlantJournal(folder, "")};
+    SaveBytes(journals[0], "");
+    SaveBytes(journals[1], "stag");
+    // One not of the program's own stays, however empty.
+    const QString planted = folder + ".kelo-swap-abc";
+    SaveBytes(planted, "");
+    for (const QString& file : journals + QStringList{planted}) {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    QFile::remove(ErrLogPath());
+    EXPECT_EQ(ListGcsd(path).size(), 1U);
+    for (const QString& journal : journals)
+        EXPECT_FALSE(QFileInfo::exists(journal)) << journal.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(planted));
+    const QStringList log = ReadLines(ErrLogPath());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_THAT(log[0].toStdString(), testing::HasSubstr(planted.toStdString()));
 }
 
 TEST_F(GcsdSafety, TheFilesOfASaveOfAnotherCopyStayWhileAnotherDatabaseOfTheFolderIsOpened)
@@ -744,7 +798,12 @@ TEST_F(GcsdSafety, AKillAtAnyCallLeavesNoStagedFileAndNoRecordWithoutItsStructur
             RestoreFolder(structures, savedStructures);
             finished = RunKilledAtSwapStep(step, work);
             AgeLeftovers(path); // as the next run finds them
+            // The lock and the journal that a kill left as it made them hold up no later list.
+            QElapsedTimer clock;
+            clock.start();
             ASSERT_NO_THROW(ListGcsd(path));
+            EXPECT_LT(clock.elapsed(), GcsdLock::Patience / 2);
+            EXPECT_FALSE(QFileInfo::exists(GcsdLock::PathOf(path)));
             if (QFileInfo::exists(CSDPartPath(changed, 1))) {
                 ASSERT_NO_THROW(ListGcsd(changed));
             }
