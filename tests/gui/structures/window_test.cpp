@@ -8,8 +8,10 @@
 #include "engine/core/viewfile.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
+#include "engine/model/background.h"
 #include "engine/model/calibration.h"
 #include "engine/model/macros.h"
+#include "engine/model/mainlayout.h"
 #include "engine/model/notes.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
@@ -175,6 +177,34 @@ TEST_F(StructureWindow, ACifOfAStructureChosenInTheOpenDialogOpensHereAndLeavesT
     EXPECT_EQ(CurrentStructure.AtomCount(), 2);
     EXPECT_EQ(ScanCount(), 1);
     EXPECT_EQ(CurrentScan.FileName, loaded);
+}
+
+TEST_F(StructureWindow, ACifOfAStructureOpenedInThePatternListOpensHereAndLeavesThePattern)
+{
+    MainLayout.PatternListTyped = false;
+    SaveBytes(FolderPart(WritePatternF()) + "gypsum.cif",
+              QString(RockSaltCif("5.64", "1", "0", "_symmetry_space_group_name_H-M 'F m -3 m'"))
+                  .replace("data_x\n", "data_x\n_pd_phase_name gypsum\n_chemical_name_systematic ' ?'\n")
+                  .toUtf8());
+    StartWithPatternF();
+    const QString loaded = CurrentScan.Path();
+    BackgroundPoints.Add({}); // work that a new pattern would erase
+    int row = 0;
+    const std::vector<TableRow>& rows = Find<TableView>("fList").Shown().Rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].Cells.value(0) == "gypsum.cif")
+            row = int(i) + 1;
+    ASSERT_GT(row, 0);
+    User().Messages.clear();
+    ClickRow("fList", row);
+    auto& list = Find<TableView>("fList");
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(row - 1, 0)).center());
+    Settle();
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
+    EXPECT_TRUE(FormOpen(WindowId::xTrace));
+    EXPECT_EQ(CurrentStructure.Name, "gypsum");
+    EXPECT_EQ(CurrentScan.Path(), loaded);
+    EXPECT_EQ(BackgroundPoints.Count(), 1);
 }
 
 TEST_F(StructureWindow, NewReplacesTheLoadedPatternByTheCalculatedOne)

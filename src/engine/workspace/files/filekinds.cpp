@@ -45,18 +45,6 @@ bool OpenAsStructure(const QString& path)
     return IsTextDocFile(path) && Command::ReadStructureFile(path);
 }
 
-/// A CIF of atom sites and no powder data is a structure, not a pattern that failed. Other powder items, such as the
-/// phase's name, make no pattern.
-bool IsStructureCif(const QString& path)
-{
-    if (FileExt(path).toLower() != u"cif")
-        return false;
-    const QByteArray text = ReadBytes(path).toLower();
-    return text.contains("_atom_site_fract_") &&
-           std::ranges::none_of(std::initializer_list<const char*>{"_pd_meas", "_pd_proc", "_pd_calc"},
-                                [&](const char* powder) { return text.contains(powder); });
-}
-
 /// Files that arrive together.
 class FileBatch {
 public:
@@ -125,9 +113,15 @@ private:
 
 } // namespace
 
-bool OpenStructureCif(const QString& path)
+// Other powder items than those of a pattern, such as the phase's name, make no pattern.
+bool IsStructureCif(const QString& path)
 {
-    return IsStructureCif(path) && OpenAsStructure(path);
+    if (FileExt(path).toLower() != u"cif")
+        return false;
+    const QByteArray text = ReadBytes(path).toLower();
+    return text.contains("_atom_site_fract_") &&
+           std::ranges::none_of(std::initializer_list<const char*>{"_pd_meas", "_pd_proc", "_pd_calc"},
+                                [&](const char* powder) { return text.contains(powder); });
 }
 
 std::optional<FileKind> FileKindOf(const QString& name)

@@ -27,9 +27,9 @@ enum class UnknownFiles { Ignore, TryByContents };
 bool ReadDropFile(const QString& path, Placement placement = Placement::Replace,
                   UnknownFiles unknown = UnknownFiles::TryByContents);
 
-/// A CIF of atom sites and no powder data: a structure, which opens in the structure window; returns whether it was
-/// one and opened.
-bool OpenStructureCif(const QString& path);
+/// A CIF of atom sites and no powder data: a structure, which opens in the structure window and leaves the work as
+/// it is.
+bool IsStructureCif(const QString& path);
 
 /// For a file whose extension does not help: a structure file, or a pattern of whichever format fits.
 bool OpenByKind(const QString& path, Placement placement = Placement::Replace);

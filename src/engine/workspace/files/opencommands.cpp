@@ -91,8 +91,10 @@ void ActOnOpenChoice(const OpenChoice& choice)
         return;
     case OpenAction::Load:
         // A structure chosen alone opens in the structure window, and leaves the work as it is.
-        if (choice.Files.size() == 1 && OpenStructureCif(choice.Files[0].Path))
+        if (choice.Files.size() == 1 && IsStructureCif(choice.Files[0].Path)) {
+            ReadDropFile(choice.Files[0].Path, Placement::Replace, UnknownFiles::Ignore);
             return;
+        }
         if (ConfirmErase())
             ReadChosenFiles(choice, Placement::Replace);
         return;

@@ -98,7 +98,7 @@ protected:
             StartNewCopy(path);
         else if (CtrlDown())
             ReadDropFile(path, Placement::Overlay, UnknownFiles::Ignore);
-        else if (ConfirmErase())
+        else if (IsStructureCif(path) || ConfirmErase()) // a structure leaves the work as it is
             ReadDropFile(path, Placement::Replace, UnknownFiles::Ignore);
     }
 
