@@ -1,5 +1,8 @@
+#include "engine/core/errorhandler.h"
+#include "engine/core/settings/settingsfile.h"
 #include "engine/model/anodes.h"
 #include "engine/model/asciidefs.h"
+#include "engine/model/globals.h"
 #include "engine/model/openoptions.h"
 #include "engine/patternio/filenames.h"
 #include "engine/patternio/guidedread.h"
@@ -23,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <gmock/gmock.h>
 
@@ -327,6 +331,41 @@ TEST(Readers, AFolderAPipeOrADeviceChosenAsAPatternSaysWhatItIs)
             const PatternFile file = ReadPatternFile(path, format); // a pipe without a writer would never end
             EXPECT_EQ(ReadErrorMessage(file.Fault, path, file.Format).toStdString(), message);
         }
+}
+
+TEST(Readers, SettingsOutOfTheirRangesLeaveASoundFileSound)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    LoadDefaults();
+    const QStringList defaults = SettingsLines();
+    QStringList files;
+    for (const QString& name : QDir(SharedData("formats")).entryList(QDir::Files))
+        if (ReadPatternFile(SharedData("formats/" + name)))
+            files << SharedData("formats/" + name);
+    ASSERT_FALSE(files.isEmpty());
+    static const QRegularExpression number(R"((?<=[= ])-?[0-9.]+(?:E[-+]?[0-9]+)?(?= |$))");
+    for (const QString extreme : {"2147483647", "-2147483648", "-1", "-32768", "1E+30", "-1E+30", "0"}) {
+        SCOPED_TRACE(extreme.toStdString());
+        QStringList lines = defaults;
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            lines[i].replace(number, extreme);
+        LoadDefaults();
+        QFile::remove(ErrLogPath());
+        ApplySettings(lines);
+        // The multipliers of angles and counts stay as they were, and the log says so.
+        EXPECT_EQ(OpenOptions.AngleMultiplier, 1);
+        EXPECT_EQ(OpenOptions.IntensityMultiplier, 1);
+        if (extreme != "0") {
+            EXPECT_THAT(ReadLines(ErrLogPath()).join('\n').toStdString(),
+                        testing::ContainsRegex("Settings Line READ: Value\\(s\\) [0-9, ]*\\b9, 10\\b.* Out of Range"));
+        }
+        for (const QString& file : files) {
+            const PatternFile read = ReadPatternFile(file);
+            EXPECT_TRUE(read) << file.toStdString() << ": "
+                              << ReadErrorMessage(read.Fault, file, read.Format).toStdString();
+        }
+    }
+    LoadDefaults();
 }
 
 TEST(Readers, TheProgramsOwnReportsAndListsAreNoPatterns)

@@ -1,6 +1,8 @@
 #include "engine/core/settings/setting.h"
 
 #include "engine/core/activitylog.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/settings/strings.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 
@@ -54,16 +56,18 @@ Setting Setting::Optional() &&
     return std::move(*this);
 }
 
-void Setting::Take(QString& numbers) const
+bool Setting::Take(QString& numbers) const
 {
     if (m_optional && numbers.isEmpty())
-        return;
+        return true;
     const double read = NextListVal(numbers);
     const double number = m_adjust ? m_adjust(read) : read;
     if (number >= m_low && number <= m_high)
         m_set(number);
     else if (m_replacement)
         m_set(*m_replacement);
+    // An adjustment that makes no number of it says that the number leaves the setting as it is.
+    return m_replacement || std::isnan(number) || (number >= m_low && number <= m_high);
 }
 
 Setting Int(int& value)
@@ -121,17 +125,28 @@ QString SettingList::Text() const
     return text;
 }
 
-void SettingList::Take(QString& numbers) const
+std::vector<int> SettingList::Take(QString& numbers) const
 {
     numbers = numbers.trimmed();
-    for (const Setting& setting : m_settings)
-        setting.Take(numbers);
+    std::vector<int> refused;
+    for (std::size_t i = 0; i < m_settings.size(); ++i)
+        if (!m_settings[i].Take(numbers))
+            refused.push_back(int(i) + 1);
+    return refused;
 }
 
 SettingsLine NumberLine(const char* key, SettingList settings)
 {
     return {key, [settings] { return QStringList{settings.Text()}; },
-            [settings](QString numbers) { settings.Take(numbers); }};
+            [settings, key](QString numbers) {
+                const std::vector<int> refused = settings.Take(numbers);
+                if (refused.empty())
+                    return;
+                QStringList places;
+                for (const int place : refused)
+                    places << QString::number(place);
+                LogError("set", ResTextSub(Str::SettingsOutOfRange, key, places.join(", ")));
+            }};
 }
 
 SettingsLine Text(const char* key, QString& text, TextTest accepts)

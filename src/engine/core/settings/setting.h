@@ -28,8 +28,8 @@ public:
     Setting Optional() &&;
 
     QString Text() const { return PrintNum(m_get()); }
-    /// Takes its number off the front of `numbers`.
-    void Take(QString& numbers) const;
+    /// Takes its number off the front of `numbers`; false when the number lies outside what it accepts.
+    bool Take(QString& numbers) const;
 
 private:
     std::function<Numeric()> m_get;
@@ -73,7 +73,8 @@ public:
 
     int Count() const { return static_cast<int>(m_settings.size()); }
     QString Text() const;
-    void Take(QString& numbers) const;
+    /// The places, from 1, of the numbers that lay outside what their settings accept.
+    std::vector<int> Take(QString& numbers) const;
 
 private:
     std::vector<Setting> m_settings;

@@ -79,9 +79,11 @@ SettingList LatticeIndices(LatticeRowRec& row)
     return SettingList::Of(Single(row.H), Single(row.K), Single(row.L));
 }
 
-Setting Multiplier(float& value)
+/// A 0 leaves it as it is, and so does one below 0 or far beyond what the data of any file need, which would put no
+/// pattern's angles or counts where a pattern has them.
+Setting Multiplier(float& value, double most)
 {
-    return Single(value).Through([](double factor) { return factor == 0 ? NAN : factor; });
+    return Single(value).Through([](double factor) { return factor == 0 ? NAN : factor; }).Within(1 / most, most);
 }
 
 Setting ColumnWidth(int& twips)
@@ -176,6 +178,10 @@ bool FolderHasFiles(const QString& folder)
     return FolderExists(folder) && !ListFiles(folder).isEmpty();
 }
 
+// Data in thousandths of a degree, or in radians; counts scaled by a million either way.
+constexpr double MostAngleFactor = 1000;
+constexpr double MostIntensityFactor = 1e6;
+
 std::vector<SettingsLine> MakeTable()
 {
     auto& layout = MainLayout;
@@ -212,8 +218,8 @@ std::vector<SettingsLine> MakeTable()
     Numbers("READ",
     /*  1 */ Long(open.NameWidth), Long(open.IdWidth), Check(open.ShowTree), Check(open.ShowScanID), Int(open.SortKey),
     /*  6 */ Int(FileListIndex).AtLeast(0), Choice(open.ListTrimMode, ListTrim::DatedSince),
-    /*  8 */ Choice(open.ListSinceMode, ListSince::LastYear), Multiplier(open.AngleMultiplier),
-    /* 10 */ Multiplier(open.IntensityMultiplier), Check(open.IncludePath), Check(open.AutoOverlay),
+    /*  8 */ Choice(open.ListSinceMode, ListSince::LastYear), Multiplier(open.AngleMultiplier, MostAngleFactor),
+    /* 10 */ Multiplier(open.IntensityMultiplier, MostIntensityFactor), Check(open.IncludePath), Check(open.AutoOverlay),
     /* 13 */ Check(open.StepTimeScale), Check(open.ListRawFiles), Check(open.ReadAsCps), Percent(open.OverlayOffset),
     /* 17 */ Int(open.PageIDFlags), Int(open.PageColsIndex).Within(0, 3), Int(open.PageRowsIndex).Within(0, 7),
     /* 20 */ Choice(open.HalfStepMode, HalfStep::Subtract), Int(open.RecentShown).Within(1, MaxRecentFiles),
