@@ -615,6 +615,26 @@ TEST(OldUserfiles, OfEveryVersionAreImported)
     EXPECT_EQ(User().LastMessage(), "[OLD.xid] is invalid or obsolete!");
     EXPECT_EQ(IndexFolderContents(), before);
 
+    // An entry that is left out, here one without lines, is told; the others are imported.
+    User().Messages.clear();
+    KillDBIndex(0);
+    list.LoadUserfile(0);
+    const QByteArray count = QByteArray::fromHex("02000000");
+    const auto part = [&](const char* extension, const QByteArray& hex) {
+        WriteScratch(QString("TWO.") + extension, "R5" + count + QByteArray::fromHex(hex));
+    };
+    WriteScratch("TWO.xid", "R5" + QByteArray::fromHex("000000000000") + count +
+                                QByteArray::fromHex("05000000 07000000 07000000 00000000"
+                                                    "06000000 07000000 1b000000 00000000"));
+    part("sid", "01 58 02 4e61 0000 0000");
+    part("cid", "00000000 00000000 0800" + zeros + zeros);
+    part("zid", "0007" + zeros + zeros);
+    part("rid", "0000 0200 00002040 6400 ff 00000040 3200 fe0100 0000 0000");
+    ASSERT_TRUE(list.Import(Scratch("TWO.xid"), 5));
+    EXPECT_EQ(RefDB[0].Count, 1);
+    EXPECT_EQ(User().Messages, QStringList{"1 of the 2 Entries of [TWO.xid] Left Out: Their Cards Are in No Installed "
+                                           "Database, or They Hold No Lines"});
+
     // One of Kelo 5 in the index folder is no database of its own, and the user learns how to take its cards.
     User().Messages.clear();
     const QString earlier = writers[2]();

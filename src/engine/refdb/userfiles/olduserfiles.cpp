@@ -173,14 +173,17 @@ std::optional<ReferencePattern> GetEntry(OldFiles& files, int record, int versio
 
 } // namespace
 
-std::vector<ReferencePattern> ReadOldUserfile(const QString& path, int version)
+OldUserfile ReadOldUserfile(const QString& path, int version)
 {
     OldFiles files = OpenOldFiles(path, version);
-    std::vector<ReferencePattern> patterns;
-    for (int record = 0; record < files.Count; ++record)
+    OldUserfile file;
+    for (int record = 0; record < files.Count; ++record) {
         if (auto pattern = GetEntry(files, record, version); pattern && LineIndexOf(pattern->Lines).Count > 0)
-            patterns.push_back(std::move(*pattern));
-    return patterns;
+            file.Patterns.push_back(std::move(*pattern));
+        else
+            ++file.LeftOut;
+    }
+    return file;
 }
 
 } // namespace kelo

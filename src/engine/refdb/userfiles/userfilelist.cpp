@@ -227,20 +227,24 @@ void UserfileList::Delete()
 
 bool UserfileList::Import(const QString& path, int version)
 {
-    std::vector<ReferencePattern> patterns;
+    OldUserfile old;
     try {
-        patterns = ReadOldUserfile(path, version);
+        old = ReadOldUserfile(path, version);
     } catch (const Error&) {
-        patterns.clear();
+        old = {};
     }
-    if (patterns.empty()) {
+    if (old.Patterns.empty()) {
         ShowMsg(ResTextSub(Str::InvalidOrObsolete, FilePart(path)));
         return false;
     }
     constexpr int defaultUserfile = 0;
-    if (!WriteUserIndex(defaultUserfile, patterns))
+    if (!WriteUserIndex(defaultUserfile, old.Patterns))
         return false;
     LoadUserfile(defaultUserfile);
+    // The cards that were read are kept, and the user learns of the others.
+    if (old.LeftOut > 0)
+        MsgNote(ResTextSub(Str::OldEntriesLeftOut, QString::number(old.LeftOut),
+                           QString::number(old.LeftOut + std::ssize(old.Patterns)), FilePart(path)));
     return true;
 }
 
