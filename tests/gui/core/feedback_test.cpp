@@ -211,6 +211,20 @@ TEST_F(RealFeedback, TheTimerSignCountsDownAndAClickOnItKeepsTheNextQuestionsOpe
         Click("cButton(7)");
     });
     EXPECT_EQ(AskYesNo("Remove Prior Phase?", Msg::YesNo | Msg::SecondIsDefault), Answer::No);
+
+    // The message's own icon is the switch that turns closing by itself on again, and the next ones close by
+    // themselves once more.
+    InNextDialog([] {
+        auto& icon = Find<QToolButton>("IconImg");
+        EXPECT_EQ(icon.toolTip(), "Auto-Dismiss [OFF]");
+        Click("IconImg");
+        EXPECT_EQ(icon.toolTip(), "Auto-Dismiss [ON]");
+        EXPECT_TRUE(Find<QTimer>("Timer1").isActive());
+        EXPECT_TRUE(Find<QToolButton>("ImgTimer").isVisible());
+        Click("cButton(7)");
+    });
+    AskYesNo("Remove Prior Phase?", Msg::YesNo | Msg::SecondIsDefault);
+    EXPECT_TRUE(RegRead("User", "MsgBox").startsWith("1|")) << qPrintable(RegRead("User", "MsgBox"));
 }
 
 TEST_F(RealFeedback, ANoteDoesNotWaitAndYieldsToTheNext)

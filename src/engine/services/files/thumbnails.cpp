@@ -3,6 +3,7 @@
 #include "engine/core/commands/thumbnails.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/quantities/peakmeasures.h"
+#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
 #include "platform/files.h"
@@ -77,7 +78,9 @@ bool WriteThumbnail(ThumbRefresh refresh)
 {
     const QString path = PatternFilePath();
     const bool upToDate = HasThumbnail(path) && FileDateTime(ThumbFile(path)) >= FileDateTime(path);
-    return (upToDate && refresh == ThumbRefresh::IfOutdated) || WriteIconBmp(path, CurrentScan);
+    if (refresh == ThumbRefresh::IfOutdated && (upToDate || !Prefs.OutputToDataFolder))
+        return upToDate; // unasked, nothing is written into the data folder while output goes elsewhere
+    return WriteIconBmp(path, CurrentScan);
 }
 
 } // namespace kelo

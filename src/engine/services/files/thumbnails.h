@@ -35,7 +35,8 @@ bool WriteIconBmp(const QString& path, const Pattern& scan, Spelling spelling = 
 
 enum class ThumbRefresh { IfOutdated, Always };
 
-/// Of the current pattern.
+/// Of the current pattern. Only when asked Always while output files go elsewhere than the data folder. Returns whether
+/// there is an up-to-date one.
 bool WriteThumbnail(ThumbRefresh refresh = ThumbRefresh::IfOutdated);
 
 } // namespace kelo

@@ -30,6 +30,23 @@ int CardBoxWidth()
     return width;
 }
 
+/// A text box undoes its typing with Ctrl+Z, which is the main window's key of the preferences; in the card boxes the
+/// key opens the preferences as it does everywhere else in the window.
+class LeavesCtrlZToTheWindow : public QObject {
+public:
+    explicit LeavesCtrlZToTheWindow(QObject* box) : QObject(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride ||
+            static_cast<QKeyEvent*>(event)->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_Z))
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
 class CardBox : public EditableCombo {
 public:
     CardBox()
@@ -39,6 +56,7 @@ public:
         OnEnter([this] { Enter(); }).Tip(Str::CardBoxTip);
         PreviewEntries(*this);
         view()->installEventFilter(this);
+        new LeavesCtrlZToTheWindow(this);
     }
 
 protected:
@@ -121,6 +139,7 @@ Item MakeCardBox()
 Item MakeCardField()
 {
     TextField& field = TextBox("txtFile(3)", RefDbPaths.LastCard).Width(10).Tip(Str::CardBoxTip);
+    new LeavesCtrlZToTheWindow(&field);
     return field.EnabledIf(CanWorkOnPattern).OnEnter([&field] {
         EnterPDFCard(QString(RefDbPaths.LastCard));
         RefreshControls();

@@ -1,0 +1,57 @@
+// The preferences as they act on the main window: their key from wherever the focus is, and where files go.
+
+#include "engine/core/windows.h"
+#include "engine/model/mainlayout.h"
+#include "engine/model/prefs.h"
+#include "engine/workspace/files/filekinds.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "support/gui/driver.h"
+#include "support/gui/mainwindow.h"
+#include "support/sandbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+TEST(FromTheMainWindow, CtrlZOpensThePreferencesFromTheCardBoxToo)
+{
+    StartWithPatternF();
+    for (const char* control : {"ZoomPane", "pdfCard"}) {
+        bool opened = false;
+        InNextDialog([&opened] {
+            opened = FormOpen(WindowId::xSetup);
+            Click("QuitOK");
+        });
+        Press(control, "Ctrl+Z");
+        EXPECT_TRUE(opened) << control;
+    }
+}
+
+TEST(FromTheMainWindow, AThumbnailIsWrittenBesideTheDataOnlyWhileOutputFilesGoThere)
+{
+    StartMainWindow();
+    MainLayout.ThumbnailShown = true;
+    const QString pattern = WritePatternF("g.dif");
+    for (const bool toDataFolder : {false, true}) {
+        InNextDialog([toDataFolder] {
+            Find<QTabWidget>("Tabs").setCurrentIndex(3);
+            Settle();
+            if (Find<QCheckBox>("mCheck(1)").isChecked() != toDataFolder)
+                Click("mCheck(1)");
+            Click("QuitOK");
+        });
+        ShowWindow(WindowId::xSetup);
+        ASSERT_EQ(Prefs.OutputToDataFolder, toDataFolder);
+        ASSERT_TRUE(ReadDropFile(pattern));
+        Settle();
+        EXPECT_EQ(FileExists(SetFileExt(pattern, "gip")), toDataFolder);
+    }
+}
+
+} // namespace
+} // namespace kelo
