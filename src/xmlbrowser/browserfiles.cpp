@@ -94,17 +94,7 @@ void XmlBrowserWindow::Load(const QString& path)
         m_host.ShowError(parsing ? error.Description() : QString(Str::Oops) + error.Description());
         return;
     }
-    // A document already in the list keeps its place there; a new one goes to the top.
-    QStringList recent = m_host.RecentFiles();
-    auto entry = std::ranges::find_if(
-        recent, [this](const QString& file) { return file.compare(m_path, Qt::CaseInsensitive) == 0; });
-    if (entry == recent.end())
-        entry = recent.insert(recent.begin(), m_path);
-    const auto current = int(entry - recent.begin());
-    m_host.SetRecentFiles(recent, recent[current]);
-    m_recent->clear();
-    m_recent->addItems(recent);
-    m_recent->setCurrentIndex(current);
+    ShowInRecentList();
 
     const CrcState crc = DocumentCrcState(*m_document);
     const ResText crcText = crc == CrcState::Passed   ? Str::CrcPassed
@@ -123,6 +113,21 @@ void XmlBrowserWindow::Load(const QString& path)
         if (shown >= MostTreeNodes)
             m_host.ShowInformation(Str::TooManyTags);
     }
+}
+
+void XmlBrowserWindow::ShowInRecentList()
+{
+    // A document already in the list keeps its place there; a new one goes to the top.
+    QStringList recent = m_host.RecentFiles();
+    auto entry = std::ranges::find_if(
+        recent, [this](const QString& file) { return file.compare(m_path, Qt::CaseInsensitive) == 0; });
+    if (entry == recent.end())
+        entry = recent.insert(recent.begin(), m_path);
+    const auto current = int(entry - recent.begin());
+    m_host.SetRecentFiles(recent, recent[current]);
+    m_recent->clear();
+    m_recent->addItems(recent);
+    m_recent->setCurrentIndex(current);
 }
 
 void XmlBrowserWindow::ShowDocStatus()
@@ -189,6 +194,7 @@ bool XmlBrowserWindow::SaveAs(const QString& path)
     m_path = QFileInfo(path).absoluteFilePath();
     m_modified = false;
     m_host.Saved(m_path);
+    ShowInRecentList(); // the path box and the title name the file saved
     RefreshTree(HoldsNode(*m_document, selected) ? selected : nullptr); // the stamp and the checksum are new
     m_crc->setText(IsOwnDocument(*m_document) ? "CRC \u2713" : "CRC ?");
     m_crc->setToolTip(IsOwnDocument(*m_document) ? Str::CrcPassed : Str::CrcMissing);

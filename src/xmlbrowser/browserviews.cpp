@@ -146,6 +146,7 @@ void XmlBrowserWindow::FillDataView()
         QStringList headings{"#"};
         for (const ResultColumn& column : m_list.Columns)
             headings << column.Heading;
+        m_listView->setColumnCount(int(headings.size())); // the labels alone would keep the last list's other columns
         m_listView->setHeaderLabels(headings);
         for (size_t c = 0; c < m_list.Columns.size(); ++c)
             m_listView->setColumnHidden(int(c) + 1, m_list.Columns[c].Hidden);

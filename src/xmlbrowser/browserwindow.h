@@ -69,6 +69,8 @@ private:
     void Load(const QString& path);
     void RefreshTree(const XmlNode* select);
     void NodeSelected();
+    /// The document's path at its place in the recent list, which the path box shows.
+    void ShowInRecentList();
     void ShowDocStatus();
     void Hint(const QString& text, bool beep = false);
     void Changed();

@@ -348,7 +348,11 @@ QString CutBranch(XmlNode& parent, const XmlNode& child)
     if (place == parent.Children.end())
         return {};
     QString markup = Markup(*place);
-    parent.Children.erase(place);
+    // The line break before it goes with it, so that no empty line stays where it was.
+    const auto after = parent.Children.erase(place);
+    const bool laidOut = after != parent.Children.end() && after->Name == XmlNode::SpaceName;
+    if (laidOut && after != parent.Children.begin() && std::prev(after)->Name == XmlNode::SpaceName)
+        parent.Children.erase(std::prev(after));
     return markup;
 }
 

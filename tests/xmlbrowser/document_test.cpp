@@ -192,6 +192,26 @@ TEST(XmlBrowserDocument, CutEditAndPasteChangeOnlyThoseElements)
     EXPECT_THROW(PasteBranch(root, nullptr, "no markup"), Error);
 }
 
+TEST(XmlBrowserDocument, ACutAndPastedElementLeavesNoEmptyLineHoweverOftenItIsSaved)
+{
+    const QByteArray text = "<r>\n  <a>1</a>\n  <b>2</b>\n  <c>3</c>\n</r>\n";
+    for (const char* cutName : {"a", "b", "c"}) {
+        SCOPED_TRACE(cutName);
+        XmlNode root = ParseXml(text, XmlKeep::Everything);
+        const XmlFrame frame = XmlFrameOf(text);
+        const QString cut = CutBranch(root, Child(root, cutName));
+        PasteBranch(root, root.Find(cutName == QString("a") ? "c" : "a"), cut);
+        QByteArray saved;
+        for (int save = 0; save < 3; ++save) {
+            saved = DocumentBytes(root, "now", frame);
+            root = ParseXml(saved, XmlKeep::Everything);
+        }
+        XmlNode unedited = ParseXml(text, XmlKeep::Everything);
+        EXPECT_EQ(saved.count('\n'), DocumentBytes(unedited, "now", frame).count('\n')) << saved.toStdString();
+        EXPECT_FALSE(saved.contains("\n\n")) << saved.toStdString();
+    }
+}
+
 TEST(XmlBrowserDocument, MovesAnElementBeforeASibling)
 {
     XmlNode root = Parse("<r><a>1</a><b/><!--c--><c x=\"1\"><d/></c></r>");

@@ -145,6 +145,8 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_browser);
         Sizable(760, 560);
+        // The browser opens documents of its own accord too, from its list, a drop or its open command.
+        connect(m_browser, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     }
 
     XmlBrowserWindow& Browser() { return *m_browser; }

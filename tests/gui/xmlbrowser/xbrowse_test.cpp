@@ -7,6 +7,7 @@
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/symmetry/operators.h"
 #include "engine/xmlfiles/document.h"
+#include "gui/kit/windows/window.h"
 #include "platform/files.h"
 #include "platform/places.h"
 #include "platform/textfile.h"
@@ -813,6 +814,49 @@ TEST(XmlBrowser, ListsPeaksUnderTheirOwnHeadings)
     Click("CopyOK");
     EXPECT_EQ(QApplication::clipboard()->text().section("\r\n", 0, 0), "Peak Search");
     Shoot("xmlbrowser-list");
+}
+
+TEST(XmlBrowser, EachListShowsOnlyItsOwnHeadings)
+{
+    const QString path = WriteScratch("q.xml", "<QLV><Pattern id=\"x\"><PeakSearch>"
+                                               "<Peak p=\"1\" d=\"4.26\"><Height>1234 (56.7%)</Height>"
+                                               "<Background>100</Background></Peak></PeakSearch>"
+                                               "<BondAngles><Angle A=\"a\" B=\"b\" C=\"c\">109.5</Angle>"
+                                               "</BondAngles></Pattern></QLV>");
+    const auto headings = [] {
+        auto& list = Find<QTreeWidget>("ListBox");
+        QStringList shown;
+        for (int c = 0; c < list.columnCount(); ++c)
+            if (!list.isColumnHidden(c))
+                shown << list.headerItem()->text(c);
+        return shown;
+    };
+    Command::BrowseXmlReport(path, "PeakSearch", "x");
+    Click("DataView");
+    EXPECT_TRUE(headings().contains("BG"));
+    Click("TreeView");
+    Command::BrowseXmlReport(path, "BondAngles", "x");
+    Click("DataView");
+    EXPECT_EQ(headings(), QStringList({"#", "From", "To", "To", "Angle"}));
+}
+
+TEST(XmlBrowser, TheWindowAndThePathBoxNameTheDocumentOpenAndTheOneSavedAs)
+{
+    const QString first = WriteScratch("crc1.xml", "<r><a/></r>");
+    const QString second = WriteScratch("crc2.xml", "<r><b/></r>");
+    Command::BrowseXmlFile(first);
+    Window* window = FindWindow(WindowId::xBrowse);
+    ASSERT_NE(window, nullptr);
+    // The browser's own commands open a document with no notice of the main program's.
+    ASSERT_TRUE(Browser().OpenDocument(second));
+    EXPECT_EQ(window->windowTitle(), "QLV XML File Browser [" + second + ']');
+
+    const QString copy = Scratch("crc3.xml");
+    User().Files = {copy};
+    Click("SaveOK");
+    EXPECT_EQ(Browser().Path(), copy);
+    EXPECT_EQ(Find<QComboBox>("fList").currentText(), copy);
+    EXPECT_EQ(window->windowTitle(), "QLV XML File Browser [" + copy + ']');
 }
 
 TEST(XmlBrowser, AStructureOfADocumentShowsInTheStructureView)
