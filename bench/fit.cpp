@@ -246,8 +246,14 @@ struct BenchCase {
     const char* PeerMethod; // of the other fitter: Levenberg-Marquardt to its own end, or the bounded one
 };
 
-int MadeUpCases(const QStringList& arguments)
+int MadeUpCases(QStringList arguments)
 {
+    // Another seed makes other patterns of the same kinds, for judging a change on more than one.
+    unsigned seed = 1000;
+    if (const qsizetype at = arguments.indexOf("--seed"); at >= 0 && at + 1 < arguments.size()) {
+        seed = arguments[at + 1].toUInt();
+        arguments.remove(at, 2);
+    }
     const bool withPeer = !arguments.empty() && arguments[0] == "--fityk";
     QTemporaryDir temporary;
     const QString folder = arguments.size() == 2 ? arguments[1] : temporary.path();
@@ -255,7 +261,7 @@ int MadeUpCases(const QStringList& arguments)
         QDir().mkpath(folder);
     std::vector<BenchCase> cases{{"easy-48", MakeEasyCase(), "levenberg_marquardt"}};
     for (const int profiles : {10, 48, 100})
-        cases.push_back({QString("fit-%1").arg(profiles), MakeCase(profiles, 1000U + unsigned(profiles)), "mpfit"});
+        cases.push_back({QString("fit-%1").arg(profiles), MakeCase(profiles, seed + unsigned(profiles)), "mpfit"});
 
     std::printf("case\tprofiles\tweighted sum of squares\tat the truth\tworst position error\tlost\tvanished\t"
                 "time (ms)\ton one core (ms)\n");
@@ -315,7 +321,7 @@ int MadeUpCases(const QStringList& arguments)
 
 int Fit(const QStringList& arguments)
 {
-    if (arguments.empty() || arguments[0] == "--fityk")
+    if (arguments.empty() || arguments[0] == "--fityk" || arguments[0] == "--seed")
         return MadeUpCases(arguments);
     if (arguments.size() != 2)
         throw Error(ErrorNumber::InvalidArgument, "a pattern and a list of start values are needed");
@@ -342,7 +348,7 @@ int Fit(const QStringList& arguments)
     return 0;
 }
 
-const Verb verb{"fit", "[--fityk [FOLDER] | PATTERN.xy STARTS.tsv]", Fit};
+const Verb verb{"fit", "[--seed N] [--fityk [FOLDER] | PATTERN.xy STARTS.tsv]", Fit};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "numlib/parallel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -113,12 +114,38 @@ std::size_t FitModel::AddVariable(const Member& member, EsdIndex value)
         return add(-0.9, 0.9, 0.5);
     default: {
         // A profile stays on its own peak: within its reach (a width, unless its place is only known roughly) of where
-        // the fit found it, however many passes the fit takes, and within the range.
+        // the fit found it, however many passes the fit takes, and within the range. A weak one between strong ones
+        // would otherwise slide under a neighbour, and the two would share its height.
         const double reach = m_positionReach * std::max(member.Fixed[EsdFwhm], m_stepSize);
-        return add(std::max(member.Anchor - reach, double(m_setup.RangeFrom)),
-                   std::min(member.Anchor + reach, double(m_setup.RangeTo)), Unbounded);
+        const auto [below, above] = BetweenNeighbours(member);
+        return add(std::max({member.Anchor - reach, below, double(m_setup.RangeFrom)}),
+                   std::min({member.Anchor + reach, above, double(m_setup.RangeTo)}), Unbounded);
     }
     }
+}
+
+std::pair<double, double> FitModel::BetweenNeighbours(const Member& member) const
+{
+    // Only profiles whose places are known keep their order: a line placed roughly may pass another one. A broad
+    // amorphous hump lies under its neighbours and bounds none of them.
+    std::pair<double, double> bounds{-Unbounded, Unbounded};
+    if (!PlacesKnown() || member.Record->Amorphous)
+        return bounds;
+    for (const Member& other : m_members) {
+        if (other.Record->Amorphous)
+            continue;
+        const double between = (other.Anchor + member.Anchor) / 2;
+        if (other.Anchor < member.Anchor)
+            bounds.first = std::max(bounds.first, between);
+        else if (other.Anchor > member.Anchor)
+            bounds.second = std::min(bounds.second, between);
+    }
+    return bounds;
+}
+
+bool FitModel::PlacesKnown() const
+{
+    return std::isfinite(m_positionReach);
 }
 
 FitModel::Variables FitModel::Start() const

@@ -90,6 +90,11 @@ private:
     void AddSharedVariables();
     bool Shares(const FitProfileRec& profile, EsdIndex value) const;
     std::size_t AddVariable(const Member& member, EsdIndex value);
+    /// Whether the profiles' places are known, so that each keeps near its own and on its side of its neighbours.
+    bool PlacesKnown() const;
+    /// How far below and above its anchor a profile's position may go: halfway to the anchors of its nearest
+    /// neighbours, so that it stays on its side of each.
+    std::pair<double, double> BetweenNeighbours(const Member& member) const;
     ProfileValues ValuesAt(const Member& member, const Variables& variables) const;
     ProfileCurve Curve(const Member& member, const Variables& variables) const;
     std::vector<Column> Jacobian(const Variables& variables) const;

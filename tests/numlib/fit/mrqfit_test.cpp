@@ -292,6 +292,24 @@ TEST(MRQFit, ProfilesStayNearWhereTheFitFoundThem)
     EXPECT_LE(fittedAt({68.3F}), 68.4 + 1e-4);
 }
 
+TEST(MRQFit, AProfileStaysOnItsSideOfItsNeighbours)
+{
+    // A weak line between a strong one and a medium one, each 0.9 widths from the next, started beside the strong one.
+    const std::vector truth{Profile(Voigt, 68.3F, 16000, 0.13F, 0.7F), Profile(Voigt, 68.42F, 1700, 0.13F, 0.3F),
+                            Profile(Voigt, 68.54F, 8000, 0.13F, 0.5F)};
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        Measurement measurement(truth, seed);
+        std::vector profiles{Profile(Voigt, 68.306F, 14400, 0.17F, 0.5F), Profile(Voigt, 68.33F, 1500, 0.17F, 0.5F),
+                             Profile(Voigt, 68.536F, 7200, 0.17F, 0.5F)};
+        for (FitProfileRec& profile : profiles)
+            profile.Refine[RefineSkewness] = profile.Refine[RefineExponent] = false;
+        ASSERT_EQ(measurement.Fit(profiles).Status, FitStatus::Done);
+        EXPECT_GE(profiles[1].TwoTheta, 68.306F) << "seed " << seed;
+        EXPECT_LE(profiles[1].TwoTheta, 68.536F) << "seed " << seed;
+        EXPECT_NEAR(profiles[0].TwoTheta, 68.3, 0.01) << "seed " << seed;
+    }
+}
+
 // A Pearson VII of a low exponent still has a hundredth of its height at the end of its reach, where a trial step of
 // its width adds or drops a whole point. Two sets of values are compared over the points that either reaches: the
 // step then moves the pattern smoothly, and a profile widened far beyond its old reach keeps the whole of its new one.
