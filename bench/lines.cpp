@@ -100,9 +100,12 @@ int PrintLines(const QStringList& arguments)
         calc.MaxReflections = 1 << 30;
         CalcResult result;
         double best = 0;
+        double first = 0; // the first calculation of the process, which finds nothing prepared
         for (int run = 0; run < options->Repeats; ++run) {
             const double ms = Milliseconds([&] { result = CalcPowderPattern(s, ops, {options->Wavelength, 0}, calc); });
             best = run == 0 ? ms : std::min(best, ms);
+            if (run == 0 && path == options->Files.front())
+                first = ms;
         }
 
         const SpaceGroupRec& group = SpaceGroupTable[ops.Entry];
@@ -115,8 +118,11 @@ int PrintLines(const QStringList& arguments)
         for (const LineRec& line : lines)
             std::printf("%.5f\t%.4f\t%d\t%d %d %d\n", line.D, line.TwoTheta,
                         int(std::lround(double(line.Intensity) * TopIntensity / strongest)), line.H, line.K, line.L);
-        std::printf("%s\t%d reflections\t%d lines\t%d atoms\t%.2f ms\tpeak memory %ld KB\n", qPrintable(path),
+        std::printf("%s\t%d reflections\t%d lines\t%d atoms\t%.3f ms\tpeak memory %ld KB", qPrintable(path),
                     result.Reflections.Count(), lines.Count(), s.AtomCount(), best, PeakMemoryKB());
+        if (path == options->Files.front())
+            std::printf("\tfirst in the process %.3f ms", first);
+        std::printf("\n");
     }
     return 0;
 }

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <span>
 #include <tuple>
 
@@ -61,10 +63,15 @@ public:
     /// Makes the table serve the cell's Laue class and conditions, as Of and Known ask.
     void Serve(const CellRec& cell)
     {
-        if (!m_entries.empty() && cell.LaueCode == m_laue && cell.ReflConditions == m_conditions)
+        if (m_entries && cell.LaueCode == m_laue && cell.ReflConditions == m_conditions)
             return;
-        if (m_entries.empty() || ++m_round == Rounds) {
-            m_entries.assign(std::size_t(Side * Side * Side), 0);
+        if (!m_entries || ++m_round == Rounds) {
+            // Zeroed by the system, page by page as it is first touched: a single calculation touches a few pages
+            // of the table, where clearing all of it would take longer than the calculation.
+            m_entries.reset(
+                static_cast<std::uint16_t*>(std::calloc(std::size_t(Side * Side * Side), sizeof(std::uint16_t))));
+            if (!m_entries)
+                throw std::bad_alloc();
             m_round = 1;
         }
         m_laue = cell.LaueCode;
@@ -101,7 +108,7 @@ public:
         unsigned m_round;
     };
 
-    View Known() const { return {m_entries.data(), m_round}; }
+    View Known() const { return {m_entries.get(), m_round}; }
 
 private:
     static constexpr int Most = 48; // of any index kept
@@ -120,7 +127,10 @@ private:
         return std::uint16_t(m_round << ValueBits | unsigned(LineMultiplicity(cell, hkl)));
     }
 
-    std::vector<std::uint16_t> m_entries;
+    struct Free {
+        void operator()(std::uint16_t* entries) const { std::free(entries); }
+    };
+    std::unique_ptr<std::uint16_t[], Free> m_entries;
     unsigned m_round = 0;
     LaueClass m_laue = LaueClass::None;
     ReflConditionCodes m_conditions{};

@@ -17,6 +17,8 @@
 #include <atomic>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <span>
 
 namespace kelo {
 
@@ -47,6 +49,10 @@ struct AtomArrays {
     std::vector<std::array<double, 6>> Beta; // of anisotropic atoms
     std::vector<bool> Anisotropic;
     bool AnyAnisotropic = false;
+    // The atoms of one species and one isotropic displacement share their scattering factor and temperature factor,
+    // which each reflection works out once for all of them.
+    std::vector<std::size_t> Kind;
+    std::vector<std::size_t> KindAtom; // an atom of each kind
     std::size_t Padded = 0; // X, Y and Z hold this many, a multiple of PhaseBlock; the others stop at the atom count
 };
 
@@ -147,6 +153,124 @@ AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, Calc
     return a;
 }
 
+/// The position of a coordinate within the cell, 0 to 1.
+double InCell(double u)
+{
+    return u - std::floor(u);
+}
+
+bool SameSite(double u, double v)
+{
+    constexpr double Tolerance = 1e-4; // of a cell edge
+    const double d = InCell(u - v);
+    return d < Tolerance || d > 1 - Tolerance;
+}
+
+/// The atom that lies where atom `a` moved by `t` lies, with the same scattering, weight and displacements.
+std::optional<std::size_t> TranslatedAtom(const AtomArrays& atoms, std::size_t a, const FracXyz& t)
+{
+    const std::size_t n = atoms.Weight.size();
+    for (std::size_t b = 0; b < n; ++b)
+        if (SameSite(atoms.X[a] + t[0], atoms.X[b]) && SameSite(atoms.Y[a] + t[1], atoms.Y[b]) &&
+            SameSite(atoms.Z[a] + t[2], atoms.Z[b]) && atoms.Factor[a] == atoms.Factor[b] &&
+            atoms.FPrime[a] == atoms.FPrime[b] && atoms.FDoublePrime[a] == atoms.FDoublePrime[b] &&
+            atoms.Biso[a] == atoms.Biso[b] && atoms.Anisotropic[a] == atoms.Anisotropic[b] &&
+            atoms.Beta[a] == atoms.Beta[b] && std::abs(atoms.Weight[a] - atoms.Weight[b]) <= 1e-6 * atoms.Weight[a])
+            return b;
+    return std::nullopt;
+}
+
+bool SameTranslation(const FracXyz& t, const FracXyz& u)
+{
+    return SameSite(t[0], u[0]) && SameSite(t[1], u[1]) && SameSite(t[2], u[2]);
+}
+
+/// The lattice translations that the operators leave out but the atoms repeat: a structure of a centred cell whose
+/// group the table lacks (C-1) is kept as the group of its rotations with each atom repeated at the centring
+/// translations. Every atom moved by one of them lands on a like atom, the operators' rotations carry them onto
+/// each other, and together they form a group; else none.
+std::vector<FracXyz> RepeatedCentring(const AtomArrays& atoms, const SymmetryOps& ops)
+{
+    std::vector<FracXyz> found;
+    const std::size_t n = atoms.Weight.size();
+    if (n < 2)
+        return found;
+    for (int code = 1; code <= 7; ++code)
+        for (const FracXyz& t : CentringOf(code)) {
+            const bool known =
+                std::ranges::any_of(found, [&](const FracXyz& u) { return SameTranslation(t, u); }) ||
+                std::ranges::any_of(ops.Centring, [&](const FracXyz& u) { return SameTranslation(t, u); });
+            bool repeated = !known;
+            for (std::size_t a = 0; a < n && repeated; ++a)
+                repeated = TranslatedAtom(atoms, a, t).has_value();
+            if (repeated)
+                found.push_back(t);
+        }
+    const auto member = [&](const FracXyz& t) {
+        return SameTranslation(t, {0, 0, 0}) ||
+               std::ranges::any_of(found, [&](const FracXyz& u) { return SameTranslation(t, u); });
+    };
+    for (const FracXyz& t : found) {
+        for (const FracXyz& u : found)
+            if (!member({t[0] + u[0], t[1] + u[1], t[2] + u[2]}))
+                return {};
+        for (const SymOpRec& op : ops.Ops) {
+            FracXyz rotated{};
+            for (int row = 0; row < 3; ++row)
+                rotated[row] = float(op[row].Cx * double(t[0]) + op[row].Cy * double(t[1]) + op[row].Cz * double(t[2]));
+            if (!member(rotated))
+                return {};
+        }
+    }
+    return found;
+}
+
+/// Keeps one atom of each set that the translations repeat.
+AtomArrays OneOfEachRepeat(const AtomArrays& atoms, const std::vector<FracXyz>& translations)
+{
+    const std::size_t n = atoms.Weight.size();
+    std::vector<bool> repeat(n, false);
+    AtomArrays kept;
+    for (std::size_t a = 0; a < n; ++a) {
+        if (repeat[a])
+            continue;
+        for (const FracXyz& t : translations)
+            repeat[*TranslatedAtom(atoms, a, t)] = true;
+        kept.Number.push_back(atoms.Number[a]);
+        kept.X.push_back(atoms.X[a]);
+        kept.Y.push_back(atoms.Y[a]);
+        kept.Z.push_back(atoms.Z[a]);
+        kept.Weight.push_back(atoms.Weight[a]);
+        kept.Factor.push_back(atoms.Factor[a]);
+        kept.FPrime.push_back(atoms.FPrime[a]);
+        kept.FDoublePrime.push_back(atoms.FDoublePrime[a]);
+        kept.Biso.push_back(atoms.Biso[a]);
+        kept.Beta.push_back(atoms.Beta[a]);
+        kept.Anisotropic.push_back(atoms.Anisotropic[a]);
+        kept.AnyAnisotropic = kept.AnyAnisotropic || atoms.Anisotropic[a];
+    }
+    kept.Padded = (kept.X.size() + PhaseBlock - 1) / PhaseBlock * PhaseBlock;
+    for (auto* coordinate : {&kept.X, &kept.Y, &kept.Z})
+        coordinate->resize(kept.Padded, 0);
+    return kept;
+}
+
+void AssignKinds(AtomArrays& atoms)
+{
+    atoms.Kind.clear();
+    atoms.KindAtom.clear();
+    for (std::size_t a = 0; a < atoms.Weight.size(); ++a) {
+        const auto alike = [&](std::size_t b) {
+            return atoms.Factor[a] == atoms.Factor[b] && atoms.Anisotropic[a] == atoms.Anisotropic[b] &&
+                   (atoms.Anisotropic[a] || atoms.Biso[a] == atoms.Biso[b]);
+        };
+        const auto kind = std::ranges::find_if(atoms.KindAtom, alike);
+        atoms.Kind.push_back(std::size_t(kind - atoms.KindAtom.begin()));
+        if (kind == atoms.KindAtom.end())
+            atoms.KindAtom.push_back(a);
+    }
+}
+
 /// f0 of a species at sin(theta)/lambda = s, interpolated between grid points; 0 when the table has none there.
 double ScatFactorAt(const ScatFactorRec& factor, double s)
 {
@@ -172,6 +296,7 @@ struct Setup {
     CalcOptions Options;
     LpSettings Lp;
     double Wavelength = 0;
+    std::vector<FracXyz> Centring; // the lattice translations, of the group and those that the atoms repeat
     int CentringFactor = 1;
     bool Anomalous = false;
     bool AbsorptionOn = false;
@@ -185,19 +310,34 @@ struct Setup {
     int Setting = 0;
 };
 
-bool AllowedByCentring(const SymmetryOps& ops, Miller m)
+bool AllowedByCentring(std::span<const FracXyz> centring, Miller m)
 {
-    return std::ranges::all_of(ops.Centring, [m](const FracXyz& t) {
+    return std::ranges::all_of(centring, [m](const FracXyz& t) {
         const double phase = m.H * double(t[0]) + m.K * double(t[1]) + m.L * double(t[2]);
         return std::abs(phase - std::nearbyint(phase)) < 1e-3;
     });
 }
 
 /// Reflection `index` (from 0) of the list: its structure factor, its factors and its intensity.
-void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDerivatives* derivs,
-                    std::vector<double>& ca, std::vector<double>& sa, std::vector<std::array<double, 6>>& dterm,
+/// The working space of one thread.
+struct Scratch {
+    explicit Scratch(const Setup& su)
+        : Cosines(su.Atoms.Padded), Sines(su.Atoms.Padded), Terms(su.Derivatives ? su.Atoms.Padded : 0),
+          F0(su.Atoms.KindAtom.size()), Temperature(su.Atoms.KindAtom.size())
+    {
+    }
+
+    std::vector<double> Cosines, Sines;       // of each atom, summed over the operators
+    std::vector<std::array<double, 6>> Terms; // of the derivatives, of each atom
+    std::vector<double> F0, Temperature;      // of each kind of atom
+};
+
+void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDerivatives* derivs, Scratch& scratch,
                     std::vector<std::atomic<bool>>& invalid)
 {
+    std::vector<double>& ca = scratch.Cosines;
+    std::vector<double>& sa = scratch.Sines;
+    std::vector<std::array<double, 6>>& dterm = scratch.Terms;
     const AtomArrays& atoms = su.Atoms;
     const std::size_t n = atoms.Weight.size();
     const StructRec& h = su.Standard->Header;
@@ -211,7 +351,9 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
     if (su.Derivatives)
         std::fill(dterm.begin(), dterm.end(), std::array<double, 6>{});
 
-    for (const SymOpRec& op : su.Ops->Ops) {
+    // The lattice translations add up to their number, or cancel for a reflection that the centring forbids.
+    const bool allowed = AllowedByCentring(su.Centring, refl.Hkl());
+    for (const SymOpRec& op : allowed ? std::span(su.Ops->Ops) : std::span<const SymOpRec>()) {
         const TransformedHkl r = TransformHKL(op, refl.Hkl());
         const double rh = r.Hkl.H;
         const double rk = r.Hkl.K;
@@ -256,13 +398,18 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
     double A = 0;
     double B = 0;
     float* buffer = derivs ? &derivs->Terms[std::size_t(index) * (derivs->AtomCount + 1) * DerivKinds * 2] : nullptr;
-    for (std::size_t a = 0; a < n; ++a) {
-        const double f0 = ScatFactorAt(*atoms.Factor[a], s);
+    for (std::size_t kind = 0; kind < (allowed ? atoms.KindAtom.size() : 0); ++kind) {
+        const std::size_t a = atoms.KindAtom[kind];
+        scratch.F0[kind] = ScatFactorAt(*atoms.Factor[a], s);
+        scratch.Temperature[kind] = atoms.Anisotropic[a] ? 1 : std::exp(-atoms.Biso[a] * s2);
+    }
+    for (std::size_t a = 0; a < (allowed ? n : 0); ++a) {
+        const double f0 = scratch.F0[atoms.Kind[a]];
         if (f0 == 0)
             continue;
         const double f = su.Anomalous ? f0 + atoms.FPrime[a] : f0;
         const double f2 = su.Anomalous ? atoms.FDoublePrime[a] : 0;
-        const double ta = atoms.Anisotropic[a] ? 1 : std::exp(-atoms.Biso[a] * s2);
+        const double ta = scratch.Temperature[atoms.Kind[a]];
         const double w = ta * atoms.Weight[a];
         const double aa = w * ca[a];
         const double ba = centric ? 0 : w * sa[a];
@@ -291,8 +438,7 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
             atomTerms[2 * int(DerivKind::Occupancy) + 1] = occupancy != 0 ? float(pb / occupancy) : 0;
         }
     }
-    // The lattice translations add up to their number, or cancel for a reflection that the centring forbids.
-    const int centring = AllowedByCentring(*su.Ops, refl.Hkl()) ? su.CentringFactor : 0;
+    const int centring = allowed ? su.CentringFactor : 0;
     A *= centring;
     B *= centring;
 
@@ -362,9 +508,19 @@ Setup MakeSetup(const Structure& standard, const SymmetryOps& ops, const Radiati
     su.Fitting = int(options.Purpose) < 0;
     su.Derivatives = options.Derivatives;
     su.Atoms = PrepareAtoms(standard, ops, options.Purpose, result);
+    su.Centring = ops.Centring;
+    // The derivatives are those of each atom, repeated or not.
+    if (!su.Derivatives) {
+        const std::vector<FracXyz> repeated = RepeatedCentring(su.Atoms, ops);
+        if (!repeated.empty()) {
+            su.Atoms = OneOfEachRepeat(su.Atoms, repeated);
+            su.Centring.insert(su.Centring.end(), repeated.begin(), repeated.end());
+        }
+    }
+    AssignKinds(su.Atoms);
     su.Lp = LpSettingsOf(h, options.BeamInclination);
     su.Wavelength = radiation.Wavelength;
-    su.CentringFactor = int(ops.Centring.size() + 1) * (ops.Centric ? 2 : 1);
+    su.CentringFactor = int(su.Centring.size() + 1) * (ops.Centric ? 2 : 1);
     su.Anomalous = h.AnomalousCorr;
     su.Setting = ops.AxisSetting;
     if (su.Fitting) {
@@ -396,16 +552,13 @@ std::size_t RunReflections(const Setup& su, std::span<CalcReflRec> reflections, 
         derivs->Factor.assign(reflections.size(), 0);
         derivs->Terms.assign(reflections.size() * std::size_t(derivs->AtomCount + 1) * DerivKinds * 2, 0);
     }
-    const std::size_t atoms = su.Atoms.Padded;
     // The atoms whose quadratic form went negative at some reflection.
     std::vector<std::atomic<bool>> invalid(su.Atoms.Weight.size());
     std::vector<std::atomic<bool>> finishedBatch(BatchCount(reflections.size(), BatchSize));
     const auto work = [&](Batch batch) {
-        std::vector<double> ca(atoms);
-        std::vector<double> sa(atoms);
-        std::vector<std::array<double, 6>> dterm(su.Derivatives ? atoms : 0);
+        Scratch scratch(su);
         for (std::size_t i = batch.First; i < batch.End; ++i) {
-            CalcReflection(su, reflections[i], int(i), derivs, ca, sa, dterm, invalid);
+            CalcReflection(su, reflections[i], int(i), derivs, scratch, invalid);
             const Miller user = SwapHKL(-su.Setting, reflections[i].Hkl());
             reflections[i].H = user.H;
             reflections[i].K = user.K;
@@ -414,7 +567,7 @@ std::size_t RunReflections(const Setup& su, std::span<CalcReflRec> reflections, 
         finishedBatch[batch.Number] = true;
     };
     // Small jobs stay on the calling thread: starting threads would cost more than they save.
-    const double cost = double(reflections.size()) * double(atoms) * double(su.Ops->Ops.size());
+    const double cost = double(reflections.size()) * double(su.Atoms.Padded) * double(su.Ops->Ops.size());
     const unsigned threads = cost < 2e5 ? 1 : su.Options.Threads;
     const bool finished = InParallel(reflections.size(), BatchSize, threads, work,
                                      [&su](double share) { return !su.Options.Proceed || su.Options.Proceed(share); });

@@ -338,10 +338,37 @@ TEST_F(Powder, LinesAgreeWithEveryReflectionSummedOneByOne)
                       std::sqrt(reciprocal.RecipSq[std::size_t(i)] * reciprocal.RecipSq[std::size_t(j)]));
             beta2.Atoms[atom].Aniso[n] = beta.Atoms[atom].Aniso[n] * (i == j ? 1 : 2);
         }
+    // Centred cells whose groups the table lacks, kept as the groups of their rotations with each atom repeated at
+    // the centring translations: C-1 as P-1, with an anisotropic atom, and rock salt as P1; and rock salt as P1 with
+    // one atom that has no repeat, so that its cell is primitive.
+    Structure cCentred = MakeStructure("P-1 (2)", {8.6F, 12.9F, 7.2F, 90.5F, 116, 88},
+                                       {{"K", {0.28F, 0, 0.14F}, 0.6F},
+                                        {"O", {0, 0.14F, 0.99F}, 0.9F},
+                                        {"K", {0.78F, 0.5F, 0.14F}, 0.6F},
+                                        {"O", {0.5F, 0.64F, 0.99F}, 0.9F}});
+    cCentred.Header.ThermalKind = ThermalKind::UAniso;
+    cCentred.Atoms[2].Aniso = cCentred.Atoms[4].Aniso = {0.012F, 0.007F, 0.015F, 0.002F, 0.004F, -0.001F};
+    std::vector<TestAtom> rockSaltAtoms;
+    for (const FracXyz& t : std::vector<FracXyz>{{0, 0, 0}, {0, 0.5F, 0.5F}, {0.5F, 0, 0.5F}, {0.5F, 0.5F, 0}}) {
+        rockSaltAtoms.push_back({"Na", t, 0.6F});
+        rockSaltAtoms.push_back({"Cl", {t[0] + 0.5F, t[1] + 0.5F, t[2] + 0.5F}, 0.8F});
+    }
+    Structure faceCentred = MakeStructure("P1 (1)", {5.6402F, 5.6402F, 5.6402F, 90, 90, 90}, rockSaltAtoms);
+    rockSaltAtoms.push_back({"Na", {0.25F, 0.25F, 0.25F}, 0.6F});
+    Structure primitive = MakeStructure("P1 (1)", {5.6402F, 5.6402F, 5.6402F, 90, 90, 90}, rockSaltAtoms);
+    primitive.Atoms[9].Occupancy = 0.3F;
+    // Summed over every atom, as the derivatives need them, the structure factors are the same.
+    for (const Structure* s : {&cCentred, &faceCentred}) {
+        const CalcResult once = Calculate(*s);
+        const CalcResult every = Calculate(*s, {.Derivatives = true});
+        ASSERT_EQ(once.Reflections.Count(), every.Reflections.Count());
+        for (int i = 1; i <= once.Reflections.Count(); ++i)
+            EXPECT_NEAR(once.Reflections[i].F, every.Reflections[i].F, 1e-4 * (1 + every.Reflections[i].F));
+    }
     // The other geometries: the Guinier camera in transmission and in reflection, the image plate, and no factor.
     std::vector<std::pair<Structure, float>> cases;
-    for (const Structure* s :
-         {&fluorite, &corundum, &zincite, &monoclinic, &corrected, &anisotropic, &defaultB, &bAniso, &beta, &beta2})
+    for (const Structure* s : {&fluorite, &corundum, &zincite, &monoclinic, &corrected, &anisotropic, &defaultB,
+                               &bAniso, &beta, &beta2, &cCentred, &faceCentred, &primitive})
         cases.emplace_back(*s, 0);
     for (const auto& [geometry, inclination] :
          {std::pair(2, -20.0F), std::pair(2, 15.0F), std::pair(3, 0.0F), std::pair(0, 0.0F)}) {
