@@ -9,6 +9,7 @@
 #include "engine/structures/formula.h"
 #include "engine/structures/hallsymbols.h"
 #include "engine/structures/interpretation.h"
+#include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/symmetry/operators.h"
@@ -113,8 +114,11 @@ public:
             state.SGSymbolIn = QStringLiteral("P 1");
             Warn(Str::NoSymmetryItems);
         }
-        AddSymbolCentring();
-        CompleteNamedGroup();
+        // The first read of a session finds the space-group table still unread; without it the interpretation says so.
+        if (!LoadSGTables(true)) {
+            AddSymbolCentring();
+            CompleteNamedGroup();
+        }
         const StructureRead uninterpreted = m_read;
         InterpretSpaceGroup(m_read.Value, state, true, true);
         CheckDensity(uninterpreted);

@@ -608,6 +608,7 @@ TEST(CifReader, RefusesCellsOfNoStructureAndSaysWhatItKeepsOrReplaces)
     for (const CifCase& c : HostileCifCases()) {
         SCOPED_TRACE(c.Name.toStdString());
         user.Messages.clear();
+        SpaceGroupTable.Clear(); // each read as the first of a session
         try {
             // As files, which the fuzzing of the reader also starts from.
             const StructureRead read = ReadCif(WriteScratch(c.Name + ".cif", c.Text.toUtf8()), {});
