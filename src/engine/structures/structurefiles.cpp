@@ -119,7 +119,9 @@ QStringList StructureFileFilters()
 
 QString LastStructureFolder()
 {
-    return RegRead(RegSection, RegValue).mid(1);
+    // Until a structure file has been read or written, the structure-database folder.
+    const QString folder = RegRead(RegSection, RegValue).mid(1).trimmed();
+    return folder.isEmpty() ? RefDbPaths.CsdFolder : folder;
 }
 
 StructureFileKind LastStructureKind()

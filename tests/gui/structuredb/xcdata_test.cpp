@@ -463,8 +463,9 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, list.visualRect(cell).center());
     User().Held = {};
     Settle();
+    // With no structure file read or written yet, into the structure-database folder.
     for (const char* name : {"GCS1_n0 - Na Cl.csf", "GCS2_n1 - Na Cl.csf", "GCS3_n2 - Na Cl.csf"})
-        EXPECT_TRUE(FileExists(AddSlash(LastStructureFolder()) + name)) << name;
+        EXPECT_TRUE(FileExists(CsdFile(name))) << name;
     EXPECT_EQ(User().LastStatus(), "Writing [GCS3_n2 - Na Cl.csf]");
     ClickRow("pList", 2);
     Press("pList", "Ctrl+C");
