@@ -408,15 +408,22 @@ QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash)
 {
     const GcsdLock lock(gcsdPath);
     QStringList trashed;
-    for (const GcsdPart kind : AllParts) {
-        QFile part(PartPath(gcsdPath, kind));
-        if (!part.exists())
+    // The structure folder and the log go with the parts, so that a database made later under the name finds no
+    // structure files, notes and events of this one.
+    QStringList paths;
+    for (const GcsdPart kind : AllParts)
+        paths << PartPath(gcsdPath, kind);
+    paths << PartPath(gcsdPath, GcsdPart::Log) << QDir::cleanPath(CSDStructFolder(gcsdPath));
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
             continue;
-        // A system without a trash has the part deleted for good, as the user asked.
-        if (QString inTrash; toTrash && QFile::moveToTrash(part.fileName(), &inTrash))
+        // A system without a trash has the part deleted for good, as the user asked. A link goes itself, never what
+        // it names.
+        if (QString inTrash; toTrash && QFile::moveToTrash(path, &inTrash))
             trashed << inTrash;
-        else if (!part.remove())
-            ThrowFileError(part, part.fileName());
+        else if (QFile part(path); info.isDir() && !info.isSymLink() ? !QDir(path).removeRecursively() : !part.remove())
+            ThrowFileError(part, path);
     }
     return trashed;
 }

@@ -82,8 +82,8 @@ QString AddedStructureLabel(const StructRec& header, const QString& file);
 /// the new name exists.
 void RenameGcsd(const QString& gcsdPath, const QString& newPath);
 
-/// Deletes the four parts, with `toTrash` into the desktop's trash where it has one; the log and the structure folder
-/// stay. Returns where the parts are in the trash. Throws Error.
+/// Deletes the four parts, the log and the structure folder, all with `toTrash` into the desktop's trash where it has
+/// one, else for good. Returns where they are in the trash. Throws Error.
 QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash = false);
 
 // The changes of listed records take the numbers that the list showed for them, where it has them: another copy of

@@ -53,8 +53,10 @@ void xCData::DeleteDatabase()
     if (count != 0 && (IsSpecialCSD(CurrentGcsd()) || !ConfirmDelete(RefDbPaths.GcsdFile)))
         return;
     m_noticeChanged = false;
-    // An empty database goes at once; one that holds structures, to the trash when the preferences say so.
-    DeleteGcsd(CurrentGcsd(), count != 0 && Prefs.UseRecycleBin);
+    // An empty database goes at once; one that holds structures, or structure files, to the trash when the
+    // preferences say so.
+    const bool holdsFiles = !ListFiles(CSDStructFolder(CurrentGcsd()), "*").isEmpty();
+    DeleteGcsd(CurrentGcsd(), (count != 0 || holdsFiles) && Prefs.UseRecycleBin);
     RefDbPaths.GcsdFile = "user.csd";
     MakeNamedDatabase();
     ChooseNamed(RefDbPaths.GcsdFile);

@@ -127,14 +127,24 @@ TEST_F(GcsdStore, ARenamedDatabaseTakesItsPartsAndFolderAlongButNeverOverwritesA
     EXPECT_EQ(Numbers(CsdFile("after.csd")), (std::vector<int>{1, 2}));
     EXPECT_EQ(Numbers(CsdFile("third.csd")), (std::vector<int>{1}));
 
-    // Deleting leaves the log and the structure files.
+    // Deleting takes the log and the structure folder with the parts; a folder that is a link goes, not what it
+    // names. A database made again under the name starts with none of them.
     const QString gone = Filled("gone.csd", 1, 1);
     ASSERT_TRUE(FileExists(CSDPartPath(gone, 0)));
+    ASSERT_TRUE(FileExists(CSDStructFolder(gone) + "GCS1_salt 0 - Na Cl.csf"));
     DeleteGcsd(gone);
-    for (int kind = 1; kind <= 4; ++kind)
-        EXPECT_FALSE(FileExists(CSDPartPath(gone, kind)));
-    EXPECT_TRUE(FileExists(CSDPartPath(gone, 0)));
-    EXPECT_TRUE(FileExists(CSDStructFolder(gone) + "GCS1_salt 0 - Na Cl.csf"));
+    for (int kind = 0; kind <= 4; ++kind)
+        EXPECT_FALSE(FileExists(CSDPartPath(gone, kind))) << kind;
+    EXPECT_FALSE(QFileInfo::exists(CSDStructFolder(gone)));
+    const QString linked = Filled("linked.csd", 1, 1);
+    const QString elsewhere = CsdFile("elsewhere/");
+    ASSERT_TRUE(QDir().rename(QDir::cleanPath(CSDStructFolder(linked)), QDir::cleanPath(elsewhere)));
+    ASSERT_TRUE(QFile::link(QDir::cleanPath(elsewhere), QDir::cleanPath(CSDStructFolder(linked))));
+    DeleteGcsd(linked);
+    EXPECT_FALSE(QFileInfo(QDir::cleanPath(CSDStructFolder(linked))).isSymLink());
+    EXPECT_TRUE(FileExists(elsewhere + "GCS1_salt 0 - Na Cl.csf"));
+    const QString again = Filled("gone.csd", 1, 0);
+    EXPECT_TRUE(ListFiles(CSDStructFolder(again), "*").isEmpty());
 }
 
 TEST_F(GcsdStore, ANoticeIsKeptInTheHeaderUpToFourHundredCharacters)

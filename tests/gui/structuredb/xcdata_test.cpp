@@ -302,7 +302,7 @@ TEST_F(StructureDatabaseWindow, RenumbersInListOrderAndMergesIntoANewDatabase)
     EXPECT_EQ(ReadGcsdCounts(CsdFile("both.csd"))->LastNumber, 14);
 }
 
-TEST_F(StructureDatabaseWindow, DeletesADatabaseAfterAskingIntoTheTrashButKeepsItsLogAndStructureFiles)
+TEST_F(StructureDatabaseWindow, DeletesADatabaseAfterAskingIntoTheTrashWithItsLogAndStructureFiles)
 {
     CreateGcsd(CsdFile("doomed.csd"), 1);
     AddCSDPhase(CsdFile("doomed.csd"), Salt(5.0F), {"salt", "Na Cl"});
@@ -323,10 +323,9 @@ TEST_F(StructureDatabaseWindow, DeletesADatabaseAfterAskingIntoTheTrashButKeepsI
     User().Answers = {Answer::Ok};
     Click("fErase");
     Settle();
-    for (const int kind : {1, 2, 3, 4})
+    for (const int kind : {0, 1, 2, 3, 4})
         EXPECT_FALSE(QFileInfo::exists(CSDPartPath(CsdFile("doomed.csd"), kind))) << kind;
-    EXPECT_TRUE(QFileInfo::exists(CSDPartPath(CsdFile("doomed.csd"), 0)));
-    EXPECT_TRUE(FileExists(structureFile));
+    EXPECT_FALSE(QFileInfo::exists(CSDStructFolder(CsdFile("doomed.csd"))));
     EXPECT_EQ(RefDbPaths.GcsdFile, "user.csd");
 
     // An empty database goes without a question, and not to the trash.
@@ -338,7 +337,9 @@ TEST_F(StructureDatabaseWindow, DeletesADatabaseAfterAskingIntoTheTrashButKeepsI
     Click("fErase");
     Settle();
     EXPECT_EQ(User().Messages.size(), asked);
-    EXPECT_FALSE(QFileInfo::exists(CsdFile("empty.csd")));
+    for (const int kind : {0, 1, 2, 3, 4})
+        EXPECT_FALSE(QFileInfo::exists(CSDPartPath(CsdFile("empty.csd"), kind))) << kind;
+    EXPECT_FALSE(QFileInfo::exists(CSDStructFolder(CsdFile("empty.csd"))));
 }
 
 TEST_F(StructureDatabaseWindow, AMarkOnAListThatAnotherCopyCompactedMeanwhileIsRefusedAndTheListReadAgain)
@@ -377,10 +378,15 @@ TEST(StructureDatabaseTrash, TakesTheDeletedParts)
     CreateGcsd(path, 1);
     AddCSDPhase(path, Salt(5.0F), {"salt", "Na Cl"});
     const QByteArray directory = ReadBytes(path);
+    const QByteArray log = ReadBytes(CSDPartPath(path, 0));
     const QStringList trashed = DeleteGcsd(path, true);
-    ASSERT_EQ(trashed.size(), 4);
+    // The four parts, the log and the structure folder, all of them.
+    ASSERT_EQ(trashed.size(), 6);
     EXPECT_EQ(ReadBytes(trashed[0]), directory);
+    EXPECT_EQ(ReadBytes(trashed[4]), log);
+    EXPECT_EQ(ListFiles(trashed[5], "*.csf").size(), 1);
     EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(CSDStructFolder(path)));
 }
 
 TEST_F(StructureDatabaseWindow, DatabasesOfMoreThan9999StructuresTogetherAreNotMerged)
