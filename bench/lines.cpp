@@ -1,4 +1,5 @@
-// The powder lines of crystal structures from CIF files, with the time and memory that their calculation takes.
+// The powder lines of crystal structures from CIF files, with the time and memory that their calculation takes. A file
+// that the reader refuses gets a line with its message; the notes of a read go to standard error.
 
 #include "engine/structures/anomalous.h"
 #include "engine/structures/atomdata.h"
@@ -6,6 +7,7 @@
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
+#include "platform/error.h"
 #include "platform/numberparse.h"
 #include "verb.h"
 
@@ -82,7 +84,14 @@ int PrintLines(const QStringList& arguments)
         StructRec settings;
         settings.AnomalousCorr = true;
         settings.MinIntensity = 0;
-        StructureRead read = ReadCif(path, settings);
+        StructureRead read;
+        try {
+            read = ReadCif(path, settings);
+        } catch (const Error& error) {
+            // As the structure window refuses the file, and on with the next.
+            std::printf("%s\trefused\t%s\n", qPrintable(path), qPrintable(error.Description()));
+            continue;
+        }
         // What the read took otherwise than written, apart from the lines.
         for (const QString& warning : read.State.Warnings)
             std::fprintf(stderr, "%s\tnote\t%s\n", qPrintable(path), qPrintable(warning));
