@@ -1,6 +1,7 @@
 #include "engine/graphics/axes/axisticks.h"
 #include "engine/graphics/axes/rulers.h"
 #include "engine/graphics/panes.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "plotfixture.h"
 
@@ -69,6 +70,22 @@ TEST(IntensityTicks, ALabelInThousandsIsTheValueOfItsTick)
     ASSERT_GT(ticks.size(), 2U);
     for (const AxisTick& tick : std::span(ticks).subspan(1))
         EXPECT_EQ(tick.Label.toDouble() * 1000, tick.Value);
+}
+
+TEST(IntensityRuler, LabelsOfSixOrSevenDigitsFitTheRulerOfAViewZoomedInOnThem)
+{
+    for (const int low : {150000, 2500000}) {
+        SCOPED_TRACE(low);
+        PlotState.IntensityScale = ScaleMode::Linear;
+        PlotState.ViewLo = low;
+        PlotState.ViewHi = low + 500;
+        const double width = YRulerWidth();
+        RecordingSurface surface({width, 4000});
+        PaintYRuler(surface, {{width, 0, 10000, 4000}, {10, 30, low, low + 500}, ScaleMode::Linear}, width);
+        ASSERT_FALSE(surface.Texts().empty());
+        EXPECT_EQ(surface.Texts().front().size(), QString::number(low).size()) << "labelled in full";
+        ExpectTextsApartAndInside(surface);
+    }
 }
 
 TEST(DScale, ShowsItsStepAndNeedsANarrowViewOfSomeWidth)

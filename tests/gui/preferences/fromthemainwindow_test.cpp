@@ -55,3 +55,30 @@ TEST(FromTheMainWindow, AThumbnailIsWrittenBesideTheDataOnlyWhileOutputFilesGoTh
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(FromTheMainWindow, WithALargeFontThePreferencesFitA1024PixelScreen)
+{
+    QFont font = QApplication::font();
+    const QFont before = font;
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    QApplication::setFont(font);
+    for (int page = 0; page < 4; ++page) {
+        InNextDialog([page] {
+            Find<QTabWidget>("Tabs").setCurrentIndex(page);
+            Settle();
+            const QWidget& dialog = *QApplication::activeModalWidget();
+            EXPECT_LE(dialog.minimumSizeHint().width(), 1024) << page;
+            EXPECT_LE(dialog.width(), 1024) << page;
+            Shoot(QString("xSetup-large-%1").arg(page));
+            Click("QuitOK");
+        });
+        ShowWindow(WindowId::xSetup);
+    }
+    QApplication::setFont(before);
+}
+
+} // namespace
+} // namespace kelo

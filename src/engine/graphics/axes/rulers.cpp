@@ -3,7 +3,9 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/model/anodes.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/model/scans.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
@@ -106,7 +108,14 @@ double XRulerHeight(const TextStyle& style)
 
 double YRulerWidth(const TextStyle& style)
 {
-    return AxisLook().TickLength + 2 * LabelGap + PlotTextWidth("x10^3", style.Face);
+    // Counts of 100000 and more are labelled in thousands when the ticks are 1000 apart or more; closer ones, in a view
+    // zoomed in on tall peaks, are labelled in full, and need the room of all their digits.
+    constexpr int DigitsOfMultiplier = 5;
+    const double highest = std::max(double(PlotState.ViewHi), double(MaxCounts));
+    const int digits =
+        PlotState.IntensityScale == ScaleMode::Linear && highest >= 1 ? int(std::floor(std::log10(highest))) + 1 : 0;
+    const double labels = digits > DigitsOfMultiplier ? PlotTextWidth(QString(digits, '0'), style.Face) : 0;
+    return AxisLook().TickLength + 2 * LabelGap + std::max(PlotTextWidth("x10^3", style.Face), labels);
 }
 
 void PaintXRuler(Surface& surface, const PlotMap& map, double top, const TextStyle& style)

@@ -30,7 +30,7 @@ TextStyle RulerStyle();
 /// The width of the strip at the left of a pattern pane that holds its turned caption.
 constexpr double CaptionStripWidth = ToTwips(22.0);
 
-/// The room that the rulers need beside a plot.
+/// The room that the rulers need beside a plot; the intensity ruler's follows the highest count in view.
 double XRulerHeight(const TextStyle& style = RulerStyle());
 double YRulerWidth(const TextStyle& style = RulerStyle());
 

@@ -23,7 +23,8 @@ constexpr int EdgeWidth = 3;
 
 PaneFrame::PaneFrame(const QString& name, ToolPane& plot)
     : PlotPane(name, Changed::Scans | Changed::View | Changed::Wavelength | Changed::Settings | Changed::Layout),
-      m_plot(plot), m_layoutChanges(Changed::Layout | Changed::Settings | Changed::Appearance, [this] { Arrange(); })
+      m_plot(plot),
+      m_layoutChanges(Changed::Layout | Changed::Settings | Changed::Appearance | Changed::View, [this] { Arrange(); })
 {
     setAcceptDrops(true);
     setFocusProxy(&plot);

@@ -5,6 +5,8 @@
 #include "gui/preferences/setup/pages.h"
 #include "gui/preferences/setup/strings.h"
 
+#include <QLabel>
+
 namespace kelo {
 namespace {
 
@@ -13,6 +15,14 @@ constexpr int WidestMargin = 2880; // twips
 /// Every open list shows its numbers anew.
 constexpr Changed Lists = Changed::Wavelength;
 
+/// A caption that goes on in a second line where the page has too little room for it.
+Item WrappedCaption(const QString& text)
+{
+    Item caption(text);
+    static_cast<QLabel*>(caption.Widget)->setWordWrap(true);
+    return caption;
+}
+
 Item Peaks()
 {
     return Form{
@@ -20,9 +30,10 @@ Item Peaks()
                                 {1, Str::EstimateFwhm, Bit(PeakHeader.OptionBits, PeakOption::EstimateFwhm), Lists},
                                 {2, Str::EstimateSizes, Bit(PeakHeader.OptionBits, PeakOption::EstimateSize), Lists},
                                 {9, Str::TabDelimited, Prefs.TabDelimited}}),
-        {Str::AreaWidthFactor,
+        // The two long captions go on in a second line rather than widen the page beyond a small screen.
+        {WrappedCaption(Str::AreaWidthFactor),
          Number("txtPKFW", Prefs.AreaWidthFactor).Range(0.5, 2).Clamp().StoreOnLeaving().Decimals(3)},
-        {Str::ScherrerFactor,
+        {WrappedCaption(Str::ScherrerFactor),
          Number("txtBall", Prefs.ScherrerK).Range(0.5, 2).LeastChange(0.001).Decimals(3).Notifies(Lists)},
     };
 }
