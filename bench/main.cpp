@@ -1,14 +1,17 @@
-// kelo-bench: measures the speed and the results of the engine. It works in a profile of its own.
+// kelo-bench: measures the speed and the results of the engine. It works in a profile of its own. The first line of
+// its standard error names the commit that it was built from, so that every figure can be traced.
 
 #include "engine/core/registration.h"
 #include "platform/error.h"
 #include "verb.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace kelo {
 namespace {
@@ -28,7 +31,8 @@ int ShowUsage()
 
 } // namespace
 
-Verb::Verb(const char* name, const char* usage, Run run) : Name(name), Usage(usage), Main(run)
+Verb::Verb(const char* name, const char* usage, Run run, VerbNeeds needs)
+    : Name(name), Usage(usage), Main(run), Needs(needs)
 {
     Verbs()[name] = this;
 }
@@ -38,18 +42,22 @@ Verb::Verb(const char* name, const char* usage, Run run) : Name(name), Usage(usa
 int main(int argc, char** argv)
 {
     using namespace kelo;
+    std::fprintf(stderr, "kelo-bench built from commit %s\n", BuiltFromCommit);
     const QTemporaryDir profile;
     qputenv("XDG_DATA_HOME", profile.path().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QGuiApplication application(argc, argv);
-    RunRegistrations();
-
-    const QStringList arguments = QGuiApplication::arguments();
-    const auto verb = Verbs().find(arguments.value(1));
+    // The verbs are known before the application starts: they register themselves as the program loads.
+    const auto verb = argc > 1 ? Verbs().find(QString::fromLocal8Bit(argv[1])) : Verbs().end();
+    std::unique_ptr<QCoreApplication> application;
+    if (verb != Verbs().end() && verb->second->Needs == VerbNeeds::Painting)
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
     if (verb == Verbs().end())
         return ShowUsage();
+    RunRegistrations();
     try {
-        return verb->second->Main(arguments.mid(2));
+        return verb->second->Main(QCoreApplication::arguments().mid(2));
     } catch (const Error& error) {
         std::fprintf(stderr, "kelo-bench: %s\n", error.what());
         return 1;

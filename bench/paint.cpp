@@ -245,7 +245,7 @@ int Paint(const QStringList& arguments)
     return 0;
 }
 
-const Verb verb{"paint", "[--save FOLDER] [--compare FOLDER]", Paint};
+const Verb verb{"paint", "[--save FOLDER] [--compare FOLDER]", Paint, VerbNeeds::Painting};
 
 } // namespace
 } // namespace kelo

@@ -30,7 +30,7 @@ int BuildThumbnails(const QStringList& folders)
     return 0;
 }
 
-const Verb verb{"thumbnails", "FOLDER...", BuildThumbnails};
+const Verb verb{"thumbnails", "FOLDER...", BuildThumbnails, VerbNeeds::Painting};
 
 } // namespace
 } // namespace kelo
