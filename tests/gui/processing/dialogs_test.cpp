@@ -13,6 +13,7 @@
 #include "gui/processing/spectrumpane.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/syntheticscan.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 
@@ -55,6 +56,28 @@ TEST(PeakDialog, SearchesItsRangeAndShowsTheChosenFilter)
     Click("PeakID(6)");
     Shoot("peak-labeling");
     EXPECT_EQ(PeakHeader.LabelItems, PeakLabel::LineMarker | PeakLabel::Hkl);
+}
+
+TEST(PeakDialog, AVariableFilterLengthSuitsThePatternAndNotTheOneBefore)
+{
+    // Two copper doublets a quarter of a degree apart, in steps of 0.01 degree, after a search with a long filter.
+    InstallPattern(DoubletScan(27, 33, {{30, 5000, 0.1}, {30.25, 5000, 0.1}}, 1, 0.01F));
+    PeakHeader.AutoFilter = true;
+    PeakHeader.Filter = 17;
+    ASSERT_TRUE(ShowWindow(WindowId::xPeak));
+    Settle();
+    TurnToPage(0);
+    EXPECT_EQ(TextOf("FilterNp"), "41");
+    for (int apply = 1; apply <= 3; ++apply) {
+        Click("SrchOK");
+        ASSERT_EQ(PeakList.Count(), 2) << apply;
+        EXPECT_NEAR(PeakList[1].TwoTheta, 30, 0.01) << apply;
+        EXPECT_NEAR(PeakList[2].TwoTheta, 30.25, 0.01) << apply;
+        // The width of one doublet, its K-alpha-2 line in it.
+        EXPECT_LT(PeakList[1].FWHM, 0.2) << apply;
+        // The length that suits these peaks, the same on every Apply.
+        EXPECT_EQ(TextOf("FilterNp"), "23") << apply;
+    }
 }
 
 TEST(PeakDialog, TheFilterLengthIsOddAndWrapsAround)

@@ -268,7 +268,28 @@ std::vector<PeakRec> PeakSearch(PeakHeaderRec& header, const Pattern& scan, std:
     const auto search = [&] { return FindPeaks(PeakSearchMode::InRange, header, scan, background); };
     if (header.AutoFilter) {
         const int ownFilter = std::exchange(header.Filter, SettingAtStep(FirstPassFilter, scan.StepSize));
-        header.Filter = search().empty() ? ownFilter : AutoFilterLength(header.MeanFWHM, scan.StepSize);
+        std::vector<PeakRec> found = search();
+        if (found.empty()) {
+            header.Filter = ownFilter;
+            return search();
+        }
+        // Peaks that ask for a filter as long as the one that found them may be neighbours that it took together,
+        // whose width would ask for a longer filter still. The first pass is halved while that finds more peaks, until
+        // they ask for a shorter filter than the one that found them. Where the first pass asks for a shorter filter,
+        // as on every one of the 182 measured patterns of the open data, the search is as before.
+        while (header.Filter > 0 && AutoFilterLength(header.MeanFWHM, scan.StepSize) >= header.Filter) {
+            const int wider = header.Filter;
+            const float widerWidth = header.MeanFWHM;
+            header.Filter = wider / 2;
+            std::vector<PeakRec> more = search();
+            if (more.size() <= found.size()) {
+                header.Filter = wider;
+                header.MeanFWHM = widerWidth;
+                break;
+            }
+            found = std::move(more);
+        }
+        header.Filter = AutoFilterLength(header.MeanFWHM, scan.StepSize);
     }
     return search();
 }
