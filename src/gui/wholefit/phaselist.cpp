@@ -162,6 +162,10 @@ void AddNote(const QString& text)
 void ClearRefineDialog(WholeFitView& view, bool withNote)
 {
     ClearPhases(CurrentWPFModel, withNote ? "** " + QString(Str::ClearRefinementDialog) + " **" : QString());
+    // The agreement and the weight of the rest were of the phases that are gone.
+    WPFGlobalRec& global = CurrentWPFModel.Global;
+    global.RFactor = global.ExpectedR = 0;
+    global.AmorphFraction = global.AmorphVariance = 0;
     view.CurPhase = -1;
     view.SinglePhase = false;
     view.ShowAtoms = false;

@@ -577,6 +577,29 @@ TEST(xWhole, StaysOpenWhenTheSetUpIsNotSaved)
     EXPECT_EQ(FindWindow(WindowId::xWhole), nullptr);
 }
 
+TEST(xWhole, ClearingTheDialogLeavesNoAgreementOrWeightOfThePhasesThatWent)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    const QStringList empty{TextOf("HelloBar(3)"), TextOf("HelloBar(4)"), TextOf("HelloBar(8)")};
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
+    // As a refinement leaves them.
+    WPFGlobalRec& global = CurrentWPFModel.Global;
+    global.RFactor = 0.0763F;
+    global.ExpectedR = 0.0786F;
+    global.AmorphFraction = 0.12F;
+    global.AmorphVariance = 0.0001F;
+    Notify(Changed::Fits);
+    Settle();
+    ASSERT_EQ(TextOf("HelloBar(3)"), "R=7.63%");
+    User().Answers = {Answer::No};
+    Click("DoWPF(10)");
+    Choose("optInit(11)");
+    Settle();
+    EXPECT_EQ(QStringList({TextOf("HelloBar(3)"), TextOf("HelloBar(4)"), TextOf("HelloBar(8)")}), empty);
+}
+
 TEST(xWhole, TheCloseButtonStopsARefinementAndTheWindowStaysWhileItRuns)
 {
     SKIP_WITHOUT_SHARED_DATA();
