@@ -12,6 +12,13 @@ void ToStart(WPFParamRec& p)
     p.Variance = 0;
 }
 
+/// The next synthesis estimates the scale from the pattern; the ESD of the old one goes with it.
+void ClearScale(WPFPhaseRec& phase)
+{
+    phase.PhaseParam[ScaleFactor].Value = 0;
+    phase.PhaseParam[ScaleFactor].Variance = 0;
+}
+
 void ResetLattice(WPFPhase& phase)
 {
     for (int k = 0; k < 3; ++k) {
@@ -50,7 +57,7 @@ void InitializeParams(WPFModel& model, WPFInit group)
             ResetLattice(phase);
             break;
         case WPFInit::Scales:
-            phase.Rec.PhaseParam[ScaleFactor].Value = 0;
+            ClearScale(phase.Rec);
             break;
         case WPFInit::OverallB:
         case WPFInit::Absorption:
@@ -75,7 +82,7 @@ void ResetPhase(WPFModel& model, int phase, const InstrumentProfile* curve)
         ToStart(p.Rec.PhaseParam[c]);
     if (p.Rec.AtomCount > 0)
         ResetAtoms(model, p.Rec);
-    p.Rec.PhaseParam[ScaleFactor].Value = 0; // the next synthesis estimates it from the pattern
+    ClearScale(p.Rec);
 }
 
 } // namespace kelo

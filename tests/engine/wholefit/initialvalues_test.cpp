@@ -15,6 +15,7 @@ TEST(WholeFitInitialValues, GroupsGoBackToTheirStartsScalesToZeroAndOrientationT
     phase.Rec.CellLengths[0].Value = 4.1F;
     phase.Rec.CellLengths[0].Variance = 1e-6F;
     SetParam(phase.Rec.PhaseParam[ScaleFactor], 5);
+    phase.Rec.PhaseParam[ScaleFactor].Variance = 0.04F; // of the last refinement
     phase.Rec.PhaseParam[OverallB].Value = 2;
     SetParam(phase.Rec.PhaseParam[MarchR1], 0.8F);
     phase.Rec.PhaseParam[MarchR1].Value = 0.7F;
@@ -29,6 +30,7 @@ TEST(WholeFitInitialValues, GroupsGoBackToTheirStartsScalesToZeroAndOrientationT
     WPFModel scales = model;
     InitializeParams(scales, WPFInit::Scales);
     EXPECT_EQ(scales.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 0);
+    EXPECT_EQ(scales.Phases[0].Rec.PhaseParam[ScaleFactor].Variance, 0) << "no ESD of the old scale";
     WPFModel orientation = model;
     InitializeParams(orientation, WPFInit::Orientation);
     EXPECT_EQ(orientation.Phases[0].Rec.PhaseParam[MarchR1].Value, 1);
@@ -44,6 +46,7 @@ TEST(WholeFitInitialValues, GroupsGoBackToTheirStartsScalesToZeroAndOrientationT
     ResetPhase(model, 0);
     EXPECT_EQ(model.Phases[0].Rec.FWHMParam[0].Value, DefaultFWHM);
     EXPECT_EQ(model.Phases[0].Rec.FWHMParam[0].Variance, 0);
+    EXPECT_EQ(model.Phases[0].Rec.PhaseParam[ScaleFactor].Variance, 0);
     EXPECT_EQ(model.Phases[0].Rec.FWHMParam[2].Value, 0);
     EXPECT_FALSE(model.Phases[0].Rec.WidthMode);
     const WPFParamRec& x = model.AtomRefine[1].AtomParam[0];
