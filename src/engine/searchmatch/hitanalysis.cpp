@@ -40,6 +40,21 @@ std::optional<std::vector<Sm::Hit>> JudgeHits(std::span<const CardEntry> hits = 
     return judged;
 }
 
+/// Cards of one phase: named alike, or of one compound in one space group (or crystal system, where a group is not
+/// known). Polymorphs, such as anatase and rutile, are phases of their own.
+bool IsSamePhase(const CardEntry& one, const CardEntry& other, const CardRules& rules)
+{
+    const Sm::CardStanding a = rules.StandingOf(one);
+    const Sm::CardStanding b = rules.StandingOf(other);
+    if (a.Name != 0 && a.Name == b.Name)
+        return true;
+    if (!a.IsSameCompound(b))
+        return false;
+    if (one.Summary.SGNumber != 0 && other.Summary.SGNumber != 0)
+        return one.Summary.SGNumber == other.Summary.SGNumber;
+    return one.Summary.System == other.Summary.System;
+}
+
 /// With duplicate phases excluded, of believed cards of one phase only the best is believed.
 void BelieveEachPhaseOnce(std::vector<Sm::Hit>& judged, std::span<const CardEntry> hits)
 {
@@ -52,14 +67,13 @@ void BelieveEachPhaseOnce(std::vector<Sm::Hit>& judged, std::span<const CardEntr
             order.push_back(i);
     }
     std::ranges::stable_sort(order, {}, [&](std::size_t i) { return judged[i].Fom; });
-    std::vector<Sm::CardStanding> phases;
+    std::vector<std::size_t> phases;
     for (const std::size_t i : order) {
-        const Sm::CardStanding standing = rules.StandingOf(hits[i]);
         const bool seen =
-            std::ranges::any_of(phases, [&](const Sm::CardStanding& phase) { return phase.IsNamesake(standing); });
+            std::ranges::any_of(phases, [&](std::size_t phase) { return IsSamePhase(hits[phase], hits[i], rules); });
         judged[i].Believed = !seen;
         if (!seen)
-            phases.push_back(standing);
+            phases.push_back(i);
     }
 }
 

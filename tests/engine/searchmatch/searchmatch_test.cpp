@@ -265,6 +265,13 @@ TEST_F(StarterSearch, TheAnalysisChecksOneCardOfAPhaseWhenDuplicatesAreExcluded)
         hit.Checked = hit.CheckedByUser = hit.Name == "Silicon";
     AnalyzeHits();
     EXPECT_EQ(CheckedNames().count("Silicon"), NamesOf(SMHits).count("Silicon"));
+
+    // Polymorphs of one compound are phases of their own.
+    Measure({{.Name = "Anatase", .Height = 6000}, {.Name = "Rutile", .Height = 9000}});
+    Search();
+    AnalyzeHits();
+    EXPECT_TRUE(CheckedNames().contains("Anatase") && CheckedNames().contains("Rutile"))
+        << CheckedNames().toStdString();
 }
 
 TEST_F(StarterSearch, RetrievedCardsAreSearchedInTheZoomWindow)
