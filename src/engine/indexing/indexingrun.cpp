@@ -316,12 +316,17 @@ struct Run {
     }
 };
 
-bool Convincing(const IndexingState& state)
+} // namespace
+
+bool IsConvincingHit(const CellRec& hit)
 {
-    return !state.Hits.Empty() && (state.Hits[1].Fom < ConvincingFom || state.Hits[1].FN > ConvincingFN);
+    return hit.Fom < ConvincingFom || hit.FN > ConvincingFN;
 }
 
-} // namespace
+bool Convincing(const IndexingState& state)
+{
+    return !state.Hits.Empty() && IsConvincingHit(state.Hits[1]);
+}
 
 int MinPeaksFor(int systemIndex)
 {

@@ -51,6 +51,11 @@ std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, Most
 
 /// Runs the search over the chosen systems and groups, adding its candidates to state.Hits. When it ends with a
 /// convincing best hit, that becomes the working cell.
+/// A hit whose fm is below 20, or whose F(N) is above 20.
+bool IsConvincingHit(const CellRec& hit);
+/// The first hit is convincing.
+bool Convincing(const IndexingState& state);
+
 IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options);
 
 /// Judges a candidate of a run and stores it as a hit when it qualifies. With keepControl the candidate is the
