@@ -607,7 +607,21 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
 
 bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool complete, bool preferOrigin2)
 {
+    const CellRec given = structure.Cell;
     const bool chosen = ChooseSpaceGroup(structure, state, complete, preferOrigin2);
+    // The completion of missing constants also replaces the present ones of no cell: the user learns which.
+    QStringList replaced;
+    if (given.Lengths[0] > 0 && given.Lengths[0] < ShortestEdge && structure.Cell.Lengths[0] != given.Lengths[0])
+        replaced << QStringLiteral("a ") + QString::number(double(given.Lengths[0]));
+    static const QStringList angleNames = QStringLiteral("alpha beta gamma").split(u' ');
+    for (int i = 0; i < 3; ++i)
+        if (given.Angles[i] > 0 && given.Angles[i] < SmallestAngle && structure.Cell.Angles[i] != given.Angles[i])
+            replaced << angleNames[i] + u' ' + QString::number(double(given.Angles[i]));
+    if (complete && !replaced.isEmpty()) {
+        const QString text = ResTextSub(Str::CellValuesReplaced, replaced.join(QStringLiteral(", ")));
+        AppendNote(structure, text);
+        state.Warnings << text;
+    }
     // The sites that found no room among the atoms, of the file or at the centring translations of its group.
     if (complete && state.AtomsBeyondLimit > 0) {
         const QString text = ResTextSub(Str::AtomsBeyondLimit, QString::number(MaxAtoms),

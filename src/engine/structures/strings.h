@@ -91,6 +91,7 @@ constexpr ResText CellLooksSwapped{86142, "Cell Edges and Angles Look Swapped [%
 constexpr ResText OriginFromDensity{86155, "Space Group Origin Chosen by the Density Given in the File [%1]"};
 constexpr ResText NumberAloneSetting{86164, "Space Group Given Only by Its Number - Read as [%1]"};
 constexpr ResText NumberOfOtherGroup{86182, "Space Group Number %1 Is Not That of the Symbol - Read as [%2]"};
+constexpr ResText CellValuesReplaced{87609, "Lattice Constants of No Cell Taken as Not Given [%1]"};
 constexpr ResText OccupancyAboveOne{86190, "Occupancies above 1 Kept as Written [%1]"};
 constexpr ResText NegativeBReplaced{86189, "Negative Temperature Factors Replaced by the Default B [%1]"};
 constexpr ResText OperatorsGenerateGroup{86185, "Symmetry Operators Listed Are Generators - Read as the Group They Generate [%1]"};

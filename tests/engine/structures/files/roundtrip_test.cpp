@@ -301,6 +301,36 @@ TEST(CsfFiles, RefuseWhatTheyCannotRead)
     EXPECT_EQ(read.Value.Notes, "HREF=\"x\"");
 }
 
+TEST(CsfFiles, SayWhichLatticeConstantsOfNoCellTheyTookAsNotGiven)
+{
+    const QString head = "KELO: Crystal Structure Exchange File\nFORM: Si\nSGRP: P1 (1)\n";
+    const QString atom = "ATOM: Si1  Si   1   1     X= 0       0       0       B= 0.5\n";
+    const struct {
+        const char* Cell;
+        float A;
+        float Alpha;
+        QStringList Warnings;
+    } cases[] = {
+        {"CELL: 5.4 x 5.4 x 5.4 <90.0 x 90.0 x 90.0>\n", 5.4F, 90, {}},
+        {"CELL: 1.5 x 5.4 x 5.4 <90.0 x 90.0 x 90.0>\n",
+         1,
+         90,
+         {"Lattice Constants of No Cell Taken as Not Given [a 1.5]"}},
+        {"CELL: 5.4 x 5.4 x 5.4 <0.5 x 90.0 x 90.0>\n",
+         5.4F,
+         90,
+         {"Lattice Constants of No Cell Taken as Not Given [alpha 0.5]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Cell);
+        const StructureRead read =
+            ReadCsf(WriteScratch(QString("cell-%1.csf").arg(&c - cases), (head + c.Cell + atom).toUtf8()), {});
+        EXPECT_FLOAT_EQ(read.Value.Cell.Lengths[0], c.A);
+        EXPECT_FLOAT_EQ(read.Value.Cell.Angles[0], c.Alpha);
+        EXPECT_EQ(read.State.Warnings, c.Warnings);
+    }
+}
+
 TEST(CsfFiles, ThatEndBeforeTheAtomsOfTheirCellLineSaySo)
 {
     const QStringList lines = CsfLines(ReadCifText(Monoclinic(), {}).Value);
