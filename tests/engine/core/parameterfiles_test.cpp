@@ -31,10 +31,16 @@ TEST(ParameterFiles, MenusLeaveOutTheCurrentSettings)
 TEST(ParameterFiles, CuringAFailedStartKeepsTheMacros)
 {
     MakeFiles({"kelo6.ini", "kelo6.pal", "kelo6.m07", "Clays.ini"});
+    // The key that seals the program's saves is no setting, and stays.
+    const auto settingsFiles = [] {
+        QStringList files = ListFiles(UserFolder);
+        files.removeAll("swap.key");
+        return files;
+    };
     ResetSettingsFiles(ResetScope::Settings);
-    EXPECT_THAT(ListFiles(UserFolder), testing::ElementsAre("Clays.ini", "kelo6.m07"));
+    EXPECT_THAT(settingsFiles(), testing::ElementsAre("Clays.ini", "kelo6.m07"));
     ResetSettingsFiles(ResetScope::Everything);
-    EXPECT_THAT(ListFiles(UserFolder), testing::ElementsAre("Clays.ini"));
+    EXPECT_THAT(settingsFiles(), testing::ElementsAre("Clays.ini"));
 }
 
 } // namespace

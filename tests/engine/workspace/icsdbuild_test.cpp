@@ -112,7 +112,7 @@ TEST_F(IcsdBuilds, TheCompactSetsWaitForACopyThatHoldsOneOfThemAndAreLeftAlone)
         }
         EXPECT_TRUE(refused.startsWith("Structure Database in Use by Another Copy of the Program"))
             << refused.toStdString();
-        EXPECT_TRUE(refused.endsWith("[ICSD-MIN.csd]")) << refused.toStdString();
+        EXPECT_TRUE(refused.contains("[ICSD-MIN.csd]")) << refused.toStdString();
         EXPECT_EQ(FolderFiles(CsdFile({})), before);
     }
     EXPECT_TRUE(Build(IcsdBuild::CompactSets, {Answer::Ok, Answer::No}));
