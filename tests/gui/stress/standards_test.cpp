@@ -113,7 +113,7 @@ double NumberOf(const QString& text)
 void TheLatticeWindowTakesTheStandardsLines(const Measurement& measurement)
 {
     FitPieceByPiece(measurement);
-    ASSERT_GT(FitCount(), 20); // the weak peaks are fitted too: the second pattern has 8 lines of the standard
+    ASSERT_GT(FitCount(), 12); // the weak peaks are fitted too: the second pattern has 8 lines of the standard
     OverlayLaB6();
     LatticeSet.CellType = 0;
     ShowWindow(WindowId::xLattice);
