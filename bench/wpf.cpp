@@ -241,7 +241,18 @@ struct SetFigures {
     int Phases = 0;
     int Fits = 0;
     int Converged = 0;
+    int Doubted = 0;
 };
+
+/// The overall temperature factors that were refined, by phase.
+QString BValues(const WPFModel& model)
+{
+    QStringList values;
+    for (const WPFPhase& phase : model.Phases)
+        if (const WPFParamRec& b = phase.Rec.PhaseParam[OverallB]; b.Flag)
+            values << phase.Model.Name + " B=" + QString::number(b.Value, 'f', 2);
+    return values.join(", ");
+}
 
 /// The CIF of a phase: its name in lower case without brackets, in the first of the folders that has it.
 QString CifOf(const QString& phase, const QStringList& folders)
@@ -293,15 +304,22 @@ int RefineCases(const QString& table, const QStringList& folders, const Setup& s
             std::printf("\t%s %.2f(%.2f) (%s)", qPrintable(names[i]), found, 100 * std::sqrt(std::max(0.0F, variance)),
                         qPrintable(weighed[i]));
         }
-        std::printf("\tRwp=%.2f%%\t%.0f ms\t%s\n", 100 * ProfileRwp(data, result), ms, qPrintable(EndOf(result)));
+        const WPFAgreement& a = result.Pattern.Agreement;
+        std::printf("\tRwp=%.2f%% R=%.2f%% E=%.2f%% beyond counting %.1f%%\t%.0f ms\t%s",
+                    100 * ProfileRwp(data, result), 100 * a.R, 100 * a.ExpectedR, 100 * a.Excess, ms,
+                    qPrintable(EndOf(result)));
+        figures.Doubted += result.Doubts.isEmpty() ? 0 : 1;
+        if (!result.Doubts.isEmpty())
+            std::printf("\tDoubt: %s", qPrintable(result.Doubts.join("; ")));
+        std::printf("\t%s\n", qPrintable(BValues(result.Model)));
         if (const QString warning = WarningOf(result); !warning.isEmpty())
             std::printf("\t%s\n", qPrintable(warning));
     });
     for (auto set = sets.cbegin(); set != sets.cend(); ++set) {
         const SetFigures& f = set.value();
-        std::printf("%s: %d phases: %.2f wt%% RMS, at worst %+.2f (%s); %d of %d fits converged\n",
+        std::printf("%s: %d phases: %.2f wt%% RMS, at worst %+.2f (%s); %d of %d fits converged, %d doubted\n",
                     qPrintable(set.key()), f.Phases, f.Phases > 0 ? std::sqrt(f.Squares / f.Phases) : 0.0, f.Worst,
-                    qPrintable(f.WorstAt), f.Converged, f.Fits);
+                    qPrintable(f.WorstAt), f.Converged, f.Fits, f.Doubted);
     }
     return 0;
 }
@@ -341,9 +359,12 @@ int Main(const QStringList& arguments)
     std::printf("zero=%.4f displacement=%.4f mixing=%.4f%+.4f*2T skew=%.4f,%.4f\n", g.GlobalParam[ZeroOffset].Value,
                 g.GlobalParam[Displacement].Value, g.MixParam[0].Value, g.MixParam[1].Value, g.SkewParam[0].Value,
                 g.SkewParam[1].Value);
-    std::printf("Rwp=%.2f%% R=%.2f%% E=%.2f%% cycles=%d time=%.0f ms  %s\n", 100 * ProfileRwp(data, result),
-                100 * result.Pattern.Agreement.R, 100 * result.Pattern.Agreement.ExpectedR, result.Iterations, ms,
+    std::printf("Rwp=%.2f%% R=%.2f%% E=%.2f%% beyond counting %.1f%% cycles=%d time=%.0f ms  %s\n",
+                100 * ProfileRwp(data, result), 100 * result.Pattern.Agreement.R,
+                100 * result.Pattern.Agreement.ExpectedR, 100 * result.Pattern.Agreement.Excess, result.Iterations, ms,
                 qPrintable(EndOf(result)));
+    for (const QString& doubt : result.Doubts)
+        std::printf("Doubt: %s\n", qPrintable(doubt));
     if (const QString warning = WarningOf(result); !warning.isEmpty())
         std::printf("%s\n", qPrintable(warning));
     return 0;

@@ -2,6 +2,7 @@
 // rejected on the weighted sum of squares, a round ending at its minimum; then a final undamped pass for the ESDs.
 
 #include "engine/wholefit/boundedstep.h"
+#include "engine/wholefit/fitdoubts.h"
 #include "engine/wholefit/refineoptions.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/strings.h"
@@ -227,6 +228,9 @@ void FinalPass(WPFState& state, NormalSums& sums, WPFResult& result)
     const std::vector<double> c = ExpandCovariance(state, inverse, g);
     FillEsds(c, state.NPT(), result);
     result.End = ShiftsWithinEps(state, sums, shifts, result) ? WPFEnd::Converged : WPFEnd::Halted;
+    // The shifts left would lower the weighted sum of squares by less than the noise of one degree of freedom: the
+    // fit stands at its minimum as far as the counts can tell, however far the shifts are from their ESDs.
+    result.HaltedAtMinimum = result.End == WPFEnd::Halted && ForetoldFall(sums, shifts) < std::max(g, 1.0);
     WriteBack(state, &c);
     if (state.Options.Stepped) {
         const std::size_t side = static_cast<std::size_t>(state.NPT()) + 1;
@@ -614,7 +618,15 @@ WPFResult Refinement::Close()
         Publish(state, result.Pattern, FullSynthesis(state));
     result.Pattern.Agreement.Rwp = m_r;
     result.Model = state.Model;
-    state.Log << result.Message;
+    // A fit that ended with its figures says which of them to doubt, and its end line says whether they stand.
+    if (result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) {
+        result.Doubts = FitDoubts(state.Model, result.Pattern.Agreement, AmorphousArea(state));
+        if (!result.Doubts.isEmpty())
+            result.Message += ", " + GetResText(Str::FiguresDoubtful);
+        else if (result.HaltedAtMinimum)
+            result.Message += ", " + GetResText(Str::HaltedAtMinimum);
+    }
+    state.Log << result.Message << result.Doubts;
     result.Log = state.Log;
     result.Warnings = state.Warnings;
     result.Numbering = state.Numbering;

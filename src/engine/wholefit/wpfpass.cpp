@@ -316,6 +316,9 @@ WPFAgreement AgreementFactor(const WPFState& state)
     a.R = std::sqrt(one(sres) / one(snet));
     a.ExpectedR = std::sqrt(std::max(count - CountRefinedParams(state.Model, 0), 0) / one(sy));
     a.NetCalcTotal = scalc != 0 ? scalc : -one(sobs);
+    // Counting alone leaves each point a squared residual of its variance: what lies beyond that is the model's.
+    if (!g.OptWeightSqrt && snet > 0)
+        a.Excess = std::sqrt(std::max(sres - count, 0.0) / snet);
     return a;
 }
 

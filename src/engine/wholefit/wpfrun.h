@@ -149,6 +149,9 @@ struct WPFAgreement {
     double Rwp = 0;       // sqrt(sum w (y - yc)^2 / sum w y^2) of the last pass
     double ExpectedR = 0; // sqrt((N - P) / sum y)
     double NetCalcTotal = 0;
+    /// The share of the net signal of those points that the calculated pattern misses beyond what counting explains:
+    /// sqrt(max(sum (y - yc)^2 / v - N, 0) / sum (y - b)^2 / v); 0 for weights that are not counting variances.
+    double Excess = 0;
 };
 
 /// The mark of a reflection over the pattern: it stands at the line's corrected position on the background with the
@@ -226,10 +229,15 @@ struct WPFResult {
     int Iterations = 0;                // the entries of RHistory
     int CurrentRound = 1;
     WPFEnd End = WPFEnd::Halted;
+    /// Halted with shifts above Eps ESDs that would lower the weighted sum of squares by less than its noise.
+    bool HaltedAtMinimum = false;
     std::vector<ParamDescRec> Unconverged; // shift above Eps ESDs in the final pass
     QString Message;
     QStringList Warnings; // "[name] doesn't seem to match data ...": a new phase whose strongest line has no peak
-    QStringList Log;      // the refinement log: a line for every iteration, then the closing message
+    /// What the figures of a fit that ended say against themselves: refined values that no crystal can have, and an
+    /// agreement that the counts cannot explain, each a line naming the phase and the value; empty for a sound fit.
+    QStringList Doubts;
+    QStringList Log; // the refinement log: a line for every iteration, then the closing message
     /// With "Show Parameter Shift%", of the last trial that reported them: per slot the parameter with the largest
     /// relative shift, "SF(2)=12%", or "PH(2)<1%" and "GPS<1%" where every shift rounds to 0 %.
     QStringList LargestShifts;

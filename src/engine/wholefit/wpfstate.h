@@ -219,6 +219,8 @@ bool BuildNormals(WPFState& state, const std::vector<double>& p, NormalSums* sum
 double PointDerivatives(const WPFState& state, const std::vector<double>& p, int i, std::vector<double>& d);
 /// The agreement factor of Calc.
 WPFAgreement AgreementFactor(const WPFState& state);
+/// The summed area of the amorphous profiles of the last calculated pattern.
+double AmorphousArea(const WPFState& state);
 /// Chi^2 per degree of freedom of Calc.
 double GoodnessOfFit(const WPFState& state, int parameters);
 

@@ -30,7 +30,25 @@ int AmorphousPoints(const WPFModel& model)
     return count;
 }
 
-/// The summed area of the amorphous profiles, from the calculated background less the polynomial.
+/// The counts of each amorphous profile, summed over the fitted range.
+std::array<float, AmorphProfileCount> AmorphousSums(const WPFState& state)
+{
+    std::array<float, AmorphProfileCount> sums{};
+    const WPFGlobalRec& g = state.Model.Global;
+    for (int a = 0; a < AmorphProfileCount; ++a) {
+        if (g.AmorphShape[a] == AmorphKind::Off)
+            continue;
+        double sum = 0;
+        for (int k = state.First; k <= state.Last; ++k)
+            sum += AmorphousProfileAt(g, a, state.Data.TwoTheta(k));
+        sums[std::size_t(a)] = static_cast<float>(sum);
+    }
+    return sums;
+}
+
+} // namespace
+
+// From the calculated background less the polynomial.
 double AmorphousArea(const WPFState& state)
 {
     if (AmorphousPoints(state.Model) == 0)
@@ -53,24 +71,6 @@ double AmorphousArea(const WPFState& state)
         area += state.Background[k] - bare.Background[k];
     return area * state.Data.Step;
 }
-
-/// The counts of each amorphous profile, summed over the fitted range.
-std::array<float, AmorphProfileCount> AmorphousSums(const WPFState& state)
-{
-    std::array<float, AmorphProfileCount> sums{};
-    const WPFGlobalRec& g = state.Model.Global;
-    for (int a = 0; a < AmorphProfileCount; ++a) {
-        if (g.AmorphShape[a] == AmorphKind::Off)
-            continue;
-        double sum = 0;
-        for (int k = state.First; k <= state.Last; ++k)
-            sum += AmorphousProfileAt(g, a, state.Data.TwoTheta(k));
-        sums[std::size_t(a)] = static_cast<float>(sum);
-    }
-    return sums;
-}
-
-} // namespace
 
 /// The calculated pattern of the state's values over the fitted range, every point; its agreement factor over the
 /// points of the round's stride, as the passes of the round have theirs.

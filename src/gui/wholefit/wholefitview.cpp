@@ -424,7 +424,10 @@ void RefineModel(WholeFitView& view, bool oneRound)
     }
     // A run that got under way is judged for the signs of an unsound model.
     if (result.Iterations > 0) {
-        const QString warning = RefineWarnings(CurrentWPFModel, view.Settings.LatticeDrift / 100, view.ThetaSlit);
+        QStringList parts{RefineWarnings(CurrentWPFModel, view.Settings.LatticeDrift / 100, view.ThetaSlit)};
+        parts << result.Doubts.join("\r\n");
+        parts.removeAll(QString());
+        const QString warning = parts.join("\r\n\r\n");
         if (!warning.isEmpty()) {
             AddNote(QString(warning).replace("\r\n", " ").replace('\r', ' '));
             if (view.Settings.DisplayFlags & WPFDisplay::WarningMessages)

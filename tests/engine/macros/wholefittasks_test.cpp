@@ -21,10 +21,12 @@
 namespace kelo {
 namespace {
 
-/// A pattern of silicon over that range, as the current one.
-void InstallSilicon(const QString& name, double start = 20, double end = 100, double step = 0.02)
+/// A pattern of silicon over that range, as the current one, with that overall temperature factor.
+void InstallSilicon(const QString& name, double start = 20, double end = 100, double step = 0.02, float b = 0)
 {
-    WPFData data = test::PatternOf(test::SiliconSetup(5.43088F, 0, 3e6F), {}, start, end, step);
+    WPFModel model = test::SiliconSetup(5.43088F, 0, 3e6F);
+    SetParam(model.Phases[0].Rec.PhaseParam[OverallB], b);
+    WPFData data = test::PatternOf(model, {}, start, end, step);
     test::AddNoise(data);
     Pattern scan;
     scan.FileName = name;
@@ -36,11 +38,14 @@ void InstallSilicon(const QString& name, double start = 20, double end = 100, do
     InstallPattern(scan);
 }
 
-/// Silicon from its structure, to be refined from a cell that is a little too large.
-void SaveSiliconControl()
+/// Silicon from its structure, to be refined from a cell that is a little too large; with its overall temperature
+/// factor refined too when asked.
+void SaveSiliconControl(bool overallB = false)
 {
     ControlFile file;
     file.Model = test::SiliconSetup(5.433F, 0, 0);
+    file.Model.Phases[0].Rec.PhaseParam[OverallB].Flag = overallB;
+    file.Model.Global.OptNegB = overallB; // as the fitting window has it at first
     SaveControlFile(DataFileName("si.wpf", "wpf"), file);
 }
 
@@ -91,6 +96,25 @@ TEST(WholeFitTasks, ARefinementThatCannotRunEndsTheMacroAndNamesThePattern)
     EXPECT_TRUE(said[0].endsWith("\n" + CurrentScan.Path())) << said[0].toStdString();
     EXPECT_EQ(User().LastStatus(), "Cancel of Task Macro [Test]");
     EXPECT_FALSE(FileExists(WorkFolder + "lineless.rrp")) << "its report is not written";
+}
+
+TEST(WholeFitTasks, AFitWhoseFiguresAreDoubtfulGoesOnAndSaysWhyWithThePatternAndInItsReport)
+{
+    // Silicon's atoms left a temperature factor below zero: no crystal has it.
+    ASSERT_FALSE(LoadSGTables(true));
+    InstallSilicon("rough.xy", 20, 100, 0.02, -2);
+    SaveSiliconControl(true);
+    WriteMacro({"[10141] si", "[10142] *.RRP"});
+    MacroIndex = 1;
+    RunTaskMacro();
+    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]") << "the fit stands";
+    ASSERT_FALSE(LastWPFResult.Doubts.isEmpty()) << qPrintable(LastWPFResult.Message);
+    const QStringList said = User().Messages.filter("Refined Below Zero");
+    ASSERT_EQ(said.size(), 1) << User().Messages.join('\n').toStdString();
+    EXPECT_TRUE(said[0].startsWith(LastWPFResult.Message + "\n[Silicon]")) << said[0].toStdString();
+    EXPECT_TRUE(said[0].endsWith("\n" + CurrentScan.Path())) << said[0].toStdString();
+    const QStringList report = ReadLines(WorkFolder + "rough.rrp");
+    EXPECT_EQ(report.filter("Refined Below Zero").size(), 1) << report.join('\n').toStdString();
 }
 
 TEST(WholeFitTasks, AMacroTakesTheCoarserStepThatItsTipOffersAsTheWindowDoes)

@@ -135,6 +135,26 @@ TEST(WholeFitReport, TheLogSaysWhatTookPartInACalculatedPattern)
     EXPECT_EQ(SynthesisStatusLines(result.Model, {0, 12}), QStringList{lines[2]}) << "only what takes part";
 }
 
+TEST(WholeFitReport, TheDoubtsOfAFitFollowItsEndLineInTheTextAndAmongTheNotesOfTheXml)
+{
+    WPFResult result = Refined();
+    result.Doubts = {"[Zincite - Zn O] Temperature Factor (B) of Zn Refined Below Zero (-1.2) - No Crystal Has It: "
+                     "Check Absorption and Model!",
+                     "[Zincite - Zn O] Absorbs Strongly: With Particles of 5 Microns its Weight Moves by 6.0% - Apply "
+                     "the Brindley Correction!"};
+    const QStringList lines = WholeFitReportLines(result, "mix", 0, nullptr, {});
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[lines.size() - 3].startsWith("Fitting Converged at Iteration 3, Round 2: R=12.0%"));
+    EXPECT_EQ(lines.mid(lines.size() - 2), result.Doubts);
+    XmlNode root;
+    XmlRefinementReport(root, result, "mix", 0, {}, "");
+    QStringList notes;
+    for (const XmlNode& child : root.Find("Pattern")->Find("WPF-Report")->Find("WholePatternFittingControls")->Children)
+        if (child.Name == "Note")
+            notes << child.Text;
+    EXPECT_EQ(notes.mid(notes.size() - 2), result.Doubts);
+}
+
 TEST(WholeFitReport, TheElementsOfTheXmlReport)
 {
     WPFResult result = Refined();

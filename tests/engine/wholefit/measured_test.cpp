@@ -8,6 +8,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
+#include "measureddata.h"
 #include "support/shareddata.h"
 
 #include <QCoreApplication>
@@ -20,32 +21,8 @@
 namespace kelo {
 namespace {
 
-WPFData Measured(const QString& pattern, double lambda)
-{
-    const PatternFile file = ReadPatternFile(SharedData("patterns/" + pattern));
-    EXPECT_TRUE(file);
-    WPFData data;
-    if (!file)
-        return data;
-    const Pattern& scan = file.Scans.front().Scan;
-    data.Start = scan.StartAngle;
-    data.Step = scan.StepSize;
-    data.Counts.assign(scan.Counts.begin(), scan.Counts.end());
-    data.Lambda1 = lambda;
-    return data;
-}
-
-/// A structure of the measured data's folder, or else of the tests' own: the project's test programs lie in
-/// <project>/<build folder>/bin.
-Structure Cif(const QString& name, std::array<int, 3> orientation = {})
-{
-    QString path = SharedData("structures/" + name + ".cif");
-    if (!QFileInfo::exists(path))
-        path = QCoreApplication::applicationDirPath() + "/../../tests/engine/wholefit/structures/" + name + ".cif";
-    Structure structure = ReadCif(path, StructRec{}).Value;
-    structure.Header.OrientVector1 = orientation;
-    return structure;
-}
+using test::Cif;
+using test::Measured;
 
 /// The weighted profile R with the weights 1/y.
 double ProfileRwp(const WPFData& data, const WPFResult& result)

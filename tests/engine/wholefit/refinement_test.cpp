@@ -244,7 +244,7 @@ WPFModel TwoRoundSilicon(float a, float zero, float scale)
 
 int IterationOfMessage(const WPFResult& result)
 {
-    const QRegularExpressionMatch m = QRegularExpression("at Iteration (\\d+)$").match(result.Message);
+    const QRegularExpressionMatch m = QRegularExpression("at Iteration (\\d+)").match(result.Message);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 

@@ -1,5 +1,6 @@
 // The tasks of whole pattern fitting: a refinement from a control file, and its reports.
 
+#include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/macros/captions/strings.h"
 #include "engine/macros/runstate.h"
@@ -49,6 +50,9 @@ bool WholePatternFit(const QString& preset)
     // A refinement that could not run or gave up ends the macro, and says of which pattern.
     if (const std::optional<Msg> style = WPFEndMessageStyle(result.End))
         ShowMsg(result.Message + '\n' + CurrentScan.Path(), *style);
+    // A fit whose figures are doubtful stands, and says so.
+    else if (!result.Doubts.isEmpty())
+        MsgNote(result.Message + '\n' + result.Doubts.join('\n') + '\n' + CurrentScan.Path());
     return result.End == WPFEnd::Converged || result.End == WPFEnd::Halted;
 }
 

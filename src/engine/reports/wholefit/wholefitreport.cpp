@@ -450,6 +450,8 @@ void XmlRefinementReport(XmlNode& root, const WPFResult& result, const QString& 
     if (g.OptFileWeights)
         controls.Add("Note", Str::ExternalWeights);
     controls.Add("Note", RefinementSummaryText(result, false));
+    for (const QString& doubt : result.Doubts)
+        controls.Add("Note", doubt);
     for (const auto& [line, id] :
          {std::pair{StatusRText(result), Str::WeightedResidual}, std::pair{StatusEText(result), Str::ExpectedResidual},
           std::pair{StatusPText(result), Str::RefinedParamCount}}) {
@@ -597,6 +599,8 @@ QString WholeFitReportText(const WPFResult& result, const QString& controlFile, 
     if (data && style.Has(WPFReportPart::DataPoints))
         s += WriteDataPoints(result, *data);
     s += CrLf + RefinementSummaryText(result, true);
+    for (const QString& doubt : result.Doubts)
+        s += CrLf + doubt;
     return s;
 }
 

@@ -1,0 +1,197 @@
+#include "engine/wholefit/fitdoubts.h"
+
+#include "engine/wholefit/strings.h"
+#include "engine/wholefit/wholefit.h"
+#include "engine/wholefit/wpfrun.h"
+#include "platform/numbertext.h"
+#include "platform/restext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelo {
+
+namespace {
+
+// The bounds that the cell's fields take: a, b, c from 1 up to 1000 angstrom, the angles within 70 degrees of 90.
+constexpr float LeastEdge = 1;
+constexpr float EdgeBound = 1000;
+constexpr float MostAngleFrom90 = 70;
+// A weight that Brindley's correction moves by less than this share of the whole is no sign of absorption inside the
+// particles that the user must correct for: the shares of mixtures weighed in a laboratory stray by as much.
+constexpr double BrindleyMove = 0.02;
+
+double Esd(const WPFParamRec& p)
+{
+    return p.Variance > 0 ? std::sqrt(p.Variance) : 0;
+}
+
+QString Number(double value)
+{
+    return FormatNum(value, 2);
+}
+
+/// A value below `least` or above `most` by more than DoubtEsds of its ESD.
+bool Outside(double value, double esd, double least, double most)
+{
+    return value + DoubtEsds * esd < least || value - DoubtEsds * esd > most;
+}
+
+/// The temperature factors of a structure phase's atoms with its overall B: the lowest of any atom and the mean.
+struct AtomBs {
+    double Lowest = 0;
+    double Mean = 0;
+    double LowestEsd = 0;
+    QString LowestAtom; // its label
+    int Atoms = 0;
+};
+
+AtomBs TemperatureFactors(const WPFModel& model, const WPFPhaseRec& r)
+{
+    const WPFParamRec& overall = r.PhaseParam[OverallB];
+    AtomBs bs;
+    double sum = 0;
+    for (int j = 1; j <= r.AtomCount; ++j) {
+        const int at = r.FirstAtom + j;
+        if (at > model.LastAtom() || !model.AtomRefine[at].Refinable)
+            continue;
+        const double b = model.Atoms[at].Biso + overall.Value;
+        const WPFParamRec& own = model.AtomRefine[at].AtomParam[3];
+        const double esd = std::hypot(overall.Flag ? Esd(overall) : 0.0, own.Flag ? Esd(own) : 0.0);
+        if (bs.Atoms == 0 || b < bs.Lowest) {
+            bs.Lowest = b;
+            bs.LowestEsd = esd;
+            bs.LowestAtom = model.Atoms[at].Label;
+        }
+        sum += b;
+        ++bs.Atoms;
+    }
+    bs.Mean = bs.Atoms > 0 ? sum / bs.Atoms : 0;
+    return bs;
+}
+
+/// Whether the phase's atoms' temperature factors were refined, overall or one by one.
+bool RefinesB(const WPFModel& model, const WPFPhaseRec& r)
+{
+    if (r.PhaseParam[OverallB].Flag)
+        return true;
+    for (int j = 1; j <= r.AtomCount; ++j)
+        if (const int at = r.FirstAtom + j; at <= model.LastAtom() && model.AtomRefine[at].AtomParam[3].Flag)
+            return true;
+    return false;
+}
+
+/// The doubt on a phase's temperature factors, when they lie outside what a crystal can have.
+QString TemperatureDoubt(const WPFModel& model, const WPFPhase& phase)
+{
+    const WPFPhaseRec& r = phase.Rec;
+    if (r.AtomCount <= 0 || !RefinesB(model, r))
+        return {};
+    const AtomBs bs = TemperatureFactors(model, r);
+    if (bs.Atoms == 0)
+        return {};
+    const double meanEsd = r.PhaseParam[OverallB].Flag ? Esd(r.PhaseParam[OverallB]) : bs.LowestEsd;
+    if (Outside(bs.Lowest, bs.LowestEsd, 0, 1e9))
+        return ResTextSub(Str::DoubtNegativeB, PhaseTitle(phase), bs.LowestAtom, Number(bs.Lowest));
+    if (Outside(bs.Mean, meanEsd, -1e9, MostCrystalB))
+        return ResTextSub(Str::DoubtHighB, PhaseTitle(phase), Number(bs.Mean));
+    return {};
+}
+
+/// The doubts on the occupancies that were refined outside 0 to 1.
+QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
+{
+    QStringList doubts;
+    const WPFPhaseRec& r = phase.Rec;
+    for (int j = 1; j <= r.AtomCount; ++j) {
+        const int at = r.FirstAtom + j;
+        if (at > model.LastAtom())
+            break;
+        const WPFParamRec& occ = model.AtomRefine[at].AtomParam[4];
+        if (occ.Flag && Outside(occ.Value, Esd(occ), 0, 1))
+            doubts << ResTextSub(Str::DoubtOccupancy, PhaseTitle(phase), model.Atoms[at].Label, Number(occ.Value));
+    }
+    return doubts;
+}
+
+/// The doubt on a cell outside the bounds of its fields.
+QString CellDoubt(const WPFPhase& phase)
+{
+    const WPFPhaseRec& r = phase.Rec;
+    if (!phase.Model.HasLattice)
+        return {};
+    bool outside = false;
+    for (const WPFParamRec& edge : r.CellLengths)
+        outside = outside || edge.Value < LeastEdge || edge.Value >= EdgeBound;
+    for (const WPFParamRec& angle : r.CellAngles)
+        outside = outside || std::abs(angle.Value - 90) > MostAngleFrom90;
+    if (!outside)
+        return {};
+    QStringList cell;
+    for (const WPFParamRec& edge : r.CellLengths)
+        cell << FormatNum(edge.Value, 4);
+    for (const WPFParamRec& angle : r.CellAngles)
+        cell << FormatNum(angle.Value, 2);
+    return ResTextSub(Str::DoubtCell, PhaseTitle(phase), cell.join(' '));
+}
+
+/// The phase whose weight Brindley's correction at the default particle size moves most, with how far, when that is
+/// a phase that absorbs more than the specimen: the sign of absorption inside the particles.
+std::pair<int, double> BrindleyMoves(const WPFModel& model, double amorphousArea, double netCalcTotal)
+{
+    if (model.Global.Brindley)
+        return {-1, 0};
+    WPFModel corrected = model;
+    corrected.Global.Brindley = true;
+    corrected.Global.GlobalParticleSize = static_cast<float>(DoubtParticleSize);
+    CalcWeightPercent(corrected, amorphousArea, netCalcTotal);
+    const double mu = SpecimenDensityLac(model).Lac;
+    int most = -1;
+    double move = 0;
+    for (int i = 0; i <= model.LastPhase(); ++i) {
+        const WPFPhase& phase = model.Phases[i];
+        if (!IsQuantPhase(phase.Rec))
+            continue;
+        const double lac = phase.Model.Header.MassAbsorption * phase.Model.Header.Density;
+        const double moved = std::abs(corrected.Phases[i].Rec.WtFraction - phase.Rec.WtFraction);
+        if (lac > mu && moved > move)
+            most = i, move = moved;
+    }
+    return move > BrindleyMove ? std::pair{most, move} : std::pair{-1, 0.0};
+}
+
+} // namespace
+
+QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, double amorphousArea)
+{
+    QStringList doubts;
+    std::vector<int> doubtful;
+    for (int i = 0; i <= model.LastPhase(); ++i) {
+        const WPFPhase& phase = model.Phases[i];
+        if (phase.Rec.Use == PhaseUse::Excluded)
+            continue;
+        const qsizetype before = doubts.size();
+        if (const QString b = TemperatureDoubt(model, phase); !b.isEmpty())
+            doubts << b;
+        doubts << OccupancyDoubts(model, phase);
+        if (const QString cell = CellDoubt(phase); !cell.isEmpty())
+            doubts << cell;
+        if (doubts.size() > before)
+            doubtful.push_back(i);
+    }
+    if (agreement.Excess > MostExcess)
+        doubts << ResTextSub(Str::DoubtAgreement, Format(agreement.R, u"#0.0#%"),
+                             Format(agreement.ExpectedR, u"#0.0#%"), Format(agreement.Excess, u"0%"));
+    if (doubts.isEmpty())
+        return doubts;
+    // Absorption inside the particles weakens an absorbing phase's lines as a whole: its scale and so its weight come
+    // out low, and its temperature factor or the fit's agreement take up what a scale cannot.
+    const auto [absorbing, move] = BrindleyMoves(model, amorphousArea, agreement.NetCalcTotal);
+    const bool named = absorbing >= 0 && (agreement.Excess > MostExcess || std::ranges::count(doubtful, absorbing) > 0);
+    if (named)
+        doubts << ResTextSub(Str::DoubtBrindley, PhaseTitle(model.Phases[absorbing]), FormatNum(DoubtParticleSize, 0),
+                             Format(move, u"0.0%"));
+    return doubts;
+}
+
+} // namespace kelo

@@ -1,0 +1,32 @@
+// What the figures of a finished whole pattern fit say against themselves: refined values that no crystal can have
+// (a temperature factor below zero or beyond that of a melting crystal, an occupancy outside 0 to 1, a cell outside
+// the bounds that its fields take), and an agreement that counting cannot explain. Where a strongly absorbing phase
+// is among the doubtful and its weight moves under Brindley's correction, the correction is named as the remedy.
+// The fit keeps its figures: these only say which of them to doubt.
+#pragma once
+
+#include "engine/model/wholefit.h"
+
+#include <QStringList>
+
+namespace kelo {
+
+struct WPFAgreement;
+
+/// A temperature factor whose atoms' root-mean-square displacement would exceed 0.25 angstrom, which Lindemann's rule
+/// puts at the melting of crystals whose atoms lie 2 to 3 angstrom apart: 8 pi^2 (0.25 angstrom)^2.
+constexpr double MostCrystalB = 4.93; // square angstrom
+/// A refined value counts as outside its physical range only beyond this many of its ESDs.
+constexpr double DoubtEsds = 3;
+/// The share of the net diffracted signal that a model may miss beyond what counting explains: a fit missing more
+/// has left out or mis-shaped a fifth of what the phases diffract, and its shares follow no phase's true amount.
+constexpr double MostExcess = 0.2;
+/// The particle size that the quantification takes by default, at which the absorption inside the particles of a
+/// well-ground powder is judged.
+constexpr double DoubtParticleSize = 5; // micrometres
+
+/// The doubts about a refined model and the agreement of its calculated pattern; `amorphousArea` is that of its humps,
+/// for the weight fractions under Brindley's correction. Empty for a sound fit.
+QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, double amorphousArea);
+
+} // namespace kelo

@@ -1,0 +1,237 @@
+// Fits whose figures must be doubted and fits that must not be: mixtures calculated from structures with what no
+// sound model explains, a round-robin pattern fitted with a wrong phase, and every open round-robin and oxide mixture.
+
+#include "engine/patternio/patternfile.h"
+#include "engine/structures/files/cifreader.h"
+#include "engine/structures/scattering.h"
+#include "engine/wholefit/fitdoubts.h"
+#include "engine/wholefit/wholefit.h"
+#include "measureddata.h"
+#include "platform/textfile.h"
+#include "support/shareddata.h"
+#include "wpfmodels.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace kelo {
+namespace {
+
+using test::Cif;
+using test::Measured;
+
+/// What a phase of a calculated mixture is made of, and what the specimen does to it.
+struct Made {
+    QString Cif;
+    double Weight = 0;    // share of the mixture
+    double Lost = 1;      // the share of its intensity that reaches the counter, as absorption in its particles leaves
+    double OverallB = 0;  // square angstrom, on top of its structure's
+    double Occupancy = 1; // of its first atom
+};
+
+/// A pattern of Cu radiation from 10 to 110 degrees of the phases as made, its strongest peak at 20,000 counts over a
+/// background of 300, with a noise of counting.
+WPFData Calculated(const std::vector<Made>& phases)
+{
+    std::vector<Structure> structures;
+    for (const Made& m : phases)
+        structures.push_back(Cif(m.Cif));
+    WPFData data;
+    data.Start = 10;
+    data.Counts.assign(5001, 1);
+    WPFModel model = StandardRoundsModel(data, structures, {});
+    SetParam(model.Global.BackCoef[0], 0);
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        WPFPhaseRec& r = model.Phases[i].Rec;
+        SetParam(r.PhaseParam[ScaleFactor], static_cast<float>(phases[i].Weight * phases[i].Lost));
+        SetParam(r.PhaseParam[OverallB], static_cast<float>(phases[i].OverallB));
+        SetParam(r.FWHMParam[0], 0.08F);
+        model.Atoms[r.FirstAtom + 1].Occupancy = static_cast<float>(phases[i].Occupancy);
+    }
+    data = test::PatternOf(model, {}, 10, 110, 0.02);
+    const double top = *std::ranges::max_element(data.Counts);
+    for (std::size_t k = 0; k < data.Counts.size(); ++k) {
+        const double y = 300 + 20000 * data.Counts[k] / top;
+        data.Counts[k] = std::round(y + std::sqrt(y) * std::sin(k * 12.9898) * 1.2);
+    }
+    return data;
+}
+
+struct Case {
+    const char* Name;
+    std::function<WPFResult()> Fit;
+    std::vector<QString> Doubts; // a part of each doubt that must be said; empty: none may be
+};
+
+WPFResult FitOf(const WPFData& data, const std::vector<Structure>& structures, StandardRounds how = {},
+                const std::function<void(WPFModel&)>& change = {})
+{
+    WPFModel model = StandardRoundsModel(data, structures, how);
+    if (change)
+        change(model);
+    return RefineWholePattern(model, data, {});
+}
+
+class WholeFitDoubts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_SHARED_DATA();
+        ASSERT_FALSE(LoadSGTables(true));
+    }
+};
+
+TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTheirPhase)
+{
+    const std::vector<Case> cases{
+        // Magnetite absorbs Cu radiation ten times as strongly as corundum: half of its intensity is lost in its
+        // particles, and the rough surface of the absorbing grains weakens its low-angle lines as a negative B does.
+        {"an absorbing phase",
+         [] {
+             const WPFData data = Calculated({{"corundum", 0.505}, {"magnetite", 0.196, 0.5, -2.5}, {"zircon", 0.299}});
+             return FitOf(data, {Cif("corundum"), Cif("magnetite"), Cif("zircon")}, {.OverallB = true});
+         },
+         {"[Magnetite", "Below Zero", "Apply the Brindley Correction"}},
+        {"a B forced below zero",
+         [] {
+             const WPFData data = Calculated({{"corundum", 1, 1, -1.5}});
+             return FitOf(data, {Cif("corundum")}, {.OverallB = true});
+         },
+         {"[Corundum", "Below Zero"}},
+        {"a B of a melting crystal",
+         [] {
+             const WPFData data = Calculated({{"fluorite", 1, 1, 6}});
+             return FitOf(data, {Cif("fluorite")}, {.OverallB = true});
+         },
+         {"Too High for a Crystal"}},
+        {"an occupancy above 1",
+         [] {
+             const WPFData data = Calculated({{"fluorite", 1, 1, 0, 1.5}});
+             return FitOf(data, {Cif("fluorite")}, {}, [](WPFModel& model) {
+                 WPFParamRec& occ = model.AtomRefine[model.Phases[0].Rec.FirstAtom + 1].AtomParam[4];
+                 occ.Flag = true;
+                 occ.Round = 4;
+             });
+         },
+         {"Occupancy", "Outside 0-1"}},
+        // Hematite in place of zincite: the zincite lines stay unexplained.
+        {"a round robin with a wrong phase",
+         [] {
+             const WPFData data = Measured("iucr/cpd-1e.xy", 1.54056);
+             return FitOf(data, {Cif("corundum"), Cif("hematite"), Cif("fluorite")});
+         },
+         {"Misses"}},
+        // The round robin's third mixture holds 29 % of matter besides the three phases weighed in it.
+        {"a round robin with a phase left out",
+         [] {
+             const WPFData data = Measured("iucr/cpd-3.xy", 1.54056);
+             return FitOf(data, {Cif("corundum"), Cif("zincite"), Cif("fluorite")}, {.OverallB = true});
+         },
+         {"Misses"}},
+        // The same mixture without the absorption: a sound fit.
+        {"the mixture as weighed",
+         [] {
+             const WPFData data = Calculated({{"corundum", 0.505}, {"magnetite", 0.196}, {"zircon", 0.299}});
+             return FitOf(data, {Cif("corundum"), Cif("magnetite"), Cif("zircon")}, {.OverallB = true});
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WPFResult result = c.Fit();
+        ASSERT_TRUE(result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) << qPrintable(result.Message);
+        const QString said = result.Doubts.join('\n');
+        if (c.Doubts.empty()) {
+            EXPECT_TRUE(result.Doubts.isEmpty()) << qPrintable(said);
+        }
+        for (const QString& part : c.Doubts)
+            EXPECT_TRUE(said.contains(part)) << qPrintable(part) << " not in: " << qPrintable(said);
+        // The end line says that its figures are doubtful, and the log carries them after it.
+        EXPECT_EQ(result.Message.endsWith(", but Its Figures Are Doubtful:"), !c.Doubts.empty())
+            << qPrintable(result.Message);
+        for (const QString& doubt : result.Doubts)
+            EXPECT_TRUE(result.Log.contains(doubt));
+        EXPECT_TRUE(result.Log.contains(result.Message));
+    }
+}
+
+TEST_F(WholeFitDoubts, TheEndLineTellsAFitHaltedAtItsMinimum)
+{
+    const WPFData data = Calculated({{"corundum", 0.6}, {"fluorite", 0.4}});
+    const WPFModel model = StandardRoundsModel(data, {Cif("corundum"), Cif("fluorite")}, {});
+    // Shifts held to a thousandth of their ESDs: the last round ends where its shifts no longer lower the residual,
+    // and the fit halts there.
+    WPFOptions strict;
+    strict.Eps = 1e-3;
+    const WPFResult halted = RefineWholePattern(model, data, strict);
+    ASSERT_EQ(halted.End, WPFEnd::Halted) << qPrintable(halted.Message);
+    EXPECT_TRUE(halted.HaltedAtMinimum);
+    EXPECT_TRUE(
+        halted.Message.endsWith(", at Its Minimum: What the Shifts Left Would Gain Lies within the Noise of the "
+                                "Counts"))
+        << qPrintable(halted.Message);
+    // At the usual Eps the same fit converges, and its end line says no more.
+    const WPFResult plain = RefineWholePattern(model, data, {});
+    EXPECT_EQ(plain.End, WPFEnd::Converged) << qPrintable(plain.Message);
+    EXPECT_FALSE(plain.HaltedAtMinimum);
+    EXPECT_TRUE(plain.Message.endsWith(QString::number(plain.Iterations))) << qPrintable(plain.Message);
+}
+
+TEST_F(WholeFitDoubts, NoOpenRoundRobinOrOxideMixtureIsDoubted)
+{
+    const QStringList lines = ReadLines(SharedData("patterns/cases.tsv"));
+    ASSERT_GT(lines.size(), 1);
+    const QStringList head = lines[0].split('\t');
+    int fitted = 0;
+    for (qsizetype l = 1; l < lines.size(); ++l) {
+        const QStringList f = lines[l].split('\t');
+        const auto field = [&](const char* name) { return f.value(head.indexOf(name)); };
+        const QString set = field("set");
+        double weighed = 0;
+        for (const QString& share : field("wt_pct").split(';'))
+            weighed += share.toDouble();
+        // Mixtures whose weighed phases make the whole: the model has all their phases.
+        if ((set != "roundrobin" && set != "oxides") || std::abs(weighed - 100) > 1)
+            continue;
+        std::vector<Structure> structures;
+        bool all = true;
+        for (QString phase : field("phases").split(';')) {
+            phase = phase.toLower().remove('(').remove(')');
+            const std::array<int, 3> plates = phase == "brucite" || phase == "shcherbinaite" || phase == "zabuyelite"
+                                                  ? std::array{0, 0, 1}
+                                              : phase == "rhodochrosite" ? std::array{1, 0, 4}
+                                                                         : std::array{0, 0, 0};
+            structures.push_back(Cif(phase, plates));
+            all = all && structures.back().AtomCount() > 0;
+        }
+        if (!all)
+            continue;
+        const QString file = field("file");
+        const WPFData data = Measured(file, field("wavelength").toDouble());
+        const WPFResult result = FitOf(data, structures, {.OverallB = set == "roundrobin"});
+        EXPECT_TRUE(result.Doubts.isEmpty()) << qPrintable(file) << ": " << qPrintable(result.Doubts.join('\n'));
+        ++fitted;
+    }
+    EXPECT_EQ(fitted, 7 + 22);
+}
+
+TEST(WholeFitDoubt, ACellOutsideTheBoundsOfItsFieldsIsDoubted)
+{
+    WPFModel model = NewWPFModel();
+    test::AddCellPhase(model, CrystalSystem::Tetragonal, 0.9F, 12, {{{1, 0, 0}, 100}});
+    model.Phases[0].Model.Name = "Tiny";
+    model.Phases[0].Model.HasLattice = true;
+    const QStringList doubts = FitDoubts(model, {}, 0);
+    ASSERT_EQ(doubts.size(), 1);
+    EXPECT_TRUE(doubts[0].startsWith("[Tiny] Lattice Constants Outside Their Bounds (0.9 0.9 12.0 90.0"))
+        << qPrintable(doubts[0]);
+    model.Phases[0].Rec.CellLengths[0].Value = model.Phases[0].Rec.CellLengths[1].Value = 1;
+    EXPECT_TRUE(FitDoubts(model, {}, 0).isEmpty());
+}
+
+} // namespace
+} // namespace kelo
