@@ -151,6 +151,8 @@ void PrintWeights(const QString& file, bool done)
         const std::optional<ReferencePattern> card = ReadPattern({.Id = phase.Id, .Db = phase.Db});
         cells << (card ? card->Note : phase.Name) << QString::number(done ? 100 * phase.WtPct : 0, 'f', 2);
     }
+    if (const QStringList doubts = done ? AssayDoubts() : QStringList(); !doubts.isEmpty())
+        cells << "Doubt: " + doubts.join("; ");
     std::printf("%s\n", qPrintable(cells.join(u'\t')));
 }
 

@@ -508,6 +508,21 @@ double Misfit(const std::vector<Peak>& peaks, const Explanation& explained, doub
     return free > 0 ? std::max(squares / free, 1.0) : 1;
 }
 
+/// How far the peaks that phase `i` of the explanation carries, more than half of what is foretold there, miss it.
+double LineMiss(const std::vector<Peak>& peaks, const Explanation& explained, std::size_t i)
+{
+    double missed = 0, foretold = 0;
+    for (const Peak& peak : peaks) {
+        const double all = explained.Predicted(peak);
+        const double own = explained.Intensities[i] * peak.Reference[std::size_t(explained.Phases[i])];
+        if (all <= 0 || own <= all / 2)
+            continue;
+        missed += (peak.Measure - all) * (peak.Measure - all) / peak.Variance;
+        foretold += all * all / peak.Variance;
+    }
+    return foretold > 0 ? std::sqrt(missed / foretold) : 0;
+}
+
 } // namespace
 
 std::vector<std::optional<MeasuredIntensity>> PhaseIntensities()
@@ -534,7 +549,8 @@ std::vector<std::optional<MeasuredIntensity>> PhaseIntensities()
         const int p = explained->Phases[i];
         const double norm = marches[std::size_t(p)].Norm; // what RefIntensity applied, taken out again
         result[std::size_t(p)] =
-            MeasuredIntensity{explained->Intensities[i] * norm, misfit * explained->Variances[i] * norm * norm};
+            MeasuredIntensity{explained->Intensities[i] * norm, misfit * explained->Variances[i] * norm * norm,
+                              LineMiss(peaks, *explained, i)};
     }
     return result;
 }

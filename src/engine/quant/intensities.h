@@ -11,6 +11,10 @@ namespace kelo {
 struct MeasuredIntensity {
     double I = 0;
     double V = 0;
+    /// How far the peaks that the phase carries miss what its card foretells there: the root of their squared misses
+    /// over their squared foretold intensities, each weighed by its variance. Near 0 where the card describes the
+    /// specimen.
+    double Miss = 0;
 };
 
 /// Of phases 1 to QuantPhaseCount(), at p; entry 0 stays empty. A phase has none when no measured peak carries a line

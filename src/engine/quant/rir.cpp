@@ -16,6 +16,7 @@
 #include "engine/services/view/viewrange.h"
 #include "engine/structures/brindley.h"
 #include "engine/structures/massabsorption.h"
+#include "platform/numbertext.h"
 
 #include <array>
 #include <cmath>
@@ -419,9 +420,22 @@ bool CalculateQuant(QuantMode mode)
     }
     if (const QStringList kept = KeptPhaseCaptions(QuantPhaseCount()); !kept.isEmpty())
         notes << ResTextSub(Str::WeighedKeptPhases, kept.join(", "));
+    if (mode == QuantMode::Weights)
+        notes << AssayDoubts();
     if (!notes.isEmpty())
         MsgNote(notes.join('\n'));
     return true;
+}
+
+QStringList AssayDoubts()
+{
+    QStringList doubts;
+    const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
+    for (int p = 1; p < int(measured.size()); ++p)
+        if (measured[std::size_t(p)] && measured[std::size_t(p)]->Miss > MostLineMiss)
+            doubts << ResTextSub(Str::LinesMissCard, RefOverlay[p].Name.trimmed(),
+                                 Format(measured[std::size_t(p)]->Miss, u"0%"));
+    return doubts;
 }
 
 void ResetSliceLabels()

@@ -7,6 +7,8 @@
 #include "engine/model/overlays.h"
 #include "engine/quant/intensities.h"
 
+#include <QStringList>
+
 #include <optional>
 #include <vector>
 
@@ -58,6 +60,15 @@ enum class QuantMode {
 /// Weight fractions that sum to 1 are given to the phases that can be weighed, when some can: the note names those
 /// left out, whose weight is cleared.
 bool CalculateQuant(QuantMode mode);
+
+/// A phase whose peaks miss what its card foretells there by more than the whole of it, weighed by their deviations,
+/// is not described by its card: its lines explain no more of what is measured there than no lines would, and the
+/// weight that they give is doubtful.
+constexpr double MostLineMiss = 1;
+
+/// The doubts on the weights that the profiles give: each phase whose peaks miss its card by more than MostLineMiss,
+/// named with its miss. Empty where the cards describe the specimen.
+QStringList AssayDoubts();
 
 /// Clears the weight fractions that a calculation gave, which no longer hold; typed ones and the standard's stay.
 void ForgetComputedWeights();

@@ -9,6 +9,7 @@ constexpr ResText NoWeightFractions{47303, "No weight fractions: [%1] lacks fitt
 constexpr ResText NoWeightFractionOf{61753, "No new weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR."};
 constexpr ResText WeighedKeptPhases{87602, "[%1] kept from another pattern, where it was overlaid, and not identified on this one: weighed as a phase of this pattern all the same."};
 constexpr ResText WeighedWithout{86128, "No weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR. The other phases are weighed without it."};
+constexpr ResText LinesMissCard{87652, "[%1] Lines Miss What Its Card Foretells by %2: the Card Does Not Describe the Specimen, and Its Weight Is Doubtful - Check Orientation, Absorption and the Card!"};
 constexpr ResText NoRirs{47304, "No RIRs: [%1] lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or a weight fraction."};
 
 constexpr ResText AssumesCopper{47305, "RIR Quant Assumes Copper Radiation Data - Proceed?"};

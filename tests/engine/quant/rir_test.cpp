@@ -312,6 +312,26 @@ TEST(Rir, ALineThatTheSpecimenDoesNotShowWhereItsOtherLinesSayIsNoEvidence)
     }
 }
 
+TEST(Rir, APhaseWhoseLinesMissWhatItsCardForetellsIsDoubtedByName)
+{
+    // The second phase's weakest line carries most of its counts and its strongest line next to none: the card does
+    // not describe the specimen, and its weight cannot be right. Lines as the card has them raise no doubt.
+    const auto doubts = [](int strongest, int weakest) {
+        SetQuantPhases({{1, 2}, {1, 2}},
+                       {{1, 2000, 100, 30}, {2, strongest, 100, 40}, {2, 1000, 50, 50}, {2, weakest, 10, 60}});
+        User().Messages.clear();
+        EXPECT_TRUE(CalculateQuant(QuantMode::Weights));
+        return AssayDoubts();
+    };
+    EXPECT_TRUE(doubts(2000, 200).isEmpty());
+    EXPECT_TRUE(User().Messages.filter("Card").isEmpty()) << qPrintable(User().Messages.join('\n'));
+    const QStringList missed = doubts(100, 6000);
+    ASSERT_EQ(missed.size(), 1);
+    EXPECT_TRUE(missed[0].startsWith("[" + RefOverlay[2].Name.trimmed() + "] Lines Miss What Its Card Foretells by "))
+        << qPrintable(missed[0]);
+    EXPECT_EQ(User().Messages.filter(missed[0]).size(), 1) << "the calculation's note says it";
+}
+
 TEST(Rir, APeakOfLinesOfTwoPhasesIsSharedBetweenThem)
 {
     // Both phases give 10 counts per per cent: the first at 30 and 40 degrees (100 and 50 %), the second at 40.02 and
