@@ -58,6 +58,7 @@ QStringList ReportedPhases()
         const Table rows = Find<TableView>("HitList").Shown();
         for (int row = 1; row <= rows.RowCount(); ++row)
             phases << rows.Row(row).Cells.at(0);
+        Shoot("xReport-kept");
         Click("rExit");
     });
     ClickMenuItem("smItem(3)");

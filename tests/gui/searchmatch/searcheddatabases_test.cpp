@@ -49,6 +49,7 @@ QString InSetup(const std::function<void()>& work)
     InNextDialog([&] {
         InNextDialog([&] {
             title = QApplication::activeModalWidget()->windowTitle();
+            Shoot("xMatch-searched");
             Press("pList", "Esc");
         });
         work();
@@ -88,6 +89,7 @@ TEST(SearchedDatabases, WhatIsTickedIsSearchedNamedInTheTitleAndKeptForTheNextSe
         EXPECT_EQ(Ticks(), "-x");
         TickRow("smList", 1);
         EXPECT_EQ(Ticks(), "xx");
+        Shoot("xSrch-ticked");
         Click("SrchOK");
     });
     EXPECT_EQ(Searched(), (QSet<QString>{"USERFILE", starter}));
