@@ -11,6 +11,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/simulation/simulation.h"
 #include "engine/simulation/strings.h"
@@ -85,6 +86,7 @@ SizeEstimate EstimateSizes(PhaseSource source)
     ShowBusy(Status::Logged, Str::LocatingPeaks);
     const std::vector<PeakRec> peaks = PeakSearch(PeakHeader);
     ShowIdle();
+    SayIfPeakSearchStopped(peaks);
 
     SizeEstimate estimate = SizeEstimate::None;
     for (const SizedPhase& phase : SimulatedPhases(source)) {

@@ -148,7 +148,8 @@ TEST(PeakSearch, FindsTheSameLinesAtEveryStep)
 {
     const std::vector<Gaussian> lines{{25, 3000, 0.2}, {31, 400, 0.2},   {38, 150, 0.2},
                                       {44, 1500, 0.2}, {44.4, 600, 0.2}, {52, 120, 0.2}};
-    for (const double step : {0.0025, 0.005, 0.01, 0.02, 0.04}) {
+    // Down to steps at which a peak spans 800 points, eight times what the longest filter takes in.
+    for (const double step : {0.00025, 0.0005, 0.0025, 0.005, 0.01, 0.02, 0.04}) {
         Pattern scan = GaussianScan(lines, 20, 60, step);
         std::mt19937 random(7);
         for (int& count : scan.Counts)
@@ -225,6 +226,13 @@ TEST(PeakList, AFullSearchSaysWhereItStoppedAndListsEachPeakOnce)
     EXPECT_LE(PeakList.Count(), MaxPeaks);
     const std::vector<float> angles = Listed(&PeakRec::TwoTheta);
     EXPECT_EQ(std::ranges::adjacent_find(angles), angles.end());
+
+    // So does the search for the start profiles of a fit.
+    ClearPeakList();
+    User().Statuses.clear();
+    PeakHeaderRec header = PeakHeader;
+    CollectFitPeaks(header);
+    EXPECT_THAT(User().LastStatus().toStdString(), testing::HasSubstr("stopped at 59.9"));
 }
 
 TEST(PeakList, AFruitlessSearchLeavesTheList)

@@ -78,10 +78,7 @@ void PeakFind(bool show)
         ShowStatus(Status::Logged, found.empty() ? ResTextSub(Str::NoPeaksFound, parameters) : QString());
     if (found.empty())
         return;
-    // The search ends at the most peaks that a list holds; what lies beyond the last is not searched.
-    if (CountOf(found) >= MaxPeaks)
-        ShowStatus(Status::Logged,
-                   ResTextSub(Str::PeakSearchStopped, FormatNum(found.back().TwoTheta, 3), QString::number(MaxPeaks)));
+    SayIfPeakSearchStopped(found);
 
     MergePeaks(0, found);
     if (show) {
@@ -90,6 +87,13 @@ void PeakFind(bool show)
         AfterPeakChange();
     }
     WriteLog(Str::LocatingPeaks, PeakCountText(true) + ", " + parameters);
+}
+
+void SayIfPeakSearchStopped(const std::vector<PeakRec>& found)
+{
+    if (CountOf(found) >= MaxPeaks)
+        ShowStatus(Status::Logged,
+                   ResTextSub(Str::PeakSearchStopped, FormatNum(found.back().TwoTheta, 3), QString::number(MaxPeaks)));
 }
 
 bool PeaksFlagged(bool onlyMixed)
@@ -105,7 +109,9 @@ void OverlayPeaks()
     for (int scan = 2; scan <= ScanCount() && PeakList.Count() <= MaxPeaksOfAllScans; ++scan) {
         PeakHeaderRec header = PeakHeader;
         header.RangeFrom = header.RangeTo = 0;
-        MergePeaks(scan - 1, PeakSearch(header, PatternRecs(scan)));
+        std::vector<PeakRec> found = PeakSearch(header, PatternRecs(scan));
+        SayIfPeakSearchStopped(found);
+        MergePeaks(scan - 1, std::move(found));
     }
     AfterPeakChange();
     ShowIdle();
@@ -151,6 +157,7 @@ std::vector<PeakRec> CollectFitPeaks(PeakHeaderRec& header)
 
     if (PeakList.Empty()) {
         peaks = PeakSearch(header);
+        SayIfPeakSearchStopped(peaks);
         if (Ka2Present)
             DropKa2Peaks(peaks);
     }

@@ -12,6 +12,9 @@ namespace kelo {
 /// Searches the current pattern with PeakHeader and merges what it finds into PeakList.
 /// With `show` it reports on the status line and brings the windows up to date.
 void PeakFind(bool show = true);
+/// Tells the user, and the log, where a search that found as many peaks as a list holds stopped: what lies beyond its
+/// last peak was not searched.
+void SayIfPeakSearchStopped(const std::vector<PeakRec>& found);
 
 /// Searches every overlaid scan, and adds their peaks to PeakList.
 void OverlayPeaks();

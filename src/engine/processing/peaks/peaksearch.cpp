@@ -240,6 +240,53 @@ int AutoFilterLength(float meanFwhm, float step)
     return ClampToInt(meanFwhm / step / 2, 0, SettingAtStep(LongestAutoFilter, step));
 }
 
+/// Peaks that span more than twice as many points as the longest filter takes in are sought in the scan with each run
+/// of so many points summed into one that the filter spans them: a filter of a small part of a peak sees the counting
+/// noise of its flanks as curvature, and splits the peak or passes it over. Sums of counted events are counted events
+/// themselves, so that the search judges the noise as before.
+constexpr int LongestFilter = MaxFilterHalfWidth - SmallestHalfWidth; // of the settings, which add SmallestHalfWidth
+constexpr double BinnedBeyond = 2;
+
+/// The points summed into one for a search of peaks of this mean FWHM; 1 for the scan as it is.
+int BinningFor(float meanFwhm, float step)
+{
+    const double wanted = meanFwhm / step / 2; // as AutoFilterLength asks
+    return wanted > BinnedBeyond * LongestFilter ? ClampToInt(std::ceil(wanted / LongestFilter), 2, MaxScanPoints) : 1;
+}
+
+std::vector<int> Binned(std::span<const int> counts, int factor)
+{
+    std::vector<int> sums;
+    for (std::size_t first = 0; first + std::size_t(factor) <= counts.size(); first += std::size_t(factor)) {
+        qint64 sum = 0;
+        for (std::size_t i = first; i < first + std::size_t(factor); ++i)
+            sum += counts[i];
+        sums.push_back(ClampToInt(double(sum)));
+    }
+    return sums;
+}
+
+Pattern Binned(const Pattern& scan, int factor)
+{
+    Pattern binned;
+    static_cast<PatternRec&>(binned) = scan;
+    binned.StartAngle = scan.StartAngle + float(factor - 1) / 2 * scan.StepSize;
+    binned.StepSize = scan.StepSize * float(factor);
+    binned.Counts = Binned(scan.Counts, factor);
+    binned.UpdateExtent();
+    return binned;
+}
+
+/// Peaks of a binned scan with the heights of the scan itself; the angles, widths and areas are the same.
+std::vector<PeakRec> InScanCounts(std::vector<PeakRec> peaks, int factor)
+{
+    for (PeakRec& peak : peaks) {
+        peak.Height = ToInt(double(peak.Height) / factor);
+        peak.Background = ToInt(double(peak.Background) / factor);
+    }
+    return peaks;
+}
+
 } // namespace
 
 std::vector<PeakRec> FindPeaks(PeakSearchMode mode, PeakHeaderRec& header, const Pattern& scan,
@@ -272,6 +319,10 @@ std::vector<PeakRec> PeakSearch(PeakHeaderRec& header, const Pattern& scan, std:
         if (found.empty()) {
             header.Filter = ownFilter;
             return search();
+        }
+        if (const int factor = BinningFor(header.MeanFWHM, scan.StepSize); factor > 1) {
+            header.Filter = ownFilter;
+            return InScanCounts(PeakSearch(header, Binned(scan, factor), Binned(background, factor)), factor);
         }
         // Peaks that ask for a filter as long as the one that found them may be neighbours that it took together,
         // whose width would ask for a longer filter still. The first pass is halved while that finds more peaks, until
