@@ -93,7 +93,7 @@ constexpr ResText NumberAloneSetting{86164, "Space Group Given Only by Its Numbe
 constexpr ResText NumberOfOtherGroup{86182, "Space Group Number %1 Is Not That of the Symbol - Read as [%2]"};
 constexpr ResText CellValuesReplaced{87609, "Lattice Constants of No Cell Taken as Not Given [%1]"};
 constexpr ResText OccupancyAboveOne{86190, "Occupancies above 1 Kept as Written [%1]"};
-constexpr ResText NegativeBReplaced{86189, "Negative Temperature Factors Replaced by the Default B [%1]"};
+constexpr ResText NegativeBReplaced{86189, "Temperature Factors of 0 or Less Replaced by the Default B [%1]"};
 constexpr ResText OperatorsGenerateGroup{86185, "Symmetry Operators Listed Are Generators - Read as the Group They Generate [%1]"};
 constexpr ResText OperatorsPartOfGroup{86186, "Only Some Symmetry Operators of the Group Listed - Read as the Named Space Group [%1]"};
 constexpr ResText DensityDiffers{86156, "Density of the Atoms Read (%1) Differs from the Density Given in the File (%2)"};

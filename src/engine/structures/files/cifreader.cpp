@@ -624,13 +624,13 @@ private:
         }
     }
 
-    /// A negative value keeps the default B, as one not given, and is told.
+    /// A value of 0 or less keeps the default B, as one not given, and is told.
     void SetIsotropic(AtomRec& atom, const std::vector<CifItemValue>& row, int column, float factor)
     {
         if (column < 0 || row[column].IsMissing())
             return;
         const EsdValue v = EsdValueOf(row[column].Text);
-        if (v.Value < 0 && !m_negativeB.contains(atom.Label))
+        if (v.Value <= 0 && !m_negativeB.contains(atom.Label))
             m_negativeB << atom.Label;
         if (v.Value > 0) {
             atom.Biso = v.Value * factor;
@@ -716,7 +716,7 @@ private:
     QStringList m_dummies;        // the labels of dummy sites
     QStringList m_anisoUnmatched; // the labels of anisotropic values that name no atom
     QStringList m_occupancyAboveOne;
-    QStringList m_negativeB;  // the labels of atoms whose B or U is below 0
+    QStringList m_negativeB;  // the labels of atoms whose B or U is 0 or less
     QString m_swapped;        // the note of a cell whose edges and angles look swapped
     QString m_phaseName;      // _pd_phase_name, the name where the file gives no chemical name
     double m_fileDensity = 0; // g/cm3, as the file gives it or its Z and sum formula

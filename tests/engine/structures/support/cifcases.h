@@ -75,12 +75,13 @@ inline std::vector<CifCase> HostileCifCases()
                      0.5F,
                      4,
                      5.568F});
-    // A negative B takes the default, as one not given, and says so.
-    cases.push_back({"b-negative",
-                     RockSaltCif("5.64", "1", "0", fm3m, "-0.3"),
-                     {},
-                     "Negative Temperature Factors Replaced by the Default B [Na1, Cl1]",
-                     "Fm-3m (225)"});
+    // A B of 0 or less takes the default, as one not given, and says so.
+    for (const char* b : {"-0.3", "0"})
+        cases.push_back({QString("b-%1").arg(b),
+                         RockSaltCif("5.64", "1", "0", fm3m, b),
+                         {},
+                         "Temperature Factors of 0 or Less Replaced by the Default B [Na1, Cl1]",
+                         "Fm-3m (225)"});
     cases.push_back({"b-positive", RockSaltCif("5.64", "1", "0", fm3m, "0.7"), {}, {}, "Fm-3m (225)", 2, 1, 0.7F});
     // Operators that are only some of the named group's: its generators, and a few that generate less.
     const QString generators = fm3m + "\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z'\n'-x,y,-z'\n'z,x,y'\n"
