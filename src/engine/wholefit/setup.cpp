@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace kelo {
@@ -355,6 +356,30 @@ bool FwhmOK(const WPFGlobalRec& g, double x, const std::array<float, 3>& f, doub
 {
     const float w = FwhmAt(x, f[0], f[1], f[2], g.OptCaglioti);
     return w <= 30 && w >= float(step);
+}
+
+bool RaiseNarrowWidths(WPFModel& model, ScanSpan scan)
+{
+    WPFGlobalRec& g = model.Global;
+    const double from = std::max<double>(g.From2T, scan.First);
+    const double to = std::min<double>(std::max(g.To2T, UpperLimit2T(model, scan)), scan.Last);
+    bool raised = false;
+    for (WPFPhase& phase : model.Phases) {
+        WPFPhaseRec& r = phase.Rec;
+        if (r.Use == PhaseUse::Excluded || r.WidthMode)
+            continue;
+        // The narrowest width over the range, a degree apart and at its ends.
+        double narrowest = std::numeric_limits<double>::max();
+        for (double x = from; x < to + 1; x += 1)
+            narrowest = std::min<double>(narrowest, FwhmAt(std::min(x, to), r.FWHMParam[0].Value, r.FWHMParam[1].Value,
+                                                           r.FWHMParam[2].Value, g.OptCaglioti));
+        // A hundredth above the step, so that the lines of the range keep a width that the pattern can show.
+        if (narrowest < scan.Step) {
+            r.FWHMParam[0].Value += static_cast<float>(1.01 * scan.Step - narrowest);
+            raised = true;
+        }
+    }
+    return raised;
 }
 
 bool MixValid(WPFGlobalRec& g, ScanSpan scan, int i, double v)

@@ -115,6 +115,10 @@ float FwhmAt(double x, float f0, float f1, float f2, bool caglioti);
 bool ShapeOK(const WPFGlobalRec& global, double x, float p0, float p1);
 bool SkewOK(double x, float s0, float s1);
 bool FwhmOK(const WPFGlobalRec& global, double x, const std::array<float, 3>& f, double step);
+/// Raises the first width term of each phase whose FWHM polynomial comes below the scan's step within the range that
+/// the rounds reach on it, as a model fitted to another pattern's range or step can leave it, to a hundredth above
+/// the step there. Whether any was raised.
+bool RaiseNarrowWidths(WPFModel& model, ScanSpan scan);
 /// Whether the shape, skewness or FWHM terms with term i set to v (or the terms f) keep inside their limits at the
 /// start, the middle and the end of the range, which is first limited to the pattern. A zero slope (i > 0) of the
 /// shape or FWHM is always taken.

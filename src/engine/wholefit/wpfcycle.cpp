@@ -324,6 +324,10 @@ void Refinement::Start()
     m_state.LastRound = std::max(LastRoundOf(m_state.Model), m_state.CurrentRound);
     m_startRound = m_state.CurrentRound;
     m_acceptedRound = m_state.CurrentRound;
+    // Widths that a fit of another pattern left below this pattern's step start from the step: the refinement takes
+    // the model that a refinement gave.
+    if (RaiseNarrowWidths(m_state.Model, SpanOf(m_state.Data)))
+        m_state.Log << GetResText(Str::WidthsRaisedToStep);
     Prepare(m_state);
     if (m_options.Stepped)
         m_options.Stepped(StepOf(m_state, {}, {}));

@@ -776,6 +776,36 @@ TEST_F(WholeFitRefinement, TheLogSaysWhatIsComputedAndANewPhaseWithoutAPeakIsRep
     EXPECT_TRUE(unmatched.Log.contains(unmatched.Warnings[0]));
 }
 
+TEST_F(WholeFitRefinement, AModelWhoseWidthsComeBelowTheNextPatternsStepIsRefinedFromTheStep)
+{
+    // Widths that fall with the angle, as a fit over a shorter range or a finer step may leave them: at 150 degrees
+    // they come to 0.022 degree, below the step of 0.025 of the next pattern.
+    WPFModel model = SiliconModel(5.4309F, 0, 3e6F);
+    WPFPhaseRec& r = model.Phases[0].Rec;
+    SetParam(r.FWHMParam[0], 0.03F);
+    SetParam(r.FWHMParam[1], 0.0054F);
+    SetParam(r.FWHMParam[2], -0.0032F);
+    for (WPFParamRec* p : {&r.PhaseParam[ScaleFactor], &r.FWHMParam[0], &r.FWHMParam[1], &r.FWHMParam[2]}) {
+        p->Flag = true;
+        p->Round = 1;
+    }
+    WPFModel sound = SiliconModel(5.4309F, 0, 3e6F);
+    WPFData next = test::PatternOf(sound, {}, 20, 150, 0.025);
+    test::AddNoise(next);
+    model.Global.To2T = 150;
+    const WPFResult result = RefineWholePattern(model, next, {});
+    EXPECT_TRUE(result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) << qPrintable(result.Message);
+    EXPECT_TRUE(result.Log.contains("FWHM Below the Scan Step Raised to It"));
+    EXPECT_GE(FwhmAt(150, result.Model.Phases[0].Rec.FWHMParam[0].Value, result.Model.Phases[0].Rec.FWHMParam[1].Value,
+                     result.Model.Phases[0].Rec.FWHMParam[2].Value, result.Model.Global.OptCaglioti),
+              0.025F);
+    // Widths that the pattern's step allows are left as they are.
+    WPFModel wide = model;
+    SetParam(wide.Phases[0].Rec.FWHMParam[0], 0.06F);
+    EXPECT_FALSE(RaiseNarrowWidths(wide, SpanOf(next)));
+    EXPECT_EQ(wide.Phases[0].Rec.FWHMParam[0].Value, 0.06F);
+}
+
 TEST_F(WholeFitRefinement, ACalculatedPatternIsLoggedWithAWarningWhereTheSpecimensAbsorptionIsUnknown)
 {
     WPFModel model = SiliconModel(5.4309F, 0, 1);
