@@ -1,6 +1,7 @@
 #include "engine/structuredb/gcsdlist.h"
 
 #include "engine/core/folders.h"
+#include "engine/core/messages.h"
 #include "engine/refdb/cardtests.h"
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdstore.h"
@@ -98,6 +99,8 @@ std::vector<CSDListEntry> ListGcsd(const QString& gcsdPath)
     const std::vector<GcsdTexts> texts = ReadGcsdTexts(gcsdPath, entries);
     for (std::size_t i = 0; i < entries.size(); ++i)
         list.push_back({int(i) + 1, entries[i], texts[i].PhaseId, texts[i].Formula});
+    if (const auto damage = GcsdDamageText(gcsdPath, entries))
+        ShowMsg(*damage, Msg::Exclamation);
     return list;
 }
 

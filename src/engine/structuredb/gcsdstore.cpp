@@ -28,6 +28,7 @@
 #include <QFileInfo>
 
 #include <dirent.h>
+#include <ranges>
 #include <sys/stat.h>
 
 namespace kelo {
@@ -443,6 +444,21 @@ QStringList OtherGcsdFiles(const QString& gcsdPath)
     return others;
 }
 
+std::optional<QString> GcsdDamageText(const QString& gcsdPath, const std::vector<GcsdEntry>& entries)
+{
+    constexpr int MostNamed = 10;
+    const std::vector<int> damaged = DamagedGcsdRecords(gcsdPath, entries);
+    if (damaged.empty())
+        return std::nullopt;
+    QStringList labels;
+    for (const int record : damaged | std::views::take(MostNamed))
+        labels << CSDNumberLabel(gcsdPath, entries[std::size_t(record - 1)].Number);
+    if (damaged.size() > MostNamed)
+        labels << "...";
+    return ResTextSub(Str::GcsdRecordsDamaged, FilePart(PartPath(gcsdPath, GcsdPart::Directory)),
+                      QString::number(damaged.size()), labels.join(", "));
+}
+
 bool IsIcsdPath(const QString& gcsdPath)
 {
     return gcsdPath.contains("icsd", Qt::CaseInsensitive);
@@ -539,11 +555,9 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     const GcsdCounts counts = CountsOrThrow(gcsdPath);
     if (!replace && counts.RecordCount >= MostUserRecords)
         return {GcsdAddOutcome::Full};
-    std::vector<GcsdEntry> entries;
-    if (replace) {
-        entries = ReadGcsdDirectory(gcsdPath);
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
+    if (replace)
         CheckListed(gcsdPath, entries, {*replace}, listedNumber ? std::vector{*listedNumber} : std::vector<int>{});
-    }
 
     // A structure is compared with the others, never with the record that it replaces.
     if (const auto same = FindDuplicateCSD(gcsdPath, structure, texts, replace)) {
@@ -557,6 +571,9 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     // The record, its blocks and its structure file are saved together, or nothing is.
     FileSwap swap;
     GcsdWriter writer(gcsdPath, swap);
+    // A damaged database takes no more: what is added would be read with the damage, or lost when it is compacted.
+    if (const auto damage = GcsdDamageText(gcsdPath, entries))
+        throw Error(ErrorNumber::BadFileFormat, *damage);
     GcsdAddResult result;
     if (replace) {
         result = {GcsdAddOutcome::Replaced, *replace, entries[std::size_t(*replace - 1)].Number};
@@ -666,7 +683,16 @@ int CompactGcsd(const QString& gcsdPath)
 {
     const GcsdLock lock(gcsdPath);
     const GcsdCounts counts = CountsOrThrow(gcsdPath);
-    const std::vector<StoredRecord> all = ReadAll(gcsdPath);
+    // Every record that can be read is kept, so that a damaged database can be saved; one that cannot is left out,
+    // with its structure file where it is.
+    std::vector<StoredRecord> all;
+    int unreadable = 0;
+    for (const GcsdEntry& entry : ReadGcsdDirectory(gcsdPath))
+        try {
+            all.push_back({entry, ReadGcsdStructure(gcsdPath, entry)});
+        } catch (const Error&) {
+            ++unreadable;
+        }
     std::vector<const StoredRecord*> kept;
     int highest = 0;
     for (const StoredRecord& stored : all) {
@@ -687,6 +713,12 @@ int CompactGcsd(const QString& gcsdPath)
     MoveStructFiles(swap, files, retired);
     swap.Commit();
     AnnounceGcsdEvent(gcsdPath, GetResText(Str::DatabaseCompacted));
+    if (unreadable > 0) {
+        const QString left = ResTextSub(Str::UnreadableLeftOut, QString::number(unreadable),
+                                        FilePart(PartPath(gcsdPath, GcsdPart::Directory)));
+        LogGcsdEvent(gcsdPath, "!!! " + left);
+        ShowMsg(left, Msg::Exclamation);
+    }
     return CountOf(kept);
 }
 

@@ -32,6 +32,9 @@ void CreateGcsd(const QString& gcsdPath, int firstNumber);
 /// structure recalled by its number from outside the database window is looked for when the current database lacks it.
 QStringList OtherGcsdFiles(const QString& gcsdPath);
 
+/// Nothing when the records agree with their keys and blocks; else what to tell of those that do not. Throws Error.
+std::optional<QString> GcsdDamageText(const QString& gcsdPath, const std::vector<GcsdEntry>& entries);
+
 /// Whether a set was built from the ICSD, as its path says by holding "icsd" in any case.
 bool IsIcsdPath(const QString& gcsdPath);
 /// "FIZ" and the number in a set built from the ICSD; else "GCS" and the number.

@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "support/engine/heldgcsd.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/killedswap.h"
 
 #include <QDir>
@@ -675,6 +676,64 @@ TEST_F(GcsdSafety, ACutPartIsRefusedOnReadingAndTakesNoFurtherStructure)
         }
         EXPECT_TRUE(Contents(path) == before);
     }
+}
+
+TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRead)
+{
+    // A space group changed in the directory, as flipped bits change it: the key of the record tells.
+    const QString flipped = Filled("flipped.csd", 3);
+    {
+        QFile file(CSDPartPath(flipped, 1));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 groupAt = GcsdHeaderSize + GcsdEntrySize + 16; // of record 2, after four Longs
+        ASSERT_TRUE(file.seek(groupAt));
+        const char group[2] = {char(0x26), char(0x02)}; // 550, where rock salt has 546
+        ASSERT_EQ(file.write(group, 2), 2);
+    }
+    User().Messages.clear();
+    EXPECT_EQ(ListGcsd(flipped).size(), 3U);
+    ASSERT_EQ(User().Messages.size(), 1);
+    EXPECT_THAT(User().Messages[0].toStdString(), testing::HasSubstr("[flipped.csd]: 1 Records"));
+    EXPECT_THAT(User().Messages[0].toStdString(), testing::HasSubstr("(GCS2)"));
+    const auto before = Contents(flipped);
+    try {
+        AddCSDPhase(flipped, Salt(6), {"added", "Na Cl"});
+        ADD_FAILURE() << "added to a damaged database";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.Description().toStdString(), testing::HasSubstr("(GCS2)"));
+    }
+    EXPECT_TRUE(Contents(flipped) == before);
+
+    // Half of the atoms part: the records whose atoms are gone are left out of the compacted database, the others
+    // kept whole, with their numbers and structure files.
+    const QString halved = Filled("halved.csd", 6);
+    const qint64 atomsSize = QFileInfo(CSDPartPath(halved, 2)).size();
+    ASSERT_TRUE(QFile::resize(CSDPartPath(halved, 2), GcsdHeaderSize + (atomsSize - GcsdHeaderSize) / 2));
+    std::vector<GcsdEntry> readable;
+    for (const GcsdEntry& entry : ReadGcsdDirectory(halved))
+        try {
+            ReadGcsdStructure(halved, entry);
+            readable.push_back(entry);
+        } catch (const Error&) {
+        }
+    ASSERT_GT(readable.size(), 0U);
+    ASSERT_LT(readable.size(), 6U);
+    User().Messages.clear();
+    EXPECT_EQ(ListGcsd(halved).size(), 6U);
+    EXPECT_THAT(User().Messages.join('|').toStdString(), testing::HasSubstr("[halved.csd]"));
+    EXPECT_EQ(CompactGcsd(halved), int(readable.size()));
+    EXPECT_THAT(User().LastMessage().toStdString(),
+                testing::HasSubstr(std::to_string(6 - readable.size()) + " Damaged Records That Could Not Be Read"));
+    User().Messages.clear();
+    const std::vector<CSDListEntry> kept = ListGcsd(halved);
+    EXPECT_EQ(User().Messages, QStringList());
+    ASSERT_EQ(kept.size(), readable.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].Entry.Number, readable[i].Number);
+        EXPECT_NO_THROW(ReadGcsdStructure(halved, kept[i].Entry));
+    }
+    EXPECT_EQ(ListFiles(CSDStructFolder(halved), "*.csf").size(), 6);
+    EXPECT_EQ(AddCSDPhase(halved, Salt(7), {"after", "Na Cl"}).Number, 7);
 }
 
 // One copy changes what it listed after another copy compacted, renumbered or added to the database.

@@ -176,6 +176,45 @@ std::vector<GcsdTexts> ReadGcsdTexts(const QString& gcsdPath, const std::vector<
     return texts;
 }
 
+std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<GcsdEntry>& entries)
+{
+    const auto all = [&](GcsdPart part) {
+        const QString path = CSDPartPath(gcsdPath, int(part));
+        return FileExists(path) ? ReadBytes(path) : QByteArray();
+    };
+    const QByteArray atoms = all(GcsdPart::Atoms);
+    const QByteArray texts = all(GcsdPart::Texts);
+    const QByteArray keys = all(GcsdPart::Keys);
+    std::vector<int> damaged;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const GcsdEntry& e = entries[i];
+        // The search key repeats the volume, group and atom counts of the entry.
+        const qint64 keyAt = GcsdHeaderSize + qint64(i) * 8;
+        std::int64_t key = 0;
+        if (keyAt + 8 <= keys.size())
+            Codec(keys.mid(keyAt, 8)).I64(key);
+        // The atom block begins with the number and the count of atoms of its entry.
+        int number = 0;
+        int kind = 0;
+        int count = -1;
+        if (e.AtomsAt >= 1 && qint64(e.AtomsAt) - 1 + 8 <= atoms.size())
+            Codec(atoms.mid(e.AtomsAt - 1, 8)).I32(number).I16(kind, count);
+        bool sound = key == StructureKey(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms) * 10000 &&
+                     count == e.AtomCount && (number <= 0 || number == e.Number) &&
+                     qint64(e.AtomsAt) - 1 + 8 + qint64(count) * GcsdAtomSize <= atoms.size() && e.TextsAt >= 1 &&
+                     e.TextsAt <= texts.size();
+        if (sound)
+            try {
+                TextsOf(texts.mid(e.TextsAt - 1), e, {});
+            } catch (const Error&) {
+                sound = false;
+            }
+        if (!sound)
+            damaged.push_back(int(i) + 1);
+    }
+    return damaged;
+}
+
 void Xfer(Codec& c, GcsdEntry& e)
 {
     c.I32(e.Number, e.AtomsAt, e.TextsAt, e.AtomCount).I16(e.SpaceGroup, e.ThermalCode);

@@ -146,6 +146,10 @@ struct GcsdRecord {
 };
 GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry);
 
+/// The records, from 1, whose own figures reveal damage: a search key that is not the one of their entry, or an atom or
+/// text block that lies beyond its part or belongs to another entry. Throws Error when a part cannot be read.
+std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<GcsdEntry>& entries);
+
 /// The texts of the entries, reading the text part once. Throws Error when a block does not belong to its entry.
 std::vector<GcsdTexts> ReadGcsdTexts(const QString& gcsdPath, const std::vector<GcsdEntry>& entries);
 
