@@ -8,7 +8,7 @@ constexpr ResText InvalidGcsd{49246, "Invalid GCSD File! [%1]"};
 constexpr ResText GcsdRecordsDamaged{88431, "Damaged Structure Database [%1]: %2 Records Do Not Agree with Their Keys or Blocks (%3) - Compact It to Keep What Can Be Read!"};
 constexpr ResText UnreadableLeftOut{88432, "%1 Damaged Records That Could Not Be Read Were Left Out, Their Structure Files Kept [%2]"};
 constexpr ResText GcsdExists{49247, "File Already Exists with Given Name! [%1]"};
-constexpr ResText GcsdInUse{86145, "Structure Database in Use by Another Copy of the Program (%2) - Please Try Again! [%1] It is held through %3."};
+constexpr ResText GcsdInUse{86145, "Structure Database in Use by Another Copy of the Program (%2, through %3) - Please Try Again! [%1]"};
 constexpr ResText HolderUnknown{86197, "Which Copy Is Not Known"};
 constexpr ResText GcsdChangedMeanwhile{86181, "Structure Database Changed by Another Copy of the Program - Please Try Again! [%1]"};
 constexpr ResText StructureAlreadyInDatabase{49248, "Structure Already in Database"};

@@ -322,7 +322,7 @@ TEST_F(GcsdSafety, AnEmptyLockThatNoCopyHoldsIsTakenAtOnceAndOneHeldNamesItsFile
         EXPECT_THAT(message, testing::HasSubstr("[k.csd]"));
         EXPECT_THAT(message, testing::HasSubstr(lockFile.toStdString()));
         EXPECT_THAT(message, testing::Not(testing::HasSubstr("%")));
-        EXPECT_THAT(message, testing::HasSubstr("(Which Copy Is Not Known)"));
+        EXPECT_THAT(message, testing::HasSubstr("(Which Copy Is Not Known, through "));
     }
 }
 
