@@ -77,7 +77,7 @@ constexpr ResText VariableColumn{86118, "Variable"};
 constexpr ResText ValueColumn{59180, "Value"};
 constexpr ResText ShiftColumn{59183, "Shift"};
 constexpr ResText WidthsRaisedToStep{87653, "FWHM Below the Scan Step Raised to It"};
-constexpr ResText FiguresDoubtful{87610, "but Its Figures Are Doubtful:"};
+constexpr ResText FiguresDoubtful{87610, "but Its Figures Are Doubtful"};
 constexpr ResText HaltedAtMinimum{87611, "at Its Minimum: What the Shifts Left Would Gain Lies within the Noise of the Counts"};
 constexpr ResText DoubtNegativeB{87612, "[%1] Temperature Factor (B) of %2 Refined Below Zero (%3) - No Crystal Has It: Check Absorption and Model!"};
 constexpr ResText DoubtHighB{87613, "[%1] Mean Temperature Factor (B) Refined Too High for a Crystal (%2) - Check Model!"};

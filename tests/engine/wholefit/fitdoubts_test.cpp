@@ -151,7 +151,7 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
         for (const QString& part : c.Doubts)
             EXPECT_TRUE(said.contains(part)) << qPrintable(part) << " not in: " << qPrintable(said);
         // The end line says that its figures are doubtful, and the log carries them after it.
-        EXPECT_EQ(result.Message.endsWith(", but Its Figures Are Doubtful:"), !c.Doubts.empty())
+        EXPECT_EQ(result.Message.endsWith(", but Its Figures Are Doubtful"), !c.Doubts.empty())
             << qPrintable(result.Message);
         for (const QString& doubt : result.Doubts)
             EXPECT_TRUE(result.Log.contains(doubt));

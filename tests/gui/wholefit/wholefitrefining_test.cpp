@@ -143,6 +143,27 @@ TEST(xWhole, KeepsItsOptionsFromOneOpeningToTheNext)
     EXPECT_EQ(TextOf("tBack(0)"), "5") << "a locked background keeps its order";
 }
 
+TEST(xWhole, AFitWhoseModelMissesThePatternSaysSoInItsWarningAndNotes)
+{
+    // A round-robin mixture of corundum, zincite and fluorite fitted with hematite in place of zincite.
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif"), SharedData("structures/hematite.cif"),
+                                 SharedData("structures/fluorite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 3U);
+    User().Messages.clear();
+    Click("DoWPF(8)");
+    ASSERT_FALSE(LastWPFResult.Doubts.isEmpty()) << qPrintable(LastWPFResult.Message);
+    EXPECT_TRUE(LastWPFResult.Message.endsWith(", but Its Figures Are Doubtful")) << qPrintable(LastWPFResult.Message);
+    const QString doubt = LastWPFResult.Doubts.front();
+    EXPECT_TRUE(doubt.contains("the Model Misses")) << qPrintable(doubt);
+    EXPECT_EQ(User().Messages.filter(doubt).size(), 1) << qPrintable(User().Messages.join('\n'));
+    EXPECT_TRUE(CurrentWPFModel.Notes.contains(doubt)) << qPrintable(CurrentWPFModel.Notes);
+    Find<QTabWidget>("Tabs").setCurrentIndex(3);
+    Shoot("xWhole-doubtful-fit");
+}
+
 TEST(xWhole, TheKAlpha2LinesCanBeLeftOutOfTheFit)
 {
     SKIP_WITHOUT_SHARED_DATA();
