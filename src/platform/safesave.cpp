@@ -47,7 +47,7 @@ QString TargetOf(const QString& path, Spelling spelling = Spelling::AsOnDisk)
     if (!info.isSymLink() && !info.exists())
         return target;
     if (!info.isFile())
-        throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorNotAPlainFile, path));
+        throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorNotAPlainFile, path));
     return info.isSymLink() ? ForwardSlashes(info.canonicalFilePath()) : target;
 }
 
@@ -537,7 +537,7 @@ void AppendBytes(const QString& path, QByteArrayView bytes, Links links)
         if (handle < 0 || ::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
             if (handle >= 0)
                 ::close(handle);
-            throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorNotAPlainFile, path));
+            throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorNotAPlainFile, path));
         }
         const qint64 written = ::write(handle, bytes.data(), std::size_t(bytes.size()));
         const QString reason = written < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString();
@@ -660,7 +660,7 @@ QString FileSwap::StageEmpty(const QString& path, Spelling spelling)
 void FileSwap::AddCopyOf(const QString& path, const QString& source, Spelling spelling)
 {
     if (!QFileInfo(source).isFile())
-        throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorNotAPlainFile, source));
+        throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorNotAPlainFile, source));
     const QString target = TargetOf(path, spelling);
     // A second name takes no lock, which would hold a handle for each of the thousands of files that may move
     // together; the journal names it, and no leftover that is a second name is removed while the first stays.
@@ -685,7 +685,7 @@ void FileSwap::MoveFolder(const QString& from, const QString& to)
         if (m_first.isEmpty() || !IsJustWithin(FolderPart(m_first), folder))
             throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorOtherFolder, folder));
     if (!IsFolder(source))
-        throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorNotAPlainFile, from));
+        throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorNotAPlainFile, from));
     if (StatusOf(target))
         ThrowWriteError(QFile(target), to);
     m_folders.push_back({source, target});
@@ -695,7 +695,7 @@ void FileSwap::Patch(const QString& path, qint64 at, const QByteArray& bytes)
 {
     const QString target = TargetOf(path);
     if (!QFileInfo(target).isFile())
-        throw Error(ErrorNumber::PathAccess, ResTextSub(Str::ErrorNotAPlainFile, path));
+        throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorNotAPlainFile, path));
     if (m_first.isEmpty())
         m_first = target;
     else if (!InOrJustWithin(FolderPart(m_first), target))
@@ -735,8 +735,13 @@ void FileSwap::Commit()
         for (const QString& staged : std::exchange(m_filledElsewhere, {})) {
             QFile file(staged);
             Step();
-            if (!file.open(QIODevice::ReadOnly) || ::fsync(file.handle()) != 0)
-                throw Error(ErrorNumber::DeviceIO, file.errorString() + SpInBrackets(staged));
+            // A full disk may tell only now; the message names the file that the user knows.
+            const auto entry = std::ranges::find(m_entries, staged, &Entry::Staged);
+            const QString shown = entry != m_entries.end() ? entry->Target : staged;
+            if (!file.open(QIODevice::ReadOnly))
+                throw Error(ErrorNumber::DeviceIO, file.errorString() + SpInBrackets(shown));
+            if (::fsync(file.handle()) != 0)
+                throw Error(ErrorNumber::DeviceIO, QString::fromLocal8Bit(std::strerror(errno)) + SpInBrackets(shown));
         }
         // Each file once, with all of its patches in order, so that it is opened and flushed to the disk once.
         for (std::size_t i = 0; i < m_patches.size();) {

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <map>
@@ -191,17 +192,24 @@ std::map<QString, HeldLock>& HeldLocks()
     return held;
 }
 
-/// Why a lock was not taken: another copy holds it, or its file cannot be made (errno tells).
+/// Why a lock was not taken: another copy holds it, or its file cannot be made or opened (`Cause` tells).
 struct Refusal {
     bool Busy = false;
     Holder By;
+    int Cause = 0; ///< errno
 };
 
 [[noreturn]] void ThrowInUse(const QString& gcsdPath, const Refusal& refusal)
 {
     const QString directory = CSDPartPath(gcsdPath, int(GcsdPart::Directory));
+    const QString lockFile = GcsdLock::PathOf(gcsdPath);
+    // A lock file that is a link, or no file, is left as it is: it may name a file that is not the database's.
+    if (!refusal.Busy && refusal.Cause == ELOOP)
+        throw Error(ErrorNumber::BadFileName, ResTextSub(Str::ErrorNotAPlainFile, lockFile));
+    if (!refusal.Busy && refusal.Cause != 0)
+        ThrowWriteError(QString::fromLocal8Bit(std::strerror(refusal.Cause)), lockFile);
     if (!refusal.Busy)
-        ThrowWriteError(QFile(GcsdLock::PathOf(gcsdPath)), directory);
+        ThrowWriteError(QFile(lockFile), lockFile);
     const QString holder = refusal.By.Known() ? refusal.By.Text() : GetResText(Str::HolderUnknown);
     throw Error(ErrorNumber::PermissionDenied,
                 ResTextSub(Str::GcsdInUse, FilePart(directory), holder, GcsdLock::PathOf(gcsdPath)));
@@ -351,6 +359,7 @@ bool Take(const QString& key, int patience, Refusal& refusal)
             return true;
         }
         refusal.Busy = attempt != Attempt::Failed;
+        refusal.Cause = attempt == Attempt::Failed ? errno : 0;
         // A file given up or left over is made anew at once, but not for ever against a copy that keeps making it.
         constexpr int MostAgain = 3;
         if (attempt == Attempt::Failed || (deadline.hasExpired() && (attempt == Attempt::Busy || ++again > MostAgain)))

@@ -945,9 +945,28 @@ TEST_F(GcsdSafety, TheLogIsDatedByMonthDayAndYearAndIsNeverWrittenThroughALink)
     SaveBytes(outside, "keep");
     QFile::remove(CSDPartPath(path, 0));
     ASSERT_TRUE(QFile::link(outside, CSDPartPath(path, 0)));
+    User().Messages.clear();
     EXPECT_EQ(AddCSDPhase(path, Salt(6), {"added", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
     EXPECT_EQ(ReadBytes(outside), "keep");
     EXPECT_EQ(ListGcsd(path).size(), 2U);
+    // The message names the log, and says no more than is so.
+    ASSERT_FALSE(User().Messages.isEmpty());
+    EXPECT_THAT(User().Messages.back().toStdString(), testing::HasSubstr("[" + CSDPartPath(path, 0).toStdString()));
+    EXPECT_THAT(User().Messages.back().toStdString(), testing::Not(testing::HasSubstr("not allowed")));
+
+    // A lock file that is a link is left as it is, and what it names too; the refusal names it and why.
+    const QString lockFile = GcsdLock::PathOf(path);
+    ASSERT_TRUE(QFile::link(outside, lockFile));
+    const auto before = Contents(path);
+    try {
+        AddCSDPhase(path, Salt(7), {"refused", "Na Cl"});
+        ADD_FAILURE() << "added through a linked lock file";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Description(), "Not a regular file, so a save leaves it as it is [" + lockFile + "]");
+    }
+    EXPECT_TRUE(Contents(path) == before);
+    EXPECT_EQ(ReadBytes(outside), "keep");
+    EXPECT_TRUE(QFileInfo(lockFile).isSymLink());
 }
 
 } // namespace

@@ -504,10 +504,10 @@ void GcsdWriter::SetLastNumber(int number)
 
 void GcsdWriter::Close()
 {
-    for (auto& part : m_parts)
-        if (part) {
+    for (std::size_t i = 0; i < m_parts.size(); ++i)
+        if (const auto& part = m_parts[i]) {
             if (!part->flush())
-                ThrowFileError(*part, part->fileName());
+                ThrowFileError(*part, m_shown[i].isEmpty() ? part->fileName() : m_shown[i]);
             part->close();
         }
 }
