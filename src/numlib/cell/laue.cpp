@@ -60,6 +60,15 @@ constexpr std::size_t MostFriedelPairs = 24; // in m-3m
 
 } // namespace
 
+std::array<Miller, 3> LaueGeneratorImages(LaueClass laue, Miller hkl)
+{
+    const auto generators = Generators(laue);
+    std::array<Miller, 3> images{hkl, hkl, hkl};
+    for (std::size_t i = 0; i < generators.size() && generators[i]; ++i)
+        images[i] = generators[i](hkl);
+    return images;
+}
+
 std::vector<Miller> LaueRelated(LaueClass laue, Miller hkl)
 {
     const auto generators = Generators(laue);

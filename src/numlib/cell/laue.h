@@ -5,12 +5,17 @@
 #include "numlib/cell/cellrec.h"
 #include "numlib/lines/linerec.h"
 
+#include <array>
 #include <vector>
 
 namespace kelo {
 
 /// The distinct equivalents of a reflection, itself first, with one of each Friedel pair.
 std::vector<Miller> LaueRelated(LaueClass laue, Miller hkl);
+
+/// The images of a reflection under each generator of the class, from which LaueRelated works out all equivalents;
+/// the reflection itself in the places of a class with fewer generators.
+std::array<Miller, 3> LaueGeneratorImages(LaueClass laue, Miller hkl);
 
 constexpr Miller FriedelMate(Miller hkl)
 {

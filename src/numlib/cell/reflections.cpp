@@ -31,22 +31,31 @@ auto Rank(Miller m)
     return std::tuple((m.H >= 0) + (m.K >= 0) + (m.L >= 0), m.L >= 0, m.K >= 0, m.H, m.K, m.L);
 }
 
-// Whether a line is named after this one of its equivalents.
-bool NamesItsLine(const CellRec& cell, Miller hkl, const std::vector<Miller>& related)
+// Whether an equivalent of the indices, or its Friedel mate, has the better name for their line.
+bool Outranks(const CellRec& cell, Miller other, Miller hkl)
 {
     // In m-3 the two lines of one d are told apart as h > k > l and h < k < l.
     const auto rank = [&](Miller m) {
         return std::pair(cell.LaueCode == LaueClass::CubicLow && 0 <= m.H && m.H < m.K && m.K < m.L, Rank(m));
     };
-    return std::ranges::none_of(related, [&](Miller other) {
-        return std::max(rank(other), rank(FriedelMate(other))) > rank(hkl) && MeetsCentring(cell.ReflConditions, other);
-    });
+    return std::max(rank(other), rank(FriedelMate(other))) > rank(hkl) && MeetsCentring(cell.ReflConditions, other);
+}
+
+// Whether a line is named after this one of its equivalents.
+bool NamesItsLine(const CellRec& cell, Miller hkl, const std::vector<Miller>& related)
+{
+    return std::ranges::none_of(related, [&](Miller other) { return Outranks(cell, other, hkl); });
 }
 
 // The multiplicity of the line that is named after these indices; 0 when there is none.
 int LineMultiplicity(const CellRec& cell, Miller hkl)
 {
     if (!MeetsCentring(cell.ReflConditions, hkl))
+        return 0;
+    // Most indices name no line, and the image under one generator already has the better name: that spares working
+    // out all the equivalents.
+    if (std::ranges::any_of(LaueGeneratorImages(cell.LaueCode, hkl),
+                            [&](Miller image) { return Outranks(cell, image, hkl); }))
         return 0;
     // The conditions name each glide plane in one orientation only, so every equivalent has to meet them.
     const auto related = LaueRelated(cell.LaueCode, hkl);
