@@ -145,8 +145,13 @@ Setting FullPaneFraction()
 // preferences line, where 0 now stands.
 Setting EarlierCardBoxWidth()
 {
-    return {[] { return 0; }, [](double width) { MainLayout.CardBoxWidth = ToInt(width); }, 1,
-            std::numeric_limits<std::int16_t>::max()};
+    // Written as 0, which leaves the width as it is.
+    return {[] { return 0; },
+            [](double width) {
+                if (width > 0)
+                    MainLayout.CardBoxWidth = ToInt(width);
+            },
+            0, std::numeric_limits<std::int16_t>::max()};
 }
 Setting DockPosition()
 {

@@ -1,4 +1,5 @@
 #include "engine/core/commandline.h"
+#include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/settings/defaults.h"
 #include "engine/core/settings/namedsettings.h"
@@ -290,6 +291,13 @@ TEST(SettingsFile, TwoCopiesWritingAtOnceLeaveTheWholeFileOfOneOfThem)
     ReadSettings();
     EXPECT_TRUE(Prefs.SiteName == "First lab" || Prefs.SiteName == "Second lab");
     EXPECT_TRUE(ReadLines(path).value(0).startsWith("G6R1"));
+}
+
+TEST(SettingsFile, WhatTheProgramWritesReadsBackWithoutANote)
+{
+    WriteSettings();
+    Restart();
+    EXPECT_FALSE(FileExists(ErrLogPath())) << BytesOf(ErrLogPath()).toStdString();
 }
 
 TEST(SettingsFile, TwoCopiesQuittingKeepWhatEachOfThemChanged)
