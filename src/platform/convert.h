@@ -1,6 +1,7 @@
 // Checked conversions between number types. A value that does not fit, or is no number, throws Error.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -62,6 +63,18 @@ inline float ToFloat(double value)
     if (!(std::abs(value) <= std::numeric_limits<float>::max()))
         ThrowOverflow();
     return static_cast<float>(value);
+}
+
+/// The double of the shortest text that reads back as `value`: 999.99F gives 999.99, where widening it gives
+/// 999.989990234375, which shows as "999.98999" with five decimals.
+inline double FromFloat(float value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double wide = value;
+    if (written.ec == std::errc())
+        std::from_chars(text, written.ptr, wide);
+    return wide;
 }
 
 /// The number of items of any container, as an int.

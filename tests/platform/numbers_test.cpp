@@ -25,6 +25,17 @@ TEST(Convert, RoundsHalvesToEvenAndRefusesWhatDoesNotFit)
     EXPECT_EQ(ClampToInt(std::nan(""), 1, 9), 1);
 }
 
+TEST(Convert, ASingleIsWidenedToTheNumberOfItsShortestText)
+{
+    const std::pair<float, double> cases[]{{999.99F, 999.99},   {0.1F, 0.1},       {62.857F, 62.857},
+                                           {-1.5e-7F, -1.5e-7}, {3.0e38F, 3.0e38}, {0.0F, 0.0}};
+    for (const auto& [single, wide] : cases)
+        EXPECT_EQ(FromFloat(single), wide) << wide;
+    EXPECT_EQ(FormatNum(FromFloat(999.99F), 5), "999.99");
+    EXPECT_EQ(FormatNum(double(999.99F), 5), "999.98999") << "what widening alone shows";
+    EXPECT_TRUE(std::isinf(FromFloat(std::numeric_limits<float>::infinity())));
+}
+
 TEST(NumberedList, CountsFromOneAndKeepsElementZero)
 {
     NumberedList<int> list{10, 20, 30};

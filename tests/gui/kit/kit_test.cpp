@@ -4,6 +4,7 @@
 #include "engine/services/files/logfile.h"
 #include "engine/surface/style.h"
 #include "gui/kit/lists/listwindow.h"
+#include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/gui/driver.h"
 
@@ -56,6 +57,16 @@ private:
 
     Parameters& m_data;
 };
+
+TEST(Bound, ASingleShowsTheNumberThatWasTyped)
+{
+    float value = 999.99F;
+    const Bound<double> bound(value);
+    EXPECT_EQ(bound.Get(), 999.99);
+    EXPECT_EQ(FormatNum(bound.Get(), 5), "999.99");
+    bound.Set(62.857);
+    EXPECT_EQ(value, 62.857F);
+}
 
 ListContent NameList(QStringList& names)
 {

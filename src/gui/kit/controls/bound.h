@@ -24,7 +24,14 @@ struct Bound {
     template <class Variable>
     Bound(Variable& variable) requires(std::is_arithmetic_v<Variable> || std::is_enum_v<Variable> ||
                                        std::same_as<Variable, T>)
-        : Get([&variable] { return static_cast<T>(variable); }), Set([&variable](T value) {
+        : Get([&variable] {
+              // A single-precision number shows as it was typed.
+              if constexpr (std::same_as<Variable, float> && std::same_as<T, double>)
+                  return FromFloat(variable);
+              else
+                  return static_cast<T>(variable);
+          }),
+          Set([&variable](T value) {
               if constexpr (std::floating_point<T> && std::integral<Variable>)
                   variable = static_cast<Variable>(ToInt(value));
               else
