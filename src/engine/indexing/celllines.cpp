@@ -18,6 +18,7 @@
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/services/files/companions.h"
+#include "engine/stress/celldata.h"
 #include "engine/structures/cellrules.h"
 #include "engine/structures/formula.h"
 #include "numlib/cell/metric.h"
@@ -163,6 +164,7 @@ int CalcLines(Reassign reassign)
     }
     PeakHeader.IndexedPeaks = matched;
     CalibSet.MatchCount = -matched;
+    CalibSet.StdDev = 0; // of a fit of the lines before
     StoreCellDataPoint(Cell, CellFitStats());
     Notify(Changed::Cell | Changed::Peaks);
     return matched;
@@ -215,7 +217,7 @@ void StoreCellDataPoint(const CellRec& cell, const FitStats& stats)
                    .Delta2T = stats.MeanDelta2T,
                    .DeltaD = stats.MeanDeltaD,
                    .FomN = stats.FN,
-                   .FileName = name + "\\" + PatternTitle()};
+                   .FileName = CellDataName(name, PatternTitle())};
 }
 
 void SetCellDataDensity(float density)

@@ -37,6 +37,7 @@ CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRe
     const int warmUp = cell.CrystalSystem == CrystalSystem::Cubic ? 2 : 3;
     CellRunResult result;
     std::vector<ReflState> lastPassStates; // the lines that the last pass used, before its outlier test
+    settings.StdDev = 0;                   // until a pass of this run gives one
     while (result.Passes < warmUp + ExtraPasses) {
         CellRec trial = cell;
         // A pass whose numbers overflowed is a failure, even after its coefficients were accepted.

@@ -418,12 +418,17 @@ Table CellListTable()
     return table;
 }
 
+QString CellDataName(const QString& fileName, const QString& title)
+{
+    return title.isEmpty() ? fileName : fileName + u'\\' + title;
+}
+
 void MergeCurrentCell()
 {
+    const auto key = [](const QString& name) { return (name.endsWith(u'\\') ? name.chopped(1) : name).toLower(); };
     const CellDataRec& current = CellData[0];
-    const QString key = current.FileName.toLower();
     for (CellDataRec& point : CellData.Items()) {
-        if (point.FileName.toLower() == key) {
+        if (key(point.FileName) == key(current.FileName)) {
             const float x = current.XValue == 0 ? point.XValue : current.XValue;
             point = current;
             point.XValue = x;

@@ -34,7 +34,11 @@ void SortCellsByColumn(int column);
 /// The point list: the current pattern's cell, then the collected points.
 Table CellListTable();
 
-/// Puts the current pattern's cell among the points: in place of the point of the same pattern, or first.
+/// The name of a pattern's point: its file name, then "\" and its title when it has one.
+QString CellDataName(const QString& fileName, const QString& title);
+
+/// Puts the current pattern's cell among the points: in place of the point of the same pattern, or first. A point
+/// named with a "\" and no title after it, as sets of patterns without a title had them, is of the same pattern.
 void MergeCurrentCell();
 
 /// The set of that base name in the user's folder.

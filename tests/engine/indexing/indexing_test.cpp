@@ -1172,6 +1172,40 @@ TEST(CellRun, TooFewPeaksLeaveTheCell)
     EXPECT_FALSE(CellRefined);
 }
 
+/// Silicon's cell near its own, refined with its zero offset from 20 to 140 degrees.
+CellRec SiliconToRefine()
+{
+    CellRec cell = Silicon(5.43F);
+    cell.TwoThetaLo = 20;
+    cell.TwoThetaHi = 140;
+    cell.RefineZero = true;
+    return cell;
+}
+
+TEST(CellRun, NoEsdOfFitIsLeftFromAnEarlierFit)
+{
+    ReflList reflections = SiliconPeaks(0);
+    CellRec cell = SiliconToRefine();
+    CalibSetRec settings = CalibSet;
+    ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined);
+    ASSERT_GT(settings.StdDev, 0);
+    // A run that cannot refine has no fit.
+    for (int i = 3; i <= reflections.Count(); ++i)
+        reflections[i].State = ReflState::Unmatched;
+    EXPECT_FALSE(RunCellRefinement(cell, reflections, settings).Refined);
+    EXPECT_EQ(settings.StdDev, 0);
+    // Nor have lines assigned anew, as for other peaks.
+    CalibSet.StdDev = 0.0123F;
+    Cell = SiliconToRefine();
+    EXPECT_GT(CalcLines(Reassign::All), 2);
+    EXPECT_EQ(CalibSet.StdDev, 0);
+    EXPECT_FALSE(FitStatsTexts(CellFitStats())[0].contains("0.0123"));
+    EXPECT_EQ(CellData[0].FitEsd, 0);
+    if (CurrentScan.Title.trimmed().isEmpty()) {
+        EXPECT_FALSE(CellData[0].FileName.endsWith(u'\\')) << CellData[0].FileName.toStdString();
+    }
+}
+
 TEST(ReflectionCalc, SiliconMerged)
 {
     CellRec cell = Silicon(5.43088F);

@@ -139,6 +139,15 @@ TEST(CellDataFile, SavesReadsAndMergesTheCurrentCell)
     MergeCurrentCell();
     EXPECT_EQ(CellData.Count(), 3);
     EXPECT_EQ(CellData[1].FileName, "new");
+
+    // A pattern without a title is named by its file alone, and is the same as its point of an older set.
+    EXPECT_EQ(CellDataName("si_shift", ""), "si_shift");
+    EXPECT_EQ(CellDataName("si_shift", "Silicon"), "si_shift\\Silicon");
+    CellData[1].FileName = "si_shift\\";
+    CellData[0].FileName = CellDataName("si_shift", "");
+    MergeCurrentCell();
+    EXPECT_EQ(CellData.Count(), 3);
+    EXPECT_EQ(CellData[1].FileName, "si_shift");
 }
 
 TEST(CellDataFile, DoubtfulValuesAndLinesAreLeftOutAndAFailedReadChangesNothing)
