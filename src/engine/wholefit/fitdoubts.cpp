@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kelo {
 
@@ -20,6 +21,7 @@ constexpr float MostAngleFrom90 = 70;
 // A weight that Brindley's correction moves by less than this share of the whole is no sign of absorption inside the
 // particles that the user must correct for: the shares of mixtures weighed in a laboratory stray by as much.
 constexpr double BrindleyMove = 0.02;
+constexpr double Unbounded = std::numeric_limits<double>::infinity();
 
 double Esd(const WPFParamRec& p)
 {
@@ -91,9 +93,9 @@ QString TemperatureDoubt(const WPFModel& model, const WPFPhase& phase)
     if (bs.Atoms == 0)
         return {};
     const double meanEsd = r.PhaseParam[OverallB].Flag ? Esd(r.PhaseParam[OverallB]) : bs.LowestEsd;
-    if (Outside(bs.Lowest, bs.LowestEsd, 0, 1e9))
+    if (Outside(bs.Lowest, bs.LowestEsd, 0, Unbounded))
         return ResTextSub(Str::DoubtNegativeB, PhaseTitle(phase), bs.LowestAtom, Number(bs.Lowest));
-    if (Outside(bs.Mean, meanEsd, -1e9, MostCrystalB))
+    if (Outside(bs.Mean, meanEsd, -Unbounded, MostCrystalB))
         return ResTextSub(Str::DoubtHighB, PhaseTitle(phase), Number(bs.Mean));
     return {};
 }
@@ -184,13 +186,13 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
                              Format(agreement.ExpectedR, u"#0.0#%"), Format(agreement.Excess, u"0%"));
     if (doubts.isEmpty())
         return doubts;
-    // Absorption inside the particles weakens an absorbing phase's lines as a whole: its scale and so its weight come
-    // out low, and its temperature factor or the fit's agreement take up what a scale cannot.
+    // Absorption inside the particles weakens an absorbing phase's lines as a whole, and the rough surface of its
+    // grains its low-angle lines the more: its scale and so its weight come out low, and its temperature factor takes
+    // up what a scale cannot. A pattern that the model misses is no such sign: the absorption scales lines alike.
     const auto [absorbing, move] = BrindleyMoves(model, amorphousArea, agreement.NetCalcTotal);
-    const bool named = absorbing >= 0 && (agreement.Excess > MostExcess || std::ranges::count(doubtful, absorbing) > 0);
-    if (named)
-        doubts << ResTextSub(Str::DoubtBrindley, PhaseTitle(model.Phases[absorbing]), FormatNum(DoubtParticleSize, 0),
-                             Format(move, u"0.0%"));
+    if (absorbing >= 0 && std::ranges::count(doubtful, absorbing) > 0)
+        doubts << ResTextSub(Str::DoubtBrindley, PhaseTitle(model.Phases[absorbing]),
+                             QString::number(DoubtParticleSize), Format(move, u"0.0%"));
     return doubts;
 }
 

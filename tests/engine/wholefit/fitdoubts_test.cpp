@@ -65,6 +65,7 @@ struct Case {
     const char* Name;
     std::function<WPFResult()> Fit;
     std::vector<QString> Doubts; // a part of each doubt that must be said; empty: none may be
+    std::vector<QString> Unsaid = {};
 };
 
 WPFResult FitOf(const WPFData& data, const std::vector<Structure>& structures, StandardRounds how = {},
@@ -118,13 +119,15 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
              });
          },
          {"Occupancy", "Outside 0-1"}},
-        // Hematite in place of zincite: the zincite lines stay unexplained.
+        // Hematite in place of zincite: the zincite lines stay unexplained. Hematite absorbs strongly, but a pattern
+        // that the model misses is no sign of absorption in the particles.
         {"a round robin with a wrong phase",
          [] {
              const WPFData data = Measured("iucr/cpd-1e.xy", 1.54056);
              return FitOf(data, {Cif("corundum"), Cif("hematite"), Cif("fluorite")});
          },
-         {"Misses"}},
+         {"Misses"},
+         {"Brindley"}},
         // The round robin's third mixture holds 29 % of matter besides the three phases weighed in it.
         {"a round robin with a phase left out",
          [] {
@@ -150,6 +153,8 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
         }
         for (const QString& part : c.Doubts)
             EXPECT_TRUE(said.contains(part)) << qPrintable(part) << " not in: " << qPrintable(said);
+        for (const QString& part : c.Unsaid)
+            EXPECT_FALSE(said.contains(part)) << qPrintable(part) << " in: " << qPrintable(said);
         // The end line says that its figures are doubtful, and the log carries them after it.
         EXPECT_EQ(result.Message.endsWith(", but Its Figures Are Doubtful"), !c.Doubts.empty())
             << qPrintable(result.Message);
