@@ -12,6 +12,7 @@
 #include "engine/model/structure.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/rowcolors.h"
+#include "engine/structuredb/structfilecheck.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/spacegroups.h"
@@ -310,6 +311,8 @@ bool ReadListedStructure(const CSDListEntry& item, bool bringUp)
 {
     const QString path = CurrentGcsd();
     const GcsdRecord record = ReadGcsdStructure(path, item.Entry);
+    if (const auto differs = StructFileDisagreement(path, item.Entry, record))
+        ShowMsg(*differs, Msg::Exclamation);
     CurrentStructure = record.Phase;
     CurrentStructure.Reference = record.Texts.Source;
     // The editorial note of a structure of the user's own database lives in the structure file kept for it.

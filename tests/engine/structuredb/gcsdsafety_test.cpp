@@ -4,6 +4,8 @@
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/structfilecheck.h"
+#include "engine/structures/files/cifreader.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/support/teststructures.h"
@@ -14,6 +16,7 @@
 #include "support/engine/heldgcsd.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/killedswap.h"
+#include "support/shareddata.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -734,6 +737,45 @@ TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRe
     }
     EXPECT_EQ(ListFiles(CSDStructFolder(halved), "*.csf").size(), 6);
     EXPECT_EQ(AddCSDPhase(halved, Salt(7), {"after", "Na Cl"}).Number, 7);
+}
+
+TEST_F(GcsdSafety, ARecordWhoseAtomsOrCellDifferFromItsStructureFileIsTold)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    // The structures of the open data, each with the structure file that it was added with: no record differs.
+    const QString path = CsdFile("kept.csd");
+    CreateGcsd(path, 1);
+    for (const QString& name : QDir(SharedData("structures")).entryList({"*.cif"}, QDir::Files)) {
+        const Structure s = ReadCif(SharedData("structures/" + name), {}).Value;
+        AddCSDPhase(path, s, {s.Name.isEmpty() ? name : s.Name, s.Formula});
+    }
+    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+    ASSERT_GT(entries.size(), 20U);
+    for (const GcsdEntry& entry : entries)
+        EXPECT_EQ(StructFileDisagreement(path, entry, ReadGcsdStructure(path, entry)), std::nullopt) << entry.Number;
+
+    // A coordinate of the first atom of the third structure changed in the atoms part, as flipped bits change it.
+    const GcsdEntry& third = entries[2];
+    {
+        QFile atoms(CSDPartPath(path, 2));
+        ASSERT_TRUE(atoms.open(QIODevice::ReadWrite));
+        const qint64 at = qint64(third.AtomsAt) - 1 + 8 + 40; // z of the first atom, after its block's head
+        ASSERT_TRUE(atoms.seek(at));
+        QByteArray bytes = atoms.read(4);
+        bytes[3] = char(bytes[3] ^ 0x40); // a bit of the exponent
+        ASSERT_TRUE(atoms.seek(at));
+        ASSERT_EQ(atoms.write(bytes), 4);
+    }
+    const GcsdRecord changed = ReadGcsdStructure(path, third);
+    const GcsdRecord original = ReadGcsdStructure(path, entries[1]);
+    const auto told = StructFileDisagreement(path, third, changed);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_THAT(told->toStdString(), testing::HasSubstr(CSDNumberLabel(path, third.Number).toStdString()));
+    EXPECT_EQ(StructFileDisagreement(path, entries[1], original), std::nullopt);
+    // A cell changed in the directory.
+    GcsdEntry shorter = entries[1];
+    shorter.Lengths[0] *= 0.9F;
+    EXPECT_TRUE(StructFileDisagreement(path, shorter, original).has_value());
 }
 
 // One copy changes what it listed after another copy compacted, renumbered or added to the database.

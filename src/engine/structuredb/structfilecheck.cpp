@@ -1,0 +1,100 @@
+#include "engine/structuredb/structfilecheck.h"
+
+#include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/strings.h"
+#include "engine/structures/files/csfreader.h"
+#include "platform/encoding.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace kelo {
+namespace {
+
+// The structure file gives cells and positions with four or five decimals.
+constexpr double LengthTolerance = 5e-4; // Å
+constexpr double AngleTolerance = 5e-3;  // degrees
+constexpr double PositionTolerance = 2e-4;
+
+/// What a structure file gives of a structure.
+struct FileFigures {
+    std::array<float, 3> Lengths{};
+    std::array<float, 3> Angles{};
+    bool HasCell = false;
+    int Group = 0; // the entry of the table that its group line names; 0 for none
+    std::vector<AtomRec> Atoms;
+};
+
+std::optional<FileFigures> ReadFigures(const QString& path)
+{
+    FileFigures figures;
+    static const QRegularExpression entry(R"(\bJ=(\d+))");
+    try {
+        for (const QString& line : SplitLines(DecodeText(ReadBytes(path)))) {
+            const QString value = line.mid(6);
+            if (line.startsWith(u"CELL: ")) {
+                figures.HasCell = CsfCellValue(value, figures.Lengths.data(), figures.Angles.data());
+            } else if (line.startsWith(u"SGRP: ")) {
+                if (const QRegularExpressionMatch match = entry.match(value); match.hasMatch())
+                    figures.Group = match.captured(1).toInt();
+            } else if (line.startsWith(u"ATOM: ")) {
+                AtomRec atom;
+                ThermalKind kind = ThermalKind::Biso;
+                if (!CsfAtomValue(false, value, atom, kind))
+                    return std::nullopt;
+                figures.Atoms.push_back(atom);
+            }
+        }
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    return figures;
+}
+
+bool Near(double a, double b, double tolerance)
+{
+    return std::abs(a - b) <= tolerance * std::max(1.0, std::abs(b));
+}
+
+bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& phase)
+{
+    for (std::size_t i = 0; i < 3; ++i)
+        if (file.HasCell && (!Near(entry.Lengths[i], file.Lengths[i], LengthTolerance) ||
+                             !Near(entry.Angles[i], file.Angles[i], AngleTolerance)))
+            return false;
+    if (file.Group != 0 && file.Group != entry.SpaceGroup)
+        return false;
+    if (int(file.Atoms.size()) != phase.AtomCount())
+        return false;
+    for (int i = 1; i <= phase.AtomCount(); ++i)
+        for (std::size_t k = 0; k < 3; ++k)
+            if (std::abs(phase.Atoms[i].Xyz[k] - file.Atoms[std::size_t(i - 1)].Xyz[k]) > PositionTolerance)
+                return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<QString> StructFileDisagreement(const QString& gcsdPath, const GcsdEntry& entry, const GcsdRecord& record)
+{
+    if (GcsdSourceOf(gcsdPath) != GcsdSource::User)
+        return std::nullopt;
+    const QString folder = CSDStructFolder(gcsdPath);
+    const QString label = CSDNumberLabel(gcsdPath, entry.Number);
+    const QStringList files = QDir(folder).entryList({label + "_*.csf"}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return std::nullopt;
+    const std::optional<FileFigures> figures = ReadFigures(folder + files.front());
+    if (figures && Agree(*figures, entry, record.Phase))
+        return std::nullopt;
+    return ResTextSub(Str::DiffersFromStructFile, label, files.front());
+}
+
+} // namespace kelo
