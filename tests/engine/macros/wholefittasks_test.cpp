@@ -104,7 +104,8 @@ TEST(WholeFitTasks, AFitWhoseFiguresAreDoubtfulGoesOnAndSaysWhyWithThePatternAnd
     ASSERT_FALSE(LoadSGTables(true));
     InstallSilicon("rough.xy", 20, 100, 0.02, -2);
     SaveSiliconControl(true);
-    WriteMacro({"[10141] si", "[10142] *.RRP"});
+    const ScopedPdfPrinter printer("wholefit-doubtful");
+    WriteMacro({"[10141] si", "[10142] *.RRP", "[10144]"});
     MacroIndex = 1;
     RunTaskMacro();
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]") << "the fit stands";
@@ -115,6 +116,7 @@ TEST(WholeFitTasks, AFitWhoseFiguresAreDoubtfulGoesOnAndSaysWhyWithThePatternAnd
     EXPECT_TRUE(said[0].endsWith("\n" + CurrentScan.Path())) << said[0].toStdString();
     const QStringList report = ReadLines(WorkFolder + "rough.rrp");
     EXPECT_EQ(report.filter("Refined Below Zero").size(), 1) << report.join('\n').toStdString();
+    EXPECT_EQ(printer.Pages(), 1) << "the printed summary, whose note carries the doubt";
 }
 
 TEST(WholeFitTasks, AMacroTakesTheCoarserStepThatItsTipOffersAsTheWindowDoes)

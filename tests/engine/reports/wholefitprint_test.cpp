@@ -63,6 +63,16 @@ TEST(WholeFitPrint, TheSummaryHasItsHeadTablesNoteAndGraphs)
     EXPECT_TRUE(quant.contains("From")) << "no orientation vector";
     EXPECT_FALSE(quant.contains("PS*"));
     EXPECT_TRUE(all.contains("NOTE: Fitting Converged at Iteration 3, Round 1: R=")) << all.toStdString();
+    // The doubts of a fit follow the note, each wrapped to the page.
+    result.Doubts = {
+        "[Zincite] Temperature Factor (B) of Zn Refined Below Zero (-1.2) - No Crystal Has It: Check "
+        "Absorption and Model!",
+        "R = 48.1% against E = 6.5%: the Model Misses 47% of the Diffracted Counts Beyond Counting Noise - "
+        "Check Phases, Background and Profiles!"};
+    const QString doubted = texts(WholeFitSummary::Quantitative).join(' ');
+    for (const QString& doubt : result.Doubts)
+        EXPECT_TRUE(doubted.contains(doubt)) << doubted.toStdString();
+    result.Doubts.clear();
     EXPECT_TRUE(quant.contains("R=12.0%")) << "the R of the last iteration";
     EXPECT_TRUE(quant.contains("R=11.8%")) << "over the graph, the R of the refined model";
     EXPECT_FALSE(quant.contains("R=30.0%"));

@@ -492,7 +492,7 @@ double PrintSummaryHead(ReportPage& page, const WPFResult& result, const WholeFi
 }
 
 /// The note below the tables at `y`, `smaller` than the text: the refinement's summary, the cell volume of a cell from
-/// indexing and the Brindley mark; the place below it.
+/// indexing and the Brindley mark, then the doubts of the fit, wrapped; the place below it.
 double PrintSummaryNote(ReportPage& page, double y, const WPFResult& result, const WholeFitPrintSource& source,
                         double smaller)
 {
@@ -515,6 +515,12 @@ double PrintSummaryNote(ReportPage& page, double y, const WPFResult& result, con
     if (model.Global.Brindley)
         note += ", *" + QString(Str::BrindleySize);
     page.PrintAt(QRectF(area.left(), y, area.width(), lh), note, {.Scale = smaller});
+    // What the fit's figures say against themselves, each from a line of its own.
+    for (const QString& doubt : result.Doubts)
+        for (const QString& line : page.WrapNote(doubt, area.width())) {
+            y += lh;
+            page.PrintAt(QRectF(area.left(), y, area.width(), lh), line, {.Scale = smaller});
+        }
     return y + lh;
 }
 
