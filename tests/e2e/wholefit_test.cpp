@@ -18,9 +18,11 @@
 namespace kelo {
 namespace {
 
-QString WritePattern(const QString& name, float zero, double start = 20, double end = 100)
+QString WritePattern(const QString& name, float zero, double start = 20, double end = 100, float overallB = 0)
 {
-    WPFData data = test::PatternOf(test::SiliconSetup(5.43088F, zero, 3e6F), {}, start, end);
+    WPFModel model = test::SiliconSetup(5.43088F, zero, 3e6F);
+    SetParam(model.Phases[0].Rec.PhaseParam[OverallB], overallB);
+    WPFData data = test::PatternOf(model, {}, start, end);
     test::AddNoise(data);
     QStringList lines;
     for (int k = 0; k < data.Points(); ++k)
@@ -69,6 +71,29 @@ TEST(WholeFitBatch, ARefinementThatCannotRunEndsTheMacroWithAFailureThatNamesIts
     EXPECT_TRUE(ending.Errors.contains(patterns[1])) << ending.Errors.toStdString();
     EXPECT_FALSE(ReadLines(WorkFolder + "si-a.rrp").filter(QRegularExpression("^    \\[x\\] a  = 5\\.43")).isEmpty());
     EXPECT_FALSE(FileExists(WorkFolder + "si-none.rrp"));
+}
+
+TEST(WholeFitBatch, AFitWhoseFiguresAreDoubtfulSaysWhyOnStandardErrorAndTheMacroSucceeds)
+{
+    // The silicon of the second pattern has its lines as no crystal has them: B below zero.
+    ASSERT_FALSE(LoadSGTables(true));
+    const QStringList patterns{WritePattern("si-a.xy", 0), WritePattern("si-rough.xy", 0, 20, 100, -2)};
+    SaveLines(UserFolder + "two.lst", patterns);
+    ControlFile file;
+    file.Model = test::SiliconSetup(5.433F, 0, 0);
+    file.Model.Phases[0].Rec.PhaseParam[OverallB].Flag = true;
+    file.Model.Global.OptNegB = true;
+    SaveControlFile(DataFileName("si.wpf", "wpf"), file);
+    SaveLines(MacroFileName(7),
+              {"[MACRO] Refine", "[DELAY] 0, 1, 0, 0", "[10017] two.lst", "[10141] si", "[10142] *.RRP", "[END]"});
+    const Ending ending = RunKelo({"/s", "/m=7", "/yes"});
+    EXPECT_EQ(ending.Status, 0) << ending.Errors.toStdString();
+    const QStringList doubts = ending.Errors.split('\n').filter("Refined Below Zero");
+    ASSERT_EQ(doubts.size(), 1) << ending.Errors.toStdString();
+    EXPECT_TRUE(doubts[0].contains("[Silicon]")) << doubts[0].toStdString();
+    EXPECT_TRUE(doubts[0].contains("si-rough.xy")) << "the pattern is named";
+    EXPECT_EQ(ReadLines(WorkFolder + "si-rough.rrp").filter("Refined Below Zero").size(), 1);
+    EXPECT_TRUE(ReadLines(WorkFolder + "si-a.rrp").filter("Refined Below Zero").isEmpty());
 }
 
 } // namespace
