@@ -6,6 +6,8 @@
 #include "verb.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -29,6 +31,18 @@ int ShowUsage()
     return 2;
 }
 
+/// The profile lies in memory where the system offers a folder there: making and removing a folder on a disk's file
+/// system takes as long as a short verb's work.
+QString ProfileTemplate()
+{
+    for (const QString& folder : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/dev/shm")}) {
+        const QFileInfo info(folder);
+        if (!folder.isEmpty() && info.isDir() && info.isWritable())
+            return folder + "/kelo-bench-XXXXXX";
+    }
+    return QDir::tempPath() + "/kelo-bench-XXXXXX";
+}
+
 } // namespace
 
 Verb::Verb(const char* name, const char* usage, Run run, VerbNeeds needs)
@@ -43,7 +57,7 @@ int main(int argc, char** argv)
 {
     using namespace kelo;
     std::fprintf(stderr, "kelo-bench built from commit %s\n", BuiltFromCommit);
-    const QTemporaryDir profile;
+    const QTemporaryDir profile(ProfileTemplate());
     qputenv("XDG_DATA_HOME", profile.path().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The verbs are known before the application starts: they register themselves as the program loads.
