@@ -172,6 +172,26 @@ TEST(xWhole, StartsFromThePatternsControlFileOrItsOverlaysAndKeepsTheOverlaysWit
     EXPECT_TRUE(LastWPFResult.Log.contains("Missing File [" + file + "]"));
 }
 
+TEST(xWhole, CardsOfCorundumMagnetiteAndZirconGiveTheSpecimensAbsorptionWithoutANoteOnHeavyElements)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithOwnCopy();
+    LoadPDFIndex();
+    for (const int number : {1746, 3635, 6759}) {
+        CardEntry card{.Id = {99, number}};
+        ASSERT_TRUE(LoadOverlayCard(card)) << number;
+    }
+    ShowWindow(WindowId::xWhole);
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 3U) << CurrentWPFModel.Notes.toStdString();
+    EXPECT_EQ(CurrentWPFModel.Phases[2].Model.Name, "Zircon");
+    Click("DoWPF(7)");
+    EXPECT_TRUE(SpecimenDensityLac(CurrentWPFModel).Valid);
+    ASSERT_FALSE(LastWPFResult.Log.filter("Synthesizing Profile").isEmpty()) << "the log of the calculation";
+    EXPECT_TRUE(LastWPFResult.Log.filter("LAC Unavailable").isEmpty()) << LastWPFResult.Log.join('\n').toStdString();
+    Find<QTabWidget>("Tabs").setCurrentIndex(3);
+    Shoot("xWhole-card-phases-log");
+}
+
 TEST(xWhole, ThePhaseListShowsALongPhaseNameWholeWhereItHasRoom)
 {
     SKIP_WITHOUT_SHARED_DATA();
