@@ -6,7 +6,6 @@
 #include "platform/safesave.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -16,22 +15,144 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelo {
 namespace {
 
+constexpr char16_t UndecodedBase = 0xDC00;
+
+bool IsUndecoded(QStringView text, qsizetype i)
+{
+    const char16_t c = text[i].unicode();
+    return c >= UndecodedBase + 0x80 && c <= UndecodedBase + 0xFF && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+/// The length of the UTF-8 sequence that begins at `bytes`, or 0 where none does.
+int Utf8Length(const unsigned char* bytes)
+{
+    const unsigned char lead = bytes[0];
+    const auto follows = [&](int i) { return (bytes[i] & 0xC0) == 0x80; };
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return follows(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const bool overlong = lead == 0xE0 && bytes[1] < 0xA0;
+        const bool surrogate = lead == 0xED && bytes[1] >= 0xA0;
+        return follows(1) && follows(2) && !overlong && !surrogate ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const bool overlong = lead == 0xF0 && bytes[1] < 0x90;
+        const bool beyond = lead == 0xF4 && bytes[1] >= 0x90;
+        return follows(1) && follows(2) && follows(3) && !overlong && !beyond ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+QByteArray NativeName(const QString& path)
+{
+    if (!HoldsUndecodedBytes(path))
+        return QFile::encodeName(path);
+    QByteArray bytes;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (IsUndecoded(path, i)) {
+            bytes += QStringView(path).sliced(start, i - start).toUtf8();
+            bytes += char(path[i].unicode() - UndecodedBase);
+            start = i + 1;
+        }
+    return bytes + QStringView(path).sliced(start).toUtf8();
+}
+
+QString DecodedName(const char* bytes)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes);
+    QString name;
+    for (std::size_t i = 0; at[i] != 0;) {
+        // A sequence cut by the end meets the NUL there, which is no continuation byte.
+        if (const int length = Utf8Length(at + i); length > 0) {
+            name += QString::fromUtf8(bytes + i, length);
+            i += std::size_t(length);
+        } else {
+            name += QChar(char16_t(UndecodedBase + at[i++]));
+        }
+    }
+    return name;
+}
+
+bool HoldsUndecodedBytes(QStringView path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (IsUndecoded(path, i))
+            return true;
+    return false;
+}
+
+namespace {
+
+enum class Kind { File, Folder };
+
+/// Calls `take` with the name of each file or folder of the folder, but those whose names begin with a dot; a link
+/// counts as what it names. Read from the system itself, which also gives the names whose bytes are no UTF-8.
+template <class Take>
+void EachEntry(const QString& folder, Kind kind, Take take)
+{
+    DIR* dir = ::opendir(NativeName(folder.isEmpty() ? "." : ForwardSlashes(folder)).constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        bool regular = entry->d_type == DT_REG;
+        bool folderKind = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            if (::fstatat(::dirfd(dir), entry->d_name, &status, 0) != 0)
+                continue;
+            regular = S_ISREG(status.st_mode);
+            folderKind = S_ISDIR(status.st_mode);
+        }
+        if (kind == Kind::File ? regular : folderKind)
+            take(DecodedName(entry->d_name));
+    }
+    ::closedir(dir);
+}
+
 /// Sorted by hand, since QDir would ask the disk about every entry, wanted or not.
 template <class Predicate>
-QStringList Entries(const QString& folder, QDir::Filters kinds, Predicate wanted)
+QStringList Entries(const QString& folder, Kind kind, Predicate wanted)
 {
     QStringList names;
-    for (QDirIterator entry(folder.isEmpty() ? "." : ForwardSlashes(folder), kinds); entry.hasNext();) {
-        entry.next();
-        if (wanted(entry.fileName()))
-            names << entry.fileName();
-    }
+    EachEntry(folder, kind, [&](const QString& name) {
+        if (wanted(name))
+            names << name;
+    });
     names.sort(Qt::CaseInsensitive);
     return names;
+}
+
+/// The status of what the path names, following links; nothing when it names nothing.
+std::optional<struct stat> StatusOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(NativeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status;
+}
+
+bool IsRegular(const QString& path)
+{
+    if (!HoldsUndecodedBytes(path))
+        return QFileInfo(path).isFile();
+    const auto status = StatusOf(path);
+    return status && S_ISREG(status->st_mode);
 }
 
 /// The name that differs from `name` in letter case at most. A file list looks for a missing companion of each of
@@ -50,10 +171,8 @@ QString NameInAnyCase(const QString& folder, const QString& name)
     if (known.Folder != place.absoluteFilePath() || known.Changed != changed || !changed.isValid()) {
         const bool settled = changed.secsTo(QDateTime::currentDateTime()) > CoarsestFileClock;
         known = {place.absoluteFilePath(), settled ? changed : QDateTime(), {}};
-        for (QDirIterator entry(place.filePath(), QDir::Files); entry.hasNext();) {
-            entry.next();
-            known.Names.insert(entry.fileName().toCaseFolded(), entry.fileName());
-        }
+        EachEntry(place.filePath(), Kind::File,
+                  [&](const QString& name) { known.Names.insert(name.toCaseFolded(), name); });
     }
     return known.Names.value(name.toCaseFolded());
 }
@@ -68,17 +187,17 @@ QByteArray HeadOrNothing(const QString& path, qint64 count)
 
 QString FindFile(const QString& path)
 {
-    if (QFileInfo(path).isFile())
+    if (IsRegular(path))
         return path;
     const QString folder = ForwardSlashes(FolderPart(path));
     const QString name = FilePart(path);
     if (name.isEmpty())
         return {};
-    if (QFileInfo(folder + name).isFile())
+    if (IsRegular(folder + name))
         return folder + name;
     const QString found = HasWildcards(name) ? ListFiles(folder, name).value(0) : NameInAnyCase(folder, name);
     // A folder's listing of files holds links to what is none, such as a pipe, which would never end a read.
-    return found.isEmpty() || !QFileInfo(folder + found).isFile() ? QString() : folder + found;
+    return found.isEmpty() || !IsRegular(folder + found) ? QString() : folder + found;
 }
 
 bool FolderExists(const QString& path)
@@ -88,11 +207,19 @@ bool FolderExists(const QString& path)
 
 qint64 SafeFileLen(const QString& path)
 {
+    if (const QString file = FindFile(path); HoldsUndecodedBytes(file)) {
+        const auto status = StatusOf(file);
+        return status ? qint64(status->st_size) : 0;
+    }
     return QFileInfo(FindFile(path)).size();
 }
 
 QDateTime FileDateTime(const QString& path)
 {
+    if (const QString file = FindFile(path); HoldsUndecodedBytes(file)) {
+        const auto status = StatusOf(file);
+        return status ? QDateTime::fromSecsSinceEpoch(status->st_mtim.tv_sec) : QDateTime();
+    }
     return QFileInfo(FindFile(path)).lastModified();
 }
 
@@ -111,12 +238,12 @@ bool CanWriteFile(const QString& path)
 
 QStringList ListFiles(const QString& folder, const QString& masks)
 {
-    return Entries(folder, QDir::Files, [&](const QString& name) { return MatchesMask(name, masks); });
+    return Entries(folder, Kind::File, [&](const QString& name) { return MatchesMask(name, masks); });
 }
 
 QStringList ListFolders(const QString& folder)
 {
-    return Entries(folder, QDir::Dirs | QDir::NoDotAndDotDot, [](const QString&) { return true; });
+    return Entries(folder, Kind::Folder, [](const QString&) { return true; });
 }
 
 bool CopyToTrash(const QString& path)
@@ -174,10 +301,15 @@ QByteArray ReadBytes(const QString& path, qint64 limit)
 
 QByteArray ReadBytesAt(const QString& path, qint64 offset, qint64 count)
 {
-    QFile file(FindFile(path));
-    if (file.fileName().isEmpty())
+    const QString found = FindFile(path);
+    QFile file(found);
+    if (found.isEmpty())
         ThrowFileNotFound(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+    // A name whose bytes are no UTF-8 is opened by those bytes.
+    const int handle = HoldsUndecodedBytes(found) ? ::open(NativeName(found).constData(), O_RDONLY | O_CLOEXEC) : -1;
+    const bool opened = handle >= 0 ? file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)
+                                    : file.open(QIODevice::ReadOnly);
+    if (!opened || !file.seek(offset))
         ThrowFileError(file, path);
     const QByteArray bytes = file.read(std::max<qint64>(0, std::min(count, file.size() - offset)));
     if (file.error() != QFile::NoError)

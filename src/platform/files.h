@@ -7,6 +7,13 @@
 
 namespace kelo {
 
+/// The bytes of a name as the system keeps them. A name read from the system whose bytes are no UTF-8 holds each such
+/// byte b as the character U+DC00 + b, which no text in UTF-8 holds, so that it can be opened again by those bytes.
+QByteArray NativeName(const QString& path);
+QString DecodedName(const char* bytes);
+/// Whether the path holds such a byte.
+bool HoldsUndecodedBytes(QStringView path);
+
 /// `path` as the disk spells it, or empty when there is no such file. Data from other systems arrives
 /// as SAMPLE.PKS as often as sample.pks, so the letter case of the file part is ignored when no file
 /// has the exact name. With wildcards, the first match.

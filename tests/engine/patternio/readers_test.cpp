@@ -31,8 +31,10 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelo {
 namespace {
@@ -312,6 +314,38 @@ TEST(Readers, FaultsAreExplained)
     EXPECT_EQ(ReadPatternFile(columns, DiffracPlus).Fault, ReadFault::NotThisFormat);
     EXPECT_EQ(ReadPatternFile(WriteScratch("b.xy", "400 1\n401 2\n"), XYColumns).Fault, ReadFault::StartAngle);
     EXPECT_EQ(ReadPatternFile(WriteScratch("letter.txt", "Dear Sir,\n1 2\n")).Fault, ReadFault::NotThisFormat);
+}
+
+TEST(Readers, NamesWhoseBytesAreNoUtf8AreListedAndRead)
+{
+    // Written by a system of another character set: Latin-1 and cut or stray UTF-8 bytes, beside a name in UTF-8.
+    const QByteArray folder = QFile::encodeName(Scratch("names"));
+    MakeFolder(Scratch("names"));
+    const QList<QByteArray> names = {"lat\xe9.xy", "cut\xc3.xy", "stray\x80\xbf.xy", "caf\xc3\xa9.xy"};
+    for (const QByteArray& name : names) {
+        const int handle = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(handle, 0) << name.toStdString();
+        const QByteArray text = "10 1\n11 2\n12 3\n" + name + '\n';
+        ASSERT_EQ(::write(handle, text.constData(), std::size_t(text.size())), text.size());
+        ::close(handle);
+    }
+    const QStringList listed = ListFiles(Scratch("names"), "*.xy");
+    ASSERT_EQ(listed.size(), names.size());
+    for (const QString& name : listed) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = Scratch("names/" + name);
+        EXPECT_EQ(FindFile(path), path);
+        EXPECT_TRUE(names.contains(NativeName(name)));
+        EXPECT_EQ(SafeFileLen(path), 16 + NativeName(name).size());
+        EXPECT_TRUE(FileDateTime(path).isValid());
+        const PatternFile read = ReadPatternFile(path);
+        ASSERT_TRUE(read) << ReadErrorMessage(read.Fault, path, read.Format).toStdString();
+        EXPECT_EQ(read.Scans.front().Scan.NumPoints(), 3);
+    }
+    EXPECT_EQ(listed.filter("café.xy").size(), 1);
+    // The scratch folder's own removal passes over names that are no UTF-8.
+    for (const QByteArray& name : names)
+        EXPECT_EQ(::unlink((folder + '/' + name).constData()), 0);
 }
 
 TEST(Readers, AFolderAPipeOrADeviceChosenAsAPatternSaysWhatItIs)
