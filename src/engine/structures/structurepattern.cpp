@@ -52,16 +52,6 @@ void ClearCalculatedLines()
         Refl.Clear();
 }
 
-/// The labels of the atoms, so that the user learns which of them have invalid values.
-QString InvalidAtomLabels(const Structure& structure, const std::vector<int>& atoms)
-{
-    QStringList labels;
-    for (const int i : atoms)
-        if (structure.Atoms.Has(i))
-            labels << structure.Atoms[i].Label.trimmed();
-    return labels.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 CalcOutcome StructureCalcFault(const Structure& structure)
@@ -99,6 +89,15 @@ QString CalcOutcomeText(CalcOutcome outcome)
         return {};
     }
     return {};
+}
+
+QString InvalidTemperatureText(const Structure& structure, const CalcResult& result)
+{
+    QStringList labels;
+    for (const int i : result.InvalidAtoms)
+        if (structure.Atoms.Has(i))
+            labels << structure.Atoms[i].Label.trimmed();
+    return GetResText(Str::InvalidTemperatureFactor) + u' ' + InBrackets(labels.join(QStringLiteral(", ")));
 }
 
 void MarkInvalidAtoms(Structure& structure, const CalcResult& result)
@@ -191,8 +190,7 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
         return refuse(CalcOutcome::NoIntensity);
     if (interactive) {
         ShowStatus(Status::Plain, StructurePattern.InvalidTemperature
-                                      ? GetResText(Str::InvalidTemperatureFactor) + ' ' +
-                                            InBrackets(InvalidAtomLabels(structure, StructurePattern.InvalidAtoms))
+                                      ? InvalidTemperatureText(structure, StructurePattern)
                                       : QString());
         if (const QString note = ThermalModeNote(structure.Header); !note.isEmpty())
             ShowStatus(Status::Held, note);

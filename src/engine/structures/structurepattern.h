@@ -35,6 +35,9 @@ constexpr double FastCalcSeconds = 0.2;
 /// takes the mark from those that it tested and found valid.
 void MarkInvalidAtoms(Structure& structure, const CalcResult& result);
 
+/// "Invalid Temperature Factor" with the labels of the atoms that the calculation found invalid, in brackets.
+QString InvalidTemperatureText(const Structure& structure, const CalcResult& result);
+
 /// What a calculation with these temperature-factor options says it left out: "Calculate Pattern Using Default *B's
 /// Only", or with anisotropic atoms "... Biso Values Only"; empty while the values are used as read.
 QString ThermalModeNote(const StructRec& header);

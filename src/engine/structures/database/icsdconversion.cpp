@@ -11,6 +11,7 @@
 #include "engine/structures/icsd/icsdlog.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
+#include "engine/structures/structurepattern.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -172,7 +173,7 @@ void LogCalcFindings(int code, Structure& s, const StructureReadState& state, co
     if (pattern.HalvedCrossTerms)
         LogIcsdEntry(code, Str::BetaCrossHalf, 0, state, s.Header);
     if (pattern.InvalidTemperature) {
-        AppendNote(s, Str::InvalidTemperatureFactor);
+        AppendNote(s, InvalidTemperatureText(s, pattern));
         LogIcsdEntry(code, Str::InvalidTF, 0, state, s.Header);
     }
     if (!pattern.HasIntensity())

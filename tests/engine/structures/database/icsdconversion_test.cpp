@@ -145,7 +145,7 @@ TEST(IcsdConversion, WhatTheCalculationOfAnEntryFindsIsLogged)
     invalid.Header.ThermalKind = ThermalKind::UAniso;
     invalid.Atoms[1].Aniso = {0.01F, 0, 0.01F, 0, 0, 0};
     EXPECT_TRUE(CalcEntryPattern(invalid, {}, 103, state).InvalidTemperature);
-    EXPECT_EQ(invalid.Notes, "Read from the ICSD. Invalid Temperature Factor");
+    EXPECT_EQ(invalid.Notes, "Read from the ICSD. Invalid Temperature Factor [Si]") << "names the atom";
     Structure outOfRange = s;
     outOfRange.Header.TwoThetaFrom = 80;
     outOfRange.Header.TwoThetaTo = 20;
