@@ -22,6 +22,7 @@ namespace {
 constexpr double LengthTolerance = 5e-4; // Å
 constexpr double AngleTolerance = 5e-3;  // degrees
 constexpr double PositionTolerance = 2e-4;
+constexpr double DensityTolerance = 2e-4; // g/cm³, given with four decimals
 
 /// What a structure file gives of a structure.
 struct FileFigures {
@@ -29,6 +30,7 @@ struct FileFigures {
     std::array<float, 3> Angles{};
     bool HasCell = false;
     int Group = 0; // the entry of the table that its group line names; 0 for none
+    std::optional<double> Density;
     std::vector<AtomRec> Atoms;
 };
 
@@ -36,6 +38,7 @@ std::optional<FileFigures> ReadFigures(const QString& path)
 {
     FileFigures figures;
     static const QRegularExpression entry(R"(\bJ=(\d+))");
+    static const QRegularExpression density(R"(\bDx=([0-9.]+))");
     try {
         for (const QString& line : SplitLines(DecodeText(ReadBytes(path)))) {
             const QString value = line.mid(6);
@@ -44,6 +47,8 @@ std::optional<FileFigures> ReadFigures(const QString& path)
             } else if (line.startsWith(u"SGRP: ")) {
                 if (const QRegularExpressionMatch match = entry.match(value); match.hasMatch())
                     figures.Group = match.captured(1).toInt();
+                if (const QRegularExpressionMatch match = density.match(value); match.hasMatch())
+                    figures.Density = match.captured(1).toDouble();
             } else if (line.startsWith(u"ATOM: ")) {
                 AtomRec atom;
                 ThermalKind kind = ThermalKind::Biso;
@@ -70,6 +75,8 @@ bool Agree(const FileFigures& file, const GcsdEntry& entry, const Structure& pha
                              !Near(entry.Angles[i], file.Angles[i], AngleTolerance)))
             return false;
     if (file.Group != 0 && file.Group != entry.SpaceGroup)
+        return false;
+    if (file.Density && std::abs(*file.Density - entry.Density) > DensityTolerance)
         return false;
     if (int(file.Atoms.size()) != phase.AtomCount())
         return false;

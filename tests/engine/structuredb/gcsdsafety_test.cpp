@@ -772,10 +772,13 @@ TEST_F(GcsdSafety, ARecordWhoseAtomsOrCellDifferFromItsStructureFileIsTold)
     ASSERT_TRUE(told.has_value());
     EXPECT_THAT(told->toStdString(), testing::HasSubstr(CSDNumberLabel(path, third.Number).toStdString()));
     EXPECT_EQ(StructFileDisagreement(path, entries[1], original), std::nullopt);
-    // A cell changed in the directory.
+    // A cell or a density changed in the directory.
     GcsdEntry shorter = entries[1];
     shorter.Lengths[0] *= 0.9F;
     EXPECT_TRUE(StructFileDisagreement(path, shorter, original).has_value());
+    GcsdEntry denser = entries[1];
+    denser.Density += 0.01F;
+    EXPECT_TRUE(StructFileDisagreement(path, denser, original).has_value());
 }
 
 // One copy changes what it listed after another copy compacted, renumbered or added to the database.
