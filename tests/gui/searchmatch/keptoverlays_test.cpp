@@ -6,6 +6,7 @@
 #include "engine/workspace/files/filekinds.h"
 #include "gui/kit/lists/tableview.h"
 #include "platform/text.h"
+#include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -50,15 +51,28 @@ void SearchAddingToTheHits()
     Settle();
 }
 
-/// The first column of the Phase ID report's list.
-QStringList ReportedPhases()
+/// The first column of the Phase ID report's list, whose kept phases are in a column as wide as the list allows. The
+/// report is printed too, into `printed`.
+QStringList ReportedPhases(const QString& printed)
 {
     QStringList phases;
-    InNextDialog([&phases] {
-        const Table rows = Find<TableView>("HitList").Shown();
-        for (int row = 1; row <= rows.RowCount(); ++row)
+    InNextDialog([&phases, &printed] {
+        TableView& list = Find<TableView>("HitList");
+        const Table rows = list.Shown();
+        for (int row = 1; row <= rows.RowCount(); ++row) {
             phases << rows.Row(row).Cells.at(0);
-        Shoot("xReport-kept");
+            if (phases.back().contains("kept from")) {
+                EXPECT_EQ(rows.Row(row).Tip, phases.back()) << "the whole caption, where the column is too narrow";
+            }
+        }
+        int columns = 0;
+        for (int column = 0; column < rows.ColumnCount(); ++column)
+            columns += list.columnWidth(column);
+        EXPECT_GE(columns, list.viewport()->width()) << "the phases' column takes the width that the list has";
+        Shoot(printed);
+        const ScopedPdfPrinter printer(printed);
+        Click("rPrint");
+        EXPECT_GE(printer.Pages(), 1);
         Click("rExit");
     });
     ClickMenuItem("smItem(3)");
@@ -104,7 +118,7 @@ TEST_F(KeptOverlays, ASearchThatErasesTheHitsTakesThePhasesOfThePatternBeforeWit
         EXPECT_FALSE(message.contains("kept from")) << qPrintable(message);
     Click("QuitOK");
 
-    const QStringList reported = ReportedPhases();
+    const QStringList reported = ReportedPhases("xReport-own");
     EXPECT_TRUE(reported.filter("Dolomite").isEmpty()) << qPrintable(reported.join('|'));
     EXPECT_FALSE(reported.filter("Ilmenite").isEmpty());
 }
@@ -127,7 +141,7 @@ TEST_F(KeptOverlays, AnAssayAndAReportThatTakeAKeptPhaseSaySo)
         << qPrintable(User().Messages.join('|'));
     Click("QuitOK");
 
-    const QStringList reported = ReportedPhases();
+    const QStringList reported = ReportedPhases("xReport-kept");
     ASSERT_EQ(reported.filter("Dolomite").size(), 1) << qPrintable(reported.join('|'));
     EXPECT_TRUE(reported.filter("Dolomite").front().contains("kept from dolomite.xy"));
     EXPECT_FALSE(reported.filter("Ilmenite").front().contains("kept from"));

@@ -44,8 +44,11 @@ Table FillReportList()
     for (int number = 1; number <= OverlayCount() && table.RowCount() < MostListedPhases; ++number) {
         if (const OverlayRec& overlay = RefOverlay[number]; overlay.LineCount() > 0) {
             const QString amount = HasWeight(overlay) ? FormatPercent(overlay.WtPct) + '%' : AmountTagText(overlay.Tag);
-            table.AddRow({RefOverlayCaption(overlay, false) + KeptOverlayNote(overlay), OverlayPDFNum(overlay), amount})
-                .Key = number;
+            const QString caption = RefOverlayCaption(overlay, false) + KeptOverlayNote(overlay);
+            TableRow& row = table.AddRow({caption, OverlayPDFNum(overlay), amount});
+            row.Key = number;
+            if (overlay.IsKept())
+                row.Tip = caption; // the whole note, where the list is too narrow for it
         }
     }
     table.Columns = {
@@ -80,7 +83,7 @@ private:
 
 xReport::xReport(Of subject)
     : Dialog(WindowId::xReport, GetResText(Str::PhaseIdReport) + " - " + PatternCaption(), ReportPlace),
-      m_phases(ListView("HitList", Phases()).Tip(Str::FilterListTip))
+      m_phases(ListView("HitList", Phases()).StretchColumn(0).Tip(Str::FilterListTip))
 {
     LogsLaunch();
     auto& note = Memo("NoteBox", ReportNote).Tip(Str::NoteTip).OnChange(m_markChanged);
