@@ -88,6 +88,16 @@ double SinTurn(double turns)
     return Sine(turns);
 }
 
+void PhasesOf(std::size_t count, const double* __restrict x, const double* __restrict y, const double* __restrict z,
+              double h, double k, double l, double phase, double* __restrict cosines, double* __restrict sines)
+{
+    for (std::size_t j = 0; j < count; ++j) {
+        const double t = h * x[j] + k * y[j] + l * z[j] + phase;
+        cosines[j] = Cosine(t);
+        sines[j] = Sine(t);
+    }
+}
+
 void AddPhaseSums(std::size_t count, const double* __restrict x, const double* __restrict y, const double* __restrict z,
                   double h, double k, double l, double phase, double* __restrict cosines, double* __restrict sines)
 {

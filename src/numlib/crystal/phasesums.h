@@ -14,6 +14,11 @@ constexpr std::size_t PhaseBlock = 4;
 double CosTurn(double t);
 double SinTurn(double t);
 
+/// For each of `count` atoms (a multiple of PhaseBlock): cosines[j] = cos(2 pi (h x[j] + k y[j] + l z[j] + phase)),
+/// and sines[j] likewise with the sine.
+void PhasesOf(std::size_t count, const double* x, const double* y, const double* z, double h, double k, double l,
+              double phase, double* cosines, double* sines);
+
 /// For each of `count` atoms (a multiple of PhaseBlock): cosines[j] += cos(2 pi (h x[j] + k y[j] + l z[j] + phase)),
 /// and the sines likewise unless `sines` is null.
 void AddPhaseSums(std::size_t count, const double* x, const double* y, const double* z, double h, double k, double l,

@@ -32,12 +32,6 @@ constexpr int BatchSize = 16; // reflections
 constexpr int LastBuiltInAnode = 6;
 constexpr double AbsorptionDivisor = 5; // mu t of twice the thickness, in cm, from a thickness in mm
 
-inline void CosSinTurn(double f, double& c, double& s)
-{
-    c = CosTurn(f);
-    s = SinTurn(f);
-}
-
 /// The atoms as the inner loops read them, one array per value.
 struct AtomArrays {
     std::vector<int> Number; // in the structure
@@ -322,12 +316,14 @@ bool AllowedByCentring(std::span<const FracXyz> centring, Miller m)
 /// The working space of one thread.
 struct Scratch {
     explicit Scratch(const Setup& su)
-        : Cosines(su.Atoms.Padded), Sines(su.Atoms.Padded), Terms(su.Derivatives ? su.Atoms.Padded : 0),
-          F0(su.Atoms.KindAtom.size()), Temperature(su.Atoms.KindAtom.size())
+        : Cosines(su.Atoms.Padded), Sines(su.Atoms.Padded), OpCosines(su.Atoms.Padded), OpSines(su.Atoms.Padded),
+          Terms(su.Derivatives ? su.Atoms.Padded : 0), F0(su.Atoms.KindAtom.size()),
+          Temperature(su.Atoms.KindAtom.size())
     {
     }
 
     std::vector<double> Cosines, Sines;       // of each atom, summed over the operators
+    std::vector<double> OpCosines, OpSines;   // of each atom, for one operator
     std::vector<std::array<double, 6>> Terms; // of the derivatives, of each atom
     std::vector<double> F0, Temperature;      // of each kind of atom
 };
@@ -363,10 +359,11 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
                          centric ? nullptr : sa.data());
             continue;
         }
+        PhasesOf(atoms.Padded, atoms.X.data(), atoms.Y.data(), atoms.Z.data(), rh, rk, rl, r.Phase,
+                 scratch.OpCosines.data(), scratch.OpSines.data());
         for (std::size_t a = 0; a < n; ++a) {
-            double c = 0;
-            double sn = 0;
-            CosSinTurn(rh * atoms.X[a] + rk * atoms.Y[a] + rl * atoms.Z[a] + r.Phase, c, sn);
+            double c = scratch.OpCosines[a];
+            double sn = scratch.OpSines[a];
             if (atoms.Anisotropic[a]) {
                 const auto& b = atoms.Beta[a];
                 double q =
