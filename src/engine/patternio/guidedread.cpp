@@ -93,14 +93,14 @@ bool ConfirmFileType(PatternFormat format)
     return format == PatternFormat::ForeignAscii || AskYesNo(question) != Answer::No;
 }
 
-void ShowImportWarnings(const PatternRec& scan)
+void ShowImportWarnings(const PatternRec& scan, bool fileNamesAnode)
 {
     const bool imported = IsInstrumentFormat(scan.FormatCode);
     if (imported && OpenOptions.AngleMultiplier != 1)
         ShowStatus(Status::Logged, Str::AngleMultiplierApplied);
     else if (imported && OpenOptions.IntensityMultiplier != 1)
         ShowStatus(Status::Logged, Str::IntensityMultiplierApplied);
-    else if (scan.Anode > 0 && !Prefs.ForceAnode)
+    else if (fileNamesAnode && scan.Anode > 0 && !Prefs.ForceAnode)
         ShowStatus(Status::Logged, Str::NonCopperAnode);
 }
 

@@ -25,7 +25,7 @@ PatternFile AutoTestFileTypes(const QString& path, QList<PatternFormat>& tried);
 /// Asks whether the automatic trial has read the file correctly.
 bool ConfirmFileType(PatternFormat format);
 
-/// Warns on the status line of multipliers that were applied, and of an anode other than copper.
-void ShowImportWarnings(const PatternRec& scan);
+/// Warns on the status line of multipliers that were applied, and of an anode other than copper that the file named.
+void ShowImportWarnings(const PatternRec& scan, bool fileNamesAnode);
 
 } // namespace kelo

@@ -19,6 +19,7 @@
 #include "engine/services/workfile/workfile.h"
 #include "engine/structures/scattering.h"
 #include "engine/surface/pdfprinter.h"
+#include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/workset.h"
 #include "gui/kit/windows/window.h"
 #include "gui/mainwindow/menus/mainmenus.h"
@@ -528,6 +529,37 @@ TEST(MainFrame, WithoutResultsAnotherAnodeConvertsThePatternUnlessThatIsCancelle
     Pick("AnodeList", "Co");
     EXPECT_NEAR(AngleOfTop(), 33.15, 0.03);
     EXPECT_FLOAT_EQ(PlotState.ViewTo, CurrentScan.EndAngle);
+}
+
+TEST(MainFrame, APatternConvertedToAnotherAnodeLeavesTheInstrumentsToTheNextFileThatNamesNone)
+{
+    StartWithPatternF();
+    AnodeOptions.ConvertPattern = true;
+    InNextDialog([] { FindWindow(WindowId::xAnode)->accept(); });
+    Pick("AnodeList", "Mo");
+    ASSERT_EQ(CurrentAnode().Symbol, "Mo");
+
+    // Columns of angles and counts, which name no anode.
+    QStringList lines;
+    for (int point = 0; point <= 2000; ++point)
+        lines << QString("%1 %2").arg(20 + point * 0.02, 0, 'f', 2).arg(100 + (point == 1000 ? 5000 : 0));
+    const QString columns = WorkFolder + "columns.xy";
+    SaveLines(columns, lines);
+    User().Statuses.clear();
+    ASSERT_TRUE(ReadDropFile(columns));
+    Settle();
+    EXPECT_EQ(CurrentAnode().Symbol, "Cu");
+    EXPECT_EQ(TextOf("AnodeList"), "Cu");
+    EXPECT_FALSE(User().Statuses.join('\n').contains("non-copper")) << qPrintable(User().Statuses.join('\n'));
+
+    // An anode chosen, not converted to, is the instrument's.
+    AnodeOptions.ConvertPattern = false;
+    InNextDialog([] { FindWindow(WindowId::xAnode)->accept(); });
+    Pick("AnodeList", "Co");
+    ASSERT_TRUE(ReadDropFile(columns));
+    Settle();
+    EXPECT_EQ(CurrentAnode().Symbol, "Co");
+    EXPECT_FALSE(User().Statuses.join('\n').contains("non-copper")) << "the file names no anode";
 }
 
 TEST(MainFrame, TheLineBasedSearchFindsItsPeaksUnasked)

@@ -104,11 +104,6 @@ void ForgetResultsOfOldPattern()
         SMParams.SMInputMode = SMFocus::MajorPhases;
 }
 
-bool IsAnode(int index)
-{
-    return index >= 0 && index < AnodeCount;
-}
-
 int NextStackingOffset()
 {
     if (OpenOptions.OverlayOffset == 0)
@@ -249,6 +244,11 @@ void SwapPointArrays()
     Notify(Changed::Scans);
 }
 
+bool IsAnode(int index)
+{
+    return index >= 0 && index < AnodeCount;
+}
+
 bool TakeFileAnode(Pattern& scan, float wavelength)
 {
     const AnodeRec user = AnodeTable[UserAnode];
@@ -272,6 +272,16 @@ bool TakeFileAnode(Pattern& scan, float wavelength)
 void KeepChosenAnode()
 {
     instrumentAnode.reset();
+}
+
+std::pair<int, AnodeRec> InstrumentAnode()
+{
+    return instrumentAnode.value_or(std::pair{PlotState.AnodeIndex, AnodeTable[UserAnode]});
+}
+
+void KeepInstrumentAnode(const std::pair<int, AnodeRec>& anode)
+{
+    instrumentAnode = anode;
 }
 
 } // namespace kelo

@@ -2,6 +2,7 @@
 // All of these notify.
 #pragma once
 
+#include "engine/model/anodes.h"
 #include "engine/model/pattern.h"
 
 namespace kelo {
@@ -38,11 +39,18 @@ void SpreadScanRange();
 /// Exchanges the current counts with their undo copy. Negative values of the copy become 0.
 void SwapPointArrays();
 
+/// Whether a scan's anode is one of the table, as that of a file that names its anode.
+bool IsAnode(int index);
+
 /// Gives a pattern that is read the anode of its file, and to the user anode the wavelength that the file states. A
 /// pattern whose file names none takes the instrument anode, which the user or the settings chose, and not one that an
 /// earlier file brought. Returns whether the wavelength in use changes.
 bool TakeFileAnode(Pattern& scan, float wavelength);
 /// The user has chosen the anode in use: it is the instrument anode from now on.
 void KeepChosenAnode();
+/// The instrument anode, with the user anode's wavelengths of that time.
+std::pair<int, AnodeRec> InstrumentAnode();
+/// Keeps it as the instrument anode while the pattern in view has another: one that the user converted to a new anode.
+void KeepInstrumentAnode(const std::pair<int, AnodeRec>& anode);
 
 } // namespace kelo

@@ -140,7 +140,8 @@ void ShowAllOfNewPattern()
     Notify(Changed::View);
 }
 
-void ReplaceWork(PatternFile& file)
+/// Returns whether the file named the anode of its first scan.
+bool ReplaceWork(PatternFile& file)
 {
     if (!MacroRunning) // the position of a pattern in a list that a macro works through stays
         ShowFilePosition(0, 0);
@@ -152,6 +153,7 @@ void ReplaceWork(PatternFile& file)
         PlotState.ZeroShift = 0;
 
     StoredScan& first = file.Scans.front();
+    const bool namesAnode = IsAnode(first.Scan.Anode);
     const bool newWavelength = TakeFileAnode(first.Scan, first.Wavelength);
     CountsPerSecond = first.CountsPerSecond;
     InstallPattern(std::move(first.Scan));
@@ -162,9 +164,10 @@ void ReplaceWork(PatternFile& file)
     AddScansOf(std::span(file.Scans).subspan(1));
     ReadCompanionFiles();
     ShowAllOfNewPattern();
+    return namesAnode;
 }
 
-void ApplyReadingOptions()
+void ApplyReadingOptions(bool fileNamesAnode)
 {
     if (Prefs.LogMode == LogKind::PerPattern)
         WriteLog(Str::FileLoadedIntoKelo, {});
@@ -176,7 +179,7 @@ void ApplyReadingOptions()
         ApplyDeadTime();
     if (CalibSet.CalibrateOnLoad)
         Calibrate(CurveUse::Accept);
-    ShowImportWarnings(CurrentScan);
+    ShowImportWarnings(CurrentScan, fileNamesAnode);
     Notify(Changed::Files | Changed::PrintSetup);
 }
 
@@ -191,13 +194,14 @@ bool LoadPatternFile(const PatternSource& source, OtherFormats others)
         return false;
 
     const bool toConfirm = others == OtherFormats::AskFirst && tried.size() > 1;
+    bool namesAnode = false;
     while (file) {
-        ReplaceWork(file);
+        namesAnode = ReplaceWork(file);
         if (!toConfirm || ConfirmFileType(file.Format))
             break;
         file = AutoTestFileTypes(wanted.Path, tried);
     }
-    ApplyReadingOptions();
+    ApplyReadingOptions(namesAnode);
     return true;
 }
 
@@ -209,8 +213,7 @@ std::optional<QString> TryLoadPatternFile(const PatternSource& source)
         file = AutoTestFileTypes(source.Path, tried);
     if (!file)
         return OnOneLine(FailureText(source, file.Fault));
-    ReplaceWork(file);
-    ApplyReadingOptions();
+    ApplyReadingOptions(ReplaceWork(file));
     return std::nullopt;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/services/files/reportlines.h"
 #include "engine/services/view/listentries.h"
 #include "engine/services/view/viewrange.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/services/work/workstate.h"
 #include "engine/workspace/files/loader.h"
 #include "gui/mainwindow/bars/cardbox.h"
@@ -44,12 +45,15 @@ void ChooseAnode(int anode)
     const int previous = PlotState.AnodeIndex;
     if (anode == previous)
         return;
+    const std::pair<int, AnodeRec> instrument = InstrumentAnode();
     SetAnode(anode);
     const bool convertible = ScanCount() == 1 && !WorkModified(WorkCheck::IgnoringBackground);
     const AnodeChange change = convertible ? ChangeAnode(previous) : AnodeChange::Relabelled;
     if (change == AnodeChange::Cancelled) {
         SetAnode(previous);
     } else if (change == AnodeChange::Converted) {
+        // The pattern was converted, not measured anew: the next one whose file names no anode is the instrument's.
+        KeepInstrumentAnode(instrument);
         ZoomFull();
     } else {
         CurrentScan.Anode = anode;
