@@ -21,7 +21,7 @@ QByteArray WithId(QByteArray bytes, IdField field, const QString& id)
     }
     if (field.IdLen == 0 || IsUtf16(bytes))
         ThrowBadData();
-    // The text is written back line by line, each line ending in CR LF, whatever ends it had.
+    // The text is written back line by line, each line with the ending that it had; an empty file gets CR LF.
     QByteArray text;
     qsizetype start = 0;
     for (bool first = true; first || start < bytes.size(); first = false) {
@@ -29,9 +29,12 @@ QByteArray WithId(QByteArray bytes, IdField field, const QString& id)
             std::find_if(bytes.begin() + start, bytes.end(), [](char c) { return c == '\r' || c == '\n'; }) -
             bytes.begin();
         const QByteArray line = bytes.mid(start, end - start);
+        const QByteArray ending = end < bytes.size() ? bytes.mid(end, bytes.mid(end, 2) == "\r\n" ? 2 : 1)
+                                  : bytes.isEmpty()  ? QByteArray("\r\n")
+                                                     : QByteArray();
         const qsizetype kept = std::max<qsizetype>(field.IdPos, 0);
-        text += (first ? line.leftJustified(kept, ' ', true) + EncodeText(id) : line) + "\r\n";
-        start = end + (bytes.mid(end, 2) == "\r\n" ? 2 : 1);
+        text += (first ? line.leftJustified(kept, ' ', true) + EncodeText(id) : line) + ending;
+        start = end + ending.size();
     }
     return text;
 }

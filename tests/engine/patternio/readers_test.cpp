@@ -971,12 +971,15 @@ TEST(ForeignAscii, RoundedAnglesDoNotMakeTheAxisDrift)
 
 TEST(ScanId, OnlyItsOwnBytesAndTheLineEndsChange)
 {
-    // A text file is written back with CR LF after every line, the last one too.
-    for (const QByteArray& old : {QByteArray("# Old\n10 1\n\n11 2\n"), QByteArray("# Old\r\n10 1\r\n\r\n11 2"),
-                                  QByteArray("# Old\r10 1\r\r11 2\r")}) {
+    // A text file keeps the line ends that it has, and a last line without one stays so.
+    for (const auto& [old, written] :
+         {std::pair<QByteArray, QByteArray>{"# Old\n10 1\n\n11 2\n", "# A new one\n10 1\n\n11 2\n"},
+          {"# Old\r\n10 1\r\n\r\n11 2", "# A new one\r\n10 1\r\n\r\n11 2"},
+          {"# Old\r10 1\r\r11 2\r", "# A new one\r10 1\r\r11 2\r"},
+          {"# Old\r\n10 1\n11 2\r\n", "# A new one\r\n10 1\n11 2\r\n"}}) {
         const QString text = WriteScratch("a.xy", old);
         ASSERT_TRUE(WriteScanID(text, ReadScanSummary(text)->Id, "A new one"));
-        EXPECT_EQ(BytesOf(text), "# A new one\r\n10 1\r\n\r\n11 2\r\n") << old.constData();
+        EXPECT_EQ(BytesOf(text), written) << old.constData();
     }
 
     const QByteArray original = Samples()[1].Content;
