@@ -9,6 +9,8 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#include <utility>
+
 namespace kelo {
 namespace {
 
@@ -30,9 +32,14 @@ public:
 
     void Load(int position)
     {
-        m_chosen = m_names.value(position - 1);
-        if (position > 0 && m_kind.Read(ChosenPath()))
-            Notify(Changed::Settings);
+        const QString before = std::exchange(m_chosen, m_names.value(position - 1));
+        if (position > 0) {
+            // A file that is refused leaves the list on the one that was chosen before.
+            if (m_kind.Read(ChosenPath()))
+                Notify(Changed::Settings);
+            else
+                m_chosen = before;
+        }
         if (position == 0 && m_kind.ChooseFirst)
             m_kind.ChooseFirst();
     }

@@ -1,3 +1,5 @@
+#include "engine/core/changes.h"
+#include "engine/core/folders.h"
 #include "engine/graphics/plot/plotink.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
@@ -11,6 +13,7 @@
 #include "engine/processing/undocopy.h"
 #include "engine/surface/recordingsurface.h"
 #include "gui/processing/spectrumpane.h"
+#include "platform/safesave.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/syntheticscan.h"
@@ -104,6 +107,21 @@ TEST(PeakDialog, APresetBringsBackWhatResetTookAway)
     EXPECT_EQ(TextOf("PeakSigmas"), "3.00");
     Pick("fList", "Default Peak Search");
     Pick("fList", "strict");
+    EXPECT_EQ(TextOf("PeakSigmas"), "7.50");
+}
+
+TEST(PeakDialog, APresetRefusedAsInvalidLeavesTheListOnTheOneBefore)
+{
+    OpenOnSilicon(WindowId::xPeak);
+    TurnToPage(0);
+    Type("PeakSigmas", "7.5");
+    User().Texts = {"sound"};
+    Click("SaveOK");
+    SaveBytes(DataFileName("broken.pkp", "pkp"), "no parameters");
+    Notify(Changed::Presets);
+    Settle();
+    Pick("fList", "broken");
+    EXPECT_EQ(TextOf("fList"), "sound");
     EXPECT_EQ(TextOf("PeakSigmas"), "7.50");
 }
 
