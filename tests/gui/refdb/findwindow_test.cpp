@@ -4,6 +4,7 @@
 #include "engine/model/openoptions.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
+#include "engine/patternio/listing/drives.h"
 #include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/formats/thumbfile.h"
@@ -49,6 +50,22 @@ void Search(const QString& button)
 
 /// A work set saved in another folder brings the pattern back: the search starts beside the pattern's own file,
 /// leaves that file out and names it.
+TEST(FindWindow, TheFolderMovesToTheDriveChosen)
+{
+    StartWithPatternF();
+    ShowWindow(WindowId::xFind);
+    auto& drives = Find<QComboBox>("vList");
+    const QStringList roots = DriveRoots();
+    ASSERT_GE(drives.count(), 2);
+    for (const int drive : {1, 0}) {
+        Pick("vList", drives.itemText(drive));
+        EXPECT_EQ(FindSpec.Folder, roots.value(drive));
+    }
+    Pick("vList", drives.itemText(int(roots.indexOf("/"))));
+    EXPECT_EQ(TextOf("FindFolder"), "/");
+    CloseWindow(WindowId::xFind);
+}
+
 TEST(FindWindow, APatternOfAWorkSetFromAnotherFolderIsSearchedForBesideItsOwnFile)
 {
     SKIP_WITHOUT_SHARED_DATA();

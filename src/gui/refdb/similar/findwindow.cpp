@@ -296,6 +296,13 @@ Item xFind::Settings()
         ChooseFolder(PatternFileFolder());
         m_folders->Show(FindSpec.Folder);
     });
+    // The folder moves to the drive chosen.
+    const Bound<int> drive{[this] { return m_drive; },
+                           [this](int chosen) {
+                               m_drive = chosen;
+                               ChooseFolder(m_roots.value(chosen, QDir::rootPath()));
+                               m_folders->Show(FindSpec.Folder);
+                           }};
     const Bound<double> topHits{[] { return OpenOptions.FindTopHits; },
                                 [](double hits) { OpenOptions.FindTopHits = static_cast<int>(hits); }};
     return Grid{
@@ -310,7 +317,7 @@ Item xFind::Settings()
                      names << DriveCaption(root);
                  return names;
              },
-             m_drive)
+             drive)
              .Width(24, 12)
              .EnabledIf([this] { return m_thumbnailUsable; }),
          Row{folderButton, Grow(Label("FindFolder", [] { return FindSpec.Folder; }).Elided())}},
