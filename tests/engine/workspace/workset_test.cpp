@@ -172,6 +172,15 @@ TEST(WorkParts, AreFoundInTheDocumentOrBesideItAndCanBeOpened)
     EXPECT_EQ(viewed, Scratch("B.PID"));
 }
 
+TEST(WorkParts, ADocumentBesideThePatternIsNoListOfOverlays)
+{
+    const QString pattern = WriteScratch("f.sav", "work");
+    WriteScratch("f.pdf", "%PDF-1.4\nKELO: PDF Overlay List\n");
+    EXPECT_EQ(ListWorkParts(pattern).value(WorkPart::Overlays), WorkPlace::Missing);
+    WriteScratch("f.pdf", "KELO: PDF Overlay List\n");
+    EXPECT_EQ(ListWorkParts(pattern).value(WorkPart::Overlays), WorkPlace::OwnFile);
+}
+
 TEST(WorkParts, OfTheCurrentPatternAreThoseOfItsOwnElementInTheDocument)
 {
     const QString trace = R"(<ScanTrace n="1"><StartAngle>10</StartAngle><AngleStep>0.02</AngleStep>

@@ -29,15 +29,9 @@ namespace {
 
 constexpr int RecentWorkListed = 15;
 
-/// "pdf" is also the extension of documents, and the user's paper on this very sample may lie beside the work.
 bool MayHoldOverlayList(const QString& path)
 {
-    constexpr int HeadBytes = 512;
-    if (!FileExists(path))
-        return true;
-    QByteArray head;
-    return !ErrorOf([&] { head = ReadBytes(path, HeadBytes); }) && !head.startsWith('%') &&
-           head.contains(Str::OverlayListHead.Utf8);
+    return !FileExists(path) || HoldsOverlayList(path);
 }
 
 void SaveCompanions(const QString& workPath)
@@ -73,6 +67,14 @@ bool SaveWholeWork(const QString& path)
 }
 
 } // namespace
+
+bool HoldsOverlayList(const QString& path)
+{
+    constexpr int HeadBytes = 512;
+    QByteArray head;
+    return FileExists(path) && !ErrorOf([&] { head = ReadBytes(path, HeadBytes); }) && !head.startsWith('%') &&
+           head.contains(Str::OverlayListHead.Utf8);
+}
 
 bool SaveWorkAs(WorkKind kind)
 {

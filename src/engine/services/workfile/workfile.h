@@ -14,6 +14,10 @@ enum class WorkKind {
     Fits,     // *.pft
 };
 
+/// Whether a file is a list of overlays that the program wrote: "pdf" is also the extension of documents, and the
+/// user's paper on this very sample may lie beside the work.
+bool HoldsOverlayList(const QString& path);
+
 /// Asks for a name, and saves. Returns whether the file was written.
 bool SaveWorkAs(WorkKind kind);
 

@@ -8,6 +8,7 @@
 #include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/services/workfile/workfile.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/strings.h"
 #include "engine/xmlfiles/document.h"
@@ -100,7 +101,8 @@ WorkParts ListWorkParts(const QString& patternPath, bool ofCurrentScan)
     for (const WorkPart part : AllWorkParts()) {
         if (pattern && pattern->Find(XmlElementOf(part)))
             parts[part] = WorkPlace::XmlDocument;
-        else if (!WorkFileName(part, patternPath).isEmpty())
+        else if (const QString own = WorkFileName(part, patternPath);
+                 !own.isEmpty() && (part != WorkPart::Overlays || HoldsOverlayList(own)))
             parts[part] = WorkPlace::OwnFile;
     }
     return parts;
