@@ -67,6 +67,7 @@ constexpr ResText InitializeForProject{41240, "Initialize Kelo for [%1]?"};
 // Indexing and cell refinement
 constexpr ResText TooFewPeaksToIndex{5221, "Insufficient Number of Peaks to Index!"};
 constexpr ResText TooFewPeaksToRefine{5120, "Insufficient Number of Peaks to Refine!"};
+constexpr ResText NoNewCell{49212, "No New Cell Found with Located Peaks or Current Parameters!"};
 constexpr ResText PatternIndexingResults{49210, "Pattern Indexing Results"};
 
 } // namespace kelo::Str

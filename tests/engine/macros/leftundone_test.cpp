@@ -1,9 +1,13 @@
 #include "engine/core/commandline.h"
 #include "engine/core/folders.h"
+#include "engine/macros/captions/strings.h"
+#include "engine/macros/catalogue.h"
 #include "engine/macros/runner.h"
 #include "engine/model/macros.h"
 #include "engine/model/stress.h"
 #include "engine/services/files/companions.h"
+#include "platform/numbertext.h"
+#include "platform/textfile.h"
 #include "support/engine/flatscan.h"
 #include "support/engine/freshstart.h"
 #include "support/engine/gaussianscan.h"
@@ -72,6 +76,26 @@ const UndoneCase Cases[] = {
      "Task [Strip K-Alpha2 Only] could not be Done on [flat.dif]", ""},
     {"a range outside the pattern", LoadSilicon, QStringList{"[11010] 100 120"},
      "Task [Set Display (Zoom) Range] could not be Done on [si.dif]", ""},
+    {"painting ranges outside the pattern", LoadSilicon,
+     QStringList{"[RANGE] 100.000/104.000, 110.000", "[10008]", "[10009] si.sum"},
+     "Task [Paint Peaks (Auto/Full Range)] could not be Done on [si.dif]", "si.sum"},
+    {"storing what nothing characterised", LoadFlat, QStringList{"[10007] store.sum"},
+     "Task [Append Results to Storage File] could not be Done on [flat.dif]", "store.sum"},
+    {"a userfile given no peaks", LoadFlat, QStringList{"[10059]"},
+     "Task [Add Peaks to d-I Userfile] could not be Done on [flat.dif]", ""},
+    {"a width curve of no profiles", LoadFlat, QStringList{"[10055]"},
+     "Task [Fit and Save FWHM Curve] could not be Done on [flat.dif]", ""},
+    {"a phase report of no phases", LoadFlat, QStringList{"[10105] *.RPT", "[10107] *.XML", "[10106]"},
+     "Task [Save Phase ID Report (*.RPT)] could not be Done on [flat.dif]", "flat.rpt"},
+    {"indexing that finds no cell", LoadSilicon,
+     QStringList{"[10080] 0, 0, 1, 1, 1, 1, 1, 1, 5, 99, 0.1, 0", "[10081] si.hkl"},
+     "No New Cell Found with Located Peaks or Current Parameters!", "si.hkl"},
+    {"an output into a folder that is a file",
+     [] {
+         LoadSilicon();
+         SaveLines(OutputFolder() + "si.dif", {"not a folder"});
+     },
+     QStringList{"[10040] Current Settings", "[10044] si.dif/peaks.pid"}, "Unable to Save", "si.dif/peaks.pid"},
 };
 
 TEST(StepsLeftUndone, EndTheRunWithTheirReasonsAndNoOutput)
@@ -84,16 +108,38 @@ TEST(StepsLeftUndone, EndTheRunWithTheirReasonsAndNoOutput)
         MacroIndex = 1;
         Arguments = {.Silent = true, .RunMacro = true};
         RunTaskMacro();
-        const QStringList& messages = User().Messages;
-        ASSERT_FALSE(messages.isEmpty());
-        EXPECT_TRUE(messages.last().startsWith("Task Macro [Test] has Left Work Undone:\n"))
+        const QStringList messages = User().Messages;
+        User().Messages.clear();
+        // A message that waits for the user is what fails a batch run.
+        EXPECT_FALSE(User().Asked.empty());
+        const QString ending = messages.value(messages.size() - 1);
+        EXPECT_TRUE(ending.startsWith("Task Macro [Test] has Left Work Undone:\n") ||
+                    ending == "Cancel of Task Macro [Test]")
             << messages.join(" / ").toStdString();
-        EXPECT_TRUE(messages.last().contains(each.Reason)) << messages.join(" / ").toStdString();
+        EXPECT_TRUE(messages.join('\n').contains(each.Reason)) << messages.join(" / ").toStdString();
         if (!each.Output.isEmpty()) {
             EXPECT_FALSE(QFile::exists(OutputFolder() + each.Output));
             EXPECT_FALSE(QFile::exists(UserFolder + each.Output));
         }
+        User().Asked.clear();
+    }
+}
+
+// Every task of the catalogue that stands on its own, on no pattern; but erasing what is not there is no failure.
+TEST(StepsLeftUndone, EveryTaskFailsWithoutAPattern)
+{
+    for (int task = Task::PrintPlot.Id; task <= Task::TrimToZoom.Id; ++task) {
+        if (!IsTask(task) || IsBoundOutput(task) || (task >= Task::EraseAll.Id && task <= Task::EraseProfiles.Id))
+            continue;
+        SCOPED_TRACE(TaskCaption(task).toStdString());
+        FreshStart();
+        WriteMacro({"[" + NumText(task) + "] " + TaskMask(task)});
+        MacroIndex = 1;
+        Arguments = {.Silent = true, .RunMacro = true};
+        RunTaskMacro();
+        EXPECT_FALSE(User().Asked.empty()) << User().Messages.join(" / ").toStdString();
         User().Messages.clear();
+        User().Asked.clear();
     }
 }
 

@@ -73,11 +73,16 @@ void SaveCalibrationCurve()
     IsBatchMode() ? SaveCalibCurve(BaseName(PatternFileName())) : SaveLabelledThetaCurve();
 }
 
-void FitAndSaveFWHMCurve()
+/// A curve that the widths do not give is work left undone.
+bool FitAndSaveFWHMCurve(const QString&)
 {
+    if (!CanBuildFWHMCurve())
+        return false;
     BuildFWHMCurve(WidthSource::Either);
-    if (CanSaveFWHMCurve())
-        IsBatchMode() ? SaveFWHMCurve(BaseName(PatternFileName())) : SaveLabelledFWHMCurve();
+    if (!CanSaveFWHMCurve())
+        return false;
+    IsBatchMode() ? SaveFWHMCurve(BaseName(PatternFileName())) : SaveLabelledFWHMCurve();
+    return true;
 }
 
 const Registration registration{[] {
@@ -86,7 +91,7 @@ const Registration registration{[] {
     AddOutputTask({Task::FileCalibration, Task::FileCalibrationXml}, OutputKind::Report, Always, SaveRSRM);
     AddPlainTask(Task::PrintCalibration, Always, PrintCellRefine);
     AddPlainTask(Task::SaveCalibrationCurve, Always, SaveCalibrationCurve);
-    AddPlainTask(Task::SaveFwhmCurve, CanBuildFWHMCurve, FitAndSaveFWHMCurve);
+    AddPatternTask(Task::SaveFwhmCurve, FitAndSaveFWHMCurve);
 }};
 
 } // namespace

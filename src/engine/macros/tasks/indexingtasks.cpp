@@ -35,8 +35,11 @@ bool IndexPattern(const QString& text)
     int counted = 0;
     const float limit = ProposedAngleLimit(counted);
     RunIndexing(Indexing, {.Cell = Cell, .AngleLimit = limit, .SGChoice = IndexSGOption});
-    if (!Indexing.Hits.Empty())
-        ShowIndexHit(Indexing, 1);
+    if (Indexing.Hits.Empty()) {
+        LeaveUndone(Str::NoNewCell);
+        return false;
+    }
+    ShowIndexHit(Indexing, 1);
     return true;
 }
 
@@ -53,7 +56,10 @@ bool RefineLatticeConstants(const QString& text)
         return false;
     }
     InitialCell = Cell;
-    RunCellRefinement(Cell, Refl, CalibSet);
+    if (!RunCellRefinement(Cell, Refl, CalibSet).Refined) {
+        LeaveUndone(Str::TooFewPeaksToRefine);
+        return false;
+    }
     return true;
 }
 

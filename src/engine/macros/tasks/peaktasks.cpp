@@ -102,7 +102,7 @@ bool FitAllOverlays(const QString& preset)
     return false;
 }
 
-void PaintTaskRanges()
+bool PaintTaskRanges(const QString&)
 {
     if (MacroOptions.RangeSpec.isEmpty()) {
         ClearPaints();
@@ -112,6 +112,7 @@ void PaintTaskRanges()
         MacroPaintPeaks(MacroOptions.RangeSpec, [] { MacroStepStatus(0); });
     }
     ZoomFull();
+    return HasPaints();
 }
 
 void CharacterizeByFit(CollectResults collect)
@@ -144,8 +145,11 @@ bool Characterize(const QString& text)
     return true;
 }
 
+/// Nothing painted or fitted leaves nothing to append.
 bool AppendToStorage(const QString& name)
 {
+    if (!HasPaints() && !HasFits())
+        return false;
     const QString wanted = name.isEmpty() ? ProgFileName("sum") : ForwardSlashes(name);
     const std::optional<QString> path = MacroOutputFile(QDir(UserFolder).absoluteFilePath(wanted), OutputKind::Report);
     const QScopedValueRollback appending(SummaryOutput, true);
@@ -167,7 +171,7 @@ void AddPeakListTasks()
     AddPlainTask(Task::PrintPeakReport, HasPeaks, PrintPeakList);
     AddPlainTask(Task::PrintCompactId, HasPeaks, PrintPeakIDReport);
     AddPlainTask(Task::PrintExtendedId, HasPeaks, PrintLineShifts);
-    AddPlainTask(Task::AddPeaksToUserfile, Always, [] { AddPeaksToUserFile(EntryEditing::None); });
+    AddPatternTask(Task::AddPeaksToUserfile, [](const QString&) { return AddPeaksToUserFile(EntryEditing::None); });
 
     AddPlainTask(Task::FindOverlayPeaks, HasOverlaidScans, [] {
         PeakFind();
@@ -179,7 +183,7 @@ void AddPeakListTasks()
 
 void AddPaintTasks()
 {
-    AddPlainTask(Task::PaintPeaks, Always, PaintTaskRanges);
+    AddPatternTask(Task::PaintPeaks, PaintTaskRanges);
     AddOutputTask({Task::FilePaintReport, Task::FilePaintReportXml}, OutputKind::Report, HasPaints, SaveSUM);
     AddPatternTask(Task::Characterize, Characterize);
     AddPatternTask(Task::AppendToStorage, AppendToStorage);

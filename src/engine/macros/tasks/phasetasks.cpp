@@ -146,9 +146,11 @@ bool Simulate(const QString& text)
 /// The stored report of the pattern gives the client, the analyst and the note.
 void AddPhaseIdTask(ResText task, bool (*deliver)())
 {
-    AddPlainTask(task, HasOverlays, [deliver] {
+    AddPatternTask(task, [deliver](const QString&) {
+        if (!HasOverlays())
+            return false;
         LoadReport();
-        deliver();
+        return deliver();
     });
 }
 
