@@ -74,7 +74,7 @@ QByteArray MakeKey()
 {
     const QString path = ProfileFolder() + "swap.key";
     const QByteArray name = QFile::encodeName(path);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         if (const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
             struct stat status {};
             QByteArray key(KeyBytes + 1, '\0');
@@ -93,8 +93,9 @@ QByteArray MakeKey()
         const QByteArray key = RandomBytes(KeyBytes);
         const bool written = ::write(fd, key.constData(), KeyBytes) == KeyBytes && ::fsync(fd) == 0;
         ::close(fd);
-        // A key that another copy made meanwhile stays; one that cannot be read is replaced.
-        if (written && ::link(made.constData(), name.constData()) != 0 && errno != EEXIST)
+        // A key that another copy made meanwhile stays; one that still cannot be read, or that others may read, is
+        // replaced.
+        if (written && ::link(made.constData(), name.constData()) != 0 && (errno != EEXIST || attempt > 0))
             ::rename(made.constData(), name.constData());
         ::unlink(made.constData());
     }

@@ -7,6 +7,7 @@
 #include "engine/patternio/filenames.h"
 #include "engine/patternio/guidedread.h"
 #include "engine/patternio/importreport.h"
+#include "engine/patternio/listing/listedfile.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/patternio/readers/packedordinates.h"
 #include "engine/patternio/readers/textview.h"
@@ -16,6 +17,7 @@
 #include "engine/services/formats/dlistfile.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 #include "platform/textfile.h"
 #include "support/binarylayout.h"
 #include "support/engine/scriptedfeedback.h"
@@ -338,6 +340,11 @@ TEST(Readers, NamesWhoseBytesAreNoUtf8AreListedAndRead)
         EXPECT_TRUE(names.contains(NativeName(name)));
         EXPECT_EQ(SafeFileLen(path), 16 + NativeName(name).size());
         EXPECT_TRUE(FileDateTime(path).isValid());
+        ListedFile listedFile{.FileFolder = AddSlash(Scratch("names")),
+                              .FileName = name}; // as the open dialog lists it
+        ReadSizeAndDate(listedFile);
+        EXPECT_EQ(listedFile.FileSize, SafeFileLen(path));
+        EXPECT_TRUE(listedFile.FileDate.isValid());
         const PatternFile read = ReadPatternFile(path);
         ASSERT_TRUE(read) << ReadErrorMessage(read.Fault, path, read.Format).toStdString();
         EXPECT_EQ(read.Scans.front().Scan.NumPoints(), 3);

@@ -3,6 +3,7 @@
 #include "engine/model/openoptions.h"
 #include "engine/patternio/listing/strings.h"
 #include "engine/patternio/patternfile.h"
+#include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
@@ -70,6 +71,12 @@ void ReadSizeAndDate(ListedFile& file)
 {
     if (file.FileDate.isValid())
         return;
+    // A name whose bytes are no UTF-8 is asked of the system by those bytes.
+    if (HoldsUndecodedBytes(file.FileName)) {
+        file.FileSize = SafeFileLen(file.Path());
+        file.FileDate = FileDateTime(file.Path()).toUTC();
+        return;
+    }
     const QFileInfo info(file.Path());
     file.FileSize = info.size();
     file.FileDate = info.lastModified().toUTC(); // Local times are slow to compare.
