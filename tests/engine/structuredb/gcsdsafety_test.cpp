@@ -707,6 +707,21 @@ TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRe
     }
     EXPECT_TRUE(Contents(flipped) == before);
 
+    // A text block that names another structure: the list says the database is damaged, and no structure is added.
+    const QString texts = Filled("texts.csd", 2);
+    {
+        QFile file(CSDPartPath(texts, 3));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(ReadGcsdDirectory(texts)[1].TextsAt - 1));
+        ASSERT_EQ(file.write(QByteArray("\x07\0\0\0", 4)), 4); // number 7
+    }
+    EXPECT_THROW(ListGcsd(texts), Error);
+    const auto textsBefore = Contents(texts);
+    EXPECT_THROW(AddCSDPhase(texts, Salt(6), {"added", "Na Cl"}), Error);
+    EXPECT_TRUE(Contents(texts) == textsBefore);
+    EXPECT_EQ(CompactGcsd(texts), 1);
+    EXPECT_EQ(ListGcsd(texts).size(), 1U);
+
     // Half of the atoms part: the records whose atoms are gone are left out of the compacted database, the others
     // kept whole, with their numbers and structure files.
     const QString halved = Filled("halved.csd", 6);
