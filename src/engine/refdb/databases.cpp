@@ -159,6 +159,11 @@ void CommitDatabases(FileSwap& swap, QStringList names)
     swap.Commit();
 }
 
+bool IsUserReferenceFile(const RefDBRec& database)
+{
+    return database.Kind == DbKind::UserFile && !database.Name.startsWith(ShippedFolder());
+}
+
 void RememberSearchedDatabases()
 {
     QStringList names;

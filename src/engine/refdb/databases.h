@@ -34,6 +34,10 @@ void CommitDatabases(FileSwap& swap, QStringList names);
 /// The current databases, search flags and list order stay with their databases. Damaged ones are reported.
 void LoadPDFIndex();
 
+/// Whether the database is one of the user's reference files; the shipped database has their layout and kind, but is
+/// not the user's to add to, and is not marked as a user file.
+bool IsUserReferenceFile(const RefDBRec& database);
+
 /// Keeps the names of the databases that searches cover, the main one and those with the search flag, for the next
 /// session, which takes them as its search flags when it first loads the table.
 void RememberSearchedDatabases();

@@ -37,7 +37,7 @@ QString DBDescription(DbDetail detail, int db)
     QString text = DBName(db) + AddParen(SetAndCount(db));
     if (detail == DbDetail::Dated)
         text += " @" + IndexDate(db);
-    if (RefDB[db].Kind == DbKind::UserFile)
+    if (IsUserReferenceFile(RefDB[db]))
         text += GetResText(Str::UserfileMark);
     if (!RefDB[db].Complete)
         text += GetResText(Str::IncompleteMark);

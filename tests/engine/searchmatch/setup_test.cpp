@@ -1,5 +1,6 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/folders.h"
+#include "engine/refdb/databasetexts.h"
 #include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/setup/chemediting.h"
 #include "engine/searchmatch/setup/databasechoice.h"
@@ -7,6 +8,7 @@
 #include "engine/searchmatch/setup/exclusionlist.h"
 #include "engine/searchmatch/setup/hitlisting.h"
 #include "platform/files.h"
+#include "platform/places.h"
 #include "platform/textfile.h"
 #include "specimens.h"
 #include "support/engine/scriptedfeedback.h"
@@ -44,6 +46,18 @@ TEST(DatabaseChoice, OffersTheGroupsThatTheInstalledKindsAllow)
     choice.Tick(5, true);
     choice.Highlight(1);
     EXPECT_FALSE(choice.Entries()[5].Ticked);
+}
+
+TEST(DatabaseChoice, MarksTheUsersOwnFilesAsUserFilesButNotTheShippedDatabaseOfTheirLayout)
+{
+    Install({DbKind::UserFile});
+    RefDB.push_back({.Name = ShippedFile("references/Starter"), .Kind = DbKind::UserFile, .Count = 10, .Order = 2});
+    for (const auto& [db, note] : {std::pair{1, " (Userfile)"}, std::pair{2, ""}}) {
+        RefDbOptions.SMMainDb = db;
+        const DatabaseChoice choice;
+        EXPECT_EQ(choice.Note(), note) << db;
+        EXPECT_EQ(DBDescription(DbDetail::Plain, db).endsWith(" (Userfile)"), db == 1) << db;
+    }
 }
 
 TEST(DatabaseChoice, ADatabaseTakesOverFromThoseThatItCovers)

@@ -133,7 +133,7 @@ QString DatabaseChoice::Note() const
     if (HighlightedDb() < 0)
         return {};
     const RefDBRec& database = RefDB[HighlightedDb()];
-    if (database.Kind == UserFile)
+    if (IsUserReferenceFile(database))
         return Str::UserfileMark;
     if (!database.Complete)
         return Str::IncompleteMark;
