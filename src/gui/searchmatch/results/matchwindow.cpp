@@ -46,8 +46,8 @@ QString HitDatabaseNames()
     const std::vector<int> searched = SearchedDatabases(RefDbOptions.SMMainDb);
     QStringList names;
     for (int db = 0; db <= RefDBCount(); ++db) {
-        // What a search covers, and where hits from elsewhere, such as a list read back, came from.
-        if (std::ranges::count(searched, db) > 0 || std::ranges::count(SMHits, DBName(db), &CardEntry::Db) > 0)
+        // Where the hits came from; before there are any, what a search covers.
+        if (SMHits.Empty() ? std::ranges::count(searched, db) : std::ranges::count(SMHits, DBName(db), &CardEntry::Db))
             names << DBName(db);
     }
     return names.join(", ");
