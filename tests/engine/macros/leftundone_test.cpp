@@ -6,6 +6,7 @@
 #include "engine/model/macros.h"
 #include "engine/model/stress.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/work/loadedscans.h"
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/engine/flatscan.h"
@@ -35,6 +36,14 @@ struct UndoneCase {
 void LoadFlat()
 {
     InstallPattern(FlatScan("flat.dif"));
+}
+
+/// With no spike either: a pattern without peaks.
+Pattern LevelScan(const QString& name)
+{
+    Pattern scan = FlatScan(name);
+    scan.Counts.assign(scan.Counts.size(), 100);
+    return scan;
 }
 
 void LoadSilicon()
@@ -90,6 +99,12 @@ const UndoneCase Cases[] = {
     {"indexing that finds no cell", LoadSilicon,
      QStringList{"[10080] 0, 0, 1, 1, 1, 1, 1, 1, 5, 99, 0.1, 0", "[10081] si.hkl"},
      "No New Cell Found with Located Peaks or Current Parameters!", "si.hkl"},
+    {"overlaid scans without peaks",
+     [] {
+         InstallPattern(LevelScan("level.dif"));
+         AddOverlaidScan(LevelScan("level2.dif"));
+     },
+     QStringList{"[10160]"}, "Task [Find Peaks in All Overlays] could not be Done on [level.dif]", ""},
     {"an output into a folder that is a file",
      [] {
          LoadSilicon();

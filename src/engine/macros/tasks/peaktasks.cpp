@@ -173,9 +173,13 @@ void AddPeakListTasks()
     AddPlainTask(Task::PrintExtendedId, HasPeaks, PrintLineShifts);
     AddPatternTask(Task::AddPeaksToUserfile, [](const QString&) { return AddPeaksToUserFile(EntryEditing::None); });
 
-    AddPlainTask(Task::FindOverlayPeaks, HasOverlaidScans, [] {
+    // Overlaid scans without peaks leave nothing to compare.
+    AddPatternTask(Task::FindOverlayPeaks, [](const QString&) {
+        if (!HasOverlaidScans())
+            return false;
         PeakFind();
         OverlayPeaks();
+        return PeaksFlagged();
     });
     AddOutputTask({Task::FileComparison, Task::FileComparisonXml}, OutputKind::Report, HasComparedPeaks, SavePKC);
     AddPlainTask(Task::PrintComparison, HasComparedPeaks, PrintPeakCompare);
