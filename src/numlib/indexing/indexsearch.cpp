@@ -169,35 +169,78 @@ bool TriedForms::Repeat(const QuadraticForm& form)
     return false;
 }
 
+namespace {
+
+using GridPlace = std::array<long long, 3>;
+
+/// The place of the edges of a reduced cell on a logarithmic grid of `step`, and, where asked, the side of it (-1 or
+/// 1 for each edge) nearer to them.
+GridPlace PlaceOf(const CellConstants& reduced, double step, GridPlace* side)
+{
+    GridPlace cell{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double at = std::log(reduced[i]) / step;
+        const double low = std::floor(at);
+        cell[i] = static_cast<long long>(low);
+        if (side)
+            (*side)[i] = at - low < 0.5 ? -1 : 1;
+    }
+    return cell;
+}
+
+/// Whether `each` says true of one of the places where a cell lies whose edges lie within half a step of those at
+/// `cell`: that place, and the next on `side` for each edge.
+template <class Each>
+bool AnyNearPlace(const GridPlace& cell, const GridPlace& side, const Each& each)
+{
+    for (const long long i : {0LL, side[0]})
+        for (const long long j : {0LL, side[1]})
+            for (const long long k : {0LL, side[2]})
+                if (each(GridPlace{cell[0] + i, cell[1] + j, cell[2] + k}))
+                    return true;
+    return false;
+}
+
+} // namespace
+
 bool KnownLattices::Known(const CellConstants& reduced) const
 {
-    const Cell cell = CellOf(reduced);
-    for (long long i = -1; i <= 1; ++i)
-        for (long long j = -1; j <= 1; ++j)
-            for (long long k = -1; k <= 1; ++k) {
-                const auto bucket = m_cells.find({cell[0] + i, cell[1] + j, cell[2] + k});
-                if (bucket != m_cells.end() && std::ranges::any_of(bucket->second, [&](const CellConstants& other) {
-                        return SameReducedCell(other, reduced, Near, Near);
-                    }))
-                    return true;
-            }
-    return false;
+    Cell side{};
+    const Cell cell = CellOf(reduced, &side);
+    const PreparedCell query = PrepareCell(reduced, Near, false);
+    // As SameReducedCell tells cells apart first, by their edges and volumes.
+    const auto near = [&](const std::array<double, 4>& size) {
+        for (std::size_t i = 0; i < 3; ++i)
+            if (std::abs(size[i] - reduced[i]) > Near * reduced[i])
+                return false;
+        return std::abs(size[3] - query.Volume) <= 2 * Near * query.Volume;
+    };
+    return AnyNearPlace(cell, side, [&](const Cell& at) {
+        const auto place = m_cells.find(at);
+        if (place == m_cells.end())
+            return false;
+        const Place& p = place->second;
+        for (std::size_t n = 0; n < p.Sizes.size(); ++n)
+            if (near(p.Sizes[n]) && SameReducedCell(p.Cells[n], query, Near, Near))
+                return true;
+        return false;
+    });
 }
 
 void KnownLattices::Add(const CellConstants& reduced)
 {
-    if (std::ranges::all_of(std::views::iota(0, 3), [&](int i) { return reduced[std::size_t(i)] > 0; }) &&
-        !Known(reduced))
-        m_cells[CellOf(reduced)].push_back(reduced);
+    if (!std::ranges::all_of(std::views::iota(0, 3), [&](int i) { return reduced[std::size_t(i)] > 0; }) ||
+        Known(reduced))
+        return;
+    Place& place = m_cells[CellOf(reduced)];
+    place.Cells.push_back(PrepareCell(reduced, Near, true));
+    place.Sizes.push_back({reduced[0], reduced[1], reduced[2], place.Cells.back().Volume});
 }
 
-KnownLattices::Cell KnownLattices::CellOf(const CellConstants& reduced)
+KnownLattices::Cell KnownLattices::CellOf(const CellConstants& reduced, Cell* side)
 {
-    const double step = std::log1p(Near) * 1.01;
-    Cell cell{};
-    for (std::size_t i = 0; i < 3; ++i)
-        cell[i] = static_cast<long long>(std::floor(std::log(reduced[i]) / step));
-    return cell;
+    // An edge within Near below this one lies up to -log(1 - Near) lower, a little more than log(1 + Near) above.
+    return PlaceOf(reduced, 2 * std::log1p(Near) * 1.05, side);
 }
 
 void DistinctLattices::Keep(const LatticeFit& fit)
@@ -209,16 +252,14 @@ void DistinctLattices::Keep(const LatticeFit& fit)
     // A plain index rather than an optional, which clang-tidy cannot follow through these nested loops.
     constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
     std::size_t first = None;
-    for (const long long i : {0LL, side[0]})
-        for (const long long j : {0LL, side[1]})
-            for (const long long k : {0LL, side[2]}) {
-                const auto bucket = m_cells.find({cell[0] + i, cell[1] + j, cell[2] + k});
-                if (bucket == m_cells.end())
-                    continue;
-                for (const std::size_t at : bucket->second)
-                    if (at < first && SameReducedCell(m_fits[at].Reduced, fit.Reduced, SameCell))
-                        first = at;
-            }
+    AnyNearPlace(cell, side, [&](const Cell& place) {
+        const auto bucket = m_cells.find(place);
+        if (bucket != m_cells.end())
+            for (const std::size_t at : bucket->second)
+                if (at < first && SameReducedCell(m_fits[at].Reduced, fit.Reduced, SameCell))
+                    first = at;
+        return false;
+    });
     if (first == None) {
         m_cells[cell].push_back(m_fits.size());
         m_fits.push_back(fit);
@@ -276,16 +317,7 @@ DistinctLattices::Cell DistinctLattices::CellOf(const LatticeFit& fit, Cell* sid
     // Steps of the logarithm of an edge a little longer than twice the most by which SameReducedCell lets the edges
     // of two cells that it takes for one differ: the other's edge lies in the same step or in the next one toward the
     // nearer end of this one's.
-    const double step = 2 * std::log1p(SameCell) * 1.01;
-    Cell cell{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const double at = std::log(fit.Reduced[i]) / step;
-        const double low = std::floor(at);
-        cell[i] = static_cast<long long>(low);
-        if (side)
-            (*side)[i] = at - low < 0.5 ? -1 : 1;
-    }
-    return cell;
+    return PlaceOf(fit.Reduced, 2 * std::log1p(SameCell) * 1.01, side);
 }
 
 namespace {

@@ -53,6 +53,8 @@ public:
     void Add(const CellConstants& reduced);
 
 private:
+    /// The edges on a logarithmic grid whose steps are a little longer than twice `Near`, so that a cell within `Near`
+    /// of this one lies in the same place of the grid or in the next on `side` (-1 or 1 for each edge).
     using Cell = std::array<long long, 3>;
     struct CellHash {
         std::size_t operator()(const Cell& c) const
@@ -60,9 +62,15 @@ private:
             return std::hash<long long>()(c[0] * 1000003LL ^ c[1] * 7919LL ^ c[2]);
         }
     };
-    static Cell CellOf(const CellConstants& reduced);
+    static Cell CellOf(const CellConstants& reduced, Cell* side = nullptr);
 
-    std::unordered_map<Cell, std::vector<CellConstants>, CellHash> m_cells;
+    /// The cells of a place of the grid, and apart from them their edges and volumes, which tell most of them from
+    /// another cell without a look at the rest.
+    struct Place {
+        std::vector<std::array<double, 4>> Sizes;
+        std::vector<PreparedCell> Cells;
+    };
+    std::unordered_map<Cell, Place, CellHash> m_cells;
 };
 
 /// One search of one call: the control record, the lines that it takes with their windows, and its breadth.

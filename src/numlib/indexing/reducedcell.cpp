@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace kelo {
@@ -84,6 +85,12 @@ CellConstants ConstantsOf(const Basis& basis)
     return cell;
 }
 
+/// Of three translations by their indices: how many cells of the lattice the cell that they make holds.
+int Determinant(const std::array<int, 3>& a, const std::array<int, 3>& b, const std::array<int, 3>& c)
+{
+    return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
+}
+
 /// Whether translations of the lattice of `lattice` make a cell of `multiple` times the volume of its cell whose edges
 /// are those of `target` within a relative `tolerance`, and each of whose pairs of edges `agree` with the pair of
 /// `target` (as agree(u, v, i, j) for the edges u and v taken for edges i and j of `target`).
@@ -130,12 +137,7 @@ bool HasBasisLike(const Basis& lattice, const Basis& target, int multiple, doubl
             for (const Translation& z : matches[2]) {
                 if (!agree(x.Along, z.Along, 0, 2) || !agree(y.Along, z.Along, 1, 2))
                     continue;
-                const Indices& a = x.Of;
-                const Indices& b = y.Of;
-                const Indices& c = z.Of;
-                const int determinant = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                                        a[2] * (b[0] * c[1] - b[1] * c[0]);
-                if (std::abs(determinant) == multiple)
+                if (std::abs(Determinant(x.Of, y.Of, z.Of)) == multiple)
                     return true;
             }
         }
@@ -177,6 +179,109 @@ double CellVolume(const CellConstants& cell)
     const auto& [u, v, w] = *basis;
     return std::abs(u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
                     u[2] * (v[0] * w[1] - v[1] * w[0]));
+}
+
+PreparedCell PrepareCell(const CellConstants& reduced, double tolerance, bool translations)
+{
+    PreparedCell cell{.Reduced = reduced, .Volume = CellVolume(reduced), .Tolerance = tolerance};
+    const std::optional<Basis> basis = Cartesian(reduced);
+    if (!basis)
+        return cell;
+    const Basis& b = *basis;
+    cell.Valid = true;
+    cell.Axes = b;
+    for (std::size_t i = 0; i < 3; ++i)
+        cell.Lengths[i] = std::sqrt(Dot(b[i], b[i]));
+    constexpr std::array<std::array<std::size_t, 2>, 3> Pairs{{{0, 1}, {0, 2}, {1, 2}}};
+    for (std::size_t p = 0; p < 3; ++p)
+        cell.Expected[p] = Dot(b[Pairs[p][0]], b[Pairs[p][1]]) / (reduced[Pairs[p][0]] * reduced[Pairs[p][1]]);
+    if (!translations)
+        return cell;
+    // The edges of a cell that the comparison takes for this one lie within the tolerance of these, and it takes
+    // translations within the tolerance of those edges: a little more than twice the tolerance, either way.
+    const double reach = 2 * tolerance / (1 - tolerance) + 1e-6;
+    const double longest = std::ranges::max(cell.Lengths) * (1 + reach);
+    const auto cross = [](const Vector& u, const Vector& v) {
+        return Vector{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    };
+    const double volume = std::abs(Dot(b[0], cross(b[1], b[2])));
+    if (!(volume > 0))
+        return cell;
+    std::array<int, 3> bound{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Vector r = cross(b[(i + 1) % 3], b[(i + 2) % 3]);
+        bound[i] = int(longest * std::sqrt(Dot(r, r)) / volume) + 1;
+        if (bound[i] > std::numeric_limits<std::int8_t>::max())
+            return cell;
+    }
+    // One of each pair of opposite translations: the first nonzero index positive.
+    for (int u = 0; u <= bound[0]; ++u)
+        for (int v = u == 0 ? 0 : -bound[1]; v <= bound[1]; ++v)
+            for (int w = u == 0 && v == 0 ? 1 : -bound[2]; w <= bound[2]; ++w) {
+                const Vector t = Plus(Plus(Plus(Vector{}, b[0], u), b[1], v), b[2], w);
+                const double length = std::sqrt(Dot(t, t));
+                if (std::ranges::none_of(std::array{0, 1, 2}, [&](int i) {
+                        return std::abs(length - cell.Lengths[std::size_t(i)]) <= reach * cell.Lengths[std::size_t(i)];
+                    }))
+                    continue;
+                if (cell.TranslationCount == PreparedCell::MostTranslations)
+                    return cell;
+                cell.Translations[cell.TranslationCount++] = {std::int8_t(u), std::int8_t(v), std::int8_t(w)};
+            }
+    cell.Listed = true;
+    return cell;
+}
+
+bool SameReducedCell(const PreparedCell& x, const PreparedCell& y, double tolerance, double cosines)
+{
+    if (!x.Listed || tolerance > x.Tolerance)
+        return SameReducedCell(x.Reduced, y.Reduced, tolerance, cosines);
+    // As the comparison of the constants goes, with the translations of x that it would find listed.
+    for (std::size_t i = 0; i < 3; ++i)
+        if (std::abs(x.Reduced[i] - y.Reduced[i]) > tolerance * y.Reduced[i])
+            return false;
+    if (std::abs(x.Volume - y.Volume) > 2 * tolerance * y.Volume)
+        return false;
+    if (!x.Valid || !y.Valid)
+        return false;
+    const Basis& lattice = x.Axes;
+    struct Translation {
+        Vector Along;
+        std::array<int, 3> Of;
+    };
+    constexpr std::size_t Most = 2 * PreparedCell::MostTranslations;
+    std::array<std::array<Translation, Most>, 3> matches;
+    std::array<std::size_t, 3> counts{};
+    for (std::size_t n = 0; n < x.TranslationCount; ++n) {
+        const auto& m = x.Translations[n];
+        for (const int sign : {1, -1}) {
+            const std::array<int, 3> of{sign * m[0], sign * m[1], sign * m[2]};
+            const Vector t = Plus(Plus(Plus(Vector{}, lattice[0], of[0]), lattice[1], of[1]), lattice[2], of[2]);
+            const double length = std::sqrt(Dot(t, t));
+            for (std::size_t axis = 0; axis < 3; ++axis)
+                if (std::abs(length - y.Lengths[axis]) <= tolerance * y.Lengths[axis])
+                    matches[axis][counts[axis]++] = {t, of};
+        }
+    }
+    const auto agree = [&](const Vector& u, const Vector& v, std::size_t pair) {
+        return std::abs(Dot(u, v) / std::sqrt(Dot(u, u) * Dot(v, v)) - y.Expected[pair]) <= cosines;
+    };
+    for (std::size_t i = 0; i < counts[0]; ++i) {
+        const Translation& p = matches[0][i];
+        for (std::size_t j = 0; j < counts[1]; ++j) {
+            const Translation& q = matches[1][j];
+            if (!agree(p.Along, q.Along, 0))
+                continue;
+            for (std::size_t k = 0; k < counts[2]; ++k) {
+                const Translation& r = matches[2][k];
+                if (!agree(p.Along, r.Along, 1) || !agree(q.Along, r.Along, 2))
+                    continue;
+                if (std::abs(Determinant(p.Of, q.Of, r.Of)) == 1)
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 int SupercellMultiple(const CellConstants& super, const CellConstants& cell, double tolerance, int most)

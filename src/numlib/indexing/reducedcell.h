@@ -5,6 +5,8 @@
 #include "numlib/cell/cellrec.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace kelo {
@@ -20,6 +22,32 @@ std::optional<CellConstants> ReducedCell(const CellConstants& cell);
 /// of translations of x as long as the edges of y, within the tolerance, with the cosines of the angles of y within
 /// `cosines`. Where translations tie in length, or nearly, one lattice reduces to cells of other angles.
 bool SameReducedCell(const CellConstants& x, const CellConstants& y, double tolerance, double cosines = 0.03);
+
+/// A reduced cell made ready for many comparisons by SameReducedCell, at tolerances up to the one it was made for: its
+/// volume and axes and, as `x` of a comparison, the translations of its lattice about as long as an axis, one of each
+/// pair of opposites. Those are all that the comparison may take for the edges of a cell like it, so that it need not
+/// search the lattice for them each time.
+struct PreparedCell {
+    static constexpr std::size_t MostTranslations = 16;
+
+    CellConstants Reduced{};
+    double Volume = 0;
+    bool Valid = false;   // the constants make a cell
+    double Tolerance = 0; // the largest of a comparison that takes the translations listed
+    bool Listed = false;  // every translation about as long as an axis is among them
+    std::array<std::array<double, 3>, 3> Axes{};
+    std::array<double, 3> Lengths{};  // of the axes
+    std::array<double, 3> Expected{}; // the cosines between axes 0 and 1, 0 and 2, 1 and 2, as a target of the search
+    std::array<std::array<std::int8_t, 3>, MostTranslations> Translations{};
+    std::size_t TranslationCount = 0;
+};
+
+/// Makes a reduced cell ready for SameReducedCell; with `translations`, lists those about as long as its axes within
+/// `tolerance`.
+PreparedCell PrepareCell(const CellConstants& reduced, double tolerance, bool translations);
+
+/// As SameReducedCell of the constants, with the same result.
+bool SameReducedCell(const PreparedCell& x, const PreparedCell& y, double tolerance, double cosines);
 
 /// Whether two cells have the same reduced cell, within a relative tolerance of the edges and the volume.
 bool SameLattice(const CellConstants& a, const CellConstants& b, double tolerance);

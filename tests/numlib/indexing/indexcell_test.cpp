@@ -11,6 +11,8 @@
 #include <cmath>
 #include <ctime>
 #include <numbers>
+#include <optional>
+#include <random>
 #include <span>
 #include <thread>
 #include <utility>
@@ -782,6 +784,50 @@ TEST(ReducedCell, OneLatticeWhereTranslationsTie)
     ASSERT_TRUE(x && y);
     EXPECT_GT(std::abs((*x)[4] - (*y)[4]) + std::abs((*x)[3] - (*y)[3]) + std::abs((*x)[5] - (*y)[5]), 10);
     EXPECT_TRUE(SameReducedCell(*x, *y, tolerance, tolerance));
+}
+
+TEST(ReducedCell, APreparedCellComparesAsItsConstants)
+{
+    // Reduced cells of random lattices, some with two translations tied in length, against cells a little off them:
+    // the comparison of prepared cells, which takes the translations of the lattice that it listed beforehand, says
+    // the same as that of the constants, whether the cells are one lattice or not.
+    std::mt19937 random(20270101);
+    std::uniform_real_distribution<double> edge(3, 15);
+    std::uniform_real_distribution<double> angle(62, 118);
+    std::uniform_real_distribution<double> off(-0.03, 0.03);
+    const double tolerance = 0.02;
+    int same = 0;
+    int listed = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const double a = edge(random);
+        // One cell in three has b as long as a, or a diagonal as long as b, within a few parts in a thousand.
+        const double b = n % 3 == 0 ? a * (1 + off(random) / 10) : edge(random);
+        const double gamma = n % 3 == 1 ? 180 - std::acos(a / (2 * b)) * 180 / std::numbers::pi : angle(random);
+        const std::optional<CellConstants> x = ReducedCell({a, b, edge(random), angle(random), angle(random), gamma});
+        if (!x)
+            continue;
+        CellConstants near = *x;
+        const int moved = n % 4;
+        for (std::size_t i = 0; i < 6; ++i)
+            near[i] *= 1 + off(random) * (i < 3 ? 0.7 : 0.3) * (moved == 0 ? 0.01 : 1);
+        const std::optional<CellConstants> y = ReducedCell(near);
+        if (!y)
+            continue;
+        const PreparedCell px = PrepareCell(*x, tolerance, true);
+        const PreparedCell py = PrepareCell(*y, tolerance, false);
+        listed += px.Listed ? 1 : 0;
+        for (const double cosines : {tolerance, 0.03}) {
+            const bool plain = SameReducedCell(*x, *y, tolerance, cosines);
+            same += plain ? 1 : 0;
+            ASSERT_EQ(SameReducedCell(px, py, tolerance, cosines), plain) << n;
+            // Compared at a looser tolerance than it was prepared for, the cell is searched as before.
+            ASSERT_EQ(SameReducedCell(px, py, 0.05, cosines), SameReducedCell(*x, *y, 0.05, cosines)) << n;
+        }
+    }
+    // Both answers were given, nearly always from the translations listed.
+    EXPECT_GT(same, 300);
+    EXPECT_LT(same, 5500);
+    EXPECT_GT(listed, 2500);
 }
 
 TEST(ReducedCell, EdgesAndAnglesTellLatticesApart)
