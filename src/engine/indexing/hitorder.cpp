@@ -123,8 +123,9 @@ bool IsSameCell(const IndexingState& state, const CellRec& w, const CellRec& h)
         return edges && OneLattice(state, w, h);
     }
     default:
+        // The angles of these systems are fixed but for the rhombohedral alpha, which a hit file may bring.
         return std::abs(a[0] - b[0]) <= Tolerance && std::abs(a[1] - b[1]) <= Tolerance &&
-               std::abs(a[2] - b[2]) <= Tolerance;
+               std::abs(a[2] - b[2]) <= Tolerance && SameAngles(w, h, Orders[0], LatticeTolerance(state, w.ErrWindow));
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/numbertext.h"
 #include "platform/restext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -214,9 +215,17 @@ QString HitsSortedText(const IndexingState& state)
         Str::FigureOfMerit, Str::SmithSnyderFom, Str::ByCellType, Str::SpaceGroup,  Str::AAxis,     Str::BAxis,
         Str::CAxis,         Str::AlphaColumn,    Str::BetaColumn, Str::GammaColumn, Str::CellVolume};
     QString caption = GetResText(Captions[std::size_t(state.SortKey)]);
-    // The hits of the figure-of-merit order follow fm less a multiple of F(N), both shown in their columns.
-    if (state.SortKey == CellOrder::Fom)
-        caption += QString(" (%1 - %2 %3)").arg(FmColumn).arg(HitFigureFN).arg(FnColumn);
+    // The hits of the figure-of-merit order follow fm less a multiple of F(N), both shown in their columns, but where
+    // the lines that the cells explain have moved one: then the caption says so, as the rows no longer follow the
+    // figure alone.
+    if (state.SortKey == CellOrder::Fom) {
+        const bool byFigure = std::ranges::is_sorted(state.Hits, {}, [](const CellRec& hit) { return HitFigure(hit); });
+        caption += QString(" (%1 - %2 %3%4)")
+                       .arg(FmColumn)
+                       .arg(HitFigureFN)
+                       .arg(FnColumn)
+                       .arg(byFigure ? QString() : ", " + GetResText(Str::ThenLinesExplained));
+    }
     return ResTextSub(Str::HitsSortedOn, QString::number(state.Hits.Count()), caption) + u' ';
 }
 

@@ -15,6 +15,7 @@ constexpr ResText IndexingTitle{49213, "Pattern Indexing"};
 constexpr ResText PeaksToIndex{49214, "%1/%2 Peaks to Index (%3 Reflections)"};
 constexpr ResText HitsSortedOn{3330, "%1 Hits Sorted on %2"};
 constexpr ResText FigureOfMerit{3336, "Figure-Of-Merit"};
+constexpr ResText ThenLinesExplained{86183, "Then Lines Explained"};
 constexpr ResText SmithSnyderFom{49215, "Smith-Snyder Figure-Of-Merit"};
 constexpr ResText ByCellType{40744, "Cell Type"};
 constexpr ResText SpaceGroup{3342, "Space Group"};

@@ -365,6 +365,10 @@ TEST(IndexingHits, ACellThatExplainsMoreLinesWithNoMoreSpareReflectionsGoesAbove
         Indexing.Hits.Add(tetragonal);
         SortHits(Indexing, CellOrder::Fom);
         EXPECT_EQ(Indexing.Hits[1].SpaceGroup == cubic, above) << fom << " " << unindexed << " " << unmatched;
+        // The cube goes above a lower fm less four times fn, and the status no longer names that figure alone.
+        EXPECT_EQ(HitsSortedText(Indexing), above
+                                                ? "2 Hits Sorted on Figure-Of-Merit (fm - 4 fn, Then Lines Explained) "
+                                                : "2 Hits Sorted on Figure-Of-Merit (fm - 4 fn) ");
         SortHits(Indexing, CellOrder::FN);
         EXPECT_EQ(Indexing.Hits[1].SpaceGroup, tetragonal.SpaceGroup);
     }
@@ -1058,6 +1062,10 @@ TEST(IndexingHits, SameCellByEdgesAndSystem)
          centred(cell(Monoclinic, {12.08F, 5.05F, 6.45F}, {90, 126, 90})), true},
         {tied(6.5001), tied(6.4999), true},
         {tied(6.5001), tied(6.45), false},
+        // A rhombohedral cell, as a hit file may hold one, is another lattice at another alpha.
+        {cell(Rhombohedral, {5, 5, 5}, {60, 60, 60}), cell(Rhombohedral, {5, 5, 5}, {60, 60, 60}), true},
+        {cell(Rhombohedral, {5, 5, 5}, {60, 60, 60}), cell(Rhombohedral, {5, 5, 5}, {75, 75, 75}), false},
+        {cell(Cubic, {5, 5, 5}, {0, 0, 0}), cell(Cubic, {5, 5, 5}), true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsSameCell(state, c.Candidate, c.Hit), c.Same)
