@@ -52,7 +52,8 @@ TEST(CifCases, TheDatabaseStoresWhatTheReadKept)
             SCOPED_TRACE(s == &record ? "record" : "structure file");
             ASSERT_EQ(s->AtomCount(), c.Atoms);
             EXPECT_FLOAT_EQ(s->Cell.Lengths[0], read.Cell.Lengths[0]);
-            EXPECT_FLOAT_EQ(s->Atoms[1].Occupancy, c.Occupancy);
+            // The structure file writes no occupancy below 0.001, as its format has it.
+            EXPECT_FLOAT_EQ(s->Atoms[1].Occupancy, s == &record ? c.Occupancy : std::max(c.Occupancy, 0.001F));
             EXPECT_FLOAT_EQ(std::abs(s->Atoms[1].Biso), c.Biso);
             EXPECT_NEAR(s->Header.Density, c.Density, 0.002);
         }

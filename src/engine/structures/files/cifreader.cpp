@@ -123,6 +123,7 @@ public:
         InterpretSpaceGroup(m_read.Value, state, true, true);
         CheckDensity(uninterpreted);
         RequireCellOfSystem();
+        RequireCellVolume();
         if (numberAlone)
             WarnOfNumberAlone();
         const QString asRead = state.GroupAsRead.isEmpty() ? QStringLiteral("?") : state.GroupAsRead;
@@ -188,14 +189,15 @@ private:
             state.SymOperators = std::move(completed);
     }
 
-    /// Operators that form no group but are all of the group that the file names, such as its generators: the named
+    /// Operators that are only a part of the group that the file names, such as its generators: the named
     /// group, in the setting that holds them all, and the note says whether they generate it or only belong to it.
     void CompleteNamedGroup()
     {
         StructureReadState& state = m_read.State;
         const QString key = MakeSGKey(state.SGSymbolIn.trimmed());
-        // Operators that form a group of their own decide, as the operators of any file do.
-        if (state.SymOperators.empty() || (key.isEmpty() && state.SGNumberIn <= 0) || FormGroup(state.SymOperators))
+        // Operators that form a group of their own decide where they are not all of the named group, or are the whole
+        // of it; those of only a part of it, as the identity alone, give the named group.
+        if (state.SymOperators.empty() || (key.isEmpty() && state.SGNumberIn <= 0))
             return;
         const std::vector<Point> listed = EquivalentPositions(state.SymOperators, 0, ProbePoint);
         if (listed.size() != state.SymOperators.size())
@@ -312,6 +314,17 @@ private:
         for (std::size_t i = 0; i < needed.size(); ++i)
             if (needed[i] && !m_cellKnown[i])
                 throw Error(ErrorNumber::BadFileFormat, Str::LatticeConstantsMissing);
+    }
+
+    /// Angles that the group read leaves free and that make no cell together (alpha = beta = gamma = 150) are refused:
+    /// the cell would have no volume.
+    void RequireCellVolume()
+    {
+        const CellRec& cell = S().Cell;
+        if (cell.SpaceGroup < 1 || cell.Volume > 0)
+            return;
+        throw Error(ErrorNumber::BadFileFormat,
+                    ResTextSub(Str::InvalidStructureValue, QStringLiteral("alpha, beta, gamma")));
     }
 
     /// A group number without a symbol or operators names no setting: the read took the table's first, which is

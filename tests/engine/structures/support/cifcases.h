@@ -54,7 +54,14 @@ inline std::vector<CifCase> HostileCifCases()
             {QString("angle-%1").arg(alpha),
              RockSaltCif("5.64", "1", "0", p1).replace("_cell_angle_alpha 90", QString("_cell_angle_alpha ") + alpha),
              "Invalid Value in the Structure [alpha]"});
-    // Occupancies: one below 0 is no site; one above 1 is kept as the file has it.
+    // Angles that are each those of a cell, but together make none.
+    cases.push_back({"angles-no-cell",
+                     RockSaltCif("5.64", "1", "0", p1)
+                         .replace("_cell_angle_alpha 90", "_cell_angle_alpha 150")
+                         .replace("_cell_angle_beta 90", "_cell_angle_beta 150")
+                         .replace("_cell_angle_gamma 90", "_cell_angle_gamma 150"),
+                     "Invalid Value in the Structure [alpha, beta, gamma]"});
+    // Occupancies: one below 0 is no site; one above 1 is kept as the file has it; one of 0 is an empty site.
     cases.push_back({"occupancy-negative",
                      RockSaltCif("5.64", "-1", "0", fm3m),
                      {},
@@ -75,6 +82,8 @@ inline std::vector<CifCase> HostileCifCases()
                      0.5F,
                      4,
                      5.568F});
+    cases.push_back(
+        {"occupancy-zero", RockSaltCif("5.64", "0", "0", fm3m), {}, {}, "Fm-3m (225)", 2, 0, 0.5F, 4, 1.313F});
     // A B of 0 or less takes the default, as one not given, and says so.
     for (const char* b : {"-0.3", "0"})
         cases.push_back({QString("b-%1").arg(b),
@@ -97,6 +106,14 @@ inline std::vector<CifCase> HostileCifCases()
                      {},
                      "Only Some Symmetry Operators of the Group Listed - Read as the Named Space Group [Fm-3m (225)]",
                      "Fm-3m (225)"});
+    // Operators that form a group of their own, a part of the named one: the identity alone, and a twofold axis.
+    for (const char* listed : {"'x,y,z'", "'x,y,z'\n'-x,-y,z'"})
+        cases.push_back(
+            {QString("operators-subgroup-%1").arg(QString(listed).count(u'\n') + 1),
+             RockSaltCif("5.64", "1", "0", fm3m + "\nloop_\n_symmetry_equiv_pos_as_xyz\n" + listed),
+             {},
+             "Only Some Symmetry Operators of the Group Listed - Read as the Named Space Group [Fm-3m (225)]",
+             "Fm-3m (225)"});
     // Operators of another group than the one named are no part of it: the nearest group, as before.
     const QString foreign = fm3m + "\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y,z+1/3'";
     cases.push_back({"operators-foreign",
