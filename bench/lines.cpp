@@ -1,14 +1,17 @@
 // The powder lines of crystal structures from CIF files, with the time and memory that their calculation takes. A file
-// that the reader refuses gets a line with its message; the notes of a read go to standard error.
+// that the reader refuses, or whose structure lacks an item, gets a line with its message; the notes of a read go to
+// standard error.
 
 #include "engine/structures/anomalous.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/atomlabels.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "platform/error.h"
 #include "platform/numberparse.h"
+#include "platform/restext.h"
 #include "verb.h"
 
 #include <QFile>
@@ -95,6 +98,11 @@ int PrintLines(const QStringList& arguments)
         // What the read took otherwise than written, apart from the lines.
         for (const QString& warning : read.State.Warnings)
             std::fprintf(stderr, "%s\tnote\t%s\n", qPrintable(path), qPrintable(warning));
+        // A structure that lacks an item, such as a group that none of the table is, is refused as without a user.
+        if (const ResText missing = StructureErrorId(read.Value); missing.Id != 0) {
+            std::printf("%s\trefused\t%s\n", qPrintable(path), qPrintable(GetResText(missing)));
+            continue;
+        }
         Structure& s = read.Value;
         ReadScatFactors(s, float(options->Wavelength));
         const double sine = options->Wavelength / (2 * options->DMin);
@@ -102,7 +110,7 @@ int PrintLines(const QStringList& arguments)
         s.Header.TwoThetaTo = sine >= 1 ? 180.0F : float(2 * std::asin(sine) * 180 / std::numbers::pi);
         s.Header.MinIntensity = 0;
 
-        const SymmetryOps ops = ReadSymmetryOps(std::max(s.Cell.SpaceGroup, 1));
+        const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
         CalcOptions calc;
         calc.Purpose = CalcPurpose::Quiet;
         calc.Threads = options->Threads;
