@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -328,8 +329,10 @@ struct Scratch {
     std::vector<double> F0, Temperature;      // of each kind of atom
 };
 
+/// `mateOfLast`: the reflection is the Friedel mate of the one that the scratch holds the sums of. The phases of the
+/// operators are then those of the last reflection negated, so that the cosines stay and the sines change sign.
 void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDerivatives* derivs, Scratch& scratch,
-                    std::vector<std::atomic<bool>>& invalid)
+                    std::vector<std::atomic<bool>>& invalid, bool mateOfLast)
 {
     std::vector<double>& ca = scratch.Cosines;
     std::vector<double>& sa = scratch.Sines;
@@ -342,14 +345,21 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
     const double s2 = s * s;
     const bool centric = su.Ops->Centric;
 
-    std::fill(ca.begin(), ca.end(), 0.0);
-    std::fill(sa.begin(), sa.end(), 0.0);
-    if (su.Derivatives)
-        std::fill(dterm.begin(), dterm.end(), std::array<double, 6>{});
-
     // The lattice translations add up to their number, or cancel for a reflection that the centring forbids.
     const bool allowed = AllowedByCentring(su.Centring, refl.Hkl());
-    for (const SymOpRec& op : allowed ? std::span(su.Ops->Ops) : std::span<const SymOpRec>()) {
+    if (mateOfLast) {
+        // The derivatives by x, y and z of the cosine sums stay, those of the sine sums change sign.
+        std::ranges::transform(sa, sa.begin(), std::negate());
+        for (auto& d : dterm)
+            for (int k = 3; k < 6; ++k)
+                d[k] = -d[k];
+    } else {
+        std::fill(ca.begin(), ca.end(), 0.0);
+        std::fill(sa.begin(), sa.end(), 0.0);
+        if (su.Derivatives)
+            std::fill(dterm.begin(), dterm.end(), std::array<double, 6>{});
+    }
+    for (const SymOpRec& op : allowed && !mateOfLast ? std::span(su.Ops->Ops) : std::span<const SymOpRec>()) {
         const TransformedHkl r = TransformHKL(op, refl.Hkl());
         const double rh = r.Hkl.H;
         const double rk = r.Hkl.K;
@@ -554,8 +564,11 @@ std::size_t RunReflections(const Setup& su, std::span<CalcReflRec> reflections, 
     std::vector<std::atomic<bool>> finishedBatch(BatchCount(reflections.size(), BatchSize));
     const auto work = [&](Batch batch) {
         Scratch scratch(su);
+        std::optional<Miller> last; // of the reflection whose sums the scratch holds, in the standard axes
         for (std::size_t i = batch.First; i < batch.End; ++i) {
-            CalcReflection(su, reflections[i], int(i), derivs, scratch, invalid);
+            const Miller hkl = reflections[i].Hkl();
+            CalcReflection(su, reflections[i], int(i), derivs, scratch, invalid, last == FriedelMate(hkl));
+            last = hkl;
             const Miller user = SwapHKL(-su.Setting, reflections[i].Hkl());
             reflections[i].H = user.H;
             reflections[i].K = user.K;

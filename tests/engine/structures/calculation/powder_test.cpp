@@ -466,6 +466,42 @@ TEST_F(Powder, DerivativesMatchDifferences)
         }
 }
 
+TEST_F(Powder, AFriedelMateGivesWhatItGivesAlone)
+{
+    // Acentric, with anomalous scattering and an anisotropic atom: the mate's sums are the reflection's, turned.
+    Structure s = MakeStructure("P63mc (186)", {3.2498F, 3.2498F, 5.2066F, 90, 90, 120},
+                                {{"Zn", {1.0F / 3, 2.0F / 3, 0}, 0.6F}, {"O", {1.0F / 3, 2.0F / 3, 0.3819F}, 0.7F}});
+    s.Header.AnomalousCorr = true;
+    s.Atoms[1].FPrime = -1.6F;
+    s.Atoms[1].FDoublePrime = 0.68F;
+    s.Header.ThermalKind = ThermalKind::UAniso;
+    s.Atoms[2].Aniso = {0.012F, 0.012F, 0.015F, 0.006F, 0, 0};
+    const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
+    for (const bool derivatives : {false, true}) {
+        const CalcOptions options{.Purpose = CalcPurpose::Fitting, .Derivatives = derivatives};
+        std::vector<CalcReflRec> pair{{.H = 1, .K = 0, .L = 2, .Multiplicity = 6, .D = 1.91F},
+                                      {.H = -1, .K = 0, .L = -2, .Multiplicity = 6, .D = 1.91F}};
+        std::vector<CalcReflRec> alone{pair[1]};
+        CalcResult fromPair;
+        CalcResult fromAlone;
+        CalcIntensities(s, ops, {CuKa1, 0}, options, pair, fromPair);
+        CalcIntensities(s, ops, {CuKa1, 0}, options, alone, fromAlone);
+        EXPECT_EQ(pair[1].A, alone[0].A);
+        EXPECT_EQ(pair[1].B, alone[0].B);
+        EXPECT_EQ(pair[1].Intensity, alone[0].Intensity);
+        EXPECT_NE(pair[0].Intensity, pair[1].Intensity) << "anomalous scattering tells the mates apart";
+        if (!derivatives)
+            continue;
+        for (int atom : {1, 2}) {
+            for (DerivKind kind : {DerivKind::X, DerivKind::Z, DerivKind::B}) {
+                EXPECT_FLOAT_EQ(fromPair.Derivatives.DerivativeTerm(2, pair[1], atom, kind),
+                                fromAlone.Derivatives.DerivativeTerm(1, alone[0], atom, kind))
+                    << atom << ' ' << int(kind);
+            }
+        }
+    }
+}
+
 TEST_F(Powder, AllCoresGiveWhatOneGives)
 {
     // A cell large enough to be shared out.
