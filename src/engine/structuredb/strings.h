@@ -7,7 +7,7 @@ namespace kelo::Str {
 constexpr ResText ErrorNotAPlainFile{41990, "Not a regular file, so a save leaves it as it is [%1]"};
 constexpr ResText DiffersFromStructFile{88433, "%1 Differs from Its Structure File in Its Cell, Group or Atoms [%2] - the Database May Be Damaged, or the File Changed!"};
 constexpr ResText InvalidGcsd{49246, "Invalid GCSD File! [%1]"};
-constexpr ResText GcsdRecordsDamaged{88431, "Damaged Structure Database [%1]: %2 Records Do Not Agree with Their Keys or Blocks (%3) - Compact It to Keep What Can Be Read!"};
+constexpr ResText GcsdRecordsDamaged{88431, "Damaged Structure Database [%1]: %2 Record(s) Do Not Agree with Their Keys or Blocks (%3) - Compact It to Keep What Can Be Read!"};
 constexpr ResText UnreadableLeftOut{88432, "%1 Damaged Records That Could Not Be Read Were Left Out, Their Structure Files Kept [%2]"};
 constexpr ResText GcsdExists{49247, "File Already Exists with Given Name! [%1]"};
 constexpr ResText GcsdInUse{86145, "Structure Database in Use by Another Copy of the Program (%2, through %3) - Please Try Again! [%1]"};

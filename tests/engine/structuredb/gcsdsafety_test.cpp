@@ -696,7 +696,7 @@ TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRe
     User().Messages.clear();
     EXPECT_EQ(ListGcsd(flipped).size(), 3U);
     ASSERT_EQ(User().Messages.size(), 1);
-    EXPECT_THAT(User().Messages[0].toStdString(), testing::HasSubstr("[flipped.csd]: 1 Records"));
+    EXPECT_THAT(User().Messages[0].toStdString(), testing::HasSubstr("[flipped.csd]: 1 Record(s)"));
     EXPECT_THAT(User().Messages[0].toStdString(), testing::HasSubstr("(GCS2)"));
     const auto before = Contents(flipped);
     try {
