@@ -51,7 +51,11 @@ Utf16Order UnmarkedUtf16(QByteArrayView bytes)
     const qsizetype count = std::min(bytes.size() / 2, Checked);
     if (count < Fewest)
         return Utf16Order::None;
-    const auto plain = [](char c) { return (c >= ' ' && c < 127) || c == '\t' || c == '\r' || c == '\n'; };
+    // Latin-1's printable characters too, as the degree sign of a heading "2Theta (°)".
+    const auto plain = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= ' ' && u < 127) || u >= 0xA0 || c == '\t' || c == '\r' || c == '\n';
+    };
     for (const Utf16Order order : {Utf16Order::LittleEndian, Utf16Order::BigEndian}) {
         const qsizetype low = order == Utf16Order::LittleEndian ? 0 : 1;
         bool all = true;

@@ -17,8 +17,8 @@ QString DecodeText(QByteArrayView bytes);
 /// Windows-1252, which older programs expect, unless that would lose a character: then UTF-8.
 QByteArray EncodeText(QStringView text);
 
-/// Text in UTF-16 without a byte-order mark, as some programs write it: the characters of its start are all of plain
-/// text, each with a zero byte beside it, after it (little-endian) or before it (big-endian).
+/// Text in UTF-16 without a byte-order mark, as some programs write it: the characters of its start are all printable
+/// ones of Latin-1 or line ends, each with a zero byte beside it, after it (little-endian) or before it (big-endian).
 enum class Utf16Order { None, LittleEndian, BigEndian };
 Utf16Order UnmarkedUtf16(QByteArrayView bytes);
 

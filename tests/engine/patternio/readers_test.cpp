@@ -687,6 +687,7 @@ TEST(Readers, TextInUnevenStepsOrUtf16WithoutAMarkIsReadAndWhatWasDoneIsTold)
         {"utf16le.xy", utf16(even, false), ReadFault::None, 4, 0, {}},
         {"utf16be.xy", utf16(even, true), ReadFault::None, 4, 0, {}},
         {"utf16mark.xy", "\xFF\xFE" + utf16(even, false), ReadFault::None, 4, 0, {}},
+        {"utf16degree.xy", utf16("2Theta (\xB0) Counts\r\n" + even, false), ReadFault::None, 4, 0, {}},
         {"utf16uneven.xy", utf16(uneven, false), ReadFault::None, 1781, 1.5406,
          "The Angles of the File Step Unevenly: Its 2374 Points Are Read as 1781 Points of an Even Step of 0.02°"},
         {"nowavelength.xy", "_WL1=none\n" + even, ReadFault::None, 4, 0, {}},
