@@ -220,17 +220,23 @@ std::vector<FracXyz> RepeatedCentring(const AtomArrays& atoms, const SymmetryOps
     return found;
 }
 
-/// Keeps one atom of each set that the translations repeat.
-AtomArrays OneOfEachRepeat(const AtomArrays& atoms, const std::vector<FracXyz>& translations)
+/// Keeps one atom of each set that the translations repeat; nothing where the sets overlap, as they do where an atom
+/// is listed twice, so that its repeats cannot be told from its copies.
+std::optional<AtomArrays> OneOfEachRepeat(const AtomArrays& atoms, const std::vector<FracXyz>& translations)
 {
     const std::size_t n = atoms.Weight.size();
-    std::vector<bool> repeat(n, false);
+    std::vector<bool> taken(n, false); // kept, or the repeat of one kept
     AtomArrays kept;
     for (std::size_t a = 0; a < n; ++a) {
-        if (repeat[a])
+        if (taken[a])
             continue;
-        for (const FracXyz& t : translations)
-            repeat[*TranslatedAtom(atoms, a, t)] = true;
+        taken[a] = true;
+        for (const FracXyz& t : translations) {
+            const std::size_t repeat = *TranslatedAtom(atoms, a, t);
+            if (taken[repeat])
+                return std::nullopt;
+            taken[repeat] = true;
+        }
         kept.Number.push_back(atoms.Number[a]);
         kept.X.push_back(atoms.X[a]);
         kept.Y.push_back(atoms.Y[a]);
@@ -519,8 +525,8 @@ Setup MakeSetup(const Structure& standard, const SymmetryOps& ops, const Radiati
     // The derivatives are those of each atom, repeated or not.
     if (!su.Derivatives) {
         const std::vector<FracXyz> repeated = RepeatedCentring(su.Atoms, ops);
-        if (!repeated.empty()) {
-            su.Atoms = OneOfEachRepeat(su.Atoms, repeated);
+        if (std::optional<AtomArrays> once = repeated.empty() ? std::nullopt : OneOfEachRepeat(su.Atoms, repeated)) {
+            su.Atoms = std::move(*once);
             su.Centring.insert(su.Centring.end(), repeated.begin(), repeated.end());
         }
     }

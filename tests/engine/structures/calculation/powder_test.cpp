@@ -357,8 +357,12 @@ TEST_F(Powder, LinesAgreeWithEveryReflectionSummedOneByOne)
     rockSaltAtoms.push_back({"Na", {0.25F, 0.25F, 0.25F}, 0.6F});
     Structure primitive = MakeStructure("P1 (1)", {5.6402F, 5.6402F, 5.6402F, 90, 90, 90}, rockSaltAtoms);
     primitive.Atoms[9].Occupancy = 0.3F;
+    // An atom of the C-1 cell listed twice, but repeated once: its repeat cannot stand for both.
+    Structure listedTwice = MakeStructure(
+        "P-1 (2)", {8.6F, 12.9F, 7.2F, 90.5F, 116, 88},
+        {{"K", {0.28F, 0, 0.14F}, 0.6F}, {"K", {0.28F, 0, 0.14F}, 0.6F}, {"K", {0.78F, 0.5F, 0.14F}, 0.6F}});
     // Summed over every atom, as the derivatives need them, the structure factors are the same.
-    for (const Structure* s : {&cCentred, &faceCentred}) {
+    for (const Structure* s : {&cCentred, &faceCentred, &listedTwice}) {
         const CalcResult once = Calculate(*s);
         const CalcResult every = Calculate(*s, {.Derivatives = true});
         ASSERT_EQ(once.Reflections.Count(), every.Reflections.Count());
@@ -368,7 +372,7 @@ TEST_F(Powder, LinesAgreeWithEveryReflectionSummedOneByOne)
     // The other geometries: the Guinier camera in transmission and in reflection, the image plate, and no factor.
     std::vector<std::pair<Structure, float>> cases;
     for (const Structure* s : {&fluorite, &corundum, &zincite, &monoclinic, &corrected, &anisotropic, &defaultB,
-                               &bAniso, &beta, &beta2, &cCentred, &faceCentred, &primitive})
+                               &bAniso, &beta, &beta2, &cCentred, &faceCentred, &primitive, &listedTwice})
         cases.emplace_back(*s, 0);
     for (const auto& [geometry, inclination] :
          {std::pair(2, -20.0F), std::pair(2, 15.0F), std::pair(3, 0.0F), std::pair(0, 0.0F)}) {
