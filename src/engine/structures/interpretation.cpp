@@ -23,8 +23,6 @@ namespace kelo {
 namespace {
 
 constexpr int KeyLength = 8;
-constexpr float ShortestEdge = 2;
-constexpr float SmallestAngle = 5;
 
 /// The letters that follow a symbol: a setting (r, s, z) and then axes (h, r).
 struct SettingLetters {
@@ -454,16 +452,16 @@ void CompleteCellConstants(CellRec& cell, CrystalSystem system)
 {
     auto& abc = cell.Lengths;
     auto& angles = cell.Angles;
-    if (abc[0] < ShortestEdge)
+    if (abc[0] < MissingEdgeBelow)
         abc[0] = 1;
     for (int i = 1; i < 3; ++i)
         if (abc[i] == 0)
             abc[i] = abc[0];
-    if (angles[0] < SmallestAngle)
+    if (angles[0] < MissingAngleBelow)
         angles[0] = 90;
-    if (angles[1] < SmallestAngle)
+    if (angles[1] < MissingAngleBelow)
         angles[1] = angles[0];
-    if (angles[2] < SmallestAngle)
+    if (angles[2] < MissingAngleBelow)
         angles[2] = (system == CrystalSystem::Rhombohedral || system == CrystalSystem::Hexagonal) && abc[0] != abc[2]
                         ? 120
                         : angles[0];
@@ -611,11 +609,11 @@ bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool c
     const bool chosen = ChooseSpaceGroup(structure, state, complete, preferOrigin2);
     // The completion of missing constants also replaces the present ones of no cell: the user learns which.
     QStringList replaced;
-    if (given.Lengths[0] > 0 && given.Lengths[0] < ShortestEdge && structure.Cell.Lengths[0] != given.Lengths[0])
+    if (given.Lengths[0] > 0 && given.Lengths[0] < MissingEdgeBelow && structure.Cell.Lengths[0] != given.Lengths[0])
         replaced << QStringLiteral("a ") + QString::number(double(given.Lengths[0]));
     static const QStringList angleNames = QStringLiteral("alpha beta gamma").split(u' ');
     for (int i = 0; i < 3; ++i)
-        if (given.Angles[i] > 0 && given.Angles[i] < SmallestAngle && structure.Cell.Angles[i] != given.Angles[i])
+        if (given.Angles[i] > 0 && given.Angles[i] < MissingAngleBelow && structure.Cell.Angles[i] != given.Angles[i])
             replaced << angleNames[i] + u' ' + QString::number(double(given.Angles[i]));
     if (complete && !replaced.isEmpty()) {
         const QString text = ResTextSub(Str::CellValuesReplaced, replaced.join(QStringLiteral(", ")));

@@ -25,6 +25,10 @@ int FindSGRecord(const QString& key, int number);
 /// The next entry of the same number and symbol, or `entry` when there is none.
 int NextSGSetting(int entry);
 
+/// Angstrom and degrees: CompleteCellConstants takes an a or an angle below these as missing.
+constexpr float MissingEdgeBelow = 2;
+constexpr float MissingAngleBelow = 5;
+
 /// Fills missing lattice constants: b and c as a, angles of 0 as 90 or, for gamma on hexagonal axes, 120.
 void CompleteCellConstants(CellRec& cell, CrystalSystem system);
 

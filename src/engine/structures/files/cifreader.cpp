@@ -31,12 +31,8 @@ namespace kelo {
 namespace {
 
 constexpr qint64 LargestFile = 64 * 1024 * 1024;
-// Angstrom: below the shortest edge the completion of a missing one would replace it, and the cell boxes take none
-// of the longest or more.
-constexpr float ShortestCellEdge = 2;
+// Angstrom: the cell boxes take no edge of this or more.
 constexpr float LongestCellEdge = 1000;
-// Degrees: below this the completion of a missing angle would replace it.
-constexpr float SmallestCellAngle = 5;
 /// A point on no element of symmetry, whose positions tell operators apart.
 constexpr Point ProbePoint{0.1234F, 0.2345F, 0.3456F};
 
@@ -369,10 +365,10 @@ private:
         const CellRec& cell = S().Cell;
         for (std::size_t i = 0; i < 3; ++i) {
             const float a = cell.Lengths[i];
-            if (m_cellKnown[i] && (a < ShortestCellEdge || a >= LongestCellEdge))
+            if (m_cellKnown[i] && (a < MissingEdgeBelow || a >= LongestCellEdge))
                 throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::InvalidStructureValue, names[qsizetype(i)]));
             const float angle = cell.Angles[i];
-            if (m_cellKnown[3 + i] && angle != 0 && angle < SmallestCellAngle)
+            if (m_cellKnown[3 + i] && angle != 0 && angle < MissingAngleBelow)
                 throw Error(ErrorNumber::BadFileFormat,
                             m_swapped.isEmpty() ? ResTextSub(Str::InvalidStructureValue, names[qsizetype(3 + i)])
                                                 : m_swapped);
@@ -398,7 +394,7 @@ private:
         for (const float angle : cell.Angles)
             values << QString::number(double(angle));
         m_swapped = ResTextSub(Str::CellLooksSwapped, values.join(u' '));
-        if (std::ranges::none_of(cell.Angles, [](float angle) { return angle > 0 && angle < SmallestCellAngle; }))
+        if (std::ranges::none_of(cell.Angles, [](float angle) { return angle > 0 && angle < MissingAngleBelow; }))
             Warn(m_swapped);
     }
 
