@@ -216,8 +216,9 @@ private:
             ShowStatus(Status::Plain, Str::FastSimulationHint);
             return false;
         });
+        // Leaving it, as when Esc closes the window, clears the line to its idle text.
         WatchEvents(field, QEvent::FocusOut, [](QEvent&) {
-            ClearStatus();
+            ShowStatus(Status::Plain, {});
             return false;
         });
         WatchEvents(field, QEvent::KeyPress, [step](QEvent& event) {

@@ -253,7 +253,7 @@ private:
                        .Accept([inPattern](double d) {
                            const bool good = StressSet.FixedD0 && inPattern(d);
                            if (good)
-                               ClearStatus();
+                               ShowStatus(Status::Plain, {});
                            else
                                ShowStatus(Status::Plain, Str::InvalidD0);
                            return good;

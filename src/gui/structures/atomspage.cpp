@@ -220,7 +220,7 @@ void EnterCell(const QModelIndex& entered, const QModelIndex& left)
     else if (column >= OccupancyColumn && !LastNumber.isEmpty())
         ShowStatus(Status::Plain, Str::CopyLastNumberTip);
     else
-        ClearStatus();
+        ShowStatus(Status::Plain, {});
 }
 
 /// C or L in a numeric cell puts the number of the cell left last into it.

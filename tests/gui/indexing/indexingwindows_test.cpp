@@ -399,8 +399,13 @@ TEST(ReflectionWindow, AltWithTheArrowsOrPlusAndMinusStepsTheFocusedConstant)
     const float stepped = Cell.Lengths[0];
     turn("cABC(0)", 120, Qt::NoModifier);
     EXPECT_EQ(Cell.Lengths[0], stepped);
+    // Leaving the box, by the mouse or as Esc closes the window, gives the line back its idle text.
     Click("Cutoff(0)");
-    EXPECT_TRUE(StatusLine().Text.isEmpty()) << StatusLine().Text.toStdString();
+    EXPECT_EQ(StatusLine().Text, IdleHint());
+    Click("cABC(0)");
+    Press("cABC(0)", "Esc");
+    EXPECT_FALSE(FormOpen(WindowId::xCalc));
+    EXPECT_EQ(StatusLine().Text, IdleHint());
     DiscardWindows();
 }
 

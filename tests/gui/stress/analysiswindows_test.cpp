@@ -123,7 +123,7 @@ TEST(xStress, TakesTiltsThatArriveMeasuredFromTheSurfaceFocusesItsListAndClearsT
     EXPECT_EQ(StatusLine().Text, "Invalid d-Spacing for d0!");
     Type("txtD0", "1.17");
     EXPECT_FLOAT_EQ(StressSet.D0, 1.17F);
-    EXPECT_EQ(StatusLine().Text, "");
+    EXPECT_EQ(StatusLine().Text, IdleHint());
     DiscardWindows();
 }
 
