@@ -14,6 +14,7 @@
 #include "engine/reports/strings.h"
 #include "engine/reports/tabulator.h"
 #include "engine/services/files/companions.h"
+#include "engine/surface/typeface.h"
 #include "platform/convert.h"
 
 #include <algorithm>
@@ -89,8 +90,33 @@ double PrintHead(const ReportPage& page, double top)
     return PrintHeadBand(page, top, note.isEmpty() ? QStringList(3, QString()) : note); // room for a note by hand
 }
 
-/// The phases: their names in 6000 twips, their card numbers beside them in the room of the widest, and then the tag or
-/// the weight.
+/// A phase's caption in the `room` of the name column, where the note of a phase kept from another pattern stays whole
+/// and the name gives way to it.
+QString PrintedPhaseCaption(const ReportPage& page, int phase, double room)
+{
+    const OverlayRec& overlay = RefOverlay[phase];
+    const QString caption = RefOverlayCaption(overlay, false);
+    const QString note = KeptOverlayNote(overlay);
+    const double left = room - page.TextWidth(note);
+    return (note.isEmpty() || page.TextWidth(caption) <= left ? caption : ElidedText(caption, page.Face, left)) + note;
+}
+
+/// The room of the names: 6000 twips, or, where a phase kept from another pattern is listed, as much more of the page's
+/// free width as its note needs. `others` is the room of the texts of the other columns.
+double NameRoom(const ReportPage& page, const std::vector<int>& phases, double others)
+{
+    constexpr double CellMargins = 400; // the padding on both sides of the three columns, and a little more
+    double needed = NameWidth;
+    for (const int phase : phases) {
+        if (const OverlayRec& overlay = RefOverlay[phase]; overlay.IsKept())
+            needed = std::max(needed, page.TextWidth(RefOverlayCaption(overlay, false) + KeptOverlayNote(overlay)));
+    }
+    const double free = page.Area().width() - page.NumColumnWidth(CountOf(phases)) - others - CellMargins;
+    return std::max(NameWidth, std::min(needed, free));
+}
+
+/// The phases: their names in 6000 twips (more for the note of a kept phase, where the page has room), their card
+/// numbers beside them in the room of the widest, and then the tag or the weight.
 TableReport PhaseTablePages(const ReportPage& page)
 {
     const auto isWeighed = [](const OverlayRec& overlay) { return OverlayCount() > 1 && overlay.WtPct > 0; };
@@ -99,17 +125,22 @@ TableReport PhaseTablePages(const ReportPage& page)
         return isWeighed(overlay) ? FormatPercent(overlay.WtPct) + '%' : AmountTagText(overlay.Tag);
     };
     const std::vector<int> phases = IdentifiedPhases();
+    const QString amountCaption = OverlayCount() > 0 && isWeighed(RefOverlay[1]) ? Str::WeightPercent : Str::Tag;
+    const double cardRoom = page.TextWidth("00-0000") + CardNumberRoom;
+    double amountRoom = page.TextWidth(amountCaption);
+    for (const int phase : phases)
+        amountRoom = std::max(amountRoom, page.TextWidth(amount(phase)));
+    const double nameRoom = NameRoom(page, phases, cardRoom + amountRoom);
+
     Tabulator<int> table(Str::PhaseIdReport, phases);
     const int name = table.Add(
-        Str::PhaseId,
-        [](int phase) { return RefOverlayCaption(RefOverlay[phase], false) + KeptOverlayNote(RefOverlay[phase]); },
-        Align::Left);
+        Str::PhaseId, [&](int phase) { return PrintedPhaseCaption(page, phase, nameRoom); }, Align::Left);
     const int card = table.Add(
         "PDF#", [](int phase) { return OverlayPDFNum(RefOverlay[phase]); }, Align::Left);
-    table.Add(OverlayCount() > 0 && isWeighed(RefOverlay[1]) ? Str::WeightPercent : Str::Tag, amount, Align::Left);
+    table.Add(amountCaption, amount, Align::Left);
     return {.Title = Str::PhaseIdReport,
             .Body = table.Result(),
-            .Widths = {{name, NameWidth}, {card, page.TextWidth("00-0000") + CardNumberRoom}},
+            .Widths = {{name, nameRoom}, {card, cardRoom}},
             .ZoomPlot = false};
 }
 

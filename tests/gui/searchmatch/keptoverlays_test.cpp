@@ -1,8 +1,10 @@
 // The overlays that a new pattern keeps from the one before, as an analyst meets them going from pattern to pattern.
 
 #include "engine/model/overlays.h"
+#include "engine/model/phasereport.h"
 #include "engine/model/searchmatch.h"
 #include "engine/quant/rir.h"
+#include "engine/reports/phaseidpage.h"
 #include "engine/workspace/files/filekinds.h"
 #include "gui/kit/lists/tableview.h"
 #include "platform/text.h"
@@ -141,10 +143,19 @@ TEST_F(KeptOverlays, AnAssayAndAReportThatTakeAKeptPhaseSaySo)
         << qPrintable(User().Messages.join('|'));
     Click("QuitOK");
 
+    ReportOptions.PlotOnPage = false; // the phases in a table of their own
     const QStringList reported = ReportedPhases("xReport-kept");
     ASSERT_EQ(reported.filter("Dolomite").size(), 1) << qPrintable(reported.join('|'));
     EXPECT_TRUE(reported.filter("Dolomite").front().contains("kept from dolomite.xy"));
     EXPECT_FALSE(reported.filter("Ilmenite").front().contains("kept from"));
+
+    // On the printed table the note stays whole in the name column, and the phase's name gives way to it.
+    const Sheets sheets = RecordReport(DrawPhaseIDReport);
+    ASSERT_FALSE(sheets.empty());
+    const QStringList printed = sheets[0].Texts().filter("Dolomite");
+    ASSERT_EQ(printed.size(), 1) << qPrintable(sheets[0].Texts().join('|'));
+    EXPECT_TRUE(printed[0].endsWith("(kept from dolomite.xy, not identified on this pattern)"))
+        << qPrintable(printed[0]);
 }
 
 } // namespace
