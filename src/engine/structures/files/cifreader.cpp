@@ -120,6 +120,9 @@ public:
         CheckDensity(uninterpreted);
         RequireCellOfSystem();
         RequireCellVolume();
+        // A Z of 0 is none: the read took the one of the cell's contents.
+        if (m_zeroUnits)
+            Warn(ResTextSub(Str::ZeroUnitsReplaced, QString::number(double(S().Header.FormulaUnits))));
         if (numberAlone)
             WarnOfNumberAlone();
         const QString asRead = state.GroupAsRead.isEmpty() ? QStringLiteral("?") : state.GroupAsRead;
@@ -553,6 +556,7 @@ private:
             S().Header.FormulaUnits = float(Val(value.Text));
             m_fileUnits = S().Header.FormulaUnits;
             m_read.State.FormulaUnitsGiven = S().Header.FormulaUnits > 0;
+            m_zeroUnits = S().Header.FormulaUnits == 0;
         } else if (key.startsWith(u"measurement")) {
             if (!m_note.isEmpty())
                 m_note += QStringLiteral(", ");
@@ -730,6 +734,7 @@ private:
     QString m_phaseName;      // _pd_phase_name, the name where the file gives no chemical name
     double m_fileDensity = 0; // g/cm3, as the file gives it or its Z and sum formula
     double m_fileUnits = 0;   // Z
+    bool m_zeroUnits = false; // the file's Z is 0
     QString m_formulaSum;
 };
 

@@ -92,6 +92,12 @@ inline std::vector<CifCase> HostileCifCases()
                          "Temperature Factors of 0 or Less Replaced by the Default B [Na1, Cl1]",
                          "Fm-3m (225)"});
     cases.push_back({"b-positive", RockSaltCif("5.64", "1", "0", fm3m, "0.7"), {}, {}, "Fm-3m (225)", 2, 1, 0.7F});
+    // A Z of 0 is none: the one of the formula in the cell.
+    cases.push_back({"z-zero",
+                     RockSaltCif("5.64", "1", "0", fm3m + "\n_cell_formula_units_Z 0"),
+                     {},
+                     "Formula Units Z of 0 Taken as Not Given - Z Is 4",
+                     "Fm-3m (225)"});
     // Operators that are only some of the named group's: its generators, and a few that generate less.
     const QString generators = fm3m + "\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z'\n'-x,y,-z'\n'z,x,y'\n"
                                       "'y,x,-z'\n'-x,-y,-z'\n'x,y+1/2,z+1/2'\n'x+1/2,y,z+1/2'";
