@@ -6,7 +6,6 @@
 #include "platform/numbertext.h"
 #include "platform/restext.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,9 +17,11 @@ namespace {
 constexpr float LeastEdge = 1;
 constexpr float EdgeBound = 1000;
 constexpr float MostAngleFrom90 = 70;
-// A weight that Brindley's correction moves by less than this share of the whole is no sign of absorption inside the
-// particles that the user must correct for: the shares of mixtures weighed in a laboratory stray by as much.
-constexpr double BrindleyMove = 0.02;
+// A weight that Brindley's correction moves by less than this share of itself is no sign of absorption inside the
+// particles that the user must correct for: the fits of the open round-robin mixtures stray from the weighed amounts
+// by as much (fluorite at 1.36 wt% in cpd-1c). The share, not the wt% of the whole: the correction scales a phase's
+// weight, and the more absorption has taken of it, the fewer wt% the correction moves.
+constexpr double BrindleyShare = 0.1;
 constexpr double Unbounded = std::numeric_limits<double>::infinity();
 
 double Esd(const WPFParamRec& p)
@@ -137,29 +138,36 @@ QString CellDoubt(const WPFPhase& phase)
     return ResTextSub(Str::DoubtCell, PhaseTitle(phase), cell.join(' '));
 }
 
-/// The phase whose weight Brindley's correction at the default particle size moves most, with how far, when that is
-/// a phase that absorbs more than the specimen: the sign of absorption inside the particles.
-std::pair<int, double> BrindleyMoves(const WPFModel& model, double amorphousArea, double netCalcTotal)
+/// The weights of the phases under Brindley's correction at the default particle size, by phase; none where the fit
+/// has the correction already.
+std::vector<float> BrindleyWeights(const WPFModel& model, double amorphousArea, double netCalcTotal)
 {
     if (model.Global.Brindley)
-        return {-1, 0};
+        return {};
     WPFModel corrected = model;
     corrected.Global.Brindley = true;
     corrected.Global.GlobalParticleSize = static_cast<float>(DoubtParticleSize);
     CalcWeightPercent(corrected, amorphousArea, netCalcTotal);
-    const double mu = SpecimenDensityLac(model).Lac;
-    int most = -1;
-    double move = 0;
-    for (int i = 0; i <= model.LastPhase(); ++i) {
-        const WPFPhase& phase = model.Phases[i];
-        if (!IsQuantPhase(phase.Rec))
-            continue;
-        const double lac = phase.Model.Header.MassAbsorption * phase.Model.Header.Density;
-        const double moved = std::abs(corrected.Phases[i].Rec.WtFraction - phase.Rec.WtFraction);
-        if (lac > mu && moved > move)
-            most = i, move = moved;
-    }
-    return move > BrindleyMove ? std::pair{most, move} : std::pair{-1, 0.0};
+    std::vector<float> weights;
+    for (int i = 0; i <= model.LastPhase(); ++i)
+        weights.push_back(corrected.Phases[i].Rec.WtFraction);
+    return weights;
+}
+
+/// Brindley's correction named for a doubted phase that absorbs more than the specimen and whose weight the
+/// correction moves by more than BrindleyShare of itself: the sign of absorption inside its particles.
+QString BrindleyDoubt(const WPFModel& model, int i, const std::vector<float>& corrected, double specimenLac)
+{
+    const WPFPhase& phase = model.Phases[i];
+    if (std::size_t(i) >= corrected.size() || !IsQuantPhase(phase.Rec))
+        return {};
+    const double lac = phase.Model.Header.MassAbsorption * phase.Model.Header.Density;
+    const double weight = phase.Rec.WtFraction;
+    const double moved = corrected[std::size_t(i)];
+    if (lac <= specimenLac || weight <= 0 || std::abs(moved - weight) <= BrindleyShare * weight)
+        return {};
+    return ResTextSub(Str::DoubtBrindley, PhaseTitle(phase), QString::number(DoubtParticleSize),
+                      Format(weight, u"0.0%") + " to " + Format(moved, u"0.0%"));
 }
 
 } // namespace
@@ -189,10 +197,11 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
     // Absorption inside the particles weakens an absorbing phase's lines as a whole, and the rough surface of its
     // grains its low-angle lines the more: its scale and so its weight come out low, and its temperature factor takes
     // up what a scale cannot. A pattern that the model misses is no such sign: the absorption scales lines alike.
-    const auto [absorbing, move] = BrindleyMoves(model, amorphousArea, agreement.NetCalcTotal);
-    if (absorbing >= 0 && std::ranges::count(doubtful, absorbing) > 0)
-        doubts << ResTextSub(Str::DoubtBrindley, PhaseTitle(model.Phases[absorbing]),
-                             QString::number(DoubtParticleSize), Format(move, u"0.0%"));
+    const std::vector<float> corrected = BrindleyWeights(model, amorphousArea, agreement.NetCalcTotal);
+    const double specimenLac = SpecimenDensityLac(model).Lac;
+    for (const int i : doubtful)
+        if (const QString brindley = BrindleyDoubt(model, i, corrected, specimenLac); !brindley.isEmpty())
+            doubts << brindley;
     return doubts;
 }
 

@@ -138,10 +138,11 @@ TEST(WholeFitReport, TheLogSaysWhatTookPartInACalculatedPattern)
 TEST(WholeFitReport, TheDoubtsOfAFitFollowItsEndLineInTheTextAndAmongTheNotesOfTheXml)
 {
     WPFResult result = Refined();
-    result.Doubts = {"[Zincite - Zn O] Temperature Factor (B) of Zn Refined Below Zero (-1.2) - No Crystal Has It: "
-                     "Check Absorption and Model!",
-                     "[Zincite - Zn O] Absorbs Strongly: With Particles of 5 Microns its Weight Moves by 6.0% - Apply "
-                     "the Brindley Correction!"};
+    result.Doubts = {
+        "[Zincite - Zn O] Temperature Factor (B) of Zn Refined Below Zero (-1.2) - No Crystal Has It: "
+        "Check Absorption and Model!",
+        "[Zincite - Zn O] Absorbs Strongly: With Particles of 5 Microns Its Weight Moves from 6.0% to 7.1% - "
+        "Apply the Brindley Correction!"};
     const QStringList lines = WholeFitReportLines(result, "mix", 0, nullptr, {});
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines[lines.size() - 3].startsWith("Fitting Converged at Iteration 3, Round 2: R=12.0%"));

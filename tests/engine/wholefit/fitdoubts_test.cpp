@@ -97,6 +97,15 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
              return FitOf(data, {Cif("corundum"), Cif("magnetite"), Cif("zircon")}, {.OverallB = true});
          },
          {"[Magnetite", "Below Zero", "Apply the Brindley Correction"}},
+        // Most of its intensity lost: its weight comes out at a fifth of what was weighed, and the correction moves
+        // it by fewer wt% of the whole than above, but by as large a share of itself.
+        {"an absorbing phase at a fifth of its weight",
+         [] {
+             const WPFData data =
+                 Calculated({{"corundum", 0.505}, {"magnetite", 0.196, 0.18, -2.3}, {"zircon", 0.299}});
+             return FitOf(data, {Cif("corundum"), Cif("magnetite"), Cif("zircon")}, {.OverallB = true});
+         },
+         {"[Magnetite", "Below Zero", "Its Weight Moves from 4.2% to 5.8% - Apply the Brindley Correction"}},
         {"a B forced below zero",
          [] {
              const WPFData data = Calculated({{"corundum", 1, 1, -1.5}});
