@@ -5,7 +5,9 @@
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
 #include "engine/model/overlays.h"
+#include "engine/reports/stress/sizereport.h"
 #include "engine/searchmatch/peakassignment.h"
+#include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
@@ -40,6 +42,13 @@ TEST(SizeStrainWarnings, AResultFromProfilesThatAreNotThePhasesStrongLinesSaysSo
         << qPrintable(warning);
     EXPECT_TRUE(warning.contains("points of the fit lie at no line of [")) << qPrintable(warning);
     Shoot("xSizeFit-warning");
+
+    // The printed report says the same, wrapped to the page and cut nowhere.
+    const Sheets sheets = RecordReport([](ReportPage& page) { DrawSizeReport(page, "LaB6", false, false); });
+    ASSERT_FALSE(sheets.empty());
+    const QStringList printed = sheets[0].Texts();
+    EXPECT_TRUE(printed.join(' ').contains("the result comes from weak profiles.")) << qPrintable(printed.join('|'));
+    EXPECT_TRUE(printed.filter("...").isEmpty()) << qPrintable(printed.filter("...").join('|'));
 
     // With an instrument width below the lines' and the profiles given to the lines of the phase, the fit is the
     // phase's, and there is nothing to say.

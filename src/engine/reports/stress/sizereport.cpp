@@ -176,9 +176,10 @@ void DrawSizeReport(ReportPage& page, const QString& title, bool withPattern, bo
     page.PrintRule(y, page.Area().left(), page.Area().right());
     y += 90;
     page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), SizeSummaryText(fit));
-    if (!fit.Warning.isEmpty()) {
+    // The warnings, wrapped to the page: a line of their own would be cut short.
+    for (const QString& text : page.WrapNote(fit.Warning, page.Band(y, line).adjusted(150, 0, 0, 0).width())) {
         y += line;
-        page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), fit.Warning);
+        page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), text);
     }
     y += line + 500;
     const double bottom = page.Area().bottom() - 500;
