@@ -49,13 +49,13 @@ std::vector<float> FaintLines(float angleLimit);
 /// percent of the strongest. Peaks 1 to 6 with a fixed mark and indices bring those indices along.
 std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, MostFixedPeaks + 1>& fixedMarks);
 
-/// Runs the search over the chosen systems and groups, adding its candidates to state.Hits. When it ends with a
-/// convincing best hit, that becomes the working cell.
 /// A hit whose fm is below 20, or whose F(N) is above 20.
 bool IsConvincingHit(const CellRec& hit);
 /// The first hit is convincing.
 bool Convincing(const IndexingState& state);
 
+/// Runs the search over the chosen systems and groups, adding its candidates to state.Hits. When it ends with a
+/// convincing best hit, that becomes the working cell.
 IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options);
 
 /// Judges a candidate of a run and stores it as a hit when it qualifies. With keepControl the candidate is the

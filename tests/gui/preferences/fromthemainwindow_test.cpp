@@ -53,12 +53,6 @@ TEST(FromTheMainWindow, AThumbnailIsWrittenBesideTheDataOnlyWhileOutputFilesGoTh
     }
 }
 
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
 TEST(FromTheMainWindow, WithALargeFontThePreferencesFitA1024PixelScreen)
 {
     QFont font = QApplication::font();
