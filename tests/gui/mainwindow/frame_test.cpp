@@ -1,5 +1,6 @@
 // The main window's life cycle, keys and commands, driven as a user would.
 
+#include "engine/core/clipboard.h"
 #include "engine/core/commandline.h"
 #include "engine/core/commands/mainframe.h"
 #include "engine/core/commands/startup.h"
@@ -20,6 +21,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/workspace/files/filekinds.h"
+#include "engine/workspace/files/opencommands.h"
 #include "engine/workspace/files/workset.h"
 #include "gui/kit/windows/window.h"
 #include "gui/mainwindow/menus/mainmenus.h"
@@ -560,6 +562,30 @@ TEST(MainFrame, APatternConvertedToAnotherAnodeLeavesTheInstrumentsToTheNextFile
     Settle();
     EXPECT_EQ(CurrentAnode().Symbol, "Co");
     EXPECT_FALSE(User().Statuses.join('\n').contains("non-copper")) << "the file names no anode";
+}
+
+TEST(MainFrame, SavedWorkWhosePatternFileIsGoneShowsThatPatternsNameInTheRecentFilesBox)
+{
+    StartWithPatternF();
+    const QString work = WorkFolder + "f.sav";
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, work));
+    QString columns;
+    for (int point = 0; point < 500; ++point)
+        columns += QString("%1 %2\n").arg(20 + point * 0.02).arg(100 + (point == 250 ? 900 : 0));
+    ClipText(columns);
+    User().Answers = {Answer::Ok};
+    PastePattern(Placement::Replace);
+    Settle();
+    ASSERT_EQ(TextOf("MRUList"), "Clipboard.qlv");
+
+    ASSERT_TRUE(QFile::remove(WorkFolder + "f.dif"));
+    User().Answers = {Answer::Ok};
+    ASSERT_TRUE(ReadSaveFile(work));
+    Settle();
+    EXPECT_EQ(CurrentScan.FileName, "f.dif");
+    const auto& box = Find<QComboBox>("MRUList");
+    EXPECT_EQ(box.currentIndex(), -1) << qPrintable(box.currentText());
+    EXPECT_EQ(box.placeholderText(), "f.dif");
 }
 
 TEST(MainFrame, TheLineBasedSearchFindsItsPeaksUnasked)

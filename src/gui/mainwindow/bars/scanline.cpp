@@ -110,12 +110,36 @@ bool IsSimulated()
     return ScanCount() > 0 && CurrentScan.Simulated != Simulation::None;
 }
 
+/// Whether the newest of the recent files is the current pattern's; one brought back by saved work from a file that is
+/// no longer there is not among them.
+bool NewestIsCurrent()
+{
+    return !RecentFiles.empty() &&
+           (ScanCount() == 0 || SameText(RecentFiles[RecentFiles.Count() - 1].Path(), CurrentScan.Path()));
+}
+
+/// The recent files, which show the current pattern's name where the newest of them is another file.
+class RecentFilesBox : public ComboBox {
+public:
+    explicit RecentFilesBox(std::function<void(int)> choose)
+        : ComboBox("MRUList", RecentFileNames, {[] { return NewestIsCurrent() ? 0 : -1; }, std::move(choose)})
+    {
+    }
+
+protected:
+    void ShowValue() override
+    {
+        setPlaceholderText(ScanCount() > 0 ? CurrentScan.FileName : QString());
+        ComboBox::ShowValue();
+    }
+};
+
 Item RecentFileControls()
 {
     const auto choose = [](int entry) {
         ChooseRecentFile(RecentFileOfEntry(entry), QGuiApplication::keyboardModifiers());
     };
-    ComboBox& MRUList = Choice("MRUList", RecentFileNames, {[] { return RecentFiles.empty() ? -1 : 0; }, choose});
+    ComboBox& MRUList = *new RecentFilesBox(choose);
     MRUList.Tip(RecentFilesTip).VisibleIf([] { return !IsSimulated(); });
     MRUList.setFocusPolicy(Qt::TabFocus);
     MRUList.setMaximumWidth(TextPixels(MRUList, 2100));
