@@ -36,7 +36,7 @@ bool IndexPattern(const QString& text)
     const float limit = ProposedAngleLimit(counted);
     RunIndexing(Indexing, {.Cell = Cell, .AngleLimit = limit, .SGChoice = IndexSGOption});
     if (Indexing.Hits.Empty()) {
-        LeaveUndone(Str::NoNewCell);
+        AppendListResult(Str::NoNewCell);
         return false;
     }
     ShowIndexHit(Indexing, 1);

@@ -31,10 +31,7 @@
 #include "engine/workspace/commands/presetsearch.h"
 #include "engine/workspace/files/filekinds.h"
 #include "platform/convert.h"
-#include "platform/files.h"
 #include "platform/numberparse.h"
-#include "platform/paths.h"
-#include "platform/textfile.h"
 
 namespace kelo {
 namespace {
@@ -54,19 +51,6 @@ bool RequireDatabase()
     return false;
 }
 
-/// A run over a list of cards keeps a list of those for which a search found nothing. Any other run says so, since
-/// the outputs of the search are then left out.
-void AppendListResult()
-{
-    if (MacroRun.CardList.isEmpty())
-        return LeaveUndone(ResTextSub(Str::NoMatchInPattern, CurrentScan.FileName));
-    const QString path = SetFileExt(MacroRun.CardList, "lst");
-    QStringList lines{MacroRun.CardLine};
-    if (SafeFileLen(path) == 0)
-        lines.prepend(Str::KeloPrefix + MacroOptions.Title);
-    AppendLines(path, lines);
-}
-
 bool SearchMatch(const QString& preset)
 {
     ClearHitLists();
@@ -81,7 +65,7 @@ bool SearchMatch(const QString& preset)
         return false;
     }
     if (SMHits.Empty())
-        AppendListResult();
+        AppendListResult(ResTextSub(Str::NoMatchInPattern, CurrentScan.FileName));
     return !SMHits.Empty();
 }
 
@@ -97,7 +81,7 @@ bool LineSearch(const QString& text)
     ClearPhaseList();
     DoLineSM();
     if (PhaseIdList.Empty())
-        AppendListResult();
+        AppendListResult(ResTextSub(Str::NoMatchInPattern, CurrentScan.FileName));
     else
         ListLineHits(LineHitPlace::Window);
     return !PhaseIdList.Empty();

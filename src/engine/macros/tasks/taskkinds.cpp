@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QScopedValueRollback>
@@ -105,6 +106,17 @@ std::optional<QString> MacroOutputFile(const QString& text, OutputKind kind)
         return std::nullopt;
     }
     return Collects(text, kind) || MayReplace(path) ? std::optional(path) : std::nullopt;
+}
+
+void AppendListResult(const QString& reason)
+{
+    if (MacroRun.CardList.isEmpty())
+        return LeaveUndone(reason);
+    const QString path = SetFileExt(MacroRun.CardList, "lst");
+    QStringList lines{MacroRun.CardLine};
+    if (SafeFileLen(path) == 0)
+        lines.prepend(Str::KeloPrefix + MacroOptions.Title);
+    AppendLines(path, lines);
 }
 
 bool MeansCurrentSettings(const QString& text)

@@ -42,6 +42,10 @@ void AddOutputTask(std::initializer_list<ResText> tasks, OutputKind kind, TaskCo
 /// exists and is to stay, as the file of a loaded scan always is.
 std::optional<QString> MacroOutputFile(const QString& text, OutputKind kind);
 
+/// An analysis that found nothing: a run over a list of cards or structures keeps a list of the lines for which it
+/// found nothing; any other run notes the reason as work left undone, since the outputs of the analysis are left out.
+void AppendListResult(const QString& reason);
+
 /// Whether the text of a step names no preset.
 bool MeansCurrentSettings(const QString& text);
 
