@@ -1,5 +1,6 @@
 // The macro steps of pattern indexing and of the cell refinement, and their reports.
 
+#include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/indexing/celllines.h"
 #include "engine/indexing/cellreport.h"
@@ -56,8 +57,9 @@ bool RefineLatticeConstants(const QString& text)
         return false;
     }
     InitialCell = Cell;
+    // As the cell window says it, which ends the run.
     if (!RunCellRefinement(Cell, Refl, CalibSet).Refined) {
-        LeaveUndone(Str::TooFewPeaksToRefine);
+        ShowMsg(Str::TooFewPeaksToRefine, Msg::Exclamation);
         return false;
     }
     return true;
