@@ -632,24 +632,27 @@ private:
                     atom.XyzEsd[i] = v.Esd;
                 }
             }
-            SetIsotropic(atom, row, bIso, 1);
-            SetIsotropic(atom, row, uIso, UToB);
+            // A value of 0 or less keeps the default B, as one not given, and is told where the other column gives
+            // none either.
+            const bool bNone = SetIsotropic(atom, row, bIso, 1);
+            const bool uNone = SetIsotropic(atom, row, uIso, UToB);
+            if ((bNone || uNone) && !atom.BisoGiven && !m_negativeB.contains(atom.Label))
+                m_negativeB << atom.Label;
         }
     }
 
-    /// A value of 0 or less keeps the default B, as one not given, and is told.
-    void SetIsotropic(AtomRec& atom, const std::vector<CifItemValue>& row, int column, float factor)
+    /// Takes a B or U above 0; returns whether the column gives one of 0 or less.
+    static bool SetIsotropic(AtomRec& atom, const std::vector<CifItemValue>& row, int column, float factor)
     {
         if (column < 0 || row[column].IsMissing())
-            return;
+            return false;
         const EsdValue v = EsdValueOf(row[column].Text);
-        if (v.Value <= 0 && !m_negativeB.contains(atom.Label))
-            m_negativeB << atom.Label;
-        if (v.Value > 0) {
-            atom.Biso = v.Value * factor;
-            atom.BisoEsd = v.Esd * factor;
-            atom.BisoGiven = true;
-        }
+        if (v.Value <= 0)
+            return true;
+        atom.Biso = v.Value * factor;
+        atom.BisoEsd = v.Esd * factor;
+        atom.BisoGiven = true;
+        return false;
     }
 
     void AnisoLoop(const CifLoopTable& loop)

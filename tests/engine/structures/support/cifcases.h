@@ -91,6 +91,17 @@ inline std::vector<CifCase> HostileCifCases()
                          {},
                          "Temperature Factors of 0 or Less Replaced by the Default B [Na1, Cl1]",
                          "Fm-3m (225)"});
+    // A B beside a U of 0 is the atom's value.
+    cases.push_back(
+        {"b-given-u-zero",
+         RockSaltCif("5.64", "1", "0", fm3m, "0.7 0")
+             .replace("_atom_site_B_iso_or_equiv\n", "_atom_site_B_iso_or_equiv\n_atom_site_U_iso_or_equiv\n"),
+         {},
+         {},
+         "Fm-3m (225)",
+         2,
+         1,
+         0.7F});
     cases.push_back({"b-positive", RockSaltCif("5.64", "1", "0", fm3m, "0.7"), {}, {}, "Fm-3m (225)", 2, 1, 0.7F});
     // A Z of 0 is none: the one of the formula in the cell.
     cases.push_back({"z-zero",
