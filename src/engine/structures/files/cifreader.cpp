@@ -201,9 +201,6 @@ private:
         const std::vector<Point> listed = EquivalentPositions(state.SymOperators, 0, ProbePoint);
         if (listed.size() != state.SymOperators.size())
             return; // an operator repeats another: a fault, not a shortened list
-        const std::vector<SymOperator> generated =
-            GroupClosure(state.SymOperators).value_or(std::vector<SymOperator>{});
-        const std::vector<Point> closure = EquivalentPositions(generated, 0, ProbePoint);
         std::vector<int> holding;
         for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
             const SpaceGroupRec& group = SpaceGroupTable[entry];
@@ -226,6 +223,8 @@ private:
         const int entry = std::ranges::find(holding, bySymbolEntry) != holding.end() ? bySymbolEntry : holding.front();
         const SpaceGroupRec& group = SpaceGroupTable[entry];
         const std::vector<Point> own = EquivalentPositions(GroupOperators(entry), group.AxisSetting, ProbePoint);
+        const std::vector<Point> closure =
+            EquivalentPositions(GroupClosure(state.SymOperators).value_or(std::vector<SymOperator>{}), 0, ProbePoint);
         const bool generates = closure.size() == own.size() &&
                                std::ranges::all_of(closure, [&](const Point& p) { return HoldsPosition(own, p); });
         state.SymOperators.clear();
