@@ -154,6 +154,20 @@ TEST(WholeFitReport, TheDoubtsOfAFitFollowItsEndLineInTheTextAndAmongTheNotesOfT
         if (child.Name == "Note")
             notes << child.Text;
     EXPECT_EQ(notes.mid(notes.size() - 2), result.Doubts);
+    // A fit halted at its minimum says so after its summary, which alone would read as any halt.
+    result.Doubts.clear();
+    result.End = WPFEnd::Halted;
+    result.HaltedAtMinimum = true;
+    result.Message = "Fitting Halted at Iteration 3, at Its Minimum: What the Shifts Left Would Gain Lies within the "
+                     "Noise of the Counts";
+    const QStringList halted = WholeFitReportLines(result, "mix", 0, nullptr, {});
+    EXPECT_TRUE(halted[halted.size() - 2].startsWith("Fitting Halted at Iteration 3, Round 2: R=12.0%"));
+    EXPECT_EQ(halted.back(), result.Message);
+    result.HaltedAtMinimum = false;
+    EXPECT_TRUE(WholeFitReportLines(result, "mix", 0, nullptr, {})
+                    .back()
+                    .startsWith("Fitting Halted at Iteration 3, "
+                                "Round 2: R="));
 }
 
 TEST(WholeFitReport, TheElementsOfTheXmlReport)

@@ -173,6 +173,13 @@ QString RefinementSummaryText(const WPFResult& result, bool withStatus)
     return s;
 }
 
+QStringList EndNotes(const WPFResult& result)
+{
+    if (!result.Doubts.isEmpty())
+        return result.Doubts;
+    return result.HaltedAtMinimum ? QStringList{result.Message} : QStringList{};
+}
+
 QString CorrelationPairText(const QString& first, const QString& second, const QString& coefficient)
 {
     return AlignText(first, 7) + "- " + AlignText(second, 7) + "= " + AlignText(coefficient, -7);

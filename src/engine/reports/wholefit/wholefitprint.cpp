@@ -515,8 +515,8 @@ double PrintSummaryNote(ReportPage& page, double y, const WPFResult& result, con
     if (model.Global.Brindley)
         note += ", *" + QString(Str::BrindleySize);
     page.PrintAt(QRectF(area.left(), y, area.width(), lh), note, {.Scale = smaller});
-    // What the fit's figures say against themselves, each from a line of its own.
-    for (const QString& doubt : result.Doubts)
+    // What the fit's figures say against themselves, or that it halted at its minimum, each from a line of its own.
+    for (const QString& doubt : EndNotes(result))
         for (const QString& line : page.WrapNote(doubt, area.width())) {
             y += lh;
             page.PrintAt(QRectF(area.left(), y, area.width(), lh), line, {.Scale = smaller});

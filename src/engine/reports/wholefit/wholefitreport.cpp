@@ -450,7 +450,7 @@ void XmlRefinementReport(XmlNode& root, const WPFResult& result, const QString& 
     if (g.OptFileWeights)
         controls.Add("Note", Str::ExternalWeights);
     controls.Add("Note", RefinementSummaryText(result, false));
-    for (const QString& doubt : result.Doubts)
+    for (const QString& doubt : EndNotes(result))
         controls.Add("Note", doubt);
     for (const auto& [line, id] :
          {std::pair{StatusRText(result), Str::WeightedResidual}, std::pair{StatusEText(result), Str::ExpectedResidual},
@@ -599,7 +599,7 @@ QString WholeFitReportText(const WPFResult& result, const QString& controlFile, 
     if (data && style.Has(WPFReportPart::DataPoints))
         s += WriteDataPoints(result, *data);
     s += CrLf + RefinementSummaryText(result, true);
-    for (const QString& doubt : result.Doubts)
+    for (const QString& doubt : EndNotes(result))
         s += CrLf + doubt;
     return s;
 }
