@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -32,10 +33,11 @@ TEST(FromTheMainWindow, CtrlZOpensThePreferencesFromTheCardBoxToo)
     }
 }
 
-TEST(FromTheMainWindow, AThumbnailIsWrittenBesideTheDataOnlyWhileOutputFilesGoThere)
+// A thumbnail is the pattern's own companion, which the open dialog, the explorer and the search for similar files look
+// for beside it: the side bar's thumbnail switch decides whether loading writes one, wherever output files go.
+TEST(FromTheMainWindow, AThumbnailIsWrittenBesideTheDataWhileThumbnailsAreShownWhereverOutputGoes)
 {
     StartMainWindow();
-    MainLayout.ThumbnailShown = true;
     const QString pattern = WritePatternF("g.dif");
     for (const bool toDataFolder : {false, true}) {
         InNextDialog([toDataFolder] {
@@ -47,9 +49,13 @@ TEST(FromTheMainWindow, AThumbnailIsWrittenBesideTheDataOnlyWhileOutputFilesGoTh
         });
         ShowWindow(WindowId::xSetup);
         ASSERT_EQ(Prefs.OutputToDataFolder, toDataFolder);
-        ASSERT_TRUE(ReadDropFile(pattern));
-        Settle();
-        EXPECT_EQ(FileExists(SetFileExt(pattern, "gip")), toDataFolder);
+        for (const bool shown : {false, true}) {
+            QFile::remove(SetFileExt(pattern, "gip"));
+            MainLayout.ThumbnailShown = shown;
+            ASSERT_TRUE(ReadDropFile(pattern));
+            Settle();
+            EXPECT_EQ(FileExists(SetFileExt(pattern, "gip")), shown) << toDataFolder;
+        }
     }
 }
 

@@ -3,7 +3,6 @@
 #include "engine/core/commands/thumbnails.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/quantities/peakmeasures.h"
-#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
 #include "platform/files.h"
@@ -78,9 +77,9 @@ bool WriteThumbnail(ThumbRefresh refresh)
 {
     const QString path = PatternFilePath();
     const bool upToDate = HasThumbnail(path) && FileDateTime(ThumbFile(path)) >= FileDateTime(path);
-    if (refresh == ThumbRefresh::IfOutdated && (upToDate || !Prefs.OutputToDataFolder))
-        return upToDate; // unasked, nothing is written into the data folder while output goes elsewhere
-    return WriteIconBmp(path, CurrentScan);
+    // A thumbnail lies beside its pattern wherever output files go: the explorer, the open dialog and the search for
+    // similar files look for it there.
+    return (upToDate && refresh == ThumbRefresh::IfOutdated) || WriteIconBmp(path, CurrentScan);
 }
 
 } // namespace kelo

@@ -35,7 +35,7 @@ bool WriteIconBmp(const QString& path, const Pattern& scan, Spelling spelling = 
 
 enum class ThumbRefresh { IfOutdated, Always };
 
-/// Of the current pattern. Only when asked Always while output files go elsewhere than the data folder. Returns whether
+/// Of the current pattern, beside it; one that is newer than the pattern is kept unless asked Always. Returns whether
 /// there is an up-to-date one.
 bool WriteThumbnail(ThumbRefresh refresh = ThumbRefresh::IfOutdated);
 
