@@ -208,8 +208,9 @@ TEST_F(WholeFitDoubts, NoOpenRoundRobinOrOxideMixtureIsDoubted)
         double weighed = 0;
         for (const QString& share : field("wt_pct").split(';'))
             weighed += share.toDouble();
-        // Mixtures whose weighed phases make the whole: the model has all their phases.
-        if ((set != "roundrobin" && set != "oxides") || std::abs(weighed - 100) > 1)
+        // Mixtures whose weighed phases make the whole, and those of the oxides whose amounts were not weighed: the
+        // model has all their phases.
+        if ((set != "roundrobin" && set != "oxides") || (std::abs(weighed - 100) > 1 && set != "oxides"))
             continue;
         std::vector<Structure> structures;
         bool all = true;
@@ -225,12 +226,13 @@ TEST_F(WholeFitDoubts, NoOpenRoundRobinOrOxideMixtureIsDoubted)
         if (!all)
             continue;
         const QString file = field("file");
-        const WPFData data = Measured(file, field("wavelength").toDouble());
+        WPFData data = Measured(file, field("wavelength").toDouble());
+        data.Ka2Lines = field("doublet") == "1";
         const WPFResult result = FitOf(data, structures, {.OverallB = set == "roundrobin"});
         EXPECT_TRUE(result.Doubts.isEmpty()) << qPrintable(file) << ": " << qPrintable(result.Doubts.join('\n'));
         ++fitted;
     }
-    EXPECT_EQ(fitted, 7 + 22);
+    EXPECT_EQ(fitted, 7 + 22 + 2);
 }
 
 TEST(WholeFitDoubt, ACellOutsideTheBoundsOfItsFieldsIsDoubted)
