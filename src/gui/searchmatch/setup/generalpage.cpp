@@ -141,7 +141,8 @@ Item DatabaseList(DatabaseChoice& databases, const Handler& search)
     const auto view = [&] { ViewFileAt({.Path = databases.DescriptionFile(), .Kind = ViewKind::Text}); };
     auto& describe =
         Label("FileID(2)", "[?]").OnClick(view).VisibleIf([&] { return !databases.DescriptionFile().isEmpty(); });
-    return Column{Row{Label("FileID(0)", heading).OnClick(clearTicks), Stretch{}, describe}, Grow(list)};
+    // The sign stands by the heading that it belongs to, clear of the filters' heading beside the list.
+    return Column{Row{Label("FileID(0)", heading).OnClick(clearTicks), describe, Stretch{}}, Grow(list)};
 }
 
 Item SharingWidth(Item left, Item right)
