@@ -158,25 +158,31 @@ TEST_F(StructureWindow, ACifOfAStructureChosenInTheOpenDialogOpensHereAndLeavesT
 {
     LoadSilicon();
     const QString loaded = CurrentScan.FileName;
-    const QString cif = WriteScratch(
-        "gypsum.cif", QString(RockSaltCif("5.64", "1", "0", "_symmetry_space_group_name_H-M 'F m -3 m'"))
-                          .replace("data_x\n", "data_x\n_pd_phase_name gypsum\n_chemical_name_systematic ' ?'\n")
-                          .toUtf8());
-    User().Messages.clear();
-    InNextDialog([&] {
+    const QString text = QString(RockSaltCif("5.64", "1", "0", "_symmetry_space_group_name_H-M 'F m -3 m'"))
+                             .replace("data_x\n", "data_x\n_pd_phase_name gypsum\n_chemical_name_systematic ' ?'\n");
+    // UTF-8, and UTF-16 with its byte-order mark, as some programs write CIFs.
+    const QByteArray utf16 =
+        QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    for (const QByteArray& bytes : {text.toUtf8(), utf16}) {
+        SCOPED_TRACE(bytes.startsWith("\xFF") ? "UTF-16" : "UTF-8");
+        const QString cif = WriteScratch(bytes.startsWith("\xFF") ? "gypsum16.cif" : "gypsum.cif", bytes);
+        CurrentStructure = {};
+        User().Messages.clear();
+        InNextDialog([&] {
+            Settle();
+            Type("OpenPathText", cif);
+            Press("OpenPathText", "Return");
+            Click("OpenNew");
+        });
+        ReadPatterns();
         Settle();
-        Type("OpenPathText", cif);
-        Press("OpenPathText", "Return");
-        Click("OpenNew");
-    });
-    ReadPatterns();
-    Settle();
-    EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
-    EXPECT_TRUE(FormOpen(WindowId::xTrace));
-    EXPECT_EQ(CurrentStructure.Name, "gypsum");
-    EXPECT_EQ(CurrentStructure.AtomCount(), 2);
-    EXPECT_EQ(ScanCount(), 1);
-    EXPECT_EQ(CurrentScan.FileName, loaded);
+        EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
+        EXPECT_TRUE(FormOpen(WindowId::xTrace));
+        EXPECT_EQ(CurrentStructure.Name, "gypsum");
+        EXPECT_EQ(CurrentStructure.AtomCount(), 2);
+        EXPECT_EQ(ScanCount(), 1);
+        EXPECT_EQ(CurrentScan.FileName, loaded);
+    }
 }
 
 TEST_F(StructureWindow, ACifOfAStructureOpenedInThePatternListOpensHereAndLeavesThePattern)

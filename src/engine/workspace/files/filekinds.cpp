@@ -15,6 +15,7 @@
 #include "engine/services/files/resultfiles.h"
 #include "engine/workspace/commands/references.h"
 #include "engine/workspace/files/workset.h"
+#include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -118,10 +119,11 @@ bool IsStructureCif(const QString& path)
 {
     if (FileExt(path).toLower() != u"cif")
         return false;
-    const QByteArray text = ReadBytes(path).toLower();
-    return text.contains("_atom_site_fract_") &&
-           std::ranges::none_of(std::initializer_list<const char*>{"_pd_meas", "_pd_proc", "_pd_calc"},
-                                [&](const char* powder) { return text.contains(powder); });
+    // In any encoding that the reader takes, UTF-16 too.
+    const QString text = DecodeText(ReadBytes(path)).toLower();
+    return text.contains(u"_atom_site_fract_") &&
+           std::ranges::none_of(std::initializer_list<const char16_t*>{u"_pd_meas", u"_pd_proc", u"_pd_calc"},
+                                [&](const char16_t* powder) { return text.contains(QStringView(powder)); });
 }
 
 std::optional<FileKind> FileKindOf(const QString& name)
