@@ -112,6 +112,15 @@ const UndoneCase Cases[] = {
          AddOverlaidScan(LevelScan("level2.dif"));
      },
      QStringList{"[10160]"}, "Task [Find Peaks in All Overlays] could not be Done on [level.dif]", ""},
+    {"a cell refinement of more parameters than lines",
+     [] {
+         Pattern scan = GaussianScan({{28.44, 10000}, {47.30, 5500}, {56.12, 3000}}, 20, 60);
+         scan.FileName = "si3.dif";
+         InstallPattern(scan);
+     },
+     QStringList{"[10090] 0, 0, 0, 5.431, 5.431, 5.431, 90, 90, 90, 0, 0, 1, 0.3, 2, 1, 0, 1, 0, 0, 0, 0 (8=Si)",
+                 "[10091] si3.abc"},
+     "Insufficient Number of Peaks to Refine!", "si3.abc"},
     {"an output into a folder that is a file",
      [] {
          LoadSilicon();
