@@ -417,7 +417,7 @@ void CheckIcsdPatternsNow()
         BuildCSDFromICSD(
             IcsdBuild::Check, [&progress](double share) { return progress.Update(share); }, ShowOnMainPlot);
     });
-    ClearStatus();
+    ShowStatus(Status::Plain, {});
     Notify(Changed::Structure);
 }
 
