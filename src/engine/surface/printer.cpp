@@ -1,5 +1,6 @@
 #include "engine/surface/printer.h"
 
+#include "engine/core/commands/startup.h"
 #include "engine/surface/paintersurface.h"
 #include "engine/surface/strings.h"
 #include "platform/error.h"
@@ -12,6 +13,7 @@ namespace kelo {
 namespace {
 
 std::unique_ptr<Printer> ThePrinter;
+bool probeDue = false; // the print system is asked for the printer when one is first needed
 
 } // namespace
 
@@ -121,12 +123,20 @@ bool Printer::EndPainting()
 
 Printer* CurrentPrinter()
 {
+    if (std::exchange(probeDue, false))
+        Command::ProbePrinter();
     return ThePrinter.get();
 }
 
 void UsePrinter(std::unique_ptr<Printer> printer)
 {
+    probeDue = false;
     ThePrinter = std::move(printer);
+}
+
+void ProbePrinterWhenNeeded()
+{
+    probeDue = true;
 }
 
 PrintJob::PrintJob(Printer* printer) : m_printer(printer)

@@ -96,6 +96,10 @@ private:
 Printer* CurrentPrinter();
 void UsePrinter(std::unique_ptr<Printer> printer);
 
+/// Leaves the printer to be looked for (Command::ProbePrinter) when CurrentPrinter is first asked, for a run that may
+/// print nothing and need not wait for the print system. A printer chosen before that is kept.
+void ProbePrinterWhenNeeded();
+
 /// One print command: what it prints is one document on a printer that writes files. Unless End() is called, what it
 /// began is dropped.
 class PrintJob {

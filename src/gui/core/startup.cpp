@@ -25,6 +25,7 @@
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/scattering.h"
+#include "engine/surface/printer.h"
 #include "gui/core/banner.h"
 #include "gui/core/strings.h"
 #include "numlib/version.h"
@@ -32,6 +33,7 @@
 #include "platform/registry.h"
 
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QScopedValueRollback>
 
 namespace kelo {
@@ -41,10 +43,18 @@ constexpr int ErrorHelpTopic = 24;
 constexpr int ReinstallHelpTopic = 38;
 constexpr std::chrono::seconds SlowIndexLoad{10};
 
+/// Whether the windows of this run are seen by nobody: it draws them into memory alone.
+bool NoScreen()
+{
+    return QGuiApplication::platformName() == "offscreen";
+}
+
 void ShowBanner()
 {
     if (IsBatchMode()) {
-        ShowWindow(WindowId::xStealth);
+        // The batch status window is made only where someone can see it.
+        if (!NoScreen())
+            ShowWindow(WindowId::xStealth);
         ShowStatus(Status::Plain, Str::Initializing);
     } else {
         OpenWindow<xBanner>(xBanner::Role::Start);
@@ -119,7 +129,11 @@ void RunSteps()
     LoadSettings();
     LogRunStart();
     StartupStep(9);
-    Command::ProbePrinter();
+    // A batch run asks the print system only when it prints.
+    if (IsBatchMode())
+        ProbePrinterWhenNeeded();
+    else
+        Command::ProbePrinter();
     StartupStep(10);
     LoadAsciiDefs();
     StartupStep(12);
