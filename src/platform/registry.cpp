@@ -79,7 +79,10 @@ bool Holds(const QString& path, const QSettings& wanted)
 /// Changes values as `change` does, or, as a registry drops a write that fails, leaves the file as it was. QSettings
 /// takes a file that a full disk has cut short for a whole one, puts it in place of the old and keeps the change to
 /// write later: so it changes a copy elsewhere, which replaces the file only when it reads back as it was meant.
-void ChangeValues(const std::function<void(QSettings&)>& change)
+/// `holds`, when given, tells from the file as it stands under the lock whether the change is there already; the file
+/// is then left as it is.
+void ChangeValues(const std::function<void(QSettings&)>& change,
+                  const std::function<bool(const QSettings& file)>& holds = {})
 {
     if (!RegistryUsable())
         return;
@@ -87,6 +90,8 @@ void ChangeValues(const std::function<void(QSettings&)>& change)
         const QString path = RegistryFile();
         MakeFolder(FolderPart(path));
         const SetLock lock(path); // another running copy may change other values meanwhile
+        if (holds && holds(UserValues()))
+            return;
         const QTemporaryDir scratch(FolderPart(path) + ".registry-XXXXXX"); // on the disk that takes the file
         if (!scratch.isValid())
             return;
@@ -139,7 +144,12 @@ int RegReadInt(const QString& section, const QString& name, int fallback)
 
 void RegWrite(const QString& section, const QString& name, const QString& value)
 {
-    ChangeValues([&](QSettings& values) { values.setValue(Key(section, name), value); });
+    // A value that the file holds as it is written costs no write, which takes the most time of a short run.
+    ChangeValues([&](QSettings& values) { values.setValue(Key(section, name), value); },
+                 [&](const QSettings& file) {
+                     const QVariant stored = file.value(Key(section, name));
+                     return stored.typeId() == QMetaType::QString && stored.toString() == value;
+                 });
 }
 
 void RegWrite(const QString& section, const QString& name, Numeric value)

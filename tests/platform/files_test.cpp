@@ -724,6 +724,28 @@ TEST(Registry, AWriteThatTheDiskCannotTakeLeavesTheOtherValues)
         QStringList{"registry.ini"});
 }
 
+TEST(Registry, AValueThatTheFileHoldsIsNotWrittenAgainButOneThatAnotherCopyChangedIs)
+{
+    const QString path = ProfileFolder() + "registry.ini";
+    const auto fileId = [&] {
+        struct stat info {};
+        return ::stat(path.toLocal8Bit().constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    RegWrite("User", "Last", "kept, as is");
+    const auto written = fileId();
+    RegWrite("User", "Last", "kept, as is");
+    EXPECT_EQ(fileId(), written) << "the file was written again with what it held";
+
+    SaveBytes(path, "[User]\nLast=changed by another copy\n");
+    RegWrite("User", "Last", "kept, as is");
+    EXPECT_EQ(RegRead("User", "Last"), "kept, as is");
+    // A line that a person wrote without quotes is a list, which the value replaces.
+    SaveBytes(path, "[User]\nLast=a,b\n");
+    RegWrite("User", "Last", "a,b");
+    EXPECT_EQ(ReadBytes(path), "[User]\nLast=\"a,b\"\n");
+    RegDelete("User");
+}
+
 TEST(Registry, AFileCutShortOrDamagedIsReadAsFarAsItGoesAndWrittenAgain)
 {
     const QString path = ProfileFolder() + "registry.ini";
