@@ -210,8 +210,8 @@ QString ForeignLinesWarning(const SizeStrainFit& fit)
     const auto foreign = std::ranges::count_if(fit.Points, [&](const SizePoint& p) { return p.Used && !atLine(p); });
     if (foreign == 0)
         return {};
-    const QString phase =
-        fit.FitPhase != 0 ? RefOverlayCaption(RefOverlay[fit.FitPhase], false) : GetResText(Str::TheOverlaysShown);
+    const QString phase = fit.FitPhase != 0 ? '[' + RefOverlayCaption(RefOverlay[fit.FitPhase], false) + ']'
+                                            : GetResText(Str::TheOverlaysShown);
     return ResTextSub(Str::PointsAtNoLine, QString::number(foreign) + '/' + QString::number(used), phase);
 }
 

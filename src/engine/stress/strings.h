@@ -33,7 +33,7 @@ constexpr ResText EsdOfFit{1814, "ESD of Fit = "};
 constexpr ResText CorrelationIs{49135, "LC = "};
 constexpr ResText AllUnrejectedPeaks{49136, "All Unrejected Peaks"};
 constexpr ResText StrongLinesLeftOut{87604, "Every strong line is left out, as no broader than the instrument's FWHM (%1°) or rejected: the result comes from weak profiles."};
-constexpr ResText PointsAtNoLine{87605, "%1 points of the fit lie at no line of [%2]: the result is not that of the phase alone."};
+constexpr ResText PointsAtNoLine{87605, "%1 points of the fit lie at no line of %2: the result is not that of the phase alone."};
 constexpr ResText TheOverlaysShown{87606, "the overlays shown"};
 
 constexpr ResText LatticeTitle{49137, "Calculate Lattice Constants from Peak Locations and Miller Indices"};

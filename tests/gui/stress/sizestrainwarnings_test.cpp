@@ -40,7 +40,7 @@ TEST(SizeStrainWarnings, AResultFromProfilesThatAreNotThePhasesStrongLinesSaysSo
     EXPECT_TRUE(Find<QWidget>("Warning").isVisible());
     EXPECT_TRUE(warning.contains("Every strong line is left out, as no broader than the instrument's FWHM (0.100°)"))
         << qPrintable(warning);
-    EXPECT_TRUE(warning.contains("points of the fit lie at no line of [")) << qPrintable(warning);
+    EXPECT_TRUE(warning.contains("points of the fit lie at no line of the overlays shown: ")) << qPrintable(warning);
     Shoot("xSizeFit-warning");
 
     // The printed report says the same, wrapped to the page and cut nowhere.
