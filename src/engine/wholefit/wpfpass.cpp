@@ -289,6 +289,7 @@ WPFAgreement AgreementFactor(const WPFState& state)
     const bool external = data.UsesWeights(g.OptFileWeights);
     const double floor = std::sqrt(*std::max_element(data.Counts.begin(), data.Counts.end())) / 5;
     double sres = 0, snet = 0, sy = 0, sobs = 0, scalc = 0;
+    double noise = 0; // what counting alone leaves of sres: each point's variance over its weighting
     int count = 0;
     for (int k = state.First; k <= state.Last; k += state.Stride) {
         if (state.Excluded[k])
@@ -302,8 +303,10 @@ WPFAgreement AgreementFactor(const WPFState& state)
             double v = external ? 1 / data.Weights[k] : std::max(y, floor);
             if (!external && g.OptWeightSqrt)
                 v = std::sqrt(v);
+            const double variance = v;
             if (g.OptWeightSin)
                 v /= std::sin(data.TwoTheta(k) * DegToRad / 2);
+            noise += variance / v;
             sres += (y - yc) * (y - yc) / v;
             snet += (y - b) * (y - b) / v;
             sy += y;
@@ -316,9 +319,10 @@ WPFAgreement AgreementFactor(const WPFState& state)
     a.R = std::sqrt(one(sres) / one(snet));
     a.ExpectedR = std::sqrt(std::max(count - CountRefinedParams(state.Model, 0), 0) / one(sy));
     a.NetCalcTotal = scalc != 0 ? scalc : -one(sobs);
-    // Counting alone leaves each point a squared residual of its variance: what lies beyond that is the model's.
+    // Counting alone leaves each point a squared residual of its variance, over the sine of theta where that weights
+    // it too: what lies beyond that is the model's.
     if (!g.OptWeightSqrt && snet > 0)
-        a.Excess = std::sqrt(std::max(sres - count, 0.0) / snet);
+        a.Excess = std::sqrt(std::max(sres - noise, 0.0) / snet);
     return a;
 }
 

@@ -150,7 +150,8 @@ struct WPFAgreement {
     double ExpectedR = 0; // sqrt((N - P) / sum y)
     double NetCalcTotal = 0;
     /// The share of the net signal of those points that the calculated pattern misses beyond what counting explains:
-    /// sqrt(max(sum (y - yc)^2 / v - N, 0) / sum (y - b)^2 / v); 0 for weights that are not counting variances.
+    /// sqrt(max(sum (y - yc)^2 / v - N, 0) / sum (y - b)^2 / v), with N the sum of each point's variance over v where
+    /// v weighs it by more; 0 for weights that are not counting variances.
     double Excess = 0;
 };
 

@@ -195,6 +195,24 @@ TEST_F(WholeFitDoubts, TheEndLineTellsAFitHaltedAtItsMinimum)
     EXPECT_TRUE(plain.Message.endsWith(QString::number(plain.Iterations))) << qPrintable(plain.Message);
 }
 
+TEST_F(WholeFitDoubts, WhatTheModelMissesBeyondCountingDoesNotHangOnTheSineWeighting)
+{
+    // Fluorite left out of a mixture of two, counted briefly: the share that the model misses is nearly the same,
+    // weighed in sin(theta) or not, where the noise of counting is as large as the miss.
+    WPFData data = Calculated({{"corundum", 0.9}, {"fluorite", 0.1}});
+    for (double& y : data.Counts)
+        y = std::round(y / 100);
+    const auto missed = [&data](bool sine) {
+        return FitOf(data, {Cif("corundum")}, {}, [sine](WPFModel& model) { model.Global.OptWeightSin = sine; })
+            .Pattern.Agreement.Excess;
+    };
+    const double plain = missed(false);
+    EXPECT_GT(plain, MostExcess);
+    // The weighting moves the share a little, as it weighs the missed lines by their angle: a tenth or so. Taking the
+    // noise as one per point, as without it, takes a third off.
+    EXPECT_NEAR(missed(true), plain, 0.15 * plain);
+}
+
 TEST_F(WholeFitDoubts, NoOpenRoundRobinOrOxideMixtureIsDoubted)
 {
     const QStringList lines = ReadLines(SharedData("patterns/cases.tsv"));
