@@ -392,6 +392,30 @@ TEST(FileSideBar, ListsSortsFiltersOpensAndDeletes)
     EXPECT_EQ(NamesIn("fList"), QStringList{"a.dif"});
 }
 
+/// A pattern whose loading the user declines, so as to keep the work, leaves the list on the current pattern's file.
+TEST(FileSideBar, APatternNotLoadedToKeepTheWorkLeavesTheListOnTheCurrentPattern)
+{
+    WritePatternF("a.dif", 1);
+    StartWithPatternF();
+    PeakFind();
+    ASSERT_FALSE(PeakList.Empty());
+    auto& fList = Find<TableView>("fList");
+    ASSERT_EQ(fList.SelectedRow(), 2);
+
+    Press("fList", "Up");
+    ASSERT_EQ(fList.SelectedRow(), 1);
+    User().Answers = {Answer::Cancel};
+    Press("fList", "Return");
+    EXPECT_EQ(CurrentScan.FileName, "f.dif");
+    EXPECT_EQ(fList.SelectedRow(), 2) << "the list named a.dif while the work stayed on f.dif";
+
+    User().Answers = {Answer::Ok};
+    Press("fList", "Up");
+    Press("fList", "Return");
+    EXPECT_EQ(CurrentScan.FileName, "a.dif");
+    EXPECT_EQ(fList.SelectedRow(), 1);
+}
+
 /// With arrow loading on, coming to rest on the file of the current pattern only beeps, also when a work set
 /// saved in another folder brought that pattern back.
 TEST(FileSideBar, AnArrowKeyOnThePatternOfAWorkSetFromAnotherFolderDoesNotReadItAgain)

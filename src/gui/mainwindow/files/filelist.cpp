@@ -159,12 +159,18 @@ void FileList::ShowValue()
         // The folder's name and the thumbnail may have had their turn already.
         QTimer::singleShot(0, this, [this] { RefreshControls(window()); });
     }
-    if (patternChanged && m_number == 0) {
-        const auto found = std::ranges::find(m_files, FilePart(pattern), &SideFile::Name);
-        if (found != m_files.end())
-            m_view->SelectRow(int(found - m_files.begin()) + 1);
-    }
+    if (patternChanged)
+        SelectPattern();
     FitColumns();
+}
+
+void FileList::SelectPattern()
+{
+    if (m_number != 0)
+        return;
+    const auto found = std::ranges::find(m_files, FilePart(m_pattern), &SideFile::Name);
+    if (found != m_files.end())
+        m_view->SelectRow(int(found - m_files.begin()) + 1);
 }
 
 void FileList::ShowFolder(const QString& folder)

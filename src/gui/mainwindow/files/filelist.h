@@ -43,6 +43,8 @@ protected:
 
     void ShowFolder(const QString& folder);
     void Refill();
+    /// The pattern list's selection goes back to the current pattern's file.
+    void SelectPattern();
     TableView& View() const { return *m_view; }
     QString PathOf(int row) const { return m_folder + m_files.at(size_t(row - 1)).Name; }
 

@@ -100,6 +100,8 @@ protected:
             ReadDropFile(path, Placement::Overlay, UnknownFiles::Ignore);
         else if (IsStructureCif(path) || ConfirmErase()) // a structure leaves the work as it is
             ReadDropFile(path, Placement::Replace, UnknownFiles::Ignore);
+        else
+            SelectPattern(); // the work stays, and the list shows whose it is
     }
 
     /// A selection of several files lasts only as long as the focus. By option, the file on which an arrow key comes to
