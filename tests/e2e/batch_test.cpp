@@ -5,6 +5,7 @@
 #include "support/sandbox.h"
 #include "support/shareddata.h"
 
+#include <QPrinterInfo>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,6 +134,18 @@ TEST(BatchMode, LatticeStepsOnTooFewPeaksFailWithTheirReasonAndWriteNoCellData)
     EXPECT_TRUE(ending.Errors.contains("Task [Calculate Lattice] could not be Done on [flat.xy]")) << ending.Errors;
     EXPECT_FALSE(FileExists(UserFolder + "lattice.ucd"));
     EXPECT_FALSE(FileExists(WorkFolder + "flat.lcc"));
+}
+
+TEST(BatchMode, AMacroThatPrintsFindsThePrinterWhenItPrints)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed, which the report would go to";
+    WriteMacro({"[10040] Current Settings", "[10047] Current Settings"});
+
+    const Ending ending = RunKelo({WriteSilicon("si.dif"), "/s", "/m=1"});
+
+    EXPECT_EQ(ending.Status, 0) << ending.Errors;
+    EXPECT_TRUE(BytesOf(WorkFolder + "si - Peak Search Report.pdf").startsWith("%PDF"));
 }
 
 TEST(BatchMode, AMacroThatCannotRunFailsWithoutWaiting)
