@@ -425,14 +425,14 @@ void RefineModel(WholeFitView& view, bool oneRound)
     // A run that got under way is judged for the signs of an unsound model.
     if (result.Iterations > 0) {
         QStringList parts{RefineWarnings(CurrentWPFModel, view.Settings.LatticeDrift / 100, view.ThetaSlit)};
-        parts << result.Doubts.join("\r\n");
         parts.removeAll(QString());
-        const QString warning = parts.join("\r\n\r\n");
-        if (!warning.isEmpty()) {
-            AddNote(QString(warning).replace("\r\n", " ").replace('\r', ' '));
-            if (view.Settings.DisplayFlags & WPFDisplay::WarningMessages)
-                ShowMsg(QString(warning).replace("\r\n", "\n").replace('\r', '\n'), Msg::Exclamation);
-        }
+        // The notes take the warning and each doubt on a line of their own.
+        for (const QString& part : parts + result.Doubts)
+            AddNote(QString(part).replace("\r\n", " ").replace('\r', ' '));
+        if (!result.Doubts.isEmpty())
+            parts << result.Doubts.join("\r\n");
+        if (!parts.isEmpty() && (view.Settings.DisplayFlags & WPFDisplay::WarningMessages))
+            ShowMsg(parts.join("\r\n\r\n").replace("\r\n", "\n").replace('\r', '\n'), Msg::Exclamation);
     }
     Notify(Changed::Fits);
 }

@@ -159,7 +159,8 @@ TEST(xWhole, AFitWhoseModelMissesThePatternSaysSoInItsWarningAndNotes)
     const QString doubt = LastWPFResult.Doubts.front();
     EXPECT_TRUE(doubt.contains("the Model Misses")) << qPrintable(doubt);
     EXPECT_EQ(User().Messages.filter(doubt).size(), 1) << qPrintable(User().Messages.join('\n'));
-    EXPECT_TRUE(CurrentWPFModel.Notes.contains(doubt)) << qPrintable(CurrentWPFModel.Notes);
+    EXPECT_TRUE(QString(CurrentWPFModel.Notes).remove('\r').split('\n').contains(doubt))
+        << "a line of its own, after the warning on hematite's cell: " << qPrintable(CurrentWPFModel.Notes);
     Find<QTabWidget>("Tabs").setCurrentIndex(3);
     Shoot("xWhole-doubtful-fit");
 }
