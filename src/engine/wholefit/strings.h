@@ -78,7 +78,7 @@ constexpr ResText ValueColumn{59180, "Value"};
 constexpr ResText ShiftColumn{59183, "Shift"};
 constexpr ResText WidthsRaisedToStep{87653, "FWHM Below the Scan Step Raised to It"};
 constexpr ResText FiguresDoubtful{87610, "but Its Figures Are Doubtful"};
-constexpr ResText HaltedAtMinimum{87611, "at Its Minimum: What the Shifts Left Would Gain Lies within the Noise of the Counts"};
+constexpr ResText HaltedAtMinimum{87611, "at Its Minimum within the Noise of the Counts"};
 constexpr ResText DoubtNegativeB{87612, "[%1] Temperature Factor (B) of %2 Refined Below Zero (%3) - No Crystal Has It: Check Absorption and Model!"};
 constexpr ResText DoubtHighB{87613, "[%1] Mean Temperature Factor (B) Refined Too High for a Crystal (%2) - Check Model!"};
 constexpr ResText DoubtOccupancy{87614, "[%1] Occupancy of %2 Refined Outside 0-1 (%3) - Check Model!"};

@@ -158,8 +158,7 @@ TEST(WholeFitReport, TheDoubtsOfAFitFollowItsEndLineInTheTextAndAmongTheNotesOfT
     result.Doubts.clear();
     result.End = WPFEnd::Halted;
     result.HaltedAtMinimum = true;
-    result.Message = "Fitting Halted at Iteration 3, at Its Minimum: What the Shifts Left Would Gain Lies within the "
-                     "Noise of the Counts";
+    result.Message = "Fitting Halted at Iteration 3, at Its Minimum within the Noise of the Counts";
     const QStringList halted = WholeFitReportLines(result, "mix", 0, nullptr, {});
     EXPECT_TRUE(halted[halted.size() - 2].startsWith("Fitting Halted at Iteration 3, Round 2: R=12.0%"));
     EXPECT_EQ(halted.back(), result.Message);

@@ -184,9 +184,7 @@ TEST_F(WholeFitDoubts, TheEndLineTellsAFitHaltedAtItsMinimum)
     const WPFResult halted = RefineWholePattern(model, data, strict);
     ASSERT_EQ(halted.End, WPFEnd::Halted) << qPrintable(halted.Message);
     EXPECT_TRUE(halted.HaltedAtMinimum);
-    EXPECT_TRUE(
-        halted.Message.endsWith(", at Its Minimum: What the Shifts Left Would Gain Lies within the Noise of the "
-                                "Counts"))
+    EXPECT_TRUE(halted.Message.endsWith(", at Its Minimum within the Noise of the Counts"))
         << qPrintable(halted.Message);
     // At the usual Eps the same fit converges, and its end line says no more.
     const WPFResult plain = RefineWholePattern(model, data, {});
