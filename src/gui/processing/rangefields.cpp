@@ -30,14 +30,15 @@ bool AngleRange::TakeViewIfWide() const
 
 NumberField& AngleRange::FromField(const QString& name) const
 {
-    return Number(name, From).Decimals(1).Width(5).Accept([*this](float angle) {
+    // Taken when complete: stored as typed, the "12" of "120" would stand for an end beyond the pattern's.
+    return Number(name, From).Decimals(1).Width(5).StoreOnLeaving().Accept([*this](float angle) {
         return angle >= CurrentScan.StartAngle && angle <= To - Narrowest;
     });
 }
 
 NumberField& AngleRange::ToField(const QString& name) const
 {
-    return Number(name, To).Decimals(1).Width(5).Accept(
+    return Number(name, To).Decimals(1).Width(5).StoreOnLeaving().Accept(
         [*this](float angle) { return angle >= From + Narrowest && angle <= CurrentScan.EndAngle; });
 }
 

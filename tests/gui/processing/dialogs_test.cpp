@@ -392,8 +392,7 @@ TEST(ProcessingDialogs, TheirNumbersIgnoreAChangeWithinTheirLeastStep)
 
 TEST(ProcessingDialogs, TheCalibrationAndBackgroundRangesTakeOnlyAMoveOfMoreThanATenth)
 {
-    // The peak search takes any move of its range; the other two ignore one of a tenth or less. The boxes store
-    // as they are typed, so each starts at a whole degree whose leading digits alone are out of its range.
+    // The peak search takes any move of its range; the other two ignore one of a tenth or less.
     const struct {
         WindowId window;
         QString field;
@@ -414,6 +413,32 @@ TEST(ProcessingDialogs, TheCalibrationAndBackgroundRangesTakeOnlyAMoveOfMoreThan
         EXPECT_FLOAT_EQ(c.stored, c.ignoresSlightMoves ? start : start + 0.05F) << qPrintable(c.field);
         Type(c.field, QString::number(start + 0.5));
         EXPECT_FLOAT_EQ(c.stored, start + 0.5F) << qPrintable(c.field);
+    }
+}
+
+TEST(ProcessingDialogs, ARangeEndTypedBeyondThePatternChangesNothing)
+{
+    // "81" beyond a pattern that ends at 80: its "8" alone lies in each range, and was taken on the way.
+    const struct {
+        WindowId window;
+        QString field;
+        float& from;
+        float& to;
+    } cases[] = {{WindowId::xTheta, "xend", CalibSet.RangeFrom, CalibSet.RangeTo},
+                 {WindowId::xBack, "BGXend", BackSet.RangeStart, BackSet.RangeEnd},
+                 {WindowId::xPeak, "PeakXend", PeakHeader.RangeFrom, PeakHeader.RangeTo}};
+    for (const auto& c : cases) {
+        InstallPattern(DoubletScan(1, 80, {{28.44F, 5000, 0.1F}, {47.3F, 3000, 0.1F}}));
+        ASSERT_TRUE(ShowWindow(c.window));
+        Settle();
+        TurnToPage(0);
+        c.from = 1;
+        c.to = 70;
+        Type(c.field, "81");
+        EXPECT_FLOAT_EQ(c.to, 70) << qPrintable(c.field);
+        EXPECT_EQ(TextOf(c.field), "70.0") << qPrintable(c.field);
+        Type(c.field, "75.5");
+        EXPECT_FLOAT_EQ(c.to, 75.5F) << qPrintable(c.field);
     }
 }
 
