@@ -504,6 +504,13 @@ FileLock::~FileLock()
 
 /// The new bytes go to a short name of the program's own beside the target, so that a name near the longest allowed
 /// can still be replaced, and take the target's place once they are all on the disk.
+bool HoldsBytes(const QString& path, QByteArrayView bytes)
+{
+    QFile file(path);
+    return QFileInfo(path).isFile() && file.size() == bytes.size() && file.open(QIODevice::ReadOnly) &&
+           file.readAll() == bytes;
+}
+
 void SaveBytes(const QString& path, QByteArrayView bytes, Spelling spelling)
 {
     const QString target = TargetOf(path, spelling);

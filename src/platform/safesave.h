@@ -39,6 +39,9 @@ private:
     int m_handle;
 };
 
+/// Whether a plain file at `path` holds exactly `bytes`, so that saving them there would change nothing.
+bool HoldsBytes(const QString& path, QByteArrayView bytes);
+
 /// Replaces files that belong together, such as an index and its keys: all of them or none.
 ///
 ///     FileSwap swap;

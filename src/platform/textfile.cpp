@@ -62,6 +62,12 @@ void SaveLines(const QString& path, const QStringList& lines)
     SaveBytes(path, EncodeText(JoinLines(lines)));
 }
 
+void UpdateLines(const QString& path, const QStringList& lines)
+{
+    if (const QByteArray bytes = EncodeText(JoinLines(lines)); !HoldsBytes(path, bytes))
+        SaveBytes(path, bytes);
+}
+
 void AppendLines(const QString& path, const QStringList& lines)
 {
     AppendBytes(path, EncodeText(JoinLines(lines)));

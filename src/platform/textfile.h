@@ -20,6 +20,8 @@ QStringList ReadLines(const QString& path);
 QStringList ReadLinesIfAny(const QString& path);
 
 void SaveLines(const QString& path, const QStringList& lines);
+/// The same, but a file that holds these lines already is left as it is.
+void UpdateLines(const QString& path, const QStringList& lines);
 
 /// Adds to the end of a file, which is created when missing.
 void AppendLines(const QString& path, const QStringList& lines);

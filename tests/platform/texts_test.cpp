@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace kelo;
 
 TEST(Dates, AreWrittenByMask)
@@ -121,6 +123,24 @@ TEST(Text, KeepsEveryCharacterThroughAFile)
               "a");
     EXPECT_EQ(SplitLines(u"a\r\nb\n\nc\rd\r\n\x1a"), (QStringList{"a", "b", "", "c", "d"}));
     EXPECT_EQ(JoinLines({"a\nb", "", "\x1a"}), "a\r\nb\r\n\r\n\x1a\r\n");
+}
+
+TEST(Text, AFileUpdatedWithTheLinesThatItHoldsStaysTheSameFile)
+{
+    const QString path = Scratch("update.txt");
+    const auto fileId = [&] {
+        struct stat info {};
+        return ::stat(path.toLocal8Bit().constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    UpdateLines(path, {"a", "Å"});
+    const auto made = fileId();
+    EXPECT_EQ(ReadLines(path), (QStringList{"a", "Å"}));
+    UpdateLines(path, {"a", "Å"});
+    EXPECT_EQ(fileId(), made);
+    for (const QStringList& other : {QStringList{"a", "Å", ""}, QStringList{"a", "A"}}) {
+        UpdateLines(path, other);
+        EXPECT_EQ(ReadLines(path), other);
+    }
 }
 
 TEST(Text, ReadsTheLinesOfAFileThatMayNotBeThere)

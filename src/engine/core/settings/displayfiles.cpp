@@ -372,9 +372,14 @@ void WriteDisplayFiles()
         // A project's own files lie below the definitions that all projects share; each folder is swapped whole.
         FileSwap shared;
         FileSwap own;
-        (FolderPart(display) == FolderPart(palette) ? own : shared).Add(display, MergedBytesOf<DisplayFile>(display));
-        own.Add(palette, MergedBytesOf<PaletteFile>(palette));
-        own.Add(history, MergedBytesOf<HistoryFile>(history));
+        // A file that holds what it would get stays as it is.
+        const auto add = [](FileSwap& swap, const QString& path, const QByteArray& bytes) {
+            if (!HoldsBytes(path, bytes))
+                swap.Add(path, bytes);
+        };
+        add(FolderPart(display) == FolderPart(palette) ? own : shared, display, MergedBytesOf<DisplayFile>(display));
+        add(own, palette, MergedBytesOf<PaletteFile>(palette));
+        add(own, history, MergedBytesOf<HistoryFile>(history));
         shared.Commit();
         own.Commit();
         NoteSynced<DisplayFile>(display);

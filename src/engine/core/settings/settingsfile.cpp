@@ -176,7 +176,7 @@ void WriteSettings()
             // No other running copy writes the file between this copy's reading and its writing.
             const SetLock lock(path);
             const QStringList lines = MergedWithTheFile(path);
-            SaveLines(path, lines);
+            UpdateLines(path, lines);
             Held() = ByKey(lines);
             Command::SavePrintPreset();
         }

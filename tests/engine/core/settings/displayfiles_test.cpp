@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,31 @@ TEST(DisplayFiles, HaveTheirLayouts)
     EXPECT_EQ(display.mid(194).toHex(), "0500ffff");
     EXPECT_EQ(BytesOf(ProgFileName("pal")).size(), 2 + 864 + 384 + 3232);
     EXPECT_EQ(BytesOf(ProgFileName("dat")).size(), 2 + 8 + 37 * 9);
+}
+
+TEST(DisplayFiles, ThoseThatWouldGetWhatTheyHoldStayAsTheyAre)
+{
+    const auto fileIds = [] {
+        QList<ino_t> ids;
+        for (const QString& path : {DefFileName("did"), ProgFileName("pal"), ProgFileName("dat")}) {
+            struct stat info {};
+            ids << (::stat(path.toLocal8Bit().constData(), &info) == 0 ? info.st_ino : 0);
+        }
+        return ids;
+    };
+    WriteDisplayFiles();
+    const QList<ino_t> written = fileIds();
+    const QByteArray palette = BytesOf(ProgFileName("pal"));
+    WriteDisplayFiles();
+    EXPECT_EQ(fileIds(), written);
+
+    PrintColors.Overlays[31] = PrintColors.Overlays[31] == Colors::Yellow ? Colors::LightRed : Colors::Yellow;
+    WriteDisplayFiles();
+    const QList<ino_t> changed = fileIds();
+    EXPECT_EQ(changed[0], written[0]);
+    EXPECT_NE(changed[1], written[1]);
+    EXPECT_NE(BytesOf(ProgFileName("pal")), palette);
+    EXPECT_EQ(changed[2], written[2]);
 }
 
 TEST(DisplayFiles, SurviveARestartWithoutStaleEntries)
