@@ -14,6 +14,7 @@
 #include "platform/safesave.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -124,29 +125,72 @@ QByteArray TextBlock(int number, int record, const GcsdTexts& texts)
     return c.Bytes();
 }
 
+/// The bytes of a part read whole from `at` on, read where they are: a record's block is only a small piece of them.
+QByteArray Within(const QByteArray& all, qint64 at, qint64 count)
+{
+    return QByteArray::fromRawData(all.constData() + at, qsizetype(std::min(count, all.size() - at)));
+}
+
+/// Goes through the four texts of a block that begins the bytes, handing `take` the block at each text with its
+/// number and length to read; false where the block names another record or ends before its texts do.
+template <class Take>
+bool WalkTextBlock(const QByteArray& bytes, const GcsdEntry& entry, Take take)
+{
+    Codec texts(bytes);
+    if (texts.Remaining() < 4)
+        return false;
+    int number = 0;
+    texts.I32(number);
+    if (number > 0 && number != entry.Number)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (texts.Remaining() < 2)
+            return false;
+        int n = 0;
+        texts.I16(n);
+        if (n < 0 || (n > 0 && n + 1 + 4 > texts.Remaining()))
+            return false;
+        if (n > 0) {
+            take(texts, i, n);
+            texts.Seek(texts.Position() + 1 + 4);
+        }
+    }
+    return true;
+}
+
 /// The four texts of a block that begins the bytes.
 GcsdTexts TextsOf(const QByteArray& bytes, const GcsdEntry& entry, const QString& path)
 {
     GcsdTexts t;
-    Codec texts(bytes);
-    if (texts.Remaining() < 4)
+    const std::array<QString*, 4> fields{&t.PhaseId, &t.Formula, &t.Source, &t.Note};
+    if (!WalkTextBlock(bytes, entry, [&](Codec& texts, int i, int n) { texts.Text(*fields[std::size_t(i)], n); }))
         ThrowDamaged(path);
-    int number = 0;
-    texts.I32(number);
-    if (number > 0 && number != entry.Number)
-        ThrowDamaged(path);
-    for (QString* text : {&t.PhaseId, &t.Formula, &t.Source, &t.Note}) {
-        if (texts.Remaining() < 2)
-            ThrowDamaged(path);
-        int n = 0;
-        texts.I16(n);
-        if (n < 0 || (n > 0 && n + 1 + 4 > texts.Remaining()))
-            ThrowDamaged(path);
-        if (n > 0)
-            texts.Text(*text, n).Pad(1 + 4);
-    }
     return t;
 }
+
+/// A whole part as the check of every record reads it: mapped where the system can, so that a look at a few bytes of
+/// each block costs no copy of the rest; empty where the part is not there.
+class WholePart {
+public:
+    explicit WholePart(const QString& path) : m_file(FindFile(path))
+    {
+        if (!FileExists(path))
+            return;
+        if (const qint64 size = m_file.fileName().isEmpty() || !m_file.open(QIODevice::ReadOnly) ? 0 : m_file.size();
+            size > 0)
+            if (const uchar* mapped = m_file.map(0, size)) {
+                m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size));
+                return;
+            }
+        m_bytes = ReadBytes(path);
+    }
+
+    const QByteArray& Bytes() const { return m_bytes; }
+
+private:
+    QFile m_file;
+    QByteArray m_bytes;
+};
 
 } // namespace
 
@@ -171,20 +215,19 @@ std::vector<GcsdTexts> ReadGcsdTexts(const QString& gcsdPath, const std::vector<
     for (const GcsdEntry& entry : entries) {
         if (entry.TextsAt < 1 || entry.TextsAt > all.size())
             ThrowDamaged(path);
-        texts.push_back(TextsOf(all.mid(entry.TextsAt - 1), entry, path));
+        texts.push_back(TextsOf(Within(all, entry.TextsAt - 1, all.size()), entry, path));
     }
     return texts;
 }
 
 std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<GcsdEntry>& entries)
 {
-    const auto all = [&](GcsdPart part) {
-        const QString path = CSDPartPath(gcsdPath, int(part));
-        return FileExists(path) ? ReadBytes(path) : QByteArray();
-    };
-    const QByteArray atoms = all(GcsdPart::Atoms);
-    const QByteArray texts = all(GcsdPart::Texts);
-    const QByteArray keys = all(GcsdPart::Keys);
+    const WholePart atomPart(CSDPartPath(gcsdPath, int(GcsdPart::Atoms)));
+    const WholePart textPart(CSDPartPath(gcsdPath, int(GcsdPart::Texts)));
+    const WholePart keyPart(CSDPartPath(gcsdPath, int(GcsdPart::Keys)));
+    const QByteArray& atoms = atomPart.Bytes();
+    const QByteArray& texts = textPart.Bytes();
+    const QByteArray& keys = keyPart.Bytes();
     std::vector<int> damaged;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const GcsdEntry& e = entries[i];
@@ -192,24 +235,19 @@ std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<G
         const qint64 keyAt = GcsdHeaderSize + qint64(i) * 8;
         std::int64_t key = 0;
         if (keyAt + 8 <= keys.size())
-            Codec(keys.mid(keyAt, 8)).I64(key);
+            Codec(Within(keys, keyAt, 8)).I64(key);
         // The atom block begins with the number and the count of atoms of its entry.
         int number = 0;
         int kind = 0;
         int count = -1;
         if (e.AtomsAt >= 1 && qint64(e.AtomsAt) - 1 + 8 <= atoms.size())
-            Codec(atoms.mid(e.AtomsAt - 1, 8)).I32(number).I16(kind, count);
-        bool sound = key == StructureKey(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms) * 10000 &&
-                     count == e.AtomCount && (number <= 0 || number == e.Number) &&
-                     qint64(e.AtomsAt) - 1 + 8 + qint64(count) * GcsdAtomSize <= atoms.size() && e.TextsAt >= 1 &&
-                     e.TextsAt <= texts.size();
-        if (sound)
-            try {
-                TextsOf(texts.mid(e.TextsAt - 1), e, {});
-            } catch (const Error&) {
-                sound = false;
-            }
-        if (!sound)
+            Codec(Within(atoms, e.AtomsAt - 1, 8)).I32(number).I16(kind, count);
+        const bool sound = key == StructureKey(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms) * 10000 &&
+                           count == e.AtomCount && (number <= 0 || number == e.Number) &&
+                           qint64(e.AtomsAt) - 1 + 8 + qint64(count) * GcsdAtomSize <= atoms.size() && e.TextsAt >= 1 &&
+                           e.TextsAt <= texts.size();
+        if (!sound || !WalkTextBlock(Within(texts, e.TextsAt - 1, texts.size()), e,
+                                     [](Codec& block, int, int n) { block.Seek(block.Position() + n); }))
             damaged.push_back(int(i) + 1);
     }
     return damaged;
@@ -371,8 +409,9 @@ void GcsdWriter::CheckBlocksOfRecords(const std::array<QString, 4>& parts)
     GcsdEntry lastAtoms;
     GcsdEntry lastTexts;
     for (int i = 0; i < m_count; ++i) {
+        // Only the number and where the blocks begin, the first fields of each record.
         GcsdEntry e;
-        records.Get(e);
+        records.Seek(qint64(i) * GcsdEntrySize).I32(e.Number, e.AtomsAt, e.TextsAt);
         if (e.AtomsAt > lastAtoms.AtomsAt)
             lastAtoms = e;
         if (e.TextsAt > lastTexts.TextsAt)
@@ -527,7 +566,9 @@ std::vector<GcsdEntry> ReadGcsdDirectory(const QString& gcsdPath)
     if (count < 0 || bytes.size() - GcsdHeaderSize < qint64(count) * GcsdEntrySize)
         ThrowDamaged(path);
     in.Seek(GcsdHeaderSize);
+    // The count is held to what the part holds, so room for it is made at once.
     std::vector<GcsdEntry> entries;
+    entries.reserve(std::size_t(count));
     in.Items(entries, count);
     return entries;
 }
