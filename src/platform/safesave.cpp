@@ -511,6 +511,12 @@ bool HoldsBytes(const QString& path, QByteArrayView bytes)
            file.readAll() == bytes;
 }
 
+void UpdateBytes(const QString& path, QByteArrayView bytes)
+{
+    if (!HoldsBytes(path, bytes))
+        SaveBytes(path, bytes);
+}
+
 void SaveBytes(const QString& path, QByteArrayView bytes, Spelling spelling)
 {
     const QString target = TargetOf(path, spelling);

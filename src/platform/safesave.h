@@ -42,6 +42,9 @@ private:
 /// Whether a plain file at `path` holds exactly `bytes`, so that saving them there would change nothing.
 bool HoldsBytes(const QString& path, QByteArrayView bytes);
 
+/// As SaveBytes, but a file that holds these bytes already is left as it is.
+void UpdateBytes(const QString& path, QByteArrayView bytes);
+
 /// Replaces files that belong together, such as an index and its keys: all of them or none.
 ///
 ///     FileSwap swap;

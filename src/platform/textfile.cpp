@@ -64,8 +64,7 @@ void SaveLines(const QString& path, const QStringList& lines)
 
 void UpdateLines(const QString& path, const QStringList& lines)
 {
-    if (const QByteArray bytes = EncodeText(JoinLines(lines)); !HoldsBytes(path, bytes))
-        SaveBytes(path, bytes);
+    UpdateBytes(path, EncodeText(JoinLines(lines)));
 }
 
 void AppendLines(const QString& path, const QStringList& lines)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace kelo {
 namespace {
 
@@ -52,6 +54,14 @@ TEST(PrintPreset, BringsBackTheSetUpWithItsAnnotationsAndZooms)
     PrintColors.Overlays[31] = Colors::Yellow;
     Command::SavePrintPreset();
     EXPECT_EQ(BytesOf(ProgFileName("prn")).size(), 774 + 2 * (12 + 28 + 32 + 36) + 136);
+    // The end of the next run, with the same set-up, leaves the file as it is.
+    const auto fileId = [] {
+        struct stat info {};
+        return ::stat(ProgFileName("prn").toLocal8Bit().constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto saved = fileId();
+    Command::SavePrintPreset();
+    EXPECT_EQ(fileId(), saved);
 
     PrintLayout = {};
     PrintColors = {};

@@ -26,6 +26,13 @@ constexpr float NarrowestLockedRange = 1; // degrees
 /// A preset does not name its unit, and the unit in use is not kept from one run to the next.
 constexpr PageUnit StoredUnit = PageUnit::Inch;
 
+QByteArray PresetBytes(RangeLock lock)
+{
+    PrintPresetFile preset{int(lock), PlotState.View(), PrintLayout, PrintColors, PageAnnotations, VipZooms, PipZooms};
+    ConvertPageLengths(preset.Layout, Prefs.PageUnits, StoredUnit);
+    return Encode(preset);
+}
+
 void UsePreset(const PrintPresetFile& preset)
 {
     PrintLayout = preset.Layout;
@@ -44,7 +51,9 @@ void UsePreset(const PrintPresetFile& preset)
 
 const Registration registration{[] {
     Command::ReadPrintPreset.Handle([] { ReadPrintPreset(ProgFileName("prn"), PresetFault::Silent); });
-    Command::SavePrintPreset.Handle([] { SavePrintPreset(ProgFileName("prn"), RangeLock::Free); });
+    // The program's own set-up, which each run keeps at its end: a file that holds it already stays as it is.
+    Command::SavePrintPreset.Handle(
+        [] { Guarded("prn", [] { UpdateBytes(ProgFileName("prn"), PresetBytes(RangeLock::Free)); }); });
     Command::ReadPrintPresetFile.Handle([](const QString& path) { return ReadPrintPreset(path); });
 }};
 
@@ -52,9 +61,7 @@ const Registration registration{[] {
 
 bool SavePrintPreset(const QString& path, RangeLock lock)
 {
-    PrintPresetFile preset{int(lock), PlotState.View(), PrintLayout, PrintColors, PageAnnotations, VipZooms, PipZooms};
-    ConvertPageLengths(preset.Layout, Prefs.PageUnits, StoredUnit);
-    return Guarded("prn", [&] { SaveBytes(path, Encode(preset)); });
+    return Guarded("prn", [&] { SaveBytes(path, PresetBytes(lock)); });
 }
 
 bool ReadPrintPreset(const QString& path, PresetFault fault)
