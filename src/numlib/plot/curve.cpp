@@ -6,23 +6,43 @@
 namespace kelo {
 namespace {
 
+double RowOf(const RowScale& rows, double count)
+{
+    return rows.Mode == ScaleMode::Linear ? rows.Origin - rows.PerUnit * count : CalcRows(rows, count);
+}
+
 template <class Value>
 std::vector<PlotPoint> ThinnedCurve(const CurveFrame& frame, std::span<const Value> values)
 {
-    std::vector<PlotPoint> points;
     const bool thinned = frame.StepX > 0 && frame.StepX < frame.ColumnWidth;
     const double columns = thinned ? static_cast<double>(values.size()) * frame.StepX / frame.ColumnWidth : 0;
-    points.reserve(thinned ? 2 * static_cast<std::size_t>(columns) + 6 : values.size());
+    // Mostly two points a column, and the first and last value.
+    std::vector<PlotPoint> points(thinned ? 2 * static_cast<std::size_t>(columns) + 6 : values.size());
+    std::size_t count = 0;
     const auto add = [&](std::size_t i) {
-        points.push_back({frame.FirstX + frame.StepX * static_cast<double>(i),
-                          CalcRows(frame.Rows, frame.Factor * values[i] + frame.Offset)});
+        if (count == points.size())
+            points.resize(2 * count + 4);
+        points[count++] = {frame.FirstX + frame.StepX * static_cast<double>(i),
+                           RowOf(frame.Rows, frame.Factor * values[i] + frame.Offset)};
     };
-    // The index of the first value beyond the column of value i.
+    // The index of the first value beyond a column.
+    const auto endOf = [&](double column) {
+        return std::ceil(((column + 1) * frame.ColumnWidth - frame.FirstX) / frame.StepX);
+    };
+    const auto columnOf = [&](std::size_t i) {
+        return std::floor((frame.FirstX + frame.StepX * static_cast<double>(i)) / frame.ColumnWidth);
+    };
+    // The end of the column after the last is worked out beforehand: the value that begins a column mostly lies in
+    // the one after the last, and the divisions of one column then need not wait for those of the one before.
+    double column = thinned && !values.empty() ? columnOf(0) - 1 : 0;
+    double nextEnd = thinned ? endOf(column + 1) : 0;
     const auto columnEnd = [&](std::size_t i) {
         if (!thinned)
             return i + 1;
-        const double column = std::floor((frame.FirstX + frame.StepX * static_cast<double>(i)) / frame.ColumnWidth);
-        const double end = std::ceil(((column + 1) * frame.ColumnWidth - frame.FirstX) / frame.StepX);
+        const double own = columnOf(i);
+        const double end = own == column + 1 ? nextEnd : endOf(own);
+        column = own;
+        nextEnd = endOf(own + 1);
         return end > static_cast<double>(i)
                    ? static_cast<std::size_t>(std::min(end, static_cast<double>(values.size())))
                    : i + 1; // also when the frame holds NaN
@@ -52,6 +72,7 @@ std::vector<PlotPoint> ThinnedCurve(const CurveFrame& frame, std::span<const Val
         if (end == values.size() && later + 1 < end)
             add(end - 1);
     }
+    points.resize(count);
     return points;
 }
 

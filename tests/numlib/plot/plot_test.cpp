@@ -60,6 +60,41 @@ TEST(Curve, ThinningKeepsEverySpikeAndBothEnds)
     EXPECT_EQ(points.back().X, 8000);
 }
 
+TEST(Curve, EachColumnKeepsItsFirstLowestAndLastHighest)
+{
+    std::vector<int> counts(997);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        counts[i] = static_cast<int>((i * 7919) % 101);
+    // Places and widths that are exact in binary, so that the columns of the values are plain to work out.
+    for (const auto& [first, step, width] : {std::array{0.0, 0.25, 15.0}, std::array{3.375, 0.75, 2.0},
+                                             std::array{-5.5, 1.875, 2.0}, std::array{1.0, 0.5, 1.5}}) {
+        std::vector<PlotPoint> expected;
+        const auto add = [&](std::size_t i) {
+            expected.push_back({first + step * static_cast<double>(i), -static_cast<double>(counts[i])});
+        };
+        for (std::size_t begin = 0, end = 0; begin < counts.size(); begin = end) {
+            const auto columnOf = [&](std::size_t i) { return std::floor((first + step * double(i)) / width); };
+            for (end = begin; end < counts.size() && columnOf(end) == columnOf(begin); ++end) {
+            }
+            const auto lowest = std::min_element(counts.begin() + begin, counts.begin() + end) - counts.begin();
+            const auto highest = std::max_element(std::make_reverse_iterator(counts.begin() + end),
+                                                  std::make_reverse_iterator(counts.begin() + begin));
+            const auto last = counts.rend() - highest - 1;
+            const auto earlier = static_cast<std::size_t>(std::min(lowest, last));
+            const auto later = static_cast<std::size_t>(std::max(lowest, last));
+            if (begin == 0 && earlier > 0)
+                add(0);
+            add(earlier);
+            if (later > earlier)
+                add(later);
+            if (end == counts.size() && later + 1 < end)
+                add(end - 1);
+        }
+        const CurveFrame frame{.FirstX = first, .StepX = step, .ColumnWidth = width, .Rows = {.PerUnit = 1}};
+        EXPECT_EQ(Calc2D(frame, counts), expected) << first << " " << step << " " << width;
+    }
+}
+
 TEST(Curve, SurvivesAFrameWithoutAPlace)
 {
     EXPECT_EQ(Calc2D({.FirstX = NAN, .StepX = 1, .ColumnWidth = 15}, std::vector{1, 2, 3}).size(), 3U);
