@@ -94,11 +94,13 @@ PlotMap DrawFullPane(Surface& surface, const QRectF& box, const PlotOptions& opt
 
     const ClipScope clip(surface, box);
     {
-        const CurveBatch batch(surface);
+        std::vector<int> scans;
         for (int scan = 1; scan <= ScanCount(); ++scan) {
             if (scan != options.SkippedScan)
-                DrawScanOutline(plot, scan);
+                scans.push_back(scan);
         }
+        const CurveBatch batch(surface);
+        DrawScanOutlines(plot, scans);
     }
     if (Prefs.PeaksInFullPane) {
         if (PlotState.ShowLayers.Peaks)

@@ -3,6 +3,7 @@
 #include "engine/graphics/plot/curves.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/surface/crew.h"
 #include "numlib/plot/markers.h"
 
 namespace kelo {
@@ -88,6 +89,49 @@ void DrawComparison(const Plot& plot, const CountArray& counts, bool isDifferenc
                     pen, ScanFill(plot, CurrentScan, *points));
 }
 
+Curve ScanCurve(const Plot& plot, int scan, PointInterval points, int offset)
+{
+    const Pattern& pattern = PatternRecs(scan);
+    return ToCurve(plot, Calc2D(FrameOf(plot, scan, points, offset), CountsOf(pattern.Counts, points)));
+}
+
+/// The curves of the scans, worked out side by side before any is drawn: each depends on its scan and the plot alone.
+/// A scan that is not drawn, or whose curve is not, has none.
+template <class Offset>
+std::vector<Curve> ScanCurves(const Plot& plot, std::span<const int> scans, Offset offsetOf)
+{
+    std::vector<Curve> curves(scans.size());
+    ShareOut(scans.size(), [&](std::size_t i) {
+        const auto points = VisiblePoints(plot.Map, PatternRecs(scans[i]));
+        if (points && (points->Count() > MostMarkedPoints || PlotState.DotsMode != DotsKind::Only))
+            curves[i] = ScanCurve(plot, scans[i], *points, offsetOf(scans[i]));
+    });
+    return curves;
+}
+
+void DrawScanOutline(const Plot& plot, int scan, const Curve& curve)
+{
+    plot.Target.PlotPolyline(curve, ScanPen(plot, scan, 1));
+}
+
+void DrawScan(const Plot& plot, int scan, const Curve& curve)
+{
+    const Pattern& pattern = PatternRecs(scan);
+    const auto points = VisiblePoints(plot.Map, pattern);
+    if (!points)
+        return;
+    const CurveFrame frame = FrameOf(plot, scan, *points, plot.ScanYOffset(scan));
+    const std::span<const int> counts = CountsOf(pattern.Counts, *points);
+    const DotsKind dots = points->Count() <= MostMarkedPoints ? PlotState.DotsMode : DotsKind::Off;
+
+    if (dots != DotsKind::Only) {
+        const Fill fill = scan == 1 && HasComparison() ? Fill::None() : ScanFill(plot, pattern, *points);
+        DrawFilledCurve(plot, curve, plot.Map.YOf(frame.Offset), ScanPen(plot, scan, ScanLineWidth(*points)), fill);
+    }
+    if (dots != DotsKind::Off)
+        DrawDataPoints(plot, frame, counts);
+}
+
 } // namespace
 
 bool ShowsScan(const Plot& plot, int scan)
@@ -102,39 +146,35 @@ bool ShowsScan(const Plot& plot, int scan)
 void DrawScanOutline(const Plot& plot, int scan)
 {
     const Pattern& pattern = PatternRecs(scan);
-    if (const auto points = VisiblePoints(plot.Map, pattern)) {
-        const CurveFrame frame = FrameOf(plot, scan, *points, pattern.CountOffset);
-        plot.Target.PlotPolyline(ToCurve(plot, Calc2D(frame, CountsOf(pattern.Counts, *points))),
-                                 ScanPen(plot, scan, 1));
-    }
+    if (const auto points = VisiblePoints(plot.Map, pattern))
+        DrawScanOutline(plot, scan, ScanCurve(plot, scan, *points, pattern.CountOffset));
+}
+
+void DrawScanOutlines(const Plot& plot, std::span<const int> scans)
+{
+    const std::vector<Curve> curves = ScanCurves(plot, scans, [](int scan) { return PatternRecs(scan).CountOffset; });
+    for (std::size_t i = 0; i < scans.size(); ++i)
+        DrawScanOutline(plot, scans[i], curves[i]);
 }
 
 void DrawScan(const Plot& plot, int scan)
 {
-    const Pattern& pattern = PatternRecs(scan);
-    const auto points = VisiblePoints(plot.Map, pattern);
-    if (!points)
-        return;
-    const CurveFrame frame = FrameOf(plot, scan, *points, plot.ScanYOffset(scan));
-    const std::span<const int> counts = CountsOf(pattern.Counts, *points);
-    const DotsKind dots = points->Count() <= MostMarkedPoints ? PlotState.DotsMode : DotsKind::Off;
-
-    if (dots != DotsKind::Only) {
-        const Fill fill = scan == 1 && HasComparison() ? Fill::None() : ScanFill(plot, pattern, *points);
-        DrawFilledCurve(plot, ToCurve(plot, Calc2D(frame, counts)), plot.Map.YOf(frame.Offset),
-                        ScanPen(plot, scan, ScanLineWidth(*points)), fill);
-    }
-    if (dots != DotsKind::Off)
-        DrawDataPoints(plot, frame, counts);
+    const auto points = VisiblePoints(plot.Map, PatternRecs(scan));
+    DrawScan(plot, scan, points ? ScanCurve(plot, scan, *points, plot.ScanYOffset(scan)) : Curve());
 }
 
 void DrawScans(const Plot& plot)
 {
-    const CurveBatch batch(plot.Target);
+    std::vector<int> shown;
     for (int scan = 1; scan <= ScanCount(); ++scan) {
-        if (!ShowsScan(plot, scan))
-            continue;
-        DrawScan(plot, scan);
+        if (ShowsScan(plot, scan))
+            shown.push_back(scan);
+    }
+    const std::vector<Curve> curves = ScanCurves(plot, shown, [&plot](int scan) { return plot.ScanYOffset(scan); });
+    const CurveBatch batch(plot.Target);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int scan = shown[i];
+        DrawScan(plot, scan, curves[i]);
         if (scan == 1 && !ComparisonCounts.empty())
             DrawComparison(plot, ComparisonCounts, false);
         if (scan == 1 && UndoState == UndoStage::Pending)

@@ -4,6 +4,8 @@
 
 #include "engine/graphics/plot/plot.h"
 
+#include <span>
+
 namespace kelo {
 
 /// Whether the zoom pane, or a panel of a page, shows a scan.
@@ -11,6 +13,7 @@ bool ShowsScan(const Plot& plot, int scan);
 
 /// The bare curve of a scan, as the overview pane has it.
 void DrawScanOutline(const Plot& plot, int scan);
+void DrawScanOutlines(const Plot& plot, std::span<const int> scans);
 
 /// A scan as the zoom pane has it: in its width and fill, and with its data points marked.
 void DrawScan(const Plot& plot, int scan);
