@@ -221,7 +221,8 @@ bool KnownLattices::Known(const CellConstants& reduced) const
             return false;
         const Place& p = place->second;
         for (std::size_t n = 0; n < p.Sizes.size(); ++n)
-            if (near(p.Sizes[n]) && SameReducedCell(p.Cells[n], query, Near, Near))
+            if (near(p.Sizes[n]) && MaySameReducedCell(p.Shapes[n], query, Near, Near) &&
+                SameReducedCell(p.Cells[n], query, Near, Near))
                 return true;
         return false;
     });
@@ -235,6 +236,7 @@ void KnownLattices::Add(const CellConstants& reduced)
     Place& place = m_cells[CellOf(reduced)];
     place.Cells.push_back(PrepareCell(reduced, Near, true));
     place.Sizes.push_back({reduced[0], reduced[1], reduced[2], place.Cells.back().Volume});
+    place.Shapes.push_back(ShapeOf(place.Cells.back()));
 }
 
 KnownLattices::Cell KnownLattices::CellOf(const CellConstants& reduced, Cell* side)

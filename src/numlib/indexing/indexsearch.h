@@ -64,10 +64,11 @@ private:
     };
     static Cell CellOf(const CellConstants& reduced, Cell* side = nullptr);
 
-    /// The cells of a place of the grid, and apart from them their edges and volumes, which tell most of them from
-    /// another cell without a look at the rest.
+    /// The cells of a place of the grid, and apart from them their edges and volumes, then their shapes, which tell
+    /// most of them from another cell without a look at the rest.
     struct Place {
         std::vector<std::array<double, 4>> Sizes;
+        std::vector<CellShape> Shapes;
         std::vector<PreparedCell> Cells;
     };
     std::unordered_map<Cell, Place, CellHash> m_cells;

@@ -248,38 +248,85 @@ bool SameReducedCell(const PreparedCell& x, const PreparedCell& y, double tolera
     struct Translation {
         Vector Along;
         std::array<int, 3> Of;
+        double Square; // of its length
     };
     constexpr std::size_t Most = 2 * PreparedCell::MostTranslations;
     std::array<std::array<Translation, Most>, 3> matches;
     std::array<std::size_t, 3> counts{};
     for (std::size_t n = 0; n < x.TranslationCount; ++n) {
         const auto& m = x.Translations[n];
-        for (const int sign : {1, -1}) {
-            const std::array<int, 3> of{sign * m[0], sign * m[1], sign * m[2]};
-            const Vector t = Plus(Plus(Plus(Vector{}, lattice[0], of[0]), lattice[1], of[1]), lattice[2], of[2]);
-            const double length = std::sqrt(Dot(t, t));
-            for (std::size_t axis = 0; axis < 3; ++axis)
-                if (std::abs(length - y.Lengths[axis]) <= tolerance * y.Lengths[axis])
-                    matches[axis][counts[axis]++] = {t, of};
-        }
+        const std::array<int, 3> of{m[0], m[1], m[2]};
+        const Vector t = Plus(Plus(Plus(Vector{}, lattice[0], of[0]), lattice[1], of[1]), lattice[2], of[2]);
+        const double square = Dot(t, t);
+        const double length = std::sqrt(square);
+        // The opposite translation is as long, to the last bit, and its products with others are theirs negated.
+        for (std::size_t axis = 0; axis < 3; ++axis)
+            if (std::abs(length - y.Lengths[axis]) <= tolerance * y.Lengths[axis]) {
+                matches[axis][counts[axis]++] = {t, of, square};
+                matches[axis][counts[axis]++] = {{-t[0], -t[1], -t[2]}, {-of[0], -of[1], -of[2]}, square};
+            }
     }
-    const auto agree = [&](const Vector& u, const Vector& v, std::size_t pair) {
-        return std::abs(Dot(u, v) / std::sqrt(Dot(u, u) * Dot(v, v)) - y.Expected[pair]) <= cosines;
+    if (counts[0] == 0 || counts[1] == 0 || counts[2] == 0)
+        return false;
+    const auto agree = [&](const Translation& u, const Translation& v, std::size_t pair) {
+        return std::abs(Dot(u.Along, v.Along) / std::sqrt(u.Square * v.Square) - y.Expected[pair]) <= cosines;
     };
     for (std::size_t i = 0; i < counts[0]; ++i) {
         const Translation& p = matches[0][i];
         for (std::size_t j = 0; j < counts[1]; ++j) {
             const Translation& q = matches[1][j];
-            if (!agree(p.Along, q.Along, 0))
+            if (!agree(p, q, 0))
                 continue;
             for (std::size_t k = 0; k < counts[2]; ++k) {
                 const Translation& r = matches[2][k];
-                if (!agree(p.Along, r.Along, 1) || !agree(q.Along, r.Along, 2))
+                if (!agree(p, r, 1) || !agree(q, r, 2))
                     continue;
                 if (std::abs(Determinant(p.Of, q.Of, r.Of)) == 1)
                     return true;
             }
         }
+    }
+    return false;
+}
+
+CellShape ShapeOf(const PreparedCell& cell)
+{
+    CellShape shape;
+    // The only translations listed are then the axes, the first of each pair with its positive index.
+    if (!cell.Listed || cell.TranslationCount != 3)
+        return shape;
+    shape.AxesOnly = true;
+    shape.Tolerance = cell.Tolerance;
+    shape.Lengths = cell.Lengths;
+    const Basis& b = cell.Axes;
+    constexpr std::array<std::array<std::size_t, 2>, 3> Pairs{{{0, 1}, {0, 2}, {1, 2}}};
+    for (std::size_t p = 0; p < 3; ++p) {
+        const Vector& u = b[Pairs[p][0]];
+        const Vector& v = b[Pairs[p][1]];
+        // As the comparison works it out, of the axes as translations.
+        shape.Cosines[p] = std::abs(Dot(u, v) / std::sqrt(Dot(u, u) * Dot(v, v)));
+    }
+    return shape;
+}
+
+bool MaySameReducedCell(const CellShape& x, const PreparedCell& y, double tolerance, double cosines)
+{
+    if (!x.AxesOnly || tolerance > x.Tolerance)
+        return true;
+    // The axes of x that take edges 0, 1 and 2 of y; an axis or its opposite, whichever agrees better with y.
+    constexpr std::array<std::array<std::size_t, 3>, 6> Orders{
+        {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}};
+    const auto pairOf = [](std::size_t i, std::size_t j) { return i + j - 1; }; // 0-1, 0-2, 1-2
+    for (const auto& order : Orders) {
+        bool may = true;
+        for (std::size_t i = 0; i < 3 && may; ++i)
+            may = std::abs(x.Lengths[order[i]] - y.Lengths[i]) <= tolerance * y.Lengths[i];
+        constexpr std::array<std::array<std::size_t, 2>, 3> Pairs{{{0, 1}, {0, 2}, {1, 2}}};
+        for (std::size_t p = 0; p < 3 && may; ++p)
+            may = std::abs(x.Cosines[pairOf(order[Pairs[p][0]], order[Pairs[p][1]])] - std::abs(y.Expected[p])) <=
+                  cosines;
+        if (may)
+            return true;
     }
     return false;
 }

@@ -49,6 +49,21 @@ PreparedCell PrepareCell(const CellConstants& reduced, double tolerance, bool tr
 /// As SameReducedCell of the constants, with the same result.
 bool SameReducedCell(const PreparedCell& x, const PreparedCell& y, double tolerance, double cosines);
 
+/// Of a prepared cell whose lattice has no translation about as long as an axis but its axes: the lengths of the axes
+/// and the absolute cosines between axes 0 and 1, 0 and 2, 1 and 2, as its comparison with another cell finds them.
+struct CellShape {
+    bool AxesOnly = false;
+    double Tolerance = 0;
+    std::array<double, 3> Lengths{};
+    std::array<double, 3> Cosines{};
+};
+
+CellShape ShapeOf(const PreparedCell& cell);
+
+/// False only where SameReducedCell(x, y, tolerance, cosines) is false for the prepared cell x of this shape: in that
+/// comparison, the edges of y can only be taken by the axes of x, each by another, and so at the angles between them.
+bool MaySameReducedCell(const CellShape& x, const PreparedCell& y, double tolerance, double cosines);
+
 /// Whether two cells have the same reduced cell, within a relative tolerance of the edges and the volume.
 bool SameLattice(const CellConstants& a, const CellConstants& b, double tolerance);
 

@@ -798,6 +798,7 @@ TEST(ReducedCell, APreparedCellComparesAsItsConstants)
     const double tolerance = 0.02;
     int same = 0;
     int listed = 0;
+    int turnedAway = 0;
     for (int n = 0; n < 3000; ++n) {
         const double a = edge(random);
         // One cell in three has b as long as a, or a diagonal as long as b, within a few parts in a thousand.
@@ -820,6 +821,10 @@ TEST(ReducedCell, APreparedCellComparesAsItsConstants)
             const bool plain = SameReducedCell(*x, *y, tolerance, cosines);
             same += plain ? 1 : 0;
             ASSERT_EQ(SameReducedCell(px, py, tolerance, cosines), plain) << n;
+            // The shape of the lattice turns away only cells that are not of it.
+            const bool may = MaySameReducedCell(ShapeOf(px), py, tolerance, cosines);
+            ASSERT_TRUE(may || !plain) << n;
+            turnedAway += may ? 0 : 1;
             // Compared at a looser tolerance than it was prepared for, the cell is searched as before.
             ASSERT_EQ(SameReducedCell(px, py, 0.05, cosines), SameReducedCell(*x, *y, 0.05, cosines)) << n;
         }
@@ -828,6 +833,7 @@ TEST(ReducedCell, APreparedCellComparesAsItsConstants)
     EXPECT_GT(same, 300);
     EXPECT_LT(same, 5500);
     EXPECT_GT(listed, 2500);
+    EXPECT_GT(turnedAway, 50);
 }
 
 TEST(ReducedCell, EdgesAndAnglesTellLatticesApart)
