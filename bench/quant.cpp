@@ -26,6 +26,8 @@
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/quant/assay.h"
+#include "engine/quant/calibration.h"
+#include "engine/quant/quantfile.h"
 #include "engine/quant/rir.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/index/patterntable.h"
@@ -44,6 +46,7 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -97,7 +100,8 @@ struct SetResult {
 /// The options after the references and the cases.
 struct Options {
     bool Macro = false;
-    bool Chemistry = false; // the search allows only the case's elements
+    bool Chemistry = false;    // the search allows only the case's elements
+    bool Calibrations = false; // the mixtures of one set of phases calibrate each other
     std::optional<QString> OnlySet;
     QStringList LeftOut; // phases whose cards the database lacks
     Variation Change;
@@ -119,6 +123,7 @@ Options ReadOptions(const QStringList& arguments)
     Options options;
     options.Macro = arguments.contains("--macro");
     options.Chemistry = arguments.contains("--chemistry");
+    options.Calibrations = arguments.contains("--calibrations");
     if (arguments.contains("--set"))
         options.OnlySet = arguments.value(arguments.indexOf("--set") + 1);
     if (arguments.contains("--without"))
@@ -258,6 +263,101 @@ void Compare(const CaseField& field, bool done, const Namesakes& namesakes, cons
     }
 }
 
+/// A weighed mixture's measured intensities, by the order of its weighed phases.
+struct MeasuredMixture {
+    QString File;
+    std::vector<double> Weights; // fractions
+    std::array<std::vector<double>, 2> Meas;
+    std::array<std::vector<double>, 2> Variances;
+};
+
+/// The current assay's intensities of the weighed phases, as a calibration takes them from the sample.
+MeasuredMixture Measured(const CaseField& field, const Namesakes& namesakes, const QStringList& leftOut)
+{
+    const QStringList names = field("phases").split(u';');
+    const QStringList weighed = field("wt_pct").split(u';');
+    MeasuredMixture mixture{.File = field("file")};
+    for (auto* values :
+         {&mixture.Weights, &mixture.Meas[0], &mixture.Meas[1], &mixture.Variances[0], &mixture.Variances[1]})
+        values->assign(std::size_t(names.size()), 0);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        mixture.Weights[std::size_t(i)] = Val(weighed.value(i)) / 100;
+    StoreSampleTotals();
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        const qsizetype i = WeighedPhaseOf(RefOverlay[p], names, namesakes, leftOut);
+        for (int m = 0; i >= 0 && m < 2; ++m) {
+            mixture.Meas[m][std::size_t(i)] += QuantSamples.front().Meas[m].at(p - 1);
+            mixture.Variances[m][std::size_t(i)] += QuantSamples.front().MeasVar[m].at(p - 1);
+        }
+    }
+    return mixture;
+}
+
+/// Each mixture of a set of phases is the sample of the others' calibrations, external and with the first phase as
+/// internal standard, each straight and curved; prints the weights found and the doubts, and counts the doubted.
+void CalibrateEachOther(const QStringList& names, const std::vector<MeasuredMixture>& mixtures)
+{
+    const int n = int(names.size());
+    int calibrations = 0;
+    int doubted = 0;
+    double squares = 0;
+    int weighed = 0;
+    for (std::size_t sample = 0; sample < mixtures.size(); ++sample) {
+        RefOverlay.Clear();
+        for (const QString& name : names)
+            RefOverlay.Add({.Name = name});
+        QuantSamples.clear();
+        for (std::size_t j : [&] {
+                 std::vector<std::size_t> order{sample};
+                 for (std::size_t k = 0; k < mixtures.size(); ++k)
+                     if (k != sample)
+                         order.push_back(k);
+                 return order;
+             }()) {
+            QuantSampleRec& record = QuantSamples.emplace_back();
+            record.PatternFile = mixtures[j].File;
+            for (int p = 0; p < n; ++p) {
+                record.Use.at(p) = true;
+                record.WtFrac.at(p) = float(mixtures[j].Weights[std::size_t(p)]);
+                for (int m = 0; m < 2; ++m) {
+                    record.Meas[m].at(p) = int(mixtures[j].Meas[m][std::size_t(p)]);
+                    record.MeasVar[m].at(p) = float(mixtures[j].Variances[m][std::size_t(p)]);
+                }
+            }
+        }
+        for (const QuantSource method : {QuantSource::External, QuantSource::Internal}) {
+            for (const bool other : {false, true}) {
+                RefOverlay[1].IntStd = method == QuantSource::Internal;
+                QuantSetup.ExtParabolic = other;
+                QuantSetup.ExtZero = false;
+                QuantSetup.IntLine = other;
+                // The sample's weights are to be found, but for the standard's.
+                for (int p = 0; p < n; ++p)
+                    QuantSamples.front().WtFrac.at(p) =
+                        method == QuantSource::Internal && p == 0 ? float(mixtures[sample].Weights[0]) : 0;
+                const QStringList doubts = CalibrationDoubts(method, Calibrate(method));
+                ++calibrations;
+                doubted += doubts.isEmpty() ? 0 : 1;
+                QStringList cells{mixtures[sample].File, method == QuantSource::External ? "external" : "internal",
+                                  other ? (method == QuantSource::External ? "parabola" : "intercept") : "line"};
+                for (int p = method == QuantSource::Internal ? 2 : 1; p <= n; ++p) {
+                    const double found = QuantSetup.PhaseCal.at(p).CalWt;
+                    const double error = 100 * (found - mixtures[sample].Weights[std::size_t(p - 1)]);
+                    squares += error * error;
+                    ++weighed;
+                    cells << names[p - 1] << QString::number(100 * found, 'f', 2);
+                }
+                if (!doubts.isEmpty())
+                    cells << "Doubt: " + doubts.join("; ");
+                std::printf("%s\n", qPrintable(cells.join(u'\t')));
+            }
+        }
+    }
+    std::fprintf(stderr, "%s: %d calibrations of %zu mixtures, %d doubted; RMS error %.2f wt%%\n",
+                 qPrintable(names.join(u';')), calibrations, mixtures.size(), doubted,
+                 std::sqrt(squares / std::max(weighed, 1)));
+}
+
 int QuantifyCases(const QStringList& arguments)
 {
     if (arguments.size() < 2)
@@ -279,6 +379,7 @@ int QuantifyCases(const QStringList& arguments)
     const Namesakes namesakes = ReadNamesakes(arguments[0]);
 
     std::map<QString, SetResult> sets;
+    std::map<QString, std::vector<MeasuredMixture>> measured; // by the weighed phases
     ForEachCase(arguments[1], [&](const CaseField& field) {
         if (!IsWeighedMixture(field) || (options.OnlySet && field("set") != *options.OnlySet))
             return;
@@ -289,7 +390,12 @@ int QuantifyCases(const QStringList& arguments)
         const bool done = Assay(options.Macro, database);
         PrintWeights(field("file"), done);
         Compare(field, done, namesakes, options.LeftOut, sets[field("set")]);
+        if (options.Calibrations && done)
+            measured[field("phases")].push_back(Measured(field, namesakes, options.LeftOut));
     });
+    for (const auto& [phases, mixtures] : measured)
+        if (mixtures.size() >= 3)
+            CalibrateEachOther(phases.split(u';'), mixtures);
     for (const auto& [name, set] : sets)
         std::fprintf(stderr,
                      "%s: %d mixtures, %d phases: RMS error %.2f wt%%, worst %+.2f in %s; %d phases without a weight, "
@@ -303,7 +409,7 @@ const Verb verb{
     "quant",
     "REFERENCES.tsv CASES.tsv [--set NAME] [--preset NAME] [--brindley MICRONS] [--height] [--macro] [--counts FACTOR] "
     "[--step-parts N] [--step-times N] [--zero DEGREES] [--from DEGREES] [--to DEGREES] [--fewer SHARE] [--strip-ka2] "
-    "[--cells SHARE] [--cards N] [--without NAME;...] [--chemistry] [--solid-solution PCT]",
+    "[--cells SHARE] [--cards N] [--calibrations] [--without NAME;...] [--chemistry] [--solid-solution PCT]",
     QuantifyCases};
 
 } // namespace

@@ -120,7 +120,11 @@ bool RunRapidAssay(const QString& path)
     // As the calibration's window opens: standard addition on the first phase that was not added.
     const QuantSource method = QuantSetup.ResultSource;
     const int reference = method == QuantSource::Spiking ? FirstCalibratedPhase(method) : 0;
-    return CalibrationHasOutput(method, reference, Calibrate(method, reference));
+    const std::vector<PhaseCalibration> result = Calibrate(method, reference);
+    // The run still succeeds: the calibration ran, and its doubts go with its figures.
+    if (const QStringList doubts = CalibrationDoubts(method, result); !doubts.isEmpty())
+        MsgNote(doubts.join('\n'));
+    return CalibrationHasOutput(method, reference, result);
 }
 
 } // namespace kelo

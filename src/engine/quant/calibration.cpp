@@ -3,12 +3,15 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/model/overlays.h"
 #include "engine/quant/rir.h"
+#include "engine/quant/strings.h"
+#include "numlib/maths/doubt.h"
 #include "numlib/maths/weightedfit.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace kelo {
@@ -276,6 +279,71 @@ PhaseCalibration CalibrateSpiking(int s, int x)
     return result;
 }
 
+// ---- What a calibration says against itself
+
+constexpr double Unbounded = std::numeric_limits<double>::infinity();
+
+double Esd(double variance)
+{
+    return variance > 0 ? std::sqrt(variance) : 0;
+}
+
+QString PhaseName(int p)
+{
+    return RefOverlay.Has(p) ? RefOverlay[p].Name.trimmed() : QString::number(p);
+}
+
+/// The roots that the inversion of the external standard's parabola may take: a positive one.
+bool ParabolaReaches(const ExtCoefRec& c, double y)
+{
+    const double d = double(c.B) * c.B - 4.0 * c.C * (c.A - y);
+    if (d <= 0)
+        return false;
+    const double r = std::sqrt(d);
+    return (r - c.B) / c.C / 2 > 0 || -(r + c.B) / c.C / 2 > 0;
+}
+
+/// A slope that falls beyond its ESDs: more of the phase would give less of what is plotted.
+void JudgeSlope(QStringList& doubts, int p, double slope, double variance)
+{
+    if (IsBeyond(slope, Esd(variance), 0, Unbounded))
+        doubts << ResTextSub(Str::CalibrationFalls, PhaseName(p),
+                             FormatNum(slope, 3) + AddParen(FormatNum(Esd(variance), 3)));
+}
+
+/// A weight read off a calibration that no sample can hold.
+void JudgeWeight(QStringList& doubts, int p, const PhaseCalRec& cal)
+{
+    if (IsBeyond(cal.CalWt, Esd(cal.CalWtVar), 0, 1))
+        doubts << ResTextSub(Str::CalibratedOutside, PhaseName(p),
+                             FormatPercent(cal.CalWt) + AddParen(FormatPercent(float(Esd(cal.CalWtVar)))));
+}
+
+void ExternalDoubts(QStringList& doubts, int p, const PhaseCalibration& result)
+{
+    const ExtCoefRec& c = QuantSetup.ExtCoef.at(p - 1);
+    if (!result.HasCurve)
+        return;
+    // A parabola falls over the whole range of its points when it falls at both ends; its slope at the far end has
+    // no variance of its own, as the coefficients' covariance is not kept.
+    const double farX = std::ranges::max(result.Points, {}, &CalibPoint::X).X;
+    if (c.C == 0 || c.B + 2 * c.C * farX < 0)
+        JudgeSlope(doubts, p, c.B, c.VarB);
+    const double y0 = Intensity(0, p);
+    if (y0 <= 0 || Weight(0, p) != 0)
+        return;
+    if (c.C != 0 && !ParabolaReaches(c, y0))
+        doubts << ResTextSub(Str::BeyondCurve, PhaseName(p));
+    JudgeWeight(doubts, p, QuantSetup.PhaseCal.at(p));
+}
+
+/// Whether the internal standard's calibration of p read the sample's weight off its line now.
+bool InternalEstimated(int p, int s)
+{
+    return Weight(0, p) == 0 && Weight(0, s) > 0 && Intensity(0, s) > 0 && Intensity(0, p) > 0 &&
+           QuantSetup.PhaseCal.at(p).IntSlope != 0;
+}
+
 } // namespace
 
 int StandardPhase()
@@ -340,6 +408,43 @@ std::vector<PhaseCalibration> Calibrate(QuantSource method, int reference)
         break;
     }
     return phases;
+}
+
+QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibration>& result)
+{
+    QStringList doubts;
+    const int s = MethodStandard(method);
+    for (int p = 1; p <= int(result.size()); ++p) {
+        const PhaseCalibration& phase = result[std::size_t(p - 1)];
+        if (phase.Points.empty() || (p == s && method != QuantSource::Spiking))
+            continue;
+        switch (method) {
+        case QuantSource::External:
+            ExternalDoubts(doubts, p, phase);
+            break;
+        case QuantSource::Internal: {
+            const PhaseCalRec& cal = QuantSetup.PhaseCal.at(p);
+            JudgeSlope(doubts, p, cal.IntSlope, cal.IntSlopeVar);
+            if (InternalEstimated(p, s))
+                JudgeWeight(doubts, p, cal);
+            break;
+        }
+        case QuantSource::Spiking: {
+            // One line, that of the reference phase p (or of the phase added itself); its result is the content of
+            // the phase added.
+            if (!phase.HasCurve)
+                break;
+            const CalCoefRec& coef = QuantSetup.CalCoef.at(p - 1);
+            JudgeSlope(doubts, s, coef.B, coef.VarB);
+            if (coef.B != 0)
+                JudgeWeight(doubts, s, QuantSetup.PhaseCal.at(s));
+            break;
+        }
+        case QuantSource::Rir:
+            break;
+        }
+    }
+    return doubts;
 }
 
 QString WtPercentText(double fraction)

@@ -8,6 +8,7 @@
 #include "engine/model/quantsetup.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -48,6 +49,11 @@ int RecordPhase(QuantSource method, int phase);
 /// Whether a calibration has something to print, copy or file: a curve or, in standard addition, a mixture with
 /// intensities of the phase added and of its reference `phase`. `result` is that of Calibrate.
 bool CalibrationHasOutput(QuantSource method, int phase, const std::vector<PhaseCalibration>& result);
+
+/// What the figures of a calibration say against themselves: a curve that falls as the phase grows, a sample's weight
+/// outside 0 to 1, each beyond DoubtEsds of its ESD, and an intensity beyond the reach of the parabola, which is read
+/// off the straight line instead. `result` is that of Calibrate by `method`; empty for a sound calibration.
+QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibration>& result);
 
 /// A weight fraction in per cent: up to three decimals, at least one.
 QString WtPercentText(double fraction);

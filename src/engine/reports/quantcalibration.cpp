@@ -235,6 +235,8 @@ bool XmlSaveCalibration(const QString& path, QuantSource method, int phase)
             if (drawn)
                 plot.Add("ws", status.section('=', 1)).SetAttr("id", Str::OriginalContent);
         }
+        for (const QString& doubt : CalibrationDoubts(method, result))
+            plot.Add("Note", doubt);
         if (drawn)
             GraphToXml(plot, Picture(method, phase));
 
@@ -263,7 +265,7 @@ bool XmlSaveCalibration(const QString& path, QuantSource method, int phase)
 
 bool SaveCalibrationReport(const QString& path, QuantSource method, int phase)
 {
-    Calibrate(method, Reference(method, phase));
+    const std::vector<PhaseCalibration> result = Calibrate(method, Reference(method, phase));
     if (IsXmlFile(path))
         return XmlSaveCalibration(path, method, phase);
     // The mixtures, then the phase's line of the legend where it has a curve, or the result of standard addition.
@@ -273,6 +275,7 @@ bool SaveCalibrationReport(const QString& path, QuantSource method, int phase)
         body << CalibrationStatus(method, phase);
     else if (HasCurve(method, phase))
         body << CalibrationLegend(method, phase);
+    body << CalibrationDoubts(method, result);
     return SaveReport(path, QuantReportTitle(), body);
 }
 
@@ -291,6 +294,11 @@ void DrawCalibrationReport(ReportPage& page, QuantSource method, int phase, bool
                      "* " + slope + (QuantSetup.IntLine ? ", " + GetResText(Str::WithIntercept) : QString()));
         y += line;
     }
+    for (const QString& doubt : CalibrationDoubts(method, phases))
+        for (const QString& text : page.WrapNote("* " + doubt, page.Band(y, line).adjusted(150, 0, 0, 0).width())) {
+            page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), text);
+            y += line;
+        }
     y += 600;
     const QRectF& area = page.Area();
     const double bottom = area.bottom() - 500;

@@ -34,12 +34,6 @@ QString Number(double value)
     return FormatNum(value, 2);
 }
 
-/// A value below `least` or above `most` by more than DoubtEsds of its ESD.
-bool Outside(double value, double esd, double least, double most)
-{
-    return value + DoubtEsds * esd < least || value - DoubtEsds * esd > most;
-}
-
 /// The temperature factors of a structure phase's atoms with its overall B: the lowest of any atom and the mean.
 struct AtomBs {
     double Lowest = 0;
@@ -94,9 +88,9 @@ QString TemperatureDoubt(const WPFModel& model, const WPFPhase& phase)
     if (bs.Atoms == 0)
         return {};
     const double meanEsd = r.PhaseParam[OverallB].Flag ? Esd(r.PhaseParam[OverallB]) : bs.LowestEsd;
-    if (Outside(bs.Lowest, bs.LowestEsd, 0, Unbounded))
+    if (IsBeyond(bs.Lowest, bs.LowestEsd, 0, Unbounded))
         return ResTextSub(Str::DoubtNegativeB, PhaseTitle(phase), bs.LowestAtom, Number(bs.Lowest));
-    if (Outside(bs.Mean, meanEsd, -Unbounded, MostCrystalB))
+    if (IsBeyond(bs.Mean, meanEsd, -Unbounded, MostCrystalB))
         return ResTextSub(Str::DoubtHighB, PhaseTitle(phase), Number(bs.Mean));
     return {};
 }
@@ -111,7 +105,7 @@ QStringList OccupancyDoubts(const WPFModel& model, const WPFPhase& phase)
         if (at > model.LastAtom())
             break;
         const WPFParamRec& occ = model.AtomRefine[at].AtomParam[4];
-        if (occ.Flag && Outside(occ.Value, Esd(occ), 0, 1))
+        if (occ.Flag && IsBeyond(occ.Value, Esd(occ), 0, 1))
             doubts << ResTextSub(Str::DoubtOccupancy, PhaseTitle(phase), model.Atoms[at].Label, Number(occ.Value));
     }
     return doubts;

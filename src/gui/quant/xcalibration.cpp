@@ -123,8 +123,12 @@ public:
                            });
         // Rolled up, the window keeps its row of buttons.
         auto* body = new QWidget;
-        LayOut(*body, Column{Grow(*m_split), Row{layout, Label("HelloBar", [this] { return StatusText(); }), Stretch{},
-                                                 Label("Readout", [plot] { return plot->Readout(); })}});
+        auto& doubts = Label("Doubts", [this] { return m_doubts.join('\n'); }).Wrapped().VisibleIf([this] {
+            return !m_doubts.isEmpty();
+        });
+        LayOut(*body, Column{Grow(*m_split), doubts,
+                             Row{layout, Label("HelloBar", [this] { return StatusText(); }), Stretch{},
+                                 Label("Readout", [plot] { return plot->Readout(); })}});
         SetLayout(Column{TopRow(*body), Grow(*body)});
         Sizable(760, 560);
         ArrangePanes();
@@ -159,6 +163,7 @@ private:
         if (!Phases().contains(m_phase))
             m_phase = FirstPhase();
         m_result = Calibrate(m_method, Reference());
+        m_doubts = CalibrationDoubts(m_method, m_result);
     }
 
     void Changed() { Notify(Changed::Settings); }
@@ -400,6 +405,7 @@ private:
     int m_phase = 0;
     int m_row = 0; // the selected mixture
     std::vector<PhaseCalibration> m_result;
+    QStringList m_doubts; // what the calibration says against itself
     QSplitter* m_split = nullptr;
 };
 

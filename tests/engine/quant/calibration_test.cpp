@@ -124,3 +124,93 @@ TEST(Calibration, StandardAdditionTakesInterceptOverSlope)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+/// A calibration and what its doubts must name, in their order: none for a sound one.
+struct DoubtCase {
+    const char* Name;
+    QuantSource Method;
+    std::vector<std::vector<std::pair<float, int>>> Mixtures;
+    QStringList Doubts; // the start of each doubt
+    bool Parabola = false;
+    int Reference = 0;      // the reference phase of standard addition
+    bool Intercept = false; // the internal standard's line has one
+};
+
+TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
+{
+    using enum QuantSource;
+    const std::vector<DoubtCase> cases{
+        // Sound: a rising line, a sample near nothing within its ESD, an internal standard, standard addition.
+        {"rising line", External, {{{0, 3000}}, {{0.1F, 1000}}, {{0.2F, 2000}}, {{0.4F, 4000}}}, {}},
+        {"sample near 0", External, {{{0, 5}}, {{0.1F, 1000}}, {{0.2F, 2000}}, {{0.4F, 4000}}}, {}},
+        {"one point", External, {{{0, 500}}, {{0.2F, 1000}}}, {}},
+        {"concave parabola", External, {{{0, 1875}}, {{0.1F, 1900}}, {{0.3F, 5100}}, {{0.5F, 7500}}}, {}, true},
+        {"internal standard",
+         Internal,
+         {{{0, 3000}, {0.1F, 1000}}, {{0.1F, 2000}, {0.1F, 1000}}, {{0.2F, 4000}, {0.1F, 1000}}},
+         {}},
+        {"standard addition", Spiking, {{{0, 1000}, {0, 1000}}, {{0.1F, 2000}, {0, 1000}}}, {}, false, 2},
+        // Doubtful: a falling line, weights below 0 and above the whole, a sample beyond the parabola's top.
+        {"falling line",
+         External,
+         {{{0, 3000}}, {{0.1F, 4000}}, {{0.2F, 2000}}, {{0.4F, 1000}}},
+         {"[1] Calibration Falls"}},
+        {"above the whole",
+         External,
+         {{{0, 30000}}, {{0.1F, 1000}}, {{0.2F, 2000}}, {{0.4F, 4000}}},
+         {"[1] Calibrated Weight 300"}},
+        {"below nothing",
+         External,
+         {{{0, 100}}, {{0.1F, 1500}}, {{0.2F, 2500}}, {{0.4F, 4500}}},
+         {"[1] Calibrated Weight -"}},
+        {"beyond the parabola",
+         External,
+         {{{0, 40000}}, {{0.1F, 1900}}, {{0.3F, 5100}}, {{0.5F, 7500}}},
+         {"[1] The sample's intensity lies beyond", "[1] Calibrated Weight"},
+         true},
+        {"internal falling",
+         Internal,
+         {{{0, 3000}, {0.1F, 1000}},
+          {{0.1F, 8000}, {0.1F, 1000}},
+          {{0.2F, 4000}, {0.1F, 1000}},
+          {{0.4F, 1000}, {0.1F, 1000}}},
+         {"[1] Calibration Falls"},
+         false,
+         0,
+         true},
+        {"internal above the whole",
+         Internal,
+         {{{0, 30000}, {0.1F, 1000}}, {{0.1F, 2000}, {0.1F, 1000}}, {{0.2F, 4000}, {0.1F, 1000}}},
+         {"[1] Calibrated Weight"}},
+        {"adding lowers the ratio",
+         Spiking,
+         {{{0, 3000}, {0, 1000}}, {{0.1F, 2000}, {0, 1000}}, {{0.2F, 1000}, {0, 1000}}},
+         {"[1] Calibration Falls", "[1] Calibrated Weight -"},
+         false,
+         2},
+    };
+    for (const DoubtCase& c : cases) {
+        SetMixtures(2, [&] {
+            // Each mixture gets the second phase where the case has only one.
+            auto mixtures = c.Mixtures;
+            for (auto& mixture : mixtures)
+                if (mixture.size() == 1)
+                    mixture.push_back({0, 0});
+            return mixtures;
+        }());
+        QuantSetup.ExtZero = c.Parabola;
+        QuantSetup.ExtParabolic = c.Parabola;
+        QuantSetup.IntLine = c.Intercept;
+        RefOverlay[c.Method == Spiking ? 1 : 2].IntStd = c.Method != External;
+        const QStringList doubts = CalibrationDoubts(c.Method, Calibrate(c.Method, c.Reference));
+        ASSERT_EQ(doubts.size(), c.Doubts.size()) << c.Name << ": " << qPrintable(doubts.join('\n'));
+        for (qsizetype i = 0; i < doubts.size(); ++i)
+            EXPECT_TRUE(doubts[i].startsWith(c.Doubts[i])) << c.Name << ": " << qPrintable(doubts[i]);
+    }
+}
+
+} // namespace
+} // namespace kelo
