@@ -3,11 +3,12 @@
 
 #include "engine/core/registration.h"
 #include "platform/error.h"
+#include "platform/paths.h"
+#include "platform/places.h"
 #include "verb.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -35,12 +36,8 @@ int ShowUsage()
 /// system takes as long as a short verb's work.
 QString ProfileTemplate()
 {
-    for (const QString& folder : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/dev/shm")}) {
-        const QFileInfo info(folder);
-        if (!folder.isEmpty() && info.isDir() && info.isWritable())
-            return folder + "/kelo-bench-XXXXXX";
-    }
-    return QDir::tempPath() + "/kelo-bench-XXXXXX";
+    const QString memory = MemoryFolder();
+    return (memory.isEmpty() ? AddSlash(QDir::tempPath()) : memory) + "kelo-bench-XXXXXX";
 }
 
 } // namespace

@@ -94,6 +94,16 @@ QString TempFolder()
     return folder->path();
 }
 
+QString MemoryFolder()
+{
+    for (const QString& folder : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/dev/shm")}) {
+        const QFileInfo info(folder);
+        if (!folder.isEmpty() && info.isDir() && info.isWritable())
+            return AddSlash(folder);
+    }
+    return {};
+}
+
 QString TempFileName(const QString& ext)
 {
     static std::atomic<int> lastNumber = 0;

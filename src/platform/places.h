@@ -29,6 +29,11 @@ inline QString ShippedFile(const QString& relativePath)
 /// the program ends.
 QString TempFolder();
 
+/// A folder that the system keeps in memory, in which this user may make folders of their own: the runtime folder
+/// (XDG_RUNTIME_DIR), else /dev/shm; empty when it offers neither. Making and removing a folder there costs next to
+/// nothing, where on a disk it takes as long as a short run's work.
+QString MemoryFolder();
+
 /// A name that no other call and no other running copy gets. It lies in a private folder, which goes
 /// with all its files when the program ends.
 QString TempFileName(const QString& ext = "tmp");

@@ -92,7 +92,11 @@ void ChangeValues(const std::function<void(QSettings&)>& change,
         const SetLock lock(path); // another running copy may change other values meanwhile
         if (holds && holds(UserValues()))
             return;
-        const QTemporaryDir scratch(FolderPart(path) + ".registry-XXXXXX"); // on the disk that takes the file
+        // The scratch copies are checked before the file is replaced, so they may lie in memory, where making them
+        // costs no disk writes: those took the most time of a short run.
+        const QString memory = MemoryFolder();
+        const QTemporaryDir scratch(memory.isEmpty() ? FolderPart(path) + ".registry-XXXXXX"
+                                                     : memory + "kelo-registry-XXXXXX");
         if (!scratch.isValid())
             return;
         const QString changed = scratch.filePath("changed.ini");
