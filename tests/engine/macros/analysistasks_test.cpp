@@ -25,10 +25,7 @@ namespace {
 
 void RunSteps(const QStringList& steps)
 {
-    WriteMacro(steps);
-    MacroIndex = 1;
-    Arguments = {.Silent = true, .RunMacro = true};
-    RunTaskMacro();
+    RunMacroInBatch(steps);
     EXPECT_EQ(User().Messages, QStringList());
 }
 
@@ -84,10 +81,7 @@ TEST(AnalysisTasks, AStressStepThatWritesNoReportIsWorkLeftUndone)
         FreshStart();
         cases[i]();
         const QString report = Scratch(QString("tilts%1.ksi").arg(i));
-        WriteMacro({"[10110]", "[10111] " + report});
-        MacroIndex = 1;
-        Arguments = {.Silent = true, .RunMacro = true};
-        RunTaskMacro();
+        RunMacroInBatch({"[10110]", "[10111] " + report});
         EXPECT_FALSE(QFile::exists(report)) << "case " << i;
         // The reason as the step leaves it, and again at the end of the run, which makes a batch run fail.
         ASSERT_EQ(User().Messages.size(), 2) << "case " << i << ": " << User().Messages.join(" / ").toStdString();

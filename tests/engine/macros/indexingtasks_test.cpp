@@ -19,20 +19,12 @@
 namespace kelo {
 namespace {
 
-void RunSteps(const QStringList& steps)
-{
-    WriteMacro(steps);
-    MacroIndex = 1;
-    Arguments = {.Silent = true, .RunMacro = true};
-    RunTaskMacro();
-}
-
 TEST(IndexingTasks, IndexesAndRefinesSilicon)
 {
     // The first four lines of silicon.
     InstallPattern(GaussianScan({{28.44, 10000}, {47.30, 5500}, {56.12, 3000}, {69.13, 800}}, 20, 90));
     const QString report = Scratch("si.hkl");
-    RunSteps({"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0", "[10081] " + report});
+    RunMacroInBatch({"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0", "[10081] " + report});
     ASSERT_FALSE(Indexing.Hits.Empty());
     EXPECT_NEAR(Indexing.Hits[1].Lengths[0], 5.431, 0.005);
     const QString text = ReadText(report);
@@ -44,7 +36,7 @@ TEST(IndexingTasks, IndexesAndRefinesSilicon)
 
     const QString cell = Scratch("si.abc");
     Cell = Indexing.Hits[1];
-    RunSteps({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10091] " + cell});
+    RunMacroInBatch({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10091] " + cell});
     EXPECT_TRUE(ReadText(cell).contains("Refined Cell = 5.43")) << ReadText(cell).toStdString();
     EXPECT_TRUE(ReadText(cell).contains("Initial Cell = 5.4")) << ReadText(cell).toStdString();
     EXPECT_EQ(CellFormula, "Si");
@@ -52,14 +44,14 @@ TEST(IndexingTasks, IndexesAndRefinesSilicon)
     // The refined cell joins the collection that the step names, which is saved with its graph report.
     CellData.Clear();
     CellDataFile.clear();
-    RunSteps({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10092] lattice"});
+    RunMacroInBatch({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10092] lattice"});
     EXPECT_EQ(CellDataFile, "lattice");
     ASSERT_EQ(CellData.Count(), 1);
     EXPECT_NEAR(CellData[1].Abc[0], 5.431, 0.005);
     EXPECT_TRUE(QFileInfo::exists(UserFolder + "lattice.ucd"));
     EXPECT_TRUE(QFileInfo::exists(UserFolder + "lattice.cdg"));
     // A second run of the same pattern replaces its point.
-    RunSteps({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10092] lattice"});
+    RunMacroInBatch({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10092] lattice"});
     EXPECT_EQ(CellData.Count(), 1);
 }
 
@@ -68,14 +60,14 @@ TEST(IndexingTasks, IndexAndRefineStepsSetTheZeroShiftOfTheDisplayBackTo0)
 {
     InstallPattern(GaussianScan({{28.44, 10000}, {47.30, 5500}, {56.12, 3000}, {69.13, 800}}, 20, 90));
     PlotState.ZeroShift = 0.2F;
-    RunSteps({"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0"});
+    RunMacroInBatch({"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0"});
     EXPECT_EQ(PlotState.ZeroShift, 0);
     ASSERT_FALSE(Indexing.Hits.Empty());
 
     Cell = Indexing.Hits[1];
     Cell.Lengths = {5.42F, 5.42F, 5.42F};
     PlotState.ZeroShift = 0.2F;
-    RunSteps({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)"});
+    RunMacroInBatch({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)"});
     EXPECT_EQ(PlotState.ZeroShift, 0);
     EXPECT_NEAR(Cell.Lengths[0], 5.431, 0.002);
 }

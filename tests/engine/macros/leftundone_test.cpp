@@ -135,10 +135,7 @@ TEST(StepsLeftUndone, EndTheRunWithTheirReasonsAndNoOutput)
         SCOPED_TRACE(each.Name);
         FreshStart();
         each.Load();
-        WriteMacro(each.Steps);
-        MacroIndex = 1;
-        Arguments = {.Silent = true, .RunMacro = true};
-        RunTaskMacro();
+        RunMacroInBatch(each.Steps);
         const QStringList messages = User().Messages;
         User().Messages.clear();
         // A message that waits for the user is what fails a batch run.
@@ -164,10 +161,7 @@ TEST(StepsLeftUndone, EveryTaskFailsWithoutAPattern)
             continue;
         SCOPED_TRACE(TaskCaption(task).toStdString());
         FreshStart();
-        WriteMacro({"[" + NumText(task) + "] " + TaskMask(task)});
-        MacroIndex = 1;
-        Arguments = {.Silent = true, .RunMacro = true};
-        RunTaskMacro();
+        RunMacroInBatch({"[" + NumText(task) + "] " + TaskMask(task)});
         EXPECT_FALSE(User().Asked.empty()) << User().Messages.join(" / ").toStdString();
         User().Messages.clear();
         User().Asked.clear();

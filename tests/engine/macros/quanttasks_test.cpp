@@ -55,9 +55,7 @@ void StandardMixture()
 TEST(QuantTasks, AMacroQuantifiesAndFilesTheReport)
 {
     StandardMixture();
-    WriteMacro({"[10120]", "[10121] *.RIR", "[10122] *.WMF", "[10124] *.XML"});
-    MacroIndex = 1;
-    RunTaskMacro();
+    RunMacro({"[10120]", "[10121] *.RIR", "[10122] *.WMF", "[10124] *.XML"});
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
     EXPECT_NEAR(RefOverlay[1].WtPct, 0.10, 0.005);
     EXPECT_NEAR(RefOverlay[3].WtPct, 0.20, 0.01);
@@ -83,9 +81,7 @@ TEST(QuantTasks, AfterACalibrationTheMacroFilesItsReport)
     AddMixtures({{0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}});
     QuantSetup.ExtZero = true;
     QuantSetup.ResultSource = QuantSource::External;
-    WriteMacro({"[10120]", "[10121] *.EXT", "[10124] *.XML"});
-    MacroIndex = 1;
-    RunTaskMacro();
+    RunMacro({"[10120]", "[10121] *.EXT", "[10124] *.XML"});
     const QStringList report = ReadLines(WorkFolder + "mixture.ext");
     EXPECT_EQ(report.filter("<X=").size(), 1) << report.join('\n').toStdString(); // the sample read off the line
     const QString xml = QString::fromUtf8(ReadBytes(WorkFolder + "mixture.xml"));
@@ -108,9 +104,7 @@ TEST(QuantTasks, AfterStandardAdditionTheMacroCalibratesOnTheFirstPhaseNotAdded)
     }
     QuantSetup.ResultSource = QuantSource::Spiking;
     QFile::remove(WorkFolder + "mixture.spk");
-    WriteMacro({"[10120]", "[10121] *.SPK"});
-    MacroIndex = 1;
-    RunTaskMacro();
+    RunMacro({"[10120]", "[10121] *.SPK"});
     ASSERT_TRUE(QFile::exists(WorkFolder + "mixture.spk"));
     const QStringList report = ReadLines(WorkFolder + "mixture.spk");
     EXPECT_EQ(report.filter("Wt% of Phase(s) in the Original Mixture = ").size(), 1) << report.join('\n').toStdString();

@@ -56,13 +56,6 @@ using namespace std::chrono_literals;
 const QString Ended = "End of Task Macro [Test]";
 const QString Cancelled = "Cancel of Task Macro [Test]";
 
-void RunMacro(const QStringList& lines)
-{
-    WriteMacro(lines);
-    MacroIndex = 1;
-    RunTaskMacro();
-}
-
 void LoadFile(const QString& name = "si.dif", double shift = 0)
 {
     ASSERT_TRUE(ReadDropFile(WriteSilicon(name, shift)));

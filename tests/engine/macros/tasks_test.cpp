@@ -60,11 +60,10 @@ double RatioOfSines()
     return std::sin(Scalar::Theta(LastLine)) / std::sin(Scalar::Theta(FirstLine));
 }
 
-void RunMacro(const QStringList& steps)
+/// Runs the steps, which must end without a message.
+void RunCleanly(const QStringList& steps)
 {
-    WriteMacro(steps);
-    MacroIndex = 1;
-    RunTaskMacro();
+    RunMacro(steps);
     EXPECT_EQ(User().Messages, QStringList());
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
 }
@@ -103,7 +102,7 @@ TEST_P(MacroTasks, DoTheirWorkUnattended)
     GetParam().Prepare();
     Arguments = {.Silent = true, .RunMacro = true};
 
-    RunMacro(GetParam().Steps);
+    RunCleanly(GetParam().Steps);
 
     GetParam().Check();
 }
@@ -244,9 +243,9 @@ TEST(MacroErasingTasks, EraseWhatTheyName)
     for (const auto& [making, erasing, exists] : cases) {
         SCOPED_TRACE(erasing.toStdString());
         if (!making.isEmpty())
-            RunMacro(making);
+            RunCleanly(making);
         ASSERT_TRUE(exists());
-        RunMacro({erasing});
+        RunCleanly({erasing});
         EXPECT_FALSE(exists());
     }
 }
@@ -264,7 +263,7 @@ TEST(MacroTasksOnAList, TreatEveryPatternLikeTheFirst)
                                     {CalibrateWithSilicon}};
     for (const QStringList& steps : macros) {
         SCOPED_TRACE(steps.last().toStdString());
-        RunMacro(QStringList("[10017] all.lst") + steps + QStringList("[11004] *.TXT"));
+        RunCleanly(QStringList("[10017] all.lst") + steps + QStringList("[11004] *.TXT"));
         const QStringList first = ReadLines(WorkFolder + "a.txt");
         EXPECT_GT(first.size(), 100);
         EXPECT_TRUE(first.mid(first.size() / 10) == ReadLines(WorkFolder + "b.txt").mid(first.size() / 10));
@@ -283,20 +282,20 @@ TEST(MacroSimilarSearch, LooksWhereItsStepSaysAndNotWhereTheFindWindowLookedLast
 
     // As the macro editor writes them: a file type with its code, and a listing file with its keyword.
     const QString type = QString("(%1)").arg(int(CurrentScan.FormatCode));
-    RunMacro({"[10150] " + copies + "*.dif" + type});
+    RunCleanly({"[10150] " + copies + "*.dif" + type});
     ASSERT_TRUE(SimilarFiles.HasHits());
     EXPECT_EQ(SimilarFiles.Result.Hits[0].FileName, "copy.dif");
     EXPECT_EQ(FindSpec.Folder, copies);
 
     SaveLines(copies + "list.sff", {"copy.dif\tquartz", "other.dif"});
     FindSpec = {.Folder = Scratch("elsewhere") + "/"};
-    RunMacro({"[10150] " + copies + "list.sff <quartz>"});
+    RunCleanly({"[10150] " + copies + "list.sff <quartz>"});
     EXPECT_TRUE(SimilarFiles.HasHits());
     EXPECT_EQ(FindSpec.Mask, "list.sff");
     EXPECT_EQ(FindSpec.Text, "quartz");
 
     // A search without a folder of its own looks in the folder of each pattern.
-    RunMacro({"[10150] " + WorkFolder + "*.*"});
+    RunCleanly({"[10150] " + WorkFolder + "*.*"});
     EXPECT_EQ(FindSpec.Folder, "");
     EXPECT_EQ(FindSpec.Mask, "");
 }
@@ -310,9 +309,7 @@ TEST(MacroSearch, ThatFindsNothingSaysSoAndNamesThePattern)
         ExportScan(ScanExport::Dif, WorkFolder + "flat.dif");
     }
     ASSERT_TRUE(ReadDropFile(WorkFolder + "flat.dif"));
-    WriteMacro({"[10100]", "[10101] *.GSM", "[10102] *.PLF"});
-    MacroIndex = 1;
-    RunTaskMacro();
+    RunMacro({"[10100]", "[10101] *.GSM", "[10102] *.PLF"});
     EXPECT_TRUE(SMHits.Empty());
     EXPECT_FALSE(FileExists(WorkFolder + "flat.gsm"));
     EXPECT_TRUE(User().Messages.join('\n').contains("No Match Found in the Search of [flat.dif]"))

@@ -55,9 +55,7 @@ TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
     InstallSilicon("silicon.xy");
     SaveSiliconControl();
     const ScopedPdfPrinter printer("wholefit");
-    WriteMacro({"[10141] si", "[10142] *.RRP", "[10146] *.XML", "[10143]", "[10144]"});
-    MacroIndex = 1;
-    RunTaskMacro();
+    RunMacro({"[10141] si", "[10142] *.RRP", "[10146] *.XML", "[10143]", "[10144]"});
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
     EXPECT_NEAR(CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value, 5.43088, 2e-4);
 
@@ -87,9 +85,7 @@ TEST(WholeFitTasks, ARefinementThatCannotRunEndsTheMacroAndNamesThePattern)
     ASSERT_FALSE(LoadSGTables(true));
     InstallSilicon("lineless.xy", 30, 45);
     SaveSiliconControl();
-    WriteMacro({"[10141] si", "[10142] *.RRP"});
-    MacroIndex = 1;
-    RunTaskMacro();
+    RunMacro({"[10141] si", "[10142] *.RRP"});
     EXPECT_EQ(LastWPFResult.End, WPFEnd::TooFewLines);
     const QStringList said = User().Messages.filter("Unable to Refine [Insufficient Reflections in Fitting Range]");
     ASSERT_EQ(said.size(), 1) << User().Messages.join('\n').toStdString();
@@ -105,9 +101,7 @@ TEST(WholeFitTasks, AFitWhoseFiguresAreDoubtfulGoesOnAndSaysWhyWithThePatternAnd
     InstallSilicon("rough.xy", 20, 100, 0.02, -2);
     SaveSiliconControl(true);
     const ScopedPdfPrinter printer("wholefit-doubtful");
-    WriteMacro({"[10141] si", "[10142] *.RRP", "[10144]"});
-    MacroIndex = 1;
-    RunTaskMacro();
+    RunMacro({"[10141] si", "[10142] *.RRP", "[10144]"});
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]") << "the fit stands";
     ASSERT_FALSE(LastWPFResult.Doubts.isEmpty()) << qPrintable(LastWPFResult.Message);
     const QStringList said = User().Messages.filter("Refined Below Zero");
@@ -125,9 +119,7 @@ TEST(WholeFitTasks, AMacroTakesTheCoarserStepThatItsTipOffersAsTheWindowDoes)
     ASSERT_FALSE(LoadSGTables(true));
     InstallSilicon("fine.xy", 24, 48, 0.005);
     SaveSiliconControl();
-    WriteMacro({"[10141] si"});
-    MacroIndex = 1;
-    RunTaskMacro();
+    RunMacro({"[10141] si"});
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
     EXPECT_FLOAT_EQ(CurrentScan.StepSize, 0.02F);
     EXPECT_NEAR(CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value, 5.43088, 2e-4);
@@ -150,9 +142,7 @@ TEST(WholeFitTasks, AMissingControlFileLeavesTheStepUndone)
         scan.Counts.push_back(10);
     scan.UpdateExtent();
     InstallPattern(scan);
-    WriteMacro({"[10141] nothing"});
-    MacroIndex = 1;
-    RunTaskMacro();
+    RunMacro({"[10141] nothing"});
     EXPECT_FALSE(User().Messages.filter("nothing.wpf").isEmpty()) << User().Messages.join('\n').toStdString();
     EXPECT_TRUE(LastWPFResult.Pattern.Calc.empty()) << "nothing refined";
 }

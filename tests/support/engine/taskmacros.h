@@ -2,8 +2,11 @@
 
 // Macro files and the patterns that they are run on.
 
+#include "engine/core/commandline.h"
 #include "engine/core/folders.h"
 #include "engine/core/parameterfiles.h"
+#include "engine/macros/runner.h"
+#include "engine/model/macros.h"
 #include "engine/services/files/scanexport.h"
 #include "platform/textfile.h"
 #include "support/engine/gaussianscan.h"
@@ -16,6 +19,21 @@ namespace kelo {
 inline void WriteMacro(const QStringList& lines)
 {
     SaveLines(MacroFileName(1), QStringList{"[MACRO] Test", "[DELAY] 0, 1, 0, 0"} + lines + QStringList{"[END]"});
+}
+
+/// Makes these lines macro 1 and runs it, as the user starts it from the macro window.
+inline void RunMacro(const QStringList& lines)
+{
+    WriteMacro(lines);
+    MacroIndex = 1;
+    RunTaskMacro();
+}
+
+/// The same as a batch run does: silently, where a message that waits for the user fails the run.
+inline void RunMacroInBatch(const QStringList& lines)
+{
+    Arguments = {.Silent = true, .RunMacro = true};
+    RunMacro(lines);
 }
 
 /// Writes SiliconScan(shift) into the work folder, and answers its path.
