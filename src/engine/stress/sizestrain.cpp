@@ -13,6 +13,7 @@
 #include "engine/processing/calibration/linelist.h"
 #include "engine/processing/calibration/widthcurve.h"
 #include "engine/stress/strings.h"
+#include "numlib/maths/doubt.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/maths/weightedfit.h"
 #include "platform/numbertext.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kelo {
 namespace {
@@ -215,6 +217,18 @@ QString ForeignLinesWarning(const SizeStrainFit& fit)
     return ResTextSub(Str::PointsAtNoLine, QString::number(foreign) + '/' + QString::number(used), phase);
 }
 
+/// A line whose intercept lies below 0 beyond its ESDs: a size below 0, which no crystal has. Such a line comes from an
+/// instrument's width that is too large at low angles, or from profiles that are not of one phase. A slope below 0 is
+/// not doubted: a constant instrument's width, where the instrument's falls with the angle, gives strains of -0.005 to
+/// -0.18 % on a quarter of the open patterns' fits, whose sizes are sound.
+QString NegativeSizeWarning(const SizeStrainFit& fit)
+{
+    if (!IsBeyond(fit.Intercept, fit.InterceptEsd, 0, std::numeric_limits<double>::infinity()))
+        return {};
+    return ResTextSub(Str::NegativeSize, FormatNum(fit.Intercept, 6) + AddParen(FormatNum(fit.InterceptEsd, 6)),
+                      SizeValueText(fit));
+}
+
 } // namespace
 
 double SizeStrainFit::Size() const
@@ -304,7 +318,7 @@ SizeStrainFit FitSizeStrain()
         break;
     }
     SetTexts(fit);
-    for (const QString& warning : {ForeignLinesWarning(fit), StrongLinesWarning(fit)})
+    for (const QString& warning : {NegativeSizeWarning(fit), ForeignLinesWarning(fit), StrongLinesWarning(fit)})
         fit.Warning += (fit.Warning.isEmpty() || warning.isEmpty() ? "" : " ") + warning;
     return fit;
 }

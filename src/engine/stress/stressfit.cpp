@@ -5,6 +5,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/scans.h"
 #include "engine/stress/strings.h"
+#include "numlib/maths/doubt.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/maths/weightedfit.h"
 #include "platform/numbertext.h"
@@ -18,6 +19,10 @@ namespace {
 constexpr double RangeMargin = 1.2;    // of the automatic strain range
 constexpr double OtherSide = 0.1;      // of the larger half, that the zero line has at least on its other side
 constexpr double StressPerUnit = 1000; // E is entered in thousands
+// The strength of a perfect crystal, the stress at which its planes slide or part, is about a tenth of its Young's
+// modulus (Frenkel, Orowan); a measured stress beyond it is not one that the specimen holds.
+constexpr double StrengthShare = 0.1;
+constexpr double SignificantSigmas = 3; // a peak's net height in standard deviations of its top's counts
 
 double SinSquared(double degrees)
 {
@@ -285,6 +290,38 @@ StressAnalysis AnalyseStress(int phiGroup)
     if (analysis.Ranges.Usable())
         analysis.Line = FitStressLine(analysis.Points);
     return analysis;
+}
+
+QStringList StressDoubts(const StressAnalysis& analysis)
+{
+    QStringList doubts;
+    if (!analysis.Line.Fitted)
+        return doubts;
+    std::vector<int> scans;
+    for (const StressPoint& point : analysis.Points)
+        if (point.Used)
+            scans.push_back(point.Scan);
+    if (analysis.D0.Scan > 0)
+        scans.push_back(analysis.D0.Scan);
+    std::ranges::sort(scans);
+    for (const int scan : scans) {
+        const FitProfileRec* peak = StressPeakOf(scan);
+        if (!peak)
+            continue;
+        const double top = std::max(peak->TopCounts, 0);
+        const double net = top - peak->BackCounts;
+        if (SignificantSigmas * std::sqrt(top) >= net)
+            doubts << ResTextSub(Str::TiltPeakIsNoise, PatternRecs(scan).FileName, FormatNum(peak->TwoTheta, 3),
+                                 QString::number(qint64(net)));
+    }
+    if (StressSet.YoungsModulus > 0) {
+        const double factor = StressPerUnit * StressSet.YoungsModulus / (1 + StressSet.PoissonsRatio);
+        const double strength = StrengthShare * StressPerUnit * StressSet.YoungsModulus;
+        if (IsBeyond(std::abs(analysis.Line.B) * factor, analysis.Line.SB * factor, 0, strength))
+            doubts << ResTextSub(Str::StressBeyondStrength,
+                                 analysis.Line.StressValue.trimmed() + ' ' + StressUnitName(StressSet.StressUnit));
+    }
+    return doubts;
 }
 
 bool HasStressLine()

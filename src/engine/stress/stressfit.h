@@ -7,6 +7,7 @@
 #include "numlib/fit/fitrecords.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <span>
 #include <vector>
@@ -100,6 +101,11 @@ struct StressAnalysis {
 };
 
 StressAnalysis AnalyseStress(int phiGroup);
+
+/// What the figures of an analysis say against themselves: a peak of a scan that takes part that stands less than 3
+/// standard deviations of its counts above its background, and a stress beyond a tenth of Young's modulus by more
+/// than 3 ESDs. Empty for a sound analysis, or one without a line.
+QStringList StressDoubts(const StressAnalysis& analysis);
 
 /// Whether the line of some phi direction is fitted, so that there is a stress to report.
 bool HasStressLine();

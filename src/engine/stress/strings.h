@@ -22,6 +22,8 @@ constexpr ResText ProfileFit{1624, "Profile Fit"};
 constexpr ResText PearsonVII{4507, "Pearson-VII"};
 constexpr ResText PseudoVoigt{4506, "pseudo-Voigt"};
 constexpr ResText NoCountsToCorrect{49128, "Scan %1 has no counts to correct."};
+constexpr ResText TiltPeakIsNoise{88439, "The peak of %1 at %2° stands %3 counts above its background, less than 3 standard deviations of its counts: its strain is noise, and the stress from it doubtful."};
+constexpr ResText StressBeyondStrength{88440, "A stress of %1 exceeds a tenth of Young's modulus, the strength of a perfect crystal, by more than 3 ESDs: no solid holds it - check the peak, d0 and the tilts!"};
 constexpr ResText InvalidD0{49129, "Invalid d-Spacing for d0!"};
 
 constexpr ResText SizeStrainTitle{49130, "Estimate Crystallite Size & Strain from Peak Broadening"};
@@ -34,6 +36,7 @@ constexpr ResText CorrelationIs{49135, "LC = "};
 constexpr ResText AllUnrejectedPeaks{49136, "All Unrejected Peaks"};
 constexpr ResText StrongLinesLeftOut{87604, "Every strong line is left out, as no broader than the instrument's FWHM (%1°) or rejected: the result comes from weak profiles."};
 constexpr ResText PointsAtNoLine{87605, "%1 points of the fit lie at no line of %2: the result is not that of the phase alone."};
+constexpr ResText NegativeSize{88437, "The intercept %1 lies below 0 by more than 3 ESDs: a size of %2 is no crystal's - check the instrument's FWHM and the profiles!"};
 constexpr ResText TheOverlaysShown{87606, "the overlays shown"};
 
 constexpr ResText LatticeTitle{49137, "Calculate Lattice Constants from Peak Locations and Miller Indices"};

@@ -329,7 +329,9 @@ private:
             [line] { return line().RText + "  "; }, [line] { return line().StressText; }};
         for (int i = 0; i < 4; ++i)
             panels.push_back(Grow(Label(Indexed("HelloBar", i + 1), texts[i]).Framed(), i == 3 ? 4 : 1));
-        return Tight(Row(panels), 2);
+        const auto doubts = [this] { return StressDoubts(AnalyseStress(m_phi)).join('\n'); };
+        auto& warning = Label("Doubts", doubts).Wrapped().VisibleIf([doubts] { return !doubts().isEmpty(); });
+        return Column{Tight(Row(panels), 2), warning};
     }
 
     StressPane& m_pane;

@@ -166,6 +166,7 @@ TEST(Measured, SizeAndStrainOfLanthanumHexaboride)
             EXPECT_FALSE(leftOutByCurve && point.Used) << "at " << twoTheta;
         }
         EXPECT_LE(std::abs(own.Slope), own.SlopeEsd);
+        EXPECT_FALSE(own.Warning.contains("below 0")) << own.Warning.toStdString();
     }
     FitSetup.FwhmExponent = 2;
 }

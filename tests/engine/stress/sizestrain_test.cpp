@@ -144,3 +144,40 @@ TEST(SizeStrain, SizesInNanometresHaveADecimal)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(SizeStrain, SaysWhenItsLineIsNoCrystals)
+{
+    // The widths of 500 Å and 0.1 %, with the instrument's FWHM that they were broadened by and others: a constant
+    // one as large as the first width takes the low-angle broadening away, and leaves a size below 0. A strain below
+    // 0, from widths that fall with the angle, is what a constant instrument's width leaves on many sound patterns.
+    struct Case {
+        const char* Name;
+        float Instrument; // degrees
+        std::vector<float> Widths;
+        QString Warning; // its start; empty for none
+    };
+    const std::vector<Case> cases{
+        {"sound", 0.1F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, {}},
+        {"no instrument", 0, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, {}},
+        {"no strain", 0.1F, {0.1925F, 0.1990F, 0.2090F, 0.2303F}, {}},
+        {"instrument too wide", 0.245F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, "The intercept -"},
+        {"widths that fall", 0.1F, {0.4120F, 0.3312F, 0.2850F, 0.2470F}, {}},
+    };
+    for (const Case& c : cases) {
+        LoadBroadenedProfiles();
+        ConstantFWHM = c.Instrument;
+        for (int i = 1; i <= FitCount(); ++i)
+            FitProfile[i].Fwhm = c.Widths.at(std::size_t(i - 1));
+        const SizeStrainFit fit = FitSizeStrain();
+        if (c.Warning.isEmpty())
+            EXPECT_TRUE(fit.Warning.isEmpty()) << c.Name << ": " << fit.Warning.toStdString();
+        else
+            EXPECT_TRUE(fit.Warning.startsWith(c.Warning)) << c.Name << ": " << fit.Warning.toStdString();
+    }
+}
+
+} // namespace
+} // namespace kelo

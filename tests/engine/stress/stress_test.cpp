@@ -1,6 +1,7 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/model/anodes.h"
 #include "engine/model/fits.h"
+#include "engine/model/globals.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
 #include "engine/services/work/loadedscans.h"
@@ -96,6 +97,42 @@ TEST(Stress, TheLineAndItsErrorsAreThoseOfTheWeightedSums)
         }
         EXPECT_EQ(line.RText, "R=" + Format(std::abs(r), "0.000")) << int(c.Model);
         EXPECT_EQ(line.BText, "B=" + Format(c.B, "#0.000%") + " (" + Format(c.SB, "#0.000%") + ")");
+    }
+}
+
+TEST(Stress, SaysWhereItsFiguresCannotBeRight)
+{
+    // A sound series; one whose 30° peak stands in the noise of its counts; the d0 scan's peak in noise; one whose
+    // strains are a hundred times larger than a solid holds (E = 210 GPa: 0.2 sin²ψ gives 32 GPa).
+    struct Case {
+        const char* Name;
+        int NoisyScan;        // 0 for none
+        double StrainPerSin2; // of the points fitted directly; 0 for the scans' own
+        QStringList Doubts;   // the start of each
+    };
+    const std::vector<Case> cases{
+        {"sound", 0, 0, {}},
+        {"noisy tilt", 3, 0, {"The peak of psi30.xy at "}},
+        {"noisy d0", 1, 0, {"The peak of psi0.xy at "}},
+        {"beyond strength", 0, -0.2, {"A stress of Compressive Stress = 32307"}},
+    };
+    for (const Case& c : cases) {
+        InitGlobals(); // the scans of the case before go
+        LoadTiltSeries({0, 15, 30, 45});
+        if (c.NoisyScan > 0) {
+            FitProfileRec& peak = PatternRecs(c.NoisyScan).ScanFits.Profiles[0];
+            peak.TopCounts = 9; // 3 standard deviations of 9 counts are 9
+            peak.BackCounts = 1;
+        }
+        StressAnalysis analysis = AnalyseStress(0);
+        if (c.StrainPerSin2 != 0)
+            for (StressPoint& point : analysis.Points)
+                point.Y = c.StrainPerSin2 * point.X;
+        analysis.Line = FitStressLine(analysis.Points);
+        const QStringList doubts = StressDoubts(analysis);
+        ASSERT_EQ(doubts.size(), c.Doubts.size()) << c.Name << ": " << doubts.join('\n').toStdString();
+        for (qsizetype i = 0; i < doubts.size(); ++i)
+            EXPECT_TRUE(doubts[i].startsWith(c.Doubts[i])) << c.Name << ": " << doubts[i].toStdString();
     }
 }
 

@@ -2,6 +2,7 @@
 // what its window would, without the window.
 
 #include "engine/core/folders.h"
+#include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/fitting/scanfits.h"
 #include "engine/graphics/page/export.h"
@@ -22,6 +23,7 @@
 #include "engine/stress/celldata.h"
 #include "engine/stress/lattice.h"
 #include "engine/stress/latticefiles.h"
+#include "engine/stress/sizestrain.h"
 #include "engine/stress/stressfiles.h"
 #include "engine/stress/stressfit.h"
 #include "engine/stress/tiltfits.h"
@@ -65,12 +67,21 @@ bool ResidualStress(const QString& text)
         LeaveUndone(ResTextSub(Str::NoStressLine, CurrentScan.FileName));
         return false;
     }
+    // The run still succeeds: the stress was measured, and its doubts go with it.
+    QStringList doubts;
+    for (const int phi : PhiGroups())
+        doubts << StressDoubts(AnalyseStress(phi));
+    if (!doubts.isEmpty())
+        MsgNote(doubts.join('\n') + '\n' + CurrentScan.Path());
     return true;
 }
 
 bool RunSizeStrainFit(const QString& text)
 {
     SetTaskSizeStrain(text);
+    // The run still succeeds: the fit ran, and what makes its result doubtful goes with it.
+    if (const SizeStrainFit fit = FitSizeStrain(); !fit.Warning.isEmpty())
+        MsgNote(fit.Warning + '\n' + CurrentScan.Path());
     return FitCount() > 0;
 }
 

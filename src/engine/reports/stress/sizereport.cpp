@@ -82,6 +82,8 @@ void AddSizeXml(XmlNode& root, const QString& title)
     element.Add("Deconvolution", FormatNum(FitSetup.FwhmExponent, 3)).SetAttr("x", "x in FW(S)^x = FWHM^x - FW(I)^x");
     element.Add("OutlierRejection", FormatNum(CalibSet.OutlierFactor, 3)).SetAttr("unit", "Sigmas");
     element.Add("Note", fit.PhaseText);
+    if (!fit.Warning.isEmpty())
+        element.Add("Note", fit.Warning);
     AddValue(element, fit.SizeText, XmlUnitName(Prefs.SizeUnit));
     AddValue(element, fit.StrainText, "%");
     AddValue(element, fit.EsdText);

@@ -62,6 +62,8 @@ QStringList ResultLines(int shownPhi)
     for (const int phi : phis)
         if (phi != shownPhi)
             lines << StressResultText(AnalyseStress(phi), ResultLine::Full, several);
+    for (const int phi : phis)
+        lines << StressDoubts(AnalyseStress(phi));
     return lines;
 }
 
@@ -133,6 +135,9 @@ void AddStressXml(XmlNode& root, const QString& preset, int shownPhi)
         pattern.Add("Preset", preset.trimmed());
     if (StressSet.LPACorrected)
         pattern.Add("Note", Str::LpaApplied);
+    for (const int phi : PhiGroups())
+        for (const QString& doubt : StressDoubts(AnalyseStress(phi)))
+            pattern.Add("Note", doubt);
     pattern.Add("YoungsModulus", FormatNum(StressSet.YoungsModulus, 3))
         .SetAttr("unit", StressUnitName(StressSet.StressUnit) + " (x10^3)");
     pattern.Add("PoissonsRatio", FormatNum(StressSet.PoissonsRatio, 3));
@@ -242,6 +247,11 @@ bool PrintStressReport(const QString& preset, int shownPhi, bool largePlot)
             return;
         const double line = page.ReportLineHeight(ReportLine::Row);
         page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), result);
+        for (const QString& doubt : StressDoubts(AnalyseStress(shownPhi)))
+            for (const QString& text : page.WrapNote("* " + doubt, page.Band(y, line).adjusted(150, 0, 0, 0).width())) {
+                y += line;
+                page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), text);
+            }
         y += line + 500;
         const double bottom = page.Area().bottom() - 500;
         const double h = PageGraphHeight(y, bottom, line, largePlot);
