@@ -70,6 +70,39 @@ TEST(Calibration, FitsAParabolaWithoutTheOutlierAndTheLinesOutOfRange)
     EXPECT_NEAR(settings.Coef[2], 1e-5, 1e-7);
 }
 
+TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
+{
+    // A scan of 10 to 90 degrees and an error window of 0.3 degree: the curve's correction at its largest, and the
+    // scatter of its lines about it, against the 0.087 degree of half the scatter of lines matched at random.
+    Pattern scan = GaussianScan({{30, 1000}}, 10, 90);
+    struct Case {
+        const char* Name;
+        int Order;
+        std::array<float, 3> Coef;
+        float StdDev;
+        QStringList Doubts; // the start of each
+    };
+    const std::vector<Case> cases{
+        {"zero offset", 0, {-0.1F, 0, 0}, 0.01F, {}},
+        {"at the window", 0, {0.3F, 0, 0}, 0.02F, {}},
+        {"a line within", 1, {0.05F, -0.003F, 0}, 0.08F, {}},
+        {"a parabola beyond at the end",
+         2,
+         {0.0F, 0, -1e-4F},
+         0.01F,
+         {"The calibration curve's correction reaches -0.81° at 90.0°, beyond the error window of ±0.3°"}},
+        {"an offset beyond", 0, {0.5F, 0, 0}, 0.01F, {"The calibration curve's correction reaches 0.5° at 10.0°"}},
+        {"lines at random", 0, {0.1F, 0, 0}, 0.15F, {"The matched lines scatter about the calibration curve by 0.15°"}},
+    };
+    for (const Case& c : cases) {
+        const CalibSetRec settings{.PolyOrder = c.Order, .ErrorWindow = 0.3F, .StdDev = c.StdDev, .Coef = c.Coef};
+        const QStringList doubts = CalibrationDoubts(settings, scan);
+        ASSERT_EQ(doubts.size(), c.Doubts.size()) << c.Name << ": " << doubts.join('\n').toStdString();
+        for (qsizetype i = 0; i < doubts.size(); ++i)
+            EXPECT_TRUE(doubts[i].startsWith(c.Doubts[i])) << c.Name << ": " << doubts[i].toStdString();
+    }
+}
+
 TEST(Calibration, SaysWhenNoLineMatches)
 {
     LoadSilicon(0.5);

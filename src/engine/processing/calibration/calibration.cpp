@@ -25,6 +25,11 @@ namespace kelo {
 namespace {
 
 constexpr int MostOverlays = 4;
+// Lines matched at random lie evenly within the error window, ±W, and scatter by W/√3 about any curve; a curve whose
+// lines scatter by half of that or more has not found the pattern's lines. The sound calibrations of the open
+// patterns of corundum, zincite, LaB6, quartz, rutile and silver against their standards scatter by 0.02° at most, a
+// fifth of this at the default window of 0.3°; against the lines of another standard, by 0.07 to 0.21°.
+constexpr float RandomMatchShare = 0.5F;
 
 ReflList ShownOverlayLines()
 {
@@ -52,8 +57,15 @@ void AutoCalibrate()
 {
     if (EnsurePeakList(PeakListNeed::Search) <= CalibSet.PolyOrder)
         ShowMsg(Str::TooFewPeaksToCalibrate);
-    else if (LoadCalibrationLines())
+    else if (LoadCalibrationLines()) {
         CalibrateFromPeaks();
+        // Asked for, the calibration says what it doubts; its renewals after each change of the peaks show it in the
+        // derived pattern's description alone.
+        if (const QStringList doubts =
+                CalibSet.MatchCount > 0 ? CalibrationDoubts(CalibSet, CurrentScan) : QStringList();
+            !doubts.isEmpty())
+            MsgNote(doubts.join('\n'));
+    }
 }
 
 bool LoadCalibrationLines()
@@ -138,12 +150,38 @@ CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& sca
     });
 }
 
+QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan)
+{
+    QStringList doubts;
+    const float window = std::abs(settings.ErrorWindow);
+    float worst = 0;
+    float where = 0;
+    for (int i = 0; i < scan.NumPoints(); ++i) {
+        const float angle = scan.AngleAt(i);
+        const float correction = PolyValue(settings.PolyOrder, angle, settings.Coef);
+        if (std::abs(correction) > std::abs(worst)) {
+            worst = correction;
+            where = angle;
+        }
+    }
+    if (std::abs(worst) > window)
+        doubts << ResTextSub(Str::CorrectionClamped, FormatNum(worst, 3), FormatNum(where, 2), FormatNum(window, 3));
+    if (settings.StdDev >= RandomMatchShare * window / std::sqrt(3.0F))
+        doubts << ResTextSub(Str::MatchesAtRandom, FormatNum(settings.StdDev, 3), FormatNum(window, 3));
+    return doubts;
+}
+
 void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind)
 {
     if (clearPeaks)
         ClearPeakList();
+    // A stored curve has no lines on this pattern to scatter about it.
+    CalibSetRec judged = CalibSet;
+    if (kind != DerivedKind::Calibration)
+        judged.StdDev = 0;
+    const QStringList doubts = CalibrationDoubts(judged, CurrentScan);
     TurnOnOops(kind, ApplyCalibrationCurve(CalibSet, CurrentScan),
-               ResTextSub(Str::ThetaCalibrated, CurveFormulaText()));
+               (QStringList{ResTextSub(Str::ThetaCalibrated, CurveFormulaText())} << doubts).join(' '));
 }
 
 void SwapCali(DerivedKind kind)

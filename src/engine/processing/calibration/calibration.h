@@ -32,6 +32,11 @@ void CalibrateFromPeaks();
 /// The scan's counts on the corrected angle scale.
 CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& scan);
 
+/// What a fitted curve says against itself: its correction over the scan beyond the error window, as which it is
+/// applied, at its largest; and matched lines that scatter about it as lines matched at random would. Empty for a
+/// sound curve.
+QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan);
+
 /// Offers the corrected pattern as a derived one.
 void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind);
 
