@@ -2,10 +2,12 @@
 
 #include "numlib/parallel.h"
 #include "numlib/searchmatch/bragg.h"
+#include "numlib/searchmatch/isotypes.h"
 #include "numlib/searchmatch/reflections.h"
 #include "numlib/searchmatch/screening.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -33,6 +35,22 @@ constexpr double Twin = 0.9;         // the similarity from which two phases can
 constexpr double OffsetDrift = 0.01; // degrees between the phases of one specimen
 // Odds of 20 to 1 are strong evidence: below them, two cards that explain the same peaks are not told apart.
 constexpr double Indistinct = 3;
+constexpr double IsotypeLengths = 0.005; // of each edge, between the cells of isotypes
+constexpr double IsotypeAngles = 0.3;    // degrees
+
+// Cards of other compounds whose cells are one within a fraction of a percent.
+bool AlikeCells(const std::array<float, 6>& a, const std::array<float, 6>& b)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!(a[i] > 0 && b[i] > 0) || std::abs(a[i] - b[i]) > IsotypeLengths * std::max(a[i], b[i]))
+            return false;
+    }
+    for (int i = 3; i < 6; ++i) {
+        if (std::abs(a[i] - b[i]) > IsotypeAngles)
+            return false;
+    }
+    return true;
+}
 
 // More cards offer more chance matches, though not in proportion: large databases hold the same phases many times.
 double BaseOdds(std::size_t cards)
@@ -45,6 +63,8 @@ struct Candidate {
     std::size_t Index = 0;
     CardStanding Standing;
     Reflections Lines;
+    std::array<float, 6> Cell{};
+    std::vector<CardLine> CardLines;
     PhaseFit Fit{}; // as a member of the mixture, or else its best ever
     double LogOdds = NoOdds;
     bool Dismissed = false; // it has been a member, and is not taken again
@@ -166,7 +186,7 @@ private:
         if (const auto known = m_candidates.find(index); known != m_candidates.end())
             return known->second;
         const Card card = m_cards.Read(index);
-        return m_candidates[index] = {index, card.Standing, ReflectionsOf(card)};
+        return m_candidates[index] = {index, card.Standing, ReflectionsOf(card), card.Cell, card.Lines};
     }
 
     bool IsMember(const Candidate* who) const { return std::ranges::find(m_members, who) != m_members.end(); }
@@ -326,7 +346,8 @@ private:
         };
         auto best = std::ranges::find_if(trials, eligible);
         for (auto trial = best; trial != trials.end(); ++trial) {
-            if (eligible(*trial) && oddsOf(*trial) > oddsOf(*best))
+            if (eligible(*trial) && trial->LogOdds > NoOdds &&
+                oddsOf(*trial) - oddsOf(*best) + IsotypeCorrection(*trial, *best) > 0)
                 best = trial;
         }
         best = FirstOfEqualCards(trials, CommonestOfEqualCards(trials, best, eligible), eligible);
@@ -337,6 +358,31 @@ private:
 
     // What the pattern says for a card, without what the database says of it.
     static double FitOdds(const Trial& trial) { return trial.LogOdds - trial.Who->Standing.Prior; }
+
+    // Isotypes of other elements: their cells are one, and they explain the same peaks in the same proportions.
+    bool AreIsotypes(const Trial& a, const Trial& b) const
+    {
+        return !a.Who->Standing.IsNamesake(b.Who->Standing) && AlikeCells(a.Who->Cell, b.Who->Cell) &&
+               Similarity(a.Fit, b.Fit, m_evidence) > Twin;
+    }
+
+    // What to add to the odds of `a` over `b` where the two are isotypes of different standing. The evidence of each
+    // fit is tempered, since the errors of a card's lines go together; but isotypes share their places and so those
+    // errors, and what tells them apart is what their intensities say line by line beyond that: the difference of their
+    // agreements, tempered on its own. Tempering the whole of each shrinks that difference by as much as the two share,
+    // and leaves the choice to the class weighting, which the pattern then cannot outvote. That holds as far as the
+    // cards differ as other atoms on the sites make them differ; where they differ at random, as two measurements of
+    // one compound do, the pattern that agrees with one of them says which card is the better measurement, not which
+    // compound is there. Between isotypes of one standing the tempered odds choose as before.
+    double IsotypeCorrection(const Trial& a, const Trial& b) const
+    {
+        if (a.Who->Standing.Prior == b.Who->Standing.Prior || !AreIsotypes(a, b))
+            return 0;
+        const double agreement = a.Fit.Agreement - b.Fit.Agreement;
+        return StructuredShare(a.Who->CardLines, b.Who->CardLines) *
+               (std::copysign(Tempered(std::abs(agreement)), agreement) -
+                (Tempered(a.Fit.Agreement) - Tempered(b.Fit.Agreement)));
+    }
 
     // Cards of other compounds that explain the same peaks, and that the pattern cannot tell from the likeliest, are as
     // likely to be the phase: which of them speaks for it goes by what the database says of them, so that a rarer card
@@ -350,7 +396,8 @@ private:
         auto first = leader;
         for (auto trial = trials.begin(); trial != trials.end(); ++trial) {
             if (trial->Who->Standing.Prior > first->Who->Standing.Prior && eligible(*trial) &&
-                trial->LogOdds > NoOdds && FitOdds(*leader) - FitOdds(*trial) <= Indistinct &&
+                trial->LogOdds > NoOdds &&
+                FitOdds(*leader) - FitOdds(*trial) + IsotypeCorrection(*leader, *trial) <= Indistinct &&
                 Similarity(trial->Fit, leader->Fit, m_evidence) > Twin)
                 first = trial;
         }

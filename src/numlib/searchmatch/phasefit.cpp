@@ -23,13 +23,6 @@ constexpr double Bystander = 0.2; // the chance that a line on a peak has no par
 
 constexpr double IndependentEvidence = 15;
 
-// The errors of a card's lines are not independent, so evidence beyond a point grows only with its square root.
-double Tempered(double evidence)
-{
-    return evidence > IndependentEvidence ? 2 * std::sqrt(evidence * IndependentEvidence) - IndependentEvidence
-                                          : evidence;
-}
-
 // ln of the prior of a spread, relative to one that is no larger than usual.
 double LogPlausibility(double spread, double usual, double sigmaOfLog)
 {
@@ -363,6 +356,7 @@ private:
     {
         const Tolerances& usual = m_model.Tolerated();
         PhaseFit fit = std::move(tally.Fit);
+        fit.Agreement = fit.Evidence;
         fit.Evidence = Tempered(fit.Evidence) + m_model.LogOccamFactor(tally.Equations) +
                        LogPlausibility(m_scatter, usual.Scatter, SpreadOfScatter) +
                        LogPlausibility(m_misfit, usual.Misfit, SpreadOfMisfit);
@@ -392,6 +386,12 @@ private:
 };
 
 } // namespace
+
+double Tempered(double evidence)
+{
+    return evidence > IndependentEvidence ? 2 * std::sqrt(evidence * IndependentEvidence) - IndependentEvidence
+                                          : evidence;
+}
 
 PhaseFit MatchHit(const Reflections& card, const Placement& start, Capture capture, const Evidence& evidence,
                   const Explanation& others, const Options& options)

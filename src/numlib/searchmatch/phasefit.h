@@ -18,6 +18,8 @@ struct PhaseFit {
 
     // ln of how much likelier the pattern is with this phase than without, its fitted parameters paid for.
     double Evidence = -1e9;
+    // ln of the odds that the lines' places and intensities alone give, before `Tempered`.
+    double Agreement = 0;
 
     double Area = 0;           // of all its lines, as far as the peaks bear them out
     double NewArea = 0;        // of the peaks that only this phase explains
@@ -27,6 +29,9 @@ struct PhaseFit {
     int MissingLines = 0;      // lines that should show and do not
     bool MatchesFocus = false;
 };
+
+// Evidence beyond a point grows only with its square root: the errors of a card's lines are not independent.
+double Tempered(double evidence);
 
 // How far from their peaks the lines may lie at the start.
 enum class Capture { Near, Far };

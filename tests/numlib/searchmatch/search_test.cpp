@@ -1,5 +1,6 @@
 #include "numlib/searchmatch/baseline.h"
 #include "numlib/searchmatch/bragg.h"
+#include "numlib/searchmatch/isotypes.h"
 #include "numlib/searchmatch/phasemodel.h"
 #include "numlib/searchmatch/reflections.h"
 #include "numlib/searchmatch/screening.h"
@@ -300,31 +301,89 @@ Card Stretched(const Card& card, double ratio, CardStanding standing)
     return stretched;
 }
 
-TEST(FullSM, ARarerCardTakesThePlaceOfACommonerOneOnlyOnStrongEvidence)
+// The specimen's cell is larger than that of the database's own card 10, and a rarer compound's card has the
+// specimen's cell; a common compound's card `common` has it too. Of the two, the believed ones.
+constexpr std::size_t Rare = 3000;
+constexpr std::size_t Common = Rare + 1;
+Numbers RareOrCommon(const Card& common)
 {
-    // The specimen's cell is larger than that of the database's own card 10, and a rarer compound's card has the
-    // specimen's cell; a common compound's card has it too, with intensities and spacings a little off.
     constexpr double Ratio = 1.008;
     Specimen specimen = Mixture;
     specimen.Phases[0].Ratio = Ratio;
-    const std::size_t rare = Cards().size();
-    const std::size_t common = rare + 1;
-    const auto chosen = [&](double change, unsigned seed) {
-        const std::vector extra{Stretched(Cards()[10], Ratio, {.Compound = 1, .Prior = -4.5}),
-                                Stretched(Variant(change, seed), Ratio, {.Compound = 2})};
-        Numbers cards = Believed(Search(specimen, {}, extra));
-        std::erase_if(cards, [&](std::size_t card) { return card < rare; });
-        return cards;
-    };
+    const std::vector extra{Stretched(Cards()[10], Ratio, {.Compound = 1, .Prior = -4.5}),
+                            Stretched(common, Ratio, {.Compound = 2})};
+    Numbers cards = Believed(Search(specimen, {}, extra));
+    std::erase_if(cards, [&](std::size_t card) { return card < Cards().size(); });
+    return cards;
+}
+
+TEST(FullSM, ARarerCardTakesThePlaceOfACommonerOneOnlyOnStrongEvidence)
+{
+    // The common card's intensities and spacings are a little off, each line's at random.
+    ASSERT_EQ(Cards().size(), Rare);
+    const auto chosen = [&](double change, unsigned seed) { return RareOrCommon(Variant(change, seed)); };
     // Fits that the pattern can hardly tell apart: the common card speaks for the phase, though the rare one fits a
     // little better.
-    EXPECT_EQ(chosen(0.2, 2), Numbers{common});
-    EXPECT_EQ(chosen(0.2, 3), Numbers{common});
+    EXPECT_EQ(chosen(0.2, 2), Numbers{Common});
+    EXPECT_EQ(chosen(0.2, 3), Numbers{Common});
     // The rare card fits so much better that it overcomes its standing, and leads the common one by less than strong
     // odds: the pattern tells them apart, and its standing is not counted against it twice.
-    EXPECT_EQ(chosen(0.2, 1), Numbers{rare});
+    EXPECT_EQ(chosen(0.2, 1), Numbers{Rare});
     // A common card that the pattern tells apart gives way.
-    EXPECT_EQ(chosen(1.5, 1), Numbers{rare});
+    EXPECT_EQ(chosen(1.5, 1), Numbers{Rare});
+}
+
+// Card 10 as another compound of its structure gives it, with other atoms on the sites that add to the reflections of
+// odd h: those lines weaker by `step` in ln intensity, and the others falling off with angle by `fall` per 1/d².
+Card Isotype(double step, double fall)
+{
+    Card card = Cards()[10];
+    for (CardLine& line : card.Lines)
+        line.Intensity *= static_cast<float>(std::exp(-(line.Hkl[0] % 2 != 0 ? step : 0) - fall / Square(line.D)));
+    card.Standing = {.Compound = 2};
+    return card;
+}
+
+TEST(StructuredShare, TellsOtherAtomsOnTheSitesFromRandomDifferences)
+{
+    const Card& card = Cards()[10];
+    const auto share = [&](const Card& other) { return StructuredShare(card.Lines, other.Lines); };
+    // Differences at random, as two measurements of a compound have them, are no structure, however large.
+    double randomShares = 0;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        const double random = share(Variant(seed % 2 == 0 ? 0.2 : 0.6, seed));
+        EXPECT_LT(random, 0.3) << seed;
+        randomShares += random / 20;
+    }
+    EXPECT_LT(randomShares, 0.1);
+    // Other atoms: a step between classes of reflections and a fall-off with angle, each with a little noise on it.
+    for (const auto& [step, fall] : {std::pair(0.25, 0.0), {0.0, 0.3}, {0.15, 0.15}, {-0.4, -0.2}}) {
+        Card isotype = Isotype(step, fall);
+        std::mt19937 random(5);
+        for (CardLine& line : isotype.Lines)
+            line.Intensity *= static_cast<float>(std::exp(std::normal_distribution(0.0, 0.03)(random)));
+        EXPECT_GT(share(isotype), 0.7) << step << " " << fall;
+    }
+    EXPECT_EQ(share(card), 0);
+    // Without indices, or with too few lines in common, the cards do not tell.
+    Card unindexed = Isotype(0.25, 0);
+    for (CardLine& line : unindexed.Lines)
+        line.Hkl = {};
+    EXPECT_EQ(share(unindexed), 0);
+    const std::vector<CardLine> few(card.Lines.begin(), card.Lines.begin() + 4);
+    Card fewer = Isotype(0.25, 0);
+    fewer.Lines.resize(4);
+    EXPECT_EQ(StructuredShare(few, fewer.Lines), 0);
+}
+
+TEST(FullSM, AnIsotypeOfOtherAtomsGivesWayToARarerCardWhoseIntensitiesThePatternBearsOut)
+{
+    // As in the test before, but the common card differs from the rare one as other atoms make it differ, by as much
+    // as the common card there differs at random: the pattern's intensities now tell the compounds apart.
+    EXPECT_EQ(RareOrCommon(Isotype(0.25, 0)), Numbers{Rare});
+    EXPECT_EQ(RareOrCommon(Isotype(0.2, 0.15)), Numbers{Rare});
+    // A difference that the pattern cannot see leaves the choice to the standing.
+    EXPECT_EQ(RareOrCommon(Isotype(0.02, 0)), Numbers{Common});
 }
 
 TEST(FullSM, TheFocusChoosesAmongThePhases)

@@ -1,0 +1,128 @@
+#include "numlib/searchmatch/isotypes.h"
+
+#include "numlib/maths/cholesky.h"
+#include "numlib/searchmatch/statistics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace kelo::Sm {
+namespace {
+
+constexpr double Visible = 0.02; // of the strongest line, in one card at least
+constexpr double Floor = 0.005;  // of the strongest line: card intensities are rounded
+constexpr int Classes = 8;       // of the parities of h, k and l
+constexpr int Spare = 3;         // degrees of freedom, beyond the model's, that a share needs
+
+struct Pair {
+    double Difference = 0; // ln of b's intensity over a's
+    double Fall = 0;       // 1 / d²
+    int Class = 0;
+};
+
+int ClassOf(const std::array<std::int16_t, 3>& hkl)
+{
+    return (hkl[0] & 1) | (hkl[1] & 1) << 1 | (hkl[2] & 1) << 2;
+}
+
+double Strongest(std::span<const CardLine> lines)
+{
+    double strongest = 0;
+    for (const CardLine& line : lines)
+        strongest = std::max(strongest, static_cast<double>(line.Intensity));
+    return strongest;
+}
+
+std::vector<Pair> Paired(std::span<const CardLine> a, std::span<const CardLine> b)
+{
+    const double strongestA = Strongest(a);
+    const double strongestB = Strongest(b);
+    std::map<std::array<std::int16_t, 3>, const CardLine*> byIndices;
+    for (const CardLine& line : b) {
+        if (line.Hkl != std::array<std::int16_t, 3>{})
+            byIndices.emplace(line.Hkl, &line);
+    }
+    std::vector<Pair> pairs;
+    if (strongestA <= 0 || strongestB <= 0)
+        return pairs;
+    for (const CardLine& line : a) {
+        const auto other = byIndices.find(line.Hkl);
+        if (other == byIndices.end() || line.D <= 0)
+            continue;
+        const double intensityA = line.Intensity / strongestA;
+        const double intensityB = other->second->Intensity / strongestB;
+        if (std::max(intensityA, intensityB) >= Visible) {
+            pairs.push_back({std::log(std::max(intensityB, Floor) / std::max(intensityA, Floor)),
+                             1 / Square(static_cast<double>(line.D)), ClassOf(line.Hkl)});
+        }
+    }
+    return pairs;
+}
+
+} // namespace
+
+double StructuredShare(std::span<const CardLine> a, std::span<const CardLine> b)
+{
+    const std::vector<Pair> pairs = Paired(a, b);
+    // The terms: a constant, the fall-off, and a step for each class of reflections present but the first.
+    std::array<int, Classes> term{};
+    term.fill(-1);
+    int terms = 2;
+    for (const Pair& pair : pairs) {
+        if (term[pair.Class] < 0)
+            term[pair.Class] = pairs.front().Class == pair.Class ? 0 : terms++;
+    }
+    const auto n = static_cast<int>(pairs.size());
+    if (n < terms + Spare)
+        return 0;
+
+    double meanFall = 0;
+    double meanDifference = 0;
+    for (const Pair& pair : pairs) {
+        meanFall += pair.Fall / n;
+        meanDifference += pair.Difference / n;
+    }
+    const auto row = [&](const Pair& pair) {
+        std::vector<double> x(static_cast<std::size_t>(terms));
+        x[0] = 1;
+        x[1] = pair.Fall - meanFall;
+        if (term[pair.Class] > 0)
+            x[static_cast<std::size_t>(term[pair.Class])] = 1;
+        return x;
+    };
+    SymmetricMatrix normal(static_cast<std::size_t>(terms));
+    std::vector<double> right(static_cast<std::size_t>(terms));
+    for (const Pair& pair : pairs) {
+        const std::vector<double> x = row(pair);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            right[i] += x[i] * pair.Difference;
+            for (std::size_t j = 0; j <= i; ++j)
+                normal(i, j) += x[i] * x[j];
+        }
+    }
+    for (std::size_t i = 0; i < right.size(); ++i)
+        normal(i, i) += 1e-9 * (1 + normal(i, i));
+    const auto factor = Cholesky::Factor(normal);
+    if (!factor)
+        return 0;
+    const std::vector<double> fitted = factor->Solve(right);
+    double residual = 0;
+    double total = 0;
+    for (const Pair& pair : pairs) {
+        const std::vector<double> x = row(pair);
+        double model = 0;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            model += x[i] * fitted[i];
+        residual += Square(pair.Difference - model);
+        total += Square(pair.Difference - meanDifference);
+    }
+    if (total <= 0)
+        return 0;
+    // The adjusted coefficient of determination: what chance differences explain with as many terms counts for none.
+    return std::clamp(1 - residual / (n - terms) / (total / (n - 1)), 0.0, 1.0);
+}
+
+} // namespace kelo::Sm
