@@ -251,11 +251,31 @@ bool SixParameters(const std::array<double, 6>& q)
 }
 
 /// The calculation; an arithmetic fault throws.
-QString Calculate()
+/// The shift of every position by the internal standard's line, when it is used and found; 0 otherwise.
+double StandardShift()
 {
     const float standard = StandardTwoTheta(true);
-    const bool corrected = LatticeSet.StdObs > 0 && standard > 0;
-    const double shift = corrected ? LatticeSet.StdObs - standard : 0;
+    return LatticeSet.StdObs > 0 && standard > 0 ? LatticeSet.StdObs - standard : 0;
+}
+
+/// The cell of the means; b and c are a where no peak gave them.
+CellRec CellOfMeans(const LatticeMeans& means)
+{
+    CellRec cell;
+    const std::array<double, 3> lengths{means.Value[0], means.Count[1] > 0 ? means.Value[1] : means.Value[0],
+                                        means.Count[2] > 0 ? means.Value[2] : means.Value[0]};
+    for (int i = 0; i < 3; ++i)
+        cell.Lengths[i] = float(lengths[i]);
+    cell.Angles = {LatticeSet.Alpha, LatticeSet.Beta, LatticeSet.Gamma};
+    cell.CrystalSystem =
+        System() == LatticeSystem::Cubic ? CrystalSystem::Cubic : CrystalSystem(LatticeSet.CellType + 1);
+    return cell;
+}
+
+QString Calculate()
+{
+    const double shift = StandardShift();
+    const bool corrected = shift != 0;
     const double extra = corrected ? LatticeSet.StdVar : 0;
 
     int used = 0;
@@ -412,18 +432,36 @@ QString LatticeEsdText(double value, double variance)
     return text;
 }
 
+QStringList LatticeDoubts(const LatticeMeans& means)
+{
+    QStringList doubts;
+    if (!means.Complete())
+        return doubts;
+    CellRec cell = CellOfMeans(means);
+    CalcVolume(cell);
+    const double shift = StandardShift();
+    for (const LatticeRowRec& row : LatticeSet.Rows) {
+        if (!IsLatticeRow(row))
+            continue;
+        const Miller hkl{Index(row.H), Index(row.K), Index(row.L)};
+        const double calculated = SinToTwoTheta(float(CalcDsp(cell, hkl.H, hkl.K, hkl.L) * HalfLambda()));
+        const double miss = row.TwoTheta - shift - calculated;
+        if (std::abs(miss) > LatticeSet.ErrWindow)
+            doubts << ResTextSub(Str::RowMissesCell, Format2Theta(row.TwoTheta) + "° " + MillerText(hkl),
+                                 Format2Theta(float(miss)), FormatNum(LatticeSet.ErrWindow, 2));
+    }
+    return doubts;
+}
+
 bool HandOverCell(const LatticeMeans& means)
 {
     // A constant that no peak gave would stand in for one it has not: only a complete cell is taken.
     if (!means.Complete())
         return false;
-    const std::array<double, 3> lengths{means.Value[0], means.Count[1] > 0 ? means.Value[1] : means.Value[0],
-                                        means.Count[2] > 0 ? means.Value[2] : means.Value[0]};
-    for (int i = 0; i < 3; ++i)
-        Cell.Lengths[i] = float(lengths[i]);
-    Cell.Angles = {LatticeSet.Alpha, LatticeSet.Beta, LatticeSet.Gamma};
-    Cell.CrystalSystem =
-        System() == LatticeSystem::Cubic ? CrystalSystem::Cubic : CrystalSystem(LatticeSet.CellType + 1);
+    const CellRec cell = CellOfMeans(means);
+    Cell.Lengths = cell.Lengths;
+    Cell.Angles = cell.Angles;
+    Cell.CrystalSystem = cell.CrystalSystem;
     CellRefined = true;
     Notify(Changed::Cell);
     return true;

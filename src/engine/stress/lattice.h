@@ -8,6 +8,7 @@
 #include "engine/model/latticeset.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -40,6 +41,10 @@ struct LatticeMeans {
 };
 
 LatticeMeans LatticeAverages();
+
+/// What the constants say against their peaks: each peak whose line the cell of the means puts further from it than
+/// the error window. Empty for a sound calculation, or one without a complete cell.
+QStringList LatticeDoubts(const LatticeMeans& means);
 
 /// "4.5937(0.0012)"; the ESD is left out as LatticeSet.HideEsd asks, and is "?" for a variance of 0.
 QString LatticeEsdText(double value, double variance);

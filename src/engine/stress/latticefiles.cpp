@@ -339,6 +339,8 @@ void AddLatticeXml(XmlNode& root, const QString& preset)
         pattern.Add(angleNames[i], angles[i]).SetAttr("unit", "(deg)");
     pattern.Add("ErrorWindow", FormatNum(LatticeSet.ErrWindow, 2)).SetAttr("unit", "Two-Theta");
     pattern.Add("PeakLocation", LatticeSet.Rows[0].TwoThetaVar != 0 ? "Fitted Peaks" : "Marked Peaks");
+    for (const QString& doubt : LatticeDoubts(LatticeAverages()))
+        pattern.Add("Note", doubt);
     if (LatticeSet.StdObs > 0 && LatticeSet.StdObs < 180) {
         XmlNode& standard = pattern.Add("InternalStandard");
         standard.SetAttr("d", FormatDSpacing(LatticeSet.StdD));
@@ -556,7 +558,7 @@ bool SaveLatticeReport(const QString& path, const QString& preset)
             line += AlignText(row.Cells[column], width - 2) + "  ";
         body << line.trimmed();
     }
-    body << "" << LatticeMeansLine();
+    body << "" << LatticeMeansLine() << LatticeDoubts(LatticeAverages());
     return SaveReport(path, Str::LatticeTitle, body);
 }
 

@@ -105,7 +105,9 @@ public:
         Rebuild();
         const Presets presets("fList", {"p6c", Str::NewLatticeCalculation, ReadPreset, WriteLatticePreset});
         m_presets = presets.Box;
-        auto& body = Panel("Body", Column{PeakTable(), Means(), Standard()});
+        const auto doubts = [] { return LatticeDoubts(LatticeAverages()).join('\n'); };
+        auto& doubted = Label("Doubts", doubts).Wrapped().VisibleIf([doubts] { return !doubts().isEmpty(); });
+        auto& body = Panel("Body", Column{PeakTable(), Means(), doubted, Standard()});
         SetLayout(Column{
             Row{Choice("cList", LatticeSystemNames(), LatticeSet.CellType).OnChange(Recalculate),
                 Check("SkipOK", Str::HigherOrderPeaks, LatticeSet.HigherOrders).OnChange(Rebuild),

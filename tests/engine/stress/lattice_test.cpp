@@ -1,5 +1,6 @@
 #include "engine/core/changes.h"
 #include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/core/status.h"
 #include "engine/model/anodes.h"
 #include "engine/model/fits.h"
@@ -325,6 +326,55 @@ TEST(LatticeFiles, ReportAndClipboardShowTheTableOfTheWindow)
     const QString clip = LatticeClipboardText();
     EXPECT_TRUE(clip.startsWith("Calculate Lattice Constants from Peak Locations and Miller Indices [Tetragonal]"));
     EXPECT_TRUE(clip.contains("2-Theta\td(Å)\th\tk\tl\ta-Axis\tc-Axis") || clip.contains("\th\tk\tl\ta-Axis\tc-Axis"));
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(Lattice, SaysWhenItsPeaksAreNotWhereTheConstantsPutThem)
+{
+    // Rutile (a = 4.594, c = 2.959 Å) and silicon (a = 5.431 Å): their own lines, shifted within the error window of
+    // 1 degree, give no doubt; a line of another phase, or a peak given the wrong indices, lies far from the line that
+    // the constants put it at.
+    struct Row {
+        float TwoTheta;
+        int H, K, L;
+    };
+    struct Case {
+        const char* Name;
+        int System;
+        std::vector<Row> Rows;
+        std::vector<float> Doubted; // the positions named, in the rows' order
+    };
+    const std::vector<Case> cases{
+        {"rutile", 2, {{27.435F, 1, 1, 0}, {36.079F, 1, 0, 1}, {62.757F, 0, 0, 2}}, {}},
+        {"rutile, shifted", 2, {{27.535F, 1, 1, 0}, {36.179F, 1, 0, 1}, {62.857F, 0, 0, 2}}, {}},
+        {"silicon", 0, {{28.443F, 1, 1, 1}, {47.303F, 2, 2, 0}, {56.123F, 3, 1, 1}}, {}},
+        {"silicon with a line of quartz",
+         0,
+         {{28.443F, 1, 1, 1}, {26.64F, 2, 2, 0}, {56.123F, 3, 1, 1}},
+         {28.443F, 26.64F, 56.123F}},
+        {"silicon's 311 as 222", 0, {{28.443F, 1, 1, 1}, {47.303F, 2, 2, 0}, {56.123F, 2, 2, 2}}, {56.123F}},
+        {"rutile's 101 as 200", 2, {{27.435F, 1, 1, 0}, {36.079F, 2, 0, 0}, {62.757F, 0, 0, 2}}, {27.435F, 36.079F}},
+    };
+    for (const Case& c : cases) {
+        LatticeSet = {};
+        LatticeSet.CellType = c.System;
+        for (std::size_t i = 0; i < c.Rows.size(); ++i)
+            LatticeSet.Rows[i] = {.TwoTheta = c.Rows[i].TwoTheta,
+                                  .H = float(c.Rows[i].H),
+                                  .K = float(c.Rows[i].K),
+                                  .L = float(c.Rows[i].L)};
+        RefineLattice();
+        const QStringList doubts = LatticeDoubts(LatticeAverages());
+        ASSERT_EQ(doubts.size(), c.Doubted.size()) << c.Name << ": " << doubts.join('\n').toStdString();
+        for (std::size_t i = 0; i < c.Doubted.size(); ++i)
+            EXPECT_TRUE(doubts[qsizetype(i)].startsWith("The peak at " + Format2Theta(c.Doubted[i]) + "° ("))
+                << c.Name << ": " << doubts[qsizetype(i)].toStdString();
+    }
 }
 
 } // namespace

@@ -103,6 +103,7 @@ TEST(Measured, LatticeConstantOfLanthanumHexaboride)
     const LatticeMeans means = LatticeAverages();
     EXPECT_EQ(means.Count[0], 6);
     EXPECT_NEAR(means.Value[0], LaB6, 0.0005);
+    EXPECT_TRUE(LatticeDoubts(means).isEmpty()) << LatticeDoubts(means).join('\n').toStdString();
     std::cout << "a = " << LatticeEsdText(means.Value[0], means.Variance[0]).toStdString() << " with a zero offset of "
               << PlotState.ZeroShift << "\n";
 }

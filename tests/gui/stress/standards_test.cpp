@@ -25,6 +25,7 @@
 #include "support/shareddata.h"
 
 #include <QTabWidget>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -134,6 +135,7 @@ void TheLatticeWindowTakesTheStandardsLines(const Measurement& measurement)
     const double uncorrected = NumberOf(TextOf("txtABC(0)"));
     std::cout << "a = " << TextOf("txtABC(0)").toStdString() << " without a zero correction\n";
     EXPECT_NEAR(uncorrected, LaB6, 0.01);
+    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible()) << TextOf("Doubts").toStdString(); // the rows are the standard's
 
     // With the zero shift that a calibration against the certified lines gives, the rows' peaks fitted again.
     if (measurement.ZeroShift != 0) {

@@ -102,6 +102,9 @@ bool CalculateLattice(const QString& text)
     HandOverCell(means);
     if (!means.Found() && !fault.isEmpty())
         LeaveUndone(fault);
+    // The run still succeeds: the constants were calculated, and their doubts go with them.
+    if (const QStringList doubts = LatticeDoubts(means); !doubts.isEmpty())
+        MsgNote(doubts.join('\n') + '\n' + CurrentScan.Path());
     return means.Found();
 }
 
