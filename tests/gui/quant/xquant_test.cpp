@@ -658,6 +658,26 @@ TEST(xQuant, TypedValuesAreStoredToTheirLastDigitAndTypingBackTheValueStoresNoth
     EXPECT_EQ(RefOverlay[2].RIR, 4.113F);
 }
 
+TEST(xCalibration, AFallingCalibrationSaysSo)
+{
+    RefOverlay.Clear();
+    RefOverlay.Add({.Name = "Phase"});
+    QuantSamples.clear();
+    AddMixtures({{0, 3000}, {0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}});
+    QuantSetup.ExtZero = true;
+    ShowWindow(WindowId::xExternal);
+    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible());
+    // The mixtures' intensities the other way round: more of the phase, less intensity.
+    QuantSetup.ExtZero = false;
+    QuantSamples[1].Meas[0][0] = 4000;
+    QuantSamples[3].Meas[0][0] = 1000;
+    Notify(Changed::Settings);
+    Settle();
+    EXPECT_TRUE(Find<QWidget>("Doubts").isVisible());
+    EXPECT_TRUE(TextOf("Doubts").startsWith("[Phase] Calibration Falls")) << TextOf("Doubts").toStdString();
+    Shoot("xExternal-doubts");
+}
+
 TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
 {
     RefOverlay.Clear();

@@ -49,7 +49,19 @@ TEST(xStress, ShowsTheStressOfTheTiltScansAndFollowsItsSettings)
     EXPECT_TRUE(TextOf("HelloBar(4)").startsWith("Compressive Stress = 323.0"));
     EXPECT_TRUE(TextOf("HelloBar(2)").startsWith("B=-0.200%"));
     EXPECT_TRUE(IsEnabled("PrntOK"));
+    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible());
     Shoot("xStress");
+
+    // A tilt whose peak stands in the noise of its counts is named under the result.
+    PatternRecs(3).ScanFits.Profiles[0].TopCounts = 9;
+    PatternRecs(3).ScanFits.Profiles[0].BackCounts = 1;
+    Notify(Changed::Scans);
+    Settle();
+    EXPECT_TRUE(TextOf("Doubts").startsWith("The peak of psi30.xy at ")) << TextOf("Doubts").toStdString();
+    Shoot("xStress-doubts");
+    PatternRecs(3).ScanFits.Profiles[0].TopCounts = 1100;
+    PatternRecs(3).ScanFits.Profiles[0].BackCounts = 100;
+    Notify(Changed::Scans);
 
     Type("txtYM", "105");
     EXPECT_TRUE(TextOf("HelloBar(4)").startsWith("Compressive Stress = 161.5"));
@@ -264,10 +276,15 @@ TEST(xLattice, ComputesTheCellOfTypedPeaks)
     EXPECT_EQ(TextOf("txtABC(0)"), "4.5938");
     EXPECT_EQ(TextOf("txtABC(2)"), "2.9587");
     Shoot("xLattice");
+    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible());
     Type("txtLLL(2)", "0");
     EXPECT_EQ(TextOf("txtABC(2)"), "2.9587");
+    // Rutile taken as cubic: no cubic cell puts its lines where they are, and the window says so.
     Pick("cList", "Cubic");
     EXPECT_EQ(TextOf("txtABC(2)"), "");
+    EXPECT_TRUE(Find<QWidget>("Doubts").isVisible());
+    EXPECT_TRUE(TextOf("Doubts").startsWith("The peak at ")) << TextOf("Doubts").toStdString();
+    Shoot("xLattice-doubts");
 }
 
 TEST(xLattice, ShowsNoIndicesForARowWithoutAPeakOrWithoutIndices)
