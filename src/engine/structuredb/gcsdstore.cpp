@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <dirent.h>
 #include <ranges>
@@ -522,11 +523,9 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
     // The texts are compared as the text part would keep them: a name with a character beyond its character set
     // reads back with a stand-in.
     const GcsdTexts stored = AsStored(texts);
-    Codec storedKeys(keys);
     for (int record = 1; record <= int(keys.size() / KeyBytes); ++record) {
-        std::int64_t value = 0;
-        storedKeys.I64(value);
-        if (record == except || value != key)
+        // Read where they lie, as ten thousand keys take a while through a codec.
+        if (record == except || qFromLittleEndian<qint64>(keys.constData() + qsizetype(record - 1) * KeyBytes) != key)
             continue;
         Codec bytes(ReadBytesAt(PartPath(gcsdPath, GcsdPart::Directory),
                                 GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize, GcsdEntrySize));

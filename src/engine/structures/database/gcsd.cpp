@@ -168,6 +168,20 @@ GcsdTexts TextsOf(const QByteArray& bytes, const GcsdEntry& entry, const QString
     return t;
 }
 
+/// The bytes of the text block of an entry, as `read` gives the bytes of the text part from the block on, as many as
+/// asked: a few kilobytes, which hold most blocks, and as many as the longest block only where its texts go on.
+template <class Read>
+QByteArray TextBlockBytes(const GcsdEntry& entry, Read read)
+{
+    constexpr qint64 UsualBytes = 4096;
+    constexpr qint64 MostBytes = 4 + 4 * (2 + MostTextBytes + 5);
+    QByteArray bytes = read(UsualBytes);
+    if (bytes.size() == UsualBytes &&
+        !WalkTextBlock(bytes, entry, [](Codec& block, int, int n) { block.Seek(block.Position() + n); }))
+        bytes = read(MostBytes);
+    return bytes;
+}
+
 /// A whole part as the check of every record reads it: mapped where the system can, so that a look at a few bytes of
 /// each block costs no copy of the rest; empty where the part is not there.
 class WholePart {
@@ -430,7 +444,12 @@ void GcsdWriter::CheckBlocksOfRecords(const std::array<QString, 4>& parts)
     QFile& texts = *m_parts[2];
     if (lastTexts.TextsAt < 1 || !texts.seek(qint64(lastTexts.TextsAt) - 1))
         ThrowDamaged(parts[2]);
-    TextsOf(texts.read(4 + 4 * (2 + MostTextBytes + 5)), lastTexts, parts[2]);
+    TextsOf(TextBlockBytes(lastTexts,
+                           [&](qint64 count) {
+                               texts.seek(qint64(lastTexts.TextsAt) - 1);
+                               return texts.read(count);
+                           }),
+            lastTexts, parts[2]);
     if (m_parts[3]->size() < GcsdHeaderSize + qint64(m_count) * 8)
         ThrowDamaged(parts[3]);
 }
@@ -608,8 +627,9 @@ GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry)
         s.Atoms.Add(AtomOf(atomBytes.mid(qsizetype(i) * GcsdAtomSize, GcsdAtomSize)));
     s.Header.ThermalKind = kind >= 0 && kind <= 3 ? ThermalKind(kind) : ThermalKind::Biso;
 
-    r.Texts =
-        TextsOf(ReadBytesAt(textsPath, qint64(entry.TextsAt) - 1, 4 + 4 * (2 + MostTextBytes + 5)), entry, textsPath);
+    r.Texts = TextsOf(
+        TextBlockBytes(entry, [&](qint64 count) { return ReadBytesAt(textsPath, qint64(entry.TextsAt) - 1, count); }),
+        entry, textsPath);
 
     // The group brings the crystal system, without which the metric takes every angle as a right one.
     if (SpaceGroupTable.Has(entry.SpaceGroup))

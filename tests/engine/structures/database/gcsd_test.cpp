@@ -195,6 +195,13 @@ TEST_F(Gcsd, ATextLongerThanAStoredLengthIsCutAndTheRecordStaysWhole)
     EXPECT_EQ(first.Texts.PhaseId, "Silicon");
     EXPECT_EQ(ReadGcsdStructure(path, entries[1]).Texts.Note, "after");
     EXPECT_EQ(ReadGcsdTexts(path, entries)[0].Note.size(), 32767);
+    // A writer that opens the set after a long last block looks at that block whole, and takes more.
+    for (const QString& next : {note, QString("last")}) {
+        GcsdWriter writer(path, GcsdSource::User);
+        writer.Append(Silicon(), {"Silicon", "Si", "", next});
+    }
+    EXPECT_EQ(ReadGcsdStructure(path, ReadGcsdDirectory(path)[2]).Texts.Note, note.left(32767));
+    EXPECT_EQ(ReadGcsdStructure(path, ReadGcsdDirectory(path)[3]).Texts.Note, "last");
 }
 
 TEST_F(Gcsd, EveryFurtherMegabyteOfTextsMarksItsFirstBlockInTheHeader)
