@@ -1,5 +1,5 @@
 // Times the structure list of a large database: listing, sorting by every column and a search by elements; and adding
-// a structure to a small database and to a full one.
+// a structure to a small database and to a full one, the first add of this program, which checks every record, apart.
 
 #include "engine/model/cardfilters.h"
 #include "engine/structuredb/gcsdlist.h"
@@ -64,9 +64,13 @@ QString MakeDatabase(const QString& path, const std::vector<Structure>& models, 
     return path;
 }
 
-/// The median time of adding the structures that fill a database of `before` to `before` + `count`: the median, for
-/// the disk's flushes vary.
-double AddingTime(const QString& folder, const std::vector<Structure>& models, int before, int count)
+struct AddingTimes {
+    double First = 0;  // the add that checks every record of a database that another writer made
+    double Median = 0; // of the adds after it, for the disk's flushes vary
+};
+
+/// The times of adding the structures that fill a database of `before` to `before` + `count`.
+AddingTimes AddingTime(const QString& folder, const std::vector<Structure>& models, int before, int count)
 {
     const QString path = MakeDatabase(folder + QString("/adding%1.csd").arg(before), models, before, true);
     std::vector<double> times;
@@ -74,8 +78,10 @@ double AddingTime(const QString& folder, const std::vector<Structure>& models, i
         const Structure s = Stretched(models, i);
         times.push_back(Milliseconds([&] { AddCSDPhase(path, s, {s.Name, s.Formula, {}, {}}); }));
     }
+    const double first = times.front();
+    times.erase(times.begin());
     std::ranges::sort(times);
-    return times[times.size() / 2];
+    return {first, times[times.size() / 2]};
 }
 
 int TimeDatabase(const QStringList& arguments)
@@ -110,12 +116,13 @@ int TimeDatabase(const QStringList& arguments)
     std::printf("search by elements\t%.1f ms", Milliseconds([&] { found = FindInGcsd(list, CSDChemistryOK).size(); }));
     std::printf(" (%zu found)\n", found);
 
-    // Adding to a database of 89 structures and to one of 9988, each with its structure files, up to 100 and 9999.
-    constexpr int Added = 11;
-    const double early = AddingTime(folder.path(), models, 100 - Added, Added);
-    const double late = AddingTime(folder.path(), models, MostUserRecords - Added, Added);
-    std::printf("adding the 100th structure\t%.1f ms\nadding the 9999th structure\t%.1f ms (%.2f times)\n", early, late,
-                late / early);
+    // Adding to a database of 88 structures and to one of 9987, each with its structure files, up to 100 and 9999.
+    constexpr int Added = 12;
+    const AddingTimes early = AddingTime(folder.path(), models, 100 - Added, Added);
+    const AddingTimes late = AddingTime(folder.path(), models, MostUserRecords - Added, Added);
+    std::printf("adding the 100th structure\t%.2f ms\nadding the 9999th structure\t%.2f ms (%.2f times)\n",
+                early.Median, late.Median, late.Median / early.Median);
+    std::printf("the first add, which checks every record\t%.1f ms of 88; %.1f ms of 9987\n", early.First, late.First);
     return 0;
 }
 

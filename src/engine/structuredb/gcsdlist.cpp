@@ -4,6 +4,7 @@
 #include "engine/core/messages.h"
 #include "engine/refdb/cardtests.h"
 #include "engine/structuredb/gcsdlock.h"
+#include "engine/structuredb/gcsdseal.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/spacegroups.h"
@@ -93,14 +94,20 @@ std::vector<CSDListEntry> ListGcsd(const QString& gcsdPath)
     const auto lock = GcsdLock::ForReading(gcsdPath);
     FinishGcsdSavesIn(FolderPart(CSDPartPath(gcsdPath, int(GcsdPart::Directory))));
     FinishGcsdSavesIn(CSDStructFolder(gcsdPath));
+    const std::optional<GcsdPartsState> before = GcsdPartsNow(gcsdPath);
     std::vector<CSDListEntry> list;
     const std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
     list.reserve(entries.size());
     const std::vector<GcsdTexts> texts = ReadGcsdTexts(gcsdPath, entries);
     for (std::size_t i = 0; i < entries.size(); ++i)
         list.push_back({int(i) + 1, entries[i], texts[i].PhaseId, texts[i].Formula});
+    // Parts sealed as sound and untouched since have nothing to tell.
+    if (GcsdSealHolds(gcsdPath, before))
+        return list;
     if (const auto damage = GcsdDamageText(gcsdPath, entries))
         ShowMsg(*damage, Msg::Exclamation);
+    else if (before)
+        SealCheckedGcsd(gcsdPath, *before);
     return list;
 }
 

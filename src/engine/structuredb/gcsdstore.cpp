@@ -9,6 +9,7 @@
 #include "engine/core/status.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/structuredb/gcsdlock.h"
+#include "engine/structuredb/gcsdseal.h"
 #include "engine/structuredb/strings.h"
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/files/csfwriter.h"
@@ -554,7 +555,13 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     const GcsdCounts counts = CountsOrThrow(gcsdPath);
     if (!replace && counts.RecordCount >= MostUserRecords)
         return {GcsdAddOutcome::Full};
-    const std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
+    // Parts that no one has touched since this program found them sound, or left them so, need no check of every
+    // record: what the add reads checks itself.
+    const std::optional<GcsdPartsState> before = GcsdPartsNow(gcsdPath);
+    const bool sealed = GcsdSealHolds(gcsdPath, before);
+    std::vector<GcsdEntry> entries;
+    if (replace || !sealed)
+        entries = ReadGcsdDirectory(gcsdPath);
     if (replace)
         CheckListed(gcsdPath, entries, {*replace}, listedNumber ? std::vector{*listedNumber} : std::vector<int>{});
 
@@ -569,10 +576,11 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
 
     // The record, its blocks and its structure file are saved together, or nothing is.
     FileSwap swap;
-    GcsdWriter writer(gcsdPath, swap);
+    GcsdWriter writer(gcsdPath, swap, sealed);
     // A damaged database takes no more: what is added would be read with the damage, or lost when it is compacted.
-    if (const auto damage = GcsdDamageText(gcsdPath, entries))
-        throw Error(ErrorNumber::BadFileFormat, *damage);
+    if (!sealed)
+        if (const auto damage = GcsdDamageText(gcsdPath, entries))
+            throw Error(ErrorNumber::BadFileFormat, *damage);
     GcsdAddResult result;
     if (replace) {
         result = {GcsdAddOutcome::Replaced, *replace, entries[std::size_t(*replace - 1)].Number};
@@ -583,7 +591,13 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     }
     writer.Close();
     const QString structFile = StageStructFile(swap, gcsdPath, result.Number, structure, texts, !replace);
+    // Parts that another program changed while they were checked are not sealed with this add.
+    const auto checked = GcsdPartsNow(gcsdPath);
+    const bool untouched = before && checked && checked->SameParts(*before);
+    BreakGcsdSeal(gcsdPath);
     swap.Commit();
+    if (untouched)
+        SealWrittenGcsd(gcsdPath);
     KnownStructFiles().Replaced(CSDStructFolder(gcsdPath), CSDNumberLabel(gcsdPath, result.Number),
                                 FilePart(structFile));
 

@@ -3,6 +3,7 @@
 #include "engine/model/refdatabases.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdlock.h"
+#include "engine/structuredb/gcsdseal.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/structfilecheck.h"
 #include "engine/structures/files/cifreader.h"
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -752,6 +754,114 @@ TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRe
     }
     EXPECT_EQ(ListFiles(CSDStructFolder(halved), "*.csf").size(), 6);
     EXPECT_EQ(AddCSDPhase(halved, Salt(7), {"after", "Na Cl"}).Number, 7);
+}
+
+/// Writes the bytes over a part at `at`, as another program that changes it in place.
+void Overwrite(const QString& part, qint64 at, QByteArrayView bytes)
+{
+    QFile file(part);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(at));
+    ASSERT_EQ(file.write(bytes.data(), bytes.size()), bytes.size());
+}
+
+bool Sealed(const QString& gcsdPath)
+{
+    return GcsdSealHolds(gcsdPath, GcsdPartsNow(gcsdPath));
+}
+
+TEST_F(GcsdSafety, APartChangedBehindTheProgramsBackBetweenTwoAddsIsCheckedWhole)
+{
+    // Changes of record 2 made at once after an add, mostly within the same tick of the file system's clock, and all
+    // but the last of the same size: the add after them checks every record again, finds the damage and names it, and
+    // so does the list, which refuses a text part that it cannot read.
+    const auto second = [](const QString& path) { return ReadGcsdDirectory(path)[1]; };
+    const struct {
+        const char* Change;
+        std::function<void(const QString&)> Make;
+        bool ListRefused = false;
+    } cases[] = {
+        {"its space group in the directory",
+         [](const QString& path) {
+             Overwrite(CSDPartPath(path, 1), GcsdHeaderSize + GcsdEntrySize + 16, QByteArray("\x26\x02", 2));
+         }},
+        {"the number of its atom block",
+         [&](const QString& path) {
+             Overwrite(CSDPartPath(path, 2), second(path).AtomsAt - 1, QByteArray("\x07\0\0\0", 4));
+         }},
+        {"the number of its text block",
+         [&](const QString& path) {
+             Overwrite(CSDPartPath(path, 3), second(path).TextsAt - 1, QByteArray("\x07\0\0\0", 4));
+         },
+         true},
+        {"its key", [](const QString& path) { Overwrite(CSDPartPath(path, 4), GcsdHeaderSize + 8 + 5, "\x01"); }},
+        {"a changed copy of the atoms part put in its place",
+         [&](const QString& path) {
+             const QString part = CSDPartPath(path, 2);
+             QByteArray bytes = ReadBytes(part);
+             bytes.replace(second(path).AtomsAt - 1, 4, QByteArray("\x07\0\0\0", 4));
+             QFile copy(part + ".new");
+             ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+             ASSERT_EQ(copy.write(bytes), bytes.size());
+             copy.close();
+             ASSERT_EQ(::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(part).constData()),
+                       0);
+         }},
+        {"another copy of the program that adds a structure, then changes the key",
+         [](const QString& path) {
+             const pid_t child = fork();
+             if (child == 0) {
+                 AddCSDPhase(path, Salt(7), {"other copy's", "Na Cl"});
+                 Overwrite(CSDPartPath(path, 4), GcsdHeaderSize + 8 + 5, "\x01");
+                 _exit(0);
+             }
+             ASSERT_GT(child, 0);
+             waitpid(child, nullptr, 0);
+         }},
+    };
+    int n = 0;
+    for (const auto& [change, make, listRefused] : cases) {
+        SCOPED_TRACE(change);
+        const QString path = Filled(QString("behind%1.csd").arg(++n), 3);
+        ASSERT_TRUE(Sealed(path)); // the adds have left the parts sealed, so that the next add would check no record
+        make(path);
+        EXPECT_FALSE(Sealed(path));
+        const auto before = Contents(path);
+        try {
+            AddCSDPhase(path, Salt(6), {"added", "Na Cl"});
+            ADD_FAILURE() << "added to a damaged database";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.Description().toStdString(), testing::HasSubstr("(GCS2)"));
+        }
+        EXPECT_TRUE(Contents(path) == before);
+        User().Messages.clear();
+        if (listRefused) {
+            EXPECT_THROW(ListGcsd(path), Error);
+        } else {
+            ListGcsd(path);
+            EXPECT_THAT(User().Messages.join('|').toStdString(), testing::HasSubstr("(GCS2)"));
+        }
+    }
+}
+
+TEST_F(GcsdSafety, AListSealsOnlyPartsLeftUnchangedForAWhileAndDamageAfterItIsStillTold)
+{
+    const int settled = GcsdSettledMs;
+    const auto restore = qScopeGuard([&] { GcsdSettledMs = settled; });
+    GcsdSettledMs = 200;
+    const QString path = Filled("settled.csd", 3);
+    BreakGcsdSeal(path);
+    // Just written: a change within the same tick of the clock would not show, so the list seals nothing.
+    ListGcsd(path);
+    EXPECT_FALSE(Sealed(path));
+    QThread::msleep(300);
+    ListGcsd(path);
+    ASSERT_TRUE(Sealed(path));
+    Overwrite(CSDPartPath(path, 1), GcsdHeaderSize + GcsdEntrySize + 16, QByteArray("\x26\x02", 2));
+    User().Messages.clear();
+    EXPECT_EQ(ListGcsd(path).size(), 3U);
+    EXPECT_THAT(User().Messages.join('|').toStdString(), testing::HasSubstr("(GCS2)"));
+    EXPECT_THROW(AddCSDPhase(path, Salt(6), {"added", "Na Cl"}), Error);
 }
 
 TEST_F(GcsdSafety, ARecordWhoseAtomsOrCellDifferFromItsStructureFileIsTold)

@@ -360,13 +360,13 @@ GcsdWriter::GcsdWriter(const std::array<QString, 4>& parts, GcsdSource source, c
     Open(parts, source);
 }
 
-GcsdWriter::GcsdWriter(const QString& gcsdPath, FileSwap& changes) : m_changes(&changes)
+GcsdWriter::GcsdWriter(const QString& gcsdPath, FileSwap& changes, bool knownSound) : m_changes(&changes)
 {
     std::array<QString, 4> parts;
     for (std::size_t i = 0; i < Parts.size(); ++i)
         parts[i] = CSDPartPath(gcsdPath, int(Parts[i]));
     m_inPlace = true;
-    Open(parts, GcsdSource::User);
+    Open(parts, GcsdSource::User, knownSound);
 }
 
 GcsdWriter::~GcsdWriter() = default;
@@ -388,7 +388,7 @@ void GcsdWriter::Change(QFile& file, qint64 at, QByteArrayView bytes) const
     Write(file, at, bytes, shown);
 }
 
-void GcsdWriter::Open(const std::array<QString, 4>& parts, GcsdSource source)
+void GcsdWriter::Open(const std::array<QString, 4>& parts, GcsdSource source, bool knownSound)
 {
     m_source = source;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -410,7 +410,8 @@ void GcsdWriter::Open(const std::array<QString, 4>& parts, GcsdSource source)
     const qint64 expected = GcsdHeaderSize + qint64(m_count) * GcsdEntrySize;
     if (m_count < 0 || m_parts[0]->size() < expected)
         ThrowDamaged(parts[0]);
-    CheckBlocksOfRecords(parts);
+    if (!knownSound)
+        CheckBlocksOfRecords(parts);
 }
 
 void GcsdWriter::CheckBlocksOfRecords(const std::array<QString, 4>& parts)

@@ -91,8 +91,9 @@ public:
     /// of `shown` instead, the file that the user knows.
     GcsdWriter(const std::array<QString, 4>& parts, GcsdSource source, const std::array<QString, 4>& shown = {});
     /// Opens the parts of `gcsdPath` and leaves them as they are: every change goes to the swap as a patch, which its
-    /// Commit makes together with the swap's other files.
-    GcsdWriter(const QString& gcsdPath, class FileSwap& changes);
+    /// Commit makes together with the swap's other files. `knownSound` for parts whose every record the caller knows to
+    /// be whole, which need no look at the last blocks.
+    GcsdWriter(const QString& gcsdPath, class FileSwap& changes, bool knownSound = false);
     ~GcsdWriter();
     GcsdWriter(const GcsdWriter&) = delete;
     GcsdWriter& operator=(const GcsdWriter&) = delete;
@@ -118,7 +119,7 @@ public:
     void Close();
 
 private:
-    void Open(const std::array<QString, 4>& parts, GcsdSource source);
+    void Open(const std::array<QString, 4>& parts, GcsdSource source, bool knownSound = false);
     void CheckBlocksOfRecords(const std::array<QString, 4>& parts);
     int Put(GcsdEntry entry, const Structure& structure, const GcsdTexts& texts, std::optional<int> replaced);
     void Change(QFile& file, qint64 at, QByteArrayView bytes) const;
