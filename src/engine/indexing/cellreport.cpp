@@ -5,6 +5,7 @@
 #include "engine/core/quantities/linecells.h"
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/indexing/celllines.h"
+#include "engine/indexing/cellrun.h"
 #include "engine/indexing/strings.h"
 #include "engine/model/calibration.h"
 #include "engine/model/notes.h"
@@ -128,6 +129,8 @@ void AddCellXml(XmlNode& root)
     }
     element.Add("SmithSnyder-FOM", panels[3]);
     element.Add("Note", CorFormulaText());
+    for (const QString& doubt : CellDoubts(CalibSet))
+        element.Add("Note", doubt);
 
     XmlNode& cell = element.Add("UnitCell").SetAttr("System", SystemText());
     if (Cell.SpaceGroup > 0)
@@ -213,7 +216,7 @@ QStringList CellReportLines()
 {
     const QStringList initial = InitialCellTexts();
     const QString formula = CellFormula.trimmed().isEmpty() ? GetResText(Str::Unknown) : CellFormula.trimmed();
-    return {
+    QStringList lines{
         GetResText(Str::CellTypeLabel) + " " + SystemText() + ", " + SymmetryText(),
         GetResText(Str::InitialCellLabel) + initial[0] + " x " + initial[1] + " x " + initial[2] + " <" + initial[3] +
             " x " + initial[4] + " x " + initial[5] + ">",
@@ -229,6 +232,7 @@ QStringList CellReportLines()
         WeightingText(),
         CorFormulaText() + " (cal=Calculated, obs=Observed, cor=Corrected)",
     };
+    return lines << CellDoubts(CalibSet);
 }
 
 bool SaveCellReport(const QString& path)

@@ -3,6 +3,7 @@
 #include "engine/indexing/celllines.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
+#include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/cellrefinement.h"
 
 #include <algorithm>
@@ -78,6 +79,15 @@ CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRe
     CellRefined = result.Refined;
     StoreCellDataPoint(cell, CellFitStats());
     return result;
+}
+
+QStringList CellDoubts(const CalibSetRec& settings)
+{
+    QStringList doubts;
+    if (const QString random = RandomMatchDoubt(settings.StdDev, settings.ErrorWindow, MatchedFit::RefinedCell);
+        !random.isEmpty())
+        doubts << random;
+    return doubts;
 }
 
 int MinPeaksToRefine(CrystalSystem system)

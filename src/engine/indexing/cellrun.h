@@ -6,6 +6,8 @@
 #include "engine/processing/calibration/linematching.h"
 #include "numlib/cell/cellrec.h"
 
+#include <QStringList>
+
 namespace kelo {
 
 struct CellRunResult {
@@ -20,6 +22,10 @@ struct CellRunResult {
 /// more passes. When a pass fails the cell keeps the last good one. When the outlier test has not come to rest by the
 /// last pass, the lines keep the states that the last pass used, and the ESDs are worked out from them.
 CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRec& settings);
+
+/// What a refined cell says against its lines: that they scatter about it as lines matched at random would. Empty
+/// for a sound cell.
+QStringList CellDoubts(const CalibSetRec& settings);
 
 /// The fewest matched peaks with which Refine is offered for a crystal system.
 int MinPeaksToRefine(CrystalSystem system);

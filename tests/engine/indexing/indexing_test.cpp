@@ -2421,3 +2421,34 @@ TEST(IndexingPeakLists, WithEveryGroupSearchedEachSearchAlsoGivesItsBestCandidat
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(CellRun, SaysWhenItsLinesScatterAsLinesMatchedAtRandom)
+{
+    // Silicon's own lines fit its cell; the same peaks scattered evenly over the error window of 0.3 degree, as the
+    // lines of another phase would lie, give the cell no better fit than chance.
+    for (const bool random : {false, true}) {
+        ReflList reflections = SiliconPeaks(0);
+        if (random)
+            for (int p = 1; p <= PeakList.Count(); ++p)
+                PeakList[p].TwoTheta += 0.25F * float(p % 3 - 1) * (p % 2 == 0 ? 1 : -1);
+        CalibratePeakList(Silicon(5.43F), reflections);
+        CellRec cell = Silicon(5.43F);
+        cell.TwoThetaLo = 20;
+        cell.TwoThetaHi = 140;
+        CalibSetRec settings = CalibSet;
+        settings.UseAllPeaks = true;
+        ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined);
+        const QStringList doubts = CellDoubts(settings);
+        EXPECT_EQ(doubts.size(), random ? 1 : 0) << settings.StdDev << ": " << doubts.join('\n').toStdString();
+        if (random) {
+            EXPECT_TRUE(doubts.value(0).startsWith("The matched lines scatter about the refined cell by "))
+                << doubts.value(0).toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace kelo

@@ -16,6 +16,7 @@
 #include "engine/model/indexing.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
+#include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/services/files/textreports.h"
@@ -62,6 +63,9 @@ bool RefineLatticeConstants(const QString& text)
         ShowMsg(Str::TooFewPeaksToRefine, Msg::Exclamation);
         return false;
     }
+    // The run still succeeds: the cell was refined, and its doubts go with it.
+    if (const QStringList doubts = CellDoubts(CalibSet); !doubts.isEmpty())
+        MsgNote(doubts.join('\n') + '\n' + CurrentScan.Path());
     return true;
 }
 

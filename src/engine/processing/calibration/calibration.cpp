@@ -166,9 +166,18 @@ QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan)
     }
     if (std::abs(worst) > window)
         doubts << ResTextSub(Str::CorrectionClamped, FormatNum(worst, 3), FormatNum(where, 2), FormatNum(window, 3));
-    if (settings.StdDev >= RandomMatchShare * window / std::sqrt(3.0F))
-        doubts << ResTextSub(Str::MatchesAtRandom, FormatNum(settings.StdDev, 3), FormatNum(window, 3));
+    if (const QString random = RandomMatchDoubt(settings.StdDev, window, MatchedFit::CalibrationCurve);
+        !random.isEmpty())
+        doubts << random;
     return doubts;
+}
+
+QString RandomMatchDoubt(float stdDev, float window, MatchedFit fitted)
+{
+    if (stdDev < RandomMatchShare * std::abs(window) / std::sqrt(3.0F))
+        return {};
+    return ResTextSub(Str::MatchesAtRandom, FormatNum(stdDev, 3), FormatNum(std::abs(window), 3),
+                      GetResText(fitted == MatchedFit::RefinedCell ? Str::TheRefinedCell : Str::TheCalibrationCurve));
 }
 
 void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind)

@@ -37,6 +37,13 @@ CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& sca
 /// sound curve.
 QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan);
 
+/// What lines matched to peaks were fitted by.
+enum class MatchedFit { CalibrationCurve, RefinedCell };
+
+/// The doubt on lines matched to peaks that scatter about what was fitted to them by `stdDev` degrees, half or more of
+/// what lines matched at random within the error window `window` would; empty for less.
+QString RandomMatchDoubt(float stdDev, float window, MatchedFit fitted);
+
 /// Offers the corrected pattern as a derived one.
 void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind);
 

@@ -84,8 +84,11 @@ public:
                                          m_page = page;
                                          page == 1 ? ShowCorHint() : ShowIdle();
                                      }});
+        const auto doubts = [] { return CellDoubts(CalibSet).join('\n'); };
+        auto& doubted = Label("Doubts", doubts).Wrapped().VisibleIf([doubts] { return !doubts().isEmpty(); });
         SetLayout(Column{
             pages,
+            doubted,
             Row{Label("Panel1", [] { return FitStatsTexts(CellFitStats())[0]; }),
                 Label("Panel2", [] { return FitStatsTexts(CellFitStats())[1]; })
                     .OnClick(ToggleCorMode)
