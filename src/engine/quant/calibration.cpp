@@ -204,6 +204,10 @@ PhaseCalibration CalibrateInternal(int p, int s)
     const double ws = Weight(0, s);
     const double is = Intensity(0, s);
     const double ix = Intensity(0, p);
+    // A weight to be found that this sample's intensities cannot give is none: the weight of the sample before would
+    // stand as this one's.
+    if (Weight(0, p) == 0)
+        cal.CalWt = cal.CalWtVar = 0;
     if (Weight(0, p) == 0 && ws > 0 && is > 0 && ix > 0) {
         const double y0 = ws * ix / is;
         if (b != 0 && y0 != a) {

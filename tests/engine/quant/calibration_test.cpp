@@ -97,6 +97,19 @@ TEST(Calibration, AnInternalStandardLine)
     }
     EXPECT_NEAR(QuantSetup.CalCoef[0].A, 0, 1e-6);
 
+    // A sample without the phase's intensity has no weight of it, not the one of the sample before; a sample whose
+    // weight is given keeps what was worked out before.
+    QuantSamples[0].Meas[0][0] = 0;
+    Calibrate(QuantSource::Internal);
+    EXPECT_EQ(QuantSetup.PhaseCal[1].CalWt, 0);
+    EXPECT_EQ(QuantSetup.PhaseCal[1].CalWtVar, 0);
+    QuantSamples[0].Meas[0][0] = 3000;
+    Calibrate(QuantSource::Internal);
+    QuantSamples[0].WtFrac[0] = 0.12F;
+    Calibrate(QuantSource::Internal);
+    EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.15, 1e-6);
+    QuantSamples[0].WtFrac[0] = 0;
+
     // The sample measured again under another folder and case counts once.
     QuantSamples[0].WtFrac[0] = 0.15F;
     QuantSamples.push_back(QuantSamples[0]);
