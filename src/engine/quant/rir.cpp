@@ -96,6 +96,19 @@ std::optional<double> MeanAbsorption(int n)
     return absorbed / volume;
 }
 
+/// The phases that keep Brindley's correction, asked for, from being applied: those without a mass absorption
+/// coefficient or a density.
+QStringList WithoutAbsorption(int n)
+{
+    QStringList names;
+    if (!QuantSetup.Brindley || QuantSetup.ParticleSize == 0)
+        return names;
+    for (int p = 1; p <= n; ++p)
+        if (RefOverlay[p].MAC == 0 || RefOverlay[p].Density == 0)
+            names << RefOverlay[p].Name.trimmed();
+    return names;
+}
+
 /// Divides the intensities of the phases by Brindley's factor for their absorption against the sample's mean.
 bool BrindleyCorrect(int n, Intensities& table, QuantMode mode)
 {
@@ -420,6 +433,8 @@ bool CalculateQuant(QuantMode mode)
     }
     if (const QStringList kept = KeptPhaseCaptions(QuantPhaseCount()); !kept.isEmpty())
         notes << ResTextSub(Str::WeighedKeptPhases, kept.join(", "));
+    if (const QStringList without = WithoutAbsorption(QuantPhaseCount()); !without.isEmpty())
+        notes << ResTextSub(Str::BrindleyNotApplied, without.join(", "));
     if (mode == QuantMode::Weights)
         notes << AssayDoubts();
     if (!notes.isEmpty())

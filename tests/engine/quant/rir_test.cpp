@@ -485,16 +485,26 @@ TEST(Rir, BrindleyWeakensWhatAbsorbsMoreThanTheSample)
     EXPECT_NEAR(RefOverlay[2].RIR, 1 / 3.4 * 1.28565 / 1.13794, 2e-4);
     EXPECT_NEAR(RefOverlay[3].RIR, 0.5 / 3.4 * 1.28565 / 0.62927, 2e-4);
 
-    // A particle size of 0, or a phase without a density, gives the uncorrected values.
-    for (const auto& change :
-         std::vector<std::function<void()>>{[] { QuantSetup.ParticleSize = 0; }, [] { RefOverlay[2].Density = 0; }}) {
+    // A particle size of 0, or a phase without a density or an absorption, gives the uncorrected values; the phase
+    // that keeps the correction, asked for, from being applied is named.
+    struct Change {
+        std::function<void()> Make;
+        QString Note; // its start; empty for none
+    };
+    for (const Change& change : std::vector<Change>{
+             {[] { QuantSetup.ParticleSize = 0; }, {}},
+             {[] { RefOverlay[2].Density = 0; }, "Brindley's Correction Not Applied: [" + RefOverlay[2].Name.trimmed()},
+             {[] { RefOverlay[3].MAC = 0; }, "Brindley's Correction Not Applied: [" + RefOverlay[3].Name.trimmed()}}) {
         ThreePhases();
         for (const auto& [p, mac] : {std::pair{1, 20.0F}, {2, 50.0F}, {3, 200.0F}})
             RefOverlay[p].MAC = mac;
         QuantSetup.ParticleSize = 10;
-        change();
+        change.Make();
+        User().Messages.clear();
         ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
         EXPECT_NEAR(Weights()[0], 20.0, Percent);
+        const QString said = User().Messages.join('\n');
+        EXPECT_TRUE(change.Note.isEmpty() ? said.isEmpty() : said.startsWith(change.Note)) << said.toStdString();
     }
 }
 
