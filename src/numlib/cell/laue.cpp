@@ -56,8 +56,6 @@ std::array<Operation, 3> Generators(LaueClass laue)
     }
 }
 
-constexpr std::size_t MostFriedelPairs = 24; // in m-3m
-
 } // namespace
 
 std::array<Miller, 3> LaueGeneratorImages(LaueClass laue, Miller hkl)
@@ -69,22 +67,28 @@ std::array<Miller, 3> LaueGeneratorImages(LaueClass laue, Miller hkl)
     return images;
 }
 
-std::vector<Miller> LaueRelated(LaueClass laue, Miller hkl)
+LaueEquivalents LaueRelatedSet(LaueClass laue, Miller hkl)
 {
     const auto generators = Generators(laue);
-    std::vector<Miller> related;
-    related.reserve(MostFriedelPairs);
-    related.push_back(hkl);
-    for (std::size_t i = 0; i < related.size(); ++i) {
+    LaueEquivalents related;
+    related.Items[related.Count++] = hkl;
+    for (std::size_t i = 0; i < related.Count; ++i) {
         for (const Operation operation : generators) {
             if (!operation)
                 break;
-            const Miller image = operation(related[i]);
-            if (std::ranges::none_of(related, [=](Miller m) { return m == image || m == FriedelMate(image); }))
-                related.push_back(image);
+            const Miller image = operation(related.Items[i]);
+            const Miller mate = FriedelMate(image);
+            if (std::ranges::none_of(related.View(), [=](Miller m) { return m == image || m == mate; }))
+                related.Items[related.Count++] = image;
         }
     }
     return related;
+}
+
+std::vector<Miller> LaueRelated(LaueClass laue, Miller hkl)
+{
+    const LaueEquivalents related = LaueRelatedSet(laue, hkl);
+    return {related.View().begin(), related.View().end()};
 }
 
 } // namespace kelo

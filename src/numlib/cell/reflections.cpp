@@ -42,7 +42,7 @@ bool Outranks(const CellRec& cell, Miller other, Miller hkl)
 }
 
 // Whether a line is named after this one of its equivalents.
-bool NamesItsLine(const CellRec& cell, Miller hkl, const std::vector<Miller>& related)
+bool NamesItsLine(const CellRec& cell, Miller hkl, std::span<const Miller> related)
 {
     return std::ranges::none_of(related, [&](Miller other) { return Outranks(cell, other, hkl); });
 }
@@ -52,13 +52,17 @@ int LineMultiplicity(const CellRec& cell, Miller hkl)
 {
     if (!MeetsCentring(cell.ReflConditions, hkl))
         return 0;
+    // -1 relates a reflection only to its Friedel mate, which every centring allows as it allows the reflection.
+    if (cell.LaueCode == LaueClass::Triclinic || cell.LaueCode == LaueClass::None)
+        return Rank(FriedelMate(hkl)) > Rank(hkl) || !MeetsZoneConditions(cell.ReflConditions, hkl) ? 0 : 2;
     // Most indices name no line, and the image under one generator already has the better name: that spares working
     // out all the equivalents.
     if (std::ranges::any_of(LaueGeneratorImages(cell.LaueCode, hkl),
                             [&](Miller image) { return Outranks(cell, image, hkl); }))
         return 0;
     // The conditions name each glide plane in one orientation only, so every equivalent has to meet them.
-    const auto related = LaueRelated(cell.LaueCode, hkl);
+    const LaueEquivalents equivalents = LaueRelatedSet(cell.LaueCode, hkl);
+    const std::span<const Miller> related = equivalents.View();
     const auto allowed = [&](Miller m) { return MeetsZoneConditions(cell.ReflConditions, m); };
     return NamesItsLine(cell, hkl, related) && std::ranges::all_of(related, allowed) ? 2 * int(related.size()) : 0;
 }
@@ -66,21 +70,29 @@ int LineMultiplicity(const CellRec& cell, Miller hkl)
 // The multiplicities of the lines of one Laue class and set of conditions, kept as they are worked out: the lists of
 // one search ask for the same indices cell after cell. Each thread keeps its own. An entry holds the multiplicity (at
 // most 96) in its low seven bits and the round of the class that it was worked out for above them, so that another
-// class starts afresh without clearing the table.
+// class starts afresh without clearing the table. The table reaches as far as the largest index asked for so far, so
+// that a small cell touches a few pages of memory, each of which costs as much as a few hundred spacings when it is
+// first touched.
 class Multiplicities {
 public:
-    /// Makes the table serve the cell's Laue class and conditions, as Of and Known ask.
-    void Serve(const CellRec& cell)
+    /// Makes the table serve the cell's Laue class and conditions, as Of and Known ask, for indices up to `reach`.
+    void Serve(const CellRec& cell, int reach)
     {
-        if (m_entries && cell.LaueCode == m_laue && cell.ReflConditions == m_conditions)
+        reach = std::clamp(reach, 1, Most);
+        const bool wider = reach > m_reach;
+        if (m_entries && !wider && cell.LaueCode == m_laue && cell.ReflConditions == m_conditions)
             return;
-        if (!m_entries || ++m_round == Rounds) {
-            // Zeroed by the system, page by page as it is first touched: a single calculation touches a few pages
-            // of the table, where clearing all of it would take longer than the calculation.
+        if (!m_entries || wider || ++m_round == Rounds) {
+            // A little wider than asked, so that the cells of a search, one a little larger than the other, do not
+            // start afresh each time.
+            if (wider && m_entries)
+                reach = std::min(Most, std::max(reach, m_reach + m_reach / 4));
+            const int side = 2 * reach + 1;
             m_entries.reset(
-                static_cast<std::uint16_t*>(std::calloc(std::size_t(Side * Side * Side), sizeof(std::uint16_t))));
+                static_cast<std::uint16_t*>(std::calloc(std::size_t(side * side * side), sizeof(std::uint16_t))));
             if (!m_entries)
                 throw std::bad_alloc();
+            m_reach = reach;
             m_round = 1;
         }
         m_laue = cell.LaueCode;
@@ -90,9 +102,9 @@ public:
     /// The multiplicity of the line named after the indices, for a cell of the class last served.
     int Of(const CellRec& cell, Miller hkl)
     {
-        if (!Kept(hkl))
+        if (!Kept(m_reach, hkl))
             return LineMultiplicity(cell, hkl);
-        std::uint16_t& entry = m_entries[At(hkl)];
+        std::uint16_t& entry = m_entries[At(m_reach, hkl)];
         if (entry >> ValueBits != m_round)
             entry = WorkedOut(cell, hkl);
         return entry & ValueMask;
@@ -104,32 +116,39 @@ public:
         /// The multiplicity where the table holds it, else -1.
         int operator()(Miller hkl) const
         {
-            if (!Kept(hkl))
+            if (!Kept(m_reach, hkl))
                 return -1;
-            const std::uint16_t entry = m_entries[At(hkl)];
+            const std::uint16_t entry = m_entries[At(m_reach, hkl)];
             return entry >> ValueBits == m_round ? entry & ValueMask : -1;
         }
 
     private:
         friend class Multiplicities;
-        View(const std::uint16_t* entries, unsigned round) : m_entries(entries), m_round(round) {}
+        View(const std::uint16_t* entries, int reach, unsigned round)
+            : m_entries(entries), m_reach(reach), m_round(round)
+        {
+        }
         const std::uint16_t* m_entries;
+        int m_reach;
         unsigned m_round;
     };
 
-    View Known() const { return {m_entries.get(), m_round}; }
+    View Known() const { return {m_entries.get(), m_reach, m_round}; }
 
 private:
     static constexpr int Most = 48; // of any index kept
-    static constexpr int Side = 2 * Most + 1;
     static constexpr int ValueBits = 7;
     static constexpr int ValueMask = (1 << ValueBits) - 1;
     static constexpr unsigned Rounds = 1U << (16 - ValueBits);
 
-    static bool Kept(Miller hkl) { return std::max({std::abs(hkl.H), std::abs(hkl.K), std::abs(hkl.L)}) <= Most; }
-    static std::size_t At(Miller hkl)
+    static bool Kept(int reach, Miller hkl)
     {
-        return std::size_t(((hkl.H + Most) * Side + hkl.K + Most) * Side + hkl.L + Most);
+        return std::max({std::abs(hkl.H), std::abs(hkl.K), std::abs(hkl.L)}) <= reach;
+    }
+    static std::size_t At(int reach, Miller hkl)
+    {
+        const int side = 2 * reach + 1;
+        return std::size_t(((hkl.H + reach) * side + hkl.K + reach) * side + hkl.L + reach);
     }
     [[gnu::noinline]] std::uint16_t WorkedOut(const CellRec& cell, Miller hkl) const
     {
@@ -140,10 +159,48 @@ private:
         void operator()(std::uint16_t* entries) const { std::free(entries); }
     };
     std::unique_ptr<std::uint16_t[], Free> m_entries;
+    int m_reach = 0;
     unsigned m_round = 0;
     LaueClass m_laue = LaueClass::None;
     ReflConditionCodes m_conditions{};
 };
+
+// Where in the sphere of reflections the lines' names lie. Each reflection of a class that turns every index's sign
+// on its own (or, in 4/m, the signs of h and k together through its fourfold axis) has an equivalent without a
+// negative index, one of m-3m or 4/mmm an equivalent with h >= k >= l or h >= k, and one of m-3 an equivalent whose
+// h is its largest index (the rising order h < k < l goes before it), that the centring allows as it allows the
+// reflection; it outranks the others, so only such indices can name a line.
+struct NamingIndices {
+    bool NonNegative = false;
+    bool KUpToH = false;
+    bool LUpToK = false;
+    bool HLargestOrRising = false;
+
+    bool Skips(int h, int k, int l) const { return HLargestOrRising && (h < k || h < l) && !(h < k && k < l); }
+};
+
+NamingIndices NamingIndicesOf(const CellRec& cell)
+{
+    // Centring codes of MeetsCentring: 3 C, 4 F and 5 I are the same for h and k; 1 A and 2 B are not, and 6 to 8,
+    // the rhombohedral ones, tell a sign from the other.
+    const int centring = cell.ReflConditions[0];
+    const bool signFree = centring < 6;
+    const bool hkFree = centring < 1 || (centring >= 3 && centring <= 5);
+    const bool allFree = centring < 1 || centring == 4 || centring == 5;
+    switch (cell.LaueCode) {
+    case LaueClass::Orthorhombic:
+    case LaueClass::TetragonalLow:
+        return {.NonNegative = signFree};
+    case LaueClass::CubicLow:
+        return {.NonNegative = signFree, .HLargestOrRising = signFree && allFree};
+    case LaueClass::TetragonalHigh:
+        return {.NonNegative = signFree, .KUpToH = signFree && hkFree};
+    case LaueClass::CubicHigh:
+        return {.NonNegative = signFree, .KUpToH = allFree, .LUpToK = allFree};
+    default:
+        return {};
+    }
+}
 
 void MergeEqualLines(std::vector<LineRec>& lines)
 {
@@ -162,7 +219,10 @@ void MergeEqualLines(std::vector<LineRec>& lines)
 // Sorts and merges. Returns whether lines had to be dropped.
 bool Condense(std::vector<LineRec>& lines, bool merge, std::size_t maxLines)
 {
-    std::ranges::sort(lines, std::greater{}, [](const LineRec& line) { return std::pair(line.D, Rank(line.Hkl())); });
+    // By spacing, then by the rank of the indices, which only lines of one spacing need.
+    std::ranges::sort(lines, [](const LineRec& a, const LineRec& b) {
+        return a.D != b.D ? a.D > b.D : Rank(a.Hkl()) > Rank(b.Hkl());
+    });
     if (merge)
         MergeEqualLines(lines);
     if (lines.size() <= maxLines)
@@ -265,19 +325,22 @@ std::vector<LineRec> LinesOfStandardSetting(const CellRec& cell, HklLimits limit
     };
 
     thread_local Multiplicities known;
-    known.Serve(cell);
+    known.Serve(cell, std::max({most.H, most.K, most.L}));
     const Multiplicities::View held = known.Known();
     const double c2 = cell.RecipSq[cell.CrystalSystem == CrystalSystem::Cubic ? 0 : 2];
     const double inverse = 1 / c2;
+    const NamingIndices naming = NamingIndicesOf(cell);
+    const int negative = naming.NonNegative ? 0 : 1; // whether the loops run through negative indices
     std::vector<LineRec> lines;
-    for (int h = -most.H; h <= most.H; ++h) {
+    for (int h = -negative * most.H; h <= most.H; ++h) {
         const auto [fromK, toK] = RangeOfK(cell, h, limits.HighDStar, most.K);
-        for (int k = fromK; k <= toK; ++k) {
+        for (int k = std::max(fromK, -negative * most.K); k <= (naming.KUpToH ? std::min(toK, h) : toK); ++k) {
             const LSpan span = SpanOfL(cell, inverse, h, k, limits.LowDStar, limits.HighDStar);
+            const int lastL = naming.LUpToK ? std::min(k, most.L) : most.L;
             for (const auto& [first, last] : std::span(span.Runs).first(span.Count)) {
-                for (int l = std::max(first, -most.L); l <= std::min(last, most.L); ++l) {
-                    if ((h < 0) + (k < 0) + (l < 0) > 1)
-                        continue; // its Friedel mate has the better name
+                for (int l = std::max(first, -negative * most.L); l <= std::min(last, lastL); ++l) {
+                    if ((h < 0) + (k < 0) + (l < 0) > 1 || naming.Skips(h, k, l))
+                        continue; // its Friedel mate, or another equivalent, has the better name
                     // An equivalent that does not name its line costs no spacing once the table knows it.
                     const int multiplicity = held({h, k, l});
                     if (multiplicity == 0)

@@ -1,4 +1,5 @@
 #include "numlib/cell/axisswap.h"
+#include "numlib/cell/conditions.h"
 #include "numlib/cell/laue.h"
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
@@ -92,15 +93,27 @@ TEST(CalcHKL, EveryClassCountsEachReflectionOnce)
     };
     for (const auto& [laue, order, gamma] : classes) {
         EXPECT_EQ(2 * LaueRelated(laue, {5, 2, 1}).size(), std::size_t(order));
-        CellRec cell = MakeCell(CrystalSystem::Triclinic, {5, 5, 5}, {90, 90, gamma}, laue);
-        CalcVolume(cell);
-        int inSphere = -1; // the origin is no reflection
-        for (int i = 0; i < 13 * 13 * 13; ++i)
-            inSphere += CalcDsp(cell, i % 13 - 6, i / 13 % 13 - 6, i / 169 - 6) < 0.99;
-        int counted = 0;
-        for (const LineRec& line : CalcHKL(cell, {.HighDStar = 0.99}))
-            counted += line.Intensity;
-        EXPECT_EQ(counted, inSphere) << "class " << int(laue);
+        // Each lattice centring (none, A, B, C, F, I and the three rhombohedral ones), so that every shortcut of the
+        // search meets the conditions that it must not leave out.
+        for (int centring = 0; centring <= 8; ++centring) {
+            CellRec cell = MakeCell(CrystalSystem::Triclinic, {5, 5, 5}, {90, 90, gamma}, laue, {centring});
+            CalcVolume(cell);
+            int inSphere = 0;
+            bool keptByClass = true; // a centring that the class turns into another is none of its lattices
+            for (int i = 0; i < 13 * 13 * 13; ++i) {
+                const Miller hkl{i % 13 - 6, i / 13 % 13 - 6, i / 169 - 6};
+                const bool allowed = MeetsCentring(cell.ReflConditions, hkl);
+                inSphere += hkl != Miller{} && CalcDsp(cell, hkl.H, hkl.K, hkl.L) < 0.99 && allowed;
+                for (const Miller& m : LaueRelated(laue, hkl))
+                    keptByClass = keptByClass && MeetsCentring(cell.ReflConditions, m) == allowed;
+            }
+            if (!keptByClass)
+                continue;
+            int counted = 0;
+            for (const LineRec& line : CalcHKL(cell, {.HighDStar = 0.99}))
+                counted += line.Intensity;
+            EXPECT_EQ(counted, inSphere) << "class " << int(laue) << ", centring " << centring;
+        }
     }
     EXPECT_THAT(LaueRelated(LaueClass::MonoclinicB, {1, 2, 3}), ElementsAre(Miller{1, 2, 3}, Miller{1, -2, 3}));
 }
@@ -170,6 +183,18 @@ TEST(CalcHKL, ACellsLinesDoNotHangOnTheCellsListedBefore)
     for (int turn = 0; turn < 3; ++turn) {
         EXPECT_THAT(Lines(magnesium, 1.35), own);
         EXPECT_EQ(Lines(primitive, 1.35), first);
+    }
+}
+
+TEST(CalcHKL, ASmallCellListedAfterALargeOneKeepsItsLines)
+{
+    // The lines of a small cell, of one of ever larger indices and then of the small one again.
+    const std::vector<std::string> first = Lines(Silicon, 0.8);
+    for (const float edge : {12.0F, 20.0F, 45.0F}) {
+        CellRec large = Silicon;
+        large.Lengths = {edge, edge, edge};
+        EXPECT_FALSE(Lines(large, 0.9).empty());
+        EXPECT_EQ(Lines(Silicon, 0.8), first) << edge;
     }
 }
 
