@@ -105,6 +105,7 @@ public:
     }
 
     void Resize(int count) { m_all.resize(CheckIndex(count, 0, count) + 1); }
+    void Reserve(int count) { m_all.reserve(std::size_t(CheckIndex(count, 0, count)) + 1); }
     void Clear() { Resize(0); }
 
     /// Replaces elements 1..Count() by the items of another container.

@@ -43,11 +43,11 @@ struct AtomArrays {
     std::vector<double> Biso;
     std::vector<std::array<double, 6>> Beta; // of anisotropic atoms
     std::vector<bool> Anisotropic;
-    bool AnyAnisotropic = false;
     // The atoms of one species and one isotropic displacement share their scattering factor and temperature factor,
     // which each reflection works out once for all of them.
     std::vector<std::size_t> Kind;
     std::vector<std::size_t> KindAtom; // an atom of each kind
+    std::vector<std::size_t> AnisotropicAtoms;
     std::size_t Padded = 0; // X, Y and Z hold this many, a multiple of PhaseBlock; the others stop at the atom count
 };
 
@@ -136,7 +136,6 @@ AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, Calc
         }
         a.Beta.push_back(beta);
         a.Anisotropic.push_back(anisotropic);
-        a.AnyAnisotropic = a.AnyAnisotropic || anisotropic;
     }
     a.Padded = (a.X.size() + PhaseBlock - 1) / PhaseBlock * PhaseBlock;
     for (auto* coordinate : {&a.X, &a.Y, &a.Z})
@@ -248,7 +247,6 @@ std::optional<AtomArrays> OneOfEachRepeat(const AtomArrays& atoms, const std::ve
         kept.Biso.push_back(atoms.Biso[a]);
         kept.Beta.push_back(atoms.Beta[a]);
         kept.Anisotropic.push_back(atoms.Anisotropic[a]);
-        kept.AnyAnisotropic = kept.AnyAnisotropic || atoms.Anisotropic[a];
     }
     kept.Padded = (kept.X.size() + PhaseBlock - 1) / PhaseBlock * PhaseBlock;
     for (auto* coordinate : {&kept.X, &kept.Y, &kept.Z})
@@ -260,7 +258,10 @@ void AssignKinds(AtomArrays& atoms)
 {
     atoms.Kind.clear();
     atoms.KindAtom.clear();
+    atoms.AnisotropicAtoms.clear();
     for (std::size_t a = 0; a < atoms.Weight.size(); ++a) {
+        if (atoms.Anisotropic[a])
+            atoms.AnisotropicAtoms.push_back(a);
         const auto alike = [&](std::size_t b) {
             return atoms.Factor[a] == atoms.Factor[b] && atoms.Anisotropic[a] == atoms.Anisotropic[b] &&
                    (atoms.Anisotropic[a] || atoms.Biso[a] == atoms.Biso[b]);
@@ -325,15 +326,30 @@ struct Scratch {
     explicit Scratch(const Setup& su)
         : Cosines(su.Atoms.Padded), Sines(su.Atoms.Padded), OpCosines(su.Atoms.Padded), OpSines(su.Atoms.Padded),
           Terms(su.Derivatives ? su.Atoms.Padded : 0), F0(su.Atoms.KindAtom.size()),
-          Temperature(su.Atoms.KindAtom.size())
+          Temperature(su.Atoms.KindAtom.size()), AnisotropicCosines(su.Atoms.AnisotropicAtoms.size()),
+          AnisotropicSines(su.Atoms.AnisotropicAtoms.size())
     {
     }
 
-    std::vector<double> Cosines, Sines;       // of each atom, summed over the operators
-    std::vector<double> OpCosines, OpSines;   // of each atom, for one operator
-    std::vector<std::array<double, 6>> Terms; // of the derivatives, of each atom
-    std::vector<double> F0, Temperature;      // of each kind of atom
+    std::vector<double> Cosines, Sines;                       // of each atom, summed over the operators
+    std::vector<double> OpCosines, OpSines;                   // of each atom, for one operator
+    std::vector<std::array<double, 6>> Terms;                 // of the derivatives, of each atom
+    std::vector<double> F0, Temperature;                      // of each kind of atom
+    std::vector<double> AnisotropicCosines, AnisotropicSines; // of each anisotropic atom, summed
 };
+
+/// The anisotropic temperature factor of an atom for rotated indices; where its quadratic form is negative, that of
+/// `fallback` (the default B times s^2), and the atom is marked invalid.
+double AnisotropicFactor(const std::array<double, 6>& b, double rh, double rk, double rl, double fallback,
+                         std::atomic<bool>& invalid)
+{
+    double q = b[0] * rh * rh + b[1] * rk * rk + b[2] * rl * rl + b[3] * rh * rk + b[4] * rh * rl + b[5] * rk * rl;
+    if (q < 0) {
+        q = fallback;
+        invalid = true;
+    }
+    return std::exp(-q);
+}
 
 /// `mateOfLast`: the reflection is the Friedel mate of the one that the scratch holds the sums of. The phases of the
 /// operators are then those of the last reflection negated, so that the cosines stay and the sines change sign.
@@ -365,14 +381,29 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
         if (su.Derivatives)
             std::fill(dterm.begin(), dterm.end(), std::array<double, 6>{});
     }
-    for (const SymOpRec& op : allowed && !mateOfLast ? std::span(su.Ops->Ops) : std::span<const SymOpRec>()) {
+    const bool sums = !mateOfLast && allowed;
+    // A few anisotropic atoms are summed apart from the others, which the vectorised loop then takes all at once.
+    const bool apart = !su.Derivatives && atoms.AnisotropicAtoms.size() * 4 <= n;
+    if (sums && apart) {
+        std::ranges::fill(scratch.AnisotropicCosines, 0.0);
+        std::ranges::fill(scratch.AnisotropicSines, 0.0);
+    }
+    for (const SymOpRec& op : sums ? std::span(su.Ops->Ops) : std::span<const SymOpRec>()) {
         const TransformedHkl r = TransformHKL(op, refl.Hkl());
         const double rh = r.Hkl.H;
         const double rk = r.Hkl.K;
         const double rl = r.Hkl.L;
-        if (!atoms.AnyAnisotropic && !su.Derivatives) {
+        if (apart) {
+            // Every atom at once as though isotropic; each anisotropic one then on its own, with its factor.
             AddPhaseSums(atoms.Padded, atoms.X.data(), atoms.Y.data(), atoms.Z.data(), rh, rk, rl, r.Phase, ca.data(),
                          centric ? nullptr : sa.data());
+            for (std::size_t i = 0; i < atoms.AnisotropicAtoms.size(); ++i) {
+                const std::size_t a = atoms.AnisotropicAtoms[i];
+                const double t = rh * atoms.X[a] + rk * atoms.Y[a] + rl * atoms.Z[a] + r.Phase;
+                const double factor = AnisotropicFactor(atoms.Beta[a], rh, rk, rl, h.DefaultB * s2, invalid[a]);
+                scratch.AnisotropicCosines[i] += CosTurn(t) * factor;
+                scratch.AnisotropicSines[i] += SinTurn(t) * factor;
+            }
             continue;
         }
         PhasesOf(atoms.Padded, atoms.X.data(), atoms.Y.data(), atoms.Z.data(), rh, rk, rl, r.Phase,
@@ -381,14 +412,7 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
             double c = scratch.OpCosines[a];
             double sn = scratch.OpSines[a];
             if (atoms.Anisotropic[a]) {
-                const auto& b = atoms.Beta[a];
-                double q =
-                    b[0] * rh * rh + b[1] * rk * rk + b[2] * rl * rl + b[3] * rh * rk + b[4] * rh * rl + b[5] * rk * rl;
-                if (q < 0) {
-                    q = h.DefaultB * s2;
-                    invalid[a] = true;
-                }
-                const double t = std::exp(-q);
+                const double t = AnisotropicFactor(atoms.Beta[a], rh, rk, rl, h.DefaultB * s2, invalid[a]);
                 c *= t;
                 sn *= t;
             }
@@ -407,6 +431,11 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
             }
         }
     }
+    if (sums && apart)
+        for (std::size_t i = 0; i < atoms.AnisotropicAtoms.size(); ++i) {
+            ca[atoms.AnisotropicAtoms[i]] = scratch.AnisotropicCosines[i];
+            sa[atoms.AnisotropicAtoms[i]] = scratch.AnisotropicSines[i];
+        }
 
     double A = 0;
     double B = 0;
@@ -575,6 +604,8 @@ std::size_t RunReflections(const Setup& su, std::span<CalcReflRec> reflections, 
             const Miller hkl = reflections[i].Hkl();
             CalcReflection(su, reflections[i], int(i), derivs, scratch, invalid, last == FriedelMate(hkl));
             last = hkl;
+            if (su.Setting == 0)
+                continue;
             const Miller user = SwapHKL(-su.Setting, reflections[i].Hkl());
             reflections[i].H = user.H;
             reflections[i].K = user.K;
@@ -648,20 +679,27 @@ void ExpandReflections(const Structure& standard, const SymmetryOps& ops, const 
                        const CalcOptions& options, ReflectionList& out)
 {
     const bool friedel = standard.Header.AnomalousCorr && !ops.Centric;
-    const auto store = [&](Miller m, int multiplicity, float d) {
-        out.Add({.H = m.H, .K = m.K, .L = m.L, .Multiplicity = multiplicity, .D = d});
-        if (friedel)
-            out.Add({.H = -m.H, .K = -m.K, .L = -m.L, .Multiplicity = multiplicity, .D = d});
-    };
-    for (const LineRec& line : lines) {
-        if (options.IndividualRefl) {
-            for (const Miller& m : LaueRelated(standard.Cell.LaueCode, line.Hkl())) {
+    if (options.IndividualRefl) {
+        for (const LineRec& line : lines) {
+            const LaueEquivalents related = LaueRelatedSet(standard.Cell.LaueCode, line.Hkl());
+            for (const Miller& m : related.View()) {
                 out.Add({.H = m.H, .K = m.K, .L = m.L, .Multiplicity = 1, .D = line.D});
                 out.Add({.H = -m.H, .K = -m.K, .L = -m.L, .Multiplicity = 1, .D = line.D});
             }
-        } else {
-            store(line.Hkl(), friedel ? line.Intensity / 2 : line.Intensity, line.D);
         }
+        return;
+    }
+    // Sized at once: a list grown step by step would touch twice its memory, each page of it for the first time.
+    const int each = friedel ? 2 : 1;
+    out.Resize(int(lines.size()) * each);
+    std::span<CalcReflRec> stored = out.Items();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LineRec& line = lines[i];
+        const int multiplicity = friedel ? line.Intensity / 2 : line.Intensity;
+        stored[i * each] = {.H = line.H, .K = line.K, .L = line.L, .Multiplicity = multiplicity, .D = line.D};
+        if (friedel)
+            stored[i * each + 1] = {
+                .H = -line.H, .K = -line.K, .L = -line.L, .Multiplicity = multiplicity, .D = line.D};
     }
 }
 

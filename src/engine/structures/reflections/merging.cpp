@@ -78,7 +78,9 @@ void ScaleReflections(int kind, float minIntensityPct, ReflectionList& reflectio
 float MergeReflections(const MergeSettings& settings, ReflectionList& reflections, MergedLineList& lines)
 {
     lines.Clear();
+    lines.Reserve(reflections.Count());
     std::vector<float> sums;
+    sums.reserve(std::size_t(reflections.Count()));
     float position = -99;
     float runningMax = 0;
     int representative = 0;

@@ -315,6 +315,15 @@ TEST_F(Powder, LinesAgreeWithEveryReflectionSummedOneByOne)
     anisotropic.Atoms[2].Aniso = {0.02F, 0.009F, 0.011F, 0, 0.003F, 0};
     anisotropic.Header.OverallBOn = true;
     anisotropic.Header.OverallB = 0.7F;
+    // One anisotropic atom among isotropic ones, which are summed apart from it.
+    Structure oneAnisotropic = MakeStructure("C2/c (15) <b-unique>", {9.7F, 8.9F, 5.3F, 90, 105.6F, 90},
+                                             {{"Si", {0.29F, 0.09F, 0.23F}, 0.5F},
+                                              {"O", {0, 0.26F, 0.25F}, 0.9F},
+                                              {"O", {0.11F, 0.37F, 0.06F}, 0.8F},
+                                              {"Mg", {0.41F, 0.18F, 0.72F}, 0.6F}});
+    oneAnisotropic.Header.ThermalKind = ThermalKind::UAniso;
+    oneAnisotropic.Atoms[1].Aniso = {0.012F, 0.007F, 0.015F, 0.002F, 0.004F, -0.001F};
+    oneAnisotropic.Atoms[1].Biso = 3;
     Structure defaultB = anisotropic;
     defaultB.Header.ThermalMode = ThermalMode::DefaultB;
     defaultB.Header.DefaultB = 1.3F;
@@ -371,8 +380,8 @@ TEST_F(Powder, LinesAgreeWithEveryReflectionSummedOneByOne)
     }
     // The other geometries: the Guinier camera in transmission and in reflection, the image plate, and no factor.
     std::vector<std::pair<Structure, float>> cases;
-    for (const Structure* s : {&fluorite, &corundum, &zincite, &monoclinic, &corrected, &anisotropic, &defaultB,
-                               &bAniso, &beta, &beta2, &cCentred, &faceCentred, &primitive, &listedTwice})
+    for (const Structure* s : {&fluorite, &corundum, &zincite, &monoclinic, &corrected, &anisotropic, &oneAnisotropic,
+                               &defaultB, &bAniso, &beta, &beta2, &cCentred, &faceCentred, &primitive, &listedTwice})
         cases.emplace_back(*s, 0);
     for (const auto& [geometry, inclination] :
          {std::pair(2, -20.0F), std::pair(2, 15.0F), std::pair(3, 0.0F), std::pair(0, 0.0F)}) {
