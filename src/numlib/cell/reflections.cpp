@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <numbers>
 #include <span>
 #include <tuple>
 
@@ -332,6 +333,9 @@ std::vector<LineRec> LinesOfStandardSetting(const CellRec& cell, HklLimits limit
     const NamingIndices naming = NamingIndicesOf(cell);
     const int negative = naming.NonNegative ? 0 : 1; // whether the loops run through negative indices
     std::vector<LineRec> lines;
+    // Room for as many lines as a triclinic cell has in the shell, so that the list is not copied as it grows.
+    const double shell = 4 * std::numbers::pi / 3 * (std::pow(limits.HighDStar, 3) - std::pow(limits.LowDStar, 3));
+    lines.reserve(std::size_t(std::clamp(shell * cell.Volume / 2, 0.0, 2.0 * double(maxLines)) + 16));
     for (int h = -negative * most.H; h <= most.H; ++h) {
         const auto [fromK, toK] = RangeOfK(cell, h, limits.HighDStar, most.K);
         for (int k = std::max(fromK, -negative * most.K); k <= (naming.KUpToH ? std::min(toK, h) : toK); ++k) {
@@ -375,6 +379,8 @@ std::vector<LineRec> CalcHKL(const CellRec& cell, const HklLimits& limits)
     HklLimits withoutOrigin = limits;
     withoutOrigin.LowDStar = std::max(limits.LowDStar, 0.0);
     auto lines = LinesOfStandardSetting(standard, withoutOrigin);
+    if (standard.AxisSetting == 0)
+        return lines;
     for (LineRec& line : lines) {
         const Miller hkl = SwapHKL(standard.AxisSetting, line.Hkl());
         line.H = hkl.H;

@@ -46,7 +46,8 @@ struct AtomArrays {
     // The atoms of one species and one isotropic displacement share their scattering factor and temperature factor,
     // which each reflection works out once for all of them.
     std::vector<std::size_t> Kind;
-    std::vector<std::size_t> KindAtom; // an atom of each kind
+    std::vector<std::size_t> KindAtom;    // an atom of each kind
+    std::vector<std::size_t> KindSpecies; // of each kind, the first kind of its species, which works out their f0
     std::vector<std::size_t> AnisotropicAtoms;
     std::size_t Padded = 0; // X, Y and Z hold this many, a multiple of PhaseBlock; the others stop at the atom count
 };
@@ -258,6 +259,7 @@ void AssignKinds(AtomArrays& atoms)
 {
     atoms.Kind.clear();
     atoms.KindAtom.clear();
+    atoms.KindSpecies.clear();
     atoms.AnisotropicAtoms.clear();
     for (std::size_t a = 0; a < atoms.Weight.size(); ++a) {
         if (atoms.Anisotropic[a])
@@ -268,8 +270,12 @@ void AssignKinds(AtomArrays& atoms)
         };
         const auto kind = std::ranges::find_if(atoms.KindAtom, alike);
         atoms.Kind.push_back(std::size_t(kind - atoms.KindAtom.begin()));
-        if (kind == atoms.KindAtom.end())
-            atoms.KindAtom.push_back(a);
+        if (kind != atoms.KindAtom.end())
+            continue;
+        const auto species =
+            std::ranges::find_if(atoms.KindAtom, [&](std::size_t b) { return atoms.Factor[a] == atoms.Factor[b]; });
+        atoms.KindSpecies.push_back(std::size_t(species - atoms.KindAtom.begin()));
+        atoms.KindAtom.push_back(a);
     }
 }
 
@@ -442,7 +448,8 @@ void CalcReflection(const Setup& su, CalcReflRec& refl, int index, StructureDeri
     float* buffer = derivs ? &derivs->Terms[std::size_t(index) * (derivs->AtomCount + 1) * DerivKinds * 2] : nullptr;
     for (std::size_t kind = 0; kind < (allowed ? atoms.KindAtom.size() : 0); ++kind) {
         const std::size_t a = atoms.KindAtom[kind];
-        scratch.F0[kind] = ScatFactorAt(*atoms.Factor[a], s);
+        const std::size_t species = atoms.KindSpecies[kind];
+        scratch.F0[kind] = species < kind ? scratch.F0[species] : ScatFactorAt(*atoms.Factor[a], s);
         scratch.Temperature[kind] = atoms.Anisotropic[a] ? 1 : std::exp(-atoms.Biso[a] * s2);
     }
     for (std::size_t a = 0; a < (allowed ? n : 0); ++a) {
