@@ -1,5 +1,7 @@
 #include "e2e/runkelo.h"
+#include "engine/macros/catalogue.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "support/engine/taskmacros.h"
 #include "support/printing.h"
 #include "support/sandbox.h"
@@ -134,6 +136,27 @@ TEST(BatchMode, LatticeStepsOnTooFewPeaksFailWithTheirReasonAndWriteNoCellData)
     EXPECT_TRUE(ending.Errors.contains("Task [Calculate Lattice] could not be Done on [flat.xy]")) << ending.Errors;
     EXPECT_FALSE(FileExists(UserFolder + "lattice.ucd"));
     EXPECT_FALSE(FileExists(WorkFolder + "flat.lcc"));
+}
+
+// Without a screen, a run whose macro draws nothing goes without windows and fonts; its outputs are those of any run.
+TEST(BatchMode, WithoutAScreenEveryOutputThatDrawsNothingIsWritten)
+{
+    const std::vector<int> tasks{11003, 11004, 11005, 10040, 10041, 10042, 10043, 10044,
+                                 11000, 10050, 10052, 10053, 10100, 10101, 10102};
+    QStringList steps;
+    for (const int task : tasks)
+        steps << QString("[%1] %2").arg(task).arg(TaskMask(task)).trimmed();
+    WriteMacro(steps);
+
+    const Ending ending = RunKelo({WriteSilicon("si.dif"), "/s", "/m=1"});
+
+    EXPECT_EQ(ending.Status, 0) << ending.Errors;
+    EXPECT_EQ(ending.Errors, "");
+    for (const int task : tasks) {
+        if (!TaskMask(task).isEmpty()) {
+            EXPECT_GT(SafeFileLen(WorkFolder + SetFileExt("si", TaskMask(task))), 0) << TaskCaption(task);
+        }
+    }
 }
 
 TEST(BatchMode, AMacroThatPrintsFindsThePrinterWhenItPrints)

@@ -1,15 +1,22 @@
 #include "engine/core/batchfeedback.h"
 #include "engine/core/changes.h"
 #include "engine/core/commandline.h"
+#include "engine/core/coreapplication.h"
+#include "engine/core/folders.h"
+#include "engine/core/parameterfiles.h"
 #include "engine/core/shell/handover.h"
 #include "engine/core/windows.h"
+#include "engine/macros/macrofile.h"
 #include "gui/core/secondinstance.h"
 #include "gui/core/startup.h"
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/application.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 
 #include <QByteArrayList>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kelo {
@@ -26,6 +33,26 @@ void ChooseBatchPlatform()
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         platforms << "xcb";
     qputenv("QT_QPA_PLATFORM", (platforms << "offscreen").join(';'));
+}
+
+/// Whether nobody sees this run's windows: the platform chosen for it draws into memory alone, or none is chosen and
+/// there is no display to show them on.
+bool NoScreenShows()
+{
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (chosen.isEmpty())
+        return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("DISPLAY");
+    return std::ranges::all_of(chosen.split(';'), [](const QByteArray& platform) {
+        return platform.startsWith("offscreen") || platform.startsWith("minimal");
+    });
+}
+
+/// A batch run that no screen shows, whose macro neither prints nor draws, needs neither windows nor fonts. Its macro
+/// is named on the command line: the one that the settings name is known only once they are read.
+bool CoreSuffices()
+{
+    return IsBatchMode() && NoScreenShows() && Arguments.Macro &&
+           MacroDrawsNothing(FindFile(StartUserFolder() + FilePart(MacroFileName(*Arguments.Macro))));
 }
 
 /// A batch run goes its own way beside any running copy: handed over, its macro would never run.
@@ -71,6 +98,11 @@ int main(int argc, char** argv)
 
     // Qt needs the platform before it takes its own options off the command line.
     Arguments = ParseCommandLine(QStringList(argv + 1, argv + argc));
+    if (CoreSuffices()) {
+        const CoreApplication application(argc, argv);
+        Arguments = ParseCommandLine(CoreApplication::arguments().mid(1));
+        return RunBatch();
+    }
     if (IsBatchMode())
         ChooseBatchPlatform();
 

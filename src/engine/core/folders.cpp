@@ -40,15 +40,40 @@ bool ReportUnusable(const QString& folder)
 
 } // namespace
 
+namespace {
+
+QString LoginUser()
+{
+    const QString login = LoginName();
+    return login.isEmpty() ? MachineValue("User", Str::GeneralUser) : login;
+}
+
+/// The project ID that a start takes: the last one, where the user asked for it, else the user's own name.
+QString StartProjectId(const QString& user)
+{
+    const QString last = RegRead("User", "Last");
+    return RegReadInt("User", "Show") != 0 && IsProjectId(last) ? last : user;
+}
+
+QString UserFolderOf(const QString& projectId, const QString& user)
+{
+    return SameText(projectId, user) ? ProfileFolder() : AddSlash(ProfileFolder() + projectId);
+}
+
+} // namespace
+
 void UserNameSetup()
 {
-    CurrentUser = LoginName();
-    if (CurrentUser.isEmpty())
-        CurrentUser = MachineValue("User", Str::GeneralUser);
+    CurrentUser = LoginUser();
     UseLastUser = RegReadInt("User", "Show") != 0;
     UserAverage = RegReadInt("User", "Average");
-    const QString last = RegRead("User", "Last");
-    SetupFolders(UseLastUser && IsProjectId(last) ? last : CurrentUser);
+    SetupFolders(StartProjectId(CurrentUser));
+}
+
+QString StartUserFolder()
+{
+    const QString user = LoginUser();
+    return UserFolderOf(StartProjectId(user), user);
 }
 
 bool SetupFolders(const QString& projectId)
@@ -58,7 +83,7 @@ bool SetupFolders(const QString& projectId)
         return ReportUnusable(projectId);
 
     DataFolder = AllUsersDir = ProfileFolder();
-    UserFolder = isProject ? AddSlash(DataFolder + projectId) : DataFolder;
+    UserFolder = UserFolderOf(projectId, CurrentUser);
     WorkFolder = isProject ? UserFolder : AddSlash(DataFolder + WorkFolderName);
     UserBase = projectId;
     MakeFolder(WorkFolder);

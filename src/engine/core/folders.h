@@ -26,6 +26,9 @@ inline int UserAverage = 0;      ///< Kept in the registry beside these.
 /// Finds the user and the project ID to start with, and sets up their folders.
 void UserNameSetup();
 
+/// The user folder that the start's UserNameSetup takes, found without making or setting anything.
+QString StartUserFolder();
+
 /// Switches to the folders of a project ID, or to the user's own for the login name, and makes them if need be.
 /// Tells the user and returns false when they cannot be made, or the ID is not a plain name.
 bool SetupFolders(const QString& projectId);

@@ -37,6 +37,10 @@ bool SuppliesPatterns(int task);
 /// Whether it works on the macro's range text.
 bool UsesRanges(int task);
 
+/// Whether it can do without fonts and the print system: it neither prints nor draws a picture, into a file of its own
+/// or into an XML document. Those are the tasks that read, process, compare and list; any other may draw.
+bool TaskDrawsNothing(int task);
+
 struct CatalogueRow {
     int Task = 0;
     /// "Current Settings" or the name of a preset; empty for a task without presets. The report of an assay holds

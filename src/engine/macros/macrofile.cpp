@@ -19,6 +19,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace kelo {
 namespace {
 
@@ -123,6 +125,14 @@ std::optional<TaskMacroRec> ReadTaskMacro(int number)
         return std::nullopt;
     }
     return macro;
+}
+
+bool MacroDrawsNothing(const QString& path)
+{
+    TaskMacroRec macro;
+    if (path.isEmpty() || ErrorOf([&] { macro = ParseTaskMacro(ReadLines(path)); }))
+        return true;
+    return std::ranges::all_of(macro.Steps, [](const MacroTaskRec& step) { return TaskDrawsNothing(step.TaskID); });
 }
 
 bool WriteTaskMacro(int number, const TaskMacroRec& macro)

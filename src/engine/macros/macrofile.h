@@ -30,6 +30,10 @@ QStringList TaskMacroLines(const TaskMacroRec& macro);
 /// Nothing when the file is missing or has no title. Only a file that is there is complained of.
 std::optional<TaskMacroRec> ReadTaskMacro(int number);
 
+/// Whether every step of the macro file at `path` draws nothing (TaskDrawsNothing). So does one that cannot be read:
+/// a run of it only says so.
+bool MacroDrawsNothing(const QString& path);
+
 /// Reports a failure, and returns whether it was written.
 bool WriteTaskMacro(int number, const TaskMacroRec& macro);
 

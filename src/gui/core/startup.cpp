@@ -43,10 +43,11 @@ constexpr int ErrorHelpTopic = 24;
 constexpr int ReinstallHelpTopic = 38;
 constexpr std::chrono::seconds SlowIndexLoad{10};
 
-/// Whether the windows of this run are seen by nobody: it draws them into memory alone.
+/// Whether the windows of this run are seen by nobody: it has none, or draws them into memory alone.
 bool NoScreen()
 {
-    return QGuiApplication::platformName() == "offscreen";
+    return !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+           QGuiApplication::platformName() == "offscreen";
 }
 
 void ShowBanner()

@@ -6,6 +6,7 @@
 #include "engine/fitting/macroresults.h"
 #include "engine/macros/captions/strings.h"
 #include "engine/macros/catalogue.h"
+#include "engine/macros/macrofile.h"
 #include "engine/macros/runner.h"
 #include "engine/macros/steps.h"
 #include "engine/model/calibration.h"
@@ -46,6 +47,7 @@
 #include "support/sandbox.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -138,6 +140,26 @@ TEST(MacroRunner, EveryPrintingTaskPrints)
         EXPECT_TRUE(FileStartsWith(Scratch("page.pdf"), "%PDF"));
     }
     UsePrinter(nullptr);
+}
+
+// A run whose tasks may draw needs fonts and the print system; only one whose tasks draw nothing starts without them.
+TEST(MacroCatalogue, NoTaskThatPrintsOrSavesAPictureOrAnXmlDocumentDrawsNothing)
+{
+    for (int task = FirstTask; task <= LastTask; ++task) {
+        const QString caption = TaskCaption(task);
+        const bool draws =
+            caption.startsWith("Print ") || caption.contains(QRegularExpression("\\(\\*\\.(WMF|XML)\\)"));
+        if (IsTask(task) && draws) {
+            EXPECT_FALSE(TaskDrawsNothing(task)) << caption;
+        }
+    }
+    SaveLines(Scratch("peaks.m01"), {"[MACRO] Peaks", "[10040]", "[10044] *.PID", "[END]"});
+    SaveLines(Scratch("printed.m01"), {"[MACRO] Printed", "[10040]", "[10044] *.PID", "[10047]", "[END]"});
+    SaveLines(Scratch("xml.m01"), {"[MACRO] Xml", "[10040]", "[10067] *.XML", "[END]"});
+    EXPECT_TRUE(MacroDrawsNothing(Scratch("peaks.m01")));
+    EXPECT_FALSE(MacroDrawsNothing(Scratch("printed.m01")));
+    EXPECT_FALSE(MacroDrawsNothing(Scratch("xml.m01")));
+    EXPECT_TRUE(MacroDrawsNothing(Scratch("absent.m01")));
 }
 
 TEST(MacroRunner, AnInternalStandardIsReportedAndThenApplied)
