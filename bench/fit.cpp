@@ -81,13 +81,13 @@ struct MadeUpCase {
 /// Profiles in overlapping groups of three, 0.7 to 1.2 widths apart, of 100 to 18,000 counts, on a linear
 /// background with Poisson noise; started off by up to 0.01 degree, at 0.9 of their heights, 1.3 of their widths
 /// and a mixing of 0.5.
-MadeUpCase MakeCase(int profiles, unsigned seed)
+MadeUpCase MakeCase(int profiles, unsigned seed, int points = MadeUpPoints)
 {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> uniform;
     MadeUpCase made;
     const int groups = (profiles + 2) / 3;
-    const double span = (MadeUpPoints - 1) * MadeUpStep - 4;
+    const double span = (points - 1) * MadeUpStep - 4;
     for (int group = 0; group < groups; ++group) {
         double twoTheta = MadeUpStart + 2 + (group + 0.3 + 0.4 * uniform(random)) * span / groups;
         for (int member = 0; member < 3 && CountOf(made.Truth) < profiles; ++member) {
@@ -101,7 +101,7 @@ MadeUpCase MakeCase(int profiles, unsigned seed)
     }
     made.Background = {float(150 + 100 * uniform(random)), float(uniform(random) - 0.5)};
 
-    const std::vector<int> flat(MadeUpPoints, 0);
+    const std::vector<int> flat(std::size_t(points), 0);
     const FitData data{MadeUpStart, MadeUpStep, flat};
     FitSetupRec setup = WholePattern(data);
     setup.BackCoef = {made.Background[0] - made.Background[1] * float(MadeUpStart), made.Background[1]};
@@ -243,8 +243,14 @@ Score Compare(std::span<const FitProfileRec> truth, std::span<const FitProfileRe
 struct BenchCase {
     QString Name;
     MadeUpCase Made;
-    const char* PeerMethod; // of the other fitter: Levenberg-Marquardt to its own end, or the bounded one
+    const char* PeerMethod;  // of the other fitter: Levenberg-Marquardt to its own end, or the bounded one; none
+    double SumOfSquares = 0; // of our fit
+    double Milliseconds = 0; // median
 };
+
+// The cases whose points grow with their profiles, so that the work of each profile stays the same: as many profiles
+// to the points as fit-100 has.
+constexpr int PointsPerProfile = MadeUpPoints / 100;
 
 int MadeUpCases(QStringList arguments)
 {
@@ -262,15 +268,19 @@ int MadeUpCases(QStringList arguments)
     std::vector<BenchCase> cases{{"easy-48", MakeEasyCase(), "levenberg_marquardt"}};
     for (const int profiles : {10, 48, 100})
         cases.push_back({QString("fit-%1").arg(profiles), MakeCase(profiles, seed + unsigned(profiles)), "mpfit"});
+    for (const int profiles : {48, 96, 192}) {
+        const int points = profiles * PointsPerProfile;
+        cases.push_back({QString("fit-%1/%2").arg(profiles).arg(points),
+                         MakeCase(profiles, seed + 7 * unsigned(profiles), points), nullptr});
+    }
 
     std::printf("case\tprofiles\tweighted sum of squares\tat the truth\tworst position error\tlost\tvanished\t"
                 "time (ms)\ton one core (ms)\n");
-    std::vector<double> sums, times;
     for (BenchCase& one : cases) {
         MadeUpCase& made = one.Made;
         FitData data{MadeUpStart, MadeUpStep, made.Counts};
         FitSetupRec setup = WholePattern(data);
-        if (withPeer)
+        if (withPeer && one.PeerMethod)
             WriteFitykScript(folder, one.Name, made, setup, data, one.PeerMethod);
         std::vector<FitProfileRec> fitted;
         FitOutcome outcome;
@@ -293,16 +303,17 @@ int MadeUpCases(QStringList arguments)
         FitSetupRec truthSetup = setup;
         truthSetup.BackCoef = {made.Background[0] - made.Background[1] * float(MadeUpStart), made.Background[1]};
         const Score score = Compare(made.Truth, fitted);
-        sums.push_back(WeightedSumSq(setup, fitted, data));
-        times.push_back(runs[runs.size() / 2]);
+        one.SumOfSquares = WeightedSumSq(setup, fitted, data);
+        one.Milliseconds = runs[runs.size() / 2];
         std::printf("%s\t%d\t%.1f\t%.1f\t%.4f\t%d\t%d\t%.1f\t%.1f\n", qPrintable(one.Name), CountOf(made.Truth),
-                    sums.back(), WeightedSumSq(truthSetup, made.Truth, data), score.WorstError, score.Lost,
-                    CountOf(outcome.Vanished), times.back(), alone[1]);
+                    one.SumOfSquares, WeightedSumSq(truthSetup, made.Truth, data), score.WorstError, score.Lost,
+                    CountOf(outcome.Vanished), one.Milliseconds, alone[1]);
     }
     if (!withPeer)
         return 0;
 
     // The other fitter runs the cases side by side, once ours are timed; it reports its own CPU time.
+    std::erase_if(cases, [](const BenchCase& one) { return !one.PeerMethod; });
     std::vector<std::unique_ptr<QProcess>> peers; // ended if the bench fails
     for (const BenchCase& one : cases)
         peers.push_back(StartPeer(folder, one.Name));
@@ -312,9 +323,9 @@ int MadeUpCases(QStringList arguments)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const PeerFit peer = FinishPeer(*peers[i], folder + "/" + cases[i].Name + ".peaks", cases[i].Made);
         std::printf("%s\t%s\t%.1f\t%.3f\t%.4f\t%.0f\t%.1f\n", qPrintable(cases[i].Name), cases[i].PeerMethod,
-                    peer.SumOfSquares, sums[i] / peer.SumOfSquares,
+                    peer.SumOfSquares, cases[i].SumOfSquares / peer.SumOfSquares,
                     Compare(cases[i].Made.Truth, peer.Fitted).WorstError, 1000 * peer.Seconds,
-                    1000 * peer.Seconds / times[i]);
+                    1000 * peer.Seconds / cases[i].Milliseconds);
     }
     return 0;
 }
