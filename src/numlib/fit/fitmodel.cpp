@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 
 namespace kelo {
 
@@ -288,6 +289,42 @@ std::vector<FitModel::Column> FitModel::Jacobian(const Variables& variables) con
     return columns;
 }
 
+std::vector<std::vector<std::size_t>> FitModel::Sharing(const std::vector<Column>& columns) const
+{
+    // The columns of the profiles by their first point: one shares points with those that begin before it ends, no
+    // further back than the longest reaches, and end after it begins. The background's span every point.
+    std::vector<std::size_t> narrow;
+    std::vector<std::size_t> wide;
+    std::size_t longest = 0;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (columns[k].Variable >= m_firstBackTerm) {
+            wide.push_back(k);
+            continue;
+        }
+        narrow.push_back(k);
+        longest = std::max(longest, columns[k].Slopes.size());
+    }
+    std::ranges::stable_sort(narrow, {}, [&](std::size_t k) { return columns[k].Begin; });
+    std::vector<std::vector<std::size_t>> sharing(columns.size());
+    for (const std::size_t k : narrow) {
+        const Column& a = columns[k];
+        const std::size_t end = a.Begin + a.Slopes.size();
+        std::vector<std::size_t>& with = sharing[k];
+        auto b = std::ranges::lower_bound(narrow, a.Begin - std::min(a.Begin, longest), {},
+                                          [&](std::size_t m) { return columns[m].Begin; });
+        for (; b != narrow.end() && columns[*b].Begin < end; ++b)
+            if (columns[*b].Begin + columns[*b].Slopes.size() > a.Begin)
+                with.push_back(*b);
+        with.insert(with.end(), wide.begin(), wide.end());
+        std::ranges::sort(with);
+    }
+    for (const std::size_t k : wide) {
+        sharing[k].resize(columns.size());
+        std::iota(sharing[k].begin(), sharing[k].end(), std::size_t(0));
+    }
+    return sharing;
+}
+
 Linearisation FitModel::Linearise(const Variables& variables, std::span<const double> pattern) const
 {
     const auto overlap = [](const Column& a, const Column& b) {
@@ -301,21 +338,31 @@ Linearisation FitModel::Linearise(const Variables& variables, std::span<const do
         residuals.Slopes[i] *= m_window.Count(i) - pattern[i];
 
     // A shared variable has a column for each of its profiles; its derivative is their sum. Each variable's row of
-    // the lower triangle is one task, which only that task writes.
+    // the lower triangle is one task, which only that task writes. The matrix keeps of each row the cells from the
+    // first variable whose columns share points with the row's, so that its size follows the overlaps of the
+    // profiles, not the square of their number.
     const std::size_t size = variables.size();
-    Linearisation normal{SymmetricMatrix(size), std::vector<double>(size)};
     const std::vector<Column> columns = Jacobian(variables);
     std::vector<std::vector<std::size_t>> columnsOf(size);
     for (std::size_t k = 0; k < columns.size(); ++k)
         columnsOf[columns[k].Variable].push_back(k);
+    const std::vector<std::vector<std::size_t>> sharing = Sharing(columns);
+    std::vector<std::size_t> firstColumns(size);
+    for (std::size_t row = 0; row < size; ++row) {
+        firstColumns[row] = row;
+        for (const std::size_t k : columnsOf[row])
+            for (const std::size_t b : sharing[k])
+                firstColumns[row] = std::min(firstColumns[row], columns[b].Variable);
+    }
+    Linearisation normal{SymmetricMatrix(std::move(firstColumns)), std::vector<double>(size)};
     const auto fillRows = [&](Batch batch) {
         for (std::size_t row = batch.First; row < batch.End; ++row)
             for (const std::size_t k : columnsOf[row]) {
                 const Column& a = columns[k];
                 normal.Gradient[row] += overlap(a, residuals);
-                for (const Column& b : columns)
-                    if (b.Variable <= row)
-                        normal.Curvature(row, b.Variable) += overlap(a, b);
+                for (const std::size_t b : sharing[k])
+                    if (columns[b].Variable <= row)
+                        normal.Curvature(row, columns[b].Variable) += overlap(a, columns[b]);
             }
     };
     if (m_threads == 1 || pattern.size() * columns.size() < ParallelWork)

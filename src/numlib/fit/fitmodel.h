@@ -98,6 +98,8 @@ private:
     ProfileValues ValuesAt(const Member& member, const Variables& variables) const;
     ProfileCurve Curve(const Member& member, const Variables& variables) const;
     std::vector<Column> Jacobian(const Variables& variables) const;
+    /// Of each column, the columns that share points with it, in their order.
+    std::vector<std::vector<std::size_t>> Sharing(const std::vector<Column>& columns) const;
     void StoreProfile(const Member& member, const Variables& variables, std::span<const double> variances) const;
     bool SoundHeight(double height) const;
 

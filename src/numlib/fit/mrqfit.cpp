@@ -94,23 +94,29 @@ std::optional<std::vector<double>> BoundedStep(const FitModel& model, const FitM
     for (std::size_t i = 0; i < n; ++i)
         held[i] = model.Blocked(i, at[i], normal.Gradient[i]);
 
+    std::vector<std::size_t> firstColumns(n);
+    for (std::size_t i = 0; i < n; ++i)
+        firstColumns[i] = normal.Curvature.FirstColumn(i);
     for (std::size_t round = 0; round <= n; ++round) {
-        SymmetricMatrix equations(n);
+        // The cells that the curvature keeps; the others are zero in both.
+        SymmetricMatrix equations(firstColumns);
         std::vector<double> right(n);
+        std::vector<std::size_t> moved; // held, by a step of their own
         for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = 0; j <= i; ++j) {
+            for (std::size_t j = firstColumns[i]; j <= i; ++j) {
                 if (held[i] || held[j])
                     equations(i, j) = i == j ? 1 : 0;
                 else
                     equations(i, j) = normal.Curvature(i, j) * (i == j ? 1 + damping : 1);
             }
             right[i] = held[i] ? step[i] : normal.Gradient[i];
+            if (held[i] && step[i] != 0)
+                moved.push_back(i);
         }
         for (std::size_t i = 0; i < n; ++i)
             if (!held[i])
-                for (std::size_t j = 0; j < n; ++j)
-                    if (held[j] && step[j] != 0)
-                        right[i] -= normal.Curvature(i, j) * step[j];
+                for (const std::size_t j : moved)
+                    right[i] -= normal.Curvature(i, j) * step[j];
 
         const auto factor = Cholesky::Factor(std::move(equations));
         if (!factor)

@@ -13,6 +13,20 @@ constexpr double SmallestPivot = 1e-14;
 
 } // namespace
 
+SymmetricMatrix::SymmetricMatrix(std::size_t size) : SymmetricMatrix(std::vector<std::size_t>(size, 0)) {}
+
+SymmetricMatrix::SymmetricMatrix(std::vector<std::size_t> firstColumns)
+    : m_first(std::move(firstColumns)), m_start(m_first.size())
+{
+    std::size_t cells = 0;
+    for (std::size_t i = 0; i < m_first.size(); ++i) {
+        m_first[i] = std::min(m_first[i], i);
+        m_start[i] = cells;
+        cells += i + 1 - m_first[i];
+    }
+    m_cells.assign(cells, 0.0);
+}
+
 double Dot(const double* a, const double* b, std::size_t from, std::size_t to)
 {
     return from < to ? std::transform_reduce(a + from, a + to, b + from, 0.0) : 0.0;
@@ -22,8 +36,11 @@ Cholesky::Cholesky(SymmetricMatrix matrix) : m_lower(std::move(matrix)), m_first
 {
     for (std::size_t i = 0; i < m_lower.Size(); ++i) {
         const auto row = m_lower.Row(i);
-        while (m_firstColumn[i] < i && row[m_firstColumn[i]] == 0)
-            ++m_firstColumn[i];
+        const std::size_t kept = m_lower.FirstColumn(i);
+        std::size_t first = kept;
+        while (first < i && row[first - kept] == 0)
+            ++first;
+        m_firstColumn[i] = first;
     }
 }
 
@@ -32,15 +49,19 @@ std::optional<Cholesky> Cholesky::Factor(SymmetricMatrix matrix)
     Cholesky factor(std::move(matrix));
     const auto& first = factor.m_firstColumn;
     for (std::size_t i = 0; i < first.size(); ++i) {
-        const auto row = factor.m_lower.Row(i);
+        const std::size_t kept = factor.m_lower.FirstColumn(i);
+        double* row = factor.m_lower.Row(i).data();
+        // L has no cells before the first that is not zero in A: its rows stay within the matrix's own.
         for (std::size_t j = first[i]; j < i; ++j) {
-            const auto above = factor.m_lower.Row(j);
-            row[j] = (row[j] - Dot(row.data(), above.data(), std::max(first[i], first[j]), j)) / above[j];
+            const std::size_t from = std::max(first[i], first[j]);
+            const double dot = Dot(factor.From(i, from), factor.From(j, from), 0, j - from);
+            row[j - kept] = (row[j - kept] - dot) / *factor.From(j, j);
         }
-        const double pivot = row[i] - Dot(row.data(), row.data(), first[i], i);
-        if (!std::isfinite(pivot) || pivot <= SmallestPivot * std::abs(row[i]))
+        double& diagonal = row[i - kept];
+        const double pivot = diagonal - Dot(factor.From(i, first[i]), factor.From(i, first[i]), 0, i - first[i]);
+        if (!std::isfinite(pivot) || pivot <= SmallestPivot * std::abs(diagonal))
             return std::nullopt;
-        row[i] = std::sqrt(pivot);
+        diagonal = std::sqrt(pivot);
     }
     return factor;
 }
@@ -48,8 +69,8 @@ std::optional<Cholesky> Cholesky::Factor(SymmetricMatrix matrix)
 void Cholesky::Forward(std::span<double> b, std::size_t firstNonZero) const
 {
     for (std::size_t i = firstNonZero; i < b.size(); ++i) {
-        const auto row = m_lower.Row(i);
-        b[i] = (b[i] - Dot(row.data(), b.data(), std::max(m_firstColumn[i], firstNonZero), i)) / row[i];
+        const std::size_t from = std::max(m_firstColumn[i], firstNonZero);
+        b[i] = (b[i] - (from < i ? Dot(From(i, from), &b[from], 0, i - from) : 0.0)) / *From(i, i);
     }
 }
 
@@ -58,10 +79,9 @@ std::vector<double> Cholesky::Solve(std::vector<double> b) const
     b.resize(m_lower.Size());
     Forward(b, 0);
     for (std::size_t i = b.size(); i-- > 0;) {
-        const auto row = m_lower.Row(i);
-        b[i] /= row[i];
+        b[i] /= *From(i, i);
         for (std::size_t j = m_firstColumn[i]; j < i; ++j)
-            b[j] -= row[j] * b[i];
+            b[j] -= *From(i, j) * b[i];
     }
     return b;
 }

@@ -5,26 +5,45 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace kelo {
 
-/// A symmetric matrix, of which the lower triangle is kept row by row.
+/// A symmetric matrix, of which the lower triangle is kept row by row: of each row, the cells from its first column
+/// that can be other than zero to the diagonal, so that a banded matrix takes little room.
 class SymmetricMatrix {
 public:
-    explicit SymmetricMatrix(std::size_t size = 0) : m_size(size), m_cells(Start(size)) {}
+    /// Every cell of the lower triangle.
+    explicit SymmetricMatrix(std::size_t size = 0);
+    /// Of row i, the cells from column firstColumns[i] (at most i) on; the others are zero.
+    explicit SymmetricMatrix(std::vector<std::size_t> firstColumns);
 
-    std::size_t Size() const { return m_size; }
-    double& operator()(std::size_t i, std::size_t j) { return m_cells[i < j ? Start(j) + i : Start(i) + j]; }
-    double operator()(std::size_t i, std::size_t j) const { return m_cells[i < j ? Start(j) + i : Start(i) + j]; }
-    /// The cells of a row up to the diagonal.
-    std::span<double> Row(std::size_t i) { return {m_cells.data() + Start(i), i + 1}; }
-    std::span<const double> Row(std::size_t i) const { return {m_cells.data() + Start(i), i + 1}; }
+    std::size_t Size() const { return m_first.size(); }
+    std::size_t FirstColumn(std::size_t row) const { return m_first[row]; }
+    /// A cell that the matrix keeps.
+    double& operator()(std::size_t i, std::size_t j) { return i < j ? Cell(j, i) : Cell(i, j); }
+    /// Any cell.
+    double operator()(std::size_t i, std::size_t j) const
+    {
+        const auto [row, column] = i < j ? std::pair(j, i) : std::pair(i, j);
+        return column < m_first[row] ? 0 : m_cells[m_start[row] + column - m_first[row]];
+    }
+    /// The kept cells of a row, from its first column to the diagonal.
+    std::span<double> Row(std::size_t i) { return {m_cells.data() + m_start[i], i + 1 - m_first[i]}; }
+    std::span<const double> Row(std::size_t i) const { return {m_cells.data() + m_start[i], i + 1 - m_first[i]}; }
 
 private:
-    static std::size_t Start(std::size_t row) { return row * (row + 1) / 2; }
+    double& Cell(std::size_t row, std::size_t column)
+    {
+        if (column < m_first[row])
+            throw std::out_of_range("a cell that the matrix does not keep");
+        return m_cells[m_start[row] + column - m_first[row]];
+    }
 
-    std::size_t m_size;
+    std::vector<std::size_t> m_first; // of each row
+    std::vector<std::size_t> m_start; // of each row's first kept cell
     std::vector<double> m_cells;
 };
 
@@ -42,6 +61,11 @@ public:
 private:
     explicit Cholesky(SymmetricMatrix matrix);
     void Forward(std::span<double> b, std::size_t firstNonZero) const;
+    /// Cell j of row i of L, from the first column that is not zero on.
+    const double* From(std::size_t i, std::size_t j) const
+    {
+        return m_lower.Row(i).data() + (j - m_lower.FirstColumn(i));
+    }
 
     SymmetricMatrix m_lower;
     std::vector<std::size_t> m_firstColumn; // of each row, the first that is not zero
