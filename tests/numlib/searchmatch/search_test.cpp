@@ -386,6 +386,26 @@ TEST(FullSM, AnIsotypeOfOtherAtomsGivesWayToARarerCardWhoseIntensitiesThePattern
     EXPECT_EQ(RareOrCommon(Isotype(0.02, 0)), Numbers{Common});
 }
 
+TEST(FullSM, BetweenIsotypesOfOneStandingTheIntensitiesOutweighACellALittleNearer)
+{
+    // The specimen's cell is 0.3 % larger than that of card 10, and an isotype of the same standing has 0.35 %.
+    Specimen specimen = Mixture;
+    specimen.Phases[0].Ratio = 1.003;
+    const auto chosen = [&](double step) {
+        const Card isotype = Stretched(Isotype(step, 0), 1.0035, {.Compound = 2});
+        const Numbers cards = Believed(Search(specimen, {}, {isotype}));
+        for (const std::size_t card : {std::size_t{10}, Rare}) {
+            if (std::ranges::binary_search(cards, card))
+                return card;
+        }
+        return std::size_t{0};
+    };
+    // Other atoms on a site make a step between classes of reflections that the pattern does not have.
+    EXPECT_EQ(chosen(0.4), 10U);
+    // Where the intensities cannot tell the two, the nearer cell decides.
+    EXPECT_EQ(chosen(0.01), Rare);
+}
+
 TEST(FullSM, TheFocusChoosesAmongThePhases)
 {
     EXPECT_EQ(Believed(Search(Mixture, {.SinglePhase = true})), Numbers{10});
