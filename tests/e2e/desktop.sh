@@ -1,22 +1,18 @@
 #!/usr/bin/env bash
-# desktop.sh KELO PATTERN, on an X display: opens the pattern, searches its peaks and leaves by the keyboard.
+# desktop.sh KELO PATTERN, on an X display: opens the pattern, searches its peaks and leaves by the keyboard. Each key
+# goes to its window once that has the keyboard, and each step waits for the window that the step before brings.
 set -eu
+source "$(dirname "$0")/xwait.sh"
 
-# Waits until a window with that title is the active one, and presses keys in it.
-press() {
-    until xdotool getactivewindow getwindowname 2>/dev/null | grep -q "$1"; do sleep 0.1; done
-    sleep 0.5
-    xdotool key --delay 300 "${@:2}"
-}
-
-openbox &>/dev/null &
-trap 'kill $(jobs -p) 2>/dev/null' EXIT
-until xdotool get_num_desktops &>/dev/null; do sleep 0.1; done
+startWindowManager
 "$1" "$2" &
 kelo=$!
 
-press "$(basename "$2")" F2
-press "Peak Search" Return Escape
-press "$(basename "$2")" alt+F4
+pattern=$(basename "$2") # the main window's title names it once it is loaded
+pressUntil "Peak Search" "$pattern" F2
+# The keys reach the window in their order: the search ends before Escape closes the window.
+pressUntil "$pattern" "Peak Search" Return Escape
+pressUntil "^Kelo 6$" "$pattern" alt+F4
 press "^Kelo 6$" alt+y # Save the work.
+await "end of the program" eval "! kill -0 $kelo"
 wait $kelo

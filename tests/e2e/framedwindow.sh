@@ -3,12 +3,7 @@
 # and presses the others in it, and fails unless the window, with the frame that the window manager gives it, lies
 # wholly on the screen each time.
 set -eu
-
-# Waits until a window whose title begins so is the active one.
-await() {
-    until xdotool getactivewindow getwindowname 2>/dev/null | grep -q "$1"; do sleep 0.1; done
-    sleep 0.5
-}
+source "$(dirname "$0")/xwait.sh"
 
 # Whether the active window's frame lies on the screen.
 onscreen() {
@@ -26,14 +21,11 @@ onscreen() {
     ((x - left >= 0 && y - top >= 0 && x + width + right <= screenWidth && y + height + bottom <= screenHeight))
 }
 
-openbox &>/dev/null &
-trap 'kill $(jobs -p) 2>/dev/null' EXIT
-until xdotool get_num_desktops &>/dev/null; do sleep 0.1; done
+startWindowManager
 "$1" "$2" &
 
-await "$(basename "$2")"
-xdotool key "$4"
-await "^$3"
+press "$(basename "$2")" "$4"
+awaitKeyboard "^$3"
 sleep 1
 fits=0
 onscreen "$4" || fits=1

@@ -17,6 +17,17 @@
 namespace kelo {
 namespace {
 
+/// Runs a script of this folder with the program and these arguments on a screen of its own, where it starts a window
+/// manager; answers its exit status. The script fails a step that waits too long; the time limit here is only for what
+/// no step foresees.
+int RunOnAScreen(const QString& script, const QStringList& arguments)
+{
+    return QProcess::execute("xvfb-run", QStringList{"-a", "-s", "-screen 0 1280x800x24", "env", "QT_QPA_PLATFORM=xcb",
+                                                     "timeout", "900", ProgramFolder() + "../../tests/e2e/" + script,
+                                                     ProgramFolder() + "kelo6"} +
+                                             arguments);
+}
+
 TEST(Program, ABatchRunWithoutItsMacroFailsEvenBesideARunningCopy)
 {
     const HandOverListener runningCopy([](const QStringList&) {});
@@ -64,11 +75,8 @@ TEST(Program, ASecondStartHandsItsFileOverAndEnds)
 TEST(Program, OnARealDisplayItOpensAPatternObeysTheKeyboardAndEnds)
 {
     const QString pattern = WriteScratch("quartz.qlv", BytesOf(ShippedFile("demo/01-quartz.qlv")));
-    const QString script = ProgramFolder() + "../../tests/e2e/desktop.sh";
 
-    EXPECT_EQ(QProcess::execute("xvfb-run", {"-a", "-s", "-screen 0 1280x800x24", "env", "QT_QPA_PLATFORM=xcb",
-                                             "timeout", "60", script, ProgramFolder() + "kelo6", pattern}),
-              0);
+    EXPECT_EQ(RunOnAScreen("desktop.sh", {pattern}), 0);
 
     ASSERT_TRUE(ReadWorkFile(ProgFileName("sav")));
     EXPECT_GT(PeakList.Count(), 20);
@@ -80,14 +88,9 @@ TEST(Program, OnARealDisplayAWindowAsLargeAsTheScreenKeepsItsFrameOnIt)
     // The search/match display asks for more height than this screen has; Ctrl+J steps through the standard sizes
     // to the whole work area.
     const QString pattern = WriteScratch("quartz.qlv", BytesOf(ShippedFile("demo/01-quartz.qlv")));
-    const QString script = ProgramFolder() + "../../tests/e2e/framedwindow.sh";
     const QStringList keys{"F8", "ctrl+j", "ctrl+j", "ctrl+j", "ctrl+j"};
 
-    EXPECT_EQ(QProcess::execute("xvfb-run", QStringList{"-a", "-s", "-screen 0 1280x800x24", "env",
-                                                        "QT_QPA_PLATFORM=xcb", "timeout", "60", script,
-                                                        ProgramFolder() + "kelo6", pattern, "Search/Match Display"} +
-                                                keys),
-              0);
+    EXPECT_EQ(RunOnAScreen("framedwindow.sh", QStringList{pattern, "Search/Match Display"} + keys), 0);
 }
 
 } // namespace
