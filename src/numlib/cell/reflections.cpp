@@ -333,9 +333,13 @@ std::vector<LineRec> LinesOfStandardSetting(const CellRec& cell, HklLimits limit
     const NamingIndices naming = NamingIndicesOf(cell);
     const int negative = naming.NonNegative ? 0 : 1; // whether the loops run through negative indices
     std::vector<LineRec> lines;
-    // Room for as many lines as a triclinic cell has in the shell, so that the list is not copied as it grows.
+    // Room for as many lines as a triclinic cell has in the shell, so that the list is not copied as it grows; a list
+    // longer than the room that a large cell is first given grows as it must.
+    constexpr double MostRoom = 1 << 20; // lines
     const double shell = 4 * std::numbers::pi / 3 * (std::pow(limits.HighDStar, 3) - std::pow(limits.LowDStar, 3));
-    lines.reserve(std::size_t(std::clamp(shell * cell.Volume / 2, 0.0, 2.0 * double(maxLines)) + 16));
+    const double room = shell * cell.Volume / 2;
+    if (room > 0)
+        lines.reserve(std::size_t(std::min({room, 2.0 * double(maxLines), MostRoom})) + 16);
     for (int h = -negative * most.H; h <= most.H; ++h) {
         const auto [fromK, toK] = RangeOfK(cell, h, limits.HighDStar, most.K);
         for (int k = std::max(fromK, -negative * most.K); k <= (naming.KUpToH ? std::min(toK, h) : toK); ++k) {
