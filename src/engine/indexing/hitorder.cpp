@@ -213,9 +213,12 @@ std::vector<double> LineOffsets(const IndexingState& state, const CellRec& hit)
 /// a cell with few reflections at high angles is refined less closely than the error window's share.
 constexpr double SupercellTolerance = 0.005;
 constexpr int LargestSupercell = 8;
-/// A multiple's spare reflections explain a line of something else now and then: it must explain at least two lines
-/// more than its cell, and as many would fall as near to its extra reflections by chance only this seldom.
-constexpr int FewestLinesExplained = 2;
+/// A multiple's spare reflections explain a line of something else now and then: it must explain lines that its cell
+/// leaves, as many as would fall as near to its extra reflections by chance only this seldom. One line is enough where
+/// the multiple has few extra reflections, for a superstructure often shows in a single faint line. On the open lists
+/// and patterns and their variations, taken together, four patterns so put their cell above a cell of half its volume
+/// (hematite's above the cell of half its c axis, cassiterite's above the centred cell of its edges), and none lost.
+constexpr int FewestLinesExplained = 1;
 constexpr double ChanceOfTheLinesExplained = 0.01;
 
 /// The chance that at least `explained` of `left` lines fall within windows that cover the share `covered` of the

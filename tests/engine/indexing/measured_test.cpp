@@ -112,5 +112,27 @@ TEST(MeasuredIndexing, AStandardsFirstHitIsItsCell)
     }
 }
 
+TEST(MeasuredIndexing, HematiteComesBeforeTheCellOfHalfItsCAxis)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    // A laboratory's pattern of hematite (R-3c, 5.035 x 13.75 on hexagonal axes), its peaks as they come. The cell of
+    // half the c axis explains all its lines but one faint one with two reflections fewer; hematite's two extra
+    // reflections meet that line as near as its other lines lie, which so few reflections would seldom do by chance.
+    const PatternFile file = ReadPatternFile(SharedData("patterns/rockjock/hematite.xy"));
+    ASSERT_TRUE(file);
+    InstallPattern(file.Scans.front().Scan);
+    PeakHeader = {};
+    PeakFind(false);
+    CellRec hexagonal;
+    hexagonal.SystemOn = {false, true, false, false, false, false};
+    hexagonal.Depth = IndexingDepth::Routine;
+    Indexing = {};
+    RunIndexing(Indexing, {.Cell = hexagonal, .AngleLimit = CurrentScan.EndAngle});
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    const CellRec& first = Indexing.Hits[1];
+    EXPECT_NEAR(first.Lengths[0], 5.035, 0.01);
+    EXPECT_NEAR(first.Lengths[2], 13.75, 0.03);
+}
+
 } // namespace
 } // namespace kelo
