@@ -297,14 +297,13 @@ QString PhaseName(int p)
     return RefOverlay.Has(p) ? RefOverlay[p].Name.trimmed() : QString::number(p);
 }
 
-/// The roots that the inversion of the external standard's parabola may take: a positive one.
-bool ParabolaReaches(const ExtCoefRec& c, double y)
+/// An intensity beyond the vertex of the external standard's parabola, above its top or below its bottom, which no
+/// weight gives: the inversion reads it off the straight line A + B x, another curve, even just beyond. An intensity
+/// that the parabola reaches only at a weight below 0 is not one: the line shares the parabola's slope at 0, and the
+/// weight read off it is judged with the others.
+bool BeyondVertex(const ExtCoefRec& c, double y)
 {
-    const double d = double(c.B) * c.B - 4.0 * c.C * (c.A - y);
-    if (d <= 0)
-        return false;
-    const double r = std::sqrt(d);
-    return (r - c.B) / c.C / 2 > 0 || -(r + c.B) / c.C / 2 > 0;
+    return c.C != 0 && double(c.B) * c.B - 4.0 * c.C * (c.A - y) <= 0;
 }
 
 /// A slope that falls beyond its ESDs: more of the phase would give less of what is plotted.
@@ -336,7 +335,7 @@ void ExternalDoubts(QStringList& doubts, int p, const PhaseCalibration& result)
     const double y0 = Intensity(0, p);
     if (y0 <= 0 || Weight(0, p) != 0)
         return;
-    if (c.C != 0 && !ParabolaReaches(c, y0))
+    if (BeyondVertex(c, y0))
         doubts << ResTextSub(Str::BeyondCurve, PhaseName(p));
     JudgeWeight(doubts, p, QuantSetup.PhaseCal.at(p));
 }

@@ -149,7 +149,7 @@ struct DoubtCase {
     QStringList Doubts; // the start of each doubt
     bool Parabola = false;
     int Reference = 0;      // the reference phase of standard addition
-    bool Intercept = false; // the internal standard's line has one
+    bool Intercept = false; // the internal standard's line, or the external standard's parabola, has one
 };
 
 TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
@@ -166,6 +166,17 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
          {{{0, 3000}, {0.1F, 1000}}, {{0.1F, 2000}, {0.1F, 1000}}, {{0.2F, 4000}, {0.1F, 1000}}},
          {}},
         {"standard addition", Spiking, {{{0, 1000}, {0, 1000}}, {{0.1F, 2000}, {0, 1000}}}, {}, false, 2},
+        // Sound within their ESDs: a weight a little below 0, a line flat in its noise, a sample a little under the
+        // intercept of a convex parabola, which the inversion reads off the straight line.
+        {"a little below nothing", External, {{{0, 170}}, {{0.1F, 1200}}, {{0.2F, 2200}}, {{0.4F, 4200}}}, {}},
+        {"flat in its noise", External, {{{0, 1000}}, {{0.1F, 1010}}, {{0.2F, 1000}}, {{0.4F, 990}}}, {}},
+        {"under a convex parabola's start",
+         External,
+         {{{0, 480}}, {{0.1F, 1100}}, {{0.2F, 1900}}, {{0.3F, 2900}}, {{0.5F, 5500}}},
+         {},
+         true,
+         0,
+         true},
         // Doubtful: a falling line, weights below 0 and above the whole, a sample beyond the parabola's top.
         {"falling line",
          External,
@@ -183,6 +194,13 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
          External,
          {{{0, 40000}}, {{0.1F, 1900}}, {{0.3F, 5100}}, {{0.5F, 7500}}},
          {"[1] The sample's intensity lies beyond", "[1] Calibrated Weight"},
+         true},
+        {"below the parabola's bottom",
+         External,
+         {{{0, 1000}}, {{0.1F, 2200}}, {{0.2F, 1800}}, {{0.3F, 1800}}, {{0.5F, 3000}}},
+         {"[1] The sample's intensity lies beyond"},
+         true,
+         0,
          true},
         {"internal falling",
          Internal,
@@ -214,7 +232,7 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
                     mixture.push_back({0, 0});
             return mixtures;
         }());
-        QuantSetup.ExtZero = c.Parabola;
+        QuantSetup.ExtZero = c.Parabola && !c.Intercept;
         QuantSetup.ExtParabolic = c.Parabola;
         QuantSetup.IntLine = c.Intercept;
         RefOverlay[c.Method == Spiking ? 1 : 2].IntStd = c.Method != External;
