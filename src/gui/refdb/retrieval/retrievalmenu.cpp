@@ -13,6 +13,7 @@
 #include "engine/workspace/retrieval/retrievals.h"
 #include "gui/refdb/retrieval/retrievalwindow.h"
 #include "gui/refdb/retrieval/strings.h"
+#include "gui/refdb/similar/similaritems.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -49,17 +50,11 @@ void ChooseColors()
 
 void FillSimilarMenu(Menu& menu)
 {
-    const auto add = [&menu](Similarity kind, ResText caption) -> MenuItem& {
-        return menu.Add(Indexed("FindISO", int(kind)), caption, [kind] { RetrieveSimilar(kind); });
-    };
-    add(Similarity::Close, Str::CloseMatch);
-    add(Similarity::Closer, Str::CloserMatch);
-    add(Similarity::Closest, Str::ClosestMatch);
-    menu.AddSeparator();
-    add(Similarity::Chemistry, Str::HitsOfSameChemistry);
-    add(Similarity::Elements, Str::SameElements);
-    add(Similarity::Pearson, Str::SimilarPearson).EnabledIf([] {
-        return SimilarReady() && RefOverlay[OverlayIndex].System != CardSystem::None;
+    AddSimilarityItems(menu, [&menu](Similarity kind, ResText caption) {
+        MenuItem& item = menu.Add(Indexed("FindISO", int(kind)), caption, [kind] { RetrieveSimilar(kind); });
+        // The Pearson symbol comes from the crystal system of the card overlaid.
+        if (kind == Similarity::Pearson)
+            item.EnabledIf([] { return SimilarReady() && RefOverlay[OverlayIndex].System != CardSystem::None; });
     });
     menu.AddSeparator();
     menu.Add("MinGroup", Str::MineralGroup, RetrieveOverlayGroup).EnabledIf([] {

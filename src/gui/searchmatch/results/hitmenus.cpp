@@ -7,6 +7,7 @@
 #include "engine/searchmatch/hits/hitfilters.h"
 #include "engine/searchmatch/hits/selection.h"
 #include "gui/kit/controls/choices.h"
+#include "gui/refdb/similar/similaritems.h"
 #include "gui/searchmatch/results/strings.h"
 #include "platform/files.h"
 
@@ -64,7 +65,9 @@ void FillFilterMenu(Menu& menu)
 
 void FillSimilarMenu(Menu& menu, MatchSession& session)
 {
-    const auto add = [&](Similarity kind, ResText caption) {
+    menu.Add("FindBar(0)", Str::SimilarPhases, {}).EnabledIf([] { return false; });
+    menu.AddSeparator();
+    AddSimilarityItems(menu, [&](Similarity kind, ResText caption) {
         const auto find = [&session, kind] {
             session.FindKind = kind;
             session.FindSimilar();
@@ -72,16 +75,7 @@ void FillSimilarMenu(Menu& menu, MatchSession& session)
         menu.Add(Indexed("FindISO", static_cast<int>(kind)), caption, find)
             .CheckedIf([&session, kind] { return session.FindKind == kind; })
             .EnabledIf(HitIs([kind](const CardEntry& hit) { return CanFindSimilar(hit, kind); }));
-    };
-    menu.Add("FindBar(0)", Str::SimilarPhases, {}).EnabledIf([] { return false; });
-    menu.AddSeparator();
-    add(Similarity::Close, Str::CloseMatch);
-    add(Similarity::Closer, Str::CloserMatch);
-    add(Similarity::Closest, Str::ClosestMatch);
-    menu.AddSeparator();
-    add(Similarity::Chemistry, Str::HitsOfSameChemistry);
-    add(Similarity::Elements, Str::SameElements);
-    add(Similarity::Pearson, Str::SimilarPearson);
+    });
     menu.AddSeparator();
     menu.Add("MinGroup", Str::MineralGroup, [] { ShowSimilarResult(FindGroupOfMineral(*SelectedHit())); })
         .EnabledIf(HitIs(InMineralGroup));

@@ -110,17 +110,12 @@ constexpr ResText Miscellaneous{254, "&Miscellaneous..."};
 constexpr ResText UnitCellData{255, "&Unit Cell Data..."};
 constexpr ResText TrimColor{256, "Color &Information..."};
 constexpr ResText HitsOfSameChemistry{4347, "Same &Chemistry"};
-constexpr ResText SameElements{4348, "Same &Elements"};
 constexpr ResText HitsOfSameName{4352, "Same Phase &Names"};
 constexpr ResText TrimUncommon{4027, "Exclude (?) Phases"};
 constexpr ResText TrimToCommon{4026, "S/M (+) Phases Only"};
 constexpr ResText TrimToLight{3906, "&Light Elements"};
 constexpr ResText TrimToCommonElements{3905, "&Common Elements"};
 constexpr ResText SimilarPhases{4351, "&Similar Phases"};
-constexpr ResText CloseMatch{1123, "Close Match"};
-constexpr ResText CloserMatch{1124, "Closer Match"};
-constexpr ResText ClosestMatch{1125, "Closest Match"};
-constexpr ResText SimilarPearson{4349, "&Pearson Symbol"};
 constexpr ResText MineralGroup{4350, "&Mineral Group"};
 constexpr ResText AddToUserfile{246, "Add to d-I &Userfile..."};
 
