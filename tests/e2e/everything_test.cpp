@@ -16,6 +16,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <functional>
+
 namespace kelo {
 namespace {
 
@@ -53,6 +55,21 @@ protected:
             if (window)
                 window->close();
             ExpectNoError();
+        }
+    }
+
+    /// Opens each window that has been registered, in the order of their numbers, on a fresh start with the work of
+    /// the test, and hands it to `use`.
+    void ForEachWindow(const std::function<void(WindowId)>& use)
+    {
+        for (int number = 0; number < int(WindowId::None); ++number) {
+            const auto id = WindowId(number);
+            if (!HasWindow(id))
+                continue;
+            StartWith(GetParam());
+            m_user.Trace(QString("window %1").arg(number));
+            Guarded("win", [id] { ShowWindow(id); });
+            use(id);
         }
     }
 
@@ -108,13 +125,7 @@ TEST_P(Everything, Windows)
     User().Patience = Patience;
     const auto waitsAgain = qScopeGuard([] { User().Patience.reset(); });
     m_user.PlayInDialogs(StepsInADialog);
-    for (int number = 0; number < int(WindowId::None); ++number) {
-        const auto id = WindowId(number);
-        if (!HasWindow(id))
-            continue;
-        StartWith(GetParam());
-        m_user.Trace(QString("window %1").arg(number));
-        Guarded("win", [id] { ShowWindow(id); });
+    ForEachWindow([this](WindowId id) {
         for (int step = 0; step < StepsInAWindow && FormOpen(id); ++step) {
             m_user.PlayWith(FindWindow(id), 1);
             ExpectNoError();
@@ -122,23 +133,17 @@ TEST_P(Everything, Windows)
         PlayWithWindowsOfItsOwn();
         CloseWindow(id);
         ExpectNoError();
-    }
+    });
 }
 
 // Each button of each window, pressed in turn on the window as the buttons before it have left it, and then the windows
 // that they opened of their own: none may fail, whatever the work holds.
 TEST_P(Everything, ButtonsOfEveryWindow)
 {
-    for (int number = 0; number < int(WindowId::None); ++number) {
-        const auto id = WindowId(number);
-        if (!HasWindow(id))
-            continue;
-        StartWith(GetParam());
-        m_user.Trace(QString("window %1").arg(number));
-        Guarded("win", [id] { ShowWindow(id); });
+    ForEachWindow([this](WindowId id) {
         if (!FormOpen(id)) {
             ExpectNoError();
-            continue;
+            return;
         }
         QStringList buttons;
         for (const QPointer<QObject>& control : UsableControls(*FindWindow(id)))
@@ -159,7 +164,7 @@ TEST_P(Everything, ButtonsOfEveryWindow)
         PlayWithWindowsOfItsOwn();
         CloseWindow(id);
         ExpectNoError();
-    }
+    });
 }
 
 constexpr std::array WorkNames{"Nothing", "APattern", "Analyses"};
