@@ -43,7 +43,7 @@ constexpr ResText LatticeTitle{49137, "Calculate Lattice Constants from Peak Loc
 constexpr ResText NewLatticeCalculation{49159, "New Lattice Calculation"};
 constexpr ResText SameZone{49138, "Unable to Calculate - Some peaks could be from the same zone."};
 constexpr ResText CheckCellAndIndices{86162, "Unable to Calculate - Please Check Cell Type and Miller Indices!"};
-constexpr ResText RowMissesCell{88443, "The peak at %1 lies %2° from where the constants put its line, beyond the error window of %3°: its indices or its peak are not the phase's, and the constants are doubtful."};
+constexpr ResText RowMissesCell{88443, "The peak at %1 lies %2° from where the constants put its line, beyond the error window of %3°: the constants do not fit the peaks, and are doubtful - check the indices and the peaks!"};
 constexpr ResText Cubic{3307, "Cubic"};
 constexpr ResText Hexagonal{3305, "Hexagonal"};
 constexpr ResText Tetragonal{3304, "Tetragonal"};

@@ -337,8 +337,9 @@ namespace {
 TEST(Lattice, SaysWhenItsPeaksAreNotWhereTheConstantsPutThem)
 {
     // Rutile (a = 4.594, c = 2.959 Å) and silicon (a = 5.431 Å): their own lines, shifted within the error window of
-    // 1 degree, give no doubt; a line of another phase, or a peak given the wrong indices, lies far from the line that
-    // the constants put it at.
+    // 1 degree, or beyond it with their standard's line, give no doubt; a line of another phase, or a peak given the
+    // wrong indices, lies far from the line that the constants put it at, and moves the means of a cubic cell so far
+    // that every peak does.
     struct Row {
         float TwoTheta;
         int H, K, L;
@@ -348,10 +349,16 @@ TEST(Lattice, SaysWhenItsPeaksAreNotWhereTheConstantsPutThem)
         int System;
         std::vector<Row> Rows;
         std::vector<float> Doubted; // the positions named, in the rows' order
+        float StandardShift = 0;    // of the internal standard's line, as of every peak; 0 for none
     };
     const std::vector<Case> cases{
         {"rutile", 2, {{27.435F, 1, 1, 0}, {36.079F, 1, 0, 1}, {62.757F, 0, 0, 2}}, {}},
         {"rutile, shifted", 2, {{27.535F, 1, 1, 0}, {36.179F, 1, 0, 1}, {62.857F, 0, 0, 2}}, {}},
+        {"rutile, shifted beyond the window with its standard",
+         2,
+         {{28.935F, 1, 1, 0}, {37.579F, 1, 0, 1}, {64.257F, 0, 0, 2}},
+         {},
+         1.5F},
         {"silicon", 0, {{28.443F, 1, 1, 1}, {47.303F, 2, 2, 0}, {56.123F, 3, 1, 1}}, {}},
         {"silicon with a line of quartz",
          0,
@@ -363,6 +370,11 @@ TEST(Lattice, SaysWhenItsPeaksAreNotWhereTheConstantsPutThem)
     for (const Case& c : cases) {
         LatticeSet = {};
         LatticeSet.CellType = c.System;
+        if (c.StandardShift != 0) {
+            LatticeSet.UseInternal = 1;
+            LatticeSet.StdD = 3.1356F; // silicon's 111
+            LatticeSet.StdObs = StandardTwoTheta(false) + c.StandardShift;
+        }
         for (std::size_t i = 0; i < c.Rows.size(); ++i)
             LatticeSet.Rows[i] = {.TwoTheta = c.Rows[i].TwoTheta,
                                   .H = float(c.Rows[i].H),
