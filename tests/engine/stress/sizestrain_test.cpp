@@ -164,6 +164,8 @@ TEST(SizeStrain, SaysWhenItsLineIsNoCrystals)
         {"no instrument", 0, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, {}},
         {"no strain", 0.1F, {0.1925F, 0.1990F, 0.2090F, 0.2303F}, {}},
         {"instrument too wide", 0.245F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, "The intercept -"},
+        // An intercept 2.4 ESDs below 0: crystals too large for their size to broaden, within the widths' errors.
+        {"a little too wide", 0.235F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, {}},
         {"widths that fall", 0.1F, {0.4120F, 0.3312F, 0.2850F, 0.2470F}, {}},
     };
     for (const Case& c : cases) {

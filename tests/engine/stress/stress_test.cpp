@@ -109,11 +109,13 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
         int NoisyScan;        // 0 for none
         double StrainPerSin2; // of the points fitted directly; 0 for the scans' own
         QStringList Doubts;   // the start of each
+        int TopCounts = 9;    // of the noisy scan's peak, over a background of 1
     };
     const std::vector<Case> cases{
         {"sound", 0, 0, {}},
         {"noisy tilt", 3, 0, {"The peak of psi30.xy at "}},
         {"noisy d0", 1, 0, {"The peak of psi0.xy at "}},
+        {"clear of its noise", 3, 0, {}, 16}, // 15 counts above the background, 3 standard deviations are 12
         {"beyond strength", 0, -0.2, {"A stress of Compressive Stress = 32307"}},
     };
     for (const Case& c : cases) {
@@ -121,7 +123,7 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
         LoadTiltSeries({0, 15, 30, 45});
         if (c.NoisyScan > 0) {
             FitProfileRec& peak = PatternRecs(c.NoisyScan).ScanFits.Profiles[0];
-            peak.TopCounts = 9; // 3 standard deviations of 9 counts are 9
+            peak.TopCounts = c.TopCounts; // 3 standard deviations of 9 counts are 9
             peak.BackCounts = 1;
         }
         StressAnalysis analysis = AnalyseStress(0);
