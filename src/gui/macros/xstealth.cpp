@@ -42,6 +42,7 @@ private:
             return;
         Ready->setText(text);
         CenterOnScreen();
+        repaint(); // The work that the text announces may not let events run for a while.
     }
 
     /// A little above the middle of the screen, or of its part that has the shape 4:3.
