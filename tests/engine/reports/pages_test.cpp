@@ -57,6 +57,25 @@ TEST(ReportPages, EveryRowIsPrintedOnceUnderRepeatedHeads)
     EXPECT_TRUE(sheets.back().FindText("120") && sheets.back().FindText("Total"));
 }
 
+TEST(ReportPages, ABandLineTooLongForThePageGoesOnBelowAndIsCutNowhere)
+{
+    LoadSilicon();
+    const QString doubt =
+        "The matched lines scatter about the refined cell by 0.238 degree, half or more of what lines "
+        "matched at random within the error window of 0.3 degree would: they are not the pattern's, "
+        "check the standard or the overlays!";
+    TableReport report = ReportOf(3);
+    report.FirstPageBand = {"Cell Type = Cubic", doubt, "Refined Cell = 5.43"};
+
+    const QStringList texts = RecordTable(report).at(0).Texts();
+    EXPECT_TRUE(texts.filter("...").isEmpty()) << qPrintable(texts.filter("...").join('|'));
+    const qsizetype first = texts.indexOf("Cell Type = Cubic");
+    const qsizetype after = texts.indexOf("Refined Cell = 5.43");
+    ASSERT_GE(first, 0);
+    ASSERT_GT(after, first + 2) << "the long line takes more than one row";
+    EXPECT_EQ(texts.mid(first + 1, after - first - 1).join(' '), doubt);
+}
+
 TEST(ReportPages, TheTitleBandNamesTheCurrentPatternAndStaysBlankWithoutOne)
 {
     // A table report and a page that prints its own title bar, with no subtitle of their own.

@@ -136,8 +136,15 @@ double ReportPage::ScaleToFit(const QString& text, double width) const
 double ReportPage::PrintTextLines(const QStringList& lines, QRectF line) const
 {
     for (const QString& text : lines) {
-        PrintAt(line, text.trimmed(), {.Scale = ScaleToFit(text.trimmed(), line.width())});
-        line.translate(0, text.trimmed().isEmpty() ? line.height() / 2 : line.height());
+        // A line too long even in the smallest letters goes on in the lines below it rather than being cut.
+        const double scale = ScaleToFit(text.trimmed(), line.width());
+        Font smallest = Face;
+        smallest.Points *= scale;
+        const bool fits = PlotTextWidth(text.trimmed(), smallest) <= line.width();
+        for (const QString& part : fits ? QStringList{text} : WrapText(text.trimmed(), Face, line.width())) {
+            PrintAt(line, part.trimmed(), {.Scale = fits ? scale : ScaleToFit(part.trimmed(), line.width())});
+            line.translate(0, part.trimmed().isEmpty() ? line.height() / 2 : line.height());
+        }
     }
     return line.top();
 }

@@ -55,7 +55,8 @@ public:
     void PrintAt(const QRectF& box, const QString& text, const Lettering& lettering = {}) const;
     /// The scale at which a text fits into that width, or comes closest.
     double ScaleToFit(const QString& text, double width) const;
-    /// Lines one below the other, an empty one taking half the room. Returns the row below the last.
+    /// Lines one below the other, an empty one taking half the room and one too long for the width going on below.
+    /// Returns the row below the last.
     double PrintTextLines(const QStringList& lines, QRectF firstLine) const;
     /// At most 16 lines.
     QStringList WrapNote(const QString& text, double width) const;
