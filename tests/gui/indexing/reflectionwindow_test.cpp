@@ -1,0 +1,274 @@
+#include "engine/core/commands/cards.h"
+#include "engine/core/commands/fitting.h"
+#include "engine/core/status.h"
+#include "engine/core/windows.h"
+#include "engine/indexing/calclist.h"
+#include "engine/model/cards.h"
+#include "engine/model/reflections.h"
+#include "engine/structures/formula.h"
+#include "engine/structures/spacegroups.h"
+#include "gui/kit/lists/sidelists.h"
+#include "gui/kit/windows/window.h"
+#include "indexingwindowstest.h"
+#include "platform/numbertext.h"
+#include "support/engine/gaussianscan.h"
+#include "support/gui/driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace kelo {
+namespace {
+
+TEST(ReflectionWindow, ACellThatComesWithItsSpaceGroupShowsTheGroupsCentring)
+{
+    LoadSilicon();
+    ReadSGTable();
+    int faceCentred = 0;
+    for (int g = 1; g <= SpaceGroupCount() && faceCentred == 0; ++g)
+        if (SpaceGroupName(false, g).startsWith("Fm-3m"))
+            faceCentred = g;
+    ASSERT_GT(faceCentred, 0);
+    Cell = {};
+    Cell.CrystalSystem = CrystalSystem::Cubic;
+    SetSpaceGroup(Cell, faceCentred);
+    Cell.CrystalSystem = CrystalSystem::Cubic;
+    Cell.Centring = 0;
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    EXPECT_TRUE(TextOf("sList").startsWith("Fm-3m")) << TextOf("sList").toStdString();
+    EXPECT_EQ(TextOf("qList"), "F-Center");
+}
+
+TEST(ReflectionAndCellWindows, AHexagonalCellChosenAfterACubicOneHasItsAngleOf120Degrees)
+{
+    for (const WindowId window : {WindowId::xCalc, WindowId::xCell}) {
+        LoadSilicon();
+        Cell = {};
+        ASSERT_TRUE(ShowWindow(window));
+        Settle();
+        Pick("cList", "Hexagonal");
+        Type("cABC(0)", "4.759");
+        Type("cABC(2)", "12.99");
+        Click("DoCalc");
+        Settle();
+        EXPECT_EQ(Cell.Angles, (std::array<float, 3>{90, 90, 120}));
+        EXPECT_EQ(TextOf("Cabg(2)"), "120.0");
+        // In hexagonal axes d(1 0 0) / d(1 1 0) is the root of 3; with a right angle it would be the root of 2.
+        const auto sine = [](int h, int k) {
+            const auto line = std::ranges::find_if(Refl, [&](const ReflRec& r) { return r.Hkl() == Miller{h, k, 0}; });
+            return line == Refl.end() ? 0.0 : std::sin(line->TwoThetaCalc * std::numbers::pi / 360);
+        };
+        ASSERT_GT(sine(1, 0), 0);
+        EXPECT_NEAR(sine(1, 1) / sine(1, 0), std::sqrt(3.0), 1e-4);
+        DiscardWindows();
+    }
+}
+
+TEST(ReflectionWindow, TheDensityAndVolumeKeepTheirWidthsBeforeAndAfterACalculation)
+{
+    LoadSilicon();
+    Cell = {};
+    CellFormula.clear();
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    const auto& density = Find<QLabel>("Density");
+    const auto& volume = Find<QLabel>("CellVol");
+    ASSERT_TRUE(density.text().isEmpty());
+    // Empty, the density's read-out is still as wide as a value.
+    EXPECT_GE(density.width(), density.fontMetrics().horizontalAdvance("0.0000"));
+    const int before = volume.x();
+    Type("cABC(0)", "5.43088");
+    Type("Formula", "Si");
+    Type("Units", "8");
+    Click("DoCalc");
+    Settle();
+    EXPECT_TRUE(density.text().startsWith("2.329")) << density.text().toStdString();
+    EXPECT_EQ(volume.x(), before);
+    // Esc closes it, as it closes the other tool windows.
+    Press("Units", "Esc");
+    EXPECT_FALSE(FormOpen(WindowId::xCalc));
+    DiscardWindows();
+}
+
+/// The reflection calculator, opened on the silicon pattern, with the lines of a cubic cell of silicon's edge.
+void CalculateSilicon()
+{
+    LoadSilicon();
+    Cell = {};
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    Type("cABC(0)", "5.43088");
+    Click("DoCalc");
+    Settle();
+}
+
+// A limit of the range that is left is corrected against the other limit, 5 degrees apart, and within 0 to 180.
+TEST(ReflectionWindow, ALimitOfTheRangeIsHeldFiveDegreesFromTheOther)
+{
+    LoadSilicon();
+    Cell = {};
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    // Tab leaves the box: Enter would also calculate, which raises a limit of 0 to 0.01 degree.
+    ExpectRangeHeld({{"Cutoff(0)", "20", 20, 60},
+                     {"Cutoff(1)", "100", 20, 100},
+                     {"Cutoff(0)", "170", 95, 100},
+                     {"Cutoff(1)", "200", 95, 180},
+                     {"Cutoff(0)", "-3", 0, 180},
+                     {"Cutoff(1)", "2", 0, 5}},
+                    "Tab");
+    EXPECT_EQ(TextOf("Cutoff(1)"), FormatNum(5, 4));
+    DiscardWindows();
+}
+
+// A calculation that finds no reflection leaves the list as it was, with its outputs off until one finds some.
+TEST(ReflectionWindow, ACalculationWithoutReflectionsTurnsTheOutputsOff)
+{
+    ASSERT_NO_FATAL_FAILURE(CalculateSilicon());
+    const int rows = Shown("pList").RowCount();
+    ASSERT_GT(rows, 0);
+    const char* outputs[]{"DoPrnt", "DoSave", "DoCopy", "DoFile", "DoOver"};
+    for (const char* button : outputs)
+        EXPECT_TRUE(Find<QAbstractButton>(button).isEnabled()) << button;
+    // Below 5 degrees silicon has no line.
+    Type("Cutoff(0)", "0");
+    Press("Cutoff(0)", "Tab");
+    Type("Cutoff(1)", "5");
+    Press("Cutoff(1)", "Tab");
+    Click("DoCalc");
+    Settle();
+    EXPECT_EQ(Shown("pList").RowCount(), rows);
+    for (const char* button : outputs)
+        EXPECT_FALSE(Find<QAbstractButton>(button).isEnabled()) << button;
+    Type("Cutoff(1)", "100");
+    Press("Cutoff(1)", "Tab");
+    Click("DoCalc");
+    Settle();
+    for (const char* button : outputs)
+        EXPECT_TRUE(Find<QAbstractButton>(button).isEnabled()) << button;
+    DiscardWindows();
+}
+
+// A cell box with the focus says on the status line how to step its constant; Alt with the arrows or with + and - of
+// the number pad steps it, as the wheel does with a modifier, and leaving the box clears the line.
+TEST(ReflectionWindow, AltWithTheArrowsOrPlusAndMinusStepsTheFocusedConstant)
+{
+    ASSERT_NO_FATAL_FAILURE(CalculateSilicon());
+    Click("cABC(0)");
+    EXPECT_TRUE(StatusLine().Text.startsWith("Alt+Up/Down-Arrow")) << StatusLine().Text.toStdString();
+    const std::pair<const char*, double> steps[]{
+        {"Alt+Up", 5.43588}, {"Alt+Down", 5.43088}, {"Alt++", 5.43588}, {"Alt+-", 5.43088}};
+    for (const auto& [keys, edge] : steps) {
+        const float before = Refl[1].TwoThetaCalc;
+        Press("cABC(0)", keys);
+        EXPECT_NEAR(Cell.Lengths[0], edge, 1e-4) << keys;
+        EXPECT_NE(Refl[1].TwoThetaCalc, before) << keys;
+    }
+    // The wheel with a modifier steps the focused box wherever it turns over the window; without one it steps nothing.
+    const auto turn = [](const QString& over, int delta, Qt::KeyboardModifiers modifiers) {
+        QWidget& widget = Find(over);
+        const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
+        QWheelEvent wheel(at, widget.mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(&widget, &wheel);
+        Settle();
+    };
+    turn("pList", 120, Qt::ControlModifier);
+    EXPECT_NEAR(Cell.Lengths[0], 5.43588, 1e-4);
+    turn("cABC(0)", -120, Qt::ShiftModifier);
+    EXPECT_NEAR(Cell.Lengths[0], 5.43088, 1e-4);
+    const float stepped = Cell.Lengths[0];
+    turn("cABC(0)", 120, Qt::NoModifier);
+    EXPECT_EQ(Cell.Lengths[0], stepped);
+    // Leaving the box, by the mouse or as Esc closes the window, gives the line back its idle text.
+    Click("Cutoff(0)");
+    EXPECT_EQ(StatusLine().Text, IdleHint());
+    Click("cABC(0)");
+    Press("cABC(0)", "Esc");
+    EXPECT_FALSE(FormOpen(WindowId::xCalc));
+    EXPECT_EQ(StatusLine().Text, IdleHint());
+    DiscardWindows();
+}
+
+TEST(ReflectionWindow, SiliconMergedWithItsDensity)
+{
+    LoadSilicon();
+    Cell = {};
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    Type("cABC(0)", "5.43088");
+    Pick("sList", "Fd-3m (227) <origin 2>");
+    Type("Cutoff(0)", "20");
+    Type("Cutoff(1)", "100");
+    if (!Cell.MergeLines)
+        Click("Collapse");
+    Click("DoCalc");
+    Settle();
+    const Table& lines = Shown("pList");
+    ASSERT_GE(lines.RowCount(), 8);
+    const int last = lines.RowCount();
+    EXPECT_EQ(lines.Row(1).Cells.last(), "");
+    EXPECT_EQ(lines.Row(last).Cells.last(), "m");
+    EXPECT_EQ(Refl.Count(), last);
+    // A quick step of the edge moves every line.
+    const float before = Refl[1].TwoThetaCalc;
+    Press("cABC(0)", "Up");
+    EXPECT_NEAR(Cell.Lengths[0], 5.43588, 1e-4);
+    EXPECT_LT(Refl[1].TwoThetaCalc, before);
+    // Back to the edge that the window opened with.
+    Press("cABC(0)", "Alt+Left");
+    EXPECT_NEAR(Cell.Lengths[0], 5, 1e-4);
+    Type("cABC(0)", "5.43088");
+    Click("DoCalc");
+    Type("Formula", "Si");
+    Type("Units", "8");
+    EXPECT_NEAR(TextOf("Density").toDouble(), 2.329, 0.0005);
+    // A right click on the roll button sends the list to the main window's side list, and the window closes.
+    RightClick("FlipWH");
+    Settle();
+    EXPECT_EQ(ListMode, SideList::Reflections);
+    EXPECT_FALSE(FormOpen(WindowId::xCalc));
+    const Table side = SideListContent(SideList::Reflections).Fill();
+    ASSERT_EQ(side.RowCount(), last);
+    EXPECT_EQ(side.Row(last).Cells.last(), "m");
+    // Opening the window again takes the list back.
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    EXPECT_EQ(ListMode, SideList::None);
+    EXPECT_EQ(Shown("pList").RowCount(), last);
+
+    // An entry of the card list that the user picks gives its cell, and one without a cell changes nothing.
+    PhaseIdList.Clear();
+    CardEntry& card = PhaseIdList.Add();
+    card.Formula = "Na Cl";
+    card.Summary.System = CardSystem::Cubic;
+    card.Summary.Edge = {5.6402F, 5.6402F, 5.6402F};
+    card.Summary.Angle = {90, 90, 90};
+    PhaseIdList.Add();
+    Command::TakeCardCell(1);
+    Settle();
+    EXPECT_FLOAT_EQ(Cell.Lengths[0], 5.6402F);
+    EXPECT_EQ(CellFormula, "Na Cl");
+    EXPECT_EQ(Shown("pList").Row(1).Cells.first().trimmed(), "1");
+    EXPECT_NEAR(CalcList.Lines.front().TwoTheta, 27.37, 0.01);
+    // Stepping from the card's cell goes back to that cell.
+    Press("cABC(0)", "Up");
+    EXPECT_NEAR(Cell.Lengths[0], 5.6452, 1e-4);
+    Press("cABC(0)", "Alt+Left");
+    EXPECT_NEAR(Cell.Lengths[0], 5.6402, 1e-4);
+    Command::TakeCardCell(2);
+    EXPECT_FLOAT_EQ(Cell.Lengths[0], 5.6402F);
+    PhaseIdList.Clear();
+    DiscardWindows();
+}
+
+} // namespace
+} // namespace kelo
