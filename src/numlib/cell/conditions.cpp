@@ -33,9 +33,28 @@ bool MeetsDiagonalGlide(int code, int paired, int single)
 
 bool MeetsCentring(const ReflConditionCodes& conditions, Miller hkl)
 {
+    // Only the rule that the code chooses is worked out: every reflection of a list asks.
     const auto [h, k, l] = hkl;
-    return Meets(conditions[0], {Even(k + l), Even(h + l), Even(h + k), Even(h + k) && Even(h + l), Even(h + k + l),
-                                 (-h + k + l) % 3 == 0, (h - k + l) % 3 == 0, (h + k + l) % 3 == 0});
+    switch (conditions[0]) {
+    case 1:
+        return Even(k + l);
+    case 2:
+        return Even(h + l);
+    case 3:
+        return Even(h + k);
+    case 4:
+        return Even(h + k) && Even(h + l);
+    case 5:
+        return Even(h + k + l);
+    case 6:
+        return (-h + k + l) % 3 == 0;
+    case 7:
+        return (h - k + l) % 3 == 0;
+    case 8:
+        return (h + k + l) % 3 == 0;
+    default:
+        return true;
+    }
 }
 
 bool MeetsZoneConditions(const ReflConditionCodes& conditions, Miller hkl)
