@@ -101,8 +101,8 @@ std::vector<CSDListEntry> ListGcsd(const QString& gcsdPath)
     const std::vector<GcsdTexts> texts = ReadGcsdTexts(gcsdPath, entries);
     for (std::size_t i = 0; i < entries.size(); ++i)
         list.push_back({int(i) + 1, entries[i], texts[i].PhaseId, texts[i].Formula});
-    // Parts sealed as sound and untouched since have nothing to tell.
-    if (GcsdSealHolds(gcsdPath, before))
+    // Parts sealed as sound and untouched since, until after they were read, have nothing to tell.
+    if (GcsdSealHolds(gcsdPath, GcsdPartsNow(gcsdPath)))
         return list;
     if (const auto damage = GcsdDamageText(gcsdPath, entries))
         ShowMsg(*damage, Msg::Exclamation);

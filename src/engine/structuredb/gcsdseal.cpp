@@ -81,7 +81,7 @@ void SealCheckedGcsd(const QString& gcsdPath, const GcsdPartsState& before)
     Seals().insert(KeyOf(gcsdPath), before);
 }
 
-void SealWrittenGcsd(const QString& gcsdPath)
+void SealWrittenGcsd(const QString& gcsdPath, const GcsdPartsState& before)
 {
     BreakGcsdSeal(gcsdPath);
     // The system gives a write the time of the last tick of its clock, which the precise time of this moment is not:
@@ -95,9 +95,12 @@ void SealWrittenGcsd(const QString& gcsdPath)
     const auto now = GcsdPartsNow(gcsdPath);
     if (!now)
         return;
-    for (const GcsdPartState& part : now->Parts)
-        if (part.Written != Ns(stamp) || part.Changed == Ns(stamp))
+    for (std::size_t i = 0; i < Kinds.size(); ++i) {
+        const GcsdPartState& part = now->Parts[i];
+        if (part.Device != before.Parts[i].Device || part.File != before.Parts[i].File || part.Written != Ns(stamp) ||
+            part.Changed == Ns(stamp))
             return;
+    }
     Seals().insert(KeyOf(gcsdPath), *now);
 }
 

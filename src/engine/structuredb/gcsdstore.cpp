@@ -591,13 +591,17 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
     }
     writer.Close();
     const QString structFile = StageStructFile(swap, gcsdPath, result.Number, structure, texts, !replace);
-    // Parts that another program changed while they were checked are not sealed with this add.
-    const auto checked = GcsdPartsNow(gcsdPath);
-    const bool untouched = before && checked && checked->SameParts(*before);
+    // Parts that another program changed while this add ran are not sealed with it, and those of a seal are checked
+    // now, as those of none were at the start.
+    const auto now = GcsdPartsNow(gcsdPath);
+    const bool untouched = before && now && now->SameParts(*before);
+    if (sealed && !untouched)
+        if (const auto damage = GcsdDamageText(gcsdPath, ReadGcsdDirectory(gcsdPath)))
+            throw Error(ErrorNumber::BadFileFormat, *damage);
     BreakGcsdSeal(gcsdPath);
     swap.Commit();
     if (untouched)
-        SealWrittenGcsd(gcsdPath);
+        SealWrittenGcsd(gcsdPath, *before);
     KnownStructFiles().Replaced(CSDStructFolder(gcsdPath), CSDNumberLabel(gcsdPath, result.Number),
                                 FilePart(structFile));
 

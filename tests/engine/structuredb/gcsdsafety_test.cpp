@@ -37,6 +37,7 @@
 #include <numeric>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -795,6 +796,17 @@ TEST_F(GcsdSafety, APartChangedBehindTheProgramsBackBetweenTwoAddsIsCheckedWhole
          },
          true},
         {"its key", [](const QString& path) { Overwrite(CSDPartPath(path, 4), GcsdHeaderSize + 8 + 5, "\x01"); }},
+        {"its key, by a program that keeps the part's size and times",
+         [](const QString& path) {
+             // A while after the add, as a later tick of the clock gives the change its own time.
+             QThread::msleep(20);
+             const QByteArray part = QFile::encodeName(CSDPartPath(path, 4));
+             struct stat before {};
+             ASSERT_EQ(::stat(part.constData(), &before), 0);
+             Overwrite(CSDPartPath(path, 4), GcsdHeaderSize + 8 + 5, "\x01");
+             const std::array<timespec, 2> times{before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, part.constData(), times.data(), 0), 0);
+         }},
         {"a changed copy of the atoms part put in its place",
          [&](const QString& path) {
              const QString part = CSDPartPath(path, 2);
@@ -842,6 +854,57 @@ TEST_F(GcsdSafety, APartChangedBehindTheProgramsBackBetweenTwoAddsIsCheckedWhole
             EXPECT_THAT(User().Messages.join('|').toStdString(), testing::HasSubstr("(GCS2)"));
         }
     }
+}
+
+/// The first step of a file swap after `ready` says that the time has come runs `change`, once.
+void ChangeAtSwapStep(const std::function<bool()>& ready, const std::function<void()>& change)
+{
+    static std::function<bool()> when;
+    static std::function<void()> what;
+    when = ready;
+    what = change;
+    SwapStepWatcher = [] {
+        if (what && when()) {
+            SwapStepWatcher = nullptr;
+            std::exchange(what, {})();
+        }
+    };
+}
+
+TEST_F(GcsdSafety, APartChangedWhileAnAddRunsIsCheckedWhole)
+{
+    const auto stopWatching = qScopeGuard([] { SwapStepWatcher = nullptr; });
+    // Damage made as the structure file is staged, after the add found the parts sealed: the add checks every record
+    // before it writes, and refuses.
+    const QString early = Filled("whileadding.csd", 3);
+    ASSERT_TRUE(Sealed(early));
+    ChangeAtSwapStep([&] { return !Leftovers(early).isEmpty(); },
+                     [&] { Overwrite(CSDPartPath(early, 4), GcsdHeaderSize + 8 + 5, "\x01"); });
+    try {
+        AddCSDPhase(early, Salt(6), {"added", "Na Cl"});
+        ADD_FAILURE() << "added to a damaged database";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.Description().toStdString(), testing::HasSubstr("(GCS2)"));
+    }
+    EXPECT_EQ(ReadGcsdDirectory(early).size(), 3U);
+
+    // A changed copy of the atoms part put in place as the add writes its own: the add was sound, but the parts are
+    // not sealed with it, and the next add finds the damage.
+    const QString late = Filled("whilewriting.csd", 3);
+    const QString atoms = CSDPartPath(late, 2);
+    const qint64 size = QFileInfo(atoms).size();
+    const int third = ReadGcsdDirectory(late)[2].AtomsAt;
+    ChangeAtSwapStep(
+        [&] { return QFileInfo(atoms).size() > size; },
+        [&] {
+            QByteArray bytes = ReadBytes(atoms);
+            bytes.replace(third - 1, 4, QByteArray("\x07\0\0\0", 4));
+            SaveBytes(atoms + ".new", bytes);
+            ASSERT_EQ(::rename(QFile::encodeName(atoms + ".new").constData(), QFile::encodeName(atoms).constData()), 0);
+        });
+    EXPECT_EQ(AddCSDPhase(late, Salt(6), {"added", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    EXPECT_FALSE(Sealed(late));
+    EXPECT_THROW(AddCSDPhase(late, Salt(7), {"after", "Na Cl"}), Error);
 }
 
 TEST_F(GcsdSafety, AListSealsOnlyPartsLeftUnchangedForAWhileAndDamageAfterItIsStillTold)
