@@ -34,7 +34,8 @@ struct GcsdPartsState {
 /// later times. A change within the same tick of the clock as the one before leaves the times as they were.
 inline std::atomic<int> GcsdSettledMs{5000};
 
-/// The parts as they are now; nothing where one of them cannot be looked at.
+/// The parts as they are now; nothing where one of them cannot be looked at, or lies where its times cannot show every
+/// change: on a network or a FAT file system.
 std::optional<GcsdPartsState> GcsdPartsNow(const QString& gcsdPath);
 
 /// Whether the parts, as `now` shows them, are still those of the database's seal: the same files, untouched since.
