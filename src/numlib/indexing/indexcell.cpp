@@ -205,9 +205,14 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
         weightBefore += waveWeight;
         // The waves after this one leave its lattices alone.
         if (deep && begun < items.size())
-            for (std::size_t i = first; i < first + count; ++i)
-                for (const LatticeFit& fit : found[i])
-                    known[wayOf(items[i].Of)].Add(fit.Reduced);
+            for (int way = 0; way < Ways; ++way) {
+                std::vector<CellConstants> cells;
+                for (std::size_t i = first; i < first + count; ++i)
+                    if (wayOf(items[i].Of) == way)
+                        for (const LatticeFit& fit : found[i])
+                            cells.push_back(fit.Reduced);
+                known[std::size_t(way)].AddAll(cells, s.Request.Threads);
+            }
     }
     if (zoned && zoneFinds && !reused) {
         zoneFinds->Done = true;

@@ -4,12 +4,15 @@
 #include "numlib/indexing/latticerefinement.h"
 #include "numlib/indexing/reducedcell.h"
 #include "numlib/maths/scalar.h"
+#include "numlib/parallel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <ranges>
 #include <type_traits>
+#include <unordered_set>
 
 namespace kelo::Ix {
 
@@ -203,40 +206,150 @@ bool AnyNearPlace(const GridPlace& cell, const GridPlace& side, const Each& each
 
 } // namespace
 
-bool KnownLattices::Known(const CellConstants& reduced) const
+template <class Each>
+bool KnownLattices::AnyNear(const Places& places, const PreparedCell& query, const Each& each)
 {
+    // The volumes that SameAs takes, a hair more either way for the rounding of the bounds.
+    constexpr double Hair = 1e-12;
+    const double least = query.Volume * (1 - 2 * Near) * (1 - Hair);
+    const double most = query.Volume * (1 + 2 * Near) * (1 + Hair);
     Cell side{};
-    const Cell cell = CellOf(reduced, &side);
-    const PreparedCell query = PrepareCell(reduced, Near, false);
-    // As SameReducedCell tells cells apart first, by their edges and volumes.
-    const auto near = [&](const std::array<double, 4>& size) {
-        for (std::size_t i = 0; i < 3; ++i)
-            if (std::abs(size[i] - reduced[i]) > Near * reduced[i])
-                return false;
-        return std::abs(size[3] - query.Volume) <= 2 * Near * query.Volume;
-    };
+    const Cell cell = CellOf(query.Reduced, &side);
     return AnyNearPlace(cell, side, [&](const Cell& at) {
-        const auto place = m_cells.find(at);
-        if (place == m_cells.end())
+        const auto place = places.find(at);
+        if (place == places.end())
             return false;
         const Place& p = place->second;
-        for (std::size_t n = 0; n < p.Sizes.size(); ++n)
-            if (near(p.Sizes[n]) && MaySameReducedCell(p.Shapes[n], query, Near, Near) &&
-                SameReducedCell(p.Cells[n], query, Near, Near))
+        for (auto size = std::ranges::lower_bound(p.Sizes, least, {}, &Size::Volume);
+             size != p.Sizes.end() && size->Volume <= most; ++size)
+            if (each(p, *size))
                 return true;
         return false;
     });
 }
 
+bool KnownLattices::SameAs(const Place& place, const Size& size, const PreparedCell& query)
+{
+    // As SameReducedCell tells cells apart first, by their edges and volumes.
+    for (std::size_t i = 0; i < 3; ++i)
+        if (std::abs(size.Edges[i] - query.Reduced[i]) > Near * query.Reduced[i])
+            return false;
+    return std::abs(size.Volume - query.Volume) <= 2 * Near * query.Volume &&
+           MaySameByLoneAxes(size.Pairs, query, Near) &&
+           MaySameReducedCell(place.Shapes[std::size_t(&size - place.Sizes.data())], query, Near, Near) &&
+           SameReducedCell(place.Cells[size.At], query, Near, Near);
+}
+
+void KnownLattices::Put(Place& place, const PreparedCell& cell)
+{
+    place.Sizes.push_back({{cell.Reduced[0], cell.Reduced[1], cell.Reduced[2]},
+                           cell.Volume,
+                           std::uint32_t(place.Cells.size()),
+                           LoneAxisPairsOf(cell)});
+    place.Cells.push_back(cell);
+    place.Shapes.push_back(ShapeOf(cell));
+}
+
+void KnownLattices::Order(Place& place)
+{
+    // The shapes in the order of the sizes, so that those of the cells of about one volume lie together.
+    std::vector<std::size_t> order(place.Sizes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::sort(order, {}, [&](std::size_t n) { return std::pair{place.Sizes[n].Volume, place.Sizes[n].At}; });
+    std::vector<Size> sizes;
+    std::vector<CellShape> shapes;
+    sizes.reserve(order.size());
+    shapes.reserve(order.size());
+    for (const std::size_t n : order) {
+        sizes.push_back(place.Sizes[n]);
+        shapes.push_back(place.Shapes[n]);
+    }
+    place.Sizes = std::move(sizes);
+    place.Shapes = std::move(shapes);
+}
+
+namespace {
+
+bool PositiveEdges(const CellConstants& reduced)
+{
+    return std::ranges::all_of(std::views::iota(0, 3), [&](int i) { return reduced[std::size_t(i)] > 0; });
+}
+
+} // namespace
+
+bool KnownLattices::Known(const CellConstants& reduced) const
+{
+    const PreparedCell query = PrepareCell(reduced, Near, false);
+    return AnyNear(m_cells, query, [&](const Place& p, const Size& size) { return SameAs(p, size, query); });
+}
+
 void KnownLattices::Add(const CellConstants& reduced)
 {
-    if (!std::ranges::all_of(std::views::iota(0, 3), [&](int i) { return reduced[std::size_t(i)] > 0; }) ||
-        Known(reduced))
+    if (!PositiveEdges(reduced) || Known(reduced))
         return;
     Place& place = m_cells[CellOf(reduced)];
-    place.Cells.push_back(PrepareCell(reduced, Near, true));
-    place.Sizes.push_back({reduced[0], reduced[1], reduced[2], place.Cells.back().Volume});
-    place.Shapes.push_back(ShapeOf(place.Cells.back()));
+    Put(place, PrepareCell(reduced, Near, true));
+    Order(place);
+}
+
+void KnownLattices::AddAll(std::span<const CellConstants> cells, unsigned threads)
+{
+    // Each cell of a lattice not known before, ready to be compared either way. Of a lattice known before, Add would
+    // leave the cell out whatever came before it in the list.
+    constexpr std::size_t BatchSize = 64;
+    std::vector<std::optional<PreparedCell>> fresh(cells.size());
+    InParallel(cells.size(), BatchSize, threads,
+               [&](Batch batch) {
+                   for (std::size_t k = batch.First; k < batch.End; ++k)
+                       if (PositiveEdges(cells[k]) && !Known(cells[k]))
+                           fresh[k] = PrepareCell(cells[k], Near, true);
+               },
+               {});
+    // Of each of those, the earlier ones of its lattice, by which it is known once one of them is added.
+    Places among;
+    std::unordered_map<const Place*, std::vector<std::size_t>> numbers; // in `cells`, of those of each place
+    for (std::size_t k = 0; k < cells.size(); ++k)
+        if (fresh[k]) {
+            Place& place = among[CellOf(cells[k])];
+            Put(place, *fresh[k]);
+            numbers[&place].push_back(k);
+        }
+    for (auto& [at, place] : among)
+        Order(place);
+    std::vector<std::vector<std::size_t>> earlier(cells.size());
+    InParallel(cells.size(), BatchSize, threads,
+               [&](Batch batch) {
+                   for (std::size_t k = batch.First; k < batch.End; ++k) {
+                       if (!fresh[k])
+                           continue;
+                       const Place* last = nullptr;
+                       const std::vector<std::size_t>* of = nullptr;
+                       AnyNear(among, *fresh[k], [&](const Place& p, const Size& size) {
+                           if (&p != last) {
+                               last = &p;
+                               of = &numbers.at(&p);
+                           }
+                           const std::size_t j = (*of)[size.At];
+                           if (j < k && SameAs(p, size, *fresh[k]))
+                               earlier[k].push_back(j);
+                           return false;
+                       });
+                   }
+               },
+               {});
+    // The cells in their order, as Add takes them.
+    std::vector<bool> added(cells.size(), false);
+    std::unordered_set<Place*> changed;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (!fresh[k] || std::ranges::any_of(earlier[k], [&](std::size_t j) { return bool(added[j]); }))
+            continue;
+        added[k] = true;
+        Place& place = m_cells[CellOf(cells[k])];
+        Put(place, *fresh[k]);
+        changed.insert(&place);
+    }
+    for (Place* place : changed)
+        Order(*place);
 }
 
 KnownLattices::Cell KnownLattices::CellOf(const CellConstants& reduced, Cell* side)

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -52,6 +53,10 @@ public:
 
     void Add(const CellConstants& reduced);
 
+    /// Adds the lattices of these reduced cells as Add of each in turn would, each unless one before it is of its
+    /// lattice; the comparisons are shared out among `threads` (0 for every core).
+    void AddAll(std::span<const CellConstants> cells, unsigned threads);
+
 private:
     /// The edges on a logarithmic grid whose steps are a little longer than twice `Near`, so that a cell within `Near`
     /// of this one lies in the same place of the grid or in the next on `side` (-1 or 1 for each edge).
@@ -64,14 +69,32 @@ private:
     };
     static Cell CellOf(const CellConstants& reduced, Cell* side = nullptr);
 
-    /// The cells of a place of the grid, and apart from them their edges and volumes, then their shapes, which tell
-    /// most of them from another cell without a look at the rest.
+    /// The edges, the volume and the angles between lone axes of a cell of a place, and where the place keeps the
+    /// rest of it.
+    struct Size {
+        std::array<double, 3> Edges{};
+        double Volume = 0;
+        std::uint32_t At = 0;
+        LoneAxisPairs Pairs;
+    };
+    /// The cells of a place of the grid, and apart from them their sizes by volume, then their shapes in the same
+    /// order, which tell most of them from another cell without a look at the rest.
     struct Place {
-        std::vector<std::array<double, 4>> Sizes;
+        std::vector<Size> Sizes;
         std::vector<CellShape> Shapes;
         std::vector<PreparedCell> Cells;
     };
-    std::unordered_map<Cell, Place, CellHash> m_cells;
+    using Places = std::unordered_map<Cell, Place, CellHash>;
+    /// Whether `each` says true of one of the cells, at their place, of the places where one of the lattice of
+    /// `query` may lie, of about its volume.
+    template <class Each>
+    static bool AnyNear(const Places& places, const PreparedCell& query, const Each& each);
+    /// Whether a cell of a place is of the lattice of `query`.
+    static bool SameAs(const Place& place, const Size& size, const PreparedCell& query);
+    /// Adds a cell to a place, whose sizes are then to be put in order.
+    static void Put(Place& place, const PreparedCell& cell);
+    static void Order(Place& place);
+    Places m_cells;
 };
 
 /// One search of one call: the control record, the lines that it takes with their windows, and its breadth.

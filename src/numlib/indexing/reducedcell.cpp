@@ -289,9 +289,44 @@ bool SameReducedCell(const PreparedCell& x, const PreparedCell& y, double tolera
     return false;
 }
 
+namespace {
+
+/// The listed translations of a prepared cell, as its comparison with another cell works them out.
+Vector TranslationOf(const PreparedCell& cell, std::size_t n)
+{
+    const auto& m = cell.Translations[n];
+    const Basis& b = cell.Axes;
+    return Plus(Plus(Plus(Vector{}, b[0], m[0]), b[1], m[1]), b[2], m[2]);
+}
+
+/// Where a pair of cosines is kept: of the translations i < j of `count`, row after row.
+std::size_t PairAt(std::size_t i, std::size_t j, std::size_t count)
+{
+    return i * count - i * (i + 1) / 2 + (j - i - 1);
+}
+
+} // namespace
+
 CellShape ShapeOf(const PreparedCell& cell)
 {
     CellShape shape;
+    if (cell.Listed && cell.TranslationCount > 3 && cell.TranslationCount <= CellShape::MostPaired) {
+        const std::size_t count = cell.TranslationCount;
+        shape.Tolerance = cell.Tolerance;
+        shape.Paired = std::uint8_t(count);
+        std::array<Vector, CellShape::MostPaired> along{};
+        std::array<double, CellShape::MostPaired> squares{};
+        for (std::size_t n = 0; n < count; ++n) {
+            along[n] = TranslationOf(cell, n);
+            squares[n] = Dot(along[n], along[n]);
+            shape.TranslationLengths[n] = float(std::sqrt(squares[n]));
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t j = i + 1; j < count; ++j)
+                shape.PairCosines[PairAt(i, j, count)] =
+                    float(std::abs(Dot(along[i], along[j]) / std::sqrt(squares[i] * squares[j])));
+        return shape;
+    }
     // The only translations listed are then the axes, the first of each pair with its positive index.
     if (!cell.Listed || cell.TranslationCount != 3)
         return shape;
@@ -309,9 +344,56 @@ CellShape ShapeOf(const PreparedCell& cell)
     return shape;
 }
 
+namespace {
+
+/// MaySameReducedCell of a shape with its pairs of translations: whether each two edges of y may be taken by two of
+/// them, the same one twice aside, or by one and its opposite, which the angle of two edges of a cell tells apart. The
+/// lengths and cosines kept in single precision are compared with a little more room than the comparison gives.
+bool MayPair(const CellShape& x, const PreparedCell& y, double tolerance, double cosines)
+{
+    constexpr double Rounding = 1e-5;
+    const std::size_t count = x.Paired;
+    // The translations that may take each edge of y.
+    std::array<std::array<std::uint8_t, CellShape::MostPaired>, 3> takers{};
+    std::array<std::size_t, 3> takerCount{};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        const double reach = (tolerance + Rounding) * y.Lengths[axis];
+        for (std::size_t n = 0; n < count; ++n)
+            if (std::abs(double(x.TranslationLengths[n]) - y.Lengths[axis]) <= reach)
+                takers[axis][takerCount[axis]++] = std::uint8_t(n);
+        if (takerCount[axis] == 0)
+            return false;
+    }
+    constexpr std::array<std::array<std::size_t, 2>, 3> Pairs{{{0, 1}, {0, 2}, {1, 2}}};
+    for (std::size_t p = 0; p < 3; ++p) {
+        const auto [first, second] = Pairs[p];
+        const double wanted = std::abs(y.Expected[p]);
+        const auto agrees = [&] {
+            for (std::size_t a = 0; a < takerCount[first]; ++a)
+                for (std::size_t b = 0; b < takerCount[second]; ++b) {
+                    const std::size_t i = std::min(takers[first][a], takers[second][b]);
+                    const std::size_t j = std::max(takers[first][a], takers[second][b]);
+                    const double c = i == j ? 1.0 : double(x.PairCosines[PairAt(i, j, count)]);
+                    if (std::abs(c - wanted) <= cosines + Rounding)
+                        return true;
+                }
+            return false;
+        };
+        if (!agrees())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool MaySameReducedCell(const CellShape& x, const PreparedCell& y, double tolerance, double cosines)
 {
-    if (!x.AxesOnly || tolerance > x.Tolerance)
+    if (tolerance > x.Tolerance)
+        return true;
+    if (x.Paired > 0)
+        return MayPair(x, y, tolerance, cosines);
+    if (!x.AxesOnly)
         return true;
     // The axes of x that take edges 0, 1 and 2 of y; an axis or its opposite, whichever agrees better with y.
     constexpr std::array<std::array<std::size_t, 3>, 6> Orders{
@@ -329,6 +411,54 @@ bool MaySameReducedCell(const CellShape& x, const PreparedCell& y, double tolera
             return true;
     }
     return false;
+}
+
+LoneAxisPairs LoneAxisPairsOf(const PreparedCell& cell)
+{
+    LoneAxisPairs pairs;
+    if (!cell.Listed)
+        return pairs;
+    // The translations about as long as each axis, as PrepareCell listed them.
+    const double reach = 2 * cell.Tolerance / (1 - cell.Tolerance) + 1e-6;
+    std::array<bool, 3> others{};
+    for (std::size_t n = 0; n < cell.TranslationCount; ++n) {
+        const auto& m = cell.Translations[n];
+        if (std::abs(m[0]) + std::abs(m[1]) + std::abs(m[2]) == 1)
+            continue; // an axis
+        const Vector t = TranslationOf(cell, n);
+        const double length = std::sqrt(Dot(t, t));
+        for (std::size_t i = 0; i < 3; ++i)
+            others[i] = others[i] || std::abs(length - cell.Lengths[i]) <= reach * cell.Lengths[i];
+    }
+    // An axis may also be about as long as another.
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            if (i != j && std::abs(cell.Lengths[j] - cell.Lengths[i]) <= reach * cell.Lengths[i])
+                others[i] = true;
+    constexpr std::array<std::array<std::size_t, 2>, 3> Pairs{{{0, 1}, {0, 2}, {1, 2}}};
+    const Basis& b = cell.Axes;
+    for (std::size_t p = 0; p < 3; ++p) {
+        const auto [i, j] = Pairs[p];
+        pairs.Cosines[p] = float(std::abs(Dot(b[i], b[j]) / std::sqrt(Dot(b[i], b[i]) * Dot(b[j], b[j]))));
+        if (!others[i] && !others[j])
+            pairs.Alone = std::uint8_t(pairs.Alone | (1U << p));
+    }
+    return pairs;
+}
+
+bool MaySameByLoneAxes(const LoneAxisPairs& x, const PreparedCell& y, double cosines)
+{
+    // Edges i and j of y are taken by axes of x as long as them, each by one of the pair or both by one of them, as
+    // an axis and its opposite; single precision with a little more room.
+    constexpr double Rounding = 1e-5;
+    for (std::size_t p = 0; p < 3; ++p)
+        if ((x.Alone >> p) & 1U) {
+            const double wanted = std::abs(y.Expected[p]);
+            if (std::abs(double(x.Cosines[p]) - wanted) > cosines + Rounding &&
+                std::abs(1 - wanted) > cosines + Rounding)
+                return false;
+        }
+    return true;
 }
 
 int SupercellMultiple(const CellConstants& super, const CellConstants& cell, double tolerance, int most)

@@ -51,9 +51,16 @@ bool SameReducedCell(const PreparedCell& x, const PreparedCell& y, double tolera
 
 /// Of a prepared cell whose lattice has no translation about as long as an axis but its axes: the lengths of the axes
 /// and the absolute cosines between axes 0 and 1, 0 and 2, 1 and 2, as its comparison with another cell finds them.
+/// Of one with a few more such translations, their lengths and the absolute cosines between each two, as near as
+/// single precision keeps them.
 struct CellShape {
-    bool AxesOnly = false;
+    static constexpr std::size_t MostPaired = 6;
+
     double Tolerance = 0;
+    std::uint8_t Paired = 0; // translations of the lattice listed below, none where it has more than MostPaired
+    bool AxesOnly = false;
+    std::array<float, MostPaired> TranslationLengths{};
+    std::array<float, MostPaired*(MostPaired - 1) / 2> PairCosines{}; // of translations i < j, row after row
     std::array<double, 3> Lengths{};
     std::array<double, 3> Cosines{};
 };
@@ -61,8 +68,23 @@ struct CellShape {
 CellShape ShapeOf(const PreparedCell& cell);
 
 /// False only where SameReducedCell(x, y, tolerance, cosines) is false for the prepared cell x of this shape: in that
-/// comparison, the edges of y can only be taken by the axes of x, each by another, and so at the angles between them.
+/// comparison, the edges of y can only be taken by the axes of x, each by another, and so at the angles between them;
+/// or, of a lattice with a few more translations as long, each two edges of y only by two of those translations at
+/// the angle between them, whichever ways they point.
 bool MaySameReducedCell(const CellShape& x, const PreparedCell& y, double tolerance, double cosines);
+
+/// Of a prepared cell, for each two of its axes (0 and 1, 0 and 2, 1 and 2) that are the only translations of its
+/// lattice about as long as either: the absolute cosine between them, in single precision. `Alone` flags those pairs.
+struct LoneAxisPairs {
+    std::array<float, 3> Cosines{};
+    std::uint8_t Alone = 0; // bit p for pair p
+};
+
+LoneAxisPairs LoneAxisPairsOf(const PreparedCell& cell);
+
+/// False only where SameReducedCell(x, y, tolerance, cosines) is false for the prepared cell x of these pairs, at a
+/// tolerance up to that x was prepared for: two edges of y that only a pair of axes of x may take, at another angle.
+bool MaySameByLoneAxes(const LoneAxisPairs& x, const PreparedCell& y, double cosines);
 
 /// Whether two cells have the same reduced cell, within a relative tolerance of the edges and the volume.
 bool SameLattice(const CellConstants& a, const CellConstants& b, double tolerance);

@@ -737,6 +737,50 @@ TEST(DistinctLattices, KeepsOneOfEachCellWhereverItsEdgesLie)
     }
 }
 
+TEST(KnownLattices, AllAddedAtOnceAsOneAfterAnother)
+{
+    // Clusters of cells a percent or two apart, some tied in length, so that whether a cell is added depends on which
+    // of the cells before it were: added all at once, on many threads, the same cells are known as when added one after
+    // another, and of those known before, each is left out.
+    std::mt19937 random(20270102);
+    std::uniform_real_distribution<double> edge(3, 12);
+    std::uniform_real_distribution<double> angle(64, 116);
+    std::uniform_real_distribution<double> off(-0.025, 0.025);
+    std::vector<CellConstants> cells;
+    std::vector<CellConstants> probes;
+    for (int cluster = 0; cluster < 60; ++cluster) {
+        const double a = edge(random);
+        const double b = cluster % 3 == 0 ? a * (1 + off(random) / 10) : edge(random);
+        const CellConstants centre{a, b, edge(random), angle(random), angle(random), angle(random)};
+        for (int n = 0; n < 40; ++n) {
+            CellConstants near = centre;
+            for (std::size_t i = 0; i < 6; ++i)
+                near[i] *= 1 + off(random) * (i < 3 ? 1 : 0.4);
+            if (const std::optional<CellConstants> reduced = ReducedCell(near))
+                (n % 4 == 3 ? probes : cells).push_back(*reduced);
+        }
+    }
+    const std::size_t half = cells.size() / 2;
+    Ix::KnownLattices one;
+    Ix::KnownLattices all;
+    for (std::size_t k = 0; k < half; ++k)
+        one.Add(cells[k]);
+    all.AddAll(std::span(cells).first(half), 4);
+    for (const CellConstants& probe : probes)
+        ASSERT_EQ(all.Known(probe), one.Known(probe));
+    for (std::size_t k = half; k < cells.size(); ++k)
+        one.Add(cells[k]);
+    all.AddAll(std::span(cells).subspan(half), 4);
+    int known = 0;
+    for (const CellConstants& probe : probes) {
+        ASSERT_EQ(all.Known(probe), one.Known(probe));
+        known += one.Known(probe) ? 1 : 0;
+    }
+    // Both answers were given.
+    EXPECT_GT(known, int(probes.size()) / 4);
+    EXPECT_LT(known, int(probes.size()));
+}
+
 TEST(ReducedCell, SameLatticeInOtherAxes)
 {
     // A monoclinic cell, and the same lattice with a' = a + c.
@@ -799,6 +843,7 @@ TEST(ReducedCell, APreparedCellComparesAsItsConstants)
     int same = 0;
     int listed = 0;
     int turnedAway = 0;
+    int turnedAwayByPairs = 0; // of lattices with more translations as long as their axes
     for (int n = 0; n < 3000; ++n) {
         const double a = edge(random);
         // One cell in three has b as long as a, or a diagonal as long as b, within a few parts in a thousand.
@@ -822,9 +867,13 @@ TEST(ReducedCell, APreparedCellComparesAsItsConstants)
             same += plain ? 1 : 0;
             ASSERT_EQ(SameReducedCell(px, py, tolerance, cosines), plain) << n;
             // The shape of the lattice turns away only cells that are not of it.
-            const bool may = MaySameReducedCell(ShapeOf(px), py, tolerance, cosines);
+            const CellShape shape = ShapeOf(px);
+            const bool may = MaySameReducedCell(shape, py, tolerance, cosines);
             ASSERT_TRUE(may || !plain) << n;
             turnedAway += may ? 0 : 1;
+            turnedAwayByPairs += may || shape.Paired == 0 ? 0 : 1;
+            const bool mayByAxes = MaySameByLoneAxes(LoneAxisPairsOf(px), py, cosines);
+            ASSERT_TRUE(mayByAxes || !plain) << n;
             // Compared at a looser tolerance than it was prepared for, the cell is searched as before.
             ASSERT_EQ(SameReducedCell(px, py, 0.05, cosines), SameReducedCell(*x, *y, 0.05, cosines)) << n;
         }
@@ -834,6 +883,7 @@ TEST(ReducedCell, APreparedCellComparesAsItsConstants)
     EXPECT_LT(same, 5500);
     EXPECT_GT(listed, 2500);
     EXPECT_GT(turnedAway, 50);
+    EXPECT_GT(turnedAwayByPairs, 20);
 }
 
 TEST(ReducedCell, EdgesAndAnglesTellLatticesApart)
@@ -851,6 +901,17 @@ TEST(ReducedCell, EdgesAndAnglesTellLatticesApart)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SameLattice(cell, c.Other, 0.002), c.Same) << c.Other[3] << " " << c.Other[4] << " " << c.Other[5];
+    // Of axes that no other translation is as long as, the angle between them alone tells the lattice from one of
+    // another angle there: a and b, where c + a is about as long as c.
+    const double tolerance = 0.02;
+    const LoneAxisPairs lone = LoneAxisPairsOf(PrepareCell(*ReducedCell(cell), tolerance, true));
+    EXPECT_EQ(lone.Alone, 1);
+    const auto mayBe = [&](const CellConstants& other) {
+        return MaySameByLoneAxes(lone, PrepareCell(*ReducedCell(other), tolerance, false), tolerance);
+    };
+    EXPECT_TRUE(mayBe({4.16, 11.21, 13.1, 96.9, 98.2, 92.4}));
+    EXPECT_FALSE(mayBe({4.15, 11.24, 13.07, 96.3, 98.7, 89.3}));
+    EXPECT_TRUE(mayBe({4.15, 11.24, 13.07, 99.3, 98.7, 92.1}));
 }
 
 TEST(ReducedCell, CentredCellsByTheirPrimitiveLattices)
