@@ -3,7 +3,9 @@
 #include "engine/structures/support/teststructures.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/safesave.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -202,6 +204,44 @@ TEST_F(Gcsd, ATextLongerThanAStoredLengthIsCutAndTheRecordStaysWhole)
     }
     EXPECT_EQ(ReadGcsdStructure(path, ReadGcsdDirectory(path)[2]).Texts.Note, note.left(32767));
     EXPECT_EQ(ReadGcsdStructure(path, ReadGcsdDirectory(path)[3]).Texts.Note, "last");
+}
+
+TEST_F(Gcsd, ATextBlockReadsWholeAtAnyLengthAndACutOneIsDamaged)
+{
+    // Blocks about as long as the first read takes, and the longest: as the last of the part, which a writer that
+    // opens the set looks at, and with a block after them.
+    const QString longest(32767, 't');
+    const struct {
+        GcsdTexts Texts;
+        int Length;
+    } cases[] = {
+        {{"Silicon", "Si", "", QString(4059, 'n')}, 4095},
+        {{"Silicon", "Si", "", QString(4060, 'n')}, 4096},
+        {{"Silicon", "Si", "", QString(4061, 'n')}, 4097},
+        {{longest, longest, longest, longest}, 4 + 4 * (2 + 32767 + 5)},
+    };
+    for (const auto& [texts, length] : cases) {
+        SCOPED_TRACE(length);
+        const QString path = CsdFile(QString("block%1.csd").arg(length));
+        for (const GcsdTexts& next : {texts, texts, GcsdTexts{"Silicon", "Si", "", "after"}}) {
+            GcsdWriter writer(path, GcsdSource::User);
+            writer.Append(Silicon(), next);
+        }
+        const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
+        ASSERT_EQ(entries[1].TextsAt - entries[0].TextsAt, length);
+        EXPECT_TRUE(ReadGcsdStructure(path, entries[0]).Texts == texts);
+        EXPECT_TRUE(ReadGcsdStructure(path, entries[1]).Texts == texts);
+        EXPECT_EQ(ReadGcsdStructure(path, entries[2]).Texts.Note, "after");
+
+        // The part cut by a byte within the long block, and the set without the record after it: the block reads as
+        // damaged, and the set so to a writer, which looks at its last block.
+        ASSERT_TRUE(QFile::resize(CSDPartPath(path, 3), entries[1].TextsAt - 1 + length - 1));
+        EXPECT_THROW(ReadGcsdStructure(path, entries[1]), Error);
+        QByteArray directory = ReadBytes(CSDPartPath(path, 1)).left(GcsdHeaderSize + 2 * GcsdEntrySize);
+        directory[4] = 2;
+        SaveBytes(CSDPartPath(path, 1), directory);
+        EXPECT_THROW(GcsdWriter(path, GcsdSource::User), Error);
+    }
 }
 
 TEST_F(Gcsd, EveryFurtherMegabyteOfTextsMarksItsFirstBlockInTheHeader)
