@@ -665,18 +665,19 @@ private:
                                   if (QuantSetup.Brindley)
                                       Recalculate();
                               }),
-                          // The selected peak's figures stay together on a line.
+                          // The selected peak's figures stay together on a line, and the error bars' box, which
+                          // has no caption, stays beside them rather than alone on a line of its own.
                           Stretch{}, Tight(Row{QString("I(r)="), PeakField("txtInt", 3)}, 2),
                           Tight(Row{QString("HKL="), PeakField("txtHKL(0)", 0), PeakField("txtHKL(1)", 1),
-                                    PeakField("txtHKL(2)", 2)},
-                                2),
-                          Number("ErrBar", QuantSetup.ErrorBarSigmas)
-                              .Range(0.5, 3)
-                              .Clamp()
-                              .Decimals(3)
-                              .Width(5)
-                              .Tip(Str::ErrorBarTip)
-                              .Notifies(Changed::Settings)},
+                                    PeakField("txtHKL(2)", 2),
+                                    Number("ErrBar", QuantSetup.ErrorBarSigmas)
+                                        .Range(0.5, 3)
+                                        .Clamp()
+                                        .Decimals(3)
+                                        .Width(5)
+                                        .Tip(Str::ErrorBarTip)
+                                        .Notifies(Changed::Settings)},
+                                2)},
                      2);
     }
 
