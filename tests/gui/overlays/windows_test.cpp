@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -429,12 +428,7 @@ TEST(xPlot, ARightClickOnTheSwatchesChoosesAnyColourForTheAnnotations)
 {
     LoadSeries(4);
     InNextDialog([] {
-        InNextDialog([] {
-            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->setCurrentColor(QColor(10, 20, 30));
-            dialog->accept();
-        });
+        AnswerColor(QColor(10, 20, 30));
         QTest::mouseClick(&Find("Swatches"), Qt::RightButton, {}, {5, 5});
         Settle();
         EXPECT_EQ(ToQColor(PrintColors.Color[LineAnnotationColor]), QColor(10, 20, 30));

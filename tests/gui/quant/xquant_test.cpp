@@ -36,7 +36,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -320,19 +319,6 @@ TEST(xQuant, TheTitleTakesNoMoreCharactersThanTheParameterFileKeeps)
     QuantSetup.QuantTitle.clear();
     ASSERT_TRUE(ReadQuantFile(path));
     EXPECT_EQ(QuantSetup.QuantTitle.trimmed(), typed.left(80).trimmed());
-}
-
-/// Answers the next colour dialog with a colour, or cancels it.
-void AnswerColor(std::optional<QColor> color)
-{
-    InNextDialog([color] {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        if (!color)
-            return dialog->reject();
-        dialog->setCurrentColor(*color);
-        dialog->accept();
-    });
 }
 
 TEST(xQuant, AClickOnTheTitleOpensItsColourAndOneBesideItNothing)

@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QFile>
 #include <QTabWidget>
 #include <QTest>
@@ -203,12 +202,7 @@ TEST(xWholeGraphBox, ThePieIsDraggedAndALegendBoxOpensItsColour)
     QTest::mouseClick(&graph, Qt::LeftButton, {}, box);
     Settle();
     EXPECT_EQ(CurrentWPFModel.Phases[1].Rec.Pen, pen);
-    InNextDialog([] {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->setCurrentColor(QColor(10, 20, 30));
-        dialog->accept();
-    });
+    AnswerColor(QColor(10, 20, 30));
     QTest::mouseClick(&graph, Qt::LeftButton, {}, box);
     Settle();
     EXPECT_EQ(ToQColor(ColorRef(CurrentWPFModel.Phases[1].Rec.Pen)), QColor(10, 20, 30));
@@ -218,12 +212,7 @@ TEST(xWholeGraphBox, ThePieIsDraggedAndALegendBoxOpensItsColour)
     // The pen box of the phase tab does the same for the current phase.
     Find<QTabWidget>("Tabs").setCurrentIndex(2);
     ClickRow("pList", 1);
-    InNextDialog([] {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->setCurrentColor(QColor(40, 50, 60));
-        dialog->accept();
-    });
+    AnswerColor(QColor(40, 50, 60));
     Click("PenBox");
     EXPECT_EQ(ToQColor(ColorRef(CurrentWPFModel.Phases[0].Rec.Pen)), QColor(40, 50, 60));
     EXPECT_EQ(ToQColor(DisplayColors.Overlays[1]), QColor(40, 50, 60));

@@ -3,6 +3,7 @@
 #include "gui/kit/lists/tableview.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDropEvent>
@@ -278,6 +279,18 @@ void InNextDialog(std::function<void()> work)
         poll->deleteLater();
     });
     poll->start(1);
+}
+
+void AnswerColor(std::optional<QColor> color)
+{
+    InNextDialog([color] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (!color)
+            return dialog->reject();
+        dialog->setCurrentColor(*color);
+        dialog->accept();
+    });
 }
 
 void LetNextMessageCloseByItself(const QString& answer)

@@ -7,6 +7,9 @@
 #include "gui/kit/windows/window.h"
 
 #include <QAction>
+#include <QColor>
+
+#include <optional>
 
 namespace kelo {
 
@@ -51,6 +54,8 @@ void DropFiles(WindowId window, const QStringList& paths);
 
 /// Runs `work` in the next modal window that opens. The work must close it; else the test fails.
 void InNextDialog(std::function<void()> work);
+/// Answers the next colour dialog with the colour, or cancels it where there is none.
+void AnswerColor(std::optional<QColor> color);
 
 /// In the next message window, which the program's own message window must be: checks that its timer sign names
 /// `answer`, and lets its time run out.
