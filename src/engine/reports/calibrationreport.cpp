@@ -102,13 +102,14 @@ QString OutlierText(bool useAllPeaks)
 
 QStringList CalibStatsText()
 {
-    return {
+    const QStringList stats{
         Str::ReferenceLines + CalibStdName,
         GetResText(Str::RangeOfFit) + ' ' + FormatNum(CalibSet.RangeFrom, 3) + '/' + ValueUnitText(CalibSet.RangeTo, 3),
         CurveFormulaText(),
         FitEsdLine() + ", " + MeanDeviationText(),
         ErrorWindowText() + ", " + OutlierText(false),
     };
+    return stats + CurrentCalibrationDoubts();
 }
 
 bool SaveRSRM(const QString& path)

@@ -23,7 +23,7 @@ QString MeanDeviationText();
 /// "Two-Theta Error Window = 0.3(deg)".
 QString ErrorWindowText();
 QString OutlierText(bool useAllPeaks);
-/// The five lines above the table.
+/// The five lines above the table, and what the curve says against itself.
 QStringList CalibStatsText();
 
 /// As text, or into an XML document.

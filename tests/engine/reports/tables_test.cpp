@@ -194,6 +194,29 @@ TEST(CalibrationTable, FollowsErasedPeaksAndLines)
     EXPECT_TRUE(BytesOf(Scratch("a.2th")).contains("Reference Lines = Silicon"));
 }
 
+TEST(CalibrationTable, ItsReportsSayWhatTheCurveSaysAgainstItself)
+{
+    LoadSilicon(0.1);
+    AutoCalibrate();
+    ASSERT_GT(CalibSet.MatchCount, 0);
+    const QString doubt = "The calibration curve's correction reaches ";
+    ASSERT_TRUE(SaveRSRM(Scratch("a.2th")));
+    EXPECT_FALSE(BytesOf(Scratch("a.2th")).contains(doubt.toUtf8()));
+
+    // A curve beyond the error window of 0.3 degree, in the text, the XML document and the printed page.
+    CalibSet.PolyOrder = 0;
+    CalibSet.Coef = {0.5F, 0, 0};
+    ASSERT_TRUE(SaveRSRM(Scratch("a.2th")));
+    EXPECT_TRUE(BytesOf(Scratch("a.2th")).contains((doubt + "0.5").toUtf8()));
+    ASSERT_TRUE(SaveRSRM(Scratch("a.xml")));
+    const XmlNode root = OpenXmlDocument(Scratch("a.xml")).value();
+    const QString note = root.Descendants("ThetaCalibration").at(0)->TextOf("Note");
+    EXPECT_TRUE(note.startsWith(doubt)) << note.toStdString();
+    const Sheets sheets = RecordTable(CalibrationPages());
+    ASSERT_FALSE(sheets.empty());
+    EXPECT_TRUE(std::ranges::any_of(sheets[0].Texts(), [&](const QString& text) { return text.startsWith(doubt); }));
+}
+
 TEST(CalibrationTable, AgreesWithItsDeltaUnderAZeroShift)
 {
     LoadSilicon(0.1);

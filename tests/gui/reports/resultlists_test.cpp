@@ -187,6 +187,23 @@ TEST_F(ResultLists, ARightClickOnPrintShowsTheDialogAndThenPrints)
     }
 }
 
+TEST_F(ResultLists, TheCalibrationListShowsTheDoubtsOfItsCurveUnderItsFigures)
+{
+    AddOverlaidScan(Mixture(0.04));
+    OverlayPeaks();
+    AutoCalibrate();
+    ASSERT_TRUE(ShowWindow(WindowId::xCSRM));
+    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible());
+    // A curve beyond the error window.
+    CalibSet.PolyOrder = 0;
+    CalibSet.Coef = {0.5F, 0, 0};
+    Notify(Changed::Peaks);
+    EXPECT_TRUE(Find<QWidget>("Doubts").isVisible());
+    EXPECT_TRUE(TextOf("Doubts").startsWith("The calibration curve's correction reaches 0.5"))
+        << qPrintable(TextOf("Doubts"));
+    Shoot("xCSRM-doubts");
+}
+
 TEST_F(ResultLists, AnotherLineIsChosenForAPeak)
 {
     OverlaySilicon();

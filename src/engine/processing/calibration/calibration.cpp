@@ -60,10 +60,8 @@ void AutoCalibrate()
     else if (LoadCalibrationLines()) {
         CalibrateFromPeaks();
         // Asked for, the calibration says what it doubts; its renewals after each change of the peaks show it in the
-        // derived pattern's description alone.
-        if (const QStringList doubts =
-                CalibSet.MatchCount > 0 ? CalibrationDoubts(CalibSet, CurrentScan) : QStringList();
-            !doubts.isEmpty())
+        // derived pattern's description and the report alone.
+        if (const QStringList doubts = CurrentCalibrationDoubts(); !doubts.isEmpty())
             MsgNote(doubts.join('\n'));
     }
 }
@@ -172,12 +170,19 @@ QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan)
     return doubts;
 }
 
+QStringList CurrentCalibrationDoubts()
+{
+    return CalibSet.ReflKind == ReflContent::Calibration && CalibSet.MatchCount > 0
+               ? CalibrationDoubts(CalibSet, CurrentScan)
+               : QStringList();
+}
+
 QString RandomMatchDoubt(float stdDev, float window, MatchedFit fitted)
 {
     if (stdDev < RandomMatchShare * std::abs(window) / std::sqrt(3.0F))
         return {};
-    return ResTextSub(Str::MatchesAtRandom, FormatNum(stdDev, 3), FormatNum(std::abs(window), 3),
-                      GetResText(fitted == MatchedFit::RefinedCell ? Str::TheRefinedCell : Str::TheCalibrationCurve));
+    return ResTextSub(fitted == MatchedFit::RefinedCell ? Str::CellLinesAtRandom : Str::MatchesAtRandom,
+                      FormatNum(stdDev, 3), FormatNum(std::abs(window), 3));
 }
 
 void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind)

@@ -37,6 +37,10 @@ CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& sca
 /// sound curve.
 QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan);
 
+/// The doubts of the curve fitted to the calibration lines of the table, on the current scan; empty where the table
+/// holds no matched calibration lines.
+QStringList CurrentCalibrationDoubts();
+
 /// What lines matched to peaks were fitted by.
 enum class MatchedFit { CalibrationCurve, RefinedCell };
 

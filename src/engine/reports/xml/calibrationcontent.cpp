@@ -25,6 +25,8 @@ void AddSettings(XmlNode& calibration)
     calibration.Add("PeakLocation", PeaksFromFits() ? "Fitted Peaks" : "Marked Peaks");
     XmlSetAngle(calibration, "Fit-ESD", FormatNum(CalibSet.StdDev, 4));
     calibration.Add("AverageDelta-2T", ValueUnitText(CalibSet.MeanDeviation, 4));
+    for (const QString& doubt : CurrentCalibrationDoubts())
+        calibration.Add("Note", doubt);
 }
 
 void AddReflection(XmlNode& element, const ReflRec& line, float scale)

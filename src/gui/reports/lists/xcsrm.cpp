@@ -39,9 +39,11 @@ ListContent CalibrationList()
 
 Item StatusBar()
 {
-    return Tight(Row{Label("HelloBar(1)", FitEsdLine).Framed(), Label("HelloBar(2)", MeanDeviationText).Framed(),
-                     Grow(Label("HelloBar(3)", CurveFormulaText).Framed())},
-                 2);
+    const auto doubts = [] { return CurrentCalibrationDoubts().join('\n'); };
+    return Column{Tight(Row{Label("HelloBar(1)", FitEsdLine).Framed(), Label("HelloBar(2)", MeanDeviationText).Framed(),
+                            Grow(Label("HelloBar(3)", CurveFormulaText).Framed())},
+                        2),
+                  Label("Doubts", doubts).Wrapped().VisibleIf([doubts] { return !doubts().isEmpty(); })};
 }
 
 class xCSRM : public ResultListWindow {
