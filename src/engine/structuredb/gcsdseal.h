@@ -30,8 +30,8 @@ struct GcsdPartsState {
 };
 
 /// How long before a check of every record the parts must have last changed for the check to seal them, in ms: longer
-/// than the coarsest clock of a file system (FAT keeps times to two seconds), so that any change after the check gets
-/// later times. A change within the same tick of the clock as the one before leaves the times as they were.
+/// than the coarsest clock of a file system (ext4 with small inodes keeps whole seconds), so that any change after the
+/// check gets later times. A change within the same tick of the clock as the one before leaves the times as they were.
 inline std::atomic<int> GcsdSettledMs{5000};
 
 /// The parts as they are now; nothing where one of them cannot be looked at, or lies where its times cannot show every
