@@ -76,6 +76,11 @@ QString Scratch(const QString& name)
     return QDir::cleanPath(Sandbox().filePath("scratch/" + name));
 }
 
+QStringList EverythingInScratch()
+{
+    return QDir(Scratch()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 QString WriteScratch(const QString& name, const QByteArray& content)
 {
     QFile file(Scratch(name));

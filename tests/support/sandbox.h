@@ -3,6 +3,7 @@
 // Every test starts with an empty home, profile and scratch folder, and never sees the developer's own.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -10,6 +11,9 @@ namespace kelo {
 
 /// A path in the running test's scratch folder.
 QString Scratch(const QString& name = {});
+
+/// The names of all that the scratch folder holds, hidden files too.
+QStringList EverythingInScratch();
 
 /// Writes a file in the scratch folder, and returns its path.
 QString WriteScratch(const QString& name, const QByteArray& content);
