@@ -23,7 +23,7 @@ constexpr ResText PearsonVII{4507, "Pearson-VII"};
 constexpr ResText PseudoVoigt{4506, "pseudo-Voigt"};
 constexpr ResText NoCountsToCorrect{49128, "Scan %1 has no counts to correct."};
 constexpr ResText TiltPeakIsNoise{88439, "The peak of %1 at %2° stands %3 counts above its background, less than 3 standard deviations of its counts: its strain is noise, and the stress from it doubtful."};
-constexpr ResText StressBeyondStrength{88440, "A stress of %1 exceeds a tenth of Young's modulus, the strength of a perfect crystal, by more than 3 ESDs: no solid holds it - check the peak, d0 and the tilts!"};
+constexpr ResText StressBeyondStrength{88440, "%1 exceeds a tenth of Young's modulus, the strength of a perfect crystal, by more than 3 ESDs: no solid holds it - check the peak, d0 and the tilts!"};
 constexpr ResText InvalidD0{49129, "Invalid d-Spacing for d0!"};
 
 constexpr ResText SizeStrainTitle{49130, "Estimate Crystallite Size & Strain from Peak Broadening"};

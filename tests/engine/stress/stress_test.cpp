@@ -116,7 +116,7 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
         {"noisy tilt", 3, 0, {"The peak of psi30.xy at "}},
         {"noisy d0", 1, 0, {"The peak of psi0.xy at "}},
         {"clear of its noise", 3, 0, {}, 16}, // 15 counts above the background, 3 standard deviations are 12
-        {"beyond strength", 0, -0.2, {"A stress of Compressive Stress = 32307"}},
+        {"beyond strength", 0, -0.2, {"Compressive Stress = 32307.69 (8.09) MPa exceeds a tenth"}},
     };
     for (const Case& c : cases) {
         InitGlobals(); // the scans of the case before go
