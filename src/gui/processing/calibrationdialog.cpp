@@ -139,6 +139,11 @@ private:
              Number("ErrWin", CalibSet.ErrorWindow).Range(0.05, 1).LeastChange(0.01).Decimals(2).OnChange(recalibrate)},
             {Str::PlotScale, Number("cScale", CalibSet.PlotScale).Range(5, 50).Notifies(Changed::Calibration)},
         };
+        // What the last calibration's curve says against itself, under its figures.
+        const auto doubts = [] {
+            return CanSaveThetaCurve() ? CalibrationDoubts(CalibSet, CurrentScan).join('\n') : QString();
+        };
+        auto& doubted = Label("Doubts", doubts).Wrapped().VisibleIf([doubts] { return !doubts().isEmpty(); });
         return Column{
             Label("BuildCaption", caption),
             LineSourceRow(),
@@ -147,6 +152,7 @@ private:
                 Stretch{}, limits},
             Row{range, Stretch{}, FitRange.FromField("xbeg").LeastChange(0.1).OnChange(recalibrate),
                 FitRange.ToField("xend").LeastChange(0.1).OnChange(recalibrate)},
+            doubted,
             Stretch{},
             Row{Button("cBuild", Str::CalibrateButton, [this] { m_forHit ? accept() : Recalibrate(); })
                     .Default()

@@ -311,6 +311,26 @@ TEST(CalibrationDialog, BuildsStoresShowsAndErasesACurve)
     EXPECT_EQ(CalibSet.CurveSel, -1);
 }
 
+TEST(CalibrationDialog, SaysUnderItsFiguresWhereTheCurveCannotBeRight)
+{
+    // Silicon's pattern against silicon's lines is sound.
+    OpenOnSilicon(WindowId::xTheta, 0.1);
+    TurnToPage(0);
+    Click("cBuild");
+    ASSERT_TRUE(IsEnabled("SaveOK"));
+    EXPECT_EQ(TextOf("Doubts"), "");
+    EXPECT_FALSE(Find("Doubts").isVisible());
+
+    // Lines that scatter about the curve as lines matched at random within the error window would.
+    CalibSet.StdDev = 0.15F;
+    Notify(Changed::Calibration);
+    Settle();
+    EXPECT_TRUE(Find("Doubts").isVisible());
+    EXPECT_TRUE(TextOf("Doubts").startsWith("The matched lines scatter about the calibration curve by 0.15°"))
+        << qPrintable(TextOf("Doubts"));
+    Shoot("calibration-doubts");
+}
+
 TEST(CalibrationDialog, TheCurvePlotShowsBothEndAnglesWhole)
 {
     InstallPattern(GaussianScan({{50, 1000}}, 15.007F, 124.999F, 0.01313));
