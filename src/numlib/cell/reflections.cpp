@@ -167,10 +167,10 @@ private:
 };
 
 // Where in the sphere of reflections the lines' names lie. Each reflection of a class that turns every index's sign
-// on its own (or, in 4/m, the signs of h and k together through its fourfold axis) has an equivalent without a
-// negative index, one of m-3m or 4/mmm an equivalent with h >= k >= l or h >= k, and one of m-3 an equivalent whose
-// h is its largest index (the rising order h < k < l goes before it), that the centring allows as it allows the
-// reflection; it outranks the others, so only such indices can name a line.
+// on its own (or, in 4/m, the signs of h and k together through its fourfold axis, which also swaps h and k) has an
+// equivalent without a negative index, one of m-3m or 4/mmm an equivalent with h >= k >= l or h >= k, and one of m-3
+// an equivalent whose h is its largest index (the rising order h < k < l goes before it), that the centring allows as
+// it allows the reflection; it outranks the others, so only such indices can name a line.
 struct NamingIndices {
     bool NonNegative = false;
     bool KUpToH = false;
@@ -190,8 +190,9 @@ NamingIndices NamingIndicesOf(const CellRec& cell)
     const bool allFree = centring < 1 || centring == 4 || centring == 5;
     switch (cell.LaueCode) {
     case LaueClass::Orthorhombic:
-    case LaueClass::TetragonalLow:
         return {.NonNegative = signFree};
+    case LaueClass::TetragonalLow:
+        return {.NonNegative = signFree && hkFree};
     case LaueClass::CubicLow:
         return {.NonNegative = signFree, .HLargestOrRising = signFree && allFree};
     case LaueClass::TetragonalHigh:

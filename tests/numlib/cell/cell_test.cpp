@@ -98,19 +98,30 @@ TEST(CalcHKL, EveryClassCountsEachReflectionOnce)
         for (int centring = 0; centring <= 8; ++centring) {
             CellRec cell = MakeCell(CrystalSystem::Triclinic, {5, 5, 5}, {90, 90, gamma}, laue, {centring});
             CalcVolume(cell);
+            const std::vector<LineRec> lines = CalcHKL(cell, {.HighDStar = 0.99});
+            const auto listed = [&](Miller m) {
+                return std::ranges::any_of(lines, [&](const LineRec& line) {
+                    return line.Hkl() == m || line.Hkl() == Miller{-m.H, -m.K, -m.L};
+                });
+            };
             int inSphere = 0;
             bool keptByClass = true; // a centring that the class turns into another is none of its lattices
             for (int i = 0; i < 13 * 13 * 13; ++i) {
                 const Miller hkl{i % 13 - 6, i / 13 % 13 - 6, i / 169 - 6};
                 const bool allowed = MeetsCentring(cell.ReflConditions, hkl);
-                inSphere += hkl != Miller{} && CalcDsp(cell, hkl.H, hkl.K, hkl.L) < 0.99 && allowed;
-                for (const Miller& m : LaueRelated(laue, hkl))
+                const bool inside = hkl != Miller{} && CalcDsp(cell, hkl.H, hkl.K, hkl.L) < 0.99;
+                inSphere += inside && allowed;
+                const std::vector<Miller> related = LaueRelated(laue, hkl);
+                for (const Miller& m : related)
                     keptByClass = keptByClass && MeetsCentring(cell.ReflConditions, m) == allowed;
+                // Even so, each reflection that it allows lies on a line named after one of its equivalents.
+                EXPECT_TRUE(!inside || !allowed || std::ranges::any_of(related, listed))
+                    << "class " << int(laue) << ", centring " << centring << ", " << hkl.H << hkl.K << hkl.L;
             }
             if (!keptByClass)
                 continue;
             int counted = 0;
-            for (const LineRec& line : CalcHKL(cell, {.HighDStar = 0.99}))
+            for (const LineRec& line : lines)
                 counted += line.Intensity;
             EXPECT_EQ(counted, inSphere) << "class " << int(laue) << ", centring " << centring;
         }
