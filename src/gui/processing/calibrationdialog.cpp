@@ -140,9 +140,7 @@ private:
             {Str::PlotScale, Number("cScale", CalibSet.PlotScale).Range(5, 50).Notifies(Changed::Calibration)},
         };
         // What the last calibration's curve says against itself, under its figures.
-        const auto doubts = [] {
-            return CanSaveThetaCurve() ? CalibrationDoubts(CalibSet, CurrentScan).join('\n') : QString();
-        };
+        const auto doubts = [] { return CurrentCalibrationDoubts().join('\n'); };
         auto& doubted = Label("Doubts", doubts).Wrapped().VisibleIf([doubts] { return !doubts().isEmpty(); });
         return Column{
             Label("BuildCaption", caption),
