@@ -84,6 +84,9 @@ CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRe
 QStringList CellDoubts(const CalibSetRec& settings)
 {
     QStringList doubts;
+    // The fit's ESD is the 2-theta calibration's where the table holds its lines.
+    if (settings.ReflKind != ReflContent::CellLines)
+        return doubts;
     if (const QString random = RandomMatchDoubt(settings.StdDev, settings.ErrorWindow, MatchedFit::RefinedCell);
         !random.isEmpty())
         doubts << random;

@@ -24,7 +24,7 @@ struct CellRunResult {
 CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRec& settings);
 
 /// What a refined cell says against its lines: that they scatter about it as lines matched at random would. Empty
-/// for a sound cell.
+/// for a sound cell, and where the table holds other lines than the cell's.
 QStringList CellDoubts(const CalibSetRec& settings);
 
 /// The fewest matched peaks with which Refine is offered for a crystal system.

@@ -2440,12 +2440,16 @@ TEST(CellRun, SaysWhenItsLinesScatterAsLinesMatchedAtRandom)
         cell.TwoThetaHi = 140;
         CalibSetRec settings = CalibSet;
         settings.UseAllPeaks = true;
+        settings.ReflKind = ReflContent::CellLines; // as the calculation of the cell's lines leaves it
         ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined);
         const QStringList doubts = CellDoubts(settings);
         EXPECT_EQ(doubts.size(), random ? 1 : 0) << settings.StdDev << ": " << doubts.join('\n').toStdString();
         if (random) {
             EXPECT_TRUE(doubts.value(0).startsWith("The matched lines scatter about the refined cell by "))
                 << doubts.value(0).toStdString();
+            // The same fit's ESD of a 2-theta calibration's lines is none of the cell's.
+            settings.ReflKind = ReflContent::Calibration;
+            EXPECT_TRUE(CellDoubts(settings).isEmpty());
         }
     }
 }
