@@ -106,7 +106,7 @@ void SealCheckedGcsd(const QString& gcsdPath, const GcsdPartsState& before)
     Seals().insert(KeyOf(gcsdPath), before);
 }
 
-void SealWrittenGcsd(const QString& gcsdPath, const GcsdPartsState& before)
+void SealWrittenGcsd(const QString& gcsdPath, const GcsdPartsState& left)
 {
     BreakGcsdSeal(gcsdPath);
     // The system gives a write the time of the last tick of its clock, which the precise time of this moment is not:
@@ -122,8 +122,9 @@ void SealWrittenGcsd(const QString& gcsdPath, const GcsdPartsState& before)
         return;
     for (std::size_t i = 0; i < Kinds.size(); ++i) {
         const GcsdPartState& part = now->Parts[i];
-        if (part.Device != before.Parts[i].Device || part.File != before.Parts[i].File || part.Written != Ns(stamp) ||
-            part.Changed == Ns(stamp))
+        const GcsdPartState& expected = left.Parts[i];
+        if (part.Device != expected.Device || part.File != expected.File || part.Size != expected.Size ||
+            part.Written != Ns(stamp) || part.Changed == Ns(stamp))
             return;
     }
     Seals().insert(KeyOf(gcsdPath), *now);

@@ -49,9 +49,9 @@ void BreakGcsdSeal(const QString& gcsdPath);
 /// times.
 void SealCheckedGcsd(const QString& gcsdPath, const GcsdPartsState& before);
 
-/// Seals the parts after this program changed them in place from the sound state `before`: they get a time of their
-/// last write to the nanosecond, which only this call gives and which any later write replaces. Where their file
-/// system keeps no such time, or another file has taken the place of one, they stay unsealed.
-void SealWrittenGcsd(const QString& gcsdPath, const GcsdPartsState& before);
+/// Seals the parts after this program changed them in place from a sound state, to the files and sizes of `left`: they
+/// get a time of their last write to the nanosecond, which only this call gives and which any later write replaces.
+/// Where their file system keeps no such time, or another file or size has taken the place of one, they stay unsealed.
+void SealWrittenGcsd(const QString& gcsdPath, const GcsdPartsState& left);
 
 } // namespace kelo

@@ -600,8 +600,12 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
             throw Error(ErrorNumber::BadFileFormat, *damage);
     BreakGcsdSeal(gcsdPath);
     swap.Commit();
-    if (untouched)
-        SealWrittenGcsd(gcsdPath, *before);
+    if (untouched) {
+        GcsdPartsState left = *before;
+        for (std::size_t i = 0; i < left.Parts.size(); ++i)
+            left.Parts[i].Size = writer.Sizes()[i];
+        SealWrittenGcsd(gcsdPath, left);
+    }
     KnownStructFiles().Replaced(CSDStructFolder(gcsdPath), CSDNumberLabel(gcsdPath, result.Number),
                                 FilePart(structFile));
 

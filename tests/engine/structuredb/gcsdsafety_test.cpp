@@ -888,23 +888,39 @@ TEST_F(GcsdSafety, APartChangedWhileAnAddRunsIsCheckedWhole)
     }
     EXPECT_EQ(ReadGcsdDirectory(early).size(), 3U);
 
-    // A changed copy of the atoms part put in place as the add writes its own: the add was sound, but the parts are
-    // not sealed with it, and the next add finds the damage.
-    const QString late = Filled("whilewriting.csd", 3);
-    const QString atoms = CSDPartPath(late, 2);
-    const qint64 size = QFileInfo(atoms).size();
-    const int third = ReadGcsdDirectory(late)[2].AtomsAt;
-    ChangeAtSwapStep(
-        [&] { return QFileInfo(atoms).size() > size; },
-        [&] {
-            QByteArray bytes = ReadBytes(atoms);
-            bytes.replace(third - 1, 4, QByteArray("\x07\0\0\0", 4));
-            SaveBytes(atoms + ".new", bytes);
-            ASSERT_EQ(::rename(QFile::encodeName(atoms + ".new").constData(), QFile::encodeName(atoms).constData()), 0);
-        });
-    EXPECT_EQ(AddCSDPhase(late, Salt(6), {"added", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
-    EXPECT_FALSE(Sealed(late));
-    EXPECT_THROW(AddCSDPhase(late, Salt(7), {"after", "Na Cl"}), Error);
+    // As the add writes its own atoms, a changed copy of the part is put in their place, or the part as it was before
+    // the add is copied back over them: the add was sound, but the parts are not sealed with it, and the next add
+    // finds the damage.
+    const struct {
+        const char* Change;
+        std::function<void(const QString& atoms, const QByteArray& before)> Make;
+    } cases[] = {
+        {"a changed copy put in its place",
+         [](const QString& atoms, const QByteArray&) {
+             QByteArray bytes = ReadBytes(atoms);
+             bytes.replace(GcsdHeaderSize, 4, QByteArray("\x07\0\0\0", 4));
+             SaveBytes(atoms + ".new", bytes);
+             ASSERT_EQ(::rename(QFile::encodeName(atoms + ".new").constData(), QFile::encodeName(atoms).constData()),
+                       0);
+         }},
+        {"the part as it was copied back over it",
+         [](const QString& atoms, const QByteArray& bytes) {
+             QFile file(atoms);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             ASSERT_EQ(file.write(bytes), bytes.size());
+         }},
+    };
+    int n = 0;
+    for (const auto& [change, make] : cases) {
+        SCOPED_TRACE(change);
+        const QString late = Filled(QString("whilewriting%1.csd").arg(++n), 3);
+        const QString atoms = CSDPartPath(late, 2);
+        const QByteArray before = ReadBytes(atoms);
+        ChangeAtSwapStep([&] { return QFileInfo(atoms).size() > before.size(); }, [&] { make(atoms, before); });
+        EXPECT_EQ(AddCSDPhase(late, Salt(6), {"added", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+        EXPECT_FALSE(Sealed(late));
+        EXPECT_THROW(AddCSDPhase(late, Salt(7), {"after", "Na Cl"}), Error);
+    }
 }
 
 TEST_F(GcsdSafety, AListSealsOnlyPartsLeftUnchangedForAWhileAndDamageAfterItIsStillTold)

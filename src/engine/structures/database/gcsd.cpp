@@ -371,8 +371,12 @@ GcsdWriter::GcsdWriter(const QString& gcsdPath, FileSwap& changes, bool knownSou
 
 GcsdWriter::~GcsdWriter() = default;
 
-void GcsdWriter::Change(QFile& file, qint64 at, QByteArrayView bytes) const
+void GcsdWriter::Change(QFile& file, qint64 at, QByteArrayView bytes)
 {
+    std::size_t part = 0;
+    while (m_parts[part].get() != &file)
+        ++part;
+    m_sizes[part] = std::max(m_sizes[part], at + bytes.size());
     // Staged parts are no one's until a swap puts them in place, so only the writes to a set in use are steps that a
     // kill may come between.
     if (m_changes) {
@@ -381,26 +385,23 @@ void GcsdWriter::Change(QFile& file, qint64 at, QByteArrayView bytes) const
     }
     if (m_inPlace && SwapStepWatcher)
         SwapStepWatcher();
-    QString shown;
-    for (std::size_t i = 0; i < m_parts.size(); ++i)
-        if (m_parts[i].get() == &file)
-            shown = m_shown[i];
-    Write(file, at, bytes, shown);
+    Write(file, at, bytes, m_shown[part]);
 }
 
 void GcsdWriter::Open(const std::array<QString, 4>& parts, GcsdSource source, bool knownSound)
 {
     m_source = source;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        auto file = std::make_unique<QFile>(parts[i]);
+        m_parts[i] = std::make_unique<QFile>(parts[i]);
+        QFile& file = *m_parts[i];
         // Unbuffered, so that a write that the disk refuses fails at once and with the system's reason.
-        if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-            ThrowFileError(*file, m_shown[i].isEmpty() ? parts[i] : m_shown[i]);
-        if (file->size() == 0)
-            Change(*file, 0, Header(0, source));
-        else if (file->size() < GcsdHeaderSize || Read(*file, 0, 4) != Magic)
+        if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+            ThrowFileError(file, m_shown[i].isEmpty() ? parts[i] : m_shown[i]);
+        m_sizes[i] = file.size();
+        if (m_sizes[i] == 0)
+            Change(file, 0, Header(0, source));
+        else if (m_sizes[i] < GcsdHeaderSize || Read(file, 0, 4) != Magic)
             ThrowDamaged(parts[i]);
-        m_parts[i] = std::move(file);
     }
     Codec head(Read(*m_parts[0], 0, 16));
     head.Pad(4).I32(m_count, m_lastNumber);

@@ -100,6 +100,8 @@ public:
 
     int Count() const { return m_count; }
     int LastNumber() const { return m_lastNumber; }
+    /// The sizes of the parts, the directory first, with the changes made so far.
+    const std::array<qint64, 4>& Sizes() const { return m_sizes; }
 
     /// Appends a structure as record Count() + 1, a member of the categories of `categories`; `number` 0 takes the
     /// last number + 1. Returns the record number, or 0 when a user file is full.
@@ -122,9 +124,10 @@ private:
     void Open(const std::array<QString, 4>& parts, GcsdSource source, bool knownSound = false);
     void CheckBlocksOfRecords(const std::array<QString, 4>& parts);
     int Put(GcsdEntry entry, const Structure& structure, const GcsdTexts& texts, std::optional<int> replaced);
-    void Change(QFile& file, qint64 at, QByteArrayView bytes) const;
+    void Change(QFile& file, qint64 at, QByteArrayView bytes);
 
     std::array<std::unique_ptr<QFile>, 4> m_parts;
+    std::array<qint64, 4> m_sizes{};
     std::array<QString, 4> m_shown;
     FileSwap* m_changes = nullptr;
     GcsdSource m_source = GcsdSource::User;
