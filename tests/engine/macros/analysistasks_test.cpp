@@ -99,6 +99,19 @@ TEST(AnalysisTasks, SizeAndStrainOfAMacro)
     EXPECT_TRUE(ReadText(report).contains("* Fit Size/Strain: XS(Å) = 500 (5), Strain(%) = 0.1"));
 }
 
+TEST(AnalysisTasks, ASizeThatNoCrystalHasIsSaidOfItsPatternAndTheRunGoesOn)
+{
+    // An instrument's width as large as the narrowest line leaves a size below 0 by many ESDs.
+    LoadBroadenedProfiles();
+    ConstantFWHM = 0.245F;
+    const QString report = Scratch("size.szs");
+    RunMacroInBatch({"[10060] 2, 0, 2", "[10061] " + report});
+    ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join(" / ").toStdString();
+    EXPECT_TRUE(User().Messages[0].startsWith("The intercept -")) << User().Messages[0].toStdString();
+    EXPECT_TRUE(User().Messages[0].endsWith('\n' + CurrentScan.Path())) << User().Messages[0].toStdString();
+    EXPECT_TRUE(ReadText(report).contains("The intercept -")); // the report, written all the same
+}
+
 TEST(AnalysisTasks, LatticeOfAPresetFindsItsPeaksAgain)
 {
     ASSERT_TRUE(InstallRutileLattice());
