@@ -96,13 +96,19 @@ TEST(PeakDialog, TheFilterLengthIsOddAndWrapsAround)
     EXPECT_EQ(TextOf("FilterNp"), "99");
 }
 
-TEST(PeakDialog, APresetBringsBackWhatResetTookAway)
+/// Opens the peak search on silicon, and saves its parameters with 7.5 sigmas as a preset of that name.
+void SavePresetOfSevenAndAHalfSigmas(const QString& name)
 {
     OpenOnSilicon(WindowId::xPeak);
     TurnToPage(0);
     Type("PeakSigmas", "7.5");
-    User().Texts = {"strict"};
+    User().Texts = {name};
     Click("SaveOK");
+}
+
+TEST(PeakDialog, APresetBringsBackWhatResetTookAway)
+{
+    SavePresetOfSevenAndAHalfSigmas("strict");
     Click("HomeOK");
     EXPECT_EQ(TextOf("PeakSigmas"), "3.00");
     Pick("fList", "Default Peak Search");
@@ -112,11 +118,7 @@ TEST(PeakDialog, APresetBringsBackWhatResetTookAway)
 
 TEST(PeakDialog, APresetRefusedAsInvalidLeavesTheListOnTheOneBefore)
 {
-    OpenOnSilicon(WindowId::xPeak);
-    TurnToPage(0);
-    Type("PeakSigmas", "7.5");
-    User().Texts = {"sound"};
-    Click("SaveOK");
+    SavePresetOfSevenAndAHalfSigmas("sound");
     SaveBytes(DataFileName("broken.pkp", "pkp"), "no parameters");
     Notify(Changed::Presets);
     Settle();
