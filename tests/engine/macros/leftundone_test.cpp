@@ -38,14 +38,6 @@ void LoadFlat()
     InstallPattern(FlatScan("flat.dif"));
 }
 
-/// With no spike either: a pattern without peaks.
-Pattern LevelScan(const QString& name)
-{
-    Pattern scan = FlatScan(name);
-    scan.Counts.assign(scan.Counts.size(), 100);
-    return scan;
-}
-
 void LoadSilicon()
 {
     Pattern scan = GaussianScan({{28.44, 10000}, {47.30, 5500}, {56.12, 3000}, {69.13, 800}}, 20, 90);
@@ -108,8 +100,8 @@ const UndoneCase Cases[] = {
      "No New Cell Found with Located Peaks or Current Parameters!", "si.hkl"},
     {"overlaid scans without peaks",
      [] {
-         InstallPattern(LevelScan("level.dif"));
-         AddOverlaidScan(LevelScan("level2.dif"));
+         InstallPattern(LevelScan("level.dif", 10, 0.02F, 4001, 100));
+         AddOverlaidScan(LevelScan("level2.dif", 10, 0.02F, 4001, 100));
      },
      QStringList{"[10160]"}, "Task [Find Peaks in All Overlays] could not be Done on [level.dif]", ""},
     {"a cell refinement of more parameters than lines",

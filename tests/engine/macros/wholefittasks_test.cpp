@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/textfile.h"
+#include "support/engine/flatscan.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/taskmacros.h"
@@ -134,14 +135,7 @@ TEST(WholeFitTasks, AMacroTakesTheCoarserStepThatItsTipOffersAsTheWindowDoes)
 
 TEST(WholeFitTasks, AMissingControlFileLeavesTheStepUndone)
 {
-    Pattern scan;
-    scan.FileName = "empty.xy";
-    scan.StartAngle = 20;
-    scan.StepSize = 0.02F;
-    for (int k = 0; k < 1000; ++k)
-        scan.Counts.push_back(10);
-    scan.UpdateExtent();
-    InstallPattern(scan);
+    InstallPattern(LevelScan("empty.xy", 20, 0.02F, 1000, 10));
     RunMacro({"[10141] nothing"});
     EXPECT_FALSE(User().Messages.filter("nothing.wpf").isEmpty()) << User().Messages.join('\n').toStdString();
     EXPECT_TRUE(LastWPFResult.Pattern.Calc.empty()) << "nothing refined";

@@ -2,6 +2,7 @@
 #include "engine/services/work/loadedscans.h"
 #include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/wholefit.h"
+#include "support/engine/flatscan.h"
 #include "support/engine/scriptedfeedback.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,7 @@ namespace {
 
 TEST(WholeFitTips, AreGivenOnceForAPatternAsQuestionsOrInTheLog)
 {
-    Pattern scan;
-    scan.FileName = "fine.xy";
-    scan.StartAngle = 10;
-    scan.StepSize = 0.01F;
-    for (int k = 0; k < 9001; ++k)
-        scan.Counts.push_back(100);
-    scan.UpdateExtent();
-    InstallPattern(scan);
+    InstallPattern(LevelScan("fine.xy", 10, 0.01F, 9001, 100));
     ForgetRefinementTips();
     CurrentWPFModel = NewWPFModel();
     CurrentWPFModel.Global.From2T = 10;
