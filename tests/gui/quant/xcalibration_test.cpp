@@ -21,7 +21,8 @@
 namespace kelo {
 namespace {
 
-TEST(xCalibration, AFallingCalibrationSaysSo)
+/// The external standard's window with one phase in four mixtures, its line through the origin.
+void ShowExternalStandardOfFourMixtures()
 {
     RefOverlay.Clear();
     RefOverlay.Add({.Name = "Phase"});
@@ -29,6 +30,11 @@ TEST(xCalibration, AFallingCalibrationSaysSo)
     AddMixtures({{0, 3000}, {0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}});
     QuantSetup.ExtZero = true;
     ShowWindow(WindowId::xExternal);
+}
+
+TEST(xCalibration, AFallingCalibrationSaysSo)
+{
+    ShowExternalStandardOfFourMixtures();
     EXPECT_FALSE(Find<QWidget>("Doubts").isVisible());
     // The mixtures' intensities the other way round: more of the phase, less intensity.
     QuantSetup.ExtZero = false;
@@ -43,12 +49,7 @@ TEST(xCalibration, AFallingCalibrationSaysSo)
 
 TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
 {
-    RefOverlay.Clear();
-    RefOverlay.Add({.Name = "Phase"});
-    QuantSamples.clear();
-    AddMixtures({{0, 3000}, {0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}});
-    QuantSetup.ExtZero = true;
-    ShowWindow(WindowId::xExternal);
+    ShowExternalStandardOfFourMixtures();
     EXPECT_EQ(TextOf("HelloBar"), "A=0  B=10000 (120)  C=0");
     EXPECT_EQ(CalibrationLegend(QuantSource::External, 1), "Phase <X=30.0 (0.655)>");
     EXPECT_EQ(Find<TableView>("rList").Shown().RowCount(), 4);
