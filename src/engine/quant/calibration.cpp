@@ -306,12 +306,18 @@ bool BeyondVertex(const ExtCoefRec& c, double y)
     return c.C != 0 && double(c.B) * c.B - 4.0 * c.C * (c.A - y) <= 0;
 }
 
+/// How a slope reads: in whole counts, as the external standard's coefficients, or with three decimals, as the ratios'.
+enum class SlopeUnit { Counts, Ratio };
+
 /// A slope that falls beyond its ESDs: more of the phase would give less of what is plotted.
-void JudgeSlope(QStringList& doubts, int p, double slope, double variance)
+void JudgeSlope(QStringList& doubts, int p, double slope, double variance, SlopeUnit unit)
 {
-    if (IsBeyond(slope, Esd(variance), 0, Unbounded))
-        doubts << ResTextSub(Str::CalibrationFalls, PhaseName(p),
-                             FormatNum(slope, 3) + AddParen(FormatNum(Esd(variance), 3)));
+    if (!IsBeyond(slope, Esd(variance), 0, Unbounded))
+        return;
+    const auto text = [unit](double value) {
+        return unit == SlopeUnit::Counts ? Format(value, "#0") : FormatNum(value, 3);
+    };
+    doubts << ResTextSub(Str::CalibrationFalls, PhaseName(p), text(slope) + AddParen(text(Esd(variance))));
 }
 
 /// A weight read off a calibration that no sample can hold.
@@ -331,7 +337,7 @@ void ExternalDoubts(QStringList& doubts, int p, const PhaseCalibration& result)
     // no variance of its own, as the coefficients' covariance is not kept.
     const double farX = std::ranges::max(result.Points, {}, &CalibPoint::X).X;
     if (c.C == 0 || c.B + 2 * c.C * farX < 0)
-        JudgeSlope(doubts, p, c.B, c.VarB);
+        JudgeSlope(doubts, p, c.B, c.VarB, SlopeUnit::Counts);
     const double y0 = Intensity(0, p);
     if (y0 <= 0 || Weight(0, p) != 0)
         return;
@@ -427,7 +433,7 @@ QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibra
             break;
         case QuantSource::Internal: {
             const PhaseCalRec& cal = QuantSetup.PhaseCal.at(p);
-            JudgeSlope(doubts, p, cal.IntSlope, cal.IntSlopeVar);
+            JudgeSlope(doubts, p, cal.IntSlope, cal.IntSlopeVar, SlopeUnit::Ratio);
             if (InternalEstimated(p, s))
                 JudgeWeight(doubts, p, cal);
             break;
@@ -438,7 +444,7 @@ QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibra
             if (!phase.HasCurve)
                 break;
             const CalCoefRec& coef = QuantSetup.CalCoef.at(p - 1);
-            JudgeSlope(doubts, s, coef.B, coef.VarB);
+            JudgeSlope(doubts, s, coef.B, coef.VarB, SlopeUnit::Ratio);
             if (coef.B != 0)
                 JudgeWeight(doubts, s, QuantSetup.PhaseCal.at(s));
             break;

@@ -43,7 +43,9 @@ TEST(xCalibration, AFallingCalibrationSaysSo)
     Notify(Changed::Settings);
     Settle();
     EXPECT_TRUE(Find<QWidget>("Doubts").isVisible());
-    EXPECT_TRUE(TextOf("Doubts").startsWith("[Phase] Calibration Falls")) << TextOf("Doubts").toStdString();
+    // Its slope as the coefficients' panel gives it.
+    EXPECT_TRUE(TextOf("Doubts").startsWith("[Phase] Calibration Falls: its slope -10769 (232) "))
+        << TextOf("Doubts").toStdString();
     Shoot("xExternal-doubts");
 }
 
