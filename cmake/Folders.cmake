@@ -55,8 +55,19 @@ set(KELO_STANDALONE_FOLDERS
     xmlbrowser
 )
 
+# The few sources that speak with other programs, through local sockets (Qt Network) and D-Bus. They lie in their
+# folders but make targets of their own (peers_engine_core), linked with their folders by the programs that need them:
+# one without them loads neither library, nor the libraries that those load in turn.
+set(KELO_PEER_SOURCES
+    src/platform/loginmanager.cpp
+    src/engine/core/shell/handover.cpp
+    src/engine/workspace/link/talvernlink.cpp
+)
+list(TRANSFORM KELO_PEER_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
+
 function(kelo_sources result directory)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${directory}/*.cpp)
+    list(REMOVE_ITEM sources ${KELO_PEER_SOURCES})
     set(${result} ${sources} PARENT_SCOPE)
 endfunction()
 
@@ -68,12 +79,16 @@ function(kelo_layer_of result folder)
     endif()
 endfunction()
 
-# Links `target` with every folder up to `top`, and has it wait for the shipped files that those folders read.
+# Links `target` with every folder up to `top`, and with their peer sources unless WITHOUT_PEERS follows, and has it
+# wait for the shipped files that those folders read.
 function(kelo_link_up_to target top)
     foreach(folder IN LISTS KELO_FOLDERS)
         string(REPLACE "/" "_" name ${folder})
         if(TARGET ${name})
             target_link_libraries(${target} PRIVATE ${name})
+        endif()
+        if(TARGET peers_${name} AND NOT ARGV2 STREQUAL WITHOUT_PEERS)
+            target_link_libraries(${target} PRIVATE peers_${name})
         endif()
         get_property(shipped GLOBAL PROPERTY KELO_SHIPPED_FOR_${name})
         if(shipped)
@@ -85,9 +100,10 @@ function(kelo_link_up_to target top)
     endforeach()
 endfunction()
 
-# A program made of the sources in DIRECTORY and the folders UP_TO the given one (all of them by default).
+# A program made of the sources in DIRECTORY and the folders UP_TO the given one (all of them by default), with their
+# peer sources unless WITHOUT_PEERS is given.
 function(kelo_program name)
-    cmake_parse_arguments(arg "" "DIRECTORY;UP_TO" "" ${ARGN})
+    cmake_parse_arguments(arg "WITHOUT_PEERS" "DIRECTORY;UP_TO" "" ${ARGN})
     if(NOT arg_UP_TO)
         set(arg_UP_TO ${KELO_TOP_FOLDER})
     endif()
@@ -96,7 +112,11 @@ function(kelo_program name)
         add_executable(${name} ${sources})
         kelo_layer_of(layer ${arg_UP_TO})
         kelo_use_layer(${name} ${layer})
-        kelo_link_up_to(${name} ${arg_UP_TO})
+        if(arg_WITHOUT_PEERS)
+            kelo_link_up_to(${name} ${arg_UP_TO} WITHOUT_PEERS)
+        else()
+            kelo_link_up_to(${name} ${arg_UP_TO})
+        endif()
     endif()
 endfunction()
 
@@ -118,6 +138,17 @@ foreach(folder IN LISTS KELO_FOLDERS)
     set(KELO_TOP_FOLDER ${folder})
     if(layer STREQUAL engine)
         set(KELO_TOP_ENGINE_FOLDER ${folder})
+    endif()
+endforeach()
+
+foreach(folder IN LISTS KELO_FOLDERS)
+    set(peers ${KELO_PEER_SOURCES})
+    list(FILTER peers INCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${folder}/")
+    if(peers)
+        string(REPLACE "/" "_" name ${folder})
+        add_library(peers_${name} OBJECT ${peers})
+        kelo_use_layer(peers_${name} engine)
+        target_link_libraries(peers_${name} PUBLIC Qt6::Network Qt6::DBus)
     endif()
 endforeach()
 

@@ -81,7 +81,7 @@ function(kelo_use_layer target layer)
 endfunction()
 
 kelo_layer(engine OPTIMISATION -O2 HEADERS ${KELO_ENGINE_HEADERS}
-    LIBRARIES Qt6::Core Qt6::Gui Qt6::Sql Qt6::Svg Qt6::Network Qt6::DBus Threads::Threads)
+    LIBRARIES Qt6::Core Qt6::Gui Qt6::Sql Qt6::Svg Threads::Threads)
 # Windows spend their time in Qt and in the engine, so little is gained by optimising them hard.
 kelo_layer(gui OPTIMISATION -Og HEADERS ${KELO_GUI_HEADERS}
     LIBRARIES Qt6::Widgets Qt6::PrintSupport Qt6::Sql Qt6::Svg Qt6::Network Qt6::DBus Threads::Threads)
