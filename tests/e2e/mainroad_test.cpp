@@ -16,7 +16,7 @@
 #include "engine/surface/pdfprinter.h"
 #include "engine/surface/printer.h"
 #include "engine/workspace/files/loader.h"
-#include "gui/core/startup.h"
+#include "engine/workspace/startup.h"
 #include "gui/core/windowfeedback.h"
 #include "gui/kit/controls/choices.h"
 #include "gui/kit/lists/tableview.h"

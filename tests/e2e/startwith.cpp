@@ -11,7 +11,7 @@
 #include "engine/structures/structureedits.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/workspace/files/loader.h"
-#include "gui/core/startup.h"
+#include "engine/workspace/startup.h"
 #include "platform/places.h"
 #include "support/engine/freshstart.h"
 #include "support/gui/driver.h"

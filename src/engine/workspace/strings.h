@@ -93,4 +93,12 @@ constexpr ResText MissingFile{3134, "Missing File [%1]"};
 constexpr ResText NoDiskSpace{2922, "Insufficient Disk Space to Create the Index Files!"};
 constexpr ResText IcsdIndexTitle{2950, "Create PDF Index Files from FIZ ICSD for Retrieval and S/M in Kelo"};
 
+// Starting the program
+constexpr ResText Initializing{30260, "Initializing..."};
+constexpr ResText MustReinstall{30107, "You must reinstall Kelo."};
+constexpr ResText ReinitializeKelo{30109, "Would you like to re-initialize Kelo?"};
+constexpr ResText LibraryOutOfDate{30110, "Your KELO6.DLL file is not up to date!"};
+constexpr ResText LowResources{30238, "Low System Resources?"};
+constexpr ResText SlowIndex{30279, "Warning: virus checking may be interfering with PDF access!"};
+
 } // namespace kelo::Str

@@ -1,5 +1,6 @@
 #include "gui/core/banner.h"
 
+#include "engine/core/commands/startup.h"
 #include "engine/core/folders.h"
 #include "engine/core/registration.h"
 #include "engine/core/shell/web.h"
@@ -95,8 +96,16 @@ void PaintRings(QPainter& painter, QPointF center, double scale)
     }
 }
 
-const Registration registration{
-    [] { RegisterWindow(WindowId::xBanner, [] { return xBanner(xBanner::Role::About).Open(); }); }};
+const Registration registration{[] {
+    RegisterWindow(WindowId::xBanner, [] { return xBanner(xBanner::Role::About).Open(); });
+    Command::ShowStartBanner.Handle([] { OpenWindow<xBanner>(xBanner::Role::Start); });
+    Command::ShowStartupStep.Handle([](int step) {
+        xBanner* banner = FindWindow<xBanner>();
+        if (banner)
+            banner->InitStatus(step);
+        return banner != nullptr;
+    });
+}};
 
 } // namespace
 

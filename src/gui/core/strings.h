@@ -47,12 +47,6 @@ constexpr ResText StepPdfData{40086, "PDF Data"};
 
 // The start-up
 constexpr ResText AlreadyRunning{30106, "KELO Already Running - Start Another Copy?"};
-constexpr ResText MustReinstall{30107, "You must reinstall Kelo."};
-constexpr ResText ReinitializeKelo{30109, "Would you like to re-initialize Kelo?"};
-constexpr ResText LibraryOutOfDate{30110, "Your KELO6.DLL file is not up to date!"};
-constexpr ResText LowResources{30238, "Low System Resources?"};
 constexpr ResText CantFind{30146, "Can't Find [%1]"};
-constexpr ResText MissingFile{3134, "Missing File [%1]"};
-constexpr ResText SlowIndex{30279, "Warning: virus checking may be interfering with PDF access!"};
 
 } // namespace kelo::Str

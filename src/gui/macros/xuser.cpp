@@ -12,7 +12,7 @@
 #include "engine/workspace/files/opencommands.h"
 #include "engine/workspace/files/reportbrowser.h"
 #include "engine/workspace/reinitialize.h"
-#include "gui/core/startup.h"
+#include "engine/workspace/startup.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"

@@ -1,12 +1,18 @@
 #pragma once
 
-// What the start-up sequence (gui/core/startup.h) asks of the folders above it, in the order in which it asks.
+// What the start-up sequence (engine/workspace/startup.h) asks of the folders above it, in the order in which it asks.
 
 #include "engine/core/command.h"
 
 #include <QStringList>
 
 namespace kelo::Command {
+
+/// Shows the banner of the start-up.
+inline Action<> ShowStartBanner{"ShowStartBanner"};
+
+/// Shows a numbered step of the start-up on its banner. Answers false where no banner is open.
+inline Query<bool, int> ShowStartupStep{"ShowStartupStep"};
 
 /// Makes the system's default printer, if there is one, the current printer.
 inline Action<> ProbePrinter{"ProbePrinter"};

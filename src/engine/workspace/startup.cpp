@@ -1,5 +1,6 @@
-#include "gui/core/startup.h"
+#include "engine/workspace/startup.h"
 
+#include "engine/core/batchfeedback.h"
 #include "engine/core/changes.h"
 #include "engine/core/commandline.h"
 #include "engine/core/commands/startup.h"
@@ -13,6 +14,7 @@
 #include "engine/core/settings/settingsfile.h"
 #include "engine/core/shutdown.h"
 #include "engine/core/status.h"
+#include "engine/core/windows.h"
 #include "engine/model/globals.h"
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
@@ -26,8 +28,7 @@
 #include "engine/structures/atomdata.h"
 #include "engine/structures/scattering.h"
 #include "engine/surface/printer.h"
-#include "gui/core/banner.h"
-#include "gui/core/strings.h"
+#include "engine/workspace/strings.h"
 #include "numlib/version.h"
 #include "platform/numbertext.h"
 #include "platform/registry.h"
@@ -35,6 +36,8 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScopedValueRollback>
+
+#include <cstdlib>
 
 namespace kelo {
 namespace {
@@ -58,7 +61,7 @@ void ShowBanner()
             ShowWindow(WindowId::xStealth);
         ShowStatus(Status::Plain, Str::Initializing);
     } else {
-        OpenWindow<xBanner>(xBanner::Role::Start);
+        Command::ShowStartBanner();
     }
     LetEventsRun();
 }
@@ -70,12 +73,10 @@ void CloseBanner()
 
 void StartupStep(int step)
 {
-    if (xBanner* banner = FindWindow<xBanner>()) {
-        banner->InitStatus(step);
+    if (Command::ShowStartupStep(step))
         LetEventsRun();
-    } else if (!IsBatchMode()) {
+    else if (!IsBatchMode())
         ShowStatus(Status::Transient, GetResText(Str::Initializing) + Format(step, "00"));
-    }
 }
 
 void LoadSettings()
@@ -239,6 +240,17 @@ void MainInit()
     LoadReferenceData();
     Notify(Changed::Everything);
     LoadFirstFile(previousStartDied); // with the guard of the start itself
+}
+
+int RunBatch()
+{
+    BatchFeedback feedback;
+    const FeedbackScope installed(feedback);
+    if (!StartUp())
+        return EXIT_FAILURE;
+    FinishStartUp();
+    EndProgram();
+    return feedback.Failed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 void EndProgram()

@@ -17,6 +17,10 @@ void MainInit();
 /// Whether this run reloads no last file by itself: "/nol" was given, or the start before died.
 bool ReloadWithheld();
 
+/// A batch run that nobody watches: messages go to standard error, and the exit status says whether every step of
+/// the macro succeeded. A batch run goes its own way beside any running copy: handed over, its macro would never run.
+int RunBatch();
+
 /// Closes the activity log's run and carries out a request to shut down. The main window has saved the settings when
 /// it closed; in batch mode they are saved here.
 void EndProgram();
