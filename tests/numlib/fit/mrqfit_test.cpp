@@ -341,6 +341,62 @@ TEST(FitModel, TwoSetsOfValuesAreComparedOverThePointsThatEitherReaches)
     EXPECT_TRUE(model.ReachesAlike(inside, inside));
 }
 
+// Profiles far apart, a common width, and one wide profile under all of them: the normal equations hold J'WJ and J'Wr
+// of slopes taken from the pattern itself, every cell of them, so that none whose profiles share points is left out.
+TEST(FitModel, TheNormalEquationsAreThoseOfThePatternsSlopes)
+{
+    std::vector truth{Profile(Voigt, 67.3F, 6000, 0.04F, 0.5F), Profile(Voigt, 68.0F, 9000, 0.04F, 0.5F),
+                      Profile(Voigt, 68.8F, 4000, 0.04F, 0.5F), Profile(Voigt, 69.7F, 7000, 0.04F, 0.5F),
+                      Profile(Voigt, 68.5F, 900, 1.6F, 0.5F)};
+    truth.back().Amorphous = true; // keeps a width of its own
+    Measurement measurement(truth, 5);
+    measurement.Setup.LockFlags[LockFwhm] = true;
+    auto profiles = truth;
+    for (FitProfileRec& profile : profiles)
+        profile.Refine[RefineSkewness] = profile.Refine[RefineExponent] = false;
+    const FitModel model(measurement.Setup, profiles, measurement.Data());
+    const FitModel::Variables at = model.Start();
+    const std::vector<double> pattern = model.Pattern(at);
+    const Linearisation normal = model.Linearise(at, pattern);
+    const FitWindow& window = model.Window();
+
+    std::vector<std::vector<double>> slopes;
+    for (std::size_t v = 0; v < at.size(); ++v) {
+        const double change = 1e-6 * std::max(std::abs(at[v]), 1.0);
+        FitModel::Variables up = at;
+        FitModel::Variables down = at;
+        up[v] += change;
+        down[v] -= change;
+        const std::vector<double> high = model.Pattern(up, down);
+        const std::vector<double> low = model.Pattern(down, up);
+        std::vector<double>& column = slopes.emplace_back(pattern.size());
+        for (std::size_t i = 0; i < pattern.size(); ++i)
+            column[i] = (high[i] - low[i]) / (2 * change);
+    }
+    const auto sum = [&](const auto& term) {
+        double total = 0;
+        for (std::size_t i = 0; i < pattern.size(); ++i)
+            total += term(i) / window.Variance(i);
+        return total;
+    };
+    // The slopes of the pattern take in a little of the points where a change of width moves a profile's reach.
+    constexpr double Within = 1e-3;
+    const double chiSquare = sum([&](std::size_t i) { return std::pow(window.Count(i) - pattern[i], 2); });
+    std::size_t apart = 0; // cells of variables whose profiles do not meet
+    for (std::size_t a = 0; a < at.size(); ++a) {
+        const double gradient = sum([&](std::size_t i) { return slopes[a][i] * (window.Count(i) - pattern[i]); });
+        EXPECT_NEAR(normal.Gradient[a], gradient, Within * std::sqrt(normal.Curvature(a, a) * chiSquare))
+            << "variable " << a;
+        for (std::size_t b = 0; b <= a; ++b) {
+            const double cell = sum([&](std::size_t i) { return slopes[a][i] * slopes[b][i]; });
+            const double scale = std::sqrt(normal.Curvature(a, a) * normal.Curvature(b, b));
+            EXPECT_NEAR(normal.Curvature(a, b), cell, Within * scale) << "variables " << a << " and " << b;
+            apart += std::abs(cell) < 1e-9 * scale;
+        }
+    }
+    EXPECT_GT(apart, 0U); // the narrow profiles lie apart, so the matrix has cells that it need not keep
+}
+
 TEST(MRQFit, HeightsThatTheCountsCannotCarryAreReported)
 {
     Measurement measurement(Pair, std::nullopt);
