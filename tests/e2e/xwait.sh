@@ -40,24 +40,29 @@ press() {
 # pressUntil EFFECT TITLE KEY... The program holds input back while it works, so keys that have brought nothing are
 # pressed again, each time after twice as long as the time before, from a second on.
 pressUntil() {
-    local effect=$1 title=$2 wait=1 deadline=$((SECONDS + StepPatience)) next
+    local effect=$1 title=$2 wait=1000 deadline=$((SECONDS + StepPatience)) next
     shift 2
     awaitKeyboard "$title"
     xdotool key "$@"
-    next=$((SECONDS + wait))
+    next=$(($(milliseconds) + wait))
     until hasKeyboard "$effect" &>/dev/null; do
         if ((SECONDS >= deadline)); then
             echo "$(basename "$0"): no window \"$effect\" after $* in \"$title\" for $StepPatience s; the active window" \
                 "is \"$(xdotool getactivewindow getwindowname 2>/dev/null)\"" >&2
             exit 1
         fi
-        if ((SECONDS >= next)) && hasKeyboard "$title" &>/dev/null; then
+        if (($(milliseconds) >= next)) && hasKeyboard "$title" &>/dev/null; then
             xdotool key "$@"
             wait=$((wait * 2))
-            next=$((SECONDS + wait))
+            next=$(($(milliseconds) + wait))
         fi
         sleep 0.05
     done
+}
+
+milliseconds() {
+    local microseconds=${EPOCHREALTIME/./}
+    echo $((microseconds / 1000))
 }
 
 # Starts the window manager and waits until it runs; it ends with the script.
