@@ -222,32 +222,35 @@ bool KnownLattices::AnyNear(const Places& places, const PreparedCell& query, con
         const Place& p = place->second;
         for (auto size = std::ranges::lower_bound(p.Sizes, least, {}, &Size::Volume);
              size != p.Sizes.end() && size->Volume <= most; ++size)
-            if (each(p, *size))
+            if (each(p, *size, std::size_t(size - p.Sizes.begin())))
                 return true;
         return false;
     });
 }
 
-bool KnownLattices::SameAs(const Place& place, const Size& size, const PreparedCell& query)
+bool KnownLattices::SameAs(const Size& size, const CellShape& shape, const PreparedCell& cell,
+                           const PreparedCell& query)
 {
     // As SameReducedCell tells cells apart first, by their edges and volumes.
     for (std::size_t i = 0; i < 3; ++i)
         if (std::abs(size.Edges[i] - query.Reduced[i]) > Near * query.Reduced[i])
             return false;
     return std::abs(size.Volume - query.Volume) <= 2 * Near * query.Volume &&
-           MaySameByLoneAxes(size.Pairs, query, Near) &&
-           MaySameReducedCell(place.Shapes[std::size_t(&size - place.Sizes.data())], query, Near, Near) &&
-           SameReducedCell(place.Cells[size.At], query, Near, Near);
+           MaySameByLoneAxes(size.Pairs, query, Near) && MaySameReducedCell(shape, query, Near, Near) &&
+           SameReducedCell(cell, query, Near, Near);
 }
 
-void KnownLattices::Put(Place& place, const PreparedCell& cell)
+void KnownLattices::PutSize(Place& place, const PreparedCell& cell, std::size_t at)
 {
-    place.Sizes.push_back({{cell.Reduced[0], cell.Reduced[1], cell.Reduced[2]},
-                           cell.Volume,
-                           std::uint32_t(place.Cells.size()),
-                           LoneAxisPairsOf(cell)});
-    place.Cells.push_back(cell);
+    place.Sizes.push_back(
+        {{cell.Reduced[0], cell.Reduced[1], cell.Reduced[2]}, cell.Volume, std::uint32_t(at), LoneAxisPairsOf(cell)});
     place.Shapes.push_back(ShapeOf(cell));
+}
+
+void KnownLattices::Put(Place& place, PreparedCell cell)
+{
+    PutSize(place, cell, place.Cells.size());
+    place.Cells.push_back(std::move(cell));
 }
 
 void KnownLattices::Order(Place& place)
@@ -280,7 +283,9 @@ bool PositiveEdges(const CellConstants& reduced)
 bool KnownLattices::Known(const CellConstants& reduced) const
 {
     const PreparedCell query = PrepareCell(reduced, Near, false);
-    return AnyNear(m_cells, query, [&](const Place& p, const Size& size) { return SameAs(p, size, query); });
+    return AnyNear(m_cells, query, [&](const Place& p, const Size& size, std::size_t n) {
+        return SameAs(size, p.Shapes[n], p.Cells[size.At], query);
+    });
 }
 
 void KnownLattices::Add(const CellConstants& reduced)
@@ -294,62 +299,55 @@ void KnownLattices::Add(const CellConstants& reduced)
 
 void KnownLattices::AddAll(std::span<const CellConstants> cells, unsigned threads)
 {
-    // Each cell of a lattice not known before, ready to be compared either way. Of a lattice known before, Add would
-    // leave the cell out whatever came before it in the list.
+    // A share of the cells at a time, so that what is kept of them for their comparisons stays small.
+    constexpr std::size_t Share = 16384;
     constexpr std::size_t BatchSize = 64;
-    std::vector<std::optional<PreparedCell>> fresh(cells.size());
-    InParallel(cells.size(), BatchSize, threads,
-               [&](Batch batch) {
-                   for (std::size_t k = batch.First; k < batch.End; ++k)
-                       if (PositiveEdges(cells[k]) && !Known(cells[k]))
-                           fresh[k] = PrepareCell(cells[k], Near, true);
-               },
-               {});
-    // Of each of those, the earlier ones of its lattice, by which it is known once one of them is added.
-    Places among;
-    std::unordered_map<const Place*, std::vector<std::size_t>> numbers; // in `cells`, of those of each place
-    for (std::size_t k = 0; k < cells.size(); ++k)
-        if (fresh[k]) {
-            Place& place = among[CellOf(cells[k])];
-            Put(place, *fresh[k]);
-            numbers[&place].push_back(k);
+    for (std::size_t first = 0; first < cells.size(); first += Share) {
+        const std::span<const CellConstants> share = cells.subspan(first, std::min(Share, cells.size() - first));
+        // The cells of lattices that those known so far are not, each ready to be compared either way. Of a lattice
+        // known, Add would leave the cell out whatever came before it in the share.
+        std::vector<std::optional<PreparedCell>> fresh(share.size());
+        InParallel(share.size(), BatchSize, threads,
+                   [&](Batch batch) {
+                       for (std::size_t k = batch.First; k < batch.End; ++k)
+                           if (PositiveEdges(share[k]) && !Known(share[k]))
+                               fresh[k] = PrepareCell(share[k], Near, true);
+                   },
+                   {});
+        // Of each of those, the earlier ones of its lattice in the share, by which it is known once one of them is
+        // added: the sizes and shapes of all by their places, each size with the number of its cell in the share.
+        Places among;
+        for (std::size_t k = 0; k < share.size(); ++k)
+            if (fresh[k])
+                PutSize(among[CellOf(share[k])], *fresh[k], k);
+        for (auto& [at, place] : among)
+            Order(place);
+        std::vector<std::vector<std::uint32_t>> earlier(share.size());
+        InParallel(share.size(), BatchSize, threads,
+                   [&](Batch batch) {
+                       for (std::size_t k = batch.First; k < batch.End; ++k)
+                           if (fresh[k])
+                               AnyNear(among, *fresh[k], [&](const Place& p, const Size& size, std::size_t n) {
+                                   if (size.At < k && SameAs(size, p.Shapes[n], *fresh[size.At], *fresh[k]))
+                                       earlier[k].push_back(size.At);
+                                   return false;
+                               });
+                   },
+                   {});
+        // The cells in their order, as Add takes them.
+        std::vector<bool> added(share.size(), false);
+        std::unordered_set<Place*> changed;
+        for (std::size_t k = 0; k < share.size(); ++k) {
+            if (!fresh[k] || std::ranges::any_of(earlier[k], [&](std::uint32_t j) { return bool(added[j]); }))
+                continue;
+            added[k] = true;
+            Place& place = m_cells[CellOf(share[k])];
+            Put(place, std::move(*fresh[k]));
+            changed.insert(&place);
         }
-    for (auto& [at, place] : among)
-        Order(place);
-    std::vector<std::vector<std::size_t>> earlier(cells.size());
-    InParallel(cells.size(), BatchSize, threads,
-               [&](Batch batch) {
-                   for (std::size_t k = batch.First; k < batch.End; ++k) {
-                       if (!fresh[k])
-                           continue;
-                       const Place* last = nullptr;
-                       const std::vector<std::size_t>* of = nullptr;
-                       AnyNear(among, *fresh[k], [&](const Place& p, const Size& size) {
-                           if (&p != last) {
-                               last = &p;
-                               of = &numbers.at(&p);
-                           }
-                           const std::size_t j = (*of)[size.At];
-                           if (j < k && SameAs(p, size, *fresh[k]))
-                               earlier[k].push_back(j);
-                           return false;
-                       });
-                   }
-               },
-               {});
-    // The cells in their order, as Add takes them.
-    std::vector<bool> added(cells.size(), false);
-    std::unordered_set<Place*> changed;
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-        if (!fresh[k] || std::ranges::any_of(earlier[k], [&](std::size_t j) { return bool(added[j]); }))
-            continue;
-        added[k] = true;
-        Place& place = m_cells[CellOf(cells[k])];
-        Put(place, *fresh[k]);
-        changed.insert(&place);
+        for (Place* place : changed)
+            Order(*place);
     }
-    for (Place* place : changed)
-        Order(*place);
 }
 
 KnownLattices::Cell KnownLattices::CellOf(const CellConstants& reduced, Cell* side)

@@ -85,14 +85,16 @@ private:
         std::vector<PreparedCell> Cells;
     };
     using Places = std::unordered_map<Cell, Place, CellHash>;
-    /// Whether `each` says true of one of the cells, at their place, of the places where one of the lattice of
-    /// `query` may lie, of about its volume.
+    /// Whether `each` says true of one of the cells, by its place, size and the number of its size there, of the
+    /// places where one of the lattice of `query` may lie, of about its volume.
     template <class Each>
     static bool AnyNear(const Places& places, const PreparedCell& query, const Each& each);
-    /// Whether a cell of a place is of the lattice of `query`.
-    static bool SameAs(const Place& place, const Size& size, const PreparedCell& query);
-    /// Adds a cell to a place, whose sizes are then to be put in order.
-    static void Put(Place& place, const PreparedCell& cell);
+    /// Whether a cell of this size and shape is of the lattice of `query`.
+    static bool SameAs(const Size& size, const CellShape& shape, const PreparedCell& cell, const PreparedCell& query);
+    /// Adds a cell to a place, whose sizes are then to be put in order; or only its size and shape, with the number
+    /// of the cell kept elsewhere.
+    static void Put(Place& place, PreparedCell cell);
+    static void PutSize(Place& place, const PreparedCell& cell, std::size_t at);
     static void Order(Place& place);
     Places m_cells;
 };

@@ -299,6 +299,9 @@ Vector TranslationOf(const PreparedCell& cell, std::size_t n)
     return Plus(Plus(Plus(Vector{}, b[0], m[0]), b[1], m[1]), b[2], m[2]);
 }
 
+/// The room given to the comparison of lengths and cosines kept in single precision.
+constexpr double ShapeRounding = 1e-5;
+
 /// Where a pair of cosines is kept: of the translations i < j of `count`, row after row.
 std::size_t PairAt(std::size_t i, std::size_t j, std::size_t count)
 {
@@ -332,14 +335,15 @@ CellShape ShapeOf(const PreparedCell& cell)
         return shape;
     shape.AxesOnly = true;
     shape.Tolerance = cell.Tolerance;
-    shape.Lengths = cell.Lengths;
     const Basis& b = cell.Axes;
     constexpr std::array<std::array<std::size_t, 2>, 3> Pairs{{{0, 1}, {0, 2}, {1, 2}}};
     for (std::size_t p = 0; p < 3; ++p) {
+        shape.TranslationLengths[p] = float(cell.Lengths[p]);
         const Vector& u = b[Pairs[p][0]];
         const Vector& v = b[Pairs[p][1]];
-        // As the comparison works it out, of the axes as translations.
-        shape.Cosines[p] = std::abs(Dot(u, v) / std::sqrt(Dot(u, u) * Dot(v, v)));
+        // As the comparison works it out, of the axes as translations: pairs 0-1, 0-2 and 1-2 where the pairs of three
+        // translations are.
+        shape.PairCosines[p] = float(std::abs(Dot(u, v) / std::sqrt(Dot(u, u) * Dot(v, v))));
     }
     return shape;
 }
@@ -351,7 +355,7 @@ namespace {
 /// lengths and cosines kept in single precision are compared with a little more room than the comparison gives.
 bool MayPair(const CellShape& x, const PreparedCell& y, double tolerance, double cosines)
 {
-    constexpr double Rounding = 1e-5;
+    constexpr double Rounding = ShapeRounding;
     const std::size_t count = x.Paired;
     // The translations that may take each edge of y.
     std::array<std::array<std::uint8_t, CellShape::MostPaired>, 3> takers{};
@@ -402,11 +406,12 @@ bool MaySameReducedCell(const CellShape& x, const PreparedCell& y, double tolera
     for (const auto& order : Orders) {
         bool may = true;
         for (std::size_t i = 0; i < 3 && may; ++i)
-            may = std::abs(x.Lengths[order[i]] - y.Lengths[i]) <= tolerance * y.Lengths[i];
+            may = std::abs(double(x.TranslationLengths[order[i]]) - y.Lengths[i]) <=
+                  (tolerance + ShapeRounding) * y.Lengths[i];
         constexpr std::array<std::array<std::size_t, 2>, 3> Pairs{{{0, 1}, {0, 2}, {1, 2}}};
         for (std::size_t p = 0; p < 3 && may; ++p)
-            may = std::abs(x.Cosines[pairOf(order[Pairs[p][0]], order[Pairs[p][1]])] - std::abs(y.Expected[p])) <=
-                  cosines;
+            may = std::abs(double(x.PairCosines[pairOf(order[Pairs[p][0]], order[Pairs[p][1]])]) -
+                           std::abs(y.Expected[p])) <= cosines + ShapeRounding;
         if (may)
             return true;
     }

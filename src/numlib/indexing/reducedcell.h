@@ -51,7 +51,7 @@ bool SameReducedCell(const PreparedCell& x, const PreparedCell& y, double tolera
 
 /// Of a prepared cell whose lattice has no translation about as long as an axis but its axes: the lengths of the axes
 /// and the absolute cosines between axes 0 and 1, 0 and 2, 1 and 2, as its comparison with another cell finds them.
-/// Of one with a few more such translations, their lengths and the absolute cosines between each two, as near as
+/// Of one with a few more such translations, their lengths and the absolute cosines between each two. Both as near as
 /// single precision keeps them.
 struct CellShape {
     static constexpr std::size_t MostPaired = 6;
@@ -61,8 +61,6 @@ struct CellShape {
     bool AxesOnly = false;
     std::array<float, MostPaired> TranslationLengths{};
     std::array<float, MostPaired*(MostPaired - 1) / 2> PairCosines{}; // of translations i < j, row after row
-    std::array<double, 3> Lengths{};
-    std::array<double, 3> Cosines{};
 };
 
 CellShape ShapeOf(const PreparedCell& cell);
