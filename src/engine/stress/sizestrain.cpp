@@ -229,6 +229,15 @@ QString NegativeSizeWarning(const SizeStrainFit& fit)
                       SizeValueText(fit));
 }
 
+/// A line of size and strain from one point: the fall-back of a level line gives a size, and a strain of 0 that no
+/// line fitted.
+QString OneLineWarning(const SizeStrainFit& fit)
+{
+    if (FitSetup.SizeFitMode != SizeStrainMode::SizeAndStrain || fit.Fitted != 1)
+        return {};
+    return GetResText(Str::OneLineFit);
+}
+
 } // namespace
 
 double SizeStrainFit::Size() const
@@ -318,7 +327,8 @@ SizeStrainFit FitSizeStrain()
         break;
     }
     SetTexts(fit);
-    for (const QString& warning : {NegativeSizeWarning(fit), ForeignLinesWarning(fit), StrongLinesWarning(fit)})
+    for (const QString& warning :
+         {OneLineWarning(fit), NegativeSizeWarning(fit), ForeignLinesWarning(fit), StrongLinesWarning(fit)})
         fit.Warning += (fit.Warning.isEmpty() || warning.isEmpty() ? "" : " ") + warning;
     return fit;
 }

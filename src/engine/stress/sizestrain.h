@@ -45,8 +45,8 @@ struct SizeStrainFit {
     QString EsdText;
     QString CorrelationText;
     QString PhaseText;
-    // What makes the result doubtful as the phase's: strong lines that are all left out, or points at no line of the
-    // phase. Empty when there is nothing to say.
+    // What makes the result doubtful: one line alone for size and strain, a size below 0, strong lines that are all
+    // left out, or points at no line of the phase. Empty when there is nothing to say.
     QString Warning;
 };
 

@@ -37,6 +37,7 @@ constexpr ResText AllUnrejectedPeaks{49136, "All Unrejected Peaks"};
 constexpr ResText StrongLinesLeftOut{87604, "Every strong line is left out, as no broader than the instrument's FWHM (%1°) or rejected: the result comes from weak profiles."};
 constexpr ResText PointsAtNoLine{87605, "%1 points of the fit lie at no line of %2: the result is not that of the phase alone."};
 constexpr ResText NegativeSize{88437, "The intercept %1 lies below 0 by more than 3 ESDs: a size of %2 is no crystal's - check the instrument's FWHM and the profiles!"};
+constexpr ResText OneLineFit{88447, "One line alone enters the fit, where size and strain need two: the strain is not fitted but 0, the size rests on that line's width, and the ESD of fit is none - fit more lines!"};
 constexpr ResText TheOverlaysShown{87606, "the overlays shown"};
 
 constexpr ResText LatticeTitle{49137, "Calculate Lattice Constants from Peak Locations and Miller Indices"};

@@ -181,5 +181,26 @@ TEST(SizeStrain, SaysWhenItsLineIsNoCrystals)
     }
 }
 
+TEST(SizeStrain, SaysWhenOneLineAloneGivesSizeAndStrain)
+{
+    // Size and strain need two lines; a size alone, or a strain through the origin, needs one.
+    struct Case {
+        SizeStrainMode Mode;
+        int Lines;
+        bool Warned;
+    };
+    for (const Case& c : {Case{SizeStrainMode::SizeAndStrain, 1, true}, Case{SizeStrainMode::SizeAndStrain, 2, false},
+                          Case{SizeStrainMode::SizeOnly, 1, false}, Case{SizeStrainMode::StrainOnly, 1, false}}) {
+        LoadBroadenedProfiles();
+        FitSetup.SizeFitMode = c.Mode;
+        while (FitCount() > c.Lines)
+            FitProfile.Remove(FitCount());
+        const SizeStrainFit fit = FitSizeStrain();
+        ASSERT_TRUE(fit.HasLine());
+        EXPECT_EQ(fit.Warning.startsWith("One line alone enters the fit"), c.Warned)
+            << int(c.Mode) << ", " << c.Lines << " lines: " << fit.Warning.toStdString();
+    }
+}
+
 } // namespace
 } // namespace kelo
