@@ -5,6 +5,8 @@
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/cellrefinement.h"
+#include "engine/structures/formula.h"
+#include "platform/numbertext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +79,11 @@ CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRe
     PeakHeader.IndexedPeaks = std::abs(settings.MatchCount);
     settings.MatchCount = -std::abs(settings.MatchCount);
     CellRefined = result.Refined;
+    // The refined volume gives the density anew, for the reports of a run that no window shows.
+    if (result.Refined && cell.Volume >= 5) {
+        DensityFields fields{CellFormula, FormatNum(CellUnits, 2), {}};
+        UpdateDensity(DensityMode::FromUnitsQuietly, cell.Volume, fields);
+    }
     StoreCellDataPoint(cell, CellFitStats());
     return result;
 }

@@ -40,6 +40,8 @@ TEST(IndexingTasks, IndexesAndRefinesSilicon)
     EXPECT_TRUE(ReadText(cell).contains("Refined Cell = 5.43")) << ReadText(cell).toStdString();
     EXPECT_TRUE(ReadText(cell).contains("Initial Cell = 5.4")) << ReadText(cell).toStdString();
     EXPECT_EQ(CellFormula, "Si");
+    // The density of Si with Z = 8 in the refined cell, as the window shows it.
+    EXPECT_TRUE(ReadText(cell).contains("Density(c)= 2.32")) << ReadText(cell).toStdString();
 
     // The refined cell joins the collection that the step names, which is saved with its graph report.
     CellData.Clear();
