@@ -70,10 +70,10 @@ int LineMultiplicity(const CellRec& cell, Miller hkl)
 
 // The multiplicities of the lines of one Laue class and set of conditions, kept as they are worked out: the lists of
 // one search ask for the same indices cell after cell. Each thread keeps its own. An entry holds the multiplicity (at
-// most 96) in its low seven bits and the round of the class that it was worked out for above them, so that another
-// class starts afresh without clearing the table. The table reaches as far as the largest index asked for so far, so
-// that a small cell touches a few pages of memory, each of which costs as much as a few hundred spacings when it is
-// first touched.
+// most 48, of m-3m) in its low seven bits and the round of the class that it was worked out for above them, so that
+// another class starts afresh without clearing the table. The table reaches as far as the largest index asked for so
+// far, so that a small cell touches a few pages of memory, each of which costs as much as a few hundred spacings when
+// it is first touched.
 class Multiplicities {
 public:
     /// Makes the table serve the cell's Laue class and conditions, as Of and Known ask, for indices up to `reach`.
