@@ -4,7 +4,9 @@
 #include "engine/macros/runstate.h"
 #include "engine/macros/stepoptions.h"
 #include "engine/model/instrument.h"
+#include "engine/model/latticeset.h"
 #include "engine/model/macros.h"
+#include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
 #include "engine/stress/stressfit.h"
@@ -19,6 +21,8 @@
 #include "support/sandbox.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -122,6 +126,20 @@ TEST(AnalysisTasks, LatticeOfAPresetFindsItsPeaksAgain)
     EXPECT_TRUE(text.contains("PROC: rutile [Tetragonal]")) << text.toStdString(); // the preset of the step
     EXPECT_TRUE(text.contains("Average Lattice Constants = 4.59")) << text.toStdString();
     EXPECT_EQ(Cell.CrystalSystem, CrystalSystem::Tetragonal);
+}
+
+TEST(AnalysisTasks, LatticeOfTheCurrentSettingsTakesThePeaksAsTheWindowDoes)
+{
+    // Indexed peaks of rutile, and rows of the settings that hold indices alone, as a new run restores them.
+    ASSERT_TRUE(InstallRutileLattice());
+    LatticeSet.CellType = 2;
+    LatticeSet.Rows[0] = {.H = 1, .K = 1};
+    PeakList.Clear();
+    for (const auto& [twoTheta, h, k, l] : {std::tuple{27.435F, 1, 1, 0}, {36.079F, 1, 0, 1}, {62.757F, 0, 0, 2}})
+        PeakList.Add({.TwoTheta = twoTheta, .Height = 3000, .Background = 10, .H = h, .K = k, .L = l});
+    const QString report = Scratch("rutile.lcc");
+    RunSteps({"[10082] Current Settings", "[10083] " + report});
+    EXPECT_TRUE(ReadText(report).contains("Average Lattice Constants = 4.59")) << ReadText(report).toStdString();
 }
 
 } // namespace

@@ -95,6 +95,9 @@ bool CalculateLattice(const QString& text)
     TaskPreset = text.section('=', 0, 0).trimmed();
     if (!UsePreset(Task::CalculateLattice, TaskPreset, ReadLatticePreset))
         return false;
+    // As the window does when it opens; a preset that was read has found its peaks already.
+    if (MeansCurrentSettings(TaskPreset))
+        CollectLatticePeaks();
     if (text.section('=', 1).trimmed() == RefineWithProfilesWord && !PeakList.Empty())
         FitLatticePeaks();
     const QString fault = RefineLattice();
@@ -102,6 +105,8 @@ bool CalculateLattice(const QString& text)
     HandOverCell(means);
     if (!means.Found() && !fault.isEmpty())
         LeaveUndone(fault);
+    else if (!means.Found() && std::ranges::none_of(LatticeSet.Rows, IsLatticeRow))
+        LeaveUndone(ResTextSub(Str::NoIndexedPeaks, CurrentScan.FileName));
     // The run still succeeds: the constants were calculated, and their doubts go with them.
     if (const QStringList doubts = LatticeDoubts(means); !doubts.isEmpty())
         MsgNote(doubts.join('\n') + '\n' + CurrentScan.Path());
