@@ -61,6 +61,24 @@ TEST(Program, ACopyOfItsFoldersRunsOnTheLibraryCopiedBesideIt)
         << withLibrary.Errors.toStdString();
 }
 
+TEST(Program, ACopyWithoutItsWindowsSaysThatItMustBeInstalledAgainAndFails)
+{
+    ASSERT_TRUE(QDir().mkpath(Scratch("copy/bin")) && QDir().mkpath(Scratch("copy/lib")));
+    ASSERT_TRUE(QFile::copy(ProgramFolder() + "kelo6", Scratch("copy/bin/kelo6")));
+    ASSERT_TRUE(QFile::copy(ProgramFolder() + "../lib/libkelo6.so", Scratch("copy/lib/libkelo6.so")));
+
+    const Ending missing = RunKeloAt(Scratch("copy/bin/kelo6"), {}, "offscreen");
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Errors, "Oops: File not found [" + Scratch("copy/bin") + "/../lib/libkelo6-windows.so" +
+                                  "]  You must reinstall Kelo.\n");
+
+    WriteScratch("copy/lib/libkelo6-windows.so", "not a library");
+    const Ending damaged = RunKeloAt(Scratch("copy/bin/kelo6"), {}, "offscreen");
+    EXPECT_EQ(damaged.Status, 1);
+    EXPECT_TRUE(damaged.Errors.startsWith("Oops: ") && damaged.Errors.endsWith("  You must reinstall Kelo.\n"))
+        << damaged.Errors.toStdString();
+}
+
 TEST(Program, ASecondStartHandsItsFileOverAndEnds)
 {
     QStringList received;

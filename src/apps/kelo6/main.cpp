@@ -1,9 +1,11 @@
 #include "engine/core/commandline.h"
 #include "engine/core/coreapplication.h"
+#include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/parameterfiles.h"
 #include "engine/macros/macrofile.h"
 #include "engine/workspace/startup.h"
+#include "platform/fileerror.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/places.h"
@@ -11,8 +13,6 @@
 #include <QLibrary>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace kelo {
 namespace {
@@ -41,13 +41,17 @@ bool CoreSuffices()
 /// does without loads neither Qt Widgets nor the print system. The library finds the engine in the program.
 int RunWithWindows(int& argc, char** argv)
 {
-    QLibrary windows(ProgramFolder() + KELO_WINDOWS_LIBRARY);
-    const auto run = reinterpret_cast<int (*)(int*, char**)>(windows.resolve("KeloRunWithWindows"));
-    if (!run) {
-        std::fprintf(stderr, "%s\n", qPrintable(windows.errorString()));
-        return EXIT_FAILURE;
-    }
-    return run(&argc, argv);
+    const QString path = ProgramFolder() + KELO_WINDOWS_LIBRARY;
+    QLibrary windows(path);
+    if (const auto run = reinterpret_cast<int (*)(int*, char**)>(windows.resolve("KeloRunWithWindows")))
+        return run(&argc, argv);
+    const CoreApplication application(argc, argv);
+    // Of a missing file the loader names only the last of the variants of its name that it tried.
+    const std::optional<Error> missing = ErrorOf([&] {
+        if (!FileExists(path))
+            ThrowFileNotFound(path);
+    });
+    return RunWithoutPart(missing ? ErrDescText(*missing) : windows.errorString());
 }
 
 } // namespace

@@ -165,7 +165,7 @@ bool WantsCure(const Error& error, Cure cure)
     if (error.Number() == ErrorNumber::OutOfMemory)
         ShowMsg(text + GetResText(Str::LowResources), Msg::Critical, ReinstallHelpTopic);
     else if (error.Number() == ErrorNumber::FileNotFound)
-        ShowMsg(text + GetResText(Str::MustReinstall), Msg::Critical, ReinstallHelpTopic);
+        TellToReinstall(ErrDescText(error));
     else if (cure == Cure::HasFailed || IsBatchMode())
         ShowMsg(text.trimmed(), Msg::Critical, ErrorHelpTopic);
     else
@@ -240,6 +240,19 @@ void MainInit()
     LoadReferenceData();
     Notify(Changed::Everything);
     LoadFirstFile(previousStartDied); // with the guard of the start itself
+}
+
+void TellToReinstall(const QString& reason)
+{
+    ShowMsg(OopsText(reason) + "\n\n" + GetResText(Str::MustReinstall), Msg::Critical, ReinstallHelpTopic);
+}
+
+int RunWithoutPart(const QString& reason)
+{
+    BatchFeedback feedback;
+    const FeedbackScope installed(feedback);
+    TellToReinstall(reason);
+    return EXIT_FAILURE;
 }
 
 int RunBatch()
