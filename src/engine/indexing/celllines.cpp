@@ -165,6 +165,7 @@ int CalcLines(Reassign reassign)
     PeakHeader.IndexedPeaks = matched;
     CalibSet.MatchCount = -matched;
     CalibSet.StdDev = 0; // of a fit of the lines before
+    Cell.Esd = {};       // and so are the ESDs of the constants that it refined
     StoreCellDataPoint(Cell, CellFitStats());
     Notify(Changed::Cell | Changed::Peaks);
     return matched;

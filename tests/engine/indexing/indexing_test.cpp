@@ -1205,8 +1205,11 @@ TEST(CellRun, NoEsdOfFitIsLeftFromAnEarlierFit)
     // Nor have lines assigned anew, as for other peaks.
     CalibSet.StdDev = 0.0123F;
     Cell = SiliconToRefine();
+    Cell.Esd = {0.000034F, 0, 0, 0, 0, 0, 0.002F, 0};
     EXPECT_GT(CalcLines(Reassign::All), 2);
     EXPECT_EQ(CalibSet.StdDev, 0);
+    // Nor the ESDs of the constants that it refined.
+    EXPECT_EQ(Cell.Esd, decltype(Cell.Esd){});
     EXPECT_FALSE(FitStatsTexts(CellFitStats())[0].contains("0.0123"));
     EXPECT_EQ(CellData[0].FitEsd, 0);
     if (CurrentScan.Title.trimmed().isEmpty()) {
