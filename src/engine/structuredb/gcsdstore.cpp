@@ -8,6 +8,7 @@
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/status.h"
 #include "engine/services/files/outputfiles.h"
+#include "engine/structuredb/gcsdfiles.h"
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdseal.h"
 #include "engine/structuredb/strings.h"
@@ -36,38 +37,14 @@
 namespace kelo {
 namespace {
 
-constexpr QByteArrayView Magic = "gcsd";
-constexpr int ShortNameLength = 64;
-constexpr int NoticeAt = 32;
-constexpr int NoticeLength = 400;
 constexpr int KeyBytes = 8;
 constexpr qint64 KeyScale = 10000; // four implied decimals
-constexpr std::array AllParts{GcsdPart::Directory, GcsdPart::Atoms, GcsdPart::Texts, GcsdPart::Keys};
-
-QString PartPath(const QString& gcsdPath, GcsdPart part)
-{
-    return CSDPartPath(gcsdPath, int(part));
-}
-
-std::array<QString, 4> PartPaths(const QString& gcsdPath)
-{
-    std::array<QString, 4> paths;
-    for (std::size_t i = 0; i < AllParts.size(); ++i)
-        paths[i] = PartPath(gcsdPath, AllParts[i]);
-    return paths;
-}
-
-[[noreturn]] void ThrowInvalid(const QString& gcsdPath)
-{
-    throw Error(ErrorNumber::BadFileFormat,
-                ResTextSub(Str::InvalidGcsd, FilePart(PartPath(gcsdPath, GcsdPart::Directory))));
-}
 
 /// Another copy of the program has changed the records since a list of them was read.
 [[noreturn]] void ThrowChanged(const QString& gcsdPath)
 {
     throw Error(ErrorNumber::PermissionDenied,
-                ResTextSub(Str::GcsdChangedMeanwhile, FilePart(PartPath(gcsdPath, GcsdPart::Directory))));
+                ResTextSub(Str::GcsdChangedMeanwhile, FilePart(GcsdPartPath(gcsdPath, GcsdPart::Directory))));
 }
 
 /// Refuses the records unless each is in the directory and, where the list's numbers are given, holds the number
@@ -81,7 +58,7 @@ void CheckListed(const QString& gcsdPath, const std::vector<GcsdEntry>& entries,
                                        entries[std::size_t(records[i] - 1)].Number != listedNumbers[i]))
             ThrowChanged(gcsdPath);
         if (!inDirectory)
-            ThrowInvalid(gcsdPath);
+            ThrowInvalidGcsd(gcsdPath);
     }
 }
 
@@ -89,18 +66,7 @@ GcsdCounts CountsOrThrow(const QString& gcsdPath)
 {
     if (const auto counts = ReadGcsdCounts(gcsdPath))
         return *counts;
-    ThrowInvalid(gcsdPath);
-}
-
-/// The short name of a phase ID: up to the first "(", or an earlier "," or "-" after its first character.
-QString ShortName(const QString& phaseId)
-{
-    const QString id = phaseId.trimmed();
-    qsizetype cut = id.indexOf(u'(');
-    for (const QChar mark : {u',', u'-'})
-        if (const qsizetype at = id.indexOf(mark, 1); at > 0 && (cut < 0 || at < cut))
-            cut = at;
-    return (cut > 0 ? id.left(cut) : id).trimmed();
+    ThrowInvalidGcsd(gcsdPath);
 }
 
 bool SameAtoms(const Structure& a, const Structure& b)
@@ -231,7 +197,7 @@ std::vector<StoredRecord> ReadAll(const QString& gcsdPath)
 
 void RewriteEntry(const QString& gcsdPath, int record, const GcsdEntry& entry)
 {
-    QFile file(PartPath(gcsdPath, GcsdPart::Directory));
+    QFile file(GcsdPartPath(gcsdPath, GcsdPart::Directory));
     Codec c;
     GcsdEntry copy = entry;
     c.Put(copy);
@@ -309,7 +275,7 @@ void WriteStaged(FileSwap& swap, const QString& target, const std::vector<const 
                  GcsdSource source)
 {
     std::array<QString, 4> staged;
-    const std::array<QString, 4> targets = PartPaths(target);
+    const std::array<QString, 4> targets = GcsdPartPaths(target);
     for (std::size_t i = 0; i < targets.size(); ++i)
         staged[i] = swap.Stage(targets[i]);
     GcsdWriter writer(staged, source, targets);
@@ -320,131 +286,6 @@ void WriteStaged(FileSwap& swap, const QString& target, const std::vector<const 
 }
 
 } // namespace
-
-std::optional<GcsdCounts> ReadGcsdCounts(const QString& gcsdPath)
-{
-    const QString path = PartPath(gcsdPath, GcsdPart::Directory);
-    QByteArray head;
-    try {
-        head = ReadBytesAt(path, 0, 12);
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-    Codec c(head);
-    GcsdCounts counts;
-    if (head.size() < 12 || !c.TakeTag(Magic))
-        return std::nullopt;
-    c.I32(counts.RecordCount, counts.LastNumber);
-    if (counts.RecordCount < 0 || SafeFileLen(path) < GcsdHeaderSize + qint64(counts.RecordCount) * GcsdEntrySize)
-        return std::nullopt;
-    return counts;
-}
-
-QString ReadGcsdNotice(const QString& gcsdPath)
-{
-    QByteArray head;
-    try {
-        head = ReadBytesAt(PartPath(gcsdPath, GcsdPart::Directory), 0, GcsdHeaderSize);
-    } catch (const Error&) {
-        return {};
-    }
-    if (head.size() < GcsdHeaderSize || !head.startsWith(Magic))
-        return {};
-    Codec c(head);
-    std::int16_t length = 0;
-    c.Seek(NoticeAt).I16(length);
-    return FromAnsi(
-        QByteArrayView(head).sliced(NoticeAt + 2, std::clamp<qsizetype>(length, 0, GcsdHeaderSize - NoticeAt - 2)));
-}
-
-void SaveGcsdNotice(const QString& gcsdPath, const QString& notice)
-{
-    const GcsdLock lock(gcsdPath);
-    if (!ReadGcsdCounts(gcsdPath))
-        ThrowInvalid(gcsdPath);
-    QByteArray text = ToAnsi(notice.trimmed()).left(NoticeLength);
-    Codec c;
-    auto length = std::int16_t(text.size());
-    text.resize(NoticeLength, '\0');
-    c.I16(length).Raw(text, NoticeLength);
-    QFile file(PartPath(gcsdPath, GcsdPart::Directory));
-    if (!file.open(QIODevice::ReadWrite) || !file.seek(NoticeAt) || file.write(c.Bytes()) != c.Bytes().size() ||
-        !file.flush())
-        ThrowFileError(file, file.fileName());
-}
-
-void CreateGcsd(const QString& gcsdPath, int firstNumber)
-{
-    const GcsdLock lock(gcsdPath);
-    for (const QString& part : PartPaths(gcsdPath))
-        if (QFileInfo::exists(part))
-            throw Error(ErrorNumber::BadFileName, ResTextSub(Str::GcsdExists, FilePart(part)));
-    GcsdWriter writer(gcsdPath, GcsdSource::User);
-    writer.SetLastNumber(std::max(firstNumber, 1) - 1);
-    writer.Close();
-}
-
-void RenameGcsd(const QString& gcsdPath, const QString& newPath)
-{
-    const GcsdLock lock(gcsdPath);
-    const GcsdLock newLock(newPath);
-    // A link that names nothing is a name in use too.
-    for (const QString& part : PartPaths(newPath))
-        if (QFileInfo::exists(part) || QFileInfo(part).isSymLink())
-            throw Error(ErrorNumber::BadFileName, ResTextSub(Str::GcsdExists, FilePart(part)));
-    // The parts and the structure folder take their new names together, so that a program killed or stopped by a
-    // fault at any moment leaves the database whole under one of its names.
-    FileSwap swap;
-    for (const GcsdPart kind : AllParts)
-        if (const QString part = PartPath(gcsdPath, kind); QFileInfo::exists(part)) {
-            swap.AddCopyOf(PartPath(newPath, kind), part, Spelling::AsGiven);
-            swap.Remove(part);
-        }
-    const QString oldFolder = CSDStructFolder(gcsdPath);
-    const QString newFolder = CSDStructFolder(newPath);
-    if (QFileInfo(oldFolder).isDir() && !QFileInfo::exists(newFolder) && !QFileInfo(newFolder).isSymLink())
-        swap.MoveFolder(oldFolder, newFolder);
-    swap.Commit();
-}
-
-QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash)
-{
-    const GcsdLock lock(gcsdPath);
-    QStringList trashed;
-    // The structure folder and the log go with the parts, so that a database made later under the name finds no
-    // structure files, notes and events of this one.
-    QStringList paths;
-    for (const GcsdPart kind : AllParts)
-        paths << PartPath(gcsdPath, kind);
-    paths << PartPath(gcsdPath, GcsdPart::Log) << QDir::cleanPath(CSDStructFolder(gcsdPath));
-    for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (!info.exists() && !info.isSymLink())
-            continue;
-        // A system without a trash has the part deleted for good, as the user asked. A link goes itself, never what
-        // it names.
-        if (QString inTrash; toTrash && QFile::moveToTrash(path, &inTrash))
-            trashed << inTrash;
-        else if (QFile part(path); info.isDir() && !info.isSymLink() ? !QDir(path).removeRecursively() : !part.remove())
-            ThrowFileError(part, path);
-    }
-    return trashed;
-}
-
-QStringList OtherGcsdFiles(const QString& gcsdPath)
-{
-    const QString current = QDir::cleanPath(CSDPartPath(gcsdPath, 1));
-    QStringList others;
-    const QDir folder(CsdFile({}));
-    for (const QString& name : folder.entryList({"*.csd"}, QDir::Files, QDir::Name)) {
-        const QString path = folder.filePath(name);
-        if (path.compare(current, Qt::CaseInsensitive) == 0)
-            continue;
-        if (const CsdCount count = CsdCountText(path); count.Valid && count.Count > 0)
-            others << path;
-    }
-    return others;
-}
 
 std::optional<QString> GcsdDamageText(const QString& gcsdPath, const std::vector<GcsdEntry>& entries)
 {
@@ -457,49 +298,8 @@ std::optional<QString> GcsdDamageText(const QString& gcsdPath, const std::vector
         labels << CSDNumberLabel(gcsdPath, entries[std::size_t(record - 1)].Number);
     if (damaged.size() > MostNamed)
         labels << "...";
-    return ResTextSub(Str::GcsdRecordsDamaged, FilePart(PartPath(gcsdPath, GcsdPart::Directory)),
+    return ResTextSub(Str::GcsdRecordsDamaged, FilePart(GcsdPartPath(gcsdPath, GcsdPart::Directory)),
                       QString::number(damaged.size()), labels.join(", "));
-}
-
-bool IsIcsdPath(const QString& gcsdPath)
-{
-    return gcsdPath.contains("icsd", Qt::CaseInsensitive);
-}
-
-QString CSDNumberLabel(const QString& gcsdPath, int number)
-{
-    return (IsIcsdPath(gcsdPath) ? "FIZ" : "GCS") + QString::number(number);
-}
-
-QString CSDStructFolder(const QString& gcsdPath)
-{
-    const QString directory = PartPath(gcsdPath, GcsdPart::Directory);
-    return AddSlash(FolderPart(directory) + QFileInfo(directory).completeBaseName());
-}
-
-QString CSDStructFileName(const QString& label, const QString& phaseId, const QString& formula)
-{
-    return label + "_" + CheckFileName(ShortName(phaseId).left(ShortNameLength) + " - " + PlainText(formula)) + ".csf";
-}
-
-QString GcsdLogLine(const QDateTime& when, const QString& text)
-{
-    return FormatDate(when, DateFormat(true)) + " - " + text;
-}
-
-void LogGcsdEvent(const QString& gcsdPath, const QString& text)
-{
-    // A log that is a link, or no regular file, takes nothing: it may name a file that is not the database's.
-    Guarded("wcl", [&] {
-        AppendBytes(CSDPartPath(gcsdPath, int(GcsdPart::Log)),
-                    EncodeText(JoinLines({GcsdLogLine(QDateTime::currentDateTime(), text)})), Links::Refuse);
-    });
-}
-
-void AnnounceGcsdEvent(const QString& gcsdPath, const QString& text)
-{
-    ShowStatus(Status::Logged, text);
-    LogGcsdEvent(gcsdPath, "!!! " + text);
 }
 
 QString AddedStructureLabel(const StructRec& header, const QString& file)
@@ -519,7 +319,7 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
         return std::nullopt;
     // Only the keys are read in full; a record and its blocks only where its key is equal.
     const QByteArray keys =
-        ReadBytesAt(PartPath(gcsdPath, GcsdPart::Keys), GcsdHeaderSize, qint64(counts->RecordCount) * KeyBytes);
+        ReadBytesAt(GcsdPartPath(gcsdPath, GcsdPart::Keys), GcsdHeaderSize, qint64(counts->RecordCount) * KeyBytes);
     const qint64 key = KeyOf(MakeGcsdEntry(structure, 0, -1)) * KeyScale;
     // The texts are compared as the text part would keep them: a name with a character beyond its character set
     // reads back with a stand-in.
@@ -528,10 +328,10 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
         // Read where they lie, as ten thousand keys take a while through a codec.
         if (record == except || qFromLittleEndian<qint64>(keys.constData() + qsizetype(record - 1) * KeyBytes) != key)
             continue;
-        Codec bytes(ReadBytesAt(PartPath(gcsdPath, GcsdPart::Directory),
+        Codec bytes(ReadBytesAt(GcsdPartPath(gcsdPath, GcsdPart::Directory),
                                 GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize, GcsdEntrySize));
         if (bytes.Remaining() < GcsdEntrySize)
-            ThrowInvalid(gcsdPath);
+            ThrowInvalidGcsd(gcsdPath);
         GcsdEntry entry;
         bytes.Get(entry);
         const GcsdRecord same = ReadGcsdStructure(gcsdPath, entry);
@@ -658,7 +458,7 @@ void RenumberGcsd(const QString& gcsdPath, const std::vector<int>& records, int 
     if (records.size() != all.size()) {
         if (!listedNumbers.empty())
             ThrowChanged(gcsdPath);
-        ThrowInvalid(gcsdPath);
+        ThrowInvalidGcsd(gcsdPath);
     }
     std::vector<StoredRecord*> order;
     std::vector<StoredRecord> renumbered = all;
@@ -692,7 +492,7 @@ bool GcsdDiskTooFull(const QString& gcsdPath, int factor)
 {
     constexpr qint64 spareKB = 100;
     qint64 sizeKB = 0;
-    for (const QString& part : PartPaths(gcsdPath))
+    for (const QString& part : GcsdPartPaths(gcsdPath))
         sizeKB += SafeFileLen(part) / 1024;
     if (DiskFreeKB(FolderPart(gcsdPath)) >= factor * sizeKB + spareKB)
         return false;
@@ -736,7 +536,7 @@ int CompactGcsd(const QString& gcsdPath)
     AnnounceGcsdEvent(gcsdPath, GetResText(Str::DatabaseCompacted));
     if (unreadable > 0) {
         const QString left = ResTextSub(Str::UnreadableLeftOut, QString::number(unreadable),
-                                        FilePart(PartPath(gcsdPath, GcsdPart::Directory)));
+                                        FilePart(GcsdPartPath(gcsdPath, GcsdPart::Directory)));
         LogGcsdEvent(gcsdPath, "!!! " + left);
         ShowMsg(left, Msg::Exclamation);
     }
@@ -760,7 +560,7 @@ void MergeInto(const QString& first, const QString& second, const QString& targe
         std::swap(a, b);
         std::swap(appended, copied);
     }
-    for (const QString& part : PartPaths(target))
+    for (const QString& part : GcsdPartPaths(target))
         if (QFileInfo::exists(part))
             throw Error(ErrorNumber::BadFileName, ResTextSub(Str::GcsdExists, FilePart(part)));
 
@@ -785,8 +585,8 @@ void MergeInto(const QString& first, const QString& second, const QString& targe
     WriteStaged(swap, target, records, std::max(last, b.LastNumber), GcsdSource::User);
     // The new database goes on with the log of the one that it starts as a copy of: a copy of its own, never a second
     // name of that file, which the events of the one would then reach in the other's log too.
-    if (const QFileInfo log(PartPath(copied, GcsdPart::Log)); log.isFile() && !log.isSymLink())
-        swap.Add(PartPath(target, GcsdPart::Log), ReadBytes(log.filePath()), Spelling::AsGiven);
+    if (const QFileInfo log(GcsdPartPath(copied, GcsdPart::Log)); log.isFile() && !log.isSymLink())
+        swap.Add(GcsdPartPath(target, GcsdPart::Log), ReadBytes(log.filePath()), Spelling::AsGiven);
     swap.Commit();
 }
 

@@ -1,0 +1,233 @@
+#include "engine/structuredb/gcsdfiles.h"
+
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/datetext.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/settings/databasepaths.h"
+#include "engine/core/status.h"
+#include "engine/structuredb/gcsdlock.h"
+#include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/strings.h"
+#include "engine/structures/files/csdentrypoints.h"
+#include "platform/codec.h"
+#include "platform/dates.h"
+#include "platform/encoding.h"
+#include "platform/error.h"
+#include "platform/fileerror.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/safesave.h"
+#include "platform/text.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kelo {
+namespace {
+
+constexpr QByteArrayView Magic = "gcsd";
+constexpr int ShortNameLength = 64;
+constexpr int NoticeAt = 32;
+constexpr int NoticeLength = 400;
+
+/// The short name of a phase ID: up to the first "(", or an earlier "," or "-" after its first character.
+QString ShortName(const QString& phaseId)
+{
+    const QString id = phaseId.trimmed();
+    qsizetype cut = id.indexOf(u'(');
+    for (const QChar mark : {u',', u'-'})
+        if (const qsizetype at = id.indexOf(mark, 1); at > 0 && (cut < 0 || at < cut))
+            cut = at;
+    return (cut > 0 ? id.left(cut) : id).trimmed();
+}
+
+} // namespace
+
+QString GcsdPartPath(const QString& gcsdPath, GcsdPart part)
+{
+    return CSDPartPath(gcsdPath, int(part));
+}
+
+std::array<QString, 4> GcsdPartPaths(const QString& gcsdPath)
+{
+    std::array<QString, 4> paths;
+    for (std::size_t i = 0; i < GcsdAllParts.size(); ++i)
+        paths[i] = GcsdPartPath(gcsdPath, GcsdAllParts[i]);
+    return paths;
+}
+
+void ThrowInvalidGcsd(const QString& gcsdPath)
+{
+    throw Error(ErrorNumber::BadFileFormat,
+                ResTextSub(Str::InvalidGcsd, FilePart(GcsdPartPath(gcsdPath, GcsdPart::Directory))));
+}
+
+std::optional<GcsdCounts> ReadGcsdCounts(const QString& gcsdPath)
+{
+    const QString path = GcsdPartPath(gcsdPath, GcsdPart::Directory);
+    QByteArray head;
+    try {
+        head = ReadBytesAt(path, 0, 12);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    Codec c(head);
+    GcsdCounts counts;
+    if (head.size() < 12 || !c.TakeTag(Magic))
+        return std::nullopt;
+    c.I32(counts.RecordCount, counts.LastNumber);
+    if (counts.RecordCount < 0 || SafeFileLen(path) < GcsdHeaderSize + qint64(counts.RecordCount) * GcsdEntrySize)
+        return std::nullopt;
+    return counts;
+}
+
+QString ReadGcsdNotice(const QString& gcsdPath)
+{
+    QByteArray head;
+    try {
+        head = ReadBytesAt(GcsdPartPath(gcsdPath, GcsdPart::Directory), 0, GcsdHeaderSize);
+    } catch (const Error&) {
+        return {};
+    }
+    if (head.size() < GcsdHeaderSize || !head.startsWith(Magic))
+        return {};
+    Codec c(head);
+    std::int16_t length = 0;
+    c.Seek(NoticeAt).I16(length);
+    return FromAnsi(
+        QByteArrayView(head).sliced(NoticeAt + 2, std::clamp<qsizetype>(length, 0, GcsdHeaderSize - NoticeAt - 2)));
+}
+
+void SaveGcsdNotice(const QString& gcsdPath, const QString& notice)
+{
+    const GcsdLock lock(gcsdPath);
+    if (!ReadGcsdCounts(gcsdPath))
+        ThrowInvalidGcsd(gcsdPath);
+    QByteArray text = ToAnsi(notice.trimmed()).left(NoticeLength);
+    Codec c;
+    auto length = std::int16_t(text.size());
+    text.resize(NoticeLength, '\0');
+    c.I16(length).Raw(text, NoticeLength);
+    QFile file(GcsdPartPath(gcsdPath, GcsdPart::Directory));
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(NoticeAt) || file.write(c.Bytes()) != c.Bytes().size() ||
+        !file.flush())
+        ThrowFileError(file, file.fileName());
+}
+
+void CreateGcsd(const QString& gcsdPath, int firstNumber)
+{
+    const GcsdLock lock(gcsdPath);
+    for (const QString& part : GcsdPartPaths(gcsdPath))
+        if (QFileInfo::exists(part))
+            throw Error(ErrorNumber::BadFileName, ResTextSub(Str::GcsdExists, FilePart(part)));
+    GcsdWriter writer(gcsdPath, GcsdSource::User);
+    writer.SetLastNumber(std::max(firstNumber, 1) - 1);
+    writer.Close();
+}
+
+void RenameGcsd(const QString& gcsdPath, const QString& newPath)
+{
+    const GcsdLock lock(gcsdPath);
+    const GcsdLock newLock(newPath);
+    // A link that names nothing is a name in use too.
+    for (const QString& part : GcsdPartPaths(newPath))
+        if (QFileInfo::exists(part) || QFileInfo(part).isSymLink())
+            throw Error(ErrorNumber::BadFileName, ResTextSub(Str::GcsdExists, FilePart(part)));
+    // The parts and the structure folder take their new names together, so that a program killed or stopped by a
+    // fault at any moment leaves the database whole under one of its names.
+    FileSwap swap;
+    for (const GcsdPart kind : GcsdAllParts)
+        if (const QString part = GcsdPartPath(gcsdPath, kind); QFileInfo::exists(part)) {
+            swap.AddCopyOf(GcsdPartPath(newPath, kind), part, Spelling::AsGiven);
+            swap.Remove(part);
+        }
+    const QString oldFolder = CSDStructFolder(gcsdPath);
+    const QString newFolder = CSDStructFolder(newPath);
+    if (QFileInfo(oldFolder).isDir() && !QFileInfo::exists(newFolder) && !QFileInfo(newFolder).isSymLink())
+        swap.MoveFolder(oldFolder, newFolder);
+    swap.Commit();
+}
+
+QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash)
+{
+    const GcsdLock lock(gcsdPath);
+    QStringList trashed;
+    // The structure folder and the log go with the parts, so that a database made later under the name finds no
+    // structure files, notes and events of this one.
+    QStringList paths;
+    for (const GcsdPart kind : GcsdAllParts)
+        paths << GcsdPartPath(gcsdPath, kind);
+    paths << GcsdPartPath(gcsdPath, GcsdPart::Log) << QDir::cleanPath(CSDStructFolder(gcsdPath));
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        // A system without a trash has the part deleted for good, as the user asked. A link goes itself, never what
+        // it names.
+        if (QString inTrash; toTrash && QFile::moveToTrash(path, &inTrash))
+            trashed << inTrash;
+        else if (QFile part(path); info.isDir() && !info.isSymLink() ? !QDir(path).removeRecursively() : !part.remove())
+            ThrowFileError(part, path);
+    }
+    return trashed;
+}
+
+QStringList OtherGcsdFiles(const QString& gcsdPath)
+{
+    const QString current = QDir::cleanPath(CSDPartPath(gcsdPath, 1));
+    QStringList others;
+    const QDir folder(CsdFile({}));
+    for (const QString& name : folder.entryList({"*.csd"}, QDir::Files, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        if (path.compare(current, Qt::CaseInsensitive) == 0)
+            continue;
+        if (const CsdCount count = CsdCountText(path); count.Valid && count.Count > 0)
+            others << path;
+    }
+    return others;
+}
+
+bool IsIcsdPath(const QString& gcsdPath)
+{
+    return gcsdPath.contains("icsd", Qt::CaseInsensitive);
+}
+
+QString CSDNumberLabel(const QString& gcsdPath, int number)
+{
+    return (IsIcsdPath(gcsdPath) ? "FIZ" : "GCS") + QString::number(number);
+}
+
+QString CSDStructFolder(const QString& gcsdPath)
+{
+    const QString directory = GcsdPartPath(gcsdPath, GcsdPart::Directory);
+    return AddSlash(FolderPart(directory) + QFileInfo(directory).completeBaseName());
+}
+
+QString CSDStructFileName(const QString& label, const QString& phaseId, const QString& formula)
+{
+    return label + "_" + CheckFileName(ShortName(phaseId).left(ShortNameLength) + " - " + PlainText(formula)) + ".csf";
+}
+
+QString GcsdLogLine(const QDateTime& when, const QString& text)
+{
+    return FormatDate(when, DateFormat(true)) + " - " + text;
+}
+
+void LogGcsdEvent(const QString& gcsdPath, const QString& text)
+{
+    // A log that is a link, or no regular file, takes nothing: it may name a file that is not the database's.
+    Guarded("wcl", [&] {
+        AppendBytes(CSDPartPath(gcsdPath, int(GcsdPart::Log)),
+                    EncodeText(JoinLines({GcsdLogLine(QDateTime::currentDateTime(), text)})), Links::Refuse);
+    });
+}
+
+void AnnounceGcsdEvent(const QString& gcsdPath, const QString& text)
+{
+    ShowStatus(Status::Logged, text);
+    LogGcsdEvent(gcsdPath, "!!! " + text);
+}
+
+} // namespace kelo

@@ -1,0 +1,71 @@
+// The files of a database of the user's own structures as a whole: its parts, header and notice, making, renaming and
+// deleting it, the names of its structure files, and its log.
+#pragma once
+
+#include "engine/structures/database/gcsd.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace kelo {
+
+inline constexpr std::array GcsdAllParts{GcsdPart::Directory, GcsdPart::Atoms, GcsdPart::Texts, GcsdPart::Keys};
+
+/// The path of one part of the database.
+QString GcsdPartPath(const QString& gcsdPath, GcsdPart part);
+/// The paths of the four parts, in the order of `GcsdAllParts`.
+std::array<QString, 4> GcsdPartPaths(const QString& gcsdPath);
+/// Throws the Error that says the directory part is no database's.
+[[noreturn]] void ThrowInvalidGcsd(const QString& gcsdPath);
+
+struct GcsdCounts {
+    int RecordCount = 0;
+    int LastNumber = 0; // the highest number given so far
+};
+
+/// Nothing when the directory part is no database's.
+std::optional<GcsdCounts> ReadGcsdCounts(const QString& gcsdPath);
+
+/// The notice of a database's header; empty when it has none or cannot be read.
+QString ReadGcsdNotice(const QString& gcsdPath);
+/// Writes the notice, trimmed and cut after 400 characters, into the header. Throws Error.
+void SaveGcsdNotice(const QString& gcsdPath, const QString& notice);
+
+/// Makes an empty database whose first structure takes `firstNumber`. Throws Error.
+void CreateGcsd(const QString& gcsdPath, int firstNumber);
+
+/// Gives the four parts the base name of `newPath`, and the structure folder too unless one of the new name is there,
+/// all together: a fault leaves them all under their old names. Throws Error, before anything moves when a part of
+/// the new name exists.
+void RenameGcsd(const QString& gcsdPath, const QString& newPath);
+
+/// Deletes the four parts, the log and the structure folder, all with `toTrash` into the desktop's trash where it has
+/// one, else for good. Returns where they are in the trash. Throws Error.
+QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash = false);
+
+/// The databases of the structure-database folder but `gcsdPath`, by full path and name, that hold structures: where a
+/// structure recalled by its number from outside the database window is looked for when the current database lacks it.
+QStringList OtherGcsdFiles(const QString& gcsdPath);
+
+/// Whether a set was built from the ICSD, as its path says by holding "icsd" in any case.
+bool IsIcsdPath(const QString& gcsdPath);
+/// "FIZ" and the number in a set built from the ICSD; else "GCS" and the number.
+QString CSDNumberLabel(const QString& gcsdPath, int number);
+/// The folder of a database's structure files: its path without the extension, as a folder.
+QString CSDStructFolder(const QString& gcsdPath);
+/// "GCS1234_NaCl - Na Cl.csf": the label, the short name and the formula.
+QString CSDStructFileName(const QString& label, const QString& phaseId, const QString& formula);
+
+/// "12/29/26 10:07 - text", or with the year first where the system puts it first.
+QString GcsdLogLine(const QDateTime& when, const QString& text);
+/// Appends "date - text" to the database's log, which must be a regular file and no link; a fault goes to the error
+/// routine, and the event is lost.
+void LogGcsdEvent(const QString& gcsdPath, const QString& text);
+/// Shows the text on the status line and logs it with "!!! " in front: a structure that was not added, or what was
+/// done to the database as a whole.
+void AnnounceGcsdEvent(const QString& gcsdPath, const QString& text);
+
+} // namespace kelo
