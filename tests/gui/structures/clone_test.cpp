@@ -173,5 +173,24 @@ TEST_F(StructureClone, ItsOwn3DViewLeavesTheStructureWindowAlone)
     EXPECT_EQ(SymOps.Entry, entry);
 }
 
+TEST_F(StructureWindow, TheCloneMarksWhatChanged)
+{
+    CurrentStructure = RockSalt();
+    CurrentStructure.Atoms[2].Xyz = {0.3F, 0.3F, 0.3F};
+    ShowWindow(WindowId::xTrace);
+    Click("NewCSD(0)");
+    CurrentStructure.Atoms[2].Xyz[0] += 0.002F;
+    Click("SpotOK");
+    const Table& shown = Find<TableView>("AtomList").Shown();
+    int marked = 0;
+    for (const TableRow& row : shown.Rows)
+        marked += int(row.CellColors.size());
+    EXPECT_EQ(marked, 1);
+    EXPECT_TRUE(shown.Row(2).CellColors.contains(5)) << "x of the second atom";
+    Shoot("xAtoms");
+    Click("CopyOK");
+    EXPECT_EQ(CurrentStructure.Atoms[2].Xyz[0], 0.3F) << "the clone is the structure again";
+}
+
 } // namespace
 } // namespace kelo

@@ -1,0 +1,525 @@
+#include "engine/core/commands/fitting.h"
+#include "engine/core/errorhandler.h"
+#include "engine/core/folders.h"
+#include "engine/core/windows.h"
+#include "engine/model/reflections.h"
+#include "engine/structures/atomcolumns.h"
+#include "engine/structures/atompaste.h"
+#include "engine/structures/elementsymbols.h"
+#include "engine/structures/scatteringcurves.h"
+#include "engine/structures/structureedits.h"
+#include "engine/structures/structurefiles.h"
+#include "engine/structures/structurepattern.h"
+#include "engine/structures/structuresettings.h"
+#include "engine/structures/support/teststructures.h"
+#include "gui/kit/controls/choices.h"
+#include "gui/kit/controls/fields.h"
+#include "gui/kit/lists/tableview.h"
+#include "gui/structures/pages.h"
+#include "platform/files.h"
+#include "structurewindowtest.h"
+#include "support/engine/scriptedfeedback.h"
+#include "support/gui/driver.h"
+#include "support/sandbox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kelo {
+namespace {
+
+// A full structure takes no further atom.
+TEST_F(StructureWindow, NoAtomIsAddedToAFullStructure)
+{
+    CurrentStructure = RockSalt();
+    while (CurrentStructure.AtomCount() < MaxAtoms - 1)
+        ASSERT_TRUE(AddAtom(CurrentStructure));
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Click("Append");
+    EXPECT_EQ(CurrentStructure.AtomCount(), MaxAtoms);
+    EXPECT_FALSE(IsEnabled("Append"));
+    EXPECT_FALSE(IsEnabled("AddOne"));
+}
+
+TEST_F(StructureWindow, RemovingTheLastAtomsEmptiesTheLists)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    Click("BondOK");
+    ASSERT_FALSE(StructurePattern.Reflections.Empty());
+    ASSERT_GT(Find<TableView>("dList").Shown().RowCount(), 0);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    auto& grid = Find<TableView>("AtomList");
+    grid.selectAll();
+    Click("Remove");
+    Settle();
+    EXPECT_EQ(CurrentStructure.AtomCount(), 0);
+    EXPECT_TRUE(StructurePattern.Reflections.Empty());
+    EXPECT_EQ(Find<TableView>("pList").Shown().RowCount(), 0);
+    EXPECT_EQ(Find<TableView>("qList").Shown().RowCount(), 0);
+    EXPECT_EQ(Find<TableView>("dList").Shown().RowCount(), 0);
+}
+
+TEST_F(StructureWindow, ANewDefaultBReachesTheAtomsThatTakeTheDefault)
+{
+    CurrentStructure = Halite();
+    CurrentStructure.Header.DefaultB = 0.5F;
+    for (AtomRec& atom : CurrentStructure.Atoms.Items()) {
+        atom.Biso = 0.5F;
+        atom.BisoGiven = false;
+    }
+    CurrentStructure.Atoms[2].Biso = 1.2F;
+    CurrentStructure.Atoms[2].BisoGiven = true;
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    Type("txtDTF", "2.5");
+    EXPECT_EQ(CurrentStructure.Header.DefaultB, 2.5F);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Biso, 2.5F);
+    EXPECT_EQ(CurrentStructure.Atoms[2].Biso, 1.2F) << "a B of its own stays";
+    EXPECT_EQ(Find<TableView>("AtomList").Shown().Row(1).Cells.value(8).trimmed(), "2.5*");
+}
+
+TEST_F(StructureWindow, TheOverallTemperatureSwitchStandsBesideItsField)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    QWidget& check = Find("OTCheck");
+    QWidget& field = Find("txtISB");
+    const QRect c(check.mapTo(check.window(), QPoint()), check.size());
+    const QRect f(field.mapTo(field.window(), QPoint()), field.size());
+    EXPECT_LT(std::abs(f.left() - c.right()), 20) << "the caption ends where the field begins";
+    EXPECT_LT(std::abs(f.center().y() - c.center().y()), c.height());
+}
+
+TEST_F(StructureWindow, PastesAnAtomList)
+{
+    CurrentStructure = RockSalt();
+    CurrentStructure.Header.OrientationCorr = true;
+    CurrentStructure.Header.OrientVector1 = {0, 0, 1};
+    CurrentStructure.Header.ScaleFactor = 2;
+    StructSettings.CountColumns = true;
+    StructSettings.PasteColumns = ResetPasteColumns(true);
+    for (int field = 3; field <= 5; ++field)
+        StructSettings.PasteColumns[field] = {field - 1, 0};
+    // Text of 80 characters or less is no atom list; the blanks at the line ends count.
+    const QString blanks(37, u' ');
+    QApplication::clipboard()->setText("O1 0.2345(12) 0.5 0.25" + blanks + "\r\n\r\nSi1 0.1 0.2 0.3\r\n");
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    EXPECT_FALSE(IsEnabled("Paste"));
+    QApplication::clipboard()->setText("O1 0.2345(12) 0.5 0.25" + blanks + " \r\n\r\nSi1 0.1 0.2 0.3\r\n");
+    Settle();
+    ASSERT_TRUE(IsEnabled("Paste"));
+    InNextDialog([] {
+        Shoot("xPaste");
+        EXPECT_EQ(TextOf("txtNum(1)"), "---") << "no width for counted items";
+        // The ruler marks where the field chosen lies in the first line.
+        const auto marked = [] {
+            const QTextCursor cursor = Find<QPlainTextEdit>("txtDat").textCursor();
+            return std::pair{cursor.selectionStart(), cursor.selectionEnd()};
+        };
+        EXPECT_EQ(marked(), (std::pair{0, 2}));
+        Pick("cList", " x");
+        EXPECT_EQ(marked(), (std::pair{3, 13}));
+        EXPECT_EQ(TextOf("txtNum(0)"), "2");
+        Pick("cList", "ID");
+        Click("ReadOK");
+        Click("QuitOK");
+    });
+    Click("Paste");
+    ASSERT_EQ(CurrentStructure.AtomCount(), 2) << "the blank line is no atom";
+    EXPECT_EQ(CurrentStructure.Atoms[1].Label, "O1");
+    EXPECT_EQ(CurrentStructure.Atoms[1].AtomicNumber, 8);
+    EXPECT_NEAR(CurrentStructure.Atoms[1].XyzEsd[0], 0.0012, 1e-6);
+    EXPECT_EQ(CurrentStructure.Atoms[2].AtomicNumber, 14);
+    EXPECT_GT(CurrentStructure.Atoms[2].Multiplicity, 0);
+    EXPECT_EQ(CurrentStructure.Cell.Lengths[0], 5.6402F) << "the cell stays";
+    EXPECT_FALSE(CurrentStructure.Header.OrientationCorr) << "the texture of the atoms replaced goes";
+    EXPECT_EQ(CurrentStructure.Header.OrientVector1, (std::array<int, 3>{}));
+    EXPECT_EQ(CurrentStructure.Header.ScaleFactor, 1);
+}
+
+// Tabs force counted items: fixed columns kept from before are reset, and the ID is the first item.
+TEST_F(StructureWindow, TabsInThePastedTextCountItems)
+{
+    CurrentStructure = RockSalt();
+    QApplication::clipboard()->setText("O1\t0.1\t0.2\t0.3" + QString(70, u' ') + "\r\n");
+    StructSettings.CountColumns = false;
+    StructSettings.PasteColumns = ResetPasteColumns(false);
+    StructSettings.PasteColumns[0] = {3, 2};
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    InNextDialog([] {
+        EXPECT_TRUE(
+            QApplication::activeModalWidget()->windowTitle().endsWith("[Tabs Detected in Text - Count Columns Only]"));
+        EXPECT_TRUE(Find<QAbstractButton>("Column").isChecked());
+        EXPECT_FALSE(Find("Column").isEnabled());
+        EXPECT_EQ(TextOf("txtNum(0)"), "1");
+        Click("ReadOK");
+        Click("QuitOK");
+    });
+    Click("Paste");
+    ASSERT_EQ(CurrentStructure.AtomCount(), 1);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Label, "O1");
+    EXPECT_EQ(CurrentStructure.Atoms[1].AtomicNumber, 8);
+    EXPECT_TRUE(StructSettings.CountColumns) << "the mode kept when the window closes";
+}
+
+// The components typed and the coordinates that atom 2 gets; OK with an empty component closes the dialog as Cancel
+// does and changes no atom.
+TEST_F(StructureWindow, TransformsTheCoordinates)
+{
+    const struct {
+        QString x, y, z;
+        std::array<float, 3> xyz;
+    } cases[] = {
+        {"y", "x+1/2", "z", {0.2F, 0.6F, 0.3F}},
+        {"y", "x", " ", {0.1F, 0.2F, 0.3F}},
+    };
+    for (const auto& c : cases) {
+        CurrentStructure = RockSalt();
+        CurrentStructure.Atoms[2].Xyz = {0.1F, 0.2F, 0.3F};
+        ShowWindow(WindowId::xTrace);
+        Find<QTabWidget>("Tabs").setCurrentIndex(1);
+        InNextDialog([&c] {
+            Type("txtXYZ(0)", c.x);
+            Type("txtXYZ(1)", c.y);
+            Type("txtXYZ(2)", c.z);
+            if (c.y == "x+1/2") {
+                EXPECT_EQ(TextOf("Labels(3)"), "( 1  0  0 ) + 1/2");
+                Shoot("xTran");
+            }
+            Click("TranOK");
+        });
+        Click("NewXYZ");
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[i], c.xyz[i]) << c.z.toStdString() << " " << i;
+        DiscardWindows();
+    }
+}
+
+TEST_F(StructureWindow, AddsAScatteringCurve)
+{
+    CurrentStructure = RockSalt();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    const int species = CountOf(ScatFactorTable);
+    InNextDialog([] {
+        Type("txtWho", "zz");
+        Type("txtOXS", "2");
+        Click("AddOne");
+        Shoot("xNewSF");
+        Click("QuitOK");
+    });
+    Click("NewSF");
+    ASSERT_EQ(CountOf(ScatFactorTable), species + 1);
+    EXPECT_EQ(ScatFactorTable.back().Species, "Zz+2");
+    EXPECT_TRUE(FileExists(ProgFileName("scf"))) << "saved when it closed";
+    ASSERT_TRUE(DeleteScatteringCurve(species, CurrentStructure));
+}
+
+// A new work empties the table until something needs it; the dialog reads it itself, and without the file it shows no
+// entry and beeps at a ratio.
+TEST_F(StructureWindow, CurveDialogReadsTheTableOrHasNone)
+{
+    CurrentStructure = RockSalt();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    const int species = CountOf(ScatFactorTable);
+    ScatFactorTable = {};
+    InNextDialog([species] {
+        EXPECT_EQ(Find<QComboBox>("cList").count(), species);
+        const float f0 = TextOf("txtNum(0)").toFloat();
+        Type("txtOXS", QString::number(TextOf("txtOXS").toInt() + 1));
+        Click("cRatio");
+        EXPECT_NEAR(TextOf("txtNum(0)").toFloat(), f0 - 1, 1e-3);
+        Click("QuitOK");
+    });
+    Click("NewSF");
+
+    // A table of the user's own that cannot be read stands in front of the shipped one, which other tests read at
+    // the same time.
+    const QString file = ProgFileName("scf");
+    {
+        QFile broken(file);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("no table");
+    }
+    ASSERT_EQ(FindProgFile("scf"), file);
+    ScatFactorTable = {};
+    InNextDialog([] {
+        EXPECT_EQ(Find<QComboBox>("cList").count(), 0);
+        Type("txtWho", "Fe");
+        Type("txtOXS", "3");
+        Click("cRatio");
+        EXPECT_EQ(TextOf("txtNum(0)"), "0.0") << "left as it was";
+        Click("QuitOK");
+    });
+    Click("NewSF");
+    QFile::remove(file);
+    EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
+}
+
+/// Right-clicks a cell of the atom grid, which opens its menu.
+void RightClickCell(int row, int column)
+{
+    auto& view = Find<TableView>("AtomList");
+    const QRect cell = view.visualRect(view.model()->index(row - 1, column));
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, cell.center());
+    Settle();
+}
+
+QAction& MenuAction(const QString& name)
+{
+    return Find<QAction>(name);
+}
+
+TEST_F(StructureWindow, TheSiteMenuPutsAnAtomOnAWyckoffPositionAndListsItsRelatedAtoms)
+{
+    CurrentStructure = RockSalt();
+    CurrentStructure.Atoms[2].Xyz = {0.31F, 0.17F, 0.06F};
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    ClickRow("AtomList", 2);
+    RightClickCell(2, 3);
+    QAction& header = MenuAction("optSite(0)");
+    EXPECT_EQ(header.text(), "Possible Sites:");
+    EXPECT_FALSE(header.isEnabled());
+    // Fm-3m: 4a, 4b, 8c, 24d, 24e, 32f ...; the sixth site is 32f (x,x,x).
+    QAction& f = MenuAction("optSite(7)");
+    EXPECT_EQ(f.text(), "32&f  (x,x,x)");
+    f.trigger();
+    Settle();
+    EXPECT_EQ(CurrentStructure.Atoms[2].Xyz, (FracXyz{0.31F, 0.31F, 0.31F}));
+    EXPECT_EQ(CurrentStructure.Atoms[2].Multiplicity, 32);
+    EXPECT_TRUE(StructureLocked) << "an edit locks the structure against other windows";
+
+    RightClickCell(2, 3);
+    MenuAction("optSite(15)").trigger(); // "&Related Atoms", after the twelve sites and the separators
+    Settle();
+    auto& related = Find<TableView>("nList");
+    ASSERT_TRUE(related.isVisible());
+    ASSERT_EQ(related.Shown().RowCount(), 32);
+    EXPECT_EQ(related.Shown().Columns[1].Caption, "Cl");
+    EXPECT_EQ(related.Shown().Row(1).Cells[1], "0.31");
+    // A click on the x column sorts by x, a second one the other way round.
+    related.horizontalHeader()->sectionClicked(1);
+    Settle();
+    const Table ascending = related.Shown();
+    related.horizontalHeader()->sectionClicked(1);
+    Settle();
+    const Table descending = related.Shown();
+    EXPECT_LE(ascending.Row(1).Cells[1].toFloat(), ascending.Row(32).Cells[1].toFloat());
+    EXPECT_EQ(descending.Row(1).Cells, ascending.Row(32).Cells);
+    Shoot("xTrace-related");
+    QTest::mouseDClick(related.viewport(), Qt::LeftButton, {},
+                       related.visualRect(related.model()->index(0, 0)).center());
+    Settle();
+    EXPECT_FALSE(related.isVisible()) << "a double click hides the list";
+}
+
+TEST_F(StructureWindow, ADoubleClickOnTheSiteExcludesTheAtom)
+{
+    CurrentStructure = RockSalt();
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    auto& view = Find<TableView>("AtomList");
+    const QRect cell = view.visualRect(view.model()->index(0, 3));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    Settle();
+    EXPECT_TRUE(CurrentStructure.Atoms[1].Excluded);
+    EXPECT_EQ(User().LastStatus(), "DblClick to Include in Calculation, Right-Click for Site Menu");
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    Settle();
+    EXPECT_FALSE(CurrentStructure.Atoms[1].Excluded);
+}
+
+TEST_F(StructureWindow, CtrlWithADoubleClickRoundsAColumnAndTheRightButtonTakesItBack)
+{
+    CurrentStructure = MakeStructure("P1 (1)", {5, 6, 7, 90, 90, 90},
+                                     {{"O", {0.1234F, 0.2F, 0.3F}, 0.5F}, {"O", {0.5678F, 0.25F, 0.3F}, 0.5F}});
+    CurrentStructure.Header.ShowFractions = false;
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    auto& grid = Find<TableView>("AtomList");
+    const auto click = [&grid](int row, int column, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
+        const QPoint at = grid.visualRect(grid.model()->index(row - 1, column)).center();
+        QTest::mouseDClick(grid.viewport(), button, keys, at);
+        Settle();
+    };
+    const auto x = [](int atom) { return CurrentStructure.Atoms[atom].Xyz[0]; };
+    click(2, FirstCoordinateColumn, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(x(2), 0.568F);
+    EXPECT_FLOAT_EQ(x(1), 0.1234F) << "the current row alone";
+    const auto editors = [&grid] {
+        int open = 0;
+        for (const QWidget* editor : grid.viewport()->findChildren<QLineEdit*>())
+            open += int(editor->isVisible());
+        return open;
+    };
+    EXPECT_EQ(editors(), 0) << "no editor opened";
+    click(2, FirstCoordinateColumn, Qt::RightButton, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(x(2), 0.5678F);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu with Ctrl";
+
+    // From the first row the rounding takes the selection down to its end; Ctrl+Z takes it back too.
+    grid.selectAll();
+    click(1, FirstCoordinateColumn, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(x(1), 0.123F);
+    EXPECT_FLOAT_EQ(x(2), 0.568F);
+    Press("AtomList", "Ctrl+Z");
+    EXPECT_FLOAT_EQ(x(1), 0.1234F);
+    EXPECT_FLOAT_EQ(x(2), 0.5678F);
+
+    click(2, FirstCoordinateColumn + 1, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[1], 0.25F) << "a plain double click does not round";
+}
+
+TEST_F(StructureWindow, TheOptionsMenuEditsTheWholeAtomList)
+{
+    CurrentStructure = RockSalt();
+    for (const auto& [atom, element, charge] : {std::tuple{1, 11, 1}, {2, 17, -1}}) {
+        CurrentStructure.Atoms[atom].AtomicNumber = element;
+        CurrentStructure.Atoms[atom].Charge = charge;
+        AssignScatFactors(CurrentStructure.Atoms[atom]);
+    }
+    AtomRec hydrogen = CurrentStructure.Atoms[1];
+    hydrogen.AtomicNumber = 1;
+    hydrogen.Label = "H1";
+    CurrentStructure.Atoms.Add(hydrogen);
+    ShowStructureTab(1);
+    const auto choose = [](int item) {
+        Click("DoBeta");
+        Settle();
+        QAction& action = MenuAction(Indexed("optBeta", item));
+        EXPECT_TRUE(action.isEnabled()) << item;
+        action.trigger();
+        Settle();
+    };
+
+    Click("DoBeta");
+    Settle();
+    EXPECT_TRUE(MenuAction("optBeta(0)").isChecked());
+    EXPECT_FALSE(MenuAction("optBeta(4)").isEnabled()) << "the factor 2 of b(i,j) needs b(i,j)";
+    choose(2);
+    EXPECT_EQ(CurrentStructure.Header.ThermalMode, ThermalMode::DefaultB);
+
+    choose(11);
+    ASSERT_EQ(CurrentStructure.AtomCount(), 2) << "the hydrogen is gone";
+    EXPECT_TRUE(StructureLocked);
+    choose(11);
+    EXPECT_EQ(User().LastStatus(), "There is no hydrogen on atom list.");
+
+    choose(9);
+    EXPECT_EQ(CurrentStructure.Atoms[2].Charge, 0);
+    choose(8);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Charge, 1);
+    EXPECT_EQ(CurrentStructure.Atoms[2].Charge, -1);
+    choose(12);
+    EXPECT_TRUE(CurrentStructure.Formula.contains("Na")) << qPrintable(CurrentStructure.Formula);
+
+    // The net charge of the cell, and a double click on it that neutralizes every atom.
+    CurrentStructure.Atoms[2].Charge = 0;
+    Notify(Changed::Structure);
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    Settle();
+    EXPECT_EQ(TextOf("txtNet"), "+4.0");
+    QTest::mouseDClick(&Find("txtNet"), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(CurrentStructure.Atoms[1].Charge, 0);
+    EXPECT_EQ(TextOf("txtNet"), "0.0");
+}
+
+TEST_F(StructureWindow, MergesAtomsOfOneSiteAndShiftsTheDecimalPoint)
+{
+    CurrentStructure = RockSalt();
+    CurrentStructure.Atoms[2].Xyz = {1.25F, 2.5F, 3.75F};
+    CurrentStructure.Atoms.Add(CurrentStructure.Atoms[1]);
+    CurrentStructure.Atoms[3].Occupancy = 0.5F;
+    ShowStructureTab(1);
+    EXPECT_FALSE(IsEnabled("SpinBij(1)")) << "no anisotropic values to shift";
+    Click("SpinXYZ(0)");
+    Settle();
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[1], 0.25F);
+    Shoot("xTrace-atom-buttons");
+    User().Answers = {Answer::No};
+    Click("SameOK");
+    Settle();
+    EXPECT_EQ(User().LastMessage(), "Do you also want to merge near-split atoms?");
+    EXPECT_EQ(CurrentStructure.AtomCount(), 2) << "the two atoms at the origin are one";
+}
+
+TEST_F(StructureWindow, TheArrowsOfTheBisoDecimalsStopAtOneAndThree)
+{
+    CurrentStructure = Halite();
+    CurrentStructure.Header.BisoDecimals = 2;
+    CurrentStructure.Atoms[1].Biso = 0.4567F;
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    User().Beeps = 0;
+    const auto listedB = [] {
+        const Table& atoms = Find<TableView>("AtomList").Shown();
+        for (size_t column = 0; column < atoms.Columns.size(); ++column)
+            if (atoms.Columns[column].Caption.trimmed() == "Biso")
+                return atoms.Row(1).Cells[column].trimmed();
+        return QString();
+    };
+    EXPECT_EQ(listedB(), "0.46");
+    Press("SpinBis", "Up");
+    EXPECT_EQ(CurrentStructure.Header.BisoDecimals, 3);
+    EXPECT_EQ(listedB(), "0.457") << "the atom list follows";
+    Press("SpinBis", "Up");
+    EXPECT_EQ(CurrentStructure.Header.BisoDecimals, 3);
+    EXPECT_EQ(User().Beeps, 1);
+    for (int i = 0; i < 3; ++i)
+        Press("SpinBis", "Down");
+    EXPECT_EQ(CurrentStructure.Header.BisoDecimals, 1);
+    EXPECT_EQ(User().Beeps, 2);
+    Shoot("xTrace-calc");
+}
+
+// Atoms of a structure that no space group of the table describes: shifting their decimal point needs no
+// operators, and is no error.
+TEST_F(StructureWindow, TheDecimalPointOfCoordinatesShiftsWithoutASpaceGroup)
+{
+    CurrentStructure = Structure{};
+    ShowStructureTab(1);
+    // A fourfold axis along a, which no entry of the table has.
+    const QString cif = "data_x\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n"
+                        "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x,-z,y'\n'x,-y,-z'\n'x,z,-y'\n"
+                        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                        "Na1 0.1 0.2 0.3\n";
+    ASSERT_TRUE(OpenStructureFile(WriteScratch("odd.cif", cif.toLatin1()), false));
+    Settle();
+    ASSERT_EQ(CurrentStructure.AtomCount(), 1);
+    ASSERT_EQ(CurrentStructure.Cell.SpaceGroup, 0);
+    CurrentStructure.Atoms[1].Xyz = {2.5F, 0, 5};
+    const int multiplicity = CurrentStructure.Atoms[1].Multiplicity;
+    Click("SpinXYZ(0)");
+    Settle();
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[1].Xyz[0], 0.25F);
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[1].Xyz[2], 0.5F);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Multiplicity, multiplicity);
+    Click("SpinXYZ(1)");
+    Settle();
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[1].Xyz[0], 2.5F);
+    EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
+}
+
+} // namespace
+} // namespace kelo
