@@ -11,6 +11,7 @@
 #include "engine/core/strings.h"
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
+#include "engine/model/scans.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -86,6 +87,12 @@ bool AskOkCancel(const QString& text, int helpTopic)
 void MsgNote(const QString& text)
 {
     ShowNoteBy(&Feedback::ShowNote, text);
+}
+
+void PatternNote(const QStringList& lines)
+{
+    if (!lines.isEmpty())
+        MsgNote((MacroRunning ? QStringList(lines) << CurrentScan.Path() : lines).join('\n'));
 }
 
 void FaultNote(const QString& text)

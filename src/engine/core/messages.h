@@ -53,6 +53,9 @@ bool AskOkCancel(const QString& text, int helpTopic = 0);
 
 /// A note that does not wait, and closes by itself.
 void MsgNote(const QString& text);
+/// A note on the current pattern's results, which names the pattern on a line of its own while a macro runs: the
+/// notes of a batch run over many patterns are told apart by it. Nothing for an empty list.
+void PatternNote(const QStringList& lines);
 /// A note of a fault that the work goes on past. A batch run that met one ends with a failure.
 void FaultNote(const QString& text);
 /// Removes a note that may still be on the screen.

@@ -122,8 +122,7 @@ bool RunRapidAssay(const QString& path)
     const int reference = method == QuantSource::Spiking ? FirstCalibratedPhase(method) : 0;
     const std::vector<PhaseCalibration> result = Calibrate(method, reference);
     // The run still succeeds: the calibration ran, and its doubts go with its figures.
-    if (const QStringList doubts = CalibrationDoubts(method, result); !doubts.isEmpty())
-        MsgNote(doubts.join('\n'));
+    PatternNote(CalibrationDoubts(method, result));
     return CalibrationHasOutput(method, reference, result);
 }
 

@@ -437,8 +437,7 @@ bool CalculateQuant(QuantMode mode)
         notes << ResTextSub(Str::BrindleyNotApplied, without.join(", "));
     if (mode == QuantMode::Weights)
         notes << AssayDoubts();
-    if (!notes.isEmpty())
-        MsgNote(notes.join('\n'));
+    PatternNote(notes);
     return true;
 }
 

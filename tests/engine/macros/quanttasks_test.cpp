@@ -89,6 +89,21 @@ TEST(QuantTasks, AfterACalibrationTheMacroFilesItsReport)
     EXPECT_EQ(xml.count("<DataPoint "), 4);
 }
 
+TEST(QuantTasks, ACalibrationThatFallsIsSaidOfItsPatternAndTheRunGoesOn)
+{
+    StandardMixture();
+    RefOverlay[2].IntStd = false;
+    QuantSamples.resize(1);
+    AddMixtures({{0.1F, 4000}, {0.2F, 2000}, {0.4F, 1000}});
+    QuantSetup.ExtZero = false;
+    QuantSetup.ResultSource = QuantSource::External;
+    RunMacroInBatch({"[10120]", "[10121] *.EXT"});
+    ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join('\n').toStdString();
+    EXPECT_TRUE(User().Messages[0].startsWith("[First]")) << User().Messages[0].toStdString();
+    EXPECT_TRUE(User().Messages[0].endsWith('\n' + CurrentScan.Path())) << User().Messages[0].toStdString();
+    EXPECT_TRUE(FileExists(WorkFolder + "mixture.ext"));
+}
+
 TEST(QuantTasks, AfterStandardAdditionTheMacroCalibratesOnTheFirstPhaseNotAdded)
 {
     // The second phase is the one added; the mixtures are used for the first phase, the reference, alone.

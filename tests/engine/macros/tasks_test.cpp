@@ -318,3 +318,27 @@ TEST(MacroSearch, ThatFindsNothingSaysSoAndNamesThePattern)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(MacroCalibration, ThatDoubtsItsCurveNamesThePatternAndGoesOn)
+{
+    // Silicon's first three lines off by +0.25, -0.2 and +0.25 degree: a zero offset that they scatter about as lines
+    // matched at random would.
+    Arguments = {.Silent = true, .RunMacro = true};
+    {
+        const QScopedValueRollback scattered(CurrentScan,
+                                             GaussianScan({{28.69, 10000}, {47.10, 6000}, {56.37, 3000}}, 20, 60));
+        ExportScan(ScanExport::Dif, WorkFolder + "scattered.dif");
+    }
+    ASSERT_TRUE(ReadDropFile(WorkFolder + "scattered.dif"));
+    RunMacro({CalibrateWithSilicon});
+    ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join('\n').toStdString();
+    EXPECT_TRUE(User().Messages[0].contains("0.3")) << User().Messages[0].toStdString();
+    EXPECT_TRUE(User().Messages[0].endsWith('\n' + WorkFolder + "scattered.dif")) << User().Messages[0].toStdString();
+    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
+}
+
+} // namespace
+} // namespace kelo

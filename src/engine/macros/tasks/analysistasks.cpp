@@ -71,8 +71,7 @@ bool ResidualStress(const QString& text)
     QStringList doubts;
     for (const int phi : PhiGroups())
         doubts << StressDoubts(AnalyseStress(phi));
-    if (!doubts.isEmpty())
-        MsgNote(doubts.join('\n') + '\n' + CurrentScan.Path());
+    PatternNote(doubts);
     return true;
 }
 
@@ -81,7 +80,7 @@ bool RunSizeStrainFit(const QString& text)
     SetTaskSizeStrain(text);
     // The run still succeeds: the fit ran, and what makes its result doubtful goes with it.
     if (const SizeStrainFit fit = FitSizeStrain(); !fit.Warning.isEmpty())
-        MsgNote(fit.Warning + '\n' + CurrentScan.Path());
+        PatternNote({fit.Warning});
     return FitCount() > 0;
 }
 
@@ -108,8 +107,7 @@ bool CalculateLattice(const QString& text)
     else if (!means.Found() && std::ranges::none_of(LatticeSet.Rows, IsLatticeRow))
         LeaveUndone(ResTextSub(Str::NoIndexedPeaks, CurrentScan.FileName));
     // The run still succeeds: the constants were calculated, and their doubts go with them.
-    if (const QStringList doubts = LatticeDoubts(means); !doubts.isEmpty())
-        MsgNote(doubts.join('\n') + '\n' + CurrentScan.Path());
+    PatternNote(LatticeDoubts(means));
     return means.Found();
 }
 

@@ -64,8 +64,7 @@ bool RefineLatticeConstants(const QString& text)
         return false;
     }
     // The run still succeeds: the cell was refined, and its doubts go with it.
-    if (const QStringList doubts = CellDoubts(CalibSet); !doubts.isEmpty())
-        MsgNote(doubts.join('\n') + '\n' + CurrentScan.Path());
+    PatternNote(CellDoubts(CalibSet));
     return true;
 }
 

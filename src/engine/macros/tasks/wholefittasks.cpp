@@ -52,7 +52,7 @@ bool WholePatternFit(const QString& preset)
         ShowMsg(result.Message + '\n' + CurrentScan.Path(), *style);
     // A fit whose figures are doubtful stands, and says so.
     else if (!result.Doubts.isEmpty())
-        MsgNote(result.Message + '\n' + result.Doubts.join('\n') + '\n' + CurrentScan.Path());
+        PatternNote(QStringList(result.Message) << result.Doubts);
     return result.End == WPFEnd::Converged || result.End == WPFEnd::Halted;
 }
 

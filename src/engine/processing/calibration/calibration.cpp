@@ -61,8 +61,7 @@ void AutoCalibrate()
         CalibrateFromPeaks();
         // Asked for, the calibration says what it doubts; its renewals after each change of the peaks show it in the
         // derived pattern's description and the report alone.
-        if (const QStringList doubts = CurrentCalibrationDoubts(); !doubts.isEmpty())
-            MsgNote(doubts.join('\n'));
+        PatternNote(CurrentCalibrationDoubts());
     }
 }
 
