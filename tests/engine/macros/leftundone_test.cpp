@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace kelo {
 namespace {
@@ -155,6 +156,29 @@ TEST(StepsLeftUndone, EveryTaskFailsWithoutAPattern)
         FreshStart();
         RunMacroInBatch({"[" + NumText(task) + "] " + TaskMask(task)});
         EXPECT_FALSE(User().Asked.empty()) << User().Messages.join(" / ").toStdString();
+        User().Messages.clear();
+        User().Asked.clear();
+    }
+}
+
+// Every task of the catalogue that stands on its own, on a pattern of level counts: only the steps that work on any
+// pattern (its processing, its display range, erasing, saving it, a search of other files that may find none) succeed.
+TEST(StepsLeftUndone, EveryTaskOnAFlatPatternFailsButThoseThatWorkOnAnyPattern)
+{
+    using namespace Task;
+    const std::set<int> workOnAnyPattern{
+        MergeSegments.Id,     CorrectDeadTime.Id,     PaintPeaks.Id,          FitBackground.Id,    Smooth.Id,
+        RemoveSpikes.Id,      VariableToFixedSlit.Id, FixedToVariableSlit.Id, CorrectLp.Id,        FindSimilarFiles.Id,
+        SaveImage.Id,         SavePatternDif.Id,      SavePatternBin.Id,      SavePatternAscii.Id, SaveStatistics.Id,
+        SaveStatisticsXml.Id, SavePatternXml.Id,      SetFullRange.Id,        TrimToZoom.Id};
+    for (int task = PrintPlot.Id; task <= TrimToZoom.Id; ++task) {
+        if (!IsTask(task) || IsBoundOutput(task) || (task >= EraseAll.Id && task <= EraseProfiles.Id))
+            continue;
+        SCOPED_TRACE(TaskCaption(task).toStdString());
+        FreshStart();
+        LoadFlat();
+        RunMacroInBatch({"[" + NumText(task) + "] " + TaskMask(task)});
+        EXPECT_EQ(User().Asked.empty(), workOnAnyPattern.contains(task)) << User().Messages.join(" / ").toStdString();
         User().Messages.clear();
         User().Asked.clear();
     }
