@@ -129,7 +129,7 @@ void AddCellXml(XmlNode& root)
     }
     element.Add("SmithSnyder-FOM", panels[3]);
     element.Add("Note", CorFormulaText());
-    for (const QString& doubt : CellDoubts(CalibSet))
+    for (const QString& doubt : CellDoubts(CalibSet, Cell, Refl))
         element.Add("Note", doubt);
 
     XmlNode& cell = element.Add("UnitCell").SetAttr("System", SystemText());
@@ -232,7 +232,7 @@ QStringList CellReportLines()
         WeightingText(),
         CorFormulaText() + " (cal=Calculated, obs=Observed, cor=Corrected)",
     };
-    return lines << CellDoubts(CalibSet);
+    return lines << CellDoubts(CalibSet, Cell, Refl);
 }
 
 bool SaveCellReport(const QString& path)

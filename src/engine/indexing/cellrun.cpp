@@ -88,16 +88,12 @@ CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRe
     return result;
 }
 
-QStringList CellDoubts(const CalibSetRec& settings)
+QStringList CellDoubts(const CalibSetRec& settings, const CellRec& cell, const ReflList& reflections)
 {
-    QStringList doubts;
     // The fit's ESD is the 2-theta calibration's where the table holds its lines.
     if (settings.ReflKind != ReflContent::CellLines)
-        return doubts;
-    if (const QString random = RandomMatchDoubt(settings.StdDev, settings.ErrorWindow, MatchedFit::RefinedCell);
-        !random.isEmpty())
-        doubts << random;
-    return doubts;
+        return {};
+    return MatchDoubts(settings, reflections, ParameterCount(cell), MatchedFit::RefinedCell);
 }
 
 int MinPeaksToRefine(CrystalSystem system)

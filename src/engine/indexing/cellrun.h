@@ -23,9 +23,9 @@ struct CellRunResult {
 /// last pass, the lines keep the states that the last pass used, and the ESDs are worked out from them.
 CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRec& settings);
 
-/// What a refined cell says against its lines: that they scatter about it as lines matched at random would. Empty
-/// for a sound cell, and where the table holds other lines than the cell's.
-QStringList CellDoubts(const CalibSetRec& settings);
+/// What the lines of a refined cell, matched to the peak list, say against it (MatchDoubts). Empty for a sound cell,
+/// and where the table holds other lines than the cell's.
+QStringList CellDoubts(const CalibSetRec& settings, const CellRec& cell, const ReflList& reflections);
 
 /// The fewest matched peaks with which Refine is offered for a crystal system.
 int MinPeaksToRefine(CrystalSystem system);

@@ -2445,16 +2445,32 @@ TEST(CellRun, SaysWhenItsLinesScatterAsLinesMatchedAtRandom)
         settings.UseAllPeaks = true;
         settings.ReflKind = ReflContent::CellLines; // as the calculation of the cell's lines leaves it
         ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined);
-        const QStringList doubts = CellDoubts(settings);
+        const QStringList doubts = CellDoubts(settings, cell, reflections);
         EXPECT_EQ(doubts.size(), random ? 1 : 0) << settings.StdDev << ": " << doubts.join('\n').toStdString();
         if (random) {
             EXPECT_TRUE(doubts.value(0).startsWith("The matched lines scatter about the refined cell by "))
                 << doubts.value(0).toStdString();
             // The same fit's ESD of a 2-theta calibration's lines is none of the cell's.
             settings.ReflKind = ReflContent::Calibration;
-            EXPECT_TRUE(CellDoubts(settings).isEmpty());
+            EXPECT_TRUE(CellDoubts(settings, cell, reflections).isEmpty());
         }
     }
+}
+
+TEST(CellRun, JudgesTheScatterOfItsLinesByTheTermsThatItRefined)
+{
+    // Three lines scattering by 0.07 degree: about one term as random lines would by 0.17, about two (the edge and the
+    // zero offset) by 0.12, of which 0.07 is more than half.
+    ReflList reflections;
+    for (const float angle : {28.4F, 47.3F, 56.1F})
+        reflections.Add({.TwoThetaCalc = angle, .PeakIndex = 1, .State = ReflState::Used});
+    CalibSetRec settings{.ErrorWindow = 0.3F, .ReflKind = ReflContent::CellLines, .StdDev = 0.07F};
+    CellRec cell = Silicon(5.43F);
+    EXPECT_TRUE(CellDoubts(settings, cell, reflections).isEmpty());
+    cell.RefineZero = true;
+    const QStringList doubts = CellDoubts(settings, cell, reflections);
+    ASSERT_EQ(doubts.size(), 1);
+    EXPECT_TRUE(doubts[0].startsWith("The matched lines scatter about the refined cell by 0.07°")) << doubts[0];
 }
 
 } // namespace

@@ -72,31 +72,53 @@ TEST(Calibration, FitsAParabolaWithoutTheOutlierAndTheLinesOutOfRange)
 
 TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
 {
-    // A scan of 10 to 90 degrees and an error window of 0.3 degree: the curve's correction at its largest, and the
-    // scatter of its lines about it, against the 0.087 degree of half the scatter of lines matched at random.
+    // A scan of 10 to 90 degrees and an error window of 0.3 degree: the curve's correction at its largest; the scatter
+    // of its lines about it, against half of what as many lines matched at random would show about as many terms
+    // (0.087 degree for many lines, 0.061 for three about a line); and a curve with no line to spare.
     Pattern scan = GaussianScan({{30, 1000}}, 10, 90);
     struct Case {
         const char* Name;
         int Order;
         std::array<float, 3> Coef;
         float StdDev;
+        int Lines;
         QStringList Doubts; // the start of each
     };
     const std::vector<Case> cases{
-        {"zero offset", 0, {-0.1F, 0, 0}, 0.01F, {}},
-        {"at the window", 0, {0.3F, 0, 0}, 0.02F, {}},
-        {"a line within", 1, {0.05F, -0.003F, 0}, 0.08F, {}},
+        {"zero offset", 0, {-0.1F, 0, 0}, 0.01F, 10, {}},
+        {"at the window", 0, {0.3F, 0, 0}, 0.02F, 10, {}},
+        {"a line within", 1, {0.05F, -0.003F, 0}, 0.08F, 30, {}},
         {"a parabola beyond at the end",
          2,
          {0.0F, 0, -1e-4F},
          0.01F,
+         10,
          {"The calibration curve's correction reaches -0.81° at 90.0°, beyond the error window of ±0.3°"}},
-        {"an offset beyond", 0, {0.5F, 0, 0}, 0.01F, {"The calibration curve's correction reaches 0.5° at 10.0°"}},
-        {"lines at random", 0, {0.1F, 0, 0}, 0.15F, {"The matched lines scatter about the calibration curve by 0.15°"}},
+        {"an offset beyond", 0, {0.5F, 0, 0}, 0.01F, 10, {"The calibration curve's correction reaches 0.5° at 10.0°"}},
+        {"lines at random",
+         0,
+         {0.1F, 0, 0},
+         0.15F,
+         10,
+         {"The matched lines scatter about the calibration curve by 0.15°"}},
+        {"three lines about a line",
+         1,
+         {0.05F, -0.001F, 0},
+         0.065F,
+         3,
+         {"The matched lines scatter about the calibration curve by 0.065°"}},
+        {"four lines about a line", 1, {0.05F, -0.001F, 0}, 0.065F, 4, {}},
+        {"a zero offset from one line", 0, {0.05F, 0, 0}, 0, 1, {"The curve rests on 1 matched line(s)"}},
+        {"a parabola through three lines", 2, {0.01F, 0, 0}, 0, 3, {"The curve rests on 3 matched line(s)"}},
+        {"a stored curve", 0, {0.05F, 0, 0}, 0.2F, 0, {}},
     };
     for (const Case& c : cases) {
         const CalibSetRec settings{.PolyOrder = c.Order, .ErrorWindow = 0.3F, .StdDev = c.StdDev, .Coef = c.Coef};
-        const QStringList doubts = CalibrationDoubts(settings, scan);
+        ReflList lines;
+        for (int i = 0; i < c.Lines; ++i)
+            lines.Add({.TwoThetaCalc = 20.0F + 5.0F * float(i), .PeakIndex = i + 1, .State = ReflState::Used});
+        lines.Add({.TwoThetaCalc = 88, .State = ReflState::Unmatched}); // a line of the standard without a peak
+        const QStringList doubts = CalibrationDoubts(settings, scan, lines);
         ASSERT_EQ(doubts.size(), c.Doubts.size()) << c.Name << ": " << doubts.join('\n').toStdString();
         for (qsizetype i = 0; i < doubts.size(); ++i)
             EXPECT_TRUE(doubts[i].startsWith(c.Doubts[i])) << c.Name << ": " << doubts[i].toStdString();

@@ -64,7 +64,7 @@ bool RefineLatticeConstants(const QString& text)
         return false;
     }
     // The run still succeeds: the cell was refined, and its doubts go with it.
-    PatternNote(CellDoubts(CalibSet));
+    PatternNote(CellDoubts(CalibSet, Cell, Refl));
     return true;
 }
 

@@ -25,10 +25,11 @@ namespace kelo {
 namespace {
 
 constexpr int MostOverlays = 4;
-// Lines matched at random lie evenly within the error window, ±W, and scatter by W/√3 about any curve; a curve whose
-// lines scatter by half of that or more has not found the pattern's lines. The sound calibrations of the open
-// patterns of corundum, zincite, LaB6, quartz, rutile and silver against their standards scatter by 0.02° at most, a
-// fifth of this at the default window of 0.3°; against the lines of another standard, by 0.07 to 0.21°.
+// Lines matched at random lie evenly within the error window, ±W, and scatter by W/√3 about their places; about a fit
+// of p terms through n of them by W/√3·√((n-p)/(n-1)), as the fit's ESD divides by n-1. A fit whose lines scatter by
+// half of that or more has not found the pattern's lines. The sound calibrations of the open patterns of corundum,
+// zincite, LaB6, quartz, rutile and silver against their standards scatter by 0.02° at most, a fifth of this at the
+// default window of 0.3°; against the lines of another standard, by 0.07 to 0.21°.
 constexpr float RandomMatchShare = 0.5F;
 
 ReflList ShownOverlayLines()
@@ -147,7 +148,7 @@ CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& sca
     });
 }
 
-QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan)
+QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines)
 {
     QStringList doubts;
     const float window = std::abs(settings.ErrorWindow);
@@ -163,36 +164,40 @@ QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan)
     }
     if (std::abs(worst) > window)
         doubts << ResTextSub(Str::CorrectionClamped, FormatNum(worst, 3), FormatNum(where, 2), FormatNum(window, 3));
-    if (const QString random = RandomMatchDoubt(settings.StdDev, window, MatchedFit::CalibrationCurve);
-        !random.isEmpty())
-        doubts << random;
-    return doubts;
+    return doubts << MatchDoubts(settings, lines, settings.PolyOrder + 1, MatchedFit::CalibrationCurve);
 }
 
 QStringList CurrentCalibrationDoubts()
 {
     return CalibSet.ReflKind == ReflContent::Calibration && CalibSet.MatchCount > 0
-               ? CalibrationDoubts(CalibSet, CurrentScan)
+               ? CalibrationDoubts(CalibSet, CurrentScan, Refl)
                : QStringList();
 }
 
-QString RandomMatchDoubt(float stdDev, float window, MatchedFit fitted)
+QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int terms, MatchedFit fitted)
 {
-    if (stdDev < RandomMatchShare * std::abs(window) / std::sqrt(3.0F))
-        return {};
-    return ResTextSub(fitted == MatchedFit::RefinedCell ? Str::CellLinesAtRandom : Str::MatchesAtRandom,
-                      FormatNum(stdDev, 3), FormatNum(std::abs(window), 3));
+    QStringList doubts;
+    const float window = std::abs(settings.ErrorWindow);
+    const bool cell = fitted == MatchedFit::RefinedCell;
+    const int used = CountUsed(lines);
+    if (used > 0 && used <= terms)
+        doubts << ResTextSub(Str::NoLineToSpare, QString::number(used), QString::number(terms));
+    if (used > terms) {
+        const float random = window / std::sqrt(3.0F) * std::sqrt(float(used - terms) / float(used - 1));
+        if (settings.StdDev >= RandomMatchShare * random)
+            doubts << ResTextSub(cell ? Str::CellLinesAtRandom : Str::MatchesAtRandom, FormatNum(settings.StdDev, 3),
+                                 FormatNum(window, 3));
+    }
+    return doubts;
 }
 
 void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind)
 {
     if (clearPeaks)
         ClearPeakList();
-    // A stored curve has no lines on this pattern to scatter about it.
-    CalibSetRec judged = CalibSet;
-    if (kind != DerivedKind::Calibration)
-        judged.StdDev = 0;
-    const QStringList doubts = CalibrationDoubts(judged, CurrentScan);
+    // A stored curve has no lines on this pattern to judge it by.
+    const QStringList doubts = kind == DerivedKind::Calibration ? CalibrationDoubts(CalibSet, CurrentScan, Refl)
+                                                                : CalibrationDoubts(CalibSet, CurrentScan);
     TurnOnOops(kind, ApplyCalibrationCurve(CalibSet, CurrentScan),
                (QStringList{ResTextSub(Str::ThetaCalibrated, CurveFormulaText())} << doubts).join(' '));
 }

@@ -33,9 +33,9 @@ void CalibrateFromPeaks();
 CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& scan);
 
 /// What a fitted curve says against itself: its correction over the scan beyond the error window, as which it is
-/// applied, at its largest; and matched lines that scatter about it as lines matched at random would. Empty for a
-/// sound curve.
-QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan);
+/// applied, at its largest; and what its matched `lines` say against it (MatchDoubts). Empty for a sound curve, and
+/// for a stored one without lines.
+QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines = {});
 
 /// The doubts of the curve fitted to the calibration lines of the table, on the current scan; empty where the table
 /// holds no matched calibration lines.
@@ -44,9 +44,10 @@ QStringList CurrentCalibrationDoubts();
 /// What lines matched to peaks were fitted by.
 enum class MatchedFit { CalibrationCurve, RefinedCell };
 
-/// The doubt on lines matched to peaks that scatter about what was fitted to them by `stdDev` degrees, half or more of
-/// what lines matched at random within the error window `window` would; empty for less.
-QString RandomMatchDoubt(float stdDev, float window, MatchedFit fitted);
+/// What the used `lines`, matched to peaks within the error window of `settings` and fitted by `terms` terms, say
+/// against the fit: that they are no more than its terms, so that none is left to check it; or that they scatter about
+/// it (`settings.StdDev`) by half or more of what as many lines matched at random would about as many terms.
+QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int terms, MatchedFit fitted);
 
 /// Offers the corrected pattern as a derived one.
 void ApplyThetaCalibration(bool clearPeaks, DerivedKind kind);

@@ -24,11 +24,6 @@ AngleErrors ErrorsOf(const CellRec& cell)
     return {.Zero = cell.ZeroOffset, .CosTheta = cell.Displacement};
 }
 
-int ParameterCount(const CellRec& cell)
-{
-    return CountOf(CellTerms(cell, {})) + cell.RefineZero + cell.RefineDisplacement;
-}
-
 double ReflWeight(const ReflRec& reflection, int scheme)
 {
     const PeakRec& peak = PeakList[reflection.PeakIndex];
@@ -93,6 +88,11 @@ bool SortOutOutliers(ReflList& reflections, float limit)
 }
 
 } // namespace
+
+int ParameterCount(const CellRec& cell)
+{
+    return CountOf(CellTerms(cell, {})) + cell.RefineZero + cell.RefineDisplacement;
+}
 
 ReflList SetReflLines(std::span<const LineRec> lines)
 {

@@ -21,6 +21,9 @@ int CalibratePeakList(const CellRec& cell, ReflList& reflections);
 /// Renews the differences of the matched reflections, and unmatches those beyond the error window. Returns the rest.
 int RecalcLineAngles(const CellRec& cell, ReflList& reflections);
 
+/// The terms that a pass refines: the cell's own, its zero offset and its displacement where they are refined.
+int ParameterCount(const CellRec& cell);
+
 /// One pass over the reflections between the cell's TwoThetaLo and TwoThetaHi. On success it sets the cell, with
 /// variance factors in its Esd, and the angles of all reflections; otherwise the cell stays as it was.
 bool RefineCell(CellRec& cell, ReflList& reflections);

@@ -84,7 +84,7 @@ public:
                                          m_page = page;
                                          page == 1 ? ShowCorHint() : ShowIdle();
                                      }});
-        const auto doubts = [] { return CellDoubts(CalibSet).join('\n'); };
+        const auto doubts = [] { return CellDoubts(CalibSet, Cell, Refl).join('\n'); };
         auto& doubted = Label("Doubts", doubts).Wrapped().VisibleIf([doubts] { return !doubts().isEmpty(); });
         SetLayout(Column{
             pages,
