@@ -195,17 +195,14 @@ std::vector<LatticeRowRec> TypedRows()
     return typed;
 }
 
-/// A typed row stays, after the peaks' rows, unless one of them is its peak.
-void KeepTypedRows(const std::vector<LatticeRowRec>& typed, int& filled)
+/// The typed rows take the first rows, so that peaks enough to fill the table leave them their place; a peak at the
+/// angle of one is that row. Returns how many rows they fill.
+int KeepTypedRows(const std::vector<LatticeRowRec>& typed)
 {
-    for (const LatticeRowRec& row : typed) {
-        const auto begin = LatticeSet.Rows.begin();
-        const bool taken = std::any_of(begin, begin + filled, [&](const LatticeRowRec& other) {
-            return std::abs(other.TwoTheta - row.TwoTheta) < SamePeak;
-        });
-        if (!taken && filled < LatticeRows)
-            LatticeSet.Rows[filled++] = row;
-    }
+    int filled = 0;
+    for (const LatticeRowRec& row : typed)
+        LatticeSet.Rows[filled++] = row;
+    return filled;
 }
 
 /// Empties every row whose indices are those of an earlier row, or a multiple of them, and closes the gaps.
@@ -426,10 +423,9 @@ void CollectLatticePeaks()
     }
     const std::vector<const LineRec*> claimed = ClaimedLines(candidates, lines);
     const std::vector<const LineRec*> kept = ClaimedLines(candidates, stored);
-    int filled = 0;
+    int filled = KeepTypedRows(typed);
     for (std::size_t i = 0; i < candidates.size(); ++i)
         AddLatticePeak(candidates[i], claimed[i], kept[i], !lines.empty(), standard, filled);
-    KeepTypedRows(typed, filled);
     std::stable_sort(LatticeSet.Rows.begin(), LatticeSet.Rows.begin() + filled,
                      [](const LatticeRowRec& a, const LatticeRowRec& b) { return a.TwoTheta < b.TwoTheta; });
     if (!lines.empty())

@@ -353,39 +353,49 @@ TEST(xLattice, KeepsTheInternalStandardOutOfTheRowsAndTheIndicesWithTheirPeaksAf
 
 TEST(xLattice, KeepsARowTheAnalystTypedThroughTheInternalStandardAndARefine)
 {
-    // Rutile's 110 and 101 and silicon's 111; rutile's 002, at 62.857, is too weak to be found.
-    InstallPattern(GaussianScan({{27.535, 1000}, {28.543, 800}, {36.179, 500}}, 20, 70));
-    PeakFind(false);
-    LatticeSet.CellType = 2;
-    LatticeSet.HideEsd = true;
-    ShowWindow(WindowId::xLattice);
-    ASSERT_EQ(TextOf("txtFit(3)"), "");
-    for (const auto& [row, hkl] : {std::pair{0, "110"}, {2, "101"}}) {
-        Type(QString("txtHHH(%1)").arg(row), QString(hkl[0]));
-        Type(QString("txtKKK(%1)").arg(row), QString(hkl[1]));
-        Type(QString("txtLLL(%1)").arg(row), QString(hkl[2]));
-    }
-    Type("txtFit(3)", "62.857");
-    Type("txtLLL(3)", "2");
-    const auto typedRow = [] {
-        for (int row = 0; row < 6; ++row) {
-            if (TextOf(QString("txtFit(%1)").arg(row)).startsWith("62.857"))
-                return TextOf(QString("txtHHH(%1)").arg(row)) + TextOf(QString("txtKKK(%1)").arg(row)) +
-                       TextOf(QString("txtLLL(%1)").arg(row));
+    // Rutile's 110 and 101 and silicon's 111; rutile's 002, at 62.857, is too weak to be found. It is typed into a
+    // free row, or over the last row where peaks enough fill them all.
+    const std::vector<Gaussian> few{{27.535, 1000}, {28.543, 800}, {36.179, 500}};
+    std::vector<Gaussian> many = few;
+    many.insert(many.end(), {{39.3, 400}, {41.3, 400}, {44.1, 300}, {54.4, 300}, {56.7, 300}});
+    for (const auto& [peaks, row] : {std::pair{few, 3}, {many, 5}}) {
+        SCOPED_TRACE(row);
+        InstallPattern(GaussianScan(peaks, 20, 70));
+        PeakFind(false);
+        LatticeSet.CellType = 2;
+        LatticeSet.HideEsd = true;
+        ShowWindow(WindowId::xLattice);
+        ASSERT_EQ(TextOf("txtFit(3)").isEmpty(), row == 3);
+        for (const auto& [indexed, hkl] : {std::pair{0, "110"}, {2, "101"}}) {
+            Type(QString("txtHHH(%1)").arg(indexed), QString(hkl[0]));
+            Type(QString("txtKKK(%1)").arg(indexed), QString(hkl[1]));
+            Type(QString("txtLLL(%1)").arg(indexed), QString(hkl[2]));
         }
-        return QString("none");
-    };
-    ASSERT_EQ(typedRow(), "002");
-    const double c = TextOf("txtABC(2)").toDouble();
-    Click("Internal");
-    EXPECT_EQ(typedRow(), "002");
-    Type("txtInt", "3.1355");
-    EXPECT_EQ(typedRow(), "002");
-    Click("PFitOK");
-    EXPECT_EQ(typedRow(), "002");
-    // c still comes from 101 and 002, shifted by the standard as the other rows are.
-    EXPECT_NEAR(TextOf("txtABC(2)").toDouble(), c, 0.01);
-    DiscardWindows();
+        Type(QString("txtFit(%1)").arg(row), "62.857");
+        Type(QString("txtHHH(%1)").arg(row), "0");
+        Type(QString("txtKKK(%1)").arg(row), "0");
+        Type(QString("txtLLL(%1)").arg(row), "2");
+        const auto typedRow = [] {
+            for (int each = 0; each < 6; ++each) {
+                if (TextOf(QString("txtFit(%1)").arg(each)).startsWith("62.857"))
+                    return TextOf(QString("txtHHH(%1)").arg(each)) + TextOf(QString("txtKKK(%1)").arg(each)) +
+                           TextOf(QString("txtLLL(%1)").arg(each));
+            }
+            return QString("none");
+        };
+        ASSERT_EQ(typedRow(), "002");
+        const double c = TextOf("txtABC(2)").toDouble();
+        Click("Internal");
+        EXPECT_EQ(typedRow(), "002");
+        Type("txtInt", "3.1355");
+        EXPECT_EQ(typedRow(), "002");
+        Click("PFitOK");
+        EXPECT_EQ(typedRow(), "002");
+        // c still comes from 101 and 002, shifted by the standard as the other rows are.
+        EXPECT_NEAR(TextOf("txtABC(2)").toDouble(), c, 0.01);
+        DiscardWindows();
+        LatticeSet = {};
+    }
 }
 
 TEST(xLattice, LoadsTheSoundRowsOfADamagedSettingsFileAndTellsWhatTheLastCalculationGave)
