@@ -1199,6 +1199,8 @@ TEST(xWhole, ARefinedSetUpSavedUnderAnyNameReadsBackAsSavedAndCalculatesTheSameP
     Click("DoWPF(7)");
     const WPFModel refined = model;
     const float r = model.Global.RFactor;
+    ASSERT_TRUE(IsPending(DerivedKind::Simulation));
+    const CountArray calculated = UndoCounts;
     ASSERT_NE(refined.Global.BackCoef[0].Value, refined.Global.BackCoef[0].Start) << "c0 was refined";
     for (const bool initBackground : {true, false}) {
         SCOPED_TRACE(initBackground ? "Initialize BG for New Data on" : "off");
@@ -1221,6 +1223,7 @@ TEST(xWhole, ARefinedSetUpSavedUnderAnyNameReadsBackAsSavedAndCalculatesTheSameP
         }
         Click("DoWPF(7)");
         EXPECT_FLOAT_EQ(model.Global.RFactor, r);
+        EXPECT_TRUE(UndoCounts == calculated) << "the calculated pattern, point by point";
     }
 }
 
