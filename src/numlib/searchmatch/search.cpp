@@ -15,6 +15,9 @@ constexpr double SureOdds = 8;     // ln odds from which a phase is taken as cer
 constexpr double SureFom = 100;    // tenths; its figure of merit, up to which hits are highlighted by default
 constexpr double OversizeFom = 60; // tenths
 constexpr double MinorScale = 0.3; // the greatest scale of a minor phase, and of a trace
+// A pattern that no card explains within the strain of one specimen against another is searched again with cells
+// as far from the cards' as a solid solution takes them.
+constexpr double FallbackRange = 0.03;
 constexpr double TraceScale = 0.03;
 
 struct Ranked {
@@ -118,9 +121,25 @@ std::vector<Hit> Listed(const std::vector<std::vector<Ranked>>& groups, int most
 std::optional<Result> Search(const Evidence& evidence, const CardSource& cards, const Options& options,
                              const Progress& progress)
 {
-    const auto analysis = AnalyseMixture(evidence, cards, options, progress);
+    // The gauge goes on from where the first search left it.
+    double reached = 0;
+    const Progress first = [&](double share) {
+        reached = share;
+        return !progress || progress(share);
+    };
+    auto analysis = AnalyseMixture(evidence, cards, options, first);
     if (!analysis)
         return std::nullopt;
+    if (options.RatioRange < FallbackRange && std::ranges::none_of(analysis->Verdicts, &Verdict::Believed)) {
+        Options wider = options;
+        wider.RatioRange = FallbackRange;
+        const Progress second = [&](double share) { return !progress || progress(reached + (1 - reached) * share); };
+        auto again = AnalyseMixture(evidence, cards, wider, second);
+        if (!again)
+            return std::nullopt;
+        if (std::ranges::any_of(again->Verdicts, &Verdict::Believed))
+            analysis = std::move(again);
+    }
 
     std::vector<Ranked> hits;
     for (const Verdict& verdict : analysis->Verdicts) {

@@ -124,12 +124,15 @@ TEST_F(StarterSearch, AZeroErrorIsTakenAsFarAsTheHitsLinesMayStandFromTheirPeaks
     }
 }
 
-TEST_F(StarterSearch, AnEnlargedCellNeedsASolidSolutionRange)
+TEST_F(StarterSearch, AnEnlargedCellNeedsASolidSolutionRangeWhereACardExplainsThePattern)
 {
     for (const char* name : {"Corundum", "Fluorite", "Gypsum", "Topaz"}) {
-        Measure({{name, 5000, 1.015}});
+        Measure({{name, 5000, 1.015}, {"Quartz", 3000}});
         SMParams.SolidSolutionRange = 0;
         EXPECT_FALSE(Search().contains(name)) << name;
+        EXPECT_TRUE(Search().contains("Quartz")) << name;
+
+        Measure({{name, 5000, 1.015}});
         SMParams.SolidSolutionRange = 2;
         ASSERT_TRUE(Search().contains(name)) << name;
         // The hit may be another card of the compound, of a cell a little unlike that of the card measured.

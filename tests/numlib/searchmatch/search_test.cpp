@@ -174,15 +174,47 @@ TEST(FullSM, NoiseAndUnknownPhasesYieldNoHighlightedHit)
     EXPECT_EQ(highlighted, 0);
 }
 
-TEST(FullSM, ASolidSolutionNeedsItsRange)
+TEST(FullSM, ASolidSolutionNeedsItsRangeBesideAPhaseOfTheCardsCell)
 {
-    const Specimen enlarged{{{12, 5000, 1.015}}};
-    EXPECT_FALSE(HitFor(12, Search(enlarged)));
+    const Specimen mixed{{{12, 5000, 1.015}, {22, 4000}}};
+    EXPECT_FALSE(HitFor(12, Search(mixed)));
 
-    const auto hit = HitFor(12, Search(enlarged, {.RatioRange = 0.02}));
+    const auto hit = HitFor(12, Search(mixed, {.RatioRange = 0.02}));
     ASSERT_TRUE(hit && hit->Believed);
     EXPECT_NEAR(hit->Ratio, 1.015, 0.0005);
     EXPECT_NEAR(hit->Offset, 0, 0.02);
+}
+
+TEST(FullSM, APatternThatNoCardExplainsAtItsCellIsSearchedAgainAsASolidSolution)
+{
+    CardList few;
+    for (std::size_t card = 0; card < 100; ++card)
+        few.Add(Cards()[card]);
+    // Beyond the strain of one specimen against another, and within what a solid solution takes.
+    for (const auto& [card, ratio] : {std::pair<std::size_t, double>(12, 0.988), {17, 1.015}, {31, 1.025}}) {
+        const std::vector<Hit> hits = FullSM(Measure({{{card, 5000, ratio}}}), few, {}).value().Hits;
+        EXPECT_EQ(Believed(hits), (Numbers{card})) << ratio;
+        ASSERT_TRUE(HitFor(card, hits)) << ratio;
+        EXPECT_NEAR(HitFor(card, hits)->Ratio, ratio, 0.0005) << ratio;
+    }
+
+    // A phase that no card has stays without a highlighted hit. The gauge goes on through the second search, and
+    // never goes back; stopped there, the search is stopped.
+    const Pattern unknown = Measure({{{12, 5000, 1.08}}});
+    const auto watched = [&](const Options& options, std::size_t stopAt, std::vector<double>& gauge) {
+        return FullSM(unknown, few, options, [&](double share) {
+            gauge.push_back(share);
+            return gauge.size() != stopAt;
+        });
+    };
+    std::vector<double> gauge, wide;
+    const auto result = watched({}, 0, gauge);
+    ASSERT_TRUE(result && watched({.RatioRange = 0.03}, 0, wide));
+    EXPECT_TRUE(std::ranges::none_of(result->Hits, [](const Hit& hit) { return hit.Fom <= 100; }));
+    EXPECT_TRUE(std::ranges::is_sorted(gauge));
+    ASSERT_GT(gauge.size(), wide.size());
+    std::vector<double> stopped;
+    EXPECT_FALSE(watched({}, gauge.size() - wide.size() + 1, stopped));
 }
 
 TEST(FullSM, AnOffsetNeedsItsWindow)
