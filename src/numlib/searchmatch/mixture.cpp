@@ -191,11 +191,24 @@ private:
 
     bool IsMember(const Candidate* who) const { return std::ranges::find(m_members, who) != m_members.end(); }
 
+    // Whether the two fits explain the same peaks so alike that the pattern cannot say that both phases are there.
+    bool AreTwins(const Candidate& a, const PhaseFit& fitA, const Candidate& b, const PhaseFit& fitB) const
+    {
+        const double limit = a.Standing.IsSameCompound(b.Standing) ? Likeness : Twin;
+        return Similarity(fitA, fitB, m_evidence) > limit;
+    }
+
+    // Whether `who` cannot be let in beside the member, as their fits stand.
+    bool CannotJoin(const Candidate& member, const Candidate& who) const
+    {
+        return AreTwins(member, member.Fit, who, who.Fit) ||
+               (AlikeCells(member.Cell, who.Cell) && Similarity(member.Fit, who.Fit, m_evidence) > Likeness);
+    }
+
     bool HasTwin(const Trial& trial, const Candidate* absent) const
     {
         return std::ranges::any_of(m_members, [&](const Candidate* member) {
-            const double limit = member->Standing.IsSameCompound(trial.Who->Standing) ? Likeness : Twin;
-            return member != absent && Similarity(member->Fit, trial.Fit, m_evidence) > limit;
+            return member != absent && AreTwins(*member, member->Fit, *trial.Who, trial.Fit);
         });
     }
 
@@ -269,7 +282,11 @@ private:
 
     // A phase that the pattern bore out may have lost its peaks to one that joined before it, fitted while it was not
     // there. It is let in on trial: the members are fitted beside it and it beside them, and it stays when it is then
-    // likely enough and has made no member redundant.
+    // likely enough and has made no member redundant; no member may be its twin, nor resemble it with a cell alike,
+    // as the cards of a solid solution do. A phase whose lines all lie on those of another of a different cell, as
+    // those of a cell lie on those of a cell twice as large, resembles that one too, and loses its peaks to it where
+    // the other's further lines make it the likelier to join first: the trial of such a look-alike is worth it only
+    // where it explained more of the pattern on its own than the member does beside the others.
     bool Reconsider()
     {
         std::vector<Candidate*> waiting;
@@ -283,7 +300,8 @@ private:
                 continue;
             m_reconsidered.push_back(who);
             if (std::ranges::any_of(m_members, [&](const Candidate* member) {
-                    return Similarity(member->Fit, who->Fit, m_evidence) > Likeness;
+                    return CannotJoin(*member, *who) || (Similarity(member->Fit, who->Fit, m_evidence) > Likeness &&
+                                                         who->Fit.NewArea <= member->Fit.NewArea);
                 }))
                 continue;
             std::vector<Candidate> before;
@@ -293,9 +311,8 @@ private:
             m_members.push_back(who);
             const std::size_t count = m_members.size();
             RefitMembers();
-            const bool standsAlone = std::ranges::none_of(m_members, [&](const Candidate* member) {
-                return member != who && Similarity(member->Fit, who->Fit, m_evidence) > Likeness;
-            });
+            const bool standsAlone = std::ranges::none_of(
+                m_members, [&](const Candidate* member) { return member != who && CannotJoin(*member, *who); });
             if (m_members.size() == count && who->LogOdds >= Belief && standsAlone)
                 return true;
             // Not borne out: all is as it was.

@@ -74,10 +74,16 @@ struct Specimen {
     double Offset = 0;
     double Wavelength = Copper;
     double Alpha2 = 0.5;
-    unsigned Seed = 7;   // 0 for no noise
-    double From = 8;     // degrees, for copper
-    double Width = 0.11; // of the peaks, degrees for copper
+    unsigned Seed = 7;       // 0 for no noise
+    double From = 8;         // degrees, for copper
+    double Width = 0.11;     // of the peaks, degrees for copper
+    std::vector<Card> Own{}; // cards of its phases beyond those of the database, numbered after them
 };
+
+const Card& CardOf(const Specimen& specimen, std::size_t number)
+{
+    return number < Cards().size() ? Cards()[number] : specimen.Own.at(number - Cards().size());
+}
 
 Pattern Measure(const Specimen& specimen)
 {
@@ -86,7 +92,7 @@ Pattern Measure(const Specimen& specimen)
     for (int i = 0; i < counts.Count(); ++i)
         counts.Values[i] = 80 + 600 * zoom / counts.Angle(i);
     for (const Phase& phase : specimen.Phases) {
-        const std::vector<CardLine>& lines = Cards()[phase.Card].Lines;
+        const std::vector<CardLine>& lines = CardOf(specimen, phase.Card).Lines;
         const double strongest = std::ranges::max(lines, {}, &CardLine::Intensity).Intensity;
         for (const CardLine& line : lines) {
             const double height = phase.Height * line.Intensity / strongest * (line.Hkl[0] == 0 ? phase.BasalGain : 1);
@@ -107,7 +113,9 @@ Pattern Measure(const Specimen& specimen)
 
 std::vector<Hit> Search(const Specimen& specimen, const Options& options = {}, const std::vector<Card>& extra = {})
 {
-    return FullSM(Measure(specimen), Database(extra), options).value().Hits;
+    std::vector<Card> cards = specimen.Own;
+    cards.insert(cards.end(), extra.begin(), extra.end());
+    return FullSM(Measure(specimen), Database(cards), options).value().Hits;
 }
 
 std::vector<std::size_t> Believed(const std::vector<Hit>& hits)
@@ -436,6 +444,43 @@ TEST(FullSM, BetweenIsotypesOfOneStandingTheIntensitiesOutweighACellALittleNeare
     EXPECT_EQ(chosen(0.4), 10U);
     // Where the intensities cannot tell the two, the nearer cell decides.
     EXPECT_EQ(chosen(0.01), Rare);
+}
+
+// A cubic card of the cell `edge`, primitive or face-centred, with intensities that fall with the angle and differ
+// from line to line as `seed` has them.
+Card CubicCard(float edge, bool faceCentred, unsigned seed, std::uint64_t compound)
+{
+    std::mt19937 random(seed);
+    std::exponential_distribution<float> spread;
+    Card card{{}, {edge, edge, edge, 90, 90, 90}, {.Compound = compound}};
+    for (std::int16_t h = 0; h < 9; ++h) {
+        for (std::int16_t k = 0; k <= h; ++k) {
+            for (std::int16_t l = 0; l <= k; ++l) {
+                const bool mixed = (h + k) % 2 != 0 || (k + l) % 2 != 0;
+                const float d = edge / std::sqrt(static_cast<float>(h * h + k * k + l * l));
+                if (h > 0 && d > 1.15F && !(faceCentred && mixed))
+                    card.Lines.push_back({d, (0.2F + spread(random)) * d * d, {h, k, l}});
+            }
+        }
+    }
+    std::ranges::sort(card.Lines, std::greater{}, &CardLine::D);
+    return card;
+}
+
+TEST(FullSM, FindsAPhaseWhoseLinesAllLieOnThoseOfAnother)
+{
+    // Every line of the primitive cell lies on one of the face-centred cell twice its size, which has lines of its own
+    // too and so is the likelier on its own, though the primitive one makes most of the pattern.
+    const std::size_t primitive = Cards().size();
+    const std::size_t centred = primitive + 1;
+    const std::vector own{CubicCard(3.45F, false, 1, 101), CubicCard(6.9F, true, 2, 102)};
+    for (const auto& [heights, seed] : {std::pair(std::array{8000.0, 1500.0}, 7U), {{8000.0, 3000.0}, 8U}}) {
+        const Specimen specimen{
+            .Phases = {{primitive, heights[0]}, {centred, heights[1]}}, .Offset = 0.05, .Seed = seed, .Own = own};
+        EXPECT_EQ(Believed(Search(specimen)), (Numbers{primitive, centred})) << heights[1];
+    }
+    // Alone, the primitive cell does not bring in the other.
+    EXPECT_EQ(Believed(Search({.Phases = {{primitive, 8000}}, .Own = own})), Numbers{primitive});
 }
 
 TEST(FullSM, TheFocusChoosesAmongThePhases)
