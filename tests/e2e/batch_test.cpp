@@ -133,7 +133,7 @@ TEST(BatchMode, LatticeStepsOnTooFewPeaksFailWithTheirReasonAndWriteNoCellData)
     EXPECT_EQ(ending.Status, 1);
     EXPECT_TRUE(ending.Errors.contains("Task Macro [Test] has Left Work Undone:")) << ending.Errors;
     EXPECT_TRUE(ending.Errors.contains("Insufficient Number of Peaks to Refine!")) << ending.Errors;
-    EXPECT_TRUE(ending.Errors.contains("No Peak of [flat.xy] has Miller Indices")) << ending.Errors;
+    EXPECT_TRUE(ending.Errors.contains("No Peak of [flat.xy] Has Miller Indices")) << ending.Errors;
     EXPECT_FALSE(FileExists(UserFolder + "lattice.ucd"));
     EXPECT_FALSE(FileExists(WorkFolder + "flat.lcc"));
 }

@@ -30,7 +30,7 @@ constexpr ResText OutputIsInput{41221, "Output Would Replace the Pattern File [%
 constexpr ResText OutputKept{41222, "Existing File Kept [%1]"};
 constexpr ResText StepLeftUndone{86191, "Task [%1] could not be Done on [%2]"};
 constexpr ResText NoStressLine{86192, "The Tilt Scans of [%1] Give No Stress Line: No Stress to Report"};
-constexpr ResText NoIndexedPeaks{88448, "No Peak of [%1] has Miller Indices, of its own or from the Selected Overlay's Lines: No Lattice Constants to Calculate"};
+constexpr ResText NoIndexedPeaks{88448, "No Peak of [%1] Has Miller Indices, Own or from the Selected Overlay\'s Lines - No Lattice Constants to Calculate!"};
 constexpr ResText MacroIncomplete{41223, "Task Macro [%1] has Left Work Undone:"};
 
 // Editing.

@@ -33,10 +33,10 @@ constexpr ResText TooFewPeaksToCalibrate{40089, "Insufficient Number of Peaks fo
 constexpr ResText TooFewLinesToCalibrate{40090, "Insufficient Number of Lines for Calibration!"};
 constexpr ResText TooFewMatchesToCalibrate{600, "Insufficient Line-Peak Matches to Calibrate!"};
 constexpr ResText TooFewResolvedPeaks{818, "Insufficient Number of Resolved Peaks to Proceed!"};
-constexpr ResText CorrectionClamped{88441, "The calibration curve\'s correction reaches %1° at %2°, beyond the error window of ±%3°, as which it is applied there: the curve is doubtful - check the lines, the peaks and the order!"};
-constexpr ResText MatchesAtRandom{88442, "The matched lines scatter about the calibration curve by %1°, half or more of what lines matched at random within the error window of ±%2° would: they are not the pattern\'s - check the standard or the overlays!"};
-constexpr ResText CellLinesAtRandom{88444, "The matched lines scatter about the refined cell by %1°, half or more of what lines matched at random within the error window of ±%2° would: they are not the pattern\'s - check the starting cell, its system and the peaks!"};
-constexpr ResText NoLineToSpare{88449, "The curve rests on %1 matched line(s) for its %2 term(s): no line is left to check it."};
+constexpr ResText CorrectionClamped{88441, "Calibration Curve Corrects %1° at %2°, Beyond the Error Window (±%3°) and Applied as It - Check Lines, Peaks and Order!"};
+constexpr ResText MatchesAtRandom{88442, "Matched Lines Scatter About the Calibration Curve by %1°, Half or More of What Random Matches Within ±%2° Would - Check Standard or Overlays!"};
+constexpr ResText CellLinesAtRandom{88444, "Matched Lines Scatter About the Refined Cell by %1°, Half or More of What Random Matches Within ±%2° Would - Check Starting Cell, System and Peaks!"};
+constexpr ResText NoLineToSpare{88449, "Calibration Curve Rests on %1 Matched Line(s) for %2 Term(s) - No Line Left to Check It!"};
 constexpr ResText ThetaCalibrated{623, "Pattern Theta-Calibrated [%1]"};
 constexpr ResText NoCalibrationCurve{40091, "Valid Calibration Curve not Available!"};
 constexpr ResText EnterCurveLabel{30200, "Please Enter Curve Label"};

@@ -10,10 +10,10 @@ constexpr ResText NoWeightFractionOf{61753, "No new weight fraction of [%1]: it 
 constexpr ResText WeighedKeptPhases{87602, "[%1] kept from another pattern, where it was overlaid, and not identified on this one: weighed as a phase of this pattern all the same."};
 constexpr ResText WeighedWithout{86128, "No weight fraction of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or an RIR. The other phases are weighed without it."};
 constexpr ResText LinesMissCard{87652, "[%1] Lines Miss What Its Card Foretells by %2: the Card Does Not Describe the Specimen, and Its Weight Is Doubtful - Check Orientation, Absorption and the Card!"};
-constexpr ResText CalibrationFalls{88434, "[%1] Calibration Falls: its slope %2 lies below 0 by more than 3 ESDs, so that more of the phase gives less intensity - its weight read off the curve is doubtful; check the mixtures' weights, intensities and use!"};
-constexpr ResText CalibratedOutside{88435, "[%1] Calibrated Weight %2 lies outside 0 to 100% by more than 3 ESDs: no sample holds it - check the mixtures and the sample!"};
-constexpr ResText BeyondCurve{88436, "[%1] The sample's intensity lies beyond the reach of the calibration's parabola: its weight is read off the straight line A+B*X instead, and is doubtful."};
-constexpr ResText BrindleyNotApplied{88446, "Brindley's Correction Not Applied: [%1] has no mass absorption coefficient or density, and the correction needs them of every phase - the weights are uncorrected!"};
+constexpr ResText CalibrationFalls{88434, "[%1] Calibration Falls: Slope %2 Below 0 by Over 3 ESDs - Weight Read off It Doubtful: Check Mixtures\' Weights, Intensities and Use!"};
+constexpr ResText CalibratedOutside{88435, "[%1] Calibrated Weight %2 Outside 0-100% by Over 3 ESDs - No Sample Holds It: Check Mixtures and Sample!"};
+constexpr ResText BeyondCurve{88436, "[%1] Sample\'s Intensity Beyond the Parabola\'s Reach - Weight Read off the Line A+B*X Instead, Doubtful!"};
+constexpr ResText BrindleyNotApplied{88446, "Brindley\'s Correction Not Applied: [%1] Has No Mass Absorption Coefficient or Density - Weights Uncorrected!"};
 constexpr ResText NoRirs{47304, "No RIRs: [%1] lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or a weight fraction."};
 
 constexpr ResText AssumesCopper{47305, "RIR Quant Assumes Copper Radiation Data - Proceed?"};

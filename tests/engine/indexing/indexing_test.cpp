@@ -2448,7 +2448,7 @@ TEST(CellRun, SaysWhenItsLinesScatterAsLinesMatchedAtRandom)
         const QStringList doubts = CellDoubts(settings, cell, reflections);
         EXPECT_EQ(doubts.size(), random ? 1 : 0) << settings.StdDev << ": " << doubts.join('\n').toStdString();
         if (random) {
-            EXPECT_TRUE(doubts.value(0).startsWith("The matched lines scatter about the refined cell by "))
+            EXPECT_TRUE(doubts.value(0).startsWith("Matched Lines Scatter About the Refined Cell by "))
                 << doubts.value(0).toStdString();
             // The same fit's ESD of a 2-theta calibration's lines is none of the cell's.
             settings.ReflKind = ReflContent::Calibration;
@@ -2470,7 +2470,7 @@ TEST(CellRun, JudgesTheScatterOfItsLinesByTheTermsThatItRefined)
     cell.RefineZero = true;
     const QStringList doubts = CellDoubts(settings, cell, reflections);
     ASSERT_EQ(doubts.size(), 1);
-    EXPECT_TRUE(doubts[0].startsWith("The matched lines scatter about the refined cell by 0.07°")) << doubts[0];
+    EXPECT_TRUE(doubts[0].startsWith("Matched Lines Scatter About the Refined Cell by 0.07°")) << doubts[0];
 }
 
 } // namespace

@@ -111,9 +111,9 @@ TEST(AnalysisTasks, ASizeThatNoCrystalHasIsSaidOfItsPatternAndTheRunGoesOn)
     const QString report = Scratch("size.szs");
     RunMacroInBatch({"[10060] 2, 0, 2", "[10061] " + report});
     ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join(" / ").toStdString();
-    EXPECT_TRUE(User().Messages[0].startsWith("The intercept -")) << User().Messages[0].toStdString();
+    EXPECT_TRUE(User().Messages[0].startsWith("Intercept -")) << User().Messages[0].toStdString();
     EXPECT_TRUE(User().Messages[0].endsWith('\n' + CurrentScan.Path())) << User().Messages[0].toStdString();
-    EXPECT_TRUE(ReadText(report).contains("The intercept -")); // the report, written all the same
+    EXPECT_TRUE(ReadText(report).contains("Intercept -")); // the report, written all the same
 }
 
 TEST(AnalysisTasks, LatticeOfAPresetFindsItsPeaksAgain)

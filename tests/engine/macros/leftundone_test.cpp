@@ -54,7 +54,7 @@ const UndoneCase Cases[] = {
                  "[10092] lattice"},
      "Insufficient Number of Peaks to Refine!", "lattice.ucd"},
     {"lattice alone", LoadFlat, QStringList{"[10082] Current Settings", "[10083] lattice.lcc"},
-     "No Peak of [flat.dif] has Miller Indices", "lattice.lcc"},
+     "No Peak of [flat.dif] Has Miller Indices", "lattice.lcc"},
     {"indexing", LoadFlat, QStringList{"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0", "[10081] flat.hkl"},
      "Insufficient Number of Peaks to Index!", "flat.hkl"},
     {"stress without tilts",

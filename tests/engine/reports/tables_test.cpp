@@ -199,7 +199,7 @@ TEST(CalibrationTable, ItsReportsSayWhatTheCurveSaysAgainstItself)
     LoadSilicon(0.1);
     AutoCalibrate();
     ASSERT_GT(CalibSet.MatchCount, 0);
-    const QString doubt = "The calibration curve's correction reaches ";
+    const QString doubt = "Calibration Curve Corrects ";
     ASSERT_TRUE(SaveRSRM(Scratch("a.2th")));
     EXPECT_FALSE(BytesOf(Scratch("a.2th")).contains(doubt.toUtf8()));
 

@@ -384,7 +384,7 @@ TEST(Lattice, SaysWhenItsPeaksAreNotWhereTheConstantsPutThem)
         const QStringList doubts = LatticeDoubts(LatticeAverages());
         ASSERT_EQ(doubts.size(), c.Doubted.size()) << c.Name << ": " << doubts.join('\n').toStdString();
         for (std::size_t i = 0; i < c.Doubted.size(); ++i)
-            EXPECT_TRUE(doubts[qsizetype(i)].startsWith("The peak at " + Format2Theta(c.Doubted[i]) + "° ("))
+            EXPECT_TRUE(doubts[qsizetype(i)].startsWith("Peak at " + Format2Theta(c.Doubted[i]) + "° ("))
                 << c.Name << ": " << doubts[qsizetype(i)].toStdString();
     }
 }

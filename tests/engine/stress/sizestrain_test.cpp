@@ -163,7 +163,7 @@ TEST(SizeStrain, SaysWhenItsLineIsNoCrystals)
         {"sound", 0.1F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, {}},
         {"no instrument", 0, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, {}},
         {"no strain", 0.1F, {0.1925F, 0.1990F, 0.2090F, 0.2303F}, {}},
-        {"instrument too wide", 0.245F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, "The intercept -"},
+        {"instrument too wide", 0.245F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, "Intercept -"},
         // An intercept 2.4 ESDs below 0: crystals too large for their size to broaden, within the widths' errors.
         {"a little too wide", 0.235F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, {}},
         {"widths that fall", 0.1F, {0.4120F, 0.3312F, 0.2850F, 0.2470F}, {}},
@@ -197,7 +197,7 @@ TEST(SizeStrain, SaysWhenOneLineAloneGivesSizeAndStrain)
             FitProfile.Remove(FitCount());
         const SizeStrainFit fit = FitSizeStrain();
         ASSERT_TRUE(fit.HasLine());
-        EXPECT_EQ(fit.Warning.startsWith("One line alone enters the fit"), c.Warned)
+        EXPECT_EQ(fit.Warning.startsWith("One Line Alone in the Fit"), c.Warned)
             << int(c.Mode) << ", " << c.Lines << " lines: " << fit.Warning.toStdString();
     }
 }

@@ -113,10 +113,10 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
     };
     const std::vector<Case> cases{
         {"sound", 0, 0, {}},
-        {"noisy tilt", 3, 0, {"The peak of psi30.xy at "}},
-        {"noisy d0", 1, 0, {"The peak of psi0.xy at "}},
+        {"noisy tilt", 3, 0, {"[psi30.xy] Peak at "}},
+        {"noisy d0", 1, 0, {"[psi0.xy] Peak at "}},
         {"clear of its noise", 3, 0, {}, 16}, // 15 counts above the background, 3 standard deviations are 12
-        {"beyond strength", 0, -0.2, {"Compressive Stress = 32307.69 (8.09) MPa exceeds a tenth"}},
+        {"beyond strength", 0, -0.2, {"Compressive Stress = 32307.69 (8.09) MPa Exceeds a Tenth"}},
     };
     for (const Case& c : cases) {
         InitGlobals(); // the scans of the case before go

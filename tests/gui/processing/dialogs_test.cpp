@@ -328,7 +328,7 @@ TEST(CalibrationDialog, SaysUnderItsFiguresWhereTheCurveCannotBeRight)
     Notify(Changed::Calibration);
     Settle();
     EXPECT_TRUE(Find("Doubts").isVisible());
-    EXPECT_TRUE(TextOf("Doubts").startsWith("The matched lines scatter about the calibration curve by 0.15°"))
+    EXPECT_TRUE(TextOf("Doubts").startsWith("Matched Lines Scatter About the Calibration Curve by 0.15°"))
         << qPrintable(TextOf("Doubts"));
     Shoot("calibration-doubts");
 }

@@ -44,7 +44,7 @@ TEST(xCalibration, AFallingCalibrationSaysSo)
     Settle();
     EXPECT_TRUE(Find<QWidget>("Doubts").isVisible());
     // Its slope as the coefficients' panel gives it.
-    EXPECT_TRUE(TextOf("Doubts").startsWith("[Phase] Calibration Falls: its slope -10769 (232) "))
+    EXPECT_TRUE(TextOf("Doubts").startsWith("[Phase] Calibration Falls: Slope -10769 (232) "))
         << TextOf("Doubts").toStdString();
     Shoot("xExternal-doubts");
 }

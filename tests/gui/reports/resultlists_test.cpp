@@ -199,8 +199,7 @@ TEST_F(ResultLists, TheCalibrationListShowsTheDoubtsOfItsCurveUnderItsFigures)
     CalibSet.Coef = {0.5F, 0, 0};
     Notify(Changed::Peaks);
     EXPECT_TRUE(Find<QWidget>("Doubts").isVisible());
-    EXPECT_TRUE(TextOf("Doubts").startsWith("The calibration curve's correction reaches 0.5"))
-        << qPrintable(TextOf("Doubts"));
+    EXPECT_TRUE(TextOf("Doubts").startsWith("Calibration Curve Corrects 0.5")) << qPrintable(TextOf("Doubts"));
     Shoot("xCSRM-doubts");
 }
 

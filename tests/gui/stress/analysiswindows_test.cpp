@@ -57,7 +57,7 @@ TEST(xStress, ShowsTheStressOfTheTiltScansAndFollowsItsSettings)
     PatternRecs(3).ScanFits.Profiles[0].BackCounts = 1;
     Notify(Changed::Scans);
     Settle();
-    EXPECT_TRUE(TextOf("Doubts").startsWith("The peak of psi30.xy at ")) << TextOf("Doubts").toStdString();
+    EXPECT_TRUE(TextOf("Doubts").startsWith("[psi30.xy] Peak at ")) << TextOf("Doubts").toStdString();
     Shoot("xStress-doubts");
     PatternRecs(3).ScanFits.Profiles[0].TopCounts = 1100;
     PatternRecs(3).ScanFits.Profiles[0].BackCounts = 100;
@@ -283,7 +283,7 @@ TEST(xLattice, ComputesTheCellOfTypedPeaks)
     Pick("cList", "Cubic");
     EXPECT_EQ(TextOf("txtABC(2)"), "");
     EXPECT_TRUE(Find<QWidget>("Doubts").isVisible());
-    EXPECT_TRUE(TextOf("Doubts").startsWith("The peak at ")) << TextOf("Doubts").toStdString();
+    EXPECT_TRUE(TextOf("Doubts").startsWith("Peak at ")) << TextOf("Doubts").toStdString();
     Shoot("xLattice-doubts");
 }
 

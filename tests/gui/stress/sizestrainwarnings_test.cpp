@@ -38,16 +38,16 @@ TEST(SizeStrainWarnings, AResultFromProfilesThatAreNotThePhasesStrongLinesSaysSo
     ASSERT_EQ(ConstantFWHM, DefaultConstantFWHM);
     const QString warning = TextOf("Warning");
     EXPECT_TRUE(Find<QWidget>("Warning").isVisible());
-    EXPECT_TRUE(warning.contains("Every strong line is left out, as no broader than the instrument's FWHM (0.100°)"))
+    EXPECT_TRUE(warning.contains("Every Strong Line Left Out, No Broader Than the Instrument's FWHM (0.100°)"))
         << qPrintable(warning);
-    EXPECT_TRUE(warning.contains("points of the fit lie at no line of the overlays shown: ")) << qPrintable(warning);
+    EXPECT_TRUE(warning.contains("Points of the Fit Lie at No Line of the Overlays Shown - ")) << qPrintable(warning);
     Shoot("xSizeFit-warning");
 
     // The printed report says the same, wrapped to the page and cut nowhere.
     const Sheets sheets = RecordReport([](ReportPage& page) { DrawSizeReport(page, "LaB6", false, false); });
     ASSERT_FALSE(sheets.empty());
     const QStringList printed = sheets[0].Texts();
-    EXPECT_TRUE(printed.join(' ').contains("the result comes from weak profiles.")) << qPrintable(printed.join('|'));
+    EXPECT_TRUE(printed.join(' ').contains("Result from Weak Profiles!")) << qPrintable(printed.join('|'));
     EXPECT_TRUE(printed.filter("...").isEmpty()) << qPrintable(printed.filter("...").join('|'));
 
     // With an instrument width below the lines' and the profiles given to the lines of the phase, the fit is the
