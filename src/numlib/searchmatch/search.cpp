@@ -15,8 +15,8 @@ constexpr double SureOdds = 8;     // ln odds from which a phase is taken as cer
 constexpr double SureFom = 100;    // tenths; its figure of merit, up to which hits are highlighted by default
 constexpr double OversizeFom = 60; // tenths
 constexpr double MinorScale = 0.3; // the greatest scale of a minor phase, and of a trace
-// A pattern that no card explains within the strain of one specimen against another is searched again with cells
-// as far from the cards' as a solid solution takes them.
+// A pattern whose tallest peak no card explains within the strain of one specimen against another is searched again
+// with cells as far from the cards' as a solid solution takes them.
 constexpr double FallbackRange = 0.03;
 constexpr double TraceScale = 0.03;
 
@@ -130,14 +130,19 @@ std::optional<Result> Search(const Evidence& evidence, const CardSource& cards, 
     auto analysis = AnalyseMixture(evidence, cards, options, first);
     if (!analysis)
         return std::nullopt;
-    if (options.RatioRange < FallbackRange && std::ranges::none_of(analysis->Verdicts, &Verdict::Believed)) {
+    const auto leavesTallest = [&](const Analysis& found) {
+        return std::ranges::none_of(found.Verdicts, &Verdict::Believed) ||
+               std::ranges::any_of(found.Unexplained,
+                                   [&](const Peak& peak) { return peak.Height >= evidence.TallestPeak; });
+    };
+    if (options.RatioRange < FallbackRange && leavesTallest(*analysis)) {
         Options wider = options;
         wider.RatioRange = FallbackRange;
         const Progress second = [&](double share) { return !progress || progress(reached + (1 - reached) * share); };
         auto again = AnalyseMixture(evidence, cards, wider, second);
         if (!again)
             return std::nullopt;
-        if (std::ranges::any_of(again->Verdicts, &Verdict::Believed))
+        if (!leavesTallest(*again))
             analysis = std::move(again);
     }
 

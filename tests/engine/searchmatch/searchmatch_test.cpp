@@ -124,10 +124,10 @@ TEST_F(StarterSearch, AZeroErrorIsTakenAsFarAsTheHitsLinesMayStandFromTheirPeaks
     }
 }
 
-TEST_F(StarterSearch, AnEnlargedCellNeedsASolidSolutionRangeWhereACardExplainsThePattern)
+TEST_F(StarterSearch, AnEnlargedCellNeedsASolidSolutionRangeWhereACardExplainsTheTallestPeak)
 {
     for (const char* name : {"Corundum", "Fluorite", "Gypsum", "Topaz"}) {
-        Measure({{name, 5000, 1.015}, {"Quartz", 3000}});
+        Measure({{name, 1500, 1.015}, {"Quartz", 5000}});
         SMParams.SolidSolutionRange = 0;
         EXPECT_FALSE(Search().contains(name)) << name;
         EXPECT_TRUE(Search().contains("Quartz")) << name;

@@ -206,6 +206,10 @@ TEST(FullSM, APatternThatNoCardExplainsAtItsCellIsSearchedAgainAsASolidSolution)
         EXPECT_NEAR(HitFor(card, hits)->Ratio, ratio, 0.0005) << ratio;
     }
 
+    // The same where another phase is found and the tallest peak is left.
+    const std::vector<Hit> beside = FullSM(Measure({{{17, 5000, 1.015}, {22, 1500}}}), few, {}).value().Hits;
+    EXPECT_EQ(Believed(beside), (Numbers{17, 22}));
+
     // A phase that no card has stays without a highlighted hit. The gauge goes on through the second search, and
     // never goes back; stopped there, the search is stopped.
     const Pattern unknown = Measure({{{12, 5000, 1.08}}});
