@@ -504,6 +504,9 @@ std::vector<NormalisedShare> NormalisedShares()
         if (phase.WtPct <= 0 || p == standard)
             continue;
         const double relative = phase.WtVar / (phase.WtPct * phase.WtPct);
+        // One phase is the whole of the volume, whatever it weighs.
+        if (counted == 1)
+            share.Volume = 1;
         if (counted > 1) {
             share.Volume = phase.WtPct / phase.Density / volume;
             share.VolumeSd = share.Volume * std::sqrt(relative + volumeVariance);

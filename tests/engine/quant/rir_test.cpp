@@ -89,6 +89,8 @@ TEST(Rir, TheDoubtOfAShareIsWhatTheIntensitiesCarryIntoIt)
     ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
     EXPECT_FLOAT_EQ(RefOverlay[1].WtPct, 1);
     EXPECT_EQ(RefOverlay[1].WtVar, 0);
+    EXPECT_EQ(NormalisedShares()[0].Volume, 1); // and all of the volume
+    EXPECT_EQ(NormalisedShares()[0].VolumeSd, 0);
     EraseFits();
     EXPECT_EQ(RefOverlay[1].WtPct, 0);
 }
@@ -110,10 +112,18 @@ TEST(Rir, AnInternalStandardFixesTheScale)
     EXPECT_NEAR(100 * shares[2].Weight, 25.0, Percent);
     EXPECT_EQ(shares[1].Weight, 0); // the standard has no share of its own
 
+    EXPECT_NEAR(100 * shares[0].Volume, 55.56, Percent); // 0.1/2 of 0.1/2 + 0.2/5, the standard left out
+    EXPECT_EQ(shares[1].Volume, 0);
+
     const RestShare rest = OthersAndAmorphous();
     EXPECT_NEAR(100 * rest.Weight, 50.0, Percent);
     EXPECT_NEAR(100 * rest.Normalised, 62.5, Percent);
     EXPECT_NEAR(rest.WeightSd, std::sqrt(RefOverlay[1].WtVar + RefOverlay[3].WtVar), 1e-7);
+
+    // Beside the standard, one phase is the whole of the phases' volume.
+    RefOverlay[3].WtPct = 0;
+    EXPECT_EQ(NormalisedShares()[0].Volume, 1);
+    EXPECT_EQ(NormalisedShares()[1].Volume, 0);
 
     // Fractions that sum to 1 leave no rest.
     RefOverlay[2].IntStd = false;
