@@ -18,6 +18,7 @@
 #include "numlib/cell/reflections.h"
 #include "numlib/indexing/reducedcell.h"
 #include "numlib/maths/scalar.h"
+#include "numlib/signal/kalpha2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,6 +233,20 @@ double ChanceOfExplaining(int explained, int left, double covered)
     return chance;
 }
 
+/// Which lines of the run lie where the K-alpha-2 of an earlier line falls, with about half its height, where the anode
+/// has a doublet: a list that was not stripped of K-alpha-2 holds such twins, and any cell that explains a line
+/// explains its twin with it. None where the wavelength is a single one.
+std::vector<bool> TwinLines(const IndexingState& state)
+{
+    if (PlotState.AnodeIndex >= UserAnode)
+        return std::vector<bool>(state.Observed.size(), false);
+    std::vector<PeakTop> tops;
+    tops.reserve(state.Observed.size());
+    for (const ObsLine& line : state.Observed)
+        tops.push_back({line.TwoTheta, line.Intensity});
+    return FindKa2Peaks(tops, DoubletOf(CurrentAnode()));
+}
+
 /// What the order of a cell and its multiples asks of each hit, found where it is asked for and kept in the hits'
 /// order as they move.
 class HitLines {
@@ -268,6 +283,40 @@ public:
         if (!m_items[k].Angles)
             m_items[k].Angles = ReflectionAngles(m_state, m_hits[k]);
         return *m_items[k].Angles;
+    }
+
+    /// The K-alpha-2 twins among the lines of the run, as TwinLines finds them.
+    const std::vector<bool>& Twins()
+    {
+        if (!m_twins)
+            m_twins = TwinLines(m_state);
+        return *m_twins;
+    }
+
+    /// Of the lines that hit `other` leaves unindexed and hit `k` explains, how many are the K-alpha-2 twin of a line
+    /// that `other` explains: they tell nothing of the lattice.
+    int TwinsExplainedBeyond(std::size_t k, std::size_t other)
+    {
+        const std::vector<bool>& leftByK = Left(k);
+        const std::vector<bool>& leftByOther = Left(other);
+        int count = 0;
+        for (std::size_t line = 0; line < leftByK.size() && line < leftByOther.size(); ++line)
+            count += leftByOther[line] && !leftByK[line] && IsTwinOfALineOf(other, line) ? 1 : 0;
+        return count;
+    }
+
+    /// Whether line `line` of the run is the K-alpha-2 twin of a line that hit `k` explains: of the nearest stronger
+    /// line below it.
+    bool IsTwinOfALineOf(std::size_t k, std::size_t line)
+    {
+        const std::vector<bool>& twins = Twins();
+        if (line >= twins.size() || !twins[line])
+            return false;
+        const std::vector<bool>& left = Left(k);
+        for (std::size_t parent = line; parent-- > 0;)
+            if (m_state.Observed[parent].Intensity > m_state.Observed[line].Intensity)
+                return parent < left.size() && !left[parent];
+        return false;
     }
 
     /// Whether hit `k` explains every line that hit `other` explains.
@@ -334,6 +383,7 @@ private:
     const IndexingState& m_state;
     std::span<CellRec> m_hits;
     std::vector<Item> m_items;
+    std::optional<std::vector<bool>> m_twins;
 };
 
 /// Of a cell and a multiple of it, the multiple explains every line that the cell does. Where it also explains lines
@@ -361,7 +411,9 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
         return least;
     };
     const auto explainsItsOwnLines = [&](std::size_t super, std::size_t cell) {
-        const int explained = hits[cell].Unindexed - hits[super].Unindexed;
+        // The K-alpha-2 twins of the cell's lines are no lines that the multiple explains beyond it.
+        const int twins = lines.TwinsExplainedBeyond(super, cell);
+        const int explained = hits[cell].Unindexed - hits[super].Unindexed - twins;
         if (explained < FewestLinesExplained)
             return false;
         const std::vector<bool>& leftBySuper = lines.Left(super);
@@ -374,6 +426,8 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
         int otherCount = 0;
         for (std::size_t k = 0; k < offsets.size() && k < leftBySuper.size() && k < leftByCell.size(); ++k) {
             if (leftBySuper[k])
+                continue;
+            if (leftByCell[k] && twins > 0 && lines.IsTwinOfALineOf(cell, k))
                 continue;
             if (leftByCell[k]) {
                 farthest = std::max(farthest, offsets[k]);
@@ -394,7 +448,8 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
             !borneOut ? window : std::min(window, std::max(farthest, otherCount > 0 ? others / otherCount : 0.0));
         const int extra = std::max(0, hits[super].LineCount - hits[cell].LineCount);
         const double covered = std::min(1.0, extra * 2 * near / span);
-        return covered < 1 && ChanceOfExplaining(explained, hits[cell].Unindexed, covered) < ChanceOfTheLinesExplained;
+        return covered < 1 &&
+               ChanceOfExplaining(explained, hits[cell].Unindexed - twins, covered) < ChanceOfTheLinesExplained;
     };
     for (std::size_t j = 1; j < hits.size(); ++j)
         for (std::size_t i = 0; i < j; ++i)
@@ -493,13 +548,24 @@ void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<Cell
         const CellRec& above = hits[higher];
         const CellRec& cell = hits[lower];
         const int explained = cell.Unindexed - above.Unindexed;
-        if (explained <= 0 || above.Unmatched <= cell.Unmatched || cell.Fom >= above.Fom)
+        if (explained <= 0 || above.Unmatched <= cell.Unmatched)
+            return false;
+        // The K-alpha-2 twins of the lower cell's lines that the higher explains come with those lines, not by chance.
+        // The lower cell's fm pays for the twins that it leaves: where they are all that the higher explains beyond
+        // it, the higher's better fm tells nothing.
+        const bool betterFm = cell.Fom < above.Fom;
+        const bool anyTwin = std::ranges::find(lines.Twins(), true) != lines.Twins().end();
+        if (!betterFm && !anyTwin)
+            return false;
+        const int twins = anyTwin ? lines.TwinsExplainedBeyond(higher, lower) : 0;
+        const int own = explained - twins;
+        if (!betterFm && own > 0)
             return false;
         const int extra = std::max(0, above.LineCount - cell.LineCount);
         const double covered = std::min(1.0, extra * 2 * double(above.ErrWindow) / span);
         // A multiple of the lower cell has every reflection of it and more, and lies as near to each line as the cell
         // or nearer: how near it lies tells nothing.
-        return explained <= covered * cell.Unindexed &&
+        return own <= covered * (cell.Unindexed - twins) &&
                (lines.IsMultiple(higher, lower) || lines.MeanOffsetOfTheLinesBothExplain(lower, higher) <=
                                                        AsClose * lines.MeanOffsetOfTheLinesBothExplain(higher, lower));
     };

@@ -2000,6 +2000,55 @@ TEST(IndexingPeakLists, AMultipleThatMeetsALineFartherThanItsOwnLinesLieStaysBel
     EXPECT_NEAR(Indexing.Hits[1].Lengths[2], 2.9587, 0.01);
 }
 
+TEST(IndexingPeakLists, KAlpha2TwinsOfTheLinesAreNoSignOfAMultiple)
+{
+    // Lists of two cards' lines within 0.01 degree, the strongest with their K-alpha-2 twins of half the height: a
+    // tetragonal cell, six of whose lines come in twins, and a monoclinic C cell, eight. A cell of twice the c edge, or
+    // the primitive cell of the C cell's edges, meets a twin or two with its spare reflections, which no cell that
+    // leaves them explains, and comes first by its F(N); those twins come with the cell's own lines, and the cell
+    // comes among the first three.
+    struct Case {
+        int System;
+        const char* Group;
+        CellConstants Cell;
+        std::vector<std::pair<float, int>> Lines;
+    };
+    const std::vector<Case> cases{
+        {2,
+         "P4/mmm (123)",
+         {3.8675, 3.8675, 7.5238, 90, 90, 90},
+         {{11.756F, 1},  {22.985F, 9},  {23.660F, 3},  {25.854F, 3},  {32.719F, 43}, {32.800F, 21}, {33.206F, 100},
+          {33.286F, 50}, {34.881F, 4},  {35.757F, 6},  {40.779F, 16}, {40.911F, 8},  {42.941F, 1},  {46.969F, 30},
+          {47.076F, 15}, {48.324F, 9},  {49.274F, 1},  {52.894F, 2},  {53.231F, 2},  {54.205F, 3},  {54.411F, 1},
+          {58.679F, 34}, {58.862F, 17}, {59.636F, 18}, {59.797F, 9},  {60.386F, 4}}},
+        {4,
+         "C2/m (12) <b-unique>",
+         {5.308, 9.183, 10.139, 90, 100.07, 90},
+         {{8.858F, 96},  {17.751F, 3},  {19.312F, 13}, {19.519F, 19},  {20.186F, 5},  {22.692F, 19}, {24.387F, 48},
+          {24.443F, 24}, {26.347F, 70}, {26.420F, 35}, {26.765F, 54},  {26.830F, 27}, {28.478F, 70}, {28.551F, 35},
+          {30.767F, 48}, {33.231F, 23}, {33.886F, 34}, {34.290F, 100}, {34.377F, 50}, {35.764F, 7},  {35.899F, 6},
+          {35.945F, 5},  {37.029F, 65}, {37.114F, 32}, {39.209F, 5},   {39.295F, 9}}}};
+    for (const Case& c : cases) {
+        UseMeasuredLines(c.Lines);
+        Indexing = {};
+        RunIndexing(Indexing, Options(c.System, IndexingDepth::Routine, c.Lines.back().first + 1));
+        // The lattice of the cell's centring, not the primitive cell of its edges.
+        CellRec truth{.Lengths = {float(c.Cell[0]), float(c.Cell[1]), float(c.Cell[2])},
+                      .Angles = {float(c.Cell[3]), float(c.Cell[4]), float(c.Cell[5])}};
+        ASSERT_GT(EntryNamed(c.Group), 0) << c.Group;
+        SetSpaceGroup(truth, EntryNamed(c.Group));
+        const std::optional<CellConstants> lattice = LatticeOf(truth);
+        ASSERT_TRUE(lattice);
+        int rank = 0;
+        for (int i = Indexing.Hits.Count(); i >= 1; --i)
+            if (const std::optional<CellConstants> hit = LatticeOf(Indexing.Hits[i]);
+                hit && SameLattice(*hit, *lattice, 0.01))
+                rank = i;
+        EXPECT_GE(rank, 1) << c.Group;
+        EXPECT_LE(rank, 3) << c.Group;
+    }
+}
+
 TEST(IndexingPeakLists, ALargeCellMeasuredOnlyByItsStrongerLinesComesFirst)
 {
     // A garnet's lines as a laboratory lists them: one in three of its resolved lines, to the twentieth so kept, with
