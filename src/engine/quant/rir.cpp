@@ -473,12 +473,14 @@ std::vector<NormalisedShare> NormalisedShares()
     int counted = 0;
     double volume = 0;
     double volumeVariance = 0;
+    bool densities = true;
     for (int p = 1; p <= n; ++p) {
         const OverlayRec& phase = RefOverlay[p];
         if (phase.WtPct == 0 || p == standard)
             continue;
         if (std::round(phase.Density) == 0) {
             counted = 0;
+            densities = false;
             break;
         }
         ++counted;
@@ -504,6 +506,7 @@ std::vector<NormalisedShare> NormalisedShares()
         if (phase.WtPct <= 0 || p == standard)
             continue;
         const double relative = phase.WtVar / (phase.WtPct * phase.WtPct);
+        share.VolumeUnknown = !densities;
         // One phase is the whole of the volume, whatever it weighs.
         if (counted == 1)
             share.Volume = 1;

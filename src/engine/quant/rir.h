@@ -86,6 +86,7 @@ struct NormalisedShare {
     double WeightSd = 0;
     double Volume = 0;
     double VolumeSd = 0;
+    bool VolumeUnknown = false; // of a weighed phase, where a phase without a density leaves every volume unknown
 };
 
 /// The labels of the slices go back to the middle of their slices, at 1.25 pie radii: after a calculation, and when

@@ -101,7 +101,8 @@ Table QuantPhaseTable()
              FormatOrQuery(phase.Density, "#0.000"), FormatOrQuery(phase.MAC, "#0.00"),
              FormatOrQuery(phase.MAC * phase.Density, "#0.0"),
              LeftUnweighed(phase) ? QStringLiteral("?") : WeightText(phase.WtPct, phase.WtVar),
-             ShareText(phase, share.Weight, share.WeightSd), ShareText(phase, share.Volume, share.VolumeSd),
+             ShareText(phase, share.Weight, share.WeightSd),
+             share.VolumeUnknown ? QStringLiteral("?") : ShareText(phase, share.Volume, share.VolumeSd),
              QString::number(phase.FitLines), deviation ? FormatNum(*deviation, 1) : QStringLiteral(" "),
              listed ? TotalText(totals.Area, totals.AreaVariance) : QStringLiteral(" "),
              listed ? TotalText(totals.Height, totals.HeightVariance) : QStringLiteral(" ")});

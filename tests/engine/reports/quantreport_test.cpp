@@ -286,6 +286,15 @@ TEST(QuantReport, TheTextReportListsThePhasesAndTheirPeaks)
     EXPECT_EQ(table.Row(4).Cells[int(QuantColumn::WtPct)], "50.0 (1.1)");
     EXPECT_EQ(table.Row(1).Cells[int(QuantColumn::WtNorm)].left(4), "12.5");
     EXPECT_EQ(QuantPeakTable(3).RowCount(), 1);
+
+    // A phase without a density leaves every volume unknown, which is none of 0 %.
+    EXPECT_EQ(table.Row(1).Cells[int(QuantColumn::VolNorm)].left(4), "55.6");
+    EXPECT_EQ(table.Row(2).Cells[int(QuantColumn::VolNorm)], "0.0 (0.0)"); // the standard's
+    RefOverlay[3].Density = 0;
+    const Table unknown = QuantResultTable();
+    EXPECT_EQ(unknown.Row(1).Cells[int(QuantColumn::VolNorm)], "?");
+    EXPECT_EQ(unknown.Row(3).Cells[int(QuantColumn::VolNorm)], "?");
+    EXPECT_EQ(unknown.Row(2).Cells[int(QuantColumn::VolNorm)], "0.0 (0.0)");
 }
 
 TEST(QuantReport, TheLegendGivesEveryShownValueAsTheListDoesAndTheStandardsNormalisedSharesOf0WithTheirDeviation)
