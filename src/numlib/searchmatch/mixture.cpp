@@ -352,14 +352,22 @@ private:
         Run(trials, Without(holder));
         const auto eligible = [&](const Trial& trial) { return trial.Who == holder || !HasTwin(trial, holder); };
         // Each card of a compound is a measurement of it, so a compound that several cards bear out is the likelier.
+        // It speaks through the cards that fit as well as its best: one that the pattern bears out far less, as one of
+        // another modification, cannot take its place where the best may not.
         std::map<std::uint64_t, double> compounds;
+        std::map<std::uint64_t, double> bestOfCompounds;
         for (const Trial& trial : trials) {
-            if (trial.Who->Standing.Compound != 0 && eligible(trial) && trial.LogOdds > NoOdds)
+            if (trial.Who->Standing.Compound != 0 && eligible(trial) && trial.LogOdds > NoOdds) {
                 compounds[trial.Who->Standing.Compound] += std::exp(trial.LogOdds - trials.front().LogOdds);
+                const auto [best, added] = bestOfCompounds.try_emplace(trial.Who->Standing.Compound, trial.LogOdds);
+                best->second = std::max(best->second, trial.LogOdds);
+            }
         }
         const auto oddsOf = [&](const Trial& trial) {
             const auto compound = compounds.find(trial.Who->Standing.Compound);
-            return compound == compounds.end() ? trial.LogOdds : trials.front().LogOdds + std::log(compound->second);
+            return compound == compounds.end() || trial.LogOdds < bestOfCompounds.at(compound->first) - Indistinct
+                       ? trial.LogOdds
+                       : trials.front().LogOdds + std::log(compound->second);
         };
         auto best = std::ranges::find_if(trials, eligible);
         for (auto trial = best; trial != trials.end(); ++trial) {

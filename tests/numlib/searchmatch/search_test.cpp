@@ -420,6 +420,27 @@ TEST(StructuredShare, TellsOtherAtomsOnTheSitesFromRandomDifferences)
     EXPECT_EQ(StructuredShare(few, fewer.Lines), 0);
 }
 
+TEST(FullSM, ACardOfACompoundThatThePatternBearsOutFarLessCannotTakeThePlaceThatItsBestCardMayNot)
+{
+    // The specimen is a rare compound's; a common compound has many cards of an isotype of other atoms, which give
+    // way to the rare card, and one of another modification, a cell 0.9 % larger.
+    CardList cards;
+    for (std::size_t card = 0; card < 100; ++card) {
+        if (card != 10)
+            cards.Add(Cards()[card]);
+    }
+    Card rare = Cards()[10];
+    rare.Standing = {.Compound = 1, .Prior = -4.5};
+    cards.Add(rare);
+    const std::size_t rareCard = 99;
+    cards.Add(Stretched(Cards()[10], 1.009, {.Compound = 2}));
+    Card isotype = Isotype(0.45, 0);
+    isotype.Standing = {.Compound = 2};
+    for (int copy = 0; copy < 5; ++copy)
+        cards.Add(isotype);
+    EXPECT_EQ(Believed(FullSM(Measure({{{10, 5000}}}), cards, {}).value().Hits), Numbers{rareCard});
+}
+
 TEST(FullSM, AnIsotypeOfOtherAtomsGivesWayToARarerCardWhoseIntensitiesThePatternBearsOut)
 {
     // As in the test before, but the common card differs from the rare one as other atoms make it differ, by as much
