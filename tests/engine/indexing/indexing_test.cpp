@@ -2520,6 +2520,12 @@ TEST(CellRun, JudgesTheScatterOfItsLinesByTheTermsThatItRefined)
     const QStringList doubts = CellDoubts(settings, cell, reflections);
     ASSERT_EQ(doubts.size(), 1);
     EXPECT_TRUE(doubts[0].startsWith("Matched Lines Scatter About the Refined Cell by 0.07°")) << doubts[0];
+
+    // The lines that a calculation of the cell matched, before any refinement: a single one is no fit, and says
+    // nothing against the cell.
+    ReflList one;
+    one.Add({.TwoThetaCalc = 28.4F, .PeakIndex = 1, .State = ReflState::Used});
+    EXPECT_TRUE(CellDoubts({.ErrorWindow = 0.3F, .ReflKind = ReflContent::CellLines}, Silicon(5.43F), one).isEmpty());
 }
 
 } // namespace

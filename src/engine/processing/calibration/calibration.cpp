@@ -180,7 +180,9 @@ QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int 
     const float window = std::abs(settings.ErrorWindow);
     const bool cell = fitted == MatchedFit::RefinedCell;
     const int used = CountUsed(lines);
-    if (used > 0 && used <= terms)
+    // A cell is refined only from more lines than its terms; fewer are the matches of a calculation, which no fit
+    // judged.
+    if (!cell && used > 0 && used <= terms)
         doubts << ResTextSub(Str::NoLineToSpare, QString::number(used), QString::number(terms));
     if (used > terms) {
         const float random = window / std::sqrt(3.0F) * std::sqrt(float(used - terms) / float(used - 1));

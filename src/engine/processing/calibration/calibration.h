@@ -45,8 +45,9 @@ QStringList CurrentCalibrationDoubts();
 enum class MatchedFit { CalibrationCurve, RefinedCell };
 
 /// What the used `lines`, matched to peaks within the error window of `settings` and fitted by `terms` terms, say
-/// against the fit: that they are no more than its terms, so that none is left to check it; or that they scatter about
-/// it (`settings.StdDev`) by half or more of what as many lines matched at random would about as many terms.
+/// against the fit: that they are no more than the curve's terms, so that none is left to check it; or that they
+/// scatter about it (`settings.StdDev`) by half or more of what as many lines matched at random would about as many
+/// terms.
 QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int terms, MatchedFit fitted);
 
 /// Offers the corrected pattern as a derived one.
