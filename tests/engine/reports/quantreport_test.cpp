@@ -302,14 +302,18 @@ TEST(QuantReport, TheLegendGivesEveryShownValueAsTheListDoesAndTheStandardsNorma
     StandardCase();
     const QuantSetupRec kept = QuantSetup;
     QuantSetup.ShowWtPct = QuantSetup.ShowWtNorm = QuantSetup.ShowVolPct = true;
-    const Table table = QuantResultTable();
-    EXPECT_EQ(table.Row(2).Cells[int(QuantColumn::WtNorm)], "0.0 (0.0)");
-    for (int p = 1; p <= 3; ++p) {
-        const QStringList& cells = table.Row(p).Cells;
-        EXPECT_TRUE(PhaseLegendText(p, true).endsWith("<Wt%=" + cells[int(QuantColumn::WtPct)] +
-                                                      ", Wt(n)%=" + cells[int(QuantColumn::WtNorm)] +
-                                                      ", Vol(n)%=" + cells[int(QuantColumn::VolNorm)] + ">"))
-            << qPrintable(PhaseLegendText(p, true));
+    // Also where a phase without a density leaves the volumes unknown.
+    for (const float density : {RefOverlay[3].Density, 0.0F}) {
+        RefOverlay[3].Density = density;
+        const Table table = QuantResultTable();
+        EXPECT_EQ(table.Row(2).Cells[int(QuantColumn::WtNorm)], "0.0 (0.0)");
+        for (int p = 1; p <= 3; ++p) {
+            const QStringList& cells = table.Row(p).Cells;
+            EXPECT_TRUE(PhaseLegendText(p, true).endsWith("<Wt%=" + cells[int(QuantColumn::WtPct)] +
+                                                          ", Wt(n)%=" + cells[int(QuantColumn::WtNorm)] +
+                                                          ", Vol(n)%=" + cells[int(QuantColumn::VolNorm)] + ">"))
+                << density << ": " << qPrintable(PhaseLegendText(p, true));
+        }
     }
     QuantSetup = kept;
 }

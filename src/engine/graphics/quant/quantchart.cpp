@@ -311,7 +311,8 @@ QString PhaseLegendText(int phase, bool withValues)
     if (!withValues)
         return text;
     // Each value as the phase list gives it: a phase that the calculation could not weigh has none, which is not one
-    // of 0, and a weight fraction that was typed has no deviation to show.
+    // of 0, nor has a volume where a phase without a density leaves the volumes unknown; and a weight fraction that
+    // was typed has no deviation to show.
     const NormalisedShare share = NormalisedShares().at(std::size_t(phase - 1));
     QStringList values;
     for (const QuantKind kind : {QuantKind::Weight, QuantKind::Normalised, QuantKind::Volume}) {
@@ -319,9 +320,8 @@ QString PhaseLegendText(int phase, bool withValues)
             continue;
         const Slice slice = PhaseShare(kind, phase, share);
         const bool typed = kind == QuantKind::Weight && overlay.WtVar <= 0;
-        const QString value = LeftUnweighed(overlay) ? QStringLiteral("?")
-                              : typed                ? Percent(slice.Value)
-                                                     : ValueText(slice);
+        const bool unknown = LeftUnweighed(overlay) || (kind == QuantKind::Volume && share.VolumeUnknown);
+        const QString value = unknown ? QStringLiteral("?") : typed ? Percent(slice.Value) : ValueText(slice);
         values << GetResText(KindCaption(kind)) + u'=' + value;
     }
     return values.isEmpty() ? text : text + " <" + values.join(", ") + u'>';
