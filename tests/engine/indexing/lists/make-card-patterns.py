@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Writes laboratory patterns computed from reference cards that no open pattern holds, with a table of them laid out as
+the patterns' cases.tsv, for the indexing bench: copper K-alpha-1 and -2, 5-90 degrees in steps of 0.01-0.05, 300 to
+40,000 counts with their noise on a falling background, zero errors up to 0.1 degree in three patterns of five, and up
+to three lines of another card. Orthorhombic and hexagonal cards come twice as often as the other systems; by turns a
+card with a trap (its strong lines keep a condition of half an axis or of a centring that one to six weaker lines
+break), one of a centred lattice and one of a primitive one. Cards whose names a table given after the count holds
+are left out, so that a second set shares no card with the first. Seeded, so each set is the same on every run:
+    python3 make-card-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [CASES.tsv ...]
+"""
+import csv, math, random, re, sys
+from pathlib import Path
+D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
+exclude = set()
+for x in sys.argv[5:]:
+    exclude |= {r["phases"].lower() for r in csv.DictReader(open(x), delimiter="\t")}
+rng = random.Random(SEED); K1, K2 = 1.54056, 1.54439
+refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
+cases = list(csv.DictReader(open(D / "patterns/cases.tsv", encoding="utf-8"), delimiter="\t"))
+open_names = {p.strip().lower() for c in cases for p in c["phases"].split(";")} | exclude
+def parse(r):
+    out = []
+    for item in r["lines"].split():
+        d, i, hkl = item.split(":")
+        try: h = tuple(int(v) for v in hkl.split(","))
+        except ValueError: h = None
+        out.append((float(d), float(i), h))
+    return out
+conds = [lambda h: h[0] % 2 == 0, lambda h: h[1] % 2 == 0, lambda h: h[2] % 2 == 0, lambda h: (h[0]+h[1]) % 2 == 0,
+         lambda h: (h[0]+h[2]) % 2 == 0, lambda h: (h[1]+h[2]) % 2 == 0, lambda h: (h[0]+h[1]+h[2]) % 2 == 0]
+def trap(r):
+    ls = [l for l in parse(r) if l[2] and len(l[2]) == 3 and K1 / (2 * l[0]) < math.sin(math.radians(40))]
+    if not ls: return False
+    top = max(l[1] for l in ls)
+    for c in conds:
+        strong = [l for l in ls if l[1] > 0.08 * top]
+        weak_break = [l for l in ls if not c(l[2])]
+        if all(c(l[2]) for l in strong) and 1 <= len(weak_break) <= 6: return True
+    return False
+pool = [r for r in refs if r["name"].lower() not in open_names and r["system"] in
+        ("cubic", "hexagonal", "tetragonal", "orthorhombic", "monoclinic", "triclinic", "trigonal")
+        and len(r["lines"].split()) >= 15 and r["group_symbol"][:1] != "" and r["group_symbol"][0] in "PCIFABR"]
+names = set(); uniq = []
+for r in pool:
+    if r["name"].lower() not in names: names.add(r["name"].lower()); uniq.append(r)
+rng.shuffle(uniq)
+by = {}
+for r in uniq:
+    s = "hexagonal" if r["system"] == "trigonal" and r["group_symbol"][0] != "R" else r["system"]
+    if r["system"] == "trigonal" and r["group_symbol"][0] == "R": continue
+    by.setdefault((s, trap(r), r["group_symbol"][0] != "P"), []).append(r)
+order = ["orthorhombic", "hexagonal", "orthorhombic", "hexagonal", "cubic", "tetragonal", "monoclinic", "triclinic"]
+chosen = []; k = 0
+while len(chosen) < N and k < 100000:
+    s = order[k % len(order)]; kind = k % 3; k += 1
+    keys = [(s, True, c) for c in (True, False)] if kind == 0 else [(s, False, True)] if kind == 1 else [(s, False, False)]
+    for key in keys:
+        if by.get(key): chosen.append(by[key].pop()); break
+    else:
+        for key in sorted(by):
+            if key[0] == s and by[key]: chosen.append(by[key].pop()); break
+(OUT / "p").mkdir(parents=True, exist_ok=True)
+rows = []
+for i, r in enumerate(chosen):
+    step = rng.choice([0.01, 0.02, 0.02, 0.03, 0.05]); top = rng.choice([300, 1000, 4000, 10000, 40000])
+    zero = rng.uniform(-0.1, 0.1) if rng.random() < 0.6 else 0.0; w0 = rng.uniform(0.04, 0.12)
+    items = [(d, inten) for d, inten, _ in parse(r)]
+    nforeign = rng.choice([0, 0, 1, 2, 3])
+    others = rng.choice(uniq)
+    oitems = sorted(((d, inten) for d, inten, _ in parse(others)), key=lambda x: -x[1])[:nforeign]
+    itop = max(v for _, v in items)
+    items += [(d, itop * rng.uniform(0.05, 0.3) * v / max(1, oitems[0][1])) for d, v in oitems]
+    lines = []
+    for d, inten in items:
+        for lam, share in ((K1, 1.0), (K2, 0.5)):
+            s = lam / (2 * d)
+            if s < 1:
+                tt = 2 * math.degrees(math.asin(s)) + zero
+                lines.append((tt, inten * share, w0 + 0.05 * math.tan(math.radians(tt / 2))))
+    start = 5.0; end = 90.0
+    n = int((end - start) / step) + 1
+    y = [0.0] * n
+    for tt, a, w in lines:
+        lo = max(0, int((tt - 10 * w - start) / step)); hi = min(n, int((tt + 10 * w - start) / step) + 2)
+        for q in range(lo, hi):
+            x = (start + q * step - tt) / (w / 2)
+            y[q] += a * (0.5 / (1 + x * x) + 0.5 * math.exp(-math.log(2) * x * x))
+    scale = top / max(y)
+    with open(OUT / "p" / f"x{i:03d}.xy", "w") as f:
+        for q in range(n):
+            tt = start + q * step
+            mean = scale * y[q] + 0.03 * top * (0.3 + math.exp(-tt / 15)) + 2
+            f.write(f"{tt:.4f} {max(0, round(rng.gauss(mean, math.sqrt(mean))))}\n")
+    rows.append({"file": f"p/x{i:03d}.xy", "set": "single", "wavelength": "1.54056", "doublet": "1",
+                 "elements": " ".join(sorted(set(re.findall(r"[A-Z][a-z]?", r["formula"])))),
+                 "phases": r["name"], "wt_pct": "100", "impure": "0",
+                 "source": f"{r['id']} {r['system']} {r['group_symbol']} trap={int(trap(r))} zero={zero:+.3f} foreign={nforeign} step={step} top={top}"})
+with open(OUT / "cases.tsv", "w", newline="") as f:
+    w = csv.DictWriter(f, fieldnames=list(rows[0].keys()), delimiter="\t"); w.writeheader(); w.writerows(rows)
+from collections import Counter
+print(len(rows), Counter(r["system"] for r in chosen), "traps", sum(trap(r) for r in chosen))
