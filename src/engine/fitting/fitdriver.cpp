@@ -7,6 +7,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/status.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
 #include "engine/fitting/strings.h"
@@ -133,6 +134,8 @@ void ReportOutcome(const FitOutcome& outcome, const FitVariables& refined)
             angles << FormatFixed(FitProfile[place + 1].TwoTheta, 3);
         message += "; " + ResTextSub(Str::ProfilesVanished, angles.join(", "));
     }
+    if (const QString doubt = outcome.Iterations != 0 ? FitRangeDoubt() : QString(); !doubt.isEmpty())
+        message += "; " + doubt;
     ShowStatus(Status::Plain, message);
     WriteLog(BusyText() + "..." + message);
     WriteLog(Str::RangeOfFit,

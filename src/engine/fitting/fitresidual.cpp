@@ -1,8 +1,12 @@
 #include "engine/fitting/fitresidual.h"
 
 #include "engine/fitting/profiles.h"
+#include "engine/fitting/strings.h"
 #include "engine/model/scans.h"
 #include "numlib/fit/calcfit.h"
+#include "numlib/maths/doubt.h"
+#include "platform/numbertext.h"
+#include "platform/restext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,9 +37,8 @@ double TotalVariance(const FitWindow& window)
     return total;
 }
 
-} // namespace
-
-FitResidual ResidualOfAllFits()
+/// The fit groups that the profiles were fitted in.
+std::set<int> GroupsOfFits()
 {
     std::set<int> groups;
     for (const FitProfileRec& profile : FitProfile) {
@@ -43,6 +46,48 @@ FitResidual ResidualOfAllFits()
             profile.GroupNo > 0 && group.RangeTo > group.RangeFrom)
             groups.insert(profile.GroupNo);
     }
+    return groups;
+}
+
+QString MissedCountsDoubt(const FitSetupRec& setup)
+{
+    if (setup.RValue <= 0)
+        return {};
+    const MissedSignal missed = MissedCounts(setup, FitProfile.Items(), CurrentFitData());
+    if (!missed.FarBeyondCounting())
+        return {};
+    return ResTextSub(Str::DoubtMissedCounts, FormatNum(setup.RangeFrom, 3) + "-" + FormatNum(setup.RangeTo, 3),
+                      Format(missed.Share(), "0%"), FormatNum(std::sqrt(missed.NoiseRatio()), 1));
+}
+
+} // namespace
+
+QString FitRangeDoubt()
+{
+    return MissedCountsDoubt(FitSetup);
+}
+
+QStringList ProfileFitDoubts()
+{
+    const std::set<int> groups = GroupsOfFits();
+    if (groups.size() < 2) {
+        const QString doubt = FitRangeDoubt();
+        return doubt.isEmpty() ? QStringList() : QStringList(doubt);
+    }
+    QStringList doubts;
+    NumberedList<FitProfileRec> profiles = FitProfile; // a copy, as the evaluation sets their areas
+    for (const int group : groups) {
+        FitSetupRec setup = SetupOf(FitSetup.FitGroups.at(group));
+        CalcFit(setup, profiles.Items(), CurrentFitData());
+        if (const QString doubt = MissedCountsDoubt(setup); !doubt.isEmpty())
+            doubts << doubt;
+    }
+    return doubts;
+}
+
+FitResidual ResidualOfAllFits()
+{
+    const std::set<int> groups = GroupsOfFits();
     if (groups.size() < 2)
         return {FitSetup.RValue, FitSetup.RangeFrom, FitSetup.RangeTo};
 

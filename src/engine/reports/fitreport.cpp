@@ -3,6 +3,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/fitting/fitareas.h"
 #include "engine/fitting/fitlist.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/model/fits.h"
 #include "engine/model/plotstate.h"
@@ -40,6 +41,15 @@ Remark Totals()
     return {.Text = parts.join(", "), .Ticked = true};
 }
 
+/// The totals, and what the fits say against themselves.
+std::vector<Remark> Remarks()
+{
+    std::vector<Remark> remarks{Totals()};
+    for (const QString& doubt : ProfileFitDoubts())
+        remarks.push_back({doubt});
+    return remarks;
+}
+
 } // namespace
 
 TableReport FitPages(const Table* list)
@@ -49,7 +59,7 @@ TableReport FitPages(const Table* list)
             .Body = list ? *list : ProfileTable(),
             .HeadBands = ScanHeadBands({FitResidualText(1) + ", " + ZeroShiftLine()}),
             .Note = NotePlace::PeakSearchReport,
-            .Remarks = list ? std::vector<Remark>() : std::vector{Totals()},
+            .Remarks = list ? std::vector<Remark>() : Remarks(),
             .ZoomPlot = !list};
 }
 

@@ -18,9 +18,6 @@ struct WPFAgreement;
 /// A temperature factor whose atoms' root-mean-square displacement would exceed 0.25 angstrom, which Lindemann's rule
 /// puts at the melting of crystals whose atoms lie 2 to 3 angstrom apart: 8 pi^2 (0.25 angstrom)^2.
 constexpr double MostCrystalB = 4.93; // square angstrom
-/// The share of the net diffracted signal that a model may miss beyond what counting explains: a fit missing more
-/// has left out or mis-shaped a fifth of what the phases diffract, and its shares follow no phase's true amount.
-constexpr double MostExcess = 0.2;
 /// The particle size that the quantification takes by default, at which the absorption inside the particles of a
 /// well-ground powder is judged.
 constexpr double DoubtParticleSize = 5; // micrometres

@@ -4,6 +4,7 @@
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
+#include "numlib/maths/doubt.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/parallel.h"
 
@@ -289,7 +290,7 @@ WPFAgreement AgreementFactor(const WPFState& state)
     const bool external = data.UsesWeights(g.OptFileWeights);
     const double floor = std::sqrt(*std::max_element(data.Counts.begin(), data.Counts.end())) / 5;
     double sres = 0, snet = 0, sy = 0, sobs = 0, scalc = 0;
-    double noise = 0; // what counting alone leaves of sres: each point's variance over its weighting
+    MissedSignal missed;
     int count = 0;
     for (int k = state.First; k <= state.Last; k += state.Stride) {
         if (state.Excluded[k])
@@ -297,7 +298,7 @@ WPFAgreement AgreementFactor(const WPFState& state)
         const double yc = state.Calc[k];
         const double b = state.Options.BackgroundInR ? 0 : state.Background[k];
         const double y = std::max(data.Counts[k], 1.0);
-        if (b + 2 * std::sqrt(y) < y) {
+        if (MissedSignal::Stands(y, b)) {
             ++count;
             sobs += y - b;
             double v = external ? 1 / data.Weights[k] : std::max(y, floor);
@@ -306,7 +307,7 @@ WPFAgreement AgreementFactor(const WPFState& state)
             const double variance = v;
             if (g.OptWeightSin)
                 v /= std::sin(data.TwoTheta(k) * DegToRad / 2);
-            noise += variance / v;
+            missed.Add(y, yc, b, v, variance);
             sres += (y - yc) * (y - yc) / v;
             snet += (y - b) * (y - b) / v;
             sy += y;
@@ -321,8 +322,8 @@ WPFAgreement AgreementFactor(const WPFState& state)
     a.NetCalcTotal = scalc != 0 ? scalc : -one(sobs);
     // Counting alone leaves each point a squared residual of its variance, over the sine of theta where that weights
     // it too: what lies beyond that is the model's.
-    if (!g.OptWeightSqrt && snet > 0)
-        a.Excess = std::sqrt(std::max(sres - noise, 0.0) / snet);
+    if (!g.OptWeightSqrt)
+        a.Excess = missed.Share();
     return a;
 }
 

@@ -1,6 +1,7 @@
 #include "numlib/fit/calcfit.h"
 
 #include "numlib/fit/fitbackground.h"
+#include "numlib/maths/doubt.h"
 #include "numlib/maths/scalar.h"
 
 namespace kelo {
@@ -16,16 +17,22 @@ bool Contributes(const FitProfileRec& profile)
     return ValuesOf(profile)[EsdHeight] >= LeastNetHeight;
 }
 
+std::vector<double> BackgroundOf(const FitSetupRec& setup, const FitWindow& window)
+{
+    std::vector<double> background(window.Size());
+    for (std::size_t i = 0; i < background.size(); ++i) {
+        background[i] = setup.BackTerms > 0 ? BackPolynomial(setup.BackCoef, setup.BackTerms, window.Angle(i))
+                                            : window.FixedBackground(i);
+    }
+    return background;
+}
+
 } // namespace
 
 std::vector<double> CalcFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data)
 {
     const FitWindow window(setup, data);
-    std::vector<double> pattern(window.Size());
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        pattern[i] = setup.BackTerms > 0 ? BackPolynomial(setup.BackCoef, setup.BackTerms, window.Angle(i))
-                                         : window.FixedBackground(i);
-    }
+    std::vector<double> pattern = BackgroundOf(setup, window);
     for (FitProfileRec& profile : profiles) {
         if (!InFitRange(setup, profile))
             continue;
@@ -39,6 +46,20 @@ std::vector<double> CalcFit(FitSetupRec& setup, std::span<FitProfileRec> profile
     const double r = window.RValue(pattern);
     setup.RValue = std::isfinite(r) ? float(r) : 0;
     return pattern;
+}
+
+MissedSignal MissedCounts(const FitSetupRec& setup, std::span<const FitProfileRec> profiles, const FitData& data)
+{
+    const FitWindow window(setup, data);
+    const std::vector<double> background = BackgroundOf(setup, window);
+    std::vector<double> pattern = background;
+    for (const FitProfileRec& profile : profiles)
+        if (InFitRange(setup, profile) && Contributes(profile))
+            window.Add(ProfileCurve(profile, window.Ka2()), pattern);
+    MissedSignal missed;
+    for (std::size_t i = 0; i < window.Size(); ++i)
+        missed.Add(window.Count(i), pattern[i], background[i], window.Variance(i), window.Count(i));
+    return missed;
 }
 
 std::vector<int> ReplaceByFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data,

@@ -221,6 +221,68 @@ TEST(ResidualOfAllFits, CoversEveryWindowAndNotOnlyTheLast)
     EXPECT_GT(ResidualOfAllFits().RValue, 2 * good.RValue);
 }
 
+struct MissedLineCase {
+    const char* What;
+    std::vector<KnownPeak> Peaks;
+    std::initializer_list<float> Starts;
+    bool Doubted;
+    float FixedMixing = -1; // of the profiles, where they are not to refine it
+};
+
+TEST(FitDoubts, AFitFarWorseThanItsCountsAllowSaysSo)
+{
+    const std::vector<MissedLineCase> cases{
+        {"both lines of a pair fitted", {{68.15, 12000}, {68.62, 5000}}, {68.14F, 68.6F}, false},
+        {"a line left without a profile", {{68.15, 12000}, {68.62, 5000}}, {68.14F}, true},
+        {"a strong line beside a weak one left out", {{68.15, 600}, {68.62, 12000}}, {68.14F}, true},
+        // A weak line too weak for a profile of its own leaves a large share of the little signal, within the noise.
+        {"a weak line beside a weak one left out", {{68.15, 120}, {68.62, 50}}, {68.14F}, false},
+        // Far beyond the noise of so many counts, but a small share of them.
+        {"a strong line of a shape a little off", {{68.15, 200000}}, {68.14F}, false, 0.3F},
+    };
+    for (const MissedLineCase& c : cases) {
+        EraseFits();
+        InstallPattern(DoubletScan(60, 76, c.Peaks));
+        Ka2Present = true;
+        StartAt(66.5F, 70.5F, c.Starts);
+        if (c.FixedMixing >= 0) {
+            for (FitProfileRec& profile : FitProfile) {
+                profile.Mixing = c.FixedMixing;
+                profile.Refine[4] = false;
+            }
+        }
+        ASSERT_EQ(FitProfiles(), FitStatus::Done) << c.What;
+        const QStringList doubts = ProfileFitDoubts();
+        EXPECT_EQ(doubts.size(), c.Doubted ? 1 : 0) << c.What;
+        if (c.Doubted) {
+            EXPECT_THAT(doubts.join("").toStdString(),
+                        MatchesRegex("Profiles of 66\\.[0-9]+-70\\.[0-9]+° Miss [0-9]+% of the Net Counts Beyond "
+                                     "Counting Noise, at an R [0-9.]+ Times What Their Counts Allow - Check for Peaks "
+                                     "Without a Profile and the Background!"))
+                << c.What;
+            EXPECT_THAT(LastStatus(), MatchesRegex("Fitting Halted at Iteration [0-9]+ <R=[0-9.]+%>; Profiles of 66.*"))
+                << c.What;
+        } else {
+            EXPECT_THAT(LastStatus(), MatchesRegex("Fitting Halted at Iteration [0-9]+ <R=[0-9.]+%>")) << c.What;
+        }
+    }
+}
+
+TEST(FitDoubts, NameTheWindowThatMissesALineAmongThoseFitted)
+{
+    LoadFourPeaks();
+    StartAt(27, 33, {30});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    StartAt(66.5F, 70.5F, {68.14F});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    StartAt(42, 48, {45});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+
+    const QStringList doubts = ProfileFitDoubts();
+    ASSERT_EQ(doubts.size(), 1);
+    EXPECT_TRUE(doubts[0].startsWith("Profiles of 66.")) << doubts[0].toStdString();
+}
+
 TEST(FitMacroRanges, FitsPositionsAsWellAsRanges)
 {
     LoadFourPeaks();

@@ -1,7 +1,10 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
+#include "engine/fitting/fitdriver.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/fitting/profiles.h"
+#include "engine/fitting/startprofiles.h"
 #include "engine/model/calibration.h"
 #include "engine/model/macros.h"
 #include "engine/model/overlays.h"
@@ -28,6 +31,7 @@
 #include "support/engine/gaussianscan.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/siliconoverlay.h"
+#include "support/engine/syntheticscan.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +249,23 @@ TEST(FitPages, EndWithTheCrystallinity)
     EXPECT_EQ(FitPages().Remarks.at(0).Text,
               "Amorphous Peak, Total Area = 4000, Crystallinity = 75.00%, FWHM-Threshold = 3.0");
     EXPECT_EQ(FitPages().Body.Row(2).Checked, true);
+}
+
+TEST(FitPages, SayWhereTheProfilesMissALine)
+{
+    InstallPattern(DoubletScan(60, 76, {{68.15, 12000}, {68.62, 5000}}));
+    Ka2Present = true;
+    SetZoomFitRange(66.5F, 70.5F);
+    AddFitProfileAt(68.14F);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    const std::vector<Remark> remarks = FitPages().Remarks;
+    ASSERT_EQ(remarks.size(), 2U);
+    EXPECT_EQ(remarks[1].Text, ProfileFitDoubts().value(0));
+    EXPECT_TRUE(remarks[1].Text.startsWith("Profiles of 66.")) << remarks[1].Text.toStdString();
+
+    AddFitProfileAt(68.6F);
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    EXPECT_EQ(FitPages().Remarks.size(), 1U);
 }
 
 TEST(Characterization, OfProfilesIsNeitherCutNorNetTwice)
