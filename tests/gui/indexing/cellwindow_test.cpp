@@ -78,6 +78,28 @@ TEST(CellWindow, RefinesSiliconWithItsZeroOffset)
     DiscardWindows();
 }
 
+TEST(CellWindow, ShowsTheDoubtOfARefinedCellWhoseLinesScatterAsRandomMatches)
+{
+    // Silicon's peaks scattered evenly over the error window, as the lines of another phase would lie about the cell.
+    LoadSilicon();
+    SiliconPeaks(0);
+    for (int p = 1; p <= PeakList.Count(); ++p)
+        PeakList[p].TwoTheta += 0.25F * float(p % 3 - 1) * (p % 2 == 0 ? 1 : -1);
+    const bool allPeaks = std::exchange(CalibSet.UseAllPeaks, true);
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    Click("DoCalc");
+    Settle();
+    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible()) << "calculated, not refined";
+    Click("Refine");
+    Settle();
+    EXPECT_TRUE(Find<QWidget>("Doubts").isVisible());
+    EXPECT_TRUE(TextOf("Doubts").startsWith("Matched Lines Scatter About the Refined Cell by ")) << TextOf("Doubts");
+    Shoot("xCell-doubts");
+    CalibSet.UseAllPeaks = allPeaks;
+    DiscardWindows();
+}
+
 /// Lowest edge of a control, in the coordinates of the window.
 int BottomOf(const QWidget& window, const QString& name)
 {
