@@ -10,31 +10,12 @@
 #include "support/printing.h"
 #include "support/shareddata.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kelo {
 namespace {
-
-/// Opens the drop-down list with the mouse and clicks its entry `row`.
-void ClickEntry(const QString& name, int row)
-{
-    auto& combo = Find<QComboBox>(name);
-    QTest::mouseClick(&combo, Qt::LeftButton);
-    QAbstractItemView& view = *combo.view();
-    ASSERT_TRUE(view.isVisible()) << name << " shows its entries";
-    const QModelIndex entry = view.model()->index(row, 0);
-    ASSERT_TRUE(entry.isValid()) << name << " has no entry " << row;
-    view.scrollTo(entry);
-    // The list takes no release of the button that opened it.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(entry).center());
-    QApplication::processEvents();
-}
 
 TEST(xWhole, TheInstrumentCurveOptionStartsTheWidthsFromTheChosenCurve)
 {

@@ -821,21 +821,12 @@ TEST(xWhole, TheOutputOptionsAreAllTakenWhileNoneIsAndElseAllLeft)
     EXPECT_EQ(RegRead("User", "WRO"), "0");
 }
 
-/// Chooses an entry of a drop-down list with the mouse: a click opens it, a click on the entry picks it.
+/// Chooses the entry with that text of a drop-down list with the mouse.
 void ClickEntry(const QString& name, const QString& entry)
 {
-    auto& combo = Find<QComboBox>(name);
-    const int position = combo.findText(entry);
+    const int position = Find<QComboBox>(name).findText(entry);
     ASSERT_GE(position, 0) << name << " has no entry " << entry.toStdString();
-    QTest::mouseClick(&combo, Qt::LeftButton, {}, combo.rect().center());
-    Settle();
-    QAbstractItemView& list = *combo.view();
-    ASSERT_TRUE(list.isVisible());
-    // A release this soon after the list opened would be taken for the end of the opening click.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QRect row = list.visualRect(list.model()->index(position, 0));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
-    Settle();
+    kelo::ClickEntry(name, position);
 }
 
 QStringList EntriesOf(const QString& name)

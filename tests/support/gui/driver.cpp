@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDropEvent>
@@ -16,6 +17,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -139,6 +141,31 @@ void Pick(const QString& name, const QString& entry)
         EXPECT_NE(list.currentItem(), nullptr) << name << " has no entry " << entry;
     }
     Settle();
+}
+
+void ClickEntry(const QString& name, int row)
+{
+    auto& combo = Find<QComboBox>(name);
+    QAbstractItemView& list = *combo.view();
+    const QModelIndex entry = list.model()->index(row, 0);
+    ASSERT_TRUE(entry.isValid()) << name << " has no entry " << row;
+    const QSignalSpy chosen(&combo, &QComboBox::activated);
+    // The open list takes no release of the button that opened it while a double click could still follow, by the
+    // clock of its own events: on a busy machine the first click can come too soon, and the list stays open for the
+    // next.
+    QDeadlineTimer waited(10'000);
+    while (chosen.isEmpty() && !waited.hasExpired()) {
+        if (!list.isVisible()) {
+            QTest::mouseClick(&combo, Qt::LeftButton, {}, combo.rect().center());
+            Settle();
+            ASSERT_TRUE(list.isVisible()) << name << " shows its entries";
+        }
+        list.scrollTo(entry);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(entry).center());
+        Settle();
+    }
+    ASSERT_FALSE(chosen.isEmpty()) << name << " took no click on its entry " << row;
 }
 
 void ClickRow(const QString& list, int row, Qt::MouseButton button)

@@ -30,6 +30,8 @@ void RightClick(const QString& name);
 void Type(const QString& name, const QString& text);
 /// Picks the entry with that text in a drop-down or plain list.
 void Pick(const QString& name, const QString& entry);
+/// Chooses the entry `row` of a drop-down list with the mouse: a click opens it, a click on the entry picks it.
+void ClickEntry(const QString& name, int row);
 void ClickRow(const QString& list, int row, Qt::MouseButton button = Qt::LeftButton);
 /// Clicks the check box of a row of a list, from 1.
 void TickRow(const QString& list, int row);
