@@ -93,7 +93,7 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
          {0.0F, 0, -1e-4F},
          0.01F,
          10,
-         {"Calibration Curve Corrects -0.81° at 90.0°, Beyond the Error Window (±0.3°)"}},
+         {"Calibration Curve Corrects -0.81° at 90.0°, Beyond the Error Window, and Is Held to ±0.3° There"}},
         {"an offset beyond", 0, {0.5F, 0, 0}, 0.01F, 10, {"Calibration Curve Corrects 0.5° at 10.0°"}},
         {"lines at random", 0, {0.1F, 0, 0}, 0.15F, 10, {"Matched Lines Scatter About the Calibration Curve by 0.15°"}},
         {"three lines about a line",
