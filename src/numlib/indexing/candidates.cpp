@@ -214,19 +214,31 @@ std::optional<Candidate> EvaluateCell(const Search& s, CellRec cell, const Latti
     const std::vector<ObsLine> observed = CorrectedLines(s, lattice.Zero);
     const double high = WithoutZero(s, s.Control.TwoThetaHi, lattice.Zero);
     const double judged = std::min(high, WithoutZero(s, JudgedLimit(s), lattice.Zero));
-    std::vector<LineRec> lines =
-        EvaluationLines(s, cell, {.HighDStar = judged, .MaxIndex = EvaluationIndex, .MaxLines = EvaluationCount});
-    if (judged < high) {
-        const std::vector<std::pair<double, double>> windows = WindowsAbove(s, observed, judged);
-        const std::vector<LineRec> further =
-            EvaluationLines(s, cell, {.LowDStar = judged, .HighDStar = high, .Within = windows});
-        lines.insert(lines.end(), further.begin(), further.end());
-    }
-    CalcFMM(cell, lines, observed, s.Request.Wavelength,
-            AllowedUnindexed(s.Control.Depth, s.Request.Observed.size(), s.System), judged);
+    const std::vector<std::pair<double, double>> windows =
+        judged < high ? WindowsAbove(s, observed, judged) : std::vector<std::pair<double, double>>{};
+    const auto judge = [&](CellRec& c) {
+        std::vector<LineRec> lines =
+            EvaluationLines(s, c, {.HighDStar = judged, .MaxIndex = EvaluationIndex, .MaxLines = EvaluationCount});
+        if (judged < high) {
+            const std::vector<LineRec> further =
+                EvaluationLines(s, c, {.LowDStar = judged, .HighDStar = high, .Within = windows});
+            lines.insert(lines.end(), further.begin(), further.end());
+        }
+        CalcFMM(c, lines, observed, s.Request.Wavelength,
+                AllowedUnindexed(s.Control.Depth, s.Request.Observed.size(), s.System), judged);
+    };
+    judge(cell);
     // A cell at or above the cutoff is no candidate, whatever its other figure.
     if (cell.Fom >= s.Cutoff)
         return std::nullopt;
+    // Lines that the conditions of the group leave unindexed, but its lattice explains, are not of something else.
+    if (s.ForeignShare && cell.Unindexed > FewMisses(s, s.Q.size())) {
+        CellRec plain = cell;
+        plain.ReflConditions = {};
+        judge(plain);
+        if (cell.Unindexed > plain.Unindexed)
+            return std::nullopt;
+    }
     const double score = Score(s, cell, lattice.Zero);
     if (score <= 0)
         return std::nullopt;

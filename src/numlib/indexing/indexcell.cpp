@@ -487,6 +487,8 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     }
     // The lines of something else that the search allows, besides those of its share of a long list.
     s.AllowedMisses = AllowedUnindexed(control.Depth, 0, s.System) + request.ExtraMisses;
+    // A cubic search allows a quarter of its lines and more already.
+    s.ForeignShare = request.ExtraMisses > 0 && s.System != CrystalSystem::Cubic;
     if (int(s.Q.size()) < s.Unknowns + 1) {
         control.Fom = IndexStageBusy;
         return 0;
@@ -510,8 +512,9 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     so.Trials.assign(request.Trials.begin(), request.Trials.begin() + obliqueTrials);
     so.Changes = ChangesOf(so.System, so.Trials);
     // A line of something else among the first ones leaves no base set without it unless the sets reach past it:
-    // where few unknowns make the sets cheap, they reach two lines further, and one for monoclinic cells.
-    const int reach = s.Unknowns <= 3 ? 2 : s.Unknowns == 4 ? 1 : 0;
+    // where few unknowns make the sets cheap, they reach two lines further, and one for monoclinic cells; twice as far
+    // in a search for many lines of something else.
+    const int reach = (s.Unknowns <= 3 ? 2 : s.Unknowns == 4 ? 1 : 0) * (s.ForeignShare ? 2 : 1);
     s.Bases = BaseSets(s.Unknowns, s.Width + reach, int(s.Q.size()));
     if (s.System == CrystalSystem::Orthorhombic)
         s.Orders = DistinctOrders(control);

@@ -156,7 +156,10 @@ struct IndexRequest {
     /// The first observed lines, up to whose last a cell's every reflection counts in fm; 0 for all. Further up only
     /// those that explain a line count, and every line without one.
     std::size_t Judged = 0;
-    /// Lines of something else that the search allows beyond those of its depth.
+    /// Lines of something else that the search allows beyond those of its depth. Where any, a search of any system but
+    /// the cubic is one for a list of which lines of something else may make up a third: a lattice may leave as many
+    /// unindexed, its base lines reach further, a lattice of one or two constants is developed from as many of its own
+    /// first lines as any, and a cell may not leave lines that its lattice explains but its group's conditions do not.
     int ExtraMisses = 0;
     /// The first observed lines on which the search solves and develops its lattices; 0 for all. The lattices that it
     /// keeps are developed again on every line, which judge them.

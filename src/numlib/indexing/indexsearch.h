@@ -113,6 +113,8 @@ struct Search {
     std::vector<double> Tolerance;       // of Q: the error window at each line
     std::vector<double> ZeroSlopes;      // of Q: dQ / d(2-theta in degrees) at each line, where the wavelength is known
     int AllowedMisses = 1;
+    /// Where set, lines of something else may make up to a third of the lines, however few the search allows else.
+    bool ForeignShare = false;
     int Cutoff = 0;                          // of fm: a candidate lies below it
     AxisChanges Changes;                     // of Trials
     const KnownLattices* Known = nullptr;    // where set, the lattices of the earlier parts of the search
@@ -126,10 +128,16 @@ struct Search {
     bool Stopping() const { return Stop && Stop->load(std::memory_order_relaxed); }
 };
 
+/// How many of `count` lines of the search a lattice may leave unindexed where lines of something else are few.
+inline int FewMisses(const Search& s, std::size_t count)
+{
+    return s.AllowedMisses + int(count) / LinesPerUnindexed(s.System);
+}
+
 /// How many of `count` lines of the search a lattice may leave unindexed.
 inline int SearchMisses(const Search& s, std::size_t count)
 {
-    return s.AllowedMisses + int(count) / LinesPerUnindexed(s.System);
+    return s.ForeignShare ? std::max(FewMisses(s, count), int(count) / 3) : FewMisses(s, count);
 }
 
 /// A quadratic form with the zero offset that goes with it.

@@ -565,6 +565,11 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
         if (lower >= count || Misses(fit, Widening[0], most, base, lower, nearest) > most)
             return false;
         std::size_t lines = few ? std::size_t(s.Unknowns) + 4 : lower;
+        // Where lines of something else may be many, the first step takes as many lines of the form's own.
+        if (few && s.ForeignShare)
+            while (lines < lower &&
+                   int(lines) - Misses(fit, Widening[0], int(lines), base, lines, nearest) < s.Unknowns + 4)
+                ++lines;
         while (few ? settle(fit, lines) : refine(fit, Widening[0], true, lines)) {
             if (lines == count)
                 return develop(fit, true);

@@ -239,6 +239,130 @@ TEST(IndexCell, AMonoclinicCellWithLinesOfSomethingElseAmongItsFirstIsTheBestOfI
     }
 }
 
+TEST(IndexCell, ASearchForLinesOfSomethingElseOffersTheCellWhereAQuarterOfTheListAndSeveralOfItsFirstLinesAreNotItsOwn)
+{
+    // Fourteen lines of a cell and five faint ones of something else, below its first line and in the middle of wide
+    // gaps between its reflections, after its first lines and further up. Every set of base lines among the first few
+    // holds one of them, and the cell leaves all five unindexed.
+    struct Case {
+        CellRec Cell;
+        double Window;
+        std::size_t Below;   // lines of something else below the cell's first
+        std::size_t Between; // and in the gaps after its first lines
+    };
+    const std::vector<Case> cases{
+        {{.CrystalSystem = CrystalSystem::Tetragonal,
+          .Lengths = {4.812F, 4.812F, 8.202F},
+          .Angles = {90, 90, 90},
+          .LaueCode = LaueClass::TetragonalHigh},
+         0.2,
+         4,
+         0},
+        {{.CrystalSystem = CrystalSystem::Hexagonal,
+          .Lengths = {6.37F, 6.37F, 4.93F},
+          .Angles = {90, 90, 120},
+          .LaueCode = LaueClass::HexagonalHigh},
+         0.2,
+         1,
+         2},
+        {{.CrystalSystem = CrystalSystem::Orthorhombic,
+          .Lengths = {5.31F, 6.47F, 7.93F},
+          .Angles = {90, 90, 90},
+          .LaueCode = LaueClass::Orthorhombic},
+         0.15,
+         2,
+         2},
+    };
+    constexpr std::size_t Foreign = 5;
+    for (const Case& c : cases) {
+        std::vector<double> own;
+        for (const LineRec& line : CalcHKL(c.Cell, {.HighDStar = 1 / 1.2, .MaxIndex = 20}))
+            own.push_back(TwoThetaOf(1 / line.D, CuKa1));
+        std::ranges::sort(own);
+        std::vector<double> gaps; // the middles of those of at least half a degree
+        for (std::size_t i = 0; i + 1 < own.size(); ++i)
+            if (own[i + 1] - own[i] >= 0.5)
+                gaps.push_back((own[i] + own[i + 1]) / 2);
+        const std::vector<ObsLine> ownLines = LinesOf(c.Cell, 14, CuKa1);
+        ASSERT_EQ(ownLines.size(), 14U);
+        std::vector<double> foreign;
+        for (std::size_t i = 1; i <= c.Below; ++i)
+            foreign.push_back(ownLines.front().TwoTheta - 1.2 * double(i));
+        for (std::size_t i = 0; i < c.Between; ++i)
+            foreign.push_back(gaps[i]);
+        for (std::size_t i = gaps.size(); i-- > 0 && foreign.size() < Foreign;)
+            if (gaps[i] < ownLines.back().TwoTheta)
+                foreign.push_back(gaps[i]);
+        ASSERT_EQ(foreign.size(), Foreign) << c.Cell.Lengths[0];
+        std::vector<ObsLine> lines;
+        for (std::size_t i = 0; i < ownLines.size(); ++i)
+            lines.push_back(Observed(ownLines[i].TwoTheta + 0.02 * std::sin(2.3 * double(i)), CuKa1, 40));
+        for (const double t : foreign)
+            lines.push_back(Observed(t, CuKa1, 5));
+        std::ranges::sort(lines, {}, &ObsLine::TwoTheta);
+        CellRec control = Control(c.Cell.CrystalSystem, c.Cell.LaueCode, IndexingDepth::Routine);
+        control.ErrWindow = float(c.Window);
+        control.TwoThetaLo = 0;
+        control.TwoThetaHi = lines.back().DStar + 0.01F;
+        control.Fom = SearchFomCutoff;
+        const std::vector<Miller> trials = Trials(control, control.TwoThetaHi);
+        std::vector<CellRec> offered;
+        EXPECT_EQ(IndexCell(
+                      [&] {
+                          if (control.Fom < SearchFomCutoff)
+                              offered.push_back(control);
+                      },
+                      control,
+                      {.Choice = 1, .Trials = trials, .Observed = lines, .Wavelength = CuKa1, .ExtraMisses = 1}),
+                  0);
+        const auto cell = std::ranges::find_if(
+            offered, [&](const CellRec& o) { return SameLattice(ConstantsOf(o), ConstantsOf(c.Cell), 0.01); });
+        ASSERT_NE(cell, offered.end()) << c.Cell.Lengths[0] << ": " << offered.size() << " cells";
+        EXPECT_EQ(cell->Unindexed, int(Foreign)) << c.Cell.Lengths[0];
+    }
+}
+
+TEST(IndexCell, ASearchForLinesOfSomethingElseTakesNoLinesThatTheConditionsOfTheGroupLeaveForThem)
+{
+    // Twenty lines of a primitive monoclinic cell, those of h + k + l odd faint, searched in a group centred on I:
+    // the cell's edges with the centring leave those lines unindexed, which are its own, not of something else.
+    const CellRec cell{.CrystalSystem = CrystalSystem::Monoclinic,
+                       .Lengths = {5.5265F, 4.8484F, 5.5936F},
+                       .Angles = {90, 119.24F, 90},
+                       .LaueCode = LaueClass::MonoclinicB};
+    std::vector<ObsLine> lines;
+    for (const LineRec& line : CalcHKL(cell, {.HighDStar = 1 / 1.2, .MaxIndex = 20})) {
+        const double twoTheta = TwoThetaOf(1 / line.D, CuKa1) + 0.02 * std::sin(1.3 * double(lines.size()));
+        const bool odd = (line.H + line.K + line.L) % 2 != 0;
+        if (lines.empty() || twoTheta - lines.back().TwoTheta > 0.05)
+            lines.push_back(Observed(twoTheta, CuKa1, odd ? 2 : 60));
+        else if (!odd)
+            lines.back().Intensity = 60;
+        if (lines.size() == 20)
+            break;
+    }
+    ASSERT_EQ(lines.size(), 20U);
+    CellRec control = Control(CrystalSystem::Monoclinic, LaueClass::MonoclinicB, IndexingDepth::Routine, {5});
+    control.ErrWindow = 0.2F;
+    control.TwoThetaLo = 0;
+    control.TwoThetaHi = lines.back().DStar + 0.01F;
+    control.Fom = SearchFomCutoff;
+    CellRec lattice = control;
+    lattice.ReflConditions = {};
+    const std::vector<Miller> trials = Trials(lattice, control.TwoThetaHi);
+    std::vector<CellRec> offered;
+    EXPECT_EQ(IndexCell(
+                  [&] {
+                      if (control.Fom < SearchFomCutoff)
+                          offered.push_back(control);
+                  },
+                  control, {.Choice = 1, .Trials = trials, .Observed = lines, .Wavelength = CuKa1, .ExtraMisses = 1}),
+              0);
+    for (const CellRec& o : offered)
+        EXPECT_FALSE(SameLattice(ConstantsOf(o), ConstantsOf(cell), 0.01) && o.Unindexed > 4)
+            << o.Lengths[0] << " " << o.Lengths[1] << " " << o.Lengths[2] << " " << o.Angles[1] << ": " << o.Unindexed;
+}
+
 TEST(IndexCell, ACellIsJudgedByTheLinesThatTheRequestNames)
 {
     // The first twenty lines of an orthorhombic cell, then one line in ten of its reflections up to 130 degrees: over
