@@ -8,43 +8,17 @@ twice as often. PART 0 takes the cards whose id falls to 0 by its CRC modulo 3, 
 sets of the two parts share no card. Seeded, so each set is the same on every run:
     python3 make-card-lists.py DATA-FOLDER OUT-FOLDER SEED COUNT PART
 """
-import csv, math, random, sys, zlib
+import math, random, sys
 from pathlib import Path
+from cards import K1, K2, tt, lines_of, references, pool as card_pool, choose
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4]); PART = int(sys.argv[5])
-rng = random.Random(SEED); K1, K2 = 1.54056, 1.54439
-refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
-cases = list(csv.DictReader(open(D / "patterns/cases.tsv", encoding="utf-8"), delimiter="\t"))
-open_names = {p.strip().lower() for c in cases for p in c["phases"].split(";")}
-def tt(d, lam=K1):
-    s = lam / (2 * d)
-    return 2 * math.degrees(math.asin(s)) if s < 1 else None
-def lines_of(r):
-    out = []
-    for item in r["lines"].split():
-        d, i, _ = item.split(":"); t = tt(float(d))
-        if t and t < 90: out.append([t, float(i)])
-    out.sort(); merged = []
-    for t, i in out:
-        if merged and t - merged[-1][0] < 0.05: merged[-1][1] += i
-        else: merged.append([t, i])
-    return merged
-def part(r): return (zlib.crc32(r["id"].encode()) % 3 == 0) == (PART == 0)
-pool = [r for r in refs if r["name"].lower() not in open_names and r["group_symbol"] and r["group_symbol"][0] in "PCIFA"
-        and r["system"] in ("cubic", "hexagonal", "tetragonal", "orthorhombic", "monoclinic", "triclinic")
-        and len(lines_of(r)) >= 24 and part(r)]
+rng = random.Random(SEED)
+refs = references(D)
+pool = card_pool(D, refs, PART, 24)
 others = [r for r in refs if len(lines_of(r)) >= 8]
-by_sys = {}
-for r in pool: by_sys.setdefault(r["system"], []).append(r)
-for s in sorted(by_sys): rng.shuffle(by_sys[s])
 order = ("cubic", "hexagonal", "tetragonal", "orthorhombic", "monoclinic", "triclinic", "hexagonal", "orthorhombic")
 kinds = ("plain", "foreign", "twins", "zero", "foreignzero", "weak")
-chosen = []; used = set()
-while len(chosen) < N:
-    for s in order:
-        while by_sys.get(s) and len(chosen) < N:
-            r = by_sys[s].pop()
-            if r["name"].lower() in used: continue
-            used.add(r["name"].lower()); chosen.append(r); break
+chosen = choose(pool, order, N, rng)
 OUT.mkdir(parents=True, exist_ok=True)
 rows = []
 for n, r in enumerate(chosen):
