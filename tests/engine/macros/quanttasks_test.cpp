@@ -52,6 +52,18 @@ void StandardMixture()
     }
 }
 
+/// The mixture without its standard, read off an external calibration of three mixtures of the first phase (weight,
+/// area), through 0 where `throughZero`.
+void ExternalCalibration(std::initializer_list<std::pair<float, int>> mixtures, bool throughZero)
+{
+    StandardMixture();
+    RefOverlay[2].IntStd = false;
+    QuantSamples.resize(1);
+    AddMixtures(mixtures);
+    QuantSetup.ExtZero = throughZero;
+    QuantSetup.ResultSource = QuantSource::External;
+}
+
 TEST(QuantTasks, AMacroQuantifiesAndFilesTheReport)
 {
     StandardMixture();
@@ -75,12 +87,7 @@ TEST(QuantTasks, AMacroQuantifiesAndFilesTheReport)
 
 TEST(QuantTasks, AfterACalibrationTheMacroFilesItsReport)
 {
-    StandardMixture();
-    RefOverlay[2].IntStd = false;
-    QuantSamples.resize(1);
-    AddMixtures({{0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}});
-    QuantSetup.ExtZero = true;
-    QuantSetup.ResultSource = QuantSource::External;
+    ExternalCalibration({{0.1F, 1000}, {0.2F, 2000}, {0.4F, 4000}}, true);
     RunMacro({"[10120]", "[10121] *.EXT", "[10124] *.XML"});
     const QStringList report = ReadLines(WorkFolder + "mixture.ext");
     EXPECT_EQ(report.filter("<X=").size(), 1) << report.join('\n').toStdString(); // the sample read off the line
@@ -91,12 +98,7 @@ TEST(QuantTasks, AfterACalibrationTheMacroFilesItsReport)
 
 TEST(QuantTasks, ACalibrationThatFallsIsSaidOfItsPatternAndTheRunGoesOn)
 {
-    StandardMixture();
-    RefOverlay[2].IntStd = false;
-    QuantSamples.resize(1);
-    AddMixtures({{0.1F, 4000}, {0.2F, 2000}, {0.4F, 1000}});
-    QuantSetup.ExtZero = false;
-    QuantSetup.ResultSource = QuantSource::External;
+    ExternalCalibration({{0.1F, 4000}, {0.2F, 2000}, {0.4F, 1000}}, false);
     RunMacroInBatch({"[10120]", "[10121] *.EXT"});
     ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join('\n').toStdString();
     EXPECT_TRUE(User().Messages[0].startsWith("[First]")) << User().Messages[0].toStdString();
