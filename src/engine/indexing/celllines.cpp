@@ -208,7 +208,9 @@ void StoreCellDataPoint(const CellRec& cell, const FitStats& stats)
     QString name = PatternFileName();
     if (const qsizetype dot = name.indexOf(u'.'); dot > 0)
         name = name.left(dot);
-    CellData[0] = {.Shown = true,
+    // Lines calculated from a cell that no fit of this pattern's peaks gave, as the cell of another pattern or one
+    // typed, are listed under the pattern's name but left out of the graph, its fits and the saved set.
+    CellData[0] = {.Shown = CellRefined,
                    .CellSystem = int(cell.CrystalSystem),
                    .Abc = cell.Lengths,
                    .AbcEsd = {cell.Esd[0], cell.Esd[1], cell.Esd[2]},

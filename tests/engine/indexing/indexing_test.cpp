@@ -1217,6 +1217,31 @@ TEST(CellRun, NoEsdOfFitIsLeftFromAnEarlierFit)
     }
 }
 
+TEST(CellRun, TheGraphTakesThePatternsPointOnlyFromARefinementOfItsPeaks)
+{
+    ReflList reflections = SiliconPeaks(0);
+    // A pattern loaded after another: the shared cell is a start, not this pattern's result.
+    CellRefined = false;
+    CalibSet.StdDev = 0;
+    Cell = SiliconToRefine();
+    ASSERT_GT(CalcLines(Reassign::All), 2);
+    EXPECT_FALSE(CellData[0].Shown);
+    EXPECT_EQ(CellData[0].FitEsd, 0);
+    CellRec cell = SiliconToRefine();
+    CalibSetRec settings = CalibSet;
+    ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined);
+    EXPECT_TRUE(CellData[0].Shown);
+    // Lines assigned anew from the cell refined on this pattern keep its point.
+    Cell = cell;
+    ASSERT_GT(CalcLines(Reassign::All), 2);
+    EXPECT_TRUE(CellData[0].Shown);
+    // A refinement that cannot run leaves no point of it.
+    for (int i = 3; i <= reflections.Count(); ++i)
+        reflections[i].State = ReflState::Unmatched;
+    EXPECT_FALSE(RunCellRefinement(cell, reflections, settings).Refined);
+    EXPECT_FALSE(CellData[0].Shown);
+}
+
 TEST(ReflectionCalc, SiliconMerged)
 {
     CellRec cell = Silicon(5.43088F);
