@@ -90,8 +90,9 @@ CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRe
 
 QStringList CellDoubts(const CalibSetRec& settings, const CellRec& cell, const ReflList& reflections)
 {
-    // The fit's ESD is the 2-theta calibration's where the table holds its lines.
-    if (settings.ReflKind != ReflContent::CellLines)
+    // The fit's ESD is the 2-theta calibration's where the table holds its lines, also where the cell window opened
+    // on them: only a match made from the cell, counted negated, is the cell's.
+    if (settings.ReflKind != ReflContent::CellLines || settings.MatchCount >= 0)
         return {};
     return MatchDoubts(settings, reflections, ParameterCount(cell), MatchedFit::RefinedCell);
 }

@@ -2538,7 +2538,8 @@ TEST(CellRun, JudgesTheScatterOfItsLinesByTheTermsThatItRefined)
     ReflList reflections;
     for (const float angle : {28.4F, 47.3F, 56.1F})
         reflections.Add({.TwoThetaCalc = angle, .PeakIndex = 1, .State = ReflState::Used});
-    CalibSetRec settings{.ErrorWindow = 0.3F, .ReflKind = ReflContent::CellLines, .StdDev = 0.07F};
+    // As a refinement leaves them, with the match count negated.
+    CalibSetRec settings{.ErrorWindow = 0.3F, .ReflKind = ReflContent::CellLines, .MatchCount = -3, .StdDev = 0.07F};
     CellRec cell = Silicon(5.43F);
     EXPECT_TRUE(CellDoubts(settings, cell, reflections).isEmpty());
     cell.RefineZero = true;
@@ -2550,7 +2551,9 @@ TEST(CellRun, JudgesTheScatterOfItsLinesByTheTermsThatItRefined)
     // nothing against the cell.
     ReflList one;
     one.Add({.TwoThetaCalc = 28.4F, .PeakIndex = 1, .State = ReflState::Used});
-    EXPECT_TRUE(CellDoubts({.ErrorWindow = 0.3F, .ReflKind = ReflContent::CellLines}, Silicon(5.43F), one).isEmpty());
+    EXPECT_TRUE(
+        CellDoubts({.ErrorWindow = 0.3F, .ReflKind = ReflContent::CellLines, .MatchCount = -1}, Silicon(5.43F), one)
+            .isEmpty());
 }
 
 } // namespace

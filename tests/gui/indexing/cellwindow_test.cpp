@@ -100,6 +100,24 @@ TEST(CellWindow, ShowsTheDoubtOfARefinedCellWhoseLinesScatterAsRandomMatches)
     DiscardWindows();
 }
 
+TEST(CellWindow, OpenedOnTheLinesOfACalibrationDoubtsNoCell)
+{
+    // A 2-theta calibration whose lines scatter as random matches; its fit is none of a cell's.
+    LoadSilicon();
+    SiliconPeaks(0);
+    RefOverlay.Clear();
+    Refl.Clear();
+    for (int i = 1; i <= 5; ++i)
+        Refl.Add({.TwoThetaCalc = 20.0F + 10 * float(i), .PeakIndex = i, .State = ReflState::Used});
+    CalibSet.ReflKind = ReflContent::Calibration;
+    CalibSet.StdDev = 0.15F;
+    CalibSet.MatchCount = 5;
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible()) << TextOf("Doubts");
+    DiscardWindows();
+}
+
 /// Lowest edge of a control, in the coordinates of the window.
 int BottomOf(const QWidget& window, const QString& name)
 {
