@@ -24,6 +24,7 @@
 #include "numlib/maths/scalar.h"
 #include "platform/files.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/syntheticscan.h"
 #include "support/engine/taskmacros.h"
 #include "support/printing.h"
 #include "support/sandbox.h"
@@ -337,6 +338,31 @@ TEST(MacroCalibration, ThatDoubtsItsCurveNamesThePatternAndGoesOn)
     ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join('\n').toStdString();
     EXPECT_TRUE(User().Messages[0].contains("0.3")) << User().Messages[0].toStdString();
     EXPECT_TRUE(User().Messages[0].endsWith('\n' + WorkFolder + "scattered.dif")) << User().Messages[0].toStdString();
+    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(MacroCharacterization, ByProfilesThatMissALineNamesThePatternAndGoesOn)
+{
+    Arguments = {.Silent = true, .RunMacro = true};
+    {
+        const QScopedValueRollback pair(CurrentScan, DoubletScan(60, 76, {{68.15, 12000}, {68.62, 5000}}));
+        ExportScan(ScanExport::Dif, WorkFolder + "pair.dif");
+    }
+    ASSERT_TRUE(ReadDropFile(WorkFolder + "pair.dif"));
+    RunMacro({"[RANGE] 68.15, 68.62", "[10006] 1, 0, 0, 0, 1"});
+    EXPECT_EQ(User().Messages, QStringList());
+    EXPECT_EQ(FitCount(), 2);
+
+    RunMacro({"[RANGE] 68.15", "[10006] 1, 0, 0, 0, 1"});
+    ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join('\n').toStdString();
+    EXPECT_TRUE(User().Messages[0].startsWith("Profiles of 6")) << User().Messages[0].toStdString();
+    EXPECT_TRUE(User().Messages[0].endsWith('\n' + WorkFolder + "pair.dif")) << User().Messages[0].toStdString();
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
 }
 

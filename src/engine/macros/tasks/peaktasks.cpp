@@ -5,6 +5,7 @@
 #include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/fitting/fitlist.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/fitting/profilepeaks.h"
@@ -121,6 +122,7 @@ void CharacterizeByFit(CollectResults collect)
     if (FitSetup.BackTerms == 0)
         ResampleBackground();
     MacroOptions.RangeSpec.isEmpty() ? SetupFitPeaks() : FitMacroRanges();
+    PatternNote(ProfileFitDoubts());
     if (HasFits())
         OutputFitResults(collect);
     if (FitCount() > 1)
