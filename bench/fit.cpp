@@ -356,6 +356,11 @@ int Fit(const QStringList& arguments)
     std::printf("%.3f\t%.1f\n", time, WeightedSumSq(setup, profiles, data));
     for (const FitProfileRec& profile : profiles)
         std::printf("%.5f\t%d\t%.5f\t%.4f\n", profile.TwoTheta, profile.NetHeight(), profile.Fwhm, profile.Mixing);
+    // What the program says against such a fit.
+    if (const MissedSignal missed = MissedCounts(setup, profiles, data); missed.FarBeyondCounting())
+        std::printf("doubtful: the profiles miss %.0f%% of the net counts beyond counting noise, at an R %.1f times "
+                    "what the counts allow\n",
+                    100 * missed.Share(), std::sqrt(missed.NoiseRatio()));
     return 0;
 }
 
