@@ -5,6 +5,7 @@
 #include "engine/core/windows.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitrange.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
 #include "engine/fitting/strings.h"
@@ -257,7 +258,11 @@ void SetupFitPeaks(FitEnd end, WindowEdges edges)
             break;
     }
     SetPlotRange(CurrentScan.StartAngle, CurrentScan.EndAngle, 0, GetFullScale());
-    ShowIdle();
+    // The windows' own lines are gone by now: those that missed a line say so once more.
+    if (const QStringList doubts = ProfileFitDoubts(); !doubts.isEmpty())
+        ShowStatus(Status::Plain, doubts.join("; "));
+    else
+        ShowIdle();
 }
 
 void FitMacroRanges()

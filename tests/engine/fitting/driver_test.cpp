@@ -4,7 +4,9 @@
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/scanfits.h"
 #include "engine/model/macros.h"
+#include "engine/model/peaks.h"
 #include "engine/model/stress.h"
+#include "engine/processing/peaks/peaksearch.h"
 #include "engine/services/files/resultfiles.h"
 #include "fitfixture.h"
 #include "numlib/fit/fitbackground.h"
@@ -266,6 +268,25 @@ TEST(FitDoubts, AFitFarWorseThanItsCountsAllowSaysSo)
             EXPECT_THAT(LastStatus(), MatchesRegex("Fitting Halted at Iteration [0-9]+ <R=[0-9.]+%>")) << c.What;
         }
     }
+}
+
+TEST(FitDoubts, AFitOfTheWholePatternEndsWithThoseOfItsWindows)
+{
+    // A peak list from which the user took the weaker of a pair of lines, with the K-alpha-2 peaks beside it.
+    LoadFourPeaks();
+    PeakHeaderRec header = PeakHeader;
+    PeakList.Assign(PeakSearch(header));
+    ASSERT_EQ(PeakList.RemoveIf([](const PeakRec& peak) { return peak.TwoTheta > 68.3F; }), 3);
+    SetupFitPeaks();
+    const QStringList doubts = ProfileFitDoubts();
+    ASSERT_EQ(doubts.size(), 1) << testing::PrintToString(FittedPositions());
+    EXPECT_TRUE(doubts[0].startsWith("Profiles of 6")) << doubts[0].toStdString();
+    EXPECT_EQ(LastStatus(), doubts[0].toStdString());
+
+    PeakList.Assign(PeakSearch(header));
+    SetupFitPeaks();
+    EXPECT_EQ(ProfileFitDoubts(), QStringList());
+    EXPECT_THAT(LastStatus(), testing::Not(testing::HasSubstr("Profiles of")));
 }
 
 TEST(FitDoubts, NameTheWindowThatMissesALineAmongThoseFitted)
