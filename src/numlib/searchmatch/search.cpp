@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <tuple>
 
 namespace kelo::Sm {
@@ -18,7 +19,17 @@ constexpr double MinorScale = 0.3; // the greatest scale of a minor phase, and o
 // A pattern whose tallest peak no card explains within the strain of one specimen against another is searched again
 // with cells as far from the cards' as a solid solution takes them.
 constexpr double FallbackRange = 0.03;
+// The most of the peaks' area that its phases may leave unexplained: a phase that only a range so wide lets in must
+// explain the pattern as a phase found at its card's cell does, and not just its tallest peak.
+constexpr double FallbackLeft = 0.1;
 constexpr double TraceScale = 0.03;
+
+double UnexplainedShare(const Analysis& found, const Evidence& evidence)
+{
+    const auto area = [](double sum, const Peak& peak) { return sum + peak.Area(); };
+    const double total = std::accumulate(evidence.Peaks.begin(), evidence.Peaks.end(), 0.0, area);
+    return total > 0 ? std::accumulate(found.Unexplained.begin(), found.Unexplained.end(), 0.0, area) / total : 0;
+}
 
 struct Ranked {
     Hit Found;
@@ -142,7 +153,7 @@ std::optional<Result> Search(const Evidence& evidence, const CardSource& cards, 
         auto again = AnalyseMixture(evidence, cards, wider, second);
         if (!again)
             return std::nullopt;
-        if (!leavesTallest(*again))
+        if (!leavesTallest(*again) && UnexplainedShare(*again, evidence) <= FallbackLeft)
             analysis = std::move(again);
     }
 

@@ -209,6 +209,13 @@ TEST(FullSM, APatternThatNoCardExplainsAtItsCellIsSearchedAgainAsASolidSolution)
     // The same where another phase is found and the tallest peak is left.
     const std::vector<Hit> beside = FullSM(Measure({{{17, 5000, 1.015}, {22, 1500}}}), few, {}).value().Hits;
     EXPECT_EQ(Believed(beside), (Numbers{17, 22}));
+    // A phase that only the wider range lets in must explain the pattern as well as one at its card's cell would, not
+    // just its tallest peak: beside as strong a phase that no card has, it is not taken as found.
+    for (const std::size_t unknown : {150, 1500}) {
+        const Pattern pattern = Measure({{{17, 5000, 1.015}, {unknown, 4000}}});
+        EXPECT_EQ(Believed(FullSM(pattern, few, {}).value().Hits), Numbers{}) << unknown;
+        EXPECT_EQ(Believed(FullSM(pattern, few, {.RatioRange = 0.03}).value().Hits), Numbers{17}) << unknown;
+    }
 
     // A phase that no card has stays without a highlighted hit. The gauge goes on through the second search, and
     // never goes back; stopped there, the search is stopped.
