@@ -24,13 +24,15 @@ DerivedKind pendingKind = DerivedKind::Threshold;
 QString pendingDescription;
 bool undoRestoresKa2 = false;
 bool undoIsMeasured = false;
-const WorkData resetPending{pendingKind, pendingDescription, undoRestoresKa2, undoIsMeasured, LPState};
+bool backgroundKept = false;
+const WorkData resetPending{pendingKind, pendingDescription, undoRestoresKa2, undoIsMeasured, backgroundKept, LPState};
 
 void KeepInCopy(CountArray counts)
 {
     UndoCounts = std::move(counts);
     undoRestoresKa2 = false;
     undoIsMeasured = false;
+    backgroundKept = false;
 }
 
 void EnterStage(UndoStage stage)
@@ -78,16 +80,17 @@ void NoteKa2Stripped()
     Notify(Changed::Scans | Changed::Fits);
 }
 
-void NotePurged()
+void NotePurged(bool kept)
 {
     undoIsMeasured = true;
+    backgroundKept = kept;
 }
 
 std::optional<MeasuredCounts> CountsBeforePurge()
 {
     if (!undoIsMeasured || UndoState != UndoStage::Applied || BackSet.PurgeState != Purge::Done)
         return std::nullopt;
-    return MeasuredCounts{&UndoCounts, Ka2Present || undoRestoresKa2};
+    return MeasuredCounts{&UndoCounts, Ka2Present || undoRestoresKa2, backgroundKept};
 }
 
 void EraseOops(bool restore)

@@ -19,11 +19,13 @@ void ReplaceCounts(CountArray counts);
 void NoteKa2Stripped();
 
 /// After the background, or K-alpha-2, was taken out of the counts: the undo copy holds them as they were measured.
-void NotePurged();
+/// `backgroundKept`: only K-alpha-2 went, and the current counts still stand on their background.
+void NotePurged(bool backgroundKept);
 
 struct MeasuredCounts {
     const CountArray* Counts = nullptr;
-    bool Ka2 = false; // they hold K-alpha-2
+    bool Ka2 = false;            // they hold K-alpha-2
+    bool BackgroundKept = false; // the current counts still hold the background
 };
 
 /// The counts from which the removal of the background or of K-alpha-2 made the current ones, while that removal

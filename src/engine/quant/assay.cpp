@@ -38,10 +38,11 @@ const Registration registration{[] { Command::ConfirmQuantData.Handle(ConfirmQua
 /// The fits weigh each point by its counting statistics and fit their own background and K-alpha-2, which the counts
 /// that the removal of the background left no longer carry: with them a peak's deviation, by which it counts, is not
 /// that of what was counted. Such a pattern is swapped back to its counts as measured, as the undo button does, and
-/// fits made on the removed counts are fitted again. Returns whether it swapped.
+/// fits made on the removed counts are fitted again. Returns whether it swapped. A pattern stripped of K-alpha-2 alone
+/// still stands on its background, and is weighed as it is: the user's stripped pattern stays the current one.
 bool TakeMeasuredCounts()
 {
-    if (!CountsBeforePurge())
+    if (const std::optional<MeasuredCounts> measured = CountsBeforePurge(); !measured || measured->BackgroundKept)
         return false;
     AcceptDerived();
     return true;

@@ -1,10 +1,13 @@
 #include "engine/core/quantities/angles.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profiles.h"
+#include "engine/model/background.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/operations/stepsize.h"
+#include "engine/processing/undocopy.h"
 #include "engine/quant/assay.h"
 #include "engine/quant/rir.h"
 #include "engine/services/work/loadedscans.h"
@@ -273,6 +276,32 @@ TEST(RapidAssay, WeighsProfilesThatWereFittedAtThePeaksRatherThanAtThePhasesLine
     EXPECT_NEAR(100 * RefOverlay[1].WtPct, 60, 2);
     EXPECT_TRUE(std::ranges::all_of(FitProfile, [](const FitProfileRec& p) { return p.Phase != 0; }));
     EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
+}
+
+TEST(RapidAssay, APatternStrippedOfKAlpha2StaysTheCurrentOneWhereOneWithoutItsBackgroundIsWeighedAsMeasured)
+{
+    for (const bool backgroundRemoved : {false, true}) {
+        SCOPED_TRACE(backgroundRemoved ? "background removed" : "K-alpha-2 stripped");
+        InstallMixture(Mixture());
+        const CountArray measured = WorkCounts;
+        ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+        if (backgroundRemoved) {
+            BackSet.StripKa2 = true;
+            RemoveBackground();
+        } else {
+            ASSERT_TRUE(StripKa2Only());
+        }
+        const CountArray processed = WorkCounts;
+        ASSERT_NE(processed, measured);
+        ASSERT_TRUE(RunRapidAssay({}));
+        EXPECT_NEAR(100 * RefOverlay[1].WtPct, 60, 2);
+        // The processed counts stay in place where they keep their background; otherwise the undo copy holds them.
+        EXPECT_EQ(WorkCounts == processed, !backgroundRemoved);
+        EXPECT_EQ(WorkCounts == measured, backgroundRemoved);
+        EXPECT_EQ(Ka2Present, backgroundRemoved);
+        FlipOkOops();
+        EXPECT_EQ(WorkCounts == processed, backgroundRemoved);
+    }
 }
 
 TEST(RapidAssay, RefittingKeepsAWindowNarrowerThanADegreeToItsOwnRange)

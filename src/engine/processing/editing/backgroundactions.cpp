@@ -63,10 +63,10 @@ void Strip(CountArray& net)
         Notify(Changed::Wavelength);
 }
 
-void ShowPurged(CountArray counts, Purge state)
+void ShowPurged(CountArray counts, Purge state, bool backgroundKept)
 {
     ReplaceCounts(std::move(counts));
-    NotePurged();
+    NotePurged(backgroundKept);
     BackSet.PurgeState = state;
     ClearBackground();
 }
@@ -124,7 +124,7 @@ void RemoveBackground()
     if (strip)
         Strip(net);
     WriteLog(Str::RemoveBackground, strip ? " + " + StripAmpersand(Str::StripKa2) : QString());
-    ShowPurged(std::move(net), BackSet.PurgeState == Purge::Done ? Purge::Undone : Purge::Done);
+    ShowPurged(std::move(net), BackSet.PurgeState == Purge::Done ? Purge::Undone : Purge::Done, false);
     if (strip)
         NoteKa2Stripped();
 }
@@ -142,7 +142,7 @@ bool StripKa2Only()
     for (int i = 0; i < counts.Count(); ++i)
         counts[i] += BackgroundCurve[i];
     WriteLog(Str::StripKa2Only, {});
-    ShowPurged(std::move(counts), Purge::Done);
+    ShowPurged(std::move(counts), Purge::Done, true);
     NoteKa2Stripped();
     return true;
 }
