@@ -203,9 +203,12 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
             return std::nullopt;
         begun += count;
         weightBefore += waveWeight;
-        // The waves after this one leave its lattices alone.
+        // The waves after this one leave its lattices alone. Those that the items of the zones took from the cache
+        // are left alone by nothing: the zones are not searched again.
         if (deep && begun < items.size())
             for (int way = 0; way < Ways; ++way) {
+                if (reused && way == ByZones)
+                    continue;
                 std::vector<CellConstants> cells;
                 for (std::size_t i = first; i < first + count; ++i)
                     if (wayOf(items[i].Of) == way)
@@ -213,24 +216,26 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                             cells.push_back(fit.Reduced);
                 known[std::size_t(way)].AddAll(cells, s.Request.Threads);
             }
+        // Of the lattices of one part, those beyond the best MostLattices cannot be among the best of its way of
+        // solving, as each part keeps one of each reduced cell: once the waves after it know them, they go.
+        InParallel(count, 16, s.Request.Threads,
+                   [&](Batch batch) {
+                       for (std::size_t i = first + batch.First; i < first + batch.End; ++i)
+                           if (found[i].size() > MostLattices) {
+                               std::ranges::stable_sort(found[i], [](const LatticeFit& x, const LatticeFit& y) {
+                                   return x.Score > y.Score;
+                               });
+                               found[i].resize(MostLattices);
+                               found[i].shrink_to_fit();
+                           }
+                   },
+                   {});
     }
     if (zoned && zoneFinds && !reused) {
         zoneFinds->Done = true;
         zoneFinds->Planes = planes.size();
         zoneFinds->Found.assign(found.begin() + std::ptrdiff_t(firstZone), found.end());
     }
-    // Of the lattices of one part, those beyond the best MostLattices cannot be among the best of its way of solving,
-    // as each part keeps one of each reduced cell.
-    InParallel(found.size(), 16, s.Request.Threads,
-               [&](Batch batch) {
-                   for (std::size_t i = batch.First; i < batch.End; ++i)
-                       if (found[i].size() > MostLattices) {
-                           std::ranges::stable_sort(
-                               found[i], [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
-                           found[i].resize(MostLattices);
-                       }
-               },
-               {});
     // Each way of solving keeps its best MostLattices. The more solutions a way tries, the more lattices of chance it
     // finds whose score passes that of the cell; over 22 or 28 trial reflections six unknowns take some 10^8 of them,
     // which would leave no room for those of the zones. The lattices that several ways give are kept once.
