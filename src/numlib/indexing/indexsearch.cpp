@@ -206,69 +206,179 @@ bool AnyNearPlace(const GridPlace& cell, const GridPlace& side, const Each& each
 
 } // namespace
 
-template <class Each>
-bool KnownLattices::AnyNear(const Places& places, const PreparedCell& query, const Each& each)
+KnownLattices::Lattice KnownLattices::Kept(const PreparedCell& cell)
 {
-    // The volumes that SameAs takes, a hair more either way for the rounding of the bounds.
-    constexpr double Hair = 1e-12;
-    const double least = query.Volume * (1 - 2 * Near) * (1 - Hair);
-    const double most = query.Volume * (1 + 2 * Near) * (1 + Hair);
+    const auto& b = cell.Axes;
+    return {.Reduced = cell.Reduced,
+            .Volume = cell.Volume,
+            .Axes = {b[1][0], b[1][1], b[2][0], b[2][1], b[2][2]},
+            .Translations = cell.Translations,
+            .TranslationCount = std::uint8_t(cell.TranslationCount),
+            .Listed = cell.Listed,
+            .Valid = cell.Valid};
+}
+
+PreparedCell KnownLattices::Prepared(const Lattice& lattice)
+{
+    PreparedCell cell{.Reduced = lattice.Reduced,
+                      .Volume = lattice.Volume,
+                      .Valid = lattice.Valid,
+                      .Tolerance = Near,
+                      .Listed = lattice.Listed,
+                      .Translations = lattice.Translations,
+                      .TranslationCount = lattice.TranslationCount};
+    // As the cell's constants lay its axes out: the first along x, the second in the plane of x and y.
+    const auto& x = lattice.Axes;
+    if (lattice.Valid)
+        cell.Axes = {{{lattice.Reduced[0], 0, 0}, {x[0], x[1], 0}, {x[2], x[3], x[4]}}};
+    return cell;
+}
+
+template <class Same>
+bool KnownLattices::AnyNear(const Places& places, const PreparedCell& query, const Same& same)
+{
+    // The volumes and edges that a cell of the lattice may have, as SameReducedCell tells cells apart first; a hair
+    // more either way for the rounding of the bounds, whose rounding to single precision keeps every value within.
+    constexpr double Hair = 1e-7;
+    const float least = float(query.Volume * (1 - 2 * Near) * (1 - Hair));
+    const float most = float(query.Volume * (1 + 2 * Near) * (1 + Hair));
+    std::array<float, 3> low{};
+    std::array<float, 3> high{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        low[i] = float(query.Reduced[i] * (1 - Near) * (1 - Hair));
+        high[i] = float(query.Reduced[i] * (1 + Near) * (1 + Hair));
+    }
     Cell side{};
     const Cell cell = CellOf(query.Reduced, &side);
     return AnyNearPlace(cell, side, [&](const Cell& at) {
-        const auto place = places.find(at);
-        if (place == places.end())
+        const Place* p = places.Find(at);
+        if (!p)
             return false;
-        const Place& p = place->second;
-        for (auto size = std::ranges::lower_bound(p.Sizes, least, {}, &Size::Volume);
-             size != p.Sizes.end() && size->Volume <= most; ++size)
-            if (each(p, *size, std::size_t(size - p.Sizes.begin())))
+        const std::size_t milestone =
+            std::size_t(std::ranges::lower_bound(p->Milestones, least) - p->Milestones.begin());
+        const std::size_t count = p->Volumes.size();
+        const float* v = p->Volumes.data();
+        const float* a = p->Edges[0].data();
+        const float* b = p->Edges[1].data();
+        const float* c = p->Edges[2].data();
+        for (std::size_t n = milestone > 0 ? (milestone - 1) * Place::Stride : 0; n < count && v[n] <= most; ++n) {
+            if ((v[n] < least) | (a[n] < low[0]) | (a[n] > high[0]) | (b[n] < low[1]) | (b[n] > high[1]) |
+                (c[n] < low[2]) | (c[n] > high[2]))
+                continue;
+            if (MaySameByLoneAxes(p->Pairs[n], query, Near) &&
+                MaySameReducedCell(p->ShapeCounts[n] > 3 ? p->ShapeCounts[n] : 0, p->ShapeCounts[n] == 3,
+                                   p->ShapeValues.data() + p->ShapeAt[n], query, Near, Near) &&
+                same(p->At[n]))
                 return true;
+        }
         return false;
     });
 }
 
-bool KnownLattices::SameAs(const Size& size, const CellShape& shape, const PreparedCell& cell,
-                           const PreparedCell& query)
+namespace {
+
+std::uint64_t Mixed(std::uint64_t x)
 {
-    // As SameReducedCell tells cells apart first, by their edges and volumes.
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
+std::size_t KnownLattices::Places::SlotOf(const Cell& cell) const
+{
+    const std::uint64_t hash = Mixed(std::uint64_t(cell[0]) * 0x9e3779b97f4a7c15ULL ^
+                                     Mixed(std::uint64_t(cell[1]) ^ Mixed(std::uint64_t(cell[2]))));
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = std::size_t(hash) & mask;
+    while (m_slots[slot] != 0 && m_cells[slot] != cell)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+const KnownLattices::Place* KnownLattices::Places::Find(const Cell& cell) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const std::uint32_t taken = m_slots[SlotOf(cell)];
+    return taken == 0 ? nullptr : &m_places[taken - 1];
+}
+
+KnownLattices::Place& KnownLattices::Places::operator[](const Cell& cell)
+{
+    // At most half the slots are taken, so that a search for a cell that is not there ends within a slot or two.
+    if (2 * (m_places.size() + 1) > m_slots.size()) {
+        const std::vector<Cell> cells = std::move(m_cells);
+        const std::vector<std::uint32_t> slots = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(64, 2 * slots.size()), 0);
+        m_cells.assign(m_slots.size(), Cell{});
+        for (std::size_t n = 0; n < slots.size(); ++n)
+            if (slots[n] != 0) {
+                const std::size_t slot = SlotOf(cells[n]);
+                m_slots[slot] = slots[n];
+                m_cells[slot] = cells[n];
+            }
+    }
+    const std::size_t slot = SlotOf(cell);
+    if (m_slots[slot] == 0) {
+        m_places.emplace_back();
+        m_slots[slot] = std::uint32_t(m_places.size());
+        m_cells[slot] = cell;
+    }
+    return m_places[m_slots[slot] - 1];
+}
+
+void KnownLattices::Put(Place& place, const PreparedCell& cell, std::size_t at)
+{
+    place.Volumes.push_back(float(cell.Volume));
     for (std::size_t i = 0; i < 3; ++i)
-        if (std::abs(size.Edges[i] - query.Reduced[i]) > Near * query.Reduced[i])
-            return false;
-    return std::abs(size.Volume - query.Volume) <= 2 * Near * query.Volume &&
-           MaySameByLoneAxes(size.Pairs, query, Near) && MaySameReducedCell(shape, query, Near, Near) &&
-           SameReducedCell(cell, query, Near, Near);
-}
-
-void KnownLattices::PutSize(Place& place, const PreparedCell& cell, std::size_t at)
-{
-    place.Sizes.push_back(
-        {{cell.Reduced[0], cell.Reduced[1], cell.Reduced[2]}, cell.Volume, std::uint32_t(at), LoneAxisPairsOf(cell)});
-    place.Shapes.push_back(ShapeOf(cell));
-}
-
-void KnownLattices::Put(Place& place, PreparedCell cell)
-{
-    PutSize(place, cell, place.Cells.size());
-    place.Cells.push_back(std::move(cell));
+        place.Edges[i].push_back(float(cell.Reduced[i]));
+    place.Pairs.push_back(LoneAxisPairsOf(cell));
+    const CellShape shape = ShapeOf(cell);
+    place.ShapeCounts.push_back(shape.Paired > 0 ? shape.Paired : shape.AxesOnly ? 3 : 0);
+    place.ShapeAt.push_back(std::uint32_t(place.ShapeValues.size()));
+    place.ShapeValues.resize(place.ShapeValues.size() + ShapeValueCount(shape));
+    PackShape(shape, place.ShapeValues.data() + place.ShapeAt.back());
+    place.At.push_back(std::uint32_t(at));
 }
 
 void KnownLattices::Order(Place& place)
 {
-    // The shapes in the order of the sizes, so that those of the cells of about one volume lie together.
-    std::vector<std::size_t> order(place.Sizes.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::ranges::sort(order, {}, [&](std::size_t n) { return std::pair{place.Sizes[n].Volume, place.Sizes[n].At}; });
-    std::vector<Size> sizes;
-    std::vector<CellShape> shapes;
-    sizes.reserve(order.size());
-    shapes.reserve(order.size());
-    for (const std::size_t n : order) {
-        sizes.push_back(place.Sizes[n]);
-        shapes.push_back(place.Shapes[n]);
+    // The columns in the order of the volumes, so that those of the cells of about one volume lie together.
+    std::vector<std::uint32_t> order(place.Volumes.size());
+    std::iota(order.begin(), order.end(), 0U);
+    std::ranges::sort(order, {}, [&](std::uint32_t n) { return std::pair{place.Volumes[n], place.At[n]}; });
+    const auto reorder = [&](auto& column) {
+        auto ordered = column;
+        for (std::size_t k = 0; k < order.size(); ++k)
+            ordered[k] = column[order[k]];
+        column = std::move(ordered);
+    };
+    reorder(place.Volumes);
+    for (auto& edges : place.Edges)
+        reorder(edges);
+    reorder(place.Pairs);
+    reorder(place.ShapeCounts);
+    reorder(place.At);
+    // The values of the shapes in the same order, so that those of the cells compared one after another lie together.
+    std::vector<float> values;
+    values.reserve(place.ShapeValues.size());
+    std::vector<std::uint32_t> at(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::uint32_t begin = place.ShapeAt[order[k]];
+        const std::uint8_t count = place.ShapeCounts[k];
+        at[k] = std::uint32_t(values.size());
+        values.insert(values.end(), place.ShapeValues.begin() + begin,
+                      place.ShapeValues.begin() + begin + std::ptrdiff_t(count + count * (count - 1) / 2));
     }
-    place.Sizes = std::move(sizes);
-    place.Shapes = std::move(shapes);
+    place.ShapeValues = std::move(values);
+    place.ShapeAt = std::move(at);
+    place.Milestones.clear();
+    for (std::size_t n = 0; n < place.Volumes.size(); n += Place::Stride)
+        place.Milestones.push_back(place.Volumes[n]);
 }
 
 namespace {
@@ -283,8 +393,17 @@ bool PositiveEdges(const CellConstants& reduced)
 bool KnownLattices::Known(const CellConstants& reduced) const
 {
     const PreparedCell query = PrepareCell(reduced, Near, false);
-    return AnyNear(m_cells, query, [&](const Place& p, const Size& size, std::size_t n) {
-        return SameAs(size, p.Shapes[n], p.Cells[size.At], query);
+    const auto same = [&](std::uint32_t at) { return SameReducedCell(Prepared(m_lattices[at]), query, Near, Near); };
+    // The solutions that a thread meets one after another are often of one lattice: the last that it found is asked
+    // first. Whichever it is, it is one of these lattices.
+    thread_local std::uint32_t last = 0;
+    if (last < m_lattices.size() && same(last))
+        return true;
+    return AnyNear(m_places, query, [&](std::uint32_t at) {
+        if (!same(at))
+            return false;
+        last = at;
+        return true;
     });
 }
 
@@ -292,8 +411,10 @@ void KnownLattices::Add(const CellConstants& reduced)
 {
     if (!PositiveEdges(reduced) || Known(reduced))
         return;
-    Place& place = m_cells[CellOf(reduced)];
-    Put(place, PrepareCell(reduced, Near, true));
+    Place& place = m_places[CellOf(reduced)];
+    const PreparedCell cell = PrepareCell(reduced, Near, true);
+    Put(place, cell, m_lattices.size());
+    m_lattices.push_back(Kept(cell));
     Order(place);
 }
 
@@ -315,21 +436,21 @@ void KnownLattices::AddAll(std::span<const CellConstants> cells, unsigned thread
                    },
                    {});
         // Of each of those, the earlier ones of its lattice in the share, by which it is known once one of them is
-        // added: the sizes and shapes of all by their places, each size with the number of its cell in the share.
+        // added: all by their places, each with its number in the share.
         Places among;
         for (std::size_t k = 0; k < share.size(); ++k)
             if (fresh[k])
-                PutSize(among[CellOf(share[k])], *fresh[k], k);
-        for (auto& [at, place] : among)
+                Put(among[CellOf(share[k])], *fresh[k], k);
+        for (Place& place : among.All())
             Order(place);
         std::vector<std::vector<std::uint32_t>> earlier(share.size());
         InParallel(share.size(), BatchSize, threads,
                    [&](Batch batch) {
                        for (std::size_t k = batch.First; k < batch.End; ++k)
                            if (fresh[k])
-                               AnyNear(among, *fresh[k], [&](const Place& p, const Size& size, std::size_t n) {
-                                   if (size.At < k && SameAs(size, p.Shapes[n], *fresh[size.At], *fresh[k]))
-                                       earlier[k].push_back(size.At);
+                               AnyNear(among, *fresh[k], [&](std::uint32_t j) {
+                                   if (j < k && SameReducedCell(*fresh[j], *fresh[k], Near, Near))
+                                       earlier[k].push_back(j);
                                    return false;
                                });
                    },
@@ -341,8 +462,9 @@ void KnownLattices::AddAll(std::span<const CellConstants> cells, unsigned thread
             if (!fresh[k] || std::ranges::any_of(earlier[k], [&](std::uint32_t j) { return bool(added[j]); }))
                 continue;
             added[k] = true;
-            Place& place = m_cells[CellOf(share[k])];
-            Put(place, std::move(*fresh[k]));
+            Place& place = m_places[CellOf(share[k])];
+            Put(place, *fresh[k], m_lattices.size());
+            m_lattices.push_back(Kept(*fresh[k]));
             changed.insert(&place);
         }
         for (Place* place : changed)

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -61,42 +62,61 @@ private:
     /// The edges on a logarithmic grid whose steps are a little longer than twice `Near`, so that a cell within `Near`
     /// of this one lies in the same place of the grid or in the next on `side` (-1 or 1 for each edge).
     using Cell = std::array<long long, 3>;
-    struct CellHash {
-        std::size_t operator()(const Cell& c) const
-        {
-            return std::hash<long long>()(c[0] * 1000003LL ^ c[1] * 7919LL ^ c[2]);
-        }
-    };
     static Cell CellOf(const CellConstants& reduced, Cell* side = nullptr);
 
-    /// The edges, the volume and the angles between lone axes of a cell of a place, and where the place keeps the
-    /// rest of it.
-    struct Size {
-        std::array<double, 3> Edges{};
+    /// A known lattice as its comparisons take it: its reduced cell and volume, whether it makes a cell, its axes but
+    /// the first, which lies along x with the first edge's length, and the translations that PrepareCell listed.
+    struct Lattice {
+        CellConstants Reduced{};
         double Volume = 0;
-        std::uint32_t At = 0;
-        LoneAxisPairs Pairs;
+        std::array<double, 5> Axes{}; // x and y of the second, x, y and z of the third
+        std::array<std::array<std::int8_t, 3>, PreparedCell::MostTranslations> Translations{};
+        std::uint8_t TranslationCount = 0;
+        bool Listed = false;
+        bool Valid = false;
     };
-    /// The cells of a place of the grid, and apart from them their sizes by volume, then their shapes in the same
-    /// order, which tell most of them from another cell without a look at the rest.
+    static Lattice Kept(const PreparedCell& cell);
+    /// The prepared cell again, as much of it as the comparison with another takes of it.
+    static PreparedCell Prepared(const Lattice& lattice);
+
+    /// The cells of a place of the grid, each in the same place of every column, in the order of their volumes: the
+    /// volumes and edges in single precision, which tell most of them from another cell at a glance; the angles
+    /// between their lone axes; their shapes, by the number of translations of each (3 for the axes alone, 0 for none)
+    /// and where its values begin; and the number by which the rest of the cell is found. Every Stride-th volume
+    /// apart, so that the search for the first of a volume reads little.
     struct Place {
-        std::vector<Size> Sizes;
-        std::vector<CellShape> Shapes;
-        std::vector<PreparedCell> Cells;
+        static constexpr std::size_t Stride = 16;
+        std::vector<float> Volumes;
+        std::vector<float> Milestones;
+        std::array<std::vector<float>, 3> Edges;
+        std::vector<LoneAxisPairs> Pairs;
+        std::vector<std::uint8_t> ShapeCounts;
+        std::vector<std::uint32_t> ShapeAt;
+        std::vector<std::uint32_t> At;
+        std::vector<float> ShapeValues;
     };
-    using Places = std::unordered_map<Cell, Place, CellHash>;
-    /// Whether `each` says true of one of the cells, by its place, size and the number of its size there, of the
-    /// places where one of the lattice of `query` may lie, of about its volume.
-    template <class Each>
-    static bool AnyNear(const Places& places, const PreparedCell& query, const Each& each);
-    /// Whether a cell of this size and shape is of the lattice of `query`.
-    static bool SameAs(const Size& size, const CellShape& shape, const PreparedCell& cell, const PreparedCell& query);
-    /// Adds a cell to a place, whose sizes are then to be put in order; or only its size and shape, with the number
-    /// of the cell kept elsewhere.
-    static void Put(Place& place, PreparedCell cell);
-    static void PutSize(Place& place, const PreparedCell& cell, std::size_t at);
+    /// The places by their cells, found by open addressing.
+    class Places {
+    public:
+        const Place* Find(const Cell& cell) const;
+        Place& operator[](const Cell& cell);
+        std::deque<Place>& All() { return m_places; }
+
+    private:
+        std::size_t SlotOf(const Cell& cell) const;
+        std::deque<Place> m_places;
+        std::vector<Cell> m_cells;          // of each slot
+        std::vector<std::uint32_t> m_slots; // one more than the number of the place, 0 where free
+    };
+    /// Whether `same` says true of the number of one of the cells of the places where one of the lattice of `query`
+    /// may lie, among those of about its volume and edges whose lone axes and shape it may have.
+    template <class Same>
+    static bool AnyNear(const Places& places, const PreparedCell& query, const Same& same);
+    /// Adds a cell to a place, whose cells are then to be put in order, by its number.
+    static void Put(Place& place, const PreparedCell& cell, std::size_t at);
     static void Order(Place& place);
-    Places m_cells;
+    Places m_places;
+    std::deque<Lattice> m_lattices;
 };
 
 /// One search of one call: the control record, the lines that it takes with their windows, and its breadth.

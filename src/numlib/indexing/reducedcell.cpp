@@ -353,17 +353,17 @@ namespace {
 /// MaySameReducedCell of a shape with its pairs of translations: whether each two edges of y may be taken by two of
 /// them, the same one twice aside, or by one and its opposite, which the angle of two edges of a cell tells apart. The
 /// lengths and cosines kept in single precision are compared with a little more room than the comparison gives.
-bool MayPair(const CellShape& x, const PreparedCell& y, double tolerance, double cosines)
+bool MayPair(std::size_t count, const float* lengths, const float* pairCosines, const PreparedCell& y, double tolerance,
+             double cosines)
 {
     constexpr double Rounding = ShapeRounding;
-    const std::size_t count = x.Paired;
     // The translations that may take each edge of y.
     std::array<std::array<std::uint8_t, CellShape::MostPaired>, 3> takers{};
     std::array<std::size_t, 3> takerCount{};
     for (std::size_t axis = 0; axis < 3; ++axis) {
         const double reach = (tolerance + Rounding) * y.Lengths[axis];
         for (std::size_t n = 0; n < count; ++n)
-            if (std::abs(double(x.TranslationLengths[n]) - y.Lengths[axis]) <= reach)
+            if (std::abs(double(lengths[n]) - y.Lengths[axis]) <= reach)
                 takers[axis][takerCount[axis]++] = std::uint8_t(n);
         if (takerCount[axis] == 0)
             return false;
@@ -377,7 +377,7 @@ bool MayPair(const CellShape& x, const PreparedCell& y, double tolerance, double
                 for (std::size_t b = 0; b < takerCount[second]; ++b) {
                     const std::size_t i = std::min(takers[first][a], takers[second][b]);
                     const std::size_t j = std::max(takers[first][a], takers[second][b]);
-                    const double c = i == j ? 1.0 : double(x.PairCosines[PairAt(i, j, count)]);
+                    const double c = i == j ? 1.0 : double(pairCosines[PairAt(i, j, count)]);
                     if (std::abs(c - wanted) <= cosines + Rounding)
                         return true;
                 }
@@ -389,16 +389,9 @@ bool MayPair(const CellShape& x, const PreparedCell& y, double tolerance, double
     return true;
 }
 
-} // namespace
-
-bool MaySameReducedCell(const CellShape& x, const PreparedCell& y, double tolerance, double cosines)
+/// MaySameReducedCell of a shape of axes only.
+bool MayAxes(const float* lengths, const float* pairCosines, const PreparedCell& y, double tolerance, double cosines)
 {
-    if (tolerance > x.Tolerance)
-        return true;
-    if (x.Paired > 0)
-        return MayPair(x, y, tolerance, cosines);
-    if (!x.AxesOnly)
-        return true;
     // The axes of x that take edges 0, 1 and 2 of y; an axis or its opposite, whichever agrees better with y.
     constexpr std::array<std::array<std::size_t, 3>, 6> Orders{
         {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}};
@@ -406,16 +399,51 @@ bool MaySameReducedCell(const CellShape& x, const PreparedCell& y, double tolera
     for (const auto& order : Orders) {
         bool may = true;
         for (std::size_t i = 0; i < 3 && may; ++i)
-            may = std::abs(double(x.TranslationLengths[order[i]]) - y.Lengths[i]) <=
-                  (tolerance + ShapeRounding) * y.Lengths[i];
+            may = std::abs(double(lengths[order[i]]) - y.Lengths[i]) <= (tolerance + ShapeRounding) * y.Lengths[i];
         constexpr std::array<std::array<std::size_t, 2>, 3> Pairs{{{0, 1}, {0, 2}, {1, 2}}};
         for (std::size_t p = 0; p < 3 && may; ++p)
-            may = std::abs(double(x.PairCosines[pairOf(order[Pairs[p][0]], order[Pairs[p][1]])]) -
+            may = std::abs(double(pairCosines[pairOf(order[Pairs[p][0]], order[Pairs[p][1]])]) -
                            std::abs(y.Expected[p])) <= cosines + ShapeRounding;
         if (may)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool MaySameReducedCell(const CellShape& x, const PreparedCell& y, double tolerance, double cosines)
+{
+    if (tolerance > x.Tolerance)
+        return true;
+    if (x.Paired > 0)
+        return MayPair(x.Paired, x.TranslationLengths.data(), x.PairCosines.data(), y, tolerance, cosines);
+    if (!x.AxesOnly)
+        return true;
+    return MayAxes(x.TranslationLengths.data(), x.PairCosines.data(), y, tolerance, cosines);
+}
+
+std::size_t ShapeValueCount(const CellShape& shape)
+{
+    const std::size_t count = shape.Paired > 0 ? shape.Paired : shape.AxesOnly ? 3 : 0;
+    return count + count * (count - 1) / 2;
+}
+
+void PackShape(const CellShape& shape, float* values)
+{
+    const std::size_t count = shape.Paired > 0 ? shape.Paired : shape.AxesOnly ? 3 : 0;
+    std::copy_n(shape.TranslationLengths.begin(), count, values);
+    std::copy_n(shape.PairCosines.begin(), count * (count - 1) / 2, values + count);
+}
+
+bool MaySameReducedCell(std::uint8_t paired, bool axesOnly, const float* values, const PreparedCell& y,
+                        double tolerance, double cosines)
+{
+    if (paired > 0)
+        return MayPair(paired, values, values + paired, y, tolerance, cosines);
+    if (!axesOnly)
+        return true;
+    return MayAxes(values, values + 3, y, tolerance, cosines);
 }
 
 LoneAxisPairs LoneAxisPairsOf(const PreparedCell& cell)

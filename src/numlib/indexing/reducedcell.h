@@ -71,6 +71,17 @@ CellShape ShapeOf(const PreparedCell& cell);
 /// the angle between them, whichever ways they point.
 bool MaySameReducedCell(const CellShape& x, const PreparedCell& y, double tolerance, double cosines);
 
+/// How many values PackShape gives of a shape: the lengths of its translations, then the cosines between each two.
+std::size_t ShapeValueCount(const CellShape& shape);
+
+/// Writes the ShapeValueCount values of a shape.
+void PackShape(const CellShape& shape, float* values);
+
+/// As MaySameReducedCell of the shape whose `Paired` and `AxesOnly` these are and whose values PackShape gave, at a
+/// tolerance up to that of the shape.
+bool MaySameReducedCell(std::uint8_t paired, bool axesOnly, const float* values, const PreparedCell& y,
+                        double tolerance, double cosines);
+
 /// Of a prepared cell, for each two of its axes (0 and 1, 0 and 2, 1 and 2) that are the only translations of its
 /// lattice about as long as either: the absolute cosine between them, in single precision. `Alone` flags those pairs.
 struct LoneAxisPairs {

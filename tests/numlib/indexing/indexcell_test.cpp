@@ -861,29 +861,59 @@ TEST(DistinctLattices, KeepsOneOfEachCellWhereverItsEdgesLie)
     }
 }
 
+/// Reduced cells about random centres, each a little off its centre; every `probeEvery`-th of a centre goes to the
+/// probes. One centre in `tiedEvery` has b as long as a within a tenth of the spread.
+struct Clusters {
+    std::uint32_t Seed = 0;
+    int Count = 0;
+    int Each = 0;
+    double Shortest = 0;
+    double Longest = 0;
+    double Spread = 0;     // relative, of the edges
+    double AngleShare = 0; // of the spread, for the angles
+    double AngleReach = 0; // degrees either side of 90
+    int TiedEvery = 0;
+    int ProbeEvery = 0;
+};
+
+void MakeClusters(const Clusters& c, std::vector<CellConstants>& cells, std::vector<CellConstants>& probes)
+{
+    std::mt19937 random(c.Seed);
+    std::uniform_real_distribution<double> edge(c.Shortest, c.Longest);
+    std::uniform_real_distribution<double> angle(90 - c.AngleReach, 90 + c.AngleReach);
+    std::uniform_real_distribution<double> off(-c.Spread, c.Spread);
+    for (int cluster = 0; cluster < c.Count; ++cluster) {
+        const double a = edge(random);
+        const double b = cluster % c.TiedEvery == 0 ? a * (1 + off(random) / 10) : edge(random);
+        const CellConstants centre{a, b, edge(random), angle(random), angle(random), angle(random)};
+        for (int n = 0; n < c.Each; ++n) {
+            CellConstants near = centre;
+            for (std::size_t i = 0; i < 6; ++i)
+                near[i] *= 1 + off(random) * (i < 3 ? 1 : c.AngleShare);
+            if (const std::optional<CellConstants> reduced = ReducedCell(near))
+                (n % c.ProbeEvery == c.ProbeEvery - 1 ? probes : cells).push_back(*reduced);
+        }
+    }
+}
+
 TEST(KnownLattices, AllAddedAtOnceAsOneAfterAnother)
 {
     // Clusters of cells a percent or two apart, some tied in length, so that whether a cell is added depends on which
     // of the cells before it were: added all at once, on many threads, the same cells are known as when added one after
     // another, and of those known before, each is left out.
-    std::mt19937 random(20270102);
-    std::uniform_real_distribution<double> edge(3, 12);
-    std::uniform_real_distribution<double> angle(64, 116);
-    std::uniform_real_distribution<double> off(-0.025, 0.025);
     std::vector<CellConstants> cells;
     std::vector<CellConstants> probes;
-    for (int cluster = 0; cluster < 60; ++cluster) {
-        const double a = edge(random);
-        const double b = cluster % 3 == 0 ? a * (1 + off(random) / 10) : edge(random);
-        const CellConstants centre{a, b, edge(random), angle(random), angle(random), angle(random)};
-        for (int n = 0; n < 40; ++n) {
-            CellConstants near = centre;
-            for (std::size_t i = 0; i < 6; ++i)
-                near[i] *= 1 + off(random) * (i < 3 ? 1 : 0.4);
-            if (const std::optional<CellConstants> reduced = ReducedCell(near))
-                (n % 4 == 3 ? probes : cells).push_back(*reduced);
-        }
-    }
+    MakeClusters({.Seed = 20270102,
+                  .Count = 60,
+                  .Each = 40,
+                  .Shortest = 3,
+                  .Longest = 12,
+                  .Spread = 0.025,
+                  .AngleShare = 0.4,
+                  .AngleReach = 26,
+                  .TiedEvery = 3,
+                  .ProbeEvery = 4},
+                 cells, probes);
     const std::size_t half = cells.size() / 2;
     Ix::KnownLattices one;
     Ix::KnownLattices all;
@@ -903,6 +933,49 @@ TEST(KnownLattices, AllAddedAtOnceAsOneAfterAnother)
     // Both answers were given.
     EXPECT_GT(known, int(probes.size()) / 4);
     EXPECT_LT(known, int(probes.size()));
+}
+
+TEST(KnownLattices, KnowsWhatALookAtEveryCellAddedFinds)
+{
+    // Cells a few percent apart about centres of every size, many of them across the steps of any grid, some tied in
+    // length: a cell is known where one added before it, of those that were added, is of its lattice, and so is a
+    // probe.
+    constexpr double Near = Ix::KnownLattices::Near;
+    std::vector<CellConstants> cells;
+    std::vector<CellConstants> probes;
+    MakeClusters({.Seed = 20270103,
+                  .Count = 80,
+                  .Each = 30,
+                  .Shortest = 2.5,
+                  .Longest = 30,
+                  .Spread = 0.03,
+                  .AngleShare = 0.3,
+                  .AngleReach = 28,
+                  .TiedEvery = 4,
+                  .ProbeEvery = 3},
+                 cells, probes);
+    std::vector<CellConstants> added;
+    const auto anyOf = [&](const CellConstants& cell) {
+        return std::ranges::any_of(added, [&](const CellConstants& x) { return SameReducedCell(x, cell, Near, Near); });
+    };
+    Ix::KnownLattices one;
+    Ix::KnownLattices all;
+    int known = 0;
+    for (const CellConstants& cell : cells) {
+        const bool expected = anyOf(cell);
+        ASSERT_EQ(one.Known(cell), expected);
+        known += expected ? 1 : 0;
+        if (!expected)
+            added.push_back(cell);
+        one.Add(cell);
+    }
+    all.AddAll(cells, 3);
+    for (const CellConstants& probe : probes) {
+        ASSERT_EQ(one.Known(probe), anyOf(probe));
+        ASSERT_EQ(all.Known(probe), anyOf(probe));
+    }
+    EXPECT_GT(known, int(cells.size()) / 4);
+    EXPECT_LT(std::size_t(known), cells.size() - cells.size() / 10);
 }
 
 TEST(ReducedCell, SameLatticeInOtherAxes)
