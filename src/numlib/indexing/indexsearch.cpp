@@ -7,12 +7,13 @@
 #include "numlib/parallel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
 #include <ranges>
+#include <tuple>
 #include <type_traits>
-#include <unordered_set>
 
 namespace kelo::Ix {
 
@@ -137,10 +138,10 @@ double LargestSquare(const FormTerms& t)
     return std::max({t[0], t[1], t[2]});
 }
 
-bool SeenAs(const LatticeFit& fit, const FormTerms& t, double reach)
+bool SeenAs(const FormTerms& terms, const FormTerms& t, double reach)
 {
     for (std::size_t j = 0; j < 6; ++j)
-        if (std::abs(fit.Form.Terms[j] - t[j]) > reach)
+        if (std::abs(terms[j] - t[j]) > reach)
             return false;
     return true;
 }
@@ -151,7 +152,7 @@ bool Seen(const std::vector<LatticeFit>& found, const QuadraticForm& form)
 {
     const auto& t = form.Terms;
     const double reach = SeenNear * std::max({t[0], t[1], t[2]});
-    return std::ranges::any_of(found, [&](const LatticeFit& fit) { return SeenAs(fit, t, reach); });
+    return std::ranges::any_of(found, [&](const LatticeFit& fit) { return SeenAs(fit.Form.Terms, t, reach); });
 }
 
 bool TriedForms::Repeat(const QuadraticForm& form)
@@ -235,8 +236,10 @@ PreparedCell KnownLattices::Prepared(const Lattice& lattice)
 }
 
 template <class Same>
-bool KnownLattices::AnyNear(const Places& places, const PreparedCell& query, const Same& same)
+bool KnownLattices::Index::AnyNear(const PreparedCell& query, const Same& same) const
 {
+    if (m_ranges.empty())
+        return false;
     // The volumes and edges that a cell of the lattice may have, as SameReducedCell tells cells apart first; a hair
     // more either way for the rounding of the bounds, whose rounding to single precision keeps every value within.
     constexpr double Hair = 1e-7;
@@ -251,24 +254,25 @@ bool KnownLattices::AnyNear(const Places& places, const PreparedCell& query, con
     Cell side{};
     const Cell cell = CellOf(query.Reduced, &side);
     return AnyNearPlace(cell, side, [&](const Cell& at) {
-        const Place* p = places.Find(at);
-        if (!p)
+        const Range* range = Find(at);
+        if (!range)
             return false;
-        const std::size_t milestone =
-            std::size_t(std::ranges::lower_bound(p->Milestones, least) - p->Milestones.begin());
-        const std::size_t count = p->Volumes.size();
-        const float* v = p->Volumes.data();
-        const float* a = p->Edges[0].data();
-        const float* b = p->Edges[1].data();
-        const float* c = p->Edges[2].data();
-        for (std::size_t n = milestone > 0 ? (milestone - 1) * Place::Stride : 0; n < count && v[n] <= most; ++n) {
-            if ((v[n] < least) | (a[n] < low[0]) | (a[n] > high[0]) | (b[n] < low[1]) | (b[n] > high[1]) |
-                (c[n] < low[2]) | (c[n] > high[2]))
+        const Key* keys = m_keys.data();
+        // The first mark of the least volume, and the cells from the mark before it on.
+        const float* marks = m_marks.data() + range->Marks;
+        const std::size_t markCount = (range->End - range->Begin + Stride - 1) / Stride;
+        const std::size_t mark = std::size_t(std::lower_bound(marks, marks + markCount, least) - marks);
+        for (std::size_t n = range->Begin + (mark > 0 ? mark - 1 : 0) * Stride;
+             n < range->End && keys[n].Volume <= most; ++n) {
+            const std::array<float, 3>& e = keys[n].Edges;
+            if ((keys[n].Volume < least) | (e[0] < low[0]) | (e[0] > high[0]) | (e[1] < low[1]) | (e[1] > high[1]) |
+                (e[2] < low[2]) | (e[2] > high[2]))
                 continue;
-            if (MaySameByLoneAxes(p->Pairs[n], query, Near) &&
-                MaySameReducedCell(p->ShapeCounts[n] > 3 ? p->ShapeCounts[n] : 0, p->ShapeCounts[n] == 3,
-                                   p->ShapeValues.data() + p->ShapeAt[n], query, Near, Near) &&
-                same(p->At[n]))
+            const std::uint8_t count = m_shapeCounts[n];
+            if (MaySameByLoneAxes(m_pairs[n], query, Near) &&
+                MaySameReducedCell(count > 3 ? count : 0, count == 3, m_shapeValues.data() + m_shapeAt[n], query, Near,
+                                   Near) &&
+                same(m_numbers[n]))
                 return true;
         }
         return false;
@@ -288,97 +292,123 @@ std::uint64_t Mixed(std::uint64_t x)
 
 } // namespace
 
-std::size_t KnownLattices::Places::SlotOf(const Cell& cell) const
+std::size_t KnownLattices::Index::SlotOf(const Cell& cell) const
 {
     const std::uint64_t hash = Mixed(std::uint64_t(cell[0]) * 0x9e3779b97f4a7c15ULL ^
                                      Mixed(std::uint64_t(cell[1]) ^ Mixed(std::uint64_t(cell[2]))));
     const std::size_t mask = m_slots.size() - 1;
     std::size_t slot = std::size_t(hash) & mask;
-    while (m_slots[slot] != 0 && m_cells[slot] != cell)
+    while (m_slots[slot] != 0 && m_ranges[m_slots[slot] - 1].Of != cell)
         slot = (slot + 1) & mask;
     return slot;
 }
 
-const KnownLattices::Place* KnownLattices::Places::Find(const Cell& cell) const
+const KnownLattices::Index::Range* KnownLattices::Index::Find(const Cell& cell) const
 {
-    if (m_slots.empty())
-        return nullptr;
     const std::uint32_t taken = m_slots[SlotOf(cell)];
-    return taken == 0 ? nullptr : &m_places[taken - 1];
+    return taken == 0 ? nullptr : &m_ranges[taken - 1];
 }
 
-KnownLattices::Place& KnownLattices::Places::operator[](const Cell& cell)
+KnownLattices::Index::Entry KnownLattices::Index::EntryOf(const PreparedCell& cell, std::uint32_t number)
 {
-    // At most half the slots are taken, so that a search for a cell that is not there ends within a slot or two.
-    if (2 * (m_places.size() + 1) > m_slots.size()) {
-        const std::vector<Cell> cells = std::move(m_cells);
-        const std::vector<std::uint32_t> slots = std::move(m_slots);
-        m_slots.assign(std::max<std::size_t>(64, 2 * slots.size()), 0);
-        m_cells.assign(m_slots.size(), Cell{});
-        for (std::size_t n = 0; n < slots.size(); ++n)
-            if (slots[n] != 0) {
-                const std::size_t slot = SlotOf(cells[n]);
-                m_slots[slot] = slots[n];
-                m_cells[slot] = cells[n];
-            }
-    }
-    const std::size_t slot = SlotOf(cell);
-    if (m_slots[slot] == 0) {
-        m_places.emplace_back();
-        m_slots[slot] = std::uint32_t(m_places.size());
-        m_cells[slot] = cell;
-    }
-    return m_places[m_slots[slot] - 1];
+    return {.Place = CellOf(cell.Reduced),
+            .Volume = float(cell.Volume),
+            .Edges = {float(cell.Reduced[0]), float(cell.Reduced[1]), float(cell.Reduced[2])},
+            .Pairs = LoneAxisPairsOf(cell),
+            .Shape = ShapeOf(cell),
+            .Number = number};
 }
 
-void KnownLattices::Put(Place& place, const PreparedCell& cell, std::size_t at)
+std::vector<KnownLattices::Index::Entry> KnownLattices::Index::Entries() const
 {
-    place.Volumes.push_back(float(cell.Volume));
-    for (std::size_t i = 0; i < 3; ++i)
-        place.Edges[i].push_back(float(cell.Reduced[i]));
-    place.Pairs.push_back(LoneAxisPairsOf(cell));
-    const CellShape shape = ShapeOf(cell);
-    place.ShapeCounts.push_back(shape.Paired > 0 ? shape.Paired : shape.AxesOnly ? 3 : 0);
-    place.ShapeAt.push_back(std::uint32_t(place.ShapeValues.size()));
-    place.ShapeValues.resize(place.ShapeValues.size() + ShapeValueCount(shape));
-    PackShape(shape, place.ShapeValues.data() + place.ShapeAt.back());
-    place.At.push_back(std::uint32_t(at));
+    std::vector<Entry> entries;
+    entries.reserve(m_keys.size());
+    for (const Range& range : m_ranges)
+        for (std::size_t n = range.Begin; n < range.End; ++n) {
+            Entry& e = entries.emplace_back(Entry{.Place = range.Of,
+                                                  .Volume = m_keys[n].Volume,
+                                                  .Edges = m_keys[n].Edges,
+                                                  .Pairs = m_pairs[n],
+                                                  .Number = m_numbers[n]});
+            const std::uint8_t count = m_shapeCounts[n];
+            e.Shape.Tolerance = Near;
+            e.Shape.Paired = count > 3 ? count : 0;
+            e.Shape.AxesOnly = count == 3;
+            const float* values = m_shapeValues.data() + m_shapeAt[n];
+            const std::size_t cosines = count == 3 ? 3 : std::size_t(count * (count - 1) / 2);
+            std::copy_n(values, count, e.Shape.TranslationLengths.begin());
+            std::copy_n(values + count, cosines, e.Shape.PairCosines.begin());
+        }
+    return entries;
 }
 
-void KnownLattices::Order(Place& place)
+void KnownLattices::Index::Merge(std::vector<Entry> entries)
 {
-    // The columns in the order of the volumes, so that those of the cells of about one volume lie together.
-    std::vector<std::uint32_t> order(place.Volumes.size());
-    std::iota(order.begin(), order.end(), 0U);
-    std::ranges::sort(order, {}, [&](std::uint32_t n) { return std::pair{place.Volumes[n], place.At[n]}; });
-    const auto reorder = [&](auto& column) {
-        auto ordered = column;
-        for (std::size_t k = 0; k < order.size(); ++k)
-            ordered[k] = column[order[k]];
-        column = std::move(ordered);
+    if (entries.empty())
+        return;
+    const auto order = [](const Entry& e) { return std::tuple{e.Place, e.Volume, e.Number}; };
+    std::ranges::sort(entries, {}, order);
+    Index merged;
+    const std::size_t total = m_keys.size() + entries.size();
+    merged.m_keys.reserve(total);
+    merged.m_pairs.reserve(total);
+    merged.m_shapeCounts.reserve(total);
+    merged.m_shapeAt.reserve(total);
+    merged.m_numbers.reserve(total);
+    merged.m_shapeValues.reserve(m_shapeValues.size() + entries.size() * CellShape::MostPaired * 2);
+    const auto takeOld = [&](std::size_t n) {
+        merged.m_keys.push_back(m_keys[n]);
+        merged.m_pairs.push_back(m_pairs[n]);
+        const std::uint8_t count = m_shapeCounts[n];
+        merged.m_shapeCounts.push_back(count);
+        merged.m_shapeAt.push_back(std::uint32_t(merged.m_shapeValues.size()));
+        const auto values = m_shapeValues.begin() + m_shapeAt[n];
+        merged.m_shapeValues.insert(merged.m_shapeValues.end(), values,
+                                    values + std::ptrdiff_t(count + count * (count - 1) / 2));
+        merged.m_numbers.push_back(m_numbers[n]);
     };
-    reorder(place.Volumes);
-    for (auto& edges : place.Edges)
-        reorder(edges);
-    reorder(place.Pairs);
-    reorder(place.ShapeCounts);
-    reorder(place.At);
-    // The values of the shapes in the same order, so that those of the cells compared one after another lie together.
-    std::vector<float> values;
-    values.reserve(place.ShapeValues.size());
-    std::vector<std::uint32_t> at(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const std::uint32_t begin = place.ShapeAt[order[k]];
-        const std::uint8_t count = place.ShapeCounts[k];
-        at[k] = std::uint32_t(values.size());
-        values.insert(values.end(), place.ShapeValues.begin() + begin,
-                      place.ShapeValues.begin() + begin + std::ptrdiff_t(count + count * (count - 1) / 2));
+    const auto takeNew = [&](const Entry& e) {
+        merged.m_keys.push_back({e.Volume, e.Edges});
+        merged.m_pairs.push_back(e.Pairs);
+        merged.m_shapeCounts.push_back(e.Shape.Paired > 0 ? e.Shape.Paired : e.Shape.AxesOnly ? 3 : 0);
+        merged.m_shapeAt.push_back(std::uint32_t(merged.m_shapeValues.size()));
+        merged.m_shapeValues.resize(merged.m_shapeValues.size() + ShapeValueCount(e.Shape));
+        PackShape(e.Shape, merged.m_shapeValues.data() + merged.m_shapeAt.back());
+        merged.m_numbers.push_back(e.Number);
+    };
+    // Both in the order of their places, and in each by volume and number.
+    std::size_t r = 0;
+    std::size_t k = 0;
+    while (r < m_ranges.size() || k < entries.size()) {
+        const Cell place = k == entries.size() || (r < m_ranges.size() && m_ranges[r].Of < entries[k].Place)
+                               ? m_ranges[r].Of
+                               : entries[k].Place;
+        const auto begin = std::uint32_t(merged.m_keys.size());
+        std::size_t n = 0;
+        std::size_t end = 0;
+        if (r < m_ranges.size() && m_ranges[r].Of == place) {
+            n = m_ranges[r].Begin;
+            end = m_ranges[r].End;
+            ++r;
+        }
+        for (; k < entries.size() && entries[k].Place == place; ++k) {
+            const Entry& e = entries[k];
+            for (; n < end && std::pair{m_keys[n].Volume, m_numbers[n]} < std::pair{e.Volume, e.Number}; ++n)
+                takeOld(n);
+            takeNew(e);
+        }
+        for (; n < end; ++n)
+            takeOld(n);
+        merged.m_ranges.push_back(
+            {place, begin, std::uint32_t(merged.m_keys.size()), std::uint32_t(merged.m_marks.size())});
+        for (std::size_t n = begin; n < merged.m_keys.size(); n += Stride)
+            merged.m_marks.push_back(merged.m_keys[n].Volume);
     }
-    place.ShapeValues = std::move(values);
-    place.ShapeAt = std::move(at);
-    place.Milestones.clear();
-    for (std::size_t n = 0; n < place.Volumes.size(); n += Place::Stride)
-        place.Milestones.push_back(place.Volumes[n]);
+    // At most half the slots taken, so that the search for a place that holds no cell ends within a slot or two.
+    merged.m_slots.assign(std::max<std::size_t>(64, std::bit_ceil(4 * merged.m_ranges.size())), 0);
+    for (std::size_t n = 0; n < merged.m_ranges.size(); ++n)
+        merged.m_slots[merged.SlotOf(merged.m_ranges[n].Of)] = std::uint32_t(n + 1);
+    *this = std::move(merged);
 }
 
 namespace {
@@ -399,23 +429,18 @@ bool KnownLattices::Known(const CellConstants& reduced) const
     thread_local std::uint32_t last = 0;
     if (last < m_lattices.size() && same(last))
         return true;
-    return AnyNear(m_places, query, [&](std::uint32_t at) {
+    const auto remembered = [&](std::uint32_t at) {
         if (!same(at))
             return false;
         last = at;
         return true;
-    });
+    };
+    return m_index.AnyNear(query, remembered) || m_recent.AnyNear(query, remembered);
 }
 
 void KnownLattices::Add(const CellConstants& reduced)
 {
-    if (!PositiveEdges(reduced) || Known(reduced))
-        return;
-    Place& place = m_places[CellOf(reduced)];
-    const PreparedCell cell = PrepareCell(reduced, Near, true);
-    Put(place, cell, m_lattices.size());
-    m_lattices.push_back(Kept(cell));
-    Order(place);
+    AddAll(std::span(&reduced, 1), 1);
 }
 
 void KnownLattices::AddAll(std::span<const CellConstants> cells, unsigned threads)
@@ -428,27 +453,30 @@ void KnownLattices::AddAll(std::span<const CellConstants> cells, unsigned thread
         // The cells of lattices that those known so far are not, each ready to be compared either way. Of a lattice
         // known, Add would leave the cell out whatever came before it in the share.
         std::vector<std::optional<PreparedCell>> fresh(share.size());
+        std::vector<Index::Entry> entries(share.size());
         InParallel(share.size(), BatchSize, threads,
                    [&](Batch batch) {
                        for (std::size_t k = batch.First; k < batch.End; ++k)
-                           if (PositiveEdges(share[k]) && !Known(share[k]))
+                           if (PositiveEdges(share[k]) && !Known(share[k])) {
                                fresh[k] = PrepareCell(share[k], Near, true);
+                               entries[k] = Index::EntryOf(*fresh[k], std::uint32_t(k));
+                           }
                    },
                    {});
         // Of each of those, the earlier ones of its lattice in the share, by which it is known once one of them is
         // added: all by their places, each with its number in the share.
-        Places among;
+        Index among;
+        std::vector<Index::Entry> listed;
         for (std::size_t k = 0; k < share.size(); ++k)
             if (fresh[k])
-                Put(among[CellOf(share[k])], *fresh[k], k);
-        for (Place& place : among.All())
-            Order(place);
+                listed.push_back(entries[k]);
+        among.Merge(std::move(listed));
         std::vector<std::vector<std::uint32_t>> earlier(share.size());
         InParallel(share.size(), BatchSize, threads,
                    [&](Batch batch) {
                        for (std::size_t k = batch.First; k < batch.End; ++k)
                            if (fresh[k])
-                               AnyNear(among, *fresh[k], [&](std::uint32_t j) {
+                               among.AnyNear(*fresh[k], [&](std::uint32_t j) {
                                    if (j < k && SameReducedCell(*fresh[j], *fresh[k], Near, Near))
                                        earlier[k].push_back(j);
                                    return false;
@@ -457,19 +485,19 @@ void KnownLattices::AddAll(std::span<const CellConstants> cells, unsigned thread
                    {});
         // The cells in their order, as Add takes them.
         std::vector<bool> added(share.size(), false);
-        std::unordered_set<Place*> changed;
+        std::vector<Index::Entry> kept;
         for (std::size_t k = 0; k < share.size(); ++k) {
             if (!fresh[k] || std::ranges::any_of(earlier[k], [&](std::uint32_t j) { return bool(added[j]); }))
                 continue;
             added[k] = true;
-            Place& place = m_places[CellOf(share[k])];
-            Put(place, *fresh[k], m_lattices.size());
+            entries[k].Number = std::uint32_t(m_lattices.size());
+            kept.push_back(entries[k]);
             m_lattices.push_back(Kept(*fresh[k]));
-            changed.insert(&place);
         }
-        for (Place* place : changed)
-            Order(*place);
+        m_recent.Merge(std::move(kept));
     }
+    m_index.Merge(m_recent.Entries());
+    m_recent = {};
 }
 
 KnownLattices::Cell KnownLattices::CellOf(const CellConstants& reduced, Cell* side)
@@ -523,7 +551,7 @@ bool DistinctLattices::Seen(const QuadraticForm& form) const
     for (long long step = StepOf(largest - reach) - 1; step <= StepOf(largest + reach) + 1; ++step) {
         const auto bucket = m_steps.find(step);
         if (bucket != m_steps.end() &&
-            std::ranges::any_of(bucket->second, [&](std::size_t at) { return SeenAs(m_fits[at], t, reach); }))
+            std::ranges::any_of(bucket->second, [&](const Stepped& s) { return SeenAs(s.Terms, t, reach); }))
             return true;
     }
     return false;
@@ -538,13 +566,14 @@ long long DistinctLattices::StepOf(double largest)
 
 void DistinctLattices::Place(std::size_t at)
 {
-    m_steps[StepOf(LargestSquare(m_fits[at].Form.Terms))].push_back(at);
+    const FormTerms& terms = m_fits[at].Form.Terms;
+    m_steps[StepOf(LargestSquare(terms))].push_back({terms, at});
 }
 
 void DistinctLattices::Unplace(std::size_t at)
 {
-    std::vector<std::size_t>& bucket = m_steps[StepOf(LargestSquare(m_fits[at].Form.Terms))];
-    bucket.erase(std::ranges::find(bucket, at));
+    std::vector<Stepped>& bucket = m_steps[StepOf(LargestSquare(m_fits[at].Form.Terms))];
+    bucket.erase(std::ranges::find(bucket, at, &Stepped::At));
 }
 
 DistinctLattices::Cell DistinctLattices::CellOf(const LatticeFit& fit, Cell* side)

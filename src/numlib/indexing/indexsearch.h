@@ -79,43 +79,64 @@ private:
     /// The prepared cell again, as much of it as the comparison with another takes of it.
     static PreparedCell Prepared(const Lattice& lattice);
 
-    /// The cells of a place of the grid, each in the same place of every column, in the order of their volumes: the
-    /// volumes and edges in single precision, which tell most of them from another cell at a glance; the angles
+    /// Cells by their places on the grid, and in each place by their volumes, each in the same place of every column:
+    /// the volumes and edges in single precision, which tell most of them from another cell at a glance; the angles
     /// between their lone axes; their shapes, by the number of translations of each (3 for the axes alone, 0 for none)
-    /// and where its values begin; and the number by which the rest of the cell is found. Every Stride-th volume
-    /// apart, so that the search for the first of a volume reads little.
-    struct Place {
-        static constexpr std::size_t Stride = 16;
-        std::vector<float> Volumes;
-        std::vector<float> Milestones;
-        std::array<std::vector<float>, 3> Edges;
-        std::vector<LoneAxisPairs> Pairs;
-        std::vector<std::uint8_t> ShapeCounts;
-        std::vector<std::uint32_t> ShapeAt;
-        std::vector<std::uint32_t> At;
-        std::vector<float> ShapeValues;
-    };
-    /// The places by their cells, found by open addressing.
-    class Places {
+    /// and where its values begin; and the number by which the rest of the cell is found. The places lie one after
+    /// another in the order of their cells, and are found by open addressing.
+    class Index {
     public:
-        const Place* Find(const Cell& cell) const;
-        Place& operator[](const Cell& cell);
-        std::deque<Place>& All() { return m_places; }
+        /// A cell to be added, and its place.
+        struct Entry {
+            Cell Place{};
+            float Volume = 0;
+            std::array<float, 3> Edges{};
+            LoneAxisPairs Pairs;
+            CellShape Shape;
+            std::uint32_t Number = 0;
+        };
+        static Entry EntryOf(const PreparedCell& cell, std::uint32_t number);
+
+        /// Adds cells.
+        void Merge(std::vector<Entry> entries);
+        std::vector<Entry> Entries() const;
+
+        /// Whether `same` says true of the number of one of the cells of the places where one of the lattice of
+        /// `query` may lie, among those of about its volume and edges whose lone axes and shape it may have.
+        template <class Same>
+        bool AnyNear(const PreparedCell& query, const Same& same) const;
 
     private:
+        struct Key {
+            float Volume = 0;
+            std::array<float, 3> Edges{};
+        };
+        struct Range {
+            Cell Of{};
+            std::uint32_t Begin = 0;
+            std::uint32_t End = 0;
+            std::uint32_t Marks = 0; // where its marks begin
+        };
+        /// Of every Stride-th cell of a place, its volume: the marks of a place are few enough to be searched for the
+        /// least volume of a comparison at once.
+        static constexpr std::size_t Stride = 16;
+        const Range* Find(const Cell& cell) const;
         std::size_t SlotOf(const Cell& cell) const;
-        std::deque<Place> m_places;
-        std::vector<Cell> m_cells;          // of each slot
-        std::vector<std::uint32_t> m_slots; // one more than the number of the place, 0 where free
+
+        std::vector<Key> m_keys;
+        std::vector<LoneAxisPairs> m_pairs;
+        std::vector<std::uint8_t> m_shapeCounts;
+        std::vector<std::uint32_t> m_shapeAt;
+        std::vector<std::uint32_t> m_numbers;
+        std::vector<float> m_shapeValues;
+        std::vector<float> m_marks;
+        std::vector<Range> m_ranges;        // of the places, in the order of their cells
+        std::vector<std::uint32_t> m_slots; // one more than the number of the range, 0 where free
     };
-    /// Whether `same` says true of the number of one of the cells of the places where one of the lattice of `query`
-    /// may lie, among those of about its volume and edges whose lone axes and shape it may have.
-    template <class Same>
-    static bool AnyNear(const Places& places, const PreparedCell& query, const Same& same);
-    /// Adds a cell to a place, whose cells are then to be put in order, by its number.
-    static void Put(Place& place, const PreparedCell& cell, std::size_t at);
-    static void Order(Place& place);
-    Places m_places;
+    /// The lattices known before the cells now added, and those of them added so far, which join the others once
+    /// all are added.
+    Index m_index;
+    Index m_recent;
     std::deque<Lattice> m_lattices;
 };
 
@@ -261,7 +282,12 @@ private:
         }
     };
     std::unordered_map<Cell, std::vector<std::size_t>, CellHash> m_cells;
-    std::unordered_map<long long, std::vector<std::size_t>> m_steps;
+    /// The terms of the lattices' forms by the step of their largest square term, beside the number of each.
+    struct Stepped {
+        FormTerms Terms{};
+        std::size_t At = 0;
+    };
+    std::unordered_map<long long, std::vector<Stepped>> m_steps;
 };
 
 /// A new solution of the base lines, when no such form was tried and no such lattice found: refined, and kept when it
