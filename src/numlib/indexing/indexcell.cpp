@@ -150,6 +150,17 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
     std::vector<std::vector<LatticeFit>> found(items.size());
     if (reused)
         std::ranges::copy(zoneFinds->Found, found.begin() + std::ptrdiff_t(firstZone));
+    // Of the lattices of one part, those beyond the best MostLattices cannot be among the best of its way of solving,
+    // as each part keeps one of each reduced cell: they go once the part is done, but for their reduced cells, which
+    // the waves after it leave alone.
+    const auto keepBest = [&](std::vector<LatticeFit>& fits) {
+        if (fits.size() <= MostLattices)
+            return;
+        std::ranges::stable_sort(fits, [](const LatticeFit& x, const LatticeFit& y) { return x.Score > y.Score; });
+        fits.resize(MostLattices);
+        fits.shrink_to_fit();
+    };
+    std::vector<std::vector<CellConstants>> cellsOf(items.size());
     std::size_t begun = 0;
     double weightBefore = 0;
     for (std::size_t wave = deep ? FirstWave : items.size(); begun < items.size();
@@ -191,6 +202,13 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                         EnumerateAcrossZone(zones, planes[std::size_t(item.Base)], item.First, found[i]);
                         break;
                     }
+                    // The waves after this one leave all its lattices alone, and of those only the best are kept.
+                    if (deep && begun + count < items.size()) {
+                        cellsOf[i].reserve(found[i].size());
+                        for (const LatticeFit& fit : found[i])
+                            cellsOf[i].push_back(fit.Reduced);
+                    }
+                    keepBest(found[i]);
                 }
             },
             [&](double share) {
@@ -212,24 +230,11 @@ std::optional<std::vector<LatticeFit>> SearchLattices(const Search& s, const Sea
                 std::vector<CellConstants> cells;
                 for (std::size_t i = first; i < first + count; ++i)
                     if (wayOf(items[i].Of) == way)
-                        for (const LatticeFit& fit : found[i])
-                            cells.push_back(fit.Reduced);
+                        cells.insert(cells.end(), cellsOf[i].begin(), cellsOf[i].end());
                 known[std::size_t(way)].AddAll(cells, s.Request.Threads);
             }
-        // Of the lattices of one part, those beyond the best MostLattices cannot be among the best of its way of
-        // solving, as each part keeps one of each reduced cell: once the waves after it know them, they go.
-        InParallel(count, 16, s.Request.Threads,
-                   [&](Batch batch) {
-                       for (std::size_t i = first + batch.First; i < first + batch.End; ++i)
-                           if (found[i].size() > MostLattices) {
-                               std::ranges::stable_sort(found[i], [](const LatticeFit& x, const LatticeFit& y) {
-                                   return x.Score > y.Score;
-                               });
-                               found[i].resize(MostLattices);
-                               found[i].shrink_to_fit();
-                           }
-                   },
-                   {});
+        for (std::size_t i = first; i < first + count; ++i)
+            cellsOf[i] = {};
     }
     if (zoned && zoneFinds && !reused) {
         zoneFinds->Done = true;
