@@ -16,8 +16,9 @@ constexpr double SureOdds = 8;     // ln odds from which a phase is taken as cer
 constexpr double SureFom = 100;    // tenths; its figure of merit, up to which hits are highlighted by default
 constexpr double OversizeFom = 60; // tenths
 constexpr double MinorScale = 0.3; // the greatest scale of a minor phase, and of a trace
-// A pattern whose tallest peak no card explains within the strain of one specimen against another is searched again
-// with cells as far from the cards' as a solid solution takes them.
+// Without a solid-solution range of the user's, a pattern whose tallest peak no card explains within the strain of one
+// specimen against another is searched again with cells as far from the cards' as a solid solution takes them. A range
+// that the user set stands.
 constexpr double FallbackRange = 0.03;
 // The most of the peaks' area that its phases may leave unexplained: a phase that only a range so wide lets in must
 // explain the pattern as a phase found at its card's cell does, and not just its tallest peak.
@@ -146,7 +147,7 @@ std::optional<Result> Search(const Evidence& evidence, const CardSource& cards, 
                std::ranges::any_of(found.Unexplained,
                                    [&](const Peak& peak) { return peak.Height >= evidence.TallestPeak; });
     };
-    if (options.RatioRange < FallbackRange && leavesTallest(*analysis)) {
+    if (options.RatioRange == 0 && leavesTallest(*analysis)) {
         Options wider = options;
         wider.RatioRange = FallbackRange;
         const Progress second = [&](double share) { return !progress || progress(reached + (1 - reached) * share); };

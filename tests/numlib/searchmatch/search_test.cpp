@@ -206,6 +206,9 @@ TEST(FullSM, APatternThatNoCardExplainsAtItsCellIsSearchedAgainAsASolidSolution)
         EXPECT_NEAR(HitFor(card, hits)->Ratio, ratio, 0.0005) << ratio;
     }
 
+    // A range that the user set is not widened.
+    EXPECT_EQ(Believed(FullSM(Measure({{{31, 5000, 1.025}}}), few, {.RatioRange = 0.01}).value().Hits), Numbers{});
+
     // The same where another phase is found and the tallest peak is left.
     const std::vector<Hit> beside = FullSM(Measure({{{17, 5000, 1.015}, {22, 1500}}}), few, {}).value().Hits;
     EXPECT_EQ(Believed(beside), (Numbers{17, 22}));
