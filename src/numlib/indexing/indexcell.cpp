@@ -23,7 +23,7 @@ namespace {
 
 using namespace Ix;
 
-constexpr int MostReported = 20;                         // candidates per call
+constexpr int MostReported = 20;                         // candidates per call, by fm
 constexpr std::chrono::milliseconds ReportInterval{100}; // of the progress of a long search
 
 /// The trial reflections and their window by depth: Rapid, Routine, Extensive, Exhaustive.
@@ -366,6 +366,38 @@ std::vector<LatticeFit> DevelopedOnEveryLine(const Search& whole, const std::vec
     return BestFirst(distinct);
 }
 
+/// Adds to the candidates of the lowest fm, `reported`, some of the others: fm charges each reflection that meets no
+/// line, so a cell of twice or more the volume of another that explains the same lines comes far below it, even where
+/// it alone puts the lines within their errors and the other leaves some of them or meets them loosely. Reported too
+/// are the candidates of the best figure of the search, which weighs the errors of the lines against the volume, where
+/// it passes that of every reported one, and, of a reported cell that leaves lines unindexed, the best of its
+/// multiples that leaves fewer. The order of the hits then tells a cell from its multiple by the lines that they
+/// explain.
+void WithCellsPastTheFm(std::vector<Candidate>& reported, std::vector<Candidate>& rest)
+{
+    constexpr std::size_t MostByScore = 5;
+    constexpr int LargestMultiple = 6;         // a cell of a sixth of the volume still indexes the first lines loosely
+    constexpr double MultipleTolerance = 0.02; // of edges refined apart, each on its own reflections
+    std::ranges::stable_sort(rest, [](const Candidate& x, const Candidate& y) { return Better(x, y); });
+    std::vector<bool> taken(rest.size(), false);
+    const double bestReported = std::ranges::max(reported, {}, &Candidate::Score).Score;
+    for (std::size_t i = 0; i < rest.size() && i < MostByScore && rest[i].Score > bestReported; ++i)
+        taken[i] = true;
+    for (const Candidate& cell : reported) {
+        if (cell.Cell.Unindexed <= 0)
+            continue;
+        for (std::size_t i = 0; i < rest.size(); ++i)
+            if (rest[i].Cell.Unindexed < cell.Cell.Unindexed &&
+                SupercellMultiple(rest[i].Reduced, cell.Reduced, MultipleTolerance, LargestMultiple) > 0) {
+                taken[i] = true;
+                break;
+            }
+    }
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        if (taken[i])
+            reported.push_back(rest[i]);
+}
+
 } // namespace
 
 std::uint64_t DevelopedForms::HashOf(const Key& key)
@@ -585,8 +617,12 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     std::ranges::sort(kept, [](const Candidate& x, const Candidate& y) {
         return x.Cell.Fom != y.Cell.Fom ? x.Cell.Fom < y.Cell.Fom : Better(x, y);
     });
-    if (int(kept.size()) > MostReported)
+    if (int(kept.size()) > MostReported) {
+        std::vector<Candidate> rest(kept.begin() + MostReported, kept.end());
         kept.resize(MostReported);
+        if (s.System == CrystalSystem::Triclinic)
+            WithCellsPastTheFm(kept, rest);
+    }
 
     if (request.Choice != 0) {
         for (const Candidate& candidate : kept) {

@@ -441,6 +441,32 @@ TEST(IndexCell, Triclinic)
     EXPECT_TRUE(HasLattice(found, ConstantsOf(truth)));
 }
 
+TEST(IndexCell, ATriclinicCellIsOfferedBesideACellOfHalfItsVolumeThatLeavesTwoOfItsLines)
+{
+    // The first lines of a cell whose reflections of odd h + k are faint, save two: the cell of half its volume whose
+    // reciprocal lattice holds only the even ones indexes every other line, and by fm, which charges each reflection
+    // that meets no line, comes far above the cell.
+    const CellRec truth{.CrystalSystem = CrystalSystem::Triclinic,
+                        .Lengths = {8.0746F, 8.4633F, 11.2191F},
+                        .Angles = {80.398F, 87.492F, 71.308F},
+                        .LaueCode = LaueClass::Triclinic};
+    std::vector<ObsLine> lines;
+    int odd = 0;
+    for (const LineRec& line : CalcHKL(truth, {.HighDStar = 1 / 1.2, .MaxIndex = 20})) {
+        const Miller hkl = line.Hkl();
+        if ((hkl.H + hkl.K) % 2 != 0 && ++odd != 2 && odd != 5)
+            continue;
+        const double twoTheta = TwoThetaOf(1 / line.D, CuKa1);
+        if (lines.empty() || twoTheta - lines.back().TwoTheta > 0.05)
+            lines.push_back(Observed(twoTheta, CuKa1));
+        if (lines.size() == 20)
+            break;
+    }
+    const Found found =
+        Search(Control(CrystalSystem::Triclinic, LaueClass::Triclinic, IndexingDepth::Routine), lines, CuKa1);
+    EXPECT_TRUE(HasLattice(found, ConstantsOf(truth)));
+}
+
 TEST(IndexCell, LowSymmetryAtEveryDepthWithASpuriousLineAndAZeroOffset)
 {
     // A triclinic cell whose first line holds two axes and whose shortest reciprocal axis gives no line, and two
