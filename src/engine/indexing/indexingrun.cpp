@@ -18,6 +18,7 @@
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
+#include "numlib/indexing/indexcell.h"
 #include "numlib/indexing/reducedcell.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/signal/kalpha2.h"
@@ -177,6 +178,41 @@ std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float z
 
 namespace {
 
+/// The cells that a call of every space group gives the list: its first by fm, its best by the figure that orders the
+/// hits where that passes the first, and of a triclinic search the next by the figure too.
+struct ChoiceOfCall {
+    std::optional<CellRec> First;
+    std::optional<CellRec> Best;
+    std::optional<CellRec> Next; // the second by the figure
+
+    void Offer(const CellRec& judged)
+    {
+        if (!First)
+            First = judged;
+        if (!Best || HitFigure(judged) < HitFigure(*Best) ||
+            (HitFigure(judged) == HitFigure(*Best) && judged.Fom < Best->Fom)) {
+            if (Best)
+                Next = Best;
+            Best = judged;
+        } else if (!Next || HitFigure(judged) < HitFigure(*Next)) {
+            Next = judged;
+        }
+    }
+
+    std::vector<CellRec> Chosen(bool triclinic) const
+    {
+        std::vector<CellRec> chosen;
+        if (!First)
+            return chosen;
+        chosen.push_back(*First);
+        if (HitFigure(*Best) < HitFigure(*First))
+            chosen.push_back(*Best);
+        if (Next && triclinic)
+            chosen.push_back(*Next);
+        return chosen;
+    }
+};
+
 struct Run {
     IndexingState& State;
     CellRec Control;
@@ -190,6 +226,8 @@ struct Run {
     IndexCache Lattices;         // the space groups of a system share them
     int ExtraMisses = 0;         // lines of something else that the search allows beyond those of its depth
     bool FirstLinesOnly = false; // the search solves on the first FirstDevelopedLines
+    /// Hits that only the cells offered past the fm gave: the run judges by the others whether to search again.
+    std::vector<CellRec> PastTheFm;
 
     double Share() const { return std::min(1.0, (Done + (CallsDone + CallShare) / std::max(Calls, 1)) / Planned); }
 
@@ -230,9 +268,9 @@ struct Run {
         // cells that the error window lets index the lines, often come first by both: it gives the next by the
         // figure as well.
         const bool bestOfCall = State.SGChoice == 0;
-        std::optional<CellRec> first;
-        std::optional<CellRec> best;
-        std::optional<CellRec> next; // the second by the figure
+        ChoiceOfCall choice;
+        ChoiceOfCall byFm; // of the candidates offered by fm alone
+        int candidates = 0;
         // A second search that allows one more line of something else offers only the cells that the first could not:
         // those that leave more of its lines unindexed than the first allowed, and the figure of merit leaves free.
         const auto offered = [&](const CellRec& judged) {
@@ -241,20 +279,16 @@ struct Run {
                        AllowedUnindexed(judged.Depth, SearchedOf(State).size(), judged.CrystalSystem);
         };
         const auto callback = [&] {
+            const bool pastTheFm = IsCandidate(Control) && candidates++ >= MostReportedByFm;
             if (CellRec judged = Control; IsCandidate(judged) && JudgeCandidate(State, judged) && offered(judged)) {
                 if (!bestOfCall) {
                     StoreHit(State, judged);
+                    if (pastTheFm)
+                        PastTheFm.push_back(judged);
                 } else {
-                    if (!first)
-                        first = judged;
-                    if (!best || HitFigure(judged) < HitFigure(*best) ||
-                        (HitFigure(judged) == HitFigure(*best) && judged.Fom < best->Fom)) {
-                        if (best)
-                            next = best;
-                        best = judged;
-                    } else if (!next || HitFigure(judged) < HitFigure(*next)) {
-                        next = judged;
-                    }
+                    choice.Offer(judged);
+                    if (!pastTheFm)
+                        byFm.Offer(judged);
                 }
             }
             if (!Gauge.Update(Share()) || State.Run != IndexRunState::Running)
@@ -274,12 +308,14 @@ struct Run {
                        .Searched = FirstLinesOnly && system != CrystalSystem::Triclinic ? FirstDevelopedLines : 0});
         CallShare = 0;
         ++CallsDone;
-        if (first && result == 0) {
-            StoreHit(State, *first);
-            if (HitFigure(*best) < HitFigure(*first))
-                StoreHit(State, *best);
-            if (next && system == CrystalSystem::Triclinic)
-                StoreHit(State, *next);
+        if (result == 0) {
+            const bool triclinic = system == CrystalSystem::Triclinic;
+            const std::vector<CellRec> plain = byFm.Chosen(triclinic);
+            for (const CellRec& hit : choice.Chosen(triclinic)) {
+                StoreHit(State, hit);
+                if (std::ranges::none_of(plain, [&](const CellRec& cell) { return IsSameCell(State, hit, cell); }))
+                    PastTheFm.push_back(hit);
+            }
         }
         if (result != 0)
             State.Run = IndexRunState::Stopped;
@@ -315,6 +351,18 @@ struct Run {
         }
     }
 };
+
+/// The hits as the cells offered by fm alone left them: cells offered past the fm stand beside them, but do not keep
+/// the run from searching again where those leave it unconvinced.
+IndexingState ByFmAlone(const IndexingState& state, const std::vector<CellRec>& pastTheFm)
+{
+    IndexingState alone = state;
+    alone.Hits.RemoveIf([&](const CellRec& hit) {
+        return std::ranges::any_of(pastTheFm, [&](const CellRec& cell) { return IsSameCell(state, cell, hit); });
+    });
+    SortHits(alone, alone.SortKey);
+    return alone;
+}
 
 } // namespace
 
@@ -649,7 +697,7 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         // the search starts again on all of those lines. The hits of the first lines stay beside those of the second
         // search: both are judged by the same lines, and the cell may be among the first though it is not their best.
         const bool ended = state.Run == IndexRunState::Running || state.Run == IndexRunState::MacroDone;
-        if (run.FirstLinesOnly && ended && !BestHitExplainsTheSearchedLines(state)) {
+        if (run.FirstLinesOnly && ended && !BestHitExplainsTheSearchedLines(ByFmAlone(state, run.PastTheFm))) {
             state.Run = IndexRunState::Running;
             run.Control = control;
             run.Planned += std::max(planned, 1);
@@ -661,8 +709,9 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         // finds no cell that convinces, and its best leaves lines unindexed as lines of something else do, it searches
         // again on all of its lines allowing one line more of something else, and the figure of merit judges what that
         // adds to the hits.
-        if (state.Run == IndexRunState::Running && !Convincing(state) &&
-            (state.Hits.Empty() || state.Hits[1].Unindexed > 0)) {
+        const IndexingState byFm = ByFmAlone(state, run.PastTheFm);
+        if (state.Run == IndexRunState::Running && !Convincing(byFm) &&
+            (byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 0)) {
             run.ExtraMisses = 1;
             run.Planned += std::max(planned, 1);
             searchSystems();

@@ -23,7 +23,6 @@ namespace {
 
 using namespace Ix;
 
-constexpr int MostReported = 20;                         // candidates per call, by fm
 constexpr std::chrono::milliseconds ReportInterval{100}; // of the progress of a long search
 
 /// The trial reflections and their window by depth: Rapid, Routine, Extensive, Exhaustive.
@@ -617,9 +616,9 @@ int IndexCell(const std::function<void()>& callback, CellRec& control, const Ind
     std::ranges::sort(kept, [](const Candidate& x, const Candidate& y) {
         return x.Cell.Fom != y.Cell.Fom ? x.Cell.Fom < y.Cell.Fom : Better(x, y);
     });
-    if (int(kept.size()) > MostReported) {
-        std::vector<Candidate> rest(kept.begin() + MostReported, kept.end());
-        kept.resize(MostReported);
+    if (int(kept.size()) > MostReportedByFm) {
+        std::vector<Candidate> rest(kept.begin() + MostReportedByFm, kept.end());
+        kept.resize(MostReportedByFm);
         if (s.System == CrystalSystem::Triclinic)
             WithCellsPastTheFm(kept, rest);
     }

@@ -144,6 +144,10 @@ private:
     std::vector<std::pair<std::pair<Key, std::size_t>, ZoneFinds>> m_zones;
 };
 
+/// The candidates that a call with a choice offers first, by rising fm. A triclinic search may offer some more after
+/// them, past the fm: cells of a better figure of the search, and multiples of those offered that leave fewer lines.
+inline constexpr int MostReportedByFm = 20;
+
 struct IndexRequest {
     /// Non-zero: a call back for every candidate under the cutoff. Zero: the best one stays in the control record.
     int Choice = 0;
