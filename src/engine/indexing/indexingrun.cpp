@@ -310,12 +310,15 @@ struct Run {
         ++CallsDone;
         if (result == 0) {
             const bool triclinic = system == CrystalSystem::Triclinic;
+            // The cells past the fm stand beside those that the call gives by fm alone, and never in their place.
             const std::vector<CellRec> plain = byFm.Chosen(triclinic);
-            for (const CellRec& hit : choice.Chosen(triclinic)) {
+            for (const CellRec& hit : plain)
                 StoreHit(State, hit);
-                if (std::ranges::none_of(plain, [&](const CellRec& cell) { return IsSameCell(State, hit, cell); }))
+            for (const CellRec& hit : choice.Chosen(triclinic))
+                if (std::ranges::none_of(plain, [&](const CellRec& cell) { return IsSameCell(State, hit, cell); })) {
+                    StoreHit(State, hit);
                     PastTheFm.push_back(hit);
-            }
+                }
         }
         if (result != 0)
             State.Run = IndexRunState::Stopped;

@@ -1014,6 +1014,45 @@ TEST(IndexingRun, ASearchOfTriclinicCellsAloneSaysSo)
     Prefs.LogNoTimeStamp = false;
 }
 
+TEST(IndexingRun, ATriclinicCellIsStillSoughtBesideALargerCellThatMeetsTheLinesOfSomethingElse)
+{
+    // A laboratory list of a triclinic cell of about 6.58 6.86 12.92 A with four lines of something else, three of
+    // them misread. A cell of several times the volume that meets every line stands first among the hits, but only the
+    // search that allows a line more of something else finds the cell itself.
+    static constexpr std::array<std::pair<float, int>, 20> Peaks{
+        {{13.309F, 3},  {13.415F, 3},  {14.088F, 35}, {14.599F, 100}, {14.686F, 100}, {15.646F, 4},  {16.927F, 25},
+         {18.489F, 27}, {19.297F, 12}, {20.899F, 4},  {21.150F, 7},   {23.894F, 7},   {25.932F, 30}, {27.010F, 3},
+         {27.336F, 14}, {27.805F, 26}, {28.021F, 26}, {28.046F, 4},   {28.248F, 29},  {28.382F, 3}}};
+    PlotState.AnodeIndex = 0;
+    ASSERT_NEAR(Lambda(), 1.54056, 1e-4);
+    CurrentScan = {};
+    CurrentScan.StartAngle = Peaks.front().first - 1;
+    CurrentScan.EndAngle = Peaks.back().first + 1;
+    CurrentScan.MaxCount = 1000;
+    PeakList.Clear();
+    for (const auto& [angle, height] : Peaks)
+        PeakList.Add({.TwoTheta = angle, .Height = height});
+    Indexing = {};
+    CellRec cell;
+    cell.SystemOn = {false, false, false, false, false, true};
+    cell.Depth = IndexingDepth(1);
+    cell.MaxCell = 25;
+    cell.FomCutoff = 60;
+    cell.ErrWindow = 0.3F;
+    CalibSet.ErrorWindow = 0.3F;
+    RunIndexing(Indexing, {.Cell = cell, .AngleLimit = CurrentScan.EndAngle});
+    const CellConstants published{6.608, 6.899, 12.977, 82.66, 80.64, 73.97};
+    const CellConstants reduced = ReducedCell(published).value_or(published);
+    bool found = false;
+    for (int i = 1; i <= std::min(Indexing.Hits.Count(), 3); ++i) {
+        const CellRec& hit = Indexing.Hits[i];
+        const CellConstants constants{hit.Lengths[0], hit.Lengths[1], hit.Lengths[2],
+                                      hit.Angles[0],  hit.Angles[1],  hit.Angles[2]};
+        found = found || SameReducedCell(ReducedCell(constants).value_or(constants), reduced, 0.03);
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST(IndexingHits, SameCellByEdgesAndSystem)
 {
     IndexingState state;
