@@ -1,0 +1,570 @@
+#include "cellfixture.h"
+#include "engine/indexing/calclist.h"
+#include "engine/indexing/celllines.h"
+#include "engine/indexing/cellreport.h"
+#include "engine/indexing/cellrun.h"
+#include "engine/indexing/reflectioncalc.h"
+#include "engine/model/cellgraph.h"
+#include "engine/processing/calibration/cellrefinement.h"
+#include "engine/services/files/resultfiles.h"
+#include "engine/structures/formula.h"
+#include "engine/structures/geometry/structurehelpers.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/linecontent.h"
+#include "engine/xmlfiles/patterncontent.h"
+#include "numlib/cell/reflections.h"
+#include "platform/numbertext.h"
+#include "support/engine/reportsheets.h"
+
+#include <gmock/gmock.h>
+
+namespace kelo {
+namespace {
+
+/// The first eleven lines of silicon as peaks, 0.05 degree high, and matched to the lines of a cell of 5.43.
+ReflList SiliconPeaks(float moved)
+{
+    const CellRec truth = Silicon(5.43088F);
+    std::vector<LineRec> lines = CalcHKL(truth, {.HighDStar = 1 / 0.9, .MaxIndex = 20});
+    lines.resize(11);
+    std::vector<float> angles;
+    for (const LineRec& line : lines)
+        angles.push_back(SinToTwoTheta(HalfLambda() / line.D) + 0.05F);
+    angles[5] += moved;
+    UsePeaks(angles, 20, 140);
+    const CellRec start = Silicon(5.43F);
+    ReflList reflections = SetReflLines(CalcHKL(start, {.HighDStar = 1 / 0.9, .MaxIndex = 20}));
+    CalibSet.ErrorWindow = 0.3F;
+    EXPECT_EQ(CalibratePeakList(start, reflections), 11);
+    return reflections;
+}
+
+TEST(CellRun, SiliconWithAZeroOffset)
+{
+    ReflList reflections = SiliconPeaks(0);
+    CellRec cell = Silicon(5.43F);
+    cell.TwoThetaLo = 20;
+    cell.TwoThetaHi = 140;
+    cell.RefineZero = true;
+    CalibSetRec settings = CalibSet;
+    const CellRunResult result = RunCellRefinement(cell, reflections, settings);
+    EXPECT_TRUE(result.Refined);
+    EXPECT_TRUE(result.Converged);
+    EXPECT_TRUE(result.Esds);
+    EXPECT_NEAR(cell.Lengths[0], 5.4309, 0.00006);
+    EXPECT_NEAR(cell.ZeroOffset, 0.050, 0.0006);
+    EXPECT_GT(cell.Esd[0], 0);
+    EXPECT_LT(settings.MatchCount, 0);
+    // The refined cell is the current pattern's point of the graph of cell data.
+    EXPECT_TRUE(CellData[0].Shown);
+    EXPECT_FLOAT_EQ(CellData[0].Abc[0], cell.Lengths[0]);
+}
+
+TEST(CellRun, AStrayPeakIsExcluded)
+{
+    ReflList reflections = SiliconPeaks(0.15F);
+    CellRec cell = Silicon(5.43F);
+    cell.TwoThetaLo = 20;
+    cell.TwoThetaHi = 140;
+    cell.RefineZero = true;
+    CalibSetRec settings = CalibSet;
+    ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined);
+    int excluded = 0;
+    for (const ReflRec& r : reflections)
+        if (r.State == ReflState::Excluded && r.PeakIndex == 6)
+            ++excluded;
+    EXPECT_EQ(excluded, 1);
+    EXPECT_NEAR(cell.Lengths[0], 5.4309, 0.0002);
+}
+
+TEST(CellRun, AnOutlierTestNotAtRestByTheLastPassStillGivesTheDeviationsOfThatPass)
+{
+    // Measured peaks scatter: the outlier test keeps finding lines at its limit.
+    const std::array<float, 11> scatter{0.004F,  -0.012F, 0.009F,  0.015F, -0.006F, 0.011F,
+                                        -0.014F, 0.003F,  -0.009F, 0.013F, -0.002F};
+    struct Case {
+        float High;
+        bool AllPeaks;
+    };
+    for (const Case c : {Case{140, false}, Case{100, false}, Case{100, true}}) {
+        ReflList reflections = SiliconPeaks(0);
+        for (int p = 1; p <= PeakList.Count(); ++p)
+            PeakList[p].TwoTheta += scatter[std::size_t(p - 1)];
+        ASSERT_EQ(CalibratePeakList(Silicon(5.43F), reflections), 11);
+        CellRec cell = Silicon(5.43F);
+        cell.TwoThetaLo = 20;
+        cell.TwoThetaHi = c.High;
+        cell.RefineZero = true;
+        CalibSetRec settings = CalibSet;
+        settings.UseAllPeaks = c.AllPeaks;
+        const CellRunResult result = RunCellRefinement(cell, reflections, settings);
+        ASSERT_TRUE(result.Refined) << c.High;
+        EXPECT_TRUE(result.Esds) << c.High << " " << result.Passes;
+        EXPECT_GT(cell.Esd[0], 0) << c.High;
+        EXPECT_LT(cell.Esd[0], 0.002) << c.High;
+        EXPECT_GT(cell.Esd[6], 0) << c.High;
+        EXPECT_NEAR(cell.Lengths[0], 5.4309, 0.002) << c.High;
+        // The lines beyond the range are left out, as in the pass that the deviations come from.
+        for (const ReflRec& r : reflections)
+            if (r.PeakIndex > 0 && PeakList[r.PeakIndex].TwoTheta - cell.ZeroOffset > c.High) {
+                EXPECT_EQ(r.State, ReflState::Excluded) << c.High;
+            }
+        EXPECT_GT(settings.StdDev, 0) << c.High;
+    }
+}
+
+TEST(CellRun, TooFewPeaksLeaveTheCell)
+{
+    ReflList reflections = SiliconPeaks(0);
+    for (int i = 3; i <= reflections.Count(); ++i)
+        reflections[i].State = ReflState::Unmatched;
+    CellRec cell = Silicon(5.43F);
+    cell.TwoThetaLo = 20;
+    cell.TwoThetaHi = 140;
+    cell.RefineZero = true;
+    cell.RefineDisplacement = true;
+    CalibSetRec settings = CalibSet;
+    EXPECT_FALSE(RunCellRefinement(cell, reflections, settings).Refined);
+    EXPECT_FLOAT_EQ(cell.Lengths[0], 5.43F);
+    EXPECT_FALSE(CellRefined);
+}
+
+/// Silicon's cell near its own, refined with its zero offset from 20 to 140 degrees.
+CellRec SiliconToRefine()
+{
+    CellRec cell = Silicon(5.43F);
+    cell.TwoThetaLo = 20;
+    cell.TwoThetaHi = 140;
+    cell.RefineZero = true;
+    return cell;
+}
+
+TEST(CellRun, NoEsdOfFitIsLeftFromAnEarlierFit)
+{
+    ReflList reflections = SiliconPeaks(0);
+    CellRec cell = SiliconToRefine();
+    CalibSetRec settings = CalibSet;
+    ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined);
+    ASSERT_GT(settings.StdDev, 0);
+    // A run that cannot refine has no fit.
+    for (int i = 3; i <= reflections.Count(); ++i)
+        reflections[i].State = ReflState::Unmatched;
+    EXPECT_FALSE(RunCellRefinement(cell, reflections, settings).Refined);
+    EXPECT_EQ(settings.StdDev, 0);
+    // Nor have lines assigned anew, as for other peaks.
+    CalibSet.StdDev = 0.0123F;
+    Cell = SiliconToRefine();
+    Cell.Esd = {0.000034F, 0, 0, 0, 0, 0, 0.002F, 0};
+    EXPECT_GT(CalcLines(Reassign::All), 2);
+    EXPECT_EQ(CalibSet.StdDev, 0);
+    // Nor the ESDs of the constants that it refined.
+    EXPECT_EQ(Cell.Esd, decltype(Cell.Esd){});
+    EXPECT_FALSE(FitStatsTexts(CellFitStats())[0].contains("0.0123"));
+    EXPECT_EQ(CellData[0].FitEsd, 0);
+    if (CurrentScan.Title.trimmed().isEmpty()) {
+        EXPECT_FALSE(CellData[0].FileName.endsWith(u'\\')) << CellData[0].FileName.toStdString();
+    }
+}
+
+TEST(CellRun, TheGraphTakesThePatternsPointOnlyFromARefinementOfItsPeaks)
+{
+    ReflList reflections = SiliconPeaks(0);
+    // A pattern loaded after another: the shared cell is a start, not this pattern's result.
+    CellRefined = false;
+    CalibSet.StdDev = 0;
+    Cell = SiliconToRefine();
+    ASSERT_GT(CalcLines(Reassign::All), 2);
+    EXPECT_FALSE(CellData[0].Shown);
+    EXPECT_EQ(CellData[0].FitEsd, 0);
+    CellRec cell = SiliconToRefine();
+    CalibSetRec settings = CalibSet;
+    ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined);
+    EXPECT_TRUE(CellData[0].Shown);
+    // Lines assigned anew from the cell refined on this pattern keep its point.
+    Cell = cell;
+    ASSERT_GT(CalcLines(Reassign::All), 2);
+    EXPECT_TRUE(CellData[0].Shown);
+    // A refinement that cannot run leaves no point of it.
+    for (int i = 3; i <= reflections.Count(); ++i)
+        reflections[i].State = ReflState::Unmatched;
+    EXPECT_FALSE(RunCellRefinement(cell, reflections, settings).Refined);
+    EXPECT_FALSE(CellData[0].Shown);
+}
+
+TEST(ReflectionCalc, SiliconMerged)
+{
+    CellRec cell = Silicon(5.43088F);
+    cell.TwoThetaLo = 0;
+    cell.TwoThetaHi = 100;
+    cell.MaxLines = MaxCellLines;
+    const std::vector<LineRec> lines = GenerateReflections(CentringCode::Primitive, cell);
+    ASSERT_GE(lines.size(), 8U);
+    EXPECT_EQ(lines[0].Hkl(), (Miller{1, 1, 1}));
+    EXPECT_NEAR(lines[0].TwoTheta, 28.442, 0.0015);
+    EXPECT_EQ(lines[0].Intensity, 8);
+    EXPECT_EQ(lines[1].Hkl(), (Miller{2, 2, 0}));
+    const LineRec& last = lines.back();
+    EXPECT_NEAR(last.TwoTheta, 94.951, 0.0015);
+    EXPECT_EQ(last.Intensity, 32);
+    EXPECT_EQ(last.Tag, 1);
+    EXPECT_FLOAT_EQ(cell.TwoThetaLo, 0.01F);
+    EXPECT_EQ(cell.LineCount, int(lines.size()));
+    EXPECT_NEAR(CalcDensity(FormulaElems("Si"), 8, cell.Volume), 2.329, 0.0005);
+}
+
+/// Silicon's merged lines up to 100 degrees as the calculator's, under the cell text.
+void CalculateSilicon()
+{
+    UsePeaks({}, 20, 100);
+    Cell = Silicon(5.43088F);
+    Cell.TwoThetaLo = 20;
+    Cell.TwoThetaHi = 100;
+    Cell.MaxLines = MaxCellLines;
+    CalcList.Lines = GenerateReflections(CentringCode::Primitive, Cell);
+    CalcList.FileId = CellLineText(Cell);
+    CalcList.FileBase.clear();
+}
+
+TEST(ReflectionList, RowsOverlayAndFiles)
+{
+    CalculateSilicon();
+    const Table table = CalcLineTable();
+    ASSERT_EQ(table.RowCount(), int(CalcList.Lines.size()));
+    EXPECT_EQ(table.Row(1).Cells.first(), "  1");
+    EXPECT_THAT(table.Row(1).Cells.mid(table.Row(1).Cells.size() - 3), testing::ElementsAre("28.442", "8", ""));
+    EXPECT_EQ(table.Row(table.RowCount()).Cells.last(), "m");
+    // The cell text names the list; a typed name stands before the cell text.
+    EXPECT_EQ(CalcListTitle(), CellLineText(Cell));
+    EXPECT_TRUE(CalcCellInfoText().startsWith(CellLineText(Cell) + " Fd-3m (227) <origin 2>, Cubic, "))
+        << CalcCellInfoText().toStdString();
+    EXPECT_EQ(CalcOverlay().FileName, QString("%1 Lines").arg(CalcList.Lines.size()));
+    CellFormula = "Si";
+    EXPECT_EQ(CalcOverlay().Name, CellLineText(Cell));
+    EXPECT_TRUE(CalcOverlay().Formula.isEmpty());
+    CellFormula.clear();
+    EXPECT_EQ(CalcListFile("dsp"), "*.dsp");
+    CalcList.FileId = "Silicon";
+    EXPECT_EQ(CalcListTitle(), "Silicon (" + CellLineText(Cell) + ")");
+    EXPECT_EQ(CalcOverlay().FileName, "Silicon");
+    EXPECT_EQ(CalcOverlay().Lines[0].Intensity, 8);
+
+    // The listing as text and as XML; the d-I list as its own file and as XML, with the multiplicities.
+    const QString text = Scratch("si.hkl");
+    ASSERT_TRUE(SaveCalcListing(text));
+    const QByteArray listing = BytesOf(text);
+    EXPECT_TRUE(listing.contains("Lines in Range (p - Line Multiplicity, m - Merged Reflections)"));
+    EXPECT_TRUE(listing.contains("Silicon (CELL: "));
+    EXPECT_FALSE(listing.startsWith("<?xml"));
+    for (const QString name : {"si.xml", "list.xrdml"}) {
+        ASSERT_TRUE(SaveCalcListing(Scratch(name)));
+        const std::optional<XmlNode> root = OpenXmlDocument(Scratch(name));
+        ASSERT_TRUE(root);
+        const std::vector<XmlLineList> lists = ReadXmlLineLists(*root);
+        ASSERT_EQ(lists.size(), 1U);
+        EXPECT_EQ(lists[0].Lines.size(), CalcList.Lines.size());
+        EXPECT_TRUE(lists[0].Label.startsWith("Silicon (CELL: "));
+    }
+    ASSERT_TRUE(SaveCalcDIList(Scratch("si.dsp")));
+    const std::optional<OverlayRec> read = ReadDIFile(Scratch("si.dsp"));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->Lines.size(), CalcList.Lines.size());
+    EXPECT_EQ(read->Lines.back().Intensity * 8, read->Lines[0].Intensity * 32);
+    EXPECT_TRUE(BytesOf(Scratch("si.dsp")).contains("    32.0"));
+    EXPECT_EQ(read->Lines.back().Hkl(), CalcList.Lines.back().Hkl());
+}
+
+TEST(ReflectionList, OverlayTakesAtMost999Lines)
+{
+    CalculateSilicon();
+    CalcList.Lines.resize(1200, CalcList.Lines.back());
+    EXPECT_EQ(CalcOverlay().Lines.size(), 999U);
+    EXPECT_EQ(CalcOverlay().FileName, "999 Lines");
+}
+
+TEST(ReflectionList, PrintedInTwoBlocks)
+{
+    CalculateSilicon();
+    CalcList.Lines.resize(150, CalcList.Lines.back());
+    // A pattern loaded, which the page's title band names.
+    CurrentScan.FileName = "silicon.xy";
+    CurrentScan.Counts.assign(100, 50);
+    const Sheets sheets = RecordReport(DrawCalcLines);
+    ASSERT_GE(sheets.size(), 1U);
+    const QStringList texts = sheets.front().Texts();
+    // Both blocks have their captions, the merged mark is not printed, and the cell heads the page.
+    EXPECT_EQ(texts.count("p"), 2);
+    EXPECT_FALSE(texts.contains("m"));
+    EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& t) { return t.startsWith("CELL: "); }));
+    EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& t) { return t.contains("[silicon.xy]"); }));
+    EXPECT_TRUE(texts.contains("150") || sheets.size() > 1);
+    const DrawnFigure* first = sheets.front().FindText("1");
+    const DrawnFigure* second = sheets.front().FindText("2");
+    ASSERT_TRUE(first && second);
+    EXPECT_NEAR(first->Points[0].x(), second->Points[0].x(), 1);
+
+    const ScopedPdfPrinter printer("reflection-list");
+    ASSERT_TRUE(PrintCalcLines());
+    EXPECT_EQ(printer.Pages(), std::ssize(sheets));
+}
+
+/// The silicon peaks with one stray, refined from 5.43 with the zero offset, as the working cell.
+void RefinedSilicon()
+{
+    SiliconPeaks(0.15F);
+    Cell = Silicon(5.43F);
+    Cell.TwoThetaLo = 20;
+    Cell.TwoThetaHi = 140;
+    Cell.RefineZero = true;
+    InitialCell = Cell;
+    CalibSet.ErrorWindow = 0.3F;
+    CalibSet.LineSource = CellLineSource::AllReflections;
+    CellFormula.clear();
+    ASSERT_GE(CalcLines(Reassign::All), 10);
+    ASSERT_TRUE(RunCellRefinement(Cell, Refl, CalibSet).Refined);
+}
+
+TEST(CellReport, TheInitialCellReadsAsItsBoxesAndADeviationNotComputedIsLeftOut)
+{
+    RefinedSilicon();
+    QStringList lines = CellReportLines();
+    EXPECT_EQ(lines[1], "Initial Cell = 5.43 x 5.43 x 5.43 <90.0 x 90.0 x 90.0>");
+    ASSERT_GT(Cell.Esd[0], 0);
+    EXPECT_EQ(lines[2], "Refined Cell = " + FormatNum(Cell.Lengths[0], 5) + "(" + FormatNum(Cell.Esd[0], 6) + ")");
+
+    // As a run leaves them when its outlier test never came to rest.
+    Cell.Esd = {};
+    lines = CellReportLines();
+    EXPECT_EQ(lines[2], "Refined Cell = " + FormatNum(Cell.Lengths[0], 5));
+}
+
+TEST(CellReport, EightLinesTextAndXml)
+{
+    RefinedSilicon();
+    const QStringList lines = CellReportLines();
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], "Cell Type = Cubic, Fd-3m (227) <origin 2>"); // as the list of space groups names it
+    EXPECT_TRUE(lines[1].startsWith("Initial Cell = 5.43"));
+    EXPECT_TRUE(lines[2].startsWith("Refined Cell = 5.430"));
+    EXPECT_TRUE(lines[3].contains("(Chemical Formula =(Unknown), Z="));
+    EXPECT_TRUE(lines[6].contains("(x) Outlier Rejection at ")) << lines[6].toStdString();
+
+    ASSERT_TRUE(SaveCellReport(Scratch("si.abc")));
+    const QByteArray text = BytesOf(Scratch("si.abc"));
+    EXPECT_TRUE(text.contains("Initial Cell = "));
+    EXPECT_TRUE(text.contains("2T(cal)"));
+    EXPECT_FALSE(text.startsWith("<?xml"));
+
+    Cell.Displacement = 0.012345F;
+    Cell.Esd[7] = 0.00021F;
+    ASSERT_TRUE(SaveCellReport(Scratch("si.xrdml")));
+    const std::optional<XmlNode> root = OpenXmlDocument(Scratch("si.xrdml"));
+    ASSERT_TRUE(root);
+    const XmlNode* refinement = XmlFindPatternNode(*root)->Find("CellRefinement");
+    ASSERT_TRUE(refinement);
+    EXPECT_EQ(refinement->Attr("N"), QString::number(Refl.Count()));
+    EXPECT_EQ(refinement->Find("PeakLocation")->Text, "Marked Peaks");
+    EXPECT_EQ(refinement->Find("IntensityWeighting")->Text, "Sqrt(I%)");
+    EXPECT_TRUE(refinement->Find("ZeroOffset")->Text.startsWith("0.05"));
+    EXPECT_EQ(refinement->Find("Displacement")->Text, "0.0123 (0.00021)"); // in the zero offset's form
+    EXPECT_FALSE(refinement->Find("Fit-ESD")->Text.isEmpty());
+    const XmlNode* cell = refinement->Find("UnitCell");
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->Attr("System"), "Cubic");
+    EXPECT_EQ(cell->Find("SpaceGroup")->Text, "Fd-3m (227) <origin 2>");
+    EXPECT_TRUE(cell->Find("a")->Text.startsWith("5.430"));
+    EXPECT_FALSE(cell->Find("Formula"));
+    EXPECT_EQ(cell->Find("InitialCell")->Find("a")->Text, "5.43");
+    const std::vector<const XmlNode*> reflections = refinement->All("Reflection");
+    ASSERT_EQ(int(reflections.size()), Refl.Count());
+    int outliers = 0;
+    for (const XmlNode* r : reflections)
+        outliers += r->Text == "Outlier" ? 1 : 0;
+    EXPECT_EQ(outliers, 1);
+    EXPECT_EQ(reflections[0]->Attr("hkl"), "1 1 1");
+    EXPECT_TRUE(reflections[0]->Find("Obsv-2T"));
+}
+
+TEST(CellReport, PrintOptions)
+{
+    RefinedSilicon();
+    const auto texts = [] {
+        QStringList all;
+        for (const RecordingSurface& sheet : RecordTable(CellReportPages()))
+            all += sheet.Texts();
+        return all;
+    };
+    CellPrintOption = CellPrintChoice::AllData;
+    EXPECT_TRUE(texts().contains("2T(cal)"));
+    EXPECT_TRUE(texts().contains("#"));
+    CellPrintOption = CellPrintChoice::CellDataOnly;
+    const QStringList cellOnly = texts();
+    EXPECT_FALSE(cellOnly.contains("2T(cal)"));
+    EXPECT_FALSE(cellOnly.contains("#")) << "no listing, no column of its numbers";
+    EXPECT_TRUE(std::ranges::any_of(cellOnly, [](const QString& t) { return t.startsWith("Refined Cell = "); }));
+    {
+        // Nor a shaded band for the captions of columns that it does not have, under the cell's lines.
+        const Sheets sheets = RecordTable(CellReportPages());
+        const RecordingSurface& sheet = sheets.at(0);
+        const DrawnFigure* last = sheet.FindText(CellReportLines().last());
+        ASSERT_TRUE(last);
+        const double below = last->Bounds.bottom();
+        const double pitch = last->Bounds.height();
+        for (const DrawnFigure& rect : sheet.Figures(Figure::Rect)) {
+            if (rect.Inside.Visible() && rect.Bounds.top() >= below && rect.Bounds.top() < below + 3 * pitch)
+                ADD_FAILURE() << "a band at " << rect.Bounds.top() << " below the cell's lines at " << below;
+        }
+    }
+    // One page holds the first rows of a long listing only.
+    for (int i = 0; i < 200; ++i)
+        Refl.Add(Refl[1]);
+    CellPrintOption = CellPrintChoice::OnePage;
+    EXPECT_EQ(RecordTable(CellReportPages()).size(), 1U);
+    CellPrintOption = CellPrintChoice::AllData;
+    EXPECT_GT(RecordTable(CellReportPages()).size(), 1U);
+}
+
+// The printed listing gives each line's peak its intensity in percent of the strongest, beside the outlier's mark, and
+// ends where the lines are expected beyond the range.
+TEST(CellReport, ThePrintedListingGivesThePeaksIntensitiesBesideTheOutliersMark)
+{
+    RefinedSilicon();
+    const int decimals = std::exchange(Prefs.DecimalPlaces.Intensity, 0);
+    PeakList[2].Height = 1; // a thousandth of the strongest
+    const Table printed = CellReportPages().Body;
+    ASSERT_EQ(printed.RowCount(), Refl.Count());
+    EXPECT_EQ(printed.Columns.back().Caption, "I%");
+    EXPECT_TRUE(printed.Columns[std::size_t(printed.ColumnCount() - 2)].Caption.isEmpty());
+    int marked = 0;
+    for (int i = 1; i <= printed.RowCount(); ++i) {
+        const ReflRec& line = Refl[i];
+        const QStringList& cells = printed.Row(i).Cells;
+        ASSERT_EQ(cells.size(), printed.ColumnCount()) << i;
+        const bool observed = line.State >= ReflState::Excluded && PeakList.Has(line.PeakIndex);
+        EXPECT_EQ(cells.last().isEmpty(), !observed) << i;
+        marked += cells[cells.size() - 2] == "x" ? 1 : 0;
+        if (observed) {
+            EXPECT_EQ(cells.last(), line.PeakIndex == 2 ? "<1" : "100") << i;
+        }
+    }
+    EXPECT_EQ(marked, 1);
+
+    Cell.TwoThetaHi = 60;
+    const auto within =
+        std::ranges::count_if(Refl, [](const ReflRec& line) { return line.TwoThetaCalc + Cell.ZeroOffset <= 60; });
+    EXPECT_LT(within, Refl.Count());
+    EXPECT_EQ(CellReportPages().Body.RowCount(), within);
+    Prefs.DecimalPlaces.Intensity = decimals;
+}
+
+TEST(CellReport, EveryPageCarriesThePrintedNoteWhenTheNotepadAsksForIt)
+{
+    RefinedSilicon();
+    for (int i = 0; i < 200; ++i)
+        Refl.Add(Refl[1]);
+    CellPrintOption = CellPrintChoice::AllData;
+    PatternNotes.Printed = "Ground 10 min in agate";
+    const auto pagesWithNote = [] {
+        int count = 0;
+        for (const RecordingSurface& sheet : RecordTable(CellReportPages()))
+            count += sheet.Texts().contains("Ground 10 min in agate") ? 1 : 0;
+        return count;
+    };
+    NotePrint[NotePlace::CellReport] = false;
+    EXPECT_EQ(pagesWithNote(), 0);
+    NotePrint[NotePlace::CellReport] = true;
+    EXPECT_EQ(pagesWithNote(), int(RecordTable(CellReportPages()).size()));
+    EXPECT_GT(pagesWithNote(), 1);
+    NotePrint[NotePlace::CellReport] = false;
+    PatternNotes.Printed.clear();
+}
+
+TEST(CellLines, TakenFromTheSelectedCardsIndexedLines)
+{
+    SiliconPeaks(0);
+    Cell = Silicon(5.43088F);
+    Cell.TwoThetaLo = 20;
+    Cell.TwoThetaHi = 140;
+    OverlayRec card{.IsCard = true, .HasHKL = true, .ScaleBase = 1000};
+    card.Lines = {{.D = 3.1, .Intensity = 1000, .H = 1, .K = 1, .L = 1},
+                  {.D = 2.0, .Intensity = 500, .H = 0, .K = 0, .L = 0},
+                  {.D = 1.9, .Intensity = 550, .H = 2, .K = 2, .L = 0},
+                  {.D = 0.5, .Intensity = 10, .H = 9, .K = 9, .L = 9}};
+    RefOverlay.Clear();
+    RefOverlay.Add(card);
+    OverlayIndex = 1;
+    CalibSet.LineSource = CellLineSource::OverlayLines;
+    CalcLines(Reassign::All);
+    // The unindexed line and the one beyond the range are left out; the positions are those of the working cell.
+    ASSERT_EQ(Refl.Count(), 2);
+    EXPECT_EQ(Refl[2].Hkl(), (Miller{2, 2, 0}));
+    EXPECT_NEAR(Refl[1].TwoThetaCalc, 28.442, 0.0015);
+    EXPECT_EQ(Refl[2].Strength, 55);
+    EXPECT_GE(PeakHeader.IndexedPeaks, 2);
+    // A list without indices, or the other source, gives the cell's own reflections.
+    RefOverlay[1].HasHKL = false;
+    CalcLines(Reassign::All);
+    EXPECT_GT(Refl.Count(), 2);
+    RefOverlay[1].HasHKL = true;
+    CalibSet.LineSource = CellLineSource::AllReflections;
+    CalcLines(Reassign::All);
+    EXPECT_GT(Refl.Count(), 2);
+    RefOverlay.Clear();
+    OverlayIndex = 0;
+}
+
+TEST(CellRun, SaysWhenItsLinesScatterAsLinesMatchedAtRandom)
+{
+    // Silicon's own lines fit its cell; the same peaks scattered evenly over the error window of 0.3 degree, as the
+    // lines of another phase would lie, give the cell no better fit than chance.
+    for (const bool random : {false, true}) {
+        ReflList reflections = SiliconPeaks(0);
+        if (random)
+            for (int p = 1; p <= PeakList.Count(); ++p)
+                PeakList[p].TwoTheta += 0.25F * float(p % 3 - 1) * (p % 2 == 0 ? 1 : -1);
+        CalibratePeakList(Silicon(5.43F), reflections);
+        CellRec cell = Silicon(5.43F);
+        cell.TwoThetaLo = 20;
+        cell.TwoThetaHi = 140;
+        CalibSetRec settings = CalibSet;
+        settings.UseAllPeaks = true;
+        settings.ReflKind = ReflContent::CellLines; // as the calculation of the cell's lines leaves it
+        ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined);
+        const QStringList doubts = CellDoubts(settings, cell, reflections);
+        EXPECT_EQ(doubts.size(), random ? 1 : 0) << settings.StdDev << ": " << doubts.join('\n').toStdString();
+        if (random) {
+            EXPECT_TRUE(doubts.value(0).startsWith("Matched Lines Scatter About the Refined Cell by "))
+                << doubts.value(0).toStdString();
+            // The same fit's ESD of a 2-theta calibration's lines is none of the cell's.
+            settings.ReflKind = ReflContent::Calibration;
+            EXPECT_TRUE(CellDoubts(settings, cell, reflections).isEmpty());
+        }
+    }
+}
+
+TEST(CellRun, JudgesTheScatterOfItsLinesByTheTermsThatItRefined)
+{
+    // Three lines scattering by 0.07 degree: about one term as random lines would by 0.17, about two (the edge and the
+    // zero offset) by 0.12, of which 0.07 is more than half.
+    ReflList reflections;
+    for (const float angle : {28.4F, 47.3F, 56.1F})
+        reflections.Add({.TwoThetaCalc = angle, .PeakIndex = 1, .State = ReflState::Used});
+    // As a refinement leaves them, with the match count negated.
+    CalibSetRec settings{.ErrorWindow = 0.3F, .ReflKind = ReflContent::CellLines, .MatchCount = -3, .StdDev = 0.07F};
+    CellRec cell = Silicon(5.43F);
+    EXPECT_TRUE(CellDoubts(settings, cell, reflections).isEmpty());
+    cell.RefineZero = true;
+    const QStringList doubts = CellDoubts(settings, cell, reflections);
+    ASSERT_EQ(doubts.size(), 1);
+    EXPECT_TRUE(doubts[0].startsWith("Matched Lines Scatter About the Refined Cell by 0.07°")) << doubts[0];
+
+    // The lines that a calculation of the cell matched, before any refinement: a single one is no fit, and says
+    // nothing against the cell.
+    ReflList one;
+    one.Add({.TwoThetaCalc = 28.4F, .PeakIndex = 1, .State = ReflState::Used});
+    EXPECT_TRUE(
+        CellDoubts({.ErrorWindow = 0.3F, .ReflKind = ReflContent::CellLines, .MatchCount = -1}, Silicon(5.43F), one)
+            .isEmpty());
+}
+
+} // namespace
+} // namespace kelo
