@@ -390,6 +390,12 @@ void SortCellsByColumn(int column)
     Notify(Changed::Cell);
 }
 
+QString PointFigure(float value, const QString& text)
+{
+    // A set stores a figure that a point lacks as 0, and reads every 0 back as none.
+    return value > 0 ? text : QStringLiteral(" ");
+}
+
 Table CellListTable()
 {
     Table table;
@@ -408,11 +414,12 @@ Table CellListTable()
                      {Str::FileName, Align::Left}};
     for (const CellDataRec& p : CellData.All()) {
         const auto ratio = SeriesValue(p, 3);
-        TableRow& row = table.AddRow({NumText(p.XValue), Format(p.Abc[0], "#0.0000"), Format(p.Abc[1], "#0.0000"),
-                                      Format(p.Abc[2], "#0.0000"), ratio ? Format(*ratio, "#0.0000") : QString(" "),
-                                      Format(p.Volume, "#0.00"), Format(p.Density, "#0.0000"),
-                                      Format(p.FitEsd, "#0.0000"), Format(p.Delta2T, "#0.0000"),
-                                      Format(p.DeltaD, "#0.00000"), FormatNum(p.FomN, 1), p.FileName});
+        const auto figure = [](float value, const char* mask) { return PointFigure(value, Format(value, mask)); };
+        TableRow& row = table.AddRow(
+            {NumText(p.XValue), figure(p.Abc[0], "#0.0000"), figure(p.Abc[1], "#0.0000"), figure(p.Abc[2], "#0.0000"),
+             ratio ? Format(*ratio, "#0.0000") : QString(" "), figure(p.Volume, "#0.00"), figure(p.Density, "#0.0000"),
+             figure(p.FitEsd, "#0.0000"), figure(p.Delta2T, "#0.0000"), figure(p.DeltaD, "#0.00000"),
+             PointFigure(p.FomN, FormatNum(p.FomN, 1)), p.FileName});
         row.Checked = p.Shown;
     }
     return table;

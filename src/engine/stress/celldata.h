@@ -31,6 +31,10 @@ bool FitSeries(int series);
 /// Sorts points 1 and on (the current pattern's stays first) by a column of the list, in ascending order.
 void SortCellsByColumn(int column);
 
+/// The text of a figure of a point; " " where the point has none (0), as a cell that no refinement gave has no ESD of
+/// fit, a density no formula, and the pattern no cell at all before one is calculated.
+QString PointFigure(float value, const QString& text);
+
 /// The point list: the current pattern's cell, then the collected points.
 Table CellListTable();
 

@@ -49,13 +49,17 @@ void AddCellXml(XmlNode& root)
         cell.Add("x", NumText(p.XValue));
         const QStringList names{"a", "b", "c"};
         for (int j = 0; j < 3; ++j)
-            cell.Add(names[j], Deviation(p.Abc[j], p.AbcEsd[j]));
-        cell.Add("Volume", FormatNum(p.Volume, 2));
-        cell.Add("Density", FormatNum(p.Density, 4));
-        cell.Add("Fit-ESD", FormatNum(p.FitEsd, 4));
-        cell.Add("AverageDelta-2T", FormatNum(p.Delta2T, 4));
-        cell.Add("AverageDelta-D", FormatNum(p.DeltaD, 5));
-        cell.Add("SmithSnyder-FOM", FormatNum(p.FomN, 1));
+            cell.Add(names[j], PointFigure(p.Abc[j], Deviation(p.Abc[j], p.AbcEsd[j])).trimmed());
+        // A figure that the point lacks is an empty element, as it is a blank in the list.
+        const auto figure = [&cell](const QString& name, float value, int decimals) {
+            cell.Add(name, PointFigure(value, FormatNum(value, decimals)).trimmed());
+        };
+        figure("Volume", p.Volume, 2);
+        figure("Density", p.Density, 4);
+        figure("Fit-ESD", p.FitEsd, 4);
+        figure("AverageDelta-2T", p.Delta2T, 4);
+        figure("AverageDelta-D", p.DeltaD, 5);
+        figure("SmithSnyder-FOM", p.FomN, 1);
         cell.Add("FileName", p.FileName);
     }
 }

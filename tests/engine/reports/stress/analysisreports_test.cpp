@@ -409,6 +409,67 @@ TEST(CellGraph, XmlListOfASetIsReplacedNotRepeated)
     EXPECT_TRUE(text.contains("<a>4.0 (0.001)</a>"));
 }
 
+TEST(CellGraph, APointShowsNoFigureThatItLacksInTheListOnThePageOrInTheFiles)
+{
+    // The pattern before any cell; a refined cell; one calculated from the cell of another pattern, left out, with no
+    // fit of its own and no formula for a density.
+    CellData.Assign(std::vector<CellDataRec>{{.Shown = true,
+                                              .XValue = 20,
+                                              .Abc = {3.2498F, 3.2498F, 5.2066F},
+                                              .Volume = 47.62F,
+                                              .Density = 5.606F,
+                                              .FitEsd = 0.0123F,
+                                              .Delta2T = 0.0081F,
+                                              .DeltaD = 0.00042F,
+                                              .FomN = 88.5F,
+                                              .FileName = "zincite-a"},
+                                             {.XValue = 30,
+                                              .Abc = {4.7589F, 4.7589F, 12.991F},
+                                              .Volume = 254.8F,
+                                              .Delta2T = 0.0412F,
+                                              .DeltaD = 0.0021F,
+                                              .FomN = 6.2F,
+                                              .FileName = "zincite"}});
+    CellData[0] = {};
+    const Table table = CellListTable();
+    const QStringList none = table.Row(1).Cells;
+    EXPECT_EQ(none.mid(1, 10), QStringList(10, " ")) << none.join('|').toStdString();
+    EXPECT_EQ(table.Row(2).Cells.mid(6, 5), (QStringList{"5.6060", "0.0123", "0.0081", "0.00042", "88.5"}));
+    EXPECT_EQ(table.Row(3).Cells.mid(5, 6), (QStringList{"254.80", " ", " ", "0.0412", "0.00210", "6.2"}));
+
+    QTemporaryDir folder;
+    const QString listing = folder.filePath("cells.cdg");
+    ASSERT_TRUE(SaveCellGraphReport(listing));
+    EXPECT_FALSE(TextOf(listing).contains("0.0000")) << TextOf(listing).toStdString();
+    EXPECT_TRUE(TextOf(listing).contains("0.0123"));
+    const QString xml = folder.filePath("cells.xml");
+    ASSERT_TRUE(SaveCellGraphReport(xml));
+    const std::optional<XmlNode> root = OpenXmlDocument(xml);
+    ASSERT_TRUE(root);
+    const XmlNode* list = root->Find("UnitCellList");
+    ASSERT_TRUE(list);
+    std::vector<QStringList> texts;
+    for (const XmlNode& cell : list->Children) {
+        if (cell.Name != "UnitCell")
+            continue;
+        QStringList row;
+        for (const char* name : {"a", "Volume", "Density", "Fit-ESD", "AverageDelta-2T", "SmithSnyder-FOM"})
+            row << cell.TextOf(name);
+        texts.push_back(row);
+    }
+    ASSERT_EQ(texts.size(), 3U);
+    EXPECT_EQ(texts[0], QStringList(6, ""));
+    EXPECT_EQ(texts[1], (QStringList{"3.2498", "47.62", "5.606", "0.0123", "0.0081", "88.5"}));
+    EXPECT_EQ(texts[2], (QStringList{"4.7589", "254.8", "", "", "0.0412", "6.2"}));
+
+    const Sheets sheets = RecordReport([](ReportPage& page) { DrawCellGraphReport(page, true); });
+    ASSERT_EQ(sheets.size(), 1U);
+    EXPECT_TRUE(sheets[0].FindText("0.0123"));
+    EXPECT_FALSE(sheets[0].FindText("0.0000"));
+    CellData.Clear();
+    CellData[0] = {};
+}
+
 TEST(LatticeReport, PrintsTheTableAndThePatternWithItsIndices)
 {
     InstallRutileProfiles();
