@@ -96,6 +96,8 @@ Sm::Pattern SearchPattern(std::span<const int> counts, bool ka2)
         pattern.Wavelength = anode.KAlpha1;
         pattern.Wavelength2 = anode.KAlpha2;
     }
+    if (anode.KBeta > 0 && anode.KBeta < anode.KAlpha1 && Lambda() >= anode.KAlpha1)
+        pattern.WavelengthBeta = anode.KBeta;
     return pattern;
 }
 

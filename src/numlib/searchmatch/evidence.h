@@ -12,9 +12,10 @@
 namespace kelo::Sm {
 
 struct Pattern {
-    Curve Counts;           // with or without the background
-    double Wavelength = 0;  // Å
-    double Wavelength2 = 0; // of K-alpha-2; 0 when the counts are known to be free of it
+    Curve Counts;              // with or without the background
+    double Wavelength = 0;     // Å
+    double Wavelength2 = 0;    // of K-alpha-2; 0 when the counts are known to be free of it
+    double WavelengthBeta = 0; // of the tube's K-beta, which a filter leaves a little of; 0 when unknown
 };
 
 constexpr double Alpha2Share = 0.5; // of the intensity of K-alpha-1

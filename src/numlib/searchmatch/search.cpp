@@ -1,5 +1,6 @@
 #include "numlib/searchmatch/search.h"
 
+#include "numlib/searchmatch/bragg.h"
 #include "numlib/searchmatch/mixture.h"
 
 #include <algorithm>
@@ -30,6 +31,37 @@ double UnexplainedShare(const Analysis& found, const Evidence& evidence)
     const auto area = [](double sum, const Peak& peak) { return sum + peak.Area(); };
     const double total = std::accumulate(evidence.Peaks.begin(), evidence.Peaks.end(), 0.0, area);
     return total > 0 ? std::accumulate(found.Unexplained.begin(), found.Unexplained.end(), 0.0, area) / total : 0;
+}
+
+// What a filter leaves of the tube's K-beta puts a faint twin of each strong peak at a lower angle; unfiltered, K-beta
+// has a fifth of the peak's area. A phase whose peaks are, but for what the noise may give, twins of far stronger ones
+// of the pattern is no phase of the specimen: the lines of one that is there make peaks of their own too.
+constexpr double MostBetaShare = 0.25; // of the area of the peak that makes the twin
+constexpr double MadeShare = 0.5;      // of a peak's area, from which a phase makes it
+constexpr double OwnShare = 0.1; // of the area of the peaks that it makes, beyond the twins, that the noise may give
+
+// Also where the peak that would make it lies at or beyond the end of the pattern, which cannot then say otherwise.
+bool IsBetaTwin(const Peak& twin, const Evidence& evidence, double beta)
+{
+    const double source = BraggAngle(BraggSpacing(twin.TwoTheta, beta), evidence.Wavelength);
+    return source > evidence.Ceiling.End() - twin.Width || std::ranges::any_of(evidence.Peaks, [&](const Peak& peak) {
+               return twin.Area() <= MostBetaShare * peak.Area() &&
+                      std::abs(peak.TwoTheta - source) <= std::max(twin.Width, peak.Width) / 2;
+           });
+}
+
+bool MakesOnlyBetaTwins(const Verdict& verdict, const Evidence& evidence, double beta)
+{
+    double made = 0;
+    double twins = 0;
+    for (const Claim& claim : verdict.Fit.Claims) {
+        const Peak& peak = evidence.Peaks[claim.Peak];
+        if (claim.Area >= MadeShare * peak.Area()) {
+            made += claim.Area;
+            twins += IsBetaTwin(peak, evidence, beta) ? claim.Area : 0;
+        }
+    }
+    return made > 0 && made - twins < OwnShare * made;
 }
 
 struct Ranked {
@@ -130,7 +162,8 @@ std::vector<Hit> Listed(const std::vector<std::vector<Ranked>>& groups, int most
     return hits;
 }
 
-std::optional<Result> Search(const Evidence& evidence, const CardSource& cards, const Options& options,
+// `beta` is the wavelength of K-beta; 0 when unknown.
+std::optional<Result> Search(const Evidence& evidence, double beta, const CardSource& cards, const Options& options,
                              const Progress& progress)
 {
     // The gauge goes on from where the first search left it.
@@ -158,6 +191,11 @@ std::optional<Result> Search(const Evidence& evidence, const CardSource& cards, 
             analysis = std::move(again);
     }
 
+    if (beta > 0 && beta < evidence.Wavelength) {
+        for (Verdict& verdict : analysis->Verdicts)
+            verdict.Believed = verdict.Believed && !MakesOnlyBetaTwins(verdict, evidence, beta);
+    }
+
     std::vector<Ranked> hits;
     for (const Verdict& verdict : analysis->Verdicts) {
         if (const Ranked hit{HitOf(verdict, evidence, options), &verdict}; IsWanted(hit, options))
@@ -172,13 +210,13 @@ std::optional<Result> Search(const Evidence& evidence, const CardSource& cards, 
 std::optional<Result> FullSM(const Pattern& pattern, const CardSource& cards, const Options& options,
                              const Progress& progress)
 {
-    return Search(EvidenceOfPattern(pattern, options), cards, options, progress);
+    return Search(EvidenceOfPattern(pattern, options), pattern.WavelengthBeta, cards, options, progress);
 }
 
 std::optional<Result> LineSM(std::span<const Peak> peaks, AngleRange range, double wavelength, const CardSource& cards,
                              const Options& options, const Progress& progress)
 {
-    return Search(EvidenceOfPeaks({peaks.begin(), peaks.end()}, range, wavelength), cards, options, progress);
+    return Search(EvidenceOfPeaks({peaks.begin(), peaks.end()}, range, wavelength), 0, cards, options, progress);
 }
 
 int CalcFom(double logOdds)

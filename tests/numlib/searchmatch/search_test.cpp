@@ -20,6 +20,7 @@ namespace {
 
 constexpr double Copper = 1.5406;
 constexpr double Doublet = 1.002485;
+constexpr double CopperBeta = 1.39222;
 
 // A tetragonal phase with a random cell and random intensities.
 Card RandomCard(std::mt19937& random)
@@ -78,6 +79,7 @@ struct Specimen {
     double From = 8;         // degrees, for copper
     double Width = 0.11;     // of the peaks, degrees for copper
     std::vector<Card> Own{}; // cards of its phases beyond those of the database, numbered after them
+    double Beta = 0;         // what is left of K-beta, of K-alpha-1
 };
 
 const Card& CardOf(const Specimen& specimen, std::size_t number)
@@ -96,7 +98,10 @@ Pattern Measure(const Specimen& specimen)
         const double strongest = std::ranges::max(lines, {}, &CardLine::Intensity).Intensity;
         for (const CardLine& line : lines) {
             const double height = phase.Height * line.Intensity / strongest * (line.Hkl[0] == 0 ? phase.BasalGain : 1);
-            for (const auto& [stretch, share] : {std::pair(1.0, 1.0), {Doublet, specimen.Alpha2}}) {
+            for (const auto& [stretch, share] :
+                 {std::pair(1.0, 1.0), {Doublet, specimen.Alpha2}, {CopperBeta / Copper, specimen.Beta}}) {
+                if (share == 0)
+                    continue;
                 const double angle = BraggAngle(line.D * phase.Ratio, specimen.Wavelength * stretch) + specimen.Offset;
                 for (int i = 0; i < counts.Count(); ++i) {
                     const double u = (counts.Angle(i) - angle) / (specimen.Width * zoom);
@@ -108,7 +113,7 @@ Pattern Measure(const Specimen& specimen)
     std::mt19937 random(specimen.Seed);
     for (double& count : counts.Values)
         count = specimen.Seed == 0 ? count : std::poisson_distribution<int>(count)(random);
-    return {counts, specimen.Wavelength, specimen.Wavelength * Doublet};
+    return {counts, specimen.Wavelength, specimen.Wavelength * Doublet, specimen.Wavelength * CopperBeta / Copper};
 }
 
 std::vector<Hit> Search(const Specimen& specimen, const Options& options = {}, const std::vector<Card>& extra = {})
@@ -237,6 +242,32 @@ TEST(FullSM, APatternThatNoCardExplainsAtItsCellIsSearchedAgainAsASolidSolution)
     ASSERT_GT(gauge.size(), wide.size());
     std::vector<double> stopped;
     EXPECT_FALSE(watched({}, gauge.size() - wide.size() + 1, stopped));
+}
+
+TEST(FullSM, APhaseWhosePeaksAreAllTwinsOfOthersAtKBetaIsNotFound)
+{
+    // What a filter leaves of the tube's K-beta, and a card whose lines fall just where it makes its twins of card 10.
+    Card ghost = Cards()[10];
+    for (CardLine& line : ghost.Lines)
+        line.D *= static_cast<float>(Copper / CopperBeta);
+    Specimen specimen{{{10, 8000}}};
+    specimen.Beta = 0.04;
+    specimen.Own = {ghost};
+    const std::size_t twins = Cards().size();
+    const std::vector<Hit> hits = Search(specimen);
+    EXPECT_EQ(Believed(hits), Numbers{10});
+    ASSERT_TRUE(HitFor(twins, hits));
+
+    // Where the search is not told of K-beta, it cannot tell the twins from a phase.
+    Pattern untold = Measure(specimen);
+    untold.WavelengthBeta = 0;
+    EXPECT_EQ(Believed(FullSM(untold, Database(specimen.Own), {}).value().Hits), (Numbers{10, twins}));
+
+    // A phase that is there makes peaks of its own beside any that lie on twins.
+    Specimen both = specimen;
+    both.Beta = 0;
+    both.Phases.push_back({twins, 3000});
+    EXPECT_EQ(Believed(Search(both)), (Numbers{10, twins}));
 }
 
 TEST(FullSM, AnOffsetNeedsItsWindow)
