@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Single-phase lab patterns computed from reference cards that no open pattern holds, each with one trait that leads a
+search astray: lines of another card at 5-30 % of the tallest peak, a K-beta remnant of 1-5 %, a zero error of
+0.05-0.15 degree, a cell 0.3-2 % off the card's, a card of few lines, or broad lines (0.3-0.8 degree); and plain ones.
+Every pattern has copper K-alpha-1 and -2, errors of up to 20 % in each line's intensity, steps of 0.01-0.03 degree,
+1,000 to 20,000 counts with their noise on a falling background. The foreign card is listed as the pattern's second
+phase. Cards whose names the tables given after the count hold are left out. Seeded:
+    python3 make-single-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [CASES.tsv ...]
+"""
+import csv, math, random, re, sys
+from pathlib import Path
+D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
+exclude = set()
+for x in sys.argv[5:]:
+    exclude |= {p.strip().lower() for r in csv.DictReader(open(x), delimiter="\t") for p in r["phases"].split(";")}
+rng = random.Random(SEED); K1, K2, KB = 1.54056, 1.54439, 1.39222
+refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
+cases = list(csv.DictReader(open(D / "patterns/cases.tsv", encoding="utf-8"), delimiter="\t"))
+taken = {p.strip().lower() for c in cases for p in c["phases"].split(";")} | exclude
+def lines(r):
+    return [(float(d), float(i)) for d, i, _ in (item.split(":") for item in r["lines"].split())]
+def seen(r):  # lines of the card of 1 % or more within 5-90 degrees
+    return [l for l in lines(r) if K1 / (2 * l[0]) < math.sin(math.radians(45)) and l[1] >= 10]
+names = set(); pool = []
+for r in refs:
+    if r["name"].lower() not in taken and r["name"].lower() not in names and len(seen(r)) >= 3:
+        names.add(r["name"].lower()); pool.append(r)
+rng.shuffle(pool)
+few = [r for r in pool if len(seen(r)) <= 8]; many = [r for r in pool if len(seen(r)) > 8]
+traits = ["plain", "foreign", "kbeta", "zero", "cell", "few", "broad"]
+(OUT / "p").mkdir(parents=True, exist_ok=True)
+rows = []
+for i in range(N):
+    trait = traits[i % len(traits)]
+    r = (few if trait == "few" else many).pop()
+    step = rng.choice([0.01, 0.02, 0.02, 0.03]); top = rng.choice([1000, 3000, 10000, 20000])
+    zero = rng.choice([-1, 1]) * rng.uniform(0.05, 0.15) if trait == "zero" else rng.uniform(-0.02, 0.02)
+    ratio = 1 + rng.choice([-1, 1]) * rng.uniform(0.003, 0.02) if trait == "cell" else 1.0
+    w0 = rng.uniform(0.3, 0.8) if trait == "broad" else rng.uniform(0.05, 0.12)
+    beta = rng.uniform(0.01, 0.05) if trait == "kbeta" else 0.0
+    items = [(d * ratio, v * rng.uniform(0.8, 1.2)) for d, v in lines(r)]
+    itop = max(v for _, v in items)
+    note = ""; phases = r["name"]; wt = "100"
+    if trait == "foreign":
+        other = rng.choice(many)
+        share = rng.uniform(0.05, 0.3)
+        olines = sorted(lines(other), key=lambda x: -x[1])[:rng.randint(3, 8)]
+        items += [(d, itop * share * v / olines[0][1]) for d, v in olines]
+        note = f" foreign={other['id']}:{share:.2f}"; phases += ";" + other["name"]; wt += ";0"
+    peaks = []
+    for d, v in items:
+        for lam, share in ((K1, 1.0), (K2, 0.5), (KB, beta)):
+            s = lam / (2 * d)
+            if share > 0 and s < 1:
+                tt = 2 * math.degrees(math.asin(s)) + zero
+                peaks.append((tt, v * share, w0 + 0.05 * math.tan(math.radians(tt / 2))))
+    start, end = 5.0, 90.0
+    n = int(round((end - start) / step)) + 1
+    y = [0.0] * n
+    for tt, a, w in peaks:
+        lo = max(0, int((tt - 12 * w - start) / step)); hi = min(n, int((tt + 12 * w - start) / step) + 2)
+        for q in range(lo, hi):
+            x = (start + q * step - tt) / (w / 2)
+            y[q] += a * (0.5 / (1 + x * x) + 0.5 * math.exp(-math.log(2) * x * x))
+    scale = top / max(y)
+    with open(OUT / "p" / f"s{i:03d}.xy", "w") as f:
+        for q in range(n):
+            tt = start + q * step
+            mean = scale * y[q] + 0.03 * top * (0.3 + math.exp(-tt / 15)) + 2
+            f.write(f"{tt:.4f} {max(0, round(rng.gauss(mean, math.sqrt(mean))))}\n")
+    rows.append({"file": f"p/s{i:03d}.xy", "set": "single", "wavelength": "1.54056", "doublet": "1",
+                 "elements": " ".join(sorted(set(re.findall(r"[A-Z][a-z]?", r["formula"])))),
+                 "phases": phases, "wt_pct": wt, "impure": "0",
+                 "source": f"{r['id']} trait={trait} lines={len(seen(r))} zero={zero:+.3f} ratio={ratio:.4f} "
+                           f"width={w0:.2f} beta={beta:.3f} step={step} top={top}{note}"})
+with open(OUT / "cases.tsv", "w", newline="") as f:
+    w = csv.DictWriter(f, fieldnames=list(rows[0].keys()), delimiter="\t"); w.writeheader(); w.writerows(rows)
+print(len(rows), "patterns")
