@@ -37,12 +37,18 @@ constexpr double OffsetDrift = 0.01; // degrees between the phases of one specim
 constexpr double Indistinct = 3;
 constexpr double IsotypeLengths = 0.005; // of each edge, between the cells of isotypes
 constexpr double IsotypeAngles = 0.3;    // degrees
+// A specimen's cell may lie further from its card's than one measurement of a compound from another, as that of a
+// solid solution or of a compound off its stoichiometry does; an isotype whose cell lies nearer then fits better at its
+// own cell. Where the user set no range, the cards that may stand for a member are weighed at such cells too, with the
+// odds that a specimen is one of these.
+constexpr double NearSolution = 0.015;
+constexpr double NearSolutionOdds = -2.3; // ln of one in ten
 
-// Cards of other compounds whose cells are one within a fraction of a percent.
-bool AlikeCells(const std::array<float, 6>& a, const std::array<float, 6>& b)
+// Cards of other compounds whose cells are one within a fraction of a percent, or within `lengths` of each edge.
+bool AlikeCells(const std::array<float, 6>& a, const std::array<float, 6>& b, double lengths = IsotypeLengths)
 {
     for (int i = 0; i < 3; ++i) {
-        if (!(a[i] > 0 && b[i] > 0) || std::abs(a[i] - b[i]) > IsotypeLengths * std::max(a[i], b[i]))
+        if (!(a[i] > 0 && b[i] > 0) || std::abs(a[i] - b[i]) > lengths * std::max(a[i], b[i]))
             return false;
     }
     for (int i = 3; i < 6; ++i) {
@@ -68,6 +74,7 @@ struct Candidate {
     PhaseFit Fit{}; // as a member of the mixture, or else its best ever
     double LogOdds = NoOdds;
     bool Dismissed = false; // it has been a member, and is not taken again
+    bool Solution = false;  // its fit is that of a cell as far off as a solid solution's
 };
 
 struct Trial {
@@ -75,11 +82,13 @@ struct Trial {
     Placement Start;
     PhaseFit Fit{};
     double LogOdds = NoOdds;
+    bool Solution = false;
 
     void Adopt() const
     {
         Who->Fit = Fit;
         Who->LogOdds = LogOdds;
+        Who->Solution = Solution;
     }
 };
 
@@ -91,8 +100,9 @@ class Mixture {
 public:
     Mixture(const Evidence& evidence, const CardSource& cards, const Options& options, const Progress& progress)
         : m_evidence(evidence), m_cards(cards), m_options(options), m_progress(progress), m_crowding(evidence),
-          m_baseOdds(BaseOdds(cards.Count()))
+          m_baseOdds(BaseOdds(cards.Count())), m_solution(options)
     {
+        m_solution.RatioRange = NearSolution;
     }
 
     Analysis Analyse()
@@ -157,13 +167,15 @@ private:
     }
 
     // Keeps each trial's better fit, and puts the likeliest first.
-    void Fit(std::span<Trial> trials, Capture capture, const Explanation& others) const
+    void Fit(std::span<Trial> trials, Capture capture, const Explanation& others, bool solution = false) const
     {
+        const Options& options = solution ? m_solution : m_options;
+        const double cost = solution ? NearSolutionOdds : 0;
         const auto fitBatch = [&](Batch batch) {
             for (Trial& trial : trials.subspan(batch.First, batch.End - batch.First)) {
-                PhaseFit fit = MatchHit(trial.Who->Lines, trial.Start, capture, m_evidence, others, m_options);
-                if (const double odds = LogOdds(*trial.Who, fit, others); odds > trial.LogOdds)
-                    trial = {trial.Who, fit.Place, std::move(fit), odds};
+                PhaseFit fit = MatchHit(trial.Who->Lines, trial.Start, capture, m_evidence, others, options);
+                if (const double odds = LogOdds(*trial.Who, fit, others) + cost; odds > trial.LogOdds)
+                    trial = {trial.Who, fit.Place, std::move(fit), odds, solution};
             }
         };
         if (!InParallel(trials.size(), FitsPerBatch, m_options.Threads, fitBatch,
@@ -173,13 +185,15 @@ private:
     }
 
     // A fit can end on a foothill, so the leaders go on from where they are.
-    void Run(std::span<Trial> trials, const Explanation& others) const
+    void Run(std::span<Trial> trials, const Explanation& others, bool solution = false) const
     {
-        Fit(trials, Capture::Near, others);
+        Fit(trials, Capture::Near, others, solution);
         const auto leaders = trials.first(std::min(trials.size(), Leaders));
-        Fit(leaders, Capture::Far, others);
-        Fit(leaders, Capture::Near, others);
+        Fit(leaders, Capture::Far, others, solution);
+        Fit(leaders, Capture::Near, others, solution);
     }
+
+    bool WeighsSolutions() const { return m_options.RatioRange == 0 && !m_options.SinglePhase; }
 
     Candidate& CandidateFor(std::size_t index)
     {
@@ -332,7 +346,7 @@ private:
     {
         for (auto member = m_members.begin(); member != m_members.end();) {
             Trial trial{*member, (*member)->Fit.Place};
-            Run({&trial, 1}, Without(*member));
+            Run({&trial, 1}, Without(*member), (*member)->Solution);
             trial.Adopt();
             (*member)->Dismissed = trial.LogOdds < Doubt;
             member = (*member)->Dismissed ? m_members.erase(member) : member + 1;
@@ -349,7 +363,29 @@ private:
                 Similarity(who.Fit, holder->Fit, m_evidence) > Likeness)
                 trials.push_back({&who, who.Fit.Place});
         }
-        Run(trials, Without(holder));
+        const Explanation others = Without(holder);
+        Run(trials, others);
+        if (WeighsSolutions()) {
+            std::vector<Trial> solutions;
+            for (const Trial& trial : trials)
+                solutions.push_back({trial.Who, trial.Who->Fit.Place});
+            Run(solutions, others, true);
+            const auto solutionOf = [&](const Trial& trial) {
+                return *std::ranges::find(solutions, trial.Who, &Trial::Who);
+            };
+            // An isotype takes the place at such a cell only where the pattern bears it out strongly over the member,
+            // which its own cell may not fit quite either; a card of another cell is weighed as before.
+            const auto own = std::ranges::find(trials, holder, &Trial::Who);
+            if (const Trial solution = solutionOf(*own); solution.LogOdds > own->LogOdds)
+                *own = solution;
+            const double bar = own->LogOdds + Indistinct;
+            for (Trial& trial : trials) {
+                if (const Trial solution = solutionOf(trial); solution.LogOdds > std::max(trial.LogOdds, bar) &&
+                                                              AlikeCells(holder->Cell, trial.Who->Cell, NearSolution))
+                    trial = solution;
+            }
+            std::ranges::stable_sort(trials, std::greater{}, &Trial::LogOdds);
+        }
         const auto eligible = [&](const Trial& trial) { return trial.Who == holder || !HasTwin(trial, holder); };
         // Each card of a compound is a measurement of it, so a compound that several cards bear out is the likelier.
         // It speaks through the cards that fit as well as its best: one that the pattern bears out far less, as one of
@@ -506,6 +542,7 @@ private:
     const Progress& m_progress;
     PeakCrowding m_crowding;
     double m_baseOdds;
+    Options m_solution; // the reach of a solid solution's cell
     int m_round = 0;
     std::map<std::size_t, Candidate> m_candidates; // every card read so far
     std::vector<Candidate*> m_members;

@@ -512,6 +512,29 @@ TEST(FullSM, BetweenIsotypesOfOneStandingTheIntensitiesOutweighACellALittleNeare
     EXPECT_EQ(chosen(0.01), Rare);
 }
 
+TEST(FullSM, AnIsotypeAtANearerCellGivesWayToACardWhoseIntensitiesThePatternBearsOutAtASolidSolutionsCell)
+{
+    // The specimen's cell is 1.1 % larger than that of card 10, beyond the strain of one measurement against another,
+    // and an isotype of the same standing has a cell 0.3 % from the specimen's.
+    Specimen specimen = Mixture;
+    specimen.Phases[0].Ratio = 1.011;
+    const auto hits = [&](double step, const Options& options = {}) {
+        return Search(specimen, options, {Stretched(Isotype(step, 0), 1.008, {.Compound = 2})});
+    };
+    // Other atoms on a site make a step between classes of reflections that the pattern does not have: the card
+    // without it takes the place, at the specimen's cell.
+    for (const double step : {0.5, 0.8}) {
+        const std::vector<Hit> told = hits(step);
+        EXPECT_EQ(Believed(told), (Numbers{10, 20, 30})) << step;
+        ASSERT_TRUE(HitFor(10, told)) << step;
+        EXPECT_NEAR(HitFor(10, told)->Ratio, 1.011, 0.001) << step;
+    }
+    // Where the intensities cannot tell the two, the nearer cell decides; and so it does where the user set a range
+    // of his own, which is not widened.
+    EXPECT_EQ(Believed(hits(0.01)), (Numbers{20, 30, Rare}));
+    EXPECT_EQ(Believed(hits(0.8, {.RatioRange = 0.002})), (Numbers{20, 30, Rare}));
+}
+
 // A cubic card of the cell `edge`, primitive or face-centred, with intensities that fall with the angle and differ
 // from line to line as `seed` has them.
 Card CubicCard(float edge, bool faceCentred, unsigned seed, std::uint64_t compound)
