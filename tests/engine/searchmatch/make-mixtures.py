@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""Writes laboratory patterns of mixtures of two to five phases computed from reference cards that no open pattern
+holds, with a table of them laid out as the patterns' cases.tsv, for the search/match bench. Each phase is as strong as
+its weight times its RIR; copper K-alpha-1 and -2, steps of 0.01-0.03 degree, 2,000 to 40,000 counts at the top with
+their noise on a falling background, line intensities 10 % off the card's, a zero error of up to 0.05 degree. Each
+mixture has one trait, by turns, or two of them at once in every fourth:
+    minor    a phase of 2-6 wt%
+    close    a strong line of one phase 0.05-0.25 degree from a strong line of another
+    broad    every phase broad, or one phase three to five times as broad as the others
+    offset   a zero error of 0.1-0.35 degree, or a displaced specimen (as much at 30 degrees, times cos theta)
+    texture  a March-Dollase texture of 0.4-0.65 of one phase along a direction of low indices
+    cell     the cell of one phase 0.5-1.5 % off its card's, its edges unevenly
+FAMILY is oxides (oxides, carbonates and hydroxides of one or two metals) or minerals (the other minerals). PART 0
+draws from the cards whose id's CRC modulo 3 is 0, PART 1 from the rest, so that sets of the two parts share no card.
+Seeded, so each set is the same on every run:
+    python3 make-mixtures.py DATA-FOLDER OUT-FOLDER SEED COUNT FAMILY PART
+"""
+import csv, importlib.util, math, random, re, sys, zlib
+from pathlib import Path
+
+_lists = importlib.util.spec_from_file_location("make_lists", Path(__file__).parents[1] / "indexing/lists/make-lists.py")
+make_lists = importlib.util.module_from_spec(_lists)
+_lists.loader.exec_module(make_lists)
+metric = make_lists.reciprocal_metric
+
+D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
+FAMILY = sys.argv[5]; PART = int(sys.argv[6])
+rng = random.Random(SEED)
+K1, K2 = 1.54056, 1.54439
+START, END = 5.0, 90.0
+TRAITS = ("minor", "close", "broad", "offset", "texture", "cell")
+ANIONS = {"O", "H", "C"}
+NONMETALS = {"N", "F", "Cl", "Br", "I", "S", "Se", "Te", "P", "As", "Sb", "B", "Si", "Ge"}
+
+refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
+cases = list(csv.DictReader(open(D / "patterns/cases.tsv", encoding="utf-8"), delimiter="\t"))
+open_names = {p.strip().lower() for c in cases for p in c["phases"].split(";")}
+
+
+def elements(r):
+    return set(re.findall(r"[A-Z][a-z]?", r["formula"]))
+
+
+def oxide_like(r):
+    """An oxide, carbonate or hydroxide of one or two metals (silicon counts as one) of whole-numbered formula,
+    of the mineral cards."""
+    e = elements(r)
+    cations = e - ANIONS
+    return ("O" in e and 1 <= len(cations) <= 2 and not (cations & (NONMETALS - {"Si"})) and
+            not re.search(r"\.\d", r["formula"]) and r["id"].startswith("amcsd"))
+
+
+def q2(gs, h):
+    return sum(gs[i][j] * h[i] * h[j] for i in range(3) for j in range(3))
+
+
+def parse(r):
+    out = []
+    for item in r["lines"].split():
+        d, i, hkl = item.split(":")
+        out.append((float(d), float(i), tuple(int(v) for v in hkl.split(","))))
+    return out
+
+
+def tt(d, lam=K1):
+    s = lam / (2 * d)
+    return 2 * math.degrees(math.asin(s)) if s < 1 else None
+
+
+def strong(r, k=3):
+    """The 2-theta of the card's k strongest lines in range."""
+    ls = sorted(((i, tt(d)) for d, i, _ in parse(r) if tt(d) and START + 1 < tt(d) < END - 1), reverse=True)
+    return [t for _, t in ls[:k]]
+
+
+def identity(r):
+    a, b, c, *angles = map(float, r["cell"].split())
+    x, y, z = (math.cos(math.radians(v)) for v in angles)
+    return elements(r) - {"H"}, r["group_number"], a * b * c * math.sqrt(1 - x * x - y * y - z * z + 2 * x * y * z)
+
+
+def same_phase(r, s):
+    (e1, g1, v1), (e2, g2, v2) = identity(r), identity(s)
+    return r["name"].lower() == s["name"].lower() or (e1 == e2 and g1 == g2 and abs(v1 / v2 - 1) < 0.03)
+
+
+pool = [r for r in refs if r["name"].lower() not in open_names and float(r["rir"]) > 0 and
+        (zlib.crc32(r["id"].encode()) % 3 == 0) == (PART == 0) and len(strong(r, 8)) >= 5 and
+        (oxide_like(r) if FAMILY == "oxides" else (r["id"].startswith("amcsd") and not oxide_like(r)))]
+# One card of each name, so that common phases do not come more often for having many cards.
+by_name = {}
+for r in pool:
+    by_name.setdefault(r["name"].lower(), []).append(r)
+names = sorted(by_name)
+
+
+def draw(taken, where=lambda r: True):
+    for _ in range(2000):
+        r = rng.choice(by_name[rng.choice(names)])
+        if where(r) and not any(same_phase(r, s) for s in taken):
+            return r
+    return None
+
+
+def weights(n, minor):
+    while True:
+        w = [rng.uniform(0.5, 1.5) ** 2 for _ in range(n)]
+        total = sum(w)
+        w = [100 * x / total for x in w]
+        if minor:
+            m = rng.uniform(2, 6)
+            rest = sum(w[1:])
+            w = [m] + [x * (100 - m) / rest for x in w[1:]]
+            return w
+        if min(w) >= 8:
+            return w
+
+
+def direction():
+    """A direction of low indices of the lattice."""
+    return rng.choice([(0, 0, 1), (1, 0, 0), (0, 1, 0), (1, 1, 0), (1, 0, 1), (1, 1, 1)])
+
+
+def lines_of(r, cell_scale, texture):
+    """The card's lines as (d, intensity), at a cell whose edges are scaled and with a March-Dollase texture."""
+    cell = list(map(float, r["cell"].split()))
+    gs = metric(cell)
+    gs2 = metric([cell[0] * cell_scale[0], cell[1] * cell_scale[1], cell[2] * cell_scale[2]] + cell[3:])
+    out = []
+    for d, inten, h in parse(r):
+        d2 = d
+        if any(h) and cell_scale != (1, 1, 1):
+            d2 = d * math.sqrt(q2(gs, h) / q2(gs2, h))
+        if texture and any(h):
+            ratio, axis = texture
+            # The angle between the reflection's normal and the preferred direction, both in the reciprocal lattice.
+            cosang = sum(gs[i][j] * h[i] * axis[j] for i in range(3) for j in range(3)) / math.sqrt(
+                q2(gs, h) * q2(gs, axis))
+            c2 = min(1.0, cosang * cosang)
+            inten *= (ratio * ratio * c2 + (1 - c2) / ratio) ** -1.5
+        out.append((d2, inten * math.exp(rng.gauss(0, 0.1))))
+    return out
+
+
+def pseudo_voigt(x, fwhm):
+    """Unit area pseudo-Voigt, half Lorentzian, half Gaussian."""
+    g = 2 * math.sqrt(math.log(2) / math.pi) / fwhm * math.exp(-4 * math.log(2) * x * x / (fwhm * fwhm))
+    lo = 2 / (math.pi * fwhm) / (1 + 4 * x * x / (fwhm * fwhm))
+    return 0.5 * g + 0.5 * lo
+
+
+(OUT / "p").mkdir(parents=True, exist_ok=True)
+rows = []
+for k in range(N):
+    traits = [TRAITS[k % len(TRAITS)]]
+    if k % 4 == 3:
+        traits.append(rng.choice([t for t in TRAITS if t != traits[0]]))
+    n = rng.choice([2, 2, 2, 3, 3, 3, 4, 4, 5])
+    if "minor" in traits:
+        n = max(n, 2)
+    phases = []
+    first = draw(phases)
+    phases.append(first)
+    if "close" in traits:
+        anchor = strong(first)
+        near = draw(phases, lambda r: any(0.05 <= abs(a - b) <= 0.25 for a in anchor for b in strong(r)))
+        if near:
+            phases.append(near)
+    while len(phases) < n:
+        r = draw(phases)
+        if r is None:
+            break
+        phases.append(r)
+    n = len(phases)
+    w = weights(n, "minor" in traits)
+    if "minor" in traits:
+        # The minor phase is any of them, not always the first.
+        j = rng.randrange(n)
+        w[0], w[j] = w[j], w[0]
+    step = rng.choice([0.01, 0.02, 0.02, 0.03])
+    top = rng.choice([2000, 5000, 10000, 20000, 40000])
+    zero = rng.uniform(-0.05, 0.05)
+    displacement = 0.0
+    if "offset" in traits:
+        if rng.random() < 0.5:
+            zero = rng.choice([-1, 1]) * rng.uniform(0.1, 0.35)
+        else:
+            displacement = rng.choice([-1, 1]) * rng.uniform(0.1, 0.35) / math.cos(math.radians(15))
+    base = rng.uniform(0.05, 0.1)
+    widths = [base] * n
+    if "broad" in traits:
+        if rng.random() < 0.5:
+            widths = [base * rng.uniform(2, 4)] * n
+        else:
+            widths[rng.randrange(n)] = base * rng.uniform(3, 5)
+    scales = [(1, 1, 1)] * n
+    notes = [""] * n
+    if "cell" in traits:
+        j = rng.randrange(n)
+        e = rng.choice([-1, 1]) * rng.uniform(0.005, 0.015)
+        scales[j] = tuple(1 + e * rng.uniform(0.3, 1) for _ in range(3))
+        notes[j] += " cell%+.2f%%" % (100 * e)
+    textures = [None] * n
+    if "texture" in traits:
+        j = rng.randrange(n)
+        textures[j] = (rng.uniform(0.4, 0.65), direction())
+        notes[j] += " texture%.2f" % textures[j][0]
+    peaks = []
+    for p, r in enumerate(phases):
+        strength = w[p] * float(r["rir"]) / 1000
+        for d, inten in lines_of(r, scales[p], textures[p]):
+            for lam, share in ((K1, 1.0), (K2, 0.5)):
+                t = tt(d, lam)
+                if t is None:
+                    continue
+                t += zero + displacement * math.cos(math.radians(t / 2))
+                fwhm = widths[p] + 0.04 * math.tan(math.radians(t / 2))
+                peaks.append((t, strength * inten * share, fwhm))
+    npts = int(round((END - START) / step)) + 1
+    y = [0.0] * npts
+    for t, a, fwhm in peaks:
+        lo = max(0, int((t - 15 * fwhm - START) / step)); hi = min(npts, int((t + 15 * fwhm - START) / step) + 2)
+        for q in range(lo, hi):
+            y[q] += a * pseudo_voigt(START + q * step - t, fwhm)
+    scale = top / max(y)
+    name = f"m{k:03d}.xy"
+    with open(OUT / "p" / name, "w") as f:
+        for q in range(npts):
+            t = START + q * step
+            mean = scale * y[q] + 0.03 * top * (0.3 + math.exp(-t / 15)) + 2
+            f.write(f"{t:.4f} {max(0, round(rng.gauss(mean, math.sqrt(mean))))}\n")
+    rows.append({"file": f"p/{name}", "set": FAMILY, "wavelength": "1.54056", "doublet": "1",
+                 "elements": " ".join(sorted(set().union(*(elements(r) for r in phases)))),
+                 "phases": ";".join(r["name"] for r in phases), "wt_pct": ";".join(f"{x:.1f}" for x in w),
+                 "impure": "0",
+                 "source": " ".join(traits) + " | " + "; ".join(
+                     f"{r['id']} rir={r['rir']}{notes[p]}" for p, r in enumerate(phases)) +
+                 f" | zero={zero:+.3f} disp={displacement:+.3f} step={step} top={top}"})
+with open(OUT / "cases.tsv", "w", newline="", encoding="utf-8") as f:
+    out = csv.DictWriter(f, fieldnames=list(rows[0].keys()), delimiter="\t")
+    out.writeheader()
+    out.writerows(rows)
+print(len(rows), "mixtures of", FAMILY, "from", len(names), "names")
