@@ -35,7 +35,8 @@ struct Variation {
 
 struct Setup {
     StandardRounds Rounds;
-    bool Damp = false; // "Damp Parameter Shifts"
+    bool Damp = false;          // "Damp Parameter Shifts"
+    bool NegativeScale = false; // "Allow Negative Scale Factor", off by default
     Variation Change;
     double Brindley = 0; // particle size in micrometres of the micro-absorption correction; 0 for none
     QMap<QString, std::array<int, 3>> Orientations; // by the CIF's name without extension
@@ -148,6 +149,7 @@ Setup TakeSetup(QStringList& args)
     setup.Rounds.Displacement = args.removeAll(QStringLiteral("--displacement")) > 0;
     setup.Rounds.OverallB = args.removeAll(QStringLiteral("--b")) > 0;
     setup.Damp = args.removeAll(QStringLiteral("--damp")) > 0;
+    setup.NegativeScale = args.removeAll(QStringLiteral("--negative-scale")) > 0;
     if (const qsizetype at = args.indexOf(QStringLiteral("--set")); at >= 0) {
         setup.Set = args.value(at + 1);
         args.remove(at, std::min<qsizetype>(2, args.size() - at));
@@ -200,6 +202,7 @@ WPFResult RefineCurrent(const WPFData& data, const QStringList& cifs, const Setu
 {
     WPFModel model = StandardRoundsModel(data, ReadStructures(cifs, setup), setup.Rounds);
     model.Global.OptDampShifts = setup.Damp;
+    model.Global.OptNegScale = setup.NegativeScale;
     if (setup.Brindley > 0) {
         model.Global.Brindley = true;
         model.Global.GlobalParticleSize = static_cast<float>(setup.Brindley);
@@ -372,7 +375,7 @@ int Main(const QStringList& arguments)
 
 const Verb verb{"wpf",
                 "PATTERN WAVELENGTH CIF... | --cases CASES.tsv CIF-FOLDER[:CIF-FOLDER...] [--set SET]; [--single] "
-                "[--displacement] [--b] [--damp] "
+                "[--displacement] [--b] [--damp] [--negative-scale] "
                 "[--brindley MICRONS] [--orientation NAME:H,K,L]... [--counts FACTOR] [--step-parts N] "
                 "[--zero DEGREES] [--fewer SHARE] [--hump HEIGHT] [--foreign HEIGHT]",
                 Main};

@@ -132,6 +132,27 @@ QString CellDoubt(const WPFPhase& phase)
     return ResTextSub(Str::DoubtCell, PhaseTitle(phase), cell.join(' '));
 }
 
+/// The doubt on a phase's scale refined below zero, which only the option that allows negative scales leaves it: the
+/// amount of a phase, and so its weight, cannot be negative.
+QString ScaleDoubt(const WPFPhase& phase)
+{
+    const WPFParamRec& scale = phase.Rec.PhaseParam[ScaleFactor];
+    if (!scale.Flag || !IsBeyond(scale.Value, Esd(scale), 0, Unbounded))
+        return {};
+    return ResTextSub(Str::DoubtNegativeScale, PhaseTitle(phase), FormatAuto(scale.Value));
+}
+
+/// The doubt on the part besides the phases that an internal standard gives as 1 less the phases' weights: below zero,
+/// the phases weigh more than the sample that holds them.
+QString AmorphousDoubt(const WPFModel& model)
+{
+    const WPFGlobalRec& g = model.Global;
+    const double esd = g.AmorphVariance > 0 ? std::sqrt(double(g.AmorphVariance)) : 0.0;
+    if (!IsBeyond(g.AmorphFraction, esd, 0, Unbounded))
+        return {};
+    return ResTextSub(Str::DoubtNegativeAmorphous, Format(g.AmorphFraction, u"0.0%"));
+}
+
 /// The weights of the phases under Brindley's correction at the default particle size, by phase; none where the fit
 /// has the correction already.
 std::vector<float> BrindleyWeights(const WPFModel& model, double amorphousArea, double netCalcTotal)
@@ -178,11 +199,15 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
         if (const QString b = TemperatureDoubt(model, phase); !b.isEmpty())
             doubts << b;
         doubts << OccupancyDoubts(model, phase);
+        if (const QString scale = ScaleDoubt(phase); !scale.isEmpty())
+            doubts << scale;
         if (const QString cell = CellDoubt(phase); !cell.isEmpty())
             doubts << cell;
         if (doubts.size() > before)
             doubtful.push_back(i);
     }
+    if (const QString amorphous = AmorphousDoubt(model); !amorphous.isEmpty())
+        doubts << amorphous;
     if (agreement.Excess > MostExcess)
         doubts << ResTextSub(Str::DoubtAgreement, Format(agreement.R, u"#0.0#%"),
                              Format(agreement.ExpectedR, u"#0.0#%"), Format(agreement.Excess, u"0%"));

@@ -85,5 +85,7 @@ constexpr ResText DoubtOccupancy{87614, "[%1] Occupancy of %2 Refined Outside 0-
 constexpr ResText DoubtCell{87615, "[%1] Lattice Constants Outside Their Bounds (%2) - Check Model!"};
 constexpr ResText DoubtAgreement{87616, "R = %1 against E = %2: the Model Misses %3 of the Diffracted Counts Beyond Counting Noise - Check Phases, Background and Profiles!"};
 constexpr ResText DoubtBrindley{87617, "[%1] Absorbs Strongly: With Particles of %2 Microns Its Weight Moves from %3 - Apply the Brindley Correction!"};
+constexpr ResText DoubtNegativeScale{88450, "[%1] Scale Factor (SF) Refined Below Zero (%2) - No Phase Has a Negative Amount, and Its Weight Cannot Be Right: Check Phases and Background!"};
+constexpr ResText DoubtNegativeAmorphous{88451, "Amorphous Part Refined Below Zero (%1) - the Phases Weigh More Than the Sample: Check the Standard\'s Amount and the RIRs!"};
 
 } // namespace kelo::Str

@@ -128,6 +128,15 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
              });
          },
          {"Occupancy", "Outside 0-1"}},
+        // Lines of fluorite taken out of a corundum pattern, as a background drawn too high takes them: with negative
+        // scales allowed, the fit gives fluorite one, and a weight below zero.
+        {"a phase whose lines dip below the background",
+         [] {
+             const WPFData data = Calculated({{"corundum", 1}, {"fluorite", -0.002}});
+             return FitOf(data, {Cif("corundum"), Cif("fluorite")}, {},
+                          [](WPFModel& model) { model.Global.OptNegScale = true; });
+         },
+         {"[Fluorite", "Scale Factor (SF) Refined Below Zero"}},
         // Hematite in place of zincite: the zincite lines stay unexplained. Hematite absorbs strongly, but a pattern
         // that the model misses is no sign of absorption in the particles.
         {"a round robin with a wrong phase",
@@ -263,6 +272,44 @@ TEST(WholeFitDoubt, ACellOutsideTheBoundsOfItsFieldsIsDoubted)
         << qPrintable(doubts[0]);
     model.Phases[0].Rec.CellLengths[0].Value = model.Phases[0].Rec.CellLengths[1].Value = 1;
     EXPECT_TRUE(FitDoubts(model, {}, 0).isEmpty());
+}
+
+TEST(WholeFitDoubt, AScaleOrAnAmorphousPartBelowZeroBeyondThreeEsdsIsDoubted)
+{
+    // Two structure phases of one atom each, the first the internal standard at half of the mixture.
+    const auto mixture = [](float standardScale, float otherScale) {
+        WPFModel model = NewWPFModel();
+        for (const auto& [name, scale] : {std::pair{"Standard", standardScale}, std::pair{"Other", otherScale}}) {
+            WPFPhase phase = NewWPFPhase();
+            phase.Model.Name = name;
+            phase.Model.MaxLineI = 1000;
+            phase.Rec.AtomCount = 1;
+            phase.Rec.RIR = 1;
+            SetParam(phase.Rec.PhaseParam[ScaleFactor], scale);
+            phase.Rec.PhaseParam[ScaleFactor].Flag = true;
+            phase.Rec.PhaseParam[ScaleFactor].Variance = 1e-4F;
+            model.Phases.push_back(phase);
+        }
+        model.Phases[0].Rec.IsStandard = true;
+        model.Phases[0].Rec.WtFraction = 0.5F;
+        model.Global.StdOfMixture = true;
+        CalcWeightPercent(model, 0, 1);
+        return model;
+    };
+    // The other phase at half the standard's scale is a quarter of the mixture, and a quarter is left besides.
+    const WPFModel sound = mixture(1, 0.5F);
+    EXPECT_NEAR(sound.Global.AmorphFraction, 0.25, 1e-6);
+    EXPECT_TRUE(FitDoubts(sound, {}, 0).isEmpty()) << qPrintable(FitDoubts(sound, {}, 0).join('\n'));
+    // At three times it the phases weigh twice the sample.
+    const QStringList heavy = FitDoubts(mixture(1, 3), {}, 0);
+    ASSERT_EQ(heavy.size(), 1);
+    EXPECT_TRUE(heavy[0].startsWith("Amorphous Part Refined Below Zero (-100.0%)")) << qPrintable(heavy[0]);
+    // A scale below zero by more than three of its ESDs of 0.01, and one within them.
+    const QStringList negative = FitDoubts(mixture(1, -0.05F), {}, 0);
+    ASSERT_EQ(negative.size(), 1);
+    EXPECT_TRUE(negative[0].startsWith("[Other] Scale Factor (SF) Refined Below Zero (-0.05)"))
+        << qPrintable(negative[0]);
+    EXPECT_TRUE(FitDoubts(mixture(1, -0.02F), {}, 0).isEmpty());
 }
 
 } // namespace
