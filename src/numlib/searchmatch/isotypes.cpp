@@ -14,7 +14,7 @@ namespace {
 
 constexpr double Visible = 0.02; // of the strongest line, in one card at least
 constexpr double Floor = 0.005;  // of the strongest line: card intensities are rounded
-constexpr int Classes = 8;       // of the parities of h, k and l
+constexpr int Classes = 9;       // of the parities of h, k and l, the even ones split by h + k + l
 constexpr int Spare = 3;         // degrees of freedom, beyond the model's, that a share needs
 
 struct Pair {
@@ -23,9 +23,12 @@ struct Pair {
     int Class = 0;
 };
 
+// Atoms at a quarter of the cell's diagonal, as in fluorite and sphalerite, add to the reflections of even h, k and
+// l whose sum is a multiple of 4 and take away from the others: those form a class of their own.
 int ClassOf(const std::array<std::int16_t, 3>& hkl)
 {
-    return (hkl[0] & 1) | (hkl[1] & 1) << 1 | (hkl[2] & 1) << 2;
+    const int parities = (hkl[0] & 1) | (hkl[1] & 1) << 1 | (hkl[2] & 1) << 2;
+    return parities == 0 && (hkl[0] + hkl[1] + hkl[2]) % 4 != 0 ? Classes - 1 : parities;
 }
 
 double Strongest(std::span<const CardLine> lines)

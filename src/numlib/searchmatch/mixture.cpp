@@ -43,6 +43,9 @@ constexpr double IsotypeAngles = 0.3;    // degrees
 // odds that a specimen is one of these.
 constexpr double NearSolution = 0.015;
 constexpr double NearSolutionOdds = -2.3; // ln of one in ten
+// Of each edge, between isotypes whose intensities are compared: each card may lie as far as the strain reaches on
+// either side of the specimen's cell.
+constexpr double ComparedLengths = 0.01;
 
 // Cards of other compounds whose cells are one within a fraction of a percent, or within `lengths` of each edge.
 bool AlikeCells(const std::array<float, 6>& a, const std::array<float, 6>& b, double lengths = IsotypeLengths)
@@ -420,10 +423,11 @@ private:
     // What the pattern says for a card, without what the database says of it.
     static double FitOdds(const Trial& trial) { return trial.LogOdds - trial.Who->Standing.Prior; }
 
-    // Isotypes of other elements: their cells are one, and they explain the same peaks in the same proportions.
+    // Isotypes of other elements: their cells are one within a percent, and they explain the same peaks in the same
+    // proportions.
     bool AreIsotypes(const Trial& a, const Trial& b) const
     {
-        return !a.Who->Standing.IsNamesake(b.Who->Standing) && AlikeCells(a.Who->Cell, b.Who->Cell) &&
+        return !a.Who->Standing.IsNamesake(b.Who->Standing) && AlikeCells(a.Who->Cell, b.Who->Cell, ComparedLengths) &&
                Similarity(a.Fit, b.Fit, m_evidence) > Twin;
     }
 

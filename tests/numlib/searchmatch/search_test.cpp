@@ -418,13 +418,22 @@ TEST(FullSM, ARarerCardTakesThePlaceOfACommonerOneOnlyOnStrongEvidence)
     EXPECT_EQ(chosen(1.5, 1), Numbers{Rare});
 }
 
-// Card 10 as another compound of its structure gives it, with other atoms on the sites that add to the reflections of
-// odd h: those lines weaker by `step` in ln intensity, and the others falling off with angle by `fall` per 1/d².
-Card Isotype(double step, double fall)
+// Which reflections other atoms on the sites add to: those of odd h, or, as atoms at a quarter of the diagonal do,
+// those of even h, k and l whose sum is not a multiple of 4.
+enum class Sites { OddH, QuarterDiagonal };
+bool Stepped(const CardLine& line, Sites sites)
+{
+    const auto& [h, k, l] = line.Hkl;
+    return sites == Sites::OddH ? h % 2 != 0 : h % 2 == 0 && k % 2 == 0 && l % 2 == 0 && (h + k + l) % 4 != 0;
+}
+
+// Card 10 as another compound of its structure gives it, with other atoms on the sites: the reflections that they add
+// to weaker by `step` in ln intensity, and all falling off with angle by `fall` per 1/d².
+Card Isotype(double step, double fall, Sites sites = Sites::OddH)
 {
     Card card = Cards()[10];
     for (CardLine& line : card.Lines)
-        line.Intensity *= static_cast<float>(std::exp(-(line.Hkl[0] % 2 != 0 ? step : 0) - fall / Square(line.D)));
+        line.Intensity *= static_cast<float>(std::exp(-(Stepped(line, sites) ? step : 0) - fall / Square(line.D)));
     card.Standing = {.Compound = 2};
     return card;
 }
@@ -442,12 +451,18 @@ TEST(StructuredShare, TellsOtherAtomsOnTheSitesFromRandomDifferences)
     }
     EXPECT_LT(randomShares, 0.1);
     // Other atoms: a step between classes of reflections and a fall-off with angle, each with a little noise on it.
-    for (const auto& [step, fall] : {std::pair(0.25, 0.0), {0.0, 0.3}, {0.15, 0.15}, {-0.4, -0.2}}) {
-        Card isotype = Isotype(step, fall);
+    const struct {
+        double Step, Fall;
+        Sites On;
+    } differences[]{{0.25, 0, Sites::OddH},           {0, 0.3, Sites::OddH},
+                    {0.15, 0.15, Sites::OddH},        {-0.4, -0.2, Sites::OddH},
+                    {0.3, 0, Sites::QuarterDiagonal}, {-0.2, 0.1, Sites::QuarterDiagonal}};
+    for (const auto& [step, fall, sites] : differences) {
+        Card isotype = Isotype(step, fall, sites);
         std::mt19937 random(5);
         for (CardLine& line : isotype.Lines)
             line.Intensity *= static_cast<float>(std::exp(std::normal_distribution(0.0, 0.03)(random)));
-        EXPECT_GT(share(isotype), 0.7) << step << " " << fall;
+        EXPECT_GT(share(isotype), 0.7) << step << " " << fall << " " << static_cast<int>(sites);
     }
     EXPECT_EQ(share(card), 0);
     // Without indices, or with too few lines in common, the cards do not tell.
@@ -490,6 +505,32 @@ TEST(FullSM, AnIsotypeOfOtherAtomsGivesWayToARarerCardWhoseIntensitiesThePattern
     EXPECT_EQ(RareOrCommon(Isotype(0.2, 0.15)), Numbers{Rare});
     // A difference that the pattern cannot see leaves the choice to the standing.
     EXPECT_EQ(RareOrCommon(Isotype(0.02, 0)), Numbers{Common});
+}
+
+TEST(FullSM, AnIsotypeWhoseCardIsHalfAPercentSmallerGivesWayToARarerCardWhoseIntensitiesThePatternBearsOut)
+{
+    // As there, but the common isotype's card is 0.53 % smaller than the rare one's, and the specimen's cell lies
+    // between them, 0.1 % below the rare card's: the cards' cells are not one within a half percent, and both are
+    // within the strain's reach.
+    constexpr double Ratio = 1.008;
+    Specimen specimen = Mixture;
+    specimen.Phases[0].Ratio = Ratio * 0.999;
+    const auto withCell = [](Card card, double ratio) {
+        for (int edge = 0; edge < 3; ++edge)
+            card.Cell[edge] *= static_cast<float>(ratio);
+        return card;
+    };
+    const auto chosen = [&](double step) {
+        constexpr double Smaller = Ratio * 0.9947;
+        const std::vector extra{withCell(Stretched(Cards()[10], Ratio, {.Compound = 1, .Prior = -4.5}), Ratio),
+                                withCell(Stretched(Isotype(step, 0), Smaller, {.Compound = 2}), Smaller)};
+        Numbers cards = Believed(Search(specimen, {}, extra));
+        std::erase_if(cards, [&](std::size_t card) { return card < Cards().size(); });
+        return cards;
+    };
+    EXPECT_EQ(chosen(0.25), Numbers{Rare});
+    // A difference that the pattern cannot see leaves the choice to the standing.
+    EXPECT_EQ(chosen(0.02), Numbers{Common});
 }
 
 TEST(FullSM, BetweenIsotypesOfOneStandingTheIntensitiesOutweighACellALittleNearer)
