@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Single-phase lab patterns computed from reference cards of no open case that have an isotype of other elements in
+the table (the same space group, every edge within 1 % and each angle within 1 degree, other elements, hydrogen aside):
+copper K-alpha-1 and -2, an error of 10-30 % in each line's intensity, a fall-off with angle of up to 1 A^2 of B either
+way, a March-Dollase texture of 0.7-0.9 in half of them (along the unique axis, or a random one of the cubic and
+orthorhombic axes, none on triclinic or rhombohedral axes; the equivalents of cubic indices averaged), up to three
+lines of another card at 2-10 % of the tallest peak, steps of 0.01-0.03 degree, 1,000 to 50,000 counts with their
+noise on a falling background, a strain of up to 0.1 % and zero errors of up to 0.05 degree in three patterns of
+five. The cards are those of part 0 or 1 (the CRC of the id modulo 2), one of each name. Seeded, so each set is the
+same on every run:
+    python3 make-isotype-patterns.py DATA-FOLDER OUT-FOLDER PART SEED COUNT
+"""
+import csv, math, random, re, sys, zlib
+from pathlib import Path
+D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); PART = int(sys.argv[3]); SEED = int(sys.argv[4]); N = int(sys.argv[5])
+rng = random.Random(SEED); K1, K2 = 1.54056, 1.54439
+refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
+cases = list(csv.DictReader(open(D / "patterns/cases.tsv", encoding="utf-8"), delimiter="\t"))
+open_names = {p.strip().lower() for c in cases for p in c["phases"].split(";")}
+def elements(r): return frozenset(re.findall(r"[A-Z][a-z]?", r["formula"])) - {"H", "D"}
+def cell(r): return [float(v) for v in r["cell"].split()]
+def parse(r):
+    out = []
+    for item in r["lines"].split():
+        d, i, hkl = item.split(":")
+        try: h = tuple(int(v) for v in hkl.split(","))
+        except ValueError: h = None
+        out.append((float(d), float(i), h))
+    return out
+by_group = {}
+for r in refs:
+    if r["group_number"] and r["cell"]: by_group.setdefault(r["group_number"], []).append(r)
+def isotypes(r):
+    c = cell(r); e = elements(r); out = []
+    for o in by_group.get(r["group_number"], []):
+        if o is r or elements(o) == e or o["name"].lower() == r["name"].lower(): continue
+        oc = cell(o)
+        if all(abs(oc[i] / c[i] - 1) <= 0.01 for i in range(3)) and all(abs(oc[i] - c[i]) <= 1 for i in range(3, 6)):
+            out.append(o)
+    return out
+pool = [r for r in refs if (zlib.crc32(r["id"].encode()) % 2) == PART and r["name"].lower() not in open_names
+        and len(parse(r)) >= 6 and all(l[2] for l in parse(r)) and isotypes(r)]
+names = set(); uniq = []
+for r in sorted(pool, key=lambda r: r["id"]):
+    if r["name"].lower() not in names: names.add(r["name"].lower()); uniq.append(r)
+rng.shuffle(uniq); chosen = uniq[:N]
+def metric(c):
+    a, b, cc, al, be, ga = c[0], c[1], c[2], *(math.radians(x) for x in c[3:])
+    g = [[a * a, a * b * math.cos(ga), a * cc * math.cos(be)], [a * b * math.cos(ga), b * b, b * cc * math.cos(al)],
+         [a * cc * math.cos(be), b * cc * math.cos(al), cc * cc]]
+    det = (g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) - g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0])
+           + g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]))
+    inv = [[0] * 3 for _ in range(3)]
+    for i in range(3):
+        for j in range(3):
+            m = [[g[x][y] for y in range(3) if y != j] for x in range(3) if x != i]
+            inv[j][i] = (-1) ** (i + j) * (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det
+    return inv
+def dot(G, h, k): return sum(G[i][j] * h[i] * k[j] for i in range(3) for j in range(3))
+def equivalents(h, system):
+    if system != "cubic": return [h]
+    from itertools import permutations, product
+    return [tuple(s * v for s, v in zip(sg, p)) for p in set(permutations(h)) for sg in product((1, -1), repeat=3)]
+def texture_axis(r):
+    s = r["system"]
+    if s in ("tetragonal", "hexagonal") or (s == "trigonal" and ":R" not in r["group_symbol"]): return (0, 0, 1)
+    if s == "cubic": return rng.choice([(0, 0, 1), (1, 1, 1), (1, 1, 0)])
+    if s == "orthorhombic": return rng.choice([(1, 0, 0), (0, 1, 0), (0, 0, 1)])
+    if s == "monoclinic": return (0, 1, 0)
+    return None
+(OUT / "p").mkdir(parents=True, exist_ok=True)
+rows = []
+for i, r in enumerate(chosen):
+    step = rng.choice([0.01, 0.015, 0.02, 0.025, 0.03]); top = round(math.exp(rng.uniform(math.log(1000), math.log(50000))))
+    zero = rng.uniform(-0.05, 0.05) if rng.random() < 0.6 else 0.0; strain = rng.uniform(-0.001, 0.001)
+    sigma = rng.uniform(0.1, 0.3); dB = rng.uniform(-1, 1); w0 = rng.uniform(0.04, 0.12)
+    G = metric(cell(r)); axis = texture_axis(r) if rng.random() < 0.5 else None; md = rng.uniform(0.7, 0.9)
+    items = []
+    for d, inten, h in parse(r):
+        f = math.exp(rng.gauss(0, sigma)) * math.exp(-dB / (2 * d * d))
+        if axis:
+            ps = []
+            for e in equivalents(h, r["system"]):
+                c2 = dot(G, e, axis) ** 2 / max(1e-12, dot(G, e, e) * dot(G, axis, axis))
+                ps.append((md * md * c2 + (1 - c2) / md) ** -1.5)
+            f *= sum(ps) / len(ps)
+        items.append((d * math.exp(strain), inten * f))
+    nforeign = rng.choice([0, 0, 1, 2, 3])
+    others = rng.choice(refs)
+    oitems = sorted(((d, v) for d, v, _ in parse(others)), key=lambda x: -x[1])[:nforeign]
+    itop = max(v for _, v in items)
+    items += [(d, itop * rng.uniform(0.02, 0.1) * v / max(1, oitems[0][1])) for d, v in oitems]
+    start = rng.choice([5.0, 10.0]); end = rng.choice([80.0, 90.0, 100.0, 120.0])
+    lines = []
+    for d, inten in items:
+        for lam, share in ((K1, 1.0), (K2, 0.5)):
+            s = lam / (2 * d)
+            if s < 1:
+                tt = 2 * math.degrees(math.asin(s)) + zero
+                lines.append((tt, inten * share, w0 + 0.04 * math.tan(math.radians(tt / 2))))
+    n = int((end - start) / step) + 1
+    y = [0.0] * n
+    for tt, a, w in lines:
+        lo = max(0, int((tt - 10 * w - start) / step)); hi = min(n, int((tt + 10 * w - start) / step) + 2)
+        for q in range(lo, hi):
+            x = (start + q * step - tt) / (w / 2)
+            y[q] += a * (0.5 / (1 + x * x) + 0.5 * math.exp(-math.log(2) * x * x))
+    scale = top / max(y)
+    with open(OUT / "p" / f"i{i:03d}.xy", "w") as f:
+        for q in range(n):
+            tt = start + q * step
+            mean = scale * y[q] + 0.03 * top * (0.3 + math.exp(-tt / 15)) + 2
+            f.write(f"{tt:.4f} {max(0, round(rng.gauss(mean, math.sqrt(mean))))}\n")
+    iso = isotypes(r)
+    rows.append({"file": f"p/i{i:03d}.xy", "set": "single", "wavelength": "1.54056", "doublet": "1",
+                 "elements": " ".join(sorted(elements(r))), "phases": r["name"], "wt_pct": "100", "impure": "0",
+                 "source": f"{r['id']} {r['system']} {r['group_symbol']} isotypes={len(iso)} ({iso[0]['name']}) sigma={sigma:.2f}"
+                           f" dB={dB:+.2f} texture={'%d%d%d:%.2f' % (*axis, md) if axis else '0'} foreign={nforeign} step={step} top={top}"})
+with open(OUT / "cases.tsv", "w", newline="") as f:
+    w = csv.DictWriter(f, fieldnames=list(rows[0].keys()), delimiter="\t"); w.writeheader(); w.writerows(rows)
+print(len(uniq), "cards of names with isotypes in part", PART, ";", len(rows), "patterns")
