@@ -12,21 +12,15 @@ same on every run:
 """
 import csv, math, random, re, sys, zlib
 from pathlib import Path
+sys.path.insert(0, str(Path(__file__).parent))
+from labpattern import card_lines, reciprocal_metric, peaks_of, write_pattern
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); PART = int(sys.argv[3]); SEED = int(sys.argv[4]); N = int(sys.argv[5])
-rng = random.Random(SEED); K1, K2 = 1.54056, 1.54439
+rng = random.Random(SEED)
 refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
 cases = list(csv.DictReader(open(D / "patterns/cases.tsv", encoding="utf-8"), delimiter="\t"))
 open_names = {p.strip().lower() for c in cases for p in c["phases"].split(";")}
 def elements(r): return frozenset(re.findall(r"[A-Z][a-z]?", r["formula"])) - {"H", "D"}
 def cell(r): return [float(v) for v in r["cell"].split()]
-def parse(r):
-    out = []
-    for item in r["lines"].split():
-        d, i, hkl = item.split(":")
-        try: h = tuple(int(v) for v in hkl.split(","))
-        except ValueError: h = None
-        out.append((float(d), float(i), h))
-    return out
 by_group = {}
 for r in refs:
     if r["group_number"] and r["cell"]: by_group.setdefault(r["group_number"], []).append(r)
@@ -39,23 +33,11 @@ def isotypes(r):
             out.append(o)
     return out
 pool = [r for r in refs if (zlib.crc32(r["id"].encode()) % 2) == PART and r["name"].lower() not in open_names
-        and len(parse(r)) >= 6 and all(l[2] for l in parse(r)) and isotypes(r)]
+        and len(card_lines(r)) >= 6 and all(l[2] for l in card_lines(r)) and isotypes(r)]
 names = set(); uniq = []
 for r in sorted(pool, key=lambda r: r["id"]):
     if r["name"].lower() not in names: names.add(r["name"].lower()); uniq.append(r)
 rng.shuffle(uniq); chosen = uniq[:N]
-def metric(c):
-    a, b, cc, al, be, ga = c[0], c[1], c[2], *(math.radians(x) for x in c[3:])
-    g = [[a * a, a * b * math.cos(ga), a * cc * math.cos(be)], [a * b * math.cos(ga), b * b, b * cc * math.cos(al)],
-         [a * cc * math.cos(be), b * cc * math.cos(al), cc * cc]]
-    det = (g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) - g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0])
-           + g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]))
-    inv = [[0] * 3 for _ in range(3)]
-    for i in range(3):
-        for j in range(3):
-            m = [[g[x][y] for y in range(3) if y != j] for x in range(3) if x != i]
-            inv[j][i] = (-1) ** (i + j) * (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det
-    return inv
 def dot(G, h, k): return sum(G[i][j] * h[i] * k[j] for i in range(3) for j in range(3))
 def equivalents(h, system):
     if system != "cubic": return [h]
@@ -74,9 +56,9 @@ for i, r in enumerate(chosen):
     step = rng.choice([0.01, 0.015, 0.02, 0.025, 0.03]); top = round(math.exp(rng.uniform(math.log(1000), math.log(50000))))
     zero = rng.uniform(-0.05, 0.05) if rng.random() < 0.6 else 0.0; strain = rng.uniform(-0.001, 0.001)
     sigma = rng.uniform(0.1, 0.3); dB = rng.uniform(-1, 1); w0 = rng.uniform(0.04, 0.12)
-    G = metric(cell(r)); axis = texture_axis(r) if rng.random() < 0.5 else None; md = rng.uniform(0.7, 0.9)
+    G = reciprocal_metric(cell(r)); axis = texture_axis(r) if rng.random() < 0.5 else None; md = rng.uniform(0.7, 0.9)
     items = []
-    for d, inten, h in parse(r):
+    for d, inten, h in card_lines(r):
         f = math.exp(rng.gauss(0, sigma)) * math.exp(-dB / (2 * d * d))
         if axis:
             ps = []
@@ -87,30 +69,12 @@ for i, r in enumerate(chosen):
         items.append((d * math.exp(strain), inten * f))
     nforeign = rng.choice([0, 0, 1, 2, 3])
     others = rng.choice(refs)
-    oitems = sorted(((d, v) for d, v, _ in parse(others)), key=lambda x: -x[1])[:nforeign]
+    oitems = sorted(((d, v) for d, v, _ in card_lines(others)), key=lambda x: -x[1])[:nforeign]
     itop = max(v for _, v in items)
     items += [(d, itop * rng.uniform(0.02, 0.1) * v / max(1, oitems[0][1])) for d, v in oitems]
     start = rng.choice([5.0, 10.0]); end = rng.choice([80.0, 90.0, 100.0, 120.0])
-    lines = []
-    for d, inten in items:
-        for lam, share in ((K1, 1.0), (K2, 0.5)):
-            s = lam / (2 * d)
-            if s < 1:
-                tt = 2 * math.degrees(math.asin(s)) + zero
-                lines.append((tt, inten * share, w0 + 0.04 * math.tan(math.radians(tt / 2))))
-    n = int((end - start) / step) + 1
-    y = [0.0] * n
-    for tt, a, w in lines:
-        lo = max(0, int((tt - 10 * w - start) / step)); hi = min(n, int((tt + 10 * w - start) / step) + 2)
-        for q in range(lo, hi):
-            x = (start + q * step - tt) / (w / 2)
-            y[q] += a * (0.5 / (1 + x * x) + 0.5 * math.exp(-math.log(2) * x * x))
-    scale = top / max(y)
-    with open(OUT / "p" / f"i{i:03d}.xy", "w") as f:
-        for q in range(n):
-            tt = start + q * step
-            mean = scale * y[q] + 0.03 * top * (0.3 + math.exp(-tt / 15)) + 2
-            f.write(f"{tt:.4f} {max(0, round(rng.gauss(mean, math.sqrt(mean))))}\n")
+    lines = peaks_of(items, zero, w0, 0.04)
+    write_pattern(OUT / "p" / f"i{i:03d}.xy", lines, start, end, step, top, rng)
     iso = isotypes(r)
     rows.append({"file": f"p/i{i:03d}.xy", "set": "single", "wavelength": "1.54056", "doublet": "1",
                  "elements": " ".join(sorted(elements(r))), "phases": r["name"], "wt_pct": "100", "impure": "0",

@@ -9,11 +9,13 @@ phase. Cards whose names the tables given after the count hold are left out. See
 """
 import csv, math, random, re, sys
 from pathlib import Path
+sys.path.insert(0, str(Path(__file__).parent))
+from labpattern import K1, peaks_of, write_pattern
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
 exclude = set()
 for x in sys.argv[5:]:
     exclude |= {p.strip().lower() for r in csv.DictReader(open(x), delimiter="\t") for p in r["phases"].split(";")}
-rng = random.Random(SEED); K1, K2, KB = 1.54056, 1.54439, 1.39222
+rng = random.Random(SEED)
 refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
 cases = list(csv.DictReader(open(D / "patterns/cases.tsv", encoding="utf-8"), delimiter="\t"))
 taken = {p.strip().lower() for c in cases for p in c["phases"].split(";")} | exclude
@@ -47,27 +49,8 @@ for i in range(N):
         olines = sorted(lines(other), key=lambda x: -x[1])[:rng.randint(3, 8)]
         items += [(d, itop * share * v / olines[0][1]) for d, v in olines]
         note = f" foreign={other['id']}:{share:.2f}"; phases += ";" + other["name"]; wt += ";0"
-    peaks = []
-    for d, v in items:
-        for lam, share in ((K1, 1.0), (K2, 0.5), (KB, beta)):
-            s = lam / (2 * d)
-            if share > 0 and s < 1:
-                tt = 2 * math.degrees(math.asin(s)) + zero
-                peaks.append((tt, v * share, w0 + 0.05 * math.tan(math.radians(tt / 2))))
-    start, end = 5.0, 90.0
-    n = int(round((end - start) / step)) + 1
-    y = [0.0] * n
-    for tt, a, w in peaks:
-        lo = max(0, int((tt - 12 * w - start) / step)); hi = min(n, int((tt + 12 * w - start) / step) + 2)
-        for q in range(lo, hi):
-            x = (start + q * step - tt) / (w / 2)
-            y[q] += a * (0.5 / (1 + x * x) + 0.5 * math.exp(-math.log(2) * x * x))
-    scale = top / max(y)
-    with open(OUT / "p" / f"s{i:03d}.xy", "w") as f:
-        for q in range(n):
-            tt = start + q * step
-            mean = scale * y[q] + 0.03 * top * (0.3 + math.exp(-tt / 15)) + 2
-            f.write(f"{tt:.4f} {max(0, round(rng.gauss(mean, math.sqrt(mean))))}\n")
+    peaks = peaks_of(items, zero, w0, 0.05, beta)
+    write_pattern(OUT / "p" / f"s{i:03d}.xy", peaks, 5.0, 90.0, step, top, rng, reach=12, rounded=True)
     rows.append({"file": f"p/s{i:03d}.xy", "set": "single", "wavelength": "1.54056", "doublet": "1",
                  "elements": " ".join(sorted(set(re.findall(r"[A-Z][a-z]?", r["formula"])))),
                  "phases": phases, "wt_pct": wt, "impure": "0",

@@ -10,26 +10,20 @@ are left out, so that a second set shares no card with the first. Seeded, so eac
 """
 import csv, math, random, re, sys
 from pathlib import Path
+sys.path.insert(0, str(Path(__file__).parents[2] / "searchmatch"))
+from labpattern import card_lines, K1, peaks_of, write_pattern
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
 exclude = set()
 for x in sys.argv[5:]:
     exclude |= {r["phases"].lower() for r in csv.DictReader(open(x), delimiter="\t")}
-rng = random.Random(SEED); K1, K2 = 1.54056, 1.54439
+rng = random.Random(SEED)
 refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
 cases = list(csv.DictReader(open(D / "patterns/cases.tsv", encoding="utf-8"), delimiter="\t"))
 open_names = {p.strip().lower() for c in cases for p in c["phases"].split(";")} | exclude
-def parse(r):
-    out = []
-    for item in r["lines"].split():
-        d, i, hkl = item.split(":")
-        try: h = tuple(int(v) for v in hkl.split(","))
-        except ValueError: h = None
-        out.append((float(d), float(i), h))
-    return out
 conds = [lambda h: h[0] % 2 == 0, lambda h: h[1] % 2 == 0, lambda h: h[2] % 2 == 0, lambda h: (h[0]+h[1]) % 2 == 0,
          lambda h: (h[0]+h[2]) % 2 == 0, lambda h: (h[1]+h[2]) % 2 == 0, lambda h: (h[0]+h[1]+h[2]) % 2 == 0]
 def trap(r):
-    ls = [l for l in parse(r) if l[2] and len(l[2]) == 3 and K1 / (2 * l[0]) < math.sin(math.radians(40))]
+    ls = [l for l in card_lines(r) if l[2] and len(l[2]) == 3 and K1 / (2 * l[0]) < math.sin(math.radians(40))]
     if not ls: return False
     top = max(l[1] for l in ls)
     for c in conds:
@@ -64,33 +58,14 @@ rows = []
 for i, r in enumerate(chosen):
     step = rng.choice([0.01, 0.02, 0.02, 0.03, 0.05]); top = rng.choice([300, 1000, 4000, 10000, 40000])
     zero = rng.uniform(-0.1, 0.1) if rng.random() < 0.6 else 0.0; w0 = rng.uniform(0.04, 0.12)
-    items = [(d, inten) for d, inten, _ in parse(r)]
+    items = [(d, inten) for d, inten, _ in card_lines(r)]
     nforeign = rng.choice([0, 0, 1, 2, 3])
     others = rng.choice(uniq)
-    oitems = sorted(((d, inten) for d, inten, _ in parse(others)), key=lambda x: -x[1])[:nforeign]
+    oitems = sorted(((d, inten) for d, inten, _ in card_lines(others)), key=lambda x: -x[1])[:nforeign]
     itop = max(v for _, v in items)
     items += [(d, itop * rng.uniform(0.05, 0.3) * v / max(1, oitems[0][1])) for d, v in oitems]
-    lines = []
-    for d, inten in items:
-        for lam, share in ((K1, 1.0), (K2, 0.5)):
-            s = lam / (2 * d)
-            if s < 1:
-                tt = 2 * math.degrees(math.asin(s)) + zero
-                lines.append((tt, inten * share, w0 + 0.05 * math.tan(math.radians(tt / 2))))
-    start = 5.0; end = 90.0
-    n = int((end - start) / step) + 1
-    y = [0.0] * n
-    for tt, a, w in lines:
-        lo = max(0, int((tt - 10 * w - start) / step)); hi = min(n, int((tt + 10 * w - start) / step) + 2)
-        for q in range(lo, hi):
-            x = (start + q * step - tt) / (w / 2)
-            y[q] += a * (0.5 / (1 + x * x) + 0.5 * math.exp(-math.log(2) * x * x))
-    scale = top / max(y)
-    with open(OUT / "p" / f"x{i:03d}.xy", "w") as f:
-        for q in range(n):
-            tt = start + q * step
-            mean = scale * y[q] + 0.03 * top * (0.3 + math.exp(-tt / 15)) + 2
-            f.write(f"{tt:.4f} {max(0, round(rng.gauss(mean, math.sqrt(mean))))}\n")
+    lines = peaks_of(items, zero, w0, 0.05)
+    write_pattern(OUT / "p" / f"x{i:03d}.xy", lines, 5.0, 90.0, step, top, rng)
     rows.append({"file": f"p/x{i:03d}.xy", "set": "single", "wavelength": "1.54056", "doublet": "1",
                  "elements": " ".join(sorted(set(re.findall(r"[A-Z][a-z]?", r["formula"])))),
                  "phases": r["name"], "wt_pct": "100", "impure": "0",

@@ -12,6 +12,10 @@ long.tsv lists a few cells with 200 lines each, and the cell of one short axis w
 import math
 import random
 import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parents[2] / "searchmatch"))
+from labpattern import reciprocal_metric
 
 WAVELENGTH = 1.54056
 RESOLUTION = 0.05  # degrees 2-theta: closer lines are seen as one
@@ -127,22 +131,6 @@ CELLS = [
     ("grossular", "cubic", (11.846, 11.846, 11.846, 90, 90, 90), ia3d),
     ("spinel", "cubic", (8.0831, 8.0831, 8.0831, 90, 90, 90), face_centred),
 ]
-
-
-def reciprocal_metric(cell):
-    a, b, c, al, be, ga = cell
-    al, be, ga = (math.radians(x) for x in (al, be, ga))
-    g = [[a * a, a * b * math.cos(ga), a * c * math.cos(be)],
-         [a * b * math.cos(ga), b * b, b * c * math.cos(al)],
-         [a * c * math.cos(be), b * c * math.cos(al), c * c]]
-    det = (g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) - g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0])
-           + g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]))
-    inv = [[0.0] * 3 for _ in range(3)]
-    for i in range(3):
-        for j in range(3):
-            m = [[g[r][s] for s in range(3) if s != j] for r in range(3) if r != i]
-            inv[j][i] = (-1) ** (i + j) * (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det
-    return inv
 
 
 def reflections(cell, allowed, top_two_theta):

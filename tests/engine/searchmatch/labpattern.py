@@ -1,0 +1,64 @@
+"""The lab patterns that the generators of single-phase and mixture patterns compute from card lines: each line as
+a pseudo-Voigt peak of equal Lorentzian and Gaussian parts, with its K-alpha-2 (and, if asked, K-beta) twin, widening
+with the tangent of theta, on a background that falls from low angles, with the counts' noise."""
+import math
+K1, K2, KB = 1.54056, 1.54439, 1.39222
+
+
+def card_lines(r):
+    """(d, intensity, indices) of each line of a reference card; the indices are None where the card has none."""
+    out = []
+    for item in r["lines"].split():
+        d, i, hkl = item.split(":")
+        try: h = tuple(int(v) for v in hkl.split(","))
+        except ValueError: h = None
+        out.append((float(d), float(i), h))
+    return out
+
+
+def reciprocal_metric(cell):
+    a, b, c, al, be, ga = cell
+    al, be, ga = (math.radians(x) for x in (al, be, ga))
+    g = [[a * a, a * b * math.cos(ga), a * c * math.cos(be)],
+         [a * b * math.cos(ga), b * b, b * c * math.cos(al)],
+         [a * c * math.cos(be), b * c * math.cos(al), c * c]]
+    det = (g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) - g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0])
+           + g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]))
+    inv = [[0.0] * 3 for _ in range(3)]
+    for i in range(3):
+        for j in range(3):
+            m = [[g[r][s] for s in range(3) if s != j] for r in range(3) if r != i]
+            inv[j][i] = (-1) ** (i + j) * (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det
+    return inv
+
+
+def peaks_of(items, zero, width, widening, kbeta=0.0):
+    """(2-theta, area, full width) of each (d, intensity) at K-alpha-1, K-alpha-2 of half its share and K-beta of
+    `kbeta`, shifted by `zero`, `width` wide at 0 and `widening` times tan(theta) more."""
+    peaks = []
+    for d, v in items:
+        for lam, share in ((K1, 1.0), (K2, 0.5), (KB, kbeta)):
+            s = lam / (2 * d)
+            if share > 0 and s < 1:
+                tt = 2 * math.degrees(math.asin(s)) + zero
+                peaks.append((tt, v * share, width + widening * math.tan(math.radians(tt / 2))))
+    return peaks
+
+
+def write_pattern(path, peaks, start, end, step, top, rng, reach=10, rounded=False):
+    """Writes the X-Y columns of `peaks` from `start` to `end`, the tallest `top` counts over the background; each
+    peak drawn within `reach` widths of its place. `rounded` rounds the number of steps rather than cutting it."""
+    span = (end - start) / step
+    n = (int(round(span)) if rounded else int(span)) + 1
+    y = [0.0] * n
+    for tt, a, w in peaks:
+        lo = max(0, int((tt - reach * w - start) / step)); hi = min(n, int((tt + reach * w - start) / step) + 2)
+        for q in range(lo, hi):
+            x = (start + q * step - tt) / (w / 2)
+            y[q] += a * (0.5 / (1 + x * x) + 0.5 * math.exp(-math.log(2) * x * x))
+    scale = top / max(y)
+    with open(path, "w") as f:
+        for q in range(n):
+            tt = start + q * step
+            mean = scale * y[q] + 0.03 * top * (0.3 + math.exp(-tt / 15)) + 2
+            f.write(f"{tt:.4f} {max(0, round(rng.gauss(mean, math.sqrt(mean))))}\n")
