@@ -4,6 +4,7 @@
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/refinewarnings.h"
+#include "engine/wholefit/sizestrain.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfsettings.h"
 #include "platform/error.h"
@@ -37,6 +38,7 @@ struct Setup {
     StandardRounds Rounds;
     bool Damp = false;          // "Damp Parameter Shifts"
     bool NegativeScale = false; // "Allow Negative Scale Factor", off by default
+    bool SizeStrain = false;    // "Fit Size/Strain", and each phase's crystallite size and strain on its line
     Variation Change;
     double Brindley = 0; // particle size in micrometres of the micro-absorption correction; 0 for none
     QMap<QString, std::array<int, 3>> Orientations; // by the CIF's name without extension
@@ -150,6 +152,7 @@ Setup TakeSetup(QStringList& args)
     setup.Rounds.OverallB = args.removeAll(QStringLiteral("--b")) > 0;
     setup.Damp = args.removeAll(QStringLiteral("--damp")) > 0;
     setup.NegativeScale = args.removeAll(QStringLiteral("--negative-scale")) > 0;
+    setup.SizeStrain = args.removeAll(QStringLiteral("--size-strain")) > 0;
     if (const qsizetype at = args.indexOf(QStringLiteral("--set")); at >= 0) {
         setup.Set = args.value(at + 1);
         args.remove(at, std::min<qsizetype>(2, args.size() - at));
@@ -203,6 +206,8 @@ WPFResult RefineCurrent(const WPFData& data, const QStringList& cifs, const Setu
     WPFModel model = StandardRoundsModel(data, ReadStructures(cifs, setup), setup.Rounds);
     model.Global.OptDampShifts = setup.Damp;
     model.Global.OptNegScale = setup.NegativeScale;
+    if (setup.SizeStrain)
+        model.Global.SizeMode = SizeStrainMode::SizeAndStrain;
     if (setup.Brindley > 0) {
         model.Global.Brindley = true;
         model.Global.GlobalParticleSize = static_cast<float>(setup.Brindley);
@@ -255,6 +260,15 @@ QString BValues(const WPFModel& model)
         if (const WPFParamRec& b = phase.Rec.PhaseParam[OverallB]; b.Flag)
             values << phase.Model.Name + " B=" + QString::number(b.Value, 'f', 2);
     return values.join(", ");
+}
+
+/// The crystallite size and strain of each phase by the Williamson-Hall line of its refined widths.
+QString SizeStrainOf(const WPFModel& model, const WPFData& data)
+{
+    QStringList phases;
+    for (int p = 0; p <= model.LastPhase(); ++p)
+        phases << model.Phases[p].Model.Name + " " + SizeStrainText(model, data, p, {});
+    return phases.join("; ");
 }
 
 /// The CIF of a phase: its name in lower case without brackets, in the first of the folders that has it.
@@ -315,6 +329,8 @@ int RefineCases(const QString& table, const QStringList& folders, const Setup& s
         if (!result.Doubts.isEmpty())
             std::printf("\tDoubt: %s", qPrintable(result.Doubts.join("; ")));
         std::printf("\t%s\n", qPrintable(BValues(result.Model)));
+        if (setup.SizeStrain)
+            std::printf("\t%s\n", qPrintable(SizeStrainOf(result.Model, data)));
         if (const QString warning = WarningOf(result); !warning.isEmpty())
             std::printf("\t%s\n", qPrintable(warning));
     });
@@ -375,7 +391,7 @@ int Main(const QStringList& arguments)
 
 const Verb verb{"wpf",
                 "PATTERN WAVELENGTH CIF... | --cases CASES.tsv CIF-FOLDER[:CIF-FOLDER...] [--set SET]; [--single] "
-                "[--displacement] [--b] [--damp] [--negative-scale] "
+                "[--displacement] [--b] [--damp] [--negative-scale] [--size-strain] "
                 "[--brindley MICRONS] [--orientation NAME:H,K,L]... [--counts FACTOR] [--step-parts N] "
                 "[--zero DEGREES] [--fewer SHARE] [--hump HEIGHT] [--foreign HEIGHT]",
                 Main};

@@ -4,14 +4,18 @@
 #include "engine/core/quantities/linewidth.h"
 #include "engine/model/fits.h"
 #include "engine/model/prefs.h"
+#include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
+#include "numlib/maths/doubt.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/maths/weightedfit.h"
 #include "platform/numbertext.h"
+#include "platform/restext.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace kelo {
@@ -131,6 +135,12 @@ SizeStrainResult SizeStrainFit(const std::vector<PhaseReflection>& lines, const 
         out.Strain = 100 * b;
         out.StrainEsd = 100 * sb;
     }
+    out.Intercept = a;
+    out.InterceptEsd = sa;
+    // An intercept below zero within its ESDs is one of a breadth of size too small to tell from none: the size is
+    // too large to tell, as one above LargestSize.
+    if (a < 0 && !IsBeyond(a, sa, 0, std::numeric_limits<double>::infinity()))
+        return out;
     if (a != 0) {
         double size = setup.ScherrerK * setup.Lambda / a;
         double esd = weighted ? size * sa / a : 0;
@@ -191,6 +201,24 @@ QString SizeStrainText(const WPFModel& model, const WPFData& data, int phase, co
     const bool nanometre = Prefs.SizeUnit == LengthUnit::Nanometre;
     return SizeStrainText(SizeStrainFit(model, data, phase, options), model.Global.SizeMode, nanometre,
                           SizeUnitCaption());
+}
+
+QStringList SizeDoubts(const WPFModel& model, const WPFData& data, const WPFOptions& options)
+{
+    QStringList doubts;
+    if (model.Global.SizeMode == SizeStrainMode::StrainOnly)
+        return doubts;
+    const bool nanometre = Prefs.SizeUnit == LengthUnit::Nanometre;
+    for (int p = 0; p <= model.LastPhase(); ++p) {
+        const WPFPhase& phase = model.Phases[p];
+        if (phase.Rec.Use == PhaseUse::Excluded)
+            continue;
+        const SizeStrainResult fit = SizeStrainFit(model, data, p, options);
+        if (fit.Size < 0)
+            doubts << ResTextSub(Str::DoubtNegativeSize, PhaseTitle(phase),
+                                 "XS" + SizeUnitCaption() + "=" + SizeText(fit, nanometre));
+    }
+    return doubts;
 }
 
 } // namespace kelo

@@ -35,7 +35,9 @@ struct SizeStrainResult {
     int SizeEsd = 0;   // 0 unknown
     double Strain = 0; // percent
     double StrainEsd = 0;
-    double Correlation = 0; // of the points of the line
+    double Correlation = 0;  // of the points of the line
+    double Intercept = 0;    // of the line: the breadth of size, K lambda / size, in radians
+    double InterceptEsd = 0; // 0 unknown
 };
 
 struct SizeStrainSetup {
@@ -60,6 +62,11 @@ SizeStrainResult SizeStrainFit(const std::vector<PhaseReflection>& lines, const 
                                const SizeStrainSetup& setup);
 /// The same of phase `phase` of the model, by the model's analysis and the program's settings of size analysis.
 SizeStrainResult SizeStrainFit(const WPFModel& model, const WPFData& data, int phase, const WPFOptions& options = {});
+
+/// The doubts on the crystallite sizes of the phases of a finished fit, by the model's analysis: an intercept of the
+/// line below zero by more than three of its ESDs, a size that no crystal has, from widths that narrow with angle as
+/// no size and strain make them. One within its ESDs of zero is a size too large to tell.
+QStringList SizeDoubts(const WPFModel& model, const WPFData& data, const WPFOptions& options);
 
 /// "250 (12)": the crystallite size with its ESD, ">1000" (">100" in nm) when too large to tell.
 QString SizeText(const SizeStrainResult& result, bool nanometre);

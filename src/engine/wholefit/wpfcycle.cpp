@@ -5,6 +5,7 @@
 #include "engine/wholefit/fitdoubts.h"
 #include "engine/wholefit/refineoptions.h"
 #include "engine/wholefit/setup.h"
+#include "engine/wholefit/sizestrain.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfstate.h"
@@ -624,7 +625,8 @@ WPFResult Refinement::Close()
     result.Model = state.Model;
     // A fit that ended with its figures says which of them to doubt, and its end line says whether they stand.
     if (result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) {
-        result.Doubts = FitDoubts(state.Model, result.Pattern.Agreement, AmorphousArea(state));
+        result.Doubts = FitDoubts(state.Model, result.Pattern.Agreement, AmorphousArea(state)) +
+                        SizeDoubts(state.Model, state.Data, m_options);
         if (!result.Doubts.isEmpty())
             result.Message += ", " + GetResText(Str::FiguresDoubtful);
         else if (result.HaltedAtMinimum)

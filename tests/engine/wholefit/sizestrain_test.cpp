@@ -263,5 +263,76 @@ TEST(WholeFitSizeStrain, TheModelKeepsItsAnalysis)
     EXPECT_TRUE(SizeStrainText(model, data, 0).startsWith("ST(%)=")) << SizeStrainText(model, data, 0).toStdString();
 }
 
+TEST(WholeFitSizeStrain, WidthsThatNarrowWithAngleGiveNoSizeBelowZero)
+{
+    WPFGlobalRec g;
+    g.From2T = 10;
+    g.To2T = 120;
+    const SizeStrainSetup setup{
+        .Mode = SizeStrainMode::SizeAndStrain, .Lambda = 1.5406, .InstrumentFwhm = [](double) { return 0.0; }};
+    // Breadths on the line -0.001 + 0.002 x in radians: the intercept of a size of -1387 angstrom.
+    const auto lines = [](double variance) {
+        std::vector<PhaseReflection> lines;
+        for (double t = 20; t <= 110; t += 10) {
+            const double theta = t * std::numbers::pi / 360;
+            const double beta = (-0.001 + 0.002 * 4 * std::sin(theta)) / std::cos(theta) * 180 / std::numbers::pi;
+            lines.push_back({.TwoTheta = t, .Intensity = 100, .Fwhm = beta, .FwhmVariance = variance});
+        }
+        return lines;
+    };
+    // Widths known to a thousandth of a degree: the intercept lies below zero by many of its ESDs, and the size is
+    // given as it is, for the fit to doubt.
+    const SizeStrainResult sure = SizeStrainFit(lines(1e-6), g, setup);
+    EXPECT_EQ(sure.Size, -1387);
+    EXPECT_LT(sure.Intercept + 3 * sure.InterceptEsd, 0);
+    // Known to a tenth of a degree, zero lies within three ESDs of it: a breadth of size too small to tell from none.
+    const SizeStrainResult vague = SizeStrainFit(lines(1e-2), g, setup);
+    EXPECT_LT(vague.Intercept, 0);
+    EXPECT_EQ(vague.Size, 0);
+    EXPECT_EQ(vague.SizeEsd, 0);
+    EXPECT_EQ(SizeText(vague, false), ">1000");
+    EXPECT_NEAR(vague.Strain, sure.Strain, 1e-9) << "the strain stays";
+}
+
+TEST(WholeFitSizeStrain, AFitDoubtsASizeBelowZero)
+{
+    // A phase of cubic lines from 22 to 101 degrees whose widths grow with the square of the angle, as no size and
+    // strain make them: the line of their breadths meets the axis below zero.
+    WPFModel model = NewWPFModel();
+    model.Global.From2T = 15;
+    model.Global.To2T = 110;
+    test::AddCellPhase(model, CrystalSystem::Cubic, 4, 4,
+                       {{{1, 0, 0}, 100},
+                        {{1, 1, 0}, 100},
+                        {{2, 0, 0}, 100},
+                        {{2, 1, 1}, 100},
+                        {{2, 2, 0}, 100},
+                        {{3, 1, 0}, 100},
+                        {{2, 2, 2}, 100},
+                        {{4, 0, 0}, 100}});
+    model.Phases[0].Model.Name = "Squared";
+    SetParam(model.Phases[0].Rec.PhaseParam[ScaleFactor], 10);
+    SetParam(model.Phases[0].Rec.FWHMParam[0], 0.1F);
+    SetParam(model.Phases[0].Rec.FWHMParam[1], 0);
+    SetParam(model.Phases[0].Rec.FWHMParam[2], 0.2F);
+    WPFData data;
+    data.Start = 15;
+    data.Counts.assign(4751, 10);
+    model.Global.SizeMode = SizeStrainMode::SizeAndStrain;
+    const QStringList doubts = SizeDoubts(model, data, {});
+    ASSERT_EQ(doubts.size(), 1);
+    EXPECT_TRUE(doubts[0].startsWith("[Squared] Crystallite Size Below Zero, XS(")) << qPrintable(doubts[0]);
+    // The size alone is the mean breadth, above zero; a strain has no size to doubt.
+    model.Global.SizeMode = SizeStrainMode::SizeOnly;
+    EXPECT_TRUE(SizeDoubts(model, data, {}).isEmpty());
+    model.Global.SizeMode = SizeStrainMode::StrainOnly;
+    EXPECT_TRUE(SizeDoubts(model, data, {}).isEmpty());
+    // Widths that grow as size and strain make them give a size, and no doubt.
+    model.Global.SizeMode = SizeStrainMode::SizeAndStrain;
+    SetParam(model.Phases[0].Rec.FWHMParam[2], 0);
+    SetParam(model.Phases[0].Rec.FWHMParam[1], 0.1F);
+    EXPECT_TRUE(SizeDoubts(model, data, {}).isEmpty()) << qPrintable(SizeStrainText(model, data, 0));
+}
+
 } // namespace
 } // namespace kelo
