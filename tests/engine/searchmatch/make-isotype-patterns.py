@@ -6,15 +6,17 @@ way, a March-Dollase texture of 0.7-0.9 in half of them (along the unique axis, 
 orthorhombic axes, none on triclinic or rhombohedral axes; the equivalents of cubic indices averaged), up to three
 lines of another card at 2-10 % of the tallest peak, steps of 0.01-0.03 degree, 1,000 to 50,000 counts with their
 noise on a falling background, a strain of up to 0.1 % and zero errors of up to 0.05 degree in three patterns of
-five. The cards are those of part 0 or 1 (the CRC of the id modulo 2), one of each name. Seeded, so each set is the
-same on every run:
-    python3 make-isotype-patterns.py DATA-FOLDER OUT-FOLDER PART SEED COUNT
+five. With TOWARD, the specimen's cell lies a further TOWARD/2 to TOWARD of the way to that of the nearest isotype's card
+(by the mean of the logarithms of the edges' ratios). The cards are those of part 0 or 1 (the CRC of the id modulo 2),
+one of each name. Seeded, so each set is the same on every run:
+    python3 make-isotype-patterns.py DATA-FOLDER OUT-FOLDER PART SEED COUNT [TOWARD]
 """
 import csv, math, random, re, sys, zlib
 from pathlib import Path
 sys.path.insert(0, str(Path(__file__).parent))
 from labpattern import card_lines, reciprocal_metric, peaks_of, write_pattern
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); PART = int(sys.argv[3]); SEED = int(sys.argv[4]); N = int(sys.argv[5])
+TOWARD = float(sys.argv[6]) if len(sys.argv) > 6 else 0.0
 rng = random.Random(SEED)
 refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
 cases = list(csv.DictReader(open(D / "patterns/cases.tsv", encoding="utf-8"), delimiter="\t"))
@@ -55,6 +57,9 @@ rows = []
 for i, r in enumerate(chosen):
     step = rng.choice([0.01, 0.015, 0.02, 0.025, 0.03]); top = round(math.exp(rng.uniform(math.log(1000), math.log(50000))))
     zero = rng.uniform(-0.05, 0.05) if rng.random() < 0.6 else 0.0; strain = rng.uniform(-0.001, 0.001)
+    if TOWARD > 0:
+        near = min(isotypes(r), key=lambda o: sum(abs(math.log(cell(o)[k] / cell(r)[k])) for k in range(3)))
+        strain += rng.uniform(TOWARD / 2, TOWARD) * sum(math.log(cell(near)[k] / cell(r)[k]) for k in range(3)) / 3
     sigma = rng.uniform(0.1, 0.3); dB = rng.uniform(-1, 1); w0 = rng.uniform(0.04, 0.12)
     G = reciprocal_metric(cell(r)); axis = texture_axis(r) if rng.random() < 0.5 else None; md = rng.uniform(0.7, 0.9)
     items = []
