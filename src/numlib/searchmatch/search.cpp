@@ -2,6 +2,7 @@
 
 #include "numlib/searchmatch/bragg.h"
 #include "numlib/searchmatch/mixture.h"
+#include "numlib/searchmatch/tolerances.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,11 @@ constexpr double MinorScale = 0.3; // the greatest scale of a minor phase, and o
 // specimen against another is searched again with cells as far from the cards' as a solid solution takes them. A range
 // that the user set stands.
 constexpr double FallbackRange = 0.03;
+// So is a pattern whose phases explain it only with their cells stretched to that strain: a card of another compound
+// then often takes the place of one whose cell lies a little further off. The wider search stands only where it makes
+// the pattern surer by as much as a phase taken as certain for each of its phases, since the freedom of each cell alone
+// buys some odds: in a rock of four phases it traded a biotite at the most strain for an annite 0.7 % off for 10.
+constexpr double StrainBound = 0.95;
 // The most of the peaks' area that its phases may leave unexplained: a phase that only a range so wide lets in must
 // explain the pattern as a phase found at its card's cell does, and not just its tallest peak.
 constexpr double FallbackLeft = 0.1;
@@ -31,6 +37,29 @@ double UnexplainedShare(const Analysis& found, const Evidence& evidence)
     const auto area = [](double sum, const Peak& peak) { return sum + peak.Area(); };
     const double total = std::accumulate(evidence.Peaks.begin(), evidence.Peaks.end(), 0.0, area);
     return total > 0 ? std::accumulate(found.Unexplained.begin(), found.Unexplained.end(), 0.0, area) / total : 0;
+}
+
+double BelievedOdds(const Analysis& found)
+{
+    double odds = 0;
+    for (const Verdict& verdict : found.Verdicts)
+        odds += verdict.Believed ? verdict.LogOdds : 0;
+    return odds;
+}
+
+// What a wider search must add to the odds of the phases that `found` believes to stand in its place.
+double FreedomOfCells(const Analysis& found)
+{
+    return SureOdds *
+           static_cast<double>(std::max<std::ptrdiff_t>(std::ranges::count_if(found.Verdicts, &Verdict::Believed), 1));
+}
+
+bool IsStrainedToBound(const Analysis& found, const Options& options)
+{
+    const double bound = StrainBound * Tolerances(options).MostStrain;
+    return std::ranges::any_of(found.Verdicts, [&](const Verdict& verdict) {
+        return verdict.Believed && std::abs(verdict.Fit.Place.Strain) >= bound;
+    });
 }
 
 // What a filter leaves of the tube's K-beta puts a faint twin of each strong peak at a lower angle; unfiltered, K-beta
@@ -180,14 +209,16 @@ std::optional<Result> Search(const Evidence& evidence, double beta, const CardSo
                std::ranges::any_of(found.Unexplained,
                                    [&](const Peak& peak) { return peak.Height >= evidence.TallestPeak; });
     };
-    if (options.RatioRange == 0 && leavesTallest(*analysis)) {
+    const bool tallestLeft = leavesTallest(*analysis);
+    if (options.RatioRange == 0 && (tallestLeft || IsStrainedToBound(*analysis, options))) {
         Options wider = options;
         wider.RatioRange = FallbackRange;
         const Progress second = [&](double share) { return !progress || progress(reached + (1 - reached) * share); };
         auto again = AnalyseMixture(evidence, cards, wider, second);
         if (!again)
             return std::nullopt;
-        if (!leavesTallest(*again) && UnexplainedShare(*again, evidence) <= FallbackLeft)
+        if (!leavesTallest(*again) && UnexplainedShare(*again, evidence) <= FallbackLeft &&
+            (tallestLeft || BelievedOdds(*again) >= BelievedOdds(*analysis) + FreedomOfCells(*analysis)))
             analysis = std::move(again);
     }
 

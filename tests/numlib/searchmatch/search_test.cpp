@@ -189,8 +189,10 @@ TEST(FullSM, NoiseAndUnknownPhasesYieldNoHighlightedHit)
 
 TEST(FullSM, ASolidSolutionNeedsItsRangeBesideAPhaseOfTheCardsCell)
 {
+    // Without it, a chance card that explains the solid solution's peaks only at the most strain of one specimen
+    // against another gives way to the solid solution's card, which the search then finds in the range of its own.
     const Specimen mixed{{{12, 5000, 1.015}, {22, 4000}}};
-    EXPECT_FALSE(HitFor(12, Search(mixed)));
+    EXPECT_EQ(Believed(Search(mixed)), (Numbers{12, 22}));
 
     const auto hit = HitFor(12, Search(mixed, {.RatioRange = 0.02}));
     ASSERT_TRUE(hit && hit->Believed);
@@ -574,6 +576,24 @@ TEST(FullSM, AnIsotypeAtANearerCellGivesWayToACardWhoseIntensitiesThePatternBear
     // of his own, which is not widened.
     EXPECT_EQ(Believed(hits(0.01)), (Numbers{20, 30, Rare}));
     EXPECT_EQ(Believed(hits(0.8, {.RatioRange = 0.002})), (Numbers{20, 30, Rare}));
+}
+
+TEST(FullSM, APhaseThatTheCardsExplainOnlyAtTheMostStrainIsSearchedAgainAsASolidSolution)
+{
+    // The specimen's cell is 1.6 % larger than that of card 10, and an isotype of other atoms has one 0.8 % larger: at
+    // its card's cell the search can take only the isotype, stretched as far as one specimen's strain against
+    // another's.
+    CardList cards;
+    for (std::size_t card = 0; card < 100; ++card)
+        cards.Add(Cards()[card]);
+    cards.Add(Stretched(Isotype(0.8, 0), 1.008, {.Compound = 2}));
+    const Pattern pattern = Measure({{{10, 5000, 1.016}}});
+    const std::vector<Hit> hits = FullSM(pattern, cards, {}).value().Hits;
+    EXPECT_EQ(Believed(hits), Numbers{10});
+    ASSERT_TRUE(HitFor(10, hits));
+    EXPECT_NEAR(HitFor(10, hits)->Ratio, 1.016, 0.0005);
+    // A range that the user set stands.
+    EXPECT_EQ(Believed(FullSM(pattern, cards, {.RatioRange = 0.005}).value().Hits), Numbers{100});
 }
 
 // A cubic card of the cell `edge`, primitive or face-centred, with intensities that fall with the angle and differ
