@@ -43,13 +43,19 @@ class RealFeedback : public testing::Test {
 protected:
     RealFeedback() { Bench.Open(); }
 
-    /// Runs a job that lasts until it is stopped; `interrupt` happens while it runs. Returns whether it was stopped.
+    /// Runs a job that lasts until it is stopped; `interrupt` happens while it runs, once the job has shown its
+    /// estimate (on a busy machine the first repaint can come later than any fixed delay). Returns whether it was
+    /// stopped.
     static bool RunLongJob(std::function<void()> interrupt)
     {
-        QTimer::singleShot(100ms, std::move(interrupt));
         Progress progress("Searching");
         const QDeadlineTimer timeOut(5s);
+        bool armed = false;
         while (progress.Update(0.25) && !timeOut.hasExpired()) {
+            if (!armed && !TextOf("GaugePC").isEmpty()) {
+                armed = true;
+                QTimer::singleShot(0, interrupt);
+            }
         }
         return progress.End();
     }
