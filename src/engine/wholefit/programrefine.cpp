@@ -3,6 +3,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
 #include "engine/core/progress.h"
+#include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/model/scans.h"
 #include "engine/wholefit/strings.h"
@@ -16,7 +17,29 @@ namespace {
 
 constexpr float ScanScaleChange = 0.001F; // a refined scale of an overlaid scan that moves less is not taken
 
+/// The pattern that LastWPFResult was refined against.
+QString RefinedPattern;
+
+/// The R, weights, ESDs and calculated pattern of the last refinement are another pattern's once a new one is loaded:
+/// the reports, prints and macro steps that read them must not give them as this pattern's.
+void ForgetRefinementOfOtherPattern()
+{
+    if (LastWPFResult.Pattern.Calc.empty() || PatternIdentity() == RefinedPattern)
+        return;
+    QStringList log = std::move(LastWPFResult.Log);
+    LastWPFResult = WPFResult{};
+    LastWPFResult.Log = std::move(log);
+}
+
+const Registration registration{
+    [] { static const Subscription newPattern(Changed::Scans, ForgetRefinementOfOtherPattern); }};
+
 } // namespace
+
+QString PatternIdentity()
+{
+    return CurrentScan.Folder + CurrentScan.FileName + '|' + CurrentScan.FileDate.toString(Qt::ISODateWithMs);
+}
 
 void AppendWPFLog(QStringList& log, const QString& message)
 {
@@ -61,6 +84,7 @@ const WPFResult& RefineCurrentModel(const WPFOptions& options, const std::functi
                                            return progress.Update(share);
                                        });
     progress.End();
+    RefinedPattern = PatternIdentity();
     AppendWPFLog(log, LastWPFResult.Log);
     LastWPFResult.Log = std::move(log);
     // Stopped or failed, the model is that of the last accepted iteration.

@@ -98,8 +98,11 @@ void RestoreMeasuredCounts();
 /// The current pattern with its radiation: K-alpha-2 lines while the pattern has them and WPFKa2On.
 WPFData CurrentWPFData();
 
-/// The last refinement of the program's model, which the reports and macro steps read.
+/// The last refinement of the program's model, which the reports and macro steps read. Its figures are of the pattern
+/// that it ran on: when another pattern becomes the current one, it is forgotten but for its log.
 inline WPFResult LastWPFResult;
+/// What tells the current pattern from another, also two of one name: a file read again, a simulation made again.
+QString PatternIdentity();
 /// The refinement log holds at most this many characters, each line counted with its line break of two.
 constexpr int RefinementLogLimit = 20479;
 /// Adds a message of the refinement log to its lines, each of its own lines a line of the log. A log that would pass

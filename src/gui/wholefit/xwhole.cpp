@@ -745,12 +745,6 @@ private:
     ControlFileList m_files{m_view, [this] { return MayDiscard(); }};
     int m_tab = 0;
     QWidget* m_body = nullptr; // the tabs and the status bar, which the roll-up button hides
-    /// What tells one pattern from another, also two of one name: a file read again, a simulation made again.
-    static QString PatternIdentity()
-    {
-        return CurrentScan.Folder + CurrentScan.FileName + '|' + CurrentScan.FileDate.toString(Qt::ISODateWithMs);
-    }
-
     QString m_pattern = PatternIdentity();
 };
 

@@ -997,8 +997,8 @@ TEST(xWhole, PrintsTheFourSummariesAndKeepsTheEsdSwitch)
     EXPECT_TRUE(WPFPrintLatticeEsd);
 }
 
-/// A model of other phases, whether the window opens again or the dialog is cleared, has nothing of the refinement
-/// before it to print, report or announce; the log of the session stays.
+/// A model of other phases, whether the window opens again or the dialog is cleared, and the model on another pattern,
+/// have nothing of the refinement before them to print, report or announce; the log of the session stays.
 TEST(xWhole, ANewModelOffersNoPrintOrReportOfTheRefinementBeforeIt)
 {
     SKIP_WITHOUT_SHARED_DATA();
@@ -1026,6 +1026,9 @@ TEST(xWhole, ANewModelOffersNoPrintOrReportOfTheRefinementBeforeIt)
              Click("DoWPF(10)");
              Choose("optInit(11)");
          }},
+        // Its R and weights were of the pattern before, and a report would give them as this pattern's.
+        {"on another pattern",
+         [] { ASSERT_TRUE(LoadPatternFile({.Path = CopyOfSharedData("patterns/iucr/cpd-1b.xy")})); }},
     };
     for (const auto& [way, makeNew] : newModels) {
         SCOPED_TRACE(way);
