@@ -4,16 +4,19 @@ search astray: lines of another card at 5-30 % of the tallest peak, a K-beta rem
 0.05-0.15 degree, a cell 0.3-2 % off the card's, a card of few lines, or broad lines (0.3-0.8 degree); and plain ones.
 Every pattern has copper K-alpha-1 and -2, errors of up to 20 % in each line's intensity, steps of 0.01-0.03 degree,
 1,000 to 20,000 counts with their noise on a falling background. The foreign card is listed as the pattern's second
-phase. Cards whose names the tables given after the count hold are left out. Seeded:
-    python3 make-single-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [CASES.tsv ...]
+phase. Cards whose names the tables given after the count hold are left out. `--beta` gives every pattern a K-beta
+remnant of 1-5 % beside its trait. Seeded:
+    python3 make-single-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [--beta] [CASES.tsv ...]
 """
 import csv, math, random, re, sys
 from pathlib import Path
 sys.path.insert(0, str(Path(__file__).parent))
 from labpattern import K1, peaks_of, write_pattern
-D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
+EVERY_BETA = "--beta" in sys.argv
+args = [a for a in sys.argv if a != "--beta"]
+D = Path(args[1]); OUT = Path(args[2]); SEED = int(args[3]); N = int(args[4])
 exclude = set()
-for x in sys.argv[5:]:
+for x in args[5:]:
     exclude |= {p.strip().lower() for r in csv.DictReader(open(x), delimiter="\t") for p in r["phases"].split(";")}
 rng = random.Random(SEED)
 refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
@@ -39,7 +42,7 @@ for i in range(N):
     zero = rng.choice([-1, 1]) * rng.uniform(0.05, 0.15) if trait == "zero" else rng.uniform(-0.02, 0.02)
     ratio = 1 + rng.choice([-1, 1]) * rng.uniform(0.003, 0.02) if trait == "cell" else 1.0
     w0 = rng.uniform(0.3, 0.8) if trait == "broad" else rng.uniform(0.05, 0.12)
-    beta = rng.uniform(0.01, 0.05) if trait == "kbeta" else 0.0
+    beta = rng.uniform(0.01, 0.05) if trait == "kbeta" or EVERY_BETA else 0.0
     items = [(d * ratio, v * rng.uniform(0.8, 1.2)) for d, v in lines(r)]
     itop = max(v for _, v in items)
     note = ""; phases = r["name"]; wt = "100"
