@@ -167,6 +167,20 @@ TEST(WholeFitReport, TheDoubtsOfAFitFollowItsEndLineInTheTextAndAmongTheNotesOfT
                     .back()
                     .startsWith("Fitting Halted at Iteration 3, "
                                 "Round 2: R="));
+    // A fit that gave up says how, after the summary that reads as a halt; one stopped by the user says no more.
+    for (const auto& [end, message] :
+         {std::pair{WPFEnd::Diverged, "Unable to Refine [Check Refinement Model or Reinitialize]"},
+          std::pair{WPFEnd::SingularMatrix, "Singular Final Matrix"},
+          std::pair{WPFEnd::Failed, "Oops: out of memory"}}) {
+        result.End = end;
+        result.Message = message;
+        const QStringList failed = WholeFitReportLines(result, "mix", 0, nullptr, {});
+        EXPECT_TRUE(failed[failed.size() - 2].startsWith("Fitting Halted at Iteration 3, Round 2: R="));
+        EXPECT_EQ(failed.back(), message);
+    }
+    result.End = WPFEnd::Stopped;
+    result.Message.clear();
+    EXPECT_TRUE(WholeFitReportLines(result, "mix", 0, nullptr, {}).back().startsWith("Fitting Halted at Iteration 3"));
 }
 
 TEST(WholeFitReport, TheElementsOfTheXmlReport)

@@ -177,7 +177,11 @@ QStringList EndNotes(const WPFResult& result)
 {
     if (!result.Doubts.isEmpty())
         return result.Doubts;
-    return result.HaltedAtMinimum ? QStringList{result.Message} : QStringList{};
+    // A fit that gave up says so: its summary alone reads as any halt, and its figures as those of a fit.
+    const bool gaveUp =
+        result.End == WPFEnd::Diverged || result.End == WPFEnd::SingularMatrix || result.End == WPFEnd::Failed;
+    return (result.HaltedAtMinimum || gaveUp) && !result.Message.isEmpty() ? QStringList{result.Message}
+                                                                           : QStringList{};
 }
 
 QString CorrelationPairText(const QString& first, const QString& second, const QString& coefficient)

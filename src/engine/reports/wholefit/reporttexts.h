@@ -57,7 +57,8 @@ QStringList RefinementSetupLines(const WPFGlobalRec& global, const WPFOptionStat
 QString RefinementSummaryText(const WPFResult& result, bool withStatus);
 
 /// The lines that follow the summary of a finished fit: what its figures say against themselves, or for a fit halted
-/// at its minimum its end line, which says so.
+/// at its minimum, one that diverged, one whose final matrix was singular or one that an error ended, its end line,
+/// which says so.
 QStringList EndNotes(const WPFResult& result);
 
 /// The status values of a refinement: "R=12.3%", "E=8.1%" and "P=12".
