@@ -5,6 +5,7 @@
 #include "engine/core/registration.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitrange.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/overlays.h"
@@ -449,7 +450,7 @@ QStringList AssayDoubts()
         if (measured[std::size_t(p)] && measured[std::size_t(p)]->Miss > MostLineMiss)
             doubts << ResTextSub(Str::LinesMissCard, RefOverlay[p].Name.trimmed(),
                                  Format(measured[std::size_t(p)]->Miss, u"0%"));
-    return doubts;
+    return doubts << ProfileFitDoubts();
 }
 
 void ResetSliceLabels()

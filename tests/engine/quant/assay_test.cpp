@@ -14,6 +14,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/syntheticscan.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -393,5 +394,28 @@ TEST(RapidAssay, AWeightIsAsUncertainAsTheCardsMissTheSpecimenHoweverLongItWasCo
     EXPECT_GT(missed, 3 * described) << described << " " << missed;
     EXPECT_GT(deviation(2, 4), 0.8 * missed) << missed;
 }
+TEST(RapidAssay, AWindowWhoseProfilesLeaveAPeakOutSaysSoBesideTheWeights)
+{
+    // A peak of neither phase on the flank of the first phase's strongest line, which its window takes in.
+    const auto note = [](float foreign) {
+        std::vector<KnownPeak> peaks;
+        for (const auto& [phase, height] : {std::pair{&First, 6000.0}, {&Second, 4000.0}})
+            for (const Line& line : *phase)
+                peaks.push_back({line.TwoTheta, height * line.Percent / 100});
+        if (foreign != 0)
+            peaks.push_back({foreign, 3000});
+        InstallMixture(DoubletScan(25, 60, peaks, 7));
+        User() = {};
+        EXPECT_TRUE(RunRapidAssay({}));
+        return User().Messages.join('\n');
+    };
+    EXPECT_FALSE(note(0).contains("Beyond Counting Noise")) << qPrintable(note(0));
+    const QString said = note(30.5F);
+    EXPECT_TRUE(
+        said.contains(QRegularExpression("Profiles of 2\\d\\.\\d+-3\\d\\.\\d+° Miss \\d+% of the Net Counts Beyond "
+                                         "Counting Noise")))
+        << qPrintable(said);
+}
+
 } // namespace
 } // namespace kelo
