@@ -9,19 +9,16 @@ mixture has one trait, by turns, or two of them at once in every fourth:
     broad    every phase broad, or one phase three to five times as broad as the others
     offset   a zero error of 0.1-0.35 degree, or a displaced specimen (as much at 30 degrees, times cos theta)
     texture  a March-Dollase texture of 0.4-0.65 of one phase along a direction of low indices
-    cell     the cell of one phase 0.5-1.5 % off its card's, its edges unevenly
+    cell     the cell of one phase 0.5-1.5 % off its card's, its unequal edges unevenly
 FAMILY is oxides (oxides, carbonates and hydroxides of one or two metals) or minerals (the other minerals). PART 0
 draws from the cards whose id's CRC modulo 3 is 0, PART 1 from the rest, so that sets of the two parts share no card.
 Seeded, so each set is the same on every run:
     python3 make-mixtures.py DATA-FOLDER OUT-FOLDER SEED COUNT FAMILY PART
 """
-import csv, importlib.util, math, random, re, sys, zlib
+import csv, math, random, re, sys, zlib
 from pathlib import Path
 
-_lists = importlib.util.spec_from_file_location("make_lists", Path(__file__).parents[1] / "indexing/lists/make-lists.py")
-make_lists = importlib.util.module_from_spec(_lists)
-_lists.loader.exec_module(make_lists)
-metric = make_lists.reciprocal_metric
+from labpattern import card_lines as parse, reciprocal_metric as metric
 
 D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
 FAMILY = sys.argv[5]; PART = int(sys.argv[6])
@@ -52,14 +49,6 @@ def oxide_like(r):
 
 def q2(gs, h):
     return sum(gs[i][j] * h[i] * h[j] for i in range(3) for j in range(3))
-
-
-def parse(r):
-    out = []
-    for item in r["lines"].split():
-        d, i, hkl = item.split(":")
-        out.append((float(d), float(i), tuple(int(v) for v in hkl.split(","))))
-    return out
 
 
 def tt(d, lam=K1):
@@ -198,7 +187,11 @@ for k in range(N):
     if "cell" in traits:
         j = rng.randrange(n)
         e = rng.choice([-1, 1]) * rng.uniform(0.005, 0.015)
-        scales[j] = tuple(1 + e * rng.uniform(0.3, 1) for _ in range(3))
+        # Edges that the lattice keeps equal stay equal.
+        edges = list(map(float, phases[j]["cell"].split()))[:3]
+        factors = [1 + e * rng.uniform(0.3, 1) for _ in range(3)]
+        scales[j] = tuple(next(factors[m] for m in range(3) if abs(edges[m] - edges[i]) < 1e-4 * edges[i])
+                          for i in range(3))
         notes[j] += " cell%+.2f%%" % (100 * e)
     textures = [None] * n
     if "texture" in traits:
