@@ -5,6 +5,7 @@
 #include "numlib/searchmatch/isotypes.h"
 #include "numlib/searchmatch/reflections.h"
 #include "numlib/searchmatch/screening.h"
+#include "numlib/searchmatch/tolerances.h"
 
 #include <algorithm>
 #include <array>
@@ -112,6 +113,8 @@ public:
     {
         const int rounds = m_options.SinglePhase ? 1 : MostRounds;
         for (; m_round < rounds && (AddPhase() || Reconsider()); ++m_round)
+            RefitMembers();
+        for (; m_round < rounds && AddSolution(); ++m_round)
             RefitMembers();
         for (Candidate*& member : m_members)
             Challenge(member);
@@ -229,11 +232,11 @@ private:
         });
     }
 
-    std::vector<Trial> Screened(const Explanation& explanation)
+    std::vector<Trial> Screened(const Explanation& explanation, const Options& options)
     {
         const auto wanted = static_cast<std::size_t>(std::max(LeadsPerRound, 2 * m_options.MaxHits));
-        const auto leads = Screen(m_cards, wanted, m_evidence, explanation, m_options,
-                                  [this](double share) { return Proceed(share); });
+        const auto leads =
+            Screen(m_cards, wanted, m_evidence, explanation, options, [this](double share) { return Proceed(share); });
         if (!leads)
             throw Stopped{};
         std::vector<Trial> trials;
@@ -281,16 +284,40 @@ private:
     bool AddPhase()
     {
         const Explanation explanation = Without(nullptr);
-        m_lastRound = Screened(explanation);
-        Run(m_lastRound, explanation);
-        for (const Trial& trial : m_lastRound) {
+        m_lastRound = Screened(explanation, m_options);
+        return Join(m_lastRound, explanation, false);
+    }
+
+    // A phase whose cell lies further from its card's than one specimen's from another's, as a solid solution's may, is
+    // sought among the peaks that the others leave, at the odds that a specimen is one: its lines lie apart from
+    // theirs, so it leaves as many peaks as it must match. Where they leave the tallest peak, the search as a whole is
+    // made again with such cells.
+    bool AddSolution()
+    {
+        const std::vector<Peak> left = Unexplained();
+        if (!WeighsSolutions() || m_members.empty() || std::ssize(left) < std::max(m_options.MinMatchLines, 1) ||
+            std::ranges::any_of(left, [&](const Peak& peak) { return peak.Height >= m_evidence.TallestPeak; }))
+            return false;
+        // The cards that lie within a specimen's strain of their own cells were weighed there.
+        const Explanation explanation = Without(nullptr);
+        std::vector<Trial> trials = Screened(explanation, m_solution);
+        const double usual = Tolerances(m_options).MostStrain;
+        std::erase_if(trials, [&](const Trial& trial) { return std::abs(trial.Start.Strain) <= usual; });
+        return Join(trials, explanation, true);
+    }
+
+    // Lets the likeliest of the trials join, where it is likely enough.
+    bool Join(std::span<Trial> trials, const Explanation& explanation, bool solution)
+    {
+        Run(trials, explanation, solution);
+        for (const Trial& trial : trials) {
             if (trial.LogOdds > trial.Who->LogOdds)
                 trial.Adopt();
         }
 
         const auto best = std::ranges::find_if(
-            m_lastRound, [this](const Trial& trial) { return !trial.Who->Dismissed && !HasTwin(trial, nullptr); });
-        if (best == m_lastRound.end() || best->LogOdds < Belief)
+            trials, [this](const Trial& trial) { return !trial.Who->Dismissed && !HasTwin(trial, nullptr); });
+        if (best == trials.end() || best->LogOdds < Belief)
             return false;
         best->Adopt();
         m_members.push_back(best->Who);

@@ -124,13 +124,43 @@ TEST_F(StarterSearch, AZeroErrorIsTakenAsFarAsTheHitsLinesMayStandFromTheirPeaks
     }
 }
 
-TEST_F(StarterSearch, AnEnlargedCellNeedsASolidSolutionRangeWhereACardExplainsTheTallestPeak)
+TEST_F(StarterSearch, AnEnlargedCellBesideAPhaseThatExplainsTheTallestPeakIsFoundWithinASolidSolutionsReach)
 {
     for (const char* name : {"Corundum", "Fluorite", "Gypsum", "Topaz"}) {
-        Measure({{name, 1500, 1.015}, {"Quartz", 5000}});
         SMParams.SolidSolutionRange = 0;
-        EXPECT_FALSE(Search().contains(name)) << name;
-        EXPECT_TRUE(Search().contains("Quartz")) << name;
+        // Within the reach of a solid solution, the phase is sought among the peaks that quartz leaves, and listed with
+        // its d/d(0). The hit may be another card of the compound, of a cell a little unlike that of the card measured.
+        Measure({{name, 1500, 1.012}, {"Quartz", 5000}});
+        SMHits.Clear();
+        DoSearchMatch(SMMode::Databases, MainDb::AllSubfiles);
+        RunSearchMatch(SMRun::Macro);
+        std::vector<const CardEntry*> others;
+        for (const CardEntry& hit : SMHits) {
+            if (hit.Checked && hit.Name != "Quartz")
+                others.push_back(&hit);
+        }
+        ASSERT_EQ(others.size(), 1U) << name << ": " << CheckedNames();
+        EXPECT_TRUE(HitNamed("Quartz").Checked) << name;
+        const double own = CardNamed(name).Summary.Volume / others[0]->Summary.Volume;
+        EXPECT_NEAR(own, 1, 0.03) << name << ": " << others[0]->Name;
+        EXPECT_NEAR(others[0]->DRatio, 1.012 * std::cbrt(own), 0.001) << name;
+        // Beyond it, a phase held at the edge of that reach has the search made again with a wider range, as a pattern
+        // whose tallest peak no card explains has it: beside quartz it takes what it takes of the phase alone, or
+        // nothing.
+        Measure({{name, 5000, 1.025}});
+        SMHits.Clear();
+        DoSearchMatch(SMMode::Databases, MainDb::AllSubfiles);
+        RunSearchMatch(SMRun::Macro);
+        const QString alone = CheckedNames();
+        Measure({{name, 1500, 1.025}, {"Quartz", 5000}});
+        SMHits.Clear();
+        DoSearchMatch(SMMode::Databases, MainDb::AllSubfiles);
+        RunSearchMatch(SMRun::Macro);
+        QStringList both = alone.split(u' ', Qt::SkipEmptyParts) << QStringLiteral("Quartz");
+        both.sort();
+        const QString beside = CheckedNames();
+        EXPECT_TRUE(beside == both.join(u' ') || beside == "Quartz")
+            << name << ": " << qPrintable(beside) << ", alone " << qPrintable(alone);
 
         Measure({{name, 5000, 1.015}});
         SMParams.SolidSolutionRange = 2;

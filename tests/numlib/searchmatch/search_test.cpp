@@ -272,6 +272,21 @@ TEST(FullSM, APhaseWhosePeaksAreAllTwinsOfOthersAtKBetaIsNotFound)
     EXPECT_EQ(Believed(Search(both)), (Numbers{10, twins}));
 }
 
+TEST(FullSM, FindsAPhaseBesideOthersWhoseCellLiesAsFarFromItsCardsAsASolidSolutions)
+{
+    // The phase of card 17 is weaker than that of card 10, which explains the tallest peaks at its card's cell.
+    for (const double ratio : {1.010, 1.012, 1.014}) {
+        const Specimen specimen{{{10, 8000}, {17, 1500, ratio}}};
+        const std::vector<Hit> hits = Search(specimen);
+        EXPECT_EQ(Believed(hits), (Numbers{10, 17})) << ratio;
+        ASSERT_TRUE(HitFor(17, hits)) << ratio;
+        EXPECT_NEAR(HitFor(17, hits)->Ratio, ratio, 0.001) << ratio;
+        EXPECT_NEAR(HitFor(10, hits)->Ratio, 1, 0.001) << ratio;
+        // A range that the user set stands.
+        EXPECT_EQ(Believed(Search(specimen, {.RatioRange = 0.002})), Numbers{10}) << ratio;
+    }
+}
+
 TEST(FullSM, AnOffsetNeedsItsWindow)
 {
     // Large enough that no slight change of the cell can stand in for it.
