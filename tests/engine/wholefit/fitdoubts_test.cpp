@@ -182,6 +182,29 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
     }
 }
 
+TEST_F(WholeFitDoubts, AnAtomsTemperatureFactorRefinesBelowZeroAsTheFitCalculatesIt)
+{
+    // Fluorite, whose CIF gives its atoms no B (0.5 each), with an overall B of -3 on top. The overall B weakens the
+    // intensities by exp(-B s^2) where an atom's weakens its scattering so, and its intensities by the square: each
+    // atom's B is 0.5 - 3 / 2 = -1.
+    const WPFData data = Calculated({{"fluorite", 1, 1, -3}});
+    const WPFResult result = FitOf(data, {Cif("fluorite")}, {}, [](WPFModel& model) {
+        model.Global.OptNegB = true;
+        for (int j = 1; j <= model.Phases[0].Rec.AtomCount; ++j) {
+            WPFParamRec& b = model.AtomRefine[model.Phases[0].Rec.FirstAtom + j].AtomParam[3];
+            b.Flag = true;
+            b.Round = 3;
+        }
+    });
+    ASSERT_TRUE(result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) << qPrintable(result.Message);
+    for (int j = 1; j <= result.Model.Phases[0].Rec.AtomCount; ++j) {
+        const int at = result.Model.Phases[0].Rec.FirstAtom + j;
+        EXPECT_NEAR(result.Model.Atoms[at].Biso, -1, 0.1) << qPrintable(result.Model.Atoms[at].Label);
+    }
+    EXPECT_LT(result.Pattern.Agreement.Excess, 0.05) << "the pattern is that of the refined values";
+    EXPECT_TRUE(result.Doubts.join('\n').contains("Below Zero")) << qPrintable(result.Doubts.join('\n'));
+}
+
 TEST_F(WholeFitDoubts, TheEndLineTellsAFitHaltedAtItsMinimum)
 {
     const WPFData data = Calculated({{"corundum", 0.6}, {"fluorite", 0.4}});

@@ -115,7 +115,10 @@ AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, Calc
         a.Factor.push_back(&ScatFactorTable[atom.ScatIndex]);
         a.FPrime.push_back(atom.FPrime);
         a.FDoublePrime.push_back(atom.FDoublePrime);
-        a.Biso.push_back(h.ThermalMode == ThermalMode::DefaultB ? h.DefaultB : std::abs(atom.Biso));
+        // A refinement allowed negative B's calculates with the B that it refines, as its derivatives do; elsewhere a
+        // B below zero stands for its size.
+        const double biso = purpose == CalcPurpose::Fitting ? atom.Biso : std::abs(atom.Biso);
+        a.Biso.push_back(h.ThermalMode == ThermalMode::DefaultB ? h.DefaultB : biso);
         std::array<double, 6> beta{};
         bool anisotropic = aniso && atom.Aniso[0] != 0;
         if (anisotropic) {
