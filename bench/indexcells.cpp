@@ -13,6 +13,8 @@
 // peaks are searched. --judge adds, for a case whose published cell is not among the first three, how the run judges
 // that cell (the figure that orders the hits, fm, F(N), unindexed lines, zero offset and space group of its best
 // description, and its scale against the published edges, or why no description is kept) and the figures of hits 1-3.
+// --hits writes every hit of each case to the error stream: its figure, fm, F(N), unindexed lines, reflections without
+// a line, reflections, volume and cell, marked "*" where it is the published lattice.
 
 #include "cases.h"
 #include "engine/indexing/indexinghits.h"
@@ -67,6 +69,7 @@ struct BenchOptions {
     float Cutoff = 0;      // percent of the largest area; 0 for the default
     QString References;    // the reference table that names the cells of a table of patterns
     bool Judge = false;    // where the published cell is not among the first three, how the run judges it
+    bool Hits = false;     // every hit of each case on the error stream
     Variation Change;      // made to each pattern before its peaks are searched
 };
 
@@ -96,6 +99,7 @@ BenchOptions ParseOptions(const QStringList& arguments)
         options.Cutoff = float(Val(v));
     options.References = value("--references");
     options.Judge = arguments.contains("--judge");
+    options.Hits = arguments.contains("--hits");
     options.Change = ReadVariation(arguments);
     return options;
 }
@@ -631,6 +635,13 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
     if (loose != rank)
         std::fprintf(stderr, "%s: rank %d, %d where a cell of the published edges may have any centring\n",
                      qPrintable(known.Name), rank, loose);
+    if (options.Hits)
+        for (int i = 1; i <= Indexing.Hits.Count(); ++i) {
+            const CellRec& hit = Indexing.Hits[i];
+            std::fprintf(stderr, "%s\t%d%s\t%d\tfn=%d\tP=%d\tR=%d\tN=%d\tV=%.1f\t%s\n", qPrintable(known.Name), i,
+                         IsPublishedLattice(hit, known) ? "*" : "", HitFigure(hit), hit.FN, hit.Unindexed,
+                         hit.Unmatched, hit.LineCount, double(hit.Volume), qPrintable(CellText(hit)));
+        }
     const QString first = Indexing.Hits.Empty() ? QString("-") : CellText(Indexing.Hits[1]);
     QString judged;
     if (options.Judge) {
@@ -673,7 +684,7 @@ const Verb verb{
     "TRUTH.tsv|CASES.tsv [--depth 0-3] [--maxcell N] [--fomcutoff 5-99] [--lines N | --proposed] [--window DEG] "
     "[--sigmas S] [--cutoff PCT] [--counts FACTOR] [--step-parts N] [--step-times N] [--zero DEG] [--from DEG] "
     "[--to DEG] [--fewer SHARE] [--strip-ka2] [--cells SHARE] "
-    "[--peaks-out DIR] [--peaks-in DIR] [--references REFERENCES.tsv] [--judge]",
+    "[--peaks-out DIR] [--peaks-in DIR] [--references REFERENCES.tsv] [--judge] [--hits]",
     IndexCases};
 
 } // namespace

@@ -104,8 +104,15 @@ bool IsSameCell(const IndexingState& state, const CellRec& w, const CellRec& h)
         return below(0, o[0]) && (monoclinic || below(1, o[1])) && below(2, o[2]);
     };
     switch (w.CrystalSystem) {
-    case CrystalSystem::Orthorhombic:
-        return std::ranges::any_of(Orders, sameEdges);
+    case CrystalSystem::Orthorhombic: {
+        // Edges of a cell centred on one face, taken in an order that moves the edge off that face, centre another
+        // face: another lattice.
+        if (!CentredOnOneFace(w))
+            return std::ranges::any_of(Orders, sameEdges);
+        const std::size_t offTheFace = CentredOffAxis(w);
+        return std::ranges::any_of(Orders,
+                                   [&](const AxisOrder& o) { return o[offTheFace] == offTheFace && sameEdges(o); });
+    }
     case CrystalSystem::Monoclinic:
     case CrystalSystem::Triclinic: {
         if (monoclinic && std::abs(a[1] - b[1]) > Tolerance)

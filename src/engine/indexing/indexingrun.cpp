@@ -44,6 +44,8 @@ constexpr int TrialLines = 60;
 constexpr int ConvincingFom = 20; // a best hit below this, or with a higher F(N), becomes the working cell
 constexpr int ConvincingFN = 20;
 constexpr int MacroDoneFN = 60;
+constexpr int CentredOnA = 1; // codes of ReflConditions[0]: 1 A, 2 B, 3 C
+constexpr int CentredOnC = 3;
 // The first lines, on which the search solves and develops its lattices first; those that it keeps are developed again
 // on every line that it takes, which judge them. Where the cell that the hits show first explains all of those lines,
 // the search ends there; otherwise a line of something else among the first ones may have kept the cell from being
@@ -165,6 +167,17 @@ int UnconfirmedLines(const IndexingState& state, const CellRec& cell)
     return int(std::ranges::count(UnconfirmedOf(state, cell), true));
 }
 
+bool CentredOnOneFace(const CellRec& cell)
+{
+    const int centring = cell.ReflConditions[0];
+    return cell.CrystalSystem == CrystalSystem::Orthorhombic && centring >= CentredOnA && centring <= CentredOnC;
+}
+
+std::size_t CentredOffAxis(const CellRec& cell)
+{
+    return std::size_t(std::clamp(cell.ReflConditions[0], CentredOnA, CentredOnC) - CentredOnA);
+}
+
 std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float zero)
 {
     std::vector<LineRec> shifted = lines;
@@ -177,6 +190,28 @@ std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float z
 } // namespace indexingrun
 
 namespace {
+
+/// A cell of an orthorhombic group centred on one face, and the cells of the same edges with the centred face on each
+/// of the others: the edges alone do not say which face the lattice centres, and the search finds the lattice in one
+/// of them only. As the search does, an edge beyond the maximum cell is taken only where the group forbids every
+/// reflection of a spacing beyond it.
+std::vector<CellRec> WithCentringOnEachFace(const CellRec& cell)
+{
+    std::vector<CellRec> cells{cell};
+    if (!CentredOnOneFace(cell))
+        return cells;
+    // Indices up to 4 reach every spacing beyond the maximum cell of edges up to four times it.
+    constexpr int BeyondTheMaximumIndex = 4;
+    const double widest = 1.0 / std::max(cell.MaxCell, 1);
+    for (std::size_t shift = 1; shift < 3; ++shift) {
+        CellRec turned = cell;
+        for (std::size_t i = 0; i < 3; ++i)
+            turned.Lengths[i] = cell.Lengths[(i + shift) % 3];
+        if (LinesOf(turned, 0, widest, BeyondTheMaximumIndex, 1).empty())
+            cells.push_back(turned);
+    }
+    return cells;
+}
 
 /// The cells that a call of every space group gives the list: its first by fm, its best by the figure that orders the
 /// hits where that passes the first, and of a triclinic search the next by the figure too.
@@ -252,10 +287,8 @@ struct Run {
         // A monoclinic cell centred on A is one centred on C with a and c exchanged, which the prototype's equal edges
         // leave alike, and every group takes a monoclinic lattice in its reduced mesh of a and c: both centrings take
         // the lattices found with the reflections of the one.
-        constexpr int CentredA = 1;
-        constexpr int CentredC = 3;
-        if (system == CrystalSystem::Monoclinic && lattice.ReflConditions[0] == CentredA)
-            lattice.ReflConditions[0] = CentredC;
+        if (system == CrystalSystem::Monoclinic && lattice.ReflConditions[0] == CentredOnA)
+            lattice.ReflConditions[0] = CentredOnC;
         for (const LineRec& line : LinesOf(lattice, 0, high, TrialIndex, TrialLines))
             trials.push_back(line.Hkl());
         Control.LineCount = int(trials.size());
@@ -280,17 +313,18 @@ struct Run {
         };
         const auto callback = [&] {
             const bool pastTheFm = IsCandidate(Control) && candidates++ >= MostReportedByFm;
-            if (CellRec judged = Control; IsCandidate(judged) && JudgeCandidate(State, judged) && offered(judged)) {
-                if (!bestOfCall) {
-                    StoreHit(State, judged);
-                    if (pastTheFm)
-                        PastTheFm.push_back(judged);
-                } else {
-                    choice.Offer(judged);
-                    if (!pastTheFm)
-                        byFm.Offer(judged);
+            for (CellRec judged : WithCentringOnEachFace(Control))
+                if (IsCandidate(judged) && JudgeCandidate(State, judged) && offered(judged)) {
+                    if (!bestOfCall) {
+                        StoreHit(State, judged);
+                        if (pastTheFm)
+                            PastTheFm.push_back(judged);
+                    } else {
+                        choice.Offer(judged);
+                        if (!pastTheFm)
+                            byFm.Offer(judged);
+                    }
                 }
-            }
             if (!Gauge.Update(Share()) || State.Run != IndexRunState::Running)
                 Control.Fom = -1;
         };

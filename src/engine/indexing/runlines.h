@@ -60,6 +60,13 @@ std::vector<bool> UnconfirmedOf(const IndexingState& state, const CellRec& cell)
 /// The lines after those of the search that the cell leaves without a reflection.
 int UnconfirmedLines(const IndexingState& state, const CellRec& cell);
 
+/// Whether the lattice of an orthorhombic cell is centred on one face, A, B or C: the same edges in another order make
+/// another lattice, with reflections of its own.
+bool CentredOnOneFace(const CellRec& cell);
+
+/// The axis off the centred face of such a cell: 0 for A, 1 for B, 2 for C.
+std::size_t CentredOffAxis(const CellRec& cell);
+
 /// Reflections where the peaks of a cell with that zero offset lie, which F(N) compares with the peaks' own angles.
 std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float zero);
 

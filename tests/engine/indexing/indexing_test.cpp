@@ -1026,6 +1026,9 @@ TEST(IndexingHits, SameCellByEdgesAndSystem)
         {cell(Monoclinic, {5, 6, 7}), cell(Monoclinic, {7, 6, 5}), true},
         {cell(Cubic, {5, 5, 5}), cell(Cubic, {5.1F, 5.1F, 5.1F}), true},
         {cell(Orthorhombic, {5, 6, 7}), cell(Orthorhombic, {5.2F, 6, 7}), false},
+        // Edges of a cell centred on one face, in another order, centre another face: another lattice.
+        {centred(cell(Orthorhombic, {5, 6, 7})), centred(cell(Orthorhombic, {7, 5, 6})), false},
+        {centred(cell(Orthorhombic, {5, 6, 7})), centred(cell(Orthorhombic, {6.05F, 5, 7})), true},
         // Where the system leaves the angles open, the same edges at other angles are another lattice.
         {cell(Monoclinic, {5, 6, 7}, {90, 101, 90}), cell(Monoclinic, {5.05F, 6, 7}, {90, 101.02F, 90}), true},
         {cell(Monoclinic, {5, 6, 7}, {90, 101, 90}), cell(Monoclinic, {5, 6, 7}, {90, 102, 90}), false},
@@ -1256,6 +1259,24 @@ int RankOf(const CellConstants& truth)
 {
     for (int i = 1; i <= Indexing.Hits.Count(); ++i)
         if (SameLattice(ConstantsOfHit(Indexing.Hits[i]), truth, 0.01))
+            return i;
+    return 0;
+}
+
+/// The first hit with the lattice of a cell of `group`, its centring and all, not only the primitive cell of its edges;
+/// 0 for none.
+int LatticeRankOf(const char* group, const CellConstants& constants)
+{
+    CellRec truth{.Lengths = {float(constants[0]), float(constants[1]), float(constants[2])},
+                  .Angles = {float(constants[3]), float(constants[4]), float(constants[5])}};
+    const int entry = EntryNamed(group);
+    EXPECT_GT(entry, 0) << group;
+    SetSpaceGroup(truth, entry);
+    const std::optional<CellConstants> lattice = LatticeOf(truth);
+    EXPECT_TRUE(lattice) << group;
+    for (int i = 1; lattice && i <= Indexing.Hits.Count(); ++i)
+        if (const std::optional<CellConstants> hit = LatticeOf(Indexing.Hits[i]);
+            hit && SameLattice(*hit, *lattice, 0.01))
             return i;
     return 0;
 }
@@ -1548,21 +1569,27 @@ TEST(IndexingPeakLists, KAlpha2TwinsOfTheLinesAreNoSignOfAMultiple)
         UseMeasuredLines(c.Lines);
         Indexing = {};
         RunIndexing(Indexing, Options(c.System, IndexingDepth::Routine, c.Lines.back().first + 1));
-        // The lattice of the cell's centring, not the primitive cell of its edges.
-        CellRec truth{.Lengths = {float(c.Cell[0]), float(c.Cell[1]), float(c.Cell[2])},
-                      .Angles = {float(c.Cell[3]), float(c.Cell[4]), float(c.Cell[5])}};
-        ASSERT_GT(EntryNamed(c.Group), 0) << c.Group;
-        SetSpaceGroup(truth, EntryNamed(c.Group));
-        const std::optional<CellConstants> lattice = LatticeOf(truth);
-        ASSERT_TRUE(lattice);
-        int rank = 0;
-        for (int i = Indexing.Hits.Count(); i >= 1; --i)
-            if (const std::optional<CellConstants> hit = LatticeOf(Indexing.Hits[i]);
-                hit && SameLattice(*hit, *lattice, 0.01))
-                rank = i;
+        const int rank = LatticeRankOf(c.Group, c.Cell);
         EXPECT_GE(rank, 1) << c.Group;
         EXPECT_LE(rank, 3) << c.Group;
     }
+}
+
+TEST(IndexingPeakLists, AnOrthorhombicCellCentredOnAnotherFaceOfTheSameEdgesIsJudgedToo)
+{
+    // The peaks of a computed pattern of an orthorhombic C cell of three nearly equal edges, 7.63, 7.71 and 7.66
+    // angstroms, with a zero error and a line of something else. The search finds the edges centred on other faces,
+    // which leave more lines, and cells of half the volume; the cell centred on the face that the lines show is judged
+    // too, and kept beside the others of its group, and comes among the first three.
+    UseMeasuredLines({{22.985F, 10}, {23.142F, 11}, {24.227F, 16}, {25.783F, 5},  {32.941F, 100}, {35.008F, 5},
+                      {36.803F, 4},  {40.678F, 11}, {47.038F, 10}, {47.376F, 12}, {47.594F, 11},  {48.598F, 3},
+                      {48.895F, 2},  {53.501F, 3},  {54.564F, 3},  {58.722F, 14}, {58.938F, 18},  {69.017F, 3},
+                      {69.198F, 5},  {69.455F, 6},  {78.962F, 3},  {79.240F, 4},  {79.557F, 3},   {88.176F, 3}});
+    Indexing = {};
+    RunIndexing(Indexing, Options(3, IndexingDepth::Routine, 90));
+    const int rank = LatticeRankOf("Cmcm (63)", {7.6259, 7.7107, 7.6592, 90, 90, 90});
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
 }
 
 TEST(IndexingPeakLists, ALargeCellMeasuredOnlyByItsStrongerLinesComesFirst)
