@@ -354,6 +354,65 @@ public:
         return count > 0 ? sum / count : 0;
     }
 
+    /// How near to the extra reflections of hit `super`, a multiple of hit `cell`, a line must lie to be one of its
+    /// lattice, in degrees 2-theta. A line of something else lies anywhere within the error window of the reflection
+    /// that meets it; a line of the lattice as near to it as the lattice's other lines lie to theirs, and no farther
+    /// than the farthest of them: the farthest of the lines that the multiple explains beyond the cell, or its other
+    /// lines on average where they lie farther. None where a line that it explains beyond the cell lies farther from
+    /// its reflection than every other line from its own: that line is one of something else. The whole window where
+    /// the lines that the two leave do not bear out their counts, as in hits refined since they were judged.
+    std::optional<double> NearnessOfTheLinesExplainedBeyond(std::size_t super, std::size_t cell, int twins)
+    {
+        const int explained = m_hits[cell].Unindexed - m_hits[super].Unindexed - twins;
+        const std::vector<bool>& leftBySuper = Left(super);
+        const std::vector<bool>& leftByCell = Left(cell);
+        const std::vector<double>& offsets = Offsets(super);
+        double farthest = 0;
+        int newly = 0;
+        double others = 0;
+        double farthestOther = 0;
+        int otherCount = 0;
+        for (std::size_t k = 0; k < offsets.size() && k < leftBySuper.size() && k < leftByCell.size(); ++k) {
+            if (leftBySuper[k])
+                continue;
+            if (leftByCell[k] && twins > 0 && IsTwinOfALineOf(cell, k))
+                continue;
+            if (leftByCell[k]) {
+                farthest = std::max(farthest, offsets[k]);
+                ++newly;
+            } else {
+                others += offsets[k];
+                farthestOther = std::max(farthestOther, offsets[k]);
+                ++otherCount;
+            }
+        }
+        const double window = m_hits[super].ErrWindow;
+        if (newly < explained)
+            return window;
+        if (farthest > farthestOther)
+            return std::nullopt;
+        return std::min(window, std::max(farthest, otherCount > 0 ? others / otherCount : 0.0));
+    }
+
+    /// Whether hit `super`, a multiple of hit `cell`, explains lines that the cell leaves unindexed as its lattice's
+    /// own: more of them, as near to its extra reflections as NearnessOfTheLinesExplainedBeyond asks, than those
+    /// reflections would meet by chance, over lines of the search that span `span` degrees.
+    bool ExplainsItsOwnLinesBeyond(std::size_t super, std::size_t cell, double span)
+    {
+        // The K-alpha-2 twins of the cell's lines are no lines that the multiple explains beyond it.
+        const int twins = TwinsExplainedBeyond(super, cell);
+        const int explained = m_hits[cell].Unindexed - m_hits[super].Unindexed - twins;
+        if (explained < FewestLinesExplained)
+            return false;
+        const std::optional<double> near = NearnessOfTheLinesExplainedBeyond(super, cell, twins);
+        if (!near)
+            return false;
+        const int extra = std::max(0, m_hits[super].LineCount - m_hits[cell].LineCount);
+        const double covered = std::min(1.0, extra * 2 * *near / span);
+        return covered < 1 &&
+               ChanceOfExplaining(explained, m_hits[cell].Unindexed - twins, covered) < ChanceOfTheLinesExplained;
+    }
+
     /// Whether hit `super` is a multiple of hit `cell`.
     bool IsMultiple(std::size_t super, std::size_t cell)
     {
@@ -417,51 +476,10 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
                 least = k;
         return least;
     };
-    const auto explainsItsOwnLines = [&](std::size_t super, std::size_t cell) {
-        // The K-alpha-2 twins of the cell's lines are no lines that the multiple explains beyond it.
-        const int twins = lines.TwinsExplainedBeyond(super, cell);
-        const int explained = hits[cell].Unindexed - hits[super].Unindexed - twins;
-        if (explained < FewestLinesExplained)
-            return false;
-        const std::vector<bool>& leftBySuper = lines.Left(super);
-        const std::vector<bool>& leftByCell = lines.Left(cell);
-        const std::vector<double>& offsets = lines.Offsets(super);
-        double farthest = 0;
-        int newly = 0;
-        double others = 0;
-        double farthestOther = 0;
-        int otherCount = 0;
-        for (std::size_t k = 0; k < offsets.size() && k < leftBySuper.size() && k < leftByCell.size(); ++k) {
-            if (leftBySuper[k])
-                continue;
-            if (leftByCell[k] && twins > 0 && lines.IsTwinOfALineOf(cell, k))
-                continue;
-            if (leftByCell[k]) {
-                farthest = std::max(farthest, offsets[k]);
-                ++newly;
-            } else {
-                others += offsets[k];
-                farthestOther = std::max(farthestOther, offsets[k]);
-                ++otherCount;
-            }
-        }
-        // Where the lines that the two leave do not bear out their counts, as in hits refined since they were judged,
-        // the lines may lie anywhere within the window.
-        const bool borneOut = newly == explained;
-        if (borneOut && farthest > farthestOther)
-            return false;
-        const double window = hits[super].ErrWindow;
-        const double near =
-            !borneOut ? window : std::min(window, std::max(farthest, otherCount > 0 ? others / otherCount : 0.0));
-        const int extra = std::max(0, hits[super].LineCount - hits[cell].LineCount);
-        const double covered = std::min(1.0, extra * 2 * near / span);
-        return covered < 1 &&
-               ChanceOfExplaining(explained, hits[cell].Unindexed - twins, covered) < ChanceOfTheLinesExplained;
-    };
     for (std::size_t j = 1; j < hits.size(); ++j)
         for (std::size_t i = 0; i < j; ++i)
             if (hits[i].Unindexed - hits[j].Unindexed >= FewestLinesExplained && lines.IsMultiple(j, i) &&
-                explainsItsOwnLines(j, leastLeft(i))) {
+                lines.ExplainsItsOwnLinesBeyond(j, leastLeft(i), span)) {
                 lines.MoveUp(j, i);
                 break;
             }
@@ -568,13 +586,18 @@ void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<Cell
         const int own = explained - twins;
         if (!betterFm && own > 0)
             return false;
+        // A multiple of the lower cell that meets the lines the cell leaves as its lattice's own, as near as its other
+        // lines, is no cell of chance: the order lifts it above the cell for them.
+        const bool multiple = lines.IsMultiple(higher, lower);
+        if (multiple && lines.ExplainsItsOwnLinesBeyond(higher, lower, span))
+            return false;
         const int extra = std::max(0, above.LineCount - cell.LineCount);
         const double covered = std::min(1.0, extra * 2 * double(above.ErrWindow) / span);
         // A multiple of the lower cell has every reflection of it and more, and lies as near to each line as the cell
         // or nearer: how near it lies tells nothing.
         return own <= covered * (cell.Unindexed - twins) &&
-               (lines.IsMultiple(higher, lower) || lines.MeanOffsetOfTheLinesBothExplain(lower, higher) <=
-                                                       AsClose * lines.MeanOffsetOfTheLinesBothExplain(higher, lower));
+               (multiple || lines.MeanOffsetOfTheLinesBothExplain(lower, higher) <=
+                                AsClose * lines.MeanOffsetOfTheLinesBothExplain(higher, lower));
     };
     // Each hit goes down once, the higher first.
     std::vector<bool> moved(hits.size(), false);

@@ -1592,6 +1592,41 @@ TEST(IndexingPeakLists, AnOrthorhombicCellCentredOnAnotherFaceOfTheSameEdgesIsJu
     EXPECT_LE(rank, 3);
 }
 
+TEST(IndexingPeakLists, AMultipleThatMeetsTheLinesItsCellLeavesAsNearlyAsItsOwnIsNoCellOfChance)
+{
+    // The peaks of a computed pattern of an orthorhombic C cell, 10.31 by 8.56 by 15.56 angstroms, with a zero error
+    // and two lines of something else. A primitive cell of a quarter of its volume explains all but five lines with
+    // one spare reflection; the C cell explains three of those five with 47 reflections more, which cover most of the
+    // angles within their error windows, but meets them within 0.03 degree, as near as its other lines: they are its
+    // own, not lines of something else that its spare reflections happen to meet, and it comes first. Where the three
+    // lie a fifth of a degree from its reflections, nearly anywhere within the window, the smaller cell stays above.
+    const std::vector<std::pair<float, int>> measured{
+        {11.380F, 100}, {15.019F, 7},  {17.200F, 37}, {20.662F, 9}, {21.522F, 7}, {22.863F, 14}, {23.722F, 17},
+        {26.620F, 8},   {27.680F, 39}, {27.961F, 5},  {29.061F, 8}, {29.441F, 8}, {31.079F, 11}, {32.182F, 18},
+        {32.541F, 2},   {34.600F, 9},  {35.702F, 11}, {36.720F, 7}, {38.880F, 4}, {39.841F, 11}, {41.278F, 4},
+        {42.561F, 3},   {44.545F, 3},  {46.262F, 5},  {46.717F, 3}, {47.337F, 4}, {49.441F, 7},  {49.843F, 3},
+        {55.001F, 3},   {58.921F, 2},  {59.502F, 2},  {60.460F, 2}, {62.921F, 2}, {72.857F, 1}};
+    const CellConstants cell{10.3134, 8.5643, 15.5567, 90, 90, 90};
+    for (const float off : {0.0F, 0.2F}) {
+        UseLines({});
+        float side = 1;
+        for (const auto& [angle, height] : measured) {
+            const bool own = angle == 26.620F || angle == 27.961F || angle == 32.541F;
+            PeakList.Add({.TwoTheta = own ? angle + side * off : angle, .Height = 10 * height});
+            if (own)
+                side = -side;
+        }
+        Indexing = {};
+        RunIndexing(Indexing, Options(3, IndexingDepth::Routine, 73.9F));
+        ASSERT_FALSE(Indexing.Hits.Empty());
+        const int rank = LatticeRankOf("Cmcm (63)", cell);
+        if (off == 0)
+            EXPECT_EQ(rank, 1);
+        else
+            EXPECT_GT(rank, 1);
+    }
+}
+
 TEST(IndexingPeakLists, ALargeCellMeasuredOnlyByItsStrongerLinesComesFirst)
 {
     // A garnet's lines as a laboratory lists them: one in three of its resolved lines, to the twentieth so kept, with
