@@ -34,6 +34,10 @@ QString Number(double value)
     return FormatNum(value, 2);
 }
 
+/// The overall B weakens a phase's intensities by exp(-B s^2), where an atom's B weakens its scattering so and its
+/// intensities by the square: on the atoms' scale the overall B counts half.
+constexpr double OverallBOnAtoms = 0.5;
+
 /// The temperature factors of a structure phase's atoms with its overall B: the lowest of any atom and the mean.
 struct AtomBs {
     double Lowest = 0;
@@ -52,9 +56,9 @@ AtomBs TemperatureFactors(const WPFModel& model, const WPFPhaseRec& r)
         const int at = r.FirstAtom + j;
         if (at > model.LastAtom() || !model.AtomRefine[at].Refinable)
             continue;
-        const double b = model.Atoms[at].Biso + overall.Value;
+        const double b = model.Atoms[at].Biso + OverallBOnAtoms * overall.Value;
         const WPFParamRec& own = model.AtomRefine[at].AtomParam[3];
-        const double esd = std::hypot(overall.Flag ? Esd(overall) : 0.0, own.Flag ? Esd(own) : 0.0);
+        const double esd = std::hypot(overall.Flag ? OverallBOnAtoms * Esd(overall) : 0.0, own.Flag ? Esd(own) : 0.0);
         if (bs.Atoms == 0 || b < bs.Lowest) {
             bs.Lowest = b;
             bs.LowestEsd = esd;
@@ -87,7 +91,7 @@ QString TemperatureDoubt(const WPFModel& model, const WPFPhase& phase)
     const AtomBs bs = TemperatureFactors(model, r);
     if (bs.Atoms == 0)
         return {};
-    const double meanEsd = r.PhaseParam[OverallB].Flag ? Esd(r.PhaseParam[OverallB]) : bs.LowestEsd;
+    const double meanEsd = r.PhaseParam[OverallB].Flag ? OverallBOnAtoms * Esd(r.PhaseParam[OverallB]) : bs.LowestEsd;
     if (IsBeyond(bs.Lowest, bs.LowestEsd, 0, Unbounded))
         return ResTextSub(Str::DoubtNegativeB, PhaseTitle(phase), bs.LowestAtom, Number(bs.Lowest));
     if (IsBeyond(bs.Mean, meanEsd, -Unbounded, MostCrystalB))

@@ -112,12 +112,20 @@ TEST_F(WholeFitDoubts, FitsWhoseFiguresNoCrystalOrCountingExplainsSaySoAndNameTh
              return FitOf(data, {Cif("corundum")}, {.OverallB = true});
          },
          {"[Corundum", "Below Zero"}},
+        // An overall B counts half on the atoms' scale: 10 on top of fluorite's 0.5 makes its atoms' 5.5. Half as much
+        // makes them 3, a crystal's.
         {"a B of a melting crystal",
          [] {
-             const WPFData data = Calculated({{"fluorite", 1, 1, 6}});
+             const WPFData data = Calculated({{"fluorite", 1, 1, 10}});
              return FitOf(data, {Cif("fluorite")}, {.OverallB = true});
          },
-         {"Too High for a Crystal"}},
+         {"Too High for a Crystal (5."}},
+        {"an overall B of a crystal",
+         [] {
+             const WPFData data = Calculated({{"fluorite", 1, 1, 5}});
+             return FitOf(data, {Cif("fluorite")}, {.OverallB = true});
+         },
+         {}},
         {"an occupancy above 1",
          [] {
              const WPFData data = Calculated({{"fluorite", 1, 1, 0, 1.5}});
