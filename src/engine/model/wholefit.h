@@ -402,5 +402,8 @@ void XferWPFGlobal(Codec& c, WPFGlobalRec& global, int& lastPhase, int& lastAtom
 void XferWPFPhaseRec(Codec& c, WPFPhaseRec& phase);
 void XferWPFAtomRec(Codec& c, WPFAtomRec& atom);
 void XferPhaseRefLine(Codec& c, PhaseRefLineRec& line);
+/// After reading an atom and its refinement record: a B refined below zero travels in the stored atom as a B that
+/// was not given, of the same size, while its B parameter keeps the sign. The atom gets the refined B again.
+void RestoreRefinedB(AtomRec& atom, const WPFAtomRec& refine);
 
 } // namespace kelo

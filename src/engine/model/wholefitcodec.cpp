@@ -69,6 +69,15 @@ void XferWPFAtomRec(Codec& c, WPFAtomRec& a)
     XferParams(c, a.AtomParam);
 }
 
+void RestoreRefinedB(AtomRec& atom, const WPFAtomRec& refine)
+{
+    const float b = refine.AtomParam[3].Value;
+    if (!atom.BisoGiven && b < 0 && atom.Biso == -b) {
+        atom.Biso = b;
+        atom.BisoGiven = true;
+    }
+}
+
 void XferPhaseRefLine(Codec& c, PhaseRefLineRec& line)
 {
     c.F32(line.RefinedI, line.RefinedIEsd).I16(line.RefI, line.Hkl, line.RefI2, line.FixedI);

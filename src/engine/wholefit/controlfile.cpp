@@ -224,6 +224,8 @@ std::optional<ControlFile> ReadControlFile(const QByteArray& bytes, const QStrin
             XferAtom(c, atom, true);
         for (WPFAtomRec& atom : model.AtomRefine.All())
             XferWPFAtomRec(c, atom);
+        for (int i = 0; i <= lastAtom; ++i)
+            RestoreRefinedB(model.Atoms[i], model.AtomRefine[i]);
         c.CheckCount(refLines + 1, RefLineBytes);
         model.RefLines.Resize(refLines);
         for (PhaseRefLineRec& line : model.RefLines.All())

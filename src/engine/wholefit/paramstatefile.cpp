@@ -84,6 +84,8 @@ bool XferState(Codec& c, WPFParamState& state, WPFModel& model, const ParamNumbe
             XferAtom(c, model.Atoms[atom]);
             for (WPFParamRec& p : model.AtomRefine[atom].AtomParam)
                 XferWPFParam(c, p);
+            if (c.Reading())
+                RestoreRefinedB(model.Atoms[atom], model.AtomRefine[atom]);
         }
     }
     return same;

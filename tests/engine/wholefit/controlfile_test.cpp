@@ -84,6 +84,30 @@ TEST_F(WholeFitControlFile, ASetupReadsBackAsWrittenAndGivesTheSameR)
     EXPECT_EQ(r1, r2);
 }
 
+TEST_F(WholeFitControlFile, AnAtomsBRefinedBelowZeroReadsBackAsRefined)
+{
+    // Stored atoms mark a B that was not given by its sign, and so store a negative B so: the B parameter beside it
+    // keeps the refined value. An atom whose B was not given, with its default, stays such.
+    ControlFile file = RockSaltSetup();
+    AtomRec& refined = file.Model.Atoms[1];
+    refined.Biso = -0.7F;
+    refined.BisoGiven = true;
+    SetParam(file.Model.AtomRefine[1].AtomParam[3], -0.7F);
+    file.Model.AtomRefine[1].AtomParam[3].Flag = true;
+    AtomRec& notGiven = file.Model.Atoms[2];
+    notGiven.Biso = 0.5F;
+    notGiven.BisoGiven = false;
+    SetParam(file.Model.AtomRefine[2].AtomParam[3], 0.5F);
+    QString fault;
+    const std::optional<ControlFile> back = ReadControlFile(WriteControlFile(file), "salt.wpf", fault);
+    ASSERT_TRUE(back) << fault.toStdString();
+    EXPECT_EQ(back->Model.Atoms[1].Biso, -0.7F);
+    EXPECT_TRUE(back->Model.Atoms[1].BisoGiven);
+    EXPECT_EQ(back->Model.Atoms[2].Biso, 0.5F);
+    EXPECT_FALSE(back->Model.Atoms[2].BisoGiven);
+    EXPECT_EQ(back->Model, file.Model);
+}
+
 /// A little-endian number of the file at a byte offset.
 template <typename T>
 T At(const QByteArray& bytes, qsizetype offset)
