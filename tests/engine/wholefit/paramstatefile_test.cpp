@@ -45,7 +45,10 @@ TEST(WholeFitParamStates, TheFileGivesBackTheStateOfTheIterationAskedFor)
     EXPECT_TRUE(path.endsWith("/kelo6.rvs"));
     EXPECT_FALSE(ReadParamState(path, 1, m.Model, m.Numbering)) << "no file";
     AppendParamState(path, m.State(1, 0.25), m.Model, m.Numbering);
-    m.Model.Atoms[1].Xyz[0] = 0.125F; // the atom as it stood at the second step
+    m.Model.Atoms[1].Xyz[0] = 0.125F; // the atom as it stood at the second step, its B refined below zero
+    m.Model.Atoms[1].Biso = -0.25F;
+    m.Model.Atoms[1].BisoGiven = true;
+    SetParam(m.Model.AtomRefine[1].AtomParam[3], -0.25F);
     AppendParamState(path, m.State(2, 0.5), m.Model, m.Numbering);
 
     // Each record: 6 bytes, the two array images, the phase's parameter count and descriptors, its atom.
@@ -58,6 +61,8 @@ TEST(WholeFitParamStates, TheFileGivesBackTheStateOfTheIterationAskedFor)
     EXPECT_EQ(second->first.Rounds, m.State(2, 0.5).Rounds);
     EXPECT_EQ(second->first.Values, m.State(2, 0.5).Values) << "quarters and halves keep exactly";
     EXPECT_FLOAT_EQ(second->second.Atoms[1].Xyz[0], 0.125F);
+    EXPECT_FLOAT_EQ(second->second.Atoms[1].Biso, -0.25F) << "not the size of a B not given";
+    EXPECT_TRUE(second->second.Atoms[1].BisoGiven);
     const auto first = ReadParamState(path, 1, m.Model, m.Numbering);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->first.Values[1], 1.25);
