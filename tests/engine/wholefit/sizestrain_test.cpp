@@ -332,6 +332,17 @@ TEST(WholeFitSizeStrain, AFitDoubtsASizeBelowZero)
     SetParam(model.Phases[0].Rec.FWHMParam[2], 0);
     SetParam(model.Phases[0].Rec.FWHMParam[1], 0.1F);
     EXPECT_TRUE(SizeDoubts(model, data, {}).isEmpty()) << qPrintable(SizeStrainText(model, data, 0));
+    // A refinement of a pattern with the squared widths, its widths held, ends with the doubt among its figures'.
+    SetParam(model.Phases[0].Rec.FWHMParam[1], 0);
+    SetParam(model.Phases[0].Rec.FWHMParam[2], 0.2F);
+    SetParam(model.Global.BackCoef[0], 50);
+    WPFData measured = test::PatternOf(model, {}, 15, 110);
+    test::AddNoise(measured);
+    model.Phases[0].Rec.PhaseParam[ScaleFactor].Flag = true;
+    const WPFResult fit = RefineWholePattern(model, measured, {});
+    ASSERT_TRUE(fit.End == WPFEnd::Converged || fit.End == WPFEnd::Halted) << qPrintable(fit.Message);
+    EXPECT_TRUE(fit.Doubts.join('\n').contains("[Squared] Crystallite Size Below Zero")) << qPrintable(fit.Message);
+    EXPECT_TRUE(fit.Message.endsWith(", but Its Figures Are Doubtful")) << qPrintable(fit.Message);
 }
 
 } // namespace
