@@ -64,8 +64,9 @@ SizeStrainResult SizeStrainFit(const std::vector<PhaseReflection>& lines, const 
 SizeStrainResult SizeStrainFit(const WPFModel& model, const WPFData& data, int phase, const WPFOptions& options = {});
 
 /// The doubts on the crystallite sizes of the phases of a finished fit, by the model's analysis: an intercept of the
-/// line below zero by more than three of its ESDs, a size that no crystal has, from widths that narrow with angle as
-/// no size and strain make them. One within its ESDs of zero is a size too large to tell.
+/// line below zero by more than three of its ESDs, a size that no crystal has, from widths whose breadths grow with
+/// angle faster than any strain makes them, as an instrument's width too large at low angles leaves them. One within
+/// its ESDs of zero is a size too large to tell.
 QStringList SizeDoubts(const WPFModel& model, const WPFData& data, const WPFOptions& options);
 
 /// "250 (12)": the crystallite size with its ESD, ">1000" (">100" in nm) when too large to tell.

@@ -322,6 +322,8 @@ TEST(WholeFitSizeStrain, AFitDoubtsASizeBelowZero)
     const QStringList doubts = SizeDoubts(model, data, {});
     ASSERT_EQ(doubts.size(), 1);
     EXPECT_TRUE(doubts[0].startsWith("[Squared] Crystallite Size Below Zero, XS(")) << qPrintable(doubts[0]);
+    EXPECT_TRUE(doubts[0].contains("Its Widths Grow with Angle Faster Than Strain Makes Them"))
+        << "the widths grow, and the doubt says so: " << qPrintable(doubts[0]);
     // The size alone is the mean breadth, above zero; a strain has no size to doubt.
     model.Global.SizeMode = SizeStrainMode::SizeOnly;
     EXPECT_TRUE(SizeDoubts(model, data, {}).isEmpty());
