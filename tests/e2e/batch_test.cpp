@@ -148,7 +148,8 @@ TEST(BatchMode, WithoutAScreenEveryOutputThatDrawsNothingIsWritten)
         steps << QString("[%1] %2").arg(task).arg(TaskMask(task)).trimmed();
     WriteMacro(steps);
 
-    const Ending ending = RunKelo({WriteSilicon("si.dif"), "/s", "/m=1"});
+    // Profiles fit the lines that copper gives.
+    const Ending ending = RunKelo({WriteSilicon("si.dif", 0, SiliconLines::Doublets), "/s", "/m=1"});
 
     EXPECT_EQ(ending.Status, 0) << ending.Errors;
     EXPECT_EQ(ending.Errors, "");

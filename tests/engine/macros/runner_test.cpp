@@ -58,9 +58,9 @@ using namespace std::chrono_literals;
 const QString Ended = "End of Task Macro [Test]";
 const QString Cancelled = "Cancel of Task Macro [Test]";
 
-void LoadFile(const QString& name = "si.dif", double shift = 0)
+void LoadFile(const QString& name = "si.dif", double shift = 0, SiliconLines lines = SiliconLines::Single)
 {
-    ASSERT_TRUE(ReadDropFile(WriteSilicon(name, shift)));
+    ASSERT_TRUE(ReadDropFile(WriteSilicon(name, shift, lines)));
 }
 
 QStringList Written(const QString& masks)
@@ -108,7 +108,8 @@ TEST(MacroRunner, EveryOutputTaskWritesItsKindOfFile)
         for (const int task : outputs) {
             SCOPED_TRACE(task);
             const QString name = "p" + QString::number(task);
-            LoadFile(name + ".dif");
+            // Profiles fit the lines that copper gives.
+            LoadFile(name + ".dif", 0, SiliconLines::Doublets);
             RunMacro(analysis + QStringList(QString("[%1] %2").arg(task).arg(TaskMask(task))));
             EXPECT_GT(SafeFileLen(WorkFolder + SetFileExt(name, TaskMask(task))), 0);
             EXPECT_EQ(FileStartsWith(WorkFolder + name + ".xml", "<?xml"), TaskMask(task) == "*.XML");

@@ -69,6 +69,12 @@ void RunCleanly(const QStringList& steps)
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
 }
 
+/// Profiles fit the lines that copper gives.
+void LoadDoublets()
+{
+    ReadDropFile(WriteSilicon("si.dif", 0, SiliconLines::Doublets));
+}
+
 void LoadShiftedScan()
 {
     ReadDropFile(WriteSilicon("shifted.dif", 0.1));
@@ -175,19 +181,25 @@ const TaskCase Analysing[] = {
      [] {
          ASSERT_EQ(PeakList.Count(), 3);
          EXPECT_FLOAT_EQ(PeakList.Items()[0].TwoTheta, FitProfile.Items()[0].TwoTheta);
-     }},
+     },
+     LoadDoublets},
     {"WidthCurve",
      {"[10050]", "[10055]"},
      [] {
          EXPECT_EQ(FwhmCurveIndex, BuiltInProfileCount);
          EXPECT_EQ(InstrumentProfiles[FwhmCurveIndex].ProfileName, "si");
-     }},
+     },
+     LoadDoublets},
     {"FittedKa2",
      {"[10050]", "[10056]"},
      [] {
          EXPECT_FALSE(Ka2Present);
-         EXPECT_LT(CountsAt(FirstLine), 0.9 * FirstTop);
-     }},
+         // The top of the first line without its K-alpha-2 line, which lies 0.07 degree above it.
+         const Pattern doublets = SiliconDoubletScan();
+         EXPECT_LT(CountsAt(FirstLine), 0.8 * doublets.Counts[size_t(doublets.PointAt(FirstLine))]);
+         EXPECT_NEAR(CountsAt(FirstLine), FirstTop, 0.03 * FirstTop);
+     },
+     LoadDoublets},
     {"ProfilesOfAllScans",
      {"[11010] 27 30", "[10057]"},
      [] {
@@ -238,7 +250,7 @@ TEST(MacroErasingTasks, EraseWhatTheyName)
     };
     ReadAtomData();
     LoadPDFIndex();
-    LoadSilicon();
+    InstallPattern(SiliconDoubletScan());
     OverlayShiftedScan();
     Refl.Add({});
     for (const auto& [making, erasing, exists] : cases) {
@@ -253,7 +265,8 @@ TEST(MacroErasingTasks, EraseWhatTheyName)
 
 TEST(MacroTasksOnAList, TreatEveryPatternLikeTheFirst)
 {
-    SaveLines(UserFolder + "all.lst", {WriteSilicon("a.dif", 0.1), WriteSilicon("b.dif", 0.1)});
+    SaveLines(UserFolder + "all.lst",
+              {WriteSilicon("a.dif", 0.1, SiliconLines::Doublets), WriteSilicon("b.dif", 0.1, SiliconLines::Doublets)});
     const QList<QStringList> macros{{"[10025]"},
                                     {"[10026]"},
                                     {"[10027]"},
@@ -363,6 +376,31 @@ TEST(MacroCharacterization, ByProfilesThatMissALineNamesThePatternAndGoesOn)
     ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join('\n').toStdString();
     EXPECT_TRUE(User().Messages[0].startsWith("Profiles of 6")) << User().Messages[0].toStdString();
     EXPECT_TRUE(User().Messages[0].endsWith('\n' + WorkFolder + "pair.dif")) << User().Messages[0].toStdString();
+    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(MacroProfileFit, ThatMissesALineNamesThePatternAndGoesOn)
+{
+    Arguments = {.Silent = true, .RunMacro = true};
+    const QStringList steps{"[10050]", "[10052] *.FIT"};
+    ASSERT_TRUE(ReadDropFile(WriteSilicon("doublets.dif", 0, SiliconLines::Doublets)));
+    RunMacro(steps);
+    EXPECT_EQ(User().Messages, QStringList());
+    EXPECT_EQ(FitCount(), 3);
+
+    // Copper's lines without their K-alpha-2 lines, which the profiles look for.
+    ASSERT_TRUE(ReadDropFile(WriteSilicon("single.dif")));
+    RunMacro(steps);
+    ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join('\n').toStdString();
+    EXPECT_TRUE(User().Messages[0].startsWith("Profiles of 54.46-57.74° Miss ")) << User().Messages[0].toStdString();
+    EXPECT_TRUE(User().Messages[0].endsWith('\n' + WorkFolder + "single.dif")) << User().Messages[0].toStdString();
+    EXPECT_GT(SafeFileLen(WorkFolder + "single.fit"), 0);
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
 }
 

@@ -6,6 +6,11 @@
 #include "engine/services/work/loadedscans.h"
 #include "platform/convert.h"
 
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
 namespace kelo {
 
 struct Gaussian {
@@ -36,6 +41,23 @@ inline Pattern GaussianScan(const std::vector<Gaussian>& peaks, float from = 20,
 inline Pattern SiliconScan(double shift = 0)
 {
     return GaussianScan({{28.44 + shift, 10000}, {47.30 + shift, 5500}, {56.12 + shift, 3000}});
+}
+
+/// The same lines as copper's K-alpha-1, each beside its K-alpha-2 line of half the height.
+inline Pattern SiliconDoubletScan(double shift = 0)
+{
+    constexpr double Ka1 = 1.54056; // angstrom
+    constexpr double Ka2 = 1.54439;
+    const auto ka2 = [](double twoTheta) {
+        constexpr double degree = std::numbers::pi / 180;
+        return 2 * std::asin(Ka2 / Ka1 * std::sin(twoTheta * degree / 2)) / degree;
+    };
+    std::vector<Gaussian> lines;
+    for (const auto& [twoTheta, height] : {std::pair{28.44, 10000.0}, {47.30, 5500.0}, {56.12, 3000.0}}) {
+        lines.push_back({twoTheta + shift, height});
+        lines.push_back({ka2(twoTheta + shift), height / 2});
+    }
+    return GaussianScan(lines);
 }
 
 inline void LoadSilicon(double shift = 0)

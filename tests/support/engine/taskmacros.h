@@ -36,10 +36,13 @@ inline void RunMacroInBatch(const QStringList& lines)
     RunMacro(lines);
 }
 
-/// Writes SiliconScan(shift) into the work folder, and answers its path.
-inline QString WriteSilicon(const QString& name, double shift = 0)
+enum class SiliconLines { Single, Doublets };
+
+/// Writes SiliconScan(shift), or SiliconDoubletScan(shift), into the work folder, and answers its path.
+inline QString WriteSilicon(const QString& name, double shift = 0, SiliconLines lines = SiliconLines::Single)
 {
-    const QScopedValueRollback current(CurrentScan, SiliconScan(shift));
+    const QScopedValueRollback current(CurrentScan, lines == SiliconLines::Doublets ? SiliconDoubletScan(shift)
+                                                                                    : SiliconScan(shift));
     ExportScan(ScanExport::Dif, WorkFolder + name);
     return WorkFolder + name;
 }

@@ -85,8 +85,10 @@ bool SetTaskProfileFit(ResText task, const QString& preset)
 
 bool FitPeaksWith(const QString& preset)
 {
-    if (SetTaskProfileFit(Task::FitPeaks, preset))
+    if (SetTaskProfileFit(Task::FitPeaks, preset)) {
         SetupFitPeaks();
+        PatternNote(ProfileFitDoubts());
+    }
     return HasFits();
 }
 
