@@ -32,6 +32,8 @@ constexpr ResText StepLeftUndone{86191, "Task [%1] could not be Done on [%2]"};
 constexpr ResText NoStressLine{86192, "The Tilt Scans of [%1] Give No Stress Line: No Stress to Report"};
 constexpr ResText NoIndexedPeaks{88448, "No Peak of [%1] Has Miller Indices, Own or from the Selected Overlay\'s Lines - No Lattice Constants to Calculate!"};
 constexpr ResText MacroIncomplete{41223, "Task Macro [%1] has Left Work Undone:"};
+constexpr ResText NoBackgroundCurve{88453, "Task [%1] Finds No Background Curve in [%2]: Stripping K-alpha2 or Removing the Background Clears It - Fit Background First!"};
+constexpr ResText RangeInvalidForKa2{1713, "Data Range Invalid for K-alpha2 Stripping"};
 
 // Editing.
 constexpr ResText NewMacro{2121, "New Macro"};

@@ -4,6 +4,7 @@
 #include "engine/macros/catalogue.h"
 #include "engine/macros/runner.h"
 #include "engine/model/macros.h"
+#include "engine/model/scans.h"
 #include "engine/model/stress.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
@@ -81,8 +82,22 @@ const UndoneCase Cases[] = {
      "Task [Profile-Fit All Peaks] could not be Done on [flat.dif]", "flat.fit"},
     {"a peak search that finds none", LoadFlat, QStringList{"[10040] Current Settings", "[10044] flat.pid"},
      "Task [Find All Peaks] could not be Done on [flat.dif]", "flat.pid"},
-    {"a plain step with nothing to work on", LoadFlat, QStringList{"[10021]"},
-     "Task [Strip K-Alpha2 Only] could not be Done on [flat.dif]", ""},
+    {"a plain step with nothing to work on", LoadFlat, QStringList{"[10051]"},
+     "Task [Add Profiles to Peak Listing] could not be Done on [flat.dif]", ""},
+    {"stripping without a background", LoadSilicon, QStringList{"[10021]"},
+     "Task [Strip K-Alpha2 Only] Finds No Background Curve in [si.dif]: Stripping K-alpha2 or Removing the Background "
+     "Clears It - Fit Background First!",
+     ""},
+    {"removing the background that stripping cleared", LoadSilicon,
+     QStringList{"[10020] Current Settings", "[10021]", "[10022]"},
+     "Task [Remove Background] Finds No Background Curve in [si.dif]", ""},
+    {"stripping a scan that reaches 180 degrees",
+     [] {
+         Pattern scan = GaussianScan({{127.55, 3000}, {136.90, 2000}}, 120, 180);
+         scan.FileName = "high.dif";
+         InstallPattern(scan);
+     },
+     QStringList{"[10020] Current Settings", "[10021]"}, "Data Range Invalid for K-alpha2 Stripping", ""},
     {"a range outside the pattern", LoadSilicon, QStringList{"[11010] 100 120"},
      "Task [Set Display (Zoom) Range] could not be Done on [si.dif]", ""},
     {"painting ranges outside the pattern", LoadSilicon,
@@ -144,6 +159,19 @@ TEST(StepsLeftUndone, EndTheRunWithTheirReasonsAndNoOutput)
         }
         User().Asked.clear();
     }
+}
+
+TEST(StepsLeftUndone, StrippingClearsTheBackgroundThatRemovingItThenLacks)
+{
+    FreshStart();
+    LoadSilicon();
+    RunMacroInBatch({"[10020] Current Settings", "[10021]", "[10022]"});
+    EXPECT_FALSE(Ka2Present);
+    const QString reason = "Task [Remove Background] Finds No Background Curve in [si.dif]: Stripping K-alpha2 or "
+                           "Removing the Background Clears It - Fit Background First!";
+    EXPECT_EQ(User().Messages, QStringList({reason, "Task Macro [Test] has Left Work Undone:\n" + reason}));
+    User().Messages.clear();
+    User().Asked.clear();
 }
 
 // Every task of the catalogue that stands on its own, on no pattern; but erasing what is not there is no failure.

@@ -6,11 +6,13 @@
 #include "engine/core/shell/launch.h"
 #include "engine/macros/captions/strings.h"
 #include "engine/macros/catalogue.h"
+#include "engine/macros/runstate.h"
 #include "engine/macros/strings.h"
 #include "engine/macros/tasks/parameters.h"
 #include "engine/macros/tasks/taskkinds.h"
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
+#include "engine/model/scans.h"
 #include "engine/overlays/rangestatistics.h"
 #include "engine/patternio/datafolder.h"
 #include "engine/processing/background/backgroundcurve.h"
@@ -73,6 +75,23 @@ bool SaveImage(const QString& text)
     return !path || ExportZoomImage(*path);
 }
 
+/// Stripping K-alpha-2 clears the background curve, as removing the background does, and leaves none to the other step.
+/// Counts without K-alpha-2 left to strip are no work left undone.
+void AddPurgeTask(ResText task, PurgeKind kind)
+{
+    AddPatternTask(task, [task, kind](const QString&) {
+        if (!HasBackground()) {
+            LeaveUndone(ResTextSub(Str::NoBackgroundCurve, TaskCaption(task.Id), CurrentScan.FileName));
+            return false;
+        }
+        const bool refused = kind == PurgeKind::Ka2Only && HasKa2ToStrip() && !RangeAllowsStripping();
+        PurgeBack(kind);
+        if (refused)
+            LeaveUndone(GetResText(Str::RangeInvalidForKa2));
+        return !refused;
+    });
+}
+
 /// A task whose parameter is the one number that its work takes from the preferences.
 void AddValueTask(ResText task, float& setting, std::function<void()> work)
 {
@@ -112,8 +131,8 @@ void AddProcessingTasks()
     AddPatternTask(Task::FitBackground, [](const QString& preset) {
         return UsePreset(Task::FitBackground, preset, ReadBackPreset) && ResampleBackground();
     });
-    AddPlainTask(Task::StripKa2Only, HasBackground, [] { PurgeBack(PurgeKind::Ka2Only); });
-    AddPlainTask(Task::RemoveBackground, HasBackground, [] { PurgeBack(PurgeKind::Background); });
+    AddPurgeTask(Task::StripKa2Only, PurgeKind::Ka2Only);
+    AddPurgeTask(Task::RemoveBackground, PurgeKind::Background);
 }
 
 void AddErasingTasks()

@@ -45,16 +45,6 @@ CountArray NetCounts()
     return net;
 }
 
-bool HasKa2ToStrip()
-{
-    return Ka2Present && BackSet.PurgeState == Purge::None;
-}
-
-bool RangeAllowsStripping()
-{
-    return CurrentScan.StartAngle >= 0 && CurrentScan.EndAngle < 180;
-}
-
 /// What is left is K-alpha-1.
 void Strip(CountArray& net)
 {
@@ -72,6 +62,16 @@ void ShowPurged(CountArray counts, Purge state, bool backgroundKept)
 }
 
 } // namespace
+
+bool HasKa2ToStrip()
+{
+    return Ka2Present && BackSet.PurgeState == Purge::None;
+}
+
+bool RangeAllowsStripping()
+{
+    return CurrentScan.StartAngle >= 0 && CurrentScan.EndAngle < 180;
+}
 
 void RefitBackground()
 {

@@ -21,6 +21,12 @@ void LogBackgroundFit();
 /// undo copy, and the background is cleared.
 void RemoveBackground();
 
+/// Whether the counts still hold K-alpha-2, and no stripping or removal has been applied to them.
+bool HasKa2ToStrip();
+
+/// Whether K-alpha-2 can be stripped from the current scan: not from one that reaches below 0 or up to 180 degrees.
+bool RangeAllowsStripping();
+
 /// Strips K-alpha-2 from the counts above the curve, once. A refusal changes nothing.
 bool StripKa2Only();
 
