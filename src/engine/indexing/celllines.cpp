@@ -171,6 +171,13 @@ int CalcLines(Reassign reassign)
     return matched;
 }
 
+void TakeLinesAsCellLines()
+{
+    if (CalibSet.ReflKind != ReflContent::CellLines)
+        CalibSet.StdDev = 0;
+    CalibSet.ReflKind = ReflContent::CellLines;
+}
+
 FitStats CellFitStats()
 {
     FitStats stats;

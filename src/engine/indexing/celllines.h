@@ -18,6 +18,10 @@ enum class Reassign { Keep, All };
 /// assigned lines.
 int CalcLines(Reassign reassign);
 
+/// The cell refinement takes the lines of Refl as those of the working cell. Lines of another analysis, as of a
+/// 2-theta calibration, come without a fit of the cell: their ESD of Fit is none of its.
+void TakeLinesAsCellLines();
+
 /// Keeps the working cell's 2-theta range inside the current pattern, at least 5 degrees wide.
 void ClampCellRange();
 

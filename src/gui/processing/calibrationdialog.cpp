@@ -33,11 +33,6 @@ bool HasCurve()
     return CalibCurves.Has(CalibSet.CurveSel);
 }
 
-bool HasResult()
-{
-    return CanSaveThetaCurve() && CalibSet.MatchCount > CalibSet.PolyOrder;
-}
-
 QStringList CurveNames()
 {
     QStringList names;
@@ -121,9 +116,9 @@ private:
     Item BuildPage()
     {
         const auto recalibrate = [this] { Recalibrate(); };
-        const auto hasResult = [this] { return !m_forHit && HasResult(); };
+        const auto hasResult = [this] { return !m_forHit && CalibrationFitted(); };
         const auto caption = [] {
-            return GetResText(Str::BuildCurve) + (CanSaveThetaCurve() ? u' ' + FitEsdLine() : QString());
+            return GetResText(Str::BuildCurve) + (CalibrationFitted() ? u' ' + FitEsdLine() : QString());
         };
         auto& range = Label("RangeLabel", Str::RangeOfFit).Tip(Str::TakeZoomWindowTip).OnDoubleClick([this] {
             if (FitRange.TakeViewIfWide())

@@ -115,6 +115,10 @@ TEST(CellWindow, OpenedOnTheLinesOfACalibrationDoubtsNoCell)
     ASSERT_TRUE(ShowWindow(WindowId::xCell));
     Settle();
     EXPECT_FALSE(Find<QWidget>("Doubts").isVisible()) << TextOf("Doubts");
+    // Nor the figure of the calibration's fit as the cell's.
+    EXPECT_TRUE(TextOf("Panel1").startsWith("ESD of Fit = ")) << TextOf("Panel1");
+    EXPECT_FALSE(TextOf("Panel1").contains("0.15")) << TextOf("Panel1");
+    Shoot("xCell-calibration-lines");
     DiscardWindows();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/fourier.h"
 #include "engine/processing/undocopy.h"
+#include "engine/reports/peakactions.h"
 #include "engine/surface/recordingsurface.h"
 #include "gui/processing/spectrumpane.h"
 #include "platform/safesave.h"
@@ -331,6 +332,25 @@ TEST(CalibrationDialog, SaysUnderItsFiguresWhereTheCurveCannotBeRight)
     EXPECT_TRUE(TextOf("Doubts").startsWith("Matched Lines Scatter About the Calibration Curve by 0.15°"))
         << qPrintable(TextOf("Doubts"));
     Shoot("calibration-doubts");
+}
+
+TEST(CalibrationDialog, ShowsNoFigureOfACurveThatItsLinesNoLongerDetermine)
+{
+    OpenOnSilicon(WindowId::xTheta, 0.1);
+    TurnToPage(0);
+    Click("PolyOpt(1)");
+    Click("cBuild");
+    ASSERT_EQ(CalibSet.MatchCount, 3);
+    EXPECT_TRUE(TextOf("BuildCaption").contains("ESD of Fit = ")) << qPrintable(TextOf("BuildCaption"));
+    // Erasing the matched lines down to one leaves a straight line unfitted.
+    EraseCalibrationLine(1);
+    EraseCalibrationLine(1);
+    Settle();
+    ASSERT_EQ(CalibSet.MatchCount, 1);
+    EXPECT_FALSE(TextOf("BuildCaption").contains("ESD")) << qPrintable(TextOf("BuildCaption"));
+    EXPECT_FALSE(IsEnabled("SaveOK"));
+    EXPECT_FALSE(IsEnabled("cReport"));
+    Shoot("calibration-lines-erased");
 }
 
 TEST(CalibrationDialog, TheCurvePlotShowsBothEndAnglesWhole)

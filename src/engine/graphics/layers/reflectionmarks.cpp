@@ -175,7 +175,8 @@ bool DeviationBandShown(const PlotMap& map)
 QString DeviationCaption()
 {
     const QString scale = ResTextSub(Str::VerticalScale, FormatNum(CurrentBandScale().Range, 3));
-    return CalibSet.ReflKind <= ReflContent::WidthCurve ? FitEsdLine() + ", " + scale : scale;
+    const bool fitted = CalibSet.ReflKind == ReflContent::WidthCurve || CalibrationFitted();
+    return fitted ? FitEsdLine() + ", " + scale : scale;
 }
 
 QRectF DeviationBandBox(const Plot& plot)

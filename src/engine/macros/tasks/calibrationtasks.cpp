@@ -61,9 +61,9 @@ bool CalibrateInternally(const QString& text)
     }
     CalibSet.MatchCount = 0;
     AutoCalibrate();
-    if (MacroRunning && !CanSaveThetaCurve())
+    if (MacroRunning && !CalibrationFitted())
         ShowMsg(ResTextSub(Str::NoLinesOfStandard, name));
-    return CanSaveThetaCurve();
+    return CalibrationFitted();
 }
 
 // In batch mode there is nobody to ask for a curve's label, and it is named after the pattern.

@@ -53,11 +53,6 @@ void Calibrate(CurveUse use)
         AcceptDerived();
 }
 
-bool CanSaveThetaCurve()
-{
-    return !Refl.Empty() && CalibSet.MatchCount > 0 && CalibSet.ReflKind == ReflContent::Calibration;
-}
-
 bool SaveThetaCurve()
 {
     const QString proposal = CheckFileName(TextBeforeParen(CalibStdName)).left(LongestName - 11) +

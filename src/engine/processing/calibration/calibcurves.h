@@ -16,9 +16,6 @@ enum class CurveUse {
 /// Corrects the current pattern with the selected stored curve.
 void Calibrate(CurveUse use);
 
-/// Whether a calibration has just been fitted.
-bool CanSaveThetaCurve();
-
 /// Asks for a name, and stores the current curve under it. Returns whether a name was given.
 bool SaveThetaCurve();
 

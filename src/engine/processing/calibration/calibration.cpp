@@ -167,11 +167,14 @@ QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, 
     return doubts << MatchDoubts(settings, lines, settings.PolyOrder + 1, MatchedFit::CalibrationCurve);
 }
 
+bool CalibrationFitted()
+{
+    return !Refl.Empty() && CalibSet.ReflKind == ReflContent::Calibration && CalibSet.MatchCount > CalibSet.PolyOrder;
+}
+
 QStringList CurrentCalibrationDoubts()
 {
-    return CalibSet.ReflKind == ReflContent::Calibration && CalibSet.MatchCount > 0
-               ? CalibrationDoubts(CalibSet, CurrentScan, Refl)
-               : QStringList();
+    return CalibrationFitted() ? CalibrationDoubts(CalibSet, CurrentScan, Refl) : QStringList();
 }
 
 QStringList MatchDoubts(const CalibSetRec& settings, const ReflList& lines, int terms, MatchedFit fitted)

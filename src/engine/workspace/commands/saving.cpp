@@ -13,6 +13,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/calibration/calibcurves.h"
+#include "engine/processing/calibration/calibration.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/work/workstate.h"
@@ -86,7 +87,7 @@ void SaveInXml(XmlContent content)
 
 void SaveLabelledThetaCurve()
 {
-    if (CanSaveThetaCurve() && SaveThetaCurve())
+    if (CalibrationFitted() && SaveThetaCurve())
         LogSavedCurve(Str::SavedThetaCurve, CalibCurves[CalibSet.CurveSel].CurveName);
 }
 

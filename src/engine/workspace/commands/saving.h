@@ -15,7 +15,7 @@ bool CanSave(XmlContent content);
 /// Asks for the document.
 void SaveInXml(XmlContent content);
 
-/// Asks for a label, and stores the calibration that has just been fitted (see CanSaveThetaCurve).
+/// Asks for a label, and stores the calibration that has just been fitted (see CalibrationFitted).
 void SaveLabelledThetaCurve();
 
 /// Whether an FWHM curve has just been fitted.

@@ -52,7 +52,7 @@ public:
     {
         On(Changed::Peaks, [this] { m_peaks.Follow(); });
         Cell.Esd = {};
-        CalibSet.ReflKind = ReflContent::CellLines;
+        TakeLinesAsCellLines();
         CalibSet.ErrorWindow = std::max(CalibSet.ErrorWindow, 0.1F);
         Cell.MergeLines = true;
         Cell.MaxLines = MaxCellLines;

@@ -4,7 +4,7 @@
 #include "engine/core/commands/xml.h"
 #include "engine/core/folders.h"
 #include "engine/core/settings/namedsettings.h"
-#include "engine/processing/calibration/calibcurves.h"
+#include "engine/processing/calibration/calibration.h"
 #include "engine/services/files/scanexport.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/workspace/commands/saving.h"
@@ -70,7 +70,7 @@ void FillSaveMenu(Menu& menu)
 
     menu.Add("SaveMisc(4)", Str::ThetaCalibrationCurve, SaveLabelledThetaCurve)
         .Key("Ctrl+F11")
-        .EnabledIf(CanSaveThetaCurve);
+        .EnabledIf(CalibrationFitted);
     menu.Add("SaveMisc(5)", Str::FwhmCurveOfPeaks, SaveLabelledFWHMCurve).Key("Ctrl+F12").EnabledIf(CanSaveFWHMCurve);
     menu.AddSeparator();
     AddWindowItem(menu, "SaveMisc(7)", Str::CopyToFloppy, WindowId::xCopy).Key("Ctrl+B");

@@ -4,7 +4,6 @@
 #include "engine/core/registration.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
-#include "engine/processing/calibration/calibcurves.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/reports/calibrationreport.h"
 #include "engine/reports/peakactions.h"
@@ -55,7 +54,7 @@ public:
             {
                 CloseButton(),
                 PrintReportButton(report),
-                Button("ListSave", Str::Save, SaveLabelledThetaCurve).EnabledIf(CanSaveThetaCurve),
+                Button("ListSave", Str::Save, SaveLabelledThetaCurve).EnabledIf(CalibrationFitted),
                 Button("ListCopy", Str::Copy, CopyCalibrationTable),
                 ExportButton(report, "ListFile"),
                 EraseButton(),
