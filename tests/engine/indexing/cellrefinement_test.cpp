@@ -6,6 +6,7 @@
 #include "engine/indexing/reflectioncalc.h"
 #include "engine/model/cellgraph.h"
 #include "engine/processing/calibration/cellrefinement.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/geometry/structurehelpers.h"
@@ -161,6 +162,10 @@ TEST(CellRun, NoEsdOfFitIsLeftFromAnEarlierFit)
     EXPECT_EQ(Cell.Esd, decltype(Cell.Esd){});
     EXPECT_FALSE(FitStatsTexts(CellFitStats())[0].contains("0.0123"));
     EXPECT_EQ(CellData[0].FitEsd, 0);
+    // Nor lines that went with their peaks, as for the next pattern.
+    CalibSet.StdDev = 0.0123F;
+    ClearPeakList();
+    EXPECT_FALSE(FitStatsTexts(CellFitStats())[0].contains("0.0123"));
     if (CurrentScan.Title.trimmed().isEmpty()) {
         EXPECT_FALSE(CellData[0].FileName.endsWith(u'\\')) << CellData[0].FileName.toStdString();
     }

@@ -184,6 +184,7 @@ void ResetPeakViews()
         return;
     Refl.Clear();
     CalibSet.MatchCount = 0;
+    CalibSet.StdDev = 0; // of the lines that are gone, as of a pattern before
     UnloadPeakWindows(PeakChange::PeaksRecomputed);
     Notify(Changed::Calibration | Changed::Cell);
 }
