@@ -609,6 +609,14 @@ TEST(FullSM, APhaseThatTheCardsExplainOnlyAtTheMostStrainIsSearchedAgainAsASolid
     EXPECT_NEAR(HitFor(10, hits)->Ratio, 1.016, 0.0005);
     // A range that the user set stands.
     EXPECT_EQ(Believed(FullSM(pattern, cards, {.RatioRange = 0.005}).value().Hits), Numbers{100});
+    // A phase of its own card at the most strain is found as well at its card's cell: the search with wider cells gives
+    // it no more certainty, and it is not listed as a solid solution.
+    for (const double ratio : {1.0048, 1.005}) {
+        const std::vector<Hit> own = FullSM(Measure({{{10, 5000, ratio}}}), cards, {}).value().Hits;
+        EXPECT_EQ(Believed(own), Numbers{10}) << ratio;
+        ASSERT_TRUE(HitFor(10, own)) << ratio;
+        EXPECT_EQ(HitFor(10, own)->Ratio, 1) << ratio;
+    }
 }
 
 // A cubic card of the cell `edge`, primitive or face-centred, with intensities that fall with the angle and differ
