@@ -37,9 +37,9 @@ CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& sca
 /// for a stored one without lines.
 QStringList CalibrationDoubts(const CalibSetRec& settings, const Pattern& scan, const ReflList& lines = {});
 
-/// Whether the table holds calibration lines with the curve fitted to their matches: more of them than the curve has
-/// terms. A line erased from a fitted set can leave fewer, and the curve, its ESD and its doubts are then of lines that
-/// the set no longer holds.
+/// Whether the table holds calibration lines with the curve fitted to their matches: as many of them as the curve has
+/// terms at least. A line erased from a fitted set can leave fewer, and the curve, its ESD and its doubts are then of
+/// lines that the set no longer holds.
 bool CalibrationFitted();
 
 /// The doubts of the curve fitted to the calibration lines of the table, on the current scan; empty where the table
