@@ -10,6 +10,7 @@
 #include "engine/services/work/loadedscans.h"
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
+#include "support/engine/broadenedprofiles.h"
 #include "support/engine/flatscan.h"
 #include "support/engine/freshstart.h"
 #include "support/engine/gaussianscan.h"
@@ -66,6 +67,30 @@ const UndoneCase Cases[] = {
      "The Tilt Scans of [psi0.xy] Give No Stress Line: No Stress to Report", "tilts.ksi"},
     {"size and strain without profiles", LoadFlat, QStringList{"[10060] 2, 0, 2", "[10061] flat.szs"},
      "Task [Calculate Size/Strain Fit] could not be Done on [flat.dif]", "flat.szs"},
+    {"size and strain of profiles no broader than the instrument",
+     [] {
+         LoadBroadenedProfiles();
+         ConstantFWHM = 0.5F;
+     },
+     QStringList{"[10060] 2, 0, 2", "[10061] sample.szs"}, "The Profiles of [sample.xy] Give No Size/Strain Line",
+     "sample.szs"},
+    {"size and strain of profiles without the errors of their widths", [] { LoadBroadenedProfiles(0); },
+     QStringList{"[10060] 0, 0, 2", "[10062] sample.wmf"}, "The Profiles of [sample.xy] Give No Size/Strain Line",
+     "sample.wmf"},
+    {"size and strain of profiles that do not stand out of their background",
+     [] {
+         LoadBroadenedProfiles();
+         for (FitProfileRec& profile : FitProfile)
+             profile.TopCounts = 120;
+     },
+     QStringList{"[10060] 1, 0, 2", "[10064] sample.xml"}, "The Profiles of [sample.xy] Give No Size/Strain Line",
+     "sample.xml"},
+    {"a size-strain print alone, of profiles no broader than the instrument",
+     [] {
+         LoadBroadenedProfiles();
+         ConstantFWHM = 0.5F;
+     },
+     QStringList{"[10063]"}, "The Profiles of [sample.xy] Give No Size/Strain Line", ""},
     {"missing preset", LoadFlat, QStringList{"[10020] nowhere"}, "Can't Find [", ""},
     {"a print without its preset", LoadSilicon, QStringList{"[10001] nowhere"}, "Can't Find [", ""},
     {"a simulation without its preset", LoadSilicon, QStringList{"[10071] nowhere = 1"}, "Can't Find [", ""},

@@ -75,18 +75,33 @@ bool ResidualStress(const QString& text)
     return true;
 }
 
+/// Without a line there is neither size nor strain, and no report of them to write.
+bool GivesSizeLine(const SizeStrainFit& fit)
+{
+    if (fit.HasLine())
+        return true;
+    LeaveUndone(ResTextSub(Str::NoSizeLine, CurrentScan.FileName));
+    return false;
+}
+
 bool RunSizeStrainFit(const QString& text)
 {
     SetTaskSizeStrain(text);
+    if (FitCount() == 0)
+        return false;
+    const SizeStrainFit fit = FitSizeStrain();
+    if (!GivesSizeLine(fit))
+        return false;
     // The run still succeeds: the fit ran, and what makes its result doubtful goes with it.
-    if (const SizeStrainFit fit = FitSizeStrain(); !fit.Warning.isEmpty())
+    if (!fit.Warning.isEmpty())
         PatternNote({fit.Warning});
-    return FitCount() > 0;
+    return true;
 }
 
-bool HasProfiles()
+/// The outputs stand on their own in a macro, and fit again as the window does when they draw.
+bool HasSizeLine()
 {
-    return FitCount() > 0;
+    return FitCount() > 0 && GivesSizeLine(FitSizeStrain());
 }
 
 bool CalculateLattice(const QString& text)
@@ -147,13 +162,13 @@ const Registration registration{[] {
     AddPlainTask(Task::PrintStress, HasStressFits, [] { PrintStressReport(TaskPreset, ShownPhi(), false); });
 
     AddPatternTask(Task::FitSizeStrain, RunSizeStrainFit);
-    AddOutputTask({Task::FileSizeStrain, Task::FileSizeStrainXml}, OutputKind::Report, HasProfiles,
+    AddOutputTask({Task::FileSizeStrain, Task::FileSizeStrainXml}, OutputKind::Report, HasSizeLine,
                   [](const QString& path) { return SaveSizeReport(path, {}); });
-    AddOutputTask({Task::SaveSizeStrainPlot}, OutputKind::Result, HasProfiles, [](const QString& path) {
+    AddOutputTask({Task::SaveSizeStrainPlot}, OutputKind::Result, HasSizeLine, [](const QString& path) {
         QString title = SizeGraphTitle({});
         return SaveGraph(path, SizePicture(), title);
     });
-    AddPlainTask(Task::PrintSizeStrain, HasProfiles, [] { PrintSizeReport({}, true, false); });
+    AddPlainTask(Task::PrintSizeStrain, HasSizeLine, [] { PrintSizeReport({}, true, false); });
 
     AddPatternTask(Task::CalculateLattice, CalculateLattice);
     AddOutputTask({Task::FileLattice, Task::FileLatticeXml}, OutputKind::Report, LatticeFound,
