@@ -25,6 +25,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -93,8 +94,12 @@ QString CalcOutcomeText(CalcOutcome outcome)
 
 QString InvalidTemperatureText(const Structure& structure, const CalcResult& result)
 {
+    std::vector<int> atoms = result.InvalidAtoms;
+    for (const int i : result.NegativeBAtoms)
+        if (std::ranges::find(atoms, i) == atoms.end())
+            atoms.push_back(i);
     QStringList labels;
-    for (const int i : result.InvalidAtoms)
+    for (const int i : atoms)
         if (structure.Atoms.Has(i))
             labels << structure.Atoms[i].Label.trimmed();
     return GetResText(Str::InvalidTemperatureFactor) + u' ' + InBrackets(labels.join(QStringLiteral(", ")));
@@ -189,7 +194,7 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     if (!StructurePattern.HasIntensity())
         return refuse(CalcOutcome::NoIntensity);
     if (interactive) {
-        ShowStatus(Status::Plain, StructurePattern.InvalidTemperature
+        ShowStatus(Status::Plain, StructurePattern.InvalidTemperature || !StructurePattern.NegativeBAtoms.empty()
                                       ? InvalidTemperatureText(structure, StructurePattern)
                                       : QString());
         if (const QString note = ThermalModeNote(structure.Header); !note.isEmpty())

@@ -35,7 +35,8 @@ constexpr double FastCalcSeconds = 0.2;
 /// takes the mark from those that it tested and found valid.
 void MarkInvalidAtoms(Structure& structure, const CalcResult& result);
 
-/// "Invalid Temperature Factor" with the labels of the atoms that the calculation found invalid, in brackets.
+/// "Invalid Temperature Factor" with the labels of the atoms that the calculation found invalid or calculated with a B
+/// below zero, in brackets.
 QString InvalidTemperatureText(const Structure& structure, const CalcResult& result);
 
 /// What a calculation with these temperature-factor options says it left out: "Calculate Pattern Using Default *B's

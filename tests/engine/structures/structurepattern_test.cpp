@@ -216,6 +216,30 @@ TEST_F(StructurePatternTest, AtomsWithInvalidAnisotropicValuesAreMarkedInTheAtom
     EXPECT_FALSE(s.Atoms[2].Highlighted);
 }
 
+TEST_F(StructurePatternTest, AnAtomWhoseBLiesBelowZeroIsCalculatedWithItAndNamed)
+{
+    // As whole pattern fitting hands over a phase whose B it refined below zero: the pattern is the refined one, whose
+    // lines strengthen with angle, and the atom is named as it is for invalid anisotropic values.
+    const auto ratio = [] {
+        const LineRec* high = LineOf({3, 3, 1});
+        const LineRec* low = LineOf({1, 1, 1});
+        return high && low ? float(high->Intensity) / float(low->Intensity) : 0.0F;
+    };
+    std::vector<float> ratios;
+    for (const float b : {0.7F, 0.0F, -0.7F}) {
+        CurrentStructure = Silicon();
+        CurrentStructure.Header.TwoThetaTo = 80;
+        CurrentStructure.Atoms[1].Biso = b;
+        User().Statuses.clear();
+        ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated) << b;
+        ratios.push_back(ratio());
+        EXPECT_EQ(StructurePattern.NegativeBAtoms, b < 0 ? std::vector<int>{1} : std::vector<int>{}) << b;
+        EXPECT_EQ(User().Statuses.contains("Invalid Temperature Factor [Si]"), b < 0) << b;
+    }
+    EXPECT_GT(ratios[1], ratios[0]);
+    EXPECT_GT(ratios[2], ratios[1]) << "calculated with the B below zero, not with its size";
+}
+
 TEST_F(StructurePatternTest, CorundumOnRhombohedralAxesHasTheSamePattern)
 {
     Structure hexagonal = Corundum();

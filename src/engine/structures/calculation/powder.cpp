@@ -115,10 +115,9 @@ AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, Calc
         a.Factor.push_back(&ScatFactorTable[atom.ScatIndex]);
         a.FPrime.push_back(atom.FPrime);
         a.FDoublePrime.push_back(atom.FDoublePrime);
-        // A refinement allowed negative B's calculates with the B that it refines, as its derivatives do; elsewhere a
-        // B below zero stands for its size.
-        const double biso = purpose == CalcPurpose::Fitting ? atom.Biso : std::abs(atom.Biso);
-        a.Biso.push_back(h.ThermalMode == ThermalMode::DefaultB ? h.DefaultB : biso);
+        // A B that was not given holds the default; one below zero was given so, as a refinement allowed negative B's
+        // hands its phases over, and is calculated as it is, so that the pattern is the one that was refined.
+        a.Biso.push_back(h.ThermalMode == ThermalMode::DefaultB ? h.DefaultB : atom.Biso);
         std::array<double, 6> beta{};
         bool anisotropic = aniso && atom.Aniso[0] != 0;
         if (anisotropic) {
@@ -140,6 +139,8 @@ AtomArrays PrepareAtoms(const Structure& structure, const SymmetryOps& ops, Calc
         }
         a.Beta.push_back(beta);
         a.Anisotropic.push_back(anisotropic);
+        if (!anisotropic && a.Biso.back() < 0)
+            result.NegativeBAtoms.push_back(i);
     }
     a.Padded = (a.X.size() + PhaseBlock - 1) / PhaseBlock * PhaseBlock;
     for (auto* coordinate : {&a.X, &a.Y, &a.Z})

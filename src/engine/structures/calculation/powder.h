@@ -71,6 +71,7 @@ struct CalcResult {
     bool InvalidTemperature = false;  // an atom's anisotropic values were not positive definite
     std::vector<int> InvalidAtoms;    // their numbers; they were calculated with their Biso
     std::vector<int> CheckedAtoms;    // the numbers of the anisotropic atoms whose values were tested
+    std::vector<int> NegativeBAtoms;  // of the atoms calculated with a B below zero, which no crystal has
     bool HalvedCrossTerms = false;    // the b(i,j) cross terms were found to be halved
     bool Stopped = false;             // Proceed said stop
     bool NoReflections = false;       // none lies in the 2-theta range
