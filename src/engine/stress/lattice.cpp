@@ -6,6 +6,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/status.h"
 #include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/reflections.h"
 #include "engine/refdb/cardcell.h"
@@ -435,6 +436,13 @@ QString LatticeEsdText(double value, double variance)
 QStringList LatticeDoubts(const LatticeMeans& means)
 {
     QStringList doubts;
+    // The correction asked for, of a standard whose line no peak gave, is none: the constants stand uncorrected.
+    if (means.Found() && LatticeSet.UseInternal && LatticeSet.StdD > 0 && !(LatticeSet.StdObs > 0)) {
+        const float line = StandardTwoTheta(false);
+        doubts << ResTextSub(Str::StandardLineMissing, FormatDSpacing(LatticeSet.StdD),
+                             line > 0 ? Format2Theta(line) : QStringLiteral("?"),
+                             FormatNum(std::abs(CalibSet.ErrorWindow), 2));
+    }
     if (!means.Complete())
         return doubts;
     CellRec cell = CellOfMeans(means);

@@ -3,6 +3,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/status.h"
 #include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
@@ -11,6 +12,7 @@
 #include "engine/stress/lattice.h"
 #include "engine/stress/latticefiles.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/safesave.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -60,6 +62,33 @@ TEST(Lattice, TetragonalCellFromThreeLinesAlsoWhenAllAreShifted)
         EXPECT_TRUE(CellRefined);
     }
     EXPECT_EQ(LatticeMeansLine(), "Average Lattice Constants = 4.5938 x 2.9587");
+}
+
+TEST(Lattice, AStandardWhoseLineNoPeakGivesSaysThatThePositionsStandUncorrected)
+{
+    // Rutile's lines shifted by 0.1 degree, with silicon's line among the profiles or not: without it the constants
+    // are those of the shifted lines, and they say so.
+    const auto standardDoubts = [] {
+        return LatticeDoubts(LatticeAverages()).filter(QStringLiteral("Internal Standard"));
+    };
+    LoadRutile(0.1F);
+    ASSERT_GT(LatticeSet.StdObs, 0);
+    EXPECT_TRUE(standardDoubts().isEmpty());
+
+    FitProfile.Remove(2); // silicon's
+    CollectLatticePeaks();
+    RefineLattice();
+    EXPECT_EQ(LatticeSet.StdObs, 0);
+    ASSERT_TRUE(LatticeAverages().Complete());
+    const QStringList doubts = standardDoubts();
+    ASSERT_EQ(doubts.size(), 1);
+    EXPECT_EQ(doubts[0], "No Peak Within " + FormatNum(CalibSet.ErrorWindow, 2) +
+                             "° of the Internal Standard's Line (d=" + FormatDSpacing(SiliconD) + ", " +
+                             Format2Theta(StandardTwoTheta(false)) +
+                             "°) - Positions Not Corrected by It: Check the Standard!");
+
+    LatticeSet.UseInternal = false;
+    EXPECT_TRUE(standardDoubts().isEmpty()) << "no correction was asked for";
 }
 
 /// The standard's observed angle follows the window's ESD choice in every output, as the rows' angles do.
