@@ -98,7 +98,10 @@ ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& 
         cards.push_back(EncodeCard(*pattern, int(cards.size()) + 1));
         ++result.Written;
     }
-    WriteUserfile(name, cards);
+    StructRec settings = CurrentStructure.Header;
+    SetReferenceRange(settings);
+    WriteUserfile(name, cards,
+                  {{"xrd", CalcPatternText(settings, {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex})}});
     return result;
 }
 

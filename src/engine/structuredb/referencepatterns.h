@@ -24,8 +24,9 @@ bool ValidUserSet(int set);
 
 /// Calculates the pattern of every structure of the database that is not marked deleted, with the program's
 /// radiation and the structure window's calculation settings, and makes them the user file `name`, replacing one of
-/// that name. The patterns are numbered in `set` by their structure numbers, or by their records when numbers pass
-/// 9999. `proceed` is asked with the share done. Throws Error; the file is then as it was.
+/// that name, with those settings in its "xrd" file. The patterns are numbered in `set` by their structure numbers, or
+/// by their records when numbers pass 9999. `proceed` is asked with the share done. Throws Error; the file is then as
+/// it was.
 ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& name, int set,
                                         const std::function<bool(double)>& proceed = {});
 

@@ -1,4 +1,5 @@
 #include "engine/core/settings/databasepaths.h"
+#include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
@@ -7,6 +8,7 @@
 #include "engine/structures/support/teststructures.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/safesave.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/killedswap.h"
@@ -436,6 +438,10 @@ TEST_F(GcsdStore, ItsStructuresBecomeAUserFileOfCalculatedPatterns)
     EXPECT_EQ(FreeUserSet(), 99);
     EXPECT_TRUE(ValidUserSet(0) && ValidUserSet(95));
     EXPECT_FALSE(ValidUserSet(89) || ValidUserSet(100) || ValidUserSet(-1));
+    CurrentStructure.Header.AnomalousCorr = true;
+    CurrentStructure.Header.SlitCorr = false;
+    CurrentStructure.Header.TwoThetaFrom = 5;
+    CurrentStructure.Header.TwoThetaTo = 80;
     const ReferenceFileResult result = CreateReferenceFile(path, "OWNCALC", 99);
     EXPECT_EQ(result.Written, 2);
     EXPECT_EQ(result.Skipped, 1);
@@ -444,11 +450,34 @@ TEST_F(GcsdStore, ItsStructuresBecomeAUserFileOfCalculatedPatterns)
     EXPECT_EQ(RefDB[db].Count, 2);
     EXPECT_EQ(FreeUserSet(), 98);
 
-    // One more, by itself: the file's next number; a structure without lines adds nothing.
+    // Beside it, what the patterns were calculated with, as the search set-up shows it.
+    const QStringList settings = ReadLines(DBFileName(db, "xrd"));
+    ASSERT_GE(settings.size(), 5);
+    EXPECT_TRUE(settings[0].startsWith("USER: "));
+    EXPECT_TRUE(settings[2].startsWith("DATE: "));
+    EXPECT_TRUE(settings[3].startsWith("XRAY: ")) << settings[3].toStdString();
+    EXPECT_TRUE(settings[3].endsWith(
+        ", 2T=5-80(deg), I(cutoff)=" + QString::number(double(CurrentStructure.Header.MinIntensity)) + "%"))
+        << settings[3].toStdString();
+    EXPECT_TRUE(settings.contains("PROC: Correct for Anomalous Scattering"));
+    EXPECT_FALSE(settings.contains("PROC: Theta Compensating Slit"));
+
+    // One more, by itself: the file's next number; a structure without lines adds nothing. The file's companions
+    // stay: its settings and the names of its minerals hold of the cards that it had.
+    const QByteArray minerals("U6\0\0\0\0", 6);
+    SaveBytes(DBFileName(db, "mid"), minerals);
     const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
     EXPECT_TRUE(AddStructureToUserfile(path, entries[0], db));
     EXPECT_FALSE(AddStructureToUserfile(path, entries[3], db));
     EXPECT_EQ(RefDB[db].Count, 3);
+    EXPECT_EQ(ReadLines(DBFileName(db, "xrd")), settings);
+    EXPECT_EQ(ReadBytes(DBFileName(db, "mid")), minerals);
+
+    // Made anew under the same name, the file has the settings of its own calculation alone.
+    CurrentStructure.Header.AnomalousCorr = false;
+    CreateReferenceFile(path, "OWNCALC", 99);
+    EXPECT_FALSE(ReadLines(DBFileName(db, "xrd")).contains("PROC: Correct for Anomalous Scattering"));
+    EXPECT_FALSE(FileExists(DBFileName(db, "mid")));
 }
 
 } // namespace

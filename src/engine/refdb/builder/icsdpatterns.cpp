@@ -101,17 +101,13 @@ ReferencePattern PatternOfStructure(const Structure& structure, const CalcResult
     return p;
 }
 
-namespace {
-
-/// What the patterns were calculated with, for the "xrd" file of both databases.
-QByteArray CalculationText(const IcsdConversion& c)
+QByteArray CalcPatternText(const StructRec& h, const Radiation& source)
 {
-    const StructRec& h = c.Settings;
     const auto proc = [](const QString& text) { return "PROC: " + text; };
     QStringList lines{"USER: " + UserBase, QString(Str::KeloPrefix) + Str::SimulationFromStructure,
                       "DATE: " + DateStamp()};
-    const int anode = std::clamp(c.Source.Anode, 0, AnodeCount - 1);
-    lines << "XRAY: " + AnodeTable[anode].Symbol.left(2) + AddParen(NumText(c.Source.Wavelength)) +
+    const int anode = std::clamp(source.Anode, 0, AnodeCount - 1);
+    lines << "XRAY: " + AnodeTable[anode].Symbol.left(2) + AddParen(NumText(source.Wavelength)) +
                  ", 2T=" + NumText(h.TwoThetaFrom) + "-" + NumText(h.TwoThetaTo) +
                  "(deg), I(cutoff)=" + NumText(h.MinIntensity) + "%";
     static const ResText modes[] = {Str::TfAsRead, Str::TfBisoOnly, Str::TfDefaultB};
@@ -128,6 +124,8 @@ QByteArray CalculationText(const IcsdConversion& c)
         lines << proc(Str::ThetaSlit);
     return JoinLines(lines).toLatin1();
 }
+
+namespace {
 
 /// One user file of calculated patterns, with the calculation, the source and, of the minerals, their names.
 void AddIcsdDatabase(FileSwap& swap, const QString& name, const std::vector<ReferencePattern>& patterns, bool minerals,
@@ -181,7 +179,7 @@ IcsdConversionResult BuildIcsdDatabases(IcsdConversion conversion, bool lines)
     }
     const IcsdConversionResult result = BuildCompactDatabases(conversion);
     if (lines) {
-        const QByteArray calculation = CalculationText(conversion);
+        const QByteArray calculation = CalcPatternText(conversion.Settings, conversion.Source);
         const QByteArray source = (FileDateShort(conversion.IcsdPath) + '\t' + conversion.IcsdPath).toLatin1();
         WriteIcsdDatabases(all, minerals, calculation, source);
         LoadPDFIndex();

@@ -20,6 +20,10 @@ CardId IcsdPatternId(int k);
 ReferencePattern PatternOfStructure(const Structure& structure, const CalcResult& pattern, CardId id,
                                     std::size_t mostLines = MostIcsdLines);
 
+/// The "xrd" text of a user file of calculated patterns: who made it and when, the radiation, the angle range and
+/// intensity cut-off, and the corrections that the calculation applied.
+QByteArray CalcPatternText(const StructRec& settings, const Radiation& source);
+
 /// Builds the compact sets and, with `lines`, the two user files, which then are the databases of the program.
 /// Throws Error.
 IcsdConversionResult BuildIcsdDatabases(IcsdConversion conversion, bool lines);

@@ -85,7 +85,7 @@ QString Objection(int db, std::span<const StoredCard> cards, std::size_t firstNe
 
 /// Puts the cards in the place of the user file's. The table is not loaded again: that takes the lock of every set in
 /// turn, and two copies that each held one lock while they waited for the other's would wait in vain.
-void StoreUserfile(const QString& name, std::span<const StoredCard> cards)
+void StoreUserfile(const QString& name, std::span<const StoredCard> cards, const Companions& companions = {})
 {
     MakeFolder(IndexFolder());
     const SetLock lock(IndexSetLockPath(name));
@@ -93,8 +93,25 @@ void StoreUserfile(const QString& name, std::span<const StoredCard> cards)
     IndexWriter writer(swap, IndexFolder() + name, DbKind::UserFile);
     for (const StoredCard& card : cards)
         writer.Add(card);
+    for (const auto& [extension, bytes] : companions)
+        writer.AddCompanion(extension, bytes);
     writer.Finish();
     swap.Commit();
+}
+
+/// The companions of a user file that stay true of it when its cards are written anew: what its patterns were
+/// calculated with and where they came from and, when cards are only added, the names of its minerals.
+Companions KeptCompanions(const QString& name, bool onlyAdded)
+{
+    QStringList extensions{"xrd", "fid"};
+    if (onlyAdded)
+        extensions << "mid"
+                   << "who";
+    Companions kept;
+    for (const QString& extension : extensions)
+        if (const QString path = FindFile(IndexFolder() + name + '.' + extension); !path.isEmpty())
+            kept.emplace_back(extension, ReadBytes(path));
+    return kept;
 }
 
 /// `append` adds to the cards of the file and is given its own set. It runs while this copy alone may write the file.
@@ -113,7 +130,7 @@ bool AppendCards(int db, const std::function<void(std::vector<StoredCard>&, int 
             append(cards, set);
             objection = Objection(db, cards, firstNew);
             if (objection.isEmpty())
-                StoreUserfile(DBName(db), cards);
+                StoreUserfile(DBName(db), cards, KeptCompanions(DBName(db), true));
         }
         // Not while the lock is held: other copies wait for it to read the file, and the message may stay up long.
         if (!objection.isEmpty()) {
@@ -168,10 +185,10 @@ bool IsSetTaken(int set)
         RefDB, [set](const RefDBRec& db) { return db.Kind == DbKind::UserFile && db.Count > 0 && db.Set == set; });
 }
 
-void WriteUserfile(const QString& name, std::span<const StoredCard> cards)
+void WriteUserfile(const QString& name, std::span<const StoredCard> cards, const Companions& companions)
 {
     const BusyCursor busy;
-    StoreUserfile(name, cards);
+    StoreUserfile(name, cards, companions);
     LoadPDFIndex();
 }
 
@@ -190,7 +207,7 @@ bool WriteUserfileList(const QString& name, std::vector<StoredCard> cards, const
         if (cards.empty())
             written = KillIndexFiles(IndexFolder() + name);
         else
-            StoreUserfile(name, cards);
+            StoreUserfile(name, cards, KeptCompanions(name, false));
     }
     LoadPDFIndex();
     return written;

@@ -8,10 +8,16 @@
 
 #include <QSet>
 
+#include <utility>
+#include <vector>
+
 namespace kelo {
 
-/// Replaces the user file of that name, or makes it. Throws Error.
-void WriteUserfile(const QString& name, std::span<const StoredCard> cards);
+/// Files beside a user file's index, by their extension (one of CompanionExtensions), with their bytes.
+using Companions = std::vector<std::pair<QString, QByteArray>>;
+
+/// Replaces the user file of that name, or makes it, with those companions alone. Throws Error.
+void WriteUserfile(const QString& name, std::span<const StoredCard> cards, const Companions& companions = {});
 /// The same for a list of the file's cards that was taken when it held the cards of the keys `known`: those that it
 /// holds now besides, which another running copy has added since, are kept after the list's. A file left without
 /// cards is deleted; false when some of its files stay, which the status line says.
