@@ -67,9 +67,9 @@ Added AddReadStructure(const Structure& s, const QString& source, const QString&
     }
 }
 
-/// Every entry of an ICSD text file in turn; one that cannot be read is logged and ends the file. False when the
-/// database is full.
-bool AddIcsdTextFile(const QString& file, int categories)
+/// Every entry of an ICSD text file in turn, counted in `added`; one that cannot be read is logged and ends the file.
+/// False when the database is full.
+bool AddIcsdTextFile(const QString& file, int categories, int& added)
 {
     IcsdTextState state;
     IcsdTextMode mode = IcsdTextMode::First;
@@ -84,8 +84,10 @@ bool AddIcsdTextFile(const QString& file, int categories)
             AnnounceGcsdEvent(CurrentGcsd(), ResTextSub(Str::UnableToRead, file));
             return true;
         }
-        if (AddReadStructure(read->Value, file, file, categories) == Added::Full)
+        const Added step = AddReadStructure(read->Value, file, file, categories);
+        if (step == Added::Full)
             return false;
+        added += step == Added::Yes;
         mode = IcsdTextMode::Next;
     } while (state.MoreToRead);
     return true;
@@ -166,20 +168,29 @@ void AddStructureFiles(const QStringList& paths, int categories)
     // The folder of the files is the one to read structure files from next, and the log says where they came from.
     RememberStructureFile(paths[0]);
     LogGcsdEvent(path, "!!@" + SpInAngles(FolderPart(paths[0])));
-    Progress progress(WorkingText(EscHint::Shown));
-    for (qsizetype i = 0; i < paths.size() && progress.Update(i, paths.size()); ++i) {
-        if (StructureFileKindOf(paths[i]) == StructureFileKind::IcsdText) {
-            if (!AddIcsdTextFile(paths[i], categories))
+    int added = 0;
+    {
+        Progress progress(WorkingText(EscHint::Shown));
+        for (qsizetype i = 0; i < paths.size() && progress.Update(i, paths.size()); ++i) {
+            ShowStatus(Status::Transient, ResTextSub(Str::Reading, paths[i]));
+            if (StructureFileKindOf(paths[i]) == StructureFileKind::IcsdText) {
+                if (!AddIcsdTextFile(paths[i], categories, added))
+                    break;
+                continue;
+            }
+            if (!OpenStructureFile(paths[i], false)) {
+                AnnounceGcsdEvent(path, ResTextSub(Str::UnableToRead, paths[i]));
+                continue;
+            }
+            const Added step = AddReadStructure(CurrentStructure, paths[i], paths[i], categories);
+            if (step == Added::Full)
                 break;
-            continue;
+            added += step == Added::Yes;
         }
-        if (!OpenStructureFile(paths[i], false)) {
-            AnnounceGcsdEvent(path, ResTextSub(Str::UnableToRead, paths[i]));
-            continue;
-        }
-        if (AddReadStructure(CurrentStructure, paths[i], paths[i], categories) == Added::Full)
-            break;
     }
+    // What was refused stays on the status line; the file being read does not.
+    if (added > 0)
+        ClearStatus();
 }
 
 bool IsStructureTypeList(const QStringList& paths)

@@ -832,6 +832,7 @@ TEST_F(StructureDatabaseWindow, DroppedFilesAreLoggedWithTheirFolderAndWhatCould
     EXPECT_THAT(log[2].toStdString(),
                 testing::EndsWith(" - !!! Unable to Read [" + (folder + "broken.cif").toStdString() + "]"));
     EXPECT_EQ(LastStructureFolder(), folder);
+    EXPECT_EQ(StatusLine().Text, "") << "a structure was added: the files read are no longer named";
 }
 
 TEST_F(StructureDatabaseWindow, AStructureTypeListDroppedAloneAddsAStructureForEachOfItsLines)
