@@ -1,5 +1,6 @@
 #include "engine/model/calibration.h"
 #include "engine/model/colortables.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/structures/anomalous.h"
 #include "engine/structures/atomcolumns.h"
@@ -8,10 +9,13 @@
 #include "engine/structures/axissettings.h"
 #include "engine/structures/calculation/lpfactor.h"
 #include "engine/structures/cellcontents.h"
+#include "engine/structures/reflections/merging.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/operators.h"
+#include "engine/workspace/strings.h"
+#include "platform/numbertext.h"
 #include "support/engine/scriptedfeedback.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +242,30 @@ TEST_F(StructurePatternTest, AnAtomWhoseBLiesBelowZeroIsCalculatedWithItAndNamed
     }
     EXPECT_GT(ratios[1], ratios[0]);
     EXPECT_GT(ratios[2], ratios[1]) << "calculated with the B below zero, not with its size";
+}
+
+TEST_F(StructurePatternTest, AStructureWithoutADensityHasNoRir)
+{
+    // Atoms of no known element give the cell no mass: its intensities are not those of a gram.
+    for (const int element : {14, 0}) {
+        CurrentStructure = Silicon();
+        CurrentStructure.Header.TwoThetaTo = 80;
+        CurrentStructure.Atoms[1].AtomicNumber = element;
+        ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated) << element;
+        const StructRec& h = CurrentStructure.Header;
+        const QString summary =
+            CalcSummaryText(h, true, Str::LinesHeader, StructurePattern.Lines.Count(), PlotState.AnodeIndex);
+        if (element != 0) {
+            EXPECT_NEAR(h.RIR, 4.86, 4.86 * 0.03);
+            EXPECT_TRUE(summary.contains("I/Ic=" + Format(h.RIR, "#0.00"))) << summary.toStdString();
+        } else {
+            EXPECT_EQ(h.Density, 0);
+            EXPECT_EQ(StructurePattern.RIR, 0);
+            EXPECT_EQ(h.RIR, 0);
+            EXPECT_EQ(StructureOverlay(CurrentStructure, StructurePattern).RIR, 0);
+            EXPECT_TRUE(summary.contains("I/Ic=?")) << summary.toStdString();
+        }
+    }
 }
 
 TEST_F(StructurePatternTest, CorundumOnRhombohedralAxesHasTheSamePattern)

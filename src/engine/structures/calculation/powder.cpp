@@ -753,6 +753,10 @@ CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops,
     merge.Anode = radiation.Anode;
     merge.ThetaCompSlit = h.SlitCorr;
     result.RIR = MergeReflections(merge, result.Reflections, result.Lines);
+    // Without a density, as of atoms whose elements are unknown, the intensities are not those of a gram and give no
+    // I/Ic; 0 stands for none, as on a card without one.
+    if (!(h.Density > 0))
+        result.RIR = 0;
     return result;
 }
 

@@ -174,7 +174,7 @@ QString CalcSummaryText(const StructRec& header, bool withRIR, ResText text, int
     const QString range = FormatNum(header.TwoThetaFrom, 2) + "-" + FormatNum(header.TwoThetaTo, 2);
     QString cutoff = FormatNum(header.MinIntensity, 2) + "%";
     if (withRIR)
-        cutoff += ", " + RIRLabel(anode, true) + Format(header.RIR, "#0.00");
+        cutoff += ", " + RIRLabel(anode, true) + (header.RIR > 0 ? Format(header.RIR, "#0.00") : QStringLiteral("?"));
     return ResTextSub(text, QString::number(count), range, cutoff);
 }
 
