@@ -2,6 +2,7 @@
 
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
+#include "engine/model/cardfilters.h"
 #include "engine/refdb/cardtests.h"
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdseal.h"
@@ -275,6 +276,10 @@ bool CSDStoichiometryOK(const GcsdEntry& entry)
 
 bool CSDCellOK(const GcsdEntry& entry)
 {
+    // The kind of displacement values is the last digit of the record's code, beneath the year of an ICSD entry.
+    constexpr int YearDigit = 10;
+    if (ThermalKindFilter > 0 && entry.ThermalCode % YearDigit != ThermalKindFilter - 1)
+        return false;
     return RangeFilterOK(CSDCellSummary(entry));
 }
 

@@ -73,7 +73,8 @@ inline Structure LastListedStructure;
 /// (multiplicities, scattering factors, dispersion, cell contents) does not count.
 bool SameStructureContent(const Structure& a, const Structure& b);
 
-/// The tests of the chemistry, stoichiometry and unit-cell filters of the reference patterns.
+/// The tests of the chemistry, stoichiometry and unit-cell filters of the reference patterns; the unit-cell filter also
+/// keeps to the kind of displacement values chosen beside it.
 bool CSDChemistryOK(const GcsdEntry& entry);
 bool CSDStoichiometryOK(const GcsdEntry& entry);
 bool CSDCellOK(const GcsdEntry& entry);

@@ -14,6 +14,7 @@
 #include "engine/core/status.h"
 #include "engine/core/viewfile.h"
 #include "engine/core/windows.h"
+#include "engine/model/cardfilters.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/cardtests.h"
@@ -75,8 +76,13 @@ void xCData::FillFindMenu(Menu& menu)
             "optFind(2)", Str::Stoichiometry,
             search([] { return Command::ShowCardFilter(WindowId::xForm, FilterMode::Structures); }, CSDStoichiometryOK))
         .EnabledIf(searchable);
+    // A kind of displacement values chosen alone, with no cell data, is a search too: for every structure of the kind.
     menu.Add("optFind(3)", Str::UnitCellData,
-             search([] { return Command::ShowCardFilter(WindowId::xUnit, FilterMode::Structures); }, CSDCellOK))
+             search(
+                 [] {
+                     return Command::ShowCardFilter(WindowId::xUnit, FilterMode::Structures) || ThermalKindFilter > 0;
+                 },
+                 CSDCellOK))
         .EnabledIf(searchable);
     menu.Add("optFind(14)", Str::ListAllStructures,
              [this] {

@@ -106,6 +106,22 @@ TEST_F(GcsdList, FindsByElementsAndCell)
     RangeFilter.SGNumber = 227;
     EXPECT_EQ(Names(FindInGcsd(list, CSDCellOK)), QStringList{"silicon"});
     RangeFilter = {};
+
+    // The kind of displacement values, beneath the year of an ICSD entry: with the cell left open, every structure
+    // of that kind.
+    std::vector<CSDListEntry> kinds = list;
+    kinds[0].Entry.ThermalCode = int(ThermalKind::UAniso);
+    kinds[1].Entry.ThermalCode = 19953; // U(i,j) of a 1996 entry
+    kinds[2].Entry.ThermalCode = int(ThermalKind::Biso);
+    ThermalKindFilter = 1 + int(ThermalKind::UAniso);
+    EXPECT_EQ(Names(FindInGcsd(kinds, CSDCellOK)), (QStringList{"silicon", "Halite"}));
+    RangeFilter.SGNumber = 225;
+    EXPECT_EQ(Names(FindInGcsd(kinds, CSDCellOK)), QStringList{"Halite"});
+    RangeFilter = {};
+    ThermalKindFilter = 1 + int(ThermalKind::Biso);
+    EXPECT_EQ(Names(FindInGcsd(kinds, CSDCellOK)), QStringList{"Corundum"});
+    ThermalKindFilter = 0;
+    EXPECT_EQ(FindInGcsd(kinds, CSDCellOK).size(), 3U);
 }
 
 TEST_F(GcsdList, RecallsByNumberOrByAWordOfAnyTextInAnyOfThreeCases)

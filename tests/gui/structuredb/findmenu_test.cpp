@@ -8,7 +8,9 @@
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/support/saltdatabase.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/database/gcsd.h"
 #include "engine/structures/icsd/icsdaccess.h"
+#include "engine/structures/support/teststructures.h"
 #include "gui/structuredb/structurelist.h"
 #include "platform/files.h"
 #include "support/engine/scriptedfeedback.h"
@@ -110,6 +112,41 @@ TEST_F(FindMenu, SearchesADatabaseOfMoreThanSixteenStructuresAndPlotsTenListed)
     Settle();
     ASSERT_EQ(Listing.Entries.size(), 9999U);
     EXPECT_EQ(OfferedNow(), (Offered{false, true, true, true}));
+}
+
+TEST_F(FindMenu, TheUnitCellSearchKeepsToTheKindOfDisplacementValuesChosen)
+{
+    // Twenty salts, every fourth with U(i,j).
+    {
+        GcsdWriter writer(CsdFile("kinds.csd"), GcsdSource::User);
+        Structure salt = RockSalt();
+        for (int i = 1; i <= 20; ++i) {
+            const float a = 5.0F + 0.01F * float(i);
+            salt.Cell.Lengths = {a, a, a};
+            const ThermalKind kind = i % 4 == 0 ? ThermalKind::UAniso : ThermalKind::Biso;
+            writer.Append(salt, {.PhaseId = QString("salt %1").arg(i), .Formula = "Na Cl", .Source = {}, .Note = {}}, 0,
+                          int(kind));
+        }
+    }
+    const auto search = [](const QString& lowestA, const QString& highestA) {
+        Open("kinds.csd", 20, 0);
+        InNextDialog([&] {
+            Type("CellC1(0)", lowestA);
+            Type("CellC2(0)", highestA);
+            Pick("tList", "U(i,j)");
+            Click("CellOK");
+        });
+        Click("FindOK");
+        Choose("optFind(3)");
+        Settle();
+        std::vector<int> found;
+        for (const CSDListEntry& item : Listing.Entries)
+            found.push_back(item.Entry.Number);
+        std::ranges::sort(found);
+        return found;
+    };
+    EXPECT_EQ(search("", ""), (std::vector{4, 8, 12, 16, 20})) << "the kind alone: every structure of it";
+    EXPECT_EQ(search("5.0", "5.1"), (std::vector{4, 8})) << "and the cell";
 }
 
 TEST_F(FindMenu, LooksForSimilarStructuresOfTheStructureWindowsStructure)
