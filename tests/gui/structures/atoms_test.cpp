@@ -176,6 +176,32 @@ TEST_F(StructureWindow, TabsInThePastedTextCountItems)
     EXPECT_TRUE(StructSettings.CountColumns) << "the mode kept when the window closes";
 }
 
+// A line whose ID columns hold nothing, such as a wrapped line of a paper, gives an atom of no element yet, which the
+// user names in the grid as a new one: the paste is no fault.
+TEST_F(StructureWindow, APastedLineWithoutItsIdGivesAnAtomToName)
+{
+    CurrentStructure = RockSalt();
+    QApplication::clipboard()->setText("O1  0.1 0.2 0.3" + QString(70, u' ') + "\r\n    0.4 0.5 0.6\r\n");
+    StructSettings.CountColumns = false;
+    StructSettings.PasteColumns = ResetPasteColumns(false);
+    StructSettings.PasteColumns[0] = {1, 3};
+    StructSettings.PasteColumns[3] = {5, 3};
+    ShowWindow(WindowId::xTrace);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    InNextDialog([] {
+        Click("ReadOK");
+        Click("QuitOK");
+    });
+    Click("Paste");
+    Settle();
+    ASSERT_EQ(CurrentStructure.AtomCount(), 2);
+    EXPECT_EQ(CurrentStructure.Atoms[1].AtomicNumber, 8);
+    EXPECT_EQ(CurrentStructure.Atoms[2].Label.trimmed(), "");
+    EXPECT_EQ(CurrentStructure.Atoms[2].AtomicNumber, 0);
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[0], 0.4F);
+    EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
+}
+
 // The components typed and the coordinates that atom 2 gets; OK with an empty component closes the dialog as Cancel
 // does and changes no atom.
 TEST_F(StructureWindow, TransformsTheCoordinates)
