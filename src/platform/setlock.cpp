@@ -21,7 +21,7 @@
 namespace kelo {
 namespace {
 
-constexpr int RetryMs = 20;
+constexpr int RetryMs = 5;
 
 struct HeldLock {
     int Handle = -1;
@@ -51,6 +51,32 @@ bool IsStillNamed(int handle, const QByteArray& name)
            open.st_ino == named.st_ino;
 }
 
+/// The lock file's first byte, for a lock of that type.
+struct flock FirstByte(short type)
+{
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_len = 1;
+    return range;
+}
+
+/// A copy that waits for the lock says so with a read lock on the first byte of the lock file, a lock of another kind
+/// than the one that it waits for: the holder then leaves the file its name, and a copy that comes later lets it go
+/// first, so that a copy that saves again and again cannot keep it waiting. Where the file system keeps no such
+/// locks, nobody is seen to wait.
+void SayWaiting(int handle, bool waiting)
+{
+    struct flock range = FirstByte(waiting ? F_RDLCK : F_UNLCK);
+    (void)::fcntl(handle, F_OFD_SETLK, &range);
+}
+
+bool OthersWait(int handle)
+{
+    struct flock range = FirstByte(F_WRLCK);
+    return ::fcntl(handle, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+}
+
 } // namespace
 
 QString SetLock::PathOf(const QString& path)
@@ -71,27 +97,43 @@ SetLock::SetLock(const QString& path, int patience) : m_lockFile(PathOf(QFileInf
     const QByteArray name = QFile::encodeName(m_lockFile);
     const QDeadlineTimer deadline(patience);
     int handle = -1;
+    bool waiting = false;
     for (;;) {
-        handle = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (handle < 0)
-            return; // a folder that cannot be written, where the save that follows says why it fails
-        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
-            if (IsStillNamed(handle, name))
-                break;
+        if (handle >= 0 && !IsStillNamed(handle, name)) {
             ::close(handle);
-            continue;
+            handle = -1;
         }
-        if (const int cause = errno; cause != EWOULDBLOCK && cause != EINTR) {
+        if (handle < 0) {
+            handle = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (handle < 0)
+                return; // a folder that cannot be written, where the save that follows says why it fails
+            if (waiting)
+                SayWaiting(handle, true);
+        }
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
+            if (!IsStillNamed(handle, name))
+                continue;
+            if (waiting || !OthersWait(handle))
+                break;
+            ::flock(handle, LOCK_UN); // their turn first
+        } else if (const int cause = errno; cause != EWOULDBLOCK && cause != EINTR) {
             // A file system that keeps no locks: no copy can hold one there, and the save goes on as it would alone.
             ::unlink(name.constData());
             ::close(handle);
             return;
         }
-        ::close(handle);
-        if (deadline.hasExpired())
+        if (!waiting) {
+            waiting = true;
+            SayWaiting(handle, true);
+        }
+        if (deadline.hasExpired()) {
+            ::close(handle);
             throw Error(ErrorNumber::PermissionDenied, ResTextSub(Str::ErrorInUse, FilePart(path)));
+        }
         QThread::msleep(RetryMs);
     }
+    if (waiting)
+        SayWaiting(handle, false);
     const QMutexLocker locker(&HeldMutex());
     Held().insert(m_lockFile, {handle, 1});
     m_taken = true;
@@ -105,8 +147,10 @@ SetLock::~SetLock()
     const auto held = Held().find(m_lockFile);
     if (held == Held().end() || --held->Takers > 0)
         return;
-    // The name goes first, so that no copy takes the lock of a file about to have none.
-    ::unlink(QFile::encodeName(m_lockFile).constData());
+    // The name goes first, so that no copy takes the lock of a file about to have none; but a copy that waits takes
+    // it under that name.
+    if (!OthersWait(held->Handle))
+        ::unlink(QFile::encodeName(m_lockFile).constData());
     ::close(held->Handle);
     Held().erase(held);
 }

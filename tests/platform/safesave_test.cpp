@@ -9,6 +9,7 @@
 #include "support/sandbox.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -464,6 +465,40 @@ TEST(SafeSave, ANameNearTheLongestAllowedCanBeReplaced)
         }
     }
     EXPECT_EQ(EverythingInScratch(), QStringList{name});
+}
+
+// A copy that saves again and again, taking the lock anew as soon as it has let it go, lets a copy that waits have
+// its turn within its patience; and the last holder leaves no lock file.
+TEST(SetLock, ACopyThatTakesItAgainAndAgainLetsAWaitingCopyHaveItsTurn)
+{
+    const QString path = WriteScratch("set.xid", "");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t busy = fork();
+    if (busy == 0) {
+        const QDeadlineTimer end(1500);
+        bool told = false;
+        try {
+            while (!end.hasExpired()) {
+                const SetLock lock(path);
+                if (!told)
+                    told = ::write(ready[1], "x", 1) == 1;
+                QThread::usleep(2000); // a save
+            }
+        } catch (const Error&) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the busy copy could not take the lock";
+    ::close(ready[0]);
+    EXPECT_NO_THROW(SetLock(path, 1000)) << "the waiting copy never had its turn";
+    int status = 0;
+    waitpid(busy, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the busy copy was refused the lock";
+    EXPECT_EQ(EverythingInScratch(), QStringList{"set.xid"}) << "a lock file was left";
 }
 
 TEST(SetLock, IsHeldByOneCopyAtATimeAndEndsWithItsHolder)
