@@ -45,8 +45,8 @@ constexpr double IsotypeAngles = 0.3;    // degrees
 constexpr double NearSolution = 0.015;
 constexpr double NearSolutionOdds = -2.3; // ln of one in ten
 // Of each edge, between isotypes whose intensities are compared: each card may lie as far as the strain reaches on
-// either side of the specimen's cell.
-constexpr double ComparedLengths = 0.01;
+// either side of the specimen's cell, and one fitted at a solid solution's cell as far as that reaches.
+constexpr double SpecimenReach = 0.005;
 
 // Cards of other compounds whose cells are one within a fraction of a percent, or within `lengths` of each edge.
 bool AlikeCells(const std::array<float, 6>& a, const std::array<float, 6>& b, double lengths = IsotypeLengths)
@@ -403,15 +403,18 @@ private:
             const auto solutionOf = [&](const Trial& trial) {
                 return *std::ranges::find(solutions, trial.Who, &Trial::Who);
             };
-            // An isotype takes the place at such a cell only where the pattern bears it out strongly over the member,
-            // which its own cell may not fit quite either; a card of another cell is weighed as before.
+            // A card takes the place at such a cell only where the pattern bears it out strongly over the member,
+            // which its own cell may not fit quite either. That goes by the fits alone, and by what the intensities say
+            // between isotypes: the choice below weighs what the database says of the cards, and a rarer card's
+            // standing would otherwise count against it twice.
             const auto own = std::ranges::find(trials, holder, &Trial::Who);
             if (const Trial solution = solutionOf(*own); solution.LogOdds > own->LogOdds)
                 *own = solution;
-            const double bar = own->LogOdds + Indistinct;
+            const Trial held = *own;
             for (Trial& trial : trials) {
-                if (const Trial solution = solutionOf(trial); solution.LogOdds > std::max(trial.LogOdds, bar) &&
-                                                              AlikeCells(holder->Cell, trial.Who->Cell, NearSolution))
+                if (const Trial solution = solutionOf(trial);
+                    solution.LogOdds > trial.LogOdds &&
+                    FitOdds(solution) + IsotypeCorrection(solution, held) > FitOdds(held) + Indistinct)
                     trial = solution;
             }
             std::ranges::stable_sort(trials, std::greater{}, &Trial::LogOdds);
@@ -450,12 +453,13 @@ private:
     // What the pattern says for a card, without what the database says of it.
     static double FitOdds(const Trial& trial) { return trial.LogOdds - trial.Who->Standing.Prior; }
 
-    // Isotypes of other elements: their cells are one within a percent, and they explain the same peaks in the same
-    // proportions.
+    // Isotypes of other elements: their cards' cells lie no further apart than the two fits reach from the specimen's,
+    // and they explain the same peaks in the same proportions.
     bool AreIsotypes(const Trial& a, const Trial& b) const
     {
-        return !a.Who->Standing.IsNamesake(b.Who->Standing) && AlikeCells(a.Who->Cell, b.Who->Cell, ComparedLengths) &&
-               Similarity(a.Fit, b.Fit, m_evidence) > Twin;
+        const auto reach = [](const Trial& trial) { return trial.Solution ? NearSolution : SpecimenReach; };
+        return !a.Who->Standing.IsNamesake(b.Who->Standing) &&
+               AlikeCells(a.Who->Cell, b.Who->Cell, reach(a) + reach(b)) && Similarity(a.Fit, b.Fit, m_evidence) > Twin;
     }
 
     // What to add to the odds of `a` over `b` where the two are isotypes of different standing. The evidence of each

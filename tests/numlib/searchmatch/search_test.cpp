@@ -403,6 +403,14 @@ Card Stretched(const Card& card, double ratio, CardStanding standing)
     return stretched;
 }
 
+// The card with its cell as large as its lines make it, `ratio` times its own.
+Card WithCell(Card card, double ratio)
+{
+    for (int edge = 0; edge < 3; ++edge)
+        card.Cell[edge] *= static_cast<float>(ratio);
+    return card;
+}
+
 // The specimen's cell is larger than that of the database's own card 10, and a rarer compound's card has the
 // specimen's cell; a common compound's card `common` has it too. Of the two, the believed ones.
 constexpr std::size_t Rare = 3000;
@@ -532,15 +540,10 @@ TEST(FullSM, AnIsotypeWhoseCardIsHalfAPercentSmallerGivesWayToARarerCardWhoseInt
     constexpr double Ratio = 1.008;
     Specimen specimen = Mixture;
     specimen.Phases[0].Ratio = Ratio * 0.999;
-    const auto withCell = [](Card card, double ratio) {
-        for (int edge = 0; edge < 3; ++edge)
-            card.Cell[edge] *= static_cast<float>(ratio);
-        return card;
-    };
     const auto chosen = [&](double step) {
         constexpr double Smaller = Ratio * 0.9947;
-        const std::vector extra{withCell(Stretched(Cards()[10], Ratio, {.Compound = 1, .Prior = -4.5}), Ratio),
-                                withCell(Stretched(Isotype(step, 0), Smaller, {.Compound = 2}), Smaller)};
+        const std::vector extra{WithCell(Stretched(Cards()[10], Ratio, {.Compound = 1, .Prior = -4.5}), Ratio),
+                                WithCell(Stretched(Isotype(step, 0), Smaller, {.Compound = 2}), Smaller)};
         Numbers cards = Believed(Search(specimen, {}, extra));
         std::erase_if(cards, [&](std::size_t card) { return card < Cards().size(); });
         return cards;
@@ -591,6 +594,40 @@ TEST(FullSM, AnIsotypeAtANearerCellGivesWayToACardWhoseIntensitiesThePatternBear
     // of his own, which is not widened.
     EXPECT_EQ(Believed(hits(0.01)), (Numbers{20, 30, Rare}));
     EXPECT_EQ(Believed(hits(0.8, {.RatioRange = 0.002})), (Numbers{20, 30, Rare}));
+}
+
+TEST(FullSM, ARarerCardWhoseIntensitiesThePatternBearsOutAtASolidSolutionsCellTakesThePlaceOfACommonerIsotype)
+{
+    // Card 10 is a rare compound's, and the specimen's cell is 1.3 % larger than the card's; a common compound of other
+    // atoms on the sites has a card 1.2 % larger, by the specimen's cell. The two cards are further apart than the
+    // strain of one specimen against another reaches on either side, but not than the rare card's reach as a solid
+    // solution.
+    constexpr double Ratio = 1.0115;
+    constexpr double Nearer = 1.0105;
+    constexpr std::size_t CommonIsotype = 3000;
+    const auto hits = [&](double step) {
+        CardList cards;
+        for (std::size_t card = 0; card < Cards().size(); ++card) {
+            Card added = Cards()[card];
+            if (card == 10)
+                added.Standing = {.Compound = 1, .Prior = -4.5};
+            cards.Add(added);
+        }
+        cards.Add(WithCell(Stretched(Isotype(step, 0), Nearer, {.Compound = 2}), Nearer));
+        Specimen specimen = Mixture;
+        specimen.Phases[0].Ratio = Ratio;
+        return FullSM(Measure(specimen), cards, {}).value().Hits;
+    };
+    // Other atoms on a site make a step between classes of reflections that the pattern does not have: the rare card
+    // takes the place, at the specimen's cell, though the common card's standing is the higher.
+    for (const double step : {0.5, 0.8}) {
+        const std::vector<Hit> told = hits(step);
+        EXPECT_EQ(Believed(told), (Numbers{10, 20, 30})) << step;
+        ASSERT_TRUE(HitFor(10, told)) << step;
+        EXPECT_NEAR(HitFor(10, told)->Ratio, Ratio, 0.001) << step;
+    }
+    // Where the intensities cannot tell the two, the standing and the nearer cell decide.
+    EXPECT_EQ(Believed(hits(0.01)), (Numbers{20, 30, CommonIsotype}));
 }
 
 TEST(FullSM, APhaseThatTheCardsExplainOnlyAtTheMostStrainIsSearchedAgainAsASolidSolution)
