@@ -102,7 +102,8 @@ void xCData::OpenRow(int row)
     OpenListedStructure(row);
 }
 
-/// Writes every listed structure as a structure file into the folder of the last one, until ESC.
+/// Writes every listed structure, with its editorial note, as a structure file into the folder of the last one, until
+/// ESC.
 void xCData::ExportListed()
 {
     const QString folder = LastStructureFolder();
@@ -114,6 +115,7 @@ void xCData::ExportListed()
             const CSDListEntry& item = Listing.Entries[i];
             GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), item.Entry);
             record.Phase.Reference = record.Texts.Source;
+            record.Phase.Editorial = ListedEditorial(item);
             written = CSDStructFileName(CSDNumberLabel(CurrentGcsd(), item.Entry.Number), record.Texts.PhaseId,
                                         record.Texts.Formula);
             WriteCsf(AddSlash(folder) + written, record.Phase);

@@ -307,6 +307,15 @@ void RecallStructures(const QString& text)
     AppendFound(std::move(found));
 }
 
+QString ListedEditorial(const CSDListEntry& item)
+{
+    // The editorial note of a structure of the user's own database lives in the structure file kept for it.
+    const QString path = CurrentGcsd();
+    if (GcsdSourceOf(path) != GcsdSource::User)
+        return {};
+    return EditorialFromCsf(CSDStructFolder(path), CSDNumberLabel(path, item.Entry.Number)).value_or(QString());
+}
+
 bool ReadListedStructure(const CSDListEntry& item, bool bringUp)
 {
     const QString path = CurrentGcsd();
@@ -315,10 +324,7 @@ bool ReadListedStructure(const CSDListEntry& item, bool bringUp)
         ShowMsg(*differs, Msg::Exclamation);
     CurrentStructure = record.Phase;
     CurrentStructure.Reference = record.Texts.Source;
-    // The editorial note of a structure of the user's own database lives in the structure file kept for it.
-    if (GcsdSourceOf(path) == GcsdSource::User)
-        CurrentStructure.Editorial =
-            EditorialFromCsf(CSDStructFolder(path), CSDNumberLabel(path, item.Entry.Number)).value_or(QString());
+    CurrentStructure.Editorial = ListedEditorial(item);
     StructureFilePath.clear();
     LastListedStructure = CurrentStructure;
     StructureLocked = false;

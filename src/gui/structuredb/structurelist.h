@@ -54,6 +54,9 @@ void AppendFound(std::vector<CSDListEntry> found);
 void AppendFound(const std::function<bool(const GcsdEntry&)>& test);
 /// Appends the structures of a number or with a word; says so when there is none.
 void RecallStructures(const QString& text);
+/// The editorial note of a list entry of the current database: in a database of the user's own, that of its
+/// structure file.
+QString ListedEditorial(const CSDListEntry& item);
 /// Makes the structure of a list entry the current structure, and, with `bringUp`, brings up the structure window
 /// where the program has one.
 bool ReadListedStructure(const CSDListEntry& item, bool bringUp = true);

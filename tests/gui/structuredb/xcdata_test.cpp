@@ -417,8 +417,11 @@ TEST_F(StructureDatabaseWindow, DatabasesOfMoreThan9999StructuresTogetherAreNotM
 TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainWindow)
 {
     CreateGcsd(CsdFile("few.csd"), 1);
-    for (int i = 0; i < 3; ++i)
-        AddCSDPhase(CsdFile("few.csd"), Salt(5.0F + 0.1F * float(i)), {QString("n%1").arg(i), "Na Cl"});
+    for (int i = 0; i < 3; ++i) {
+        Structure salt = Salt(5.0F + 0.1F * float(i));
+        salt.Editorial = i == 1 ? "Checked by hand" : "";
+        AddCSDPhase(CsdFile("few.csd"), salt, {QString("n%1").arg(i), "Na Cl"});
+    }
     RefDbPaths.GcsdFile = "few.csd";
     ShowWindow(WindowId::xCData);
     Settle();
@@ -472,6 +475,10 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     // With no structure file read or written yet, into the structure-database folder.
     for (const char* name : {"GCS1_n0 - Na Cl.csf", "GCS2_n1 - Na Cl.csf", "GCS3_n2 - Na Cl.csf"})
         EXPECT_TRUE(FileExists(CsdFile(name))) << name;
+    // Each with the editorial note that the database keeps for it.
+    EXPECT_THAT(ReadLines(CsdFile("GCS2_n1 - Na Cl.csf")), testing::Contains("EDIT: Checked by hand"));
+    EXPECT_THAT(ReadLines(CsdFile("GCS1_n0 - Na Cl.csf")).join('\n').toStdString(),
+                testing::Not(testing::HasSubstr("EDIT:")));
     EXPECT_EQ(User().LastStatus(), "Writing [GCS3_n2 - Na Cl.csf]");
     ClickRow("pList", 2);
     Press("pList", "Ctrl+C");
