@@ -128,6 +128,13 @@ QString ThermalModeNote(const StructRec& header)
     return StripAmpersand(note);
 }
 
+QString AbsorptionNote(const StructRec& header, int anode)
+{
+    if (!header.AbsorptionCorr || header.Thinness == 0 || AbsorptionApplies(header, anode))
+        return {};
+    return anode == UserAnode ? Str::LacUserWavelength : Str::LacHeavyElements;
+}
+
 CalcOutcome CalcStructurePattern(CalcPurpose purpose)
 {
     Structure& structure = CurrentStructure;
@@ -197,8 +204,13 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
         ShowStatus(Status::Plain, StructurePattern.InvalidTemperature || !StructurePattern.NegativeBAtoms.empty()
                                       ? InvalidTemperatureText(structure, StructurePattern)
                                       : QString());
-        if (const QString note = ThermalModeNote(structure.Header); !note.isEmpty())
-            ShowStatus(Status::Held, note);
+        QStringList notes;
+        for (const QString& note :
+             {ThermalModeNote(structure.Header), AbsorptionNote(structure.Header, PlotState.AnodeIndex)})
+            if (!note.isEmpty())
+                notes << note;
+        if (!notes.isEmpty())
+            ShowStatus(Status::Held, notes.join(QStringLiteral(" - ")));
     }
     return CalcOutcome::Calculated;
 }

@@ -43,12 +43,16 @@ QString InvalidTemperatureText(const Structure& structure, const CalcResult& res
 /// Only", or with anisotropic atoms "... Biso Values Only"; empty while the values are used as read.
 QString ThermalModeNote(const StructRec& header);
 
+/// What a calculation that asks for the absorption correction says where it cannot apply it: "LAC Unavailable for
+/// User-Specified Wavelength", or "... for Elements of Atomic Numbers > 83"; empty where none is asked or it applies.
+QString AbsorptionNote(const StructRec& header, int anode);
+
 /// Calculates the current structure's pattern with the program's radiation. A structure that cannot be calculated
 /// leaves the last result as it was, and one without reflections in its range empties it; Step and Quiet show no gauge.
 /// On success the merged lines become the main window's calculated sticks. Then Changed::Structure. Interactive refuses
 /// a structure whose orientation correction has two parallel directions. A fast Interactive calculation turns the
 /// window's instant recalculation on, unless whole pattern fitting is open; an Interactive one says what
-/// ThermalModeNote says.
+/// ThermalModeNote and AbsorptionNote say.
 CalcOutcome CalcStructurePattern(CalcPurpose purpose);
 
 /// The message of an outcome; empty for Calculated and for ParallelDirections, whose message is shown at once.

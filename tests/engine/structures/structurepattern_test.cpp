@@ -1,3 +1,4 @@
+#include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/colortables.h"
 #include "engine/model/plotstate.h"
@@ -181,6 +182,45 @@ TEST_F(StructurePatternTest, ACalculationThatLeavesTheTemperatureFactorsOutSaysS
             EXPECT_EQ(User().LastStatus(), c.Said);
         }
     }
+}
+
+TEST_F(StructurePatternTest, AnAbsorptionCorrectionThatCannotBeAppliedSaysSo)
+{
+    // The linear absorption coefficient is known at the wavelengths of the built-in anodes only, and of elements up to
+    // bismuth: elsewhere the correction asked for is left out, and the calculation says why.
+    struct Case {
+        const char* Name;
+        Structure Crystal;
+        int Anode;
+        QString Said;
+    };
+    Structure uranium = MakeStructure("Fm-3m (225)", {4.9F, 4.9F, 4.9F, 90, 90, 90}, {{"U", {0, 0, 0}}});
+    uranium.Atoms[1].AtomicNumber = 92;
+    const int copper = PlotState.AnodeIndex;
+    const std::vector<Case> cases{
+        {"halite, copper", Halite(), copper, ""},
+        {"halite, the user's wavelength", Halite(), UserAnode, "LAC Unavailable for User-Specified Wavelength"},
+        {"uranium, copper", uranium, copper, "LAC Unavailable for Elements of Atomic Numbers > 83"},
+    };
+    for (const Case& c : cases) {
+        PlotState.AnodeIndex = c.Anode;
+        std::vector<float> intensities;
+        for (const bool corrected : {false, true}) {
+            CurrentStructure = c.Crystal;
+            CurrentStructure.Header.AbsorptionCorr = corrected;
+            CurrentStructure.Header.Thinness = 0.01F;
+            User().Statuses.clear();
+            ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated) << c.Name;
+            intensities.push_back(StructurePattern.Reflections[1].Intensity);
+            const QString note = AbsorptionNote(CurrentStructure.Header, c.Anode);
+            EXPECT_EQ(note, corrected ? c.Said : "") << c.Name;
+            if (!note.isEmpty()) {
+                EXPECT_EQ(User().LastStatus(), note) << c.Name;
+            }
+        }
+        EXPECT_EQ(intensities[0] == intensities[1], !c.Said.isEmpty()) << c.Name;
+    }
+    PlotState.AnodeIndex = copper;
 }
 
 TEST_F(StructurePatternTest, AtomsWithInvalidAnisotropicValuesAreMarkedInTheAtomGrid)

@@ -582,7 +582,7 @@ Setup MakeSetup(const Structure& standard, const SymmetryOps& ops, const Radiati
         su.OverallB = h.OverallB;
     } else {
         su.MuT = double(h.MassAbsorption) * h.Density * h.Thinness / AbsorptionDivisor;
-        su.AbsorptionOn = h.AbsorptionCorr && h.Thinness != 0 && radiation.Anode <= LastBuiltInAnode && su.MuT != 0;
+        su.AbsorptionOn = AbsorptionApplies(h, radiation.Anode);
         su.OverallB = h.OverallBOn ? h.OverallB : 0;
     }
     su.Directions = MarchDirections(h);
@@ -715,6 +715,12 @@ void ExpandReflections(const Structure& standard, const SymmetryOps& ops, const 
 }
 
 } // namespace
+
+bool AbsorptionApplies(const StructRec& header, int anode)
+{
+    return header.AbsorptionCorr && header.Thinness != 0 && anode <= LastBuiltInAnode &&
+           double(header.MassAbsorption) * header.Density * header.Thinness / AbsorptionDivisor != 0;
+}
 
 CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops, const Radiation& radiation,
                              const CalcOptions& options)

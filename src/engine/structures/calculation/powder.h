@@ -91,6 +91,10 @@ CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops,
 void CalcIntensities(const Structure& structure, const SymmetryOps& ops, const Radiation& radiation,
                      const CalcOptions& options, std::span<CalcReflRec> reflections, CalcResult& result);
 
+/// Whether the absorption correction that the structure asks for is applied: its linear absorption coefficient is
+/// known only at the wavelength of a built-in anode, and only where the table holds its elements.
+bool AbsorptionApplies(const StructRec& header, int anode);
+
 /// The phase angle of a structure factor, degrees 0 to 360.
 float PhaseAngle(const CalcReflRec& refl);
 
