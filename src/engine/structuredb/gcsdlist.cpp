@@ -266,7 +266,10 @@ std::function<bool(const GcsdEntry&)> SimilarStructureTest(const Structure& stru
 
 bool CSDChemistryOK(const GcsdEntry& entry)
 {
-    return ChemFilterOK(CSDElementCodes(entry));
+    // A structure belongs to no chemical group of the reference patterns: one chosen for them is not asked of it.
+    ChemFilterRec filter = ChemFilter;
+    filter.ChemGroup = 0;
+    return ChemFilterOK(CSDElementCodes(entry), filter);
 }
 
 bool CSDStoichiometryOK(const GcsdEntry& entry)

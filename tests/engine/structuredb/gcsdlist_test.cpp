@@ -101,6 +101,9 @@ TEST_F(GcsdList, FindsByElementsAndCell)
     ChemFilter.State[11] = ElemState::Required;
     ChemFilter.State[17] = ElemState::Possible;
     EXPECT_EQ(Names(FindInGcsd(list, CSDChemistryOK)), QStringList{"Halite"});
+    ChemFilter.ChemGroup = 1; // left by a search of the reference patterns
+    EXPECT_EQ(Names(FindInGcsd(list, CSDChemistryOK)), QStringList{"Halite"});
+    ChemFilter = {};
 
     RangeFilter = {};
     RangeFilter.SGNumber = 227;
