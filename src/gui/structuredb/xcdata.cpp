@@ -55,7 +55,7 @@ xCData::xCData()
     m_noticeBox.setVisible(false);
     m_noticeButton.setVisible(false);
     SetLayout(Column{FileRow(), DatabaseRow(), EditRow(), Grow(Row{Grow(m_list), m_categoryList}),
-                     Row{m_noticeButton, Grow(m_noticeBox)}});
+                     Row{Column{m_noticeButton, Stretch{}}, Grow(m_noticeBox)}});
     Sizable(1200, 460);
     setAcceptDrops(true);
     Key("Ctrl+G", ToggleResultOption);
