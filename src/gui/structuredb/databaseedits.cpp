@@ -93,7 +93,7 @@ void xCData::AddStructure(bool replace)
 void xCData::FlipDeleted()
 {
     if (!Editable()) {
-        ShowMsg(GetResText(Str::SpecialGcsd), Msg::Exclamation);
+        ShowStatus(Status::Logged, Str::SpecialGcsd);
         return;
     }
     if (const CSDListEntry* item = SelectedEntry())

@@ -218,7 +218,7 @@ int AddCardStructures(const std::vector<CardEntry>& cards, int categories)
 {
     const QString path = CurrentGcsd();
     if (IsSpecialCSD(path)) {
-        ShowMsg(GetResText(Str::SpecialGcsd), Msg::Exclamation);
+        ShowStatus(Status::Logged, Str::SpecialGcsd);
         return 0;
     }
     // Only a long list shows a gauge; ESC stops a short one too.

@@ -2,6 +2,7 @@
 
 #include "engine/core/errorhandler.h"
 #include "engine/core/messages.h"
+#include "engine/core/status.h"
 #include "engine/model/cards.h"
 #include "engine/model/structure.h"
 #include "engine/structuredb/gcsdlist.h"
@@ -52,7 +53,7 @@ void xCData::dropEvent(QDropEvent* event)
 {
     const QMimeData& data = *event->mimeData();
     if (!Editable())
-        ShowMsg(GetResText(Str::SpecialGcsd), Msg::Exclamation);
+        ShowStatus(Status::Logged, Str::SpecialGcsd);
     else if (std::vector<CardEntry> cards = DraggedCards(data); !cards.empty())
         Handler([this, cards] { DropICSD(cards); }).Run();
     else if (const QStringList paths = LocalFilesIn(data); IsStructureTypeList(paths))

@@ -690,6 +690,13 @@ TEST_F(StructureDatabaseWindow, ABuiltInDatabaseCannotBeChanged)
     ASSERT_EQ(Shown().RowCount(), 3);
     for (const QString& name : changing)
         EXPECT_FALSE(IsEnabled(name)) << name.toStdString();
+    // The Delete key marks nothing: the status line says why, without a message to answer.
+    ClickRow("pList", 1);
+    Press("pList", "Delete");
+    Settle();
+    EXPECT_EQ(StatusLine().Text, "Special GCSD can not be modified!");
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
+    EXPECT_FALSE(ReadGcsdDirectory(CsdFile("qlv-minerals.csd"))[0].Deleted);
 
     Pick("fList", CsdCountText("other.csd").Description);
     Settle();
