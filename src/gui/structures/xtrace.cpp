@@ -671,7 +671,10 @@ void FollowWavelength()
         return;
     ReadScatFactors(CurrentStructure);
     Notify(Changed::Structure);
-    AutoRecalc();
+    // Lines calculated at another wavelength stand at angles of none of the patterns now shown: they are calculated
+    // again, also where the structure is too slow to calculate after every edit.
+    if (HasLines())
+        CalcInWindow(CalcPurpose::Step);
 }
 
 /// A pattern named after an ICSD entry shows its number in the window's ICSD box and, where nothing would be lost,

@@ -1,3 +1,4 @@
+#include "engine/core/quantities/angles.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
@@ -280,6 +281,29 @@ TEST_F(StructureWindow, TheAnomalousDispersionFollowsTheAnode)
     PlotState.AnodeIndex = FindAnode("Mo");
     Notify(Changed::Wavelength);
     EXPECT_LT(CurrentStructure.Atoms[2].FPrime, copper / 2) << "and far less at Mo K-alpha";
+    PlotState.AnodeIndex = anode;
+    Notify(Changed::Wavelength);
+}
+
+TEST_F(StructureWindow, TheCalculatedLinesFollowTheAnodeAlsoWhereTheCalculationIsSlow)
+{
+    // A structure slow to calculate is not calculated after each edit; its lines and sticks still are those of the
+    // wavelength in use, not of the one that the pattern before was measured with.
+    const int anode = PlotState.AnodeIndex;
+    InstallPattern(GaussianScan({{30, 1000}}, 5, 90));
+    PlotState.AnodeIndex = FindAnode("Cu");
+    Notify(Changed::Wavelength);
+    CurrentStructure = Halite();
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
+    StructSettings.InstantRecalc = false;
+    const float copper = StructurePattern.Lines[1].TwoTheta;
+    PlotState.AnodeIndex = FindAnode("Mo");
+    Notify(Changed::Wavelength);
+    const LineRec& line = StructurePattern.Lines[1];
+    EXPECT_LT(line.TwoTheta, copper / 2);
+    EXPECT_NEAR(line.TwoTheta, SinToTwoTheta(HalfLambda() / line.D), 1e-3);
+    ASSERT_FALSE(Refl.Empty());
+    EXPECT_NEAR(Refl[1].TwoThetaCalc, line.TwoTheta, 1e-3) << "the sticks follow";
     PlotState.AnodeIndex = anode;
     Notify(Changed::Wavelength);
 }
