@@ -277,6 +277,15 @@ TEST(xLattice, ComputesTheCellOfTypedPeaks)
     EXPECT_EQ(TextOf("txtABC(2)"), "2.9587");
     Shoot("xLattice");
     EXPECT_FALSE(Find<QWidget>("Doubts").isVisible());
+    // Silicon named as the standard, which the pattern lacks: the constants stand uncorrected, and the window says so.
+    Click("Internal");
+    Type("txtInt", "3.1355");
+    EXPECT_EQ(TextOf("txtObs"), "");
+    EXPECT_EQ(TextOf("txtABC(0)"), "4.5938");
+    EXPECT_TRUE(Find<QWidget>("Doubts").isVisible());
+    EXPECT_TRUE(TextOf("Doubts").startsWith("No Peak Within ")) << TextOf("Doubts").toStdString();
+    Click("Internal");
+    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible());
     Type("txtLLL(2)", "0");
     EXPECT_EQ(TextOf("txtABC(2)"), "2.9587");
     // Rutile taken as cubic: no cubic cell puts its lines where they are, and the window says so.
