@@ -2,6 +2,7 @@
 // the scatter plot and the database's log and notice.
 
 #include "engine/core/changes.h"
+#include "engine/core/closing.h"
 #include "engine/core/commands/cardfilters.h"
 #include "engine/core/commands/chemfilter.h"
 #include "engine/core/commands/hitlists.h"
@@ -205,6 +206,8 @@ void xCData::CreateUserfile()
             break;
     }
     const int set = AskUserSetNumber();
+    // The hit lists show cards by the databases that they come from, which the new file renumbers.
+    UnloadHitWindows();
     {
         Progress progress(WorkingText(EscHint::Shown));
         CreateReferenceFile(CurrentGcsd(), *name, set, [&progress](double share) { return progress.Update(share); });

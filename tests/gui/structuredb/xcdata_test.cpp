@@ -179,12 +179,14 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
     ShowWindow(WindowId::xCData);
     Settle();
     ASSERT_EQ(Shown().RowCount(), 17);
+    ASSERT_TRUE(ShowWindow(WindowId::xICDD));
     User().Answers = {Answer::Ok};
     User().Texts = {"ownpatterns", "42", "95"};
     Click("FindOK");
     Choose("optFind(6)");
     Settle();
     EXPECT_EQ(User().LastMessage(), "PDF Userfile [ownpatterns.xid] Created!");
+    EXPECT_FALSE(FormOpen(WindowId::xICDD)) << "the list of cards, which the new file renumbers, is closed";
     EXPECT_TRUE(User().Messages.contains("Valid SET #'s are 0, or 90 to 99!"));
     const auto db = FindDB("ownpatterns");
     ASSERT_TRUE(db);
