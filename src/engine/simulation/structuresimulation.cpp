@@ -88,7 +88,12 @@ bool SimulateFromStructure(const QString& fileName, const QString& title, float 
         scan.Counts = simulator.Counts();
         scan.UpdateExtent();
         PlotState.XLock = PlotState.YLock = false;
+        // The lines that the profile is drawn from stay beside it, as the overlays do.
+        const NumberedList<ReflRec> sticks = Refl;
         Command::InstallSimulation(scan);
+        Refl = sticks;
+        CalibSet.ReflKind = ReflContent::Structure;
+        Notify(Changed::Cell);
         return true;
     }
     const SimPhase phase = StickPhase(CurrentScan.StartAngle, CurrentScan.EndAngle);

@@ -249,6 +249,8 @@ TEST_F(StructureWindow, SimulatesANewPatternWhenNoneIsLoaded)
     EXPECT_EQ(TextOf("txtCSD(1)"), "") << "the profile bears the structure's label, and recalls no ICSD entry";
     EXPECT_NEAR(CurrentScan.StartAngle, 26.4, 0.01) << "two degrees before the first line";
     EXPECT_GE(CurrentScan.EndAngle, 85);
+    ASSERT_EQ(CalibSet.ReflKind, ReflContent::Structure);
+    EXPECT_EQ(Refl.Count(), StructurePattern.Lines.Count()) << "the lines stay beside their profile";
 }
 
 TEST_F(StructureWindow, WhatNeedsAtomsWaitsForThem)
