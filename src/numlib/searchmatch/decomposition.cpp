@@ -102,9 +102,16 @@ private:
 
     void Subtract(const Peak& peak, double times)
     {
+        const int first = m_residual.Index(peak.TwoTheta - TailReach * peak.Width);
         const int last = m_residual.Index(peak.TwoTheta + TailReach * peak.Width);
-        for (int i = m_residual.Index(peak.TwoTheta - TailReach * peak.Width); i <= last; ++i)
-            m_residual.Values[i] -= times * peak.At(m_residual.Angle(i));
+        // Copies that no store to the values can change, and a range that Index keeps within them: the loop then runs
+        // on whole vectors.
+        const Peak shape = peak;
+        const double start = m_residual.Start;
+        const double step = m_residual.Step;
+        double* const values = m_residual.Values.data();
+        for (int i = first; i <= last; ++i)
+            values[i] -= times * shape.At(start + step * i);
     }
 
     // One Gauss-Newton step for each peak in turn, the others held.
