@@ -29,13 +29,22 @@ LineTable::LineTable(const Evidence& evidence, const Explanation& explanation, c
       m_areaVariance(Square(RoughMisfit) + Square(Tolerances(options).Misfit)),
       m_ratios(static_cast<std::size_t>(m_bins) * Levels), m_rows(static_cast<std::size_t>(m_bins))
 {
-    AddHiding(evidence);
+    const Hiding hidden = HidingChances();
+    const std::vector<int> firsts = AddHiding(evidence, hidden);
+    std::vector<bool> reached(m_rows.size(), false);
     for (std::size_t i = 0; i < evidence.Peaks.size(); ++i)
-        AddPeak(evidence.Peaks[i], explanation[i]);
-    for (float& ratio : m_ratios)
-        ratio = std::log(ratio);
-    for (std::size_t bin = 0; bin < m_rows.size(); ++bin)
-        m_rows[bin] = options.Ignores(BinAngle(bin)) ? nullptr : &m_ratios[bin * Levels];
+        AddPeak(evidence.Peaks[i], explanation[i], reached);
+    // A bin that no peak reaches holds a slice of the hiding chances alone, whose logarithms are taken once.
+    Hiding logHidden{};
+    std::ranges::transform(hidden, logHidden.begin(), [](float chance) { return std::log(chance); });
+    for (std::size_t bin = 0; bin < m_rows.size(); ++bin) {
+        float* const row = &m_ratios[bin * Levels];
+        if (reached[bin])
+            std::for_each(row, row + Levels, [](float& ratio) { ratio = std::log(ratio); });
+        else
+            std::copy_n(&logHidden[static_cast<std::size_t>(firsts[bin])], Levels, row);
+        m_rows[bin] = options.Ignores(BinAngle(bin)) ? nullptr : row;
+    }
 }
 
 int LineTable::LevelOf(double area) const
@@ -48,22 +57,29 @@ std::size_t LineTable::Bin(double twoTheta) const
     return static_cast<std::size_t>(std::clamp((twoTheta - m_start) * m_binsPerDegree, 0.0, m_bins - 1.0));
 }
 
-void LineTable::AddHiding(const Evidence& evidence)
+LineTable::Hiding LineTable::HidingChances() const
 {
-    std::array<float, 2 * Levels> hidden{}; // from far above the ceiling to far below it
+    Hiding hidden{};
     for (int i = 0; i < 2 * Levels; ++i)
         hidden[i] = static_cast<float>(Student::Tail((Levels - i) * KeyLines::LevelStep, m_areaVariance));
+    return hidden;
+}
 
+std::vector<int> LineTable::AddHiding(const Evidence& evidence, const Hiding& hidden)
+{
+    std::vector<int> firsts(m_rows.size());
     for (std::size_t bin = 0; bin < m_rows.size(); ++bin) {
         const double angle = BinAngle(bin);
         const double width = evidence.Widths.At(angle);
         const double height =
             std::max(evidence.Ceiling.Nearest(angle - width / 3), evidence.Ceiling.Nearest(angle + width / 3));
-        std::copy_n(&hidden[Levels - LevelOf(height * width)], Levels, &m_ratios[bin * Levels]);
+        firsts[bin] = Levels - LevelOf(height * width);
+        std::copy_n(&hidden[static_cast<std::size_t>(firsts[bin])], Levels, &m_ratios[bin * Levels]);
     }
+    return firsts;
 }
 
-void LineTable::AddPeak(const Peak& peak, const Explanation::PeakState& state)
+void LineTable::AddPeak(const Peak& peak, const Explanation::PeakState& state, std::vector<bool>& reached)
 {
     std::array<float, Levels> byArea{};
     const double levelsDown = m_topLogArea - std::log(state.OpenArea);
@@ -76,6 +92,7 @@ void LineTable::AddPeak(const Peak& peak, const Explanation::PeakState& state)
         Square(peak.Width / 5) + Square(1 / m_binsPerDegree) + m_scatterVariance * Square(Dispersion(peak.TwoTheta));
     const double reach = 5 * std::sqrt(variance);
     for (std::size_t bin = Bin(peak.TwoTheta - reach); bin <= Bin(peak.TwoTheta + reach); ++bin) {
+        reached[bin] = true;
         const auto byAngle = static_cast<float>(Student::Density(BinAngle(bin) - peak.TwoTheta, variance));
         for (int level = 0; level < Levels; ++level)
             m_ratios[bin * Levels + level] += byAngle * byArea[level];

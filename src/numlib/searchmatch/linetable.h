@@ -7,6 +7,7 @@
 #include "numlib/searchmatch/options.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace kelo::Sm {
@@ -33,8 +34,13 @@ public:
 private:
     std::size_t Bin(double twoTheta) const;
     double BinAngle(std::size_t bin) const { return m_start + (static_cast<double>(bin) + 0.5) / m_binsPerDegree; }
-    void AddHiding(const Evidence& evidence);
-    void AddPeak(const Peak& peak, const Explanation::PeakState& state);
+    // The chances that a line of each level hides under the ceiling, from far above it to far below it.
+    using Hiding = std::array<float, 2 * Levels>;
+    Hiding HidingChances() const;
+    // Each bin's first level among them, which it starts from.
+    std::vector<int> AddHiding(const Evidence& evidence, const Hiding& hidden);
+    // Marks the bins that the peak reaches.
+    void AddPeak(const Peak& peak, const Explanation::PeakState& state, std::vector<bool>& reached);
 
     float m_start;
     float m_binsPerDegree;
