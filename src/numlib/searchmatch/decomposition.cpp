@@ -35,6 +35,9 @@ public:
         // An error of shape is shared by the points of a peak, so it does not average out as the noise does.
         for (std::size_t i = 0; i < level.size(); ++i)
             m_variance.push_back(variance[i] + pointsPerPeak / 2 * Square(ShapeError * std::max(level[i], 0.0)));
+        // The usual width at each point, which every filter and every detection asks for.
+        for (int i = 0; i < net.Count(); ++i)
+            m_usualWidth.push_back(resolution.At(net.Angle(i)));
     }
 
     std::vector<Peak> Run()
@@ -52,7 +55,8 @@ public:
     }
 
 private:
-    // The curvature of the curve at this width: blind to a level or a slope, so it finds shoulders too.
+    // The curvature of the curve at this width: blind to a level or a slope, so it finds shoulders too. The curve is
+    // the pattern or what is left of it, at the same points.
     std::vector<Response> Filter(const Curve& curve, double scale) const
     {
         const int count = curve.Count();
@@ -63,7 +67,7 @@ private:
         }
         std::vector<Response> responses(count);
         for (int i = 0; i < count; ++i) {
-            const int core = static_cast<int>(scale * m_resolution.At(curve.Angle(i)) / curve.Step / 2);
+            const int core = static_cast<int>(scale * m_usualWidth[i] / curve.Step / 2);
             const int reach = std::min({3 * core + 1, i, count - 1 - i});
             if (reach <= core + core / 2)
                 continue;
@@ -86,15 +90,19 @@ private:
             if (responses[i].Significance < m_threshold - 1)
                 continue;
             const double angle = curve.Angle(i);
-            const double width = scale * m_resolution.At(angle);
+            const double width = scale * m_usualWidth[i];
             const auto around = std::span(responses.begin() + curve.Index(angle - 0.7 * width),
                                           responses.begin() + curve.Index(angle + 0.7 * width) + 1);
-            const bool isTop = &*std::ranges::max_element(around, {}, &Response::Height) == &responses[i];
-            const bool isKnown = std::ranges::any_of(m_peaks, [&](const Peak& peak) {
-                return std::abs(peak.TwoTheta - angle) < 0.7 * std::max(width, peak.Width);
-            });
-            if (isTop && !isKnown) {
-                m_peaks.push_back({angle, responses[i].Height, std::max(width, m_resolution.At(angle))});
+            const auto isTop = [&] {
+                return &*std::ranges::max_element(around, {}, &Response::Height) == &responses[i];
+            };
+            const auto isKnown = [&] {
+                return std::ranges::any_of(m_peaks, [&](const Peak& peak) {
+                    return std::abs(peak.TwoTheta - angle) < 0.7 * std::max(width, peak.Width);
+                });
+            };
+            if (isTop() && !isKnown()) {
+                m_peaks.push_back({angle, responses[i].Height, std::max(width, m_usualWidth[i])});
                 Subtract(m_peaks.back(), 1);
             }
         }
@@ -169,6 +177,7 @@ private:
     const Curve& m_net;
     Curve m_residual;
     std::vector<double> m_variance;
+    std::vector<double> m_usualWidth; // degrees, by point
     Resolution m_resolution;
     double m_threshold;
     std::vector<Peak> m_peaks;
