@@ -158,6 +158,20 @@ TEST(UserEntry, AnUpdateChangesOnlyWhatTheUserChanges)
     EXPECT_EQ(entry.Summary.SGNumber, 0);
 }
 
+TEST(UserEntry, AnEntryWithoutANameIsRefusedAndTheNameTakesTheTyping)
+{
+    AddThreeCards();
+    InNextDialog([] {
+        Find("uList").setFocus();
+        Click("UserOK");
+        EXPECT_EQ(User().LastMessage(), "Phase ID Required to Add!");
+        ASSERT_TRUE(FormOpen(WindowId::xFile));
+        EXPECT_EQ(QApplication::focusWidget(), &Find("UserPID"));
+        Click("QuitOK");
+    });
+    EXPECT_FALSE(Command::EditUserEntry(SamplePattern(""), [](const ReferencePattern&) { return true; }));
+}
+
 TEST(UserEntry, KeepsTheTypedNumberWhenBrowsingChangesNoUserfile)
 {
     AddThreeCards();

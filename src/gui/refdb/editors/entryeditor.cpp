@@ -175,7 +175,16 @@ Item xFile::ButtonRow()
         }),
         Stretch{},
         OkButton(
-            "UserOK", [this] { return WriteEntry(); }, m_updating ? Str::Update : Str::Add)
+            "UserOK",
+            [this] {
+                if (WriteEntry())
+                    return true;
+                // The typing that mends a missing name goes where the name is typed.
+                if (m_entry.Name.trimmed().isEmpty())
+                    findChild<QWidget*>("UserPID")->setFocus();
+                return false;
+            },
+            m_updating ? Str::Update : Str::Add)
             .EnabledIf([this] { return !m_entry.Lines.empty(); }),
         CancelButton("QuitOK"),
     };
