@@ -394,11 +394,26 @@ private:
                 trials.push_back({&who, who.Fit.Place});
         }
         const Explanation others = Without(holder);
+        // Cards of the member's cell whose own cells lie further from the specimen's than a specimen's strain have not
+        // been screened at such cells: they are, on the peaks that the others leave to the member.
+        std::map<const Candidate*, Placement> solutionStarts;
+        if (WeighsSolutions()) {
+            const double usual = Tolerances(m_options).MostStrain;
+            for (const Trial& lead : Screened(others, m_solution)) {
+                if (std::abs(lead.Start.Strain) > usual && AlikeCells(holder->Cell, lead.Who->Cell, NearSolution) &&
+                    std::ranges::find(trials, lead.Who, &Trial::Who) == trials.end()) {
+                    trials.push_back({lead.Who, lead.Who->Fit.Place});
+                    solutionStarts.emplace(lead.Who, lead.Start);
+                }
+            }
+        }
         Run(trials, others);
         if (WeighsSolutions()) {
             std::vector<Trial> solutions;
-            for (const Trial& trial : trials)
-                solutions.push_back({trial.Who, trial.Who->Fit.Place});
+            for (const Trial& trial : trials) {
+                const auto start = solutionStarts.find(trial.Who);
+                solutions.push_back({trial.Who, start == solutionStarts.end() ? trial.Who->Fit.Place : start->second});
+            }
             Run(solutions, others, true);
             const auto solutionOf = [&](const Trial& trial) {
                 return *std::ranges::find(solutions, trial.Who, &Trial::Who);

@@ -598,14 +598,12 @@ TEST(FullSM, AnIsotypeAtANearerCellGivesWayToACardWhoseIntensitiesThePatternBear
 
 TEST(FullSM, ARarerCardWhoseIntensitiesThePatternBearsOutAtASolidSolutionsCellTakesThePlaceOfACommonerIsotype)
 {
-    // Card 10 is a rare compound's, and the specimen's cell is 1.3 % larger than the card's; a common compound of other
-    // atoms on the sites has a card 1.2 % larger, by the specimen's cell. The two cards are further apart than the
+    // Card 10 is a rare compound's, and the specimen's cell lies 1.15 or 1.3 % beyond the card's; a common compound of
+    // other atoms on the sites has a card 0.1 % below the specimen's cell. The two cards are further apart than the
     // strain of one specimen against another reaches on either side, but not than the rare card's reach as a solid
-    // solution.
-    constexpr double Ratio = 1.0115;
-    constexpr double Nearer = 1.0105;
+    // solution; and at 1.3 % the rare card's lines lie too far from the peaks to be found at its own cell.
     constexpr std::size_t CommonIsotype = 3000;
-    const auto hits = [&](double step) {
+    const auto hits = [&](double ratio, double step) {
         CardList cards;
         for (std::size_t card = 0; card < Cards().size(); ++card) {
             Card added = Cards()[card];
@@ -613,21 +611,24 @@ TEST(FullSM, ARarerCardWhoseIntensitiesThePatternBearsOutAtASolidSolutionsCellTa
                 added.Standing = {.Compound = 1, .Prior = -4.5};
             cards.Add(added);
         }
-        cards.Add(WithCell(Stretched(Isotype(step, 0), Nearer, {.Compound = 2}), Nearer));
+        const double nearer = ratio - 0.001;
+        cards.Add(WithCell(Stretched(Isotype(step, 0), nearer, {.Compound = 2}), nearer));
         Specimen specimen = Mixture;
-        specimen.Phases[0].Ratio = Ratio;
+        specimen.Phases[0].Ratio = ratio;
         return FullSM(Measure(specimen), cards, {}).value().Hits;
     };
-    // Other atoms on a site make a step between classes of reflections that the pattern does not have: the rare card
-    // takes the place, at the specimen's cell, though the common card's standing is the higher.
-    for (const double step : {0.5, 0.8}) {
-        const std::vector<Hit> told = hits(step);
-        EXPECT_EQ(Believed(told), (Numbers{10, 20, 30})) << step;
-        ASSERT_TRUE(HitFor(10, told)) << step;
-        EXPECT_NEAR(HitFor(10, told)->Ratio, Ratio, 0.001) << step;
+    for (const double ratio : {1.0115, 1.013}) {
+        // Other atoms on a site make a step between classes of reflections that the pattern does not have: the rare
+        // card takes the place, at the specimen's cell, though the common card's standing is the higher.
+        for (const double step : {0.5, 0.8}) {
+            const std::vector<Hit> told = hits(ratio, step);
+            EXPECT_EQ(Believed(told), (Numbers{10, 20, 30})) << ratio << " " << step;
+            ASSERT_TRUE(HitFor(10, told)) << ratio << " " << step;
+            EXPECT_NEAR(HitFor(10, told)->Ratio, ratio, 0.001) << ratio << " " << step;
+        }
+        // Where the intensities cannot tell the two, the standing and the nearer cell decide.
+        EXPECT_EQ(Believed(hits(ratio, 0.01)), (Numbers{20, 30, CommonIsotype})) << ratio;
     }
-    // Where the intensities cannot tell the two, the standing and the nearer cell decide.
-    EXPECT_EQ(Believed(hits(0.01)), (Numbers{20, 30, CommonIsotype}));
 }
 
 TEST(FullSM, APhaseThatTheCardsExplainOnlyAtTheMostStrainIsSearchedAgainAsASolidSolution)
