@@ -7,4 +7,7 @@ namespace kelo::DragType {
 /// entry of a structure database.
 inline constexpr char Structure[] = "application/x-kelo-structure";
 
+/// Beside a Structure of the structure database's list: the record of its entry in the current database, as digits.
+inline constexpr char StructureEntry[] = "application/x-kelo-structure-entry";
+
 } // namespace kelo::DragType

@@ -1,10 +1,12 @@
 #include "gui/mainwindow/drops.h"
 
 #include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/commands/structureview.h"
 #include "engine/model/cards.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/workspace/files/filekinds.h"
 #include "gui/kit/controls/bound.h"
+#include "gui/kit/dragtypes.h"
 #include "gui/kit/lists/filedrag.h"
 #include "gui/mainwindow/framestate.h"
 
@@ -40,6 +42,11 @@ bool DropsCard(const QDropEvent& event)
     return CanWorkOnPattern() && event.mimeData()->hasText() && event.mimeData()->text() == PDFNumText(CurrentCard.Id);
 }
 
+bool DropsStructureEntry(const QDropEvent& event)
+{
+    return CanWorkOnPattern() && event.mimeData()->hasFormat(DragType::StructureEntry);
+}
+
 bool ComesFromSideBar(const QDropEvent& event)
 {
     return event.source() && (event.source()->objectName() == "fList" || event.source()->objectName() == "sList");
@@ -47,10 +54,14 @@ bool ComesFromSideBar(const QDropEvent& event)
 
 void TakeDrop(QDropEvent& event, QWidget& receiver, Placement placement)
 {
-    if (!DropsCard(event) && !DropsFiles(event))
+    if (!DropsCard(event) && !DropsFiles(event) && !DropsStructureEntry(event))
         return;
     Handler open = OpenerOfDrop(event);
-    if (DropsCard(event))
+    if (DropsStructureEntry(event))
+        open = Handler([record = event.mimeData()->data(DragType::StructureEntry).toInt()] {
+            Command::CalcListedStructure(record);
+        });
+    else if (DropsCard(event))
         open = Handler([card = CurrentCard] { LoadOverlayCard(card); });
     else if (!open)
         open = Handler([files = FilesOf(event), placement] { ReadDropFiles(files, placement); });

@@ -1,6 +1,6 @@
 #pragma once
 
-// The files and cards that are dragged onto the main window.
+// The files, cards and entries of the structure database that are dragged onto the main window.
 
 #include "engine/workspace/files/loader.h"
 
@@ -9,9 +9,11 @@ class QWidget;
 
 namespace kelo {
 
-/// Neither holds while the window is locked. A card also needs a pattern.
+/// None holds while the window is locked. A card and an entry also need a pattern.
 bool DropsFiles(const QDropEvent& event);
 bool DropsCard(const QDropEvent& event);
+/// Whether an entry of the structure database's list is dropped, whose pattern is then calculated.
+bool DropsStructureEntry(const QDropEvent& event);
 
 /// Whether the drag began in a list of the file side bar.
 bool ComesFromSideBar(const QDropEvent& event);

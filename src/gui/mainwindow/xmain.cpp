@@ -201,7 +201,7 @@ void xMain::keyPressEvent(QKeyEvent* event)
 /// A card may also be dropped beside the panes.
 void xMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (DropsCard(*event))
+    if (DropsCard(*event) || DropsStructureEntry(*event))
         event->acceptProposedAction();
 }
 

@@ -82,6 +82,7 @@ void xCData::DragRow(int row)
         return;
     auto* data = new QMimeData;
     data->setData(DragType::Structure, text.toUtf8());
+    data->setData(DragType::StructureEntry, QByteArray::number(Listing.Entries[std::size_t(row - 1)].RecNo));
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);

@@ -346,12 +346,12 @@ void ShowListedStructure(int row)
         ReadListedStructure(*item, false);
 }
 
-void OpenListedStructure(int row)
+bool OpenListedStructure(int row)
 {
     Listing.Selected = row;
     const CSDListEntry* item = SelectedEntry();
-    if (item && (!Command::MayReplaceStructure.Handled() || Command::MayReplaceStructure()))
-        ReadListedStructure(*item);
+    return item && (!Command::MayReplaceStructure.Handled() || Command::MayReplaceStructure()) &&
+           ReadListedStructure(*item);
 }
 
 const Registration registration{[] { RegisterSideList(SideList::Structures, DockedContent); }};

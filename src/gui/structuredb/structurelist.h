@@ -63,7 +63,8 @@ bool ReadListedStructure(const CSDListEntry& item, bool bringUp = true);
 /// A click on a row: the open structure window shows its structure, unless it shows one that the user edited or read
 /// from elsewhere.
 void ShowListedStructure(int row);
-/// Enter or a double click on a row: its structure becomes the current one, when the structure window agrees.
-void OpenListedStructure(int row);
+/// Enter or a double click on a row: its structure becomes the current one, when the structure window agrees. Returns
+/// whether it did.
+bool OpenListedStructure(int row);
 
 } // namespace kelo

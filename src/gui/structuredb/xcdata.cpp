@@ -5,6 +5,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/commands/later.h"
+#include "engine/core/commands/structureview.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/keystate.h"
 #include "engine/core/registration.h"
@@ -27,6 +28,7 @@
 #include "gui/structuredb/strings.h"
 #include "gui/structuredb/structurelist.h"
 #include "gui/structures/hitlist.h"
+#include "gui/structures/pages.h"
 #include "gui/wholefit/phasehandover.h"
 #include "platform/paths.h"
 
@@ -352,9 +354,19 @@ void AddCardsToDatabase(const QString& database, const QList<int>& rows)
             window->DropICSD(ListedCards(PhaseIdList, rows));
 }
 
+/// An entry of the list dropped on the main window: its structure becomes the current one, as by a double click, and
+/// its pattern is calculated, as by the structure window's Calculate button.
+void CalcListedStructure(int record)
+{
+    const auto at = std::ranges::find(Listing.Entries, record, &CSDListEntry::RecNo);
+    if (at != Listing.Entries.end() && OpenListedStructure(int(at - Listing.Entries.begin()) + 1))
+        CalcInWindow(CalcPurpose::Interactive);
+}
+
 const Registration registration{[] {
     RegisterWindow<xCData>(WindowId::xCData);
     Command::AddCardsToStructureFile.Handle(AddCardsToDatabase);
+    Command::CalcListedStructure.Handle(CalcListedStructure);
     SetStructureHitList(StructureHitList());
 }};
 

@@ -6,6 +6,7 @@
 #include "engine/core/windows.h"
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/reflections.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/editors/entrychecks.h"
@@ -18,6 +19,7 @@
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/structurefiles.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/workspace/structures/cardstructure.h"
@@ -72,6 +74,15 @@ Structure Salt(float a)
     s.Name = "NaCl";
     s.Formula = "Na Cl";
     return s;
+}
+
+/// Makes the current database one of halite and a salt of a = 5.5 Å named `second`.
+void MakeCurrentWithTwoSalts(const QString& name, const QString& second)
+{
+    CreateGcsd(CsdFile(name), 1);
+    AddCSDPhase(CsdFile(name), Salt(5.6402F), {"Halite", "Na Cl"});
+    AddCSDPhase(CsdFile(name), Salt(5.5F), {second, "Na Cl"});
+    RefDbPaths.GcsdFile = name;
 }
 
 class StructureDatabaseWindow : public testing::Test {
@@ -740,10 +751,7 @@ TEST_F(StructureDatabaseWindow, ShowsAndSortsTheYearsOfADatabaseBuiltFromTheIcsd
 TEST_F(StructureDatabaseWindow, SendsTheSelectedStructureToWholePatternFittingAsANewPhase)
 {
     StartWithPatternF();
-    CreateGcsd(CsdFile("fit.csd"), 1);
-    AddCSDPhase(CsdFile("fit.csd"), Salt(5.6402F), {"Halite", "Na Cl"});
-    AddCSDPhase(CsdFile("fit.csd"), Salt(5.5F), {"Pressed", "Na Cl"});
-    RefDbPaths.GcsdFile = "fit.csd";
+    MakeCurrentWithTwoSalts("fit.csd", "Pressed");
     CurrentStructure = {};
     ShowWindow(WindowId::xWhole);
     ShowWindow(WindowId::xCData); // the newest, whose controls the driver finds
@@ -896,6 +904,33 @@ TEST_F(StructureDatabaseWindow, AStructureTypeListDroppedAloneAddsAStructureForE
                 testing::HasSubstr("Unable to Read [" + list.toStdString() + "]\n"));
 }
 
+/// Presses row `row` of the list and moves away with the button held, which starts a drag; while it runs, its data is
+/// dropped on `target`, which must take it.
+void DragRowOnto(TableView& list, int row, WindowId target)
+{
+    QTimer::singleShot(0, [target, source = list.window()] {
+        auto* drag = qApp->findChild<QDrag*>();
+        if (!drag)
+            drag = source->findChild<QDrag*>();
+        ASSERT_NE(drag, nullptr);
+        QWidget* window = FindWindow(target);
+        QDragEnterEvent enter({50, 50}, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(window, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop({50, 50}, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(window, &drop);
+        QDrag::cancel();
+    });
+    const QPoint pressed = list.visualRect(list.model()->index(row - 1, 0)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, pressed, list.viewport()->mapToGlobal(pressed), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(list.viewport(), &press);
+    const QPoint away = pressed + QPoint(QApplication::startDragDistance() + 5, 0);
+    QMouseEvent move(QEvent::MouseMove, away, list.viewport()->mapToGlobal(away), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(list.viewport(), &move);
+    Settle();
+}
+
 /// Drags the listed cards of those rows out of the retrieval list, the last one pressed, and drops them on the
 /// structure database window.
 void DragCardsToDatabase(const QList<int>& rows)
@@ -907,25 +942,7 @@ void DragCardsToDatabase(const QList<int>& rows)
     for (const int row : rows.mid(1))
         QTest::mouseClick(cards.viewport(), Qt::LeftButton, Qt::ControlModifier, rowAt(row));
     ASSERT_EQ(cards.SelectedRows(), rows);
-    QTimer::singleShot(0, [] {
-        auto* drag = qApp->findChild<QDrag*>();
-        ASSERT_NE(drag, nullptr);
-        QWidget* window = FindWindow(WindowId::xCData);
-        QDragEnterEvent enter({50, 50}, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
-        QApplication::sendEvent(window, &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        QDropEvent drop({50, 50}, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
-        QApplication::sendEvent(window, &drop);
-        QDrag::cancel();
-    });
-    const QPoint pressed = rowAt(rows.back());
-    QMouseEvent press(QEvent::MouseButtonPress, pressed, cards.viewport()->mapToGlobal(pressed), Qt::LeftButton,
-                      Qt::LeftButton, {});
-    QApplication::sendEvent(cards.viewport(), &press);
-    const QPoint away = pressed + QPoint(QApplication::startDragDistance() + 5, 0);
-    QMouseEvent move(QEvent::MouseMove, away, cards.viewport()->mapToGlobal(away), Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(cards.viewport(), &move);
-    Settle();
+    DragRowOnto(cards, rows.back(), WindowId::xCData);
 }
 
 TEST_F(StructureDatabaseWindow, CardsDroppedFromAHitListAddTheStructuresOfTheSelectedRows)
@@ -987,6 +1004,19 @@ TEST_F(StructureDatabaseWindow, OffersNoIcsdFileUntilOneIsChosenOrFound)
         EXPECT_FALSE(files.itemText(i).endsWith("<Missing>")) << files.itemText(i).toStdString();
     Click("FindOK");
     EXPECT_FALSE(Find<QAction>("optFind(8)").isEnabled()) << "no ICSD to convert";
+}
+
+TEST_F(StructureDatabaseWindow, AnEntryDraggedOntoTheMainWindowBecomesTheStructureWithItsLinesCalculated)
+{
+    StartWithPatternF();
+    MakeCurrentWithTwoSalts("drag.csd", "Squeezed");
+    ShowWindow(WindowId::xCData);
+    Settle();
+    DragRowOnto(Find<TableView>("pList"), 2, WindowId::xMain);
+    EXPECT_EQ(CurrentStructure.Name, "Squeezed");
+    EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.5F);
+    EXPECT_FALSE(StructurePattern.Lines.Empty()) << "its lines are calculated";
+    EXPECT_GT(Refl.Count(), 0) << "and drawn as sticks";
 }
 
 TEST_F(StructureDatabaseWindow, OpensFromTheMainWindowsMenu)

@@ -22,5 +22,9 @@ inline Action<const Structure&, const QString&, bool> ShowStructureIn3D{"ShowStr
 /// was edited.
 inline Query<bool> MayReplaceStructure{"MayReplaceStructure"};
 
+/// Makes the listed structure of that record of the current structure database the current structure, when the
+/// structure window agrees, and calculates its pattern: an entry of the list dropped on the main window.
+inline Action<int> CalcListedStructure{"CalcListedStructure"};
+
 } // namespace Command
 } // namespace kelo

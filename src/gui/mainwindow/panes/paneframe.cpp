@@ -63,7 +63,7 @@ void PaneFrame::mouseDoubleClickEvent(QMouseEvent* event)
 
 void PaneFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (DropsCard(*event) || DropsFiles(*event))
+    if (DropsCard(*event) || DropsFiles(*event) || DropsStructureEntry(*event))
         event->acceptProposedAction();
 }
 
