@@ -232,15 +232,21 @@ private:
         });
     }
 
-    std::vector<Trial> Screened(const Explanation& explanation, const Options& options)
+    std::vector<Lead> Leads(const Explanation& explanation, const Options& options) const
     {
         const auto wanted = static_cast<std::size_t>(std::max(LeadsPerRound, 2 * m_options.MaxHits));
-        const auto leads =
+        auto leads =
             Screen(m_cards, wanted, m_evidence, explanation, options, [this](double share) { return Proceed(share); });
         if (!leads)
             throw Stopped{};
+        return std::move(*leads);
+    }
+
+    std::vector<Trial> Screened(const Explanation& explanation, const Options& options)
+    {
+        const std::vector<Lead> leads = Leads(explanation, options);
         std::vector<Trial> trials;
-        for (const Lead& lead : *leads) {
+        for (const Lead& lead : leads) {
             if (Candidate& who = CandidateFor(lead.Card); !IsMember(&who)) {
                 trials.push_back({&who, lead.Place});
                 if (who.Lines.LayerSpacing > 0)
@@ -394,21 +400,23 @@ private:
                 trials.push_back({&who, who.Fit.Place});
         }
         const Explanation others = Without(holder);
-        // Cards of the member's cell whose own cells lie further from the specimen's than a specimen's strain have not
-        // been screened at such cells: they are, on the peaks that the others leave to the member.
-        std::map<const Candidate*, Placement> solutionStarts;
-        if (WeighsSolutions()) {
-            const double usual = Tolerances(m_options).MostStrain;
-            for (const Trial& lead : Screened(others, m_solution)) {
-                if (std::abs(lead.Start.Strain) > usual && AlikeCells(holder->Cell, lead.Who->Cell, NearSolution) &&
-                    std::ranges::find(trials, lead.Who, &Trial::Who) == trials.end()) {
-                    trials.push_back({lead.Who, lead.Who->Fit.Place});
-                    solutionStarts.emplace(lead.Who, lead.Start);
-                }
-            }
-        }
         Run(trials, others);
         if (WeighsSolutions()) {
+            // Cards of the member's cell whose own cells lie further from the specimen's than a specimen's strain have
+            // not been screened at such cells: they are, on the peaks that the others leave to the member, and fitted
+            // at such cells only, as they cannot fit at their own.
+            std::map<const Candidate*, Placement> solutionStarts;
+            const double usual = Tolerances(m_options).MostStrain;
+            for (const Lead& lead : Leads(others, m_solution)) {
+                if (std::abs(lead.Place.Strain) <= usual)
+                    continue;
+                if (Candidate& who = CandidateFor(lead.Card);
+                    !IsMember(&who) && AlikeCells(holder->Cell, who.Cell, NearSolution) &&
+                    std::ranges::find(trials, &who, &Trial::Who) == trials.end()) {
+                    trials.push_back({&who, lead.Place});
+                    solutionStarts.emplace(&who, lead.Place);
+                }
+            }
             std::vector<Trial> solutions;
             for (const Trial& trial : trials) {
                 const auto start = solutionStarts.find(trial.Who);
