@@ -35,6 +35,16 @@ namespace {
 constexpr double LeastChart = 3000; // twips of the page
 constexpr double MostChart = 4000;
 
+/// What the profiles say against the weights that a calculation gave, which the reports give with them; nothing where
+/// no weight was calculated.
+QStringList WeightDoubts()
+{
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        if (RefOverlay[p].WtComputed)
+            return AssayDoubts();
+    return {};
+}
+
 QString FormatOrQuery(double value, const char* mask)
 {
     return value > 0 ? Format(value, mask) : QStringLiteral("?");
@@ -255,7 +265,11 @@ void DrawQuantReport(ReportPage& page)
         };
         y += 60;
         const QRectF note = page.Band(y, line).adjusted(150, 0, 0, 0);
-        y = page.PrintTextLines(page.WrapNote(GetResText(Str::NoteLabel) + QuantNote(), note.width()), note) + 60;
+        // What the profiles say against the weights follows the note, each from a line of its own.
+        QStringList notes = page.WrapNote(GetResText(Str::NoteLabel) + QuantNote(), note.width());
+        for (const QString& doubt : WeightDoubts())
+            notes << page.WrapNote(doubt, note.width());
+        y = page.PrintTextLines(notes, note) + 60;
         if (QuantSetup.PrintLines)
             page.PrintRule(y, area.left(), area.right());
         y += line;
@@ -356,6 +370,8 @@ bool XmlSaveQuantReport(const QString& path)
         assay.Add("Note",
                   GetResText(Str::CalculationUsing) + u' ' +
                       GetResText(QuantSetup.PeakMeasure == QuantMeasure::Area ? Str::PeakArea : Str::PeakHeight));
+        for (const QString& doubt : WeightDoubts())
+            assay.Add("Note", doubt);
         if (QuantSetup.Brindley)
             assay.Add("BrindleyCorrection", FormatNum(QuantSetup.ParticleSize, 1)).SetAttr("unit", Str::ParticleSize);
         GraphToXml(assay, QuantGraph());
@@ -372,6 +388,8 @@ bool SaveQuantReport(const QString& path)
     const QString file = QuantProcedure();
     QStringList body{GetResText(Str::ProcLabel) + file, QString()};
     body << TableLines(QuantResultTable());
+    if (const QStringList doubts = WeightDoubts(); !doubts.isEmpty())
+        body << QString() << doubts;
     for (int p = 1; p <= QuantPhaseCount(); ++p)
         body << QString() << TableLines(QuantPeakTable(p));
     return SaveReport(path, QuantReportTitle(), body);

@@ -219,6 +219,41 @@ TEST(QuantReport, TheDocumentNamesTheParameterFileOfTheAnalysisAndANewOneNone)
     QuantFileName = kept;
 }
 
+TEST(QuantReport, TheReportsGiveTheDoubtsOnTheCalculatedWeightsWithThem)
+{
+    // The first phase's second peak as strong as its card foretells, or at ten times it, which the card cannot
+    // describe.
+    const auto reports = [](int second) {
+        SetQuantPhases({{1, 2}, {1, 4}}, {{1, 3000, 100, 30}, {1, second, 50, 40}, {2, 2000, 100, 50}});
+        EXPECT_TRUE(CalculateQuant(QuantMode::Weights));
+        QStringList texts;
+        for (const QString& name : {QString("doubts.rir"), QString("doubts.xml")}) {
+            const QString path = Scratch(name);
+            QFile::remove(path);
+            EXPECT_TRUE(SaveQuantReport(path));
+            texts << QString::fromUtf8(ReadBytes(path));
+        }
+        const Sheets sheets = RecordReport(DrawQuantReport);
+        texts << (sheets.empty() ? QString() : sheets[0].Texts().join('\n'));
+        return texts;
+    };
+    const QString doubt = "[Phase 1] Lines Miss What Its Card Foretells";
+    for (const QString& text : reports(1500))
+        EXPECT_FALSE(text.contains("Lines Miss")) << qPrintable(text);
+    ASSERT_TRUE(AssayDoubts().isEmpty());
+    const QStringList doubted = reports(15000);
+    ASSERT_FALSE(AssayDoubts().isEmpty());
+    ASSERT_TRUE(AssayDoubts()[0].startsWith(doubt)) << qPrintable(AssayDoubts().join('\n'));
+    EXPECT_TRUE(doubted[0].contains(AssayDoubts()[0])) << qPrintable(doubted[0]);
+    EXPECT_TRUE(doubted[1].contains("<Note>" + doubt)) << qPrintable(doubted[1]);
+    EXPECT_TRUE(doubted[2].contains(doubt)) << qPrintable(doubted[2]);
+    // Weights that were typed give nothing to doubt.
+    for (OverlayRec& phase : RefOverlay)
+        phase.WtComputed = false;
+    ASSERT_TRUE(SaveQuantReport(Scratch("doubts.rir")));
+    EXPECT_FALSE(QString::fromUtf8(ReadBytes(Scratch("doubts.rir"))).contains("Lines Miss"));
+}
+
 TEST(QuantReport, TheTitleIsPrintedAsLargeAndInTheColourThatTheWindowGivesIt)
 {
     StandardCase();
