@@ -146,6 +146,18 @@ QString ScaleDoubt(const WPFPhase& phase)
     return ResTextSub(Str::DoubtNegativeScale, PhaseTitle(phase), FormatAuto(scale.Value));
 }
 
+/// The doubts on the scales of overlaid scans refined below zero, as only the option that allows negative scales
+/// leaves them: a scan stands for a phase whose amount cannot be negative, and the fit took its counts off the pattern.
+QStringList ScanScaleDoubts(const WPFModel& model)
+{
+    QStringList doubts;
+    for (int k = 0; k < model.OverlayPhases.Count(); ++k)
+        if (const WPFParamRec& scale = model.OverlayPhases[k].PatternScale;
+            scale.Flag && IsBeyond(scale.Value, Esd(scale), 0, Unbounded))
+            doubts << ResTextSub(Str::DoubtNegativeScanScale, QString::number(k + 1), FormatAuto(scale.Value));
+    return doubts;
+}
+
 /// The doubt on the part besides the phases that an internal standard gives as 1 less the phases' weights: below zero,
 /// the phases weigh more than the sample that holds them.
 QString AmorphousDoubt(const WPFModel& model)
@@ -210,6 +222,7 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
         if (doubts.size() > before)
             doubtful.push_back(i);
     }
+    doubts << ScanScaleDoubts(model);
     if (const QString amorphous = AmorphousDoubt(model); !amorphous.isEmpty())
         doubts << amorphous;
     if (agreement.Excess > MostExcess)

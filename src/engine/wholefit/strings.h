@@ -86,6 +86,7 @@ constexpr ResText DoubtCell{87615, "[%1] Lattice Constants Outside Their Bounds 
 constexpr ResText DoubtAgreement{87616, "R = %1 against E = %2: the Model Misses %3 of the Diffracted Counts Beyond Counting Noise - Check Phases, Background and Profiles!"};
 constexpr ResText DoubtBrindley{87617, "[%1] Absorbs Strongly: With Particles of %2 Microns Its Weight Moves from %3 - Apply the Brindley Correction!"};
 constexpr ResText DoubtNegativeScale{88450, "[%1] Scale Factor (SF) Refined Below Zero (%2) - No Phase Has a Negative Amount, and Its Weight Cannot Be Right: Check Phases and Background!"};
+constexpr ResText DoubtNegativeScanScale{88456, "[Scan Pattern #%1] Scale Factor (PS) Refined Below Zero (%2) - No Phase Has a Negative Amount, and the Weights Cannot Be Right: Check Phases and Background!"};
 constexpr ResText DoubtNegativeAmorphous{88451, "Amorphous Part Refined Below Zero (%1) - the Phases Weigh More Than the Sample: Check the Standard\'s Amount and the RIRs!"};
 constexpr ResText DoubtNegativeSize{88452, "[%1] Crystallite Size Below Zero, %2 - No Crystal Has It: Its Widths Grow with Angle Faster Than Strain Makes Them, Check Instrument FWHM and Width Terms!"};
 

@@ -341,6 +341,22 @@ TEST(WholeFitDoubt, AScaleOrAnAmorphousPartBelowZeroBeyondThreeEsdsIsDoubted)
     EXPECT_TRUE(negative[0].startsWith("[Other] Scale Factor (SF) Refined Below Zero (-0.05)"))
         << qPrintable(negative[0]);
     EXPECT_TRUE(FitDoubts(mixture(1, -0.02F), {}, 0).isEmpty());
+    // An overlaid scan's scale likewise, beyond three of its ESDs of 0.01; within them, or above zero, none.
+    for (const auto& [value, doubted] : {std::pair{-0.05F, true}, {-0.02F, false}, {0.3F, false}}) {
+        WPFModel scanned = mixture(1, 0.5F);
+        OverlayPhaseRec scan;
+        SetParam(scan.PatternScale, value);
+        scan.PatternScale.Flag = true;
+        scan.PatternScale.Variance = 1e-4F;
+        scanned.OverlayPhases.push_back(OverlayPhaseRec{});
+        scanned.OverlayPhases.push_back(scan);
+        const QStringList doubts = FitDoubts(scanned, {}, 0);
+        ASSERT_EQ(doubts.size(), doubted ? 1 : 0) << value << qPrintable(doubts.join('\n'));
+        if (doubted) {
+            EXPECT_TRUE(doubts[0].startsWith("[Scan Pattern #2] Scale Factor (PS) Refined Below Zero (-0.05)"))
+                << qPrintable(doubts[0]);
+        }
+    }
 }
 
 } // namespace
