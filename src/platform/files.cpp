@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace kelo {
@@ -282,6 +284,25 @@ bool MakeFolder(const QString& path)
 {
     const QString folder = ForwardSlashes(path.trimmed());
     return !folder.isEmpty() && !FolderExists(folder) && QDir().mkpath(folder);
+}
+
+bool OnLocalDisk(const char* nativeName)
+{
+    struct statfs system {};
+    if (::statfs(nativeName, &system) != 0)
+        return false;
+    switch (quint32(system.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case RAMFS_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
 }
 
 qint64 DiskFreeKB(const QString& path)

@@ -50,6 +50,13 @@ bool MakeFolder(const QString& path);
 /// cannot be told where it came from.
 bool CopyToTrash(const QString& path);
 
+/// Whether the file of that native name lies on a file system of this computer's own, on disk or in memory, that keeps
+/// what the system knows of its files as Linux disks do (ext4, XFS, Btrfs, F2FS, tmpfs, ramfs, or an overlay of them).
+/// A network file system answers from what it last heard of a file, which another computer may have changed since,
+/// and may make one kind of lock of another; FAT and NTFS keep no time of a file's last change that only the system
+/// sets.
+bool OnLocalDisk(const char* nativeName);
+
 /// Kilobytes free to the user on the volume that holds `path`; 0 when unknown.
 qint64 DiskFreeKB(const QString& path);
 

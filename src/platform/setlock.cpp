@@ -1,6 +1,7 @@
 #include "platform/setlock.h"
 
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/text.h"
@@ -63,18 +64,20 @@ struct flock FirstByte(short type)
 
 /// A copy that waits for the lock says so with a read lock on the first byte of the lock file, a lock of another kind
 /// than the one that it waits for: the holder then leaves the file its name, and a copy that comes later lets it go
-/// first, so that a copy that saves again and again cannot keep it waiting. Where the file system keeps no such
-/// locks, nobody is seen to wait.
-void SayWaiting(int handle, bool waiting)
+/// first, so that a copy that saves again and again cannot keep it waiting. Only on a disk of this computer's own: a
+/// network file system may make the lock of a byte of the lock of the whole file, where two copies that each said that
+/// they wait would each keep the other out.
+void SayWaiting(int handle, const QByteArray& name, bool waiting)
 {
     struct flock range = FirstByte(waiting ? F_RDLCK : F_UNLCK);
-    (void)::fcntl(handle, F_OFD_SETLK, &range);
+    if (OnLocalDisk(name.constData()))
+        (void)::fcntl(handle, F_OFD_SETLK, &range);
 }
 
-bool OthersWait(int handle)
+bool OthersWait(int handle, const QByteArray& name)
 {
     struct flock range = FirstByte(F_WRLCK);
-    return ::fcntl(handle, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+    return OnLocalDisk(name.constData()) && ::fcntl(handle, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
 }
 
 } // namespace
@@ -108,12 +111,12 @@ SetLock::SetLock(const QString& path, int patience) : m_lockFile(PathOf(QFileInf
             if (handle < 0)
                 return; // a folder that cannot be written, where the save that follows says why it fails
             if (waiting)
-                SayWaiting(handle, true);
+                SayWaiting(handle, name, true);
         }
         if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
             if (!IsStillNamed(handle, name))
                 continue;
-            if (waiting || !OthersWait(handle))
+            if (waiting || !OthersWait(handle, name))
                 break;
             ::flock(handle, LOCK_UN); // their turn first
         } else if (const int cause = errno; cause != EWOULDBLOCK && cause != EINTR) {
@@ -124,7 +127,7 @@ SetLock::SetLock(const QString& path, int patience) : m_lockFile(PathOf(QFileInf
         }
         if (!waiting) {
             waiting = true;
-            SayWaiting(handle, true);
+            SayWaiting(handle, name, true);
         }
         if (deadline.hasExpired()) {
             ::close(handle);
@@ -133,7 +136,7 @@ SetLock::SetLock(const QString& path, int patience) : m_lockFile(PathOf(QFileInf
         QThread::msleep(RetryMs);
     }
     if (waiting)
-        SayWaiting(handle, false);
+        SayWaiting(handle, name, false);
     const QMutexLocker locker(&HeldMutex());
     Held().insert(m_lockFile, {handle, 1});
     m_taken = true;
@@ -149,8 +152,8 @@ SetLock::~SetLock()
         return;
     // The name goes first, so that no copy takes the lock of a file about to have none; but a copy that waits takes
     // it under that name.
-    if (!OthersWait(held->Handle))
-        ::unlink(QFile::encodeName(m_lockFile).constData());
+    if (const QByteArray name = QFile::encodeName(m_lockFile); !OthersWait(held->Handle, name))
+        ::unlink(name.constData());
     ::close(held->Handle);
     Held().erase(held);
 }

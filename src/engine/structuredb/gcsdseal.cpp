@@ -1,14 +1,13 @@
 #include "engine/structuredb/gcsdseal.h"
 
 #include "engine/structures/database/gcsd.h"
+#include "platform/files.h"
 
 #include <QFile>
 #include <QHash>
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <time.h>
 
 namespace kelo {
@@ -26,28 +25,6 @@ qint64 ClockNs()
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return Ns(now);
-}
-
-/// Whether the file system of a file is one of this computer's own that keeps a time of the last change of every
-/// file, which only the system sets. A network file system answers from what it last heard of a file, which another
-/// computer may have changed since, and FAT and NTFS keep no such time, or one that other systems set.
-bool KeepsChangeTimes(const char* name)
-{
-    struct statfs system {};
-    if (::statfs(name, &system) != 0)
-        return false;
-    switch (quint32(system.f_type)) {
-    case EXT4_SUPER_MAGIC:
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case RAMFS_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-        return true;
-    default:
-        return false;
-    }
 }
 
 QByteArray NameOf(const QString& gcsdPath, GcsdPart kind)
@@ -76,7 +53,8 @@ std::optional<GcsdPartsState> GcsdPartsNow(const QString& gcsdPath)
     for (std::size_t i = 0; i < Kinds.size(); ++i) {
         const QByteArray name = NameOf(gcsdPath, Kinds[i]);
         struct stat s {};
-        if (::stat(name.constData(), &s) != 0 || !S_ISREG(s.st_mode) || !KeepsChangeTimes(name.constData()))
+        // Only a file system of this computer's own keeps a time of each file's last change that the system alone sets.
+        if (::stat(name.constData(), &s) != 0 || !S_ISREG(s.st_mode) || !OnLocalDisk(name.constData()))
             return std::nullopt;
         state.Parts[i] = {quint64(s.st_dev), quint64(s.st_ino), qint64(s.st_size), Ns(s.st_mtim), Ns(s.st_ctim)};
     }
