@@ -79,8 +79,11 @@ qsizetype SharedStart(const QString& a, const QString& b)
     return n;
 }
 
-bool TypeLabel(AtomRec& atom, const QString& text)
+/// Whether the label changed. One that names an element makes the atom that element; one that names none, such as
+/// "M1" of a mixed site, leaves it the element whose scattering factor it keeps, so that the cell still weighs it.
+bool TypeLabel(Structure& structure, int row, const QString& text)
 {
+    AtomRec& atom = structure.Atoms[row];
     // A label begins with a capital: "fe" is typed as "Fe", the second letter as it comes.
     QString label = text.left(4);
     if (!label.isEmpty())
@@ -92,12 +95,15 @@ bool TypeLabel(AtomRec& atom, const QString& text)
     // "Na1" typed over "H ?" is sodium, while "Fe31" typed over "Fe3+" keeps the species chosen for it.
     const bool wasShort = SharedStart(atom.Label, label) < ShortLabel;
     atom.Label = label;
-    const int element = label.trimmed().isEmpty() ? 0 : ElementFromLabel(label);
+    const int element = ElementFromLabel(label);
+    if (element == 0)
+        return true;
     atom.AtomicNumber = element;
-    if (element != 0 && (label.trimmed().size() < ShortLabel || wasShort)) {
+    if (label.trimmed().size() < ShortLabel || wasShort) {
         atom.Charge = 0;
         AssignScatFactors(atom);
     }
+    ReadScatFactors(structure, row);
     return true;
 }
 
@@ -179,13 +185,8 @@ bool TypeAtomCell(Structure& structure, const SymmetryOps& ops, int row, int col
     if (!structure.Atoms.Has(row))
         return false;
     AtomRec& atom = structure.Atoms[row];
-    if (column == LabelColumn) {
-        if (!TypeLabel(atom, text))
-            return false;
-        if (atom.AtomicNumber != 0)
-            ReadScatFactors(structure, row);
-        return true;
-    }
+    if (column == LabelColumn)
+        return TypeLabel(structure, row, text);
     // A number is typed with a sign, digits, the point and the stroke of a fraction; a cell that holds another
     // character holds no number, and does not stand for 0. The mark of a default B may stay behind the number.
     QString typed = text.trimmed();

@@ -25,9 +25,10 @@ Table AtomGridTable(const Structure& structure, bool asRead);
 QString MultiplicityText(const AtomRec& atom);
 QString BisoText(const StructRec& header, const AtomRec& atom, bool asRead);
 
-/// Takes a typed cell of atom `row`: a label gives the element and, for a short one, a neutral scattering factor; a
-/// number goes to the parameter of its column if it lies within its range. A changed coordinate renews the
-/// multiplicity from `ops`. False when nothing changed.
+/// Takes a typed cell of atom `row`: a label that names an element gives it and, for a short one, a neutral scattering
+/// factor, and one that names none leaves the atom's element and scattering factor as they were; a number goes to the
+/// parameter of its column if it lies within its range. A changed coordinate renews the multiplicity from `ops`. False
+/// when nothing changed.
 bool TypeAtomCell(Structure& structure, const SymmetryOps& ops, int row, int column, const QString& text);
 
 /// The multiplicity of an atom from its position, which also includes an excluded atom again; nothing without

@@ -1,9 +1,11 @@
 #include "engine/model/colortables.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/atomgrid.h"
+#include "engine/structures/cellmass.h"
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
+#include "numlib/cell/metric.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,32 @@ TEST_F(AtomGrid, ATypedLabelNamesTheSpeciesOfItsElement)
     EXPECT_TRUE(TypeAtomCell(structure, ops, 1, LabelColumn, "Fe31"));
     EXPECT_EQ(species(atom), "Fe+3");
     EXPECT_EQ(atom.Charge, 3);
+}
+
+// A label of no element, as of a mixed site, renames the atom only: it still scatters as its element, and the cell
+// weighs it, so that density and I/Ic stay those of the atoms that the pattern is calculated from.
+TEST_F(AtomGrid, ALabelOfNoElementLeavesTheAtomItsElement)
+{
+    ReadSFTable();
+    ASSERT_FALSE(ScatFactorTable.empty());
+    Structure salt = Halite();
+    const SymmetryOps ops = ReadSymmetryOps(salt.Cell.SpaceGroup);
+    CalcVolume(salt.Cell);
+    const auto density = [&salt] { return CalcCellContents(salt, 0, false, false).Density; };
+    const float before = density();
+    ASSERT_NEAR(before, 2.16, 0.02);
+    const AtomRec& cl = salt.Atoms[2];
+    const int species = cl.ScatIndex;
+    for (const char* typed : {"M1", "Q", ""}) {
+        EXPECT_TRUE(TypeAtomCell(salt, ops, 2, LabelColumn, typed)) << typed;
+        EXPECT_EQ(cl.Label, typed);
+        EXPECT_EQ(cl.AtomicNumber, 17) << typed;
+        EXPECT_EQ(cl.ScatIndex, species) << typed;
+        EXPECT_FLOAT_EQ(density(), before) << typed;
+    }
+    EXPECT_TRUE(TypeAtomCell(salt, ops, 2, LabelColumn, "Br1"));
+    EXPECT_EQ(cl.AtomicNumber, 35);
+    EXPECT_GT(density(), before) << "a label of an element makes the atom that element";
 }
 
 TEST_F(AtomGrid, InsertingRemovingAndTheClipboard)
