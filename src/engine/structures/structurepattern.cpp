@@ -132,6 +132,11 @@ QString AbsorptionNote(const StructRec& header, int anode)
 {
     if (!header.AbsorptionCorr || header.Thinness == 0 || AbsorptionApplies(header, anode))
         return {};
+    return LacUnavailableText(anode);
+}
+
+QString LacUnavailableText(int anode)
+{
     return anode == UserAnode ? Str::LacUserWavelength : Str::LacHeavyElements;
 }
 

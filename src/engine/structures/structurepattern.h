@@ -47,6 +47,10 @@ QString ThermalModeNote(const StructRec& header);
 /// User-Specified Wavelength", or "... for Elements of Atomic Numbers > 83"; empty where none is asked or it applies.
 QString AbsorptionNote(const StructRec& header, int anode);
 
+/// Why no linear absorption coefficient is known at this anode: "LAC Unavailable for User-Specified Wavelength" for
+/// the user's own, else "LAC Unavailable for Elements of Atomic Numbers > 83".
+QString LacUnavailableText(int anode);
+
 /// Calculates the current structure's pattern with the program's radiation. A structure that cannot be calculated
 /// leaves the last result as it was, and one without reflections in its range empties it; Step and Quiet show no gauge.
 /// On success the merged lines become the main window's calculated sticks. Then Changed::Structure. Interactive refuses

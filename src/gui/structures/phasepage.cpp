@@ -10,7 +10,6 @@
 #include "engine/core/prompts.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
-#include "engine/model/anodes.h"
 #include "engine/model/cards.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
@@ -368,7 +367,7 @@ QString LacTip()
 {
     if (S().Header.MassAbsorption != 0 || S().AtomCount() == 0)
         return Str::LacMeaning;
-    return PlotState.AnodeIndex == UserAnode ? Str::LacUserWavelength : Str::LacHeavyElements;
+    return LacUnavailableText(PlotState.AnodeIndex);
 }
 
 /// The boxes that recall a structure by its number in the structure database or in the ICSD, with the numbers

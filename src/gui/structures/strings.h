@@ -34,8 +34,6 @@ constexpr ResText Notepad{40262, "Notepad"};
 constexpr ResText ZTip{4211, "Z - Number of Formula Units in Unit Cell"};
 constexpr ResText DensityTip{45109, "Calculated Density (g/cm^3)"};
 constexpr ResText LacMeaning{8021, "Linear Absorption Coefficient (1/cm)"};
-constexpr ResText LacUserWavelength{48010, "LAC Unavailable for User-Specified Wavelength"};
-constexpr ResText LacHeavyElements{48011, "LAC Unavailable for Elements of Atomic Numbers > 83"};
 constexpr ResText OmitLp{6930, "Omit LP Correction"};
 constexpr ResText DiffractometerLp{6931, "Diffractometer LP"};
 constexpr ResText GuinierLp{6932, "Guinier Camera LP"};

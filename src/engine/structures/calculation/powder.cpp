@@ -33,6 +33,12 @@ constexpr int BatchSize = 16; // reflections
 constexpr int LastBuiltInAnode = 6;
 constexpr double AbsorptionDivisor = 5; // mu t of twice the thickness, in cm, from a thickness in mm
 
+/// The mu t of the specimen that the structure describes; 0 where its coefficient is not known.
+double SpecimenMuT(const StructRec& h)
+{
+    return double(h.MassAbsorption) * h.Density * h.Thinness / AbsorptionDivisor;
+}
+
 /// The atoms as the inner loops read them, one array per value.
 struct AtomArrays {
     std::vector<int> Number; // in the structure
@@ -581,7 +587,7 @@ Setup MakeSetup(const Structure& standard, const SymmetryOps& ops, const Radiati
         su.MuT = options.FittingMuT;
         su.OverallB = h.OverallB;
     } else {
-        su.MuT = double(h.MassAbsorption) * h.Density * h.Thinness / AbsorptionDivisor;
+        su.MuT = SpecimenMuT(h);
         su.AbsorptionOn = AbsorptionApplies(h, radiation.Anode);
         su.OverallB = h.OverallBOn ? h.OverallB : 0;
     }
@@ -718,8 +724,7 @@ void ExpandReflections(const Structure& standard, const SymmetryOps& ops, const 
 
 bool AbsorptionApplies(const StructRec& header, int anode)
 {
-    return header.AbsorptionCorr && header.Thinness != 0 && anode <= LastBuiltInAnode &&
-           double(header.MassAbsorption) * header.Density * header.Thinness / AbsorptionDivisor != 0;
+    return header.AbsorptionCorr && header.Thinness != 0 && anode <= LastBuiltInAnode && SpecimenMuT(header) != 0;
 }
 
 CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops, const Radiation& radiation,
