@@ -76,7 +76,14 @@ void xCData::EditCategoryFile()
     ViewFile(CategoryFile());
     m_categories = ReadCategories(CategoryFile());
     m_categoryBit = 0; // the categories may have moved: the searches keep to none
+    FitCategoryList();
+}
+
+/// The list of categories is as wide as its names, and leaves the rest of the window to the structures.
+void xCData::FitCategoryList()
+{
     m_categoryList.FillpList();
+    m_categoryList.setFixedWidth(m_categoryList.WidthOfColumns());
 }
 
 } // namespace kelo

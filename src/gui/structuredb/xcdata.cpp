@@ -52,6 +52,7 @@ xCData::xCData()
     if (MakeNamedDatabase())
         m_files = DatabaseFiles();
     m_categoryList.setVisible(false);
+    FitCategoryList();
     m_categoryList.EnabledIf([this] { return Editable() && !m_categories.empty(); });
     m_noticeBox.EnabledIf([this] { return Editable(); });
     m_noticeBox.setVisible(false);

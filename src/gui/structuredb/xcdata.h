@@ -92,6 +92,7 @@ private:
     ListContent CategoryContent();
     void TickCategory(int row, bool ticked);
     void EditCategoryFile();
+    void FitCategoryList();
     int TickedCategories() const;
 
     // The Find menu.

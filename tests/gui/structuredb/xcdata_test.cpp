@@ -619,6 +619,12 @@ TEST_F(StructureDatabaseWindow, TheCategoriesButtonOpensTheFileOfTheCategoriesWh
     auto& categories = Find<TableView>("cList");
     EXPECT_TRUE(categories.isVisible());
     EXPECT_EQ(categories.Shown().RowCount(), 5);
+    // Beside the structures it takes the room of its heading and names, and shows them whole.
+    QWidget& window = *categories.window();
+    window.resize(800, window.height());
+    Settle();
+    EXPECT_LT(categories.width(), window.width() / 4);
+    EXPECT_GE(categories.viewport()->width(), categories.horizontalHeader()->sectionSizeHint(0));
     Click("EditOK");
     Settle();
     EXPECT_FALSE(categories.isVisible());
