@@ -232,11 +232,12 @@ private:
         });
     }
 
-    std::vector<Lead> Leads(const Explanation& explanation, const Options& options) const
+    std::vector<Lead> Leads(const Explanation& explanation, const Options& options, double beyondStrain = 0) const
     {
         const auto wanted = static_cast<std::size_t>(std::max(LeadsPerRound, 2 * m_options.MaxHits));
-        auto leads =
-            Screen(m_cards, wanted, m_evidence, explanation, options, [this](double share) { return Proceed(share); });
+        auto leads = Screen(
+            m_cards, wanted, m_evidence, explanation, options, [this](double share) { return Proceed(share); },
+            beyondStrain);
         if (!leads)
             throw Stopped{};
         return std::move(*leads);
@@ -407,7 +408,7 @@ private:
             // at such cells only, as they cannot fit at their own.
             std::map<const Candidate*, Placement> solutionStarts;
             const double usual = Tolerances(m_options).MostStrain;
-            for (const Lead& lead : Leads(others, m_solution)) {
+            for (const Lead& lead : Leads(others, m_solution, usual)) {
                 if (std::abs(lead.Place.Strain) <= usual)
                     continue;
                 if (Candidate& who = CandidateFor(lead.Card);

@@ -37,14 +37,16 @@ bool AreOrders(int codes)
 // strain, its offset; the evidence of its other lines is then looked up.
 class Sieve {
 public:
-    Sieve(const Evidence& evidence, const Explanation& explanation, const Options& options)
+    Sieve(const Evidence& evidence, const Explanation& explanation, const Options& options, double beyondStrain)
         : m_table(evidence, explanation, options), m_tolerances(options),
           m_offset(explanation.Offset().value_or(m_tolerances.Offset)),
           m_zero(explanation.Zero() ? explanation.Zero()->Mean : 0),
           m_offsetReach(explanation.Offset() ? std::min(0.03 + 3 * m_offset.Scale, m_tolerances.MostOffset + 0.03)
                                              : m_tolerances.MostOffset),
           m_anchorLines(explanation.Offset() ? LaterAnchorLines : FirstAnchorLines),
-          m_strainSteps(static_cast<int>(std::lround(m_tolerances.MostStrain / (StrainStep * KeyLines::CodeStep))))
+          m_strainSteps(static_cast<int>(std::lround(m_tolerances.MostStrain / (StrainStep * KeyLines::CodeStep)))),
+          m_leastSteps(
+              beyondStrain > 0 ? static_cast<int>(std::floor(beyondStrain / (StrainStep * KeyLines::CodeStep))) + 1 : 0)
     {
         ChooseAnchors(evidence, explanation, options);
         TabulateCodes(evidence.Wavelength);
@@ -153,6 +155,8 @@ private:
         const std::uint32_t orders = anchor.MayBeFace && !keys.Swells ? OrdersOf(keys, line) : 0;
         for (int step = std::max(static_cast<int>(std::ceil(steps(anchor.LeastCode))), -m_strainSteps); step <= last;
              ++step) {
+            if (std::abs(step) < m_leastSteps)
+                continue;
             const Spot spot = SpotOf(code + step * StrainStep);
             const Guess guess{
                 step * StrainStep,
@@ -214,6 +218,7 @@ private:
     double m_offsetReach;
     int m_anchorLines;
     int m_strainSteps;
+    int m_leastSteps; // of the strain's steps, from which a card is placed
     std::vector<float> m_strainCosts;
     std::vector<Anchor> m_anchors; // by rising d
     std::vector<Spot> m_spots;     // by code
@@ -233,9 +238,9 @@ void KeepBest(std::vector<Lead>& leads, std::size_t count)
 
 std::optional<std::vector<Lead>> Screen(const CardSource& cards, std::size_t count, const Evidence& evidence,
                                         const Explanation& explanation, const Options& options,
-                                        const Progress& progress)
+                                        const Progress& progress, double beyondStrain)
 {
-    const Sieve sieve(evidence, explanation, options);
+    const Sieve sieve(evidence, explanation, options, beyondStrain);
     std::vector<std::vector<Lead>> found(BatchCount(cards.Count(), CardsPerBatch));
     std::vector<std::vector<Lead>> swelling(found.size());
     const auto sift = [&](Batch batch) {
