@@ -65,11 +65,12 @@ int ScatCharge(const QString& species)
 void AssignScatFactors(AtomRec& atom)
 {
     ReadSFTable();
-    if (ScatFactorTable.empty())
+    const bool ofElement = atom.AtomicNumber >= 1 && atom.AtomicNumber <= ElementEntries;
+    // An atom of no element and no label, such as a pasted line without its ID, takes its entry once it is named.
+    if (ScatFactorTable.empty() || (!ofElement && atom.Label.trimmed().isEmpty()))
         return;
-    const QString symbol = atom.AtomicNumber >= 1 && atom.AtomicNumber <= ElementEntries && LoadAtomData()
-                               ? Element[atom.AtomicNumber].Symbol
-                               : NormalizeSymbol(atom.Label.trimmed()).trimmed();
+    const QString symbol = ofElement && LoadAtomData() ? Element[atom.AtomicNumber].Symbol
+                                                       : NormalizeSymbol(atom.Label.trimmed()).trimmed();
     int best = -1;
     int lastMatch = 0;
     int bestDistance = FarthestCharge;

@@ -19,7 +19,7 @@ int ElementFromLabel(QStringView text);
 int ScatCharge(const QString& species);
 
 /// The entry of ScatFactorTable for the atom: that of its element whose charge lies nearest its own, the earlier on a
-/// tie. The atom takes the entry's charge when none has its own.
+/// tie. The atom takes the entry's charge when none has its own. An atom of neither element nor label keeps its entry.
 void AssignScatFactors(AtomRec& atom);
 
 } // namespace kelo

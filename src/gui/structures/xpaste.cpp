@@ -148,9 +148,7 @@ void xPaste::Paste()
     if (SymOps.Entry != s.Cell.SpaceGroup && s.Cell.SpaceGroup > 0)
         LoadSymOps(s);
     for (int atom = 1; atom <= s.AtomCount(); ++atom) {
-        // A line without its ID gives an atom of no element yet, which takes its species once the user names it.
-        if (const AtomRec& a = s.Atoms[atom]; a.AtomicNumber != 0 || !a.Label.trimmed().isEmpty())
-            AssignScatFactors(s.Atoms[atom]);
+        AssignScatFactors(s.Atoms[atom]);
         UpdateMultiplicity(s, SymOps, atom);
     }
     ConvertAtomsAniso(s, false, 0, s.Header.ThermalKind);

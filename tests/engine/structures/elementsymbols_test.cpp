@@ -53,6 +53,11 @@ TEST(ScatteringFactors, TakeTheEntryOfTheNearestCharge)
     EXPECT_EQ(assigned(26, 0).second, 0);
     EXPECT_EQ(assigned(8, -2), std::pair(QStringLiteral("O -2"), -2));
     EXPECT_EQ(assigned(Deuterium, 0).first, QStringLiteral("D"));
+
+    AtomRec unnamed;
+    unnamed.ScatIndex = 5;
+    EXPECT_NO_THROW(AssignScatFactors(unnamed));
+    EXPECT_EQ(unnamed.ScatIndex, 5) << "an atom of neither element nor label keeps its entry";
 }
 
 TEST(AnomalousDispersion, FollowsTheWavelengthAndIsReadOncePerElement)
