@@ -27,6 +27,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <vector>
 
@@ -556,6 +557,45 @@ bool TwinStandsAbove(const PeakRec& line, const PeakRec& twin, double perRootCou
     return twin.NetHeight() - line.NetHeight() <= ValleySigmas * CountNoise(scan, perRootCount, a, b);
 }
 
+/// How near the place of a line's K-alpha-2 a top must lie to be that twin, in shares of the doublet's splitting, or
+/// within half a step: the twins that the screening of the peak search leaves lie within a hundredth of a degree of
+/// their place, a twentieth of the splitting at 60-90 degrees.
+constexpr double TwinPlace = 0.1;
+/// How many times the noise of its counts the height of a twin may lie outside the heights of its line's K-alpha-2.
+constexpr double TwinHeightSigmas = 2;
+
+/// Whether `twin`, after the line `line`, is its K-alpha-2, which the screening of the peak search kept as a line of
+/// its own: it lies where the line's K-alpha-2 falls, as near as the search places a line, and it stands lower than
+/// the line and as high as the line's height over the doublet's ratio, or as that on the flank of the line, within the
+/// noise of the counts. The screening takes a twin only within a narrow band of heights, which the noise of a faint
+/// twin or the flank that it stands on at high angles leaves; each such twin is a line that every cell leaves
+/// unindexed and a cell of chance may explain.
+bool IsKa2Of(const PeakRec& line, const PeakRec& twin, double perRootCount)
+{
+    if (!Ka2Present || PlotState.AnodeIndex >= UserAnode || line.FWHM <= 0 || twin.TwoTheta <= line.TwoTheta)
+        return false;
+    const Pattern& scan = CurrentScan;
+    const Doublet doublet = DoubletOf(CurrentAnode());
+    const double expected = CompanionAngle(line.TwoTheta, doublet.KAlpha1, doublet.KAlpha2);
+    const double split = expected - line.TwoTheta;
+    if (!(doublet.Ratio > 0) ||
+        std::abs(twin.TwoTheta - expected) > std::max(TwinPlace * split, 0.5 * double(scan.StepSize)))
+        return false;
+    const int top = scan.PointAt(twin.TwoTheta);
+    const int at = scan.PointAt(line.TwoTheta);
+    if (at < 1 || top < 1 || top > scan.NumPoints() - 2)
+        return false;
+    const double x = 2 * split / double(line.FWHM);
+    const double flank = 1 / (1 + x * x);
+    const double lowest = line.NetHeight() / double(doublet.Ratio);
+    const double highest = line.NetHeight() * (1 / double(doublet.Ratio) + flank);
+    const double noise = std::hypot(CountNoise(scan, perRootCount, top - 1, top + 1),
+                                    CountNoise(scan, perRootCount, at - 1, at + 1) / double(doublet.Ratio));
+    const double height = twin.NetHeight();
+    return height < line.NetHeight() && height >= lowest - TwinHeightSigmas * noise &&
+           height <= highest + TwinHeightSigmas * noise;
+}
+
 /// Whether `peak`, beside the stronger `line`, stands above that line's flank by more than ValleySigmas times the noise
 /// of its counts: a shoulder of a line of its own, where a top of the stronger line's noise rises no further. The flank
 /// is that of a Lorentzian of the stronger line's width and height, which falls off more slowly than the lines of a
@@ -615,7 +655,12 @@ std::vector<bool> PeaksTakenFrom(int faint)
                    !ValleyBetween(CurrentScan, perRootCount, peak.TwoTheta, line.TwoTheta) &&
                    TwinStandsAbove(line, peak, perRootCount);
         };
-        taken[std::size_t(i)] = std::ranges::none_of(PeakList, isTopOf) && std::ranges::none_of(PeakList, isTwinOf);
+        // The lines before this peak are judged already: a twin belongs to one of them.
+        const auto isKa2OfLine = [&](int j) {
+            return taken[std::size_t(j)] && IsKa2Of(PeakList[j], peak, perRootCount);
+        };
+        taken[std::size_t(i)] = std::ranges::none_of(PeakList, isTopOf) && std::ranges::none_of(PeakList, isTwinOf) &&
+                                std::ranges::none_of(std::views::iota(1, i), isKa2OfLine);
     }
     return taken;
 }

@@ -871,17 +871,33 @@ TEST(IndexingRun, ATopOfTheNoiseOfInterpolatedCountsIsNoLine)
     PlotState.AnodeIndex = anode;
 }
 
+/// Copper's anode, with K-alpha-2 in the counts, for as long as it lives, and the place of a line's twin there.
+struct CopperDoublet {
+    int Anode = PlotState.AnodeIndex;
+    bool Ka2 = Ka2Present;
+    CopperDoublet() { PlotState.AnodeIndex = 0; }
+    CopperDoublet(const CopperDoublet&) = delete;
+    CopperDoublet& operator=(const CopperDoublet&) = delete;
+    ~CopperDoublet()
+    {
+        Ka2Present = Ka2;
+        PlotState.AnodeIndex = Anode;
+    }
+    static float TwinOf(float line)
+    {
+        return float(CompanionAngle(line, CurrentAnode().KAlpha1, CurrentAnode().KAlpha2));
+    }
+};
+
 TEST(IndexingRun, AKAlpha2TopThatNoiseRaisesAboveItsLineLeavesTheLineALine)
 {
     // A line at 43.0 degrees with its K-alpha-2 of half its height, 0.15 degree wide, at a hundred counts: the peak
     // search found the twin's top higher than the line's, and so wide that the line would be a top of the twin. Where
     // the counts hold K-alpha-2 the lower top is the line and the higher one its twin; where they do not, or where
     // the higher top stands above the lower by far more than the noise of the counts, the higher one is the line.
-    const int anode = PlotState.AnodeIndex;
-    const bool ka2 = Ka2Present;
-    PlotState.AnodeIndex = 0;
+    const CopperDoublet copper;
     const float line = 43.0F;
-    const auto twin = float(CompanionAngle(line, CurrentAnode().KAlpha1, CurrentAnode().KAlpha2));
+    const float twin = CopperDoublet::TwinOf(line);
     std::mt19937 random(5);
     MeasureLines({{line, 1, 0.15}, {twin, 0.5, 0.15}}, 100, 1, random);
     const auto peaks = [&](int lineNet, int twinNet) {
@@ -909,8 +925,53 @@ TEST(IndexingRun, AKAlpha2TopThatNoiseRaisesAboveItsLineLeavesTheLineALine)
     Ka2Present = true;
     CurrentScan = {};
     EXPECT_EQ(LinesTakenFrom(peaks(90, 105)), std::vector<float>{twin - 0.02F});
-    Ka2Present = ka2;
-    PlotState.AnodeIndex = anode;
+}
+
+TEST(IndexingRun, AKAlpha2TwinThatTheScreeningLeftIsNoLine)
+{
+    // A line at 43.0 degrees, 0.05 degree wide, with its K-alpha-2 0.11 degree above: the screening of the peak search
+    // takes a twin only between 0.45 and 0.65 of its line's height, and noise puts a faint twin outside that band. At
+    // a hundred counts a twin measured at 0.38 of its line lies within the noise of half its height and is no line; at
+    // ten thousand counts it lies far outside, and a top there is a line of its own; so is a top off the twin's place,
+    // one that stands higher than the line, and any top where the counts hold no K-alpha-2.
+    const CopperDoublet copper;
+    const float line = 43.0F;
+    const float twin = CopperDoublet::TwinOf(line);
+    struct Case {
+        const char* What;
+        double Counts;
+        bool HoldsKa2;
+        float Offset; // of the twin's top from its place, degrees
+        double Share; // of the line's height that the twin's top measures
+        float Width;  // of the line as the search measured it
+        std::vector<float> Lines;
+    };
+    const std::vector<Case> cases{
+        {"a faint twin", 100, true, 0.005F, 0.38, 0.05F, {line}},
+        {"a strong line's top of that height", 10000, true, 0.005F, 0.38, 0.05F, {line, twin + 0.005F}},
+        {"a top off the twin's place", 100, true, 0.04F, 0.38, 0.05F, {line, twin + 0.04F}},
+        {"a top higher than the line", 100, true, 0.005F, 1.05, 0.2F, {line, twin + 0.005F}},
+        {"K-alpha-2 stripped", 100, false, 0.005F, 0.38, 0.05F, {line, twin + 0.005F}},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 random(3);
+        MeasureLines({{line, 1, 0.05}, {twin, 0.5, 0.05}}, c.Counts, 1, random);
+        Ka2Present = c.HoldsKa2;
+        const int background = int(0.1 * c.Counts);
+        const int net = int(c.Counts);
+        EXPECT_EQ(LinesTakenFrom({{.TwoTheta = line,
+                                   .FWHM = c.Width,
+                                   .Height = net + background,
+                                   .Area = 3 * net,
+                                   .Background = background},
+                                  {.TwoTheta = twin + c.Offset,
+                                   .FWHM = 0.05F,
+                                   .Height = int(c.Share * net) + background,
+                                   .Area = net,
+                                   .Background = background}}),
+                  c.Lines)
+            << c.What;
+    }
 }
 
 TEST(IndexingRun, ABroadLineUnderASpikeTooFaintToBeALineStaysALine)
