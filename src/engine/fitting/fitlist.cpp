@@ -4,6 +4,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/fitting/fitareas.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/strings.h"
@@ -222,11 +223,25 @@ void PurgeMarkedFits()
         PublishFits();
 }
 
+namespace {
+
+/// The note above the list: the fit's residual, areas and crystallinity, and on the current pattern what the fit says
+/// against itself.
+QString ListNote(int scan)
+{
+    QStringList note{StatusSummary(scan)};
+    if (scan <= 1)
+        note << ProfileFitDoubts();
+    return note.join('\n');
+}
+
+} // namespace
+
 bool SaveFitList(const QString& path, int scan)
 {
     if (IsXmlFile(path))
         return Command::SaveXmlFile(XmlContent::FittedPeaks, path);
-    return SaveListReport(path, FitTable(FitListScope::AllFittedScans), {.Note = StatusSummary(scan)});
+    return SaveListReport(path, FitTable(FitListScope::AllFittedScans), {.Note = ListNote(scan)});
 }
 
 void SaveMissingFitFiles()
@@ -239,7 +254,7 @@ void SaveMissingFitFiles()
 
 void CopyFitList(int scan)
 {
-    CopyListToClipboard(FitTable(FitListScope::AllFittedScans), {.Note = StatusSummary(scan)});
+    CopyListToClipboard(FitTable(FitListScope::AllFittedScans), {.Note = ListNote(scan)});
 }
 
 } // namespace kelo

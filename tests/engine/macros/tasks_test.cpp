@@ -23,6 +23,7 @@
 #include "engine/workspace/scans/scanoverlays.h"
 #include "numlib/maths/scalar.h"
 #include "platform/files.h"
+#include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/syntheticscan.h"
 #include "support/engine/taskmacros.h"
@@ -388,11 +389,17 @@ namespace {
 TEST(MacroProfileFit, ThatMissesALineNamesThePatternAndGoesOn)
 {
     Arguments = {.Silent = true, .RunMacro = true};
-    const QStringList steps{"[10050]", "[10052] *.FIT"};
+    const QStringList steps{"[10050]", "[10052] *.FIT", "[10058] *.XML"};
+    // The reports of the fit, text and XML, as the macro saved them beside the pattern.
+    const auto reports = [](const QString& name) {
+        return ReadText(WorkFolder + name + ".fit") + QString::fromUtf8(ReadBytes(WorkFolder + name + ".xml"));
+    };
     ASSERT_TRUE(ReadDropFile(WriteSilicon("doublets.dif", 0, SiliconLines::Doublets)));
     RunMacro(steps);
     EXPECT_EQ(User().Messages, QStringList());
     EXPECT_EQ(FitCount(), 3);
+    EXPECT_TRUE(reports("doublets").contains("Residual")) << qPrintable(reports("doublets"));
+    EXPECT_FALSE(reports("doublets").contains("Miss")) << qPrintable(reports("doublets"));
 
     // Copper's lines without their K-alpha-2 lines, which the profiles look for.
     ASSERT_TRUE(ReadDropFile(WriteSilicon("single.dif")));
@@ -402,6 +409,11 @@ TEST(MacroProfileFit, ThatMissesALineNamesThePatternAndGoesOn)
     EXPECT_TRUE(User().Messages[0].endsWith('\n' + WorkFolder + "single.dif")) << User().Messages[0].toStdString();
     EXPECT_GT(SafeFileLen(WorkFolder + "single.fit"), 0);
     EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
+    // The reports give the doubt with the fit.
+    const QString doubt = User().Messages[0].section('\n', 0, 0);
+    EXPECT_TRUE(ReadText(WorkFolder + "single.fit").contains(doubt)) << qPrintable(ReadText(WorkFolder + "single.fit"));
+    EXPECT_TRUE(QString::fromUtf8(ReadBytes(WorkFolder + "single.xml")).contains("<Note>" + doubt + "</Note>"))
+        << qPrintable(reports("single"));
 }
 
 } // namespace

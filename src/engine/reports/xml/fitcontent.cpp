@@ -4,6 +4,7 @@
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/fitting/fitrange.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/fitting/profiles.h"
@@ -54,6 +55,8 @@ void AddSummary(XmlNode& fit)
         XmlSetAngle(fit, "ZeroOffset", FormatNum(PlotState.ZeroShift, 6));
     if (HasPeakOption(PeakOption::NormalizeAreas))
         fit.Add("Note", Str::AreasNormalized);
+    for (const QString& doubt : ProfileFitDoubts())
+        fit.Add("Note", doubt);
 }
 
 /// Reads "1234 (12)" into a value and its variance, if the child is there.
