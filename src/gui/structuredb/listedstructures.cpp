@@ -59,7 +59,7 @@ ListContent xCData::Content()
                         OpenRow(row);
                 },
             .OnEnter = [this](int row) { OpenRow(row); },
-            .OnDrag = [this](int row, const QList<int>&) { DragRow(row); },
+            .OnDrag = [this](int row, const QList<int>&) { DragListedStructure(*this, row); },
             .OnHeaderClick =
                 [this](int column) {
                     if (CtrlDown() && column == 3 && HasYears())

@@ -68,8 +68,7 @@ void xCData::DropICSD(const std::vector<CardEntry>& cards)
         Refresh();
 }
 
-/// A listed structure is dragged out as the text of its structure exchange file.
-void xCData::DragRow(int row)
+void DragListedStructure(QObject& source, int row)
 {
     if (row < 1 || row > int(Listing.Entries.size()))
         return;
@@ -83,7 +82,7 @@ void xCData::DragRow(int row)
     auto* data = new QMimeData;
     data->setData(DragType::Structure, text.toUtf8());
     data->setData(DragType::StructureEntry, QByteArray::number(Listing.Entries[std::size_t(row - 1)].RecNo));
-    auto* drag = new QDrag(this);
+    auto* drag = new QDrag(&source);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
 }

@@ -22,6 +22,7 @@
 #include "engine/structures/symmetry/laueclasses.h"
 #include "engine/structures/symmetry/operators.h"
 #include "gui/kit/lists/sidelists.h"
+#include "gui/kit/windows/window.h"
 #include "gui/structuredb/strings.h"
 #include "platform/error.h"
 #include "platform/numberparse.h"
@@ -65,7 +66,13 @@ ListContent DockedContent()
             .Follows = Changed::Hits,
             .CurrentRow = [] { return Listing.Selected; },
             .OnSelect = ShowListedStructure,
-            .OnDoubleClick = OpenListedStructure};
+            .OnDoubleClick = OpenListedStructure,
+            // Onto the main window's plot, beside which the list stands.
+            .OnDrag =
+                [](int row, const QList<int>&) {
+                    if (Window* main = FindWindow(WindowId::xMain))
+                        DragListedStructure(*main, row);
+                }};
 }
 
 } // namespace

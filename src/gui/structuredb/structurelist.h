@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+class QObject;
+
 namespace kelo {
 
 constexpr int MostListedStructures = 9999;
@@ -66,5 +68,8 @@ void ShowListedStructure(int row);
 /// Enter or a double click on a row: its structure becomes the current one, when the structure window agrees. Returns
 /// whether it did.
 bool OpenListedStructure(int row);
+/// Drags a listed structure out of `source`: as the text of its structure exchange file, and as its record for the
+/// drop targets of this running copy.
+void DragListedStructure(QObject& source, int row);
 
 } // namespace kelo

@@ -102,7 +102,6 @@ private:
     void PlotColumns();
 
     // Drag and drop.
-    void DragRow(int row);
 
     std::vector<DatabaseFile> m_files = DatabaseFiles();
     QString m_database; // the path of the database whose structures and notice are shown

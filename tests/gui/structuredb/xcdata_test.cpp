@@ -1023,6 +1023,23 @@ TEST_F(StructureDatabaseWindow, AnEntryDraggedOntoTheMainWindowBecomesTheStructu
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.5F);
     EXPECT_FALSE(StructurePattern.Lines.Empty()) << "its lines are calculated";
     EXPECT_GT(Refl.Count(), 0) << "and drawn as sticks";
+
+    // The same from the list where it stands beside the plot, in the main window's side list; the structure window
+    // is closed, where a click on a row would show its structure.
+    CloseWindow(WindowId::xTrace);
+    User().Held = Qt::ControlModifier;
+    Click("FlipWH");
+    User().Held = {};
+    Settle();
+    const QList<TableView*> lists = FindWindow(WindowId::xMain)->findChildren<TableView*>("pList");
+    const auto shown = std::ranges::find_if(lists, [](const TableView* list) { return list->isVisible(); });
+    ASSERT_NE(shown, lists.end());
+    TableView* docked = *shown;
+    ASSERT_EQ(docked->model()->rowCount(), 2);
+    StructurePattern = {};
+    DragRowOnto(*docked, 1, WindowId::xMain);
+    EXPECT_EQ(CurrentStructure.Name, "Halite");
+    EXPECT_FALSE(StructurePattern.Lines.Empty());
 }
 
 TEST_F(StructureDatabaseWindow, OpensFromTheMainWindowsMenu)
