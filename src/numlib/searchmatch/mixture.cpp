@@ -201,6 +201,13 @@ private:
 
     bool WeighsSolutions() const { return m_options.RatioRange == 0 && !m_options.SinglePhase; }
 
+    // How far the cell of one specimen of a compound may lie from another's.
+    double MostSpecimenStrain() const { return Tolerances(m_options).MostStrain; }
+
+    // Whether a card so placed lies further from its own cell than that, as a solid solution's may; the cards within it
+    // are weighed at their own cells.
+    bool IsBeyondStrain(const Placement& place) const { return std::abs(place.Strain) > MostSpecimenStrain(); }
+
     Candidate& CandidateFor(std::size_t index)
     {
         if (const auto known = m_candidates.find(index); known != m_candidates.end())
@@ -305,11 +312,9 @@ private:
         if (!WeighsSolutions() || m_members.empty() || std::ssize(left) < std::max(m_options.MinMatchLines, 1) ||
             std::ranges::any_of(left, [&](const Peak& peak) { return peak.Height >= m_evidence.TallestPeak; }))
             return false;
-        // The cards that lie within a specimen's strain of their own cells were weighed there.
         const Explanation explanation = Without(nullptr);
         std::vector<Trial> trials = Screened(explanation, m_solution);
-        const double usual = Tolerances(m_options).MostStrain;
-        std::erase_if(trials, [&](const Trial& trial) { return std::abs(trial.Start.Strain) <= usual; });
+        std::erase_if(trials, [this](const Trial& trial) { return !IsBeyondStrain(trial.Start); });
         return Join(trials, explanation, true);
     }
 
@@ -402,47 +407,8 @@ private:
         }
         const Explanation others = Without(holder);
         Run(trials, others);
-        if (WeighsSolutions()) {
-            // Cards of the member's cell whose own cells lie further from the specimen's than a specimen's strain have
-            // not been screened at such cells: they are, on the peaks that the others leave to the member, and fitted
-            // at such cells only, as they cannot fit at their own.
-            std::map<const Candidate*, Placement> solutionStarts;
-            const double usual = Tolerances(m_options).MostStrain;
-            for (const Lead& lead : Leads(others, m_solution, usual)) {
-                if (std::abs(lead.Place.Strain) <= usual)
-                    continue;
-                if (Candidate& who = CandidateFor(lead.Card);
-                    !IsMember(&who) && AlikeCells(holder->Cell, who.Cell, NearSolution) &&
-                    std::ranges::find(trials, &who, &Trial::Who) == trials.end()) {
-                    trials.push_back({&who, lead.Place});
-                    solutionStarts.emplace(&who, lead.Place);
-                }
-            }
-            std::vector<Trial> solutions;
-            for (const Trial& trial : trials) {
-                const auto start = solutionStarts.find(trial.Who);
-                solutions.push_back({trial.Who, start == solutionStarts.end() ? trial.Who->Fit.Place : start->second});
-            }
-            Run(solutions, others, true);
-            const auto solutionOf = [&](const Trial& trial) {
-                return *std::ranges::find(solutions, trial.Who, &Trial::Who);
-            };
-            // A card takes the place at such a cell only where the pattern bears it out strongly over the member,
-            // which its own cell may not fit quite either. That goes by the fits alone, and by what the intensities say
-            // between isotypes: the choice below weighs what the database says of the cards, and a rarer card's
-            // standing would otherwise count against it twice.
-            const auto own = std::ranges::find(trials, holder, &Trial::Who);
-            if (const Trial solution = solutionOf(*own); solution.LogOdds > own->LogOdds)
-                *own = solution;
-            const Trial held = *own;
-            for (Trial& trial : trials) {
-                if (const Trial solution = solutionOf(trial);
-                    solution.LogOdds > trial.LogOdds &&
-                    FitOdds(solution) + IsotypeCorrection(solution, held) > FitOdds(held) + Indistinct)
-                    trial = solution;
-            }
-            std::ranges::stable_sort(trials, std::greater{}, &Trial::LogOdds);
-        }
+        if (WeighsSolutions())
+            WeighSolutions(trials, holder, others);
         const auto eligible = [&](const Trial& trial) { return trial.Who == holder || !HasTwin(trial, holder); };
         // Each card of a compound is a measurement of it, so a compound that several cards bear out is the likelier.
         // It speaks through the cards that fit as well as its best: one that the pattern bears out far less, as one of
@@ -472,6 +438,50 @@ private:
         best->Adopt();
         place = best->Who;
         m_challengers[place] = std::move(trials);
+    }
+
+    // Weighs the trials for a member's place at a solid solution's cells too, with the cards of the member's cell that
+    // only such a cell lets in, and keeps a card's fit there where the pattern bears it out strongly over the member's.
+    void WeighSolutions(std::vector<Trial>& trials, const Candidate* holder, const Explanation& others)
+    {
+        // Cards of the member's cell whose own cells lie further from the specimen's than a specimen's strain have not
+        // been screened at such cells: they are, on the peaks that the others leave to the member, and fitted at such
+        // cells only, as they cannot fit at their own.
+        std::map<const Candidate*, Placement> solutionStarts;
+        for (const Lead& lead : Leads(others, m_solution, MostSpecimenStrain())) {
+            if (!IsBeyondStrain(lead.Place))
+                continue;
+            if (Candidate& who = CandidateFor(lead.Card);
+                !IsMember(&who) && AlikeCells(holder->Cell, who.Cell, NearSolution) &&
+                std::ranges::find(trials, &who, &Trial::Who) == trials.end()) {
+                trials.push_back({&who, lead.Place});
+                solutionStarts.emplace(&who, lead.Place);
+            }
+        }
+        std::vector<Trial> solutions;
+        for (const Trial& trial : trials) {
+            const auto start = solutionStarts.find(trial.Who);
+            solutions.push_back({trial.Who, start == solutionStarts.end() ? trial.Who->Fit.Place : start->second});
+        }
+        Run(solutions, others, true);
+        const auto solutionOf = [&](const Trial& trial) {
+            return *std::ranges::find(solutions, trial.Who, &Trial::Who);
+        };
+        // A card takes the place at such a cell only where the pattern bears it out strongly over the member, which its
+        // own cell may not fit quite either. That goes by the fits alone, and by what the intensities say between
+        // isotypes: the choice of the member weighs what the database says of the cards, and a rarer card's standing
+        // would otherwise count against it twice.
+        const auto own = std::ranges::find(trials, holder, &Trial::Who);
+        if (const Trial solution = solutionOf(*own); solution.LogOdds > own->LogOdds)
+            *own = solution;
+        const Trial held = *own;
+        for (Trial& trial : trials) {
+            if (const Trial solution = solutionOf(trial);
+                solution.LogOdds > trial.LogOdds &&
+                FitOdds(solution) + IsotypeCorrection(solution, held) > FitOdds(held) + Indistinct)
+                trial = solution;
+        }
+        std::ranges::stable_sort(trials, std::greater{}, &Trial::LogOdds);
     }
 
     // What the pattern says for a card, without what the database says of it.
