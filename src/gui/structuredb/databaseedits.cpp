@@ -92,10 +92,8 @@ void xCData::AddStructure(bool replace)
 
 void xCData::FlipDeleted()
 {
-    if (!Editable()) {
-        ShowStatus(Status::Logged, Str::SpecialGcsd);
+    if (RefusedAsBuiltIn())
         return;
-    }
     if (const CSDListEntry* item = SelectedEntry())
         MarkGcsdDeleted(CurrentGcsd(), item->RecNo, !item->Entry.Deleted, item->Entry.Number);
 }

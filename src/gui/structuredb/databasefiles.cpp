@@ -193,6 +193,14 @@ void AddStructureFiles(const QStringList& paths, int categories)
         ClearStatus();
 }
 
+bool RefusedAsBuiltIn()
+{
+    if (!IsSpecialCSD(CurrentGcsd()))
+        return false;
+    ShowStatus(Status::Logged, Str::SpecialGcsd);
+    return true;
+}
+
 bool IsStructureTypeList(const QStringList& paths)
 {
     return paths.size() == 1 && paths[0].endsWith("typix.srt", Qt::CaseInsensitive);
@@ -217,10 +225,8 @@ void AddStructureTypeList(const QString& file, int categories)
 int AddCardStructures(const std::vector<CardEntry>& cards, int categories)
 {
     const QString path = CurrentGcsd();
-    if (IsSpecialCSD(path)) {
-        ShowStatus(Status::Logged, Str::SpecialGcsd);
+    if (RefusedAsBuiltIn())
         return 0;
-    }
     // Only a long list shows a gauge; ESC stops a short one too.
     std::optional<Progress> progress;
     if (cards.size() >= CardsForGauge)

@@ -22,6 +22,10 @@ std::vector<DatabaseFile> DatabaseFiles();
 /// Makes the current database, with its structure folder, when it is named by its name alone and is not there yet.
 bool MakeNamedDatabase();
 
+/// Whether the current database is a built-in one, which must not be changed: the status line and the log then say
+/// so.
+bool RefusedAsBuiltIn();
+
 /// The first number of a new database, or of a renumbering: the proposal when the question is cancelled.
 int AskStartNumber(int proposal);
 /// A name, with the extension "csd", that neither a file of the folder nor a built-in database has. `current` is the

@@ -2,7 +2,6 @@
 
 #include "engine/core/errorhandler.h"
 #include "engine/core/messages.h"
-#include "engine/core/status.h"
 #include "engine/model/cards.h"
 #include "engine/model/structure.h"
 #include "engine/structuredb/gcsdlist.h"
@@ -52,9 +51,9 @@ void xCData::dragEnterEvent(QDragEnterEvent* event)
 void xCData::dropEvent(QDropEvent* event)
 {
     const QMimeData& data = *event->mimeData();
-    if (!Editable())
-        ShowStatus(Status::Logged, Str::SpecialGcsd);
-    else if (std::vector<CardEntry> cards = DraggedCards(data); !cards.empty())
+    if (RefusedAsBuiltIn())
+        return;
+    if (std::vector<CardEntry> cards = DraggedCards(data); !cards.empty())
         Handler([this, cards] { DropICSD(cards); }).Run();
     else if (const QStringList paths = LocalFilesIn(data); IsStructureTypeList(paths))
         Handler(Changing([file = paths[0], ticked = TickedCategories()] { AddStructureTypeList(file, ticked); })).Run();
