@@ -1,6 +1,6 @@
 // Searches measured patterns of known phases. Prints for each its file, the milliseconds and its hits in "Most-Likely"
 // order, with a * after those that the analysis checked. All cases use the shipped preset for an unknown specimen,
-// with another solid-solution range or the search for severe orientation where asked.
+// with another solid-solution range, the search for severe orientation or for a single phase where asked.
 // The patterns can be varied first: more or fewer counts, a finer or coarser step, a zero error, a shorter range,
 // K-alpha-2 stripped, other spacings. Standard error then gets, per set of the cases, the count of patterns whose
 // checked cards differ from those of the plain pattern and the patterns whose checked cards differ in their names too;
@@ -114,6 +114,8 @@ int SearchCases(const QStringList& arguments)
         SMParams.SolidSolutionRange = ValInt(arguments.value(range + 1));
     if (arguments.contains("--severe-orientation"))
         SMParams.SevereOrientation = 1;
+    if (arguments.contains("--single-phase"))
+        SMParams.SinglePhase = 1;
 
     std::map<QString, SetTally> sets;
     ForEachCase(arguments[1], [&](const CaseField& field) {
@@ -145,8 +147,9 @@ int SearchCases(const QStringList& arguments)
 
 const Verb verb{
     "searchmatch",
-    "REFERENCES.tsv CASES.tsv [--chemistry] [--cards N] [--solid-solution PERCENT] [--severe-orientation] [--counts "
-    "FACTOR] [--step-parts N] "
+    "REFERENCES.tsv CASES.tsv [--chemistry] [--cards N] [--solid-solution PERCENT] [--severe-orientation] "
+    "[--single-phase] "
+    "[--counts FACTOR] [--step-parts N] "
     "[--step-times N] [--zero DEGREES] [--from DEGREES] [--to DEGREES] [--fewer SHARE] [--strip-ka2] [--cells SHARE]",
     SearchCases};
 
