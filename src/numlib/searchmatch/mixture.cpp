@@ -199,7 +199,7 @@ private:
         Fit(leaders, Capture::Near, others, solution);
     }
 
-    bool WeighsSolutions() const { return m_options.RatioRange == 0 && !m_options.SinglePhase; }
+    bool WeighsSolutions() const { return m_options.RatioRange == 0; }
 
     // How far the cell of one specimen of a compound may lie from another's.
     double MostSpecimenStrain() const { return Tolerances(m_options).MostStrain; }

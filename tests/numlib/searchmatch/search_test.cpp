@@ -594,6 +594,11 @@ TEST(FullSM, AnIsotypeAtANearerCellGivesWayToACardWhoseIntensitiesThePatternBear
     // of his own, which is not widened.
     EXPECT_EQ(Believed(hits(0.01)), (Numbers{20, 30, Rare}));
     EXPECT_EQ(Believed(hits(0.8, {.RatioRange = 0.002})), (Numbers{20, 30, Rare}));
+
+    // A search for a single phase weighs the cards at such cells as well.
+    specimen.Phases.resize(1);
+    for (const double step : {0.5, 0.8})
+        EXPECT_EQ(Believed(hits(step, {.SinglePhase = true})), Numbers{10}) << step;
 }
 
 TEST(FullSM, ARarerCardWhoseIntensitiesThePatternBearsOutAtASolidSolutionsCellTakesThePlaceOfACommonerIsotype)
