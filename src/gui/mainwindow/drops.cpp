@@ -44,7 +44,7 @@ bool DropsCard(const QDropEvent& event)
 
 bool DropsStructureEntry(const QDropEvent& event)
 {
-    return CanWorkOnPattern() && event.mimeData()->hasFormat(DragType::StructureEntry);
+    return CanWorkOnPattern() && DragType::DraggedStructureEntry(*event.mimeData());
 }
 
 bool ComesFromSideBar(const QDropEvent& event)
@@ -58,9 +58,8 @@ void TakeDrop(QDropEvent& event, QWidget& receiver, Placement placement)
         return;
     Handler open = OpenerOfDrop(event);
     if (DropsStructureEntry(event))
-        open = Handler([record = event.mimeData()->data(DragType::StructureEntry).toInt()] {
-            Command::CalcListedStructure(record);
-        });
+        open = Handler(
+            [record = *DragType::DraggedStructureEntry(*event.mimeData())] { Command::CalcListedStructure(record); });
     else if (DropsCard(event))
         open = Handler([card = CurrentCard] { LoadOverlayCard(card); });
     else if (!open)

@@ -80,7 +80,7 @@ void DragListedStructure(QObject& source, int row)
         return;
     auto* data = new QMimeData;
     data->setData(DragType::Structure, text.toUtf8());
-    data->setData(DragType::StructureEntry, QByteArray::number(Listing.Entries[std::size_t(row - 1)].RecNo));
+    data->setData(DragType::StructureEntry, DragType::StructureEntryData(Listing.Entries[std::size_t(row - 1)].RecNo));
     auto* drag = new QDrag(&source);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);

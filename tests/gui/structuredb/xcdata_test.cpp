@@ -23,6 +23,7 @@
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/workspace/structures/cardstructure.h"
+#include "gui/kit/dragtypes.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -1023,6 +1024,12 @@ TEST_F(StructureDatabaseWindow, AnEntryDraggedOntoTheMainWindowBecomesTheStructu
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.5F);
     EXPECT_FALSE(StructurePattern.Lines.Empty()) << "its lines are calculated";
     EXPECT_GT(Refl.Count(), 0) << "and drawn as sticks";
+    // An entry dragged from another running copy is of that copy's list, whose records may be of another database.
+    QMimeData foreign;
+    foreign.setData(DragType::StructureEntry, QByteArray::number(QCoreApplication::applicationPid() + 1) + " 1");
+    QDragEnterEvent enter({50, 50}, Qt::CopyAction, &foreign, Qt::LeftButton, {});
+    QApplication::sendEvent(FindWindow(WindowId::xMain), &enter);
+    EXPECT_FALSE(enter.isAccepted());
 
     // The same from the list where it stands beside the plot, in the main window's side list; the structure window
     // is closed, where a click on a row would show its structure.
