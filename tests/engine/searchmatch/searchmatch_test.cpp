@@ -1,5 +1,6 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/processing/peaks/peakwindow.h"
@@ -86,6 +87,23 @@ TEST_F(StarterSearch, AfterTheBackgroundIsRemovedItSearchesTheCountsAsMeasured)
     SaveUndoCopy(true);
     EXPECT_FALSE(searched().second);
     EXPECT_NE(searched().first, raw.first);
+}
+
+TEST_F(StarterSearch, TheSearchKnowsTheTubesKBetaOnlyForAPatternOfItsKAlpha)
+{
+    Measure(Rock);
+    for (const char* anode : {"Cu", "Co", "Mo"}) {
+        PlotState.AnodeIndex = FindAnode(anode);
+        EXPECT_FLOAT_EQ(SearchPattern().WavelengthBeta, CurrentAnode().KBeta) << anode;
+    }
+    Prefs.WaveLine = AnodeLine::KBeta;
+    EXPECT_EQ(SearchPattern().WavelengthBeta, 0);
+
+    // A wavelength of the user's has no K-beta.
+    Prefs.WaveLine = AnodeLine::KAlpha1;
+    SetUserWavelength(1.2F);
+    PlotState.AnodeIndex = UserAnode;
+    EXPECT_EQ(SearchPattern().WavelengthBeta, 0);
 }
 
 TEST_F(StarterSearch, NoiseMatchesNothing)
