@@ -186,20 +186,24 @@ private:
                     static_cast<float>(ws / (stdScale * std.Model.MaxLineI) * m_area * std.Rec.RIR / g.AmorphFraction);
         }
         if (!g.StdOfMixture) {
-            // Referred to the sample without the standard that was added to it.
+            // Referred to the sample without the standard that was added to it: every fraction, the amorphous part's
+            // among them, is divided by the sample's share of the mixture, which the typed ratio fixes, and its ESD
+            // with it.
             const double rest = 1 - total;
             double fractions = 0;
+            const auto refer = [rest, &fractions](auto& item) {
+                item.WtFraction = static_cast<float>(item.WtFraction / rest);
+                item.WtVariance = static_cast<float>(item.WtVariance / (rest * rest));
+                fractions += item.WtFraction;
+            };
             for (WPFPhase& phase : m_model.Phases)
-                if (IsQuantPhase(phase.Rec) && !phase.Rec.IsStandard) {
-                    phase.Rec.WtFraction = static_cast<float>(phase.Rec.WtFraction / rest);
-                    fractions += phase.Rec.WtFraction;
-                }
+                if (IsQuantPhase(phase.Rec) && !phase.Rec.IsStandard)
+                    refer(phase.Rec);
             for (OverlayPhaseRec& scan : m_model.OverlayPhases)
-                if (scan.PatternScale.Flag) {
-                    scan.WtFraction = static_cast<float>(scan.WtFraction / rest);
-                    fractions += scan.WtFraction;
-                }
+                if (scan.PatternScale.Flag)
+                    refer(scan);
             g.AmorphFraction = static_cast<float>(1 - fractions);
+            g.AmorphVariance = static_cast<float>(variance / (rest * rest));
         }
     }
 

@@ -1,4 +1,5 @@
 #include "engine/structures/brindley.h"
+#include "engine/wholefit/fitdoubts.h"
 #include "engine/wholefit/wholefit.h"
 #include "wpfmodels.h"
 
@@ -135,6 +136,62 @@ TEST(WholeFitWeightFractions, AnRIRFoundFromKnownFractionsGivesThemBack)
     CalcWeightPercent(model, 0, 1);
     EXPECT_NEAR(model.Phases[0].Rec.WtFraction, 0.6, 1e-5);
     EXPECT_NEAR(card.Rec.WtFraction, 0.4, 1e-5);
+}
+
+/// An internal standard of the scale 1, a structure phase of the scale `other` beside it and an overlaid scan, all
+/// with a variance; the standard given as `amount`, a share of the mixture or a ratio to the sample.
+WPFModel WithStandard(float other, float amount, bool ofMixture)
+{
+    WPFModel model = Mixture();
+    model.Phases[0].Rec.PhaseParam[ScaleFactor].Value = 1;
+    model.Phases[1].Rec.PhaseParam[ScaleFactor].Value = other;
+    for (WPFPhase& phase : model.Phases)
+        phase.Rec.PhaseParam[ScaleFactor].Variance = 1e-4F;
+    model.Phases[0].Rec.IsStandard = true;
+    model.Phases[0].Rec.WtFraction = amount;
+    model.Global.StdOfMixture = ofMixture;
+    OverlayPhaseRec scan;
+    SetParam(scan.PatternScale, 0.1F);
+    scan.PatternScale.Flag = true;
+    scan.PatternScale.Variance = 1e-4F;
+    scan.RIR = 1;
+    model.OverlayPhases.push_back(scan);
+    CalcWeightPercent(model, 0, 1);
+    return model;
+}
+
+TEST(WholeFitWeightFractions, AStandardGivenAsARatioToTheSampleWeighsItAsTheSameShareOfTheMixture)
+{
+    // A fifth of the mixture is a ratio of a quarter to the sample, which is four fifths of the mixture: every
+    // fraction of the sample is that of the mixture over 0.8, and its ESD too.
+    const WPFModel mixture = WithStandard(0.5F, 0.2F, true);
+    const WPFModel sample = WithStandard(0.5F, 0.25F, false);
+    EXPECT_NEAR(mixture.Phases[1].Rec.WtFraction, 0.1, 1e-6);
+    EXPECT_NEAR(mixture.OverlayPhases[0].WtFraction, 0.02, 1e-6);
+    EXPECT_NEAR(mixture.Global.AmorphFraction, 0.68, 1e-6);
+    constexpr double Rest = 0.8;
+    const auto same = [](double ofSample, double ofMixture) { EXPECT_NEAR(ofSample, ofMixture / Rest, 1e-6); };
+    const auto sameEsd = [](double ofSample, double ofMixture) {
+        ASSERT_GT(ofMixture, 0);
+        EXPECT_NEAR(std::sqrt(ofSample), std::sqrt(ofMixture) / Rest, 1e-7);
+    };
+    same(sample.Phases[1].Rec.WtFraction, mixture.Phases[1].Rec.WtFraction);
+    sameEsd(sample.Phases[1].Rec.WtVariance, mixture.Phases[1].Rec.WtVariance);
+    same(sample.OverlayPhases[0].WtFraction, mixture.OverlayPhases[0].WtFraction);
+    sameEsd(sample.OverlayPhases[0].WtVariance, mixture.OverlayPhases[0].WtVariance);
+    same(sample.Global.AmorphFraction, mixture.Global.AmorphFraction);
+    sameEsd(sample.Global.AmorphVariance, mixture.Global.AmorphVariance);
+    // The standard keeps the ratio typed for it.
+    EXPECT_EQ(sample.Phases[0].Rec.WtFraction, 0.25F);
+
+    // Half of the mixture, a ratio of 1: phases a little heavier than the sample leave an amorphous part below zero
+    // within three of its ESDs, whichever way the standard is given, and one far heavier beyond them either way.
+    for (const auto& [other, doubted] : {std::pair{0.94F, false}, {1.3F, true}}) {
+        const QStringList ofMixture = FitDoubts(WithStandard(other, 0.5F, true), {}, 0);
+        const QStringList ofSample = FitDoubts(WithStandard(other, 1, false), {}, 0);
+        EXPECT_EQ(ofMixture.size(), doubted ? 1 : 0) << other << qPrintable(ofMixture.join('\n'));
+        EXPECT_EQ(ofSample.size(), ofMixture.size()) << other << qPrintable(ofSample.join('\n'));
+    }
 }
 
 } // namespace
