@@ -675,17 +675,20 @@ double TypicalOffset(HitLines& lines, std::size_t k, std::size_t searched)
     return *middle;
 }
 
-/// How far apart, relatively, the edges of two cells of one lattice or of a lattice and its multiple may lie where the
-/// error window lets each be refined on other reflections: such cells meet the same lines, and which of them meets
-/// them more closely tells nothing of the lattice.
+/// How far apart, relatively, the edges of a lattice and its multiple may lie where the error window lets each be
+/// refined on other reflections: such cells meet the same lines, and which of them meets them more closely tells
+/// nothing of the lattice.
 constexpr double RelatedCells = 0.03;
 
-/// Whether hits `a` and `b` are of one lattice, or one is a multiple of the other, within RelatedCells.
-bool Related(HitLines& lines, std::size_t a, std::size_t b)
+/// Whether hits `a` and `b` are of one lattice, as far as the lines up to the angle limit tell, or one is a multiple of
+/// the other within RelatedCells. Two cells of nearly the same edges that lie farther apart than the error window lets
+/// the lines tell are two lattices: the one a little off meets the lines of the other loosely, and lines of something
+/// else with them.
+bool Related(const IndexingState& state, HitLines& lines, std::span<const CellRec> hits, std::size_t a, std::size_t b)
 {
     const std::optional<CellConstants>& x = lines.Lattice(a);
     const std::optional<CellConstants>& y = lines.Lattice(b);
-    return !x || !y || SameReducedCell(*x, *y, RelatedCells, RelatedCells) ||
+    return !x || !y || OneLattice(state, hits[a], hits[b]) ||
            SupercellMultiple(*x, *y, RelatedCells, LargestSupercell) > 0 ||
            SupercellMultiple(*y, *x, RelatedCells, LargestSupercell) > 0;
 }
@@ -725,7 +728,7 @@ void CellsThatMeetMoreLinesWithinTheirErrorsAbove(const IndexingState& state, st
     const auto meetsMore = [&](std::size_t closer, std::size_t other) {
         const double window = errorsOf(closer);
         const double otherWindow = errorsOf(other);
-        if (!(window < otherWindow) || Related(lines, closer, other))
+        if (!(window < otherWindow) || Related(state, lines, hits, closer, other))
             return false;
         const int met = LinesWithin(lines, closer, searched, window);
         const int otherMet = LinesWithin(lines, other, searched, otherWindow);
