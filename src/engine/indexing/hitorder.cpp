@@ -644,106 +644,6 @@ void CellsThatExplainMoreAbove(const IndexingState& state, std::span<CellRec> hi
             }
 }
 
-/// How far from its reflections a cell's lines lie within their errors, in times the median distance of the lines that
-/// it explains: three times the median takes nearly all of a cell's own lines, whose errors scatter about it, and few
-/// of the lines that a cell of chance meets anywhere within the error window.
-constexpr double WithinTheirErrors = 3;
-
-/// How much less often the lines of the closer cell must fall so near its reflections by chance than the other's near
-/// the other's: where both are far beyond chance, a cell of chance that meets a line more within narrower errors is no
-/// better than the cell.
-constexpr double FarLessLikely = 0.01;
-
-/// A list shorter than this holds no line of something else beyond the one that fm leaves free, and its few lines
-/// weigh too much each for their errors to tell a cell from one of chance.
-constexpr std::size_t FewestLinesForTheirErrors = 10;
-
-/// The median of how far the lines that hit `k` explains, among the searched ones, lie from its reflections, in degrees
-/// 2-theta; infinity where it explains none.
-double TypicalOffset(HitLines& lines, std::size_t k, std::size_t searched)
-{
-    const std::vector<bool>& left = lines.Left(k);
-    const std::vector<double>& offsets = lines.Offsets(k);
-    std::vector<double> met;
-    for (std::size_t line = 0; line < searched && line < left.size() && line < offsets.size(); ++line)
-        if (!left[line])
-            met.push_back(offsets[line]);
-    if (met.empty())
-        return std::numeric_limits<double>::infinity();
-    const auto middle = met.begin() + std::ptrdiff_t(met.size() / 2);
-    std::ranges::nth_element(met, middle);
-    return *middle;
-}
-
-/// How far apart, relatively, the edges of a lattice and its multiple may lie where the error window lets each be
-/// refined on other reflections: such cells meet the same lines, and which of them meets them more closely tells
-/// nothing of the lattice.
-constexpr double RelatedCells = 0.03;
-
-/// Whether hits `a` and `b` are of one lattice, as far as the lines up to the angle limit tell, or one is a multiple of
-/// the other within RelatedCells. Two cells of nearly the same edges that lie farther apart than the error window lets
-/// the lines tell are two lattices: the one a little off meets the lines of the other loosely, and lines of something
-/// else with them.
-bool Related(const IndexingState& state, HitLines& lines, std::span<const CellRec> hits, std::size_t a, std::size_t b)
-{
-    const std::optional<CellConstants>& x = lines.Lattice(a);
-    const std::optional<CellConstants>& y = lines.Lattice(b);
-    return !x || !y || OneLattice(state, hits[a], hits[b]) ||
-           SupercellMultiple(*x, *y, RelatedCells, LargestSupercell) > 0 ||
-           SupercellMultiple(*y, *x, RelatedCells, LargestSupercell) > 0;
-}
-
-/// How many of the searched lines lie within `window` of a reflection of hit `k`.
-int LinesWithin(HitLines& lines, std::size_t k, std::size_t searched, double window)
-{
-    const std::vector<double>& offsets = lines.Offsets(k);
-    int count = 0;
-    for (std::size_t line = 0; line < searched && line < offsets.size(); ++line)
-        count += offsets[line] <= window ? 1 : 0;
-    return count;
-}
-
-/// Lines of something else (impurities, K-alpha-2 twins, misread peaks) cost a cell that leaves them unindexed more of
-/// its fm than a cell of chance pays for meeting every line loosely within the error window. The errors of the lines
-/// tell them apart: a cell whose lines lie closer to its reflections goes above a higher one, other than a cell of its
-/// lattice or a multiple or part of it, where it meets more of the lines within its errors than the other meets within
-/// the same, and where so many lines would fall that near its reflections by chance far less often than the other's
-/// lines within the other's errors near the other's. It goes above the hits that it so passes, up to the first that it
-/// does not. These figures only order the hits that fm and F(N) keep.
-void CellsThatMeetMoreLinesWithinTheirErrorsAbove(const IndexingState& state, std::span<CellRec> hits)
-{
-    const double span = SearchedSpan(state);
-    const std::size_t searched = SearchedOf(state).size();
-    if (span <= 0 || searched < FewestLinesForTheirErrors)
-        return;
-    HitLines lines(state, hits);
-    const auto chance = [&](std::size_t k, int met, double window) {
-        const double covered = std::min(1.0, std::max(hits[k].LineCount, 1) * 2 * window / span);
-        return covered < 1 ? ChanceOfExplaining(met, int(searched), covered) : 1.0;
-    };
-    // Within the errors of a cell: WithinTheirErrors times the typical distance of its lines, at most the window.
-    const auto errorsOf = [&](std::size_t k) {
-        return std::min(double(hits[k].ErrWindow), WithinTheirErrors * TypicalOffset(lines, k, searched));
-    };
-    const auto meetsMore = [&](std::size_t closer, std::size_t other) {
-        const double window = errorsOf(closer);
-        const double otherWindow = errorsOf(other);
-        if (!(window < otherWindow) || Related(state, lines, hits, closer, other))
-            return false;
-        const int met = LinesWithin(lines, closer, searched, window);
-        const int otherMet = LinesWithin(lines, other, searched, otherWindow);
-        return met > LinesWithin(lines, other, searched, window) &&
-               chance(closer, met, window) < FarLessLikely * chance(other, otherMet, otherWindow);
-    };
-    for (std::size_t j = 1; j < hits.size(); ++j) {
-        std::size_t target = j;
-        while (target > 0 && meetsMore(j, target - 1))
-            --target;
-        if (target != j)
-            lines.MoveUp(j, target);
-    }
-}
-
 /// The hits of one lattice differ only in the space group, whose conditions the lines seldom settle, and show the same
 /// cell again: each lattice's first hit goes above the later hits of the lattices above it, so that the first hits show
 /// the different cells that explain the lines. The other space groups of every lattice follow in the order that they
@@ -783,10 +683,6 @@ void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder or
         // that it never passed once that one went down.
         ChanceCellsBelowTheCellsTheyPass(state, hits);
         CellsThatExplainMoreAbove(state, hits);
-        // The run's own choices (whether to search again, which hit a full list gives up) rest on the rules above;
-        // the errors of the lines order the list that it leaves.
-        if (state.Run == IndexRunState::Idle)
-            CellsThatMeetMoreLinesWithinTheirErrorsAbove(state, hits);
         SupercellsAboveTheirCells(state, hits);
         SupercellsAboveOnFaintLines(state, hits);
         OtherGroupsOfACellBelowTheOtherCells(state, hits);

@@ -810,15 +810,13 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
             outcome = IndexingOutcome::NothingNew;
         }
     }
-    // The hits in the order of the list that the run leaves, by the errors of their lines too.
-    state.Run = IndexRunState::Idle;
-    SortHits(state, state.SortKey);
     if (Convincing(state)) {
         // The working cell is that hit now, with its own zero offset and displacement.
         Cell = state.Hits[1];
         Cell.SystemOn = options.Cell.SystemOn;
         state.CellErrorsAside.reset();
     }
+    state.Run = IndexRunState::Idle;
     return outcome;
 }
 

@@ -384,38 +384,6 @@ TEST(IndexingHits, ACellOfChancePassesOnlyACellThatExplainsTheLinesBothExplainAs
     }
 }
 
-TEST(IndexingHits, ACellThatMeetsMoreLinesWithinTheirErrorsGoesAboveOneThatMeetsThemAllLoosely)
-{
-    // Fifteen lines of a cube to 100 degrees, measured 0.01 degree off by turns to either side, and three lines of
-    // something else.
-    std::vector<float> angles{26.0F, 41.0F, 58.5F};
-    float side = 1;
-    for (int n = 1; n <= 17; ++n)
-        if (n != 7 && n != 15) {
-            angles.push_back(SinToTwoTheta(HalfLambda() * std::sqrt(float(n)) / 4.155F) + side * 0.01F);
-            side = -side;
-        }
-    std::ranges::sort(angles);
-    UsePeaks(angles, 15, 140);
-    Indexing = {};
-    Indexing.Observed = ObservedLines(100, Indexing.FixedMarks);
-    Indexing.InvDMax = float(ReciprocalD(100));
-    // The cube leaves three lines as lines of something else and pays for them in its fm; a cell of about as many
-    // reflections meets every line, each somewhere within the window, and comes first by its figure. The cube puts its
-    // own lines on its reflections: it goes above. So it does above a cube of nearly its edge, a percent off, that
-    // meets the lines loosely. A cube of the same lattice as far as the lines tell, which meets them a little more
-    // loosely, stays where its figure puts it: which of one lattice's cells meets the lines more closely is the fm's
-    // to tell.
-    const CellRec cube = OrderedHit("P432 (207)", {4.155F, 4.155F, 4.155F}, 45, 20, 3, 2, 20);
-    for (const auto& [higher, below] :
-         {std::pair{OrderedHit("P222 (16)", {5.33F, 6.71F, 7.93F}, 20, 30, 0, 10, 30), true},
-          {OrderedHit("P432 (207)", {4.197F, 4.197F, 4.197F}, 20, 30, 0, 2, 20), true},
-          {OrderedHit("P432 (207)", {4.157F, 4.157F, 4.157F}, 20, 30, 0, 2, 20), false}}) {
-        OrderedByFigure({higher, cube});
-        EXPECT_EQ(Indexing.Hits[1].Lengths[0] == cube.Lengths[0], below) << higher.Lengths[0];
-    }
-}
-
 TEST(IndexingHits, ACellLiftedAboveACellOfChanceDoesNotStayAboveTheCellsThatOneGoesBelow)
 {
     LinesOfACube();
