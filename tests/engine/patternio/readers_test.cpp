@@ -646,7 +646,11 @@ TEST(Readers, AFileThatEndsBeforeThePointsOfItsHeaderIsReadAndSaysSo)
                              "##XYDATA=(X++(Y..Y))\n10A00L00\n10.5D00N00q84\n##END=\n";
     const QByteArray cif = "data_x\n_pd_meas_2theta_range_min 10\n_pd_meas_2theta_range_max 12.5\n"
                            "_pd_meas_number_of_points 6\nloop_\n_pd_meas_counts_total\n100 400 900 16\n";
-    for (const auto& [name, content] : {std::pair{"a.pd3", pdf3}, std::pair{"a.jdx", jcamp}, std::pair{"a.cif", cif}}) {
+    const QByteArray scintag =
+        "File ID:\n  Sand\nStart Angle: 10 deg.\nStep Size: 0.5 deg.\nNum Points: 6\nCounts Time\n"
+        "Range 0\n100 500\n400 500\n900 500\n16 500\n";
+    for (const auto& [name, content] :
+         {std::pair{"a.pd3", pdf3}, std::pair{"a.jdx", jcamp}, std::pair{"a.cif", cif}, std::pair{"a.txt", scintag}}) {
         SCOPED_TRACE(name);
         const PatternFile file = read(name, content);
         ASSERT_TRUE(file) << int(file.Fault);
@@ -975,6 +979,38 @@ TEST(ForeignAscii, RoundedAnglesDoNotMakeTheAxisDrift)
     for (int i = 0; i <= 1000; ++i)
         text += QByteArray::number(10 + i * 0.0131303, 'f', 2).leftJustified(9) + "5\n";
     EXPECT_NEAR(ReadPatternFile(WriteScratch("a.txt", text), ForeignAscii).Scans.at(0).Scan.EndAngle, 23.13, 0.001);
+}
+
+TEST(ForeignAscii, AHeaderCountOfMorePointsThanTheDataHoldSaysThatTheFileEndsEarly)
+{
+    AsciiDefRec& def = AsciiDefs[AsciiImport];
+    def.Items[StartAngleItem] = {true, 1, 6, "Start="};
+    def.Items[StepAngleItem] = {true, 1, 6, "Step="};
+    def.Items[DataCountItem] = {true, 1, 6, "Points="};
+    def.AngleOn = false;
+    def.DataCol = 1;
+    def.PointsPerLine = 1;
+    def.DataBegin = "DATA";
+    const auto read = [](int stated) {
+        User().Messages.clear();
+        const QByteArray text =
+            "Start=10\nStep=0.5\nPoints=" + QByteArray::number(stated) + "\nDATA\n100\n400\n900\n16\n";
+        return ReadForUser(WriteScratch("a.txt", text), ForeignAscii, ReadPurpose::Loading);
+    };
+    for (const int whole : {4, 5}) { // a count that takes in the end of the range is one more than the points
+        const PatternFile file = read(whole);
+        ASSERT_TRUE(file) << int(file.Fault);
+        EXPECT_FALSE(file.Short) << whole;
+        EXPECT_TRUE(User().Messages.isEmpty());
+    }
+    const PatternFile cut = read(400);
+    ASSERT_TRUE(cut) << int(cut.Fault);
+    EXPECT_THAT(cut.Scans.at(0).Scan.Counts, ElementsAre(100, 400, 900, 16));
+    ASSERT_TRUE(cut.Short);
+    EXPECT_EQ(cut.Short->PointsStated, 400);
+    EXPECT_FLOAT_EQ(cut.Short->LastAngle, 11.5);
+    EXPECT_EQ(User().LastMessage().section('\n', 1),
+              "The File Ends Before the 400 Points That Its Header Gives: the Pattern Ends at 11.5°");
 }
 
 TEST(ScanId, OnlyItsOwnBytesAndTheLineEndsChange)

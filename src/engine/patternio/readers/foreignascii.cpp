@@ -242,6 +242,8 @@ RawScans ReadAsciiImport(const Source& source)
     }
     if (scan.Values.size() < 2)
         throw Refusal();
+    if (stated >= 1)
+        scan.NoteStated(qint64(std::min(stated, 1e15)), std::ssize(scan.Values));
 
     std::vector<double> angles =
         variableSteps ? lineAngles : EvenPositions(items, lineAngles, pointsPerLine, scan.Values.size());

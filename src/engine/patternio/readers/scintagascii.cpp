@@ -5,6 +5,7 @@
 #include "platform/convert.h"
 #include "platform/dates.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kelo {
@@ -19,6 +20,7 @@ struct Columns {
     bool Angle = false;
     bool CountsAndTime = false;
     std::optional<double> End; ///< of the header's range
+    qint64 Points = 0;         ///< that the header gives
 };
 
 /// Reads up to and with the first "Range" line. Only keywords in the first column count: indented ones are the axes'.
@@ -43,12 +45,14 @@ Columns ReadHeader(TextLines& lines, RawScan& scan)
             scan.Step = number;
         else if (is("Stop Angle:"))
             columns.End = number;
+        else if (is("Num Points:"))
+            columns.Points = qint64(std::clamp(number, 0.0, 1e15));
         else if (is("Scan Rate:"))
             scan.Header.DwellTime = ToFloat(-number);
         else if (is("Wavelength:"))
             scan.Wavelength = number;
         else if (const QString titles = Decoded(line).toLower(); titles.contains("cps") || titles.contains("counts"))
-            columns = {titles.contains("deg."), titles.contains("counts"), columns.End};
+            columns = {titles.contains("deg."), titles.contains("counts"), columns.End, columns.Points};
     }
     throw Refusal{ReadFault::NoData};
 }
@@ -90,6 +94,9 @@ RawScans Read(const Source& source)
     RawScans scans;
     while (!lines.AtEnd())
         ReadRange(lines, columns, scans.emplace_back(common));
+    // The header's count is that of its one range; of several ranges, it cannot tell which.
+    if (scans.size() == 1)
+        scans.front().NoteStated(columns.Points, std::ssize(scans.front().Values));
     return scans;
 }
 
