@@ -93,7 +93,7 @@ bool ConfirmFileType(PatternFormat format)
     return format == PatternFormat::ForeignAscii || AskYesNo(question) != Answer::No;
 }
 
-void ShowImportWarnings(const PatternRec& scan, bool fileNamesAnode)
+void ShowImportWarnings(const Pattern& scan, bool fileNamesAnode, qint64 countsBelowZero)
 {
     const bool imported = IsInstrumentFormat(scan.FormatCode);
     if (imported && OpenOptions.AngleMultiplier != 1)
@@ -102,6 +102,11 @@ void ShowImportWarnings(const PatternRec& scan, bool fileNamesAnode)
         ShowStatus(Status::Logged, Str::IntensityMultiplierApplied);
     else if (fileNamesAnode && scan.Anode > 0 && !Prefs.ForceAnode)
         ShowStatus(Status::Logged, Str::NonCopperAnode);
+    // Such values, of a pattern from which another program took its background, are no counts: the areas, heights and
+    // weights of what follows rest on the zeros.
+    if (countsBelowZero > 0)
+        ShowStatus(Status::Logged, ResTextSub(Str::CountsBelowZero, QString::number(countsBelowZero),
+                                              QString::number(scan.NumPoints())));
 }
 
 } // namespace kelo

@@ -25,7 +25,8 @@ PatternFile AutoTestFileTypes(const QString& path, QList<PatternFormat>& tried);
 /// Asks whether the automatic trial has read the file correctly.
 bool ConfirmFileType(PatternFormat format);
 
-/// Warns on the status line of multipliers that were applied, and of an anode other than copper that the file named.
-void ShowImportWarnings(const PatternRec& scan, bool fileNamesAnode);
+/// Warns on the status line of multipliers that were applied, of an anode other than copper that the file named, and of
+/// counts below 0 that the current pattern takes as 0.
+void ShowImportWarnings(const Pattern& scan, bool fileNamesAnode, qint64 countsBelowZero);
 
 } // namespace kelo

@@ -44,5 +44,6 @@ constexpr ResText UnreadableScanId{40061, "(Unable to Read Scan ID)"};
 constexpr ResText AngleMultiplierApplied{40062, "Warning: Angular Multiplier Applied to Raw Data!"};
 constexpr ResText IntensityMultiplierApplied{40063, "Warning: Intensity Multiplier Applied to Raw Data!"};
 constexpr ResText NonCopperAnode{40064, "Warning: non-copper radiation anode specified in pattern file!"};
+constexpr ResText CountsBelowZero{88470, "Warning: %1 of the %2 Counts in the Pattern File Lie Below 0 and Are Read as 0!"};
 
 } // namespace kelo::Str

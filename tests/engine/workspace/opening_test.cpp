@@ -100,6 +100,21 @@ TEST(Loader, AFileWithoutAWavelengthTakesTheInstrumentAnodeAndNotTheLastFiles)
     }
 }
 
+TEST(Loader, CountsBelowZeroThatThePatternTakesAs0AreToldAndAnOverlayKeepsThem)
+{
+    const QString lowered = WriteScratch("net.xy", "10 -5\n10.5 400\n11 -900\n11.5 16\n");
+    ASSERT_TRUE(LoadPatternFile({lowered}));
+    EXPECT_THAT(WorkCounts, testing::ElementsAre(0, 400, 0, 16));
+    EXPECT_EQ(User().LastStatus(), "Warning: 2 of the 4 Counts in the Pattern File Lie Below 0 and Are Read as 0!");
+
+    ASSERT_TRUE(LoadPatternFile({WriteScratch("gross.xy", "10 5\n10.5 400\n11 0\n11.5 16\n")}));
+    EXPECT_FALSE(User().LastStatus().contains("Below 0"));
+    User().Statuses.clear();
+    ASSERT_TRUE(OverlayFile({lowered}));
+    EXPECT_THAT(PatternRecs(2).Counts, testing::ElementsAre(-5, 400, -900, 16));
+    EXPECT_FALSE(User().LastStatus().contains("Below 0"));
+}
+
 TEST(Loader, AFileThatCannotBeReadLeavesTheWorkAndIsReportedOnce)
 {
     LoadSilicon();

@@ -140,8 +140,13 @@ void ShowAllOfNewPattern()
     Notify(Changed::View);
 }
 
-/// Returns whether the file named the anode of its first scan.
-bool ReplaceWork(PatternFile& file)
+/// What the user is told of the pattern that a file brought.
+struct Installed {
+    bool NamesAnode = false; ///< The file named the anode of its first scan.
+    qint64 CountsBelowZero = 0;
+};
+
+Installed ReplaceWork(PatternFile& file)
 {
     if (!MacroRunning) // the position of a pattern in a list that a macro works through stays
         ShowFilePosition(0, 0);
@@ -153,7 +158,8 @@ bool ReplaceWork(PatternFile& file)
         PlotState.ZeroShift = 0;
 
     StoredScan& first = file.Scans.front();
-    const bool namesAnode = IsAnode(first.Scan.Anode);
+    const Installed installed{IsAnode(first.Scan.Anode),
+                              std::ranges::count_if(first.Scan.Counts, [](int count) { return count < 0; })};
     const bool newWavelength = TakeFileAnode(first.Scan, first.Wavelength);
     CountsPerSecond = first.CountsPerSecond;
     InstallPattern(std::move(first.Scan));
@@ -164,10 +170,10 @@ bool ReplaceWork(PatternFile& file)
     AddScansOf(std::span(file.Scans).subspan(1));
     ReadCompanionFiles();
     ShowAllOfNewPattern();
-    return namesAnode;
+    return installed;
 }
 
-void ApplyReadingOptions(bool fileNamesAnode)
+void ApplyReadingOptions(const Installed& installed)
 {
     if (Prefs.LogMode == LogKind::PerPattern)
         WriteLog(Str::FileLoadedIntoKelo, {});
@@ -179,7 +185,7 @@ void ApplyReadingOptions(bool fileNamesAnode)
         ApplyDeadTime();
     if (CalibSet.CalibrateOnLoad)
         Calibrate(CurveUse::Accept);
-    ShowImportWarnings(CurrentScan, fileNamesAnode);
+    ShowImportWarnings(CurrentScan, installed.NamesAnode, installed.CountsBelowZero);
     Notify(Changed::Files | Changed::PrintSetup);
 }
 
@@ -194,14 +200,14 @@ bool LoadPatternFile(const PatternSource& source, OtherFormats others)
         return false;
 
     const bool toConfirm = others == OtherFormats::AskFirst && tried.size() > 1;
-    bool namesAnode = false;
+    Installed installed;
     while (file) {
-        namesAnode = ReplaceWork(file);
+        installed = ReplaceWork(file);
         if (!toConfirm || ConfirmFileType(file.Format))
             break;
         file = AutoTestFileTypes(wanted.Path, tried);
     }
-    ApplyReadingOptions(namesAnode);
+    ApplyReadingOptions(installed);
     return true;
 }
 
