@@ -352,6 +352,8 @@ TEST(ScatterWindow, RemembersItsColumnsAndZooms)
     const XYSource source = DensitySource(values, selected);
     InNextDialog([] {
         EXPECT_EQ(TextOf("HelloBar(3)"), "12 Data Points");
+        // The menu item's dots say that it opens a window; the window's own title has none.
+        EXPECT_EQ(Find("PicBox").window()->windowTitle(), "X-Y Scatter-Plot");
         Shoot("xCPlot");
         Pick("yList", "Density");
         Click("QuitOK");

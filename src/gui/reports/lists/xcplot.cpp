@@ -1,5 +1,6 @@
 // The window of the X-Y scatter plot.
 
+#include "engine/core/captions.h"
 #include "engine/core/registration.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/reports/scatterplot.h"
@@ -87,8 +88,8 @@ private:
 class xCPlot : public Dialog {
 public:
     explicit xCPlot(const XYSource& source)
-        : Dialog(WindowId::xCPlot, StripAmpersand(Str::ScatterPlot), Place), m_code(QString::number(int(source.Kind))),
-          m_plot(source), m_pane(*new ScatterPane(m_plot))
+        : Dialog(WindowId::xCPlot, MenuTextNoDots(StripAmpersand(Str::ScatterPlot)), Place),
+          m_code(QString::number(int(source.Kind))), m_plot(source), m_pane(*new ScatterPane(m_plot))
     {
         m_plot.FromOrigin = RegReadInt(Section, "Origin", 1) != 0;
         m_plot.SolidDots = RegReadInt(Section, "Dot", 1) != 0;
