@@ -127,6 +127,38 @@ TEST(ReportPages, AWideTableKeepsItsColumnsAndCutsItsLongestWords)
     EXPECT_LT(cut[0].size(), name.size());
 }
 
+TEST(ReportPages, AWideTableCutsItsLongWordsButNoCaption)
+{
+    // A list of structures on a portrait page: long names and formulas, and columns of short words and figures.
+    Prefs.ReportOrientation = PageOrientation::Portrait;
+    Table table{"Title",
+                {{"Phase ID (250)", Align::Left},
+                 {"Chemical Formula", Align::Left},
+                 {"CSD#"},
+                 {"P.S.", Align::Left},
+                 {"Space Group", Align::Left},
+                 {"Laue", Align::Left}},
+                {}};
+    QStringList cells{"Calcium aluminium iron silicate hydroxide hydrate",
+                      "Ca19 Al11 Fe2 Si18 O69 (O H)9 (H2 O)4",
+                      "12345",
+                      "mP120",
+                      "P 1 21/c 1 (14)",
+                      "2/m"};
+    const std::pair<const char*, const char*> figures[] = {
+        {"a", "5.640"},    {"b", "5.640"}, {"c", "5.640"}, {"c/b/a", "1.000"},  {"Alpha", "90.0"},   {"Beta", "90.0"},
+        {"Gamma", "90.0"}, {"Z", "4"},     {"N.A.", "8"},  {"Volume", "179.4"}, {"Density", "2.163"}};
+    for (const auto& [caption, figure] : figures) {
+        table.Columns.push_back({caption});
+        cells << figure;
+    }
+    table.AddRow(cells);
+    const QStringList texts = RecordTable({.Title = "Test", .Body = table}).at(0).Texts();
+    for (const TableColumn& column : table.Columns)
+        EXPECT_TRUE(texts.contains(column.Caption)) << qPrintable(column.Caption);
+    EXPECT_LT(texts.filter("Calcium").value(0).size(), cells[0].size()) << "the long name gives way";
+}
+
 TEST(ReportPages, TheFirstColumnThatDoesNotFitEndsTheTable)
 {
     // Numbers are never cut, and these are too many to fit however small.

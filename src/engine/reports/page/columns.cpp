@@ -80,35 +80,40 @@ double PageColumns::SqueezeColumns(int first, double room, const QMap<int, doubl
 {
     m_scale = LeastTextScale;
     m_padding = TightPadding;
-    const auto cutTo = [&](double width) {
-        QMap<int, double> limits = widthLimits;
-        for (int column = first; column < m_table.ColumnCount(); ++column) {
-            if (m_table.Columns[column].Alignment == Align::Left)
-                limits[column] = std::min(width, widthLimits.value(column, width));
-        }
-        return limits;
-    };
     double longest = 0;
     for (int column = first; column < m_table.ColumnCount(); ++column) {
         if (m_table.Columns[column].Alignment == Align::Left)
             longest = std::max(longest, NeededWidth(column));
     }
-    const auto fits = [&](double width) {
-        TakeColumns(first, room, cutTo(width));
-        return first + CountOf(m_places) >= m_table.ColumnCount();
-    };
-    if (fits(longest))
-        return TakeColumns(first, room, cutTo(longest));
-    if (!fits(LeastTextWidth))
-        return TakeColumns(first, room, widthLimits);
-    // The longest cut that fits, to a twip.
-    double fitting = LeastTextWidth;
-    double tooLong = longest;
-    while (tooLong - fitting > 1) {
-        const double middle = (fitting + tooLong) / 2;
-        (fits(middle) ? fitting : tooLong) = middle;
+    // The words of the rows are cut before those of the captions, which say what a column is.
+    for (const bool captionsWhole : {true, false}) {
+        const auto cutTo = [&](double width) {
+            QMap<int, double> limits = widthLimits;
+            for (int column = first; column < m_table.ColumnCount(); ++column) {
+                const double cut = captionsWhole ? std::max(width, CaptionWidth(column)) : width;
+                if (m_table.Columns[column].Alignment == Align::Left)
+                    limits[column] = std::min(cut, widthLimits.value(column, cut));
+            }
+            return limits;
+        };
+        const auto fits = [&](double width) {
+            TakeColumns(first, room, cutTo(width));
+            return first + CountOf(m_places) >= m_table.ColumnCount();
+        };
+        if (fits(longest))
+            return TakeColumns(first, room, cutTo(longest));
+        if (!fits(LeastTextWidth))
+            continue;
+        // The longest cut that fits, to a twip.
+        double fitting = LeastTextWidth;
+        double tooLong = longest;
+        while (tooLong - fitting > 1) {
+            const double middle = (fitting + tooLong) / 2;
+            (fits(middle) ? fitting : tooLong) = middle;
+        }
+        return TakeColumns(first, room, cutTo(fitting));
     }
-    return TakeColumns(first, room, cutTo(fitting));
+    return TakeColumns(first, room, widthLimits);
 }
 
 void PageColumns::PrintCaptions(const QRectF& line) const
@@ -149,12 +154,22 @@ double PageColumns::NeededWidth(int column)
     }
     if (const auto known = m_needed.find(column); known != m_needed.end())
         return known->second;
+    double width = CaptionWidth(column);
+    for (const TableRow& row : m_table.Rows)
+        width = std::max(width, TextWidth(row.Cells.value(column)));
+    return m_needed[column] = width;
+}
+
+double PageColumns::CaptionWidth(int column) const
+{
+    return TextWidth(m_table.Columns[column].Caption.trimmed());
+}
+
+double PageColumns::TextWidth(const QString& text) const
+{
     Font face = m_page.Face;
     face.Points *= m_scale;
-    double width = PlotTextWidth(m_table.Columns[column].Caption.trimmed(), face);
-    for (const TableRow& row : m_table.Rows)
-        width = std::max(width, PlotTextWidth(row.Cells.value(column), face));
-    return m_needed[column] = width;
+    return PlotTextWidth(text, face);
 }
 
 void PageColumns::PrintCell(const QRectF& line, const Place& place, const QString& text, const QColor& color) const

@@ -49,10 +49,14 @@ private:
     /// Takes as many columns as fit into `room` at m_scale, and returns the room that is left.
     double TakeColumns(int first, double room, const QMap<int, double>& widthLimits);
     /// Takes them all at the smallest scale and padding, the words of each column cut to the longest width at which
-    /// they fit; takes them as TakeColumns does when words cut to the least width leave no room.
+    /// they fit, and never below the width of its caption while that leaves room for them all; takes them as
+    /// TakeColumns does when words cut to the least width leave no room.
     double SqueezeColumns(int first, double room, const QMap<int, double>& widthLimits);
     /// Of the widest text of the column at m_scale, measured once for each scale.
     double NeededWidth(int column);
+    double CaptionWidth(int column) const;
+    /// At m_scale.
+    double TextWidth(const QString& text) const;
     void PrintCell(const QRectF& line, const Place& place, const QString& text, const QColor& color = {}) const;
 
     const ReportPage& m_page;
