@@ -292,7 +292,10 @@ void xCData::ChooseDatabase(int position)
     m_database = CurrentGcsd();
     m_notice = ReadGcsdNotice(m_database);
     m_noticeChanged = false;
+    // The ticks of a structure of the database before belong to none of this one's, nor to the next one added.
+    m_ticked = 0;
     m_list.FillpList();
+    m_categoryList.FillpList();
 }
 
 void xCData::ChooseNamed(const QString& name)

@@ -428,6 +428,38 @@ TEST_F(StructureDatabaseWindow, DatabasesOfMoreThan9999StructuresTogetherAreNotM
     EXPECT_EQ(RefDbPaths.GcsdFile, "many.csd");
 }
 
+TEST_F(StructureDatabaseWindow, TheCategoriesOfAStructureAreUntickedOnASwitchToAnEmptyDatabase)
+{
+    CreateGcsd(CsdFile("full.csd"), 1);
+    AddCSDPhase(CsdFile("full.csd"), Salt(5.64F), {"n0", "Na Cl"});
+    CreateGcsd(CsdFile("empty.csd"), 1);
+    WriteDefaultCategories(CategoryFile());
+    RefDbPaths.GcsdFile = "full.csd";
+    CurrentStructure = Salt(5.64F);
+    ShowWindow(WindowId::xTrace);
+    ShowWindow(WindowId::xCData);
+    Settle();
+    Click("EditOK");
+    Settle();
+    ClickRow("pList", 1);
+    ClickRow("cList", 3);
+    Press("cList", "Space");
+    Settle();
+    ASSERT_EQ(ReadGcsdDirectory(CsdFile("full.csd"))[0].Categories, 4);
+
+    const auto& files = Find<QComboBox>("fList");
+    for (int i = 0; i < files.count(); ++i) {
+        if (files.itemText(i).startsWith("empty.csd"))
+            Pick("fList", files.itemText(i));
+    }
+    ASSERT_EQ(RefDbPaths.GcsdFile, "empty.csd");
+    for (const TableRow& row : Find<TableView>("cList").Shown().Rows)
+        EXPECT_FALSE(row.Checked.value_or(false)) << row.Cells[0].toStdString();
+    Click("AddOne");
+    Settle();
+    EXPECT_EQ(ReadGcsdDirectory(CsdFile("empty.csd"))[0].Categories, 0) << "the salt of the other database's";
+}
+
 TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainWindow)
 {
     CreateGcsd(CsdFile("few.csd"), 1);
