@@ -28,6 +28,23 @@ TEST(Help, EveryPageHasATitleAndEveryLinkAPage)
     }
 }
 
+TEST(Help, TitlesAndWordsReadAsInTheWindows)
+{
+    // The titles stand in one list, in the title case of the windows' own titles; the small words and the d of a
+    // d-spacing keep their lower case.
+    const QStringList small{"a", "and", "as", "by", "for", "from", "in", "of", "on", "or", "the", "to", "with"};
+    // The windows write "Color", "Search/Match" and "K-alpha2".
+    const QRegularExpression otherSpellings(R"(\b[Cc]olour|\bSearch/match\b|K-alpha-2)");
+    for (const HelpPage& page : ReadHelpPages()) {
+        const QStringList words = page.Title.split(' ');
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            EXPECT_TRUE(!words[i][0].isLower() || (i > 0 && small.contains(words[i])) || words[i].startsWith("d-"))
+                << page.Title << ": " << words[i];
+        }
+        EXPECT_FALSE(page.Markdown.contains(otherSpellings)) << page.Topic;
+    }
+}
+
 TEST(Help, OpensTopicsSearchesAndGoesBack)
 {
     Command::OpenHelpTopic(99999);
