@@ -229,6 +229,30 @@ TEST(Combining, MergingFollowsItsRuleTheCountTimeAndBridgesGaps)
     EXPECT_EQ(User().LastMessage(), "Unable to Merge - Too Many Data Points!");
 }
 
+TEST(Combining, AScanOfAnotherAnodeIsTakenAsItStandsAndSaidSo)
+{
+    for (const bool merge : {true, false}) {
+        LoadSilicon();
+        DropOverlaidScans(); // which a merge leaves
+        ASSERT_EQ(CurrentScan.Anode, Copper);
+        AddOverlaidScan(Flat(400, 40, 80));
+        PatternRecs(2).FileName = "same.raw";
+        User().Statuses.clear();
+        ASSERT_TRUE(merge ? MergeScans(MergeRule::Average) : CombineScans(Combination::Sum, 2));
+        EXPECT_FALSE(User().LastStatus().startsWith("Warning")) << User().LastStatus().toStdString();
+
+        LoadSilicon();
+        DropOverlaidScans();
+        AddOverlaidScan(Flat(400, 40, 80));
+        PatternRecs(2).FileName = "molybdenum.raw";
+        PatternRecs(2).Anode = Molybdenum;
+        ASSERT_TRUE(merge ? MergeScans(MergeRule::Average) : CombineScans(Combination::Sum, 2));
+        EXPECT_EQ(User().LastStatus(),
+                  "Warning: [molybdenum.raw] Was Scanned in Anode Mo, the Pattern in Cu - Its Angles Are Taken as They "
+                  "Stand!");
+    }
+}
+
 TEST(StepSize, MultiplesAreBinnedAndOthersInterpolated)
 {
     LoadSilicon();

@@ -2,6 +2,8 @@
 
 #include "engine/core/activitylog.h"
 #include "engine/core/messages.h"
+#include "engine/core/status.h"
+#include "engine/model/anodes.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/resampling.h"
@@ -55,6 +57,16 @@ void ForCoveredPoints(const Pattern& grid, const Pattern& scan, auto take)
         take(i, CountsAtAngle(scan, grid.StartAngle + double(i) * grid.StepSize - scan.ScanShift));
 }
 
+/// The same planes lie at other angles in a scan of another anode: such a scan is combined as it stands, and said so.
+void WarnOfAnotherAnode(int anode, std::span<const Pattern> scans)
+{
+    const auto other = std::ranges::find_if(
+        scans, [&](const Pattern& scan) { return IsAnode(scan.Anode) && IsAnode(anode) && scan.Anode != anode; });
+    if (other != scans.end())
+        ShowStatus(Status::Logged, ResTextSub(Str::CombinedAtOtherAnode, other->FileName,
+                                              AnodeTable[other->Anode].Symbol, AnodeTable[anode].Symbol));
+}
+
 void InstallOnNewPoints(Pattern scan)
 {
     scan.Weights.clear();
@@ -87,6 +99,7 @@ bool CombineScans(Combination combination, int scan)
 
     const QChar sign = combination == Combination::Sum ? u'+' : u'-';
     result.FileName = BaseName(other.FileName) + sign + BaseName(CurrentScan.FileName) + ".dif";
+    WarnOfAnotherAnode(CurrentScan.Anode, std::span(&other, 1));
     InstallOnNewPoints(std::move(result));
     return true;
 }
@@ -171,9 +184,11 @@ bool MergeScans(MergeRule rule)
         ShowMsg(Str::TooManyPointsToMerge);
         return false;
     }
+    const int anode = CurrentScan.Anode;
     InstallOnNewPoints(std::move(*merged));
     const QStringList rules{Str::TakeTheAverage, Str::TakeTheMaximum, Str::TakeTheSummation};
     WriteLog(Str::MergeOverlays, " - " + StripAmpersand(rules.value(int(rule))));
+    WarnOfAnotherAnode(anode, OverlaidScans);
     return true;
 }
 
