@@ -256,6 +256,7 @@ TEST(Combining, AScanOfAnotherAnodeIsTakenAsItStandsAndSaidSo)
 TEST(StepSize, MultiplesAreBinnedAndOthersInterpolated)
 {
     LoadSilicon();
+    CurrentScan.DwellTime = 1.5F;
     User().Texts = {"0.6", "0.04"};
     User().Answers = {Answer::No};
     ASSERT_TRUE(ChangeStepSize());
@@ -263,6 +264,21 @@ TEST(StepSize, MultiplesAreBinnedAndOthersInterpolated)
     EXPECT_FLOAT_EQ(CurrentScan.StartAngle, 20.01F);
     EXPECT_EQ(WorkCounts[0], 200);
     EXPECT_EQ(BackgroundCurve.size(), WorkCounts.size());
+    EXPECT_FLOAT_EQ(CurrentScan.DwellTime, 3) << "the counts of two steps were counted for twice the time";
+    // The rate that the dead time is corrected by is that before the summing.
+    Prefs.DeadTime = 20;
+    const int summed = CurrentScan.MaxCount;
+    ASSERT_TRUE(DeadTimeCorrect());
+    EXPECT_EQ(CurrentScan.MaxCount, ToInt(summed / (1 - summed * 20e-6 / 3)));
+
+    // Averages, and the counts of a scan speed summed over a longer step, stand for the time of a step as it is.
+    for (const auto& [dwell, average] : {std::pair(1.5F, true), {-2.0F, false}}) {
+        LoadSilicon();
+        CurrentScan.DwellTime = dwell;
+        User().Answers = {average ? Answer::Yes : Answer::No};
+        ResampleScans(0.04F);
+        EXPECT_FLOAT_EQ(CurrentScan.DwellTime, dwell);
+    }
 
     LoadSilicon();
     ResampleScans(0.03F);

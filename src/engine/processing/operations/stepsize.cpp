@@ -51,6 +51,11 @@ void BinScanPoints(Pattern& scan, float step, Binning binning, bool overlapping)
         bins.push_back(ClampToInt(binning == Binning::Average ? sum / double(points.size()) : sum));
     }
     scan.StartAngle += scan.StepSize * float(width - 1) / 2;
+    // A bin summed holds the counting of all its steps, and its count time is theirs together: counts per second and
+    // the dead-time correction read them by it. The longer step of a scan speed takes the longer time by itself, and
+    // rates summed are no counts.
+    if (binning == Binning::Sum && scan.DwellTime > 0 && !CountsPerSecond)
+        scan.DwellTime *= float(width);
     TakeNewPoints(scan, step, bins);
 }
 
