@@ -55,7 +55,8 @@ PhaseModel::PhaseModel(const Reflections& card, const Placement& start, const Ev
     std::copy_n(start.Distortion.begin(), m_distortionTerms, m_position.begin() + FirstDistortionTerm);
     m_positionPriors.fill(m_tolerances.Distortion);
     m_positionPriors[OffsetTerm] = commonOffset.value_or(m_tolerances.Offset);
-    m_positionPriors[StrainTerm] = {-start.Strain, m_tolerances.Strain.Scale};
+    m_positionPriors[StrainTerm] = m_tolerances.Strain;
+    m_positionPriors[StrainTerm].Mean = -start.Strain;
     // A specimen's displacement shifts its lines by the cosine of theta, a zero error of the goniometer by as much at
     // all angles: the zero is the part of the offset that stays as the angle grows.
     m_position[m_zeroTerm] = start.Zero;

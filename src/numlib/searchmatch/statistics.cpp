@@ -27,11 +27,12 @@ double Regression::LogOccamFactor(const Vector& coefficients, const Priors& prio
     // Measured against the prior's own peak, so that a coefficient on which nothing bears costs nothing.
     const Matrix factor = Cholesky(coefficients, priors);
     double product = 1;
+    double surprise = 0;
     for (int i = 0; i < m_size; ++i) {
-        const double unlikeliness = 1 + Square((coefficients[i] - priors[i].Mean) / priors[i].Scale);
-        product *= std::sqrt(2.0) / (priors[i].Scale * factor[i][i] * unlikeliness);
+        product *= std::sqrt(2.0) / (priors[i].Scale * factor[i][i]);
+        surprise += priors[i].Surprise(coefficients[i]);
     }
-    return std::log(product);
+    return std::log(product) - surprise;
 }
 
 double Regression::Variance(int index, const Vector& coefficients, const Priors& priors) const

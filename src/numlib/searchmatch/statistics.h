@@ -48,14 +48,16 @@ inline double Weight(double error, double variance)
 
 } // namespace Student
 
-// Cauchy's distribution, for a parameter that is usually near its mean and may be far from it.
+// Student's t, for a parameter that is usually near its mean and may be far from it: by default Cauchy's
+// distribution, whose tails are the widest; with more degrees of freedom, one that is seldom many scales off.
 struct Prior {
     double Mean = 0;
     double Scale = 1;
+    double Degrees = 1;
 
     // ln of how much less likely x is than the mean.
-    double Surprise(double x) const { return std::log1p(Square((x - Mean) / Scale)); }
-    double Weight(double x) const { return 2 / (Square(Scale) + Square(x - Mean)); }
+    double Surprise(double x) const { return (Degrees + 1) / 2 * std::log1p(Square((x - Mean) / Scale) / Degrees); }
+    double Weight(double x) const { return (Degrees + 1) / (Degrees * Square(Scale) + Square(x - Mean)); }
 };
 
 // One Gauss-Newton step of a linear model with a prior on each coefficient.

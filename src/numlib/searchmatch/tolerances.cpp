@@ -10,6 +10,11 @@ constexpr double LeastOffset = 0.01;     // degrees
 constexpr double UsualStrain = 0.001;    // two specimens of one compound
 constexpr double SpecimenStrain = 0.005; // the most that is not yet a solid solution
 constexpr double StrainShare = 0.2;      // of the solid-solution range
+// Specimens of one compound lie seldom more than a few times the usual strain apart, so the prior of one specimen's
+// strain against its card's has narrower tails than Cauchy's: a card whose cell the pattern puts five times as far off
+// counts as 87 times less likely than one whose cell it meets, not 26 times. A solid solution's cell may lie anywhere
+// within its range.
+constexpr double SpecimenDegrees = 3;
 constexpr double UsualDistortion = 0.0005;
 constexpr double UsualScatter = 0.0004;
 constexpr double UsualFalloff = 0.25;
@@ -38,7 +43,8 @@ Tolerances::Tolerances(const Options& options)
     MostOffset = std::max({options.OffsetWindow, options.MatchWindow, LeastOffset});
     Offset = {0, std::max(options.OffsetWindow / 4, LeastOffset)};
     MostStrain = std::max(std::log1p(options.RatioRange), SpecimenStrain);
-    Strain = {0, std::max(UsualStrain, options.RatioRange * StrainShare)};
+    Strain = options.RatioRange * StrainShare > UsualStrain ? Prior{0, options.RatioRange * StrainShare}
+                                                            : Prior{0, UsualStrain, SpecimenDegrees};
     Distortion = {0, UsualDistortion * position};
     Scatter = UsualScatter * position;
 

@@ -553,6 +553,27 @@ TEST(FullSM, AnIsotypeWhoseCardIsHalfAPercentSmallerGivesWayToARarerCardWhoseInt
     EXPECT_EQ(chosen(0.02), Numbers{Common});
 }
 
+TEST(FullSM, ACommonIsotypeThatOnlyAStrainOfSeveralTimesTheUsualFitsGivesWayToARarerCardAtTheSpecimensCell)
+{
+    // A rarer compound's card has the specimen's cell; a common compound's card, whose intensities the pattern cannot
+    // tell from the rare one's, has a cell `below` smaller, within the strain of one specimen against another.
+    constexpr double Ratio = 1.008;
+    Specimen specimen = Mixture;
+    specimen.Phases[0].Ratio = Ratio;
+    const auto chosen = [&](double below) {
+        const double smaller = Ratio * (1 - below);
+        const std::vector extra{WithCell(Stretched(Cards()[10], Ratio, {.Compound = 1, .Prior = -3.5}), Ratio),
+                                WithCell(Stretched(Isotype(0.02, 0), smaller, {.Compound = 2}), smaller)};
+        Numbers cards = Believed(Search(specimen, {}, extra));
+        std::erase_if(cards, [&](std::size_t card) { return card < Cards().size(); });
+        return cards;
+    };
+    // Specimens of one compound seldom lie so far apart: the rare card speaks for the phase.
+    EXPECT_EQ(chosen(0.0045), Numbers{Rare});
+    // Within the usual strain the standing decides.
+    EXPECT_EQ(chosen(0.001), Numbers{Common});
+}
+
 TEST(FullSM, BetweenIsotypesOfOneStandingTheIntensitiesOutweighACellALittleNearer)
 {
     // The specimen's cell is 0.3 % larger than that of card 10, and an isotype of the same standing has 0.35 %.
