@@ -4,6 +4,7 @@
 #include "engine/model/asciidefs.h"
 #include "engine/model/globals.h"
 #include "engine/model/openoptions.h"
+#include "engine/model/prefs.h"
 #include "engine/patternio/filenames.h"
 #include "engine/patternio/guidedread.h"
 #include "engine/patternio/importreport.h"
@@ -34,8 +35,10 @@
 
 #include <cmath>
 #include <fcntl.h>
+#include <numbers>
 #include <random>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace kelo {
@@ -1011,6 +1014,31 @@ TEST(ForeignAscii, AHeaderCountOfMorePointsThanTheDataHoldSaysThatTheFileEndsEar
     EXPECT_FLOAT_EQ(cut.Short->LastAngle, 11.5);
     EXPECT_EQ(User().LastMessage().section('\n', 1),
               "The File Ends Before the 400 Points That Its Header Gives: the Pattern Ends at 11.5°");
+}
+
+TEST(ForeignAscii, InverseSpacingsArePutOnTheTwoThetaScaleOfTheRadiationThatThePatternTakes)
+{
+    // 1/d from 0.2 to 0.4 per angstrom; the current anode is copper.
+    QByteArray text = "Title\n";
+    for (int i = 0; i <= 200; ++i)
+        text += QByteArray::number(0.2 + i * 0.001, 'f', 3).leftJustified(9) + "5\n";
+    const QString path = WriteScratch("a.txt", text);
+    AsciiDefRec& def = AsciiDefs[AsciiImport];
+    def.XUnit = AsciiUnit::InverseD;
+    const auto startAt = [](double wavelength) { return 2 * std::asin(wavelength / 2 * 0.2) * 180 / std::numbers::pi; };
+    const float cobalt = AnodeTable[3].Wavelength(Prefs.WaveLine);
+    for (const auto& [wavelength, anode, forced, expected] : {std::tuple("\"0.7093\"", "", false, 0.7093F),
+                                                              {"", "\"Co\"", false, cobalt},
+                                                              {"\"0.7093\"", "", true, Lambda()},
+                                                              {"", "", false, Lambda()}}) {
+        SCOPED_TRACE(std::string(wavelength) + anode + (forced ? " forced" : ""));
+        def.Items[WavelengthItem] = {*wavelength != 0, 1, 8, wavelength};
+        def.Items[AnodeItem] = {*anode != 0, 1, 8, anode};
+        Prefs.ForceAnode = forced;
+        const PatternFile file = ReadPatternFile(path, ForeignAscii);
+        ASSERT_TRUE(file) << int(file.Fault);
+        EXPECT_NEAR(file.Scans.at(0).Scan.StartAngle, startAt(expected), 1e-3);
+    }
 }
 
 TEST(ScanId, OnlyItsOwnBytesAndTheLineEndsChange)

@@ -155,7 +155,19 @@ QStringList DataLines(const AsciiDefRec& def, const QStringList& lines)
     return data;
 }
 
-double ToTwoTheta(double x, AsciiUnit unit)
+/// Half the wavelength at which the file's d-spacings, Q or energies are put on a 2-theta scale: that of the radiation
+/// that the file gives, by its wavelength or its anode, as the pattern takes that radiation too; else the current one.
+double HalfWavelength(const RawScan& scan)
+{
+    if (Prefs.ForceAnode)
+        return HalfLambda();
+    if (IsUsableWavelength(scan.Wavelength))
+        return scan.Wavelength / 2;
+    const int named = FindAnode(scan.AnodeName);
+    return named >= 0 && named < UserAnode ? AnodeTable[named].Wavelength(Prefs.WaveLine) / 2.0 : HalfLambda();
+}
+
+double ToTwoTheta(double x, AsciiUnit unit, double halfWavelength)
 {
     double inverseD = x;
     if (unit == AsciiUnit::TwoTheta)
@@ -164,7 +176,7 @@ double ToTwoTheta(double x, AsciiUnit unit)
         inverseD = 2 * x * std::sin(Prefs.EdxAngle * Degree) / KeVAngstrom;
     else if (unit == AsciiUnit::Q)
         inverseD = x / (2 * std::numbers::pi);
-    const double sine = HalfLambda() * inverseD;
+    const double sine = halfWavelength * inverseD;
     if (std::abs(sine) > 1)
         throw Refusal{ReadFault::EndAngle};
     return Scalar::TwoThetaOfSine(sine);
@@ -247,8 +259,9 @@ RawScans ReadAsciiImport(const Source& source)
 
     std::vector<double> angles =
         variableSteps ? lineAngles : EvenPositions(items, lineAngles, pointsPerLine, scan.Values.size());
+    const double halfWavelength = HalfWavelength(scan);
     for (double& angle : angles)
-        angle = ToTwoTheta(angle * (def.AngleFactor != 0 ? def.AngleFactor : 1), def.XUnit);
+        angle = ToTwoTheta(angle * (def.AngleFactor != 0 ? def.AngleFactor : 1), def.XUnit, halfWavelength);
     scan.PlaceAt(angles, variableSteps ? def.FixedStep : 0);
     return {scan};
 }
