@@ -35,7 +35,9 @@ TEST(SystemHint, HitsOfTheTickedSystemsThatAllFitPoorlySaySo)
     Click("CellType(3)"); // orthorhombic
     Click("IndexOK");
     Settle();
-    // Baryte's own cell, of 346 cubic angstrom, at fm 14.
+    // An orthorhombic cell at fm 14, which convinces: 8.55 by 7.45 by 5.40 angstrom, of nearly baryte's volume, 344
+    // cubic angstrom, but not baryte's cell (8.87 by 5.45 by 7.15), which the Rapid search of the defaults does not
+    // reach.
     EXPECT_EQ(Indexing.Hits[1].CrystalSystem, CrystalSystem::Orthorhombic);
     EXPECT_NEAR(Indexing.Hits[1].Volume, 346, 5);
     EXPECT_TRUE(IsConvincingHit(Indexing.Hits[1]));
