@@ -150,7 +150,11 @@ private:
     {
         WPFGlobalRec& g = m_model.Global;
         const double total = sum;
-        double variance = 0;
+        // Every fraction is its amount times the one factor of the standard, so that the standard's doubt moves them
+        // all together: the amorphous part, one minus their sum, takes the doubt of the sum of their amounts, not the
+        // sum of each one's share of it.
+        double ownVariance = 0;
+        double amounts = 0;
         // A phase or scan of the amount `a`, on the standard's scale.
         const auto weigh = [&](auto& item, const Amount& a) {
             const double w = a.Value * factor;
@@ -161,7 +165,8 @@ private:
             item.WtFraction = static_cast<float>(w);
             sum += w;
             item.WtVariance = static_cast<float>(a.Variance * factor * factor + var * a.Value * a.Value);
-            variance += item.WtVariance;
+            ownVariance += a.Variance * factor * factor;
+            amounts += a.Value;
         };
         for (int i = 0; i < m_model.Phases.Count(); ++i) {
             WPFPhaseRec& rec = m_model.Phases[i].Rec;
@@ -173,6 +178,7 @@ private:
                 weigh(scan, OverlayAmount(scan));
         if (m_mode)
             return;
+        const double variance = ownVariance + var * amounts * amounts;
         g.AmorphFraction = static_cast<float>(1 - sum);
         g.AmorphVariance = static_cast<float>(variance);
         const WPFPhase& std = m_model.Phases[standard];

@@ -194,5 +194,35 @@ TEST(WholeFitWeightFractions, AStandardGivenAsARatioToTheSampleWeighsItAsTheSame
     }
 }
 
+TEST(WholeFitWeightFractions, TheStandardsDoubtMovesAllFractionsAndTheAmorphousPartTogether)
+{
+    // One phase of a tenth of the standard's scale, or the same amount as two phases of half of it, both known
+    // exactly beside a standard known to 10 %: a fifth of the mixture is the standard, a twentieth the phases.
+    const auto amorphousEsd = [](int parts) {
+        WPFModel model = Mixture();
+        model.Phases.pop_back();
+        WPFPhaseRec& standard = model.Phases[0].Rec;
+        SetParam(standard.PhaseParam[ScaleFactor], 1);
+        standard.PhaseParam[ScaleFactor].Variance = 0.01F;
+        standard.IsStandard = true;
+        standard.WtFraction = 0.2F;
+        model.Global.StdOfMixture = true;
+        for (int part = 0; part < parts; ++part) {
+            WPFPhase phase = model.Phases[0];
+            phase.Rec.IsStandard = false;
+            phase.Rec.WtFraction = 0;
+            SetParam(phase.Rec.PhaseParam[ScaleFactor], 0.25F / float(parts));
+            phase.Rec.PhaseParam[ScaleFactor].Variance = 0;
+            model.Phases.push_back(phase);
+        }
+        CalcWeightPercent(model, 0, 1);
+        EXPECT_NEAR(model.Global.AmorphFraction, 0.75, 1e-6) << parts;
+        return std::sqrt(model.Global.AmorphVariance);
+    };
+    // The phases' 0.05 of the mixture is known to the standard's 10 %.
+    EXPECT_NEAR(amorphousEsd(1), 0.005, 1e-6);
+    EXPECT_NEAR(amorphousEsd(2), 0.005, 1e-6);
+}
+
 } // namespace
 } // namespace kelo
