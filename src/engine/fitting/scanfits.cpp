@@ -1,8 +1,10 @@
 #include "engine/fitting/scanfits.h"
 
 #include "engine/core/changes.h"
+#include "engine/core/messages.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/fitdriver.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/background.h"
 #include "engine/model/macros.h"
@@ -126,16 +128,19 @@ bool FitAllScans()
     const NumberedList<FitProfileRec> templates = FitProfile;
     bool allFitted = true;
     FitStatus status = FitStatus::Done;
+    // Each scan's fit tells only its own status line, which the next one's overwrites: the doubts are gathered.
+    QStringList doubts;
     for (int scan = HasRefinedFits() ? 2 : 1; scan <= ScanCount() && status != FitStatus::Stopped; ++scan) {
-        status = FitScan(scan, templates.Items());
+        status = FitScan(scan, templates.Items(), &doubts);
         allFitted = allFitted && status == FitStatus::Done && PatternRecs(scan).ScanFits.RValue > 0;
     }
     StressSet.StressFitted = allFitted;
     PublishFits();
+    PatternNote(doubts);
     return allFitted;
 }
 
-FitStatus FitScan(int scan, std::span<const FitProfileRec> templates)
+FitStatus FitScan(int scan, std::span<const FitProfileRec> templates, QStringList* doubts)
 {
     std::optional<SwappedInScan> swapped;
     if (scan > 1)
@@ -151,6 +156,8 @@ FitStatus FitScan(int scan, std::span<const FitProfileRec> templates)
     }
     CurrentScan.ScanFits.RValue = 0;
     const FitStatus status = FitCurrentScan();
+    if (const QString doubt = doubts && status == FitStatus::Done ? FitRangeDoubt() : QString(); !doubt.isEmpty())
+        *doubts << "[" + CurrentScan.FileName + "] " + doubt;
     swapped.reset();
     Notify(Changed::Scans | Changed::Fits);
     return status;

@@ -5,6 +5,8 @@
 #include "engine/model/fits.h"
 #include "numlib/fit/mrqfit.h"
 
+#include <QStringList>
+
 #include <span>
 
 namespace kelo {
@@ -15,11 +17,13 @@ bool SameScanSet();
 bool CanFitAllScans();
 
 /// Fits the current profiles, in the view, to every scan. Returns whether all were fitted; ESC ends it early.
-/// When it cannot begin, it ends a running macro.
+/// When it cannot begin, it ends a running macro. The scans whose profiles miss their counts are named in a note.
 bool FitAllScans();
 
 /// Fits one scan, starting from its own stored fit or else from `templates`. Nothing changes for the other scans.
-FitStatus FitScan(int scan, std::span<const FitProfileRec> templates);
+/// Where its profiles miss more of its counts than counting explains, the doubt, named after the scan's file, is
+/// added to `doubts`.
+FitStatus FitScan(int scan, std::span<const FitProfileRec> templates, QStringList* doubts = nullptr);
 
 /// Makes the fit that is stored with a scan the current one, as after an exchange of scans.
 void LoadScanFits(int scan);

@@ -380,6 +380,31 @@ TEST_F(ScanSeries, IsNotCalledFittedAfterEscapeOrAFailure)
     EXPECT_EQ(ScanProfiles(3).size(), 1U);
 }
 
+TEST_F(ScanSeries, NamesEachScanWhoseProfilesMissItsCounts)
+{
+    // The third scan of the series has a second line in the range that the one profile of the others leaves out.
+    Pattern third = DoubletScan(40, 50, {{45.06, 7000}, {45.6, 5000}}, 3);
+    third.FileName = "third.xy";
+    PatternRecs(3) = third;
+    PatternRecs(2).FileName = "second.xy";
+    FitProfiles();
+    ASSERT_EQ(ProfileFitDoubts(), QStringList());
+    const qsizetype notes = User().Messages.size();
+
+    EXPECT_TRUE(FitAllScans());
+
+    ASSERT_EQ(User().Messages.size(), notes + 1);
+    EXPECT_THAT(User().LastMessage().toStdString(),
+                MatchesRegex("\\[third\\.xy\\] Profiles of 4[34]\\.[0-9]+-46\\.[0-9]+° Miss .*"));
+    EXPECT_FALSE(User().LastMessage().contains("second.xy"));
+
+    // A series whose profiles meet every scan says nothing.
+    PatternRecs(3) = DoubletScan(40, 50, {{45.06, 7000}}, 3);
+    ClearAllPatSlots();
+    EXPECT_TRUE(FitAllScans());
+    EXPECT_EQ(User().Messages.size(), notes + 1);
+}
+
 TEST_F(ScanSeries, MustBeOfOneLength)
 {
     PatternRecs(3).Counts.resize(WorkCounts.size() + 6);
