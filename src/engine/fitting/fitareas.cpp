@@ -37,10 +37,10 @@ AreaSum SumOf(int scan, Profiles which)
     return sum;
 }
 
-QString ShareText(double share, double relativeVariance, PercentSigns signs = PercentSigns::One)
+QString ShareText(double share, double shareEsd, PercentSigns signs = PercentSigns::One)
 {
     const QString value = FormatFixed(100 * share, 2);
-    const QString esd = FormatFixed(100 * share * std::sqrt(relativeVariance), 2);
+    const QString esd = FormatFixed(100 * shareEsd, 2);
     if (FitSetup.HideEsd)
         return value + '%';
     return signs == PercentSigns::One ? value + '(' + esd + ")%" : value + "%(" + esd + "%)";
@@ -62,8 +62,8 @@ QString AreaShareText(int scan, const FitProfileRec& profile)
     const QString caption = GetResText(Str::Area) + " = ";
     if (total.Area <= 0 || own.Area <= 0)
         return caption + "?";
-    return caption +
-           ShareText(double(own.Area) / double(total.Area), own.RelativeVariance() + total.RelativeVariance());
+    const double share = double(own.Area) / double(total.Area);
+    return caption + ShareText(share, share * std::sqrt(own.RelativeVariance() + total.RelativeVariance()));
 }
 
 QString CrystallinityText(int scan, PercentSigns signs)
@@ -72,8 +72,14 @@ QString CrystallinityText(int scan, PercentSigns signs)
     const AreaSum amorphous = SumOf(scan, Profiles::Amorphous);
     if (total.Area <= 0 || amorphous.Area <= 0)
         return GetResText(Str::Crystallinity) + "?";
-    const double variance = amorphous.Variance > 0 ? amorphous.RelativeVariance() + total.RelativeVariance() : 0;
-    return Str::Crystallinity + ShareText(1 - double(amorphous.Area) / double(total.Area), variance, signs);
+    // The crystalline area C and the amorphous area A of the share C / (C + A) are apart: each one's doubt moves the
+    // share by its derivative, A / T^2 and C / T^2. A share of all or nothing is thus without doubt.
+    const double a = double(amorphous.Area);
+    const double c = double(total.Area - amorphous.Area);
+    const double t = double(total.Area);
+    const double crystallineVariance = std::max(total.Variance - amorphous.Variance, 0.0);
+    const double esd = std::sqrt(a * a * crystallineVariance + c * c * amorphous.Variance) / (t * t);
+    return Str::Crystallinity + ShareText(c / t, esd, signs);
 }
 
 QString StatusSummary(int scan)

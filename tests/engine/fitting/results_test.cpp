@@ -25,10 +25,22 @@ TEST(Crystallinity, IsTheShareThatIsNotAmorphous)
     SetAmorphousWidth(3);
     // The areas have the deviations 30 and 40.
     EXPECT_EQ(ScanAreaText(1), "Total Area = 4000 (50)");
-    EXPECT_EQ(CrystallinityText(1), "Crystallinity = 75.00(3.14)%");
+    // 3000 (30) of 4000: the amorphous part's 40 moves it by 3000 x 40 / 4000^2, the crystalline part's 30 by
+    // 1000 x 30 / 4000^2.
+    EXPECT_EQ(CrystallinityText(1), "Crystallinity = 75.00(0.77)%");
     EXPECT_EQ(AreaShareText(1, FitProfile[1]), "Area = 75.00(1.20)%");
     FitSetup.HideEsd = true;
     EXPECT_EQ(StatusSummary(1), "Residual Error of Fit = (Un-refined), Total Area = 4000, Crystallinity = 75.00%");
+    FitSetup.HideEsd = false;
+
+    // A faint line of 100 (30) beside a hump of 4000 (40): its own doubt of 30 % shows in the crystallinity, which read
+    // 2.44(0.04)% when the hump's share of the doubt was taken as the crystallinity's.
+    FitProfile[1].AreaCounts = 100;
+    FitProfile[2].AreaCounts = 4000;
+    EXPECT_EQ(CrystallinityText(1), "Crystallinity = 2.44(0.71)%");
+    // Nothing crystalline is known to be nothing.
+    FitProfile[1].Amorphous = true;
+    EXPECT_EQ(CrystallinityText(1), "Crystallinity = 0.00(0.00)%");
 }
 
 TEST(FitTexts, ThePrintedReportGivesTheResidualThatTheWindowShows)
