@@ -114,6 +114,28 @@ TEST(WholeFitTasks, AFitWhoseFiguresAreDoubtfulGoesOnAndSaysWhyWithThePatternAnd
     EXPECT_EQ(printer.Pages(), 1) << "the printed summary, whose note carries the doubt";
 }
 
+TEST(WholeFitTasks, AMacroRunSaysWhatTheWindowWarnsOfAfterARefinement)
+{
+    // Silicon's overall temperature factor goes from 0 to about -5 without the theta-compensating slit: the window
+    // asks to verify the slit option, and so does the macro, with the pattern.
+    ASSERT_FALSE(LoadSGTables(true));
+    InstallSilicon("cold.xy", 20, 100, 0.02, -5);
+    SaveSiliconControl(true);
+    RunMacro({"[10141] si"});
+    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]") << "the fit stands";
+    const QStringList said = User().Messages.filter("Overall Temperature Factor (TF) Too Low - Verify Slit Option!");
+    ASSERT_EQ(said.size(), 1) << User().Messages.join('\n').toStdString();
+    EXPECT_TRUE(said[0].startsWith(LastWPFResult.Message + "\n")) << said[0].toStdString();
+    EXPECT_TRUE(said[0].endsWith("\n" + CurrentScan.Path())) << said[0].toStdString();
+
+    // A sound refinement says nothing.
+    const qsizetype before = User().Messages.size();
+    InstallSilicon("sound.xy");
+    SaveSiliconControl();
+    RunTaskMacro();
+    EXPECT_EQ(User().Messages.size(), before) << User().Messages.join('\n').toStdString();
+}
+
 TEST(WholeFitTasks, AMacroTakesTheCoarserStepThatItsTipOffersAsTheWindowDoes)
 {
     // 0.005 degree over 24 degrees is more than 4001 steps: the tip offers 0.02, and a macro answers Yes.

@@ -12,11 +12,25 @@
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/refinetips.h"
+#include "engine/wholefit/refinewarnings.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfsettings.h"
 
 namespace kelo {
 namespace {
+
+/// The signs of an unsound model that the fitting window gives after a run that got under way, one to a line.
+QStringList RefinementWarnings(const WPFResult& result, const WPFWindowOptions& settings, const WPFOptions& options)
+{
+    if (result.Iterations <= 0)
+        return {};
+    QStringList warnings =
+        RefineWarnings(CurrentWPFModel, settings.LatticeDrift / 100, options.ThetaSlit).split("\r\n\r\n");
+    warnings.removeAll(QString());
+    for (QString& warning : warnings)
+        warning.replace("\r\n", " ").replace('\r', ' ');
+    return warnings;
+}
 
 /// The step's control file, or the program's model as it stands, refined against the current pattern.
 bool WholePatternFit(const QString& preset)
@@ -38,7 +52,8 @@ bool WholePatternFit(const QString& preset)
     // they go to the refinement log.
     WPFGlobalRec saved = CurrentWPFModel.Global;
     WPFOptions options;
-    options.DisplayFlags = LoadWPFSettings(saved).DisplayFlags;
+    const WPFWindowOptions settings = LoadWPFSettings(saved);
+    options.DisplayFlags = settings.DisplayFlags;
     options.PeakWindow = CalibSet.ErrorWindow;
     options.SetupLines = RefinementSetupLines;
     options.SynthesisLines = SynthesisStatusLines;
@@ -50,9 +65,10 @@ bool WholePatternFit(const QString& preset)
     // A refinement that could not run or gave up ends the macro, and says of which pattern.
     if (const std::optional<Msg> style = WPFEndMessageStyle(result.End))
         ShowMsg(result.Message + '\n' + CurrentScan.Path(), *style);
-    // A fit whose figures are doubtful stands, and says so.
-    else if (!result.Doubts.isEmpty())
-        PatternNote(QStringList(result.Message) << result.Doubts);
+    // A fit whose figures are doubtful, or whose model shows the signs of an unsound one, stands, and says so.
+    else if (const QStringList doubts = RefinementWarnings(result, settings, options) + result.Doubts;
+             !doubts.isEmpty())
+        PatternNote(QStringList(result.Message) << doubts);
     return result.End == WPFEnd::Converged || result.End == WPFEnd::Halted;
 }
 
