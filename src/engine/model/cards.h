@@ -167,7 +167,12 @@ struct CardEntry {
     bool HklShown = false;
     ColorRef ListColor = 0;
 
+    // The path of the pattern that the entry was matched against, once another pattern has been loaded and kept it;
+    // empty while its match is of the current pattern, and for a card that no search matched.
+    QString KeptFrom;
+
     bool IsMineral() const { return MineralGroup > 0; }
+    bool IsKept() const { return !KeptFrom.isEmpty(); }
 };
 
 /// The card that is shown, dragged or about to be overlaid.

@@ -127,10 +127,11 @@ std::optional<OverlayRec> Completed(OverlayRec entry)
     return source;
 }
 
-/// An overlay kept from another pattern whose card the user overlays again is a phase of this one.
-void AdoptOverlay(int overlay)
+/// An overlay kept from another pattern whose card the user overlays again is a phase of this one, unless the card
+/// comes from a match against that other pattern too.
+void AdoptOverlay(int overlay, const CardEntry& card)
 {
-    if (RefOverlay[overlay].IsKept()) {
+    if (RefOverlay[overlay].IsKept() && !card.IsKept()) {
         RefOverlay[overlay].KeptFrom.clear();
         Notify(Changed::Overlays);
     }
@@ -202,12 +203,20 @@ void MarkKeptOverlays(const QString& previous, const QString& current)
 {
     if (previous.isEmpty())
         return;
-    for (OverlayRec& overlay : RefOverlay) {
-        if (!overlay.IsKept())
-            overlay.KeptFrom = previous;
-        else if (SamePath(overlay.KeptFrom, current))
-            overlay.KeptFrom.clear();
-    }
+    const auto mark = [&](auto& entry) {
+        if (!entry.IsKept())
+            entry.KeptFrom = previous;
+        else if (SamePath(entry.KeptFrom, current))
+            entry.KeptFrom.clear();
+    };
+    for (OverlayRec& overlay : RefOverlay)
+        mark(overlay);
+    // The hits, and the accepted phases that a search matched, become overlays of the pattern they were matched on.
+    for (CardEntry& hit : SMHits)
+        mark(hit);
+    for (CardEntry& entry : PhaseIdList)
+        if (entry.Fom != 0)
+            mark(entry);
     Notify(Changed::Overlays);
 }
 
@@ -243,7 +252,8 @@ OverlayRec OverlayOfCard(const CardEntry& card)
                        .System = card.Summary.System,
                        .CrystalSize = card.CrystalSize,
                        .RIR = card.Summary.RIR,
-                       .Density = card.Summary.Density};
+                       .Density = card.Summary.Density,
+                       .KeptFrom = card.KeptFrom};
     overlay.HasHKL = std::ranges::any_of(overlay.Lines, [](const LineRec& line) { return line.Hkl() != Miller{}; });
     if (const auto& edge = card.Summary.Edge; overlay.System >= CardSystem::Tetragonal && edge[0] > 0) {
         overlay.CellEdge = edge[0];
@@ -265,7 +275,7 @@ bool ReadNewCard(CardEntry& card)
     const int overlay = FindOverlay(card);
     if (overlay == 0)
         return ReadCard(card);
-    AdoptOverlay(overlay);
+    AdoptOverlay(overlay, card);
     ShowStatus(Status::Logged, ResTextSub(Str::AlreadyOnList, CardPDFNum(card)));
     return false;
 }
@@ -298,7 +308,7 @@ int OverlayCards(std::span<const CardEntry> cards)
 {
     return AppendEach(cards, [](const CardEntry& card) -> std::optional<OverlayRec> {
         if (const int overlay = FindOverlay(card); overlay != 0) {
-            AdoptOverlay(overlay);
+            AdoptOverlay(overlay, card);
             return {};
         }
         OverlayRec overlay = FittedOverlayOf(card);

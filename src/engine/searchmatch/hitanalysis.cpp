@@ -82,6 +82,7 @@ void TakeJudgement(CardEntry& hit, const Sm::Hit& judged)
     if (judged.MatchedLines > 0)
         TakeMatch(hit, judged);
     hit.Fom = judged.Fom;
+    hit.KeptFrom.clear(); // matched against the current pattern now
     SetGroup(hit, judged.Group);
     SetVerdict(hit, judged.Believed || (hit.Checked && hit.CheckedByUser));
 }

@@ -5,6 +5,7 @@
 #include "engine/model/searchmatch.h"
 #include "engine/quant/rir.h"
 #include "engine/reports/phaseidpage.h"
+#include "engine/searchmatch/hits/hitediting.h"
 #include "engine/workspace/files/filekinds.h"
 #include "gui/kit/lists/tableview.h"
 #include "platform/text.h"
@@ -79,6 +80,14 @@ QStringList ReportedPhases(const QString& printed)
     });
     ClickMenuItem("smItem(3)");
     return phases;
+}
+
+/// Shows the search/match results again and closes them, as one does to look at the hits once more.
+void ViewHitsAgain()
+{
+    InNextDialog([] { Press("pList", "Esc"); });
+    ClickMenuItem("smItem(1)");
+    Settle();
 }
 
 class KeptOverlays : public testing::Test {
@@ -156,6 +165,35 @@ TEST_F(KeptOverlays, AnAssayAndAReportThatTakeAKeptPhaseSaySo)
     ASSERT_EQ(printed.size(), 1) << qPrintable(sheets[0].Texts().join('|'));
     EXPECT_TRUE(printed[0].endsWith("(kept from dolomite.xy, not identified on this pattern)"))
         << qPrintable(printed[0]);
+}
+
+TEST_F(KeptOverlays, TheCheckedHitsOfThePatternBeforeShownAgainAreNoPhasesOfThisOne)
+{
+    ViewHitsAgain();
+    ASSERT_NE(OverlayNamed("Dolomite"), 0);
+    EXPECT_TRUE(RefOverlay[OverlayNamed("Dolomite")].IsKept()) << "the hits were matched against the pattern before";
+
+    // Without the overlays, the hits checked on the pattern before come back as overlays kept from it.
+    RefOverlay.Clear();
+    ViewHitsAgain();
+    ASSERT_NE(OverlayNamed("Dolomite"), 0);
+    EXPECT_TRUE(RefOverlay[OverlayNamed("Dolomite")].IsKept());
+    const QStringList reported = ReportedPhases("xReport-rehits");
+    ASSERT_EQ(reported.filter("Dolomite").size(), 1) << qPrintable(reported.join('|'));
+    EXPECT_TRUE(reported.filter("Dolomite").front().contains("kept from dolomite.xy"));
+
+    // A hit that the user checks on this pattern is one of its phases.
+    RefOverlay.Clear();
+    int dolomite = 0;
+    for (int hit = 1; hit <= SMHits.Count(); ++hit)
+        if (SMHits[hit].Name.contains("Dolomite", Qt::CaseInsensitive))
+            dolomite = hit;
+    ASSERT_NE(dolomite, 0);
+    CheckHit(dolomite, false);
+    CheckHit(dolomite, true);
+    ViewHitsAgain();
+    ASSERT_NE(OverlayNamed("Dolomite"), 0);
+    EXPECT_FALSE(RefOverlay[OverlayNamed("Dolomite")].IsKept());
 }
 
 } // namespace

@@ -89,6 +89,7 @@ bool AcceptHit()
     }
     PhaseIdList.Add(*hit);
     PhaseIdIndex = PhaseIdList.Count();
+    PhaseIdList[PhaseIdIndex].KeptFrom.clear(); // identified by the user on the pattern shown
     SortAccepted(HitSortColumn);
     return true;
 }

@@ -70,6 +70,8 @@ void SortHits(int key)
 void CheckHit(int hit, bool checked)
 {
     SMHits[hit].Checked = SMHits[hit].CheckedByUser = checked;
+    if (checked) // the user judges it against the pattern shown
+        SMHits[hit].KeptFrom.clear();
     Notify(Changed::Hits);
 }
 
