@@ -65,6 +65,12 @@ double Val(QStringView text)
     return text.startsWith(u"&H", Qt::CaseInsensitive) ? HexadecimalValue(text.mid(2)) : LeadingNumber(text).Value;
 }
 
+bool StartsWithNumber(QStringView text)
+{
+    text = text.trimmed();
+    return text.startsWith(u"&H", Qt::CaseInsensitive) ? text.size() > 2 : LeadingNumber(text).Length > 0;
+}
+
 int ValInt(QStringView text)
 {
     return ToInt(Val(text));

@@ -12,6 +12,9 @@ namespace kelo {
 /// stand, so "1 2" gives 12. "D" may stand for "E", and "&H" starts a hexadecimal number.
 double Val(QStringView text);
 
+/// Whether Val finds a number at the start of `text`, where it gives 0 for none too.
+bool StartsWithNumber(QStringView text);
+
 /// Val rounded to the nearest int, halves to even; throws Error when it does not fit.
 int ValInt(QStringView text);
 

@@ -123,6 +123,14 @@ TEST(NumberParse, ReadsTheLeadingNumber)
     };
     for (const auto& [text, value] : cases)
         EXPECT_DOUBLE_EQ(Val(text), value) << text;
+    for (const auto& [text, number] : {std::pair{" 0 ", true},
+                                       {"12deg", true},
+                                       {"&HFF", true},
+                                       {"abc", false},
+                                       {" Angle: 10", false},
+                                       {"", false},
+                                       {"1e999", false}})
+        EXPECT_EQ(StartsWithNumber(QString(text)), number) << text;
     for (const QString text : {"", "1 2", "12x", "1e", "-", "inf", "+-1"})
         EXPECT_FALSE(IsNumeric(text)) << text;
     EXPECT_EQ(LeadingNumbers(u" 10.5,\t+200 ;3e1 end 4"), (std::vector{10.5, 200.0, 30.0}));

@@ -1016,6 +1016,30 @@ TEST(ForeignAscii, AHeaderCountOfMorePointsThanTheDataHoldSaysThatTheFileEndsEar
               "The File Ends Before the 400 Points That Its Header Gives: the Pattern Ends at 11.5°");
 }
 
+TEST(ForeignAscii, AHeaderAngleWhosePlaceHoldsNoNumberIsNotTakenAs0)
+{
+    AsciiDefRec& def = AsciiDefs[AsciiImport];
+    def.AngleOn = false;
+    def.DataCol = 1;
+    def.DataBegin = "DATA";
+    def.Items[StepAngleItem] = {true, 1, 6, "Step:"};
+    const QString path = WriteScratch("a.txt", "Start Angle: 10.0\nFinal Angle: 11.5\nStep: 0.5\nDATA\n1\n2\n3\n4\n");
+    // Where the definition takes the number of the item, it is read; where it takes the item's name, the file is
+    // refused for the want of that angle rather than read from 0.
+    def.Items[StartAngleItem] = {true, 1, 6, "Start Angle:"};
+    ASSERT_TRUE(ReadPatternFile(path, ForeignAscii));
+    EXPECT_FLOAT_EQ(ReadPatternFile(path, ForeignAscii).Scans.at(0).Scan.StartAngle, 10);
+    def.Items[StartAngleItem] = {true, 1, 6, "Start"};
+    EXPECT_EQ(ReadPatternFile(path, ForeignAscii).Fault, ReadFault::StartAngle);
+
+    def.Items[StartAngleItem] = {true, 1, 6, "Start Angle:"};
+    def.Items[StepAngleItem] = {};
+    def.Items[FinalAngleItem] = {true, 1, 6, "Final Angle:"};
+    EXPECT_FLOAT_EQ(ReadPatternFile(path, ForeignAscii).Scans.at(0).Scan.StepSize, 0.5);
+    def.Items[FinalAngleItem] = {true, 1, 6, "Final"};
+    EXPECT_EQ(ReadPatternFile(path, ForeignAscii).Fault, ReadFault::StepAngle);
+}
+
 TEST(ForeignAscii, InverseSpacingsArePutOnTheTwoThetaScaleOfTheRadiationThatThePatternTakes)
 {
     // 1/d from 0.2 to 0.4 per angstrom; the current anode is copper.

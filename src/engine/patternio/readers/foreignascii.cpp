@@ -182,11 +182,12 @@ double ToTwoTheta(double x, AsciiUnit unit, double halfWavelength)
     return Scalar::TwoThetaOfSine(sine);
 }
 
-/// The positions of evenly stepped points: from the header where it gives them, else from the angle column.
+/// The positions of evenly stepped points: from the header where it gives them, else from the angle column. A header
+/// item whose place holds no number, as where the definition misses its column, gives no angle: it is not taken as 0.
 std::vector<double> EvenPositions(const std::array<QString, AsciiItemCount>& items,
                                   const std::vector<double>& lineAngles, int pointsPerLine, size_t count)
 {
-    const bool hasStart = !items[StartAngleItem].isEmpty();
+    const bool hasStart = StartsWithNumber(items[StartAngleItem]);
     if (!hasStart && lineAngles.empty())
         throw Refusal{ReadFault::StartAngle};
     const double start = hasStart ? Val(items[StartAngleItem]) : lineAngles.front();
@@ -195,7 +196,7 @@ std::vector<double> EvenPositions(const std::array<QString, AsciiItemCount>& ite
     double step = Val(items[StepAngleItem]);
     if (step == 0 && lineAngles.size() > 1)
         step = (lineAngles.back() - lineAngles.front()) / (double(lineAngles.size() - 1) * pointsPerLine);
-    if (step == 0 && !items[FinalAngleItem].isEmpty())
+    if (step == 0 && StartsWithNumber(items[FinalAngleItem]))
         step = (Val(items[FinalAngleItem]) - start) / double(count - 1);
     if (step == 0)
         throw Refusal{ReadFault::StepAngle};
