@@ -14,21 +14,43 @@ namespace {
 
 constexpr double Visible = 0.02; // of the strongest line, in one card at least
 constexpr double Floor = 0.005;  // of the strongest line: card intensities are rounded
-constexpr int Classes = 9;       // of the parities of h, k and l, the even ones split by h + k + l
+constexpr int Classes = 12;      // at most, of either way of classing the reflections
 constexpr int Spare = 3;         // degrees of freedom, beyond the model's, that a share needs
+
+using Indices = std::array<std::int16_t, 3>;
 
 struct Pair {
     double Difference = 0; // ln of b's intensity over a's
     double Fall = 0;       // 1 / d²
-    int Class = 0;
+    Indices Hkl{};
 };
 
-// Atoms at a quarter of the cell's diagonal, as in fluorite and sphalerite, add to the reflections of even h, k and
-// l whose sum is a multiple of 4 and take away from the others: those form a class of their own.
-int ClassOf(const std::array<std::int16_t, 3>& hkl)
+int Parities(const Indices& hkl)
 {
-    const int parities = (hkl[0] & 1) | (hkl[1] & 1) << 1 | (hkl[2] & 1) << 2;
-    return parities == 0 && (hkl[0] + hkl[1] + hkl[2]) % 4 != 0 ? Classes - 1 : parities;
+    return (hkl[0] & 1) | (hkl[1] & 1) << 1 | (hkl[2] & 1) << 2;
+}
+
+// By the parities of h, k and l. Atoms at a quarter of the cell's diagonal, as in fluorite and sphalerite, add to the
+// reflections of even h, k and l whose sum is a multiple of 4 and take away from the others: those form a class of
+// their own.
+int ParityClass(const Indices& hkl)
+{
+    const int parities = Parities(hkl);
+    return parities == 0 && (hkl[0] + hkl[1] + hkl[2]) % 4 != 0 ? 8 : parities;
+}
+
+// In a face-centred lattice h, k and l are all even or all odd. Atoms at an eighth of the cell's diagonal, as on the
+// tetrahedral sites of spinel and in diamond, and those at the centres of its octahedra add to the reflections with
+// signs that go by the remainder of h + k + l on division by 8 and by whether h, k and l leave one remainder on
+// division by 4.
+int SiteClass(const Indices& hkl)
+{
+    const auto modulo = [](int value, int divisor) { return (value % divisor + divisor) % divisor; };
+    const int sum = modulo(hkl[0] + hkl[1] + hkl[2], 8);
+    const bool alike = modulo(hkl[0], 4) == modulo(hkl[1], 4) && modulo(hkl[1], 4) == modulo(hkl[2], 4);
+    if (Parities(hkl) != 0)
+        return (sum == 1 || sum == 7 ? 0 : 1) + (alike ? 2 : 0);
+    return 4 + (sum % 4 != 0 ? 0 : sum == 4 ? 1 : 2) + (alike ? 3 : 0);
 }
 
 double Strongest(std::span<const CardLine> lines)
@@ -59,24 +81,23 @@ std::vector<Pair> Paired(std::span<const CardLine> a, std::span<const CardLine> 
         const double intensityB = other->second->Intensity / strongestB;
         if (std::max(intensityA, intensityB) >= Visible) {
             pairs.push_back({std::log(std::max(intensityB, Floor) / std::max(intensityA, Floor)),
-                             1 / Square(static_cast<double>(line.D)), ClassOf(line.Hkl)});
+                             1 / Square(static_cast<double>(line.D)), line.Hkl});
         }
     }
     return pairs;
 }
 
-} // namespace
-
-double StructuredShare(std::span<const CardLine> a, std::span<const CardLine> b)
+// The share that a fall-off and a step for each class of reflections explain.
+template <class Classing>
+double ShareByClasses(const std::vector<Pair>& pairs, Classing classOf)
 {
-    const std::vector<Pair> pairs = Paired(a, b);
     // The terms: a constant, the fall-off, and a step for each class of reflections present but the first.
     std::array<int, Classes> term{};
     term.fill(-1);
     int terms = 2;
     for (const Pair& pair : pairs) {
-        if (term[pair.Class] < 0)
-            term[pair.Class] = pairs.front().Class == pair.Class ? 0 : terms++;
+        if (int& own = term[classOf(pair.Hkl)]; own < 0)
+            own = classOf(pairs.front().Hkl) == classOf(pair.Hkl) ? 0 : terms++;
     }
     const auto n = static_cast<int>(pairs.size());
     if (n < terms + Spare)
@@ -92,8 +113,8 @@ double StructuredShare(std::span<const CardLine> a, std::span<const CardLine> b)
         std::vector<double> x(static_cast<std::size_t>(terms));
         x[0] = 1;
         x[1] = pair.Fall - meanFall;
-        if (term[pair.Class] > 0)
-            x[static_cast<std::size_t>(term[pair.Class])] = 1;
+        if (const int own = term[classOf(pair.Hkl)]; own > 0)
+            x[static_cast<std::size_t>(own)] = 1;
         return x;
     };
     SymmetricMatrix normal(static_cast<std::size_t>(terms));
@@ -126,6 +147,19 @@ double StructuredShare(std::span<const CardLine> a, std::span<const CardLine> b)
         return 0;
     // The adjusted coefficient of determination: what chance differences explain with as many terms counts for none.
     return std::clamp(1 - residual / (n - terms) / (total / (n - 1)), 0.0, 1.0);
+}
+
+} // namespace
+
+double StructuredShare(std::span<const CardLine> a, std::span<const CardLine> b)
+{
+    const std::vector<Pair> pairs = Paired(a, b);
+    const double byParities = ShareByClasses(pairs, ParityClass);
+    const bool faceCentred = std::ranges::all_of(pairs, [](const Pair& pair) {
+        const int parities = Parities(pair.Hkl);
+        return parities == 0 || parities == 7;
+    });
+    return faceCentred ? std::max(byParities, ShareByClasses(pairs, SiteClass)) : byParities;
 }
 
 } // namespace kelo::Sm

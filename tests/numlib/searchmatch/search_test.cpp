@@ -501,6 +501,57 @@ TEST(StructuredShare, TellsOtherAtomsOnTheSitesFromRandomDifferences)
     EXPECT_EQ(StructuredShare(few, fewer.Lines), 0);
 }
 
+// A cubic face-centred phase with random intensities, as spinels and fluorites are.
+std::vector<CardLine> FaceCentredLines(std::mt19937& random)
+{
+    constexpr float Edge = 8.3F;
+    std::exponential_distribution<float> amplitude;
+    std::vector<CardLine> lines;
+    for (std::int16_t h = 1; h < 10; ++h) {
+        for (std::int16_t k = 0; k <= h; ++k) {
+            for (std::int16_t l = 0; l <= k; ++l) {
+                const float d = Edge / std::hypot(h, k, l);
+                if (d > 0.9F && h % 2 == k % 2 && k % 2 == l % 2)
+                    lines.push_back({d, 0.2F + amplitude(random), {h, k, l}});
+            }
+        }
+    }
+    return lines;
+}
+
+// The sign with which atoms at an eighth of the diagonal of a face-centred cell, as on the tetrahedral sites of a
+// spinel, add to a reflection: by the sum of h, k and l to 8.
+int TetrahedralSign(const CardLine& line)
+{
+    const int sum = (line.Hkl[0] + line.Hkl[1] + line.Hkl[2]) % 8;
+    return sum == 1 || sum == 7 || sum == 0 ? 1 : sum == 3 || sum == 5 || sum == 4 ? -1 : 0;
+}
+
+TEST(StructuredShare, TellsOtherAtomsOnTheTetrahedralSitesOfAFaceCentredCell)
+{
+    std::mt19937 random(3);
+    const std::vector<CardLine> card = FaceCentredLines(random);
+    for (const double step : {0.2, -0.3}) {
+        std::vector<CardLine> isotype = card;
+        for (CardLine& line : isotype)
+            line.Intensity *= static_cast<float>(
+                std::exp(step * TetrahedralSign(line) + std::normal_distribution(0.0, 0.03)(random)));
+        EXPECT_GT(StructuredShare(card, isotype), 0.7) << step;
+    }
+    // Differences at random are still no structure.
+    double randomShares = 0;
+    for (int seed = 1; seed <= 20; ++seed) {
+        std::vector<CardLine> other = card;
+        std::uniform_real_distribution<double> change(-0.4, 0.4);
+        for (CardLine& line : other)
+            line.Intensity *= static_cast<float>(std::exp(change(random)));
+        const double share = StructuredShare(card, other);
+        EXPECT_LT(share, 0.4) << seed;
+        randomShares += share / 20;
+    }
+    EXPECT_LT(randomShares, 0.12);
+}
+
 TEST(FullSM, ACardOfACompoundThatThePatternBearsOutFarLessCannotTakeThePlaceThatItsBestCardMayNot)
 {
     // The specimen is a rare compound's; a common compound has many cards of an isotype of other atoms, which give
