@@ -73,9 +73,9 @@ TEST(WholeFitPrint, TheSummaryHasItsHeadTablesNoteAndGraphs)
     for (const QString& doubt : result.Doubts)
         EXPECT_TRUE(doubted.contains(doubt)) << doubted.toStdString();
     result.Doubts.clear();
-    EXPECT_TRUE(quant.contains("R=12.0%")) << "the R of the last iteration";
-    EXPECT_TRUE(quant.contains("R=11.8%")) << "over the graph, the R of the refined model";
-    EXPECT_FALSE(quant.contains("R=30.0%"));
+    EXPECT_TRUE(quant.contains("R=12.0%")) << "the R of the last iteration, at the curve's end";
+    EXPECT_TRUE(quant.contains("R=30.0%")) << "over the graph, the first iteration's, where the curve starts";
+    EXPECT_FALSE(quant.contains("R=11.8%")) << "the refined model's stands in the note";
 
     const QStringList cells = texts(WholeFitSummary::LatticeConstants);
     EXPECT_TRUE(cells.contains("Alpha"));
@@ -93,9 +93,6 @@ TEST(WholeFitPrint, TheSummaryHasItsHeadTablesNoteAndGraphs)
     EXPECT_TRUE(brindley.contains("PS*"));
     EXPECT_TRUE(brindley.contains("LAC"));
     EXPECT_TRUE(brindley.join('|').contains(", *Particle Size for Brindley Correction"));
-    // While rounds remain, the R over the graph is that of the first iteration.
-    result.Model.Phases[0].Rec.PhaseParam[ScaleFactor] = {true, 3, 1, 1, 0};
-    EXPECT_TRUE(texts(WholeFitSummary::Quantitative).contains("R=30.0%"));
     EXPECT_EQ(WholeFitSummaryCaption(WholeFitSummary::CellsAndWeights), "&Unit Cell and Weight%");
     EXPECT_EQ(WholeFitSummaryCaption(WholeFitSummary::SizeStrain), "&Size && Strain Analysis");
 }
@@ -227,7 +224,7 @@ TEST(WholeFitPrint, TheGraphsLetteringGrowsWithTheWindowsText)
         WholeFitGraphData data{result.Model, result.RHistory, 0, true};
         data.TextScale = scale;
         DrawWholeFitGraph(surface, WholeFitGraphBox(surface.Size(), scale), WholeFitGraph::RHistory, data);
-        const DrawnFigure* r = surface.FindText("R=11.8%");
+        const DrawnFigure* r = surface.FindText("R=30.0%");
         EXPECT_NE(r, nullptr);
         return r ? std::pair{r->Lettering.Face.Points, r->Points.front()} : std::pair{0.0, QPointF()};
     };

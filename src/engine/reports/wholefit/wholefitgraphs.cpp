@@ -89,11 +89,9 @@ void DrawRHistory(Surface& surface, const QRectF& box, const WholeFitGraphData& 
         rmax = std::max(rmax, r);
     if (rmax <= 0)
         rmax = 1;
-    // The R display over the graph: the first iteration's R while rounds remain, else that of the refined model.
-    const bool roundsLeft = h.back().first < LastRoundOf(data.Model);
-    surface.PlotTextOut(
-        {box.left() - 150 * em, box.top() - 210 * em},
-        "R=" + (roundsLeft ? Percent(h.front().second, "#0.0") : Percent(data.Model.Global.RFactor, "#0.0#")), text);
+    // The R over the graph heads its scale: the first iteration's, where the curve starts. The refined model's R
+    // stands at the curve's end.
+    surface.PlotTextOut({box.left() - 150 * em, box.top() - 210 * em}, "R=" + Percent(h.front().second, "#0.0"), text);
 
     // The first iteration of every later round gets a dotted line with a label of the round's first R at its top,
     // one row lower for each round; the curve keeps below these labels.
