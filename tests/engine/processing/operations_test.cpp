@@ -222,6 +222,11 @@ TEST(Combining, MergingFollowsItsRuleTheCountTimeAndBridgesGaps)
         EXPECT_EQ(merged.Counts[1250], 400);
         EXPECT_EQ(merged.Counts.back(), 500);
     }
+    // A scan at 3 degrees a minute counted 0.4 s at each step of 0.02 degrees; the pattern counted 1 s.
+    std::vector<Pattern> continuous{Flat(40, 30, 40)};
+    continuous[0].DwellTime = -3;
+    const Pattern merged = MergedScan(Flat(100, 20, 30), continuous, MergeRule::Maximum).value();
+    EXPECT_EQ(merged.Counts.back(), 100);
 
     LoadSilicon();
     AddOverlaidScan(Flat(100, 700, 710));

@@ -39,12 +39,20 @@ bool IsWorthKeeping(const CountArray& counts)
     return worth;
 }
 
-/// The factor that brings a scan's counts to the count time, or the scan speed, of `first`.
+/// The factor that brings a scan's counts to the count time, or the scan speed, of `first`. A count time beside a scan
+/// speed compares as the seconds that a step of each scan was counted for, which the ratio of the two would make a
+/// factor below 0.
 double DwellFactor(const Pattern& first, const Pattern& scan)
 {
-    if (CountsPerSecond || first.DwellTime * scan.DwellTime <= 0)
+    if (CountsPerSecond || first.DwellTime == 0 || scan.DwellTime == 0)
         return 1;
-    return first.DwellTime > 0 ? double(first.DwellTime) / scan.DwellTime : double(scan.DwellTime) / first.DwellTime;
+    if (first.DwellTime * scan.DwellTime > 0)
+        return first.DwellTime > 0 ? double(first.DwellTime) / scan.DwellTime
+                                   : double(scan.DwellTime) / first.DwellTime;
+    const auto seconds = [](const Pattern& s) {
+        return s.DwellTime > 0 ? double(s.DwellTime) : -60.0 * s.StepSize / s.DwellTime;
+    };
+    return seconds(first) / seconds(scan);
 }
 
 /// Calls `take(point, counts)` for each point of `grid` that the scan covers as it is shown.
