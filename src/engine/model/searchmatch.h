@@ -3,6 +3,8 @@
 
 #include "engine/model/cards.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -103,6 +105,9 @@ struct SMStateRec {
 
     bool ShowResidual = false; // not saved
     bool HitStateKept = false; // the last save of the hit state wrote it, so it can be restored; not saved
+    /// Of each hit in the hit state, the pattern that it is kept from (CardEntry::KeptFrom), which the file does not
+    /// hold; not saved.
+    QStringList HitStateKeptFrom;
 };
 inline SMStateRec SMState;
 

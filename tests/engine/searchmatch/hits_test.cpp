@@ -105,6 +105,7 @@ TEST_F(HitList, ChecksFlipByMeritOrByWhoSetThem)
 TEST_F(HitList, TheStateFileBringsBackHitsAndLinesOrChangesNothing)
 {
     List({"Quartz", "Calcite", "Anatase"});
+    SMHits[2].KeptFrom = "/data/before.xy"; // a hit of the pattern loaded before, which the file does not hold
     const NumberedList<CardEntry> before = SMHits;
     ASSERT_TRUE(SaveHitState());
     const std::size_t lines = before[1].Lines.size() + before[2].Lines.size() + before[3].Lines.size();
@@ -115,6 +116,8 @@ TEST_F(HitList, TheStateFileBringsBackHitsAndLinesOrChangesNothing)
     ASSERT_TRUE(RestoreHitState());
     EXPECT_EQ(Names(), "Quartz Calcite Anatase");
     EXPECT_EQ(SMHits[3].Lines, before[3].Lines);
+    EXPECT_EQ(SMHits[2].KeptFrom, "/data/before.xy") << "still a hit of the pattern before";
+    EXPECT_FALSE(SMHits[1].IsKept());
 
     EraseHit(Erasing::Selected);
     SaveBytes(ProgFileName("shs"), ReadBytes(ProgFileName("shs")).chopped(7));

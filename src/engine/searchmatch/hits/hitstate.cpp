@@ -58,6 +58,9 @@ bool SaveHitState()
                                       Codec out;
                                       XferHitState(out, SMHits);
                                       SaveBytes(HitStateFile(), out.Bytes());
+                                      SMState.HitStateKeptFrom.clear();
+                                      for (const CardEntry& hit : SMHits)
+                                          SMState.HitStateKeptFrom << hit.KeptFrom;
                                   });
 }
 
@@ -67,6 +70,9 @@ bool RestoreHitState()
                Codec in(ReadBytes(HitStateFile()));
                NumberedList<CardEntry> hits;
                XferHitState(in, hits);
+               if (SMState.HitStateKeptFrom.size() == hits.Count())
+                   for (int hit = 1; hit <= hits.Count(); ++hit)
+                       hits[hit].KeptFrom = SMState.HitStateKeptFrom[hit - 1];
                SMHits = std::move(hits);
                HiddenHits.Clear();
                ListHits();
