@@ -69,9 +69,10 @@ QString ElidedText(const QString& text, const Font& font, double width)
     qsizetype fitting = 0;
     for (qsizetype low = 1, high = text.size() - 1; low <= high;) {
         const qsizetype length = (low + high) / 2;
-        if (metrics.horizontalAdvance(text.left(length) + dots) <= width)
-            fitting = std::exchange(low, length + 1);
-        else
+        if (metrics.horizontalAdvance(text.left(length) + dots) <= width) {
+            fitting = length;
+            low = length + 1;
+        } else
             high = length - 1;
     }
     return text.left(fitting) + dots;

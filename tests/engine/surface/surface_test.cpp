@@ -85,6 +85,18 @@ TEST(Typeface, AWrappedLineEndsInAWordOfOneLetterOnlyAtTheStartOfTheText)
     }
 }
 
+TEST(Typeface, ACutTextKeepsTheLongestStartThatFitsWithItsDots)
+{
+    const Font face{.Points = 9};
+    const QString formula = "Al1.999 K0.5 Mg2.001 O12 Si3";
+    EXPECT_EQ(ElidedText(formula, face, PlotTextWidth(formula, face)), formula) << "a text that fits stays whole";
+    for (const qsizetype kept : {1, 4, 8, 12, 19}) {
+        const double room = PlotTextWidth(formula.left(kept) + "...", face) + 1;
+        EXPECT_EQ(ElidedText(formula, face, room), formula.left(kept) + "...") << room;
+    }
+    EXPECT_EQ(ElidedText(formula, face, 1), "...") << "at least the dots";
+}
+
 TEST(PainterSurface, LinesAreSharpAtEveryScale)
 {
     for (const auto& [ratio, pixels] : {std::pair{1.0, 1}, {1.5, 1}, {2.0, 2}, {3.0, 3}}) {
