@@ -1,5 +1,8 @@
 #include "engine/wholefit/wpfsettings.h"
 
+#include "engine/model/calibration.h"
+#include "engine/model/prefs.h"
+#include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/numbertext.h"
 #include "platform/registry.h"
@@ -199,6 +202,24 @@ WPFWindowOptions LoadWPFSettings(WPFGlobalRec& global)
     if (o.PhaseLocked)
         global.ShapeChoice = shape;
     return o;
+}
+
+WPFOptions SavedRunOptions(const WPFWindowOptions& settings, const WPFGlobalRec& global)
+{
+    WPFOptions options;
+    options.Eps = settings.Eps;
+    options.CorrelationCutoff = settings.CorrelationCutoff;
+    options.DisplayFlags = settings.DisplayFlags;
+    options.ShowShifts = (settings.DisplayFlags & WPFDisplay::ParameterShift) != 0;
+    options.BackgroundInR = settings.BackgroundInR;
+    options.ThetaSlit = Prefs.OverlayVariableSlit && global.LPKind == LPGeometry::Diffractometer;
+    options.GuinierAngle = settings.GuinierAngle;
+    options.InstrumentCurve = settings.InstrumentCurve;
+    options.WidthsFollowCurve = FollowedWidthCurve(settings.InstrumentCurve) != nullptr;
+    options.PeakWindow = CalibSet.ErrorWindow;
+    options.InitBackground = settings.InitBackground;
+    options.InitScale = settings.InitScales;
+    return options;
 }
 
 void SaveWPFSettings(const WPFGlobalRec& global, const WPFWindowOptions& o)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/model/wholefit.h"
+#include "engine/wholefit/wpfrun.h"
 
 #include <array>
 
@@ -55,6 +56,12 @@ struct WPFWindowOptions {
 /// Reads the saved options, puts the refinement options into `global` and returns the window's own. A locked
 /// background model also takes its order and the flags of its inverse terms.
 WPFWindowOptions LoadWPFSettings(WPFGlobalRec& global);
+
+/// The refinement options that the window's own saved ones give a refinement of `global`'s model: convergence, the
+/// correlations listed, the display, what starts again for new data, the background in R%, the instrument curve, the
+/// Guinier angle and the theta-compensating slit of the program's settings. The window's switches that are not saved
+/// stay at their defaults.
+WPFOptions SavedRunOptions(const WPFWindowOptions& settings, const WPFGlobalRec& global);
 
 /// Writes them.
 void SaveWPFSettings(const WPFGlobalRec& global, const WPFWindowOptions& options);

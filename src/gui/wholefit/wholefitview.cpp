@@ -81,21 +81,11 @@ bool WholeFitView::PutBackIteration(int iteration)
 
 WPFOptions WholeFitView::Options() const
 {
-    WPFOptions options;
+    WPFOptions options = SavedRunOptions(Settings, CurrentWPFModel.Global);
     options.IgnoreExcluded = IgnoreRegions;
     options.BackgroundInR = BackgroundInR;
     options.StartRound = StartRound;
-    options.Eps = Settings.Eps;
-    options.CorrelationCutoff = Settings.CorrelationCutoff;
-    options.ShowShifts = (Settings.DisplayFlags & WPFDisplay::ParameterShift) != 0;
     options.ThetaSlit = ThetaSlit;
-    options.GuinierAngle = Settings.GuinierAngle;
-    options.InstrumentCurve = Settings.InstrumentCurve;
-    options.WidthsFollowCurve = FollowedWidthCurve(Settings.InstrumentCurve) != nullptr;
-    options.PeakWindow = CalibSet.ErrorWindow;
-    options.InitBackground = Settings.InitBackground;
-    options.InitScale = Settings.InitScales;
-    options.DisplayFlags = Settings.DisplayFlags;
     options.LogValues = LogValues;
     options.SetupLines = RefinementSetupLines;
     options.SynthesisLines = SynthesisStatusLines;

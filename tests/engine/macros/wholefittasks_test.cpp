@@ -155,6 +155,25 @@ TEST(WholeFitTasks, AMacroTakesTheCoarserStepThatItsTipOffersAsTheWindowDoes)
     EXPECT_FALSE(LastWPFResult.Log.filter("Tip: You can speed up refinement").isEmpty()) << "the tip is in the log";
 }
 
+TEST(WholeFitTasks, AMacroRefinesWithTheOptionsSavedFromTheWindow)
+{
+    // The cell of the control file is a little too large: the fit takes a few iterations to converge to half an ESD.
+    ASSERT_FALSE(LoadSGTables(true));
+    InstallSilicon("strict.xy");
+    SaveSiliconControl();
+    RunMacro({"[10141] si"});
+    ASSERT_EQ(LastWPFResult.End, WPFEnd::Converged) << qPrintable(LastWPFResult.Message);
+    const int strict = LastWPFResult.Iterations;
+    ASSERT_GT(strict, 1);
+
+    // The window saved a convergence of a hundred ESDs: the first shift is as good as converged.
+    RegWrite("User", "EPS", "100");
+    InstallSilicon("loose.xy");
+    RunTaskMacro();
+    EXPECT_EQ(LastWPFResult.End, WPFEnd::Converged) << qPrintable(LastWPFResult.Message);
+    EXPECT_LT(LastWPFResult.Iterations, strict);
+}
+
 TEST(WholeFitTasks, AMissingControlFileLeavesTheStepUndone)
 {
     InstallPattern(LevelScan("empty.xy", 20, 0.02F, 1000, 10));

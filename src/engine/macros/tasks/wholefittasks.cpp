@@ -5,7 +5,6 @@
 #include "engine/macros/captions/strings.h"
 #include "engine/macros/runstate.h"
 #include "engine/macros/tasks/taskkinds.h"
-#include "engine/model/calibration.h"
 #include "engine/model/scans.h"
 #include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/wholefitprint.h"
@@ -48,13 +47,12 @@ bool WholePatternFit(const QString& preset)
         CurrentWPFModel = std::move(file->Model);
         LastWPFControlFile = path;
     }
-    // The tips are questions, answered as a macro answers them, while the fitting window shows its warnings; else
-    // they go to the refinement log.
+    // The model refines as the fitting window refines it, with the options saved from the window; those of the model
+    // itself are the control file's. The tips are questions, answered as a macro answers them, while the window
+    // shows its warnings; else they go to the refinement log.
     WPFGlobalRec saved = CurrentWPFModel.Global;
-    WPFOptions options;
     const WPFWindowOptions settings = LoadWPFSettings(saved);
-    options.DisplayFlags = settings.DisplayFlags;
-    options.PeakWindow = CalibSet.ErrorWindow;
+    WPFOptions options = SavedRunOptions(settings, CurrentWPFModel.Global);
     options.SetupLines = RefinementSetupLines;
     options.SynthesisLines = SynthesisStatusLines;
     QStringList tips;
