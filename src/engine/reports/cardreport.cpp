@@ -11,6 +11,7 @@
 #include "engine/searchmatch/hits/hittable.h"
 #include "engine/services/files/reportlines.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace kelo {
@@ -62,6 +63,17 @@ QString SearchLine(CardListing listing)
     return line;
 }
 
+/// The hits of the list that were matched on another pattern, kept when the current one was loaded, say of which:
+/// their figures are not of the pattern whose scan line heads the listing.
+QStringList KeptHitsLine(std::span<const CardEntry> cards)
+{
+    QStringList patterns;
+    for (const CardEntry& card : cards)
+        if (card.IsKept() && !patterns.contains(FilePart(card.KeptFrom)))
+            patterns << FilePart(card.KeptFrom);
+    return patterns.isEmpty() ? QStringList() : QStringList(ResTextSub(Str::HitsKeptFrom, patterns.join(", ")));
+}
+
 } // namespace
 
 TableReport CardListPages(CardListing listing)
@@ -80,8 +92,9 @@ TableReport CardListPages(CardListing listing)
             .Tag = "hit",
             .Body = table.Result(),
             .Subtitle = searched ? std::nullopt : std::optional(PDFSourceTitle()),
-            .HeadBands =
-                searched ? ScanHeadBands(QStringList(SearchLine(listing)) + legends) : QList<QStringList>{legends},
+            .HeadBands = searched
+                             ? ScanHeadBands(QStringList(SearchLine(listing)) + KeptHitsLine(cards.Items()) + legends)
+                             : QList<QStringList>{legends},
             .Note = NotePlace::PhaseIdReport,
             .WidthLimits = {{name, NameWidth(listing)}},
             .Overflow = TableOverflow::Columns,

@@ -5,6 +5,8 @@
 #include "engine/model/phasereport.h"
 #include "engine/model/printlayout.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/searchmatch.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/reports/cardreport.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/phaseidpage.h"
@@ -224,6 +226,26 @@ TEST(ReportPages, ACardListingKeepsItsNameColumnAndLeavesOutTheColumnsThatDoNotF
     EXPECT_FALSE(texts.contains("CSD#")) << "the last columns are left out";
     EXPECT_EQ(texts.contains("Density"), texts.contains("12.345")) << "the head and the row end alike";
     RefDbOptions.CardPaneWidths = {1800, 1800, 1800};
+}
+
+TEST(ReportPages, AHitListingSaysWhichPatternItsKeptHitsWereMatchedOn)
+{
+    // Dolomite's hits stay listed once ilmenite's pattern is loaded, with the figures of their match on dolomite.
+    LoadSilicon();
+    SMHits.Assign(std::vector{CardEntry{.Id = {36, 426}, .Name = "Dolomite", .Formula = "Ca Mg (C O3)2", .Fom = 312},
+                              CardEntry{.Id = {5, 586}, .Name = "Calcite", .Formula = "Ca C O3", .Fom = 95}});
+    const auto keptLines = [] {
+        return RecordTable(CardListPages(CardListing::Hits)).at(0).Texts().filter("Hits Kept from");
+    };
+    ASSERT_EQ(keptLines(), QStringList()) << "the hits of the pattern shown";
+
+    MarkKeptOverlays("/lab/dolomite.xy", "/lab/ilmenite.xy");
+    EXPECT_EQ(keptLines(), QStringList("Hits Kept from dolomite.xy: Their FOM, I% and 2T(0) Are of That Pattern"));
+
+    // Dolomite's pattern loaded again makes them its own once more.
+    MarkKeptOverlays("/lab/ilmenite.xy", "/lab/dolomite.xy");
+    EXPECT_EQ(keptLines(), QStringList());
+    SMHits.Clear();
 }
 
 TEST(ReportPages, ListsAndPhasesGoOnBeyondThePage)
