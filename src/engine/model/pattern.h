@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cmath>
+
 namespace kelo {
 
 constexpr int MaxScanPoints = 32001;
@@ -22,6 +24,13 @@ constexpr int UnknownAnode = -1;
 
 /// One count per point of a scan. It converts to std::span for the kernels.
 using CountArray = List<int>;
+
+/// The seconds that one step of a scan was counted for: a count time as it stands, a (negative) scan speed in degrees
+/// per minute by the time that it takes to cross the step.
+inline double StepSeconds(double dwellTime, double stepSize)
+{
+    return dwellTime >= 0 ? dwellTime : 60 * std::abs(stepSize) / -dwellTime;
+}
 
 /// What a fit over all scans leaves with each of them.
 struct ScanFitSlots {
@@ -71,6 +80,7 @@ struct PatternRec {
     ScanFitSlots ScanFits;
 
     QString Path() const { return Folder + FileName; }
+    double SecondsPerStep() const { return StepSeconds(DwellTime, StepSize); }
 };
 
 struct Pattern : PatternRec {

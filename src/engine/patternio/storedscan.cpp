@@ -36,12 +36,6 @@ int AnodeOf(const RawScan& scan)
     return UserAnode;
 }
 
-double SecondsPerStep(const RawScan& scan)
-{
-    const double dwell = scan.Header.DwellTime;
-    return dwell >= 0 ? dwell : std::abs(scan.Step) * 60 / -dwell;
-}
-
 bool IsScaledDown(std::span<const double> values)
 {
     if (values.empty())
@@ -59,7 +53,7 @@ void ApplyImportOptions(RawScan& scan)
         scan.Start += std::abs(scan.Step) * (OpenOptions.HalfStepMode == HalfStep::Add ? 0.5 : -0.5);
 
     double factor = OpenOptions.IntensityMultiplier;
-    if (const double seconds = SecondsPerStep(scan); seconds > 0) {
+    if (const double seconds = StepSeconds(scan.Header.DwellTime, scan.Step); seconds > 0) {
         if (OpenOptions.StepTimeScale) {
             factor *= seconds;
             scan.CountsPerSecond = false;

@@ -15,8 +15,7 @@ double CountingTime()
 {
     if (!CountsPerSecond || CurrentScan.DwellTime == 0)
         return 1;
-    const bool isSpeed = CurrentScan.DwellTime < 0;
-    return isSpeed ? -60.0 * CurrentScan.StepSize / CurrentScan.DwellTime : CurrentScan.DwellTime;
+    return CurrentScan.SecondsPerStep();
 }
 
 } // namespace

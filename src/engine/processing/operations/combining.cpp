@@ -39,20 +39,15 @@ bool IsWorthKeeping(const CountArray& counts)
     return worth;
 }
 
-/// The factor that brings a scan's counts to the count time, or the scan speed, of `first`. A count time beside a scan
-/// speed compares as the seconds that a step of each scan was counted for, which the ratio of the two would make a
-/// factor below 0.
+/// The factor that brings a scan's counts to the count time, or the scan speed, of `first`: the ratio of the seconds
+/// that a step of each was counted for, which of two scan speeds is that of the speeds.
 double DwellFactor(const Pattern& first, const Pattern& scan)
 {
     if (CountsPerSecond || first.DwellTime == 0 || scan.DwellTime == 0)
         return 1;
-    if (first.DwellTime * scan.DwellTime > 0)
-        return first.DwellTime > 0 ? double(first.DwellTime) / scan.DwellTime
-                                   : double(scan.DwellTime) / first.DwellTime;
-    const auto seconds = [](const Pattern& s) {
-        return s.DwellTime > 0 ? double(s.DwellTime) : -60.0 * s.StepSize / s.DwellTime;
-    };
-    return seconds(first) / seconds(scan);
+    if (first.DwellTime < 0 && scan.DwellTime < 0)
+        return double(scan.DwellTime) / first.DwellTime;
+    return first.SecondsPerStep() / scan.SecondsPerStep();
 }
 
 /// Calls `take(point, counts)` for each point of `grid` that the scan covers as it is shown.

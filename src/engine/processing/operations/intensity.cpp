@@ -103,9 +103,7 @@ bool RescaleMaxCounts(int largest)
 std::optional<CountArray> DeadTimeCorrected(const Pattern& scan, double microseconds)
 {
     constexpr double LargestLoss = 0.9;
-    const double seconds = CountsPerSecond      ? 1
-                           : scan.DwellTime < 0 ? -60 * scan.StepSize / scan.DwellTime
-                                                : scan.DwellTime;
+    const double seconds = CountsPerSecond ? 1 : scan.SecondsPerStep();
     const double lossPerCount = microseconds / 1e6 / seconds;
     if (!(lossPerCount * std::ranges::max(scan.Counts) < LargestLoss))
         return std::nullopt;
