@@ -1,3 +1,4 @@
+#include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
@@ -276,13 +277,32 @@ TEST(StepSize, MultiplesAreBinnedAndOthersInterpolated)
     ASSERT_TRUE(DeadTimeCorrect());
     EXPECT_EQ(CurrentScan.MaxCount, ToInt(summed / (1 - summed * 20e-6 / 3)));
 
-    // Averages, and the counts of a scan speed summed over a longer step, stand for the time of a step as it is.
-    for (const auto& [dwell, average] : {std::pair(1.5F, true), {-2.0F, false}}) {
+    // A point of the new step holds the counting of the steps summed into it, and of one old step where averaged or
+    // interpolated. A scan speed of 2 degrees a minute crosses a step of 0.02 degrees in 0.6 s and one of 0.04 in 1.2
+    // s, as long as two steps summed: it stays a speed there, and gives way to the time that the counts were counted
+    // for where the new step at that speed would not take it.
+    struct Case {
+        float Dwell;
+        float Step;
+        Answer Binning; // to the question whether bins are averaged
+        int Overlapping;
+        float Expected;
+    };
+    for (const auto& [dwell, step, binning, overlapping, expected] : {Case{1.5F, 0.04F, Answer::Yes, 0, 1.5F},
+                                                                      {1.5F, 0.04F, Answer::No, 1, 4.5F},
+                                                                      {1.5F, 0.03F, Answer::No, 0, 1.5F},
+                                                                      {-2.0F, 0.04F, Answer::No, 0, -2.0F},
+                                                                      {-2.0F, 0.04F, Answer::No, 1, 1.8F},
+                                                                      {-2.0F, 0.04F, Answer::Yes, 0, 0.6F},
+                                                                      {-2.0F, 0.03F, Answer::No, 0, 0.6F}}) {
+        SCOPED_TRACE(testing::Message() << dwell << " s, step " << step << ", overlapping " << overlapping);
         LoadSilicon();
         CurrentScan.DwellTime = dwell;
-        User().Answers = {average ? Answer::Yes : Answer::No};
-        ResampleScans(0.04F);
-        EXPECT_FLOAT_EQ(CurrentScan.DwellTime, dwell);
+        UserAverage = overlapping;
+        User().Answers = {binning};
+        ResampleScans(step);
+        UserAverage = 0;
+        EXPECT_FLOAT_EQ(CurrentScan.DwellTime, expected);
     }
 
     LoadSilicon();

@@ -24,9 +24,16 @@ int StepsPerBin(float step, float oldStep)
     return FloorToInt(double(step) / oldStep + 0.001);
 }
 
-void TakeNewPoints(Pattern& scan, float step, CountArray counts)
+/// Puts the scan on points of the new step, each of which holds the counting of `steps` of the old ones: its count time
+/// becomes theirs, by which the dead-time correction and merging read the counts. A scan speed stays where a step of
+/// the new size takes that time at that speed, as where its steps are summed, and gives way to the count time where it
+/// would not. Counts per second are rates, whose time a resampling leaves as it is.
+void TakeNewPoints(Pattern& scan, float step, CountArray counts, int steps)
 {
+    const double seconds = scan.SecondsPerStep() * steps;
     scan.StepSize = step;
+    if (!CountsPerSecond && seconds > 0 && std::abs(scan.SecondsPerStep() / seconds - 1) > 1e-4)
+        scan.DwellTime = ToFloat(seconds);
     scan.Counts = std::move(counts);
     scan.Weights.clear();
     scan.UpdateExtent();
@@ -51,12 +58,7 @@ void BinScanPoints(Pattern& scan, float step, Binning binning, bool overlapping)
         bins.push_back(ClampToInt(binning == Binning::Average ? sum / double(points.size()) : sum));
     }
     scan.StartAngle += scan.StepSize * float(width - 1) / 2;
-    // A bin summed holds the counting of all its steps, and its count time is theirs together: counts per second and
-    // the dead-time correction read them by it. The longer step of a scan speed takes the longer time by itself, and
-    // rates summed are no counts.
-    if (binning == Binning::Sum && scan.DwellTime > 0 && !CountsPerSecond)
-        scan.DwellTime *= float(width);
-    TakeNewPoints(scan, step, bins);
+    TakeNewPoints(scan, step, bins, binning == Binning::Sum ? width : 1);
 }
 
 void InterpolateScan(Pattern& scan, float step)
@@ -64,7 +66,7 @@ void InterpolateScan(Pattern& scan, float step)
     CountArray counts(PointsInRange(scan.StartAngle, scan.EndAngle, step));
     for (int i = 0; i < counts.Count(); ++i)
         counts[i] = PointValueAt(scan.Counts, i * double(step) / scan.StepSize);
-    TakeNewPoints(scan, step, counts);
+    TakeNewPoints(scan, step, counts, 1);
 }
 
 int MaxPointsForStep(float step)
