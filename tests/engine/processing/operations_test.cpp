@@ -280,28 +280,36 @@ TEST(StepSize, MultiplesAreBinnedAndOthersInterpolated)
     // A point of the new step holds the counting of the steps summed into it, and of one old step where averaged or
     // interpolated. A scan speed of 2 degrees a minute crosses a step of 0.02 degrees in 0.6 s and one of 0.04 in 1.2
     // s, as long as two steps summed: it stays a speed there, and gives way to the time that the counts were counted
-    // for where the new step at that speed would not take it.
+    // for where the new step at that speed would not take it. Rates summed are the counts of their steps by one step's
+    // time.
     struct Case {
         float Dwell;
         float Step;
         Answer Binning; // to the question whether bins are averaged
         int Overlapping;
+        bool Rates;
         float Expected;
     };
-    for (const auto& [dwell, step, binning, overlapping, expected] : {Case{1.5F, 0.04F, Answer::Yes, 0, 1.5F},
-                                                                      {1.5F, 0.04F, Answer::No, 1, 4.5F},
-                                                                      {1.5F, 0.03F, Answer::No, 0, 1.5F},
-                                                                      {-2.0F, 0.04F, Answer::No, 0, -2.0F},
-                                                                      {-2.0F, 0.04F, Answer::No, 1, 1.8F},
-                                                                      {-2.0F, 0.04F, Answer::Yes, 0, 0.6F},
-                                                                      {-2.0F, 0.03F, Answer::No, 0, 0.6F}}) {
-        SCOPED_TRACE(testing::Message() << dwell << " s, step " << step << ", overlapping " << overlapping);
+    for (const auto& [dwell, step, binning, overlapping, rates, expected] :
+         {Case{1.5F, 0.04F, Answer::Yes, 0, false, 1.5F},
+          {1.5F, 0.04F, Answer::No, 1, false, 4.5F},
+          {1.5F, 0.03F, Answer::No, 0, false, 1.5F},
+          {1.5F, 0.04F, Answer::No, 0, true, 1.5F},
+          {-2.0F, 0.04F, Answer::No, 0, false, -2.0F},
+          {-2.0F, 0.04F, Answer::No, 1, false, 1.8F},
+          {-2.0F, 0.04F, Answer::Yes, 0, false, 0.6F},
+          {-2.0F, 0.03F, Answer::No, 0, false, 0.6F},
+          {-2.0F, 0.04F, Answer::No, 0, true, 0.6F}}) {
+        SCOPED_TRACE(testing::Message() << dwell << " s, step " << double(step) << ", overlapping " << overlapping
+                                        << (rates ? ", CPS" : ""));
         LoadSilicon();
         CurrentScan.DwellTime = dwell;
         UserAverage = overlapping;
+        CountsPerSecond = rates;
         User().Answers = {binning};
         ResampleScans(step);
         UserAverage = 0;
+        CountsPerSecond = false;
         EXPECT_FLOAT_EQ(CurrentScan.DwellTime, expected);
     }
 

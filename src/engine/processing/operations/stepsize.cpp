@@ -25,14 +25,15 @@ int StepsPerBin(float step, float oldStep)
 }
 
 /// Puts the scan on points of the new step, each of which holds the counting of `steps` of the old ones: its count time
-/// becomes theirs, by which the dead-time correction and merging read the counts. A scan speed stays where a step of
-/// the new size takes that time at that speed, as where its steps are summed, and gives way to the count time where it
-/// would not. Counts per second are rates, whose time a resampling leaves as it is.
+/// becomes theirs, by which the dead-time correction and merging read the counts. Counts per second are rates, which
+/// summed give the counts of all their steps by the time of one, as the peak-to-noise ratio reads them. A scan speed
+/// stays where a step of the new size takes that time at that speed, as where its steps are summed, and gives way to
+/// the count time where it would not.
 void TakeNewPoints(Pattern& scan, float step, CountArray counts, int steps)
 {
-    const double seconds = scan.SecondsPerStep() * steps;
+    const double seconds = scan.SecondsPerStep() * (CountsPerSecond ? 1 : steps);
     scan.StepSize = step;
-    if (!CountsPerSecond && seconds > 0 && std::abs(scan.SecondsPerStep() / seconds - 1) > 1e-4)
+    if (seconds > 0 && std::abs(scan.SecondsPerStep() / seconds - 1) > 1e-4)
         scan.DwellTime = ToFloat(seconds);
     scan.Counts = std::move(counts);
     scan.Weights.clear();
