@@ -256,8 +256,16 @@ void ShowIndexHit(IndexingState& state, int hit)
 
 void PutBackCellErrors(IndexingState& state)
 {
-    if (state.CellErrorsAside)
+    if (state.CellErrorsAside && *state.CellErrorsAside != std::pair(Cell.ZeroOffset, Cell.Displacement)) {
         std::tie(Cell.ZeroOffset, Cell.Displacement) = *state.CellErrorsAside;
+        // The reflections of the hit were placed and matched to the peaks with its own errors: drawn with the working
+        // cell's, they would stand beside the peaks they explain, with the deviations of another match.
+        if (CalibSet.ReflKind == ReflContent::CellLines) {
+            Refl.Clear();
+            CalibSet.MatchCount = 0;
+        }
+        Notify(Changed::Cell);
+    }
     state.CellErrorsAside.reset();
 }
 

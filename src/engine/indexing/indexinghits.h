@@ -39,7 +39,8 @@ QString HitsSortedText(const IndexingState& state);
 /// Miller indices. The working cell takes the hit's zero offset and displacement, with which they are shown.
 void ShowIndexHit(IndexingState& state, int hit);
 
-/// The working cell takes back the zero offset and displacement that it had before a hit's were shown in it.
+/// The working cell takes back the zero offset and displacement that it had before a hit's were shown in it. Where
+/// they differ from the hit's, the hit's reflections go with them.
 void PutBackCellErrors(IndexingState& state);
 
 /// Matches Refl to the peaks with the selected hit's zero offset and displacement, and inserts the peaks that no

@@ -77,6 +77,35 @@ TEST(IndexingRun, AConvincingHitStaysTheWorkingCellWithItsZeroOffset)
     EXPECT_FLOAT_EQ(Cell.ZeroOffset, first.ZeroOffset);
 }
 
+TEST(IndexingHits, TheLinesOfAHitOnlyLookedAtGoWithItsZeroOffset)
+{
+    // Cubic P, 0.08 degree low, and a hit of that cell with the run's zero offset or none; the working cell has none.
+    CubicPeaks(4.1569F, -0.08F, 68);
+    for (const float zero : {-0.08F, 0.0F}) {
+        Indexing = {};
+        Cell = {};
+        InitIndexing(Indexing);
+        CellRec hit{.Lengths = {4.1569F, 4.1569F, 4.1569F}, .ZeroOffset = zero};
+        CalcVolume(hit);
+        Indexing.Hits.Add(hit);
+        ShowIndexHit(Indexing, 1);
+        ASSERT_FALSE(Refl.Empty());
+        ASSERT_LT(CalibSet.MatchCount, -5);
+        const int matched = CalibSet.MatchCount;
+        PutBackCellErrors(Indexing);
+        EXPECT_EQ(Cell.ZeroOffset, 0);
+        if (zero != 0) {
+            // Drawn at the working cell's zero they would stand 0.08 degree beside their peaks.
+            EXPECT_TRUE(Refl.Empty());
+            EXPECT_EQ(CalibSet.MatchCount, 0);
+        } else {
+            // Placed with the working cell's own errors, they stand where they were matched.
+            EXPECT_FALSE(Refl.Empty());
+            EXPECT_EQ(CalibSet.MatchCount, matched);
+        }
+    }
+}
+
 TEST(IndexingRun, ALatticeIsDescribedInItsHighestSymmetry)
 {
     // Cubic P, as LaB6 is, eight lines a little low: its lattice is also rhombohedral on hexagonal axes, and
