@@ -14,7 +14,7 @@ namespace {
 
 constexpr double Visible = 0.02; // of the strongest line, in one card at least
 constexpr double Floor = 0.005;  // of the strongest line: card intensities are rounded
-constexpr int Classes = 12;      // at most, of either way of classing the reflections
+constexpr int Classes = 80;      // keys, of either way of classing the reflections
 constexpr int Spare = 3;         // degrees of freedom, beyond the model's, that a share needs
 
 using Indices = std::array<std::int16_t, 3>;
@@ -39,18 +39,50 @@ int ParityClass(const Indices& hkl)
     return parities == 0 && (hkl[0] + hkl[1] + hkl[2]) % 4 != 0 ? 8 : parities;
 }
 
-// In a face-centred lattice h, k and l are all even or all odd. Atoms at an eighth of the cell's diagonal, as on the
-// tetrahedral sites of spinel and in diamond, and those at the centres of its octahedra add to the reflections with
-// signs that go by the remainder of h + k + l on division by 8 and by whether h, k and l leave one remainder on
-// division by 4.
-int SiteClass(const Indices& hkl)
+int Modulo(int value, int divisor)
 {
-    const auto modulo = [](int value, int divisor) { return (value % divisor + divisor) % divisor; };
-    const int sum = modulo(hkl[0] + hkl[1] + hkl[2], 8);
-    const bool alike = modulo(hkl[0], 4) == modulo(hkl[1], 4) && modulo(hkl[1], 4) == modulo(hkl[2], 4);
-    if (Parities(hkl) != 0)
-        return (sum == 1 || sum == 7 ? 0 : 1) + (alike ? 2 : 0);
-    return 4 + (sum % 4 != 0 ? 0 : sum == 4 ? 1 : 2) + (alike ? 3 : 0);
+    return (value % divisor + divisor) % divisor;
+}
+
+// Whether every shared reflection obeys one centring of the lattice: an even h + k + l, as in a body-centred cell, or
+// an even sum of two indices, as with a centred face (all three such sums in a face-centred cell).
+bool AreCentred(const std::vector<Pair>& pairs)
+{
+    const auto obeyed = [&](auto condition) {
+        return std::ranges::all_of(pairs, [&](const Pair& pair) {
+            const auto [h, k, l] = pair.Hkl;
+            return condition(h, k, l) % 2 == 0;
+        });
+    };
+    return !pairs.empty() &&
+           (obeyed([](int h, int k, int l) { return h + k + l; }) || obeyed([](int h, int k, int) { return h + k; }) ||
+            obeyed([](int, int k, int l) { return k + l; }) || obeyed([](int h, int, int l) { return h + l; }));
+}
+
+// Whether the spacings of the shared reflections go as a cubic cell's, so that h, k and l stand for one another.
+bool IsCubic(const std::vector<Pair>& pairs)
+{
+    std::vector<double> edges;
+    for (const Pair& pair : pairs)
+        edges.push_back(std::sqrt(Square(pair.Hkl[0]) + Square(pair.Hkl[1]) + Square(pair.Hkl[2])) /
+                        std::sqrt(pair.Fall));
+    const auto [low, high] = std::ranges::minmax(edges);
+    return high - low < 0.002 * high;
+}
+
+// In a centred lattice the atoms of a site and those that its translations put beside them add to a reflection with
+// signs that go by where the site lies. For sites at a quarter or an eighth of the cell's diagonal, as in fluorite and
+// on the tetrahedral sites of spinel, and at the centres of the octahedra between them, the signs go by the remainder
+// of h + k + l on division by 8 (one sign for a remainder and its negative), by whether h, k and l leave one remainder
+// on division by 4, and by which of them are odd, in a cubic cell by how many. The classes are those of these keys that
+// the reflections fill, whichever the centring.
+int SiteClass(const Indices& hkl, bool cubic)
+{
+    const int parities = Parities(hkl);
+    const int odd = (parities & 1) + (parities >> 1 & 1) + (parities >> 2 & 1);
+    const int sum = Modulo(hkl[0] + hkl[1] + hkl[2], 8);
+    const bool alike = Modulo(hkl[0], 4) == Modulo(hkl[1], 4) && Modulo(hkl[1], 4) == Modulo(hkl[2], 4);
+    return ((cubic ? odd : parities) * 5 + std::min(sum, 8 - sum)) * 2 + (alike ? 1 : 0);
 }
 
 double Strongest(std::span<const CardLine> lines)
@@ -87,9 +119,10 @@ std::vector<Pair> Paired(std::span<const CardLine> a, std::span<const CardLine> 
     return pairs;
 }
 
-// The share that a fall-off and a step for each class of reflections explain.
+// The share that a fall-off and a step for each class of reflections explain. A classing taken where it explains more
+// than another counts `chosen` terms more, for the choice.
 template <class Classing>
-double ShareByClasses(const std::vector<Pair>& pairs, Classing classOf)
+double ShareByClasses(const std::vector<Pair>& pairs, Classing classOf, int chosen = 0)
 {
     // The terms: a constant, the fall-off, and a step for each class of reflections present but the first.
     std::array<int, Classes> term{};
@@ -100,7 +133,7 @@ double ShareByClasses(const std::vector<Pair>& pairs, Classing classOf)
             own = classOf(pairs.front().Hkl) == classOf(pair.Hkl) ? 0 : terms++;
     }
     const auto n = static_cast<int>(pairs.size());
-    if (n < terms + Spare)
+    if (n < terms + chosen + Spare)
         return 0;
 
     double meanFall = 0;
@@ -146,7 +179,7 @@ double ShareByClasses(const std::vector<Pair>& pairs, Classing classOf)
     if (total <= 0)
         return 0;
     // The adjusted coefficient of determination: what chance differences explain with as many terms counts for none.
-    return std::clamp(1 - residual / (n - terms) / (total / (n - 1)), 0.0, 1.0);
+    return std::clamp(1 - residual / (n - terms - chosen) / (total / (n - 1)), 0.0, 1.0);
 }
 
 } // namespace
@@ -155,11 +188,11 @@ double StructuredShare(std::span<const CardLine> a, std::span<const CardLine> b)
 {
     const std::vector<Pair> pairs = Paired(a, b);
     const double byParities = ShareByClasses(pairs, ParityClass);
-    const bool faceCentred = std::ranges::all_of(pairs, [](const Pair& pair) {
-        const int parities = Parities(pair.Hkl);
-        return parities == 0 || parities == 7;
-    });
-    return faceCentred ? std::max(byParities, ShareByClasses(pairs, SiteClass)) : byParities;
+    if (!AreCentred(pairs))
+        return byParities;
+    const bool cubic = IsCubic(pairs);
+    return std::max(byParities, ShareByClasses(
+                                    pairs, [cubic](const Indices& hkl) { return SiteClass(hkl, cubic); }, 1));
 }
 
 } // namespace kelo::Sm

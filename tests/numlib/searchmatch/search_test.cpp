@@ -14,6 +14,7 @@
 #include <numbers>
 #include <numeric>
 #include <random>
+#include <string>
 
 namespace kelo::Sm {
 namespace {
@@ -527,18 +528,20 @@ int TetrahedralSign(const CardLine& line)
     return sum == 1 || sum == 7 || sum == 0 ? 1 : sum == 3 || sum == 5 || sum == 4 ? -1 : 0;
 }
 
-TEST(StructuredShare, TellsOtherAtomsOnTheTetrahedralSitesOfAFaceCentredCell)
+// That `card` and the same with the reflections to which `sign` gives +1 or -1 stronger by each step, those of 0 as
+// they are, differ as other atoms on the sites make cards differ, with a little noise on each line; and that random
+// differences are still no structure.
+template <class Sign>
+void ExpectOtherAtomsToldFromChance(const std::vector<CardLine>& card, const Sign& sign, std::mt19937& random,
+                                    const std::string& what)
 {
-    std::mt19937 random(3);
-    const std::vector<CardLine> card = FaceCentredLines(random);
     for (const double step : {0.2, -0.3}) {
         std::vector<CardLine> isotype = card;
         for (CardLine& line : isotype)
-            line.Intensity *= static_cast<float>(
-                std::exp(step * TetrahedralSign(line) + std::normal_distribution(0.0, 0.03)(random)));
-        EXPECT_GT(StructuredShare(card, isotype), 0.7) << step;
+            line.Intensity *=
+                static_cast<float>(std::exp(step * sign(line) + std::normal_distribution(0.0, 0.03)(random)));
+        EXPECT_GT(StructuredShare(card, isotype), 0.7) << what << " " << step;
     }
-    // Differences at random are still no structure.
     double randomShares = 0;
     for (int seed = 1; seed <= 20; ++seed) {
         std::vector<CardLine> other = card;
@@ -546,10 +549,52 @@ TEST(StructuredShare, TellsOtherAtomsOnTheTetrahedralSitesOfAFaceCentredCell)
         for (CardLine& line : other)
             line.Intensity *= static_cast<float>(std::exp(change(random)));
         const double share = StructuredShare(card, other);
-        EXPECT_LT(share, 0.4) << seed;
+        EXPECT_LT(share, 0.4) << what << " " << seed;
         randomShares += share / 20;
     }
-    EXPECT_LT(randomShares, 0.12);
+    EXPECT_LT(randomShares, 0.12) << what;
+}
+
+TEST(StructuredShare, TellsOtherAtomsOnTheTetrahedralSitesOfAFaceCentredCell)
+{
+    std::mt19937 random(3);
+    ExpectOtherAtomsToldFromChance(FaceCentredLines(random), TetrahedralSign, random, "face-centred");
+}
+
+// A body-centred phase with random intensities, as garnets are: cubic, or tetragonal with a longer c.
+std::vector<CardLine> BodyCentredLines(std::mt19937& random, float c)
+{
+    constexpr float Edge = 11.5F;
+    const bool cubic = c == Edge;
+    std::exponential_distribution<float> amplitude;
+    std::vector<CardLine> lines;
+    for (std::int16_t h = 0; h < 9; ++h) {
+        for (std::int16_t k = 0; k <= h; ++k) {
+            for (std::int16_t l = 0; l < 9; ++l) {
+                if (h + k + l == 0 || (h + k + l) % 2 != 0 || (cubic && l > k))
+                    continue;
+                const float d = 1 / std::sqrt(Square(std::hypot(h, k) / Edge) + Square(l / c));
+                if (d > 1.3F)
+                    lines.push_back({d, 0.2F + amplitude(random), {h, k, l}});
+            }
+        }
+    }
+    return lines;
+}
+
+// The sign with which atoms at a quarter of the diagonal of a body-centred cell add to a reflection.
+int QuarterDiagonalSign(const CardLine& line)
+{
+    return (line.Hkl[0] + line.Hkl[1] + line.Hkl[2]) % 4 == 0 ? 1 : -1;
+}
+
+TEST(StructuredShare, TellsOtherAtomsOnTheSitesOfABodyCentredCell)
+{
+    // The steps fall on reflections of every parity, so that the parities alone do not tell them.
+    std::mt19937 random(7);
+    for (const float c : {11.5F, 12.4F})
+        ExpectOtherAtomsToldFromChance(BodyCentredLines(random, c), QuarterDiagonalSign, random,
+                                       "body-centred, c " + std::to_string(c));
 }
 
 TEST(FullSM, ACardOfACompoundThatThePatternBearsOutFarLessCannotTakeThePlaceThatItsBestCardMayNot)
