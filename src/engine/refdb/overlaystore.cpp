@@ -203,20 +203,23 @@ void MarkKeptOverlays(const QString& previous, const QString& current)
 {
     if (previous.isEmpty())
         return;
-    const auto mark = [&](auto& entry) {
-        if (!entry.IsKept())
-            entry.KeptFrom = previous;
-        else if (SamePath(entry.KeptFrom, current))
-            entry.KeptFrom.clear();
+    const auto mark = [&](QString& keptFrom) {
+        if (keptFrom.isEmpty())
+            keptFrom = previous;
+        else if (SamePath(keptFrom, current))
+            keptFrom.clear();
     };
     for (OverlayRec& overlay : RefOverlay)
-        mark(overlay);
-    // The hits, and the accepted phases that a search matched, become overlays of the pattern they were matched on.
+        mark(overlay.KeptFrom);
+    // The hits, and the accepted phases that a search matched, become overlays of the pattern they were matched on;
+    // and so do the hits of the saved hit list, when it is restored.
     for (CardEntry& hit : SMHits)
-        mark(hit);
+        mark(hit.KeptFrom);
     for (CardEntry& entry : PhaseIdList)
         if (entry.Fom != 0)
-            mark(entry);
+            mark(entry.KeptFrom);
+    for (QString& keptFrom : SMState.HitStateKeptFrom)
+        mark(keptFrom);
     Notify(Changed::Overlays);
 }
 

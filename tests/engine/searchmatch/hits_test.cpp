@@ -2,6 +2,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/refdb/cardsort.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/files/cardlistings.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/hits/cardlines.h"
@@ -123,6 +124,25 @@ TEST_F(HitList, TheStateFileBringsBackHitsAndLinesOrChangesNothing)
     SaveBytes(ProgFileName("shs"), ReadBytes(ProgFileName("shs")).chopped(7));
     EXPECT_FALSE(RestoreHitState());
     EXPECT_EQ(Names(), "Calcite Anatase");
+}
+
+TEST_F(HitList, RestoredHitsOfThePatternBeforeAreKeptFromIt)
+{
+    // The hits of a search on dolomite's pattern are saved; ilmenite's pattern is loaded, and the list restored.
+    List({"Quartz", "Calcite", "Anatase"});
+    ASSERT_TRUE(SaveHitState());
+    MarkKeptOverlays("/data/dolomite.xy", "/data/ilmenite.xy");
+    EraseHit(Erasing::Selected);
+    ASSERT_TRUE(RestoreHitState());
+    EXPECT_EQ(Names(), "Quartz Calcite Anatase");
+    for (const CardEntry& hit : SMHits)
+        EXPECT_EQ(hit.KeptFrom, "/data/dolomite.xy") << hit.Name.toStdString();
+
+    // Back on dolomite's pattern they are its own again.
+    MarkKeptOverlays("/data/ilmenite.xy", "/data/dolomite.xy");
+    EraseHit(Erasing::Selected);
+    ASSERT_TRUE(RestoreHitState());
+    EXPECT_TRUE(std::ranges::none_of(SMHits, &CardEntry::IsKept));
 }
 
 TEST_F(HitList, CardsAreAcceptedAndAddedOnce)
