@@ -212,9 +212,10 @@ void MarkKeptOverlays(const QString& previous, const QString& current)
     for (OverlayRec& overlay : RefOverlay)
         mark(overlay.KeptFrom);
     // The hits, and the accepted phases that a search matched, become overlays of the pattern they were matched on;
-    // and so do the hits of the saved hit list, when it is restored.
-    for (CardEntry& hit : SMHits)
-        mark(hit.KeptFrom);
+    // and so do the hits hidden behind their group's best and those of the saved hit list, when they come back.
+    for (NumberedList<CardEntry>* hits : {&SMHits, &HiddenHits})
+        for (CardEntry& hit : *hits)
+            mark(hit.KeptFrom);
     for (CardEntry& entry : PhaseIdList)
         if (entry.Fom != 0)
             mark(entry.KeptFrom);

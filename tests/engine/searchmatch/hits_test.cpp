@@ -131,7 +131,9 @@ TEST_F(HitList, RestoredHitsOfThePatternBeforeAreKeptFromIt)
     // The hits of a search on dolomite's pattern are saved; ilmenite's pattern is loaded, and the list restored.
     List({"Quartz", "Calcite", "Anatase"});
     ASSERT_TRUE(SaveHitState());
+    HiddenHits.Add(CardNamed("Rutile")); // behind the best of its group
     MarkKeptOverlays("/data/dolomite.xy", "/data/ilmenite.xy");
+    EXPECT_EQ(HiddenHits[1].KeptFrom, "/data/dolomite.xy") << "it comes back as a hit of that pattern";
     EraseHit(Erasing::Selected);
     ASSERT_TRUE(RestoreHitState());
     EXPECT_EQ(Names(), "Quartz Calcite Anatase");
