@@ -29,11 +29,21 @@ void XferSelection(Codec& c, int& selected, int count)
         selected = std::clamp(selected, 0, count);
 }
 
+/// Of each entry, the pattern that it is kept from, empty for one of the current pattern.
+template <class Entry>
+void XferKeptMarks(Codec& c, NumberedList<Entry>& list)
+{
+    for (Entry& entry : list)
+        c.Utf8(entry.KeptFrom);
+}
+
 const WorkChunk overlays{"OVER", [](WorkCodec& c) {
                              NumberedList<OverlayRec>& list = c.Use(RefOverlay);
                              c.Counted<std::int32_t>(list, [&](OverlayRec& overlay) { XferOverlayRec(c, overlay); });
                              Require(c, list.Count() <= MaxOverlays);
                              XferSelection(c, c.Use(OverlayIndex), list.Count());
+                             if (!c.Reading() || !c.AtEnd())
+                                 XferKeptMarks(c, list);
                          }};
 
 void XferCards(Codec& c, NumberedList<CardEntry>& cards)
@@ -45,11 +55,15 @@ const WorkChunk hits{"HITS", [](WorkCodec& c) {
                          NumberedList<CardEntry>& found = c.Use(SMHits);
                          XferCards(c, found);
                          XferSelection(c, c.Use(SMHitIndex), found.Count());
-                         XferCards(c, c.Use(HiddenHits));
+                         NumberedList<CardEntry>& hidden = c.Use(HiddenHits);
+                         XferCards(c, hidden);
                          NumberedList<CardEntry>& phases = c.Use(PhaseIdList);
                          XferCards(c, phases);
                          XferSelection(c, c.Use(PhaseIdIndex), phases.Count());
                          c.I16(c.Use(FomColumnOn));
+                         if (!c.Reading() || !c.AtEnd())
+                             for (NumberedList<CardEntry>* cards : {&found, &hidden, &phases})
+                                 XferKeptMarks(c, *cards);
                      }};
 
 const WorkChunk searchParameters{

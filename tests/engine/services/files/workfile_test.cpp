@@ -26,6 +26,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace kelo;
 
 namespace {
@@ -199,6 +201,50 @@ TEST(WorkFile, PassesOverAChunkThatALaterVersionAdded)
     FreshStart();
     EXPECT_TRUE(ReadWorkFile(WriteScratch("w.sav", Resealed(bytes, bytes.indexOf("NOTE"), "LATE"))));
     EXPECT_EQ(PeakList.Count(), 1);
+}
+
+TEST(WorkFile, KeepsTheMarksOfOverlaysAndHitsKeptFromAnotherPattern)
+{
+    // Dolomite's overlay and hits, kept once ilmenite's pattern was loaded, are not phases of ilmenite.
+    DoSomeWork();
+    RefOverlay.Add({.IsCard = true, .Id = {36, 426}, .Name = "Dolomite", .Lines = Lines, .KeptFrom = "/lab/dol.xy"});
+    SMHits.Add(CardEntry{.Name = "Dolomite", .Lines = Lines, .Fom = 31, .KeptFrom = "/lab/dol.xy"});
+    HiddenHits = {CardEntry{.Name = "Ankerite", .Lines = Lines, .Fom = 52, .KeptFrom = "/lab/dol.xy"}};
+    PhaseIdList = {CardEntry{.Name = "Calcite", .Lines = Lines, .Fom = 40, .KeptFrom = "/lab/dol.xy"}};
+    const QByteArray bytes = EncodeWork();
+    FreshStart();
+    ASSERT_TRUE(ReadWorkFile(WriteScratch("kept.sav", bytes)));
+    ASSERT_EQ(RefOverlay.Count(), 3);
+    EXPECT_FALSE(RefOverlay[2].IsKept()) << "quartz is the pattern's own";
+    EXPECT_EQ(RefOverlay[3].KeptFrom, "/lab/dol.xy");
+    ASSERT_EQ(SMHits.Count(), 2);
+    EXPECT_FALSE(SMHits[1].IsKept());
+    EXPECT_EQ(SMHits[2].KeptFrom, "/lab/dol.xy");
+    EXPECT_EQ(HiddenHits[1].KeptFrom, "/lab/dol.xy");
+    EXPECT_EQ(PhaseIdList[1].KeptFrom, "/lab/dol.xy");
+
+    // A file written before the marks were kept ends its chunks of overlays and hits without them: all are the
+    // pattern's own.
+    FreshStart();
+    DoSomeWork();
+    QByteArray old = EncodeWork();
+    old.chop(32);
+    for (const auto& [tag, entries] :
+         {std::pair("OVER", RefOverlay.Count()), {"HITS", SMHits.Count() + HiddenHits.Count() + PhaseIdList.Count()}}) {
+        const qsizetype at = old.indexOf(tag) + 4;
+        qint32 length = 0;
+        std::memcpy(&length, old.constData() + at, 4);
+        const qint32 marks = 4 * entries; // an empty text each
+        old.remove(at + 4 + length - marks, marks);
+        length -= marks;
+        old.replace(at, 4, QByteArray(reinterpret_cast<const char*>(&length), 4));
+    }
+    old += QCryptographicHash::hash(old, QCryptographicHash::Sha256);
+    FreshStart();
+    ASSERT_TRUE(ReadWorkFile(WriteScratch("old.sav", old)));
+    EXPECT_EQ(RefOverlay[2].Name, "Quartz");
+    EXPECT_EQ(SMHits[1].Name, "Quartz");
+    EXPECT_FALSE(RefOverlay[2].IsKept() || SMHits[1].IsKept());
 }
 
 TEST(WorkFile, TellsItsVersionOrSaysWhyNot)
