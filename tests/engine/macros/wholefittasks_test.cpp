@@ -128,6 +128,13 @@ TEST(WholeFitTasks, AMacroRunSaysWhatTheWindowWarnsOfAfterARefinement)
     EXPECT_TRUE(said[0].startsWith(LastWPFResult.Message + "\n")) << said[0].toStdString();
     EXPECT_TRUE(said[0].endsWith("\n" + CurrentScan.Path())) << said[0].toStdString();
 
+    // With the window's warning messages off, it shows none.
+    RegWrite("User", "LID", WPFDisplay::Default & ~WPFDisplay::WarningMessages);
+    InstallSilicon("quiet.xy", 20, 100, 0.02, -5);
+    RunTaskMacro();
+    EXPECT_EQ(User().Messages.filter("Verify Slit Option").size(), 1) << User().Messages.join('\n').toStdString();
+    RegWrite("User", "LID", WPFDisplay::Default);
+
     // A sound refinement says nothing.
     const qsizetype before = User().Messages.size();
     InstallSilicon("sound.xy");

@@ -18,10 +18,11 @@
 namespace kelo {
 namespace {
 
-/// The signs of an unsound model that the fitting window gives after a run that got under way, one to a line.
+/// The signs of an unsound model that the fitting window shows after a run that got under way, one to a line; none
+/// while its warning messages are off.
 QStringList RefinementWarnings(const WPFResult& result, const WPFWindowOptions& settings, const WPFOptions& options)
 {
-    if (result.Iterations <= 0)
+    if (result.Iterations <= 0 || (options.DisplayFlags & WPFDisplay::WarningMessages) == 0)
         return {};
     QStringList warnings =
         RefineWarnings(CurrentWPFModel, settings.LatticeDrift / 100, options.ThetaSlit).split("\r\n\r\n");
