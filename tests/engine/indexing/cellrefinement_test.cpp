@@ -328,6 +328,30 @@ void RefinedSilicon()
     ASSERT_TRUE(RunCellRefinement(Cell, Refl, CalibSet).Refined);
 }
 
+TEST(CellRun, ATermHeldAtItsValueKeepsNoDeviationOfAnEarlierRun)
+{
+    RefinedSilicon();
+    ASSERT_GT(Cell.Esd[6], 0);
+    // The zero offset held at its refined value, the displacement refined and then held in turn.
+    for (const bool displacement : {true, false}) {
+        const float zero = Cell.ZeroOffset;
+        Cell.RefineZero = false;
+        Cell.RefineDisplacement = displacement;
+        ASSERT_TRUE(RunCellRefinement(Cell, Refl, CalibSet).Refined);
+        EXPECT_EQ(Cell.ZeroOffset, zero);
+        EXPECT_EQ(Cell.Esd[6], 0);
+        EXPECT_EQ(Cell.Esd[7] > 0, displacement);
+        ASSERT_TRUE(SaveCellReport(Scratch("held.xrdml")));
+        const std::optional<XmlNode> root = OpenXmlDocument(Scratch("held.xrdml"));
+        ASSERT_TRUE(root);
+        const XmlNode* refinement = XmlFindPatternNode(*root)->Find("CellRefinement");
+        ASSERT_TRUE(refinement);
+        EXPECT_FALSE(refinement->Find("ZeroOffset")->Text.contains('('))
+            << refinement->Find("ZeroOffset")->Text.toStdString();
+        EXPECT_EQ(refinement->Find("Displacement")->Text.contains('('), displacement);
+    }
+}
+
 TEST(CellReport, TheInitialCellReadsAsItsBoxesAndADeviationNotComputedIsLeftOut)
 {
     RefinedSilicon();

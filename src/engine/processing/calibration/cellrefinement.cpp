@@ -179,9 +179,9 @@ bool CellEsds(CellRec& cell, ReflList& reflections, CalibSetRec& settings)
 
     const double unitVariance = qSquares / (used - ParameterCount(cell));
     ScaleCellEsds(cell, unitVariance);
+    // A term held at its value has no deviation, also where an earlier run refined it.
     for (const auto& [refined, esd] : {std::pair(cell.RefineZero, ZeroEsd), {cell.RefineDisplacement, DisplacementEsd}})
-        if (refined)
-            cell.Esd[esd] = float(std::sqrt(cell.Esd[esd] * unitVariance) / Theta(1));
+        cell.Esd[esd] = refined ? float(std::sqrt(cell.Esd[esd] * unitVariance) / Theta(1)) : 0;
     return true;
 }
 
