@@ -24,6 +24,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <vector>
@@ -394,6 +395,45 @@ public:
         return std::min(window, std::max(farthest, otherCount > 0 ? others / otherCount : 0.0));
     }
 
+    /// Whether the lines that hit `super`, a multiple of hit `cell`, explains beyond it lie from its extra reflections
+    /// as lines of something else would rather than as its lattice's own. A line of something else falls anywhere: at
+    /// a small distance from one of the extra reflections as often as their count over the span of the lines says. A
+    /// line of the lattice lies from its reflection as its other lines lie from theirs, scattered as a normal error is
+    /// whose mean distance is theirs. Whichever puts the lines where they lie the more often tells which they are.
+    bool ExplainedBeyondAsLinesOfSomethingElse(std::size_t super, std::size_t cell, int twins, double span)
+    {
+        const int extra = std::max(0, m_hits[super].LineCount - m_hits[cell].LineCount);
+        if (extra == 0 || span <= 0)
+            return false;
+        const std::vector<bool>& leftBySuper = Left(super);
+        const std::vector<bool>& leftByCell = Left(cell);
+        const std::vector<double>& offsets = Offsets(super);
+        const std::size_t lines = std::min({offsets.size(), leftBySuper.size(), leftByCell.size()});
+        const auto beyond = [&](std::size_t k) { return !(twins > 0 && IsTwinOfALineOf(cell, k)); };
+        int count = 0;
+        double squares = 0;
+        double others = 0;
+        int otherCount = 0;
+        for (std::size_t k = 0; k < lines; ++k) {
+            if (leftBySuper[k])
+                continue;
+            if (!leftByCell[k]) {
+                others += offsets[k];
+                ++otherCount;
+            } else if (beyond(k)) {
+                squares += offsets[k] * offsets[k];
+                ++count;
+            }
+        }
+        if (count == 0 || otherCount == 0 || others <= 0)
+            return false;
+        // The mean distance of a normal error from its place is sigma times the root of two over pi.
+        const double sigma = std::sqrt(std::numbers::pi / 2) * others / otherCount;
+        const double byChance = std::log(2.0 * extra / span);
+        const double ofTheLattice = std::log(2 / (sigma * std::sqrt(2 * std::numbers::pi)));
+        return count * (byChance - ofTheLattice) + squares / (2 * sigma * sigma) > 0;
+    }
+
     /// Whether hit `super`, a multiple of hit `cell`, explains lines that the cell leaves unindexed as its lattice's
     /// own: more of them, as near to its extra reflections as NearnessOfTheLinesExplainedBeyond asks, than those
     /// reflections would meet by chance, over lines of the search that span `span` degrees.
@@ -591,6 +631,11 @@ void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<Cell
         const bool multiple = lines.IsMultiple(higher, lower);
         if (multiple && lines.ExplainsItsOwnLinesBeyond(higher, lower, span))
             return false;
+        // Lines that a multiple explains beyond the cell, lying from its extra reflections as lines of something else
+        // would rather than as its own lines lie from theirs, are met by chance: the multiple passes the cell by them
+        // however few the lines that the cell leaves, and so the lines that its extra reflections would meet.
+        if (multiple && own > 0 && lines.ExplainedBeyondAsLinesOfSomethingElse(higher, lower, twins, span))
+            return true;
         const int extra = std::max(0, above.LineCount - cell.LineCount);
         const double covered = std::min(1.0, extra * 2 * double(above.ErrWindow) / span);
         // A multiple of the lower cell has every reflection of it and more, and lies as near to each line as the cell

@@ -1627,6 +1627,38 @@ TEST(IndexingPeakLists, AMultipleThatMeetsALineFartherThanItsOwnLinesLieStaysBel
     EXPECT_NEAR(Indexing.Hits[1].Lengths[2], 2.9587, 0.01);
 }
 
+TEST(IndexingHits, AMultipleThatMeetsTheOneLineItsCellLeavesFartherThanItsOwnLinesLiePassedItByChance)
+{
+    // The lines of a cube to 70 degrees, each 0.01 degree off by turns to either side, and one line of something else
+    // where a reflection of the cube of twice the edge falls. The double leaves no line and comes first by its F(N);
+    // one line that the cube leaves is more than its extra reflections would meet by chance within the window. Where
+    // that line lies three and a half times as far from the reflection as the cube's lines from their own, a line of
+    // something else near one of the double's many extra reflections is the likelier, and the cube of the lower fm goes
+    // above; where it lies twice as far, or nearer, it is likelier a line of the double, which keeps its place.
+    constexpr float Edge = 4.155F;
+    for (const auto& [off, cubeFirst] : {std::pair{0.035F, true}, {0.02F, false}, {0.005F, false}}) {
+        std::vector<float> angles;
+        float side = 1;
+        for (int n = 1; n < 40; ++n) {
+            const float angle = SinToTwoTheta(HalfLambda() * std::sqrt(float(n)) / Edge);
+            if (n == 7 || n == 15 || n == 23 || n == 28 || n == 31 || angle >= 70)
+                continue; // no sum of three squares
+            angles.push_back(angle + side * 0.01F);
+            side = -side;
+        }
+        angles.push_back(SinToTwoTheta(HalfLambda() * std::sqrt(5.0F) / (2 * Edge)) + off);
+        std::ranges::sort(angles);
+        UseLines(angles);
+        Indexing = {};
+        Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
+        Indexing.InvDMax = float(ReciprocalD(70));
+        const CellRec cube = OrderedHit("P432 (207)", {Edge, Edge, Edge}, 5, 20, 1, 2, 20);
+        const CellRec twice = OrderedHit("P432 (207)", {2 * Edge, 2 * Edge, 2 * Edge}, 21, 30, 0, 80, 100);
+        OrderedByFigure({twice, cube});
+        EXPECT_EQ(Indexing.Hits[1].Lengths[0] == Edge, cubeFirst) << off;
+    }
+}
+
 TEST(IndexingPeakLists, KAlpha2TwinsOfTheLinesAreNoSignOfAMultiple)
 {
     // Lists of two cards' lines within 0.01 degree, the strongest with their K-alpha-2 twins of half the height: a
