@@ -209,6 +209,44 @@ bool Within(const FormTerms& listed, double listedBound, const FormTerms& terms,
 
 } // namespace
 
+template <bool Mirrored>
+void FormReflections::Requantify(const FormTerms& terms, std::vector<Entry>& entries)
+{
+    // Four entries at a time, each by the very products and sums, in the same order, that Q of one takes, so that each
+    // is the same to the last digit as when taken alone: the forms of a refinement take most of a search's time here.
+    using Four = double __attribute__((vector_size(32)));
+    const auto& [a, b, c, d, e, f] = terms;
+    const Four av{a, a, a, a};
+    const Four bv{b, b, b, b};
+    const Four cv{c, c, c, c};
+    const Four dv{d, d, d, d};
+    const Four ev{e, e, e, e};
+    const Four fv{f, f, f, f};
+    Entry* entry = entries.data();
+    const std::size_t count = entries.size();
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Entry* x = entry + i;
+        const Four h{double(x[0].Hkl.H), double(x[1].Hkl.H), double(x[2].Hkl.H), double(x[3].Hkl.H)};
+        const Four k{double(x[0].Hkl.K), double(x[1].Hkl.K), double(x[2].Hkl.K), double(x[3].Hkl.K)};
+        const Four l{double(x[0].Hkl.L), double(x[1].Hkl.L), double(x[2].Hkl.L), double(x[3].Hkl.L)};
+        Four q = av * h * h + bv * k * k + cv * l * l;
+        if constexpr (Mirrored)
+            q = q + ev * h * l;
+        else
+            q = q + dv * h * k + ev * h * l + fv * k * l;
+        for (std::size_t j = 0; j < 4; ++j)
+            x[j].Q = q[j];
+    }
+    for (; i < count; ++i) {
+        const double h = entry[i].Hkl.H;
+        const double k = entry[i].Hkl.K;
+        const double l = entry[i].Hkl.L;
+        const double q = a * h * h + b * k * k + c * l * l;
+        entry[i].Q = Mirrored ? q + e * h * l : q + d * h * k + e * h * l + f * k * l;
+    }
+}
+
 void FormReflections::List(const QuadraticForm& form, double highest)
 {
     const auto& [a, b, c, d, e, f] = form.Terms;
@@ -233,8 +271,10 @@ void FormReflections::List(const QuadraticForm& form, double highest)
     // not many more, they are taken again at their new Q, which leaves them nearly in order.
     if (m_listedBound > 0 && mirrored == m_listedMirrored && Within(m_listedTerms, m_listedBound, form.Terms, bound) &&
         Within(form.Terms, bound * (1 + 2 * Reach), m_listedTerms, m_listedBound)) {
-        for (Entry& entry : m_entries)
-            entry.Q = qOf(entry.Hkl);
+        if (mirrored)
+            Requantify<true>(form.Terms, m_entries);
+        else
+            Requantify<false>(form.Terms, m_entries);
         MoveIntoOrder(m_entries, [](const Entry& x, const Entry& y) { return x.Q < y.Q; });
         return;
     }

@@ -99,6 +99,10 @@ private:
     // Where the last answer began its walk: a list is the scratch of one search, and asked by one thread.
     mutable std::size_t m_last = 0;
 
+    /// Q of each of `entries` in the form of `terms`, as qOf of List gives it: without the terms of hk and kl where
+    /// `Mirrored`.
+    template <bool Mirrored>
+    static void Requantify(const FormTerms& terms, std::vector<Entry>& entries);
     /// The first of the reflections from `from` up to `to` whose Q is q or above, or `to`; those before `from` lie
     /// below q.
     std::size_t FirstFrom(std::size_t from, std::size_t to, double q) const;
