@@ -229,6 +229,21 @@ QString NegativeSizeWarning(const SizeStrainFit& fit)
                       SizeValueText(fit));
 }
 
+/// Points of the fit at angles where the instrument's curve gives no width: the rule's 0 leaves their whole widths to
+/// the sample.
+QString NoInstrumentWidthWarning(const SizeStrainFit& fit)
+{
+    QStringList angles;
+    for (const SizePoint& point : fit.Points) {
+        const float twoTheta = FitProfile[point.Profile].TwoTheta + PlotState.ZeroShift;
+        if (point.Used && CurveGivesNoWidth(twoTheta))
+            angles << Format(twoTheta, "#0.00");
+    }
+    if (angles.isEmpty())
+        return {};
+    return ResTextSub(Str::NoInstrumentWidth, QString::number(angles.size()), angles.join(", "));
+}
+
 /// A line of size and strain from one point: the fall-back of a level line gives a size, and a strain of 0 that no
 /// line fitted.
 QString OneLineWarning(const SizeStrainFit& fit)
@@ -327,8 +342,8 @@ SizeStrainFit FitSizeStrain()
         break;
     }
     SetTexts(fit);
-    for (const QString& warning :
-         {OneLineWarning(fit), NegativeSizeWarning(fit), ForeignLinesWarning(fit), StrongLinesWarning(fit)})
+    for (const QString& warning : {OneLineWarning(fit), NegativeSizeWarning(fit), ForeignLinesWarning(fit),
+                                   StrongLinesWarning(fit), NoInstrumentWidthWarning(fit)})
         fit.Warning += (fit.Warning.isEmpty() || warning.isEmpty() ? "" : " ") + warning;
     return fit;
 }

@@ -46,7 +46,8 @@ struct SizeStrainFit {
     QString CorrelationText;
     QString PhaseText;
     // What makes the result doubtful: one line alone for size and strain, a size below 0, strong lines that are all
-    // left out, or points at no line of the phase. Empty when there is nothing to say.
+    // left out, points at no line of the phase, or points where the instrument's curve gives no width. Empty when there
+    // is nothing to say.
     QString Warning;
 };
 

@@ -38,6 +38,7 @@ constexpr ResText StrongLinesLeftOut{87604, "Every Strong Line Left Out, No Broa
 constexpr ResText PointsAtNoLine{87605, "%1 Points of the Fit Lie at No Line of %2 - Result Not That of the Phase Alone!"};
 constexpr ResText NegativeSize{88437, "Intercept %1 Below 0 by Over 3 ESDs, a Size of %2 - No Crystal Has It: Check Instrument FWHM and Profiles!"};
 constexpr ResText OneLineFit{88447, "One Line Alone in the Fit - Strain Not Fitted but 0, Size from That Line\'s Width, No ESD of Fit: Fit More Lines!"};
+constexpr ResText NoInstrumentWidth{88490, "The Instrument\'s FWHM Curve Gives No Width at %1 Points of the Fit (%2°): Their Whole Widths Taken as the Sample\'s Broadening - Size Too Small, Measure the Curve over the Pattern\'s Range!"};
 constexpr ResText TheOverlaysShown{87606, "the Overlays Shown"};
 
 constexpr ResText LatticeTitle{49137, "Calculate Lattice Constants from Peak Locations and Miller Indices"};

@@ -79,7 +79,8 @@ SizeStrainSetup ProgramSizeStrainSetup(SizeStrainMode mode, double lambda)
             .ScherrerK = Prefs.ScherrerK,
             .Exponent = FitSetup.FwhmExponent,
             .Nanometre = Prefs.SizeUnit == LengthUnit::Nanometre,
-            .InstrumentFwhm = [](double t) { return double(InstrumentFWHM(float(t))); }};
+            .InstrumentFwhm = [](double t) { return double(InstrumentFWHM(float(t))); },
+            .NoInstrumentWidth = [](double t) { return CurveGivesNoWidth(float(t)); }};
 }
 
 SizeStrainResult SizeStrainFit(const std::vector<PhaseReflection>& lines, const WPFGlobalRec& g,
@@ -91,6 +92,7 @@ SizeStrainResult SizeStrainFit(const std::vector<PhaseReflection>& lines, const 
     const double threshold = StrongShare * strongest;
     const double p = setup.Exponent >= 1 && setup.Exponent <= 3 ? setup.Exponent : 2;
     std::vector<double> xs, ys, ws;
+    std::vector<double> noWidth;
     double last = 0;
     for (const PhaseReflection& line : lines) {
         const double t = line.TwoTheta;
@@ -108,8 +110,11 @@ SizeStrainResult SizeStrainFit(const std::vector<PhaseReflection>& lines, const 
         xs.push_back(x);
         ys.push_back(y);
         ws.push_back(w);
+        if (setup.NoInstrumentWidth && setup.NoInstrumentWidth(t))
+            noWidth.push_back(t);
     }
     SizeStrainResult out;
+    out.NoWidthAngles = noWidth;
     const double sw = std::accumulate(ws.begin(), ws.end(), 0.0);
     if (sw <= 0)
         return out;
@@ -206,15 +211,20 @@ QString SizeStrainText(const WPFModel& model, const WPFData& data, int phase, co
 QStringList SizeDoubts(const WPFModel& model, const WPFData& data, const WPFOptions& options)
 {
     QStringList doubts;
-    if (model.Global.SizeMode == SizeStrainMode::StrainOnly)
-        return doubts;
     const bool nanometre = Prefs.SizeUnit == LengthUnit::Nanometre;
     for (int p = 0; p <= model.LastPhase(); ++p) {
         const WPFPhase& phase = model.Phases[p];
         if (phase.Rec.Use == PhaseUse::Excluded)
             continue;
         const SizeStrainResult fit = SizeStrainFit(model, data, p, options);
-        if (fit.Size < 0)
+        if (!fit.NoWidthAngles.empty()) {
+            QStringList angles;
+            for (const double t : fit.NoWidthAngles)
+                angles << Format(t, "#0.00");
+            doubts << ResTextSub(Str::DoubtNoInstrumentWidth, PhaseTitle(phase), QString::number(angles.size()),
+                                 angles.join(", "));
+        }
+        if (fit.Size < 0 && model.Global.SizeMode != SizeStrainMode::StrainOnly)
             doubts << ResTextSub(Str::DoubtNegativeSize, PhaseTitle(phase),
                                  "XS" + SizeUnitCaption() + "=" + SizeText(fit, nanometre));
     }

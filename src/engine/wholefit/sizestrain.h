@@ -35,18 +35,20 @@ struct SizeStrainResult {
     int SizeEsd = 0;   // 0 unknown
     double Strain = 0; // percent
     double StrainEsd = 0;
-    double Correlation = 0;  // of the points of the line
-    double Intercept = 0;    // of the line: the breadth of size, K lambda / size, in radians
-    double InterceptEsd = 0; // 0 unknown
+    double Correlation = 0;            // of the points of the line
+    double Intercept = 0;              // of the line: the breadth of size, K lambda / size, in radians
+    double InterceptEsd = 0;           // 0 unknown
+    std::vector<double> NoWidthAngles; // the 2-theta of lines of the fit at which the instrument's curve gives no width
 };
 
 struct SizeStrainSetup {
     SizeStrainMode Mode = SizeStrainMode::SizeOnly;
     double Lambda = 1.540562; // angstrom
     double ScherrerK = 0.9;
-    double Exponent = 2;                                   // of the breadth deconvolution; outside 1 to 3 it is 2
-    bool Nanometre = false;                                // sizes in nm, else angstrom
-    std::function<double(double twoTheta)> InstrumentFwhm; // degrees
+    double Exponent = 2;                                    // of the breadth deconvolution; outside 1 to 3 it is 2
+    bool Nanometre = false;                                 // sizes in nm, else angstrom
+    std::function<double(double twoTheta)> InstrumentFwhm;  // degrees
+    std::function<bool(double twoTheta)> NoInstrumentWidth; // the curve has no width to give there
 };
 
 /// The program's settings of size analysis: its Scherrer constant, breadth exponent, size unit and instrument curve.
@@ -66,7 +68,8 @@ SizeStrainResult SizeStrainFit(const WPFModel& model, const WPFData& data, int p
 /// The doubts on the crystallite sizes of the phases of a finished fit, by the model's analysis: an intercept of the
 /// line below zero by more than three of its ESDs, a size that no crystal has, from widths whose breadths grow with
 /// angle faster than any strain makes them, as an instrument's width too large at low angles leaves them. One within
-/// its ESDs of zero is a size too large to tell.
+/// its ESDs of zero is a size too large to tell. Lines of the fit at which the instrument's curve gives no width, whose
+/// whole widths pass for the sample's, make size and strain alike doubtful.
 QStringList SizeDoubts(const WPFModel& model, const WPFData& data, const WPFOptions& options);
 
 /// "250 (12)": the crystallite size with its ESD, ">1000" (">100" in nm) when too large to tell.

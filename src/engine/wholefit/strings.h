@@ -89,5 +89,6 @@ constexpr ResText DoubtNegativeScale{88450, "[%1] Scale Factor (SF) Refined Belo
 constexpr ResText DoubtNegativeScanScale{88456, "[Scan Pattern #%1] Scale Factor (PS) Refined Below Zero (%2) - No Phase Has a Negative Amount, and the Weights Cannot Be Right: Check Phases and Background!"};
 constexpr ResText DoubtNegativeAmorphous{88451, "Amorphous Part Refined Below Zero (%1) - the Phases Weigh More Than the Sample: Check the Standard\'s Amount and the RIRs!"};
 constexpr ResText DoubtNegativeSize{88452, "[%1] Crystallite Size Below Zero, %2 - No Crystal Has It: Its Widths Grow with Angle Faster Than Strain Makes Them, Check Instrument FWHM and Width Terms!"};
+constexpr ResText DoubtNoInstrumentWidth{88491, "[%1] Size/Strain from %2 Lines Where the Instrument\'s FWHM Curve Gives No Width (%3°) - Their Whole Widths Taken as the Sample\'s Broadening: Measure the Curve over the Pattern\'s Range!"};
 
 } // namespace kelo::Str

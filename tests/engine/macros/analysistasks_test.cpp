@@ -116,6 +116,23 @@ TEST(AnalysisTasks, ASizeThatNoCrystalHasIsSaidOfItsPatternAndTheRunGoesOn)
     EXPECT_TRUE(ReadText(report).contains("Intercept -")); // the report, written all the same
 }
 
+TEST(AnalysisTasks, ASizeFromLinesWhereTheCurveGivesNoWidthIsSaidOfItsPattern)
+{
+    // A curve that falls below 0 under 40 degrees: the line at 30 degrees keeps its whole width as broadening.
+    LoadBroadenedProfiles();
+    InstrumentProfiles.push_back({.ProfileName = "steep", .Coef = {-0.2F, 0.005F, 0}});
+    FwhmCurveIndex = InstrumentProfiles.Count() - 1;
+    const QString report = Scratch("size.szs");
+    RunMacroInBatch({"[10060] 2, 0, 2", "[10061] " + report});
+    InstrumentProfiles.Remove(FwhmCurveIndex);
+    FwhmCurveIndex = 0;
+    ASSERT_EQ(User().Messages.size(), 1) << User().Messages.join(" / ").toStdString();
+    EXPECT_TRUE(User().Messages[0].contains("Gives No Width at 1 Points of the Fit (30.00°)"))
+        << User().Messages[0].toStdString();
+    EXPECT_TRUE(ReadText(report).contains("* Fit Size/Strain: XS(Å) = ")); // the size stands, with its doubt
+    EXPECT_TRUE(ReadText(report).contains("Gives No Width at 1 Points"));
+}
+
 TEST(AnalysisTasks, LatticeOfAPresetFindsItsPeaksAgain)
 {
     ASSERT_TRUE(InstallRutileLattice());

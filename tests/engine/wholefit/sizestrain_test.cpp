@@ -294,10 +294,9 @@ TEST(WholeFitSizeStrain, WidthsThatNarrowWithAngleGiveNoSizeBelowZero)
     EXPECT_NEAR(vague.Strain, sure.Strain, 1e-9) << "the strain stays";
 }
 
-TEST(WholeFitSizeStrain, AFitDoubtsASizeBelowZero)
+/// A phase of cubic lines from 22 to 101 degrees, of widths 0.1 + b t + c t^2 degrees, fitted from 15 to 110 degrees.
+WPFModel CubicLinesModel(const char* name, float b, float c)
 {
-    // A phase of cubic lines from 22 to 101 degrees whose widths grow with the square of the angle, as no size and
-    // strain make them: the line of their breadths meets the axis below zero.
     WPFModel model = NewWPFModel();
     model.Global.From2T = 15;
     model.Global.To2T = 110;
@@ -310,14 +309,29 @@ TEST(WholeFitSizeStrain, AFitDoubtsASizeBelowZero)
                         {{3, 1, 0}, 100},
                         {{2, 2, 2}, 100},
                         {{4, 0, 0}, 100}});
-    model.Phases[0].Model.Name = "Squared";
+    model.Phases[0].Model.Name = name;
     SetParam(model.Phases[0].Rec.PhaseParam[ScaleFactor], 10);
     SetParam(model.Phases[0].Rec.FWHMParam[0], 0.1F);
-    SetParam(model.Phases[0].Rec.FWHMParam[1], 0);
-    SetParam(model.Phases[0].Rec.FWHMParam[2], 0.2F);
+    SetParam(model.Phases[0].Rec.FWHMParam[1], b);
+    SetParam(model.Phases[0].Rec.FWHMParam[2], c);
+    return model;
+}
+
+/// The flat counts of a pattern from 15 to 110 degrees, by 0.02 degrees.
+WPFData FlatCounts()
+{
     WPFData data;
     data.Start = 15;
     data.Counts.assign(4751, 10);
+    return data;
+}
+
+TEST(WholeFitSizeStrain, AFitDoubtsASizeBelowZero)
+{
+    // A phase of cubic lines from 22 to 101 degrees whose widths grow with the square of the angle, as no size and
+    // strain make them: the line of their breadths meets the axis below zero.
+    WPFModel model = CubicLinesModel("Squared", 0, 0.2F);
+    const WPFData data = FlatCounts();
     model.Global.SizeMode = SizeStrainMode::SizeAndStrain;
     const QStringList doubts = SizeDoubts(model, data, {});
     ASSERT_EQ(doubts.size(), 1);
@@ -345,6 +359,28 @@ TEST(WholeFitSizeStrain, AFitDoubtsASizeBelowZero)
     ASSERT_TRUE(fit.End == WPFEnd::Converged || fit.End == WPFEnd::Halted) << qPrintable(fit.Message);
     EXPECT_TRUE(fit.Doubts.join('\n').contains("[Squared] Crystallite Size Below Zero")) << qPrintable(fit.Message);
     EXPECT_TRUE(fit.Message.endsWith(", but Its Figures Are Doubtful")) << qPrintable(fit.Message);
+}
+
+TEST(WholeFitSizeStrain, AFitDoubtsLinesWhereTheCurveGivesNoWidth)
+{
+    // Widths that grow as size and strain make them, and an instrument's curve that falls below 0 under 35 degrees:
+    // the lines at 22.2 and 31.6 degrees keep their whole widths as the sample's.
+    WPFModel model = CubicLinesModel("Curved", 0.1F, 0);
+    const WPFData data = FlatCounts();
+    model.Global.SizeMode = SizeStrainMode::SizeAndStrain;
+    ASSERT_TRUE(SizeDoubts(model, data, {}).isEmpty());
+    InstrumentProfiles.push_back({.ProfileName = "steep", .Coef = {-0.07F, 0.002F, 0}});
+    FwhmCurveIndex = InstrumentProfiles.Count() - 1;
+    for (const SizeStrainMode mode : {SizeStrainMode::SizeAndStrain, SizeStrainMode::StrainOnly}) {
+        model.Global.SizeMode = mode;
+        const QStringList doubts = SizeDoubts(model, data, {});
+        ASSERT_EQ(doubts.size(), 1) << int(mode);
+        EXPECT_TRUE(doubts[0].startsWith("[Curved] Size/Strain from 2 Lines Where the Instrument's FWHM Curve Gives "
+                                         "No Width (22.21, 31.61°)"))
+            << qPrintable(doubts[0]);
+    }
+    InstrumentProfiles.Remove(FwhmCurveIndex);
+    FwhmCurveIndex = 0;
 }
 
 } // namespace

@@ -31,6 +31,13 @@ float InstrumentFWHM(float twoTheta, float floor)
     return width < (floor == 0 ? 0 : 2 * CurrentScan.StepSize) ? floor : width;
 }
 
+bool CurveGivesNoWidth(float twoTheta)
+{
+    if (!InstrumentProfiles.Has(FwhmCurveIndex) || FwhmCurveIndex == 0)
+        return false;
+    return !(ProfileWidthAt(InstrumentProfiles[FwhmCurveIndex], twoTheta) > 0);
+}
+
 float DeconvolveWidth(float observed, float instrument)
 {
     const double exponent = FitSetup.FwhmExponent >= 1 && FitSetup.FwhmExponent <= 3 ? FitSetup.FwhmExponent : 2;

@@ -16,6 +16,10 @@ float ProfileWidthAt(const InstrumentProfile& profile, float twoTheta);
 /// By the chosen curve, or the constant width. A `floor` other than 0 replaces a width of less than two steps.
 float InstrumentFWHM(float twoTheta, float floor = 0);
 
+/// The chosen curve has no width to give at the angle: its value there is not above 0, which `InstrumentFWHM` turns
+/// into a width of 0. A constant width is the analyst's own, and stands at every angle.
+bool CurveGivesNoWidth(float twoTheta);
+
 /// What remains of an observed width without the (smaller) width of the instrument.
 float DeconvolveWidth(float observed, float instrument);
 
