@@ -147,6 +147,7 @@ struct SearchedJudgement {
     std::vector<ObsLine> Observed;
     float JudgedLimit = 0;
     float Limit = 0;
+    bool ForeignShare = false; // lines of something else may make up a third of the searched ones
 };
 
 SearchedJudgement JudgementOf(const IndexingState& state, const CellRec& w)
@@ -157,7 +158,9 @@ SearchedJudgement JudgementOf(const IndexingState& state, const CellRec& w)
                              EvaluationLines),
             .Observed = WithoutZero(std::vector<ObsLine>(searched.begin(), searched.end()), w.ZeroOffset),
             .JudgedLimit = WithoutZero(JudgedDMax(state, w.ErrWindow), w.ZeroOffset),
-            .Limit = limit};
+            .Limit = limit,
+            // As the search takes the lines: a cubic one allows a quarter of them and more already.
+            .ForeignShare = state.ForeignShare && w.CrystalSystem != CrystalSystem::Cubic};
 }
 
 /// fm of a cell over the lines of the search, as the run judges a candidate; `explained`, where given, receives the
@@ -165,7 +168,8 @@ SearchedJudgement JudgementOf(const IndexingState& state, const CellRec& w)
 void JudgeBySearchedLines(CellRec& w, const SearchedJudgement& judged, std::vector<bool>* explained = nullptr)
 {
     CalcFMM(w, judged.Lines, judged.Observed, Lambda(),
-            AllowedUnindexed(w.Depth, judged.Observed.size(), w.CrystalSystem), judged.JudgedLimit, explained);
+            AllowedUnindexed(w.Depth, judged.Observed.size(), w.CrystalSystem, judged.ForeignShare), judged.JudgedLimit,
+            explained, judged.ForeignShare);
 }
 
 /// Which lines of the run a hit leaves without a reflection, the lines of the search as fm judges them and the later

@@ -455,6 +455,7 @@ std::vector<int> SearchedGroups(CrystalSystem system)
 IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
 {
     state.Run = IndexRunState::Running;
+    state.ForeignShare = false;
     state.SGChoice = options.SGChoice;
     state.AngleLimit = options.AngleLimit;
     state.Observed = ObservedLines(options.AngleLimit, state.FixedMarks);
@@ -519,11 +520,18 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         // A line or two of something else among the first lines can keep the cell from the search. Where the run
         // finds no cell that convinces, and its best leaves lines unindexed as lines of something else do, it searches
         // again on all of its lines allowing one line more of something else, and the figure of merit judges what that
-        // adds to the hits.
+        // adds to the hits. Where its best leaves two lines or more, the list may hold many lines of something else,
+        // and they are as strong as the cell's own: an impurity's strongest lines, K-alpha-2 twins of strong lines,
+        // peaks read off their places. fm of the cells that the second search adds then lets a cell leave up to a
+        // third of the lines, whatever their strength, as the search does: fm charged the cell that explains the
+        // others within their errors so much for them that cells of chance meeting every line loosely came far above
+        // it. Where a cell explains every line but one, the lines that others leave are more likely theirs than
+        // another's, and fm keeps its usual allowance.
         const IndexingState byFm = ByFmAlone(state, run.PastTheFm);
         if (state.Run == IndexRunState::Running && !Convincing(byFm) &&
             (byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 0)) {
             run.ExtraMisses = 1;
+            state.ForeignShare = byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 1;
             run.Planned += std::max(planned, 1);
             searchSystems();
         }

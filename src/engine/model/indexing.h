@@ -35,6 +35,9 @@ struct IndexingState {
     float AngleLimit = 0;          // degrees 2-theta, of the last run
     std::array<bool, MostFixedPeaks + 1> FixedMarks{}; // by peak number; element 0 unused
     IndexRunState Run = IndexRunState::Idle;
+    /// Whether the last run searched again for a list that may hold many lines of something else, of any strength:
+    /// fm lets a cell leave up to a third of the lines.
+    bool ForeignShare = false;
     int SGChoice = 0;  // entry of the space-group table, 0 for all
     int HitsShown = 0; // counts the showings of a hit, each of which lists its similar groups from the first
     // The working cell's own zero offset and displacement while those of a shown hit stand in for them.

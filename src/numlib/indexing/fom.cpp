@@ -59,13 +59,24 @@ int AllowedUnindexed(IndexingDepth depth, std::size_t lines, CrystalSystem syste
     return (depth >= IndexingDepth::Extensive ? 2 : 1) + int(lines) / LinesPerUnindexed(system);
 }
 
+int ForeignShareOf(std::size_t lines)
+{
+    return int(lines) / 3;
+}
+
+int AllowedUnindexed(IndexingDepth depth, std::size_t lines, CrystalSystem system, bool foreignShare)
+{
+    const int allowed = AllowedUnindexed(depth, lines, system);
+    return foreignShare ? std::max(allowed, ForeignShareOf(lines)) : allowed;
+}
+
 double ReflectionReach(double errWindow, double dStar, double wavelength)
 {
     return dStar + DStarWindow(errWindow, dStar, wavelength);
 }
 
 void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength,
-             int allowedUnindexed, double limit, std::vector<bool>* explained)
+             int allowedUnindexed, double limit, std::vector<bool>* explained, bool anyStrength)
 {
     if (explained)
         explained->assign(observed.size(), false);
@@ -134,7 +145,9 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
     }
     // The faintest of the lines that the cell leaves unexplained may belong to something else: as many as allowed
     // cost nothing, and the others their penalty. A line of half the strongest or more that is also stronger than three
-    // in four of the list is the cell's own, and a cell that leaves it unexplained pays for it whatever the allowance.
+    // in four of the list is the cell's own, and a cell that leaves it unexplained pays for it whatever the allowance;
+    // but where lines of something else may be many, they are as strong as the cell's own: an impurity's strongest
+    // lines, K-alpha-2 twins of strong lines and strong peaks read off their places.
     std::vector<int> intensities;
     for (const ObsLine& line : observed)
         if (!line.Fixed)
@@ -146,7 +159,7 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
         MissedLine * std::sqrt(std::max(quartile == intensities.end() ? 0 : *quartile, HalfTheStrongest - 1)));
     std::ranges::sort(unindexed);
     for (std::size_t j = 0; j < unindexed.size(); ++j)
-        if (j >= std::size_t(std::max(allowedUnindexed, 0)) || unindexed[j] > strong)
+        if (j >= std::size_t(std::max(allowedUnindexed, 0)) || (!anyStrength && unindexed[j] > strong))
             penalty += unindexed[j];
     cell.Fom = calculated == 0 ? MissedLine : Scalar::Truncate(double(penalty) / calculated);
 }

@@ -185,6 +185,13 @@ double DStarWindow(double errWindow, double dStar, double wavelength);
 /// else: one, two from Extensive on, and one more for every LinesPerUnindexed lines.
 int AllowedUnindexed(IndexingDepth depth, std::size_t lines, CrystalSystem system);
 
+/// How many of `lines` lines may be lines of something else in a list that holds many of them: a third.
+int ForeignShareOf(std::size_t lines);
+
+/// The same where the search takes the list as one of which lines of something else may make up a third, as
+/// `foreignShare` says: a third of the lines where that is more.
+int AllowedUnindexed(IndexingDepth depth, std::size_t lines, CrystalSystem system, bool foreignShare);
+
 /// Of how many lines one may be left unindexed besides the few that every cell may leave. A lattice of one constant
 /// that explains three lines of four is seldom one by chance, and a short cubic list that holds a few lines of another
 /// phase keeps its cell; a lattice of more constants explains many lines that are not its own, and may leave one of
@@ -207,12 +214,13 @@ constexpr int SearchFomCutoff = 100;
 /// The figure of merit fm of a cell whose `lines` (by falling d, as CalcHKL gives them) are compared with the
 /// observed ones within the DStarWindow of ErrWindow: a penalty for every line that does not match and for every
 /// observed line without a reflection, per calculated line. The faintest `allowedUnindexed` lines without a
-/// reflection are counted in Unindexed but cost nothing. A reflection past `limit` (1/d), the angle limit of the
-/// lines, counts only where it explains one of them. Sets Fom, Unmatched and Unindexed; `explained`, where given,
-/// receives for each observed line whether a reflection explains it.
+/// reflection are counted in Unindexed but cost nothing, but for a line strong enough to be the cell's own, unless
+/// `anyStrength`. A reflection past `limit` (1/d), the angle limit of the lines, counts only where it explains one of
+/// them. Sets Fom, Unmatched and Unindexed; `explained`, where given, receives for each observed line whether a
+/// reflection explains it.
 void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength,
              int allowedUnindexed = 0, double limit = std::numeric_limits<double>::infinity(),
-             std::vector<bool>* explained = nullptr);
+             std::vector<bool>* explained = nullptr, bool anyStrength = false);
 
 /// How far past an angle limit of `dStar` (1/d) the reflections of a cell reach that may still explain a line below
 /// it, one error window away: a line at the limit whose reflection lies just beyond it is the cell's own.

@@ -178,7 +178,7 @@ inline int FewMisses(const Search& s, std::size_t count)
 /// How many of `count` lines of the search a lattice may leave unindexed.
 inline int SearchMisses(const Search& s, std::size_t count)
 {
-    return s.ForeignShare ? std::max(FewMisses(s, count), int(count) / 3) : FewMisses(s, count);
+    return s.ForeignShare ? std::max(FewMisses(s, count), ForeignShareOf(count)) : FewMisses(s, count);
 }
 
 /// A quadratic form with the zero offset that goes with it.

@@ -1540,6 +1540,25 @@ TEST(IndexingPeakLists, ForeignLinesAreLeftUnindexedAndReported)
     }
 }
 
+TEST(IndexingPeakLists, ACellKeepsItsPlaceWhereAQuarterOfTheListAndSomeStrongLinesAreOfSomethingElse)
+{
+    // A laboratory's twenty lines of a tetragonal silver salt (8.43 x 6.35) with their heights: five are not its own,
+    // lines of an impurity and peaks read a fifth of a degree off their places, two of them nearly half as strong as
+    // its strongest. No cell convinces and the best leaves lines: fm of the second search lets the cell leave them, and
+    // it comes above the cells of chance that meet every line loosely.
+    const std::vector<std::pair<float, int>> measured{
+        {14.867F, 84}, {17.463F, 14}, {21.038F, 100}, {27.480F, 14}, {28.031F, 31}, {29.954F, 33}, {31.907F, 48},
+        {32.164F, 48}, {33.588F, 32}, {35.358F, 43},  {35.549F, 43}, {36.481F, 4},  {37.832F, 20}, {41.318F, 29},
+        {41.512F, 29}, {42.857F, 9},  {44.333F, 22},  {45.571F, 8},  {47.114F, 10}, {48.229F, 19}};
+    UseMeasuredLines(measured);
+    Indexing = {};
+    RunIndexing(Indexing, Options(2, IndexingDepth::Routine, 48.3F));
+    const int rank = RankOf({8.43, 8.43, 6.35, 90, 90, 90});
+    ASSERT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+    EXPECT_EQ(Indexing.Hits[rank].Unindexed, 4); // one lies within the error window of a reflection
+}
+
 TEST(IndexingPeakLists, AShortCubicListKeepsItsCellAmongLinesOfSomethingElse)
 {
     // The first ten lines of magnetite and three of something else, one of them below its first line, all as strong

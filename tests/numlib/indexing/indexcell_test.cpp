@@ -819,20 +819,35 @@ TEST(CalcFMM, TheFaintestUnindexedLinesThatAreAllowedCostNothing)
         EXPECT_EQ(cell.Unmatched, 1);
     }
     // A line of half the strongest or more that is stronger than three in four of the list is the cell's own, and pays
-    // however many are allowed: four lines of 10 percent on their reflections and one at 25 degrees without one.
+    // however many are allowed, unless the lines of something else may be of any strength: four lines of 10 percent on
+    // their reflections and one at 25 degrees without one.
     const std::vector<LineRec> four{
         {.D = d(20), .H = 1}, {.D = d(30), .H = 2}, {.D = d(40), .H = 3}, {.D = d(50), .H = 4}};
-    for (const auto& [intensity, fom] : {std::pair{64, 200}, {30, 0}, {9, 0}}) {
-        const std::vector<ObsLine> list{Observed(20, CuKa1, 10), Observed(25, CuKa1, intensity),
+    struct Strong {
+        int Intensity;
+        bool AnyStrength;
+        int Fom;
+    };
+    for (const Strong c : {Strong{64, false, 200}, {64, true, 0}, {100, true, 0}, {30, false, 0}, {9, false, 0}}) {
+        const std::vector<ObsLine> list{Observed(20, CuKa1, 10), Observed(25, CuKa1, c.Intensity),
                                         Observed(30, CuKa1, 10), Observed(40, CuKa1, 10), Observed(50, CuKa1, 10)};
         CellRec cell{.ErrWindow = 0.3F};
-        CalcFMM(cell, four, list, CuKa1, 2);
-        EXPECT_EQ(cell.Fom, fom) << intensity;
+        CalcFMM(cell, four, list, CuKa1, 2, std::numeric_limits<double>::infinity(), nullptr, c.AnyStrength);
+        EXPECT_EQ(cell.Fom, c.Fom) << c.Intensity << " " << c.AnyStrength;
         EXPECT_EQ(cell.Unindexed, 1);
+        // Beyond the allowance it pays whatever its strength.
+        CalcFMM(cell, four, list, CuKa1, 0, std::numeric_limits<double>::infinity(), nullptr, c.AnyStrength);
+        EXPECT_EQ(cell.Fom, int(100 * std::sqrt(double(c.Intensity))) / 4) << c.Intensity;
     }
     EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 20, CrystalSystem::Triclinic), 3);
     EXPECT_EQ(AllowedUnindexed(IndexingDepth::Extensive, 9, CrystalSystem::Monoclinic), 2);
     EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 13, CrystalSystem::Cubic), 4);
+    // Where lines of something else may make up a third of the list, a third of them, or more where the depth and the
+    // length of the list allow more.
+    EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 20, CrystalSystem::Orthorhombic, true), 6);
+    EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 20, CrystalSystem::Orthorhombic, false), 3);
+    EXPECT_EQ(AllowedUnindexed(IndexingDepth::Exhaustive, 5, CrystalSystem::Monoclinic, true), 2);
+    EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 24, CrystalSystem::Cubic, true), 8);
 }
 
 TEST(CalcFMM, AReflectionJustPastTheAngleLimitExplainsTheLastLine)
