@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-// What an indexing run and the order of its hits share: the lines that the search takes and that judge a cell, the
-// reflections listed for a candidate, and the order itself.
+// What an indexing run, the keeping of its hits and their order share: the lines that the search takes and that judge
+// a cell, the reflections listed for a candidate, whether two cells are one lattice, and the order itself.
 namespace kelo::indexingrun {
 
 inline constexpr int EvaluationIndex = 99; // a candidate's reflections: every one up to the last line that judges it
@@ -75,5 +75,29 @@ void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder or
 
 /// Whether the hit that the list puts first by its figure explains every line that the search takes.
 bool BestHitExplainsTheSearchedLines(const IndexingState& state);
+
+/// The relative error of 1/d that the error window allows at the angle limit, cot(theta) d(theta). Two cells that both
+/// index the lines within the window may differ by twice that.
+double LatticeTolerance(const IndexingState& state, float errWindow);
+
+/// Whether two cells, of any systems, describe one lattice as far as the lines up to the angle limit can tell.
+bool OneLattice(const IndexingState& state, const CellRec& x, const CellRec& y);
+
+/// What judges a cell over the lines of the search: its reflections, with every one up to the lines that judge the
+/// cell and further up those that explain a line, and the searched lines as the cell's zero offset puts them.
+struct SearchedJudgement {
+    std::vector<LineRec> Lines;
+    std::vector<ObsLine> Observed;
+    float JudgedLimit = 0;
+    float Limit = 0;
+    bool ForeignShare = false; // lines of something else may make up a third of the searched ones
+};
+
+/// What judges a candidate over the lines of the search.
+SearchedJudgement JudgementOf(const IndexingState& state, const CellRec& cell);
+
+/// fm of a cell over the lines of the search, as the run judges a candidate; `explained`, where given, receives the
+/// searched lines that its reflections explain.
+void JudgeBySearchedLines(CellRec& cell, const SearchedJudgement& judged, std::vector<bool>* explained = nullptr);
 
 } // namespace kelo::indexingrun
