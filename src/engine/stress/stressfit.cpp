@@ -265,6 +265,8 @@ StressLine FitStressLine(std::span<const StressPoint> points)
     line.SA = std::sqrt(fit->Variance(0, 0));
     line.SB = std::sqrt(fit->Variance(1, 1));
     line.R = WeightedR(used);
+    line.WeightedSumSq = fit->WeightedSumSq;
+    line.Freedom = fit->Points - fit->FreeTerms;
     if (intercept)
         line.AText = "A=" + Format(line.A, "#0.000%") + " (" + Format(line.SA, "#0.000%") + ")";
     line.BText = "B=" + Format(line.B, "#0.000%") + " (" + Format(line.SB, "#0.000%") + ")";
@@ -314,6 +316,11 @@ QStringList StressDoubts(const StressAnalysis& analysis)
             doubts << ResTextSub(Str::TiltPeakIsNoise, PatternRecs(scan).FileName, FormatNum(peak->TwoTheta, 3),
                                  QString::number(qint64(net)));
     }
+    const StressLine& line = analysis.Line;
+    if (line.Freedom <= 0)
+        doubts << ResTextNum(Str::LineMeetsEveryTilt, line.Points);
+    else if (line.WeightedSumSq > ScatterBound(line.Freedom))
+        doubts << ResTextSub(Str::TiltsScatter, FormatNum(std::sqrt(line.WeightedSumSq / line.Freedom), 1));
     if (StressSet.YoungsModulus > 0) {
         const double factor = StressPerUnit * StressSet.YoungsModulus / (1 + StressSet.PoissonsRatio);
         const double strength = StrengthShare * StressPerUnit * StressSet.YoungsModulus;

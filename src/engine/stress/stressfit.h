@@ -81,6 +81,10 @@ struct StressLine {
     double SA = 0;
     double SB = 0;
     double R = 1;
+    /// Of the residuals, each over its point's variance, and the points beyond the line's terms: the test of whether
+    /// the strains lie on the line within their errors. No freedom leaves nothing to test.
+    double WeightedSumSq = 0;
+    int Freedom = 0;
     QString AText = "A=0"; // as the status bar and the reports show them
     QString BText = "B=?";
     QString RText;
@@ -103,8 +107,9 @@ struct StressAnalysis {
 StressAnalysis AnalyseStress(int phiGroup);
 
 /// What the figures of an analysis say against themselves: a peak of a scan that takes part that stands less than 3
-/// standard deviations of its counts above its background, and a stress beyond a tenth of Young's modulus by more
-/// than 3 ESDs. Empty for a sound analysis, or one without a line.
+/// standard deviations of its counts above its background, a line that meets each of its points so that nothing tests
+/// it, strains that scatter about the line far beyond their ESDs, and a stress beyond a tenth of Young's modulus by
+/// more than 3 ESDs. Empty for a sound analysis, or one without a line.
 QStringList StressDoubts(const StressAnalysis& analysis);
 
 /// Whether the line of some phi direction is fitted, so that there is a stress to report.

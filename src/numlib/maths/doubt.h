@@ -18,6 +18,17 @@ constexpr bool IsBeyond(double value, double esd, double least, double most)
     return value + DoubtEsds * esd < least || value - DoubtEsds * esd > most;
 }
 
+/// The sum of squared residuals, each over its variance, that points scattering only as their errors say exceed with a
+/// chance of one in a thousand, for `freedom` degrees of freedom (Wilson and Hilferty's cube root of chi-square, within
+/// 3 % from 1 degree up). Beyond it, the points do not follow the model within their errors.
+inline double ScatterBound(int freedom)
+{
+    constexpr double Sigmas = 3.09; // of the normal distribution, a chance of one in a thousand above
+    const double nu = std::max(freedom, 1);
+    const double spread = 2 / (9 * nu);
+    return nu * std::pow(1 - spread + Sigmas * std::sqrt(spread), 3);
+}
+
 /// The share of the net diffracted signal that a model may miss beyond what counting explains: a fit missing more
 /// has left out or mis-shaped a fifth of what the pattern diffracts, and its figures follow no line's true amount.
 constexpr double MostExcess = 0.2;

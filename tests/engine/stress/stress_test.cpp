@@ -103,13 +103,18 @@ TEST(Stress, TheLineAndItsErrorsAreThoseOfTheWeightedSums)
 TEST(Stress, SaysWhereItsFiguresCannotBeRight)
 {
     // A sound series; one whose 30° peak stands in the noise of its counts; the d0 scan's peak in noise; one whose
-    // strains are a hundred times larger than a solid holds (E = 210 GPa: 0.2 sin²ψ gives 32 GPa).
+    // strains are a hundred times larger than a solid holds (E = 210 GPa: 0.2 sin²ψ gives 32 GPa); lines that meet
+    // each of their tilts, through the origin and with an intercept, whose R of 1 tests nothing; and a tilt whose
+    // peak lies off the line by more than its ESD of 0.001° allows, or by as little as a sound series does.
     struct Case {
         const char* Name;
         int NoisyScan;        // 0 for none
         double StrainPerSin2; // of the points fitted directly; 0 for the scans' own
         QStringList Doubts;   // the start of each
         int TopCounts = 9;    // of the noisy scan's peak, over a background of 1
+        std::vector<float> Psis{0, 15, 30, 45};
+        StressModel Model = StressModel::ThroughOrigin;
+        float Shift = 0; // of the 30° scan's peak, degrees
     };
     const std::vector<Case> cases{
         {"sound", 0, 0, {}},
@@ -117,15 +122,30 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
         {"noisy d0", 1, 0, {"[psi0.xy] Peak at "}},
         {"clear of its noise", 3, 0, {}, 16}, // 15 counts above the background, 3 standard deviations are 12
         {"beyond strength", 0, -0.2, {"Compressive Stress = 32307.69 (8.09) MPa Exceeds a Tenth"}},
+        {"one tilt", 0, 0, {"Stress Line Fitted to 1 Tilt(s) Alone"}, 9, {0, 45}},
+        {"two tilts, intercept",
+         0,
+         0,
+         {"Stress Line Fitted to 2 Tilt(s) Alone"},
+         9,
+         {0, 30, 45},
+         StressModel::WithIntercept},
+        {"two tilts, origin", 0, 0, {}, 9, {0, 30, 45}},
+        {"off the line", 0, 0, {"Strains Lie 6.7 Times"}, 9, {0, 15, 30, 45}, StressModel::ThroughOrigin, 0.03F},
+        {"off by its errors", 0, 0, {}, 9, {0, 15, 30, 45}, StressModel::WithIntercept, 0.002F},
     };
     for (const Case& c : cases) {
         InitGlobals(); // the scans of the case before go
-        LoadTiltSeries({0, 15, 30, 45});
+        LoadTiltSeries(c.Psis);
+        StressSet.FitModel = c.Model;
         if (c.NoisyScan > 0) {
             FitProfileRec& peak = PatternRecs(c.NoisyScan).ScanFits.Profiles[0];
             peak.TopCounts = c.TopCounts; // 3 standard deviations of 9 counts are 9
             peak.BackCounts = 1;
         }
+        for (int scan = 1; scan <= ScanCount(); ++scan)
+            if (PatternRecs(scan).Psi == 30)
+                PatternRecs(scan).ScanFits.Profiles[0].TwoTheta += c.Shift;
         StressAnalysis analysis = AnalyseStress(0);
         if (c.StrainPerSin2 != 0)
             for (StressPoint& point : analysis.Points)

@@ -12,6 +12,7 @@
 #include "support/engine/gaussianscan.h"
 
 #include <cmath>
+#include <vector>
 
 namespace kelo {
 
@@ -36,7 +37,7 @@ inline Pattern TiltScan(float psi, float variance = 1e-6F)
     return scan;
 }
 
-inline void LoadTiltSeries(std::initializer_list<float> psis, float variance = 1e-6F)
+inline void LoadTiltSeries(const std::vector<float>& psis, float variance = 1e-6F)
 {
     bool first = true;
     for (const float psi : psis) {
