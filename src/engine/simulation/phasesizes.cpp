@@ -13,6 +13,7 @@
 #include "engine/model/searchmatch.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/peaks/peaksearch.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/simulation/simulation.h"
 #include "engine/simulation/strings.h"
 #include "platform/convert.h"
@@ -87,6 +88,11 @@ SizeEstimate EstimateSizes(PhaseSource source)
     const std::vector<PeakRec> peaks = PeakSearch(PeakHeader);
     ShowIdle();
     SayIfPeakSearchStopped(peaks);
+    // The mean width of the header is then that of an earlier search, maybe of another pattern.
+    if (peaks.empty()) {
+        ShowStatus(Status::Logged, ResTextSub(Str::NoPeaksFound, PeakSearchLine(LineLabel::Without)));
+        return SizeEstimate::None;
+    }
 
     SizeEstimate estimate = SizeEstimate::None;
     for (const SizedPhase& phase : SimulatedPhases(source)) {
@@ -95,7 +101,7 @@ SizeEstimate EstimateSizes(PhaseSource source)
             estimate = SizeEstimate::PerPhase;
         }
     }
-    const int common = CrystalliteSize(PeakHeader.MeanFWHM, (PeakHeader.RangeTo - PeakHeader.RangeFrom) / 2);
+    const int common = CrystalliteSize(PeakHeader.MeanFWHM, (PeakHeader.RangeFrom + PeakHeader.RangeTo) / 2);
     if (estimate == SizeEstimate::PerPhase || common >= Unbroadened)
         return estimate;
     SimSettings.CrystalSize = common;

@@ -10,6 +10,7 @@ constexpr ResText ResidualErrorOfFit{6031, "Residual Error of Fit = "};
 constexpr ResText MaxSimulatedPoints{40503, "Max %1 Points Allowed in Simulation!"};
 constexpr ResText ReduceStepOrRange{40504, "Please reduce stepsize or Two-theta range!"};
 constexpr ResText LocatingPeaks{620, "Locating Peaks"};
+constexpr ResText NoPeaksFound{621, "No Peaks Found [%1]"};
 constexpr ResText CompareFizCalculation{7139, "Compare PDF Calculation of FIZ Data"};
 constexpr ResText CalculateRFactor{10072, "Calculate R% from FIZ Data"};
 
