@@ -10,6 +10,7 @@
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 
+#include <QScopedValueRollback>
 #include <gmock/gmock.h>
 
 #include <random>
@@ -195,6 +196,16 @@ TEST(PeakList, KAlpha2PeaksAndWeakOnesAreDropped)
     EXPECT_EQ(PeakList.Count(), 2);
     PeakHeader.Ka2Screen = false;
     PeakHeader.Cutoff = 5;
+    PeakFind();
+    EXPECT_THAT(Listed(&PeakRec::Height), ElementsAre(10100, testing::Gt(5000)));
+}
+
+TEST(PeakList, APatternStrippedOfKAlpha2HasNoTwinsToDrop)
+{
+    // A line of another phase at the place where the strong line's twin was, with half its height.
+    InstallPattern(GaussianScan({{100, 10000, 0.1}, {100.341, 5000, 0.1}}, 90, 110));
+    const QScopedValueRollback stripped(Ka2Present, false);
+    PeakHeader.Ka2Screen = true;
     PeakFind();
     EXPECT_THAT(Listed(&PeakRec::Height), ElementsAre(10100, testing::Gt(5000)));
 }

@@ -119,7 +119,10 @@ void OverlayPeaks()
 
 void MergePeaks(int tag, std::vector<PeakRec> peaks)
 {
-    if (PeakHeader.Ka2Screen && HasDoublet() && Prefs.WaveLine == AnodeLine::KAlpha1)
+    // The current pattern stripped of K-alpha-2 has no twins: a peak where one would lie is a line. An overlaid scan
+    // keeps its own.
+    const bool twins = tag != 0 || Ka2Present;
+    if (PeakHeader.Ka2Screen && twins && HasDoublet() && Prefs.WaveLine == AnodeLine::KAlpha1)
         DropKa2Peaks(peaks);
     if (tag == 0 && PeakHeader.EraseExisting)
         PeakList.Clear();
