@@ -70,12 +70,15 @@ Vertex ParabolaPeak(std::span<const int> counts, int centre, int halfWidth)
     }
     const std::vector<double> weights(u.size(), 1.0);
     const auto fit = FitWeightedPolynomial(u, y, weights, 2);
-    if (!fit || fit->Coefficients[2] == 0)
+    // A parabola open upwards has a valley for its vertex, and one whose vertex lies beyond its points meets no top
+    // among them: neither gives the peak's place, no more than an equation without a solution.
+    const double b1 = fit ? fit->Coefficients[1] : 0;
+    const double b2 = fit ? fit->Coefficients[2] : 0;
+    const double point = b2 < 0 ? first - b1 / (2 * b2) : 0;
+    if (b2 >= 0 || point < first || point > last)
         return {double(centre), 0, {}, 0};
-    const double b1 = fit->Coefficients[1];
-    const double b2 = fit->Coefficients[2];
     vertex.Coef = {fit->Coefficients[0], b1, b2};
-    vertex.Point = first - b1 / (2 * b2);
+    vertex.Point = point;
     // The weights were only relative: the scatter of the counts about the parabola scales the covariance.
     const double d1 = -1 / (2 * b2);
     const double d2 = b1 / (2 * b2 * b2);

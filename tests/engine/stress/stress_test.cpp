@@ -248,6 +248,27 @@ TEST(TiltFits, ParabolaFindsThePeakTopOfEveryScan)
     EXPECT_NEAR(StressSet.D0, TwoThetaToD(tops[0]), 1e-4); // the last d0 measured
 }
 
+TEST(TiltFits, AParabolaWithoutATopGivesNoPlaceOfThePeak)
+{
+    // The 30° scan holds no peak: its counts fall from the start, where the parabola through its strongest points
+    // opens upwards, with a valley for its vertex. The scan keeps the centroid of those points, without an ESD.
+    LoadTiltSeries({0, 30});
+    Pattern& falling = PatternRecs(2);
+    for (int i = 0; i < falling.NumPoints(); ++i)
+        falling.Counts[i] = ToInt(100 + 1000 * std::exp(-falling.AngleAt(i) + falling.StartAngle));
+    falling.UpdateExtent();
+    StressSet.ParabolicFit = true;
+    StressSet.FitPoints = 21;
+    FitTiltScans();
+    const FitProfileRec* peak = StressPeakOf(2);
+    ASSERT_NE(peak, nullptr);
+    EXPECT_EQ(peak->Esd[EsdTwoTheta], 0);
+    EXPECT_GE(peak->TwoTheta, falling.StartAngle);
+    EXPECT_LE(peak->TwoTheta, falling.AngleAt(20));
+    EXPECT_TRUE(StrainText(2, GetD0(0)).endsWith("(?)"));
+    EXPECT_GT(StressPeakOf(1)->Esd[EsdTwoTheta], 0) << "the peak of the 0° scan has its top";
+}
+
 TEST(TiltFits, EscEndsTheProfileFitOfAllScans)
 {
     LoadTiltSeries({0, 15, 30, 45});
