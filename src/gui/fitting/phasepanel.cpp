@@ -14,6 +14,9 @@ namespace kelo {
 
 namespace {
 
+/// The two lists name phases and lines whole where the window has room, and share a narrow one.
+constexpr int FewestCharacters = 8;
+
 QStringList OverlayCaptions()
 {
     QStringList captions;
@@ -66,7 +69,9 @@ Item LineChoice(const CurrentFit& current)
         AssignLine(*current().Find(), line);
         PublishFits();
     };
-    return Choice("sList", texts, {assigned, assign}).Width(16, 8).EnabledIf([lines] { return lines().size() > 1; });
+    return Choice("sList", texts, {assigned, assign}).ShrinksTo(FewestCharacters).EnabledIf([lines] {
+        return lines().size() > 1;
+    });
 }
 
 } // namespace
@@ -83,16 +88,22 @@ Item PhasePanel(const CurrentFit& current)
         UnmatchFits(0);
     };
     const Bound<int> selected{[] { return OverlayIndex - 1; }, [](int position) { OverlayIndex = position + 1; }};
-    const Row row{
+    const Row commands{
         Button("DoMatch", Str::AssignProfiles, assign),
         Button("UnMatch", Str::ReleaseProfiles, release),
         Button("DoStrip", Str::StripOnePhase, [] { StripPhase(OverlayIndex); }),
         Check("DoColor", Str::ColorPhases, FitSetup.ColorPhases).Notifies(Changed::Fits),
-        Grow(Choice("qList", OverlayCaptions, selected).Width(16, 8).Notifies(Changed::Overlays)),
+        Stretch{},
+    };
+    // Below the commands, the phase and the line of the current profile have the width of the window between them.
+    const Row lists{
+        Grow(Choice("qList", OverlayCaptions, selected).ShrinksTo(FewestCharacters).Notifies(Changed::Overlays)),
         ColorChoice("fpColor", SelectedOverlayColor()),
         Grow(LineChoice(current)),
     };
-    return Panel("SSPanel", Tight(row, 4)).VisibleIf([] { return OverlayCount() > 0; });
+    return Panel("SSPanel", Tight(Column{Tight(commands, 4), Tight(lists, 4)}, 4)).VisibleIf([] {
+        return OverlayCount() > 0;
+    });
 }
 
 } // namespace kelo

@@ -9,6 +9,7 @@
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -253,6 +254,24 @@ TEST(xFWHM, AssignsAndStripsAPhase)
     FitProfile[2].Phase = 0;
     Click("DoStrip");
     EXPECT_THAT(FittedPositions(), AreAt({68.62F}));
+}
+
+TEST(xFWHM, AWindowAsWideAsASmallScreenNamesThePhaseAndItsLineWhole)
+{
+    FitOverlappingPair();
+    RefOverlay.Add({.FileName = "spinel-group.dsp",
+                    .Name = "Magnesium Aluminum Oxide (Spinel)",
+                    .Lines = {{.D = 1.3752F, .Intensity = 7, .H = 4, .K = 4, .L = 0},
+                              {.D = 1.3718F, .Intensity = 8, .H = 5, .K = 3, .L = 1}}});
+    OverlayIndex = 1;
+    ShowWindow(WindowId::xFWHM);
+    Window& window = *FindWindow(WindowId::xFWHM);
+    constexpr int WidthOnASmallScreen = 940; // as it opens on a screen of 1024 pixels
+    window.resize(WidthOnASmallScreen, window.height());
+    Click("DoMatch");
+    ASSERT_EQ(Find<QComboBox>("sList").count(), 2);
+    EXPECT_TRUE(ShowsItsTextWhole(Find<QComboBox>("qList"))) << TextOf("qList").toStdString();
+    EXPECT_TRUE(ShowsItsTextWhole(Find<QComboBox>("sList"))) << TextOf("sList").toStdString();
 }
 
 } // namespace

@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
-#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -61,14 +60,6 @@ void TypeLine(int row, const QString& fields)
 QString GridText(int row, int column = 0)
 {
     return Find<QTableView>("Grid").model()->index(row - 1, column).data().toString();
-}
-
-bool ShowsItsTextWhole(const QComboBox& list)
-{
-    QStyleOptionComboBox option;
-    option.initFrom(&list);
-    const QRect field = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list);
-    return field.width() >= list.fontMetrics().horizontalAdvance(list.currentText());
 }
 
 TEST(UserEntry, ATypedListBecomesACardThatIsRecalledAfterARestart)

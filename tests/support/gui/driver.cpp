@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -328,6 +329,14 @@ void LetNextMessageCloseByItself(const QString& answer)
         Find<QTimer>("Timer1").start(0);
         Settle();
     });
+}
+
+bool ShowsItsTextWhole(const QComboBox& list)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&list);
+    const QRect field = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list);
+    return field.width() >= list.fontMetrics().horizontalAdvance(list.currentText());
 }
 
 void Shoot(const QString& name)

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QColor>
+#include <QComboBox>
 
 #include <optional>
 
@@ -62,6 +63,9 @@ void AnswerColor(std::optional<QColor> color);
 /// In the next message window, which the program's own message window must be: checks that its timer sign names
 /// `answer`, and lets its time run out.
 void LetNextMessageCloseByItself(const QString& answer);
+
+/// Whether the drop-down list shows its chosen entry whole.
+bool ShowsItsTextWhole(const QComboBox& list);
 
 /// Saves a picture of the newest open window, if KELO_SHOTS names a folder for it.
 void Shoot(const QString& name);

@@ -101,6 +101,15 @@ ComboBox& ComboBox::Width(int characters, int fewest)
     return *this;
 }
 
+ComboBox& ComboBox::ShrinksTo(int fewest)
+{
+    setSizeAdjustPolicy(AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(fewest);
+    setMinimumWidth(minimumSizeHint().width());
+    setSizeAdjustPolicy(AdjustToContents);
+    return *this;
+}
+
 void ComboBox::ShowValue()
 {
     ShowEntries(*this, m_entries, m_shown);

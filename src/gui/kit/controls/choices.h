@@ -68,6 +68,8 @@ public:
 
     /// Keeps that width, however long the entries are; a narrow window may take it down to `fewest` characters.
     ComboBox& Width(int characters, int fewest = 0);
+    /// As wide as its longest entry where there is room; a narrow window may take it down to `fewest` characters.
+    ComboBox& ShrinksTo(int fewest);
 
 protected:
     void ShowValue() override;

@@ -244,14 +244,10 @@ Item xICDD::NameEntryBox()
 Item xICDD::SubfileBox()
 {
     const Bound<int> db{[] { return RefDbOptions.CurrentRefDB; }, SelectSubfile};
-    auto& box = DatabaseBox("pSubfs", DbOffer::All, db).Tip(Str::SubfileTip).OnChange([this] { m_groups.Hide(); });
-    // As wide as the longest description where there is room; in a narrow window it shortens to eight characters.
-    constexpr int Fewest = 8;
-    box.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box.setMinimumContentsLength(Fewest);
-    box.setMinimumWidth(box.minimumSizeHint().width());
-    box.setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    return box;
+    constexpr int Fewest = 8; // characters
+    return DatabaseBox("pSubfs", DbOffer::All, db).ShrinksTo(Fewest).Tip(Str::SubfileTip).OnChange([this] {
+        m_groups.Hide();
+    });
 }
 
 Item xICDD::FilterButtons()
