@@ -57,6 +57,8 @@ TEST(AnalysisTasks, AStressStepCorrectsTheCountsOnlyWhenTheAnalystAskedForIt)
         SCOPED_TRACE(reply == Answer::Yes ? "yes" : "no");
         FreshStart();
         LoadTiltSeries({0, 15, 30, 45});
+        // The correction bends the flat background of the wide scans, which a line no longer follows.
+        FitSetup.BackTerms = 4;
         const int before = PatternRecs(2).Counts[100];
         TaskMacroRec macro;
         User().Answers = {reply};

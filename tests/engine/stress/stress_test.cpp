@@ -269,6 +269,27 @@ TEST(TiltFits, AParabolaWithoutATopGivesNoPlaceOfThePeak)
     EXPECT_GT(StressPeakOf(1)->Esd[EsdTwoTheta], 0) << "the peak of the 0° scan has its top";
 }
 
+TEST(TiltFits, NameEachScanWhoseProfileMissesItsCounts)
+{
+    // The 30° scan holds a second line beside its peak, which the one profile of the others leaves out; a sound
+    // series says nothing.
+    for (const bool second : {false, true}) {
+        InitGlobals();
+        LoadTiltSeries({0, 15, 30, 45});
+        Pattern& scan = PatternRecs(3);
+        const float peak = scan.ScanFits.Profiles[0].TwoTheta;
+        if (second)
+            scan.Counts = GaussianScan({{peak, 1000}, {peak + 0.6, 700}}, 70, 90).Counts;
+        scan.UpdateExtent();
+        StressSet.ParabolicFit = false;
+        User().Messages.clear();
+        FitTiltScans();
+        const QString notes = User().Messages.join('\n');
+        EXPECT_EQ(notes.contains("[psi30.xy] Profiles of "), second) << notes.toStdString();
+        EXPECT_FALSE(notes.contains("psi15.xy")) << notes.toStdString();
+    }
+}
+
 TEST(TiltFits, EscEndsTheProfileFitOfAllScans)
 {
     LoadTiltSeries({0, 15, 30, 45});
