@@ -166,6 +166,21 @@ TEST(Radiation, ARangeThatCannotBeReachedIsCutOrRefused)
     EXPECT_EQ(scan.Anode, Copper);
 }
 
+TEST(Radiation, APatternThatCannotBeConvertedKeepsItsWavelengthInUse)
+{
+    // Chromium takes the lines of 100-120° under copper beyond 180°.
+    InstallPattern(GaussianScan({{110, 1000}}, 100, 120));
+    SetAnode(Chromium);
+    ShowWindow.Handle([](WindowId) { return true; });
+    AnodeOptions.ConvertPattern = true;
+    EXPECT_THROW(ChangeAnode(Copper), Error);
+    ShowWindow.Handle({});
+    AnodeOptions = {};
+    EXPECT_EQ(PlotState.AnodeIndex, Copper);
+    EXPECT_EQ(CurrentScan.Anode, Copper);
+    EXPECT_EQ(CurrentScan.StartAngle, 100);
+}
+
 TEST(Radiation, RelabellingStoresTheNewAnode)
 {
     LoadSilicon();

@@ -99,7 +99,13 @@ AnodeChange ChangeAnode(int previous)
     if (!ShowWindow(WindowId::xAnode))
         return AnodeChange::Cancelled;
     if (AnodeOptions.ConvertPattern) {
-        ConvertCurrentPattern(previous);
+        try {
+            ConvertCurrentPattern(previous);
+        } catch (const Error&) {
+            // The pattern stays as measured, and so the wavelength in use stays its own.
+            SetAnode(previous);
+            throw;
+        }
         return AnodeChange::Converted;
     }
     CurrentScan.Anode = PlotState.AnodeIndex;
