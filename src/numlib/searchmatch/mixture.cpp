@@ -41,8 +41,12 @@ constexpr double IsotypeAngles = 0.3;    // degrees
 // A specimen's cell may lie further from its card's than one measurement of a compound from another, as that of a
 // solid solution or of a compound off its stoichiometry does; an isotype whose cell lies nearer then fits better at its
 // own cell. Where the user set no range, the cards that may stand for a member are weighed at such cells too, with the
-// odds that a specimen is one of these.
-constexpr double NearSolution = 0.015;
+// odds that a specimen is one of these: those of its end members lie up to a couple of per cent from its cell. A phase
+// sought as a solid solution among the peaks that the others leave is a new one, which a chance card finds the more
+// easily the further it may stretch: it stays within a narrower reach, that of a card's own compound off its
+// stoichiometry.
+constexpr double NearSolution = 0.02;
+constexpr double NewSolution = 0.015;
 constexpr double NearSolutionOdds = -2.3; // ln of one in ten
 // Of each edge, between isotypes whose intensities are compared: each card may lie as far as the strain reaches on
 // either side of the specimen's cell, and one fitted at a solid solution's cell as far as that reaches.
@@ -314,7 +318,9 @@ private:
             return false;
         const Explanation explanation = Without(nullptr);
         std::vector<Trial> trials = Screened(explanation, m_solution);
-        std::erase_if(trials, [this](const Trial& trial) { return !IsBeyondStrain(trial.Start); });
+        std::erase_if(trials, [this](const Trial& trial) {
+            return !IsBeyondStrain(trial.Start) || std::abs(trial.Start.Strain) > std::log1p(NewSolution);
+        });
         return Join(trials, explanation, true);
     }
 
@@ -322,13 +328,17 @@ private:
     bool Join(std::span<Trial> trials, const Explanation& explanation, bool solution)
     {
         Run(trials, explanation, solution);
+        const auto inReach = [solution](const Trial& trial) {
+            return !solution || std::abs(trial.Fit.Place.Strain) <= std::log1p(NewSolution);
+        };
         for (const Trial& trial : trials) {
-            if (trial.LogOdds > trial.Who->LogOdds)
+            if (trial.LogOdds > trial.Who->LogOdds && inReach(trial))
                 trial.Adopt();
         }
 
-        const auto best = std::ranges::find_if(
-            trials, [this](const Trial& trial) { return !trial.Who->Dismissed && !HasTwin(trial, nullptr); });
+        const auto best = std::ranges::find_if(trials, [&](const Trial& trial) {
+            return inReach(trial) && !trial.Who->Dismissed && !HasTwin(trial, nullptr);
+        });
         if (best == trials.end() || best->LogOdds < Belief)
             return false;
         best->Adopt();

@@ -718,6 +718,25 @@ TEST(FullSM, AnIsotypeAtANearerCellGivesWayToACardWhoseIntensitiesThePatternBear
         EXPECT_EQ(Believed(hits(step, {.SinglePhase = true})), Numbers{10}) << step;
 }
 
+TEST(FullSM, ASolidSolutionsCardTakesThePlaceOfAnIsotypeWhoseCellLiesNearlyTwoPercentFromIts)
+{
+    // The specimen's cell is 1.8 % larger than that of card 10, and an isotype of the same standing has a card 0.2 %
+    // below the specimen's cell: the two cards lie 1.6 % apart, as those of a solid solution's end members may.
+    Specimen specimen = Mixture;
+    specimen.Phases[0].Ratio = 1.018;
+    const auto hits = [&](double step) {
+        return Search(specimen, {}, {WithCell(Stretched(Isotype(step, 0), 1.016, {.Compound = 2}), 1.016)});
+    };
+    // Other atoms on a site make a step between classes of reflections that the pattern does not have.
+    const std::vector<Hit> told = hits(0.8);
+    EXPECT_EQ(Believed(told), (Numbers{10, 20, 30}));
+    ASSERT_TRUE(HitFor(10, told));
+    EXPECT_NEAR(HitFor(10, told)->Ratio, 1.018, 0.001);
+    // Where the intensities tell the two apart less clearly, or not at all, the nearer cell decides.
+    for (const double step : {0.3, 0.01})
+        EXPECT_EQ(Believed(hits(step)), (Numbers{20, 30, Rare})) << step;
+}
+
 TEST(FullSM, ARarerCardWhoseIntensitiesThePatternBearsOutAtASolidSolutionsCellTakesThePlaceOfACommonerIsotype)
 {
     // Card 10 is a rare compound's, and the specimen's cell lies 1.15 or 1.3 % beyond the card's; a common compound of
