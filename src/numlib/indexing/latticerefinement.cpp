@@ -168,9 +168,18 @@ int Misses(const Fit& fit, double widen, int allowed, std::span<const int> exact
 /// The least squares of a form, and of the zero offset, against lines of the search with their reflections.
 class LeastSquares {
 public:
-    LeastSquares(const Search& s, bool withZero, const NearestReflections& lines)
-        : m_s(s), m_withZero(withZero), m_n(s.Unknowns + (withZero ? 1 : 0)), m_lines(lines)
+    /// The terms of one line in the unknowns, with its weight and observation.
+    struct Row {
+        std::array<double, 7> X{};
+        double Weight = 0;
+        double Observed = 0;
+    };
+
+    /// With the room of `rows`, which it keeps.
+    LeastSquares(const Search& s, bool withZero, const NearestReflections& lines, std::vector<Row>& rows)
+        : m_s(s), m_withZero(withZero), m_n(s.Unknowns + (withZero ? 1 : 0)), m_lines(lines), m_rows(rows)
     {
+        m_rows.clear();
     }
 
     void Add(std::size_t i, const Miller& m)
@@ -200,13 +209,19 @@ public:
             AddOf<CrystalSystem::Triclinic>(m, slope, weight, observed);
             break;
         }
-        ++m_used;
     }
 
     /// None when too few lines were added, they leave the form undetermined, or it makes no cell.
     std::optional<Fit> Solve()
     {
-        if (m_used < m_n + 1 || !SolveSmall(m_n, m_normal.data(), m_right.data()))
+        if (std::ssize(m_rows) < m_n + 1)
+            return std::nullopt;
+        // The sums of each count of unknowns, one to a form of six and the zero offset.
+        static constexpr std::array<void (LeastSquares::*)(), 7> Sums{
+            &LeastSquares::Sum<1>, &LeastSquares::Sum<2>, &LeastSquares::Sum<3>, &LeastSquares::Sum<4>,
+            &LeastSquares::Sum<5>, &LeastSquares::Sum<6>, &LeastSquares::Sum<7>};
+        (this->*Sums[std::size_t(m_n - 1)])();
+        if (!SolveSmall(m_n, m_normal.data(), m_right.data()))
             return std::nullopt;
         const std::optional<QuadraticForm> form =
             MakeForm(ExpandForm(m_s.System, m_right.data()), ShortestEdge, LongestEdge(m_s));
@@ -219,8 +234,7 @@ public:
     }
 
 private:
-    /// The sums of one line of a system, whose terms, and so the row, are known to the compiler, which then keeps the
-    /// row at hand and lays out the loops.
+    /// The row of one line of a system, whose terms are known to the compiler.
     template <CrystalSystem S>
     void AddOf(const Miller& m, double slope, double weight, double observed)
     {
@@ -228,26 +242,37 @@ private:
             std::array<double, 7> row{};
             return FormRow(S, {}, row.data());
         }();
-        std::array<double, 7> row{};
-        FormRow(S, m, row.data());
-        if (m_withZero) {
-            row[Terms] = slope;
-            Accumulate<Terms + 1>(row, weight, observed);
-        } else {
-            Accumulate<Terms>(row, weight, observed);
-        }
+        Row& row = m_rows.emplace_back();
+        FormRow(S, m, row.X.data());
+        if (m_withZero)
+            row.X[Terms] = slope;
+        row.Weight = weight;
+        row.Observed = observed;
     }
 
-    /// By pointers, which the checks of the library's arrays leave alone in this innermost loop.
+    /// The normal equations of the rows, each sum taken over the lines in the order that they were added. Row by row of
+    /// the sums, over all lines at once, so that the sums of a row stay at hand rather than each going to its place
+    /// for every line; by pointers, which the checks of the library's arrays leave alone in this innermost loop.
     template <int N>
-    [[gnu::always_inline]] void Accumulate(const std::array<double, 7>& x, double weight, double observed)
+    void Sum()
     {
         double* sums = m_normal.data();
         double* right = m_right.data();
+        const Row* rows = m_rows.data();
+        const std::size_t count = m_rows.size();
         for (int r = 0; r < N; ++r) {
-            right[r] += weight * x[std::size_t(r)] * observed;
+            std::array<double, N> row{};
+            double side = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const double* x = rows[i].X.data();
+                const double weighted = rows[i].Weight * x[r];
+                side += weighted * rows[i].Observed;
+                for (int c = 0; c < N; ++c)
+                    row.data()[c] += weighted * x[c];
+            }
+            right[r] = side;
             for (int c = 0; c < N; ++c)
-                sums[r * N + c] += weight * x[std::size_t(r)] * x[std::size_t(c)];
+                sums[r * N + c] = row.data()[c];
         }
     }
 
@@ -255,9 +280,9 @@ private:
     bool m_withZero;
     int m_n;
     const NearestReflections& m_lines;
+    std::vector<Row>& m_rows;
     std::array<double, 49> m_normal{};
     std::array<double, 7> m_right{};
-    int m_used = 0;
 };
 
 /// What the least squares of a refinement gave, by the reflections of the lines that it took: a step that gives the
@@ -321,7 +346,8 @@ private:
 /// when more than `allowed` of them lie outside `widen` times their window. `solved` holds what the last least squares
 /// of the kind gave.
 std::optional<Fit> RefineForm(const Search& s, const Fit& fit, double widen, bool withZero, int allowed,
-                              std::size_t lines, NearestReflections& nearest, Solved& solved)
+                              std::size_t lines, NearestReflections& nearest, Solved& solved,
+                              std::vector<LeastSquares::Row>& rows)
 {
     // The reflection of each line, which alone, with the kind, decides what the least squares give.
     std::array<std::optional<Miller>, 64> taken;
@@ -340,7 +366,7 @@ std::optional<Fit> RefineForm(const Search& s, const Fit& fit, double widen, boo
     if (counted == lines && solved.Done && solved.Lines == lines &&
         std::equal(taken.begin(), taken.begin() + std::ptrdiff_t(lines), solved.Taken.begin(), solved.Taken.end()))
         return solved.Result;
-    LeastSquares squares(s, withZero, nearest);
+    LeastSquares squares(s, withZero, nearest, rows);
     for (std::size_t i = 0; i < lines; ++i) {
         if (i < counted) {
             if (taken[i])
@@ -439,6 +465,7 @@ struct Scratch {
     std::vector<double> Within;
     std::vector<std::optional<Miller>> Carried;
     std::vector<std::optional<Miller>> CarriedBefore;
+    std::vector<LeastSquares::Row> Rows;
 };
 
 [[gnu::noinline]] Scratch& ScratchOfThread()
@@ -484,7 +511,7 @@ const Measured& Tightened(const Search& s, const Fit& start, bool withZero, Near
         if (pass > 0 && carried == carriedBefore)
             break;
         const auto solve = [&](bool zero) {
-            LeastSquares squares(s, zero, nearest);
+            LeastSquares squares(s, zero, nearest, scratch.Rows);
             for (std::size_t i = 0; i < count; ++i)
                 if (carried[i])
                     squares.Add(i, *carried[i]);
@@ -525,9 +552,10 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
     }
     const auto refine = [&](Fit& fit, double widen, bool zero, std::size_t lines) {
         std::optional<Fit> next =
-            seekZero && zero ? RefineForm(s, fit, widen, true, allowed, lines, nearest, solved[1]) : std::nullopt;
+            seekZero && zero ? RefineForm(s, fit, widen, true, allowed, lines, nearest, solved[1], scratch.Rows)
+                             : std::nullopt;
         if (!next)
-            next = RefineForm(s, fit, widen, false, allowed, lines, nearest, solved[0]);
+            next = RefineForm(s, fit, widen, false, allowed, lines, nearest, solved[0], scratch.Rows);
         if (next)
             fit = *next;
         return next.has_value();
