@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace kelo {
 namespace {
@@ -78,6 +79,28 @@ double CoefficientVariance(const PolynomialFit& fit, int i)
     return i < int(fit.Coefficients.size()) ? fit.Variance(i, i) : 0;
 }
 
+/// What the fit leaves to test the curve by. `variances` are the points' own, before a variance of 0 counts as 1.
+void KeepScatter(PhaseCalibration& result, const PolynomialFit& fit, std::span<const double> variances)
+{
+    result.Fitted = true;
+    result.WeightedSumSq = fit.WeightedSumSq;
+    result.Freedom = fit.Points - fit.FreeTerms;
+    result.VariancesKnown = std::ranges::all_of(variances, [](double v) { return v > 0; });
+    double signal = 0;
+    for (const CalibPoint& point : result.Points)
+        signal += point.Y * point.Y / Usable(point.Variance);
+    result.Scatter =
+        signal > 0 ? std::sqrt(std::max(fit.WeightedSumSq - std::max(result.Freedom, 0), 0.0) / signal) : 0;
+}
+
+std::vector<double> Variances(const std::vector<CalibPoint>& points)
+{
+    std::vector<double> variances;
+    for (const CalibPoint& point : points)
+        variances.push_back(point.Variance);
+    return variances;
+}
+
 // ---- External standard: the intensity against the weight fraction
 
 PhaseCalibration CalibrateExternal(int p)
@@ -114,6 +137,7 @@ PhaseCalibration CalibrateExternal(int p)
     const std::optional<PolynomialFit> fit = FitPoints(result.Points, degree, throughOrigin);
     if (!fit)
         return result;
+    KeepScatter(result, *fit, Variances(result.Points));
     coef = {.A = float(Coefficient(*fit, 0)),
             .B = float(Coefficient(*fit, 1)),
             .C = float(Coefficient(*fit, 2)),
@@ -146,6 +170,7 @@ PhaseCalibration CalibrateInternal(int p, int s)
     PhaseCalibration result;
     PhaseCalRec& cal = QuantSetup.PhaseCal.at(p);
     bool sampleTaken = false;
+    std::vector<double> variances; // of the points' ratios, before a variance of 0 counts as 1
     for (int r = 0; r <= LastMixture(); ++r) {
         const double ix = Intensity(r, p);
         if (!Used(r, p) || ix <= 0)
@@ -161,8 +186,8 @@ PhaseCalibration CalibrateInternal(int p, int s)
         sampleTaken = sampleTaken || r == 0;
         const double y = ws * ix / is;
         result.LargestY = std::max(result.LargestY, y);
-        result.Points.push_back(
-            {r, wx, y, Usable(RatioVariance(y, ix, IntensityVariance(r, p), is, IntensityVariance(r, s)))});
+        variances.push_back(RatioVariance(y, ix, IntensityVariance(r, p), is, IntensityVariance(r, s)));
+        result.Points.push_back({r, wx, y, Usable(variances.back())});
     }
     CalCoefRec& coef = QuantSetup.CalCoef.at(p - 1);
     if (result.Points.empty()) {
@@ -179,6 +204,7 @@ PhaseCalibration CalibrateInternal(int p, int s)
         fit = FitPoints(result.Points, 1, true);
     if (!fit)
         return result;
+    KeepScatter(result, *fit, variances);
     const double a = Coefficient(*fit, 0);
     const double b = Coefficient(*fit, 1);
     const double varA = CoefficientVariance(*fit, 0);
@@ -254,6 +280,7 @@ PhaseCalibration CalibrateSpiking(int s, int x)
     coef.A = coef.B = 0;
     if (result.Points.size() >= 2) {
         if (const std::optional<PolynomialFit> fit = FitPoints(result.Points, 1, false)) {
+            KeepScatter(result, *fit, Variances(result.Points));
             coef.A = float(Coefficient(*fit, 0));
             coef.B = float(Coefficient(*fit, 1));
             coef.VarA = float(CoefficientVariance(*fit, 0));
@@ -286,6 +313,11 @@ PhaseCalibration CalibrateSpiking(int s, int x)
 // ---- What a calibration says against itself
 
 constexpr double Unbounded = std::numeric_limits<double>::infinity();
+
+/// The share of what the mixtures plot that they may miss their curve by beyond their counts: the scatter of a sound
+/// calibration, of mixtures weighed, mixed and measured alike, is a few per cent; a tenth and more is a curve that does
+/// not describe them, as an external standard's through mixtures of unlike absorption, and weights a tenth off.
+constexpr double MostCalibrationScatter = 0.1;
 
 double Esd(double variance)
 {
@@ -328,6 +360,20 @@ void JudgeWeight(QStringList& doubts, int p, const PhaseCalRec& cal)
                              FormatPercent(cal.CalWt) + AddParen(FormatPercent(float(Esd(cal.CalWtVar)))));
 }
 
+/// A curve that meets each of its mixtures, which nothing then tests, or mixtures that miss it by more than
+/// MostCalibrationScatter of what they plot beyond what their counts explain, and beyond the chance of one in a
+/// thousand: weights read off it are as far off, and their ESDs, of the counts alone, too small.
+void JudgeScatter(QStringList& doubts, int p, const PhaseCalibration& result)
+{
+    if (!result.Fitted)
+        return;
+    if (result.Freedom <= 0)
+        doubts << ResTextSub(Str::CalibrationMeetsEvery, PhaseName(p), QString::number(result.Points.size()));
+    else if (result.VariancesKnown && result.WeightedSumSq > ScatterBound(result.Freedom) &&
+             result.Scatter > MostCalibrationScatter)
+        doubts << ResTextSub(Str::MixturesScatter, PhaseName(p), Format(100 * result.Scatter, "#0") + u'%');
+}
+
 void ExternalDoubts(QStringList& doubts, int p, const PhaseCalibration& result)
 {
     const ExtCoefRec& c = QuantSetup.ExtCoef.at(p - 1);
@@ -338,6 +384,7 @@ void ExternalDoubts(QStringList& doubts, int p, const PhaseCalibration& result)
     const double farX = std::ranges::max(result.Points, {}, &CalibPoint::X).X;
     if (c.C == 0 || c.B + 2 * c.C * farX < 0)
         JudgeSlope(doubts, p, c.B, c.VarB, SlopeUnit::Counts);
+    JudgeScatter(doubts, p, result);
     const double y0 = Intensity(0, p);
     if (y0 <= 0 || Weight(0, p) != 0)
         return;
@@ -434,17 +481,21 @@ QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibra
         case QuantSource::Internal: {
             const PhaseCalRec& cal = QuantSetup.PhaseCal.at(p);
             JudgeSlope(doubts, p, cal.IntSlope, cal.IntSlopeVar, SlopeUnit::Ratio);
+            JudgeScatter(doubts, p, phase);
             if (InternalEstimated(p, s))
                 JudgeWeight(doubts, p, cal);
             break;
         }
         case QuantSource::Spiking: {
             // One line, that of the reference phase p (or of the phase added itself); its result is the content of
-            // the phase added.
-            if (!phase.HasCurve)
+            // the phase added. Without a line its 0 is no content.
+            if (!phase.HasCurve) {
+                doubts << ResTextSub(Str::NoAdditionLine, PhaseName(s), QString::number(phase.Points.size()));
                 break;
+            }
             const CalCoefRec& coef = QuantSetup.CalCoef.at(p - 1);
             JudgeSlope(doubts, s, coef.B, coef.VarB, SlopeUnit::Ratio);
+            JudgeScatter(doubts, s, phase);
             if (coef.B != 0)
                 JudgeWeight(doubts, s, QuantSetup.PhaseCal.at(s));
             break;

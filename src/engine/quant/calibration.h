@@ -28,6 +28,16 @@ struct PhaseCalibration {
     double LargestX = 0;
     double LargestY = 0;
     bool HasCurve = false;
+    /// Whether a curve was fitted, and of its residuals, each over its point's variance, and the points beyond its
+    /// terms: whether the mixtures lie on it within their errors. No freedom leaves nothing to test it; a point
+    /// without a variance of its own leaves its scatter untested.
+    bool Fitted = false;
+    double WeightedSumSq = 0;
+    int Freedom = 0;
+    bool VariancesKnown = false;
+    /// The share of what the mixtures plot that they miss the curve by beyond their counts:
+    /// sqrt(max(sum r^2 / v - freedom, 0) / sum y^2 / v) over the points' residuals r, values y and variances v.
+    double Scatter = 0;
 };
 
 /// The calibrations of every phase (at p - 1) by a method; the standard phase, where the method has one, is empty.
@@ -51,8 +61,11 @@ int RecordPhase(QuantSource method, int phase);
 bool CalibrationHasOutput(QuantSource method, int phase, const std::vector<PhaseCalibration>& result);
 
 /// What the figures of a calibration say against themselves: a curve that falls as the phase grows, a sample's weight
-/// outside 0 to 1, each beyond DoubtEsds of its ESD, and an intensity beyond the reach of the parabola, which is read
-/// off the straight line instead. `result` is that of Calibrate by `method`; empty for a sound calibration.
+/// outside 0 to 1, each beyond DoubtEsds of its ESD, an intensity beyond the reach of the parabola, which is read off
+/// the straight line instead, a curve that passes through each of its mixtures so that nothing tests it, mixtures
+/// that miss it by a tenth of what they plot beyond their counts, and a standard addition without a line, whose 0 is
+/// no result.
+/// `result` is that of Calibrate by `method`; empty for a sound calibration.
 QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibration>& result);
 
 /// A weight fraction in per cent: up to three decimals, at least one.

@@ -159,17 +159,26 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
         // Sound: a rising line, a sample near nothing within its ESD, an internal standard, standard addition.
         {"rising line", External, {{{0, 3000}}, {{0.1F, 1000}}, {{0.2F, 2000}}, {{0.4F, 4000}}}, {}},
         {"sample near 0", External, {{{0, 5}}, {{0.1F, 1000}}, {{0.2F, 2000}}, {{0.4F, 4000}}}, {}},
-        {"one point", External, {{{0, 500}}, {{0.2F, 1000}}}, {}},
         {"concave parabola", External, {{{0, 1875}}, {{0.1F, 1900}}, {{0.3F, 5100}}, {{0.5F, 7500}}}, {}, true},
         {"internal standard",
          Internal,
          {{{0, 3000}, {0.1F, 1000}}, {{0.1F, 2000}, {0.1F, 1000}}, {{0.2F, 4000}, {0.1F, 1000}}},
          {}},
-        {"standard addition", Spiking, {{{0, 1000}, {0, 1000}}, {{0.1F, 2000}, {0, 1000}}}, {}, false, 2},
+        {"standard addition",
+         Spiking,
+         {{{0, 1000}, {0, 1000}}, {{0.1F, 2000}, {0, 1000}}, {{0.2F, 3000}, {0, 1000}}},
+         {},
+         false,
+         2},
         // Sound within their ESDs: a weight a little below 0, a line flat in its noise, a sample a little under the
         // intercept of a convex parabola, which the inversion reads off the straight line.
         {"a little below nothing", External, {{{0, 170}}, {{0.1F, 1200}}, {{0.2F, 2200}}, {{0.4F, 4200}}}, {}},
         {"flat in its noise", External, {{{0, 1000}}, {{0.1F, 1010}}, {{0.2F, 1000}}, {{0.4F, 990}}}, {}},
+        // Mixtures a few per cent off their line, far beyond the counts of strong lines, as weighed mixtures are.
+        {"a few per cent off",
+         External,
+         {{{0, 250000}}, {{0.1F, 100000}}, {{0.2F, 206000}}, {{0.3F, 294000}}, {{0.4F, 403000}}},
+         {}},
         {"under a convex parabola's start",
          External,
          {{{0, 480}}, {{0.1F, 1100}}, {{0.2F, 1900}}, {{0.3F, 2900}}, {{0.5F, 5500}}},
@@ -177,10 +186,44 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
          true,
          0,
          true},
+        // Doubtful: curves that meet each of their mixtures, which nothing tests, mixtures scattered far beyond their
+        // counts (but not where their variances are unknown) and a standard addition without a line.
+        {"one point", External, {{{0, 500}}, {{0.2F, 1000}}}, {"[1] Calibration Passes Through Each of Its 1"}},
+        {"line through two",
+         Internal,
+         {{{0, 3000}, {0.1F, 1000}}, {{0.1F, 2000}, {0.1F, 1000}}, {{0.2F, 3000}, {0.1F, 1000}}},
+         {"[1] Calibration Passes Through Each of Its 2"},
+         false,
+         0,
+         true},
+        {"one addition",
+         Spiking,
+         {{{0, 1000}, {0, 1000}}, {{0.1F, 2000}, {0, 1000}}},
+         {"[1] Calibration Passes Through Each of Its 2"},
+         false,
+         2},
+        {"scattered mixtures",
+         External,
+         {{{0, 2500}}, {{0.1F, 1000}}, {{0.2F, 3000}}, {{0.3F, 2000}}, {{0.4F, 4000}}},
+         {"[1] Mixtures Miss the Calibration by 27%"}},
+        {"scattered internal",
+         Internal,
+         {{{0, 3000}, {0.1F, 1000}},
+          {{0.1F, 2000}, {0.1F, 1000}},
+          {{0.2F, 2000}, {0.1F, 1000}},
+          {{0.3F, 6000}, {0.1F, 1000}}},
+         {"[1] Mixtures Miss the Calibration by 33%"}},
+        {"scattered additions",
+         Spiking,
+         {{{0, 1000}, {0, 1000}}, {{0.1F, 3000}, {0, 1000}}, {{0.2F, 2000}, {0, 1000}}, {{0.3F, 4000}, {0, 1000}}},
+         {"[1] Mixtures Miss the Calibration by 27%"},
+         false,
+         2},
+        {"no addition", Spiking, {{{0, 1000}, {0, 1000}}}, {"[1] No Standard Addition Line Through 1"}, false, 2},
         // Doubtful: a falling line, weights below 0 and above the whole, a sample beyond the parabola's top.
         {"falling line",
          External,
-         {{{0, 3000}}, {{0.1F, 4000}}, {{0.2F, 2000}}, {{0.4F, 1000}}},
+         {{{0, 3000}}, {{0.1F, 4000}}, {{0.2F, 3000}}, {{0.4F, 1000}}},
          {"[1] Calibration Falls"}},
         {"above the whole",
          External,
@@ -206,8 +249,8 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
          Internal,
          {{{0, 3000}, {0.1F, 1000}},
           {{0.1F, 8000}, {0.1F, 1000}},
-          {{0.2F, 4000}, {0.1F, 1000}},
-          {{0.4F, 1000}, {0.1F, 1000}}},
+          {{0.2F, 6000}, {0.1F, 1000}},
+          {{0.4F, 2000}, {0.1F, 1000}}},
          {"[1] Calibration Falls"},
          false,
          0,
@@ -241,6 +284,17 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
         for (qsizetype i = 0; i < doubts.size(); ++i)
             EXPECT_TRUE(doubts[i].startsWith(c.Doubts[i])) << c.Name << ": " << qPrintable(doubts[i]);
     }
+}
+
+TEST(Calibration, LeavesTheScatterOfMixturesWithoutVariancesUntested)
+{
+    SetMixtures(1, {{{0, 2500}}, {{0.1F, 1000}}, {{0.2F, 3000}}, {{0.3F, 2000}}, {{0.4F, 4000}}});
+    QuantSetup.ExtZero = QuantSetup.ExtParabolic = false;
+    EXPECT_EQ(CalibrationDoubts(QuantSource::External, Calibrate(QuantSource::External)).size(), 1);
+    for (QuantSampleRec& mixture : QuantSamples)
+        mixture.MeasVar[0][0] = 0;
+    const QStringList doubts = CalibrationDoubts(QuantSource::External, Calibrate(QuantSource::External));
+    EXPECT_TRUE(doubts.isEmpty()) << qPrintable(doubts.join('\n'));
 }
 
 } // namespace
