@@ -28,7 +28,9 @@ constexpr double FallbackRange = 0.03;
 // buys some odds: in a rock of four phases it traded a biotite at the most strain for an annite 0.7 % off for 10.
 constexpr double StrainBound = 0.95;
 // The most of the peaks' area that its phases may leave unexplained: a phase that only a range so wide lets in must
-// explain the pattern as a phase found at its card's cell does, and not just its tallest peak.
+// explain the pattern as a phase found at its card's cell does, and not just its tallest peak. A pattern whose phases
+// leave more is searched again as well: a chance card that meets a solid solution's strongest peaks at its own cell
+// leaves the others.
 constexpr double FallbackLeft = 0.1;
 constexpr double TraceScale = 0.03;
 
@@ -210,7 +212,8 @@ std::optional<Result> Search(const Evidence& evidence, double beta, const CardSo
                                    [&](const Peak& peak) { return peak.Height >= evidence.TallestPeak; });
     };
     const bool tallestLeft = leavesTallest(*analysis);
-    if (options.RatioRange == 0 && (tallestLeft || IsStrainedToBound(*analysis, options))) {
+    if (options.RatioRange == 0 && (tallestLeft || IsStrainedToBound(*analysis, options) ||
+                                    UnexplainedShare(*analysis, evidence) > FallbackLeft)) {
         Options wider = options;
         wider.RatioRange = FallbackRange;
         const Progress second = [&](double share) { return !progress || progress(reached + (1 - reached) * share); };

@@ -772,6 +772,28 @@ TEST(FullSM, ARarerCardWhoseIntensitiesThePatternBearsOutAtASolidSolutionsCellTa
     }
 }
 
+TEST(FullSM, APhaseWhosePeaksAChanceCardOnlyPartlyExplainsIsSearchedAgainAsASolidSolution)
+{
+    // The specimen's cell is 2.5 % larger than that of card 10, beyond the reach of a solid solution's end member; a
+    // chance card has lines on its strongest peaks, and none on the others.
+    constexpr double Ratio = 1.025;
+    const Pattern pattern = Measure({{{10, 5000, Ratio}}});
+    for (const int strongest : {3, 5, 8}) {
+        CardList cards;
+        for (std::size_t card = 0; card < 100; ++card)
+            cards.Add(Cards()[card]);
+        Card chance = Stretched(Cards()[10], Ratio, {.Compound = 2});
+        std::ranges::sort(chance.Lines, std::greater{}, &CardLine::Intensity);
+        chance.Lines.resize(static_cast<std::size_t>(strongest));
+        std::ranges::sort(chance.Lines, std::greater{}, &CardLine::D);
+        cards.Add(WithCell(chance, Ratio));
+        const std::vector<Hit> hits = FullSM(pattern, cards, {}).value().Hits;
+        EXPECT_EQ(Believed(hits), Numbers{10}) << strongest;
+        ASSERT_TRUE(HitFor(10, hits)) << strongest;
+        EXPECT_NEAR(HitFor(10, hits)->Ratio, Ratio, 0.001) << strongest;
+    }
+}
+
 TEST(FullSM, APhaseThatTheCardsExplainOnlyAtTheMostStrainIsSearchedAgainAsASolidSolution)
 {
     // The specimen's cell is 1.6 % larger than that of card 10, and an isotype of other atoms has one 0.8 % larger: at
