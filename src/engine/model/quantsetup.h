@@ -137,6 +137,12 @@ inline int LastMixture()
     return static_cast<int>(QuantSamples.size()) - 1;
 }
 
+/// The quantification's slots of the phases follow their overlays, as phase p is overlay p: those of overlay `from`
+/// go to `to` and the phases between move up or down by one; with `to` 0 overlay `from` is removed, the phases after
+/// it move down and the last slot is left empty. The mixtures' weights, intensities and use, the calibrations and the
+/// chart's colours and labels of one phase were else taken as another's.
+void MoveQuantPhase(int from, int to);
+
 /// The quantification parameter file loaded or saved last, without folder and extension; empty for a new analysis.
 extern QString QuantFileName;
 

@@ -12,6 +12,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/colortables.h"
 #include "engine/model/prefs.h"
+#include "engine/model/quantsetup.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
@@ -195,6 +196,7 @@ void RemoveRefOverlay(int overlay)
 {
     Command::UnmatchFits(overlay);
     RefOverlay.Remove(overlay);
+    MoveQuantPhase(overlay, 0);
     OverlayIndex = std::min(OverlayIndex > overlay ? OverlayIndex - 1 : OverlayIndex, OverlayCount());
     Notify(Changed::Overlays);
 }

@@ -1,5 +1,7 @@
 #include "engine/model/overlays.h"
 #include "engine/quant/calibration.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/services/view/listentries.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +297,39 @@ TEST(Calibration, LeavesTheScatterOfMixturesWithoutVariancesUntested)
         mixture.MeasVar[0][0] = 0;
     const QStringList doubts = CalibrationDoubts(QuantSource::External, Calibrate(QuantSource::External));
     EXPECT_TRUE(doubts.isEmpty()) << qPrintable(doubts.join('\n'));
+}
+
+TEST(Calibration, APhaseKeepsItsMixturesWhenAnotherOverlayIsRemovedOrItIsMoved)
+{
+    using enum QuantSource;
+    // The standard, a phase without a weight in the sample, and one whose weight is to be found.
+    SetMixtures(3, {{{0.1F, 1000}, {0, 0}, {0, 3000}},
+                    {{0.1F, 1000}, {0.2F, 2000}, {0.1F, 2000}},
+                    {{0.1F, 1000}, {0.1F, 1000}, {0.2F, 4000}},
+                    {{0.1F, 1000}, {0.3F, 1000}, {0.3F, 6000}}});
+    RefOverlay[1].IntStd = true;
+    QuantSetup.IntLine = false;
+    Calibrate(Internal);
+    ASSERT_NEAR(QuantSetup.PhaseCal[3].IntSlope, 2, 1e-5);
+    ASSERT_NEAR(QuantSetup.PhaseCal[3].CalWt, 0.15, 1e-5);
+    QuantSetup.PhaseCal[3].Marker = 7;
+
+    RemoveRefOverlay(2);
+    ASSERT_EQ(RefOverlay[2].Name, "3");
+    Calibrate(Internal);
+    EXPECT_NEAR(QuantSetup.PhaseCal[2].IntSlope, 2, 1e-5);
+    EXPECT_NEAR(QuantSetup.PhaseCal[2].CalWt, 0.15, 1e-5);
+    EXPECT_EQ(QuantSetup.PhaseCal[2].Marker, 7);
+    EXPECT_EQ(QuantSamples[1].WtFrac[2], 0);
+
+    // Moved before the standard.
+    OverlayIndex = 2;
+    ASSERT_TRUE(MoveSelectedOverlay(1));
+    ASSERT_EQ(StandardPhase(), 2);
+    Calibrate(Internal);
+    EXPECT_NEAR(QuantSetup.PhaseCal[1].IntSlope, 2, 1e-5);
+    EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.15, 1e-5);
+    EXPECT_EQ(QuantSetup.PhaseCal[1].Marker, 7);
 }
 
 } // namespace

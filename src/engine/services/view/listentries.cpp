@@ -6,6 +6,7 @@
 #include "engine/core/viewfile.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/model/quantsetup.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
@@ -117,6 +118,7 @@ bool MoveSelectedOverlay(int target)
         moved.Shown = OverlayShown::Hidden;
     RefOverlay.Remove(OverlayIndex);
     RefOverlay.Insert(target, std::move(moved));
+    MoveQuantPhase(OverlayIndex, target);
     if (RefOverlay[OverlayIndex].Shown == OverlayShown::Hidden)
         RefOverlay[OverlayIndex].Shown = OverlayShown::Current;
 
