@@ -49,6 +49,7 @@ void MoveQuantPhase(int from, int to)
     Follow(QuantSetup.SliceColors, 0, from, to, NoColor);
     Follow(QuantSetup.CalCoef, 1, from, to);
     Follow(QuantSetup.ExtCoef, 1, from, to);
+    Follow(MixturePhases, 1, from, to);
     for (QuantSampleRec& mixture : QuantSamples) {
         Follow(mixture.Use, 1, from, to);
         Follow(mixture.WtFrac, 1, from, to);
@@ -63,7 +64,8 @@ QuantSetupRec QuantSetup;
 const SettingsData resetQuantSetup{QuantSetup};
 
 std::vector<QuantSampleRec> QuantSamples(1);
+std::array<QString, MaxQuantPhases> MixturePhases;
 QString QuantFileName;
-const WorkData resetQuantSamples{QuantSamples, QuantFileName};
+const WorkData resetQuantSamples{QuantSamples, MixturePhases, QuantFileName};
 
 } // namespace kelo

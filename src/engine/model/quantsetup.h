@@ -132,6 +132,11 @@ struct QuantSampleRec {
 /// The calibration mixtures; 0 is the current pattern, the sample under analysis.
 extern std::vector<QuantSampleRec> QuantSamples;
 
+/// The names of the phases whose weights and intensities the calibration mixtures hold, phase p at p - 1: the
+/// overlays of the parameter file that brought them, or those of the pattern that was added first. Empty where no
+/// mixture was given one. A mixture keeps its phases by their place alone, as its file does.
+extern std::array<QString, MaxQuantPhases> MixturePhases;
+
 inline int LastMixture()
 {
     return static_cast<int>(QuantSamples.size()) - 1;

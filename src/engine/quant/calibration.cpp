@@ -393,6 +393,23 @@ void ExternalDoubts(QStringList& doubts, int p, const PhaseCalibration& result)
     JudgeWeight(doubts, p, QuantSetup.PhaseCal.at(p));
 }
 
+/// Phases calibrated with mixtures that hold the weights and intensities of other phases at their places, as after
+/// overlays came in another order than the mixtures' own: each such phase, and the standard that every line reads
+/// the mixtures' ratios to.
+void JudgeMixturePhases(QStringList& doubts, int s, const std::vector<PhaseCalibration>& result)
+{
+    const auto ofMixtures = [](const PhaseCalibration& phase) {
+        return std::ranges::any_of(phase.Points, [](const CalibPoint& point) { return point.Mixture > 0; });
+    };
+    const bool standardRead = s > 0 && std::ranges::any_of(result, ofMixtures);
+    for (int p = 1; p <= int(result.size()); ++p) {
+        const QString stored = MixturePhases.at(p - 1).trimmed();
+        if ((ofMixtures(result[std::size_t(p - 1)]) || (p == s && standardRead)) && !stored.isEmpty() &&
+            stored.compare(PhaseName(p), Qt::CaseInsensitive) != 0)
+            doubts << ResTextSub(Str::MixturesOfAnotherPhase, PhaseName(p), stored);
+    }
+}
+
 /// Whether the internal standard's calibration of p read the sample's weight off its line now.
 bool InternalEstimated(int p, int s)
 {
@@ -470,6 +487,7 @@ QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibra
 {
     QStringList doubts;
     const int s = MethodStandard(method);
+    JudgeMixturePhases(doubts, s, result);
     for (int p = 1; p <= int(result.size()); ++p) {
         const PhaseCalibration& phase = result[std::size_t(p - 1)];
         if (phase.Points.empty() || (p == s && method != QuantSource::Spiking))

@@ -205,6 +205,9 @@ void StoreCurrentMixture()
         return FilePart(mixture.PatternFile).compare(name, Qt::CaseInsensitive) == 0;
     });
     // A mixture is known by its file name alone, as the parameter file keeps it.
+    for (int p = 1; p <= n; ++p)
+        if (MixturePhases.at(p - 1).isEmpty())
+            MixturePhases.at(p - 1) = RefOverlay[p].Name.trimmed();
     QuantSampleRec stored = sample;
     stored.PatternFile = name;
     if (same == QuantSamples.end())
@@ -259,6 +262,8 @@ bool ReadQuantFile(const QString& path)
     PublishFits();
     QuantSamples.resize(1);
     QuantSamples.insert(QuantSamples.end(), file.Mixtures.begin(), file.Mixtures.end());
+    for (int p = 1; p <= MaxQuantPhases; ++p)
+        MixturePhases.at(p - 1) = p <= OverlayCount() ? RefOverlay[p].Name.trimmed() : QString();
     QuantFileName = BaseName(path);
     Notify(Changed::Overlays);
     return true;

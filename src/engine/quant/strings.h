@@ -16,6 +16,7 @@ constexpr ResText BeyondCurve{88436, "[%1] Sample\'s Intensity Beyond the Parabo
 constexpr ResText CalibrationMeetsEvery{88520, "[%1] Calibration Passes Through Each of Its %2 Mixture(s) - Nothing Tests It, Its ESDs Rest on Counts Alone: Measure More Mixtures!"};
 constexpr ResText MixturesScatter{88521, "[%1] Mixtures Miss the Calibration by %2 Beyond Their Counts - Weights Read off It As Far Off, Their ESDs Too Small: Check Mixtures\' Weights, Intensities and Use!"};
 constexpr ResText NoAdditionLine{88522, "[%1] No Standard Addition Line Through %2 Mixture(s): Two at Different Additions Needed - Its 0 Is No Result!"};
+constexpr ResText MixturesOfAnotherPhase{88523, "[%1] Calibrated with Mixtures That Hold [%2] in Its Place - Its Line Is Another Phase\'s: Read the Parameter File Again or Move the Overlays!"};
 constexpr ResText BrindleyNotApplied{88446, "Brindley\'s Correction Not Applied: [%1] Has No Mass Absorption Coefficient or Density - Weights Uncorrected!"};
 constexpr ResText NoRirs{47304, "No RIRs: [%1] lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or a weight fraction."};
 

@@ -119,6 +119,7 @@ bool ReadQuantPreset(const QString& path)
 void NewAnalysis()
 {
     QuantSamples.resize(1);
+    MixturePhases = {};
     QuantFileName.clear();
     for (const WindowId window : {WindowId::xInternal, WindowId::xExternal, WindowId::xSpiking})
         CloseWindow(window);

@@ -1,5 +1,6 @@
 #include "engine/model/overlays.h"
 #include "engine/quant/calibration.h"
+#include "engine/quant/strings.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/services/view/listentries.h"
 #include "platform/text.h"
@@ -330,6 +331,33 @@ TEST(Calibration, APhaseKeepsItsMixturesWhenAnotherOverlayIsRemovedOrItIsMoved)
     EXPECT_NEAR(QuantSetup.PhaseCal[1].IntSlope, 2, 1e-5);
     EXPECT_NEAR(QuantSetup.PhaseCal[1].CalWt, 0.15, 1e-5);
     EXPECT_EQ(QuantSetup.PhaseCal[1].Marker, 7);
+}
+
+TEST(Calibration, SaysWhereItsMixturesHoldAnotherPhaseInThePlaceOfOne)
+{
+    using enum QuantSource;
+    const auto doubtsWith = [](QuantSource method, std::array<QString, MaxQuantPhases> names) {
+        SetMixtures(3, {{{0, 3000}, {0.1F, 1000}, {0, 500}},
+                        {{0.1F, 2000}, {0.1F, 1000}, {0, 0}},
+                        {{0.2F, 4000}, {0.1F, 1000}, {0, 0}},
+                        {{0.3F, 6000}, {0.1F, 1000}, {0, 0}}});
+        RefOverlay[2].IntStd = method == Internal;
+        QuantSetup.ExtZero = true;
+        QuantSetup.ExtParabolic = QuantSetup.IntLine = false;
+        MixturePhases = std::move(names);
+        return CalibrationDoubts(method, Calibrate(method));
+    };
+    // The mixtures' own phases, or none given: sound.
+    EXPECT_TRUE(doubtsWith(External, {"1", "2", "3"}).isEmpty());
+    EXPECT_TRUE(doubtsWith(Internal, {" 1", "2"}).isEmpty());
+    EXPECT_TRUE(doubtsWith(External, {}).isEmpty());
+    // Phases 1 and 2 swapped: each holds the other's, as the internal standard does for the phase calibrated against
+    // it; phase 3 has no mixture but the sample.
+    const QStringList swapped{ResTextSub(Str::MixturesOfAnotherPhase, "1", "2"),
+                              ResTextSub(Str::MixturesOfAnotherPhase, "2", "1")};
+    EXPECT_EQ(doubtsWith(External, {"2", "1", "4"}), swapped);
+    EXPECT_EQ(doubtsWith(Internal, {"2", "1", "4"}), swapped);
+    EXPECT_EQ(doubtsWith(Internal, {"1", "3"}), QStringList{ResTextSub(Str::MixturesOfAnotherPhase, "2", "3")});
 }
 
 } // namespace

@@ -89,6 +89,8 @@ TEST(QuantFile, MixturesReloadOnAnotherPatternWithItsAreas)
     EXPECT_EQ(QuantSetup.PhaseCal[1].Marker, 3);
     ASSERT_EQ(OverlayCount(), 2);
     EXPECT_TRUE(RefOverlay[2].IntStd);
+    EXPECT_EQ(MixturePhases[0], RefOverlay[1].Name.trimmed()) << "the mixtures' phases are the file's";
+    EXPECT_TRUE(MixturePhases[2].isEmpty());
     ASSERT_EQ(FitCount(), 2);
     EXPECT_EQ(FitProfile[1].Phase, 1);
     EXPECT_EQ(FitProfile[2].RefIntensity, 100);
