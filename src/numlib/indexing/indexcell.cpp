@@ -319,13 +319,20 @@ std::vector<LatticeFit> WithEdgesDoubledOrHalved(const Search& s, const std::vec
     changes.insert(changes.end(), halvings.begin(), halvings.end());
     // A triclinic form is taken on its shortest axes, as the limits of its angles ask.
     const bool reduce = s.System == CrystalSystem::Triclinic;
-    const std::size_t count = std::min(lattices.size(), Doubled);
-    const double best = count > 0 ? lattices.front().Score : 0;
-    std::vector<std::optional<LatticeFit>> doubled(count * changes.size());
+    // The lattices that the zone search took on the shortest axes of its solutions are many, most of them of chance,
+    // and would push the lattices that lead to the cell out of the best: each is doubled where it ranks among the best
+    // Doubled of the others, and takes the place of none of them.
+    std::vector<std::size_t> sources;
+    for (std::size_t i = 0, others = 0; i < lattices.size() && others < Doubled; ++i) {
+        sources.push_back(i);
+        others += lattices[i].OnShortestAxes ? 0 : 1;
+    }
+    const double best = lattices.empty() ? 0 : lattices.front().Score;
+    std::vector<std::optional<LatticeFit>> doubled(sources.size() * changes.size());
     InParallel(doubled.size(), 4, s.Request.Threads,
                [&](Batch batch) {
                    for (std::size_t i = batch.First; i < batch.End; ++i) {
-                       const LatticeFit& lattice = lattices[i / changes.size()];
+                       const LatticeFit& lattice = lattices[sources[i / changes.size()]];
                        FormTerms terms = ChangedBasis(lattice.Form.Terms, changes[i % changes.size()]);
                        if (reduce)
                            terms = ShortestBasis(terms);

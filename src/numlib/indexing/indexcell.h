@@ -41,6 +41,8 @@ struct LatticeFit {
     double Zero = 0;  // degrees 2-theta
     double Score = 0; // the higher the better
     CellConstants Reduced{};
+    /// Found by the zone search on the shortest axes of a solution whose own cell lies beyond the angles of a cell.
+    bool OnShortestAxes = false;
 };
 
 /// What refining each solution of base lines gave, by its exact terms and the lines it was solved from: the space

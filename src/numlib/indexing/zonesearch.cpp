@@ -402,6 +402,19 @@ std::optional<ZonePlane> RefinedPlane(const Search& s, ZonePlane plane, int line
     return plane;
 }
 
+/// The form of the triclinic lattice whose reciprocal axes have the terms `terms`, on its three shortest reciprocal
+/// vectors; none where the terms make no lattice. Where the lines of a cell's shorter axes are faint or missing, those
+/// taken for its axes may be lines of sums and differences of them: their lattice is the cell's, but the cell that
+/// they make may have an angle far beyond those of a form.
+std::optional<QuadraticForm> ShortestForm(const Search& s, const FormTerms& terms)
+{
+    const auto& [a, b, c, d, e, f] = terms;
+    const double det = a * (b * c - f * f / 4) - d / 2 * (d / 2 * c - e * f / 4) + e / 2 * (d * f / 4 - b * e / 2);
+    if (!(a > 0 && b > 0 && 4 * a * b - d * d > 0 && det > 0))
+        return std::nullopt;
+    return MakeForm(ShortestBasis(terms), ShortestEdge, LongestEdge(s));
+}
+
 /// The first lines of the search, by which a zone is judged.
 int FirstLineCount(const Search& s)
 {
@@ -655,6 +668,14 @@ void EnumerateZones(const Search& s, const std::array<int, 3>& axes, std::vector
     // As many as the choices, so that each vote is written in place.
     std::vector<Vote> votes(choices.size());
     TriedForms solutions;
+    // The solutions whose own cell lies beyond the angles or edges of a form are tried on the shortest axes of their
+    // lattices once the others are: a solution is not developed where its lattice is among those found, and one that
+    // the shortest axes of another led to first would take its place. Only where the three axis lines lie among the
+    // first: the lines of sums and differences of a cell's shorter axes lie among them, and a third axis further on,
+    // that of a cell whose first lines lie in one zone, makes its cell as it stands; there the shortest axes of
+    // solutions of chance gave a laboratory's list of 20 lines some eight thousand lattices more, one of which took
+    // the place of its cell.
+    std::vector<FormTerms> beyond;
     for (const double d : ds) {
         for (std::size_t i = 0; i < choices.size(); ++i)
             lessD[i] = choices[i].Rest - choices[i].HK * d;
@@ -670,9 +691,21 @@ void EnumerateZones(const Search& s, const std::array<int, 3>& axes, std::vector
                     votes[voted++] = {x, choice.Reach, choice.Line};
             }
             for (const double f : Backed(std::span(votes).first(voted), MostVoted)) {
-                TryForm(s, MakeForm({a, b, c, d, e, f}, ShortestEdge, LongestEdge(s)), {}, solutions, found);
+                const FormTerms terms{a, b, c, d, e, f};
+                if (std::optional<QuadraticForm> form = MakeForm(terms, ShortestEdge, LongestEdge(s)))
+                    TryForm(s, form, {}, solutions, found);
+                else if (axes[2] < AxisLineCount(s))
+                    beyond.push_back(terms);
             }
         }
+    }
+    std::vector<LatticeFit> shortest;
+    for (const FormTerms& terms : beyond)
+        if (const std::optional<QuadraticForm> form = ShortestForm(s, terms); form && !Seen(found, *form))
+            TryForm(s, form, {}, solutions, shortest);
+    for (LatticeFit& fit : shortest) {
+        fit.OnShortestAxes = true;
+        KeepBest(found, fit);
     }
 }
 

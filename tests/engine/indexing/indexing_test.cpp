@@ -1822,6 +1822,22 @@ TEST(IndexingPeakLists, ATriclinicCellTwiceTheLatticeFoundAlongASumOfItsAxesIsOf
     EXPECT_EQ(RankOf(cell), 1);
 }
 
+TEST(IndexingPeakLists, ATriclinicCellReadWithAZeroErrorIsFoundAsAMultipleOfASmallerLattice)
+{
+    // The first 20 lines of a triclinic card within 0.01 degree, read 0.08 degree low. The search finds the cell best
+    // from the lattices of half its volume, doubled along one axis, and those are not among its best lattices once
+    // the zone search's lattices on shortest axes are: it still doubles them, and the cell comes first.
+    const CellConstants cell{7.473, 8.392, 13.574, 89.93, 87.62, 63.58};
+    const std::vector<std::pair<float, int>> measured{
+        {11.679F, 6},  {12.961F, 100}, {13.154F, 10}, {17.353F, 13}, {17.703F, 13}, {18.117F, 11}, {18.264F, 11},
+        {18.804F, 10}, {18.960F, 10},  {21.255F, 12}, {23.153F, 2},  {23.332F, 2},  {23.583F, 34}, {23.743F, 4},
+        {24.578F, 10}, {24.927F, 10},  {25.091F, 6},  {25.458F, 6},  {26.187F, 34}, {26.564F, 36}};
+    UseMeasuredLines(measured);
+    Indexing = {};
+    RunIndexing(Indexing, Options(5, IndexingDepth::Routine, measured.back().first + 0.02F));
+    EXPECT_EQ(RankOf(cell), 1);
+}
+
 TEST(IndexingPeakLists, ARhombohedralCellWithALongCAxisComesFirstBeforeThePrimitiveCellOfItsEdges)
 {
     // A calculated list of a rhombohedral cell on hexagonal axes, c = 30.5 angstrom, with errors of a few hundredths of
