@@ -3,6 +3,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/windows.h"
+#include "engine/fitting/fitresidual.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/calibration.h"
@@ -117,10 +118,12 @@ void PublishFits()
 
     ScanFitSlots& slots = CurrentScan.ScanFits;
     slots.Profiles.clear();
+    slots.Doubt.clear();
     if (HasFits() && !StressSet.TiltScanView) {
         slots.Profiles.assign(FitProfile.begin(), FitProfile.begin() + std::min(FitCount(), ScanFitSlotCount));
         slots.BackCoef = FitSetup.BackCoef;
         slots.RValue = FitSetup.RValue;
+        slots.Doubt = FitRangeDoubt();
     }
     if (CalibSet.ReflKind == ReflContent::WidthCurve && !Refl.Empty())
         BuildFWHMCurve(WidthSource::Profiles);

@@ -155,8 +155,9 @@ FitStatus FitScan(int scan, std::span<const FitProfileRec> templates, QStringLis
         Notify(Changed::Scans);
     }
     CurrentScan.ScanFits.RValue = 0;
+    CurrentScan.ScanFits.Doubt.clear();
     const FitStatus status = FitCurrentScan();
-    if (const QString doubt = doubts && status == FitStatus::Done ? FitRangeDoubt() : QString(); !doubt.isEmpty())
+    if (const QString& doubt = CurrentScan.ScanFits.Doubt; doubts && status == FitStatus::Done && !doubt.isEmpty())
         *doubts << "[" + CurrentScan.FileName + "] " + doubt;
     swapped.reset();
     Notify(Changed::Scans | Changed::Fits);
@@ -174,14 +175,18 @@ void LoadScanFits(int scan)
 
 void EraseScanFit(int scan, int number)
 {
-    PatternRecs(scan).ScanFits.Profiles.Remove(number - 1);
+    ScanFitSlots& fits = PatternRecs(scan).ScanFits;
+    fits.Profiles.Remove(number - 1);
+    fits.Doubt.clear(); // of the profiles before
     Notify(Changed::Fits);
 }
 
 void ClearAllPatSlots()
 {
-    for (int scan = 1; scan <= ScanCount(); ++scan)
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
         PatternRecs(scan).ScanFits.Profiles.clear();
+        PatternRecs(scan).ScanFits.Doubt.clear();
+    }
     StressSet.StressFitted = false;
 }
 

@@ -310,11 +310,15 @@ QStringList StressDoubts(const StressAnalysis& analysis)
         const FitProfileRec* peak = StressPeakOf(scan);
         if (!peak)
             continue;
+        const Pattern& pattern = PatternRecs(scan);
         const double top = std::max(peak->TopCounts, 0);
         const double net = top - peak->BackCounts;
         if (SignificantSigmas * std::sqrt(top) >= net)
-            doubts << ResTextSub(Str::TiltPeakIsNoise, PatternRecs(scan).FileName, FormatNum(peak->TwoTheta, 3),
+            doubts << ResTextSub(Str::TiltPeakIsNoise, pattern.FileName, FormatNum(peak->TwoTheta, 3),
                                  QString::number(qint64(net)));
+        // The place of the peak is then that of a profile that does not follow the scan.
+        if (!StressSet.ParabolicFit && !pattern.ScanFits.Doubt.isEmpty())
+            doubts << "[" + pattern.FileName + "] " + pattern.ScanFits.Doubt;
     }
     const StressLine& line = analysis.Line;
     if (line.Freedom <= 0)

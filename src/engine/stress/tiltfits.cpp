@@ -2,7 +2,6 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/keystate.h"
-#include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/scanfits.h"
@@ -36,15 +35,13 @@ void TakeD0From(int scan)
         StressSet.D0 = float(d0.D0);
 }
 
-/// A scan whose profiles miss its counts beyond counting noise adds that to `doubts`: the place of its peak is that of
-/// a profile that does not follow it.
-FitStatus FitStressScan(int scan, std::span<const FitProfileRec> templates, QStringList& doubts)
+FitStatus FitStressScan(int scan, std::span<const FitProfileRec> templates)
 {
     FitStatus status = FitStatus::Done;
     if (StressSet.ParabolicFit)
         ParabolaFit(scan);
     else
-        status = FitScan(scan, templates, &doubts);
+        status = FitScan(scan, templates);
     TakeD0From(scan);
     Notify(Changed::Scans | Changed::Fits);
     // The list shows each scan as it is fitted; the windows take no commands meanwhile.
@@ -98,29 +95,24 @@ bool FitTiltScans()
     const NumberedList<FitProfileRec> templates = FitProfile;
     bool allFitted = true;
     FitStatus status = FitStatus::Done;
-    // Each scan's fit tells only its own status line, which the next one's overwrites: the doubts are gathered.
-    QStringList doubts;
     // ESC stops the fit in hand and the scans after it.
     for (int scan = 1; scan <= ScanCount() && status != FitStatus::Stopped; ++scan) {
         if (scan > 1 && !StressSet.ParabolicFit)
             PatternRecs(scan).ScanFits.Profiles.clear(); // so that it starts from the templates
-        status = FitStressScan(scan, templates.Items(), doubts);
+        status = FitStressScan(scan, templates.Items());
         allFitted = allFitted && status == FitStatus::Done;
     }
     StressSet.StressFitted = true;
     Notify(Changed::View);
-    PatternNote(doubts);
     return allFitted;
 }
 
 bool FitTiltScan(int scan)
 {
     StressSet.StressFitted = false;
-    QStringList doubts;
-    const bool fitted = FitStressScan(scan, {}, doubts) == FitStatus::Done;
+    const bool fitted = FitStressScan(scan, {}) == FitStatus::Done;
     StressSet.StressFitted = true;
     Notify(Changed::View);
-    PatternNote(doubts);
     return fitted;
 }
 
@@ -132,6 +124,7 @@ void ParabolaFit(int scan)
     if (slots.Count() < std::max(used, 5))
         slots.resize(std::max(used, 5));
     std::fill_n(slots.begin(), 5, FitProfileRec{});
+    pattern.ScanFits.Doubt.clear(); // of a profile fit before
 
     const std::span<const int> counts = pattern.Counts;
     const int n = CountOf(counts);

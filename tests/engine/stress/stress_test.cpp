@@ -272,7 +272,8 @@ TEST(TiltFits, AParabolaWithoutATopGivesNoPlaceOfThePeak)
 TEST(TiltFits, NameEachScanWhoseProfileMissesItsCounts)
 {
     // The 30° scan holds a second line beside its peak, which the one profile of the others leaves out; a sound
-    // series says nothing.
+    // series says nothing. The doubt stays with the scan's fit, for the window and the reports, until it is fitted
+    // parabolically.
     for (const bool second : {false, true}) {
         InitGlobals();
         LoadTiltSeries({0, 15, 30, 45});
@@ -282,11 +283,13 @@ TEST(TiltFits, NameEachScanWhoseProfileMissesItsCounts)
             scan.Counts = GaussianScan({{peak, 1000}, {peak + 0.6, 700}}, 70, 90).Counts;
         scan.UpdateExtent();
         StressSet.ParabolicFit = false;
-        User().Messages.clear();
         FitTiltScans();
-        const QString notes = User().Messages.join('\n');
-        EXPECT_EQ(notes.contains("[psi30.xy] Profiles of "), second) << notes.toStdString();
-        EXPECT_FALSE(notes.contains("psi15.xy")) << notes.toStdString();
+        const QString doubts = StressDoubts(AnalyseStress(0)).join('\n');
+        EXPECT_EQ(doubts.contains("[psi30.xy] Profiles of 70.0-90.0° Miss "), second) << doubts.toStdString();
+        EXPECT_FALSE(doubts.contains("psi15.xy")) << doubts.toStdString();
+        StressSet.FitPoints = 21;
+        SetParabolicFit(true, true, 1);
+        EXPECT_FALSE(StressDoubts(AnalyseStress(0)).join('\n').contains("Profiles of")) << "no profile left";
     }
 }
 
