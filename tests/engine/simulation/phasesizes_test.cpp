@@ -7,6 +7,7 @@
 #include "engine/simulation/phasesizes.h"
 #include "numlib/maths/scalar.h"
 #include "support/engine/gaussianscan.h"
+#include "support/engine/scriptedfeedback.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ TEST(PhaseSizes, TheCommonSizeIsThatOfThePatternsOwnPeaksAtTheMiddleOfTheRange)
         EXPECT_EQ(EstimateSizes(PhaseSource::Overlays), c.Estimate) << c.Name;
         if (c.Estimate == SizeEstimate::None) {
             EXPECT_EQ(SimSettings.CrystalSize, 0) << c.Name;
+            EXPECT_TRUE(User().LastStatus().startsWith("No Peaks Found [")) << User().LastStatus().toStdString();
             continue;
         }
         EXPECT_NEAR(PeakHeader.MeanFWHM, 0.5, 0.05) << c.Name;
