@@ -19,8 +19,8 @@ constexpr bool IsBeyond(double value, double esd, double least, double most)
 }
 
 /// The sum of squared residuals, each over its variance, that points scattering only as their errors say exceed with a
-/// chance of one in a thousand, for `freedom` degrees of freedom (Wilson and Hilferty's cube root of chi-square, within
-/// 3 % from 1 degree up). Beyond it, the points do not follow the model within their errors.
+/// chance of one in a thousand, for `freedom` degrees of freedom (Wilson and Hilferty's cube root of chi-square, 3 %
+/// high at 1 degree of freedom and closer beyond). Beyond it, the points do not follow the model within their errors.
 inline double ScatterBound(int freedom)
 {
     constexpr double Sigmas = 3.09; // of the normal distribution, a chance of one in a thousand above
