@@ -212,6 +212,12 @@ private:
     // are weighed at their own cells.
     bool IsBeyondStrain(const Placement& place) const { return std::abs(place.Strain) > MostSpecimenStrain(); }
 
+    // Whether a card so placed lies as near its own cell as a phase new to the specimen may as a solid solution.
+    static bool IsWithinNewSolution(const Placement& place)
+    {
+        return std::abs(place.Strain) <= std::log1p(NewSolution);
+    }
+
     Candidate& CandidateFor(std::size_t index)
     {
         if (const auto known = m_candidates.find(index); known != m_candidates.end())
@@ -319,17 +325,19 @@ private:
         const Explanation explanation = Without(nullptr);
         std::vector<Trial> trials = Screened(explanation, m_solution);
         std::erase_if(trials, [this](const Trial& trial) {
-            return !IsBeyondStrain(trial.Start) || std::abs(trial.Start.Strain) > std::log1p(NewSolution);
+            return !IsBeyondStrain(trial.Start) || !IsWithinNewSolution(trial.Start);
         });
         return Join(trials, explanation, true);
     }
 
-    // Lets the likeliest of the trials join, where it is likely enough.
+    // Lets the likeliest of the trials join, where it is likely enough. A solid solution's trial whose fit went beyond
+    // the reach of a new phase neither joins nor leaves the card its fit and odds, from which the rounds after it
+    // would start.
     bool Join(std::span<Trial> trials, const Explanation& explanation, bool solution)
     {
         Run(trials, explanation, solution);
         const auto inReach = [solution](const Trial& trial) {
-            return !solution || std::abs(trial.Fit.Place.Strain) <= std::log1p(NewSolution);
+            return !solution || IsWithinNewSolution(trial.Fit.Place);
         };
         for (const Trial& trial : trials) {
             if (trial.LogOdds > trial.Who->LogOdds && inReach(trial))

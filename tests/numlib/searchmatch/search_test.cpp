@@ -794,6 +794,30 @@ TEST(FullSM, APhaseWhosePeaksAChanceCardOnlyPartlyExplainsIsSearchedAgainAsASoli
     }
 }
 
+TEST(FullSM, APhaseSoughtAmongThePeaksThatTheOthersLeaveStaysNearerItsCardThanAMembersSolidSolution)
+{
+    // Beside a phase at its card's cell, the specimen's cell is 2.2 or 2.5 % larger than that of card 10, and an
+    // isotype of other atoms has a card 1.6 or 1.8 % below the specimen's cell, within what a member's solid solution
+    // reaches but not a new phase's. The isotype is not taken for the phase: the search with cells as far off as a
+    // solid solution's finds card 10, whose intensities the pattern bears out, at the specimen's cell.
+    const auto hits = [](double ratio, double apart, double step) {
+        const double nearer = ratio / (1 + apart);
+        return Search({{{22, 8000}, {10, 3000, ratio}}}, {},
+                      {WithCell(Stretched(Isotype(step, 0), nearer, {.Compound = 2}), nearer)});
+    };
+    for (const double ratio : {1.022, 1.025}) {
+        for (const double apart : {0.016, 0.018}) {
+            const std::vector<Hit> found = hits(ratio, apart, 0.8);
+            EXPECT_EQ(Believed(found), (Numbers{10, 22})) << ratio << " " << apart;
+            ASSERT_TRUE(HitFor(10, found)) << ratio << " " << apart;
+            EXPECT_NEAR(HitFor(10, found)->Ratio, ratio, 0.001) << ratio << " " << apart;
+        }
+    }
+    // Where the intensities cannot tell the two, the nearer cell decides.
+    const std::size_t isotype = Cards().size();
+    EXPECT_EQ(Believed(hits(1.025, 0.018, 0.01)), (Numbers{22, isotype}));
+}
+
 TEST(FullSM, APhaseThatTheCardsExplainOnlyAtTheMostStrainIsSearchedAgainAsASolidSolution)
 {
     // The specimen's cell is 1.6 % larger than that of card 10, and an isotype of other atoms has one 0.8 % larger: at
