@@ -175,7 +175,7 @@ public:
         double Observed = 0;
     };
 
-    /// With the room of `rows`, which it keeps.
+    /// Its rows go into `rows`, emptied first, so that a refinement's many least squares take their room once.
     LeastSquares(const Search& s, bool withZero, const NearestReflections& lines, std::vector<Row>& rows)
         : m_s(s), m_withZero(withZero), m_n(s.Unknowns + (withZero ? 1 : 0)), m_lines(lines), m_rows(rows)
     {
@@ -344,7 +344,7 @@ private:
 
 /// Least squares of the form, and of the zero offset, against those of the first `lines` lines that it indexes. None
 /// when more than `allowed` of them lie outside `widen` times their window. `solved` holds what the last least squares
-/// of the kind gave.
+/// of the kind gave; `rows` is the room of their rows.
 std::optional<Fit> RefineForm(const Search& s, const Fit& fit, double widen, bool withZero, int allowed,
                               std::size_t lines, NearestReflections& nearest, Solved& solved,
                               std::vector<LeastSquares::Row>& rows)
