@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -57,18 +56,6 @@ std::vector<double> ReflectionAngles(const IndexingState& state, const CellRec& 
         angles.push_back(SinToTwoTheta(HalfLambda() / double(line.D)) + hit.ZeroOffset);
     std::ranges::sort(angles);
     return angles;
-}
-
-/// How far `angle` lies from the nearest of rising `angles`; infinity where there are none.
-double DistanceToNearest(const std::vector<double>& angles, double angle)
-{
-    const auto at = std::ranges::lower_bound(angles, angle);
-    double nearest = std::numeric_limits<double>::infinity();
-    if (at != angles.end())
-        nearest = *at - angle;
-    if (at != angles.begin())
-        nearest = std::min(nearest, angle - *std::prev(at));
-    return nearest;
 }
 
 /// How far each line of the run lies from the nearest reflection of a hit, in degrees 2-theta, where the hit's zero

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <ranges>
 #include <span>
@@ -172,6 +173,17 @@ bool CentredOnOneFace(const CellRec& cell)
 std::size_t CentredOffAxis(const CellRec& cell)
 {
     return std::size_t(std::clamp(cell.ReflConditions[0], CentredOnA, CentredOnC) - CentredOnA);
+}
+
+double DistanceToNearest(const std::vector<double>& values, double value)
+{
+    const auto at = std::ranges::lower_bound(values, value);
+    double nearest = std::numeric_limits<double>::infinity();
+    if (at != values.end())
+        nearest = *at - value;
+    if (at != values.begin())
+        nearest = std::min(nearest, value - *std::prev(at));
+    return nearest;
 }
 
 std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float zero)
@@ -335,6 +347,7 @@ struct Run {
                        .Share = &CallShare,
                        .Judged = JudgedLines,
                        .ExtraMisses = ExtraMisses,
+                       .ManyForeign = State.ForeignShare,
                        .Searched = FirstLinesOnly && system != CrystalSystem::Triclinic ? FirstDevelopedLines : 0});
         CallShare = 0;
         ++CallsDone;
@@ -395,6 +408,87 @@ IndexingState ByFmAlone(const IndexingState& state, const std::vector<CellRec>& 
     });
     SortHits(alone, alone.SortKey);
     return alone;
+}
+
+/// Of each line of the search, how far the cell's nearest reflection lies from it, in parts of its window: above 1
+/// where none lies within it.
+std::vector<double> ClosenessOf(const IndexingState& state, const CellRec& cell)
+{
+    const SearchedJudgement judged = JudgementOf(state, cell);
+    std::vector<double> reflections;
+    for (const LineRec& line : judged.Lines)
+        if (line.D > 0)
+            reflections.push_back(1 / double(line.D));
+    std::ranges::sort(reflections);
+    std::vector<double> closeness;
+    for (const ObsLine& line : judged.Observed)
+        closeness.push_back(DistanceToNearest(reflections, line.DStar) /
+                            DStarWindow(cell.ErrWindow, line.DStar, Lambda()));
+    return closeness;
+}
+
+/// Whether a cell meets at least half of the lines that it explains within CloseShareOfWindow of their windows, as a
+/// cell that puts its lines within their errors does.
+bool MeetsItsLinesClose(std::vector<double> closeness)
+{
+    std::erase_if(closeness, [](double c) { return c > 1; });
+    if (closeness.empty())
+        return false;
+    const auto middle = closeness.begin() + std::ptrdiff_t(closeness.size() / 2);
+    std::ranges::nth_element(closeness, middle);
+    return *middle <= CloseShareOfWindow;
+}
+
+/// Where the run took the list for one that may hold many lines of something else, a hit that leaves more lines than
+/// where they are few is judged as there once another hit, which leaves no more than that and meets its own lines
+/// closely, meets enough of those lines as closely (within CloseShareOfWindow of their windows) that the rest are no
+/// more than that: they are that cell's lines, the weak lines of a pattern that a subcell or a cell of a
+/// pseudo-symmetry leaves, and not lines of something else. A list's lines of something else lie anywhere within the
+/// windows of the reflections of a cell that explains them, and leave the cell that puts the others close its
+/// allowance.
+void JudgeSubcellsAsWhereForeignLinesAreFew(IndexingState& state)
+{
+    if (!state.ForeignShare || state.Hits.Count() < 2)
+        return;
+    std::vector<std::vector<double>> closeness;
+    std::vector<int> left;
+    std::vector<int> usual;
+    std::vector<bool> close;
+    for (const CellRec& hit : state.Hits) {
+        closeness.push_back(ClosenessOf(state, hit));
+        left.push_back(int(std::ranges::count_if(closeness.back(), [](double c) { return c > 1; })));
+        usual.push_back(AllowedUnindexed(hit.Depth, closeness.back().size(), hit.CrystalSystem));
+        close.push_back(MeetsItsLinesClose(closeness.back()));
+    }
+    IndexingState few = state;
+    few.ForeignShare = false;
+    std::vector<CellRec> dropped;
+    for (std::size_t i = 0; i < closeness.size(); ++i) {
+        if (left[i] <= usual[i])
+            continue;
+        const std::vector<double>& own = closeness[i];
+        const bool theirs = std::ranges::any_of(std::views::iota(std::size_t(0), closeness.size()), [&](std::size_t j) {
+            if (j == i || left[j] > usual[j] || !close[j])
+                return false;
+            int met = 0;
+            for (std::size_t k = 0; k < own.size() && k < closeness[j].size(); ++k)
+                met += own[k] > 1 && closeness[j][k] <= CloseShareOfWindow ? 1 : 0;
+            return left[i] - met <= usual[i];
+        });
+        if (!theirs)
+            continue;
+        CellRec& hit = state.Hits[std::ptrdiff_t(i) + 1];
+        CellRec judged = hit;
+        if (JudgeCandidate(few, judged))
+            hit = judged;
+        else
+            dropped.push_back(hit);
+    }
+    state.Hits.RemoveIf([&](const CellRec& hit) {
+        return std::ranges::any_of(dropped, [&](const CellRec& cell) { return IsSameCell(state, cell, hit); });
+    });
+    state.SelHit = std::min(state.SelHit, state.Hits.Count());
+    SortHits(state, state.SortKey);
 }
 
 } // namespace
@@ -522,11 +616,12 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         // again on all of its lines allowing one line more of something else, and the figure of merit judges what that
         // adds to the hits. Where its best leaves two lines or more, the list may hold many lines of something else,
         // and they are as strong as the cell's own: an impurity's strongest lines, K-alpha-2 twins of strong lines,
-        // peaks read off their places. fm of the cells that the second search adds then lets a cell leave up to a
-        // third of the lines, whatever their strength, as the search does: fm charged the cell that explains the
-        // others within their errors so much for them that cells of chance meeting every line loosely came far above
-        // it. Where a cell explains every line but one, the lines that others leave are more likely theirs than
-        // another's, and fm keeps its usual allowance.
+        // peaks read off their places. fm, in the second search and in the judgement of the cells that it adds, then
+        // lets a cell that puts its own lines close leave up to a third of the lines, whatever their strength, as the
+        // search does: fm charged the cell that explains the others within their errors so much for them that the
+        // search dropped it, and cells of chance meeting every line loosely came far above it. Where a cell explains
+        // every line but one, the lines that others leave are more likely theirs than another's, and fm keeps its
+        // usual allowance.
         const IndexingState byFm = ByFmAlone(state, run.PastTheFm);
         if (state.Run == IndexRunState::Running && !Convincing(byFm) &&
             (byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 0)) {
@@ -534,6 +629,7 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
             state.ForeignShare = byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 1;
             run.Planned += std::max(planned, 1);
             searchSystems();
+            JudgeSubcellsAsWhereForeignLinesAreFew(state);
         }
         run.Gauge.End();
         if (state.Run == IndexRunState::Stopped) {

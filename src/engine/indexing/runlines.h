@@ -67,6 +67,9 @@ bool CentredOnOneFace(const CellRec& cell);
 /// The axis off the centred face of such a cell: 0 for A, 1 for B, 2 for C.
 std::size_t CentredOffAxis(const CellRec& cell);
 
+/// How far `value` lies from the nearest of rising `values`; infinity where there are none.
+double DistanceToNearest(const std::vector<double>& values, double value);
+
 /// Reflections where the peaks of a cell with that zero offset lie, which F(N) compares with the peaks' own angles.
 std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float zero);
 

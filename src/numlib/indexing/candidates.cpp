@@ -224,8 +224,9 @@ std::optional<Candidate> EvaluateCell(const Search& s, CellRec cell, const Latti
                 EvaluationLines(s, c, {.LowDStar = judged, .HighDStar = high, .Within = windows});
             lines.insert(lines.end(), further.begin(), further.end());
         }
+        const bool many = s.ForeignShare && s.Request.ManyForeign;
         CalcFMM(c, lines, observed, s.Request.Wavelength,
-                AllowedUnindexed(s.Control.Depth, s.Request.Observed.size(), s.System), judged);
+                AllowedUnindexed(s.Control.Depth, s.Request.Observed.size(), s.System, many), judged, nullptr, many);
     };
     judge(cell);
     // A cell at or above the cutoff is no candidate, whatever its other figure.

@@ -89,6 +89,7 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
         return;
     }
     std::vector<bool> matched(observed.size(), false);
+    std::vector<double> closeness; // of each line's first match: its distance in parts of its window
     long long penalty = 0;
     cell.Unmatched = 0;
     cell.Unindexed = 0;
@@ -126,6 +127,7 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
         } else if (!matched[std::size_t(found)]) {
             penalty += Scalar::Truncate(FirstMatch * best);
             matched[std::size_t(found)] = true;
+            closeness.push_back(best / window);
         } else {
             penalty += Scalar::Truncate(RepeatMatch * best);
         }
@@ -148,6 +150,19 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
     // in four of the list is the cell's own, and a cell that leaves it unexplained pays for it whatever the allowance;
     // but where lines of something else may be many, they are as strong as the cell's own: an impurity's strongest
     // lines, K-alpha-2 twins of strong lines and strong peaks read off their places.
+    // That holds for a cell that puts its own lines within their errors, which lie well inside the window. The lines
+    // that a cell meets only loosely, half of them further off than a sixth of their windows, say that it is a cell of
+    // chance or a subcell that meets the strong lines of a pattern and leaves its others, and it is judged as where
+    // lines of something else are few: else cells that meet a third of a pattern's lines by chance came above its own.
+    if (anyStrength && !closeness.empty()) {
+        const auto middle = closeness.begin() + std::ptrdiff_t(closeness.size() / 2);
+        std::ranges::nth_element(closeness, middle);
+        if (*middle > CloseShareOfWindow) {
+            anyStrength = false;
+            allowedUnindexed =
+                std::min(allowedUnindexed, AllowedUnindexed(cell.Depth, observed.size(), cell.CrystalSystem));
+        }
+    }
     std::vector<int> intensities;
     for (const ObsLine& line : observed)
         if (!line.Fixed)

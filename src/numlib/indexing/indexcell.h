@@ -167,6 +167,10 @@ struct IndexRequest {
     /// unindexed, its base lines reach further, a lattice of one or two constants is developed from as many of its own
     /// first lines as any, and a cell may not leave lines that its lattice explains but its group's conditions do not.
     int ExtraMisses = 0;
+    /// Where set with ExtraMisses, the lines of something else may be many and as strong as the cell's own: fm lets a
+    /// cell that puts its own lines close leave up to a third of the lines, whatever their strength, as the search
+    /// lets a lattice leave them.
+    bool ManyForeign = false;
     /// The first observed lines on which the search solves and develops its lattices; 0 for all. The lattices that it
     /// keeps are developed again on every line, which judge them.
     std::size_t Searched = 0;
@@ -186,6 +190,10 @@ double DStarWindow(double errWindow, double dStar, double wavelength);
 /// How many observed lines of a search of that depth a cell of that system may leave unindexed, as lines of something
 /// else: one, two from Extensive on, and one more for every LinesPerUnindexed lines.
 int AllowedUnindexed(IndexingDepth depth, std::size_t lines, CrystalSystem system);
+
+/// The part of its error window within which a cell that puts its lines within their errors meets them: the window
+/// is wide beside the errors of a measured list, and a cell of chance meets its lines anywhere within it.
+inline constexpr double CloseShareOfWindow = 1.0 / 6;
 
 /// How many of `lines` lines may be lines of something else in a list that holds many of them: a third.
 int ForeignShareOf(std::size_t lines);
@@ -217,9 +225,12 @@ constexpr int SearchFomCutoff = 100;
 /// observed ones within the DStarWindow of ErrWindow: a penalty for every line that does not match and for every
 /// observed line without a reflection, per calculated line. The faintest `allowedUnindexed` lines without a
 /// reflection are counted in Unindexed but cost nothing, but for a line strong enough to be the cell's own, unless
-/// `anyStrength`. A reflection past `limit` (1/d), the angle limit of the lines, counts only where it explains one of
-/// them. Sets Fom, Unmatched and Unindexed; `explained`, where given, receives for each observed line whether a
-/// reflection explains it.
+/// `anyStrength`: then lines of something else may be many and as strong as the cell's own, but only for a cell that
+/// meets at least half of its lines within CloseShareOfWindow of their windows; one that meets them more loosely is
+/// allowed no
+/// more than AllowedUnindexed of its Depth and CrystalSystem, and a strong line costs. A reflection past `limit` (1/d),
+/// the angle limit of the lines, counts only where it explains one of them. Sets Fom, Unmatched and Unindexed;
+/// `explained`, where given, receives for each observed line whether a reflection explains it.
 void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength,
              int allowedUnindexed = 0, double limit = std::numeric_limits<double>::infinity(),
              std::vector<bool>* explained = nullptr, bool anyStrength = false);

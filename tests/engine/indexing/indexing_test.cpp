@@ -1559,6 +1559,25 @@ TEST(IndexingPeakLists, ACellKeepsItsPlaceWhereAQuarterOfTheListAndSomeStrongLin
     EXPECT_EQ(Indexing.Hits[rank].Unindexed, 4); // one lies within the error window of a reflection
 }
 
+TEST(IndexingPeakLists, TheSearchKeepsACellThatLeavesAThirdOfTheLinesWhereItPutsItsOwnClose)
+{
+    // A laboratory's twenty lines of a tetragonal antimonide (4.81 x 8.20), read as d to four decimals, of which seven
+    // are not its own: lines of an impurity and peaks read 0.12 to 0.3 degree off their places, as strong as its own.
+    // The cell meets its thirteen lines within their errors; fm of the search charged it so much for the seven that it
+    // never reached the hits, and cells of chance that meet all of them loosely led.
+    const std::vector<std::pair<float, int>> measured{
+        {10.738F, 26}, {21.209F, 100}, {21.395F, 100}, {21.642F, 25}, {26.172F, 87}, {28.536F, 92}, {32.160F, 9},
+        {34.194F, 81}, {35.786F, 5},   {37.339F, 62},  {37.579F, 26}, {37.815F, 26}, {38.691F, 4},  {38.950F, 4},
+        {41.531F, 42}, {42.339F, 18},  {43.417F, 31},  {43.555F, 15}, {43.871F, 15}, {47.661F, 40}};
+    UseMeasuredLines(measured);
+    Indexing = {};
+    RunIndexing(Indexing, Options(2, IndexingDepth::Routine, 47.7F));
+    const int rank = RankOf({4.812, 4.812, 8.202, 90, 90, 90});
+    ASSERT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+    EXPECT_GE(Indexing.Hits[rank].Unindexed, 6);
+}
+
 TEST(IndexingPeakLists, AShortCubicListKeepsItsCellAmongLinesOfSomethingElse)
 {
     // The first ten lines of magnetite and three of something else, one of them below its first line, all as strong

@@ -850,6 +850,45 @@ TEST(CalcFMM, TheFaintestUnindexedLinesThatAreAllowedCostNothing)
     EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 24, CrystalSystem::Cubic, true), 8);
 }
 
+TEST(CalcFMM, OnlyACellThatMeetsItsLinesClosePaysNothingForManyLinesOfSomethingElse)
+{
+    // Seven lines of 10 percent near their reflections, four degrees apart, and three without one, of 60, 30 and 30
+    // percent, the first of them strong enough to be the cell's own. Where lines of something else may be many, a cell
+    // that puts its lines within a sixth of their windows leaves the three at no cost; one that meets them only loosely
+    // is judged as where such lines are few.
+    const auto d = [](double twoTheta) { return float(CuKa1 / (2 * std::sin(twoTheta * std::numbers::pi / 360))); };
+    std::vector<LineRec> reflections;
+    for (int i = 0; i < 7; ++i)
+        reflections.push_back({.D = d(20 + 4 * i), .H = i + 1});
+    const int few = AllowedUnindexed(IndexingDepth::Routine, 10, CrystalSystem::Orthorhombic);
+    const int many = AllowedUnindexed(IndexingDepth::Routine, 10, CrystalSystem::Orthorhombic, true);
+    ASSERT_EQ(few, 2);
+    ASSERT_EQ(many, 3);
+    const auto fom = [&](double off, bool foreign, int allowed, bool anyStrength) {
+        std::vector<ObsLine> list;
+        for (int i = 0; i < 7; ++i)
+            list.push_back(Observed(20 + 4 * i + (i % 2 == 0 ? off : -off), CuKa1, 10));
+        if (foreign)
+            for (const auto& [twoTheta, intensity] : {std::pair{22.0, 60}, {30.0, 30}, {38.0, 30}})
+                list.push_back(Observed(twoTheta, CuKa1, intensity));
+        std::ranges::sort(list, {}, &ObsLine::DStar);
+        CellRec cell{.CrystalSystem = CrystalSystem::Orthorhombic, .Depth = IndexingDepth::Routine, .ErrWindow = 0.3F};
+        CalcFMM(cell, reflections, list, CuKa1, allowed, std::numeric_limits<double>::infinity(), nullptr, anyStrength);
+        EXPECT_EQ(cell.Unindexed, foreign ? 3 : 0);
+        return cell.Fom;
+    };
+    for (const double off : {0.0, 0.02, 0.045}) {
+        // As cheap as the cell's own lines alone.
+        EXPECT_EQ(fom(off, true, many, true), fom(off, false, many, true)) << off;
+        EXPECT_LT(fom(off, true, many, true), fom(off, true, few, false)) << off;
+    }
+    for (const double off : {0.06, 0.2}) {
+        // A fifth of the window off and more: the strong line and the one past the usual allowance pay.
+        EXPECT_EQ(fom(off, true, many, true), fom(off, true, few, false)) << off;
+        EXPECT_GT(fom(off, true, many, true), fom(off, false, many, true)) << off;
+    }
+}
+
 TEST(CalcFMM, AReflectionJustPastTheAngleLimitExplainsTheLastLine)
 {
     // Reflections at 20 and 30.1 degrees, and one at 31 without a line; the lines at 20 and 30, the angle limit at
