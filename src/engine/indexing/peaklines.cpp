@@ -126,17 +126,21 @@ bool TwinStandsAbove(const PeakRec& line, const PeakRec& twin, double perRootCou
 
 /// How near the place of a line's K-alpha-2 a top must lie to be that twin, in shares of the doublet's splitting, or
 /// within half a step: the twins that the screening of the peak search leaves lie within a hundredth of a degree of
-/// their place, a twentieth of the splitting at 60-90 degrees.
+/// their place, a twentieth of the splitting at 60-90 degrees, where their counts are high. A faint top lies anywhere
+/// that the counts stay within their noise of its height, which for a peak of width w and net height H reaches
+/// w/2 times the root of the noise over H from its place: the twin may lie that far off, up to TwinReach of the
+/// splitting.
 constexpr double TwinPlace = 0.1;
 /// How many times the noise of its counts the height of a twin may lie outside the heights of its line's K-alpha-2.
 constexpr double TwinHeightSigmas = 2;
 
 /// Whether `twin`, after the line `line`, is its K-alpha-2, which the screening of the peak search kept as a line of
-/// its own: it lies where the line's K-alpha-2 falls, as near as the search places a line, and it stands lower than
-/// the line and as high as the line's height over the doublet's ratio, or as that on the flank of the line, within the
-/// noise of the counts. The screening takes a twin only within a narrow band of heights, which the noise of a faint
-/// twin or the flank that it stands on at high angles leaves; each such twin is a line that every cell leaves
-/// unindexed and a cell of chance may explain.
+/// its own: it lies where the line's K-alpha-2 falls, as near as the search places a line of its height, and it
+/// stands lower than the line and as high as the line's height over the doublet's ratio, or as that on the flank of
+/// the line, within the noise of the counts. The ratio is one of areas: a twin that the search finds wider than its
+/// line, as K-alpha-2 is and as a top on a flank looks, stands as much lower. The screening takes a twin only within
+/// a narrow band of heights, which the noise of a faint twin or the flank that it stands on at high angles leaves;
+/// each such twin is a line that every cell leaves unindexed and a cell of chance may explain.
 bool IsKa2Of(const PeakRec& line, const PeakRec& twin, double perRootCount)
 {
     if (!Ka2Present || PlotState.AnodeIndex >= UserAnode || line.FWHM <= 0 || twin.TwoTheta <= line.TwoTheta)
@@ -145,20 +149,23 @@ bool IsKa2Of(const PeakRec& line, const PeakRec& twin, double perRootCount)
     const Doublet doublet = DoubletOf(CurrentAnode());
     const double expected = CompanionAngle(line.TwoTheta, doublet.KAlpha1, doublet.KAlpha2);
     const double split = expected - line.TwoTheta;
-    if (!(doublet.Ratio > 0) ||
-        std::abs(twin.TwoTheta - expected) > std::max(TwinPlace * split, 0.5 * double(scan.StepSize)))
-        return false;
     const int top = scan.PointAt(twin.TwoTheta);
     const int at = scan.PointAt(line.TwoTheta);
-    if (at < 1 || top < 1 || top > scan.NumPoints() - 2)
+    if (!(doublet.Ratio > 0) || at < 1 || top < 1 || top > scan.NumPoints() - 2)
+        return false;
+    const double twinNoise = CountNoise(scan, perRootCount, top - 1, top + 1);
+    const double height = twin.NetHeight();
+    const double uncertain = height > 0 ? 0.5 * double(line.FWHM) * std::sqrt(twinNoise / height) : 0;
+    const double reach =
+        std::max({TwinPlace * split, 0.5 * double(scan.StepSize), std::min(uncertain, TwinReach * split)});
+    if (std::abs(twin.TwoTheta - expected) > reach)
         return false;
     const double x = 2 * split / double(line.FWHM);
     const double flank = 1 / (1 + x * x);
-    const double lowest = line.NetHeight() / double(doublet.Ratio);
+    const double wider = twin.FWHM > line.FWHM ? double(line.FWHM / twin.FWHM) : 1.0;
+    const double lowest = line.NetHeight() / double(doublet.Ratio) * wider;
     const double highest = line.NetHeight() * (1 / double(doublet.Ratio) + flank);
-    const double noise = std::hypot(CountNoise(scan, perRootCount, top - 1, top + 1),
-                                    CountNoise(scan, perRootCount, at - 1, at + 1) / double(doublet.Ratio));
-    const double height = twin.NetHeight();
+    const double noise = std::hypot(twinNoise, CountNoise(scan, perRootCount, at - 1, at + 1) / double(doublet.Ratio));
     return height < line.NetHeight() && height >= lowest - TwinHeightSigmas * noise &&
            height <= highest + TwinHeightSigmas * noise;
 }

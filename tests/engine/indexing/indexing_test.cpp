@@ -961,8 +961,11 @@ TEST(IndexingRun, AKAlpha2TwinThatTheScreeningLeftIsNoLine)
     // A line at 43.0 degrees, 0.05 degree wide, with its K-alpha-2 0.11 degree above: the screening of the peak search
     // takes a twin only between 0.45 and 0.65 of its line's height, and noise puts a faint twin outside that band. At
     // a hundred counts a twin measured at 0.38 of its line lies within the noise of half its height and is no line; at
-    // ten thousand counts it lies far outside, and a top there is a line of its own; so is a top off the twin's place,
-    // one that stands higher than the line, and any top where the counts hold no K-alpha-2.
+    // ten thousand counts it lies far outside, and a top there is a line of its own, unless the search found it wider
+    // than the line by as much as it stands lower: the doublet's ratio is one of areas. Noise moves the top of a faint
+    // twin: at a hundred counts one 0.02 degree off its place, of a line 0.15 degree wide, is still the twin, at ten
+    // thousand it is a line; so is a top farther off, one that stands higher than the line, and any top where the
+    // counts hold no K-alpha-2.
     const CopperDoublet copper;
     const float line = 43.0F;
     const float twin = CopperDoublet::TwinOf(line);
@@ -970,17 +973,21 @@ TEST(IndexingRun, AKAlpha2TwinThatTheScreeningLeftIsNoLine)
         const char* What;
         double Counts;
         bool HoldsKa2;
-        float Offset; // of the twin's top from its place, degrees
-        double Share; // of the line's height that the twin's top measures
-        float Width;  // of the line as the search measured it
+        float Offset;    // of the twin's top from its place, degrees
+        double Share;    // of the line's height that the twin's top measures
+        float Width;     // of the line as the search measured it
+        float TwinWidth; // of the twin as the search measured it
         std::vector<float> Lines;
     };
     const std::vector<Case> cases{
-        {"a faint twin", 100, true, 0.005F, 0.38, 0.05F, {line}},
-        {"a strong line's top of that height", 10000, true, 0.005F, 0.38, 0.05F, {line, twin + 0.005F}},
-        {"a top off the twin's place", 100, true, 0.04F, 0.38, 0.05F, {line, twin + 0.04F}},
-        {"a top higher than the line", 100, true, 0.005F, 1.05, 0.2F, {line, twin + 0.005F}},
-        {"K-alpha-2 stripped", 100, false, 0.005F, 0.38, 0.05F, {line, twin + 0.005F}},
+        {"a faint twin", 100, true, 0.005F, 0.38, 0.05F, 0.05F, {line}},
+        {"a strong line's top of that height", 10000, true, 0.005F, 0.38, 0.05F, 0.05F, {line, twin + 0.005F}},
+        {"a strong line's wider twin", 10000, true, 0.005F, 0.38, 0.05F, 0.07F, {line}},
+        {"a faint twin off its place", 100, true, 0.02F, 0.5, 0.15F, 0.15F, {line}},
+        {"a strong line's top off the twin's place", 10000, true, 0.02F, 0.5, 0.15F, 0.15F, {line, twin + 0.02F}},
+        {"a top off the twin's place", 100, true, 0.04F, 0.38, 0.05F, 0.05F, {line, twin + 0.04F}},
+        {"a top higher than the line", 100, true, 0.005F, 1.05, 0.2F, 0.05F, {line, twin + 0.005F}},
+        {"K-alpha-2 stripped", 100, false, 0.005F, 0.38, 0.05F, 0.05F, {line, twin + 0.005F}},
     };
     for (const Case& c : cases) {
         std::mt19937 random(3);
@@ -994,7 +1001,7 @@ TEST(IndexingRun, AKAlpha2TwinThatTheScreeningLeftIsNoLine)
                                    .Area = 3 * net,
                                    .Background = background},
                                   {.TwoTheta = twin + c.Offset,
-                                   .FWHM = 0.05F,
+                                   .FWHM = c.TwinWidth,
                                    .Height = int(c.Share * net) + background,
                                    .Area = net,
                                    .Background = background}}),
