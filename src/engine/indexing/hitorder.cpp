@@ -368,13 +368,22 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
                 least = k;
         return least;
     };
-    for (std::size_t j = 1; j < hits.size(); ++j)
-        for (std::size_t i = 0; i < j; ++i)
-            if (hits[i].Unindexed - hits[j].Unindexed >= FewestLinesExplained && lines.IsMultiple(j, i) &&
-                lines.ExplainsItsOwnLinesBeyond(j, leastLeft(i), span)) {
-                lines.MoveUp(j, i);
-                break;
+    // The multiple goes above the cells of which it is one up to the first that it does not find wanting: a cell that
+    // leaves it no more lines to explain than its extra reflections would meet by chance keeps its place above it, and
+    // so do the hits above that cell. The lines by which the multiple would pass a cell higher up are lines that the
+    // cell it does not pass explains itself: they tell the multiple from neither.
+    for (std::size_t j = 1; j < hits.size(); ++j) {
+        std::size_t target = j;
+        for (std::size_t i = j; i-- > 0;)
+            if (lines.IsMultiple(j, i)) {
+                if (hits[i].Unindexed - hits[j].Unindexed < FewestLinesExplained ||
+                    !lines.ExplainsItsOwnLinesBeyond(j, leastLeft(i), span))
+                    break;
+                target = i;
             }
+        if (target != j)
+            lines.MoveUp(j, target);
+    }
 }
 
 /// Of a cell and a multiple of it that leaves no line that the cell explains, the lines cannot tell which is the

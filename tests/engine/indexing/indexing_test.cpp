@@ -1704,6 +1704,47 @@ TEST(IndexingHits, AMultipleThatMeetsTheOneLineItsCellLeavesFartherThanItsOwnLin
     }
 }
 
+TEST(IndexingHits, AMultipleStaysBelowACellOfItsLatticeThatExplainsTheLinesThatWouldLiftItHigher)
+{
+    // The lines of a cube to 70 degrees, those of even h + k + l 0.02 degree off and the others 0.01, by turns to
+    // either side, and one line of something else 0.015 degree from a reflection of the cell of twice its c edge. The
+    // cell of half its c edge leaves the line of 111 and that one, and comes first by its figure; the cube explains 111
+    // too, but with so many more reflections that chance would meet one line of the two a few times in a hundred, and
+    // stays second. The double explains both lines that the cell of half the edge leaves, more than chance would, but
+    // one of them is the cube's, and the other its extra reflections would meet by chance as often: it stays below the
+    // cube, which it passes by no line of its own, and so below the cells above the cube.
+    constexpr float Edge = 4.155F;
+    std::vector<float> angles;
+    float side = 1;
+    for (int n = 1; n < 40; ++n) {
+        const float angle = SinToTwoTheta(HalfLambda() * std::sqrt(float(n)) / Edge);
+        if (n == 7 || n == 15 || n == 23 || n == 28 || n == 31 || angle >= 70)
+            continue; // no sum of three squares
+        angles.push_back(angle + side * (n % 2 == 0 ? 0.02F : 0.01F));
+        side = -side;
+    }
+    angles.push_back(SinToTwoTheta(HalfLambda() * std::sqrt(1.25F) / Edge) + 0.015F);
+    std::ranges::sort(angles);
+    UseLines(angles);
+    Indexing = {};
+    Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
+    Indexing.InvDMax = float(ReciprocalD(70));
+    const auto hit = [](const char* group, std::array<float, 3> edges, int fom, int fn, int unindexed, int unmatched,
+                        int reflections) {
+        CellRec cell = OrderedHit(group, edges, fom, fn, unindexed, unmatched, reflections);
+        cell.Depth = IndexingDepth::Extensive;
+        return cell;
+    };
+    const CellRec half = hit("P4/mmm (123)", {Edge, Edge, Edge / 2}, 20, 20, 2, 0, 5);
+    const CellRec cube = hit("Pm-3m (221)", {Edge, Edge, Edge}, 30, 15, 1, 2, 30);
+    const CellRec twice = hit("P4/mmm (123)", {Edge, Edge, 2 * Edge}, 50, 5, 0, 30, 80);
+    OrderedByFigure({twice, cube, half});
+    std::vector<float> lastEdges;
+    for (const CellRec& cell : Indexing.Hits)
+        lastEdges.push_back(cell.Lengths[2]);
+    EXPECT_EQ(lastEdges, (std::vector{Edge / 2, Edge, 2 * Edge}));
+}
+
 TEST(IndexingPeakLists, KAlpha2TwinsOfTheLinesAreNoSignOfAMultiple)
 {
     // Lists of two cards' lines within 0.01 degree, the strongest with their K-alpha-2 twins of half the height: a
