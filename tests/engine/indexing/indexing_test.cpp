@@ -1672,6 +1672,28 @@ TEST(IndexingPeakLists, AMultipleThatMeetsALineFartherThanItsOwnLinesLieStaysBel
     EXPECT_NEAR(Indexing.Hits[1].Lengths[2], 2.9587, 0.01);
 }
 
+/// Takes as the run's lines those of a cube of edge `edge` to 70 degrees, each off by turns to either side by what
+/// `off` gives for its h^2 + k^2 + l^2, and one line of something else at `foreign`; no hits yet.
+template <class Off>
+void UseCubeLinesOffByTurns(float edge, Off off, float foreign)
+{
+    std::vector<float> angles;
+    float side = 1;
+    for (int n = 1; n < 40; ++n) {
+        const float angle = SinToTwoTheta(HalfLambda() * std::sqrt(float(n)) / edge);
+        if (n == 7 || n == 15 || n == 23 || n == 28 || n == 31 || angle >= 70)
+            continue; // no sum of three squares
+        angles.push_back(angle + side * off(n));
+        side = -side;
+    }
+    angles.push_back(foreign);
+    std::ranges::sort(angles);
+    UseLines(angles);
+    Indexing = {};
+    Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
+    Indexing.InvDMax = float(ReciprocalD(70));
+}
+
 TEST(IndexingHits, AMultipleThatMeetsTheOneLineItsCellLeavesFartherThanItsOwnLinesLiePassedItByChance)
 {
     // The lines of a cube to 70 degrees, each 0.01 degree off by turns to either side, and one line of something else
@@ -1682,21 +1704,8 @@ TEST(IndexingHits, AMultipleThatMeetsTheOneLineItsCellLeavesFartherThanItsOwnLin
     // above; where it lies twice as far, or nearer, it is likelier a line of the double, which keeps its place.
     constexpr float Edge = 4.155F;
     for (const auto& [off, cubeFirst] : {std::pair{0.035F, true}, {0.02F, false}, {0.005F, false}}) {
-        std::vector<float> angles;
-        float side = 1;
-        for (int n = 1; n < 40; ++n) {
-            const float angle = SinToTwoTheta(HalfLambda() * std::sqrt(float(n)) / Edge);
-            if (n == 7 || n == 15 || n == 23 || n == 28 || n == 31 || angle >= 70)
-                continue; // no sum of three squares
-            angles.push_back(angle + side * 0.01F);
-            side = -side;
-        }
-        angles.push_back(SinToTwoTheta(HalfLambda() * std::sqrt(5.0F) / (2 * Edge)) + off);
-        std::ranges::sort(angles);
-        UseLines(angles);
-        Indexing = {};
-        Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
-        Indexing.InvDMax = float(ReciprocalD(70));
+        UseCubeLinesOffByTurns(
+            Edge, [](int) { return 0.01F; }, SinToTwoTheta(HalfLambda() * std::sqrt(5.0F) / (2 * Edge)) + off);
         const CellRec cube = OrderedHit("P432 (207)", {Edge, Edge, Edge}, 5, 20, 1, 2, 20);
         const CellRec twice = OrderedHit("P432 (207)", {2 * Edge, 2 * Edge, 2 * Edge}, 21, 30, 0, 80, 100);
         OrderedByFigure({twice, cube});
@@ -1714,21 +1723,9 @@ TEST(IndexingHits, AMultipleStaysBelowACellOfItsLatticeThatExplainsTheLinesThatW
     // one of them is the cube's, and the other its extra reflections would meet by chance as often: it stays below the
     // cube, which it passes by no line of its own, and so below the cells above the cube.
     constexpr float Edge = 4.155F;
-    std::vector<float> angles;
-    float side = 1;
-    for (int n = 1; n < 40; ++n) {
-        const float angle = SinToTwoTheta(HalfLambda() * std::sqrt(float(n)) / Edge);
-        if (n == 7 || n == 15 || n == 23 || n == 28 || n == 31 || angle >= 70)
-            continue; // no sum of three squares
-        angles.push_back(angle + side * (n % 2 == 0 ? 0.02F : 0.01F));
-        side = -side;
-    }
-    angles.push_back(SinToTwoTheta(HalfLambda() * std::sqrt(1.25F) / Edge) + 0.015F);
-    std::ranges::sort(angles);
-    UseLines(angles);
-    Indexing = {};
-    Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
-    Indexing.InvDMax = float(ReciprocalD(70));
+    UseCubeLinesOffByTurns(
+        Edge, [](int n) { return n % 2 == 0 ? 0.02F : 0.01F; },
+        SinToTwoTheta(HalfLambda() * std::sqrt(1.25F) / Edge) + 0.015F);
     const auto hit = [](const char* group, std::array<float, 3> edges, int fom, int fn, int unindexed, int unmatched,
                         int reflections) {
         CellRec cell = OrderedHit(group, edges, fom, fn, unindexed, unmatched, reflections);
