@@ -98,6 +98,20 @@ QByteArray XyText(const Pattern& scan)
 const std::vector<KnownPeak> Quartz{{20.86, 2000}, {26.64, 9000}, {36.54, 800}, {39.47, 700}, {50.14, 1200}};
 const std::vector<KnownPeak> Other{{22.1, 5000}, {31.7, 9000}, {45.4, 4000}};
 
+/// A quartz pattern written as `name`, with its thumbnail, which a search takes for the loaded pattern's.
+struct QuartzReference {
+    QByteArray Quartz;
+    QString Loaded;
+};
+
+QuartzReference WriteQuartzReference(const QString& name)
+{
+    const Pattern scan = DoubletScan(15, 60, Quartz);
+    QuartzReference reference{XyText(scan), WriteScratch(name, XyText(scan))};
+    EXPECT_TRUE(WriteIconBmp(reference.Loaded, scan));
+    return reference;
+}
+
 TEST(FindSimilarFiles, FindsACopyInASubfolderBuildsThumbnailsAndSkipsItself)
 {
     const Pattern scan = DoubletScan(15, 60, Quartz);
@@ -194,12 +208,33 @@ TEST(FindSimilarFiles, HooksBuildTheThumbnailsAndSeeTheHitsGrowAndAFaultEndsOnly
     EXPECT_EQ(statuses.filter("Searching [").size(), 4);
 }
 
+TEST(FindSimilarFiles, AFileWhosePeaksCouldNotBeReadIsCountedAndSaidNotToHaveBeenCompared)
+{
+    const auto [quartz, loaded] = WriteQuartzReference("unread/sample.xy");
+    WriteScratch("unread/copy.xy", quartz);
+    WriteScratch("unread/other.xy", XyText(DoubletScan(15, 60, Other)));
+    WriteScratch("unread/broken.xy", "no pattern here\n");
+
+    const FindRequest request{.Folder = Scratch("unread"), .FileType = PatternFormat::XYColumns};
+    FindSession session{.Folder = request.Folder, .Result = FindSimilarFiles(loaded, request, {})};
+    ASSERT_EQ(session.Result.Hits.size(), 1U);
+    EXPECT_EQ(session.Result.FilesChecked, 3);
+    EXPECT_EQ(session.Result.FilesUncompared, 1);
+    EXPECT_EQ(FindOutcomeText(session).toStdString(),
+              "1 Similar Files among 3 Files in [" + request.Folder.toStdString() +
+                  "] - 1 of Them Not Compared: No Thumbnail Could Be Read or Made from the Pattern - Not Found "
+                  "Dissimilar!");
+
+    // Every file compared: the outcome is as it was.
+    QFile::remove(Scratch("unread/broken.xy"));
+    session.Result = FindSimilarFiles(loaded, request, {});
+    EXPECT_EQ(session.Result.FilesUncompared, 0);
+    EXPECT_EQ(FindOutcomeText(session), "1 Similar Files among 2 Files in [" + request.Folder + "]");
+}
+
 TEST(FindSimilarFiles, AListingFileNamesFilesOfItsOwnFolderOnly)
 {
-    const Pattern scan = DoubletScan(15, 60, Quartz);
-    const QByteArray quartz = XyText(scan);
-    const QString loaded = WriteScratch("outside.xy", quartz);
-    ASSERT_TRUE(WriteIconBmp(loaded, scan));
+    const auto [quartz, loaded] = WriteQuartzReference("outside.xy");
     WriteScratch("list/a.xy", quartz);
     WriteScratch("list/b.xy", quartz);
     WriteScratch("other.xy", quartz);

@@ -286,6 +286,7 @@ private:
                 AddHit(candidate, true);
             else
                 Say(candidate.Folder + candidate.Name);
+            m_result.FilesUncompared += candidate.Trailer ? 0 : 1;
         }
     }
 
@@ -472,10 +473,15 @@ QString FindOutcomeText(const FindSession& session)
 {
     const FindResult& result = session.Result;
     const QString hits = NumText(CountOf(result.Hits));
+    // Files that were never compared are not among the dissimilar ones.
+    const QString uncompared =
+        result.FilesUncompared > 0 ? " - " + ResTextNum(Str::FilesUncompared, result.FilesUncompared) : QString();
     if (result.FoldersChecked > 1)
-        return ResTextSub(Str::SimilarFilesChecked, hits, NumText(result.FilesChecked), NumText(result.FoldersChecked));
+        return ResTextSub(Str::SimilarFilesChecked, hits, NumText(result.FilesChecked),
+                          NumText(result.FoldersChecked)) +
+               uncompared;
     if (result.ReferenceUsable)
-        return ResTextSub(Str::SimilarFilesAmong, hits, NumText(result.FilesChecked), session.Folder);
+        return ResTextSub(Str::SimilarFilesAmong, hits, NumText(result.FilesChecked), session.Folder) + uncompared;
     return GetResText(Str::InvalidThumbnail);
 }
 

@@ -45,6 +45,7 @@ struct FindResult {
     bool ReferenceUsable = false;
     std::vector<FindHit> Hits; // by ascending figure of merit, then the files of the keyword alone
     int FilesChecked = 0;
+    int FilesUncompared = 0; // of those checked: no thumbnail could be read, nor one made from the pattern
     int FoldersChecked = 0;
     bool Stopped = false;
     bool ThumbnailsBuilt = true; // false once a thumbnail could not be written
