@@ -97,6 +97,46 @@ TEST(ListImport, AFaultInALaterSetKeepsTheSetsBeforeIt)
     EXPECT_EQ(User().LastMessage(), "List Full - Max 99 Overlays Allowed!");
 }
 
+TEST(ListImport, ASetOfASingleLineIsLeftOutAndTheSetsAfterItAreRead)
+{
+    const DIListDesc byKeyword{.HKLOK = false, .MoreOK = true, .Title = "phase:", .Listing = "d(A)", .ListEnd = "end"};
+    const DIListDesc bySize{
+        .HKLOK = false, .MoreOK = true, .Title = "phase:", .Listing = "d(A)", .ListSize = "n=", .ListEnd = "1"};
+    struct Case {
+        QStringList Text;
+        const DIListDesc& Description;
+        QString Names;
+    };
+    const std::vector<Case> cases{
+        {{"Phase: A", "d(A)", "3.0 50", "2.0 40", "END", "Phase: B", "d(A)", "2.5 50", "END", "Phase: C", "d(A)",
+          "1.8 50", "1.2 30", "END"},
+         byKeyword,
+         "AC"},
+        // Its lines dropped by the cut-off but one.
+        {{"Phase: A", "d(A)", "3.0 50", "2.0 40", "END", "Phase: B", "d(A)", "2.5 50", "2.2 0", "END", "Phase: C",
+          "d(A)", "1.8 50", "1.2 30", "END"},
+         byKeyword,
+         "AC"},
+        {{"Phase: A", "n=2", "d(A)", "3.0 50", "2.0 40", "--", "Phase: B", "n=1", "d(A)", "2.5 50", "--", "Phase: C",
+          "n=2", "d(A)", "1.8 50", "1.2 30", "--"},
+         bySize,
+         "AC"},
+        // The last set short of the lines after it, as the end of the file.
+        {{"Phase: A", "n=2", "d(A)", "3.0 50", "2.0 40", "--", "Phase: B", "n=1", "d(A)", "2.5 50"}, bySize, "A"},
+        // A list size of 0 ends the search.
+        {{"Phase: A", "n=2", "d(A)", "3.0 50", "2.0 40", "--", "Phase: B", "n=0", "d(A)", "2.5 50", "--", "Phase: C",
+          "n=2", "d(A)", "1.8 50", "1.2 30", "--"},
+         bySize,
+         "A"},
+    };
+    for (const Case& c : cases) {
+        QString names;
+        for (const OverlayRec& set : ParseDILists(c.Text, c.Description))
+            names += set.Name;
+        EXPECT_EQ(names, c.Names) << qPrintable(c.Text.join('|'));
+    }
+}
+
 TEST(ListImport, LinesOfOneSpacingMergeAndTheDescriptionFileHasItsSize)
 {
     const QStringList text{"Quartz", "d(A) I h k l", "4.257 22 1 0 0", "3.343 60 0 1 1", "3.343 140 1 0 1"};

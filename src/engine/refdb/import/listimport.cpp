@@ -141,20 +141,28 @@ class SetReader {
 public:
     SetReader(const QStringList& text, const DIListDesc& description) : m_text(text), m_description(description) {}
 
+    /// Nothing for a set of a single line or none, which is not overlaid.
     std::optional<OverlayRec> Next()
     {
+        const qsizetype first = m_next;
         OverlayRec set{.ScaleBase = FullScale};
         set.Lines = Normalised(ReadList(ReadHead(set.Name)), m_description.Cutoff);
         set.HasHKL = std::ranges::any_of(set.Lines, [](const LineRec& line) { return line.Hkl() != Miller{}; });
+        m_ended = m_ended || m_next == first || m_next >= m_text.size();
         return set.LineCount() > 1 ? std::optional(set) : std::nullopt;
     }
 
-    /// Passes over the lines that the description says follow each set; the file must still hold them.
-    void SkipAfterSet()
+    /// Whether no set can follow: the text has ended, or it gave a list size below 1.
+    bool Ended() const { return m_ended; }
+
+    /// Passes over the lines that the description says follow each set. After a set that was overlaid the file must
+    /// still hold them; after one that was not, they may be fewer.
+    void SkipAfterSet(bool overlaid)
     {
         m_next += LinesAfterSet();
-        if (m_next > m_text.size())
+        if (m_next > m_text.size() && overlaid)
             ThrowBadData();
+        m_next = std::min(m_next, m_text.size());
     }
 
 private:
@@ -172,8 +180,10 @@ private:
             const QString& line = m_text[m_next++];
             if (const auto rest = title.Take(line, number))
                 name = Cut(*rest, m_description.PIDNum);
-            if (const auto rest = size.Take(line, number))
+            if (const auto rest = size.Take(line, number)) {
                 limit = ClampToInt(Val(Cut(*rest, m_description.ListNum)), 0, limit);
+                m_ended = limit < 1;
+            }
             if (start.Take(line, number)) {
                 m_next -= start.IsNumber() ? 1 : 0;
                 break;
@@ -204,6 +214,7 @@ private:
     const QStringList& m_text;
     const DIListDesc& m_description;
     qsizetype m_next = 0;
+    bool m_ended = false;
 };
 
 } // namespace
@@ -215,10 +226,14 @@ void ReadDILists(const QStringList& text, const DIListDesc& description, std::ve
 
     const std::size_t before = sets.size();
     SetReader reader(text, description);
-    while (const auto set = sets.size() == before || description.MoreOK ? reader.Next() : std::nullopt) {
-        sets.push_back(*set); // NOLINT(bugprone-unchecked-optional-access): the condition tests it
-        if (description.MoreOK)
-            reader.SkipAfterSet();
+    for (;;) {
+        const auto set = reader.Next();
+        if (set)
+            sets.push_back(*set);
+        // A set of a single line is left out, and the sets after it are read all the same.
+        if (!description.MoreOK || (!set && reader.Ended()))
+            break;
+        reader.SkipAfterSet(set.has_value());
     }
     if (sets.size() == before)
         ThrowBadData();
