@@ -48,6 +48,21 @@ void Search(const QString& button)
     ASSERT_TRUE(IsEnabled(button)) << "the search has not ended";
 }
 
+/// A pattern without peaks, from 10 to 110 degrees.
+QByteArray FlatPattern()
+{
+    QByteArray flat;
+    for (int i = 0; i <= 2000; ++i)
+        flat += QByteArray::number(10 + i * 0.05, 'f', 2) + " 100\n";
+    return flat;
+}
+
+/// A thumbnail that keeps these peaks for its pattern.
+void WritePeakThumbnail(const QString& name, std::vector<PeakPair> peaks)
+{
+    WriteScratch(name, EncodeThumbnail(std::vector<int>(200, 10), {.PeakToNoise = 20, .Peaks = std::move(peaks)}));
+}
+
 /// A work set saved in another folder brings the pattern back: the search starts beside the pattern's own file,
 /// leaves that file out and names it.
 TEST(FindWindow, TheFolderMovesToTheDriveChosen)
@@ -153,9 +168,7 @@ TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)
 
 TEST(FindWindow, OffersTheOwnTextFormatAndTheTypesThatTheListsOffer)
 {
-    QByteArray flat;
-    for (int i = 0; i <= 2000; ++i)
-        flat += QByteArray::number(10 + i * 0.02, 'f', 2) + " 100\n";
+    const QByteArray flat = FlatPattern();
     WriteScratch("types/sample.xy", flat);
     StartWithFile(Scratch("types/sample.xy"));
     OpenOptions.FindFileType = 0;
@@ -181,9 +194,7 @@ TEST(FindWindow, OffersTheOwnTextFormatAndTheTypesThatTheListsOffer)
 
 TEST(FindWindow, AThumbnailWithoutPeaksIsInvalidForTheSearch)
 {
-    QByteArray flat;
-    for (int i = 0; i <= 2000; ++i)
-        flat += QByteArray::number(10 + i * 0.02, 'f', 2) + " 100\n";
+    const QByteArray flat = FlatPattern();
     WriteScratch("flat/flat.xy", flat);
     WriteScratch("flat/other.xy", flat);
     StartWithFile(Scratch("flat/flat.xy"));
@@ -238,26 +249,44 @@ TEST(FindWindow, ClosingDuringASearchStopsItAndThePeakToleranceStartsFromTheWind
     EXPECT_FALSE(FormOpen(WindowId::xFind));
 }
 
+TEST(FindWindow, APeakTargetAtAHighAngleIsSearchedFor)
+{
+    const QByteArray flat = FlatPattern();
+    for (const char* name : {"high/sample.xy", "high/Sub/with.xy", "high/Sub/without.xy"})
+        WriteScratch(name, flat);
+    StartWithFile(Scratch("high/sample.xy"));
+    const std::vector<PeakPair> peaks{{2000, 100}, {3000, 50}, {4000, 60}, {5000, 30}, {6000, 20}, {9500, 80}};
+    WritePeakThumbnail("high/sample.gip", peaks);
+    WritePeakThumbnail("high/Sub/with.gip", peaks);
+    WritePeakThumbnail("high/Sub/without.gip", {peaks.begin(), peaks.end() - 1});
+    FindSpec.Folder = Scratch("high/Sub/");
+    OpenOptions.FindFileType = 0;
+    ShowWindow(WindowId::xFind);
+    Click("PeakOK");
+    Type("P3P(0)", "95");
+    Type("I3I(0)", "50");
+    Search("OneDir");
+    const Table& hits = Find<TableView>("fList").Shown();
+    ASSERT_EQ(hits.RowCount(), 1);
+    EXPECT_EQ(hits.Row(1).Cells.value(1), "with.xy");
+    CloseWindow(WindowId::xFind);
+    SimilarFiles = {};
+}
+
 TEST(FindWindow, TheListOfUnmatchedPeaksFollowsTheCurrentHitAndHidesWhereItHasNone)
 {
-    QByteArray flat;
-    for (int i = 0; i <= 2000; ++i)
-        flat += QByteArray::number(10 + i * 0.02, 'f', 2) + " 100\n";
+    const QByteArray flat = FlatPattern();
     for (const char* name : {"misses/sample.xy", "misses/Sub/same.xy", "misses/Sub/fewer.xy"})
         WriteScratch(name, flat);
     StartWithFile(Scratch("misses/sample.xy"));
     // The peaks of each file, as its thumbnail keeps them: "fewer" lacks the reference's peak at 30 degrees.
-    const std::vector<int> counts(200, 10);
-    const auto thumbnail = [&](const QString& name, std::vector<PeakPair> peaks) {
-        WriteScratch(name, EncodeThumbnail(counts, {.PeakToNoise = 20, .Peaks = std::move(peaks)}));
-    };
     const std::vector<PeakPair> peaks{{1500, 40}, {2000, 100}, {2500, 50}, {3000, 30},
                                       {3500, 20}, {4000, 60},  {4500, 10}};
-    thumbnail("misses/sample.gip", peaks);
-    thumbnail("misses/Sub/same.gip", peaks);
+    WritePeakThumbnail("misses/sample.gip", peaks);
+    WritePeakThumbnail("misses/Sub/same.gip", peaks);
     auto fewer = peaks;
     fewer.erase(fewer.begin() + 3);
-    thumbnail("misses/Sub/fewer.gip", fewer);
+    WritePeakThumbnail("misses/Sub/fewer.gip", fewer);
     FindSpec.Folder = Scratch("misses/Sub/");
     OpenOptions.FindFileType = 0;
     ShowWindow(WindowId::xFind);

@@ -420,8 +420,10 @@ FindRequest xFind::Request(FindScope scope)
         request.Folder = m_roots.value(m_drive, QDir::rootPath());
     if (m_peakBoxShown) {
         request.Criteria.Tolerance = static_cast<int>(std::lround(std::clamp(m_peaks.Tolerance, 0.1, 9.0) * 100));
+        // A row is a target at any angle that a pattern can have a peak at: thumbnails keep peaks of every angle,
+        // and a target left out would have the peak lists compared instead without a word.
         for (std::size_t i = 0; i < m_peaks.Angles.size(); ++i)
-            if (m_peaks.Angles[i] > 0 && m_peaks.Angles[i] < 85)
+            if (m_peaks.Angles[i] > 0 && m_peaks.Angles[i] < 180)
                 request.Criteria.Targets.push_back({static_cast<int>(std::lround(m_peaks.Angles[i] * 100)),
                                                     static_cast<int>(std::lround(m_peaks.Intensities[i]))});
         if (m_peaks.PeakToNoise[1] > m_peaks.PeakToNoise[0]) {
