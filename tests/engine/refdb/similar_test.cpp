@@ -204,6 +204,8 @@ TEST(FindSimilarFiles, HooksBuildTheThumbnailsAndSeeTheHitsGrowAndAFaultEndsOnly
     EXPECT_EQ(counts, (std::vector<int>{1, 2}));
     ASSERT_EQ(result.Hits.size(), 2U);
     EXPECT_EQ(result.FoldersChecked, 4);
+    EXPECT_EQ(result.FoldersBrokenOff, 1);
+    EXPECT_EQ(result.Fault, "damaged");
     EXPECT_EQ(statuses.filter("Oops: ").size(), 1) << statuses.join('\n').toStdString();
     EXPECT_EQ(statuses.filter("Searching [").size(), 4);
 }
@@ -252,6 +254,17 @@ TEST(FindSimilarFiles, AListingFileNamesFilesOfItsOwnFolderOnly)
     ASSERT_EQ(result.Hits.size(), 1U); // a.xy's keyword differs in case
     EXPECT_EQ(result.Hits[0].FileName, "b.xy");
     EXPECT_FALSE(HasThumbnail(Scratch("other.xy")));
+
+    // A listing that is not there: no file is searched, and the outcome says why.
+    request.ListingFile = "gone.sff";
+    FindSession session{.Folder = request.Folder, .Result = FindSimilarFiles(loaded, request, {})};
+    EXPECT_TRUE(session.Result.Hits.empty());
+    EXPECT_EQ(session.Result.FilesChecked, 0);
+    EXPECT_EQ(session.Result.FoldersBrokenOff, 1);
+    EXPECT_THAT(FindOutcomeText(session).toStdString(),
+                testing::AllOf(testing::StartsWith("0 Similar Files among 0 Files in [" + request.Folder.toStdString() +
+                                                   "] - 1 Folder(s) Not Searched Whole: "),
+                               testing::HasSubstr("gone.sff")));
 }
 
 TEST(FindSimilarFiles, TopHitsKeepTheBestAndTheSortKeysOrder)

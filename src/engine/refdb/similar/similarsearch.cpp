@@ -251,6 +251,8 @@ private:
             ScanFiles(folder, listed);
         } catch (const Error& error) {
             Say(OopsText(error.Description()), true);
+            if (m_result.FoldersBrokenOff++ == 0)
+                m_result.Fault = error.Description();
         }
         ++m_result.FoldersChecked;
 
@@ -370,7 +372,7 @@ std::vector<ListingLine> ReadListingFile(const QString& path)
     std::vector<ListingLine> files;
     const QString folder = QFileInfo(path).absolutePath();
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    for (const QString& raw : ReadLinesIfAny(path)) {
+    for (const QString& raw : ReadLines(path)) {
         const QString line = raw.trimmed();
         if (line.isEmpty())
             continue;
@@ -473,9 +475,11 @@ QString FindOutcomeText(const FindSession& session)
 {
     const FindResult& result = session.Result;
     const QString hits = NumText(CountOf(result.Hits));
-    // Files that were never compared are not among the dissimilar ones.
-    const QString uncompared =
+    // Files that were never compared are not among the dissimilar ones, nor are those of folders not searched whole.
+    QString uncompared =
         result.FilesUncompared > 0 ? " - " + ResTextNum(Str::FilesUncompared, result.FilesUncompared) : QString();
+    if (result.FoldersBrokenOff > 0)
+        uncompared += " - " + ResTextSub(Str::FoldersBrokenOff, NumText(result.FoldersBrokenOff), result.Fault);
     if (result.FoldersChecked > 1)
         return ResTextSub(Str::SimilarFilesChecked, hits, NumText(result.FilesChecked),
                           NumText(result.FoldersChecked)) +

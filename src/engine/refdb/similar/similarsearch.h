@@ -47,6 +47,8 @@ struct FindResult {
     int FilesChecked = 0;
     int FilesUncompared = 0; // of those checked: no thumbnail could be read, nor one made from the pattern
     int FoldersChecked = 0;
+    int FoldersBrokenOff = 0; // of those checked: a fault ended their scan
+    QString Fault;            // the first of those faults
     bool Stopped = false;
     bool ThumbnailsBuilt = true; // false once a thumbnail could not be written
 };
@@ -76,7 +78,7 @@ FindResult FindSimilarFiles(const QString& reference, const FindRequest& request
 ThumbBuild BuildThumbnail(const QString& path, PatternFormat type);
 
 /// The file names of a listing file's lines, and their keywords: one name a line, then a tab and the keyword. Names
-/// that would leave the listing's folder are dropped.
+/// that would leave the listing's folder are dropped. Throws Error when the listing cannot be read.
 struct ListingLine {
     QString Name;
     QString Keyword;
