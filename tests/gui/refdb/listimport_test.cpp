@@ -18,9 +18,9 @@ namespace {
 
 std::vector<OverlayRec> ParseDILists(const QStringList& text, const DIListDesc& description)
 {
-    std::vector<OverlayRec> sets;
-    ReadDILists(text, description, sets);
-    return sets;
+    DIListsRead read;
+    ReadDILists(text, description, read);
+    return read.Sets;
 }
 
 TEST(ListImport, ReadsSetAfterSetByKeywordsAndColumns)
@@ -73,13 +73,13 @@ TEST(ListImport, AFaultInALaterSetKeepsTheSetsBeforeIt)
         {QStringList{"n=2", "d(A)", "3.0 50 1 0 0", "2.0 40 1 1 0", "one", "two"}, skippingTwo, false},
     };
     for (const Case& c : cases) {
-        std::vector<OverlayRec> sets;
+        DIListsRead read;
         if (c.Fails)
-            EXPECT_THROW(ReadDILists(c.Text, c.Description, sets), Error) << qPrintable(c.Text.join('|'));
+            EXPECT_THROW(ReadDILists(c.Text, c.Description, read), Error) << qPrintable(c.Text.join('|'));
         else
-            ReadDILists(c.Text, c.Description, sets);
-        ASSERT_EQ(sets.size(), 1U) << qPrintable(c.Text.join('|'));
-        EXPECT_EQ(sets[0].Lines.size(), 2U);
+            ReadDILists(c.Text, c.Description, read);
+        ASSERT_EQ(read.Sets.size(), 1U) << qPrintable(c.Text.join('|'));
+        EXPECT_EQ(read.Sets[0].Lines.size(), 2U);
     }
 
     // The file is reported, and its first set is overlaid.
@@ -135,6 +135,41 @@ TEST(ListImport, ASetOfASingleLineIsLeftOutAndTheSetsAfterItAreRead)
             names += set.Name;
         EXPECT_EQ(names, c.Names) << qPrintable(c.Text.join('|'));
     }
+}
+
+TEST(ListImport, AListLongerThanASetCanHoldIsCutAndSaysSo)
+{
+    const auto list = [](int lines, const QStringList& after) {
+        QStringList text{"d(A)"};
+        for (int i = 0; i < lines; ++i)
+            text << QString("%1 50").arg(10 - i * 0.005, 0, 'f', 3);
+        return text + after;
+    };
+    const DIListDesc description{.HKLOK = false, .Listing = "d(A)", .ListEnd = "end"};
+    struct Case {
+        QStringList Text;
+        int CutSets;
+    };
+    const std::vector<Case> cases{
+        {list(1200, {}), 1},
+        {list(MaxCardLines, {}), 0},
+        {list(MaxCardLines, {"END", "1.0 50"}), 0},
+        {list(MaxCardLines, {"   ", "Total"}), 0},
+    };
+    for (const Case& c : cases) {
+        DIListsRead read;
+        ReadDILists(c.Text, description, read);
+        ASSERT_EQ(read.Sets.size(), 1U);
+        EXPECT_EQ(read.Sets[0].Lines.size(), std::size_t(MaxCardLines));
+        EXPECT_EQ(read.CutSets, c.CutSets) << c.Text.size() << " lines";
+    }
+
+    // The lines that a set can hold are overlaid, and the user learns of the others.
+    const QString path = WriteScratch("long.lst", cases[0].Text.join('\n').toUtf8());
+    const int overlays = OverlayCount();
+    EXPECT_FALSE(ImportDIList(path, description));
+    EXPECT_EQ(OverlayCount(), overlays + 1);
+    EXPECT_EQ(User().LastMessage(), "[long.lst] Lists More Lines Than a Phase Can Hold: Only the First 999 Overlaid!");
 }
 
 TEST(ListImport, LinesOfOneSpacingMergeAndTheDescriptionFileHasItsSize)

@@ -9,6 +9,7 @@
 #include "numlib/sorts.h"
 #include "platform/codec.h"
 #include "platform/numberparse.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
@@ -154,6 +155,8 @@ public:
 
     /// Whether no set can follow: the text has ended, or it gave a list size below 1.
     bool Ended() const { return m_ended; }
+    /// Whether the last set's list went on beyond the lines that a set can hold.
+    bool WasCut() const { return m_cut; }
 
     /// Passes over the lines that the description says follow each set. After a set that was overlaid the file must
     /// still hold them; after one that was not, they may be fewer.
@@ -195,41 +198,74 @@ private:
     std::vector<ForeignLine> ReadList(int limit)
     {
         std::vector<ForeignLine> lines;
-        for (int examined = 0; examined < limit && m_next < m_text.size();) {
-            // Trailing blanks do not count towards the length of a line; leading ones do, and stay for the fields.
-            QString text = m_text[m_next++];
-            while (!text.isEmpty() && text.back().isSpace())
-                text.chop(1);
-            if (text.size() < ShortestLine || HasKeyword(text, m_description.Header))
+        int examined = 0;
+        while (examined < limit && m_next < m_text.size()) {
+            const auto text = ListLine(m_next++);
+            if (!text)
                 continue;
-            if (LinesAfterSet() == 0 && HasKeyword(text, m_description.ListEnd))
+            if (EndsList(*text))
                 break;
             ++examined;
-            if (const ForeignLine line = ParseLine(text, m_description); line.D > 0 && line.D < LargestD)
+            if (const ForeignLine line = ParseLine(*text, m_description); IsKept(line))
                 AddOrMerge(lines, line);
         }
+        m_cut = examined == MaxCardLines && ListGoesOn();
         return lines;
+    }
+
+    /// The line as the list reads it; nothing for one that it passes over. Trailing blanks do not count towards the
+    /// length of a line; leading ones do, and stay for the fields.
+    std::optional<QString> ListLine(qsizetype at) const
+    {
+        QString text = m_text[at];
+        while (!text.isEmpty() && text.back().isSpace())
+            text.chop(1);
+        if (text.size() < ShortestLine || HasKeyword(text, m_description.Header))
+            return {};
+        return text;
+    }
+
+    bool EndsList(const QString& text) const { return LinesAfterSet() == 0 && HasKeyword(text, m_description.ListEnd); }
+
+    static bool IsKept(const ForeignLine& line) { return line.D > 0 && line.D < LargestD; }
+
+    /// Whether the line after the last that a list can hold is a line of the list too.
+    bool ListGoesOn() const
+    {
+        for (qsizetype at = m_next; at < m_text.size(); ++at) {
+            if (const auto text = ListLine(at)) {
+                std::optional<ForeignLine> line;
+                if (!EndsList(*text))
+                    ErrorOf([&] { line = ParseLine(*text, m_description); });
+                return line && IsKept(*line);
+            }
+        }
+        return false;
     }
 
     const QStringList& m_text;
     const DIListDesc& m_description;
     qsizetype m_next = 0;
     bool m_ended = false;
+    bool m_cut = false;
 };
 
 } // namespace
 
-void ReadDILists(const QStringList& text, const DIListDesc& description, std::vector<OverlayRec>& sets)
+void ReadDILists(const QStringList& text, const DIListDesc& description, DIListsRead& read)
 {
     if (description.Listing.trimmed().isEmpty() && description.Header.trimmed().isEmpty())
         ThrowBadData();
 
+    std::vector<OverlayRec>& sets = read.Sets;
     const std::size_t before = sets.size();
     SetReader reader(text, description);
     for (;;) {
         const auto set = reader.Next();
-        if (set)
+        if (set) {
             sets.push_back(*set);
+            read.CutSets += reader.WasCut() ? 1 : 0;
+        }
         // A set of a single line is left out, and the sets after it are read all the same.
         if (!description.MoreOK || (!set && reader.Ended()))
             break;
@@ -242,22 +278,24 @@ void ReadDILists(const QStringList& text, const DIListDesc& description, std::ve
 bool ImportDIList(const QString& path, const DIListDesc& description)
 {
     const QString name = FilePart(path);
-    std::vector<OverlayRec> sets;
+    DIListsRead read;
     ShowBusy(Status::Logged, ResTextSub(Str::Reading, name));
-    const bool failed = ErrorOf([&] { ReadDILists(ReadLines(path), description, sets); }).has_value();
+    const bool failed = ErrorOf([&] { ReadDILists(ReadLines(path), description, read); }).has_value();
     ShowIdle();
     if (failed)
         ShowMsg(ResTextSub(Str::UnableToRead, name), Msg::Information);
+    if (read.CutSets > 0)
+        ShowMsg(ResTextSub(Str::ListCut, name, NumText(MaxCardLines)), Msg::Information);
 
-    // The sets read before a fault are overlaid all the same. A set that the overlays have no room for is left out,
-    // and the import has not succeeded.
+    // The sets read before a fault are overlaid all the same, and so are the lines of a list that a set can hold. A
+    // set that the overlays have no room for is left out. In each case the import has not succeeded.
     bool allAdded = true;
-    for (OverlayRec& set : sets) {
+    for (OverlayRec& set : read.Sets) {
         set.FileName = name;
         set.Name = set.Name.isEmpty() ? name : set.Name;
         allAdded = AddOverlay(std::move(set)) && allAdded;
     }
-    return allAdded && !failed;
+    return allAdded && !failed && read.CutSets == 0;
 }
 
 } // namespace kelo
