@@ -514,6 +514,32 @@ TEST_F(Userfiles, RefuseWhatTheyCannotHold)
     EXPECT_EQ(RefDB[0].Count, 3);
 }
 
+TEST_F(Userfiles, AFullListSaysSoOfTheCardsItCannotTake)
+{
+    std::vector many(ListLimit - 3, SamplePattern("Many"));
+    for (int i = 0; i < CountOf(many); ++i)
+        many[i].Id = {90, i + 1};
+    ASSERT_TRUE(WriteUserIndex(0, many));
+    List.LoadUserfile(0);
+    ASSERT_EQ(List.Entries().Count(), ListLimit);
+
+    // A card of the list is no card refused.
+    PhaseIdList.Clear();
+    PhaseIdList.Add({.Id = {0, 2}, .Mark = true});
+    User().Messages.clear();
+    List.AddHits();
+    EXPECT_TRUE(User().Messages.empty());
+    PhaseIdList.Add({.Id = {0, 7}, .Mark = true});
+    List.AddHits();
+    EXPECT_EQ(List.Entries().Count(), ListLimit);
+    EXPECT_EQ(User().LastMessage(), "List Full - Max 9999 Hits Allowed!");
+
+    User().Messages.clear();
+    EXPECT_EQ(List.AddCardByNumber("00-8"), 0);
+    EXPECT_EQ(User().LastMessage(), "List Full - Max 9999 Hits Allowed!");
+    PhaseIdList.Clear();
+}
+
 TEST_F(Userfiles, NumberOnInTheGapsAfterTheLastNumber)
 {
     ReferencePattern last = SamplePattern("Last");

@@ -93,13 +93,19 @@ void UserfileList::AddHits()
     QSet<int> keys;
     for (const CardEntry& card : m_entries)
         keys.insert(card.Id.Key());
+    bool full = false;
     for (const CardEntry& card : PhaseIdList) {
-        if (card.Mark && !card.Id.IsCrystalData() && HasRoom() && !keys.contains(card.Id.Key())) {
+        if (card.Mark && !card.Id.IsCrystalData() && !keys.contains(card.Id.Key())) {
+            full = full || !HasRoom();
+            if (full)
+                continue;
             keys.insert(card.Id.Key());
             Append(card);
         }
     }
     SortBy(m_sortKey);
+    if (full)
+        ShowMsg(ResTextNum(Str::HitListFull, ListLimit), Msg::Information);
 }
 
 int UserfileList::AddCardByNumber(const QString& text)
@@ -110,9 +116,11 @@ int UserfileList::AddCardByNumber(const QString& text)
         ShowMsg(Str::InvalidCardNumber, Msg::Exclamation, CardNumberHelp);
     } else if (FindInList(*id) != 0) {
         ShowMsg(ResTextSub(Str::AlreadyOnList, CardPDFNum(card)), Msg::Information);
+    } else if (!HasRoom()) {
+        ShowMsg(ResTextNum(Str::HitListFull, ListLimit), Msg::Information);
     } else if (!ReadCard(card, IfAbsent::Silent)) {
         ShowMsg(ResTextSub(Str::NotInIndex, CardPDFNum(card)), Msg::Information);
-    } else if (HasRoom()) {
+    } else {
         Append(card);
         SortBy(m_sortKey);
         ReportAdded(Db(), *id);
