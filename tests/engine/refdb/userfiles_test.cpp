@@ -514,7 +514,7 @@ TEST_F(Userfiles, RefuseWhatTheyCannotHold)
     EXPECT_EQ(RefDB[0].Count, 3);
 }
 
-TEST_F(Userfiles, AFullListSaysSoOfTheCardsItCannotTake)
+TEST_F(Userfiles, AFullListSaysSoOfTheCardsAndFilesItCannotTake)
 {
     std::vector many(ListLimit - 3, SamplePattern("Many"));
     for (int i = 0; i < CountOf(many); ++i)
@@ -538,6 +538,12 @@ TEST_F(Userfiles, AFullListSaysSoOfTheCardsItCannotTake)
     EXPECT_EQ(List.AddCardByNumber("00-8"), 0);
     EXPECT_EQ(User().LastMessage(), "List Full - Max 9999 Hits Allowed!");
     PhaseIdList.Clear();
+
+    User().Messages.clear();
+    const QByteArray dsp = "Dropped\n2 DSPACE\n3.2 100\n2.1 40\n";
+    List.AddDIFiles({WriteScratch("A.DSP", dsp), WriteScratch("B.DSP", dsp)});
+    EXPECT_EQ(List.Entries().Count(), ListLimit);
+    EXPECT_EQ(User().Messages, QStringList{"List Full - Max 9999 Hits Allowed!"});
 }
 
 TEST_F(Userfiles, NumberOnInTheGapsAfterTheLastNumber)

@@ -147,11 +147,16 @@ void UserfileList::AddDIFiles(const QStringList& paths)
 {
     if (!AskSaveChanges())
         return;
-    for (const QString& path : paths)
-        if (FileExt(path) == "dsp" && RefDB[Db()].Count < ListLimit) {
-            ShowStatus(Status::Plain, ResTextSub(Str::Reading, FilePart(path)));
-            AddDIFile(Db(), path);
+    for (const QString& path : paths) {
+        if (FileExt(path) != "dsp")
+            continue;
+        if (RefDB[Db()].Count >= ListLimit) {
+            ShowMsg(ResTextNum(Str::HitListFull, ListLimit), Msg::Information);
+            break;
         }
+        ShowStatus(Status::Plain, ResTextSub(Str::Reading, FilePart(path)));
+        AddDIFile(Db(), path);
+    }
     ClearStatus();
     LoadUserfile(Db());
 }
