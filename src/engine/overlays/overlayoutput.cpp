@@ -5,6 +5,7 @@
 #include "engine/core/commands/listreports.h"
 #include "engine/core/commands/xml.h"
 #include "engine/core/folders.h"
+#include "engine/core/messages.h"
 #include "engine/core/prompts.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/overlaylines.h"
@@ -73,8 +74,9 @@ void OverlayToPeaks(int overlay)
     const OverlayRec& list = RefOverlay[overlay];
     const double countsPerUnit = double(list.IScale) * CurrentScan.MaxCount / std::max(list.ScaleBase, 1);
 
+    const NumberedList<LineRec> lines = ReachableLines(list);
     NumberedList<PeakRec> peaks;
-    for (const LineRec& line : ReachableLines(list)) {
+    for (const LineRec& line : lines) {
         if (peaks.Count() == MaxPeaks)
             break;
         const int counts = ClampToInt(countsPerUnit * LineIntensity(line));
@@ -90,6 +92,8 @@ void OverlayToPeaks(int overlay)
     PeakHeader.LineMatch = 0;
     WriteLog(Str::DListPeaksTip, SpInBrackets(RefOverlayCaption(list, true)));
     AfterPeakChange();
+    if (lines.Count() > MaxPeaks)
+        ShowMsg(ResTextNum(Str::PeakListIsFull, MaxPeaks), Msg::Information);
 }
 
 } // namespace kelo

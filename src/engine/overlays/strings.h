@@ -18,6 +18,7 @@ constexpr ResText LineCount{3531, "#d/I"};
 constexpr ResText CsdNumber{40500, "CSD#"};
 constexpr ResText DListTitle{40821, "d-Spacing & I% Listing"};
 constexpr ResText DListPeaksTip{40822, "Convert d-I List to Peaks"};
+constexpr ResText PeakListIsFull{812, "List Full - Max %1 Peaks Allowed!"};
 
 // The list of overlaid scans
 constexpr ResText ScanOverlayList{40609, "Scan Overlay List"};

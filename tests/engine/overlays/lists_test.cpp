@@ -113,6 +113,20 @@ TEST(OverlayList, LinesBecomeAFileOrPeaks)
     EXPECT_EQ(PeakList[1].Height, 1000);
     EXPECT_EQ(PeakList[3].Area, 300);
     EXPECT_EQ(PeakList[3].H, 3);
+    EXPECT_TRUE(User().Messages.isEmpty());
+}
+
+TEST(OverlayList, PeaksOfMoreLinesThanAListHoldsSaySo)
+{
+    InstallPattern(GaussianScan({{28.44, 1900}}));
+    OverlayRec many{.IsCard = true, .Id = {27, 1}, .Name = "Long card"};
+    for (int line = 0; line < MaxPeaks + 20; ++line)
+        many.Lines.push_back({.D = 10.0F - 0.015F * float(line), .Intensity = 50});
+    AddOverlay(many);
+
+    OverlayToPeaks(1);
+    EXPECT_EQ(PeakList.Count(), MaxPeaks);
+    EXPECT_EQ(User().LastMessage(), "List Full - Max 500 Peaks Allowed!");
 }
 
 QStringList CellsIn(ScanColumn column)
