@@ -42,8 +42,12 @@ int AddToPhaseList(const SearchCards& cards, std::span<const Sm::Hit> hits, IfLi
         const auto listed = std::ranges::find_if(
             PhaseIdList, [&](const CardEntry& entry) { return SameCard(card.Id, card.Db, entry); });
         if (listed != PhaseIdList.end()) {
-            if (ifListed == IfListed::TakeBetterMatch && (listed->Fom == 0 || hit.Fom < listed->Fom))
+            // A match of the pattern before is none of this one's, however good.
+            if (ifListed == IfListed::TakeBetterMatch &&
+                (listed->Fom == 0 || listed->IsKept() || hit.Fom < listed->Fom)) {
                 TakeMatch(*listed, hit);
+                listed->KeptFrom.clear();
+            }
             continue;
         }
         if (PhaseIdList.Count() < MaxSMHits)

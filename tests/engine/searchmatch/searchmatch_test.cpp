@@ -348,6 +348,18 @@ TEST_F(StarterSearch, TheLineSearchAddsEachCardOnce)
     DoLineSM();
     EXPECT_EQ(NamesOf(PhaseIdList), names);
 
+    // A card matched on the pattern before takes this pattern's match, however good the other was.
+    const int entry = int(names.indexOf("Quartz")) + 1;
+    const CardEntry matched = PhaseIdList[entry];
+    PhaseIdList[entry].Fom = 1;
+    PhaseIdList[entry].IScale = 0.123F;
+    PhaseIdList[entry].KeptFrom = "before.raw";
+    DoLineSM();
+    const CardEntry& quartz = PhaseIdList[entry];
+    EXPECT_FALSE(quartz.IsKept());
+    EXPECT_EQ(quartz.Fom, matched.Fom);
+    EXPECT_FLOAT_EQ(quartz.IScale, matched.IScale);
+
     // The search that fills the list stops there, and says so.
     const QString full = "List Full - Max 500 Hits Allowed!";
     PhaseIdList.Clear();
