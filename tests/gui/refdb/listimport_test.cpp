@@ -172,6 +172,40 @@ TEST(ListImport, AListLongerThanASetCanHoldIsCutAndSaysSo)
     EXPECT_EQ(User().LastMessage(), "[long.lst] Lists More Lines Than a Phase Can Hold: Only the First 999 Overlaid!");
 }
 
+TEST(ListImport, ALineWhoseIntensityIsNoNumberIsLeftOutAndSaysSo)
+{
+    const QStringList text{"d(A)", "3.0 50", "2.5 vs", "2.0", "1.8 0", "1.5 <1", "Total 5 lines", "1.2 40"};
+    DIListsRead read;
+    ReadDILists(text, {.HKLOK = false, .Listing = "d(A)"}, read);
+    ASSERT_EQ(read.Sets.size(), 1U);
+    EXPECT_EQ(read.Sets[0].Lines, (std::vector<LineRec>{{.D = 3, .Intensity = 5000}, {.D = 1.2F, .Intensity = 4000}}));
+    EXPECT_EQ(read.UnreadIntensities, 3) << "vs, none and <1; an intensity of 0 is one";
+
+    // By character positions too; without an intensity column every line is as strong as the others.
+    DIListsRead byPlace;
+    ReadDILists({"d(A)", "3.000  50", "2.500    ", "2.000  30"},
+                {.HKLOK = false, .CColumn = false, .Angles = {1, 5}, .Intensity = {8, 3}, .Listing = "d(A)"}, byPlace);
+    ASSERT_EQ(byPlace.Sets.size(), 1U);
+    EXPECT_EQ(byPlace.Sets[0].Lines.size(), 2U);
+    EXPECT_EQ(byPlace.UnreadIntensities, 1);
+    DIListsRead without;
+    ReadDILists(text, {.INTOK = false, .HKLOK = false, .Listing = "d(A)"}, without);
+    EXPECT_EQ(without.UnreadIntensities, 0);
+    EXPECT_EQ(without.Sets.at(0).Lines.size(), 6U);
+
+    const QString path = WriteScratch("vs.lst", text.join('\n').toUtf8());
+    EXPECT_TRUE(ImportDIList(path, {.HKLOK = false, .Listing = "d(A)"}));
+    EXPECT_EQ(User().LastMessage(), "[vs.lst] Has 3 Line(s) Whose Intensity Is No Number: Left Out of the Overlay!");
+
+    // Intensities in words: no set, and the user learns why.
+    User().Messages.clear();
+    EXPECT_FALSE(
+        ImportDIList(WriteScratch("words.lst", "d(A)\n3.0 vs\n2.5 s\n2.0 m\n"), {.HKLOK = false, .Listing = "d(A)"}));
+    EXPECT_EQ(User().Messages,
+              (QStringList{"Unable to Read [words.lst]",
+                           "[words.lst] Has 3 Line(s) Whose Intensity Is No Number: Left Out of the Overlay!"}));
+}
+
 TEST(ListImport, LinesOfOneSpacingMergeAndTheDescriptionFileHasItsSize)
 {
     const QStringList text{"Quartz", "d(A) I h k l", "4.257 22 1 0 0", "3.343 60 0 1 1", "3.343 140 1 0 1"};

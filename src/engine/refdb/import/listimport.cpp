@@ -62,27 +62,36 @@ bool HasKeyword(const QString& line, const QString& keyword)
 struct ForeignLine {
     double D = 0;
     double Intensity = 100;
+    bool IntensityRead = true; // false where its intensity field holds no number
     std::array<int, 3> Hkl{};
+};
+
+/// The values of a line's fields: the angle, the intensity, h, k and l.
+struct LineFields {
+    std::array<double, 5> Values{};
+    bool IntensityRead = false;
 };
 
 /// In column mode the items are taken from the left: each column is the angle, the intensity or the first of the
 /// indices, in that order of precedence, and the indices take the two columns after theirs too. A field whose column
 /// another field took reads 0.
-std::vector<double> ColumnFields(const QString& text, const DIListDesc& description)
+LineFields ColumnFields(const QString& text, const DIListDesc& description)
 {
-    std::vector<double> fields(5); // the angle, the intensity, h, k, l
+    LineFields fields;
+    auto& [angle, intensity, h, k, l] = fields.Values;
     int expected = 1 + int(description.INTOK) + int(description.HKLOK);
     QString rest = text.trimmed();
     for (int column = 1; expected > 0 && !rest.isEmpty(); ++column) {
-        const double item = NextListVal(rest);
+        const QString item = NextListItem(rest);
         if (column == description.Angles.Position) {
-            fields[0] = item;
+            angle = Val(item);
         } else if (description.INTOK && column == description.Intensity.Position) {
-            fields[1] = item;
+            intensity = Val(item);
+            fields.IntensityRead = StartsWithNumber(item);
         } else if (description.HKLOK && column == description.Indices.Position) {
-            fields[2] = item;
-            fields[3] = rest.isEmpty() ? 0 : NextListVal(rest);
-            fields[4] = rest.isEmpty() ? 0 : NextListVal(rest);
+            h = Val(item);
+            k = rest.isEmpty() ? 0 : NextListVal(rest);
+            l = rest.isEmpty() ? 0 : NextListVal(rest);
             column += 2;
         } else {
             continue;
@@ -92,21 +101,28 @@ std::vector<double> ColumnFields(const QString& text, const DIListDesc& descript
     return fields;
 }
 
+LineFields CharacterFields(const QString& text, const DIListDesc& description)
+{
+    const QString intensity = Cut(text, description.Intensity);
+    LineFields fields{.Values = {Val(Cut(text, description.Angles)), Val(intensity)},
+                      .IntensityRead = StartsWithNumber(intensity)};
+    for (int axis = 0; axis < 3; ++axis)
+        fields.Values[2 + std::size_t(axis)] = Val(Cut(text, description.Indices, axis));
+    return fields;
+}
+
 ForeignLine ParseLine(const QString& text, const DIListDesc& description)
 {
-    std::vector<double> fields;
-    if (description.CColumn) {
-        fields = ColumnFields(text, description);
-    } else {
-        fields = {Val(Cut(text, description.Angles)), Val(Cut(text, description.Intensity))};
-        for (int axis = 0; axis < 3; ++axis)
-            fields.push_back(Val(Cut(text, description.Indices, axis)));
+    const LineFields fields =
+        description.CColumn ? ColumnFields(text, description) : CharacterFields(text, description);
+    const double angle = fields.Values[0];
+    ForeignLine line{.D = description.Dsp2TH ? TwoThetaToD(angle) : angle};
+    if (description.INTOK) {
+        line.Intensity = fields.Values[1];
+        line.IntensityRead = fields.IntensityRead;
     }
-    ForeignLine line{.D = description.Dsp2TH ? TwoThetaToD(fields[0]) : fields[0]};
-    if (description.INTOK)
-        line.Intensity = fields[1];
     for (int axis = 0; description.HKLOK && axis < 3; ++axis) {
-        line.Hkl[axis] = ToInt(fields[2 + std::size_t(axis)]);
+        line.Hkl[axis] = ToInt(fields.Values[2 + std::size_t(axis)]);
         if (std::abs(line.Hkl[axis]) > LargestIndex)
             ThrowBadData();
     }
@@ -130,7 +146,7 @@ std::vector<LineRec> Normalised(const std::vector<ForeignLine>& foreign, float c
         strongest = std::max(strongest, line.Intensity);
 
     std::vector<LineRec> lines;
-    for (const auto& [d, intensity, hkl] : foreign)
+    for (const auto& [d, intensity, intensityRead, hkl] : foreign)
         if (const double scaled = intensity * FullScale / strongest; scaled > cutoff * FullScale / 100)
             lines.push_back({.D = float(d), .Intensity = ToInt(scaled), .H = hkl[0], .K = hkl[1], .L = hkl[2]});
     SortLine(LineOrder::FallingD, lines);
@@ -146,6 +162,7 @@ public:
     std::optional<OverlayRec> Next()
     {
         const qsizetype first = m_next;
+        m_unreadIntensities = 0;
         OverlayRec set{.ScaleBase = FullScale};
         set.Lines = Normalised(ReadList(ReadHead(set.Name)), m_description.Cutoff);
         set.HasHKL = std::ranges::any_of(set.Lines, [](const LineRec& line) { return line.Hkl() != Miller{}; });
@@ -157,6 +174,8 @@ public:
     bool Ended() const { return m_ended; }
     /// Whether the last set's list went on beyond the lines that a set can hold.
     bool WasCut() const { return m_cut; }
+    /// The lines of the last set whose intensity could not be read.
+    int UnreadIntensities() const { return m_unreadIntensities; }
 
     /// Passes over the lines that the description says follow each set. After a set that was overlaid the file must
     /// still hold them; after one that was not, they may be fewer.
@@ -206,7 +225,10 @@ private:
             if (EndsList(*text))
                 break;
             ++examined;
-            if (const ForeignLine line = ParseLine(*text, m_description); IsKept(line))
+            // A line of the list whose intensity cannot be read is left out, and counted.
+            if (const ForeignLine line = ParseLine(*text, m_description); IsKept(line) && !line.IntensityRead)
+                ++m_unreadIntensities;
+            else if (IsKept(line))
                 AddOrMerge(lines, line);
         }
         m_cut = examined == MaxCardLines && ListGoesOn();
@@ -248,6 +270,7 @@ private:
     qsizetype m_next = 0;
     bool m_ended = false;
     bool m_cut = false;
+    int m_unreadIntensities = 0;
 };
 
 } // namespace
@@ -262,6 +285,8 @@ void ReadDILists(const QStringList& text, const DIListDesc& description, DILists
     SetReader reader(text, description);
     for (;;) {
         const auto set = reader.Next();
+        // Lines left out for their intensities may be why a set has too few to be overlaid.
+        read.UnreadIntensities += reader.UnreadIntensities();
         if (set) {
             sets.push_back(*set);
             read.CutSets += reader.WasCut() ? 1 : 0;
@@ -286,6 +311,8 @@ bool ImportDIList(const QString& path, const DIListDesc& description)
         ShowMsg(ResTextSub(Str::UnableToRead, name), Msg::Information);
     if (read.CutSets > 0)
         ShowMsg(ResTextSub(Str::ListCut, name, NumText(MaxCardLines)), Msg::Information);
+    if (read.UnreadIntensities > 0)
+        ShowMsg(ResTextSub(Str::IntensitiesUnread, name, NumText(read.UnreadIntensities)), Msg::Information);
 
     // The sets read before a fault are overlaid all the same, and so are the lines of a list that a set can hold. A
     // set that the overlays have no room for is left out. In each case the import has not succeeded.

@@ -7,5 +7,6 @@ namespace kelo::Str {
 constexpr ResText UnableToRead{30010, "Unable to Read [%1]"};
 constexpr ResText Reading{30139, "Reading [%1]"};
 constexpr ResText ListCut{88532, "[%1] Lists More Lines Than a Phase Can Hold: Only the First %2 Overlaid!"};
+constexpr ResText IntensitiesUnread{88533, "[%1] Has %2 Line(s) Whose Intensity Is No Number: Left Out of the Overlay!"};
 
 } // namespace kelo::Str
