@@ -1,6 +1,9 @@
 #include "engine/core/folders.h"
+#include "engine/core/quantities/angles.h"
+#include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/files/cardlistings.h"
@@ -251,6 +254,29 @@ TEST_F(HitList, ASearchOfTheResidualFindsWhatIsLeftAtItsTrueScale)
     const int best = RunSearchMatch();
     EXPECT_EQ(SMHits[best].Name, "Anatase");
     EXPECT_NEAR(SMHits[best].IScale, scale, 0.2 * scale);
+}
+
+TEST_F(HitList, APatternCalibratedWithAHitLeavesItNoOffset)
+{
+    Measure({{"Quartz", 9000}});
+    CurrentScan.StartAngle += 0.1F; // a zero error
+    UpdateScanRange(Recount::Yes);
+    CardEntry quartz = CardNamed("Quartz");
+    quartz.Fom = 100;
+    quartz.Shift2T = 0.1F; // as the match measured it
+    AddHit(quartz);
+    AddHit(CardNamed("Calcite"));
+    SMHits[2].Shift2T = 0.05F;
+    ListHits(1);
+
+    ASSERT_TRUE(CalibrateWithHit(HitNamed("Quartz")));
+    EXPECT_EQ(HitNamed("Quartz").Shift2T, 0) << "its lines are where the calibration put the peaks";
+    EXPECT_EQ(HitNamed("Calcite").Shift2T, 0.05F);
+    const auto tallest = std::ranges::max_element(WorkCounts);
+    const float peak = CurrentScan.AngleAt(int(tallest - WorkCounts.begin()));
+    const std::vector<LineRec> lines = ReadCardLines(quartz);
+    const LineRec strongest = *std::ranges::max_element(lines, {}, &LineRec::Intensity);
+    EXPECT_NEAR(peak, SinToTwoTheta(HalfLambda() / strongest.D), 0.03);
 }
 
 TEST_F(HitList, CheckedHitsAreCountedInTheListing)

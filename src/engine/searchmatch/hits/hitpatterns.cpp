@@ -1,6 +1,7 @@
 #include "engine/searchmatch/hits/hitpatterns.h"
 
 #include "engine/core/activitylog.h"
+#include "engine/core/changes.h"
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/model/plotstate.h"
@@ -67,8 +68,15 @@ bool CalibrateWithHit(const CardEntry& hit)
         ShowMsg(Str::TooFewMatchesToCalibrate);
         return false;
     }
+    const QString name = hit.Name.trimmed();
+    const int standard = FindHit(hit);
     ReplaceCounts(ApplyCalibrationCurve(settings, CurrentScan));
-    WriteLog(ResTextSub(Str::ThetaCalibrated, hit.Name.trimmed()));
+    // The calibration took out the offset of its match: the peaks are now where the card has its lines.
+    if (standard > 0) {
+        SMHits[standard].Shift2T = 0;
+        Notify(Changed::Hits);
+    }
+    WriteLog(ResTextSub(Str::ThetaCalibrated, name));
     return true;
 }
 
