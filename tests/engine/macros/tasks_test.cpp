@@ -315,6 +315,30 @@ TEST(MacroSimilarSearch, LooksWhereItsStepSaysAndNotWhereTheFindWindowLookedLast
     EXPECT_EQ(FindSpec.Mask, "");
 }
 
+TEST(MacroSimilarSearch, NotesWhatItCouldNotCompareAndThatWithoutThePatternsPeaksItSearchedNothing)
+{
+    ASSERT_TRUE(ReadDropFile(WriteSilicon("si.dif")));
+    const QString folder = Scratch("mixed") + "/";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(WorkFolder + "si.dif", folder + "copy.dif"));
+    SaveLines(folder + "broken.dif", {"no pattern here"});
+    Arguments = {.Silent = true, .RunMacro = true};
+    const QString step = "[10150] " + folder + "*.dif" + QString("(%1)").arg(int(CurrentScan.FormatCode));
+    RunMacro({step});
+    ASSERT_TRUE(SimilarFiles.HasHits());
+    EXPECT_TRUE(User().Messages.join('\n').contains("1 of Them Not Compared")) << User().Messages.join('\n');
+
+    User().Messages.clear();
+    {
+        const QScopedValueRollback flat(CurrentScan, GaussianScan({}));
+        ExportScan(ScanExport::Dif, WorkFolder + "flat.dif");
+    }
+    ASSERT_TRUE(ReadDropFile(WorkFolder + "flat.dif"));
+    RunMacro({step});
+    EXPECT_FALSE(SimilarFiles.HasHits());
+    EXPECT_EQ(User().Messages, QStringList{"Invalid Thumbnail!\n" + CurrentScan.Path()});
+}
+
 TEST(MacroSearch, ThatFindsNothingSaysSoAndNamesThePattern)
 {
     LoadPDFIndex();

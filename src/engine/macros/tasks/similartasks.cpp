@@ -1,5 +1,6 @@
 // The tasks of the search for similar pattern files.
 
+#include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/macros/captions/strings.h"
@@ -30,6 +31,9 @@ bool FindSimilar(const QString& text)
     ShowStatus(Status::Logged, GetResText(Str::TaskMacro) + SpInBrackets(GetResText(Task::FindSimilarFiles)));
     RunSimilarSearch(FindRequestFromSettings(FindScope::Folder));
     ShowStatus(Status::Plain, FindOutcomeText(SimilarFiles));
+    // A search that finds nothing has not failed, but one without the pattern's own peaks searched nothing, and
+    // files that were not compared are none found dissimilar: the note says so.
+    PatternNote(FindDoubts(SimilarFiles.Result));
     return true;
 }
 

@@ -471,22 +471,32 @@ void KeepSimilarSearch(const FindRequest& request, FindResult result)
     ShowIdle();
 }
 
+QStringList FindDoubts(const FindResult& result)
+{
+    if (!result.ReferenceUsable)
+        return {GetResText(Str::InvalidThumbnail)};
+    QStringList doubts;
+    if (result.FilesUncompared > 0)
+        doubts << ResTextNum(Str::FilesUncompared, result.FilesUncompared);
+    if (result.FoldersBrokenOff > 0)
+        doubts << ResTextSub(Str::FoldersBrokenOff, NumText(result.FoldersBrokenOff), result.Fault);
+    return doubts;
+}
+
 QString FindOutcomeText(const FindSession& session)
 {
     const FindResult& result = session.Result;
     const QString hits = NumText(CountOf(result.Hits));
-    // Files that were never compared are not among the dissimilar ones, nor are those of folders not searched whole.
-    QString uncompared =
-        result.FilesUncompared > 0 ? " - " + ResTextNum(Str::FilesUncompared, result.FilesUncompared) : QString();
-    if (result.FoldersBrokenOff > 0)
-        uncompared += " - " + ResTextSub(Str::FoldersBrokenOff, NumText(result.FoldersBrokenOff), result.Fault);
+    if (!result.ReferenceUsable)
+        return GetResText(Str::InvalidThumbnail);
+    QString doubts;
+    for (const QString& doubt : FindDoubts(result))
+        doubts += " - " + doubt;
     if (result.FoldersChecked > 1)
         return ResTextSub(Str::SimilarFilesChecked, hits, NumText(result.FilesChecked),
                           NumText(result.FoldersChecked)) +
-               uncompared;
-    if (result.ReferenceUsable)
-        return ResTextSub(Str::SimilarFilesAmong, hits, NumText(result.FilesChecked), session.Folder) + uncompared;
-    return GetResText(Str::InvalidThumbnail);
+               doubts;
+    return ResTextSub(Str::SimilarFilesAmong, hits, NumText(result.FilesChecked), session.Folder) + doubts;
 }
 
 } // namespace kelo

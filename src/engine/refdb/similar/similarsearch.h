@@ -120,7 +120,11 @@ void RunSimilarSearch(const FindRequest& request);
 /// Keeps a finished search in SimilarFiles, sorted by fm with the best hit selected.
 void KeepSimilarSearch(const FindRequest& request, FindResult result);
 
-/// The text of the window's status panel after a search.
+/// What the counts of a search leave out: files that it could not compare, which are not found dissimilar, and
+/// folders that a fault kept it from searching whole; or that it searched nothing, without the pattern's own peaks.
+QStringList FindDoubts(const FindResult& result);
+
+/// The text of the window's status panel after a search, its doubts included.
 QString FindOutcomeText(const FindSession& session);
 
 } // namespace kelo
