@@ -1,4 +1,7 @@
+#include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/model/anodes.h"
+#include "engine/model/overlays.h"
 #include "engine/refdb/builder/indexbuilder.h"
 #include "engine/refdb/card/cardspacings.h"
 #include "engine/refdb/overlaystore.h"
@@ -145,6 +148,22 @@ TEST(CardSpacings, UseTheCardsAnodeAndReachTheOverlayInAnyOrder)
     EXPECT_NEAR(RefOverlay[1].Lines[0].D, 3.8545, 1e-4);
     EXPECT_NEAR(RefOverlay[1].Lines[1].D, 3.0355, 1e-4);
     EXPECT_FLOAT_EQ(RefOverlay[1].Lines[2].D, 2.845F);
+}
+
+TEST(CardText, TheRangeOfAnglesIsThatOfTheLinesInReach)
+{
+    AddOverlay({.Name = "Fine lines",
+                .Lines = {{.D = 3, .Intensity = 100}, {.D = 1, .Intensity = 50}, {.D = 0.7F, .Intensity = 20}},
+                .ScaleBase = 100});
+    const auto angleOf = [](float d, int anode) {
+        return Format2Theta(SinToTwoTheta(AnodeTable[anode].KAlpha1 / 2 / d));
+    };
+    EXPECT_EQ(FormatOverlayCard(1, Copper).Text.TwoThetaRange, angleOf(3, Copper) + '-' + angleOf(1, Copper));
+    EXPECT_EQ(FormatOverlayCard(1, Molybdenum).Text.TwoThetaRange,
+              angleOf(3, Molybdenum) + '-' + angleOf(0.7F, Molybdenum));
+
+    RefOverlay[1].Lines = {{.D = 0.7F, .Intensity = 100}};
+    EXPECT_EQ(FormatOverlayCard(1, Copper).Text.TwoThetaRange, "") << "no line lies at 180 degrees";
 }
 
 TEST(PrintedCard, HasEveryLineOnceHoweverManyPagesThatTakes)

@@ -99,8 +99,14 @@ void CalcLineAngles(FormattedCard& card, int anode)
     if (card.Lines.empty())
         return;
     SetLineRec(card.Lines, card.MaxIntensity, card.HalfWavelength());
-    const auto [first, last] = std::ranges::minmax(card.Lines, {}, &LineRec::TwoTheta);
-    card.Text.TwoThetaRange = Format2Theta(first.TwoTheta) + '-' + Format2Theta(last.TwoTheta);
+    // Lines beyond the reach of the wavelength stand at 180 degrees, where none lies.
+    constexpr float Unreached = 180;
+    std::vector<float> angles;
+    for (const LineRec& line : card.Lines)
+        if (line.TwoTheta < Unreached)
+            angles.push_back(line.TwoTheta);
+    const auto [first, last] = std::ranges::minmax_element(angles);
+    card.Text.TwoThetaRange = angles.empty() ? QString() : Format2Theta(*first) + '-' + Format2Theta(*last);
 }
 
 bool SortCardLines(FormattedCard& card, LineOrder order)
