@@ -514,17 +514,18 @@ private:
                AlikeCells(a.Who->Cell, b.Who->Cell, reach(a) + reach(b)) && Similarity(a.Fit, b.Fit, m_evidence) > Twin;
     }
 
-    // What to add to the odds of `a` over `b` where the two are isotypes of different standing. The evidence of each
-    // fit is tempered, since the errors of a card's lines go together; but isotypes share their places and so those
-    // errors, and what tells them apart is what their intensities say line by line beyond that: the difference of their
-    // agreements, tempered on its own. Tempering the whole of each shrinks that difference by as much as the two share,
-    // and leaves the choice to the class weighting, which the pattern then cannot outvote. That holds as far as the
-    // cards differ as other atoms on the sites make them differ; where they differ at random, as two measurements of
-    // one compound do, the pattern that agrees with one of them says which card is the better measurement, not which
-    // compound is there. Between isotypes of one standing the tempered odds choose as before.
+    // What to add to the odds of `a` over `b` where the two are isotypes. The evidence of each fit is tempered, since
+    // the errors of a card's lines go together; but isotypes share their places and so those errors, and what tells
+    // them apart is what their intensities say line by line beyond that: the difference of their agreements, tempered
+    // on its own. Tempering the whole of each shrinks that difference by as much as the two share, and leaves the
+    // choice to the class weighting, or between cards of one standing to a cell a little nearer the specimen's or to
+    // the cost of a solid solution's cell, which the pattern then cannot outvote. That holds as far as the cards differ
+    // as other atoms on the sites make them differ; where they differ at random, as two measurements of one compound
+    // do, the pattern that agrees with one of them says which card is the better measurement, not which compound is
+    // there.
     double IsotypeCorrection(const Trial& a, const Trial& b) const
     {
-        if (a.Who->Standing.Prior == b.Who->Standing.Prior || !AreIsotypes(a, b))
+        if (!AreIsotypes(a, b))
             return 0;
         const double agreement = a.Fit.Agreement - b.Fit.Agreement;
         return StructuredShare(a.Who->CardLines, b.Who->CardLines) *

@@ -732,8 +732,11 @@ TEST(FullSM, ASolidSolutionsCardTakesThePlaceOfAnIsotypeWhoseCellLiesNearlyTwoPe
     EXPECT_EQ(Believed(told), (Numbers{10, 20, 30}));
     ASSERT_TRUE(HitFor(10, told));
     EXPECT_NEAR(HitFor(10, told)->Ratio, 1.018, 0.001);
-    // Where the intensities tell the two apart less clearly, or not at all, the nearer cell decides.
-    for (const double step : {0.3, 0.01})
+    // A smaller step tells them apart too: what the two fits' intensities say line by line outweighs the cost of the
+    // solid solution's cell, though the evidence of each fit is tempered.
+    EXPECT_EQ(Believed(hits(0.3)), (Numbers{10, 20, 30}));
+    // Where the intensities hardly tell the two apart, or not at all, the nearer cell decides.
+    for (const double step : {0.1, 0.01})
         EXPECT_EQ(Believed(hits(step)), (Numbers{20, 30, Rare})) << step;
 }
 
