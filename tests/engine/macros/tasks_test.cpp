@@ -302,6 +302,7 @@ TEST(MacroSimilarSearch, LooksWhereItsStepSaysAndNotWhereTheFindWindowLookedLast
     EXPECT_EQ(SimilarFiles.Result.Hits[0].FileName, "copy.dif");
     EXPECT_EQ(FindSpec.Folder, copies);
 
+    ASSERT_TRUE(QFile::copy(WorkFolder + "si.dif", copies + "other.dif"));
     SaveLines(copies + "list.sff", {"copy.dif\tquartz", "other.dif"});
     FindSpec = {.Folder = Scratch("elsewhere") + "/"};
     RunCleanly({"[10150] " + copies + "list.sff <quartz>"});

@@ -240,13 +240,17 @@ TEST(FindSimilarFiles, AListingFileNamesFilesOfItsOwnFolderOnly)
     WriteScratch("list/a.xy", quartz);
     WriteScratch("list/b.xy", quartz);
     WriteScratch("other.xy", quartz);
-    WriteScratch("list/set.sff", "a.xy\tquartz\n\n  b.xy  \n../other.xy\n" + Scratch("other.xy").toUtf8() + "\n");
+    // A file that is not there leaves its thumbnail behind, which is not its own.
+    WriteScratch("list/gone.gip", BytesOf(ThumbFile(loaded)));
+    WriteScratch("list/set.sff",
+                 "a.xy\tquartz\n\n  b.xy  \n../other.xy\n" + Scratch("other.xy").toUtf8() + "\ngone.xy\n");
 
     const std::vector<ListingLine> listed = ReadListingFile(Scratch("list/set.sff"));
-    ASSERT_EQ(listed.size(), 2U);
+    ASSERT_EQ(listed.size(), 3U);
     EXPECT_EQ(listed[0].Name, "a.xy");
     EXPECT_EQ(listed[0].Keyword, "quartz");
     EXPECT_EQ(listed[1].Name, "b.xy");
+    EXPECT_EQ(listed[2].Name, "gone.xy");
 
     FindRequest request{
         .Folder = Scratch("list"), .ListingFile = "set.sff", .Keyword = "Quartz", .FileType = PatternFormat::XYColumns};
@@ -254,6 +258,8 @@ TEST(FindSimilarFiles, AListingFileNamesFilesOfItsOwnFolderOnly)
     ASSERT_EQ(result.Hits.size(), 1U); // a.xy's keyword differs in case
     EXPECT_EQ(result.Hits[0].FileName, "b.xy");
     EXPECT_FALSE(HasThumbnail(Scratch("other.xy")));
+    EXPECT_EQ(result.FilesChecked, 2);
+    EXPECT_EQ(result.FilesUncompared, 1);
 
     // A listing that is not there: no file is searched, and the outcome says why.
     request.ListingFile = "gone.sff";

@@ -47,6 +47,7 @@ struct Candidate {
     QString Name;
     QString Keyword;
     bool KeywordTaken = false; // listed for the keyword, whatever the comparison says
+    bool Missing = false;      // listed, but no pattern file is there: it is not compared
     QString Thumbnail;         // its path; empty while there is none
     std::optional<ThumbTrailer> Trailer;
     PeakComparison Comparison;
@@ -173,12 +174,13 @@ private:
             for (const ListingLine& line : ReadListingFile(folder + m_request.ListingFile)) {
                 if (!m_request.Keyword.isEmpty() && !line.Keyword.isEmpty() && line.Keyword != m_request.Keyword)
                     continue;
-                if (SafeFileLen(folder + line.Name) < LeastListedBytes)
-                    continue;
                 const bool keyword = !m_request.Keyword.isEmpty() && m_request.AllKeyword;
                 const QFileInfo file(folder + line.Name);
-                candidates.push_back(
-                    {WithSeparator(file.absolutePath()), file.fileName(), line.Keyword, keyword, {}, {}, {}});
+                candidates.push_back({.Folder = WithSeparator(file.absolutePath()),
+                                      .Name = file.fileName(),
+                                      .Keyword = line.Keyword,
+                                      .KeywordTaken = keyword,
+                                      .Missing = SafeFileLen(folder + line.Name) < LeastListedBytes});
             }
         } else {
             const QString mask = OnProgramThread([this] { return FileTypeMask(m_request.FileType); });
@@ -188,7 +190,7 @@ private:
                     names << file.fileName();
             names.sort(Qt::CaseInsensitive);
             for (const QString& name : names)
-                candidates.push_back({folder, name, {}, false, {}, {}, {}});
+                candidates.push_back({.Folder = folder, .Name = name});
         }
         return candidates;
     }
@@ -198,6 +200,9 @@ private:
     void FindThumbnails(std::vector<Candidate>& candidates, const FolderFiles& folderFiles)
     {
         for (Candidate& candidate : candidates) {
+            // A thumbnail left behind by a file that is gone is not that file's.
+            if (candidate.Missing)
+                continue;
             // The files of a listing may lie in folders below it.
             const FolderFiles below = candidate.Folder == m_folder ? FolderFiles() : FilesOf(candidate.Folder);
             const FolderFiles& files = candidate.Folder == m_folder ? folderFiles : below;
@@ -379,11 +384,12 @@ std::vector<ListingLine> ReadListingFile(const QString& path)
         const qsizetype tab = line.indexOf(u'\t');
         ListingLine file{(tab < 0 ? line : line.left(tab)).trimmed(),
                          tab < 0 ? QString() : line.mid(tab + 1).trimmed()};
-        // A listing names files of its own folder and below it, never elsewhere, not even through a link.
+        // A listing names files of its own folder and below it, never elsewhere, not even through a link. A file
+        // that is not there stays listed, to be counted among those not compared; it is never read.
         file.Name.replace(u'\\', u'/');
         const QString resolved = QFileInfo(folder + u'/' + file.Name).canonicalFilePath();
-        if (QDir::isAbsolutePath(file.Name) || file.Name.split(u'/').contains("..") || resolved.isEmpty() ||
-            !resolved.startsWith(canonicalFolder + u'/'))
+        if (QDir::isAbsolutePath(file.Name) || file.Name.split(u'/').contains("..") ||
+            (!resolved.isEmpty() && !resolved.startsWith(canonicalFolder + u'/')))
             continue;
         files.push_back(std::move(file));
     }

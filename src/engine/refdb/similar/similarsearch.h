@@ -78,7 +78,8 @@ FindResult FindSimilarFiles(const QString& reference, const FindRequest& request
 ThumbBuild BuildThumbnail(const QString& path, PatternFormat type);
 
 /// The file names of a listing file's lines, and their keywords: one name a line, then a tab and the keyword. Names
-/// that would leave the listing's folder are dropped. Throws Error when the listing cannot be read.
+/// that would leave the listing's folder are dropped; those of files that are not there are kept. Throws Error when
+/// the listing cannot be read.
 struct ListingLine {
     QString Name;
     QString Keyword;
