@@ -13,5 +13,6 @@ constexpr ResText NoPeaksInSearchRange{40171, "No Peaks in Searchable Range (0-8
 constexpr ResText RemoveBackgroundFirst{40172, "Remove the background before search/match?"};
 constexpr ResText PresetNotRead{40173, "Unable to Read [%1]"};
 constexpr ResText UnableToMatchLines{40174, "Unable to Match Peaks to d-I Lines!"};
+constexpr ResText ExclusionListFull{88550, "Exclusion List Full - Max %1 Phases Allowed!"};
 
 } // namespace kelo::Str

@@ -1,3 +1,4 @@
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/folders.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
@@ -106,6 +107,16 @@ TEST(CardListings, PassOverLinesThatNameNoCard)
     ExcludeHit(card);
     EXPECT_TRUE(ReadExclusions() == (std::vector<CardId>{{0, 12}, {46, 1045}}));
     EXPECT_TRUE(SMParams.ApplyExclusions);
+
+    // A full list takes no more, and says so.
+    QStringList full;
+    for (int number = 1; number <= MaxListingEntries; ++number)
+        full << FormatPDFNum({1, number}) + "\tFiller";
+    SaveLines(ExclusionFile(), full);
+    ExcludeHit(card);
+    EXPECT_EQ(ReadExclusions().size(), std::size_t(MaxListingEntries));
+    EXPECT_FALSE(ReadText(ExclusionFile()).contains("Quartz"));
+    EXPECT_EQ(User().LastMessage(), "Exclusion List Full - Max 1000 Phases Allowed!");
 
     EXPECT_EQ(ParseFrequentHit("12\t05-0586 Calcite").value().Name, "Calcite");
     for (const char* line : {"0\t05-0586 Calcite", "32767\t05-0586 Calcite", "12 05-0586 Calcite", "1\t05-0586"})

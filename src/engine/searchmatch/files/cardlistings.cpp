@@ -3,8 +3,10 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
+#include "engine/core/messages.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
+#include "engine/searchmatch/strings.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/textfile.h"
@@ -79,8 +81,10 @@ std::vector<CardId> ReadExclusions()
 void ExcludeHit(const CardEntry& card)
 {
     const std::vector<CardId> excluded = ReadExclusions();
-    if (std::ssize(excluded) >= MaxListingEntries || std::ranges::count(excluded, card.Id.Key(), &CardId::Key) > 0)
+    if (std::ranges::count(excluded, card.Id.Key(), &CardId::Key) > 0)
         return;
+    if (std::ssize(excluded) >= MaxListingEntries)
+        return ShowMsg(ResTextNum(Str::ExclusionListFull, MaxListingEntries), Msg::Information);
     AppendLines(ExclusionFile(), {FormatPDFNum(CardId::FromKey(card.Id.Key())) + u'\t' + PhaseCaption(card)});
     SMParams.ApplyExclusions = true;
 }
