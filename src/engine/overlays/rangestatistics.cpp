@@ -92,7 +92,9 @@ StatisticGroup PeakGroup()
     Tally widths;
     float peakToNoise = 0;
     for (const PeakRec& peak : PeakList) {
-        if (peak.TwoTheta < PlotState.ViewFrom || peak.TwoTheta > PlotState.ViewTo)
+        // The peaks of the pattern's counts, where the view shows them: those of overlaid scans are of other patterns.
+        const float shown = ZeroShiftedAngle(peak);
+        if (peak.Tag != 0 || shown < PlotState.ViewFrom || shown > PlotState.ViewTo)
             continue;
         heights.Add(peak.NetHeight(), peak.TwoTheta);
         widths.Add(peak.FWHM, peak.TwoTheta);

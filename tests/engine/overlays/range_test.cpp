@@ -1,6 +1,7 @@
 #include "engine/core/commands/statistics.h"
 #include "engine/model/background.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/savedranges.h"
 #include "engine/overlays/displayrange.h"
 #include "engine/overlays/largeview.h"
@@ -55,6 +56,20 @@ TEST(RangeStatistics, AreWrittenAsTextAndAsXml)
     EXPECT_EQ(statistics.Find("MaximumCounts")->Attr("at"), "28.44");
     EXPECT_TRUE(statistics.Find("Max-P2N-Ratio"));
     EXPECT_TRUE(statistics.Find("AgreementR"));
+}
+
+TEST(RangeStatistics, CountThePeaksOfThePatternThatTheViewShows)
+{
+    LoadSilicon();
+    PlotState.ZeroShift = 0.5F;
+    PeakList = {{.TwoTheta = 24.8F, .FWHM = 0.2F, .Height = 1100, .Background = 100},
+                {.TwoTheta = 28.44F, .FWHM = 0.2F, .Height = 10100, .Background = 100},
+                {.TwoTheta = 28.44F, .FWHM = 0.2F, .Height = 50100, .Background = 100, .Tag = 1},
+                {.TwoTheta = 47.3F, .FWHM = 0.3F, .Height = 5600, .Background = 100}};
+    PlotState.View() = {25, 47.6F}; // as shown, with the zero shift
+    EXPECT_EQ(Statistic("Number Of Peaks"), "2");
+    EXPECT_EQ(Statistic("Min PK Counts"), "1000");
+    EXPECT_EQ(Statistic("Max PK Counts"), "10000");
 }
 
 TEST(RangeStatistics, HoldForHugeSumsEmptyRangesAndNoCounts)
