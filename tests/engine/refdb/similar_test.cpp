@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <gmock/gmock.h>
 
 namespace kelo {
@@ -232,6 +234,29 @@ TEST(FindSimilarFiles, AFileWhosePeaksCouldNotBeReadIsCountedAndSaidNotToHaveBee
     session.Result = FindSimilarFiles(loaded, request, {});
     EXPECT_EQ(session.Result.FilesUncompared, 0);
     EXPECT_EQ(FindOutcomeText(session), "1 Similar Files among 2 Files in [" + request.Folder + "]");
+}
+
+TEST(FindSimilarFiles, AThumbnailOlderThanItsPatternIsMadeAgain)
+{
+    const auto [quartz, loaded] = WriteQuartzReference("stale/sample.xy");
+    // The file was measured again after its thumbnail was made: it holds another phase now.
+    const QString remeasured = WriteScratch("stale/again.xy", XyText(DoubletScan(15, 60, Other)));
+    const QString thumb = WriteScratch("stale/again.gip", BytesOf(ThumbFile(loaded)));
+    QFile file(thumb);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QFileInfo(remeasured).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+    // One no older than its file is taken as it stands.
+    WriteScratch("stale/copy.xy", XyText(DoubletScan(15, 60, Other)));
+    WriteScratch("stale/copy.gip", BytesOf(ThumbFile(loaded)));
+
+    const FindRequest request{.Folder = Scratch("stale"), .FileType = PatternFormat::XYColumns};
+    const FindResult result = FindSimilarFiles(loaded, request, {});
+    ASSERT_EQ(result.Hits.size(), 1U);
+    EXPECT_EQ(result.Hits[0].FileName, "copy.xy");
+    EXPECT_GE(QFileInfo(thumb).lastModified(), QFileInfo(remeasured).lastModified());
+    EXPECT_NE(BytesOf(thumb), BytesOf(ThumbFile(loaded)));
 }
 
 TEST(FindSimilarFiles, AListingFileNamesFilesOfItsOwnFolderOnly)

@@ -195,8 +195,8 @@ private:
         return candidates;
     }
 
-    /// Finds the thumbnails, and builds those that are missing or not valid, on this thread: reading a pattern uses
-    /// the program's settings.
+    /// Finds the thumbnails, and builds those that are missing, not valid or older than their files, on this thread:
+    /// reading a pattern uses the program's settings.
     void FindThumbnails(std::vector<Candidate>& candidates, const FolderFiles& folderFiles)
     {
         for (Candidate& candidate : candidates) {
@@ -206,20 +206,26 @@ private:
             // The files of a listing may lie in folders below it.
             const FolderFiles below = candidate.Folder == m_folder ? FolderFiles() : FilesOf(candidate.Folder);
             const FolderFiles& files = candidate.Folder == m_folder ? folderFiles : below;
-            if (const auto thumb = ThumbnailOf(files, candidate.Name); thumb && ValidThumbSize(thumb->size())) {
+            const auto thumb = ThumbnailOf(files, candidate.Name);
+            const bool valid = thumb && ValidThumbSize(thumb->size());
+            if (valid)
                 candidate.Thumbnail = thumb->filePath();
-                continue;
-            }
-            if (!m_result.ThumbnailsBuilt || m_result.Stopped)
+            // One older than its file holds the peaks of what the file held before: it is made again, and used only
+            // where that cannot be done.
+            const bool outdated = valid && thumb->lastModified() < files.value(candidate.Name.toLower()).lastModified();
+            if ((valid && !outdated) || !m_result.ThumbnailsBuilt || m_result.Stopped)
                 continue;
             const QString path = candidate.Folder + candidate.Name;
-            if (const auto old = ThumbnailOf(files, candidate.Name))
-                QFile::remove(old->filePath()); // not valid, and perhaps of another letter case
+            if (thumb && !valid)
+                QFile::remove(thumb->filePath()); // not valid, and perhaps of another letter case
             const ThumbBuild built = OnProgramThread([&] { return BuildThumbnail(path, m_request.FileType); });
-            if (built == ThumbBuild::Written)
+            if (built == ThumbBuild::Written) {
+                if (outdated && thumb->filePath() != ThumbFile(path))
+                    QFile::remove(thumb->filePath()); // of another letter case
                 candidate.Thumbnail = ThumbFile(path);
-            else if (built == ThumbBuild::NotWritten)
+            } else if (built == ThumbBuild::NotWritten) {
                 m_result.ThumbnailsBuilt = false;
+            }
         }
     }
 
