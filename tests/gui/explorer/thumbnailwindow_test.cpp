@@ -9,6 +9,7 @@
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/work/patternnotes.h"
 #include "engine/services/workfile/workfile.h"
+#include "engine/surface/typeface.h"
 #include "engine/workspace/files/workset.h"
 #include "gui/explorer/thumbnails/thumbprint.h"
 #include "platform/paths.h"
@@ -422,6 +423,36 @@ TEST(ThumbnailWindow, EveryPrintedPageBeginsWithTheTitleBarOfTheFolder)
                 EXPECT_GT(box.Bounds.top(), titleBottom);
             }
         }
+    }
+}
+
+TEST(ThumbnailWindow, ANameTooLongForItsCellIsPrintedWholeInSmallerLettersBesideTheDate)
+{
+    // Two names alike up to their last letters: cut to the width of a narrow cell, both would read the same.
+    QDir().mkpath(WorkFolder + "long");
+    const PatternSources files{{WritePatternF("long/granodiorite-quartz-feldspar-2027-a.dif")},
+                               {WritePatternF("long/granodiorite-quartz-feldspar-2027-b.dif")}};
+    Prefs.ReportOrientation = PageOrientation::Portrait;
+    OpenOptions.PageColsIndex = 2; // three to a row
+    OpenOptions.PageRowsIndex = 0;
+    OpenOptions.PageIDFlags = 1 | 8; // name, date
+    OpenOptions.ShowPeakNoise = false;
+    const Sheets sheets = RecordReport([&](ReportPage& page) { DrawThumbnailPages(page, files, {false, false}); });
+    ASSERT_FALSE(sheets.empty());
+    const std::vector<DrawnFigure> texts = sheets.front().Figures(Figure::Text);
+    for (const PatternSource& file : files) {
+        const QString name = '[' + QFileInfo(file.Path).fileName() + ']';
+        const auto label = std::ranges::find(texts, name, &DrawnFigure::Text);
+        ASSERT_NE(label, texts.end()) << name.toStdString() << " in " << sheets.front().Texts().join('|').toStdString();
+        // The date keeps its place at the right end of the line, clear of the name.
+        const double nameEnd = label->Points.front().x() + PlotTextWidth(label->Text, label->Lettering.Face);
+        const auto date = std::ranges::find_if(texts, [&](const DrawnFigure& text) {
+            return &text != &*label && text.Points.front().y() == label->Points.front().y() &&
+                   text.Points.front().x() > label->Points.front().x();
+        });
+        ASSERT_NE(date, texts.end());
+        EXPECT_LT(label->Lettering.Face.Points, date->Lettering.Face.Points);
+        EXPECT_LT(nameEnd, date->Points.front().x() - PlotTextWidth(date->Text, date->Lettering.Face));
     }
 }
 

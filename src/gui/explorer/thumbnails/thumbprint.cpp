@@ -200,8 +200,10 @@ void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std
         if (flags & DateBit)
             right += (right.isEmpty() ? "" : ", ") + DateTimeText(QFileInfo(files[i].Path).lastModified());
         const double rightWidth = right.isEmpty() ? 0 : page.TextWidth(right) + 60;
-        page.PrintAt({box.left() + 30, labelY, box.width() - 60 - rightWidth, lineHeight},
-                     ThumbLabel(page, files[i].Path, scan, flags, box.width() - 120 - rightWidth));
+        const QRectF labelBox(box.left() + 30, labelY, box.width() - 60 - rightWidth, lineHeight);
+        // A name that does not fit even alone is printed whole in smaller letters: cut, it could name another file.
+        const QString label = ThumbLabel(page, files[i].Path, scan, flags, box.width() - 120 - rightWidth);
+        page.PrintAt(labelBox, label, {.Scale = page.ScaleToFit(label, labelBox.width())});
         if (!right.isEmpty())
             page.PrintAt({box.left(), labelY, box.width() - 30, lineHeight}, right, {.Alignment = Align::Right});
         if (flags & NoteBit)
