@@ -81,6 +81,24 @@ TEST(FindWindow, TheFolderMovesToTheDriveChosen)
     CloseWindow(WindowId::xFind);
 }
 
+TEST(FindWindow, TheTopHitsBoxIsAsWideAsItsNumberAtAnyWindowWidth)
+{
+    StartWithPatternF();
+    ShowWindow(WindowId::xFind);
+    QWidget& window = *Find("txtNum").window();
+    QWidget& box = Find("txtNum");
+    const int digits = box.fontMetrics().horizontalAdvance("00000");
+    for (const int width : {window.minimumSizeHint().width(), 1000, 1600}) {
+        window.resize(width, window.height());
+        Settle();
+        EXPECT_GE(box.width(), digits) << width;
+        EXPECT_LT(box.width(), 3 * digits) << width;
+    }
+    Type("txtNum", "25");
+    EXPECT_EQ(OpenOptions.FindTopHits, 25);
+    CloseWindow(WindowId::xFind);
+}
+
 TEST(FindWindow, APatternOfAWorkSetFromAnotherFolderIsSearchedForBesideItsOwnFile)
 {
     SKIP_WITHOUT_SHARED_DATA();

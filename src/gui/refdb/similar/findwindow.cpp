@@ -329,7 +329,7 @@ Item xFind::Settings()
          TextBox("txtKey", FindSpec.Text).Tip(Str::KeywordTip).EnabledIf(listed)},
         // The options one above the other, so that their long captions do not widen the columns above.
         {Check("AllHit", Str::AllKeywordTip, OpenOptions.FindAllKeyword),
-         Form{{Str::TopHitsToList, Number("txtNum", topHits).Range(0, 9999).Mask("###0")}}},
+         Row{Str::TopHitsToList, Number("txtNum", topHits).Range(0, 9999).Mask("###0").Width(5), Stretch{}}},
         {Check("MissOK", Str::SaveMissesTip, OpenOptions.FindSaveMisses)},
         {Check("Buffer", Str::BufferThumbnailsTip, m_buffer)},
     };
