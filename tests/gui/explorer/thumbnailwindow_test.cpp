@@ -6,6 +6,7 @@
 #include "engine/model/scans.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/services/files/resultfiles.h"
+#include "engine/services/files/scanexport.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/work/patternnotes.h"
 #include "engine/services/workfile/workfile.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -202,6 +204,37 @@ TEST(ThumbnailWindow, ItsStatusBarNamesTheCurrentPatternAndOpensItsReports)
         Settle();
         EXPECT_EQ(TextOf("HelloBar(1)"), " b.dif: Pattern F");
         EXPECT_FALSE(IsEnabled("HelloBar(8)"));
+        Click("CmdBttn(0)");
+    });
+    Choose("FileOpen(1)");
+}
+
+TEST(ThumbnailWindow, ALongScanIdInTheStatusBarIsShortenedInItsMiddleAndShownWholeInItsTip)
+{
+    QDir().mkpath(WorkFolder + "id");
+    const QString a = WorkFolder + "id/a.dif";
+    Pattern scan = ReadPatternFile(WritePatternF("id/a.dif")).Scans.front().Scan;
+    scan.Title = "Granodiorite, quartz, plagioclase, K-feldspar and biotite, ground 10 min, back-loaded";
+    {
+        const QScopedValueRollback current(CurrentScan, scan);
+        ASSERT_TRUE(ExportScan(ScanExport::Dif, a));
+    }
+    WithThumbnail(a);
+    StartWithFile(a);
+    OpenOptions.ThumbNotes = false;
+    OpenOptions.ThumbNameShown = true;
+
+    InNextDialog([&] {
+        QWidget& window = ThumbnailWindow();
+        window.resize(window.minimumSizeHint().width(), window.height());
+        Settle();
+        const QLabel& name = Find<QLabel>("HelloBar(1)");
+        const QString whole = " a.dif: " + scan.Title;
+        ASSERT_GT(name.fontMetrics().horizontalAdvance(whole), name.contentsRect().width()) << "too wide to show whole";
+        EXPECT_EQ(name.toolTip(), whole);
+        EXPECT_TRUE(name.text().startsWith(" a.dif: Grano")) << name.text().toStdString();
+        EXPECT_TRUE(name.text().endsWith("back-loaded")) << name.text().toStdString();
+        EXPECT_LE(name.fontMetrics().horizontalAdvance(name.text()), name.contentsRect().width());
         Click("CmdBttn(0)");
     });
     Choose("FileOpen(1)");

@@ -352,7 +352,8 @@ xImage::xImage(PatternSources files, int current)
 
 std::vector<Item> xImage::StatusPanels()
 {
-    auto& name = Label("HelloBar(1)", [this] { return CurrentText(); }).Framed().OnClick([] {
+    // Shortened in its middle where the panels leave too little room, and whole in its tip.
+    auto& name = Label("HelloBar(1)", [this] { return CurrentText(); }).Framed().Elided().OnClick([] {
         OpenOptions.ThumbNameShown = !OpenOptions.ThumbNameShown;
     });
     name.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
