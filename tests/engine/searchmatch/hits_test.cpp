@@ -15,6 +15,7 @@
 #include "engine/searchmatch/hits/hitpatterns.h"
 #include "engine/searchmatch/hits/hitstate.h"
 #include "engine/searchmatch/hits/hittable.h"
+#include "engine/searchmatch/hits/linehits.h"
 #include "engine/searchmatch/hits/selection.h"
 #include "engine/searchmatch/hits/similarphases.h"
 #include "engine/services/work/loadedscans.h"
@@ -66,6 +67,20 @@ TEST_F(HitList, TheTableShowsTheMatchAndHighlightsUpToTheLimit)
     EXPECT_EQ(table.ColumnCount(), 17);
     EXPECT_FALSE(table.Row(1).Checked);
     EXPECT_EQ(table.Columns[10].Caption + table.Row(1).Cells[10] + table.Row(2).Cells[10], "d/d(0)0.9801.000");
+}
+
+TEST_F(HitList, HitsOfThePatternBeforeSaySoInTheLists)
+{
+    List({"Quartz", "Calcite"});
+    SMHits[2].KeptFrom = "/data/ilmenite.raw";
+    const QString kept = "Calcite (kept from ilmenite.raw, not identified on this pattern)";
+    const Table hits = TabulateHits(HitListKind::Results);
+    EXPECT_EQ(hits.Row(1).Cells[0], "Quartz");
+    EXPECT_EQ(hits.Row(2).Cells[0], kept);
+
+    PhaseIdList.Assign(SMHits);
+    EXPECT_EQ(TabulateHits(HitListKind::Accepted).Row(2).Cells[0], kept);
+    EXPECT_EQ(TabulateLineHits(LineHitPlace::Window).Row(2).Cells[0], kept);
 }
 
 TEST_F(HitList, SortingKeepsTheSelectionAndASecondClickReverses)

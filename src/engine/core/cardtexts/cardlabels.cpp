@@ -29,6 +29,11 @@ int LeadingDigits(QStringView text)
     return valid ? value : -1;
 }
 
+QString KeptNote(const QString& keptFrom)
+{
+    return keptFrom.isEmpty() ? QString() : ' ' + ResTextSub(Str::KeptFromPattern, FilePart(keptFrom));
+}
+
 } // namespace
 
 QString FormatPDFNum(const CardId& id)
@@ -91,7 +96,12 @@ QString RefOverlayCaption(const OverlayRec& overlay, bool withLabel)
 
 QString KeptOverlayNote(const OverlayRec& overlay)
 {
-    return overlay.IsKept() ? ' ' + ResTextSub(Str::KeptFromPattern, FilePart(overlay.KeptFrom)) : QString();
+    return KeptNote(overlay.KeptFrom);
+}
+
+QString KeptHitNote(const CardEntry& card)
+{
+    return KeptNote(card.KeptFrom);
 }
 
 QString QualityMarkText(const CardEntry& card)

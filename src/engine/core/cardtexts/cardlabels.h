@@ -34,6 +34,8 @@ QString RefOverlayLabel(const OverlayRec& overlay, OverlayLabel form = OverlayLa
 QString RefOverlayCaption(const OverlayRec& overlay, bool withLabel);
 /// For an overlay kept from another pattern, a note after a blank that says so; nothing for one of the current pattern.
 QString KeptOverlayNote(const OverlayRec& overlay);
+/// The same for a hit or a listed card, whose figures are then of that pattern's match.
+QString KeptHitNote(const CardEntry& card);
 
 /// One of "+", "C", " ", "?", "D", "N" and "U".
 QString QualityMarkText(const CardEntry& card);

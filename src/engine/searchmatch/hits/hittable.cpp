@@ -37,7 +37,7 @@ constexpr int SideListColumnCount = 17;
 std::vector<HitColumn> HitColumns()
 {
     return {
-        {"id", "?", [](Hit h) { return h.Name.trimmed(); }, Align::Left},
+        {"id", "?", [](Hit h) { return h.Name.trimmed() + KeptHitNote(h); }, Align::Left},
         {"cf", Str::ChemicalFormula, [](Hit h) { return h.Formula.trimmed(); }, Align::Left},
         {"fm", Str::HitFomColumn, [](Hit h) { return FormatFixed(h.Fom / 10.0, 1); }},
         {"qm", "K", QualityMarkText},
