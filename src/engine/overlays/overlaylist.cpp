@@ -18,7 +18,8 @@ namespace {
 
 QStringList CellsOf(const OverlayRec& overlay)
 {
-    return QStringList{overlay.Name.trimmed(), overlay.Formula.trimmed(), RefOverlayLabel(overlay)} +
+    return QStringList{overlay.Name.trimmed() + KeptOverlayNote(overlay), overlay.Formula.trimmed(),
+                       RefOverlayLabel(overlay)} +
            OverlayValueCells(overlay) +
            QStringList{overlay.RIR > 0 ? FormatRir(overlay.RIR) : "?",
                        FormatPercent(overlay.WtPct),
@@ -26,6 +27,15 @@ QStringList CellsOf(const OverlayRec& overlay)
                        FormatSize(overlay.CrystalSize),
                        NumText(overlay.LineCount()),
                        CardSourceText(overlay.Id.Flags)};
+}
+
+/// The note of an overlay kept from another pattern stands after its name, and is no part of it.
+QString NameTyped(const OverlayRec& overlay, const QString& text)
+{
+    QString name = text.trimmed();
+    if (const QString note = KeptOverlayNote(overlay).trimmed(); !note.isEmpty() && name.endsWith(note))
+        name.chop(note.size());
+    return name.trimmed();
 }
 
 void SetTick(int overlay, bool ticked)
@@ -73,8 +83,8 @@ void ApplyOverlayEdit(int overlay, OverlayColumn column, const QString& text)
     };
     switch (column) {
     case OverlayColumn::Name:
-        if (!text.trimmed().isEmpty())
-            record.Name = text.trimmed();
+        if (const QString name = NameTyped(record, text); !name.isEmpty())
+            record.Name = name;
         break;
     case OverlayColumn::IScale:
         record.IScale = within(0.01, 900) / 100;

@@ -44,6 +44,25 @@ TEST(OverlayList, EditsAreHeldWithinTheirLimits)
     EXPECT_EQ(RefOverlay[1].CrystalSize, 30);
 }
 
+TEST(OverlayList, AnOverlayOfThePatternBeforeSaysSoAfterItsName)
+{
+    OverlaySilicon();
+    RefOverlay[1].KeptFrom = "/data/dolomite.raw";
+    const QString kept = "Silicon (kept from dolomite.raw, not identified on this pattern)";
+    EXPECT_EQ(OverlayListTable().Row(1).Cells[int(OverlayColumn::Name)], kept);
+    ASSERT_TRUE(Command::SaveDIL(Scratch("kept.pdf")));
+    const std::vector<OverlayRec> read = ReadOverlayList(Scratch("kept.pdf"));
+    ASSERT_EQ(read.size(), 1U);
+    EXPECT_EQ(read[0].Id.Number, 1402);
+
+    ApplyOverlayEdit(1, OverlayColumn::Name, "Silicon, cubic (kept from dolomite.raw, not identified on this pattern)");
+    EXPECT_EQ(RefOverlay[1].Name, "Silicon, cubic");
+    ApplyOverlayEdit(1, OverlayColumn::Name, "Si");
+    EXPECT_EQ(RefOverlay[1].Name, "Si");
+    RefOverlay[1].KeptFrom.clear();
+    EXPECT_EQ(OverlayListTable().Row(1).Cells[int(OverlayColumn::Name)], "Si");
+}
+
 TEST(OverlayList, EditsMoveTheSticks)
 {
     LoadSilicon();
