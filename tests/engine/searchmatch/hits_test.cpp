@@ -179,6 +179,15 @@ TEST_F(HitList, CardsAreAcceptedAndAddedOnce)
     EXPECT_EQ(Names(), "Quartz Rutile");
     EXPECT_EQ(SelectedHit()->Fom, 999);
     EXPECT_FALSE(SelectedHit()->Lines.empty());
+    EXPECT_EQ(User().LastStatus(), "Phases on the Exclusion List Not Added: 1");
+
+    // A card asked for alone says why it does not come.
+    User().Statuses.clear();
+    for (CardEntry& card : PhaseIdList)
+        card.Mark = card.Name == "Calcite";
+    AddHits(ListedCards::Marked);
+    EXPECT_EQ(Names(), "Quartz Rutile");
+    EXPECT_EQ(User().LastStatus(), "Phases on the Exclusion List Not Added: 1");
 }
 
 TEST_F(HitList, AddingStopsAtAFullListAndSaysSo)

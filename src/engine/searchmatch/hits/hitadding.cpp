@@ -31,21 +31,28 @@ CardEntry AsHit(CardEntry card, std::span<const FrequentHit> frequent)
     return card;
 }
 
-void AppendCards(ListedCards which)
+/// Returns how many of the cards were left out for the exclusion list.
+int AppendCards(ListedCards which)
 {
     const bool excluding = SMParams.ApplyExclusions && PhaseIdList.Count() > 1;
     const std::vector<CardId> excluded = excluding ? ReadExclusions() : std::vector<CardId>();
     const std::vector<FrequentHit> frequent = ReadHitFrequencies();
+    int leftOut = 0;
     for (const CardEntry& card : PhaseIdList) {
-        const bool wanted = (which == ListedCards::All || card.Mark) && FindHit(card) == 0 &&
-                            std::ranges::count(excluded, card.Id.Key(), &CardId::Key) == 0;
-        if (!wanted)
+        if ((which != ListedCards::All && !card.Mark) || FindHit(card) != 0)
             continue;
+        if (std::ranges::count(excluded, card.Id.Key(), &CardId::Key) > 0) {
+            ++leftOut;
+            continue;
+        }
         if (!AddHit(AsHit(card, frequent)))
             break;
-        if (SMHits.Count() == MaxSMHits)
-            return HitListFull();
+        if (SMHits.Count() == MaxSMHits) {
+            HitListFull();
+            break;
+        }
     }
+    return leftOut;
 }
 
 int EntryOf(const CardEntry& card)
@@ -63,12 +70,15 @@ void AddHits(ListedCards which)
         return HitListFull();
     const int countBefore = SMHits.Count();
     ShowBusy(Status::Plain, Str::AddingHits);
-    Guarded("add", [which] { AppendCards(which); });
+    int excluded = 0;
+    Guarded("add", [which, &excluded] { excluded = AppendCards(which); });
     ShowIdle();
-    if (SMHits.Count() == countBefore)
-        return;
-    SaveHitState();
-    ListHits(countBefore + 1);
+    if (SMHits.Count() != countBefore) {
+        SaveHitState();
+        ListHits(countBefore + 1);
+    }
+    if (excluded > 0)
+        ShowStatus(Status::Logged, ResTextNum(Str::ExcludedCardsNotAdded, excluded));
 }
 
 void AddHitOfEntry(int entry)

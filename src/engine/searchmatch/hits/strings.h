@@ -17,6 +17,7 @@ constexpr ResText CsdNumber{40500, "CSD#"};
 constexpr ResText Density{3340, "Density"};
 constexpr ResText PhaseId{3331, "Phase ID"};
 constexpr ResText EraseExistingHits{40625, "Erase Existing PDF Hits"};
+constexpr ResText ExcludedCardsNotAdded{88551, "Phases on the Exclusion List Not Added: %1"};
 constexpr ResText SMHitListing{4109, "S/M Hit Listing"};
 constexpr ResText AlreadyOnList{3102, "PDF %1 Already on List!"};
 constexpr ResText AddingHits{4360, "Adding Hits"};
