@@ -143,8 +143,15 @@ void RecalculateFom()
         if (!judged)
             return;
         for (int number = 1; number <= SMHits.Count(); ++number) {
-            if (SMHitIndex == 0 || number == SMHitIndex)
-                SMHits[number].Fom = (*judged)[number - 1].Fom;
+            CardEntry& hit = SMHits[number];
+            const Sm::Hit& match = (*judged)[number - 1];
+            if (SMHitIndex != 0 && number != SMHitIndex)
+                continue;
+            // A hit of the pattern before has no adjustments of this pattern to keep: it takes the whole match.
+            if (hit.IsKept() && match.MatchedLines > 0)
+                TakeMatch(hit, match);
+            hit.Fom = match.Fom;
+            hit.KeptFrom.clear(); // its figure is of the current pattern now
         }
         Notify(Changed::Hits);
     });

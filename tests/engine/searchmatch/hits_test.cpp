@@ -7,6 +7,7 @@
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/files/cardlistings.h"
+#include "engine/searchmatch/hitanalysis.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/hits/cardlines.h"
 #include "engine/searchmatch/hits/hitadding.h"
@@ -81,6 +82,21 @@ TEST_F(HitList, HitsOfThePatternBeforeSaySoInTheLists)
     PhaseIdList.Assign(SMHits);
     EXPECT_EQ(TabulateHits(HitListKind::Accepted).Row(2).Cells[0], kept);
     EXPECT_EQ(TabulateLineHits(LineHitPlace::Window).Row(2).Cells[0], kept);
+}
+
+TEST_F(HitList, ARecalculatedFigureMakesAHitOfThePatternBeforeOneOfThisPattern)
+{
+    List({"Quartz", "Calcite"});
+    SMHits[1].IScale = 0.2F; // as the user left it
+    SMHits[2].IScale = 0.123F;
+    SMHits[2].Shift2T = 0.3F;
+    SMHits[2].KeptFrom = "/data/ilmenite.raw";
+    SMHitIndex = 0;
+    RecalculateFom();
+    EXPECT_FLOAT_EQ(SMHits[1].IScale, 0.2F);
+    EXPECT_FALSE(SMHits[2].IsKept());
+    EXPECT_NEAR(SMHits[2].IScale, 0.44, 0.1) << "of its peaks in this pattern";
+    EXPECT_NEAR(SMHits[2].Shift2T, 0, 0.05);
 }
 
 TEST_F(HitList, SortingKeepsTheSelectionAndASecondClickReverses)
