@@ -488,7 +488,8 @@ private:
         // A card takes the place at such a cell only where the pattern bears it out strongly over the member, which its
         // own cell may not fit quite either. That goes by the fits alone, and by what the intensities say between
         // isotypes: the choice of the member weighs what the database says of the cards, and a rarer card's standing
-        // would otherwise count against it twice.
+        // would otherwise count against it twice. A commoner card's standing counts for it all the same, as it counted
+        // for the member where the member is the commoner: the odds of both together may bear it out strongly too.
         const auto own = std::ranges::find(trials, holder, &Trial::Who);
         if (const Trial solution = solutionOf(*own); solution.LogOdds > own->LogOdds)
             *own = solution;
@@ -496,7 +497,9 @@ private:
         for (Trial& trial : trials) {
             if (const Trial solution = solutionOf(trial);
                 solution.LogOdds > trial.LogOdds &&
-                FitOdds(solution) + IsotypeCorrection(solution, held) > FitOdds(held) + Indistinct)
+                std::max(FitOdds(solution) - FitOdds(held), solution.LogOdds - held.LogOdds) +
+                        IsotypeCorrection(solution, held) >
+                    Indistinct)
                 trial = solution;
         }
         std::ranges::stable_sort(trials, std::greater{}, &Trial::LogOdds);

@@ -775,6 +775,36 @@ TEST(FullSM, ARarerCardWhoseIntensitiesThePatternBearsOutAtASolidSolutionsCellTa
     }
 }
 
+TEST(FullSM, ACommonerCardAtASolidSolutionsCellTakesThePlaceOfARarerIsotypeThatThePatternBearsOutLess)
+{
+    // The specimen's cell lies 1.3 % beyond that of card 10, a common compound's; a rarer compound's card of other
+    // atoms on the sites lies 0.1 % below the specimen's cell. By their fits alone the pattern does not bear the
+    // commoner card out strongly over the rarer one, as its cell as a solid solution's costs about as much as what the
+    // intensities say for it; with their standings it does.
+    constexpr double Ratio = 1.013;
+    constexpr std::size_t RareIsotype = 3000;
+    const auto hits = [&](double step, double prior = -4.5) {
+        CardList cards;
+        for (const Card& card : Cards())
+            cards.Add(card);
+        const double nearer = Ratio - 0.001;
+        cards.Add(WithCell(Stretched(Isotype(step, 0), nearer, {.Compound = 2, .Prior = prior}), nearer));
+        Specimen specimen = Mixture;
+        specimen.Phases[0].Ratio = Ratio;
+        return FullSM(Measure(specimen), cards, {}).value().Hits;
+    };
+    for (const double step : {0.15, 0.2}) {
+        const std::vector<Hit> told = hits(step);
+        EXPECT_EQ(Believed(told), (Numbers{10, 20, 30})) << step;
+        ASSERT_TRUE(HitFor(10, told)) << step;
+        EXPECT_NEAR(HitFor(10, told)->Ratio, Ratio, 0.001) << step;
+    }
+    // Where the intensities cannot tell the two, the rarer card keeps the place at its own cell; and so it does where
+    // the two are of one standing, as the pattern bears the commoner card out less.
+    EXPECT_EQ(Believed(hits(0.01)), (Numbers{20, 30, RareIsotype}));
+    EXPECT_EQ(Believed(hits(0.15, 0)), (Numbers{20, 30, RareIsotype}));
+}
+
 TEST(FullSM, APhaseWhosePeaksAChanceCardOnlyPartlyExplainsIsSearchedAgainAsASolidSolution)
 {
     // The specimen's cell is 2.5 % larger than that of card 10, beyond the reach of a solid solution's end member; a
