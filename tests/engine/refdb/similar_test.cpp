@@ -114,6 +114,25 @@ QuartzReference WriteQuartzReference(const QString& name)
     return reference;
 }
 
+/// Makes a quartz pattern the current one, as read from sample.xy of `folder`, beside a copy of it; returns its path.
+QString LoadQuartzBesideACopy(const QString& folder)
+{
+    CurrentScan = DoubletScan(15, 60, Quartz);
+    const QByteArray quartz = XyText(CurrentScan);
+    WriteScratch(folder + "/copy.xy", quartz);
+    CurrentScan.Folder = Scratch(folder) + "/";
+    CurrentScan.FileName = "sample.xy";
+    return WriteScratch(folder + "/sample.xy", quartz);
+}
+
+/// Dates a file an hour before another, as one written before the other was.
+void DateBefore(const QString& path, const QString& other)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QFileInfo(other).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
+}
+
 TEST(FindSimilarFiles, FindsACopyInASubfolderBuildsThumbnailsAndSkipsItself)
 {
     const Pattern scan = DoubletScan(15, 60, Quartz);
@@ -152,12 +171,7 @@ TEST(FindSimilarFiles, FindsACopyInASubfolderBuildsThumbnailsAndSkipsItself)
 
 TEST(RunSimilarSearch, APatternThatAWorkSetBroughtBackFromAnotherFolderIsItsOwnReferenceAndNoHit)
 {
-    CurrentScan = DoubletScan(15, 60, Quartz);
-    const QByteArray quartz = XyText(CurrentScan);
-    const QString loaded = WriteScratch("data/sample.xy", quartz);
-    WriteScratch("data/copy.xy", quartz);
-    CurrentScan.Folder = Scratch("data") + "/";
-    CurrentScan.FileName = "sample.xy";
+    const QString loaded = LoadQuartzBesideACopy("data");
     CurrentScan.SavedIn = Scratch("work") + "/"; // where the work set lies, and its outputs go
     QDir().mkpath(CurrentScan.SavedIn);
 
@@ -171,6 +185,22 @@ TEST(RunSimilarSearch, APatternThatAWorkSetBroughtBackFromAnotherFolderIsItsOwnR
     ASSERT_TRUE(SimilarFiles.Result.ReferenceUsable);
     ASSERT_EQ(SimilarFiles.Result.Hits.size(), 1U);
     EXPECT_EQ(SimilarFiles.Result.Hits[0].FileName, "copy.xy");
+}
+
+TEST(RunSimilarSearch, TheReferenceThumbnailIsMadeAgainWhenItIsOlderThanThePatternsFile)
+{
+    const QString loaded = LoadQuartzBesideACopy("redone");
+    // The thumbnail of what the file held before it was measured again.
+    ASSERT_TRUE(WriteIconBmp(loaded, DoubletScan(15, 60, Other)));
+    DateBefore(ThumbFile(loaded), loaded);
+
+    FindSpec.Folder.clear();
+    FindRequest request = FindRequestFromSettings();
+    request.FileType = PatternFormat::XYColumns;
+    RunSimilarSearch(request);
+    ASSERT_EQ(SimilarFiles.Result.Hits.size(), 1U);
+    EXPECT_EQ(SimilarFiles.Result.Hits[0].FileName, "copy.xy");
+    EXPECT_EQ(SimilarFiles.Result.Hits[0].Comparison.Fm, 0);
 }
 
 TEST(FindSimilarFiles, HooksBuildTheThumbnailsAndSeeTheHitsGrowAndAFaultEndsOnlyItsFolder)
@@ -242,11 +272,7 @@ TEST(FindSimilarFiles, AThumbnailOlderThanItsPatternIsMadeAgain)
     // The file was measured again after its thumbnail was made: it holds another phase now.
     const QString remeasured = WriteScratch("stale/again.xy", XyText(DoubletScan(15, 60, Other)));
     const QString thumb = WriteScratch("stale/again.gip", BytesOf(ThumbFile(loaded)));
-    QFile file(thumb);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QFileInfo(remeasured).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
-    file.close();
+    DateBefore(thumb, remeasured);
     // One no older than its file is taken as it stands.
     WriteScratch("stale/copy.xy", XyText(DoubletScan(15, 60, Other)));
     WriteScratch("stale/copy.gip", BytesOf(ThumbFile(loaded)));

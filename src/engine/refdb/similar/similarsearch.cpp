@@ -461,10 +461,17 @@ PatternFormat SearchedFileType()
     return FileTypeIndex(chosen) > 0 ? chosen : CurrentScan.FormatCode;
 }
 
+bool PrepareReferenceThumbnail()
+{
+    // One that cannot be written again stays usable, as it was.
+    return WriteThumbnail(ThumbRefresh::IfOutdated) || HasThumbnail(PatternFilePath());
+}
+
 void RunSimilarSearch(const FindRequest& request)
 {
     EscFlush();
     const BusyCursor busy;
+    PrepareReferenceThumbnail();
     KeepSimilarSearch(request, FindSimilarFiles(PatternFilePath(), request, [](const QString& where) {
                           ShowStatus(Status::Transient, where);
                           return !EscPressed() && !SimilarFiles.StopWanted;

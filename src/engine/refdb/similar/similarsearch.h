@@ -114,8 +114,14 @@ FindRequest FindRequestFromSettings(FindScope scope = FindScope::Folder);
 /// The type of the files that a search looks at: the one chosen for it, or else that of the current pattern.
 PatternFormat SearchedFileType();
 
-/// Searches as the request says, from the current pattern, and keeps the result in SimilarFiles with the best hit
-/// selected. Shows its progress with ESC, or StopWanted, to stop.
+/// Writes the current pattern's thumbnail, the reference of every search, where it is missing, not valid or older
+/// than the pattern's file, whose peaks it would not hold. Whether there is one that can be used; whether its peaks
+/// will do is the search's to say.
+bool PrepareReferenceThumbnail();
+
+/// Searches as the request says, from the current pattern's thumbnail, made first as PrepareReferenceThumbnail does,
+/// and keeps the result in SimilarFiles with the best hit selected. Shows its progress with ESC, or StopWanted, to
+/// stop.
 void RunSimilarSearch(const FindRequest& request);
 
 /// Keeps a finished search in SimilarFiles, sorted by fm with the best hit selected.

@@ -174,9 +174,7 @@ xFind::xFind()
     : ToolWindow(
           WindowId::xFind, [this] { return FindCaption(m_running); }, FindPlace)
 {
-    // The current pattern's thumbnail is the reference of every search: write it if it is not there. Whether its
-    // peaks will do is the search's to say.
-    m_thumbnailUsable = HasThumbnail(PatternFilePath()) || WriteIconBmp(PatternFilePath(), CurrentScan);
+    m_thumbnailUsable = PrepareReferenceThumbnail();
     if (!m_thumbnailUsable)
         m_status = ResTextSub(Str::UnableToCreateThumbnail, ThumbFile(PatternFilePath()));
     if (FindSpec.Folder.size() < 3 || ListFiles(FindSpec.Folder).isEmpty())
