@@ -41,6 +41,26 @@ Batch BatchOf(std::size_t number, std::size_t batchSize, std::size_t items)
     return {number, number * batchSize, std::min((number + 1) * batchSize, items)};
 }
 
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+[[gnu::target("avx")]] void ClearUpperHalves()
+{
+    __builtin_ia32_vzeroupper();
+}
+#endif
+
+/// Readies a thread's vector registers for the work of a batch. A thread begins with the registers of the one that
+/// made it, and where code of the wide vectors left their upper halves in use, each instruction of the narrower ones
+/// that the numeric code is made of waits on those halves until something clears them: a search for a cell took half
+/// as long again.
+void ReadyRegisters()
+{
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide)
+        ClearUpperHalves();
+#endif
+}
+
 } // namespace
 
 bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, const std::function<void(Batch)>& work,
@@ -49,6 +69,7 @@ bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, cons
     const std::size_t count = BatchCount(items, batchSize);
     std::atomic<std::size_t> next = 0;
     const auto takeBatches = [&](const std::function<bool(double)>& mayGoOn) {
+        ReadyRegisters();
         try {
             for (std::size_t number = 0; (number = next++) < count;) {
                 if (mayGoOn && !mayGoOn(static_cast<double>(number) / static_cast<double>(count))) {
@@ -95,6 +116,7 @@ bool InParallelWatched(std::size_t items, std::size_t batchSize, unsigned thread
     double finishedWeight = 0;
     std::size_t running = 0;
     const auto takeBatches = [&] {
+        ReadyRegisters();
         try {
             for (std::size_t number = 0; (number = next++) < count && !stop;) {
                 work(BatchOf(number, batchSize, items), stop);
