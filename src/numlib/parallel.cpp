@@ -48,10 +48,10 @@ Batch BatchOf(std::size_t number, std::size_t batchSize, std::size_t items)
 }
 #endif
 
-/// Readies a thread's vector registers for the work of a batch. A thread begins with the registers of the one that
-/// made it, and where code of the wide vectors left their upper halves in use, each instruction of the narrower ones
-/// that the numeric code is made of waits on those halves until something clears them: a search for a cell took half
-/// as long again.
+/// Readies a thread's vector registers for the work of a batch. A new thread may begin with the upper halves of its
+/// wide vector registers in use, as the thread that made it or the system left them; then each instruction of the
+/// narrower vectors that the numeric code is made of waits on those halves until something clears them: a search for
+/// a cell took half as long again.
 void ReadyRegisters()
 {
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
