@@ -9,9 +9,11 @@
 #include "engine/model/simsettings.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/background/backgroundsampling.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/files/companions.h"
+#include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
@@ -112,6 +114,28 @@ void FitLoadedBackground(bool earlierLayout, const QString& path, bool locked, b
     const float fitTo = RoundLimit2T(CurrentWPFModel, scan);
     FitLoadedBackground(g, earlierLayout, bound, locked, scan,
                         CurrentBackgroundSample(g.From2T, std::max(g.To2T, fitTo)), fitTo);
+}
+
+void TakeControlFile(const ControlFile& file, const QString& path, bool locked, bool savedHere)
+{
+    if (file.Background) {
+        // What the session has done to the pattern stays as it is.
+        const BackSetRec now = BackSet;
+        BackSet = file.Background->Settings;
+        BackSet.PurgeState = now.PurgeState;
+        BackSet.BackPick = now.BackPick;
+        BackgroundPoints = file.Background->Points;
+        CalcBackgroundCurve();
+        Notify(Changed::Background);
+    } else if (!file.Model.Global.BackPoly && !HasBackground()) {
+        // The fixed background of the set-up needs a curve under the pattern.
+        ResampleBackground();
+    }
+    if (!file.Model.Global.BackPoly)
+        UnshiftBackgroundCurve();
+    CurrentWPFModel = file.Model;
+    InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
+    FitLoadedBackground(file.EarlierLayout, path, locked, savedHere);
 }
 
 std::vector<PeakWidth> CurrentSeedPeaks(const WPFModel& model)

@@ -155,6 +155,8 @@ WPFModel DefaultWPFModel(ScanSpan scan, bool hasCurve, BackgroundSample points, 
 
 namespace kelo {
 
+struct ControlFile;
+
 /// The span of the current pattern.
 ScanSpan CurrentScanSpan();
 /// Background points of the current pattern between two angles, for the start values of the polynomial.
@@ -178,6 +180,12 @@ void InitCurrentProfileShape(WPFGlobalRec& global);
 /// a file whose name holds the pattern's name was saved for it, and so was one that the window saved for the pattern
 /// under any name (`savedHere`).
 void FitLoadedBackground(bool earlierLayout, const QString& path, bool locked, bool savedHere);
+
+/// Makes a control file just read from `path` the program's model for the current pattern: the background points
+/// it holds become the pattern's, a fixed background over a pattern without a curve has one sampled, the refined
+/// range is kept inside the pattern and a polynomial background saved for another pattern starts from this one
+/// (`locked` and `savedHere` as for FitLoadedBackground).
+void TakeControlFile(const ControlFile& file, const QString& path, bool locked, bool savedHere);
 /// The peaks of the current pattern, up to 500, by the program's search settings, when the model has widths to take
 /// from them; none otherwise.
 std::vector<PeakWidth> CurrentSeedPeaks(const WPFModel& model);

@@ -492,25 +492,10 @@ bool LoadControl(WholeFitView& view, const QString& path)
         ShowMsg(fault, Msg::Exclamation);
         return false;
     }
-    if (file->Background) {
-        // What the session has done to the pattern stays as it is.
-        const BackSetRec now = BackSet;
-        BackSet = file->Background->Settings;
-        BackSet.PurgeState = now.PurgeState;
-        BackSet.BackPick = now.BackPick;
-        BackgroundPoints = file->Background->Points;
-        CalcBackgroundCurve();
-        Notify(Changed::Background);
-    } else if (!file->Model.Global.BackPoly && !HasBackground()) {
-        // The fixed background of the set-up needs a curve under the pattern.
-        ResampleBackground();
-    }
-    CurrentWPFModel = file->Model;
+    TakeControlFile(*file, path, view.BackLocked,
+                    SamePath(view.SavedFor.first, path) && view.SavedFor.second == PatternFilePath());
     ClearShiftList(view);
     view.TitleTyped = CurrentWPFModel.Title.trimmed() != PatternTitle();
-    InitRange2T(CurrentWPFModel, CurrentScanSpan(), false);
-    FitLoadedBackground(file->EarlierLayout, path, view.BackLocked,
-                        SamePath(view.SavedFor.first, path) && view.SavedFor.second == PatternFilePath());
     if (CurrentWPFModel.OverlayPhases.Count() != ScanCount() - 1)
         FillScans(view);
     view.CurPhase = CurrentWPFModel.LastPhase() >= 0 ? 0 : -1;

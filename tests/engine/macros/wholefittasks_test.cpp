@@ -2,6 +2,7 @@
 #include "engine/macros/runner.h"
 #include "engine/model/macros.h"
 #include "engine/model/scans.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/reports/wholefit/wholefitprint.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/structures/scattering.h"
@@ -179,6 +180,26 @@ TEST(WholeFitTasks, AMacroRefinesWithTheOptionsSavedFromTheWindow)
     RunTaskMacro();
     EXPECT_EQ(LastWPFResult.End, WPFEnd::Converged) << qPrintable(LastWPFResult.Message);
     EXPECT_LT(LastWPFResult.Iterations, strict);
+}
+
+TEST(WholeFitTasks, AControlFileOfAFixedBackgroundRefinesOverTheCurveOfThisPattern)
+{
+    // The set-up keeps its background fixed to the pattern's curve: a pattern without one gets it sampled, as the
+    // window samples it on loading the file, and is not fitted over no background at all.
+    ASSERT_FALSE(LoadSGTables(true));
+    InstallSilicon("bare.xy");
+    ASSERT_FALSE(HasBackground());
+    ControlFile file;
+    file.Model = test::SiliconSetup(5.433F, 0, 0);
+    file.Model.Global.BackPoly = false;
+    file.Model.Global.BackCoef[0].Flag = false;
+    SaveControlFile(DataFileName("fixed.wpf", "wpf"), file);
+    RunMacro({"[10141] fixed"});
+    EXPECT_EQ(User().LastStatus(), "End of Task Macro [Test]");
+    EXPECT_TRUE(HasBackground());
+    EXPECT_GT(*std::ranges::max_element(BackgroundCurve), 40) << "not lowered below the counts of about 60";
+    EXPECT_LT(LastWPFResult.GoodnessOfFit, 3) << qPrintable(LastWPFResult.Message);
+    EXPECT_TRUE(LastWPFResult.Doubts.isEmpty()) << LastWPFResult.Doubts.join('\n').toStdString();
 }
 
 TEST(WholeFitTasks, AMissingControlFileLeavesTheStepUndone)

@@ -12,6 +12,7 @@
 #include "engine/wholefit/controlfile.h"
 #include "engine/wholefit/refinetips.h"
 #include "engine/wholefit/refinewarnings.h"
+#include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/wholefit/wpfsettings.h"
 
@@ -45,7 +46,9 @@ bool WholePatternFit(const QString& preset)
             LeaveUndone(fault);
             return false;
         }
-        CurrentWPFModel = std::move(file->Model);
+        // Loaded as the window loads it, over this pattern's background and within its range.
+        WPFGlobalRec options = file->Model.Global;
+        TakeControlFile(*file, path, LoadWPFSettings(options).BackLocked, false);
         LastWPFControlFile = path;
     }
     // The model refines as the fitting window refines it, with the options saved from the window; those of the model
