@@ -12,6 +12,7 @@
 #include "engine/model/scans.h"
 #include "engine/quant/march.h"
 #include "engine/quant/rir.h"
+#include "engine/quant/strings.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/formats/cardlayouts.h"
@@ -219,8 +220,24 @@ void StoreCurrentMixture()
             QuantSamples.front().WtFrac.at(p - 1) = 0;
 }
 
+QStringList MixturesOutOfPlace()
+{
+    QStringList lines;
+    if (LastMixture() == 0)
+        return lines;
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        const QString held = MixturePhases.at(p - 1).trimmed();
+        const QString shown = RefOverlay[p].Name.trimmed();
+        if (!held.isEmpty() && held.compare(shown, Qt::CaseInsensitive) != 0)
+            lines << ResTextSub(Str::MixturesSavedAsAnother, shown, held);
+    }
+    return lines;
+}
+
 void SaveQuantFile(const QString& path)
 {
+    if (const QStringList lines = MixturesOutOfPlace(); !lines.isEmpty())
+        throw Error(ErrorNumber::InvalidArgument, lines.join('\n'));
     StoreCurrentMixture();
     QuantFile file{.Setup = QuantSetup,
                    .Mixtures = {QuantSamples.begin() + 1, QuantSamples.end()},

@@ -5,6 +5,7 @@
 #include "engine/model/quantsetup.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kelo {
 
@@ -34,7 +35,12 @@ PhaseTotals MeasuredTotals(int phase);
 /// The intensities of the phases in the current pattern, the sums over their fitted profiles, into mixture 0.
 void StoreSampleTotals();
 
-/// Writes the state beside the file and then replaces it. Throws Error.
+/// The phases whose places the calibration mixtures fill with the weights and intensities of another, one line each:
+/// the file keeps the mixtures by their places under the overlays, so that read back they would be those phases'.
+QStringList MixturesOutOfPlace();
+
+/// Writes the state beside the file and then replaces it. Throws Error, also with the lines of MixturesOutOfPlace,
+/// before the current pattern joins the mixtures.
 void SaveQuantFile(const QString& path);
 
 /// Reads the file whole and checks it; only then it replaces the set-up, the mixtures after the sample, the phases

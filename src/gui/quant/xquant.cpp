@@ -128,6 +128,10 @@ void NewAnalysis()
 
 bool WriteQuantPreset(const QString& path)
 {
+    if (const QStringList lines = MixturesOutOfPlace(); !lines.isEmpty()) {
+        ShowMsg(lines.join('\n'), Msg::Exclamation);
+        return false;
+    }
     SaveQuantFile(path);
     ShowOutputPath(path);
     return true;

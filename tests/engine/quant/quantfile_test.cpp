@@ -6,9 +6,11 @@
 #include "engine/model/overlays.h"
 #include "engine/model/scans.h"
 #include "engine/quant/quantfile.h"
+#include "engine/quant/strings.h"
 #include "engine/services/formats/cardlayouts.h"
 #include "engine/services/work/loadedscans.h"
 #include "platform/codec.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
@@ -96,6 +98,40 @@ TEST(QuantFile, MixturesReloadOnAnotherPatternWithItsAreas)
     EXPECT_EQ(FitProfile[2].RefIntensity, 100);
     // The areas are those of this pattern, twice as high as the first.
     EXPECT_NEAR(double(FitProfile[1].AreaCounts) / firstArea, 2, 0.1);
+}
+
+TEST(QuantFile, MixturesThatHoldOtherPhasesThanTheOverlaysAreNotSavedUnderThem)
+{
+    // The file keeps the mixtures by their places under the overlays: overlays that came in another order would take
+    // the mixtures' weights and intensities as theirs once read back, where the calibrations no longer see it.
+    const QString path = DataFileName("order.wt%", "wt%");
+    TwoPhasePattern("/data/first.xy", 1);
+    SaveQuantFile(path);
+    ASSERT_EQ(LastMixture(), 1);
+    const QByteArray saved = ReadBytes(path);
+    const std::vector<QuantSampleRec> mixtures = QuantSamples;
+
+    std::vector<OverlayRec> phases(RefOverlay.begin(), RefOverlay.end());
+    RefOverlay.Clear();
+    RefOverlay.Add(phases[1]);
+    RefOverlay.Add(phases[0]);
+    TwoPhasePattern("/data/second.xy", 1.5);
+    const QStringList out{ResTextSub(Str::MixturesSavedAsAnother, "Second", "First"),
+                          ResTextSub(Str::MixturesSavedAsAnother, "First", "Second")};
+    EXPECT_EQ(MixturesOutOfPlace(), out);
+    EXPECT_THROW(SaveQuantFile(path), Error);
+    EXPECT_EQ(ReadBytes(path), saved) << "the file stays as it was";
+    ASSERT_EQ(LastMixture(), 1) << "the pattern joins no mixtures of other phases";
+    EXPECT_EQ(QuantSamples[1].Meas, mixtures[1].Meas);
+
+    // In the mixtures' order again, the analysis is saved with the pattern among them.
+    RefOverlay.Clear();
+    RefOverlay.Add(phases[0]);
+    RefOverlay.Add(phases[1]);
+    TwoPhasePattern("/data/second.xy", 1.5);
+    EXPECT_TRUE(MixturesOutOfPlace().isEmpty());
+    SaveQuantFile(path);
+    EXPECT_EQ(LastMixture(), 2);
 }
 
 TEST(QuantFile, ProfilesAreMadeAgainAtTheirOwnAnglesWithTheCountsThere)
