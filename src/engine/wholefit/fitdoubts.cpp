@@ -6,6 +6,7 @@
 #include "platform/numbertext.h"
 #include "platform/restext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -146,6 +147,28 @@ QString ScaleDoubt(const WPFPhase& phase)
     return ResTextSub(Str::DoubtNegativeScale, PhaseTitle(phase), FormatAuto(scale.Value));
 }
 
+/// The doubts on phases without a structure that take part with a scale but have no RIR, or in the determination of
+/// RIRs no known weight, for them, beside components that are weighed: they weigh nothing, and the weights of the
+/// others are shared out as if they were absent. A phase alone, as a cell to refine, is weighed against nothing.
+QStringList NoRirDoubts(const WPFModel& model)
+{
+    const auto weightless = [](const WPFPhaseRec& r) {
+        return IsQuantPhase(r) && r.AtomCount <= 0 && r.PhaseParam[ScaleFactor].Value > 0 && r.RIR <= 0 &&
+               r.WtFraction <= 0;
+    };
+    const bool weighed =
+        std::ranges::any_of(model.Phases,
+                            [](const WPFPhase& p) { return IsQuantPhase(p.Rec) && p.Rec.WtFraction > 0; }) ||
+        std::ranges::any_of(model.OverlayPhases,
+                            [](const OverlayPhaseRec& s) { return s.PatternScale.Flag && s.WtFraction > 0; });
+    QStringList doubts;
+    if (weighed)
+        for (const WPFPhase& phase : model.Phases)
+            if (weightless(phase.Rec))
+                doubts << ResTextSub(Str::DoubtNoRir, PhaseTitle(phase));
+    return doubts;
+}
+
 /// The doubts on the scales of overlaid scans refined below zero, as only the option that allows negative scales
 /// leaves them: a scan stands for a phase whose amount cannot be negative, and the fit took its counts off the pattern.
 QStringList ScanScaleDoubts(const WPFModel& model)
@@ -222,6 +245,7 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
         if (doubts.size() > before)
             doubtful.push_back(i);
     }
+    doubts << NoRirDoubts(model);
     doubts << ScanScaleDoubts(model);
     if (const QString amorphous = AmorphousDoubt(model); !amorphous.isEmpty())
         doubts << amorphous;

@@ -5,6 +5,7 @@
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/fitdoubts.h"
+#include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "measureddata.h"
 #include "platform/textfile.h"
@@ -303,6 +304,38 @@ TEST(WholeFitDoubt, ACellOutsideTheBoundsOfItsFieldsIsDoubted)
         << qPrintable(doubts[0]);
     model.Phases[0].Rec.CellLengths[0].Value = model.Phases[0].Rec.CellLengths[1].Value = 1;
     EXPECT_TRUE(FitDoubts(model, {}, 0).isEmpty());
+}
+
+TEST(WholeFitDoubt, APhaseWithoutAStructureOrAnRirThatWeighsNothingIsDoubted)
+{
+    // A structure phase beside a phase of lines alone at the same scale: without an RIR the latter weighs nothing, and
+    // the structure phase is given all of the sample.
+    const auto pair = [](float rir, bool noQuant = false) {
+        WPFModel model = NewWPFModel();
+        for (const auto& [name, atoms] : {std::pair{"Crystal", 1}, std::pair{"Lines", -1}}) {
+            WPFPhase phase = NewWPFPhase();
+            phase.Model.Name = name;
+            phase.Model.MaxLineI = 1000;
+            phase.Rec.AtomCount = atoms;
+            phase.Rec.RIR = atoms > 0 ? 1 : rir;
+            SetParam(phase.Rec.PhaseParam[ScaleFactor], 1);
+            model.Phases.push_back(phase);
+        }
+        model.Phases[1].Rec.NoQuant = noQuant;
+        CalcWeightPercent(model, 0, 1);
+        return model;
+    };
+    const WPFModel without = pair(0);
+    EXPECT_FLOAT_EQ(without.Phases[0].Rec.WtFraction, 1);
+    EXPECT_EQ(FitDoubts(without, {}, 0), QStringList{ResTextSub(Str::DoubtNoRir, "Lines")});
+    const WPFModel with = pair(1);
+    EXPECT_NEAR(with.Phases[0].Rec.WtFraction, 0.5, 1e-6);
+    EXPECT_TRUE(FitDoubts(with, {}, 0).isEmpty()) << qPrintable(FitDoubts(with, {}, 0).join('\n'));
+    EXPECT_TRUE(FitDoubts(pair(0, true), {}, 0).isEmpty()) << "one left out of the quantification is no part of it";
+    WPFModel alone = pair(0);
+    alone.Phases.erase(alone.Phases.begin());
+    CalcWeightPercent(alone, 0, 1);
+    EXPECT_TRUE(FitDoubts(alone, {}, 0).isEmpty()) << "a cell refined alone is weighed against nothing";
 }
 
 TEST(WholeFitDoubt, AScaleOrAnAmorphousPartBelowZeroBeyondThreeEsdsIsDoubted)
