@@ -93,6 +93,24 @@ double ChanceOfExplaining(int explained, int left, double covered)
     return chance;
 }
 
+/// The chance that at least `explained` of some lines fall within windows by chance, where each line falls within them
+/// with its own chance `chances`: ChanceOfExplaining for lines of unequal windows.
+double ChanceOfExplainingEach(int explained, const std::vector<double>& chances)
+{
+    // The chance of exactly k lines among those taken so far, for k = 0 to the count taken.
+    std::vector<double> exactly{1.0};
+    for (const double chance : chances) {
+        exactly.push_back(0);
+        for (std::size_t k = exactly.size() - 1; k > 0; --k)
+            exactly[k] = exactly[k] * (1 - chance) + exactly[k - 1] * chance;
+        exactly[0] *= 1 - chance;
+    }
+    double sum = 0;
+    for (std::size_t k = std::size_t(std::max(explained, 0)); k < exactly.size(); ++k)
+        sum += exactly[k];
+    return sum;
+}
+
 /// Which lines of the run lie where the K-alpha-2 of an earlier line falls, with about half its height, where the anode
 /// has a doublet: a list that was not stripped of K-alpha-2 holds such twins, and any cell that explains a line
 /// explains its twin with it. None where the wavelength is a single one.
@@ -390,17 +408,21 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
 /// lattice where the multiple's extra reflections are too faint to be lines. The peaks too faint to be lines among
 /// those of the search confirm it: where the multiple's extra reflections meet more of those that the cell leaves than
 /// they would by chance, as near as the multiple's own lines lie to its reflections on average, within twice that,
-/// they are the multiple's own weak lines, and it goes above the cell.
+/// they are the multiple's own weak lines, and it goes above the cell. A faint peak is placed less closely than a line:
+/// its top may lie as far from its place as the noise of its counts lets it wander, and it meets a reflection within
+/// that, with the chance that so wide a window gives. Otherwise the faint lines by which a superstructure shows, a few
+/// hundredths of a degree from their reflections where the strong lines lie within a few thousandths, did not count.
+/// Only the extra reflections among the lines of the search, where the faint peaks are taken, could meet one.
 void SupercellsAboveOnFaintLines(const IndexingState& state, std::span<CellRec> hits)
 {
     if (state.Faint.empty() || state.Observed.empty())
         return;
     const double from = state.Observed.front().TwoTheta;
     const double reach = SinToTwoTheta(HalfLambda() * double(SearchDMax(state, 0)));
-    std::vector<double> faint;
-    for (const float angle : state.Faint)
-        if (angle >= from && angle <= reach)
-            faint.push_back(angle);
+    std::vector<FaintPeak> faint;
+    for (const FaintPeak& peak : state.Faint)
+        if (peak.TwoTheta >= from && peak.TwoTheta <= reach)
+            faint.push_back(peak);
     const double span = reach - from;
     if (faint.size() < std::size_t(FewestLinesExplained) || span <= 0)
         return;
@@ -424,18 +446,17 @@ void SupercellsAboveOnFaintLines(const IndexingState& state, std::span<CellRec> 
         const std::vector<double>& own = lines.Angles(cell);
         std::vector<double> extra;
         for (const double angle : lines.Angles(super))
-            if (angle <= reach + near && DistanceToNearest(own, angle) > window)
+            if (angle >= from - near && angle <= reach + near && DistanceToNearest(own, angle) > window)
                 extra.push_back(angle);
-        int left = 0;
+        std::vector<double> chances;
         int met = 0;
-        for (const double angle : faint)
-            if (DistanceToNearest(own, angle) > window) {
-                ++left;
-                met += DistanceToNearest(extra, angle) <= near ? 1 : 0;
+        for (const FaintPeak& peak : faint)
+            if (DistanceToNearest(own, peak.TwoTheta) > window) {
+                const double within = std::min(double(hits[super].ErrWindow), std::max(near, double(peak.Spread)));
+                chances.push_back(std::min(1.0, double(extra.size()) * 2 * within / span));
+                met += DistanceToNearest(extra, peak.TwoTheta) <= within ? 1 : 0;
             }
-        const double covered = std::min(1.0, double(extra.size()) * 2 * near / span);
-        return met >= FewestLinesExplained && covered < 1 &&
-               ChanceOfExplaining(met, left, covered) < ChanceOfTheLinesExplained;
+        return met >= FewestLinesExplained && ChanceOfExplainingEach(met, chances) < ChanceOfTheLinesExplained;
     };
     // The multiple goes above the cells of which it is one up to the first that the faint peaks do not find wanting:
     // a cell that explains them as well keeps its place above the multiple, and so do the hits above it.

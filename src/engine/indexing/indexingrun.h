@@ -41,9 +41,10 @@ int FaintPeakArea();
 /// not too faint, and no mere top beside a stronger peak.
 std::vector<bool> PeaksTakenAsLines();
 
-/// The angles of the peaks up to the angle limit that are lines of their own, as PeaksTakenAsLines says, but too faint
-/// to be taken as lines, without those that lie where the K-alpha-2 of a line falls: they only confirm a cell.
-std::vector<float> FaintLines(float angleLimit);
+/// The peaks up to the angle limit that are lines of their own, as PeaksTakenAsLines says, but too faint to be taken as
+/// lines, without those that lie where the K-alpha-2 of a line falls: they only confirm a cell. Each comes with how far
+/// its top may lie from its place within the noise of its counts.
+std::vector<FaintPeak> FaintLines(float angleLimit);
 
 /// The peaks taken as lines up to the angle limit, with their intensities in
 /// percent of the strongest. Peaks 1 to 6 with a fixed mark and indices bring those indices along.

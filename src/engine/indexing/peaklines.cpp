@@ -124,6 +124,13 @@ bool TwinStandsAbove(const PeakRec& line, const PeakRec& twin, double perRootCou
     return twin.NetHeight() - line.NetHeight() <= ValleySigmas * CountNoise(scan, perRootCount, a, b);
 }
 
+/// How far from its place the top of a peak of width `width` and net height `height` may lie where the counts stay
+/// within their noise `noise` of its height: w/2 times the root of the noise over H. 0 for a peak without a height.
+double TopSpread(double width, double height, double noise)
+{
+    return height > 0 ? 0.5 * width * std::sqrt(noise / height) : 0;
+}
+
 /// How near the place of a line's K-alpha-2 a top must lie to be that twin, in shares of the doublet's splitting, or
 /// within half a step: the twins that the screening of the peak search leaves lie within a hundredth of a degree of
 /// their place, a twentieth of the splitting at 60-90 degrees, where their counts are high. A faint top lies anywhere
@@ -155,7 +162,7 @@ bool IsKa2Of(const PeakRec& line, const PeakRec& twin, double perRootCount)
         return false;
     const double twinNoise = CountNoise(scan, perRootCount, top - 1, top + 1);
     const double height = twin.NetHeight();
-    const double uncertain = height > 0 ? 0.5 * double(line.FWHM) * std::sqrt(twinNoise / height) : 0;
+    const double uncertain = TopSpread(line.FWHM, height, twinNoise);
     const double reach =
         std::max({TwinPlace * split, 0.5 * double(scan.StepSize), std::min(uncertain, TwinReach * split)});
     if (std::abs(twin.TwoTheta - expected) > reach)
@@ -246,7 +253,7 @@ std::vector<bool> PeaksTakenAsLines()
     return PeaksTakenFrom(FaintPeakArea());
 }
 
-std::vector<float> FaintLines(float angleLimit)
+std::vector<FaintPeak> FaintLines(float angleLimit)
 {
     const int faint = FaintPeakArea();
     if (faint == 0)
@@ -265,12 +272,20 @@ std::vector<float> FaintLines(float angleLimit)
         }
         return false;
     };
-    std::vector<float> angles;
-    for (int i = 1; i <= PeakList.Count() && PeakList[i].TwoTheta <= angleLimit; ++i)
-        if (lines[std::size_t(i)] && !taken[std::size_t(i)] && PeakList[i].TwoTheta > LowestPeak &&
-            !(doublet && isTwin(PeakList[i])))
-            angles.push_back(PeakList[i].TwoTheta);
-    return angles;
+    const Pattern& scan = CurrentScan;
+    const double perRootCount = NoisePerRootCount(scan);
+    std::vector<FaintPeak> peaks;
+    for (int i = 1; i <= PeakList.Count() && PeakList[i].TwoTheta <= angleLimit; ++i) {
+        const PeakRec& peak = PeakList[i];
+        if (!lines[std::size_t(i)] || taken[std::size_t(i)] || peak.TwoTheta <= LowestPeak || (doublet && isTwin(peak)))
+            continue;
+        const int top = scan.PointAt(peak.TwoTheta);
+        const bool counted = peak.FWHM > 0 && top >= 1 && top <= scan.NumPoints() - 2;
+        const double noise = counted ? CountNoise(scan, perRootCount, top - 1, top + 1) : 0;
+        peaks.push_back({.TwoTheta = peak.TwoTheta,
+                         .Spread = counted ? float(TopSpread(peak.FWHM, peak.NetHeight(), noise)) : 0.0F});
+    }
+    return peaks;
 }
 
 std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, MostFixedPeaks + 1>& fixedMarks)

@@ -24,12 +24,18 @@ enum class IndexRunState {
     MacroDone, // a macro's run found a convincing cell
 };
 
+/// A peak too faint to be a line, where it lies and how far from there its top may lie within the noise of its counts.
+struct FaintPeak {
+    float TwoTheta = 0; // degrees
+    float Spread = 0;   // degrees 2-theta; 0 where the peak has no width
+};
+
 struct IndexingState {
     NumberedList<CellRec> Hits; // at most MaxIndexHits, in the order of SortKey
     CellOrder SortKey = CellOrder::Fom;
     int SelHit = 0;                // 0 for none
     std::vector<ObsLine> Observed; // of the last run, by rising 1/d
-    std::vector<float> Faint;      // two-theta of the last run's peaks too faint to be lines, rising; they only confirm
+    std::vector<FaintPeak> Faint;  // the last run's peaks too faint to be lines, rising; they only confirm
     float InvDMin = 0;             // 1/d of the pattern's start angle
     float InvDMax = 0;             // 1/d of the angle limit
     float AngleLimit = 0;          // degrees 2-theta, of the last run

@@ -472,12 +472,23 @@ TEST(IndexingHits, APrimitiveCellWhoseExtraLinesAreTooFaintToBeLinesGoesAboveIts
     // A cube of 6 angstrom whose reflections of odd h + k + l are weak, as in an ordered alloy: its lines of even sum
     // are those of the body-centred cube of the same edge, which the lines alone cannot tell from it. Peaks at the odd
     // reflections, too faint to be lines, confirm the primitive cube, which goes above; not where they lie farther from
-    // its reflections than its lines do, nor where only one of them shows.
+    // its reflections than its lines do, nor where only one of them shows. On a measured pattern, whose counts hold a
+    // background of 400 with its noise, a faint peak of 20 counts and 0.2 degree is placed only within 0.1 degree by
+    // that noise: peaks that far off confirm the cube too, but not without a width to tell their spread, nor farther.
     const int anode = PlotState.AnodeIndex;
     PlotState.AnodeIndex = 0;
     const float a = 6.0F;
-    const auto peaksOf = [&](float faintOff, int faintCount) {
+    std::mt19937 random(88);
+    const auto peaksOf = [&](float faintOff, int faintCount, bool measured = false, float faintWidth = 0) {
         UsePeaks({}, 5, 140);
+        const int background = measured ? 400 : 0;
+        if (measured) {
+            CurrentScan.StepSize = 0.02F;
+            std::normal_distribution<double> noise;
+            for (int i = 0; i <= 6750; ++i)
+                CurrentScan.Counts.push_back(int(std::lround(background + 20 * noise(random))));
+            CurrentScan.UpdateExtent();
+        }
         int odd = 0;
         for (int n = 1; n < 20; ++n) {
             if (n == 7 || n == 15)
@@ -486,9 +497,17 @@ TEST(IndexingHits, APrimitiveCellWhoseExtraLinesAreTooFaintToBeLinesGoesAboveIts
             // Measured within 0.02 degree, by turns to either side.
             const float error = (n % 3 == 0 ? 0.02F : -0.01F);
             if (n % 2 == 0)
-                PeakList.Add({.TwoTheta = angle + error, .Height = 1000, .Area = 1000});
+                PeakList.Add({.TwoTheta = angle + error,
+                              .FWHM = measured ? 0.2F : 0.0F,
+                              .Height = background + 1000,
+                              .Area = 1000,
+                              .Background = background});
             else if (odd++ < faintCount)
-                PeakList.Add({.TwoTheta = angle + faintOff, .Height = 20, .Area = 10});
+                PeakList.Add({.TwoTheta = angle + faintOff,
+                              .FWHM = faintWidth,
+                              .Height = background + 20,
+                              .Area = 10,
+                              .Background = background});
         }
         Indexing = {};
         Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
@@ -503,13 +522,20 @@ TEST(IndexingHits, APrimitiveCellWhoseExtraLinesAreTooFaintToBeLinesGoesAboveIts
     };
     const CellRec centred = hit("Im-3m (229)", 4, 9);
     const CellRec primitive = hit("Pm-3m (221)", 20, 17);
-    for (const auto& [off, count, above] :
-         {std::tuple{0.015F, 8, true}, {-0.01F, 8, true}, {0.12F, 8, false}, {0.015F, 1, false}}) {
-        peaksOf(off, count);
+    for (const auto& [off, count, measured, width, above] : {std::tuple{0.015F, 8, false, 0.0F, true},
+                                                             {-0.01F, 8, false, 0.0F, true},
+                                                             {0.12F, 8, false, 0.0F, false},
+                                                             {0.015F, 1, false, 0.0F, false},
+                                                             {0.06F, 8, true, 0.2F, true},
+                                                             {-0.06F, 8, true, 0.2F, true},
+                                                             {0.06F, 8, true, 0.0F, false},
+                                                             {0.2F, 8, true, 0.2F, false}}) {
+        peaksOf(off, count, measured, width);
         ASSERT_EQ(Indexing.Observed.size(), std::size_t(9));
         ASSERT_EQ(Indexing.Faint.size(), std::size_t(count));
         OrderedByFigure({centred, primitive});
-        EXPECT_EQ(Indexing.Hits[1].SpaceGroup == primitive.SpaceGroup, above) << off << " " << count;
+        EXPECT_EQ(Indexing.Hits[1].SpaceGroup == primitive.SpaceGroup, above)
+            << off << " " << count << " " << measured << " " << width;
     }
     // Without peaks too faint to be lines the figure orders them.
     peaksOf(0.015F, 0);
