@@ -486,20 +486,18 @@ private:
             return *std::ranges::find(solutions, trial.Who, &Trial::Who);
         };
         // A card takes the place at such a cell only where the pattern bears it out strongly over the member, which its
-        // own cell may not fit quite either. That goes by the fits alone, and by what the intensities say between
-        // isotypes: the choice of the member weighs what the database says of the cards, and a rarer card's standing
-        // would otherwise count against it twice. A commoner card's standing counts for it all the same, as it counted
-        // for the member where the member is the commoner: the odds of both together may bear it out strongly too.
+        // own cell may not fit quite either: by their fits, and by what the intensities say between isotypes. A
+        // commoner card's standing counts for it, as the member's counted for the member where the member is the
+        // commoner; a rarer card's does not count against it, as the choice of the member has weighed it already.
         const auto own = std::ranges::find(trials, holder, &Trial::Who);
         if (const Trial solution = solutionOf(*own); solution.LogOdds > own->LogOdds)
             *own = solution;
         const Trial held = *own;
         for (Trial& trial : trials) {
-            if (const Trial solution = solutionOf(trial);
-                solution.LogOdds > trial.LogOdds &&
-                std::max(FitOdds(solution) - FitOdds(held), solution.LogOdds - held.LogOdds) +
-                        IsotypeCorrection(solution, held) >
-                    Indistinct)
+            const Trial solution = solutionOf(trial);
+            const double commoner = std::max(0.0, solution.Who->Standing.Prior - held.Who->Standing.Prior);
+            if (solution.LogOdds > trial.LogOdds &&
+                FitOdds(solution) - FitOdds(held) + commoner + IsotypeCorrection(solution, held) > Indistinct)
                 trial = solution;
         }
         std::ranges::stable_sort(trials, std::greater{}, &Trial::LogOdds);
