@@ -74,6 +74,26 @@ TEST_F(Starter, TakesAMissingSymbolFromTheGroupNumber)
         EXPECT_NE(LatticeLetter(index->Entry(record).Summary), 0) << record;
 }
 
+TEST_F(Starter, ClassesAnElementAsAMineralOnlyWhereItOccursNative)
+{
+    // Named alike by the mineral source, native copper, iron and sulfur are minerals; sodium, lithium, the rare-earth
+    // metals and xenon are known only as made, so their cards stand as intermediate, below the minerals.
+    const std::map<QString, bool> elements{{"Copper", true},     {"Iron", true},    {"Sulfur", true},
+                                           {"Silver", true},     {"Sodium", false}, {"Lithium", false},
+                                           {"Neodymium", false}, {"Xenon", false},  {"Cobalt pentlandite", true}};
+    std::set<QString> seen;
+    const auto index = OpenIndex(1);
+    for (int record = 0; record < index->Count(); ++record) {
+        const CardEntry card = index->Entry(record);
+        if (const auto element = elements.find(card.Name); element != elements.end()) {
+            seen.insert(card.Name);
+            EXPECT_EQ(card.MineralGroup > 0, element->second) << card.Name;
+            EXPECT_EQ((card.Summary.ClassBits & CardSummary::Intermediate) == 0, element->second) << card.Name;
+        }
+    }
+    EXPECT_EQ(seen.size(), elements.size());
+}
+
 TEST_F(Starter, FindsByChemistry)
 {
     ChemFilter.State[14] = ChemFilter.State[8] = ElemState::Required;

@@ -51,11 +51,26 @@ QString StandardSymbol(const CardSummary& summary)
     return SpaceGroupTable.Has(cell.SpaceGroup) ? SpaceGroupTable[cell.SpaceGroup].Symbol : QString();
 }
 
-/// Phases that have no name are called by their formula, and synthetic ones by several words.
-bool IsMineral(QStringView source, const QString& name)
+/// Whether a card's phase can be a mineral as far as its formula tells: a single element is one only where it occurs
+/// native in nature. The others, as the alkali and rare-earth metals or the noble gases, are known only as made.
+bool OccursNative(QStringView formula)
+{
+    static const QRegularExpression element(R"(^\s*([A-Z][a-z]?)[0-9.]*\s*$)");
+    const QRegularExpressionMatch single = element.match(formula.toString());
+    if (!single.hasMatch())
+        return true;
+    constexpr std::array native{u"Ag", u"Al", u"As", u"Au", u"Bi", u"C",  u"Cd", u"Cr", u"Cu", u"Fe", u"Hg",
+                                u"In", u"Ir", u"Ni", u"Os", u"Pb", u"Pd", u"Pt", u"Rh", u"Ru", u"S",  u"Sb",
+                                u"Se", u"Si", u"Sn", u"Ta", u"Te", u"Ti", u"V",  u"W",  u"Zn"};
+    return std::ranges::find(native, single.capturedView(1)) != native.end();
+}
+
+/// Phases that have no name are called by their formula, and synthetic ones by several words, though the mineral source
+/// names some minerals by several words too. It names an element by its name also where the element is no mineral.
+bool IsMineral(QStringView source, const QString& name, QStringView formula)
 {
     static const QRegularExpression word("[a-z]{2}");
-    return name.contains(word) && (source.startsWith(u"amcsd") || !name.contains(u' '));
+    return name.contains(word) && (source.startsWith(u"amcsd") || !name.contains(u' ')) && OccursNative(formula);
 }
 
 std::vector<LineRec> LinesOf(QStringView text)
@@ -112,7 +127,7 @@ ReferencePattern PatternOf(const QList<QStringView>& row, const CardId& id)
                              .Note = row[Source].toString(),
                              .Summary = SummaryOf(row),
                              .Lines = LinesOf(row[Lines])};
-    pattern.MineralGroup = IsMineral(row[Source], pattern.Name) ? 1 : 0;
+    pattern.MineralGroup = IsMineral(row[Source], pattern.Name, row[Formula]) ? 1 : 0;
     DeriveCardData(pattern);
     Classify(pattern);
     return pattern;
