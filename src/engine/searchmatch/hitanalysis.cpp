@@ -77,12 +77,45 @@ void BelieveEachPhaseOnce(std::vector<Sm::Hit>& judged, std::span<const CardEntr
     }
 }
 
+/// The intensity scale of the card's lines where they stand in the current pattern.
+float ScaleAtOwnLines(const CardEntry& card)
+{
+    return EstimateCardScale(ReadCardLines(card), card.MaxIntensity);
+}
+
+/// The hit's figure of merit on the current pattern, with the match when `whole`. A hit of the pattern before has no
+/// adjustments of this pattern to keep: it takes the whole match, and one that fits no peak here stands at its own
+/// lines, at the scale they have in this pattern. Either way it is a hit of this pattern now.
+void TakeFom(CardEntry& hit, const Sm::Hit& match, bool whole)
+{
+    if (match.MatchedLines > 0 && (whole || hit.IsKept())) {
+        TakeMatch(hit, match);
+    } else if (hit.IsKept()) {
+        hit.Shift2T = 0;
+        hit.DRatio = 1;
+        hit.IScale = ScaleAtOwnLines(hit);
+    }
+    hit.Fom = match.Fom;
+    hit.KeptFrom.clear();
+}
+
+/// A new figure of merit for hit `only`, or for all with 0.
+void RecalculateFomOf(int only)
+{
+    Guarded("sm4", [only] {
+        const auto judged = SMHits.Empty() ? std::nullopt : JudgeHits();
+        if (!judged)
+            return;
+        for (int number = 1; number <= SMHits.Count(); ++number)
+            if (only == 0 || number == only)
+                TakeFom(SMHits[number], (*judged)[number - 1], false);
+        Notify(Changed::Hits);
+    });
+}
+
 void TakeJudgement(CardEntry& hit, const Sm::Hit& judged)
 {
-    if (judged.MatchedLines > 0)
-        TakeMatch(hit, judged);
-    hit.Fom = judged.Fom;
-    hit.KeptFrom.clear(); // matched against the current pattern now
+    TakeFom(hit, judged, true);
     SetGroup(hit, judged.Group);
     SetVerdict(hit, judged.Believed || (hit.Checked && hit.CheckedByUser));
 }
@@ -138,23 +171,13 @@ void AnalyzeHits()
 
 void RecalculateFom()
 {
-    Guarded("sm4", [] {
-        const auto judged = SMHits.Empty() ? std::nullopt : JudgeHits();
-        if (!judged)
-            return;
-        for (int number = 1; number <= SMHits.Count(); ++number) {
-            CardEntry& hit = SMHits[number];
-            const Sm::Hit& match = (*judged)[number - 1];
-            if (SMHitIndex != 0 && number != SMHitIndex)
-                continue;
-            // A hit of the pattern before has no adjustments of this pattern to keep: it takes the whole match.
-            if (hit.IsKept() && match.MatchedLines > 0)
-                TakeMatch(hit, match);
-            hit.Fom = match.Fom;
-            hit.KeptFrom.clear(); // its figure is of the current pattern now
-        }
-        Notify(Changed::Hits);
-    });
+    RecalculateFomOf(SMHitIndex);
+}
+
+void MatchKeptHit(int hit)
+{
+    if (SMHits.Has(hit) && SMHits[hit].IsKept())
+        RecalculateFomOf(hit);
 }
 
 std::vector<float> ScalesInPattern(std::span<const CardEntry> cards)
@@ -166,7 +189,7 @@ std::vector<float> ScalesInPattern(std::span<const CardEntry> cards)
         if (judged && (*judged)[i].MatchedLines > 0)
             TakeMatch(card, (*judged)[i]);
         else
-            card.IScale = EstimateCardScale(ReadCardLines(card), card.MaxIntensity);
+            card.IScale = ScaleAtOwnLines(card);
         scales[i] = card.IScale;
     }
     return scales;

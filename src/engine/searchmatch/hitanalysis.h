@@ -11,8 +11,13 @@ namespace kelo {
 /// best. What the user has checked stays checked.
 void AnalyzeHits();
 
-/// A new figure of merit for the selected hit or, with none selected, for all.
+/// A new figure of merit for the selected hit or, with none selected, for all. A hit kept from the pattern loaded
+/// before takes its whole match on the current pattern and becomes one of its hits.
 void RecalculateFom();
+
+/// Where the hit is kept from the pattern loaded before, it takes its match on the current pattern as RecalculateFom
+/// gives it: the user takes it for one of this pattern's phases.
+void MatchKeptHit(int hit);
 
 /// The intensity scale that each of the cards has in the current pattern.
 std::vector<float> ScalesInPattern(std::span<const CardEntry> cards);

@@ -84,19 +84,44 @@ TEST_F(HitList, HitsOfThePatternBeforeSaySoInTheLists)
     EXPECT_EQ(TabulateLineHits(LineHitPlace::Window).Row(2).Cells[0], kept);
 }
 
-TEST_F(HitList, ARecalculatedFigureMakesAHitOfThePatternBeforeOneOfThisPattern)
+TEST_F(HitList, AHitOfThePatternBeforeTakenForOneOfThisPatternTakesItsMatchHere)
 {
-    List({"Quartz", "Calcite"});
-    SMHits[1].IScale = 0.2F; // as the user left it
-    SMHits[2].IScale = 0.123F;
-    SMHits[2].Shift2T = 0.3F;
-    SMHits[2].KeptFrom = "/data/ilmenite.raw";
+    const std::vector<std::pair<const char*, std::function<const CardEntry*()>>> ways{
+        {"Calculate FOM", [] { return RecalculateFom(), &SMHits[2]; }},
+        {"checked", [] { return CheckHit(2, true), &SMHits[2]; }},
+        {"accepted", [] { return AcceptHit() ? &PhaseIdList[PhaseIdIndex] : nullptr; }},
+    };
+    for (const auto& [way, take] : ways) {
+        PhaseIdList.Clear();
+        SMHits.Clear();
+        List({"Quartz", "Calcite", "Rutile"});
+        for (CardEntry& hit : SMHits) {
+            hit.IScale = 0.123F; // as the match of the pattern before, or the user, left them
+            hit.Shift2T = 0.3F;
+            hit.Fom = 42;
+            hit.KeptFrom = hit.Name == "Quartz" ? QString() : "/data/ilmenite.raw";
+        }
+        SMHitIndex = 2;
+        const CardEntry* taken = take();
+        ASSERT_TRUE(taken) << way;
+        EXPECT_EQ(taken->Name, "Calcite") << way;
+        EXPECT_FALSE(taken->IsKept()) << way;
+        EXPECT_NE(taken->Fom, 42) << way;
+        EXPECT_NEAR(taken->IScale, 0.44, 0.1) << way << ": of its peaks in this pattern";
+        EXPECT_NEAR(taken->Shift2T, 0, 0.05) << way;
+        EXPECT_EQ(SMHits[3].Fom, 42) << way << ": the other hits are left as they are";
+        EXPECT_TRUE(SMHits[3].IsKept()) << way;
+    }
+
+    // A hit of this pattern keeps what the user made of it; one of the pattern before that fits no peak here
+    // stands at its own lines.
+    SMHits[1].IScale = 0.2F;
+    SMHits[3].Shift2T = 0.3F;
     SMHitIndex = 0;
     RecalculateFom();
     EXPECT_FLOAT_EQ(SMHits[1].IScale, 0.2F);
-    EXPECT_FALSE(SMHits[2].IsKept());
-    EXPECT_NEAR(SMHits[2].IScale, 0.44, 0.1) << "of its peaks in this pattern";
-    EXPECT_NEAR(SMHits[2].Shift2T, 0, 0.05);
+    EXPECT_FLOAT_EQ(SMHits[3].Shift2T, 0) << "rutile has no peak in this pattern";
+    EXPECT_FALSE(SMHits[3].IsKept());
 }
 
 TEST_F(HitList, SortingKeepsTheSelectionAndASecondClickReverses)

@@ -7,6 +7,7 @@
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardsort.h"
 #include "engine/searchmatch/files/cardlistings.h"
+#include "engine/searchmatch/hitanalysis.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/hits/hitediting.h"
 #include "engine/searchmatch/hits/hitstate.h"
@@ -90,16 +91,15 @@ void AddHitOfEntry(int entry)
 
 bool AcceptHit()
 {
-    const CardEntry* hit = SelectedHit();
-    if (!hit)
+    if (!SelectedHit())
         return false;
-    if (EntryOf(*hit) > 0) {
-        ShowStatus(Status::Logged, ResTextSub(Str::AlreadyOnList, CardPDFNum(*hit)));
+    if (EntryOf(*SelectedHit()) > 0) {
+        ShowStatus(Status::Logged, ResTextSub(Str::AlreadyOnList, CardPDFNum(*SelectedHit())));
         return false;
     }
-    PhaseIdList.Add(*hit);
+    MatchKeptHit(SMHitIndex); // identified by the user on the pattern shown
+    PhaseIdList.Add(*SelectedHit());
     PhaseIdIndex = PhaseIdList.Count();
-    PhaseIdList[PhaseIdIndex].KeptFrom.clear(); // identified by the user on the pattern shown
     SortAccepted(HitSortColumn);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/files/cardlistings.h"
+#include "engine/searchmatch/hitanalysis.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/hits/selection.h"
 #include "engine/services/view/readouts.h"
@@ -71,7 +72,7 @@ void CheckHit(int hit, bool checked)
 {
     SMHits[hit].Checked = SMHits[hit].CheckedByUser = checked;
     if (checked) // the user judges it against the pattern shown
-        SMHits[hit].KeptFrom.clear();
+        MatchKeptHit(hit);
     Notify(Changed::Hits);
 }
 
