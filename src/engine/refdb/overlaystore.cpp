@@ -98,7 +98,7 @@ int AppendEach(const auto& items, auto&& overlayOf)
 OverlayRec FittedOverlayOf(const CardEntry& card)
 {
     OverlayRec overlay = OverlayOfCard(card);
-    if (Prefs.ScaleNewOverlays && card.Fom == 0 && card.IScale == 1)
+    if (ScalesToPattern(card))
         overlay.IScale = EstimateCardScale(overlay.Lines, overlay.ScaleBase);
     return overlay;
 }
@@ -266,6 +266,11 @@ OverlayRec OverlayOfCard(const CardEntry& card)
         overlay.AxialRatio2 = (edge[2] / edge[0]) * (edge[2] / edge[0]);
     }
     return overlay;
+}
+
+bool ScalesToPattern(const CardEntry& card)
+{
+    return Prefs.ScaleNewOverlays && card.Fom == 0 && card.IScale == 1;
 }
 
 int FindOverlay(const CardEntry& card)

@@ -20,6 +20,9 @@ void RemoveRefOverlay(int overlay);
 
 /// The overlay that a card would make, with the corrections of its match; the card must have been read.
 OverlayRec OverlayOfCard(const CardEntry& card);
+/// Whether the card's lines are scaled to the pattern when first drawn, as the preference asks: a card at the scale
+/// of 1 that it has before any scaling, which no search has matched and scaled.
+bool ScalesToPattern(const CardEntry& card);
 
 /// The number of the overlay that shows the card; 0 when none does.
 int FindOverlay(const CardEntry& card);

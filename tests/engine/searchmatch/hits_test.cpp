@@ -297,6 +297,10 @@ TEST_F(HitList, TheLinesOfACardFollowTheSelection)
     EXPECT_NEAR(PhaseIdList[2].IScale, 0.45, 0.1);
     EraseHits(std::array{2});
     EXPECT_EQ(ShownCardLines()->Sticks.Name, "Quartz");
+    PhaseIdList.Add(CardNamed("Calcite"));
+    PhaseIdList[2].Fom = 120; // a search's match at the scale of the pattern's tallest peak
+    SelectHit(2);
+    EXPECT_FLOAT_EQ(PhaseIdList[2].IScale, 1) << "the search's scale stays the card's";
 
     CardEntry cell = CardNamed("Quartz");
     cell.Id.Flags = CardId::CrystalData;

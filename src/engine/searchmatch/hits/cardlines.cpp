@@ -39,7 +39,7 @@ CardLines StoredLines(CardEntry& card)
     OverlayRec sticks = OverlayOfCard(card);
     if (card.Lines.empty())
         card.LineCount = sticks.LineCount();
-    if (card.IScale == 1 && Prefs.ScaleNewOverlays)
+    if (ScalesToPattern(card)) // a search's match has its own scale, though it be 1
         card.IScale = EstimateCardScale(sticks.Lines, sticks.ScaleBase);
     sticks.IScale = card.IScale < LeastScale ? 1 : card.IScale;
     return {std::move(sticks)};
