@@ -340,7 +340,7 @@ TEST_F(HitList, APatternCalibratedWithAHitLeavesItNoOffset)
 
     ASSERT_TRUE(CalibrateWithHit(HitNamed("Quartz")));
     EXPECT_EQ(HitNamed("Quartz").Shift2T, 0) << "its lines are where the calibration put the peaks";
-    EXPECT_EQ(HitNamed("Calcite").Shift2T, 0.05F);
+    EXPECT_NEAR(HitNamed("Calcite").Shift2T, -0.05F, 1e-6) << "its peaks moved with the others";
     const auto tallest = std::ranges::max_element(WorkCounts);
     const float peak = CurrentScan.AngleAt(int(tallest - WorkCounts.begin()));
     const std::vector<LineRec> lines = ReadCardLines(quartz);

@@ -71,8 +71,12 @@ bool CalibrateWithHit(const CardEntry& hit)
     const QString name = hit.Name.trimmed();
     const int standard = FindHit(hit);
     ReplaceCounts(ApplyCalibrationCurve(settings, CurrentScan));
-    // The calibration took out the offset of its match: the peaks are now where the card has its lines.
+    // The calibration took out the offset of its match: the peaks are now where the card has its lines, and those of
+    // the other hits have moved with them.
     if (standard > 0) {
+        const float offset = SMHits[standard].Shift2T;
+        for (CardEntry& other : SMHits)
+            other.Shift2T -= offset;
         SMHits[standard].Shift2T = 0;
         Notify(Changed::Hits);
     }
