@@ -147,25 +147,30 @@ QString ScaleDoubt(const WPFPhase& phase)
     return ResTextSub(Str::DoubtNegativeScale, PhaseTitle(phase), FormatAuto(scale.Value));
 }
 
-/// The doubts on phases without a structure that take part with a scale but have no RIR, or in the determination of
-/// RIRs no known weight, for them, beside components that are weighed: they weigh nothing, and the weights of the
-/// others are shared out as if they were absent. A phase alone, as a cell to refine, is weighed against nothing.
-QStringList NoRirDoubts(const WPFModel& model)
+/// The doubts on phases whose weights have no basis beside components that are weighed, and so share out the sample
+/// as if the phase were absent or its lines those of a gram: a phase without a structure that takes part with a scale
+/// but has no RIR (in the determination of RIRs, no known weight), which weighs nothing; and a structure phase without
+/// a density, whose intensities are those of its cell. A phase alone, as a cell to refine, is weighed against nothing.
+QStringList UnweighableDoubts(const WPFModel& model)
 {
-    const auto weightless = [](const WPFPhaseRec& r) {
-        return IsQuantPhase(r) && r.AtomCount <= 0 && r.PhaseParam[ScaleFactor].Value > 0 && r.RIR <= 0 &&
-               r.WtFraction <= 0;
+    const auto weighedBeside = [&model](int i) {
+        for (int j = 0; j <= model.LastPhase(); ++j)
+            if (j != i && IsQuantPhase(model.Phases[j].Rec) && model.Phases[j].Rec.WtFraction > 0)
+                return true;
+        return std::ranges::any_of(model.OverlayPhases,
+                                   [](const OverlayPhaseRec& s) { return s.PatternScale.Flag && s.WtFraction > 0; });
     };
-    const bool weighed =
-        std::ranges::any_of(model.Phases,
-                            [](const WPFPhase& p) { return IsQuantPhase(p.Rec) && p.Rec.WtFraction > 0; }) ||
-        std::ranges::any_of(model.OverlayPhases,
-                            [](const OverlayPhaseRec& s) { return s.PatternScale.Flag && s.WtFraction > 0; });
     QStringList doubts;
-    if (weighed)
-        for (const WPFPhase& phase : model.Phases)
-            if (weightless(phase.Rec))
-                doubts << ResTextSub(Str::DoubtNoRir, PhaseTitle(phase));
+    for (int i = 0; i <= model.LastPhase(); ++i) {
+        const WPFPhase& phase = model.Phases[i];
+        const WPFPhaseRec& r = phase.Rec;
+        if (!IsQuantPhase(r) || r.PhaseParam[ScaleFactor].Value <= 0 || !weighedBeside(i))
+            continue;
+        if (r.AtomCount <= 0 && r.RIR <= 0 && r.WtFraction <= 0)
+            doubts << ResTextSub(Str::DoubtNoRir, PhaseTitle(phase));
+        else if (r.AtomCount > 0 && !(phase.Model.Header.Density > 0))
+            doubts << ResTextSub(Str::DoubtNoDensity, PhaseTitle(phase));
+    }
     return doubts;
 }
 
@@ -245,7 +250,7 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
         if (doubts.size() > before)
             doubtful.push_back(i);
     }
-    doubts << NoRirDoubts(model);
+    doubts << UnweighableDoubts(model);
     doubts << ScanScaleDoubts(model);
     if (const QString amorphous = AmorphousDoubt(model); !amorphous.isEmpty())
         doubts << amorphous;

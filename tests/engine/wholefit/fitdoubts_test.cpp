@@ -318,6 +318,7 @@ TEST(WholeFitDoubt, APhaseWithoutAStructureOrAnRirThatWeighsNothingIsDoubted)
             phase.Model.MaxLineI = 1000;
             phase.Rec.AtomCount = atoms;
             phase.Rec.RIR = atoms > 0 ? 1 : rir;
+            phase.Model.Header.Density = 3;
             SetParam(phase.Rec.PhaseParam[ScaleFactor], 1);
             model.Phases.push_back(phase);
         }
@@ -336,6 +337,15 @@ TEST(WholeFitDoubt, APhaseWithoutAStructureOrAnRirThatWeighsNothingIsDoubted)
     alone.Phases.erase(alone.Phases.begin());
     CalcWeightPercent(alone, 0, 1);
     EXPECT_TRUE(FitDoubts(alone, {}, 0).isEmpty()) << "a cell refined alone is weighed against nothing";
+
+    // A structure phase without a density has the intensities of its cell where the others have those of a gram.
+    WPFModel undense = pair(1);
+    undense.Phases[1].Rec.AtomCount = 1;
+    EXPECT_TRUE(FitDoubts(undense, {}, 0).isEmpty()) << qPrintable(FitDoubts(undense, {}, 0).join('\n'));
+    undense.Phases[1].Model.Header.Density = 0;
+    EXPECT_EQ(FitDoubts(undense, {}, 0), QStringList{ResTextSub(Str::DoubtNoDensity, "Lines")});
+    undense.Phases.erase(undense.Phases.begin());
+    EXPECT_TRUE(FitDoubts(undense, {}, 0).isEmpty()) << "alone it is the whole sample";
 }
 
 TEST(WholeFitDoubt, AScaleOrAnAmorphousPartBelowZeroBeyondThreeEsdsIsDoubted)
@@ -349,6 +359,7 @@ TEST(WholeFitDoubt, AScaleOrAnAmorphousPartBelowZeroBeyondThreeEsdsIsDoubted)
             phase.Model.MaxLineI = 1000;
             phase.Rec.AtomCount = 1;
             phase.Rec.RIR = 1;
+            phase.Model.Header.Density = 3;
             SetParam(phase.Rec.PhaseParam[ScaleFactor], scale);
             phase.Rec.PhaseParam[ScaleFactor].Flag = true;
             phase.Rec.PhaseParam[ScaleFactor].Variance = 1e-4F;

@@ -145,8 +145,10 @@ WPFModel WithStandard(float other, float amount, bool ofMixture)
     WPFModel model = Mixture();
     model.Phases[0].Rec.PhaseParam[ScaleFactor].Value = 1;
     model.Phases[1].Rec.PhaseParam[ScaleFactor].Value = other;
-    for (WPFPhase& phase : model.Phases)
+    for (WPFPhase& phase : model.Phases) {
         phase.Rec.PhaseParam[ScaleFactor].Variance = 1e-4F;
+        phase.Model.Header.Density = 3; // a gram's intensities, as the fit's weights need
+    }
     model.Phases[0].Rec.IsStandard = true;
     model.Phases[0].Rec.WtFraction = amount;
     model.Global.StdOfMixture = ofMixture;
