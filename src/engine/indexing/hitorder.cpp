@@ -19,6 +19,7 @@
 #include "numlib/signal/kalpha2.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -132,6 +133,9 @@ public:
     HitLines(const IndexingState& state, std::span<CellRec> hits) : m_state(state), m_hits(hits), m_items(hits.size())
     {
     }
+
+    const IndexingState& State() const { return m_state; }
+    const CellRec& Hit(std::size_t k) const { return m_hits[k]; }
 
     const std::optional<CellConstants>& Lattice(std::size_t k)
     {
@@ -571,6 +575,87 @@ void CellsThatExplainMoreAbove(const IndexingState& state, std::span<CellRec> hi
             }
 }
 
+/// A call of the search offers some hundred cells, and of those that meet the lines that its best leaves the one of
+/// the best figure is kept: lines of something else must fall as near to the reflections of one of a hundred cells
+/// by chance only once in a hundred.
+constexpr double ChanceOfTheLinesMet = ChanceOfTheLinesExplained / 100;
+
+/// The intensity of the middle line of the run by intensity.
+int MedianIntensity(const IndexingState& state)
+{
+    std::vector<int> intensities;
+    for (const ObsLine& line : state.Observed)
+        intensities.push_back(line.Intensity);
+    if (intensities.empty())
+        return 0;
+    const auto middle = intensities.begin() + std::ptrdiff_t(intensities.size() / 2);
+    std::ranges::nth_element(intensities, middle);
+    return *middle;
+}
+
+/// Whether hit `cell` meets the lines that hit `above` leaves as MeetsTheLinesLeftBy says.
+bool MeetsTheLinesLeft(HitLines& lines, std::size_t cell, std::size_t above)
+{
+    const CellRec& larger = lines.Hit(cell);
+    const CellRec& smaller = lines.Hit(above);
+    if (larger.CrystalSystem != CrystalSystem::Triclinic || smaller.CrystalSystem != CrystalSystem::Triclinic ||
+        larger.Unindexed >= smaller.Unindexed || larger.LineCount <= smaller.LineCount ||
+        lines.MeanOffsetOfTheLinesBothExplain(cell, above) > lines.MeanOffsetOfTheLinesBothExplain(above, cell))
+        return false;
+    const std::vector<bool>& leftByCell = lines.Left(cell);
+    const std::vector<bool>& leftAbove = lines.Left(above);
+    const std::vector<double>& offsets = lines.Offsets(cell);
+    const std::vector<double>& angles = lines.Angles(cell);
+    const std::size_t count = std::min({leftByCell.size(), leftAbove.size(), offsets.size()});
+    double own = 0;
+    int ownCount = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        if (!leftByCell[k] && !leftAbove[k]) {
+            own += offsets[k];
+            ++ownCount;
+        }
+    if (ownCount == 0)
+        return false;
+    own /= ownCount;
+    const double window = larger.ErrWindow;
+    int left = 0;
+    int explained = 0;
+    int strength = 0;
+    double chance = 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!leftAbove[k] || lines.IsTwinOfALineOf(above, k))
+            continue;
+        ++left;
+        if (leftByCell[k])
+            continue;
+        ++explained;
+        strength += lines.State().Observed[k].Intensity;
+        // A line of something else near this one falls within a distance x of one of the reflections within a
+        // window of it about as often as their count times x over the window.
+        const double at = lines.State().Observed[k].TwoTheta;
+        const auto near = std::ranges::upper_bound(angles, at + window) - std::ranges::lower_bound(angles, at - window);
+        chance *= std::min(1.0, double(near) * std::max(offsets[k], own) / window);
+    }
+    if (explained == 0 || strength < explained * MedianIntensity(lines.State()))
+        return false;
+    // Any `explained` of the lines left may be those that fall so near.
+    const double ways =
+        std::exp(std::lgamma(left + 1.0) - std::lgamma(explained + 1.0) - std::lgamma(left - explained + 1.0));
+    return ways * chance < ChanceOfTheLinesMet;
+}
+
+/// Each hit goes above the first hit above it whose lines left it meets, as MeetsTheLinesLeftBy says.
+void CellsThatMeetTheLinesLeftAbove(const IndexingState& state, std::span<CellRec> hits)
+{
+    HitLines lines(state, hits);
+    for (std::size_t j = 1; j < hits.size(); ++j)
+        for (std::size_t i = 0; i < j; ++i)
+            if (MeetsTheLinesLeft(lines, j, i)) {
+                lines.MoveUp(j, i);
+                break;
+            }
+}
+
 /// The hits of one lattice differ only in the space group, whose conditions the lines seldom settle, and show the same
 /// cell again: each lattice's first hit goes above the later hits of the lattices above it, so that the first hits show
 /// the different cells that explain the lines. The other space groups of every lattice follow in the order that they
@@ -605,15 +690,25 @@ void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder or
         return;
     SortRecHKL(order, hits);
     if (order == CellOrder::Fom) {
-        // A cell of chance goes below the cells that it passes by its figure before any cell goes above those whose
-        // lines it explains besides the rest: a cell lifted above one of chance would otherwise stay above the cells
-        // that it never passed once that one went down.
+        // The cell of a lattice goes above the smaller cells of its pseudo-symmetry first, and a larger cell of chance
+        // that meets lines of something else goes below again the cells that it passes. A cell of chance goes below
+        // the cells that it passes by its figure before any cell goes above those whose lines it explains besides the
+        // rest: a cell lifted above one of chance would otherwise stay above the cells that it never passed once that
+        // one went down.
+        CellsThatMeetTheLinesLeftAbove(state, hits);
         ChanceCellsBelowTheCellsTheyPass(state, hits);
         CellsThatExplainMoreAbove(state, hits);
         SupercellsAboveTheirCells(state, hits);
         SupercellsAboveOnFaintLines(state, hits);
         OtherGroupsOfACellBelowTheOtherCells(state, hits);
     }
+}
+
+bool MeetsTheLinesLeftBy(const IndexingState& state, const CellRec& cell, const CellRec& smaller)
+{
+    std::array<CellRec, 2> pair{smaller, cell};
+    HitLines lines(state, pair);
+    return MeetsTheLinesLeft(lines, 1, 0);
 }
 
 /// Whether the hit that the list puts first by its figure explains every line that the search takes; the lines after

@@ -222,14 +222,18 @@ std::vector<CellRec> WithCentringOnEachFace(const CellRec& cell)
 }
 
 /// The cells that a call of every space group gives the list: its first by fm, its best by the figure that orders the
-/// hits where that passes the first, and of a triclinic search the next by the figure too.
+/// hits where that passes the first, and of a triclinic search the next by the figure too, and the best by the figure
+/// of those that meet the lines that the best leaves as their own: a cell of a pseudo-symmetry often comes first by
+/// both, and the order of the hits puts the cell of the lattice above it.
 struct ChoiceOfCall {
     std::optional<CellRec> First;
     std::optional<CellRec> Best;
     std::optional<CellRec> Next; // the second by the figure
+    std::vector<CellRec> Offered;
 
     void Offer(const CellRec& judged)
     {
+        Offered.push_back(judged);
         if (!First)
             First = judged;
         if (!Best || HitFigure(judged) < HitFigure(*Best) ||
@@ -242,7 +246,7 @@ struct ChoiceOfCall {
         }
     }
 
-    std::vector<CellRec> Chosen(bool triclinic) const
+    std::vector<CellRec> Chosen(const IndexingState& state, bool triclinic) const
     {
         std::vector<CellRec> chosen;
         if (!First)
@@ -252,6 +256,16 @@ struct ChoiceOfCall {
             chosen.push_back(*Best);
         if (Next && triclinic)
             chosen.push_back(*Next);
+        if (triclinic) {
+            const CellRec* fewer = nullptr;
+            for (const CellRec& cell : Offered)
+                if ((!fewer || HitFigure(cell) < HitFigure(*fewer)) && MeetsTheLinesLeftBy(state, cell, *Best))
+                    fewer = &cell;
+            if (fewer && std::ranges::none_of(chosen, [&](const CellRec& cell) {
+                    return cell.Lengths == fewer->Lengths && cell.Angles == fewer->Angles;
+                }))
+                chosen.push_back(*fewer);
+        }
         return chosen;
     }
 };
@@ -354,10 +368,10 @@ struct Run {
         if (result == 0) {
             const bool triclinic = system == CrystalSystem::Triclinic;
             // The cells past the fm stand beside those that the call gives by fm alone, and never in their place.
-            const std::vector<CellRec> plain = byFm.Chosen(triclinic);
+            const std::vector<CellRec> plain = byFm.Chosen(State, triclinic);
             for (const CellRec& hit : plain)
                 StoreHit(State, hit);
-            for (const CellRec& hit : choice.Chosen(triclinic))
+            for (const CellRec& hit : choice.Chosen(State, triclinic))
                 if (std::ranges::none_of(plain, [&](const CellRec& cell) { return IsSameCell(State, hit, cell); })) {
                     StoreHit(State, hit);
                     PastTheFm.push_back(hit);

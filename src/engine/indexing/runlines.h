@@ -76,6 +76,21 @@ std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float z
 /// Orders hits by `order`; by the figure, with the rules that put a cell above one whose lines it explains.
 void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder order);
 
+/// Whether a triclinic `cell` meets the lines that a smaller triclinic cell of a pseudo-symmetry leaves as the lines
+/// of its own lattice. Such a cell meets the strong lines of the lattice loosely and leaves others, which no figure
+/// charges: fm lets it leave them at no cost and charges the larger cell for its many reflections without a line, and
+/// F(N) weighs its looser lines against its fewer reflections alike. The larger cell puts the lines that the smaller
+/// leaves as near to its reflections as its other lines lie, where reflections are sparse enough that lines of
+/// something else fall so near only seldom: its reflections within an error window of each such line cover only a
+/// small share of that window within such a distance. It meets them as its own where the chance that lines of
+/// something else fall as near is below one in ten thousand, the lines are on average as strong as the middle line of
+/// the run, and it leaves fewer lines and meets the lines that both explain as closely. The lines that such a smaller
+/// cell leaves are the lattice's, as strong as its others; fainter lines that a larger cell meets may be lines of
+/// something else, which one of the many cells that the search offers meets so near by chance. Only triclinic cells:
+/// with six constants free, the search finds near the strong lines of any lattice smaller cells that meet them
+/// loosely, where the cells of the other systems keep their angles.
+bool MeetsTheLinesLeftBy(const IndexingState& state, const CellRec& cell, const CellRec& smaller);
+
 /// Whether the hit that the list puts first by its figure explains every line that the search takes.
 bool BestHitExplainsTheSearchedLines(const IndexingState& state);
 

@@ -1928,6 +1928,52 @@ TEST(IndexingPeakLists, ATriclinicCellReadWithAZeroErrorIsFoundAsAMultipleOfASma
     EXPECT_EQ(RankOf(cell), 1);
 }
 
+TEST(IndexingPeakLists, ATriclinicCellComesFirstAboveACellOfAPseudoSymmetryThatLeavesLinesItMeetsClosely)
+{
+    // The lines of a computed pattern of a triclinic card of 1,700 cubic angstroms, measured up to 90 degrees, and two
+    // cells that the run finds. A cell of a sixth of the volume meets the strong lines loosely and leaves five lines,
+    // stronger on average than most, at no cost; the cell meets all five closely, where its reflections are too few
+    // for lines of something else to fall so near, and goes above it.
+    const CellConstants cell{9.3399, 9.8796, 19.0494, 81.037, 81.808, 80.736};
+    const std::vector<std::pair<float, int>> measured{
+        {9.121F, 100}, {9.438F, 87}, {9.635F, 72}, {12.299F, 21}, {12.664F, 16}, {14.017F, 9}, {14.206F, 6},
+        {24.587F, 4},  {24.981F, 3}, {26.821F, 4}, {28.620F, 2},  {29.367F, 2},  {30.624F, 3}, {31.141F, 6},
+        {32.200F, 10}, {33.857F, 3}, {34.123F, 2}, {34.875F, 2},  {36.119F, 4},  {36.499F, 4}, {36.901F, 4},
+        {37.681F, 3},  {37.961F, 4}, {38.941F, 2}, {39.323F, 4},  {39.682F, 3},  {40.883F, 3}, {41.181F, 4},
+        {41.776F, 4},  {43.622F, 2}, {43.859F, 3}, {44.761F, 3},  {48.867F, 2},  {49.381F, 6}, {50.965F, 2}};
+    UseMeasuredLines(measured);
+    Indexing = {};
+    Indexing.Observed = ObservedLines(90, Indexing.FixedMarks);
+    Indexing.InvDMax = float(ReciprocalD(90));
+    Indexing.InvDMin = float(ReciprocalD(5));
+    Indexing.AngleLimit = 90;
+    const auto judged = [](const CellConstants& constants, float zero) {
+        CellRec hit = Options(5, IndexingDepth::Routine, 90).Cell;
+        hit.ZeroOffset = zero;
+        SetSpaceGroup(hit, EntryNamed("P1 (1)"));
+        for (std::size_t i = 0; i < 3; ++i) {
+            hit.Lengths[i] = float(constants[i]);
+            hit.Angles[i] = float(constants[i + 3]);
+        }
+        hit.FomCutoff = 99;
+        JudgeCandidate(Indexing, hit);
+        return hit;
+    };
+    // As the run judges them, but with the small cell the better by its figure, as on the whole pattern.
+    const CellRec small = judged({2.9433, 9.2665, 9.9195, 81.66, 83.21, 89.19}, 0.0318F);
+    CellRec large = judged({9.3641, 9.8920, 19.0364, 81.54, 81.97, 80.70}, -0.0078F);
+    ASSERT_EQ(small.Unindexed, 5);
+    ASSERT_EQ(large.Unindexed, 0);
+    large.Fom = small.Fom + HitFigureFN * (large.FN - small.FN) + 5;
+    OrderedByFigure({small, large});
+    EXPECT_EQ(RankOf(cell), 1);
+    // Where the lines that the small cell leaves are fainter than most, they may be of something else.
+    for (ObsLine& line : Indexing.Observed)
+        line.Intensity = 100 - line.Intensity;
+    OrderedByFigure({small, large});
+    EXPECT_EQ(RankOf(cell), 2);
+}
+
 TEST(IndexingPeakLists, ARhombohedralCellWithALongCAxisComesFirstBeforeThePrimitiveCellOfItsEdges)
 {
     // A calculated list of a rhombohedral cell on hexagonal axes, c = 30.5 angstrom, with errors of a few hundredths of
