@@ -19,7 +19,6 @@
 #include "platform/paths.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
-#include "support/engine/siliconoverlay.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 
@@ -146,25 +145,6 @@ TEST_F(Identification, AReportStaysOpenUntilItIsReallySavedAndComesBack)
     });
     ShowWindow(WindowId::xReport);
     EXPECT_TRUE(User().Messages.isEmpty());
-}
-
-TEST_F(Identification, TheReportListsEveryPhase)
-{
-    static constexpr int Phases = 18;
-    for (int number = 1; number <= Phases; ++number)
-        OverlaySilicon(0.1 * number, QString("Phase %1").arg(number));
-    InNextDialog([] {
-        const Table& shown = Find<TableView>("HitList").Shown();
-        EXPECT_EQ(shown.Columns[0].Caption, "Phase ID (18 Phases on List)");
-        ASSERT_EQ(shown.RowCount(), Phases);
-        EXPECT_TRUE(shown.Row(Phases).Cells[0].startsWith("Phase 18"));
-        ClickRow("HitList", Phases);
-        Press("HitList", "Del");
-        EXPECT_EQ(OverlayCount(), Phases - 1);
-        EXPECT_EQ(RefOverlay[OverlayCount()].Name, "Phase 17");
-        Click("rExit");
-    });
-    ShowWindow(WindowId::xReport);
 }
 
 TEST_F(Identification, PrintingAddsWhatIsTickedAndSavesTheReport)

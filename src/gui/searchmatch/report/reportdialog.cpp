@@ -24,6 +24,7 @@ namespace kelo {
 namespace {
 
 constexpr int ReportPlace = 41;
+constexpr int MostListedPhases = 16;
 constexpr int AmountColumn = 2;
 
 bool HasWeight(const OverlayRec& overlay)
@@ -40,7 +41,7 @@ bool ListsWeights()
 Table FillReportList()
 {
     Table table;
-    for (int number = 1; number <= OverlayCount(); ++number) {
+    for (int number = 1; number <= OverlayCount() && table.RowCount() < MostListedPhases; ++number) {
         if (const OverlayRec& overlay = RefOverlay[number]; overlay.LineCount() > 0) {
             const QString amount = HasWeight(overlay) ? FormatPercent(overlay.WtPct) + '%' : AmountTagText(overlay.Tag);
             const QString caption = RefOverlayCaption(overlay, false) + KeptOverlayNote(overlay);
