@@ -193,26 +193,31 @@ void WriteAll(QFile& file, QByteArrayView bytes, const QString& path)
     throw Error(ErrorNumber::DeviceIO, reason + SpInBrackets(path));
 }
 
-/// Writes a file beside `path` and puts it in its place; a failure names `shown`.
-void SaveBeside(const QString& path, QByteArrayView bytes, const QString& shown)
+/// Writes a file beside `path` and puts it in its place; a failure names `shown`. The lock that the file took while
+/// it was written stays with it in its place: unlocked for a moment, another copy would take it for a leftover.
+std::unique_ptr<FileLock> SaveBeside(const QString& path, QByteArrayView bytes, const QString& shown)
 {
     QFile staged(UnusedNameBeside(path));
     Step();
     if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         ThrowWriteError(staged, shown);
-    const FileLock lock(staged.fileName());
+    auto lock = std::make_unique<FileLock>(staged.fileName());
     WriteAll(staged, bytes, shown);
     Step();
     if (QString reason; !Replace(staged.fileName(), path, &reason)) {
         staged.remove();
         ThrowWriteError(reason, shown);
     }
+    return lock;
 }
 
-/// The journal says which way a killed swap is to be finished, and names every file that it touches.
-void WriteJournal(const QString& path, const char* way, const std::vector<FileSwap::Entry>& entries,
-                  const std::vector<FileSwap::Patched>& patches, const std::vector<FileSwap::MovedFolder>& folders,
-                  const QString& shown)
+/// The journal says which way a killed swap is to be finished, and names every file that it touches. Its lock, held
+/// from before it took the journal's name, keeps other copies from finishing the swap while this one runs it.
+[[nodiscard]] std::unique_ptr<FileLock> WriteJournal(const QString& path, const char* way,
+                                                     const std::vector<FileSwap::Entry>& entries,
+                                                     const std::vector<FileSwap::Patched>& patches,
+                                                     const std::vector<FileSwap::MovedFolder>& folders,
+                                                     const QString& shown)
 {
     QByteArray text = QByteArray(way) + '\n';
     for (const FileSwap::Entry& entry : entries)
@@ -222,7 +227,7 @@ void WriteJournal(const QString& path, const char* way, const std::vector<FileSw
     for (const FileSwap::MovedFolder& folder : folders)
         text += FolderLine(folder);
     text += "S " + JournalSeal(path, text) + '\n';
-    SaveBeside(path, text, shown);
+    return SaveBeside(path, text, shown);
 }
 
 bool Exists(const QString& path)
@@ -656,8 +661,7 @@ void FileSwap::Commit()
         m_journal = FolderPart(first) + JournalPrefix + SealedTag();
     // The journal of the staged files becomes the one of the swap in one step.
     m_journalFile.reset();
-    WriteJournal(m_journal, Forward, m_entries, m_patches, m_folders, first);
-    m_journalLock = std::make_unique<FileLock>(m_journal);
+    m_journalLock = WriteJournal(m_journal, Forward, m_entries, m_patches, m_folders, first);
     try {
         // What the caller wrote into a staged file may still wait in the system's buffers: a crash after the rename
         // would leave an empty or partial file in the old one's place.
@@ -692,8 +696,7 @@ void FileSwap::Commit()
     } catch (const Error&) {
         // A journal that still said forward would finish, after a kill, what is being undone.
         try {
-            WriteJournal(m_journal, Backward, m_entries, m_patches, m_folders, first);
-            m_journalLock = std::make_unique<FileLock>(m_journal);
+            m_journalLock = WriteJournal(m_journal, Backward, m_entries, m_patches, m_folders, first);
         } catch (const Error&) {
             // Where even the journal finds no room, its forward form stays until the patches are undone.
             if (m_patches.empty() && std::ranges::none_of(m_entries, &Entry::Placed) &&
