@@ -256,8 +256,7 @@ TEST(FindSimilarFiles, AFileWhosePeaksCouldNotBeReadIsCountedAndSaidNotToHaveBee
     EXPECT_EQ(session.Result.FilesUncompared, 1);
     EXPECT_EQ(FindOutcomeText(session).toStdString(),
               "1 Similar Files among 3 Files in [" + request.Folder.toStdString() +
-                  "] - 1 of Them Not Compared: No Thumbnail Could Be Read or Made from the Pattern - Not Found "
-                  "Dissimilar!");
+                  "] - 1 of Them Not Compared: No Thumbnail Could Be Read or Made");
 
     // Every file compared: the outcome is as it was.
     QFile::remove(Scratch("unread/broken.xy"));

@@ -8,7 +8,7 @@ constexpr ResText SimilarFilesChecked{41964, "%1 Similar Files (%2 Files and %3 
 constexpr ResText SimilarFilesAmong{41965, "%1 Similar Files among %2 Files in [%3]"};
 constexpr ResText MakingThumbnail{40754, "Thumbnail - "};
 constexpr ResText InvalidThumbnail{41966, "Invalid Thumbnail!"};
-constexpr ResText FilesUncompared{88530, "%1 of Them Not Compared: No Thumbnail Could Be Read or Made from the Pattern - Not Found Dissimilar!"};
+constexpr ResText FilesUncompared{88530, "%1 of Them Not Compared: No Thumbnail Could Be Read or Made"};
 constexpr ResText FoldersBrokenOff{88531, "%1 Folder(s) Not Searched Whole: %2"};
 
 } // namespace kelo::Str
