@@ -149,9 +149,10 @@ QString ScaleDoubt(const WPFPhase& phase)
 
 /// The doubts on phases whose weights have no basis beside components that are weighed, and so share out the sample
 /// as if the phase were absent or its lines those of a gram: a phase without a structure that takes part with a scale
-/// but has no RIR (in the determination of RIRs, no known weight), which weighs nothing; and a structure phase without
-/// a density, whose intensities are those of its cell. A phase alone, as a cell to refine, is weighed against nothing.
-QStringList UnweighableDoubts(const WPFModel& model)
+/// but has no RIR, which weighs nothing; and a structure phase without a density, whose intensities are those of its
+/// cell. A phase alone, as a cell to refine, is weighed against nothing. Where the RIRs are computed from known
+/// weights, a phase without one only has no RIR, and the others' are those of their own weights.
+QStringList UnweighableDoubts(const WPFModel& model, bool rirMode)
 {
     const auto weighedBeside = [&model](int i) {
         for (int j = 0; j <= model.LastPhase(); ++j)
@@ -166,7 +167,7 @@ QStringList UnweighableDoubts(const WPFModel& model)
         const WPFPhaseRec& r = phase.Rec;
         if (!IsQuantPhase(r) || r.PhaseParam[ScaleFactor].Value <= 0 || !weighedBeside(i))
             continue;
-        if (r.AtomCount <= 0 && r.RIR <= 0 && r.WtFraction <= 0)
+        if (r.AtomCount <= 0 && r.RIR <= 0 && r.WtFraction <= 0 && !rirMode)
             doubts << ResTextSub(Str::DoubtNoRir, PhaseTitle(phase));
         else if (r.AtomCount > 0 && !(phase.Model.Header.Density > 0))
             doubts << ResTextSub(Str::DoubtNoDensity, PhaseTitle(phase));
@@ -231,7 +232,7 @@ QString BrindleyDoubt(const WPFModel& model, int i, const std::vector<float>& co
 
 } // namespace
 
-QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, double amorphousArea)
+QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, double amorphousArea, bool rirMode)
 {
     QStringList doubts;
     std::vector<int> doubtful;
@@ -250,7 +251,7 @@ QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, doub
         if (doubts.size() > before)
             doubtful.push_back(i);
     }
-    doubts << UnweighableDoubts(model);
+    doubts << UnweighableDoubts(model, rirMode);
     doubts << ScanScaleDoubts(model);
     if (const QString amorphous = AmorphousDoubt(model); !amorphous.isEmpty())
         doubts << amorphous;

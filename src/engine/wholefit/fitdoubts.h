@@ -24,7 +24,8 @@ constexpr double MostCrystalB = 4.93; // square angstrom
 constexpr double DoubtParticleSize = 5; // micrometres
 
 /// The doubts about a refined model and the agreement of its calculated pattern; `amorphousArea` is that of its humps,
-/// for the weight fractions under Brindley's correction. Empty for a sound fit.
-QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, double amorphousArea);
+/// for the weight fractions under Brindley's correction; `rirMode` says that the weights were known and the RIRs
+/// computed from them. Empty for a sound fit.
+QStringList FitDoubts(const WPFModel& model, const WPFAgreement& agreement, double amorphousArea, bool rirMode = false);
 
 } // namespace kelo

@@ -87,7 +87,7 @@ constexpr ResText DoubtAgreement{87616, "R = %1 against E = %2: the Model Misses
 constexpr ResText DoubtBrindley{87617, "[%1] Absorbs Strongly: With Particles of %2 Microns Its Weight Moves from %3 - Apply the Brindley Correction!"};
 constexpr ResText DoubtNegativeScale{88450, "[%1] Scale Factor (SF) Refined Below Zero (%2) - No Phase Has a Negative Amount, and Its Weight Cannot Be Right: Check Phases and Background!"};
 constexpr ResText DoubtNegativeScanScale{88456, "[Scan Pattern #%1] Scale Factor (PS) Refined Below Zero (%2) - No Phase Has a Negative Amount, and the Weights Cannot Be Right: Check Phases and Background!"};
-constexpr ResText DoubtNoRir{88571, "[%1] Weighed Nothing: a Phase without a Structure Needs Its RIR (I/Ic), and the Other Weights Sum to 100% without It - Enter Its RIR!"};
+constexpr ResText DoubtNoRir{88571, "[%1] Weighed Nothing: a Phase without a Structure Needs Its RIR (I/Ic), and the Other Weights Leave It Out - Enter Its RIR or Check No Wt%!"};
 constexpr ResText DoubtNoDensity{88572, "[%1] Weighed without a Density: Its Intensities Are Those of a Cell, Not of a Gram, and the Weights Cannot Be Right - Check the Elements of Its Atoms!"};
 constexpr ResText DoubtNegativeAmorphous{88451, "Amorphous Part Refined Below Zero (%1) - the Phases Weigh More Than the Sample: Check the Standard\'s Amount and the RIRs!"};
 constexpr ResText DoubtNegativeSize{88452, "[%1] Crystallite Size Below Zero, %2 - No Crystal Has It: Its Widths Grow with Angle Faster Than Strain Makes Them, Check Instrument FWHM and Width Terms!"};

@@ -625,8 +625,9 @@ WPFResult Refinement::Close()
     result.Model = state.Model;
     // A fit that ended with its figures says which of them to doubt, and its end line says whether they stand.
     if (result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) {
-        result.Doubts = FitDoubts(state.Model, result.Pattern.Agreement, AmorphousArea(state)) +
-                        SizeDoubts(state.Model, state.Data, m_options);
+        result.Doubts =
+            FitDoubts(state.Model, result.Pattern.Agreement, AmorphousArea(state), state.Options.RirFromWeights) +
+            SizeDoubts(state.Model, state.Data, m_options);
         if (!result.Doubts.isEmpty())
             result.Message += ", " + GetResText(Str::FiguresDoubtful);
         else if (result.HaltedAtMinimum)

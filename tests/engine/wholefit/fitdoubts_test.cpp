@@ -338,6 +338,25 @@ TEST(WholeFitDoubt, APhaseWithoutAStructureOrAnRirThatWeighsNothingIsDoubted)
     CalcWeightPercent(alone, 0, 1);
     EXPECT_TRUE(FitDoubts(alone, {}, 0).isEmpty()) << "a cell refined alone is weighed against nothing";
 
+    // Beside an internal standard it weighs nothing as well, its part taken for the amorphous one.
+    WPFModel standard = pair(0);
+    standard.Phases[0].Rec.IsStandard = true;
+    standard.Phases[0].Rec.WtFraction = 0.2F;
+    standard.Global.StdOfMixture = true;
+    CalcWeightPercent(standard, 0, 1);
+    EXPECT_NEAR(standard.Global.AmorphFraction, 0.8, 1e-6);
+    EXPECT_EQ(FitDoubts(standard, {}, 0), QStringList{ResTextSub(Str::DoubtNoRir, "Lines")});
+
+    // Where the RIRs are computed from known weights, one without a weight has no RIR; the others' RIRs stand.
+    WPFModel known = pair(0);
+    known.Phases[0].Rec.WtFraction = 0.5F;
+    known.Phases[1].Rec.WtFraction = 0;
+    CalcWeightPercent(known, 0, 1, true);
+    EXPECT_FLOAT_EQ(known.Phases[0].Rec.RIR, 1);
+    EXPECT_FLOAT_EQ(known.Phases[1].Rec.RIR, 0);
+    EXPECT_EQ(FitDoubts(known, {}, 0), QStringList{ResTextSub(Str::DoubtNoRir, "Lines")}) << "read as weights";
+    EXPECT_TRUE(FitDoubts(known, {}, 0, true).isEmpty()) << qPrintable(FitDoubts(known, {}, 0, true).join('\n'));
+
     // A structure phase without a density has the intensities of its cell where the others have those of a gram.
     WPFModel undense = pair(1);
     undense.Phases[1].Rec.AtomCount = 1;
