@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -66,6 +67,13 @@ int main(int argc, char** argv)
         application = std::make_unique<QCoreApplication>(argc, argv);
     if (verb == Verbs().end())
         return ShowUsage();
+    // The engine finds its tables in the shipped folder beside the program's own; a bench copied without it would
+    // index and search with none, and print every case as a miss.
+    if (!QFileInfo(ShippedFolder()).isDir()) {
+        std::fprintf(stderr, "kelo-bench: no shipped files in %s: copy its share/kelo folder beside its bin folder\n",
+                     qPrintable(ShippedFolder()));
+        return 1;
+    }
     RunRegistrations();
     try {
         return verb->second->Main(QCoreApplication::arguments().mid(2));
