@@ -22,6 +22,8 @@ struct InstrumentProfile {
 
 constexpr int BuiltInProfileCount = 6;
 constexpr float DefaultConstantFWHM = 0.1f;
+/// The widest constant width that is used; a wider one stands for the default.
+constexpr float GreatestConstantFWHM = 5; // degrees
 
 /// From 0. Entry 0 stands for ConstantFWHM and holds the curve being built; the user's curves follow the built-in ones.
 extern List<InstrumentProfile> InstrumentProfiles;

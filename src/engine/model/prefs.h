@@ -20,6 +20,12 @@ enum class Dispersion {
     Wavelength, // 2-theta is the angle of an analyser crystal of spacing WdxDSpacing
 };
 
+/// The fixed angle and the analyser's spacing that the axes and the settings file keep; others stand for the defaults.
+constexpr float LeastEdxAngle = 1;        // degrees
+constexpr float GreatestEdxAngle = 90;    // degrees
+constexpr float LeastWdxDSpacing = 1;     // Angstrom
+constexpr float GreatestWdxDSpacing = 10; // Angstrom
+
 enum class AutoLoad { None, LastFile, MostRecentFile };
 
 enum class LogKind { Off, PerUser, PerPattern, Daily, Weekly, Monthly, Yearly };

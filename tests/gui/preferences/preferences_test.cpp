@@ -1,6 +1,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/commands/preferences.h"
 #include "engine/core/folders.h"
+#include "engine/core/quantities/linewidth.h"
 #include "engine/core/settings/namedsettings.h"
 #include "engine/core/settings/settingsfile.h"
 #include "engine/graphics/page/pagemetrics.h"
@@ -144,6 +145,7 @@ TEST(Preferences, EachTypedNumberIsTakenOnlyWithinItsLimitsAndLeastStep)
     Prefs.MarkerHeight = 7;
     Prefs.XmlPointsPerTag = 10;
     Prefs.ScherrerK = 0.9f;
+    FwhmCurveIndex = 0;
     InDialog(WindowId::xSetup, [] {
         Type("Energy", "20.005"); // a digit beyond the hundredths moves nothing
         EXPECT_FLOAT_EQ(Prefs.EdxAngle, 20);
@@ -153,6 +155,17 @@ TEST(Preferences, EachTypedNumberIsTakenOnlyWithinItsLimitsAndLeastStep)
         EXPECT_FLOAT_EQ(Prefs.EdxAngle, 2.5);
         Type("DSpace", "2.00005");
         EXPECT_FLOAT_EQ(Prefs.WdxDSpacing, 2);
+        // An angle, a spacing or a constant width that the axes, the widths and the settings file would take for
+        // the default is not taken either: the field shows what stays in use.
+        Type("Energy", "0.5");
+        EXPECT_FLOAT_EQ(Prefs.EdxAngle, 2.5);
+        EXPECT_EQ(TextOf("Energy"), "2.5");
+        Type("DSpace", "0.5");
+        EXPECT_FLOAT_EQ(Prefs.WdxDSpacing, 2);
+        EXPECT_EQ(TextOf("DSpace"), "2.0000");
+        Type("txtFWHM", "5.5");
+        EXPECT_FLOAT_EQ(ConstantFWHM, 5);
+        EXPECT_FLOAT_EQ(InstrumentFWHM(40), 5);
         Type("txtBall", "0.9005");
         EXPECT_FLOAT_EQ(Prefs.ScherrerK, 0.9f);
 

@@ -24,8 +24,8 @@ float InstrumentFWHM(float twoTheta, float floor)
 {
     if (!InstrumentProfiles.Has(FwhmCurveIndex))
         FwhmCurveIndex = 0;
-    if (FwhmCurveIndex == 0 && (ConstantFWHM < 0 || ConstantFWHM > 5))
-        ConstantFWHM = 0.1F;
+    if (FwhmCurveIndex == 0 && (ConstantFWHM < 0 || ConstantFWHM > GreatestConstantFWHM))
+        ConstantFWHM = DefaultConstantFWHM;
     const float width =
         FwhmCurveIndex == 0 ? ConstantFWHM : ProfileWidthAt(InstrumentProfiles[FwhmCurveIndex], twoTheta);
     return width < (floor == 0 ? 0 : 2 * CurrentScan.StepSize) ? floor : width;

@@ -20,12 +20,13 @@ constexpr double LeastTickSpacing = 450; // twips between the labels of an inten
 
 float FixedTheta()
 {
-    return Prefs.EdxAngle >= 1 && Prefs.EdxAngle <= 90 ? Prefs.EdxAngle : PrefsRec().EdxAngle;
+    return Prefs.EdxAngle >= LeastEdxAngle && Prefs.EdxAngle <= GreatestEdxAngle ? Prefs.EdxAngle : PrefsRec().EdxAngle;
 }
 
 float AnalyserD()
 {
-    return Prefs.WdxDSpacing >= 1 && Prefs.WdxDSpacing <= 10 ? Prefs.WdxDSpacing : PrefsRec().WdxDSpacing;
+    return Prefs.WdxDSpacing >= LeastWdxDSpacing && Prefs.WdxDSpacing <= GreatestWdxDSpacing ? Prefs.WdxDSpacing
+                                                                                             : PrefsRec().WdxDSpacing;
 }
 
 /// In angstrom: what the analyser reflects at this angle, or what this spacing reflects at the fixed one.

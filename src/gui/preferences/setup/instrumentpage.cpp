@@ -114,12 +114,13 @@ Item Dispersive()
     const auto kind = [](Dispersion mode, ResText caption) -> OptionButton& {
         return Option(Indexed("Cursors", int(mode)), caption, Is(Prefs.DispersiveMode, mode)).Notifies(Changed::View);
     };
+    // Only what the axes and the settings file keep: they take any other angle or spacing for the default.
     auto& angle = Number("Energy", Prefs.EdxAngle)
-                      .Accept([](double theta) { return theta > 0 && theta < 90; })
+                      .Accept([](double theta) { return theta >= LeastEdxAngle && theta < GreatestEdxAngle; })
                       .LeastChange(0.01)
                       .Decimals(4);
     auto& spacing = Number("DSpace", Prefs.WdxDSpacing)
-                        .Range(0.1, 99)
+                        .Range(LeastWdxDSpacing, GreatestWdxDSpacing)
                         .LeastChange(0.0001)
                         .Decimals(4)
                         .FormatAfterTyping([](double spacing) { return Format(spacing, "#0.0000"); });
@@ -169,7 +170,7 @@ Item WidthCurveOr(Item others)
     const auto shown = [isCurve] { return CurveWanted && isCurve(); };
 
     auto& constant = Number("txtFWHM", ConstantFWHM)
-                         .Range(0, 6)
+                         .Range(0, GreatestConstantFWHM)
                          .Clamp()
                          .StoreOnLeaving()
                          .Decimals(4)
