@@ -1,5 +1,6 @@
 #include "engine/indexing/hitfile.h"
 
+#include "engine/indexing/indexingrun.h"
 #include "engine/model/cellcodec.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/cardcell.h"
@@ -88,6 +89,11 @@ void UseIndexHitFile(const IndexHitFile& file, IndexingState& state, CellRec& op
     state.AngleLimit = file.AngleLimit;
     state.InvDMax = float(ReciprocalD(file.AngleLimit));
     state.InvDMin = float(ReciprocalD(CurrentScan.StartAngle));
+    // The hits were judged by the lines of the stored peaks up to the stored limit, which order them and which the
+    // report counts; the lines of a run before, on other peaks or to another limit, are not theirs.
+    state.Observed = ObservedLines(file.AngleLimit, state.FixedMarks);
+    state.Faint = FaintLines(file.AngleLimit);
+    state.ForeignShare = false;
 }
 
 QString IndexHitFileName(int slot)

@@ -547,6 +547,7 @@ private:
                             // box shows it, in whole degrees.
                             m_angleLimit = std::nearbyint(file->AngleLimit);
                             m_angleLimitTouched = true;
+                            m_counted = int(Indexing.Observed.size()); // the lines of the stored run
                             if (!Indexing.Hits.Empty())
                                 ShowIndexHit(Indexing, 1);
                             Notify(Changed::Peaks | Changed::Cell | Changed::Settings);

@@ -1297,6 +1297,18 @@ TEST(IndexingReport, EachHitWithItsReflections)
     EXPECT_TRUE(BytesOf(Scratch("index.hkl")).contains("PROC: Rapid Indexing"));
 }
 
+/// The note of the XML indexing report of the hits as they stand; empty where it is missing.
+QString XmlReportNote(const QString& name, float angleLimit)
+{
+    if (!SaveIndexingReport(Scratch(name), Indexing, angleLimit, true))
+        return {};
+    const std::optional<XmlNode> root = OpenXmlDocument(Scratch(name));
+    const XmlNode* pattern = root ? XmlFindPatternNode(*root) : nullptr;
+    const XmlNode* element = pattern ? pattern->Find("PatternIndexing") : nullptr;
+    const XmlNode* note = element ? element->Find("Note") : nullptr;
+    return note ? note->Text : QString();
+}
+
 TEST(IndexingReport, TheNoteOfTheXmlReportCountsTheLinesOfTheRun)
 {
     // Twelve peaks: the proposal counts nine, a run up to the end takes all of them, as the window then says.
@@ -1306,12 +1318,29 @@ TEST(IndexingReport, TheNoteOfTheXmlReportCountsTheLinesOfTheRun)
     Indexing = {};
     RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = 110});
     ASSERT_FALSE(Indexing.Hits.Empty());
-    ASSERT_TRUE(SaveIndexingReport(Scratch("twelve.xml"), Indexing, 110, true));
-    const std::optional<XmlNode> root = OpenXmlDocument(Scratch("twelve.xml"));
-    ASSERT_TRUE(root);
-    const XmlNode* pattern = XmlFindPatternNode(*root);
-    ASSERT_TRUE(pattern && pattern->Find("PatternIndexing"));
-    EXPECT_EQ(pattern->Find("PatternIndexing")->Find("Note")->Text, "12/12 Peaks to Index");
+    EXPECT_EQ(XmlReportNote("twelve.xml", 110), "12/12 Peaks to Index");
+}
+
+TEST(IndexHitFile, LoadedHitsAreJudgedByTheLinesOfTheirOwnPeaks)
+{
+    // Hits stored from nine peaks up to 85 degrees, loaded after a run on twelve peaks up to 110.
+    UsePeaks({27.366F, 31.702F, 45.446F, 53.866F, 56.470F, 66.224F, 73.067F, 75.289F, 83.988F}, 20, 110);
+    Indexing = {};
+    RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = 85});
+    ASSERT_FALSE(Indexing.Hits.Empty());
+    const IndexHitFile file = MakeIndexHitFile("nine", Indexing, Cell, 85);
+    UsePeaks(
+        {27.366F, 31.702F, 45.446F, 53.866F, 56.470F, 66.224F, 73.067F, 75.289F, 83.988F, 90.415F, 101.173F, 107.799F},
+        20, 110);
+    Indexing = {};
+    RunIndexing(Indexing, {.Cell = CellRec{}, .AngleLimit = 110});
+    ASSERT_EQ(Indexing.Observed.size(), 12U);
+
+    CellRec options;
+    UseIndexHitFile(file, Indexing, options);
+    EXPECT_EQ(PeakList.Count(), 9);
+    EXPECT_EQ(Indexing.Observed.size(), 9U);
+    EXPECT_EQ(XmlReportNote("loaded.xml", 85), "9/9 Peaks to Index");
 }
 
 TEST(IndexingHits, SimilarCellsWithinThePercent)
