@@ -122,6 +122,11 @@ public:
         });
         Sizable(720, 560);
         m_resetCell = Cell;
+        // Under another wavelength the lines of the range are others, at other angles.
+        On(Changed::Wavelength, [this] {
+            if (HasResult())
+                Calculate();
+        });
         Key("Ctrl+G", ToggleResultOption);
         Key("Alt+Left", [this] { StepFocused(0); });
         Key("Alt+Right", [this] { StepFocused(0); });

@@ -1,10 +1,15 @@
 #include "engine/core/commands/cards.h"
 #include "engine/core/commands/fitting.h"
+#include "engine/core/quantities/angles.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/indexing/calclist.h"
+#include "engine/model/anodes.h"
 #include "engine/model/cards.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/spacegroups.h"
 #include "gui/kit/lists/sidelists.h"
@@ -154,6 +159,30 @@ TEST(ReflectionWindow, ACalculationWithoutReflectionsTurnsTheOutputsOff)
     Settle();
     for (const char* button : outputs)
         EXPECT_TRUE(Find<QAbstractButton>(button).isEnabled()) << button;
+    DiscardWindows();
+}
+
+TEST(ReflectionWindow, TheLinesFollowTheWavelength)
+{
+    ASSERT_NO_FATAL_FAILURE(CalculateSilicon());
+    const int copper = PlotState.AnodeIndex;
+    const int rows = Shown("pList").RowCount();
+    const int molybdenum = int(AnodeSymbols().indexOf("Mo"));
+    ASSERT_GE(molybdenum, 0);
+    SetAnode(molybdenum);
+    Settle();
+    // The range holds more lines of the shorter wavelength, each where it puts the line's spacing, on the plot too.
+    ASSERT_GT(int(CalcList.Lines.size()), rows);
+    EXPECT_EQ(Shown("pList").RowCount(), int(CalcList.Lines.size()));
+    const LineRec& first = CalcList.Lines.front();
+    EXPECT_NEAR(first.TwoTheta, SinToTwoTheta(HalfLambda() / first.D), 0.001);
+    ASSERT_FALSE(Refl.Empty());
+    EXPECT_FLOAT_EQ(Refl[1].TwoThetaCalc, first.TwoTheta);
+    EXPECT_TRUE(Shown("pList").Row(1).Cells.contains(Format2Theta(first.TwoTheta)))
+        << Shown("pList").Row(1).Cells.join("|").toStdString();
+    SetAnode(copper);
+    Settle();
+    EXPECT_EQ(Shown("pList").RowCount(), rows);
     DiscardWindows();
 }
 
