@@ -195,8 +195,10 @@ private:
         Cell = cell;
         m_noneInRange = lines.empty();
         if (lines.empty()) {
-            ShowStatus(Status::Plain, Str::NoReflectionInRange);
-            m_status = GetResText(Str::NoReflectionInRange);
+            // Angles that close no cell, as three of 150 degrees, give no reflections in any range.
+            const ResText why = Cell.Volume > 0 ? Str::NoReflectionInRange : Str::NoCellNoReflections;
+            ShowStatus(Status::Plain, why);
+            m_status = GetResText(why);
             RefreshControls(this);
             return;
         }

@@ -58,6 +58,7 @@ constexpr ResText CellVolume{5227, "Unit Cell Volume"};
 constexpr ResText FileIdTip{5010, "File ID for Saving the List"};
 constexpr ResText CalcButton{948, "&Calc"};
 constexpr ResText NoReflectionInRange{3203, "No Reflection in the Two-Theta Range!"};
+constexpr ResText NoCellNoReflections{88590, "Lattice Constants of No Cell: No Reflections"};
 constexpr ResText FastSimulationHint{40521, "Alt+Up/Down-Arrow(or +/- keys) to Alter Parameter for Fast Simulation, Alt+Left/Right to Reset"};
 constexpr ResText RollOrSendTip{1199, "L>Roll Window Up/Down | R>Send List to Top Window"};
 constexpr ResText SetupPrinterTip{555, "R>Setup Printer"};

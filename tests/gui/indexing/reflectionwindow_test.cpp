@@ -12,6 +12,7 @@
 #include "engine/processing/operations/radiation.h"
 #include "engine/structures/formula.h"
 #include "engine/structures/spacegroups.h"
+#include "gui/indexing/strings.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/windows/window.h"
 #include "indexingwindowstest.h"
@@ -153,12 +154,25 @@ TEST(ReflectionWindow, ACalculationWithoutReflectionsTurnsTheOutputsOff)
     EXPECT_EQ(Shown("pList").RowCount(), rows);
     for (const char* button : outputs)
         EXPECT_FALSE(Find<QAbstractButton>(button).isEnabled()) << button;
+    EXPECT_EQ(TextOf("HelloBar"), GetResText(Str::NoReflectionInRange));
     Type("Cutoff(1)", "100");
     Press("Cutoff(1)", "Tab");
     Click("DoCalc");
     Settle();
     for (const char* button : outputs)
         EXPECT_TRUE(Find<QAbstractButton>(button).isEnabled()) << button;
+    // Angles that close no cell have no reflections in any range, and the status says why.
+    Pick("cList", "Triclinic");
+    for (const char* box : {"Cabg(0)", "Cabg(1)", "Cabg(2)"}) {
+        Type(box, "150");
+        Press(box, "Tab");
+    }
+    Click("DoCalc");
+    Settle();
+    EXPECT_EQ(Cell.Volume, 0);
+    EXPECT_EQ(TextOf("HelloBar"), GetResText(Str::NoCellNoReflections));
+    for (const char* button : outputs)
+        EXPECT_FALSE(Find<QAbstractButton>(button).isEnabled()) << button;
     DiscardWindows();
 }
 
