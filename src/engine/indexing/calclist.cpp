@@ -117,7 +117,10 @@ QString CalcCellInfoText()
 
 QString CalcLinesInRangeText()
 {
-    return ResTextSub(Str::LinesInRange, QString::number(CalcList.Lines.size()));
+    const QString count = ResTextSub(Str::LinesInRange, QString::number(CalcList.Lines.size()));
+    if (!CalcList.Cut || CalcList.Lines.empty())
+        return count;
+    return count + ", " + ResTextSub(Str::LinesListedUpTo, Format2Theta(CalcList.Lines.back().TwoTheta));
 }
 
 OverlayRec CalcOverlay()

@@ -15,6 +15,7 @@ namespace kelo {
 
 struct CalcListRec {
     std::vector<LineRec> Lines; // of the last calculation that found any, by falling d
+    bool Cut = false;           // the range holds more, of higher 2-theta
     QString FileId;             // the list's name: the cell text or what the user typed
     QString FileBase;           // the label of the overlay whose cell was taken, for the names of files
 };
@@ -31,7 +32,7 @@ QString CalcListTitle();
 /// density.
 QString CalcCellInfoText();
 
-/// "%1 Lines in Range (p - Line Multiplicity, m - Merged Reflections)".
+/// "%1 Lines in Range (p - Line Multiplicity, m - Merged Reflections)"; for a list cut short, up to which 2-theta.
 QString CalcLinesInRangeText();
 
 /// The lines as a reference overlay: at most 999, labelled by the file ID or, while that is the cell text, by their

@@ -47,6 +47,7 @@ constexpr ResText CellLabel{7106, "CELL: "};
 constexpr ResText VolumeLabel{3517, "Vol="};
 constexpr ResText LinesInRange{5002, "%1 Lines in Range (p - Line Multiplicity, m - Merged Reflections)"};
 constexpr ResText LinesLabel{3524, "%1 Lines"};
+constexpr ResText LinesListedUpTo{88591, "Only Those up to %1 Listed: the Range Holds More"};
 constexpr ResText TwoTheta{1650, "2-Theta"};
 constexpr ResText ReflectionListing{843, "Reflection Listing"};
 

@@ -190,7 +190,9 @@ private:
             return;
         CellRec cell = Cell;
         std::vector<LineRec> lines = GenerateReflections(ChosenCentring(), cell);
-        if (int(lines.size()) > MaxListedLines)
+        // The lines of lowest 2-theta are listed; the status says up to where.
+        const bool cut = int(lines.size()) > MaxListedLines;
+        if (cut)
             lines.resize(MaxListedLines);
         Cell = cell;
         m_noneInRange = lines.empty();
@@ -203,6 +205,7 @@ private:
             return;
         }
         CalcList.Lines = std::move(lines);
+        CalcList.Cut = cut;
         m_added = false;
         m_status = CalcLinesInRangeText();
         if (CalcList.FileBase.isEmpty())

@@ -176,6 +176,36 @@ TEST(ReflectionWindow, ACalculationWithoutReflectionsTurnsTheOutputsOff)
     DiscardWindows();
 }
 
+TEST(ReflectionWindow, AListCutShortSaysUpToWhichAngle)
+{
+    ASSERT_NO_FATAL_FAILURE(CalculateSilicon());
+    EXPECT_FALSE(TextOf("HelloBar").contains("Only Those")) << TextOf("HelloBar").toStdString();
+    // A large triclinic cell has far more reflections in the range than the list holds.
+    Pick("cList", "Triclinic");
+    for (const auto& [box, value] : {std::pair{"cABC(0)", "30"},
+                                     {"cABC(1)", "31"},
+                                     {"cABC(2)", "32"},
+                                     {"Cabg(0)", "80"},
+                                     {"Cabg(1)", "85"},
+                                     {"Cabg(2)", "95"}}) {
+        Type(box, value);
+        Press(box, "Tab");
+    }
+    Type("Cutoff(0)", "5");
+    Press("Cutoff(0)", "Tab");
+    Type("Cutoff(1)", "150");
+    Press("Cutoff(1)", "Tab");
+    Click("DoCalc");
+    Settle();
+    ASSERT_EQ(Shown("pList").RowCount(), 10000);
+    const QString last = Format2Theta(CalcList.Lines.back().TwoTheta);
+    EXPECT_LT(CalcList.Lines.back().TwoTheta, 150);
+    EXPECT_TRUE(TextOf("HelloBar").startsWith("10000 Lines in Range ")) << TextOf("HelloBar").toStdString();
+    EXPECT_TRUE(TextOf("HelloBar").endsWith(", Only Those up to " + last + " Listed: the Range Holds More"))
+        << TextOf("HelloBar").toStdString();
+    DiscardWindows();
+}
+
 TEST(ReflectionWindow, TheLinesFollowTheWavelength)
 {
     ASSERT_NO_FATAL_FAILURE(CalculateSilicon());
