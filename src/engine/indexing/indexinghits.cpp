@@ -49,19 +49,32 @@ int UntaggedPeaks()
     return int(std::ranges::count_if(PeakList, [](const PeakRec& p) { return p.Tag == 0; }));
 }
 
-/// Inserts the peaks before the last matched one that no reflection explains.
-void MergeUnindexedPeaks()
+/// Inserts the peaks that no reflection explains: before the next matched one, and after the last matched one among the
+/// reflections by their angles, so that the list shows every peak that the cell leaves; past the last reflection only
+/// where the reflections reach the end of the pattern, not where their list was cut short.
+void MergeUnindexedPeaks(bool toTheEnd)
 {
+    int lastMatched = 0;
+    for (int i = 1; i <= Refl.Count(); ++i)
+        if (Refl[i].PeakIndex > 0)
+            lastMatched = i;
     ReflList merged;
     int next = 1;
-    for (const ReflRec& r : Refl) {
-        const int k = r.PeakIndex;
-        for (int j = next; j < k; ++j)
-            merged.Add({.TwoThetaCalc = PeakList[j].TwoTheta, .PeakIndex = j, .State = ReflState::UnindexedPeak});
-        if (k != 0)
-            next = k + 1;
+    const auto insertUpTo = [&](int k) {
+        for (; next < k; ++next)
+            merged.Add({.TwoThetaCalc = PeakList[next].TwoTheta, .PeakIndex = next, .State = ReflState::UnindexedPeak});
+    };
+    for (int i = 1; i <= Refl.Count(); ++i) {
+        const ReflRec& r = Refl[i];
+        while (i > lastMatched && next <= PeakList.Count() && PeakList[next].TwoTheta < ReflTwoTheta(r))
+            insertUpTo(next + 1);
+        insertUpTo(r.PeakIndex);
+        if (r.PeakIndex != 0)
+            next = r.PeakIndex + 1;
         merged.Add(r);
     }
+    if (toTheEnd)
+        insertUpTo(PeakList.Count() + 1);
     Refl = merged;
 }
 
@@ -280,8 +293,8 @@ void GraftHKL(IndexingState& state)
             if (PeakList[p].Tag == 0 && !(p <= MostFixedPeaks && state.FixedMarks[std::size_t(p)]))
                 PeakList[p].H = PeakList[p].K = PeakList[p].L = 0;
         const int matched = CalibratePeakList(hit, Refl);
-        if (hit.Unindexed > 0)
-            MergeUnindexedPeaks();
+        // Also where the run's lines, up to its angle limit, left none: peaks above it may be of something else.
+        MergeUnindexedPeaks(hit.LineCount < ShownHitLines);
         CalibSet.MatchCount = -matched;
     }
     Notify(Changed::Cell | Changed::Peaks);

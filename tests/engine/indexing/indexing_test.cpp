@@ -1,4 +1,5 @@
 #include "cellfixture.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/core/status.h"
 #include "engine/indexing/hitfile.h"
 #include "engine/indexing/indexinghits.h"
@@ -1511,6 +1512,49 @@ TEST(IndexingHits, APeakThatTheShownHitLeavesWithoutAReflectionHasNoIndicesOfAno
     EXPECT_EQ(indices(3), std::tuple(2, 2, 0)); // fixed, and indexed by the cell
     EXPECT_EQ(indices(2), std::tuple(4, 2, 1)); // fixed, and left by the cell
     EXPECT_EQ(indices(6), std::tuple(0, 0, 0));
+}
+
+TEST(IndexingHits, TheLineListShowsEveryPeakThatTheShownHitLeavesWithoutAReflection)
+{
+    // Silicon's first five lines and two stray peaks, half-way between its third and fourth lines and between its
+    // fifth and sixth, past the last peak that it explains; the run, up to an angle limit below the first stray peak,
+    // left no line of the hit unindexed.
+    std::vector<float> lines = LinesOf("Fd-3m (227) <origin 2>", {5.4309, 5.4309, 5.4309, 90, 90, 90}, 6);
+    ASSERT_EQ(lines.size(), 6U);
+    lines.back() = (lines[4] + lines[5]) / 2;
+    lines.push_back((lines[2] + lines[3]) / 2);
+    std::ranges::sort(lines);
+    UseLines(lines);
+    Indexing = {};
+    Cell = {};
+    CalibSet.ErrorWindow = 0.3F;
+    CellRec hit = Silicon(5.4309F);
+    hit.Unindexed = 0;
+    Indexing.Hits.Add(hit);
+    ShowIndexHit(Indexing, 1);
+    const Table table = LineTable(Indexing);
+    // Each peak has its row, in the order of the angles, and the stray ones have no reflection.
+    std::vector<QString> peakRows;
+    for (const TableRow& row : table.Rows)
+        if (row.Cells.value(0) != "-----")
+            peakRows.push_back(row.Cells.value(0));
+    std::vector<QString> peaks;
+    for (const PeakRec& peak : PeakList)
+        peaks.push_back(Format2Theta(peak.TwoTheta));
+    EXPECT_EQ(peakRows, peaks);
+    const auto calculated = std::ranges::find(table.Columns, "2T(c)", &TableColumn::Caption) - table.Columns.begin();
+    for (const int stray : {4, 7}) {
+        const auto row = std::ranges::find_if(
+            table.Rows, [&](const TableRow& r) { return r.Cells.value(0) == Format2Theta(PeakList[stray].TwoTheta); });
+        ASSERT_NE(row, table.Rows.end());
+        EXPECT_EQ(row->Cells.value(int(calculated)), "---") << stray;
+    }
+    // The peak past the last that the cell explains stands between that peak's row and the next reflection's.
+    const auto at80 = std::ranges::find_if(
+        table.Rows, [&](const TableRow& r) { return r.Cells.value(0) == Format2Theta(PeakList[7].TwoTheta); });
+    ASSERT_TRUE(at80 != table.Rows.begin() && at80 + 1 < table.Rows.end());
+    EXPECT_EQ((at80 - 1)->Cells.value(0), Format2Theta(PeakList[6].TwoTheta));
+    EXPECT_EQ((at80 + 1)->Cells.value(0), "-----");
 }
 
 TEST(IndexingHits, TheStrongestLineOfTheLineListStandsOutWhereTheListsMarkIt)
