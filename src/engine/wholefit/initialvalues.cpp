@@ -85,4 +85,35 @@ void ResetPhase(WPFModel& model, int phase, const InstrumentProfile* curve)
     ClearScale(p.Rec);
 }
 
+void ForgetEsds(WPFModel& model)
+{
+    const auto forget = [](auto& params) {
+        for (WPFParamRec& p : params)
+            p.Variance = 0;
+    };
+    WPFGlobalRec& g = model.Global;
+    for (auto* group : {&g.MixParam, &g.SkewParam, &g.SpareParam})
+        forget(*group);
+    forget(g.BackCoef);
+    forget(g.GlobalParam);
+    forget(g.AmorphParam);
+    g.AmorphVariance = 0;
+    for (WPFPhase& phase : model.Phases) {
+        WPFPhaseRec& rec = phase.Rec;
+        for (auto* group : {&rec.CellLengths, &rec.CellAngles, &rec.FWHMParam, &rec.SpareGroup})
+            forget(*group);
+        forget(rec.PhaseParam);
+        forget(rec.IFW);
+        rec.WtVariance = 0;
+    }
+    for (WPFAtomRec& atom : model.AtomRefine)
+        forget(atom.AtomParam);
+    for (PhaseRefLineRec& line : model.RefLines)
+        line.RefinedIEsd = 0;
+    for (OverlayPhaseRec& scan : model.OverlayPhases) {
+        scan.WtVariance = 0;
+        scan.PatternScale.Variance = 0;
+    }
+}
+
 } // namespace kelo

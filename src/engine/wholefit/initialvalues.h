@@ -22,4 +22,8 @@ void InitializeParams(WPFModel& model, WPFInit group);
 /// starting values with none refined (from round 4), and its scale to 0.
 void ResetPhase(WPFModel& model, int phase, const InstrumentProfile* curve = nullptr);
 
+/// Every ESD of the model, weights' included, back to none: they were of the pattern that the model was refined
+/// against. The values stay, to start the next refinement from.
+void ForgetEsds(WPFModel& model);
+
 } // namespace kelo

@@ -21,6 +21,7 @@
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/controlfile.h"
+#include "engine/wholefit/initialvalues.h"
 #include "engine/wholefit/optiondefaults.h"
 #include "engine/wholefit/paramstatefile.h"
 #include "engine/wholefit/peakcount.h"
@@ -478,6 +479,18 @@ void TitleForNewPattern(WholeFitView& view)
     // The pattern's title is no change of the set-up.
     const bool unsaved = view.Unsaved();
     CurrentWPFModel.Title = PatternTitle();
+    if (!unsaved)
+        view.Saved = CurrentWPFModel;
+}
+
+void ForgetFitOfOtherPattern(WholeFitView& view)
+{
+    // Forgetting is no change of the set-up.
+    const bool unsaved = view.Unsaved();
+    view.ForgetRefinement();
+    ClearShiftList(view);
+    ForgetEsds(CurrentWPFModel);
+    CurrentWPFModel.Global.RFactor = CurrentWPFModel.Global.ExpectedR = 0;
     if (!unsaved)
         view.Saved = CurrentWPFModel;
 }

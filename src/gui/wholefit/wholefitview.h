@@ -178,6 +178,9 @@ void ClearRefineDialog(WholeFitView& view, bool withNote);
 void SetGraphTitle(WholeFitView& view, const QString& title);
 /// A new pattern gives its title, unless the user's stands.
 void TitleForNewPattern(WholeFitView& view);
+/// A new pattern drops what the window shows of the last refinement, which was of the pattern before: the agreement,
+/// the ESDs, the shifts and the history of R. The refined values stay, to start from.
+void ForgetFitOfOtherPattern(WholeFitView& view);
 /// Loads a control file; its reference overlays are shown again when none are.
 bool LoadControl(WholeFitView& view, const QString& path);
 /// Saves the set-up, with the card overlays shown when `overlays` is set. A file bound to the pattern keeps the

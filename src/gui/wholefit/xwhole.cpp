@@ -643,6 +643,7 @@ private:
         SetDefaultFWHM(CurrentScan.StepSize);
         m_files.Fill();
         WPFKa2On = true;
+        ForgetFitOfOtherPattern(m_view);
         TitleForNewPattern(m_view);
         CheckWeightFile();
         if (m_view.Settings.InitBackground)

@@ -1049,6 +1049,47 @@ TEST(xWhole, ANewModelOffersNoPrintOrReportOfTheRefinementBeforeIt)
     }
 }
 
+/// The window keeps the refined model to start the next pattern from, but what it said of the fit was of the pattern
+/// before: the agreement, the ESDs and the shifts go.
+TEST(xWhole, AnotherPatternShowsNoAgreementEsdsOrShiftsOfTheFitBeforeIt)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    OpenOnPhaseTab({"corundum"});
+    Click("DoWPF(8)");
+    ASSERT_GT(LastWPFResult.Iterations, 0) << LastWPFResult.Message.toStdString();
+    const QString none = "R=0.0%";
+    ASSERT_NE(TextOf("HelloBar(3)"), none);
+    ASSERT_NE(TextOf("eABC(0)"), "(esd)");
+    const float a = CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value;
+    const auto shifts = [] {
+        Find<QTabWidget>("Tabs").setCurrentIndex(4);
+        Settle();
+        const Table& shown = Find<TableView>("eList").Shown();
+        int column = 0;
+        while (column < shown.ColumnCount() && shown.Columns[std::size_t(column)].Caption != "Shift")
+            ++column;
+        QStringList cells;
+        for (const TableRow& row : shown.Rows)
+            if (column < row.Cells.size() && !row.Cells[column].trimmed().isEmpty())
+                cells << row.Cells[column];
+        return cells;
+    };
+    ASSERT_FALSE(shifts().isEmpty());
+
+    ASSERT_TRUE(LoadPatternFile({.Path = CopyOfSharedData("patterns/iucr/cpd-1b.xy")}));
+    Settle();
+    EXPECT_EQ(TextOf("HelloBar(3)"), none);
+    EXPECT_EQ(TextOf("HelloBar(4)"), "E=0.0%");
+    EXPECT_EQ(shifts(), QStringList());
+    Find<QTabWidget>("Tabs").setCurrentIndex(2);
+    Settle();
+    EXPECT_EQ(TextOf("eABC(0)"), "(esd)");
+    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value, a) << "the refined cell to start from";
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    EXPECT_EQ(TextOf("eZero(1)(0)"), "(esd)") << "the displacement refined on the pattern before";
+}
+
 TEST(xWhole, AHighBackgroundTipThatIsCancelledCancelsTheRefinement)
 {
     SKIP_WITHOUT_SHARED_DATA();
