@@ -91,9 +91,26 @@ void ClassifyAmounts()
         overlay.Tag = PhaseAmountClass(overlay);
 }
 
+/// How many of the overlays shown before a run it has hidden, for the plot no longer shows them; empty for none.
+QString HiddenOverlaysNote(SimulationMode mode, std::size_t shownBefore)
+{
+    const std::size_t shown = ShownOverlays().size();
+    if (shown >= shownBefore)
+        return {};
+    return ResTextSub(mode == SimulationMode::Fit ? Str::OverlaysHiddenByFit : Str::OverlaysHiddenOutOfRange,
+                      QString::number(shownBefore - shown));
+}
+
+void ShowHiddenOverlays(SimulationMode mode, std::size_t shownBefore)
+{
+    if (const QString note = HiddenOverlaysNote(mode, shownBefore); !note.isEmpty())
+        ShowStatus(Status::Logged, note);
+}
+
 bool SimulateFromLineLists(SimulationMode mode)
 {
     const BusyCursor busy;
+    const std::size_t shownBefore = ShownOverlays().size();
     if (SimSettings.RangeEnd <= SimSettings.RangeStart || !HideOverlaysOutOfRange())
         return false;
     if (mode == SimulationMode::NewScan) {
@@ -102,6 +119,7 @@ bool SimulateFromLineLists(SimulationMode mode)
         PlotState.XLock = PlotState.YLock = false;
         PlotState.ZeroShift = 0;
         Command::InstallSimulation(scan);
+        ShowHiddenOverlays(mode, shownBefore);
         return true;
     }
 
@@ -110,8 +128,13 @@ bool SimulateFromLineLists(SimulationMode mode)
         return false;
     ClassifyAmounts();
     TurnOnOops(DerivedKind::Simulation, *curve);
-    if (mode == SimulationMode::Fit)
-        ShowStatus(Status::Logged, Str::ResidualErrorOfFit + Format(SimSettings.ResidualError, "#0.0%"));
+    if (mode == SimulationMode::Fit) {
+        const QString hidden = HiddenOverlaysNote(mode, shownBefore);
+        ShowStatus(Status::Logged, Str::ResidualErrorOfFit + Format(SimSettings.ResidualError, "#0.0%") +
+                                       (hidden.isEmpty() ? QString() : ", " + hidden));
+    } else {
+        ShowHiddenOverlays(mode, shownBefore);
+    }
     return true;
 }
 

@@ -74,8 +74,13 @@ TEST_F(SimulationWindow, ATraceStaysATrace)
 {
     OverlayLine(3.1355F, 1);
     OverlayLine(2.5F, 0.005F);
+    OverlayLine(1.1086F, 1); // at 88 degrees, beyond the range, where the new scan has no line of it
+    User().Statuses.clear();
     Create("20", "60", "0.02");
     EXPECT_NEAR(AreaAround(35.9, 0.4) / AreaAround(28.45, 0.4), 0.005, 0.0005);
+    EXPECT_FALSE(RefOverlay[3].IsShown());
+    EXPECT_TRUE(User().Statuses.contains("Overlays Hidden for No Lines in the Range: 1"))
+        << User().Statuses.join(" | ").toStdString();
 }
 
 TEST_F(SimulationWindow, ARefusedRunLeavesThePattern)
@@ -141,10 +146,16 @@ TEST_F(SimulationWindow, TheFitFindsTheShiftAndDropsWhatIsAbsentOrRepeated)
         OverlayLine(d, 1);
     ShowWindow(WindowId::xSimu);
     Type("SimuSize", "480");
+    User().Statuses.clear();
     Click("SimuLFit");
     EXPECT_NEAR(PlotState.ZeroShift, 0.06, 1e-4);
     EXPECT_NEAR(RefOverlay[1].IScale, 1, 0.1);
     EXPECT_FALSE(RefOverlay[2].IsShown());
+    // The status says so beside the fit's residual error.
+    ASSERT_FALSE(User().Statuses.isEmpty());
+    EXPECT_TRUE(User().Statuses.last().endsWith(
+        ", Overlays Hidden for No Lines in the Range, No Share of the Fit or Lines Like Another's: 1"))
+        << User().Statuses.last().toStdString();
 
     Press("SimuSize", "Alt+Up");
     EXPECT_EQ(TextOf("SimuSize"), "485");
