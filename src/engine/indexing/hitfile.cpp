@@ -94,6 +94,8 @@ void UseIndexHitFile(const IndexHitFile& file, IndexingState& state, CellRec& op
     state.Observed = ObservedLines(file.AngleLimit, state.FixedMarks);
     state.Faint = FaintLines(file.AngleLimit);
     state.ForeignShare = false;
+    // The file keeps the hits in the order of its time, which the status would name as the list's order now.
+    SortHits(state, state.SortKey);
 }
 
 QString IndexHitFileName(int slot)

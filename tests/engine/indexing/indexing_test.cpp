@@ -1218,6 +1218,26 @@ TEST(IndexHitFile, SizeAndRoundTrip)
     EXPECT_EQ(restored.Hits.Count(), 3);
 }
 
+TEST(IndexHitFile, LoadedHitsStandInTheOrderThatTheListNames)
+{
+    // Stored in the order of the volume, loaded where the list is ordered by the a axis.
+    UsePeaks({27.366F, 31.702F, 45.446F, 53.866F, 56.470F}, 20, 90);
+    IndexingState state;
+    for (const auto& [a, c] : {std::pair{4.0F, 9.0F}, {5.0F, 4.0F}, {6.0F, 2.0F}}) {
+        CellRec hit{.CrystalSystem = CrystalSystem::Tetragonal, .Lengths = {a, a, c}};
+        CalcVolume(hit);
+        state.Hits.Add(hit);
+    }
+    SortHits(state, CellOrder::Volume);
+    ASSERT_FLOAT_EQ(state.Hits[1].Lengths[0], 6);
+    IndexingState restored;
+    restored.SortKey = CellOrder::A;
+    CellRec taken;
+    UseIndexHitFile(MakeIndexHitFile("volumes", state, CellRec{}, 80), restored, taken);
+    ASSERT_EQ(restored.Hits.Count(), 3);
+    EXPECT_TRUE(std::ranges::is_sorted(restored.Hits, {}, [](const CellRec& hit) { return hit.Lengths[0]; }));
+}
+
 TEST(IndexHitFile, DamagedCountsAreRefused)
 {
     UsePeaks({27.366F, 31.702F}, 20, 90);
