@@ -1,12 +1,14 @@
 #include "engine/structures/sitesteps.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kelo {
 
 namespace {
 
 constexpr float MarchStep = 0.005F;
+constexpr float MostOccupancy = 2;
 
 std::optional<float> Bounded(float value, StepKey key, float increment, float low, float high)
 {
@@ -91,6 +93,23 @@ std::optional<float> StepCoordinate(float value, StepKey key, float increment)
     return std::nullopt;
 }
 
+/// How far the occupancy of `atom` may go: 0 to 2, and no further than lets every other atom on its site, which
+/// takes up the difference, stay within 0 to 2 as well.
+std::pair<float, float> OccupancyBounds(const Structure& structure, int atom)
+{
+    const AtomRec& stepped = structure.Atoms[atom];
+    float low = 0;
+    float high = MostOccupancy;
+    for (int other = 1; other <= structure.AtomCount(); ++other) {
+        const AtomRec& partner = structure.Atoms[other];
+        if (other == atom || partner.Xyz != stepped.Xyz)
+            continue;
+        high = std::min(high, stepped.Occupancy + partner.Occupancy);
+        low = std::max(low, stepped.Occupancy - (MostOccupancy - partner.Occupancy));
+    }
+    return {low, high};
+}
+
 } // namespace
 
 std::optional<float> StepCellEdge(float value, StepKey key, float increment)
@@ -118,8 +137,11 @@ void ShareOccupancy(Structure& structure, int atom, float value)
     AtomRec& stepped = structure.Atoms[atom];
     const float difference = stepped.Occupancy - value;
     for (int other = 1; other <= structure.AtomCount(); ++other)
-        if (other != atom && structure.Atoms[other].Xyz == stepped.Xyz)
-            structure.Atoms[other].Occupancy += difference;
+        if (other != atom && structure.Atoms[other].Xyz == stepped.Xyz) {
+            // The step's bounds keep it within 0 to 2; the clamp takes off the rounding of the difference.
+            float& occupancy = structure.Atoms[other].Occupancy;
+            occupancy = std::clamp(occupancy + difference, 0.0F, MostOccupancy);
+        }
     stepped.Occupancy = value;
 }
 
@@ -139,9 +161,10 @@ bool StepAtomParameter(Structure& structure, int atom, int column, StepKey key, 
     AtomRec& record = structure.Atoms[atom];
     const auto increment = [&](StepKind kind) { return increments[static_cast<int>(kind)]; };
     if (column == OccupancyColumn) {
-        const std::optional<float> value = key == StepKey::None
-                                               ? record.Occupancy
-                                               : Bounded(record.Occupancy, key, increment(StepKind::Occupancy), 0, 2);
+        const auto [low, high] = OccupancyBounds(structure, atom);
+        const std::optional<float> value =
+            key == StepKey::None ? record.Occupancy
+                                 : Bounded(record.Occupancy, key, increment(StepKind::Occupancy), low, high);
         if (!value)
             return false;
         ShareOccupancy(structure, atom, *value);

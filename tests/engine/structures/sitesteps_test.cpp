@@ -60,6 +60,25 @@ TEST(SiteSteps, AtomsOnOneSiteShareTheirOccupancy)
     EXPECT_FLOAT_EQ(structure.Atoms[3].Occupancy, 0.5F);
 }
 
+TEST(SiteSteps, AStepStopsWhereAnAtomSharingTheSiteWouldLeaveZeroToTwo)
+{
+    // Iron and magnesium on one site: iron cannot take more than the magnesium there is.
+    Structure structure = OneAtom({0.1F, 0.2F, 0.3F}, 0.998F);
+    structure.Atoms.Add(OneAtom({0.1F, 0.2F, 0.3F}, 0.002F).Atoms[1]);
+    EXPECT_TRUE(StepAtomParameter(structure, 1, OccupancyColumn, StepKey::Up, DefaultStepIncrements, Free));
+    EXPECT_FLOAT_EQ(structure.Atoms[1].Occupancy, 1);
+    EXPECT_NEAR(structure.Atoms[2].Occupancy, 0, 1e-6);
+    EXPECT_FALSE(StepAtomParameter(structure, 1, OccupancyColumn, StepKey::Up, DefaultStepIncrements, Free));
+    EXPECT_GE(structure.Atoms[2].Occupancy, 0) << "no negative occupancy";
+    // Nor can it give its partner more than 2.
+    structure.Atoms[1].Occupancy = 0.003F;
+    structure.Atoms[2].Occupancy = 1.999F;
+    EXPECT_TRUE(StepAtomParameter(structure, 1, OccupancyColumn, StepKey::Down, DefaultStepIncrements, Free));
+    EXPECT_NEAR(structure.Atoms[1].Occupancy, 0.002F, 1e-6);
+    EXPECT_FLOAT_EQ(structure.Atoms[2].Occupancy, 2);
+    EXPECT_FALSE(StepAtomParameter(structure, 1, OccupancyColumn, StepKey::Down, DefaultStepIncrements, Free));
+}
+
 TEST(SiteSteps, TiedCoordinatesFollow)
 {
     Structure structure = OneAtom({0.1F, 0.1F, 0.2F});
