@@ -185,10 +185,9 @@ void Move(int direction)
     }
 }
 
-void TransformCoordinates()
+void TransformAtomCoordinates()
 {
-    const std::optional<std::array<QString, 3>> components = AskTransformation();
-    if (!components || !TransformAtoms(*components, S()))
+    if (!TransformCoordinates(S()))
         return;
     if (SymOps.Entry == S().Cell.SpaceGroup || LoadSymOps(S()))
         for (int atom = 1; atom <= S().AtomCount(); ++atom)
@@ -661,7 +660,7 @@ Item AtomsPage()
                         AtomsEdited();
                     })
                  .Tip(Str::NewCurvesTitle),
-             Button("NewXYZ", Str::TransformButton, TransformCoordinates)
+             Button("NewXYZ", Str::TransformButton, TransformAtomCoordinates)
                  .EnabledIf([] { return S().AtomCount() > 0; })
                  .Tip(Str::TransformTitle),
              Stretch{}, Button("DoBeta", Str::OptionsMenu).DropsDown(ThermalOptionsMenu).Tip(Str::AtomOptionsTip),

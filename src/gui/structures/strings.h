@@ -137,6 +137,8 @@ constexpr ResText IncludeAll{48218, "Include All Atoms"};
 constexpr ResText TransformTitle{7046, "Transform Atomic Coordinates"};
 constexpr ResText OperatorsHeading{7193, "Operators:"};
 constexpr ResText MatrixHeading{7419, "Trans. Matrix:"};
+constexpr ResText TransformUnreadable{88610, "Transformation Not Applied: [%1] Is Not an Operator Component such as x-y+1/2"};
+constexpr ResText TransformSingular{88611, "Transformation Not Applied: Its Matrix Has a Determinant of Zero and Would Put Atoms onto One Another"};
 constexpr ResText TransformButton{48219, "xyz"};
 constexpr ResText NewCurvesTitle{7182, "Add New Scattering Curves"};
 constexpr ResText CurveValues{48220, "Atomic Scattering Values at 0.05 Intervals of Sin(Theta)/Lambda:"};

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QString>
-
-#include <array>
-#include <optional>
+#include "engine/model/structure.h"
 
 namespace kelo {
 
-/// The three components of a transformation that the user types and confirms; none when cancelled.
-std::optional<std::array<QString, 3>> AskTransformation();
+/// Asks for a transformation and applies it to the structure's atoms; true when they moved. A transformation that
+/// cannot be applied says why on the status line.
+bool TransformCoordinates(Structure& structure);
 
 } // namespace kelo

@@ -260,8 +260,7 @@ void xAtoms::Permute(int code)
 
 void xAtoms::Transform()
 {
-    const std::optional<std::array<QString, 3>> components = AskTransformation();
-    if (!components || !TransformAtoms(*components, m_clone))
+    if (!TransformCoordinates(m_clone))
         return;
     Moved();
 }

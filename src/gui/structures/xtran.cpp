@@ -1,5 +1,6 @@
 // The transformation of atomic coordinates, typed as three operator components, with the matrix rows they give.
 
+#include "engine/core/status.h"
 #include "engine/structures/symmetry/operators.h"
 #include "gui/kit/windows/window.h"
 #include "gui/structures/strings.h"
@@ -9,20 +10,6 @@ namespace kelo {
 namespace {
 
 constexpr int TransformPlace = 79;
-
-QString CoefText(int c)
-{
-    return (c >= 0 ? " " : "") + QString::number(c);
-}
-
-QString ShiftText(const SymOpRow& row)
-{
-    if (row.TransNum == 0 || row.TransDen == 0)
-        return "+ 0.0";
-    const int numerator = std::abs(row.TransNum);
-    const QString value = QString::number(numerator) + "/" + QString::number(row.TransDen);
-    return (row.TransNum < 0 ? "-- " : "+ ") + value;
-}
 
 class xTran : public Dialog {
 public:
@@ -52,8 +39,7 @@ private:
     {
         SymOpRow row;
         if (ParseSymOp(m_texts.at(std::size_t(i)).trimmed(), true, row))
-            m_rows.at(std::size_t(i)) =
-                "(" + CoefText(row.Cx) + " " + CoefText(row.Cy) + " " + CoefText(row.Cz) + " ) " + ShiftText(row);
+            m_rows.at(std::size_t(i)) = MatrixRowText(row);
         return m_rows.at(std::size_t(i));
     }
 
@@ -61,14 +47,39 @@ private:
     std::array<QString, 3> m_rows{"( 1  0  0 ) + 0.0", "( 0  1  0 ) + 0.0", "( 0  0  1 ) + 0.0"};
 };
 
-} // namespace
-
+/// The three components of a transformation that the user types and confirms; none when cancelled.
 std::optional<std::array<QString, 3>> AskTransformation()
 {
     xTran dialog;
     if (!dialog.Open())
         return std::nullopt;
     return dialog.Components();
+}
+
+} // namespace
+
+bool TransformCoordinates(Structure& structure)
+{
+    const std::optional<std::array<QString, 3>> components = AskTransformation();
+    if (!components)
+        return false;
+    switch (TransformAtoms(*components, structure)) {
+    case Transformation::Applied:
+        return true;
+    case Transformation::Identity:
+        return false;
+    case Transformation::Unreadable: {
+        SymOpRow row;
+        const auto unread = std::ranges::find_if(
+            *components, [&row](const QString& component) { return !ParseSymOp(component.toLower(), true, row); });
+        ShowStatus(Status::Logged, ResTextSub(Str::TransformUnreadable, unread != components->end() ? *unread : ""));
+        return false;
+    }
+    case Transformation::Singular:
+        ShowStatus(Status::Logged, Str::TransformSingular);
+        return false;
+    }
+    return false;
 }
 
 } // namespace kelo

@@ -202,16 +202,27 @@ TEST_F(StructureWindow, APastedLineWithoutItsIdGivesAnAtomToName)
     EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
 }
 
-// The components typed and the coordinates that atom 2 gets; OK with an empty component closes the dialog as Cancel
-// does and changes no atom.
+// The components typed, the coordinates that atom 2 gets and what the status line says; OK with an empty component
+// closes the dialog as Cancel does and changes no atom; a transformation that cannot be applied says why.
 TEST_F(StructureWindow, TransformsTheCoordinates)
 {
     const struct {
         QString x, y, z;
         std::array<float, 3> xyz;
+        QString status;
     } cases[] = {
-        {"y", "x+1/2", "z", {0.2F, 0.6F, 0.3F}},
-        {"y", "x", " ", {0.1F, 0.2F, 0.3F}},
+        {"y", "x+1/2", "z", {0.2F, 0.6F, 0.3F}, ""},
+        {"y", "x", " ", {0.1F, 0.2F, 0.3F}, ""},
+        {"x+y",
+         "x+y",
+         "z",
+         {0.1F, 0.2F, 0.3F},
+         "Transformation Not Applied: Its Matrix Has a Determinant of Zero and Would Put Atoms onto One Another"},
+        {"y",
+         "x",
+         "z+0.5",
+         {0.1F, 0.2F, 0.3F},
+         "Transformation Not Applied: [z+0.5] Is Not an Operator Component such as x-y+1/2"},
     };
     for (const auto& c : cases) {
         CurrentStructure = RockSalt();
@@ -228,9 +239,13 @@ TEST_F(StructureWindow, TransformsTheCoordinates)
             }
             Click("TranOK");
         });
+        User().Statuses.clear();
         Click("NewXYZ");
         for (std::size_t i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[i], c.xyz[i]) << c.z.toStdString() << " " << i;
+        if (!c.status.isEmpty()) {
+            EXPECT_EQ(User().LastStatus(), c.status);
+        }
         DiscardWindows();
     }
 }

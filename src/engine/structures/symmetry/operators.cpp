@@ -218,14 +218,33 @@ bool ParseSymOp(const QString& text, bool allowNegative, SymOpRow& row)
     return true;
 }
 
-bool TransformAtoms(const std::array<QString, 3>& components, Structure& structure)
+QString MatrixRowText(const SymOpRow& row)
+{
+    const auto coefficient = [](int c) { return (c >= 0 ? " " : "") + QString::number(c); };
+    QString shift = QStringLiteral("+ 0.0");
+    if (row.TransNum != 0 && row.TransDen != 0) {
+        const bool negative = row.TransNum > NegativeTranslation;
+        const int numerator = negative ? row.TransNum - NegativeTranslation : row.TransNum;
+        shift = (negative ? "-- " : "+ ") + QString::number(numerator) + "/" + QString::number(row.TransDen);
+    }
+    return "(" + coefficient(row.Cx) + " " + coefficient(row.Cy) + " " + coefficient(row.Cz) + " ) " + shift;
+}
+
+Transformation TransformAtoms(const std::array<QString, 3>& components, Structure& structure)
 {
     if (components[0] == "x" && components[1] == "y" && components[2] == "z")
-        return false;
+        return Transformation::Identity;
     SymOpRec op;
     for (int r = 0; r < 3; ++r)
         if (!ParseSymOp(components[r].toLower(), true, op[r]))
-            return false;
+            return Transformation::Unreadable;
+    const SymOpRow& a = op[0];
+    const SymOpRow& b = op[1];
+    const SymOpRow& c = op[2];
+    const int determinant =
+        a.Cx * (b.Cy * c.Cz - b.Cz * c.Cy) - a.Cy * (b.Cx * c.Cz - b.Cz * c.Cx) + a.Cz * (b.Cx * c.Cy - b.Cy * c.Cx);
+    if (determinant == 0)
+        return Transformation::Singular;
     for (AtomRec& atom : structure.Atoms) {
         const FracXyz p = atom.Xyz;
         for (int r = 0; r < 3; ++r) {
@@ -240,7 +259,7 @@ bool TransformAtoms(const std::array<QString, 3>& components, Structure& structu
             atom.Xyz[r] = v;
         }
     }
-    return true;
+    return Transformation::Applied;
 }
 
 FracXyz OriginShift(int groupNumber)

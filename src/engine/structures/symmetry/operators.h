@@ -77,9 +77,20 @@ std::optional<SymOpComponent> ParseSymOpComponent(const QString& text);
 /// -1/4; without, the sign of a translation is not read. False leaves `row` as it was.
 bool ParseSymOp(const QString& text, bool allowNegative, SymOpRow& row);
 
+/// A component as a row of the transformation matrix with its shift: "( 1 -1  0 ) + 1/2", "( 0  0 -1 ) -- 1/4".
+QString MatrixRowText(const SymOpRow& row);
+
+/// What a typed transformation did.
+enum class Transformation {
+    Applied,
+    Identity,   // x, y, z: nothing to do
+    Unreadable, // a component does not parse
+    Singular,   // the rows are not independent: atoms would fall onto a plane, a line or a point
+};
+
 /// Applies x', y', z' (three component texts) to every atom, without bringing them back into the cell.
-/// False, with no atom moved, when the texts are x, y, z or one of them does not parse.
-bool TransformAtoms(const std::array<QString, 3>& components, Structure& structure);
+/// Every outcome but Applied leaves the atoms where they were.
+Transformation TransformAtoms(const std::array<QString, 3>& components, Structure& structure);
 
 /// The shift between the two origins of a group number, in the standard axes; zero where there is none.
 FracXyz OriginShift(int groupNumber);

@@ -50,13 +50,34 @@ TEST(TransformAtoms, MovesWithoutWrappingOrDoesNothing)
 {
     Structure s;
     s.Atoms.Add().Xyz = {0.1F, 0.2F, 0.3F};
-    EXPECT_FALSE(TransformAtoms({"x", "y", "z"}, s));
-    EXPECT_FALSE(TransformAtoms({"y", "x", "z+0.5"}, s));
+    EXPECT_EQ(TransformAtoms({"x", "y", "z"}, s), Transformation::Identity);
+    EXPECT_EQ(TransformAtoms({"y", "x", "z+0.5"}, s), Transformation::Unreadable);
+    // Rows that depend on one another would put every atom onto one plane.
+    EXPECT_EQ(TransformAtoms({"x", "x", "z"}, s), Transformation::Singular);
+    EXPECT_EQ(TransformAtoms({"x-y", "y-z", "z-x"}, s), Transformation::Singular);
     EXPECT_EQ(s.Atoms[1].Xyz, (FracXyz{0.1F, 0.2F, 0.3F}));
-    ASSERT_TRUE(TransformAtoms({"y", "x", "-z-1/4"}, s));
+    // The inverted structure is a transformation as any other.
+    ASSERT_EQ(TransformAtoms({"-x", "-y", "-z"}, s), Transformation::Applied);
+    EXPECT_EQ(s.Atoms[1].Xyz, (FracXyz{-0.1F, -0.2F, -0.3F}));
+    s.Atoms[1].Xyz = {0.1F, 0.2F, 0.3F};
+    ASSERT_EQ(TransformAtoms({"y", "x", "-z-1/4"}, s), Transformation::Applied);
     EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[0], 0.2F);
     EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[1], 0.1F);
     EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[2], -0.55F);
+}
+
+TEST(TransformAtoms, MatrixRowsShowTheSignOfTheirShift)
+{
+    const auto row = [](const QString& text) {
+        SymOpRow parsed;
+        EXPECT_TRUE(ParseSymOp(text, true, parsed)) << text.toStdString();
+        return MatrixRowText(parsed);
+    };
+    EXPECT_EQ(row("x"), "( 1  0  0 ) + 0.0");
+    EXPECT_EQ(row("x-y+1/2"), "( 1 -1  0 ) + 1/2");
+    EXPECT_EQ(row("y-x"), "(-1  1  0 ) + 0.0");
+    EXPECT_EQ(row("x-1/3"), "( 1  0  0 ) -- 1/3");
+    EXPECT_EQ(row("-z-1/4"), "( 0  0 -1 ) -- 1/4");
 }
 
 TEST_F(Operators, ListsAndTextsFollowTheStoredOperators)
