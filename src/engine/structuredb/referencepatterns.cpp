@@ -2,6 +2,7 @@
 
 #include "engine/core/quantities/angles.h"
 #include "engine/core/settings/databasepaths.h"
+#include "engine/core/status.h"
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
@@ -10,11 +11,13 @@
 #include "engine/refdb/index/indexformat.h"
 #include "engine/refdb/userfiles/userentries.h"
 #include "engine/structuredb/gcsdstore.h"
+#include "engine/structuredb/strings.h"
 #include "engine/structures/anomalous.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/metric.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -46,9 +49,8 @@ Structure ForCalculation(const GcsdRecord& record)
 }
 
 /// The reference pattern of a stored structure; none when it has no lines.
-std::optional<ReferencePattern> PatternOfEntry(const QString& gcsdPath, const GcsdEntry& entry, CardId id)
+std::optional<ReferencePattern> PatternOfStructure(const Structure& s, CardId id)
 {
-    const Structure s = ForCalculation(ReadGcsdStructure(gcsdPath, entry));
     CalcResult pattern;
     if (SpaceGroupTable.Has(s.Cell.SpaceGroup) && s.AtomCount() > 0)
         pattern =
@@ -81,6 +83,7 @@ ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& 
     const std::vector<GcsdEntry> entries = ReadGcsdDirectory(gcsdPath);
     const bool byRecord = ReadGcsdCounts(gcsdPath).value_or(GcsdCounts{}).LastNumber > MostPlainNumber;
     std::vector<StoredCard> cards;
+    result.Structures = int(std::ranges::count_if(entries, [](const GcsdEntry& entry) { return !entry.Deleted; }));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (proceed && !proceed(double(i) / double(entries.size()))) {
             result.Stopped = true;
@@ -90,7 +93,8 @@ ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& 
         if (entry.Deleted)
             continue;
         const CardId id{set, byRecord ? int(i) + 1 : entry.Number, entry.Number};
-        const std::optional<ReferencePattern> pattern = PatternOfEntry(gcsdPath, entry, id);
+        const std::optional<ReferencePattern> pattern =
+            PatternOfStructure(ForCalculation(ReadGcsdStructure(gcsdPath, entry)), id);
         if (!pattern) {
             ++result.Skipped;
             continue;
@@ -109,11 +113,28 @@ bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int
 {
     CardId id = NextFreeId(db);
     id.Flags = entry.Number;
-    const std::optional<ReferencePattern> pattern = PatternOfEntry(gcsdPath, entry, id);
-    if (!pattern || !WriteUserIndex(db, std::span(&*pattern, 1)))
+    const Structure s = ForCalculation(ReadGcsdStructure(gcsdPath, entry));
+    const std::optional<ReferencePattern> pattern = PatternOfStructure(s, id);
+    if (!pattern) {
+        ShowStatus(Status::Logged, ResTextSub(Str::NoStructureLines, s.Name));
+        return false;
+    }
+    if (!WriteUserIndex(db, std::span(&*pattern, 1)))
         return false;
     ReportAdded(db, id);
     return true;
+}
+
+QString ReferenceFileNote(const QString& fileName, const ReferenceFileResult& result)
+{
+    QString note = ResTextSub(Str::UserfileCreated, fileName);
+    if (result.Skipped > 0)
+        note += "\n" + ResTextSub(Str::StructuresWithoutPattern, QString::number(result.Skipped),
+                                  QString::number(result.Structures));
+    if (result.Stopped)
+        note += "\n" + ResTextSub(Str::StoppedAfterStructures, QString::number(result.Written + result.Skipped),
+                                  QString::number(result.Structures));
+    return note;
 }
 
 void SetReferenceRange(StructRec& header)

@@ -11,10 +11,15 @@
 namespace kelo {
 
 struct ReferenceFileResult {
+    int Structures = 0; // not marked deleted
     int Written = 0;
     int Skipped = 0; // structures whose pattern could not be calculated
     bool Stopped = false;
 };
+
+/// The note that a user file was made, with the structures that it lacks: those left out for want of a pattern, and
+/// those not reached when the run was stopped.
+QString ReferenceFileNote(const QString& fileName, const ReferenceFileResult& result);
 
 /// The set number that a new user file is offered: the highest of 99 down to 90 that no user file takes, else 0.
 int FreeUserSet();
@@ -31,7 +36,7 @@ ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& 
                                         const std::function<bool(double)>& proceed = {});
 
 /// Calculates the pattern of one stored structure as above and appends it to the user file `db` with the file's next
-/// number. False, and the file as it was, when it has no lines or cannot be written (which is reported).
+/// number. False, and the file as it was, when it has no lines or cannot be written; either is reported.
 bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int db);
 
 /// Without a range of its own, a calculation goes from 2 degrees to where d is 0.85 angstrom.

@@ -23,6 +23,11 @@ constexpr ResText UnableToMerge{49252, "Unable to Merge GCSD - %1"};
 constexpr ResText TooManyEntries{49253, "Too Many Entries!"};
 constexpr ResText InsufficientDiskSpace{30237, "Insufficient Disk Space to Proceed!"};
 
+constexpr ResText UserfileCreated{49269, "PDF Userfile [%1] Created!"};
+constexpr ResText StructuresWithoutPattern{88612, "%1 of Its %2 Structures Left Out: No Reflections Could Be Calculated for Them (No Atoms, No Space Group, or None in the 2-Theta Range)"};
+constexpr ResText StoppedAfterStructures{88613, "Stopped after %1 of Its %2 Structures: the Others Are Not in It"};
+constexpr ResText NoStructureLines{59001, "No Reflections Calculated for [%1]"};
+
 constexpr ResText CategoryTitle{49254, "Structure Categories (# = ID or #: ID, #=1-15)"};
 
 constexpr ResText Primitive{3311, "Primitive"};

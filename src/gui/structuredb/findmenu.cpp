@@ -208,12 +208,14 @@ void xCData::CreateUserfile()
     const int set = AskUserSetNumber();
     // The hit lists show cards by the databases that they come from, which the new file renumbers.
     UnloadHitWindows();
+    ReferenceFileResult result;
     {
         Progress progress(WorkingText(EscHint::Shown));
-        CreateReferenceFile(CurrentGcsd(), *name, set, [&progress](double share) { return progress.Update(share); });
+        result = CreateReferenceFile(CurrentGcsd(), *name, set,
+                                     [&progress](double share) { return progress.Update(share); });
     }
     ClearStatus();
-    MsgNote(ResTextSub(Str::UserfileCreated, *name + ".xid"));
+    MsgNote(ReferenceFileNote(*name + ".xid", result));
 }
 
 /// Plots two columns of the list against each other; a picked point selects its structure, or erases it from the

@@ -39,7 +39,6 @@ constexpr ResText TakesAWhile{49266, "This process will take a while - proceed?"
 constexpr ResText EnterSubfileName{49267, "Enter New Subfile Name if Desired"};
 constexpr ResText EnterSetNumber{49268, "Enter Different Set Number if Desired"};
 constexpr ResText ValidSets{41040, "Valid SET #'s are 0, or 90 to 99!"};
-constexpr ResText UserfileCreated{49269, "PDF Userfile [%1] Created!"};
 constexpr ResText NewDatabase{49270, "&New..."};
 constexpr ResText NewDatabaseTip{49271, "Create a New Structure Database"};
 constexpr ResText RenameDatabase{49272, "Re&name..."};

@@ -445,6 +445,10 @@ TEST_F(GcsdStore, ItsStructuresBecomeAUserFileOfCalculatedPatterns)
     const ReferenceFileResult result = CreateReferenceFile(path, "OWNCALC", 99);
     EXPECT_EQ(result.Written, 2);
     EXPECT_EQ(result.Skipped, 1);
+    // The note of the new file says that the structure without atoms is not in it.
+    EXPECT_EQ(ReferenceFileNote("OWNCALC.xid", result),
+              "PDF Userfile [OWNCALC.xid] Created!\n1 of Its 3 Structures Left Out: No Reflections Could Be "
+              "Calculated for Them (No Atoms, No Space Group, or None in the 2-Theta Range)");
     const int db = FindDB("OWNCALC").value_or(-1);
     ASSERT_GE(db, 0);
     EXPECT_EQ(RefDB[db].Count, 2);
@@ -469,6 +473,7 @@ TEST_F(GcsdStore, ItsStructuresBecomeAUserFileOfCalculatedPatterns)
     const std::vector<GcsdEntry> entries = ReadGcsdDirectory(path);
     EXPECT_TRUE(AddStructureToUserfile(path, entries[0], db));
     EXPECT_FALSE(AddStructureToUserfile(path, entries[3], db));
+    EXPECT_EQ(User().LastStatus(), "No Reflections Calculated for [Nothing]");
     EXPECT_EQ(RefDB[db].Count, 3);
     EXPECT_EQ(ReadLines(DBFileName(db, "xrd")), settings);
     EXPECT_EQ(ReadBytes(DBFileName(db, "mid")), minerals);
@@ -478,6 +483,14 @@ TEST_F(GcsdStore, ItsStructuresBecomeAUserFileOfCalculatedPatterns)
     CreateReferenceFile(path, "OWNCALC", 99);
     EXPECT_FALSE(ReadLines(DBFileName(db, "xrd")).contains("PROC: Correct for Anomalous Scattering"));
     EXPECT_FALSE(FileExists(DBFileName(db, "mid")));
+
+    // Stopped, it says how far it came.
+    int asked = 0;
+    const ReferenceFileResult stopped =
+        CreateReferenceFile(path, "OWNSTOP", 98, [&asked](double) { return ++asked <= 2; });
+    EXPECT_TRUE(stopped.Stopped);
+    EXPECT_EQ(ReferenceFileNote("OWNSTOP.xid", stopped),
+              "PDF Userfile [OWNSTOP.xid] Created!\nStopped after 2 of Its 3 Structures: the Others Are Not in It");
 }
 
 } // namespace
