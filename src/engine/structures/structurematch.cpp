@@ -15,6 +15,8 @@ constexpr float OccupancyTolerance = 0.01F;
 constexpr float CoordinateTolerance = 0.001F;
 constexpr float AnisoTolerance = 0.0001F;
 constexpr float BisoTolerance = 0.05F;
+constexpr float EdgeTolerance = 0.0001F; // angstrom
+constexpr float AngleTolerance = 0.001F; // degrees
 
 /// The position of atom `index` of `a`, each coordinate wrapped against that of the same atom of `b`.
 std::array<float, 3> WrappedPosition(const Structure& a, const Structure& b, int index)
@@ -129,6 +131,9 @@ StructureComparison CompareStructures(const Structure& current, const Structure&
             if (Differs(coordinate, a, b, tolerance))
                 result.Cells.push_back({partner[i], column});
         };
+        // Another element on the same site, as in an isotype, is no copy of the atom.
+        if (std::abs(mine.AtomicNumber) != std::abs(theirs.AtomicNumber) || mine.Charge != theirs.Charge)
+            result.Cells.push_back({partner[i], SpeciesColumn});
         mark(false, mine.Occupancy, theirs.Occupancy, OccupancyTolerance, OccupancyColumn);
         for (int axis = 0; axis < 3; ++axis)
             mark(true, mine.Xyz[axis], theirs.Xyz[axis], CoordinateTolerance, FirstCoordinateColumn + axis);
@@ -137,7 +142,12 @@ StructureComparison CompareStructures(const Structure& current, const Structure&
                 mark(false, mine.Aniso[k], theirs.Aniso[k], AnisoTolerance, FirstAnisoColumn + k);
         mark(false, mine.Biso, theirs.Biso, BisoTolerance, BisoColumn);
     }
-    result.Verdict = result.Cells.empty() ? Likeness::Identical : Likeness::Changed;
+    for (int i = 0; i < 3; ++i) {
+        result.CellChanged.at(i) = std::abs(current.Cell.Lengths.at(i) - other.Cell.Lengths.at(i)) > EdgeTolerance;
+        result.CellChanged.at(i + 3) = std::abs(current.Cell.Angles.at(i) - other.Cell.Angles.at(i)) > AngleTolerance;
+    }
+    const bool cellChanged = std::ranges::any_of(result.CellChanged, [](bool changed) { return changed; });
+    result.Verdict = result.Cells.empty() && !cellChanged ? Likeness::Identical : Likeness::Changed;
     return result;
 }
 

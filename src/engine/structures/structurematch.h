@@ -4,6 +4,7 @@
 
 #include "engine/model/structure.h"
 
+#include <array>
 #include <vector>
 
 namespace kelo {
@@ -13,7 +14,7 @@ namespace kelo {
 float WrapFraction(float a, float b);
 
 /// A parameter of the compared structure's atom that differs: its row in that structure and its grid column
-/// (4 occupancy, 5 to 7 x, y, z, 8 B, 9 to 14 the anisotropic values).
+/// (2 the element or its charge, 4 occupancy, 5 to 7 x, y, z, 8 B, 9 to 14 the anisotropic values).
 struct ChangedCell {
     int Row = 0;
     int Column = 0;
@@ -25,7 +26,8 @@ enum class Likeness { Different, Identical, Changed };
 
 struct StructureComparison {
     Likeness Verdict = Likeness::Different;
-    std::vector<ChangedCell> Cells; // with Changed only
+    std::vector<ChangedCell> Cells;    // with Changed only
+    std::array<bool, 6> CellChanged{}; // a, b, c, alpha, beta, gamma; with Changed only
 };
 
 /// For each atom of `current`, the atom of `other` at the nearest position (1-based; 0 for none), each atom of

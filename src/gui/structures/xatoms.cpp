@@ -74,6 +74,7 @@ private:
     QString m_filePath = StructureFilePath;
     bool m_axesPermuted = false;
     std::vector<ChangedCell> m_marks;
+    std::array<bool, 6> m_cellMarks{}; // the lattice constants that differ from the structure window's
     TableView* m_atoms = nullptr;
     TableView* m_distances = nullptr;
     std::vector<TableView*> m_pageLists; // the list of each tab that the width snap fits; null for the phase tab
@@ -135,7 +136,10 @@ Item xAtoms::PhasePage()
             return i < 3 ? FormatNum(m_clone.Cell.Lengths.at(size_t(i)), 5)
                          : FormatNum(m_clone.Cell.Angles.at(size_t(i - 3)), 4);
         };
-        LabelField& label = Label(i < 3 ? Indexed("txtABC", i) : Indexed("txtABG", i - 3), text).Framed();
+        LabelField& label =
+            Label(i < 3 ? Indexed("txtABC", i) : Indexed("txtABG", i - 3), text).Framed().TextColor([this, i] {
+                return m_cellMarks.at(size_t(i)) ? ToColorRef(MarkColor) : NoColor;
+            });
         label.setEnabled(field.Enabled);
         label.setToolTip(names.at(size_t(i)));
         return label;
@@ -241,6 +245,7 @@ void xAtoms::Compare()
 {
     const StructureComparison comparison = CompareStructures(CurrentStructure, m_clone);
     m_marks = comparison.Cells;
+    m_cellMarks = comparison.CellChanged;
     if (comparison.Verdict == Likeness::Different)
         ShowStatus(Status::Plain, Str::RatherDifferent);
     else if (comparison.Verdict == Likeness::Identical)
@@ -273,6 +278,7 @@ void xAtoms::Moved()
             atom.Multiplicity = CountEquivPositions(ops, atom.Xyz);
     }
     m_marks.clear();
+    m_cellMarks = {};
     Changed();
 }
 

@@ -53,6 +53,29 @@ TEST(StructureMatch, OnlyTheParametersBeyondTheirToleranceAreMarked)
     EXPECT_EQ(comparison.Cells, (std::vector<ChangedCell>{{3, FirstCoordinateColumn}, {2, BisoColumn}}));
 }
 
+TEST(StructureMatch, AnIsotypeIsNoCopy)
+{
+    // The same sites of other atoms in another cell, as potassium chloride beside rock salt.
+    Structure current = ThreeAtoms();
+    current.Atoms[1].AtomicNumber = 11;
+    current.Cell.Lengths = {5.6402F, 5.6402F, 5.6402F};
+    current.Cell.Angles = {90, 90, 90};
+    Structure clone = current;
+    clone.Atoms[1].AtomicNumber = 19;
+    clone.Cell.Lengths = {6.2931F, 6.2931F, 6.2931F};
+    StructureComparison comparison = CompareStructures(current, clone);
+    EXPECT_EQ(comparison.Verdict, Likeness::Changed);
+    EXPECT_EQ(comparison.Cells, (std::vector<ChangedCell>{{1, SpeciesColumn}}));
+    EXPECT_EQ(comparison.CellChanged, (std::array<bool, 6>{true, true, true, false, false, false}));
+    // An ion of the same element differs as well; an angle beyond a thousandth of a degree too.
+    clone = current;
+    clone.Atoms[1].Charge = 1;
+    clone.Cell.Angles[1] = 90.01F;
+    comparison = CompareStructures(current, clone);
+    EXPECT_EQ(comparison.Cells, (std::vector<ChangedCell>{{1, SpeciesColumn}}));
+    EXPECT_EQ(comparison.CellChanged, (std::array<bool, 6>{false, false, false, false, true, false}));
+}
+
 TEST(StructureMatch, CoordinatesAreNotComparedAcrossTheCellEdge)
 {
     Structure current = ThreeAtoms();

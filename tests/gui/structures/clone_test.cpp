@@ -187,7 +187,20 @@ TEST_F(StructureWindow, TheCloneMarksWhatChanged)
         marked += int(row.CellColors.size());
     EXPECT_EQ(marked, 1);
     EXPECT_TRUE(shown.Row(2).CellColors.contains(5)) << "x of the second atom";
+    const auto textColor = [](const QString& name) { return Find<QLabel>(name).palette().color(QPalette::WindowText); };
+    const QColor plain = textColor("txtABC(0)");
     Shoot("xAtoms");
+
+    // Potassium for sodium in a larger cell is no copy: the element and the cell are marked.
+    const Structure salt = CurrentStructure;
+    CurrentStructure.Atoms[1].AtomicNumber = 19;
+    CurrentStructure.Cell.Lengths = {6.2931F, 6.2931F, 6.2931F};
+    CurrentStructure.Atoms[2].Xyz[0] = 0.3F;
+    Click("SpotOK");
+    EXPECT_TRUE(Find<TableView>("AtomList").Shown().Row(1).CellColors.contains(2)) << "the element of the first atom";
+    EXPECT_NE(textColor("txtABC(0)"), plain);
+    EXPECT_NE(User().LastStatus(), "Structures appear identical!");
+    CurrentStructure = salt;
     Click("CopyOK");
     EXPECT_EQ(CurrentStructure.Atoms[2].Xyz[0], 0.3F) << "the clone is the structure again";
 }
