@@ -161,8 +161,9 @@ bool ForcesCountedItems(const QString& text)
     return text.contains(u'\t');
 }
 
-void PasteAtoms(const QString& text, const PasteColumns& columns, bool countItems, Structure& structure)
+PasteOutcome PasteAtoms(const QString& text, const PasteColumns& columns, bool countItems, Structure& structure)
 {
+    PasteOutcome outcome;
     structure.Atoms.Clear();
     bool anisoAssigned = false;
     for (int f = static_cast<int>(PasteField::FirstAniso); f < PasteFieldCount; ++f)
@@ -174,8 +175,10 @@ void PasteAtoms(const QString& text, const PasteColumns& columns, bool countItem
         // A blank line is no atom.
         if (line.trimmed().isEmpty())
             continue;
-        if (!AddAtom(structure))
-            break;
+        if (outcome.LinesLeftOut > 0 || !AddAtom(structure)) {
+            ++outcome.LinesLeftOut;
+            continue;
+        }
         AtomRec& atom = structure.Atoms[structure.AtomCount()];
         for (int f = 0; f < PasteFieldCount; ++f) {
             const QString s = FieldText(line, columns[f], countItems);
@@ -189,9 +192,12 @@ void PasteAtoms(const QString& text, const PasteColumns& columns, bool countItem
                     atom.Label = s.left(4);
                 continue;
             }
-            // A field that does not begin with a number is left alone.
-            if (!StartsWithNumber(s))
+            // A field that does not begin with a number is left alone, and counted.
+            if (!StartsWithNumber(s)) {
+                if (outcome.UnreadValues++ == 0)
+                    outcome.FirstUnread = s;
                 continue;
+            }
             const EsdValue value = EsdValueOf(s);
             switch (field) {
             case PasteField::Fill:
@@ -224,6 +230,7 @@ void PasteAtoms(const QString& text, const PasteColumns& columns, bool countItem
         }
         TakeIsotropic(atom, atom.Aniso[0] > 0 && atom.Aniso[1] > 0 && atom.Aniso[2] > 0);
     }
+    return outcome;
 }
 
 } // namespace kelo

@@ -52,9 +52,16 @@ PasteColumns ResetPasteColumns(bool countItems);
 /// Whether text with tabs allows character columns: it does not.
 bool ForcesCountedItems(const QString& text);
 
+/// What a paste could not take.
+struct PasteOutcome {
+    int LinesLeftOut = 0; // beyond MaxAtoms atoms
+    int UnreadValues = 0; // numeric fields whose text is no number
+    QString FirstUnread;
+};
+
 /// Replaces the atoms of `structure` by those of the lines of `text`, one atom a line; blank lines give none. A
 /// field that cannot be read leaves its value alone. At most MaxAtoms atoms are read. Multiplicities, scattering
 /// factors and the rest of the atom data are the caller's.
-void PasteAtoms(const QString& text, const PasteColumns& columns, bool countItems, Structure& structure);
+PasteOutcome PasteAtoms(const QString& text, const PasteColumns& columns, bool countItems, Structure& structure);
 
 } // namespace kelo

@@ -144,7 +144,7 @@ void xPaste::Paste()
     // Pasted atoms replace a structure as another structure would: without the texture and scale of the one before.
     if (s.AtomCount() > 0)
         ClearShownValues(s.Header);
-    PasteAtoms(m_text, m_columns, m_countItems, s);
+    const PasteOutcome outcome = PasteAtoms(m_text, m_columns, m_countItems, s);
     if (SymOps.Entry != s.Cell.SpaceGroup && s.Cell.SpaceGroup > 0)
         LoadSymOps(s);
     for (int atom = 1; atom <= s.AtomCount(); ++atom) {
@@ -155,6 +155,12 @@ void xPaste::Paste()
     ReadScatFactors(s);
     StructureLocked = true; // pasted atoms are the user's edit
     StructureChanged(s);
+    if (outcome.LinesLeftOut > 0)
+        ShowStatus(Status::Logged, ResTextSub(Str::PasteLinesLeftOut, QString::number(outcome.LinesLeftOut),
+                                              QString::number(MaxAtoms)));
+    if (outcome.UnreadValues > 0)
+        ShowStatus(Status::Logged,
+                   ResTextSub(Str::PasteValuesUnread, QString::number(outcome.UnreadValues), outcome.FirstUnread));
 }
 
 bool xPaste::QueryUnload(bool)

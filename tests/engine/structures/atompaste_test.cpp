@@ -22,8 +22,11 @@ TEST(AtomPaste, CountedItemsGiveLabelsCoordinatesAndUncertainties)
     const PasteColumns columns = Counted(
         {{PasteField::Id, 1}, {PasteField::X, 2}, {PasteField::Y, 3}, {PasteField::Z, 4}, {PasteField::Uiso, 5}});
     // Lines end in LF alone, and a blank line between atoms gives no atom.
-    PasteAtoms("O1 0.2345(12) 0.5 0.25 0.01\n\n  \nO2- 0 0 x\n", columns, true, structure);
+    const PasteOutcome outcome = PasteAtoms("O1 0.2345(12) 0.5 0.25 0.01\n\n  \nO2- 0 0 x\n", columns, true, structure);
     ASSERT_EQ(structure.AtomCount(), 2);
+    EXPECT_EQ(outcome.LinesLeftOut, 0);
+    EXPECT_EQ(outcome.UnreadValues, 1) << "the z of O2-, which is said";
+    EXPECT_EQ(outcome.FirstUnread, "x");
     const AtomRec& o1 = structure.Atoms[1];
     EXPECT_EQ(o1.Label, "O1");
     EXPECT_EQ(o1.AtomicNumber, 8);
@@ -36,6 +39,20 @@ TEST(AtomPaste, CountedItemsGiveLabelsCoordinatesAndUncertainties)
     EXPECT_EQ(o2.Xyz[2], 0) << "what cannot be read stays";
     EXPECT_EQ(o2.Occupancy, 1);
     EXPECT_FALSE(o2.BisoGiven);
+}
+
+TEST(AtomPaste, LinesBeyondTheMostAtomsAreCounted)
+{
+    QString text;
+    for (int i = 1; i <= MaxAtoms + 3; ++i)
+        text += QString("C%1 0.1 0.2 0.3\n").arg(i);
+    Structure structure;
+    const PasteOutcome outcome =
+        PasteAtoms(text, Counted({{PasteField::Id, 1}, {PasteField::X, 2}, {PasteField::Y, 3}, {PasteField::Z, 4}}),
+                   true, structure);
+    EXPECT_EQ(structure.AtomCount(), MaxAtoms);
+    EXPECT_EQ(outcome.LinesLeftOut, 3);
+    EXPECT_EQ(outcome.UnreadValues, 0);
 }
 
 TEST(AtomPaste, ALoneB11IsAnIsotropicB)

@@ -181,7 +181,7 @@ TEST_F(StructureWindow, TabsInThePastedTextCountItems)
 TEST_F(StructureWindow, APastedLineWithoutItsIdGivesAnAtomToName)
 {
     CurrentStructure = RockSalt();
-    QApplication::clipboard()->setText("O1  0.1 0.2 0.3" + QString(70, u' ') + "\r\n    0.4 0.5 0.6\r\n");
+    QApplication::clipboard()->setText("O1  0.1 0.2 0.3" + QString(70, u' ') + "\r\n    0.4 0.5 0.6\r\nO2  ?\r\n");
     StructSettings.CountColumns = false;
     StructSettings.PasteColumns = ResetPasteColumns(false);
     StructSettings.PasteColumns[0] = {1, 3};
@@ -194,11 +194,15 @@ TEST_F(StructureWindow, APastedLineWithoutItsIdGivesAnAtomToName)
     });
     Click("Paste");
     Settle();
-    ASSERT_EQ(CurrentStructure.AtomCount(), 2);
+    ASSERT_EQ(CurrentStructure.AtomCount(), 3);
     EXPECT_EQ(CurrentStructure.Atoms[1].AtomicNumber, 8);
     EXPECT_EQ(CurrentStructure.Atoms[2].Label.trimmed(), "");
     EXPECT_EQ(CurrentStructure.Atoms[2].AtomicNumber, 0);
     EXPECT_FLOAT_EQ(CurrentStructure.Atoms[2].Xyz[0], 0.4F);
+    // A coordinate that is no number stays as it was, and the status line says so.
+    EXPECT_EQ(CurrentStructure.Atoms[3].Xyz[0], 0);
+    EXPECT_TRUE(User().Statuses.contains(
+        "1 Value(s) of the Atom List Are Not Numbers and Were Left as They Were (First: [?])"));
     EXPECT_EQ(BytesOf(ErrLogPath()).toStdString(), "");
 }
 
