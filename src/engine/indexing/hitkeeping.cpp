@@ -167,6 +167,11 @@ bool JudgeCandidate(const IndexingState& state, CellRec& w)
 {
     if (w.CrystalSystem < CrystalSystem::Orthorhombic)
         RefineCandidate(state, w);
+    return JudgeCell(state, w);
+}
+
+bool JudgeCell(const IndexingState& state, CellRec& w)
+{
     w.TwoThetaLo = state.InvDMin;
     w.TwoThetaHi = state.InvDMax;
     // fm over the lines of the search, with every reflection up to the lines that judge the cell and further up those

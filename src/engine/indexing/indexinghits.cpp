@@ -300,6 +300,30 @@ void GraftHKL(IndexingState& state)
     Notify(Changed::Cell | Changed::Peaks);
 }
 
+int TakeRefinedHit(IndexingState& state, int hit, const CellRec& refined)
+{
+    CellRec& stored = state.Hits[hit];
+    const auto cellOf = [](const CellRec& c) {
+        return std::tie(c.CrystalSystem, c.SpaceGroup, c.Lengths, c.Angles, c.ZeroOffset, c.Displacement);
+    };
+    const bool changed = cellOf(refined) != cellOf(stored);
+    stored = refined;
+    if (!changed || state.Observed.empty())
+        return hit;
+    // The figures that the hit came with are those of the cell before, which the row would show beside the new one.
+    JudgeCell(state, stored);
+    const CellRec judged = stored;
+    const std::optional<CellRec> selected =
+        state.Hits.Has(state.SelHit) ? std::optional(state.Hits[state.SelHit]) : std::nullopt;
+    SortHits(state, state.SortKey);
+    const auto numberOf = [&](const CellRec& cell) {
+        return int(std::ranges::find(state.Hits, cell) - state.Hits.begin()) + 1;
+    };
+    if (selected)
+        state.SelHit = numberOf(*selected);
+    return numberOf(judged);
+}
+
 void EraseIndexHits(IndexingState& state, bool modifierDown)
 {
     const int s = state.SelHit;

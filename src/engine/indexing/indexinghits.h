@@ -47,6 +47,11 @@ void PutBackCellErrors(IndexingState& state);
 /// reflection explains.
 void GraftHKL(IndexingState& state);
 
+/// A hit takes its cell as a refinement left it, and where the refinement changed the cell, the figures of the refined
+/// cell over the lines of the run and its place in the list by them; the selected hit stays selected. Returns the
+/// hit's number then.
+int TakeRefinedHit(IndexingState& state, int hit, const CellRec& refined);
+
 /// Removes the selected hit; with a modifier key also those below it, or all when the first is selected.
 void EraseIndexHits(IndexingState& state, bool modifierDown);
 

@@ -68,6 +68,8 @@ bool IsCandidate(const CellRec& candidate);
 /// Refines and judges a candidate as the hit list does: its figures of merit, its unindexed lines; true when the list
 /// may keep it.
 bool JudgeCandidate(const IndexingState& state, CellRec& candidate);
+/// Judges a cell as it stands, as JudgeCandidate does after refining it.
+bool JudgeCell(const IndexingState& state, CellRec& cell);
 /// Stores a judged candidate in the hit list, in the place of the same cell where it is better, and orders the list.
 void StoreHit(IndexingState& state, const CellRec& hit);
 

@@ -449,8 +449,11 @@ private:
         const std::optional<CellRec> refined = NewlyRefinedCell(m_refined);
         if (!refined)
             return;
-        TakeRefinedConstants(Indexing.Hits[m_fittedHit], *refined);
-        if (m_fittedHit == Indexing.SelHit)
+        CellRec cell = Indexing.Hits[m_fittedHit];
+        TakeRefinedConstants(cell, *refined);
+        const bool selected = m_fittedHit == Indexing.SelHit;
+        m_fittedHit = TakeRefinedHit(Indexing, m_fittedHit, cell);
+        if (selected)
             ShowIndexHit(Indexing, m_fittedHit);
         m_hitList->FillpList();
     }
@@ -461,7 +464,7 @@ private:
         if (!Indexing.Hits.Has(Indexing.SelHit))
             return;
         const std::array<bool, 6> systems = Cell.SystemOn;
-        const int hit = Indexing.SelHit;
+        int hit = Indexing.SelHit;
         // The hit becomes the working cell, with its own zero offset and displacement.
         Cell = Indexing.Hits[hit];
         Indexing.CellErrorsAside.reset();
@@ -481,7 +484,7 @@ private:
         OverlayIndex = selectedOverlay;
         Notify(Changed::Overlays);
         if (Indexing.Hits.Has(hit))
-            Indexing.Hits[hit] = Cell;
+            hit = TakeRefinedHit(Indexing, hit, Cell);
         m_peaks.Follow(); // the marks stay with their peaks where peaks went with their lines in the refinement
         if (Indexing.Hits.Has(hit))
             ShowIndexHit(Indexing, hit);

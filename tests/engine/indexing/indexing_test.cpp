@@ -1577,6 +1577,47 @@ TEST(IndexingHits, TheLineListShowsEveryPeakThatTheShownHitLeavesWithoutAReflect
     EXPECT_EQ((at80 + 1)->Cells.value(0), "-----");
 }
 
+TEST(IndexingHits, ARefinedHitHasTheFiguresOfItsRefinedCell)
+{
+    UseLines(LinesOf("Fd-3m (227) <origin 2>", {5.4309, 5.4309, 5.4309, 90, 90, 90}, 8));
+    Indexing = {};
+    Cell = {};
+    Indexing.AngleLimit = 140;
+    Indexing.Observed = ObservedLines(140, Indexing.FixedMarks);
+    Indexing.InvDMin = float(ReciprocalD(CurrentScan.StartAngle));
+    Indexing.InvDMax = float(ReciprocalD(140));
+    // Silicon with an edge half a percent short, second to a cubic cell of no meaning, and selected.
+    for (const float a : {5.38F, 3.9F}) {
+        CellRec hit = Silicon(a);
+        JudgeCell(Indexing, hit);
+        Indexing.Hits.Add(hit);
+    }
+    SortHits(Indexing, CellOrder::Fom);
+    const int shortEdge = Indexing.Hits[1].Lengths[0] == 5.38F ? 1 : 2;
+    Indexing.SelHit = shortEdge;
+    const int before = Indexing.Hits[shortEdge].Fom;
+
+    // A refinement that changes nothing of the cell keeps its figures.
+    CellRec same = Indexing.Hits[shortEdge];
+    same.RefineZero = true;
+    EXPECT_EQ(TakeRefinedHit(Indexing, shortEdge, same), shortEdge);
+    EXPECT_EQ(Indexing.Hits[shortEdge].Fom, before);
+
+    // Refined to the right edge, it meets every line: its fm is that of the right cell, and it stays selected.
+    CellRec refined = Silicon(5.4309F);
+    refined.Fom = before;
+    CellRec judged = refined;
+    JudgeCell(Indexing, judged);
+    ASSERT_LT(judged.Fom, before);
+    const int now = TakeRefinedHit(Indexing, shortEdge, refined);
+    ASSERT_TRUE(Indexing.Hits.Has(now));
+    EXPECT_FLOAT_EQ(Indexing.Hits[now].Lengths[0], 5.4309F);
+    EXPECT_EQ(Indexing.Hits[now].Fom, judged.Fom);
+    EXPECT_EQ(Indexing.Hits[now].Unindexed, judged.Unindexed);
+    EXPECT_EQ(Indexing.SelHit, now);
+    EXPECT_EQ(now, 1);
+}
+
 TEST(IndexingHits, TheStrongestLineOfTheLineListStandsOutWhereTheListsMarkIt)
 {
     UsePeaks({28.44F, 47.30F, 56.12F}, 20, 60);
