@@ -178,15 +178,24 @@ Pattern SimulateNewScan()
 void SimulateSearchHits()
 {
     std::vector<SimPhase> phases;
-    const auto wanted = [&] { return SMState.SimulateChecked && std::ssize(phases) < MostSimulatedPhases; };
+    int leftOut = 0; // beyond the phases that one simulation holds
+    const auto take = [&](const auto& phase) {
+        if (std::ssize(phases) < MostSimulatedPhases)
+            phases.push_back(phase());
+        else
+            ++leftOut;
+    };
     for (const CardEntry& hit : SMHits) {
-        if (hit.Checked && wanted())
-            phases.push_back({HitLineList(hit), hit.MaxIntensity, hit.CrystalSize, hit.IScale});
+        if (SMState.SimulateChecked && hit.Checked)
+            take([&] { return SimPhase{HitLineList(hit), hit.MaxIntensity, hit.CrystalSize, hit.IScale}; });
     }
-    for (int number = 1; SMState.ShowMainOverlays && number <= OverlayCount(); ++number) {
-        if (wanted() && !HiddenByHits(number) && RefOverlay[number].IsShown())
-            phases.push_back(PhaseOfOverlay(RefOverlay[number], 0, 0));
+    for (int number = 1; SMState.SimulateChecked && SMState.ShowMainOverlays && number <= OverlayCount(); ++number) {
+        if (!HiddenByHits(number) && RefOverlay[number].IsShown())
+            take([&] { return PhaseOfOverlay(RefOverlay[number], 0, 0); });
     }
+    if (leftOut > 0)
+        ShowStatus(Status::Plain, ResTextSub(Str::PhasesBeyondSimulation, QString::number(MostSimulatedPhases),
+                                             QString::number(leftOut)));
 
     ComparisonCounts.clear();
     if (!phases.empty()) {

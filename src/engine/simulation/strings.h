@@ -9,6 +9,7 @@ constexpr ResText SimulationHalted{40502, "Simulation Halted - Invalid PDF Overl
 constexpr ResText ResidualErrorOfFit{6031, "Residual Error of Fit = "};
 constexpr ResText OverlaysHiddenByFit{88592, "Overlays Hidden for No Lines in the Range, No Share of the Fit or Lines Like Another's: %1"};
 constexpr ResText OverlaysHiddenOutOfRange{88593, "Overlays Hidden for No Lines in the Range: %1"};
+constexpr ResText PhasesBeyondSimulation{88594, "The Simulation Holds the First %1 Phases; Phases Left Out: %2"};
 constexpr ResText MaxSimulatedPoints{40503, "Max %1 Points Allowed in Simulation!"};
 constexpr ResText ReduceStepOrRange{40504, "Please reduce stepsize or Two-theta range!"};
 constexpr ResText LocatingPeaks{620, "Locating Peaks"};
