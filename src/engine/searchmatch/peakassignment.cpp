@@ -66,16 +66,22 @@ void Displace(PeakRec& peak, const Lines& lines, std::size_t lost)
         AssignPeakLine(peak, lines[lost - 1]);
 }
 
+/// The peak takes each line that lies nearer to it than to the peak that holds it, and than the line of the same
+/// overlay that it holds already: it keeps one line of each overlay.
 void OfferPeak(int peak, std::span<RefLine> candidates)
 {
     for (auto line = candidates.begin(); line != candidates.end(); ++line) {
         const float distance = line->Line.TwoTheta - ZeroShiftedAngle(PeakList[peak]);
-        const auto rival = line->Peak > 0 ? line : std::find_if(candidates.begin(), line, [&](const RefLine& earlier) {
+        const auto nearer = [&](const RefLine& held) { return std::abs(held.Distance) <= std::abs(distance); };
+        if (line->Peak > 0 && nearer(*line))
+            continue;
+        const auto own = std::find_if(candidates.begin(), line, [&](const RefLine& earlier) {
             return earlier.Overlay == line->Overlay && earlier.Peak == peak;
         });
-        if (rival->Peak > 0 && std::abs(rival->Distance) <= std::abs(distance))
+        if (own != line && nearer(*own))
             continue;
-        rival->Peak = 0;
+        if (own != line)
+            own->Peak = 0;
         line->Peak = peak;
         line->Distance = distance;
     }

@@ -82,6 +82,18 @@ TEST(BuildRefLineList, NeighbouringLinesOfOnePhaseGoToTheirOwnPeaks)
     EXPECT_EQ(peaks, (Numbers{1, 2, 3, 4}));
 }
 
+TEST(BuildRefLineList, APeakThatTakesALineFromAnotherKeepsOneLineOfThatOverlay)
+{
+    // The first peak holds the upper line until the second, nearer to it, takes it; the second held the lower line
+    // already, which it gives up as the farther of its two.
+    AddOverlayAt({29.8F, 30.1F});
+    SetPeaks({29.99F, 30.05F});
+    Numbers peaks;
+    for (const RefLine& line : BuildRefLineList(32))
+        peaks.push_back(line.Peak);
+    EXPECT_EQ(peaks, (Numbers{0, 2}));
+}
+
 TEST(CollectOverlayLines, AProfileThatLosesItsLineTakesTheNext)
 {
     AddOverlayAt({29.75F, 40});
