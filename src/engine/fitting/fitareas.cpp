@@ -15,35 +15,41 @@ namespace {
 struct AreaSum {
     qint64 Area = 0;
     double Variance = 0;
+    bool VarianceKnown = true; ///< Of every area in the sum: one without an ESD leaves the sum's unknown.
 
     void Add(const FitProfileRec& profile)
     {
+        const double variance = AreaVariance(profile);
         Area += profile.AreaCounts;
-        Variance += AreaVariance(profile);
+        Variance += variance;
+        VarianceKnown = VarianceKnown && (profile.AreaCounts <= 0 || variance > 0);
     }
 
+    std::optional<double> KnownVariance() const { return VarianceKnown ? std::optional(Variance) : std::nullopt; }
     double RelativeVariance() const { return Variance / Scalar::Square(double(Area)); }
 };
 
-enum class Profiles { All, Amorphous };
+enum class Profiles { All, Amorphous, Crystalline };
 
 AreaSum SumOf(int scan, Profiles which)
 {
     AreaSum sum;
     for (const FitProfileRec& profile : ScanProfiles(scan)) {
-        if (which == Profiles::All || profile.Amorphous)
+        if (which == Profiles::All || profile.Amorphous == (which == Profiles::Amorphous))
             sum.Add(profile);
     }
     return sum;
 }
 
-QString ShareText(double share, double shareEsd, PercentSigns signs = PercentSigns::One)
+/// Without an ESD where one of the areas that it depends on has none.
+QString ShareText(double share, std::optional<double> shareEsd, PercentSigns signs = PercentSigns::One)
 {
     const QString value = FormatFixed(100 * share, 2);
-    const QString esd = FormatFixed(100 * shareEsd, 2);
     if (FitSetup.HideEsd)
         return value + '%';
-    return signs == PercentSigns::One ? value + '(' + esd + ")%" : value + "%(" + esd + "%)";
+    if (signs == PercentSigns::One)
+        return value + '(' + (shareEsd ? FormatFixed(100 * *shareEsd, 2) : "?") + ")%";
+    return value + "%(" + (shareEsd ? FormatFixed(100 * *shareEsd, 2) + '%' : "?") + ')';
 }
 
 } // namespace
@@ -51,7 +57,7 @@ QString ShareText(double share, double shareEsd, PercentSigns signs = PercentSig
 QString ScanAreaText(int scan)
 {
     const AreaSum total = SumOf(scan, Profiles::All);
-    return TotalAreaText(total.Area, total.Variance);
+    return TotalAreaText(total.Area, total.KnownVariance());
 }
 
 QString AreaShareText(int scan, const FitProfileRec& profile)
@@ -63,6 +69,8 @@ QString AreaShareText(int scan, const FitProfileRec& profile)
     if (total.Area <= 0 || own.Area <= 0)
         return caption + "?";
     const double share = double(own.Area) / double(total.Area);
+    if (!own.VarianceKnown || !total.VarianceKnown)
+        return caption + ShareText(share, std::nullopt);
     return caption + ShareText(share, share * std::sqrt(own.RelativeVariance() + total.RelativeVariance()));
 }
 
@@ -74,11 +82,14 @@ QString CrystallinityText(int scan, PercentSigns signs)
         return GetResText(Str::Crystallinity) + "?";
     // The crystalline area C and the amorphous area A of the share C / (C + A) are apart: each one's doubt moves the
     // share by its derivative, A / T^2 and C / T^2. A share of all or nothing is thus without doubt.
+    const AreaSum crystalline = SumOf(scan, Profiles::Crystalline);
     const double a = double(amorphous.Area);
-    const double c = double(total.Area - amorphous.Area);
+    const double c = double(crystalline.Area);
     const double t = double(total.Area);
-    const double crystallineVariance = std::max(total.Variance - amorphous.Variance, 0.0);
-    const double esd = std::sqrt(a * a * crystallineVariance + c * c * amorphous.Variance) / (t * t);
+    // A doubt that is not known weighs in only where its part moves the share.
+    if ((!crystalline.VarianceKnown && a > 0) || (!amorphous.VarianceKnown && c > 0))
+        return Str::Crystallinity + ShareText(c / t, std::nullopt, signs);
+    const double esd = std::sqrt(a * a * crystalline.Variance + c * c * amorphous.Variance) / (t * t);
     return Str::Crystallinity + ShareText(c / t, esd, signs);
 }
 

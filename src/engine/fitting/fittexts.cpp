@@ -102,10 +102,12 @@ QString AreaEsdText(const FitProfileRec& profile)
                                   : area;
 }
 
-QString TotalAreaText(qint64 area, double variance)
+QString TotalAreaText(qint64 area, std::optional<double> variance)
 {
     const QString total = Str::TotalArea + AreaText(double(area));
-    return FitSetup.HideEsd ? total : total + " (" + AreaText(Deviation(variance)) + ")";
+    if (FitSetup.HideEsd)
+        return total;
+    return total + " (" + (variance ? AreaText(Deviation(*variance)) : QStringLiteral("?")) + ")";
 }
 
 float AreaPercentFactor(int scan)

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kelo {
 
 QString TwoThetaEsdText(float twoTheta, float variance);
@@ -23,8 +25,8 @@ float HeightVariance(const FitProfileRec& profile);
 /// The variance of a profile's area; 0 when it has no usable one.
 float AreaVariance(const FitProfileRec& profile);
 QString AreaEsdText(const FitProfileRec& profile);
-/// "Total Area = 4000 (52)".
-QString TotalAreaText(qint64 area, double variance);
+/// "Total Area = 4000 (52)"; "(?)" without the variance, which one area without an ESD leaves unknown.
+QString TotalAreaText(qint64 area, std::optional<double> variance);
 /// What turns the areas of a scan's profiles into percent of the largest; 0 when none has an area.
 float AreaPercentFactor(int scan);
 /// "Area", and "(a1)" while the pattern has K-alpha-2.

@@ -43,6 +43,26 @@ TEST(Crystallinity, IsTheShareThatIsNotAmorphous)
     EXPECT_EQ(CrystallinityText(1), "Crystallinity = 0.00(0.00)%");
 }
 
+TEST(Crystallinity, AndTheTotalAreaHaveNoEsdWhereAnAreaHasNone)
+{
+    LoadFourPeaks();
+    // The second profile, as one added by hand and not yet fitted, has no ESD of its height or width.
+    FitProfile = {{.TwoTheta = 30, .TopCounts = 300, .AreaCounts = 3000, .Fwhm = 0.2F, .Esd = {9}},
+                  {.TwoTheta = 40, .TopCounts = 4, .AreaCounts = 1000, .Fwhm = 5}};
+    SetAmorphousWidth(3);
+    EXPECT_EQ(AreaEsdText(FitProfile[2]), "1000 (?)");
+    EXPECT_EQ(ScanAreaText(1), "Total Area = 4000 (?)");
+    EXPECT_EQ(CrystallinityText(1), "Crystallinity = 75.00(?)%");
+    EXPECT_EQ(CrystallinityText(1, PercentSigns::Both), "Crystallinity = 75.00%(?)");
+    EXPECT_EQ(AreaShareText(1, FitProfile[1]), "Area = 75.00(?)%");
+    // Where only the amorphous hump's doubt is unknown and nothing is crystalline, nothing is known to be nothing.
+    FitProfile[1].Amorphous = true;
+    FitProfile[1].Esd = {};
+    EXPECT_EQ(CrystallinityText(1), "Crystallinity = 0.00(0.00)%");
+    FitProfile = {{.TwoTheta = 30, .TopCounts = 300, .AreaCounts = 3000, .Fwhm = 0.2F}};
+    EXPECT_EQ(ScanAreaText(1), "Total Area = 3000 (?)");
+}
+
 TEST(FitTexts, ThePrintedReportGivesTheResidualThatTheWindowShows)
 {
     LoadFourPeaks();
