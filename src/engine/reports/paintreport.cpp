@@ -39,7 +39,7 @@ Table PaintTable()
     if (HasPeakOption(PeakOption::EstimateFwhm)) {
         table.Add(Str::Fwhm, [](const PaintRec& paint) { return FormatFWHM(paint.PaintFwhm); });
         if (HasPeakOption(PeakOption::EstimateSize))
-            table.Add(SizeUnitCaption(true), [](const PaintRec& paint) { return FormatSize(paint.CrystalSize); });
+            table.Add(SizeUnitCaption(true), [](const PaintRec& paint) { return FormatSize(PaintedSize(paint)); });
     }
     return table.Result();
 }

@@ -19,6 +19,7 @@
 #include "engine/reports/comparisonreport.h"
 #include "engine/reports/fitreport.h"
 #include "engine/reports/overlayreport.h"
+#include "engine/reports/paintreport.h"
 #include "engine/reports/peakactions.h"
 #include "engine/reports/peakidreports.h"
 #include "engine/reports/peakreport.h"
@@ -337,6 +338,26 @@ TEST(Characterization, OfOneRangeHasALineForEachPattern)
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[0], "File Name & Scan ID" + QString(23, ' ') + "BG 2-Theta");
     EXPECT_EQ(lines[3], "[sample.xy] Silicon powder, long count:  100  28.440");
+}
+
+TEST(PaintTable, GivesTheSizesOfTheInstrumentWidthInUse)
+{
+    LoadSilicon();
+    PeakHeader.OptionBits = PeakOption::EstimateFwhm | PeakOption::EstimateSize;
+    FwhmCurveIndex = 0;
+    ConstantFWHM = 0.01F;
+    ASSERT_TRUE(MakePaint({27.8F, 29.1F}));
+    const PaintRec& paint = PaintList[1];
+    const auto sizeCell = [] { return PaintTable().Row(1).Cells.last(); };
+    const QString unbroadened = sizeCell();
+    ASSERT_NE(unbroadened, FormatSize(0));
+
+    // Chosen after the painting, a wider instrument width leaves less of the peak's width to the crystallites, as
+    // it does for the peaks of the peak list.
+    ConstantFWHM = paint.PaintFwhm * 0.8F;
+    const int size = CrystalliteSize(paint.PaintFwhm, paint.CentroidAngle);
+    ASSERT_NE(FormatSize(size), unbroadened);
+    EXPECT_EQ(sizeCell(), FormatSize(size));
 }
 
 TEST(Characterization, TakesNoNegativeAreaForTheLargest)

@@ -1,5 +1,6 @@
 #include "engine/core/quantities/peakmeasures.h"
 
+#include "engine/core/quantities/linewidth.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "platform/convert.h"
@@ -68,6 +69,11 @@ bool MeasurePaint(PaintRec& paint, const Pattern& scan)
     paint.CentroidAngle = static_cast<float>(moment / area);
     paint.PaintFwhm = static_cast<float>(Prefs.AreaWidthFactor * scan.StepSize * area / height);
     return true;
+}
+
+int PaintedSize(const PaintRec& paint)
+{
+    return paint.PaintArea > 0 && paint.PaintHeight > 0 ? CrystalliteSize(paint.PaintFwhm, paint.CentroidAngle) : 0;
 }
 
 } // namespace kelo

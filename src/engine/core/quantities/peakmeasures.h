@@ -23,4 +23,8 @@ float CountESD(int height, int background);
 /// False, and the record unchanged, when nothing rises above that line.
 bool MeasurePaint(PaintRec& paint, const Pattern& scan);
 
+/// The crystallite size of a measured painted area by the instrument width, wavelength and shape factor now in use,
+/// as the peak list has its sizes; 0 for an area that holds no peak.
+int PaintedSize(const PaintRec& paint);
+
 } // namespace kelo

@@ -49,7 +49,7 @@ std::vector<InfoRow> InfoRows(const PaintRec& paint)
     if (options & PeakOption::EstimateFwhm) {
         add(Str::PeakFwhm, FormatFWHM(paint.PaintFwhm));
         if (options & PeakOption::EstimateSize)
-            add(GetResText(Str::Crystallite) + SizeUnitCaption(), FormatSize(paint.CrystalSize));
+            add(GetResText(Str::Crystallite) + SizeUnitCaption(), FormatSize(PaintedSize(paint)));
     }
     return rows;
 }

@@ -3,7 +3,6 @@
 #include "engine/core/activitylog.h"
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
-#include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
@@ -45,7 +44,7 @@ void RefreshPaintList()
 void Measure(PaintRec& paint)
 {
     paint.PaintArea = 0;
-    paint.CrystalSize = MeasurePaint(paint, CurrentScan) ? CrystalliteSize(paint.PaintFwhm, paint.CentroidAngle) : 0;
+    paint.CrystalSize = MeasurePaint(paint, CurrentScan) ? PaintedSize(paint) : 0;
 }
 
 PointInterval PointsOf(float from, float to)

@@ -207,7 +207,8 @@ void XmlAddPaintedPeaks(XmlNode& parent, int number, const PaintRec& paint, Peak
         XmlSetAngle(peak, "FWHM", FormatFWHM(paint.PaintFwhm));
     if (Wanted(values, CharItem::CrystalSize,
                HasPeakOption(PeakOption::EstimateFwhm) && HasPeakOption(PeakOption::EstimateSize)))
-        peak.Add("Crystallite", FormatSize(paint.CrystalSize)).SetAttr("unit", XmlUnitName(Prefs.SizeUnit));
+        peak.Add("Crystallite", FormatSize(ofList ? PaintedSize(paint) : paint.CrystalSize))
+            .SetAttr("unit", XmlUnitName(Prefs.SizeUnit));
     if (ofList) {
         peak.Add("FillColor", NumText(qint32(paint.PaintColor)));
         peak.Add("FillStyle", NumText(int(paint.PaintStyle)));
