@@ -50,7 +50,8 @@ void AddStrengthColumns(PeakTabulator& table, TableUse use)
 
 Table PeakTable(TableUse use)
 {
-    const auto angle = use == TableUse::List ? ListedAngle : ZeroShiftedAngle;
+    // The page lists the peaks as the window does: a peak of an overlaid scan at its scan's offset, and by its scan.
+    const auto angle = ListedAngle;
     PeakTabulator table(Str::PeakSearchReport + PeakCountText(true), PeakList.Items());
     AddPositionColumns(table, angle);
     if (!HasPeakOption(PeakOption::HideHkl))
@@ -64,7 +65,7 @@ Table PeakTable(TableUse use)
     }
     if (!HasPeakOption(PeakOption::HidePeakToNoise))
         table.Add("P/N", [](const PeakRec& peak) { return FormatNum(CountESD(peak.Height, peak.Background), 1); });
-    if (use == TableUse::List && PeaksFlagged())
+    if (PeaksFlagged())
         table.Add("#", [](const PeakRec& peak) { return NumText(peak.Tag); });
     return table.Result();
 }

@@ -82,6 +82,20 @@ TEST(PeakTable, FollowsTheOptions)
     EXPECT_EQ(Cells(PeakTable(), 1), "30.005|2.9756|1|-1|0|1000|100.0|100.0|100.0");
 }
 
+TEST(PeakTable, PrintsThePeaksOfAnOverlaidScanAsTheWindowListsThem)
+{
+    LoadSilicon();
+    AddOverlaidScan(SiliconScan());
+    PatternRecs(2).ScanShift = 0.1F;
+    PeakList = {{.TwoTheta = 30, .Height = 1000, .Background = 100},
+                {.TwoTheta = 30.2F, .Height = 550, .Background = 100, .Tag = 1}};
+    PeakHeader.OptionBits = PeakOption::HidePeakToNoise;
+    const Table page = PeakTable(TableUse::Page);
+    EXPECT_EQ(Cells(page, 2), "30.300|2.9473| |100|450|50.0|0|0.0|1");
+    EXPECT_EQ(Cells(page, 2), Cells(PeakTable(TableUse::List), 2));
+    EXPECT_EQ(page.Columns.back().Caption, "#");
+}
+
 TEST(PeakIdTables, ShowTheLinesOfThePeaks)
 {
     LoadSilicon();
