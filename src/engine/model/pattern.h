@@ -84,6 +84,7 @@ struct PatternRec {
 
     QString Path() const { return Folder + FileName; }
     double SecondsPerStep() const { return StepSeconds(DwellTime, StepSize); }
+    bool Covers(double angle) const { return angle >= StartAngle && angle <= EndAngle; }
 };
 
 struct Pattern : PatternRec {
@@ -94,7 +95,6 @@ struct Pattern : PatternRec {
     float AngleAt(int point) const { return StartAngle + static_cast<float>(point) * StepSize; }
     /// The point at or just below an angle, forgiving a tenth of a step. It may lie outside the scan.
     int PointAt(double angle) const;
-    bool Covers(double angle) const { return angle >= StartAngle && angle <= EndAngle; }
 
     /// Sets EndAngle and MaxCount from the start, the step and the counts.
     void UpdateExtent();

@@ -20,6 +20,9 @@ namespace {
 constexpr int MostComparedScans = 32;
 constexpr int PrintedNameLength = 22; // characters
 
+/// The cell of a scan that was not measured at the peak's angle, which a blank would give for a scan without the peak.
+const QString NotScanned = "---";
+
 int LastComparedScan()
 {
     return std::min(ScanCount(), 1 + MostComparedScans);
@@ -32,8 +35,11 @@ QColor ScanTextColor(int scan)
 
 void AddScanColumn(PeakTabulator& table, int scan, TableUse use)
 {
-    const auto cell = [tag = scan - 1, scale = PeakAreaPct(scan - 1).Chosen()](const PeakRec& peak) {
-        const auto match = FindComparePeak(tag, peak.TwoTheta);
+    const auto cell = [scan, scale = PeakAreaPct(scan - 1).Chosen()](const PeakRec& peak) {
+        const PatternRec& compared = PatternRecs(scan);
+        if (!compared.Covers(peak.TwoTheta - compared.ScanShift))
+            return NotScanned;
+        const auto match = FindComparePeak(scan - 1, peak.TwoTheta);
         return match ? PeakSummaryText(PeakList[match->Peak], match->Delta, scale) : BlankCell;
     };
     const QString name = PatternRecs(scan).FileName.trimmed();

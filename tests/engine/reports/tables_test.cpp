@@ -164,6 +164,13 @@ TEST(ComparisonTable, HasARowForEachPeakOfTheCurrentPattern)
     EXPECT_EQ(table.Row(1).Key, 2);
     EXPECT_EQ(table.Row(1).Cells.last(), "-0.012 (100.0%, 0.250)");
     EXPECT_EQ(table.Row(2).Cells.last(), " ");
+
+    // A scan measured over a shorter range has no peak where it was not measured, which a blank would say it has not.
+    PatternRecs(2).EndAngle = 35;
+    EXPECT_EQ(ComparisonTable().Row(1).Cells.last(), "-0.012 (100.0%, 0.250)");
+    EXPECT_EQ(ComparisonTable().Row(2).Cells.last(), "---");
+    PatternRecs(2).ScanShift = 5.5F; // it was measured up to what reads as 40.5 degrees
+    EXPECT_EQ(ComparisonTable().Row(2).Cells.last(), " ");
 }
 
 TEST(PeakActions, RescaleAndMoveIndices)
