@@ -287,6 +287,14 @@ TEST_F(HitList, TheScatterPlotGetsThreeEdgesOfEachHit)
     EXPECT_NEAR(edges.Y[4], 5.405, 0.01);
     source.SelectItem(true, 6);
     EXPECT_EQ(Names(), "Quartz");
+
+    // A hit listed at "<1" I% is plotted at its share, not dropped at 0 with the values that it lacks.
+    List({"Quartz", "Calcite"});
+    SMHits[2].IScale = 0.004F;
+    const std::vector<XYSource::Column> columns = source.GetXYList();
+    const auto intensity = std::ranges::find(columns, QString("I%"), &XYSource::Column::Caption);
+    ASSERT_NE(intensity, columns.end());
+    EXPECT_NEAR(source.GetXYData(intensity->Number, intensity->Number).Y.at(1), 0.4, 1e-4);
 }
 
 TEST_F(HitList, TheLinesOfACardFollowTheSelection)

@@ -94,6 +94,8 @@ double ValueOf(const QString& code, const QString& cell, Hit hit)
         return std::min(static_cast<int>(hit.Summary.Source) + 1, 4);
     if (code == "sg")
         return hit.Summary.SGNumber;
+    if (code == "i%") // the cell of a faint hit reads "<1"
+        return 100.0 * hit.IScale;
     return code == "it" ? hit.Group : Val(cell);
 }
 
