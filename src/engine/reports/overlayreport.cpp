@@ -27,7 +27,8 @@ TableReport OverlayListPages()
     using Overlay = const OverlayRec&;
     Tabulator<OverlayRec> table(Str::PdfOverlayList, RefOverlay.Items());
     const int phase = table.Add(
-        Str::PhaseId, [](Overlay overlay) { return RefOverlayCaption(overlay, false); }, Align::Left);
+        Str::PhaseId, [](Overlay overlay) { return RefOverlayCaption(overlay, false) + KeptOverlayNote(overlay); },
+        Align::Left);
     const int file = table.Add(
         Str::FileId, [](Overlay overlay) { return RefOverlayLabel(overlay, OverlayLabel::Prefixed); }, Align::Left);
     table.Add("I%", [](Overlay overlay) { return FormatCounts(100 * overlay.IScale); });

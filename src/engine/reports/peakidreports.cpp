@@ -208,7 +208,7 @@ bool PrintPeakIDReport()
 QString OverlayShiftLine(int overlay)
 {
     const OverlayRec& record = RefOverlay[overlay];
-    return RefOverlayLabel(record, OverlayLabel::Prefixed) + " - " + record.Name.trimmed() +
+    return RefOverlayLabel(record, OverlayLabel::Prefixed) + " - " + record.Name.trimmed() + KeptOverlayNote(record) +
            SpInAngles(GetResText(Str::ZeroShift) + " = " + FormatNum(record.Shift2T, 3) +
                       ",  d/d(0) = " + FormatNum(record.DRatio, 4));
 }

@@ -116,6 +116,11 @@ TEST(PeakIdTables, ShowTheLinesOfThePeaks)
 
     RefOverlay[1].Shift2T = 0.1F; // the page does not show the old match
     EXPECT_EQ(LineShiftPages().Body.Row(1).Cells.last(), "0.120");
+    // The shifts of an overlay kept from the pattern before are those that it was given there.
+    RefOverlay[1].KeptFrom = "/data/dolomite.raw";
+    EXPECT_TRUE(LineShiftPages().Remarks.at(1).Text.contains(" - Silicon (kept from dolomite.raw"));
+    EXPECT_TRUE(PeakIdPages().Remarks.at(0).Text.contains(" - Silicon (kept from dolomite.raw"));
+    EXPECT_TRUE(OverlayListPages().Body.Row(1).Cells.at(1).startsWith("Silicon (kept from dolomite.raw"));
     RefOverlay.Clear();
     EXPECT_EQ(ExtendedIdTable().Row(1).Cells.last(), " ");
 }
