@@ -73,6 +73,26 @@ double PrintBlock(const ReportPage& page, const Table& table, int first, int cou
 
 } // namespace
 
+bool CalculateCalcList(CentringCode centring, CellRec& cell)
+{
+    std::vector<LineRec> lines = GenerateReflections(centring, cell);
+    if (lines.empty())
+        return false;
+    CalcList.Cut = int(lines.size()) > MaxListedLines;
+    if (CalcList.Cut)
+        lines.resize(MaxListedLines);
+    CalcList.Lines = std::move(lines);
+    CalcList.Cell = cell;
+    CalcList.Centring = centring;
+    return true;
+}
+
+bool CalcListAtWavelength()
+{
+    CellRec cell = CalcList.Cell;
+    return !CalcList.Lines.empty() && CalculateCalcList(CalcList.Centring, cell);
+}
+
 Table CalcLineTable()
 {
     Table table{.Title = CalcList.FileId.trimmed()};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/table.h"
+#include "engine/indexing/reflectioncalc.h"
 #include "engine/model/overlays.h"
 #include "engine/reports/page/reportpage.h"
 #include "numlib/lines/linerec.h"
@@ -16,11 +17,21 @@ namespace kelo {
 struct CalcListRec {
     std::vector<LineRec> Lines; // of the last calculation that found any, by falling d
     bool Cut = false;           // the range holds more, of higher 2-theta
-    QString FileId;             // the list's name: the cell text or what the user typed
-    QString FileBase;           // the label of the overlay whose cell was taken, for the names of files
+    CellRec Cell;               // whose lines they are, with their range
+    CentringCode Centring = CentringCode::Primitive;
+    QString FileId;   // the list's name: the cell text or what the user typed
+    QString FileBase; // the label of the overlay whose cell was taken, for the names of files
 };
 
 inline CalcListRec CalcList;
+
+/// Calculates the lines of `cell` with the centring, the 10000 of lowest 2-theta; where there are any, they become the
+/// list's. Returns whether there were.
+bool CalculateCalcList(CentringCode centring, CellRec& cell);
+
+/// The list's lines as the current wavelength puts them: calculated again for their cell and range. Returns whether
+/// the range still holds any; where it holds none the list keeps them.
+bool CalcListAtWavelength();
 
 /// " #", d, h k l, 2-theta, the multiplicity p, and "m" for merged lines.
 Table CalcLineTable();

@@ -189,14 +189,10 @@ private:
         if (std::ranges::any_of(Cell.Lengths, [](float edge) { return edge < 1; }))
             return;
         CellRec cell = Cell;
-        std::vector<LineRec> lines = GenerateReflections(ChosenCentring(), cell);
         // The lines of lowest 2-theta are listed; the status says up to where.
-        const bool cut = int(lines.size()) > MaxListedLines;
-        if (cut)
-            lines.resize(MaxListedLines);
+        m_noneInRange = !CalculateCalcList(ChosenCentring(), cell);
         Cell = cell;
-        m_noneInRange = lines.empty();
-        if (lines.empty()) {
+        if (m_noneInRange) {
             // Angles that close no cell, as three of 150 degrees, give no reflections in any range.
             const ResText why = Cell.Volume > 0 ? Str::NoReflectionInRange : Str::NoCellNoReflections;
             ShowStatus(Status::Plain, why);
@@ -204,8 +200,6 @@ private:
             RefreshControls(this);
             return;
         }
-        CalcList.Lines = std::move(lines);
-        CalcList.Cut = cut;
         m_added = false;
         m_status = CalcLinesInRangeText();
         if (CalcList.FileBase.isEmpty())
@@ -330,7 +324,17 @@ private:
     CellRec m_resetCell;
 };
 
+/// The lines sent to the main window's side list follow a new wavelength there, as they do in the window.
+void FollowWavelengthDocked()
+{
+    if (FindWindow<xCalc>() || !CalcLinesDocked() || !CalcListAtWavelength())
+        return;
+    LinesToRefl(CalcList.Lines);
+    Notify(Changed::Cell);
+}
+
 const Registration registration{[] {
+    static const Subscription docked{Changed::Wavelength, FollowWavelengthDocked};
     RegisterWindow<xCalc>(WindowId::xCalc);
     Command::TakeCardCell.Handle([](int entry) {
         if (xCalc* calculator = FindWindow<xCalc>())

@@ -224,9 +224,16 @@ TEST(ReflectionWindow, TheLinesFollowTheWavelength)
     EXPECT_FLOAT_EQ(Refl[1].TwoThetaCalc, first.TwoTheta);
     EXPECT_TRUE(Shown("pList").Row(1).Cells.contains(Format2Theta(first.TwoTheta)))
         << Shown("pList").Row(1).Cells.join("|").toStdString();
+    // Sent to the main window's side list, they follow there too.
+    RightClick("FlipWH");
+    Settle();
+    ASSERT_FALSE(FormOpen(WindowId::xCalc));
     SetAnode(copper);
     Settle();
-    EXPECT_EQ(Shown("pList").RowCount(), rows);
+    EXPECT_EQ(SideListContent(SideList::Reflections).Fill().RowCount(), rows);
+    EXPECT_NEAR(CalcList.Lines.front().TwoTheta, SinToTwoTheta(HalfLambda() / CalcList.Lines.front().D), 0.001);
+    ASSERT_FALSE(Refl.Empty());
+    EXPECT_FLOAT_EQ(Refl[1].TwoThetaCalc, CalcList.Lines.front().TwoTheta);
     DiscardWindows();
 }
 
