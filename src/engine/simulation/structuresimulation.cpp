@@ -10,6 +10,7 @@
 #include "engine/model/simsettings.h"
 #include "engine/processing/undocopy.h"
 #include "engine/simulation/simulator.h"
+#include "engine/simulation/strings.h"
 #include "engine/structures/structurepattern.h"
 #include "numlib/simulate/scaling.h"
 #include "platform/paths.h"
@@ -97,8 +98,10 @@ bool SimulateFromStructure(const QString& fileName, const QString& title, float 
         return true;
     }
     const SimPhase phase = StickPhase(CurrentScan.StartAngle, CurrentScan.EndAngle);
-    if (phase.Lines.Empty())
+    if (phase.Lines.Empty()) {
+        ShowStatus(Status::Plain, Str::NoReflectionInRange);
         return false;
+    }
     Simulator simulator(SimGrid::Of(CurrentScan), PlotState.ZeroShift);
     simulator.AddPhase(phase);
     simulator.AddBackgroundAndHump();
