@@ -324,17 +324,18 @@ private:
     CellRec m_resetCell;
 };
 
-/// The lines sent to the main window's side list follow a new wavelength there, as they do in the window.
-void FollowWavelengthDocked()
+/// The lines of the window closed, which it shows again when it opens, or sent to the main window's side list, follow
+/// a new wavelength as they do in the window.
+void FollowWavelength()
 {
-    if (FindWindow<xCalc>() || !CalcLinesDocked() || !CalcListAtWavelength())
+    if (FindWindow<xCalc>() || !CalcListAtWavelength() || !CalcLinesDocked())
         return;
     LinesToRefl(CalcList.Lines);
     Notify(Changed::Cell);
 }
 
 const Registration registration{[] {
-    static const Subscription docked{Changed::Wavelength, FollowWavelengthDocked};
+    static const Subscription wavelength{Changed::Wavelength, FollowWavelength};
     RegisterWindow<xCalc>(WindowId::xCalc);
     Command::TakeCardCell.Handle([](int entry) {
         if (xCalc* calculator = FindWindow<xCalc>())

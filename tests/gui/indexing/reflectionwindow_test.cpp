@@ -234,6 +234,24 @@ TEST(ReflectionWindow, TheLinesFollowTheWavelength)
     EXPECT_NEAR(CalcList.Lines.front().TwoTheta, SinToTwoTheta(HalfLambda() / CalcList.Lines.front().D), 0.001);
     ASSERT_FALSE(Refl.Empty());
     EXPECT_FLOAT_EQ(Refl[1].TwoThetaCalc, CalcList.Lines.front().TwoTheta);
+    // Those of the window closed come back at the angles of the wavelength then.
+    ListMode = SideList::None;
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    Click("DoCalc");
+    Settle();
+    ASSERT_EQ(Shown("pList").RowCount(), rows);
+    CloseWindow(WindowId::xCalc);
+    Settle();
+    SetAnode(molybdenum);
+    Settle();
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    EXPECT_EQ(Shown("pList").RowCount(), int(CalcList.Lines.size()));
+    EXPECT_GT(Shown("pList").RowCount(), rows);
+    EXPECT_NEAR(CalcList.Lines.front().TwoTheta, SinToTwoTheta(HalfLambda() / CalcList.Lines.front().D), 0.001);
+    SetAnode(copper);
+    Settle();
     DiscardWindows();
 }
 
