@@ -50,10 +50,13 @@ int UntaggedPeaks()
 }
 
 /// Inserts the peaks that no reflection explains: before the next matched one, and after the last matched one among the
-/// reflections by their angles, so that the list shows every peak that the cell leaves; past the last reflection only
-/// where the reflections reach the end of the pattern, not where their list was cut short.
-void MergeUnindexedPeaks(bool toTheEnd)
+/// reflections by their angles. Where the hit leaves lines of the run, every such peak, as the run's figures count
+/// them; otherwise those that a run takes as lines, as one above its angle limit, but not the faint peaks and tops that
+/// it takes for none. Past the last reflection only where the reflections reach the end of the pattern, not where
+/// their list was cut short.
+void MergeUnindexedPeaks(bool everyPeak, bool toTheEnd)
 {
+    const std::vector<bool> lines = PeaksTakenAsLines();
     int lastMatched = 0;
     for (int i = 1; i <= Refl.Count(); ++i)
         if (Refl[i].PeakIndex > 0)
@@ -62,7 +65,9 @@ void MergeUnindexedPeaks(bool toTheEnd)
     int next = 1;
     const auto insertUpTo = [&](int k) {
         for (; next < k; ++next)
-            merged.Add({.TwoThetaCalc = PeakList[next].TwoTheta, .PeakIndex = next, .State = ReflState::UnindexedPeak});
+            if (everyPeak || lines[std::size_t(next)])
+                merged.Add(
+                    {.TwoThetaCalc = PeakList[next].TwoTheta, .PeakIndex = next, .State = ReflState::UnindexedPeak});
     };
     for (int i = 1; i <= Refl.Count(); ++i) {
         const ReflRec& r = Refl[i];
@@ -293,8 +298,8 @@ void GraftHKL(IndexingState& state)
             if (PeakList[p].Tag == 0 && !(p <= MostFixedPeaks && state.FixedMarks[std::size_t(p)]))
                 PeakList[p].H = PeakList[p].K = PeakList[p].L = 0;
         const int matched = CalibratePeakList(hit, Refl);
-        // Also where the run's lines, up to its angle limit, left none: peaks above it may be of something else.
-        MergeUnindexedPeaks(hit.LineCount < ShownHitLines);
+        // Also where the run's lines, up to its angle limit, left none: lines above it may be of something else.
+        MergeUnindexedPeaks(hit.Unindexed > 0, hit.LineCount < ShownHitLines);
         CalibSet.MatchCount = -matched;
     }
     Notify(Changed::Cell | Changed::Peaks);

@@ -1534,47 +1534,59 @@ TEST(IndexingHits, APeakThatTheShownHitLeavesWithoutAReflectionHasNoIndicesOfAno
     EXPECT_EQ(indices(6), std::tuple(0, 0, 0));
 }
 
-TEST(IndexingHits, TheLineListShowsEveryPeakThatTheShownHitLeavesWithoutAReflection)
+TEST(IndexingHits, TheLineListShowsTheLinesThatTheShownHitLeavesWithoutAReflection)
 {
-    // Silicon's first five lines and two stray peaks, half-way between its third and fourth lines and between its
-    // fifth and sixth, past the last peak that it explains; the run, up to an angle limit below the first stray peak,
-    // left no line of the hit unindexed.
+    // Silicon's first five lines and two stray lines, half-way between its third and fourth lines and between its
+    // fifth and sixth, past the last peak that it explains, and a peak too faint to be a line between its first two.
     std::vector<float> lines = LinesOf("Fd-3m (227) <origin 2>", {5.4309, 5.4309, 5.4309, 90, 90, 90}, 6);
     ASSERT_EQ(lines.size(), 6U);
     lines.back() = (lines[4] + lines[5]) / 2;
     lines.push_back((lines[2] + lines[3]) / 2);
+    const float faint = (lines[0] + lines[1]) / 2;
+    lines.push_back(faint);
     std::ranges::sort(lines);
     UseLines(lines);
-    Indexing = {};
-    Cell = {};
+    for (PeakRec& peak : PeakList)
+        peak.Area = peak.TwoTheta == faint ? 10 : 1000;
+    ASSERT_EQ(PeakList[2].TwoTheta, faint);
     CalibSet.ErrorWindow = 0.3F;
-    CellRec hit = Silicon(5.4309F);
-    hit.Unindexed = 0;
-    Indexing.Hits.Add(hit);
-    ShowIndexHit(Indexing, 1);
-    const Table table = LineTable(Indexing);
-    // Each peak has its row, in the order of the angles, and the stray ones have no reflection.
-    std::vector<QString> peakRows;
-    for (const TableRow& row : table.Rows)
-        if (row.Cells.value(0) != "-----")
-            peakRows.push_back(row.Cells.value(0));
-    std::vector<QString> peaks;
-    for (const PeakRec& peak : PeakList)
-        peaks.push_back(Format2Theta(peak.TwoTheta));
-    EXPECT_EQ(peakRows, peaks);
-    const auto calculated = std::ranges::find(table.Columns, "2T(c)", &TableColumn::Caption) - table.Columns.begin();
-    for (const int stray : {4, 7}) {
-        const auto row = std::ranges::find_if(
-            table.Rows, [&](const TableRow& r) { return r.Cells.value(0) == Format2Theta(PeakList[stray].TwoTheta); });
-        ASSERT_NE(row, table.Rows.end());
-        EXPECT_EQ(row->Cells.value(int(calculated)), "---") << stray;
+    const auto calculated = [](const Table& table) {
+        return int(std::ranges::find(table.Columns, "2T(c)", &TableColumn::Caption) - table.Columns.begin());
+    };
+    // The run, up to an angle limit below the first stray line, left none of its lines unindexed, or one.
+    for (const int unindexed : {0, 1}) {
+        Indexing = {};
+        Cell = {};
+        CellRec hit = Silicon(5.4309F);
+        hit.Unindexed = unindexed;
+        Indexing.Hits.Add(hit);
+        ShowIndexHit(Indexing, 1);
+        const Table table = LineTable(Indexing);
+        // Each line has its row, in the order of the angles, and the stray ones have no reflection; the faint peak
+        // has one only where the run's figures count unindexed lines.
+        std::vector<QString> peakRows;
+        for (const TableRow& row : table.Rows)
+            if (row.Cells.value(0) != "-----")
+                peakRows.push_back(row.Cells.value(0));
+        std::vector<QString> peaks;
+        for (const PeakRec& peak : PeakList)
+            if (unindexed > 0 || peak.TwoTheta != faint)
+                peaks.push_back(Format2Theta(peak.TwoTheta));
+        EXPECT_EQ(peakRows, peaks) << unindexed;
+        for (const int stray : {5, 8}) {
+            const auto row = std::ranges::find_if(table.Rows, [&](const TableRow& r) {
+                return r.Cells.value(0) == Format2Theta(PeakList[stray].TwoTheta);
+            });
+            ASSERT_NE(row, table.Rows.end());
+            EXPECT_EQ(row->Cells.value(calculated(table)), "---") << stray;
+        }
+        // The line past the last that the cell explains stands between that peak's row and the next reflection's.
+        const auto past = std::ranges::find_if(
+            table.Rows, [&](const TableRow& r) { return r.Cells.value(0) == Format2Theta(PeakList[8].TwoTheta); });
+        ASSERT_TRUE(past != table.Rows.begin() && past + 1 < table.Rows.end());
+        EXPECT_EQ((past - 1)->Cells.value(0), Format2Theta(PeakList[7].TwoTheta));
+        EXPECT_EQ((past + 1)->Cells.value(0), "-----");
     }
-    // The peak past the last that the cell explains stands between that peak's row and the next reflection's.
-    const auto at80 = std::ranges::find_if(
-        table.Rows, [&](const TableRow& r) { return r.Cells.value(0) == Format2Theta(PeakList[7].TwoTheta); });
-    ASSERT_TRUE(at80 != table.Rows.begin() && at80 + 1 < table.Rows.end());
-    EXPECT_EQ((at80 - 1)->Cells.value(0), Format2Theta(PeakList[6].TwoTheta));
-    EXPECT_EQ((at80 + 1)->Cells.value(0), "-----");
 }
 
 TEST(IndexingHits, ARefinedHitHasTheFiguresOfItsRefinedCell)
