@@ -36,6 +36,8 @@ struct Evidence {
     std::vector<Peak> Peaks; // by rising angle
     Curve Ceiling;           // the greatest height that a line can have there
     double TallestPeak = 0;
+    // Whether the ends of the range cut the peaks there, as those of measured counts do; a peak list's are whole.
+    bool CutsPeaksAtEnds = false;
 };
 
 // K-alpha-2 is stripped only when the peaks show it.

@@ -147,6 +147,11 @@ private:
         for (const ModelLine& model : m_model.Lines()) {
             Line line{&model, m_model.Angle(model), m_model.Area(model), Square(m_scatter) * model.Sensitivity,
                       Square(m_misfit) * (1 + WeakLine / (model.Source->Intensity + WeakLine / 4))};
+            if (IsCutByEnd(line)) {
+                line.Hidden = 1;
+                m_lines.push_back(line);
+                continue;
+            }
             while (above > 0 && peaks[above - 1].TwoTheta > line.Angle)
                 --above;
             while (above < std::ssize(peaks) && peaks[above].TwoTheta <= line.Angle)
@@ -160,6 +165,16 @@ private:
             m_lines.push_back(line);
         }
         Settle();
+    }
+
+    // The end of the measured range cuts the peak of a line that lies within its width of it, and no peak is found
+    // there whole: whether the line is there cannot be seen. Judged as missing, a line a hundredth of a degree inside
+    // the end cost a card about as much as a phase taken as certain is worth, and one as far outside nothing.
+    bool IsCutByEnd(const Line& line) const
+    {
+        const double width = line.Model->UsualWidth * m_broadening;
+        return m_evidence.CutsPeaksAtEnds &&
+               (line.Angle < m_evidence.Ceiling.Start + width || line.Angle > m_evidence.Ceiling.End() - width);
     }
 
     // Which of two peaks a line between them made is not known: each is taken with the chance that its nearness

@@ -1335,6 +1335,39 @@ TEST(MatchHit, WhatALineBetweenTwoPeaksIsWorthDoesNotJumpAsOneOfThemMoves)
     EXPECT_LT(largestJump, 0.3);
 }
 
+// The measured range ends where the search's upper limit falls, often on a peak of the specimen.
+TEST(MatchHit, ALineWhosePeakTheEndOfThePatternCutsCountsNeitherWay)
+{
+    const Specimen specimen{{{10, 8000}}};
+    const Reflections card = ReflectionsOf(CardOf(specimen, 10));
+    // A strong line with no other line of the card within a degree below it or a few tenths above.
+    const auto cut = std::ranges::find_if(card.Lines, [&](const Reflection& line) {
+        const double angle = BraggAngle(line.D, Copper);
+        return line.Intensity > 0.3 && angle > 40 && angle < 75 &&
+               std::ranges::none_of(card.Lines, [&](const Reflection& other) {
+                   const double below = angle - BraggAngle(other.D, Copper);
+                   return &other != &line && below > -0.3 && below < 1;
+               });
+    });
+    ASSERT_NE(cut, card.Lines.end());
+    const double angle = BraggAngle(cut->D, Copper);
+    const Pattern measured = Measure(specimen);
+    const auto evidenceEndingAt = [&](double end) {
+        Pattern pattern = measured;
+        pattern.Counts.Values.resize(static_cast<std::size_t>(pattern.Counts.Index(end)) + 1);
+        const Evidence evidence = EvidenceOfPattern(pattern, {});
+        const PeakCrowding crowding(evidence);
+        const Explanation others(evidence, crowding, {}, std::nullopt);
+        const double strongest = BraggAngle(card.Lines.front().D, Copper);
+        const Peak& peak = *std::ranges::min_element(evidence.Peaks, {},
+                                                     [&](const Peak& p) { return std::abs(p.TwoTheta - strongest); });
+        return MatchHit(card, {.Area = peak.Area()}, Capture::Near, evidence, others, {}).Evidence;
+    };
+    const double before = evidenceEndingAt(angle - 0.5);
+    for (const double past : {0.0, 0.02, 0.05})
+        EXPECT_GT(evidenceEndingAt(angle + past), before - 0.5) << past;
+}
+
 // Adds a smectite whose layers stand `spacing` Å apart: broad basal orders, and bands that rise at d(hk) and tail off.
 void AddSmectite(Pattern& pattern, double spacing, double height, double offset = 0)
 {
