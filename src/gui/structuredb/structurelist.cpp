@@ -202,8 +202,9 @@ XYSource StructureXYSource(std::function<void(bool erase, int entry)> select)
     const auto points = [values](int x, int y) {
         const Table table = StructureTable(false);
         XYSource::Points p{values(table, x), values(table, y)};
+        // The three edges of every structure, however long the list: a list too long for them gave the edges as 0.
         const std::size_t n = Listing.Entries.size();
-        if (y > 0 || n > MostEdgePlotted)
+        if (y > 0)
             return p;
         p.Y.resize(3 * n);
         p.X.resize(3 * n);

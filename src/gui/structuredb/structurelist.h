@@ -41,8 +41,6 @@ Table StructureTable(bool docked);
 TableReport StructureListReport(const QString& title);
 /// The numeric columns of the list for the scatter plot; a picked point selects its entry, from 1, through `select`.
 XYSource StructureXYSource(std::function<void(bool erase, int entry)> select);
-/// The most structures whose cell edges are plotted as three points each.
-constexpr std::size_t MostEdgePlotted = 10000;
 /// The caption of the database window: the database, the structures listed and the column sorted by.
 QString ListingCaption();
 /// Sorts by a column, the other way round when it is sorted by it already; the selected structure stays selected.

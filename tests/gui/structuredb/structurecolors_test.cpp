@@ -134,6 +134,14 @@ TEST_F(StructureListLooks, TheScatterPlotGetsColumnsEdgesAndPicks)
     EXPECT_FLOAT_EQ(edges.Y[0], 5.6402F);
     EXPECT_FLOAT_EQ(edges.Y[Listed + 1], 4.7589F);
     EXPECT_FLOAT_EQ(edges.Y[2 * Listed + 1], 12.991F);
+    // However long the list, the edges are its edges, not zeros.
+    const std::vector<CSDListEntry> listed = Listing.Entries;
+    while (Listing.Entries.size() <= 10000)
+        Listing.Entries.push_back(listed[1]);
+    const XYSource::Points many = plotted->GetXYData(5, 0);
+    ASSERT_EQ(many.Y.size(), 3 * Listing.Entries.size());
+    EXPECT_FLOAT_EQ(many.Y.back(), 12.991F);
+    Listing.Entries = listed;
     const XYSource::Points pearson = plotted->GetXYData(4, 7);
     EXPECT_EQ(pearson.X[0], 70000 + 5000 + 8) << "cubic, F, eight atoms";
     EXPECT_FLOAT_EQ(pearson.Y[1], 4.759F) << "a as the list shows it";
