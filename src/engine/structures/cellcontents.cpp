@@ -12,13 +12,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <optional>
 
 namespace kelo {
 
 namespace {
 
-constexpr float FormulaTolerance = 0.00001F;
+constexpr float MostWholeAmount = 1e7F; // atoms of an element in a cell counted as a whole number
 
 bool IsWhole(float value)
 {
@@ -121,24 +122,21 @@ QString CellFormulaText(Structure& structure)
 {
     LoadAtomData();
     const PerElement<float> amounts = CountCellElements(structure);
+    // Z is the greatest common factor of whole amounts of two elements or more: corundum's Al12 O18 are six Al2 O3,
+    // magnetite's Fe24 O32 eight Fe3 O4.
     int kinds = 0;
-    float smallest = 1000000;
+    bool whole = true;
+    long long common = 0;
     for (int e = 1; e <= ElementEntries; ++e) {
-        if (amounts[e] != 0) {
-            ++kinds;
-            smallest = std::min(smallest, amounts[e]);
-        }
+        if (amounts[e] == 0)
+            continue;
+        ++kinds;
+        whole = whole && amounts[e] > 0 && IsWhole(amounts[e]) && amounts[e] < MostWholeAmount;
+        if (whole)
+            common = std::gcd(common, static_cast<long long>(amounts[e]));
     }
-    structure.Header.FormulaUnits = 1;
-    bool divide = false;
-    if (IsWhole(smallest) && smallest > 1 && kinds >= 2) {
-        divide = true;
-        for (int e = 1; e <= ElementEntries; ++e)
-            if (amounts[e] != 0 && std::floor(amounts[e] / smallest + FormulaTolerance) * smallest != amounts[e])
-                divide = false;
-        if (divide)
-            structure.Header.FormulaUnits = smallest;
-    }
+    const bool divide = whole && kinds >= 2 && common > 1;
+    structure.Header.FormulaUnits = divide ? static_cast<float>(common) : 1;
     return FormulaOfAmounts(amounts, divide, structure.Header.FormulaUnits);
 }
 

@@ -103,6 +103,31 @@ TEST(AtomListEdits, MakeTheFormulaFromTheAtoms)
     FormulaFromAtoms = false;
 }
 
+TEST(AtomListEdits, TheFormulaFromTheAtomsIsOneOfTheirCommonFactor)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    // Corundum's cell holds Al12 O18, whose smallest amount divides not the other: six formula units of Al2 O3.
+    Structure corundum = Corundum();
+    corundum.Atoms[1].AtomicNumber = 13;
+    corundum.Atoms[2].AtomicNumber = 8;
+    corundum.Formula.clear();
+    StructureChanged(corundum);
+    EXPECT_EQ(corundum.Formula, "Al2 O3");
+    EXPECT_EQ(corundum.Header.FormulaUnits, 6);
+    // Rock salt's Na4 Cl4, and a cell of amounts that are not whole, as before.
+    Structure salt = Halite();
+    salt.Formula.clear();
+    StructureChanged(salt);
+    EXPECT_EQ(salt.Formula, "Na Cl");
+    EXPECT_EQ(salt.Header.FormulaUnits, 4);
+    salt.Atoms[1].Occupancy = 0.9F;
+    salt.Formula.clear();
+    StructureChanged(salt);
+    EXPECT_EQ(salt.Header.FormulaUnits, 1);
+    FormulaFromAtoms = false;
+}
+
 TEST(CellEsds, FollowTheTiesOfTheCrystalSystem)
 {
     struct Case {
