@@ -167,8 +167,8 @@ bool NextStructureEntry(const QString& line, const StructureListHead& head)
     const int number = StructureListNumber(line, head);
     const std::optional<GcsdRecord> record = ReadGcsdNumber(CSDPartPath(RefDbPaths.GcsdFile, 1), number);
     if (record) {
-        CurrentStructure = record->Phase;
-        CurrentStructure.Reference = record->Texts.Source;
+        // The options of the calculation stay those of the structure window.
+        CurrentStructure = WithCalculationOptions(*record, CurrentStructure.Header);
         Notify(Changed::Structure);
     } else {
         LeaveUndone(ResTextSub(Str::CantFind, line.mid(head.Column, StructureNumberWidth).trimmed()));

@@ -29,20 +29,12 @@ constexpr int MostPlainNumber = 9999;
 constexpr double LeastSpacing = 0.85; // angstrom, where the lines of a reference pattern end
 constexpr float FirstAngle = 2;       // degrees
 
-/// A stored structure as the structure window would calculate it: its own figures, the window's settings.
+/// A stored structure as the structure window would calculate it: its own figures, the window's settings, and not the
+/// texture or scale of the window's structure.
 Structure ForCalculation(const GcsdRecord& record)
 {
-    Structure s = record.Phase;
-    const StructRec own = s.Header;
-    s.Header = CurrentStructure.Header;
-    s.Header.ThermalKind = own.ThermalKind;
-    s.Header.FormulaUnits = own.FormulaUnits;
-    s.Header.CellAtoms = own.CellAtoms;
-    s.Header.Density = own.Density;
-    s.Header.GcsNumber = own.GcsNumber;
-    s.Header.IcsdCode = own.IcsdCode;
+    Structure s = WithCalculationOptions(record, CurrentStructure.Header);
     SetReferenceRange(s.Header);
-    s.Reference = record.Texts.Source;
     CalcVolume(s.Cell);
     ReadScatFactors(s);
     return s;

@@ -330,8 +330,8 @@ bool ReadListedStructure(const CSDListEntry& item, bool bringUp)
     const GcsdRecord record = ReadGcsdStructure(path, item.Entry);
     if (const auto differs = StructFileDisagreement(path, item.Entry, record))
         ShowMsg(*differs, Msg::Exclamation);
-    CurrentStructure = record.Phase;
-    CurrentStructure.Reference = record.Texts.Source;
+    // The options of the calculation stay those of the window, as for a structure read from a file.
+    CurrentStructure = WithCalculationOptions(record, CurrentStructure.Header);
     CurrentStructure.Editorial = ListedEditorial(item);
     StructureFilePath.clear();
     LastListedStructure = CurrentStructure;

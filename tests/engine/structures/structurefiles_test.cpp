@@ -55,29 +55,9 @@ TEST(StructureFiles, AStructureReadStartsWithoutTheValuesOfTheOneBefore)
     CurrentStructure.Atoms[2].AtomicNumber = 17;
     ASSERT_TRUE(SaveStructureFile(Scratch("plain.cif")));
     // The structure before had a texture, a scale and an overall B of its own; the options are the window's.
-    StructRec& h = CurrentStructure.Header;
-    h.OrientationCorr = true;
-    h.OrientVector1 = {0, 0, 1};
-    h.OrientVector2 = {1, 1, 0};
-    h.OrientCoeff1 = 0.7F;
-    h.OrientCoeff2 = 1.3F;
-    h.ScaleFactor = 2.5F;
-    h.OverallB = 1.2F;
-    h.RIR = 3.4F;
-    h.GeometryKind = 2;
-    h.AnomalousCorr = false;
+    GiveShownValuesAndOptions(CurrentStructure.Header);
     ASSERT_TRUE(OpenStructureFile(Scratch("plain.cif"), false));
-    const StructRec& read = CurrentStructure.Header;
-    EXPECT_FALSE(read.OrientationCorr);
-    EXPECT_EQ(read.OrientVector1, (std::array<int, 3>{}));
-    EXPECT_EQ(read.OrientVector2, (std::array<int, 3>{}));
-    EXPECT_EQ(read.OrientCoeff1, 1);
-    EXPECT_EQ(read.OrientCoeff2, 1);
-    EXPECT_EQ(read.ScaleFactor, 1);
-    EXPECT_EQ(read.OverallB, 0);
-    EXPECT_EQ(read.RIR, 0);
-    EXPECT_EQ(read.GeometryKind, 2) << "the options stay";
-    EXPECT_FALSE(read.AnomalousCorr);
+    ExpectOptionsWithoutShownValues(CurrentStructure.Header);
 }
 
 TEST(StructureFiles, SavedWebPagesAndTextExportsOpenInTheStructureWindow)

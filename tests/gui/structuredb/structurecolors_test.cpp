@@ -154,6 +154,28 @@ TEST_F(StructureListLooks, TheScatterPlotGetsColumnsEdgesAndPicks)
     EXPECT_EQ(Shown().Rows[0].Cells[0], "b corundum");
 }
 
+// A structure of the list takes the window's options of the calculation, as a structure file does: the diffraction
+// geometry, the range and the corrections stay; they were reset to the built-in values.
+TEST_F(StructureListLooks, AListedStructureKeepsTheWindowsCalculationOptions)
+{
+    CurrentStructure = {};
+    DiscardWindows();
+    ShowWindow(WindowId::xTrace);
+    ShowWindow(WindowId::xCData);
+    Settle();
+    CurrentStructure.Header.GeometryKind = 2;
+    CurrentStructure.Header.TwoThetaFrom = 7;
+    CurrentStructure.Header.TwoThetaTo = 70;
+    CurrentStructure.Header.AnomalousCorr = false;
+    ClickRow("pList", 1);
+    Press("pList", "Return");
+    EXPECT_EQ(CurrentStructure.Name, "a salt");
+    EXPECT_EQ(CurrentStructure.Header.GeometryKind, 2);
+    EXPECT_EQ(CurrentStructure.Header.TwoThetaFrom, 7);
+    EXPECT_EQ(CurrentStructure.Header.TwoThetaTo, 70);
+    EXPECT_FALSE(CurrentStructure.Header.AnomalousCorr);
+}
+
 TEST_F(StructureListLooks, TheStructureWindowAsksBeforeAnEditedStructureIsReplaced)
 {
     CurrentStructure = {};

@@ -2,6 +2,7 @@
 
 #include "engine/core/settings/databasepaths.h"
 #include "engine/model/refdatabases.h"
+#include "engine/structures/readstate.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "numlib/cell/metric.h"
@@ -652,6 +653,22 @@ GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry)
     s.Formula = r.Texts.Formula;
     s.Notes = r.Texts.Note;
     return r;
+}
+
+Structure WithCalculationOptions(const GcsdRecord& record, const StructRec& options)
+{
+    Structure structure = record.Phase;
+    const StructRec& own = record.Phase.Header;
+    structure.Header = options;
+    ClearShownValues(structure.Header);
+    structure.Header.ThermalKind = own.ThermalKind;
+    structure.Header.FormulaUnits = own.FormulaUnits;
+    structure.Header.CellAtoms = own.CellAtoms;
+    structure.Header.Density = own.Density;
+    structure.Header.GcsNumber = own.GcsNumber;
+    structure.Header.IcsdCode = own.IcsdCode;
+    structure.Reference = record.Texts.Source;
+    return structure;
 }
 
 } // namespace kelo

@@ -150,6 +150,11 @@ struct GcsdRecord {
 };
 GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry);
 
+/// A stored structure as the structure window takes it: with the calculation options of `options`, the window's, as a
+/// structure read from a file takes them, and so without the texture, scale and overall B of the structure before; its
+/// own kind of displacement values, Z, atoms per cell, density and number, and its literature reference.
+Structure WithCalculationOptions(const GcsdRecord& record, const StructRec& options);
+
 /// The records, from 1, whose own figures reveal damage: a search key that is not the one of their entry, or an atom or
 /// text block that lies beyond its part or belongs to another entry. Throws Error when a part cannot be read.
 std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<GcsdEntry>& entries);

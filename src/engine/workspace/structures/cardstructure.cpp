@@ -57,7 +57,7 @@ void MakeCurrent(Structure structure)
 }
 
 /// Shows a structure of a structure database: with the window's options, unlocked, and not calculated yet.
-void ShowDatabaseStructure(GcsdRecord record);
+void ShowDatabaseStructure(const GcsdRecord& record);
 
 } // namespace
 
@@ -98,29 +98,17 @@ bool ReadCardStructure(const CardEntry& card)
     });
     if (!read || !record)
         return false;
-    ShowDatabaseStructure(std::move(*record));
+    ShowDatabaseStructure(*record);
     CalcStructurePattern(CalcPurpose::Interactive);
     return true;
 }
 
 namespace {
 
-void ShowDatabaseStructure(GcsdRecord record)
+void ShowDatabaseStructure(const GcsdRecord& record)
 {
-    Structure structure = std::move(record.Phase);
     // The options of the calculation stay those of the window.
-    StructRec header = CurrentStructure.Header;
-    ClearShownValues(header);
-    header.ThermalKind = structure.Header.ThermalKind;
-    header.FormulaUnits = structure.Header.FormulaUnits;
-    header.IcsdCode = structure.Header.IcsdCode;
-    header.GcsNumber = structure.Header.GcsNumber;
-    structure.Header = header;
-    structure.Name = record.Texts.PhaseId;
-    structure.Formula = record.Texts.Formula;
-    structure.Reference = record.Texts.Source;
-    structure.Notes = record.Texts.Note;
-    MakeCurrent(std::move(structure));
+    MakeCurrent(WithCalculationOptions(record, CurrentStructure.Header));
 }
 
 /// The first entry of the database with the number (and, with a text, whose name or formula begins with it).
@@ -176,7 +164,7 @@ bool RecallFromCsd(int number, int set, const QString& text)
         record = FindInOtherDatabases(path, number, text.trimmed());
     if (!record)
         return false;
-    ShowDatabaseStructure(std::move(*record));
+    ShowDatabaseStructure(*record);
     CalcStructurePattern(CalcPurpose::Interactive);
     return true;
 }
@@ -254,7 +242,7 @@ bool RecallCsdStructure(const QString& id)
     if (!Guarded("crc", [&] { record = ReadGcsdStructure(path, found.front().Entry); }) || !record)
         return false;
     ShowWindow(WindowId::xTrace);
-    ShowDatabaseStructure(std::move(*record));
+    ShowDatabaseStructure(*record);
     if (CalcStructurePattern(CalcPurpose::Quiet) != CalcOutcome::Calculated)
         return false;
     Command::AddOverlay(StructureOverlay(CurrentStructure, StructurePattern));

@@ -91,6 +91,37 @@ TEST_F(Gcsd, StructuresComeBackAsTheyWereAppended)
     }
 }
 
+TEST_F(Gcsd, AStoredStructureTakesTheCalculationOptionsOfTheWindow)
+{
+    const QString path = CsdFile("own.csd");
+    Structure si = Silicon();
+    si.Header.FormulaUnits = 8;
+    si.Header.Density = 2.33F;
+    {
+        GcsdWriter(path, GcsdSource::User).Append(si, {"Silicon", "Si", "si.cif", ""});
+    }
+    const GcsdRecord record = ReadGcsdStructure(path, ReadGcsdDirectory(path).at(0));
+
+    // The window's options, and a texture and scale of the structure it showed before, and that structure's Z and
+    // number.
+    StructRec options;
+    GiveShownValuesAndOptions(options);
+    options.TwoThetaTo = 70;
+    options.DefaultB = 1.7F;
+    options.FormulaUnits = 4;
+    options.GcsNumber = 77;
+    const Structure taken = WithCalculationOptions(record, options);
+    const StructRec& h = taken.Header;
+    ExpectOptionsWithoutShownValues(h);
+    EXPECT_EQ(h.TwoThetaTo, 70);
+    EXPECT_EQ(h.DefaultB, 1.7F);
+    EXPECT_EQ(h.FormulaUnits, 8);
+    EXPECT_EQ(h.GcsNumber, 1);
+    EXPECT_EQ(h.Density, record.Phase.Header.Density);
+    EXPECT_EQ(taken.Reference, "si.cif");
+    EXPECT_EQ(taken.Atoms[1].Xyz, si.Atoms[1].Xyz);
+}
+
 /// The little-endian value of `width` bytes at `at`.
 qint64 Stored(const QByteArray& bytes, qsizetype at, int width)
 {

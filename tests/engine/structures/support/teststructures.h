@@ -7,6 +7,8 @@
 #include "engine/structures/symmetry/operators.h"
 #include "engine/structures/symmetry/positions.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace kelo {
@@ -76,6 +78,37 @@ inline Structure Halite()
     s.Atoms[2].AtomicNumber = 17;
     s.Name = "Halite";
     return s;
+}
+
+/// Gives a structure window's header a texture, a scale, an overall B and an RIR of the structure that it showed,
+/// beside options of its own: Guinier geometry and no anomalous correction.
+inline void GiveShownValuesAndOptions(StructRec& h)
+{
+    h.OrientationCorr = true;
+    h.OrientVector1 = {0, 0, 1};
+    h.OrientVector2 = {1, 1, 0};
+    h.OrientCoeff1 = 0.7F;
+    h.OrientCoeff2 = 1.3F;
+    h.ScaleFactor = 2.5F;
+    h.OverallB = 1.2F;
+    h.RIR = 3.4F;
+    h.GeometryKind = 2;
+    h.AnomalousCorr = false;
+}
+
+/// What a structure taken in the window keeps of the header above: the options, and none of the values shown before.
+inline void ExpectOptionsWithoutShownValues(const StructRec& read)
+{
+    EXPECT_FALSE(read.OrientationCorr);
+    EXPECT_EQ(read.OrientVector1, (std::array<int, 3>{}));
+    EXPECT_EQ(read.OrientVector2, (std::array<int, 3>{}));
+    EXPECT_EQ(read.OrientCoeff1, 1);
+    EXPECT_EQ(read.OrientCoeff2, 1);
+    EXPECT_EQ(read.ScaleFactor, 1);
+    EXPECT_EQ(read.OverallB, 0);
+    EXPECT_EQ(read.RIR, 0);
+    EXPECT_EQ(read.GeometryKind, 2) << "the options stay";
+    EXPECT_FALSE(read.AnomalousCorr);
 }
 
 inline Structure Corundum()
