@@ -14,6 +14,7 @@
 #include "engine/structuredb/strings.h"
 #include "engine/structures/anomalous.h"
 #include "engine/structures/calculation/powder.h"
+#include "engine/structures/readstate.h"
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/metric.h"
 
@@ -94,7 +95,9 @@ ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& 
         cards.push_back(EncodeCard(*pattern, int(cards.size()) + 1));
         ++result.Written;
     }
+    // The settings that the patterns were calculated with: no texture or overall B of the window's structure.
     StructRec settings = CurrentStructure.Header;
+    ClearShownValues(settings);
     SetReferenceRange(settings);
     WriteUserfile(name, cards,
                   {{"xrd", CalcPatternText(settings, {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex})}});

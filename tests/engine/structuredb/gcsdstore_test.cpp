@@ -442,6 +442,9 @@ TEST_F(GcsdStore, ItsStructuresBecomeAUserFileOfCalculatedPatterns)
     CurrentStructure.Header.SlitCorr = false;
     CurrentStructure.Header.TwoThetaFrom = 5;
     CurrentStructure.Header.TwoThetaTo = 80;
+    // The overall B of the structure that the window shows is its own, not one of the settings.
+    CurrentStructure.Header.OverallBOn = true;
+    CurrentStructure.Header.OverallB = 1.2F;
     const ReferenceFileResult result = CreateReferenceFile(path, "OWNCALC", 99);
     EXPECT_EQ(result.Written, 2);
     EXPECT_EQ(result.Skipped, 1);
@@ -464,6 +467,7 @@ TEST_F(GcsdStore, ItsStructuresBecomeAUserFileOfCalculatedPatterns)
         ", 2T=5-80(deg), I(cutoff)=" + QString::number(double(CurrentStructure.Header.MinIntensity)) + "%"))
         << settings[3].toStdString();
     EXPECT_TRUE(settings.contains("PROC: Correct for Anomalous Scattering"));
+    EXPECT_TRUE(settings.contains("PROC: Overall Temperature Factor: (0)")) << settings.join("\n").toStdString();
     EXPECT_FALSE(settings.contains("PROC: Theta Compensating Slit"));
 
     // One more, by itself: the file's next number; a structure without lines adds nothing. The file's companions
