@@ -603,6 +603,19 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
 
 } // namespace
 
+int EntryOfGroupSymbol(const Structure& structure, const QString& symbol)
+{
+    // A copy, whose cell the reading completes and whose atoms a setting would move: only the entry is taken.
+    Structure copy = structure;
+    StructureReadState state;
+    state.SGSymbolIn = symbol.trimmed();
+    state.OriginalSGText = state.SGSymbolIn;
+    if (LoadSGTables(true))
+        return 0;
+    const int entry = EntryOfSymbol(copy, state, false);
+    return SpaceGroupTable.Has(entry) ? entry : 0;
+}
+
 bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool complete, bool preferOrigin2)
 {
     const CellRec given = structure.Cell;

@@ -14,6 +14,11 @@ namespace kelo {
 /// and no origin named takes the second. Returns whether an entry was chosen. Throws Error.
 bool InterpretSpaceGroup(Structure& structure, StructureReadState& state, bool complete, bool preferOrigin2);
 
+/// The entry that a symbol typed or pasted for a structure names, as the symbol of a structure file would: with its
+/// origin or axes suffix (":2", ":H"), a rhombohedral group on the axes of the structure's cell, a monoclinic one on
+/// its unique axis; 0 for none.
+int EntryOfGroupSymbol(const Structure& structure, const QString& symbol);
+
 /// The normalised form of a Hermann-Mauguin symbol, as the table holds it: "P 1 21/c 1" gives "P21/c", "P 4(1) 2(1) 2"
 /// "P41212", "F m -3 m" "Fm-3m".
 QString MakeSGKey(const QString& symbol);

@@ -155,7 +155,7 @@ void PasteSpaceGroup()
     const QString text = ClipboardText().trimmed();
     if (text.size() <= 1 || text.size() > LongestSymbol)
         return Beep();
-    const int entry = FindSGRecord(MakeSGKey(text), 0);
+    const int entry = EntryOfGroupSymbol(S(), text);
     if (entry == 0) {
         ShowStatus(Status::Logged, QString(Str::UnknownSpaceGroup) + SpInBrackets(text));
         return;

@@ -77,6 +77,31 @@ TEST(SpaceGroupInterpretation, FindsTheGroupAndItsSetting)
     EXPECT_FALSE(Interpret("", 0, {5, 6, 7, 90, 104, 90}).Chosen);
 }
 
+// A symbol pasted for a structure names the setting of its cell, as a file's symbol does: R-3c beside corundum's
+// hexagonal cell took the group on rhombohedral axes, which made the cell rhombohedral, and ":2" or ":H" were unknown.
+TEST(SpaceGroupInterpretation, APastedSymbolTakesTheSettingOfTheCell)
+{
+    const auto entry = [](const QString& symbol, std::array<float, 6> cell) {
+        Structure s;
+        s.Cell.Lengths = {cell[0], cell[1], cell[2]};
+        s.Cell.Angles = {cell[3], cell[4], cell[5]};
+        const std::array<float, 6> before = cell;
+        const int found = EntryOfGroupSymbol(s, symbol);
+        EXPECT_EQ(s.Cell.Angles[2], before[5]) << "the structure itself stays";
+        return found ? SpaceGroupName(true, found) : QString();
+    };
+    const std::array<float, 6> hexagonal{4.7589F, 4.7589F, 12.991F, 90, 90, 120};
+    const std::array<float, 6> cubic{8, 8, 8, 90, 90, 90};
+    EXPECT_EQ(entry("R-3c", hexagonal), "R-3c (167) <hex. obverse>");
+    EXPECT_EQ(entry("R -3 c :H", hexagonal), "R-3c (167) <hex. obverse>");
+    EXPECT_EQ(entry("R-3c", {5.5F, 5.5F, 5.5F, 55, 55, 55}), "R-3c (167) <rhombohedral>");
+    EXPECT_EQ(entry("F d -3 m :2", cubic), "Fd-3m (227) <origin 2>");
+    EXPECT_EQ(entry("Fd-3m", cubic), "Fd-3m (227) <origin 1>");
+    EXPECT_EQ(entry("P 1 21/n 1", {5, 6, 7, 90, 104, 90}), "P21/n (14) <b-unique>");
+    EXPECT_EQ(entry("Pnma", {5, 6, 7, 90, 90, 90}), "Pnma (62)");
+    EXPECT_EQ(entry("Xyz", cubic), "");
+}
+
 TEST(SpaceGroupInterpretation, ASymbolOfAnotherGroupThanTheNumberDecidesAndIsTold)
 {
     const std::array<float, 6> monoclinic{5.5F, 6.7F, 9.3F, 90, 94.6F, 90};

@@ -383,18 +383,28 @@ TEST_F(StructureWindow, TheAxisMenuPutsASupercellInPlaceOfTheStructure)
 
 TEST_F(StructureWindow, ARightClickOnTheSpaceGroupButtonTakesTheSymbolOnTheClipboard)
 {
+    const auto paste = [](const QString& symbol) {
+        QGuiApplication::clipboard()->setText(symbol);
+        RightClick("SGPick");
+        Settle();
+    };
     CurrentStructure = RockSalt();
     ShowWindow(WindowId::xTrace);
     Settle();
-    QGuiApplication::clipboard()->setText("P 42/m n m");
-    RightClick("SGPick");
-    Settle();
+    paste("P 42/m n m");
     EXPECT_EQ(SpaceGroupName(false, CurrentStructure.Cell.SpaceGroup), "P42/mnm (136)");
-    QGuiApplication::clipboard()->setText("Q 9 9 9");
-    RightClick("SGPick");
-    Settle();
+    paste("Q 9 9 9");
     EXPECT_EQ(User().LastStatus(), "Unknown Space Group [Q 9 9 9]");
     EXPECT_EQ(SpaceGroupName(false, CurrentStructure.Cell.SpaceGroup), "P42/mnm (136)");
+
+    // A rhombohedral group beside a hexagonal cell is taken on hexagonal axes, and the cell stays.
+    CurrentStructure = Corundum();
+    Notify(Changed::Structure);
+    Settle();
+    paste("R -3 c");
+    EXPECT_EQ(SpaceGroupName(true, CurrentStructure.Cell.SpaceGroup), "R-3c (167) <hex. obverse>");
+    EXPECT_EQ(CurrentStructure.Cell.Angles[2], 120);
+    EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[2], 12.991F);
 }
 
 TEST_F(StructureWindow, TheEsdBoxHoldsTheUncertaintyOfTheSelectedValue)
