@@ -146,8 +146,10 @@ StructureComparison CompareStructures(const Structure& current, const Structure&
         result.CellChanged.at(i) = std::abs(current.Cell.Lengths.at(i) - other.Cell.Lengths.at(i)) > EdgeTolerance;
         result.CellChanged.at(i + 3) = std::abs(current.Cell.Angles.at(i) - other.Cell.Angles.at(i)) > AngleTolerance;
     }
+    result.GroupChanged = current.Cell.SpaceGroup != other.Cell.SpaceGroup;
     const bool cellChanged = std::ranges::any_of(result.CellChanged, [](bool changed) { return changed; });
-    result.Verdict = result.Cells.empty() && !cellChanged ? Likeness::Identical : Likeness::Changed;
+    result.Verdict =
+        result.Cells.empty() && !cellChanged && !result.GroupChanged ? Likeness::Identical : Likeness::Changed;
     return result;
 }
 

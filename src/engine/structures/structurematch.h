@@ -28,6 +28,7 @@ struct StructureComparison {
     Likeness Verdict = Likeness::Different;
     std::vector<ChangedCell> Cells;    // with Changed only
     std::array<bool, 6> CellChanged{}; // a, b, c, alpha, beta, gamma; with Changed only
+    bool GroupChanged = false;         // another space group or setting; with Changed only
 };
 
 /// For each atom of `current`, the atom of `other` at the nearest position (1-based; 0 for none), each atom of

@@ -29,6 +29,8 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <QComboBox>
+#include <QPalette>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -67,6 +69,8 @@ private:
     /// After the atoms moved: their multiplicities in the clone's group, and no marks of an older comparison.
     void Moved();
     void Changed();
+    /// Shows the clone's space group in the colour of the marks when it is not the structure window's.
+    void MarkGroup(bool differs);
 
     Structure m_clone = CurrentStructure;
     CalcResult m_pattern = StructurePattern;
@@ -75,6 +79,7 @@ private:
     bool m_axesPermuted = false;
     std::vector<ChangedCell> m_marks;
     std::array<bool, 6> m_cellMarks{}; // the lattice constants that differ from the structure window's
+    QComboBox* m_groupBox = nullptr;
     TableView* m_atoms = nullptr;
     TableView* m_distances = nullptr;
     std::vector<TableView*> m_pageLists; // the list of each tab that the width snap fits; null for the phase tab
@@ -165,7 +170,8 @@ Item xAtoms::PhasePage()
         Form{{Str::PhaseId, shown("txtName", m_clone.Name)},
              {Str::ChemicalFormula, shown("txtForm", m_clone.Formula)},
              {Str::SpaceGroup,
-              Row{Grow(SpaceGroupBox([group] { return group; }, [ops] { return ops.get(); }).Tip(Str::SpaceGroup)),
+              Row{Grow(*(m_groupBox = &SpaceGroupBox([group] { return group; }, [ops] { return ops.get(); })
+                                           .Tip(Str::SpaceGroup))),
                   Tinted("Centric", "-1", [centric] { return centric ? Colors::LightMagenta : Colors::DarkGrey; })
                       .EnabledIf([centric] { return centric; })
                       .Tip(Str::CentricTip)}}},
@@ -246,6 +252,7 @@ void xAtoms::Compare()
     const StructureComparison comparison = CompareStructures(CurrentStructure, m_clone);
     m_marks = comparison.Cells;
     m_cellMarks = comparison.CellChanged;
+    MarkGroup(comparison.GroupChanged);
     if (comparison.Verdict == Likeness::Different)
         ShowStatus(Status::Plain, Str::RatherDifferent);
     else if (comparison.Verdict == Likeness::Identical)
@@ -279,7 +286,18 @@ void xAtoms::Moved()
     }
     m_marks.clear();
     m_cellMarks = {};
+    MarkGroup(false);
     Changed();
+}
+
+void xAtoms::MarkGroup(bool differs)
+{
+    if (!m_groupBox)
+        return;
+    QPalette colors;
+    if (differs)
+        colors.setColor(QPalette::Text, MarkColor);
+    m_groupBox->setPalette(colors);
 }
 
 void xAtoms::CopyBack()

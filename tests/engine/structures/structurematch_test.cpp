@@ -74,6 +74,14 @@ TEST(StructureMatch, AnIsotypeIsNoCopy)
     comparison = CompareStructures(current, clone);
     EXPECT_EQ(comparison.Cells, (std::vector<ChangedCell>{{1, SpeciesColumn}}));
     EXPECT_EQ(comparison.CellChanged, (std::array<bool, 6>{false, false, false, false, true, false}));
+    EXPECT_FALSE(comparison.GroupChanged);
+    // The same atoms and cell in another space group.
+    clone = current;
+    clone.Cell.SpaceGroup = current.Cell.SpaceGroup + 1;
+    comparison = CompareStructures(current, clone);
+    EXPECT_EQ(comparison.Verdict, Likeness::Changed);
+    EXPECT_TRUE(comparison.GroupChanged);
+    EXPECT_TRUE(comparison.Cells.empty());
 }
 
 TEST(StructureMatch, CoordinatesAreNotComparedAcrossTheCellEdge)

@@ -1,4 +1,5 @@
 #include "engine/core/windows.h"
+#include "engine/structures/interpretation.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/operators.h"
 #include "gui/kit/lists/tableview.h"
@@ -200,6 +201,15 @@ TEST_F(StructureWindow, TheCloneMarksWhatChanged)
     EXPECT_TRUE(Find<TableView>("AtomList").Shown().Row(1).CellColors.contains(2)) << "the element of the first atom";
     EXPECT_NE(textColor("txtABC(0)"), plain);
     EXPECT_NE(User().LastStatus(), "Structures appear identical!");
+    // In another space group the same atoms and cell are no copy either.
+    const QColor plainGroup = Find<QComboBox>("gList").palette().color(QPalette::Text);
+    CurrentStructure = salt;
+    CurrentStructure.Atoms[2].Xyz[0] = 0.3F;
+    CurrentStructure.Cell.SpaceGroup = FindSGRecord(MakeSGKey("Fm-3"), 0);
+    ASSERT_GT(CurrentStructure.Cell.SpaceGroup, 0);
+    Click("SpotOK");
+    EXPECT_NE(User().LastStatus(), "Structures appear identical!");
+    EXPECT_NE(Find<QComboBox>("gList").palette().color(QPalette::Text), plainGroup);
     CurrentStructure = salt;
     Click("CopyOK");
     EXPECT_EQ(CurrentStructure.Atoms[2].Xyz[0], 0.3F) << "the clone is the structure again";
