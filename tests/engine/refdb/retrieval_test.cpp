@@ -131,6 +131,12 @@ TEST(Trimming, ByStrongestLinesLooksInEachCardsOwnDatabase)
     EXPECT_GT(PhaseIdList.Count(), 1);
     EXPECT_TRUE(TrimByCardFilters(TrimMode::KeepPassing, SummaryTest::Miscellaneous));
     EXPECT_EQ(ListedNumbers(), "00-0001");
+
+    // A card that is in no database any more has no lines to test: it is not taken for one that lacks them.
+    PhaseIdList.Add({.Id = {95, 9}, .Name = "Gone"});
+    EXPECT_FALSE(TrimByCardFilters(TrimMode::KeepPassing, SummaryTest::Miscellaneous));
+    EXPECT_EQ(ListedNumbers(), "00-0001 95-0009");
+    EXPECT_EQ(User().LastMessage(), "PDF 95-0009 not in Index Files");
 }
 
 TEST(FilterEntry, ReadsSpaceGroups)

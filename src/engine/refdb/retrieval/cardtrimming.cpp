@@ -1,10 +1,13 @@
 #include "engine/refdb/retrieval/cardtrimming.h"
 
+#include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/messages.h"
 #include "engine/core/progress.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardtests.h"
 #include "engine/refdb/index/cardindex.h"
 #include "engine/refdb/retrieval/strings.h"
+#include "engine/refdb/strings.h"
 
 namespace kelo {
 namespace {
@@ -43,6 +46,14 @@ bool FilterListedCards(TrimMode mode, ChemistryTest test)
 
 bool TrimByCardFilters(TrimMode mode, SummaryTest test)
 {
+    // A card whose strongest lines cannot be read would be taken for one that lacks them: the trim stops, and the list
+    // keeps its cards.
+    const auto unreadable = std::ranges::find_if(
+        PhaseIdList, [](const CardEntry& card) { return TopLinesOn && !LocateCard(card.Id, card.Db); });
+    if (unreadable != PhaseIdList.end()) {
+        ShowMsg(ResTextSub(Str::NotInIndex, CardPDFNum(*unreadable)));
+        return false;
+    }
     const auto summaryOK = test == SummaryTest::UnitCell ? RangeFilterOK : MaskFilterOK;
     const std::array<CodeWindow, 3> windows = PrepareTopLines();
     return TrimCards(mode, [&](const CardEntry& card) {
