@@ -5,12 +5,14 @@
 #include "engine/refdb/builder/literatureindex.h"
 #include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/indexscans.h"
+#include "engine/refdb/phaselists.h"
 #include "engine/refdb/retrieval/cardtrimming.h"
 #include "engine/refdb/retrieval/filterentry.h"
 #include "engine/refdb/retrieval/literature.h"
 #include "engine/refdb/retrieval/minerallists.h"
 #include "engine/refdb/retrieval/typedentry.h"
 #include "engine/refdb/samplecards.h"
+#include "engine/services/files/resultfiles.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
@@ -76,8 +78,8 @@ TEST(TypedEntry, FindsNamesWhoseLettersUpperCaseIntoTwo)
 TEST(TypedEntry, TakesNumbersTypedOrListedFromTheCurrentDatabase)
 {
     MakeFolder(IndexFolder());
-    for (const char* name : {"First", "Second"}) {
-        ReferencePattern pattern = SamplePattern(name);
+    for (const auto& [name, d] : {std::pair{"First", 3.035F}, {"Second", 2.5F}}) {
+        ReferencePattern pattern = SamplePattern(name, "CaCO3", d);
         pattern.Id = {95, 1};
         WritePatternDatabase({&pattern, 1}, IndexFolder() + name);
     }
@@ -95,6 +97,15 @@ TEST(TypedEntry, TakesNumbersTypedOrListedFromTheCurrentDatabase)
     RefDbOptions.CurrentRefDB = 0;
     EXPECT_TRUE(RetrieveEntry("95-0001"));
     EXPECT_EQ(PhaseIdList.Last().Name, "First");
+
+    // Both cards of the number are listed, and a list file of them reads back as both.
+    RefDbOptions.CurrentRefDB = FindDB("Second").value();
+    EXPECT_TRUE(RetrieveEntry("95-0001"));
+    ASSERT_EQ(PhaseIdList.Count(), 2);
+    ASSERT_TRUE(SaveHitFile(Scratch("both.plf"), HitBlock::CardList));
+    PhaseIdList.Clear();
+    EXPECT_EQ(ReadPhaseList(Scratch("both.plf")), 2);
+    EXPECT_EQ(PhaseIdList[1].Name + ' ' + PhaseIdList[2].Name, "First Second");
 }
 
 TEST(Trimming, KeepsOrRemovesByName)

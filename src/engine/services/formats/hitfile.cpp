@@ -7,6 +7,7 @@
 #include "platform/text.h"
 
 #include <set>
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -56,7 +57,8 @@ QByteArray EncodeHitBlock(HitBlock block, const NumberedList<CardEntry>& cards)
 NumberedList<CardEntry> DecodeHitFile(const QByteArray& bytes)
 {
     NumberedList<CardEntry> cards;
-    std::set<std::pair<int, bool>> listed;
+    // The blocks may list a card more than once; user files numbered alike hold cards of their own under one number.
+    std::set<std::tuple<int, bool, QString>> listed;
     Codec in(bytes);
     do {
         if (std::ranges::none_of(BlockTags, [&](const char* tag) { return in.TakeTag(tag); }))
@@ -64,7 +66,8 @@ NumberedList<CardEntry> DecodeHitFile(const QByteArray& bytes)
         NumberedList<CardEntry> block;
         XferBlock(in, block);
         for (const CardEntry& card : block)
-            if (listed.emplace(card.Id.Key(), card.Id.IsCrystalData()).second)
+            if (listed.emplace(card.Id.Key(), card.Id.IsCrystalData(), InUserSets(card.Id.Set) ? card.Db.toLower() : "")
+                    .second)
                 cards.Add(card);
     } while (!in.AtEnd());
     return cards;
