@@ -208,6 +208,8 @@ std::vector<bool> PeaksTakenFrom(int faint)
     // A peak nearer to a stronger one than their width resolves is a top of its noise. The search finds such tops
     // where the counts are scaled up, which makes their noise look smaller than it is.
     const double perRootCount = NoisePerRootCount(CurrentScan);
+    // The peaks that are lines of their own at any area, whose twins are no lines either.
+    const std::vector<bool> fainter = faint > 0 ? PeaksTakenFrom(0) : std::vector<bool>{};
     std::vector<bool> taken(std::size_t(PeakList.Count()) + 1);
     for (int i = 1; i <= PeakList.Count(); ++i) {
         const PeakRec& peak = PeakList[i];
@@ -236,9 +238,11 @@ std::vector<bool> PeaksTakenFrom(int faint)
                    !ValleyBetween(CurrentScan, perRootCount, peak.TwoTheta, line.TwoTheta) &&
                    TwinStandsAbove(line, peak, perRootCount);
         };
-        // The lines before this peak are judged already: a twin belongs to one of them.
+        // The lines before this peak are judged already: a twin belongs to one of them, and so does the twin of a line
+        // too faint to be taken, which the search may find wider, and so larger in area, than its line.
         const auto isKa2OfLine = [&](int j) {
-            return taken[std::size_t(j)] && IsKa2Of(PeakList[j], peak, perRootCount);
+            const bool line = taken[std::size_t(j)] || (!fainter.empty() && fainter[std::size_t(j)]);
+            return line && IsKa2Of(PeakList[j], peak, perRootCount);
         };
         taken[std::size_t(i)] = std::ranges::none_of(PeakList, isTopOf) && std::ranges::none_of(PeakList, isTwinOf) &&
                                 std::ranges::none_of(std::views::iota(1, i), isKa2OfLine);

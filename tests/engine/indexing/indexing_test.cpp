@@ -1037,6 +1037,29 @@ TEST(IndexingRun, AKAlpha2TwinThatTheScreeningLeftIsNoLine)
     }
 }
 
+TEST(IndexingRun, TheKAlpha2TwinOfALineTooFaintToIndexIsNoLine)
+{
+    // A strong line at 41 degrees and a faint one at 43, of 2 % of its area, too faint to index, with its K-alpha-2,
+    // which the peak search found wider than the line, as a twin on the line's flank looks, and so of 3.5 % of the
+    // area, enough for a line: it is the faint line's twin all the same, and neither is a line; the faint line only
+    // confirms a cell. Where the search found no faint line below it, the top is a line of its own.
+    const CopperDoublet copper;
+    Ka2Present = true;
+    const float faint = 43.0F;
+    const float twin = CopperDoublet::TwinOf(faint);
+    std::mt19937 random(7);
+    MeasureLines({{41.0F, 1, 0.1}, {faint, 0.05, 0.1}, {twin, 0.025, 0.1}}, 10000, 1, random);
+    const PeakRec strong{.TwoTheta = 41.0F, .FWHM = 0.1F, .Height = 11000, .Area = 100000, .Background = 1000};
+    const PeakRec line{.TwoTheta = faint, .FWHM = 0.1F, .Height = 1500, .Area = 2000, .Background = 1000};
+    const PeakRec top{.TwoTheta = twin, .FWHM = 0.15F, .Height = 1250, .Area = 3500, .Background = 1000};
+    EXPECT_EQ(LinesTakenFrom({strong, line, top}), std::vector<float>{41.0F});
+    std::vector<float> faintPeaks;
+    for (const FaintPeak& peak : FaintLines(45))
+        faintPeaks.push_back(peak.TwoTheta);
+    EXPECT_EQ(faintPeaks, std::vector<float>{faint});
+    EXPECT_EQ(LinesTakenFrom({strong, top}), (std::vector<float>{41.0F, twin}));
+}
+
 TEST(IndexingRun, ABroadLineUnderASpikeTooFaintToBeALineStaysALine)
 {
     // A broad line of 1.1 degrees, and on it a narrow spike that stands higher but holds too little area to be a line:
