@@ -33,8 +33,9 @@ std::vector<int> SearchedGroups(CrystalSystem system);
 /// Two lines of one width show two tops only when they lie further apart than this share of that width.
 constexpr double ResolvedShare = 0.85;
 
-/// The area below which a peak of the current pattern is too faint to index: 3 % of the largest untagged area for a
-/// pattern measured with a tube's lines, where such peaks are mostly noise and traces of other phases; 0 otherwise.
+/// The area below which a peak of the current pattern is too faint to index: 3 % of the strongest untagged line's area
+/// for a pattern measured with a tube's lines, where such peaks are mostly noise and traces of other phases; 0
+/// otherwise. A largest peak wider than the others, a blend, counts with the area of its height at their width.
 int FaintPeakArea();
 
 /// Whether each peak, by number (element 0 unused), is one that indexing takes as a line: untagged, above 1 degree,

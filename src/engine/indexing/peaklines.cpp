@@ -28,10 +28,26 @@ int FaintPeakArea()
 {
     if (PlotState.AnodeIndex >= UserAnode)
         return 0;
+    // The strongest line's area: the largest peak's, or, where it is wider than the pattern's peaks, as a blend of
+    // lines or a line with its K-alpha-2 is, the area that a peak of its height holds at their width, the middle
+    // ratio of area to height. A blend holds the areas of all its lines, and the faint lines of a pattern whose
+    // strongest peak was one fell below the bound.
     int largest = 0;
+    int highest = 0;
+    std::vector<double> widths;
     for (const PeakRec& peak : PeakList)
-        if (peak.Tag == 0)
+        if (peak.Tag == 0) {
             largest = std::max(largest, peak.Area);
+            if (peak.NetHeight() > 0) {
+                highest = std::max(highest, peak.NetHeight());
+                widths.push_back(double(peak.Area) / peak.NetHeight());
+            }
+        }
+    if (!widths.empty()) {
+        const auto middle = widths.begin() + std::ptrdiff_t(widths.size() / 2);
+        std::ranges::nth_element(widths, middle);
+        largest = std::min(largest, int(std::lround(highest * *middle)));
+    }
     return int(std::lround(double(largest) * FaintPeakPercent / 100));
 }
 

@@ -25,6 +25,7 @@
 #include <gmock/gmock.h>
 
 #include <random>
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -649,6 +650,29 @@ TEST(IndexingRun, FaintPeaksOfATubesPatternAreNoLines)
         EXPECT_EQ(angles, expected);
         EXPECT_EQ(counted, ownWavelength ? 4 : 3);
     }
+    PlotState.AnodeIndex = anode;
+}
+
+TEST(IndexingRun, TheFaintBoundOfAPatternWhoseLargestPeakIsABlendIsThatOfItsHeight)
+{
+    // The largest peak, at 42 degrees, is a blend twice as wide as the others, of twice the area of a peak of its
+    // height: the bound is 3 % of the area that its height holds at the others' width. A line of 4 % of its height
+    // is a line, one of 2 % is not; where the largest peak is as wide as the others, the line of 4 % is one as well.
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = 0;
+    CurrentScan = {};
+    const auto lines = [](int largestArea) {
+        PeakList.Clear();
+        for (const auto& [angle, height, area] : std::vector<std::tuple<float, int, int>>{
+                 {20, 5000, 35000}, {25, 3000, 21000}, {30, 400, 2800}, {35, 200, 1400}, {42, 10000, largestArea}})
+            PeakList.Add({.TwoTheta = angle, .Height = height, .Area = area});
+        std::vector<float> angles;
+        for (const ObsLine& line : ObservedLines(45, Indexing.FixedMarks))
+            angles.push_back(line.TwoTheta);
+        return angles;
+    };
+    EXPECT_EQ(lines(140000), (std::vector<float>{20, 25, 30, 42}));
+    EXPECT_EQ(lines(70000), (std::vector<float>{20, 25, 30, 42}));
     PlotState.AnodeIndex = anode;
 }
 
