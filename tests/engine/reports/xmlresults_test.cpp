@@ -143,6 +143,20 @@ TEST_F(XmlResultsTest, TheReportAndAPhaseListingComeBack)
     EXPECT_EQ(CardsOfListFile(Scratch("list.xml")).at(0).Name, card.Name);
 }
 
+TEST_F(XmlResultsTest, AListingKeepsTheScalesOfItsCards)
+{
+    ASSERT_TRUE(FindMineralName("quartz"));
+    std::vector<CardEntry> cards{PhaseIdList[1], PhaseIdList[2]};
+    cards[0].IScale = 0.5F;
+    cards[1].IScale = 0.004F; // written "<1%"
+    User().Texts = {"Scaled"};
+    ASSERT_TRUE(XmlSavePhaseList(Scratch("scaled.xml"), cards, {.Attach = false, .WithScores = true}));
+    const std::vector<CardEntry> read = CardsOfListFile(Scratch("scaled.xml"));
+    ASSERT_EQ(read.size(), 2U);
+    EXPECT_FLOAT_EQ(read[0].IScale, 0.5F);
+    EXPECT_FLOAT_EQ(read[1].IScale, 0.01F) << "the nearest that the listing tells";
+}
+
 TEST_F(XmlResultsTest, OfADocumentWithSeveralPhaseListsTheUserChoosesOne)
 {
     ASSERT_TRUE(FindMineralName("quartz"));

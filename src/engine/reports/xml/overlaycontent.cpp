@@ -84,7 +84,11 @@ OverlayRec EntryOf(const XmlNode& element)
         entry.FileName = FilePart(name);
     }
 
-    if (const QString scale = element.TextOf("y-Scaling"); Val(scale) > 0)
+    // A listing writes a scale below 1 % as "<1%", which comes back as 1 %, the nearest that it tells, not as none.
+    QString scale = element.TextOf("y-Scaling");
+    if (scale.startsWith('<'))
+        scale.remove(0, 1);
+    if (Val(scale) > 0)
         entry.IScale = ToFloat(Val(scale) / (scale.endsWith('%') ? 100 : 1));
     if (element.ValueOf("d-Scaling") > 0)
         entry.DRatio = ToFloat(element.ValueOf("d-Scaling"));
