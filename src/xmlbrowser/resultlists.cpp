@@ -3,6 +3,7 @@
 #include "platform/numberparse.h"
 #include "xmlbrowser/document.h"
 
+#include <algorithm>
 #include <map>
 
 namespace kelo {
@@ -130,15 +131,26 @@ void AddHidden(ResultList& result)
     result.Columns.push_back({"", false, true, "\n"});
 }
 
+/// The columns are those of the first row, then those that later rows add: a document leaves out a value that an
+/// entry lacks, such as the RIR of a card without one, and the values of the rows after it have their column all the
+/// same. A column is aligned by the first value it shows.
 void General(ResultList& result, const std::vector<const XmlNode*>& rows)
 {
-    const XmlNode& first = *rows.front();
-    for (const auto& [name, value] : first.Attributes)
-        if (name != "n")
-            result.Columns.push_back({name, AlignsRight(value), false, '@' + name});
-    for (const XmlNode& child : first.Children)
-        if (HoldsOneNode(child))
-            result.Columns.push_back({ShortHeading(child.Name), AlignsRight(child.Text), false, child.Name});
+    const auto add = [&result](const QString& key, const QString& heading, const QString& value) {
+        if (std::ranges::find(result.Columns, key, &ResultColumn::Key) == result.Columns.end())
+            result.Columns.push_back({heading, AlignsRight(value), false, key});
+    };
+    for (const XmlNode* row : rows) {
+        for (const auto& [name, value] : row->Attributes)
+            if (name != "n")
+                add('@' + name, name, value);
+        for (const XmlNode& child : row->Children)
+            if (HoldsOneNode(child))
+                add(child.Name, ShortHeading(child.Name), child.Text);
+    }
+    // Attributes come before the elements, as in the first row.
+    std::ranges::stable_partition(result.Columns,
+                                  [](const ResultColumn& column) { return column.Key.startsWith('@'); });
     AddHidden(result);
     FillByName(result, rows, [](const XmlNode& row, const auto& put) {
         for (const auto& [name, value] : row.Attributes)

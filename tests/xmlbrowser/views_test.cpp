@@ -77,6 +77,20 @@ TEST(XmlBrowserLists, PlacesEachValueUnderItsOwnHeading)
     EXPECT_EQ(ResultListTitle("PeakSearch"), "Peak Search");
 }
 
+TEST(XmlBrowserLists, ShowTheValuesThatTheFirstRowLacks)
+{
+    // A listing leaves out what a card does not have, as the first card's RIR here.
+    const ResultList phases = ListOfResults(
+        Parse("<PhaseListing><Phase id=\"Quartz\"><Formula>Si O2</Formula><Card>46-1045</Card></Phase>"
+              "<Phase id=\"Corundum\" Date=\"today\"><Formula>Al2 O3</Formula><RIR>1.00</RIR><Card>10-0173</Card>"
+              "</Phase></PhaseListing>"));
+    EXPECT_EQ(Headings(phases), QStringList({"id", "Date", "Formula", "Card", "RIR", ""}));
+    ASSERT_EQ(phases.Rows.size(), 2u);
+    EXPECT_EQ(phases.Rows[0], QStringList({"Quartz", " ", "Si O2", "46-1045", " ", " "}));
+    EXPECT_EQ(phases.Rows[1], QStringList({"Corundum", "today", "Al2 O3", "10-0173", "1.00", " "}));
+    EXPECT_TRUE(phases.Columns[4].RightAligned);
+}
+
 TEST(XmlBrowserLists, BuildsEachKindOfTable)
 {
     const ResultList atoms = ListOfResults(
