@@ -66,6 +66,17 @@ float HalfLambda()
     return Lambda() / 2;
 }
 
+PatternAnodeInUse::PatternAnodeInUse(int anode) : m_previous(PlotState.AnodeIndex)
+{
+    if (anode >= 0 && anode < AnodeCount)
+        PlotState.AnodeIndex = anode;
+}
+
+PatternAnodeInUse::~PatternAnodeInUse()
+{
+    PlotState.AnodeIndex = m_previous;
+}
+
 int FindAnode(const QString& name)
 {
     constexpr std::array<int, AnodeCount> atomicNumbers{29, 42, 28, 27, 26, 24, 47, -1};

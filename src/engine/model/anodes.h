@@ -40,6 +40,20 @@ AnodeRec& CurrentAnode();
 float Lambda(); // Angstrom
 float HalfLambda();
 
+/// While it lives, the wavelength in use is that of a pattern's own anode, so that what is worked out of a pattern
+/// other than the one loaded, as a macro's stored results, has its own wavelength's d-spacings and sizes. An index
+/// that names no anode leaves the one in use.
+class PatternAnodeInUse {
+public:
+    explicit PatternAnodeInUse(int anode);
+    ~PatternAnodeInUse();
+    PatternAnodeInUse(const PatternAnodeInUse&) = delete;
+    PatternAnodeInUse& operator=(const PatternAnodeInUse&) = delete;
+
+private:
+    int m_previous;
+};
+
 /// The anode that a text names by its symbol ("Cu", "CuKa") or its atomic number; -1 when it names none.
 int FindAnode(const QString& name);
 

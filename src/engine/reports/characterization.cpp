@@ -6,6 +6,7 @@
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/macroresults.h"
+#include "engine/model/anodes.h"
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
@@ -33,6 +34,7 @@ struct Measured {
     int Height = 0;
     int Background = 0;
     float Angle = 0;
+    float D = 0; // of the angle at its pattern's wavelength; 0 for an angle outside 0 to 180
     float Fwhm = 0;
     int Size = 0;
 };
@@ -75,6 +77,7 @@ Measured Measure(const QString& number, const FitProfileRec& profile, const Patt
             profile.TopCounts,
             profile.BackCounts,
             profile.TwoTheta,
+            TwoThetaToD(profile.TwoTheta),
             SkewedPeakValue(SkewedValue::Width, profile),
             breadth > 0 ? CrystalliteSize(breadth, SkewedPeakValue(SkewedValue::Position, profile)) : 0};
 }
@@ -86,6 +89,7 @@ Measured Measure(const QString& number, const PaintRec& paint, const PatternRec&
             paint.PaintHeight,
             ClampToInt((paint.LeftCounts + paint.RightCounts) / 2),
             paint.CentroidAngle,
+            TwoThetaToD(paint.CentroidAngle),
             paint.PaintFwhm,
             paint.CrystalSize};
 }
@@ -95,6 +99,9 @@ Patterns MeasureAll(const std::vector<MacroResult<Record>>& results)
 {
     Patterns patterns;
     for (const auto& [scan, records] : results) {
+        // Its d-spacings and sizes are those of its own wavelength, not of the pattern loaded now: a run may hold
+        // patterns of several anodes.
+        const PatternAnodeInUse anode(scan.Anode);
         patterns.push_back({InBracketsSp(scan.FileName) + scan.Title.trimmed(), {}});
         for (int number = 1; number <= records.Count(); ++number)
             patterns.back().Items.push_back(Measure(Format(number, "00"), records[number], scan));
@@ -135,11 +142,10 @@ TextColumn LocationColumn(const Patterns& patterns)
     if (!PeakCharOptions.CharDSpacing)
         return {CharItem::Location, Str::TwoTheta, AngleWidth(),
                 [](const Measured& item, auto&) { return Format2Theta(item.Angle); }};
-    const float widest = Largest(patterns, [](const Measured& item) { return TwoThetaToD(item.Angle); });
+    const float widest = Largest(patterns, &Measured::D);
     const int width = (widest > 0 ? DigitsWidth(widest) + 2 : 5) + Prefs.DecimalPlaces.DSpacing;
-    return {CharItem::Location, DUnitLabel(true), width, [=](const Measured& item, auto&) {
-                return TwoThetaToD(item.Angle) > 0 ? DSpacingText(item.Angle) : QString(width - 2, '-');
-            }};
+    return {CharItem::Location, DUnitLabel(true), width,
+            [=](const Measured& item, auto&) { return item.D > 0 ? FormatDSpacing(item.D) : QString(width - 2, '-'); }};
 }
 
 std::vector<TextColumn> ChosenColumns(const Patterns& patterns, bool inPercent)

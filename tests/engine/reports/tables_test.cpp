@@ -5,10 +5,12 @@
 #include "engine/fitting/macroresults.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
+#include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/macros.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/peaks/paints.h"
@@ -27,6 +29,7 @@
 #include "engine/reports/xml/peakcontent.h"
 #include "engine/searchmatch/peakassignment.h"
 #include "engine/xmlfiles/document.h"
+#include "numlib/maths/scalar.h"
 #include "platform/textfile.h"
 #include "support/engine/densitysource.h"
 #include "support/engine/gaussianscan.h"
@@ -35,6 +38,8 @@
 #include "support/engine/syntheticscan.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kelo {
 namespace {
@@ -364,6 +369,40 @@ TEST(Characterization, OfOneRangeHasALineForEachPattern)
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[0], "File Name & Scan ID" + QString(23, ' ') + "BG 2-Theta");
     EXPECT_EQ(lines[3], "[sample.xy] Silicon powder, long count:  100  28.440");
+}
+
+TEST(Characterization, GivesEachPatternTheFiguresOfItsOwnWavelength)
+{
+    // A run over a copper pattern and then a molybdenum one: the copper row keeps the d-spacing and the size of its
+    // own wavelength, in the list and in its XML, while the molybdenum pattern is the one loaded.
+    LoadSilicon();
+    CurrentScan.Anode = PlotState.AnodeIndex = 0;
+    PeakCharOptions = {
+        .CharItems = CharItem::Location | CharItem::CrystalSize, .CharDSpacing = true, .CharProfileFit = true};
+    AddProfile(30, 20000);
+    OutputFitResults(CollectResults::Yes);
+    const QString copper = CharacterizationText().split('\n').value(2);
+
+    CurrentScan.FileName = "molybdenum.xy";
+    CurrentScan.Anode = PlotState.AnodeIndex = 1;
+    OutputFitResults(CollectResults::Yes);
+    const QStringList lines = CharacterizationText().split('\n');
+    ASSERT_GE(lines.size(), 4);
+    const auto bragg = [](int anode) {
+        return AnodeTable[anode].Wavelength(Prefs.WaveLine) / (2 * std::sin(Scalar::Theta(30)));
+    };
+    EXPECT_EQ(lines[2], copper);
+    EXPECT_TRUE(copper.contains(" " + FormatDSpacing(bragg(0)) + " ")) << copper.toStdString();
+    EXPECT_TRUE(lines[3].contains(" " + FormatDSpacing(bragg(1)) + " ")) << lines[3].toStdString();
+    EXPECT_NE(lines[3].section(' ', -1), copper.section(' ', -1)); // a size in proportion to the wavelength
+
+    ASSERT_TRUE(SaveCharacterization(Scratch("anodes.xml"), lines.join('\n')));
+    const XmlNode root = OpenXmlDocument(Scratch("anodes.xml")).value();
+    const auto peaks = root.Descendants("Peak");
+    ASSERT_EQ(peaks.size(), 2U);
+    EXPECT_NEAR(peaks[0]->ValueOf("d"), bragg(0), 1e-3);
+    EXPECT_NEAR(peaks[1]->ValueOf("d"), bragg(1), 1e-3);
+    EXPECT_EQ(PlotState.AnodeIndex, 1);
 }
 
 TEST(PaintTable, GivesTheSizesOfTheInstrumentWidthInUse)

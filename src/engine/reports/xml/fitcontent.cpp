@@ -8,6 +8,7 @@
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/fitting/profiles.h"
+#include "engine/model/anodes.h"
 #include "engine/model/macros.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
@@ -104,10 +105,11 @@ void AddMacroPeak(XmlNode& parent, int number, const PaintRec& paint)
 template <class Record>
 void AddMacroResults(XmlNode& root, const QString& name, const std::vector<MacroResult<Record>>& results)
 {
-    // The writers describe the current pattern, so each result's stands in for it.
+    // The writers describe the current pattern, so each result's stands in for it, with its own wavelength.
     const auto restore = qScopeGuard([current = CurrentScan] { CurrentScan = current; });
     QStringList titles;
     for (const auto& [scan, records] : results) {
+        const PatternAnodeInUse anode(scan.Anode);
         CurrentScan = {
             scan,
             CountArray(std::size_t(
