@@ -36,11 +36,11 @@ QColor ScanTextColor(int scan)
 void AddScanColumn(PeakTabulator& table, int scan, TableUse use)
 {
     const auto cell = [scan, scale = PeakAreaPct(scan - 1).Chosen()](const PeakRec& peak) {
+        if (const auto match = FindComparePeak(scan - 1, peak.TwoTheta))
+            return PeakSummaryText(PeakList[match->Peak], match->Delta, scale);
+        // A peak of the scan within the window of a row just past its end is matched still.
         const PatternRec& compared = PatternRecs(scan);
-        if (!compared.Covers(peak.TwoTheta - compared.ScanShift))
-            return NotScanned;
-        const auto match = FindComparePeak(scan - 1, peak.TwoTheta);
-        return match ? PeakSummaryText(PeakList[match->Peak], match->Delta, scale) : BlankCell;
+        return compared.Covers(peak.TwoTheta - compared.ScanShift) ? BlankCell : NotScanned;
     };
     const QString name = PatternRecs(scan).FileName.trimmed();
     const int column =

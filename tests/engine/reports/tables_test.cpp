@@ -179,6 +179,9 @@ TEST(ComparisonTable, HasARowForEachPeakOfTheCurrentPattern)
     PatternRecs(2).EndAngle = 35;
     EXPECT_EQ(ComparisonTable().Row(1).Cells.last(), "-0.012 (100.0%, 0.250)");
     EXPECT_EQ(ComparisonTable().Row(2).Cells.last(), "---");
+    PatternRecs(2).EndAngle = 29.995F; // its peak lies within the window of a row beyond its end
+    EXPECT_EQ(ComparisonTable().Row(1).Cells.last(), "-0.012 (100.0%, 0.250)");
+    PatternRecs(2).EndAngle = 35;
     PatternRecs(2).ScanShift = 5.5F; // it was measured up to what reads as 40.5 degrees
     EXPECT_EQ(ComparisonTable().Row(2).Cells.last(), " ");
 }
