@@ -20,6 +20,8 @@ namespace {
 
 constexpr float Strongest = 99.99F; // percent
 
+/// The window and its page alike list a peak of an overlaid scan at its scan's offset, and the scan's number by it:
+/// without either, a peak of another sample reads as one of the pattern's own.
 float ListedAngle(const PeakRec& peak)
 {
     return PeakTwoTheta(peak) + PlotState.ZeroShift;
@@ -50,10 +52,8 @@ void AddStrengthColumns(PeakTabulator& table, TableUse use)
 
 Table PeakTable(TableUse use)
 {
-    // The page lists the peaks as the window does: a peak of an overlaid scan at its scan's offset, and by its scan.
-    const auto angle = ListedAngle;
     PeakTabulator table(Str::PeakSearchReport + PeakCountText(true), PeakList.Items());
-    AddPositionColumns(table, angle);
+    AddPositionColumns(table, ListedAngle);
     if (!HasPeakOption(PeakOption::HideHkl))
         table.AddHkl([](const PeakRec& peak) { return Miller{peak.H, peak.K, peak.L}; });
     AddStrengthColumns(table, use);
@@ -61,7 +61,7 @@ Table PeakTable(TableUse use)
         table.Add(Str::Fwhm, [](const PeakRec& peak) { return FormatFWHM(peak.FWHM); });
         if (HasPeakOption(PeakOption::EstimateSize))
             table.Add(SizeUnitCaption(true),
-                      [=](const PeakRec& peak) { return FormatSize(CrystalliteSize(peak.FWHM, angle(peak))); });
+                      [](const PeakRec& peak) { return FormatSize(CrystalliteSize(peak.FWHM, ListedAngle(peak))); });
     }
     if (!HasPeakOption(PeakOption::HidePeakToNoise))
         table.Add("P/N", [](const PeakRec& peak) { return FormatNum(CountESD(peak.Height, peak.Background), 1); });

@@ -55,7 +55,7 @@ TEST(Crystallinity, AndTheTotalAreaHaveNoEsdWhereAnAreaHasNone)
     EXPECT_EQ(CrystallinityText(1), "Crystallinity = 75.00(?)%");
     EXPECT_EQ(CrystallinityText(1, PercentSigns::Both), "Crystallinity = 75.00%(?)");
     EXPECT_EQ(AreaShareText(1, FitProfile[1]), "Area = 75.00(?)%");
-    // Where only the amorphous hump's doubt is unknown and nothing is crystalline, nothing is known to be nothing.
+    // With every profile amorphous the share is nothing, and without doubt, though the hump's own doubt is unknown.
     FitProfile[1].Amorphous = true;
     FitProfile[1].Esd = {};
     EXPECT_EQ(CrystallinityText(1), "Crystallinity = 0.00(0.00)%");
