@@ -178,25 +178,38 @@ bool HasShare(const QString& name)
     return name == "Height" || name == "Area";
 }
 
+bool AnyHas(const std::vector<const XmlNode*>& rows, const char* attribute)
+{
+    return std::ranges::any_of(rows, [attribute](const XmlNode* row) { return row->Attr(attribute).has_value(); });
+}
+
+/// As the general list, a peak list has a column for what any of its rows has: the indices of an unindexed peak, for
+/// one, are left out.
 void PeakSearch(ResultList& result, const std::vector<const XmlNode*>& rows)
 {
-    const XmlNode& first = *rows.front();
-    if (first.Attr("p"))
+    if (AnyHas(rows, "p"))
         result.Columns.push_back({"p", true, false, "@p"});
-    if (first.Attr("hkl"))
+    if (AnyHas(rows, "hkl"))
         result.Columns.push_back({"(hkl)", true, false, "@hkl"});
-    if (first.Attr("d"))
+    if (AnyHas(rows, "d"))
         result.Columns.push_back({"d   ", true, false, "@d"});
-    for (const XmlNode& child : first.Children) {
-        if (!IsElement(child))
-            continue;
-        const QString heading = child.Name == "d"            ? "d   "
-                                : child.Name == "Background" ? "BG"
-                                : child.Name == "P2N-Ratio"  ? "P/N"
-                                                             : child.Name;
-        result.Columns.push_back({heading, true, false, child.Name});
-        if (HasShare(child.Name) && child.Text.contains('('))
-            result.Columns.push_back({"% ", true, false, child.Name + '%'});
+    QStringList names;
+    QStringList shared;
+    for (const XmlNode* row : rows) {
+        for (const XmlNode& child : row->Children) {
+            if (!IsElement(child))
+                continue;
+            if (!names.contains(child.Name))
+                names << child.Name;
+            if (HasShare(child.Name) && child.Text.contains('(') && !shared.contains(child.Name))
+                shared << child.Name;
+        }
+    }
+    for (const QString& name : names) {
+        const QString heading = name == "d" ? "d   " : name == "Background" ? "BG" : name == "P2N-Ratio" ? "P/N" : name;
+        result.Columns.push_back({heading, true, false, name});
+        if (shared.contains(name))
+            result.Columns.push_back({"% ", true, false, name + '%'});
     }
     AddHidden(result);
     FillByName(result, rows, [](const XmlNode& row, const auto& put) {
@@ -217,7 +230,7 @@ void PeakSearch(ResultList& result, const std::vector<const XmlNode*>& rows)
 
 void DILines(ResultList& result, const XmlNode& list, const std::vector<const XmlNode*>& rows)
 {
-    if (rows.front()->Attr("hkl"))
+    if (AnyHas(rows, "hkl"))
         result.Columns.push_back({"(hkl)", true, false, "@hkl"});
     const QString unit = list.Attr("d") == "Nanometer" ? "nm" : QString::fromUtf8("\u00c5");
     result.Columns.push_back({"d(" + unit + ')', true, false, "@d"});
