@@ -6,7 +6,6 @@
 #include "engine/indexing/strings.h"
 #include "engine/model/anodes.h"
 #include "engine/model/macros.h"
-#include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/cardcell.h"
@@ -16,7 +15,6 @@
 #include "numlib/cell/reflections.h"
 #include "numlib/indexing/reducedcell.h"
 #include "numlib/maths/scalar.h"
-#include "numlib/signal/kalpha2.h"
 
 #include <algorithm>
 #include <array>
@@ -112,18 +110,10 @@ double ChanceOfExplainingEach(int explained, const std::vector<double>& chances)
     return sum;
 }
 
-/// Which lines of the run lie where the K-alpha-2 of an earlier line falls, with about half its height, where the anode
-/// has a doublet: a list that was not stripped of K-alpha-2 holds such twins, and any cell that explains a line
-/// explains its twin with it. None where the wavelength is a single one.
+/// Which lines of the run are the K-alpha-2 twins of earlier lines, as TwinsAmong finds them.
 std::vector<bool> TwinLines(const IndexingState& state)
 {
-    if (PlotState.AnodeIndex >= UserAnode)
-        return std::vector<bool>(state.Observed.size(), false);
-    std::vector<PeakTop> tops;
-    tops.reserve(state.Observed.size());
-    for (const ObsLine& line : state.Observed)
-        tops.push_back({line.TwoTheta, line.Intensity});
-    return FindKa2Peaks(tops, DoubletOf(CurrentAnode()));
+    return TwinsAmong(state.Observed);
 }
 
 /// What the order of a cell and its multiples asks of each hit, found where it is asked for and kept in the hits'

@@ -4,6 +4,7 @@
 
 #include "engine/model/indexing.h"
 
+#include <span>
 #include <vector>
 
 namespace kelo {
@@ -48,8 +49,14 @@ std::vector<bool> PeaksTakenAsLines();
 std::vector<FaintPeak> FaintLines(float angleLimit);
 
 /// The peaks taken as lines up to the angle limit, with their intensities in
-/// percent of the strongest. Peaks 1 to 6 with a fixed mark and indices bring those indices along.
+/// percent of the strongest. Peaks 1 to 6 with a fixed mark and indices bring those indices along, and each line that
+/// TwinsAmong them finds is marked a twin.
 std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, MostFixedPeaks + 1>& fixedMarks);
+
+/// Which of the lines, in ascending 2-theta, lie where the K-alpha-2 of an earlier line falls, with about half its
+/// height, where the anode has a doublet: a list that was not stripped of K-alpha-2 holds such twins, and any cell
+/// that explains a line explains its twin with it. None where the wavelength is a single one.
+std::vector<bool> TwinsAmong(std::span<const ObsLine> lines);
 
 /// A hit whose fm is below 20, or whose F(N) is above 20.
 bool IsConvincingHit(const CellRec& hit);

@@ -329,7 +329,21 @@ std::vector<ObsLine> ObservedLines(float angleLimit, const std::array<bool, Most
         }
         lines.push_back(line);
     }
+    const std::vector<bool> twins = TwinsAmong(lines);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        lines[k].Twin = twins[k];
     return lines;
+}
+
+std::vector<bool> TwinsAmong(std::span<const ObsLine> lines)
+{
+    if (PlotState.AnodeIndex >= UserAnode)
+        return std::vector<bool>(lines.size(), false);
+    std::vector<PeakTop> tops;
+    tops.reserve(lines.size());
+    for (const ObsLine& line : lines)
+        tops.push_back({line.TwoTheta, line.Intensity});
+    return FindKa2Peaks(tops, DoubletOf(CurrentAnode()));
 }
 
 } // namespace kelo

@@ -170,6 +170,7 @@ double Score(const Search& s, const CellRec& cell, double zero)
         calc.push_back(1 / Square(double(line.D)));
     std::ranges::sort(calc);
     int indexed = 0;
+    int twins = 0; // left unindexed, which lattices may leave beyond their misses, as fm leaves them free
     double errors = 0;
     for (std::size_t i = 0; i < s.Q.size(); ++i) {
         const double q = CorrectedQ(s, i, zero);
@@ -182,10 +183,12 @@ double Score(const Search& s, const CellRec& cell, double zero)
         if (best < s.Tolerance[i]) {
             ++indexed;
             errors += best;
+        } else if (s.Line(i).Twin) {
+            ++twins;
         }
     }
     const int count = int(s.Q.size());
-    if (count - indexed > SearchMisses(s, std::size_t(count)) || indexed == 0)
+    if (count - indexed - twins > SearchMisses(s, std::size_t(count)) || indexed == 0)
         return 0;
     const auto possible = std::ranges::upper_bound(calc, lastQ + 1e-12) - calc.begin();
     const double mean = std::max(errors / indexed, 1e-6 * lastQ);

@@ -140,6 +140,12 @@ void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsL
             continue;
         if (observed[j].Fixed) {
             penalty += WrongFixedIndices;
+        } else if (observed[j].Twin) {
+            // The K-alpha-2 twin of a stronger line: any cell that explains the line explains its twin with it, where
+            // the twin is a line at all, and a cell that leaves it leaves no line of its own. Charging it, and letting
+            // it take a place of the allowance, set the cell that leaves it below cells of chance that meet it. A real
+            // line at the twin's place is still explained by a cell that explains it.
+            ++cell.Unindexed;
         } else {
             unindexed.push_back(Scalar::Truncate(MissedLine * std::sqrt(std::clamp(observed[j].Intensity, 1, 100))));
             ++cell.Unindexed;

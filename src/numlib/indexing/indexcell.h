@@ -29,6 +29,9 @@ struct ObsLine {
     float DStar = 0;    // 1/d, in 1/angstrom
     float DStarSq = 0;  // (1/d)^2
     float TwoTheta = 0; // degrees; with the wavelength, lets the search correct a zero offset
+    /// It lies where the K-alpha-2 of a stronger line falls, with about half its height: a cell that leaves it is not
+    /// charged for it, and it counts as unindexed only.
+    bool Twin = false;
 };
 
 /// What IndexCell writes into Fom of the control record before it calls back without a candidate.
@@ -227,9 +230,9 @@ constexpr int SearchFomCutoff = 100;
 /// reflection are counted in Unindexed but cost nothing, but for a line strong enough to be the cell's own, unless
 /// `anyStrength`: then lines of something else may be many and as strong as the cell's own, but only for a cell that
 /// meets at least half of its lines within CloseShareOfWindow of their windows; one that meets them more loosely is
-/// allowed no
-/// more than AllowedUnindexed of its Depth and CrystalSystem, and a strong line costs. A reflection past `limit` (1/d),
-/// the angle limit of the lines, counts only where it explains one of them. Sets Fom, Unmatched and Unindexed;
+/// allowed no more than AllowedUnindexed of its Depth and CrystalSystem, and a strong line costs. A Twin line without
+/// a reflection counts in Unindexed but costs nothing and takes no place of the allowance. A reflection past `limit`
+/// (1/d), the angle limit of the lines, counts only where it explains one of them. Sets Fom, Unmatched and Unindexed;
 /// `explained`, where given, receives for each observed line whether a reflection explains it.
 void CalcFMM(CellRec& cell, std::span<const LineRec> lines, std::span<const ObsLine> observed, double wavelength,
              int allowedUnindexed = 0, double limit = std::numeric_limits<double>::infinity(),

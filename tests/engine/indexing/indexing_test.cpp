@@ -1785,6 +1785,30 @@ TEST(IndexingPeakLists, ACellKeepsItsPlaceWhereAQuarterOfTheListAndSomeStrongLin
     EXPECT_EQ(Indexing.Hits[rank].Unindexed, 4); // one lies within the error window of a reflection
 }
 
+TEST(IndexingPeakLists, ACellIsNotChargedForTheKAlpha2TwinsOfItsLinesThatItLeaves)
+{
+    // A list of 27 lines of a tetragonal oxychloride (4.00 x 6.78) read from a pattern that held K-alpha-2: seven of
+    // its strong lines come with their twins at half their height, 0.02 to 0.17 degree above them, which the cell
+    // leaves. Six lie at the doublet's place; the lowest, read a little short of it, is a line like any other. Charged
+    // for the twins, the cell was lost to a cell of twice its edges whose many reflections meet them. With a single
+    // wavelength no line is a twin.
+    const std::vector<std::pair<float, int>> measured{
+        {13.029F, 30}, {13.049F, 15}, {25.820F, 100}, {25.880F, 50}, {26.248F, 13}, {31.612F, 58}, {31.704F, 29},
+        {34.321F, 5},  {34.669F, 66}, {34.743F, 33},  {39.855F, 8},  {41.536F, 24}, {45.285F, 26}, {45.394F, 13},
+        {46.090F, 4},  {47.334F, 5},  {51.726F, 20},  {52.872F, 29}, {53.009F, 14}, {53.137F, 8},  {54.067F, 1},
+        {58.263F, 27}, {58.436F, 14}, {59.168F, 16},  {61.887F, 9},  {63.970F, 2},  {66.003F, 8}};
+    const CopperDoublet copper;
+    Ka2Present = false;
+    UseMeasuredLines(measured);
+    Indexing = {};
+    RunIndexing(Indexing, Options(2, IndexingDepth::Routine, 66.1F));
+    EXPECT_EQ(std::ranges::count_if(Indexing.Observed, &ObsLine::Twin), 6);
+    EXPECT_EQ(RankOf({4.000, 4.000, 6.780, 90, 90, 90}), 1);
+    EXPECT_EQ(Indexing.Hits[1].Unindexed, 7);
+    PlotState.AnodeIndex = UserAnode;
+    EXPECT_TRUE(std::ranges::none_of(ObservedLines(66.1F, Indexing.FixedMarks), &ObsLine::Twin));
+}
+
 TEST(IndexingPeakLists, TheSearchKeepsACellThatLeavesAThirdOfTheLinesWhereItPutsItsOwnClose)
 {
     // A laboratory's twenty lines of a tetragonal antimonide (4.81 x 8.20), read as d to four decimals, of which seven

@@ -850,6 +850,30 @@ TEST(CalcFMM, TheFaintestUnindexedLinesThatAreAllowedCostNothing)
     EXPECT_EQ(AllowedUnindexed(IndexingDepth::Routine, 24, CrystalSystem::Cubic, true), 8);
 }
 
+TEST(CalcFMM, ATwinThatTheCellLeavesCostsNothingAndTakesNoPlaceOfTheAllowance)
+{
+    // The lines of the test above: 64 percent at 15 degrees, 100 percent on a reflection at 20 and 4 percent at 25,
+    // with a reflection at 30 degrees without a line, and one of them marked as the K-alpha-2 twin of a stronger line.
+    // A twin that the cell leaves is reported but costs nothing, and the allowance goes to the others; one that a
+    // reflection explains is explained as any line.
+    const auto d = [](double twoTheta) { return float(CuKa1 / (2 * std::sin(twoTheta * std::numbers::pi / 360))); };
+    const std::vector<LineRec> lines{{.D = d(20), .H = 1}, {.D = d(30), .H = 2}};
+    struct Case {
+        int Twin; // the line marked, -1 for none
+        int Allowed;
+        int Fom;
+    };
+    for (const Case c : {Case{-1, 0, 550}, {-1, 1, 450}, {0, 0, 150}, {0, 1, 50}, {2, 0, 450}, {1, 0, 550}}) {
+        std::vector<ObsLine> observed{Observed(15, CuKa1, 64), Observed(20, CuKa1, 100), Observed(25, CuKa1, 4)};
+        if (c.Twin >= 0)
+            observed[std::size_t(c.Twin)].Twin = true;
+        CellRec cell{.ErrWindow = 0.3F};
+        CalcFMM(cell, lines, observed, CuKa1, c.Allowed);
+        EXPECT_EQ(cell.Fom, c.Fom) << c.Twin << " " << c.Allowed;
+        EXPECT_EQ(cell.Unindexed, 2) << c.Twin << " " << c.Allowed;
+    }
+}
+
 TEST(CalcFMM, OnlyACellThatMeetsItsLinesClosePaysNothingForManyLinesOfSomethingElse)
 {
     // Seven lines of 10 percent near their reflections, four degrees apart, and three without one, of 60, 30 and 30
