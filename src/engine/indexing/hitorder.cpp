@@ -92,24 +92,6 @@ double ChanceOfExplaining(int explained, int left, double covered)
     return chance;
 }
 
-/// The chance that at least `explained` of some lines fall within windows by chance, where each line falls within them
-/// with its own chance `chances`: ChanceOfExplaining for lines of unequal windows.
-double ChanceOfExplainingEach(int explained, const std::vector<double>& chances)
-{
-    // The chance of exactly k lines among those taken so far, for k = 0 to the count taken.
-    std::vector<double> exactly{1.0};
-    for (const double chance : chances) {
-        exactly.push_back(0);
-        for (std::size_t k = exactly.size() - 1; k > 0; --k)
-            exactly[k] = exactly[k] * (1 - chance) + exactly[k - 1] * chance;
-        exactly[0] *= 1 - chance;
-    }
-    double sum = 0;
-    for (std::size_t k = std::size_t(std::max(explained, 0)); k < exactly.size(); ++k)
-        sum += exactly[k];
-    return sum;
-}
-
 /// Which lines of the run are the K-alpha-2 twins of earlier lines, as TwinsAmong finds them.
 std::vector<bool> TwinLines(const IndexingState& state)
 {

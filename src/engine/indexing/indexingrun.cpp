@@ -186,6 +186,22 @@ double DistanceToNearest(const std::vector<double>& values, double value)
     return nearest;
 }
 
+double ChanceOfExplainingEach(int explained, const std::vector<double>& chances)
+{
+    // The chance of exactly k lines among those taken so far, for k = 0 to the count taken.
+    std::vector<double> exactly{1.0};
+    for (const double chance : chances) {
+        exactly.push_back(0);
+        for (std::size_t k = exactly.size() - 1; k > 0; --k)
+            exactly[k] = exactly[k] * (1 - chance) + exactly[k - 1] * chance;
+        exactly[0] *= 1 - chance;
+    }
+    double sum = 0;
+    for (std::size_t k = std::size_t(std::max(explained, 0)); k < exactly.size(); ++k)
+        sum += exactly[k];
+    return sum;
+}
+
 std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float zero)
 {
     std::vector<LineRec> shifted = lines;
@@ -424,9 +440,14 @@ IndexingState ByFmAlone(const IndexingState& state, const std::vector<CellRec>& 
     return alone;
 }
 
-/// Of each line of the search, how far the cell's nearest reflection lies from it, in parts of its window: above 1
-/// where none lies within it.
-std::vector<double> ClosenessOf(const IndexingState& state, const CellRec& cell)
+/// How a cell's reflections meet each line of the search: how far the nearest lies from it, in parts of its window
+/// (above 1 where none lies within it), and how many lie within its window.
+struct Meetings {
+    std::vector<double> Closeness;
+    std::vector<int> Within;
+};
+
+Meetings MeetingsOf(const IndexingState& state, const CellRec& cell)
 {
     const SearchedJudgement judged = JudgementOf(state, cell);
     std::vector<double> reflections;
@@ -434,11 +455,14 @@ std::vector<double> ClosenessOf(const IndexingState& state, const CellRec& cell)
         if (line.D > 0)
             reflections.push_back(1 / double(line.D));
     std::ranges::sort(reflections);
-    std::vector<double> closeness;
-    for (const ObsLine& line : judged.Observed)
-        closeness.push_back(DistanceToNearest(reflections, line.DStar) /
-                            DStarWindow(cell.ErrWindow, line.DStar, Lambda()));
-    return closeness;
+    Meetings meetings;
+    for (const ObsLine& line : judged.Observed) {
+        const double window = DStarWindow(cell.ErrWindow, line.DStar, Lambda());
+        meetings.Closeness.push_back(DistanceToNearest(reflections, line.DStar) / window);
+        meetings.Within.push_back(int(std::ranges::upper_bound(reflections, line.DStar + window) -
+                                      std::ranges::lower_bound(reflections, line.DStar - window)));
+    }
+    return meetings;
 }
 
 /// Whether a cell meets at least half of the lines that it explains within CloseShareOfWindow of their windows, as a
@@ -453,41 +477,54 @@ bool MeetsItsLinesClose(std::vector<double> closeness)
     return *middle <= CloseShareOfWindow;
 }
 
+/// How seldom lines of something else must fall as close to a cell's reflections as it meets the lines that another
+/// cell leaves, for those lines to be taken for its own.
+constexpr double ChanceOfTheLinesMet = 0.01;
+
 /// Where the run took the list for one that may hold many lines of something else, a hit that leaves more lines than
 /// where they are few is judged as there once another hit, which leaves no more than that and meets its own lines
 /// closely, meets enough of those lines as closely (within CloseShareOfWindow of their windows) that the rest are no
-/// more than that: they are that cell's lines, the weak lines of a pattern that a subcell or a cell of a
-/// pseudo-symmetry leaves, and not lines of something else. A list's lines of something else lie anywhere within the
-/// windows of the reflections of a cell that explains them, and leave the cell that puts the others close its
-/// allowance.
+/// more than that, and meets them so closely more often than lines of something else would fall there: they are that
+/// cell's lines, the weak lines of a pattern that a subcell or a cell of a pseudo-symmetry leaves, and not lines of
+/// something else. A list's lines of something else lie anywhere within the windows of the reflections of a cell that
+/// explains them, and leave the cell that puts the others close its allowance. A line falls within CloseShareOfWindow
+/// of one of the reflections within its window by chance with CloseShareOfWindow times their count: a cell several
+/// times as large as the list's own has reflections so dense that it met one or two of the list's impurity lines
+/// closely by chance, and its cell was judged as though they were its own and lost.
 void JudgeSubcellsAsWhereForeignLinesAreFew(IndexingState& state)
 {
     if (!state.ForeignShare || state.Hits.Count() < 2)
         return;
-    std::vector<std::vector<double>> closeness;
+    std::vector<Meetings> meetings;
     std::vector<int> left;
     std::vector<int> usual;
     std::vector<bool> close;
     for (const CellRec& hit : state.Hits) {
-        closeness.push_back(ClosenessOf(state, hit));
-        left.push_back(int(std::ranges::count_if(closeness.back(), [](double c) { return c > 1; })));
-        usual.push_back(AllowedUnindexed(hit.Depth, closeness.back().size(), hit.CrystalSystem));
-        close.push_back(MeetsItsLinesClose(closeness.back()));
+        meetings.push_back(MeetingsOf(state, hit));
+        const std::vector<double>& closeness = meetings.back().Closeness;
+        left.push_back(int(std::ranges::count_if(closeness, [](double c) { return c > 1; })));
+        usual.push_back(AllowedUnindexed(hit.Depth, closeness.size(), hit.CrystalSystem));
+        close.push_back(MeetsItsLinesClose(closeness));
     }
     IndexingState few = state;
     few.ForeignShare = false;
     std::vector<CellRec> dropped;
-    for (std::size_t i = 0; i < closeness.size(); ++i) {
+    for (std::size_t i = 0; i < meetings.size(); ++i) {
         if (left[i] <= usual[i])
             continue;
-        const std::vector<double>& own = closeness[i];
-        const bool theirs = std::ranges::any_of(std::views::iota(std::size_t(0), closeness.size()), [&](std::size_t j) {
+        const std::vector<double>& own = meetings[i].Closeness;
+        const bool theirs = std::ranges::any_of(std::views::iota(std::size_t(0), meetings.size()), [&](std::size_t j) {
             if (j == i || left[j] > usual[j] || !close[j])
                 return false;
+            const Meetings& other = meetings[j];
             int met = 0;
-            for (std::size_t k = 0; k < own.size() && k < closeness[j].size(); ++k)
-                met += own[k] > 1 && closeness[j][k] <= CloseShareOfWindow ? 1 : 0;
-            return left[i] - met <= usual[i];
+            std::vector<double> chances;
+            for (std::size_t k = 0; k < own.size() && k < other.Closeness.size(); ++k)
+                if (own[k] > 1) {
+                    met += other.Closeness[k] <= CloseShareOfWindow ? 1 : 0;
+                    chances.push_back(std::min(1.0, CloseShareOfWindow * other.Within[k]));
+                }
+            return left[i] - met <= usual[i] && ChanceOfExplainingEach(met, chances) < ChanceOfTheLinesMet;
         });
         if (!theirs)
             continue;

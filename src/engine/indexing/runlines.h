@@ -70,6 +70,10 @@ std::size_t CentredOffAxis(const CellRec& cell);
 /// How far `value` lies from the nearest of rising `values`; infinity where there are none.
 double DistanceToNearest(const std::vector<double>& values, double value);
 
+/// The chance that at least `explained` of some lines fall within windows by chance, where each line falls within them
+/// with its own chance `chances`.
+double ChanceOfExplainingEach(int explained, const std::vector<double>& chances);
+
 /// Reflections where the peaks of a cell with that zero offset lie, which F(N) compares with the peaks' own angles.
 std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float zero);
 

@@ -1828,6 +1828,24 @@ TEST(IndexingPeakLists, TheSearchKeepsACellThatLeavesAThirdOfTheLinesWhereItPuts
     EXPECT_GE(Indexing.Hits[rank].Unindexed, 6);
 }
 
+TEST(IndexingPeakLists, ACellOfFourTimesTheVolumeThatMeetsAnImpurityLineByChanceLeavesTheCellItsAllowance)
+{
+    // A laboratory's twenty lines of a tetragonal cell (3.96 x 6.75), of which five are lines of an impurity; the cell
+    // meets the other fifteen within their errors and leaves the impurity's. A cell of twice its a edges meets one of
+    // them within a sixth of its window, as any of them falls that close to its dense reflections one time in five or
+    // more: the cell was judged as though the lines it leaves were its own weak lines and went below cells of chance.
+    const std::vector<std::pair<float, int>> measured{
+        {13.120F, 16}, {20.327F, 27}, {26.072F, 100}, {26.375F, 22}, {28.596F, 25}, {31.895F, 52}, {34.892F, 38},
+        {40.870F, 43}, {41.912F, 36}, {43.215F, 30},  {45.566F, 5},  {45.721F, 24}, {46.410F, 13}, {53.426F, 28},
+        {53.574F, 12}, {58.813F, 16}, {59.509F, 15},  {66.665F, 7},  {67.186F, 8},  {75.816F, 8}};
+    UseMeasuredLines(measured);
+    Indexing = {};
+    RunIndexing(Indexing, Options(2, IndexingDepth::Routine, 75.9F));
+    const int rank = RankOf({3.963, 3.963, 6.746, 90, 90, 90});
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+}
+
 TEST(IndexingPeakLists, AShortCubicListKeepsItsCellAmongLinesOfSomethingElse)
 {
     // The first ten lines of magnetite and three of something else, one of them below its first line, all as strong
