@@ -1,5 +1,6 @@
 #include "cellfixture.h"
 #include "engine/core/quantities/formats.h"
+#include "engine/core/settings/settingsfile.h"
 #include "engine/core/status.h"
 #include "engine/indexing/hitfile.h"
 #include "engine/indexing/indexinghits.h"
@@ -77,6 +78,38 @@ TEST(IndexingRun, AConvincingHitStaysTheWorkingCellWithItsZeroOffset)
     PutBackCellErrors(Indexing);
     EXPECT_FLOAT_EQ(Cell.Lengths[0], first.Lengths[0]);
     EXPECT_FLOAT_EQ(Cell.ZeroOffset, first.ZeroOffset);
+}
+
+TEST(IndexingHits, TheSettingsKeepTheWorkingCellsOwnErrorsWhileAHitIsShown)
+{
+    // A hit with its own zero offset and displacement is shown, which the working cell lends them while it is.
+    CubicPeaks(4.1569F, -0.08F, 68);
+    Indexing = {};
+    Cell = {};
+    InitIndexing(Indexing);
+    Cell.ZeroOffset = 0.02F;
+    Cell.Displacement = -0.01F;
+    CellRec hit{.Lengths = {4.1569F, 4.1569F, 4.1569F}, .ZeroOffset = -0.08F, .Displacement = 0.05F};
+    CalcVolume(hit);
+    Indexing.Hits.Add(hit);
+    ShowIndexHit(Indexing, 1);
+    ASSERT_FLOAT_EQ(Cell.ZeroOffset, -0.08F);
+    const auto errorsWritten = [] {
+        const QStringList values = SettingsLines().filter("CABC=").value(0).mid(5).simplified().split(u' ');
+        return values.mid(13, 2).join(u' ');
+    };
+    EXPECT_EQ(errorsWritten(), ".02 -.01");
+    // Settings read meanwhile are the cell's own, which it keeps when the hits are done with.
+    QStringList read = SettingsLines().filter("CABC=");
+    ASSERT_EQ(read.size(), 1);
+    read[0].replace(" .02 -.01 ", " .03 .04 ");
+    ApplySettings(read);
+    EXPECT_FLOAT_EQ(Cell.ZeroOffset, -0.08F);
+    PutBackCellErrors(Indexing);
+    EXPECT_FLOAT_EQ(Cell.ZeroOffset, 0.03F);
+    EXPECT_FLOAT_EQ(Cell.Displacement, 0.04F);
+    EXPECT_EQ(errorsWritten(), ".03 .04");
+    Cell = {};
 }
 
 TEST(IndexingHits, TheLinesOfAHitOnlyLookedAtGoWithItsZeroOffset)

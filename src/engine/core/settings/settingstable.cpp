@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace kelo {
 namespace {
@@ -102,6 +103,22 @@ SettingList KeptTimes(int count, double initial)
 SettingList PageLayoutValues(PageLayoutRec& page)
 {
     return SettingList::Of(Int(page.FontSize).Within(6, 14).Else(9), Each(page.Margins, Int));
+}
+/// The working cell's zero offset and its displacement. While the indexing window shows a hit, the cell holds the
+/// hit's, with which the hit's reflections are drawn, and keeps its own aside until the window closes: the file keeps
+/// the cell's own, and one read from a file takes their place, as a hit's would otherwise be kept as the cell's.
+Setting CellError(float& own, float std::pair<float, float>::*aside)
+{
+    const auto place = [&own, aside]() -> float& {
+        return Indexing.CellErrorsAside ? (*Indexing.CellErrorsAside).*aside : own;
+    };
+    return {[place] { return Numeric(place()); }, [place](double number) { place() = ToFloat(number); },
+            std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max()};
+}
+SettingList CellErrors()
+{
+    return SettingList::Of(CellError(Cell.ZeroOffset, &std::pair<float, float>::first),
+                           CellError(Cell.Displacement, &std::pair<float, float>::second));
 }
 SettingList CellAxis(int axis)
 {
@@ -369,8 +386,8 @@ std::vector<SettingsLine> MakeTable()
     Numbers("CABC",
     /*  1 */ Choice(Cell.CrystalSystem, CrystalSystem::Unknown), Int(Cell.SpaceGroup).AtLeast(0),
     /*  3 */ Single(Cell.TwoThetaLo), Single(Cell.TwoThetaHi), CellAxis(0), CellAxis(1), CellAxis(2),
-    /* 11 */ Int(Cell.Weighting), Check(Cell.RefineZero), Check(Cell.RefineDisplacement), Single(Cell.ZeroOffset),
-    /* 15 */ Single(Cell.Displacement), Each(Cell.SystemOn, Check), Int(Cell.MaxCell),
+    /* 11 */ Int(Cell.Weighting), Check(Cell.RefineZero), Check(Cell.RefineDisplacement), CellErrors(),
+    /* 16 */ Each(Cell.SystemOn, Check), Int(Cell.MaxCell),
     /* 23 */ Choice(Cell.Depth, IndexingDepth::Exhaustive), Single(Cell.ErrWindow), Check(Cell.MergeLines),
     /* 26 */ Choice(CalibSet.CorMode, AngleCorrection::Observed), Int(Cell.FomCutoff), Kept(1), Check(Cell.AutoGraft),
     /* 30 */ Choice(CellPrintOption, CellPrintChoice::CellDataOnly)),
