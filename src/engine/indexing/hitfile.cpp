@@ -1,5 +1,6 @@
 #include "engine/indexing/hitfile.h"
 
+#include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
 #include "engine/model/cellcodec.h"
 #include "engine/model/scans.h"
@@ -83,7 +84,9 @@ void UseIndexHitFile(const IndexHitFile& file, IndexingState& state, CellRec& op
     options.MaxCell = file.MaxCell;
     options.FomCutoff = file.FomCutoff;
     PeakHeader = file.Header;
+    const PeakPlaces before = PeakPlacesNow();
     PeakList = file.Peaks;
+    KeepFixedMarksWithTheirPeaks(state, before);
     state.Hits = file.Hits;
     state.SelHit = state.Hits.Empty() ? 0 : 1;
     state.AngleLimit = file.AngleLimit;
@@ -94,7 +97,8 @@ void UseIndexHitFile(const IndexHitFile& file, IndexingState& state, CellRec& op
     state.Observed = ObservedLines(file.AngleLimit, state.FixedMarks);
     state.Faint = FaintLines(file.AngleLimit);
     state.ForeignShare = false;
-    // The file keeps the hits in the order of its time, which the status would name as the list's order now.
+    // The file keeps the hits in the order of the list when they were stored; the status names the order of the list
+    // now, which they take.
     SortHits(state, state.SortKey);
 }
 

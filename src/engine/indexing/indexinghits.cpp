@@ -32,6 +32,7 @@
 #include <cmath>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace kelo {
 
@@ -504,6 +505,28 @@ bool CarriesFixedIndices(const IndexingState& state, int row)
 {
     return Refl.Has(row) && PeakList.Has(Refl[row].PeakIndex) && MarkableRows()[std::size_t(row - 1)] &&
            state.FixedMarks[std::size_t(Refl[row].PeakIndex)];
+}
+
+PeakPlaces PeakPlacesNow()
+{
+    PeakPlaces peaks;
+    for (const PeakRec& peak : PeakList)
+        peaks.emplace_back(peak.TwoTheta, peak.Tag);
+    return peaks;
+}
+
+void KeepFixedMarksWithTheirPeaks(IndexingState& state, const PeakPlaces& before)
+{
+    const auto marks = std::exchange(state.FixedMarks, {});
+    const int last = std::min(PeakList.Count(), MostFixedPeaks);
+    for (int old = 1; old <= MostFixedPeaks && old <= int(before.size()); ++old) {
+        if (!marks[std::size_t(old)])
+            continue;
+        const auto& [angle, tag] = before[std::size_t(old - 1)];
+        for (int now = 1; now <= last; ++now)
+            if (PeakList[now].TwoTheta == angle && PeakList[now].Tag == tag)
+                state.FixedMarks[std::size_t(now)] = true;
+    }
 }
 
 bool SetFixedIndices(IndexingState& state, int row, Miller hkl)

@@ -85,6 +85,16 @@ bool ToggleFixedMark(IndexingState& state, int row);
 /// Whether the row of the line list is the first row of a peak that the user has marked to keep its Miller indices.
 bool CarriesFixedIndices(const IndexingState& state, int row);
 
+/// The angle and the scan tag of each peak, in list order: where the peaks stand.
+using PeakPlaces = std::vector<std::pair<float, int>>;
+PeakPlaces PeakPlacesNow();
+
+/// The marks of fixed indices go with the peaks that were marked among `before` to where the same peaks, at their
+/// angle and in their scan, now stand in the list; a mark whose peak is gone, or now stands beyond those that can be
+/// marked, goes with it. A mark stands for the indices of one peak, and on another peak the next run would take that
+/// peak's indices as fixed.
+void KeepFixedMarksWithTheirPeaks(IndexingState& state, const PeakPlaces& before);
+
 /// Gives the peak of a row that carries fixed indices those Miller indices, when they are not all 0 and lie between
 /// -10 and 10.
 bool SetFixedIndices(IndexingState& state, int row, Miller hkl);

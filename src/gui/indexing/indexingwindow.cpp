@@ -252,18 +252,8 @@ private:
     /// before them may have gone or come. With as many peaks as before, they are the same peaks, perhaps moved.
     static void KeepMarksWithTheirPeaks(const PeakFollower::Peaks& before)
     {
-        if (int(before.size()) == PeakList.Count())
-            return;
-        const auto marks = std::exchange(Indexing.FixedMarks, {});
-        const int last = std::min(PeakList.Count(), MostFixedPeaks);
-        for (int old = 1; old <= MostFixedPeaks && old <= int(before.size()); ++old) {
-            if (!marks[std::size_t(old)])
-                continue;
-            const auto& [angle, tag] = before[std::size_t(old - 1)];
-            for (int now = 1; now <= last; ++now)
-                if (PeakList[now].TwoTheta == angle && PeakList[now].Tag == tag)
-                    Indexing.FixedMarks[std::size_t(now)] = true;
-        }
+        if (int(before.size()) != PeakList.Count())
+            KeepFixedMarksWithTheirPeaks(Indexing, before);
     }
 
     /// The fixed indices' box shows those of the chosen row's peak, while it is marked.
@@ -553,6 +543,7 @@ private:
                             m_counted = int(Indexing.Observed.size()); // the lines of the stored run
                             if (!Indexing.Hits.Empty())
                                 ShowIndexHit(Indexing, 1);
+                            m_peaks.Take(); // other peaks, not these moved: the marks have gone with theirs already
                             Notify(Changed::Peaks | Changed::Cell | Changed::Settings);
                         }
                     } catch (const Error& error) {

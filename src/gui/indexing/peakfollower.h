@@ -1,6 +1,8 @@
 // The cell windows keep the lines of their cell assigned to the peaks of the moment.
 #pragma once
 
+#include "engine/indexing/indexinghits.h"
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -13,8 +15,7 @@ namespace kelo {
 /// window that has closed follows nothing.
 class PeakFollower {
 public:
-    /// The angle and the scan tag of each peak, in list order.
-    using Peaks = std::vector<std::pair<float, int>>;
+    using Peaks = PeakPlaces;
 
     /// `follow` is told the peaks as they were before.
     explicit PeakFollower(std::function<void(const Peaks& before)> follow);

@@ -1318,6 +1318,30 @@ TEST(IndexHitFile, LoadedHitsStandInTheOrderThatTheListNames)
     EXPECT_TRUE(std::ranges::is_sorted(restored.Hits, {}, [](const CellRec& hit) { return hit.Lengths[0]; }));
 }
 
+TEST(IndexHitFile, FixedMarksGoWithTheirPeaksIntoTheStoredOnes)
+{
+    // The peak at 45.446 is marked; the hits were stored on the same peaks, on one more below it, or on others.
+    const std::vector<float> now{27.366F, 31.702F, 45.446F, 53.866F, 56.470F};
+    const std::vector<std::pair<std::vector<float>, int>> cases{
+        {now, 3},
+        {{21.5F, 27.366F, 31.702F, 45.446F, 53.866F, 56.470F}, 4},
+        {{28.44F, 47.30F, 56.12F, 69.13F, 76.38F}, 0}};
+    for (const auto& [stored, markedThere] : cases) {
+        UsePeaks(stored, 20, 90);
+        for (PeakRec& peak : PeakList)
+            peak.H = 1; // as a hit left them
+        const IndexHitFile file = MakeIndexHitFile("stored", IndexingState{}, CellRec{}, 80);
+        UsePeaks(now, 20, 90);
+        IndexingState state;
+        state.FixedMarks[3] = true;
+        CellRec options;
+        UseIndexHitFile(file, state, options);
+        for (int p = 1; p <= MostFixedPeaks; ++p)
+            EXPECT_EQ(state.FixedMarks[std::size_t(p)], p == markedThere) << stored.size() << " peaks, peak " << p;
+        EXPECT_EQ(std::ranges::count_if(state.Observed, &ObsLine::Fixed), markedThere > 0 ? 1 : 0) << stored.size();
+    }
+}
+
 TEST(IndexHitFile, DamagedCountsAreRefused)
 {
     UsePeaks({27.366F, 31.702F}, 20, 90);

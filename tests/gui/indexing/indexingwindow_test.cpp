@@ -183,17 +183,23 @@ TEST(IndexingWindow, SaysSoWhenThePeaksComeInKAlphaDoublets)
     }
 }
 
-TEST(IndexingWindow, AMarkOfFixedIndicesStaysWithItsPeakWhenAnEarlierPeakGoes)
+/// Opens the window on its line list and marks the peak of its third row for fixed indices.
+void MarkThirdRow()
 {
-    LoadSilicon();
-    SiliconPeaks(0);
-    Cell = {};
     ASSERT_TRUE(ShowWindow(WindowId::xSHKL));
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     Settle();
     auto& lines = Find<TableView>("qList");
     ASSERT_TRUE(lines.model()->setData(lines.model()->index(2, 0), Qt::Checked, Qt::CheckStateRole));
     Settle();
+}
+
+TEST(IndexingWindow, AMarkOfFixedIndicesStaysWithItsPeakWhenAnEarlierPeakGoes)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    Cell = {};
+    ASSERT_NO_FATAL_FAILURE(MarkThirdRow());
     const float marked = PeakList[3].TwoTheta;
     ASSERT_TRUE(Indexing.FixedMarks[3]);
 
@@ -353,6 +359,31 @@ TEST(IndexingAndCellWindows, RollUpAndDownAndGiveTheirListsTheRoomThatTheUserMak
         EXPECT_GT(list.height(), before.height());
         DiscardWindows();
     }
+}
+
+TEST(IndexingWindow, AMarkOfFixedIndicesGoesWithItsPeakIntoTheOnesOfAHitFile)
+{
+    // Hits stored on the peaks without the first; the third peak is marked when they are loaded.
+    LoadSilicon();
+    SiliconPeaks(0);
+    Cell = {};
+    const NumberedList<PeakRec> peaks = PeakList;
+    PeakList.Clear();
+    for (int p = 2; p <= peaks.Count(); ++p)
+        PeakList.Add(peaks[p]);
+    Indexing = {};
+    SaveIndexHitFile(0, MakeIndexHitFile("fewer", Indexing, Cell, 80));
+    PeakList = peaks;
+    ASSERT_NO_FATAL_FAILURE(MarkThirdRow());
+    ASSERT_TRUE(Indexing.FixedMarks[3]);
+
+    Pick("fList", "0: fewer");
+    Settle();
+    ASSERT_EQ(PeakList.Count(), peaks.Count() - 1);
+    EXPECT_TRUE(Indexing.FixedMarks[2]);
+    EXPECT_EQ(std::ranges::count(Indexing.FixedMarks, true), 1);
+    Click("KillOK");
+    DiscardWindows();
 }
 
 TEST(IndexingWindow, AHitFileBringsBackTheAngleLimitOfItsRun)
