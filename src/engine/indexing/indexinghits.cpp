@@ -51,10 +51,10 @@ int UntaggedPeaks()
 }
 
 /// Inserts the peaks that no reflection explains: before the next matched one, and after the last matched one among the
-/// reflections by their angles. Where the hit leaves lines of the run, every such peak, as the run's figures count
-/// them; otherwise those that a run takes as lines, as one above its angle limit, but not the faint peaks and tops that
-/// it takes for none. Past the last reflection only where the reflections reach the end of the pattern, not where
-/// their list was cut short.
+/// reflections by their angles. Before the last matched one, where the hit leaves lines of the run, every such peak, as
+/// the run's figures count them; otherwise, and after it, those that a run takes as lines, as one above its angle limit
+/// or of another phase, but not the faint peaks and tops that it takes for none. Past the last reflection only where
+/// the reflections reach the end of the pattern, not where their list was cut short.
 void MergeUnindexedPeaks(bool everyPeak, bool toTheEnd)
 {
     const std::vector<bool> lines = PeaksTakenAsLines();
@@ -64,23 +64,23 @@ void MergeUnindexedPeaks(bool everyPeak, bool toTheEnd)
             lastMatched = i;
     ReflList merged;
     int next = 1;
-    const auto insertUpTo = [&](int k) {
+    const auto insertUpTo = [&](int k, bool every) {
         for (; next < k; ++next)
-            if (everyPeak || lines[std::size_t(next)])
+            if (every || lines[std::size_t(next)])
                 merged.Add(
                     {.TwoThetaCalc = PeakList[next].TwoTheta, .PeakIndex = next, .State = ReflState::UnindexedPeak});
     };
     for (int i = 1; i <= Refl.Count(); ++i) {
         const ReflRec& r = Refl[i];
         while (i > lastMatched && next <= PeakList.Count() && PeakList[next].TwoTheta < ReflTwoTheta(r))
-            insertUpTo(next + 1);
-        insertUpTo(r.PeakIndex);
+            insertUpTo(next + 1, false);
+        insertUpTo(r.PeakIndex, everyPeak);
         if (r.PeakIndex != 0)
             next = r.PeakIndex + 1;
         merged.Add(r);
     }
     if (toTheEnd)
-        insertUpTo(PeakList.Count() + 1);
+        insertUpTo(PeakList.Count() + 1, false);
     Refl = merged;
 }
 

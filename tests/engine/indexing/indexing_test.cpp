@@ -1641,18 +1641,22 @@ TEST(IndexingHits, APeakThatTheShownHitLeavesWithoutAReflectionHasNoIndicesOfAno
 TEST(IndexingHits, TheLineListShowsTheLinesThatTheShownHitLeavesWithoutAReflection)
 {
     // Silicon's first five lines and two stray lines, half-way between its third and fourth lines and between its
-    // fifth and sixth, past the last peak that it explains, and a peak too faint to be a line between its first two.
+    // fifth and sixth, past the last peak that it explains, and two peaks too faint to be lines, between its first two
+    // and before the stray line past the last peak that it explains.
     std::vector<float> lines = LinesOf("Fd-3m (227) <origin 2>", {5.4309, 5.4309, 5.4309, 90, 90, 90}, 6);
     ASSERT_EQ(lines.size(), 6U);
     lines.back() = (lines[4] + lines[5]) / 2;
+    const float faintPast = (lines[4] + lines.back()) / 2;
     lines.push_back((lines[2] + lines[3]) / 2);
     const float faint = (lines[0] + lines[1]) / 2;
     lines.push_back(faint);
+    lines.push_back(faintPast);
     std::ranges::sort(lines);
     UseLines(lines);
     for (PeakRec& peak : PeakList)
-        peak.Area = peak.TwoTheta == faint ? 10 : 1000;
+        peak.Area = peak.TwoTheta == faint || peak.TwoTheta == faintPast ? 10 : 1000;
     ASSERT_EQ(PeakList[2].TwoTheta, faint);
+    ASSERT_EQ(PeakList[8].TwoTheta, faintPast);
     CalibSet.ErrorWindow = 0.3F;
     const auto calculated = [](const Table& table) {
         return int(std::ranges::find(table.Columns, "2T(c)", &TableColumn::Caption) - table.Columns.begin());
@@ -1667,17 +1671,18 @@ TEST(IndexingHits, TheLineListShowsTheLinesThatTheShownHitLeavesWithoutAReflecti
         ShowIndexHit(Indexing, 1);
         const Table table = LineTable(Indexing);
         // Each line has its row, in the order of the angles, and the stray ones have no reflection; the faint peak
-        // has one only where the run's figures count unindexed lines.
+        // below the last that the cell explains has one only where the run's figures count unindexed lines, and the
+        // one past it none.
         std::vector<QString> peakRows;
         for (const TableRow& row : table.Rows)
             if (row.Cells.value(0) != "-----")
                 peakRows.push_back(row.Cells.value(0));
         std::vector<QString> peaks;
         for (const PeakRec& peak : PeakList)
-            if (unindexed > 0 || peak.TwoTheta != faint)
+            if ((unindexed > 0 || peak.TwoTheta != faint) && peak.TwoTheta != faintPast)
                 peaks.push_back(Format2Theta(peak.TwoTheta));
         EXPECT_EQ(peakRows, peaks) << unindexed;
-        for (const int stray : {5, 8}) {
+        for (const int stray : {5, 9}) {
             const auto row = std::ranges::find_if(table.Rows, [&](const TableRow& r) {
                 return r.Cells.value(0) == Format2Theta(PeakList[stray].TwoTheta);
             });
@@ -1686,7 +1691,7 @@ TEST(IndexingHits, TheLineListShowsTheLinesThatTheShownHitLeavesWithoutAReflecti
         }
         // The line past the last that the cell explains stands between that peak's row and the next reflection's.
         const auto past = std::ranges::find_if(
-            table.Rows, [&](const TableRow& r) { return r.Cells.value(0) == Format2Theta(PeakList[8].TwoTheta); });
+            table.Rows, [&](const TableRow& r) { return r.Cells.value(0) == Format2Theta(PeakList[9].TwoTheta); });
         ASSERT_TRUE(past != table.Rows.begin() && past + 1 < table.Rows.end());
         EXPECT_EQ((past - 1)->Cells.value(0), Format2Theta(PeakList[7].TwoTheta));
         EXPECT_EQ((past + 1)->Cells.value(0), "-----");
