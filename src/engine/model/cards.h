@@ -175,6 +175,10 @@ struct CardEntry {
     bool IsKept() const { return !KeptFrom.isEmpty(); }
 };
 
+/// The figure of merit of a listed card that has no usable one beside cards that have: it reads 99.9 and sorts after
+/// every match.
+constexpr int UnscoredFom = 999;
+
 /// The card that is shown, dragged or about to be overlaid.
 inline CardEntry CurrentCard;
 

@@ -29,24 +29,31 @@ struct PeakInput {
     double Wavelength = 0;
 };
 
-enum class IfListed { Keep, TakeBetterMatch };
+enum class IfListed {
+    TakeBetterMatch, // a card keeps its match to the pattern when that was the better one
+    TakeThisScore,   // the list's figures become this search's: a card it does not score has none
+};
 
 /// Returns how many entries are new.
 int AddToPhaseList(const SearchCards& cards, std::span<const Sm::Hit> hits, IfListed ifListed)
 {
     ShowBusy(Status::Transient, Str::LoadingHits);
     const int countBefore = PhaseIdList.Count();
+    std::vector<int> figures(static_cast<std::size_t>(countBefore), UnscoredFom); // of the cards listed before
     for (Sm::Hit hit : hits) {
         hit.Group = 0;
         const CardEntry card = cards.EntryOf(hit);
         const auto listed = std::ranges::find_if(
             PhaseIdList, [&](const CardEntry& entry) { return SameCard(card.Id, card.Db, entry); });
         if (listed != PhaseIdList.end()) {
+            const auto before = static_cast<std::size_t>(listed - PhaseIdList.begin());
             // A match of the pattern before is none of this one's, however good.
             if (ifListed == IfListed::TakeBetterMatch &&
                 (listed->Fom == 0 || listed->IsKept() || hit.Fom < listed->Fom)) {
                 TakeMatch(*listed, hit);
                 listed->KeptFrom.clear();
+            } else if (ifListed == IfListed::TakeThisScore && before < figures.size()) {
+                figures[before] = hit.Fom;
             }
             continue;
         }
@@ -57,9 +64,17 @@ int AddToPhaseList(const SearchCards& cards, std::span<const Sm::Hit> hits, IfLi
             break;
         }
     }
+    // The list is shown and sorted by this search's figures only when it added a card, so only then do they replace
+    // the old ones: a card kept with a figure of another search, or with none (0, which reads as the best there is),
+    // would sort above the closest match. The scale and offset that a card had stay, as its overlay draws them.
+    const int added = PhaseIdList.Count() - countBefore;
+    if (ifListed == IfListed::TakeThisScore && added > 0) {
+        for (int entry = 1; entry <= countBefore; ++entry)
+            PhaseIdList[entry].Fom = figures[static_cast<std::size_t>(entry) - 1];
+    }
     ShowIdle();
     Notify(Changed::Hits);
-    return PhaseIdList.Count() - countBefore;
+    return added;
 }
 
 /// Returns how many entries are new.
@@ -176,7 +191,7 @@ bool IsoSearch(Closeness closeness, std::span<const LineRec> lines)
         SMParamsRec params;
         params.ClassWeighting = false; // likeness is asked for, not likelihood
         added = SearchLines(PeaksOfLines(lines), OnlyDatabase(RefDbOptions.CurrentRefDB), params, IsoOptions(closeness),
-                            IfListed::Keep);
+                            IfListed::TakeThisScore);
     });
     return added > 0;
 }

@@ -16,7 +16,8 @@ void DoLineSM();
 enum class Closeness { Close, Closer, Closest };
 
 /// Finds the cards of the current retrieval database whose lines are like these, whatever the size of their cell
-/// within 10, 4 or 1 per cent. Returns whether it added any.
+/// within 10, 4 or 1 per cent. Returns whether it added any; then every listed card carries this search's figure of
+/// merit, and one that the search did not score UnscoredFom.
 bool IsoSearch(Closeness closeness, std::span<const LineRec> lines);
 
 } // namespace kelo

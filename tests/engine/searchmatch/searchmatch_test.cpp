@@ -391,5 +391,32 @@ TEST_F(StarterSearch, IsotypesAreFoundWithinTheirCloseness)
     EXPECT_FALSE(NamesOf(PhaseIdList).contains("Quartz"));
 }
 
+TEST_F(StarterSearch, AnIsotypeSearchScoresTheCardsListedBefore)
+{
+    PhaseIdList.Clear();
+    PhaseIdList.Add(CardNamed("Quartz")); // by a retrieval, which scores nothing
+    const std::vector<LineRec> lines = ReadCardLines(CardNamed("Corundum"));
+    ASSERT_TRUE(IsoSearch(Closeness::Closest, lines));
+    ASSERT_GT(PhaseIdList.Count(), 1);
+    EXPECT_EQ(PhaseIdList[1].Fom, UnscoredFom) << "Quartz is no isotype";
+    EXPECT_LE(PhaseIdList[2].Fom, 100);
+
+    // A figure of another search stands while this one adds nothing, and the list is not shown by its figures.
+    PhaseIdList[1].Fom = 0;
+    PhaseIdList[2].Fom = 500;
+    PhaseIdList[2].IScale = 0.25F;
+    ASSERT_FALSE(IsoSearch(Closeness::Closest, lines));
+    EXPECT_EQ(PhaseIdList[1].Fom, 0);
+    EXPECT_EQ(PhaseIdList[2].Fom, 500);
+
+    ASSERT_TRUE(IsoSearch(Closeness::Close, lines));
+    const int hematite = int(NamesOf(PhaseIdList).indexOf("Hematite")) + 1;
+    ASSERT_GT(hematite, 2);
+    EXPECT_EQ(PhaseIdList[1].Fom, UnscoredFom);
+    EXPECT_LE(PhaseIdList[2].Fom, 150) << "a card found again takes its figure, as Hematite does";
+    EXPECT_FLOAT_EQ(PhaseIdList[2].IScale, 0.25F);
+    EXPECT_LE(PhaseIdList[hematite].Fom, 150);
+}
+
 } // namespace
 } // namespace kelo

@@ -17,8 +17,6 @@
 namespace kelo {
 namespace {
 
-constexpr int UnscoredFom = 999;
-
 CardEntry AsHit(CardEntry card, std::span<const FrequentHit> frequent)
 {
     const auto found = std::ranges::find(frequent, card.Id.Key(), [](const FrequentHit& hit) { return hit.Id.Key(); });
