@@ -3,7 +3,6 @@
 #include "platform/numberparse.h"
 #include "xmlbrowser/document.h"
 
-#include <algorithm>
 #include <map>
 
 namespace kelo {
@@ -131,26 +130,16 @@ void AddHidden(ResultList& result)
     result.Columns.push_back({"", false, true, "\n"});
 }
 
-/// The columns are those of the first row, then those that later rows add: a document leaves out a value that an
-/// entry lacks, such as the RIR of a card without one, and the values of the rows after it have their column all the
-/// same. A column is aligned by the first value it shows.
+/// The first row lays out the columns; a value that only later rows have goes to the hidden last column.
 void General(ResultList& result, const std::vector<const XmlNode*>& rows)
 {
-    const auto add = [&result](const QString& key, const QString& heading, const QString& value) {
-        if (std::ranges::find(result.Columns, key, &ResultColumn::Key) == result.Columns.end())
-            result.Columns.push_back({heading, AlignsRight(value), false, key});
-    };
-    for (const XmlNode* row : rows) {
-        for (const auto& [name, value] : row->Attributes)
-            if (name != "n")
-                add('@' + name, name, value);
-        for (const XmlNode& child : row->Children)
-            if (HoldsOneNode(child))
-                add(child.Name, ShortHeading(child.Name), child.Text);
-    }
-    // Attributes come before the elements, as in the first row.
-    std::ranges::stable_partition(result.Columns,
-                                  [](const ResultColumn& column) { return column.Key.startsWith('@'); });
+    const XmlNode& first = *rows.front();
+    for (const auto& [name, value] : first.Attributes)
+        if (name != "n")
+            result.Columns.push_back({name, AlignsRight(value), false, '@' + name});
+    for (const XmlNode& child : first.Children)
+        if (HoldsOneNode(child))
+            result.Columns.push_back({ShortHeading(child.Name), AlignsRight(child.Text), false, child.Name});
     AddHidden(result);
     FillByName(result, rows, [](const XmlNode& row, const auto& put) {
         for (const auto& [name, value] : row.Attributes)
@@ -178,38 +167,26 @@ bool HasShare(const QString& name)
     return name == "Height" || name == "Area";
 }
 
-bool AnyHas(const std::vector<const XmlNode*>& rows, const char* attribute)
-{
-    return std::ranges::any_of(rows, [attribute](const XmlNode* row) { return row->Attr(attribute).has_value(); });
-}
-
-/// As the general list, a peak list has a column for what any of its rows has: the indices of an unindexed peak, for
-/// one, are left out.
+/// As a general list, laid out by the first row.
 void PeakSearch(ResultList& result, const std::vector<const XmlNode*>& rows)
 {
-    if (AnyHas(rows, "p"))
+    const XmlNode& first = *rows.front();
+    if (first.Attr("p"))
         result.Columns.push_back({"p", true, false, "@p"});
-    if (AnyHas(rows, "hkl"))
+    if (first.Attr("hkl"))
         result.Columns.push_back({"(hkl)", true, false, "@hkl"});
-    if (AnyHas(rows, "d"))
+    if (first.Attr("d"))
         result.Columns.push_back({"d   ", true, false, "@d"});
-    QStringList names;
-    QStringList shared;
-    for (const XmlNode* row : rows) {
-        for (const XmlNode& child : row->Children) {
-            if (!IsElement(child))
-                continue;
-            if (!names.contains(child.Name))
-                names << child.Name;
-            if (HasShare(child.Name) && child.Text.contains('(') && !shared.contains(child.Name))
-                shared << child.Name;
-        }
-    }
-    for (const QString& name : names) {
-        const QString heading = name == "d" ? "d   " : name == "Background" ? "BG" : name == "P2N-Ratio" ? "P/N" : name;
-        result.Columns.push_back({heading, true, false, name});
-        if (shared.contains(name))
-            result.Columns.push_back({"% ", true, false, name + '%'});
+    for (const XmlNode& child : first.Children) {
+        if (!IsElement(child))
+            continue;
+        const QString heading = child.Name == "d"            ? "d   "
+                                : child.Name == "Background" ? "BG"
+                                : child.Name == "P2N-Ratio"  ? "P/N"
+                                                             : child.Name;
+        result.Columns.push_back({heading, true, false, child.Name});
+        if (HasShare(child.Name) && child.Text.contains('('))
+            result.Columns.push_back({"% ", true, false, child.Name + '%'});
     }
     AddHidden(result);
     FillByName(result, rows, [](const XmlNode& row, const auto& put) {
@@ -230,7 +207,7 @@ void PeakSearch(ResultList& result, const std::vector<const XmlNode*>& rows)
 
 void DILines(ResultList& result, const XmlNode& list, const std::vector<const XmlNode*>& rows)
 {
-    if (AnyHas(rows, "hkl"))
+    if (rows.front()->Attr("hkl"))
         result.Columns.push_back({"(hkl)", true, false, "@hkl"});
     const QString unit = list.Attr("d") == "Nanometer" ? "nm" : QString::fromUtf8("\u00c5");
     result.Columns.push_back({"d(" + unit + ')', true, false, "@d"});
