@@ -163,8 +163,9 @@ void CompleteCellContents(Structure& structure, bool formulaUnitsGiven, const st
     if (formulaUnitsGiven && givenUnits > 0) {
         structure.Header.FormulaUnits = givenUnits;
     } else if (const std::optional<float> units = UnitsOfFormula(CountCellElements(structure), structure.Formula)) {
-        // Without a Z of its own the file's formula tells how many formulas the cell holds (Al2 O3 six times in
-        // corundum's Al12 O18, which have no common factor of their own).
+        // Without a Z of its own the file's formula tells how many formulas the cell holds where the amounts alone do
+        // not: silicon's Si8 of the formula Si is Z = 8, and amounts of partial occupancies within 2 % of whole ones
+        // have no common factor.
         structure.Header.FormulaUnits = *units;
     }
     if (!structure.Formula.trimmed().isEmpty())
