@@ -174,13 +174,20 @@ QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash)
     return trashed;
 }
 
+QStringList GcsdFilesOfFolder()
+{
+    QStringList paths;
+    const QDir folder(CsdFile({}));
+    for (const QString& name : folder.entryList({"*.csd"}, QDir::Files, QDir::Name))
+        paths << folder.filePath(name);
+    return paths;
+}
+
 QStringList OtherGcsdFiles(const QString& gcsdPath)
 {
     const QString current = QDir::cleanPath(CSDPartPath(gcsdPath, 1));
     QStringList others;
-    const QDir folder(CsdFile({}));
-    for (const QString& name : folder.entryList({"*.csd"}, QDir::Files, QDir::Name)) {
-        const QString path = folder.filePath(name);
+    for (const QString& path : GcsdFilesOfFolder()) {
         if (path.compare(current, Qt::CaseInsensitive) == 0)
             continue;
         if (const CsdCount count = CsdCountText(path); count.Valid && count.Count > 0)

@@ -46,6 +46,8 @@ void RenameGcsd(const QString& gcsdPath, const QString& newPath);
 /// one, else for good. Returns where they are in the trash. Throws Error.
 QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash = false);
 
+/// The databases of the structure-database folder, by full path and name.
+QStringList GcsdFilesOfFolder();
 /// The databases of the structure-database folder but `gcsdPath`, by full path and name, that hold structures: where a
 /// structure recalled by its number from outside the database window is looked for when the current database lacks it.
 QStringList OtherGcsdFiles(const QString& gcsdPath);

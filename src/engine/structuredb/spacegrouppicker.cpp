@@ -1,8 +1,14 @@
 #include "engine/structuredb/spacegrouppicker.h"
 
+#include "engine/model/refdatabases.h"
+#include "engine/structuredb/gcsdfiles.h"
 #include "engine/structures/cellrules.h"
+#include "engine/structures/database/gcsd.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
+#include "platform/files.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -117,6 +123,23 @@ void PickSpaceGroupOf(Structure& structure, CrystalSystem system, int entry)
     }
     ChooseSpaceGroup(structure, entry);
     structure.Cell.CrystalSystem = system;
+}
+
+int StructuresOfUserGroupsFrom(int entry, const std::vector<Structure>& types)
+{
+    // The user groups are the last entries of the table.
+    const auto moves = [entry](int group) { return group >= entry; };
+    int count = int(std::ranges::count_if(types, [&](const Structure& type) { return moves(type.Cell.SpaceGroup); }));
+    // The databases of the folder share its user groups; the current one may lie in another folder.
+    QStringList databases = GcsdFilesOfFolder();
+    const QString current = QDir::cleanPath(CSDPartPath(RefDbPaths.GcsdFile, 1));
+    if (FileExists(current) && !databases.contains(current, Qt::CaseInsensitive))
+        databases << current;
+    for (const QString& path : databases)
+        count += int(std::ranges::count_if(ReadGcsdDirectory(path), [&](const GcsdEntry& stored) {
+            return !stored.Deleted && moves(stored.SpaceGroup);
+        }));
+    return count;
 }
 
 } // namespace kelo

@@ -34,4 +34,10 @@ int RowStartingWith(const std::vector<SpaceGroupRow>& rows, const QString& typed
 /// Gives the structure the entry of a system; a cell of another system first takes that system's angles and edges.
 void PickSpaceGroupOf(Structure& structure, CrystalSystem system, int entry);
 
+/// The stored structures that name the user group `entry` or a later one: of the databases of the structure-database
+/// folder, which keep a structure's group as its place in the table, and of `types`, the structure types. Deleting
+/// the group moves every later one down a place, so that each of them would silently take a neighbouring group.
+/// Throws Error when a database cannot be read.
+int StructuresOfUserGroupsFrom(int entry, const std::vector<Structure>& types);
+
 } // namespace kelo

@@ -106,6 +106,7 @@ constexpr ResText RemoveStructureType{59219, "Remove the Selected Structure Type
 constexpr ResText SearchBySymbolTip{59220, "Type the Beginning of a Space Group Symbol"};
 
 constexpr ResText AddNewSpaceGroup{7164, "Add New Space Group"};
+constexpr ResText UserGroupInUse{88616, "Space Group Not Deleted: %1 Stored Structure(s) or Structure Type(s) Use It or a User Group Added after It, and Would Take Another Group"};
 constexpr ResText CrystalSystemTip{41066, "Crystal System"};
 constexpr ResText LaueGroup{7162, "Laue Group"};
 constexpr ResText CentringGroup{40972, "Lattice Centering"};

@@ -163,6 +163,14 @@ private:
             Beep();
             return true;
         }
+        // Stored structures keep their group as its place in the table, which the deletion gives a neighbour.
+        int stored = 0;
+        if (!Guarded("sgn", [&] { stored = StructuresOfUserGroupsFrom(entry, m_types); }))
+            return true;
+        if (stored > 0) {
+            ShowMsg(ResTextSub(Str::UserGroupInUse, QString::number(stored)), Msg::Exclamation);
+            return true;
+        }
         if (!ConfirmDelete(m_rows[std::size_t(m_selected)].Symbol))
             return true;
         if (m_shown == entry)

@@ -1,5 +1,8 @@
 #include "engine/core/commands/spacegroups.h"
+#include "engine/core/settings/databasepaths.h"
 #include "engine/model/structure.h"
+#include "engine/structuredb/gcsdfiles.h"
+#include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/spacegrouppicker.h"
 #include "engine/structuredb/structuretypes.h"
 #include "engine/structures/atomdata.h"
@@ -152,6 +155,56 @@ TEST_F(SpaceGroupWindows, AStructureKeepsItsUserGroupWhenAnEarlierOneIsRemoved)
     ASSERT_EQ(SpaceGroupCount(), shipped + 1);
     EXPECT_EQ(CurrentStructure.Cell.SpaceGroup, shipped + 1);
     EXPECT_EQ(SpaceGroupTable[CurrentStructure.Cell.SpaceGroup].Symbol, "Cmcm");
+}
+
+TEST_F(SpaceGroupWindows, AUserGroupThatStoredStructuresNameByItsPlaceStays)
+{
+    // Stored structures keep their group as its place in the table, which deleting a group gives its successor.
+    const int shipped = SpaceGroupCount();
+    for (const char* name : {"Pnma (62)", "Cmcm (63)"})
+        AppendUserSpaceGroup(SpaceGroupTable[EntryNamed(name)], ReadSymOps(EntryNamed(name)));
+    const auto pressDelete = [](int entry) {
+        InNextDialog([entry] {
+            Pick("cList", SystemRangeText(CrystalSystem::Orthorhombic));
+            Settle();
+            ClickRow("sList", RowOf(CrystalSystem::Orthorhombic, entry));
+            User().Answers = {Answer::Ok};
+            Press("sList", "Del");
+            Settle();
+            Click("QuitOK");
+        });
+        CurrentStructure = RockSalt();
+        Command::PickSpaceGroup();
+    };
+    const QString refused = "Space Group Not Deleted: 1 Stored Structure(s) or Structure Type(s) Use It or a User "
+                            "Group Added after It, and Would Take Another Group";
+
+    // A structure of a database on the second user group: neither the first nor the second may go.
+    const QString path = CsdFile("usergroups.csd");
+    CreateGcsd(path, 1);
+    Structure stored = RockSalt();
+    ChooseSpaceGroup(stored, shipped + 2);
+    ASSERT_EQ(AddCSDPhase(path, stored, {"on Cmcm", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    for (const int entry : {shipped + 1, shipped + 2}) {
+        pressDelete(entry);
+        EXPECT_EQ(User().LastMessage(), refused);
+        EXPECT_EQ(SpaceGroupCount(), shipped + 2);
+    }
+    DeleteGcsd(path);
+
+    // A structure type on the first user group keeps that one, and lets the later one go.
+    Structure type = StructureTypeOf(RockSalt(), "On Pnma");
+    ChooseSpaceGroup(type, shipped + 1);
+    SaveStructureTypes(StructureTypeFile(true), {type});
+    pressDelete(shipped + 1);
+    EXPECT_EQ(User().LastMessage(), refused);
+    EXPECT_EQ(SpaceGroupCount(), shipped + 2);
+    pressDelete(shipped + 2);
+    EXPECT_EQ(SpaceGroupCount(), shipped + 1);
+    EXPECT_EQ(ReadStructureTypes(StructureTypeFile(true)).front().Cell.SpaceGroup, shipped + 1);
+    SaveStructureTypes(StructureTypeFile(true), {});
+    pressDelete(shipped + 1);
+    EXPECT_EQ(SpaceGroupCount(), shipped);
 }
 
 TEST_F(SpaceGroupWindows, ASystemOutsideTheNumberResetsTheNewGroup)
