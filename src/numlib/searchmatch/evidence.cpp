@@ -131,7 +131,12 @@ Evidence EvidenceOfPattern(const Pattern& pattern, const Options& options)
     std::vector<Peak> peaks = Decompose(net, variance, widths, DetectionThreshold(options.Sought));
     const double tallest = TallestOf(peaks);
     std::erase_if(peaks, [&](const Peak& peak) { return options.Ignores(peak.TwoTheta); });
-    return {pattern.Wavelength, widths, std::move(peaks), CeilingOf(net, variance, widths), tallest, true};
+    return {.Wavelength = pattern.Wavelength,
+            .Widths = widths,
+            .Peaks = std::move(peaks),
+            .Ceiling = CeilingOf(net, variance, widths),
+            .TallestPeak = tallest,
+            .CutsPeaksAtEnds = true};
 }
 
 Evidence EvidenceOfPeaks(std::vector<Peak> peaks, AngleRange range, double wavelength)

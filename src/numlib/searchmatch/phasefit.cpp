@@ -167,12 +167,13 @@ private:
         Settle();
     }
 
-    // The end of the measured range cuts the peak of a line that lies within its width of it, and no peak is found
-    // there whole: whether the line is there cannot be seen. Judged as missing, a line a hundredth of a degree inside
-    // the end cost a card about as much as a phase taken as certain is worth, and one as far outside nothing.
+    // Either end of the measured range cuts the peak of a line that lies within its width of it, and no peak is found
+    // there whole: whether the line is there cannot be seen, and it counts neither for the card nor against it. Judged
+    // as missing, a line a hundredth of a degree inside the end cost a card about as much as a phase taken as certain
+    // is worth, and one as far outside nothing.
     bool IsCutByEnd(const Line& line) const
     {
-        const double width = line.Model->UsualWidth * m_broadening;
+        const double width = WidthOf(line);
         return m_evidence.CutsPeaksAtEnds &&
                (line.Angle < m_evidence.Ceiling.Start + width || line.Angle > m_evidence.Ceiling.End() - width);
     }
@@ -239,7 +240,8 @@ private:
         return weight;
     }
 
-    double HeightOf(const Line& line) const { return line.Area / (line.Model->UsualWidth * m_broadening); }
+    double WidthOf(const Line& line) const { return line.Model->UsualWidth * m_broadening; }
+    double HeightOf(const Line& line) const { return line.Area / WidthOf(line); }
 
     Tally Weigh()
     {
