@@ -20,7 +20,7 @@ namespace kelo {
 namespace {
 
 constexpr float LowestPeak = 1.0F;  // degrees 2-theta: peaks at or below are no lines
-constexpr int FaintPeakPercent = 3; // of the largest area, in a laboratory pattern
+constexpr int FaintPeakPercent = 3; // of the strongest line's area, in a laboratory pattern
 
 } // namespace
 
@@ -46,7 +46,7 @@ int FaintPeakArea()
     if (!widths.empty()) {
         const auto middle = widths.begin() + std::ptrdiff_t(widths.size() / 2);
         std::ranges::nth_element(widths, middle);
-        largest = std::min(largest, int(std::lround(highest * *middle)));
+        largest = int(std::min(double(largest), std::round(highest * *middle)));
     }
     return int(std::lround(double(largest) * FaintPeakPercent / 100));
 }
@@ -225,7 +225,7 @@ std::vector<bool> PeaksTakenFrom(int faint)
     // where the counts are scaled up, which makes their noise look smaller than it is.
     const double perRootCount = NoisePerRootCount(CurrentScan);
     // The peaks that are lines of their own at any area, whose twins are no lines either.
-    const std::vector<bool> fainter = faint > 0 ? PeaksTakenFrom(0) : std::vector<bool>{};
+    const std::vector<bool> atAnyArea = faint > 0 ? PeaksTakenFrom(0) : std::vector<bool>{};
     std::vector<bool> taken(std::size_t(PeakList.Count()) + 1);
     for (int i = 1; i <= PeakList.Count(); ++i) {
         const PeakRec& peak = PeakList[i];
@@ -257,7 +257,7 @@ std::vector<bool> PeaksTakenFrom(int faint)
         // The lines before this peak are judged already: a twin belongs to one of them, and so does the twin of a line
         // too faint to be taken, which the search may find wider, and so larger in area, than its line.
         const auto isKa2OfLine = [&](int j) {
-            const bool line = taken[std::size_t(j)] || (!fainter.empty() && fainter[std::size_t(j)]);
+            const bool line = taken[std::size_t(j)] || (!atAnyArea.empty() && atAnyArea[std::size_t(j)]);
             return line && IsKa2Of(PeakList[j], peak, perRootCount);
         };
         taken[std::size_t(i)] = std::ranges::none_of(PeakList, isTopOf) && std::ranges::none_of(PeakList, isTwinOf) &&
