@@ -67,7 +67,9 @@ void Displace(PeakRec& peak, const Lines& lines, std::size_t lost)
 }
 
 /// The peak takes each line that lies nearer to it than to the peak that holds it, and than the line of the same
-/// overlay that it holds already: it keeps one line of each overlay.
+/// overlay that it holds already: it keeps one line of each overlay. A free line is weighed only against the line
+/// that this peak holds: a line of that overlay held by an earlier peak is that peak's own, and weighing against it
+/// would either leave the free line unmatched or take the earlier peak's nearest line from it.
 void OfferPeak(int peak, std::span<RefLine> candidates)
 {
     for (auto line = candidates.begin(); line != candidates.end(); ++line) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Which line of the reference overlays belongs to which peak or fitted profile. A line matches within
-// CalibSet.ErrorWindow, and the nearest wins.
+// CalibSet.ErrorWindow, and the nearest wins. Lines stand where their overlay draws them, with its own 2-theta shift
+// and d ratio; an overlay kept from the pattern before keeps those, as the overlay list shows.
 
 #include "engine/model/peaks.h"
 #include "numlib/lines/linerec.h"

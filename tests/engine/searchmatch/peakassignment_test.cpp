@@ -60,6 +60,18 @@ TEST(MatchPeaksToLines, TheNearerOfTwoPeaksGetsTheLine)
     EXPECT_EQ(PeakLines(), Numbers{13});
 }
 
+TEST(MatchPeaksToLines, AKeptOverlayIsMatchedWhereItIsDrawn)
+{
+    // Its shift came from the pattern it was put on; the plot and the overlay list show it with that shift.
+    AddOverlayAt({30});
+    RefOverlay[1].Shift2T = 0.5F;
+    RefOverlay[1].KeptFrom = "/data/before.raw";
+    SetPeaks({30, 30.5F});
+    MatchPeaksToLines();
+    EXPECT_EQ(PeakLines(), (Numbers{0, 11}));
+    EXPECT_NEAR(PeakList[2].LineTwoTheta, 30.5, 1e-4);
+}
+
 TEST(BuildRefLineList, APeakTakesTheNearestLineOfEachOverlay)
 {
     AddOverlayAt({20}, OverlayShown::Hidden);
