@@ -113,12 +113,11 @@ void xCData::ExportListed()
         for (std::size_t i = 0;
              i < Listing.Entries.size() && progress.Update(qint64(i), qint64(Listing.Entries.size())); ++i) {
             const CSDListEntry& item = Listing.Entries[i];
-            GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), item.Entry);
-            record.Phase.Reference = record.Texts.Source;
-            record.Phase.Editorial = ListedEditorial(item);
-            written = CSDStructFileName(CSDNumberLabel(CurrentGcsd(), item.Entry.Number), record.Texts.PhaseId,
-                                        record.Texts.Formula);
-            WriteCsf(AddSlash(folder) + written, record.Phase);
+            Structure structure = ListedStructure(item);
+            structure.Editorial = ListedEditorial(item);
+            written =
+                CSDStructFileName(CSDNumberLabel(CurrentGcsd(), item.Entry.Number), structure.Name, structure.Formula);
+            WriteCsf(AddSlash(folder) + written, structure);
         }
     }
     if (!written.isEmpty())

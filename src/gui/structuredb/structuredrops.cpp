@@ -72,11 +72,7 @@ void DragListedStructure(QObject& source, int row)
     if (row < 1 || row > int(Listing.Entries.size()))
         return;
     QString text;
-    if (!Guarded("csc", [&] {
-            GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), Listing.Entries[std::size_t(row - 1)].Entry);
-            record.Phase.Reference = record.Texts.Source;
-            text = JoinLines(CsfLines(record.Phase));
-        }))
+    if (!Guarded("csc", [&] { text = JoinLines(CsfLines(ListedStructure(Listing.Entries[std::size_t(row - 1)]))); }))
         return;
     auto* data = new QMimeData;
     data->setData(DragType::Structure, text.toUtf8());

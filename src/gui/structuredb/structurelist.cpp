@@ -324,6 +324,11 @@ QString ListedEditorial(const CSDListEntry& item)
     return EditorialFromCsf(CSDStructFolder(path), CSDNumberLabel(path, item.Entry.Number)).value_or(QString());
 }
 
+Structure ListedStructure(const CSDListEntry& item)
+{
+    return WithCalculationOptions(ReadGcsdStructure(CurrentGcsd(), item.Entry), CurrentStructure.Header);
+}
+
 bool ReadListedStructure(const CSDListEntry& item, bool bringUp)
 {
     const QString path = CurrentGcsd();

@@ -3,6 +3,7 @@
 
 #include "engine/core/commands/hitlists.h"
 #include "engine/core/table.h"
+#include "engine/model/structure.h"
 #include "engine/reports/page/tablereport.h"
 #include "engine/structuredb/gcsdlist.h"
 
@@ -57,6 +58,9 @@ void RecallStructures(const QString& text);
 /// The editorial note of a list entry of the current database: in a database of the user's own, that of its
 /// structure file.
 QString ListedEditorial(const CSDListEntry& item);
+/// The structure of a list entry of the current database as the structure window takes it: with the window's options
+/// of the calculation, as a structure read from a file. Throws Error for a damaged entry.
+Structure ListedStructure(const CSDListEntry& item);
 /// Makes the structure of a list entry the current structure, and, with `bringUp`, brings up the structure window
 /// where the program has one.
 bool ReadListedStructure(const CSDListEntry& item, bool bringUp = true);

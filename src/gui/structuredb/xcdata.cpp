@@ -321,11 +321,7 @@ void xCData::SendToFit()
     if (!item || !FormOpen(WindowId::xWhole))
         return;
     const BusyCursor busy;
-    Guarded("cdm", [item] {
-        GcsdRecord record = ReadGcsdStructure(CurrentGcsd(), item->Entry);
-        record.Phase.Reference = record.Texts.Source;
-        AddFitPhase(record.Phase);
-    });
+    Guarded("cdm", [item] { AddFitPhase(ListedStructure(*item)); });
 }
 
 namespace {

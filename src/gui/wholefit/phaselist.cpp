@@ -277,7 +277,8 @@ bool AddCardPhase(WholeFitView& view, const CardEntry& card)
 bool AddStructureText(WholeFitView& view, const QString& text)
 {
     try {
-        return AddPhase(view, ReadCsfText(text, StructRec{}).Value);
+        // A dragged structure is calculated with the structure window's options, as one the window sends.
+        return AddPhase(view, ReadCsfText(text, CurrentStructure.Header).Value);
     } catch (const Error& error) {
         ShowMsg(error.Description(), Msg::Exclamation);
         return false;

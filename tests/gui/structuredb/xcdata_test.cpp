@@ -86,6 +86,25 @@ void MakeCurrentWithTwoSalts(const QString& name, const QString& second)
     RefDbPaths.GcsdFile = name;
 }
 
+/// Options of the structure window other than the built-in ones: Guinier geometry, a range, a default B and no
+/// anomalous correction.
+void GiveWindowOptions(StructRec& options)
+{
+    options.GeometryKind = 2;
+    options.TwoThetaTo = 70;
+    options.DefaultB = 1.7F;
+    options.AnomalousCorr = false;
+}
+
+/// A structure handed on from the list keeps the options above, with which whole pattern fitting calculates it.
+void ExpectWindowOptions(const StructRec& header)
+{
+    EXPECT_EQ(header.GeometryKind, 2);
+    EXPECT_EQ(header.TwoThetaTo, 70);
+    EXPECT_EQ(header.DefaultB, 1.7F);
+    EXPECT_FALSE(header.AnomalousCorr);
+}
+
 class StructureDatabaseWindow : public testing::Test {
 protected:
     void SetUp() override
@@ -512,6 +531,8 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     Settle();
 
     // Ctrl and a double click write every listed structure as a structure file; Ctrl+C copies a phase ID.
+    // The files are written with the structure window's options: coordinates as decimals.
+    CurrentStructure.Header.ShowFractions = false;
     auto& list = Find<TableView>("pList");
     User().Held = Qt::ControlModifier;
     const QModelIndex cell = list.model()->index(0, 1);
@@ -526,6 +547,10 @@ TEST_F(StructureDatabaseWindow, FindsAgainWhatWasErasedAndDocksTheListInTheMainW
     EXPECT_THAT(ReadLines(CsdFile("GCS1_n0 - Na Cl.csf")).join('\n').toStdString(),
                 testing::Not(testing::HasSubstr("EDIT:")));
     EXPECT_EQ(User().LastStatus(), "Writing [GCS3_n2 - Na Cl.csf]");
+    const QString written = ReadLines(CsdFile("GCS1_n0 - Na Cl.csf")).join('\n');
+    EXPECT_TRUE(written.contains(" X= 0.5")) << written.toStdString();
+    EXPECT_FALSE(written.contains("1/2")) << written.toStdString();
+    CurrentStructure.Header.ShowFractions = true;
     ClickRow("pList", 2);
     Press("pList", "Ctrl+C");
     EXPECT_EQ(QApplication::clipboard()->text(), "n1");
@@ -792,6 +817,7 @@ TEST_F(StructureDatabaseWindow, SendsTheSelectedStructureToWholePatternFittingAs
     StartWithPatternF();
     MakeCurrentWithTwoSalts("fit.csd", "Pressed");
     CurrentStructure = {};
+    GiveWindowOptions(CurrentStructure.Header);
     ShowWindow(WindowId::xWhole);
     ShowWindow(WindowId::xCData); // the newest, whose controls the driver finds
     Settle();
@@ -803,7 +829,9 @@ TEST_F(StructureDatabaseWindow, SendsTheSelectedStructureToWholePatternFittingAs
     Click("WPFAdd");
     Settle();
     ASSERT_EQ(CurrentWPFModel.LastPhase(), before + 1);
-    EXPECT_EQ(CurrentWPFModel.Phases[CurrentWPFModel.LastPhase()].Model.Name, "Pressed");
+    const WPFPhase& sent = CurrentWPFModel.Phases[CurrentWPFModel.LastPhase()];
+    EXPECT_EQ(sent.Model.Name, "Pressed");
+    ExpectWindowOptions(sent.Model.Header);
     EXPECT_FALSE(FormOpen(WindowId::xTrace)) << "the structure window stays closed";
     EXPECT_EQ(CurrentStructure.AtomCount(), 0) << "the structure window's structure is its own";
 
@@ -944,19 +972,19 @@ TEST_F(StructureDatabaseWindow, AStructureTypeListDroppedAloneAddsAStructureForE
 }
 
 /// Presses row `row` of the list and moves away with the button held, which starts a drag; while it runs, its data is
-/// dropped on `target`, which must take it.
-void DragRowOnto(TableView& list, int row, WindowId target)
+/// dropped on `target` at `at`, which must take it.
+void DragRowOnto(TableView& list, int row, WindowId target, QPoint at = {50, 50})
 {
-    QTimer::singleShot(0, [target, source = list.window()] {
+    QTimer::singleShot(0, [target, at, source = list.window()] {
         auto* drag = qApp->findChild<QDrag*>();
         if (!drag)
             drag = source->findChild<QDrag*>();
         ASSERT_NE(drag, nullptr);
         QWidget* window = FindWindow(target);
-        QDragEnterEvent enter({50, 50}, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
+        QDragEnterEvent enter(at, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
         QApplication::sendEvent(window, &enter);
         EXPECT_TRUE(enter.isAccepted());
-        QDropEvent drop({50, 50}, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
+        QDropEvent drop(at, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, {});
         QApplication::sendEvent(window, &drop);
         QDrag::cancel();
     });
@@ -1079,6 +1107,22 @@ TEST_F(StructureDatabaseWindow, AnEntryDraggedOntoTheMainWindowBecomesTheStructu
     DragRowOnto(*docked, 1, WindowId::xMain);
     EXPECT_EQ(CurrentStructure.Name, "Halite");
     EXPECT_FALSE(StructurePattern.Lines.Empty());
+}
+
+TEST_F(StructureDatabaseWindow, AnEntryDraggedOntoWholePatternFittingIsCalculatedWithTheStructureWindowsOptions)
+{
+    StartWithPatternF();
+    MakeCurrentWithTwoSalts("dragfit.csd", "Pressed");
+    GiveWindowOptions(CurrentStructure.Header);
+    ShowWindow(WindowId::xWhole);
+    ShowWindow(WindowId::xCData);
+    Settle();
+    const int before = CurrentWPFModel.LastPhase();
+    DragRowOnto(Find<TableView>("pList"), 2, WindowId::xWhole, FindWindow(WindowId::xWhole)->rect().center());
+    ASSERT_EQ(CurrentWPFModel.LastPhase(), before + 1);
+    const WPFPhase& dropped = CurrentWPFModel.Phases[CurrentWPFModel.LastPhase()];
+    EXPECT_EQ(dropped.Model.Name, "Pressed");
+    ExpectWindowOptions(dropped.Model.Header);
 }
 
 TEST_F(StructureDatabaseWindow, OpensFromTheMainWindowsMenu)
