@@ -11,4 +11,15 @@ const SettingsData resetPrefs{[] {
     Prefs.OutputToDataFolder = IsInstallationOwner();
 }};
 
+float FixedEdxAngle()
+{
+    return Prefs.EdxAngle >= LeastEdxAngle && Prefs.EdxAngle <= GreatestEdxAngle ? Prefs.EdxAngle : PrefsRec().EdxAngle;
+}
+
+float AnalyserDSpacing()
+{
+    return Prefs.WdxDSpacing >= LeastWdxDSpacing && Prefs.WdxDSpacing <= GreatestWdxDSpacing ? Prefs.WdxDSpacing
+                                                                                             : PrefsRec().WdxDSpacing;
+}
+
 } // namespace kelo

@@ -144,4 +144,8 @@ struct PrefsRec {
 
 extern PrefsRec Prefs;
 
+/// The fixed angle and the analyser's spacing as the axes draw them: the default stands for a value out of range.
+float FixedEdxAngle();
+float AnalyserDSpacing();
+
 } // namespace kelo

@@ -18,23 +18,12 @@ namespace {
 
 constexpr double LeastTickSpacing = 450; // twips between the labels of an intensity axis
 
-float FixedTheta()
-{
-    return Prefs.EdxAngle >= LeastEdxAngle && Prefs.EdxAngle <= GreatestEdxAngle ? Prefs.EdxAngle : PrefsRec().EdxAngle;
-}
-
-float AnalyserD()
-{
-    return Prefs.WdxDSpacing >= LeastWdxDSpacing && Prefs.WdxDSpacing <= GreatestWdxDSpacing ? Prefs.WdxDSpacing
-                                                                                             : PrefsRec().WdxDSpacing;
-}
-
 /// In angstrom: what the analyser reflects at this angle, or what this spacing reflects at the fixed one.
 double DispersedWavelength(double twoTheta)
 {
     if (Prefs.DispersiveMode == Dispersion::Wavelength)
-        return 2 * AnalyserD() * std::sin(Scalar::Theta(twoTheta));
-    return 2 * TwoThetaToD(twoTheta) * std::sin(FixedTheta() * Scalar::Radian);
+        return 2 * AnalyserDSpacing() * std::sin(Scalar::Theta(twoTheta));
+    return 2 * TwoThetaToD(twoTheta) * std::sin(FixedEdxAngle() * Scalar::Radian);
 }
 
 int LabelDecimals(XUnit unit, double from, double to, const AngleSteps& steps)
@@ -218,8 +207,8 @@ QString PercentCaption(CaptionForm form)
 
 void CheckDispersiveSettings()
 {
-    Prefs.EdxAngle = FixedTheta();
-    Prefs.WdxDSpacing = AnalyserD();
+    Prefs.EdxAngle = FixedEdxAngle();
+    Prefs.WdxDSpacing = AnalyserDSpacing();
 }
 
 } // namespace kelo

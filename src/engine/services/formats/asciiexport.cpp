@@ -80,7 +80,7 @@ private:
     {
         const double angle = m_scan.StartAngle + static_cast<double>(point) * m_scan.StepSize;
         const double inverseD = std::sin(Scalar::Theta(angle)) / HalfLambda();
-        const std::array byUnit{angle, PhotonEnergy * inverseD / (2 * std::sin(Prefs.EdxAngle * Scalar::Radian)),
+        const std::array byUnit{angle, PhotonEnergy * inverseD / (2 * std::sin(FixedEdxAngle() * Scalar::Radian)),
                                 inverseD, 2 * std::numbers::pi * inverseD};
         return ToFloat(byUnit.at(static_cast<std::size_t>(m_def.XUnit)) * FactorOf(m_def.AngleFactor));
     }

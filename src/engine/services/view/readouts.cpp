@@ -61,8 +61,8 @@ QString SpacingValue(float angle)
     const double sinTheta = std::sin(qDegreesToRadians(angle / 2.0));
     const double d = HalfLambda() / sinTheta;
     const double halfWavelength = Prefs.DispersiveMode == Dispersion::Wavelength
-                                      ? Prefs.WdxDSpacing * sinTheta
-                                      : d * std::sin(qDegreesToRadians(double(Prefs.EdxAngle)));
+                                      ? AnalyserDSpacing() * sinTheta
+                                      : d * std::sin(qDegreesToRadians(double(FixedEdxAngle())));
     switch (PlotState.DReadout) {
     case DReadoutKind::InverseD:
         return FormatFixed(1 / d, 5);

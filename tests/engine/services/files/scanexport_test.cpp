@@ -2,6 +2,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/fits.h"
+#include "engine/model/prefs.h"
 #include "engine/services/files/datacolumns.h"
 #include "engine/services/files/scanexport.h"
 #include "engine/services/formats/asciiexport.h"
@@ -103,6 +104,18 @@ TEST(ScanExport, FollowsAnAsciiDefinition)
     EXPECT_EQ(EncodeAsciiExport(ShortScan(), def), (QStringList{"Quartz", "   1  20 300"}));
     def.DataWidth = 2;
     EXPECT_THROW(EncodeAsciiExport(ShortScan(), def), Error);
+}
+
+TEST(ScanExport, EnergiesAreWrittenAtTheFixedAngleTheAxesDraw)
+{
+    const AsciiDefRec def{.XUnit = AsciiUnit::EnergyKeV};
+    const QStringList atDefault = EncodeAsciiExport(ShortScan(), def);
+    for (const float outOfRange : {0.5F, 95.0F}) {
+        Prefs.EdxAngle = outOfRange;
+        EXPECT_EQ(EncodeAsciiExport(ShortScan(), def), atDefault);
+    }
+    Prefs.EdxAngle = 30;
+    EXPECT_NE(EncodeAsciiExport(ShortScan(), def), atDefault);
 }
 
 TEST(ScanExport, AFitIsWrittenAsItsTraces)

@@ -142,6 +142,25 @@ TEST_F(View, ReadoutsAt30DegreesWithCopper)
     EXPECT_EQ(empty.Angle + empty.Spacing + empty.Intensity, "#?d=?I=?");
 }
 
+TEST_F(View, DispersiveReadoutsUseTheAnglesAndSpacingsTheAxesDraw)
+{
+    const auto spacing = [] { return CursorReadoutAt(CurrentScan, 30, 250).Spacing; };
+    ReadoutCaption(Readout::Spacing);
+    ReadoutCaption(Readout::Spacing);
+    EXPECT_EQ(ReadoutCaption(Readout::Spacing), "E=keV");
+    for (const float outOfRange : {0.5F, 95.0F}) {
+        Prefs.EdxAngle = outOfRange;
+        EXPECT_EQ(spacing(), "E=6.091");
+    }
+    Prefs.DispersiveMode = Dispersion::Wavelength;
+    ReadoutCaption(Readout::Spacing);
+    const QString analyser = spacing();
+    Prefs.WdxDSpacing = 0;
+    EXPECT_EQ(spacing(), analyser);
+    Prefs.WdxDSpacing = 4;
+    EXPECT_NE(spacing(), analyser);
+}
+
 TEST_F(View, OverlayCellsFollowTheirSystem)
 {
     OverlayRec overlay{.DRatio = 1.01f, .System = CardSystem::Hexagonal, .CellEdge = 5, .AxialRatio2 = 4};
