@@ -102,6 +102,7 @@ constexpr ResText IncompleteMark{40131, " (*Incomplete)"};
 constexpr ResText TooManyHits{40132, "Too Many Hits - Max %1 Allowed!"};
 constexpr ResText HitCount{40133, "%1 Hits"};
 constexpr ResText SearchingIndex{40134, "Searching [%1]"};
+constexpr ResText CitedCardsMissing{88670, "%1 Cited Card(s) Left Out: not in Index Files"};
 constexpr ResText MissingMineralIndex{40135, "Missing Mineral Index Files!"};
 constexpr ResText BlankChemFilter{40136, "Invalid/Blank Chemistry Filter!"};
 constexpr ResText OverlayLogged{40137, "Overlay d-I List Data"};

@@ -255,6 +255,25 @@ TEST_F(Literature, CountsTheCardsFoundOnTheStatusLineAsItSearches)
     EXPECT_FALSE(StatusLine().History.join(' ').contains("Hits")) << "the counts are not kept";
 }
 
+TEST_F(Literature, CountsTheCitedCardsThatTheIndexLacks)
+{
+    // Boltarn's reference now cites card 01-0099, which the installed index does not hold.
+    const QString path = LiteratureIndexPath(RefDbPaths.PdfSource, false);
+    QByteArray bytes = BytesOf(path);
+    const qsizetype end = bytes.indexOf(QByteArray("Boltarn, A.") + '\0');
+    ASSERT_GT(end, 0);
+    bytes[end + 11 + 8] = 99;
+    bytes[end + 11 + 9] = 0;
+    SaveBytes(path, bytes);
+
+    EXPECT_EQ(Found("", {.FirstYear = 2001, .LastYear = 1960}), "01-0001 01-0002");
+    EXPECT_EQ(User().LastStatus(), "1 Cited Card(s) Left Out: not in Index Files");
+    EXPECT_EQ(Found("Boltarn"), "");
+    EXPECT_EQ(User().LastStatus(), "No Match Found in the Search! 1 Cited Card(s) Left Out: not in Index Files");
+    EXPECT_EQ(Found("Vesk"), "01-0002");
+    EXPECT_FALSE(StatusLine().Text.contains("Left Out")) << StatusLine().Text.toStdString();
+}
+
 TEST_F(Literature, ListsAuthorsAndJournals)
 {
     EXPECT_THAT(ListAuthors(DataFileKind::Powder, LitRefKind::All, {}).value(),

@@ -90,8 +90,13 @@ private:
     QByteArrayList m_spellings;
 };
 
+struct CitingCards {
+    std::vector<CardEntry> Cards;
+    int Missing = 0; ///< cited, but not in the installed index
+};
+
 /// The cards that are cited so, and not listed yet.
-std::vector<CardEntry> CitingCards(const QString& path, const Criteria& criteria, DataFileKind source)
+CitingCards FindCitingCards(const QString& path, const Criteria& criteria, DataFileKind source)
 {
     const int flags = source == DataFileKind::Crystal ? int(CardId::CrystalData) : 0;
     QSet<int> seen;
@@ -99,7 +104,8 @@ std::vector<CardEntry> CitingCards(const QString& path, const Criteria& criteria
         if (card.Id.IsCrystalData() == (source == DataFileKind::Crystal))
             seen << card.Id.Key();
 
-    std::vector<CardEntry> cards;
+    CitingCards found;
+    std::vector<CardEntry>& cards = found.Cards;
     Progress progress(ResTextSub(Str::SearchingIndex, FilePart(path)));
     // The count of cards found so far follows the gauge's title, and stays out of the status history.
     const QString countPrefix = StatusLine().Text.trimmed() + ' ';
@@ -110,11 +116,13 @@ std::vector<CardEntry> CitingCards(const QString& path, const Criteria& criteria
             if (CardEntry card{.Id = id}; ReadCard(card, IfAbsent::Silent)) {
                 cards.push_back(std::move(card));
                 ClearStatus(countPrefix + ResTextNum(Str::HitCount, CountOf(cards)));
+            } else {
+                ++found.Missing;
             }
         }
         return PhaseIdList.Count() + CountOf(cards) < MaxListedCards;
     });
-    return cards;
+    return found;
 }
 
 /// The same for every spelling of a first author.
@@ -165,8 +173,14 @@ bool FindByLiterature(DataFileKind source)
         return false;
 
     ShowBusy(Status::Plain, Str::LoadingPdfData);
-    const bool found = AppendToPhaseList(CitingCards(*path, criteria, source)) > 0;
-    ShowStatus(Status::Logged, found ? QString() : Str::NoMatchFound);
+    const CitingCards citing = FindCitingCards(*path, criteria, source);
+    const bool found = AppendToPhaseList(citing.Cards) > 0;
+    QStringList status;
+    if (!found)
+        status << Str::NoMatchFound;
+    if (citing.Missing > 0)
+        status << ResTextNum(Str::CitedCardsMissing, citing.Missing);
+    ShowStatus(Status::Logged, status.join(' '));
     return found;
 }
 
