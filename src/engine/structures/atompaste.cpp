@@ -171,10 +171,11 @@ PasteOutcome PasteAtoms(const QString& text, const PasteColumns& columns, bool c
     if (anisoAssigned && structure.Header.ThermalKind == ThermalKind::Biso)
         structure.Header.ThermalKind = ThermalKind::Beta;
     const bool idAssigned = ColumnOf(columns, PasteField::Id).Start > 0;
-    for (const QString& line : SplitLines(text)) {
-        // A blank line is no atom.
-        if (line.trimmed().isEmpty())
-            continue;
+    // Every line is an atom, a blank one an empty atom; so is an empty text, as a single line without a break.
+    QStringList lines = SplitLines(text);
+    if (lines.isEmpty())
+        lines << QString();
+    for (const QString& line : lines) {
         if (outcome.LinesLeftOut > 0 || !AddAtom(structure)) {
             ++outcome.LinesLeftOut;
             continue;

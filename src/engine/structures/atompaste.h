@@ -59,9 +59,9 @@ struct PasteOutcome {
     QString FirstUnread;
 };
 
-/// Replaces the atoms of `structure` by those of the lines of `text`, one atom a line; blank lines give none. A
-/// field that cannot be read leaves its value alone. At most MaxAtoms atoms are read. Multiplicities, scattering
-/// factors and the rest of the atom data are the caller's.
+/// Replaces the atoms of `structure` by those of the lines of `text`, one atom a line; a blank line gives an empty
+/// atom. A field that cannot be read leaves its value alone. At most MaxAtoms atoms are read. Multiplicities,
+/// scattering factors and the rest of the atom data are the caller's.
 PasteOutcome PasteAtoms(const QString& text, const PasteColumns& columns, bool countItems, Structure& structure);
 
 } // namespace kelo

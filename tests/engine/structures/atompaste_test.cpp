@@ -21,9 +21,14 @@ TEST(AtomPaste, CountedItemsGiveLabelsCoordinatesAndUncertainties)
     structure.Atoms.Add(AtomRec{}); // replaced
     const PasteColumns columns = Counted(
         {{PasteField::Id, 1}, {PasteField::X, 2}, {PasteField::Y, 3}, {PasteField::Z, 4}, {PasteField::Uiso, 5}});
-    // Lines end in LF alone, and a blank line between atoms gives no atom.
+    // Lines end in LF alone, and a blank line between atoms gives an empty atom.
     const PasteOutcome outcome = PasteAtoms("O1 0.2345(12) 0.5 0.25 0.01\n\n  \nO2- 0 0 x\n", columns, true, structure);
-    ASSERT_EQ(structure.AtomCount(), 2);
+    ASSERT_EQ(structure.AtomCount(), 4);
+    for (const int blank : {2, 3}) {
+        EXPECT_EQ(structure.Atoms[blank].Label.trimmed(), "");
+        EXPECT_EQ(structure.Atoms[blank].AtomicNumber, 0);
+        EXPECT_EQ(structure.Atoms[blank].Occupancy, 1);
+    }
     EXPECT_EQ(outcome.LinesLeftOut, 0);
     EXPECT_EQ(outcome.UnreadValues, 1) << "the z of O2-, which is said";
     EXPECT_EQ(outcome.FirstUnread, "x");
@@ -34,11 +39,14 @@ TEST(AtomPaste, CountedItemsGiveLabelsCoordinatesAndUncertainties)
     EXPECT_NEAR(o1.XyzEsd[0], 0.0012, 1e-7);
     EXPECT_NEAR(o1.Biso, 0.78957, 1e-5);
     EXPECT_TRUE(o1.BisoGiven);
-    const AtomRec& o2 = structure.Atoms[2];
+    const AtomRec& o2 = structure.Atoms[4];
     EXPECT_EQ(o2.Charge, -2);
     EXPECT_EQ(o2.Xyz[2], 0) << "what cannot be read stays";
     EXPECT_EQ(o2.Occupancy, 1);
     EXPECT_FALSE(o2.BisoGiven);
+
+    PasteAtoms("", columns, true, structure);
+    EXPECT_EQ(structure.AtomCount(), 1) << "an empty text is one empty line";
 }
 
 TEST(AtomPaste, LinesBeyondTheMostAtomsAreCounted)

@@ -138,12 +138,14 @@ TEST_F(StructureWindow, PastesAnAtomList)
         Click("QuitOK");
     });
     Click("Paste");
-    ASSERT_EQ(CurrentStructure.AtomCount(), 2) << "the blank line is no atom";
+    ASSERT_EQ(CurrentStructure.AtomCount(), 3) << "the blank line is an empty atom";
     EXPECT_EQ(CurrentStructure.Atoms[1].Label, "O1");
     EXPECT_EQ(CurrentStructure.Atoms[1].AtomicNumber, 8);
     EXPECT_NEAR(CurrentStructure.Atoms[1].XyzEsd[0], 0.0012, 1e-6);
-    EXPECT_EQ(CurrentStructure.Atoms[2].AtomicNumber, 14);
-    EXPECT_GT(CurrentStructure.Atoms[2].Multiplicity, 0);
+    EXPECT_EQ(CurrentStructure.Atoms[2].Label.trimmed(), "");
+    EXPECT_EQ(CurrentStructure.Atoms[2].AtomicNumber, 0);
+    EXPECT_EQ(CurrentStructure.Atoms[3].AtomicNumber, 14);
+    EXPECT_GT(CurrentStructure.Atoms[3].Multiplicity, 0);
     EXPECT_EQ(CurrentStructure.Cell.Lengths[0], 5.6402F) << "the cell stays";
     EXPECT_FALSE(CurrentStructure.Header.OrientationCorr) << "the texture of the atoms replaced goes";
     EXPECT_EQ(CurrentStructure.Header.OrientVector1, (std::array<int, 3>{}));
