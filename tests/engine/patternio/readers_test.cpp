@@ -1065,6 +1065,29 @@ TEST(ForeignAscii, InverseSpacingsArePutOnTheTwoThetaScaleOfTheRadiationThatTheP
     }
 }
 
+TEST(ForeignAscii, EnergiesArePutOnTheTwoThetaScaleAtTheFixedAngleThatTheAxesDraw)
+{
+    // 5 to 10 keV; a fixed angle outside what the axes take stands for the built-in one there, and so it does here.
+    QByteArray text = "Title\n";
+    for (int i = 0; i <= 100; ++i)
+        text += QByteArray::number(5 + i * 0.05, 'f', 2).leftJustified(9) + "5\n";
+    const QString path = WriteScratch("e.txt", text);
+    AsciiDefRec& def = AsciiDefs[AsciiImport];
+    def.XUnit = AsciiUnit::EnergyKeV;
+    const float saved = Prefs.EdxAngle;
+    const auto startAngle = [&](float edxAngle) {
+        Prefs.EdxAngle = edxAngle;
+        const PatternFile file = ReadPatternFile(path, ForeignAscii);
+        EXPECT_TRUE(file) << int(file.Fault);
+        return file ? file.Scans.at(0).Scan.StartAngle : 0.0F;
+    };
+    const float builtIn = startAngle(PrefsRec().EdxAngle);
+    EXPECT_FLOAT_EQ(startAngle(0.5F), builtIn);
+    EXPECT_FLOAT_EQ(startAngle(95), builtIn);
+    EXPECT_GT(startAngle(30), builtIn + 1);
+    Prefs.EdxAngle = saved;
+}
+
 TEST(ScanId, OnlyItsOwnBytesAndTheLineEndsChange)
 {
     // A text file keeps the line ends that it has, and a last line without one stays so.

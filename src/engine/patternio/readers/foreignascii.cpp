@@ -173,7 +173,7 @@ double ToTwoTheta(double x, AsciiUnit unit, double halfWavelength)
     if (unit == AsciiUnit::TwoTheta)
         return x;
     if (unit == AsciiUnit::EnergyKeV)
-        inverseD = 2 * x * std::sin(Prefs.EdxAngle * Degree) / KeVAngstrom;
+        inverseD = 2 * x * std::sin(FixedEdxAngle() * Degree) / KeVAngstrom;
     else if (unit == AsciiUnit::Q)
         inverseD = x / (2 * std::numbers::pi);
     const double sine = halfWavelength * inverseD;
