@@ -66,14 +66,55 @@ void Displace(PeakRec& peak, const Lines& lines, std::size_t lost)
         AssignPeakLine(peak, lines[lost - 1]);
 }
 
+/// Degrees, line minus peak.
+float Distance(const RefLine& line, int peak)
+{
+    return line.Line.TwoTheta - ZeroShiftedAngle(PeakList[peak]);
+}
+
+/// The lines within the window of a peak.
+std::span<RefLine> Candidates(std::span<RefLine> lines, int peak)
+{
+    const auto distance = [&](const RefLine& line) { return Distance(line, peak); };
+    return {std::ranges::upper_bound(lines, -CalibSet.ErrorWindow, {}, distance),
+            std::ranges::upper_bound(lines, CalibSet.ErrorWindow, {}, distance)};
+}
+
+/// A peak that has lost its line of an overlay takes the nearest free line of that overlay within its window, the
+/// upper of two at the same distance.
+void Retake(int peak, int overlay, std::span<RefLine> lines)
+{
+    RefLine* nearest = nullptr;
+    float nearestDistance = 0;
+    for (RefLine& line : Candidates(lines, peak)) {
+        const float distance = Distance(line, peak);
+        if (line.Overlay == overlay && line.Peak == 0 &&
+            (!nearest || std::abs(distance) <= std::abs(nearestDistance))) {
+            nearest = &line;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest) {
+        nearest->Peak = peak;
+        nearest->Distance = nearestDistance;
+    }
+}
+
 /// The peak takes each line that lies nearer to it than to the peak that holds it, and than the line of the same
 /// overlay that it holds already: it keeps one line of each overlay. A free line is weighed only against the line
 /// that this peak holds: a line of that overlay held by an earlier peak is that peak's own, and weighing against it
-/// would either leave the free line unmatched or take the earlier peak's nearest line from it.
-void OfferPeak(int peak, std::span<RefLine> candidates)
+/// would either leave the free line unmatched or take the earlier peak's nearest line from it. A peak that loses its
+/// line falls back on a free one of that overlay.
+void OfferPeak(int peak, std::span<RefLine> lines)
 {
+    struct Loss {
+        int Peak;
+        int Overlay;
+    };
+    std::vector<Loss> losses;
+    const std::span<RefLine> candidates = Candidates(lines, peak);
     for (auto line = candidates.begin(); line != candidates.end(); ++line) {
-        const float distance = line->Line.TwoTheta - ZeroShiftedAngle(PeakList[peak]);
+        const float distance = Distance(*line, peak);
         const auto nearer = [&](const RefLine& held) { return std::abs(held.Distance) <= std::abs(distance); };
         if (line->Peak > 0 && nearer(*line))
             continue;
@@ -84,9 +125,13 @@ void OfferPeak(int peak, std::span<RefLine> candidates)
             continue;
         if (own != line)
             own->Peak = 0;
+        if (line->Peak > 0)
+            losses.push_back({line->Peak, line->Overlay});
         line->Peak = peak;
         line->Distance = distance;
     }
+    for (const Loss& loss : losses)
+        Retake(loss.Peak, loss.Overlay, lines);
 }
 
 void TakeLine(FitProfileRec& profile, const LineRec& line)
@@ -181,13 +226,8 @@ std::vector<RefLine> BuildRefLineList(int maxPhases)
     for (const LineRec& line : LinesOf(overlays))
         lines.push_back({line, static_cast<int>(std::ranges::find(overlays, line.Tag) - overlays.begin()), line.Tag});
 
-    for (int peak = 1; peak <= PeakList.Count(); ++peak) {
-        const auto distance = [&](const RefLine& line) {
-            return line.Line.TwoTheta - ZeroShiftedAngle(PeakList[peak]);
-        };
-        OfferPeak(peak, {std::ranges::upper_bound(lines, -CalibSet.ErrorWindow, {}, distance),
-                         std::ranges::upper_bound(lines, CalibSet.ErrorWindow, {}, distance)});
-    }
+    for (int peak = 1; peak <= PeakList.Count(); ++peak)
+        OfferPeak(peak, lines);
     return lines;
 }
 

@@ -16,7 +16,7 @@ namespace {
 using Numbers = std::vector<int>;
 
 /// Its lines have L = 1, 2, ...
-void AddOverlayAt(std::initializer_list<float> angles, OverlayShown shown = OverlayShown::Ticked)
+void AddOverlayAt(const std::vector<float>& angles, OverlayShown shown = OverlayShown::Ticked)
 {
     ShowSampleScan();
     OverlayRec& overlay = RefOverlay.Add();
@@ -26,7 +26,7 @@ void AddOverlayAt(std::initializer_list<float> angles, OverlayShown shown = Over
             {.D = TwoThetaToD(angle), .TwoTheta = angle, .Intensity = 50, .L = overlay.LineCount() + 1});
 }
 
-void SetPeaks(std::initializer_list<float> angles)
+void SetPeaks(const std::vector<float>& angles)
 {
     PeakList.Clear();
     for (const float angle : angles)
@@ -94,16 +94,32 @@ TEST(BuildRefLineList, NeighbouringLinesOfOnePhaseGoToTheirOwnPeaks)
     EXPECT_EQ(peaks, (Numbers{1, 2, 3, 4}));
 }
 
-TEST(BuildRefLineList, APeakThatTakesALineFromAnotherKeepsOneLineOfThatOverlay)
+TEST(BuildRefLineList, APeakThatLosesALineFallsBackOnAFreeLineOfThatOverlay)
 {
-    // The first peak holds the upper line until the second, nearer to it, takes it; the second held the lower line
-    // already, which it gives up as the farther of its two.
-    AddOverlayAt({29.8F, 30.1F});
-    SetPeaks({29.99F, 30.05F});
-    Numbers peaks;
-    for (const RefLine& line : BuildRefLineList(32))
-        peaks.push_back(line.Peak);
-    EXPECT_EQ(peaks, (Numbers{0, 2}));
+    // The first peak holds the upper line of the first overlay until the second, nearer to it, takes it; the second
+    // gives up the lower line it held, as the farther of its two, and the first takes the nearest free line left.
+    struct Case {
+        std::vector<float> First, Second, Peaks;
+        Numbers Expected; // ordinal and peak of each line, as two digits
+    };
+    const Case cases[] = {
+        {{29.8F, 30.1F}, {}, {29.99F, 30.05F}, {1, 2}},
+        {{29.78F, 29.85F, 30.1F}, {}, {29.99F, 30.05F}, {0, 1, 2}},
+        {{29.6F, 30.1F}, {}, {29.95F, 30.05F}, {0, 2}},                // nothing free within the window
+        {{30.1F}, {29.8F}, {29.99F, 30.05F}, {11, 2}},                 // it keeps the other overlay's line
+        {{29.75F, 29.9F, 30.05F}, {}, {29.9F, 30, 30.06F}, {2, 1, 3}}, // a line held by another peak is not free
+    };
+    for (const Case& c : cases) {
+        RefOverlay.Clear();
+        AddOverlayAt(c.First);
+        if (!c.Second.empty())
+            AddOverlayAt(c.Second);
+        SetPeaks(c.Peaks);
+        Numbers peaks;
+        for (const RefLine& line : BuildRefLineList(32))
+            peaks.push_back(10 * line.Ordinal + line.Peak);
+        EXPECT_EQ(peaks, c.Expected) << "lines from " << c.First.front() << ", peaks from " << c.Peaks.front();
+    }
 }
 
 TEST(CollectOverlayLines, AProfileThatLosesItsLineTakesTheNext)
