@@ -11,7 +11,8 @@ namespace kelo {
 
 /// Every structure of a structure file, in its order: each data block with atoms of a CIF file, each entry of an
 /// ICSD text export, the one structure of another kind; none for a kind without a reader. A structure without a name
-/// takes that of the file. Throws Error with a message for a file that cannot be read.
-std::vector<Structure> ReadPhaseStructures(const QString& path);
+/// takes that of the file. Each takes the calculation options of `options`, as the structure window reads a file with
+/// its own. Throws Error with a message for a file that cannot be read.
+std::vector<Structure> ReadPhaseStructures(const QString& path, const StructRec& options);
 
 } // namespace kelo

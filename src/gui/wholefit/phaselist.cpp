@@ -238,7 +238,8 @@ bool AddStructureFiles(WholeFitView& view, const QStringList& paths)
     bool added = false;
     for (const QString& path : paths) {
         try {
-            for (const Structure& structure : ReadPhaseStructures(path)) {
+            // Each file is read as the structure window reads it, with the window's options of the calculation.
+            for (const Structure& structure : ReadPhaseStructures(path, CurrentStructure.Header)) {
                 if (CurrentWPFModel.LastPhase() >= MaxWPFPhases - 1)
                     return added;
                 added = AddPhase(view, structure, path) || added;

@@ -1,3 +1,4 @@
+#include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/phasefiles.h"
 #include "platform/error.h"
 #include "support/engine/icsdwebtext.h"
@@ -24,26 +25,58 @@ TEST(WholeFitPhaseFiles, EveryStructureOfAFileInItsOrder)
                                                     CifBlock("Copper", "Cu", "3.615", "F m -3 m", "Cu1") +
                                                     "data_notes\n_publ_section_comment 'none'\n" +
                                                     CifBlock("Iron", "Fe", "2.866", "I m -3 m", "Fe1"));
-    const std::vector<Structure> structures = ReadPhaseStructures(cif);
+    const std::vector<Structure> structures = ReadPhaseStructures(cif, StructRec{});
     ASSERT_EQ(structures.size(), 2U);
     EXPECT_NEAR(structures[0].Cell.Lengths[0], 3.615, 1e-4);
     EXPECT_NEAR(structures[1].Cell.Lengths[0], 2.866, 1e-4);
     EXPECT_EQ(structures[1].Atoms[1].Label.trimmed(), "Fe1");
 
     const QString one = WriteScratch("one.cif", CifBlock("Copper", "Cu", "3.615", "F m -3 m", "Cu1"));
-    EXPECT_EQ(ReadPhaseStructures(one).size(), 1U);
+    EXPECT_EQ(ReadPhaseStructures(one, StructRec{}).size(), 1U);
 
     const QString icsd =
         WriteScratch("salts.txt", (WebEntry("Halite", "Na Cl") + '\n' + WebEntry("Sylvite", "K Cl")).toUtf8());
-    const std::vector<Structure> salts = ReadPhaseStructures(icsd);
+    const std::vector<Structure> salts = ReadPhaseStructures(icsd, StructRec{});
     ASSERT_EQ(salts.size(), 2U);
     EXPECT_EQ(salts[0].Name, "Halite");
     EXPECT_EQ(salts[1].Name, "Sylvite");
 
-    EXPECT_THROW(ReadPhaseStructures(WriteScratch("notes.htm", "<p>none</p>")), Error)
+    EXPECT_THROW(ReadPhaseStructures(WriteScratch("notes.htm", "<p>none</p>"), StructRec{}), Error)
         << "a web page that holds no structure of a known collection is refused with a message";
-    EXPECT_TRUE(ReadPhaseStructures(WriteScratch("notes.doc", "none")).empty()) << "a file of no structure kind";
-    EXPECT_THROW(ReadPhaseStructures(WriteScratch("empty.cif", "data_nothing\n_cell_length_a 4\n")), Error);
+    EXPECT_TRUE(ReadPhaseStructures(WriteScratch("notes.doc", "none"), StructRec{}).empty())
+        << "a file of no structure kind";
+    EXPECT_THROW(ReadPhaseStructures(WriteScratch("empty.cif", "data_nothing\n_cell_length_a 4\n"), StructRec{}),
+                 Error);
+}
+
+TEST(WholeFitPhaseFiles, EveryStructureTakesTheCalculationOptionsGiven)
+{
+    // The structure window's options, beside a texture and scale of the structure that it showed.
+    StructRec options;
+    GiveShownValuesAndOptions(options);
+    options.TwoThetaFrom = 15;
+    options.TwoThetaTo = 70;
+    options.DefaultB = 1.7F;
+
+    const QString cif = WriteScratch("metals.cif", CifBlock("Copper", "Cu", "3.615", "F m -3 m", "Cu1") +
+                                                       CifBlock("Iron", "Fe", "2.866", "I m -3 m", "Fe1"));
+    const QString icsd = WriteScratch("salt.txt", WebEntry("Halite", "Na Cl").toUtf8());
+    const QString csf =
+        WriteScratch("silicon.csf", "KELO: Crystal Structure Exchange File\nFORM: Si\nSGRP: Fd-3m (227)\n"
+                                    "CELL: 5.4307 x 5.4307 x 5.4307 <90.0 x 90.0 x 90.0>\n"
+                                    "ATOM: Si1  Si   8   1     X= 0       0       0       B= 0.5\n");
+    for (const QString& path : {cif, icsd, csf}) {
+        const std::vector<Structure> read = ReadPhaseStructures(path, options);
+        ASSERT_FALSE(read.empty()) << path.toStdString();
+        for (const Structure& structure : read) {
+            SCOPED_TRACE(path.toStdString());
+            const StructRec& h = structure.Header;
+            ExpectOptionsWithoutShownValues(h);
+            EXPECT_EQ(h.TwoThetaFrom, 15);
+            EXPECT_EQ(h.TwoThetaTo, 70);
+            EXPECT_EQ(h.DefaultB, 1.7F);
+        }
+    }
 }
 
 } // namespace
