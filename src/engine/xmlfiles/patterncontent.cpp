@@ -3,6 +3,7 @@
 #include "engine/core/datetext.h"
 #include "engine/core/messages.h"
 #include "engine/core/quantities/formats.h"
+#include "engine/model/anodes.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
@@ -69,6 +70,8 @@ void XmlAddPatternInfo(XmlNode& pattern, PatternKind kind, const PatternRec& sca
         pattern.Set("FileName", simulated ? scan.FileName : scan.Path());
     pattern.Set("FileDate", SystemDateTimeText(scan.FileDate));
     pattern.Set("Creator", AppDataName);
+    // An overlaid scan may have been measured with another anode than the current pattern.
+    const PatternAnodeInUse own(scan.Anode);
     pattern.Set("Wavelength", NumText(Lambda())).SetAttr("Source", CurrentAnode().Symbol);
     if (simulated) {
         pattern.Set("Comment",

@@ -1,3 +1,5 @@
+#include "engine/model/anodes.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/patternio/guidedread.h"
@@ -78,6 +80,25 @@ TEST(XmlPatterns, ScansWithOneTitleStayApartAndTheUserMayPickOne)
     const PatternFile one = ReadPatternFile(Scratch("a.xml"), PatternFormat::Xml, Choosing::AskUser);
     ASSERT_EQ(one.Scans.size(), 1U);
     EXPECT_EQ(one.Scans[0].Scan.Title, "Other");
+}
+
+TEST(XmlPatterns, EachScanKeepsTheWavelengthOfItsOwnAnode)
+{
+    constexpr int copper = 0;
+    constexpr int cobalt = 3;
+    PlotState.AnodeIndex = copper;
+    CurrentScan = Ramp("Copper", "a.raw");
+    CurrentScan.Anode = copper;
+    OverlaidScans = {Ramp("Cobalt", "b.raw")};
+    OverlaidScans[0].Anode = cobalt;
+    ASSERT_TRUE(XmlSaveAllScans(Scratch("a.xml")));
+
+    const PatternFile file = ReadPatternFile(Scratch("a.xml"));
+    ASSERT_EQ(file.Scans.size(), 2U);
+    EXPECT_EQ(file.Scans[0].Scan.Anode, copper);
+    EXPECT_EQ(file.Scans[1].Scan.Anode, cobalt);
+    EXPECT_FLOAT_EQ(file.Scans[1].Wavelength, AnodeTable[cobalt].Wavelength(Prefs.WaveLine));
+    EXPECT_EQ(PlotState.AnodeIndex, copper);
 }
 
 TEST(Xrdml, FixedAxesLabelTheScansOfAFileAndAnyWhiteSpaceSeparates)
