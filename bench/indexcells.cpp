@@ -472,8 +472,9 @@ int CentringOfEntry(const QString& symbol, const QString& lines)
                                  : std::max(0, CentringOfLetter(symbol[0]));
 }
 
-/// The single-phase patterns of a table laid out as the patterns' cases.tsv, each with the crystal system of the first
-/// entry of that name in the reference table, and the cells of all its entries of that name and system.
+/// The single-phase patterns of a table laid out as the patterns' cases.tsv, each with the crystal system of the entry
+/// that its source names in the reference table, else of the first entry of that name, and the cells of all its
+/// entries of that name and system.
 std::vector<KnownCell> PatternCases(const QString& path, const QString& references)
 {
     const QStringList referenceRows = ReadLines(references);
@@ -497,7 +498,13 @@ std::vector<KnownCell> PatternCases(const QString& path, const QString& referenc
         const auto column = [&](const QStringList& entry, const char* name) {
             return entry.value(referenceColumns.indexOf(name));
         };
-        const QString system = column(reference->second.front(), "system");
+        // A pattern computed from a card names it first in its source: its system is that card's, where entries of
+        // one name differ in system, as the cubic and the hexagonal cerium.
+        const QString card = field("source").section(u' ', 0, 0);
+        const auto named = std::ranges::find_if(reference->second, [&](const QStringList& entry) {
+            return !card.isEmpty() && column(entry, "id") == card;
+        });
+        const QString system = column(named != reference->second.end() ? *named : reference->second.front(), "system");
         std::vector<std::pair<CellConstants, int>> truths;
         for (const QStringList& entry : reference->second)
             if (column(entry, "system") == system)
