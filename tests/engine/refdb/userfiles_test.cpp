@@ -667,6 +667,21 @@ TEST(OldUserfiles, OfEveryVersionAreImported)
     EXPECT_EQ(User().Messages, QStringList{"1 of the 2 Entries of [TWO.xid] Left Out: Their Cards Are in No Installed "
                                            "Database, or They Hold No Lines"});
 
+    // Entries of the directory that its other files end before are not read, and the user learns of them.
+    User().Messages.clear();
+    KillDBIndex(0);
+    list.LoadUserfile(0);
+    WriteScratch("CUT.xid", "R5" + QByteArray::fromHex("000000000000") + count +
+                                QByteArray::fromHex("05000000 07000000 07000000 00000000"
+                                                    "06000000 07000000 07000000 00000000"));
+    for (const char* extension : {"sid", "cid", "zid", "rid"})
+        WriteScratch(QString("CUT.") + extension,
+                     "R5" + QByteArray::fromHex("01000000") + ReadBytes(Scratch(QString("TWO.") + extension)).mid(6));
+    ASSERT_TRUE(list.Import(Scratch("CUT.xid"), 5));
+    EXPECT_EQ(RefDB[0].Count, 1);
+    EXPECT_EQ(User().Messages, QStringList{"1 of the 2 Entries That the Directory of [CUT.xid] Lists Left Out: Its "
+                                           "Other Files End Before Them"});
+
     // One of Kelo 5 in the index folder is no database of its own, and the user learns how to take its cards.
     User().Messages.clear();
     const QString earlier = writers[2]();

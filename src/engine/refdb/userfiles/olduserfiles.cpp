@@ -16,7 +16,8 @@ using U8 = std::uint8_t;
 /// The files of an old user file, each read up to its first record. Version 3 keeps the lines with the texts.
 struct OldFiles {
     Codec Directory, Texts, Chemistry, Summary, Lines;
-    int Count = 0;
+    int Count = 0;          ///< That the part opened last gives: the entries read
+    int DirectoryCount = 0; ///< That the directory gives
 };
 
 /// One line of the directory. The places count from 1.
@@ -42,6 +43,7 @@ OldFiles OpenOldFiles(const QString& path, int version)
         files.Count = int(count);
     };
     open(files.Directory, "idx", "xid");
+    files.DirectoryCount = files.Count;
     open(files.Texts, "ids", "sid");
     open(files.Chemistry, "idc", "cid");
     open(files.Summary, "idz", "zid");
@@ -176,7 +178,8 @@ std::optional<ReferencePattern> GetEntry(OldFiles& files, int record, int versio
 OldUserfile ReadOldUserfile(const QString& path, int version)
 {
     OldFiles files = OpenOldFiles(path, version);
-    OldUserfile file;
+    // The entries are those that the last part gives; those that the directory has beyond them are told of.
+    OldUserfile file{.BeyondParts = std::max(files.DirectoryCount - files.Count, 0)};
     for (int record = 0; record < files.Count; ++record) {
         if (auto pattern = GetEntry(files, record, version); pattern && LineIndexOf(pattern->Lines).Count > 0)
             file.Patterns.push_back(std::move(*pattern));

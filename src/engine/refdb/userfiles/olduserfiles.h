@@ -7,6 +7,8 @@ namespace kelo {
 struct OldUserfile {
     std::vector<ReferencePattern> Patterns;
     int LeftOut = 0; ///< The entries of the file that are not among them.
+    /// The entries of its directory beyond those that its other files give, which are not read.
+    int BeyondParts = 0;
 };
 
 /// The cards of a user file of Kelo 3, 4 or 5; `path` is any one of its files. An entry that only refers to a

@@ -258,6 +258,9 @@ bool UserfileList::Import(const QString& path, int version)
     if (old.LeftOut > 0)
         MsgNote(ResTextSub(Str::OldEntriesLeftOut, QString::number(old.LeftOut),
                            QString::number(old.LeftOut + std::ssize(old.Patterns)), FilePart(path)));
+    if (old.BeyondParts > 0)
+        MsgNote(ResTextSub(Str::OldEntriesBeyondParts, QString::number(old.BeyondParts),
+                           QString::number(old.BeyondParts + old.LeftOut + std::ssize(old.Patterns)), FilePart(path)));
     return true;
 }
 
