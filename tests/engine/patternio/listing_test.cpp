@@ -285,6 +285,45 @@ TEST(PatternBrowser, KeepsAFoundListingUntilTheDataFolderChanges)
     EXPECT_EQ(reopened(), "c.qlv");
 }
 
+TEST(PatternBrowser, ReadsAgainWhatItShowsOfAFileThatChangedSinceItWasListed)
+{
+    OpenOptions.ShowScanID = OpenOptions.ShowScanParams = OpenOptions.ShowSizeDate = true;
+    WriteTitledScan("a.qlv", "first");
+    WriteTitledScan("b.qlv", "second");
+    UseScratchAsDataFolder();
+    const auto row = [](const PatternBrowser& browser, int i) {
+        const ListedFile& file = browser.Listing().Files.at(std::size_t(i));
+        return QStringList{file.ScanIdText, file.ScanText, QString::number(file.FileSize)}.join(' ');
+    };
+    const auto asOnDisk = [](const QString& name, const QString& title) {
+        const QFileInfo file(Scratch(name));
+        return QStringList{title, ListPatternFiles(AddSlash(Scratch()), All).Files.at(name == "a.qlv" ? 0 : 1).ScanText,
+                           QString::number(file.size())}
+            .join(' ');
+    };
+    const QDateTime later = QDateTime::currentDateTime().addSecs(60);
+    {
+        PatternBrowser browser;
+        browser.Open(OpenView::DataFolder);
+        ASSERT_EQ(row(browser, 0), asOnDisk("a.qlv", "first"));
+    }
+    // Measured anew under the same name, which leaves the folder's date as it was.
+    WriteTitledScan("a.qlv", "measured again", 900);
+    SetDate(Scratch("a.qlv"), later);
+    PatternBrowser browser;
+    browser.Open(OpenView::DataFolder);
+    EXPECT_EQ(row(browser, 0), asOnDisk("a.qlv", "measured again")) << "the kept listing, opened again";
+
+    WriteTitledScan("b.qlv", "changed while shown", 700);
+    SetDate(Scratch("b.qlv"), later);
+    EXPECT_TRUE(browser.Select(2)) << "the row is shown anew";
+    EXPECT_EQ(row(browser, 1), asOnDisk("b.qlv", "changed while shown"));
+
+    browser.SetCurrentScanId("a much longer scan id than before");
+    EXPECT_EQ(row(browser, 1), asOnDisk("b.qlv", "a much longer scan id than before")) << "its new size";
+    EXPECT_EQ(browser.Current()->FileDate, QFileInfo(Scratch("b.qlv")).lastModified().toUTC());
+}
+
 TEST(PatternBrowser, DropsRecentFoldersThatAreGoneOrEmptyButNotThoseInUse)
 {
     for (const QString folder : {"full", "empty", "used", "gone"}) {

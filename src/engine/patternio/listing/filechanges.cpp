@@ -155,6 +155,9 @@ bool RewriteScanId(ListedFile& file, const QString& id)
     if (!WriteScanID(file.Path(), field, id))
         return false;
     file.ScanIdText = id;
+    // The rewrite gave the file a new date, and a text file perhaps another size.
+    file.FileDate = {};
+    ReadSizeAndDate(file);
     UpdateRecentFile(file.Path(), [&](RecentFileRec& recent) { recent.Title = id; });
     return true;
 }

@@ -86,6 +86,7 @@ PatternFormat ReadScanData(ListedFile& file)
 {
     if (file.IdState != ScanIdState::Unread)
         return file.TypeCode;
+    ReadSizeAndDate(file);
     const std::optional<ScanSummary> summary = ReadScanSummary(file.Path(), file.TypeCode);
     if (!summary) {
         file.IdState = ScanIdState::Unreadable;
@@ -96,6 +97,18 @@ PatternFormat ReadScanData(ListedFile& file)
     file.ScanIdText = summary->Header.Title.trimmed();
     file.ScanText = summary->NumPoints > 0 ? ScanParameterText(summary->Header) : QString(); // a title alone
     return summary->Header.FormatCode;
+}
+
+bool ForgetIfChanged(ListedFile& file)
+{
+    if (!file.FileDate.isValid())
+        return false;
+    ListedFile now{.FileFolder = file.FileFolder, .FileName = file.FileName};
+    ReadSizeAndDate(now);
+    if (now.FileSize == file.FileSize && now.FileDate == file.FileDate)
+        return false;
+    file = {.TypeCode = file.TypeCode, .FileFolder = file.FileFolder, .FileName = file.FileName};
+    return true;
 }
 
 bool ScanDataShown()

@@ -39,8 +39,12 @@ struct FileListing {
 
 /// These two do nothing for what is known already.
 void ReadSizeAndDate(ListedFile& file);
-/// Answers the format that the contents have, which the name only suggested.
+/// Answers the format that the contents have, which the name only suggested. The file's size and date are read with
+/// them, so that a later change of the file shows.
 PatternFormat ReadScanData(ListedFile& file);
+/// Forgets what was read of a folder's or a search's file whose size or date has changed since, or that has gone;
+/// returns whether it did.
+bool ForgetIfChanged(ListedFile& file);
 
 /// Whether the options show a column that needs ReadScanData.
 bool ScanDataShown();

@@ -230,6 +230,22 @@ void CompleteListing(FileListing& listing)
     }
 }
 
+void RefreshChangedFiles(FileListing& listing)
+{
+    bool changed = false;
+    for (ListedFile& file : listing.Files) {
+        if (!ForgetIfChanged(file) || !FileExists(file.Path()))
+            continue;
+        changed = true;
+        if (OpenOptions.ShowSizeDate)
+            ReadSizeAndDate(file);
+        if (ScanDataShown())
+            ReadScanData(file);
+    }
+    if (changed)
+        SortListing(listing);
+}
+
 void ShowNotAccessible(const QString& folder)
 {
     ShowMsg(ResTextSub(Str::FolderNotAccessible, folder), Msg::Information);

@@ -26,6 +26,10 @@ FileListing ListRecentFiles();
 /// Reads what the listing lacks for the columns that are shown.
 void CompleteListing(FileListing& listing);
 
+/// Reads again what is shown of the files that have changed since they were listed, and sorts them anew; a file that
+/// has gone keeps its row, without data. Not for the recent files, whose dates are those of their reading.
+void RefreshChangedFiles(FileListing& listing);
+
 /// "[folder] Not Accessible!"
 void ShowNotAccessible(const QString& folder);
 

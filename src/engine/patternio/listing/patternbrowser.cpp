@@ -75,6 +75,8 @@ PatternBrowser::PatternBrowser(std::function<void()> relisted) : m_relisted(std:
     m_fileToSelect = ScanCount() > 0 ? CurrentScan.Path() : QString();
     if (!Kept.IsValid())
         Kept = {.Listing = {.Complete = false}};
+    else
+        RefreshChangedFiles(Kept.Listing);
 }
 
 void PatternBrowser::Open(OpenView view)
@@ -274,12 +276,14 @@ bool PatternBrowser::Select(int row)
 
     const auto known = [&file] { return std::pair(file.FileDate.isValid(), file.IdState); };
     const auto knownBefore = known();
+    // A file changed since it was listed, by another program or a new measurement under its name, is read again.
+    const bool forgotten = !ShowsRecent() && ForgetIfChanged(file);
     if (FileExists(file.Path())) {
         ReadSizeAndDate(file);
-        if (file.FileSize < QuickReadBytes)
+        if (file.FileSize < QuickReadBytes || (forgotten && ScanDataShown()))
             ReadScanData(file);
     }
-    return known() != knownBefore;
+    return forgotten || known() != knownBefore;
 }
 
 PatternSources PatternBrowser::SourcesOf(const QList<int>& rows) const
