@@ -127,6 +127,46 @@ TEST(ThumbnailWindow, ReadsTheCurrentAndTheCheckedPatternsAndSavesAnEditedPadWit
     EXPECT_TRUE(QFileInfo::exists(c));
 }
 
+TEST(ThumbnailWindow, EveryEditedPadIsSavedAlsoWhenAnotherIsEditedOrTheGridIsFilledAgain)
+{
+    QDir().mkpath(WorkFolder + "pads");
+    QStringList paths;
+    for (const char* name : {"a", "b", "c"})
+        paths << WithThumbnail(WritePatternF(QString("pads/%1.dif").arg(name)));
+    StartWithFile(paths[0]);
+    OpenOptions.ThumbNotes = true;
+    OpenOptions.NotePart = 1;
+    InNextDialog([&] {
+        QWidget& window = ThumbnailWindow();
+        const auto pads = window.findChildren<QPlainTextEdit*>("ArrPAD");
+        const auto pictures = window.findChildren<QWidget*>("ArrBMP");
+        ASSERT_GE(pads.size(), 3);
+        // Typed into one pad, then into the next, as the user moves from one to the other.
+        const auto type = [](QPlainTextEdit* pad, const QString& text) {
+            pad->setFocus();
+            Settle();
+            pad->setPlainText(text);
+        };
+        type(pads[0], "first");
+        type(pads[1], "second");
+        // Another thumbnail of the page made the current one fills the cells again, and a resize lays them out again.
+        type(pads[2], "third");
+        QTest::mouseClick(pictures[1], Qt::LeftButton, {}, QPoint(20, 20));
+        Settle();
+        EXPECT_EQ(pads[2]->toPlainText(), "third");
+        window.resize(window.width() + 10, window.height());
+        Settle();
+        EXPECT_EQ(pads[2]->toPlainText(), "third");
+        Click("CmdBttn(0)");
+    });
+    Choose("FileOpen(1)");
+    const QStringList expected{"first", "second", "third"};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<PatternNotesRec> notes = ReadNoteFile(SetFileExt(paths[i], "not"));
+        EXPECT_EQ(notes ? notes->Printed : QString("(none)"), expected[i]) << paths[i].toStdString();
+    }
+}
+
 TEST(ThumbnailWindow, TheScrollButtonPagesByAllRowsButOneAndBeepsAtEitherEnd)
 {
     StartWithFile(ThirtyThumbnailsIn("pg", 0));

@@ -444,7 +444,12 @@ void xImage::Arrange()
                 if (m_first + i < int(m_files.size()))
                     m_checked[std::size_t(m_first) + std::size_t(i)] = on;
             };
-            view->PadEdited = [this, i] { m_dirtyPad = m_first + i; };
+            view->PadEdited = [this, i] {
+                // One pad at a time holds unsaved edits: those of the pad edited before are written first.
+                if (m_dirtyPad != m_first + i)
+                    SavePad();
+                m_dirtyPad = m_first + i;
+            };
             grid->addWidget(view, i / columns, i % columns, m_notesShown ? Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
             m_cells.push_back(view);
         }
@@ -484,6 +489,8 @@ QString xImage::NoteOf(int position) const
 
 void xImage::Refill()
 {
+    // The cells take their notes from the files again.
+    SavePad();
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         const int position = m_first + int(i);
         const bool shown = position < int(m_files.size());
