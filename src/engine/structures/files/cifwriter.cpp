@@ -25,6 +25,7 @@ constexpr int NameWidth = 34;
 constexpr int TextWidth = 79;
 constexpr int FieldWidth = 8;
 constexpr int LabelWidth = 4;
+constexpr int MaxEsdDecimals = 7; // as far as a single-precision value goes
 
 /// A value as CIF takes it: bare, in single or double quotes, or none of these when it needs a text field.
 std::optional<QString> Quoted(const QString& value)
@@ -152,10 +153,20 @@ QString CifNumber(float value, float esd, int width, bool printEsd)
 {
     QString t = FormatNum(value, 5);
     if (esd > 0 && printEsd) {
+        // Decimals enough that the uncertainty shows in units of the last one: 14.60(1), where five decimals at most
+        // and no trailing zeros gave 14.6(0), which reads back as an exact value.
+        const qsizetype dot = t.indexOf(u'.');
+        int decimals = dot < 0 ? 0 : int(t.size() - dot - 1);
+        const int shown = decimals;
+        while (decimals < MaxEsdDecimals && std::lround(double(esd) * std::pow(10.0, decimals)) == 0)
+            ++decimals;
+        if (decimals > shown)
+            t = FormatFixed(value, decimals);
         const QString e = EsdSuffix(esd, t);
         return (t + e).leftJustified(width + int(e.size()), u' ');
     }
-    return width == 0 ? t : t.leftJustified(width, u' ').left(width);
+    // Padded to the column, never cut: a reader takes every digit, and 0.2325 cut to 0.232 read back as another value.
+    return width == 0 ? t : t.leftJustified(width, u' ');
 }
 
 QStringList CifLines(const Structure& structure)

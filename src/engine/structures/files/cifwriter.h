@@ -7,8 +7,8 @@
 
 namespace kelo {
 
-/// "5.4309(2)": the value with up to 5 decimals, and with `PrintEsd` its uncertainty in units of its last decimal;
-/// padded or, without an uncertainty, cut to `width` (0 for neither).
+/// "5.4309(2)": the value with up to 5 decimals, and with `PrintEsd` its uncertainty in units of its last decimal,
+/// with more decimals where the uncertainty needs them; padded to `width` (0 for none), never cut.
 QString CifNumber(float value, float esd, int width, bool printEsd);
 
 /// The lines of the file: texts, the group with its origin or axes and all its operators, the cell, and the atom-site

@@ -4,6 +4,7 @@
 #include "engine/structures/files/cifwriter.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/files/csfwriter.h"
+#include "engine/structures/files/filevalues.h"
 #include "engine/structures/files/xmlreader.h"
 #include "engine/structures/reflections/xmlsections.h"
 #include "engine/structures/spacegroups.h"
@@ -408,10 +409,31 @@ TEST(CifNumbers, CarryTheirUncertainties)
     EXPECT_EQ(CifNumber(5.4309F, 0.0002F, 0, true), "5.4309(2)");
     EXPECT_EQ(CifNumber(90, 0.05F, 0, true), "90.0(1)");
     EXPECT_EQ(CifNumber(12.3456F, 1.234F, 0, true), "12.3456(1.2340)");
-    EXPECT_EQ(CifNumber(0.33333F, 0, 5, true), "0.333");
     EXPECT_EQ(CifNumber(0.33333F, 0.00012F, 5, true), "0.33333(12)");
     EXPECT_EQ(CifNumber(5.4309F, 0.0002F, 0, false), "5.4309");
     EXPECT_EQ(CifNumber(104.5F, 1.3F, 0, true), "104.5(13)");
+}
+
+/// A value that its uncertainty is finer than gets the decimals to carry it, and no value is cut to its column: both
+/// read back as they were.
+TEST(CifNumbers, ReadBackAsTheyWere)
+{
+    struct Case {
+        float Value, Esd;
+        int Width;
+        const char* Text;
+    };
+    for (const Case& c : {Case{14.6F, 0.01F, 0, "14.60(1)"}, Case{0.25F, 0.0003F, 8, "0.2500(3)"},
+                          Case{4.157597F, 0.000017F, 0, "4.15760(2)"}, Case{0.2325F, 0, 5, "0.2325"},
+                          Case{0.33333F, 0, 5, "0.33333"}, Case{123.45678F, 0, 8, "123.45678"}}) {
+        SCOPED_TRACE(c.Text);
+        const QString text = CifNumber(c.Value, c.Esd, c.Width, true);
+        EXPECT_EQ(text.trimmed(), c.Text);
+        EXPECT_GE(text.size(), c.Width);
+        const EsdValue read = EsdValueOf(text.trimmed());
+        EXPECT_NEAR(read.Value, c.Value, 1e-5F);
+        EXPECT_NEAR(read.Esd, c.Esd, c.Esd / 5);
+    }
 }
 
 } // namespace
