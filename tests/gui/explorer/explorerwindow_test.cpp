@@ -217,6 +217,37 @@ TEST(ExplorerWindow, AFolderWhoseFilesHaveGoneOffersANewScan)
     EXPECT_EQ(Names(Find<TableView>("dList").Shown()), QStringList({"b.dif"}));
 }
 
+TEST(ExplorerWindow, AScanWhoseCacheCannotBeWrittenSaysSoAndLeavesTheTreeOfTheCacheBefore)
+{
+    StartMainWindow();
+    const QString folder = WorkFolder + "locked/";
+    QDir().mkpath(folder);
+    WritePatternF("locked/a.dif");
+    ScanOnlyDifFilesIn(folder);
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Click("ScanOK");
+    ASSERT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 1 (*.dif) Files  ");
+    const QString cache = ProgFileName("xpx");
+    const QByteArray before = ReadBytes(cache);
+    ASSERT_TRUE(QFile::setPermissions(cache, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    WritePatternF("locked/b.dif", 0.1);
+    User().Messages.clear();
+    User().Statuses.clear();
+    Click("ScanOK");
+    EXPECT_FALSE(User().Messages.isEmpty()) << "the failure is told";
+    EXPECT_FALSE(User().Statuses.join('|').contains("Scan Totals")) << User().Statuses.join('|').toStdString();
+    EXPECT_EQ(ReadBytes(cache), before);
+    EXPECT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 1 (*.dif) Files  ");
+    EXPECT_EQ(Find<TableView>("cList").Shown().Row(3).Cells.value(0), "*.dif  Kelo Pattern Files (1)");
+    // The window has left its scan: it scans again, and closes.
+    EXPECT_TRUE(Find<QWidget>("ScanOK").isEnabled());
+    QFile::setPermissions(cache, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Click("ScanOK");
+    EXPECT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 2 (*.dif) Files  ");
+    CloseWindow(WindowId::xFolder);
+    EXPECT_EQ(FindWindow(WindowId::xFolder), nullptr);
+}
+
 TEST(ExplorerWindow, OpensFilesDraggedOntoThePlotAsItsOpenButtonDoes)
 {
     const QString folder = WorkFolder + "drag/";

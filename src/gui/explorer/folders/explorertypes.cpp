@@ -140,6 +140,7 @@ void xFolder::Scan()
     QElapsedTimer shown;
     shown.start();
     ScanTotals totals;
+    bool written = false;
     {
         Progress progress(WorkingText(EscHint::Shown));
         const ScanHooks hooks{[&](const QString& folder) {
@@ -152,14 +153,16 @@ void xFolder::Scan()
                                   return progress.Update(1.0 - 1.0 / (1.0 + double(totals.Folders++) / 200.0));
                               },
                               [this] { return std::exchange(m_skipAsked, false); }};
-        totals = ScanForTypes(folders, mask, int(m_rows.size()), CachePath(), hooks);
+        // A cache that cannot be written leaves the one before, which the tree and the counts then show.
+        written = Guarded("ftv", [&] { totals = ScanForTypes(folders, mask, int(m_rows.size()), CachePath(), hooks); });
         progress.End();
     }
     m_scanning = false;
     m_panel.clear();
-    m_counts = totals.TypeCounts;
+    m_counts = written ? totals.TypeCounts : CountCachedFiles(ReadCache(), int(m_rows.size()));
     m_placesShown = false;
-    ShowStatus(Status::Logged, ScanTotalsText(totals));
+    if (written)
+        ShowStatus(Status::Logged, ScanTotalsText(totals));
     m_types.FillpList();
     LoadFolderTree();
 }
