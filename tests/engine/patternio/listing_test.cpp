@@ -202,6 +202,24 @@ TEST(MakeThumbnails, KeepsTheExtensionOfAThumbnailThatIsThereAndNamesANewOneAsTh
     EXPECT_TRUE(HasThumbnail(Scratch("t/a.qlv")));
     MakeThumbnails(listed.Files, Thumbnails::Missing, [&](int) { ++made; });
     EXPECT_EQ(made, 2) << "both are there now";
+
+    // A measurement saved again under its name is newer than its thumbnail, which shows what the file held before.
+    WriteTitledScan("t/a.qlv", "measured again", 700);
+    SetDate(Scratch("t/a.qlv"), QDateTime::currentDateTime().addSecs(60));
+    EXPECT_TRUE(IsOutdatedThumbnail(Scratch("t/a.qlv")));
+    MakeThumbnails(listed.Files, Thumbnails::Missing, [&](int) { ++made; });
+    EXPECT_EQ(made, 3);
+    EXPECT_FALSE(IsOutdatedThumbnail(Scratch("t/a.qlv")));
+
+    // A new scan ID leaves the counts, and so the thumbnail, as they were.
+    ListedFile second = ListPatternFiles(AddSlash(Scratch("t")), All).Files.at(1);
+    ASSERT_EQ(second.FileName, "b.qlv");
+    SetDate(Scratch("t/b.gip"), QDateTime::currentDateTime().addSecs(-60));
+    SetDate(Scratch("t/b.qlv"), QDateTime::currentDateTime().addSecs(-120));
+    ASSERT_TRUE(RewriteScanId(second, "renamed"));
+    EXPECT_FALSE(IsOutdatedThumbnail(Scratch("t/b.qlv")));
+    MakeThumbnails(listed.Files, Thumbnails::Missing, [&](int) { ++made; });
+    EXPECT_EQ(made, 3);
 }
 
 TEST(RenameListedFile, RefusesWhatWouldLoseOrMoveAFile)

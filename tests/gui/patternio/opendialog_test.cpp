@@ -205,6 +205,25 @@ TEST_F(OpenDialog, MakesShowsAndMagnifiesThumbnails)
     EXPECT_EQ(magnified, "basalt.qlv");
 }
 
+TEST_F(OpenDialog, ShowsNoThumbnailOlderThanItsFileAndMakesItAgain)
+{
+    InDialog([] {
+        Click("OpenAll");
+        // Measured again under its name: the thumbnail shows what the file held before.
+        QFile file(Scratch("albite.qlv"));
+        ASSERT_TRUE(file.open(QIODevice::Append) &&
+                    file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFile::FileModificationTime));
+        file.close();
+        ClickRow("OpenList", 1);
+        EXPECT_TRUE(Find("OpenOne").isVisible());
+        EXPECT_TRUE(TextOf("MaxPN").isEmpty());
+        Click("OpenOne");
+        EXPECT_FALSE(Find("OpenOne").isVisible());
+        EXPECT_TRUE(TextOf("MaxPN").startsWith("P/N="));
+    });
+    EXPECT_FALSE(IsOutdatedThumbnail(Scratch("albite.qlv")));
+}
+
 TEST_F(OpenDialog, OffersNoThumbnailsWhereNoneCanBeWritten)
 {
     SelectFolderMask(PatternFormat::QlvAscii, ShippedFolder() + "demo/*.qlv");

@@ -152,8 +152,10 @@ bool RewriteScanId(ListedFile& file, const QString& id)
 {
     // The file may have been replaced since it was listed, so the place of its ID is looked up now.
     const IdField field = ReadScanSummary(file.Path(), file.TypeCode).value_or(ScanSummary{}).Id;
+    const bool thumbnailCurrent = HasThumbnail(file.Path()) && !IsOutdatedThumbnail(file.Path());
     if (!WriteScanID(file.Path(), field, id))
         return false;
+    KeepThumbnailCurrent(file.Path(), thumbnailCurrent);
     file.ScanIdText = id;
     // The rewrite gave the file a new date, and a text file perhaps another size.
     file.FileDate = {};
@@ -178,7 +180,8 @@ void MakeThumbnails(std::span<const ListedFile> files, Thumbnails which, const s
                 names.insert(name.toCaseFolded());
         }
         const bool taken = thumbnails[folder].contains(FilePart(ThumbFile(files[i].FileName)).toCaseFolded());
-        if (which == Thumbnails::Missing && taken && HasThumbnail(files[i].Path()))
+        if (which == Thumbnails::Missing && taken && HasThumbnail(files[i].Path()) &&
+            !IsOutdatedThumbnail(files[i].Path()))
             continue;
         const Outcome outcome = MakeThumbnail(files[i], taken ? Spelling::AsOnDisk : Spelling::AsGiven);
         if (outcome == Outcome::Unwritable)

@@ -11,6 +11,7 @@
 #include "platform/places.h"
 #include "platform/safesave.h"
 
+#include <QFile>
 #include <QImage>
 
 namespace kelo {
@@ -46,6 +47,20 @@ bool HasThumbnail(const QString& path)
     return size >= MinThumbBytes && size <= MaxThumbBytes;
 }
 
+bool IsOutdatedThumbnail(const QString& patternPath)
+{
+    return FileDateTime(ThumbFile(patternPath)) < FileDateTime(patternPath);
+}
+
+void KeepThumbnailCurrent(const QString& patternPath, bool wasCurrent)
+{
+    if (!wasCurrent || !IsOutdatedThumbnail(patternPath))
+        return;
+    QFile thumbnail(FindFile(ThumbFile(patternPath)));
+    if (thumbnail.open(QIODevice::Append))
+        thumbnail.setFileTime(FileDateTime(patternPath), QFileDevice::FileModificationTime);
+}
+
 QImage LoadThumbnail(const QString& path)
 {
     return DecodeThumbImage(ThumbBytes(path));
@@ -69,14 +84,18 @@ bool MayHaveThumbnail(const QString& path)
 
 bool WriteIconBmp(const QString& path, const Pattern& scan, Spelling spelling)
 {
-    return MayHaveThumbnail(path) && CanWriteFile(ThumbFile(path)) &&
-           !ErrorOf([&] { SaveBytes(ThumbFile(path), EncodeThumbnail(scan.Counts, TrailerOf(scan)), spelling); });
+    const bool written = MayHaveThumbnail(path) && CanWriteFile(ThumbFile(path)) && !ErrorOf([&] {
+                             SaveBytes(ThumbFile(path), EncodeThumbnail(scan.Counts, TrailerOf(scan)), spelling);
+                         });
+    // A pattern file dated ahead of the clock, as another computer may give it, still has a thumbnail of its own.
+    KeepThumbnailCurrent(path, written);
+    return written;
 }
 
 bool WriteThumbnail(ThumbRefresh refresh)
 {
     const QString path = PatternFilePath();
-    const bool upToDate = HasThumbnail(path) && FileDateTime(ThumbFile(path)) >= FileDateTime(path);
+    const bool upToDate = HasThumbnail(path) && !IsOutdatedThumbnail(path);
     // A thumbnail lies beside its pattern wherever output files go: the explorer, the open dialog and the search for
     // similar files look for it there.
     return (upToDate && refresh == ThumbRefresh::IfOutdated) || WriteIconBmp(path, CurrentScan);

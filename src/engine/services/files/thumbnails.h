@@ -18,6 +18,13 @@ QString ThumbFile(const QString& path);
 /// Whether there is one of a possible size.
 bool HasThumbnail(const QString& path);
 
+/// Whether the one there is older than its pattern file, and so may show what the file held before: a measurement
+/// saved again under the same name.
+bool IsOutdatedThumbnail(const QString& patternPath);
+
+/// After a change of the pattern file that leaves its counts as they were, a thumbnail that was up to date stays so.
+void KeepThumbnailCurrent(const QString& patternPath, bool wasCurrent);
+
 /// A null image when there is none.
 QImage LoadThumbnail(const QString& path);
 
