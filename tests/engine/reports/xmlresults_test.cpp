@@ -1,6 +1,8 @@
 #include "engine/core/commands/idreport.h"
 #include "engine/core/commands/xml.h"
+#include "engine/fitting/macroresults.h"
 #include "engine/fitting/profiles.h"
+#include "engine/model/macros.h"
 #include "engine/model/phasereport.h"
 #include "engine/model/plotstate.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -8,6 +10,7 @@
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/refdb/phaselists.h"
+#include "engine/reports/xml/fitcontent.h"
 #include "engine/reports/xml/peakcontent.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/linecontent.h"
@@ -79,6 +82,36 @@ TEST_F(XmlResultsTest, PeaksFitsAndOverlaysOfOneDocumentLoadBackEqual)
     EXPECT_EQ(RefOverlay[2].Lines, overlays[2].Lines);
     EXPECT_EQ(RefOverlay[2].IScale, 0.25F);
     EXPECT_EQ(RefOverlay[2].CrystalSize, 450);
+}
+
+TEST_F(XmlResultsTest, ATaskMacrosProfilesLoadBackAsMeasuredAndNotWithoutTheirPlaces)
+{
+    FitProfileRec& fit = FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, 1, 28.44F, 10100));
+    fit.BackCounts = 100;
+    fit.Fwhm = 0.2F;
+    fit.AreaCounts = 106400;
+    const auto saveResults = [this](int items) {
+        PeakCharOptions.CharProfileFit = true;
+        PeakCharOptions.CharItems = items;
+        DropMacroResults();
+        OutputFitResults(CollectResults::Yes);
+        return XmlSaveMacroResults(Path);
+    };
+
+    // By default a macro gives the areas alone: no profile can be placed, and the fit in hand stays.
+    ASSERT_TRUE(saveResults(CharItem::Area));
+    EXPECT_FALSE(Command::LoadXmlResults(XmlResults::Fits, Path));
+    ASSERT_EQ(FitProfile.Count(), 1);
+    EXPECT_EQ(FitProfile[1].TwoTheta, 28.44F);
+
+    ASSERT_TRUE(saveResults(CharItem::Area | CharItem::Height | CharItem::Background | CharItem::Location));
+    FitProfile.Clear();
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Fits, Path));
+    ASSERT_EQ(FitProfile.Count(), 1);
+    EXPECT_NEAR(FitProfile[1].TwoTheta, 28.44, 0.001);
+    EXPECT_EQ(FitProfile[1].TopCounts, 10100) << "a macro writes the height above the background";
+    EXPECT_EQ(FitProfile[1].BackCounts, 100);
+    EXPECT_NEAR(FitProfile[1].AreaCounts, 106400, 3);
 }
 
 TEST_F(XmlResultsTest, AHeightNoteCountsForThePeaksAfterItAndAListStopsAtItsLimit)

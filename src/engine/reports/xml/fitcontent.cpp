@@ -36,6 +36,15 @@ bool Wanted(PeakValues values, int item, bool inList = true)
     return values == PeakValues::OfMacro ? (PeakCharOptions.CharItems & item) != 0 : inList;
 }
 
+/// What a reader needs to take the written angles and areas back to the stored ones.
+void AddReadingKeys(XmlNode& element)
+{
+    if (PlotState.ZeroShift != 0)
+        XmlSetAngle(element, "ZeroOffset", FormatNum(PlotState.ZeroShift, 6));
+    if (HasPeakOption(PeakOption::NormalizeAreas))
+        element.Add("Note", Str::AreasNormalized);
+}
+
 void AddSummary(XmlNode& fit)
 {
     qint64 total = 0;
@@ -51,11 +60,7 @@ void AddSummary(XmlNode& fit)
         fit.Add("Crystallinity", Format(1 - double(amorphous) / double(total), PercentMask));
         fit.Add("FWHM-Threshold", FormatNum(FitSetup.AmorphousWidth, 1));
     }
-    // The reader needs these two to undo them.
-    if (PlotState.ZeroShift != 0)
-        XmlSetAngle(fit, "ZeroOffset", FormatNum(PlotState.ZeroShift, 6));
-    if (HasPeakOption(PeakOption::NormalizeAreas))
-        fit.Add("Note", Str::AreasNormalized);
+    AddReadingKeys(fit);
     for (const QString& doubt : ProfileFitDoubts())
         fit.Add("Note", doubt);
 }
@@ -72,7 +77,8 @@ void ParseValueEsd(const XmlNode& peak, const QString& name, Value& value, float
         variance = ToFloat(std::pow(Val(text.section('(', 1)), 2));
 }
 
-FitProfileRec ReadProfile(const XmlNode& peak, int number, float zeroShift, double areaUnit)
+/// `netHeights`: a task macro writes the height above the background.
+FitProfileRec ReadProfile(const XmlNode& peak, int number, float zeroShift, double areaUnit, bool netHeights)
 {
     FitProfileRec profile = InitFitProfile(ShapeChoice::Chosen, number, ToFloat(peak.ValueOf("Angle")), 0);
     const bool pseudoVoigt = peak.Attr("type").value_or(QString()).contains("pseudo-Voigt");
@@ -83,6 +89,8 @@ FitProfileRec ReadProfile(const XmlNode& peak, int number, float zeroShift, doub
     ParseValueEsd(peak, "FWHM", profile.Fwhm, profile.Esd[EsdFwhm]);
     profile.TwoTheta -= zeroShift;
     profile.BackCounts = ToInt(peak.ValueOf("Background"));
+    if (netHeights)
+        profile.TopCounts += profile.BackCounts;
     profile.AreaCounts = ToInt(peak.ValueOf("Area") / areaUnit);
     (pseudoVoigt ? profile.Mixing : profile.Exponent) = ToFloat(peak.ValueOf("ShapeMix"));
     profile.Skewness = float(std::clamp(peak.ValueOf("Skewness"), -LargestSkew, LargestSkew));
@@ -119,6 +127,7 @@ void AddMacroResults(XmlNode& root, const QString& name, const std::vector<Macro
         XmlNode apart; // An element is known by its title, but two patterns of one title are still two.
         XmlNode& element = XmlAddPattern(titles.contains(scan.Title) ? apart : root, name, records.Count());
         element.SetAttr("Macro", MacroOptions.Title);
+        AddReadingKeys(element);
         for (int number = 1; number <= records.Count(); ++number)
             AddMacroPeak(element, number, records[number]);
         root.Children.splice(root.Children.end(), apart.Children);
@@ -242,11 +251,16 @@ bool ExportFitTrace(const QString& path)
 bool LoadXmlProfileFits(const XmlNode& fit)
 {
     const double areaUnit = fit.TextOf("Note") == GetResText(Str::AreasNormalized) ? CurrentScan.StepSize : 1;
+    const bool ofMacro = fit.Attr("Macro").has_value();
     NumberedList<FitProfileRec> profiles;
     for (const XmlNode* peak : fit.All("Peak")) {
-        if (peak->Attr("p").value_or("1") == "1" && profiles.Count() < MaxFitProfiles)
-            profiles.Add(ReadProfile(*peak, profiles.Count() + 1, ToFloat(fit.ValueOf("ZeroOffset")), areaUnit));
+        // A task macro may leave out the positions, and a profile without one cannot be drawn or fitted again.
+        if (peak->Attr("p").value_or("1") == "1" && peak->Find("Angle") && profiles.Count() < MaxFitProfiles)
+            profiles.Add(
+                ReadProfile(*peak, profiles.Count() + 1, ToFloat(fit.ValueOf("ZeroOffset")), areaUnit, ofMacro));
     }
+    if (profiles.Empty())
+        return false;
 
     EraseFits();
     SetFitRange();
@@ -255,7 +269,7 @@ bool LoadXmlProfileFits(const XmlNode& fit)
         FitSetup.AmorphousWidth = ToFloat(fit.ValueOf("FWHM-Threshold"));
     FitSetup.RValue = ToFloat(fit.ValueOf("Residual-Error") / 100);
     PublishFits();
-    return !profiles.Empty();
+    return true;
 }
 
 } // namespace kelo
