@@ -417,6 +417,13 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
         event += InBrackets(label);
     LogGcsdEvent(gcsdPath, event);
     ShowOutputFile(structFile);
+    // The atom part keeps no sign of a B or an occupancy, as a refinement that allowed negative ones may leave them.
+    QStringList negative;
+    for (const AtomRec& atom : structure.Atoms.Items())
+        if (atom.Biso < 0 || atom.Occupancy < 0)
+            negative << atom.Label.trimmed();
+    if (!negative.isEmpty())
+        AnnounceGcsdEvent(gcsdPath, ResTextSub(Str::NegativeValuesStored, negative.join(QStringLiteral(", "))));
     return result;
 }
 

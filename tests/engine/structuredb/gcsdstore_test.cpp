@@ -4,6 +4,7 @@
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/referencepatterns.h"
+#include "engine/structures/files/csfreader.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/support/teststructures.h"
 #include "platform/error.h"
@@ -58,6 +59,38 @@ protected:
         return path;
     }
 };
+
+/// A refined structure may hold a negative B or occupancy, which the atom part keeps only as its absolute value: the
+/// record and its structure file read back alike, and the add says so, on the status line and in the log.
+TEST_F(GcsdStore, SaysThatNegativeValuesAreStoredWithoutTheirSign)
+{
+    const QString path = CsdFile("refined.csd");
+    CreateGcsd(path, 1);
+    Structure refined = Salt();
+    refined.Atoms[1].Label = "Na1";
+    refined.Atoms[1].Biso = -0.3F;
+    refined.Atoms[1].BisoGiven = true;
+    refined.Atoms[2].Label = "Cl1";
+    refined.Atoms[2].Occupancy = -0.02F;
+    ASSERT_EQ(AddCSDPhase(path, refined, {"Refined salt", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    const std::string said = "Negative B's and Occupancies Stored as Their Absolute Values [Na1, Cl1]";
+    EXPECT_EQ(User().LastStatus().toStdString(), said);
+    EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(), testing::EndsWith("!!! " + said));
+
+    const GcsdEntry entry = ReadGcsdDirectory(path).front();
+    const Structure record = ReadGcsdStructure(path, entry).Phase;
+    const Structure file = ReadCsf(CSDStructFolder(path) + "GCS1_Refined salt - Na Cl.csf", {}).Value;
+    for (const Structure* s : {&record, &file}) {
+        SCOPED_TRACE(s == &record ? "record" : "structure file");
+        EXPECT_FLOAT_EQ(s->Atoms[1].Biso, 0.3F);
+        EXPECT_TRUE(s->Atoms[1].BisoGiven);
+    }
+    EXPECT_FLOAT_EQ(record.Atoms[2].Occupancy, 0.02F);
+
+    // A structure with no negative value says nothing of it.
+    ASSERT_EQ(AddCSDPhase(path, Salt(5), {"Plain salt", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    EXPECT_NE(User().LastStatus().toStdString(), said);
+}
 
 TEST_F(GcsdStore, AddsAStructureWithItsFileAndRefusesItAgain)
 {

@@ -99,6 +99,7 @@ QByteArray AtomBytes(AtomRec atom)
     atom.Highlighted = false;
     atom.Excluded = false;
     atom.BisoGiven = true;
+    atom.Biso = std::abs(atom.Biso);
     atom.Occupancy = std::abs(atom.Occupancy);
     Codec c;
     XferAtom(c, atom);
