@@ -129,6 +129,7 @@ CacheFind FindInCache(const QByteArray& cache, int type, const QString& text, qi
 {
     const QString wanted = text.toLower();
     QString folder;
+    QString file;
     bool found = false;
     for (qint64 at = std::max<qint64>(from, 0); at < cache.size();) {
         qint64 end = cache.indexOf('\n', at);
@@ -138,14 +139,16 @@ CacheFind FindInCache(const QByteArray& cache, int type, const QString& text, qi
             line.chop(1);
         if (!line.startsWith('\t')) {
             if (found)
-                return {folder, at};
+                return {folder, file, at};
             folder = line;
         } else if (!found && !folder.isEmpty() && FileLineType(line) == type && line.toLower().contains(wanted)) {
             found = true;
+            const int name = NumberEnd(line) + 1;
+            file = line.mid(name, line.lastIndexOf('\t') - name);
         }
         at = end;
     }
-    return {found ? folder : QString(), cache.size()};
+    return {found ? folder : QString(), file, cache.size()};
 }
 
 QString TreeTotalsText(int folders, qint64 files, const QString& typeRow)

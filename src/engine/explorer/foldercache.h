@@ -48,6 +48,7 @@ QString TreeTotalsText(int folders, qint64 files, const QString& typeRow);
 
 struct CacheFind {
     QString Folder;  ///< That holds the file found; empty when none was.
+    QString File;    ///< Its name, as the cache has it.
     qint64 Next = 0; ///< Where the next search starts: the folder line after the hit, or the end.
 };
 

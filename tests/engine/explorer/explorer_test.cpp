@@ -374,13 +374,14 @@ TEST(FolderCache, FindsEachFolderOfAFileOnceAPass)
                              "/d/three/\r\n\t 9 QUARTZ.raw\t05/06/2024\r\n";
     CacheFind hit = FindInCache(cache, 9, "quartz", 0);
     EXPECT_EQ(hit.Folder, "/d/one/");
+    EXPECT_EQ(hit.File, "Quartz1.raw");
     EXPECT_EQ(cache.mid(hit.Next, 8), "/d/two/\r");
     hit = FindInCache(cache, 9, "Quartz", hit.Next);
     EXPECT_EQ(hit.Folder, "/d/three/") << "the other type's folder is passed over";
     EXPECT_EQ(hit.Next, cache.size());
     EXPECT_EQ(FindInCache(cache, 9, "quartz", hit.Next).Folder, "");
     // The date is part of the line.
-    EXPECT_EQ(FindInCache(cache, 9, "05/06", 0).Folder, "/d/three/");
+    EXPECT_EQ(FindInCache(cache, 9, "05/06", 0).File, "QUARTZ.raw");
     EXPECT_EQ(FindInCache(cache, 9, "calcite", 0).Folder, "");
 }
 

@@ -422,6 +422,17 @@ TEST(ExplorerWindow, FindsAFileThroughTheCacheFolderByFolder)
     Click("FindOK");
     EXPECT_EQ(User().LastStatus(), "[calcite] not Found in Folder Tree!");
 
+    // A file gone since the scan is not passed off as found in a list of the others of its folder.
+    ASSERT_TRUE(QFile::remove(folder + "quartz-1.dif"));
+    User().Messages.clear();
+    User().Statuses.clear();
+    User().Answers = {Answer::No};
+    User().Texts = {"quartz-1"};
+    Click("FindOK");
+    EXPECT_EQ(CurrentTreeFolder(), folder);
+    EXPECT_EQ(User().Messages, QStringList({"Outdated Folder Tree - Update Now?"}));
+    EXPECT_FALSE(User().Statuses.join('|').contains("Find Next")) << User().Statuses.join('|').toStdString();
+
     // A folder that has gone leaves the tree.
     QDir(folder + "deep").removeRecursively();
     User().Messages.clear();

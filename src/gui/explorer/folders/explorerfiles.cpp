@@ -98,10 +98,10 @@ void xFolder::OpenTreeFolder(const QString& folder)
         ListFolder(m_tree.CurrentKey());
 }
 
-void xFolder::ListFolder(const QString& folder, const QString& select)
+bool xFolder::ListFolder(const QString& folder, const QString& select)
 {
     if (folder.isEmpty())
-        return;
+        return false;
     m_folder = folder;
     m_placesShown = false; // the types come back into view
     StopSlides();
@@ -130,8 +130,11 @@ void xFolder::ListFolder(const QString& folder, const QString& select)
     FillFileList();
     m_list.SelectRow(row);
     RowClicked(row);
-    if (m_files.Files.empty() && m_tree.Leaf() && !m_allFiles && AskYesNo(Str::OutdatedTree) == Answer::Yes)
+    if (!m_files.Files.empty() || !m_tree.Leaf() || m_allFiles)
+        return false;
+    if (AskYesNo(Str::OutdatedTree) == Answer::Yes)
         Scan();
+    return true;
 }
 
 void xFolder::FillFileList()

@@ -331,10 +331,12 @@ void xFolder::FindNextFile()
     m_tree.setFocus();
     if (!m_tree.Select(hit.Folder, false))
         return;
-    ListFolder(hit.Folder, m_findText);
-    if (!m_files.Files.empty())
+    if (ListFolder(hit.Folder, m_findText))
+        return;
+    // The cache may name a file that has gone since the scan: the list then shows others, none of them the one found.
+    if (!m_files.Files.empty() && QFileInfo::exists(hit.Folder + hit.File))
         ShowStatus(Status::Logged, Str::FindNextTip);
-    else if (!m_tree.Leaf() && AskYesNo(Str::OutdatedTree) == Answer::Yes)
+    else if (AskYesNo(Str::OutdatedTree) == Answer::Yes)
         Scan();
 }
 

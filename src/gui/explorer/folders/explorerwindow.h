@@ -38,7 +38,8 @@ private:
     void Scan();
     void LoadFolderTree();
     void OpenTreeFolder(const QString& folder);
-    void ListFolder(const QString& folder, const QString& select = {});
+    /// Returns whether it offered a new scan, as it does for a folder of the tree that holds no file of the type.
+    bool ListFolder(const QString& folder, const QString& select = {});
     void FillFileList();
     void RowClicked(int row);
     void PlacePreview();
