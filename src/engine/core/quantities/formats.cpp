@@ -15,9 +15,14 @@ namespace {
 
 constexpr int AngstromPerNanometre = 10;
 
+int AngleDecimals(int decimals)
+{
+    return decimals >= 1 && decimals <= 4 ? decimals : 3;
+}
+
 QString FormatAngle(float degrees, int decimals)
 {
-    return FormatFixed(degrees, decimals >= 1 && decimals <= 4 ? decimals : 3);
+    return FormatFixed(degrees, AngleDecimals(decimals));
 }
 
 QString FormatIntensity(float value, int decimals)
@@ -26,6 +31,11 @@ QString FormatIntensity(float value, int decimals)
 }
 
 } // namespace
+
+int TwoThetaDecimals()
+{
+    return AngleDecimals(Prefs.DecimalPlaces.TwoTheta);
+}
 
 QString Format2Theta(float degrees)
 {

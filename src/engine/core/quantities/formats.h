@@ -10,6 +10,7 @@
 namespace kelo {
 
 QString Format2Theta(float degrees);
+int TwoThetaDecimals(); ///< those that Format2Theta writes
 QString FormatFWHM(float degrees);
 
 /// In the chosen unit, of a value in angstrom.

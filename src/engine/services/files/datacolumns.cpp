@@ -15,12 +15,15 @@
 #include "platform/convert.h"
 #include "platform/encoding.h"
 #include "platform/numberparse.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/places.h"
 #include "platform/safesave.h"
 #include "platform/textfile.h"
 
 #include <QFile>
+
+#include <cmath>
 
 namespace kelo {
 namespace {
@@ -35,6 +38,17 @@ bool HasCurrentPoints(const Pattern& scan)
 {
     return scan.NumPoints() == CurrentScan.NumPoints() && scan.StartAngle == CurrentScan.StartAngle &&
            scan.StepSize == CurrentScan.StepSize;
+}
+
+/// The decimals of the lists, or more where a step is finer than their last digit: each angle stays within half a step
+/// of its point's, and no two points share one.
+int AngleDecimals(double step)
+{
+    constexpr int mostDecimals = 6;
+    int decimals = TwoThetaDecimals();
+    while (decimals < mostDecimals && std::pow(10.0, -decimals) > step)
+        ++decimals;
+    return decimals;
 }
 
 /// Empty, after a word on the status line, when the window holds no data.
@@ -53,8 +67,9 @@ QStringList ZoomDataLines()
             columns.push_back(&scan.Counts);
 
     QStringList lines{PatternTitle()};
+    const int decimals = AngleDecimals(CurrentScan.StepSize);
     for (int point = points->First; point <= points->Last; ++point) {
-        QString& line = lines.emplace_back(Format2Theta(CurrentScan.AngleAt(point)));
+        QString& line = lines.emplace_back(FormatFixed(CurrentScan.AngleAt(point), decimals));
         for (const CountArray* counts : columns)
             line += u'\t' + QString::number((*counts)[point]);
     }

@@ -160,6 +160,21 @@ TEST(DataColumns, CopyAndPasteKeepTheAxis)
     }
 }
 
+TEST(DataColumns, CopiedAnglesAreThoseOfThePointsWhateverTheDecimalsOfLists)
+{
+    ShowSampleScan();
+    for (const int decimals : {1, 2, 3}) {
+        Prefs.DecimalPlaces.TwoTheta = decimals;
+        CopyPatternData();
+        const QStringList lines = ClipboardText().split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), CurrentScan.NumPoints() + 1);
+        for (const int point : {0, 1, 2, 1234}) {
+            const double angle = Val(lines[point + 1].section('\t', 0, 0));
+            EXPECT_NEAR(angle, CurrentScan.AngleAt(point), CurrentScan.StepSize / 2) << decimals << " " << point;
+        }
+    }
+}
+
 TEST(DataColumns, PasteTakesFallingAnglesAndOwnFilesButNoUnevenSteps)
 {
     ClipText(Columns(50, [](int i) { return 30 - i * 0.02; }));
