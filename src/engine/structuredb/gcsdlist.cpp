@@ -258,8 +258,31 @@ std::function<bool(const GcsdEntry&)> SimilarStructureTest(const Structure& stru
         return lengths[0] > 0 ? double(lengths[2]) / lengths[0] : 0.0;
     };
     const double ownRatio = ratio(structure.Cell.Lengths);
-    return [ownRatio, ratio](const GcsdEntry& entry) {
-        return RangeFilterOK(CSDCellSummary(entry)) && CodeFilterOK(CSDElementCodes(entry)) &&
+    // The filter holds five elements at most. A structure of six, as many as a record keeps, asks six of the others,
+    // and their five lightest and their five heaviest are compared in turn, where five were asked and not even the
+    // structure itself was found.
+    const int compared = m + 1;
+    StoichFilterRec heavier = StoichFilter;
+    if (elements > compared)
+        for (int i = 0; i <= m; ++i)
+            heavier.Amount[std::size_t(first) + std::size_t(i)] =
+                int(std::nearbyint(own.Amounts[std::size_t(i + elements - compared)] * 100 / z));
+    return [ownRatio, ratio, elements, compared, heavier](const GcsdEntry& entry) {
+        const CardChemistry codes = CSDElementCodes(entry);
+        const auto stoichiometryOK = [&] {
+            if (elements <= compared)
+                return CodeFilterOK(codes);
+            if (codes.ElementCount() != elements)
+                return false;
+            const auto part = [&](int from) {
+                CardChemistry p;
+                std::copy_n(codes.Elements.begin() + from, compared, p.Elements.begin());
+                std::copy_n(codes.Amounts.begin() + from, compared, p.Amounts.begin());
+                return p;
+            };
+            return CodeFilterOK(part(0)) && CodeFilterOK(part(elements - compared), heavier);
+        };
+        return RangeFilterOK(CSDCellSummary(entry)) && stoichiometryOK() &&
                std::abs(ratio(entry.Lengths) - ownRatio) < 0.5;
     };
 }

@@ -62,7 +62,8 @@ std::vector<CSDListEntry> FindInGcsd(const std::vector<CSDListEntry>& list,
 std::vector<CSDListEntry> RecallInGcsd(const QString& gcsdPath, const QString& text);
 
 /// The test of structures like `structure`: the unit-cell filter is set to its space group (and atoms per cell), the
-/// stoichiometry filter to its element counts per formula unit, and its c/a must be within 0.5.
+/// stoichiometry filter to its element counts per formula unit (of a structure of six elements, those of its five
+/// lightest, and the others' five heaviest must match its own too), and its c/a must be within 0.5.
 std::function<bool(const GcsdEntry&)> SimilarStructureTest(const Structure& structure);
 
 /// The structure that the list made the current one last. The structure window asks before it replaces one that differs

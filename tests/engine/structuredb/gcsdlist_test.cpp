@@ -2,6 +2,7 @@
 #include "engine/model/cardfilters.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
+#include "engine/structures/files/cifreader.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/support/teststructures.h"
@@ -163,6 +164,28 @@ TEST_F(GcsdList, FindsStructuresLikeAGivenOne)
     // A cell much longer in c is no like, whatever its chemistry.
     salt.Cell.Lengths = {5.8F, 5.8F, 9.0F};
     EXPECT_TRUE(FindInGcsd(ListGcsd(m_path), SimilarStructureTest(salt)).empty());
+}
+
+/// A record keeps six elements, one more than the stoichiometry filter holds: an amphibole of seven is found like
+/// itself, and not like one of the same cell and atoms that has a second silicon in place of its calcium.
+TEST_F(GcsdList, FindsStructuresOfSixElementsAndMoreLikeAGivenOne)
+{
+    const auto amphibole = [](const QString& last) {
+        return ReadCifText("data_a\n_chemical_name_mineral Pargasite\n_cell_length_a 9.9\n_cell_length_b 17.9\n"
+                           "_cell_length_c 5.3\n_cell_angle_beta 105.5\n_symmetry_space_group_name_H-M 'P -1'\n"
+                           "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                           "H1 0.1 0.1 0.1\nO1 0.2 0.1 0.1\nO2 0.3 0.1 0.1\nNa1 0.4 0.1 0.1\nMg1 0.1 0.2 0.1\n"
+                           "Al1 0.1 0.3 0.1\nSi1 0.1 0.4 0.1\n" +
+                               last + " 0.1 0.1 0.3\n",
+                           {})
+            .Value;
+    };
+    const Structure seven = amphibole("Ca1");
+    ASSERT_EQ(seven.AtomCount(), 8);
+    AddCSDPhase(m_path, seven, {"Pargasite", "H O2 Na Mg Al Si Ca"});
+    AddCSDPhase(m_path, amphibole("Si2"), {"More silicon", "H O2 Na Mg Al Si2"});
+    EXPECT_EQ(Names(FindInGcsd(ListGcsd(m_path), SimilarStructureTest(seven))), QStringList{"Pargasite"});
+    EXPECT_EQ(Names(FindInGcsd(ListGcsd(m_path), SimilarStructureTest(amphibole("Si2")))), QStringList{"More silicon"});
 }
 
 } // namespace
