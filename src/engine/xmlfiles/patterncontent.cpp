@@ -31,16 +31,17 @@ QString TraceId(const PatternRec& scan)
     return id.endsWith('>') ? id.chopped(1) : id;
 }
 
-QString PatternTypeText(PatternKind kind)
+/// A scan read from a document keeps the kind that it gave, each overlaid scan its own.
+QString PatternTypeText(const PatternRec& scan, PatternKind kind)
 {
     static const QStringList names{"Measured", "Simulated", "Derived", "Background"};
-    const QString own = CurrentScan.TypeText.trimmed();
+    const QString own = scan.TypeText.trimmed();
     return kind == PatternKind::Measured && !own.isEmpty() ? own : names[int(kind)];
 }
 
 auto IsPattern(const PatternRec& scan, PatternKind kind)
 {
-    return [id = PatternId(scan), type = PatternTypeText(kind)](const XmlNode& node) {
+    return [id = PatternId(scan), type = PatternTypeText(scan, kind)](const XmlNode& node) {
         return node.Name == "Pattern" && node.Attr("id") == id && node.Attr("type") == type;
     };
 }
@@ -50,7 +51,7 @@ XmlNode& PatternNode(XmlNode& root, const PatternRec& scan, PatternKind kind)
     const auto found = std::ranges::find_if(root.Children, IsPattern(scan, kind));
     if (found != root.Children.end())
         return *found;
-    return root.Add("Pattern").SetAttr("id", PatternId(scan)).SetAttr("type", PatternTypeText(kind));
+    return root.Add("Pattern").SetAttr("id", PatternId(scan)).SetAttr("type", PatternTypeText(scan, kind));
 }
 
 void AddInstrument(XmlNode& pattern, const PatternRec& scan)

@@ -101,6 +101,21 @@ TEST(XmlPatterns, EachScanKeepsTheWavelengthOfItsOwnAnode)
     EXPECT_EQ(PlotState.AnodeIndex, copper);
 }
 
+TEST(XmlPatterns, EachScanKeepsItsOwnKind)
+{
+    CurrentScan = Ramp("Smoothed", "a.xml");
+    CurrentScan.TypeText = "Derived";
+    OverlaidScans = {Ramp("Raw", "b.raw"), Ramp("Model", "c.xml")};
+    OverlaidScans[1].TypeText = "Simulated";
+    ASSERT_TRUE(XmlSaveAllScans(Scratch("kinds.xml")));
+
+    const PatternFile file = ReadPatternFile(Scratch("kinds.xml"));
+    ASSERT_EQ(file.Scans.size(), 3U);
+    EXPECT_EQ(file.Scans[0].Scan.TypeText, "Derived");
+    EXPECT_EQ(file.Scans[1].Scan.TypeText, "Measured");
+    EXPECT_EQ(file.Scans[2].Scan.TypeText, "Simulated");
+}
+
 TEST(Xrdml, FixedAxesLabelTheScansOfAFileAndAnyWhiteSpaceSeparates)
 {
     const QString scan = R"(<scan><dataPoints>
