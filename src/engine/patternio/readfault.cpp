@@ -1,6 +1,7 @@
 #include "engine/patternio/readfault.h"
 
 #include "engine/patternio/strings.h"
+#include "engine/services/formats/scanfiles.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"

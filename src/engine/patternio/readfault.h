@@ -25,10 +25,6 @@ enum class ReadFault {
     FractionsOfCounts = 13, ///< Intensities scaled so far down that whole counts would lose the pattern.
 };
 
-/// Intensities with decimals that all lie below this many counts are a pattern scaled down, which rounding to whole
-/// counts would flatten to a few levels.
-constexpr int FewestScaledCounts = 10;
-
 /// The largest pattern file that is read, in bytes.
 constexpr qint64 LargestPatternFile = qint64(256) << 20;
 

@@ -36,15 +36,6 @@ int AnodeOf(const RawScan& scan)
     return UserAnode;
 }
 
-bool IsScaledDown(std::span<const double> values)
-{
-    if (values.empty())
-        return false;
-    const auto largest = std::ranges::max(values, {}, [](double value) { return std::abs(value); });
-    return largest != 0 && std::abs(largest) < FewestScaledCounts &&
-           std::ranges::any_of(values, [](double value) { return value != std::round(value); });
-}
-
 void ApplyImportOptions(RawScan& scan)
 {
     scan.Start *= OpenOptions.AngleMultiplier;

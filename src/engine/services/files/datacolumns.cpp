@@ -123,10 +123,15 @@ std::vector<StoredScan> ScansInColumns(const QString& text)
     blank.StepSize = ToFloat(*step);
     std::vector<StoredScan> scans(std::min<std::size_t>(rows.front().size() - 1, MaxScans), AsStored(blank));
     for (std::size_t column = 1; column <= scans.size(); ++column) {
-        scans[column - 1].CountsPerSecond = false;
+        std::vector<double> values;
         for (const Row& row : rows)
             if (column < row.size())
-                scans[column - 1].Scan.Counts.push_back(ToInt(row[column]));
+                values.push_back(row[column]);
+        if (IsScaledDown(values)) // whole counts would flatten them to a few levels
+            return {};
+        scans[column - 1].CountsPerSecond = false;
+        for (const double value : values)
+            scans[column - 1].Scan.Counts.push_back(ToInt(value));
     }
     return scans;
 }

@@ -12,6 +12,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kelo {
 namespace {
 
@@ -248,6 +251,15 @@ std::optional<ScanFileHead> DecodeScanFileHead(const QByteArray& bytes)
     if (head.First.Scan.Title == fileTitle)
         head.TitleOffset = Narrow<int>(top.indexOf(TitleMark.chopped(1).toLatin1()) + TitleMark.size());
     return head.NumPoints > 0 ? std::optional(head) : std::nullopt;
+}
+
+bool IsScaledDown(std::span<const double> values)
+{
+    if (values.empty())
+        return false;
+    const auto largest = std::ranges::max(values, {}, [](double value) { return std::abs(value); });
+    return largest != 0 && std::abs(largest) < FewestScaledCounts &&
+           std::ranges::any_of(values, [](double value) { return value != std::round(value); });
 }
 
 } // namespace kelo

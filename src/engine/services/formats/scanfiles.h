@@ -12,6 +12,12 @@
 
 namespace kelo {
 
+/// Intensities with decimals that all lie below this many counts are a pattern scaled down, which rounding to whole
+/// counts would flatten to a few levels.
+constexpr int FewestScaledCounts = 10;
+
+bool IsScaledDown(std::span<const double> values);
+
 struct StoredScan {
     Pattern Scan;
     float Wavelength = 0; // Angstrom; it defines the anode when that is the user's

@@ -175,7 +175,7 @@ TEST(DataColumns, CopiedAnglesAreThoseOfThePointsWhateverTheDecimalsOfLists)
     }
 }
 
-TEST(DataColumns, PasteTakesFallingAnglesAndOwnFilesButNoUnevenSteps)
+TEST(DataColumns, PasteTakesFallingAnglesAndOwnFilesButNoUnevenStepsNorFractionsOfCounts)
 {
     ClipText(Columns(50, [](int i) { return 30 - i * 0.02; }));
     const QString path = PastePatternData().value();
@@ -185,9 +185,12 @@ TEST(DataColumns, PasteTakesFallingAnglesAndOwnFilesButNoUnevenSteps)
     ClipText(ReadText(path));
     EXPECT_EQ(ScansIn(PastePatternData().value())[0].Scan.NumPoints(), 50);
 
+    QString fractions; // intensities scaled to a largest of 5, which whole counts would make six levels
+    for (int i = 0; i < 50; ++i)
+        fractions += QString("%1\t%2\n").arg(10 + i * 0.02).arg(0.1 * i);
     for (const QString& text :
          {Columns(50, [](int i) { return 10 + i * i * 0.01; }), Columns(5, [](int i) { return i; }),
-          Columns(50, [](int) { return 10; }), QString(300, 'x')}) {
+          Columns(50, [](int) { return 10; }), QString(300, 'x'), fractions}) {
         ClipText(text);
         EXPECT_FALSE(PastePatternData());
         EXPECT_EQ(User().LastStatus(), "Invalid Clipboard Content!");
