@@ -17,7 +17,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace kelo {
 namespace {
@@ -153,9 +156,24 @@ void StatusBox::DropHistory()
     new QShortcut(QKeySequence::Copy, cList, [] { CopyListItems(StatusLine().History); });
 
     const int height = std::min(cList->count(), HistoryRows) * cList->sizeHintForRow(0) + 2 * cList->frameWidth();
-    QRect place(mapToGlobal(rect().bottomLeft()), QSize(width(), height));
-    if (place.bottom() > screen()->availableGeometry().bottom())
+    // The line cuts a long message short; the list shows each one whole, as far as the screen allows, and the
+    // message's tip gives the rest.
+    const QRect screenRoom = screen()->availableGeometry();
+    int widest = 0;
+    for (int row = 0; row < cList->count(); ++row) {
+        QListWidgetItem& entry = *cList->item(row);
+        entry.setToolTip(entry.text());
+        widest = std::max(widest, cList->fontMetrics().horizontalAdvance(entry.text()));
+    }
+    const int textMargin = 2 * (cList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cList) + 1);
+    const int scrollBar = cList->count() > HistoryRows ? cList->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int wanted = widest + textMargin + scrollBar + 2 * cList->frameWidth();
+    QRect place(mapToGlobal(rect().bottomLeft()),
+                QSize(std::min(std::max(width(), wanted), screenRoom.width()), height));
+    if (place.bottom() > screenRoom.bottom())
         place.moveBottom(mapToGlobal(QPoint()).y());
+    if (place.right() > screenRoom.right())
+        place.moveRight(screenRoom.right());
     cList->setGeometry(place);
     cList->show();
     cList->setFocus();

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QListWidget>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -333,6 +334,29 @@ TEST_F(RealFeedback, TheHistoryDropsDownAndCanBeCopied)
     auto* history = qobject_cast<QListWidget*>(QApplication::activePopupWidget());
     ASSERT_TRUE(history);
     EXPECT_EQ(history->item(history->count() - 1)->text(), "One");
+    history->close();
+}
+
+TEST_F(RealFeedback, TheHistoryShowsAMessageWholeThatTheLineCutsShort)
+{
+    Settle();
+    ResetStatusLine();
+    Bench.resize(300, Bench.height());
+    Settle();
+    const QString answered = "Closed by itself, answered Cancel: Save the Current Work before Exit?";
+    ShowStatus(Status::Plain, answered);
+    ShowStatus(Status::Plain, "Ready");
+    const int needed = Find("Ready").fontMetrics().horizontalAdvance(answered);
+    ASSERT_LT(Find("Ready").width(), needed) << "the line has room for the whole message";
+
+    Click("ArrowDown");
+    auto* history = qobject_cast<QListWidget*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(history);
+    const QListWidgetItem& entry = *history->item(1);
+    EXPECT_EQ(entry.text(), answered);
+    EXPECT_EQ(entry.toolTip(), answered);
+    EXPECT_GT(history->visualItemRect(&entry).width(), needed);
+    EXPECT_TRUE(history->screen()->availableGeometry().contains(history->geometry()));
     history->close();
 }
 
