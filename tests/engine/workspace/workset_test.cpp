@@ -109,12 +109,22 @@ QByteArray Z4Bytes()
     return b.Word(0).Word(1).Zeros(26 + 2).Real(0.25F).Zeros(20).Word(0).Word(0).Word(0).Notes().Bytes();
 }
 
-QByteArray G5Bytes()
+struct OldPeak {
+    float TwoTheta = 0;
+    int Tag = 0; // its scan - 1
+};
+
+QByteArray G5Bytes(const QStringList& scans = {"old.qlv"}, const std::vector<OldPeak>& peaks = {{28.5F}})
 {
     OldWorkBytes b;
-    b.Mark().Word(1).Zeros(138).Zeros(864 + 202).Mark().Zeros(2).Word(1).Folder().Mark();
-    b.ScanHead().Zeros(592).Chars("old.qlv", 64).Zeros(80).Mark().Zeros(44).Mark().Zeros(10 + 6 + 192 + 20).Mark();
-    b.Zeros(10 + 2 + 44).Word(1).Word(0).Zeros(76 + 32).Zeros(40).Real(28.5F).Zeros(36).Zeros(48).Mark();
+    b.Mark().Word(int(scans.size())).Zeros(138).Zeros(864 + 202).Mark().Zeros(2).Word(1).Folder().Mark();
+    for (const QString& scan : scans)
+        b.ScanHead().Zeros(592).Chars(scan, 64).Zeros(80);
+    b.Mark().Zeros(44).Zeros(scans.size() > 1 ? 8 : 0).Mark().Zeros(10 + 6 + 192 + 20).Mark();
+    b.Zeros(10 + 2 + 44).Word(int(peaks.size())).Word(0).Zeros(76 + 32).Zeros(40);
+    for (const auto& [twoTheta, tag] : peaks)
+        b.Real(twoTheta).Zeros(34).Word(tag);
+    b.Zeros(48).Mark();
     b.Zeros(6 + 2 + 58 + 2 + 1148 + 28 + 100).Mark().Zeros(292).Mark().Zeros(174).Mark().Word(0).Mark();
     b.Word(1).Zeros(28).Real(0.25F).Zeros(24).Mark();
     return b.Word(0).Mark().Word(0).Mark().Word(0).Mark().Notes().Bytes();
@@ -145,9 +155,25 @@ TEST(WorkSet, AnEarlierOneWithoutItsScanDoesNotLendItsPeaksToAnother)
     LoadSilicon();
 
     EXPECT_FALSE(ReadSaveFile(WriteScratch("old.sav", G5Bytes())));
-
     EXPECT_EQ(User().LastMessage(), "Unable to Read [old.qlv]");
     EXPECT_TRUE(PeakList.Empty());
+
+    // Nor does its first scan lend them to the second, nor a scan that is gone to the one after it.
+    WriteScans("second.qlv");
+    WriteScans("third.qlv");
+    const std::vector<OldPeak> peaks{{28.5F, 0}, {30, 1}, {32, 2}};
+    EXPECT_FALSE(ReadSaveFile(WriteScratch("old.sav", G5Bytes({"old.qlv", "second.qlv"}, peaks))));
+    EXPECT_EQ(User().LastMessage(), "Unable to Read [old.qlv]");
+    EXPECT_TRUE(PeakList.Empty());
+
+    WriteScans("old.qlv");
+    ASSERT_TRUE(ReadSaveFile(WriteScratch("old.sav", G5Bytes({"old.qlv", "gone.qlv", "third.qlv"}, peaks))));
+    EXPECT_EQ(LoadedNames(), QStringList({"old.qlv", "third.qlv"}));
+    ASSERT_EQ(PeakList.Count(), 2);
+    EXPECT_EQ(std::pair(PeakList[1].TwoTheta, PeakList[1].Tag), std::pair(28.5F, 0));
+    EXPECT_EQ(std::pair(PeakList[2].TwoTheta, PeakList[2].Tag), std::pair(32.0F, 1));
+    EXPECT_EQ(User().LastMessage(),
+              "Scans of [old.sav] Not Found or Unreadable, Left Out with Their 1 Peaks: gone.qlv");
 }
 
 TEST(WorkParts, AreFoundInTheDocumentOrBesideItAndCanBeOpened)

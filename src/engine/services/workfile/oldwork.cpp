@@ -227,8 +227,8 @@ private:
             m_in.Pad(layout.After);
             if (scan == 1)
                 firstPoints = points;
-            if (folder >= 1 && folder <= folders.size() && !name.isEmpty())
-                m_work.ScanFiles << folders[folder - 1] + name;
+            const bool named = folder >= 1 && folder <= folders.size() && !name.isEmpty();
+            m_work.ScanFiles << (named ? folders[folder - 1] + name : QString());
         }
         return firstPoints;
     }

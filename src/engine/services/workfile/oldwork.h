@@ -17,8 +17,8 @@
 namespace kelo {
 
 struct OldWork {
-    QStringList ScanFiles;
-    float Wavelength = 0; // angstrom, of the user anode; 0 when the file has none
+    QStringList ScanFiles; // one for each scan, in the order of the peaks' tags; empty where the file names none
+    float Wavelength = 0;  // angstrom, of the user anode; 0 when the file has none
     std::vector<CardId> Cards;
     NumberedList<PeakRec> Peaks;
     NumberedList<PaintRec> Paints;

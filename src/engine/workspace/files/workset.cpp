@@ -38,23 +38,53 @@ void ClearOldWork()
     HideSideList(ListMode);
 }
 
-/// The scan files are looked for where they were, and else beside the work file.
+/// The scan files are looked for where they were, and else beside the work file. One that is not found is empty.
 QStringList FindScanFiles(const OldWork& work, const QString& workFolder)
 {
     QStringList found;
-    for (const QString& stored : work.ScanFiles) {
-        const QString path = FindFile(FileExists(stored) ? stored : workFolder + FilePart(stored));
-        if (!path.isEmpty())
-            found << path;
-    }
+    for (const QString& stored : work.ScanFiles)
+        found << (stored.isEmpty() ? QString() : FindFile(FileExists(stored) ? stored : workFolder + FilePart(stored)));
     return found;
 }
 
-void TakeResultsOf(OldWork& work)
+/// Loads the scans after the first as overlays. Returns, for each scan of the work, the tag that its peaks take now:
+/// -1 for one that was not found or could not be read, whose peaks have no scan to lie on.
+std::vector<int> LoadOverlaidScans(const QStringList& scans)
+{
+    std::vector<int> tags{0};
+    for (const QString& path : scans.mid(1)) {
+        const int before = ScanCount();
+        const bool loaded = !path.isEmpty() && ReadDropFile(path, Placement::Overlay) && ScanCount() > before;
+        tags.push_back(loaded ? before : -1);
+    }
+    return tags;
+}
+
+/// The scans of the work that could not be loaded are told, with their peaks.
+void TellScansLeftOut(const OldWork& work, const std::vector<int>& tags, const QString& path)
+{
+    QStringList names;
+    int peaks = 0;
+    for (std::size_t scan = 0; scan < tags.size(); ++scan) {
+        if (tags[scan] >= 0)
+            continue;
+        const QString& stored = work.ScanFiles[qsizetype(scan)];
+        names << (stored.isEmpty() ? "?" : FilePart(stored));
+        peaks += int(std::ranges::count(work.Peaks, int(scan), &PeakRec::Tag));
+    }
+    if (!names.isEmpty())
+        MsgNote(ResTextSub(Str::OldScansLeftOut, FilePart(path), names.join(", "), QString::number(peaks)));
+}
+
+void TakeResultsOf(OldWork& work, const std::vector<int>& tags)
 {
     for (const CardId& id : work.Cards)
         LoadOverlayCard({.Id = id});
-    work.Peaks.RemoveIf([](const PeakRec& peak) { return peak.Tag >= ScanCount(); });
+    work.Peaks.RemoveIf([&](const PeakRec& peak) {
+        return peak.Tag < 0 || peak.Tag >= std::ssize(tags) || tags[std::size_t(peak.Tag)] < 0;
+    });
+    for (PeakRec& peak : work.Peaks)
+        peak.Tag = tags[std::size_t(peak.Tag)];
     work.Paints.RemoveIf([](const PaintRec& paint) {
         return !CurrentScan.Covers(paint.LeftAngle) || !CurrentScan.Covers(paint.RightAngle);
     });
@@ -74,9 +104,11 @@ bool ImportOldWork(const QString& path, WorkVersion version)
     if (!ReadInput("sav", path, [&](const QString& found) { work = DecodeOldWork(version, ReadBytes(found)); }))
         return false;
     // Without its own pattern, the results would be laid over whichever is loaded.
+    // Its results are those of its first scan: they would be laid over whichever scan came after it.
     const QStringList scans = FindScanFiles(work, FolderPart(path));
-    if (scans.isEmpty()) {
-        ShowMsg(UnableToReadText(work.ScanFiles.value(0, path)));
+    if (scans.value(0).isEmpty()) {
+        const QString first = work.ScanFiles.value(0);
+        ShowMsg(UnableToReadText(first.isEmpty() ? path : first));
         return false;
     }
     if (!ReadDropFile(scans.first()))
@@ -85,8 +117,9 @@ bool ImportOldWork(const QString& path, WorkVersion version)
     ClearOldWork();
     if (work.Wavelength > 0 && !Prefs.ForceAnode)
         SetUserWavelength(work.Wavelength);
-    ReadDropFiles(scans.mid(1), Placement::Overlay);
-    TakeResultsOf(work);
+    const std::vector<int> tags = LoadOverlaidScans(scans);
+    TellScansLeftOut(work, tags, path);
+    TakeResultsOf(work, tags);
     AddWorkSet(path);
     return true;
 }
