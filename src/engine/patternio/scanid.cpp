@@ -59,7 +59,7 @@ bool WriteScanID(const QString& path, IdField field, const QString& id)
         FileErrMsg(Str::UnableToSave, error, Msg::Information);
         return false;
     }
-    WriteLog(ResTextSub(Str::AlterScanId, id, path));
+    WriteLog(ResTextSub(Str::AlterScanId, field.IdLen > 0 ? FromAnsi(ToAnsi(id)) : id, path));
     return true;
 }
 

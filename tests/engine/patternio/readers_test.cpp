@@ -8,6 +8,7 @@
 #include "engine/patternio/filenames.h"
 #include "engine/patternio/guidedread.h"
 #include "engine/patternio/importreport.h"
+#include "engine/patternio/listing/filechanges.h"
 #include "engine/patternio/listing/listedfile.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/patternio/readers/packedordinates.h"
@@ -1107,6 +1108,12 @@ TEST(ScanId, OnlyItsOwnBytesAndTheLineEndsChange)
     EXPECT_FALSE(WriteScanID(binary, field, QString(21, 'x')));
     ASSERT_TRUE(WriteScanID(binary, field, "Mud"));
     EXPECT_EQ(BytesOf(binary), QByteArray(original).replace(146, 20, QByteArray("Mud").leftJustified(20)));
+
+    // A fixed field keeps only the characters of its code page, and the listing shows what it keeps.
+    ListedFile listed{.FileFolder = AddSlash(Scratch()), .FileName = "a.sd"};
+    ASSERT_TRUE(RewriteScanId(listed, QString("Mud ") + QChar(0x3b1)));
+    EXPECT_EQ(ReadScanID(binary), "Mud ?");
+    EXPECT_EQ(listed.ScanIdText, "Mud ?");
 }
 
 TEST(ScanId, AFileMarkedReadOnlyKeepsItsIdAndItsMark)

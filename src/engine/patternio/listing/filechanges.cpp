@@ -156,11 +156,13 @@ bool RewriteScanId(ListedFile& file, const QString& id)
     if (!WriteScanID(file.Path(), field, id))
         return false;
     KeepThumbnailCurrent(file.Path(), thumbnailCurrent);
-    file.ScanIdText = id;
+    // What the file holds now: a fixed field takes only the characters of its code page.
+    const std::optional<ScanSummary> written = ReadScanSummary(file.Path(), file.TypeCode);
+    file.ScanIdText = written ? written->Header.Title.trimmed() : id;
     // The rewrite gave the file a new date, and a text file perhaps another size.
     file.FileDate = {};
     ReadSizeAndDate(file);
-    UpdateRecentFile(file.Path(), [&](RecentFileRec& recent) { recent.Title = id; });
+    UpdateRecentFile(file.Path(), [&](RecentFileRec& recent) { recent.Title = file.ScanIdText; });
     return true;
 }
 
