@@ -161,10 +161,22 @@ TEST(FindFiles, GoesThroughSubfoldersOnceAndIgnoresUnreadableIds)
     const FileListing found = FindFiles(AddSlash(Scratch()), All, FindBy::ScanId, "read");
     EXPECT_EQ(Names(found), "a.qlv b.qlv");
     EXPECT_EQ(OpenListCaption(found), "2 Files Sorted on File Name, 4 Files in 3 Folder(s) ");
+    EXPECT_EQ(ListedFolderCount(found), 2) << "the folders that the printed listing's files lie in";
+    EXPECT_EQ(ListedFolderCount(ListPatternFiles(AddSlash(Scratch()), All)), 1);
     EXPECT_EQ(Names(FindFiles(AddSlash(Scratch()), QlvAscii, FindBy::Name, "READ")), "ready.qlv");
 
     MakeThumbnails(found.Files, Thumbnails::Missing);
     EXPECT_TRUE(HasThumbnail(Scratch("deep/er/b.gip")));
+
+    // A search that is stopped counts the files that it looked at, not those that it left.
+    for (int i = 0; i < 10; ++i)
+        WriteTitledScan(QString("many/%1.qlv").arg(i), "clay");
+    const auto stopAtFour = [](const FileListing& sofar) {
+        if (sofar.Count() == 4)
+            RequestStop();
+    };
+    const FileListing stopped = FindFiles(AddSlash(Scratch("many")), All, FindBy::ScanId, "clay", stopAtFour);
+    EXPECT_EQ(OpenListCaption(stopped), "4 Files Sorted on File Name ");
     EXPECT_FALSE(FileExists(Scratch("b.gip")));
 }
 

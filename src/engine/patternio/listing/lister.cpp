@@ -123,12 +123,13 @@ struct FileSearch {
     bool SearchFiles(const QString& folder, double done, double share)
     {
         std::vector<ListedFile> files = Candidates(folder, Format, OwnFormats::Left);
-        Hits.FolderCount += files.empty() ? 0 : 1;
-        Hits.TotalFound += int(files.size());
         for (ListedFile& file : files) {
             done += share / double(files.size());
             if (Hits.Count() == MaxFound || !Gauge.Update(done))
                 return false;
+            // Those looked at: a search that stops leaves the rest of the folder unsearched.
+            Hits.FolderCount += &file == files.data() ? 1 : 0;
+            ++Hits.TotalFound;
             if (!IsHit(file))
                 continue;
             ReadSizeAndDate(file);

@@ -9,6 +9,8 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 
@@ -112,6 +114,16 @@ QString OpenListCaption(const FileListing& listing)
 QString FilesInFoldersText(int files, int folders)
 {
     return ResTextSub(Str::FilesInFolders, NumText(files), NumText(folders));
+}
+
+int ListedFolderCount(const FileListing& listing)
+{
+    if (listing.Origin == ListOrigin::Folder)
+        return 1;
+    QSet<QString> folders;
+    for (const ListedFile& file : listing.Files)
+        folders.insert(file.FileFolder);
+    return std::max(int(folders.size()), 1);
 }
 
 } // namespace kelo

@@ -22,4 +22,8 @@ QString OpenListCaption(const FileListing& listing);
 /// "80 Files in 3 Folder(s)".
 QString FilesInFoldersText(int files, int folders);
 
+/// The folders that the files of a listing lie in: one for a folder's own, and as many as they take for found or recent
+/// files.
+int ListedFolderCount(const FileListing& listing);
+
 } // namespace kelo

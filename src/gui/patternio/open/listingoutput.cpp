@@ -57,7 +57,8 @@ void PrintFileListing(const PatternBrowser& browser)
     PrintTable({.Title = Str::PatternFileListing,
                 .Tag = "pfl",
                 .Body = PrintedTable(browser.Listing()),
-                .Subtitle = FilesInFoldersText(browser.Listing().Count(), 1) + SpInBrackets(PathText(browser)),
+                .Subtitle = FilesInFoldersText(browser.Listing().Count(), ListedFolderCount(browser.Listing())) +
+                            SpInBrackets(PathText(browser)),
                 .HeadBands = {},
                 .ZoomPlot = false,
                 .StampFolder = false});
