@@ -144,6 +144,21 @@ TEST_F(XmlResultsTest, FewerOverlaysLeaveNoneOfAnEarlierSave)
     EXPECT_EQ(OpenXmlDocument(Path)->Descendants("d-I-Overlay").size(), 2U);
 }
 
+TEST_F(XmlResultsTest, OverlaysThatCannotBeLoadedAgainAreNoLoadedResult)
+{
+    // An overlay of the pattern's own peaks, whose d-I file is the document: no d-I file reader can read it again.
+    ASSERT_TRUE(XmlSavePeaksAsDIList(Path));
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::LineList, Path));
+    ASSERT_EQ(OverlayCount(), 1);
+    const QString overlays = Scratch("overlays.xml");
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::ReferenceOverlays, overlays));
+    RefOverlay.Clear();
+
+    EXPECT_FALSE(Command::LoadXmlResults(XmlResults::Overlays, overlays));
+    EXPECT_EQ(OverlayCount(), 0);
+    EXPECT_EQ(User().LastMessage(), "[results.xml] is invalid or obsolete!");
+}
+
 TEST_F(XmlResultsTest, PeaksReadAsLinesWhateverTheirCounts)
 {
     PeakList[1].Height = 5000000;

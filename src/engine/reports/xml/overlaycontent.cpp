@@ -243,9 +243,8 @@ bool XmlSaveOverlays(const QString& path)
 
 bool XmlReadPhaseEntries(const XmlNode& parent, const QString& name)
 {
-    const std::vector<OverlayRec> entries = EntriesOf(parent.All(name));
-    OverlayPhaseList(entries);
-    return !entries.empty();
+    // An entry whose card or d-I file cannot be read says so, and is no loaded result.
+    return OverlayPhaseList(EntriesOf(parent.All(name))) > 0;
 }
 
 } // namespace kelo

@@ -8,7 +8,7 @@ namespace kelo {
 
 bool XmlSaveOverlays(const QString& path);
 
-/// Adds the children of that name as overlays. Returns whether there was one.
+/// Adds the children of that name as overlays. Returns whether one was added.
 bool XmlReadPhaseEntries(const XmlNode& parent, const QString& name);
 
 inline const QString OverlayElement = "d-I-Overlay";
