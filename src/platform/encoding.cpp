@@ -94,4 +94,19 @@ QByteArray EncodeText(QStringView text)
     return DecodeText(ansi) == text ? ansi : text.toUtf8();
 }
 
+bool HoldsUtf8(QByteArrayView bytes)
+{
+    return bytes.isValidUtf8() &&
+           std::ranges::any_of(bytes, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+qsizetype BytesBefore(QByteArrayView line, QStringView text, qsizetype count)
+{
+    const QStringView before = text.left(count);
+    if (!HoldsUtf8(line))
+        return before.size();
+    constexpr QByteArrayView ByteOrderMark = "\xEF\xBB\xBF";
+    return (line.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0) + before.toUtf8().size();
+}
+
 } // namespace kelo

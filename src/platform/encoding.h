@@ -17,6 +17,14 @@ QString DecodeText(QByteArrayView bytes);
 /// Windows-1252, which older programs expect, unless that would lose a character: then UTF-8.
 QByteArray EncodeText(QStringView text);
 
+/// Whether text stored in these bytes, a line of a file, is UTF-8 rather than Windows-1252: it is valid as UTF-8 and
+/// holds a character beyond ASCII, or a byte-order mark.
+bool HoldsUtf8(QByteArrayView bytes);
+
+/// The bytes that the first `count` characters of `text`, decoded from the stored `line`, take there: more than
+/// `count` in UTF-8 (HoldsUtf8), and a byte-order mark besides where the line begins with one.
+qsizetype BytesBefore(QByteArrayView line, QStringView text, qsizetype count);
+
 /// Text in UTF-16 without a byte-order mark, as some programs write it: the characters of its start are all printable
 /// ones of Latin-1 or line ends, each with a zero byte beside it, after it (little-endian) or before it (big-endian).
 enum class Utf16Order { None, LittleEndian, BigEndian };

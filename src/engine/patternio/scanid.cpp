@@ -21,7 +21,9 @@ QByteArray WithId(QByteArray bytes, IdField field, const QString& id)
     }
     if (field.IdLen == 0 || IsUtf16(bytes))
         ThrowBadData();
-    // The text is written back line by line, each line with the ending that it had; an empty file gets CR LF.
+    // The text is written back line by line, each line with the ending that it had; an empty file gets CR LF. The ID
+    // takes the encoding of the file, or of its first line where the lines differ.
+    const bool utf8 = HoldsUtf8(bytes);
     QByteArray text;
     qsizetype start = 0;
     for (bool first = true; first || start < bytes.size(); first = false) {
@@ -33,7 +35,8 @@ QByteArray WithId(QByteArray bytes, IdField field, const QString& id)
                                   : bytes.isEmpty()  ? QByteArray("\r\n")
                                                      : QByteArray();
         const qsizetype kept = std::max<qsizetype>(field.IdPos, 0);
-        text += (first ? line.leftJustified(kept, ' ', true) + EncodeText(id) : line) + ending;
+        const QByteArray encoded = first && (utf8 || HoldsUtf8(line)) ? id.toUtf8() : EncodeText(id);
+        text += (first ? line.leftJustified(kept, ' ', true) + encoded : line) + ending;
         start = end + ending.size();
     }
     return text;

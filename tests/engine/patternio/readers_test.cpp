@@ -1127,6 +1127,29 @@ TEST(ScanId, AFileMarkedReadOnlyKeepsItsIdAndItsMark)
     QFile::setPermissions(path, readOnly | QFile::WriteOwner);
 }
 
+TEST(ScanId, OfAForeignAsciiFileInUtf8KeepsTheTextBeforeItAndTheFilesEncoding)
+{
+    using namespace Qt::StringLiterals;
+    AsciiDefs[AsciiImport].Items[ScanIdItem].ItemCol = 14;
+    const QByteArray data = "\n10.0     5\n10.5     6\n11.0     7\n";
+    for (const QByteArray& start : {QByteArray("\xEF\xBB\xBF"), QByteArray()}) {
+        const QString path = WriteScratch("a.txt", start + u"\u00c9chantillon: Old"_s.toUtf8() + data);
+        ASSERT_EQ(ReadScanID(path, ForeignAscii), "Old");
+        ASSERT_TRUE(WriteScanID(path, ReadScanSummary(path, ForeignAscii)->Id, u"Pr\u00e9 2"_s));
+        EXPECT_EQ(BytesOf(path), start + u"\u00c9chantillon: Pr\u00e9 2"_s.toUtf8() + data);
+        EXPECT_EQ(ReadScanID(path, ForeignAscii), u"Pr\u00e9 2"_s);
+    }
+    // Windows-1252 has a byte for each character; a first line short of the column is filled up to it.
+    const QString ansi = WriteScratch("b.txt", "\xC9"
+                                               "chant." +
+                                                   data);
+    ASSERT_TRUE(WriteScanID(ansi, ReadScanSummary(ansi, ForeignAscii)->Id, u"Pr\u00e9 2"_s));
+    EXPECT_EQ(BytesOf(ansi), "\xC9"
+                             "chant.      Pr\xE9 2" +
+                                 data);
+    EXPECT_EQ(ReadScanID(ansi, ForeignAscii), u"Pr\u00e9 2"_s);
+}
+
 TEST(ScanId, IsNotOfferedInALineThatHoldsData)
 {
     const QString path = WriteScratch("a.txt", "10.0     5\n10.5     6\n11.0     7\n");

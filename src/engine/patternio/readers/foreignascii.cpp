@@ -207,8 +207,8 @@ std::vector<double> EvenPositions(const std::array<QString, AsciiItemCount>& ite
     return positions;
 }
 
-/// An ID that takes the rest of the first line, from which nothing else is read.
-IdField RewritableId(const AsciiDefRec& def, const QStringList& lines)
+/// An ID that takes the rest of the first line, from which nothing else is read. `bytes` are those of the file.
+IdField RewritableId(const AsciiDefRec& def, const QStringList& lines, std::string_view bytes)
 {
     const auto inFirstLine = [&](const QString& find) { return Locator(find).LineIn(lines) == 0; };
     const auto readThere = [&](const AsciiItemRec& item) { return item.ItemOn && inFirstLine(item.ItemFind); };
@@ -216,7 +216,12 @@ IdField RewritableId(const AsciiDefRec& def, const QStringList& lines)
     if (!id.ItemOn || id.ItemFind != "1" || id.ItemWidth < lines.value(0).size() || inFirstLine(def.DataBegin) ||
         std::ranges::count_if(def.Items, readThere) > 1)
         return {};
-    return {std::max(id.ItemCol - 1, 0), IdField::ToLineEnd};
+    // The field counts bytes, and a character of UTF-8 may take several; a line shorter than the column is filled
+    // up to it with blanks.
+    const QByteArrayView firstLine(bytes.substr(0, bytes.find_first_of("\r\n")));
+    const qsizetype column = std::max(id.ItemCol - 1, 0);
+    const qsizetype blanks = std::max(column - lines.value(0).size(), qsizetype(0));
+    return {Narrow<int>(BytesBefore(firstLine, lines.value(0), column) + blanks), IdField::ToLineEnd};
 }
 
 RawScans ReadAsciiImport(const Source& source)
@@ -234,7 +239,7 @@ RawScans ReadAsciiImport(const Source& source)
     scan.Header.FileDate = ParseDate(items[DateTimeItem]);
     if (const double dwell = Val(items[DwellTimeItem]); dwell != 0)
         scan.Header.DwellTime = ToFloat(dwell);
-    scan.Id = RewritableId(def, lines);
+    scan.Id = RewritableId(def, lines, source.Bytes);
 
     const bool variableSteps = def.VariableSteps && def.AngleOn;
     const int pointsPerLine = variableSteps ? 1 : std::max(def.PointsPerLine, 1);
