@@ -146,8 +146,11 @@ TEST(Listing, ShowsItsFirstRowsEarlyAndStopsAtEscape)
         if (shown.size() == 2)
             RequestStop();
     };
-    EXPECT_EQ(ListPatternFiles(AddSlash(Scratch()), All, watch).Count(), 64);
+    const FileListing stopped = ListPatternFiles(AddSlash(Scratch()), All, watch);
+    EXPECT_EQ(stopped.Count(), 64);
     EXPECT_EQ(shown, (QList{32, 64}));
+    EXPECT_EQ(OpenListCaption(stopped), "64 Files Sorted on File Name, 100 Files in 1 Folder(s) ")
+        << "the files that it left are counted";
 }
 
 TEST(FindFiles, GoesThroughSubfoldersOnceAndIgnoresUnreadableIds)

@@ -167,6 +167,7 @@ FileListing ListPatternFiles(const QString& folder, PatternFormat format, const 
     std::vector<ListedFile> files =
         Candidates(folder, format, OpenOptions.ListRawFiles ? OwnFormats::Included : OwnFormats::Left);
     std::erase_if(files, [](ListedFile& file) { return !PassesListFilter(file); });
+    const int candidates = int(files.size());
     files.resize(std::min(files.size(), MaxListed));
     // Each lot doubles the listing, so that showing the rows after each costs no more than twice the whole.
     for (std::span rest(files); !rest.empty() && !progress.Stopped();) {
@@ -184,7 +185,8 @@ FileListing ListPatternFiles(const QString& folder, PatternFormat format, const 
     progress.End();
 
     listing.Complete = true;
-    listing.TotalFound = listing.Count();
+    // A listing cut at its limit or stopped says how many files the folder has.
+    listing.TotalFound = candidates;
     SortListing(listing);
     WriteLog(ResTextSub(Str::FilesInFolders, NumText(listing.Count()), "1") + SpInBrackets(folder));
     if (clock.elapsed() > SlowListingMs && listing.Count() > SlowListingCount)
