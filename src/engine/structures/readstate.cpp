@@ -65,6 +65,15 @@ void NoteMissingAtoms(Structure& structure, StructureReadState& state, int read,
     state.Warnings << text;
 }
 
+void NoteDefaultB(Structure& structure, StructureReadState& state, const QStringList& labels)
+{
+    if (labels.isEmpty())
+        return;
+    const QString text = ResTextSub(Str::NegativeBReplaced, labels.join(QStringLiteral(", ")));
+    AppendNote(structure, text);
+    state.Warnings << text;
+}
+
 void CheckStructureValues(const Structure& structure)
 {
     for (int i = 0; i < 3; ++i) {

@@ -57,6 +57,10 @@ bool AddReadAtom(Structure& structure, StructureReadState& state);
 /// beyond the limit.
 void NoteMissingAtoms(Structure& structure, StructureReadState& state, int read, int stated);
 
+/// Notes in the structure, and among the read's warnings, the labels of the atoms whose B or U of 0 or less, as the
+/// file gives it, gave way to the default B; nothing when there are none.
+void NoteDefaultB(Structure& structure, StructureReadState& state, const QStringList& labels);
+
 /// Throws Error when a lattice constant, Z or a value of an atom is no number or lies far beyond any real structure.
 void CheckStructureValues(const Structure& structure);
 

@@ -355,8 +355,7 @@ private:
             Warn(ResTextSub(Str::AnisoOfNoAtom, m_anisoUnmatched.join(QStringLiteral(", "))));
         if (!m_occupancyAboveOne.isEmpty())
             Warn(ResTextSub(Str::OccupancyAboveOne, m_occupancyAboveOne.join(QStringLiteral(", "))));
-        if (!m_negativeB.isEmpty())
-            Warn(ResTextSub(Str::NegativeBReplaced, m_negativeB.join(QStringLiteral(", "))));
+        NoteDefaultB(S(), m_read.State, m_negativeB);
     }
 
     /// Lattice constants that no cell has are refused, not replaced: the default edge and angle of a missing constant

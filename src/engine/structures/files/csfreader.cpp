@@ -63,6 +63,7 @@ public:
             Line(m_lines[m_next++]);
         FlushText();
         NoteMissingAtoms(S(), m_read.State, S().AtomCount() + m_read.State.AtomsBeyondLimit, m_statedAtoms);
+        NoteDefaultB(S(), m_read.State, m_defaultB);
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, false);
         if (S().Name.startsWith(u"<A"))
@@ -134,8 +135,14 @@ private:
             if (!CsfCellValue(value, S().Cell.Esd.data(), S().Cell.Esd.data() + 3))
                 ThrowBadLine(line);
         } else if (tag == u"ATOM: ") {
-            if (AddReadAtom(S(), m_read.State) && !CsfAtomValue(false, value, S().Atoms.Last(), S().Header.ThermalKind))
+            if (!AddReadAtom(S(), m_read.State))
+                return;
+            AtomRec& atom = S().Atoms.Last();
+            if (!CsfAtomValue(false, value, atom, S().Header.ThermalKind))
                 ThrowBadLine(line);
+            // One isotropic value of 0 or less keeps the default B.
+            if (atom.IsIsotropic() && !atom.BisoGiven)
+                m_defaultB << atom.Label;
         } else if (tag == u"A_SD: ") {
             const int atom = FindAtomByLabel(S(), value.left(4));
             if (atom < 1 || !CsfAtomValue(true, value, S().Atoms[atom], S().Header.ThermalKind))
@@ -192,6 +199,7 @@ private:
     QString m_textTag;
     int m_statedAtoms = 0; // as the cell line gives their number
     QString m_text;
+    QStringList m_defaultB; // the labels of atoms whose B is 0 or less
 };
 
 } // namespace

@@ -151,11 +151,14 @@ public:
             } else if (key == u"ITF ") {
                 const int atom = FindAtomByLabel(s, (raw.left(2) + raw.mid(3, 2)).trimmed(), LabelSearch::Isotropic);
                 const qsizetype at = raw.indexOf(u"B=");
-                if (atom > 0 && at >= 0)
+                if (atom > 0 && at >= 0) {
                     if (const float b = float(Val(QStringView(raw).mid(at + 2))); b > 0) {
                         s.Atoms[atom].Biso = b;
                         s.Atoms[atom].BisoGiven = true;
+                    } else {
+                        m_defaultB.push_back(atom);
                     }
+                }
             } else if (key == u"RVAL") {
                 AppendNote(s, QStringLiteral("R=") + v);
             } else if (key == u"TEST") {
@@ -281,6 +284,8 @@ private:
                     atom.Biso = v.Value * factor;
                     atom.BisoEsd = v.Esd * factor;
                     atom.BisoGiven = true;
+                } else {
+                    m_defaultB.push_back(s.AtomCount());
                 }
             }
         }
@@ -367,6 +372,8 @@ private:
             if (const auto v = ColumnValue(line, header, QLatin1StringView(name)); v && *v > 0) {
                 atom.Biso = *v * factor;
                 atom.BisoGiven = true;
+            } else if (v) {
+                m_defaultB.push_back(S().AtomCount());
             }
         }
         for (const auto& [name, kind] :
@@ -391,6 +398,14 @@ private:
         ++m_state.EntriesRead;
         m_state.Next = m_last;
         m_state.MoreToRead = m_state.EntriesRead < int(m_state.Entries.size());
+        // A B of 0 or less keeps the default B, where no other value of the atom gives one.
+        QStringList defaultB;
+        for (const int atom : m_defaultB) {
+            const AtomRec& a = S().Atoms[atom];
+            if (a.IsIsotropic() && !a.BisoGiven && !defaultB.contains(a.Label))
+                defaultB << a.Label;
+        }
+        NoteDefaultB(S(), m_read.State, defaultB);
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, false);
         return std::move(m_read);
@@ -398,6 +413,7 @@ private:
 
     IcsdTextState& m_state;
     StructureRead m_read;
+    std::vector<int> m_defaultB; // atoms whose B, as the file gives it, is 0 or less
     int m_last = 0;
 };
 

@@ -65,6 +65,12 @@ public:
         }
         if (S().AtomCount() == 0)
             throw Error(ErrorNumber::BadFileFormat, Str::AtomListMissing);
+        NoteDefaultB(S(), m_read.State, m_defaultB);
+        if (!m_occupancyReplaced.isEmpty()) {
+            const QString text = ResTextSub(Str::OccupancyReplaced, m_occupancyReplaced.join(QStringLiteral(", ")));
+            AppendNote(S(), text);
+            m_read.State.Warnings << text;
+        }
         CheckStructureValues(S());
         InterpretSpaceGroup(S(), m_read.State, true, true);
         return std::move(m_read);
@@ -135,6 +141,8 @@ private:
                     if (b > 0) {
                         atom.Biso = b;
                         atom.BisoGiven = true;
+                    } else {
+                        m_defaultB << atom.Label;
                     }
                 }
                 if (!row.isEmpty())
@@ -199,6 +207,7 @@ private:
             atom.Biso = b;
             atom.BisoGiven = true;
         }
+        const bool defaultB = !atom.BisoGiven;
         row.remove(u'(').remove(u')');
         for (;;) {
             AtomRec& site = s.Atoms.Last();
@@ -207,8 +216,10 @@ private:
             const qsizetype equals = row.indexOf(u'=');
             if (equals >= 0) {
                 label = row.left(equals).trimmed();
-                occupancy = ParseFraction(row.mid(equals + 1));
-                occupancy = occupancy > 2 ? 1 : std::max(occupancy, 0.0F);
+                const float written = ParseFraction(row.mid(equals + 1));
+                occupancy = written > 2 ? 1 : std::max(written, 0.0F);
+                if (occupancy != written)
+                    m_occupancyReplaced << label.left(4);
                 const qsizetype comma = row.indexOf(u',');
                 row = comma < 0 ? QString() : row.mid(comma + 1).trimmed();
             } else {
@@ -216,6 +227,8 @@ private:
             }
             site.Label = label.left(4);
             site.Occupancy = occupancy;
+            if (defaultB && !m_defaultB.contains(site.Label))
+                m_defaultB << site.Label;
             if (row.isEmpty())
                 return;
             const AtomRec previous = site;
@@ -246,6 +259,8 @@ private:
     const QStringList& m_lines;
     qsizetype m_next = 0;
     StructureRead m_read;
+    QStringList m_defaultB;           // the labels of atoms whose B is 0 or less
+    QStringList m_occupancyReplaced; // those of species whose occupancy is above 2 or below 0
 };
 
 } // namespace

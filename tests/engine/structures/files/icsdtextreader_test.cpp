@@ -111,6 +111,14 @@ TEST(IcsdText, RecordFilesReadTheirRecordsAndContinuations)
         EXPECT_TRUE(s.Notes.contains("Collection Code 4711"));
         EXPECT_TRUE(s.Notes.contains("R=0.045"));
         EXPECT_TRUE(s.Notes.contains("At least one temperature factor is implausible"));
+        EXPECT_TRUE(read->State.Warnings.isEmpty());
+
+        // An isotropic B of 0 keeps the default B, which the read tells.
+        const std::optional<StructureRead> zero = ReadIcsdTextLines(
+            QString(text).replace("B=0.450", "B=0.000"), "r.txt", {}, IcsdTextMode::Choose, state);
+        ASSERT_TRUE(zero.has_value());
+        EXPECT_FALSE(zero->Value.Atoms[1].BisoGiven);
+        EXPECT_EQ(zero->State.Warnings, QStringList{"Temperature Factors of 0 or Less Replaced by the Default B [Ca1]"});
     }
 }
 
@@ -145,6 +153,14 @@ TEST(IcsdText, ListsAndPlainTextsAreReadByTheirColumns)
         ReadIcsdTextLines(QString(entry).replace("90 90 90", "5 90 90"), "p.txt", {}, IcsdTextMode::Choose, state),
         Error);
     EXPECT_THROW(ReadIcsdTextLines("\n\n", "e.txt", {}, IcsdTextMode::Choose, state), Error);
+    EXPECT_TRUE(plain->State.Warnings.isEmpty());
+
+    // A B of 0 gives way to the default B, and the read says so.
+    const std::optional<StructureRead> zero =
+        ReadIcsdTextLines(QString(entry).replace("1    0.4", "1    0.0"), "p.txt", {}, IcsdTextMode::Choose, state);
+    ASSERT_TRUE(zero.has_value());
+    EXPECT_FALSE(zero->Value.Atoms[2].BisoGiven);
+    EXPECT_EQ(zero->State.Warnings, QStringList{"Temperature Factors of 0 or Less Replaced by the Default B [O1]"});
 }
 
 } // namespace

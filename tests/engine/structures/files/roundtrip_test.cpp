@@ -404,6 +404,21 @@ TEST(CellContentsListing, ListsEveryPosition)
     EXPECT_EQ(lines.last(), "xyz: fractionals of abc, XYZ: cartesians in angstroms.");
 }
 
+/// A B of 0, which a structure may be given, is written as it is; the exchange file's reader keeps the default B for
+/// it, as for a B not given, and says so.
+TEST(StructureFiles, SayWhenTheDefaultBTakesThePlaceOfAZeroB)
+{
+    Structure s = ReadCifText(Silicon("F d -3 m :1", "0 0 0"), {}).Value;
+    ASSERT_EQ(s.AtomCount(), 1);
+    EXPECT_TRUE(ReadCsfText(JoinLines(CsfLines(s)), {}).State.Warnings.isEmpty());
+    s.Atoms[1].Biso = 0;
+    s.Atoms[1].BisoGiven = true;
+    const StructureRead read = ReadCsfText(JoinLines(CsfLines(s)), {});
+    EXPECT_FALSE(read.Value.Atoms[1].BisoGiven);
+    EXPECT_EQ(read.State.Warnings, QStringList{"Temperature Factors of 0 or Less Replaced by the Default B [Si1]"});
+    EXPECT_TRUE(read.Value.Notes.contains(read.State.Warnings.front()));
+}
+
 TEST(CifNumbers, CarryTheirUncertainties)
 {
     EXPECT_EQ(CifNumber(5.4309F, 0.0002F, 0, true), "5.4309(2)");

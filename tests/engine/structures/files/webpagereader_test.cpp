@@ -35,6 +35,11 @@ TEST(WebPages, OfTheZeoliteCollectionAreRead)
     EXPECT_EQ(s.Atoms[1].Multiplicity, 12);
     EXPECT_FALSE(s.Atoms[1].BisoGiven);
     EXPECT_FLOAT_EQ(s.Atoms[2].Biso, 1.5F);
+    EXPECT_TRUE(read.State.Warnings.isEmpty()) << "a B not given is no B replaced";
+    QByteArray zeroB = page;
+    zeroB.replace("0.4537 1.5 1", "0.4537 0 1");
+    EXPECT_EQ(ReadWebPageBytes(zeroB, {}).State.Warnings,
+              QStringList{"Temperature Factors of 0 or Less Replaced by the Default B [O1 O]"});
 
     QByteArray noGroup = page;
     noGroup.replace("(No. 229)", "229");
@@ -54,7 +59,7 @@ TEST(WebPages, OfTheMineralCollectionAreRead)
     const Structure& s = read.Value;
     EXPECT_EQ(s.Name, "Plagioclase low");
     EXPECT_EQ(s.Header.FormulaUnits, 8);
-    EXPECT_EQ(s.Notes, "R=0.05");
+    EXPECT_EQ(s.Notes, "R=0.05. Temperature Factors of 0 or Less Replaced by the Default B [Al]");
     EXPECT_EQ(s.Reference, "First paper Second");
     ASSERT_EQ(s.AtomCount(), 3);
     EXPECT_EQ(s.Atoms[1].Label, "Na");
@@ -65,6 +70,16 @@ TEST(WebPages, OfTheMineralCollectionAreRead)
     EXPECT_EQ(s.Atoms[3].AtomicNumber, 13);
     EXPECT_FLOAT_EQ(s.Atoms[3].Occupancy, 1);
     EXPECT_EQ(SpaceGroupTable[s.Cell.SpaceGroup].GroupNumber, 2);
+    // The aluminium site's B of 0 keeps the default B, and an occupancy beyond what a site takes becomes 1: the read
+    // says both.
+    EXPECT_FALSE(s.Atoms[3].BisoGiven);
+    EXPECT_EQ(read.State.Warnings, QStringList{"Temperature Factors of 0 or Less Replaced by the Default B [Al]"});
+    QByteArray beyond = page;
+    beyond.replace("Ca=2/5", "Ca=3");
+    const StructureRead taken = ReadWebPageBytes(beyond, {});
+    EXPECT_FLOAT_EQ(taken.Value.Atoms[2].Occupancy, 1);
+    EXPECT_TRUE(taken.State.Warnings.contains("Occupancies above 2 Taken as 1, and below 0 as 0 [Ca]"))
+        << taken.State.Warnings.join('|').toStdString();
 
     QByteArray shortCell = page;
     shortCell.replace("a = 8.16", "a = 1.5");
