@@ -4,6 +4,8 @@
 #include "engine/model/openoptions.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/services/files/thumbnails.h"
 #include "engine/surface/metafilesurface.h"
 #include "gui/explorer/folders/picturepreview.h"
 #include "gui/kit/lists/tableview.h"
@@ -246,6 +248,29 @@ TEST(ExplorerWindow, AScanWhoseCacheCannotBeWrittenSaysSoAndLeavesTheTreeOfTheCa
     EXPECT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 2 (*.dif) Files  ");
     CloseWindow(WindowId::xFolder);
     EXPECT_EQ(FindWindow(WindowId::xFolder), nullptr);
+}
+
+TEST(ExplorerWindow, AThumbnailOlderThanItsPatternIsNotShownAsIts)
+{
+    StartMainWindow();
+    const QString folder = WorkFolder + "thumb/";
+    QDir().mkpath(folder);
+    const QString a = WritePatternF("thumb/a.dif");
+    ASSERT_TRUE(WriteIconBmp(a, ReadPatternFile(a).Scans.front().Scan));
+    ScanOnlyDifFilesIn(folder);
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Click("ScanOK");
+    OpenTreeFolder(folder);
+    EXPECT_TRUE(Find<QLabel>("MaxPN").isVisible());
+    // Measured again under its name: its thumbnail shows what the file held before.
+    QFile again(a);
+    ASSERT_TRUE(again.open(QIODevice::Append) &&
+                again.setFileTime(QDateTime::currentDateTime().addSecs(60), QFile::FileModificationTime));
+    again.close();
+    OpenTreeFolder(folder);
+    Click("cFiles");
+    Click("cFiles");
+    EXPECT_FALSE(Find<QLabel>("MaxPN").isVisible());
 }
 
 TEST(ExplorerWindow, OpensFilesDraggedOntoThePlotAsItsOpenButtonDoes)

@@ -167,6 +167,39 @@ TEST(ThumbnailWindow, EveryEditedPadIsSavedAlsoWhenAnotherIsEditedOrTheGridIsFil
     }
 }
 
+TEST(ThumbnailWindow, AThumbnailOlderThanItsPatternShowsNeitherItsPictureNorItsRatio)
+{
+    QDir().mkpath(WorkFolder + "old");
+    const QString a = WithThumbnail(WritePatternF("old/a.dif"));
+    const QString b = WithThumbnail(WritePatternF("old/b.dif", 0.1));
+    // Measured again under its name: its thumbnail shows what the file held before.
+    QFile again(b);
+    ASSERT_TRUE(again.open(QIODevice::Append) &&
+                again.setFileTime(QDateTime::currentDateTime().addSecs(60), QFile::FileModificationTime));
+    again.close();
+    StartWithFile(a);
+    OpenOptions.ThumbNotes = false;
+    OpenOptions.ShowPeakNoise = false; // the ratio lies on the picture
+    InNextDialog([&] {
+        const auto pictures = ThumbnailWindow().findChildren<QWidget*>("ArrBMP");
+        ASSERT_GE(pictures.size(), 2);
+        const auto inked = [](QWidget* picture) {
+            const QImage image = picture->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += image.pixel(x, y) != image.pixel(0, 0);
+            return count;
+        };
+        EXPECT_GT(inked(pictures[0]), 0);
+        EXPECT_EQ(inked(pictures[1]), 0);
+        EXPECT_NE(pictures[0]->findChild<QLabel*>("ArrPNR")->text(), "P/N=?");
+        EXPECT_EQ(pictures[1]->findChild<QLabel*>("ArrPNR")->text(), "P/N=?");
+        Click("CmdBttn(0)");
+    });
+    Choose("FileOpen(1)");
+}
+
 TEST(ThumbnailWindow, TheScrollButtonPagesByAllRowsButOneAndBeepsAtEitherEnd)
 {
     StartWithFile(ThirtyThumbnailsIn("pg", 0));

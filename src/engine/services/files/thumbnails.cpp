@@ -73,7 +73,8 @@ std::optional<ThumbTrailer> ReadThumbPeaks(const QString& path)
 
 QString ThumbnailPN(const QString& path)
 {
-    const float ratio = ReadThumbPeaks(path).value_or(ThumbTrailer{}).PeakToNoise;
+    // One older than its pattern file may be of what the file held before.
+    const float ratio = IsOutdatedThumbnail(path) ? 0 : ReadThumbPeaks(path).value_or(ThumbTrailer{}).PeakToNoise;
     return "P/N=" + (ratio > 0 ? FormatNum(ratio, 1) : "?");
 }
 

@@ -30,7 +30,7 @@ QImage LoadThumbnail(const QString& path);
 
 std::optional<ThumbTrailer> ReadThumbPeaks(const QString& path);
 
-/// "P/N=12.5", or "P/N=?".
+/// "P/N=12.5", or "P/N=?" where there is none or it is older than its pattern file.
 QString ThumbnailPN(const QString& path);
 
 /// False in the shipped folders, which are read-only.

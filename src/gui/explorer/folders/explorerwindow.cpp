@@ -121,9 +121,12 @@ xFolder::xFolder()
     m_list.EnabledIf(idle);
     m_tree.EnabledIf(idle);
     auto& thumb = *new ThumbBox([this] { return m_showThumb ? SelectedPath() : QString(); });
-    thumb.VisibleIf([this] { return m_showThumb && HasThumbnail(SelectedPath()); });
+    const Predicate thumbShown = [this] {
+        return m_showThumb && HasThumbnail(SelectedPath()) && !IsOutdatedThumbnail(SelectedPath());
+    };
+    thumb.VisibleIf(thumbShown);
     auto& peakToNoise = Label("MaxPN", [this] { return ThumbnailPN(SelectedPath()); }).Tip(Str::PeakToNoiseTip);
-    peakToNoise.VisibleIf([this] { return m_showThumb && HasThumbnail(SelectedPath()); });
+    peakToNoise.VisibleIf(thumbShown);
 
     auto& open = Button("OpenOK", Str::OpenButton, [this] {
                      OpenSelected(true);

@@ -10,7 +10,8 @@ namespace kelo {
 
 class ThumbnailPicture {
 public:
-    /// Loads the thumbnail when the path has changed, and has the widget painted again.
+    /// Loads the thumbnail when the path has changed, and has the widget painted again. One older than its pattern
+    /// file, which may show what the file held before, is not shown.
     void Follow(const QString& path, QWidget& widget);
     /// On the widget's base colour, 2 pixels in.
     void Paint(QWidget& widget) const;
