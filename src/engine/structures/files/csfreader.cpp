@@ -14,6 +14,9 @@
 #include "platform/numberparse.h"
 #include "platform/textfile.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace kelo {
 
 namespace {
@@ -73,6 +76,7 @@ public:
 
 private:
     Structure& S() { return m_read.Value; }
+    const Structure& S() const { return m_read.Value; }
 
     void FindTagLine()
     {
@@ -144,9 +148,10 @@ private:
             if (atom.IsIsotropic() && !atom.BisoGiven)
                 m_defaultB << atom.Label;
         } else if (tag == u"A_SD: ") {
-            const int atom = FindAtomByLabel(S(), value.left(4));
+            const int atom = EsdLineAtom(value.left(4));
             if (atom < 1 || !CsfAtomValue(true, value, S().Atoms[atom], S().Header.ThermalKind))
                 ThrowBadLine(line);
+            m_withEsd.push_back(atom);
         }
     }
 
@@ -179,6 +184,21 @@ private:
                 S().Header.RIR = float(*rir);
     }
 
+    /// The atom of an uncertainty line: the first of its label. Labels cut to the file's four characters may repeat,
+    /// and the lines come in the order of the atoms: a repeated label's next line is that of its next atom, where the
+    /// first atom took the uncertainties of every atom of its label and the others lost theirs.
+    int EsdLineAtom(const QString& label) const
+    {
+        const int first = FindAtomByLabel(S(), label);
+        if (first < 1 || std::ranges::find(m_withEsd, first) == m_withEsd.end())
+            return first;
+        for (int i = first + 1; i <= S().AtomCount(); ++i)
+            if (S().Atoms[i].Label.trimmed() == S().Atoms[first].Label.trimmed() &&
+                std::ranges::find(m_withEsd, i) == m_withEsd.end())
+                return i;
+        return first;
+    }
+
     /// A name that is an anchor, "<A attributes>text": the attributes go to the notes.
     void StripNameAnchor()
     {
@@ -199,7 +219,8 @@ private:
     QString m_textTag;
     int m_statedAtoms = 0; // as the cell line gives their number
     QString m_text;
-    QStringList m_defaultB; // the labels of atoms whose B is 0 or less
+    QStringList m_defaultB;     // the labels of atoms whose B is 0 or less
+    std::vector<int> m_withEsd; // the atoms that an uncertainty line gave values
 };
 
 } // namespace

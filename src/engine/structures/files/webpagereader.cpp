@@ -259,7 +259,7 @@ private:
     const QStringList& m_lines;
     qsizetype m_next = 0;
     StructureRead m_read;
-    QStringList m_defaultB;           // the labels of atoms whose B is 0 or less
+    QStringList m_defaultB;          // the labels of atoms whose B is 0 or less
     QStringList m_occupancyReplaced; // those of species whose occupancy is above 2 or below 0
 };
 

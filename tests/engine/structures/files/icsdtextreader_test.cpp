@@ -114,11 +114,12 @@ TEST(IcsdText, RecordFilesReadTheirRecordsAndContinuations)
         EXPECT_TRUE(read->State.Warnings.isEmpty());
 
         // An isotropic B of 0 keeps the default B, which the read tells.
-        const std::optional<StructureRead> zero = ReadIcsdTextLines(
-            QString(text).replace("B=0.450", "B=0.000"), "r.txt", {}, IcsdTextMode::Choose, state);
+        const std::optional<StructureRead> zero =
+            ReadIcsdTextLines(QString(text).replace("B=0.450", "B=0.000"), "r.txt", {}, IcsdTextMode::Choose, state);
         ASSERT_TRUE(zero.has_value());
         EXPECT_FALSE(zero->Value.Atoms[1].BisoGiven);
-        EXPECT_EQ(zero->State.Warnings, QStringList{"Temperature Factors of 0 or Less Replaced by the Default B [Ca1]"});
+        EXPECT_EQ(zero->State.Warnings,
+                  QStringList{"Temperature Factors of 0 or Less Replaced by the Default B [Ca1]"});
     }
 }
 

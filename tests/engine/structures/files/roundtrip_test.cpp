@@ -419,6 +419,25 @@ TEST(StructureFiles, SayWhenTheDefaultBTakesThePlaceOfAZeroB)
     EXPECT_TRUE(read.Value.Notes.contains(read.State.Warnings.front()));
 }
 
+/// Two labels that the exchange file cuts to the same four characters, as feldspars name their oxygens: each atom
+/// reads back its own uncertainties.
+TEST(StructureFiles, KeepTheUncertaintiesOfAtomsWhoseLabelsAreCutAlike)
+{
+    StructRec options;
+    options.PrintEsd = true;
+    const Structure s = ReadCifText("data_x\n_cell_length_a 5.0(1)\n_cell_length_b 6.0\n_cell_length_c 7.0\n"
+                                    "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
+                                    "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                                    "_atom_site_B_iso_or_equiv\nO(B)o 0.11(1) 0.2 0.3 1.0(1)\n"
+                                    "O(B)m 0.44(4) 0.5 0.6 2.0(2)\nO(B)x 0.7 0.8 0.9 3.0(3)\n",
+                                    options)
+                            .Value;
+    ASSERT_EQ(s.AtomCount(), 3);
+    const Structure back = ReadCsfText(JoinLines(CsfLines(s)), options).Value;
+    ExpectSame(s, back, 1e-5F);
+    EXPECT_EQ(back.Atoms[1].Label, back.Atoms[2].Label);
+}
+
 TEST(CifNumbers, CarryTheirUncertainties)
 {
     EXPECT_EQ(CifNumber(5.4309F, 0.0002F, 0, true), "5.4309(2)");
