@@ -273,6 +273,27 @@ TEST(ExplorerWindow, AThumbnailOlderThanItsPatternIsNotShownAsIts)
     EXPECT_FALSE(Find<QLabel>("MaxPN").isVisible());
 }
 
+TEST(ExplorerWindow, WithTheDateFilterTheTreeCountsTheFilesOfItsDays)
+{
+    StartMainWindow();
+    const QString folder = WorkFolder + "days/";
+    QDir().mkpath(folder + "old");
+    WritePatternF("days/a.dif");
+    const QString old = WritePatternF("days/old/b.dif", 0.1);
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::Append) &&
+                file.setFileTime(QDateTime(QDate(2020, 5, 6), QTime(12, 0)), QFile::FileModificationTime));
+    file.close();
+    ScanOnlyDifFilesIn(folder);
+    OpenOptions.DateRange = {QDate::currentDate(), QDate::currentDate()};
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Click("ScanOK");
+    EXPECT_EQ(TextOf("HelloBar(1)"), "2 Folder(s) with 2 (*.dif) Files  ");
+    InNextDialog([] { Press("cView(1)", "Esc"); });
+    Click("TrimOK");
+    EXPECT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 1 (*.dif) Files  ");
+}
+
 TEST(ExplorerWindow, OpensFilesDraggedOntoThePlotAsItsOpenButtonDoes)
 {
     const QString folder = WorkFolder + "drag/";
