@@ -10,13 +10,16 @@
 #include "engine/refdb/builder/icsdpatterns.h"
 #include "engine/refdb/index/indexformat.h"
 #include "engine/refdb/userfiles/userentries.h"
+#include "engine/structuredb/gcsdfiles.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/strings.h"
 #include "engine/structures/anomalous.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/readstate.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/structurepattern.h"
 #include "numlib/cell/metric.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +44,9 @@ Structure ForCalculation(const GcsdRecord& record)
     return s;
 }
 
-/// The reference pattern of a stored structure; none when it has no lines.
-std::optional<ReferencePattern> PatternOfStructure(const Structure& s, CardId id)
+/// The reference pattern of a stored structure; none when it has no lines. Atoms whose anisotropic values no crystal
+/// has are calculated with their isotropic B, which `invalid` then tells: "Invalid Temperature Factor [O1, O2]".
+std::optional<ReferencePattern> PatternOfStructure(const Structure& s, CardId id, QString& invalid)
 {
     CalcResult pattern;
     if (SpaceGroupTable.Has(s.Cell.SpaceGroup) && s.AtomCount() > 0)
@@ -51,7 +55,15 @@ std::optional<ReferencePattern> PatternOfStructure(const Structure& s, CardId id
                               {.Wavelength = Lambda(), .Anode = PlotState.AnodeIndex}, {.Purpose = CalcPurpose::Quiet});
     if (!pattern.HasIntensity() || pattern.Lines.Empty())
         return std::nullopt;
+    invalid =
+        pattern.InvalidTemperature || !pattern.NegativeBAtoms.empty() ? InvalidTemperatureText(s, pattern) : QString();
     return PatternOfStructure(s, pattern, id, MostLines);
+}
+
+/// Logs beside the database that a structure's pattern was calculated so.
+void LogInvalidTemperature(const QString& gcsdPath, const GcsdEntry& entry, const Structure& s, const QString& invalid)
+{
+    LogGcsdEvent(gcsdPath, "!!! " + InBracketsSp(CSDNumberLabel(gcsdPath, entry.Number)) + s.Name + u' ' + invalid);
 }
 
 } // namespace
@@ -86,11 +98,16 @@ ReferenceFileResult CreateReferenceFile(const QString& gcsdPath, const QString& 
         if (entry.Deleted)
             continue;
         const CardId id{set, byRecord ? int(i) + 1 : entry.Number, entry.Number};
-        const std::optional<ReferencePattern> pattern =
-            PatternOfStructure(ForCalculation(ReadGcsdStructure(gcsdPath, entry)), id);
+        const Structure s = ForCalculation(ReadGcsdStructure(gcsdPath, entry));
+        QString invalid;
+        const std::optional<ReferencePattern> pattern = PatternOfStructure(s, id, invalid);
         if (!pattern) {
             ++result.Skipped;
             continue;
+        }
+        if (!invalid.isEmpty()) {
+            ++result.InvalidTemperature;
+            LogInvalidTemperature(gcsdPath, entry, s, invalid);
         }
         cards.push_back(EncodeCard(*pattern, int(cards.size()) + 1));
         ++result.Written;
@@ -109,7 +126,8 @@ bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int
     CardId id = NextFreeId(db);
     id.Flags = entry.Number;
     const Structure s = ForCalculation(ReadGcsdStructure(gcsdPath, entry));
-    const std::optional<ReferencePattern> pattern = PatternOfStructure(s, id);
+    QString invalid;
+    const std::optional<ReferencePattern> pattern = PatternOfStructure(s, id, invalid);
     if (!pattern) {
         ShowStatus(Status::Logged, ResTextSub(Str::NoStructureLines, s.Name));
         return false;
@@ -117,6 +135,10 @@ bool AddStructureToUserfile(const QString& gcsdPath, const GcsdEntry& entry, int
     if (!WriteUserIndex(db, std::span(&*pattern, 1)))
         return false;
     ReportAdded(db, id);
+    if (!invalid.isEmpty()) {
+        LogInvalidTemperature(gcsdPath, entry, s, invalid);
+        ShowStatus(Status::Logged, invalid + SpInBrackets(s.Name));
+    }
     return true;
 }
 
@@ -125,6 +147,9 @@ QString ReferenceFileNote(const QString& fileName, const ReferenceFileResult& re
     QString note = ResTextSub(Str::UserfileCreated, fileName);
     if (result.Skipped > 0)
         note += "\n" + ResTextSub(Str::StructuresWithoutPattern, QString::number(result.Skipped),
+                                  QString::number(result.Structures));
+    if (result.InvalidTemperature > 0)
+        note += "\n" + ResTextSub(Str::InvalidTemperatureCalculated, QString::number(result.InvalidTemperature),
                                   QString::number(result.Structures));
     if (result.Stopped)
         note += "\n" + ResTextSub(Str::StoppedAfterStructures, QString::number(result.Written + result.Skipped),

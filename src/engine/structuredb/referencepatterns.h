@@ -13,12 +13,14 @@ namespace kelo {
 struct ReferenceFileResult {
     int Structures = 0; // not marked deleted
     int Written = 0;
-    int Skipped = 0; // structures whose pattern could not be calculated
+    int Skipped = 0;            // structures whose pattern could not be calculated
+    int InvalidTemperature = 0; // written with the isotropic B of atoms whose anisotropic values no crystal has
     bool Stopped = false;
 };
 
 /// The note that a user file was made, with the structures that it lacks: those left out for want of a pattern, and
-/// those not reached when the run was stopped.
+/// those not reached when the run was stopped; and with those calculated with invalid temperature factors, which the
+/// database's log names.
 QString ReferenceFileNote(const QString& fileName, const ReferenceFileResult& result);
 
 /// The set number that a new user file is offered: the highest of 99 down to 90 that no user file takes, else 0.

@@ -532,3 +532,42 @@ TEST_F(GcsdStore, ItsStructuresBecomeAUserFileOfCalculatedPatterns)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+/// A structure whose anisotropic values no crystal has is calculated with its isotropic B: the user file holds its
+/// pattern, and the note and the database's log say which.
+TEST(GcsdReferenceFile, SaysWhichPatternsTookTheIsotropicBForInvalidAnisotropicValues)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    LoadPDFIndex();
+    const QString path = CsdFile("odd.csd");
+    CreateGcsd(path, 1);
+    AddCSDPhase(path, RockSalt(), {"Halite", "Na Cl"});
+    Structure odd = RockSalt();
+    odd.Cell.Lengths = {5.5F, 5.5F, 5.5F};
+    odd.Header.ThermalKind = ThermalKind::UAniso;
+    odd.Atoms[1].Label = "Na1";
+    odd.Atoms[1].Aniso = {0.01F, 0.01F, -0.01F, 0, 0, 0};
+    AddCSDPhase(path, odd, {"Odd salt", "Na Cl"});
+
+    const ReferenceFileResult result = CreateReferenceFile(path, "ODDCALC", 99);
+    EXPECT_EQ(result.Written, 2);
+    EXPECT_EQ(result.InvalidTemperature, 1);
+    EXPECT_THAT(ReferenceFileNote("ODDCALC.xid", result).toStdString(),
+                testing::EndsWith("\n1 of Its 2 Structures Calculated with Invalid Temperature Factors Replaced by "
+                                  "Their Biso (See the Database Log)"));
+    EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(),
+                testing::EndsWith("!!! [GCS2] Odd salt Invalid Temperature Factor [Na1]"));
+
+    const int db = FindDB("ODDCALC").value_or(-1);
+    ASSERT_GE(db, 0);
+    EXPECT_TRUE(AddStructureToUserfile(path, ReadGcsdDirectory(path)[1], db));
+    EXPECT_EQ(User().LastStatus(), "Invalid Temperature Factor [Na1] [Odd salt]");
+    EXPECT_TRUE(AddStructureToUserfile(path, ReadGcsdDirectory(path)[0], db));
+    EXPECT_EQ(ReferenceFileNote("x.xid", CreateReferenceFile(path, "ODDCALC", 99)).count('\n'), 1);
+}
+
+} // namespace
+} // namespace kelo
