@@ -137,7 +137,8 @@ public:
                 if (open >= 0)
                     m_read.State.SGNumberIn = ClampToInt(Val(QStringView(v).mid(open + 1)), 0, 230);
             } else if (key == u"PARM") {
-                for (; i < Count() && !StartsRecord(Line(i)) && s.AtomCount() < MaxAtoms; ++i)
+                // Sites beyond the most that a structure holds are counted, and told, as in the other layouts.
+                for (; i < Count() && !StartsRecord(Line(i)); ++i)
                     RecordAtom(SplitKey(Line(i)).second);
             } else if (key == u"TF  ") {
                 if (v.contains(QChar(CodePageGreek[1])) || v.contains(QChar(Greek[1])))
@@ -318,7 +319,8 @@ private:
     {
         Structure& s = S();
         if (!r.left(2).trimmed().isEmpty() && ParseFraction(r) == 0) {
-            if (!AddReadAtom(s, m_read.State))
+            m_siteLeftOut = !AddReadAtom(s, m_read.State);
+            if (m_siteLeftOut)
                 return;
             AtomRec& atom = s.Atoms.Last();
             atom.Charge = ClampToInt(Val(Columns(r, 10, 11)), -99, 99);
@@ -328,7 +330,8 @@ private:
                 atom.Occupancy = occupancy;
             atom.Xyz = {ParseFraction(Columns(r, 23, 31)), ParseFraction(Columns(r, 35, 43)),
                         ParseFraction(Columns(r, 47, 55))};
-        } else if (const float fraction = ParseFraction(r); fraction > 0 && fraction < 1 && s.AtomCount() > 0) {
+        } else if (const float fraction = ParseFraction(r);
+                   fraction > 0 && fraction < 1 && s.AtomCount() > 0 && !m_siteLeftOut) {
             s.Atoms.Last().Occupancy = fraction;
         }
     }
@@ -414,6 +417,7 @@ private:
     IcsdTextState& m_state;
     StructureRead m_read;
     std::vector<int> m_defaultB; // atoms whose B, as the file gives it, is 0 or less
+    bool m_siteLeftOut = false;  // the record file's last site lay beyond the most atoms: an occupancy after it is its
     int m_last = 0;
 };
 

@@ -123,6 +123,29 @@ TEST(IcsdText, RecordFilesReadTheirRecordsAndContinuations)
     }
 }
 
+/// A record file of more sites than a structure holds reads the first ones and says how many it had, as the other
+/// layouts do; the occupancy after a site left out is not given to the last one read.
+TEST(IcsdText, RecordFilesTellOfTheSitesBeyondTheMostAtoms)
+{
+    QStringList lines{"COL  ICSD Collection Code 1", "CELL a=20.0 b=20.0 c=20.0 \u03b1=90.0 \u03b2=90.0 \u03b3=90.0",
+                      "     Z=1", "SGR  P 1     (1) - triclinic",
+                      "PARM Atom__No OxStat Wyck -----X----- -----Y----- -----Z----- -SOF-"};
+    for (int n = 1; n <= MaxAtoms + 1; ++n) {
+        const QString coordinate = QString::number(double(n) / 1001, 'f', 4).rightJustified(8);
+        lines << QString(6, u' ') + AtColumns({{1, "Ca"}, {23, coordinate}, {35, "  0.2000"}, {47, "  0.3000"}});
+        if (n == MaxAtoms + 1)
+            lines << QString(6, u' ') + "0.5";
+    }
+    IcsdTextState state;
+    const std::optional<StructureRead> read =
+        ReadIcsdTextLines(lines.join(u'\n'), "r.txt", {}, IcsdTextMode::Choose, state);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->Value.AtomCount(), MaxAtoms);
+    EXPECT_FLOAT_EQ(read->Value.Atoms[MaxAtoms].Occupancy, 1);
+    EXPECT_TRUE(read->State.Warnings.contains("Only the First 999 of 1000 Atoms Read"))
+        << read->State.Warnings.join('|').toStdString();
+}
+
 TEST(IcsdText, ListsAndPlainTextsAreReadByTheirColumns)
 {
     const QString entry = "Periclase\nJournal 1\nmore reference\n4.2 4.2 4.2 90 90 90 F m -3 m\n"
