@@ -1,4 +1,5 @@
 #include "engine/core/clipboard.h"
+#include "engine/core/datetext.h"
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/model/openoptions.h"
@@ -10,6 +11,7 @@
 #include "gui/explorer/folders/picturepreview.h"
 #include "gui/kit/lists/tableview.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/registry.h"
 #include "platform/safesave.h"
 #include "platform/volumes.h"
@@ -292,6 +294,38 @@ TEST(ExplorerWindow, WithTheDateFilterTheTreeCountsTheFilesOfItsDays)
     InNextDialog([] { Press("cView(1)", "Esc"); });
     Click("TrimOK");
     EXPECT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 1 (*.dif) Files  ");
+}
+
+TEST(ExplorerWindow, AFileChangedSinceItWasListedShowsWhatItHoldsNowWhenItsRowIsClicked)
+{
+    StartMainWindow();
+    const QString folder = WorkFolder + "again/";
+    QDir().mkpath(folder);
+    const QString a = WritePatternF("again/a.dif");
+    const QString b = WritePatternF("again/b.dif", 0.1);
+    ScanOnlyDifFilesIn(folder);
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Click("ScanOK");
+    OpenTreeFolder(folder);
+    auto& list = Find<TableView>("dList");
+    ASSERT_EQ(list.Shown().Row(1).Cells.value(3), "Pattern F");
+    // Measured again under its name.
+    QByteArray bytes = ReadBytes(a);
+    ASSERT_TRUE(bytes.contains("Pattern F"));
+    SaveBytes(a, bytes.replace("Pattern F", "Measured again in the evening" + QByteArray(2000, ' ')));
+    QFile file(a);
+    const QDateTime evening = QDateTime::currentDateTime().addDays(1);
+    ASSERT_TRUE(file.open(QIODevice::Append) && file.setFileTime(evening, QFile::FileModificationTime));
+    file.close();
+    ClickRow("dList", 2);
+    ClickRow("dList", 1);
+    const TableRow row = list.Shown().Row(1);
+    ASSERT_NE(FileSizeText(bytes.size()), list.Shown().Row(2).Cells.value(1));
+    EXPECT_EQ(row.Cells.value(1), FileSizeText(bytes.size()));
+    EXPECT_EQ(row.Cells.value(2), DateText(evening));
+    EXPECT_EQ(row.Cells.value(3), "Measured again in the evening");
+    EXPECT_TRUE(TextOf("HelloBar(3)").startsWith("2 Files, " + FileSizeText(bytes.size() + QFileInfo(b).size())))
+        << TextOf("HelloBar(3)").toStdString();
 }
 
 TEST(ExplorerWindow, OpensFilesDraggedOntoThePlotAsItsOpenButtonDoes)

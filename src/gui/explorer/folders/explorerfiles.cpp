@@ -121,8 +121,7 @@ bool xFolder::ListFolder(const QString& folder, const QString& select)
     const int row = m_files.Files.empty()          ? 0
                     : named == m_files.Files.end() ? 1
                                                    : int(named - m_files.Files.begin()) + 1;
-    m_panel = ResTextNum(Str::FileCount, double(m_files.Files.size())) + ", " + FileSizeText(m_files.TotalBytes) +
-              " [" + folder + ']';
+    m_panel = ListTotals();
     // Several rows only of pattern files, which open as one and its overlays.
     const int type = OpenOptions.LastFileType;
     m_list.setSelectionMode(!m_allFiles && type > 0 && type < PatternTypes ? QAbstractItemView::ExtendedSelection
@@ -152,6 +151,8 @@ void xFolder::RowClicked(int row)
         return;
     }
     m_selected = m_files.Files[std::size_t(row - 1)].Name;
+    // A file measured again under its name, or changed by another program, since the folder was listed.
+    const bool changed = FollowFileChange(row);
     const bool wasShown = m_preview.isVisible();
     // A picture is shown, and any other file identified.
     if (PicturePreview::IsPicture(m_selected)) {
@@ -159,9 +160,9 @@ void xFolder::RowClicked(int row)
         PlacePreview();
     } else {
         m_preview.hide();
-        EnsureItemId(row);
+        EnsureItemId(row, !changed);
     }
-    if (wasShown != m_preview.isVisible())
+    if (changed || wasShown != m_preview.isVisible())
         FillFileList(); // the title of the last column
 }
 
@@ -363,7 +364,27 @@ void xFolder::DeleteRows(const QList<int>& rows)
     const int count = int(m_files.Files.size());
     m_list.SelectRow(std::min(row, count));
     RowClicked(std::min(row, count));
-    m_panel = ResTextNum(Str::FileCount, count) + ", " + FileSizeText(m_files.TotalBytes) + " [" + m_folder + ']';
+    m_panel = ListTotals();
+}
+
+QString xFolder::ListTotals() const
+{
+    return ResTextNum(Str::FileCount, double(m_files.Files.size())) + ", " + FileSizeText(m_files.TotalBytes) + " [" +
+           m_folder + ']';
+}
+
+bool xFolder::FollowFileChange(int row)
+{
+    FolderFile& file = m_files.Files.at(std::size_t(row - 1));
+    const QFileInfo now(m_folder + file.Name);
+    if (!now.isFile() || (now.size() == file.Size && now.lastModified() == file.Date))
+        return false;
+    m_files.TotalBytes += now.size() - file.Size;
+    file.Size = now.size();
+    file.Date = now.lastModified();
+    m_ids.at(std::size_t(row - 1)).clear();
+    m_panel = ListTotals();
+    return true;
 }
 
 QString xFolder::RowName(int row) const

@@ -74,6 +74,11 @@ private:
     QStringList SelectedPaths() const;
     bool SelectedFileExists();
     void EnsureItemId(int row, bool show = true);
+    /// Whether the file of the row has changed since it was listed; its row then takes its size and date, and its
+    /// identification is read again.
+    bool FollowFileChange(int row);
+    /// "3 Files, 12KB [folder]".
+    QString ListTotals() const;
     std::optional<DateRange> Range() const;
     static QString CachePath();
     /// The title, with the time and size of the last scan's folder cache.
