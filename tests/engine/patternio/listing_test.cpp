@@ -355,6 +355,15 @@ TEST(PatternBrowser, ReadsAgainWhatItShowsOfAFileThatChangedSinceItWasListed)
     browser.SetCurrentScanId("a much longer scan id than before");
     EXPECT_EQ(row(browser, 1), asOnDisk("b.qlv", "a much longer scan id than before")) << "its new size";
     EXPECT_EQ(browser.Current()->FileDate, QFileInfo(Scratch("b.qlv")).lastModified().toUTC());
+
+    // A recent file keeps the date of its reading.
+    const QDateTime read = QDateTime::currentDateTimeUtc().addDays(-1);
+    RecentFiles.push_back(
+        {.FormatCode = QlvAscii, .LastRead = read, .Folder = AddSlash(Scratch()), .FileName = "a.qlv"});
+    browser.Open(OpenView::RecentFiles);
+    browser.SetCurrentScanId("read yesterday");
+    EXPECT_EQ(ReadScanID(Scratch("a.qlv")), "read yesterday");
+    EXPECT_EQ(browser.Current()->FileDate, read);
 }
 
 TEST(PatternBrowser, DropsRecentFoldersThatAreGoneOrEmptyButNotThoseInUse)

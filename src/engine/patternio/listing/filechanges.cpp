@@ -159,9 +159,6 @@ bool RewriteScanId(ListedFile& file, const QString& id)
     // What the file holds now: a fixed field takes only the characters of its code page.
     const std::optional<ScanSummary> written = ReadScanSummary(file.Path(), file.TypeCode);
     file.ScanIdText = written ? written->Header.Title.trimmed() : id;
-    // The rewrite gave the file a new date, and a text file perhaps another size.
-    file.FileDate = {};
-    ReadSizeAndDate(file);
     UpdateRecentFile(file.Path(), [&](RecentFileRec& recent) { recent.Title = file.ScanIdText; });
     return true;
 }

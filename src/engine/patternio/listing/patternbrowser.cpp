@@ -313,8 +313,15 @@ void PatternBrowser::DeleteCurrent()
 
 void PatternBrowser::SetCurrentScanId(const QString& id)
 {
-    if (Current() && RewriteScanId(CurrentFile(), id.trimmed()))
-        m_relisted();
+    if (!Current() || !RewriteScanId(CurrentFile(), id.trimmed()))
+        return;
+    // The rewrite gave the file a new date, and a text file perhaps another size. The recent files show the dates of
+    // their reading.
+    if (!ShowsRecent()) {
+        CurrentFile().FileDate = {};
+        ReadSizeAndDate(CurrentFile());
+    }
+    m_relisted();
 }
 
 void PatternBrowser::FollowLoadedPattern()
