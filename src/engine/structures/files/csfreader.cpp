@@ -270,7 +270,9 @@ bool CsfAtomValue(bool esd, const QString& value, AtomRec& atom, ThermalKind& ki
         return false;
     const qsizetype first = tag + 2;
     const float v = float(Val(value.mid(first, FieldWidth)));
-    if (value.size() >= first + FieldWidth + 2) {
+    // The uncertainties of an anisotropic atom are six, as its values are, also where those after the first are 0,
+    // written as blanks that end the line: the first was taken for the uncertainty of its B.
+    if (value.size() >= first + FieldWidth + 2 || (esd && !atom.IsIsotropic())) {
         std::array<float, 6>& target = esd ? atom.AnisoEsd : atom.Aniso;
         for (int j = 0; j < 6; ++j)
             target[j] = float(Val(value.mid(first + FieldWidth * j, FieldWidth)));

@@ -419,23 +419,33 @@ TEST(StructureFiles, SayWhenTheDefaultBTakesThePlaceOfAZeroB)
     EXPECT_TRUE(read.Value.Notes.contains(read.State.Warnings.front()));
 }
 
-/// Two labels that the exchange file cuts to the same four characters, as feldspars name their oxygens: each atom
-/// reads back its own uncertainties.
-TEST(StructureFiles, KeepTheUncertaintiesOfAtomsWhoseLabelsAreCutAlike)
+/// Each atom reads back its own uncertainties from an exchange file: where labels that the file cuts to the same four
+/// characters, as feldspars name their oxygens, repeat, and where a cubic site's anisotropic values have an
+/// uncertainty for the first alone (the others, 0, are written as blanks that end the line).
+TEST(StructureFiles, KeepTheUncertaintiesOfEachAtom)
 {
     StructRec options;
     options.PrintEsd = true;
-    const Structure s = ReadCifText("data_x\n_cell_length_a 5.0(1)\n_cell_length_b 6.0\n_cell_length_c 7.0\n"
-                                    "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
-                                    "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
-                                    "_atom_site_B_iso_or_equiv\nO(B)o 0.11(1) 0.2 0.3 1.0(1)\n"
-                                    "O(B)m 0.44(4) 0.5 0.6 2.0(2)\nO(B)x 0.7 0.8 0.9 3.0(3)\n",
-                                    options)
-                            .Value;
-    ASSERT_EQ(s.AtomCount(), 3);
-    const Structure back = ReadCsfText(JoinLines(CsfLines(s)), options).Value;
-    ExpectSame(s, back, 1e-5F);
-    EXPECT_EQ(back.Atoms[1].Label, back.Atoms[2].Label);
+    const QString sites = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    const QString aniso = "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+                          "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n"
+                          "_atom_site_aniso_U_23\n";
+    for (const QString& cif :
+         {"data_x\n_cell_length_a 5.0(1)\n_cell_length_b 6.0\n_cell_length_c 7.0\n"
+          "_symmetry_space_group_name_H-M 'P 1'\n" +
+              QString(sites).replace("_z\n", "_z\n_atom_site_B_iso_or_equiv\n") +
+              "O(B)o 0.11(1) 0.2 0.3 1.0(1)\nO(B)m 0.44(4) 0.5 0.6 2.0(2)\nO(B)x 0.7 0.8 0.9 3.0(3)\n",
+          "data_x\n_cell_length_a 5.0\n_symmetry_space_group_name_H-M 'P m -3 m'\n" + sites +
+              "Ca1 0 0 0\nO1 0.5 0.5 0.5\n" + aniso +
+              "Ca1 0.0123(4) 0.0123 0.0123 0 0 0\nO1 0.011(1) 0.011 0.011 0 0 0.001(1)\n"}) {
+        SCOPED_TRACE(cif.toStdString());
+        const Structure s = ReadCifText(cif, options).Value;
+        ASSERT_GE(s.AtomCount(), 2);
+        const Structure back = ReadCsfText(JoinLines(CsfLines(s)), options).Value;
+        // What each case shows: labels read back alike, or an anisotropic structure.
+        EXPECT_TRUE(back.Atoms[1].Label == back.Atoms[2].Label || s.Header.ThermalKind == ThermalKind::UAniso);
+        ExpectSame(s, back, 1e-5F);
+    }
 }
 
 TEST(CifNumbers, CarryTheirUncertainties)
