@@ -16,9 +16,11 @@
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/operations/intensity.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/processing/undocopy.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/userfiles/userentries.h"
 #include "engine/services/files/printfiles.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/commands/analyses.h"
@@ -29,7 +31,9 @@
 #include "engine/workspace/commands/saving.h"
 #include "engine/workspace/commands/zoomimage.h"
 #include "engine/workspace/files/loader.h"
+#include "engine/workspace/scans/scanoverlays.h"
 #include "patternfiles.h"
+#include "support/engine/gaussianscan.h"
 #include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/syntheticscan.h"
@@ -97,6 +101,30 @@ TEST(FlipScanData, RevertsAndInverts)
     FlipScanData(ScanFlip::Invert);
     EXPECT_EQ(std::ranges::min(WorkCounts), 101);
     EXPECT_EQ(WorkCounts.front(), 10101);
+}
+
+TEST(DeadTime, AnOverlayCountedTooFastForTheCorrectionStaysAndIsNamed)
+{
+    LoadSilicon();
+    CurrentScan.DwellTime = 2;
+    Pattern slow = SiliconScan(), fast = SiliconScan();
+    slow.DwellTime = 2;
+    fast.DwellTime = 0.1F; // 10100 counts in 0.1 s: dead for 2 of the 0.1 s at 20 microseconds
+    AddOverlaidScan(slow);
+    AddOverlaidScan(fast);
+    Prefs.DeadTime = 20;
+
+    RunFilter(PatternFilter::DeadTime);
+    EXPECT_EQ(CurrentScan.MaxCount, 11235);
+    EXPECT_EQ(PatternRecs(2).MaxCount, 11235);
+    EXPECT_EQ(PatternRecs(3).Counts, SiliconScan().Counts);
+    EXPECT_EQ(User().LastStatus(), "Apply Dead Time Correction upon Reading Pattern Files (20µs), "
+                                   "1 Overlaid Scan(s) not Corrected - Count Rate Too High!");
+
+    EraseAllScans();
+    AcceptDerived();
+    RunFilter(PatternFilter::DeadTime);
+    EXPECT_EQ(User().LastStatus(), "Apply Dead Time Correction upon Reading Pattern Files (20µs)");
 }
 
 TEST(Erasing, AsksAndTakesAnAppliedOperationBack)

@@ -113,21 +113,25 @@ std::optional<CountArray> DeadTimeCorrected(const Pattern& scan, double microsec
     return corrected;
 }
 
-bool DeadTimeCorrect()
+std::optional<int> DeadTimeCorrect()
 {
     if (Prefs.DeadTime < 1 || ScanCount() == 0)
-        return false;
+        return std::nullopt;
     const std::optional<CountArray> corrected = DeadTimeCorrected(CurrentScan, Prefs.DeadTime);
     if (!corrected) {
         ShowMsg(Str::InvalidDeadTime);
-        return false;
+        return std::nullopt;
     }
+    int uncorrected = 0;
     for (Pattern& scan : OverlaidScans) {
-        scan.Counts = DeadTimeCorrected(scan, Prefs.DeadTime).value_or(scan.Counts);
+        if (std::optional<CountArray> counts = DeadTimeCorrected(scan, Prefs.DeadTime))
+            scan.Counts = std::move(*counts);
+        else
+            ++uncorrected;
         scan.MaxCount = std::ranges::max(scan.Counts);
     }
     ReplaceCounts(*corrected);
-    return true;
+    return uncorrected;
 }
 
 } // namespace kelo

@@ -31,7 +31,8 @@ bool RescaleMaxCounts(int largest);
 /// n / (1 - n tau / t) for every count n. None when the detector would have been dead 90 % of the time or more.
 std::optional<CountArray> DeadTimeCorrected(const Pattern& scan, double microseconds);
 
-/// Corrects all scans for Prefs.DeadTime; the current pattern's counts as measured become the undo copy.
-bool DeadTimeCorrect();
+/// Corrects all scans for Prefs.DeadTime; the current pattern's counts as measured become the undo copy. None when
+/// refused, else the number of overlaid scans that were counted too fast to be corrected and stay as they are.
+std::optional<int> DeadTimeCorrect();
 
 } // namespace kelo

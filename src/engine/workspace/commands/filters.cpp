@@ -116,8 +116,13 @@ PatternFilter RepeatedFilter()
 
 void ApplyDeadTime()
 {
-    if (DeadTimeCorrect())
-        ShowStatus(Status::Held, GetResText(Str::AutoDeadTime) + AddParen(NumText(Prefs.DeadTime) + "µs"));
+    const std::optional<int> uncorrected = DeadTimeCorrect();
+    if (!uncorrected)
+        return;
+    QString text = GetResText(Str::AutoDeadTime) + AddParen(NumText(Prefs.DeadTime) + "µs");
+    if (*uncorrected > 0)
+        text += ", " + ResTextSub(Str::OverlaysNotDeadTimeCorrected, NumText(*uncorrected));
+    ShowStatus(Status::Held, text);
 }
 
 void CorrectCameraAbsorption(CameraCorrection correction)
