@@ -24,6 +24,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <limits>
 
 namespace kelo {
 namespace {
@@ -76,14 +77,42 @@ QStringList ZoomDataLines()
     return lines;
 }
 
+constexpr double EmptyCell = std::numeric_limits<double>::quiet_NaN();
+
+/// The numbers that a line begins with. Between tabs, as a sheet gives its cells, an empty cell keeps its column and
+/// reads as EmptyCell; the empty cells at the end go.
+Row NumbersOf(const QString& line)
+{
+    if (!line.contains(u'\t'))
+        return LeadingNumbers(line);
+    Row row;
+    for (const QString& cell : line.split(u'\t')) {
+        const QString text = cell.trimmed();
+        if (text.isEmpty() && row.empty())
+            continue; // a column of nothing before the angles
+        const std::optional<double> number = text.isEmpty() ? EmptyCell : ParseNumber(text);
+        if (!number)
+            break;
+        row.push_back(*number);
+    }
+    while (!row.empty() && std::isnan(row.back()))
+        row.pop_back();
+    return row;
+}
+
+bool SameRow(const Row& a, const Row& b)
+{
+    return std::ranges::equal(a, b, [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); });
+}
+
 /// The lines that hold an angle and counts, by rising angle. A title may look like one, but not like the next.
 std::vector<Row> NumericRows(const QStringList& lines)
 {
     std::vector<Row> rows;
     for (const QString& line : lines)
-        if (Row row = LeadingNumbers(line); row.size() >= 2)
+        if (Row row = NumbersOf(line); row.size() >= 2)
             rows.push_back(std::move(row));
-    if (rows.size() > 2 && LeadingNumbers(lines.first()) == rows[0]) {
+    if (rows.size() > 2 && SameRow(NumbersOf(lines.first()), rows[0])) {
         const double step = rows[2][0] - rows[1][0];
         if (std::abs(rows[1][0] - rows[0][0] - step) > std::max(std::abs(step), AngleRounding))
             rows.erase(rows.begin());
@@ -116,22 +145,32 @@ std::vector<StoredScan> ScansInColumns(const QString& text)
         return {};
 
     Pattern blank;
-    const Row firstLine = LeadingNumbers(lines.first());
-    blank.Title =
-        firstLine == rows.front() || firstLine == rows.back() ? GetResText(Str::Clipboard) : lines.first().simplified();
-    blank.StartAngle = ToFloat(rows.front()[0]);
+    const Row firstLine = NumbersOf(lines.first());
+    blank.Title = SameRow(firstLine, rows.front()) || SameRow(firstLine, rows.back()) ? GetResText(Str::Clipboard)
+                                                                                      : lines.first().simplified();
     blank.StepSize = ToFloat(*step);
-    std::vector<StoredScan> scans(std::min<std::size_t>(rows.front().size() - 1, MaxScans), AsStored(blank));
-    for (std::size_t column = 1; column <= scans.size(); ++column) {
+    const std::size_t columns = std::ranges::max(rows, {}, &Row::size).size() - 1;
+    std::vector<StoredScan> scans;
+    for (std::size_t column = 1; column <= columns && scans.size() < MaxScans; ++column) {
+        const auto holds = [column](const Row& row) { return column < row.size() && !std::isnan(row[column]); };
+        const auto first = std::ranges::find_if(rows, holds);
+        if (first == rows.end())
+            continue;
+        // A column that starts or ends at other rows than the angles is a scan of its own range; one with a hole
+        // has no counts at the angles of the hole, and the counts after it cannot be placed.
+        const auto last = std::ranges::find_if(rows.rbegin(), rows.rend(), holds).base();
+        if (!std::all_of(first, last, holds))
+            return {};
         std::vector<double> values;
-        for (const Row& row : rows)
-            if (column < row.size())
-                values.push_back(row[column]);
+        for (auto row = first; row != last; ++row)
+            values.push_back((*row)[column]);
         if (IsScaledDown(values)) // whole counts would flatten them to a few levels
             return {};
-        scans[column - 1].CountsPerSecond = false;
+        StoredScan& scan = scans.emplace_back(AsStored(blank));
+        scan.CountsPerSecond = false;
+        scan.Scan.StartAngle = ToFloat(rows.front()[0] + double(first - rows.begin()) * *step);
         for (const double value : values)
-            scans[column - 1].Scan.Counts.push_back(ToInt(value));
+            scan.Scan.Counts.push_back(ToInt(value));
     }
     return scans;
 }

@@ -175,6 +175,33 @@ TEST(DataColumns, CopiedAnglesAreThoseOfThePointsWhateverTheDecimalsOfLists)
     }
 }
 
+TEST(DataColumns, PastedCellsKeepTheirColumnAndAngle)
+{
+    // A sheet of two scans, the second measured from 10.2 degrees: its first rows hold an empty cell.
+    const auto sheet = [](int hole) {
+        QString text = "2-theta\tA\tB\n";
+        for (int i = 0; i < 50; ++i) {
+            const QString a = i == hole ? QString() : QString::number(1000 + i);
+            const QString b = i < 10 ? QString() : QString::number(500 + i);
+            text += QString::number(10 + i * 0.02, 'f', 2) + '\t' + a + '\t' + b + '\n';
+        }
+        return text;
+    };
+    ClipText(sheet(-1));
+    const auto scans = ScansIn(PastePatternData().value());
+    ASSERT_EQ(scans.size(), 2U);
+    EXPECT_EQ(scans[0].Scan.StartAngle, 10.0F);
+    EXPECT_EQ(scans[0].Scan.NumPoints(), 50);
+    EXPECT_NEAR(scans[1].Scan.StartAngle, 10.2, 1e-4);
+    EXPECT_EQ(scans[1].Scan.NumPoints(), 40);
+    EXPECT_EQ(scans[1].Scan.Counts.front(), 510);
+
+    // A hole inside a column leaves the counts after it with no place of their own.
+    ClipText(sheet(20));
+    EXPECT_FALSE(PastePatternData());
+    EXPECT_EQ(User().LastStatus(), "Invalid Clipboard Content!");
+}
+
 TEST(DataColumns, PasteTakesFallingAnglesAndOwnFilesButNoUnevenStepsNorFractionsOfCounts)
 {
     ClipText(Columns(50, [](int i) { return 30 - i * 0.02; }));
