@@ -238,6 +238,13 @@ TEST(Combining, MergingFollowsItsRuleTheCountTimeAndBridgesGaps)
         EXPECT_EQ(merged.Counts[1250], 400);
         EXPECT_EQ(merged.Counts.back(), 500);
     }
+    // Counts of 0 that a scan measured, as a pattern without its background has, are no gap to bridge.
+    Pattern stripped = Flat(100, 20, 30);
+    std::fill(stripped.Counts.begin() + 200, stripped.Counts.begin() + 300, 0);
+    const Pattern kept = MergedScan(stripped, others, MergeRule::Average).value();
+    EXPECT_EQ(kept.Counts[250], 0);
+    EXPECT_EQ(kept.Counts[1250], 400);
+
     // A scan at 3 degrees a minute counted 0.4 s at each step of 0.02 degrees; the pattern counted 1 s.
     std::vector<Pattern> continuous{Flat(40, 30, 40)};
     continuous[0].DwellTime = -3;

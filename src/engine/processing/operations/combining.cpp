@@ -159,20 +159,22 @@ std::optional<Pattern> MergedScan(const Pattern& first, std::span<const Pattern>
     for (int i = 0; i < n; ++i)
         merged.Counts[i] =
             ClampToInt(rule == MergeRule::Average ? values[i] / std::max(contributions[i], 1) : values[i]);
-    FillMergeGaps(merged.Counts, Prefs.NoiseSigma);
+    FillMergeGaps(merged.Counts, contributions, Prefs.NoiseSigma);
     merged.UpdateExtent();
     return merged;
 }
 
-void FillMergeGaps(CountArray& counts, float noise)
+void FillMergeGaps(CountArray& counts, const std::vector<int>& contributions, float noise)
 {
-    int before = -1; // the last point that has counts
+    int before = -1; // the last point that a scan covered
     for (int after = 0; after < counts.Count(); ++after) {
-        if (counts[after] <= 0)
+        if (contributions[after] == 0)
             continue;
-        const double left = counts[before < 0 ? after : before];
+        // Either side that has no counts takes those of the other.
+        const double right = counts[after] > 0 || before < 0 ? counts[after] : counts[before];
+        const double left = before < 0 || counts[before] <= 0 ? right : counts[before];
         for (int i = before + 1; i < after; ++i) {
-            const double level = std::nearbyint(std::lerp(left, counts[after], double(i - before) / (after - before)));
+            const double level = std::nearbyint(std::lerp(left, right, double(i - before) / (after - before)));
             counts[i] = ClampToInt(level + noise * (Rnd() - 0.5) * std::sqrt(level), 0);
         }
         before = after;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace kelo {
 
@@ -25,8 +26,9 @@ bool ScansOverlap();
 /// None when that takes too many points.
 std::optional<Pattern> MergedScan(const Pattern& first, std::span<const Pattern> others, MergeRule rule);
 
-/// Bridges each run of zeros by a line with `noise` standard deviations of uniform noise, except a run at the end.
-void FillMergeGaps(CountArray& counts, float noise);
+/// Bridges each run of points that no scan covered by a line with `noise` standard deviations of uniform noise,
+/// except a run at the end. A count of 0 that a scan measured stays.
+void FillMergeGaps(CountArray& counts, const std::vector<int>& contributions, float noise);
 
 /// Replaces the current pattern by all loaded scans merged. The overlaid scans stay.
 bool MergeScans(MergeRule rule);
