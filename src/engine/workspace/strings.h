@@ -26,6 +26,7 @@ constexpr ResText InvalidMacroNumber{40355, "Invalid Task Macro Number [%1] - OK
 // Overlaid scans
 constexpr ResText RemoveScanOverlay{40356, "Remove Scan Overlay"};
 constexpr ResText SwapActiveOverlay{40357, "Swap Active Overlay"};
+constexpr ResText SwappedCountsBelowZero{88672, "Warning: %1 of the %2 Counts of [%3] Lie Below 0 and Are Taken as 0!"};
 
 // Erasing
 constexpr ResText PeakListItem{172, "Peak &List"};

@@ -46,6 +46,23 @@ TEST(SwapScan, MirrorsTheAdjustmentsAndKeepsResultsOnlyForALikeRange)
     EXPECT_TRUE(PeakList.Empty());
 }
 
+TEST(SwapScan, SaysWhenTheIncomingScanHoldsCountsBelowZero)
+{
+    LoadSilicon();
+    Pattern net = GaussianScan({{30, 500}}, 20, 60);
+    net.Counts[10] = net.Counts[11] = -40; // a file from which another program took the background
+    Overlay("net", net);
+    SelectScanOverlay(2);
+    SwapScan();
+    EXPECT_EQ(WorkCounts[10], 0);
+    EXPECT_EQ(User().LastStatus(), "Warning: 2 of the 2001 Counts of [net] Lie Below 0 and Are Taken as 0!");
+
+    User().Statuses.clear();
+    SwapScan(); // the pattern's counts were none below 0
+    EXPECT_EQ(CurrentScan.FileName, "sample.xy");
+    EXPECT_FALSE(User().LastStatus().startsWith("Warning")) << User().LastStatus().toStdString();
+}
+
 TEST(EraseOver, LeavesEveryPeakWithItsOwnScan)
 {
     LoadSilicon();

@@ -182,6 +182,10 @@ void SwapScan()
     EraseOops();
     DropPeaksOfScans(active, active);
 
+    // An overlaid scan keeps such values, of a file from which another program took the background; the pattern
+    // takes them as 0, as when it is read.
+    const qint64 belowZero = std::ranges::count_if(incoming.Counts, [](int count) { return count < 0; });
+    const QString name = incoming.FileName.trimmed();
     const ViewRange view = PlotState.View();
     RemoveOverlaidScan(active);
     InstallPattern(std::move(incoming), ScanOrigin::Derived);
@@ -189,6 +193,9 @@ void SwapScan()
     PlotState.View() = view;
     RenewResultsOfCurrentPattern();
     UpdateScanRange(Recount::Yes);
+    if (belowZero > 0)
+        ShowStatus(Status::Logged, ResTextSub(Str::SwappedCountsBelowZero, QString::number(belowZero),
+                                              QString::number(CurrentScan.NumPoints()), name));
 }
 
 void CloneDerived(const CountArray& counts, std::optional<ColorRef> color, const QString& title)
