@@ -193,6 +193,37 @@ TEST(Radiation, RelabellingStoresTheNewAnode)
     EXPECT_EQ(CurrentScan.StartAngle, 20);
 }
 
+TEST(Radiation, APatternRelabelledFromTheUserAnodeHoldsKAlpha2AsOneReadWithTheNewAnode)
+{
+    // Read while the user's anode was in use, as a file that names no anode is after one that named the user's.
+    SetAnode(UserAnode);
+    Pattern unnamed = SiliconScan();
+    unnamed.Anode = UnknownAnode;
+    InstallPattern(unnamed);
+    EXPECT_FALSE(Ka2Present);
+    SetAnode(Copper);
+    RelabelCurrentPattern(UserAnode);
+    EXPECT_EQ(CurrentScan.Anode, Copper);
+    EXPECT_TRUE(Ka2Present);
+
+    SetAnode(UserAnode);
+    RelabelCurrentPattern(Copper);
+    EXPECT_FALSE(Ka2Present);
+
+    // Stripped with copper, then labelled the user's and copper again, the counts have no K-alpha-2 to give back.
+    SetAnode(Copper);
+    LoadSilicon();
+    ASSERT_TRUE(Ka2Present);
+    BackSet.PurgeState = Purge::Done;
+    NoteKa2Stripped();
+    SetAnode(UserAnode);
+    RelabelCurrentPattern(Copper);
+    SetAnode(Copper);
+    RelabelCurrentPattern(UserAnode);
+    EXPECT_FALSE(Ka2Present);
+    BackSet = {};
+}
+
 TEST(Radiation, TheUserAnodeIsTakenAsPolarisedAndOthersAsUnpolarised)
 {
     float& polarisation = CurrentStructure.Header.Polarization;

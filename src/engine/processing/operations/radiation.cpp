@@ -108,9 +108,20 @@ AnodeChange ChangeAnode(int previous)
         }
         return AnodeChange::Converted;
     }
-    CurrentScan.Anode = PlotState.AnodeIndex;
+    RelabelCurrentPattern(previous);
     Notify(Changed::Scans);
     return AnodeChange::Relabelled;
+}
+
+void RelabelCurrentPattern(int previous)
+{
+    CurrentScan.Anode = PlotState.AnodeIndex;
+    // Read as of the user's anode, which has no K-alpha-2 line, the counts were taken to hold none. Named now with an
+    // anode that has one, they hold its doublet, unless a removal in force may have stripped it before.
+    if (!ReadScansHoldKa2())
+        Ka2Present = false;
+    else if (previous == UserAnode && BackSet.PurgeState == Purge::None)
+        Ka2Present = true;
 }
 
 void ConvertCurrentPattern(int previous)

@@ -32,4 +32,8 @@ AnodeChange ChangeAnode(int previous);
 /// The conversion, with the options of the anode dialog.
 void ConvertCurrentPattern(int previous);
 
+/// After SetAnode: the current pattern was wrongly labelled `previous`, and is of the anode in use. Its counts hold
+/// K-alpha-2 as a pattern read with that anode would, unless they were stripped of it.
+void RelabelCurrentPattern(int previous);
+
 } // namespace kelo

@@ -56,7 +56,7 @@ void ChooseAnode(int anode)
         KeepInstrumentAnode(instrument);
         ZoomFull();
     } else {
-        CurrentScan.Anode = anode;
+        RelabelCurrentPattern(previous);
         WriteLog(Str::AnodeTitle, SpInAngles(CurrentAnode().Symbol));
     }
     Notify(Changed::Wavelength | Changed::Scans);
