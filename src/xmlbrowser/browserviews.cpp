@@ -195,7 +195,14 @@ void XmlBrowserWindow::FillDataView()
 /// the user.
 void XmlBrowserWindow::ShowEmbeddedFile(const XmlNode& node)
 {
-    const QByteArray bytes = EmbeddedBytes(node);
+    QByteArray bytes;
+    try {
+        bytes = EmbeddedBytes(node);
+    } catch (const Error& error) {
+        m_host.ShowError(QString(Str::Oops) + error.Description());
+        ShowView(View::Tree);
+        return;
+    }
     const QString text = AsText(bytes);
     if (!text.isEmpty() || bytes.isEmpty()) {
         m_filling = true;

@@ -115,7 +115,7 @@ void SetDocumentNote(XmlNode& root, const QString& text);
 /// Elements that carry a file in base64: a picture ("Graph", with "type" and "id") or any file ("File", with "Name").
 XmlNode EmbeddedImage(const QString& path, const QByteArray& bytes);
 XmlNode EmbeddedFile(const QString& path, const QByteArray& bytes);
-/// The decoded bytes of a typed element.
+/// The decoded bytes of a typed element. Throws Error for a content that is not base64 whole.
 QByteArray EmbeddedBytes(const XmlNode& node);
 /// The file name of an embedded file without any folder: "Name", or "id" and "type" of a picture; empty when it has
 /// none that can be written.

@@ -44,6 +44,7 @@ constexpr ResText ExplorerType60{5761, "*.gif: GIF Image Files"};
 constexpr ResText AllFiles{40075, "All Files"};
 constexpr ResText WriteToTempFolder{78508, "Write [%1] into a Private Temporary Folder? The File Is Not Opened."};
 constexpr ResText FileSaved{59096, "File Saved [%1]"};
+constexpr ResText NotBase64{88681, "Not a Valid base64 Content [%1]"};
 
 constexpr ResText OpenTip{59097, "Select Another XML File"};
 constexpr ResText SaveTip{59098, "Save Content to XML File"};

@@ -315,6 +315,27 @@ TEST(XmlBrowserDocument, EmbeddedFilesGoIntoTheChosenFolderOnly)
     EXPECT_THROW(ExportEmbedded(file, folder), Error);
 }
 
+TEST(XmlBrowserDocument, AnEmbeddedFileIsExtractedWithItsOwnBytesOrNotAtAll)
+{
+    // A content laid out over lines, as other writers give it, reads as the bytes it carries.
+    XmlNode file =
+        ParseXml("<r xmlns:dt=\"urn:schemas-microsoft-com:datatypes\"><File Name=\"a.bin\" dt:dt=\"bin.base64\">"
+                 "AAEC\r\n  AwQF\n\tBg==</File></r>",
+                 XmlKeep::Everything)
+            .Children.front();
+    EXPECT_EQ(EmbeddedBytes(file), QByteArray::fromHex("00010203040506"));
+
+    // A damaged content, edited by hand or joined from two files, gives no bytes that it does not hold.
+    const QString folder = Scratch("damaged");
+    QDir().mkpath(folder);
+    for (const char* damaged : {"AAE*AwQF", "AAECAw==AwQF", "AAECA", "AAEC\u00e9AwQF"}) {
+        file.Text = QString::fromUtf8(damaged);
+        EXPECT_THROW(EmbeddedBytes(file), Error) << damaged;
+        EXPECT_THROW(ExportEmbedded(file, folder), Error) << damaged;
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
+}
+
 TEST(XmlBrowserDocument, ShowsAtMostTheTreesLimitButSavesAll)
 {
     QString text = "<QLV>";
