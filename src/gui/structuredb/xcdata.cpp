@@ -363,10 +363,20 @@ void CalcListedStructure(int record)
         CalcInWindow(CalcPurpose::Interactive);
 }
 
+/// An entry of the list dropped on whole pattern fitting: its structure as stored, as the window's button sends it.
+std::optional<Structure> ListedStructureOf(int record)
+{
+    const auto at = std::ranges::find(Listing.Entries, record, &CSDListEntry::RecNo);
+    if (at == Listing.Entries.end())
+        return std::nullopt;
+    return ListedStructure(*at);
+}
+
 const Registration registration{[] {
     RegisterWindow<xCData>(WindowId::xCData);
     Command::AddCardsToStructureFile.Handle(AddCardsToDatabase);
     Command::CalcListedStructure.Handle(CalcListedStructure);
+    Command::ListedStructureOf.Handle(ListedStructureOf);
     SetStructureHitList(StructureHitList());
 }};
 

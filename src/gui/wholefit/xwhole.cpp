@@ -4,6 +4,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/commands/fitting.h"
 #include "engine/core/commands/printer.h"
+#include "engine/core/commands/structureview.h"
 #include "engine/core/commands/wholefit.h"
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
@@ -285,7 +286,13 @@ protected:
         }
         Handler([this, &data] {
             bool added = false;
-            if (data.hasFormat(DragType::Structure))
+            // An entry of the structure database's list is taken as stored: the exchange file's text beside it
+            // cuts occupancies and labels to its columns.
+            const std::optional<int> entry = DragType::DraggedStructureEntry(data);
+            const std::optional<Structure> listed = entry ? Command::ListedStructureOf(*entry) : std::nullopt;
+            if (listed)
+                added = AddPhase(m_view, *listed);
+            else if (data.hasFormat(DragType::Structure))
                 added = AddStructureText(m_view, QString::fromUtf8(data.data(DragType::Structure)));
             else if (IsCardDrag(data))
                 added = AddCardPhase(m_view, CurrentCard);

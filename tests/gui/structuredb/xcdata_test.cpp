@@ -1109,10 +1109,15 @@ TEST_F(StructureDatabaseWindow, AnEntryDraggedOntoTheMainWindowBecomesTheStructu
     EXPECT_FALSE(StructurePattern.Lines.Empty());
 }
 
+/// Dragged onto whole pattern fitting, an entry joins it as stored, as the window's button sends it (the exchange
+/// file's text that the drag also carries cuts an occupancy of 0.2325 to 0.232), with the structure window's options.
 TEST_F(StructureDatabaseWindow, AnEntryDraggedOntoWholePatternFittingIsCalculatedWithTheStructureWindowsOptions)
 {
     StartWithPatternF();
     MakeCurrentWithTwoSalts("dragfit.csd", "Pressed");
+    Structure partial = Salt(5.5F);
+    partial.Atoms[1].Occupancy = 0.2325F;
+    AddCSDPhase(CsdFile("dragfit.csd"), partial, {"Pressed", "Na Cl"}, 2);
     GiveWindowOptions(CurrentStructure.Header);
     ShowWindow(WindowId::xWhole);
     ShowWindow(WindowId::xCData);
@@ -1122,6 +1127,7 @@ TEST_F(StructureDatabaseWindow, AnEntryDraggedOntoWholePatternFittingIsCalculate
     ASSERT_EQ(CurrentWPFModel.LastPhase(), before + 1);
     const WPFPhase& dropped = CurrentWPFModel.Phases[CurrentWPFModel.LastPhase()];
     EXPECT_EQ(dropped.Model.Name, "Pressed");
+    EXPECT_FLOAT_EQ(CurrentWPFModel.Atoms[dropped.Rec.FirstAtom + 1].Occupancy, 0.2325F);
     ExpectWindowOptions(dropped.Model.Header);
 }
 

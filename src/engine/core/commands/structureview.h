@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/core/command.h"
+#include "engine/model/structure.h"
+
+#include <optional>
 
 class QString;
 
@@ -25,6 +28,11 @@ inline Query<bool> MayReplaceStructure{"MayReplaceStructure"};
 /// Makes the listed structure of that record of the current structure database the current structure, when the
 /// structure window agrees, and calculates its pattern: an entry of the list dropped on the main window.
 inline Action<int> CalcListedStructure{"CalcListedStructure"};
+
+/// The listed structure of that record of the current structure database, read from the database with the structure
+/// window's options of the calculation, as the database window hands it to whole pattern fitting; none when the list
+/// no longer holds the record.
+inline Query<std::optional<Structure>, int> ListedStructureOf{"ListedStructureOf"};
 
 } // namespace Command
 } // namespace kelo
