@@ -17,6 +17,7 @@ namespace {
 const QString RootName = "QLV";
 const QString TypeAttribute = "dt:dt";
 const QString TypesNamespace = "urn:schemas-microsoft-com:datatypes";
+const QString TypesDeclaration = "xmlns:dt";
 
 /// The header elements of the program's documents, in their order.
 const QStringList HeaderNames = {"Document_Format",        "Document_Contents",    "Document_Creator",
@@ -26,6 +27,11 @@ const QStringList HeaderNames = {"Document_Format",        "Document_Contents", 
 bool IsNodeOf(const XmlNode& node, const char* name)
 {
     return node.Name == QLatin1String(name);
+}
+
+bool HoldsTyped(const XmlNode& node)
+{
+    return IsTyped(node) || std::ranges::any_of(node.Children, HoldsTyped);
 }
 
 bool HasElementChildren(const XmlNode& node)
@@ -360,6 +366,12 @@ XmlNode& PasteBranch(XmlNode& parent, const XmlNode* before, const QString& mark
 {
     XmlNode branch = ParseXml(markup.trimmed().toUtf8(), XmlKeep::Everything);
     return InsertLaidOut(parent, before ? PlaceOf(parent, before) : parent.Children.end(), std::move(branch));
+}
+
+void DeclareDataTypes(XmlNode& root, const XmlNode& branch)
+{
+    if (!root.Attr(TypesDeclaration) && HoldsTyped(branch))
+        root.SetAttr(TypesDeclaration, TypesNamespace);
 }
 
 bool MoveBefore(XmlNode& parent, const XmlNode& moved, const XmlNode& before)

@@ -93,6 +93,9 @@ QString CutBranch(XmlNode& parent, const XmlNode& child);
 /// Parses the markup of one element and inserts it before `before` (at the end when null). Throws Error for markup
 /// that is not one well formed element.
 XmlNode& PasteBranch(XmlNode& parent, const XmlNode* before, const QString& markup);
+/// Declares the namespace of the data types on the root where the branch has a typed element and the root no such
+/// declaration, so that a typed element pasted or embedded from elsewhere keeps a document that any reader takes.
+void DeclareDataTypes(XmlNode& root, const XmlNode& branch);
 /// Moves a child of the parent before another of its children. False, and nothing changes, when it stands just before
 /// it already, or when either is not the parent's.
 bool MoveBefore(XmlNode& parent, const XmlNode& moved, const XmlNode& before);

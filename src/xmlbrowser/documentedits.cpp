@@ -113,6 +113,7 @@ void XmlBrowserWindow::PasteBefore()
         return;
     try {
         const XmlNode& pasted = PasteBranch(*parent, node, QApplication::clipboard()->text());
+        DeclareDataTypes(*m_document, pasted);
         RefreshTree(&pasted);
         Changed();
     } catch (const Error&) {
@@ -213,8 +214,7 @@ void XmlBrowserWindow::Insert(XmlNode element)
     XmlNode* parent = ParentOf(node);
     if (!node || !parent || !m_document)
         return;
-    if (!m_document->Attr("xmlns:dt"))
-        m_document->SetAttr("xmlns:dt", "urn:schemas-microsoft-com:datatypes");
+    DeclareDataTypes(*m_document, element);
     const XmlNode& added = InsertLaidOut(
         *parent, std::ranges::find_if(parent->Children, [node](const XmlNode& each) { return &each == node; }),
         std::move(element));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -190,6 +191,35 @@ TEST(XmlBrowserDocument, CutEditAndPasteChangeOnlyThoseElements)
     EXPECT_EQ(Markup(root), expected.replace("<Later>old</Later>", "<Later>new</Later>"));
     EXPECT_THROW(PasteBranch(root, nullptr, "<a><b></a>"), Error);
     EXPECT_THROW(PasteBranch(root, nullptr, "no markup"), Error);
+}
+
+TEST(XmlBrowserDocument, ATypedElementPastedIntoAnotherDocumentKeepsItReadable)
+{
+    // A reader that knows namespaces refuses a prefix that nothing declares.
+    const auto readable = [](const QByteArray& bytes) {
+        QXmlStreamReader reader(bytes);
+        while (!reader.atEnd())
+            reader.readNext();
+        return !reader.hasError();
+    };
+    XmlNode source = ParseXml("<QLV xmlns:dt=\"urn:schemas-microsoft-com:datatypes\"><Report>"
+                              "<Graph type=\"wmf\" dt:dt=\"bin.base64\">AAE=</Graph></Report></QLV>",
+                              XmlKeep::Everything);
+    const QString copied = Markup(Child(source, "Report")); // as Copy puts it on the clipboard
+
+    for (const char* target : {"<Scans>\n  <Scan/>\n</Scans>\n", "<QLV>\n  <Pattern/>\n</QLV>\n"}) {
+        SCOPED_TRACE(target);
+        XmlNode root = ParseXml(target, XmlKeep::Everything);
+        const XmlNode& pasted = PasteBranch(root, root.Find(root.Name == "QLV" ? "Pattern" : "Scan"), copied);
+        DeclareDataTypes(root, pasted);
+        const QByteArray saved = DocumentBytes(root, "now", XmlFrameOf(target));
+        EXPECT_TRUE(readable(saved)) << saved.toStdString();
+        EXPECT_EQ(EmbeddedBytes(*ParseXml(saved).Find("Report")->Find("Graph")), QByteArray::fromHex("0001"));
+    }
+    // An element without a data type adds no declaration.
+    XmlNode plain = ParseXml("<r><a/></r>");
+    DeclareDataTypes(plain, PasteBranch(plain, plain.Find("a"), "<b>1</b>"));
+    EXPECT_EQ(Markup(plain), "<r><b>1</b><a/></r>");
 }
 
 TEST(XmlBrowserDocument, ACutAndPastedElementLeavesNoEmptyLineHoweverOftenItIsSaved)
