@@ -178,9 +178,6 @@ void XmlBrowserWindow::AddImage()
         return;
     const QString& path = *chosen;
     m_imageFolder = QFileInfo(path).path();
-    const qint64 size = SafeFileLen(path);
-    if (size > LargeImageBytes && m_host.Ask(ResTextSub(Str::LargeImage, FileSizeText(size)), false) != HostAnswer::Yes)
-        return;
     Embed(path, true);
 }
 
@@ -198,6 +195,11 @@ void XmlBrowserWindow::AddFile()
 
 void XmlBrowserWindow::Embed(const QString& path, bool image)
 {
+    // A large picture, chosen or dropped, is embedded only when the user agrees.
+    const qint64 size = SafeFileLen(path);
+    if (image && size > LargeImageBytes &&
+        m_host.Ask(ResTextSub(Str::LargeImage, FileSizeText(size)), false) != HostAnswer::Yes)
+        return;
     try {
         const QByteArray bytes = ReadBytes(path);
         if (bytes.isEmpty())

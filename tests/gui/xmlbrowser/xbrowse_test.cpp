@@ -97,6 +97,20 @@ void DragOnto(const QString& dragged, const QString& target)
     QApplication::sendEvent(Tree().viewport(), &drop);
 }
 
+/// Drops a file from the shell on the selected node.
+void DropFile(const QString& file)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const QPoint place = Tree().visualItemRect(Tree().currentItem()).center();
+    QDragEnterEvent enter(place, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree().viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(place, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Tree().viewport(), &drop);
+    Settle();
+}
+
 TEST(XmlBrowser, CutEditPasteAndSaveChangeOnlyThoseElements)
 {
     const QString path = WriteScratch("report.xml", Report);
@@ -379,6 +393,32 @@ TEST(XmlBrowser, EmbedsAFileAndWritesItBackOnlyIntoAPrivateFolderWhenAsked)
     EXPECT_EQ(SelectedLabel(), "<Tail> xy");
 }
 
+TEST(XmlBrowser, ALargePictureDroppedOnTheTreeIsEmbeddedOnlyWhenTheUserAgrees)
+{
+    const QString path = WriteScratch("report.xml", Report);
+    Command::BrowseXmlFile(path);
+    Type("txtFind", "<later");
+    Click("FindOK");
+    const auto pictures = [] { return Browser().Document()->Find("Pattern")->All("Graph").size(); };
+    const QString large = WriteScratch("large.bmp", QByteArray(65536, 'x'));
+    User().Answers = {Answer::Cancel};
+    DropFile(large);
+    ASSERT_FALSE(User().Asked.empty());
+    EXPECT_TRUE(User().Asked.back().Text.startsWith("Note: this image file is quite large ("))
+        << User().Asked.back().Text.toStdString();
+    EXPECT_EQ(pictures(), 0U);
+
+    const std::size_t questions = User().Asked.size();
+    DropFile(WriteScratch("small.bmp", QByteArray(65535, 'x')));
+    EXPECT_EQ(User().Asked.size(), questions);
+    EXPECT_EQ(SelectedLabel(), "<Graph type=bmp id=\"small\"> ......");
+    User().Answers = {Answer::Ok};
+    Type("txtFind", "<later");
+    Click("FindOK");
+    DropFile(large);
+    EXPECT_EQ(pictures(), 2U);
+}
+
 TEST(XmlBrowser, AFieldThatTakesTheFocusSelectsAShortText)
 {
     Command::BrowseXmlFile(WriteScratch("report.xml", Report));
@@ -618,14 +658,7 @@ TEST(XmlBrowser, PathsKeepTheirApostrophes)
     // A file of such a name dropped on an element is embedded under its name.
     const QString file = WriteScratch("it's.txt", "a note");
     Tree().setCurrentItem(ItemLabelled("<Later> old"));
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(file)});
-    const QPoint place = Tree().visualItemRect(Tree().currentItem()).center();
-    QDragEnterEvent enter(place, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Tree().viewport(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(place, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Tree().viewport(), &drop);
+    DropFile(file);
     EXPECT_EQ(SelectedLabel(), "<File Name=it's.txt> ......");
 
     const QString saved = Scratch("l'autre.xml");
