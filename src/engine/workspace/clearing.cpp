@@ -126,6 +126,14 @@ void ClearPlot(ClearScope scope)
     ResetZoomTool();
 }
 
+void ClearPatternResults()
+{
+    ClearPeakList();
+    ClearPaints();
+    ClearBackground();
+    EraseFits();
+}
+
 void ClearPDF()
 {
     if (OverlayCount() == 0)

@@ -11,6 +11,9 @@ enum class ClearScope {
 /// Clears all that was made of the current pattern or laid over it. The pattern itself stays.
 void ClearPlot(ClearScope scope);
 
+/// Takes off what was found on the current counts: the peaks, the painted areas, the background and the profiles.
+void ClearPatternResults();
+
 /// Removes all reference overlays.
 void ClearPDF();
 

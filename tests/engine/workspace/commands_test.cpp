@@ -92,15 +92,22 @@ TEST(RepeatFilter, FollowsASlitConversionByItsReverseUntilANewPatternComes)
     EXPECT_EQ(LastSlitConversion, SlitConversion::FixedToVariable);
 }
 
-TEST(FlipScanData, RevertsAndInverts)
+TEST(FlipScanData, RevertsAndInvertsAndForgetsWhatWasFoundOnTheCounts)
 {
     LoadSilicon();
+    PeakFind();
+    ASSERT_FALSE(PeakList.Empty());
     FlipScanData(ScanFlip::Revert);
     EXPECT_NEAR(AngleOfTop(), 80 - 28.44, 0.001);
+    EXPECT_TRUE(PeakList.Empty()) << "the peaks lay at the angles before";
 
     FlipScanData(ScanFlip::Invert);
     EXPECT_EQ(std::ranges::min(WorkCounts), 101);
     EXPECT_EQ(WorkCounts.front(), 10101);
+
+    RescaleMaxCounts(5000);
+    FlipScanData(ScanFlip::Revert);
+    EXPECT_EQ(UndoState, UndoStage::None) << "an undo would bring back the counts in their former order";
 }
 
 TEST(DeadTime, AnOverlayCountedTooFastForTheCorrectionStaysAndIsNamed)

@@ -133,6 +133,9 @@ void CorrectCameraAbsorption(CameraCorrection correction)
 
 void FlipScanData(ScanFlip flip)
 {
+    // What was found on the counts, and a copy or a derived pattern of them, would stand at other angles or heights.
+    ClearPatternResults();
+    EraseOops();
     if (flip == ScanFlip::Revert) {
         std::ranges::reverse(WorkCounts);
         std::ranges::reverse(CurrentScan.Weights);

@@ -65,14 +65,6 @@ bool CoverSameRange(const PatternRec& a, const PatternRec& b)
     return std::abs(a.StartAngle - b.StartAngle) <= tolerance && std::abs(a.EndAngle - b.EndAngle) <= tolerance;
 }
 
-void ClearResultsOfCurrentPattern()
-{
-    ClearPeakList();
-    ClearPaints();
-    ClearBackground();
-    EraseFits();
-}
-
 /// Lets `scan` stand to `other` as that stood to it.
 void TakeMirroredLook(Pattern& scan, const PatternRec& other)
 {
@@ -176,7 +168,7 @@ void SwapScan()
     Pattern outgoing = CurrentScan;
     TakeMirroredLook(outgoing, incoming);
     if (!CoverSameRange(incoming, outgoing))
-        ClearResultsOfCurrentPattern();
+        ClearPatternResults();
     LastSlitConversion.reset();
     ComparisonCounts.clear();
     EraseOops();
