@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace kelo {
@@ -60,6 +62,25 @@ QLabel* MakeText(QString text)
         label->setMinimumHeight(label->heightForWidth(label->width()));
     }
     return label;
+}
+
+/// A message too tall for the screen scrolls in a pane that leaves the buttons under it on the screen.
+QWidget* WithinScreen(QLabel* text, const QScreen& screen)
+{
+    constexpr double MessageShare = 0.7; // of the screen's height; the rest holds the frame, countdown and buttons
+    const int room = int(screen.availableGeometry().height() * MessageShare);
+    const QSize needed =
+        text->wordWrap() ? QSize(text->width(), text->heightForWidth(text->width())) : text->sizeHint();
+    if (needed.height() <= room)
+        return text;
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("MessageScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(text);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedSize(needed.width() + scroll->verticalScrollBar()->sizeHint().width(), room);
+    return scroll;
 }
 
 QToolButton* MakeSign(const QString& name, const QIcon& icon)
@@ -108,7 +129,7 @@ xMsgBox::xMsgBox(const Message& message, Waits waits)
     // The countdown has a row of its own, so that the message keeps its place as the seconds go by.
     const Item icon = MakeIcon(message.Style);
     // The options stand in the bottom corners, under the buttons; the message keeps to the left beside its icon.
-    SetLayout(Column{Row{icon, MakeText(message.Text), Stretch{}}, Row{m_timerSign, Stretch{}},
+    SetLayout(Column{Row{icon, WithinScreen(MakeText(message.Text), *screen()), Stretch{}}, Row{m_timerSign, Stretch{}},
                      Row{Stretch{}, MakeButtons(message), Stretch{}}, Row{atCursor, Stretch{}, movePointer}});
     SetHelpTopic(message.HelpTopic);
     Key("F1", [this] { ShowHelp(); });

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QScreen>
 #include <QTest>
@@ -151,6 +152,32 @@ TEST_F(RealFeedback, AMessageThatClosesByItselfStaysOnTheStatusLine)
     });
     EXPECT_EQ(AskYesNo("Remove the background before search/match?", Msg::YesNo | Msg::SecondIsDefault), Answer::No);
     EXPECT_EQ(TextOf("Ready"), "Closed by itself, answered No: Remove the background before search/match?");
+}
+
+TEST_F(RealFeedback, AMessageTallerThanTheScreenScrollsAndKeepsItsButtonsOnIt)
+{
+    // As the doubts of a fit over many windows come, one sentence to a window.
+    QStringList windows;
+    for (int window = 1; window <= 80; ++window)
+        windows << QString("Profiles of %1-%2° Miss 24% of the Net Counts Beyond Counting Noise - Check for Peaks "
+                           "Without a Profile and the Background!")
+                       .arg(window)
+                       .arg(window + 1);
+    InNextDialog([] {
+        QWidget& box = *OpenWindows().back();
+        const QRect screen = box.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(box.frameGeometry())) << "the window reaches beyond the screen";
+        for (const char* button : {"cButton(6)", "cButton(7)"}) {
+            const QWidget& shown = Find(button);
+            EXPECT_TRUE(screen.contains(QRect(shown.mapToGlobal(QPoint()), shown.size()))) << button;
+        }
+        // Every line is laid out, to be scrolled to.
+        const auto& text = Find<QLabel>("Message");
+        EXPECT_GE(text.height(), text.heightForWidth(text.width()));
+        Shoot("tall message");
+        Click("cButton(6)");
+    });
+    EXPECT_EQ(AskYesNo(windows.join('\n'), Msg::YesNo), Answer::Yes);
 }
 
 TEST_F(RealFeedback, AQuestionDoesNotCloseByItselfWhileAWindowOpenedFromItIsInUse)
