@@ -14,6 +14,10 @@ constexpr ResText OldScansLeftOut{88631, "Scans of [%1] Not Found or Unreadable,
 constexpr ResText FileLoadedIntoKelo{30252, "!!! File Loaded into Kelo..."};
 constexpr ResText Reading{40059, "Reading [%1]"};
 constexpr ResText ConvertScanToAnode{40353, "[%1] Scanned in Anode %2 - Convert to %3?"};
+constexpr ResText Cps{630, "CPS"};
+constexpr ResText Counts{631, "Counts"};
+constexpr ResText OverlayTakesCounting{88673, "[%1] Read in %2 - Overlaid in %3 as the Pattern Is"};
+constexpr ResText OverlayKeepsCounting{88674, "Warning: [%1] Read in %2 without a Count Time - Overlaid as It Stands, the Pattern in %3!"};
 
 // The diffractometer link
 constexpr ResText LinkEstablished{595, "DDE Link Established to Talvern!"};

@@ -202,6 +202,35 @@ TEST(OverlayFile, ConvertsAllScansOfAnotherAnodeAfterOneQuestion)
     EXPECT_EQ(PlotState.ActiveScan, 3);
 }
 
+TEST(OverlayFile, AScanCountedTheOtherWayTakesTheCountingOfThePattern)
+{
+    const auto file = [](const QString& name, float dwell, bool perSecond) {
+        Pattern scan = SiliconScan();
+        scan.DwellTime = dwell;
+        const StoredScan stored{scan, 1.54056F, perSecond};
+        return PatternSource{WriteScratch(name, EncodeScanFile(PatternFormat::QlvAscii, std::span(&stored, 1))), Qlv};
+    };
+    const int top = SiliconScan().MaxCount;
+    for (const bool patternPerSecond : {false, true}) {
+        SCOPED_TRACE(patternPerSecond ? "pattern in CPS" : "pattern in counts");
+        ASSERT_TRUE(LoadPatternFile(file("pattern.qlv", 1, patternPerSecond)));
+        ASSERT_EQ(CountsPerSecond, patternPerSecond);
+        ASSERT_TRUE(OverlayFile(file("other.qlv", 2, !patternPerSecond)));
+        EXPECT_EQ(PatternRecs(2).MaxCount, patternPerSecond ? top / 2 : top * 2);
+        EXPECT_EQ(User().LastStatus(), patternPerSecond
+                                           ? "[other.qlv] Read in Counts - Overlaid in CPS as the Pattern Is"
+                                           : "[other.qlv] Read in CPS - Overlaid in Counts as the Pattern Is");
+
+        ASSERT_TRUE(OverlayFile(file("untimed.qlv", 0, !patternPerSecond)));
+        EXPECT_EQ(PatternRecs(3).MaxCount, top);
+        EXPECT_TRUE(User().LastStatus().startsWith("Warning: [untimed.qlv] Read in "))
+            << User().LastStatus().toStdString();
+
+        ASSERT_TRUE(OverlayFile(file("same.qlv", 2, patternPerSecond)));
+        EXPECT_EQ(PatternRecs(4).MaxCount, top);
+    }
+}
+
 TEST(OverlayFile, StopsAtTheLimitAndSaysSo)
 {
     LoadSilicon();

@@ -31,6 +31,7 @@
 #include "engine/workspace/commands/filters.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "engine/workspace/strings.h"
+#include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -72,12 +73,36 @@ PatternFile ReadAnyFormat(const PatternSource& source, ReadPurpose purpose, Othe
 
 enum class Conversion { None, ToCurrentAnode };
 
+/// An overlaid scan is drawn on the pattern's axis, and merged and corrected for dead time as the pattern is counted:
+/// in counts per step or in counts per second, which its file may give the other way. Said on the status line.
+void TakeCountingOfPattern(StoredScan& stored)
+{
+    if (stored.CountsPerSecond == CountsPerSecond)
+        return;
+    Pattern& scan = stored.Scan;
+    const auto unit = [](bool perSecond) { return GetResText(perSecond ? Str::Cps : Str::Counts); };
+    const double seconds = scan.SecondsPerStep();
+    if (!(seconds > 0)) {
+        ShowStatus(Status::Logged, ResTextSub(Str::OverlayKeepsCounting, scan.FileName, unit(stored.CountsPerSecond),
+                                              unit(CountsPerSecond)));
+        return;
+    }
+    const double factor = CountsPerSecond ? 1 / seconds : seconds;
+    for (int& count : scan.Counts)
+        count = ClampToInt(count * factor);
+    scan.UpdateExtent();
+    stored.CountsPerSecond = CountsPerSecond;
+    ShowStatus(Status::Logged,
+               ResTextSub(Str::OverlayTakesCounting, scan.FileName, unit(!CountsPerSecond), unit(CountsPerSecond)));
+}
+
 /// Those that find no room are left out, and the user is told.
 void AddScansOf(std::span<StoredScan> scans, Conversion conversion = Conversion::None)
 {
     for (StoredScan& stored : scans) {
         if (ScanCount() >= MaxScans)
             return OverlaysFullMsg();
+        TakeCountingOfPattern(stored);
         Pattern& scan = stored.Scan;
         if (scan.Anode == UnknownAnode || Prefs.ForceAnode)
             scan.Anode = PlotState.AnodeIndex;
