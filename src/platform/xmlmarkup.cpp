@@ -473,6 +473,16 @@ QByteArray XmlFileBytes(const XmlNode& root, const XmlFrame& frame)
     return bytes;
 }
 
+std::optional<QByteArray> XmlBase64Bytes(const QString& text)
+{
+    QByteArray characters = text.toUtf8();
+    characters.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    auto decoded = QByteArray::fromBase64Encoding(characters, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || characters.size() % 4 == 1)
+        return std::nullopt;
+    return std::move(*decoded);
+}
+
 qint64 XmlCRC(const QString& markup)
 {
     // The words of the UTF-16 text behind its first ">", joined by exclusive or with the length of that text.

@@ -5,6 +5,8 @@
 #include "platform/error.h"
 #include "platform/xmlnode.h"
 
+#include <optional>
+
 namespace kelo {
 
 /// What a parse keeps beside elements, text and comments.
@@ -65,6 +67,11 @@ XmlFrame XmlFrameOf(const QByteArray& bytes);
 /// The declaration and the root element, in UTF-8: in the frame, or after a declaration of our own without one.
 /// Throws Error where they would be larger than LargestXmlFile.
 QByteArray XmlFileBytes(const XmlNode& root, const XmlFrame& frame = {});
+
+/// The bytes of a "bin.base64" value. Line breaks and blanks may stand between its characters; none where another
+/// character stands there, where padding comes before the end, or where a lone character ends it, as a value edited
+/// by hand or cut short has it: the bytes of a damaged value are not guessed at.
+std::optional<QByteArray> XmlBase64Bytes(const QString& text);
 
 /// The checksum of an element's markup without its layout. Its own start tag does not count, so the sum can be kept
 /// there.

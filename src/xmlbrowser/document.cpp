@@ -482,15 +482,10 @@ XmlNode EmbeddedFile(const QString& path, const QByteArray& bytes)
 
 QByteArray EmbeddedBytes(const XmlNode& node)
 {
-    // Line breaks and blanks may stand between the characters. Any other character, or padding before the end, is a
-    // damaged content, whose bytes are not guessed at.
-    QByteArray text = node.Text.toUtf8();
-    text.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-    // A lone character at the end, which carries less than a byte, is what a cut content leaves.
-    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || text.size() % 4 == 1)
+    std::optional<QByteArray> bytes = XmlBase64Bytes(node.Text);
+    if (!bytes)
         throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::NotBase64, node.Name));
-    return std::move(*decoded);
+    return std::move(*bytes);
 }
 
 QString EmbeddedFileName(const XmlNode& node)

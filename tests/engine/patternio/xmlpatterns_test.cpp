@@ -344,6 +344,38 @@ TEST(XmlPatterns, ATraceThatLostItsStartOrSomeOfItsCountsIsReadWithTheRestOrSays
     EXPECT_EQ(few.Short->LastAngle, 16);
 }
 
+TEST(XmlPatterns, CountsInBase64ReadAsWrittenOrNotAtAll)
+{
+    CurrentScan = Ramp("Quartz", "a.raw");
+    Prefs.XmlAsciiData = false;
+    User().Answers = {Answer::Yes};
+    ASSERT_TRUE(XmlSavePattern(Scratch("b.xml"), PatternKind::Measured, WorkCounts));
+    const QString saved = QString::fromUtf8(BytesOf(Scratch("b.xml")));
+    static const QRegularExpression base64(R"((dt:dt="bin.base64">)([^<]+)<)");
+    const QRegularExpressionMatch data = base64.match(saved);
+    ASSERT_TRUE(data.hasMatch());
+    const auto readWith = [&](const QString& content) {
+        return ReadPatternFile(WriteScratch(
+            "c.xml", QString(saved).replace(data.capturedStart(2), data.capturedLength(2), content).toUtf8()));
+    };
+
+    // Laid out over lines, as an editor may leave it, the content gives the same counts.
+    QString wrapped = data.captured(2);
+    for (qsizetype at = 76; at < wrapped.size(); at += 78)
+        wrapped.insert(at, "\r\n");
+    const PatternFile lines = readWith(wrapped);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines.Scans.at(0).Scan.Counts, WorkCounts);
+
+    // A character that base64 lacks, or a cut in the middle, shifts every count after it: the trace is refused,
+    // where it was read with other counts.
+    const qsizetype middle = data.capturedLength(2) / 2;
+    for (const QString& damaged :
+         {QString(data.captured(2)).insert(middle, u'*'), QString(data.captured(2)).remove(middle, 1)}) {
+        EXPECT_FALSE(readWith(damaged));
+    }
+}
+
 TEST(XmlPatterns, AListingNamesADocumentByItsFirstPatternAlsoWhereItHoldsNoScanToRead)
 {
     const QString trace = "<ScanTrace id=\"1\"><StartAngle>10</StartAngle><AngleStep>2</AngleStep>";

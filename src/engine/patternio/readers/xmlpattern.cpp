@@ -8,6 +8,7 @@
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 #include "platform/text.h"
+#include "platform/xmlmarkup.h"
 
 namespace kelo {
 namespace {
@@ -19,7 +20,11 @@ bool Matches(std::string_view bytes)
 
 void ReadTypedData(const XmlNode& data, RawScan& scan)
 {
-    const QByteArray bytes = QByteArray::fromBase64(data.Text.toLatin1());
+    // Damaged counts are no counts, as a word among the numbers of a text is none.
+    const std::optional<QByteArray> decoded = XmlBase64Bytes(data.Text);
+    if (!decoded)
+        throw Refusal();
+    const QByteArray& bytes = *decoded;
     const BinaryView view({bytes.constData(), size_t(bytes.size())});
     const auto type = data.Attr("type");
     if (type == "Byte")
