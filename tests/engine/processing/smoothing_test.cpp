@@ -96,6 +96,16 @@ TEST(Smoothing, IsOfferedAcceptedUndoneAndRedone)
     EXPECT_EQ(UndoState, UndoStage::None);
 }
 
+TEST(Smoothing, SmoothingAllScansGivesEachOverlaidScanItsNewLargestCount)
+{
+    LoadSilicon();
+    AddOverlaidScan(SiliconScan());
+    DataSmooth(true);
+    EXPECT_LT(OverlaidScans[0].MaxCount, SiliconScan().MaxCount);
+    EXPECT_EQ(OverlaidScans[0].MaxCount, std::ranges::max(OverlaidScans[0].Counts));
+    EXPECT_EQ(OverlaidScans[0].Counts, WorkCounts);
+}
+
 TEST(Smoothing, APendingDerivativeIsATraceAboutItsZeroLineUntilItIsAccepted)
 {
     LoadSilicon();

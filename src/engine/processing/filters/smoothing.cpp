@@ -142,8 +142,10 @@ void SmoothOverlays()
     SmoothSetRec settings = SmoothSet;
     if (settings.SmoothMode == SmoothKind::BackgroundOnly)
         settings.SmoothMode = SmoothKind::PreservePeaks;
-    for (Pattern& scan : OverlaidScans)
+    for (Pattern& scan : OverlaidScans) {
         scan.Counts = SmoothPattern(settings, scan.Counts);
+        scan.MaxCount = std::ranges::max(scan.Counts);
+    }
 }
 
 QString SmoothingText(bool detailed)
