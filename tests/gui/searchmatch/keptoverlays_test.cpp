@@ -15,8 +15,10 @@
 #include "support/gui/mainwindow.h"
 #include "support/shareddata.h"
 
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace kelo {
@@ -72,6 +74,14 @@ QStringList ReportedPhases(const QString& printed)
         for (int column = 0; column < rows.ColumnCount(); ++column)
             columns += list.columnWidth(column);
         EXPECT_GE(columns, list.viewport()->width()) << "the phases' column takes the width that the list has";
+        for (int column = 1; column < rows.ColumnCount(); ++column) {
+            int needed = list.horizontalHeader()->sectionSizeHint(column);
+            for (int row = 1; row <= rows.RowCount(); ++row)
+                needed = std::max(needed, list.fontMetrics().horizontalAdvance(rows.Row(row).Cells.at(column)));
+            const int padding = list.fontMetrics().height();
+            EXPECT_LE(list.columnWidth(column), needed + padding)
+                << "column " << column << " takes room that the phases need";
+        }
         Shoot(printed);
         const ScopedPdfPrinter printer(printed);
         Click("rPrint");

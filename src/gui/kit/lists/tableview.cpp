@@ -98,8 +98,10 @@ void TableView::AutoSizeColumns(int first)
             continue;
         setColumnWidth(column, std::min(NeededWidth(column), widest));
     }
+    // A column of text at the end takes the room that is left, unless another column was chosen to.
     const auto& columns = m_model->Shown().Columns;
-    horizontalHeader()->setStretchLastSection(!columns.empty() && columns.back().Alignment == Align::Left);
+    horizontalHeader()->setStretchLastSection(m_stretchedColumn < 0 && !columns.empty() &&
+                                              columns.back().Alignment == Align::Left);
 }
 
 void TableView::ShowValue()
