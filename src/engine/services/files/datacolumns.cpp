@@ -167,7 +167,7 @@ std::vector<StoredScan> ScansInColumns(const QString& text)
         if (IsScaledDown(values)) // whole counts would flatten them to a few levels
             return {};
         StoredScan& scan = scans.emplace_back(AsStored(blank));
-        scan.CountsPerSecond = false;
+        scan.CountsPerSecond = CountsPerSecond; // columns say nothing of it: as the pattern they are copied from
         scan.Scan.StartAngle = ToFloat(rows.front()[0] + double(first - rows.begin()) * *step);
         for (const double value : values)
             scan.Scan.Counts.push_back(ToInt(value));

@@ -196,6 +196,10 @@ TEST(DataColumns, PastedCellsKeepTheirColumnAndAngle)
     EXPECT_EQ(scans[1].Scan.NumPoints(), 40);
     EXPECT_EQ(scans[1].Scan.Counts.front(), 510);
 
+    // Columns copied from a pattern in counts per second are read back so, and overlaid beside it as they stand.
+    CountsPerSecond = true;
+    EXPECT_TRUE(ScansIn(PastePatternData().value())[0].CountsPerSecond);
+
     // A hole inside a column leaves the counts after it with no place of their own.
     ClipText(sheet(20));
     EXPECT_FALSE(PastePatternData());
