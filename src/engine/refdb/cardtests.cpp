@@ -7,6 +7,8 @@
 #include "numlib/lines/strongestlines.h"
 #include "platform/convert.h"
 
+#include <algorithm>
+#include <array>
 #include <bitset>
 #include <map>
 
@@ -107,18 +109,31 @@ bool ChemFilterOK(const CardChemistry& card, const ChemFilterRec& filter)
             return true;
     }
 
-    // A required series stands for one element of it: each of the card's elements counts once.
+    const int count = card.ElementCount();
+    std::array<int, CardChemistry::MaxElements> elements{};
+    std::array<int, CardChemistry::MaxElements> amounts{};
+    std::copy_n(card.Elements.begin(), count, elements.begin());
+    std::copy_n(card.Amounts.begin(), count, amounts.begin());
+    return ChemElementsOK(std::span(elements).first(std::size_t(count)), std::span(amounts).first(std::size_t(count)),
+                          filter);
+}
+
+bool ChemElementsOK(std::span<const int> elements, std::span<const int> amounts, const ChemFilterRec& filter)
+{
+    if (elements.empty())
+        return false;
+    // A required series stands for one element of it: each of the compound's elements counts once.
     int matched = 0;
     std::bitset<ElementEntries + 1> seen;
-    for (int i = 0; i < card.ElementCount(); ++i) {
-        const int entry = DecidingEntry(filter, card.Elements[i]);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const int entry = DecidingEntry(filter, elements[i]);
         if (filter.State[entry] == ElemState::Excluded)
             return false;
         if (filter.State[entry] != ElemState::Required)
             continue;
         seen.set(entry);
         const int amount = ToInt(filter.Amount[entry] * 100.0);
-        if (amount == 0 || std::abs(amount - card.Amounts[i]) <= AmountTolerance)
+        if (amount == 0 || std::abs(amount - amounts[i]) <= AmountTolerance)
             ++matched;
     }
     const bool bothSeries =

@@ -5,9 +5,15 @@
 #include "engine/model/cardfilters.h"
 #include "numlib/lines/lineindex.h"
 
+#include <span>
+
 namespace kelo {
 
 bool ChemFilterOK(const CardChemistry& card, const ChemFilterRec& filter = ChemFilter);
+/// The elements that the chemistry filter asks for and excludes, of a compound of these elements with their amounts
+/// per formula unit in hundredths, which may be more than a card holds; its chemical group is not asked.
+bool ChemElementsOK(std::span<const int> elements, std::span<const int> amounts,
+                    const ChemFilterRec& filter = ChemFilter);
 /// The stoichiometry filter.
 bool CodeFilterOK(const CardChemistry& card, const StoichFilterRec& filter = StoichFilter);
 bool ColorFilterOK(const CardChemistry& card);

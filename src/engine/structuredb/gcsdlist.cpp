@@ -158,25 +158,42 @@ CardSummary CSDCellSummary(const GcsdEntry& e)
     return s;
 }
 
-CardChemistry CSDElementCodes(const GcsdEntry& e)
+namespace {
+
+/// Amounts per cell as counts per formula unit in hundredths; a formula of fractions is raised until its smallest is
+/// about 100.
+std::vector<int> AmountsPerFormulaUnit(std::span<const double> perCell, double formulaUnits)
 {
-    CardChemistry c;
-    const double z = e.FormulaUnits < 1 ? 1 : e.FormulaUnits;
-    std::array<float, CardChemistry::MaxElements> values{};
+    const double z = formulaUnits < 1 ? 1 : formulaUnits;
+    std::vector<float> values(perCell.size());
     float largest = 0;
     float smallest = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        c.Elements[i] = std::int16_t(e.Elements[i]);
-        values[i] = float(e.Amounts[i] * 100 / z);
+        values[i] = float(perCell[i] * 100 / z);
         if (values[i] > 0) {
             largest = std::max(largest, values[i]);
             smallest = smallest == 0 ? values[i] : std::min(smallest, values[i]);
         }
     }
-    // Counts per formula unit in hundredths; a formula of fractions is raised until its smallest is about 100.
     const double raise = largest <= 100 && smallest > 0 && smallest < 100 ? 100 / double(smallest) : 1;
+    std::vector<int> amounts(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
-        c.Amounts[i] = std::int32_t(std::nearbyint(std::nearbyint(values[i]) * raise));
+        amounts[i] = int(std::nearbyint(std::nearbyint(values[i]) * raise));
+    return amounts;
+}
+
+} // namespace
+
+CardChemistry CSDElementCodes(const GcsdEntry& e)
+{
+    CardChemistry c;
+    std::array<double, CardChemistry::MaxElements> perCell{};
+    for (std::size_t i = 0; i < perCell.size(); ++i) {
+        c.Elements[i] = std::int16_t(e.Elements[i]);
+        perCell[i] = double(e.Amounts[i]);
+    }
+    const std::vector<int> amounts = AmountsPerFormulaUnit(perCell, e.FormulaUnits);
+    std::ranges::copy(amounts, c.Amounts.begin());
     return c;
 }
 
@@ -287,12 +304,24 @@ std::function<bool(const GcsdEntry&)> SimilarStructureTest(const Structure& stru
     };
 }
 
-bool CSDChemistryOK(const GcsdEntry& entry)
+bool CSDChemistryOK(const QString& gcsdPath, const GcsdEntry& entry)
 {
     // A structure belongs to no chemical group of the reference patterns: one chosen for them is not asked of it.
     ChemFilterRec filter = ChemFilter;
     filter.ChemGroup = 0;
-    return ChemFilterOK(CSDElementCodes(entry), filter);
+    const CardChemistry codes = CSDElementCodes(entry);
+    if (codes.ElementCount() < CardChemistry::MaxElements)
+        return ChemFilterOK(codes, filter);
+    // A record keeps the six lightest elements: those of a structure of more come from its atoms, where an element
+    // asked for went unseen and one excluded passed.
+    const std::map<int, double> cell = CellElementAmounts(ReadGcsdStructure(gcsdPath, entry).Phase);
+    std::vector<int> elements;
+    std::vector<double> perCell;
+    for (const auto& [z, amount] : cell) {
+        elements.push_back(z);
+        perCell.push_back(amount);
+    }
+    return ChemElementsOK(elements, AmountsPerFormulaUnit(perCell, entry.FormulaUnits), filter);
 }
 
 bool CSDStoichiometryOK(const GcsdEntry& entry)

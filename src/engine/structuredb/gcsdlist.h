@@ -75,8 +75,9 @@ inline Structure LastListedStructure;
 bool SameStructureContent(const Structure& a, const Structure& b);
 
 /// The tests of the chemistry, stoichiometry and unit-cell filters of the reference patterns; the unit-cell filter also
-/// keeps to the kind of displacement values chosen beside it.
-bool CSDChemistryOK(const GcsdEntry& entry);
+/// keeps to the kind of displacement values chosen beside it. The chemistry of a structure of more elements than its
+/// record keeps is read from its atoms in the database. Throws Error on a damaged record.
+bool CSDChemistryOK(const QString& gcsdPath, const GcsdEntry& entry);
 bool CSDStoichiometryOK(const GcsdEntry& entry);
 bool CSDCellOK(const GcsdEntry& entry);
 

@@ -71,7 +71,7 @@ void xCData::FillFindMenu(Menu& menu)
         .EnabledIf(searchable);
     menu.Add("optFind(1)", Str::Chemistry,
              search([] { return Command::ShowChemFilter(ChemMode::Structures) && CheckChemFilter(IfBlank::Report); },
-                    CSDChemistryOK))
+                    [](const GcsdEntry& entry) { return CSDChemistryOK(CurrentGcsd(), entry); }))
         .EnabledIf(searchable);
     menu.Add(
             "optFind(2)", Str::Stoichiometry,

@@ -93,6 +93,7 @@ TEST_F(GcsdList, SortsTheAxisRatioAsTheColumnShowsIt)
 TEST_F(GcsdList, FindsByElementsAndCell)
 {
     const std::vector<CSDListEntry> list = ListGcsd(m_path);
+    const auto chemistry = [this](const GcsdEntry& entry) { return CSDChemistryOK(m_path, entry); };
     const CardChemistry salt = CSDElementCodes(list[1].Entry);
     EXPECT_EQ(salt.ElementCount(), 2);
     EXPECT_EQ(salt.Amounts[0], 100);
@@ -101,9 +102,9 @@ TEST_F(GcsdList, FindsByElementsAndCell)
     ChemFilter = {};
     ChemFilter.State[11] = ElemState::Required;
     ChemFilter.State[17] = ElemState::Possible;
-    EXPECT_EQ(Names(FindInGcsd(list, CSDChemistryOK)), QStringList{"Halite"});
+    EXPECT_EQ(Names(FindInGcsd(list, chemistry)), QStringList{"Halite"});
     ChemFilter.ChemGroup = 1; // left by a search of the reference patterns
-    EXPECT_EQ(Names(FindInGcsd(list, CSDChemistryOK)), QStringList{"Halite"});
+    EXPECT_EQ(Names(FindInGcsd(list, chemistry)), QStringList{"Halite"});
     ChemFilter = {};
 
     RangeFilter = {};
@@ -167,7 +168,8 @@ TEST_F(GcsdList, FindsStructuresLikeAGivenOne)
 }
 
 /// A record keeps six elements, one more than the stoichiometry filter holds: an amphibole of seven is found like
-/// itself, and not like one of the same cell and atoms that has a second silicon in place of its calcium.
+/// itself, and not like one of the same cell and atoms that has a second silicon in place of its calcium; and by the
+/// chemistry of all its elements.
 TEST_F(GcsdList, FindsStructuresOfSixElementsAndMoreLikeAGivenOne)
 {
     const auto amphibole = [](const QString& last) {
@@ -185,6 +187,19 @@ TEST_F(GcsdList, FindsStructuresOfSixElementsAndMoreLikeAGivenOne)
     AddCSDPhase(m_path, seven, {"Pargasite", "H O2 Na Mg Al Si Ca"});
     AddCSDPhase(m_path, amphibole("Si2"), {"More silicon", "H O2 Na Mg Al Si2"});
     EXPECT_EQ(Names(FindInGcsd(ListGcsd(m_path), SimilarStructureTest(seven))), QStringList{"Pargasite"});
+
+    // The chemistry of its seventh element, which its record does not keep, is read from its atoms: asked for, it is
+    // found; left out of the elements allowed, it is not.
+    const auto chemistry = [this](const GcsdEntry& entry) { return CSDChemistryOK(m_path, entry); };
+    ChemFilter = {};
+    for (const int z : {1, 8, 11, 12, 13, 14})
+        ChemFilter.State[std::size_t(z)] = ElemState::Possible;
+    ChemFilter.State[20] = ElemState::Required;
+    EXPECT_EQ(Names(FindInGcsd(ListGcsd(m_path), chemistry)), QStringList{"Pargasite"});
+    ChemFilter.State[20] = ElemState::Excluded;
+    ChemFilter.State[14] = ElemState::Required;
+    EXPECT_EQ(Names(FindInGcsd(ListGcsd(m_path), chemistry)), QStringList{"More silicon"});
+    ChemFilter = {};
     EXPECT_EQ(Names(FindInGcsd(ListGcsd(m_path), SimilarStructureTest(amphibole("Si2")))), QStringList{"More silicon"});
 }
 

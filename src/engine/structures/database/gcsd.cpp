@@ -316,6 +316,15 @@ qint64 StructureKey(float volume, int spaceGroup, int atomCount, float cellAtoms
            perCell * 100000000000;
 }
 
+std::map<int, double> CellElementAmounts(const Structure& structure)
+{
+    std::map<int, double> amounts;
+    for (const AtomRec& atom : structure.Atoms)
+        if (atom.AtomicNumber > 0 && atom.Multiplicity > 0)
+            amounts[atom.AtomicNumber] += double(atom.Occupancy) * atom.Multiplicity;
+    return amounts;
+}
+
 GcsdEntry MakeGcsdEntry(const Structure& structure, int number, int thermalCode)
 {
     CellRec cell = structure.Cell;
@@ -333,12 +342,8 @@ GcsdEntry MakeGcsdEntry(const Structure& structure, int number, int thermalCode)
     e.Angles = cell.Angles;
     for (int i = 0; i < 6; ++i)
         e.Esd[i] = cell.Esd[i];
-    std::map<int, double> amounts;
-    for (const AtomRec& atom : structure.Atoms)
-        if (atom.AtomicNumber > 0 && atom.Multiplicity > 0)
-            amounts[atom.AtomicNumber] += double(atom.Occupancy) * atom.Multiplicity;
     int k = 0;
-    for (const auto& [z, amount] : amounts) {
+    for (const auto& [z, amount] : CellElementAmounts(structure)) {
         if (k == MostElements)
             break;
         e.Elements[k] = z;

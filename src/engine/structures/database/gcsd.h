@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,8 +80,11 @@ void Xfer(Codec& c, GcsdEntry& entry);
 /// The search key: volume, group, atoms and atoms per cell in one number (Currency, times 10000 when stored).
 qint64 StructureKey(float volume, int spaceGroup, int atomCount, float cellAtoms);
 
-/// The directory record of a structure as it is appended.
+/// The directory record of a structure as it is appended. It keeps the six lightest elements of the structure.
 GcsdEntry MakeGcsdEntry(const Structure& structure, int number, int thermalCode);
+
+/// Every element of the structure with its atoms per cell (occupancy times multiplicity), by atomic number.
+std::map<int, double> CellElementAmounts(const Structure& structure);
 
 /// Appends structures to a set, creating its parts with their headers when missing. Throws Error.
 class GcsdWriter {
