@@ -423,6 +423,28 @@ bool XmlEndsEarly(const QByteArray& bytes)
     return reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
 }
 
+namespace {
+
+/// Where the root element ends in a document: before the comments and the white space that follow it.
+qsizetype RootEnd(const QByteArray& bytes)
+{
+    const QByteArrayView all(bytes);
+    qsizetype end = bytes.size();
+    while (true) {
+        while (end > 0 && QChar::isSpace(uchar(bytes[end - 1])))
+            --end;
+        if (!all.first(end).endsWith("-->"))
+            return end;
+        // A comment holds no "--", which tells it from the end tag of a root whose name ends in "--".
+        const qsizetype start = bytes.lastIndexOf("<!--", end - 3);
+        if (start < 0 || all.sliced(start + 4, std::max<qsizetype>(end - 3 - start - 4, 0)).contains("--"))
+            return end;
+        end = start;
+    }
+}
+
+} // namespace
+
 QString Markup(const XmlNode& node, XmlLayout layout)
 {
     QString markup;
@@ -444,9 +466,7 @@ XmlFrame XmlFrameOf(const QByteArray& bytes)
     if (root < 0)
         return {};
     const qsizetype lineEnd = bytes.indexOf('\n');
-    XmlFrame frame{bytes.left(root), bytes.mid(bytes.lastIndexOf('>') + 1), lineEnd > 0 && bytes[lineEnd - 1] == '\r'};
-    if (!frame.After.trimmed().isEmpty())
-        frame.After = "\r\n";
+    XmlFrame frame{bytes.left(root), bytes.mid(RootEnd(bytes)), lineEnd > 0 && bytes[lineEnd - 1] == '\r'};
     static const QRegularExpression encodingName(QStringLiteral("(encoding\\s*=\\s*)([\"'])([^\"']*)\\2"),
                                                  QRegularExpression::CaseInsensitiveOption);
     const QString before = QString::fromLatin1(frame.Before);
@@ -460,7 +480,8 @@ QByteArray XmlFileBytes(const XmlNode& root, const XmlFrame& frame)
 {
     QByteArray bytes;
     if (frame.Before.isEmpty()) {
-        bytes = "<?xml version='1.0'?>\r\n" + Markup(root).toUtf8() + "\r\n";
+        bytes = "<?xml version='1.0'?>\r\n" + Markup(root).toUtf8() +
+                (frame.After.trimmed().isEmpty() ? QByteArray("\r\n") : frame.After);
     } else {
         QString markup;
         AppendMarkup(markup, root, {XmlLayout::Kept, frame.CrLf});

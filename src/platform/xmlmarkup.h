@@ -20,7 +20,7 @@ enum class XmlKeep {
 enum class XmlLayout { Kept, Dropped };
 
 /// What a file holds around its root element: the declaration, comments and line breaks before it, and the line
-/// break after it, so that a document is written back as it was laid out.
+/// comments and line breaks after it, so that a document is written back as it was laid out.
 struct XmlFrame {
     QByteArray Before;
     QByteArray After;

@@ -115,6 +115,24 @@ TEST(XmlBrowserDocument, ASaveChangesOnlyTheLinesThatWereEdited)
                                  "  <Data>1</Data>"}));
 }
 
+TEST(XmlBrowserDocument, ASaveKeepsTheCommentsBehindTheRoot)
+{
+    const std::pair<QByteArray, QByteArray> documents[] = {
+        {"<?xml version=\"1.0\"?>\r\n<QLV>\r\n  <a>1</a>\r\n</QLV>\r\n<!-- checked -->\r\n<!---->\r\n",
+         "</Document_Last_Modified>\r\n</QLV>\r\n<!-- checked -->\r\n<!---->\r\n"},
+        {"<r><a>1</a></r>\n<!-- no declaration -->", "<a>2</a></r>\n<!-- no declaration -->"},
+        {"<a-->\n  <a>1</a>\n</a-->\n", "\n  <a>2</a>\n</a-->\r\n"}, // a root named so, with no comment behind it
+        {"<r><a>1</a></r>", "<a>2</a></r>\r\n"}};
+    for (const auto& [text, end] : documents) {
+        SCOPED_TRACE(text.toStdString());
+        XmlNode root = ParseXml(text, XmlKeep::Everything);
+        ASSERT_TRUE(SetNodeValue(Child(root, "a"), "2"));
+        const QByteArray saved = DocumentBytes(root, "now", XmlFrameOf(text));
+        EXPECT_TRUE(saved.endsWith(end)) << saved.toStdString();
+        EXPECT_EQ(saved.count("<!--"), text.count("<!--"));
+    }
+}
+
 TEST(XmlBrowserDocument, ADocumentTooLargeIsRefusedUnreadWithItsSize)
 {
     const QString path = WriteScratch("huge.xml", "<QLV><Graph dt:dt='bin.base64'>");
