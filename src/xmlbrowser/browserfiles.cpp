@@ -106,13 +106,8 @@ void XmlBrowserWindow::Load(const QString& path)
     RefreshTree(&*m_document);
     m_host.SetBusy(false);
     ShowView(View::Tree);
-    if (m_tree->topLevelItemCount() > 0 && m_tree->topLevelItem(0)) {
-        int shown = 0;
-        for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
-            ++shown;
-        if (shown >= MostTreeNodes)
-            m_host.ShowInformation(Str::TooManyTags);
-    }
+    if (NodeCount() >= MostTreeNodes)
+        m_host.ShowInformation(Str::TooManyTags);
 }
 
 void XmlBrowserWindow::ShowInRecentList()
@@ -137,11 +132,8 @@ void XmlBrowserWindow::ShowDocStatus()
         setWindowTitle(Str::BrowserTitle);
         return;
     }
-    int count = 0;
-    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
-        ++count;
     m_status->setText(
-        ResTextSub(Str::DocumentStatus, QString::number(count), FileSizeText(Markup(*m_document).size())));
+        ResTextSub(Str::DocumentStatus, QString::number(NodeCount()), FileSizeText(Markup(*m_document).size())));
     const QString caption = QString(Str::BrowserTitle) + " [" + m_path + ']';
     setWindowTitle(caption); // which the window that holds the browser shows
     m_save->setEnabled(true);

@@ -57,6 +57,14 @@ XmlNode* XmlBrowserWindow::ParentOf(const XmlNode* node)
     return item ? NodeOf(item->parent()) : nullptr;
 }
 
+int XmlBrowserWindow::NodeCount() const
+{
+    int count = 0;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        ++count;
+    return count;
+}
+
 QTreeWidgetItem* XmlBrowserWindow::ItemOf(const XmlNode* node)
 {
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
@@ -127,6 +135,10 @@ void XmlBrowserWindow::RefreshTree(const XmlNode* select)
         m_gauge->hide();
         if (QTreeWidgetItem* root = m_tree->topLevelItem(0))
             root->setExpanded(true);
+        if (m_stopBuild) { // a close asked for during the build: the tree shows only a part of the document
+            m_host.ShowError(QString(Str::Oops) + ResTextSub(Str::TreeStopped, QString::number(NodeCount()),
+                                                             QString::number(tree.Rows.size())));
+        }
     }
     if (!chosen)
         chosen = m_tree->topLevelItem(0);

@@ -72,6 +72,8 @@ private:
     /// The document's path at its place in the recent list, which the path box shows.
     void ShowInRecentList();
     void ShowDocStatus();
+    /// The number of nodes in the tree.
+    int NodeCount() const;
     void Hint(const QString& text, bool beep = false);
     void Changed();
 

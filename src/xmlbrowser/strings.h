@@ -9,6 +9,7 @@ constexpr ResText CrcMissing{59080, "QLV-CRC (Checksum) Missing"};
 constexpr ResText CrcPassed{59081, "QLV-CRC (Checksum) Passed"};
 constexpr ResText CrcFailed{59082, "QLV-CRC (Checksum) Failed"};
 constexpr ResText TooManyTags{59083, "Too Many Tags in XML File!"};
+constexpr ResText TreeStopped{88682, "Reading of the Tree Stopped: %1 of %2 Tags Shown"};
 constexpr ResText ParsingFailure{59184, "XML Parsing Failure: %1\nAt Line #%2: %3"};
 constexpr ResText Oops{30001, "Oops: "};
 constexpr ResText Reading{40059, "Reading [%1]"};

@@ -813,6 +813,11 @@ TEST(XmlBrowser, AClosingDuringTheBuildOfALargeTreeEndsTheBuildAndNotTheWindow)
     EXPECT_GT(shown, 1);
     EXPECT_LT(shown, 5001);
     EXPECT_FALSE(Find<QWidget>("GaugeBox").isVisible());
+    // The tree says that it shows a part of the document only.
+    ASSERT_FALSE(User().Asked.empty());
+    EXPECT_EQ(User().Asked.back().Text,
+              "Oops: Reading of the Tree Stopped: " + QString::number(shown) + " of 5001 Tags Shown");
+    const std::size_t messages = User().Asked.size();
 
     Browser().OpenDocument(WriteScratch("small2.xml", "<r><a/></r>"));
     Browser().OpenDocument(path); // with nothing to stop it, the whole tree
@@ -820,6 +825,7 @@ TEST(XmlBrowser, AClosingDuringTheBuildOfALargeTreeEndsTheBuildAndNotTheWindow)
     for (QTreeWidgetItemIterator it(&Tree()); *it; ++it)
         ++shown;
     EXPECT_EQ(shown, 5001);
+    EXPECT_EQ(User().Asked.size(), messages);
 }
 
 TEST(XmlBrowser, ListsPeaksUnderTheirOwnHeadings)
