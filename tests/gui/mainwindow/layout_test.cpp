@@ -1,5 +1,6 @@
 // Where the parts of the main window stand, and the file side bar.
 
+#include "engine/core/changes.h"
 #include "engine/core/folders.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/openoptions.h"
@@ -8,9 +9,11 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/services/files/thumbnails.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/workset.h"
+#include "gui/kit/controls/control.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -26,6 +29,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -434,6 +438,35 @@ TEST(FileSideBar, AnArrowKeyOnThePatternOfAWorkSetFromAnotherFolderDoesNotReadIt
     Press("fList", "Down"); // stays on f.dif, the last file
     EXPECT_EQ(User().Beeps, beeps + 1);
     EXPECT_FALSE(CurrentScan.SavedIn.isEmpty()) << "the pattern was read again from its file";
+}
+
+/// A thumbnail older than its pattern file shows what the file held before it was measured again under its name, and
+/// so it is not shown.
+TEST(FileSideBar, ShowsNoThumbnailOlderThanItsPatternFile)
+{
+    StartWithPatternF();
+    if (!MainLayout.ThumbnailShown)
+        Click("fImage(8)");
+    const QString pattern = WorkFolder + "f.dif";
+    ASSERT_TRUE(WriteThumbnail(ThumbRefresh::Always));
+    QWidget& box = Find("fImage(9)");
+    const auto shown = [&box] {
+        Notify(Changed::Files);
+        RefreshControls();
+        Settle();
+        return box.grab().toImage();
+    };
+    const QImage current = shown();
+
+    QFile file(pattern);
+    ASSERT_TRUE(file.open(QIODevice::Append) &&
+                file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    const QImage outdated = shown();
+    ASSERT_TRUE(QFile::remove(ThumbFile(pattern)));
+    const QImage none = shown();
+    EXPECT_NE(current, none);
+    EXPECT_EQ(outdated, none);
 }
 
 /// The names of a narrow list, beside which the dates give way, are shortened in the middle rather than cut at

@@ -63,7 +63,8 @@ void KeepThumbnailCurrent(const QString& patternPath, bool wasCurrent)
 
 QImage LoadThumbnail(const QString& path)
 {
-    return DecodeThumbImage(ThumbBytes(path));
+    // One older than its pattern file may show what the file held before it was measured again under its name.
+    return IsOutdatedThumbnail(path) ? QImage() : DecodeThumbImage(ThumbBytes(path));
 }
 
 std::optional<ThumbTrailer> ReadThumbPeaks(const QString& path)

@@ -25,7 +25,7 @@ bool IsOutdatedThumbnail(const QString& patternPath);
 /// After a change of the pattern file that leaves its counts as they were, a thumbnail that was up to date stays so.
 void KeepThumbnailCurrent(const QString& patternPath, bool wasCurrent);
 
-/// A null image when there is none.
+/// A null image when there is none, or when it is older than its pattern file (IsOutdatedThumbnail).
 QImage LoadThumbnail(const QString& path);
 
 std::optional<ThumbTrailer> ReadThumbPeaks(const QString& path);

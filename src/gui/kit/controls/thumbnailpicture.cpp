@@ -12,7 +12,7 @@ void ThumbnailPicture::Follow(const QString& path, QWidget& widget)
     if (path == m_path)
         return;
     m_path = path;
-    m_picture = path.isEmpty() || IsOutdatedThumbnail(path) ? QImage() : LoadThumbnail(path);
+    m_picture = path.isEmpty() ? QImage() : LoadThumbnail(path);
     widget.update();
 }
 

@@ -53,13 +53,12 @@ FilePreview::FilePreview(const PatternBrowser& browser, std::function<void(int)>
 
 void FilePreview::ShowThumbnail()
 {
-    // One older than its file may show what the file held before: it is offered to be made again.
-    const ListedFile* const listed = m_browser.Current();
-    const ListedFile* const file = listed && !IsOutdatedThumbnail(listed->Path()) ? listed : nullptr;
+    // A thumbnail older than its file is not loaded, and so it is offered to be made again.
+    const ListedFile* file = m_browser.Current();
     setPixmap(file ? QPixmap::fromImage(PlotInk::Screen().InPatternColors(LoadThumbnail(file->Path()))) : QPixmap());
     setCursor(HasPicture() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_peakToNoise = HasPicture() && OpenOptions.ShowPeakNoise ? ThumbnailPN(file->Path()) : QString();
-    m_offersToMake = listed && !HasPicture() && !IsOnNetwork(listed->FileFolder) && MayHaveThumbnail(listed->Path());
+    m_offersToMake = file && !HasPicture() && !IsOnNetwork(file->FileFolder) && MayHaveThumbnail(file->Path());
 }
 
 void FilePreview::Magnify() const
