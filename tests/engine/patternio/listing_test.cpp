@@ -171,7 +171,7 @@ TEST(FindFiles, GoesThroughSubfoldersOnceAndIgnoresUnreadableIds)
     MakeThumbnails(found.Files, Thumbnails::Missing);
     EXPECT_TRUE(HasThumbnail(Scratch("deep/er/b.gip")));
 
-    // A search that is stopped counts the files that it looked at, not those that it left.
+    // A search that is stopped counts the files of the folders that it came to.
     for (int i = 0; i < 10; ++i)
         WriteTitledScan(QString("many/%1.qlv").arg(i), "clay");
     const auto stopAtFour = [](const FileListing& sofar) {
@@ -179,7 +179,7 @@ TEST(FindFiles, GoesThroughSubfoldersOnceAndIgnoresUnreadableIds)
             RequestStop();
     };
     const FileListing stopped = FindFiles(AddSlash(Scratch("many")), All, FindBy::ScanId, "clay", stopAtFour);
-    EXPECT_EQ(OpenListCaption(stopped), "4 Files Sorted on File Name ");
+    EXPECT_EQ(OpenListCaption(stopped), "4 Files Sorted on File Name, 10 Files in 1 Folder(s) ");
     EXPECT_FALSE(FileExists(Scratch("b.gip")));
 }
 

@@ -30,7 +30,7 @@ enum class ListOrigin { Folder, Found, Recent };
 struct FileListing {
     ListOrigin Origin = ListOrigin::Folder;
     std::vector<ListedFile> Files;
-    int TotalFound = 0; // the files that were looked at
+    int TotalFound = 0; // the files of the folders listed or searched, also those that a stop or the limit left
     int FolderCount = 0;
     bool Complete = true; // false while its files are still being listed
 

@@ -127,9 +127,12 @@ struct FileSearch {
             done += share / double(files.size());
             if (Hits.Count() == MaxFound || !Gauge.Update(done))
                 return false;
-            // Those looked at: a search that stops leaves the rest of the folder unsearched.
-            Hits.FolderCount += &file == files.data() ? 1 : 0;
-            ++Hits.TotalFound;
+            // A folder counts, with all its files, once the search has come to its first file; one that it stopped
+            // before does not.
+            if (&file == files.data()) {
+                ++Hits.FolderCount;
+                Hits.TotalFound += int(files.size());
+            }
             if (!IsHit(file))
                 continue;
             ReadSizeAndDate(file);
