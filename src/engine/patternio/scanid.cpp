@@ -22,20 +22,22 @@ QByteArray WithId(QByteArray bytes, IdField field, const QString& id)
     if (field.IdLen == 0 || IsUtf16(bytes))
         ThrowBadData();
     // The text is written back line by line, each line with the ending that it had; an empty file gets CR LF. The ID
-    // takes the encoding of the file, or of its first line where the lines differ.
-    const bool utf8 = HoldsUtf8(bytes);
+    // takes the encoding of the file, or of its first line where the lines differ, so that it reads back as typed.
+    const auto lineEnd = [&bytes](qsizetype start) {
+        return std::find_if(bytes.cbegin() + start, bytes.cend(), [](char c) { return c == '\r' || c == '\n'; }) -
+               bytes.cbegin();
+    };
+    const QByteArray encoded =
+        HoldsUtf8(bytes) || HoldsUtf8(QByteArrayView(bytes).first(lineEnd(0))) ? id.toUtf8() : EncodeText(id);
     QByteArray text;
     qsizetype start = 0;
     for (bool first = true; first || start < bytes.size(); first = false) {
-        const qsizetype end =
-            std::find_if(bytes.begin() + start, bytes.end(), [](char c) { return c == '\r' || c == '\n'; }) -
-            bytes.begin();
+        const qsizetype end = lineEnd(start);
         const QByteArray line = bytes.mid(start, end - start);
         const QByteArray ending = end < bytes.size() ? bytes.mid(end, bytes.mid(end, 2) == "\r\n" ? 2 : 1)
                                   : bytes.isEmpty()  ? QByteArray("\r\n")
                                                      : QByteArray();
         const qsizetype kept = std::max<qsizetype>(field.IdPos, 0);
-        const QByteArray encoded = first && (utf8 || HoldsUtf8(line)) ? id.toUtf8() : EncodeText(id);
         text += (first ? line.leftJustified(kept, ' ', true) + encoded : line) + ending;
         start = end + ending.size();
     }

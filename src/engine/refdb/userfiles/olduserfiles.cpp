@@ -16,8 +16,8 @@ using U8 = std::uint8_t;
 /// The files of an old user file, each read up to its first record. Version 3 keeps the lines with the texts.
 struct OldFiles {
     Codec Directory, Texts, Chemistry, Summary, Lines;
-    int Count = 0;          ///< That the part opened last gives: the entries read
-    int DirectoryCount = 0; ///< That the directory gives
+    int Count = 0;          ///< The entries read: the count of the part opened last
+    int DirectoryCount = 0; ///< The count of the directory
 };
 
 /// One line of the directory. The places count from 1.
@@ -178,7 +178,8 @@ std::optional<ReferencePattern> GetEntry(OldFiles& files, int record, int versio
 OldUserfile ReadOldUserfile(const QString& path, int version)
 {
     OldFiles files = OpenOldFiles(path, version);
-    // The entries are those that the last part gives; those that the directory has beyond them are told of.
+    // The entries are as many as the last part holds; those that the directory lists beyond them have no texts or
+    // lines to read, and are told of so that the import is not taken for a whole one.
     OldUserfile file{.BeyondParts = std::max(files.DirectoryCount - files.Count, 0)};
     for (int record = 0; record < files.Count; ++record) {
         if (auto pattern = GetEntry(files, record, version); pattern && LineIndexOf(pattern->Lines).Count > 0)

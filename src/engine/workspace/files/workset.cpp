@@ -103,8 +103,8 @@ bool ImportOldWork(const QString& path, WorkVersion version)
     OldWork work;
     if (!ReadInput("sav", path, [&](const QString& found) { work = DecodeOldWork(version, ReadBytes(found)); }))
         return false;
-    // Without its own pattern, the results would be laid over whichever is loaded.
-    // Its results are those of its first scan: they would be laid over whichever scan came after it.
+    // The results are those of its first scan: without that scan they would be laid over whichever pattern is loaded,
+    // or over the next scan of the work.
     const QStringList scans = FindScanFiles(work, FolderPart(path));
     if (scans.value(0).isEmpty()) {
         const QString first = work.ScanFiles.value(0);
