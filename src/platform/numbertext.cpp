@@ -1,5 +1,6 @@
 #include "platform/numbertext.h"
 
+#include "platform/numberparse.h"
 #include "platform/strings.h"
 #include "platform/text.h"
 
@@ -264,6 +265,11 @@ QString NumText(Numeric value)
     if (const QString fraction = number.Fraction(0); !fraction.isEmpty())
         text += u'.' + fraction;
     return plain ? text : text + FillExponent(u"E+00", exponent);
+}
+
+QString NonZeroText(Numeric value, const QString& text)
+{
+    return value.Value != 0 && Val(text) == 0 ? NumText(value) : text;
 }
 
 QString PrintNum(Numeric value)

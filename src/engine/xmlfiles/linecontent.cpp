@@ -106,14 +106,6 @@ std::vector<LineRec> Finished(std::vector<WrittenLine> written)
     return lines;
 }
 
-/// A line's intensity in percent. A weak line that the decimals of intensities would write as none is written with
-/// the digits that it needs, since a reader drops a line of no intensity.
-QString PercentText(float percent)
-{
-    const QString text = FormatCounts(percent);
-    return (percent > 0 && Val(text) == 0 ? NumText(percent) : text) + '%';
-}
-
 } // namespace
 
 void XmlSaveDIList(XmlNode& parent, std::span<const LineRec> lines, const DIListOptions& options)
@@ -134,8 +126,10 @@ void XmlSaveDIList(XmlNode& parent, std::span<const LineRec> lines, const DIList
         list.SetAttr("Date", XmlNow());
 
     for (int number = 0; const LineRec& line : lines) {
+        // A weak line keeps the digits that it needs: a reader drops a line of no intensity.
+        const float percent = float(line.Intensity) * options.Scale;
         XmlNode& peak =
-            list.Add("Peak", PercentText(float(line.Intensity) * options.Scale)).SetAttr("n", NumText(++number));
+            list.Add("Peak", NonZeroText(percent, FormatCounts(percent)) + '%').SetAttr("n", NumText(++number));
         XmlSetHkl(peak, line.H, line.K, line.L);
         peak.SetAttr("d", FormatDSpacing(line.D));
     }

@@ -144,6 +144,25 @@ TEST_F(XmlResultsTest, FewerOverlaysLeaveNoneOfAnEarlierSave)
     EXPECT_EQ(OpenXmlDocument(Path)->Descendants("d-I-Overlay").size(), 2U);
 }
 
+TEST_F(XmlResultsTest, AnOverlayScaledFarDownComesBackWithItsScale)
+{
+    OverlayCards(3);
+    const std::array scales{0.00002F, 0.00004F, 0.25F};
+    for (int number = 1; number <= 3; ++number)
+        RefOverlay[number].IScale = scales[number - 1];
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::ReferenceOverlays, Path));
+    RefOverlay.Clear();
+
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Overlays, Path));
+    ASSERT_EQ(OverlayCount(), 3);
+    for (int number = 1; number <= 3; ++number)
+        EXPECT_FLOAT_EQ(RefOverlay[number].IScale, scales[number - 1]) << number;
+    const XmlNode document = OpenXmlDocument(Path).value();
+    const auto written = document.Descendants("d-I-Overlay");
+    EXPECT_EQ(written.at(0)->TextOf("y-Scaling"), "0.00002") << "in the plain form that any reader takes";
+    EXPECT_EQ(written.at(2)->TextOf("y-Scaling"), "0.25");
+}
+
 TEST_F(XmlResultsTest, OverlaysThatCannotBeLoadedAgainAreNoLoadedResult)
 {
     // An overlay of the pattern's own peaks, whose d-I file is the document: no d-I file reader can read it again.

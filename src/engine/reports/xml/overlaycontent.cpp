@@ -36,7 +36,8 @@ void WriteOverlay(XmlNode& element, int number)
         element.Set("Formula", overlay.Formula);
     else
         element.Remove("Formula");
-    element.Set("y-Scaling", FormatNum(overlay.IScale, 4));
+    // A reader takes a scale of 0 for none given, which is 100 %: a scale far down keeps the digits that it needs.
+    element.Set("y-Scaling", NonZeroText(overlay.IScale, FormatNum(overlay.IScale, 4)));
     element.Set("d-Scaling", FormatNum(overlay.DRatio, 4));
     element.Set("x-Offset", FormatNum(overlay.Shift2T, 4));
     element.Set("RIR", FormatRir(overlay.RIR));
