@@ -5,6 +5,8 @@
 #include "engine/model/macros.h"
 #include "engine/model/phasereport.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
+#include "engine/model/stress.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/indexscans.h"
@@ -112,6 +114,25 @@ TEST_F(XmlResultsTest, ATaskMacrosProfilesLoadBackAsMeasuredAndNotWithoutTheirPl
     EXPECT_EQ(FitProfile[1].TopCounts, 10100) << "a macro writes the height above the background";
     EXPECT_EQ(FitProfile[1].BackCounts, 100);
     EXPECT_NEAR(FitProfile[1].AreaCounts, 106400, 3);
+}
+
+TEST_F(XmlResultsTest, AFitOverAllScansLoadsBackThatOfTheCurrentAndSaysWhatItLeaves)
+{
+    FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, 1, 28.44F, 10100)).Fwhm = 0.2F;
+    OverlaidScans = {CurrentScan, CurrentScan};
+    for (Pattern& scan : OverlaidScans) {
+        scan.ScanFits.Profiles = {FitProfile[1], FitProfile[1]};
+        scan.ScanFits.Profiles[1].TwoTheta = 47.3F;
+    }
+    StressSet.StressFitted = true;
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::FittedPeaks, Path));
+    ASSERT_EQ(OpenXmlDocument(Path)->Descendants("Peak").size(), 5U);
+
+    FitProfile.Clear();
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Fits, Path));
+    ASSERT_EQ(FitProfile.Count(), 1) << "the profiles of the other scans are not the current one's";
+    EXPECT_NEAR(FitProfile[1].TwoTheta, 28.44, 0.001);
+    EXPECT_EQ(User().LastStatus(), "4 Fitted Profile(s) of Overlaid Scans not Loaded!");
 }
 
 TEST_F(XmlResultsTest, AHeightNoteCountsForThePeaksAfterItAndAListStopsAtItsLimit)

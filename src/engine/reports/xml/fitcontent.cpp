@@ -3,6 +3,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/peakmeasures.h"
+#include "engine/core/status.h"
 #include "engine/fitting/fitrange.h"
 #include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fittexts.h"
@@ -253,12 +254,22 @@ bool LoadXmlProfileFits(const XmlNode& fit)
     const double areaUnit = fit.TextOf("Note") == GetResText(Str::AreasNormalized) ? CurrentScan.StepSize : 1;
     const bool ofMacro = fit.Attr("Macro").has_value();
     NumberedList<FitProfileRec> profiles;
+    int ofOverlaidScans = 0;
     for (const XmlNode* peak : fit.All("Peak")) {
+        // A fit over all scans gives the other scans' profiles the numbers that those scans had when it was saved. The
+        // document tells neither whether the scans overlaid now are those nor their backgrounds: they are left, and
+        // the status line says so.
+        if (peak->Attr("p").value_or("1") != "1")
+            ++ofOverlaidScans;
         // A task macro may leave out the positions, and a profile without one cannot be drawn or fitted again.
-        if (peak->Attr("p").value_or("1") == "1" && peak->Find("Angle") && profiles.Count() < MaxFitProfiles)
+        else if (peak->Find("Angle") && profiles.Count() < MaxFitProfiles)
             profiles.Add(
                 ReadProfile(*peak, profiles.Count() + 1, ToFloat(fit.ValueOf("ZeroOffset")), areaUnit, ofMacro));
     }
+    const auto tellLeft = qScopeGuard([ofOverlaidScans] { // after what the loading itself shows
+        if (ofOverlaidScans > 0)
+            ShowStatus(Status::Logged, ResTextSub(Str::OverlaidScanFitsNotLoaded, NumText(ofOverlaidScans)));
+    });
     if (profiles.Empty())
         return false;
 
