@@ -43,11 +43,12 @@ bool HasCurrentPoints(const Pattern& scan)
 
 /// The decimals of the lists, or more where a step is finer than their last digit: each angle stays within half a step
 /// of its point's, and no two points share one.
-int AngleDecimals(double step)
+int AngleDecimals(float step)
 {
     constexpr int mostDecimals = 6;
     int decimals = TwoThetaDecimals();
-    while (decimals < mostDecimals && std::pow(10.0, -decimals) > step)
+    // In the step's own precision: a step of 0.01 is no finer than two decimals.
+    while (decimals<mostDecimals&& float(std::pow(10.0, -decimals))> step)
         ++decimals;
     return decimals;
 }

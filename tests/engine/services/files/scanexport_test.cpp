@@ -8,6 +8,7 @@
 #include "engine/services/formats/asciiexport.h"
 #include "platform/error.h"
 #include "platform/numberparse.h"
+#include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/engine/samplescan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -172,6 +173,20 @@ TEST(DataColumns, CopiedAnglesAreThoseOfThePointsWhateverTheDecimalsOfLists)
             const double angle = Val(lines[point + 1].section('\t', 0, 0));
             EXPECT_NEAR(angle, CurrentScan.AngleAt(point), CurrentScan.StepSize / 2) << decimals << " " << point;
         }
+    }
+
+    // A step of a few decimals gets those, and those of the lists where they are more.
+    const std::tuple<float, int, int> rounds[] = {{0.01F, 2, 2}, {0.02F, 1, 2}, {0.001F, 2, 3}, {0.05F, 3, 3}};
+    for (const auto& [step, decimals, written] : rounds) {
+        Prefs.DecimalPlaces.TwoTheta = decimals;
+        CurrentScan.StartAngle = PlotState.ViewFrom = 10;
+        CurrentScan.StepSize = step;
+        CurrentScan.UpdateExtent();
+        PlotState.ViewTo = CurrentScan.EndAngle;
+        CopyPatternData();
+        const QStringList lines = ClipboardText().split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), CurrentScan.NumPoints() + 1) << step;
+        EXPECT_EQ(lines[2].section('\t', 0, 0), FormatFixed(10 + step, written)) << step << " " << decimals;
     }
 }
 
