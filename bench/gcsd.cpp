@@ -113,7 +113,10 @@ int TimeDatabase(const QStringList& arguments)
         if (z != 8 && z != 14)
             ChemFilter.State[z] = ElemState::Possible;
     std::size_t found = 0;
-    std::printf("search by elements\t%.1f ms", Milliseconds([&] { found = FindInGcsd(list, CSDChemistryOK).size(); }));
+    std::printf("search by elements\t%.1f ms", Milliseconds([&] {
+                    found =
+                        FindInGcsd(list, [&](const GcsdEntry& entry) { return CSDChemistryOK(path, entry); }).size();
+                }));
     std::printf(" (%zu found)\n", found);
 
     // Adding to a database of 88 structures and to one of 9987, each with its structure files, up to 100 and 9999.
