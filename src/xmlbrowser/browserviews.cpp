@@ -138,7 +138,12 @@ void XmlBrowserWindow::FillDataView()
     switch (m_dataKind) {
     case DataKind::Graph:
         m_views->setCurrentWidget(m_graph);
-        m_graph->Show(ReadScan(*node, ParentOf(node)));
+        try {
+            m_graph->Show(ReadScan(*node, ParentOf(node)));
+        } catch (const Error& error) { // damaged data are not drawn
+            m_host.ShowError(QString(Str::Oops) + error.Description());
+            ShowView(View::Tree);
+        }
         break;
     case DataKind::List: {
         m_list = ListOfResults(*node);

@@ -84,7 +84,7 @@ ScanData ReadScan(const XmlNode& node, const XmlNode* parent)
             AppendNumbers(scan.Values, data->Text);
         return scan;
     }
-    const QByteArray bytes = QByteArray::fromBase64(data->Text.toLatin1());
+    const QByteArray bytes = EmbeddedBytes(*data);
     if (IsImageFileName('.' + type)) {
         scan.PictureType = type.toLower();
         scan.Picture = bytes;

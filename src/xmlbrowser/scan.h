@@ -23,7 +23,8 @@ struct ScanData {
 /// True when the element offers the graph: a pattern's data, an element holding it, or an embedded picture.
 bool HasGraphData(const XmlNode& node, const XmlNode* parent);
 
-/// The pattern or picture of an element that HasGraphData, read from the element or its "Data" child.
+/// The pattern or picture of an element that HasGraphData, read from the element or its "Data" child. Throws Error for
+/// values in base64 that are damaged.
 ScanData ReadScan(const XmlNode& node, const XmlNode* parent);
 
 bool IsImageFileName(const QString& name);

@@ -46,6 +46,9 @@ TEST(XmlBrowserScan, ReadsTypedAndTextValues)
     EXPECT_EQ(ReadScan(own, nullptr).Values, (std::vector<double>{5, 6}));
     XmlNode other = Parse("<ScanTrace><Data type=\"Double\" dt:dt=\"bin.base64\">AAAAAAAA8D8=</Data></ScanTrace>");
     EXPECT_TRUE(ReadScan(other, nullptr).Values.empty());
+    // Damaged values, with every one after the damage shifted, are not read.
+    XmlNode damaged = Parse("<ScanTrace><Data type=\"Long\" dt:dt=\"bin.base64\">AAAA*AAAA</Data></ScanTrace>");
+    EXPECT_THROW(ReadScan(damaged, nullptr), Error);
     XmlNode untyped = Parse("<ScanTrace><Data n=\"1\">5 6</Data></ScanTrace>");
     EXPECT_TRUE(ReadScan(untyped, nullptr).Values.empty()); // its first attribute must be the type
 }
