@@ -1,8 +1,7 @@
 #include "engine/patternio/filenames.h"
 
 #include "engine/model/openoptions.h"
-#include "engine/services/formats/thumbfile.h"
-#include "platform/error.h"
+#include "engine/services/files/thumbnails.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -18,16 +17,11 @@ auto EnabledTypes()
 
 std::optional<PatternFormat> FormatInThumbnail(const QString& path)
 {
-    const QString thumbnail = SetFileExt(path, "gip");
-    if (FolderPart(path).isEmpty() || SafeFileLen(thumbnail) < MinThumbBytes)
+    if (FolderPart(path).isEmpty())
         return std::nullopt;
-    // One that cannot be read, such as another user's, is none: it must not stop a listing of the folder.
-    std::optional<ThumbTrailer> trailer;
-    try {
-        trailer = DecodeThumbTrailer(ReadBytes(thumbnail, MaxThumbBytes));
-    } catch (const Error&) {
-        return std::nullopt;
-    }
+    // One that cannot be read, such as another user's, is none, so that it does not stop a listing of the folder; one
+    // older than the file may name the format of what the file held before.
+    const std::optional<ThumbTrailer> trailer = ReadThumbPeaks(path);
     if (!trailer || FileTypeIndex(trailer->FormatCode) == 0 || !MatchesMask(path, ListingMasks(trailer->FormatCode)))
         return std::nullopt;
     return trailer->FormatCode;

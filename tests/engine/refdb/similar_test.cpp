@@ -284,6 +284,28 @@ TEST(FindSimilarFiles, AThumbnailOlderThanItsPatternIsMadeAgain)
     EXPECT_NE(BytesOf(thumb), BytesOf(ThumbFile(loaded)));
 }
 
+TEST(FindSimilarFiles, AThumbnailOlderThanItsPatternThatCannotBeMadeAgainIsNone)
+{
+    const auto [quartz, loaded] = WriteQuartzReference("kept/sample.xy");
+    // Measured again after its quartz thumbnail was made, in a place where the thumbnail cannot be written.
+    const QString remeasured = WriteScratch("kept/again.xy", XyText(DoubletScan(15, 60, Other)));
+    const QString thumb = WriteScratch("kept/again.gip", BytesOf(ThumbFile(loaded)));
+    DateBefore(thumb, remeasured);
+    ASSERT_TRUE(QFile::setPermissions(thumb, QFileDevice::ReadOwner));
+
+    const FindRequest request{.Folder = Scratch("kept"), .FileType = PatternFormat::XYColumns};
+    const FindResult result = FindSimilarFiles(loaded, request, {});
+    EXPECT_TRUE(result.Hits.empty()) << "compared by the peaks of what the file held before";
+    EXPECT_EQ(result.FilesChecked, 1);
+    EXPECT_EQ(result.FilesUncompared, 1);
+    EXPECT_EQ(BytesOf(thumb), BytesOf(ThumbFile(loaded)));
+
+    // The same of the reference: nothing is searched.
+    DateBefore(ThumbFile(loaded), loaded);
+    WriteScratch("kept/copy.xy", quartz);
+    EXPECT_FALSE(FindSimilarFiles(loaded, request, {}).ReferenceUsable);
+}
+
 TEST(FindSimilarFiles, AListingFileNamesFilesOfItsOwnFolderOnly)
 {
     const auto [quartz, loaded] = WriteQuartzReference("outside.xy");

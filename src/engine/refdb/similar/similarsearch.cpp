@@ -131,7 +131,9 @@ public:
 
     FindResult Run(const QString& reference)
     {
-        const auto trailer = ReadTrailer(FindFile(ThumbFile(reference)));
+        // One older than the pattern's file holds the peaks of what the file held before, and is none.
+        const auto trailer =
+            IsOutdatedThumbnail(reference) ? std::nullopt : ReadTrailer(FindFile(ThumbFile(reference)));
         m_result.ReferenceUsable = trailer.has_value();
         if (!trailer)
             return std::move(m_result);
@@ -208,11 +210,11 @@ private:
             const FolderFiles& files = candidate.Folder == m_folder ? folderFiles : below;
             const auto thumb = ThumbnailOf(files, candidate.Name);
             const bool valid = thumb && ValidThumbSize(thumb->size());
-            if (valid)
-                candidate.Thumbnail = thumb->filePath();
-            // One older than its file holds the peaks of what the file held before: it is made again, and used only
-            // where that cannot be done.
+            // One older than its file, as IsOutdatedThumbnail tells from the dates listed here, holds the peaks of
+            // what the file held before: it is made again, and is none where that cannot be done.
             const bool outdated = valid && thumb->lastModified() < files.value(candidate.Name.toLower()).lastModified();
+            if (valid && !outdated)
+                candidate.Thumbnail = thumb->filePath();
             if ((valid && !outdated) || !m_result.ThumbnailsBuilt || m_result.Stopped)
                 continue;
             const QString path = candidate.Folder + candidate.Name;
@@ -463,8 +465,7 @@ PatternFormat SearchedFileType()
 
 bool PrepareReferenceThumbnail()
 {
-    // One that cannot be written again stays usable, as it was.
-    return WriteThumbnail(ThumbRefresh::IfOutdated) || HasThumbnail(PatternFilePath());
+    return WriteThumbnail(ThumbRefresh::IfOutdated);
 }
 
 void RunSimilarSearch(const FindRequest& request)

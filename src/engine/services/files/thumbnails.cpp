@@ -69,13 +69,13 @@ QImage LoadThumbnail(const QString& path)
 
 std::optional<ThumbTrailer> ReadThumbPeaks(const QString& path)
 {
-    return DecodeThumbTrailer(ThumbBytes(path));
+    // The peaks, the ratio and the format of one older than its pattern file may be of what the file held before.
+    return IsOutdatedThumbnail(path) ? std::nullopt : DecodeThumbTrailer(ThumbBytes(path));
 }
 
 QString ThumbnailPN(const QString& path)
 {
-    // One older than its pattern file may be of what the file held before.
-    const float ratio = IsOutdatedThumbnail(path) ? 0 : ReadThumbPeaks(path).value_or(ThumbTrailer{}).PeakToNoise;
+    const float ratio = ReadThumbPeaks(path).value_or(ThumbTrailer{}).PeakToNoise;
     return "P/N=" + (ratio > 0 ? FormatNum(ratio, 1) : "?");
 }
 

@@ -28,6 +28,7 @@ void KeepThumbnailCurrent(const QString& patternPath, bool wasCurrent);
 /// A null image when there is none, or when it is older than its pattern file (IsOutdatedThumbnail).
 QImage LoadThumbnail(const QString& path);
 
+/// None when there is none, or when it is older than its pattern file, as for LoadThumbnail.
 std::optional<ThumbTrailer> ReadThumbPeaks(const QString& path);
 
 /// "P/N=12.5", or "P/N=?" where there is none or it is older than its pattern file.
