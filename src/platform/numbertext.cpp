@@ -269,7 +269,12 @@ QString NumText(Numeric value)
 
 QString NonZeroText(Numeric value, const QString& text)
 {
-    return value.Value != 0 && Val(text) == 0 ? NumText(value) : text;
+    if (value.Value == 0 || !std::isfinite(value.Value) || Val(text) != 0)
+        return text;
+    // The significant digits of the plain form, without its exponent, which not every reader of a file takes.
+    const int digits = value.Single ? SingleDigits : DoubleDigits;
+    const int decimals = digits - 1 - static_cast<int>(std::floor(std::log10(std::abs(value.Value))));
+    return Format(value, QString("0." + QString(std::max(decimals, 1), u'#')));
 }
 
 QString PrintNum(Numeric value)

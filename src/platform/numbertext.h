@@ -58,8 +58,8 @@ QString PercentText(Numeric fraction, Numeric deviation);
 /// The plain form, with up to 7 digits for a float and 15 otherwise: "12", "0.5", "1.5E-09".
 QString NumText(Numeric value);
 
-/// `text`, the value with the decimals of a setting, or the plain form where those decimals leave nothing of a value
-/// that is not 0: a reader takes a 0 for a value that is not there, or for one of its own.
+/// `text`, the value with the decimals of a setting, or with all the decimals of its significant digits where those
+/// leave nothing of a value that is not 0: a reader takes a 0 for a value that is not there, or for one of its own.
 QString NonZeroText(Numeric value, const QString& text);
 
 /// The form of settings and preset files: " 12 ", " .5 ", "-3 ".

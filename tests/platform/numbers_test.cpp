@@ -101,6 +101,16 @@ TEST(NumberText, DropsTrailingZerosAfterTheFirstDecimal)
     EXPECT_EQ(ValueVarianceText(2.5F, -1), "2.5 (?)");
 }
 
+TEST(NumberText, AValueThatTheDecimalsRoundAwayKeepsItsDigits)
+{
+    EXPECT_EQ(NonZeroText(0.25F, FormatNum(0.25F, 4)), "0.25");
+    EXPECT_EQ(NonZeroText(0.00001234F, FormatNum(0.00001234F, 4)), "0.00001234");
+    EXPECT_EQ(NonZeroText(-0.00003F, FormatNum(-0.00003F, 4)), "-0.00003");
+    EXPECT_EQ(NonZeroText(1.5e-9F, "0"), "0.0000000015") << "with no exponent";
+    EXPECT_EQ(NonZeroText(0.03, "0."), "0.03");
+    EXPECT_EQ(NonZeroText(0, "0.0"), "0.0");
+}
+
 TEST(NumberText, PlainAndPrintForms)
 {
     EXPECT_EQ(PrintNums(1, 0.5F, -3, -0.25, 0), " 1  .5 -3 -.25  0 ");
