@@ -110,20 +110,17 @@ CachedFolderTree BuildFolderTree(const QByteArray& cache, int type, const QStrin
 {
     TreeBuilder builder(roots);
     QString folder;
-    bool added = false;
     for (const QString& line : CacheLines(cache)) {
         if (!line.startsWith('\t')) {
             folder = line;
-            added = false;
             continue;
         }
         if (folder.isEmpty() || FileLineType(line) != type)
             continue;
         if (range && !range->Contains(CachedDate(line.mid(line.lastIndexOf('\t') + 1))))
             continue;
-        ++builder.m_tree.Files;
-        if (!std::exchange(added, true))
-            builder.AddFolder(folder);
+        builder.AddFolder(folder);
+        folder.clear(); // the folder's other files add nothing
     }
     return builder.m_tree;
 }

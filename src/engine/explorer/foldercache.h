@@ -35,7 +35,6 @@ struct CachedFolder {
 struct CachedFolderTree {
     std::vector<CachedFolder> Nodes; ///< Every node after its parent.
     int Folders = 0;                 ///< That hold a file of the type.
-    qint64 Files = 0;                ///< Of the type, and with a range only those dated in it.
     int Roots = 0;
 };
 

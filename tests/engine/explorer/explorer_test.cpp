@@ -191,13 +191,6 @@ TEST(FolderCache, ReadsTypeNumbersRenumbersAndFiltersByDate)
     EXPECT_EQ(BuildFolderTree(cache, 9, {"/"}, DateRange{QDate(2025, 1, 3), QDate(2025, 2, 1)}).Folders, 0);
     // The two ends of a range may come in either order.
     EXPECT_EQ(BuildFolderTree(cache, 62, {"/"}, DateRange{QDate(2025, 4, 1), QDate(2025, 3, 1)}).Folders, 1);
-
-    // Both totals are of the files that the range leaves in the tree.
-    const QByteArray dated = cache + "\t 9 b.raw\t01/03/25\r\n/d/f/\r\n\t 9 c.raw\t05/06/25\r\n";
-    EXPECT_EQ(BuildFolderTree(dated, 9, {"/"}).Files, 3);
-    const CachedFolderTree january = BuildFolderTree(dated, 9, {"/"}, DateRange{QDate(2025, 1, 1), QDate(2025, 1, 31)});
-    EXPECT_EQ(january.Folders, 2);
-    EXPECT_EQ(january.Files, 2);
 }
 
 TEST(FolderFiles, ListsTheEndingDayAndAddsLargeTotals)

@@ -275,7 +275,7 @@ TEST(ExplorerWindow, AThumbnailOlderThanItsPatternIsNotShownAsIts)
     EXPECT_FALSE(Find<QLabel>("MaxPN").isVisible());
 }
 
-TEST(ExplorerWindow, WithTheDateFilterTheTreeCountsTheFilesOfItsDays)
+TEST(ExplorerWindow, WithTheDateFilterTheTreeCountsTheFoldersOfItsDaysBesideEveryFileOfTheType)
 {
     StartMainWindow();
     const QString folder = WorkFolder + "days/";
@@ -293,7 +293,9 @@ TEST(ExplorerWindow, WithTheDateFilterTheTreeCountsTheFilesOfItsDays)
     EXPECT_EQ(TextOf("HelloBar(1)"), "2 Folder(s) with 2 (*.dif) Files  ");
     InNextDialog([] { Press("cView(1)", "Esc"); });
     Click("TrimOK");
-    EXPECT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 1 (*.dif) Files  ");
+    // The file total is the type's, as its row in the type list counts it.
+    EXPECT_EQ(TextOf("HelloBar(1)"), "1 Folder(s) with 2 (*.dif) Files  ");
+    EXPECT_EQ(Find<TableView>("cList").Shown().Row(3).Cells.value(0), "*.dif  Kelo Pattern Files (2)");
 }
 
 TEST(ExplorerWindow, AFileChangedSinceItWasListedShowsWhatItHoldsNowWhenItsRowIsClicked)

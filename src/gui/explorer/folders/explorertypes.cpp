@@ -182,8 +182,10 @@ void xFolder::LoadFolderTree()
     const CachedFolderTree tree = BuildFolderTree(ReadCache(), type, roots, Range());
     m_tree.Show(tree);
     m_treeFolders = tree.Folders;
-    // With the date filter, the files that it leaves in the tree.
-    m_treeTotals = TreeTotalsText(tree.Folders, tree.Files, m_rows.value(type));
+    // With the date filter on, the folders are those that it leaves in the tree, while the files are all those of the
+    // type in the cache, as the type's row counts them.
+    m_treeTotals = TreeTotalsText(tree.Folders, m_counts.size() > std::size_t(type) ? m_counts[std::size_t(type)] : 0,
+                                  m_rows.value(type));
     if (!tree.Nodes.empty())
         ListFolder(m_tree.CurrentKey());
 }
