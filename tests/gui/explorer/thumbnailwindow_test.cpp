@@ -167,11 +167,12 @@ TEST(ThumbnailWindow, EveryEditedPadIsSavedAlsoWhenAnotherIsEditedOrTheGridIsFil
     }
 }
 
-TEST(ThumbnailWindow, AThumbnailOlderThanItsPatternShowsNeitherItsPictureNorItsRatio)
+TEST(ThumbnailWindow, APatternWhoseThumbnailIsOlderThanItIsLeftOutAsOneWithoutAThumbnail)
 {
     QDir().mkpath(WorkFolder + "old");
     const QString a = WithThumbnail(WritePatternF("old/a.dif"));
     const QString b = WithThumbnail(WritePatternF("old/b.dif", 0.1));
+    WithThumbnail(WritePatternF("old/c.dif", 0.2));
     // Measured again under its name: its thumbnail shows what the file held before.
     QFile again(b);
     ASSERT_TRUE(again.open(QIODevice::Append) &&
@@ -179,22 +180,10 @@ TEST(ThumbnailWindow, AThumbnailOlderThanItsPatternShowsNeitherItsPictureNorItsR
     again.close();
     StartWithFile(a);
     OpenOptions.ThumbNotes = false;
-    OpenOptions.ShowPeakNoise = false; // the ratio lies on the picture
     InNextDialog([&] {
-        const auto pictures = ThumbnailWindow().findChildren<QWidget*>("ArrBMP");
-        ASSERT_GE(pictures.size(), 2);
-        const auto inked = [](QWidget* picture) {
-            const QImage image = picture->grab().toImage();
-            int count = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    count += image.pixel(x, y) != image.pixel(0, 0);
-            return count;
-        };
-        EXPECT_GT(inked(pictures[0]), 0);
-        EXPECT_EQ(inked(pictures[1]), 0);
-        EXPECT_NE(pictures[0]->findChild<QLabel*>("ArrPNR")->text(), "P/N=?");
-        EXPECT_EQ(pictures[1]->findChild<QLabel*>("ArrPNR")->text(), "P/N=?");
+        QWidget& window = ThumbnailWindow();
+        EXPECT_TRUE(window.windowTitle().startsWith("2 Thumbnails in Folder [")) << window.windowTitle().toStdString();
+        EXPECT_EQ(ShownThumbnails(), QStringList({"a.dif", "c.dif"}));
         Click("CmdBttn(0)");
     });
     Choose("FileOpen(1)");

@@ -152,7 +152,7 @@ bool RewriteScanId(ListedFile& file, const QString& id)
 {
     // The file may have been replaced since it was listed, so the place of its ID is looked up now.
     const IdField field = ReadScanSummary(file.Path(), file.TypeCode).value_or(ScanSummary{}).Id;
-    const bool thumbnailCurrent = HasThumbnail(file.Path()) && !IsOutdatedThumbnail(file.Path());
+    const bool thumbnailCurrent = HasUpToDateThumbnail(file.Path());
     if (!WriteScanID(file.Path(), field, id))
         return false;
     KeepThumbnailCurrent(file.Path(), thumbnailCurrent);
@@ -179,8 +179,7 @@ void MakeThumbnails(std::span<const ListedFile> files, Thumbnails which, const s
                 names.insert(name.toCaseFolded());
         }
         const bool taken = thumbnails[folder].contains(FilePart(ThumbFile(files[i].FileName)).toCaseFolded());
-        if (which == Thumbnails::Missing && taken && HasThumbnail(files[i].Path()) &&
-            !IsOutdatedThumbnail(files[i].Path()))
+        if (which == Thumbnails::Missing && taken && HasUpToDateThumbnail(files[i].Path()))
             continue;
         const Outcome outcome = MakeThumbnail(files[i], taken ? Spelling::AsOnDisk : Spelling::AsGiven);
         if (outcome == Outcome::Unwritable)

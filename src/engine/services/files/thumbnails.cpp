@@ -52,6 +52,11 @@ bool IsOutdatedThumbnail(const QString& patternPath)
     return FileDateTime(ThumbFile(patternPath)) < FileDateTime(patternPath);
 }
 
+bool HasUpToDateThumbnail(const QString& path)
+{
+    return HasThumbnail(path) && !IsOutdatedThumbnail(path);
+}
+
 void KeepThumbnailCurrent(const QString& patternPath, bool wasCurrent)
 {
     if (!wasCurrent || !IsOutdatedThumbnail(patternPath))
@@ -97,7 +102,7 @@ bool WriteIconBmp(const QString& path, const Pattern& scan, Spelling spelling)
 bool WriteThumbnail(ThumbRefresh refresh)
 {
     const QString path = PatternFilePath();
-    const bool upToDate = HasThumbnail(path) && !IsOutdatedThumbnail(path);
+    const bool upToDate = HasUpToDateThumbnail(path);
     // A thumbnail lies beside its pattern wherever output files go: the explorer, the open dialog and the search for
     // similar files look for it there.
     return (upToDate && refresh == ThumbRefresh::IfOutdated) || WriteIconBmp(path, CurrentScan);

@@ -22,6 +22,10 @@ bool HasThumbnail(const QString& path);
 /// saved again under the same name.
 bool IsOutdatedThumbnail(const QString& patternPath);
 
+/// Whether there is one of a possible size that is not older than its pattern file: one that LoadThumbnail and
+/// ReadThumbPeaks read.
+bool HasUpToDateThumbnail(const QString& path);
+
 /// After a change of the pattern file that leaves its counts as they were, a thumbnail that was up to date stays so.
 void KeepThumbnailCurrent(const QString& patternPath, bool wasCurrent);
 

@@ -121,9 +121,7 @@ xFolder::xFolder()
     m_list.EnabledIf(idle);
     m_tree.EnabledIf(idle);
     auto& thumb = *new ThumbBox([this] { return m_showThumb ? SelectedPath() : QString(); });
-    const Predicate thumbShown = [this] {
-        return m_showThumb && HasThumbnail(SelectedPath()) && !IsOutdatedThumbnail(SelectedPath());
-    };
+    const Predicate thumbShown = [this] { return m_showThumb && HasUpToDateThumbnail(SelectedPath()); };
     thumb.VisibleIf(thumbShown);
     auto& peakToNoise = Label("MaxPN", [this] { return ThumbnailPN(SelectedPath()); }).Tip(Str::PeakToNoiseTip);
     peakToNoise.VisibleIf(thumbShown);

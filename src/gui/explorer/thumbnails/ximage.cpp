@@ -638,7 +638,8 @@ OpenChoice ChooseThumbnails()
     PatternSources withThumbs;
     int current = 0;
     for (const PatternSource& file : listed) {
-        if (!HasThumbnail(file.Path))
+        // One older than its file, which shows what the file held before it was measured again, is none.
+        if (!HasUpToDateThumbnail(file.Path))
             continue;
         if (ScanCount() > 0 && SamePath(file.Path, CurrentScan.Path()))
             current = int(withThumbs.size());
