@@ -104,6 +104,30 @@ TEST(PeakSearch, TheSideUnderANeighbourMirrorsTheFreeSide)
         EXPECT_NEAR(peak.Area, 106446, 3000);
 }
 
+TEST(PeakSearch, FindsNeighboursThatItsFilterSpansAndKeepsALineWithItsKAlpha2)
+{
+    // At a step of 0.05 degree the shortest filter spans 0.35 degree, and two lines 0.3 degree apart share one run of
+    // curvature that falls between them. A line's K-alpha-2 in the run of the line, with a faint line beside it, is
+    // measured with the line as one peak.
+    struct Case {
+        std::vector<Gaussian> Lines;
+        double Step = 0;
+        std::vector<double> Found;
+    };
+    const std::vector<Case> cases{
+        {{{30, 2400, 0.2}, {30.3, 2200, 0.2}}, 0.05, {30, 30.3}},
+        {{{30, 2400, 0.22}, {30.3, 2400, 0.22}}, 0.05, {30, 30.3}},
+        {{{53.44, 1650, 0.1}, {53.586, 825, 0.1}, {53.56, 330, 0.1}}, 0.02, {53.44}},
+    };
+    for (const Case& c : cases) {
+        PeakHeaderRec header;
+        std::vector<double> found;
+        for (const PeakRec& peak : PeakSearch(header, GaussianScan(c.Lines, 20, 90, c.Step)))
+            found.push_back(peak.TwoTheta);
+        EXPECT_THAT(found, testing::Pointwise(testing::DoubleNear(0.03), c.Found)) << c.Lines.front().TwoTheta;
+    }
+}
+
 TEST(PeakSearch, SurvivesScansShorterThanItsFilter)
 {
     for (const float length : {0.0F, 0.02F, 0.2F, 0.8F}) {

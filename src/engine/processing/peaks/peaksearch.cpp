@@ -2,10 +2,12 @@
 
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/processing/filters/savitzkygolay.h"
 #include "engine/processing/peaks/peakmeasure.h"
+#include "numlib/signal/kalpha2.h"
 #include "platform/convert.h"
 
 namespace kelo {
@@ -13,7 +15,13 @@ namespace kelo {
 namespace {
 
 constexpr int SmallestHalfWidth = 3;
-constexpr int ShortestRun = 3;     // points of negative curvature
+constexpr int ShortestRun = 3; // points of negative curvature
+/// A run of curvature falls between two peaks to this share of both its tops or less, and by twice its noise, where
+/// the filter spans both.
+constexpr int ValleyShare = 2;
+constexpr int ValleyNoise = 2;
+/// A top lies where the K-alpha-2 of a line falls within this share of their splitting.
+constexpr double TwinShare = 0.25;
 constexpr int LowestTop = 10;      // counts
 constexpr double SpikeReach = 0.3; // degrees
 constexpr float LargestArea = 2.1e9F;
@@ -72,19 +80,42 @@ public:
         int plateauStart = 0; // of the points in a row that hold the largest curvature of the run
         int plateauEnd = -2;
         int lastTop = -1;
+        int splitFrom = -1; // the top of the part of the run before the valley that split it
         // Two runs of curvature can lead to one top, which is one peak. Returns whether the candidate became one.
         const auto evaluateCandidate = [&] {
             const int top = TopNear(candidate);
-            const std::optional<PeakRec> peak = top != lastTop ? Evaluate(top) : std::nullopt;
+            const bool twin = splitFrom >= 0 && IsTwinPlace(splitFrom, top);
+            const std::optional<PeakRec> peak = top != lastTop && !twin ? Evaluate(top) : std::nullopt;
             if (peak) {
                 peaks.push_back(*peak);
                 lastTop = top;
             }
             return peak.has_value();
         };
+        // Where neighbouring peaks lie closer than the filter's width, as at coarse steps, it spans both, and their
+        // curvature is one run that falls between them and rises again: each top of the run is a candidate of its own.
+        // A second top where the K-alpha-2 of the first falls is that line's twin, which the search measures with it.
+        const bool splits = m_mode == PeakSearchMode::InRange || m_mode == PeakSearchMode::WholeScan;
+        int valley = 0; // the least curvature of the run since its largest
+        int valleyAt = 0;
+        const auto deep = [&](int value) {
+            return value >= ValleyShare * valley && value - valley >= ValleyNoise * noise;
+        };
         int i = pointOf(m_header.RangeFrom) + halfWidth;
         for (; i < end && CountOf(peaks) < maxPeaks; ++i) {
             if (sharpness[i] > 0) {
+                if (run == 0 || sharpness[i] >= sharpest || sharpness[i] < valley) {
+                    valley = sharpness[i];
+                    valleyAt = i;
+                }
+                if (splits && sharpest > noise && run - (i - valleyAt) >= ShortestRun && deep(sharpest) &&
+                    deep(sharpness[i])) {
+                    splitFrom = evaluateCandidate() ? lastTop : TopNear(candidate);
+                    run = i - valleyAt;
+                    sharpest = noise;
+                    valley = sharpness[i];
+                    valleyAt = i;
+                }
                 ++run;
                 // At fine steps the whole-number curvature stays level over many points around a top: the candidate is
                 // then the middle of the level, where the top lies, and not its last point.
@@ -101,6 +132,7 @@ public:
                 i += m_mode != PeakSearchMode::Quick;
             run = 0;
             sharpest = noise;
+            splitFrom = -1;
         }
         // Where the searched range ends within a peak's curvature, the peak is one as well. On the rise of a peak whose
         // top lies beyond the scan the counts find no foot after the top, and the rise is no peak.
@@ -156,6 +188,18 @@ private:
         const bool finelySampled = m_scan.StepSize <= 0.02F && Lambda() >= 1;
         const double steps = std::sqrt(m_filter.HalfWidth());
         return float(m_scan.StepSize * (finelySampled ? steps : std::min(steps, 1.5)));
+    }
+
+    /// Whether the point `top` lies where the K-alpha-2 of a line at the point `line` falls, within a quarter of
+    /// their splitting, in counts that hold K-alpha-2.
+    bool IsTwinPlace(int line, int top) const
+    {
+        if (!Ka2Present || PlotState.AnodeIndex >= UserAnode)
+            return false;
+        const AnodeRec& anode = CurrentAnode();
+        const double at = m_scan.AngleAt(line);
+        const double twin = CompanionAngle(at, anode.KAlpha1, anode.KAlpha2);
+        return std::abs(m_scan.AngleAt(top) - twin) <= TwinShare * (twin - at);
     }
 
     int TopNear(int candidate) const
