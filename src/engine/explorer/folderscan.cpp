@@ -87,7 +87,7 @@ ScanTotals ScanForTypes(const QStringList& folders, const QString& mask, int typ
 
 QString ScanTotalsText(const ScanTotals& totals)
 {
-    return QString(totals.Stopped ? Str::ScanStopped : Str::ScanTotals).arg(totals.Files).arg(totals.Folders);
+    return QString(Str::ScanTotals).arg(totals.Files).arg(totals.Folders);
 }
 
 } // namespace kelo

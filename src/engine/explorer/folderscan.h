@@ -31,7 +31,8 @@ struct ScanHooks {
 ScanTotals ScanForTypes(const QStringList& folders, const QString& mask, int typeCount, const QString& cachePath,
                         const ScanHooks& hooks = {});
 
-/// "Scan Totals: 3 Files in 3 Folder(s)", or of a scan that was stopped "Scan Stopped: 3 Files in 3 Folder(s)".
+/// "Scan Totals: 3 Files in 3 Folder(s)", also of a scan that was stopped: the figures of what it went through, which
+/// the cache then holds.
 QString ScanTotalsText(const ScanTotals& totals);
 
 } // namespace kelo

@@ -68,7 +68,6 @@ constexpr ResText ExplorerType60{5761, "*.gif: GIF Image Files"};
 
 constexpr ResText NoFileTypeSelected{59053, "No File Type Selected!"};
 constexpr ResText ScanTotals{59054, "Scan Totals: %1 Files in %2 Folder(s)"};
-constexpr ResText ScanStopped{88640, "Scan Stopped: %1 Files in %2 Folder(s)"};
 constexpr ResText TreeTotals{59055, "%1 Folder(s) with %2 Files"};
 constexpr ResText NameInUse{1054, "File Already Exists with Given Name!"};
 constexpr ResText InvalidFilenameSpec{30142, "Invalid Filename Specification!"};

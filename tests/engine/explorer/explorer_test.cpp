@@ -135,7 +135,7 @@ TEST(FolderScan, DoesNotFollowLinksAndStopsWhenAsked)
         ScanForTypes({root}, mask, BuiltInTypes, Scratch("c.xpx"), {[&](const QString&) { return ++visits < 2; }, {}});
     EXPECT_TRUE(stopped.Stopped);
     EXPECT_EQ(stopped.Folders, 1);
-    EXPECT_EQ(ScanTotalsText(stopped), "Scan Stopped: 2 Files in 1 Folder(s)");
+    EXPECT_EQ(ScanTotalsText(stopped), "Scan Totals: 2 Files in 1 Folder(s)");
     EXPECT_EQ(CountCachedFiles(BytesOf(Scratch("c.xpx")), BuiltInTypes)[9], 1);
 }
 
