@@ -183,6 +183,23 @@ TEST(FindFiles, GoesThroughSubfoldersOnceAndIgnoresUnreadableIds)
     EXPECT_FALSE(FileExists(Scratch("b.gip")));
 }
 
+TEST(FileTypes, AThumbnailNamesTheFormatOfItsFileUnlessItIsOlderThanTheFile)
+{
+    const QString pattern = WriteScratch("named/a.raw", "counts");
+    const std::optional<PatternFormat> byName = FileTypeFromExt(pattern);
+    const PatternFormat other =
+        byName == PatternFormat::DiffracPlus ? PatternFormat::RigakuPc : PatternFormat::DiffracPlus;
+    const ThumbTrailer trailer{.Peaks = {{2664, 100}}, .FormatCode = other};
+    const QString thumbnail = WriteScratch("named/a.gip", EncodeThumbnail(std::vector<int>(3000, 10), trailer));
+    EXPECT_EQ(FileTypeFromExt(pattern), other);
+    // Made before the file was measured again, perhaps by another instrument.
+    QFile file(thumbnail);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
+                file.setFileTime(QFileInfo(pattern).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(FileTypeFromExt(pattern), byName);
+}
+
 TEST(FileTypes, AThumbnailThatCannotBeReadNamesNoFormatAndStopsNothing)
 {
     const std::optional<PatternFormat> byName = FileTypeFromExt(WriteScratch("plain/a.raw", "counts"));
