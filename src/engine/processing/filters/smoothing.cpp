@@ -144,7 +144,7 @@ void SmoothOverlays()
         settings.SmoothMode = SmoothKind::PreservePeaks;
     for (Pattern& scan : OverlaidScans) {
         scan.Counts = SmoothPattern(settings, scan.Counts);
-        scan.MaxCount = std::ranges::max(scan.Counts);
+        scan.UpdateExtent(); // its largest count, by which Ctrl scales it to the pattern
     }
 }
 

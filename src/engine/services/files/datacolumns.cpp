@@ -168,7 +168,9 @@ std::vector<StoredScan> ScansInColumns(const QString& text)
         if (IsScaledDown(values)) // whole counts would flatten them to a few levels
             return {};
         StoredScan& scan = scans.emplace_back(AsStored(blank));
-        scan.CountsPerSecond = CountsPerSecond; // columns say nothing of it: as the pattern they are copied from
+        // Columns do not say how they were counted: as the current pattern, which a copy comes from and which an
+        // overlay is drawn, merged and corrected beside.
+        scan.CountsPerSecond = CountsPerSecond;
         scan.Scan.StartAngle = ToFloat(rows.front()[0] + double(first - rows.begin()) * *step);
         for (const double value : values)
             scan.Scan.Counts.push_back(ToInt(value));

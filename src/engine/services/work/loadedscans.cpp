@@ -123,6 +123,11 @@ void WidenRangeFor(const Pattern& scan)
 
 } // namespace
 
+qint64 NegativeCounts(const CountArray& counts)
+{
+    return std::ranges::count_if(counts, [](int count) { return count < 0; });
+}
+
 void InstallPattern(Pattern scan, ScanOrigin origin)
 {
     ZeroNegatives(scan.Counts);

@@ -14,6 +14,8 @@ enum class ScanOrigin {
 
 /// Makes `scan` the current pattern, with negative counts as 0. Overlaid scans, peaks and overlays stay.
 void InstallPattern(Pattern scan, ScanOrigin origin = ScanOrigin::New);
+/// How many of the counts InstallPattern would take as 0, which the user is told of.
+qint64 NegativeCounts(const CountArray& counts);
 /// Whether a scan holds K-alpha-2 as it is read: the anode and the line in use make doublets.
 bool ReadScansHoldKa2();
 

@@ -183,8 +183,7 @@ Installed ReplaceWork(PatternFile& file)
         PlotState.ZeroShift = 0;
 
     StoredScan& first = file.Scans.front();
-    const Installed installed{IsAnode(first.Scan.Anode),
-                              std::ranges::count_if(first.Scan.Counts, [](int count) { return count < 0; })};
+    const Installed installed{IsAnode(first.Scan.Anode), NegativeCounts(first.Scan.Counts)};
     const bool newWavelength = TakeFileAnode(first.Scan, first.Wavelength);
     CountsPerSecond = first.CountsPerSecond;
     InstallPattern(std::move(first.Scan));

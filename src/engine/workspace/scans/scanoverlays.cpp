@@ -176,7 +176,7 @@ void SwapScan()
 
     // An overlaid scan keeps such values, of a file from which another program took the background; the pattern
     // takes them as 0, as when it is read.
-    const qint64 belowZero = std::ranges::count_if(incoming.Counts, [](int count) { return count < 0; });
+    const qint64 belowZero = NegativeCounts(incoming.Counts);
     const QString name = incoming.FileName.trimmed();
     const ViewRange view = PlotState.View();
     RemoveOverlaidScan(active);

@@ -159,6 +159,14 @@ TEST(DataColumns, CopyAndPasteKeepTheAxis)
         EXPECT_EQ(scans[1].Scan.Counts, OverlaidScans[0].Counts);
         EXPECT_NEAR(scans[0].Scan.EndAngle, CurrentScan.EndAngle, 0.001);
     }
+
+    // Columns do not say how they were counted: they come back as the pattern they were copied from is counted.
+    for (const bool perSecond : {true, false}) {
+        CountsPerSecond = perSecond;
+        CopyPatternData();
+        for (const StoredScan& scan : ScansIn(PastePatternData().value()))
+            EXPECT_EQ(scan.CountsPerSecond, perSecond);
+    }
 }
 
 TEST(DataColumns, CopiedAnglesAreThoseOfThePointsWhateverTheDecimalsOfLists)
@@ -210,10 +218,6 @@ TEST(DataColumns, PastedCellsKeepTheirColumnAndAngle)
     EXPECT_NEAR(scans[1].Scan.StartAngle, 10.2, 1e-4);
     EXPECT_EQ(scans[1].Scan.NumPoints(), 40);
     EXPECT_EQ(scans[1].Scan.Counts.front(), 510);
-
-    // Columns copied from a pattern in counts per second are read back so, and overlaid beside it as they stand.
-    CountsPerSecond = true;
-    EXPECT_TRUE(ScansIn(PastePatternData().value())[0].CountsPerSecond);
 
     // A hole inside a column leaves the counts after it with no place of their own.
     ClipText(sheet(20));
