@@ -131,7 +131,7 @@ FittedProfiles UsableProfiles()
     std::vector<float> widths;
     for (const FitProfileRec& fit : FitProfile) {
         const double measure = ProfileMeasure(fit);
-        if (fit.TwoTheta <= 0 || fit.Amorphous || measure < 0)
+        if (fit.TwoTheta <= 0 || fit.Amorphous || measure < 0 || (measure > 0 && !FitMeasured(fit)))
             continue;
         if (FoundNothing(fit)) {
             fitted.Empty.push_back({&fit, std::max(measure, 0.0)});
@@ -524,6 +524,12 @@ double LineMiss(const std::vector<Peak>& peaks, const Explanation& explained, st
 }
 
 } // namespace
+
+bool FitMeasured(const FitProfileRec& profile)
+{
+    const bool height = profile.Esd[EsdHeight] > 0;
+    return QuantSetup.PeakMeasure == QuantMeasure::Height ? height : height || profile.Esd[EsdFwhm] > 0;
+}
 
 std::vector<std::optional<MeasuredIntensity>> PhaseIntensities()
 {

@@ -2,6 +2,8 @@
 // overlap, the profiles there share what they measure among the lines that lie under them.
 #pragma once
 
+#include "engine/model/fits.h"
+
 #include <optional>
 #include <vector>
 
@@ -16,6 +18,12 @@ struct MeasuredIntensity {
     /// specimen.
     double Miss = 0;
 };
+
+/// Whether a fit gave the profile the area or height that the quantification measures, as it gives it the deviations
+/// of its height or, for its area, of its height or width. A profile started again keeps the area and height of its
+/// last fit beside a start width and shape without them, as one made at the pattern's counts from a parameter file
+/// does, and measures nothing until it is fitted.
+bool FitMeasured(const FitProfileRec& profile);
 
 /// Of phases 1 to QuantPhaseCount(), at p; entry 0 stays empty. A phase has none when no measured peak carries a line
 /// of it, or when its peaks are explained by the other phases' lines. Every measured peak counts by its deviation,

@@ -62,16 +62,21 @@ int WeighablePhases()
     return count;
 }
 
+/// Whether the phase has a profile with an area that a fit gave it.
+bool HasFittedArea(int phase)
+{
+    return std::ranges::any_of(FitProfile, [phase](const FitProfileRec& f) {
+        return f.Phase == phase && f.AreaCounts != 0 && FitMeasured(f);
+    });
+}
+
 /// Whether a phase that lacks a fitted profile with an area has profiles that a refit could give one. A phase with no
 /// profile gets none from a refit, which would only fit the other phases' profiles again, with other choices than
 /// those they were fitted with, and move their weights.
 bool RefitCanGiveArea()
 {
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
-        const auto own = [p](const FitProfileRec& f) { return f.Phase == p; };
-        const bool measured =
-            std::ranges::any_of(FitProfile, [&](const FitProfileRec& f) { return own(f) && f.AreaCounts != 0; });
-        if (!measured && std::ranges::any_of(FitProfile, own))
+        if (!HasFittedArea(p) && std::ranges::any_of(FitProfile, [p](const FitProfileRec& f) { return f.Phase == p; }))
             return true;
     }
     return false;
@@ -271,11 +276,24 @@ int PhaseWithoutResult(QuantMode mode)
     return QuantPhaseCount() > 0 ? 1 : 0;
 }
 
+/// Whether a phase that a calculation weighed has no profile left with an area that a fit gave it.
+bool WeighedWithoutFits()
+{
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        if (phase.WtComputed && phase.WtPct > 0 && !phase.IntStd && !HasFittedArea(p))
+            return true;
+    }
+    return false;
+}
+
 /// Weights that a calculation gave go with the profiles that they came from: when those are erased, as when another
-/// pattern is loaded, the phases keep no weights that nothing on screen supports.
+/// pattern is loaded, or started again, so that a phase has none that a fit measured, the phases keep no weights that
+/// nothing on screen supports. The weights were shared out among all of the phases, so all of them go.
 void ForgetWeightsWithoutFits()
 {
-    if (HasFits() || std::ranges::none_of(RefOverlay, [](const OverlayRec& p) { return p.WtComputed && !p.IntStd; }))
+    if (std::ranges::none_of(RefOverlay, [](const OverlayRec& p) { return p.WtComputed && !p.IntStd; }) ||
+        (HasFits() && !WeighedWithoutFits()))
         return;
     ForgetComputedWeights();
     Notify(Changed::Overlays);
@@ -370,7 +388,7 @@ void RefineQuantProfiles()
 bool MissingFits()
 {
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
-        if (std::ranges::none_of(FitProfile, [p](const FitProfileRec& f) { return f.Phase == p && f.AreaCounts != 0; }))
+        if (!HasFittedArea(p))
             return true;
     }
     return false;

@@ -42,7 +42,7 @@ private:
 /// window as the assay fitted them.
 void RefineQuantProfiles();
 
-/// Some phase lacks a fitted profile with an area.
+/// Some phase lacks a profile with an area that a fit gave it.
 bool MissingFits();
 
 /// The first phase marked as internal standard that can serve as one; 0 for none, and with fewer than two phases.

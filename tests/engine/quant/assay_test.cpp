@@ -1,9 +1,11 @@
 #include "engine/core/quantities/angles.h"
+#include "engine/fitting/fitoptions.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/background.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/quantsetup.h"
 #include "engine/model/scans.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/operations/stepsize.h"
@@ -277,6 +279,45 @@ TEST(RapidAssay, WeighsProfilesThatWereFittedAtThePeaksRatherThanAtThePhasesLine
     EXPECT_NEAR(100 * RefOverlay[1].WtPct, 60, 2);
     EXPECT_TRUE(std::ranges::all_of(FitProfile, [](const FitProfileRec& p) { return p.Phase != 0; }));
     EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
+}
+
+TEST(RapidAssay, ProfilesStartedAgainGiveNoWeightsUntilTheyAreFittedAgain)
+{
+    for (const QuantMeasure measure : {QuantMeasure::Area, QuantMeasure::Height}) {
+        QuantSetup.PeakMeasure = measure;
+        ASSERT_NEAR(FirstWeight(Mixture()), 60, 2);
+        // Started again, the profiles keep the areas of their last fit beside a start width: the weights that they
+        // gave go, and the assay fits them again before it weighs.
+        InitializeProfiles();
+        ASSERT_TRUE(std::ranges::all_of(FitProfile, [](const FitProfileRec& p) { return p.Esd[EsdHeight] == 0; }));
+        ASSERT_TRUE(std::ranges::any_of(FitProfile, [](const FitProfileRec& p) { return p.AreaCounts > 0; }));
+        EXPECT_EQ(RefOverlay[1].WtPct, 0);
+        EXPECT_EQ(RefOverlay[2].WtPct, 0);
+        // With the refit stopped, a phase whose profiles were not fitted again has nothing to weigh, rather than a
+        // weight from those areas, and the note says so.
+        User().Messages.clear();
+        User().EscapeAfterPolls = 0;
+        RunRapidAssay({});
+        int unfitted = 0;
+        for (int p = 1; p <= 2; ++p) {
+            if (std::ranges::any_of(FitProfile,
+                                    [p](const FitProfileRec& f) { return f.Phase == p && f.Esd[EsdHeight] > 0; }))
+                continue;
+            ++unfitted;
+            EXPECT_EQ(RefOverlay[p].WtPct, 0) << p;
+            EXPECT_TRUE(User().LastMessage().contains('[' + RefOverlay[p].Name + ']')) << p;
+        }
+        ASSERT_GT(unfitted, 0);
+        EXPECT_TRUE(User().LastMessage().startsWith("Unable to Refine Current Profiles.\n"))
+            << User().Messages.join('\n').toStdString();
+        User().Messages.clear();
+        User().EscapeAfterPolls.reset();
+        ASSERT_TRUE(RunRapidAssay({}));
+        EXPECT_TRUE(std::ranges::any_of(FitProfile, [](const FitProfileRec& p) { return p.Esd[EsdHeight] > 0; }));
+        EXPECT_NEAR(100 * RefOverlay[1].WtPct, 60, 2);
+        EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join('\n').toStdString();
+    }
+    QuantSetup.PeakMeasure = QuantMeasure::Area;
 }
 
 TEST(RapidAssay, APatternStrippedOfKAlpha2StaysTheCurrentOneWhereOneWithoutItsBackgroundIsWeighedAsMeasured)

@@ -649,6 +649,11 @@ TEST(xQuant, APresetLoadedFromTheListKeepsTheWindowAndBringsNoWeightsOfThePatter
 {
     InstallPattern(DoubletScan(10, 90, {{30, 3400}, {40, 2000}, {50, 1000}}));
     ThreePhases();
+    // Profiles of the pattern's shape, which are fitted again where they are made anew.
+    for (FitProfileRec& profile : FitProfile) {
+        profile.Exponent = 1.5F;
+        profile.Fwhm = 0.12F;
+    }
     ShowWindow(WindowId::xQuant);
     Click("CalcWTP");
     ASSERT_NEAR(RefOverlay[1].WtPct, 0.2, 1e-3);
@@ -662,7 +667,7 @@ TEST(xQuant, APresetLoadedFromTheListKeepsTheWindowAndBringsNoWeightsOfThePatter
     EXPECT_EQ(FitCount(), 3);
     EXPECT_EQ(RefOverlay[1].WtPct, 0);
     EXPECT_EQ(RefOverlay[1].RIR, 3.4F);
-    // The areas of the pattern in view give them again.
+    // The profiles, made anew at the pattern's counts, are fitted, and their areas give them again.
     Click("CalcWTP");
     EXPECT_NEAR(RefOverlay[1].WtPct, 0.2, 0.005);
 
