@@ -154,9 +154,10 @@ std::vector<StoredScan> ScansInColumns(const QString& text)
     std::vector<StoredScan> scans;
     for (std::size_t column = 1; column <= columns && scans.size() < MaxScans; ++column) {
         const auto holds = [column](const Row& row) { return column < row.size() && !std::isnan(row[column]); };
-        const auto first = std::ranges::find_if(rows, holds);
-        if (first == rows.end())
+        // A few numbers beside the scans, as a sheet's notes of a mass or a count time, are none.
+        if (std::ranges::count_if(rows, holds) < FewestPastedPoints)
             continue;
+        const auto first = std::ranges::find_if(rows, holds);
         // A column that starts or ends at other rows than the angles is a scan of its own range; one with a hole
         // has no counts at the angles of the hole, and the counts after it cannot be placed.
         const auto last = std::ranges::find_if(rows.rbegin(), rows.rend(), holds).base();

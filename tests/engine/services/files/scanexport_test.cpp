@@ -219,6 +219,14 @@ TEST(DataColumns, PastedCellsKeepTheirColumnAndAngle)
     EXPECT_EQ(scans[1].Scan.NumPoints(), 40);
     EXPECT_EQ(scans[1].Scan.Counts.front(), 510);
 
+    // A few numbers beside the counts, as a note of the sample's mass or count time, make no scan.
+    for (const QString note : {"0.25", "250"}) {
+        QString text = sheet(-1);
+        text.replace("\n10.10\t1005\t\n", "\n10.10\t1005\t\t" + note + "\n");
+        ClipText(text);
+        EXPECT_EQ(ScansIn(PastePatternData().value()).size(), 2U) << note.toStdString();
+    }
+
     // A hole inside a column leaves the counts after it with no place of their own.
     ClipText(sheet(20));
     EXPECT_FALSE(PastePatternData());
