@@ -462,6 +462,7 @@ struct Scratch {
     std::array<Solved, 2> Refined; // without and with the zero offset
     Measured Best;
     Measured Tighter;
+    Measured WithZero;
     std::vector<double> Within;
     std::vector<std::optional<Miller>> Carried;
     std::vector<std::optional<Miller>> CarriedBefore;
@@ -472,6 +473,16 @@ struct Scratch {
 {
     thread_local Scratch scratch;
     return scratch;
+}
+
+/// The number of lines that a measured fit meets within CloseShareOfWindow of their windows, as a cell meets the lines
+/// of a list that were measured within their errors.
+int CloselyMet(const Measured& m)
+{
+    int met = 0;
+    for (std::size_t i = 0; i < m.Indices.size(); ++i)
+        met += m.Indices[i] && m.Errors[i] <= CloseShareOfWindow ? 1 : 0;
+    return met;
 }
 
 /// Least squares of a developed form against only the lines that it meets closely. The error window is wide beside
@@ -607,9 +618,20 @@ std::optional<LatticeFit> Develop(const Search& s, const QuadraticForm& start, s
         }
         return false;
     };
-    // Lines indexed, and their errors; the reflections up to the last line go by the volume.
+    // Where lines of something else may be many, those within the windows of a lattice's reflections pull its zero
+    // offset and its form together, to a fit a little off that meets every line loosely and the cell's own, which a
+    // list gives within their errors, no longer closely. The form is then tightened again without a zero offset, and
+    // of the two fits the one that meets more lines within CloseShareOfWindow of their windows is kept: where the
+    // list's own zero is small, the fit without one meets the cell's lines closely again, and where it is not, the fit
+    // with it stays. Lines indexed, and their errors; the reflections up to the last line go by the volume.
     const auto measure = [&](const Fit& developed, int& indexed) -> std::optional<LatticeFit> {
-        const Measured& measured = Tightened(s, developed, seekZero, nearest, scratch);
+        const Measured* tightest = &Tightened(s, developed, seekZero, nearest, scratch);
+        if (seekZero && s.ForeignShare && tightest->Of.Zero != 0) {
+            std::swap(scratch.WithZero, scratch.Best);
+            const Measured& without = Tightened(s, {developed.Form, 0}, false, nearest, scratch);
+            tightest = CloselyMet(without) > CloselyMet(scratch.WithZero) ? &without : &scratch.WithZero;
+        }
+        const Measured& measured = *tightest;
         const Fit& fit = measured.Of;
         indexed = measured.Indexed;
         if (int(count) - indexed > allowed)

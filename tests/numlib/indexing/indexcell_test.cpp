@@ -68,6 +68,28 @@ std::vector<Miller> Trials(CellRec prototype, double highDStar)
     return trials;
 }
 
+/// The candidates that a search of the lines over the trials, allowing one line more of something else, offers by a
+/// call back for each.
+std::vector<CellRec> Offered(CellRec& control, const std::vector<ObsLine>& lines, const std::vector<Miller>& trials,
+                             bool manyForeign = false)
+{
+    std::vector<CellRec> offered;
+    EXPECT_EQ(IndexCell(
+                  [&] {
+                      if (control.Fom < SearchFomCutoff)
+                          offered.push_back(control);
+                  },
+                  control,
+                  {.Choice = 1,
+                   .Trials = trials,
+                   .Observed = lines,
+                   .Wavelength = CuKa1,
+                   .ExtraMisses = 1,
+                   .ManyForeign = manyForeign}),
+              0);
+    return offered;
+}
+
 struct Found {
     std::vector<CellRec> Cells;
     int Result = 0;
@@ -305,16 +327,7 @@ TEST(IndexCell, ASearchForLinesOfSomethingElseOffersTheCellWhereAQuarterOfTheLis
         control.TwoThetaLo = 0;
         control.TwoThetaHi = lines.back().DStar + 0.01F;
         control.Fom = SearchFomCutoff;
-        const std::vector<Miller> trials = Trials(control, control.TwoThetaHi);
-        std::vector<CellRec> offered;
-        EXPECT_EQ(IndexCell(
-                      [&] {
-                          if (control.Fom < SearchFomCutoff)
-                              offered.push_back(control);
-                      },
-                      control,
-                      {.Choice = 1, .Trials = trials, .Observed = lines, .Wavelength = CuKa1, .ExtraMisses = 1}),
-                  0);
+        const std::vector<CellRec> offered = Offered(control, lines, Trials(control, control.TwoThetaHi));
         const auto cell = std::ranges::find_if(
             offered, [&](const CellRec& o) { return SameLattice(ConstantsOf(o), ConstantsOf(c.Cell), 0.01); });
         ASSERT_NE(cell, offered.end()) << c.Cell.Lengths[0] << ": " << offered.size() << " cells";
@@ -349,18 +362,44 @@ TEST(IndexCell, ASearchForLinesOfSomethingElseTakesNoLinesThatTheConditionsOfThe
     control.Fom = SearchFomCutoff;
     CellRec lattice = control;
     lattice.ReflConditions = {};
-    const std::vector<Miller> trials = Trials(lattice, control.TwoThetaHi);
-    std::vector<CellRec> offered;
-    EXPECT_EQ(IndexCell(
-                  [&] {
-                      if (control.Fom < SearchFomCutoff)
-                          offered.push_back(control);
-                  },
-                  control, {.Choice = 1, .Trials = trials, .Observed = lines, .Wavelength = CuKa1, .ExtraMisses = 1}),
-              0);
+    const std::vector<CellRec> offered = Offered(control, lines, Trials(lattice, control.TwoThetaHi));
     for (const CellRec& o : offered)
         EXPECT_FALSE(SameLattice(ConstantsOf(o), ConstantsOf(cell), 0.01) && o.Unindexed > 4)
             << o.Lengths[0] << " " << o.Lengths[1] << " " << o.Lengths[2] << " " << o.Angles[1] << ": " << o.Unindexed;
+}
+
+TEST(IndexCell, LinesOfSomethingElseInTheWindowsOfAReflectionPullNeitherTheZeroNorTheEdgesOfTheCell)
+{
+    // A laboratory's list of an orthorhombic cell centred on C, 4.523 7.661 4.524, read with a zero error of under
+    // 0.01 degree and errors of up to 0.04: six of its twenty lines are impurity lines and misread peaks, each more
+    // than 0.1 degree from the cell's own. Within the window of 0.3 degree most of them meet a reflection, and fitted
+    // with them the zero offset went to -0.17 degree and b to 7.62: the cell then met the others only loosely.
+    constexpr std::array<std::pair<double, int>, 20> List{
+        {{23.227, 28}, {27.549, 20}, {28.872, 12}, {29.769, 43}, {30.219, 100}, {30.523, 41}, {31.433, 30},
+         {39.504, 61}, {39.805, 61}, {45.441, 93}, {46.368, 59}, {46.570, 10},  {50.980, 18}, {51.798, 5},
+         {57.579, 8},  {58.145, 2},  {62.652, 2},  {62.908, 2},  {63.627, 14},  {66.602, 16}}};
+    std::vector<ObsLine> lines;
+    for (const auto& [twoTheta, intensity] : List)
+        lines.push_back(Observed(twoTheta, CuKa1, intensity));
+    const CellRec cell{.CrystalSystem = CrystalSystem::Orthorhombic,
+                       .Lengths = {4.523F, 7.661F, 4.524F},
+                       .Angles = {90, 90, 90},
+                       .LaueCode = LaueClass::Orthorhombic};
+    CellRec control = Control(CrystalSystem::Orthorhombic, LaueClass::Orthorhombic, IndexingDepth::Routine, {3});
+    control.ErrWindow = 0.3F;
+    control.TwoThetaLo = 0;
+    control.TwoThetaHi = lines.back().DStar + 0.01F;
+    control.Fom = SearchFomCutoff;
+    const std::vector<CellRec> offered = Offered(control, lines, Trials(control, control.TwoThetaHi), true);
+    const auto found = std::ranges::find_if(
+        offered, [&](const CellRec& o) { return SameLattice(ConstantsOf(o), ConstantsOf(cell), 0.01); });
+    ASSERT_NE(found, offered.end()) << offered.size() << " cells";
+    EXPECT_LT(std::abs(found->ZeroOffset), 0.05F);
+    std::array<float, 3> edges = found->Lengths;
+    std::ranges::sort(edges);
+    constexpr std::array<float, 3> Published{4.523F, 4.524F, 7.661F};
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(edges[i], Published[i], 0.003 * Published[i]);
 }
 
 TEST(IndexCell, ACellIsJudgedByTheLinesThatTheRequestNames)
