@@ -417,13 +417,14 @@ GcsdAddResult AddCSDPhase(const QString& gcsdPath, const Structure& structure, G
         event += InBrackets(label);
     LogGcsdEvent(gcsdPath, event);
     ShowOutputFile(structFile);
-    // The atom part keeps no sign of a B or an occupancy, as a refinement that allowed negative ones may leave them.
+    // The atom part keeps a B without its sign, where a negative one would read back as a B not given: a refinement
+    // that let a B go below 0 is told that its record holds the positive value.
     QStringList negative;
     for (const AtomRec& atom : structure.Atoms.Items())
-        if (atom.Biso < 0 || atom.Occupancy < 0)
+        if (atom.Biso < 0)
             negative << atom.Label.trimmed();
     if (!negative.isEmpty())
-        AnnounceGcsdEvent(gcsdPath, ResTextSub(Str::NegativeValuesStored, negative.join(QStringLiteral(", "))));
+        AnnounceGcsdEvent(gcsdPath, ResTextSub(Str::NegativeBStored, negative.join(QStringLiteral(", "))));
     return result;
 }
 

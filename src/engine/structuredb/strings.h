@@ -14,7 +14,7 @@ constexpr ResText GcsdInUse{86145, "Structure Database in Use by Another Copy of
 constexpr ResText HolderUnknown{86197, "Which Copy Is Not Known"};
 constexpr ResText GcsdChangedMeanwhile{86181, "Structure Database Changed by Another Copy of the Program - Please Try Again! [%1]"};
 constexpr ResText StructureAlreadyInDatabase{49248, "Structure Already in Database"};
-constexpr ResText NegativeValuesStored{88650, "Negative B's and Occupancies Stored as Their Absolute Values [%1]"};
+constexpr ResText NegativeBStored{88650, "Negative B's Stored as Their Absolute Values [%1]"};
 constexpr ResText Update{40515, "&Update"};
 constexpr ResText Deleted{3535, "Deleted"};
 constexpr ResText Undeleted{49249, "Undeleted"};

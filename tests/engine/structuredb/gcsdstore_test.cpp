@@ -60,9 +60,10 @@ protected:
     }
 };
 
-/// A refined structure may hold a negative B or occupancy, which the atom part keeps only as its absolute value: the
-/// record and its structure file read back alike, and the add says so, on the status line and in the log.
-TEST_F(GcsdStore, SaysThatNegativeValuesAreStoredWithoutTheirSign)
+/// A refined structure may hold a negative B, which the atom part keeps as its absolute value, as its structure file
+/// does, where a negative one would read back as a B not given; the add says so, on the status line and in the log. A
+/// negative occupancy is kept as it is.
+TEST_F(GcsdStore, SaysThatNegativeBsAreStoredWithoutTheirSign)
 {
     const QString path = CsdFile("refined.csd");
     CreateGcsd(path, 1);
@@ -73,7 +74,7 @@ TEST_F(GcsdStore, SaysThatNegativeValuesAreStoredWithoutTheirSign)
     refined.Atoms[2].Label = "Cl1";
     refined.Atoms[2].Occupancy = -0.02F;
     ASSERT_EQ(AddCSDPhase(path, refined, {"Refined salt", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
-    const std::string said = "Negative B's and Occupancies Stored as Their Absolute Values [Na1, Cl1]";
+    const std::string said = "Negative B's Stored as Their Absolute Values [Na1]";
     EXPECT_EQ(User().LastStatus().toStdString(), said);
     EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(), testing::EndsWith("!!! " + said));
 
@@ -85,11 +86,13 @@ TEST_F(GcsdStore, SaysThatNegativeValuesAreStoredWithoutTheirSign)
         EXPECT_FLOAT_EQ(s->Atoms[1].Biso, 0.3F);
         EXPECT_TRUE(s->Atoms[1].BisoGiven);
     }
-    EXPECT_FLOAT_EQ(record.Atoms[2].Occupancy, 0.02F);
+    EXPECT_FLOAT_EQ(record.Atoms[2].Occupancy, -0.02F);
 
-    // A structure with no negative value says nothing of it.
-    ASSERT_EQ(AddCSDPhase(path, Salt(5), {"Plain salt", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
-    EXPECT_NE(User().LastStatus().toStdString(), said);
+    // A structure with no negative B says nothing of it, though an occupancy is negative.
+    Structure other = Salt(5);
+    other.Atoms[2].Occupancy = -0.02F;
+    ASSERT_EQ(AddCSDPhase(path, other, {"Plain salt", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    EXPECT_THAT(ReadLines(CSDPartPath(path, 0)).last().toStdString(), testing::Not(testing::HasSubstr("!!!")));
 }
 
 TEST_F(GcsdStore, AddsAStructureWithItsFileAndRefusesItAgain)

@@ -93,14 +93,15 @@ QByteArray Bytes(T value)
     return c.Bytes();
 }
 
-/// An atom as the set keeps it: the numeric fields and the 4-character label, with absolute values.
+/// An atom as the set keeps it: the numeric fields and the 4-character label. The element number, the multiplicity
+/// and the B are kept as absolute values, so that the flags that travel in their signs elsewhere stay behind and
+/// every B reads back as given; the occupancy keeps its sign.
 QByteArray AtomBytes(AtomRec atom)
 {
     atom.Highlighted = false;
     atom.Excluded = false;
     atom.BisoGiven = true;
     atom.Biso = std::abs(atom.Biso);
-    atom.Occupancy = std::abs(atom.Occupancy);
     Codec c;
     XferAtom(c, atom);
     return c.Bytes().left(GcsdAtomSize);
