@@ -417,7 +417,9 @@ private:
     IcsdTextState& m_state;
     StructureRead m_read;
     std::vector<int> m_defaultB; // atoms whose B, as the file gives it, is 0 or less
-    bool m_siteLeftOut = false;  // the record file's last site lay beyond the most atoms: an occupancy after it is its
+    // The record file's last site lay beyond the most atoms: an occupancy line after it is that site's, not the last
+    // one read.
+    bool m_siteLeftOut = false;
     int m_last = 0;
 };
 
