@@ -69,8 +69,10 @@ struct FindHooks {
 };
 
 /// Compares every file of the request with the thumbnail peaks of `reference`, a pattern file. Files without a valid
-/// thumbnail get one first. The volume is walked depth first, without following links or leaving it. What reads the
-/// program's settings (building thumbnails, scan IDs, the file type's mask) goes through OnProgramThread.
+/// thumbnail, or with one older than the file, get one first; one that cannot be made leaves the file uncompared, and
+/// a reference whose thumbnail is older than it is not usable. The volume is walked depth first, without following
+/// links or leaving it. What reads the program's settings (building thumbnails, scan IDs, the file type's mask) goes
+/// through OnProgramThread.
 FindResult FindSimilarFiles(const QString& reference, const FindRequest& request, const FindProgress& progress,
                             const FindHooks& hooks = {});
 

@@ -151,7 +151,8 @@ void xFolder::RowClicked(int row)
         return;
     }
     m_selected = m_files.Files[std::size_t(row - 1)].Name;
-    // A file measured again under its name, or changed by another program, since the folder was listed.
+    // A file measured again under its name, or changed by another program, since the folder was listed shows what it
+    // holds now when it is clicked: its old size, date and scan ID would be taken for the new file's.
     const bool changed = FollowFileChange(row);
     const bool wasShown = m_preview.isVisible();
     // A picture is shown, and any other file identified.
