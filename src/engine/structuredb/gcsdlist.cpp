@@ -314,7 +314,7 @@ bool CSDChemistryOK(const QString& gcsdPath, const GcsdEntry& entry)
         return ChemFilterOK(codes, filter);
     // A record keeps the six lightest elements: those of a structure of more come from its atoms, where an element
     // asked for went unseen and one excluded passed.
-    const std::map<int, double> cell = CellElementAmounts(ReadGcsdStructure(gcsdPath, entry).Phase);
+    const std::map<int, double> cell = CellElementAmounts(ReadGcsdAtoms(gcsdPath, entry));
     std::vector<int> elements;
     std::vector<double> perCell;
     for (const auto& [z, amount] : cell) {

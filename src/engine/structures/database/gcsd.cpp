@@ -613,14 +613,10 @@ GcsdSource GcsdSourceOf(const QString& gcsdPath)
     return GcsdSource(flag);
 }
 
-GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry)
+Structure ReadGcsdAtoms(const QString& gcsdPath, const GcsdEntry& entry)
 {
     const QString atomsPath = CSDPartPath(gcsdPath, int(GcsdPart::Atoms));
-    const QString textsPath = CSDPartPath(gcsdPath, int(GcsdPart::Texts));
-    GcsdRecord r;
-    Structure& s = r.Phase;
-    const GcsdSource source = GcsdSourceOf(gcsdPath);
-
+    Structure s;
     Codec head(ReadBytesAt(atomsPath, qint64(entry.AtomsAt) - 1, 8));
     if (head.Remaining() < 8)
         ThrowDamaged(atomsPath);
@@ -636,6 +632,15 @@ GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry)
     for (int i = 0; i < count; ++i)
         s.Atoms.Add(AtomOf(atomBytes.mid(qsizetype(i) * GcsdAtomSize, GcsdAtomSize)));
     s.Header.ThermalKind = kind >= 0 && kind <= 3 ? ThermalKind(kind) : ThermalKind::Biso;
+    return s;
+}
+
+GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry)
+{
+    const QString textsPath = CSDPartPath(gcsdPath, int(GcsdPart::Texts));
+    GcsdRecord r{ReadGcsdAtoms(gcsdPath, entry), {}};
+    Structure& s = r.Phase;
+    const GcsdSource source = GcsdSourceOf(gcsdPath);
 
     r.Texts = TextsOf(
         TextBlockBytes(entry, [&](qint64 count) { return ReadBytesAt(textsPath, qint64(entry.TextsAt) - 1, count); }),

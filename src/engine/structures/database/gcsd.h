@@ -153,6 +153,9 @@ struct GcsdRecord {
     GcsdTexts Texts;
 };
 GcsdRecord ReadGcsdStructure(const QString& gcsdPath, const GcsdEntry& entry);
+/// Only the atoms of a stored structure and its kind of displacement values, as its atom block holds them, without
+/// its texts and cell; for a scan of many records. Throws Error when the block does not belong to the entry.
+Structure ReadGcsdAtoms(const QString& gcsdPath, const GcsdEntry& entry);
 
 /// A stored structure as the structure window takes it: with the calculation options of `options`, the window's, as a
 /// structure read from a file takes them, and so without the texture, scale and overall B of the structure before; its
