@@ -5,6 +5,7 @@
 #include "engine/model/prefs.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -19,10 +20,28 @@ FixedList<AnodeRec, AnodeCount> BuiltInAnodes()
     };
 }
 
+std::pair<int, AnodeRec> AnodeInUse()
+{
+    return {PlotState.AnodeIndex, AnodeTable[UserAnode]};
+}
+
+void PutInUse(const std::pair<int, AnodeRec>& anode)
+{
+    std::tie(PlotState.AnodeIndex, AnodeTable[UserAnode]) = anode;
+}
+
 } // namespace
 
 FixedList<AnodeRec, AnodeCount> AnodeTable = BuiltInAnodes();
 const SettingsData resetAnodes{AnodeTable};
+
+std::optional<std::pair<int, AnodeRec>> HeldInstrumentAnode;
+// With no pattern left, the instrument's anode is in use again: a file's would otherwise become the chosen one.
+const WorkData resetHeldAnode{[] {
+    if (HeldInstrumentAnode)
+        PutInUse(*HeldInstrumentAnode);
+    HeldInstrumentAnode.reset();
+}};
 
 float AnodeRec::Wavelength(AnodeLine line) const
 {
@@ -75,6 +94,41 @@ PatternAnodeInUse::PatternAnodeInUse(int anode) : m_previous(PlotState.AnodeInde
 PatternAnodeInUse::~PatternAnodeInUse()
 {
     PlotState.AnodeIndex = m_previous;
+}
+
+std::pair<int, AnodeRec> InstrumentAnode()
+{
+    return HeldInstrumentAnode.value_or(AnodeInUse());
+}
+
+void KeepChosenAnode()
+{
+    HeldInstrumentAnode.reset();
+}
+
+void KeepInstrumentAnode(const std::pair<int, AnodeRec>& anode)
+{
+    if (anode == AnodeInUse())
+        HeldInstrumentAnode.reset();
+    else
+        HeldInstrumentAnode = anode;
+}
+
+InstrumentAnodeInUse::InstrumentAnodeInUse()
+{
+    if (!HeldInstrumentAnode)
+        return;
+    m_file = AnodeInUse();
+    PutInUse(*HeldInstrumentAnode);
+    HeldInstrumentAnode.reset();
+}
+
+InstrumentAnodeInUse::~InstrumentAnodeInUse()
+{
+    if (!m_file)
+        return;
+    HeldInstrumentAnode = AnodeInUse();
+    PutInUse(*m_file);
 }
 
 int FindAnode(const QString& name)

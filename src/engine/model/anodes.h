@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 namespace kelo {
 
 enum class AnodeLine { KAlpha1, KAlpha2, KAlpha, KBeta };
@@ -52,6 +55,32 @@ public:
 
 private:
     int m_previous;
+};
+
+/// The anode that the user or the settings chose, with the user anode's wavelengths of that time, while the pattern in
+/// view has its file's own anode; empty while the anode in use is the chosen one. Emptying the work gives it back.
+extern std::optional<std::pair<int, AnodeRec>> HeldInstrumentAnode;
+
+/// The instrument anode, with the user anode's wavelengths of that time.
+std::pair<int, AnodeRec> InstrumentAnode();
+/// The user has chosen the anode in use: it is the instrument anode from now on.
+void KeepChosenAnode();
+/// Keeps it as the instrument anode while the pattern in view has another: one that the user converted to a new anode,
+/// or that a work file brought. The one in use is the instrument's once they are the same.
+void KeepInstrumentAnode(const std::pair<int, AnodeRec>& anode);
+
+/// While it lives, the anode in use and the user anode are those of the instrument, as the settings and the display
+/// file keep them, and not those of a file that stands in. After it, the file's anode is in use again, and what was
+/// read meanwhile is the instrument's.
+class InstrumentAnodeInUse {
+public:
+    InstrumentAnodeInUse();
+    ~InstrumentAnodeInUse();
+    InstrumentAnodeInUse(const InstrumentAnodeInUse&) = delete;
+    InstrumentAnodeInUse& operator=(const InstrumentAnodeInUse&) = delete;
+
+private:
+    std::optional<std::pair<int, AnodeRec>> m_file;
 };
 
 /// The anode that a text names by its symbol ("Cu", "CuKa") or its atomic number; -1 when it names none.

@@ -3,8 +3,12 @@
 #include "engine/core/commands/startup.h"
 #include "engine/core/folders.h"
 #include "engine/core/progress.h"
+#include "engine/core/settings/displayfiles.h"
+#include "engine/core/settings/namedsettings.h"
+#include "engine/core/settings/settingsfile.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
+#include "engine/model/globals.h"
 #include "engine/model/macros.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/peaks.h"
@@ -19,6 +23,7 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/services/files/resultfiles.h"
+#include "engine/services/workfile/workfile.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/opencommands.h"
 #include "patternfiles.h"
@@ -30,6 +35,8 @@
 #include <QFile>
 #include <QScopedValueRollback>
 #include <gmock/gmock.h>
+
+#include <utility>
 
 namespace kelo {
 namespace {
@@ -76,7 +83,13 @@ TEST(Loader, ReplacesTheWorkAndOverlaysFurtherScansAndRelatedFiles)
     EXPECT_FALSE(User().Busy);
 }
 
-TEST(Loader, AFileWithoutAWavelengthTakesTheInstrumentAnodeAndNotTheLastFiles)
+/// A pattern whose file states its own wavelength, 2.0785 A, and the same counts in a file that states none.
+struct OwnAndNoWavelength {
+    QString Own;
+    QString None;
+};
+
+OwnAndNoWavelength WriteOwnAndNoWavelength()
 {
     QByteArray cif =
         "data_neutron\n_diffrn_radiation_wavelength 2.0785\nloop_\n_pd_meas_2theta_scan\n_pd_meas_counts_total\n";
@@ -86,8 +99,23 @@ TEST(Loader, AFileWithoutAWavelengthTakesTheInstrumentAnodeAndNotTheLastFiles)
         cif += point;
         columns += point;
     }
-    const QString ownWavelength = WriteScratch("measured.cif", cif);
-    const QString noWavelength = WriteScratch("cpd.xy", columns);
+    return {WriteScratch("measured.cif", cif), WriteScratch("cpd.xy", columns)};
+}
+
+/// The program ends, keeping its settings and display file, and starts again from them.
+void Restart()
+{
+    WriteSettings();
+    WriteDisplayFiles();
+    InitGlobals();
+    LoadDefaults();
+    ReadSettings();
+    ReadDisplayFiles();
+}
+
+TEST(Loader, AFileWithoutAWavelengthTakesTheInstrumentAnodeAndNotTheLastFiles)
+{
+    const auto [ownWavelength, noWavelength] = WriteOwnAndNoWavelength();
     for (const int chosen : {0, 1}) {
         SetAnode(chosen);
         ASSERT_TRUE(LoadPatternFile({ownWavelength}));
@@ -98,6 +126,68 @@ TEST(Loader, AFileWithoutAWavelengthTakesTheInstrumentAnodeAndNotTheLastFiles)
         EXPECT_EQ(CurrentScan.Anode, chosen);
         EXPECT_FLOAT_EQ(Lambda(), AnodeTable[chosen].KAlpha1);
     }
+}
+
+TEST(Loader, AFilesOwnWavelengthIsNotTheInstrumentsAfterARestart)
+{
+    const auto [ownWavelength, noWavelength] = WriteOwnAndNoWavelength();
+    // Copper, molybdenum, and a user anode of the instrument's own wavelength, which the file's must not replace.
+    for (const auto& [chosen, userWavelength] : {std::pair{0, 1.54059F}, {1, 1.54059F}, {UserAnode, 1.2345F}}) {
+        SCOPED_TRACE(chosen);
+        SetUserWavelength(userWavelength);
+        SetAnode(chosen);
+        ASSERT_TRUE(LoadPatternFile({ownWavelength}));
+        WriteSettings();
+        WriteDisplayFiles();
+        EXPECT_EQ(PlotState.AnodeIndex, UserAnode) << "the pattern in view keeps its own";
+        EXPECT_FLOAT_EQ(Lambda(), 2.0785F);
+
+        Restart();
+        EXPECT_EQ(PlotState.AnodeIndex, chosen);
+        EXPECT_FLOAT_EQ(AnodeTable[UserAnode].KAlpha1, userWavelength);
+        ASSERT_TRUE(LoadPatternFile({noWavelength}));
+        EXPECT_EQ(CurrentScan.Anode, chosen);
+        EXPECT_FLOAT_EQ(Lambda(), chosen == UserAnode ? userWavelength : AnodeTable[chosen].KAlpha1);
+    }
+}
+
+TEST(Loader, TheWorkSavedAtTheExitHasItsPatternsWavelengthAndTheNextFileTheInstruments)
+{
+    const auto [ownWavelength, noWavelength] = WriteOwnAndNoWavelength();
+    SetAnode(1);
+    ASSERT_TRUE(LoadPatternFile({ownWavelength}));
+    ASSERT_TRUE(SaveExitWork());
+    Restart();
+
+    AutoLoadFile();
+    ASSERT_EQ(CurrentScan.FileName, "measured.cif");
+    EXPECT_EQ(PlotState.AnodeIndex, UserAnode);
+    EXPECT_FLOAT_EQ(Lambda(), 2.0785F);
+    Restart();
+    EXPECT_EQ(PlotState.AnodeIndex, 1) << "reopening the work chose nothing";
+
+    AutoLoadFile();
+    EXPECT_FLOAT_EQ(Lambda(), 2.0785F);
+    ASSERT_TRUE(LoadPatternFile({noWavelength}));
+    EXPECT_EQ(CurrentScan.Anode, 1);
+    EXPECT_FLOAT_EQ(Lambda(), AnodeTable[1].KAlpha1);
+}
+
+TEST(Loader, ANamedSetOfSettingsHoldsTheInstrumentsAnodeAndLeavesTheViewItsFiles)
+{
+    const auto [ownWavelength, noWavelength] = WriteOwnAndNoWavelength();
+    SetAnode(1);
+    ASSERT_TRUE(LoadPatternFile({ownWavelength}));
+    ASSERT_TRUE(SaveSettingsTo(UserFolder + "molybdenum.ini"));
+    SetAnode(0);
+    ASSERT_TRUE(LoadPatternFile({ownWavelength}));
+
+    ASSERT_TRUE(LoadSettingsFrom("molybdenum"));
+    EXPECT_EQ(PlotState.AnodeIndex, UserAnode);
+    EXPECT_FLOAT_EQ(Lambda(), 2.0785F);
+    ASSERT_TRUE(LoadPatternFile({noWavelength}));
+    EXPECT_EQ(CurrentScan.Anode, 1);
+    EXPECT_FLOAT_EQ(AnodeTable[UserAnode].KAlpha1, 1.54059F);
 }
 
 TEST(Loader, CountsBelowZeroThatThePatternTakesAs0AreToldAndAnOverlayKeepsThem)

@@ -361,6 +361,7 @@ void ReadDisplayFiles()
 
 void WriteDisplayFiles()
 {
+    const InstrumentAnodeInUse instrument;
     Guarded(ErrorTag, [] {
         const QString display = DefFileName("did");
         const QString palette = ProgFileName("pal");

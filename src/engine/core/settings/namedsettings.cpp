@@ -10,6 +10,7 @@
 #include "engine/core/settings/settingsfile.h"
 #include "engine/core/settings/settingstable.h"
 #include "engine/core/settings/strings.h"
+#include "engine/model/anodes.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
@@ -59,6 +60,7 @@ bool SaveSettingsAs(const QString& proposal)
 
 bool SaveSettingsTo(const QString& path)
 {
+    const InstrumentAnodeInUse instrument;
     return Guarded("ini", [&path] {
         QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
         FileSwap files;
@@ -82,8 +84,13 @@ bool LoadSettingsFrom(const QString& name)
     }
 
     UnloadAnalysisWindows(AskFirst::No);
-    ApplyKeepingPatternInView(lines);
-    const bool sound = ReadDisplayFiles(path);
+    bool sound = false;
+    {
+        // A pattern whose file names its anode keeps it; the anode of the settings is the instrument's.
+        const InstrumentAnodeInUse instrument;
+        ApplyKeepingPatternInView(lines);
+        sound = ReadDisplayFiles(path);
+    }
     Notify(Changed::Settings | Changed::Appearance | Changed::Layout | Changed::View | Changed::Wavelength |
            Changed::Calibration);
     return sound;

@@ -6,6 +6,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/settings/defaults.h"
 #include "engine/core/settings/settingstable.h"
+#include "engine/model/anodes.h"
 #include "engine/model/printlayout.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/savedranges.h"
@@ -170,6 +171,7 @@ void ReadSettings()
 
 void WriteSettings()
 {
+    const InstrumentAnodeInUse instrument;
     Guarded("wsp", [] {
         SaveUserRegistry();
         if (const QString path = ProgFileName("ini"); SettingsWritable && !IsReadOnly(path)) {

@@ -25,16 +25,11 @@
 #include "platform/convert.h"
 
 #include <algorithm>
-#include <optional>
 #include <tuple>
 #include <utility>
 
 namespace kelo {
 namespace {
-
-/// The anode that the user or the settings chose, with the user anode as it was, while a file's own anode stands in.
-std::optional<std::pair<int, AnodeRec>> instrumentAnode;
-const WorkData resetInstrumentAnode{instrumentAnode};
 
 void ZeroNegatives(CountArray& counts)
 {
@@ -260,33 +255,18 @@ bool TakeFileAnode(Pattern& scan, float wavelength)
     if (Prefs.ForceAnode)
         return false;
     if (!IsAnode(scan.Anode)) {
-        if (instrumentAnode) {
-            std::tie(scan.Anode, AnodeTable[UserAnode]) = *instrumentAnode;
-            instrumentAnode.reset();
+        if (HeldInstrumentAnode) {
+            std::tie(scan.Anode, AnodeTable[UserAnode]) = *HeldInstrumentAnode;
+            HeldInstrumentAnode.reset();
             return scan.Anode != PlotState.AnodeIndex || AnodeTable[UserAnode].KAlpha1 != user.KAlpha1;
         }
         return false;
     }
-    if (!instrumentAnode)
-        instrumentAnode = {PlotState.AnodeIndex, user};
+    if (!HeldInstrumentAnode)
+        HeldInstrumentAnode = {PlotState.AnodeIndex, user};
     if (scan.Anode == UserAnode)
         SetUserWavelength(wavelength);
     return scan.Anode != PlotState.AnodeIndex || AnodeTable[UserAnode].KAlpha1 != user.KAlpha1;
-}
-
-void KeepChosenAnode()
-{
-    instrumentAnode.reset();
-}
-
-std::pair<int, AnodeRec> InstrumentAnode()
-{
-    return instrumentAnode.value_or(std::pair{PlotState.AnodeIndex, AnodeTable[UserAnode]});
-}
-
-void KeepInstrumentAnode(const std::pair<int, AnodeRec>& anode)
-{
-    instrumentAnode = anode;
 }
 
 } // namespace kelo

@@ -48,11 +48,5 @@ bool IsAnode(int index);
 /// pattern whose file names none takes the instrument anode, which the user or the settings chose, and not one that an
 /// earlier file brought. Returns whether the wavelength in use changes.
 bool TakeFileAnode(Pattern& scan, float wavelength);
-/// The user has chosen the anode in use: it is the instrument anode from now on.
-void KeepChosenAnode();
-/// The instrument anode, with the user anode's wavelengths of that time.
-std::pair<int, AnodeRec> InstrumentAnode();
-/// Keeps it as the instrument anode while the pattern in view has another: one that the user converted to a new anode.
-void KeepInstrumentAnode(const std::pair<int, AnodeRec>& anode);
 
 } // namespace kelo

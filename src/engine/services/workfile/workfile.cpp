@@ -5,6 +5,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/settings/displayfiles.h"
+#include "engine/model/anodes.h"
 #include "engine/model/fits.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
@@ -131,9 +132,12 @@ bool ReadWorkFile(const QString& path, const std::function<void()>& clearOldWork
             folder = FolderPart(QFileInfo(found).absoluteFilePath());
         }))
         return false;
+    // The work's anode is its pattern's, and the one chosen before stays the instrument's for the files that follow.
+    const std::pair<int, AnodeRec> instrument = InstrumentAnode();
     if (clearOldWork)
         clearOldWork();
     work->Commit(); // NOLINT(bugprone-unchecked-optional-access): ReadInput succeeds only once the reading filled it
+    KeepInstrumentAnode(instrument);
     // Outputs follow a work file that was moved or copied, not the folder that its scans were read from. The work
     // saved at the exit continues where it was left.
     const bool exitWork = SamePath(path, ProgFileName("sav"));

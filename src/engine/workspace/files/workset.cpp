@@ -114,9 +114,11 @@ bool ImportOldWork(const QString& path, WorkVersion version)
     if (!ReadDropFile(scans.first()))
         return false;
 
+    const std::pair<int, AnodeRec> instrument = InstrumentAnode();
     ClearOldWork();
     if (work.Wavelength > 0 && !Prefs.ForceAnode)
         SetUserWavelength(work.Wavelength);
+    KeepInstrumentAnode(instrument);
     const std::vector<int> tags = LoadOverlaidScans(scans);
     TellScansLeftOut(work, tags, path);
     TakeResultsOf(work, tags);
