@@ -425,14 +425,43 @@ bool XmlEndsEarly(const QByteArray& bytes)
 
 namespace {
 
-/// Where the root element ends in a document: before the comments and the white space that follow it.
+/// Where the markup in front of `end` ends, less the white space before it.
+qsizetype BeforeSpace(const QByteArray& bytes, qsizetype end)
+{
+    while (end > 0 && QChar::isSpace(uchar(bytes[end - 1])))
+        --end;
+    return end;
+}
+
+/// Where the processing instruction that ends at `end` starts; -1 where none ends there. Its data may hold "<?": the
+/// start is the one behind which other markup ends.
+qsizetype InstructionStart(const QByteArray& bytes, qsizetype end)
+{
+    const QByteArrayView all(bytes);
+    if (!all.first(end).endsWith("?>"))
+        return -1;
+    for (qsizetype start = bytes.lastIndexOf("<?", end - 2); start > 0; start = bytes.lastIndexOf("<?", start - 1)) {
+        if (all.sliced(start + 2, std::max<qsizetype>(end - 2 - start - 2, 0)).contains("?>"))
+            return -1;
+        const qsizetype before = BeforeSpace(bytes, start);
+        if (start + 2 < end - 2 && !QChar::isSpace(uchar(bytes[start + 2])) && before > 0 && bytes[before - 1] == '>')
+            return start;
+    }
+    return -1;
+}
+
+/// Where the root element ends in a document: before the comments, processing instructions and white space that
+/// follow it.
 qsizetype RootEnd(const QByteArray& bytes)
 {
     const QByteArrayView all(bytes);
     qsizetype end = bytes.size();
     while (true) {
-        while (end > 0 && QChar::isSpace(uchar(bytes[end - 1])))
-            --end;
+        end = BeforeSpace(bytes, end);
+        if (const qsizetype instruction = InstructionStart(bytes, end); instruction >= 0) {
+            end = instruction;
+            continue;
+        }
         if (!all.first(end).endsWith("-->"))
             return end;
         // A comment holds no "--", which tells it from the end tag of a root whose name ends in "--".

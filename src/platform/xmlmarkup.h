@@ -19,8 +19,9 @@ enum class XmlKeep {
 /// Whether markup holds the white space between elements that a parse kept.
 enum class XmlLayout { Kept, Dropped };
 
-/// What a file holds around its root element: the declaration, comments and line breaks before it, and the line
-/// comments and line breaks after it, so that a document is written back as it was laid out.
+/// What a file holds around its root element: the declaration, comments, processing instructions and line breaks
+/// before it, and the comments, processing instructions and line breaks after it, so that a document is written back
+/// as it was laid out.
 struct XmlFrame {
     QByteArray Before;
     QByteArray After;

@@ -121,6 +121,7 @@ TEST(XmlBrowserDocument, ASaveKeepsTheCommentsBehindTheRoot)
         {"<?xml version=\"1.0\"?>\r\n<QLV>\r\n  <a>1</a>\r\n</QLV>\r\n<!-- checked -->\r\n<!---->\r\n",
          "</Document_Last_Modified>\r\n</QLV>\r\n<!-- checked -->\r\n<!---->\r\n"},
         {"<r><a>1</a></r>\n<!-- no declaration -->", "<a>2</a></r>\n<!-- no declaration -->"},
+        {"<r><a>1</a></r>\n<?pi a <?b?>\n<!-- c -->", "<a>2</a></r>\n<?pi a <?b?>\n<!-- c -->"},
         {"<a-->\n  <a>1</a>\n</a-->\n", "\n  <a>2</a>\n</a-->\r\n"}, // a root named so, with no comment behind it
         {"<r><a>1</a></r>", "<a>2</a></r>\r\n"}};
     for (const auto& [text, end] : documents) {

@@ -18,6 +18,9 @@
 #include "platform/setlock.h"
 #include "platform/xmlmarkup.h"
 
+#include <QRegularExpression>
+#include <QStringDecoder>
+
 namespace kelo {
 namespace {
 
@@ -60,21 +63,55 @@ void XmlStampModified(XmlNode& root)
     root.Set(stamp, XmlNow());
 }
 
+/// What a document's file holds around its root that is written back where it stood: the comments and processing
+/// instructions, with their line breaks. The declaration is this program's own, for a document written in UTF-8; one
+/// with nothing else around its root is written as a new one is.
+XmlFrame KeptFrame(const QByteArray& bytes)
+{
+    const auto encoding = QStringConverter::encodingForData(bytes, '<');
+    XmlFrame frame = encoding && *encoding != QStringConverter::Utf8
+                         ? XmlFrameOf(QString(QStringDecoder(*encoding).decode(bytes)).toUtf8())
+                         : XmlFrameOf(bytes);
+    static const QRegularExpression declaration(QStringLiteral(R"(^\x{FEFF}?\s*(<\?xml\s[^>]*\?>\s*)?)"));
+    const QString before = QString::fromUtf8(frame.Before).remove(declaration);
+    frame.Before = before.isEmpty() ? QByteArray() : "<?xml version='1.0'?>\r\n" + before.toUtf8();
+    if (frame.After.trimmed().isEmpty())
+        frame.After = "\r\n";
+    frame.CrLf = false;
+    return frame;
+}
+
+/// A document to add to, and what its file holds around the root.
+struct Target {
+    XmlNode Root;
+    XmlFrame Frame;
+};
+
 /// A file that is there is only ever added to: none when it is not a sound document of this program.
-std::optional<XmlNode> DocumentToAddTo(const QString& path)
+std::optional<Target> DocumentToAddTo(const QString& path)
 {
     if (SafeFileLen(path) == 0)
-        return NewXmlDocument();
-    std::optional<XmlNode> root = OpenXmlDocument(path);
+        return Target{NewXmlDocument(), {}};
+    QByteArray bytes;
+    std::optional<XmlNode> root;
+    try {
+        if (SafeFileLen(path) <= LargestXmlFile) {
+            bytes = ReadBytes(path);
+            root = ParseXml(bytes);
+        }
+    } catch (const Error&) {
+        // Read as no document at all, which the user is told of.
+    }
     if (!root) {
         InvalidFileMessage(path);
-    } else if (root->Name != RootName) {
-        ShowMsg(Str::ForeignDocument, Msg::Information);
-        root.reset();
-    } else {
-        XmlStampModified(*root);
+        return std::nullopt;
     }
-    return root;
+    if (root->Name != RootName) {
+        ShowMsg(Str::ForeignDocument, Msg::Information);
+        return std::nullopt;
+    }
+    XmlStampModified(*root);
+    return Target{std::move(*root), KeptFrame(bytes)};
 }
 
 } // namespace
@@ -88,11 +125,12 @@ bool WriteIntoXml(const QString& path, const std::function<void(XmlNode&)>& addC
         FileErrMsg(Str::UnableToSave, *error);
         return false;
     }
-    std::optional<XmlNode> root = DocumentToAddTo(path);
-    if (!root)
+    std::optional<Target> document = DocumentToAddTo(path);
+    if (!document)
         return false;
+    XmlNode& root = document->Root;
     try {
-        addContent(*root);
+        addContent(root);
     } catch (const XmlDeclined&) {
         ShowIdle();
         return false;
@@ -100,9 +138,9 @@ bool WriteIntoXml(const QString& path, const std::function<void(XmlNode&)>& addC
         ErrorHandler("xms", error);
         return false;
     }
-    SetXmlCRC(*root);
+    SetXmlCRC(root);
     return WriteOutput(path, [&] {
-        const QByteArray bytes = XmlFileBytes(*root);
+        const QByteArray bytes = XmlFileBytes(root, document->Frame);
         // The document as it was goes to the trash where the preferences keep replaced files there.
         if (Prefs.UseRecycleBin)
             CopyToTrash(path);

@@ -62,6 +62,44 @@ TEST(XmlDocument, ADocumentAddedToIsStampedBeforeItsNoteOrBehindTheLatestOfItsHe
     }
 }
 
+TEST(XmlDocument, TheCommentsAndInstructionsAroundTheRootStayWhereTheyStood)
+{
+    const QByteArray root = "<QLV version=\"1.0\" CRC=\"0\"><Document_Format>f</Document_Format></QLV>";
+    const QByteArray before = "<!-- before -->\r\n<?style a?>\r\n";
+    const QByteArray after = "\r\n<!-- after -->\n<?pi x <?y?>\n";
+    const auto saved = [](const QByteArray& content) {
+        const QString path = WriteScratch("a.xml", content);
+        // A fixed stamp, so that every save of the same document gives the same bytes.
+        EXPECT_TRUE(WriteIntoXml(path, [](XmlNode& document) {
+            document.Set("Document_Last_Modified", "then");
+            document.Add("New");
+        }));
+        return BytesOf(path);
+    };
+
+    // Nothing around the root: the declaration is the program's own, and one line break ends the file.
+    const QByteArray declaration = "<?xml version='1.0'?>\r\n";
+    const QByteArray plain = saved("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + root + "\n");
+    ASSERT_TRUE(plain.startsWith(declaration + "<QLV ") && plain.endsWith("<New/></QLV>\r\n")) << plain.toStdString();
+    EXPECT_EQ(saved(root), plain);
+    const QByteArray markup = plain.sliced(declaration.size()).chopped(2);
+
+    const QString text = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n" + before + root + after);
+    QByteArray utf16 = "\xFF\xFE";
+    for (const QChar c : text)
+        utf16 += QByteArray(1, char(c.unicode() & 0xFF)) + char(c.unicode() >> 8);
+    for (const QByteArray& content : {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n" + before + root + after,
+                                      before + root + after, utf16}) {
+        SCOPED_TRACE(content.toStdString());
+        const QByteArray bytes = saved(content);
+        EXPECT_EQ(bytes, declaration + before + markup + after);
+        EXPECT_EQ(CheckXmlCRC(ParseXml(bytes)), CrcState::Passed);
+    }
+    // Only what stands behind the root, or only what stands before it.
+    EXPECT_EQ(saved(root + after), declaration + markup + after);
+    EXPECT_EQ(saved(before + root), declaration + before + markup + "\r\n");
+}
+
 TEST(XmlDocument, NothingIsSavedAfterAnError)
 {
     EXPECT_FALSE(WriteIntoXml(Scratch("a.xml"), [](XmlNode&) { throw Error(ErrorNumber::DeviceIO, "Lost"); }));
