@@ -18,9 +18,10 @@ const WorkData resetScanFlags{Ka2Present, CountsPerSecond};
 
 UndoStage UndoState = UndoStage::None;
 CountArray UndoCounts;
+List<float> UndoWeights;
 bool UndoIsDifference = false;
 CountArray ComparisonCounts;
-const WorkData resetUndo{UndoState, UndoCounts, UndoIsDifference, ComparisonCounts};
+const WorkData resetUndo{UndoState, UndoCounts, UndoWeights, UndoIsDifference, ComparisonCounts};
 
 int ScanCount()
 {

@@ -40,6 +40,8 @@ enum class UndoStage {
 
 extern UndoStage UndoState;
 extern CountArray UndoCounts;
+/// The point weights that go with UndoCounts, as the current pattern's Weights go with its counts.
+extern List<float> UndoWeights;
 extern bool UndoIsDifference; // UndoCounts is a difference trace, drawn about a zero line
 
 /// A further curve over the current pattern's points that the zoom pane shows; empty when there is none.

@@ -27,9 +27,10 @@ bool undoIsMeasured = false;
 bool backgroundKept = false;
 const WorkData resetPending{pendingKind, pendingDescription, undoRestoresKa2, undoIsMeasured, backgroundKept, LPState};
 
-void KeepInCopy(CountArray counts)
+void KeepInCopy(CountArray counts, List<float> weights)
 {
     UndoCounts = std::move(counts);
+    UndoWeights = std::move(weights);
     undoRestoresKa2 = false;
     undoIsMeasured = false;
     backgroundKept = false;
@@ -60,13 +61,13 @@ void SaveUndoCopy(bool refresh)
         refresh = true;
     }
     if (refresh)
-        KeepInCopy(WorkCounts);
+        KeepInCopy(WorkCounts, CurrentScan.Weights);
     Notify(Changed::Scans);
 }
 
-void ReplaceCounts(CountArray counts)
+void ReplaceCounts(CountArray counts, List<float> weights)
 {
-    KeepInCopy(std::move(counts));
+    KeepInCopy(std::move(counts), std::move(weights));
     EnterStage(UndoStage::Applied);
     SwapPointArrays();
     UpdatePaintAreas();
@@ -90,14 +91,14 @@ std::optional<MeasuredCounts> CountsBeforePurge()
 {
     if (!undoIsMeasured || UndoState != UndoStage::Applied || BackSet.PurgeState != Purge::Done)
         return std::nullopt;
-    return MeasuredCounts{&UndoCounts, Ka2Present || undoRestoresKa2, backgroundKept};
+    return MeasuredCounts{&UndoCounts, &UndoWeights, Ka2Present || undoRestoresKa2, backgroundKept};
 }
 
 void EraseOops(bool restore)
 {
     if (restore && UndoState == UndoStage::Applied)
         FlipOkOops();
-    KeepInCopy({});
+    KeepInCopy({}, {});
     EnterStage(UndoStage::None);
     Notify(Changed::Scans);
 }
@@ -124,9 +125,9 @@ void FlipOkOops()
     UpdatePaintAreas();
 }
 
-void TurnOnOops(DerivedKind kind, CountArray counts, const QString& description, bool isDifference)
+void TurnOnOops(DerivedKind kind, CountArray counts, const QString& description, bool isDifference, List<float> weights)
 {
-    KeepInCopy(std::move(counts));
+    KeepInCopy(std::move(counts), std::move(weights));
     UndoState = UndoStage::Pending;
     UndoIsDifference = isDifference;
     pendingKind = kind;

@@ -8,12 +8,13 @@
 
 namespace kelo {
 
-/// Before an operation on WorkCounts. Without `refresh`, the copy of an earlier operation stays, so that one undo
-/// takes both back.
+/// Before an operation on WorkCounts; the copy keeps the point weights too. Without `refresh`, the copy of an earlier
+/// operation stays, so that one undo takes both back.
 void SaveUndoCopy(bool refresh);
 
-/// Makes `counts` the current ones, and keeps those before as the undo copy.
-void ReplaceCounts(CountArray counts);
+/// Makes `counts` and their point weights the current ones, and keeps those before as the undo copy. Counts given
+/// without weights leave the pattern without the file's weights.
+void ReplaceCounts(CountArray counts, List<float> weights = {});
 
 /// After an operation that took K-alpha-2 out of the counts: Ka2Present goes, and returns with an undo.
 void NoteKa2Stripped();
@@ -24,8 +25,9 @@ void NotePurged(bool backgroundKept);
 
 struct MeasuredCounts {
     const CountArray* Counts = nullptr;
-    bool Ka2 = false;            // they hold K-alpha-2
-    bool BackgroundKept = false; // the current counts still hold the background
+    const List<float>* Weights = nullptr; // the point weights that go with them
+    bool Ka2 = false;                     // they hold K-alpha-2
+    bool BackgroundKept = false;          // the current counts still hold the background
 };
 
 /// The counts from which the removal of the background or of K-alpha-2 made the current ones, while that removal
@@ -50,8 +52,10 @@ enum class DerivedKind {
 };
 
 /// Shows `counts` as a derived pattern. `description` goes to the activity log when it is accepted. A difference
-/// trace (a derivative) is drawn about its own zero line, which the level handle moves.
-void TurnOnOops(DerivedKind kind, CountArray counts, const QString& description = {}, bool isDifference = false);
+/// trace (a derivative) is drawn about its own zero line, which the level handle moves. The pattern takes `weights`
+/// as its point weights when it is accepted; without them it has none of the file's.
+void TurnOnOops(DerivedKind kind, CountArray counts, const QString& description = {}, bool isDifference = false,
+                List<float> weights = {});
 
 /// Whether a derived pattern of that kind is shown.
 bool IsPending(DerivedKind kind);

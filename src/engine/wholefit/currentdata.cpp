@@ -103,7 +103,8 @@ WPFData CurrentWPFData()
     data.UserWavelength = PlotState.AnodeIndex == UserAnode;
     for (const Pattern& scan : OverlaidScans)
         data.Overlays.push_back(OnCurrentPoints(scan, data));
-    data.Weights.assign(CurrentScan.Weights.begin(), CurrentScan.Weights.end());
+    const List<float>& weights = measured ? *measured->Weights : CurrentScan.Weights;
+    data.Weights.assign(weights.begin(), weights.end());
     data.OwnWeights = !data.Weights.empty();
     if (HasBackground() && BackgroundCurve.Count() == CurrentScan.NumPoints())
         data.FixedCurve.assign(BackgroundCurve.begin(), BackgroundCurve.end());

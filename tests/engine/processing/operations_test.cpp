@@ -19,6 +19,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <functional>
+
 namespace kelo {
 namespace {
 
@@ -109,6 +112,63 @@ TEST(Intensities, DeadTime)
     EXPECT_EQ(CurrentScan.MaxCount, 11235); // 10100 / (1 - 0.101)
     AcceptDerived();
     EXPECT_EQ(CurrentScan.MaxCount, 10100);
+}
+
+/// A flat pattern whose file gave each point the weight of its count, the reciprocal of its variance.
+Pattern WeighedFlat(int counts)
+{
+    Pattern scan = Flat(counts, 20, 160);
+    scan.Weights.assign(scan.Counts.size(), 1.0F / float(counts));
+    return scan;
+}
+
+TEST(PointWeights, CountsMultipliedByAFactorHaveTheirDeviationsMultipliedByIt)
+{
+    // A count y0 made f y0 has the weight 1 / (f^2 y0): its weight times its square is y0 again.
+    constexpr int Level = 1'000'000;
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"rescaled", [] { ASSERT_TRUE(RescaleMaxCounts(2'500'000)); }},
+        {"Lorentz-polarisation", [] { LPCorrection(); }},
+        {"to a fixed slit", [] { SlitConvert(SlitConversion::VariableToFixed); }},
+        {"camera absorption",
+         [] {
+             ASSERT_TRUE(CameraAbsorption(CameraCorrection::CylinderAbsorption, 1));
+             AcceptDerived();
+         }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        InstallPattern(WeighedFlat(Level));
+        operation();
+        ASSERT_EQ(CurrentScan.Weights.size(), WorkCounts.size());
+        EXPECT_NE(WorkCounts, CountArray(WorkCounts.size(), Level));
+        for (int i = 0; i < WorkCounts.Count(); i += 700)
+            EXPECT_NEAR(CurrentScan.Weights[i] * std::pow(WorkCounts[i], 2) / Level, 1, 1e-4) << i;
+    }
+}
+
+TEST(PointWeights, AnUndoGivesThemBackAndAnOperationWithoutARuleForThemDropsThem)
+{
+    InstallPattern(WeighedFlat(1'000'000));
+    const List<float> file = CurrentScan.Weights;
+
+    // n / (1 - n loss) grows by 1 / (1 - n loss)^2 for each count more; n loss is 0.2 here.
+    CurrentScan.DwellTime = 100;
+    Prefs.DeadTime = 20;
+    ASSERT_TRUE(DeadTimeCorrect());
+    EXPECT_EQ(CurrentScan.MaxCount, 1'250'000);
+    EXPECT_NEAR(CurrentScan.Weights[0] / file[0], std::pow(0.8, 4), 1e-5);
+    AcceptDerived();
+    EXPECT_EQ(CurrentScan.Weights, file);
+
+    // A derived pattern only shown leaves them; one that has no rule for them drops them once accepted.
+    WorkCounts[1000] = 5'000'000;
+    ASSERT_EQ(RemoveSpikes(), 1);
+    EXPECT_TRUE(CurrentScan.Weights.empty());
+    AcceptDerived();
+    EXPECT_EQ(CurrentScan.Weights, file);
+    ASSERT_TRUE(CameraAbsorption(CameraCorrection::SphereAbsorption, 1));
+    EXPECT_EQ(CurrentScan.Weights, file);
 }
 
 TEST(Absorption, TheTablesMeetTheClosedFormsForASphere)

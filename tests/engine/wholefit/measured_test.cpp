@@ -15,8 +15,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -82,6 +84,10 @@ TEST_F(WholeFitMeasured, AfterTheBackgroundAndKAlpha2WereRemovedTheFitModelsTheC
     CurrentScan.UpdateExtent();
     Ka2Present = true;
     const CountArray measured = WorkCounts;
+    // Weights of the file's own, which go with the removal of K-alpha-2 and come back with the counts as measured.
+    for (const int count : WorkCounts)
+        CurrentScan.Weights.push_back(1.0F / float(std::max(count, 1)));
+    const std::vector<double> weights(CurrentScan.Weights.begin(), CurrentScan.Weights.end());
     const WPFModel start =
         StandardRoundsModel(CurrentWPFData(), {Cif("corundum"), Cif("zincite"), Cif("fluorite")}, {});
     CurrentWPFModel = start;
@@ -93,11 +99,14 @@ TEST_F(WholeFitMeasured, AfterTheBackgroundAndKAlpha2WereRemovedTheFitModelsTheC
     RemoveBackground();
     ASSERT_FALSE(Ka2Present);
     ASSERT_NE(WorkCounts, measured);
+    EXPECT_TRUE(CurrentScan.Weights.empty());
+    EXPECT_EQ(CurrentWPFData().Weights, weights) << "the fit weighs the counts as measured";
     EXPECT_TRUE(PatternHasKa2()) << "the fit's counts have the doublet";
     // The window shows its first synthesis; then it refines.
     CurrentWPFModel = start;
     ShowWholeFitPattern(SynthesizeWholePattern(CurrentWPFModel, CurrentWPFData(), {}), false);
     EXPECT_EQ(WorkCounts, measured);
+    EXPECT_EQ(CurrentScan.Weights.size(), measured.size());
     EXPECT_TRUE(Ka2Present);
     EXPECT_GT(BackgroundCurve.Count(), 0);
     const WPFResult stripped = RefineCurrentModel({});

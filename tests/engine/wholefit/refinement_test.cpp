@@ -1,6 +1,7 @@
 // Refinements of patterns made from known models: the known values come back, with their ESDs.
 
 #include "engine/model/scans.h"
+#include "engine/processing/operations/intensity.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/boundedstep.h"
@@ -639,6 +640,37 @@ TEST_F(WholeFitRefinement, WeightsOfThePatternsFileWeighTheFitWithoutTheOptionTh
     EXPECT_FALSE(CurrentWPFData().OwnWeights);
     CurrentScan = {};
     WorkCounts.clear();
+}
+
+TEST_F(WholeFitRefinement, APatternRescaledWithItsFilesWeightsFitsAsWellAsItDidBefore)
+{
+    WPFData measured = test::PatternOf(SiliconModel(5.43088F, 0, 3e6F), {});
+    test::AddNoise(measured);
+    // The file's weights are not those of the counts, so that only they can make the fit's figures.
+    CurrentScan = {};
+    CurrentScan.StartAngle = float(measured.Start);
+    CurrentScan.StepSize = float(measured.Step);
+    for (const double y : measured.Counts) {
+        WorkCounts.push_back(ToInt(y));
+        CurrentScan.Weights.push_back(float(0.5 / std::max(y, 1.0)));
+    }
+    CurrentScan.UpdateExtent();
+    CurrentWPFModel.Global.OptFileWeights = false;
+
+    WPFModel start = SiliconModel(5.433F, 0, 0);
+    for (int c = 0; c <= 2; ++c)
+        Flag(start.Global.BackCoef[c], start.Global.BackCoef[c].Value, 1);
+    start.Phases[0].Rec.PhaseParam[ScaleFactor].Flag = true;
+    Flag(start.Phases[0].Rec.CellLengths[0], 5.433F, 2);
+    const WPFResult before = RefineWholePattern(start, CurrentWPFData(), {});
+    ASSERT_TRUE(RescaleMaxCounts(2 * CurrentScan.MaxCount));
+    const WPFResult after = RefineWholePattern(start, CurrentWPFData(), {});
+
+    ASSERT_GT(before.GoodnessOfFit, 0);
+    EXPECT_NEAR(after.GoodnessOfFit / before.GoodnessOfFit, 1, 1e-3);
+    EXPECT_NEAR(after.Pattern.Agreement.R, before.Pattern.Agreement.R, 1e-5);
+    EXPECT_NEAR(after.Model.Phases[0].Rec.CellLengths[0].Value, before.Model.Phases[0].Rec.CellLengths[0].Value, 1e-5);
+    CurrentScan = {};
 }
 
 TEST_F(WholeFitRefinement, AnOccupancyEquationKeepsTwoAtomsOfOneSiteAtAFullSiteWhileTheyRefine)

@@ -1,6 +1,7 @@
 #include "engine/model/openoptions.h"
 #include "engine/model/plotstate.h"
 #include "engine/processing/filters/smoothing.h"
+#include "engine/processing/operations/absorption.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/workspace/commands/filters.h"
 #include "engine/workspace/scans/scanadjust.h"
@@ -136,6 +137,24 @@ TEST(CloneDerived, OverlaysThePendingPatternAboveTheOthers)
     EXPECT_EQ(PatternRecs(2).Counts, UndoCounts);
     EXPECT_EQ(PatternRecs(2).CountOffset, 1010);
     EXPECT_EQ(OpenOptions.OverlayOffset, 0);
+}
+
+TEST(CloneDerived, TakesTheWeightsOfTheDerivedPatternRatherThanThoseOfTheFile)
+{
+    LoadSilicon();
+    CurrentScan.Weights.assign(WorkCounts.size(), 0.01F);
+    ASSERT_TRUE(CameraAbsorption(CameraCorrection::CylinderAbsorption, 1));
+    RunFilter(PatternFilter::CloneDerived);
+    DataSmooth(false);
+    RunFilter(PatternFilter::CloneDerived);
+    ASSERT_EQ(ScanCount(), 3);
+
+    // The correction multiplies the counts, and their deviations, by its factor; smoothing leaves no rule for them.
+    const int peak = CurrentScan.PointAt(28.44);
+    const double factor = double(PatternRecs(2).Counts[peak]) / WorkCounts[peak];
+    EXPECT_NEAR(PatternRecs(2).Weights[peak] * factor * factor / 0.01, 1, 1e-3);
+    EXPECT_TRUE(PatternRecs(3).Weights.empty());
+    EXPECT_THAT(CurrentScan.Weights, testing::Each(0.01F));
 }
 
 TEST(Merging, EachCommandTakesOnlyItsOwnKindOfScans)

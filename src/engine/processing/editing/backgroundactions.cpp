@@ -13,6 +13,7 @@
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/background/backgroundsampling.h"
 #include "engine/processing/editing/strings.h"
+#include "engine/processing/pointweights.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/work/loadedscans.h"
 #include "numlib/signal/kalpha2.h"
@@ -53,9 +54,11 @@ void Strip(CountArray& net)
         Notify(Changed::Wavelength);
 }
 
-void ShowPurged(CountArray counts, Purge state, bool backgroundKept)
+/// Taking the background curve off leaves each count's deviation as it was, and the point weights stay; the removal
+/// of K-alpha-2 moves intensity between points in a way that they cannot follow.
+void ShowPurged(CountArray counts, Purge state, bool backgroundKept, bool ka2Stripped)
 {
-    ReplaceCounts(std::move(counts));
+    ReplaceCounts(std::move(counts), ka2Stripped ? List<float>() : CurrentScan.Weights);
     NotePurged(backgroundKept);
     BackSet.PurgeState = state;
     ClearBackground();
@@ -124,7 +127,7 @@ void RemoveBackground()
     if (strip)
         Strip(net);
     WriteLog(Str::RemoveBackground, strip ? " + " + StripAmpersand(Str::StripKa2) : QString());
-    ShowPurged(std::move(net), BackSet.PurgeState == Purge::Done ? Purge::Undone : Purge::Done, false);
+    ShowPurged(std::move(net), BackSet.PurgeState == Purge::Done ? Purge::Undone : Purge::Done, false, strip);
     if (strip)
         NoteKa2Stripped();
 }
@@ -142,7 +145,7 @@ bool StripKa2Only()
     for (int i = 0; i < counts.Count(); ++i)
         counts[i] += BackgroundCurve[i];
     WriteLog(Str::StripKa2Only, {});
-    ShowPurged(std::move(counts), Purge::Done, true);
+    ShowPurged(std::move(counts), Purge::Done, true, true);
     NoteKa2Stripped();
     return true;
 }
@@ -152,6 +155,7 @@ void StripPeaks()
     if (!HasBackground())
         return;
     SaveUndoCopy(true);
+    DropWeights(CurrentScan);
     for (int i = 0; i < WorkCounts.Count(); ++i) {
         const int count = std::max(WorkCounts[i], 1);
         const double deviation = std::nearbyint(std::sqrt(count));

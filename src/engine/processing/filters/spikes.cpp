@@ -4,6 +4,7 @@
 #include "engine/core/status.h"
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/peaksearch.h"
+#include "engine/processing/pointweights.h"
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/work/loadedscans.h"
@@ -57,6 +58,7 @@ int RemoveSpikes()
     }
     SaveUndoCopy(true);
     WorkCounts = std::move(scan.Counts);
+    DropWeights(CurrentScan);
     UpdateScanRange(Recount::Yes);
     WriteLog(Str::RemoveDataSpikes, {});
     ShowIdle();

@@ -4,6 +4,7 @@
 #include "engine/core/messages.h"
 #include "engine/model/scans.h"
 #include "engine/processing/numberprompt.h"
+#include "engine/processing/pointweights.h"
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
 #include "platform/codec.h"
@@ -87,12 +88,13 @@ bool CameraAbsorption(CameraCorrection correction, float muR)
         return false;
     const bool removes = correction == CylinderAbsorption || correction == SphereAbsorption;
     const double reference = AbsTableAt(90, *table);
+    const auto factorAt = [&](int i) { return AbsTableAt(CurrentScan.AngleAt(i), *table) / reference; };
     CountArray counts = WorkCounts;
-    for (int i = 0; i < counts.Count(); ++i) {
-        const double factor = AbsTableAt(CurrentScan.AngleAt(i), *table) / reference;
-        counts[i] = ClampToInt(removes ? counts[i] * factor : counts[i] / factor);
-    }
-    TurnOnOops(DerivedKind::Camera, counts, Caption(correction) + ", mR=" + NumText(muR));
+    for (int i = 0; i < counts.Count(); ++i)
+        counts[i] = ClampToInt(removes ? counts[i] * factorAt(i) : counts[i] / factorAt(i));
+    List<float> weights =
+        ScaledWeights(CurrentScan.Weights, [&](int i) { return removes ? factorAt(i) : 1 / factorAt(i); });
+    TurnOnOops(DerivedKind::Camera, counts, Caption(correction) + ", mR=" + NumText(muR), false, std::move(weights));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/pointweights.h"
 #include "engine/processing/resampling.h"
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
@@ -72,7 +73,7 @@ void WarnOfAnotherAnode(int anode, std::span<const Pattern> scans)
 
 void InstallOnNewPoints(Pattern scan)
 {
-    scan.Weights.clear();
+    DropWeights(scan);
     scan.UpdateExtent();
     EraseOops();
     InstallPattern(std::move(scan), ScanOrigin::Derived);

@@ -6,6 +6,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/processing/numberprompt.h"
+#include "engine/processing/pointweights.h"
 #include "engine/processing/resampling.h"
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
@@ -32,7 +33,22 @@ void MultiplyKeepingLargest(Pattern& scan, auto factorAt)
     std::vector<double> values(scan.Counts.size());
     for (int i = 0; i < scan.NumPoints(); ++i)
         values[i] = double(scan.Counts[i]) * factorAt(scan.AngleAt(i));
-    scan.Counts = ScaledTo(values, std::ranges::max(scan.Counts));
+    const int largest = std::ranges::max(scan.Counts);
+    const double top = std::ranges::max(values);
+    ScaleWeights(scan, [&](int i) { return factorAt(scan.AngleAt(i)) * largest / top; });
+    scan.Counts = ScaledTo(values, largest);
+}
+
+double LossPerCount(const Pattern& scan, double microseconds)
+{
+    return microseconds / 1e6 / (CountsPerSecond ? 1 : scan.SecondsPerStep());
+}
+
+/// A count n becomes n / (1 - n loss), which grows by 1 / (1 - n loss)^2 for each count more: its deviation too.
+List<float> DeadTimeWeights(const Pattern& scan, double microseconds)
+{
+    const double loss = LossPerCount(scan, microseconds);
+    return ScaledWeights(scan.Weights, [&](int i) { return 1 / Scalar::Square(1 - scan.Counts[i] * loss); });
 }
 
 } // namespace
@@ -93,6 +109,8 @@ bool RescaleMaxCounts(int largest)
     SaveUndoCopy(false);
     for (int& count : WorkCounts)
         count = ClampToInt(double(count) * largest / CurrentScan.MaxCount);
+    const double factor = double(largest) / CurrentScan.MaxCount;
+    ScaleWeights(CurrentScan, [factor](int) { return factor; });
     CurrentScan.ScanScale = 1;
     CurrentScan.CountOffset = 0;
     UpdateScanRange(Recount::Yes);
@@ -103,8 +121,7 @@ bool RescaleMaxCounts(int largest)
 std::optional<CountArray> DeadTimeCorrected(const Pattern& scan, double microseconds)
 {
     constexpr double LargestLoss = 0.9;
-    const double seconds = CountsPerSecond ? 1 : scan.SecondsPerStep();
-    const double lossPerCount = microseconds / 1e6 / seconds;
+    const double lossPerCount = LossPerCount(scan, microseconds);
     if (!(lossPerCount * std::ranges::max(scan.Counts) < LargestLoss))
         return std::nullopt;
     CountArray corrected = scan.Counts;
@@ -124,13 +141,14 @@ std::optional<int> DeadTimeCorrect()
     }
     int uncorrected = 0;
     for (Pattern& scan : OverlaidScans) {
-        if (std::optional<CountArray> counts = DeadTimeCorrected(scan, Prefs.DeadTime))
+        if (std::optional<CountArray> counts = DeadTimeCorrected(scan, Prefs.DeadTime)) {
+            scan.Weights = DeadTimeWeights(scan, Prefs.DeadTime);
             scan.Counts = std::move(*counts);
-        else
+        } else
             ++uncorrected;
         scan.MaxCount = std::ranges::max(scan.Counts);
     }
-    ReplaceCounts(*corrected);
+    ReplaceCounts(*corrected, DeadTimeWeights(CurrentScan, Prefs.DeadTime));
     return uncorrected;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/model/structure.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/operations/intensity.h"
+#include "engine/processing/pointweights.h"
 #include "engine/processing/resampling.h"
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
@@ -81,7 +82,7 @@ void ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::s
     scan.StartAngle = start;
     scan.EndAngle = end;
     scan.StepSize = (end - start) / float(scan.NumPoints() - 1);
-    scan.Weights.clear();
+    DropWeights(scan);
     std::vector<double> values(scan.Counts.size());
     for (int i = 0; i < scan.NumPoints(); ++i) {
         const float angle = scan.AngleAt(i);

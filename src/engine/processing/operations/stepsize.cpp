@@ -6,6 +6,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/numberprompt.h"
+#include "engine/processing/pointweights.h"
 #include "engine/processing/resampling.h"
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
@@ -36,7 +37,7 @@ void TakeNewPoints(Pattern& scan, float step, CountArray counts, int steps)
     if (seconds > 0 && std::abs(scan.SecondsPerStep() / seconds - 1) > 1e-4)
         scan.DwellTime = ToFloat(seconds);
     scan.Counts = std::move(counts);
-    scan.Weights.clear();
+    DropWeights(scan);
     scan.UpdateExtent();
 }
 

@@ -240,6 +240,7 @@ void SwapPointArrays()
 {
     CheckIndex(UndoCounts.Count(), WorkCounts.Count(), WorkCounts.Count());
     std::swap(WorkCounts, UndoCounts);
+    std::swap(CurrentScan.Weights, UndoWeights);
     ZeroNegatives(WorkCounts);
     Notify(Changed::Scans);
 }

@@ -73,7 +73,7 @@ void Run(PatternFilter filter)
     case PatternFilter::SwapDerived:
         return AcceptDerived();
     case PatternFilter::CloneDerived:
-        return CloneDerived(UndoCounts);
+        return CloneDerived();
     }
 }
 

@@ -190,12 +190,16 @@ void SwapScan()
                                               QString::number(CurrentScan.NumPoints()), name));
 }
 
-void CloneDerived(const CountArray& counts, std::optional<ColorRef> color, const QString& title)
+namespace {
+
+void OverlayClone(const CountArray& counts, const List<float>& weights, std::optional<ColorRef> color,
+                  const QString& title)
 {
     if (!CheckRoomForScan())
         return;
     Pattern clone = CurrentScan;
     clone.Counts = counts;
+    clone.Weights = weights;
     clone.UpdateExtent();
     clone.FileName = CompanionName("drv");
     clone.HasOwnDisplay = false;
@@ -210,6 +214,18 @@ void CloneDerived(const CountArray& counts, std::optional<ColorRef> color, const
         OverlaidScans.back().LineColor = *color;
         Notify(Changed::Scans);
     }
+}
+
+} // namespace
+
+void CloneDerived(const CountArray& counts, std::optional<ColorRef> color, const QString& title)
+{
+    OverlayClone(counts, {}, color, title);
+}
+
+void CloneDerived()
+{
+    OverlayClone(UndoCounts, UndoWeights, {}, {});
 }
 
 void ColorOverlay(ColorRef color)

@@ -26,8 +26,11 @@ void EraseAllScans();
 /// Exchanges the current pattern with the active scan. The former becomes the last overlaid scan.
 void SwapScan();
 
-/// Overlays a copy of the current pattern that has these counts. It gets the next colour unless one is given.
+/// Overlays a copy of the current pattern that has these counts, and none of the file's point weights. It gets the
+/// next colour unless one is given.
 void CloneDerived(const CountArray& counts, std::optional<ColorRef> color = {}, const QString& title = {});
+/// The same with the counts and the point weights of the derived pattern.
+void CloneDerived();
 
 /// Colours the active scan, and later scans of its number.
 void ColorOverlay(ColorRef color);
