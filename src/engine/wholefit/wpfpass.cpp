@@ -310,7 +310,8 @@ WPFAgreement AgreementFactor(const WPFState& state)
             missed.Add(y, yc, b, v, variance);
             sres += (y - yc) * (y - yc) / v;
             snet += (y - b) * (y - b) / v;
-            sy += y;
+            // y^2 over its variance: the count itself where that is the variance, as the expected R takes it.
+            sy += external ? y * y * data.Weights[k] : y;
         }
         if (yc > b)
             scalc += yc - b;

@@ -147,7 +147,7 @@ using WPFProgress = std::function<bool(const QString& line, double share)>;
 struct WPFAgreement {
     double R = 0;         // sqrt(sum (y - yc)^2 / v over sum (y - b)^2 / v), points above the background
     double Rwp = 0;       // sqrt(sum w (y - yc)^2 / sum w y^2) of the last pass
-    double ExpectedR = 0; // sqrt((N - P) / sum y)
+    double ExpectedR = 0; // sqrt((N - P) / sum y), with a file's weights w sqrt((N - P) / sum w y^2)
     double NetCalcTotal = 0;
     /// The share of the net signal of those points that the calculated pattern misses beyond what counting explains:
     /// sqrt(max(sum (y - yc)^2 / v - N, 0) / sum (y - b)^2 / v), with N the sum of each point's variance over v where

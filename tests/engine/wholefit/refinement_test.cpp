@@ -668,6 +668,8 @@ TEST_F(WholeFitRefinement, APatternRescaledWithItsFilesWeightsFitsAsWellAsItDidB
 
     ASSERT_GT(before.GoodnessOfFit, 0);
     EXPECT_NEAR(after.GoodnessOfFit / before.GoodnessOfFit, 1, 1e-3);
+    // The points that stand above their background by twice their deviation are not quite the same.
+    EXPECT_NEAR(after.Pattern.Agreement.ExpectedR / before.Pattern.Agreement.ExpectedR, 1, 2e-3);
     EXPECT_NEAR(after.Pattern.Agreement.R, before.Pattern.Agreement.R, 1e-5);
     EXPECT_NEAR(after.Model.Phases[0].Rec.CellLengths[0].Value, before.Model.Phases[0].Rec.CellLengths[0].Value, 1e-5);
     CurrentScan = {};
