@@ -1,9 +1,11 @@
 #include "engine/indexing/calclist.h"
 
 #include "engine/core/keystate.h"
+#include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linecells.h"
 #include "engine/indexing/strings.h"
+#include "engine/model/anodes.h"
 #include "engine/reports/page/columns.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/services/files/resultfiles.h"
@@ -76,6 +78,7 @@ double PrintBlock(const ReportPage& page, const Table& table, int first, int cou
 bool CalculateCalcList(CentringCode centring, CellRec& cell)
 {
     std::vector<LineRec> lines = GenerateReflections(centring, cell);
+    CalcList.NoneInRange = lines.empty();
     if (lines.empty())
         return false;
     CalcList.Cut = int(lines.size()) > MaxListedLines;
@@ -89,8 +92,15 @@ bool CalculateCalcList(CentringCode centring, CellRec& cell)
 
 bool CalcListAtWavelength()
 {
+    if (CalcList.Lines.empty())
+        return false;
     CellRec cell = CalcList.Cell;
-    return !CalcList.Lines.empty() && CalculateCalcList(CalcList.Centring, cell);
+    if (CalculateCalcList(CalcList.Centring, cell))
+        return true;
+    // The lines kept stand where this wavelength puts them, not at the angles of the one they were calculated at.
+    for (LineRec& line : CalcList.Lines)
+        line.TwoTheta = SinToTwoTheta(HalfLambda() / line.D);
+    return false;
 }
 
 Table CalcLineTable()

@@ -17,6 +17,7 @@ namespace kelo {
 struct CalcListRec {
     std::vector<LineRec> Lines; // of the last calculation that found any, by falling d
     bool Cut = false;           // the range holds more, of higher 2-theta
+    bool NoneInRange = false;   // the last calculation found none: the lines are those of the one before
     CellRec Cell;               // whose lines they are, with their range
     CentringCode Centring = CentringCode::Primitive;
     QString FileId;   // the list's name: the cell text or what the user typed
@@ -26,11 +27,11 @@ struct CalcListRec {
 inline CalcListRec CalcList;
 
 /// Calculates the lines of `cell` with the centring, the 10000 of lowest 2-theta; where there are any, they become the
-/// list's. Returns whether there were.
+/// list's. Returns whether there were, and sets `NoneInRange` to the contrary.
 bool CalculateCalcList(CentringCode centring, CellRec& cell);
 
 /// The list's lines as the current wavelength puts them: calculated again for their cell and range. Returns whether
-/// the range still holds any; where it holds none the list keeps them.
+/// the range still holds any; where it holds none the list keeps its lines, at their angles at this wavelength.
 bool CalcListAtWavelength();
 
 /// " #", d, h k l, 2-theta, the multiplicity p, and "m" for merged lines.

@@ -123,18 +123,18 @@ public:
         Sizable(720, 560);
         m_resetCell = Cell;
         // Under another wavelength the lines of the range are others, at other angles.
-        On(Changed::Wavelength, [this] {
-            if (HasResult())
-                Calculate();
-        });
+        On(Changed::Wavelength, [this] { FollowWavelength(); });
         Key("Ctrl+G", ToggleResultOption);
         Key("Alt+Left", [this] { StepFocused(0); });
         Key("Alt+Right", [this] { StepFocused(0); });
         StepWithWheel(*this, [this](int direction) { return StepFocused(direction); });
-        if (taken)
+        if (taken) {
             Calculate();
-        else if (!CalcList.Lines.empty())
-            m_status = CalcLinesInRangeText();
+        } else if (!CalcList.Lines.empty()) {
+            m_noneInRange = CalcList.NoneInRange;
+            m_noneAtWavelength = m_noneInRange;
+            m_status = m_noneInRange ? GetResText(NoLinesText()) : CalcLinesInRangeText();
+        }
     }
 
     /// Takes the cell of an entry of the card list, when it has one, and calculates its reflections.
@@ -191,13 +191,10 @@ private:
         CellRec cell = Cell;
         // The lines of lowest 2-theta are listed; the status says up to where.
         m_noneInRange = !CalculateCalcList(ChosenCentring(), cell);
+        m_noneAtWavelength = false;
         Cell = cell;
         if (m_noneInRange) {
-            // Angles that close no cell, as three of 150 degrees, give no reflections in any range.
-            const ResText why = Cell.Volume > 0 ? Str::NoReflectionInRange : Str::NoCellNoReflections;
-            ShowStatus(Status::Plain, why);
-            m_status = GetResText(why);
-            RefreshControls(this);
+            ShowNoLines(NoLinesText());
             return;
         }
         m_added = false;
@@ -205,6 +202,38 @@ private:
         if (CalcList.FileBase.isEmpty())
             CalcList.FileId = CellLineText(Cell);
         ShowDensity();
+        LinesToRefl(CalcList.Lines);
+        m_list->FillpList();
+        Notify(Changed::Cell);
+    }
+
+    /// Angles that close no cell, as three of 150 degrees, give no reflections in any range.
+    static ResText NoLinesText() { return Cell.Volume > 0 ? Str::NoReflectionInRange : Str::NoCellNoReflections; }
+
+    void ShowNoLines(ResText why)
+    {
+        ShowStatus(Status::Plain, why);
+        m_status = GetResText(why);
+        RefreshControls(this);
+    }
+
+    /// The list's lines for a new wavelength: those of its range, or, where it holds none there, the lines kept at
+    /// their angles there, with nothing to save of them. After a calculation of the boxes that found none, the list
+    /// of the one before follows, and the outputs stay off.
+    void FollowWavelength()
+    {
+        if (!HasLines())
+            return;
+        const bool inRange = CalcListAtWavelength();
+        if (!m_noneInRange || m_noneAtWavelength) {
+            m_noneInRange = !inRange;
+            m_noneAtWavelength = !inRange;
+            m_added = false;
+            if (inRange)
+                m_status = CalcLinesInRangeText();
+            else
+                ShowNoLines(Str::NoReflectionInRange); // the list's cell had lines: it is a cell
+        }
         LinesToRefl(CalcList.Lines);
         m_list->FillpList();
         Notify(Changed::Cell);
@@ -319,6 +348,7 @@ private:
     DensityFields m_fields;
     bool m_added = false;
     bool m_noneInRange = false;           // the last calculation found no reflection
+    bool m_noneAtWavelength = false;      // that of the list's own cell and range, for a new wavelength
     std::array<bool, 2> m_rangeEntered{}; // by limit of the 2-theta range: the user has set it
     QString m_status;
     CellRec m_resetCell;
@@ -326,16 +356,21 @@ private:
 
 /// The lines of the window closed, which it shows again when it opens, or sent to the main window's side list, follow
 /// a new wavelength as they do in the window.
-void FollowWavelength()
+void FollowWavelengthClosed()
 {
-    if (FindWindow<xCalc>() || !CalcListAtWavelength() || !CalcLinesDocked())
+    if (FindWindow<xCalc>() || CalcList.Lines.empty())
         return;
+    const bool inRange = CalcListAtWavelength();
+    if (!CalcLinesDocked())
+        return;
+    if (!inRange)
+        ShowStatus(Status::Plain, Str::NoReflectionInRange);
     LinesToRefl(CalcList.Lines);
     Notify(Changed::Cell);
 }
 
 const Registration registration{[] {
-    static const Subscription wavelength{Changed::Wavelength, FollowWavelength};
+    static const Subscription wavelength{Changed::Wavelength, FollowWavelengthClosed};
     RegisterWindow<xCalc>(WindowId::xCalc);
     Command::TakeCardCell.Handle([](int entry) {
         if (xCalc* calculator = FindWindow<xCalc>())

@@ -4,6 +4,7 @@
 #include "engine/indexing/cellreport.h"
 #include "engine/indexing/cellrun.h"
 #include "engine/indexing/reflectioncalc.h"
+#include "engine/model/anodes.h"
 #include "engine/model/cellgraph.h"
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -276,6 +277,35 @@ TEST(ReflectionList, RowsOverlayAndFiles)
     EXPECT_EQ(read->Lines.back().Intensity * 8, read->Lines[0].Intensity * 32);
     EXPECT_TRUE(BytesOf(Scratch("si.dsp")).contains("    32.0"));
     EXPECT_EQ(read->Lines.back().Hkl(), CalcList.Lines.back().Hkl());
+}
+
+TEST(ReflectionList, FollowsTheWavelength)
+{
+    UsePeaks({}, 20, 100);
+    Cell = Silicon(5.43088F);
+    Cell.TwoThetaLo = 20;
+    Cell.TwoThetaHi = 30;
+    Cell.MaxLines = MaxCellLines;
+    CellRec cell = Cell;
+    ASSERT_TRUE(CalculateCalcList(CentringCode::Primitive, cell));
+    ASSERT_EQ(CalcList.Lines.size(), 1U);
+    const float d = CalcList.Lines[0].D;
+    EXPECT_NEAR(CalcList.Lines[0].TwoTheta, 28.44, 0.01);
+    {
+        // The longer wavelength puts the line beyond the range: it is kept where that wavelength puts it.
+        const PatternAnodeInUse chromium(FindAnode("Cr"));
+        EXPECT_FALSE(CalcListAtWavelength());
+        EXPECT_TRUE(CalcList.NoneInRange);
+        ASSERT_EQ(CalcList.Lines.size(), 1U);
+        EXPECT_FLOAT_EQ(CalcList.Lines[0].D, d);
+        EXPECT_NEAR(CalcList.Lines[0].TwoTheta, SinToTwoTheta(HalfLambda() / d), 0.001);
+        EXPECT_GT(CalcList.Lines[0].TwoTheta, 40);
+    }
+    // Back under copper the range holds its line again.
+    EXPECT_TRUE(CalcListAtWavelength());
+    EXPECT_FALSE(CalcList.NoneInRange);
+    ASSERT_EQ(CalcList.Lines.size(), 1U);
+    EXPECT_NEAR(CalcList.Lines[0].TwoTheta, 28.44, 0.01);
 }
 
 TEST(ReflectionList, OverlayTakesAtMost999Lines)

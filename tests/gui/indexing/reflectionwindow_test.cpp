@@ -116,6 +116,15 @@ void CalculateSilicon()
     Settle();
 }
 
+/// Types the limits of the 2-theta range, leaving each box with Tab.
+void TypeRange(const char* low, const char* high)
+{
+    Type("Cutoff(0)", low);
+    Press("Cutoff(0)", "Tab");
+    Type("Cutoff(1)", high);
+    Press("Cutoff(1)", "Tab");
+}
+
 // A limit of the range that is left is corrected against the other limit, 5 degrees apart, and within 0 to 180.
 TEST(ReflectionWindow, ALimitOfTheRangeIsHeldFiveDegreesFromTheOther)
 {
@@ -145,10 +154,7 @@ TEST(ReflectionWindow, ACalculationWithoutReflectionsTurnsTheOutputsOff)
     for (const char* button : outputs)
         EXPECT_TRUE(Find<QAbstractButton>(button).isEnabled()) << button;
     // Below 5 degrees silicon has no line.
-    Type("Cutoff(0)", "0");
-    Press("Cutoff(0)", "Tab");
-    Type("Cutoff(1)", "5");
-    Press("Cutoff(1)", "Tab");
+    TypeRange("0", "5");
     Click("DoCalc");
     Settle();
     EXPECT_EQ(Shown("pList").RowCount(), rows);
@@ -252,6 +258,60 @@ TEST(ReflectionWindow, TheLinesFollowTheWavelength)
     EXPECT_NEAR(CalcList.Lines.front().TwoTheta, SinToTwoTheta(HalfLambda() / CalcList.Lines.front().D), 0.001);
     SetAnode(copper);
     Settle();
+    DiscardWindows();
+}
+
+// A range that holds no line at the new wavelength says so; the lines kept, in the window and in the main window's side
+// list, stand where the new wavelength puts them, and come back into the range with the wavelength of their range.
+TEST(ReflectionWindow, ARangeWithoutLinesAtTheNewWavelengthKeepsNoOldAngles)
+{
+    ASSERT_NO_FATAL_FAILURE(CalculateSilicon());
+    const int copper = PlotState.AnodeIndex;
+    const int molybdenum = int(AnodeSymbols().indexOf("Mo"));
+    ASSERT_GE(molybdenum, 0);
+    SetAnode(molybdenum);
+    Settle();
+    // Under molybdenum only the cell's first line lies between 5 and 10 degrees; under copper none does.
+    TypeRange("5", "10");
+    Click("DoCalc");
+    Settle();
+    ASSERT_EQ(Shown("pList").RowCount(), 1);
+    const float d = CalcList.Lines.front().D;
+    const auto expectAtWavelength = [d](const Table& rows) {
+        const float angle = SinToTwoTheta(HalfLambda() / d);
+        ASSERT_EQ(rows.RowCount(), 1);
+        EXPECT_TRUE(rows.Row(1).Cells.contains(Format2Theta(angle))) << rows.Row(1).Cells.join("|").toStdString();
+        ASSERT_FALSE(Refl.Empty());
+        EXPECT_NEAR(Refl[1].TwoThetaCalc, angle, 0.001);
+    };
+    const auto underAnode = [&](int anode, bool outputs) {
+        SetAnode(anode);
+        Settle();
+        EXPECT_EQ(Find<QAbstractButton>("DoSave").isEnabled(), outputs);
+        expectAtWavelength(Shown("pList"));
+    };
+    underAnode(copper, false);
+    EXPECT_EQ(TextOf("HelloBar"), GetResText(Str::NoReflectionInRange));
+    underAnode(molybdenum, true);
+    // After a calculation of the boxes that finds none, the list before follows, with its outputs still off.
+    TypeRange("0", "5");
+    Click("DoCalc");
+    Settle();
+    underAnode(copper, false);
+    underAnode(molybdenum, false);
+    // Docked in the main window's side list.
+    RightClick("FlipWH");
+    Settle();
+    ASSERT_FALSE(FormOpen(WindowId::xCalc));
+    SetAnode(copper);
+    Settle();
+    expectAtWavelength(SideListContent(SideList::Reflections).Fill());
+    // Opened again, the window says that the range holds none.
+    ListMode = SideList::None;
+    ASSERT_TRUE(ShowWindow(WindowId::xCalc));
+    Settle();
+    EXPECT_EQ(TextOf("HelloBar"), GetResText(Str::NoReflectionInRange));
+    EXPECT_FALSE(Find<QAbstractButton>("DoSave").isEnabled());
     DiscardWindows();
 }
 
