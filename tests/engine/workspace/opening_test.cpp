@@ -277,6 +277,25 @@ TEST(Loader, AppliesTheDeadTimeAndKeepsAZeroShiftThatIsHeld)
     EXPECT_EQ(PlotState.ZeroShift, 0.05F);
 }
 
+TEST(OverlayFile, ReadWithTheDeadTimeOptionIsCorrectedAsThePatternIs)
+{
+    Prefs.AutoDeadTime = true;
+    Prefs.DeadTime = 10;
+    LoadPatternFile({WriteScans("a.qlv"), Qlv});
+    Pattern fast = SiliconScan();
+    fast.DwellTime = 0.01F; // 10100 counts in 0.01 s: dead ten times over at 10 microseconds
+
+    ASSERT_TRUE(OverlayFile({WriteScans("b.qlv", {SiliconScan(), fast}), Qlv}));
+    EXPECT_EQ(PatternRecs(2).MaxCount, CurrentScan.MaxCount);
+    EXPECT_EQ(std::ranges::max(PatternRecs(2).Counts), 11235);
+    EXPECT_EQ(PatternRecs(3).Counts, SiliconScan().Counts);
+    EXPECT_EQ(User().LastStatus(), "1 Overlaid Scan(s) not Corrected - Count Rate Too High!");
+
+    Prefs.AutoDeadTime = false;
+    ASSERT_TRUE(OverlayFile({WriteScans("c.qlv"), Qlv}));
+    EXPECT_EQ(PatternRecs(4).Counts, SiliconScan().Counts);
+}
+
 TEST(OverlayFile, ConvertsAllScansOfAnotherAnodeAfterOneQuestion)
 {
     LoadSilicon();

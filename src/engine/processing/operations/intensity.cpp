@@ -140,16 +140,23 @@ std::optional<int> DeadTimeCorrect()
         return std::nullopt;
     }
     int uncorrected = 0;
-    for (Pattern& scan : OverlaidScans) {
-        if (std::optional<CountArray> counts = DeadTimeCorrected(scan, Prefs.DeadTime)) {
-            scan.Weights = DeadTimeWeights(scan, Prefs.DeadTime);
-            scan.Counts = std::move(*counts);
-        } else
-            ++uncorrected;
-        scan.MaxCount = std::ranges::max(scan.Counts);
-    }
+    for (Pattern& scan : OverlaidScans)
+        uncorrected += DeadTimeCorrect(scan) ? 0 : 1;
     ReplaceCounts(*corrected, DeadTimeWeights(CurrentScan, Prefs.DeadTime));
     return uncorrected;
+}
+
+bool DeadTimeCorrect(Pattern& scan)
+{
+    if (Prefs.DeadTime < 1)
+        return true;
+    std::optional<CountArray> counts = DeadTimeCorrected(scan, Prefs.DeadTime);
+    if (!counts)
+        return false;
+    scan.Weights = DeadTimeWeights(scan, Prefs.DeadTime);
+    scan.Counts = std::move(*counts);
+    scan.MaxCount = std::ranges::max(scan.Counts);
+    return true;
 }
 
 } // namespace kelo

@@ -34,5 +34,8 @@ std::optional<CountArray> DeadTimeCorrected(const Pattern& scan, double microsec
 /// Corrects all scans for Prefs.DeadTime; the current pattern's counts as measured become the undo copy. None when
 /// refused, else the number of overlaid scans that were counted too fast to be corrected and stay as they are.
 std::optional<int> DeadTimeCorrect();
+/// Corrects a scan other than the current pattern in place for Prefs.DeadTime, its weights with it; false when it was
+/// counted too fast to be corrected and stays as it is. A dead time below a microsecond leaves it as it is too.
+bool DeadTimeCorrect(Pattern& scan);
 
 } // namespace kelo

@@ -21,6 +21,7 @@
 #include "engine/patternio/filenames.h"
 #include "engine/patternio/guidedread.h"
 #include "engine/processing/calibration/calibcurves.h"
+#include "engine/processing/operations/intensity.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/overlaystore.h"
@@ -33,6 +34,7 @@
 #include "engine/workspace/strings.h"
 #include "platform/convert.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -96,14 +98,24 @@ void TakeCountingOfPattern(StoredScan& stored)
                ResTextSub(Str::OverlayTakesCounting, scan.FileName, unit(!CountsPerSecond), unit(CountsPerSecond)));
 }
 
-/// Those that find no room are left out, and the user is told.
-void AddScansOf(std::span<StoredScan> scans, Conversion conversion = Conversion::None)
+/// Whether scans are corrected for dead time as they are added, or with the pattern that brings them.
+enum class DeadTimeOnAdding { Later, Now };
+
+/// Those that find no room are left out, and the user is told. A scan is corrected for dead time on the counts that
+/// its detector had, before a conversion to another anode changes them.
+void AddScansOf(std::span<StoredScan> scans, Conversion conversion = Conversion::None,
+                DeadTimeOnAdding deadTime = DeadTimeOnAdding::Later)
 {
+    int uncorrected = 0;
     for (StoredScan& stored : scans) {
-        if (ScanCount() >= MaxScans)
-            return OverlaysFullMsg();
+        if (ScanCount() >= MaxScans) {
+            OverlaysFullMsg();
+            break;
+        }
         TakeCountingOfPattern(stored);
         Pattern& scan = stored.Scan;
+        if (deadTime == DeadTimeOnAdding::Now && Prefs.AutoDeadTime && !DeadTimeCorrect(scan))
+            ++uncorrected;
         if (scan.Anode == UnknownAnode || Prefs.ForceAnode)
             scan.Anode = PlotState.AnodeIndex;
         if (conversion == Conversion::ToCurrentAnode && scan.Anode != PlotState.AnodeIndex) {
@@ -113,6 +125,8 @@ void AddScansOf(std::span<StoredScan> scans, Conversion conversion = Conversion:
         }
         AddScanOverlay(std::move(scan));
     }
+    if (uncorrected > 0)
+        ShowStatus(Status::Held, ResTextSub(Str::OverlaysNotDeadTimeCorrected, NumText(uncorrected)));
 }
 
 Conversion AskConversion(const PatternRec& scan)
@@ -255,7 +269,7 @@ bool OverlayFile(const PatternSource& source)
     PatternFile file = ReadAnyFormat(source, ReadPurpose::Adding, OtherFormats::Try, tried);
     if (!file)
         return false;
-    AddScansOf(file.Scans, AskConversion(file.Scans.front().Scan));
+    AddScansOf(file.Scans, AskConversion(file.Scans.front().Scan), DeadTimeOnAdding::Now);
     return true;
 }
 
