@@ -263,6 +263,17 @@ TEST_F(HitList, FiltersAndSimilarSearchesStartFromTheSelectedHit)
     EXPECT_FALSE(NamesOf(PhaseIdList).contains("Quartz"));
 }
 
+TEST_F(HitList, ElementSetsKeepTheSeriesThatTheyHold)
+{
+    // The common elements hold the lanthanides, as a series, but no actinide.
+    List({"Quartz", "LaB6", "Cerianite-(Ce)", "Thorianite", "Zincite"});
+    EXPECT_TRUE(TrimByPreset(ElementSet::Common));
+    EXPECT_EQ(Names(), "Quartz LaB6 Cerianite-(Ce) Zincite");
+    EXPECT_TRUE(TrimByPreset(ElementSet::Light));
+    EXPECT_EQ(Names(), "Quartz Zincite");
+    EXPECT_FALSE(TrimByPreset(ElementSet::Light));
+}
+
 TEST_F(HitList, AdjustmentsStopAtTheirLimits)
 {
     List({"Quartz"});

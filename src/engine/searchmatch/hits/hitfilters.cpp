@@ -15,11 +15,6 @@ namespace {
 
 using Hit = const CardEntry&;
 
-std::span<const std::int16_t> ElementsOf(Hit hit)
-{
-    return std::span(hit.Chemistry.Elements).first(hit.Chemistry.ElementCount());
-}
-
 bool FailsChemistry(Hit hit)
 {
     return !ChemFilterOK(hit.Chemistry);
@@ -95,8 +90,13 @@ bool TrimByClass(KeptClasses kept)
 bool TrimByPreset(ElementSet set)
 {
     PresetChemFilter(set);
-    const auto excluded = [](int element) { return ChemFilter.State[element] == ElemState::Excluded; };
-    return RemoveHits([&](Hit hit) { return std::ranges::any_of(ElementsOf(hit), excluded); });
+    // As in the chemistry filter, the entry of the series stands for a lanthanide or actinide that the set leaves out.
+    return RemoveHits([](Hit hit) {
+        const CardChemistry& chemistry = hit.Chemistry;
+        const std::vector<int> elements(chemistry.Elements.begin(),
+                                        chemistry.Elements.begin() + chemistry.ElementCount());
+        return !elements.empty() && !ChemElementsOK(elements, std::vector<int>(elements.size()));
+    });
 }
 
 bool TrimByFilterFile(const QString& name)
