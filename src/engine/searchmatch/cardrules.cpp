@@ -12,16 +12,28 @@ constexpr double IntermediatePrior = -4.5;
 constexpr double UncommonPrior = -7;
 constexpr double FullPromotion = 12; // of a promotion by 100 %
 
-/// The same for cards whose atoms are in the same proportions, give or take hydrogen and small substitutions.
-std::uint64_t CompoundOf(const CardEntry& card)
+void Promote(Sm::CardStanding& standing, int percent)
+{
+    standing.Prior += FullPromotion * percent / 100;
+    standing.FomFactor *= 1 - percent / 100.0;
+}
+
+std::uint64_t CompoundOrName(const CardEntry& card)
+{
+    const std::uint64_t compound = CompoundOf(card.Chemistry);
+    return compound != 0 || card.Name.isEmpty() ? compound : qHash(card.Name.toLower());
+}
+
+} // namespace
+
+std::uint64_t CompoundOf(const CardChemistry& chemistry)
 {
     constexpr int Parts = 20;
-    const CardChemistry& chemistry = card.Chemistry;
     double atoms = 0;
     for (int i = 0; i < chemistry.ElementCount(); ++i)
         atoms += chemistry.Elements[i] > 1 ? chemistry.Amounts[i] : 0;
     if (atoms <= 0)
-        return card.Name.isEmpty() ? 0 : qHash(card.Name.toLower());
+        return 0;
 
     std::uint64_t compound = 0;
     for (int i = 0; i < chemistry.ElementCount(); ++i) {
@@ -31,14 +43,6 @@ std::uint64_t CompoundOf(const CardEntry& card)
     }
     return compound;
 }
-
-void Promote(Sm::CardStanding& standing, int percent)
-{
-    standing.Prior += FullPromotion * percent / 100;
-    standing.FomFactor *= 1 - percent / 100.0;
-}
-
-} // namespace
 
 CardTraits CardTraits::Of(const CardId& id, const CardSummary& summary)
 {
@@ -102,7 +106,7 @@ bool CardRules::Admits(const CardEntry& card) const
 
 Sm::CardStanding CardRules::StandingOf(const CardEntry& card) const
 {
-    Sm::CardStanding standing{CompoundOf(card), card.Name.isEmpty() ? 0 : qHash(card.Name.toLower())};
+    Sm::CardStanding standing{CompoundOrName(card), card.Name.isEmpty() ? 0 : qHash(card.Name.toLower())};
     if (m_params.ClassWeighting && ((card.Summary.ClassBits & CardSummary::Uncommon) || card.Id.IsDeleted()))
         standing.Prior = UncommonPrior;
     else if (m_params.ClassWeighting && (card.Summary.ClassBits & CardSummary::Intermediate))

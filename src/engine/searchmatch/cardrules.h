@@ -11,6 +11,10 @@
 
 namespace kelo {
 
+/// The same for cards whose atoms are in the same proportions, give or take hydrogen and small substitutions; 0 when
+/// the chemistry names no atom but hydrogen.
+std::uint64_t CompoundOf(const CardChemistry& chemistry);
+
 /// The part of a card's records that every search tests.
 struct CardTraits {
     CardId Id;

@@ -4,10 +4,12 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/progress.h"
+#include "engine/core/quantities/overlaylines.h"
 #include "engine/model/refdatabases.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/index/cardindex.h"
+#include "engine/searchmatch/cardrules.h"
 #include "engine/searchmatch/setup/duplicategroups.h"
 #include "engine/searchmatch/setup/strings.h"
 #include "engine/services/files/fileactions.h"
@@ -36,10 +38,18 @@ bool ComesBefore(const FrequentHit& a, const FrequentHit& b, HitListing::Order o
     return order == HitListing::Order::Number ? a.Id.Key() > b.Id.Key() : a.Count > b.Count;
 }
 
-std::optional<LineIndexRec> ReadLineRecord(const CardId& id)
+/// What compaction compares of an entry's card.
+struct IndexedCard {
+    LineIndexRec Lines;
+    std::uint64_t Compound = 0; // 0 when its chemistry is not known
+};
+
+std::optional<IndexedCard> ReadIndexedCard(const CardId& id)
 {
     const auto place = LocateCard(id);
-    return place ? std::optional(place->Index->LineIndex()[place->Record]) : std::nullopt;
+    if (!place)
+        return {};
+    return IndexedCard{place->Index->LineIndex()[place->Record], CompoundOf(place->Index->Chemistry(place->Record))};
 }
 
 void AddToDuplicateGroup(QStringList& group, const FrequentHit& duplicate)
@@ -48,18 +58,25 @@ void AddToDuplicateGroup(QStringList& group, const FrequentHit& duplicate)
     group.removeDuplicates();
 }
 
-/// The entries from firstOther on, other than target, whose cards have its lines and lie in the same kind of set.
+/// Isotypes share their lines too: a duplicate is of the same compound, or of the same name.
+bool SamePhase(const FrequentHit& a, const IndexedCard& cardA, const FrequentHit& b, const IndexedCard& cardB)
+{
+    return InCalcSets(a.Id.Set) == InCalcSets(b.Id.Set) && SameLinePattern(cardA.Lines, cardB.Lines) &&
+           (cardA.Compound == 0 || cardB.Compound == 0 || cardA.Compound == cardB.Compound ||
+            ShortPhaseName(a.Name).compare(ShortPhaseName(b.Name), Qt::CaseInsensitive) == 0);
+}
+
+/// The entries from firstOther on, other than target, that show the same phase in the same kind of set.
 std::vector<int> DuplicatesOf(int target, int firstOther, const NumberedList<FrequentHit>& entries,
-                              const NumberedList<std::optional<LineIndexRec>>& lines)
+                              const NumberedList<std::optional<IndexedCard>>& cards)
 {
     std::vector<int> duplicates;
-    const std::optional<LineIndexRec>& own = lines[target];
+    const std::optional<IndexedCard>& own = cards[target];
     if (!own)
         return duplicates;
-    for (int other = firstOther; other <= lines.Count(); ++other) {
-        const std::optional<LineIndexRec>& theirs = lines[other];
-        if (other != target && theirs && InCalcSets(entries[target].Id.Set) == InCalcSets(entries[other].Id.Set) &&
-            SameLinePattern(*own, *theirs))
+    for (int other = firstOther; other <= cards.Count(); ++other) {
+        const std::optional<IndexedCard>& theirs = cards[other];
+        if (other != target && theirs && SamePhase(entries[target], *own, entries[other], *theirs))
             duplicates.push_back(other);
     }
     return duplicates;
@@ -157,16 +174,16 @@ void HitListing::Compact(int firstTarget, int lastTarget)
         return;
     Progress progress(WorkingText());
 
-    // An entry without lines is to go: it has no card, or has been absorbed.
-    NumberedList<std::optional<LineIndexRec>> lines;
+    // An entry without an indexed card is to go: it has no card, or has been absorbed.
+    NumberedList<std::optional<IndexedCard>> cards;
     for (const FrequentHit& hit : m_entries)
-        lines.Add(ReadLineRecord(hit.Id));
+        cards.Add(ReadIndexedCard(hit.Id));
 
     for (int target = firstTarget; target <= lastTarget && progress.Update(target - firstTarget, lastTarget);
          ++target) {
         FrequentHit& keeper = m_entries[target];
         const std::vector<int> duplicates =
-            DuplicatesOf(target, firstTarget == lastTarget ? 1 : target + 1, m_entries, lines);
+            DuplicatesOf(target, firstTarget == lastTarget ? 1 : target + 1, m_entries, cards);
         if (duplicates.empty())
             continue;
 
@@ -177,10 +194,10 @@ void HitListing::Compact(int firstTarget, int lastTarget)
             break;
         for (const int duplicate : duplicates) {
             keeper.Count = std::min(keeper.Count + m_entries[duplicate].Count, HighestCount);
-            lines[duplicate].reset();
+            cards[duplicate].reset();
         }
     }
-    RemoveEntries([&](int entry) { return !lines[entry]; });
+    RemoveEntries([&](int entry) { return !cards[entry]; });
 }
 
 void HitListing::ChangeRepresentative(int member)
