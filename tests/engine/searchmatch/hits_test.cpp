@@ -19,11 +19,13 @@
 #include "engine/searchmatch/hits/linehits.h"
 #include "engine/searchmatch/hits/selection.h"
 #include "engine/searchmatch/hits/similarphases.h"
+#include "engine/searchmatch/unmatchedpeaks.h"
 #include "engine/services/work/loadedscans.h"
 #include "platform/files.h"
 #include "platform/safesave.h"
 #include "platform/textfile.h"
 #include "specimens.h"
+#include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/printing.h"
 
@@ -272,6 +274,23 @@ TEST_F(HitList, ElementSetsKeepTheSeriesThatTheyHold)
     EXPECT_TRUE(TrimByPreset(ElementSet::Light));
     EXPECT_EQ(Names(), "Quartz Zincite");
     EXPECT_FALSE(TrimByPreset(ElementSet::Light));
+}
+
+TEST_F(HitList, AnUnmatchedPeakIsOneThatNoLineLiesNearest)
+{
+    // Both peaks lie within the tolerance of quartz's strongest line, which is moved to 30.14: it explains the upper.
+    InstallPattern(GaussianScan({{30.00, 3000, 0.06}, {30.15, 3000, 0.06}}));
+    Ka2Present = false;
+    CardEntry quartz = CardNamed("Quartz");
+    quartz.Checked = true;
+    quartz.IScale = 1;
+    ASSERT_TRUE(AddHit(quartz));
+    const std::vector<LineRec> lines = HitLines(SMHits[1]);
+    SMHits[1].Shift2T = 30.14F - std::ranges::max(lines, {}, &LineRec::Intensity).TwoTheta;
+
+    const std::vector<UnmatchedPeak> peaks = UnmatchedPeaks();
+    ASSERT_EQ(peaks.size(), 1U);
+    EXPECT_NEAR(peaks[0].TwoTheta, 30.00, 0.02);
 }
 
 TEST_F(HitList, AdjustmentsStopAtTheirLimits)
