@@ -376,10 +376,14 @@ TEST(StepSize, MultiplesAreBinnedAndOthersInterpolated)
 {
     LoadSilicon();
     CurrentScan.DwellTime = 1.5F;
+    const CountArray measured = WorkCounts;
     User().Texts = {"0.6", "0.04"};
     User().Answers = {Answer::No};
     ASSERT_TRUE(ChangeStepSize());
-    EXPECT_EQ(CurrentScan.NumPoints(), 1001);
+    // The odd point at the end would make a bin of one step's counting among sums of two.
+    EXPECT_EQ(CurrentScan.NumPoints(), 1000);
+    EXPECT_EQ(WorkCounts.back(), measured[1998] + measured[1999]);
+    EXPECT_FLOAT_EQ(CurrentScan.EndAngle, 59.97F);
     EXPECT_FLOAT_EQ(CurrentScan.StartAngle, 20.01F);
     EXPECT_EQ(WorkCounts[0], 200);
     EXPECT_EQ(BackgroundCurve.size(), WorkCounts.size());

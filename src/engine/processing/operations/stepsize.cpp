@@ -53,8 +53,12 @@ void BinScanPoints(Pattern& scan, float step, Binning binning, bool overlapping)
 {
     const int stride = StepsPerBin(step, scan.StepSize);
     const int width = overlapping ? stride + 1 : stride;
+    // A sum stands for the counting of all its steps, as the count time then says: a bin that the scan's end cuts short
+    // would hold only part of it, and is left out unless it is the only one.
+    const bool whole = binning == Binning::Sum && scan.NumPoints() >= width;
+    const int lastStart = whole ? scan.NumPoints() - width : scan.NumPoints() - 1;
     CountArray bins;
-    for (int first = 0; first < scan.NumPoints(); first += stride) {
+    for (int first = 0; first <= lastStart; first += stride) {
         const auto points = std::span(scan.Counts).subspan(first, std::min(width, scan.NumPoints() - first));
         const double sum = std::accumulate(points.begin(), points.end(), 0.0);
         bins.push_back(ClampToInt(binning == Binning::Average ? sum / double(points.size()) : sum));
