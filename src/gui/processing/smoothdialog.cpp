@@ -125,8 +125,10 @@ private:
     {
         const BusyCursor busy;
         if (CanRestore()) {
-            for (int i = 0; i < OverlaidScans.Count(); ++i)
+            for (int i = 0; i < OverlaidScans.Count(); ++i) {
                 OverlaidScans[i].Counts = m_unsmoothed[i];
+                OverlaidScans[i].UpdateExtent(); // its largest count is the measured one again
+            }
             m_smoothed.clear();
         } else {
             m_unsmoothed = OverlaidCounts();

@@ -234,6 +234,7 @@ TEST(SmoothDialog, OverlaysAreSmoothedAndRestored)
     EXPECT_EQ(TextOf("OverOK"), "&Restore the Overlays");
     Click("OverOK");
     EXPECT_EQ(PatternRecs(2).Counts, WorkCounts);
+    EXPECT_EQ(PatternRecs(2).MaxCount, CurrentScan.MaxCount) << "by which Ctrl scales it to the pattern";
 }
 
 TEST(BackgroundDialog, FitsReportsTheAreaAndRemoves)
