@@ -25,6 +25,8 @@ constexpr float SameImage = 0.0002F; // fractional
 constexpr float SmallestRadiusSum = 0.7F;
 constexpr int MostAnglesPerAtom = 32;
 constexpr float SmallestListedAngle = 90;
+constexpr float ReachMargin = 0.001F; // fractional, for the rounding of the coordinates
+constexpr int MostCellsInReach = 100; // beyond it the cell is no real one
 
 /// The images of atom j under one operator: T, -T when centric, and each centring translation of both.
 std::vector<FracXyz> Images(const SymmetryOps& ops, const SymOpRec& op, bool identity, const FracXyz& position)
@@ -58,6 +60,37 @@ QString SpeciesKey(const AtomRec& atom)
     return symbol + (atom.Charge > 0 ? "+" : "-") + QString::number(std::abs(atom.Charge) % 10);
 }
 
+/// How far along each axis, in fractions of the cell, a distance can take a point: a vector of length d has the
+/// component d |a*| at most along a, whatever the angles of the cell. A cell without a metric keeps to the
+/// neighbouring cells.
+FracXyz FractionalReach(const CellRec& cell, float distance)
+{
+    FracXyz reach{};
+    const std::array<float, 3> recip = ReciprocalLengths(cell);
+    for (int axis = 0; axis < 3; ++axis) {
+        const float r = distance * recip[axis] + ReachMargin;
+        reach[axis] = recip[axis] > 0 && std::isfinite(r) ? std::min(r, float(MostCellsInReach)) : 1;
+    }
+    return reach;
+}
+
+/// The cell translations that can bring an image within reach of a centre, which may itself lie outside the cell.
+struct CellSpan {
+    std::array<int, 3> From{};
+    std::array<int, 3> To{};
+};
+
+CellSpan CellsInReach(const FracXyz& reach, const FracXyz& centre, const FracXyz& image)
+{
+    CellSpan span;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float offset = centre[axis] - image[axis];
+        span.From[axis] = int(std::ceil(offset - reach[axis]));
+        span.To[axis] = int(std::floor(offset + reach[axis]));
+    }
+    return span;
+}
+
 } // namespace
 
 std::vector<BondRec> CalcBonds(const Structure& structure, const SymmetryOps& ops, int atom,
@@ -70,6 +103,7 @@ std::vector<BondRec> CalcBonds(const Structure& structure, const SymmetryOps& op
         std::swap(low, high);
     const bool ionic = atom == 0 && structure.Header.IonicBondsOnly;
     const bool unique = atom == 0 && structure.Header.PyramidPairing;
+    const FracXyz reach = FractionalReach(structure.Cell, high);
 
     std::vector<BondRec> bonds;
     const int first = atom > 0 ? atom : 1;
@@ -87,9 +121,10 @@ std::vector<BondRec> CalcBonds(const Structure& structure, const SymmetryOps& op
                 for (FracXyz v0 : Images(ops, ops.Ops[s], s == 0, position)) {
                     SwapXYZ(-ops.AxisSetting, v0);
                     WrapToCell(v0);
-                    for (int tx = -1; tx <= 1; ++tx)
-                        for (int ty = -1; ty <= 1; ++ty)
-                            for (int tz = -1; tz <= 1; ++tz) {
+                    const CellSpan span = CellsInReach(reach, centre.Xyz, v0);
+                    for (int tx = span.From[0]; tx <= span.To[0]; ++tx)
+                        for (int ty = span.From[1]; ty <= span.To[1]; ++ty)
+                            for (int tz = span.From[2]; tz <= span.To[2]; ++tz) {
                                 const FracXyz v{v0[0] + float(tx), v0[1] + float(ty), v0[2] + float(tz)};
                                 const float d = PointDistance(FracToCart(m, v), q);
                                 if (d < Nearest || d < low || d > high)

@@ -1,5 +1,5 @@
-// The interatomic distances and bond angles of a structure, over all symmetry-equivalent positions and the
-// neighbouring cells.
+// The interatomic distances and bond angles of a structure, over all symmetry-equivalent positions and every cell
+// that the distance window reaches.
 #pragma once
 
 #include "engine/core/table.h"

@@ -1,10 +1,14 @@
 #include "engine/core/folders.h"
+#include "engine/structures/files/cifreader.h"
 #include "engine/structures/geometry/bonds.h"
 #include "engine/structures/geometry/radii.h"
 #include "engine/structures/support/teststructures.h"
 #include "platform/files.h"
+#include "support/shareddata.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace kelo {
 namespace {
@@ -58,6 +62,42 @@ TEST_F(Bonds, OnePairOnceWithPyramidPairingAndIonsOnly)
     EXPECT_TRUE(CalcBonds(s, ReadSymmetryOps(s.Cell.SpaceGroup)).empty());
     s.Atoms[2].Charge = -1;
     EXPECT_EQ(CalcBonds(s, ReadSymmetryOps(s.Cell.SpaceGroup)).size(), 12u);
+}
+
+TEST_F(Bonds, ReachEveryNeighbourWithinTheWindowHoweverFarTheCellsLie)
+{
+    // A cubic P1 cell of 2.5 angstrom: 6 neighbours at a, 12 at a sqrt(2), 8 at a sqrt(3) and 6 at 2a, two cells away.
+    Structure s = MakeStructure("P1 (1)", {2.5F, 2.5F, 2.5F, 90, 90, 90}, {{"Cu", {0, 0, 0}}});
+    s.Header.BondLimits[1] = 5.2F;
+    std::map<QString, int> shells;
+    for (const TableRow& row : BondsOf(s, false).Distances.Rows)
+        ++shells[row.Cells[3]];
+    EXPECT_EQ(shells, (std::map<QString, int>{{"2.5000", 6}, {"3.5355", 12}, {"4.3301", 8}, {"5.0000", 6}}));
+
+    // A centre whose coordinates lie cells away from the cell, as a file may give them, has its own neighbours.
+    s = RockSalt();
+    s.Atoms[2].Xyz = {0.5F, 2.5F, -1.5F};
+    const BondTables t = BondsOf(s, false);
+    ASSERT_EQ(t.Distances.RowCount(), 12);
+    for (const TableRow& row : t.Distances.Rows)
+        EXPECT_EQ(row.Cells[3], "2.8201");
+}
+
+TEST_F(Bonds, AnOxygenOfGlaseriteGivenOutsideTheCellMeetsItsPotassium)
+{
+    if (!HasSharedData())
+        GTEST_SKIP() << "no shared data";
+    Structure s = ReadCif(SharedData("structures/aphthitalite.cif"), StructRec{}).Value;
+    ASSERT_EQ(s.Atoms[6].Label, "O2");
+    ASSERT_LT(s.Atoms[6].Xyz[1], -0.8F); // y = -0.8073
+    // Two potassium atoms K3 lie within 3 angstrom of it, both at 2.8537 by hand from the coordinates of the file.
+    std::vector<float> potassium;
+    for (const BondRec& bond : CalcBonds(s, ReadSymmetryOps(s.Cell.SpaceGroup)))
+        if (bond.CentreAtom == 6 && bond.NeighbourAtom == 3)
+            potassium.push_back(bond.Distance);
+    ASSERT_EQ(potassium.size(), 2u);
+    for (float d : potassium)
+        EXPECT_NEAR(d, 2.8537F, 0.0005F);
 }
 
 TEST_F(Bonds, ShorterThanTheRadiiAllowAreMarked)
