@@ -54,6 +54,8 @@ bool ApplyPatternsSample()
     const auto sample = std::ranges::find_if(samples, &FluorSample::NamesCurrentPattern);
     if (sample != samples.end())
         ApplyFluorSample(*sample);
+    else if (!samples.empty()) // an empty file has said so
+        ShowStatus(Status::Logged, Str::NoSampleOfPattern);
     return sample != samples.end();
 }
 
@@ -151,12 +153,17 @@ void ApplyFluorSample(const FluorSample& sample)
 
 void ApplySearchChemistry()
 {
-    if (SMParams.UseFluorescence && !FileExists(RefDbPaths.FluorFile))
+    // A chemistry that the user asked for and that cannot be had is named: the search goes on without it.
+    if (SMParams.UseFluorescence && !FileExists(RefDbPaths.FluorFile)) {
         SMParams.UseChemFilter = false;
-    else if (SMParams.UseFluorescence && RefDbOptions.FluorFileType == 0)
+        ShowStatus(Status::Logged, ResTextSub(Str::PresetNotRead, RefDbPaths.FluorFile));
+    } else if (SMParams.UseFluorescence && RefDbOptions.FluorFileType == 0) {
         SMParams.UseChemFilter = ApplyPatternsSample();
-    else if (!SMParams.UseFluorescence && SMParams.UseChemFilter)
+    } else if (!SMParams.UseFluorescence && SMParams.UseChemFilter) {
         SMParams.UseChemFilter = ReadChemFilter(CurrentChemFilterFile());
+        if (!SMParams.UseChemFilter)
+            ShowStatus(Status::Logged, ResTextSub(Str::ChemFilterNotRead, CurrentChemFilterFile()));
+    }
 }
 
 } // namespace kelo

@@ -14,5 +14,7 @@ constexpr ResText RemoveBackgroundFirst{40172, "Remove the background before sea
 constexpr ResText PresetNotRead{40173, "Unable to Read [%1]"};
 constexpr ResText UnableToMatchLines{40174, "Unable to Match Peaks to d-I Lines!"};
 constexpr ResText ExclusionListFull{88550, "Exclusion List Full - Max %1 Phases Allowed!"};
+constexpr ResText ChemFilterNotRead{88690, "Chemistry Filter [%1] Unreadable or Blank - Searched without It!"};
+constexpr ResText NoSampleOfPattern{88691, "No Fluorescent Sample Named like the Pattern - Searched without Chemistry!"};
 
 } // namespace kelo::Str

@@ -139,6 +139,7 @@ TEST(Fluorescence, TheSampleNamedLikeThePatternSetsTheChemistry)
     CurrentScan.Title = "Calcite";
     ApplySearchChemistry();
     EXPECT_FALSE(SMParams.UseChemFilter);
+    EXPECT_EQ(User().LastStatus(), "No Fluorescent Sample Named like the Pattern - Searched without Chemistry!");
 
     CurrentScan.Title = "Ground QUARTZ";
     ApplySearchChemistry();
@@ -146,6 +147,30 @@ TEST(Fluorescence, TheSampleNamedLikeThePatternSetsTheChemistry)
     EXPECT_EQ(ChemFilter.State[14], ElemState::Required);
     EXPECT_EQ(ChemFilter.State[8], ElemState::Possible);
     EXPECT_EQ(ChemFilter.State[19], ElemState::Excluded);
+
+    RefDbPaths.FluorFile = UserFolder + "gone.xrf";
+    SMParams.UseChemFilter = true;
+    ApplySearchChemistry();
+    EXPECT_FALSE(SMParams.UseChemFilter);
+    EXPECT_EQ(User().LastStatus(), "Unable to Read [" + RefDbPaths.FluorFile + "]");
+}
+
+TEST(ChemFilterFile, ASearchThatCannotReadItsFilterSaysSo)
+{
+    LoadAtomData();
+    SMParams.UseChemFilter = true;
+    RefDbPaths.ChemFilterFile = "absent.cff";
+    ApplySearchChemistry();
+    EXPECT_FALSE(SMParams.UseChemFilter);
+    const QString warning = "Chemistry Filter [absent.cff] Unreadable or Blank - Searched without It!";
+    EXPECT_EQ(User().LastStatus(), warning);
+
+    ChemFilter.State[14] = ElemState::Required;
+    ASSERT_TRUE(SaveChemFilter("absent.cff"));
+    SMParams.UseChemFilter = true;
+    ApplySearchChemistry();
+    EXPECT_TRUE(SMParams.UseChemFilter);
+    EXPECT_EQ(User().Statuses.count(warning), 1);
 }
 
 } // namespace
