@@ -298,7 +298,9 @@ void ThermalOptionsMenu(Menu& menu)
 void MergeSites()
 {
     const bool near = AskYesNo(Str::MergeNearSplit) == Answer::Yes;
-    if (MergeSameSites(S(), near)) {
+    const SymmetryOps ops =
+        SpaceGroupTable.Has(S().Cell.SpaceGroup) ? ReadSymmetryOps(S().Cell.SpaceGroup) : SymmetryOps{};
+    if (MergeSameSites(S(), ops, near)) {
         CurrentAtom() = 1;
         AtomsEdited();
     }

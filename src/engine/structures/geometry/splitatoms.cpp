@@ -1,6 +1,7 @@
 #include "engine/structures/geometry/splitatoms.h"
 
 #include "engine/structures/geometry/cellmatrix.h"
+#include "engine/structures/symmetry/positions.h"
 
 #include <cmath>
 
@@ -17,9 +18,15 @@ float ElectronWeight(const AtomRec& atom)
     return float(atom.AtomicNumber - atom.Charge) * atom.Occupancy;
 }
 
+/// How many of the atom the cell holds: its multiplicity, 1 where it has none.
+double SiteAtoms(const AtomRec& atom)
+{
+    return atom.Multiplicity > 0 ? atom.Multiplicity : 1;
+}
+
 } // namespace
 
-bool MergeSameSites(Structure& structure, bool near)
+bool MergeSameSites(Structure& structure, const SymmetryOps& ops, bool near)
 {
     const CellMatrix m = CalcCellMatrix(structure.Cell);
     const int n = structure.AtomCount();
@@ -59,15 +66,22 @@ bool MergeSameSites(Structure& structure, bool near)
         for (int g : group)
             marks[std::size_t(g)] = Mark::Absorbed;
         if (w > 0) {
+            // The electrons of the whole cell stay: those of each atom count as often as its site is in the cell,
+            // and the site of the midpoint may have another multiplicity than the keeper's had.
             AtomRec& kept = structure.Atoms[keeper];
-            const float f = kept.Occupancy / w;
+            const double f = kept.Occupancy / w;
+            double electrons = w * SiteAtoms(kept);
             for (int g : group) {
-                kept.Occupancy += ElectronWeight(structure.Atoms[g]) * f;
+                electrons += ElectronWeight(structure.Atoms[g]) * SiteAtoms(structure.Atoms[g]);
                 marks[std::size_t(g)] = Mark::Removed;
             }
             marks[std::size_t(keeper)] = Mark::Kept;
-            if (near)
+            if (near) {
                 kept.Xyz = middle;
+                if (!ops.Ops.empty())
+                    kept.Multiplicity = CountEquivPositions(ops, middle);
+            }
+            kept.Occupancy = float(electrons / SiteAtoms(kept) * f);
         }
     }
     NumberedList<AtomRec> left;

@@ -11,8 +11,9 @@
 namespace kelo {
 
 /// Atoms on the same site (with `near`, closer than 0.5 angstrom, at their midpoint) become the one of the most
-/// electrons, which takes over the electrons of the others in its occupancy. Returns whether atoms were removed.
-bool MergeSameSites(Structure& structure, bool near);
+/// electrons, which takes over the electrons that the others put in the cell in its occupancy; at a midpoint its
+/// multiplicity is renewed by the operators (kept without them). Returns whether atoms were removed.
+bool MergeSameSites(Structure& structure, const SymmetryOps& ops, bool near);
 
 /// Multiplies the b(i,j) of every anisotropic atom by what the change of the reciprocal cell makes of them.
 void RescaleBetaIJ(const std::array<float, 3>& oldRecipSq, const CellRec& cell, std::span<AtomRec> atoms);

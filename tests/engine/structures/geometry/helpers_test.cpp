@@ -61,14 +61,33 @@ TEST(SplitAtoms, TheHeavierAtomTakesTheElectrons)
     add(9, -1, 0.5F, {0.1F, 0.1F, 0.1F});
     add(26, 3, 1, {0.5F, 0.5F, 0.5F});
     add(26, 2, 0.5F, {0.5F, 0.5F, 0.58F}); // 0.4 angstrom away
-    ASSERT_TRUE(MergeSameSites(s, false));
+    ASSERT_TRUE(MergeSameSites(s, {}, false));
     ASSERT_EQ(s.AtomCount(), 3);
     EXPECT_EQ(s.Atoms[1].AtomicNumber, 8);
     EXPECT_FLOAT_EQ(s.Atoms[1].Occupancy, 1.0F);
-    ASSERT_TRUE(MergeSameSites(s, true));
+    ASSERT_TRUE(MergeSameSites(s, {}, true));
     ASSERT_EQ(s.AtomCount(), 2);
     EXPECT_FLOAT_EQ(s.Atoms[2].Xyz[2], 0.54F);
     EXPECT_FLOAT_EQ(s.Atoms[2].Occupancy, 1 + 12.0F / 23);
+}
+
+TEST(SplitAtoms, KeepTheElectronsOfTheCellWhereTheirSitesDiffer)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    // Sodium on the centre of symmetry of P-1, once in the cell, and 0.12 angstrom beside it on a general position,
+    // twice: 0.6 + 2 x 0.2 = 1 sodium in the cell, which the midpoint, a general position, holds at half occupancy.
+    Structure s = MakeStructure("P-1 (2)", {5, 5, 5, 90, 90, 90}, {{"Na", {0, 0, 0}}, {"Na", {0.02F, 0.01F, 0.01F}}});
+    for (AtomRec& atom : s.Atoms)
+        atom.AtomicNumber = 11;
+    s.Atoms[1].Occupancy = 0.6F;
+    s.Atoms[2].Occupancy = 0.2F;
+    ASSERT_EQ(s.Atoms[1].Multiplicity, 1);
+    ASSERT_EQ(s.Atoms[2].Multiplicity, 2);
+    ASSERT_TRUE(MergeSameSites(s, ReadSymmetryOps(s.Cell.SpaceGroup), true));
+    ASSERT_EQ(s.AtomCount(), 1);
+    EXPECT_EQ(s.Atoms[1].Xyz, (FracXyz{0.01F, 0.005F, 0.005F}));
+    EXPECT_EQ(s.Atoms[1].Multiplicity, 2);
+    EXPECT_FLOAT_EQ(s.Atoms[1].Occupancy, 0.5F);
 }
 
 TEST(TransformHKL, TransposeAndPhase)
