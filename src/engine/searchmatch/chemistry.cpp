@@ -154,12 +154,18 @@ void ApplyFluorSample(const FluorSample& sample)
 void ApplySearchChemistry()
 {
     // A chemistry that the user asked for and that cannot be had is named: the search goes on without it.
-    if (SMParams.UseFluorescence && !FileExists(RefDbPaths.FluorFile)) {
-        SMParams.UseChemFilter = false;
-        ShowStatus(Status::Logged, ResTextSub(Str::PresetNotRead, RefDbPaths.FluorFile));
-    } else if (SMParams.UseFluorescence && RefDbOptions.FluorFileType == 0) {
+    const bool readable = FileExists(RefDbPaths.FluorFile) && RefDbOptions.FluorFileType == 0;
+    if (SMParams.UseFluorescence && readable) {
         SMParams.UseChemFilter = ApplyPatternsSample();
-    } else if (!SMParams.UseFluorescence && SMParams.UseChemFilter) {
+        return;
+    }
+    if (SMParams.UseFluorescence) {
+        ShowStatus(Status::Logged, ResTextSub(Str::PresetNotRead, RefDbPaths.FluorFile));
+        // Without the file, nothing says which elements to take; a kind that is not read leaves the filter file's.
+        if (!FileExists(RefDbPaths.FluorFile))
+            SMParams.UseChemFilter = false;
+    }
+    if (SMParams.UseChemFilter) {
         SMParams.UseChemFilter = ReadChemFilter(CurrentChemFilterFile());
         if (!SMParams.UseChemFilter)
             ShowStatus(Status::Logged, ResTextSub(Str::ChemFilterNotRead, CurrentChemFilterFile()));

@@ -171,6 +171,16 @@ TEST(ChemFilterFile, ASearchThatCannotReadItsFilterSaysSo)
     ApplySearchChemistry();
     EXPECT_TRUE(SMParams.UseChemFilter);
     EXPECT_EQ(User().Statuses.count(warning), 1);
+
+    // Data of a kind that is not read leave the search to the filter file, and not to what the table last held.
+    RefDbPaths.FluorFile = WriteScratch("samples.txt", "title\n");
+    RefDbOptions.FluorFileType = 1;
+    SMParams.UseFluorescence = true;
+    ChemFilter.State[14] = ElemState::Excluded;
+    ApplySearchChemistry();
+    EXPECT_TRUE(SMParams.UseChemFilter);
+    EXPECT_EQ(ChemFilter.State[14], ElemState::Required);
+    EXPECT_EQ(User().LastStatus(), "Unable to Read [" + RefDbPaths.FluorFile + "]");
 }
 
 } // namespace
