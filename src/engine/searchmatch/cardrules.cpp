@@ -53,11 +53,11 @@ CardRules::CardRules(const SMParamsRec& params) : m_params(params)
 {
     if (params.ApplyExclusions) {
         for (const CardId& id : ReadExclusions())
-            m_excluded.insert(id.Key());
+            m_excluded.insert(ListedKey(id));
     }
     if (params.PromoteFrequent) {
         for (const FrequentHit& hit : ReadHitFrequencies())
-            m_frequent.insert(hit.Id.Key());
+            m_frequent.insert(ListedKey(hit.Id));
     }
 }
 
@@ -67,7 +67,7 @@ bool CardRules::AdmitsKind(const CardTraits& traits) const
                               (m_params.ClassFilterMode == ClassFilter::CommonOnly ? CardSummary::Intermediate : 0) |
                               (m_params.ExcludeMetallic ? CardSummary::Metallic : 0);
     return (traits.ClassBits & barredClasses) == 0 && !(m_params.ExcludeDeleted && traits.Id.IsDeleted()) &&
-           (m_excluded.isEmpty() || !m_excluded.contains(traits.Id.Key()));
+           (m_excluded.isEmpty() || !m_excluded.contains(ListedKey(traits.Id)));
 }
 
 bool CardRules::HasFilters() const
@@ -114,7 +114,7 @@ Sm::CardStanding CardRules::StandingOf(const CardEntry& card) const
 
     if (m_params.PromoteFiltered && HasFilters() && PassesFilters(card.Chemistry, card.Summary))
         Promote(standing, m_params.FilteredPromotion);
-    if (m_frequent.contains(card.Id.Key()))
+    if (m_frequent.contains(ListedKey(card.Id)))
         Promote(standing, m_params.FrequentPromotion);
     return standing;
 }
