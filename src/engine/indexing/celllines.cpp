@@ -210,7 +210,7 @@ FitStats CellFitStats()
 
 void StoreCellDataPoint(const CellRec& cell, const FitStats& stats)
 {
-    const float weight = CellFormula.trimmed().isEmpty() ? 0 : FormulaElems(CellFormula);
+    const float weight = CellFormula.trimmed().isEmpty() ? 0 : KnownFormulaWeight(CellFormula);
     const float density = weight > 0 && cell.Volume > 0 ? CalcDensity(weight, CellUnits, cell.Volume) : 0;
     QString name = PatternFileName();
     if (const qsizetype dot = name.indexOf(u'.'); dot > 0)

@@ -24,8 +24,8 @@ bool IsCountChar(QChar c)
 
 class FormulaParser {
 public:
-    FormulaParser(const QString& formula, PerElement<float>& amounts)
-        : m_text(NormalizeFormula(formula)), m_amounts(amounts)
+    FormulaParser(const QString& formula, PerElement<float>& amounts, QStringList* unknown)
+        : m_text(ReadableText(formula)), m_amounts(amounts), m_unknown(unknown)
     {
     }
 
@@ -37,6 +37,16 @@ public:
     }
 
 private:
+    /// A middle dot and an asterisk join the parts of an adduct, as "!" does; subscript digits are counts.
+    static QString ReadableText(const QString& formula)
+    {
+        QString text = NormalizeFormula(formula).replace(u'\u00B7', u'!').replace(u'*', u'!');
+        for (QChar& c : text)
+            if (c >= u'\u2080' && c <= u'\u2089')
+                c = QChar(u'0' + (c.unicode() - 0x2080));
+        return text;
+    }
+
     void Take(QChar c)
     {
         if (c >= u'A' && c <= u'Z') {
@@ -100,9 +110,15 @@ private:
     /// Returns whether the pending symbol was that of an element.
     bool AddPending(float amount = 1)
     {
-        const int entry = m_pending.isEmpty() ? 0 : ElementNumber(std::exchange(m_pending, {}));
-        if (entry == 0)
+        if (m_pending.isEmpty())
             return false;
+        const QString symbol = std::exchange(m_pending, {});
+        const int entry = ElementNumber(symbol);
+        if (entry == 0) {
+            if (m_unknown)
+                m_unknown->append(symbol);
+            return false;
+        }
         for (const float multiplier : m_groups)
             amount *= multiplier;
         m_amounts[entry] = ToFloat(m_amounts[entry] + amount * m_leading);
@@ -140,15 +156,16 @@ private:
     QString m_leadingText;
     float m_leading = 1;
     std::vector<float> m_groups; // the multipliers of the open groups
+    QStringList* m_unknown;
 };
 
 } // namespace
 
-PerElement<float> ParseFormula(const QString& formula)
+PerElement<float> ParseFormula(const QString& formula, QStringList* unknown)
 {
     PerElement<float> amounts;
     try {
-        FormulaParser(formula, amounts).Run();
+        FormulaParser(formula, amounts, unknown).Run();
     } catch (const Error&) {
         LogError("pcf", formula);
     }
@@ -169,6 +186,13 @@ float FormulaElems(const PerElement<float>& amounts)
     return weight;
 }
 
+float KnownFormulaWeight(const QString& formula)
+{
+    QStringList unknown;
+    const PerElement<float> amounts = ParseFormula(formula, &unknown);
+    return unknown.isEmpty() ? FormulaElems(amounts) : 0;
+}
+
 float CalcDensity(float weight, float units, float volume)
 {
     return weight * units / volume / Avogadro;
@@ -179,7 +203,7 @@ void UpdateDensity(DensityMode mode, float volume, DensityFields& fields)
     if (fields.Formula.trimmed().isEmpty())
         return;
     CellFormula = fields.Formula.trimmed();
-    const float weight = FormulaElems(CellFormula);
+    const float weight = KnownFormulaWeight(CellFormula);
     if (weight == 0) {
         if (mode != DensityMode::FromUnitsQuietly)
             ShowStatus(Status::Logged, Str::UnableToParseFormula);

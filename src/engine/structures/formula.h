@@ -3,13 +3,14 @@
 
 #include "engine/model/elements.h"
 
-#include <QString>
+#include <QStringList>
 
 namespace kelo {
 
-/// How much of each entry of Element a formula holds. "!", "?" or a bullet begins a new part, which may have a leading
-/// multiplier; the members of a group that commas separate share its count; unknown symbols add nothing.
-PerElement<float> ParseFormula(const QString& formula);
+/// How much of each entry of Element a formula holds. "!", "?", a bullet, a middle dot or "*" begins a new part, which
+/// may have a leading multiplier; the members of a group that commas separate share its count; unknown symbols add
+/// nothing, and are listed in `unknown` when given.
+PerElement<float> ParseFormula(const QString& formula, QStringList* unknown = nullptr);
 
 /// With "!" for every "?" and bullet, as formulas are stored.
 QString NormalizeFormula(QString formula);
@@ -20,6 +21,10 @@ inline float FormulaElems(const QString& formula)
 {
     return FormulaElems(ParseFormula(formula));
 }
+
+/// The formula weight of a formula whose every symbol is an element; 0 when one is not, as a weight without that part
+/// is not the compound's.
+float KnownFormulaWeight(const QString& formula);
 
 /// In g/cm3, of a cell of `volume` cubic angstrom that holds `units` formulas of this weight.
 float CalcDensity(float weight, float units, float volume);

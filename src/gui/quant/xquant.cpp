@@ -740,7 +740,7 @@ private:
             MsgNote(Str::MissingCellOrZ);
             return;
         }
-        const float weight = FormulaElems(phase->Formula.trimmed());
+        const float weight = KnownFormulaWeight(phase->Formula.trimmed());
         if (weight == 0) {
             MsgNote(Str::UnableToParseFormula);
             return;

@@ -1,4 +1,5 @@
 #include "engine/core/errorhandler.h"
+#include "engine/core/status.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/formula.h"
 #include "platform/numbertext.h"
@@ -61,6 +62,13 @@ TEST(Formula, Grammar)
         {"(OH", "H1 O1"},
         {"Xx2O", "O2"},
         {"D2O", "O1 D2"},
+        // The dot of an adduct, in print or typed as "*", ends the multiplier of the part before it.
+        {"CuSO4·5H2O", "H10 O9 S1 Cu1"},
+        {"CuSO4*5H2O", "H10 O9 S1 Cu1"},
+        {"5H2O·CuSO4", "H10 O9 S1 Cu1"},
+        {"2CuO·CO2", "C1 O4 Cu2"},
+        {"K4[Fe(CN)6]*3H2O", "H6 C6 N6 O3 K4 Fe1"},
+        {"Fe₂O₃", "O3 Fe2"},
     };
     for (const auto& [formula, amounts] : cases)
         EXPECT_EQ(Parsed(formula), amounts) << formula;
@@ -87,6 +95,26 @@ TEST(Formula, DensityAndUnitsFollowFromEachOther)
     fields.Formula = "quartz";
     UpdateDensity(DensityMode::FromUnits, QuartzVolume, fields);
     EXPECT_EQ(User().LastStatus(), "Unable to Parse the Chemical Formula!");
+}
+
+TEST(Formula, ASymbolThatIsNoElementGivesNoWeightOrDensity)
+{
+    EXPECT_NEAR(KnownFormulaWeight("CuSO4·5H2O"), 249.68, 0.02);
+    EXPECT_EQ(KnownFormulaWeight("Fe2O3"), FormulaElems("Fe2O3"));
+    QStringList unknown;
+    ParseFormula("SiQ2O4", &unknown);
+    EXPECT_EQ(unknown, QStringList{"Q"});
+
+    // Weighed without the symbol, a mistyped silicate would pass for a density of oxygen alone.
+    for (const char* typo : {"SiQ2O4", "Xx2O3", "Mg2SiO4!Hh2O"}) {
+        EXPECT_EQ(KnownFormulaWeight(typo), 0) << typo;
+        ShowIdle();
+        DensityFields fields{.Formula = typo, .Units = "4", .Density = "3.2"};
+        UpdateDensity(DensityMode::FromUnits, 290, fields);
+        EXPECT_EQ(User().LastStatus(), "Unable to Parse the Chemical Formula!") << typo;
+        EXPECT_EQ(fields.Units, "4");
+        EXPECT_EQ(fields.Density, "3.2");
+    }
 }
 
 } // namespace
