@@ -331,6 +331,10 @@ bool FitSeries(int k)
         const double spread = sd != 0 && series.Weighted ? sd : 1;
         point->FitY = float(SeriesValue(*point, k).value_or(0));
         point->FitVar = float(spread * spread);
+        // A point stores a figure that it lacks as 0, as a density without a formula: a curve through those zeros
+        // would not be that of the series.
+        if (point->FitY <= 0)
+            continue;
         x.push_back(point->XValue);
         y.push_back(point->FitY);
         w.push_back(1 / double(point->FitVar));

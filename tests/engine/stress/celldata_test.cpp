@@ -80,6 +80,20 @@ TEST(CellGraph, PolynomialCountsDistinctX)
     EXPECT_NEAR(CellData[3].FitVar, 1, 1e-6);
 }
 
+TEST(CellGraph, APointWithoutTheFigureIsLeftOutOfItsFit)
+{
+    // The last pattern had no formula, and so no density; one had no cell edge a, and so no c/a.
+    Collect({Point(1, 4, 6), Point(2, 4, 6.1F), Point(3, 4, 6.2F), Point(4, 0, 6.3F)});
+    for (int i = 1; i <= 3; ++i)
+        CellData[i].Density = 2 + 0.1F * float(i);
+    CellGraphSet.Series[3].FitKind = CellGraphFit::Linear;
+    CellGraphSet.Series[5].FitKind = CellGraphFit::Linear;
+    for (const int series : {3, 5}) {
+        ASSERT_TRUE(FitSeries(series));
+        EXPECT_NEAR(CellGraphSet.Series[series].Coef[1], series == 3 ? 0.025 : 0.1, 1e-5) << series;
+    }
+}
+
 TEST(CellGraph, DerivedDeviations)
 {
     const CellDataRec p = Point(0, 4, 6, 0.002F);
