@@ -8,8 +8,8 @@
 namespace kelo {
 
 /// How much of each entry of Element a formula holds. "!", "?", a bullet, a middle dot or "*" begins a new part, which
-/// may have a leading multiplier; the members of a group that commas separate share its count; unknown symbols add
-/// nothing, and are listed in `unknown` when given.
+/// may have a leading multiplier; the members of a group that commas separate share its count, unless they give their
+/// own shares; unknown symbols add nothing, and are listed in `unknown` when given.
 PerElement<float> ParseFormula(const QString& formula, QStringList* unknown = nullptr);
 
 /// With "!" for every "?" and bullet, as formulas are stored.

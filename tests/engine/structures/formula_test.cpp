@@ -47,7 +47,11 @@ TEST(Formula, Grammar)
         {"CaSO4!2H2O", "H4 O6 S1 Ca1"},
         {"CaSO4•2H2O", "H4 O6 S1 Ca1"},
         {"(Fe,Mg)2SiO4", "O4 Mg1 Si1 Fe1"},
-        {"(Fe0.5,Mg0.5)2", "Mg0.5 Fe0.5"},
+        // Members with counts of their own give their shares of the site; those without share it equally.
+        {"(Fe0.5,Mg0.5)2", "Mg1 Fe1"},
+        {"(Mg1.8,Fe0.2)SiO4", "O4 Mg1.8 Si1 Fe0.2"},
+        {"(OH,F)2", "H1 O1 F1"},
+        {"Ca(Mg,Fe(OH)2)", "H1 O1 Mg0.5 Ca1 Fe0.5"},
         {"[Fe(CN)6]3", "C18 N18 Fe3"},
         {"((OH)2Mg)3", "H6 O6 Mg3"},
         {"O 2", "O2"},
@@ -109,8 +113,13 @@ TEST(Formula, ASymbolThatIsNoElementGivesNoWeightOrDensity)
     for (const char* typo : {"SiQ2O4", "Xx2O3", "Mg2SiO4!Hh2O"}) {
         EXPECT_EQ(KnownFormulaWeight(typo), 0) << typo;
         ShowIdle();
-        DensityFields fields{.Formula = typo, .Units = "4", .Density = "3.2"};
+        DensityFields fields{.Formula = "Mg2SiO4", .Units = "4"};
         UpdateDensity(DensityMode::FromUnits, 290, fields);
+        ASSERT_GT(CellDensity, 3);
+        fields = {.Formula = typo, .Units = "4", .Density = "3.2"};
+        UpdateDensity(DensityMode::FromUnits, 290, fields);
+        EXPECT_EQ(CellDensity, 0) << typo;
+        EXPECT_EQ(CellFormula, typo);
         EXPECT_EQ(User().LastStatus(), "Unable to Parse the Chemical Formula!") << typo;
         EXPECT_EQ(fields.Units, "4");
         EXPECT_EQ(fields.Density, "3.2");
