@@ -22,6 +22,7 @@
 #include "platform/numbertext.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scopedhandler.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
 #include "support/shareddata.h"
@@ -416,6 +417,11 @@ TEST(CellWindow, TheCellDataPointTakesTheDensityThatTheWindowShows)
     const QString shown = TextOf("Density");
     EXPECT_TRUE(shown.startsWith("2.32")) << shown.toStdString();
     EXPECT_FLOAT_EQ(CellData[0].Density, shown.toFloat());
+
+    // A formula that gives no weight leaves the box as it was, and the point without a density.
+    Type("Formula", "SiQ2");
+    EXPECT_EQ(CellData[0].Density, 0);
+    EXPECT_EQ(User().LastStatus(), "Unable to Parse the Chemical Formula!");
     DiscardWindows();
 }
 

@@ -329,7 +329,12 @@ private:
             UpdateDensity(DensityMode::FromUnitsQuietly, Cell.Volume, m_fields);
             CellFormula = m_fields.Formula.trimmed();
         }
-        SetCellDataDensity(float(Val(m_fields.Density)));
+        // The box keeps the density of the formula before; the point takes none from a formula that gives none.
+        const QString formula = m_fields.Formula.trimmed();
+        const bool weighed = formula.isEmpty() || KnownFormulaWeight(formula) > 0;
+        if (!weighed)
+            ShowStatus(Status::Logged, Str::UnableToParseFormula);
+        SetCellDataDensity(weighed ? float(Val(m_fields.Density)) : 0);
     }
 
     /// A density typed gives Z, from which the density is worked out again.
