@@ -4,6 +4,8 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/positions.h"
+#include "numlib/cell/metric.h"
+#include "numlib/cell/reflections.h"
 #include "platform/textfile.h"
 
 #include <QRegularExpression>
@@ -28,6 +30,73 @@ TEST_F(Positions, AGeneralPointGivesTheGeneralMultiplicityInEveryEntry)
         ASSERT_EQ(positions[0], general);
     }
     EXPECT_EQ(CountEquivPositions(ReadSymmetryOps(EntryNamed("Fm-3m (225)")), general), 192);
+}
+
+TEST_F(Positions, EveryEntryListsTheReflectionsThatItsOperatorsAllow)
+{
+    // A reflection is absent when an operator that leaves its indices as they are shifts its phase: worked out from
+    // the operators alone, against the lines that the Laue class and the reflection conditions of the table give,
+    // counted with their multiplicities.
+    const auto cellOf = [](const SpaceGroupRec& group) {
+        CellRec cell{.CrystalSystem = group.CrystalSystem, .Lengths{5.1F, 6.2F, 7.3F}, .Angles{90, 90, 90}};
+        switch (group.CrystalSystem) {
+        case CrystalSystem::Cubic:
+            cell.Lengths = {5.1F, 5.1F, 5.1F};
+            break;
+        case CrystalSystem::Rhombohedral:
+            cell.Lengths = {5.1F, 5.1F, 5.1F};
+            cell.Angles = {80, 80, 80};
+            break;
+        case CrystalSystem::Hexagonal:
+            cell.Lengths[1] = 5.1F;
+            cell.Angles[2] = 120;
+            break;
+        case CrystalSystem::Tetragonal:
+            cell.Lengths[1] = 5.1F;
+            break;
+        case CrystalSystem::Monoclinic:
+            cell.Angles[group.LaueCode == LaueClass::MonoclinicA   ? 0
+                        : group.LaueCode == LaueClass::MonoclinicB ? 1
+                                                                   : 2] = 101;
+            break;
+        case CrystalSystem::Triclinic:
+            cell.Angles = {81, 97, 103};
+            break;
+        default:
+            break;
+        }
+        cell.LaueCode = group.LaueCode;
+        cell.ReflConditions = group.Conditions;
+        CalcVolume(cell);
+        return cell;
+    };
+    constexpr double HighDStar = 0.8;
+    constexpr int Reach = 12; // beyond any index within HighDStar of these cells
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        const CellRec cell = cellOf(SpaceGroupTable[entry]);
+        const std::vector<SymOperator> ops = GroupOperators(entry);
+        const auto absent = [&ops](Miller m) {
+            return std::ranges::any_of(ops, [m](const SymOperator& op) {
+                const auto turned = [&](int j) {
+                    return m.H * op.Rows[0][j] + m.K * op.Rows[1][j] + m.L * op.Rows[2][j];
+                };
+                const double phase = m.H * op.Shift[0] + m.K * op.Shift[1] + m.L * op.Shift[2];
+                return Miller{turned(0), turned(1), turned(2)} == m && std::abs(phase - std::nearbyint(phase)) > 1e-3;
+            });
+        };
+        int allowed = 0;
+        for (int h = -Reach; h <= Reach; ++h)
+            for (int k = -Reach; k <= Reach; ++k)
+                for (int l = -Reach; l <= Reach; ++l)
+                    allowed += Miller{h, k, l} != Miller{} && CalcDsp(cell, h, k, l) < HighDStar && !absent({h, k, l});
+        int listed = 0;
+        for (const LineRec& line : CalcHKL(cell, {.HighDStar = HighDStar})) {
+            EXPECT_FALSE(absent(line.Hkl()))
+                << qPrintable(SpaceGroupName(true, entry)) << " " << line.H << line.K << line.L;
+            listed += line.Intensity;
+        }
+        EXPECT_EQ(listed, allowed) << qPrintable(SpaceGroupName(true, entry));
+    }
 }
 
 TEST_F(Positions, OperatorsOfAnotherOriginFindTheirEntryAndItsShift)
