@@ -7,6 +7,7 @@
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/files/cardlistings.h"
+#include "engine/searchmatch/files/chemfilterfile.h"
 #include "engine/searchmatch/hitanalysis.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/hits/cardlines.h"
@@ -265,7 +266,7 @@ TEST_F(HitList, FiltersAndSimilarSearchesStartFromTheSelectedHit)
     EXPECT_FALSE(NamesOf(PhaseIdList).contains("Quartz"));
 }
 
-TEST_F(HitList, ElementSetsKeepTheSeriesThatTheyHold)
+TEST_F(HitList, ElementSetsAndFilterFilesTrimByTheElementsOfTheHits)
 {
     // The common elements hold the lanthanides, as a series, but no actinide.
     List({"Quartz", "LaB6", "Cerianite-(Ce)", "Thorianite", "Zincite"});
@@ -274,6 +275,15 @@ TEST_F(HitList, ElementSetsKeepTheSeriesThatTheyHold)
     EXPECT_TRUE(TrimByPreset(ElementSet::Light));
     EXPECT_EQ(Names(), "Quartz Zincite");
     EXPECT_FALSE(TrimByPreset(ElementSet::Light));
+
+    // A filter file that cannot be read trims nothing, and says so.
+    EXPECT_FALSE(TrimByFilterFile("absent.cff"));
+    EXPECT_EQ(User().LastMessage(), "Filter File Does Not Exist!");
+    ChemFilter = {};
+    ChemFilter.State[14] = ChemFilter.State[8] = ElemState::Possible;
+    ASSERT_TRUE(SaveChemFilter("silica.cff"));
+    EXPECT_TRUE(TrimByFilterFile("silica.cff"));
+    EXPECT_EQ(Names(), "Quartz");
 }
 
 TEST_F(HitList, AnUnmatchedPeakIsOneThatNoLineLiesNearest)

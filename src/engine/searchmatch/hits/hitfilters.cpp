@@ -2,6 +2,7 @@
 
 #include "engine/core/commands/cardfilters.h"
 #include "engine/core/commands/hitlists.h"
+#include "engine/core/messages.h"
 #include "engine/core/quantities/overlaylines.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/searchmatch.h"
@@ -9,6 +10,7 @@
 #include "engine/searchmatch/files/chemfilterfile.h"
 #include "engine/searchmatch/hits/hitediting.h"
 #include "engine/searchmatch/hits/selection.h"
+#include "engine/searchmatch/hits/strings.h"
 
 namespace kelo {
 namespace {
@@ -101,7 +103,12 @@ bool TrimByPreset(ElementSet set)
 
 bool TrimByFilterFile(const QString& name)
 {
-    return ReadChemFilter(name) && RemoveHits(FailsChemistry);
+    // A list left whole must not pass for one whose hits all meet the filter.
+    if (!ReadChemFilter(name)) {
+        ShowMsg(Str::FilterFileMissing, Msg::Information);
+        return false;
+    }
+    return RemoveHits(FailsChemistry);
 }
 
 void PearsonFilterFromCard(const CardSummary& card)

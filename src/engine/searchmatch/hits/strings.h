@@ -24,5 +24,6 @@ constexpr ResText AddingHits{4360, "Adding Hits"};
 constexpr ResText NoPeaksForHitCalibration{4361, "Unable to Locate Peaks for Calibration!"};
 constexpr ResText TooFewMatchesToCalibrate{600, "Insufficient Line-Peak Matches to Calibrate!"};
 constexpr ResText ThetaCalibrated{623, "Pattern Theta-Calibrated [%1]"};
+constexpr ResText FilterFileMissing{40650, "Filter File Does Not Exist!"};
 
 } // namespace kelo::Str
