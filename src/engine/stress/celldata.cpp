@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 namespace kelo {
 namespace {
@@ -122,10 +121,16 @@ void TakeMisc(QString values, CellGraphRec& g)
     g.TitleColor = ColorRef(qint64(NextListVal(values)));
     integer(); // the fore- and background colours, which the graph does not use
     integer();
-    std::tie(g.X.Min, g.X.Max, g.X.Inc) = std::tuple(single(), single(), single());
+    // One at a time: the arguments of a call may be taken in any order.
+    const auto take = [&](CellGraphAxis& axis) {
+        axis.Min = single();
+        axis.Max = single();
+        axis.Inc = single();
+    };
+    take(g.X);
     for (CellGraphAxis& side : g.Y) {
         side.Lock = integer() != 0;
-        std::tie(side.Min, side.Max, side.Inc) = std::tuple(single(), single(), single());
+        take(side);
     }
 }
 

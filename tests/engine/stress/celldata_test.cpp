@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace kelo {
 namespace {
 
@@ -126,11 +128,14 @@ TEST(CellDataFile, SavesReadsAndMergesTheCurrentCell)
     Collect({Point(1, 4), Point(2, 4.1F)});
     CellGraphSet.Title = "Solid solution";
     CellGraphSet.Series[2].YSide = 1;
+    CellGraphSet.X = {true, -0.5F, 12.5F, 0.25F};
+    CellGraphSet.Y[1] = {true, 3.9F, 4.3F, 0.1F};
+    const CellGraphRec saved = CellGraphSet;
     WriteCellDataFile(path);
     const QStringList lines = ReadLines(path);
     ASSERT_EQ(lines.size(), 12);
     EXPECT_EQ(lines[0], "iden= Solid solution");
-    EXPECT_TRUE(lines[2].startsWith("misc= 1  0  14  3  1  960  6000 "));
+    EXPECT_TRUE(lines[2].startsWith("misc= 1  1  14  3  1  960  6000 "));
     EXPECT_EQ(lines[9], "data= 2 ");
     EXPECT_TRUE(lines[10].startsWith(" 1 \t 1 \t 4 \t"));
 
@@ -139,6 +144,9 @@ TEST(CellDataFile, SavesReadsAndMergesTheCurrentCell)
     ASSERT_TRUE(ReadCellDataFile(path));
     EXPECT_EQ(CellGraphSet.Title, "Solid solution");
     EXPECT_EQ(CellGraphSet.Series[2].YSide, 1);
+    // Locked axes come back as they were set, each limit in its place.
+    for (const auto& [read, set] : {std::pair(CellGraphSet.X, saved.X), {CellGraphSet.Y[1], saved.Y[1]}})
+        EXPECT_EQ(std::tuple(read.Lock, read.Min, read.Max, read.Inc), std::tuple(set.Lock, set.Min, set.Max, set.Inc));
     ASSERT_EQ(CellData.Count(), 2);
     EXPECT_FLOAT_EQ(CellData[2].Abc[0], 4.1F);
     EXPECT_EQ(CellDataFile, "set");
