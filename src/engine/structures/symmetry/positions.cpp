@@ -411,14 +411,17 @@ bool BuildSupercell(Structure& structure, const SymmetryOps& ops, const Supercel
                 turned.Aniso = values;
             }
             SwapXYZ(-ops.AxisSetting, g.Xyz);
+            // Incomplete only where an atom is left out: a supercell of just MaxAtoms atoms is whole.
             for (int ia = 0; ia < size.Na && complete; ++ia)
                 for (int ib = 0; ib < size.Nb && complete; ++ib)
                     for (int ic = 0; ic < size.Nc && complete; ++ic) {
+                        complete = atoms.Count() < MaxAtoms;
+                        if (!complete)
+                            break;
                         AtomRec& atom = atoms.Add(turned);
                         atom.Xyz = {(g.Xyz[0] + float(ia)) / n[0], (g.Xyz[1] + float(ib)) / n[1],
                                     (g.Xyz[2] + float(ic)) / n[2]};
                         atom.Multiplicity = 1;
-                        complete = atoms.Count() < MaxAtoms;
                     }
             if (!complete)
                 break;

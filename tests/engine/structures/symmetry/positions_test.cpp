@@ -276,6 +276,20 @@ TEST_F(Positions, ASupercellOfSiliconHasAllItsAtomsInP1)
     }
 }
 
+TEST_F(Positions, ASupercellIsIncompleteOnlyWhereAnAtomIsLeftOut)
+{
+    // 37 atoms in 3x3x3 cells are 999, the most a structure holds; 38 would be 1026.
+    for (const auto& [count, complete] : {std::pair(37, true), std::pair(38, false)}) {
+        std::vector<TestAtom> atoms;
+        for (int i = 0; i < count; ++i)
+            atoms.push_back({"Si", {0.01F * float(i), 0.5F, 0.25F}});
+        Structure s = MakeStructure("P1 (1)", {5, 5, 5, 90, 90, 90}, atoms);
+        QString note;
+        EXPECT_EQ(BuildSupercell(s, ReadSymmetryOps(s.Cell.SpaceGroup), {3, 3, 3}, note, "3x3x3"), complete) << count;
+        EXPECT_EQ(s.AtomCount(), MaxAtoms) << count;
+    }
+}
+
 TEST_F(Positions, SupercellsTurnAndScaleAnisotropicValues)
 {
     // An atom on a general position of P2/m (b unique): its mirror image has b12 and b23 negated.
