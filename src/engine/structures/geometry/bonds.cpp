@@ -26,7 +26,7 @@ constexpr float SmallestRadiusSum = 0.7F;
 constexpr int MostAnglesPerAtom = 32;
 constexpr float SmallestListedAngle = 90;
 constexpr float ReachMargin = 0.001F; // fractional, for the rounding of the coordinates
-constexpr int MostCellsInReach = 100; // beyond it the cell is no real one
+constexpr int MostCellsInReach = 10;  // the 10 angstrom that the window reaches at most, over 1 angstrom
 
 /// The images of atom j under one operator: T, -T when centric, and each centring translation of both.
 std::vector<FracXyz> Images(const SymmetryOps& ops, const SymOpRec& op, bool identity, const FracXyz& position)
