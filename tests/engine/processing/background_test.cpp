@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <numeric>
+
 namespace kelo {
 namespace {
 
@@ -33,6 +35,31 @@ TEST(Background, TheAmorphousCurveTakesAHumpButNoPeak)
     const CountArray hump = GaussianScan({{40, 1000, 15}}).Counts;
     for (const double angle : {30, 40, 50})
         EXPECT_NEAR(curve[scan.PointAt(angle)], hump[scan.PointAt(angle)], 50) << angle;
+}
+
+TEST(Background, AScanThatBeginsOrEndsOnAPeakHasItsFloorThereButARisingFloorStands)
+{
+    const auto startAndEnd = [](const Pattern& scan) {
+        BackSetRec settings;
+        const Points points = FindBackgroundPoints(settings, scan, scan.StartAngle, scan.EndAngle);
+        return std::pair(points[1].Counts, points.Last().Counts);
+    };
+    // Peaks a quarter of a degree inside either end, at a step of 0.1 degree: the five points averaged at each end
+    // are mostly the peak's.
+    EXPECT_THAT(startAndEnd(GaussianScan({{20.25, 5000}, {59.75, 5000}}, 20, 60, 0.1)),
+                testing::Pair(testing::Lt(250), testing::Lt(250)));
+
+    // A first count below the others is no reason to lower the start.
+    Pattern lowFirst = GaussianScan({}, 20, 60);
+    lowFirst.Counts[0] = 40;
+    EXPECT_EQ(startAndEnd(lowFirst).first, 88);
+
+    // Nor is a floor that falls steeply from the start, as the air scatter at low angles.
+    Pattern falling = GaussianScan({}, 2, 60);
+    for (int i = 0; i < falling.NumPoints(); ++i)
+        falling.Counts[i] += ToInt(5000 * std::exp(-falling.AngleAt(i) + 2));
+    falling.UpdateExtent();
+    EXPECT_EQ(startAndEnd(falling).first, ToInt(std::accumulate(&falling.Counts[0], &falling.Counts[5], 0.0) / 5));
 }
 
 TEST(Background, TheSplineIsNaturalAndLoweredButNeverNegative)

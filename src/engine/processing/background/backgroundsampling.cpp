@@ -2,6 +2,7 @@
 
 #include "platform/convert.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace kelo {
@@ -78,7 +79,15 @@ public:
 
     Points WithEndPoints(Points points, float threshold) const
     {
-        points.Insert(1, {.TwoTheta = m_from, .Counts = MeanFrom(0)});
+        // The range may begin on a peak, whose counts are no background: the start stands no further above both the
+        // lowest count that it averages and the point after it than their noise allows. Either alone would lower a
+        // start where the background rises steeply, or where the first count is low, as it often is.
+        int start = MeanFrom(0);
+        if (!points.Empty()) {
+            const int lowest = std::ranges::min(m_counts.first(AveragedPoints));
+            start = std::min(start, std::max(NoiseLimit(lowest, threshold), NoiseLimit(points[1].Counts, threshold)));
+        }
+        points.Insert(1, {.TwoTheta = m_from, .Counts = start});
         if (points.Count() > 1 && m_to - 1 <= points.Last().TwoTheta)
             points.Remove(points.Count());
         // The range may end on a peak.
