@@ -334,6 +334,9 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
             ThrowInvalidGcsd(gcsdPath);
         GcsdEntry entry;
         bytes.Get(entry);
+        // A record marked deleted goes with the next compaction: the structure is not in the database to keep.
+        if (entry.Deleted)
+            continue;
         const GcsdRecord same = ReadGcsdStructure(gcsdPath, entry);
         if (same.Texts.PhaseId == stored.PhaseId && same.Texts.Formula == stored.Formula &&
             SameAtoms(same.Phase, structure))
@@ -513,12 +516,12 @@ int CompactGcsd(const QString& gcsdPath)
     const GcsdLock lock(gcsdPath);
     const GcsdCounts counts = CountsOrThrow(gcsdPath);
     // Every record that can be read is kept, so that a damaged database can be saved; one that cannot is left out,
-    // with its structure file where it is.
+    // with its structure file where it is. A record marked deleted goes whether its blocks can be read or not.
     std::vector<StoredRecord> all;
     int unreadable = 0;
     for (const GcsdEntry& entry : ReadGcsdDirectory(gcsdPath))
         try {
-            all.push_back({entry, ReadGcsdStructure(gcsdPath, entry)});
+            all.push_back({entry, entry.Deleted ? GcsdRecord{} : ReadGcsdStructure(gcsdPath, entry)});
         } catch (const Error&) {
             ++unreadable;
         }

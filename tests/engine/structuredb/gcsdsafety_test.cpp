@@ -725,6 +725,22 @@ TEST_F(GcsdSafety, DamageThatTheRecordsRevealIsToldAndCompactionKeepsWhatCanBeRe
     EXPECT_EQ(CompactGcsd(texts), 1);
     EXPECT_EQ(ListGcsd(texts).size(), 1U);
 
+    // A damaged record marked deleted is dropped as the mark asks, with its structure file retired: none is left out
+    // for its damage.
+    const QString marked = Filled("marked.csd", 3);
+    {
+        QFile file(CSDPartPath(marked, 3));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(ReadGcsdDirectory(marked)[1].TextsAt - 1));
+        ASSERT_EQ(file.write(QByteArray("\x07\0\0\0", 4)), 4);
+    }
+    MarkGcsdDeleted(marked, 2, true);
+    User().Messages.clear();
+    EXPECT_EQ(CompactGcsd(marked), 2);
+    EXPECT_EQ(User().Messages, QStringList());
+    EXPECT_EQ(ListFiles(CSDStructFolder(marked), "GCS2_*.del").size(), 1);
+    EXPECT_TRUE(ListFiles(CSDStructFolder(marked), "GCS2_*.csf").isEmpty());
+
     // Half of the atoms part: the records whose atoms are gone are left out of the compacted database, the others
     // kept whole, with their numbers and structure files.
     const QString halved = Filled("halved.csd", 6);

@@ -260,10 +260,19 @@ TEST_F(GcsdStore, CompactionDropsTheMarkedAndKeepsTheNumbers)
     EXPECT_TRUE(ListFiles(CSDStructFolder(path), "GCS2_*.csf").isEmpty());
     EXPECT_EQ(ListFiles(CSDStructFolder(path), "GCS2_*.del").size(), 1);
 
+    // A structure marked deleted is no longer in the database: added again, it is kept after the compaction.
+    MarkGcsdDeleted(path, 1, true);
+    const GcsdAddResult again = AddCSDPhase(path, Salt(5.0F), {"salt 0", "Na Cl"});
+    EXPECT_EQ(again.Outcome, GcsdAddOutcome::Added);
+    EXPECT_EQ(AddCSDPhase(path, Salt(5.0F), {"salt 0", "Na Cl"}).Outcome, GcsdAddOutcome::Duplicate);
+    EXPECT_EQ(CompactGcsd(path), 2);
+    EXPECT_EQ(Numbers(path), (std::vector{3, again.Number}));
+    EXPECT_EQ(ReadGcsdStructure(path, ReadGcsdDirectory(path)[1]).Texts.PhaseId, "salt 0");
+
     // Compaction removes the last as well, and its number is not given again.
     MarkGcsdDeleted(path, 2, true);
     CompactGcsd(path);
-    EXPECT_EQ(AddCSDPhase(path, Salt(6), {"new", "Na Cl"}).Number, 4);
+    EXPECT_EQ(AddCSDPhase(path, Salt(6), {"new", "Na Cl"}).Number, 5);
 }
 
 TEST_F(GcsdStore, ASaveOfNewPartsKilledAtAnyStepLeavesTheOldSetOrTheNewOneOnceListed)
