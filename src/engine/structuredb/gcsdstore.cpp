@@ -38,7 +38,6 @@ namespace kelo {
 namespace {
 
 constexpr int KeyBytes = 8;
-constexpr qint64 KeyScale = 10000; // four implied decimals
 
 /// Another copy of the program has changed the records since a list of them was read.
 [[noreturn]] void ThrowChanged(const QString& gcsdPath)
@@ -80,11 +79,6 @@ bool SameAtoms(const Structure& a, const Structure& b)
             return false;
     }
     return true;
-}
-
-qint64 KeyOf(const GcsdEntry& entry)
-{
-    return StructureKey(entry.Volume, entry.SpaceGroup, entry.AtomCount, entry.CellAtoms);
 }
 
 /// The label of a structure file: what comes before its first "_", in one case.
@@ -320,13 +314,15 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
     // Only the keys are read in full; a record and its blocks only where its key is equal.
     const QByteArray keys =
         ReadBytesAt(GcsdPartPath(gcsdPath, GcsdPart::Keys), GcsdHeaderSize, qint64(counts->RecordCount) * KeyBytes);
-    const qint64 key = KeyOf(MakeGcsdEntry(structure, 0, -1)) * KeyScale;
+    const GcsdEntry own = MakeGcsdEntry(structure, 0, -1);
+    const std::array<qint64, 3> key = StoredKeyForms(own.Volume, own.SpaceGroup, own.AtomCount, own.CellAtoms);
     // The texts are compared as the text part would keep them: a name with a character beyond its character set
     // reads back with a stand-in.
     const GcsdTexts stored = AsStored(texts);
     for (int record = 1; record <= int(keys.size() / KeyBytes); ++record) {
         // Read where they lie, as ten thousand keys take a while through a codec.
-        if (record == except || qFromLittleEndian<qint64>(keys.constData() + qsizetype(record - 1) * KeyBytes) != key)
+        if (record == except || std::ranges::count(key, qFromLittleEndian<qint64>(
+                                                            keys.constData() + qsizetype(record - 1) * KeyBytes)) == 0)
             continue;
         Codec bytes(ReadBytesAt(GcsdPartPath(gcsdPath, GcsdPart::Directory),
                                 GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize, GcsdEntrySize));

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <QtEndian>
 #include <gmock/gmock.h>
 
 #include <functional>
@@ -245,6 +246,32 @@ TEST_F(GcsdStore, AFullUserDatabaseTakesNoFurtherStructureButStillReplacesOne)
     EXPECT_EQ(AddCSDPhase(path, Salt(6), {"in place", "Na Cl"}, 1).Outcome, GcsdAddOutcome::Replaced);
     EXPECT_EQ(Counts(path).RecordCount, MostUserRecords);
     EXPECT_EQ(ReadGcsdStructure(path, ReadGcsdDirectory(path).front()).Texts.PhaseId, "in place");
+}
+
+/// The keys of a set written before, with the volume without its decimals, agree with their records: the set is not
+/// damaged, and its structures are found again.
+TEST_F(GcsdStore, KeysWrittenWithoutTheVolumesDecimalsStillAgree)
+{
+    const QString path = CsdFile("earlier.csd");
+    CreateGcsd(path, 1);
+    AddCSDPhase(path, Salt(5.01F), {"salt 1", "Na Cl"});
+    AddCSDPhase(path, Salt(5.02F), {"salt 2", "Na Cl"});
+    QByteArray keys = ReadBytes(CSDPartPath(path, 4));
+    for (const GcsdEntry& entry : ReadGcsdDirectory(path)) {
+        const qint64 earlier = StoredKeyForms(entry.Volume, entry.SpaceGroup, entry.AtomCount, entry.CellAtoms)[1];
+        ASSERT_NE(earlier, StructureKey(entry.Volume, entry.SpaceGroup, entry.AtomCount, entry.CellAtoms));
+        qToLittleEndian<qint64>(earlier, keys.data() + GcsdHeaderSize + (entry.Number - 1) * 8);
+    }
+    SaveBytes(CSDPartPath(path, 4), keys);
+    User().Messages.clear();
+    EXPECT_EQ(ListGcsd(path).size(), 2U);
+    EXPECT_EQ(User().Messages, QStringList());
+    EXPECT_EQ(AddCSDPhase(path, Salt(5.01F), {"salt 1", "Na Cl"}).Outcome, GcsdAddOutcome::Duplicate);
+
+    // The key keeps the decimals of the volume: a cell a little larger, of the same whole cubic angstroms, is another.
+    const QString own = Filled("own.csd", 1, 2);
+    EXPECT_EQ(AddCSDPhase(own, Salt(5.0108F), {"salt 1", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
+    EXPECT_EQ(AddCSDPhase(own, Salt(5.0108F), {"salt 1", "Na Cl"}).Outcome, GcsdAddOutcome::Duplicate);
 }
 
 TEST_F(GcsdStore, CompactionDropsTheMarkedAndKeepsTheNumbers)

@@ -259,10 +259,11 @@ std::vector<int> DamagedGcsdRecords(const QString& gcsdPath, const std::vector<G
         int count = -1;
         if (e.AtomsAt >= 1 && qint64(e.AtomsAt) - 1 + 8 <= atoms.size())
             Codec(Within(atoms, e.AtomsAt - 1, 8)).I32(number).I16(kind, count);
-        const bool sound = key == StructureKey(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms) * 10000 &&
-                           count == e.AtomCount && (number <= 0 || number == e.Number) &&
-                           qint64(e.AtomsAt) - 1 + 8 + qint64(count) * GcsdAtomSize <= atoms.size() && e.TextsAt >= 1 &&
-                           e.TextsAt <= texts.size();
+        const bool sound =
+            std::ranges::count(StoredKeyForms(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms), key) > 0 &&
+            count == e.AtomCount && (number <= 0 || number == e.Number) &&
+            qint64(e.AtomsAt) - 1 + 8 + qint64(count) * GcsdAtomSize <= atoms.size() && e.TextsAt >= 1 &&
+            e.TextsAt <= texts.size();
         if (!sound || !WalkTextBlock(Within(texts, e.TextsAt - 1, texts.size()), e,
                                      [](Codec& block, int, int n) { block.Seek(block.Position() + n); }))
             damaged.push_back(int(i) + 1);
@@ -306,15 +307,40 @@ bool IsSpecialCSD(const QString& gcsdPath)
     return name.contains("qlv") || name.contains("icsd") || name.contains("gcsd");
 }
 
+namespace {
+
+constexpr double KeyScale = 10000; // the key is a Currency: four implied decimals
+
+/// The terms of a key, each within its place, for the entry of a damaged set may hold any number, even none.
+struct KeyTerms {
+    double Volume = 0; // cubic angstrom, at most 99999
+    qint64 Counts = 0; // group, atoms and atoms per cell in their places, as a whole number
+
+    KeyTerms(float volume, int spaceGroup, int atomCount, float cellAtoms)
+    {
+        const auto within = [](double value, double most) { return value > 0 ? std::min(value, most) : 0.0; };
+        Volume = within(volume, 99999);
+        Counts = qint64(within(spaceGroup, 99999)) * 100000 + qint64(within(atomCount, 99999)) * 100000000 +
+                 qint64(within(std::floor(double(cellAtoms)), 9000)) * 100000000000;
+    }
+};
+
+} // namespace
+
 qint64 StructureKey(float volume, int spaceGroup, int atomCount, float cellAtoms)
 {
-    // The entry of a damaged set may hold any number, even none: each term stays within the key, whose ten thousand
-    // times is stored.
-    const auto within = [](double value, double most) { return value > 0 ? std::min(value, most) : 0.0; };
-    const auto v = qint64(within(volume, 99999));
-    const auto perCell = qint64(within(std::floor(double(cellAtoms)), 9000));
-    return v + qint64(within(spaceGroup, 99999)) * 100000 + qint64(within(atomCount, 99999)) * 100000000 +
-           perCell * 100000000000;
+    const KeyTerms terms(volume, spaceGroup, atomCount, cellAtoms);
+    return qint64(std::nearbyint(terms.Volume * KeyScale)) + terms.Counts * qint64(KeyScale);
+}
+
+std::array<qint64, 3> StoredKeyForms(float volume, int spaceGroup, int atomCount, float cellAtoms)
+{
+    const KeyTerms terms(volume, spaceGroup, atomCount, cellAtoms);
+    // Earlier sets of this program kept the volume without its decimals; sets of the program before summed the terms
+    // in double precision, which rounds the decimals of a key of many atoms per cell.
+    return {StructureKey(volume, spaceGroup, atomCount, cellAtoms),
+            (qint64(terms.Volume) + terms.Counts) * qint64(KeyScale),
+            qint64(std::nearbyint((terms.Volume + double(terms.Counts)) * KeyScale))};
 }
 
 std::map<int, double> CellElementAmounts(const Structure& structure)
@@ -550,7 +576,7 @@ int GcsdWriter::Put(GcsdEntry e, const Structure& structure, const GcsdTexts& te
     Change(textPart, textAt, TextBlock(e.Number, record, texts));
 
     const qint64 key = StructureKey(e.Volume, e.SpaceGroup, e.AtomCount, e.CellAtoms);
-    Change(keys, GcsdHeaderSize + qint64(record - 1) * 8, Bytes<std::int64_t>(key * 10000));
+    Change(keys, GcsdHeaderSize + qint64(record - 1) * 8, Bytes<std::int64_t>(key));
     Codec entry;
     entry.Put(e);
     Change(directory, GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize, entry.Bytes());

@@ -77,8 +77,12 @@ GcsdTexts AsStored(const GcsdTexts& texts);
 class Codec;
 void Xfer(Codec& c, GcsdEntry& entry);
 
-/// The search key: volume, group, atoms and atoms per cell in one number (Currency, times 10000 when stored).
+/// The search key as stored: volume, group, atoms and atoms per cell in one Currency, ten thousand times the number,
+/// which keeps the volume's first four decimals.
 qint64 StructureKey(float volume, int spaceGroup, int atomCount, float cellAtoms);
+
+/// The keys of these figures as a set may hold them: as this program writes it, then as sets written before keep it.
+std::array<qint64, 3> StoredKeyForms(float volume, int spaceGroup, int atomCount, float cellAtoms);
 
 /// The directory record of a structure as it is appended. It keeps the six lightest elements of the structure.
 GcsdEntry MakeGcsdEntry(const Structure& structure, int number, int thermalCode);

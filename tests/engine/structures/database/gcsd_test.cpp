@@ -31,14 +31,23 @@ TEST(GcsdNames, PartsAndBuiltInSets)
     // Only the file's own name counts, not the folder it lies in.
     EXPECT_FALSE(IsSpecialCSD("/home/qlv/user.csd"));
     EXPECT_FALSE(IsSpecialCSD("user.csd"));
+    // The key is stored as a Currency, ten thousand times its value, with the volume's first four decimals.
     EXPECT_EQ(StructureKey(123456.7F, 225, 2, 9500.4F),
-              99999 + 225 * 100000LL + 2 * 100000000LL + 9000 * 100000000000LL);
-    // What a damaged entry holds gives a key all the same, ten thousand times of which is stored.
+              (99999 + 225 * 100000LL + 2 * 100000000LL + 9000 * 100000000000LL) * 10000);
+    EXPECT_EQ(StructureKey(179.4203F, 225, 2, 8.9F),
+              1794203 + (225 * 100000LL + 2 * 100000000LL + 8 * 100000000000LL) * 10000);
+    // A set written before keeps it without the volume's decimals, or summed in double precision, which rounds them
+    // where the cell holds many atoms.
+    const std::array<qint64, 3> forms = StoredKeyForms(1234.5678F, 227, 3, 8000);
+    EXPECT_EQ(forms[0], StructureKey(1234.5678F, 227, 3, 8000));
+    EXPECT_EQ(forms[1], (1234 + 227 * 100000LL + 3 * 100000000LL + 8000 * 100000000000LL) * 10000);
+    EXPECT_NE(forms[2], forms[0]);
+    EXPECT_LT(std::abs(forms[2] - forms[0]), 10000);
+    // What a damaged entry holds gives a key all the same.
     EXPECT_EQ(StructureKey(-1, -5, -2, -7.8e10F), 0);
     EXPECT_EQ(StructureKey(std::numeric_limits<float>::quiet_NaN(), 3, 1, std::numeric_limits<float>::infinity()),
-              3 * 100000LL + 100000000LL + 9000 * 100000000000LL);
-    EXPECT_LT(StructureKey(3e38F, std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 3e38F),
-              std::numeric_limits<qint64>::max() / 10000);
+              (3 * 100000LL + 100000000LL + 9000 * 100000000000LL) * 10000);
+    EXPECT_GT(StructureKey(3e38F, std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 3e38F), 0);
 }
 
 TEST_F(Gcsd, StructuresComeBackAsTheyWereAppended)
@@ -192,7 +201,7 @@ TEST_F(Gcsd, ThePartsHoldTheirHeadersAndRecordsAtTheirPlaces)
     EXPECT_FLOAT_EQ(StoredFloat(entry, 100), 8);
 
     ASSERT_EQ(csb.size(), GcsdHeaderSize + 8);
-    EXPECT_EQ(Stored(csb, GcsdHeaderSize, 8), StructureKey(volume, si.Cell.SpaceGroup, 1, 0) * 10000);
+    EXPECT_EQ(Stored(csb, GcsdHeaderSize, 8), StructureKey(volume, si.Cell.SpaceGroup, 1, 0));
 
     ASSERT_EQ(csa.size(), GcsdHeaderSize + 8 + GcsdAtomSize);
     EXPECT_EQ(Stored(csa, GcsdHeaderSize, 4), 1);
