@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cmath>
 #include <dirent.h>
 #include <ranges>
 #include <sys/stat.h>
@@ -68,6 +69,12 @@ GcsdCounts CountsOrThrow(const QString& gcsdPath)
     ThrowInvalidGcsd(gcsdPath);
 }
 
+// A structure is the same as a stored one where its structure file, read back, would be: that file writes a coordinate
+// within a ten-thousandth of a simple fraction as the fraction, the others and the lattice constants with five
+// decimals.
+constexpr float CoordinateTolerance = 1e-4F;
+constexpr double VolumeTolerance = 1e-5; // of the volume
+
 bool SameAtoms(const Structure& a, const Structure& b)
 {
     if (a.AtomCount() != b.AtomCount() || a.Header.ThermalKind != b.Header.ThermalKind)
@@ -75,10 +82,23 @@ bool SameAtoms(const Structure& a, const Structure& b)
     for (int i = 1; i <= a.AtomCount(); ++i) {
         const AtomRec& x = a.Atoms[i];
         const AtomRec& y = b.Atoms[i];
-        if (x.ScatIndex != y.ScatIndex || x.Multiplicity != y.Multiplicity || x.Xyz != y.Xyz)
+        if (x.ScatIndex != y.ScatIndex || x.Multiplicity != y.Multiplicity)
             return false;
+        for (int j = 0; j < 3; ++j)
+            if (!(std::abs(x.Xyz[j] - y.Xyz[j]) <= CoordinateTolerance))
+                return false;
     }
     return true;
+}
+
+/// Whether a stored key may be that of the structure's: the same group and atom counts, and a volume within a cubic
+/// angstrom, which takes in a cell read back from its structure file and the keys of sets written before.
+bool KeyMayMatch(qint64 stored, qint64 own)
+{
+    constexpr qint64 CountsPlace = 1000000000; // the volume term, ten thousand times the volume, stays below it
+    constexpr qint64 CubicAngstrom = 10000;
+    return stored / CountsPlace == own / CountsPlace &&
+           std::abs(stored % CountsPlace - own % CountsPlace) <= CubicAngstrom;
 }
 
 /// The label of a structure file: what comes before its first "_", in one case.
@@ -311,18 +331,18 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
     const auto counts = ReadGcsdCounts(gcsdPath);
     if (!counts || counts->RecordCount < 1 || counts->RecordCount > MostUserRecords)
         return std::nullopt;
-    // Only the keys are read in full; a record and its blocks only where its key is equal.
+    // Only the keys are read in full; a record and its blocks only where its key is near.
     const QByteArray keys =
         ReadBytesAt(GcsdPartPath(gcsdPath, GcsdPart::Keys), GcsdHeaderSize, qint64(counts->RecordCount) * KeyBytes);
     const GcsdEntry own = MakeGcsdEntry(structure, 0, -1);
-    const std::array<qint64, 3> key = StoredKeyForms(own.Volume, own.SpaceGroup, own.AtomCount, own.CellAtoms);
+    const qint64 key = StructureKey(own.Volume, own.SpaceGroup, own.AtomCount, own.CellAtoms);
     // The texts are compared as the text part would keep them: a name with a character beyond its character set
     // reads back with a stand-in.
     const GcsdTexts stored = AsStored(texts);
     for (int record = 1; record <= int(keys.size() / KeyBytes); ++record) {
         // Read where they lie, as ten thousand keys take a while through a codec.
-        if (record == except || std::ranges::count(key, qFromLittleEndian<qint64>(
-                                                            keys.constData() + qsizetype(record - 1) * KeyBytes)) == 0)
+        if (record == except ||
+            !KeyMayMatch(qFromLittleEndian<qint64>(keys.constData() + qsizetype(record - 1) * KeyBytes), key))
             continue;
         Codec bytes(ReadBytesAt(GcsdPartPath(gcsdPath, GcsdPart::Directory),
                                 GcsdHeaderSize + qint64(record - 1) * GcsdEntrySize, GcsdEntrySize));
@@ -331,7 +351,7 @@ std::optional<int> FindDuplicateCSD(const QString& gcsdPath, const Structure& st
         GcsdEntry entry;
         bytes.Get(entry);
         // A record marked deleted goes with the next compaction: the structure is not in the database to keep.
-        if (entry.Deleted)
+        if (entry.Deleted || !(std::abs(double(entry.Volume) - own.Volume) <= VolumeTolerance * own.Volume))
             continue;
         const GcsdRecord same = ReadGcsdStructure(gcsdPath, entry);
         if (same.Texts.PhaseId == stored.PhaseId && same.Texts.Formula == stored.Formula &&

@@ -4,6 +4,7 @@
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/referencepatterns.h"
+#include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/support/teststructures.h"
@@ -13,6 +14,7 @@
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/killedswap.h"
+#include "support/shareddata.h"
 
 #include <QDir>
 #include <QFile>
@@ -246,6 +248,27 @@ TEST_F(GcsdStore, AFullUserDatabaseTakesNoFurtherStructureButStillReplacesOne)
     EXPECT_EQ(AddCSDPhase(path, Salt(6), {"in place", "Na Cl"}, 1).Outcome, GcsdAddOutcome::Replaced);
     EXPECT_EQ(Counts(path).RecordCount, MostUserRecords);
     EXPECT_EQ(ReadGcsdStructure(path, ReadGcsdDirectory(path).front()).Texts.PhaseId, "in place");
+}
+
+/// A structure read back from the structure file that the database writes beside its record is the same structure:
+/// the file writes a coordinate near a simple fraction as the fraction, and the others and the lattice constants with
+/// five decimals. An atom moved by more than that is another structure.
+TEST_F(GcsdStore, AStructureReadBackFromItsStructureFileIsTheStoredOne)
+{
+    const QString path = CsdFile("own.csd");
+    CreateGcsd(path, 1);
+    const Structure quartz = ReadCif(SharedData("structures/quartz.cif"), {}).Value;
+    ASSERT_EQ(AddCSDPhase(path, quartz, {quartz.Name, quartz.Formula}).Outcome, GcsdAddOutcome::Added);
+    const QStringList files = ListFiles(CSDStructFolder(path), "GCS1_*.csf");
+    ASSERT_EQ(files.size(), 1);
+    const Structure back = ReadCsf(CSDStructFolder(path) + files.front(), {}).Value;
+    ASSERT_FALSE(back.Atoms[1].Xyz == quartz.Atoms[1].Xyz && back.Atoms[2].Xyz == quartz.Atoms[2].Xyz);
+    EXPECT_EQ(AddCSDPhase(path, back, {back.Name, back.Formula}).Outcome, GcsdAddOutcome::Duplicate);
+
+    Structure moved = back;
+    moved.Atoms[2].Xyz[0] += 0.0005F;
+    EXPECT_EQ(AddCSDPhase(path, moved, {back.Name, back.Formula}).Outcome, GcsdAddOutcome::Added);
+    EXPECT_EQ(Counts(path).RecordCount, 2);
 }
 
 /// The keys of a set written before, with the volume without its decimals, agree with their records: the set is not
