@@ -3,6 +3,7 @@
 #include "engine/structures/geometry/cellmatrix.h"
 #include "engine/structures/symmetry/positions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -16,12 +17,6 @@ enum class Mark { None, Kept, Absorbed, Removed };
 float ElectronWeight(const AtomRec& atom)
 {
     return float(atom.AtomicNumber - atom.Charge) * atom.Occupancy;
-}
-
-/// How many of the atom the cell holds: its multiplicity, 1 where it has none.
-double SiteAtoms(const AtomRec& atom)
-{
-    return atom.Multiplicity > 0 ? atom.Multiplicity : 1;
 }
 
 } // namespace
@@ -68,20 +63,25 @@ bool MergeSameSites(Structure& structure, const SymmetryOps& ops, bool near)
         if (w > 0) {
             // The electrons of the whole cell stay: those of each atom count as often as its site is in the cell,
             // and the site of the midpoint may have another multiplicity than the keeper's had.
+            // Atoms without a multiplicity, as before a space group, count once each.
             AtomRec& kept = structure.Atoms[keeper];
+            const bool counted = kept.Multiplicity > 0 && std::ranges::all_of(group, [&structure](int g) {
+                                     return structure.Atoms[g].Multiplicity > 0;
+                                 });
+            const auto siteAtoms = [counted](const AtomRec& atom) { return counted ? double(atom.Multiplicity) : 1; };
             const double f = kept.Occupancy / w;
-            double electrons = w * SiteAtoms(kept);
+            double electrons = w * siteAtoms(kept);
             for (int g : group) {
-                electrons += ElectronWeight(structure.Atoms[g]) * SiteAtoms(structure.Atoms[g]);
+                electrons += ElectronWeight(structure.Atoms[g]) * siteAtoms(structure.Atoms[g]);
                 marks[std::size_t(g)] = Mark::Removed;
             }
             marks[std::size_t(keeper)] = Mark::Kept;
             if (near) {
                 kept.Xyz = middle;
-                if (!ops.Ops.empty())
+                if (counted && !ops.Ops.empty())
                     kept.Multiplicity = CountEquivPositions(ops, middle);
             }
-            kept.Occupancy = float(electrons / SiteAtoms(kept) * f);
+            kept.Occupancy = float(electrons / siteAtoms(kept) * f);
         }
     }
     NumberedList<AtomRec> left;

@@ -83,11 +83,20 @@ TEST(SplitAtoms, KeepTheElectronsOfTheCellWhereTheirSitesDiffer)
     s.Atoms[2].Occupancy = 0.2F;
     ASSERT_EQ(s.Atoms[1].Multiplicity, 1);
     ASSERT_EQ(s.Atoms[2].Multiplicity, 2);
-    ASSERT_TRUE(MergeSameSites(s, ReadSymmetryOps(s.Cell.SpaceGroup), true));
+    const Structure before = s;
+    const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
+    ASSERT_TRUE(MergeSameSites(s, ops, true));
     ASSERT_EQ(s.AtomCount(), 1);
     EXPECT_EQ(s.Atoms[1].Xyz, (FracXyz{0.01F, 0.005F, 0.005F}));
     EXPECT_EQ(s.Atoms[1].Multiplicity, 2);
     EXPECT_FLOAT_EQ(s.Atoms[1].Occupancy, 0.5F);
+
+    // An atom without a multiplicity yet: each counts once, and the keeper's multiplicity stays.
+    s = before;
+    s.Atoms[2].Multiplicity = 0;
+    ASSERT_TRUE(MergeSameSites(s, ops, true));
+    EXPECT_EQ(s.Atoms[1].Multiplicity, 1);
+    EXPECT_FLOAT_EQ(s.Atoms[1].Occupancy, 0.8F);
 }
 
 TEST(TransformHKL, TransposeAndPhase)
