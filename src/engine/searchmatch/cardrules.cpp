@@ -24,6 +24,17 @@ std::uint64_t CompoundOrName(const CardEntry& card)
     return compound != 0 || card.Name.isEmpty() ? compound : qHash(card.Name.toLower());
 }
 
+/// The same for cards of the same elements, hydrogen aside; they come heaviest first.
+std::uint64_t ElementsOf(const CardChemistry& chemistry)
+{
+    std::uint64_t elements = 0;
+    for (int i = 0; i < chemistry.ElementCount(); ++i) {
+        if (chemistry.Elements[i] > 1 && chemistry.Amounts[i] > 0)
+            elements = elements * 131 + static_cast<std::uint64_t>(chemistry.Elements[i]);
+    }
+    return elements;
+}
+
 } // namespace
 
 std::uint64_t CompoundOf(const CardChemistry& chemistry)
@@ -106,7 +117,8 @@ bool CardRules::Admits(const CardEntry& card) const
 
 Sm::CardStanding CardRules::StandingOf(const CardEntry& card) const
 {
-    Sm::CardStanding standing{CompoundOrName(card), card.Name.isEmpty() ? 0 : qHash(card.Name.toLower())};
+    Sm::CardStanding standing{CompoundOrName(card), card.Name.isEmpty() ? 0 : qHash(card.Name.toLower()),
+                              ElementsOf(card.Chemistry)};
     if (m_params.ClassWeighting && ((card.Summary.ClassBits & CardSummary::Uncommon) || card.Id.IsDeleted()))
         standing.Prior = UncommonPrior;
     else if (m_params.ClassWeighting && (card.Summary.ClassBits & CardSummary::Intermediate))

@@ -21,6 +21,7 @@ struct CardLine {
 struct CardStanding {
     std::uint64_t Compound = 0; // the same for all cards of one compound; 0 when unknown
     std::uint64_t Name = 0;     // the same for all cards of one name; 0 for none
+    std::uint64_t Elements = 0; // the same for all cards of the same elements, hydrogen aside; 0 when unknown
     double Prior = 0;           // ln of the odds that it is present, relative to a common phase
     double FomFactor = 1;       // below 1 promotes the hit
 
@@ -29,6 +30,13 @@ struct CardStanding {
     bool IsNamesake(const CardStanding& other) const
     {
         return IsSameCompound(other) || (Name != 0 && Name == other.Name);
+    }
+    // Of one name, or of one compound and the same elements: a card of the compound with an element substituted in
+    // small part is one of another phase.
+    bool IsMeasurementOf(const CardStanding& other) const
+    {
+        return (Name != 0 && Name == other.Name) ||
+               (IsSameCompound(other) && (Elements == 0 || other.Elements == 0 || Elements == other.Elements));
     }
 };
 

@@ -556,7 +556,8 @@ private:
 
     // Namesake cards whose fits the pattern cannot tell apart are measurements of one phase: which of them
     // speaks for it goes by what the database says of the cards, their standing and then their order, later entries
-    // first, so that another measurement of the same powder keeps the same card.
+    // first, so that another measurement of the same powder keeps the same card. A card of the compound with an element
+    // substituted in small part is one of another phase, which speaks for itself by its fit.
     template <class Eligible>
     std::vector<Trial>::iterator FirstOfEqualCards(std::vector<Trial>& trials, std::vector<Trial>::iterator leader,
                                                    const Eligible& eligible) const
@@ -567,7 +568,7 @@ private:
         auto first = leader;
         for (auto trial = trials.begin(); trial != trials.end(); ++trial) {
             if (precedes(*trial, *first) && eligible(*trial) &&
-                trial->Who->Standing.IsNamesake(leader->Who->Standing) &&
+                trial->Who->Standing.IsMeasurementOf(leader->Who->Standing) &&
                 FitOdds(*leader) - FitOdds(*trial) <= Indistinct &&
                 Similarity(trial->Fit, leader->Fit, m_evidence) > Twin)
                 first = trial;

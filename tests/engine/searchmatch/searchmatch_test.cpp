@@ -5,6 +5,7 @@
 #include "engine/processing/peaks/peaksearch.h"
 #include "engine/processing/peaks/peakwindow.h"
 #include "engine/processing/undocopy.h"
+#include "engine/searchmatch/cardrules.h"
 #include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/files/cardlistings.h"
 #include "engine/searchmatch/files/chemfilterfile.h"
@@ -416,6 +417,28 @@ TEST_F(StarterSearch, AnIsotypeSearchScoresTheCardsListedBefore)
     EXPECT_LE(PhaseIdList[2].Fom, 150) << "a card found again takes its figure, as Hematite does";
     EXPECT_FLOAT_EQ(PhaseIdList[2].IScale, 0.25F);
     EXPECT_LE(PhaseIdList[hematite].Fom, 150);
+}
+
+TEST(CardStandings, ACompoundWithAnElementSubstitutedInSmallPartIsAnotherPhaseOfIt)
+{
+    const auto card = [](const QString& name, std::vector<std::pair<int, int>> amounts) {
+        CardEntry entry;
+        entry.Name = name;
+        for (std::size_t i = 0; i < amounts.size(); ++i) {
+            entry.Chemistry.Elements[i] = static_cast<std::int16_t>(amounts[i].first);
+            entry.Chemistry.Amounts[i] = amounts[i].second;
+        }
+        return entry;
+    };
+    const CardRules rules{SMParamsRec{}};
+    // Ba2YCu3O6, with iron for a few per cent of the copper, and as measured again with a trace of hydrogen.
+    const Sm::CardStanding plain = rules.StandingOf(card("plain", {{56, 200}, {39, 100}, {29, 300}, {8, 600}}));
+    const Sm::CardStanding doped =
+        rules.StandingOf(card("doped", {{56, 200}, {39, 100}, {29, 291}, {26, 9}, {8, 600}}));
+    const Sm::CardStanding again = rules.StandingOf(card("again", {{56, 200}, {39, 100}, {29, 300}, {8, 601}, {1, 2}}));
+    EXPECT_TRUE(doped.IsNamesake(plain));
+    EXPECT_FALSE(doped.IsMeasurementOf(plain));
+    EXPECT_TRUE(again.IsMeasurementOf(plain));
 }
 
 } // namespace

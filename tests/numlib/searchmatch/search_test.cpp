@@ -392,6 +392,18 @@ TEST(FullSM, KeepsTheCardOfACompoundWhenThePowderIsMeasuredAgain)
     std::vector standing = extra;
     standing[0].Standing.Prior = 1;
     EXPECT_EQ(chosen(Search(Mixture, {}, standing)), Numbers{first});
+
+    // A card of the compound with an element substituted in small part is a card of another phase: the pattern's
+    // better fit speaks for the phase, where between measurements of one phase the later card does.
+    for (const double change : {0.05, 0.1, 0.15}) {
+        Card exact = Cards()[10];
+        exact.Standing = {.Compound = 1, .Elements = 1};
+        Card substituted = Variant(change, 2);
+        substituted.Standing.Elements = 1;
+        EXPECT_EQ(chosen(Search(Mixture, {}, {exact, substituted})), Numbers{first + 1}) << change;
+        substituted.Standing.Elements = 2;
+        EXPECT_EQ(chosen(Search(Mixture, {}, {exact, substituted})), Numbers{first}) << change;
+    }
 }
 
 // Card 10 as the specimen has it, stretched by `ratio`, for another compound of a lower standing.
