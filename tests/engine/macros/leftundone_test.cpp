@@ -154,6 +154,13 @@ const UndoneCase Cases[] = {
      QStringList{"[10090] 0, 0, 0, 5.431, 5.431, 5.431, 90, 90, 90, 0, 0, 1, 0.3, 2, 1, 0, 1, 0, 0, 0, 0 (8=Si)",
                  "[10091] si3.abc"},
      "Insufficient Number of Peaks to Refine!", "si3.abc"},
+    {"smoothing a pattern shorter than its filter",
+     [] {
+         Pattern scan = GaussianScan({{20.5, 1000}}, 20, 21);
+         scan.FileName = "short.dif";
+         InstallPattern(scan);
+     },
+     QStringList{"[10023] 0, 47, 0, 0, 3"}, "Pattern Shorter than the Filter of 99 Points!", ""},
     {"an output into a folder that is a file",
      [] {
          LoadSilicon();

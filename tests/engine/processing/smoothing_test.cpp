@@ -78,6 +78,25 @@ TEST(Smoothing, AnAcceptedDerivativeHasItsOwnLargestCount)
     SmoothSet = {};
 }
 
+TEST(Smoothing, AFilterLongerThanThePatternSaysSoAndOffersNothing)
+{
+    InstallPattern(GaussianScan({{20.5, 1000}}, 20, 21));
+    const CountArray measured = WorkCounts;
+    SmoothSet = {.SmoothWidth = 20}; // 45 of the 51 points
+    ASSERT_TRUE(DataSmooth(false));
+    EXPECT_TRUE(IsPending(DerivedKind::Smoothing));
+    // The filter of 99 points would reach none, and leave the counts as a smoothed pattern or as a derivative.
+    for (const SmoothKind mode : {SmoothKind::WholePattern, SmoothKind::FirstDerivative}) {
+        SmoothSet = {.SmoothWidth = 47, .SmoothMode = mode};
+        EXPECT_FALSE(DataSmooth(true));
+        EXPECT_EQ(User().LastStatus(), "Pattern Shorter than the Filter of 99 Points!");
+        EXPECT_FALSE(IsPending(DerivedKind::Smoothing));
+        EXPECT_EQ(UndoState, UndoStage::None);
+        EXPECT_EQ(WorkCounts, measured);
+    }
+    SmoothSet = {};
+}
+
 TEST(Smoothing, IsOfferedAcceptedUndoneAndRedone)
 {
     LoadSilicon();

@@ -125,8 +125,10 @@ void AddProcessingTasks()
     AddPlainTask(Task::CorrectLp, Always, [] { RunFilter(PatternFilter::LorentzPolarisation); });
     AddPatternTask(Task::Smooth, [](const QString& text) {
         SetTaskSmoothing(text);
-        DataSmooth(true);
-        return true;
+        if (DataSmooth(true))
+            return true;
+        LeaveUndone(FilterObjection());
+        return false;
     });
     AddPatternTask(Task::FitBackground, [](const QString& preset) {
         return UsePreset(Task::FitBackground, preset, ReadBackPreset) && ResampleBackground();

@@ -1,5 +1,6 @@
 #include "engine/processing/filters/smoothing.h"
 
+#include "engine/core/status.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/filters/savitzkygolay.h"
@@ -124,8 +125,20 @@ CountArray SmoothPattern(const SmoothSetRec& settings, Counts counts, Counts bac
     return WithEdges(counts, halfWidth, [&](int i) { return filter.SmoothedAt(counts, i); });
 }
 
-void DataSmooth(bool acceptNow)
+QString FilterObjection()
 {
+    const int length = 2 * HalfWidthOf(SmoothSet) + 1;
+    return WorkCounts.Count() < length ? ResTextNum(Str::PatternShorterThanFilter, length) : QString();
+}
+
+bool DataSmooth(bool acceptNow)
+{
+    if (const QString objection = FilterObjection(); !objection.isEmpty()) {
+        if (IsPending(DerivedKind::Smoothing))
+            EraseOops(); // made with a shorter filter than the one now chosen
+        ShowStatus(Status::Logged, objection);
+        return false;
+    }
     if (SmoothSet.SmoothMode == SmoothKind::BackgroundOnly && !HasBackground())
         SmoothSet.SmoothMode = SmoothKind::PreservePeaks;
     const bool derivative = SmoothSet.SmoothMode >= SmoothKind::FirstDerivative;
@@ -135,6 +148,7 @@ void DataSmooth(bool acceptNow)
         SmoothOverlays();
         AcceptDerived();
     }
+    return true;
 }
 
 void SmoothOverlays()

@@ -14,8 +14,13 @@ CountArray SmoothPattern(const SmoothSetRec& settings, std::span<const int> coun
                          std::span<const int> background = {});
 
 /// Offers the current pattern, smoothed or differentiated with SmoothSet, as a derived one. With `acceptNow` a smoothed
-/// pattern replaces it at once, and the overlaid scans are smoothed too.
-void DataSmooth(bool acceptNow);
+/// pattern replaces it at once, and the overlaid scans are smoothed too. False, with FilterObjection on the status
+/// line and no derived pattern, where the filter is longer than the pattern.
+bool DataSmooth(bool acceptNow);
+
+/// "Pattern Shorter than the Filter of 99 Points!" where SmoothSet's filter would reach none of the current pattern's
+/// points and so leave them as they are; else empty.
+QString FilterObjection();
 
 /// Smooths the overlaid scans with SmoothSet.
 void SmoothOverlays();
