@@ -29,6 +29,7 @@ namespace {
 
 constexpr QByteArrayView Magic = "gcsd";
 constexpr int ShortNameLength = 64;
+constexpr qsizetype MostNameBytes = 255; // of a file's name, as the file systems of this computer take it
 constexpr int NoticeAt = 32;
 constexpr int NoticeLength = 400;
 
@@ -214,7 +215,12 @@ QString CSDStructFolder(const QString& gcsdPath)
 
 QString CSDStructFileName(const QString& label, const QString& phaseId, const QString& formula)
 {
-    return label + "_" + CheckFileName(ShortName(phaseId).left(ShortNameLength) + " - " + PlainText(formula)) + ".csf";
+    QString name = label + "_" + CheckFileName(ShortName(phaseId).left(ShortNameLength) + " - " + PlainText(formula));
+    // A formula of many mixed sites is cut where the name would pass what a file system takes, which refused the
+    // structure's file and with it the structure; the file is found by its label.
+    while (QFile::encodeName(name + ".csf").size() > MostNameBytes)
+        name.chop(1);
+    return name.trimmed() + ".csf";
 }
 
 QString GcsdLogLine(const QDateTime& when, const QString& text)

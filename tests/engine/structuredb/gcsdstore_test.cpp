@@ -515,6 +515,23 @@ TEST_F(GcsdStore, DamagedDatabasesAreRefusedAndNamesAreBuiltSafely)
     EXPECT_THROW(AddCSDPhase(path, Salt(), {"x", "Na Cl"}), Error);
     EXPECT_EQ(CSDStructFileName("GCS1234", "NaCl (rock salt)", "Na Cl"), "GCS1234_NaCl - Na Cl.csf");
     EXPECT_EQ(CSDStructFileName("GCS1", "../../x/y", "A/B"), "GCS1_.._.._x_y - A_B.csf");
+    // A formula too long for a file's name is cut to fit, also where its characters take two bytes each.
+    for (const QString& element : {QString("Na"), QStringLiteral(u"\u00c5\u00c5")}) {
+        QString formula;
+        for (int i = 0; i < 60; ++i)
+            formula += element + QString::number(i) + ".5 ";
+        const QString name = CSDStructFileName("GCS12345", "Salt", formula);
+        EXPECT_TRUE(name.startsWith("GCS12345_Salt - " + element + "0.5 " + element + "1.5")) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(".csf"));
+        EXPECT_LE(QFile::encodeName(name).size(), 255);
+        EXPECT_GT(QFile::encodeName(name).size(), 250);
+        // Such a structure is added with its structure file; the file system refused its name, and so the structure.
+        const QString own = CsdFile("long.csd");
+        DeleteGcsd(own, false);
+        CreateGcsd(own, 1);
+        EXPECT_EQ(AddCSDPhase(own, Salt(), {"Salt", formula}).Outcome, GcsdAddOutcome::Added);
+        EXPECT_EQ(ListFiles(CSDStructFolder(own), "GCS1_Salt - *.csf").size(), 1);
+    }
     EXPECT_EQ(CSDNumberLabel("/x/ICSD-ALL.csd", 7), "FIZ7");
 }
 
