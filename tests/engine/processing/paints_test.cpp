@@ -5,6 +5,7 @@
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 
+#include <QScopedValueRollback>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -13,20 +14,26 @@ namespace {
 TEST(Paints, TheViewIsPaintedWholeOrNarrowedToItsPeak)
 {
     LoadSilicon();
-    PlotState.ViewFrom = 27.8F;
-    PlotState.ViewTo = 29;
-    PaintPeaks(PaintKind::Full);
-    ASSERT_EQ(PaintList.Count(), 1);
-    EXPECT_NEAR(PaintList[1].PaintArea, 106446, 200);
-    EXPECT_NEAR(PaintList[1].CentroidAngle, 28.44, 0.002);
+    // The display's zero shift moves what the view shows; the paint is of the counts shown.
+    for (const float shift : {0.0F, 0.5F}) {
+        const QScopedValueRollback shifted(PlotState.ZeroShift, shift);
+        PlotState.ViewFrom = 27.8F + shift;
+        PlotState.ViewTo = 29 + shift;
+        PaintPeaks(PaintKind::Full);
+        ASSERT_EQ(PaintList.Count(), 1);
+        EXPECT_NEAR(PaintList[1].LeftAngle, 27.8, 0.01) << shift;
+        EXPECT_NEAR(PaintList[1].PaintArea, 106446, 200) << shift;
+        EXPECT_NEAR(PaintList[1].CentroidAngle, 28.44, 0.002) << shift;
+        EXPECT_FLOAT_EQ(PaintList[1].ZoomFrom, PlotState.ViewFrom);
 
-    PaintPeaks(PaintKind::Auto);
-    ASSERT_EQ(PaintList.Count(), 1);
-    EXPECT_NEAR(PaintList[1].LeftAngle, 28.08, 0.05);
-    EXPECT_NEAR(PaintList[1].RightAngle, 28.80, 0.05);
+        PaintPeaks(PaintKind::Auto);
+        ASSERT_EQ(PaintList.Count(), 1);
+        EXPECT_NEAR(PaintList[1].LeftAngle, 28.08, 0.05) << shift;
+        EXPECT_NEAR(PaintList[1].RightAngle, 28.80, 0.05) << shift;
 
-    PaintPeaks(PaintKind::Full, Overlapped::EraseOnly);
-    EXPECT_TRUE(PaintList.Empty());
+        PaintPeaks(PaintKind::Full, Overlapped::EraseOnly);
+        EXPECT_TRUE(PaintList.Empty());
+    }
 }
 
 TEST(Paints, ARangeWithoutAPeakIsRefused)

@@ -147,8 +147,11 @@ bool MakePaint(PaintRange range)
 
 void PaintPeaks(PaintKind kind, Overlapped overlapped)
 {
-    const PaintRange view{std::max(PlotState.ViewFrom, CurrentScan.StartAngle),
-                          std::min(PlotState.ViewTo, CurrentScan.EndAngle)};
+    // The view is of shown angles, which the display's zero shift moves; a paint lies on the pattern's own, as one
+    // drawn in the zoom pane does.
+    const float shift = PlotState.ZeroShift;
+    const PaintRange view{std::max(PlotState.ViewFrom - shift, CurrentScan.StartAngle),
+                          std::min(PlotState.ViewTo - shift, CurrentScan.EndAngle)};
     const int steps = ToInt((view.To - view.From) / CurrentScan.StepSize);
     if (steps < FewestSteps)
         return;
@@ -163,8 +166,8 @@ void PaintPeaks(PaintKind kind, Overlapped overlapped)
     if (PaintOver(range, overlapped).Added) {
         PaintRec& paint = PaintList.Last();
         paint.PaintMode = kind;
-        paint.ZoomFrom = view.From;
-        paint.ZoomTo = view.To;
+        paint.ZoomFrom = view.From + shift;
+        paint.ZoomTo = view.To + shift;
     }
 }
 
