@@ -17,6 +17,7 @@
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 
+#include <QScopedValueRollback>
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -453,6 +454,13 @@ TEST(Trimming, KeepsThePointsAndPeaksThatRemain)
     EXPECT_NEAR(AngleOfTop(), 47.30, 1e-3);
     EXPECT_EQ(trimmed(Trim::OffZoom, 20, 45), std::tuple(20, 2001, 3));
     EXPECT_EQ(trimmed(Trim::ToZoom, 30, 30.98F), std::tuple(20, 2001, 3));
+
+    // The display's zero shift moves what the view shows; the trim keeps the counts shown, and the view shows them.
+    const QScopedValueRollback shifted(PlotState.ZeroShift, 0.5F);
+    EXPECT_EQ(trimmed(Trim::ToZoom, 25.5F, 50.5F), std::tuple(25, 1251, 2));
+    EXPECT_FLOAT_EQ(PlotState.ViewFrom, 25.5F);
+    EXPECT_FLOAT_EQ(PlotState.ViewTo, 50.5F);
+    EXPECT_EQ(trimmed(Trim::OffZoom, 20.5F, 30.5F), std::tuple(30, 1501, 2));
 }
 
 } // namespace

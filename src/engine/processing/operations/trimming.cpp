@@ -33,6 +33,12 @@ void KeepPoints(Pattern& scan, int first, int last)
     scan.UpdateExtent();
 }
 
+/// The view on the pattern's own angles: the display's zero shift moves what the view shows.
+std::pair<float, float> ViewedAngles()
+{
+    return {PlotState.ViewFrom - PlotState.ZeroShift, PlotState.ViewTo - PlotState.ZeroShift};
+}
+
 } // namespace
 
 bool CanTrim(Trim trim)
@@ -41,12 +47,13 @@ bool CanTrim(Trim trim)
         return false;
     const float start = CurrentScan.StartAngle;
     const float end = CurrentScan.EndAngle;
+    const auto [viewFrom, viewTo] = ViewedAngles();
     const auto isInside = [&](float angle) { return angle > start && angle < end; };
-    if (!isInside(PlotState.ViewFrom) && !isInside(PlotState.ViewTo))
+    if (!isInside(viewFrom) && !isInside(viewTo))
         return false;
 
-    const float from = std::max(PlotState.ViewFrom, start);
-    const float to = std::min(PlotState.ViewTo, end);
+    const float from = std::max(viewFrom, start);
+    const float to = std::min(viewTo, end);
     if (trim == Trim::ToZoom)
         return (to - from) / CurrentScan.StepSize >= FewestSteps - 0.001;
     return (from == start || to == end) && to - from <= (end - start) / 2;
@@ -55,8 +62,9 @@ bool CanTrim(Trim trim)
 void TrimPattern(Trim trim)
 {
     const int lastPoint = CurrentScan.NumPoints() - 1;
-    const int from = std::max(CurrentScan.PointAt(PlotState.ViewFrom), 0);
-    const int to = std::min(CurrentScan.PointAt(PlotState.ViewTo), lastPoint);
+    const auto [viewFrom, viewTo] = ViewedAngles();
+    const int from = std::max(CurrentScan.PointAt(viewFrom), 0);
+    const int to = std::min(CurrentScan.PointAt(viewTo), lastPoint);
     if (from > to - 2)
         return;
 
@@ -68,13 +76,15 @@ void TrimPattern(Trim trim)
         KeepPoints(CurrentScan, 0, from);
     else
         KeepPoints(CurrentScan, to, lastPoint);
-    const float start = PlotState.ViewFrom = CurrentScan.StartAngle;
-    const float end = PlotState.ViewTo = CurrentScan.EndAngle;
+    const float start = CurrentScan.StartAngle;
+    const float end = CurrentScan.EndAngle;
+    PlotState.ViewFrom = start + PlotState.ZeroShift;
+    PlotState.ViewTo = end + PlotState.ZeroShift;
     RangeHistory = {};
 
     PeakList.RemoveIf([&](const PeakRec& peak) {
         const float shown = ZeroShiftedAngle(peak);
-        return shown <= start || shown >= end;
+        return shown <= PlotState.ViewFrom || shown >= PlotState.ViewTo;
     });
     ClearBackground();
     UpdateScanRange(Recount::Yes);

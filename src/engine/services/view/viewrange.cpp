@@ -174,11 +174,12 @@ void CheckLogFloor(Qt::KeyboardModifiers modifiers)
 
 void ClampViewToData()
 {
-    const auto outside = [](float angle) { return angle < OverallStart || angle > OverallEnd; };
+    // The view is of shown angles, as the data are shown with the zero shift.
+    const auto outside = [](float angle) { return angle < DataFrom() || angle > DataTo(); };
     if (outside(PlotState.ViewFrom))
-        PlotState.ViewFrom = OverallStart;
+        PlotState.ViewFrom = DataFrom();
     if (outside(PlotState.ViewTo))
-        PlotState.ViewTo = OverallEnd;
+        PlotState.ViewTo = DataTo();
 }
 
 void ClearZeroShift()
