@@ -51,6 +51,7 @@ constexpr ResText NoSpikeFound{40095, "No Intensity Spike Found!"};
 constexpr ResText VariableToFixedSlit{205, "&Variable -> Fixed Slit"};
 constexpr ResText FixedToVariableSlit{206, "&Fixed -> Variable Slit"};
 constexpr ResText OutOfRangeForSlit{612, "Data out of range for slit conversion!"};
+constexpr ResText OverlaysNotSlitConverted{88721, "%1 Overlaid Scan(s) not Converted - Range Reaches 0 or 180 Degrees!"};
 constexpr ResText Intensity{632, "Intensity"};
 constexpr ResText ApplyLPCorrection{209, "&Apply LP Correction"};
 constexpr ResText RescaleMaxCounts{210, "Rescale &Max Counts"};

@@ -84,6 +84,14 @@ TEST(Intensities, SlitAndLpConversionsKeepTheTopAndAreReversible)
     LPCorrection();
     EXPECT_NEAR(CountsAt(56.12), 3100, 2);
 
+    // An overlaid scan from 0 degrees has no factor there, and is left in the slit mode that it had.
+    const Pattern fromZero = Flat(100, 0, 30);
+    AddOverlaidScan(fromZero);
+    SlitConvert(SlitConversion::VariableToFixed);
+    EXPECT_EQ(User().LastStatus(), "1 Overlaid Scan(s) not Converted - Range Reaches 0 or 180 Degrees!");
+    EXPECT_EQ(PatternRecs(2).Counts, fromZero.Counts);
+    EXPECT_EQ(CountsAt(28.44), 10100);
+
     InstallPattern(Flat(100, 0, 10));
     SlitConvert(SlitConversion::VariableToFixed);
     EXPECT_EQ(User().LastMessage(), "Data out of range for slit conversion!");

@@ -2,6 +2,7 @@
 
 #include "engine/core/activitylog.h"
 #include "engine/core/messages.h"
+#include "engine/core/status.h"
 #include "engine/model/globals.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
@@ -75,12 +76,18 @@ void SlitConvert(SlitConversion direction)
         const double sine = std::sin(Scalar::Theta(angle));
         return toFixed ? 1 / sine : sine;
     };
-    for (int scan = 1; scan <= ScanCount(); ++scan)
+    int unconverted = 0; // overlaid scans where sin(theta) reaches 0, whose counts stay as they are
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
         if (WithinBraggRange(PatternRecs(scan)))
             MultiplyKeepingLargest(PatternRecs(scan), factorAt);
+        else
+            ++unconverted;
+    }
     LastSlitConversion = direction;
     EraseOops();
     WriteLog(toFixed ? Str::VariableToFixedSlit : Str::FixedToVariableSlit, u' ' + GetResText(Str::Intensity));
+    if (unconverted > 0)
+        ShowStatus(Status::Held, ResTextSub(Str::OverlaysNotSlitConverted, NumText(unconverted)));
 }
 
 void LPCorrection()
