@@ -55,7 +55,8 @@ QStringList CellContentsLines(const Structure& structure)
     lines << SpaceGroupLine(structure) << StructSummaryText(structure, structure.AtomCount()) << QString();
     if (structure.Cell.SpaceGroup < 1)
         return lines;
-    const std::vector<CellSite> sites = CellSites(structure, ReadSymmetryOps(structure.Cell.SpaceGroup));
+    const SymmetryOps ops = ReadSymmetryOps(structure.Cell.SpaceGroup);
+    const std::vector<CellSite> sites = CellSites(structure, ops);
     if (sites.empty())
         return lines;
     lines << CellContentsHeader();
@@ -65,6 +66,15 @@ QStringList CellContentsLines(const Structure& structure)
         lines << PositionLine(++number, structure.Atoms[site.Atom], site.Xyz, FracToCart(matrix, site.Xyz),
                               structure.Header.ShowFractions);
     lines << QString() << Str::CartesianNote;
+    // The listing holds as many positions as it can; a cell of more says how many it left out.
+    if (CountOf(sites) == MostCellSites) {
+        qint64 all = 0;
+        for (const AtomRec& atom : structure.Atoms.Items())
+            if (atom.Multiplicity > 0 && !atom.Excluded)
+                all += CountEquivPositions(ops, atom.Xyz);
+        if (all > MostCellSites)
+            lines << ResTextSub(Str::CellPositionsCut, QString::number(MostCellSites), QString::number(all));
+    }
     return lines;
 }
 

@@ -402,6 +402,22 @@ TEST(CellContentsListing, ListsEveryPosition)
     EXPECT_TRUE(lines[header + 9].startsWith("O1   -2   8")) << lines[header + 9].toStdString();
     EXPECT_TRUE(lines[header + 12].endsWith("  12"));
     EXPECT_EQ(lines.last(), "xyz: fractionals of abc, XYZ: cartesians in angstroms.");
+
+    // A cell of more positions than the listing holds says how many it left out: 170 atoms of up to 192 positions.
+    QString many = "data_x\n_cell_length_a 30\n_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n_atom_site_label\n"
+                   "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    for (int i = 1; i <= 170; ++i)
+        many += QString("C%1 C 0.%2 0.%3 0.%4\n").arg(i).arg(101 + i).arg(302 + i).arg(443 + i);
+    const Structure large = ReadCifText(many, {}).Value;
+    ASSERT_EQ(large.AtomCount(), 170);
+    const QStringList listed = CellContentsLines(large);
+    EXPECT_EQ(listed.size() - listed.indexOf(CellContentsHeader()) - 4, 32000);
+    int positions = 0;
+    for (const AtomRec& atom : large.Atoms.Items())
+        positions += atom.Multiplicity;
+    ASSERT_GT(positions, 32000);
+    EXPECT_EQ(listed.last(), QString("Only the First 32000 of the Cell's %1 Positions Listed").arg(positions));
+    EXPECT_EQ(listed[listed.size() - 2], "xyz: fractionals of abc, XYZ: cartesians in angstroms.");
 }
 
 /// A B of 0, which a structure may be given, is written as it is; the exchange file's reader keeps the default B for
