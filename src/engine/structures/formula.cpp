@@ -146,25 +146,33 @@ private:
         int members = 1; // a comma next to a bracket separates nothing
         for (qsizetype i = m_next + 1; i < end - 1; ++i)
             members += m_text[i] == u',';
-        if (MembersHaveCounts(end))
+        if (members > 1 && EveryMemberHasACount(end))
             members = 1;
         m_groups.push_back(CountAt(end + 1) / float(members));
     }
 
-    /// Whether an element of the group opened before m_next, up to its closing bracket at `end`, has a count of its
-    /// own. Such members, as in (Fe0.5,Mg0.5)2 or (Mg1.8,Fe0.2)SiO4, give their shares of the site, and the group's
-    /// count multiplies them; members without counts share it equally.
-    bool MembersHaveCounts(qsizetype end) const
+    /// Whether every member of the group opened before m_next, up to its closing bracket at `end`, has an element with
+    /// a count of its own. Such members, as in (Fe0.5,Mg0.5)2 or (Mg1.8,Fe0.2)SiO4, give their shares of the site,
+    /// and the group's count multiplies them; otherwise the members share it equally.
+    bool EveryMemberHasACount(qsizetype end) const
     {
         const auto isLetter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
         int depth = 0;
-        for (qsizetype i = m_next; i + 1 < end; ++i) {
+        bool counted = false;
+        for (qsizetype i = m_next; i < end; ++i) {
             const QChar c = m_text[i];
             depth += int(c == u'(' || c == u'[') - int(c == u')' || c == u']');
-            if (depth == 0 && isLetter(c) && IsCountChar(m_text[i + 1]) && m_text[i + 1] != u'/')
-                return true;
+            if (depth != 0)
+                continue;
+            if (c == u',') {
+                if (!counted)
+                    return false;
+                counted = false;
+            } else if (isLetter(c) && IsCountChar(m_text[i + 1]) && m_text[i + 1] != u'/') {
+                counted = true;
+            }
         }
-        return false;
+        return counted;
     }
 
     const QString m_text;

@@ -47,10 +47,11 @@ TEST(Formula, Grammar)
         {"CaSO4!2H2O", "H4 O6 S1 Ca1"},
         {"CaSO4•2H2O", "H4 O6 S1 Ca1"},
         {"(Fe,Mg)2SiO4", "O4 Mg1 Si1 Fe1"},
-        // Members with counts of their own give their shares of the site; those without share it equally.
+        // Members that all have counts of their own give their shares of the site; else they share it equally.
         {"(Fe0.5,Mg0.5)2", "Mg1 Fe1"},
         {"(Mg1.8,Fe0.2)SiO4", "O4 Mg1.8 Si1 Fe0.2"},
         {"(OH,F)2", "H1 O1 F1"},
+        {"(Fe0.5,Mg)2", "Mg1 Fe0.5"},
         {"Ca(Mg,Fe(OH)2)", "H1 O1 Mg0.5 Ca1 Fe0.5"},
         {"[Fe(CN)6]3", "C18 N18 Fe3"},
         {"((OH)2Mg)3", "H6 O6 Mg3"},
