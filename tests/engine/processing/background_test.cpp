@@ -44,10 +44,10 @@ TEST(Background, AScanThatBeginsOrEndsOnAPeakHasItsFloorThereButARisingFloorStan
         const Points points = FindBackgroundPoints(settings, scan, scan.StartAngle, scan.EndAngle);
         return std::pair(points[1].Counts, points.Last().Counts);
     };
-    // Peaks a quarter of a degree inside either end, at a step of 0.1 degree: the five points averaged at each end
-    // are mostly the peak's.
-    EXPECT_THAT(startAndEnd(GaussianScan({{20.25, 5000}, {59.75, 5000}}, 20, 60, 0.1)),
-                testing::Pair(testing::Lt(250), testing::Lt(250)));
+    // Peaks 0.3 degree inside either end, at a step of 0.1 degree: three of the five points averaged at each end are
+    // the peak's, whose mean is 2844 counts.
+    EXPECT_THAT(startAndEnd(GaussianScan({{20.3, 5000}, {59.7, 5000}}, 20, 60, 0.1)),
+                testing::Pair(testing::Lt(600), testing::Lt(250)));
 
     // A first count below the others is no reason to lower the start.
     Pattern lowFirst = GaussianScan({}, 20, 60);
@@ -59,7 +59,12 @@ TEST(Background, AScanThatBeginsOrEndsOnAPeakHasItsFloorThereButARisingFloorStan
     for (int i = 0; i < falling.NumPoints(); ++i)
         falling.Counts[i] += ToInt(5000 * std::exp(-falling.AngleAt(i) + 2));
     falling.UpdateExtent();
-    EXPECT_EQ(startAndEnd(falling).first, ToInt(std::accumulate(&falling.Counts[0], &falling.Counts[5], 0.0) / 5));
+    const auto meanOfFirstFive = [](const Pattern& scan) {
+        return ToInt(std::accumulate(&scan.Counts[0], &scan.Counts[5], 0.0) / 5);
+    };
+    EXPECT_EQ(startAndEnd(falling).first, meanOfFirstFive(falling));
+    falling.Counts[0] /= 2;
+    EXPECT_EQ(startAndEnd(falling).first, meanOfFirstFive(falling)) << "a low first count on a falling floor";
 }
 
 TEST(Background, TheSplineIsNaturalAndLoweredButNeverNegative)

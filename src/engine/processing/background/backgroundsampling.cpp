@@ -3,6 +3,7 @@
 #include "platform/convert.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace kelo {
@@ -80,12 +81,15 @@ public:
     Points WithEndPoints(Points points, float threshold) const
     {
         // The range may begin on a peak, whose counts are no background: the start stands no further above both the
-        // lowest count that it averages and the point after it than their noise allows. Either alone would lower a
-        // start where the background rises steeply, or where the first count is low, as it often is.
+        // low counts that it averages and the point after it than their noise allows. Either alone would lower a
+        // start where the background falls steeply from it; the second lowest count stands for the low ones, as the
+        // first count is often lower than the rest.
         int start = MeanFrom(0);
         if (!points.Empty()) {
-            const int lowest = std::ranges::min(m_counts.first(AveragedPoints));
-            start = std::min(start, std::max(NoiseLimit(lowest, threshold), NoiseLimit(points[1].Counts, threshold)));
+            std::array<int, AveragedPoints> first{};
+            std::ranges::copy(m_counts.first(AveragedPoints), first.begin());
+            std::ranges::nth_element(first, first.begin() + 1);
+            start = std::min(start, std::max(NoiseLimit(first[1], threshold), NoiseLimit(points[1].Counts, threshold)));
         }
         points.Insert(1, {.TwoTheta = m_from, .Counts = start});
         if (points.Count() > 1 && m_to - 1 <= points.Last().TwoTheta)
