@@ -135,8 +135,8 @@ bool DataSmooth(bool acceptNow)
 {
     if (const QString objection = FilterObjection(); !objection.isEmpty()) {
         if (IsPending(DerivedKind::Smoothing))
-            EraseOops(); // made with a shorter filter than the one now chosen
-        ShowStatus(Status::Logged, objection);
+            EraseOops();                      // made with a shorter filter than the one now chosen
+        ShowStatus(Status::Plain, objection); // shown at every step of the slider beyond the pattern: no log, no beep
         return false;
     }
     if (SmoothSet.SmoothMode == SmoothKind::BackgroundOnly && !HasBackground())
