@@ -48,7 +48,8 @@ void GraftIndices()
 
 void TrimUngraftedPeaks()
 {
-    if (PeakList.RemoveIf([](const PeakRec& peak) { return peak.LinePhase == 0; }) > 0) {
+    // The peaks of overlaid scans take no lines, and stay for the comparison.
+    if (PeakList.RemoveIf([](const PeakRec& peak) { return peak.Tag == 0 && peak.LinePhase == 0; }) > 0) {
         PeakHeader.PeakPick = 0;
         AfterPeakChange();
     }

@@ -39,6 +39,13 @@ std::vector<int> ShownOverlays(int most)
     return overlays;
 }
 
+/// A peak found in an overlaid scan is one of another sample: it takes no line of the current pattern's phases,
+/// nor one from the pattern's own peak beside it.
+bool IsOwnPeak(const PeakRec& peak)
+{
+    return peak.Tag == 0;
+}
+
 struct Nearest {
     std::size_t Line = 0;
     float Distance = 0;
@@ -179,6 +186,8 @@ void MatchPeaksToLines(LineListAfter lineList)
     PeakRec* holder = nullptr;
     for (PeakRec& peak : PeakList) {
         peak.LinePhase = 0;
+        if (!IsOwnPeak(peak))
+            continue;
         const auto nearest = NearestLine(lines, ZeroShiftedAngle(peak), last ? last->Line : 0);
         const bool isTaken = nearest && last && nearest->Line == last->Line;
         if (!nearest || (isTaken && nearest->Distance >= last->Distance))
@@ -226,8 +235,10 @@ std::vector<RefLine> BuildRefLineList(int maxPhases)
     for (const LineRec& line : LinesOf(overlays))
         lines.push_back({line, static_cast<int>(std::ranges::find(overlays, line.Tag) - overlays.begin()), line.Tag});
 
-    for (int peak = 1; peak <= PeakList.Count(); ++peak)
-        OfferPeak(peak, lines);
+    for (int peak = 1; peak <= PeakList.Count(); ++peak) {
+        if (IsOwnPeak(PeakList[peak]))
+            OfferPeak(peak, lines);
+    }
     return lines;
 }
 

@@ -130,6 +130,30 @@ TEST(PeakIdTables, ShowTheLinesOfThePeaks)
     EXPECT_EQ(ExtendedIdTable().Row(1).Cells.last(), " ");
 }
 
+TEST(PeakIdTables, LeaveThePeaksOfAnOverlaidScanToThatScan)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    AddOverlaidScan(SiliconScan());
+    PatternRecs(2).ScanShift = 0.1F;
+    // The other sample's peak lies nearer the line at 28.44 than the pattern's own.
+    PeakList = {{.TwoTheta = 28.4F, .Height = 1100, .Background = 100},
+                {.TwoTheta = 28.43F, .Height = 600, .Background = 100, .Tag = 1}};
+    GraftIndices();
+    EXPECT_EQ(PeakList[1].LinePhase, 1);
+    EXPECT_EQ(PeakList[2].LinePhase, 0);
+    // Each listed at its scan's offset and with its scan's number, as in the peak search report.
+    const Table extended = ExtendedIdTable();
+    EXPECT_EQ(Cells(extended, 1), "28.400|3.1401|1000|100.0|Silicon|3.1357|100.0|( 1 1 1)|28.440|0.040|0");
+    EXPECT_EQ(Cells(extended, 2), "28.530|3.1260|500|50.0| | | | | | |1");
+    EXPECT_EQ(Cells(CompactIdTable(), 1), "28.400|3.1401|100.0| 0.040 (100.0%)|0");
+    EXPECT_EQ(Cells(CompactIdTable(), 2), "28.530|3.1260|50.0| |1");
+    EXPECT_EQ(Cells(PeakIdPages().Body, 1), Cells(CompactIdTable(), 1));
+
+    TrimUngraftedPeaks();
+    EXPECT_EQ(PeakList.Count(), 2);
+}
+
 TEST(PeakIdTables, KeepALineChosenByHandInXml)
 {
     LoadSilicon();
