@@ -49,9 +49,7 @@ double BelievedOdds(const Analysis& found)
     return odds;
 }
 
-// What a wider search that believes the phases of `found` must add to the odds of those that it replaces: the freedom
-// of each of its cells buys some odds. The phases that it replaces do not count: a phase whose cell lies as far off as
-// a solid solution's may be explained at the cards' cells by two of them, each taking a part of its peaks.
+// What a wider search must add to the odds of the phases that `found` believes to stand in its place.
 double FreedomOfCells(const Analysis& found)
 {
     return SureOdds *
@@ -223,7 +221,7 @@ std::optional<Result> Search(const Evidence& evidence, double beta, const CardSo
         if (!again)
             return std::nullopt;
         if (!leavesTallest(*again) && UnexplainedShare(*again, evidence) <= FallbackLeft &&
-            (tallestLeft || BelievedOdds(*again) >= BelievedOdds(*analysis) + FreedomOfCells(*again)))
+            (tallestLeft || BelievedOdds(*again) >= BelievedOdds(*analysis) + FreedomOfCells(*analysis)))
             analysis = std::move(again);
     }
 

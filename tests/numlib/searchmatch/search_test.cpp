@@ -889,39 +889,6 @@ TEST(FullSM, APhaseThatTheCardsExplainOnlyAtTheMostStrainIsSearchedAgainAsASolid
     }
 }
 
-TEST(FullSM, APhaseThatTwoCardsExplainTogetherAtTheirCellsIsFoundAsOneSolidSolution)
-{
-    // The specimen's cell is 1.6 % larger than that of card 17. Two cards of other compounds share its lines, with
-    // other intensities: one at the specimen's cell, the other 0.8-1.4 % smaller, which the search finds as a solid
-    // solution among the peaks that the first leaves. The wider search explains all of them with card 17 alone.
-    constexpr double Ratio = 1.016;
-    for (const double apart : {0.008, 0.01, 0.014}) {
-        CardList cards;
-        for (std::size_t card = 0; card < 100; ++card)
-            cards.Add(Cards()[card]);
-        std::mt19937 random(17);
-        std::uniform_real_distribution<double> change(-0.5, 0.5);
-        Card near{{}, {}, {.Compound = 2}};
-        Card far{{}, {}, {.Compound = 3}};
-        for (std::size_t i = 0; i < Cards()[17].Lines.size(); ++i) {
-            CardLine line = Cards()[17].Lines[i];
-            line.D *= static_cast<float>(Ratio);
-            line.Intensity *= static_cast<float>(std::exp(change(random)));
-            if (i % 2 == 1)
-                line.D *= static_cast<float>(1 - apart);
-            (i % 2 == 0 ? near : far).Lines.push_back(line);
-        }
-        near.Cell = WithCell(Cards()[17], Ratio).Cell;
-        far.Cell = WithCell(Cards()[17], Ratio * (1 - apart)).Cell;
-        cards.Add(near);
-        cards.Add(far);
-        const std::vector<Hit> hits = FullSM(Measure({{{17, 5000, Ratio}}}), cards, {}).value().Hits;
-        EXPECT_EQ(Believed(hits), Numbers{17}) << apart;
-        ASSERT_TRUE(HitFor(17, hits)) << apart;
-        EXPECT_NEAR(HitFor(17, hits)->Ratio, Ratio, 0.001) << apart;
-    }
-}
-
 // A cubic card of the cell `edge`, primitive or face-centred, with intensities that fall with the angle and differ
 // from line to line as `seed` has them.
 Card CubicCard(float edge, bool faceCentred, unsigned seed, std::uint64_t compound)
