@@ -28,12 +28,16 @@ bool IsUnmatched(const ReflRec& line)
 
 void RescalePeaks()
 {
-    const int highest = PeakList.Empty() ? 0 : std::ranges::max(PeakList, {}, &PeakRec::Height).Height;
+    // The peaks of overlaid scans were found at their own scans' counts.
+    auto own = PeakList | std::views::filter([](const PeakRec& peak) { return peak.Tag == 0; });
+    int highest = 0;
+    for (const PeakRec& peak : own)
+        highest = std::max(highest, peak.Height);
     const int largest = CurrentScan.MaxCount;
     if (highest <= 0 || largest <= 0 || std::abs(highest - largest) <= ToInt(std::sqrt(largest)) / 2)
         return;
     const double factor = double(largest) / highest;
-    for (PeakRec& peak : PeakList) {
+    for (PeakRec& peak : own) {
         for (int* counts : {&peak.Height, &peak.Background, &peak.Area})
             *counts = ClampToInt(*counts * factor);
     }

@@ -4,7 +4,8 @@
 
 namespace kelo {
 
-/// Scales all intensities so that the highest peak has the current pattern's largest count, unless it nearly has.
+/// Scales the intensities of the current pattern's peaks so that the highest has the pattern's largest count, unless
+/// it nearly has.
 void RescalePeaks();
 
 /// Gives the peaks the indices of the overlays' lines; and removes the peaks that got none.

@@ -223,6 +223,15 @@ TEST(PeakActions, RescaleAndMoveIndices)
     RescalePeaks();
     EXPECT_EQ(std::tuple(PeakList[1].Height, PeakList[1].Area, PeakList[1].Background), std::tuple(top, 1600, 80));
 
+    // The peaks of an overlaid scan, however high, neither set the factor nor take it.
+    AddOverlaidScan(SiliconScan());
+    PeakList.Add({.TwoTheta = 45, .Height = 4 * top, .Area = 900, .Background = 30, .Tag = 1});
+    PeakList[1].Height = top / 2;
+    RescalePeaks();
+    EXPECT_EQ(std::tuple(PeakList[1].Height, PeakList[1].Area, PeakList[1].Background), std::tuple(top, 3200, 160));
+    EXPECT_EQ(std::tuple(PeakList[4].Height, PeakList[4].Area, PeakList[4].Background), std::tuple(4 * top, 900, 30));
+    PeakList.Remove(4);
+
     EXPECT_FALSE(MoveIndicesToNeighbour(1, -1));
     EXPECT_TRUE(MoveIndicesToNeighbour(1, +1));
     EXPECT_FALSE(MoveIndicesToNeighbour(2, +1));
