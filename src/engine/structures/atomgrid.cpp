@@ -171,6 +171,15 @@ Table AtomGridTable(const Structure& structure, bool asRead)
     return table;
 }
 
+void ShowDistanceColumn(Table& grid, const QStringList& distances)
+{
+    if (std::ssize(grid.Rows) != distances.size() || std::ssize(grid.Columns) <= BisoColumn)
+        return;
+    grid.Columns[BisoColumn].Caption = CellText(BisoColumn, "d(A)");
+    for (std::size_t row = 0; row < grid.Rows.size(); ++row)
+        grid.Rows[row].Cells[BisoColumn] = CellText(BisoColumn, distances[qsizetype(row)]);
+}
+
 void UpdateMultiplicity(Structure& structure, const SymmetryOps& ops, int row)
 {
     if (structure.Cell.SpaceGroup < 1 || ops.Entry != structure.Cell.SpaceGroup || ops.Ops.empty())

@@ -21,6 +21,10 @@ int AtomGridColumns(const StructRec& header);
 /// shows as stored rather than as the default with "*".
 Table AtomGridTable(const Structure& structure, bool asRead);
 
+/// Column 8 of the grid with the distances from one atom (NearestDistanceTexts) in place of the B values, under the
+/// heading " d(A)"; the grid is left as it is when the distances are not one a row.
+void ShowDistanceColumn(Table& grid, const QStringList& distances);
+
 /// "(?)" for an atom that is excluded or whose positions are not known, else the multiplicity.
 QString MultiplicityText(const AtomRec& atom);
 QString BisoText(const StructRec& header, const AtomRec& atom, bool asRead);

@@ -12,6 +12,7 @@
 #include "engine/structures/atomgrid.h"
 #include "engine/structures/atomrounding.h"
 #include "engine/structures/database/icsdconversion.h"
+#include "engine/structures/geometry/bonds.h"
 #include "engine/structures/geometry/splitatoms.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/reflections/merging.h"
@@ -55,6 +56,32 @@ int ChosenAtom = 0;     // the row of the atom chosen last; 0 for none
 int ChosenInShown = -1; // the count of structures shown when it was chosen
 QString LastNumber;     // the number of the numeric cell that was left last, which the C or L key copies
 
+/// The distances from one atom that column 8 shows in place of the B values.
+struct ShownDistances {
+    QStringList Texts; // one an atom
+    int InShown = -1;  // the count of structures shown when they were found
+};
+ShownDistances Distances;
+
+bool DistancesShown()
+{
+    return Distances.InShown == StructuresShown && Distances.Texts.size() == S().AtomCount();
+}
+
+bool OperatorsLoaded()
+{
+    return SymOps.Entry == S().Cell.SpaceGroup || LoadSymOps(S());
+}
+
+/// Column 8 goes back to the B values when it shows distances.
+void RestoreThermalHeader()
+{
+    if (!DistancesShown())
+        return;
+    Distances = {};
+    Notify(Changed::Structure);
+}
+
 } // namespace
 
 int& CurrentAtom()
@@ -64,6 +91,16 @@ int& CurrentAtom()
         ChosenInShown = StructuresShown;
     }
     return ChosenAtom;
+}
+
+void ShowAtomDistances(int atom)
+{
+    if (!S().Atoms.Has(atom) || !OperatorsLoaded())
+        return;
+    if (QStringList texts = NearestDistanceTexts(S(), SymOps, atom); !texts.isEmpty()) {
+        Distances = {.Texts = std::move(texts), .InShown = StructuresShown};
+        Notify(Changed::Structure);
+    }
 }
 
 void AtomsEdited()
@@ -83,11 +120,6 @@ struct RelatedList {
 };
 RelatedList Related;
 constexpr int RelatedListWidth = 210; // pixels: the number and three coordinates
-
-bool OperatorsLoaded()
-{
-    return SymOps.Entry == S().Cell.SpaceGroup || LoadSymOps(S());
-}
 
 /// The list shows the atom's equivalent positions in the order asked: by the hidden sort keys of the positions.
 Table RelatedTable()
@@ -189,7 +221,7 @@ void TransformAtomCoordinates()
 {
     if (!TransformCoordinates(S()))
         return;
-    if (SymOps.Entry == S().Cell.SpaceGroup || LoadSymOps(S()))
+    if (OperatorsLoaded())
         for (int atom = 1; atom <= S().AtomCount(); ++atom)
             UpdateMultiplicity(S(), SymOps, atom);
     AtomsEdited();
@@ -210,6 +242,8 @@ void EnterCell(const QModelIndex& entered, const QModelIndex& left)
         LastNumber = AtomGridTable(S(), false).Row(left.row() + 1).Cells.value(left.column()).trimmed();
     const int row = entered.row() + 1;
     const int column = entered.column();
+    if (entered.isValid())
+        RestoreThermalHeader();
     if (!entered.isValid() || !S().Atoms.Has(row))
         return;
     if (column == SiteColumn)
@@ -529,7 +563,12 @@ bool AtomGridKey(TableView& grid, const QKeyEvent& key)
 ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
 {
     ListContent content;
-    content.Fill = [] { return AtomGridTable(S(), false); };
+    content.Fill = [] {
+        Table grid = AtomGridTable(S(), false);
+        if (DistancesShown())
+            ShowDistanceColumn(grid, Distances.Texts);
+        return grid;
+    };
     content.Follows = Changed::Structure;
     content.CurrentRow = [] { return CurrentAtom(); };
     content.MultiSelect = true;

@@ -4,6 +4,7 @@
 #include "gui/structures/faststeps.h"
 
 #include "engine/core/status.h"
+#include "engine/structures/atomgrid.h"
 #include "engine/structures/sitesteps.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
@@ -12,6 +13,7 @@
 #include "gui/kit/controls/events.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/structures/pages.h"
+#include "gui/structures/selectedatom.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -79,6 +81,11 @@ bool StepAtom(const QWidget& window, StepKey key)
     Structure& s = CurrentStructure;
     if (!StepAtomParameter(s, row, column, key, StructSettings.Steps, TiesOf(s.Atoms[row])))
         return false;
+    // A moved atom has its site's multiplicity, and the grid shows how far it now lies from the others.
+    if (column >= FirstCoordinateColumn && column < BisoColumn) {
+        UpdateMultiplicity(s, SymOps, row);
+        ShowAtomDistances(row);
+    }
     StructureChanged(s);
     return true;
 }

@@ -12,4 +12,8 @@ int& CurrentAtom();
 /// recalculation is on.
 void AtomsEdited();
 
+/// Column 8 of the grid shows the shortest distances from atom `atom` to the others in place of the B values, until a
+/// cell of the grid is entered or another structure is shown; it stays as it was when no atom lies within 4 angstrom.
+void ShowAtomDistances(int atom);
+
 } // namespace kelo

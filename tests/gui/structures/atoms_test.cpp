@@ -21,6 +21,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
+#include "support/shareddata.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,6 +30,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kelo {
 namespace {
@@ -375,6 +378,42 @@ TEST_F(StructureWindow, TheSiteMenuPutsAnAtomOnAWyckoffPositionAndListsItsRelate
                        related.visualRect(related.model()->index(0, 0)).center());
     Settle();
     EXPECT_FALSE(related.isVisible()) << "a double click hides the list";
+}
+
+TEST_F(StructureWindow, SteppingACoordinateShowsTheAtomsDistancesUntilACellIsEntered)
+{
+    if (!HasSharedData())
+        GTEST_SKIP() << "no shared data";
+    ASSERT_TRUE(OpenStructureFile(WriteScratch("brucite.cif", BytesOf(SharedData("structures/brucite.cif"))), false));
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    ShowStructureTab(1);
+    auto& grid = Find<TableView>("AtomList");
+    const auto cell = [&grid](int row, int column) { return grid.model()->index(row - 1, column).data().toString(); };
+    const auto heading = [&grid] { return grid.model()->headerData(BisoColumn, Qt::Horizontal).toString(); };
+    const auto enter = [&grid](int row, int column) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                          grid.visualRect(grid.model()->index(row - 1, column)).center());
+        Settle();
+    };
+    const QString b = cell(2, BisoColumn);
+    enter(2, FirstCoordinateColumn + 2); // z of the oxygen
+    const float z = CurrentStructure.Atoms[2].Xyz[2];
+    Press("AtomList", "Alt+Up");
+    const float stepped = CurrentStructure.Atoms[2].Xyz[2];
+    ASSERT_GT(stepped, z);
+    EXPECT_EQ(heading(), " d(A)");
+    Shoot("xTrace-distances");
+    // Mg-O by hand: sqrt(a^2/3 + (z c)^2), the oxygen on the threefold axis above the magnesium at the origin.
+    const double a = CurrentStructure.Cell.Lengths[0];
+    const double zc = stepped * CurrentStructure.Cell.Lengths[2];
+    EXPECT_NEAR(cell(1, BisoColumn).toDouble(), std::sqrt(a * a / 3 + zc * zc), 0.0006);
+    // O-O across the layer, to the image at -z: sqrt(a^2/3 + (2 z c)^2).
+    EXPECT_NEAR(cell(2, BisoColumn).toDouble(), std::sqrt(a * a / 3 + 4 * zc * zc), 0.0006);
+
+    enter(2, FirstCoordinateColumn);
+    EXPECT_EQ(heading(), " Biso");
+    EXPECT_EQ(cell(2, BisoColumn), b);
 }
 
 TEST_F(StructureWindow, ADoubleClickOnTheSiteExcludesTheAtom)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace kelo {
@@ -144,6 +145,21 @@ std::vector<BondRec> CalcBonds(const Structure& structure, const SymmetryOps& op
         }
     }
     return bonds;
+}
+
+QStringList NearestDistanceTexts(const Structure& structure, const SymmetryOps& ops, int atom)
+{
+    const std::vector<BondRec> bonds = CalcBonds(structure, ops, atom);
+    if (bonds.empty())
+        return {};
+    std::vector<float> nearest(std::size_t(structure.AtomCount()) + 1, std::numeric_limits<float>::infinity());
+    for (const BondRec& bond : bonds)
+        nearest[std::size_t(bond.NeighbourAtom)] = std::min(nearest[std::size_t(bond.NeighbourAtom)], bond.Distance);
+    QStringList texts;
+    for (int k = 1; k <= structure.AtomCount(); ++k)
+        texts << (std::isfinite(nearest[std::size_t(k)]) ? FormatNum(nearest[std::size_t(k)], 3)
+                                                         : ">" + FormatNum(OneAtomReach, 3));
+    return texts;
 }
 
 float BondAngle(const CellRec& cell, const BondRec& a, const BondRec& b)

@@ -25,6 +25,11 @@ struct BondRec {
 std::vector<BondRec> CalcBonds(const Structure& structure, const SymmetryOps& ops, int atom = 0,
                                const std::function<bool()>& proceed = {});
 
+/// The shortest distance from atom `atom` to each atom of the structure, to the nearest of its images within the
+/// 4 angstrom of the one-atom search, with up to three decimals; ">4.0" for an atom without an image that near. Empty
+/// when no atom lies that near.
+QStringList NearestDistanceTexts(const Structure& structure, const SymmetryOps& ops, int atom);
+
 /// The angle at the centre of `a` between the neighbours of `a` and `b`, degrees.
 float BondAngle(const CellRec& cell, const BondRec& a, const BondRec& b);
 

@@ -1,4 +1,5 @@
 #include "engine/core/folders.h"
+#include "engine/structures/atomgrid.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/geometry/bonds.h"
 #include "engine/structures/geometry/radii.h"
@@ -98,6 +99,31 @@ TEST_F(Bonds, AnOxygenOfGlaseriteGivenOutsideTheCellMeetsItsPotassium)
     ASSERT_EQ(potassium.size(), 2u);
     for (float d : potassium)
         EXPECT_NEAR(d, 2.8537F, 0.0005F);
+}
+
+TEST_F(Bonds, TheGridShowsTheNearestDistanceFromOneAtomToEachAtom)
+{
+    if (!HasSharedData())
+        GTEST_SKIP() << "no shared data";
+    // Brucite: by hand, Mg-Mg is a, Mg-O sqrt(a^2/3 + (z c)^2) = 2.1003 and Mg-H with z(H) 2.6811.
+    Structure s = ReadCif(SharedData("structures/brucite.cif"), StructRec{}).Value;
+    ASSERT_EQ(s.AtomCount(), 3);
+    const SymmetryOps ops = ReadSymmetryOps(s.Cell.SpaceGroup);
+    EXPECT_EQ(NearestDistanceTexts(s, ops, 1), (QStringList{"3.15", "2.1", "2.681"}));
+    Table grid = AtomGridTable(s, false);
+    ShowDistanceColumn(grid, NearestDistanceTexts(s, ops, 1));
+    EXPECT_EQ(grid.Columns[BisoColumn].Caption, " d(A)");
+    EXPECT_EQ(grid.Row(2).Cells[BisoColumn], " 2.1");
+
+    // An atom without an image within 4 angstrom of the one chosen, itself included in a cell of 10 angstrom.
+    s = MakeStructure("P1 (1)", {10, 10, 10, 90, 90, 90},
+                      {{"Na", {0, 0, 0}}, {"Cl", {0.5F, 0.5F, 0.5F}}, {"Cl", {0.2F, 0, 0}}});
+    const SymmetryOps p1 = ReadSymmetryOps(s.Cell.SpaceGroup);
+    EXPECT_EQ(NearestDistanceTexts(s, p1, 1), (QStringList{">4.0", ">4.0", "2.0"}));
+    grid = AtomGridTable(s, false);
+    ShowDistanceColumn(grid, NearestDistanceTexts(s, p1, 1));
+    EXPECT_EQ(grid.Row(1).Cells[BisoColumn], " >4.0");
+    EXPECT_TRUE(NearestDistanceTexts(s, p1, 2).isEmpty()) << "none within 4 angstrom: the grid keeps its B values";
 }
 
 TEST_F(Bonds, ShorterThanTheRadiiAllowAreMarked)
