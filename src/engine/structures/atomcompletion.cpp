@@ -30,14 +30,22 @@ void CompleteAtoms(Structure& structure, StructureReadState& state)
     }
     if (structure.Header.AnionFreeOption)
         NeutraliseCharges(structure, state, false);
+    ScatFactorNotes scattering;
     for (AtomRec& atom : structure.Atoms.Items()) {
-        AssignScatFactors(atom);
+        scattering.Assign(atom);
         for (float* esd : {&atom.OccEsd, &atom.BisoEsd})
             *esd = std::max(*esd, 0.0F);
         for (float& esd : atom.XyzEsd)
             esd = std::max(esd, 0.0F);
         for (float& esd : atom.AnisoEsd)
             esd = std::max(esd, 0.0F);
+    }
+    // An atom that scatters as another element than it is, or lost a charge that no entry has, is said so; a
+    // structure read again, which has the note already, is not noted twice.
+    for (const QString& text : scattering.Texts()) {
+        if (!structure.Notes.contains(text))
+            AppendNote(structure, text);
+        state.Warnings << text;
     }
 }
 

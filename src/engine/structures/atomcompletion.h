@@ -6,7 +6,9 @@
 
 namespace kelo {
 
-/// Throws Error naming the first atom whose element neither its type nor its label gives.
+/// Gives the atoms their elements and scattering factors; the atoms whose entry is not of their own element or charge
+/// are named among the read's warnings and in the notes. Throws Error naming the first atom whose element neither its
+/// type nor its label gives.
 void CompleteAtoms(Structure& structure, StructureReadState& state);
 
 /// No element that forms anions: oxygen, the halogens and, with `strict`, boron, carbon, nitrogen, silicon, the

@@ -1,5 +1,6 @@
 #include "engine/structures/atomgrid.h"
 
+#include "engine/core/status.h"
 #include "engine/model/colortables.h"
 #include "engine/structures/anomalous.h"
 #include "engine/structures/coordtext.h"
@@ -101,7 +102,10 @@ bool TypeLabel(Structure& structure, int row, const QString& text)
     atom.AtomicNumber = element;
     if (label.trimmed().size() < ShortLabel || wasShort) {
         atom.Charge = 0;
-        AssignScatFactors(atom);
+        ScatFactorNotes scattering;
+        scattering.Assign(atom);
+        for (const QString& text : scattering.Texts())
+            ShowStatus(Status::Logged, text);
     }
     ReadScatFactors(structure, row);
     return true;

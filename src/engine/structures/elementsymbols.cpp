@@ -3,6 +3,7 @@
 #include "engine/model/elements.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/strings.h"
 #include "platform/error.h"
 
 #include <cstdlib>
@@ -17,6 +18,12 @@ constexpr int FarthestCharge = 9;
 QStringView SpeciesSymbol(const QString& species)
 {
     return QStringView(species).left(2).trimmed();
+}
+
+/// "+6", "-2", "0".
+QString SignedCharge(int charge)
+{
+    return (charge > 0 ? QStringLiteral("+") : QString()) + QString::number(charge);
 }
 
 } // namespace
@@ -62,13 +69,13 @@ int ScatCharge(const QString& species)
     return species[2] == u'-' ? -charge : charge;
 }
 
-void AssignScatFactors(AtomRec& atom)
+ScatFactorFit AssignScatFactors(AtomRec& atom)
 {
     ReadSFTable();
     const bool ofElement = atom.AtomicNumber >= 1 && atom.AtomicNumber <= ElementEntries;
     // An atom of no element and no label, such as a pasted line without its ID, takes its entry once it is named.
     if (ScatFactorTable.empty() || (!ofElement && atom.Label.trimmed().isEmpty()))
-        return;
+        return ScatFactorFit::Own;
     const QString symbol = ofElement && LoadAtomData() ? Element[atom.AtomicNumber].Symbol
                                                        : NormalizeSymbol(atom.Label.trimmed()).trimmed();
     int best = -1;
@@ -86,11 +93,37 @@ void AssignScatFactors(AtomRec& atom)
                 break;
         }
     }
+    const bool elementFound = best >= 0;
     if (best < 0)
         best = lastMatch;
     if (bestDistance != 0)
         atom.Charge = ScatCharge(ScatFactorTable[best].Species);
     atom.ScatIndex = best;
+    return !elementFound       ? ScatFactorFit::OtherElement
+           : bestDistance != 0 ? ScatFactorFit::OtherCharge
+                               : ScatFactorFit::Own;
+}
+
+ScatFactorFit ScatFactorNotes::Assign(AtomRec& atom)
+{
+    const int charge = atom.Charge;
+    const ScatFactorFit fit = AssignScatFactors(atom);
+    const QString taken = ScatFactorTable[atom.ScatIndex].Species.trimmed();
+    if (fit == ScatFactorFit::OtherElement)
+        m_otherElement << atom.Label.trimmed() + ": " + taken;
+    else if (fit == ScatFactorFit::OtherCharge)
+        m_otherCharge << atom.Label.trimmed() + " " + SignedCharge(charge) + ": " + taken;
+    return fit;
+}
+
+QStringList ScatFactorNotes::Texts() const
+{
+    QStringList texts;
+    if (!m_otherElement.isEmpty())
+        texts << ResTextSub(Str::NoScatFactorOfElement, m_otherElement.join(QStringLiteral(", ")));
+    if (!m_otherCharge.isEmpty())
+        texts << ResTextSub(Str::NoScatFactorOfCharge, m_otherCharge.join(QStringLiteral(", ")));
+    return texts;
 }
 
 } // namespace kelo

@@ -4,6 +4,7 @@
 #include "engine/model/structure.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kelo {
 
@@ -18,8 +19,30 @@ int ElementFromLabel(QStringView text);
 /// The charge of a scattering-factor species such as "Fe+3" or "O -2".
 int ScatCharge(const QString& species);
 
+/// How the entry that an atom took stands to the atom.
+enum class ScatFactorFit {
+    Own,          // its element and charge, or nothing to assign (no table, an atom of neither element nor label)
+    OtherCharge,  // its element, with another charge that the atom took
+    OtherElement, // no entry of its element: entry 0, whose element and charge the atom scatters with
+};
+
 /// The entry of ScatFactorTable for the atom: that of its element whose charge lies nearest its own, the earlier on a
-/// tie. The atom takes the entry's charge when none has its own. An atom of neither element nor label keeps its entry.
-void AssignScatFactors(AtomRec& atom);
+/// tie. The atom takes the entry's charge when none has its own, and entry 0 when its element has none. An atom of
+/// neither element nor label keeps its entry.
+ScatFactorFit AssignScatFactors(AtomRec& atom);
+
+/// Assigns the entries of atoms and tells, once for all of them, of the atoms whose entry is not their own: an atom
+/// of an element without an entry scatters as another element without it, and a charge that no entry has is gone
+/// from the atom.
+class ScatFactorNotes {
+public:
+    ScatFactorFit Assign(AtomRec& atom);
+    /// One text for the atoms of other elements and one for those of other charges; none when all have their own.
+    QStringList Texts() const;
+
+private:
+    QStringList m_otherElement; // "Es1: H"
+    QStringList m_otherCharge;  // "S1 +6: S"
+};
 
 } // namespace kelo

@@ -147,14 +147,17 @@ void xPaste::Paste()
     const PasteOutcome outcome = PasteAtoms(m_text, m_columns, m_countItems, s);
     if (SymOps.Entry != s.Cell.SpaceGroup && s.Cell.SpaceGroup > 0)
         LoadSymOps(s);
+    ScatFactorNotes scattering;
     for (int atom = 1; atom <= s.AtomCount(); ++atom) {
-        AssignScatFactors(s.Atoms[atom]);
+        scattering.Assign(s.Atoms[atom]);
         UpdateMultiplicity(s, SymOps, atom);
     }
     ConvertAtomsAniso(s, false, 0, s.Header.ThermalKind);
     ReadScatFactors(s);
     StructureLocked = true; // pasted atoms are the user's edit
     StructureChanged(s);
+    for (const QString& text : scattering.Texts())
+        ShowStatus(Status::Logged, text);
     if (outcome.LinesLeftOut > 0)
         ShowStatus(Status::Logged, ResTextSub(Str::PasteLinesLeftOut, QString::number(outcome.LinesLeftOut),
                                               QString::number(MaxAtoms)));

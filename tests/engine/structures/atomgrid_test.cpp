@@ -6,6 +6,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "numlib/cell/metric.h"
+#include "support/engine/scriptedfeedback.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,12 @@ TEST_F(AtomGrid, ATypedLabelNamesTheSpeciesOfItsElement)
     EXPECT_TRUE(TypeAtomCell(structure, ops, 1, LabelColumn, "Fe31"));
     EXPECT_EQ(species(atom), "Fe+3");
     EXPECT_EQ(atom.Charge, 3);
+
+    // An element of no entry scatters as entry 0, which the status line says.
+    EXPECT_TRUE(TypeAtomCell(structure, ops, 1, LabelColumn, "Es"));
+    EXPECT_EQ(atom.ScatIndex, 0);
+    EXPECT_EQ(User().LastStatus(), "No Scattering Factors of the Element - Scattered as Another [Es: " +
+                                       ScatFactorTable[0].Species.trimmed() + "]");
 }
 
 // A label of no element, as of a mixed site, renames the atom only: it still scatters as its element, and the cell

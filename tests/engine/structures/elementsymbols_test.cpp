@@ -40,16 +40,22 @@ TEST(ScatteringFactors, TakeTheEntryOfTheNearestCharge)
     EXPECT_EQ(ScatCharge("O -2"), -2);
     EXPECT_EQ(ScatCharge("Fe"), 0);
 
-    const auto assigned = [](int element, int charge) {
+    ScatFactorFit fit = ScatFactorFit::Own;
+    const auto assigned = [&fit](int element, int charge) {
         AtomRec atom;
         atom.AtomicNumber = element;
         atom.Label = QStringLiteral("X1");
         atom.Charge = charge;
-        AssignScatFactors(atom);
+        fit = AssignScatFactors(atom);
         return std::pair(ScatFactorTable[atom.ScatIndex].Species, atom.Charge);
     };
     EXPECT_EQ(assigned(26, 3), std::pair(QStringLiteral("Fe+3"), 3));
+    EXPECT_EQ(fit, ScatFactorFit::Own);
     EXPECT_EQ(assigned(26, 4), std::pair(QStringLiteral("Fe+3"), 3)) << "the nearest charge, which the atom takes";
+    EXPECT_EQ(fit, ScatFactorFit::OtherCharge);
+    EXPECT_EQ(assigned(99, 2), std::pair(ScatFactorTable[0].Species, ScatCharge(ScatFactorTable[0].Species)))
+        << "einsteinium, of no entry, takes entry 0";
+    EXPECT_EQ(fit, ScatFactorFit::OtherElement);
     EXPECT_EQ(assigned(26, 0).second, 0);
     EXPECT_EQ(assigned(8, -2), std::pair(QStringLiteral("O -2"), -2));
     EXPECT_EQ(assigned(Deuterium, 0).first, QStringLiteral("D"));

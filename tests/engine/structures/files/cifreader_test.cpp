@@ -240,6 +240,36 @@ O1 O2- 0.30479(8)
     EXPECT_EQ(s.Atoms[2].Aniso[0], 0);
 }
 
+TEST(CifReader, AtomsOfAChargeOrElementWithoutScatteringFactorsAreNamedOnce)
+{
+    // The table has S and Fe+3 but neither S+6 nor Fe+4, and no einsteinium at all.
+    const QString cif = "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                        "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                        "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                        "S1 S6+ 0 0 0\nS2 S6+ 0.5 0 0\nFe1 Fe4+ 0 0.5 0\nO1 O2- 0 0 0.5\nEs1 Es 0.5 0.5 0.5\n";
+    const StructureRead read = ReadCifText(cif, {});
+    const Structure& s = read.Value;
+    ASSERT_EQ(s.AtomCount(), 5);
+    EXPECT_EQ(ScatFactorTable[s.Atoms[1].ScatIndex].Species.trimmed(), "S");
+    EXPECT_EQ(s.Atoms[1].Charge, 0) << "the entry's charge, which the record keeps";
+    EXPECT_EQ(s.Atoms[3].Charge, 3);
+    EXPECT_EQ(s.Atoms[5].ScatIndex, 0);
+    const QString element =
+        "No Scattering Factors of the Element - Scattered as Another [Es1: " + ScatFactorTable[0].Species.trimmed() +
+        "]";
+    const QString charge =
+        "No Scattering Factors of the Oxidation State - the Nearest Taken [S1 +6: S, S2 +6: S, Fe1 +4: Fe+3]";
+    EXPECT_EQ(read.State.Warnings.count(element), 1);
+    EXPECT_EQ(read.State.Warnings.count(charge), 1) << "once for the structure";
+    EXPECT_TRUE(s.Notes.contains(element) && s.Notes.contains(charge)) << s.Notes.toStdString();
+
+    // Atoms that find their own entries are not named.
+    const StructureRead plain =
+        ReadCifText(QString(cif).replace("S6+", "S").replace("Fe4+", "Fe3+").replace("Es1 Es", "Na1 Na"), {});
+    EXPECT_FALSE(plain.State.Warnings.join(" ").contains("Scattering Factors"))
+        << plain.State.Warnings.join(" ").toStdString();
+}
+
 TEST(CifReader, AtomsNamedByTheirLabelsAloneDisperseAsTheirElements)
 {
     const QString cell = "data_x\n_cell_length_a 4.7602\n_cell_length_c 12.9933\n_cell_angle_gamma 120\n"
