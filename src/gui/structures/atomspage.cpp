@@ -332,9 +332,7 @@ void ThermalOptionsMenu(Menu& menu)
 void MergeSites()
 {
     const bool near = AskYesNo(Str::MergeNearSplit) == Answer::Yes;
-    const SymmetryOps ops =
-        SpaceGroupTable.Has(S().Cell.SpaceGroup) ? ReadSymmetryOps(S().Cell.SpaceGroup) : SymmetryOps{};
-    if (MergeSameSites(S(), ops, near)) {
+    if (MergeSameSites(S(), OperatorsLoaded() ? SymOps : SymmetryOps{}, near)) {
         CurrentAtom() = 1;
         AtomsEdited();
     }

@@ -547,6 +547,22 @@ TEST_F(StructureWindow, MergesAtomsOfOneSiteAndShiftsTheDecimalPoint)
     Settle();
     EXPECT_EQ(User().LastMessage(), "Do you also want to merge near-split atoms?");
     EXPECT_EQ(CurrentStructure.AtomCount(), 2) << "the two atoms at the origin are one";
+
+    // Near-split atoms on sites of two multiplicities: the midpoint takes its site's from the group's operators.
+    CurrentStructure =
+        MakeStructure("P-1 (2)", {5, 5, 5, 90, 90, 90}, {{"Na", {0, 0, 0}}, {"Na", {0.02F, 0.01F, 0.01F}}});
+    for (const auto& [atom, occupancy] : {std::pair(1, 0.6F), std::pair(2, 0.2F)}) {
+        CurrentStructure.Atoms[atom].AtomicNumber = 11;
+        CurrentStructure.Atoms[atom].Occupancy = occupancy;
+    }
+    StructureChanged(CurrentStructure);
+    Settle();
+    User().Answers = {Answer::Yes};
+    Click("SameOK");
+    Settle();
+    ASSERT_EQ(CurrentStructure.AtomCount(), 1);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Multiplicity, 2);
+    EXPECT_FLOAT_EQ(CurrentStructure.Atoms[1].Occupancy, 0.5F) << "one sodium in the cell, as before";
 }
 
 TEST_F(StructureWindow, TheArrowsOfTheBisoDecimalsStopAtOneAndThree)

@@ -27,7 +27,9 @@ constexpr float SmallestRadiusSum = 0.7F;
 constexpr int MostAnglesPerAtom = 32;
 constexpr float SmallestListedAngle = 90;
 constexpr float ReachMargin = 0.001F; // fractional, for the rounding of the coordinates
-constexpr int MostCellsInReach = 10;  // the 10 angstrom that the window reaches at most, over 1 angstrom
+// The longest window that the bond page takes, 10 angstrom, over lattice planes 1 angstrom apart: no real cell needs
+// more, and a mistyped cell of a fraction of an angstrom ends its search at once.
+constexpr int MostCellsInReach = 10;
 
 /// The images of atom j under one operator: T, -T when centric, and each centring translation of both.
 std::vector<FracXyz> Images(const SymmetryOps& ops, const SymOpRec& op, bool identity, const FracXyz& position)
@@ -61,9 +63,9 @@ QString SpeciesKey(const AtomRec& atom)
     return symbol + (atom.Charge > 0 ? "+" : "-") + QString::number(std::abs(atom.Charge) % 10);
 }
 
-/// How far along each axis, in fractions of the cell, a distance can take a point: a vector of length d has the
-/// component d |a*| at most along a, whatever the angles of the cell. A cell without a metric keeps to the
-/// neighbouring cells.
+/// How far along each axis, in fractions of the cell, a distance can take a point: a vector of length d changes the
+/// fractional coordinate along a by d |a*| at most, whatever the angles of the cell. A cell without a metric keeps to
+/// the neighbouring cells.
 FracXyz FractionalReach(const CellRec& cell, float distance)
 {
     FracXyz reach{};
