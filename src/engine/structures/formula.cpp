@@ -146,18 +146,21 @@ private:
         int members = 1; // a comma next to a bracket separates nothing
         for (qsizetype i = m_next + 1; i < end - 1; ++i)
             members += m_text[i] == u',';
-        if (members > 1 && EveryMemberHasACount(end))
+        if (EveryMemberHasACount(end))
             members = 1;
         m_groups.push_back(CountAt(end + 1) / float(members));
     }
 
-    /// Whether every member of the group opened before m_next, up to its closing bracket at `end`, has an element with
-    /// a count of its own. Such members, as in (Fe0.5,Mg0.5)2 or (Mg1.8,Fe0.2)SiO4, give their shares of the site,
-    /// and the group's count multiplies them; otherwise the members share it equally.
+    /// Whether the group opened before m_next, up to its closing bracket at `end`, has commas of its own and every
+    /// member between them has an element with a count of its own. Such members, as in (Fe0.5,Mg0.5)2 or
+    /// (Mg1.8,Fe0.2)SiO4, give their shares of the site, which the group's count multiplies: the count shared out
+    /// again would leave the formula half its site. Otherwise the members share the count, as in (Fe,Mg)2SiO4; so does
+    /// a group whose commas all lie in groups within it, which counts them as members too.
     bool EveryMemberHasACount(qsizetype end) const
     {
         const auto isLetter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
         int depth = 0;
+        bool separated = false;
         bool counted = false;
         for (qsizetype i = m_next; i < end; ++i) {
             const QChar c = m_text[i];
@@ -167,12 +170,13 @@ private:
             if (c == u',') {
                 if (!counted)
                     return false;
+                separated = true;
                 counted = false;
             } else if (isLetter(c) && IsCountChar(m_text[i + 1]) && m_text[i + 1] != u'/') {
                 counted = true;
             }
         }
-        return counted;
+        return separated && counted;
     }
 
     const QString m_text;

@@ -53,6 +53,9 @@ TEST(Formula, Grammar)
         {"(OH,F)2", "H1 O1 F1"},
         {"(Fe0.5,Mg)2", "Mg1 Fe0.5"},
         {"Ca(Mg,Fe(OH)2)", "H1 O1 Mg0.5 Ca1 Fe0.5"},
+        // A group whose only commas are those of a group within it counts them as its members all the same.
+        {"((Fe,Mg)2SiO4)3", "O6 Mg1.5 Si1.5 Fe1.5"},
+        {"((Fe,Mg)2Si)3", "Mg1.5 Si1.5 Fe1.5"},
         {"[Fe(CN)6]3", "C18 N18 Fe3"},
         {"((OH)2Mg)3", "H6 O6 Mg3"},
         {"O 2", "O2"},
