@@ -1,7 +1,7 @@
 #include "gui/processing/rangefields.h"
 
-#include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
+#include "engine/services/view/viewrange.h"
 
 namespace kelo {
 
@@ -16,13 +16,15 @@ float WithinPattern(float angle)
 
 void AngleRange::TakeView() const
 {
-    From = WithinPattern(PlotState.ViewFrom);
-    To = WithinPattern(PlotState.ViewTo);
+    const auto [from, to] = ViewedDataAngles();
+    From = WithinPattern(from);
+    To = WithinPattern(to);
 }
 
 bool AngleRange::TakeViewIfWide() const
 {
-    const bool wide = WithinPattern(PlotState.ViewTo) - WithinPattern(PlotState.ViewFrom) >= Narrowest;
+    const auto [from, to] = ViewedDataAngles();
+    const bool wide = WithinPattern(to) - WithinPattern(from) >= Narrowest;
     if (wide)
         TakeView();
     return wide;

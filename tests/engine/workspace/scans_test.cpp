@@ -8,7 +8,10 @@
 #include "engine/workspace/scans/scanarithmetic.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "patternfiles.h"
+#include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
+
+#include <QScopedValueRollback>
 
 namespace kelo {
 namespace {
@@ -109,6 +112,18 @@ TEST(ScanAdjustment, FitsScaleAndShiftAndStopsAtItsLimits)
     while (StepScanScale(StepWay::Secondary).Repeat) {
     }
     EXPECT_NEAR(scan.ScanScale * 5050, 20, 0.2);
+}
+
+TEST(ScanAdjustment, FitsTheShiftOverThePointsShown)
+{
+    // Two peaks that the overlay misses in opposite ways; the view shows the first under a display zero shift.
+    InstallPattern(GaussianScan({{28.44, 10000}, {29.44, 10000}}));
+    Pattern& scan = Overlay("b", GaussianScan({{28.54, 10000}, {29.34, 10000}}));
+    const QScopedValueRollback shifted(PlotState.ZeroShift, 0.5F);
+    PlotState.ViewFrom = 28.5F;
+    PlotState.ViewTo = 29.4F;
+    ResetOrFitScanShift();
+    EXPECT_NEAR(scan.ScanShift, -0.1, 0.0101);
 }
 
 TEST(ScanAdjustment, StackingClearsForeignOffsetsAndThenCycles)

@@ -6,6 +6,7 @@
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/smoothing.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
@@ -22,6 +23,7 @@
 #include "support/gui/mainwindow.h"
 
 #include <QCheckBox>
+#include <QScopedValueRollback>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -60,6 +62,19 @@ TEST(PeakDialog, SearchesItsRangeAndShowsTheChosenFilter)
     Click("PeakID(6)");
     Shoot("peak-labeling");
     EXPECT_EQ(PeakHeader.LabelItems, PeakLabel::LineMarker | PeakLabel::Hkl);
+}
+
+TEST(PeakDialog, TheZoomWindowGivesTheRangeOfTheCountsShown)
+{
+    OpenOnSilicon(WindowId::xPeak);
+    TurnToPage(0);
+    const QScopedValueRollback shifted(PlotState.ZeroShift, 0.5F);
+    PlotState.ViewFrom = 30.5F;
+    PlotState.ViewTo = 40.5F;
+    QTest::mouseDClick(&Find<QWidget>("RangeLabel"), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(PeakHeader.RangeFrom, 30);
+    EXPECT_FLOAT_EQ(PeakHeader.RangeTo, 40);
+    DiscardWindows();
 }
 
 TEST(PeakDialog, AVariableFilterLengthSuitsThePatternAndNotTheOneBefore)

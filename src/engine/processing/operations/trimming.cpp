@@ -10,6 +10,7 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
+#include "engine/services/view/viewrange.h"
 #include "engine/services/work/loadedscans.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
@@ -33,12 +34,6 @@ void KeepPoints(Pattern& scan, int first, int last)
     scan.UpdateExtent();
 }
 
-/// The view on the pattern's own angles: the display's zero shift moves what the view shows.
-std::pair<float, float> ViewedAngles()
-{
-    return {PlotState.ViewFrom - PlotState.ZeroShift, PlotState.ViewTo - PlotState.ZeroShift};
-}
-
 } // namespace
 
 bool CanTrim(Trim trim)
@@ -47,7 +42,7 @@ bool CanTrim(Trim trim)
         return false;
     const float start = CurrentScan.StartAngle;
     const float end = CurrentScan.EndAngle;
-    const auto [viewFrom, viewTo] = ViewedAngles();
+    const auto [viewFrom, viewTo] = ViewedDataAngles();
     const auto isInside = [&](float angle) { return angle > start && angle < end; };
     if (!isInside(viewFrom) && !isInside(viewTo))
         return false;
@@ -62,7 +57,7 @@ bool CanTrim(Trim trim)
 void TrimPattern(Trim trim)
 {
     const int lastPoint = CurrentScan.NumPoints() - 1;
-    const auto [viewFrom, viewTo] = ViewedAngles();
+    const auto [viewFrom, viewTo] = ViewedDataAngles();
     const int from = std::max(CurrentScan.PointAt(viewFrom), 0);
     const int to = std::min(CurrentScan.PointAt(viewTo), lastPoint);
     if (from > to - 2)

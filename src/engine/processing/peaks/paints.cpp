@@ -12,6 +12,7 @@
 #include "engine/processing/peaks/paintbaseline.h"
 #include "engine/processing/strings.h"
 #include "engine/services/view/panes.h"
+#include "engine/services/view/viewrange.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
@@ -147,11 +148,9 @@ bool MakePaint(PaintRange range)
 
 void PaintPeaks(PaintKind kind, Overlapped overlapped)
 {
-    // The view is of shown angles, which the display's zero shift moves; a paint lies on the pattern's own, as one
-    // drawn in the zoom pane does.
-    const float shift = PlotState.ZeroShift;
-    const PaintRange view{std::max(PlotState.ViewFrom - shift, CurrentScan.StartAngle),
-                          std::min(PlotState.ViewTo - shift, CurrentScan.EndAngle)};
+    // A paint lies on the pattern's own angles, as one drawn in the zoom pane does; it remembers the view as shown.
+    const auto [viewFrom, viewTo] = ViewedDataAngles();
+    const PaintRange view{std::max(viewFrom, CurrentScan.StartAngle), std::min(viewTo, CurrentScan.EndAngle)};
     const int steps = ToInt((view.To - view.From) / CurrentScan.StepSize);
     if (steps < FewestSteps)
         return;
@@ -166,8 +165,8 @@ void PaintPeaks(PaintKind kind, Overlapped overlapped)
     if (PaintOver(range, overlapped).Added) {
         PaintRec& paint = PaintList.Last();
         paint.PaintMode = kind;
-        paint.ZoomFrom = view.From + shift;
-        paint.ZoomTo = view.To + shift;
+        paint.ZoomFrom = view.From + PlotState.ZeroShift;
+        paint.ZoomTo = view.To + PlotState.ZeroShift;
     }
 }
 

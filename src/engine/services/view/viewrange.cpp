@@ -87,6 +87,11 @@ float DataTo()
     return OverallEnd + PlotState.ZeroShift;
 }
 
+DataAngles ViewedDataAngles()
+{
+    return {PlotState.ViewFrom - PlotState.ZeroShift, PlotState.ViewTo - PlotState.ZeroShift};
+}
+
 void SetPlotRange(float from, float to, int lo, int hi)
 {
     if (to > from) {
@@ -174,7 +179,6 @@ void CheckLogFloor(Qt::KeyboardModifiers modifiers)
 
 void ClampViewToData()
 {
-    // The view is of shown angles, as the data are shown with the zero shift.
     const auto outside = [](float angle) { return angle < DataFrom() || angle > DataTo(); };
     if (outside(PlotState.ViewFrom))
         PlotState.ViewFrom = DataFrom();

@@ -10,6 +10,14 @@ namespace kelo {
 float DataFrom();
 float DataTo();
 
+/// The pattern's own angles at the ends of the view. The view is of shown angles, which the display's zero shift
+/// moves off the data: whatever works on the points in view converts them first.
+struct DataAngles {
+    float From = 0;
+    float To = 0;
+};
+DataAngles ViewedDataAngles();
+
 /// Sets the view and enters it in the history. The angles are data angles. An empty range leaves its axis as it is.
 void SetPlotRange(float from, float to, int lo, int hi);
 
@@ -39,6 +47,7 @@ float AngleResolution();
 /// Lifts the bottom of a logarithmic view of one scan to just under its counts, unless Ctrl is held.
 void CheckLogFloor(Qt::KeyboardModifiers modifiers = {});
 
+/// Brings an end of the view that lies beyond the loaded scans, as shown, back to their end.
 void ClampViewToData();
 
 /// The display's zero shift goes back to 0, as before the work on a cell, which has a zero offset of its own.

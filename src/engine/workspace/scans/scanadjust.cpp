@@ -11,6 +11,7 @@
 #include "engine/services/view/blink.h"
 #include "engine/services/view/panes.h"
 #include "engine/services/view/readouts.h"
+#include "engine/services/view/viewrange.h"
 #include "engine/services/work/loadedscans.h"
 #include "platform/convert.h"
 
@@ -47,11 +48,12 @@ int NearestPoint(const Pattern& scan, double angle)
     return FloorToInt((angle - scan.StartAngle) / scan.StepSize + 0.5);
 }
 
-/// The mean square of the relative differences in view; none when the two share no point there.
+/// The mean square of the relative differences over the points in view; none when the two share no point there.
 std::optional<double> ScanMisfit(const Pattern& scan, double shift)
 {
-    const int first = std::max(NearestPoint(CurrentScan, PlotState.ViewFrom), 0);
-    const int last = std::min(NearestPoint(CurrentScan, PlotState.ViewTo), CurrentScan.NumPoints() - 1);
+    const auto [viewFrom, viewTo] = ViewedDataAngles();
+    const int first = std::max(NearestPoint(CurrentScan, viewFrom), 0);
+    const int last = std::min(NearestPoint(CurrentScan, viewTo), CurrentScan.NumPoints() - 1);
     double sum = 0;
     int terms = 0;
     for (int point = first; point <= last; ++point) {
