@@ -1,6 +1,7 @@
 #include "engine/structures/scatteringcurves.h"
 
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/scattering.h"
 #include "platform/codec.h"
@@ -73,6 +74,7 @@ bool DeleteScatteringCurve(int index, Structure& structure)
                               ? ScatFactorTable[atom.ScatIndex].Species
                               : QString());
     ScatFactorTable.erase(ScatFactorTable.begin() + index);
+    ScatFactorNotes scattering;
     for (int i = 1; i <= structure.AtomCount(); ++i) {
         AtomRec& atom = structure.Atoms[i];
         const auto found = std::ranges::find(ScatFactorTable, species[std::size_t(i - 1)], &ScatFactorRec::Species);
@@ -80,9 +82,11 @@ bool DeleteScatteringCurve(int index, Structure& structure)
             atom.ScatIndex = int(found - ScatFactorTable.begin());
         } else {
             atom.Charge = 0;
-            AssignScatFactors(atom);
+            scattering.Assign(atom);
         }
     }
+    for (const QString& text : scattering.Texts())
+        ShowStatus(Status::Logged, text);
     return true;
 }
 

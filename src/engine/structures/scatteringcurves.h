@@ -24,7 +24,9 @@ float OxidationRatio(const ScatFactorRec& entry, int from, int to);
 /// Appends a user entry; values are limited to 0..200 and, from F(1) on, to F(0). Returns its index.
 int AddScatteringCurve(const QString& name, int charge, const std::array<float, 29>& values);
 
-/// Deletes a user entry; the atoms of `structure` keep their species, found again by species and charge.
+/// Deletes a user entry; the atoms of `structure` keep their species, found again by species and charge. The atoms
+/// of the deleted entry take the nearest entry of their element, and the status line names those whose element has
+/// none left.
 bool DeleteScatteringCurve(int index, Structure& structure);
 
 /// Writes the table as the user's copy, beside the old one and then in its place. Throws Error.

@@ -2,6 +2,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/structures/scatteringcurves.h"
 #include "engine/structures/support/teststructures.h"
+#include "support/engine/scriptedfeedback.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,15 @@ TEST(ScatteringCurves, AddedCurvesAreLimitedAndDeletingKeepsTheAtomsOnTheirSpeci
     EXPECT_EQ(CountOf(ScatFactorTable), shipped + 1) << "the user's copy is read";
     ASSERT_TRUE(DeleteScatteringCurve(shipped, salt));
     EXPECT_NE(salt.Atoms[1].ScatIndex, shipped);
+
+    // An atom of the only curve of its element scatters as entry 0 once it is deleted, which is said.
+    salt.Atoms[1].AtomicNumber = 99;
+    salt.Atoms[1].Label = "Es1";
+    salt.Atoms[1].ScatIndex = AddScatteringCurve("Es", 0, values);
+    ASSERT_TRUE(DeleteScatteringCurve(salt.Atoms[1].ScatIndex, salt));
+    EXPECT_EQ(salt.Atoms[1].ScatIndex, 0);
+    EXPECT_EQ(User().LastStatus(), "No Scattering Factors of the Element - Scattered as Another [Es1: " +
+                                       ScatFactorTable[0].Species.trimmed() + "]");
     SaveScatteringTable();
 }
 
