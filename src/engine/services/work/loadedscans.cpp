@@ -64,8 +64,9 @@ void FitViewToNewPattern()
 {
     const bool keepAngles = PlotState.XLock && PlotState.ViewWidth() != 0;
     if (!keepAngles) {
-        PlotState.ViewFrom = OverallStart;
-        PlotState.ViewTo = OverallEnd;
+        // As shown, with a zero shift kept from the pattern before: the view would lose the pattern's last counts.
+        PlotState.ViewFrom = DataFrom();
+        PlotState.ViewTo = DataTo();
     }
     if (!PlotState.YLock) {
         ShowAllCounts();

@@ -26,6 +26,7 @@
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/services/files/thumbnails.h"
+#include "engine/services/view/viewrange.h"
 #include "engine/services/view/visiblepoints.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/workspace/clearing.h"
@@ -169,8 +170,8 @@ void ShowAllOfNewPattern()
     if (PlotState.DiffBaseline > lowestBaseline)
         PlotState.DiffBaseline = PlotStateRec().DiffBaseline;
     if (HasOverlaidScans() && !PlotState.XLock) {
-        PlotState.ViewFrom = OverallStart;
-        PlotState.ViewTo = OverallEnd;
+        PlotState.ViewFrom = DataFrom();
+        PlotState.ViewTo = DataTo();
     }
     if (HasOverlaidScans() && !PlotState.YLock)
         PlotState.ViewHi = GetFullScale();

@@ -18,6 +18,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <QScopedValueRollback>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -54,6 +55,18 @@ TEST(LoadedScans, ANewPatternSetsTheViewAndTheAnode)
     InstallPattern(scan);
     EXPECT_EQ(PlotState.View(), (ViewRange{50, 60, 0, 200}));
     EXPECT_EQ(CurrentScan.Anode, 3);
+}
+
+TEST(LoadedScans, ANewPatternUnderAKeptZeroShiftIsShownWhole)
+{
+    // The view is of shown angles: it shows the new pattern as the full view does, and keeps it when the range of
+    // the loaded scans is taken again.
+    const QScopedValueRollback shifted(PlotState.ZeroShift, 0.5F);
+    InstallPattern(FlatScan());
+    EXPECT_EQ(PlotState.View(), (ViewRange{10.5F, 90.5F, 0, 1050}));
+    UpdateScanRange();
+    EXPECT_EQ(PlotState.View(), (ViewRange{10.5F, 90.5F, 0, 1050}));
+    EXPECT_FALSE(ZoomFull());
 }
 
 TEST(LoadedScans, OverlaidScansAreStackedMovedAndRemoved)
