@@ -7,6 +7,7 @@
 #include "engine/structures/atompaste.h"
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/scatteringcurves.h"
+#include "engine/structures/sitesteps.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/structurepattern.h"
@@ -414,6 +415,26 @@ TEST_F(StructureWindow, SteppingACoordinateShowsTheAtomsDistancesUntilACellIsEnt
     enter(2, FirstCoordinateColumn);
     EXPECT_EQ(heading(), " Biso");
     EXPECT_EQ(cell(2, BisoColumn), b);
+}
+
+TEST_F(StructureWindow, AnAtomSteppedOntoAnotherSiteTakesItsMultiplicity)
+{
+    // Copper on x,0,0 of Pm-3m, six in the cell, one step from the origin, where it is one.
+    const float step = StructSettings.Steps[int(StepKind::Coordinate)];
+    CurrentStructure = MakeStructure("Pm-3m (221)", {4, 4, 4, 90, 90, 90}, {{"Cu", {step, 0, 0}}});
+    CurrentStructure.Atoms[1].AtomicNumber = 29;
+    ASSERT_EQ(CurrentStructure.Atoms[1].Multiplicity, 6);
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    ShowStructureTab(1);
+    auto& grid = Find<TableView>("AtomList");
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.model()->index(0, FirstCoordinateColumn)).center());
+    Settle();
+    Press("AtomList", "Alt+Down");
+    ASSERT_EQ(CurrentStructure.Atoms[1].Xyz[0], 0);
+    EXPECT_EQ(CurrentStructure.Atoms[1].Multiplicity, 1);
+    EXPECT_EQ(grid.model()->index(0, SiteColumn).data().toString(), "1");
 }
 
 TEST_F(StructureWindow, ADoubleClickOnTheSiteExcludesTheAtom)
