@@ -99,7 +99,6 @@ constexpr ResText OccupancyAboveOne{86190, "Occupancies above 1 Kept as Written 
 constexpr ResText NegativeBReplaced{86189, "Temperature Factors of 0 or Less Replaced by the Default B [%1]"};
 constexpr ResText NoScatFactorOfElement{88700, "No Scattering Factors of the Element - Scattered as Another [%1]"};
 constexpr ResText NoScatFactorOfCharge{88701, "No Scattering Factors of the Oxidation State - the Nearest Taken [%1]"};
-constexpr ResText DefaultBForMissing{88730, "No Temperature Factors Given: the Default B Taken [%1]"};
 constexpr ResText CellPositionsCut{88731, "Only the First %1 of the Cell's %2 Positions Listed"};
 constexpr ResText OccupancyReplaced{88651, "Occupancies above 2 Taken as 1, and below 0 as 0 [%1]"};
 constexpr ResText OperatorsGenerateGroup{86185, "Symmetry Operators Listed Are Generators - Read as the Group They Generate [%1]"};

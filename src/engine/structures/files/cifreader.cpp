@@ -356,14 +356,6 @@ private:
         if (!m_occupancyAboveOne.isEmpty())
             Warn(ResTextSub(Str::OccupancyAboveOne, m_occupancyAboveOne.join(QStringLiteral(", "))));
         NoteDefaultB(S(), m_read.State, m_negativeB);
-        // A file of no displacement values at all, as many of the databases' are, is calculated with the default B.
-        QStringList notGiven;
-        for (const AtomRec& atom : S().Atoms.Items())
-            if (atom.IsIsotropic() && !atom.BisoGiven && !m_negativeB.contains(atom.Label) &&
-                !notGiven.contains(atom.Label.trimmed()))
-                notGiven << atom.Label.trimmed();
-        if (!notGiven.isEmpty())
-            Warn(ResTextSub(Str::DefaultBForMissing, notGiven.join(QStringLiteral(", "))));
     }
 
     /// Lattice constants that no cell has are refused, not replaced: the default edge and angle of a missing constant

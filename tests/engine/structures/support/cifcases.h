@@ -8,10 +8,10 @@
 
 namespace kelo {
 
-/// Rock salt, with the texts of its first lattice constant, its sodium's occupancy and x, its symmetry items and the B
-/// of its atoms, none when empty.
+/// Rock salt, with the texts of its first lattice constant, its sodium's occupancy and x, its symmetry items and, when
+/// not empty, the B of its atoms.
 inline QString RockSaltCif(const QString& a, const QString& occupancy, const QString& x, const QString& symmetry,
-                           const QString& b = QStringLiteral("0.5"))
+                           const QString& b = {})
 {
     const QString bColumn = b.isEmpty() ? QString() : QStringLiteral("_atom_site_B_iso_or_equiv\n");
     const QString bValue = b.isEmpty() ? QString() : u' ' + b;
@@ -32,7 +32,7 @@ struct CifCase {
     QString Group;   // of a read
     int Atoms = 2;
     float Occupancy = 1; // of the first atom
-    float Biso = 0.5F;   // of the first atom
+    float Biso = 0.5F;   // of the first atom: the default B of one not given
     float Z = 4;
     float Density = 2.163F; // g/cm3
 };
@@ -102,12 +102,6 @@ inline std::vector<CifCase> HostileCifCases()
          2,
          1,
          0.7F});
-    // Atoms of no B or U at all take the default B, and say so.
-    cases.push_back({"b-none",
-                     RockSaltCif("5.64", "1", "0", fm3m, {}),
-                     {},
-                     "No Temperature Factors Given: the Default B Taken [Na1, Cl1]",
-                     "Fm-3m (225)"});
     cases.push_back({"b-positive", RockSaltCif("5.64", "1", "0", fm3m, "0.7"), {}, {}, "Fm-3m (225)", 2, 1, 0.7F});
     // A Z of 0 is none: the one of the formula in the cell.
     cases.push_back({"z-zero",
@@ -150,11 +144,10 @@ inline std::vector<CifCase> HostileCifCases()
                      1,
                      0.541F});
     // An element with its formula and no Z: as many formulas as atoms in the cell.
-    const QString element =
-        "data_e\n_chemical_formula_sum '%1'\n_cell_length_a %2\n_cell_length_b %2\n_cell_length_c "
-        "%2\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-        "_symmetry_space_group_name_H-M '%3'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
-        "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n%1 %1 0 0 0 0.5\n";
+    const QString element = "data_e\n_chemical_formula_sum '%1'\n_cell_length_a %2\n_cell_length_b %2\n_cell_length_c "
+                            "%2\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                            "_symmetry_space_group_name_H-M '%3'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                            "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n%1 %1 0 0 0\n";
     cases.push_back({"element-si",
                      element.arg("Si", "5.4307", "F d -3 m :1"),
                      {},
