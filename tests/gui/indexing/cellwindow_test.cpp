@@ -422,6 +422,12 @@ TEST(CellWindow, TheCellDataPointTakesTheDensityThatTheWindowShows)
     Type("Formula", "SiQ2");
     EXPECT_EQ(CellData[0].Density, 0);
     EXPECT_EQ(User().LastStatus(), "Unable to Parse the Chemical Formula!");
+    // A calculation says nothing of the formula, and gives the point no density either.
+    User().Statuses.clear();
+    Click("DoCalc");
+    EXPECT_FALSE(User().Statuses.contains("Unable to Parse the Chemical Formula!"))
+        << User().Statuses.join('|').toStdString();
+    EXPECT_EQ(CellData[0].Density, 0);
     DiscardWindows();
 }
 

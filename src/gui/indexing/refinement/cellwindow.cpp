@@ -296,11 +296,15 @@ private:
                 Check("cWeight(1)", Str::AngularWeighting, Bit(Cell.Weighting, WeightByAngle)),
                 Check("AllPeak", Str::UseAllPeaks, CalibSet.UseAllPeaks),
                 Check("GraftOK", Str::AutoGraft, Cell.AutoGraft)},
-            Row{ContentsBox("Formula", m_fields.Formula, [this] { ShowDensity(); })
+            Row{ContentsBox("Formula", m_fields.Formula,
+                            [this] { ShowDensity(TypedOrQuiet(m_fields.Formula.trimmed() != CellFormula)); })
                     .Tip(Str::ChemicalFormula)
                     .Placeholder(Str::ChemicalFormula),
                 Str::UnitsLabel,
-                ContentsBox("Units", m_fields.Units, [this] { ShowDensity(); }).Width(6).Tip(Str::ZTip),
+                ContentsBox("Units", m_fields.Units,
+                            [this] { ShowDensity(TypedOrQuiet(float(Val(m_fields.Units)) != CellUnits)); })
+                    .Width(6)
+                    .Tip(Str::ZTip),
                 Str::DensityLabel,
                 TextBox("Density",
                         {[this] { return m_fields.Density; }, [this](const QString& text) { m_fields.Density = text; }})
@@ -322,18 +326,23 @@ private:
         };
     }
 
+    /// A formula or Z typed says when the formula gives no weight; the boxes filled again, a calculation or a
+    /// refinement do not.
+    static DensityMode TypedOrQuiet(bool typed)
+    {
+        return typed ? DensityMode::FromUnits : DensityMode::FromUnitsQuietly;
+    }
+
     /// The Density box follows the cell's volume, and the cell's point of the graph of cell data takes its value.
-    void ShowDensity()
+    void ShowDensity(DensityMode mode = DensityMode::FromUnitsQuietly)
     {
         if (Cell.Volume >= 5) {
-            UpdateDensity(DensityMode::FromUnitsQuietly, Cell.Volume, m_fields);
+            UpdateDensity(mode, Cell.Volume, m_fields);
             CellFormula = m_fields.Formula.trimmed();
         }
         // The box keeps the density of the formula before; the point takes none from a formula that gives none.
         const QString formula = m_fields.Formula.trimmed();
         const bool weighed = formula.isEmpty() || KnownFormulaWeight(formula) > 0;
-        if (!weighed)
-            ShowStatus(Status::Logged, Str::UnableToParseFormula);
         SetCellDataDensity(weighed ? float(Val(m_fields.Density)) : 0);
     }
 

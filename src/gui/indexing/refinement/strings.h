@@ -28,7 +28,6 @@ constexpr ResText SmithSnyderTip{61747, "Smith-Snyder Figure-of-Merit"};
 constexpr ResText DefaultDefinitionTip{40817, "Reset Parameters to Defaults"};
 constexpr ResText PressF1ForHelp{592, "Press F1 for Help"};
 constexpr ResText ClickCorToToggle{61748, "Click '2T(cor)' to Toggle"};
-constexpr ResText UnableToParseFormula{802, "Unable to Parse the Chemical Formula!"};
 constexpr ResText WholePatternFittingTip{61745, "Whole Pattern Fitting of Selected Cell"};
 constexpr ResText TrimLinesTip{868, "Erase reflections not associated with peaks"};
 constexpr ResText ReassignTip{49232, "Reassign peak to reflection above or below"};
