@@ -291,7 +291,7 @@ TEST_F(GcsdStore, KeysWrittenWithoutTheVolumesDecimalsStillAgree)
     EXPECT_EQ(User().Messages, QStringList());
     EXPECT_EQ(AddCSDPhase(path, Salt(5.01F), {"salt 1", "Na Cl"}).Outcome, GcsdAddOutcome::Duplicate);
 
-    // The key keeps the decimals of the volume: a cell a little larger, of the same whole cubic angstroms, is another.
+    // A cell a little larger, of the same whole cubic angstroms, is another: the volume counts with its decimals.
     const QString own = Filled("own.csd", 1, 2);
     EXPECT_EQ(AddCSDPhase(own, Salt(5.0108F), {"salt 1", "Na Cl"}).Outcome, GcsdAddOutcome::Added);
     EXPECT_EQ(AddCSDPhase(own, Salt(5.0108F), {"salt 1", "Na Cl"}).Outcome, GcsdAddOutcome::Duplicate);
