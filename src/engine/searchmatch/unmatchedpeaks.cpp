@@ -44,14 +44,12 @@ std::vector<UnmatchedPeak> ClearPeaks()
     return peaks;
 }
 
-/// Of two peaks within the tolerance of a line, the line explains the nearer.
 void ErasePeakNear(std::vector<UnmatchedPeak>& peaks, float shownAngle, float tolerance)
 {
-    const auto distance = [&](const UnmatchedPeak& p) {
-        return std::abs(shownAngle - p.TwoTheta - PlotState.ZeroShift);
-    };
-    const auto peak = std::ranges::min_element(peaks, {}, distance);
-    if (peak != peaks.end() && distance(*peak) < tolerance)
+    const auto peak = std::ranges::find_if(peaks, [&](const UnmatchedPeak& p) {
+        return std::abs(shownAngle - p.TwoTheta - PlotState.ZeroShift) < tolerance;
+    });
+    if (peak != peaks.end())
         peaks.erase(peak);
 }
 
