@@ -64,11 +64,11 @@ CardRules::CardRules(const SMParamsRec& params) : m_params(params)
 {
     if (params.ApplyExclusions) {
         for (const CardId& id : ReadExclusions())
-            m_excluded.insert(ListedKey(id));
+            m_excluded.insert(id.Key());
     }
     if (params.PromoteFrequent) {
         for (const FrequentHit& hit : ReadHitFrequencies())
-            m_frequent.insert(ListedKey(hit.Id));
+            m_frequent.insert(hit.Id.Key());
     }
 }
 
@@ -78,7 +78,7 @@ bool CardRules::AdmitsKind(const CardTraits& traits) const
                               (m_params.ClassFilterMode == ClassFilter::CommonOnly ? CardSummary::Intermediate : 0) |
                               (m_params.ExcludeMetallic ? CardSummary::Metallic : 0);
     return (traits.ClassBits & barredClasses) == 0 && !(m_params.ExcludeDeleted && traits.Id.IsDeleted()) &&
-           (m_excluded.isEmpty() || !m_excluded.contains(ListedKey(traits.Id)));
+           (m_excluded.isEmpty() || !m_excluded.contains(traits.Id.Key()));
 }
 
 bool CardRules::HasFilters() const
@@ -126,7 +126,7 @@ Sm::CardStanding CardRules::StandingOf(const CardEntry& card) const
 
     if (m_params.PromoteFiltered && HasFilters() && PassesFilters(card.Chemistry, card.Summary))
         Promote(standing, m_params.FilteredPromotion);
-    if (m_frequent.contains(ListedKey(card.Id)))
+    if (m_frequent.contains(card.Id.Key()))
         Promote(standing, m_params.FrequentPromotion);
     return standing;
 }

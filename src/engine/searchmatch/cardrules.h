@@ -41,7 +41,7 @@ private:
     bool PassesFilters(const CardChemistry& chemistry, const CardSummary& summary) const;
 
     SMParamsRec m_params;
-    QSet<int> m_excluded; // by ListedKey
+    QSet<int> m_excluded; // card keys
     QSet<int> m_frequent;
 };
 

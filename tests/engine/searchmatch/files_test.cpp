@@ -3,7 +3,6 @@
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/databases.h"
-#include "engine/searchmatch/cardrules.h"
 #include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/files/cardlistings.h"
 #include "engine/searchmatch/files/chemfilterfile.h"
@@ -122,32 +121,6 @@ TEST(CardListings, PassOverLinesThatNameNoCard)
     EXPECT_EQ(ParseFrequentHit("12\t05-0586 Calcite").value().Name, "Calcite");
     for (const char* line : {"0\t05-0586 Calcite", "32767\t05-0586 Calcite", "12 05-0586 Calcite", "1\t05-0586"})
         EXPECT_FALSE(ParseFrequentHit(line)) << line;
-}
-
-TEST(CardListings, KeepCrystalDataApartFromThePowderCardOfItsNumber)
-{
-    CardEntry crystal{.Id = {5, 490, CardId::CrystalData}, .Name = "Spinel"};
-    CardEntry powder{.Id = {5, 490}, .Name = "Gahnite"};
-    crystal.Checked = powder.Checked = true;
-    ExcludeHit(crystal);
-    EXPECT_EQ(ReadLines(ExclusionFile()), QStringList{"05+0490\t? - Spinel"});
-    SMParams.ApplyExclusions = true;
-    EXPECT_TRUE(CardRules(SMParams).Admits(powder));
-    EXPECT_FALSE(CardRules(SMParams).Admits(crystal));
-    ExcludeHit(powder);
-    EXPECT_EQ(ReadExclusions().size(), 2U);
-    EXPECT_FALSE(CardRules(SMParams).Admits(powder));
-
-    SMHits.Add(crystal);
-    UpdateHitListing();
-    UpdateHitListing();
-    SMHits.Add(powder);
-    UpdateHitListing();
-    const std::vector<FrequentHit> counted = ReadHitFrequencies();
-    ASSERT_EQ(counted.size(), 2U);
-    EXPECT_TRUE(counted[0].Id.IsCrystalData());
-    EXPECT_EQ(counted[0].Count, 3);
-    EXPECT_EQ(counted[1].Count, 1);
 }
 
 TEST(Fluorescence, TheSampleNamedLikeThePatternSetsTheChemistry)

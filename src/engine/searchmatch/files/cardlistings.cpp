@@ -19,20 +19,13 @@ namespace {
 constexpr int NumberWidth = 7;
 constexpr int MostHits = 32766;
 
-/// Crystal data, numbered apart from the powder cards, keeps its "+".
 std::optional<CardId> CardIdAt(QStringView text)
 {
     const double set = Val(text.left(2));
     const double number = Val(text.mid(3, 4));
     if (set < 0 || number < 1 || number >= NumbersPerSet)
         return {};
-    return CardId{static_cast<int>(set), static_cast<int>(number), text.mid(2, 1) == u"+" ? CardId::CrystalData : 0};
-}
-
-/// The number of the card as the lists give it.
-QString ListedNumber(const CardId& id)
-{
-    return FormatPDFNum({id.Set, id.Number, id.IsCrystalData() ? CardId::CrystalData : 0});
+    return CardId{static_cast<int>(set), static_cast<int>(number)};
 }
 
 template <class Entry>
@@ -54,10 +47,11 @@ std::vector<Entry> ReadListing(const char* tag, const QString& path, std::option
 void CountInListing(QStringList& lines, const CardEntry& card)
 {
     const auto lineOf = [&card](int count) {
-        return QString::number(count) + u'\t' + ListedNumber(card.Id) + u'\t' + PhaseCaption(card);
+        return QString::number(count) + u'\t' + FormatPDFNum(CardId::FromKey(card.Id.Key())) + u'\t' +
+               PhaseCaption(card);
     };
     for (QString& line : lines) {
-        if (const auto entry = ParseFrequentHit(line); entry && ListedKey(entry->Id) == ListedKey(card.Id)) {
+        if (const auto entry = ParseFrequentHit(line); entry && entry->Id.Key() == card.Id.Key()) {
             line = lineOf(std::min(entry->Count + 1, MostHits));
             return;
         }
@@ -67,11 +61,6 @@ void CountInListing(QStringList& lines, const CardEntry& card)
 }
 
 } // namespace
-
-int ListedKey(const CardId& id)
-{
-    return id.IsCrystalData() ? -1 - id.Key() : id.Key();
-}
 
 QString ExclusionFile()
 {
@@ -92,11 +81,11 @@ std::vector<CardId> ReadExclusions()
 void ExcludeHit(const CardEntry& card)
 {
     const std::vector<CardId> excluded = ReadExclusions();
-    if (std::ranges::count(excluded, ListedKey(card.Id), ListedKey) > 0)
+    if (std::ranges::count(excluded, card.Id.Key(), &CardId::Key) > 0)
         return;
     if (std::ssize(excluded) >= MaxListingEntries)
         return ShowMsg(ResTextNum(Str::ExclusionListFull, MaxListingEntries), Msg::Information);
-    AppendLines(ExclusionFile(), {ListedNumber(card.Id) + u'\t' + PhaseCaption(card)});
+    AppendLines(ExclusionFile(), {FormatPDFNum(CardId::FromKey(card.Id.Key())) + u'\t' + PhaseCaption(card)});
     SMParams.ApplyExclusions = true;
 }
 

@@ -13,9 +13,6 @@ namespace kelo {
 /// A search reads no more entries of either list.
 constexpr int MaxListingEntries = 1000;
 
-/// What both lists know a card by: its number, and whether it is crystal data, which is numbered apart.
-int ListedKey(const CardId& id);
-
 QString ExclusionFile();
 /// The card of a line of that file: "05-0586", a tab and a caption.
 std::optional<CardId> ParseExclusion(const QString& line);

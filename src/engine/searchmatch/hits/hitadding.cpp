@@ -19,8 +19,7 @@ namespace {
 
 CardEntry AsHit(CardEntry card, std::span<const FrequentHit> frequent)
 {
-    const auto found =
-        std::ranges::find(frequent, ListedKey(card.Id), [](const FrequentHit& hit) { return ListedKey(hit.Id); });
+    const auto found = std::ranges::find(frequent, card.Id.Key(), [](const FrequentHit& hit) { return hit.Id.Key(); });
     card.HitFrequency = found == frequent.end() ? 0 : found->Count;
     if (card.Fom < 1 || card.Fom >= UnscoredFom) {
         card.Fom = UnscoredFom;
@@ -41,7 +40,7 @@ int AppendCards(ListedCards which)
     for (const CardEntry& card : PhaseIdList) {
         if ((which != ListedCards::All && !card.Mark) || FindHit(card) != 0)
             continue;
-        if (std::ranges::count(excluded, ListedKey(card.Id), ListedKey) > 0) {
+        if (std::ranges::count(excluded, card.Id.Key(), &CardId::Key) > 0) {
             ++leftOut;
             continue;
         }
