@@ -1,7 +1,6 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/folders.h"
 #include "engine/refdb/databasetexts.h"
-#include "engine/refdb/index/referencepattern.h"
 #include "engine/searchmatch/chemistry.h"
 #include "engine/searchmatch/setup/chemediting.h"
 #include "engine/searchmatch/setup/databasechoice.h"
@@ -225,31 +224,6 @@ TEST_F(Compacting, TheMostFrequentAbsorbsItsDuplicatesAndCanHandOver)
     swappedAndErased.EraseSelected();
     swappedAndErased.SaveHitListing();
     EXPECT_EQ(ReadLines(listing.Path()), QStringList{"8\t95-0001\tA twin"});
-}
-
-TEST_F(Compacting, AnIsotypeWithTheSameLinesIsNoDuplicate)
-{
-    // Germania in the quartz structure, with quartz's lines: a phase of its own, whose count stays its own.
-    ReferencePattern isotype = ReadPattern(CardNamed("Quartz")).value();
-    isotype.Id = {95, 1};
-    isotype.Name = "Germanium Oxide";
-    isotype.Formula = "Ge O2";
-    StoreChemistry(isotype);
-    ReferencePattern variant = ReadPattern(CardNamed("Quartz")).value();
-    variant.Id = {95, 2};
-    variant.Formula = "Si O1.98";
-    StoreChemistry(variant);
-    const std::array patterns{isotype, variant};
-    MakeFolder(IndexFolder());
-    WritePatternDatabase(patterns, IndexFolder() + "Isotypes");
-    LoadPDFIndex();
-
-    const QString quartz = CardPDFNum(CardNamed("Quartz"));
-    HitListing listing = ListingOf({"5\t" + quartz + "\tQuartz", "3\t95-0001\tGermanium Oxide", "2\t95-0002\tSilica"});
-    listing.CompactAll();
-    listing.SaveHitListing();
-    EXPECT_EQ(ReadLines(listing.Path()), (QStringList{"7\t" + quartz + "\tQuartz", "3\t95-0001\tGermanium Oxide"}));
-    EXPECT_EQ(ReadLines(UserFolder + quartz + ".who"), (QStringList{"Exclude Duplicate Phases", "95-0002 Silica"}));
 }
 
 TEST(ChemEditing, KeepsSeriesExclusiveAndRefusesASeventhRequiredElement)

@@ -4,12 +4,10 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/core/progress.h"
-#include "engine/core/quantities/overlaylines.h"
 #include "engine/model/refdatabases.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/databases.h"
 #include "engine/refdb/index/cardindex.h"
-#include "engine/searchmatch/cardrules.h"
 #include "engine/searchmatch/setup/duplicategroups.h"
 #include "engine/searchmatch/setup/strings.h"
 #include "engine/services/files/fileactions.h"
@@ -38,18 +36,10 @@ bool ComesBefore(const FrequentHit& a, const FrequentHit& b, HitListing::Order o
     return order == HitListing::Order::Number ? a.Id.Key() > b.Id.Key() : a.Count > b.Count;
 }
 
-/// What compaction compares of an entry's card.
-struct IndexedCard {
-    LineIndexRec Lines;
-    std::uint64_t Compound = 0; // 0 when its chemistry is not known
-};
-
-std::optional<IndexedCard> ReadIndexedCard(const CardId& id)
+std::optional<LineIndexRec> ReadLineRecord(const CardId& id)
 {
     const auto place = LocateCard(id);
-    if (!place)
-        return {};
-    return IndexedCard{place->Index->LineIndex()[place->Record], CompoundOf(place->Index->Chemistry(place->Record))};
+    return place ? std::optional(place->Index->LineIndex()[place->Record]) : std::nullopt;
 }
 
 void AddToDuplicateGroup(QStringList& group, const FrequentHit& duplicate)
@@ -58,25 +48,18 @@ void AddToDuplicateGroup(QStringList& group, const FrequentHit& duplicate)
     group.removeDuplicates();
 }
 
-/// Isotypes share their lines too: a duplicate is of the same compound, or of the same name.
-bool SamePhase(const FrequentHit& a, const IndexedCard& cardA, const FrequentHit& b, const IndexedCard& cardB)
-{
-    return InCalcSets(a.Id.Set) == InCalcSets(b.Id.Set) && SameLinePattern(cardA.Lines, cardB.Lines) &&
-           (cardA.Compound == 0 || cardB.Compound == 0 || cardA.Compound == cardB.Compound ||
-            ShortPhaseName(a.Name).compare(ShortPhaseName(b.Name), Qt::CaseInsensitive) == 0);
-}
-
-/// The entries from firstOther on, other than target, that show the same phase in the same kind of set.
+/// The entries from firstOther on, other than target, whose cards have its lines and lie in the same kind of set.
 std::vector<int> DuplicatesOf(int target, int firstOther, const NumberedList<FrequentHit>& entries,
-                              const NumberedList<std::optional<IndexedCard>>& cards)
+                              const NumberedList<std::optional<LineIndexRec>>& lines)
 {
     std::vector<int> duplicates;
-    const std::optional<IndexedCard>& own = cards[target];
+    const std::optional<LineIndexRec>& own = lines[target];
     if (!own)
         return duplicates;
-    for (int other = firstOther; other <= cards.Count(); ++other) {
-        const std::optional<IndexedCard>& theirs = cards[other];
-        if (other != target && theirs && SamePhase(entries[target], *own, entries[other], *theirs))
+    for (int other = firstOther; other <= lines.Count(); ++other) {
+        const std::optional<LineIndexRec>& theirs = lines[other];
+        if (other != target && theirs && InCalcSets(entries[target].Id.Set) == InCalcSets(entries[other].Id.Set) &&
+            SameLinePattern(*own, *theirs))
             duplicates.push_back(other);
     }
     return duplicates;
@@ -174,16 +157,16 @@ void HitListing::Compact(int firstTarget, int lastTarget)
         return;
     Progress progress(WorkingText());
 
-    // An entry without an indexed card is to go: it has no card, or has been absorbed.
-    NumberedList<std::optional<IndexedCard>> cards;
+    // An entry without lines is to go: it has no card, or has been absorbed.
+    NumberedList<std::optional<LineIndexRec>> lines;
     for (const FrequentHit& hit : m_entries)
-        cards.Add(ReadIndexedCard(hit.Id));
+        lines.Add(ReadLineRecord(hit.Id));
 
     for (int target = firstTarget; target <= lastTarget && progress.Update(target - firstTarget, lastTarget);
          ++target) {
         FrequentHit& keeper = m_entries[target];
         const std::vector<int> duplicates =
-            DuplicatesOf(target, firstTarget == lastTarget ? 1 : target + 1, m_entries, cards);
+            DuplicatesOf(target, firstTarget == lastTarget ? 1 : target + 1, m_entries, lines);
         if (duplicates.empty())
             continue;
 
@@ -194,10 +177,10 @@ void HitListing::Compact(int firstTarget, int lastTarget)
             break;
         for (const int duplicate : duplicates) {
             keeper.Count = std::min(keeper.Count + m_entries[duplicate].Count, HighestCount);
-            cards[duplicate].reset();
+            lines[duplicate].reset();
         }
     }
-    RemoveEntries([&](int entry) { return !cards[entry]; });
+    RemoveEntries([&](int entry) { return !lines[entry]; });
 }
 
 void HitListing::ChangeRepresentative(int member)
