@@ -4,6 +4,8 @@
 #include "engine/core/messages.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/refdb/strings.h"
+#include "engine/structures/atomdata.h"
+#include "engine/structures/formula.h"
 #include "numlib/lines/strongestlines.h"
 #include "platform/convert.h"
 
@@ -79,6 +81,64 @@ int EndCode(int hundredths)
     return AngleCodeOf(std::max<double>(isSpacing ? value : TwoThetaToD(value), SmallestCodedD));
 }
 
+/// A record without elements fails; a chemical group decides alone, when it fails or the filter names no element.
+std::optional<bool> DecidedBeforeElements(const CardChemistry& card, const ChemFilterRec& filter)
+{
+    if (card.Elements[0] == 0)
+        return false;
+    if (filter.ChemGroup != 0) {
+        if (!HasBit(card.GroupBits, filter.ChemGroup - 1))
+            return false;
+        if (filter.RequiredCount() + filter.PossibleCount() == 0)
+            return true;
+    }
+    return {};
+}
+
+/// The elements and amounts of the formula, when it is one of every element that the record holds.
+bool WholeChemistry(const CardChemistry& card, const QString& formula, std::vector<int>& elements,
+                    std::vector<int>& amounts)
+{
+    if (formula.startsWith(u'[') && formula.endsWith(u']')) // a label
+        return false;
+    QStringList unknown; // all of them, before CheckChemFilter has loaded the table of the elements
+    const PerElement<float> perFormula = ParseFormula(formula, &unknown);
+    if (!unknown.isEmpty() ||
+        !std::ranges::all_of(card.Elements, [&](std::int16_t z) { return z == 0 || perFormula[z] != 0; }))
+        return false;
+    for (int z = ElementEntries; z >= 1; --z) {
+        if (perFormula[z] != 0) {
+            elements.push_back(z);
+            amounts.push_back(ClampToInt(perFormula[z] * 100.0));
+        }
+    }
+    return true;
+}
+
+/// The record's elements, and those that the filter requires and that lie below its lightest, in the amounts asked.
+void AddWhatTheCutMayHide(const CardChemistry& card, const ChemFilterRec& filter, std::vector<int>& elements,
+                          std::vector<int>& amounts)
+{
+    elements.assign(card.Elements.begin(), card.Elements.end());
+    amounts.assign(card.Amounts.begin(), card.Amounts.end());
+    const int lightest = card.Elements.back();
+    const auto held = [&](int low, int high) {
+        return std::ranges::any_of(card.Elements, [&](int z) { return z >= low && z <= high; });
+    };
+    const auto add = [&](int z, int entry) {
+        elements.push_back(z);
+        amounts.push_back(ToInt(filter.Amount[entry] * 100.0));
+    };
+    for (int z = 1; z < lightest; ++z) {
+        if (filter.State[z] == ElemState::Required && !held(z, z))
+            add(z, z);
+    }
+    if (filter.State[Lanthanides] == ElemState::Required && lightest > 57 && !held(57, 71))
+        add(57, Lanthanides);
+    if (filter.State[Actinides] == ElemState::Required && lightest > 89 && !held(89, LastElement))
+        add(89, Actinides);
+}
+
 } // namespace
 
 int CentringBitOf(const CardSummary& card)
@@ -100,15 +160,8 @@ int CentringBitOf(const CardSummary& card)
 
 bool ChemFilterOK(const CardChemistry& card, const ChemFilterRec& filter)
 {
-    if (card.Elements[0] == 0)
-        return false;
-    if (filter.ChemGroup != 0) {
-        if (!HasBit(card.GroupBits, filter.ChemGroup - 1))
-            return false;
-        if (filter.RequiredCount() + filter.PossibleCount() == 0)
-            return true;
-    }
-
+    if (const std::optional<bool> decided = DecidedBeforeElements(card, filter))
+        return *decided;
     const int count = card.ElementCount();
     std::array<int, CardChemistry::MaxElements> elements{};
     std::array<int, CardChemistry::MaxElements> amounts{};
@@ -116,6 +169,19 @@ bool ChemFilterOK(const CardChemistry& card, const ChemFilterRec& filter)
     std::copy_n(card.Amounts.begin(), count, amounts.begin());
     return ChemElementsOK(std::span(elements).first(std::size_t(count)), std::span(amounts).first(std::size_t(count)),
                           filter);
+}
+
+bool ChemFilterOK(const CardChemistry& card, const std::function<QString()>& formula, const ChemFilterRec& filter)
+{
+    if (card.ElementCount() < CardChemistry::MaxElements)
+        return ChemFilterOK(card, filter);
+    if (const std::optional<bool> decided = DecidedBeforeElements(card, filter))
+        return *decided;
+    std::vector<int> elements;
+    std::vector<int> amounts;
+    if (!WholeChemistry(card, formula(), elements, amounts))
+        AddWhatTheCutMayHide(card, filter, elements, amounts);
+    return ChemElementsOK(elements, amounts, filter);
 }
 
 bool ChemElementsOK(std::span<const int> elements, std::span<const int> amounts, const ChemFilterRec& filter)
@@ -206,6 +272,9 @@ bool CheckChemFilter(IfBlank ifBlank)
     if (namesElements)
         for (const int z : GroupElements(ChemFilter.ChemGroup))
             ChemFilter.State[z] = std::max(ChemFilter.State[z], ElemState::Possible);
+    // The cards of more than six elements are judged on their formulas, whose symbols it names; the scans that follow
+    // may run in threads, which must find it loaded.
+    ReadAtomData();
     return true;
 }
 

@@ -5,11 +5,26 @@
 #include "engine/model/cardfilters.h"
 #include "numlib/lines/lineindex.h"
 
+#include <functional>
 #include <span>
 
 namespace kelo {
 
 bool ChemFilterOK(const CardChemistry& card, const ChemFilterRec& filter = ChemFilter);
+/// The same for a card of this formula. A record holds the six heaviest elements, and one of six may have lost lighter
+/// ones: it is judged on its formula, which names them all. Where the formula names no compound that holds the six, an
+/// element asked for that is lighter than them all counts as present, for the record cannot tell.
+bool ChemFilterOK(const CardChemistry& card, const std::function<QString()>& formula,
+                  const ChemFilterRec& filter = ChemFilter);
+/// The formula of a card in a list, for the tests that may ask for it.
+inline auto FormulaOf(const CardEntry& card)
+{
+    return [&card] { return card.Formula; };
+}
+inline bool ChemFilterOK(const CardEntry& card, const ChemFilterRec& filter = ChemFilter)
+{
+    return ChemFilterOK(card.Chemistry, FormulaOf(card), filter);
+}
 /// The elements that the chemistry filter asks for and excludes, of a compound of these elements with their amounts
 /// per formula unit in hundredths, which may be more than a card holds; its chemical group is not asked.
 bool ChemElementsOK(std::span<const int> elements, std::span<const int> amounts,

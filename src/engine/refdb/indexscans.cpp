@@ -129,9 +129,9 @@ bool FindByName(const QString& text)
     });
 }
 
-bool ChemistryTestOK(ChemistryTest test, const CardChemistry& card)
+bool ChemistryTestOK(ChemistryTest test, const CardChemistry& card, const std::function<QString()>& formula)
 {
-    return test == ChemistryTest::Elements ? ChemFilterOK(card)
+    return test == ChemistryTest::Elements ? ChemFilterOK(card, formula)
            : test == ChemistryTest::Color  ? ColorFilterOK(card)
                                            : CodeFilterOK(card);
 }
@@ -140,7 +140,9 @@ bool SearchByCell(ChemistryTest test)
 {
     if (test == ChemistryTest::Elements && !CheckChemFilter(IfBlank::Report))
         return false;
-    return Scan([test](const CardIndex& index, int record) { return ChemistryTestOK(test, index.Chemistry(record)); });
+    return Scan([test](const CardIndex& index, int record) {
+        return ChemistryTestOK(test, index.Chemistry(record), [&] { return index.Formula(record); });
+    });
 }
 
 bool SearchByTop3(SummaryTest test)

@@ -5,6 +5,7 @@
 
 #include "engine/model/refdatabases.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -24,7 +25,8 @@ bool ListCardsOfSet(int set);
 bool FindByName(const QString& text);
 
 enum class ChemistryTest { Stoichiometry, Elements, Color };
-bool ChemistryTestOK(ChemistryTest test, const CardChemistry& card);
+/// The formula is asked for only where the record may not hold all of the card's elements.
+bool ChemistryTestOK(ChemistryTest test, const CardChemistry& card, const std::function<QString()>& formula);
 bool SearchByCell(ChemistryTest test);
 
 /// Also applies the windows of the strongest lines, while TopLinesOn.

@@ -87,9 +87,10 @@ bool CardRules::HasFilters() const
            m_params.UseDataFilter;
 }
 
-bool CardRules::PassesFilters(const CardChemistry& chemistry, const CardSummary& summary) const
+bool CardRules::PassesFilters(const CardChemistry& chemistry, const std::function<QString()>& formula,
+                              const CardSummary& summary) const
 {
-    return (!m_params.UseChemFilter || ChemFilterOK(chemistry)) &&
+    return (!m_params.UseChemFilter || ChemFilterOK(chemistry, formula)) &&
            (!m_params.UseStoichFilter || CodeFilterOK(chemistry)) &&
            (!m_params.UseColorFilter || ColorFilterOK(chemistry)) &&
            (!m_params.UseCellFilter || RangeFilterOK(summary)) && (!m_params.UseDataFilter || MaskFilterOK(summary));
@@ -105,14 +106,15 @@ bool CardRules::Admits(const CardTraits& traits, const CardIndex& index, int rec
         if (m_params.ExcludeICSD && InCalcSets(traits.Id.Set) && kind < DbKind::RdbIcsdPatterns)
             return false;
     }
-    return AdmitsKind(traits) &&
-           (!HasFilters() || m_params.PromoteFiltered || PassesFilters(index.Chemistry(record), index.Summary(record)));
+    const auto formula = [&] { return index.Formula(record); };
+    return AdmitsKind(traits) && (!HasFilters() || m_params.PromoteFiltered ||
+                                  PassesFilters(index.Chemistry(record), formula, index.Summary(record)));
 }
 
 bool CardRules::Admits(const CardEntry& card) const
 {
     return AdmitsKind(CardTraits::Of(card.Id, card.Summary)) &&
-           (m_params.PromoteFiltered || PassesFilters(card.Chemistry, card.Summary));
+           (m_params.PromoteFiltered || PassesFilters(card.Chemistry, FormulaOf(card), card.Summary));
 }
 
 Sm::CardStanding CardRules::StandingOf(const CardEntry& card) const
@@ -124,7 +126,7 @@ Sm::CardStanding CardRules::StandingOf(const CardEntry& card) const
     else if (m_params.ClassWeighting && (card.Summary.ClassBits & CardSummary::Intermediate))
         standing.Prior = IntermediatePrior;
 
-    if (m_params.PromoteFiltered && HasFilters() && PassesFilters(card.Chemistry, card.Summary))
+    if (m_params.PromoteFiltered && HasFilters() && PassesFilters(card.Chemistry, FormulaOf(card), card.Summary))
         Promote(standing, m_params.FilteredPromotion);
     if (m_frequent.contains(card.Id.Key()))
         Promote(standing, m_params.FrequentPromotion);

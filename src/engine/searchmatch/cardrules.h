@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace kelo {
 
 /// The same for cards whose atoms are in the same proportions, give or take hydrogen and small substitutions; 0 when
@@ -38,7 +40,8 @@ public:
 private:
     bool AdmitsKind(const CardTraits& traits) const;
     bool HasFilters() const;
-    bool PassesFilters(const CardChemistry& chemistry, const CardSummary& summary) const;
+    bool PassesFilters(const CardChemistry& chemistry, const std::function<QString()>& formula,
+                       const CardSummary& summary) const;
 
     SMParamsRec m_params;
     QSet<int> m_excluded; // card keys

@@ -1,5 +1,7 @@
 #include "engine/model/elements.h"
 #include "engine/refdb/cardtests.h"
+#include "engine/refdb/index/referencepattern.h"
+#include "engine/structures/atomdata.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@ CardChemistry Formula(std::initializer_list<std::pair<int, int>> elements)
     return card;
 }
 
-enum { O = 8, Fe = 26, La = 57, Ce = 58, U = 92 };
+enum { H = 1, O = 8, F = 9, K = 19, Fe = 26, La = 57, Ce = 58, U = 92 };
 
 TEST(ChemistryFilter, RequiredElementsCountWithTheirAmountsAndASeriesStandsForOneElement)
 {
@@ -50,6 +52,54 @@ TEST(ChemistryFilter, AChemicalGroupAloneAsksOnlyForItsBit)
     EXPECT_FALSE(ChemFilterOK(card, sulfates));
     card.GroupBits = 1U << 12;
     EXPECT_TRUE(ChemFilterOK(card, sulfates));
+}
+
+TEST(ChemistryFilter, ACardOfMoreThanSixElementsIsJudgedOnItsFormula)
+{
+    ASSERT_TRUE(LoadAtomData());
+    // Of this amphibole the record keeps Fe, Ca, Si, Al, Mg and Na: oxygen, fluorine and hydrogen are cut.
+    ReferencePattern amphibole{.Formula = "NaCa2(Mg,Fe)4Al(Si6Al2)O22(OH,F)2"};
+    StoreChemistry(amphibole);
+    ASSERT_EQ(amphibole.Chemistry.Elements.back(), 11);
+
+    ChemFilterRec filter;
+    for (int z = 1; z <= LastElement; ++z)
+        filter.State[z] = ElemState::Possible;
+    const auto withState = [&](int z, ElemState state, float amount = 0) {
+        ChemFilterRec changed = filter;
+        changed.State[z] = state;
+        changed.Amount[z] = amount;
+        return changed;
+    };
+    const ChemFilterRec oxygen = withState(O, ElemState::Required);
+    const ChemFilterRec dry = withState(H, ElemState::Excluded);
+    const ChemFilterRec potassium = withState(K, ElemState::Required);
+    struct Case {
+        const char* formula;
+        const ChemFilterRec& filter;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"NaCa2(Mg,Fe)4Al(Si6Al2)O22(OH,F)2", oxygen, true},
+        {"NaCa2(Mg,Fe)4Al(Si6Al2)O22(OH,F)2", dry, false},
+        {"NaCa2(Mg,Fe)4Al(Si6Al2)O22(OH,F)2", potassium, false},
+        // Without a formula that holds the six, what is lighter than they are may have been cut, and is not known.
+        {"[Amphibole]", oxygen, true},
+        {"", dry, true},
+        {"CaMgSi2O6", oxygen, true},
+        {"[Amphibole]", potassium, false},
+    };
+    for (const Case& c : cases) {
+        const auto formula = [&] { return QString(c.formula); };
+        EXPECT_EQ(ChemFilterOK(amphibole.Chemistry, formula, c.filter), c.passes) << c.formula;
+    }
+
+    const auto formula = [&] { return amphibole.Formula; };
+    const auto fluorine = [&](float amount) {
+        return ChemFilterOK(amphibole.Chemistry, formula, withState(F, ElemState::Required, amount));
+    };
+    EXPECT_TRUE(fluorine(1));
+    EXPECT_FALSE(fluorine(2)) << "the amount of an element that the record does not hold";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/refdb/builder/indexbuilder.h"
 #include "engine/refdb/builder/literatureindex.h"
 #include "engine/refdb/index/patterntable.h"
+#include "engine/refdb/index/referencepattern.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/phaselists.h"
 #include "engine/refdb/retrieval/cardtrimming.h"
@@ -106,6 +107,34 @@ TEST(TypedEntry, TakesNumbersTypedOrListedFromTheCurrentDatabase)
     PhaseIdList.Clear();
     EXPECT_EQ(ReadPhaseList(Scratch("both.plf")), 2);
     EXPECT_EQ(PhaseIdList[1].Name + ' ' + PhaseIdList[2].Name, "First Second");
+}
+
+TEST(ChemistryRetrieval, FindsACardOfMoreThanSixElementsByTheElementsThatItsRecordLeavesOut)
+{
+    // The record of this amphibole keeps Fe, Ca, Si, Al, Mg and Na, and not its oxygen and hydrogen.
+    ReferencePattern amphibole = SamplePattern("Pargasite", "NaCa2(Mg,Fe)4Al(Si6Al2)O22(OH,F)2", 3.12F);
+    amphibole.Id = {95, 1};
+    StoreChemistry(amphibole);
+    MakeFolder(IndexFolder());
+    WritePatternDatabase({&amphibole, 1}, IndexFolder() + "Amphiboles");
+    LoadPDFIndex();
+    RefDbOptions.CurrentRefDB = FindDB("Amphiboles").value();
+
+    ChemFilter = {};
+    for (int z = 1; z <= LastElement; ++z)
+        ChemFilter.State[z] = ElemState::Possible;
+    ChemFilter.State[8] = ElemState::Required;
+    ASSERT_TRUE(SearchByCell(ChemistryTest::Elements));
+    EXPECT_EQ(ListedNumbers(), "95-0001");
+
+    PhaseIdList.Clear();
+    ChemFilter.State[1] = ElemState::Excluded;
+    EXPECT_FALSE(SearchByCell(ChemistryTest::Elements)) << "a hydrous card";
+    EXPECT_EQ(ListedNumbers(), "");
+    PhaseIdList = {
+        {.Id = {95, 1}, .Name = "Pargasite", .Formula = amphibole.Formula, .Chemistry = amphibole.Chemistry}};
+    EXPECT_TRUE(FilterListedCards(TrimMode::KeepPassing, ChemistryTest::Elements));
+    EXPECT_TRUE(PhaseIdList.Empty());
 }
 
 TEST(Trimming, KeepsOrRemovesByName)

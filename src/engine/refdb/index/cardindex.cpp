@@ -153,6 +153,14 @@ QByteArrayView CardIndex::RawTexts(int record) const
     return bytes.sliced(in.Position(), length);
 }
 
+QString CardIndex::Formula(int record) const
+{
+    ReferencePattern texts;
+    Codec sid = Reader(Varying(Sid, record));
+    GetCardTexts(sid, texts);
+    return texts.Formula;
+}
+
 CardEntry CardIndex::Entry(int record) const
 {
     ReferencePattern texts;

@@ -35,6 +35,7 @@ public:
     std::vector<LineRec> Lines(int record) const;
     /// Formula, name and note as stored, with a byte 1 between them.
     QByteArrayView RawTexts(int record) const;
+    QString Formula(int record) const;
 
     /// All that lists show, which is all but the lines.
     CardEntry Entry(int record) const;

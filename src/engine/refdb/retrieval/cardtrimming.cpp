@@ -41,7 +41,8 @@ bool TrimCards(TrimMode mode, const std::function<bool(const CardEntry&)>& passe
 
 bool FilterListedCards(TrimMode mode, ChemistryTest test)
 {
-    return TrimCards(mode, [test](const CardEntry& card) { return ChemistryTestOK(test, card.Chemistry); });
+    return TrimCards(mode,
+                     [test](const CardEntry& card) { return ChemistryTestOK(test, card.Chemistry, FormulaOf(card)); });
 }
 
 bool TrimByCardFilters(TrimMode mode, SummaryTest test)

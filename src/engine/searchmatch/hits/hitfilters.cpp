@@ -19,7 +19,7 @@ using Hit = const CardEntry&;
 
 bool FailsChemistry(Hit hit)
 {
-    return !ChemFilterOK(hit.Chemistry);
+    return !ChemFilterOK(hit);
 }
 
 /// Removes the other hits that have the selected one's key.
@@ -92,13 +92,11 @@ bool TrimByClass(KeptClasses kept)
 bool TrimByPreset(ElementSet set)
 {
     PresetChemFilter(set);
-    // As in the chemistry filter, the entry of the series stands for a lanthanide or actinide that the set leaves out.
-    return RemoveHits([](Hit hit) {
-        const CardChemistry& chemistry = hit.Chemistry;
-        const std::vector<int> elements(chemistry.Elements.begin(),
-                                        chemistry.Elements.begin() + chemistry.ElementCount());
-        return !elements.empty() && !ChemElementsOK(elements, std::vector<int>(elements.size()));
-    });
+    // The set's elements as a chemistry filter, where the entry of a series stands for a lanthanide or actinide that
+    // the set leaves out; a chemical group chosen before is not asked, and a hit without elements is kept.
+    ChemFilterRec elements = ChemFilter;
+    elements.ChemGroup = 0;
+    return RemoveHits([&elements](Hit hit) { return hit.Chemistry.Elements[0] != 0 && !ChemFilterOK(hit, elements); });
 }
 
 bool TrimByFilterFile(const QString& name)

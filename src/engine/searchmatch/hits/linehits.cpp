@@ -58,7 +58,7 @@ void TrimLineHitsByChemistry()
 {
     OfferElementsOf(PhaseIdList.Items());
     if (Command::ShowChemTrimming() && CheckChemFilter(IfBlank::Report) &&
-        PhaseIdList.RemoveIf([](const CardEntry& hit) { return !ChemFilterOK(hit.Chemistry); }) > 0)
+        PhaseIdList.RemoveIf([](const CardEntry& hit) { return !ChemFilterOK(hit); }) > 0)
         ListLineHits(LineHitPlace::Window);
 }
 
