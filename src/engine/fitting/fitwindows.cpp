@@ -11,6 +11,7 @@
 #include "engine/fitting/strings.h"
 #include "engine/model/macros.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/processing/peaks/macroranges.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -246,10 +247,14 @@ void SetupFitPeaks(FitEnd end, WindowEdges edges)
     FitSetup.RValue = 0;
     FitSetup.BackTerms = std::min(FitSetup.BackTerms, 2);
 
+    // The start peaks are collected over shown angles; the peak search's own range is of the pattern's.
     PeakHeaderRec header = PeakHeader;
     if (header.RangeFrom >= header.RangeTo) {
         header.RangeFrom = DataFrom();
         header.RangeTo = DataTo();
+    } else {
+        header.RangeFrom += PlotState.ZeroShift;
+        header.RangeTo += PlotState.ZeroShift;
     }
     std::vector<PeakRec> peaks = CollectFitPeaks(header);
     SortPeak(std::span(peaks)); // the lines of several overlays come one overlay after the other

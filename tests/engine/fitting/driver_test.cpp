@@ -11,6 +11,8 @@
 #include "fitfixture.h"
 #include "numlib/fit/fitbackground.h"
 
+#include <QScopedValueRollback>
+
 namespace kelo {
 namespace {
 
@@ -36,6 +38,18 @@ TEST(FitProfiles, MakesProfilesFromThePeaksAndShowsEachIteration)
     EXPECT_GT(shownR.size(), 3U);
     EXPECT_THAT(LastStatus(), MatchesRegex("Fitting Halted at Iteration [0-9]+ <R=[0-9]\\.[0-9][0-9]%>"));
     EXPECT_EQ(CurrentScan.ScanFits.Profiles.at(1), FitProfile[2]);
+}
+
+TEST(FitProfiles, StartsFromThePeaksOfTheCountsShown)
+{
+    // The peak at 30 degrees lies in view under a display zero shift; the view's angles taken as the pattern's own
+    // would hold only its flank.
+    LoadFourPeaks();
+    const QScopedValueRollback shifted(PlotState.ZeroShift, 0.5F);
+    SetPlotRange(29.6F, 30.4F, 0, 0);
+    ASSERT_TRUE(AddFitPeaks());
+    ASSERT_EQ(FitCount(), 1);
+    EXPECT_NEAR(FitProfile[1].TwoTheta, 30, 0.05);
 }
 
 TEST(FitProfiles, SaysWhichProfilesShrankToNothing)

@@ -159,7 +159,12 @@ std::vector<PeakRec> CollectFitPeaks(PeakHeaderRec& header)
         return peaks;
 
     if (PeakList.Empty()) {
+        // The range is of shown angles, as the listed peaks are taken below; the search runs on the pattern's own.
+        header.RangeFrom -= PlotState.ZeroShift;
+        header.RangeTo -= PlotState.ZeroShift;
         peaks = PeakSearch(header);
+        header.RangeFrom += PlotState.ZeroShift;
+        header.RangeTo += PlotState.ZeroShift;
         SayIfPeakSearchStopped(peaks);
         if (Ka2Present)
             DropKa2Peaks(peaks);
