@@ -266,25 +266,6 @@ TEST(CalibrationTable, FollowsErasedPeaksAndLines)
     EXPECT_TRUE(BytesOf(Scratch("a.2th")).contains("Reference Lines = Silicon"));
 }
 
-TEST(CalibrationTable, KeepsToThePatternsOwnPeaks)
-{
-    LoadSilicon(0.1);
-    AutoCalibrate();
-    const Table before = CalibrationTable();
-    const std::array coefficients = CalibSet.Coef;
-    ASSERT_EQ(CalibSet.MatchCount, 3);
-
-    // A scan of another sample, whose peaks lie right at the lines: finding them calibrates again, as any new peaks do.
-    AddOverlaidScan(SiliconScan());
-    OverlayPeaks();
-    ASSERT_TRUE(PeaksFlagged());
-    EXPECT_EQ(CalibSet.MatchCount, 3);
-    EXPECT_EQ(CalibSet.Coef, coefficients);
-    for (int line = 1; line <= Refl.Count(); ++line)
-        EXPECT_EQ(PeakList[Refl[line].PeakIndex].Tag, 0);
-    EXPECT_EQ(Cells(CalibrationTable(), 1), Cells(before, 1));
-}
-
 TEST(CalibrationTable, ItsReportsSayWhatTheCurveSaysAgainstItself)
 {
     LoadSilicon(0.1);

@@ -10,13 +10,7 @@ namespace {
 
 using Peaks = NumberedList<PeakRec>;
 
-/// A peak found in an overlaid scan is one of another sample, at that scan's angles.
-bool IsOwn(const PeakRec& peak)
-{
-    return peak.Tag == 0;
-}
-
-/// Finds the current pattern's peaks for lines of rising angle, and never goes back beyond a peak that is taken.
+/// Finds the peaks for lines of rising angle, and never goes back beyond a peak that is taken.
 class PeakCursor {
 public:
     PeakCursor(const Peaks& peaks, float window) : m_peaks(peaks), m_window(window) {}
@@ -28,7 +22,7 @@ public:
         float distance = m_window;
         int peak = m_start;
         for (; peak <= m_peaks.Count() && m_peaks[peak].TwoTheta - angle <= m_window; ++peak) {
-            if (const float d = std::abs(m_peaks[peak].TwoTheta - angle); d < distance && IsOwn(m_peaks[peak])) {
+            if (const float d = std::abs(m_peaks[peak].TwoTheta - angle); d < distance) {
                 distance = d;
                 nearest = peak;
             }
@@ -131,7 +125,7 @@ void MatchLines(ReflList& lines, const Peaks& peaks, const AngleErrors& errors, 
             }
             // This line is nearer, and the previous one may fall back on the peak below.
             unmatch(i - 1);
-            if (PeakFreeBefore(lines, i - 2, peak - 1) && IsOwn(peaks[peak - 1]))
+            if (PeakFreeBefore(lines, i - 2, peak - 1))
                 if (const float below = peaks[peak - 1].TwoTheta - expected(i - 1); std::abs(below) < window)
                     MatchLine(lines[i - 1], peaks, peak - 1, below);
         }
