@@ -266,6 +266,21 @@ TEST(CalibrationTable, FollowsErasedPeaksAndLines)
     EXPECT_TRUE(BytesOf(Scratch("a.2th")).contains("Reference Lines = Silicon"));
 }
 
+TEST(CalibrationTable, AStandardMeasuredInAnOverlaidScanCalibratesThePattern)
+{
+    LoadSilicon(0.1);
+    // The standard's scan, whose peaks lie right at the lines: finding them calibrates again, as any new peaks do.
+    AddOverlaidScan(SiliconScan());
+    OverlayPeaks();
+    ASSERT_TRUE(PeaksFlagged());
+    AutoCalibrate();
+    ASSERT_EQ(CalibSet.MatchCount, 3);
+    for (int line = 1; line <= Refl.Count(); ++line) {
+        EXPECT_EQ(PeakList[Refl[line].PeakIndex].Tag, 1);
+        EXPECT_NEAR(Refl[line].DeltaTwoTheta, 0, 0.01);
+    }
+}
+
 TEST(CalibrationTable, ItsReportsSayWhatTheCurveSaysAgainstItself)
 {
     LoadSilicon(0.1);
