@@ -3,20 +3,12 @@
 #include "engine/core/captions.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/peakmeasures.h"
-#include "engine/model/plotstate.h"
-#include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakfigures.h"
 #include "engine/reports/strings.h"
 #include "engine/services/files/reportlines.h"
 #include "engine/services/files/textreports.h"
-#include "platform/numbertext.h"
 
 namespace kelo {
-
-float ListedAngle(const PeakRec& peak)
-{
-    return PeakTwoTheta(peak) + PlotState.ZeroShift;
-}
 
 void AddPositionColumns(PeakTabulator& table, const PeakTabulator::Of<float>& angle)
 {
@@ -35,12 +27,6 @@ int AddPercentColumn(PeakTabulator& table)
     const float scale = PeakAreaPct(0).Chosen();
     return table.Add(AddHeightArea({}) + '%',
                      [=](const PeakRec& peak) { return FormatCounts(scale * PeakAreaOf(peak)); });
-}
-
-void AddScanColumn(PeakTabulator& table)
-{
-    if (PeaksFlagged())
-        table.Add("#", [](const PeakRec& peak) { return NumText(peak.Tag); });
 }
 
 void CopyPeakTable(const Table& table)

@@ -9,15 +9,8 @@ namespace kelo {
 
 using PeakTabulator = Tabulator<PeakRec>;
 
-/// A peak of an overlaid scan at its scan's offset, as the plot shows it.
-float ListedAngle(const PeakRec& peak);
-
 /// The angle and its d-spacing.
-void AddPositionColumns(PeakTabulator& table, const PeakTabulator::Of<float>& angle = ListedAngle);
-
-/// The number of each peak's scan, where the list holds peaks of overlaid scans: without it, a peak of another sample
-/// reads as one of the pattern's own.
-void AddScanColumn(PeakTabulator& table);
+void AddPositionColumns(PeakTabulator& table, const PeakTabulator::Of<float>& angle = ZeroShiftedAngle);
 
 /// The height or the area, whichever intensities go by; and the same in percent of the current pattern's largest.
 void AddIntensityColumn(PeakTabulator& table);

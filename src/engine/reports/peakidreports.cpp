@@ -101,7 +101,6 @@ Table CompactTable(const std::vector<RefLine>& lines, int mostPhases)
             SetLineCell(table.Result().Rows.at(line.Peak - 1), line,
                         distance.startsWith('-') ? distance : ' ' + distance);
     }
-    AddScanColumn(table);
     return table.Result();
 }
 
@@ -142,7 +141,6 @@ Table ExtendedIdTable(TableUse use)
     const int percent = AddPercentColumn(table);
     AddLineColumns(table, use);
     table.ForEachRow(ColorLine);
-    AddScanColumn(table);
     if (use == TableUse::List)
         MarkTopLines(table.Result(), percent);
     return table.Result();

@@ -3,6 +3,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/peakmeasures.h"
+#include "engine/model/plotstate.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/peakcolumns.h"
 #include "engine/reports/peakfigures.h"
@@ -18,6 +19,13 @@ namespace kelo {
 namespace {
 
 constexpr float Strongest = 99.99F; // percent
+
+/// The window and its page alike list a peak of an overlaid scan at its scan's offset, and the scan's number by it:
+/// without either, a peak of another sample reads as one of the pattern's own.
+float ListedAngle(const PeakRec& peak)
+{
+    return PeakTwoTheta(peak) + PlotState.ZeroShift;
+}
 
 void AddStrengthColumns(PeakTabulator& table, TableUse use)
 {
@@ -45,7 +53,7 @@ void AddStrengthColumns(PeakTabulator& table, TableUse use)
 Table PeakTable(TableUse use)
 {
     PeakTabulator table(Str::PeakSearchReport + PeakCountText(true), PeakList.Items());
-    AddPositionColumns(table);
+    AddPositionColumns(table, ListedAngle);
     if (!HasPeakOption(PeakOption::HideHkl))
         table.AddHkl([](const PeakRec& peak) { return Miller{peak.H, peak.K, peak.L}; });
     AddStrengthColumns(table, use);
@@ -57,7 +65,8 @@ Table PeakTable(TableUse use)
     }
     if (!HasPeakOption(PeakOption::HidePeakToNoise))
         table.Add("P/N", [](const PeakRec& peak) { return FormatNum(CountESD(peak.Height, peak.Background), 1); });
-    AddScanColumn(table);
+    if (PeaksFlagged())
+        table.Add("#", [](const PeakRec& peak) { return NumText(peak.Tag); });
     return table.Result();
 }
 

@@ -142,12 +142,12 @@ TEST(PeakIdTables, LeaveThePeaksOfAnOverlaidScanToThatScan)
     GraftIndices();
     EXPECT_EQ(PeakList[1].LinePhase, 1);
     EXPECT_EQ(PeakList[2].LinePhase, 0);
-    // Each listed at its scan's offset and with its scan's number, as in the peak search report.
+    // Listed at the angle measured in their scan, and without a line.
     const Table extended = ExtendedIdTable();
-    EXPECT_EQ(Cells(extended, 1), "28.400|3.1401|1000|100.0|Silicon|3.1357|100.0|( 1 1 1)|28.440|0.040|0");
-    EXPECT_EQ(Cells(extended, 2), "28.530|3.1260|500|50.0| | | | | | |1");
-    EXPECT_EQ(Cells(CompactIdTable(), 1), "28.400|3.1401|100.0| 0.040 (100.0%)|0");
-    EXPECT_EQ(Cells(CompactIdTable(), 2), "28.530|3.1260|50.0| |1");
+    EXPECT_EQ(Cells(extended, 1), "28.400|3.1401|1000|100.0|Silicon|3.1357|100.0|( 1 1 1)|28.440|0.040");
+    EXPECT_EQ(Cells(extended, 2), "28.430|3.1368|500|50.0| | | | | | ");
+    EXPECT_EQ(Cells(CompactIdTable(), 1), "28.400|3.1401|100.0| 0.040 (100.0%)");
+    EXPECT_EQ(Cells(CompactIdTable(), 2), "28.430|3.1368|50.0| ");
     EXPECT_EQ(Cells(PeakIdPages().Body, 1), Cells(CompactIdTable(), 1));
 
     TrimUngraftedPeaks();

@@ -14,6 +14,7 @@
 #include "engine/refdb/phaselists.h"
 #include "engine/reports/xml/fitcontent.h"
 #include "engine/reports/xml/peakcontent.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/linecontent.h"
 #include "engine/xmlfiles/phasecontent.h"
@@ -21,6 +22,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -197,6 +199,27 @@ TEST_F(XmlResultsTest, OverlaysThatCannotBeLoadedAgainAreNoLoadedResult)
     EXPECT_FALSE(Command::LoadXmlResults(XmlResults::Overlays, overlays));
     EXPECT_EQ(OverlayCount(), 0);
     EXPECT_EQ(User().LastMessage(), "[results.xml] is invalid or obsolete!");
+}
+
+TEST_F(XmlResultsTest, OnlyThePeakSearchNamesThePeaksScansAndItsPeaksLoadBackToThem)
+{
+    AddOverlaidScan(SiliconScan());
+    PatternRecs(2).ScanShift = 0.1F;
+    PeakList.Add({.TwoTheta = 60, .Height = 900, .Background = 50, .Tag = 1});
+    const int count = PeakList.Count();
+    const QRegularExpression scanAttribute(R"(\sp=")");
+    for (const PeakContent content : {PeakContent::IdExtended, PeakContent::IdCompact})
+        ASSERT_TRUE(XmlSavePeaks(Path, content));
+    EXPECT_FALSE(QString(BytesOf(Path)).contains(scanAttribute));
+
+    ASSERT_TRUE(XmlSavePeaks(Path, PeakContent::Search));
+    EXPECT_TRUE(QString(BytesOf(Path)).contains(scanAttribute));
+    PeakList.Clear();
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Peaks, Path));
+    ASSERT_EQ(PeakList.Count(), count);
+    EXPECT_EQ(PeakList[1].Tag, 0);
+    EXPECT_EQ(PeakList[count].Tag, 1);
+    EXPECT_NEAR(PeakList[count].TwoTheta, 60, 0.001);
 }
 
 TEST_F(XmlResultsTest, PeaksReadAsLinesWhateverTheirCounts)

@@ -76,8 +76,6 @@ public:
         const PeakRec& peak = PeakList[number];
         const float angle = PeakTwoTheta(peak) + PlotState.ZeroShift;
         element.Add("Angle", Format2Theta(angle));
-        if (m_severalScans && m_content != PeakContent::Comparison)
-            element.SetAttr("p", NumText(peak.Tag + 1));
         switch (m_content) {
         case PeakContent::Search:
             return AddMeasures(element, peak, angle);
@@ -93,6 +91,8 @@ public:
 private:
     void AddMeasures(XmlNode& element, const PeakRec& peak, float angle) const
     {
+        if (m_severalScans)
+            element.SetAttr("p", NumText(peak.Tag + 1));
         element.SetAttr("d", DSpacingText(angle));
         if (!HasPeakOption(HideHkl))
             XmlSetHkl(element, peak.H, peak.K, peak.L);
