@@ -29,6 +29,8 @@ struct PeakRec {
     int Tag = 0; // the peak's scan - 1
 
     int NetHeight() const { return Height - Background; }
+    /// Found in the current pattern, not in an overlaid scan, whose peaks belong to another measurement.
+    bool InCurrentPattern() const { return Tag == 0; }
     bool operator==(const PeakRec&) const = default;
 };
 

@@ -28,8 +28,10 @@ bool IsUnmatched(const ReflRec& line)
 
 void RescalePeaks()
 {
-    // The peaks of overlaid scans were found at their own scans' counts.
-    auto own = PeakList | std::views::filter([](const PeakRec& peak) { return peak.Tag == 0; });
+    // The pattern's own strongest peak is brought to the pattern's largest count. The peaks of overlaid scans neither
+    // set the factor nor take it: they were found at their own scans' counts, and an overlaid scan's higher peak would
+    // leave the pattern's peaks short of its count.
+    auto own = PeakList | std::views::filter(&PeakRec::InCurrentPattern);
     int highest = 0;
     for (const PeakRec& peak : own)
         highest = std::max(highest, peak.Height);
@@ -52,8 +54,8 @@ void GraftIndices()
 
 void TrimUngraftedPeaks()
 {
-    // The peaks of overlaid scans take no lines, and stay for the comparison.
-    if (PeakList.RemoveIf([](const PeakRec& peak) { return peak.Tag == 0 && peak.LinePhase == 0; }) > 0) {
+    // The peaks of overlaid scans never take a line: they stay for the comparison with the overlaid scans.
+    if (PeakList.RemoveIf([](const PeakRec& peak) { return peak.InCurrentPattern() && peak.LinePhase == 0; }) > 0) {
         PeakHeader.PeakPick = 0;
         AfterPeakChange();
     }

@@ -39,13 +39,6 @@ std::vector<int> ShownOverlays(int most)
     return overlays;
 }
 
-/// A peak found in an overlaid scan is one of another sample: it takes no line of the current pattern's phases,
-/// nor one from the pattern's own peak beside it.
-bool IsOwnPeak(const PeakRec& peak)
-{
-    return peak.Tag == 0;
-}
-
 struct Nearest {
     std::size_t Line = 0;
     float Distance = 0;
@@ -186,7 +179,9 @@ void MatchPeaksToLines(LineListAfter lineList)
     PeakRec* holder = nullptr;
     for (PeakRec& peak : PeakList) {
         peak.LinePhase = 0;
-        if (!IsOwnPeak(peak))
+        // A peak of an overlaid scan is another sample's: it would take a line of this pattern's phases, at its raw
+        // angle, from the pattern's own peak beside it.
+        if (!peak.InCurrentPattern())
             continue;
         const auto nearest = NearestLine(lines, ZeroShiftedAngle(peak), last ? last->Line : 0);
         const bool isTaken = nearest && last && nearest->Line == last->Line;
@@ -236,7 +231,7 @@ std::vector<RefLine> BuildRefLineList(int maxPhases)
         lines.push_back({line, static_cast<int>(std::ranges::find(overlays, line.Tag) - overlays.begin()), line.Tag});
 
     for (int peak = 1; peak <= PeakList.Count(); ++peak) {
-        if (IsOwnPeak(PeakList[peak]))
+        if (PeakList[peak].InCurrentPattern()) // as the peaks take their lines
             OfferPeak(peak, lines);
     }
     return lines;
