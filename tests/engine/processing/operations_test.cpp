@@ -156,6 +156,45 @@ TEST(PointWeights, CountsMultipliedByAFactorHaveTheirDeviationsMultipliedByIt)
     }
 }
 
+TEST(PointWeights, BinnedCountsTakeTheVarianceOfTheirSumOrMean)
+{
+    // Counts of Poisson statistics: a sum of them has the variance of its count, a mean of k of them the k-th part.
+    constexpr int Level = 10'000;
+    struct Case {
+        Answer Binning;
+        int Overlapping;
+        double WeightTimesCount;
+    };
+    for (const auto& [binning, overlapping, expected] :
+         {Case{Answer::No, 0, 1}, {Answer::No, 1, 1}, {Answer::Yes, 0, 2}, {Answer::Yes, 1, 3}}) {
+        SCOPED_TRACE(testing::Message() << (binning == Answer::Yes ? "averaged" : "summed") << ", overlapping "
+                                        << overlapping);
+        InstallPattern(WeighedFlat(Level));
+        UserAverage = overlapping;
+        User().Answers = {binning};
+        ResampleScans(0.04F);
+        UserAverage = 0;
+        ASSERT_EQ(CurrentScan.Weights.size(), WorkCounts.size());
+        for (const int i : {0, WorkCounts.Count() / 2})
+            EXPECT_NEAR(CurrentScan.Weights[i] * WorkCounts[i], expected, 1e-4) << i;
+        if (binning == Answer::Yes) { // the scan's odd last point is averaged alone
+            EXPECT_NEAR(CurrentScan.Weights.back() * WorkCounts.back(), 1, 1e-4);
+        }
+    }
+
+    // A count whose weight the file left unset leaves its bin without one; interpolated counts have none of their own.
+    Pattern unset = WeighedFlat(Level);
+    unset.Weights[3] = 0;
+    InstallPattern(unset);
+    User().Answers = {Answer::Yes};
+    ResampleScans(0.04F);
+    EXPECT_EQ(CurrentScan.Weights[1], 0);
+    EXPECT_GT(CurrentScan.Weights[2], 0);
+    InstallPattern(WeighedFlat(Level));
+    ResampleScans(0.03F);
+    EXPECT_TRUE(CurrentScan.Weights.empty());
+}
+
 TEST(PointWeights, AnUndoGivesThemBackAndAnOperationWithoutARuleForThemDropsThem)
 {
     InstallPattern(WeighedFlat(1'000'000));

@@ -6,7 +6,6 @@
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/numberprompt.h"
-#include "engine/processing/pointweights.h"
 #include "engine/processing/resampling.h"
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
@@ -14,6 +13,7 @@
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace kelo {
@@ -29,15 +29,15 @@ int StepsPerBin(float step, float oldStep)
 /// becomes theirs, by which the dead-time correction and merging read the counts. Counts per second are rates, which
 /// summed give the counts of all their steps by the time of one, as the peak-to-noise ratio reads them. A scan speed
 /// stays where a step of the new size takes that time at that speed, as where its steps are summed, and gives way to
-/// the count time where it would not.
-void TakeNewPoints(Pattern& scan, float step, CountArray counts, int steps)
+/// the count time where it would not. `weights` are those of the new points, or none.
+void TakeNewPoints(Pattern& scan, float step, CountArray counts, int steps, List<float> weights = {})
 {
     const double seconds = scan.SecondsPerStep() * (CountsPerSecond ? 1 : steps);
     scan.StepSize = step;
     if (seconds > 0 && std::abs(scan.SecondsPerStep() / seconds - 1) > 1e-4)
         scan.DwellTime = ToFloat(seconds);
     scan.Counts = std::move(counts);
-    DropWeights(scan);
+    scan.Weights = std::move(weights);
     scan.UpdateExtent();
 }
 
@@ -57,14 +57,28 @@ void BinScanPoints(Pattern& scan, float step, Binning binning, bool overlapping)
     // would hold only part of it, and is left out unless it is the only one.
     const bool whole = binning == Binning::Sum && scan.NumPoints() >= width;
     const int lastStart = whole ? scan.NumPoints() - width : scan.NumPoints() - 1;
+    // The variance of a sum is the sum of its counts' variances, and that of a mean of k counts the k-th part of their
+    // mean variance: weights that the file gave the counts follow them into the bins. A bin with a count whose weight
+    // the file left unset has none either.
+    const bool weighed = scan.Weights.size() == scan.Counts.size();
     CountArray bins;
+    List<float> weights;
     for (int first = 0; first <= lastStart; first += stride) {
-        const auto points = std::span(scan.Counts).subspan(first, std::min(width, scan.NumPoints() - first));
+        const int taken = std::min(width, scan.NumPoints() - first);
+        const auto points = std::span(scan.Counts).subspan(first, taken);
         const double sum = std::accumulate(points.begin(), points.end(), 0.0);
-        bins.push_back(ClampToInt(binning == Binning::Average ? sum / double(points.size()) : sum));
+        bins.push_back(ClampToInt(binning == Binning::Average ? sum / double(taken) : sum));
+        if (weighed) {
+            const auto pointWeights = std::span(scan.Weights).subspan(first, taken);
+            const bool unset = std::ranges::any_of(pointWeights, [](float weight) { return !(weight > 0); });
+            const double variance = std::accumulate(pointWeights.begin(), pointWeights.end(), 0.0,
+                                                    [](double total, float weight) { return total + 1 / weight; });
+            const double scale = binning == Binning::Average ? double(taken) * taken : 1;
+            weights.push_back(unset ? 0 : float(scale / variance));
+        }
     }
     scan.StartAngle += scan.StepSize * float(width - 1) / 2;
-    TakeNewPoints(scan, step, bins, binning == Binning::Sum ? width : 1);
+    TakeNewPoints(scan, step, bins, binning == Binning::Sum ? width : 1, std::move(weights));
 }
 
 void InterpolateScan(Pattern& scan, float step)
@@ -72,6 +86,8 @@ void InterpolateScan(Pattern& scan, float step)
     CountArray counts(PointsInRange(scan.StartAngle, scan.EndAngle, step));
     for (int i = 0; i < counts.Count(); ++i)
         counts[i] = PointValueAt(scan.Counts, i * double(step) / scan.StepSize);
+    // Interpolated counts share their deviations with their neighbours, which no weight of a point's own can say: the
+    // file's weights are dropped, and a fit takes the counting statistics.
     TakeNewPoints(scan, step, counts, 1);
 }
 
