@@ -54,7 +54,7 @@ std::optional<int> PeakSizeAt(float twoTheta, const std::vector<PeakRec>& peaks)
         peak->NetHeight() <= SignificantSigmas * std::sqrt(peak->Height))
         return std::nullopt;
     const int size = CrystalliteSize(peak->FWHM, twoTheta);
-    return size < LargestEstimate ? std::optional(size) : std::nullopt;
+    return size != UnknownSize && size < LargestEstimate ? std::optional(size) : std::nullopt;
 }
 
 } // namespace
@@ -102,7 +102,7 @@ SizeEstimate EstimateSizes(PhaseSource source)
         }
     }
     const int common = CrystalliteSize(PeakHeader.MeanFWHM, (PeakHeader.RangeFrom + PeakHeader.RangeTo) / 2);
-    if (estimate == SizeEstimate::PerPhase || common >= Unbroadened)
+    if (estimate == SizeEstimate::PerPhase || common == UnknownSize || common >= Unbroadened)
         return estimate;
     SimSettings.CrystalSize = common;
     return SizeEstimate::Common;

@@ -328,6 +328,18 @@ TEST(LineWidth, ScherrerSizeWithoutTheInstrument)
     EXPECT_EQ(CrystalliteSize(0.305F, 60), 0);
     ConstantFWHM = 0.01F;
     EXPECT_EQ(InstrumentFWHM(30, 0.1F), 0.1F);
+
+    // A curve measured at low angles that falls to 0 at 100 degrees gives no width to take off beyond: a peak there
+    // has no size to tell, where the whole width would have made one.
+    const QScopedValueRollback curves(InstrumentProfiles);
+    const QScopedValueRollback chosen(FwhmCurveIndex, 1);
+    InstrumentProfiles[1].Coef = {0.2F, 0, -0.00002F};
+    InstrumentProfiles[1].TanTheta = false;
+    EXPECT_GT(CrystalliteSize(0.5F, 60), 0);
+    for (const float angle : {101.0F, 120.0F}) {
+        EXPECT_EQ(CrystalliteSize(0.5F, angle), UnknownSize) << angle;
+        EXPECT_EQ(FormatSize(CrystalliteSize(0.5F, angle)), "?") << angle;
+    }
 }
 
 } // namespace

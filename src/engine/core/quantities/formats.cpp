@@ -78,6 +78,8 @@ QString MillerText(const Miller& hkl)
 QString FormatSize(int size)
 {
     const bool nanometres = Prefs.SizeUnit == LengthUnit::Nanometre;
+    if (size == UnknownSize)
+        return QStringLiteral("?");
     if (size == 0)
         return nanometres ? ">100" : ">1000";
     if (!nanometres)

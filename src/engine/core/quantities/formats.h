@@ -23,7 +23,11 @@ QString DSpacingText(float twoTheta);
 /// "(1-10)", or "(10,2,-1)" when an index has two digits; nothing for (000).
 QString MillerText(const Miller& hkl);
 
-/// In the chosen unit, of a crystallite size in angstrom. 0 stands for a size too large to measure.
+/// A crystallite size that cannot be told, as where the instrument's width at the peak is unknown.
+constexpr int UnknownSize = -1;
+
+/// In the chosen unit, of a crystallite size in angstrom. 0 stands for a size too large to measure, and UnknownSize
+/// is "?".
 QString FormatSize(int size);
 /// "(Å)" or "(nm)"; as the caption of a column, with "XS" in front.
 QString SizeUnitCaption(bool ofColumn = false);

@@ -48,6 +48,8 @@ int CrystalliteSize(float width, float twoTheta)
 {
     constexpr float SmallestBroadening = 0.001F;
     constexpr double LargestSize = 1000;
+    if (CurveGivesNoWidth(twoTheta))
+        return UnknownSize;
     const float instrument = InstrumentFWHM(twoTheta);
     if (width - instrument <= SmallestBroadening)
         return 0;

@@ -2,6 +2,7 @@
 
 // The widths of peaks: the instrument's share, and the crystallite size that the rest gives. All are degrees 2-theta.
 
+#include "engine/core/quantities/formats.h"
 #include "engine/model/instrument.h"
 #include "numlib/fit/fitrecords.h"
 
@@ -23,7 +24,8 @@ bool CurveGivesNoWidth(float twoTheta);
 /// What remains of an observed width without the (smaller) width of the instrument.
 float DeconvolveWidth(float observed, float instrument);
 
-/// In angstrom, by the Scherrer equation; 0 when the peak is too narrow to tell.
+/// In angstrom, by the Scherrer equation; 0 when the peak is too narrow to tell, and UnknownSize where the chosen curve
+/// gives no width at the angle: the whole width would be taken for the sample's, and the size for a sound one.
 int CrystalliteSize(float width, float twoTheta);
 
 enum class SkewedValue { Width, Position };

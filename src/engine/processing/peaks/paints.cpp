@@ -17,6 +17,7 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <numeric>
 #include <ranges>
 #include <utility>
@@ -45,7 +46,8 @@ void RefreshPaintList()
 void Measure(PaintRec& paint)
 {
     paint.PaintArea = 0;
-    paint.CrystalSize = MeasurePaint(paint, CurrentScan) ? PaintedSize(paint) : 0;
+    // The stored size knows no unknown one: 0 is "not determined" there.
+    paint.CrystalSize = MeasurePaint(paint, CurrentScan) ? std::max(PaintedSize(paint), 0) : 0;
 }
 
 PointInterval PointsOf(float from, float to)
