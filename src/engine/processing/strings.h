@@ -16,6 +16,7 @@ constexpr ResText ParabolicFilter{1631, "Parabolic Filter"};
 constexpr ResText QuarticFilter{1632, "Quartic Filter"};
 constexpr ResText SavitzkyGolayFilter{40087, "Savitzky-Golay Filter (%1 Points)"};
 constexpr ResText PatternShorterThanFilter{88720, "Pattern Shorter than the Filter of %1 Points!"};
+constexpr ResText OverlaysNotSmoothed{88722, "%1 Overlaid Scan(s) not Smoothed - Shorter than the Filter!"};
 constexpr ResText SmoothWholePattern{1694, "Smooth Whole Pattern"};
 constexpr ResText SmoothAndPreservePeaks{1695, "Smooth and Preserve Peaks"};
 constexpr ResText SmoothBackgroundOnly{1696, "Smooth Background Only"};

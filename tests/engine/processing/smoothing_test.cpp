@@ -94,6 +94,18 @@ TEST(Smoothing, AFilterLongerThanThePatternSaysSoAndOffersNothing)
         EXPECT_EQ(UndoState, UndoStage::None);
         EXPECT_EQ(WorkCounts, measured);
     }
+
+    // The same holds for an overlaid scan, which stays as it was while the others are smoothed.
+    const Pattern shortScan = CurrentScan;
+    InstallPattern(GaussianScan({{40, 1000}}, 20, 60));
+    AddOverlaidScan(shortScan);
+    AddOverlaidScan(CurrentScan);
+    SmoothSet = {.SmoothWidth = 47};
+    ASSERT_TRUE(DataSmooth(true));
+    EXPECT_EQ(User().LastStatus(), "1 Overlaid Scan(s) not Smoothed - Shorter than the Filter!");
+    EXPECT_EQ(PatternRecs(2).Counts, shortScan.Counts);
+    EXPECT_EQ(PatternRecs(3).Counts, WorkCounts);
+    EXPECT_NE(WorkCounts, GaussianScan({{40, 1000}}, 20, 60).Counts);
     SmoothSet = {};
 }
 

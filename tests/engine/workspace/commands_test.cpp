@@ -12,6 +12,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/smoothing.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/operations/intensity.h"
@@ -58,6 +59,17 @@ TEST(QuickCommands, SmoothThenSwapBackAndForth)
     EXPECT_EQ(WorkCounts, raw);
     RunQuickCommand(QuickCommand::AcceptOrUndo);
     EXPECT_EQ(WorkCounts, smoothed);
+}
+
+TEST(QuickCommands, SmoothingAPatternShorterThanTheFilterSaysSoWhenTheWindowOpens)
+{
+    InstallPattern(GaussianScan({{20.5, 1000}}, 20, 21));
+    SmoothSet = {.SmoothWidth = 47};
+    RunFilter(PatternFilter::Smooth);
+    EXPECT_EQ(User().LastStatus(), "Pattern Shorter than the Filter of 99 Points!");
+    EXPECT_EQ(UndoState, UndoStage::None);
+    RunFilter(PatternFilter::Smooth); // closes the window
+    SmoothSet = {};
 }
 
 TEST(QuickCommands, KAlpha2IsStrippedAfterAnUnrelatedStepButOnlyOnce)

@@ -7,6 +7,7 @@
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
 #include "platform/convert.h"
+#include "platform/numbertext.h"
 #include "platform/text.h"
 
 #include <numeric>
@@ -20,6 +21,11 @@ using Counts = std::span<const int>;
 int HalfWidthOf(const SmoothSetRec& settings)
 {
     return std::clamp(settings.SmoothWidth + 2, 2, MaxFilterHalfWidth);
+}
+
+int FilterLength(const SmoothSetRec& settings)
+{
+    return 2 * HalfWidthOf(settings) + 1;
 }
 
 int FivePointAverage(Counts counts, int point)
@@ -110,7 +116,7 @@ CountArray DerivativePattern(const SmoothSetRec& settings, int order, Counts cou
 CountArray SmoothPattern(const SmoothSetRec& settings, Counts counts, Counts background)
 {
     const int halfWidth = HalfWidthOf(settings);
-    if (CountOf(counts) <= 2 * halfWidth)
+    if (CountOf(counts) < FilterLength(settings))
         return {counts.begin(), counts.end()};
 
     const SmoothKind mode = settings.SmoothMode;
@@ -127,7 +133,7 @@ CountArray SmoothPattern(const SmoothSetRec& settings, Counts counts, Counts bac
 
 QString FilterObjection()
 {
-    const int length = 2 * HalfWidthOf(SmoothSet) + 1;
+    const int length = FilterLength(SmoothSet);
     return WorkCounts.Count() < length ? ResTextNum(Str::PatternShorterThanFilter, length) : QString();
 }
 
@@ -156,15 +162,22 @@ void SmoothOverlays()
     SmoothSetRec settings = SmoothSet;
     if (settings.SmoothMode == SmoothKind::BackgroundOnly)
         settings.SmoothMode = SmoothKind::PreservePeaks;
+    int unsmoothed = 0; // scans shorter than the filter, which would reach none of their points
     for (Pattern& scan : OverlaidScans) {
+        if (scan.NumPoints() < FilterLength(settings)) {
+            ++unsmoothed;
+            continue;
+        }
         scan.Counts = SmoothPattern(settings, scan.Counts);
         scan.UpdateExtent(); // its largest count, by which Ctrl scales it to the pattern
     }
+    if (unsmoothed > 0)
+        ShowStatus(Status::Held, ResTextSub(Str::OverlaysNotSmoothed, NumText(unsmoothed)));
 }
 
 QString SmoothingText(bool detailed)
 {
-    const QString length = ResTextNum(Str::SavitzkyGolayFilter, 2 * HalfWidthOf(SmoothSet) + 1);
+    const QString length = ResTextNum(Str::SavitzkyGolayFilter, FilterLength(SmoothSet));
     if (!detailed)
         return length;
     const QStringList operations{Str::SmoothWholePattern, Str::SmoothAndPreservePeaks, Str::SmoothBackgroundOnly,

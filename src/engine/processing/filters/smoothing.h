@@ -22,7 +22,8 @@ bool DataSmooth(bool acceptNow);
 /// points and so leave them as they are; else empty.
 QString FilterObjection();
 
-/// Smooths the overlaid scans with SmoothSet.
+/// Smooths the overlaid scans with SmoothSet; those shorter than its filter stay as they are, which the status line
+/// says.
 void SmoothOverlays();
 
 /// "Savitzky-Golay Filter (9 Points)"; when detailed, with the operation and the filter type.

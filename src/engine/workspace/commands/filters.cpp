@@ -45,8 +45,8 @@ void ToggleSmoothing()
         return CloseWindow(WindowId::xSmooth);
     ResetZoomTool();
     ShowWindow(WindowId::xSmooth);
-    DataSmooth(false);
-    ShowIdle();
+    if (DataSmooth(false))
+        ShowIdle(); // else the status line says why nothing is offered
 }
 
 void Run(PatternFilter filter)
