@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numbers>
 #include <ranges>
 #include <tuple>
@@ -195,6 +197,39 @@ double Score(const Search& s, const CellRec& cell, double zero)
     return lastQ / (2 * mean * double(std::max<std::ptrdiff_t>(possible, 1))) * Square(double(indexed) / count);
 }
 
+/// Whether reflections meet the lines that `taken` tells as a cell meets its own lines where it puts them within
+/// their errors: at least half of those within a window of a reflection lie within CloseShareOfWindow of it.
+bool MeetsClose(const Search& s, const std::vector<LineRec>& lines, std::span<const ObsLine> observed,
+                const std::function<bool(std::size_t)>& taken)
+{
+    std::vector<double> reflections;
+    for (const LineRec& line : lines)
+        if (line.D > 0)
+            reflections.push_back(1 / double(line.D));
+    std::ranges::sort(reflections);
+    std::vector<double> closeness;
+    for (std::size_t j = 0; j < observed.size(); ++j) {
+        if (!taken(j))
+            continue;
+        const double y = observed[j].DStar;
+        const double window = DStarWindow(s.Control.ErrWindow, y, s.Request.Wavelength);
+        const auto at = std::ranges::lower_bound(reflections, y);
+        double nearest = std::numeric_limits<double>::infinity();
+        if (at != reflections.end())
+            nearest = *at - y;
+        if (at != reflections.begin())
+            nearest = std::min(nearest, y - *std::prev(at));
+        if (nearest <= window)
+            closeness.push_back(nearest / window);
+    }
+    if (closeness.empty())
+        return false;
+    // Half of them, of an even count the nearer half.
+    const auto half = closeness.begin() + std::ptrdiff_t((closeness.size() - 1) / 2);
+    std::ranges::nth_element(closeness, half);
+    return *half <= CloseShareOfWindow;
+}
+
 /// Whether the mesh of a and c of a monoclinic cell is reduced, with beta at most 120 degrees.
 bool ReducedMesh(const CellRec& cell)
 {
@@ -219,7 +254,7 @@ std::optional<Candidate> EvaluateCell(const Search& s, CellRec cell, const Latti
     const double judged = std::min(high, WithoutZero(s, JudgedLimit(s), lattice.Zero));
     const std::vector<std::pair<double, double>> windows =
         judged < high ? WindowsAbove(s, observed, judged) : std::vector<std::pair<double, double>>{};
-    const auto judge = [&](CellRec& c) {
+    const auto judge = [&](CellRec& c, std::vector<bool>* explained) {
         std::vector<LineRec> lines =
             EvaluationLines(s, c, {.HighDStar = judged, .MaxIndex = EvaluationIndex, .MaxLines = EvaluationCount});
         if (judged < high) {
@@ -229,18 +264,38 @@ std::optional<Candidate> EvaluateCell(const Search& s, CellRec cell, const Latti
         }
         const bool many = s.ForeignShare && s.Request.ManyForeign;
         CalcFMM(c, lines, observed, s.Request.Wavelength,
-                AllowedUnindexed(s.Control.Depth, s.Request.Observed.size(), s.System, many), judged, nullptr, many);
+                AllowedUnindexed(s.Control.Depth, s.Request.Observed.size(), s.System, many), judged, explained, many);
+        return lines;
     };
-    judge(cell);
+    std::vector<bool> explained;
+    const std::vector<LineRec> own = judge(cell, &explained);
     // A cell at or above the cutoff is no candidate, whatever its other figure.
     if (cell.Fom >= s.Cutoff)
         return std::nullopt;
     // Lines that the conditions of the group leave unindexed, but its lattice explains, are not of something else.
+    // Of a centred cell the lattice is centred. Lines that only the centring leaves, and the cell's edges without it
+    // explain, are not either, unless the cell meets its own lines closely, as one that puts them within their errors
+    // does, and the edges without the centring meet those loosely, as lines of something else fall within the windows
+    // of their reflections: a primitive cell of a centred cell's edges has twice its reflections and meets a list's
+    // lines of something else by chance, even where the centred cell leaves just those lines. A centred cell of chance,
+    // whose sparse reflections miss lines of the list's lattice, looks alike; it leaves many of them, where a list's
+    // lines of something else are seldom as many as a third of its lines. So a centred cell that leaves a third or more
+    // keeps the strict rule, and only a cell that leaves fewer may leave lines that its edges without the centring
+    // explain; on the laboratory lists this keeps the C cells and drops a C cell of chance that left 6 of 20 lines.
     if (s.ForeignShare && cell.Unindexed > FewMisses(s, s.Q.size())) {
-        CellRec plain = cell;
-        plain.ReflConditions = {};
-        judge(plain);
-        if (cell.Unindexed > plain.Unindexed)
+        CellRec centred = cell;
+        std::fill(centred.ReflConditions.begin() + 1, centred.ReflConditions.end(), 0);
+        judge(centred, nullptr);
+        if (cell.Unindexed > centred.Unindexed)
+            return std::nullopt;
+        CellRec primitive = cell;
+        primitive.ReflConditions = {};
+        const std::vector<LineRec> reflections = judge(primitive, nullptr);
+        const auto left = [&](std::size_t j) { return !explained[j] && !observed[j].Twin; };
+        const bool foreign = cell.Unindexed < ForeignShareOf(observed.size()) &&
+                             MeetsClose(s, own, observed, [&](std::size_t j) { return bool(explained[j]); }) &&
+                             !MeetsClose(s, reflections, observed, left);
+        if (cell.Unindexed > primitive.Unindexed && !foreign)
             return std::nullopt;
     }
     const double score = Score(s, cell, lattice.Zero);

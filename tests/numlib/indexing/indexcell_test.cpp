@@ -368,6 +368,52 @@ TEST(IndexCell, ASearchForLinesOfSomethingElseTakesNoLinesThatTheConditionsOfThe
             << o.Lengths[0] << " " << o.Lengths[1] << " " << o.Lengths[2] << " " << o.Angles[1] << ": " << o.Unindexed;
 }
 
+TEST(IndexCell, ASearchForLinesOfSomethingElseKeepsACentredCellWhoseLatticeMeetsTheLinesItLeavesOnlyLoosely)
+{
+    // Fifteen lines of a monoclinic cell centred on C and five of something else, each within the window of a
+    // reflection that the centring forbids, but more than half a window off it and far from any that it allows: the
+    // cell's edges without the centring meet them as lines of something else fall, and the centred cell that leaves
+    // them is the list's.
+    const CellRec cell{.CrystalSystem = CrystalSystem::Monoclinic,
+                       .Lengths = {5.2F, 8.92F, 10.25F},
+                       .Angles = {90, 100, 90},
+                       .LaueCode = LaueClass::MonoclinicB,
+                       .ReflConditions = {3}};
+    constexpr float Window = 0.1F;
+    std::vector<ObsLine> lines = LinesOf(cell, 15, CuKa1);
+    ASSERT_EQ(lines.size(), 15U);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i] = Observed(lines[i].TwoTheta + 0.01 * std::sin(1.7 * double(i)), CuKa1, 30 + int(i * 37 % 70));
+    CellRec primitive = cell;
+    primitive.ReflConditions = {};
+    std::vector<double> allowed;
+    for (const LineRec& line : CalcHKL(cell, {.HighDStar = 1 / 1.2, .MaxIndex = 20}))
+        allowed.push_back(TwoThetaOf(1 / line.D, CuKa1));
+    std::vector<ObsLine> foreign;
+    for (const LineRec& line : CalcHKL(primitive, {.HighDStar = 1 / 1.2, .MaxIndex = 20})) {
+        const double twoTheta = TwoThetaOf(1 / line.D, CuKa1) + 0.6 * Window;
+        const bool apart = std::ranges::none_of(allowed, [&](double t) { return std::abs(t - twoTheta) < 3 * Window; });
+        if (apart && twoTheta < lines.back().TwoTheta && twoTheta > lines.front().TwoTheta &&
+            (foreign.empty() || twoTheta - foreign.back().TwoTheta > 3 * Window))
+            foreign.push_back(Observed(twoTheta, CuKa1, 40));
+        if (foreign.size() == 5)
+            break;
+    }
+    ASSERT_EQ(foreign.size(), 5U);
+    lines.insert(lines.end(), foreign.begin(), foreign.end());
+    std::ranges::sort(lines, {}, &ObsLine::TwoTheta);
+    CellRec control = Control(CrystalSystem::Monoclinic, LaueClass::MonoclinicB, IndexingDepth::Routine, {3});
+    control.ErrWindow = Window;
+    control.TwoThetaLo = 0;
+    control.TwoThetaHi = lines.back().DStar + 0.01F;
+    control.Fom = SearchFomCutoff;
+    const std::vector<CellRec> offered = Offered(control, lines, Trials(control, control.TwoThetaHi), true);
+    EXPECT_TRUE(std::ranges::any_of(
+        offered,
+        [&](const CellRec& o) { return SameLattice(ConstantsOf(o), ConstantsOf(cell), 0.01) && o.Unindexed == 5; }))
+        << offered.size() << " offered";
+}
+
 TEST(IndexCell, LinesOfSomethingElseInTheWindowsOfAReflectionPullNeitherTheZeroNorTheEdgesOfTheCell)
 {
     // A laboratory's list of an orthorhombic cell centred on C, 4.523 7.661 4.524, read with a zero error of under
