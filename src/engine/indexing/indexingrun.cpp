@@ -682,6 +682,10 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
             searchSystems();
             JudgeSubcellsAsWhereForeignLinesAreFew(state);
         }
+        // The search often finds a subcell of the lattice alone: its multiples, where they index lines that it
+        // leaves, join the hits that the order chooses among.
+        if (state.Run == IndexRunState::Running || state.Run == IndexRunState::MacroDone)
+            OfferMultiplesOfSubcells(state, control.SystemOn);
         run.Gauge.End();
         if (state.Run == IndexRunState::Stopped) {
             ShowStatus(Status::Logged, Str::IndexingCancelled);

@@ -2,6 +2,7 @@
 
 #include "engine/indexing/indexingrun.h"
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -76,6 +77,10 @@ double ChanceOfExplainingEach(int explained, const std::vector<double>& chances)
 
 /// Reflections where the peaks of a cell with that zero offset lie, which F(N) compares with the peaks' own angles.
 std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float zero);
+
+/// Adds to the hits the multiples of the first of them that leave lines unindexed, each in the best of the space
+/// groups of its system, where it indexes lines that its subcell leaves; in the systems of `systemsOn` alone.
+void OfferMultiplesOfSubcells(IndexingState& state, const std::array<bool, 6>& systemsOn);
 
 /// Orders hits by `order`; by the figure, with the rules that put a cell above one whose lines it explains.
 void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder order);

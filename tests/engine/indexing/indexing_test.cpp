@@ -5,6 +5,7 @@
 #include "engine/indexing/hitfile.h"
 #include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
+#include "engine/indexing/runlines.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/colortables.h"
 #include "engine/model/macros.h"
@@ -2640,4 +2641,90 @@ TEST(IndexingPeakLists, WithEveryGroupSearchedEachSearchAlsoGivesItsBestCandidat
 }
 
 } // namespace
+
+namespace {
+
+/// A hit of `group` and `sub` alone on the list, judged by the lines at `angles`.
+void SubcellAloneOn(const std::vector<float>& angles, const char* group, const CellConstants& sub)
+{
+    constexpr float Limit = 70;
+    UseLines(angles);
+    Indexing = {};
+    Indexing.Observed = ObservedLines(Limit, Indexing.FixedMarks);
+    Indexing.InvDMax = float(ReciprocalD(Limit));
+    Indexing.InvDMin = float(ReciprocalD(CurrentScan.StartAngle));
+    Indexing.AngleLimit = Limit;
+    CellRec cell = Options(0, IndexingDepth::Routine, Limit).Cell;
+    SetSpaceGroup(cell, EntryNamed(group));
+    for (std::size_t i = 0; i < 3; ++i) {
+        cell.Lengths[i] = float(sub[i]);
+        cell.Angles[i] = float(sub[3 + i]);
+    }
+    JudgeCell(Indexing, cell);
+    Indexing.Hits.Add(cell);
+}
+
+/// The first 24 lines of a subcell and the first three of the whole cell that the subcell has not, as a superstructure
+/// shows in a few weak lines.
+std::vector<float> SuperstructureLines(const char* group, const CellConstants& sub, const char* truthGroup,
+                                       const CellConstants& truth)
+{
+    std::vector<float> lines = LinesOf(group, sub, 24);
+    int extra = 0;
+    for (const float angle : LinesOf(truthGroup, truth, 60))
+        if (extra < 3 && angle < lines.back() &&
+            std::ranges::none_of(lines, [&](float line) { return std::abs(line - angle) < 0.1F; })) {
+            lines.push_back(angle);
+            ++extra;
+        }
+    std::ranges::sort(lines);
+    return lines;
+}
+
+} // namespace
+
+TEST(IndexingPeakLists, ASubcellThatLeavesLinesHasTheMultipleThatIndexesThemOffered)
+{
+    // The lines of a cell, with a hit of a cell of half its volume that leaves the lines that only the whole cell has:
+    // the multiple joins the list in a system that the run searched, in one space group only, and not where the system
+    // is off.
+    const std::array<bool, 6> all{true, true, true, true, true, true};
+    const std::array<bool, 6> cubicOnly{true, false, false, false, false, false};
+    const struct {
+        const char* Group;
+        CellConstants Sub;
+        const char* TruthGroup;
+        CellConstants Truth;
+        std::array<bool, 6> SystemsOn;
+        bool Offered;
+    } cases[] = {
+        {"P4/mmm (123)", {4.1, 4.1, 5.3, 90, 90, 90}, "P4/mmm (123)", {4.1, 4.1, 10.6, 90, 90, 90}, all, true},
+        {"P6/mmm (191)", {3.9, 3.9, 4.7, 90, 90, 120}, "P6/mmm (191)", {6.755, 6.755, 4.7, 90, 90, 120}, all, true},
+        {"Pm-3m (221)", {4.2, 4.2, 4.2, 90, 90, 90}, "Fm-3m (225)", {8.4, 8.4, 8.4, 90, 90, 90}, all, true},
+        {"Pm-3m (221)", {4.2, 4.2, 4.2, 90, 90, 90}, "P4/mmm (123)", {4.2, 4.2, 8.4, 90, 90, 90}, all, true},
+        {"Pm-3m (221)", {4.2, 4.2, 4.2, 90, 90, 90}, "P4/mmm (123)", {4.2, 4.2, 8.4, 90, 90, 90}, cubicOnly, false},
+        {"P-1 (2)", {5.2, 6.1, 7.3, 81, 77, 69}, "P-1 (2)", {5.2, 6.1, 14.6, 81, 77, 69}, all, true},
+    };
+    for (const auto& c : cases) {
+        SubcellAloneOn(SuperstructureLines(c.Group, c.Sub, c.TruthGroup, c.Truth), c.Group, c.Sub);
+        ASSERT_GT(Indexing.Hits[1].Unindexed, 0) << c.TruthGroup;
+        indexingrun::OfferMultiplesOfSubcells(Indexing, c.SystemsOn);
+        EXPECT_EQ(Indexing.Hits.Count(), c.Offered ? 2 : 1) << c.TruthGroup;
+        EXPECT_EQ(LatticeRankOf(c.TruthGroup, c.Truth) > 0, c.Offered) << c.TruthGroup;
+    }
+}
+
+TEST(IndexingPeakLists, AMultipleIsOfferedOnlyWhereItIndexesLinesThatItsSubcellLeaves)
+{
+    // A cubic cell's lines and one of something else that none of its multiples meets: they index no more lines than
+    // the cell, and none joins the list.
+    std::vector<float> lines = LinesOf("Pm-3m (221)", {4.2, 4.2, 4.2, 90, 90, 90}, 12);
+    lines.push_back(26.9F);
+    std::ranges::sort(lines);
+    SubcellAloneOn(lines, "Pm-3m (221)", {4.2, 4.2, 4.2, 90, 90, 90});
+    ASSERT_EQ(Indexing.Hits[1].Unindexed, 1);
+    indexingrun::OfferMultiplesOfSubcells(Indexing, {true, true, true, true, true, true});
+    EXPECT_EQ(Indexing.Hits.Count(), 1);
+}
+
 } // namespace kelo

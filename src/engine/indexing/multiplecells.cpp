@@ -1,0 +1,218 @@
+#include "engine/indexing/runlines.h"
+#include "engine/structures/spacegroups.h"
+#include "numlib/indexing/indexcell.h"
+#include "numlib/indexing/reducedcell.h"
+#include "numlib/maths/scalar.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace kelo::indexingrun {
+
+namespace {
+
+/// The hits whose multiples are tried: the first that leaves lines unindexed. The multiples of the hits below it too
+/// met lines of something else by chance in lists of measured peaks, and passed the cell that the list holds.
+constexpr int SubcellsTried = 1;
+/// A multiple takes two or three cells of its subcell's lattice: the doublings, and the sqrt(3) cell of a hexagonal
+/// lattice.
+constexpr int LargestMultiple = 3;
+constexpr double MultipleTolerance = 0.01;
+
+/// The axes of a multiple, each a row of whole numbers of the subcell's axes.
+using Axes = std::array<std::array<int, 3>, 3>;
+
+struct Shape {
+    CrystalSystem System; // of the multiple
+    Axes Rows;
+};
+
+constexpr Axes Doubled(int a, int b, int c)
+{
+    return {{{a, 0, 0}, {0, b, 0}, {0, 0, c}}};
+}
+
+/// The multiples of a cell of each system. Each axis is doubled, or two or all three, which the centred lattices of
+/// the doubled edges make cells of twice the volume too; a tetragonal cell turned 45 degrees is the centred one of
+/// its doubled a and b, a hexagonal one turned 30 degrees the sqrt(3) cell, and a cubic one doubled on one axis is
+/// tetragonal. A triclinic lattice has seven lattices of twice its cell, each of the translations whose indices h, k,
+/// l hold an even sum of some of them.
+std::vector<Shape> ShapesOf(CrystalSystem system)
+{
+    std::vector<Shape> shapes;
+    switch (system) {
+    case CrystalSystem::Cubic:
+        shapes = {{CrystalSystem::Tetragonal, Doubled(1, 1, 2)}, {CrystalSystem::Cubic, Doubled(2, 2, 2)}};
+        break;
+    case CrystalSystem::Tetragonal:
+        shapes = {
+            {system, Doubled(1, 1, 2)}, {system, Doubled(2, 2, 1)}, {system, {{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}}}};
+        break;
+    case CrystalSystem::Hexagonal:
+        shapes = {
+            {system, Doubled(1, 1, 2)}, {system, Doubled(2, 2, 1)}, {system, {{{2, 1, 0}, {-1, 1, 0}, {0, 0, 1}}}}};
+        break;
+    case CrystalSystem::Orthorhombic:
+    case CrystalSystem::Monoclinic:
+        for (const Axes& rows : {Doubled(2, 1, 1), Doubled(1, 2, 1), Doubled(1, 1, 2), Doubled(2, 2, 1),
+                                 Doubled(2, 1, 2), Doubled(1, 2, 2), Doubled(2, 2, 2)})
+            shapes.push_back({system, rows});
+        break;
+    case CrystalSystem::Triclinic:
+        for (const Axes& rows : {Doubled(2, 1, 1), Doubled(1, 2, 1), Doubled(1, 1, 2),
+                                 Axes{{{1, 1, 0}, {1, -1, 0}, {0, 0, 1}}}, Axes{{{1, 0, 1}, {0, 1, 0}, {1, 0, -1}}},
+                                 Axes{{{1, 0, 0}, {0, 1, 1}, {0, 1, -1}}}, Axes{{{1, 1, 0}, {0, 1, 1}, {0, 0, 2}}}})
+            shapes.push_back({system, rows});
+        break;
+    default:
+        break;
+    }
+    return shapes;
+}
+
+/// The edges and angles of the cell of these axes of a cell.
+std::optional<CellConstants> ConstantsOf(const CellRec& cell, const Axes& rows)
+{
+    std::array<std::array<double, 3>, 3> metric{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) {
+            const std::size_t other = 3 - i - j;
+            const double angle = i == j ? 0 : double(cell.Angles[other]);
+            metric[i][j] = double(cell.Lengths[i]) * double(cell.Lengths[j]) *
+                           (i == j ? 1 : std::cos((angle == 0 ? 90 : angle) * Scalar::Radian));
+        }
+    std::array<std::array<double, 3>, 3> multiple{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            for (std::size_t k = 0; k < 3; ++k)
+                for (std::size_t l = 0; l < 3; ++l)
+                    multiple[i][j] += rows[i][k] * metric[k][l] * rows[j][l];
+    CellConstants constants{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (multiple[i][i] <= 0)
+            return std::nullopt;
+        constants[i] = std::sqrt(multiple[i][i]);
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t j = (i + 1) % 3;
+        const std::size_t k = (i + 2) % 3;
+        const double cosine = multiple[j][k] / (constants[j] * constants[k]);
+        if (std::abs(cosine) >= 1)
+            return std::nullopt;
+        constants[3 + i] = std::acos(cosine) / Scalar::Radian;
+    }
+    return constants;
+}
+
+/// The cell of the multiple of `sub` in the space group `group`, unrefined; none where it is no lattice of two or three
+/// cells of the subcell's lattice, or where the group allows a reflection of a spacing beyond the maximum cell, which
+/// the search would not have taken either.
+std::optional<CellRec> MultipleIn(const CellRec& sub, const CellConstants& constants, int group)
+{
+    CellRec cell = sub;
+    SetSpaceGroup(cell, group);
+    for (std::size_t i = 0; i < 3; ++i) {
+        cell.Lengths[i] = float(constants[i]);
+        cell.Angles[i] = float(constants[3 + i]);
+    }
+    const std::optional<CellConstants> lattice = LatticeOf(cell);
+    const std::optional<CellConstants> subLattice = LatticeOf(sub);
+    if (!lattice || !subLattice || SupercellMultiple(*lattice, *subLattice, MultipleTolerance, LargestMultiple) == 0)
+        return std::nullopt;
+    constexpr int BeyondTheMaximumIndex = 4;
+    if (!LinesOf(cell, 0, 1.0 / std::max(cell.MaxCell, 1), BeyondTheMaximumIndex, 1).empty())
+        return std::nullopt;
+    return cell;
+}
+
+/// Whether a group has no condition on its reflections but its centring's.
+bool Plain(int group)
+{
+    const auto& conditions = SpaceGroupTable[group].Conditions;
+    return std::all_of(conditions.begin() + 1, conditions.end(), [](auto c) { return c == 0; });
+}
+
+} // namespace
+
+void OfferMultiplesOfSubcells(IndexingState& state, const std::array<bool, 6>& systemsOn)
+{
+    // A subcell of the lattice indexes its strong lines, and the search, which solves on a few of them, often finds
+    // it alone: the lattice's own cell, which the weak lines that break the subcell's conditions call for, may never
+    // come among the hits, and the order can only choose among the cells there. The first hit that leaves lines
+    // unindexed has its multiples tried, each in every space group of its system that makes it a lattice of two or
+    // three cells of the hit's, refined against the lines and judged as any candidate. A multiple that indexes no line
+    // that the hit leaves has no line of its own to show for its larger cell. Of those that do, the hit gives the list
+    // one, the best by the figure that orders the hits: its multiples are so many tries at the lines that it leaves,
+    // seven for a triclinic cell, and the more of them stand on the list, the likelier one meets a line of something
+    // else by chance and passes the cell by it. The order then tells the cell from its subcell by the figures of merit
+    // and its rules on subcells.
+    std::vector<CellRec> subcells;
+    for (const CellRec& hit : state.Hits)
+        if (int(subcells.size()) < SubcellsTried && hit.Unindexed > 0)
+            subcells.push_back(hit);
+    for (const CellRec& sub : subcells) {
+        CellRec subJudged = sub;
+        JudgeCell(state, subJudged);
+        std::optional<CellRec> best;
+        for (const Shape& shape : ShapesOf(sub.CrystalSystem)) {
+            const int systemIndex = shape.System == CrystalSystem::Cubic ? 0 : int(shape.System) - 1;
+            if (!systemsOn[std::size_t(systemIndex)])
+                continue;
+            std::optional<CellConstants> constants = ConstantsOf(sub, shape.Rows);
+            if (constants && shape.System == CrystalSystem::Triclinic)
+                constants = ReducedCell(*constants);
+            if (!constants)
+                continue;
+            bool refined = false;
+            // The groups of a centring without further conditions come first in the table, and no group of that
+            // centring indexes a line that its plain group leaves: a centring whose plain group indexes no more lines
+            // than the subcell is left at once.
+            std::vector<int> centringsLeft;
+            std::vector<int> centringsSeen;
+            for (const int g : SearchedGroups(shape.System)) {
+                if (state.SGChoice > 0 && g != state.SGChoice)
+                    continue;
+                const int centring = SpaceGroupTable[g].Conditions[0];
+                if (std::ranges::find(centringsLeft, centring) != centringsLeft.end())
+                    continue;
+                std::optional<CellRec> cell = MultipleIn(sub, *constants, g);
+                if (!cell)
+                    continue;
+                // A lattice that the search found already keeps the figures that the search gave it.
+                if (std::ranges::find(centringsSeen, centring) == centringsSeen.end()) {
+                    centringsSeen.push_back(centring);
+                    if (std::ranges::any_of(state.Hits,
+                                            [&](const CellRec& hit) { return OneLattice(state, hit, *cell); })) {
+                        centringsLeft.push_back(centring);
+                        continue;
+                    }
+                }
+                // The edges refine once, in the first group that takes them; the others judge them as they stand.
+                if (!refined) {
+                    RefineCandidate(state, *cell);
+                    for (std::size_t i = 0; i < 3; ++i) {
+                        (*constants)[i] = cell->Lengths[i];
+                        (*constants)[3 + i] = cell->Angles[i];
+                    }
+                    refined = true;
+                }
+                const bool kept = JudgeCell(state, *cell);
+                if (cell->Unindexed >= subJudged.Unindexed) {
+                    if (Plain(g))
+                        centringsLeft.push_back(centring);
+                    continue;
+                }
+                if (kept && (!best || HitFigure(*cell) < HitFigure(*best) ||
+                             (HitFigure(*cell) == HitFigure(*best) && cell->Fom < best->Fom)))
+                    best = cell;
+            }
+        }
+        if (best)
+            StoreHit(state, *best);
+    }
+}
+
+} // namespace kelo::indexingrun
