@@ -84,7 +84,7 @@ TEST_F(AnalysisRoad, PeaksThenIndexingThenCellRefinementWithItsReport)
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWith(Work::Nothing);
-    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/standards/lab6_nist660_lab.xy"), PatternFormat::XYColumns));
+    ASSERT_NO_FATAL_FAILURE(Open(CopyOfSharedData("patterns/standards/lab6_nist660_lab.xy"), PatternFormat::XYColumns));
     FindTheLinesOfTheStandard();
     ASSERT_GT(PeakList.Count(), 15);
 
@@ -123,7 +123,7 @@ TEST_F(AnalysisRoad, TheCellRefinedFromAnIndexingHitOfAMeasuredPatternShowsItsDe
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWith(Work::Nothing);
-    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/standards/si3n4_beta.xy"), PatternFormat::XYColumns));
+    ASSERT_NO_FATAL_FAILURE(Open(CopyOfSharedData("patterns/standards/si3n4_beta.xy"), PatternFormat::XYColumns));
     PressInMainWindow("F2");
     Click("SrchOK");
     CloseWindow(WindowId::xPeak);
@@ -156,7 +156,7 @@ TEST_F(AnalysisRoad, TheCellRefinedFromAnIndexingHitOfAMeasuredPatternShowsItsDe
 void WeighTheMixtureAfterASearch()
 {
     StartWith(Work::Nothing);
-    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns));
+    ASSERT_NO_FATAL_FAILURE(Open(CopyOfSharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns));
     RemoveBackgroundAndFindPeaks();
     SearchAndAccept();
     ASSERT_EQ(RefOverlay.Count(), 3);
@@ -269,7 +269,7 @@ TEST_F(AnalysisRoad, WholePatternFittingFromThreeCifsToWeightFractionsAndTheirSu
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWith(Work::Nothing);
-    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns));
+    ASSERT_NO_FATAL_FAILURE(Open(CopyOfSharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns));
     PressInMainWindow("Ctrl+Shift+F11");
     ASSERT_TRUE(FormOpen(WindowId::xWhole));
     const QString cifs = SharedData("structures") + "/";
@@ -328,7 +328,7 @@ TEST_F(AnalysisRoad, LatticeConstantsFromFittedProfiles)
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWith(Work::Nothing);
-    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/standards/lab6_nist660_lab.xy"), PatternFormat::XYColumns));
+    ASSERT_NO_FATAL_FAILURE(Open(CopyOfSharedData("patterns/standards/lab6_nist660_lab.xy"), PatternFormat::XYColumns));
     FindTheLinesOfTheStandard();
     FitTheProfiles();
     ASSERT_GT(FitProfile.Count(), 5);
@@ -361,7 +361,7 @@ TEST_F(AnalysisRoad, SizeAndStrainFromFittedProfiles)
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWith(Work::Nothing);
-    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/dara/TiO2-40_ZnO-60_8min.xy"), PatternFormat::XYColumns));
+    ASSERT_NO_FATAL_FAILURE(Open(CopyOfSharedData("patterns/dara/TiO2-40_ZnO-60_8min.xy"), PatternFormat::XYColumns));
     RemoveBackgroundAndFindPeaks();
     FitTheProfiles();
     ClickMenuItem("DoItem(4)");
@@ -460,7 +460,7 @@ TEST_F(AnalysisRoad, AStructureFromACifBecomesAUserReferenceThatTheSearchFinds)
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWith(Work::Nothing);
-    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/iucr/zircon.xy"), PatternFormat::XYColumns));
+    ASSERT_NO_FATAL_FAILURE(Open(CopyOfSharedData("patterns/iucr/zircon.xy"), PatternFormat::XYColumns));
     RemoveBackgroundAndFindPeaks();
 
     PressInMainWindow("Ctrl+Shift+F8");
@@ -536,7 +536,7 @@ TEST_F(AnalysisRoad, TheStructureDatabaseFromAddingStructuresToFindingOneAgain)
     SKIP_WITHOUT_SHARED_DATA();
     StartWith(Work::Nothing);
     // The structure windows work beside a pattern: one of a phase of zincite.
-    ASSERT_NO_FATAL_FAILURE(Open(SharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns));
+    ASSERT_NO_FATAL_FAILURE(Open(CopyOfSharedData("patterns/iucr/cpd-1e.xy"), PatternFormat::XYColumns));
     ReadStructureFile(SharedData("structures/zincite.cif"));
     ASSERT_EQ(CurrentStructure.Name, "Zincite");
     PressInMainWindow("Ctrl+Shift+F9");
@@ -615,7 +615,7 @@ TEST_F(AnalysisRoad, MeasuredPatternsIndexAfterTheDefaultPeakSearch)
                              Road{"patterns/rockjock/barite.xy", 3, 2, {8.88, 5.45, 7.15}}}) {
         SCOPED_TRACE(road.File);
         StartWith(Work::Nothing);
-        ASSERT_NO_FATAL_FAILURE(Open(SharedData(road.File), PatternFormat::XYColumns));
+        ASSERT_NO_FATAL_FAILURE(Open(CopyOfSharedData(road.File), PatternFormat::XYColumns));
         PressInMainWindow("F2");
         Click("SrchOK");
         CloseWindow(WindowId::xPeak);

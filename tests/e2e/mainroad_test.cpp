@@ -110,7 +110,8 @@ void SaveRestartAndReload()
 void Identify(const QString& file, PatternFormat format)
 {
     StartWith(Work::Nothing);
-    ASSERT_NO_FATAL_FAILURE(Open(file, format));
+    // Opened from a copy, so that nothing the work writes beside its pattern reaches the original's folder.
+    ASSERT_NO_FATAL_FAILURE(Open(WriteScratch(QFileInfo(file).fileName(), BytesOf(file)), format));
     RemoveBackgroundAndFindPeaks();
     SearchAndAccept();
     ASSERT_EQ(OverlaidPhases(), ThreePhases);
