@@ -42,7 +42,7 @@ QString SpacingHeading()
     return SpacingPrefix() + units[int(PlotState.DReadout)];
 }
 
-QString AngleText(const PatternRec& scan, float angle)
+QString AngleText(const PatternRec& scan, float angle, float zeroShift)
 {
     if (PlotState.AngleReadout == AngleReadoutKind::PointNumber) {
         if (scan.StepSize <= 0)
@@ -51,7 +51,8 @@ QString AngleText(const PatternRec& scan, float angle)
     }
     const bool halved = PlotState.AngleReadout == AngleReadoutKind::Theta;
     const QString prefix = halved || PlotState.XAxisUnit == XUnit::Theta ? Str::ThetaIs : Str::TwoThetaIs;
-    return prefix + Format2Theta(halved ? angle / 2 : angle);
+    const float shown = angle + zeroShift;
+    return prefix + Format2Theta(halved ? shown / 2 : shown);
 }
 
 QString SpacingValue(float angle)
@@ -110,9 +111,10 @@ QString ReadoutCaption(Readout label)
     }
 }
 
-CursorReadout CursorReadoutAt(const PatternRec& scan, float angle, int counts)
+CursorReadout CursorReadoutAt(const PatternRec& scan, float angle, int counts, float zeroShift)
 {
-    return {AngleText(scan, angle), SpacingPrefix() + SpacingValue(angle), "I=" + IntensityText(counts, scan.MaxCount)};
+    return {AngleText(scan, angle, zeroShift), SpacingPrefix() + SpacingValue(angle + zeroShift),
+            "I=" + IntensityText(counts, scan.MaxCount)};
 }
 
 QString CursorDText(double d)

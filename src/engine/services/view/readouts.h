@@ -18,8 +18,9 @@ struct CursorReadout {
     QString Intensity;
 };
 
-/// The labels' texts at a data angle of `scan`.
-CursorReadout CursorReadoutAt(const PatternRec& scan, float angle, int counts);
+/// The labels' texts at a data angle of `scan`. The angle and its d are those that the axis shows, under the display's
+/// `zeroShift`, as the peak lists give them; the point number is that of the data.
+CursorReadout CursorReadoutAt(const PatternRec& scan, float angle, int counts, float zeroShift = 0);
 
 /// With decimals that suit its size.
 QString CursorDText(double d);

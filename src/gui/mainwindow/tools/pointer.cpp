@@ -24,7 +24,7 @@ void PointerReadout(QPoint at)
     const float angle = PointAngle(at.x());
     Pointer.MouseAngle = angle + PlotState.ZeroShift;
     Pointer.MouseCounts = ScaleIntensity(at.y());
-    Pointer.Readout = CursorReadoutAt(CurrentScan, angle, Pointer.MouseCounts);
+    Pointer.Readout = CursorReadoutAt(CurrentScan, angle, Pointer.MouseCounts, PlotState.ZeroShift);
     Pointer.ReadsOverview = false;
     Notify(Changed::Marks);
 }
@@ -33,7 +33,8 @@ void OverviewReadout(QPoint at, bool mirror)
 {
     const float angle = OverviewAngle(at.x());
     const float shown = angle + PlotState.ZeroShift;
-    Pointer.Readout = CursorReadoutAt(CurrentScan, angle, ClampToInt(OverviewCounts(at.y()), 0, HighestViewTop));
+    Pointer.Readout =
+        CursorReadoutAt(CurrentScan, angle, ClampToInt(OverviewCounts(at.y()), 0, HighestViewTop), PlotState.ZeroShift);
     Pointer.ReadsOverview = true;
     if (mirror && MainLayout.VerticalMarker) {
         const bool inView = shown > PlotState.ViewFrom && shown < PlotState.ViewTo;

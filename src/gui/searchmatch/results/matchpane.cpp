@@ -48,7 +48,8 @@ void MatchPane::ShowReadout(QPointF at)
 {
     const PlotMap map = Map();
     const auto angle = static_cast<float>(map.AngleAt(at.x()) - map.ZeroShift());
-    m_session.Track.Readout = CursorReadoutAt(CurrentScan, angle, ClampToInt(map.CountsAt(at.y())));
+    m_session.Track.Readout =
+        CursorReadoutAt(CurrentScan, angle, ClampToInt(map.CountsAt(at.y())), float(map.ZeroShift()));
     Notify(Changed::Marks);
 }
 

@@ -142,6 +142,19 @@ TEST_F(View, ReadoutsAt30DegreesWithCopper)
     EXPECT_EQ(empty.Angle + empty.Spacing + empty.Intensity, "#?d=?I=?");
 }
 
+TEST_F(View, ReadoutsUnderAZeroShiftGiveTheAxisAngleAndItsSpacing)
+{
+    // The data point at 29.5 degrees is shown at 30 under a shift of 0.5, where the axis and the peak lists put it.
+    const CursorReadout shifted = CursorReadoutAt(CurrentScan, 29.5F, 250, 0.5F);
+    EXPECT_EQ(shifted.Angle + shifted.Spacing, "2T=30.000d=2.9761");
+    ReadoutCaption(Readout::Angle);
+    EXPECT_EQ(CursorReadoutAt(CurrentScan, 29.5F, 250, 0.5F).Angle, "T=15.000");
+    ReadoutCaption(Readout::Angle);
+    EXPECT_EQ(CursorReadoutAt(CurrentScan, 29.5F, 250, 0.5F).Angle, "#976");
+    // A shown angle at or below 0 has no spacing.
+    EXPECT_EQ(CursorReadoutAt(CurrentScan, 0.3F, 250, -0.5F).Spacing, "d=?");
+}
+
 TEST_F(View, DispersiveReadoutsUseTheAnglesAndSpacingsTheAxesDraw)
 {
     const auto spacing = [] { return CursorReadoutAt(CurrentScan, 30, 250).Spacing; };

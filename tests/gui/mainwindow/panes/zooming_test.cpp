@@ -161,6 +161,16 @@ TEST_F(Zooming, TheReadOutFollowsBothPanesAndTheOverviewMirrorsItsPointer)
     EXPECT_NEAR(ValueOf(Pointer.Readout.Spacing), 3.136, 0.001);
     // Half a pixel for the pointer's whole pixel, and one for the read-out's base, a pixel below the drawn one.
     EXPECT_NEAR(Pointer.MouseCounts, 5000, 1.5 * Zoom.PixelHeight(5000));
+    // Under a zero shift the read-out gives the angle of the axis, and its d, as the peak list does.
+    PlotState.ZeroShift = 0.5F;
+    Zoom.Move(Zoom.At(29, 5000));
+    Zoom.Move(Zoom.At(28.44, 5000));
+    EXPECT_NEAR(ValueOf(Pointer.Readout.Angle), 28.44, 0.003);
+    EXPECT_NEAR(ValueOf(Pointer.Readout.Spacing), 3.136, 0.001);
+    // The overview is drawn on the data's angles: its point of 27.94 degrees is the one shown at 28.44.
+    Full.Move(Full.At(27.94, 100));
+    EXPECT_NEAR(ValueOf(Pointer.Readout.Angle), 28.44, Full.PixelWidth());
+    PlotState.ZeroShift = 0;
 
     Full.Move(Full.At(29, 100));
     ASSERT_FALSE(MarkedAngles().empty());
