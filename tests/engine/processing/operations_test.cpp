@@ -1,8 +1,10 @@
 #include "engine/core/folders.h"
+#include "engine/core/quantities/angles.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/model/structure.h"
 #include "engine/processing/filters/spikes.h"
 #include "engine/processing/operations/absorption.h"
@@ -262,6 +264,19 @@ TEST(Radiation, KAlpha2MovesByItsOwnWavelength)
     InstallPattern(GaussianScan({{100, 10000, 0.1}, {companion(100, Copper), 5000, 0.1}}, 90, 110));
     ConvertRadiation(CurrentScan, Molybdenum, false, CountArray(WorkCounts.size(), 100));
     EXPECT_NEAR(CountsAt(companion(AngleOfTop(), Molybdenum)), 5100, 400);
+}
+
+TEST(Radiation, EachLineInUseKeepsTheDSpacings)
+{
+    for (const AnodeLine line : {AnodeLine::KAlpha1, AnodeLine::KAlpha, AnodeLine::KBeta}) {
+        QScopedValueRollback<AnodeLine> kept(Prefs.WaveLine, line);
+        SetAnode(Copper);
+        InstallPattern(GaussianScan({{100, 10000, 0.1}}, 90, 110, 0.005));
+        const float spacing = TwoThetaToD(AngleOfTop());
+        ConvertRadiation(CurrentScan, Molybdenum, false);
+        SetAnode(Molybdenum);
+        EXPECT_NEAR(TwoThetaToD(AngleOfTop()), spacing, 0.0002) << int(line);
+    }
 }
 
 TEST(Radiation, ARangeThatCannotBeReachedIsCutOrRefused)

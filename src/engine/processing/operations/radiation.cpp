@@ -66,10 +66,10 @@ void ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::s
 {
     const AnodeRec& from = AnodeTable[scan.Anode];
     const AnodeRec& to = AnodeTable[anode];
-    const double ratio1 = double(from.KAlpha1) / to.KAlpha1;
-    const double ratio2 = double(from.KAlpha2) / to.KAlpha2;
-    const float start = AngleAtRatio(scan.StartAngle, 1 / ratio1);
-    const float end = std::min(AngleAtRatio(scan.EndAngle, 1 / ratio1), lorentzPolarisation ? 160.0F : 179.0F);
+    // The angles are those of the line in use, by which they give their d-spacings before and after.
+    const double ratio = double(from.Wavelength(Prefs.WaveLine)) / to.Wavelength(Prefs.WaveLine);
+    const float start = AngleAtRatio(scan.StartAngle, 1 / ratio);
+    const float end = std::min(AngleAtRatio(scan.EndAngle, 1 / ratio), lorentzPolarisation ? 160.0F : 179.0F);
     if (end <= start)
         throw Error(ErrorNumber::InvalidArgument, Str::NoRangeAtWavelength);
 
@@ -77,6 +77,9 @@ void ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::s
     std::optional<Pattern> alpha2;
     if (background.size() == scan.Counts.size() && scan.Anode < UserAnode && scan.StartAngle > 0 && scan.EndAngle < 180)
         alpha2 = SplitOffKa2(alpha1, background);
+    // Split, each line moves by its own wavelength.
+    const double ratio1 = alpha2 ? double(from.KAlpha1) / to.KAlpha1 : ratio;
+    const double ratio2 = double(from.KAlpha2) / to.KAlpha2;
 
     scan.Anode = anode;
     scan.StartAngle = start;

@@ -10,7 +10,8 @@ namespace kelo {
 /// Makes the anode of that index the one in use. The scans keep theirs.
 void SetAnode(int anode);
 
-/// Moves the scan from the angles of its own anode to those of `anode`, keeping its points and its largest count.
+/// Moves the scan from the angles of its own anode to those of `anode`, at the line in use, keeping its points, its
+/// d-spacings and its largest count.
 /// With `lorentzPolarisation` the intensities follow that factor. Given the scan's background curve, K-alpha-2 is
 /// moved by its own wavelength.
 void ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::span<const int> background = {});
