@@ -320,6 +320,30 @@ TEST(WidthCurve, FollowsTheLonePeaksAndLeavesTheCalibrationAlone)
     EXPECT_EQ(User().LastMessage(), "Insufficient Number of Resolved Peaks to Proceed!");
 }
 
+TEST(WidthCurve, SaysWhereAFitOfFewScatteredWidthsGivesNone)
+{
+    // Three lone peaks, the middle one narrow: the parabola through their widths dips far below 0 between them.
+    InstallPattern(GaussianScan({{30, 5000, 0.4}, {35, 5000, 0.1}, {90, 5000, 0.4}}, 20, 100));
+    PeakFind();
+    BuildFWHMCurve(WidthSource::Peaks);
+    ASSERT_LT(ProfileWidthAt(InstrumentProfiles[0], 60), 0);
+    const QStringList range = User().LastStatus().split(' ').filter(QRegularExpression("°$"));
+    ASSERT_EQ(range.size(), 2) << User().LastStatus().toStdString();
+    EXPECT_NEAR(range[0].chopped(1).toDouble(), 38, 2);
+    EXPECT_NEAR(range[1].chopped(1).toDouble(), 84, 3);
+    EXPECT_TRUE(User().LastStatus().startsWith("FWHM Curve Falls to 0 or Below Between"));
+
+    // Widths that follow a curve through the pattern give it no such note.
+    User().Statuses.clear();
+    std::vector<Gaussian> lone;
+    for (double angle = 25; angle < 100; angle += 5)
+        lone.push_back({angle, 5000, 0.15 + 1e-5 * angle * angle});
+    InstallPattern(GaussianScan(lone, 20, 100));
+    PeakFind();
+    BuildFWHMCurve(WidthSource::Peaks);
+    EXPECT_FALSE(User().LastStatus().startsWith("FWHM Curve")) << User().LastStatus().toStdString();
+}
+
 TEST(LineWidth, ScherrerSizeWithoutTheInstrument)
 {
     LoadSilicon();

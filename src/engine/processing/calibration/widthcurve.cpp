@@ -3,6 +3,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
 #include "engine/core/quantities/linewidth.h"
+#include "engine/core/status.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/prefs.h"
@@ -13,6 +14,7 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/strings.h"
 #include "platform/convert.h"
+#include "platform/numbertext.h"
 
 #include <ranges>
 
@@ -84,6 +86,23 @@ CurveFit FitWidthCurve(ReflList& points)
     return fit;
 }
 
+/// Says where over the pattern's range the fitted curve gives no width, as a parabola through few or scattered widths
+/// may: there the instrument has no share to take off a peak's width.
+void NoteWhereNoWidth(const InstrumentProfile& curve)
+{
+    std::optional<float> first;
+    float last = 0;
+    for (int i = 0; i < CurrentScan.NumPoints(); ++i) {
+        const float angle = CurrentScan.AngleAt(i);
+        if (ProfileWidthAt(curve, angle) > 0)
+            continue;
+        first = first.value_or(angle);
+        last = angle;
+    }
+    if (first)
+        ShowStatus(Status::Logged, ResTextSub(Str::WidthCurveGivesNoWidth, FormatNum(*first, 2), FormatNum(last, 2)));
+}
+
 } // namespace
 
 void BuildFWHMCurve(WidthSource source)
@@ -108,6 +127,7 @@ void BuildFWHMCurve(WidthSource source)
     CalibSet.StdDev = fit.StdDev;
     CalibSet.MatchCount = -1;
     CalibStdName = CurrentScan.FileName;
+    NoteWhereNoWidth(built);
     Notify(Changed::Calibration);
 }
 
