@@ -404,6 +404,16 @@ TEST(Combining, MergingFollowsItsRuleTheCountTimeAndBridgesGaps)
     continuous[0].DwellTime = -3;
     const Pattern merged = MergedScan(Flat(100, 20, 30), continuous, MergeRule::Maximum).value();
     EXPECT_EQ(merged.Counts.back(), 100);
+    // Both at 1 degree a minute: a step of 0.04 degrees counted twice as long as one of 0.02, and as the speed
+    // ratio is 1 only that tells the counts apart. Scans of one step stay as they were.
+    for (const auto& [step, last] : {std::pair(0.04, 100), {0.02, 200}}) {
+        Pattern pattern = Flat(100, 20, 30);
+        pattern.DwellTime = -1;
+        std::vector others{GaussianScan({}, 30, 40, step)};
+        std::ranges::fill(others[0].Counts, 200);
+        others[0].DwellTime = -1;
+        EXPECT_EQ(MergedScan(pattern, others, MergeRule::Average).value().Counts.back(), last) << step;
+    }
 
     LoadSilicon();
     AddOverlaidScan(Flat(100, 700, 710));

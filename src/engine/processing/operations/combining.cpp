@@ -41,13 +41,12 @@ bool IsWorthKeeping(const CountArray& counts)
 }
 
 /// The factor that brings a scan's counts to the count time, or the scan speed, of `first`: the ratio of the seconds
-/// that a step of each was counted for, which of two scan speeds is that of the speeds.
+/// that a step of each was counted for. Of two scan speeds at one step that is the ratio of the speeds; at another
+/// step, a step of the same speed counts for as much longer as it is wider.
 double DwellFactor(const Pattern& first, const Pattern& scan)
 {
     if (CountsPerSecond || first.DwellTime == 0 || scan.DwellTime == 0)
         return 1;
-    if (first.DwellTime < 0 && scan.DwellTime < 0)
-        return double(scan.DwellTime) / first.DwellTime;
     return first.SecondsPerStep() / scan.SecondsPerStep();
 }
 
