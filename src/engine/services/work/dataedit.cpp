@@ -89,7 +89,8 @@ bool EditDataPoint(DataEdit edit, QPoint position)
         return false;
     }
     const int point = PointWithinScan(angle);
-    WorkCounts[point] = edit == DataEdit::Restore ? UndoCounts[point] : ScaleIntensity(position.y());
+    // A view that reaches below 0 sets no count below 0, as a redrawn segment or a reshaped one sets none.
+    WorkCounts[point] = edit == DataEdit::Restore ? UndoCounts[point] : std::max(ScaleIntensity(position.y()), 0);
     WriteLog(Str::AlterDataPoint, SpInAngles(AngleText(point) + u'=' + NumText(WorkCounts[point])));
     Notify(Changed::Scans);
     return true;

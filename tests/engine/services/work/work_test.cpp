@@ -235,6 +235,15 @@ TEST(DataEdit, RedrawsReshapesAndRestores)
     std::fill_n(WorkCounts.begin(), 10, 0);
     ReshapeSegment({0, 9}, 90, 90);
     EXPECT_EQ(WorkCounts[5], 100);
+
+    // A view that reaches below 0: a click under the zero line sets the point to 0.
+    SetPlotRange(20, 40, -200, 400);
+    const QPoint belowZero(AnglePoint(30), IntensityToY(0) + 600);
+    ASSERT_LT(ScaleIntensity(belowZero.y()), 0);
+    ASSERT_TRUE(EditDataPoint(DataEdit::Redraw, belowZero));
+    EXPECT_EQ(WorkCounts[CurrentScan.PointAt(30)], 0);
+    ASSERT_TRUE(EditDataPoint(DataEdit::Redraw, At(30, 150)));
+    EXPECT_NEAR(WorkCounts[CurrentScan.PointAt(30)], 150, 2);
 }
 
 } // namespace
