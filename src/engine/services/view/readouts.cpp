@@ -47,7 +47,10 @@ QString AngleText(const PatternRec& scan, float angle, float zeroShift)
     if (PlotState.AngleReadout == AngleReadoutKind::PointNumber) {
         if (scan.StepSize <= 0)
             return "#?";
-        return u'#' + NumText(ClampToInt(std::floor((angle - scan.StartAngle) / scan.StepSize + 0.5) + 1));
+        // Beside the scan, as over the overview of a wider overlaid one, no point of it is there.
+        const double number = std::floor((angle - scan.StartAngle) / scan.StepSize + 0.5) + 1;
+        const double last = std::floor((scan.EndAngle - scan.StartAngle) / scan.StepSize + 0.5) + 1;
+        return number < 1 || number > last ? "#?" : u'#' + NumText(ClampToInt(number));
     }
     const bool halved = PlotState.AngleReadout == AngleReadoutKind::Theta;
     const QString prefix = halved || PlotState.XAxisUnit == XUnit::Theta ? Str::ThetaIs : Str::TwoThetaIs;

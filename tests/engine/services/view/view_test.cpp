@@ -151,6 +151,13 @@ TEST_F(View, ReadoutsUnderAZeroShiftGiveTheAxisAngleAndItsSpacing)
     EXPECT_EQ(CursorReadoutAt(CurrentScan, 29.5F, 250, 0.5F).Angle, "T=15.000");
     ReadoutCaption(Readout::Angle);
     EXPECT_EQ(CursorReadoutAt(CurrentScan, 29.5F, 250, 0.5F).Angle, "#976");
+    // Beside the scan there is no point to number.
+    const int last = CurrentScan.NumPoints();
+    for (const auto& [angle, text] : {std::pair{CurrentScan.StartAngle - 0.009F, QString("#1")},
+                                      {CurrentScan.StartAngle - 0.011F, QString("#?")},
+                                      {CurrentScan.EndAngle + 0.009F, u'#' + QString::number(last)},
+                                      {CurrentScan.EndAngle + 0.011F, QString("#?")}})
+        EXPECT_EQ(CursorReadoutAt(CurrentScan, angle, 250).Angle, text) << angle;
     // A shown angle at or below 0 has no spacing.
     EXPECT_EQ(CursorReadoutAt(CurrentScan, 0.3F, 250, -0.5F).Spacing, "d=?");
 }
