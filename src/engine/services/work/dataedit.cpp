@@ -81,10 +81,20 @@ QString AngleText(int point)
 
 } // namespace
 
+bool DataEditReachesScan(QPoint from, std::optional<QPoint> to)
+{
+    if (!to)
+        return CurrentScan.Covers(PointAngle(from.x()));
+    constexpr float leastOverlap = 0.1f;
+    const float left = PointAngle(std::min(from.x(), to->x()));
+    const float right = PointAngle(std::max(from.x(), to->x()));
+    return left <= CurrentScan.EndAngle - leastOverlap && right >= CurrentScan.StartAngle + leastOverlap;
+}
+
 bool EditDataPoint(DataEdit edit, QPoint position)
 {
     const float angle = PointAngle(position.x());
-    if (!CanDo(edit) || !CurrentScan.Covers(angle)) {
+    if (!CanDo(edit) || !DataEditReachesScan(position)) {
         Beep();
         return false;
     }
@@ -100,13 +110,12 @@ bool EditDataSegment(DataEdit edit, QPoint from, QPoint to)
 {
     if (from.x() > to.x())
         std::swap(from, to);
-    const float left = PointAngle(from.x());
-    const float right = PointAngle(to.x());
-    constexpr float leastOverlap = 0.1f;
-    if (!CanDo(edit) || left > CurrentScan.EndAngle - leastOverlap || right < CurrentScan.StartAngle + leastOverlap) {
+    if (!CanDo(edit) || !DataEditReachesScan(from, to)) {
         Beep();
         return false;
     }
+    const float left = PointAngle(from.x());
+    const float right = PointAngle(to.x());
 
     const PointInterval points = SegmentBetween(left, right);
     if (edit == DataEdit::Restore)

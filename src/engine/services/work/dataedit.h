@@ -6,6 +6,8 @@
 
 #include <QPoint>
 
+#include <optional>
+
 namespace kelo {
 
 enum class DataEdit {
@@ -16,6 +18,10 @@ enum class DataEdit {
 
 bool EditDataPoint(DataEdit edit, QPoint position);
 bool EditDataSegment(DataEdit edit, QPoint from, QPoint to);
+
+/// Whether a click at `from`, or a drag from it to `to`, lies on the scan: an edit that does not is refused and
+/// changes nothing, so that the undo copy has no need to be taken for it.
+bool DataEditReachesScan(QPoint from, std::optional<QPoint> to = {});
 
 /// Scales the points so that their straight-line trend runs from `firstCounts` to `lastCounts`, lifted by a ninth.
 void ReshapeSegment(PointInterval points, double firstCounts, double lastCounts);

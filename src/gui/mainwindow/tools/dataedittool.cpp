@@ -48,8 +48,11 @@ AfterRelease DataEditTool::Release(const PaneMouse& mouse)
 {
     const auto line = std::exchange(m_line, {});
     if (!m_freehand) {
-        SaveUndoCopy(false);
-        if (line && std::abs(line->dx()) >= ShortestLine)
+        const bool segment = line && std::abs(line->dx()) >= ShortestLine;
+        // A refused edit keeps a derived pattern that is offered, and the redo of an undone operation.
+        if (segment ? DataEditReachesScan(line->p1(), line->p2()) : DataEditReachesScan(mouse.Down))
+            SaveUndoCopy(false);
+        if (segment)
             EditDataSegment(EditOf(mouse), line->p1(), line->p2());
         else
             EditDataPoint(EditOf(mouse), mouse.Down);
