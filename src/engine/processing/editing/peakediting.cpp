@@ -187,15 +187,25 @@ bool AddPickedPeak(Qt::KeyboardModifiers modifiers, int counts, float angle)
     return true;
 }
 
-void NudgePeak(int key, int peak)
+int NudgePeak(int key, int peak)
 {
     PeakRec& record = PeakList[peak];
     const bool moved = (key == Qt::Key_Left && NudgeSideways(record, -1)) ||
                        (key == Qt::Key_Right && NudgeSideways(record, 1)) ||
                        (key == Qt::Key_Up && NudgeHeight(record, StepWay::Primary)) ||
                        (key == Qt::Key_Down && record.NetHeight() > 0 && NudgeHeight(record, StepWay::Secondary));
-    if (moved)
-        Notify(Changed::Peaks);
+    if (!moved)
+        return peak;
+    const bool passedBelow = peak > 1 && PeakList[peak - 1].TwoTheta > record.TwoTheta;
+    const bool passedAbove = peak < PeakList.Count() && PeakList[peak + 1].TwoTheta < record.TwoTheta;
+    if (passedBelow || passedAbove) {
+        const PeakRec nudged = record;
+        PeakList.Remove(peak);
+        peak = PlaceFor(nudged.TwoTheta);
+        PeakList.Insert(peak, nudged);
+    }
+    Notify(Changed::Peaks);
+    return peak;
 }
 
 void RemovePeakRecord(int peak)

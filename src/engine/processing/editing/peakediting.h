@@ -15,8 +15,9 @@ bool AddPeakAt(Qt::KeyboardModifiers modifiers, QPoint position);
 /// pick must not lie far above them. The new peak becomes the picked one.
 bool AddPickedPeak(Qt::KeyboardModifiers modifiers, int counts, float angle);
 
-/// Moves a peak by an arrow key: one pixel sideways, two up or down.
-void NudgePeak(int key, int peak);
+/// Moves a peak by an arrow key: one pixel sideways, two up or down. A peak moved past its neighbour takes its place
+/// in the list, which stays in the order of 2-theta; returns its number.
+int NudgePeak(int key, int peak);
 
 void RemovePeakRecord(int peak);
 /// From a list window. With the last peak, all that rests on the list goes too.

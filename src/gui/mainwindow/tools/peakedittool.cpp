@@ -68,8 +68,7 @@ QPoint PeakEditTool::PlaceOf(int item) const
 
 int PeakEditTool::Nudge(int item, Qt::Key arrow, Qt::KeyboardModifiers)
 {
-    NudgePeak(arrow, item);
-    return item;
+    return NudgePeak(arrow, item);
 }
 
 void PeakEditTool::AfterDelete()

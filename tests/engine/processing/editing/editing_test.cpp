@@ -71,10 +71,23 @@ TEST_F(Editing, CtrlPlacesAPeakExactlyButNotOnAnother)
     EXPECT_FALSE(AddPeakAt(Qt::ControlModifier, At(40.038f, 400)));
     EXPECT_TRUE(AddPeakAt(Qt::ControlModifier, At(40.04f, 400)));
 
-    NudgePeak(Qt::Key_Left, 1);
-    NudgePeak(Qt::Key_Up, 1);
+    EXPECT_EQ(NudgePeak(Qt::Key_Left, 1), 1);
+    EXPECT_EQ(NudgePeak(Qt::Key_Up, 1), 1);
     EXPECT_NEAR(PeakList[1].TwoTheta, 40 - PanePixel * PixelAngle(), 1e-4);
     EXPECT_GT(PeakList[1].Height, 400);
+
+    // Nudged past its neighbour, a peak takes its place in the order of 2-theta, and back again.
+    const int height = PeakList[1].Height;
+    int nudged = 1;
+    while (PeakList[nudged].TwoTheta < 40.05f)
+        nudged = NudgePeak(Qt::Key_Right, nudged);
+    EXPECT_EQ(nudged, 2);
+    EXPECT_EQ(PeakList[2].Height, height);
+    EXPECT_LT(PeakList[1].TwoTheta, PeakList[2].TwoTheta);
+    while (PeakList[nudged].TwoTheta > 40.02f)
+        nudged = NudgePeak(Qt::Key_Left, nudged);
+    EXPECT_EQ(nudged, 1);
+    EXPECT_EQ(PeakList[1].Height, height);
 
     PeakHeader.PeakPick = 2;
     EXPECT_TRUE(EditPeakAtMouse(Qt::RightButton, {}, {}));
