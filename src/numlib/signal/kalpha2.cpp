@@ -2,6 +2,8 @@
 
 #include "numlib/maths/scalar.h"
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace kelo {
@@ -25,6 +27,18 @@ double Stripped(std::span<const int> counts, std::size_t point, double source, d
     return below + 1 == point ? rest / (1 + fraction / ratio) : rest - fraction * counts[below + 1] / ratio;
 }
 
+/// How far the counts of a line's top may pass the straight line between the two points that its K-alpha-2 is taken
+/// from: the part of a strip's overdraw that only the steps cause.
+double InterpolationSlack(std::span<const int> counts, std::size_t point, double source, double ratio)
+{
+    const std::size_t below = static_cast<std::size_t>(source);
+    if (below < 1 || below + 2 >= point)
+        return 0;
+    const auto bend = [&](std::size_t k) { return std::abs(double(counts[k - 1]) - 2.0 * counts[k] + counts[k + 1]); };
+    const double fraction = source - double(below);
+    return fraction * (1 - fraction) / 2 * std::max(bend(below), bend(below + 1)) / ratio;
+}
+
 } // namespace
 
 double CompanionAngle(double twoTheta, double wavelength, double otherWavelength)
@@ -32,10 +46,12 @@ double CompanionAngle(double twoTheta, double wavelength, double otherWavelength
     return TwoThetaOfSine(std::sin(Theta(twoTheta)) * otherWavelength / wavelength);
 }
 
-std::size_t PurgeKa2(const Doublet& doublet, double startAngle, double stepSize, std::span<int> counts)
+Ka2Strip PurgeKa2(const Doublet& doublet, double startAngle, double stepSize, std::span<int> counts,
+                  std::span<const int> background)
 {
+    Ka2Strip strip{.First = counts.size()};
     if (!(stepSize > 0 && doublet.Ratio > 0 && doublet.KAlpha1 > 0 && doublet.KAlpha2 > doublet.KAlpha1))
-        return counts.size();
+        return strip;
     const auto sourceOf = [&](std::size_t point) {
         const double angle = CompanionAngle(startAngle + double(point) * stepSize, doublet.KAlpha2, doublet.KAlpha1);
         return std::min((angle - startAngle) / stepSize, double(point));
@@ -45,7 +61,12 @@ std::size_t PurgeKa2(const Doublet& doublet, double startAngle, double stepSize,
     while (first < counts.size() && !(sourceOf(first) >= 0))
         ++first;
     if (first >= counts.size())
-        return counts.size();
+        return strip;
+    strip.First = first;
+    const auto deviation = [&](std::size_t point) {
+        const int under = background.size() == counts.size() ? background[point] : 0;
+        return std::sqrt(std::max(double(counts[point]) + under, 1.0));
+    };
 
     // Before the scan the pattern is taken to be level, so that the recursion starts without ringing.
     for (int& count : counts.first(first))
@@ -57,14 +78,17 @@ std::size_t PurgeKa2(const Doublet& doublet, double startAngle, double stepSize,
         if (counts[point] <= 0 || !(source >= 0))
             continue;
         const double rest = Stripped(counts, point, source, doublet.Ratio);
+        strip.Overdrawn +=
+            std::max(-rest - 3 * deviation(point) - InterpolationSlack(counts, point, source, doublet.Ratio), 0.0);
         // A run of zeros would look like missing data to the peak search.
         const double share = double(random()) / std::minstd_rand::max();
         counts[point] = Nearest(rest >= 0 ? rest : share * std::max(counts[point - 1], 0));
+        strip.Kept += counts[point];
     }
 
     if (first < counts.size() / 10)
         std::ranges::fill(counts.first(first), counts[first]);
-    return first;
+    return strip;
 }
 
 std::vector<bool> FindKa2Peaks(std::span<const PeakTop> peaks, const Doublet& doublet)

@@ -25,9 +25,20 @@ Doublet DoubletOf(const Anode& anode)
 /// The 2-theta at which another wavelength is diffracted by the same planes; 180 when it cannot be.
 double CompanionAngle(double twoTheta, double wavelength, double otherWavelength);
 
-/// Strips K-alpha-2 from net counts in place (Rachinger, J. Sci. Instrum. 25 (1948) 254). Returns the index of the
-/// first stripped point: the K-alpha-1 that belongs to the earlier ones lies before the scan.
-std::size_t PurgeKa2(const Doublet& doublet, double startAngle, double stepSize, std::span<int> counts);
+/// What a strip of K-alpha-2 did.
+struct Ka2Strip {
+    std::size_t First =
+        0;           // the first stripped point: the K-alpha-1 that belongs to the earlier ones lies before the scan
+    double Kept = 0; // net counts left at the stripped points
+    /// Counts that the K-alpha-2 of the lines before would have taken from points beyond three deviations of what
+    /// these hold. Noise gives next to none; counts measured without K-alpha-2 lose a hole at every resolved line.
+    double Overdrawn = 0;
+};
+
+/// Strips K-alpha-2 from net counts in place (Rachinger, J. Sci. Instrum. 25 (1948) 254). The background under the
+/// net counts, where given, belongs to their counting noise.
+Ka2Strip PurgeKa2(const Doublet& doublet, double startAngle, double stepSize, std::span<int> counts,
+                  std::span<const int> background = {});
 
 struct PeakTop {
     double TwoTheta = 0;

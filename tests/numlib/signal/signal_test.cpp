@@ -73,12 +73,22 @@ TEST(PurgeKa2, LeavesTheKa1Lines)
     for (int i = 0; i <= 4500; ++i)
         counts.push_back(int(std::lround(ka1(10 + i * 0.02) + ka2(10 + i * 0.02))));
 
-    PurgeKa2(Copper, 10, 0.02, counts);
+    std::vector<int> measuredWithout;
+    for (int i = 0; i <= 4500; ++i)
+        measuredWithout.push_back(int(std::lround(ka1(10 + i * 0.02))));
+
+    const Ka2Strip strip = PurgeKa2(Copper, 10, 0.02, counts);
 
     for (int i = 0; i <= 4500; ++i) {
         ASSERT_NEAR(counts[i], ka1(10 + i * 0.02), 100) << "at " << 10 + i * 0.02;
         ASSERT_GE(counts[i], 0);
     }
+    EXPECT_LT(strip.Overdrawn, 0.001 * strip.Kept);
+
+    // Without K-alpha-2, the strip would take half of the resolved line from the place of its twin.
+    const Ka2Strip without = PurgeKa2(Copper, 10, 0.02, measuredWithout, std::vector<int>(4501, 100));
+    EXPECT_GT(without.Overdrawn, 0.1 * without.Kept);
+    EXPECT_GE(std::ranges::min(measuredWithout), 0);
 }
 
 TEST(PurgeKa2, ChangesNothingWithoutADoubletOrAStep)

@@ -47,11 +47,24 @@ CountArray NetCounts()
 }
 
 /// What is left is K-alpha-1.
-void Strip(CountArray& net)
+Ka2Strip Strip(CountArray& net)
 {
-    PurgeKa2(DoubletOf(CurrentAnode()), CurrentScan.StartAngle, CurrentScan.StepSize, net);
+    const Ka2Strip strip =
+        PurgeKa2(DoubletOf(CurrentAnode()), CurrentScan.StartAngle, CurrentScan.StepSize, net, BackgroundCurve);
     if (std::exchange(Prefs.WaveLine, AnodeLine::KAlpha1) != AnodeLine::KAlpha1)
         Notify(Changed::Wavelength);
+    return strip;
+}
+
+/// Counts that held K-alpha-2 give their strip next to nothing beyond their noise to take; counts measured with a
+/// monochromator, or read as of another anode, lose a hole beside every resolved line, which is said.
+void SayIfKa2NotHeld(const Ka2Strip& strip)
+{
+    // Of the counts kept: measured patterns that hold the doublet stay below 0.001, lines of one or two points
+    // across below 0.02, and patterns without it at resolved lines take 0.04 and more.
+    constexpr double MostOverdrawn = 0.025;
+    if (strip.Overdrawn > MostOverdrawn * strip.Kept)
+        ShowStatus(Status::Held, ResTextSub(Str::Ka2NotHeld, FormatNum(100 * strip.Overdrawn / strip.Kept, 1)));
 }
 
 /// Taking the background curve off leaves each count's deviation as it was, and the point weights stay; the removal
@@ -124,12 +137,13 @@ void RemoveBackground()
     for (int& count : net)
         count = std::max(count, 0);
     const bool strip = BackSet.StripKa2 && HasKa2ToStrip() && RangeAllowsStripping();
-    if (strip)
-        Strip(net);
+    const Ka2Strip stripped = strip ? Strip(net) : Ka2Strip();
     WriteLog(Str::RemoveBackground, strip ? " + " + StripAmpersand(Str::StripKa2) : QString());
     ShowPurged(std::move(net), BackSet.PurgeState == Purge::Done ? Purge::Undone : Purge::Done, false, strip);
-    if (strip)
+    if (strip) {
         NoteKa2Stripped();
+        SayIfKa2NotHeld(stripped);
+    }
 }
 
 bool StripKa2Only()
@@ -141,12 +155,13 @@ bool StripKa2Only()
         return false;
     }
     CountArray counts = NetCounts();
-    Strip(counts);
+    const Ka2Strip stripped = Strip(counts);
     for (int i = 0; i < counts.Count(); ++i)
         counts[i] += BackgroundCurve[i];
     WriteLog(Str::StripKa2Only, {});
     ShowPurged(std::move(counts), Purge::Done, true, true);
     NoteKa2Stripped();
+    SayIfKa2NotHeld(stripped);
     return true;
 }
 

@@ -16,6 +16,7 @@ constexpr ResText AreaAboveCurve{1715, "Area above the Background Curve:"};
 constexpr ResText StripKa2{1717, "Strip &K-alpha2"};
 constexpr ResText FitBackground{10020, "Fit Background"};
 constexpr ResText StripKa2Only{10021, "Strip K-Alpha2 Only"};
+constexpr ResText Ka2NotHeld{88741, "K-alpha2 Strip Took %1% of the Net Counts from Points That Do Not Hold Them - Pattern Measured Without K-alpha2? Undo Restores It!"};
 constexpr ResText RemoveBackground{10022, "Remove Background"};
 
 } // namespace kelo::Str

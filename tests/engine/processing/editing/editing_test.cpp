@@ -177,6 +177,25 @@ TEST_F(Editing, StrippingAloneKeepsTheBackground)
     EXPECT_NEAR(CountsAt(40), 100, 3);
 }
 
+TEST_F(Editing, AStripOfCountsMeasuredWithoutKAlpha2SaysSo)
+{
+    for (const double twin : {0.5, 0.0}) {
+        Pattern scan = LevelScan("lines.xy", 10, 0.02F, 4001, 100);
+        for (int i = 0; i < scan.NumPoints(); ++i) {
+            const auto line = [&](float at) { return std::exp2(-std::pow((scan.AngleAt(i) - at) / 0.05, 2)); };
+            scan.Counts[i] += static_cast<int>(0.5 + 1000 * line(Ka1Angle) + twin * 1000 * line(Ka2Angle()));
+        }
+        scan.UpdateExtent();
+        InstallPattern(scan);
+        User().Statuses.clear();
+        ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+        ASSERT_TRUE(StripKa2Only());
+        EXPECT_EQ(User().LastStatus().startsWith("K-alpha2 Strip Took"), twin == 0)
+            << User().LastStatus().toStdString();
+        BackSet = {};
+    }
+}
+
 TEST_F(Editing, ARefusedStripKeepsTheUndoCopy)
 {
     CurrentScan.EndAngle = 180;
