@@ -311,6 +311,27 @@ TEST(OverlayFile, ConvertsAllScansOfAnotherAnodeAfterOneQuestion)
     EXPECT_EQ(PlotState.ActiveScan, 3);
 }
 
+TEST(OverlayFile, AScanOfItsOwnWavelengthIsConvertedByItAndLeavesTheUsersAnodeAlone)
+{
+    SetUserWavelength(1.2F);
+    LoadSilicon();
+    // Silicon's 3.1356 A spacing at a synchrotron's 0.7 A.
+    Pattern scan = GaussianScan({{12.818, 1000, 0.05}}, 5, 25);
+    scan.Anode = UserAnode;
+    const StoredScan stored{scan, 0.7F, false};
+    const QString file =
+        WriteScratch("synchrotron.qlv", EncodeScanFile(PatternFormat::QlvAscii, std::span(&stored, 1)));
+    User().Answers = {Answer::Yes};
+
+    ASSERT_TRUE(OverlayFile({file, Qlv}));
+
+    const Pattern& converted = PatternRecs(2);
+    EXPECT_NEAR(converted.AngleAt(int(std::ranges::max_element(converted.Counts) - converted.Counts.begin())), 28.44,
+                0.05);
+    EXPECT_EQ(AnodeTable[UserAnode].KAlpha1, 1.2F);
+    EXPECT_EQ(AnodeTable[UserAnode].KBeta, 1.2F);
+}
+
 TEST(OverlayFile, AScanCountedTheOtherWayTakesTheCountingOfThePattern)
 {
     const auto file = [](const QString& name, float dwell, bool perSecond) {

@@ -120,6 +120,8 @@ void AddScansOf(std::span<StoredScan> scans, Conversion conversion = Conversion:
         if (scan.Anode == UnknownAnode || Prefs.ForceAnode)
             scan.Anode = PlotState.AnodeIndex;
         if (conversion == Conversion::ToCurrentAnode && scan.Anode != PlotState.AnodeIndex) {
+            // The scan's own wavelength serves its conversion; the user's anode keeps the user's.
+            const QScopedValueRollback userAnode(AnodeTable[UserAnode]);
             if (scan.Anode == UserAnode)
                 SetUserWavelength(stored.Wavelength);
             ConvertRadiation(scan, PlotState.AnodeIndex, AnodeOptions.ConvertLP);
