@@ -136,13 +136,16 @@ void RemoveBackground()
     CountArray net = NetCounts();
     for (int& count : net)
         count = std::max(count, 0);
-    const bool strip = BackSet.StripKa2 && HasKa2ToStrip() && RangeAllowsStripping();
+    const bool wanted = BackSet.StripKa2 && HasKa2ToStrip();
+    const bool strip = wanted && RangeAllowsStripping();
     const Ka2Strip stripped = strip ? Strip(net) : Ka2Strip();
     WriteLog(Str::RemoveBackground, strip ? " + " + StripAmpersand(Str::StripKa2) : QString());
     ShowPurged(std::move(net), BackSet.PurgeState == Purge::Done ? Purge::Undone : Purge::Done, false, strip);
     if (strip) {
         NoteKa2Stripped();
         SayIfKa2NotHeld(stripped);
+    } else if (wanted) {
+        ShowStatus(Status::Logged, Str::RangeInvalidForKa2); // the background is gone, K-alpha-2 stays
     }
 }
 

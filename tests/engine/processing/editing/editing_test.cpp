@@ -205,6 +205,16 @@ TEST_F(Editing, ARefusedStripKeepsTheUndoCopy)
     EXPECT_EQ(User().LastStatus(), "Data Range Invalid for K-alpha2 Stripping");
     EXPECT_EQ(UndoCounts[0], 7);
     EXPECT_EQ(UndoState, UndoStage::Undone);
+
+    // The removal with the strip asked for goes on without it, and says so.
+    BackSet.StripKa2 = true;
+    User().Statuses.clear();
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    EXPECT_EQ(BackSet.PurgeState, Purge::Done);
+    EXPECT_TRUE(Ka2Present);
+    EXPECT_EQ(User().LastStatus(), "Data Range Invalid for K-alpha2 Stripping");
+    BackSet = {};
 }
 
 } // namespace
