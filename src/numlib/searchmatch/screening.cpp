@@ -25,6 +25,10 @@ constexpr float GiveUp = -3;
 // Cards with swelling layers are few, and their bands lie where those of other sheet silicates do: the best of them
 // are fitted whatever their rank.
 constexpr std::size_t SwellingLeads = 4;
+// A card whose line makes the tallest open peak explains most of what is left, which the score of its key lines does
+// not weigh: where noise or a crowd of weak peaks gives many cards a few chance matches each, a phase with one or two
+// lines in the range ranks below them. The best cards placed on that peak are fitted whatever their rank.
+constexpr std::size_t TallestLeads = 12;
 
 // Whether two spacings so many codes apart can be orders of one reflection.
 bool AreOrders(int codes)
@@ -55,24 +59,32 @@ public:
             m_strainCosts.push_back(static_cast<float>(strain.Surprise(step * StrainStep * KeyLines::CodeStep)));
     }
 
-    std::optional<Lead> Best(std::size_t card, const KeyLines& keys) const
+    // The best placement of a card, and the best of those that put one of its lines on the tallest open peak.
+    struct Placed {
+        std::optional<Lead> Best;
+        std::optional<Lead> OnTallest;
+    };
+
+    Placed Best(std::size_t card, const KeyLines& keys) const
     {
         // The first basal order of swelling layers may lie anywhere, so bands that explain little do not rule them out.
         constexpr float Unscored = -1e30F;
         const float least = keys.Swells ? Unscored : 0;
         Lead best{card, {}, least};
+        Lead onTallest{card, {}, 0};
         for (int line = 0, tried = 0; line < keys.Count && tried < m_anchorLines; ++line) {
             const Reach reach = m_reaches[keys.Code[line]];
             tried += reach.IsSearched;
             for (int anchor = reach.FirstAnchor; anchor < reach.EndAnchor; ++anchor)
-                Try(keys, line, m_anchors[anchor], best);
+                Try(keys, line, m_anchors[anchor], m_anchors[anchor].IsTallest ? &onTallest : nullptr, best);
         }
+        Placed placed{std::nullopt, onTallest.Score > 0 && !keys.Swells ? std::optional(onTallest) : std::nullopt};
         if (best.Score > least)
-            return best;
+            placed.Best = best;
         // Nor do bands that fall on no open peak at all: the card is then placed by its first order alone.
-        if (keys.Swells && m_basalArea > 0)
-            return Lead{card, {.Offset = m_offset.Mean, .Zero = m_zero, .Area = m_basalArea}, Unscored};
-        return std::nullopt;
+        else if (keys.Swells && m_basalArea > 0)
+            placed.Best = Lead{card, {.Offset = m_offset.Mean, .Zero = m_zero, .Area = m_basalArea}, Unscored};
+        return placed;
     }
 
 private:
@@ -81,6 +93,7 @@ private:
         double Area = 0;
         int Level = 0;
         bool MayBeFace = false; // so strong that preferred orientation may have made it
+        bool IsTallest = false; // the open peak of the greatest area, in the focus where there is one
         int LeastCode = 0;      // of a strained line that the offset can bring onto it
         int MostCode = 0;
     };
@@ -120,6 +133,7 @@ private:
         };
         for (std::size_t rank = 0; Anchor & anchor : m_anchors) {
             const double cosine = std::cos(anchor.Angle * ThetaPerDegree);
+            anchor.IsTallest = rank == 0;
             anchor.MayBeFace = rank++ < FacePeaks;
             anchor.LeastCode = codeAt(anchor.Angle - (m_offset.Mean - m_offsetReach) * cosine) - StrainStep / 2;
             anchor.MostCode = codeAt(anchor.Angle - (m_offset.Mean + m_offsetReach) * cosine) + StrainStep / 2;
@@ -146,7 +160,8 @@ private:
 
     Spot SpotOf(int code) const { return m_spots[std::clamp(code, 0, KeyLines::CodeCount - 1)]; }
 
-    void Try(const KeyLines& keys, int line, const Anchor& anchor, Lead& best) const
+    // `onTallest`, where the anchor is the tallest open peak, gets the best placement on it.
+    void Try(const KeyLines& keys, int line, const Anchor& anchor, Lead* onTallest, Lead& best) const
     {
         const int code = keys.Code[line];
         const auto steps = [&](int target) { return static_cast<float>(target - code) / StrainStep; };
@@ -163,9 +178,16 @@ private:
                 static_cast<float>((anchor.Angle - spot.Angle - m_zero * (1 - spot.Cosine)) / spot.Cosine),
                 anchor.Level - keys.Weakness[line]};
             const float cost = m_strainCosts[std::abs(step)];
-            Offer(Score(keys, guess, 0) - cost, keys, line, anchor, guess, 0, best);
-            if (orders != 0)
-                Offer(Score(keys, guess, orders) - cost - FaceCost, keys, line, anchor, guess, FaceGain, best);
+            const float plain = Score(keys, guess, 0) - cost;
+            Offer(plain, keys, line, anchor, guess, 0, best);
+            if (onTallest)
+                Offer(plain, keys, line, anchor, guess, 0, *onTallest);
+            if (orders != 0) {
+                const float face = Score(keys, guess, orders) - cost - FaceCost;
+                Offer(face, keys, line, anchor, guess, FaceGain, best);
+                if (onTallest)
+                    Offer(face, keys, line, anchor, guess, FaceGain, *onTallest);
+            }
         }
     }
 
@@ -243,31 +265,48 @@ std::optional<std::vector<Lead>> Screen(const CardSource& cards, std::size_t cou
     const Sieve sieve(evidence, explanation, options, beyondStrain);
     std::vector<std::vector<Lead>> found(BatchCount(cards.Count(), CardsPerBatch));
     std::vector<std::vector<Lead>> swelling(found.size());
+    std::vector<std::vector<Lead>> tallest(found.size());
     const auto sift = [&](Batch batch) {
         std::vector<Lead> leads;
         std::vector<Lead> swells;
+        std::vector<Lead> onTallest;
         for (std::size_t card = batch.First; card < batch.End; ++card) {
             const KeyLines* keys = cards.Keys(card);
-            if (const auto lead = keys ? sieve.Best(card, *keys) : std::nullopt)
-                (keys->Swells ? swells : leads).push_back(*lead);
+            if (!keys)
+                continue;
+            const auto placed = sieve.Best(card, *keys);
+            if (placed.Best)
+                (keys->Swells ? swells : leads).push_back(*placed.Best);
+            if (placed.OnTallest)
+                onTallest.push_back(*placed.OnTallest);
         }
         KeepBest(leads, count);
         KeepBest(swells, SwellingLeads);
-        found[batch.Number].assign(leads.begin(), leads.end());
-        swelling[batch.Number].assign(swells.begin(), swells.end());
+        KeepBest(onTallest, TallestLeads);
+        found[batch.Number] = std::move(leads);
+        swelling[batch.Number] = std::move(swells);
+        tallest[batch.Number] = std::move(onTallest);
     };
     if (!InParallel(cards.Count(), CardsPerBatch, options.Threads, sift, progress))
         return std::nullopt;
 
     std::vector<Lead> leads;
     std::vector<Lead> swells;
+    std::vector<Lead> onTallest;
     for (std::size_t i = 0; i < found.size(); ++i) {
         leads.insert(leads.end(), found[i].begin(), found[i].end());
         swells.insert(swells.end(), swelling[i].begin(), swelling[i].end());
+        onTallest.insert(onTallest.end(), tallest[i].begin(), tallest[i].end());
     }
     KeepBest(swells, SwellingLeads);
     KeepBest(leads, count);
+    KeepBest(onTallest, TallestLeads);
+    const auto isLead = [&](const Lead& lead) {
+        return std::ranges::find(leads, lead.Card, &Lead::Card) != leads.end();
+    };
+    std::erase_if(onTallest, isLead);
     leads.insert(leads.end(), swells.begin(), swells.end());
+    leads.insert(leads.end(), onTallest.begin(), onTallest.end());
     return leads;
 }
 

@@ -18,8 +18,9 @@ struct Lead {
 };
 
 // The `count` cards whose key lines best explain what `explanation` leaves open, best first, and after them the best
-// few cards with swelling layers whatever their rank; nothing when stopped. Each card is placed with its cell stretched
-// or shrunk beyond `beyondStrain` in ln d only, as far as the options let it.
+// few cards with swelling layers and the best few placed on the tallest open peak, whatever their rank; nothing when
+// stopped. Each card is placed with its cell stretched or shrunk beyond `beyondStrain` in ln d only, as far as the
+// options let it.
 std::optional<std::vector<Lead>> Screen(const CardSource& cards, std::size_t count, const Evidence& evidence,
                                         const Explanation& explanation, const Options& options,
                                         const Progress& progress, double beyondStrain = 0);

@@ -1455,6 +1455,35 @@ void AddNoise(Pattern& pattern)
         count = std::poisson_distribution<int>(count)(random);
 }
 
+// A phase with a single line in the range makes the tallest peak, while a crowd of weak peaks, as noise or the lines
+// of small crystallites give, lets more cards than are kept place several lines each on them and score above it. It is
+// screened all the same, placed on its peak.
+TEST(Screen, KeepsTheCardsOfTheTallestPeak)
+{
+    const Card lone{{{2.03F, 1000, {1, 1, 0}}, {1.01F, 150, {2, 2, 0}}}, {2.87F, 2.87F, 2.87F, 90, 90, 90}};
+    Specimen specimen{{}, 0, Copper, 0.5, 0, 8, 0.11, {lone}};
+    specimen.Phases.push_back({Cards().size(), 20000});
+    Pattern pattern = Measure(specimen);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> place(12, 78);
+    for (int weak = 0; weak < 40; ++weak)
+        AddLorentzian(pattern, place(random), 200, 0.12);
+    AddNoise(pattern);
+
+    const Options options;
+    const Evidence evidence = EvidenceOfPattern(pattern, options);
+    const PeakCrowding crowding(evidence);
+    constexpr std::size_t Count = 1;
+    const auto leads = Screen(Database({lone}), Count, evidence, {evidence, crowding, {}, std::nullopt}, options, {});
+    ASSERT_TRUE(leads);
+    const auto found = std::ranges::find(*leads, Cards().size(), &Lead::Card);
+    ASSERT_NE(found, leads->end());
+    EXPECT_NEAR(found->Place.Offset, 0, 0.03);
+    EXPECT_NEAR(found->Place.Strain, 0, 0.002);
+    // The best of all is a card whose lines the weak peaks bear out: the cards placed on the tallest come after it.
+    EXPECT_GE(found - leads->begin(), static_cast<std::ptrdiff_t>(Count));
+}
+
 TEST(FullSM, FindsAClayWhoseLayersHoldLessWaterThanItsCard)
 {
     // Its first order lies 7 % below the card's, far beyond the strain that a solid solution of range 0 allows.
