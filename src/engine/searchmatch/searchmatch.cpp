@@ -73,8 +73,24 @@ std::optional<Sm::Result> SearchRemaining(std::span<const Sm::Peak> peaks, const
     return Sm::FullSM(pattern, cards, options, UpdateProgress);
 }
 
+/// Why a search that found peaks or none listed no card; empty where no card has a line on any of its peaks.
+QString WhyNothingFound(const Sm::Result& result, const SearchCards& cards)
+{
+    if (result.Peaks == 0)
+        return Str::NoPeakStandsOut;
+    if (!result.Nearest)
+        return {};
+    return ResTextSub(Str::NearestCardExplains, cards.EntryOf(*result.Nearest).Name.trimmed(),
+                      QString::number(qRound(100 * result.NearestShare)));
+}
+
+struct Found {
+    std::vector<Candidate> Candidates;
+    QString WhyNone; // where there are none and the search can say why
+};
+
 /// Nothing when stopped.
-std::optional<std::vector<Candidate>> Search(SMMode mode, int mainDb, std::span<const int> residual)
+std::optional<Found> Search(SMMode mode, int mainDb, std::span<const int> residual)
 {
     const Progress progress(Str::SearchMatching);
     const std::unique_ptr<SearchCards> cards = CardsToSearch(mode, mainDb);
@@ -88,7 +104,7 @@ std::optional<std::vector<Candidate>> Search(SMMode mode, int mainDb, std::span<
     for (const Sm::Hit& hit : result->Hits)
         candidates.push_back({cards->EntryOf(hit), hit.Believed});
     if (SMParams.AnalysisAfterSM != SMAnalysis::RemainingPeaks)
-        return candidates;
+        return Found{candidates, candidates.empty() ? WhyNothingFound(*result, *cards) : QString()};
 
     const auto remaining = SearchRemaining(result->Unexplained, pattern, *cards, options);
     if (!remaining)
@@ -97,7 +113,7 @@ std::optional<std::vector<Candidate>> Search(SMMode mode, int mainDb, std::span<
         hit.Group = 0;
         candidates.push_back({cards->EntryOf(hit), false, true});
     }
-    return candidates;
+    return Found{candidates, candidates.empty() ? WhyNothingFound(*result, *cards) : QString()};
 }
 
 /// A residual has its own tallest peak, and has lost part of the lines that overlap others.
@@ -159,11 +175,14 @@ void DoSearchMatch(SMMode mode, int mainDb, std::span<const int> residual)
         return;
     Guarded("sm0", [&] {
         ApplySearchChemistry();
-        auto candidates = Search(mode, mainDb, residual);
-        if (candidates && candidates->empty())
+        auto found = Search(mode, mainDb, residual);
+        if (found && found->Candidates.empty()) {
             ShowStatus(Status::Logged, Str::NoMatchFound);
-        if (candidates)
-            pending = std::move(*candidates);
+            if (!found->WhyNone.isEmpty())
+                ShowStatus(Status::Held, found->WhyNone);
+        }
+        if (found)
+            pending = std::move(found->Candidates);
         if (!residual.empty())
             ScaleCandidatesToPattern();
     });

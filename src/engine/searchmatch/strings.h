@@ -16,5 +16,7 @@ constexpr ResText UnableToMatchLines{40174, "Unable to Match Peaks to d-I Lines!
 constexpr ResText ExclusionListFull{88550, "Exclusion List Full - Max %1 Phases Allowed!"};
 constexpr ResText ChemFilterNotRead{88690, "Chemistry Filter [%1] Unreadable or Blank - Searched without It!"};
 constexpr ResText NoSampleOfPattern{88691, "No Fluorescent Sample Named like the Pattern - Searched without Chemistry!"};
+constexpr ResText NoPeakStandsOut{88770, "No Peak of the Pattern Stands Out of Its Noise!"};
+constexpr ResText NearestCardExplains{88771, "No Card Explains the Peaks - the Nearest, %1, Explains %2 % of Their Area!"};
 
 } // namespace kelo::Str

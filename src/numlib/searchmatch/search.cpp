@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <tuple>
 
@@ -34,11 +35,16 @@ constexpr double StrainBound = 0.95;
 constexpr double FallbackLeft = 0.1;
 constexpr double TraceScale = 0.03;
 
+double AreaOf(std::span<const Peak> peaks)
+{
+    return std::accumulate(peaks.begin(), peaks.end(), 0.0,
+                           [](double sum, const Peak& peak) { return sum + peak.Area(); });
+}
+
 double UnexplainedShare(const Analysis& found, const Evidence& evidence)
 {
-    const auto area = [](double sum, const Peak& peak) { return sum + peak.Area(); };
-    const double total = std::accumulate(evidence.Peaks.begin(), evidence.Peaks.end(), 0.0, area);
-    return total > 0 ? std::accumulate(found.Unexplained.begin(), found.Unexplained.end(), 0.0, area) / total : 0;
+    const double total = AreaOf(evidence.Peaks);
+    return total > 0 ? AreaOf(found.Unexplained) / total : 0;
 }
 
 double BelievedOdds(const Analysis& found)
@@ -236,7 +242,17 @@ std::optional<Result> Search(const Evidence& evidence, double beta, const CardSo
             hits.push_back(hit);
     }
     std::ranges::sort(hits, Precedes, &Ranked::Found);
-    return Result{Listed(Grouped(hits, evidence, options), options.MaxHits), analysis->Unexplained};
+    Result result{Listed(Grouped(hits, evidence, options), options.MaxHits), analysis->Unexplained,
+                  evidence.Peaks.size()};
+    // A search that lists nothing says how near it came.
+    const auto nearest = std::ranges::max_element(analysis->Verdicts, {}, [](const Verdict& verdict) {
+        return verdict.Fit.Area > 0 ? verdict.LogOdds : -std::numeric_limits<double>::infinity();
+    });
+    if (result.Hits.empty() && nearest != analysis->Verdicts.end() && nearest->Fit.Area > 0) {
+        result.Nearest = HitOf(*nearest, evidence, options);
+        result.NearestShare = std::min(nearest->Fit.Area / AreaOf(evidence.Peaks), 1.0);
+    }
+    return result;
 }
 
 } // namespace

@@ -35,6 +35,11 @@ struct Hit {
 struct Result {
     std::vector<Hit> Hits;         // the believed ones first
     std::vector<Peak> Unexplained; // by the believed phases
+    std::size_t Peaks = 0;         // that the pattern shows
+    // Where no hit is listed though peaks are there, the likeliest card and the share of the peaks' area that it
+    // explains; none where no card has a line on any of them.
+    std::optional<Hit> Nearest{};
+    double NearestShare = 0;
 };
 
 // Nothing when `progress` stops the search.
