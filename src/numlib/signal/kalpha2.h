@@ -33,6 +33,11 @@ struct Ka2Strip {
     /// Counts that the K-alpha-2 of the lines before would have taken from points beyond three deviations of what
     /// these hold. Noise gives next to none; counts measured without K-alpha-2 lose a hole at every resolved line.
     double Overdrawn = 0;
+
+    /// The counts held no K-alpha-2: measured patterns that hold the doublet leave below 0.001 of what is kept
+    /// overdrawn, lines of one or two points across below 0.02, and patterns without it 0.04 and more.
+    bool HeldNoKa2() const { return Overdrawn > 0.025 * Kept; }
+    double OverdrawnPercent() const { return Kept > 0 ? 100 * Overdrawn / Kept : 0; }
 };
 
 /// Strips K-alpha-2 from net counts in place (Rachinger, J. Sci. Instrum. 25 (1948) 254). The background under the

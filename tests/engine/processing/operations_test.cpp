@@ -6,6 +6,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/structure.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/spikes.h"
 #include "engine/processing/operations/absorption.h"
 #include "engine/processing/operations/combining.h"
@@ -262,8 +263,20 @@ TEST(Radiation, KAlpha2MovesByItsOwnWavelength)
         return CompanionAngle(angle, AnodeTable[anode].KAlpha1, AnodeTable[anode].KAlpha2);
     };
     InstallPattern(GaussianScan({{100, 10000, 0.1}, {companion(100, Copper), 5000, 0.1}}, 90, 110));
-    ConvertRadiation(CurrentScan, Molybdenum, false, CountArray(WorkCounts.size(), 100));
+    EXPECT_FALSE(ConvertRadiation(CurrentScan, Molybdenum, false, CountArray(WorkCounts.size(), 100)).HeldNoKa2());
     EXPECT_NEAR(CountsAt(companion(AngleOfTop(), Molybdenum)), 5100, 400);
+}
+
+TEST(Radiation, ASeparationOfCountsWithoutKAlpha2SaysSo)
+{
+    // The part of the line that the separation takes for its K-alpha-2 would stand beside it at molybdenum's place.
+    InstallPattern(GaussianScan({{100, 10000, 0.1}}, 90, 110));
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    AnodeOptions.ConvertKa2 = true;
+    SetAnode(Molybdenum);
+    ConvertCurrentPattern(Copper);
+    AnodeOptions = {};
+    EXPECT_TRUE(User().LastStatus().startsWith("K-alpha2 Separation Took")) << User().LastStatus().toStdString();
 }
 
 TEST(Radiation, EachLineInUseKeepsTheDSpacings)

@@ -57,14 +57,11 @@ Ka2Strip Strip(CountArray& net)
 }
 
 /// Counts that held K-alpha-2 give their strip next to nothing beyond their noise to take; counts measured with a
-/// monochromator, or read as of another anode, lose a hole beside every resolved line, which is said.
+/// monochromator, or stripped before, lose a hole beside every resolved line, which is said.
 void SayIfKa2NotHeld(const Ka2Strip& strip)
 {
-    // Of the counts kept: measured patterns that hold the doublet stay below 0.001, lines of one or two points
-    // across below 0.02, and patterns without it at resolved lines take 0.04 and more.
-    constexpr double MostOverdrawn = 0.025;
-    if (strip.Overdrawn > MostOverdrawn * strip.Kept)
-        ShowStatus(Status::Held, ResTextSub(Str::Ka2NotHeld, FormatNum(100 * strip.Overdrawn / strip.Kept, 1)));
+    if (strip.HeldNoKa2())
+        ShowStatus(Status::Held, ResTextSub(Str::Ka2NotHeld, FormatNum(strip.OverdrawnPercent(), 1)));
 }
 
 /// Taking the background curve off leaves each count's deviation as it was, and the point weights stay; the removal

@@ -3,6 +3,7 @@
 #include "engine/core/activitylog.h"
 #include "engine/core/changes.h"
 #include "engine/core/quantities/angles.h"
+#include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
@@ -20,6 +21,7 @@
 #include "engine/services/work/loadedscans.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/signal/kalpha2.h"
+#include "platform/numbertext.h"
 #include "platform/text.h"
 
 namespace kelo {
@@ -34,15 +36,16 @@ float AngleAtRatio(float twoTheta, double ratio)
     return SinToTwoTheta(std::sin(Scalar::Theta(twoTheta)) * ratio);
 }
 
-/// Takes the K-alpha-2 part out of the scan, and returns it.
-Pattern SplitOffKa2(Pattern& scan, std::span<const int> background)
+/// Takes the K-alpha-2 part out of the scan into `alpha2`.
+Ka2Strip SplitOffKa2(Pattern& scan, std::span<const int> background, Pattern& alpha2)
 {
-    Pattern alpha2 = scan;
+    alpha2 = scan;
     std::ranges::transform(scan.Counts, background, scan.Counts.begin(), std::minus());
-    PurgeKa2(DoubletOf(AnodeTable[scan.Anode]), scan.StartAngle, scan.StepSize, scan.Counts);
+    const Ka2Strip strip =
+        PurgeKa2(DoubletOf(AnodeTable[scan.Anode]), scan.StartAngle, scan.StepSize, scan.Counts, background);
     std::ranges::transform(scan.Counts, background, scan.Counts.begin(), std::plus());
     std::ranges::transform(alpha2.Counts, scan.Counts, alpha2.Counts.begin(), std::minus());
-    return alpha2;
+    return strip;
 }
 
 } // namespace
@@ -62,7 +65,7 @@ void SetAnode(int anode)
     Notify(Changed::Wavelength | Changed::Structure);
 }
 
-void ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::span<const int> background)
+Ka2Strip ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::span<const int> background)
 {
     const AnodeRec& from = AnodeTable[scan.Anode];
     const AnodeRec& to = AnodeTable[anode];
@@ -75,8 +78,9 @@ void ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::s
 
     Pattern alpha1 = scan;
     std::optional<Pattern> alpha2;
+    Ka2Strip separation;
     if (background.size() == scan.Counts.size() && scan.Anode < UserAnode && scan.StartAngle > 0 && scan.EndAngle < 180)
-        alpha2 = SplitOffKa2(alpha1, background);
+        separation = SplitOffKa2(alpha1, background, alpha2.emplace());
     // Split, each line moves by its own wavelength.
     const double ratio1 = alpha2 ? double(from.KAlpha1) / to.KAlpha1 : ratio;
     const double ratio2 = double(from.KAlpha2) / to.KAlpha2;
@@ -96,6 +100,7 @@ void ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::s
             values[i] *= LPFactor(true, measuredAt) / LPFactor(true, angle);
     }
     scan.Counts = ScaledTo(values, scan.MaxCount);
+    return separation;
 }
 
 AnodeChange ChangeAnode(int previous)
@@ -132,13 +137,17 @@ void ConvertCurrentPattern(int previous)
 {
     const bool separate = AnodeOptions.ConvertKa2 && Ka2Present && HasBackground();
     CurrentScan.Anode = previous;
-    ConvertRadiation(CurrentScan, PlotState.AnodeIndex, AnodeOptions.ConvertLP,
-                     separate ? std::span<const int>(BackgroundCurve) : std::span<const int>());
+    const Ka2Strip separation =
+        ConvertRadiation(CurrentScan, PlotState.AnodeIndex, AnodeOptions.ConvertLP,
+                         separate ? std::span<const int>(BackgroundCurve) : std::span<const int>());
     EraseOops(); // the copy lies on the old angles
     ClearBackground();
     UpdateScanRange();
     SpreadScanRange();
     WriteLog(Str::ConvertPattern, SpInAngles(CurrentAnode().Symbol));
+    // Counts without K-alpha-2 give a part of each line as its K-alpha-2, which then stands beside it.
+    if (separation.HeldNoKa2())
+        ShowStatus(Status::Held, ResTextSub(Str::Ka2NotSeparable, FormatNum(separation.OverdrawnPercent(), 1)));
 }
 
 } // namespace kelo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/model/pattern.h"
+#include "numlib/signal/kalpha2.h"
 
 #include <span>
 
@@ -13,8 +14,8 @@ void SetAnode(int anode);
 /// Moves the scan from the angles of its own anode to those of `anode`, at the line in use, keeping its points, its
 /// d-spacings and its largest count.
 /// With `lorentzPolarisation` the intensities follow that factor. Given the scan's background curve, K-alpha-2 is
-/// moved by its own wavelength.
-void ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::span<const int> background = {});
+/// moved by its own wavelength; the result tells what its separation took.
+Ka2Strip ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::span<const int> background = {});
 
 /// The choices of the anode dialog.
 struct AnodeOptionsRec {
