@@ -414,6 +414,17 @@ TEST(ReadDropFiles, OpensEachFileByItsKind)
     EXPECT_EQ(LoadedNames(), QStringList({"b.qlv", "a.qlv", "no extension"}));
 }
 
+TEST(ReadDropFiles, ANamedFileThatOpensNothingIsSaidWhenOthersOpen)
+{
+    const QString missing = Scratch("missing.qlv");
+    const QString empty = WriteScratch("empty.qlv", "");
+    User().Statuses.clear();
+    EXPECT_TRUE(ReadDropFiles({missing, WriteScans("a.qlv"), empty}));
+    EXPECT_EQ(LoadedNames(), QStringList{"a.qlv"});
+    EXPECT_THAT(User().Statuses,
+                testing::IsSupersetOf({"Can't Find [" + missing + "]", QString("Unable to Read [empty.qlv]")}));
+}
+
 TEST(ReadDropFiles, AStructureFileOpensAsAStructureWhicheverWayItComes)
 {
     LoadSilicon();

@@ -12,6 +12,7 @@
 #include "engine/patternio/filenames.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/files/fileactions.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/workspace/commands/references.h"
 #include "engine/workspace/files/workset.h"
@@ -55,10 +56,14 @@ public:
 
     void Open(const QStringList& names)
     {
-        for (const QString& name : names) {
-            m_last = QFileInfo(name).absoluteFilePath();
-            m_lastWasKnown = DropFileNot(FindFile(m_last));
-            if (m_lastWasKnown && FileKindOf(name) == FileKind::WorkSet)
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            m_last = QFileInfo(names[i]).absoluteFilePath();
+            const QString found = FindFile(m_last);
+            m_lastWasKnown = DropFileNot(found);
+            // A file passed by is said, unless it is the last and still to be tried by its kind.
+            if (SafeFileLen(found) == 0 && (i + 1 < names.size() || m_opened))
+                ReportUnread(m_last, found.isEmpty());
+            if (m_lastWasKnown && FileKindOf(names[i]) == FileKind::WorkSet)
                 break;
         }
     }
@@ -70,6 +75,11 @@ public:
     }
 
 private:
+    static void ReportUnread(const QString& path, bool missing)
+    {
+        missing ? ShowCantFind(path) : ShowStatus(Status::Logged, UnableToReadText(path));
+    }
+
     /// Returns whether the extension named a reader, which has then spoken for itself.
     bool DropFileNot(QString path)
     {
