@@ -110,7 +110,8 @@ private:
         const int row = uList.SelectedRow();
         if (!RemoveProjectFolder(Selected()->Folder))
             return;
-        m_projects.Remove(row - 1);
+        // The files that the user kept may still make the folder a project.
+        m_projects = ListProjects();
         uList.FillpList();
         uList.SelectRow(std::min(row, m_projects.Count()));
     }

@@ -208,6 +208,15 @@ TEST(Projects, RemovalDeletesOnlyWhatIsChecked)
     });
     EXPECT_TRUE(FileExists(folder + "kelo6.ini"));
 
+    // With nothing checked, OK deletes nothing, and the project stays on the list.
+    const QStringList files = ListFiles(folder);
+    remove([] {
+        Click("TagAll");
+        Click("KillOK");
+    });
+    EXPECT_EQ(ListFiles(folder), files);
+    EXPECT_EQ(RowsOf("uList"), QStringList({"General", "Clays"}));
+
     remove([] { Click("KillOK"); });
     EXPECT_EQ(ListFiles(folder), QStringList{"sample.xy"});
     EXPECT_EQ(RowsOf("uList"), QStringList{"General"});
