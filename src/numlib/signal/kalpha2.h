@@ -27,8 +27,8 @@ double CompanionAngle(double twoTheta, double wavelength, double otherWavelength
 
 /// What a strip of K-alpha-2 did.
 struct Ka2Strip {
-    std::size_t First =
-        0;           // the first stripped point: the K-alpha-1 that belongs to the earlier ones lies before the scan
+    /// The first stripped point: the K-alpha-1 that belongs to the earlier ones lies before the scan.
+    std::size_t First = 0;
     double Kept = 0; // net counts left at the stripped points
     /// Counts that the K-alpha-2 of the lines before would have taken from points beyond three deviations of what
     /// these hold. Noise gives next to none; counts measured without K-alpha-2 lose a hole at every resolved line.
