@@ -1,5 +1,7 @@
 #include "engine/model/scans.h"
 #include "engine/workspace/files/patterncopy.h"
+#include "platform/files.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
 #include <QStringList>
@@ -33,10 +35,35 @@ TEST(PatternCopy, ListsTheFilesOfThePatternsNameAsItStandsWithoutTakingItForAMas
         CurrentScan.Folder = Scratch(folder);
         CurrentScan.SavedIn.clear();
         CurrentScan.FileName = stem + ".raw";
-        EXPECT_EQ(FromPatternFolder(ListCopySources(Scratch("dest/"))),
+        EXPECT_EQ(FromPatternFolder(ListCopySources(Scratch("dest"))),
                   (QStringList{stem.toUpper() + ".PID", stem + ".raw"}))
             << c.stem;
     }
+}
+
+TEST(PatternCopy, ACopyTakesItsOwnNameAndReplacesNoFileOfTheNameInOtherLettersUnasked)
+{
+    CurrentScan.Folder = Scratch("data") + '/';
+    CurrentScan.SavedIn.clear();
+    CurrentScan.FileName = "ab12.raw";
+    WriteScratch("data/ab12.raw", "measured today");
+    WriteScratch("dest/ab12.RAW", "measured last year");
+    User().Messages.clear();
+    ASSERT_TRUE(CopyToFolder({FileOrigin::PatternFolder, "ab12.raw"}, Scratch("dest")));
+    EXPECT_TRUE(User().Messages.isEmpty());
+    EXPECT_EQ(ReadBytes(Scratch("dest/ab12.RAW")), "measured last year");
+    EXPECT_EQ(ReadBytes(Scratch("dest/ab12.raw")), "measured today");
+    EXPECT_EQ(ListFiles(Scratch("dest")).size(), 2);
+
+    // The file of that very name is replaced only when the user says so.
+    WriteScratch("data/ab12.raw", "measured again");
+    User().Answers = {Answer::No};
+    EXPECT_FALSE(CopyToFolder({FileOrigin::PatternFolder, "ab12.raw"}, Scratch("dest")));
+    EXPECT_EQ(ReadBytes(Scratch("dest/ab12.raw")), "measured today");
+    User().Answers = {Answer::Yes};
+    EXPECT_TRUE(CopyToFolder({FileOrigin::PatternFolder, "ab12.raw"}, Scratch("dest")));
+    EXPECT_EQ(ReadBytes(Scratch("dest/ab12.raw")), "measured again");
+    EXPECT_EQ(User().Messages.size(), 2);
 }
 
 } // namespace

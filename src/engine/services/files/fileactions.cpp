@@ -60,7 +60,7 @@ bool CopyDataFile(const QString& from, const QString& to)
 
 bool CopyDataFile(const QString& from, const QString& to, ResText failure)
 {
-    if (const auto error = ErrorOf([&] { SaveBytes(to, ReadBytes(from)); })) {
+    if (const auto error = ErrorOf([&] { SaveBytes(to, ReadBytes(from), Spelling::AsGiven); })) {
         FileErrMsg(failure, *error);
         return false;
     }

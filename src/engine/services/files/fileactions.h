@@ -22,7 +22,9 @@ bool KillFile(const QString& path, Recycle recycle = Recycle::No);
 /// Never replaces another file.
 bool RenameFile(const QString& from, const QString& to);
 
-/// Replaces `to`, which keeps the date of `from`. A failure is reported with `failure`, by default "Unable to Save".
+/// Replaces `to`, which keeps the date of `from`. A copy has the name it is given: a file whose name differs from it
+/// only in its letters' case is another file, which stays. A failure is reported with `failure`, by default "Unable to
+/// Save".
 bool CopyDataFile(const QString& from, const QString& to);
 bool CopyDataFile(const QString& from, const QString& to, ResText failure);
 
