@@ -176,11 +176,10 @@ void DoSearchMatch(SMMode mode, int mainDb, std::span<const int> residual)
     Guarded("sm0", [&] {
         ApplySearchChemistry();
         auto found = Search(mode, mainDb, residual);
-        if (found && found->Candidates.empty()) {
-            ShowStatus(Status::Logged, Str::NoMatchFound);
-            if (!found->WhyNone.isEmpty())
-                ShowStatus(Status::Held, found->WhyNone);
-        }
+        // The reason stays a while: the results window tells of an empty search again as it opens.
+        if (found && found->Candidates.empty())
+            ShowStatus(found->WhyNone.isEmpty() ? Status::Logged : Status::Held,
+                       QStringList{Str::NoMatchFound, found->WhyNone}.join(' ').trimmed());
         if (found)
             pending = std::move(found->Candidates);
         if (!residual.empty())

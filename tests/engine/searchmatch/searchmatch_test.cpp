@@ -111,19 +111,17 @@ TEST_F(StarterSearch, NoiseMatchesNothing)
 {
     Measure({});
     EXPECT_EQ(Search(), QStringList());
-    EXPECT_TRUE(User().Statuses.contains("No Match Found in the Search!"));
-    EXPECT_EQ(User().LastStatus(), "No Peak of the Pattern Stands Out of Its Noise!");
+    EXPECT_EQ(User().LastStatus(), "No Match Found in the Search! No Peak of the Pattern Stands Out of Its Noise!");
 }
 
 // A search that lists nothing says why: the peaks of a phase that no card holds are no card's, and the nearest card
 // explains a small part of them.
 TEST_F(StarterSearch, ASearchThatFindsNothingSaysHowNearItCame)
 {
-    static const QRegularExpression nearest("^No Card Explains the Peaks - the Nearest, \\w.*, Explains (\\d+) % of "
-                                            "Their Area!$");
+    static const QRegularExpression nearest("^No Match Found in the Search! No Card Explains the Peaks - the Nearest, "
+                                            "\\w.*, Explains (\\d+) % of Their Area!$");
     Measure({{"Calcite", 9000, 0.9}});
     EXPECT_EQ(Search(), QStringList());
-    EXPECT_TRUE(User().Statuses.contains("No Match Found in the Search!"));
     const QRegularExpressionMatch said = nearest.match(User().LastStatus());
     ASSERT_TRUE(said.hasMatch()) << User().LastStatus().toStdString();
     EXPECT_LT(said.captured(1).toInt(), 50);
