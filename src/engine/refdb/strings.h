@@ -64,6 +64,7 @@ constexpr ResText AxialRatio{3355, "c/a Ratio"};
 constexpr ResText ReflectionCount{3356, "Number of Reflections"};
 constexpr ResText NoLowAngleLine{3723, "Phases without reflection below 85 degs in Cu space can't be added!"};
 constexpr ResText AddedTo{3724, "%1 Added to [%2]"};
+constexpr ResText CharactersStoredAsMarks{88781, "%1 Added to [%2] with '?' for the Characters %3, Which a Userfile Cannot Hold"};
 constexpr ResText EnterNewFilename{3811, "Please Enter New Filename"};
 constexpr ResText FilenameRefused{3812, "Filename Invalid or Already in Use!"};
 constexpr ResText LoadingUserfile{3813, "Loading Userfile [%1]"};

@@ -514,6 +514,23 @@ TEST_F(Userfiles, RefuseWhatTheyCannotHold)
     EXPECT_EQ(RefDB[0].Count, 3);
 }
 
+TEST_F(Userfiles, AnEntryAddedWithoutTheEntryWindowSaysWhichCharactersItHoldsAsMarks)
+{
+    ReferencePattern entry = SamplePattern("[Scan 3 of β-SiC.raw]");
+    entry.Note = "grains of 5 µm";
+    ASSERT_TRUE(AutoAdd(0, entry, AddedReport::None));
+    EXPECT_THAT(User().LastStatus().toStdString(), HasSubstr("00-0004 Added to"));
+    EXPECT_THAT(User().LastStatus().toStdString(), HasSubstr("with '?' for the Characters β,"));
+    const std::optional<ReferencePattern> stored = ReadPattern({.Id = {0, 4}});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Name, "[Scan 3 of ?-SiC.raw]");
+    EXPECT_EQ(stored->Note, "grains of 5 µm");
+
+    User().Statuses.clear();
+    ASSERT_TRUE(AutoAdd(0, SamplePattern("Held whole, 20 °C"), AddedReport::None));
+    EXPECT_TRUE(User().Statuses.filter("'?'").isEmpty());
+}
+
 TEST_F(Userfiles, AFullListSaysSoOfTheCardsAndFilesItCannotTake)
 {
     std::vector many(ListLimit - 3, SamplePattern("Many"));

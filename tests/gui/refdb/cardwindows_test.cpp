@@ -163,6 +163,26 @@ TEST(UserEntry, AnEntryWithoutANameIsRefusedAndTheNameTakesTheTyping)
     EXPECT_FALSE(Command::EditUserEntry(SamplePattern(""), [](const ReferencePattern&) { return true; }));
 }
 
+TEST(UserEntry, TextsThatAUserfileCannotHoldAreRefusedUntilReplaced)
+{
+    AddThreeCards();
+    InNextDialog([] {
+        Click("UserOK");
+        EXPECT_EQ(User().LastMessage(),
+                  "A Userfile Cannot Hold the Characters α₂₃ - Please Replace Them in the Phase ID, Formula or Note!");
+        ASSERT_TRUE(FormOpen(WindowId::xFile));
+        Type("UserPID", "alpha-Al2O3, 5 um");
+        Click("UserOK");
+    });
+    std::optional<ReferencePattern> written;
+    EXPECT_TRUE(Command::EditUserEntry(SamplePattern("α-Al₂O₃"), [&](const ReferencePattern& entry) {
+        written = entry;
+        return true;
+    }));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Name, "alpha-Al2O3, 5 um");
+}
+
 TEST(UserEntry, KeepsTheTypedNumberWhenBrowsingChangesNoUserfile)
 {
     AddThreeCards();

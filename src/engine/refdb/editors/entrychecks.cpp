@@ -52,10 +52,16 @@ int UserFileChoice(int db)
 
 bool IsCompleteEntry(const ReferencePattern& entry)
 {
-    if (!entry.Name.trimmed().isEmpty())
-        return CheckIndexable(entry);
-    ShowMsg(Str::PhaseIdRequired, Msg::Information, AddEntryHelp);
-    return false;
+    if (entry.Name.trimmed().isEmpty()) {
+        ShowMsg(Str::PhaseIdRequired, Msg::Information, AddEntryHelp);
+        return false;
+    }
+    // What the user has typed is not changed behind the user's back.
+    if (const QString unheld = CharactersNotHeld(entry); !unheld.isEmpty()) {
+        ShowMsg(ResTextSub(Str::UnheldCharacters, unheld), Msg::Information, AddEntryHelp);
+        return false;
+    }
+    return CheckIndexable(entry);
 }
 
 std::optional<CardId> ValidateEntryNumber(int db, const QString& text, const CardId& own)

@@ -13,7 +13,8 @@ std::vector<int> UserFileTargets();
 /// The place of `db` among them.
 int UserFileChoice(int db);
 
-/// Whether the entry has a name, and lines that search/match can find. If not, says so.
+/// Whether the entry has a name, texts that a user file can hold, and lines that search/match can find. If not, says
+/// so.
 bool IsCompleteEntry(const ReferencePattern& entry);
 
 /// The typed number, if user file `db` can take a new card under it; if not, says why. An entry that has a number

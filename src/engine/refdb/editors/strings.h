@@ -5,6 +5,7 @@
 namespace kelo::Str {
 
 constexpr ResText PhaseIdRequired{3710, "Phase ID Required to Add!"};
+constexpr ResText UnheldCharacters{88780, "A Userfile Cannot Hold the Characters %1 - Please Replace Them in the Phase ID, Formula or Note!"};
 constexpr ResText InvalidUserNumber{41039, "Invalid PDF # for User Database!"};
 constexpr ResText ValidSets{41040, "Valid SET #'s are 0, or 90 to 99!"};
 constexpr ResText ValidNumbers{41041, "Valid PDF #'s are 1 to %1!"};

@@ -10,6 +10,7 @@
 #include "engine/refdb/index/patterntable.h"
 #include "engine/refdb/strings.h"
 #include "engine/services/files/resultfiles.h"
+#include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/setlock.h"
 #include "platform/text.h"
@@ -174,6 +175,9 @@ std::optional<CardId> AddMadePattern(int db, ReferencePattern pattern)
     std::vector<CardId> ids;
     if (!AppendPatterns(db, {&pattern, 1}, ids))
         return std::nullopt;
+    if (const QString unheld = CharactersNotHeld(pattern); !unheld.isEmpty())
+        ShowStatus(Status::Logged, ResTextSub(Str::CharactersStoredAsMarks, FormatPDFNum(ids.front()),
+                                              DBDescription(DbDetail::Plain, db), unheld));
     return ids.front();
 }
 
@@ -236,6 +240,19 @@ bool CheckIndexable(const ReferencePattern& pattern)
     if (!indexable)
         ShowMsg(Str::NoLowAngleLine, Msg::Information, AddEntryHelp);
     return indexable;
+}
+
+QString CharactersNotHeld(const ReferencePattern& pattern)
+{
+    QString unheld;
+    for (const QString& text : {pattern.Name, pattern.Formula, pattern.Note}) {
+        for (const char32_t code : text.toUcs4()) {
+            const QString character = QString::fromUcs4(&code, 1);
+            if (!unheld.contains(character) && FromAnsi(ToAnsi(character)) != character)
+                unheld += character;
+        }
+    }
+    return unheld;
 }
 
 bool AutoAdd(int db, ReferencePattern pattern, AddedReport report)

@@ -34,6 +34,9 @@ bool WriteUserIndex(int db, std::span<const ReferencePattern> patterns);
 
 /// Whether search/match could find the pattern; if not, says so.
 bool CheckIndexable(const ReferencePattern& pattern);
+/// The characters of the pattern's name, formula and note that a user file cannot hold, each once; empty when it
+/// holds them all.
+QString CharactersNotHeld(const ReferencePattern& pattern);
 
 /// Whether adding a card says so on the status line.
 enum class AddedReport { Status, None };
