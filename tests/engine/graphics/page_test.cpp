@@ -27,6 +27,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <gmock/gmock.h>
 
 namespace kelo {
 namespace {
@@ -156,6 +157,33 @@ TEST_F(Page, OnlyAsManyPanelsAndRibbonsAreDrawnAsFit)
     const PageGeometry crowded = Draw(OnePlotRibbons);
     EXPECT_EQ(crowded.LegendEntries.size(), 25U);
     EXPECT_GE(crowded.Panes[1].Box().height(), 1440);
+}
+
+TEST_F(Page, WhatFindsNoRoomOnThePageIsTold)
+{
+    LoadFlatScan(300);
+    LoadQuartz();
+    for (const PageLayoutKind layout : {OnePlot, OnePlotRibbons, Individual, IndividualRibbons})
+        EXPECT_EQ(NoRoomText(Draw(layout)), "") << static_cast<int>(layout);
+
+    for (int i = 0; i < 18; ++i)
+        LoadFlatScan(100);
+    EXPECT_EQ(NoRoomText(Draw(Individual)), "Page Has No Room for 11 of 20 Scans");
+    for (int i = 0; i < 98; ++i)
+        LoadQuartz();
+    RefOverlay[5].Shown = OverlayShown::Hidden;
+    const PageGeometry crowded = Draw(OnePlotRibbons);
+    EXPECT_EQ(NoRoomText(crowded),
+              "Page Has No Room for " + QString::number(98 - crowded.LegendEntries.size()) + " of 98 Phases");
+    const PageGeometry legend = Draw(OnePlot);
+    EXPECT_EQ(legend.PhasesLeftOut, 98 - int(legend.LegendEntries.size()));
+    EXPECT_GT(legend.PhasesLeftOut, 0);
+
+    PrintLayout.PlotLayout = IndividualRibbons;
+    UsePrinter(std::make_unique<PdfPrinter>(Scratch("crowded.pdf")));
+    ASSERT_TRUE(PrintHardCopy());
+    EXPECT_THAT(User().LastStatus().toStdString(), testing::MatchesRegex("Page Has No Room for [0-9]+ of 20 Scans - "
+                                                                         "Page Has No Room for [0-9]+ of 98 Phases"));
 }
 
 TEST_F(Page, WithoutReferenceOverlaysThePhasesOfTheFitHaveTheRibbons)

@@ -144,7 +144,11 @@ void AddLegend(GraphPage& page)
                                    [&](const auto& label) { return label.second.intersects(place); });
     };
 
+    const int shown = static_cast<int>(std::ranges::count_if(RefOverlay, &OverlayRec::IsShown));
     int line = 0;
+    int named = 0;
+    const auto leaveOut = [&] { page.Geometry.PhasesLeftOut = shown - named; };
+    page.Geometry.PhasesToShow = shown;
     for (int overlay = 1; overlay <= OverlayCount(); ++overlay) {
         if (!RefOverlay[overlay].IsShown())
             continue;
@@ -154,10 +158,12 @@ void AddLegend(GraphPage& page)
             place = column.Line(line++, PlotTextWidth(text, font));
         while (meetsScanLabel(place));
         if (place.top() < 0 || place.bottom() > column.Top + page.Area().height())
-            return;
+            return leaveOut();
         page.AddCaptions({{overlay, text, place, {font, page.Ink.OverlayColor(overlay)}}});
         page.Geometry.LegendEntries[overlay] = place;
+        ++named;
     }
+    leaveOut();
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/graphics/page/pagezooms.h"
 #include "engine/graphics/page/printing.h"
 #include "engine/graphics/page/stamp.h"
+#include "engine/graphics/page/strings.h"
 #include "engine/graphics/panes.h"
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/model/plotstate.h"
@@ -63,10 +64,12 @@ Surface& BeginPrinterGraph(Printer& printer)
     return printer.Page();
 }
 
-bool PrintGraph(Printer& printer, const PageExtras& extras)
+bool PrintGraph(Printer& printer, const PageExtras& extras, QString& noRoom)
 {
     Surface& sheet = BeginPrinterGraph(printer);
-    const QRectF area = DrawHardCopy(sheet, extras).PageRect;
+    const PageGeometry page = DrawHardCopy(sheet, extras);
+    const QRectF area = page.PageRect;
+    noRoom = NoRoomText(page);
     if (PrintPage.FeedPage) {
         DrawPlotStamp(sheet, PlotInk::Page());
         return EndGraphPage();
@@ -111,6 +114,16 @@ PageGeometry DrawHardCopy(Surface& surface, const PageExtras& extras)
     return page.Geometry;
 }
 
+QString NoRoomText(const PageGeometry& page)
+{
+    QStringList parts;
+    if (page.ScansLeftOut > 0)
+        parts << ResTextSub(Str::NoRoomForScans, NumText(page.ScansLeftOut), NumText(ScanCount()));
+    if (page.PhasesLeftOut > 0)
+        parts << ResTextSub(Str::NoRoomForPhases, NumText(page.PhasesLeftOut), NumText(page.PhasesToShow));
+    return parts.join(" - ");
+}
+
 void PaintPageBack(Surface& surface, const PlotInk& ink)
 {
     if (PrintLayout.PrintFade && FadeAllowed(surface, ink)) {
@@ -139,10 +152,13 @@ bool PrintHardCopy(const PageExtras& extras)
     const BusyCursor busy;
     Printer& printer = *CurrentPrinter();
     bool printed = false;
-    Guarded("hcp", [&] { printed = PrintGraph(printer, extras); });
+    QString noRoom;
+    Guarded("hcp", [&] { printed = PrintGraph(printer, extras, noRoom); });
     // Half a graph is of no use, but the graphs that were on the sheet before it are.
     if (!printed && PageGraphs().empty())
         printer.KillDoc();
+    if (printed && !noRoom.isEmpty())
+        ShowStatus(Status::Held, noRoom);
     return printed;
 }
 

@@ -26,6 +26,9 @@ QString GraphTitle();
 /// Panels, axes, labels, legend, zooms, items and note, on whatever ground the surface has, and without the stamp.
 PageGeometry DrawHardCopy(Surface& surface, const PageExtras& extras = {});
 
+/// The scans and phases that the page had no room for, as the status line tells them; empty when all are on it.
+QString NoRoomText(const PageGeometry& page);
+
 /// The plain or faded ground of a page.
 void PaintPageBack(Surface& surface, const PlotInk& ink);
 

@@ -111,6 +111,7 @@ std::vector<QRectF> PlaceScanPanels(GraphPage& page, const QRectF& box, int lowe
     const int labelRoom = PrintLayout.AnnotateFlags[PrintItem::InsideScanID] ? 0 : page.LabelRoom(PrintFont::ScanID);
     const PanelStack stack =
         FitPanels(ToInt(box.height()), ScanCount(), 1, std::max(page.Gap(PrintGap::Strips), labelRoom), lowest);
+    page.Geometry.ScansLeftOut = ScanCount() - stack.Count;
     std::vector<QRectF> panels;
     for (int scan = 1; scan <= stack.Count; ++scan) {
         panels.push_back(WithHeight(box, stack.Height).translated(0, (scan - 1) * (stack.Height + stack.Gap)));

@@ -22,6 +22,9 @@ struct PageGeometry {
     std::map<int, QRectF> ScanLabels;                // by scan
     std::map<int, QRectF> LegendEntries;             // by overlay: its line in the legend, or its ribbon
     QRectF NoteBox;
+    int ScansLeftOut = 0;  // that found no room for a panel of their own
+    int PhasesLeftOut = 0; // shown overlays, or phases of the fit, without room for a ribbon or a line of the legend
+    int PhasesToShow = 0;
 };
 
 /// Whether a zoom that was made in one layout shows in another. The two layouts of one plot share theirs.

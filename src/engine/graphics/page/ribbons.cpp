@@ -64,14 +64,18 @@ void DrawFitRibbon(GraphPage& page, int phase, const QRectF& box)
     page.DrawFrame(plot);
 }
 
+/// Without reference overlays the phases of the fit have the ribbons.
+int PhasesWithRibbons()
+{
+    return static_cast<int>(OverlayCount() != 0 ? std::ranges::count_if(RefOverlay, &OverlayRec::IsShown)
+                                                : std::ssize(WholeFitRibbonPhases()));
+}
+
 } // namespace
 
 int CountRibbons()
 {
-    // Without reference overlays the phases of the fit have the ribbons.
-    const auto count = OverlayCount() != 0 ? std::ranges::count_if(RefOverlay, &OverlayRec::IsShown)
-                                           : std::ssize(WholeFitRibbonPhases());
-    return std::min(static_cast<int>(count), MostRibbons);
+    return std::min(PhasesWithRibbons(), MostRibbons);
 }
 
 RibbonStack FitRibbons(const GraphPage& page, int room, int patternHeight)
@@ -91,6 +95,8 @@ RibbonStack FitRibbons(const GraphPage& page, int room, int patternHeight)
 
 void DrawLineRibbons(GraphPage& page, const RibbonStack& ribbons, double top)
 {
+    page.Geometry.PhasesToShow = PhasesWithRibbons();
+    page.Geometry.PhasesLeftOut = page.Geometry.PhasesToShow - ribbons.Count;
     QRectF box(page.Area().left(), top, page.Area().width(), ribbons.Height);
     if (OverlayCount() == 0) {
         const std::vector<int> phases = WholeFitRibbonPhases();

@@ -13,6 +13,8 @@ constexpr ResText RibbonLayout{2645, "One Plot with d-I Line Ribbons"};
 constexpr ResText SplitLayout{2646, "Split Plot (L/R>More/Fewer Strips)"};
 constexpr ResText IndividualLayout{2647, "Individual Overlays with Inside d-I Lines"};
 constexpr ResText IndividualRibbonLayout{2648, "Individual Overlays with d-I Line Ribbons"};
+constexpr ResText NoRoomForScans{88790, "Page Has No Room for %1 of %2 Scans"};
+constexpr ResText NoRoomForPhases{88791, "Page Has No Room for %1 of %2 Phases"};
 constexpr ResText ImageCopied{40361, "Image Copied to Clipboard"};
 constexpr ResText EnterGraphTitle{40362, "Please Enter Graph Title"};
 

@@ -38,6 +38,8 @@ void PageEditor::DrawPage(Surface& surface)
 {
     m_page = DrawPagePreview(surface, m_extras);
     StorePageGeometry(m_page);
+    if (const QString noRoom = NoRoomText(m_page); !noRoom.isEmpty() && noRoom != StatusLine().Text)
+        ShowStatus(Status::Plain, noRoom);
     if (!PrintLayout.HideSizingRuler)
         DrawPageRulers(surface);
 }
