@@ -27,17 +27,11 @@ double Stripped(std::span<const int> counts, std::size_t point, double source, d
     return below + 1 == point ? rest / (1 + fraction / ratio) : rest - fraction * counts[below + 1] / ratio;
 }
 
-/// How far the counts of a line's top may pass the straight line between the two points that its K-alpha-2 is taken
-/// from: the part of a strip's overdraw that only the steps cause.
-double InterpolationSlack(std::span<const int> counts, std::size_t point, double source, double ratio)
-{
-    const std::size_t below = static_cast<std::size_t>(source);
-    if (below < 1 || below + 2 >= point)
-        return 0;
-    const auto bend = [&](std::size_t k) { return std::abs(double(counts[k - 1]) - 2.0 * counts[k] + counts[k + 1]); };
-    const double fraction = source - double(below);
-    return fraction * (1 - fraction) / 2 * std::max(bend(below), bend(below + 1)) / ratio;
-}
+// The points whose rests are summed before they are judged against their noise. Where a line spans few steps, the
+// straight line between the two sources of a K-alpha-2 point misses the K-alpha-1 there, too high at one point and too
+// low at the next: summed over a few neighbours the misses cancel, while the hole that counts without K-alpha-2 show
+// beside a resolved line, which lies mostly at or below the background, stays.
+constexpr std::size_t JudgedPoints = 3;
 
 } // namespace
 
@@ -63,9 +57,15 @@ Ka2Strip PurgeKa2(const Doublet& doublet, double startAngle, double stepSize, st
     if (first >= counts.size())
         return strip;
     strip.First = first;
-    const auto deviation = [&](std::size_t point) {
+    const auto variance = [&](std::size_t point) {
         const int under = background.size() == counts.size() ? background[point] : 0;
-        return std::sqrt(std::max(double(counts[point]) + under, 1.0));
+        return std::max(double(counts[point]) + under, 1.0);
+    };
+    double rests = 0;
+    double noise = 0;
+    const auto judge = [&] {
+        strip.Overdrawn += std::max(-rests - 3 * std::sqrt(noise), 0.0);
+        rests = noise = 0;
     };
 
     // Before the scan the pattern is taken to be level, so that the recursion starts without ringing.
@@ -75,17 +75,22 @@ Ka2Strip PurgeKa2(const Doublet& doublet, double startAngle, double stepSize, st
     std::minstd_rand random; // always the same sequence: the result can be reproduced
     for (std::size_t point = first; point < counts.size(); ++point) {
         const double source = sourceOf(point);
-        if (counts[point] <= 0 || !(source >= 0))
+        if (!(source >= 0))
             continue;
         const double rest = Stripped(counts, point, source, doublet.Ratio);
-        strip.Overdrawn +=
-            std::max(-rest - 3 * deviation(point) - InterpolationSlack(counts, point, source, doublet.Ratio), 0.0);
+        rests += rest;
+        noise += variance(point);
+        if ((point - first) % JudgedPoints == JudgedPoints - 1)
+            judge();
+        if (counts[point] <= 0)
+            continue;
         // A run of zeros would look like missing data to the peak search.
         const double share = double(random()) / std::minstd_rand::max();
         counts[point] = Nearest(rest >= 0 ? rest : share * std::max(counts[point - 1], 0));
         strip.Kept += counts[point];
     }
 
+    judge();
     if (first < counts.size() / 10)
         std::ranges::fill(counts.first(first), counts[first]);
     return strip;

@@ -30,12 +30,14 @@ struct Ka2Strip {
     /// The first stripped point: the K-alpha-1 that belongs to the earlier ones lies before the scan.
     std::size_t First = 0;
     double Kept = 0; // net counts left at the stripped points
-    /// Counts that the K-alpha-2 of the lines before would have taken from points beyond three deviations of what
-    /// these hold. Noise gives next to none; counts measured without K-alpha-2 lose a hole at every resolved line.
+    /// Counts that the K-alpha-2 of the lines before would have taken, summed over a few neighbouring points, beyond
+    /// three deviations of what these points hold. Noise gives next to none; counts measured without K-alpha-2 lose
+    /// a hole at every resolved line.
     double Overdrawn = 0;
 
-    /// The counts held no K-alpha-2: measured patterns that hold the doublet leave below 0.001 of what is kept
-    /// overdrawn, lines of one or two points across below 0.02, and patterns without it 0.04 and more.
+    /// The counts held no K-alpha-2. Measured patterns that hold the doublet, at their own steps or at every second
+    /// or third point, up to 0.06 degree, and with a quarter of their counts, leave at most 0.017 of what is kept
+    /// overdrawn; stripped twice, those whose lines are resolved leave from 0.03 to more than 0.2.
     bool HeldNoKa2() const { return Overdrawn > 0.025 * Kept; }
     double OverdrawnPercent() const { return Kept > 0 ? 100 * Overdrawn / Kept : 0; }
 };

@@ -6,6 +6,7 @@
 
 #include <complex>
 #include <numbers>
+#include <random>
 
 namespace kelo {
 namespace {
@@ -89,6 +90,37 @@ TEST(PurgeKa2, LeavesTheKa1Lines)
     const Ka2Strip without = PurgeKa2(Copper, 10, 0.02, measuredWithout, std::vector<int>(4501, 100));
     EXPECT_GT(without.Overdrawn, 0.1 * without.Kept);
     EXPECT_GE(std::ranges::min(measuredWithout), 0);
+}
+
+TEST(PurgeKa2, TellsCountsWithoutKAlpha2FromNoisyOrCoarselyStepped)
+{
+    // Lines from a few steps across to one, over a background of 100, with counting noise.
+    std::mt19937 random(7);
+    for (const double step : {0.01, 0.02, 0.035, 0.05}) {
+        for (const double width : {0.05, 0.12, 0.3}) {
+            const auto line = [&](double x, double centre) {
+                return 2500 * std::exp2(-4 * std::pow((x - centre) / width, 2));
+            };
+            const double ka2Angles[] = {CompanionAngle(38, Copper.KAlpha1, Copper.KAlpha2),
+                                        CompanionAngle(65, Copper.KAlpha1, Copper.KAlpha2),
+                                        CompanionAngle(112, Copper.KAlpha1, Copper.KAlpha2)};
+            const int points = int(std::lround(110 / step));
+            for (const bool doublet : {true, false}) {
+                std::vector<int> counts;
+                for (int i = 0; i < points; ++i) {
+                    const double x = 10 + i * step;
+                    double net = line(x, 38) + line(x, 65) + line(x, 112);
+                    if (doublet)
+                        net += (line(x, ka2Angles[0]) + line(x, ka2Angles[1]) + line(x, ka2Angles[2])) / 2;
+                    counts.push_back(std::poisson_distribution<int>(100 + net)(random) - 100);
+                }
+                const Ka2Strip strip = PurgeKa2(Copper, 10, step, counts, std::vector<int>(counts.size(), 100));
+                // Broad lines at a low angle hide the hole; those at 112 degrees show it at every width.
+                EXPECT_EQ(strip.HeldNoKa2(), !doublet)
+                    << "step " << step << ", width " << width << ": " << strip.OverdrawnPercent() << "%";
+            }
+        }
+    }
 }
 
 TEST(PurgeKa2, ChangesNothingWithoutADoubletOrAStep)
