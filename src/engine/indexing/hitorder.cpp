@@ -81,17 +81,6 @@ constexpr int LargestSupercell = 8;
 constexpr int FewestLinesExplained = 1;
 constexpr double ChanceOfTheLinesExplained = 0.01;
 
-/// The chance that at least `explained` of `left` lines fall within windows that cover the share `covered` of the
-/// angles.
-double ChanceOfExplaining(int explained, int left, double covered)
-{
-    double chance = 0;
-    for (int k = explained; k <= left; ++k)
-        chance += std::exp(std::lgamma(left + 1.0) - std::lgamma(k + 1.0) - std::lgamma(left - k + 1.0) +
-                           k * std::log(covered) + (left - k) * std::log1p(-covered));
-    return chance;
-}
-
 /// Which lines of the run are the K-alpha-2 twins of earlier lines, as TwinsAmong finds them.
 std::vector<bool> TwinLines(const IndexingState& state)
 {

@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <ranges>
 #include <span>
@@ -173,17 +172,6 @@ bool CentredOnOneFace(const CellRec& cell)
 std::size_t CentredOffAxis(const CellRec& cell)
 {
     return std::size_t(std::clamp(cell.ReflConditions[0], CentredOnA, CentredOnC) - CentredOnA);
-}
-
-double DistanceToNearest(const std::vector<double>& values, double value)
-{
-    const auto at = std::ranges::lower_bound(values, value);
-    double nearest = std::numeric_limits<double>::infinity();
-    if (at != values.end())
-        nearest = *at - value;
-    if (at != values.begin())
-        nearest = std::min(nearest, value - *std::prev(at));
-    return nearest;
 }
 
 double ChanceOfExplainingEach(int explained, const std::vector<double>& chances)

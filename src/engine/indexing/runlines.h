@@ -68,9 +68,6 @@ bool CentredOnOneFace(const CellRec& cell);
 /// The axis off the centred face of such a cell: 0 for A, 1 for B, 2 for C.
 std::size_t CentredOffAxis(const CellRec& cell);
 
-/// How far `value` lies from the nearest of rising `values`; infinity where there are none.
-double DistanceToNearest(const std::vector<double>& values, double value);
-
 /// The chance that at least `explained` of some lines fall within windows by chance, where each line falls within them
 /// with its own chance `chances`.
 double ChanceOfExplainingEach(int explained, const std::vector<double>& chances);

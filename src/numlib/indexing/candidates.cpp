@@ -1,5 +1,6 @@
 #include "numlib/indexing/candidates.h"
 
+#include "numlib/cell/conditions.h"
 #include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
 #include "numlib/indexing/reducedcell.h"
@@ -8,8 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
-#include <limits>
 #include <numbers>
 #include <ranges>
 #include <tuple>
@@ -25,6 +24,10 @@ using Scalar::Square;
 // the count would leave a long axis's lines unexplained and rank its cell below one of more reflections by chance.
 constexpr int EvaluationIndex = 99;
 constexpr int EvaluationCount = 2000;
+
+/// How seldom lines that a centred cell leaves may fall as near to the reflections that its centring forbids by
+/// chance, for those reflections to be taken as their lattice's: as the order of the hits asks of a multiple.
+constexpr double ChanceOfTheLinesExplained = 0.01;
 
 CellConstants ConstantsOf(const CellRec& cell)
 {
@@ -197,37 +200,69 @@ double Score(const Search& s, const CellRec& cell, double zero)
     return lastQ / (2 * mean * double(std::max<std::ptrdiff_t>(possible, 1))) * Square(double(indexed) / count);
 }
 
-/// Whether reflections meet the lines that `taken` tells as a cell meets its own lines where it puts them within
-/// their errors: at least half of those within a window of a reflection lie within CloseShareOfWindow of it.
-bool MeetsClose(const Search& s, const std::vector<LineRec>& lines, std::span<const ObsLine> observed,
-                const std::function<bool(std::size_t)>& taken)
+/// Whether the reflections of a centred cell's edges without the centring, `lattice`, explain the lines that the
+/// cell leaves as the lattice's own, `byCell` telling those that the cell explains and `byLattice` those that they do.
+/// A line of something else lies anywhere within the window of the reflection that meets it; a line of the lattice as
+/// near to it as the lattice's other lines lie to theirs. So none of the lines must lie farther from its reflection
+/// than every line that both explain, and they must be more than the reflections that the centring forbids would meet
+/// by chance that near, over the span of the lines. Where the cell leaves a third of the lines or more, lines of the
+/// lattice that a centred cell of chance misses rather than lines of something else, any one is enough. Distances are
+/// in parts of each line's window, which is of one width in 2-theta throughout; K-alpha-2 twins tell nothing.
+bool ExplainsTheLinesLeftBeyondChance(const Search& s, const CellRec& cell, std::span<const ObsLine> observed,
+                                      const std::vector<LineRec>& lattice, const std::vector<bool>& byCell,
+                                      const std::vector<bool>& byLattice)
 {
-    std::vector<double> reflections;
-    for (const LineRec& line : lines)
-        if (line.D > 0)
-            reflections.push_back(1 / double(line.D));
-    std::ranges::sort(reflections);
-    std::vector<double> closeness;
-    for (std::size_t j = 0; j < observed.size(); ++j) {
-        if (!taken(j))
-            continue;
-        const double y = observed[j].DStar;
-        const double window = DStarWindow(s.Control.ErrWindow, y, s.Request.Wavelength);
-        const auto at = std::ranges::lower_bound(reflections, y);
-        double nearest = std::numeric_limits<double>::infinity();
-        if (at != reflections.end())
-            nearest = *at - y;
-        if (at != reflections.begin())
-            nearest = std::min(nearest, y - *std::prev(at));
-        if (nearest <= window)
-            closeness.push_back(nearest / window);
-    }
-    if (closeness.empty())
+    if (observed.size() < 2)
         return false;
-    // Half of them, of an even count the nearer half.
-    const auto half = closeness.begin() + std::ptrdiff_t((closeness.size() - 1) / 2);
-    std::ranges::nth_element(closeness, half);
-    return *half <= CloseShareOfWindow;
+    const auto window = [&](double dStar) { return DStarWindow(s.Control.ErrWindow, dStar, s.Request.Wavelength); };
+    std::vector<double> reflections;
+    std::vector<double> forbidden;
+    for (const LineRec& line : lattice)
+        if (line.D > 0) {
+            reflections.push_back(1 / double(line.D));
+            if (!MeetsCentring(cell.ReflConditions, line.Hkl()))
+                forbidden.push_back(1 / double(line.D));
+        }
+    std::ranges::sort(reflections);
+    double span = 0; // of the lines, in windows
+    for (std::size_t j = 0; j + 1 < observed.size(); ++j) {
+        const double from = observed[j].DStar;
+        const double to = observed[j + 1].DStar;
+        span += (to - from) / window((from + to) / 2);
+    }
+    const double low = observed.front().DStar - window(observed.front().DStar);
+    const double high = observed.back().DStar + window(observed.back().DStar);
+    const auto extra = std::ranges::count_if(forbidden, [&](double dStar) { return dStar >= low && dStar <= high; });
+    int left = 0;
+    int explained = 0;
+    double farthest = 0;
+    double others = 0;
+    double farthestOther = 0;
+    int otherCount = 0;
+    for (std::size_t j = 0; j < observed.size(); ++j) {
+        if (observed[j].Twin)
+            continue;
+        left += byCell[j] ? 0 : 1;
+        if (!byLattice[j])
+            continue;
+        const double dStar = observed[j].DStar;
+        const double offset = DistanceToNearest(reflections, dStar) / window(dStar);
+        if (!byCell[j]) {
+            farthest = std::max(farthest, offset);
+            ++explained;
+        } else {
+            others += offset;
+            farthestOther = std::max(farthestOther, offset);
+            ++otherCount;
+        }
+    }
+    if (explained == 0 || otherCount == 0 || span <= 0 || farthest > farthestOther)
+        return false;
+    if (left >= ForeignShareOf(observed.size()))
+        return true;
+    const double near = std::min(1.0, std::max(farthest, others / otherCount));
+    const double covered = double(extra) * 2 * near / span;
+    return covered < 1 && ChanceOfExplaining(explained, left, covered) < ChanceOfTheLinesExplained;
 }
 
 /// Whether the mesh of a and c of a monoclinic cell is reduced, with beta at most 120 degrees.
@@ -268,20 +303,21 @@ std::optional<Candidate> EvaluateCell(const Search& s, CellRec cell, const Latti
         return lines;
     };
     std::vector<bool> explained;
-    const std::vector<LineRec> own = judge(cell, &explained);
+    judge(cell, &explained);
     // A cell at or above the cutoff is no candidate, whatever its other figure.
     if (cell.Fom >= s.Cutoff)
         return std::nullopt;
     // Lines that the conditions of the group leave unindexed, but its lattice explains, are not of something else.
-    // Of a centred cell the lattice is centred. Lines that only the centring leaves, and the cell's edges without it
-    // explain, are not either, unless the cell meets its own lines closely, as one that puts them within their errors
-    // does, and the edges without the centring meet those loosely, as lines of something else fall within the windows
-    // of their reflections: a primitive cell of a centred cell's edges has twice its reflections and meets a list's
-    // lines of something else by chance, even where the centred cell leaves just those lines. A centred cell of chance,
-    // whose sparse reflections miss lines of the list's lattice, looks alike; it leaves many of them, where a list's
-    // lines of something else are seldom as many as a third of its lines. So a centred cell that leaves a third or more
-    // keeps the strict rule, and only a cell that leaves fewer may leave lines that its edges without the centring
-    // explain; on the laboratory lists this keeps the C cells and drops a C cell of chance that left 6 of 20 lines.
+    // Of a centred cell the lattice is centred. Its edges without the centring have twice its reflections, or three
+    // or four times, and meet lines of something else by chance: the lines that only the centring leaves are the
+    // lattice's own only where those edges explain them as the order of the hits asks of a multiple of a cell, which
+    // the primitive cell of a centred cell's edges is: as near as its other lines, and more of them than chance gives
+    // reflections so many. A centred cell of chance, whose sparse reflections miss lines of the list's lattice, leaves
+    // many of them, where a list's lines of something else are seldom as many as a third of its lines; so a cell that
+    // leaves a third or more is no candidate where its edges without the centring explain any of them as near as
+    // their own. Otherwise C and I cells that left a laboratory's lines of something else, a few of them within the
+    // windows of reflections that the centring forbids, lost to the primitive cells of their edges, which the order
+    // then put above the centred cell that leaves no lines of the lattice.
     if (s.ForeignShare && cell.Unindexed > FewMisses(s, s.Q.size())) {
         CellRec centred = cell;
         std::fill(centred.ReflConditions.begin() + 1, centred.ReflConditions.end(), 0);
@@ -290,12 +326,10 @@ std::optional<Candidate> EvaluateCell(const Search& s, CellRec cell, const Latti
             return std::nullopt;
         CellRec primitive = cell;
         primitive.ReflConditions = {};
-        const std::vector<LineRec> reflections = judge(primitive, nullptr);
-        const auto left = [&](std::size_t j) { return !explained[j] && !observed[j].Twin; };
-        const bool foreign = cell.Unindexed < ForeignShareOf(observed.size()) &&
-                             MeetsClose(s, own, observed, [&](std::size_t j) { return bool(explained[j]); }) &&
-                             !MeetsClose(s, reflections, observed, left);
-        if (cell.Unindexed > primitive.Unindexed && !foreign)
+        std::vector<bool> byPrimitive;
+        const std::vector<LineRec> reflections = judge(primitive, &byPrimitive);
+        if (cell.Unindexed > primitive.Unindexed &&
+            ExplainsTheLinesLeftBeyondChance(s, cell, observed, reflections, explained, byPrimitive))
             return std::nullopt;
     }
     const double score = Score(s, cell, lattice.Zero);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace kelo {
@@ -68,6 +70,26 @@ int AllowedUnindexed(IndexingDepth depth, std::size_t lines, CrystalSystem syste
 {
     const int allowed = AllowedUnindexed(depth, lines, system);
     return foreignShare ? std::max(allowed, ForeignShareOf(lines)) : allowed;
+}
+
+double DistanceToNearest(const std::vector<double>& values, double value)
+{
+    const auto at = std::ranges::lower_bound(values, value);
+    double nearest = std::numeric_limits<double>::infinity();
+    if (at != values.end())
+        nearest = *at - value;
+    if (at != values.begin())
+        nearest = std::min(nearest, value - *std::prev(at));
+    return nearest;
+}
+
+double ChanceOfExplaining(int explained, int left, double covered)
+{
+    double chance = 0;
+    for (int k = explained; k <= left; ++k)
+        chance += std::exp(std::lgamma(left + 1.0) - std::lgamma(k + 1.0) - std::lgamma(left - k + 1.0) +
+                           k * std::log(covered) + (left - k) * std::log1p(-covered));
+    return chance;
 }
 
 double ReflectionReach(double errWindow, double dStar, double wavelength)

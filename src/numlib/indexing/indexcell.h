@@ -198,6 +198,13 @@ int AllowedUnindexed(IndexingDepth depth, std::size_t lines, CrystalSystem syste
 /// is wide beside the errors of a measured list, and a cell of chance meets its lines anywhere within it.
 inline constexpr double CloseShareOfWindow = 1.0 / 6;
 
+/// How far `value` lies from the nearest of rising `values`; infinity where there are none.
+double DistanceToNearest(const std::vector<double>& values, double value);
+
+/// The chance that at least `explained` of `left` lines fall within windows that cover the share `covered` of the
+/// span of the lines, as lines of something else fall anywhere.
+double ChanceOfExplaining(int explained, int left, double covered);
+
 /// How many of `lines` lines may be lines of something else in a list that holds many of them: a third.
 int ForeignShareOf(std::size_t lines);
 

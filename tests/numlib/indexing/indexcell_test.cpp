@@ -414,6 +414,89 @@ TEST(IndexCell, ASearchForLinesOfSomethingElseKeepsACentredCellWhoseLatticeMeets
         << offered.size() << " offered";
 }
 
+TEST(IndexCell, ASearchForLinesOfSomethingElseWeighsTheLinesThatACentringLeavesAgainstChance)
+{
+    // Fifteen lines of a centred cell and some of something else: three of them within the window of a reflection
+    // that the centring forbids, the others far from every reflection of the edges. Where the three lie more than half
+    // a window off those reflections, farther than the cell's own lines from theirs, the edges without the centring
+    // meet them as lines of something else fall, and the centred cell that leaves them is the list's, though they are
+    // a third of the list. Where they lie on them, within their errors, they are lines of the lattice without the
+    // centring, more than its extra reflections would meet so closely by chance, and the centred cell that leaves them
+    // is none.
+    struct Case {
+        CellRec Cell;
+        double Off;      // of the three lines from the reflections they lie by, in parts of the window
+        std::size_t Far; // lines of something else far from every reflection
+        bool Kept;
+    };
+    const auto cell = [](CrystalSystem system, LaueClass laue, std::array<float, 3> edges, float beta, int centring) {
+        return CellRec{.CrystalSystem = system,
+                       .Lengths = edges,
+                       .Angles = {90, beta, system == CrystalSystem::Hexagonal ? 120.0F : 90.0F},
+                       .LaueCode = laue,
+                       .ReflConditions = {centring}};
+    };
+    const CellRec c = cell(CrystalSystem::Monoclinic, LaueClass::MonoclinicB, {5.2F, 8.92F, 10.25F}, 100, 3);
+    const CellRec i = cell(CrystalSystem::Tetragonal, LaueClass::TetragonalHigh, {9.04F, 9.04F, 4.462F}, 90, 5);
+    const CellRec f = cell(CrystalSystem::Cubic, LaueClass::CubicHigh, {10.1F, 10.1F, 10.1F}, 90, 4);
+    const CellRec r = cell(CrystalSystem::Hexagonal, LaueClass::TrigonalLow, {4.98F, 4.98F, 17.06F}, 90, 6);
+    const Case cases[] = {{c, 0.6, 4, true},   {i, 0.6, 4, true},   {f, 0.6, 4, true},   {r, 0.6, 4, true},
+                          {c, 0.02, 4, false}, {c, 0.02, 2, false}, {i, 0.02, 2, false}, {r, 0.02, 2, false}};
+    constexpr float Window = 0.1F;
+    constexpr std::size_t Near = 3;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Cell.Lengths[2]);
+        SCOPED_TRACE(k.Off);
+        SCOPED_TRACE(k.Far);
+        std::vector<ObsLine> lines = LinesOf(k.Cell, 15, CuKa1);
+        ASSERT_EQ(lines.size(), 15U);
+        for (std::size_t j = 0; j < lines.size(); ++j)
+            lines[j] = Observed(lines[j].TwoTheta + 0.01 * std::sin(1.7 * double(j)), CuKa1, 30 + int(j * 37 % 70));
+        const double first = lines.front().TwoTheta;
+        const double last = lines.back().TwoTheta;
+        CellRec primitive = k.Cell;
+        primitive.ReflConditions = {};
+        std::vector<double> allowed;
+        for (const LineRec& line : CalcHKL(k.Cell, {.HighDStar = 1 / 1.2, .MaxIndex = 20}))
+            allowed.push_back(TwoThetaOf(1 / line.D, CuKa1));
+        std::vector<double> every;
+        for (const LineRec& line : CalcHKL(primitive, {.HighDStar = 1 / 1.2, .MaxIndex = 20}))
+            every.push_back(TwoThetaOf(1 / line.D, CuKa1));
+        std::ranges::sort(every);
+        const auto apart = [](const std::vector<double>& angles, double t, double by) {
+            return std::ranges::none_of(angles, [&](double a) { return std::abs(a - t) < by; });
+        };
+        std::vector<double> foreign;
+        for (const double t : every) {
+            const double twoTheta = t + k.Off * Window;
+            if (foreign.size() < Near && twoTheta > first && twoTheta < last && apart(allowed, twoTheta, 3 * Window) &&
+                apart(foreign, twoTheta, 3 * Window))
+                foreign.push_back(twoTheta);
+        }
+        ASSERT_EQ(foreign.size(), Near);
+        for (std::size_t j = 0; j + 1 < every.size() && foreign.size() < Near + k.Far; ++j) {
+            const double middle = (every[j] + every[j + 1]) / 2;
+            if (every[j + 1] - every[j] > 8 * Window && middle > first && middle < last &&
+                apart(foreign, middle, 3 * Window))
+                foreign.push_back(middle);
+        }
+        ASSERT_EQ(foreign.size(), Near + k.Far);
+        for (const double t : foreign)
+            lines.push_back(Observed(t, CuKa1, 40));
+        std::ranges::sort(lines, {}, &ObsLine::TwoTheta);
+        CellRec control = Control(k.Cell.CrystalSystem, k.Cell.LaueCode, IndexingDepth::Routine, k.Cell.ReflConditions);
+        control.ErrWindow = Window;
+        control.TwoThetaLo = 0;
+        control.TwoThetaHi = lines.back().DStar + 0.01F;
+        control.Fom = SearchFomCutoff;
+        const std::vector<CellRec> offered = Offered(control, lines, Trials(control, control.TwoThetaHi), true);
+        const bool kept = std::ranges::any_of(offered, [&](const CellRec& o) {
+            return SameLattice(ConstantsOf(o), ConstantsOf(k.Cell), 0.01) && o.Unindexed == int(Near + k.Far);
+        });
+        EXPECT_EQ(kept, k.Kept) << offered.size() << " offered";
+    }
+}
+
 TEST(IndexCell, LinesOfSomethingElseInTheWindowsOfAReflectionPullNeitherTheZeroNorTheEdgesOfTheCell)
 {
     // A laboratory's list of an orthorhombic cell centred on C, 4.523 7.661 4.524, read with a zero error of under
