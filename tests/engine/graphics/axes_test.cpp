@@ -53,6 +53,26 @@ TEST(AngleTicks, AreLabelledInTheUnitOfTheAxis)
     EXPECT_NEAR(XUnitValue(XUnit::Wavelength, 60), 2.013, 1e-5);
 }
 
+TEST(AngleTicks, NeighbouringLabelsOfANarrowWindowReadApart)
+{
+    Prefs.EdxAngle = 0;
+    const std::tuple<XUnit, double, double> windows[] = {{XUnit::DSpacing, 140, 140.2},    {XUnit::DSpacing, 100, 101},
+                                                         {XUnit::DSpacing, 60, 60.05},     {XUnit::InverseD, 5, 5.2},
+                                                         {XUnit::TwoPiOverD, 100, 100.05}, {XUnit::Energy, 60, 60.2},
+                                                         {XUnit::Wavelength, 140, 140.2}};
+    for (const auto& [unit, from, to] : windows) {
+        const QStringList labels = Labels(XTickSteps(unit, from, to));
+        SCOPED_TRACE(labels.join(' ').toStdString());
+        ASSERT_GE(labels.size(), 3);
+        for (qsizetype i = 1; i < labels.size(); ++i)
+            EXPECT_NE(labels[i], labels[i - 1]);
+        for (const auto& label : labels)
+            EXPECT_LE(label.size() - label.indexOf('.') - 1, 6);
+    }
+    EXPECT_EQ(Labels(XTickSteps(XUnit::DSpacing, 140, 140.2)),
+              (QStringList{"0.8197", "0.8196", "0.8195", "0.8193", "0.8192"}));
+}
+
 TEST(IntensityTicks, LargeCountsAreLabelledInThousands)
 {
     EXPECT_EQ(Labels(IntensityTicks(6000, ScaleMode::Linear, 0, 250000)),

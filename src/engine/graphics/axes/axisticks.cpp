@@ -43,6 +43,21 @@ QString XTickLabel(XUnit unit, double angle, const AngleSteps& steps, int decima
     return steps.Major >= 1 && label.endsWith(".0") ? label.chopped(2) : label;
 }
 
+/// More decimals than `decimals` where two neighbouring labels of `majors` would read the same, as the labels of a
+/// narrow window in d-spacings, energies or wavelengths do: at 140 degrees a d of 0.8198 and one of 0.8195 are both
+/// 0.82.
+int DistinctDecimals(XUnit unit, const std::vector<double>& majors, const AngleSteps& steps, int decimals)
+{
+    constexpr int MostDecimals = 6;
+    const auto readAlike = [&](int places) {
+        const auto label = [&](double angle) { return XTickLabel(unit, angle, steps, places); };
+        return std::ranges::adjacent_find(majors, {}, label) != majors.end();
+    };
+    while (decimals < MostDecimals && readAlike(decimals))
+        ++decimals;
+    return decimals;
+}
+
 struct Multiplier {
     std::int64_t Factor = 1;
     const char* Text = "";
@@ -109,17 +124,24 @@ std::vector<AxisTick> XTickSteps(XUnit unit, double from, double to)
         return {};
     unit = UsableXUnit(unit, from, to);
     const AngleSteps steps = TickMark(to - from);
-    const int decimals = LabelDecimals(unit, from, to, steps);
     const auto perMajor = std::llround(steps.Major / steps.Minor);
 
     // The slack keeps a tick that is meant to stand on an end of the window.
     constexpr double Slack = 0.002;
     const auto last = std::llround(std::floor(to / steps.Minor + Slack));
     std::vector<AxisTick> ticks;
+    std::vector<double> majors;
     for (auto number = std::llround(std::ceil(from / steps.Minor - Slack)); number <= last; ++number) {
         const double angle = double(number) * steps.Minor;
         const bool major = number % perMajor == 0;
-        ticks.push_back({angle, major, major ? XTickLabel(unit, angle, steps, decimals) : QString()});
+        ticks.push_back({angle, major});
+        if (major)
+            majors.push_back(angle);
+    }
+    const int decimals = DistinctDecimals(unit, majors, steps, LabelDecimals(unit, from, to, steps));
+    for (AxisTick& tick : ticks) {
+        if (tick.Major)
+            tick.Label = XTickLabel(unit, tick.Value, steps, decimals);
     }
     return ticks;
 }
