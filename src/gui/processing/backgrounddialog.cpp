@@ -35,7 +35,7 @@ bool Fitted()
 
 bool Ka2Offered()
 {
-    return BackSet.PurgeState == Purge::None && Ka2Present && PlotState.AnodeIndex < UserAnode;
+    return HasKa2ToStrip() && PlotState.AnodeIndex < UserAnode;
 }
 
 void ApplyBackSet()

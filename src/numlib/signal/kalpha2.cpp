@@ -44,7 +44,7 @@ Ka2Strip PurgeKa2(const Doublet& doublet, double startAngle, double stepSize, st
                   std::span<const int> background)
 {
     Ka2Strip strip{.First = counts.size()};
-    if (!(stepSize > 0 && doublet.Ratio > 0 && doublet.KAlpha1 > 0 && doublet.KAlpha2 > doublet.KAlpha1))
+    if (!(stepSize > 0 && doublet.Splits()))
         return strip;
     const auto sourceOf = [&](std::size_t point) {
         const double angle = CompanionAngle(startAngle + double(point) * stepSize, doublet.KAlpha2, doublet.KAlpha1);

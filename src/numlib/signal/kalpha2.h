@@ -13,6 +13,10 @@ struct Doublet {
     double KAlpha2 = 1;
     double Ratio = 2; // intensity of K-alpha-1 over that of K-alpha-2
     double Extra = 0; // how much wider K-alpha-2 is, as a fraction per degree of splitting
+
+    /// Whether a second line lies beyond the first with a share of the intensity to take out: an anode record that
+    /// gives none leaves a strip nothing to do.
+    bool Splits() const { return KAlpha1 > 0 && KAlpha2 > KAlpha1 && Ratio > 0; }
 };
 
 /// The doublet of an anode record.

@@ -78,7 +78,8 @@ void ShowPurged(CountArray counts, Purge state, bool backgroundKept, bool ka2Str
 
 bool HasKa2ToStrip()
 {
-    return Ka2Present && BackSet.PurgeState == Purge::None;
+    // The anode's record, as a work file gives it, may have no second line to take out: a strip would change nothing.
+    return Ka2Present && BackSet.PurgeState == Purge::None && DoubletOf(CurrentAnode()).Splits();
 }
 
 bool RangeAllowsStripping()

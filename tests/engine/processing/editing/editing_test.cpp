@@ -196,6 +196,22 @@ TEST_F(Editing, AStripOfCountsMeasuredWithoutKAlpha2SaysSo)
     }
 }
 
+TEST_F(Editing, AnAnodeWithoutASecondLineLeavesNothingToStrip)
+{
+    const AnodeRec anode = CurrentAnode();
+    for (const auto& [ka2, ratio] : {std::pair(anode.KAlpha1, anode.Ratio), std::pair(anode.KAlpha2, 0.0F)}) {
+        CurrentAnode().KAlpha2 = ka2;
+        CurrentAnode().Ratio = ratio;
+        const CountArray counts = WorkCounts;
+        ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+        EXPECT_FALSE(StripKa2Only());
+        EXPECT_EQ(WorkCounts, counts);
+        EXPECT_TRUE(Ka2Present);
+        EXPECT_EQ(BackSet.PurgeState, Purge::None);
+    }
+    CurrentAnode() = anode;
+}
+
 TEST_F(Editing, ARefusedStripKeepsTheUndoCopy)
 {
     CurrentScan.EndAngle = 180;
