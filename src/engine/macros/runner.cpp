@@ -38,6 +38,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numberparse.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/textfile.h"
@@ -230,6 +231,9 @@ void SelectFwhmCurve(QString text)
     FwhmCurveIndex = InstrumentProfiles.Has(curve) ? curve : 0;
     if (const double width = NextListVal(text); FwhmCurveIndex == 0 && width > 0)
         ConstantFWHM = float(width);
+    // A curve erased since the macro was written leaves the constant width in its place, which no size would show.
+    if (curve != FwhmCurveIndex)
+        LeaveUndone(ResTextSub(Str::FwhmCurveMissing, NumText(curve), NumText(ConstantFWHM)));
 }
 
 /// Reads the macro, announces the run and has its file-reading step find what it reads. Returns the steps to run;

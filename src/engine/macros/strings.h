@@ -33,6 +33,7 @@ constexpr ResText NoStressLine{86192, "The Tilt Scans of [%1] Give No Stress Lin
 constexpr ResText NoSizeLine{88454, "The Profiles of [%1] Give No Size/Strain Line: No Significant Profile of the Phase Is Broader Than the Instrument\'s FWHM with an Error of Its Width - No Size or Strain to Report"};
 constexpr ResText NoIndexedPeaks{88448, "No Peak of [%1] Has Miller Indices, Own or from the Selected Overlay\'s Lines - No Lattice Constants to Calculate!"};
 constexpr ResText MacroIncomplete{41223, "Task Macro [%1] has Left Work Undone:"};
+constexpr ResText FwhmCurveMissing{88743, "Task Macro Names FWHM Curve %1, Which Is Not Stored: Its Steps Use the Constant FWHM of %2°!"};
 constexpr ResText NoBackgroundCurve{88453, "Task [%1] Finds No Background Curve in [%2]: Stripping K-alpha2 or Removing the Background Clears It - Fit Background First!"};
 constexpr ResText RangeInvalidForKa2{1713, "Data Range Invalid for K-alpha2 Stripping"};
 

@@ -161,6 +161,8 @@ const UndoneCase Cases[] = {
          InstallPattern(scan);
      },
      QStringList{"[10023] 0, 47, 0, 0, 3"}, "Pattern Shorter than the Filter of 99 Points!", ""},
+    {"a width curve that is not stored", LoadSilicon, QStringList{"[FWHMC] 9, 0.08", "[10020] Current Settings"},
+     "Task Macro Names FWHM Curve 9, Which Is Not Stored: Its Steps Use the Constant FWHM of 0.08°!", ""},
     {"an output into a folder that is a file",
      [] {
          LoadSilicon();
