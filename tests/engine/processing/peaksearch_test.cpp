@@ -333,6 +333,19 @@ TEST(WidthCurve, SaysWhereAFitOfFewScatteredWidthsGivesNone)
     EXPECT_NEAR(range[1].chopped(1).toDouble(), 84, 3);
     EXPECT_TRUE(User().LastStatus().startsWith("FWHM Curve Falls to 0 or Below Between"));
 
+    // Bent down, the parabola through three widths gives none at both ends of the pattern, and widths between them.
+    User().Statuses.clear();
+    InstallPattern(GaussianScan({{30, 5000, 0.1}, {35, 5000, 0.4}, {45, 5000, 0.1}}, 20, 100));
+    PeakFind();
+    BuildFWHMCurve(WidthSource::Peaks);
+    const QStringList ends = User().LastStatus().split(' ').filter(QRegularExpression("°$"));
+    ASSERT_EQ(ends.size(), 2) << User().LastStatus().toStdString();
+    EXPECT_TRUE(User().LastStatus().startsWith("FWHM Curve Falls to 0 or Below Under"));
+    EXPECT_LT(ProfileWidthAt(InstrumentProfiles[0], ends[0].chopped(1).toFloat() - 0.1F), 0.0F);
+    EXPECT_GT(ProfileWidthAt(InstrumentProfiles[0], ends[0].chopped(1).toFloat() + 0.1F), 0.0F);
+    EXPECT_GT(ProfileWidthAt(InstrumentProfiles[0], ends[1].chopped(1).toFloat() - 0.1F), 0.0F);
+    EXPECT_LT(ProfileWidthAt(InstrumentProfiles[0], ends[1].chopped(1).toFloat() + 0.1F), 0.0F);
+
     // Widths that follow a curve through the pattern give it no such note.
     User().Statuses.clear();
     std::vector<Gaussian> lone;

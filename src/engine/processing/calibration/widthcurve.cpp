@@ -16,7 +16,9 @@
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 
+#include <algorithm>
 #include <ranges>
+#include <vector>
 
 namespace kelo {
 
@@ -87,20 +89,23 @@ CurveFit FitWidthCurve(ReflList& points)
 }
 
 /// Says where over the pattern's range the fitted curve gives no width, as a parabola through few or scattered widths
-/// may: there the instrument has no share to take off a peak's width.
+/// may: there the instrument has no share to take off a peak's width. A parabola gives none over one stretch of
+/// angles or, bent down, at both ends of the pattern with widths between.
 void NoteWhereNoWidth(const InstrumentProfile& curve)
 {
-    std::optional<float> first;
-    float last = 0;
-    for (int i = 0; i < CurrentScan.NumPoints(); ++i) {
-        const float angle = CurrentScan.AngleAt(i);
-        if (ProfileWidthAt(curve, angle) > 0)
-            continue;
-        first = first.value_or(angle);
-        last = angle;
-    }
-    if (first)
-        ShowStatus(Status::Logged, ResTextSub(Str::WidthCurveGivesNoWidth, FormatNum(*first, 2), FormatNum(last, 2)));
+    std::vector<bool> none;
+    for (int i = 0; i < CurrentScan.NumPoints(); ++i)
+        none.push_back(!(ProfileWidthAt(curve, CurrentScan.AngleAt(i)) > 0));
+    const auto first = std::ranges::find(none, true);
+    if (first == none.end())
+        return;
+    const auto last = std::ranges::find(none.rbegin(), none.rend(), true).base() - 1;
+    const auto angle = [&](auto at) { return FormatNum(CurrentScan.AngleAt(int(at - none.begin())), 2); };
+    if (const auto gap = std::find(first, last, false); gap != last)
+        ShowStatus(Status::Logged,
+                   ResTextSub(Str::WidthCurveGivesNoWidthAtEnds, angle(gap - 1), angle(std::find(gap, last, true))));
+    else
+        ShowStatus(Status::Logged, ResTextSub(Str::WidthCurveGivesNoWidth, angle(first), angle(last)));
 }
 
 } // namespace
