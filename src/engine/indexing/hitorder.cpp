@@ -29,10 +29,8 @@ namespace kelo {
 
 using namespace indexingrun;
 
-namespace {
+namespace indexingrun {
 
-/// Which lines of the run a hit leaves without a reflection, the lines of the search as fm judges them and the later
-/// ones as they confirm it.
 std::vector<bool> LinesLeft(const IndexingState& state, const CellRec& hit)
 {
     CellRec cell = hit;
@@ -44,8 +42,6 @@ std::vector<bool> LinesLeft(const IndexingState& state, const CellRec& hit)
     return left;
 }
 
-/// The angles of a hit's reflections up to the reach of the run's lines, in degrees 2-theta where the hit's zero offset
-/// puts them, rising.
 std::vector<double> ReflectionAngles(const IndexingState& state, const CellRec& hit)
 {
     const float reach = WithoutZero(ReachOf(state, state.Observed.size(), hit.ErrWindow), hit.ZeroOffset);
@@ -57,8 +53,6 @@ std::vector<double> ReflectionAngles(const IndexingState& state, const CellRec& 
     return angles;
 }
 
-/// How far each line of the run lies from the nearest reflection of a hit, in degrees 2-theta, where the hit's zero
-/// offset puts its reflections.
 std::vector<double> LineOffsets(const IndexingState& state, const CellRec& hit)
 {
     const std::vector<double> angles = ReflectionAngles(state, hit);
@@ -68,6 +62,10 @@ std::vector<double> LineOffsets(const IndexingState& state, const CellRec& hit)
         offsets.push_back(DistanceToNearest(angles, line.TwoTheta));
     return offsets;
 }
+
+} // namespace indexingrun
+
+namespace {
 
 /// How far the edges of two cells that index the same lines, refined apart, may lie from a lattice and its multiple:
 /// a cell with few reflections at high angles is refined less closely than the error window's share.

@@ -8,15 +8,29 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace kelo::indexingrun {
 
 namespace {
 
-/// The hits whose multiples are tried: the first that leaves lines unindexed. The multiples of the hits below it too
-/// met lines of something else by chance in lists of measured peaks, and passed the cell that the list holds.
+/// The hits whose multiples are tried for the lines that they leave: the first that leaves lines unindexed. The
+/// multiples of the hits below it too met lines of something else by chance in lists of measured peaks, and passed the
+/// cell that the list holds.
 constexpr int SubcellsTried = 1;
+/// The hits whose multiples are tried for the lines that they meet loosely: the first three.
+constexpr int LooseSubcellsTried = 3;
+/// How seldom lines fall as near to a multiple's extra reflections by chance as those that it meets closer than its
+/// subcell, for it to be offered.
+constexpr double ChanceOfTheLinesMetCloser = 0.01;
+/// How far the edges of two hits, refined apart, may lie from a lattice and its multiple.
+constexpr double RefinedApartTolerance = 0.005;
+constexpr int LargestMultipleOnTheList = 8;
+/// How near to a reflection, in degrees 2-theta, a line lies within its errors: a peak's place on a scan of steps of
+/// a hundredth of a degree or more is known no closer, and a cell that meets it within that meets it as closely as
+/// any can.
+constexpr double WithinItsErrors = 0.01;
 /// A multiple takes two or three cells of its subcell's lattice: the doublings, and the sqrt(3) cell of a hexagonal
 /// lattice.
 constexpr int LargestMultiple = 3;
@@ -135,6 +149,51 @@ bool Plain(int group)
     return std::all_of(conditions.begin() + 1, conditions.end(), [](auto c) { return c == 0; });
 }
 
+/// Whether `multiple` puts the lines that `sub` meets loosely near reflections of its own, more of them than its extra
+/// reflections would meet so near by chance. A line lies nearer to one of the multiple's extra reflections than half
+/// its distance from the nearest of the subcell's by chance as often as their count, over the span of the searched
+/// lines, times that distance says. A line that the subcell meets within its errors is met as closely as any cell
+/// can, and counts for neither; nor does a line that either leaves, which is none of its lattice.
+bool MeetsTheLinesCloser(const IndexingState& state, const CellRec& multiple, const CellRec& sub)
+{
+    const double span = SearchedSpan(state);
+    const int extra = multiple.LineCount - sub.LineCount;
+    if (span <= 0 || extra <= 0)
+        return false;
+    const std::vector<bool> leftByMultiple = LinesLeft(state, multiple);
+    const std::vector<bool> leftBySub = LinesLeft(state, sub);
+    const std::vector<double> ofMultiple = LineOffsets(state, multiple);
+    const std::vector<double> ofSub = LineOffsets(state, sub);
+    const std::size_t lines =
+        std::min({leftByMultiple.size(), leftBySub.size(), ofMultiple.size(), ofSub.size(), SearchedLines});
+    std::vector<double> chances;
+    int met = 0;
+    for (std::size_t k = 0; k < lines; ++k) {
+        if (leftByMultiple[k] || leftBySub[k] || ofSub[k] <= WithinItsErrors)
+            continue;
+        chances.push_back(std::min(1.0, extra * ofSub[k] / span));
+        met += ofMultiple[k] < ofSub[k] / 2 ? 1 : 0;
+    }
+    return met > 0 && ChanceOfExplainingEach(met, chances) < ChanceOfTheLinesMetCloser;
+}
+
+/// Whether a hit above the `index`th of `hits` is a multiple of its lattice.
+bool MultipleAbove(std::span<const CellRec> hits, std::size_t index)
+{
+    const std::optional<CellConstants> lattice = LatticeOf(hits[index]);
+    return lattice && std::any_of(hits.begin(), hits.begin() + std::ptrdiff_t(index), [&](const CellRec& hit) {
+               const std::optional<CellConstants> above = LatticeOf(hit);
+               return above && SupercellMultiple(*above, *lattice, RefinedApartTolerance, LargestMultipleOnTheList) > 0;
+           });
+}
+
+/// A hit whose multiples are tried, and what they must do to be offered.
+struct Subcell {
+    CellRec Cell;
+    bool ForLinesLeft;  // index lines that the hit leaves
+    bool ForLinesLoose; // or meet the lines that it explains closer, as MeetsTheLinesCloser says
+};
+
 } // namespace
 
 void OfferMultiplesOfSubcells(IndexingState& state, const std::array<bool, 6>& systemsOn)
@@ -149,11 +208,27 @@ void OfferMultiplesOfSubcells(IndexingState& state, const std::array<bool, 6>& s
     // seven for a triclinic cell, and the more of them stand on the list, the likelier one meets a line of something
     // else by chance and passes the cell by it. The order then tells the cell from its subcell by the figures of merit
     // and its rules on subcells.
-    std::vector<CellRec> subcells;
-    for (const CellRec& hit : state.Hits)
-        if (int(subcells.size()) < SubcellsTried && hit.Unindexed > 0)
-            subcells.push_back(hit);
-    for (const CellRec& sub : subcells) {
+    //
+    // A subcell of a pseudo-symmetry may instead explain every line, loosely: fm lets it, and its few reflections
+    // give it a high F(N) however loosely it meets the lines. Its lattice's cell puts those lines near reflections of
+    // its own, which a multiple of twice the reflections does by chance only as often as its extra reflections cover
+    // the distances at which the subcell meets them. Each of the first three hits has its multiples tried so, those
+    // that meet the lines that it explains closer beyond that chance joining the list as the best of them; a hit below
+    // a multiple of its own lattice is left, as the search found a larger cell of it already, and its further
+    // multiples, refined against lines that they explain in many ways, met them closer than the cell that the list
+    // holds and passed it.
+    std::vector<Subcell> subcells;
+    const std::span<const CellRec> hits = state.Hits.Items();
+    int forLinesLeft = 0;
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        const bool left = forLinesLeft < SubcellsTried && hits[i].Unindexed > 0;
+        const bool loose = int(i) < LooseSubcellsTried && !MultipleAbove(hits, i);
+        forLinesLeft += left ? 1 : 0;
+        if (left || loose)
+            subcells.push_back({hits[i], left, loose});
+    }
+    for (const Subcell& subcell : subcells) {
+        const CellRec& sub = subcell.Cell;
         CellRec subJudged = sub;
         JudgeCell(state, subJudged);
         std::optional<CellRec> best;
@@ -200,7 +275,10 @@ void OfferMultiplesOfSubcells(IndexingState& state, const std::array<bool, 6>& s
                     refined = true;
                 }
                 const bool kept = JudgeCell(state, *cell);
-                if (cell->Unindexed >= subJudged.Unindexed) {
+                const bool offered = (subcell.ForLinesLeft && cell->Unindexed < subJudged.Unindexed) ||
+                                     (subcell.ForLinesLoose && cell->Unindexed <= subJudged.Unindexed &&
+                                      MeetsTheLinesCloser(state, *cell, subJudged));
+                if (!offered) {
                     if (Plain(g))
                         centringsLeft.push_back(centring);
                     continue;

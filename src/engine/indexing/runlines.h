@@ -75,8 +75,22 @@ double ChanceOfExplainingEach(int explained, const std::vector<double>& chances)
 /// Reflections where the peaks of a cell with that zero offset lie, which F(N) compares with the peaks' own angles.
 std::vector<LineRec> AtMeasuredAngles(const std::vector<LineRec>& lines, float zero);
 
+/// Which lines of the run a hit leaves without a reflection, the lines of the search as fm judges them and the later
+/// ones as they confirm it.
+std::vector<bool> LinesLeft(const IndexingState& state, const CellRec& hit);
+
+/// The angles of a hit's reflections up to the reach of the run's lines, in degrees 2-theta where the hit's zero offset
+/// puts them, rising.
+std::vector<double> ReflectionAngles(const IndexingState& state, const CellRec& hit);
+
+/// How far each line of the run lies from the nearest reflection of a hit, in degrees 2-theta, where the hit's zero
+/// offset puts its reflections.
+std::vector<double> LineOffsets(const IndexingState& state, const CellRec& hit);
+
 /// Adds to the hits the multiples of the first of them that leave lines unindexed, each in the best of the space
-/// groups of its system, where it indexes lines that its subcell leaves; in the systems of `systemsOn` alone.
+/// groups of its system, where it indexes lines that its subcell leaves, and those of the first three hits that meet
+/// the lines that the hit explains closer than their extra reflections would by chance; in the systems of `systemsOn`
+/// alone.
 void OfferMultiplesOfSubcells(IndexingState& state, const std::array<bool, 6>& systemsOn);
 
 /// Orders hits by `order`; by the figure, with the rules that put a cell above one whose lines it explains.

@@ -2728,3 +2728,58 @@ TEST(IndexingPeakLists, AMultipleIsOfferedOnlyWhereItIndexesLinesThatItsSubcellL
 }
 
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+/// The first 20 lines of a subcell, those of them that lie a few hundredths of a degree from a reflection that only the
+/// whole cell has moved there, as a subcell of a pseudo-symmetry meets the lattice's lines loosely.
+std::vector<float> PseudoSymmetryLines(const char* group, const CellConstants& sub, const CellConstants& truth)
+{
+    std::vector<float> lines = LinesOf(group, sub, 20);
+    const std::vector<float> whole = LinesOf(group, truth, 80);
+    for (float& line : lines)
+        for (const float angle : whole)
+            if (std::abs(angle - line) > 0.025F && std::abs(angle - line) < 0.09F) {
+                line = angle;
+                break;
+            }
+    std::ranges::sort(lines);
+    return lines;
+}
+
+} // namespace
+
+TEST(IndexingPeakLists, ASubcellThatMeetsTheLinesLooselyHasTheMultipleThatMeetsThemOffered)
+{
+    // A subcell explains every line, those of its lattice's other reflections a few hundredths of a degree off: the
+    // multiple that puts them on reflections of its own joins the list. The same lines without those near its own
+    // are met by the subcell within their errors, and no multiple joins.
+    const struct {
+        const char* Group;
+        CellConstants Sub;
+        CellConstants Truth;
+    } cases[] = {
+        {"P-1 (2)", {7.2, 8.1, 9.3, 81, 77, 69}, {7.2, 8.1, 18.6, 81, 77, 69}},
+        {"P-1 (2)", {6.9, 7.6, 8.8, 95, 103, 108}, {13.8, 7.6, 8.8, 95, 103, 108}},
+    };
+    const std::array<bool, 6> all{true, true, true, true, true, true};
+    for (const auto& c : cases) {
+        const std::vector<float> lines = PseudoSymmetryLines(c.Group, c.Sub, c.Truth);
+        const std::vector<float> own = LinesOf(c.Group, c.Sub, 20);
+        ASSERT_GE(std::ranges::count_if(lines, [&](float line) { return std::ranges::find(own, line) == own.end(); }),
+                  2)
+            << c.Group;
+        SubcellAloneOn(lines, c.Group, c.Sub);
+        ASSERT_EQ(Indexing.Hits[1].Unindexed, 0) << c.Group;
+        indexingrun::OfferMultiplesOfSubcells(Indexing, all);
+        EXPECT_EQ(Indexing.Hits.Count(), 2) << c.Group;
+        EXPECT_GT(LatticeRankOf(c.Group, c.Truth), 0) << c.Group;
+
+        SubcellAloneOn(LinesOf(c.Group, c.Sub, 20), c.Group, c.Sub);
+        indexingrun::OfferMultiplesOfSubcells(Indexing, all);
+        EXPECT_EQ(Indexing.Hits.Count(), 1) << c.Group;
+    }
+}
+
+} // namespace kelo
