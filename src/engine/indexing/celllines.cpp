@@ -173,14 +173,23 @@ int CalcLines(Reassign reassign)
 
 void TakeLinesAsCellLines()
 {
+    if (CalibSet.ReflKind >= ReflContent::Structure && !Refl.Empty())
+        return;
     if (CalibSet.ReflKind != ReflContent::CellLines)
         CalibSet.StdDev = 0;
     CalibSet.ReflKind = ReflContent::CellLines;
 }
 
+bool ReflHoldsCellLines()
+{
+    return CalibSet.ReflKind == ReflContent::CellLines;
+}
+
 FitStats CellFitStats()
 {
     FitStats stats;
+    if (!ReflHoldsCellLines())
+        return stats;
     double s1 = 0;
     double s30 = 0;
     double sd = 0;
@@ -246,7 +255,7 @@ std::array<QString, 4> FitStatsTexts(const FitStats& stats)
 bool ReassignPeak(int line, int direction)
 {
     const int target = line + direction;
-    if (!Refl.Has(line) || !Refl.Has(target) || Refl[line].State < ReflState::Excluded ||
+    if (!ReflHoldsCellLines() || !Refl.Has(line) || !Refl.Has(target) || Refl[line].State < ReflState::Excluded ||
         Refl[target].State == ReflState::Used)
         return false;
     const int p = Refl[line].PeakIndex;
@@ -265,6 +274,8 @@ bool ReassignPeak(int line, int direction)
 
 bool EraseUnmatchedLines()
 {
+    if (!ReflHoldsCellLines())
+        return false;
     const int dropped = Refl.RemoveIf([](const ReflRec& line) { return line.State < ReflState::Excluded; });
     if (dropped > 0)
         Notify(Changed::Cell);
@@ -273,7 +284,7 @@ bool EraseUnmatchedLines()
 
 LineDeletion DeleteSelLine(int line)
 {
-    if (!Refl.Has(line))
+    if (!ReflHoldsCellLines() || !Refl.Has(line))
         return LineDeletion::None;
     const ReflRec removed = Refl[line];
     // The count of the assigned lines is kept negated once an assignment is done; its size falls by one, as does the
@@ -304,7 +315,8 @@ Table CellListing()
         table.Columns.push_back({caption});
     table.Columns.push_back({"?", Align::Centre});
     const bool observedMode = CalibSet.CorMode == AngleCorrection::Observed;
-    for (int i = 1; i <= Refl.Count(); ++i) {
+    const int rows = ReflHoldsCellLines() ? Refl.Count() : 0;
+    for (int i = 1; i <= rows; ++i) {
         ReflRec& line = Refl[i];
         const float tcal = line.TwoThetaCalc;
         const float tcor = Expected(line);

@@ -19,8 +19,13 @@ enum class Reassign { Keep, All };
 int CalcLines(Reassign reassign);
 
 /// The cell refinement takes the lines of Refl as those of the working cell. Lines of another analysis, as of a
-/// 2-theta calibration, come without a fit of the cell: their ESD of Fit is none of its.
+/// 2-theta calibration, come without a fit of the cell: their ESD of Fit is none of its. Sticks calculated from a
+/// structure or for the search/match are matched to no peak and stay theirs.
 void TakeLinesAsCellLines();
+
+/// Whether Refl holds the lines of the working cell. A structure calculated, a calibration or a search since puts
+/// its own lines there: the listing, its figures and the edits of the assignment then have none of the cell's.
+bool ReflHoldsCellLines();
 
 /// Keeps the working cell's 2-theta range inside the current pattern, at least 5 degrees wide.
 void ClampCellRange();
@@ -37,7 +42,7 @@ struct FitStats {
     float FN = 0;
 };
 
-/// Over the assigned lines of Refl.
+/// Over the assigned lines of Refl; none while it holds no lines of the cell.
 FitStats CellFitStats();
 
 /// Makes a cell and its fit the current pattern's point of the graph of cell data, with the density of the cell's
@@ -50,7 +55,8 @@ void SetCellDataDensity(float density);
 /// The four panels of the cell refinement's status bar.
 std::array<QString, 4> FitStatsTexts(const FitStats& stats);
 
-/// Moves the peak of a line to the line above (-1) or below (+1). Returns whether it could.
+/// Moves the peak of a line to the line above (-1) or below (+1). Returns whether it could. This and the other edits
+/// of the assignment leave lines that are not the cell's alone.
 bool ReassignPeak(int line, int direction);
 
 /// Drops the lines without a peak. Returns whether any went.
@@ -64,7 +70,8 @@ enum class LineDeletion { None, Deleted, NothingLeft };
 /// the lists change: the caller says so.
 LineDeletion DeleteSelLine(int line);
 
-/// The listing of the lines, with the corrected columns of CalibSet.CorMode.
+/// The listing of the lines, with the corrected columns of CalibSet.CorMode; with no rows while Refl holds no lines
+/// of the cell.
 Table CellListing();
 
 /// "Refined Cell = " and the free constants with their ESDs.

@@ -14,7 +14,9 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/peakactions.h"
+#include "engine/structures/calculation/powder.h"
 #include "engine/structures/formula.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/workspace/files/loader.h"
 #include "gui/kit/windows/window.h"
 #include "indexingwindowstest.h"
@@ -168,6 +170,76 @@ TEST(CellWindow, ItsLinesFollowThePeaks)
     EXPECT_TRUE(LinesMeetTheirPeaks());
     const PeakRec& added = PeakList[PeakList.Count()];
     EXPECT_EQ((Miller{added.H, added.K, added.L}), lines[11].Hkl());
+    DiscardWindows();
+}
+
+// A structure calculated while the window is open puts its sticks in the list of lines; the window lists none of
+// them as the cell's, and Refine refines the cell from its own lines again.
+TEST(CellWindow, TheSticksOfAStructureCalculatedSinceAreNoLinesOfTheCell)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenOnSiliconLines());
+    const int siliconLines = Refl.Count();
+    Click("Refine");
+    Settle();
+    ASSERT_TRUE(CellRefined);
+    const float refined = Cell.Lengths[0];
+    CalcResult structure;
+    structure.Lines[0].D = 1; // percent of an intensity
+    for (const float twoTheta : {20.86F, 26.64F, 36.54F, 50.14F})
+        structure.Lines.Add({.D = TwoThetaToD(twoTheta), .TwoTheta = twoTheta, .Intensity = 50, .H = 1});
+    ShowStructureSticks(structure);
+    Notify(Changed::Structure | Changed::Cell);
+    Settle();
+    ASSERT_EQ(Refl.Count(), 4);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    EXPECT_EQ(Shown("pList").RowCount(), 0);
+    EXPECT_TRUE(FindWindow(WindowId::xCell)->windowTitle().endsWith(" (0 Reflections, 11 Peaks)"));
+    EXPECT_EQ(TextOf("Panel4"), "F(0) = 0.0(0)");
+    EXPECT_TRUE(Find<QWidget>("OtherLines").isVisible());
+    for (const char* button : {"DoSave", "DoCopy", "DoPrnt"})
+        EXPECT_FALSE(IsEnabled(button)) << button;
+    // The edits of the assignment leave the sticks alone.
+    Click("SpinDown");
+    Click("EraseOK");
+    Settle();
+    ASSERT_EQ(Refl.Count(), 4);
+    EXPECT_TRUE(std::ranges::all_of(Refl, [](const ReflRec& stick) { return stick.State == ReflState::Used; }));
+    EXPECT_EQ(PeakList.Count(), 11);
+
+    const int messages = int(User().Messages.size());
+    Click("Refine");
+    Settle();
+    EXPECT_EQ(User().Messages.mid(messages), QStringList());
+    EXPECT_EQ(CalibSet.ReflKind, ReflContent::CellLines);
+    EXPECT_EQ(Refl.Count(), siliconLines);
+    EXPECT_EQ(PeakHeader.IndexedPeaks, 11);
+    EXPECT_TRUE(CellRefined);
+    EXPECT_NEAR(Cell.Lengths[0], refined, 0.00001);
+    EXPECT_EQ(Shown("pList").RowCount(), siliconLines);
+    EXPECT_FALSE(Find<QWidget>("OtherLines").isVisible());
+    DiscardWindows();
+}
+
+// Opened on the sticks of a structure, the window takes none of them for its lines, and Calc computes the cell's.
+TEST(CellWindow, OpenedOnTheSticksOfAStructureListsNone)
+{
+    LoadSilicon();
+    SiliconPeaks(0);
+    RefOverlay.Clear();
+    CalcResult structure;
+    structure.Lines[0].D = 1;
+    structure.Lines.Add({.D = TwoThetaToD(30), .TwoTheta = 30, .Intensity = 100, .H = 1});
+    ShowStructureSticks(structure);
+    ASSERT_TRUE(ShowWindow(WindowId::xCell));
+    Settle();
+    EXPECT_EQ(CalibSet.ReflKind, ReflContent::Structure); // still drawn as the structure's
+    EXPECT_EQ(Shown("pList").RowCount(), 0);
+    Click("DoCalc");
+    Settle();
+    EXPECT_EQ(CalibSet.ReflKind, ReflContent::CellLines);
+    EXPECT_EQ(PeakHeader.IndexedPeaks, 11);
+    EXPECT_EQ(Shown("pList").RowCount(), Refl.Count());
     DiscardWindows();
 }
 

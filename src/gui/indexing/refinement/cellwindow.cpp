@@ -86,9 +86,13 @@ public:
                                      }});
         const auto doubts = [] { return CellDoubts(CalibSet, Cell, Refl).join('\n'); };
         auto& doubted = Label("Doubts", doubts).Wrapped().VisibleIf([doubts] { return !doubts().isEmpty(); });
+        auto& otherLines = Label("OtherLines", Str::OtherLinesInList).Wrapped().VisibleIf([] {
+            return !ReflHoldsCellLines() && !Refl.Empty();
+        });
         SetLayout(Column{
             pages,
             doubted,
+            otherLines,
             Row{Label("Panel1", [] { return FitStatsTexts(CellFitStats())[0]; }),
                 Label("Panel2", [] { return FitStatsTexts(CellFitStats())[1]; })
                     .OnClick(ToggleCorMode)
@@ -107,7 +111,7 @@ public:
                 Button("DoCopy", Str::Copy, Copy).EnabledIf(HasIndexed), Stretch{}, RollUpButton(pages),
                 Button("DoCalc", Str::CalcButton, calc),
                 Button("DoWPF", "&WPF", [this] { HandToFitting(); }).Tip(Str::WholePatternFittingTip).EnabledIf([this] {
-                    return !m_fromIndexing && CanRefine() && HasWindow(WindowId::xWhole);
+                    return !m_fromIndexing && CanRefine() && ReflHoldsCellLines() && HasWindow(WindowId::xWhole);
                 }),
                 Button("Refine", Str::Refine, [this] { Refine(); }).Default().EnabledIf(CanRefine), CloseButton()},
         });
@@ -153,10 +157,10 @@ private:
         return LiveText([] {
             const auto peaks = std::ranges::count_if(PeakList, [](const PeakRec& peak) { return peak.Tag == 0; });
             return GetResText(Str::CellRefinementTitle) + " - " + GetResText(Str::PreciseLatticeConstants) +
-                   GetResText(Str::CellCaptionCounts).arg(Refl.Count()).arg(peaks);
+                   GetResText(Str::CellCaptionCounts).arg(ReflHoldsCellLines() ? Refl.Count() : 0).arg(peaks);
         });
     }
-    static bool HasIndexed() { return PeakHeader.IndexedPeaks != 0; }
+    static bool HasIndexed() { return PeakHeader.IndexedPeaks != 0 && ReflHoldsCellLines(); }
     static bool CanRefine() { return PeakHeader.IndexedPeaks > MinPeaksToRefine(Cell.CrystalSystem); }
 
     /// The working cell goes to whole pattern fitting, with its lines that are matched to the peaks.
@@ -179,7 +183,8 @@ private:
         if (!refined)
             return;
         TakeRefinedConstants(Cell, *refined);
-        PeakHeader.IndexedPeaks = CalibratePeakList(Cell, Refl);
+        if (ReflHoldsCellLines())
+            PeakHeader.IndexedPeaks = CalibratePeakList(Cell, Refl);
         ShowDensity();
         Notify(Changed::Cell | Changed::Peaks);
     }
@@ -364,8 +369,12 @@ private:
         m_list->FillpList();
     }
 
+    /// Where another analysis has put its lines in the list since, the cell's are computed again first, as a change
+    /// of the peaks computes them, with the peaks keeping their indices.
     void Refine()
     {
+        if (!ReflHoldsCellLines())
+            Calculate(Reassign::Keep);
         const CellRunResult result = RunCellRefinement(Cell, Refl, CalibSet);
         if (!result.Refined)
             ShowMsg(Str::TooFewPeaksToRefine, Msg::Exclamation);

@@ -38,6 +38,8 @@ constexpr ResText UnitsLabel{49234, "Z ="};
 constexpr ResText VolumeLabel{49235, "Vol ="};
 constexpr ResText DensityLabel{41065, "Density ="};
 constexpr ResText TooFewPeaksToRefine{5120, "Insufficient Number of Peaks to Refine!"};
+constexpr ResText OtherLinesInList{
+    88760, "Reflection List Holds the Lines of Another Analysis - Calc or Refine Computes Those of This Cell Anew"};
 constexpr ResText CorCalculated{5121, "2T(cor) = 2T(cal) + Zero Offset + Displacement"};
 constexpr ResText CorObserved{5122, "2T(cor) = 2T(obs) - Zero Offset - Displacement"};
 constexpr ResText CalcButton{948, "&Calc"};
