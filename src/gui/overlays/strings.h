@@ -66,6 +66,7 @@ constexpr ResText ConvertPattern{40102, "Convert Pattern to New Radiation Wavele
 constexpr ResText ConvertKa2{40872, "Convert K-alpha2 (BG Curve Required)"};
 constexpr ResText ApplyLpCorrection{40873, "Apply LP Correction to Pattern Intensities"};
 constexpr ResText WavelengthTip{40874, "Current Wavelength (Enter New Value if Desired)"};
+constexpr ResText InvalidWavelength{88761, "Invalid Wavelength [%1] - OK> 0.05 to 10 A"};
 
 // The enlarged view and the magnifier
 constexpr ResText PanHint{40875, "Right-Drag to Pan, Right-Click to Unzoom"};

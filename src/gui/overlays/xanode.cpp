@@ -1,5 +1,6 @@
 // Asks how the current pattern stands to the anode that has just been chosen. ChangeAnode acts on the answer.
 
+#include "engine/core/messages.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/model/anodes.h"
@@ -11,6 +12,8 @@
 #include "gui/kit/controls.h"
 #include "gui/kit/windows/window.h"
 #include "gui/overlays/strings.h"
+#include "platform/numberparse.h"
+#include "platform/numbertext.h"
 
 namespace kelo {
 namespace {
@@ -48,7 +51,7 @@ public:
 private:
     bool TakeWavelength() const;
 
-    float m_wavelength = CurrentAnode().KAlpha1;
+    QString m_wavelength = FormatNum(CurrentAnode().KAlpha1, 6);
 };
 
 xAnode::xAnode() : Dialog(WindowId::xAnode, Str::AnodeTitle, 46)
@@ -60,7 +63,7 @@ xAnode::xAnode() : Dialog(WindowId::xAnode, Str::AnodeTitle, 46)
         return Option(Indexed("NewAnode", convert), caption, Is(AnodeOptions.ConvertPattern, convert))
             .OnChange(ProposeKa2);
     };
-    auto& Lambda = Number("Lambda", m_wavelength).Decimals(6).Width(8).Tip(Str::WavelengthTip);
+    auto& Lambda = TextBox("Lambda", m_wavelength).Width(8).Tip(Str::WavelengthTip);
     auto& DoK2 = Check("DoK2", Str::ConvertKa2, AnodeOptions.ConvertKa2).OnChange(ProvideBackground);
     auto& DoLP = Check("DoLP", Str::ApplyLpCorrection, AnodeOptions.ConvertLP);
     SetLayout(Column{
@@ -71,10 +74,18 @@ xAnode::xAnode() : Dialog(WindowId::xAnode, Str::AnodeTitle, 46)
     });
 }
 
+/// A wavelength typed is taken whole, or refused: of "1.0.413909" the beginning alone would relabel the pattern.
 bool xAnode::TakeWavelength() const
 {
-    if (CanTypeWavelength() && std::abs(m_wavelength - CurrentAnode().KAlpha1) > 0.00001F) {
-        SetUserWavelength(m_wavelength);
+    if (!CanTypeWavelength())
+        return true;
+    const std::optional<double> typed = ParseNumber(m_wavelength);
+    if (!typed || !IsUsableWavelength(*typed)) {
+        ShowMsg(ResTextSub(Str::InvalidWavelength, m_wavelength.trimmed()), Msg::Exclamation);
+        return false;
+    }
+    if (std::abs(float(*typed) - CurrentAnode().KAlpha1) > 0.00001F) {
+        SetUserWavelength(float(*typed));
         SetAnode(UserAnode);
     }
     return true;

@@ -289,6 +289,19 @@ TEST(xAnode, TakesTheWavelengthOfTheUsersAnode)
     });
     EXPECT_EQ(ChangeAnode(0), AnodeChange::Relabelled);
     EXPECT_FLOAT_EQ(Lambda(), 1.789F);
+
+    // A text that is not one number, or a wavelength beyond those the program takes, is refused and the dialog stays.
+    for (const QString typed : {"1.0.413909", "1,5406", "20", "abc"}) {
+        InNextDialog([&] {
+            Type("Lambda", typed);
+            Click("AnodeOK");
+            EXPECT_EQ(User().LastMessage(), "Invalid Wavelength [" + typed + "] - OK> 0.05 to 10 A");
+            EXPECT_TRUE(FormOpen(WindowId::xAnode)) << typed.toStdString();
+            Click("AnodeNo");
+        });
+        EXPECT_EQ(ChangeAnode(0), AnodeChange::Cancelled) << typed.toStdString();
+        EXPECT_FLOAT_EQ(AnodeTable[UserAnode].KAlpha1, 1.789F) << typed.toStdString();
+    }
 }
 
 TEST(xZoom, SetsAndKeepsRangesAndAltersTheScan)
