@@ -267,6 +267,43 @@ public:
         return count * (byChance - ofTheLattice) + squares / (2 * sigma * sigma) > 0;
     }
 
+    /// Whether the lines that hit `super`, a multiple of hit `cell`, explains beyond the cell are likelier a few of the
+    /// weak lines of its superstructure than lines of something else, over lines of the search that span `span`
+    /// degrees. A line of something else lies anywhere on the span. A line of the superstructure lies from its extra
+    /// reflection as the multiple's other lines lie from theirs, scattered as a normal error is whose mean distance is
+    /// theirs; and of its extra reflections any number may show, as likely few as many, so that just these show with
+    /// the chance of one choice of so many among them. The more extra reflections a multiple has, the less a line or
+    /// two that they meet tell of its lattice.
+    double OddsOfTheSuperstructure(std::size_t super, std::size_t cell, int twins, double span)
+    {
+        const std::vector<bool>& leftBySuper = Left(super);
+        const std::vector<bool>& leftByCell = Left(cell);
+        const std::vector<double>& offsets = Offsets(super);
+        std::vector<double> beyond;
+        double others = 0;
+        int otherCount = 0;
+        for (std::size_t k = 0; k < offsets.size() && k < leftBySuper.size() && k < leftByCell.size(); ++k) {
+            if (leftBySuper[k] || (leftByCell[k] && twins > 0 && IsTwinOfALineOf(cell, k)))
+                continue;
+            if (leftByCell[k]) {
+                beyond.push_back(offsets[k]);
+            } else {
+                others += offsets[k];
+                ++otherCount;
+            }
+        }
+        if (beyond.empty() || otherCount == 0 || others <= 0 || span <= 0)
+            return 1;
+        // The mean distance of a normal error from its place is sigma times the root of two over pi.
+        const double sigma = std::sqrt(std::numbers::pi / 2) * others / otherCount;
+        const auto shown = double(beyond.size());
+        const double extra = std::max(shown, double(std::max(0, m_hits[super].LineCount - m_hits[cell].LineCount)));
+        double odds = std::lgamma(shown + 1) + std::lgamma(extra - shown + 1) - std::lgamma(extra + 2);
+        for (const double offset : beyond)
+            odds += std::log(span / (sigma * std::sqrt(2 * std::numbers::pi))) - offset * offset / (2 * sigma * sigma);
+        return std::exp(odds);
+    }
+
     /// Whether hit `super`, a multiple of hit `cell`, explains lines that the cell leaves unindexed as its lattice's
     /// own: more of them, as near to its extra reflections as NearnessOfTheLinesExplainedBeyond asks, than those
     /// reflections would meet by chance, over lines of the search that span `span` degrees.
@@ -440,6 +477,8 @@ void SupercellsAboveOnFaintLines(const IndexingState& state, std::span<CellRec> 
 /// explain them as closely: the lines of one lattice lie a little nearer or farther on average by chance, not twice as
 /// far.
 constexpr double AsClose = 2;
+/// How many lines that a cell leaves a multiple of it may meet by the density of its reflections alone.
+constexpr int ForeignLinesMetByDensity = 2;
 
 /// Of two hits, the higher explains lines that the lower leaves unindexed only with more reflections that meet no
 /// line, and no more of them than its extra reflections would catch by chance: those lines are lines of something
@@ -480,6 +519,18 @@ void ChanceCellsBelowTheCellsTheyPass(const IndexingState& state, std::span<Cell
         // would rather than as its own lines lie from theirs, are met by chance: the multiple passes the cell by them
         // however few the lines that the cell leaves, and so the lines that its extra reflections would meet.
         if (multiple && own > 0 && lines.ExplainedBeyondAsLinesOfSomethingElse(higher, lower, twins, span))
+            return true;
+        // A multiple passes its cell by a line or two that the cell leaves only where they are likelier the weak lines
+        // of its superstructure than lines of something else that its many extra reflections meet, as
+        // OddsOfTheSuperstructure weighs them, and the cell puts the other lines as near to its own reflections. A
+        // list read without its pattern holds lines of impurities and misread peaks and no faint peaks to show the
+        // rest of a superstructure's weak lines: there a cell of twice the volume that met one of them by its density
+        // of reflections came above the cell that put every other line within its errors. In a pattern the faint peaks
+        // judge the multiple's extra reflections.
+        if (multiple && own > 0 && own <= ForeignLinesMetByDensity && state.Faint.empty() &&
+            lines.OddsOfTheSuperstructure(higher, lower, twins, span) < 1 &&
+            lines.MeanOffsetOfTheLinesBothExplain(lower, higher) <=
+                AsClose * lines.MeanOffsetOfTheLinesBothExplain(higher, lower))
             return true;
         const int extra = std::max(0, above.LineCount - cell.LineCount);
         const double covered = std::min(1.0, extra * 2 * double(above.ErrWindow) / span);

@@ -2018,22 +2018,30 @@ void UseCubeLinesOffByTurns(float edge, Off off, float foreign)
     Indexing.InvDMax = float(ReciprocalD(70));
 }
 
-TEST(IndexingHits, AMultipleThatMeetsTheOneLineItsCellLeavesFartherThanItsOwnLinesLiePassedItByChance)
+TEST(IndexingHits, AMultipleThatMeetsTheOneLineItsCellLeavesOnlyByItsManyReflectionsPassedItByChance)
 {
     // The lines of a cube to 70 degrees, each 0.01 degree off by turns to either side, and one line of something else
-    // where a reflection of the cube of twice the edge falls. The double leaves no line and comes first by its F(N);
-    // one line that the cube leaves is more than its extra reflections would meet by chance within the window. Where
-    // that line lies three and a half times as far from the reflection as the cube's lines from their own, a line of
-    // something else near one of the double's many extra reflections is the likelier, and the cube of the lower fm goes
-    // above; where it lies twice as far, or nearer, it is likelier a line of the double, which keeps its place.
+    // near where a reflection of the cube of twice the edge falls. The double leaves no line and comes first by its
+    // F(N). Where that line lies three and a half times as far from the reflection as the cube's lines from their own,
+    // a line of something else near one of the double's many extra reflections is the likelier, and the cube of the
+    // lower fm goes above. Where it lies as near as they do, or nearer, so many extra reflections (eighty) still meet a
+    // line that falls anywhere that near as often as they would show just that one of their weak lines, and the cube
+    // goes above too; a double with six extra reflections keeps its place by the same line.
     constexpr float Edge = 4.155F;
-    for (const auto& [off, cubeFirst] : {std::pair{0.035F, true}, {0.02F, false}, {0.005F, false}}) {
+    struct Case {
+        float Off;
+        int Reflections; // of the double; the cube has twenty
+        bool CubeFirst;
+    };
+    for (const auto& [off, reflections, cubeFirst] :
+         {Case{0.035F, 100, true}, Case{0.01F, 100, true}, Case{0.005F, 100, true}, Case{0.01F, 26, false},
+          Case{0.005F, 26, false}}) {
         UseCubeLinesOffByTurns(
             Edge, [](int) { return 0.01F; }, SinToTwoTheta(HalfLambda() * std::sqrt(5.0F) / (2 * Edge)) + off);
         const CellRec cube = OrderedHit("P432 (207)", {Edge, Edge, Edge}, 5, 20, 1, 2, 20);
-        const CellRec twice = OrderedHit("P432 (207)", {2 * Edge, 2 * Edge, 2 * Edge}, 21, 30, 0, 80, 100);
+        const CellRec twice = OrderedHit("P432 (207)", {2 * Edge, 2 * Edge, 2 * Edge}, 21, 30, 0, 80, reflections);
         OrderedByFigure({twice, cube});
-        EXPECT_EQ(Indexing.Hits[1].Lengths[0] == Edge, cubeFirst) << off;
+        EXPECT_EQ(Indexing.Hits[1].Lengths[0] == Edge, cubeFirst) << off << " " << reflections;
     }
 }
 
