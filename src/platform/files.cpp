@@ -197,7 +197,9 @@ QString FindFile(const QString& path)
         return {};
     if (IsRegular(folder + name))
         return folder + name;
-    const QString found = HasWildcards(name) ? ListFiles(folder, name).value(0) : NameInAnyCase(folder, name);
+    // A star or a question mark is part of the name: a file that is not there is not stood in for by one that
+    // matches it as a mask.
+    const QString found = NameInAnyCase(folder, name);
     // A folder's listing of files holds links to what is none, such as a pipe, which would never end a read.
     return found.isEmpty() || !IsRegular(folder + found) ? QString() : folder + found;
 }

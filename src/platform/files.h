@@ -16,7 +16,7 @@ bool HoldsUndecodedBytes(QStringView path);
 
 /// `path` as the disk spells it, or empty when there is no such file. Data from other systems arrives
 /// as SAMPLE.PKS as often as sample.pks, so the letter case of the file part is ignored when no file
-/// has the exact name. With wildcards, the first match.
+/// has the exact name. A name is never taken for a mask; ListFiles finds files by one.
 QString FindFile(const QString& path);
 
 inline bool FileExists(const QString& path)

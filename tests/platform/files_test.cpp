@@ -18,11 +18,16 @@
 
 using namespace kelo;
 
-TEST(Files, AreFoundInAnyCaseAndByMask)
+TEST(Files, AreFoundInAnyCaseButNeverByAMask)
 {
     const QString path = WriteScratch("SCAN.PKS", "text\n");
     EXPECT_EQ(FindFile(Scratch("scan.pks")), path);
-    EXPECT_EQ(FindFile(Scratch("*.pks")), path);
+    for (const char* mask : {"*.pks", "scan.pk?", "SCAN.*"}) {
+        EXPECT_EQ(FindFile(Scratch(mask)), QString()) << mask;
+        EXPECT_EQ(SafeFileLen(Scratch(mask)), 0) << mask;
+        EXPECT_THROW(ReadBytes(Scratch(mask)), Error) << mask;
+    }
+    EXPECT_EQ(ListFiles(Scratch(), "*.pks"), QStringList{"SCAN.PKS"});
     EXPECT_FALSE(FileExists(Scratch()));
     EXPECT_FALSE(FileExists(""));
     EXPECT_THROW(ReadBytes(Scratch("none")), Error);
@@ -31,6 +36,9 @@ TEST(Files, AreFoundInAnyCaseAndByMask)
     SaveBytes(Scratch("SCAN.pks"), QByteArray("R5\0\1", 4));
     EXPECT_EQ(EverythingInScratch(), QStringList{"SCAN.PKS"});
     EXPECT_TRUE(IsBinaryFile(path));
+    // A name that holds a star is a name like any other.
+    const QString starred = WriteScratch("a*.pks", "starred\n");
+    EXPECT_EQ(FindFile(Scratch("A*.PKS")), starred);
 }
 
 TEST(Files, AFolderMarkedReadOnlyTakesNoFilesWhoeverRunsTheProgram)
@@ -56,7 +64,7 @@ TEST(Files, AFolderThatIsYetToBeMadeHasFreeSpace)
     EXPECT_GT(DiskFreeKB(Scratch("not/made/yet") + '/'), 0);
 }
 
-TEST(Files, ACopyGoesToTheTrashOfTheUsersDataEvenBeforeThatFolderIsMade)
+TEST(Files, ACopyGoesToTheTrashOfTheUsersDataEvenBeforeThatFolderIsMadeAndNowhereElse)
 {
     // Where the user's data folder is yet to be made, a trash made relative to the working folder would leave the copy
     // in "files" and "info" folders wherever the program was started.

@@ -26,6 +26,7 @@
 #include "engine/services/workfile/workfile.h"
 #include "engine/workspace/files/filekinds.h"
 #include "engine/workspace/files/opencommands.h"
+#include "engine/workspace/link/announcement.h"
 #include "patternfiles.h"
 #include "support/engine/freshstart.h"
 #include "support/engine/scopedhandler.h"
@@ -423,6 +424,38 @@ TEST(ReadDropFiles, ANamedFileThatOpensNothingIsSaidWhenOthersOpen)
     EXPECT_EQ(LoadedNames(), QStringList{"a.qlv"});
     EXPECT_THAT(User().Statuses,
                 testing::IsSupersetOf({"Can't Find [" + missing + "]", QString("Unable to Read [empty.qlv]")}));
+}
+
+TEST(ReadDropFiles, ANameThatIsNotThereOpensNoOtherFileThatMatchesItAsAMask)
+{
+    WriteScans("scan1.qlv");
+    WriteScans("scan2.qlv");
+    const QString named = Scratch("scan?.qlv");
+    const QString missing = "Can't Find [" + named + ']';
+    RecentFiles.clear();
+    const struct {
+        const char* way;
+        std::function<void()> open;
+        QString said; // when the reader has had its try, by the name that it was given
+    } ways[] = {
+        {"command line",
+         [&] {
+             const QScopedValueRollback files(Arguments.Files, {named});
+             Command::AutoLoadFile();
+         },
+         "Can't Find [scan?.qlv]"},
+        {"drop", [&] { EXPECT_FALSE(ReadDropFiles({named})); }, "Can't Find [scan?.qlv]"},
+        {"link", [&] { LoadDDEFile(named, {}); }, missing},
+        {"typed", [&] { EXPECT_FALSE(ResolvePatternFile(named)); }, missing},
+    };
+    for (const auto& [way, open, said] : ways) {
+        User().Statuses.clear();
+        User().Messages.clear();
+        open();
+        EXPECT_EQ(LoadedNames(), QStringList()) << way;
+        EXPECT_THAT((User().Statuses + User().Messages).join('|').toStdString(), testing::HasSubstr(said.toStdString()))
+            << way;
+    }
 }
 
 TEST(ReadDropFiles, AStructureFileOpensAsAStructureWhicheverWayItComes)

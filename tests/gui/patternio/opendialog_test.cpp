@@ -295,7 +295,7 @@ TEST_F(OpenDialog, RenamesAFileWithItsThumbnailAndRewritesItsId)
     EXPECT_EQ(ScanCount(), 0);
     EXPECT_EQ(ReadScanID(Scratch("feldspar.qlv")), "Soil 4");
     EXPECT_EQ(BytesOf(Scratch("feldspar.gip")), "its own");
-    EXPECT_FALSE(FileExists(Scratch("albite.*")));
+    EXPECT_EQ(ListFiles(Scratch(), "albite.*"), QStringList());
 }
 
 TEST_F(OpenDialog, GoesToAFolderOrAFileTypedIntoThePathBox)

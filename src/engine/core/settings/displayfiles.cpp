@@ -213,7 +213,7 @@ struct HistoryFile {
         CommitRecentFiles();
         CommitTypes();
         FileListHistory = Folders;
-        if (Folders.Count() > 1 && !FileExists(Folders[1].Path))
+        if (Folders.Count() > 1 && ListFiles(FolderPart(Folders[1].Path), FilePart(Folders[1].Path)).isEmpty())
             UseDemoFolder();
     }
 
@@ -414,7 +414,7 @@ void UseDemoFolder()
 
     const QString mask = FileTypeMask(PatternFormat::QlvAscii);
     const QString demo = AddSlash(ShippedFile(Str::DemoFolderName));
-    const QString folder = FileExists(demo + mask) ? demo : AddSlash(QDir::currentPath());
+    const QString folder = !ListFiles(demo, mask).isEmpty() ? demo : AddSlash(QDir::currentPath());
     FileListHistory[1] = {folder + mask, PatternFormat::QlvAscii};
 }
 
