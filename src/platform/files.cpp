@@ -250,6 +250,28 @@ QStringList ListFolders(const QString& folder)
     return Entries(folder, Kind::Folder, [](const QString&) { return true; });
 }
 
+QString MoveToTrash(const QString& path)
+{
+    // The user's own trash lies in the data folder, which must exist for the trash to be found there.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QDir working;
+    const bool hadFolders[] = {working.exists("files"), working.exists("info")};
+    QString trashed;
+    if (!QFile::moveToTrash(path, &trashed))
+        return {};
+    if (!QDir::isRelativePath(trashed))
+        return trashed;
+    // Where no trash can be made, the file is put in folders "files" and "info" of the working folder as if they were
+    // one: it goes back where it was.
+    const QFileInfo put(trashed);
+    QFile::remove(put.dir().filePath("../info/" + put.fileName() + ".trashinfo"));
+    QFile::rename(trashed, path);
+    for (const auto& [name, had] : {std::pair{"files", hadFolders[0]}, std::pair{"info", hadFolders[1]}})
+        if (!had)
+            working.rmdir(name);
+    return {};
+}
+
 bool CopyToTrash(const QString& path)
 {
     const QFileInfo file(path);
@@ -258,11 +280,8 @@ bool CopyToTrash(const QString& path)
     // Beside the file, so that the trash of its own volume takes the copy.
     const QTemporaryDir folder(file.absolutePath() + "/.kelo-trash-XXXXXX");
     const QString copy = folder.filePath(file.fileName());
-    // The user's own trash lies in the data folder, which must exist for the trash to be found there; else the copy
-    // would land in a trash relative to the working folder.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QString trashed;
-    if (!folder.isValid() || !QFile::copy(path, copy) || !QFile::moveToTrash(copy, &trashed))
+    if (!folder.isValid() || !QFile::copy(path, copy) || (trashed = MoveToTrash(copy)).isEmpty())
         return false;
     // The trash names the place to restore the copy to: the file's own, not the folder that is gone with this call.
     const QFileInfo put(trashed);

@@ -45,6 +45,10 @@ QStringList ListFolders(const QString& folder);
 /// Creates a folder with those above it. True when this call created it.
 bool MakeFolder(const QString& path);
 
+/// Moves a file into the desktop's trash: the path it has there, or empty when no trash takes it, which leaves it
+/// where it was.
+QString MoveToTrash(const QString& path);
+
 /// Puts a copy of a file that is not empty into the desktop's trash under its own name, so that a save which then
 /// replaces it leaves the old content there. False when there is nothing to keep, no trash takes it, or the trash
 /// cannot be told where it came from.

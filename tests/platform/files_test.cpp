@@ -87,6 +87,21 @@ TEST(Files, ACopyGoesToTheTrashOfTheUsersDataEvenBeforeThatFolderIsMadeAndNowher
     EXPECT_EQ(BytesOf(path), "old");
     EXPECT_EQ(QDir(Scratch()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList({"report.xml", "started"}));
+
+    // Where no trash can be made, a file stays where it was.
+    QDir(data).removeRecursively();
+    QDir().mkpath(data);
+    if (QFile blocker(data + "/Trash"); !blocker.open(QIODevice::WriteOnly)) // where the trash would be made
+        FAIL();
+    QDir::setCurrent(started);
+    const QString moved = MoveToTrash(path);
+    const bool copiedAgain = CopyToTrash(path);
+    QDir::setCurrent(previous);
+    QFile::remove(data + "/Trash");
+    EXPECT_EQ(moved, QString());
+    EXPECT_FALSE(copiedAgain);
+    EXPECT_EQ(BytesOf(path), "old");
+    EXPECT_EQ(QDir(started).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST(Files, ACopyWhoseRestorePlaceCannotBeWrittenIsNotKeptAsIfItCould)

@@ -71,6 +71,7 @@ constexpr ResText SavedDifferencePattern{40360, "&Difference Pattern"};
 // Copying the files of a pattern.
 constexpr ResText UnableToCopy{49177, "Unable to Copy - %1"};
 constexpr ResText SameFileText{49178, "[%1] is the file itself"};
+constexpr ResText NotRecycled{88782, "the recycle bin cannot take [%1], which is kept"};
 constexpr ResText UnableToDelete{866, "Unable to Delete [%1] - File in Use or Read-Only!"};
 
 constexpr ResText XmlDocument{874, "XML Document"};

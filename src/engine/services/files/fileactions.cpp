@@ -19,17 +19,17 @@ namespace {
 
 constexpr int SlowRecycleMs = 1000;
 
+} // namespace
+
 bool MoveToRecycleBin(const QString& path)
 {
     QElapsedTimer timer;
     timer.start();
-    const bool moved = QFile::moveToTrash(path);
+    const bool moved = !MoveToTrash(path).isEmpty();
     if (moved && timer.hasExpired(SlowRecycleMs))
         ShowStatus(Status::Logged, Str::RecycleBinSlow);
     return moved;
 }
-
-} // namespace
 
 bool KillFile(const QString& path, Recycle recycle)
 {

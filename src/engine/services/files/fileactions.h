@@ -19,6 +19,10 @@ enum class Recycle {
 /// A missing file is no failure. A read-only file is deleted too.
 bool KillFile(const QString& path, Recycle recycle = Recycle::No);
 
+/// Moves the file to the desktop's trash, saying so when that took long. False, and nothing said, when no trash takes
+/// it.
+bool MoveToRecycleBin(const QString& path);
+
 /// Never replaces another file.
 bool RenameFile(const QString& from, const QString& to);
 

@@ -6,6 +6,7 @@
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
+#include "engine/model/prefs.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/workspace/strings.h"
@@ -104,6 +105,11 @@ bool CopyToFolder(const CopySource& source, const QString& destination)
         }
         if (!ConfirmOverwrite(to))
             return false;
+        // The old file goes to the recycle bin when the preferences say so, and is not lost when the bin refuses it.
+        if (Prefs.UseRecycleBin && QFileInfo(to).isFile() && !MoveToRecycleBin(to)) {
+            ShowMsg(ResTextSub(Str::UnableToCopy, ResTextSub(Str::NotRecycled, to)), Msg::Critical);
+            return false;
+        }
     }
     const BusyCursor busy;
     ShowWorking();

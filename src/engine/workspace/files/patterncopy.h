@@ -29,8 +29,9 @@ std::vector<QString> ListFolderFiles(const QString& folder);
 /// The sum of the files' sizes in KB, each rounded up.
 qint64 TotalKB(const std::vector<CopySource>& sources, const std::vector<bool>& checked);
 
-/// Copies one file into the destination, asking before it replaces a file there. A destination that is the very
-/// file under another name (a link, a mount) is refused. Logs each copy. Returns whether the file was copied.
+/// Copies one file into the destination, asking before it replaces a file there, which goes to the recycle bin when the
+/// preferences say so. A destination that is the very file under another name (a link, a mount) is refused. Logs each
+/// copy. Returns whether the file was copied.
 bool CopyToFolder(const CopySource& source, const QString& destination);
 
 /// Deletes a listed file after asking, to the trash if the preferences say so. The loaded pattern's own file, under
