@@ -330,17 +330,44 @@ struct Run {
         ChoiceOfCall choice;
         ChoiceOfCall byFm; // of the candidates offered by fm alone
         int candidates = 0;
-        // A second search that allows one more line of something else offers only the cells that the first could not:
-        // those that leave more of its lines unindexed than the first allowed, and the figure of merit leaves free.
-        const auto offered = [&](const CellRec& judged) {
-            return ExtraMisses == 0 ||
-                   judged.Unindexed - UnconfirmedLines(State, judged) >
-                       AllowedUnindexed(judged.Depth, SearchedOf(State).size(), judged.CrystalSystem);
+        // A second search that allows one more line of something else offers the cells that the first could not:
+        // those that leave more of its lines unindexed than the first allowed, which the figure of merit leaves free.
+        // Where the list may hold many lines of something else, it offers those that leave no more as well, but judged
+        // as the first search judges them. Its lattices are developed letting a cell leave up to a third of the lines,
+        // and among them are cells that the first search's lattices of chance kept from it; but a cell that leaves no
+        // more lines than the first search allows is judged by that allowance: judged as where lines of something else
+        // are many, it would leave strong lines at no cost and come above cells that the first search judged. A
+        // multiple of a hit is left to the trial of the multiples after the searches, which asks that it index lines
+        // that its subcell leaves more closely than chance would: offered here, a cell of twice the edge that met every
+        // line with its many spare reflections came above the cell.
+        const auto multipleOfAHit = [&](const CellRec& cell) {
+            constexpr double Tolerance = 0.005; // of the edges of the reduced cells
+            constexpr int LargestMultiple = 8;
+            const std::optional<CellConstants> lattice = LatticeOf(cell);
+            return lattice && std::ranges::any_of(State.Hits, [&](const CellRec& hit) {
+                       const std::optional<CellConstants> of = LatticeOf(hit);
+                       return of && SupercellMultiple(*lattice, *of, Tolerance, LargestMultiple) > 0;
+                   });
+        };
+        const auto judge = [&](CellRec& judged) {
+            const CellRec found = judged;
+            if (!IsCandidate(judged) || !JudgeCandidate(State, judged))
+                return false;
+            if (ExtraMisses == 0 || judged.Unindexed - UnconfirmedLines(State, judged) >
+                                        AllowedUnindexed(judged.Depth, SearchedOf(State).size(), judged.CrystalSystem))
+                return true;
+            if (!State.ForeignShare || multipleOfAHit(judged))
+                return false;
+            judged = found;
+            State.ForeignShare = false;
+            const bool kept = JudgeCandidate(State, judged);
+            State.ForeignShare = true;
+            return kept;
         };
         const auto callback = [&] {
             const bool pastTheFm = IsCandidate(Control) && candidates++ >= MostReportedByFm;
             for (CellRec judged : WithCentringOnEachFace(Control))
-                if (IsCandidate(judged) && JudgeCandidate(State, judged) && offered(judged)) {
+                if (judge(judged)) {
                     if (!bestOfCall) {
                         StoreHit(State, judged);
                         if (pastTheFm)

@@ -1891,6 +1891,32 @@ TEST(IndexingPeakLists, TheSearchKeepsACellThatLeavesAThirdOfTheLinesWhereItPuts
     EXPECT_GE(Indexing.Hits[rank].Unindexed, 6);
 }
 
+TEST(IndexingPeakLists, ACellThatTheSecondSearchReachesIsJudgedByTheLinesItLeaves)
+{
+    // A laboratory's twenty lines of a hexagonal cell (9.32 x 3.962), of which seven are not its own: lines of an
+    // impurity and peaks read off their places. The first search's lattices of chance kept the cell from it; the
+    // second, for lists with many lines of something else, reaches it; judged by the first search's allowance, as a
+    // cell that leaves few lines, it is offered and stands among the first hits.
+    const std::vector<std::pair<float, int>> measured{
+        {10.720F, 35}, {10.939F, 35}, {11.077F, 35}, {14.899F, 27}, {19.014F, 100}, {22.031F, 45}, {24.186F, 26},
+        {24.991F, 58}, {26.536F, 30}, {29.267F, 50}, {29.580F, 94}, {31.610F, 5},   {33.255F, 33}, {37.154F, 20},
+        {39.695F, 14}, {40.486F, 47}, {45.083F, 43}, {45.770F, 18}, {46.021F, 18},  {46.545F, 14}};
+    UseMeasuredLines(measured);
+    CurrentScan.StartAngle = measured.front().first - 1;
+    CurrentScan.EndAngle = measured.back().first + 1;
+    const bool ka2 = std::exchange(Ka2Present, false); // lines of K-alpha-1 alone
+    const int anode = std::exchange(PlotState.AnodeIndex, 0);
+    const float alpha1 = std::exchange(CurrentAnode().KAlpha1, 1.54056F);
+    Indexing = {};
+    RunIndexing(Indexing, Options(1, IndexingDepth::Routine, CurrentScan.EndAngle));
+    CurrentAnode().KAlpha1 = alpha1;
+    PlotState.AnodeIndex = anode;
+    Ka2Present = ka2;
+    const int rank = RankOf({9.32, 9.32, 3.9618, 90, 90, 120});
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+}
+
 TEST(IndexingPeakLists, ACellOfFourTimesTheVolumeThatMeetsAnImpurityLineByChanceLeavesTheCellItsAllowance)
 {
     // A laboratory's twenty lines of a tetragonal cell (3.96 x 6.75), of which five are lines of an impurity; the cell
