@@ -2,11 +2,14 @@
 
 #include "engine/graphics/plot/backgrounds.h"
 #include "engine/graphics/plot/curves.h"
+#include "engine/model/anodes.h"
 #include "engine/model/colortables.h"
 #include "engine/model/prefs.h"
 #include "engine/services/view/viewpan.h"
 #include "engine/surface/surface.h"
 #include "platform/convert.h"
+
+#include <QScopedValueRollback>
 
 namespace kelo {
 namespace {
@@ -34,7 +37,21 @@ SchemeColors ChosenColors()
 
 } // namespace
 
-LargeView::LargeView(Pattern scan) : m_scan(std::move(scan)), m_view(FullView()) {}
+LargeView::LargeView(Pattern scan, float wavelength)
+    : m_scan(std::move(scan)), m_wavelength(wavelength), m_view(FullView())
+{
+}
+
+CursorReadout LargeView::Readout(QPointF place) const
+{
+    // The file is not loaded: its anode is not the one in use, unless loading would make it so.
+    const QScopedValueRollback userAnode(AnodeTable[UserAnode]);
+    if (m_scan.Anode == UserAnode)
+        SetUserWavelength(m_wavelength);
+    const PatternAnodeInUse own(Prefs.ForceAnode ? UnknownAnode : m_scan.Anode);
+    const PlotMap map = Map();
+    return CursorReadoutAt(m_scan, float(map.AngleAt(place.x())), ClampToInt(map.CountsAt(place.y())));
+}
 
 ViewRange LargeView::FullView() const
 {

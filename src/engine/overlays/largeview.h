@@ -2,6 +2,7 @@
 
 #include "engine/graphics/plot/plotmap.h"
 #include "engine/model/pattern.h"
+#include "engine/services/view/readouts.h"
 
 namespace kelo {
 
@@ -11,11 +12,14 @@ class Surface;
 /// What changes the view answers whether it did.
 class LargeView {
 public:
-    explicit LargeView(Pattern scan);
+    /// `wavelength` is that of the file, which names the user's anode (Angstrom; 0 when it gives none).
+    explicit LargeView(Pattern scan, float wavelength = 0);
 
     const Pattern& Scan() const { return m_scan; }
     PlotMap Map() const { return {{QPointF(), m_size}, m_view, ScaleMode::Linear}; }
     void Resize(QSizeF size) { m_size = size; }
+    /// At a place of the picture, with the d-spacings of the file's own wavelength.
+    CursorReadout Readout(QPointF place) const;
 
     /// Refuses a band of less than 20 steps or 20 counts.
     bool ApplyZoomBox(const QRectF& band);
@@ -34,6 +38,7 @@ private:
     ViewRange FullView() const;
 
     Pattern m_scan;
+    float m_wavelength;
     ViewRange m_view;
     QSizeF m_size;
 };

@@ -26,7 +26,7 @@ constexpr double ClickReach = 90; // twips
 /// The left button zooms, the right one pans or, with a click, shows all.
 class LargePane : public PlotPane {
 public:
-    explicit LargePane(const Pattern& scan) : PlotPane("PicBox", {}), m_view(scan)
+    LargePane(const Pattern& scan, float wavelength) : PlotPane("PicBox", {}), m_view(scan, wavelength)
     {
         setMinimumSize(200, 60);
         setContextMenuPolicy(Qt::PreventContextMenu);
@@ -41,10 +41,9 @@ public:
     /// At the mouse, or where it was last.
     CursorReadout Readouts() const
     {
-        const PlotMap map = m_view.Map();
-        if (!m_place || !map.Valid())
+        if (!m_place || !m_view.Map().Valid())
             return {"2T=?", "d=?", "I=?"};
-        return CursorReadoutAt(m_view.Scan(), float(map.AngleAt(m_place->x())), ClampToInt(map.CountsAt(m_place->y())));
+        return m_view.Readout(*m_place);
     }
 
 private:
@@ -125,9 +124,10 @@ Item ReadoutPanel(const LargePane& pane, Readout kind, QString CursorReadout::*t
 
 class xLarge : public Dialog {
 public:
-    explicit xLarge(const Pattern& scan) : Dialog(WindowId::xLarge, InBracketsSp(scan.FileName) + scan.Title, 61)
+    xLarge(const Pattern& scan, float wavelength)
+        : Dialog(WindowId::xLarge, InBracketsSp(scan.FileName) + scan.Title, 61)
     {
-        auto& pane = *new LargePane(scan);
+        auto& pane = *new LargePane(scan, wavelength);
         auto& colors = IconButton("Colors", "palette", StepLargeViewColors).OnChange([&pane] { pane.Invalidate(); });
         auto& scanLine =
             Label("HelloBar", ScanLine(scan) + AddParen(Str::PanHint)).Elided().OnClick([&pane] { pane.ShowAll(); });
@@ -142,8 +142,9 @@ public:
     }
 };
 
-const Registration registration{
-    [] { Command::ShowLargeView.Handle([](const Pattern& scan) { xLarge(scan).Open(); }); }};
+const Registration registration{[] {
+    Command::ShowLargeView.Handle([](const Pattern& scan, float wavelength) { xLarge(scan, wavelength).Open(); });
+}};
 
 } // namespace
 } // namespace kelo

@@ -1,4 +1,5 @@
 #include "engine/core/commands/statistics.h"
+#include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
@@ -176,6 +177,29 @@ TEST(LargeView, ZoomsPansAndRefusesTooSmallABand)
     EXPECT_EQ(range(), (ViewRange{29, 39, 0, 2576}));
     EXPECT_TRUE(view.ResetLargeView());
     EXPECT_EQ(range(), full);
+}
+
+TEST(LargeView, ReadsTheSpacingsOfTheFilesOwnWavelength)
+{
+    LoadSilicon(); // copper's
+    const AnodeRec user = AnodeTable[UserAnode];
+    const double sinTheta = std::sin(14.22 * std::numbers::pi / 180);
+    struct Case {
+        int Anode;
+        float Wavelength;
+        double Expected; // angstrom
+    };
+    for (const auto& [anode, wavelength, expected] :
+         {Case{3, 0, AnodeTable[3].KAlpha1}, Case{UserAnode, 0.413909F, 0.413909},
+          Case{UnknownAnode, 0, AnodeTable[0].KAlpha1}}) {
+        Pattern scan = SiliconScan();
+        scan.Anode = anode;
+        LargeView view(scan, wavelength);
+        view.Resize({4000, 2000});
+        EXPECT_EQ(view.Readout({844, 1000}).Spacing, "d=" + CursorDText(expected / 2 / sinTheta)) << anode;
+    }
+    EXPECT_EQ(PlotState.AnodeIndex, 0);
+    EXPECT_EQ(AnodeTable[UserAnode], user);
 }
 
 TEST(Magnifier, DrawsItsBoxAndLeavesTheViewAlone)

@@ -355,7 +355,7 @@ TEST(xLarge, ZoomsToABandAndBack)
         EXPECT_EQ(scanLine.toolTip(), "");
         pane.window()->close();
     });
-    Command::ShowLargeView(SiliconScan());
+    Command::ShowLargeView(SiliconScan(), 0);
     EXPECT_EQ(ScanCount(), 0);
 }
 

@@ -190,7 +190,7 @@ TEST_F(OpenDialog, MakesShowsAndMagnifiesThumbnails)
 {
     WriteScratch("basalt.gip", "cut short");
     QString magnified;
-    const ScopedHandler large(Command::ShowLargeView, [&](const Pattern& scan) { magnified = scan.FileName; });
+    const ScopedHandler large(Command::ShowLargeView, [&](const Pattern& scan, float) { magnified = scan.FileName; });
     InDialog([] {
         Click("OpenAll");
         EXPECT_FALSE(Find("OpenAll").isVisible());

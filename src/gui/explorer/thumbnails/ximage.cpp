@@ -431,7 +431,7 @@ void xImage::Arrange()
                     Browse(!OpenOptions.ThumbNotes);
                 else if (keys == Qt::ControlModifier)
                     if (const PatternFile file = ReadPatternFile(PathOf(position)); file)
-                        Command::ShowLargeView(file.Scans.front().Scan);
+                        Command::ShowLargeView(file.Scans.front().Scan, file.Scans.front().Wavelength);
             };
             view->DoubleClicked = [this, i] {
                 if (m_first + i >= int(m_files.size()))

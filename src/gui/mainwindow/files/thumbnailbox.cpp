@@ -20,13 +20,13 @@ constexpr int GreatestHeight = 110; // pixels
 constexpr int EmptyIconSide = 28;   // pixels
 
 /// The file's first scan. A failure is shown on the status line.
-std::optional<Pattern> ReadFirstScan(const QString& path)
+std::optional<StoredScan> ReadFirstScan(const QString& path)
 {
     if (path.isEmpty())
         return {};
     const PatternFile file = ReadPatternFile(path);
     if (file)
-        return file.Scans.front().Scan;
+        return file.Scans.front();
     ShowStatus(Status::Plain, UnableToReadText(path));
     return {};
 }
@@ -34,12 +34,12 @@ std::optional<Pattern> ReadFirstScan(const QString& path)
 void Enlarge(const QString& path)
 {
     if (const auto scan = ReadFirstScan(path))
-        Command::ShowLargeView(*scan);
+        Command::ShowLargeView(scan->Scan, scan->Wavelength);
 }
 
 void BuildThumbnail(const QString& path)
 {
-    if (const auto scan = ReadFirstScan(path); scan && WriteIconBmp(path, *scan))
+    if (const auto scan = ReadFirstScan(path); scan && WriteIconBmp(path, scan->Scan))
         Notify(Changed::Files);
 }
 

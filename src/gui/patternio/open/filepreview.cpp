@@ -64,7 +64,7 @@ void FilePreview::ShowThumbnail()
 void FilePreview::Magnify() const
 {
     if (const PatternFile file = ReadListedFile(*m_browser.Current()))
-        Command::ShowLargeView(file.Scans.front().Scan);
+        Command::ShowLargeView(file.Scans.front().Scan, file.Scans.front().Wavelength);
 }
 
 } // namespace kelo

@@ -75,7 +75,7 @@ private:
         // Its thumbnail is made anew on the way.
         if (const PatternFile file = ReadPatternFile(m_wanted()); file) {
             WriteIconBmp(m_wanted(), file.Scans.front().Scan);
-            Command::ShowLargeView(file.Scans.front().Scan);
+            Command::ShowLargeView(file.Scans.front().Scan, file.Scans.front().Wavelength);
             RefreshControls(window());
         }
     }
