@@ -25,8 +25,9 @@ constexpr double MinorScale = 0.3; // the greatest scale of a minor phase, and o
 constexpr double FallbackRange = 0.03;
 // So is a pattern whose phases explain it only with their cells stretched to that strain: a card of another compound
 // then often takes the place of one whose cell lies a little further off. The wider search stands only where it makes
-// the pattern surer by as much as a phase taken as certain for each of its phases, since the freedom of each cell alone
-// buys some odds: in a rock of four phases it traded a biotite at the most strain for an annite 0.7 % off for 10.
+// the pattern surer by as much as a phase taken as certain for each of the first search's phases at their cards' cells,
+// since the freedom of each cell alone buys some odds: in a rock of four phases it traded a biotite at the most strain
+// for an annite 0.7 % off for 10.
 constexpr double StrainBound = 0.95;
 // The most of the peaks' area that its phases may leave unexplained: a phase that only a range so wide lets in must
 // explain the pattern as a phase found at its card's cell does, and not just its tallest peak. A pattern whose phases
@@ -55,11 +56,17 @@ double BelievedOdds(const Analysis& found)
     return odds;
 }
 
-// What a wider search must add to the odds of the phases that `found` believes to stand in its place.
-double FreedomOfCells(const Analysis& found)
+// What a wider search must add to the odds of the phases that `found` believes to stand in its place: the freedom of
+// a cell that `found` fitted within the strain of one specimen against another. A phase that `found` took at a solid
+// solution's cell already had that freedom, and buys nothing more for it.
+double FreedomOfCells(const Analysis& found, const Options& options)
 {
+    const double most = Tolerances(options).MostStrain;
+    const auto atOwnCell = [&](const Verdict& verdict) {
+        return verdict.Believed && std::abs(verdict.Fit.Place.Strain) <= most;
+    };
     return SureOdds *
-           static_cast<double>(std::max<std::ptrdiff_t>(std::ranges::count_if(found.Verdicts, &Verdict::Believed), 1));
+           static_cast<double>(std::max<std::ptrdiff_t>(std::ranges::count_if(found.Verdicts, atOwnCell), 1));
 }
 
 bool IsStrainedToBound(const Analysis& found, const Options& options)
@@ -227,7 +234,7 @@ std::optional<Result> Search(const Evidence& evidence, double beta, const CardSo
         if (!again)
             return std::nullopt;
         if (!leavesTallest(*again) && UnexplainedShare(*again, evidence) <= FallbackLeft &&
-            (tallestLeft || BelievedOdds(*again) >= BelievedOdds(*analysis) + FreedomOfCells(*analysis)))
+            (tallestLeft || BelievedOdds(*again) >= BelievedOdds(*analysis) + FreedomOfCells(*analysis, options)))
             analysis = std::move(again);
     }
 

@@ -889,6 +889,38 @@ TEST(FullSM, APhaseThatTheCardsExplainOnlyAtTheMostStrainIsSearchedAgainAsASolid
     }
 }
 
+TEST(FullSM, APhaseThatTheFirstSearchTookAtASolidSolutionsCellBuysNoFreedomOfItsCellAgain)
+{
+    // The specimen's cell is 2.5 % larger than that of card 31, beyond a solid solution's reach. One chance card has
+    // its four strongest lines at the specimen's cell, another its other lines at a cell 1.2 % beyond its own, as a new
+    // solid solution may lie; the intensities of both are off at random, up to e times either way. The first search
+    // takes the two, one of them at a solid solution's cell already, and the second card 31 alone, which explains the
+    // pattern far better.
+    constexpr double Ratio = 1.025;
+    constexpr double Beyond = 1.012;
+    CardList cards;
+    for (std::size_t card = 0; card < 100; ++card)
+        cards.Add(Cards()[card]);
+    Card strongest = Cards()[31];
+    std::ranges::sort(strongest.Lines, std::greater{}, &CardLine::Intensity);
+    Card others = strongest;
+    strongest.Lines.resize(4);
+    others.Lines.erase(others.Lines.begin(), others.Lines.begin() + 4);
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> change(-1, 1);
+    for (Card* part : {&strongest, &others}) {
+        std::ranges::sort(part->Lines, std::greater{}, &CardLine::D);
+        for (CardLine& line : part->Lines)
+            line.Intensity *= static_cast<float>(std::exp(change(random)));
+    }
+    cards.Add(WithCell(Stretched(strongest, Ratio, {.Compound = 2}), Ratio));
+    cards.Add(WithCell(Stretched(others, Ratio / Beyond, {.Compound = 3}), Ratio / Beyond));
+    const std::vector<Hit> hits = FullSM(Measure({{{31, 5000, Ratio}}}), cards, {}).value().Hits;
+    EXPECT_EQ(Believed(hits), Numbers{31});
+    ASSERT_TRUE(HitFor(31, hits));
+    EXPECT_NEAR(HitFor(31, hits)->Ratio, Ratio, 0.0005);
+}
+
 // A cubic card of the cell `edge`, primitive or face-centred, with intensities that fall with the angle and differ
 // from line to line as `seed` has them.
 Card CubicCard(float edge, bool faceCentred, unsigned seed, std::uint64_t compound)
