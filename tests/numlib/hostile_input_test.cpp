@@ -82,6 +82,7 @@ TEST(HostileInput, KernelsGiveSaneResults)
 
             const Frame3DRec box{.Perspective = true,
                                  .PerspectiveDepth = float(a),
+                                 .HalfWidth = 100,
                                  .HalfHeight = 100,
                                  .PixelTwipsX = float(b),
                                  .FirstIndex = 1,
@@ -89,7 +90,8 @@ TEST(HostileInput, KernelsGiveSaneResults)
                                  .StepX = float(a),
                                  .ScaleY = float(b),
                                  .CountDivisor = float(a)};
-            EXPECT_EQ(Calc3D(box, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, counts).size(), 7U);
+            const auto outline = Calc3D(box, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, counts);
+            EXPECT_TRUE(outline.empty() || (outline.size() >= 3 && outline.size() <= 7)) << outline.size();
 
             std::vector<FFTRec> spectrum(8, {float(a), float(b)});
             CalcFFT(spectrum, FFTDirection::Forward);

@@ -37,5 +37,29 @@ TEST(Projection, OutlinesTheClippedScan)
     EXPECT_TRUE(Calc3D(frame, Identity, {}).empty());
 }
 
+TEST(Projection, CutsTheCurveAtTheSidesOfTheBox)
+{
+    // Points 1 to 4 lie at x = -150, -50, 50 and 150; the box spans -100 to 100.
+    Frame3DRec frame{.HalfWidth = 100,
+                     .HalfHeight = 100,
+                     .FirstIndex = 1,
+                     .LastIndex = 4,
+                     .OriginX = -150,
+                     .BaseY = 100,
+                     .StepX = 100,
+                     .ScaleY = 1,
+                     .CountTop = 1000};
+    const std::vector counts{0, 100, 20, 60};
+    EXPECT_THAT(Calc3D(frame, Identity, counts),
+                testing::ElementsAre(Point3D{-100, 0}, Point3D{-100, -50}, Point3D{-50, -100}, Point3D{50, -20},
+                                     Point3D{100, -40}, Point3D{100, 0}));
+
+    // A box narrower than a step holds the line between two points alone.
+    frame.HalfWidth = 25;
+    frame.OriginX = -225;
+    EXPECT_THAT(Calc3D(frame, Identity, counts),
+                testing::ElementsAre(Point3D{-25, 0}, Point3D{-25, -80}, Point3D{25, -40}, Point3D{25, 0}));
+}
+
 } // namespace
 } // namespace kelo

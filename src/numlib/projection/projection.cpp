@@ -2,6 +2,8 @@
 
 #include "numlib/maths/scalar.h"
 
+#include <optional>
+
 namespace kelo {
 
 using Scalar::Truncate;
@@ -35,19 +37,47 @@ std::vector<Point3D> Calc3D(const Frame3DRec& frame, const Matrix3& rotation, st
 
     const bool inPerspective = frame.Perspective && frame.HalfHeight != 0;
     const float perspective = inPerspective ? frame.PerspectiveDepth / float(frame.HalfHeight) : 0;
-    const auto project = [&](int index, int count) {
-        const double x = double(index) * frame.StepX + frame.OriginX - frame.HalfWidth;
-        const double y = double(frame.BaseY) - frame.HalfHeight - (double(count) - frame.CountFloor) * frame.ScaleY;
-        const Point3D seen = Rotate3D(rotation, {Truncate(x), Truncate(y), frame.Depth}, perspective);
+    struct Spot {
+        double X = 0;
+        double Count = 0;
+    };
+    const auto project = [&](Spot spot) {
+        const double y = double(frame.BaseY) - frame.HalfHeight - (spot.Count - frame.CountFloor) * frame.ScaleY;
+        const Point3D seen = Rotate3D(rotation, {Truncate(spot.X), Truncate(y), frame.Depth}, perspective);
         return Point3D{Truncate((double(seen.X) + frame.CenterX) / frame.PixelTwipsX),
                        Truncate((double(seen.Y) + frame.CenterY) / frame.PixelTwipsY), seen.Z};
     };
 
-    const int ceiling = Truncate(frame.CountTop / double(frame.CountDivisor));
-    std::vector<Point3D> outline{project(first, frame.CountFloor)};
-    for (int index = first; index <= last; ++index)
-        outline.push_back(project(index, std::min(std::max(counts[index - 1], frame.CountFloor), ceiling)));
-    outline.push_back(project(last, frame.CountFloor));
+    // The points just outside the view reach its edges, where the curve between them and their neighbours is cut.
+    const double left = -frame.HalfWidth;
+    const double right = frame.HalfWidth;
+    const auto at = [](Spot from, Spot to, double x) {
+        return Spot{x, from.Count + (x - from.X) / (to.X - from.X) * (to.Count - from.Count)};
+    };
+    const double ceiling = Truncate(frame.CountTop / double(frame.CountDivisor));
+    std::vector<Spot> curve;
+    std::optional<Spot> previous;
+    for (int index = first; index <= last; ++index) {
+        const Spot spot{double(index) * frame.StepX + frame.OriginX - frame.HalfWidth,
+                        std::min(std::max(double(counts[index - 1]), double(frame.CountFloor)), ceiling)};
+        if (previous && previous->X < left && spot.X > left)
+            curve.push_back(at(*previous, spot, left));
+        if (spot.X > right) {
+            if (previous && previous->X < right)
+                curve.push_back(at(*previous, spot, right));
+            break;
+        }
+        if (spot.X >= left)
+            curve.push_back(spot);
+        previous = spot;
+    }
+    if (curve.empty())
+        return {};
+
+    std::vector<Point3D> outline{project({curve.front().X, double(frame.CountFloor)})};
+    for (const Spot& spot : curve)
+        outline.push_back(project(spot));
+    outline.push_back(project({curve.back().X, double(frame.CountFloor)}));
     return outline;
 }
 

@@ -49,7 +49,8 @@ Matrix3 MulMatrix(const Matrix3& a, const Matrix3& b);
 Point3D Rotate3D(const Matrix3& rotation, Point3D point, float perspective);
 
 /// The outline of a scan in device pixels (Z stays the rotated depth): the left end of its base line, its points
-/// in view, and the right end. `counts` starts with point 1. Empty when no point is in view.
+/// in view, and the right end. The curve is cut where it leaves the sides of the box, at x = -HalfWidth and
+/// +HalfWidth. `counts` starts with point 1. Empty when no point is in view.
 std::vector<Point3D> Calc3D(const Frame3DRec& frame, const Matrix3& rotation, std::span<const int> counts);
 
 } // namespace kelo

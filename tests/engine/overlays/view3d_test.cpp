@@ -112,6 +112,25 @@ TEST(View3D, StaysOnThePageWhenTheViewOrTheBoxIsExtreme)
     EXPECT_LT(front.back().x(), 5 * Page.width());
 }
 
+TEST(View3D, RibbonsEndAtTheSidesOfTheBox)
+{
+    LoadSeries(3);
+    View3D.RotAngle3D = {};
+    View3D.Perspective3D = false;
+    PatternRecs(2).StepSize = 0.5F; // a coarse scan among fine ones
+    for (const auto& [from, to] : {std::pair(25.005F, 35.005F), std::pair(28.431F, 28.437F)}) {
+        SetPlotRange(from, to, 0, 0);
+        const Geometry3D box(View3D, Page);
+        for (const int scan : {1, 2, 3}) {
+            const std::vector<QPointF> ribbon = box.Ribbon(scan, 0);
+            ASSERT_GE(ribbon.size(), 4U) << from;
+            const auto [leftmost, rightmost] = std::ranges::minmax(ribbon, {}, &QPointF::x);
+            EXPECT_NEAR(leftmost.x(), box.Project({box.Left(), 0, 0}).x(), 1) << scan << " from " << from;
+            EXPECT_NEAR(rightmost.x(), box.Project({box.Right(), 0, 0}).x(), 1) << scan << " from " << from;
+        }
+    }
+}
+
 TEST(View3D, SideWallsGiveWayAndCarryGrids)
 {
     LoadSeries(3);

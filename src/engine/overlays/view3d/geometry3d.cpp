@@ -131,7 +131,8 @@ std::vector<QPointF> Geometry3D::Ribbon(int scan, double resolution) const
     frame.CountDivisor = factor != 0 ? float(std::abs(factor)) : 1;
 
     const int stride = ClampToInt(resolution / frame.StepX, 1, points->Count());
-    return Thinned(Calc3D(frame, m_rotation, pattern.Counts), std::size_t(stride));
+    const std::vector<Point3D> outline = Calc3D(frame, m_rotation, pattern.Counts);
+    return outline.empty() ? std::vector<QPointF>() : Thinned(outline, std::size_t(stride));
 }
 
 std::vector<QLineF> Geometry3D::BoxOutline() const
