@@ -99,6 +99,24 @@ TEST(View3D, ScansStandOverTheirAnglesAndInTheirOrder)
     EXPECT_TRUE(listed().first().startsWith("(1)"));
 }
 
+TEST(View3D, TheListOfScansEndsWithTheLastLineThatFitsOnThePage)
+{
+    LoadSeries(40);
+    for (const QSizeF page : {Page, QSizeF(6000, 4000)}) {
+        RecordingSurface surface(page);
+        Show3DPlot(surface);
+        int listed = 0;
+        for (const DrawnFigure& text : surface.Figures(Figure::Text)) {
+            if (!text.Text.contains("heat"))
+                continue;
+            ++listed;
+            EXPECT_LE(text.Bounds.bottom(), page.height()) << text.Text.toStdString();
+        }
+        const double pitch = 22 * PrintLayout.PrintFontSize[PrintFont::ScanID];
+        EXPECT_GE(listed, std::min(40, int(page.height() / pitch) - 1)) << page.height();
+    }
+}
+
 TEST(View3D, StaysOnThePageWhenTheViewOrTheBoxIsExtreme)
 {
     LoadSeries(3);

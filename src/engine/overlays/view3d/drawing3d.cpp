@@ -10,6 +10,7 @@
 #include "engine/overlays/view3d/walls3d.h"
 #include "engine/services/view/axisunits.h"
 #include "engine/surface/surface.h"
+#include "engine/surface/typeface.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
@@ -125,9 +126,10 @@ private:
     {
         QPointF place = m_area.topRight() - QPointF(EdgeGap, 0);
         for (const int scan : m_drawnScans) {
-            if (place.y() >= m_area.bottom())
-                return;
             const TextStyle style = LabelStyle(scan).AnchoredAt(Qt::AlignRight | Qt::AlignTop);
+            // A line that would reach below the page is cut off, and so is every line after it.
+            if (place.y() + PlotTextHeight(style.Face) > m_area.bottom())
+                return;
             const QString serial = View3D.ShowSerial3D ? ParenSpace(NumText(scan)) : QString();
             m_surface.PlotTextOut(place, serial + ScanLabelText(scan, {.Number = false}), style);
             place.ry() += LinePitch * style.Face.Points;
