@@ -1,6 +1,7 @@
 #include "engine/core/activitylog.h"
 #include "engine/core/commands/opendialog.h"
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/scans.h"
@@ -467,6 +468,15 @@ TEST(ThumbnailWindow, PrintsFourByNineOnAPortraitPageAndAnUnreadablePatternLeave
         ScopedPdfPrinter printer("thumbnails");
         PrintThumbnails(files, std::vector<bool>(files.size(), false));
         EXPECT_EQ(printer.Pages(), 1);
+        EXPECT_EQ(StatusLine().Text, "1 of 37 Pattern Files Could Not Be Read and Are Not Printed");
+    }
+    {
+        // Only the checked ones count.
+        std::vector<bool> checked(files.size(), false);
+        checked[4] = checked[5] = checked[6] = true;
+        ScopedPdfPrinter printer("thumbnails1");
+        PrintThumbnails(files, checked);
+        EXPECT_EQ(StatusLine().Text, "1 of 3 Pattern Files Could Not Be Read and Are Not Printed");
     }
     files.push_back(files.front());
     ScopedPdfPrinter printer("thumbnails2");

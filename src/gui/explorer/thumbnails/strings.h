@@ -37,5 +37,6 @@ constexpr ResText KeepOpenOnDblClick{59191, "Keep Dialog Open when DblClick on T
 constexpr ResText ReadPatternDialog{59192, "Read Pattern Dialog"};
 constexpr ResText Notepad{40262, "Notepad"};
 constexpr ResText ThumbReadTip{59193, "DblClick to Read (Ctrl=Magnify) | R>Browse"};
+constexpr ResText ThumbnailsNotRead{88783, "%1 of %2 Pattern Files Could Not Be Read and Are Not Printed"};
 
 } // namespace kelo::Str

@@ -5,6 +5,7 @@
 #include "gui/explorer/thumbnails/thumbprint.h"
 
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/explorer/thumbpage.h"
 #include "engine/graphics/axes/axisticks.h"
 #include "engine/model/openoptions.h"
@@ -37,6 +38,12 @@ constexpr double LeastSettingsWidth = 3000, LeastAxisWidth = 2400;
 constexpr double MajorTick = 60, MinorTick = 30;
 constexpr double AxisPoints = 6;
 constexpr int ManyRows = 5; // more, and the axis labels are smaller
+
+/// None checked prints them all.
+bool NoneChecked(const std::vector<bool>& checked)
+{
+    return std::none_of(checked.begin(), checked.end(), [](bool on) { return on; });
+}
 
 /// The name in brackets, the scan ID and the scan settings in angle brackets, whichever are wanted and fit.
 QString ThumbLabel(const ReportPage& page, const QString& path, const Pattern& scan, int& flags, double width)
@@ -126,7 +133,14 @@ void PrintThumbnails(const PatternSources& files, const std::vector<bool>& check
     const QString folder = CommonFolder(files);
     const QString title = ResTextNum(Str::ThumbnailsInFolder, double(files.size())) +
                           (folder.isEmpty() ? QString() : " [" + folder + ']');
-    PrintReport({title, "nal"}, [&](ReportPage& page) { DrawThumbnailPages(page, files, checked, stop); });
+    int unread = 0;
+    const bool printed =
+        PrintReport({title, "nal"}, [&](ReportPage& page) { unread = DrawThumbnailPages(page, files, checked, stop); });
+    if (printed && unread > 0) {
+        const auto asked =
+            NoneChecked(checked) ? files.size() : std::size_t(std::count(checked.begin(), checked.end(), true));
+        ShowStatus(Status::Held, ResTextSub(Str::ThumbnailsNotRead, NumText(unread), NumText(double(asked))));
+    }
 }
 
 namespace {
@@ -144,10 +158,10 @@ double PrintThumbnailsHead(ReportPage& page, const Font& face, const PatternSour
 
 } // namespace
 
-void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std::vector<bool>& checked,
-                        const StopPrinting& stop)
+int DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std::vector<bool>& checked,
+                       const StopPrinting& stop)
 {
-    const bool all = std::none_of(checked.begin(), checked.end(), [](bool on) { return on; });
+    const bool all = NoneChecked(checked);
     const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
     const ThumbPageGrid grid = ThumbGrid(OpenOptions.PageColsIndex, OpenOptions.PageRowsIndex, landscape);
     int flags = OpenOptions.PageIDFlags;
@@ -168,6 +182,7 @@ void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std
     const double cellH = (area.bottom() - top - band - (grid.Rows - 1) * band) / grid.Rows;
     const double lineHeight = page.ReportLineHeight(ReportLine::Note);
     int placed = 0;
+    int unread = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         QCoreApplication::processEvents();
         if (stop && stop())
@@ -175,8 +190,10 @@ void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std
         if (!all && !checked[i])
             continue;
         const PatternFile file = ReadPatternFile(files[i].Path);
-        if (!file)
+        if (!file) {
+            ++unread;
             continue; // no gap: the next one takes the cell
+        }
         const ThumbCell cell = CellOf(placed, int(i), grid);
         if (placed > 0 && cell.Column == 0 && cell.Row == 0) {
             page.NewPrintPage();
@@ -219,6 +236,7 @@ void DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std
         if (flags & AxisBit)
             PrintAngleAxis(page, box, scan, axisScale);
     }
+    return unread;
 }
 
 } // namespace kelo
