@@ -17,10 +17,7 @@
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
-#include "engine/structures/structurepattern.h"
-#include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/laueclasses.h"
-#include "engine/structures/symmetry/operators.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/windows/window.h"
 #include "gui/structuredb/strings.h"
@@ -336,15 +333,12 @@ bool ReadListedStructure(const CSDListEntry& item, bool bringUp)
     if (const auto differs = StructFileDisagreement(path, item.Entry, record))
         ShowMsg(*differs, Msg::Exclamation);
     // The options of the calculation stay those of the window, as for a structure read from a file.
-    CurrentStructure = WithCalculationOptions(record, CurrentStructure.Header);
-    CurrentStructure.Editorial = ListedEditorial(item);
-    StructureFilePath.clear();
-    LastListedStructure = CurrentStructure;
-    StructureLocked = false;
-    // The figures that follow from the structure: its volume, cell contents and density, and no pattern yet.
-    ClearStructurePattern();
-    LoadSymOps(CurrentStructure);
-    StructureChanged(CurrentStructure);
+    Structure listed = WithCalculationOptions(record, CurrentStructure.Header);
+    listed.Editorial = ListedEditorial(item);
+    LastListedStructure = listed;
+    // Shown as a new structure: nothing of the one before (its file's symbol, the cell that the steps return to,
+    // its bonds) stays with it.
+    ShowNewStructure(std::move(listed), {});
     if (bringUp && HasWindow(WindowId::xTrace))
         ShowWindow(WindowId::xTrace);
     return true;

@@ -14,6 +14,9 @@
 #include "engine/structures/atomdata.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/sitesteps.h"
+#include "engine/structures/structureedits.h"
+#include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
 #include "gui/structuredb/structurelist.h"
 #include "gui/structures/hitlist.h"
@@ -174,6 +177,34 @@ TEST_F(StructureListLooks, AListedStructureKeepsTheWindowsCalculationOptions)
     EXPECT_EQ(CurrentStructure.Header.TwoThetaFrom, 7);
     EXPECT_EQ(CurrentStructure.Header.TwoThetaTo, 70);
     EXPECT_FALSE(CurrentStructure.Header.AnomalousCorr);
+}
+
+// A structure of the list keeps nothing of the one shown before: the symbol that a CIF gave to the window's caption
+// and the cell that Alt+Left returns to were those of the earlier structure.
+TEST_F(StructureListLooks, AListedStructureIsShownAsANewOne)
+{
+    CurrentStructure = {};
+    DiscardWindows();
+    ShowWindow(WindowId::xTrace);
+    ShowWindow(WindowId::xCData);
+    Settle();
+    Structure earlier = Corundum();
+    earlier.Cell.Lengths = {4.9F, 4.9F, 5.4F};
+    ShowNewStructure(earlier, "earlier.cif");
+    StructureFileSymbol = "P 32 2 1";
+    const int shown = StructuresShown;
+
+    ClickRow("pList", 1);
+    User().Answers = {Answer::Ok}; // the structure of a file may be replaced
+    Press("pList", "Return");
+    ASSERT_EQ(CurrentStructure.Name, "a salt");
+    EXPECT_TRUE(StructureFileSymbol.isEmpty()) << "no symbol of the file read before";
+    EXPECT_TRUE(StructureFilePath.isEmpty());
+    EXPECT_GT(StructuresShown, shown) << "counted as a new structure, so that nothing kept for the last one shows";
+    const CellRec salt = CurrentStructure.Cell;
+    EXPECT_EQ(StepResetCell.Lengths, salt.Lengths) << "the steps return to the salt's own cell";
+    EXPECT_FALSE(RestoreCellConstants(CurrentStructure, StepResetCell));
+    EXPECT_EQ(CurrentStructure.Cell.Lengths, salt.Lengths);
 }
 
 TEST_F(StructureListLooks, TheStructureWindowAsksBeforeAnEditedStructureIsReplaced)
