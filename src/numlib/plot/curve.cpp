@@ -104,8 +104,10 @@ std::vector<PlotPoint> CalcIcon(int width, int height, int largestCount, std::sp
     std::vector<PlotPoint> points;
     std::ptrdiff_t columnStart = 0;
     for (std::size_t i = 0; i < counts.size(); ++i) {
+        // Counts below 0, as a difference of two scans has, lie on the bottom edge, not under the box.
+        const double y = std::trunc(height - 1 - std::max(counts[i], 0) * perCount);
         const PlotPoint point{std::trunc(static_cast<double>(i) * width / static_cast<double>(counts.size())),
-                              std::trunc(height - 1 - counts[i] * perCount)};
+                              std::clamp(y, 0.0, std::max(height - 1.0, 0.0))};
         if (!points.empty() && points.back().X != point.X)
             columnStart = std::ssize(points);
         if (std::find(points.begin() + columnStart, points.end(), point) == points.end())

@@ -33,7 +33,8 @@ std::vector<PlotPoint> Calc2D(const CurveFrame& frame, std::span<const double> v
 /// The curve of a - b, each as the frame's scale measures it, about a zero line at the row `zeroLine`.
 std::vector<PlotPoint> Calc0D(CurveFrame frame, double zeroLine, std::span<const int> a, std::span<const int> b);
 
-/// The whole-numbered points of a thumbnail of `width` by `height`, without those that repeat within a column.
+/// The whole-numbered points of a thumbnail of `width` by `height`, without those that repeat within a column. They
+/// stay within the box: counts below 0 lie on its bottom edge, and any above `largestCount` on its top edge.
 std::vector<PlotPoint> CalcIcon(int width, int height, int largestCount, std::span<const int> counts);
 
 } // namespace kelo

@@ -110,6 +110,8 @@ TEST(Curve, ThumbnailDropsRepeatsWithinAColumn)
 {
     EXPECT_EQ(CalcIcon(2, 101, 100, std::vector{0, 100, 0, 0, 0, 0}),
               (std::vector<PlotPoint>{{0, 100}, {0, 4}, {1, 100}}));
+    // A difference of two scans goes below 0; a stale largest count is passed.
+    EXPECT_EQ(CalcIcon(3, 101, 100, std::vector{-40, 50, 300}), (std::vector<PlotPoint>{{0, 100}, {1, 52}, {2, 0}}));
 }
 
 TEST(LineProfile, HasTheWidthAndTheReachAskedFor)
