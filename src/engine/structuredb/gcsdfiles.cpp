@@ -144,6 +144,14 @@ void RenameGcsd(const QString& gcsdPath, const QString& newPath)
             swap.AddCopyOf(GcsdPartPath(newPath, kind), part, Spelling::AsGiven);
             swap.Remove(part);
         }
+    // The log goes along as the structure folder does, unless one of the new name is there: its events are those of
+    // this database, which a database made later under the old name would otherwise take for its own.
+    const QString oldLog = GcsdPartPath(gcsdPath, GcsdPart::Log);
+    const QString newLog = GcsdPartPath(newPath, GcsdPart::Log);
+    if (QFileInfo(oldLog).isFile() && !QFileInfo::exists(newLog) && !QFileInfo(newLog).isSymLink()) {
+        swap.AddCopyOf(newLog, oldLog, Spelling::AsGiven);
+        swap.Remove(oldLog);
+    }
     const QString oldFolder = CSDStructFolder(gcsdPath);
     const QString newFolder = CSDStructFolder(newPath);
     if (QFileInfo(oldFolder).isDir() && !QFileInfo::exists(newFolder) && !QFileInfo(newFolder).isSymLink())

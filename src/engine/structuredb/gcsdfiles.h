@@ -37,9 +37,9 @@ void SaveGcsdNotice(const QString& gcsdPath, const QString& notice);
 /// Makes an empty database whose first structure takes `firstNumber`. Throws Error.
 void CreateGcsd(const QString& gcsdPath, int firstNumber);
 
-/// Gives the four parts the base name of `newPath`, and the structure folder too unless one of the new name is there,
-/// all together: a fault leaves them all under their old names. Throws Error, before anything moves when a part of
-/// the new name exists.
+/// Gives the four parts the base name of `newPath`, and the log and the structure folder too unless one of the new
+/// name is there, all together: a fault leaves them all under their old names. Throws Error, before anything moves when
+/// a part of the new name exists.
 void RenameGcsd(const QString& gcsdPath, const QString& newPath);
 
 /// Deletes the four parts, the log and the structure folder, all with `toTrash` into the desktop's trash where it has

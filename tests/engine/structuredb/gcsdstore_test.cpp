@@ -149,19 +149,27 @@ TEST_F(GcsdStore, AddsAStructureWithItsFileAndRefusesItAgain)
     EXPECT_EQ(AddedStructureLabel(header, "/x/y/quartz.cif"), "");
 }
 
-TEST_F(GcsdStore, ARenamedDatabaseTakesItsPartsAndFolderAlongButNeverOverwritesAndADeletedOneLeavesItsLog)
+TEST_F(GcsdStore, ARenamedDatabaseTakesItsPartsLogAndFolderAlongButNeverOverwritesAndADeletedOneLeavesNothing)
 {
     const QString path = Filled("before.csd", 1, 2);
+    const QByteArray events = ReadBytes(CSDPartPath(path, 0));
+    ASSERT_FALSE(events.isEmpty());
     RenameGcsd(path, CsdFile("after.csd"));
     EXPECT_EQ(Numbers(CsdFile("after.csd")), (std::vector<int>{1, 2}));
     EXPECT_FALSE(FileExists(CSDPartPath(path, 1)));
     EXPECT_TRUE(FileExists(CSDStructFolder(CsdFile("after.csd")) + "GCS1_salt 0 - Na Cl.csf"));
+    // Its log goes with it; it stayed under the old name, for a database made later under that name to take.
+    EXPECT_EQ(ReadBytes(CSDPartPath(CsdFile("after.csd"), 0)), events);
+    EXPECT_FALSE(FileExists(CSDPartPath(path, 0)));
 
-    // A folder of the new name stays as it is, and so does the old one.
+    // A folder and a log of the new name stay as they are, and so do the old ones.
     const QString other = Filled("other.csd", 1, 1);
     MakeFolder(CSDStructFolder(CsdFile("third.csd")));
+    SaveBytes(CSDPartPath(CsdFile("third.csd"), 0), "older events\r\n");
     RenameGcsd(other, CsdFile("third.csd"));
     EXPECT_TRUE(FileExists(CSDStructFolder(other) + "GCS1_salt 0 - Na Cl.csf"));
+    EXPECT_EQ(ReadBytes(CSDPartPath(CsdFile("third.csd"), 0)), "older events\r\n");
+    EXPECT_TRUE(FileExists(CSDPartPath(other, 0)));
 
     // Onto a database that is there: nothing moves.
     EXPECT_THROW(RenameGcsd(CsdFile("after.csd"), CsdFile("third.csd")), Error);
