@@ -10,6 +10,10 @@
 namespace kelo {
 
 enum class AsciiUnit { TwoTheta, EnergyKeV, InverseD, Q };
+
+/// h c in keV times angstroms: the energy of a photon of 1 angstrom, by which energies of the angle column are read
+/// and written alike.
+constexpr double AsciiKeVAngstrom = 12.39842;
 enum class AsciiDelimiter { None, Space, Tab, Comma };
 
 /// Indexes AsciiDefRec::Items.

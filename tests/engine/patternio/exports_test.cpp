@@ -60,3 +60,17 @@ TEST(Exports, ComeBackThroughTheAsciiDefinitionThatWroteThem)
         ExpectCurrentScanIn(path, PatternFormat::ForeignAscii);
     }
 }
+
+TEST(Exports, AnglesWrittenInAnotherUnitComeBackAsTheyWere)
+{
+    ShowSampleScan();
+    for (const AsciiUnit unit : {AsciiUnit::EnergyKeV, AsciiUnit::InverseD, AsciiUnit::Q}) {
+        AsciiDefs.fill({.XUnit = unit, .Delimiter = AsciiDelimiter::Comma, .AngleWidth = 12});
+        const QString path = Scratch("unit.txt");
+        ASSERT_TRUE(ExportScan(ScanExport::Ascii, path));
+        const PatternFile file = ReadPatternFile(path, PatternFormat::ForeignAscii);
+        ASSERT_TRUE(bool(file)) << int(unit);
+        EXPECT_NEAR(file.Scans[0].Scan.StartAngle, CurrentScan.StartAngle, 1e-4) << int(unit);
+        EXPECT_NEAR(file.Scans[0].Scan.EndAngle, CurrentScan.EndAngle, 1e-3) << int(unit);
+    }
+}

@@ -22,7 +22,6 @@ namespace {
 
 constexpr size_t LargestFile = 1048575;
 constexpr int MostHeaderLines = 1000;
-constexpr double KeVAngstrom = 12.39842; // h c
 constexpr double Degree = std::numbers::pi / 180;
 
 /// A line given by its number, or by a keyword that it holds.
@@ -173,7 +172,7 @@ double ToTwoTheta(double x, AsciiUnit unit, double halfWavelength)
     if (unit == AsciiUnit::TwoTheta)
         return x;
     if (unit == AsciiUnit::EnergyKeV)
-        inverseD = 2 * x * std::sin(FixedEdxAngle() * Degree) / KeVAngstrom;
+        inverseD = 2 * x * std::sin(FixedEdxAngle() * Degree) / AsciiKeVAngstrom;
     else if (unit == AsciiUnit::Q)
         inverseD = x / (2 * std::numbers::pi);
     const double sine = halfWavelength * inverseD;

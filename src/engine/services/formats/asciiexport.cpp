@@ -13,7 +13,6 @@
 namespace kelo {
 namespace {
 
-constexpr double PhotonEnergy = 12.398; // keV at 1 angstrom
 constexpr int MostDecimals = 7;
 constexpr int LastHeaderLine = 1000;
 
@@ -80,7 +79,7 @@ private:
     {
         const double angle = m_scan.StartAngle + static_cast<double>(point) * m_scan.StepSize;
         const double inverseD = std::sin(Scalar::Theta(angle)) / HalfLambda();
-        const std::array byUnit{angle, PhotonEnergy * inverseD / (2 * std::sin(FixedEdxAngle() * Scalar::Radian)),
+        const std::array byUnit{angle, AsciiKeVAngstrom * inverseD / (2 * std::sin(FixedEdxAngle() * Scalar::Radian)),
                                 inverseD, 2 * std::numbers::pi * inverseD};
         return ToFloat(byUnit.at(static_cast<std::size_t>(m_def.XUnit)) * FactorOf(m_def.AngleFactor));
     }
