@@ -112,6 +112,22 @@ std::vector<CSDListEntry> ListGcsd(const QString& gcsdPath)
     return list;
 }
 
+std::optional<std::vector<CSDListEntry>> RelistedAfterChange(const std::vector<CSDListEntry>& listed,
+                                                             const std::vector<CSDListEntry>& now, int countBefore)
+{
+    std::vector<CSDListEntry> list;
+    list.reserve(listed.size());
+    for (const CSDListEntry& item : listed) {
+        if (item.RecNo < 1 || item.RecNo > int(now.size()) ||
+            now[std::size_t(item.RecNo - 1)].Entry.Number != item.Entry.Number)
+            return std::nullopt;
+        list.push_back(now[std::size_t(item.RecNo - 1)]);
+    }
+    for (std::size_t i = std::size_t(std::max(countBefore, 0)); i < now.size(); ++i)
+        list.push_back(now[i]);
+    return list;
+}
+
 void SortCSDList(std::vector<CSDListEntry>& list, int code)
 {
     const auto key = CSDSortCode(std::abs(code));

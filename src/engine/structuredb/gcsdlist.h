@@ -5,6 +5,7 @@
 #include "engine/structures/database/gcsd.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kelo {
@@ -45,6 +46,12 @@ enum class CSDSortCode {
 /// c/a, or what stands for it in the lower systems: the longest edge over the shortest in the orthorhombic and
 /// triclinic ones, and in the monoclinic one c/a, b/a or c/b by the group's Laue class.
 double CSDAxisRatio(const GcsdEntry& entry);
+
+/// A list of some of a database's structures after a change of the database that moved no record: each listed record
+/// as `now` holds it, in its place, then the records that the change added after the `countBefore` of before. Nothing
+/// when a listed record no longer holds the structure of its number, as where another program compacted the database.
+std::optional<std::vector<CSDListEntry>> RelistedAfterChange(const std::vector<CSDListEntry>& listed,
+                                                             const std::vector<CSDListEntry>& now, int countBefore);
 
 /// Sorts by `code`, descending when it is negative. Texts compare by character codes, so capitals come first.
 void SortCSDList(std::vector<CSDListEntry>& list, int code);

@@ -63,8 +63,9 @@ void xCData::dropEvent(QDropEvent* event)
 
 void xCData::DropICSD(const std::vector<CardEntry>& cards)
 {
+    const Listed before = ListedNow();
     if (AddCardStructures(cards, TickedCategories()) > 0)
-        Refresh();
+        Refresh(before);
 }
 
 void DragListedStructure(QObject& source, int row)

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -251,17 +252,30 @@ void ClearListed()
     Listing.Selected = 0;
 }
 
-void LoadListed()
+namespace {
+
+/// Every record of the current database; nothing, and said why, when it cannot be read.
+std::optional<std::vector<CSDListEntry>> ReadCurrentDatabase()
 {
-    ClearListed();
     const QString path = CurrentGcsd();
     try {
-        Listing.Entries = ListGcsd(path);
+        return ListGcsd(path);
     } catch (const Error& error) {
         // Why, too: a database cut short says which of its parts.
         ShowMsg(ResTextSub(Str::UnableToRead, path) + u'\n' + error.Description(), Msg::Information);
-        return;
+        return std::nullopt;
     }
+}
+
+} // namespace
+
+void LoadListed()
+{
+    ClearListed();
+    std::optional<std::vector<CSDListEntry>> all = ReadCurrentDatabase();
+    if (!all)
+        return;
+    Listing.Entries = std::move(*all);
     const BusyCursor busy;
     // What the line said before, often the outcome of the change that has the list read again, comes back after.
     const QString shown = StatusLine().Text;
@@ -269,6 +283,23 @@ void LoadListed()
     SortCSDList(Listing.Entries, Listing.SortKey);
     Listing.Selected = HasListedStructures() ? 1 : 0;
     ClearStatus(shown);
+}
+
+void RelistAfterChange(int countBefore)
+{
+    std::optional<std::vector<CSDListEntry>> now = ReadCurrentDatabase();
+    if (!now) {
+        ClearListed();
+        return;
+    }
+    std::optional<std::vector<CSDListEntry>> relisted = RelistedAfterChange(Listing.Entries, *now, countBefore);
+    if (!relisted) {
+        // The database is another than the list knew: it is listed whole, as when it is chosen.
+        LoadListed();
+        return;
+    }
+    Listing.Entries = std::move(*relisted);
+    Listing.Selected = HasListedStructures() ? 1 : 0;
 }
 
 void AppendFound(std::vector<CSDListEntry> found)

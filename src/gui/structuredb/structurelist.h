@@ -49,6 +49,9 @@ void SortListed(int column);
 void ClearListed();
 /// Every structure of the current database, in the order of the last sort.
 void LoadListed();
+/// The listed structures as the current database now holds them, in their places, and after them those that a change
+/// added after the `countBefore` records of before; for a change that moved no record.
+void RelistAfterChange(int countBefore);
 /// Appends the structures that are not listed yet, up to the most that a list holds; says so when none was new.
 void AppendFound(std::vector<CSDListEntry> found);
 /// The same for the structures of the current database that pass `test`.

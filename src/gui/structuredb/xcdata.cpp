@@ -16,6 +16,7 @@
 #include "engine/model/structure.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/view/listentries.h"
+#include "engine/structuredb/gcsdfiles.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/files/csdentrypoints.h"
@@ -255,22 +256,34 @@ Item xCData::EditRow()
 Handler xCData::Changing(std::function<void()> change)
 {
     return [this, change = std::move(change)] {
+        const Listed before = ListedNow();
         try {
             change();
         } catch (...) {
-            Refresh();
+            Refresh(before);
             throw;
         }
-        Refresh();
+        Refresh(before);
     };
 }
 
-/// Reads the folder and the current database anew, keeping the selected record where it can.
-void xCData::Refresh()
+xCData::Listed xCData::ListedNow() const
+{
+    const std::optional<GcsdCounts> counts = ReadGcsdCounts(CurrentGcsd());
+    const int count = counts ? counts->RecordCount : -1;
+    return {CurrentGcsd(), count, !counts || int(Listing.Entries.size()) >= count};
+}
+
+void xCData::Refresh(const Listed& before)
 {
     const int record = SelectedEntry() ? SelectedEntry()->RecNo : 0;
     m_files = DatabaseFiles();
-    LoadListed();
+    // A compaction that dropped records gave the others new places.
+    const std::optional<GcsdCounts> counts = ReadGcsdCounts(CurrentGcsd());
+    if (before.Whole || before.Database != CurrentGcsd() || !counts || counts->RecordCount < before.Count)
+        LoadListed();
+    else
+        RelistAfterChange(before.Count);
     const auto at = std::ranges::find(Listing.Entries, record, &CSDListEntry::RecNo);
     if (at != Listing.Entries.end())
         Listing.Selected = int(at - Listing.Entries.begin()) + 1;

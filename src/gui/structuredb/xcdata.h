@@ -46,8 +46,17 @@ private:
     Item EditRow();
     /// A handler that changes the database, and then lists it anew.
     Handler Changing(std::function<void()> change);
-    /// Reads the folder and the current database anew, keeping the selected record where it can.
-    void Refresh();
+    /// The database and what the list held of it, before a change.
+    struct Listed {
+        QString Database;
+        int Count = -1; // the records of the database; -1 when it could not be read
+        bool Whole = true;
+    };
+    Listed ListedNow() const;
+    /// Reads the folder and the current database anew, keeping the selected record where it can. A list of some of
+    /// the database's structures, such as a search found, keeps them, with those that the change added after them;
+    /// another database, or one whose records the change moved, is listed whole.
+    void Refresh(const Listed& before);
     void ChooseDatabase(int position);
     /// Makes the database of that name current, with the folder read anew.
     void ChooseNamed(const QString& name);

@@ -60,6 +60,36 @@ TEST_F(GcsdList, SortsByTextsAndFiguresInBothDirections)
     EXPECT_EQ(list.front().Entry.Number, 3);
 }
 
+// A list that a search filled keeps its structures through a change of one of them, each as the database holds it
+// now and in its place; a structure added comes after them. A change listed the whole database in their place.
+TEST_F(GcsdList, AListOfSomeStructuresKeepsThemThroughAChange)
+{
+    std::vector<CSDListEntry> found = ListGcsd(m_path);
+    found = {found[2], found[1]}; // Corundum and Halite, in the order of a sort
+    MarkGcsdDeleted(m_path, 2, true, found[1].Entry.Number);
+    Structure sylvite = RockSalt();
+    sylvite.Cell.Lengths = {6.29F, 6.29F, 6.29F};
+    AddCSDPhase(m_path, sylvite, {"Sylvite", "K Cl"});
+    const std::vector<CSDListEntry> now = ListGcsd(m_path);
+    ASSERT_EQ(now.size(), 4U);
+
+    const std::optional<std::vector<CSDListEntry>> relisted = RelistedAfterChange(found, now, 3);
+    ASSERT_TRUE(relisted);
+    EXPECT_EQ(Names(*relisted), (QStringList{"Corundum", "Halite", "Sylvite"}));
+    EXPECT_FALSE(found[1].Entry.Deleted);
+    EXPECT_TRUE((*relisted)[1].Entry.Deleted) << "the mark as the database holds it";
+    EXPECT_EQ((*relisted)[2].RecNo, 4);
+    EXPECT_EQ(Names(RelistedAfterChange(found, now, 4).value()), (QStringList{"Corundum", "Halite"}));
+
+    // A record that holds another structure than listed, or none, as another program's compaction leaves them: the
+    // list is no longer the database's.
+    std::vector<CSDListEntry> moved = found;
+    moved[0].RecNo = 1;
+    EXPECT_FALSE(RelistedAfterChange(moved, now, 4));
+    moved[0].RecNo = 9;
+    EXPECT_FALSE(RelistedAfterChange(moved, now, 4));
+}
+
 /// The first entry of the space-group table with a group number.
 int EntryOfGroup(int number)
 {

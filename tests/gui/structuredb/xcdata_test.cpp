@@ -717,6 +717,39 @@ TEST_F(StructureDatabaseWindow, RecallsByNumberOrNameOnlyWhatIsNotListedYet)
     EXPECT_EQ(User().LastStatus(), "No New Hits Found in Subfile [" + path + "]");
 }
 
+// What a search found stays listed through a change of the database: a structure marked deleted keeps its place, and
+// one added comes after it. Each change listed the whole database in their place.
+TEST_F(StructureDatabaseWindow, AListThatASearchFoundKeepsItsStructuresThroughAChange)
+{
+    const QString path = WriteSaltDatabase(CsdFile("kept.csd"), 17);
+    RefDbPaths.GcsdFile = "kept.csd";
+    CurrentStructure = Salt(6.2F);
+    ShowWindow(WindowId::xTrace);
+    ShowWindow(WindowId::xCData);
+    Settle();
+    RightClick("KillOK");
+    User().Texts = {"12"};
+    Click("FindOK");
+    Choose("optFind(0)");
+    Settle();
+    ASSERT_EQ(NumbersShown(), (QStringList{"12"}));
+
+    ClickRow("pList", 1);
+    Press("pList", "Delete");
+    Settle();
+    EXPECT_TRUE(ReadGcsdDirectory(path)[11].Deleted);
+    EXPECT_EQ(NumbersShown(), (QStringList{"[DEL]"}));
+    Click("AddOne");
+    Settle();
+    EXPECT_EQ(NumbersShown(), (QStringList{"[DEL]", "18"}));
+    EXPECT_EQ(ReadGcsdDirectory(path).size(), 18U);
+    ClickRow("pList", 1);
+    Click("FlipOK");
+    Settle();
+    EXPECT_EQ(NumbersShown(), (QStringList{"12", "18"}));
+    EXPECT_FALSE(ReadGcsdDirectory(path)[11].Deleted);
+}
+
 TEST_F(StructureDatabaseWindow, FollowsARecallFromOutsideIntoAnotherDatabase)
 {
     WriteSaltDatabase(CsdFile("first.csd"), 2);
