@@ -211,7 +211,7 @@ Item ReflectionsPage()
     content.OnSelect = [](int row) {
         Picks().Reflection = ElementOfRow(Picks().Reflections, row);
         if (StructurePattern.Reflections.Has(Picks().Reflection))
-            Command::IdenPeak(StructurePattern.Reflections[Picks().Reflection].TwoTheta);
+            Command::IdenLine(StructurePattern.Reflections[Picks().Reflection].TwoTheta);
         if (Picks().LaueShown)
             Notify(Changed::Structure);
     };
@@ -247,7 +247,7 @@ Item LinesPage()
     content.OnSelect = [](int row) {
         Picks().Line = ElementOfRow(Picks().Lines, row);
         if (StructurePattern.Lines.Has(Picks().Line))
-            Command::IdenPeak(StructurePattern.Lines[Picks().Line].TwoTheta);
+            Command::IdenLine(StructurePattern.Lines[Picks().Line].TwoTheta);
     };
     content.CurrentRow = [] { return RowOfElement(Picks().Lines, Picks().Line); };
     content.OnDoubleClick = [](int) { DoubleClicked(true); };

@@ -25,6 +25,7 @@ TEST_F(StructureWindow, AnotherPageStopsTheMarkOfAListedReflection)
 {
     std::vector<float> marks;
     const ScopedHandler mark(Command::IdenPeak, [&marks](float angle) { marks.push_back(angle); });
+    const ScopedHandler line(Command::IdenLine, [&marks](float angle) { marks.push_back(angle); });
     CurrentStructure = Halite();
     ShowWindow(WindowId::xTrace);
     Click("CalcOK");

@@ -35,6 +35,9 @@ inline Query<bool, const Table*, bool> PrintFitReport{"PrintFitReport"};
 inline Action<> PrintPeakMeasure{"PrintPeakMeasure"};
 /// Marks the peak at that data angle in the zoom pane.
 inline Action<float> IdenPeak{"IdenPeak"};
+/// Marks a reference or calculated line at its angle, where the axis shows it: a display zero shift moves the pattern,
+/// not the lines.
+inline Action<float> IdenLine{"IdenLine"};
 
 } // namespace Command
 

@@ -83,6 +83,7 @@ std::function<void(Argument)> InShownPlot(Function function)
 
 const Registration registration{[] {
     Command::IdenPeak.Handle(InShownPlot<float>(&ZoomPlot::IdenPeak));
+    Command::IdenLine.Handle(InShownPlot<float>(&ZoomPlot::IdenLine));
     Command::HoldOverlayBack.Handle(InShownPlot<int>(&ZoomPlot::HoldOverlayBack));
     Command::FlashScan.Handle(InShownPlot<int>([](ZoomPlot& plot, int scan) { plot.Flash({.SkippedScan = scan}); }));
     Command::FlashOverlay.Handle(
@@ -130,19 +131,28 @@ void ZoomPlot::FollowTool()
 
 void ZoomPlot::IdenPeak(float angle)
 {
+    BlinkAt(angle, angle + PlotState.ZeroShift);
+}
+
+void ZoomPlot::IdenLine(float angle)
+{
+    BlinkAt(angle, angle);
+}
+
+void ZoomPlot::BlinkAt(float given, float shown)
+{
     if (MacroRunning)
         return;
     StopBlinking();
-    if (angle == 0)
+    if (given == 0)
         return;
     Respond([&] {
-        const float shown = angle + PlotState.ZeroShift;
         if (!Map().Holds(shown))
             ShowAngleInView(shown);
         if (!Map().Holds(shown))
             return;
         RemoveCursors();
-        PointerReadout({AnglePoint(angle), ZoomBoxSize.height() - BlinkMarkHeight});
+        PointerReadout({AnglePoint(shown - PlotState.ZeroShift), ZoomBoxSize.height() - BlinkMarkHeight});
         m_blinkAngle = shown;
         m_blinkShown = true;
         m_blink.start(500ms);

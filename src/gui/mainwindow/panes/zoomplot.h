@@ -18,6 +18,8 @@ public:
 
     /// Brings a data angle into view, and has a mark blink there until the user goes on. An angle of 0 ends that.
     void IdenPeak(float angle);
+    /// The same at an angle of the axis.
+    void IdenLine(float angle);
     /// Leaves out what `without` skips, for a moment.
     void Flash(const PlotOptions& without);
     /// Leaves out an overlay until this is called with 0.
@@ -38,6 +40,7 @@ protected:
 private:
     void FollowTool();
     void StopBlinking();
+    void BlinkAt(float given, float shown);
 
     PlotTool m_tool = PlotTool::Zoom;
     PlotOptions m_options;

@@ -86,7 +86,7 @@ private:
     });
     TableView& m_lines = ListView("pList", {.Fill = [this] { return CardLineTable(m_card); },
                                             .Follows = Changed::Settings | Changed::Wavelength | Changed::Appearance,
-                                            .OnSelect = [this](int row) { Command::IdenPeak(PatternAngleOf(row)); },
+                                            .OnSelect = [this](int row) { Command::IdenLine(PatternAngleOf(row)); },
                                             .OnHeaderClick = [this](int column) { SortByColumn(column); }});
     MemoField& m_records = Memo("txtCard", {[this] { return m_card.Records.join('\n'); }, {}}).ReadOnly().FixedPitch();
     TableView& m_hits = CardHitList();

@@ -31,7 +31,7 @@ ListContent CalibrationList()
         .Fill = [] { return CalibrationTable(); },
         .Follows = ListedValues,
         .CurrentRow = AtFirst(FirstLineInView),
-        .OnSelect = [](int row) { Command::IdenPeak(Refl[row].TwoThetaCalc); },
+        .OnSelect = [](int row) { Command::IdenLine(Refl[row].TwoThetaCalc); },
         .OnDelete = [](const QList<int>& rows) { EraseCalibrationLine(rows.first()); },
     };
 }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QScopedValueRollback>
 
 namespace kelo {
 namespace {
@@ -253,6 +254,20 @@ TEST_F(Zooming, AListedPeakIsBroughtIntoViewAndBlinksUntilTheNextClick)
     Zoom.Click({300, 200});
     EXPECT_TRUE(MarkedAngles().empty());
     Command::IdenPeak(90.f);
+    EXPECT_TRUE(MarkedAngles().empty());
+}
+
+TEST_F(Zooming, UnderAZeroShiftAPeakIsMarkedWithItsPatternAndALineWhereItIsDrawn)
+{
+    const QScopedValueRollback shift(PlotState.ZeroShift, 0.5F);
+    ZoomTo(40, 50);
+    Command::IdenPeak(47.3f);
+    ASSERT_EQ(MarkedAngles().size(), 1u);
+    EXPECT_NEAR(MarkedAngles()[0], 47.8, 1e-3);
+    Command::IdenLine(47.3f);
+    ASSERT_EQ(MarkedAngles().size(), 1u);
+    EXPECT_NEAR(MarkedAngles()[0], 47.3, 1e-3);
+    Command::IdenLine(0);
     EXPECT_TRUE(MarkedAngles().empty());
 }
 
