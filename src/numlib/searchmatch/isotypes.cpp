@@ -16,6 +16,10 @@ constexpr double Visible = 0.02; // of the strongest line, in one card at least
 constexpr double Floor = 0.005;  // of the strongest line: card intensities are rounded
 constexpr int Classes = 80;      // keys, of either way of classing the reflections
 constexpr int Spare = 3;         // degrees of freedom, beyond the model's, that a share needs
+// In ln intensity, line by line beyond a fall-off with angle: two cards of one name and cell differ by 0.06 at the
+// median, nine pairs in ten by less than this. Differences beyond it are no measurement's, however they fall over the
+// reflections.
+constexpr double MeasurementScatter = 0.27;
 
 using Indices = std::array<std::int16_t, 3>;
 
@@ -179,7 +183,9 @@ double ShareByClasses(const std::vector<Pair>& pairs, Classing classOf, int chos
     if (total <= 0)
         return 0;
     // The adjusted coefficient of determination: what chance differences explain with as many terms counts for none.
-    return std::clamp(1 - residual / (n - terms - chosen) / (total / (n - 1)), 0.0, 1.0);
+    // Of what the terms leave, only as much as two measurements of one compound differ by is taken for chance.
+    const double unexplained = std::min(residual / (n - terms - chosen), Square(MeasurementScatter));
+    return std::clamp(1 - unexplained / (total / (n - 1)), 0.0, 1.0);
 }
 
 } // namespace

@@ -480,14 +480,22 @@ TEST(StructuredShare, TellsOtherAtomsOnTheSitesFromRandomDifferences)
 {
     const Card& card = Cards()[10];
     const auto share = [&](const Card& other) { return StructuredShare(card.Lines, other.Lines); };
-    // Differences at random, as two measurements of a compound have them, are no structure, however large.
+    // Differences at random, as two measurements of a compound have them, are no structure; differences at random far
+    // beyond them are no measurement's, and count as other atoms do, as the more the further beyond.
     double randomShares = 0;
+    double fartherShares = 0;
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        const double random = share(Variant(seed % 2 == 0 ? 0.2 : 0.6, seed));
+        const double random = share(Variant(seed % 2 == 0 ? 0.2 : 0.4, seed));
         EXPECT_LT(random, 0.3) << seed;
         randomShares += random / 20;
+        const double far = share(Variant(1.2, seed));
+        EXPECT_GT(far, 0.6) << seed;
+        const double farther = share(Variant(2.4, seed));
+        EXPECT_GT(farther, far) << seed;
+        fartherShares += farther / 20;
     }
     EXPECT_LT(randomShares, 0.1);
+    EXPECT_GT(fartherShares, 0.9);
     // Other atoms: a step between classes of reflections and a fall-off with angle, each with a little noise on it.
     const struct {
         double Step, Fall;
