@@ -6,6 +6,7 @@
 #include "engine/core/keystate.h"
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
+#include "engine/core/quantities/angles.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/indexing/hitfile.h"
@@ -261,8 +262,10 @@ private:
     {
         m_lineRow = row;
         if (Refl.Has(row)) { // the line in the zoom pane, at its peak where it has one
-            const int peak = Refl[row].PeakIndex;
-            Command::IdenPeak(PeakList.Has(peak) ? PeakList[peak].TwoTheta : Refl[row].TwoThetaCalc);
+            if (const int peak = Refl[row].PeakIndex; PeakList.Has(peak))
+                Command::IdenPeak(PeakList[peak].TwoTheta);
+            else
+                Command::IdenLine(ReflTwoTheta(Refl[row]));
         }
         m_fixedText.clear();
         if (CarriesFixedIndices(Indexing, row)) {

@@ -58,7 +58,7 @@ TEST(CellWindow, RefinesSiliconWithItsZeroOffset)
     EXPECT_TRUE(window->windowTitle().endsWith(QString(" (%1 Reflections, 11 Peaks)").arg(Refl.Count())))
         << window->windowTitle().toStdString();
     float shown = 0;
-    const ScopedHandler idenPeak(Command::IdenPeak, [&](float angle) { shown = angle; });
+    const ScopedHandler idenLine(Command::IdenLine, [&](float angle) { shown = angle; });
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     Settle();
     ClickRow("pList", 2);
@@ -70,6 +70,12 @@ TEST(CellWindow, RefinesSiliconWithItsZeroOffset)
     Settle();
     EXPECT_NEAR(Cell.Lengths[0], 5.4309, 0.00006);
     EXPECT_NEAR(Cell.ZeroOffset, 0.050, 0.0006);
+    Find<QTabWidget>("Tabs").setCurrentIndex(1);
+    Settle();
+    ClickRow("pList", 3);
+    EXPECT_NEAR(shown, Refl[3].TwoThetaCalc + Cell.ZeroOffset, 0.0001) << "where the refined zero draws it";
+    Find<QTabWidget>("Tabs").setCurrentIndex(0);
+    Settle();
     // The refined offset with up to five decimals, as the edges are shown.
     EXPECT_EQ(TextOf("Zero2T"), FormatNum(Cell.ZeroOffset, 5));
     EXPECT_NE(TextOf("ArrESD(0)"), "(esd)");

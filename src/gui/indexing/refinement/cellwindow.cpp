@@ -4,6 +4,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/commands/fitting.h"
 #include "engine/core/messages.h"
+#include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/linecells.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
@@ -68,8 +69,8 @@ public:
                                      .OnSelect =
                                          [this](int row) {
                                              m_selected = row;
-                                             if (Refl.Has(row)) // the line in the zoom pane
-                                                 Command::IdenPeak(Refl[row].TwoThetaCalc);
+                                             if (Refl.Has(row)) // the line in the zoom pane, where it is drawn
+                                                 Command::IdenLine(ReflTwoTheta(Refl[row]));
                                          },
                                      .OnDelete = [this](const QList<int>&) { DeleteSelected(); },
                                      .OnHeaderClick =
