@@ -1,5 +1,7 @@
 #include "numlib/parallel.h"
 
+#include "numlib/vectorregisters.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -41,26 +43,6 @@ Batch BatchOf(std::size_t number, std::size_t batchSize, std::size_t items)
     return {number, number * batchSize, std::min((number + 1) * batchSize, items)};
 }
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-[[gnu::target("avx")]] void ClearUpperHalves()
-{
-    __builtin_ia32_vzeroupper();
-}
-#endif
-
-/// Readies a thread's vector registers for the work of a batch. A new thread may begin with the upper halves of its
-/// wide vector registers in use, as the thread that made it or the system left them; then each instruction of the
-/// narrower vectors that the numeric code is made of waits on those halves until something clears them: a search for
-/// a cell took half as long again.
-void ReadyRegisters()
-{
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-    static const bool wide = __builtin_cpu_supports("avx");
-    if (wide)
-        ClearUpperHalves();
-#endif
-}
-
 } // namespace
 
 bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, const std::function<void(Batch)>& work,
@@ -69,7 +51,8 @@ bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, cons
     const std::size_t count = BatchCount(items, batchSize);
     std::atomic<std::size_t> next = 0;
     const auto takeBatches = [&](const std::function<bool(double)>& mayGoOn) {
-        ReadyRegisters();
+        // A new thread may begin with the wide registers in use, as the thread that made it or the system left them.
+        ReadyVectorRegisters();
         try {
             for (std::size_t number = 0; (number = next++) < count;) {
                 if (mayGoOn && !mayGoOn(static_cast<double>(number) / static_cast<double>(count))) {
@@ -116,7 +99,7 @@ bool InParallelWatched(std::size_t items, std::size_t batchSize, unsigned thread
     double finishedWeight = 0;
     std::size_t running = 0;
     const auto takeBatches = [&] {
-        ReadyRegisters();
+        ReadyVectorRegisters();
         try {
             for (std::size_t number = 0; (number = next++) < count && !stop;) {
                 work(BatchOf(number, batchSize, items), stop);

@@ -3,6 +3,7 @@
 #include "numlib/fit/fitbackground.h"
 #include "numlib/maths/doubt.h"
 #include "numlib/maths/scalar.h"
+#include "numlib/vectorregisters.h"
 
 namespace kelo {
 
@@ -31,6 +32,7 @@ std::vector<double> BackgroundOf(const FitSetupRec& setup, const FitWindow& wind
 
 std::vector<double> CalcFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data)
 {
+    ReadyVectorRegisters();
     const FitWindow window(setup, data);
     std::vector<double> pattern = BackgroundOf(setup, window);
     for (FitProfileRec& profile : profiles) {
@@ -39,8 +41,7 @@ std::vector<double> CalcFit(FitSetupRec& setup, std::span<FitProfileRec> profile
         profile.AreaCounts = 0;
         if (Contributes(profile)) {
             const ProfileCurve curve(profile, window.Ka2());
-            window.Add(curve, pattern);
-            profile.AreaCounts = Nearest(window.Area(curve));
+            profile.AreaCounts = Nearest(window.AddWithArea(curve, pattern));
         }
     }
     const double r = window.RValue(pattern);

@@ -39,12 +39,16 @@ void FitWindow::Add(const ProfileCurve& curve, IndexSpan points, std::span<doubl
         pattern[i] += curve.At(Angle(i));
 }
 
-double FitWindow::Area(const ProfileCurve& curve) const
+double FitWindow::AddWithArea(const ProfileCurve& curve, std::span<double> pattern) const
 {
     double sum = 0;
     const auto [begin, end] = Reach(curve);
-    for (std::size_t i = begin; i < end; ++i)
-        sum += curve.Ka1At(Angle(i));
+    for (std::size_t i = begin; i < end; ++i) {
+        const double angle = Angle(i);
+        const double ka1 = curve.Ka1At(angle);
+        pattern[i] += ka1 + curve.Ka2At(angle);
+        sum += ka1;
+    }
     return sum;
 }
 

@@ -52,8 +52,8 @@ public:
     /// Adds a profile to a calculated pattern of these points: over its reach, or over the points given.
     void Add(const ProfileCurve& curve, std::span<double> pattern) const;
     void Add(const ProfileCurve& curve, IndexSpan points, std::span<double> pattern) const;
-    /// The sum of its K-alpha-1 line over these points.
-    double Area(const ProfileCurve& curve) const;
+    /// Adds a profile over its reach, as Add does, and returns the sum of its K-alpha-1 line there.
+    double AddWithArea(const ProfileCurve& curve, std::span<double> pattern) const;
     /// The weighted R of a calculated pattern, as a fraction.
     double RValue(std::span<const double> pattern) const;
     /// The sum of the squared residuals, each divided by the variance of its point.

@@ -1,6 +1,7 @@
 #include "numlib/fit/mrqfit.h"
 
 #include "numlib/fit/fitmodel.h"
+#include "numlib/vectorregisters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,6 +177,7 @@ std::vector<double> Variances(Linearisation normal)
 
 FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data, const FitOptions& options)
 {
+    ReadyVectorRegisters();
     const FitModel model(setup, profiles, data, options.Threads, options.Anchors, options.PositionReach);
     Trial best(model, model.Start());
     const double totalVariance = model.Window().TotalVariance();
@@ -205,6 +207,8 @@ FitOutcome MRQFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const F
             outcome.Status = FitStatus::Stopped;
             break;
         }
+        // Those who watch or may stop the fit can have left the registers in use.
+        ReadyVectorRegisters();
         const auto step = BoundedStep(model, best.Variables, normal, damping.Value());
         if (!step) {
             // The records keep the best fit reached, its profiles and background together, with no errors.
