@@ -384,7 +384,7 @@ ListContent CalcLinesContent()
 {
     return {.Fill = CalcLineTable, .Follows = Changed::Cell | Changed::Wavelength, .OnSelect = [](int row) {
                 if (row >= 1 && row <= int(CalcList.Lines.size()))
-                    Command::IdenPeak(CalcList.Lines[std::size_t(row - 1)].TwoTheta);
+                    Command::IdenLine(CalcList.Lines[std::size_t(row - 1)].TwoTheta);
             }};
 }
 
