@@ -45,10 +45,11 @@ LargeView::LargeView(Pattern scan, float wavelength)
 CursorReadout LargeView::Readout(QPointF place) const
 {
     // The file is not loaded: its anode is not the one in use, unless loading would make it so.
+    const int anode = Prefs.ForceAnode ? UnknownAnode : m_scan.Anode;
     const QScopedValueRollback userAnode(AnodeTable[UserAnode]);
-    if (m_scan.Anode == UserAnode)
+    if (anode == UserAnode)
         SetUserWavelength(m_wavelength);
-    const PatternAnodeInUse own(Prefs.ForceAnode ? UnknownAnode : m_scan.Anode);
+    const PatternAnodeInUse own(anode);
     const PlotMap map = Map();
     return CursorReadoutAt(m_scan, float(map.AngleAt(place.x())), ClampToInt(map.CountsAt(place.y())));
 }

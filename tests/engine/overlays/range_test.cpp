@@ -3,6 +3,7 @@
 #include "engine/model/background.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/model/savedranges.h"
 #include "engine/overlays/displayrange.h"
 #include "engine/overlays/largeview.h"
@@ -16,6 +17,8 @@
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
+
+#include <QScopedValueRollback>
 
 namespace kelo {
 namespace {
@@ -200,6 +203,15 @@ TEST(LargeView, ReadsTheSpacingsOfTheFilesOwnWavelength)
     }
     EXPECT_EQ(PlotState.AnodeIndex, 0);
     EXPECT_EQ(AnodeTable[UserAnode], user);
+
+    // Where every pattern takes the anode in use, so does this one.
+    const QScopedValueRollback forced(Prefs.ForceAnode, true);
+    const QScopedValueRollback inUse(PlotState.AnodeIndex, UserAnode);
+    Pattern scan = SiliconScan();
+    scan.Anode = UserAnode;
+    LargeView view(scan, 0.413909F);
+    view.Resize({4000, 2000});
+    EXPECT_EQ(view.Readout({844, 1000}).Spacing, "d=" + CursorDText(user.KAlpha1 / 2 / sinTheta));
 }
 
 TEST(Magnifier, DrawsItsBoxAndLeavesTheViewAlone)
