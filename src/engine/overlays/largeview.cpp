@@ -5,6 +5,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/colortables.h"
 #include "engine/model/prefs.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/services/view/viewpan.h"
 #include "engine/surface/surface.h"
 #include "platform/convert.h"
@@ -35,6 +36,19 @@ SchemeColors ChosenColors()
     }
 }
 
+/// While it lives, the user's anode has the wavelength of a file that names it.
+class FileWavelengthInUse {
+public:
+    FileWavelengthInUse(int anode, float wavelength) : m_user(AnodeTable[UserAnode])
+    {
+        if (anode == UserAnode)
+            SetUserWavelength(wavelength);
+    }
+
+private:
+    QScopedValueRollback<AnodeRec> m_user;
+};
+
 } // namespace
 
 LargeView::LargeView(Pattern scan, float wavelength)
@@ -46,12 +60,16 @@ CursorReadout LargeView::Readout(QPointF place) const
 {
     // The file is not loaded: its anode is not the one in use, unless loading would make it so.
     const int anode = Prefs.ForceAnode ? UnknownAnode : m_scan.Anode;
-    const QScopedValueRollback userAnode(AnodeTable[UserAnode]);
-    if (anode == UserAnode)
-        SetUserWavelength(m_wavelength);
+    const FileWavelengthInUse wavelength(anode, m_wavelength);
     const PatternAnodeInUse own(anode);
     const PlotMap map = Map();
     return CursorReadoutAt(m_scan, float(map.AngleAt(place.x())), ClampToInt(map.CountsAt(place.y())));
+}
+
+QString LargeView::ScanText() const
+{
+    const FileWavelengthInUse wavelength(m_scan.Anode, m_wavelength);
+    return ScanLine(m_scan);
 }
 
 ViewRange LargeView::FullView() const

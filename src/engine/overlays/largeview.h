@@ -20,6 +20,8 @@ public:
     void Resize(QSizeF size) { m_size = size; }
     /// At a place of the picture, with the d-spacings of the file's own wavelength.
     CursorReadout Readout(QPointF place) const;
+    /// The scan line of the file, with its own wavelength.
+    QString ScanText() const;
 
     /// Refuses a band of less than 20 steps or 20 counts.
     bool ApplyZoomBox(const QRectF& band);

@@ -5,7 +5,6 @@
 #include "engine/core/status.h"
 #include "engine/model/prefs.h"
 #include "engine/overlays/largeview.h"
-#include "engine/services/files/reportlines.h"
 #include "engine/services/view/readouts.h"
 #include "engine/surface/twips.h"
 #include "gui/kit/controls.h"
@@ -31,6 +30,8 @@ public:
         setMinimumSize(200, 60);
         setContextMenuPolicy(Qt::PreventContextMenu);
     }
+
+    QString ScanText() const { return m_view.ScanText(); }
 
     void ShowAll()
     {
@@ -130,7 +131,7 @@ public:
         auto& pane = *new LargePane(scan, wavelength);
         auto& colors = IconButton("Colors", "palette", StepLargeViewColors).OnChange([&pane] { pane.Invalidate(); });
         auto& scanLine =
-            Label("HelloBar", ScanLine(scan) + AddParen(Str::PanHint)).Elided().OnClick([&pane] { pane.ShowAll(); });
+            Label("HelloBar", pane.ScanText() + AddParen(Str::PanHint)).Elided().OnClick([&pane] { pane.ShowAll(); });
         const Row bar{ReadoutPanel(pane, Readout::Angle, &CursorReadout::Angle),
                       ReadoutPanel(pane, Readout::Spacing, &CursorReadout::Spacing),
                       ReadoutPanel(pane, Readout::Intensity, &CursorReadout::Intensity),

@@ -203,6 +203,11 @@ TEST(LargeView, ReadsTheSpacingsOfTheFilesOwnWavelength)
     }
     EXPECT_EQ(PlotState.AnodeIndex, 0);
     EXPECT_EQ(AnodeTable[UserAnode], user);
+    Pattern synchrotron = SiliconScan();
+    synchrotron.Anode = UserAnode;
+    const QString scanText = LargeView(synchrotron, 0.413909F).ScanText();
+    EXPECT_TRUE(scanText.contains("US(0.4139")) << scanText.toStdString();
+    EXPECT_EQ(AnodeTable[UserAnode], user);
 
     // Where every pattern takes the anode in use, so does this one.
     const QScopedValueRollback forced(Prefs.ForceAnode, true);
