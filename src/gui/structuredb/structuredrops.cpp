@@ -55,17 +55,18 @@ void xCData::dropEvent(QDropEvent* event)
         return;
     if (std::vector<CardEntry> cards = DraggedCards(data); !cards.empty())
         Handler([this, cards] { DropICSD(cards); }).Run();
+    // What a drop added is shown with the whole database.
     else if (const QStringList paths = LocalFilesIn(data); IsStructureTypeList(paths))
-        Handler(Changing([file = paths[0], ticked = TickedCategories()] { AddStructureTypeList(file, ticked); })).Run();
+        Handler(Changing([file = paths[0], ticked = TickedCategories()] { AddStructureTypeList(file, ticked); }, true))
+            .Run();
     else
-        Handler(Changing([paths, ticked = TickedCategories()] { AddStructureFiles(paths, ticked); })).Run();
+        Handler(Changing([paths, ticked = TickedCategories()] { AddStructureFiles(paths, ticked); }, true)).Run();
 }
 
 void xCData::DropICSD(const std::vector<CardEntry>& cards)
 {
-    const Listed before = ListedNow();
     if (AddCardStructures(cards, TickedCategories()) > 0)
-        Refresh(before);
+        Refresh({});
 }
 
 void DragListedStructure(QObject& source, int row)

@@ -253,10 +253,10 @@ Item xCData::EditRow()
 
 /// A change of the database, after which the list is read anew: also after a change that was refused, since the
 /// refusal may be that another copy of the program changed the database since the list was read.
-Handler xCData::Changing(std::function<void()> change)
+Handler xCData::Changing(std::function<void()> change, bool whole)
 {
-    return [this, change = std::move(change)] {
-        const Listed before = ListedNow();
+    return [this, change = std::move(change), whole] {
+        const Listed before = whole ? Listed{} : ListedNow();
         try {
             change();
         } catch (...) {

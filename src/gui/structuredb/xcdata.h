@@ -44,8 +44,9 @@ private:
     Item FileRow();
     Item DatabaseRow();
     Item EditRow();
-    /// A handler that changes the database, and then lists it anew.
-    Handler Changing(std::function<void()> change);
+    /// A handler that changes the database, and then lists it anew: what the list held, with what the change added,
+    /// or with `whole` the whole database.
+    Handler Changing(std::function<void()> change, bool whole = false);
     /// The database and what the list held of it, before a change.
     struct Listed {
         QString Database;
@@ -55,7 +56,7 @@ private:
     Listed ListedNow() const;
     /// Reads the folder and the current database anew, keeping the selected record where it can. A list of some of
     /// the database's structures, such as a search found, keeps them, with those that the change added after them;
-    /// another database, or one whose records the change moved, is listed whole.
+    /// another database, one whose records the change moved, or with nothing known of before, is listed whole.
     void Refresh(const Listed& before);
     void ChooseDatabase(int position);
     /// Makes the database of that name current, with the folder read anew.

@@ -957,6 +957,18 @@ TEST_F(StructureDatabaseWindow, DroppedFilesAreLoggedWithTheirFolderAndWhatCould
                 testing::EndsWith(" - !!! Unable to Read [" + (folder + "broken.cif").toStdString() + "]"));
     EXPECT_EQ(LastStructureFolder(), folder);
     EXPECT_EQ(StatusLine().Text, "") << "a structure was added: the files read are no longer named";
+
+    // On a list that holds none of the database, what a drop added comes with the whole database.
+    RightClick("KillOK");
+    WriteCsf(folder + "smaller.csf", Salt(5.5F));
+    QMimeData more;
+    more.setUrls({QUrl::fromLocalFile(folder + "smaller.csf")});
+    QDragEnterEvent enterAgain({50, 50}, Qt::CopyAction, &more, Qt::LeftButton, {});
+    QDropEvent again({50, 50}, Qt::CopyAction, &more, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &enterAgain);
+    QApplication::sendEvent(window, &again);
+    Settle();
+    EXPECT_EQ(Shown().RowCount(), 2);
 }
 
 TEST_F(StructureDatabaseWindow, AStructureTypeListDroppedAloneAddsAStructureForEachOfItsLines)
