@@ -1,8 +1,10 @@
 // Definition files of foreign text patterns: the text form and the two older binary forms.
 
 #include "engine/model/asciidefs.h"
+#include "engine/model/openoptions.h"
 #include "engine/services/asciidefs/asciideffile.h"
 #include "support/binarylayout.h"
+#include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
 #include <QStringEncoder>
@@ -117,6 +119,34 @@ TEST(AsciiDefFile, AFileOfEightyBytesOrLessIsMissing)
     AsciiDefRec read = sample;
     EXPECT_FALSE(ReadAsciiDef(false, Scratch("none.aff"), read));
     EXPECT_EQ(read, sample);
+}
+
+TEST(AsciiDefFile, OneThatIsThereButCannotBeReadIsNamedWhenTheProgramStarts)
+{
+    QByteArray unknownUnit;
+    ASSERT_TRUE(WriteAsciiDef(Scratch("unit.aff"), {}));
+    unknownUnit = BytesOf(Scratch("unit.aff")).replace("MISC= 0 ", "MISC= 7 ");
+    const QByteArray damaged[]{Bytes(200).Text(0, "G4"), unknownUnit};
+    for (const QByteArray& bytes : damaged) {
+        const QString path = WriteScratch("both.aff", bytes);
+        DefinitionFiles.Import = DefinitionFiles.Export = path;
+        AsciiDefs = {Sample(), Sample()};
+        User().Messages.clear();
+        LoadAsciiDefs();
+        EXPECT_EQ(AsciiDefs[AsciiImport], AsciiDefRec());
+        EXPECT_EQ(AsciiDefs[AsciiExport], AsciiDefRec());
+        ASSERT_EQ(User().Messages.size(), 1) << bytes.left(20).toStdString();
+        EXPECT_TRUE(User().LastMessage().contains("Foreign Ascii Definition Cannot Be Read [" + path + ']'))
+            << User().LastMessage().toStdString();
+    }
+
+    // One that is missing, or too short to count, is no news.
+    DefinitionFiles.Import = Scratch("none.aff");
+    DefinitionFiles.Export = WriteScratch("short.aff", QByteArray(80, 'x'));
+    User().Messages.clear();
+    LoadAsciiDefs();
+    EXPECT_EQ(AsciiDefs[AsciiImport], AsciiDefRec());
+    EXPECT_TRUE(User().Messages.isEmpty());
 }
 
 } // namespace

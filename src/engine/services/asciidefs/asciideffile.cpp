@@ -189,9 +189,18 @@ bool WriteAsciiDef(const QString& name, const AsciiDefRec& definition)
 
 void LoadAsciiDefs()
 {
-    ReadAsciiDef(true, DefinitionFiles.Import, AsciiDefs[AsciiImport]);
-    ReadAsciiDef(true, DefinitionFiles.Export, AsciiDefs[AsciiExport]);
+    // A file that is there but cannot be read would leave the imports to the built-in layout without a word.
+    QStringList unreadable;
+    for (const auto& [direction, name] :
+         {std::pair{AsciiImport, DefinitionFiles.Import}, {AsciiExport, DefinitionFiles.Export}}) {
+        if (!ReadAsciiDef(true, name, AsciiDefs.at(direction)) && SafeFileLen(AsciiDefPath(name)) >= ShortestFile)
+            unreadable << AsciiDefPath(name);
+    }
     FileTypes[FileTypeIndex(PatternFormat::ForeignAscii)].Mask = AsciiDefs[AsciiImport].FileMask;
+    unreadable.removeDuplicates();
+    for (const QString& path : std::as_const(unreadable)) {
+        Guarded("aff", [&path] { throw Error(ErrorNumber::BadFileFormat, ResTextSub(Str::AsciiDefUnreadable, path)); });
+    }
 }
 
 } // namespace kelo

@@ -16,7 +16,8 @@ bool ReadAsciiDef(bool useDefaults, const QString& name, AsciiDefRec& definition
 bool WriteAsciiDef(const QString& name, const AsciiDefRec& definition);
 
 /// Reads the import and the export definition from the files that the settings name, and gives the import format its
-/// mask.
+/// mask. One that is missing gets the defaults; so does one that is there but cannot be read, and ErrorHandler names
+/// it.
 void LoadAsciiDefs();
 
 } // namespace kelo
