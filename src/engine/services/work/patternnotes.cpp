@@ -18,6 +18,8 @@ constexpr int InstrumentHeaderBytes = 80;
 QString ReadCountedNote(Codec& in)
 {
     const int length = in.Read<std::int16_t>();
+    if (length < 0) // no writer stores one; the bytes after it would be read as the other note
+        ThrowBadData();
     return length > 0 ? DecodeText(in.ReadRaw(length)) : QString();
 }
 

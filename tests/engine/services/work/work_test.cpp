@@ -202,6 +202,7 @@ TEST(PatternNotesFile, HasThreeForms)
     EXPECT_EQ(read(QByteArray(20000, 'x'))->Private.size(), 10240);
     EXPECT_FALSE(read("short"));
     EXPECT_FALSE(read("G4\x10\x01 cut off"));
+    EXPECT_FALSE(read("G4" + QByteArray("\xfb\xff\2\0ok", 6)));
 }
 
 TEST(PatternNotesFile, FollowsThePatternUnlessMarked)
