@@ -14,6 +14,7 @@
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -298,6 +299,17 @@ TEST(Preferences, AStoredValueBeyondItsFieldIsReadAsItsDefault)
         EXPECT_EQ(TextOf("txtBall"), "0.9");
         EXPECT_EQ(TextOf("PageFont"), "9");
     });
+}
+
+TEST(Preferences, ThePlotFontIsMarkedAsTheDefaultWhenItIsTheFaceOfTheWindows)
+{
+    const QString windows = QApplication::font().family();
+    for (const QString& chosen : {QString(), windows}) {
+        FontSet[PageFontUse::Report].Name = chosen;
+        InDialog(WindowId::xSetup, [&] { EXPECT_EQ(TextOf("FontID"), windows + "(Default)") << chosen.toStdString(); });
+    }
+    FontSet[PageFontUse::Report].Name = "Courier";
+    InDialog(WindowId::xSetup, [] { EXPECT_EQ(TextOf("FontID"), "Courier"); });
 }
 
 TEST(Preferences, MarginsAreStoredInTwipsForEachOrientation)

@@ -71,9 +71,12 @@ PageFont& PlotFont()
     return FontSet[PageFontUse::Report];
 }
 
+/// "(Default)" follows the face of the windows also where it was chosen by name.
 QString PlotFontText()
 {
-    return PlotFont().Name.isEmpty() ? QApplication::font().family() + Str::IsDefault : PlotFont().Name;
+    const QString windows = QApplication::font().family();
+    const QString face = PlotFont().Name.isEmpty() ? windows : PlotFont().Name;
+    return face == windows ? face + Str::IsDefault : face;
 }
 
 QFont PlotFontAt(int points)
