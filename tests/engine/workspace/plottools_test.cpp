@@ -9,6 +9,7 @@
 #include "engine/workspace/plot/focus.h"
 #include "engine/workspace/plot/latticecursor.h"
 #include "engine/workspace/plot/stronglines.h"
+#include "platform/safesave.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 
@@ -102,6 +103,21 @@ TEST(StrongLines, OnlyThoseInViewBeforeAMalformedEntryAreMarked)
     EXPECT_FLOAT_EQ(StrongMarks[1].Counts, 500);
     MarkStrongLines(lines, MarkScaling::ToPattern);
     EXPECT_FLOAT_EQ(StrongMarks[0].Counts, 4100);
+}
+
+TEST(StrongLines, AnAddedPhaseHasALineOfItsOwnAfterAListingEditedWithoutALastLineBreak)
+{
+    const OverlayRec overlay{.Name = "Corundum", .Lines = {{.D = 2.085F, .Intensity = 100}}};
+    for (const QByteArray& listing : {QByteArray("Strong Line Markers\r\nQuartz | 3.344=100% | Si O2"),
+                                      QByteArray("Strong Line Markers\nQuartz | 3.344=100% | Si O2\n")}) {
+        SaveBytes(PhaseListingPath(), listing);
+        AddToPhaseListing(overlay, {});
+        const QList<ListedPhase> phases = LoadPhaseListing();
+        ASSERT_EQ(phases.size(), 2) << listing.data();
+        EXPECT_EQ(phases[0].Formula, "Si O2");
+        EXPECT_EQ(phases[1].Name, "Corundum");
+        EXPECT_EQ(phases[1].Lines, "2.085=100%");
+    }
 }
 
 TEST(CardEntryBox, OverlaysACardAndKeepsSixteenEntriesOnceEach)

@@ -10,6 +10,7 @@
 #include "engine/model/scans.h"
 #include "engine/workspace/plot/strings.h"
 #include "platform/convert.h"
+#include "platform/files.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/textfile.h"
@@ -116,10 +117,15 @@ QString BuildMarkerLine(const OverlayRec& overlay, StrongLineRule rule)
 
 void AddToPhaseListing(const OverlayRec& overlay, StrongLineRule rule)
 {
+    const QString path = PhaseListingPath();
     QStringList lines{BuildMarkerLine(overlay, rule)};
-    if (QFileInfo(PhaseListingPath()).size() == 0)
+    const qint64 size = QFileInfo(path).size();
+    if (size == 0)
         lines.prepend(Str::StrongLineMarkersTitle);
-    AppendLines(PhaseListingPath(), lines);
+    // A listing edited by hand may end without a line break, which would take the new phase into its last line.
+    else if (const QByteArray last = ReadBytesAt(path, size - 1, 1); last != "\n" && last != "\r")
+        lines.prepend({});
+    AppendLines(path, lines);
 }
 
 void MarkStrongLines(const QString& lines, MarkScaling scaling)
