@@ -1,5 +1,6 @@
 #include "gui/patternio/xascii.h"
 
+#include "engine/core/activitylog.h"
 #include "engine/core/captions.h"
 #include "engine/core/commands/preferences.h"
 #include "engine/core/messages.h"
@@ -79,6 +80,7 @@ public:
                 }),
                 Stretch{}, CloseButton("ExitOK"), HelpButton()},
         });
+        WriteLog(GetResText(Str::ForeignAsciiTitle));
     }
 
     AsciiDirection Shown() const { return m_editor.Direction(); }

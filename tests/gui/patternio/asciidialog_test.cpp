@@ -1,8 +1,10 @@
+#include "engine/core/activitylog.h"
 #include "engine/core/folders.h"
 #include "engine/model/openoptions.h"
 #include "engine/services/asciidefs/asciideffile.h"
 #include "gui/patternio/xascii.h"
 #include "platform/files.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 
@@ -49,6 +51,8 @@ TEST(AsciiDialog, KeepsEachFieldWithinItsLimits)
 
 TEST(AsciiDialog, TheTabsEditTwoDefinitions)
 {
+    QStringList log;
+    const ScopedHandler<void, QString> logging{Command::AppendToActivityLog, [&](const QString& line) { log << line; }};
     InDialog([] {
         Type("DataCols", "20");
         EXPECT_FALSE(IsEnabled("cJustify"));
@@ -60,6 +64,7 @@ TEST(AsciiDialog, TheTabsEditTwoDefinitions)
     EXPECT_EQ(AsciiDefs[AsciiImport].DataCol, 20);
     EXPECT_FALSE(AsciiDefs[AsciiImport].RightJustify);
     EXPECT_TRUE(AsciiDefs[AsciiExport].RightJustify);
+    EXPECT_TRUE(log.contains("Import & Export of Foreign Ascii Pattern Files")) << log.join('|').toStdString();
 }
 
 TEST(AsciiDialog, AnEditOfTheDefaultFileOutlivesACancelledSave)
