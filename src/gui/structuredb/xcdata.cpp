@@ -125,6 +125,7 @@ Item xCData::FileRow()
     const Predicate hasEntries = [] { return HasListedStructures(); };
     return Tight(Row{
         CloseButton("ExitOK"),
+        Button("FindOK", Str::FindMenu).DropsDown([this](Menu& menu) { FillFindMenu(menu); }).Tip(Str::FindTip),
         Button("KillOK", Str::Erase, [this] { Erase(Listing.Selected); })
             .OnRightClick([this] {
                 ClearListed();
@@ -149,8 +150,6 @@ Item xCData::FileRow()
                    CopyListToClipboard(StructureTable(false), {.Note = file ? file->Description : QString()});
                })
             .EnabledIf(hasEntries),
-        Button("FindOK", Str::FindMenu).DropsDown([this](Menu& menu) { FillFindMenu(menu); }).Tip(Str::FindTip),
-        HelpButton(),
         Button("YearOK", Str::YearColumn,
                [this] {
                    Listing.ShowYear = !Listing.ShowYear;
@@ -159,6 +158,7 @@ Item xCData::FileRow()
                })
             .CheckedIf([] { return YearShown(); })
             .EnabledIf([] { return HasYears(); }),
+        HelpButton(),
         Button("FlipWH", Str::FlipList, [this] { Dock(false); })
             .OnRightClick([this] { Dock(true); })
             .Tip(Str::FlipListTip),
