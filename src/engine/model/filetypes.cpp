@@ -65,6 +65,14 @@ QString FileTypeMask(PatternFormat format)
     return FileTypes[FileTypeIndex(format)].Mask;
 }
 
+QString ListingMasks(PatternFormat format)
+{
+    const QString mask = FileTypeMask(format);
+    if (format == PatternFormat::PhilipsXml)
+        return mask + ";*.xrdml";
+    return format == PatternFormat::PhilipsAscii ? mask + ";*.udf" : mask;
+}
+
 QString BuiltInMask(PatternFormat format)
 {
     return builtInTypes[FileTypeIndex(format)].Mask;

@@ -66,6 +66,8 @@ extern std::array<FileTypeRec, FileTypeCount + 1> FileTypes;
 /// The entry of a format; 0 for a code that is no format.
 int FileTypeIndex(PatternFormat format);
 QString FileTypeMask(PatternFormat format);
+/// The masks that a format's files are listed by: its own, and the extension that such files have today.
+QString ListingMasks(PatternFormat format);
 QString FileTypeDescription(PatternFormat format);
 /// The description and, in parentheses, the mask.
 QString FileTypeText(PatternFormat format);

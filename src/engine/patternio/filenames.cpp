@@ -29,14 +29,6 @@ std::optional<PatternFormat> FormatInThumbnail(const QString& path)
 
 } // namespace
 
-QString ListingMasks(PatternFormat format)
-{
-    const QString mask = FileTypeMask(format);
-    if (format == PatternFormat::PhilipsXml)
-        return mask + ";*.xrdml";
-    return format == PatternFormat::PhilipsAscii ? mask + ";*.udf" : mask;
-}
-
 std::optional<PatternFormat> FileTypeFromExt(const QString& name)
 {
     for (const FileTypeRec& type : EnabledTypes()) {

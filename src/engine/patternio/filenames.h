@@ -8,9 +8,6 @@
 
 namespace kelo {
 
-/// The masks that a format's files are listed by: its own, and the extension that such files have today.
-QString ListingMasks(PatternFormat format);
-
 /// The first enabled format with the extension of `name`, or the one that the file's thumbnail names; none when the
 /// extension is no pattern file's. Only the contents can tell for sure.
 std::optional<PatternFormat> FileTypeFromExt(const QString& name);

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -198,6 +199,28 @@ TEST(FileTypes, AThumbnailNamesTheFormatOfItsFileUnlessItIsOlderThanTheFile)
                 file.setFileTime(QFileInfo(pattern).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
     file.close();
     EXPECT_EQ(FileTypeFromExt(pattern), byName);
+}
+
+TEST(FileTypes, AThumbnailMadeForAnotherFileOfItsNameIsNotThisOnesOwn)
+{
+    const ThumbTrailer trailer{.PeakToNoise = 12.5F, .Peaks = {{2664, 100}}, .FormatCode = PatternFormat::XYColumns};
+    const QByteArray thumbnail = EncodeThumbnail(std::vector<int>(3000, 10), trailer);
+    const QString xy = WriteScratch("pair/a.xy", "counts");
+    const QString dif = WriteScratch("pair/a.dif", "counts");
+    WriteScratch("pair/a.gip", thumbnail);
+    EXPECT_TRUE(HasUpToDateThumbnail(xy));
+    EXPECT_FALSE(LoadThumbnail(xy).isNull());
+    EXPECT_EQ(ThumbnailPN(xy), "P/N=12.5");
+    EXPECT_FALSE(HasUpToDateThumbnail(dif));
+    EXPECT_TRUE(LoadThumbnail(dif).isNull());
+    EXPECT_EQ(ThumbnailPN(dif), "P/N=?");
+    EXPECT_EQ(FileTypeFromExt(dif), PatternFormat::KeloAscii);
+
+    // Alone, a file that another format's reader took keeps the thumbnail made for it.
+    const QString dat = WriteScratch("alone/a.dat", "counts");
+    WriteScratch("alone/a.gip", thumbnail);
+    EXPECT_TRUE(HasUpToDateThumbnail(dat));
+    EXPECT_EQ(ThumbnailPN(dat), "P/N=12.5");
 }
 
 TEST(FileTypes, AThumbnailThatCannotBeReadNamesNoFormatAndStopsNothing)

@@ -3,6 +3,7 @@
 #include "engine/core/commands/thumbnails.h"
 #include "engine/core/errorhandler.h"
 #include "engine/core/quantities/peakmeasures.h"
+#include "engine/model/filetypes.h"
 #include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
 #include "platform/files.h"
@@ -34,6 +35,20 @@ ThumbTrailer TrailerOf(const Pattern& scan)
     return trailer;
 }
 
+/// A thumbnail file is named after every pattern file of its name: one whose format is not that of a file so named, and
+/// is that of another file of the name beside it, as a.raw beside a.xy, was made for that other file.
+bool MadeForAnother(const QString& path, const std::optional<ThumbTrailer>& trailer)
+{
+    if (!trailer || FileTypeIndex(trailer->FormatCode) == 0 || MatchesMask(path, "*.gip"))
+        return false;
+    const QString masks = ListingMasks(trailer->FormatCode);
+    if (MatchesMask(path, masks))
+        return false;
+    return std::ranges::any_of(masks.split(';'), [&path](const QString& mask) {
+        return mask.startsWith("*.") && !mask.mid(2).contains(u'*') && FileExists(SetFileExt(path, mask.mid(2)));
+    });
+}
+
 } // namespace
 
 QString ThumbFile(const QString& path)
@@ -54,7 +69,8 @@ bool IsOutdatedThumbnail(const QString& patternPath)
 
 bool HasUpToDateThumbnail(const QString& path)
 {
-    return HasThumbnail(path) && !IsOutdatedThumbnail(path);
+    return HasThumbnail(path) && !IsOutdatedThumbnail(path) &&
+           !MadeForAnother(path, DecodeThumbTrailer(ThumbBytes(path)));
 }
 
 void KeepThumbnailCurrent(const QString& patternPath, bool wasCurrent)
@@ -69,13 +85,19 @@ void KeepThumbnailCurrent(const QString& patternPath, bool wasCurrent)
 QImage LoadThumbnail(const QString& path)
 {
     // One older than its pattern file may show what the file held before it was measured again under its name.
-    return IsOutdatedThumbnail(path) ? QImage() : DecodeThumbImage(ThumbBytes(path));
+    if (IsOutdatedThumbnail(path))
+        return {};
+    const QByteArray bytes = ThumbBytes(path);
+    return MadeForAnother(path, DecodeThumbTrailer(bytes)) ? QImage() : DecodeThumbImage(bytes);
 }
 
 std::optional<ThumbTrailer> ReadThumbPeaks(const QString& path)
 {
     // The peaks, the ratio and the format of one older than its pattern file may be of what the file held before.
-    return IsOutdatedThumbnail(path) ? std::nullopt : DecodeThumbTrailer(ThumbBytes(path));
+    if (IsOutdatedThumbnail(path))
+        return std::nullopt;
+    std::optional<ThumbTrailer> trailer = DecodeThumbTrailer(ThumbBytes(path));
+    return MadeForAnother(path, trailer) ? std::nullopt : trailer;
 }
 
 QString ThumbnailPN(const QString& path)

@@ -22,17 +22,17 @@ bool HasThumbnail(const QString& path);
 /// saved again under the same name.
 bool IsOutdatedThumbnail(const QString& patternPath);
 
-/// Whether there is one of a possible size that is not older than its pattern file: one that LoadThumbnail and
-/// ReadThumbPeaks read.
+/// Whether there is one of a possible size that is not older than its pattern file, nor made for another file of its
+/// name beside it (a.raw beside a.xy): one that LoadThumbnail and ReadThumbPeaks read.
 bool HasUpToDateThumbnail(const QString& path);
 
 /// After a change of the pattern file that leaves its counts as they were, a thumbnail that was up to date stays so.
 void KeepThumbnailCurrent(const QString& patternPath, bool wasCurrent);
 
-/// A null image when there is none, or when it is older than its pattern file (IsOutdatedThumbnail).
+/// A null image when there is none, or when it is older than its pattern file (IsOutdatedThumbnail) or another's.
 QImage LoadThumbnail(const QString& path);
 
-/// None when there is none, or when it is older than its pattern file, as for LoadThumbnail.
+/// None when there is none, or when it is older than its pattern file or another's, as for LoadThumbnail.
 std::optional<ThumbTrailer> ReadThumbPeaks(const QString& path);
 
 /// "P/N=12.5", or "P/N=?" where there is none or it is older than its pattern file.
