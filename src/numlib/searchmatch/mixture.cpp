@@ -546,12 +546,24 @@ private:
         auto first = leader;
         for (auto trial = trials.begin(); trial != trials.end(); ++trial) {
             if (trial->Who->Standing.Prior > first->Who->Standing.Prior && eligible(*trial) &&
-                trial->LogOdds > NoOdds &&
-                FitOdds(*leader) - FitOdds(*trial) + IsotypeCorrection(*leader, *trial) <= Indistinct &&
-                Similarity(trial->Fit, leader->Fit, m_evidence) > Twin)
+                trial->LogOdds > NoOdds && PatternBearsOutNoBetter(*leader, *trial))
                 first = trial;
         }
         return first;
+    }
+
+    // How much better the pattern bears out `leader` than `other`, a card that explains the same peaks, in ln odds;
+    // below 0 where it bears out `other` better. Between isotypes, what their intensities say line by line counts too.
+    double PatternsLead(const Trial& leader, const Trial& other) const
+    {
+        return FitOdds(leader) - FitOdds(other) + IsotypeCorrection(leader, other);
+    }
+
+    // Whether the pattern cannot tell `other` from `leader`: it explains the same peaks, and the pattern does not bear
+    // out `leader` by strong odds.
+    bool PatternBearsOutNoBetter(const Trial& leader, const Trial& other) const
+    {
+        return PatternsLead(leader, other) <= Indistinct && Similarity(other.Fit, leader.Fit, m_evidence) > Twin;
     }
 
     // Namesake cards whose fits the pattern cannot tell apart are measurements of one phase: which of them
@@ -593,16 +605,19 @@ private:
             if (trial)
                 verdicts[index] = {index, trial->Who->Standing, trial->Fit, trial->LogOdds};
         }
+        // A stand-in's handicap is how far it stays below the member; where the pattern cannot tell the two apart, no
+        // further than the pattern puts it below, so that the figures claim no certainty that the pattern lacks. Which
+        // of the two is believed still goes by their standings too.
         for (const Candidate* member : m_members) {
-            for (const Trial& trial : m_challengers.at(member)) {
+            const std::vector<Trial>& trials = m_challengers.at(member);
+            const auto held = std::ranges::find(trials, member, &Trial::Who);
+            for (const Trial& trial : trials) {
+                double handicap = member->LogOdds - trial.LogOdds;
+                if (held != trials.end() && trial.Who != member && PatternBearsOutNoBetter(*held, trial))
+                    handicap = std::min(handicap, PatternsLead(*held, trial));
                 if (Verdict& verdict = verdicts[trial.Who->Index]; trial.LogOdds >= verdict.LogOdds) {
-                    verdict = {verdict.Index,
-                               verdict.Standing,
-                               trial.Fit,
-                               trial.LogOdds,
-                               false,
-                               member->Index,
-                               std::max(member->LogOdds - trial.LogOdds, 0.0)};
+                    verdict = {verdict.Index, verdict.Standing,       trial.Fit, trial.LogOdds, false,
+                               member->Index, std::max(handicap, 0.0)};
                 }
             }
         }

@@ -321,7 +321,8 @@ TEST(FullSM, LookAlikesShareAGroupAndCanBeExcluded)
     ASSERT_EQ(Believed(all), (Numbers{20, 30, first}));
     EXPECT_GT(HitFor(first, all)->Group, 0);
     EXPECT_EQ(HitFor(first + 1, all).value().Group, HitFor(first, all)->Group);
-    EXPECT_GT(HitFor(first + 2, all).value().Fom, HitFor(first, all)->Fom);
+    // The isotype of a lower standing, which the pattern cannot tell from the phase, is listed as no surer.
+    EXPECT_GE(HitFor(first + 2, all).value().Fom, HitFor(first, all)->Fom);
 
     const std::vector<Hit> usual = Search(Mixture, {}, extra);
     EXPECT_TRUE(!HitFor(first + 1, usual) && HitFor(first + 2, usual));
@@ -454,6 +455,37 @@ TEST(FullSM, ARarerCardTakesThePlaceOfACommonerOneOnlyOnStrongEvidence)
     EXPECT_EQ(chosen(0.2, 1), Numbers{Rare});
     // A common card that the pattern tells apart gives way.
     EXPECT_EQ(chosen(1.5, 1), Numbers{Rare});
+}
+
+TEST(FullSM, ALookAlikeThatThePatternCannotTellFromThePhaseHasAFigureOfMeritNearlyAsGood)
+{
+    // The specimen is card 10 at a larger cell; a rarer compound's card has it, and a common compound's card too, its
+    // intensities and spacings a little off at random, or far off.
+    constexpr double Ratio = 1.008;
+    Specimen specimen = Mixture;
+    specimen.Phases[0].Ratio = Ratio;
+    const auto hits = [&](double change, unsigned seed) {
+        return Search(specimen, {},
+                      {Stretched(Cards()[10], Ratio, {.Compound = 1, .Prior = -4.5}),
+                       Stretched(Variant(change, seed), Ratio, {.Compound = 2})});
+    };
+    // The pattern can hardly tell the two apart: the common card speaks for the phase on its standing, and the rare
+    // card, which fits a little better, is listed as nearly as sure.
+    for (const unsigned seed : {2U, 3U}) {
+        const std::vector<Hit> alike = hits(0.2, seed);
+        const auto rare = HitFor(Rare, alike);
+        const auto common = HitFor(Common, alike);
+        ASSERT_TRUE(rare && common) << seed;
+        EXPECT_TRUE(common->Believed && !rare->Believed) << seed;
+        EXPECT_LE(rare->Fom, common->Fom + 10) << seed;
+    }
+    // A card that the pattern bears out far less stays far behind the one believed.
+    const std::vector<Hit> apart = hits(1.5, 1);
+    const auto rare = HitFor(Rare, apart);
+    const auto common = HitFor(Common, apart);
+    ASSERT_TRUE(rare && common);
+    EXPECT_TRUE(rare->Believed && !common->Believed);
+    EXPECT_GT(common->Fom, rare->Fom + 100);
 }
 
 // Which reflections other atoms on the sites add to: those of odd h, or, as atoms at a quarter of the diagonal do,
