@@ -133,7 +133,7 @@ void xCData::FillFindMenu(Menu& menu)
                      }
                  })
             .EnabledIf([db = targets[i]] { return RefDB[db].Count < MostUserRecords; });
-    menu.Add("optFind(8)", Str::IcsdAccess, Changing([this] { BuildCompactSets(); })).EnabledIf([] {
+    menu.Add("optFind(8)", Str::IcsdAccess, Changing([this] { BuildCompactSets(); }, true)).EnabledIf([] {
         return !IndexingBusy && FileExists(RefDbPaths.IcsdPath);
     });
     menu.AddSeparator();

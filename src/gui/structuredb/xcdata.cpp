@@ -222,9 +222,9 @@ Item xCData::EditRow()
         Button("GCSNum", Str::Renumber, Changing([this] { RenumberListed(); })).Tip(Str::RenumberTip).EnabledIf([this] {
             return CanRenumber();
         }),
-        Button("PackOK", Str::Compact, Changing([this] { CompactDatabase(); })).Tip(Str::CompactTip).EnabledIf([this] {
-            return Editable() && DatabaseCount() > 0;
-        }),
+        Button("PackOK", Str::Compact, Changing([this] { CompactDatabase(); }, true))
+            .Tip(Str::CompactTip)
+            .EnabledIf([this] { return Editable() && DatabaseCount() > 0; }),
         Button("cMerge", Str::Merge).DropsDown(others).Tip(Str::MergeTip).EnabledIf([this] {
             return Editable() && DatabaseCount() > 0 && DatabaseCount() < MostUserRecords;
         }),

@@ -748,6 +748,12 @@ TEST_F(StructureDatabaseWindow, AListThatASearchFoundKeepsItsStructuresThroughAC
     Settle();
     EXPECT_EQ(NumbersShown(), (QStringList{"12", "18"}));
     EXPECT_FALSE(ReadGcsdDirectory(path)[11].Deleted);
+
+    // A compaction lists the whole database again, as choosing it does.
+    User().Answers = {Answer::Ok};
+    Click("PackOK");
+    Settle();
+    EXPECT_EQ(Shown().RowCount(), 18);
 }
 
 TEST_F(StructureDatabaseWindow, FollowsARecallFromOutsideIntoAnotherDatabase)
