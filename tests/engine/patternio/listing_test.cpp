@@ -1,3 +1,4 @@
+#include "engine/core/commands/thumbnails.h"
 #include "engine/core/progress.h"
 #include "engine/model/scans.h"
 #include "engine/patternio/filenames.h"
@@ -9,6 +10,7 @@
 #include "engine/patternio/scanid.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/formats/thumbfile.h"
+#include "support/engine/scopedhandler.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/titledscans.h"
 
@@ -215,6 +217,8 @@ TEST(FileTypes, AThumbnailMadeForAnotherFileOfItsNameIsNotThisOnesOwn)
     EXPECT_TRUE(LoadThumbnail(dif).isNull());
     EXPECT_EQ(ThumbnailPN(dif), "P/N=?");
     EXPECT_EQ(FileTypeFromExt(dif), PatternFormat::KeloAscii);
+    EXPECT_TRUE(IsAnothersThumbnail(dif));
+    EXPECT_FALSE(IsAnothersThumbnail(xy));
 
     // Alone, a file that another format's reader took keeps the thumbnail made for it.
     const QString dat = WriteScratch("alone/a.dat", "counts");
@@ -275,6 +279,22 @@ TEST(MakeThumbnails, KeepsTheExtensionOfAThumbnailThatIsThereAndNamesANewOneAsTh
     EXPECT_FALSE(IsOutdatedThumbnail(Scratch("t/b.qlv")));
     MakeThumbnails(listed.Files, Thumbnails::Missing, [&](int) { ++made; });
     EXPECT_EQ(made, 3);
+}
+
+TEST(MakeThumbnails, LeavesTheThumbnailOfAnotherFileOfTheNameAsItIs)
+{
+    // The two share the name of a thumbnail file: each made in turn would replace the other's.
+    const ScopedHandler peaks(Command::QuickPeakSearch,
+                              [](const Pattern&) { return std::vector<PeakRec>{{.TwoTheta = 28.44F, .Height = 900}}; });
+    WriteTitledScan("twin/a.dif", "one");
+    WriteTitledScan("twin/a.qlv", "other");
+    const FileListing listed = ListPatternFiles(AddSlash(Scratch("twin")), All);
+    ASSERT_EQ(listed.Count(), 2);
+    int made = 0;
+    for (int run = 0; run < 2; ++run)
+        MakeThumbnails(listed.Files, Thumbnails::Missing, [&](int) { ++made; });
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(HasUpToDateThumbnail(Scratch("twin/a.dif")), HasUpToDateThumbnail(Scratch("twin/a.qlv")));
 }
 
 TEST(RenameListedFile, RefusesWhatWouldLoseOrMoveAFile)

@@ -179,11 +179,15 @@ void MakeThumbnails(std::span<const ListedFile> files, Thumbnails which, const s
                 names.insert(name.toCaseFolded());
         }
         const bool taken = thumbnails[folder].contains(FilePart(ThumbFile(files[i].FileName)).toCaseFolded());
-        if (which == Thumbnails::Missing && taken && HasUpToDateThumbnail(files[i].Path()))
+        // Nor is that of another file of the name replaced, as a.raw's by a.xy's: each would replace the other's.
+        if (which == Thumbnails::Missing && taken &&
+            (HasUpToDateThumbnail(files[i].Path()) || IsAnothersThumbnail(files[i].Path())))
             continue;
         const Outcome outcome = MakeThumbnail(files[i], taken ? Spelling::AsOnDisk : Spelling::AsGiven);
         if (outcome == Outcome::Unwritable)
             return;
+        if (outcome == Outcome::Made)
+            thumbnails[folder].insert(FilePart(ThumbFile(files[i].FileName)).toCaseFolded());
         if (outcome == Outcome::Made && made)
             made(int(i));
     }

@@ -69,8 +69,12 @@ bool IsOutdatedThumbnail(const QString& patternPath)
 
 bool HasUpToDateThumbnail(const QString& path)
 {
-    return HasThumbnail(path) && !IsOutdatedThumbnail(path) &&
-           !MadeForAnother(path, DecodeThumbTrailer(ThumbBytes(path)));
+    return HasThumbnail(path) && !IsOutdatedThumbnail(path) && !IsAnothersThumbnail(path);
+}
+
+bool IsAnothersThumbnail(const QString& path)
+{
+    return HasThumbnail(path) && MadeForAnother(path, DecodeThumbTrailer(ThumbBytes(path)));
 }
 
 void KeepThumbnailCurrent(const QString& patternPath, bool wasCurrent)

@@ -26,6 +26,9 @@ bool IsOutdatedThumbnail(const QString& patternPath);
 /// name beside it (a.raw beside a.xy): one that LoadThumbnail and ReadThumbPeaks read.
 bool HasUpToDateThumbnail(const QString& path);
 
+/// Whether the one there was made for another pattern file of its name beside it, whose format its trailer names.
+bool IsAnothersThumbnail(const QString& path);
+
 /// After a change of the pattern file that leaves its counts as they were, a thumbnail that was up to date stays so.
 void KeepThumbnailCurrent(const QString& patternPath, bool wasCurrent);
 
