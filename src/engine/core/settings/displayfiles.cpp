@@ -51,6 +51,31 @@ void XferText(Codec& c, QString& text)
         text = DecodeText(bytes);
 }
 
+/// A curve's name in its fixed field: in ANSI where that holds it, else in UTF-8, cut before a character that does not
+/// fit, so that Greek letters and subscripts come back as they were typed.
+void XferName(Codec& c, QString& name)
+{
+    QByteArray bytes;
+    if (!c.Reading()) {
+        bytes = EncodeText(name);
+        if (bytes.size() > CurveNameLength && bytes != ToAnsi(name)) {
+            qsizetype end = CurveNameLength;
+            while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) // inside a character
+                --end;
+            bytes.truncate(end);
+        }
+        bytes = bytes.leftJustified(CurveNameLength, ' ', true);
+    }
+    c.Raw(bytes, CurveNameLength);
+    if (c.Reading()) {
+        if (const qsizetype end = bytes.indexOf('\0'); end >= 0)
+            bytes.truncate(end);
+        while (bytes.endsWith(' '))
+            bytes.chop(1);
+        name = DecodeText(bytes);
+    }
+}
+
 /// The entries of `list` from `first` on, after the index of the last one. Those before `first` are not stored.
 template <class Item, class XferItem>
 void XferTail(Codec& c, List<Item>& list, int first, XferItem xferItem)
@@ -106,10 +131,10 @@ struct DisplayFile {
             c.F32(anode.KAlpha1, anode.KAlpha2, anode.KAlpha, anode.KBeta, anode.Ratio, anode.Extra);
         XferTail(c, Profiles, BuiltInProfileCount, [&c](InstrumentProfile& profile) {
             c.Bits16(profile.TanTheta, profile.IsBreadth).Flag16(profile.ProfileMarked);
-            c.F32(profile.Coef).Text(profile.ProfileName, CurveNameLength);
+            XferName(c.F32(profile.Coef), profile.ProfileName);
         });
         XferTail(c, Curves, 0, [&c](CalibCurve& curve) {
-            c.I16(curve.CurveOrder).Flag16(curve.CurveShared).F32(curve.Coef).Text(curve.CurveName, CurveNameLength);
+            XferName(c.I16(curve.CurveOrder).Flag16(curve.CurveShared).F32(curve.Coef), curve.CurveName);
         });
     }
 

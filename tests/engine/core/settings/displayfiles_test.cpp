@@ -101,6 +101,24 @@ TEST(DisplayFiles, SurviveARestartWithoutStaleEntries)
     EXPECT_FALSE(FileTypes[37].Enabled);
 }
 
+TEST(DisplayFiles, CurveNamesComeBackAsTheyWereTyped)
+{
+    const QString greek = QString(30, QChar(0x3B1)); // 60 bytes in UTF-8
+    InstrumentProfiles.push_back({"LaB₆ SRM 660c", {0.1f, 0.2f, 0.3f}});
+    InstrumentProfiles.push_back({greek, {0.1f, 0.2f, 0.3f}});
+    CalibCurves.push_back({"Müller's α-Al₂O₃", 2, false, {1, 2, 3}});
+    CalibCurves.push_back({"Müller", 2, false, {1, 2, 3}});
+    WriteDisplayFiles();
+    // A name that ANSI holds keeps its bytes, in the last record of the file.
+    EXPECT_EQ(BytesOf(DefFileName("did")).right(40), QByteArray("M\xFCller").leftJustified(40, ' '));
+    Restart();
+
+    EXPECT_EQ(InstrumentProfiles[6].ProfileName, "LaB₆ SRM 660c");
+    EXPECT_EQ(InstrumentProfiles[7].ProfileName, greek.left(20));
+    EXPECT_EQ(CalibCurves[0].CurveName, "Müller's α-Al₂O₃");
+    EXPECT_EQ(CalibCurves[1].CurveName, "Müller");
+}
+
 TEST(DisplayFiles, ADamagedOneChangesNothingAndSparesTheOthers)
 {
     AnodeTable[UserAnode].KAlpha1 = 0.4f;
