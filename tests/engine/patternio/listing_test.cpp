@@ -295,6 +295,12 @@ TEST(MakeThumbnails, LeavesTheThumbnailOfAnotherFileOfTheNameAsItIs)
         MakeThumbnails(listed.Files, Thumbnails::Missing, [&](int) { ++made; });
     EXPECT_EQ(made, 1);
     EXPECT_NE(HasUpToDateThumbnail(Scratch("twin/a.dif")), HasUpToDateThumbnail(Scratch("twin/a.qlv")));
+
+    // Asked for alone, the other one takes it over.
+    const ListedFile& other = listed.Files[HasUpToDateThumbnail(Scratch("twin/a.dif")) ? 1 : 0];
+    MakeThumbnails({&other, 1}, Thumbnails::Missing, [&](int) { ++made; });
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(HasUpToDateThumbnail(other.Path()));
 }
 
 TEST(RenameListedFile, RefusesWhatWouldLoseOrMoveAFile)

@@ -179,9 +179,10 @@ void MakeThumbnails(std::span<const ListedFile> files, Thumbnails which, const s
                 names.insert(name.toCaseFolded());
         }
         const bool taken = thumbnails[folder].contains(FilePart(ThumbFile(files[i].FileName)).toCaseFolded());
-        // Nor is that of another file of the name replaced, as a.raw's by a.xy's: each would replace the other's.
+        // Nor does a run over many files replace that of another file of the name, as a.raw's by a.xy's: each would
+        // replace the other's. A file asked for alone takes it over.
         if (which == Thumbnails::Missing && taken &&
-            (HasUpToDateThumbnail(files[i].Path()) || IsAnothersThumbnail(files[i].Path())))
+            (HasUpToDateThumbnail(files[i].Path()) || (files.size() > 1 && IsAnothersThumbnail(files[i].Path()))))
             continue;
         const Outcome outcome = MakeThumbnail(files[i], taken ? Spelling::AsOnDisk : Spelling::AsGiven);
         if (outcome == Outcome::Unwritable)
