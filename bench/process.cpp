@@ -17,6 +17,8 @@
 #include "platform/random.h"
 #include "verb.h"
 
+#include <QHash>
+
 #include <cstdio>
 
 namespace kelo {
@@ -39,9 +41,12 @@ Pattern LongestScan()
     return scan;
 }
 
-/// A line for each operation, with the fewest milliseconds of five runs.
-int TimeOperations(const QStringList&)
+/// A line for each operation, with the fewest milliseconds of five runs. `--hashed` times each as the program meets
+/// it: after a hash of a short text, as any lookup of a name or a setting makes, which leaves the wide vector
+/// registers in use.
+int TimeOperations(const QStringList& arguments)
 {
+    const bool hashed = arguments.contains("--hashed");
     const auto smooth = [](SmoothKind mode) {
         return [mode] { SmoothPattern({.SmoothWidth = 47, .SmoothMode = mode}, WorkCounts, BackgroundCurve); };
     };
@@ -84,6 +89,10 @@ int TimeOperations(const QStringList&)
             Ka2Present = true;
             BackSet = {};
             SampleBackground(Sampling::Quiet);
+            if (hashed) {
+                static std::size_t hashes = 0;
+                hashes += qHash(QStringLiteral("SmoothWidth"), hashes + 1);
+            }
             fastest = std::min(fastest, Milliseconds(operation));
         }
         std::printf("%s\t%.2f\n", name, fastest);
@@ -91,7 +100,7 @@ int TimeOperations(const QStringList&)
     return 0;
 }
 
-const Verb verb{"process", "", TimeOperations};
+const Verb verb{"process", "[--hashed]", TimeOperations};
 
 } // namespace
 } // namespace kelo

@@ -1,6 +1,7 @@
 #include "numlib/signal/kalpha2.h"
 
 #include "numlib/maths/scalar.h"
+#include "numlib/vectorregisters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,7 @@ double CompanionAngle(double twoTheta, double wavelength, double otherWavelength
 Ka2Strip PurgeKa2(const Doublet& doublet, double startAngle, double stepSize, std::span<int> counts,
                   std::span<const int> background)
 {
+    ReadyVectorRegisters();
     Ka2Strip strip{.First = counts.size()};
     if (!(stepSize > 0 && doublet.Splits()))
         return strip;

@@ -7,6 +7,7 @@
 #include "engine/processing/background/backgroundsampling.h"
 #include "engine/processing/leastsquares.h"
 #include "engine/processing/strings.h"
+#include "numlib/vectorregisters.h"
 #include "platform/convert.h"
 
 #include <ranges>
@@ -161,6 +162,7 @@ void ClearBackground()
 
 CountArray AutoBackground(BackSetRec settings, const Pattern& scan)
 {
+    ReadyVectorRegisters();
     Points points = FindBackgroundPoints(settings, scan, scan.StartAngle, scan.EndAngle);
     if (!HasBackground(settings, points))
         return {};

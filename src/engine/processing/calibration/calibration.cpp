@@ -15,6 +15,7 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/resampling.h"
 #include "engine/processing/strings.h"
+#include "numlib/vectorregisters.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 
@@ -142,6 +143,7 @@ void CalibrateFromPeaks()
 
 CountArray ApplyCalibrationCurve(const CalibSetRec& settings, const Pattern& scan)
 {
+    ReadyVectorRegisters();
     const float limit = std::abs(settings.ErrorWindow);
     return ShiftedCounts(scan, [&](float angle) {
         return std::clamp(PolyValue(settings.PolyOrder, angle, settings.Coef), -limit, limit);

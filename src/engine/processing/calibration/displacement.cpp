@@ -9,6 +9,7 @@
 #include "engine/processing/resampling.h"
 #include "engine/processing/strings.h"
 #include "numlib/maths/scalar.h"
+#include "numlib/vectorregisters.h"
 #include "platform/numbertext.h"
 
 namespace kelo {
@@ -26,6 +27,7 @@ bool InMillimetres()
 
 CountArray DisplacedCounts(const Pattern& scan, float displacement)
 {
+    ReadyVectorRegisters();
     return ShiftedCounts(scan, [displacement](float angle) { return -displacement * std::cos(Scalar::Theta(angle)); });
 }
 

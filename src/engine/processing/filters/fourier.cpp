@@ -9,6 +9,7 @@
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
 #include "numlib/maths/scalar.h"
+#include "numlib/vectorregisters.h"
 #include "platform/convert.h"
 
 #include <bit>
@@ -59,6 +60,7 @@ void CutToWindow(std::vector<FFTRec>& records, const FFTFilter& filter)
 
 Spectrum TransformRange(const Pattern& scan, PointInterval points, FFTSpace space)
 {
+    ReadyVectorRegisters();
     Spectrum spectrum{space, points, std::vector<FFTRec>(std::bit_ceil(unsigned(points.Count())))};
     const InverseDSquaredGrid grid(scan, points);
     for (int i = 0; i < points.Count(); ++i)
@@ -81,6 +83,7 @@ std::vector<FFTRec> Damped(const Spectrum& spectrum, float damping)
 
 CountArray FilteredCounts(const Pattern& scan, const Spectrum& spectrum, const FFTFilter& filter)
 {
+    ReadyVectorRegisters();
     std::vector<FFTRec> records = Damped(spectrum, filter.Damping);
     CutToWindow(records, filter);
     CalcFFT(records, FFTDirection::Inverse);

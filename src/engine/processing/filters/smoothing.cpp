@@ -6,6 +6,7 @@
 #include "engine/processing/filters/savitzkygolay.h"
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
+#include "numlib/vectorregisters.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
@@ -115,6 +116,7 @@ CountArray DerivativePattern(const SmoothSetRec& settings, int order, Counts cou
 
 CountArray SmoothPattern(const SmoothSetRec& settings, Counts counts, Counts background)
 {
+    ReadyVectorRegisters();
     const int halfWidth = HalfWidthOf(settings);
     if (CountOf(counts) < FilterLength(settings))
         return {counts.begin(), counts.end()};

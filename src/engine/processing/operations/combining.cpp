@@ -11,6 +11,7 @@
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/work/loadedscans.h"
+#include "numlib/vectorregisters.h"
 #include "platform/convert.h"
 #include "platform/paths.h"
 #include "platform/random.h"
@@ -131,6 +132,7 @@ bool ScansOverlap()
 
 std::optional<Pattern> MergedScan(const Pattern& first, std::span<const Pattern> others, MergeRule rule)
 {
+    ReadyVectorRegisters();
     double from = first.StartAngle, to = first.EndAngle;
     for (const Pattern& scan : others) {
         from = std::min(from, ShownStart(scan));

@@ -14,6 +14,7 @@
 #include "engine/services/work/loadedscans.h"
 #include "numlib/crystal/lorentz.h"
 #include "numlib/maths/scalar.h"
+#include "numlib/vectorregisters.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
@@ -31,6 +32,7 @@ bool WithinBraggRange(const Pattern& scan)
 
 void MultiplyKeepingLargest(Pattern& scan, auto factorAt)
 {
+    ReadyVectorRegisters();
     std::vector<double> values(scan.Counts.size());
     for (int i = 0; i < scan.NumPoints(); ++i)
         values[i] = double(scan.Counts[i]) * factorAt(scan.AngleAt(i));
@@ -127,6 +129,7 @@ bool RescaleMaxCounts(int largest)
 
 std::optional<CountArray> DeadTimeCorrected(const Pattern& scan, double microseconds)
 {
+    ReadyVectorRegisters();
     constexpr double LargestLoss = 0.9;
     const double lossPerCount = LossPerCount(scan, microseconds);
     if (!(lossPerCount * std::ranges::max(scan.Counts) < LargestLoss))

@@ -21,6 +21,7 @@
 #include "engine/services/work/loadedscans.h"
 #include "numlib/maths/scalar.h"
 #include "numlib/signal/kalpha2.h"
+#include "numlib/vectorregisters.h"
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
@@ -67,6 +68,7 @@ void SetAnode(int anode)
 
 Ka2Strip ConvertRadiation(Pattern& scan, int anode, bool lorentzPolarisation, std::span<const int> background)
 {
+    ReadyVectorRegisters();
     const AnodeRec& from = AnodeTable[scan.Anode];
     const AnodeRec& to = AnodeTable[anode];
     // The angles are those of the line in use, by which they give their d-spacings before and after.

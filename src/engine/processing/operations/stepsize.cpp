@@ -10,6 +10,7 @@
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/work/loadedscans.h"
+#include "numlib/vectorregisters.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 
@@ -83,6 +84,7 @@ void BinScanPoints(Pattern& scan, float step, Binning binning, bool overlapping)
 
 void InterpolateScan(Pattern& scan, float step)
 {
+    ReadyVectorRegisters();
     CountArray counts(PointsInRange(scan.StartAngle, scan.EndAngle, step));
     for (int i = 0; i < counts.Count(); ++i)
         counts[i] = PointValueAt(scan.Counts, i * double(step) / scan.StepSize);

@@ -8,6 +8,7 @@
 #include "engine/processing/filters/savitzkygolay.h"
 #include "engine/processing/peaks/peakmeasure.h"
 #include "numlib/signal/kalpha2.h"
+#include "numlib/vectorregisters.h"
 #include "platform/convert.h"
 
 namespace kelo {
@@ -338,6 +339,7 @@ std::vector<PeakRec> FindPeaks(PeakSearchMode mode, PeakHeaderRec& header, const
 {
     if (scan.Counts.empty() || scan.StepSize <= 0)
         return {};
+    ReadyVectorRegisters();
     if (mode >= PeakSearchMode::Spikes || header.RangeFrom == header.RangeTo) {
         header.RangeFrom = scan.StartAngle;
         header.RangeTo = scan.EndAngle;
