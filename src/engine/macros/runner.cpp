@@ -32,6 +32,7 @@
 #include "engine/reports/characterization.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/structuredb/structurelists.h"
+#include "engine/structures/structureedits.h"
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/files/loader.h"
 #include "platform/convert.h"
@@ -168,9 +169,9 @@ bool NextStructureEntry(const QString& line, const StructureListHead& head)
     const int number = StructureListNumber(line, head);
     const std::optional<GcsdRecord> record = ReadGcsdNumber(CSDPartPath(RefDbPaths.GcsdFile, 1), number);
     if (record) {
-        // The options of the calculation stay those of the structure window.
-        CurrentStructure = WithCalculationOptions(*record, CurrentStructure.Header);
-        Notify(Changed::Structure);
+        // The options of the calculation stay those of the structure window; nothing else of the structure
+        // before (its file, its symbol, the cell that the steps return to, its pattern) stays with it.
+        ShowNewStructure(WithCalculationOptions(*record, CurrentStructure.Header), {});
     } else {
         LeaveUndone(ResTextSub(Str::CantFind, line.mid(head.Column, StructureNumberWidth).trimmed()));
     }

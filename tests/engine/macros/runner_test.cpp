@@ -32,6 +32,8 @@
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/sitesteps.h"
+#include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/workspace/files/filekinds.h"
@@ -296,11 +298,20 @@ TEST(MacroRunner, AListOfStructureNumbersMakesEachTheCurrentStructureInTurn)
     SaveLines(UserFolder + "structures.txt", {"A listing", "Phase ID     GCSD#  Formula", "first            1  Na Cl",
                                               "missing         42  ?", "", "third            3  Na Cl"});
 
-    // A step after the list sees the structure of each line that the database has.
+    // The structure shown before came from a file with a symbol of its own and another cell.
+    StructureFilePath = WorkFolder + "before.cif";
+    StructureFileSymbol = "P 63/m m c";
+    StepResetCell = {};
+    StepResetCell.Lengths = {3, 3, 5};
+
+    // A step after the list sees the structure of each line that the database has, and nothing of the one before.
     QStringList seen;
     const TaskHandler own = FindTask(Task::WholePatternFit.Id);
     RegisterTask(Task::WholePatternFit.Id, [&seen](const QString&) {
         seen << CurrentStructure.Name;
+        EXPECT_TRUE(StructureFilePath.isEmpty()) << StructureFilePath.toStdString();
+        EXPECT_TRUE(StructureFileSymbol.isEmpty()) << StructureFileSymbol.toStdString();
+        EXPECT_EQ(StepResetCell.Lengths, CurrentStructure.Cell.Lengths);
         return true;
     });
     RunMacro({"[10140] structures.txt", "[10141] any"});
