@@ -15,6 +15,19 @@ constexpr int Deuterium = 104;
 constexpr int Lanthanides = 105; // stands for 57 to 71
 constexpr int Actinides = 106;   // stands for 89 to 103
 constexpr int ElementEntries = 106;
+constexpr int Bismuth = 83; // the last element of the absorption tables
+
+/// Hydrogen or its isotope, which the table weighs on its own.
+constexpr bool IsHydrogen(int z)
+{
+    return z == 1 || z == Deuterium;
+}
+
+/// An entry past the absorption tables: the elements after bismuth. Deuterium has its own row.
+constexpr bool BeyondBismuth(int z)
+{
+    return z > Bismuth && z != Deuterium;
+}
 
 /// One value for each entry of the table; place 0 is unused.
 template <class T>

@@ -11,7 +11,6 @@ namespace kelo {
 
 namespace {
 
-constexpr int Bismuth = 83;
 constexpr float AvogadroPerCubicAngstrom = 0.6022570F; // g/cm3 of one g/mol in one cubic angstrom, inverted
 constexpr int ObverseCentring = 6;
 constexpr int ReverseCentring = 7;
@@ -28,11 +27,12 @@ float MassAbsorptionOf(const Structure& structure, int anode, bool extrapolate, 
         if (!Counts(atom))
             continue;
         const int z = std::abs(atom.AtomicNumber);
-        if (z > Bismuth && !extrapolate)
+        const bool beyond = BeyondBismuth(z);
+        if (beyond && !extrapolate)
             return 0;
-        const int tabled = std::min(z, Bismuth);
+        const int tabled = beyond ? Bismuth : z;
         float coefficient = Element[z].Weight * Element[tabled].MAC[anode];
-        if (z > tabled)
+        if (beyond)
             coefficient = coefficient * static_cast<float>(z) / static_cast<float>(tabled);
         mac += static_cast<float>(atom.Multiplicity) * atom.Occupancy * coefficient / mass;
     }
@@ -52,10 +52,10 @@ CellContents CalcCellContents(const Structure& structure, int anode, bool extrap
             continue;
         const int z = std::abs(atom.AtomicNumber);
         const float n = static_cast<float>(atom.Multiplicity) * atom.Occupancy;
-        if (z > 1 || countHydrogens)
+        if (!IsHydrogen(z) || countHydrogens)
             contents.Atoms += n;
         contents.Mass += n * Element[z].Weight;
-        contents.HeaviestElement = std::max(contents.HeaviestElement, z);
+        contents.HeaviestElement = std::max(contents.HeaviestElement, IsHydrogen(z) ? 1 : z);
     }
     if (contents.Mass > 0 && anode >= 0 && anode < UserAnode)
         contents.MassAbsorption = MassAbsorptionOf(structure, anode, extrapolate, contents.Mass);

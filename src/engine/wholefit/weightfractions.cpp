@@ -2,6 +2,7 @@
 // through their RIR, the amorphous part through its calibration, with an internal standard or summing to one,
 // and with Brindley's correction for the absorption inside the particles.
 
+#include "engine/model/elements.h"
 #include "engine/structures/brindley.h"
 #include "engine/structures/formula.h"
 #include "engine/wholefit/wholefit.h"
@@ -19,7 +20,6 @@ bool IsQuantPhase(const WPFPhaseRec& phase)
 
 namespace {
 
-constexpr int Bismuth = 83;                      // the last element of the absorption tables
 constexpr double MicrometresPerRadiusCm = 20000; // a diameter in micrometres over this is a radius in cm
 constexpr double OverlayBasis = 1000;            // full scale of an overlaid scan's intensities
 
@@ -293,13 +293,13 @@ bool HoldsHeavyElement(const WPFModel& model, const WPFPhase& phase)
     if (phase.Rec.AtomCount <= 0) {
         const PerElement<float> amounts = ParseFormula(phase.Model.Formula);
         for (int z = Bismuth + 1; z <= ElementEntries; ++z)
-            if (amounts[z] != 0)
+            if (BeyondBismuth(z) && amounts[z] != 0)
                 return true;
         return false;
     }
     for (int j = 1; j <= phase.Rec.AtomCount; ++j)
         if (const int at = phase.Rec.FirstAtom + j;
-            at <= model.LastAtom() && std::abs(model.Atoms[at].AtomicNumber) > Bismuth)
+            at <= model.LastAtom() && BeyondBismuth(std::abs(model.Atoms[at].AtomicNumber)))
             return true;
     return false;
 }

@@ -66,6 +66,24 @@ TEST_F(CellContentsTest, HydrogenWeighsButCountsOnlyWhenAsked)
     EXPECT_EQ(CalcCellContents(ice, 0, false, true).Atoms, 2) << "an excluded atom is not in the cell";
 }
 
+TEST_F(CellContentsTest, DeuteriumWeighsAndAbsorbsAsItsOwnRowAndCountsAsHydrogen)
+{
+    // Heavy ice, as a structure file with D atoms brings it; deuterium's entry lies past bismuth's in the table.
+    const Structure ice = CubicStructure("Pm-3m", 4, {{Deuterium, 2}, {8, 1}});
+    const float mass = 2 * Element[Deuterium].Weight + Element[8].Weight;
+    const float mac =
+        (2 * Element[Deuterium].Weight * Element[Deuterium].MAC[0] + Element[8].Weight * Element[8].MAC[0]) / mass;
+    ASSERT_GT(Element[Deuterium].MAC[0], 0);
+    for (const bool extrapolate : {false, true}) {
+        const CellContents contents = CalcCellContents(ice, 0, extrapolate, false);
+        EXPECT_NEAR(contents.Mass, mass, 1e-4);
+        EXPECT_NEAR(contents.MassAbsorption, mac, 1e-4) << "extrapolated " << extrapolate;
+        EXPECT_EQ(contents.Atoms, 1);
+        EXPECT_EQ(contents.HeaviestElement, 8);
+    }
+    EXPECT_EQ(CalcCellContents(ice, 0, false, true).Atoms, 3);
+}
+
 TEST_F(CellContentsTest, ElementsBeyondBismuthTakeItsAbsorptionOnlyWhenExtrapolated)
 {
     const Structure uranium = CubicStructure("Im-3m", 3.5F, {{92, 2}});
