@@ -977,6 +977,29 @@ TEST(ForeignAscii, FollowsTheDefinition)
     EXPECT_EQ(back, def);
 }
 
+TEST(ForeignAscii, AHeadingBeforeTheNumbersLeavesTheirDelimiterInUse)
+{
+    AsciiDefRec& def = AsciiDefs[AsciiImport];
+    def.Items[StartAngleItem] = {true, 1, 8, "\"10\""};
+    def.Items[StepAngleItem] = {true, 1, 8, "\"0.5\""};
+    def.Delimiter = AsciiDelimiter::Comma;
+    def.AngleOn = false;
+    def.DataCol = 1;
+    def.PointsPerLine = 2;
+    def.DataBegin = "[Data]";
+    for (const char* heading : {"Counts of the detector", "Counts, per step"}) {
+        const QString path = WriteScratch("a.txt", QByteArray("Mine\n[Data]\n") + heading + "\n4, 8\n12,16\n");
+        const Pattern scan = ReadPatternFile(path, ForeignAscii).Scans.at(0).Scan;
+        EXPECT_THAT(scan.Counts, ElementsAre(4, 8, 12, 16)) << heading;
+        EXPECT_FLOAT_EQ(scan.EndAngle, 11.5) << heading;
+    }
+
+    // Numbers without the delimiter on the first line still have the fixed widths decide.
+    def.DataWidth = 3;
+    const QString fixed = WriteScratch("b.txt", "Mine\n[Data]\nCounts\n  4  8\n1,16\n");
+    EXPECT_THAT(ReadPatternFile(fixed, ForeignAscii).Scans.at(0).Scan.Counts, ElementsAre(4, 8, 1, 6));
+}
+
 TEST(ForeignAscii, RoundedAnglesDoNotMakeTheAxisDrift)
 {
     QByteArray text = "Title\n";

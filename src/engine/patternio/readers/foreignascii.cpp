@@ -154,6 +154,19 @@ QStringList DataLines(const AsciiDefRec& def, const QStringList& lines)
     return data;
 }
 
+/// The line on which the cut at delimiters is decided: the first that holds nothing but numbers, a delimiter taken for
+/// a blank. A heading between the start of the data and the numbers, which is skipped as no data line, would otherwise
+/// decide for every line.
+QString FirstNumberLine(const AsciiDefRec& def, const QStringList& data)
+{
+    const QChar delimiter = DelimiterChar(def.Delimiter);
+    const auto numbersOnly = [delimiter](QString line) {
+        return IsNumericLine(delimiter.isNull() ? line : line.replace(delimiter, u' '));
+    };
+    const auto first = std::ranges::find_if(data, numbersOnly);
+    return first != data.end() ? *first : data.value(0);
+}
+
 /// Half the wavelength at which the file's d-spacings, Q or energies are put on a 2-theta scale: that of the radiation
 /// that the file gives, by its wavelength or its anode, as the pattern takes that radiation too; else the current one.
 double HalfWavelength(const RawScan& scan)
@@ -244,7 +257,7 @@ RawScans ReadAsciiImport(const Source& source)
     const int pointsPerLine = variableSteps ? 1 : std::max(def.PointsPerLine, 1);
     const double stated = Val(items[DataCountItem]);
     const QStringList data = DataLines(def, lines);
-    const LineCutter cutter(def, data.value(0));
+    const LineCutter cutter(def, FirstNumberLine(def, data));
     std::vector<double> lineAngles;
     for (const QString& line : data) {
         const QStringList values = cutter.Values(line, pointsPerLine);
