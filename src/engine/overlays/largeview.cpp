@@ -68,8 +68,7 @@ CursorReadout LargeView::Readout(QPointF place) const
 
 QString LargeView::ScanText() const
 {
-    const FileWavelengthInUse wavelength(m_scan.Anode, m_wavelength);
-    return ScanLine(m_scan);
+    return FileScanLine(m_scan, m_wavelength);
 }
 
 ViewRange LargeView::FullView() const

@@ -16,9 +16,10 @@ namespace {
 
 constexpr int ColumnWidth = 10;
 
-QStringList ScanLines(const Pattern& scan)
+QStringList ScanLines(const StoredScan& file)
 {
-    QStringList lines{scan.Title, ScanLine(scan), {}};
+    const Pattern& scan = file.Scan;
+    QStringList lines{scan.Title, FileScanLine(scan, file.Wavelength), {}};
     for (int i = 0; i < scan.NumPoints(); ++i)
         lines << PadLeft(FormatFixed(scan.AngleAt(i), 4), ColumnWidth) + PadLeft(NumText(scan.Counts[i]), ColumnWidth);
     return lines;
@@ -35,7 +36,7 @@ void WriteImportReport(const QString& path, const PatternFile& file)
 {
     QStringList lines{InBrackets(path)};
     if (file)
-        lines << ScanLines(file.Scans.front().Scan);
+        lines << ScanLines(file.Scans.front());
     else
         lines << ReadErrorMessage(file.Fault, path, file.Format);
     // A report that cannot be written must not leave that of an earlier file to be shown as this one's.

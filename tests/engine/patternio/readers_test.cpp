@@ -15,13 +15,16 @@
 #include "engine/patternio/readers/textview.h"
 #include "engine/patternio/scanid.h"
 #include "engine/services/asciidefs/asciideffile.h"
+#include "engine/services/files/reportlines.h"
 #include "engine/services/files/textreports.h"
 #include "engine/services/formats/dlistfile.h"
+#include "engine/services/formats/scanfiles.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "support/binarylayout.h"
+#include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/fulldisk.h"
 #include "support/sandbox.h"
@@ -31,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QtEndian>
 #include <gmock/gmock.h>
 
@@ -310,6 +314,31 @@ TEST(ImportReport, OneThatCannotBeWrittenLeavesNoneOfAnEarlierFile)
     EXPECT_FALSE(QFile::exists(ImportReportFile()));
     WriteImportReport(odd, PatternFile{.Fault = ReadFault::NoData});
     EXPECT_TRUE(ReadText(ImportReportFile()).contains("odd.dat"));
+}
+
+TEST(ImportReport, AFileThatNamesTheUsersAnodeGivesItsOwnWavelength)
+{
+    const QScopedValueRollback user(AnodeTable[UserAnode]);
+    SetUserWavelength(1.54059F);
+    Pattern scan = GaussianScan({{8.0, 1000, 0.05}}, 5, 15);
+    scan.Anode = UserAnode;
+    const StoredScan stored{scan, 0.413909F, false};
+    const QString path =
+        WriteScratch("synchrotron.qlv", EncodeScanFile(PatternFormat::QlvAscii, std::span(&stored, 1)));
+    const PatternFile file = ReadPatternFile(path);
+    ASSERT_TRUE(file);
+
+    WriteImportReport(path, file);
+    const QString report = ReadText(ImportReportFile());
+    EXPECT_TRUE(report.contains("US(0.4139")) << report.toStdString();
+    EXPECT_FALSE(report.contains("1.54059")) << report.toStdString();
+    EXPECT_EQ(AnodeTable[UserAnode].KAlpha1, 1.54059F);
+
+    // A file of another anode, or one that gives no wavelength, keeps the anode's own.
+    EXPECT_TRUE(FileScanLine(scan, 0, {}).contains("US(1.54059")) << FileScanLine(scan, 0, {}).toStdString();
+    scan.Anode = 0;
+    EXPECT_THAT(FileScanLine(scan, 0.413909F, {}).toStdString(), testing::HasSubstr(", Cu"));
+    EXPECT_THAT(FileScanLine(scan, 0.413909F, {}).toStdString(), testing::Not(testing::HasSubstr("0.4139")));
 }
 
 TEST(Readers, FaultsAreExplained)

@@ -28,13 +28,15 @@ QString RangeText(const Pattern& scan)
         .join(u'/');
 }
 
-QString TubeText(const Pattern& scan)
+/// A file that names the user's anode gives its own `wavelength` (0 for none).
+QString TubeText(const Pattern& scan, float wavelength)
 {
     const bool known = scan.Anode >= 0 && scan.Anode < AnodeCount;
     const AnodeRec& anode = known ? AnodeTable[scan.Anode] : CurrentAnode();
     QStringList details;
     if (&anode == &AnodeTable[UserAnode])
-        details << NumText(anode.KAlpha1) + GetResText(Str::Angstrom);
+        details << NumText(scan.Anode == UserAnode && IsUsableWavelength(wavelength) ? wavelength : anode.KAlpha1) +
+                       GetResText(Str::Angstrom);
     if (scan.TubeKV != 0)
         details << NumText(std::abs(scan.TubeKV)) + "kV";
     if (scan.TubeMA != 0)
@@ -76,13 +78,18 @@ QString FileDateText(const QString& path)
 
 QString ScanLine(const Pattern& scan, ScanLineParts parts)
 {
+    return FileScanLine(scan, 0, parts);
+}
+
+QString FileScanLine(const Pattern& scan, float wavelength, ScanLineParts parts)
+{
     QStringList items{RangeText(scan)};
     if (scan.Psi != 0)
         items << "psi=" + FormatNum(scan.Psi, 2);
     if (scan.Phi != 0)
         items << "phi=" + NumText(scan.Phi);
     if (parts.Tube)
-        items << TubeText(scan);
+        items << TubeText(scan, wavelength);
     if (parts.Intensity)
         items << GetResText(Str::LargestCount) + NumText(scan.MaxCount);
     if (parts.Date && scan.FileDate.isValid())

@@ -28,6 +28,9 @@ struct ScanLineParts {
 
 /// "SCAN: 10.0/70.0/0.02/1.0(sec), Cu(40kV,30mA), I(max)=5120, 12/26/26 16:05", with the tilt angles if any.
 QString ScanLine(const Pattern& scan, ScanLineParts parts = {});
+/// That of a scan read from a file and not loaded, whose `wavelength` (Angstrom, 0 for none) is the one the file gives:
+/// a file that names the user's anode has its own.
+QString FileScanLine(const Pattern& scan, float wavelength, ScanLineParts parts = {});
 
 /// "PEAK: 13-pts/Parabolic Filter, Threshold=3.0, ...".
 QString PeakSearchLine(LineLabel label = LineLabel::With);

@@ -46,12 +46,13 @@ bool NoneChecked(const std::vector<bool>& checked)
 }
 
 /// The name in brackets, the scan ID and the scan settings in angle brackets, whichever are wanted and fit.
-QString ThumbLabel(const ReportPage& page, const QString& path, const Pattern& scan, int& flags, double width)
+QString ThumbLabel(const ReportPage& page, const QString& path, const StoredScan& file, int& flags, double width)
 {
+    const Pattern& scan = file.Scan;
     for (;;) {
         QString text = flags & IdBit ? scan.Title.trimmed() : QString();
         if (flags & SettingsBit) {
-            const QString settings = ScanLine(scan, {.Label = false, .Date = false});
+            const QString settings = FileScanLine(scan, file.Wavelength, {.Label = false, .Date = false});
             text += (text.isEmpty() ? "<" : ", <") + settings + '>';
         }
         if (text.isEmpty() || flags & NameBit)
@@ -219,7 +220,8 @@ int DrawThumbnailPages(ReportPage& page, const PatternSources& files, const std:
         const double rightWidth = right.isEmpty() ? 0 : page.TextWidth(right) + 60;
         const QRectF labelBox(box.left() + 30, labelY, box.width() - 60 - rightWidth, lineHeight);
         // A name that does not fit even alone is printed whole in smaller letters: cut, it could name another file.
-        const QString label = ThumbLabel(page, files[i].Path, scan, flags, box.width() - 120 - rightWidth);
+        const QString label =
+            ThumbLabel(page, files[i].Path, file.Scans.front(), flags, box.width() - 120 - rightWidth);
         page.PrintAt(labelBox, label, {.Scale = page.ScaleToFit(label, labelBox.width())});
         if (!right.isEmpty())
             page.PrintAt({box.left(), labelY, box.width() - 30, lineHeight}, right, {.Alignment = Align::Right});
