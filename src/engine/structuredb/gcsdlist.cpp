@@ -9,6 +9,7 @@
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/structureedits.h"
 #include "platform/numberparse.h"
 #include "platform/paths.h"
 
@@ -352,6 +353,18 @@ bool CSDCellOK(const GcsdEntry& entry)
     if (ThermalKindFilter > 0 && entry.ThermalCode % YearDigit != ThermalKindFilter - 1)
         return false;
     return RangeFilterOK(CSDCellSummary(entry));
+}
+
+void NoteListedOrigin(const QString& gcsdPath, const CSDListEntry& item)
+{
+    ShownStructureOrigin = {gcsdPath, item.RecNo, item.Entry.Number, StructuresShown};
+}
+
+bool ShownStructureCameFrom(const QString& gcsdPath, const CSDListEntry& item)
+{
+    const ListedOrigin& origin = ShownStructureOrigin;
+    return origin.Shown == StructuresShown && SamePath(origin.Database, gcsdPath) && origin.RecNo == item.RecNo &&
+           origin.Number == item.Entry.Number;
 }
 
 bool SameStructureContent(const Structure& a, const Structure& b)

@@ -77,6 +77,23 @@ std::function<bool(const GcsdEntry&)> SimilarStructureTest(const Structure& stru
 /// from it, which the user has edited or read from elsewhere.
 inline Structure LastListedStructure;
 
+/// The database and record that the structure shown was read from, with the number the list gave it; it holds only
+/// while that structure is shown, edited or not.
+struct ListedOrigin {
+    QString Database;
+    int RecNo = 0;
+    int Number = 0;
+    int Shown = -1; // the count of structures shown, when it was read
+};
+inline ListedOrigin ShownStructureOrigin;
+
+/// Marks the structure just shown as the one of that entry of the database.
+void NoteListedOrigin(const QString& gcsdPath, const CSDListEntry& item);
+
+/// Whether the structure shown was read from that entry of the database and may be written in its place: a number
+/// alone can name another structure after a renumbering, or in another database.
+bool ShownStructureCameFrom(const QString& gcsdPath, const CSDListEntry& item);
+
 /// Whether two structures have the same name, formula, cell, group and atoms; what a calculation derives from them
 /// (multiplicities, scattering factors, dispersion, cell contents) does not count.
 bool SameStructureContent(const Structure& a, const Structure& b);

@@ -68,6 +68,13 @@ void xCData::AddStructure(bool replace)
     std::optional<int> record;
     std::optional<int> listedNumber;
     if (replace && SelectedEntry()) {
+        // The number that enables Update may name another structure since it was read: only its own is replaced.
+        if (!ShownStructureCameFrom(CurrentGcsd(), *SelectedEntry())) {
+            ShowMsg(ResTextSub(Str::NotReadFromEntry, CSDNumberLabel(CurrentGcsd(), SelectedEntry()->Entry.Number),
+                               CurrentGcsd()),
+                    Msg::Exclamation);
+            return;
+        }
         record = SelectedEntry()->RecNo;
         listedNumber = SelectedEntry()->Entry.Number;
     }

@@ -11,6 +11,7 @@ constexpr ResText HitsSortedOn{3330, "%1 Hits Sorted on %2"};
 constexpr ResText MergeWithOneOf{73920, "[%1] with one of followings:"};
 constexpr ResText PhaseIdRequired{72919, "Phase ID required to add a structure!"};
 constexpr ResText GcsdFull{3725, "Unable to Add - [%1] is Full!"};
+constexpr ResText NotReadFromEntry{88745, "Structure Shown Was Not Read from [%1] of [%2] - Nothing Replaced!"};
 constexpr ResText PhaseId{3331, "Phase ID"};
 constexpr ResText ChemicalFormula{3332, "Chemical Formula"};
 constexpr ResText CsdNumber{40500, "CSD#"};

@@ -370,6 +370,7 @@ bool ReadListedStructure(const CSDListEntry& item, bool bringUp)
     // Shown as a new structure: nothing of the one before (its file's symbol, the cell that the steps return to,
     // its bonds) stays with it.
     ShowNewStructure(std::move(listed), {});
+    NoteListedOrigin(path, item);
     if (bringUp && HasWindow(WindowId::xTrace))
         ShowWindow(WindowId::xTrace);
     return true;

@@ -18,6 +18,7 @@
 #include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/structureedits.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/support/teststructures.h"
@@ -231,6 +232,68 @@ TEST_F(StructureDatabaseWindow, BuildsADatabaseFromTheCurrentStructureAndKeepsIt
     Settle();
     EXPECT_EQ(RefDB[*FindDB("ownpatterns")].Count, 18);
     EXPECT_EQ(CurrentStructure.Name, "Salt");
+}
+
+TEST_F(StructureDatabaseWindow, UpdateReplacesOnlyTheStructureThatWasReadFromTheSelectedEntry)
+{
+    MakeCurrentWithTwoSalts("other.csd", "Other salt");
+    MakeCurrentWithTwoSalts("own.csd", "Own salt");
+    ShowWindow(WindowId::xTrace);
+    ShowWindow(WindowId::xCData);
+    Settle();
+    const auto selectNumber = [](int number) {
+        const int row = int(NumbersShown().indexOf(QString::number(number))) + 1;
+        ASSERT_GT(row, 0);
+        ClickRow("pList", row);
+        Settle();
+    };
+    const auto storedEdge = [](const QString& name) {
+        return ReadGcsdStructure(CsdFile(name), ReadGcsdDirectory(CsdFile(name))[1]).Phase.Cell.Lengths[0];
+    };
+
+    // Own salt, number 2 of own.csd, is read and edited.
+    selectNumber(2);
+    Press("pList", "Return");
+    ASSERT_EQ(CurrentStructure.Name, "Own salt");
+    SetCellConstant(CurrentStructure, 0, 5.45F);
+    Notify(Changed::Structure);
+
+    // Number 2 of the other database is another structure: Update is offered by its number, and refuses it.
+    const auto& files = Find<QComboBox>("fList");
+    for (int i = 0; i < files.count(); ++i)
+        if (files.itemText(i).startsWith("other.csd"))
+            Pick("fList", files.itemText(i));
+    ASSERT_EQ(RefDbPaths.GcsdFile, "other.csd");
+    selectNumber(2);
+    ASSERT_TRUE(IsEnabled("Update"));
+    Click("Update");
+    Settle();
+    EXPECT_EQ(User().LastMessage(),
+              "Structure Shown Was Not Read from [GCS2] of [" + CsdFile("other.csd") + "] - Nothing Replaced!");
+    EXPECT_EQ(ReadGcsdStructure(CsdFile("other.csd"), ReadGcsdDirectory(CsdFile("other.csd"))[1]).Texts.PhaseId,
+              "Other salt");
+    EXPECT_FLOAT_EQ(storedEdge("other.csd"), 5.5F);
+
+    // In its own database it replaces the entry it came from.
+    for (int i = 0; i < files.count(); ++i)
+        if (files.itemText(i).startsWith("own.csd"))
+            Pick("fList", files.itemText(i));
+    selectNumber(2);
+    ASSERT_TRUE(IsEnabled("Update"));
+    Click("Update");
+    Settle();
+    EXPECT_FLOAT_EQ(storedEdge("own.csd"), 5.45F);
+    EXPECT_EQ(ReadGcsdDirectory(CsdFile("own.csd")).size(), 2);
+
+    // A structure read from a file afterwards, with the same number, is not the entry's either.
+    Structure fromFile = CurrentStructure;
+    ShowNewStructure(fromFile, WorkFolder + "salt.csf");
+    Settle();
+    ASSERT_TRUE(IsEnabled("Update"));
+    Click("Update");
+    Settle();
+    EXPECT_EQ(User().LastMessage(),
+              "Structure Shown Was Not Read from [GCS2] of [" + CsdFile("own.csd") + "] - Nothing Replaced!");
 }
 
 TEST_F(StructureDatabaseWindow, TheFirstNumberOfANewDatabaseIsKeptWithinItsRange)
