@@ -9,6 +9,7 @@
 #include "engine/model/structure.h"
 #include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdstore.h"
+#include "engine/structures/files/csdentrypoints.h"
 #include "engine/structures/structuresettings.h"
 #include "gui/structuredb/databasefiles.h"
 #include "gui/structuredb/strings.h"
@@ -168,8 +169,14 @@ void xCData::SaveNotice()
     if (!m_noticeChanged)
         return;
     m_noticeChanged = false;
-    if (!m_database.isEmpty() && !IsSpecialCSD(m_database))
-        SaveGcsdNotice(m_database, m_notice);
+    if (m_database.isEmpty() || IsSpecialCSD(m_database))
+        return;
+    SaveGcsdNotice(m_database, m_notice);
+    // The file list gives the date of the file, which the notice has just changed.
+    const auto at = std::ranges::find(m_files, FilePart(m_database), &DatabaseFile::Name);
+    if (at != m_files.end())
+        if (const CsdCount count = CsdCountText(at->Name); count.Valid)
+            at->Description = count.Description;
 }
 
 } // namespace kelo

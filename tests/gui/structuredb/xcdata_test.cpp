@@ -43,8 +43,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
@@ -825,6 +827,13 @@ TEST_F(StructureDatabaseWindow, FollowsARecallFromOutsideIntoAnotherDatabase)
     CreateGcsd(CsdFile("second.csd"), 50);
     AddCSDPhase(CsdFile("second.csd"), Salt(6.0F), {"Halite", "Na Cl"});
     RefDbPaths.GcsdFile = "first.csd";
+    {
+        // Written long before: the file list gives the date of the file.
+        QFile file(CsdFile("first.csd"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+    const QString before = CsdCountText("first.csd").Description;
     ShowWindow(WindowId::xCData);
     Settle();
     Click("FindOK");
@@ -838,6 +847,13 @@ TEST_F(StructureDatabaseWindow, FollowsARecallFromOutsideIntoAnotherDatabase)
     EXPECT_THAT(TextOf("fList").toStdString(), testing::StartsWith("second.csd <1 Structures @"));
     EXPECT_EQ(ReadGcsdNotice(CsdFile("first.csd")), "Of the first") << "the changed notice stays with its database";
     EXPECT_EQ(ReadGcsdNotice(CsdFile("second.csd")), "");
+    const QString after = CsdCountText("first.csd").Description;
+    ASSERT_NE(after, before) << "the notice changed the file";
+    const auto& files = Find<QComboBox>("fList");
+    QStringList texts;
+    for (int i = 0; i < files.count(); ++i)
+        texts << files.itemText(i);
+    EXPECT_TRUE(texts.contains(after)) << texts.join(" | ").toStdString();
 }
 
 TEST_F(StructureDatabaseWindow, ADatabaseCutShortIsToldWithThePartThatIsDamaged)
