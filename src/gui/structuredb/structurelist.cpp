@@ -173,12 +173,13 @@ XYSource StructureXYSource(std::function<void(bool erase, int entry)> select)
     constexpr int Group = 5;
     constexpr int Laue = 6;
     constexpr int FirstPlotted = Pearson;
+    // Where the years stand in place of the Pearson symbols, the column plots the years under its caption.
     const auto columns = [] {
         const Table table = StructureTable(false);
         std::vector<XYSource::Column> offered;
         for (int number = FirstPlotted; number <= table.ColumnCount(); ++number)
-            offered.push_back(
-                {number == Pearson ? -number : number, table.Columns[std::size_t(number - 1)].Caption.trimmed()});
+            offered.push_back({number == Pearson && !YearShown() ? -number : number,
+                               table.Columns[std::size_t(number - 1)].Caption.trimmed()});
         return offered;
     };
     const auto values = [](const Table& table, int number) {
@@ -186,7 +187,7 @@ XYSource StructureXYSource(std::function<void(bool erase, int entry)> select)
         for (std::size_t i = 0; number > 0 && i < v.size(); ++i) {
             const GcsdEntry& e = Listing.Entries[i].Entry;
             const SpaceGroupRec* group = GroupOf(e);
-            if (number == Pearson)
+            if (number == Pearson && !YearShown())
                 v[i] = PearsonPlotCode(e);
             else if (number == Group)
                 v[i] = group ? float(group->GroupNumber) : 0;

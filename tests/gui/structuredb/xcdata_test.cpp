@@ -921,8 +921,20 @@ TEST_F(StructureDatabaseWindow, ShowsAndSortsTheYearsOfADatabaseBuiltFromTheIcsd
     EXPECT_EQ(Shown().Columns[3].Caption, "Year");
     EXPECT_EQ(Shown().Rows[0].Cells.value(3), "1987");
     EXPECT_EQ(Shown().Rows[1].Cells.value(3), "1995");
+    // The scatter plot of that column plots the years it is named after, not the Pearson symbols' codes.
+    const auto plotted = [] {
+        const XYSource source = StructureXYSource([](bool, int) {});
+        return std::pair(source.GetXYList().front(), source.GetXYData(4, 7).X);
+    };
+    const auto [years, shownYears] = plotted();
+    EXPECT_EQ(years.Number, 4);
+    EXPECT_EQ(years.Caption, "Year");
+    EXPECT_THAT(shownYears, testing::ElementsAre(1987, 1995));
     Click("YearOK");
     EXPECT_EQ(Shown().Columns[3].Caption, "P.S.");
+    const auto [symbols, codes] = plotted();
+    EXPECT_EQ(symbols.Number, -4);
+    EXPECT_EQ(int(codes.front()) / 1000, 70 + 5) << "cubic, F";
 
     const bool grid = Prefs.ListGridLines;
     Press("pList", "Ctrl+G");
