@@ -266,6 +266,20 @@ TEST_F(HitList, FiltersAndSimilarSearchesStartFromTheSelectedHit)
     EXPECT_FALSE(NamesOf(PhaseIdList).contains("Quartz"));
 }
 
+TEST_F(HitList, ASimilarPhaseOfAHitThatTheDatabaseDoesNotHoldIsFound)
+{
+    // A hit of the user's own entries: the retrieval in the reference database cannot find the hit itself, and the
+    // one card of its chemistry that it finds is what was looked for.
+    List({"Periclase"});
+    CardEntry own = SMHits[1];
+    own.Id = {0, 4242};
+    EXPECT_TRUE(RunSimilarSearch(own, Similarity::Chemistry, RefDbOptions.SMMainDb));
+    ASSERT_EQ(PhaseIdList.Count(), 1);
+    EXPECT_EQ(PhaseIdList[1].Id, SMHits[1].Id);
+    // The database's own card finds only itself: no similar phase.
+    EXPECT_FALSE(RunSimilarSearch(SMHits[1], Similarity::Chemistry, RefDbOptions.SMMainDb));
+}
+
 TEST_F(HitList, ElementSetsAndFilterFilesTrimByTheElementsOfTheHits)
 {
     // The common elements hold the lanthanides, as a series, but no actinide.

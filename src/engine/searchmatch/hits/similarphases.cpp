@@ -2,6 +2,7 @@
 
 #include "engine/core/resultlists.h"
 #include "engine/model/refdatabases.h"
+#include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/indexscans.h"
 #include "engine/searchmatch/hits/hitfilters.h"
@@ -48,8 +49,9 @@ bool RunSimilarSearch(CardEntry hit, Similarity kind, int db)
     ClearPhaseList();
     RefDbOptions.CurrentRefDB = db;
     CurrentCard = hit;
-    // A retrieval by chemistry or symbol always finds the hit itself.
-    return AppendSimilarCards(hit, kind) && (kind < Similarity::Chemistry || PhaseIdList.Count() > 1);
+    // A retrieval by chemistry or symbol finds the hit itself, where the database holds it: only another card counts.
+    const auto other = [&hit](const CardEntry& card) { return !SameCard(hit.Id, hit.Db, card); };
+    return AppendSimilarCards(hit, kind) && (kind < Similarity::Chemistry || std::ranges::any_of(PhaseIdList, other));
 }
 
 bool InMineralGroup(const CardEntry& hit)
