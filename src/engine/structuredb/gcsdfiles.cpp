@@ -5,6 +5,7 @@
 #include "engine/core/errorhandler.h"
 #include "engine/core/settings/databasepaths.h"
 #include "engine/core/status.h"
+#include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structuredb/strings.h"
@@ -157,6 +158,9 @@ void RenameGcsd(const QString& gcsdPath, const QString& newPath)
     if (QFileInfo(oldFolder).isDir() && !QFileInfo::exists(newFolder) && !QFileInfo(newFolder).isSymLink())
         swap.MoveFolder(oldFolder, newFolder);
     swap.Commit();
+    // The structure shown, read from this database, is still its record's.
+    if (SamePath(ShownStructureOrigin.Database, gcsdPath))
+        ShownStructureOrigin.Database = newPath;
 }
 
 QStringList DeleteGcsd(const QString& gcsdPath, bool toTrash)

@@ -9,6 +9,7 @@
 #include "engine/core/status.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/structuredb/gcsdfiles.h"
+#include "engine/structuredb/gcsdlist.h"
 #include "engine/structuredb/gcsdlock.h"
 #include "engine/structuredb/gcsdseal.h"
 #include "engine/structuredb/strings.h"
@@ -30,6 +31,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <dirent.h>
 #include <ranges>
@@ -534,19 +536,26 @@ int CompactGcsd(const QString& gcsdPath)
     // Every record that can be read is kept, so that a damaged database can be saved; one that cannot is left out,
     // with its structure file where it is. A record marked deleted goes whether its blocks can be read or not.
     std::vector<StoredRecord> all;
+    std::vector<int> places; // of the records read, from 1
+    int place = 0;
     int unreadable = 0;
     for (const GcsdEntry& entry : ReadGcsdDirectory(gcsdPath))
         try {
+            ++place;
             all.push_back({entry, entry.Deleted ? GcsdRecord{} : ReadGcsdStructure(gcsdPath, entry)});
+            places.push_back(place);
         } catch (const Error&) {
             ++unreadable;
         }
     std::vector<const StoredRecord*> kept;
+    std::vector<int> keptPlaces;
     int highest = 0;
-    for (const StoredRecord& stored : all) {
-        highest = std::max(highest, stored.Entry.Number);
-        if (!stored.Entry.Deleted)
-            kept.push_back(&stored);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        highest = std::max(highest, all[i].Entry.Number);
+        if (!all[i].Entry.Deleted) {
+            kept.push_back(&all[i]);
+            keptPlaces.push_back(places[i]);
+        }
     }
     // The structure files of the dropped records are retired with the swap.
     const StructFolder files(gcsdPath);
@@ -560,6 +569,11 @@ int CompactGcsd(const QString& gcsdPath)
     WriteStaged(swap, gcsdPath, kept, std::max(highest, counts.LastNumber), GcsdSourceOf(gcsdPath));
     MoveStructFiles(swap, files, retired);
     swap.Commit();
+    // The structure shown, read from a record kept, is that record's at its new place.
+    if (ListedOrigin& origin = ShownStructureOrigin; SamePath(origin.Database, gcsdPath)) {
+        const auto at = std::ranges::find(keptPlaces, origin.RecNo);
+        origin.RecNo = at == keptPlaces.end() ? 0 : int(at - keptPlaces.begin()) + 1;
+    }
     AnnounceGcsdEvent(gcsdPath, GetResText(Str::DatabaseCompacted));
     if (unreadable > 0) {
         const QString left = ResTextSub(Str::UnreadableLeftOut, QString::number(unreadable),

@@ -7,6 +7,7 @@
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfreader.h"
 #include "engine/structures/spacegroups.h"
+#include "engine/structures/structureedits.h"
 #include "engine/structures/support/teststructures.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -154,8 +155,10 @@ TEST_F(GcsdStore, ARenamedDatabaseTakesItsPartsLogAndFolderAlongButNeverOverwrit
     const QString path = Filled("before.csd", 1, 2);
     const QByteArray events = ReadBytes(CSDPartPath(path, 0));
     ASSERT_FALSE(events.isEmpty());
+    ShownStructureOrigin = {path, 2, 2, StructuresShown};
     RenameGcsd(path, CsdFile("after.csd"));
     EXPECT_EQ(Numbers(CsdFile("after.csd")), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ShownStructureOrigin.Database, CsdFile("after.csd")) << "the structure shown is still its record's";
     EXPECT_FALSE(FileExists(CSDPartPath(path, 1)));
     EXPECT_TRUE(FileExists(CSDStructFolder(CsdFile("after.csd")) + "GCS1_salt 0 - Na Cl.csf"));
     // Its log goes with it; it stayed under the old name, for a database made later under that name to take.

@@ -249,8 +249,8 @@ TEST_F(StructureDatabaseWindow, UpdateReplacesOnlyTheStructureThatWasReadFromThe
         ClickRow("pList", row);
         Settle();
     };
-    const auto storedEdge = [](const QString& name) {
-        return ReadGcsdStructure(CsdFile(name), ReadGcsdDirectory(CsdFile(name))[1]).Phase.Cell.Lengths[0];
+    const auto storedEdge = [](const QString& name, std::size_t record = 2) {
+        return ReadGcsdStructure(CsdFile(name), ReadGcsdDirectory(CsdFile(name))[record - 1]).Phase.Cell.Lengths[0];
     };
 
     // Own salt, number 2 of own.csd, is read and edited.
@@ -286,6 +286,21 @@ TEST_F(StructureDatabaseWindow, UpdateReplacesOnlyTheStructureThatWasReadFromThe
     Settle();
     EXPECT_FLOAT_EQ(storedEdge("own.csd"), 5.45F);
     EXPECT_EQ(ReadGcsdDirectory(CsdFile("own.csd")).size(), 2);
+
+    // A compaction that drops the record before it moves it up, and it stays the structure's own.
+    selectNumber(1);
+    Press("pList", "Del");
+    User().Answers = {Answer::Ok};
+    Click("PackOK");
+    Settle();
+    ASSERT_EQ(ReadGcsdDirectory(CsdFile("own.csd")).size(), 1);
+    SetCellConstant(CurrentStructure, 0, 5.42F);
+    Notify(Changed::Structure);
+    selectNumber(2);
+    ASSERT_TRUE(IsEnabled("Update"));
+    Click("Update");
+    Settle();
+    EXPECT_FLOAT_EQ(storedEdge("own.csd", 1), 5.42F);
 
     // A structure read from a file afterwards, with the same number, is not the entry's either.
     Structure fromFile = CurrentStructure;
