@@ -313,11 +313,8 @@ bool SelectedOverlayHasStructure()
 bool TakeOverlayPhases(WholeFitView& view, bool all)
 {
     const int selected = OverlayIndex;
-    // The structure window's own structure stays as it was.
-    const Structure shown = CurrentStructure;
     bool added = false;
     bool unreadable = false;
-    bool read = false;
     for (int i = all ? 1 : selected;
          i <= (all ? OverlayCount() : selected) && RefOverlay.Has(i) && CurrentWPFModel.LastPhase() < MaxWPFPhases - 1;
          ++i) {
@@ -330,9 +327,9 @@ bool TakeOverlayPhases(WholeFitView& view, bool all)
             CardEntry card;
             card.Id = overlay.Id;
             card.Db = overlay.Db;
-            if (ReadCardStructure(card)) {
-                read = true;
-                added = AddPhase(view, CurrentStructure) || added;
+            // The structure window keeps its own structure, with its file, pattern and lines.
+            if (const std::optional<Structure> structure = CardStructure(card)) {
+                added = AddPhase(view, *structure) || added;
                 continue;
             }
             unreadable = all;
@@ -342,10 +339,6 @@ bool TakeOverlayPhases(WholeFitView& view, bool all)
             added = AddOverlayAsPhase(view) || added;
     }
     OverlayIndex = selected;
-    if (read) {
-        CurrentStructure = shown;
-        Notify(Changed::Structure);
-    }
     ShowStatus(Status::Plain, QString());
     if (added && all) {
         view.ControlFile.clear();

@@ -1,12 +1,16 @@
 #include "engine/model/overlays.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/sitesteps.h"
+#include "engine/structures/structureedits.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/structures/symmetry/operators.h"
 #include "engine/workspace/structures/cardstructure.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -16,21 +20,34 @@
 namespace kelo {
 namespace {
 
+std::vector<float> Angles(const MergedLineList& lines)
+{
+    std::vector<float> angles;
+    for (const LineRec& line : lines)
+        angles.push_back(line.TwoTheta);
+    return angles;
+}
+
+/// A database of the program's own calculated patterns, of set 95, that holds halite as entry 7; its index.
+int OwnPatternsWithHalite()
+{
+    RefDbPaths.CsdFolder = Scratch();
+    const int db = RefDBCount();
+    RefDB.push_back({.Name = "ownpatterns", .Kind = DbKind::OwnPatterns, .Set = 95, .Count = 1});
+    GcsdWriter writer(Scratch("ownpatterns.csd"), GcsdSource::User);
+    Structure salt = RockSalt();
+    salt.Atoms[1].AtomicNumber = 11;
+    salt.Atoms[2].AtomicNumber = 17;
+    writer.Append(salt, {.PhaseId = "Halite", .Formula = "Na Cl"}, 7);
+    writer.Close();
+    return db;
+}
+
 TEST(CardStructure, IsReadFromTheStructureDatabaseOfItsSet)
 {
     ASSERT_FALSE(LoadSGTables(true));
     ASSERT_TRUE(LoadAtomData());
-    RefDbPaths.CsdFolder = Scratch();
-    const int db = RefDBCount();
-    RefDB.push_back({.Name = "ownpatterns", .Kind = DbKind::OwnPatterns, .Set = 95, .Count = 1});
-    {
-        GcsdWriter writer(Scratch("ownpatterns.csd"), GcsdSource::User);
-        Structure salt = RockSalt();
-        salt.Atoms[1].AtomicNumber = 11;
-        salt.Atoms[2].AtomicNumber = 17;
-        writer.Append(salt, {.PhaseId = "Halite", .Formula = "Na Cl"}, 7);
-        writer.Close();
-    }
+    const int db = OwnPatternsWithHalite();
     EXPECT_EQ(StructureFileForSet(95), Scratch("ownpatterns.csd"));
 
     CurrentStructure = Silicon();
@@ -43,6 +60,40 @@ TEST(CardStructure, IsReadFromTheStructureDatabaseOfItsSet)
     EXPECT_EQ(CurrentStructure.Name, "Halite");
     EXPECT_EQ(CurrentStructure.AtomCount(), 2);
     EXPECT_GT(StructurePattern.Lines.Count(), 3);
+    RefDB.Remove(db);
+}
+
+TEST(CardStructure, IsTakenWhileTheStructureWindowKeepsItsOwn)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    const int db = OwnPatternsWithHalite();
+    ShowNewStructure(Silicon(), "/x/silicon.cif");
+    StructureFileSymbol = "F d -3 m";
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Quiet), CalcOutcome::Calculated);
+    const std::vector<float> angles = Angles(StructurePattern.Lines);
+    ASSERT_EQ(Refl.Count(), StructurePattern.Lines.Count());
+    const int group = SymOps.Entry;
+    const CellRec cell = StepResetCell;
+
+    CardEntry card;
+    card.Id = {95, 12, 8};
+    EXPECT_FALSE(CardStructure(card)) << "no entry 8";
+    card.Id.Flags = 7;
+    const std::optional<Structure> halite = CardStructure(card);
+    ASSERT_TRUE(halite);
+    EXPECT_EQ(halite->Name, "Halite");
+    EXPECT_GT(halite->Header.LineCount, 3) << "calculated";
+
+    // The window's structure keeps its file, its calculated lines, its operators and its sticks.
+    EXPECT_EQ(CurrentStructure.Name, Silicon().Name);
+    EXPECT_EQ(StructureFilePath, "/x/silicon.cif");
+    EXPECT_EQ(StructureFileSymbol, "F d -3 m");
+    EXPECT_EQ(Angles(StructurePattern.Lines), angles);
+    EXPECT_EQ(SymOps.Entry, group);
+    EXPECT_EQ(StepResetCell.Lengths, cell.Lengths);
+    ASSERT_EQ(Refl.Count(), int(angles.size()));
+    EXPECT_EQ(Refl[1].TwoThetaCalc, angles.front());
     RefDB.Remove(db);
 }
 

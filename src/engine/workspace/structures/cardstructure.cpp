@@ -6,7 +6,9 @@
 #include "engine/core/messages.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
+#include "engine/model/calibration.h"
 #include "engine/model/refdatabases.h"
+#include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/model/structure.h"
 #include "engine/refdb/databases.h"
@@ -39,6 +41,9 @@ namespace {
 constexpr int FirstIcsdSet = 60;
 constexpr int LastUserIcsdSet = 69;
 constexpr int LastIcsdSet = 89;
+
+/// The read state of the ICSD entry read last, which the conversion log reports.
+StructureReadState LastIcsdState;
 
 bool ServesSet(const RefDBRec& db, int set)
 {
@@ -105,6 +110,47 @@ bool ReadCardStructure(const CardEntry& card)
 
 namespace {
 
+/// What the structure window shows of its structure, to be put back as it was.
+class ShownStructure {
+public:
+    ShownStructure() = default;
+    ShownStructure(const ShownStructure&) = delete;
+    ShownStructure& operator=(const ShownStructure&) = delete;
+
+    ~ShownStructure()
+    {
+        CurrentStructure = std::move(m_structure);
+        StructurePattern = std::move(m_pattern);
+        StructureBonds = std::move(m_bonds);
+        SymOps = std::move(m_operators);
+        StructureFilePath = std::move(m_path);
+        StructureFileSymbol = std::move(m_symbol);
+        FormulaFromAtoms = m_formulaFromAtoms;
+        StructureLocked = m_locked;
+        StepResetCell = m_resetCell;
+        LastIcsdState = m_icsdState;
+        Refl = std::move(m_sticks);
+        CalibSet.ReflKind = m_sticksKind;
+        // The views take it as shown anew: what they kept of the structure read in between is not its own.
+        ++StructuresShown;
+        Notify(Changed::Structure | Changed::Cell);
+    }
+
+private:
+    Structure m_structure = CurrentStructure;
+    StructurePatternRec m_pattern = StructurePattern;
+    BondTables m_bonds = StructureBonds;
+    SymmetryOps m_operators = SymOps;
+    QString m_path = StructureFilePath;
+    QString m_symbol = StructureFileSymbol;
+    bool m_formulaFromAtoms = FormulaFromAtoms;
+    bool m_locked = StructureLocked;
+    CellRec m_resetCell = StepResetCell;
+    StructureReadState m_icsdState = LastIcsdState;
+    NumberedList<ReflRec> m_sticks = Refl;
+    ReflContent m_sticksKind = CalibSet.ReflKind;
+};
+
 void ShowDatabaseStructure(const GcsdRecord& record)
 {
     // The options of the calculation stay those of the window.
@@ -168,13 +214,6 @@ bool RecallFromCsd(int number, int set, const QString& text)
     CalcStructurePattern(CalcPurpose::Interactive);
     return true;
 }
-
-namespace {
-
-/// The read state of the ICSD entry read last, which the conversion log reports.
-StructureReadState LastIcsdState;
-
-} // namespace
 
 bool ReadIcsdStructure(int code)
 {
@@ -267,6 +306,14 @@ bool RecallByNumber(bool fiz, const QString& typed, const std::function<bool()>&
                              QString::number(number) +
                                  SpInAngles(TitleHead(false, 0, CurrentStructure.Name, CurrentStructure.Formula)));
     return found;
+}
+
+std::optional<Structure> CardStructure(const CardEntry& card)
+{
+    const ShownStructure shown;
+    if (!ReadCardStructure(card))
+        return std::nullopt;
+    return CurrentStructure;
 }
 
 } // namespace kelo

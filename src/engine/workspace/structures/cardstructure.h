@@ -2,10 +2,12 @@
 #pragma once
 
 #include "engine/model/cards.h"
+#include "engine/model/structure.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace kelo {
 
@@ -18,6 +20,10 @@ QString StructureFileForSet(int set);
 /// has the entry, else from the structure database of its set. False, with the structure as it was, when the card has
 /// none or neither holds it.
 bool ReadCardStructure(const CardEntry& card);
+
+/// The structure of the card as ReadCardStructure gives it, calculated, while the structure window keeps its own
+/// structure, file, calculated pattern and lines; none when the card has none or neither database holds it.
+std::optional<Structure> CardStructure(const CardEntry& card);
 
 /// The structure of number `number` in the structure database for `set` (0: the current one), whose name or formula
 /// begins with `text` when one is given, as the current structure, calculated. A number that the current database
