@@ -212,12 +212,15 @@ TEST(Loader, AFileThatCannotBeReadLeavesTheWorkAndIsReportedOnce)
     PeakFind();
     const QString paths[] = {Scratch("missing.qlv"), WriteScratch("noise.qlv", "no numbers here\n"),
                              WriteScratch("noise.unknown", "nor here\n")};
-    for (const int macroSteps : {0, 1}) {
+    // In batch mode the question after the trial of other formats answers itself unseen: the failure is told all the
+    // same.
+    for (const auto& [batch, macroSteps] : {std::pair{false, 0}, {false, 1}, {true, 0}, {true, 1}}) {
+        const QScopedValueRollback mode(Arguments, ParseCommandLine(batch ? QStringList{"/s", "/m=1"} : QStringList{}));
         for (const QString& path : paths) {
             MacroRunning = macroSteps;
             User().Messages.clear();
             EXPECT_FALSE(ReadDropFile(path));
-            ASSERT_EQ(User().Messages.size(), 1) << path.toStdString();
+            ASSERT_EQ(User().Messages.size(), 1) << path.toStdString() << batch;
             EXPECT_TRUE(User().LastMessage().contains(path.section('/', -1)));
             EXPECT_EQ(MacroRunning, 0);
             EXPECT_EQ(PeakList.Count(), 3);

@@ -66,8 +66,9 @@ PatternFile ReadAnyFormat(const PatternSource& source, ReadPurpose purpose, Othe
             return file;
         }
         file = AutoTestFileTypes(source.Path, tried);
-        if (file.Fault == ReadFault::NotThisFormat && IsInteractive())
-            return file; // The trial has told the user.
+        // The trial has asked the user, unless the question answered itself unseen in batch mode.
+        if (file.Fault == ReadFault::NotThisFormat && IsInteractive() && !IsBatchMode())
+            return file;
     }
     if (!file)
         ShowMsg(FailureText(source, file.Fault));
