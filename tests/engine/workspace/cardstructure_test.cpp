@@ -75,6 +75,7 @@ TEST(CardStructure, IsTakenWhileTheStructureWindowKeepsItsOwn)
     ASSERT_EQ(Refl.Count(), StructurePattern.Lines.Count());
     const int group = SymOps.Entry;
     const CellRec cell = StepResetCell;
+    const int shown = StructuresShown;
 
     CardEntry card;
     card.Id = {95, 12, 8};
@@ -92,6 +93,7 @@ TEST(CardStructure, IsTakenWhileTheStructureWindowKeepsItsOwn)
     EXPECT_EQ(Angles(StructurePattern.Lines), angles);
     EXPECT_EQ(SymOps.Entry, group);
     EXPECT_EQ(StepResetCell.Lengths, cell.Lengths);
+    EXPECT_EQ(StructuresShown, shown) << "the same structure, not a new one";
     ASSERT_EQ(Refl.Count(), int(angles.size()));
     EXPECT_EQ(Refl[1].TwoThetaCalc, angles.front());
     RefDB.Remove(db);

@@ -131,8 +131,8 @@ public:
         LastIcsdState = m_icsdState;
         Refl = std::move(m_sticks);
         CalibSet.ReflKind = m_sticksKind;
-        // The views take it as shown anew: what they kept of the structure read in between is not its own.
-        ++StructuresShown;
+        // Still the structure that was shown: its edits, and the database entry it was read from, stay its own.
+        StructuresShown = m_shown;
         Notify(Changed::Structure | Changed::Cell);
     }
 
@@ -149,6 +149,7 @@ private:
     StructureReadState m_icsdState = LastIcsdState;
     NumberedList<ReflRec> m_sticks = Refl;
     ReflContent m_sticksKind = CalibSet.ReflKind;
+    int m_shown = StructuresShown;
 };
 
 void ShowDatabaseStructure(const GcsdRecord& record)
