@@ -5,6 +5,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/commands/cards.h"
 #include "engine/core/commands/fitting.h"
+#include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/registration.h"
 #include "engine/core/resultlists.h"
@@ -383,7 +384,12 @@ const Registration registration{[] {
 ListContent CalcLinesContent()
 {
     return {.Fill = CalcLineTable, .Follows = Changed::Cell | Changed::Wavelength, .OnSelect = [](int row) {
-                if (row >= 1 && row <= int(CalcList.Lines.size()))
+                if (row < 1 || row > int(CalcList.Lines.size()))
+                    return;
+                // Where the zoom pane draws the line: with the cell's zero and displacement.
+                if (CalibSet.ReflKind == ReflContent::CellLines && Refl.Has(row))
+                    Command::IdenLine(ReflTwoTheta(Refl[row]));
+                else
                     Command::IdenLine(CalcList.Lines[std::size_t(row - 1)].TwoTheta);
             }};
 }

@@ -18,6 +18,7 @@
 #include "indexingwindowstest.h"
 #include "platform/numbertext.h"
 #include "support/engine/gaussianscan.h"
+#include "support/engine/scopedhandler.h"
 #include "support/gui/driver.h"
 
 #include <QAbstractButton>
@@ -209,6 +210,33 @@ TEST(ReflectionWindow, AListCutShortSaysUpToWhichAngle)
     EXPECT_TRUE(TextOf("HelloBar").startsWith("10000 Lines in Range ")) << TextOf("HelloBar").toStdString();
     EXPECT_TRUE(TextOf("HelloBar").endsWith(", Only Those up to " + last + " Listed: the Range Holds More"))
         << TextOf("HelloBar").toStdString();
+    DiscardWindows();
+}
+
+// A line picked in the list blinks where the zoom pane draws it: with the zero and displacement of the cell.
+TEST(ReflectionWindow, APickedLineBlinksAtItsAngleWithTheCellsZero)
+{
+    ASSERT_NO_FATAL_FAILURE(CalculateSilicon());
+    ASSERT_GE(Refl.Count(), 3);
+    float shown = 0;
+    const ScopedHandler idenLine(Command::IdenLine, [&](float angle) { shown = angle; });
+    Cell.ZeroOffset = 0.05F;
+    Cell.Displacement = 0.02F;
+    ClickRow("pList", 3);
+    EXPECT_NEAR(shown, ReflTwoTheta(Refl[3]), 0.0001);
+    EXPECT_NEAR(
+        shown, CalcList.Lines[2].TwoTheta + 0.05 + 0.02 * std::cos(CalcList.Lines[2].TwoTheta * std::numbers::pi / 360),
+        0.0001);
+    // The same from the main window's side list.
+    RightClick("FlipWH");
+    Settle();
+    ASSERT_EQ(ListMode, SideList::Reflections);
+    shown = 0;
+    SideListContent(SideList::Reflections).OnSelect(2);
+    EXPECT_NEAR(shown, ReflTwoTheta(Refl[2]), 0.0001);
+    EXPECT_GT(shown, CalcList.Lines[1].TwoTheta + 0.06);
+    Cell.ZeroOffset = Cell.Displacement = 0;
+    ListMode = SideList::None;
     DiscardWindows();
 }
 
