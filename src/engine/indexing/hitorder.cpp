@@ -404,6 +404,64 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
     }
 }
 
+/// The faint peaks among the lines of the search, from the first line to the reach of the search.
+struct FaintLines {
+    std::vector<FaintPeak> Peaks;
+    double From = 0;
+    double Reach = 0;
+    double Span() const { return Reach - From; }
+};
+
+FaintLines FaintLinesOf(const IndexingState& state)
+{
+    FaintLines faint;
+    if (state.Faint.empty() || state.Observed.empty())
+        return faint;
+    faint.From = state.Observed.front().TwoTheta;
+    faint.Reach = SinToTwoTheta(HalfLambda() * double(SearchDMax(state, 0)));
+    for (const FaintPeak& peak : state.Faint)
+        if (peak.TwoTheta >= faint.From && peak.TwoTheta <= faint.Reach)
+            faint.Peaks.push_back(peak);
+    return faint;
+}
+
+/// Whether the faint peaks confirm hit `super`, a multiple of hit `cell` that leaves none of its lines, as
+/// SupercellsAboveOnFaintLines says.
+bool ConfirmedByFaintLines(HitLines& lines, const FaintLines& faint, std::size_t super, std::size_t cell)
+{
+    const double span = faint.Span();
+    if (faint.Peaks.size() < std::size_t(FewestLinesExplained) || span <= 0 || !lines.ExplainsEveryLineOf(super, cell))
+        return false;
+    constexpr double NearShare = 2; // of the mean distance of the multiple's own lines from its reflections
+    const IndexingState& state = lines.State();
+    const std::vector<bool>& leftBySuper = lines.Left(super);
+    double distances = 0;
+    int explained = 0;
+    for (std::size_t k = 0; k < state.Observed.size() && k < leftBySuper.size(); ++k)
+        if (!leftBySuper[k] && state.Observed[k].TwoTheta <= faint.Reach) {
+            distances += DistanceToNearest(lines.Angles(super), state.Observed[k].TwoTheta);
+            ++explained;
+        }
+    if (explained == 0)
+        return false;
+    const double near = std::min(double(lines.Hit(super).ErrWindow), NearShare * distances / explained);
+    const double window = lines.Hit(cell).ErrWindow;
+    const std::vector<double>& own = lines.Angles(cell);
+    std::vector<double> extra;
+    for (const double angle : lines.Angles(super))
+        if (angle >= faint.From - near && angle <= faint.Reach + near && DistanceToNearest(own, angle) > window)
+            extra.push_back(angle);
+    std::vector<double> chances;
+    int met = 0;
+    for (const FaintPeak& peak : faint.Peaks)
+        if (DistanceToNearest(own, peak.TwoTheta) > window) {
+            const double within = std::min(double(lines.Hit(super).ErrWindow), std::max(near, double(peak.Spread)));
+            chances.push_back(std::min(1.0, double(extra.size()) * 2 * within / span));
+            met += DistanceToNearest(extra, peak.TwoTheta) <= within ? 1 : 0;
+        }
+    return met >= FewestLinesExplained && ChanceOfExplainingEach(met, chances) < ChanceOfTheLinesExplained;
+}
+
 /// Of a cell and a multiple of it that leaves no line that the cell explains, the lines cannot tell which is the
 /// lattice where the multiple's extra reflections are too faint to be lines. The peaks too faint to be lines among
 /// those of the search confirm it: where the multiple's extra reflections meet more of those that the cell leaves than
@@ -415,48 +473,12 @@ void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hi
 /// Only the extra reflections among the lines of the search, where the faint peaks are taken, could meet one.
 void SupercellsAboveOnFaintLines(const IndexingState& state, std::span<CellRec> hits)
 {
-    if (state.Faint.empty() || state.Observed.empty())
-        return;
-    const double from = state.Observed.front().TwoTheta;
-    const double reach = SinToTwoTheta(HalfLambda() * double(SearchDMax(state, 0)));
-    std::vector<FaintPeak> faint;
-    for (const FaintPeak& peak : state.Faint)
-        if (peak.TwoTheta >= from && peak.TwoTheta <= reach)
-            faint.push_back(peak);
-    const double span = reach - from;
-    if (faint.size() < std::size_t(FewestLinesExplained) || span <= 0)
+    const FaintLines faint = FaintLinesOf(state);
+    if (faint.Peaks.size() < std::size_t(FewestLinesExplained) || faint.Span() <= 0)
         return;
     HitLines lines(state, hits);
-    constexpr double NearShare = 2; // of the mean distance of the multiple's own lines from its reflections
     const auto confirmedByFaintLines = [&](std::size_t super, std::size_t cell) {
-        if (!lines.ExplainsEveryLineOf(super, cell))
-            return false;
-        const std::vector<bool>& leftBySuper = lines.Left(super);
-        double distances = 0;
-        int explained = 0;
-        for (std::size_t k = 0; k < state.Observed.size() && k < leftBySuper.size(); ++k)
-            if (!leftBySuper[k] && state.Observed[k].TwoTheta <= reach) {
-                distances += DistanceToNearest(lines.Angles(super), state.Observed[k].TwoTheta);
-                ++explained;
-            }
-        if (explained == 0)
-            return false;
-        const double near = std::min(double(hits[super].ErrWindow), NearShare * distances / explained);
-        const double window = hits[cell].ErrWindow;
-        const std::vector<double>& own = lines.Angles(cell);
-        std::vector<double> extra;
-        for (const double angle : lines.Angles(super))
-            if (angle >= from - near && angle <= reach + near && DistanceToNearest(own, angle) > window)
-                extra.push_back(angle);
-        std::vector<double> chances;
-        int met = 0;
-        for (const FaintPeak& peak : faint)
-            if (DistanceToNearest(own, peak.TwoTheta) > window) {
-                const double within = std::min(double(hits[super].ErrWindow), std::max(near, double(peak.Spread)));
-                chances.push_back(std::min(1.0, double(extra.size()) * 2 * within / span));
-                met += DistanceToNearest(extra, peak.TwoTheta) <= within ? 1 : 0;
-            }
-        return met >= FewestLinesExplained && ChanceOfExplainingEach(met, chances) < ChanceOfTheLinesExplained;
+        return ConfirmedByFaintLines(lines, faint, super, cell);
     };
     // The multiple goes above the cells of which it is one up to the first that the faint peaks do not find wanting:
     // a cell that explains them as well keeps its place above the multiple, and so do the hits above it.
@@ -712,6 +734,13 @@ void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder or
         SupercellsAboveOnFaintLines(state, hits);
         OtherGroupsOfACellBelowTheOtherCells(state, hits);
     }
+}
+
+bool FaintLinesConfirm(const IndexingState& state, const CellRec& multiple, const CellRec& cell)
+{
+    std::array<CellRec, 2> pair{cell, multiple};
+    HitLines lines(state, pair);
+    return ConfirmedByFaintLines(lines, FaintLinesOf(state), 1, 0);
 }
 
 bool MeetsTheLinesLeftBy(const IndexingState& state, const CellRec& cell, const CellRec& smaller)

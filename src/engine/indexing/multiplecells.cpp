@@ -32,8 +32,9 @@ constexpr int LargestMultipleOnTheList = 8;
 /// any can.
 constexpr double WithinItsErrors = 0.01;
 /// A multiple takes two or three cells of its subcell's lattice: the doublings, and the sqrt(3) cell of a hexagonal
-/// lattice.
+/// lattice. The edges of a face-centred cell, primitive, take four.
 constexpr int LargestMultiple = 3;
+constexpr int LargestOfTheSameEdges = 4;
 constexpr double MultipleTolerance = 0.01;
 
 /// The axes of a multiple, each a row of whole numbers of the subcell's axes.
@@ -42,6 +43,7 @@ using Axes = std::array<std::array<int, 3>, 3>;
 struct Shape {
     CrystalSystem System; // of the multiple
     Axes Rows;
+    int Most = LargestMultiple; // cells of the subcell's lattice that it may take
 };
 
 constexpr Axes Doubled(int a, int b, int c)
@@ -53,7 +55,10 @@ constexpr Axes Doubled(int a, int b, int c)
 /// the doubled edges make cells of twice the volume too; a tetragonal cell turned 45 degrees is the centred one of
 /// its doubled a and b, a hexagonal one turned 30 degrees the sqrt(3) cell, and a cubic one doubled on one axis is
 /// tetragonal. A triclinic lattice has seven lattices of twice its cell, each of the translations whose indices h, k,
-/// l hold an even sum of some of them.
+/// l hold an even sum of some of them. The edges of a centred cell are also tried as they stand, in the centrings of
+/// fewer lattice points: the search finds the cell of the strong lines, whose indices often keep a centring that the
+/// lattice's weak lines break, and a cell of the right edges whose centring leaves those lines was the only one on
+/// the list.
 std::vector<Shape> ShapesOf(CrystalSystem system)
 {
     std::vector<Shape> shapes;
@@ -84,6 +89,8 @@ std::vector<Shape> ShapesOf(CrystalSystem system)
     default:
         break;
     }
+    if (system != CrystalSystem::Triclinic)
+        shapes.push_back({system, Doubled(1, 1, 1), LargestOfTheSameEdges});
     return shapes;
 }
 
@@ -121,10 +128,10 @@ std::optional<CellConstants> ConstantsOf(const CellRec& cell, const Axes& rows)
     return constants;
 }
 
-/// The cell of the multiple of `sub` in the space group `group`, unrefined; none where it is no lattice of two or three
-/// cells of the subcell's lattice, or where the group allows a reflection of a spacing beyond the maximum cell, which
-/// the search would not have taken either.
-std::optional<CellRec> MultipleIn(const CellRec& sub, const CellConstants& constants, int group)
+/// The cell of the multiple of `sub` in the space group `group`, unrefined; none where it is no lattice of two to
+/// `most` cells of the subcell's lattice, or where the group allows a reflection of a spacing beyond the maximum cell,
+/// which the search would not have taken either.
+std::optional<CellRec> MultipleIn(const CellRec& sub, const CellConstants& constants, int group, int most)
 {
     CellRec cell = sub;
     SetSpaceGroup(cell, group);
@@ -134,7 +141,7 @@ std::optional<CellRec> MultipleIn(const CellRec& sub, const CellConstants& const
     }
     const std::optional<CellConstants> lattice = LatticeOf(cell);
     const std::optional<CellConstants> subLattice = LatticeOf(sub);
-    if (!lattice || !subLattice || SupercellMultiple(*lattice, *subLattice, MultipleTolerance, LargestMultiple) == 0)
+    if (!lattice || !subLattice || SupercellMultiple(*lattice, *subLattice, MultipleTolerance, most) == 0)
         return std::nullopt;
     constexpr int BeyondTheMaximumIndex = 4;
     if (!LinesOf(cell, 0, 1.0 / std::max(cell.MaxCell, 1), BeyondTheMaximumIndex, 1).empty())
@@ -191,7 +198,7 @@ bool MultipleAbove(std::span<const CellRec> hits, std::size_t index)
 struct Subcell {
     CellRec Cell;
     bool ForLinesLeft;  // index lines that the hit leaves
-    bool ForLinesLoose; // or meet the lines that it explains closer, as MeetsTheLinesCloser says
+    bool ForLinesLoose; // or meet the lines that it explains closer, as MeetsTheLinesCloser says, or faint peaks
 };
 
 } // namespace
@@ -216,7 +223,9 @@ void OfferMultiplesOfSubcells(IndexingState& state, const std::array<bool, 6>& s
     // that meet the lines that it explains closer beyond that chance joining the list as the best of them; a hit below
     // a multiple of its own lattice is left, as the search found a larger cell of it already, and its further
     // multiples, refined against lines that they explain in many ways, met them closer than the cell that the list
-    // holds and passed it.
+    // holds and passed it. Where it meets every line within its errors, a multiple meets them no closer, and only the
+    // peaks too faint to be lines show its extra reflections: one that they confirm as the order asks joins the list
+    // too, where the order can put it above the hit.
     std::vector<Subcell> subcells;
     const std::span<const CellRec> hits = state.Hits.Items();
     int forLinesLeft = 0;
@@ -253,7 +262,7 @@ void OfferMultiplesOfSubcells(IndexingState& state, const std::array<bool, 6>& s
                 const int centring = SpaceGroupTable[g].Conditions[0];
                 if (std::ranges::find(centringsLeft, centring) != centringsLeft.end())
                     continue;
-                std::optional<CellRec> cell = MultipleIn(sub, *constants, g);
+                std::optional<CellRec> cell = MultipleIn(sub, *constants, g, shape.Most);
                 if (!cell)
                     continue;
                 // A lattice that the search found already keeps the figures that the search gave it.
@@ -275,9 +284,10 @@ void OfferMultiplesOfSubcells(IndexingState& state, const std::array<bool, 6>& s
                     refined = true;
                 }
                 const bool kept = JudgeCell(state, *cell);
-                const bool offered = (subcell.ForLinesLeft && cell->Unindexed < subJudged.Unindexed) ||
-                                     (subcell.ForLinesLoose && cell->Unindexed <= subJudged.Unindexed &&
-                                      MeetsTheLinesCloser(state, *cell, subJudged));
+                const bool offered =
+                    (subcell.ForLinesLeft && cell->Unindexed < subJudged.Unindexed) ||
+                    (subcell.ForLinesLoose && cell->Unindexed <= subJudged.Unindexed &&
+                     (MeetsTheLinesCloser(state, *cell, subJudged) || FaintLinesConfirm(state, *cell, subJudged)));
                 if (!offered) {
                     if (Plain(g))
                         centringsLeft.push_back(centring);

@@ -96,6 +96,10 @@ void OfferMultiplesOfSubcells(IndexingState& state, const std::array<bool, 6>& s
 /// Orders hits by `order`; by the figure, with the rules that put a cell above one whose lines it explains.
 void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder order);
 
+/// Whether the peaks too faint to be lines confirm `multiple`, a multiple of `cell` that leaves none of its lines, as
+/// the multiple's own weak lines, by which the order puts it above the cell.
+bool FaintLinesConfirm(const IndexingState& state, const CellRec& multiple, const CellRec& cell);
+
 /// Whether a triclinic `cell` meets the lines that a smaller triclinic cell of a pseudo-symmetry leaves as the lines
 /// of its own lattice. Such a cell meets the strong lines of the lattice loosely and leaves others, which no figure
 /// charges: fm lets it leave them at no cost and charges the larger cell for its many reflections without a line, and

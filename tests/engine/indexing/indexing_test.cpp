@@ -2738,6 +2738,15 @@ TEST(IndexingPeakLists, ASubcellThatLeavesLinesHasTheMultipleThatIndexesThemOffe
         {"Pm-3m (221)", {4.2, 4.2, 4.2, 90, 90, 90}, "P4/mmm (123)", {4.2, 4.2, 8.4, 90, 90, 90}, all, true},
         {"Pm-3m (221)", {4.2, 4.2, 4.2, 90, 90, 90}, "P4/mmm (123)", {4.2, 4.2, 8.4, 90, 90, 90}, cubicOnly, false},
         {"P-1 (2)", {5.2, 6.1, 7.3, 81, 77, 69}, "P-1 (2)", {5.2, 6.1, 14.6, 81, 77, 69}, all, true},
+        // The same edges in a centring of half the lattice points.
+        {"Im-3m (229)", {5.3, 5.3, 5.3, 90, 90, 90}, "Pm-3m (221)", {5.3, 5.3, 5.3, 90, 90, 90}, all, true},
+        {"C2/m (12) <b-unique>",
+         {6.1, 3.7, 5.2, 90, 104, 90},
+         "P2/m (10) <b-unique>",
+         {6.1, 3.7, 5.2, 90, 104, 90},
+         all,
+         true},
+        {"Fmmm (69)", {5.4, 6.1, 7.3, 90, 90, 90}, "Cmmm (65)", {5.4, 6.1, 7.3, 90, 90, 90}, all, true},
     };
     for (const auto& c : cases) {
         SubcellAloneOn(SuperstructureLines(c.Group, c.Sub, c.TruthGroup, c.Truth), c.Group, c.Sub);
@@ -2746,6 +2755,49 @@ TEST(IndexingPeakLists, ASubcellThatLeavesLinesHasTheMultipleThatIndexesThemOffe
         EXPECT_EQ(Indexing.Hits.Count(), c.Offered ? 2 : 1) << c.TruthGroup;
         EXPECT_EQ(LatticeRankOf(c.TruthGroup, c.Truth) > 0, c.Offered) << c.TruthGroup;
     }
+}
+
+TEST(IndexingPeakLists, TheCentredCellOfTheEdgesHasThePrimitiveCellThatFaintPeaksConfirmOffered)
+{
+    // The lines of a body-centred cube, which it explains within their errors, and at some of the reflections of odd
+    // h + k + l peaks too faint to be lines: the primitive cube of the same edge joins the list. Without the faint
+    // peaks, or with them far from its reflections, nothing shows it and none joins.
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = 0;
+    const float a = 5.3F;
+    const auto withFaintPeaks = [&](int count, float off) {
+        UsePeaks({}, 5, 140);
+        int odd = 0;
+        for (int n = 1; n < 24; ++n) {
+            if (n == 7 || n == 15 || n == 23)
+                continue; // no sum of three squares
+            const float angle = SinToTwoTheta(HalfLambda() * std::sqrt(float(n)) / a);
+            if (n % 2 == 0)
+                PeakList.Add({.TwoTheta = angle, .Height = 1000, .Area = 1000});
+            else if (odd++ < count)
+                PeakList.Add({.TwoTheta = angle + off, .Height = 20, .Area = 10});
+        }
+        Indexing = {};
+        Indexing.Observed = ObservedLines(90, Indexing.FixedMarks);
+        Indexing.Faint = FaintLines(90);
+        Indexing.InvDMax = float(ReciprocalD(90));
+        Indexing.InvDMin = float(ReciprocalD(5));
+        Indexing.AngleLimit = 90;
+        CellRec cell = Options(0, IndexingDepth::Routine, 90).Cell;
+        SetSpaceGroup(cell, EntryNamed("Im-3m (229)"));
+        cell.Lengths = {a, a, a};
+        cell.Angles = {90, 90, 90};
+        JudgeCell(Indexing, cell);
+        Indexing.Hits.Add(cell);
+        indexingrun::OfferMultiplesOfSubcells(Indexing, {true, true, true, true, true, true});
+    };
+    for (const auto& [count, off, offered] : {std::tuple{6, 0.0F, true}, {0, 0.0F, false}, {6, 0.25F, false}}) {
+        withFaintPeaks(count, off);
+        ASSERT_EQ(Indexing.Faint.size(), std::size_t(count));
+        ASSERT_EQ(Indexing.Hits[1].Unindexed, 0);
+        EXPECT_EQ(LatticeRankOf("Pm-3m (221)", {a, a, a, 90, 90, 90}) > 0, offered) << count << " " << off;
+    }
+    PlotState.AnodeIndex = anode;
 }
 
 TEST(IndexingPeakLists, AMultipleIsOfferedOnlyWhereItIndexesLinesThatItsSubcellLeaves)
