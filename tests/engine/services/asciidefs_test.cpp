@@ -1,7 +1,10 @@
 // Definition files of foreign text patterns: the text form and the two older binary forms.
 
+#include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/model/asciidefs.h"
 #include "engine/model/openoptions.h"
+#include "engine/services/asciidefs/asciidefeditor.h"
 #include "engine/services/asciidefs/asciideffile.h"
 #include "support/binarylayout.h"
 #include "support/engine/scriptedfeedback.h"
@@ -147,6 +150,28 @@ TEST(AsciiDefFile, OneThatIsThereButCannotBeReadIsNamedWhenTheProgramStarts)
     LoadAsciiDefs();
     EXPECT_EQ(AsciiDefs[AsciiImport], AsciiDefRec());
     EXPECT_TRUE(User().Messages.isEmpty());
+}
+
+// The saved definitions offered for a choice: those that read, and a word on the others, which are left out.
+TEST(AsciiDefEditor, ListsTheSavedDefinitionsAndNamesThoseThatCannotBeRead)
+{
+    const QString folder = AllUsersDir;
+    AllUsersDir = Scratch() + '/';
+    AsciiDefRec comma;
+    comma.FileMask = "*.csv";
+    ASSERT_TRUE(WriteAsciiDef("comma.aff", comma));
+    WriteScratch("unit.aff", BytesOf(Scratch("comma.aff")).replace("MISC= 0 ", "MISC= 7 "));
+    WriteScratch("cut.aff", Bytes(200).Text(0, "G4"));
+
+    const AsciiDefEditor editor(AsciiImport);
+    ASSERT_EQ(editor.Entries().size(), 2) << editor.Entries().join(" | ").toStdString(); // and "Current Settings"
+    EXPECT_TRUE(editor.Entries().front().startsWith("comma.aff <*.csv, "));
+    const QString said = StatusLine().History.value(0);
+    EXPECT_TRUE(said.startsWith("Foreign Ascii Definition Cannot Be Read [")) << said.toStdString();
+    EXPECT_TRUE(said.contains(AsciiDefPath("unit.aff")) && said.contains(AsciiDefPath("cut.aff")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("comma.aff")) << said.toStdString();
+    AllUsersDir = folder;
 }
 
 } // namespace

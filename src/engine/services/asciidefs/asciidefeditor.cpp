@@ -4,9 +4,11 @@
 #include "engine/core/folders.h"
 #include "engine/core/messages.h"
 #include "engine/core/prompts.h"
+#include "engine/core/status.h"
 #include "engine/model/filetypes.h"
 #include "engine/model/openoptions.h"
 #include "engine/services/asciidefs/asciideffile.h"
+#include "engine/services/asciidefs/strings.h"
 #include "engine/services/files/fileactions.h"
 #include "engine/services/files/reportlines.h"
 #include "platform/files.h"
@@ -48,12 +50,18 @@ void AsciiDefEditor::ListSaved()
 {
     m_files.clear();
     m_entries.clear();
+    QStringList unreadable;
     for (const QString& name : ListFiles(AllUsersDir, "*.aff")) {
         if (AsciiDefRec definition; ReadAsciiDef(false, name, definition)) {
             m_files << name;
             m_entries << name + SpInAngles(definition.FileMask + ", " + FileDateText(AsciiDefPath(name)));
+        } else {
+            unreadable << AsciiDefPath(name);
         }
     }
+    // A definition the user saved would be missing from the list without a word.
+    if (!unreadable.isEmpty())
+        ShowStatus(Status::Logged, ResTextSub(Str::AsciiDefNotListed, unreadable.join(", ")));
 }
 
 QStringList AsciiDefEditor::Entries() const
