@@ -98,11 +98,13 @@ void ErrorHandler(const char* tag, const Error& error)
     const QScopedValueRollback once(reporting, true);
     ErrorShot();
     // In batch mode the question would answer itself, and the run would not know that it has failed.
-    if (IsException(error) && !IsBatchMode())
+    if (IsException(error) && !IsBatchMode()) {
         OfferErrorLog();
-    else
+        ShowIdle();
+    } else {
+        // The message clears the line once read; one that closed by itself leaves the error there.
         ShowMsg(OopsText(Explanation(error)), Msg::Critical, ErrorHelpTopic);
-    ShowIdle();
+    }
 }
 
 bool Guarded(const char* tag, const std::function<void()>& work)

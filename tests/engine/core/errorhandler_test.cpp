@@ -4,6 +4,7 @@
 #include "engine/core/jpeg.h"
 #include "engine/core/progress.h"
 #include "engine/core/shutdown.h"
+#include "engine/core/status.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
@@ -51,6 +52,18 @@ TEST(ErrorHandler, EndsTheOperationAndWithdrawsTheShutDown)
     });
     EXPECT_FALSE(ProgressRunning() || User().Busy);
     EXPECT_EQ(ShutdownMode, Shutdown::None);
+}
+
+TEST(ErrorHandler, AnErrorWhoseMessageClosedUnreadStaysOnTheStatusLine)
+{
+    for (const bool read : {true, false}) {
+        ShowBusy(Status::Logged, "Reading");
+        User().Answers = {read ? Answer::Ok : Answer::None};
+        Guarded("abc", [] { throw Error(ErrorNumber::FileNotFound, "Gone"); });
+        EXPECT_EQ(StatusLine().Tone, read ? StatusTone::Idle : StatusTone::Message) << read;
+        EXPECT_EQ(StatusLine().Text, read ? IdleHint() : "Oops: Gone") << read;
+        EXPECT_FALSE(User().Busy);
+    }
 }
 
 TEST(ErrorHandler, TheLogForSupportListsTheProgramFiles)

@@ -26,8 +26,14 @@ Answer ScriptedFeedback::Ask(const Message& message)
     Messages << message.Text;
     Asked.push_back(message);
     const std::vector<Answer> buttons = AnswersOf(message.Style);
-    if (buttons.size() == 1)
+    if (buttons.size() == 1) {
+        // Answer::None in the script: the message closed by itself, unread.
+        if (!Answers.empty() && Answers.front() == Answer::None) {
+            Answers.pop_front();
+            return Answer::None;
+        }
         return buttons.front();
+    }
     const Answer answer = Next(Answers).value_or(DismissalAnswer(message.Style));
     EXPECT_THAT(buttons, testing::Contains(answer)) << "no such button in: " << message.Text;
     return answer;
