@@ -38,7 +38,8 @@ QImage PictureOf(QWidget& window)
     return picture;
 }
 
-void PrintPicture(Printer& printer, const QImage& picture)
+/// Returns whether the page went out; the user may withdraw it, as a printout to a file whose name is not given.
+bool PrintPicture(Printer& printer, const QImage& picture)
 {
     const QSizeF size = ToTwips(picture.deviceIndependentSize());
     EndGraphPage();
@@ -46,7 +47,7 @@ void PrintPicture(Printer& printer, const QImage& picture)
     if (size.width() > printer.PageSize().width() - 2 * Margin && size.width() > size.height())
         printer.SetOrientation(QPageLayout::Landscape);
     printer.Page().PlotImage(DialogImagePlace(size, printer.PageSize()), picture);
-    printer.EndDoc();
+    return printer.EndDoc();
 }
 
 void PrintDialogImage(QWidget& window)
@@ -57,10 +58,11 @@ void PrintDialogImage(QWidget& window)
 
     const BusyCursor busy;
     const QPageLayout::Orientation usual = printer->Orientation();
-    if (Guarded("pdl", [&] { PrintPicture(*printer, PictureOf(window)); }))
-        ShowStatus(Status::Logged, ResTextSub(Str::DialogPrinted, window.windowTitle()));
-    else
+    bool printed = false;
+    if (!Guarded("pdl", [&] { printed = PrintPicture(*printer, PictureOf(window)); }))
         printer->KillDoc();
+    else if (printed)
+        ShowStatus(Status::Logged, ResTextSub(Str::DialogPrinted, window.windowTitle()));
     printer->SetOrientation(usual);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/commands/printer.h"
 #include "engine/model/macros.h"
 #include "engine/model/scans.h"
+#include "gui/kit/windows/window.h"
 #include "gui/services/printing/printers.h"
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -48,6 +50,23 @@ TEST(FilePrinter, AMacroNeitherAsksNorOverwrites)
 
     EXPECT_TRUE(User().FileRequests.empty());
     EXPECT_EQ(QDir(Scratch()).entryList({"*.pdf"}), (QStringList{"sand - Printout-2.pdf", "sand - Printout.pdf"}));
+}
+
+TEST(PrintDialogImage, SaysPrintedOnlyOfAPictureThatWasPrinted)
+{
+    UsePrinter(std::make_unique<FilePrinter>(QPageSize(QPageSize::A4)));
+    QWidget window;
+    window.setWindowTitle("Peaks");
+    window.resize(300, 200);
+
+    Command::PrintDialogImage(window); // the file dialog is cancelled
+    EXPECT_FALSE(User().LastStatus().contains("printed")) << User().LastStatus();
+
+    User().Files = {Scratch("peaks.pdf")};
+    Command::PrintDialogImage(window);
+    EXPECT_EQ(User().LastStatus(), "Dialog [Peaks] printed!");
+    EXPECT_TRUE(QFileInfo::exists(Scratch("peaks.pdf")));
+    UsePrinter(nullptr);
 }
 
 TEST(PrinterDialog, CancellingChangesNothing)
