@@ -81,6 +81,9 @@ TEST(Viewer, BytesAreFoundAndReplaced)
         Type("Replace(1)", "0A");
         Shoot("viewer-binary");
         Click("RepOK");
+        EXPECT_NE(User().LastStatus(), "End of File Search!");
+        Click("RepOK"); // none is left
+        EXPECT_EQ(User().LastStatus(), "End of File Search!");
 
         Click("FindOK");
         Type("FindWhat", "abc");

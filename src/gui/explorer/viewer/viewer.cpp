@@ -298,6 +298,8 @@ void xView::ReplaceAll()
     if (Bytes()->ReplaceAll(bytesOf(m_replace[0]), bytesOf(m_replace[1])) > 0) {
         m_bytesChanged = true;
         ShowText();
+    } else { // the bytes are nowhere in the file
+        ShowStatus(Status::Logged, Str::EndOfFileSearch);
     }
 }
 
