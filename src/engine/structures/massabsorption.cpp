@@ -1,6 +1,7 @@
 #include "engine/structures/massabsorption.h"
 
 #include "engine/model/anodes.h"
+#include "engine/model/elements.h"
 #include "engine/model/plotstate.h"
 #include "engine/structures/formula.h"
 
@@ -8,7 +9,6 @@ namespace kelo {
 
 float FormulaMAC(const QString& formula)
 {
-    constexpr int bismuth = 83;
     const PerElement<float> amounts = ParseFormula(formula);
     const float weight = FormulaElems(amounts);
     if (PlotState.AnodeIndex == UserAnode || weight == 0)
@@ -16,7 +16,8 @@ float FormulaMAC(const QString& formula)
 
     float sum = 0;
     for (int z = 1; z <= ElementEntries; ++z) {
-        if (amounts[z] != 0 && z > bismuth)
+        // Deuterium has a row of its own after those of the tables.
+        if (amounts[z] != 0 && BeyondBismuth(z))
             return 0;
         sum += amounts[z] * Element[z].Weight / weight * Element[z].MAC.at(size_t(PlotState.AnodeIndex));
     }

@@ -1,9 +1,12 @@
+#include "engine/model/plotstate.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/cellmass.h"
+#include "engine/structures/massabsorption.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "numlib/cell/metric.h"
 
+#include <QScopedValueRollback>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -82,6 +85,16 @@ TEST_F(CellContentsTest, DeuteriumWeighsAndAbsorbsAsItsOwnRowAndCountsAsHydrogen
         EXPECT_EQ(contents.HeaviestElement, 8);
     }
     EXPECT_EQ(CalcCellContents(ice, 0, false, true).Atoms, 3);
+}
+
+TEST_F(CellContentsTest, AFormulaWithDeuteriumAbsorbsAsTheStructureOfItDoes)
+{
+    const QScopedValueRollback anode(PlotState.AnodeIndex, 0);
+    const Structure ice = CubicStructure("Pm-3m", 4, {{Deuterium, 2}, {8, 1}});
+    const float mac = CalcCellContents(ice, 0, false, false).MassAbsorption;
+    ASSERT_GT(mac, 0);
+    EXPECT_NEAR(FormulaMAC("D2 O"), mac, 1e-3 * mac);
+    EXPECT_EQ(FormulaMAC("U O2"), 0) << "beyond the tables";
 }
 
 TEST_F(CellContentsTest, ElementsBeyondBismuthTakeItsAbsorptionOnlyWhenExtrapolated)
