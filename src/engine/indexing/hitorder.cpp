@@ -243,28 +243,38 @@ public:
         const std::vector<double>& offsets = Offsets(super);
         const std::size_t lines = std::min({offsets.size(), leftBySuper.size(), leftByCell.size()});
         const auto beyond = [&](std::size_t k) { return !(twins > 0 && IsTwinOfALineOf(cell, k)); };
-        int count = 0;
-        double squares = 0;
         double others = 0;
+        double otherStrength = 0;
         int otherCount = 0;
-        for (std::size_t k = 0; k < lines; ++k) {
-            if (leftBySuper[k])
-                continue;
-            if (!leftByCell[k]) {
+        for (std::size_t k = 0; k < lines; ++k)
+            if (!leftBySuper[k] && !leftByCell[k]) {
                 others += offsets[k];
+                otherStrength += m_state.Observed[k].Intensity;
                 ++otherCount;
-            } else if (beyond(k)) {
-                squares += offsets[k] * offsets[k];
-                ++count;
             }
-        }
-        if (count == 0 || otherCount == 0 || others <= 0)
+        if (otherCount == 0 || others <= 0)
             return false;
         // The mean distance of a normal error from its place is sigma times the root of two over pi.
         const double sigma = std::sqrt(std::numbers::pi / 2) * others / otherCount;
         const double byChance = std::log(2.0 * extra / span);
-        const double ofTheLattice = std::log(2 / (sigma * std::sqrt(2 * std::numbers::pi)));
-        return count * (byChance - ofTheLattice) + squares / (2 * sigma * sigma) > 0;
+        // In a pattern a peak's top wanders with the noise of its counts, the farther the fainter the peak: a line
+        // weaker than the lines that both explain on average lies from its place as they do, widened by the root of
+        // how much weaker it is. A list read without its pattern says nothing of how its lines were placed.
+        const bool fromAPattern = !m_state.Faint.empty();
+        int count = 0;
+        double odds = 0;
+        for (std::size_t k = 0; k < lines; ++k) {
+            if (leftBySuper[k] || !leftByCell[k] || !beyond(k))
+                continue;
+            const double weaker =
+                fromAPattern ? std::max(1.0, otherStrength / otherCount / std::max(1, m_state.Observed[k].Intensity))
+                             : 1.0;
+            const double spread = sigma * std::sqrt(weaker);
+            odds += byChance - std::log(2 / (spread * std::sqrt(2 * std::numbers::pi))) +
+                    offsets[k] * offsets[k] / (2 * spread * spread);
+            ++count;
+        }
+        return count > 0 && odds > 0;
     }
 
     /// Whether the lines that hit `super`, a multiple of hit `cell`, explains beyond the cell are likelier a few of the

@@ -2071,6 +2071,32 @@ TEST(IndexingHits, AMultipleThatMeetsTheOneLineItsCellLeavesOnlyByItsManyReflect
     }
 }
 
+TEST(IndexingHits, AWeakLineOfAPatternThatAMultipleMeetsLiesAsLooselyAsItsCountsLetIt)
+{
+    // The lines of a cube to 70 degrees, each 0.005 degree off by turns to either side, and one line seven times as far
+    // from where a reflection of the cell of twice the c edge falls, which comes first by its F(N). In a list, or
+    // where that line is as strong as the others, it lies as a line of something else does and the cube goes above.
+    // In a pattern a line of a twenty-fifth of the others' height is placed five times less closely by the noise of
+    // its counts: it lies as the multiple's own weak line would, and the multiple keeps its place.
+    constexpr float Edge = 4.155F;
+    const float line = SinToTwoTheta(HalfLambda() * std::sqrt(1.25F) / Edge) + 0.035F;
+    for (const auto& [pattern, height, cubeFirst] :
+         {std::tuple{false, 1000.0F, true}, {false, 40.0F, true}, {true, 1000.0F, true}, {true, 40.0F, false}}) {
+        UseCubeLinesOffByTurns(
+            Edge, [](int) { return 0.005F; }, line);
+        for (PeakRec& peak : PeakList)
+            if (peak.TwoTheta == line)
+                peak.Height = height;
+        Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
+        if (pattern)
+            Indexing.Faint = {{.TwoTheta = 12}};
+        const CellRec cube = OrderedHit("Pm-3m (221)", {Edge, Edge, Edge}, 5, 20, 1, 2, 20);
+        const CellRec twice = OrderedHit("P4/mmm (123)", {Edge, Edge, 2 * Edge}, 21, 30, 0, 8, 26);
+        OrderedByFigure({twice, cube});
+        EXPECT_EQ(Indexing.Hits[1].Lengths[2] == Edge, cubeFirst) << pattern << " " << height;
+    }
+}
+
 TEST(IndexingHits, AMultipleStaysBelowACellOfItsLatticeThatExplainsTheLinesThatWouldLiftItHigher)
 {
     // The lines of a cube to 70 degrees, those of even h + k + l 0.02 degree off and the others 0.01, by turns to
