@@ -51,6 +51,9 @@ constexpr double NearSolutionOdds = -2.3; // ln of one in ten
 // Of each edge, between isotypes whose intensities are compared: each card may lie as far as the strain reaches on
 // either side of the specimen's cell, and one fitted at a solid solution's cell as far as that reaches.
 constexpr double SpecimenReach = 0.005;
+// The share of the differences between two cards' intensities from which they are those of other atoms on the sites
+// rather than those of two measurements of one compound.
+constexpr double OtherAtomsShare = 0.5;
 
 // Cards of other compounds whose cells are one within a fraction of a percent, or within `lengths` of each edge.
 bool AlikeCells(const std::array<float, 6>& a, const std::array<float, 6>& b, double lengths = IsotypeLengths)
@@ -449,7 +452,8 @@ private:
         auto best = std::ranges::find_if(trials, eligible);
         for (auto trial = best; trial != trials.end(); ++trial) {
             if (eligible(*trial) && trial->LogOdds > NoOdds &&
-                oddsOf(*trial) - oddsOf(*best) + IsotypeCorrection(*trial, *best) > 0)
+                (oddsOf(*trial) - oddsOf(*best) + IsotypeCorrection(*trial, *best) > 0 ||
+                 OutweighsStanding(*trial, *best)))
                 best = trial;
         }
         best = FirstOfEqualCards(trials, CommonestOfEqualCards(trials, best, eligible), eligible);
@@ -559,6 +563,18 @@ private:
         return FitOdds(leader) - FitOdds(other) + IsotypeCorrection(leader, other);
     }
 
+    // Whether the pattern tells `a` from `b`, an isotype of other atoms, by strong odds: it then speaks for the phase
+    // however much commoner `b` is, as a rarer card takes the place of a commoner one on strong evidence. The standing
+    // weighs which compound is the likelier where the pattern cannot say; where the intensities differ as other atoms
+    // on the sites make them differ and the pattern bears out one card's by odds of 20 to 1 or more, it has said. Cards
+    // that differ as two measurements of one compound do are left to the standing, as the pattern's agreement with one
+    // of them says which is the better measurement, not which compound is there.
+    bool OutweighsStanding(const Trial& a, const Trial& b) const
+    {
+        return AreIsotypes(a, b) && PatternsLead(a, b) > Indistinct &&
+               StructuredShare(a.Who->CardLines, b.Who->CardLines) >= OtherAtomsShare;
+    }
+
     // Whether the pattern cannot tell `other` from `leader`: it explains the same peaks, and the pattern does not bear
     // out `leader` by strong odds.
     bool PatternBearsOutNoBetter(const Trial& leader, const Trial& other) const
@@ -607,7 +623,8 @@ private:
         }
         // A stand-in's handicap is how far it stays below the member; where the pattern cannot tell the two apart, no
         // further than the pattern puts it below, so that the figures claim no certainty that the pattern lacks. Which
-        // of the two is believed still goes by their standings too.
+        // of the two is believed still goes by their standings too. A commoner isotype that the member outweighed on
+        // the pattern's strong odds stays below it by those odds, as its standing no longer counts for it.
         for (const Candidate* member : m_members) {
             const std::vector<Trial>& trials = m_challengers.at(member);
             const auto held = std::ranges::find(trials, member, &Trial::Who);
@@ -615,6 +632,9 @@ private:
                 double handicap = member->LogOdds - trial.LogOdds;
                 if (held != trials.end() && trial.Who != member && PatternBearsOutNoBetter(*held, trial))
                     handicap = std::min(handicap, PatternsLead(*held, trial));
+                else if (held != trials.end() && trial.Who != member &&
+                         trial.Who->Standing.Prior > member->Standing.Prior && OutweighsStanding(*held, trial))
+                    handicap = std::max(handicap, PatternsLead(*held, trial));
                 if (Verdict& verdict = verdicts[trial.Who->Index]; trial.LogOdds >= verdict.LogOdds) {
                     verdict = {verdict.Index, verdict.Standing,       trial.Fit, trial.LogOdds, false,
                                member->Index, std::max(handicap, 0.0)};

@@ -649,18 +649,25 @@ TEST(StructuredShare, TellsOtherAtomsOnTheSitesOfABodyCentredCell)
                                        "body-centred, c " + std::to_string(c));
 }
 
-TEST(FullSM, ACardOfACompoundThatThePatternBearsOutFarLessCannotTakeThePlaceThatItsBestCardMayNot)
+// The first hundred cards, card 10 among them only as a rarer compound's, of `prior`, which comes last.
+CardList WithCard10Rarer(double prior)
 {
-    // The specimen is a rare compound's; a common compound has many cards of an isotype of other atoms, which give
-    // way to the rare card, and one of another modification, a cell 0.9 % larger.
     CardList cards;
     for (std::size_t card = 0; card < 100; ++card) {
         if (card != 10)
             cards.Add(Cards()[card]);
     }
     Card rare = Cards()[10];
-    rare.Standing = {.Compound = 1, .Prior = -4.5};
+    rare.Standing = {.Compound = 1, .Prior = prior};
     cards.Add(rare);
+    return cards;
+}
+
+TEST(FullSM, ACardOfACompoundThatThePatternBearsOutFarLessCannotTakeThePlaceThatItsBestCardMayNot)
+{
+    // The specimen is a rare compound's; a common compound has many cards of an isotype of other atoms, which give
+    // way to the rare card, and one of another modification, a cell 0.9 % larger.
+    CardList cards = WithCard10Rarer(-4.5);
     const std::size_t rareCard = 99;
     cards.Add(Stretched(Cards()[10], 1.009, {.Compound = 2}));
     Card isotype = Isotype(0.45, 0);
@@ -678,6 +685,21 @@ TEST(FullSM, AnIsotypeOfOtherAtomsGivesWayToARarerCardWhoseIntensitiesThePattern
     EXPECT_EQ(RareOrCommon(Isotype(0.2, 0.15)), Numbers{Rare});
     // A difference that the pattern cannot see leaves the choice to the standing.
     EXPECT_EQ(RareOrCommon(Isotype(0.02, 0)), Numbers{Common});
+}
+
+TEST(FullSM, StrongEvidenceOfTheIntensitiesLetsAnIsotypeOfOtherAtomsGiveWayHoweverMuchRarerTheCard)
+{
+    // The specimen is card 10's; the database holds it only as an uncommon card and as a common isotype's.
+    const auto chosen = [](const Card& common) {
+        CardList cards = WithCard10Rarer(-7);
+        cards.Add(common);
+        return Believed(FullSM(Measure({{{10, 5000}}}), cards, {}).value().Hits);
+    };
+    constexpr std::size_t Uncommon = 99, Isotypic = 100;
+    EXPECT_EQ(chosen(Isotype(0.25, 0)), Numbers{Uncommon});
+    EXPECT_EQ(chosen(Isotype(0.2, 0.15)), Numbers{Uncommon});
+    // A difference that the pattern cannot see leaves the choice to the standing.
+    EXPECT_EQ(chosen(Isotype(0.02, 0)), Numbers{Isotypic});
 }
 
 TEST(FullSM, AnIsotypeWhoseCardIsHalfAPercentSmallerGivesWayToARarerCardWhoseIntensitiesThePatternBearsOut)
