@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -236,10 +237,12 @@ int AddCardStructures(const std::vector<CardEntry>& cards, int categories)
         if (const CardId& id = cards[i].Id; id.HasStructure()) {
             const QString number = QString::number(id.Flags);
             ShowStatus(Status::Transient, ResTextSub(Str::Reading, "CSD#" + number));
-            if (!ReadCardStructure(cards[i])) {
+            // The structure window keeps its own structure, with its file, pattern and lines.
+            const std::optional<Structure> structure = CardStructure(cards[i]);
+            if (!structure) {
                 AnnounceGcsdEvent(path, ResTextSub(Str::UnableToRead, "CSD#=" + number));
             } else {
-                const Added step = AddReadStructure(CurrentStructure, "CSD#=" + number, StructureFilePath, categories);
+                const Added step = AddReadStructure(*structure, "CSD#=" + number, {}, categories);
                 if (step == Added::Full)
                     break;
                 added += step == Added::Yes;

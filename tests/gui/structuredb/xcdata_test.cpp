@@ -21,6 +21,7 @@
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/structurepattern.h"
+#include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/wholefit.h"
 #include "engine/workspace/structures/cardstructure.h"
@@ -1204,11 +1205,25 @@ TEST_F(StructureDatabaseWindow, CardsDroppedFromAHitListAddTheStructuresOfTheSel
         return names;
     };
 
+    // The structure window shows a structure of its own, from its file and calculated.
+    ShowNewStructure(Silicon(), "/x/silicon.cif");
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Quiet), CalcOutcome::Calculated);
+    const int lines = StructurePattern.Lines.Count();
+    ASSERT_EQ(Refl.Count(), lines);
+    const int shown = StructuresShown;
+
     DragCardsToDatabase({1, 2});
     EXPECT_EQ(listed(), QStringList{"Halite"}) << "the card without a structure adds none";
 
     DragCardsToDatabase({1, 3, 4});
     EXPECT_EQ(listed(), (QStringList{"Corundum", "Halite"})) << "Halite is there already";
+    // The cards' structures were added while the window kept its own, with its file, pattern and sticks.
+    EXPECT_EQ(CurrentStructure.Name, Silicon().Name);
+    EXPECT_EQ(CurrentStructure.AtomCount(), Silicon().AtomCount());
+    EXPECT_EQ(StructureFilePath, "/x/silicon.cif");
+    EXPECT_EQ(StructurePattern.Lines.Count(), lines);
+    EXPECT_EQ(Refl.Count(), lines);
+    EXPECT_EQ(StructuresShown, shown) << "the same structure, not a new one";
     const QStringList log = ReadLines(CSDPartPath(CsdFile("cards.csd"), 0));
     ASSERT_FALSE(log.isEmpty());
     EXPECT_THAT(log.last().toStdString(), testing::EndsWith(" - !!! Unable to Read [CSD#=9]"));
