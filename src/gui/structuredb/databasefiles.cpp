@@ -179,11 +179,13 @@ void AddStructureFiles(const QStringList& paths, int categories)
                     break;
                 continue;
             }
-            if (!OpenStructureFile(paths[i], false)) {
+            // The structure window keeps its own structure, with its file, pattern and lines.
+            const std::optional<Structure> structure = FileStructure(paths[i]);
+            if (!structure) {
                 AnnounceGcsdEvent(path, ResTextSub(Str::UnableToRead, paths[i]));
                 continue;
             }
-            const Added step = AddReadStructure(CurrentStructure, paths[i], paths[i], categories);
+            const Added step = AddReadStructure(*structure, paths[i], paths[i], categories);
             if (step == Added::Full)
                 break;
             added += step == Added::Yes;

@@ -1053,6 +1053,12 @@ TEST_F(StructureDatabaseWindow, DroppedFilesAreLoggedWithTheirFolderAndWhatCould
     SaveBytes(folder + "broken.cif", "data_x\n");
     ShowWindow(WindowId::xCData);
     Settle();
+    // The structure window shows a structure of its own, from its file and calculated.
+    ShowNewStructure(Silicon(), "/x/silicon.cif");
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Quiet), CalcOutcome::Calculated);
+    const int lines = StructurePattern.Lines.Count();
+    ASSERT_EQ(Refl.Count(), lines);
+    const int shown = StructuresShown;
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(folder + "salt.csf"), QUrl::fromLocalFile(folder + "broken.cif")});
     QWidget* window = Find<TableView>("pList").window();
@@ -1070,6 +1076,12 @@ TEST_F(StructureDatabaseWindow, DroppedFilesAreLoggedWithTheirFolderAndWhatCould
                 testing::EndsWith(" - !!! Unable to Read [" + (folder + "broken.cif").toStdString() + "]"));
     EXPECT_EQ(LastStructureFolder(), folder);
     EXPECT_EQ(StatusLine().Text, "") << "a structure was added: the files read are no longer named";
+    // The files' structures were added while the window kept its own, with its file, pattern and sticks.
+    EXPECT_EQ(CurrentStructure.Name, Silicon().Name);
+    EXPECT_EQ(StructureFilePath, "/x/silicon.cif");
+    EXPECT_EQ(StructurePattern.Lines.Count(), lines);
+    EXPECT_EQ(Refl.Count(), lines);
+    EXPECT_EQ(StructuresShown, shown) << "the same structure, not a new one";
 
     // On a list that holds none of the database, what a drop added comes with the whole database.
     RightClick("KillOK");

@@ -24,6 +24,7 @@
 #include "engine/structures/readstate.h"
 #include "engine/structures/sitesteps.h"
 #include "engine/structures/structureedits.h"
+#include "engine/structures/structurefiles.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/operators.h"
@@ -309,12 +310,27 @@ bool RecallByNumber(bool fiz, const QString& typed, const std::function<bool()>&
     return found;
 }
 
-std::optional<Structure> CardStructure(const CardEntry& card)
+namespace {
+
+/// The structure that `read` makes the current one, while the structure window keeps its own.
+std::optional<Structure> ReadAside(const std::function<bool()>& read)
 {
     const ShownStructure shown;
-    if (!ReadCardStructure(card))
+    if (!read())
         return std::nullopt;
     return CurrentStructure;
+}
+
+} // namespace
+
+std::optional<Structure> CardStructure(const CardEntry& card)
+{
+    return ReadAside([&card] { return ReadCardStructure(card); });
+}
+
+std::optional<Structure> FileStructure(const QString& path)
+{
+    return ReadAside([&path] { return OpenStructureFile(path, false); });
 }
 
 } // namespace kelo

@@ -25,6 +25,10 @@ bool ReadCardStructure(const CardEntry& card);
 /// structure, file, calculated pattern and lines; none when the card has none or neither database holds it.
 std::optional<Structure> CardStructure(const CardEntry& card);
 
+/// The structure of the structure file `path` as OpenStructureFile reads it, not calculated, while the structure
+/// window keeps its own structure, file, calculated pattern and lines; none when the file cannot be read.
+std::optional<Structure> FileStructure(const QString& path);
+
 /// The structure of number `number` in the structure database for `set` (0: the current one), whose name or formula
 /// begins with `text` when one is given, as the current structure, calculated. A number that the current database
 /// lacks is looked for in the other databases of the folder, and the first that has it becomes the current database.
