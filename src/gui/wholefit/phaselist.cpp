@@ -259,9 +259,12 @@ bool AddCardPhase(WholeFitView& view, const CardEntry& card)
         StatusNote(ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)));
         return false;
     }
-    // A card calculated from a stored structure brings the structure; any other its indexed lines.
-    if (card.Id.HasStructure())
-        return ReadCardStructure(card) && AddPhase(view, CurrentStructure);
+    // A card calculated from a stored structure brings the structure, and the structure window keeps its own; any
+    // other card brings its indexed lines.
+    if (card.Id.HasStructure()) {
+        const std::optional<Structure> structure = CardStructure(card);
+        return structure && AddPhase(view, *structure);
+    }
     if (PhaseOfCard(CurrentWPFModel, PDFNumText(card.Id)) >= 0) {
         StatusNote(ResTextSub(Str::AlreadyOnList, FormatPDFNum(card.Id)));
         return false;

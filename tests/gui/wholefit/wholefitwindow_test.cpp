@@ -32,6 +32,8 @@
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/geometry/structuretext.h"
+#include "engine/structures/structureedits.h"
+#include "engine/structures/structuresettings.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/surface/style.h"
 #include "engine/surface/twips.h"
@@ -1340,6 +1342,31 @@ TEST(xWhole, TakesEveryStructureOfADroppedFileAndCardsFromCardLists)
     QMimeData text;
     text.setText("99-9999");
     EXPECT_FALSE(Drop(text));
+
+    // A card calculated from a stored structure brings that structure, while the structure window keeps its own.
+    RefDbPaths.CsdFolder = Scratch() + "/";
+    const int db = RefDBCount();
+    RefDB.push_back({.Name = "ownpatterns", .Kind = DbKind::OwnPatterns, .Set = 95, .Count = 1});
+    {
+        GcsdWriter writer(Scratch("ownpatterns.csd"), GcsdSource::User);
+        writer.Append(ReadCif(cifs + "corundum.cif", StructRec{}).Value, {.PhaseId = "Corundum", .Formula = "Al2 O3"},
+                      7);
+        writer.Close();
+    }
+    ShowNewStructure(ReadCif(cifs + "zincite.cif", StructRec{}).Value, cifs + "zincite.cif");
+    const QString shownName = CurrentStructure.Name;
+    const int shown = StructuresShown;
+    CurrentCard = CardEntry{.Id = {95, 12, 7}};
+    QMimeData stored;
+    stored.setText(PDFNumText(CurrentCard.Id));
+    ASSERT_TRUE(Drop(stored));
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 6U) << User().LastMessage().toStdString();
+    EXPECT_EQ(CurrentWPFModel.Phases[5].Model.Name, "Corundum");
+    EXPECT_GT(CurrentWPFModel.Phases[5].Rec.AtomCount, 0);
+    EXPECT_EQ(CurrentStructure.Name, shownName);
+    EXPECT_EQ(StructureFilePath, cifs + "zincite.cif");
+    EXPECT_EQ(StructuresShown, shown) << "the same structure, not a new one";
+    RefDB.Remove(db);
 }
 
 } // namespace
