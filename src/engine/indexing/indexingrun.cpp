@@ -687,12 +687,22 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         // search does: fm charged the cell that explains the others within their errors so much for them that the
         // search dropped it, and cells of chance meeting every line loosely came far above it. Where a cell explains
         // every line but one, the lines that others leave are more likely theirs than another's, and fm keeps its
-        // usual allowance.
+        // usual allowance; but not in a list read without its pattern, which shows no faint peaks. There a cell that
+        // explains every line, or all but one, and does not convince is as often a multiple of the list's cell whose
+        // spare reflections meet the peaks read beside the cell's own lines, or a cell of chance whose dense
+        // reflections meet every line: the run searched again, if at all, as though lines of something else were
+        // few, and charged the list's cell for the lines that it leaves, so that it came below them or was dropped.
+        // A triclinic cell that explains every line but one keeps the usual allowance there too: with six constants,
+        // cells of chance that leave a third of the lines meet the others as closely as the list's own cell does, and
+        // judged so they came above it. A pattern's peaks are read where its counts put them, none beside its lines
+        // as a misread peak lies, and cells that left a third of them at no cost came above the pattern's own cell.
         const IndexingState byFm = ByFmAlone(state, run.PastTheFm);
+        const bool list = state.Faint.empty();
         if (state.Run == IndexRunState::Running && !Convincing(byFm) &&
-            (byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 0)) {
+            (byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 0 || list)) {
             run.ExtraMisses = 1;
-            state.ForeignShare = byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 1;
+            state.ForeignShare = byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 1 ||
+                                 (list && byFm.Hits[1].CrystalSystem != CrystalSystem::Triclinic);
             run.Planned += std::max(planned, 1);
             searchSystems();
             JudgeSubcellsAsWhereForeignLinesAreFew(state);

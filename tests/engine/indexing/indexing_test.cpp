@@ -1162,6 +1162,42 @@ TEST(IndexingRun, ASearchOfTriclinicCellsAloneSaysSo)
     Prefs.LogNoTimeStamp = false;
 }
 
+/// Indexes a laboratory's list of 20 lines, its heights as intensities, at copper K-alpha-1 in the one system of
+/// `systemIndex` at Routine depth with a window of 0.3 degree, and tells whether a cell of the lattice of `published`
+/// stands among the first three hits.
+bool PublishedAmongTheFirstThree(const std::array<std::pair<float, int>, 20>& peaks, int systemIndex,
+                                 const CellConstants& published)
+{
+    PlotState.AnodeIndex = 0;
+    EXPECT_NEAR(Lambda(), 1.54056, 1e-4);
+    CurrentScan = {};
+    CurrentScan.StartAngle = peaks.front().first - 1;
+    CurrentScan.EndAngle = peaks.back().first + 1;
+    CurrentScan.MaxCount = 1000;
+    PeakList.Clear();
+    for (const auto& [angle, height] : peaks)
+        PeakList.Add({.TwoTheta = angle, .Height = height});
+    Indexing = {};
+    CellRec cell;
+    cell.SystemOn = {};
+    cell.SystemOn[std::size_t(systemIndex)] = true;
+    cell.Depth = IndexingDepth(1);
+    cell.MaxCell = 25;
+    cell.FomCutoff = 60;
+    cell.ErrWindow = 0.3F;
+    CalibSet.ErrorWindow = 0.3F;
+    RunIndexing(Indexing, {.Cell = cell, .AngleLimit = CurrentScan.EndAngle});
+    const CellConstants reduced = ReducedCell(published).value_or(published);
+    for (int i = 1; i <= std::min(Indexing.Hits.Count(), 3); ++i) {
+        const CellRec& hit = Indexing.Hits[i];
+        const CellConstants constants{hit.Lengths[0], hit.Lengths[1], hit.Lengths[2],
+                                      hit.Angles[0],  hit.Angles[1],  hit.Angles[2]};
+        if (SameReducedCell(ReducedCell(constants).value_or(constants), reduced, 0.03))
+            return true;
+    }
+    return false;
+}
+
 TEST(IndexingRun, ATriclinicCellIsStillSoughtBesideALargerCellThatMeetsTheLinesOfSomethingElse)
 {
     // A laboratory list of a triclinic cell of about 6.58 6.86 12.92 A with four lines of something else, three of
@@ -1171,34 +1207,20 @@ TEST(IndexingRun, ATriclinicCellIsStillSoughtBesideALargerCellThatMeetsTheLinesO
         {{13.309F, 3},  {13.415F, 3},  {14.088F, 35}, {14.599F, 100}, {14.686F, 100}, {15.646F, 4},  {16.927F, 25},
          {18.489F, 27}, {19.297F, 12}, {20.899F, 4},  {21.150F, 7},   {23.894F, 7},   {25.932F, 30}, {27.010F, 3},
          {27.336F, 14}, {27.805F, 26}, {28.021F, 26}, {28.046F, 4},   {28.248F, 29},  {28.382F, 3}}};
-    PlotState.AnodeIndex = 0;
-    ASSERT_NEAR(Lambda(), 1.54056, 1e-4);
-    CurrentScan = {};
-    CurrentScan.StartAngle = Peaks.front().first - 1;
-    CurrentScan.EndAngle = Peaks.back().first + 1;
-    CurrentScan.MaxCount = 1000;
-    PeakList.Clear();
-    for (const auto& [angle, height] : Peaks)
-        PeakList.Add({.TwoTheta = angle, .Height = height});
-    Indexing = {};
-    CellRec cell;
-    cell.SystemOn = {false, false, false, false, false, true};
-    cell.Depth = IndexingDepth(1);
-    cell.MaxCell = 25;
-    cell.FomCutoff = 60;
-    cell.ErrWindow = 0.3F;
-    CalibSet.ErrorWindow = 0.3F;
-    RunIndexing(Indexing, {.Cell = cell, .AngleLimit = CurrentScan.EndAngle});
-    const CellConstants published{6.608, 6.899, 12.977, 82.66, 80.64, 73.97};
-    const CellConstants reduced = ReducedCell(published).value_or(published);
-    bool found = false;
-    for (int i = 1; i <= std::min(Indexing.Hits.Count(), 3); ++i) {
-        const CellRec& hit = Indexing.Hits[i];
-        const CellConstants constants{hit.Lengths[0], hit.Lengths[1], hit.Lengths[2],
-                                      hit.Angles[0],  hit.Angles[1],  hit.Angles[2]};
-        found = found || SameReducedCell(ReducedCell(constants).value_or(constants), reduced, 0.03);
-    }
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(PublishedAmongTheFirstThree(Peaks, 5, {6.608, 6.899, 12.977, 82.66, 80.64, 73.97}));
+}
+
+TEST(IndexingRun, ACellIsSoughtAsWhereForeignLinesAreManyBesideAMultipleThatExplainsAllButOne)
+{
+    // A laboratory list of an orthorhombic cell of 8.076 8.737 7.634 A, six of whose 20 lines are not its own: four
+    // peaks read 0.15 to 0.2 degree beside its lines, with their heights, and two lines of impurities. The cell of
+    // twice the 8.7 A edge meets all but one line with its spare reflections and does not convince; the cell leaves
+    // the six lines, and is charged for them where lines of something else are taken to be few.
+    static constexpr std::array<std::pair<float, int>, 20> Peaks{
+        {{14.883F, 12}, {15.206F, 87},  {15.359F, 87}, {15.709F, 54}, {15.896F, 54}, {18.889F, 62}, {20.273F, 43},
+         {21.959F, 42}, {22.799F, 100}, {23.084F, 85}, {23.221F, 62}, {23.375F, 62}, {24.192F, 40}, {26.923F, 20},
+         {27.739F, 50}, {28.215F, 25},  {30.044F, 68}, {30.235F, 68}, {31.029F, 46}, {32.208F, 61}}};
+    EXPECT_TRUE(PublishedAmongTheFirstThree(Peaks, 3, {8.076, 8.737, 7.634, 90, 90, 90}));
 }
 
 TEST(IndexingHits, SameCellByEdgesAndSystem)
