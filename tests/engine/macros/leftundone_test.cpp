@@ -169,6 +169,10 @@ const UndoneCase Cases[] = {
          SaveLines(OutputFolder() + "si.dif", {"not a folder"});
      },
      QStringList{"[10040] Current Settings", "[10044] si.dif/peaks.pid"}, "Unable to Save", "si.dif/peaks.pid"},
+    {"a report named with a wildcard", LoadSilicon, QStringList{"[10040] Current Settings", "[10044] a*.pid"},
+     "Task [File Peak Report (*.PID)] could not be Done on [si.dif]", "a*.pid"},
+    {"a listing whose mask leaves a wildcard", LoadSilicon, QStringList{"[10040] Current Settings", "[10041] *.*"},
+     "Task [Save Peak Listing (*.PKS)] could not be Done on [si.dif]", "si.*"},
 };
 
 TEST(StepsLeftUndone, EndTheRunWithTheirReasonsAndNoOutput)

@@ -48,6 +48,7 @@
 #include "support/printing.h"
 #include "support/sandbox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -417,6 +418,19 @@ TEST(MacroRunner, NeverOverwritesThePatternThatItWorksOn)
 
     EXPECT_EQ(BytesOf(WorkFolder + "si.dif"), measured);
     EXPECT_TRUE(User().LastMessage().contains("Output Would Replace the Pattern File"));
+}
+
+TEST(MacroRunner, AMaskAfterAFolderNamesThePatternsOwnFileInThatFolder)
+{
+    LoadFile();
+    const QString other = WorkFolder + "other/";
+    ASSERT_TRUE(QDir().mkpath(other));
+
+    RunMacro({"[10040]", "[10044] other/*.PID", "[10041] " + other + "*.PKS"});
+
+    EXPECT_EQ(ListFiles(other, "*"), QStringList({"si.pid", "si.pks"}));
+    EXPECT_TRUE(Written("*.pid;*.pks").isEmpty());
+    EXPECT_EQ(User().LastStatus(), Ended);
 }
 
 TEST(MacroRunner, WaitsOnlyWhereSomebodyCanSee)

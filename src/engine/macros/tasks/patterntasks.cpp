@@ -71,6 +71,8 @@ bool PrintPlotWith(const QString& preset)
 bool SaveImage(const QString& text)
 {
     const bool usual = SameText(text, TaskMask(Task::SaveImage.Id));
+    if (!NamesOutput(text))
+        return false;
     const std::optional<QString> path = MacroOutputFile(usual ? ImageMask(Prefs.ImageKind) : text, OutputKind::Result);
     return !path || ExportZoomImage(*path);
 }

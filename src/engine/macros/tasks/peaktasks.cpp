@@ -155,6 +155,8 @@ bool AppendToStorage(const QString& name)
     if (!HasPaints() && !HasFits())
         return false;
     const QString wanted = name.isEmpty() ? ProgFileName("sum") : ForwardSlashes(name);
+    if (!NamesOutput(wanted))
+        return false;
     const std::optional<QString> path = MacroOutputFile(QDir(UserFolder).absoluteFilePath(wanted), OutputKind::Report);
     const QScopedValueRollback appending(SummaryOutput, true);
     return path && (!HasPaints() || SaveSUM(*path)) && (!HasFits() || SaveFitList(*path));

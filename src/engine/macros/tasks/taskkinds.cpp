@@ -22,9 +22,10 @@
 namespace kelo {
 namespace {
 
+/// A mask such as "*.PID", alone or after a folder.
 bool IsMask(const QString& text)
 {
-    return text.isEmpty() || text.startsWith(u"*.");
+    return FilePart(text).isEmpty() || FilePart(text).startsWith(u"*.");
 }
 
 bool Collects(const QString& text, OutputKind kind)
@@ -34,8 +35,9 @@ bool Collects(const QString& text, OutputKind kind)
 
 QString OutputPath(const QString& text)
 {
-    const QString path = IsMask(text) ? CompanionOutput(text.isEmpty() ? "out" : text)
-                                      : QDir(OutputFolder()).absoluteFilePath(ForwardSlashes(text));
+    const QString mask = FilePart(text);
+    const QString name = IsMask(text) ? FolderPart(text) + CompanionName(mask.isEmpty() ? "out" : mask) : text;
+    const QString path = QDir(OutputFolder()).absoluteFilePath(ForwardSlashes(name));
     return ExtDotPos(path) < 0 ? SetFileExt(path, "out") : path;
 }
 
@@ -89,7 +91,7 @@ void AddOutputTask(std::initializer_list<ResText> tasks, OutputKind kind, TaskCo
 {
     for (const ResText task : tasks) {
         AddPatternTask(task, [=](const QString& text) {
-            if (!condition())
+            if (!condition() || !NamesOutput(text))
                 return false;
             const std::optional<QString> path = MacroOutputFile(text, kind);
             const QScopedValueRollback appending(SummaryOutput, Collects(text, kind));
@@ -98,8 +100,16 @@ void AddOutputTask(std::initializer_list<ResText> tasks, OutputKind kind, TaskCo
     }
 }
 
+bool NamesOutput(const QString& text)
+{
+    const QString name = FilePart(text);
+    return !HasWildcards(IsMask(text) ? name.mid(2) : name);
+}
+
 std::optional<QString> MacroOutputFile(const QString& text, OutputKind kind)
 {
+    if (!NamesOutput(text))
+        return std::nullopt;
     const QString path = OutputPath(text);
     if (WouldDestroyScan(path, kind)) {
         LeaveUndone(ResTextSub(Str::OutputIsInput, path));

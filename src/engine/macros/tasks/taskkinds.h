@@ -38,8 +38,13 @@ using OutputWriter = std::function<bool(const QString& path)>;
 void AddOutputTask(std::initializer_list<ResText> tasks, OutputKind kind, TaskCondition condition,
                    const OutputWriter& write);
 
-/// The path for a mask such as "*.PID", which stands for the pattern's companion, or for a name. Nothing when the file
-/// exists and is to stay, as the file of a loaded scan always is.
+/// Whether the text of an output step can name its file: a mask such as "*.PID", alone or after a folder, or a name,
+/// with no wildcard left in the file's name.
+bool NamesOutput(const QString& text);
+
+/// The path for a mask such as "*.PID", which stands for the pattern's companion in the output folder or in the folder
+/// before it, or for a name. Nothing when the file exists and is to stay, as the file of a loaded scan always is, or
+/// when the text names no file.
 std::optional<QString> MacroOutputFile(const QString& text, OutputKind kind);
 
 /// An analysis that found nothing: a run over a list of cards or structures keeps a list of the lines for which it
