@@ -345,6 +345,28 @@ TEST(FindSimilarFiles, AListingFileNamesFilesOfItsOwnFolderOnly)
                                testing::HasSubstr("gone.sff")));
 }
 
+TEST(FindSimilarFiles, AListedFileIsNotComparedWithTheThumbnailOfAnotherFileOfItsNameBesideIt)
+{
+    const auto [quartz, loaded] = WriteQuartzReference("pair/sample.xy");
+    // a.dif holds another phase; the thumbnail of its name was made for the quartz of a.xy beside it.
+    const QString dif = WriteScratch("pair/a.dif", XyText(DoubletScan(15, 60, Other)));
+    const QString xy = WriteScratch("pair/a.xy", quartz);
+    Pattern measured = DoubletScan(15, 60, Quartz);
+    measured.FormatCode = PatternFormat::XYColumns;
+    ASSERT_TRUE(WriteIconBmp(xy, measured));
+    const QByteArray thumbnail = BytesOf(ThumbFile(xy));
+    WriteScratch("pair/set.sff", "a.dif\na.xy\n");
+
+    const FindRequest request{
+        .Folder = Scratch("pair"), .ListingFile = "set.sff", .FileType = PatternFormat::XYColumns};
+    const FindResult result = FindSimilarFiles(loaded, request, {});
+    ASSERT_EQ(result.Hits.size(), 1U);
+    EXPECT_EQ(result.Hits[0].FileName, "a.xy");
+    EXPECT_EQ(result.FilesChecked, 2);
+    EXPECT_EQ(result.FilesUncompared, 1);
+    EXPECT_EQ(BytesOf(ThumbFile(dif)), thumbnail) << "left to the file that it was made for";
+}
+
 TEST(FindSimilarFiles, TopHitsKeepTheBestAndTheSortKeysOrder)
 {
     std::vector<FindHit> hits(5);

@@ -255,6 +255,21 @@ private:
                    {});
     }
 
+    /// A thumbnail made for another file of the name beside it, as a.xy's beside a.dif that a listing names, holds the
+    /// other file's peaks: the file stays uncompared, and the thumbnail is left to the file that it was made for.
+    void ForgetOthersThumbnails(std::vector<Candidate>& candidates) const
+    {
+        OnProgramThread([&] {
+            for (Candidate& candidate : candidates) {
+                if (MadeForAnother(candidate.Folder + candidate.Name, candidate.Trailer)) {
+                    candidate.Trailer.reset();
+                    candidate.Comparison = {};
+                }
+            }
+            return true;
+        });
+    }
+
     /// A fault ends the folder's scan, and says so; a walk goes on with the next folder.
     void ScanFolder(const QString& folder, bool listed)
     {
@@ -291,6 +306,7 @@ private:
         std::erase_if(candidates, [&](const Candidate& c) { return IsReference(c.Folder + c.Name); });
         FindThumbnails(candidates, files);
         Compare(candidates, m_request.BufferNetwork && DriveKindOf(folder) == DriveKind::Remote);
+        ForgetOthersThumbnails(candidates);
         for (Candidate& candidate : candidates) {
             if (m_result.Stopped || CountOf(m_result.Hits) >= MostFindHits)
                 break;

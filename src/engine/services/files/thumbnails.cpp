@@ -35,10 +35,12 @@ ThumbTrailer TrailerOf(const Pattern& scan)
     return trailer;
 }
 
-/// A thumbnail file is named after every pattern file of its name: one whose format is not that of a file so named, and
-/// is that of another file of the name beside it, as a.raw beside a.xy, was made for that other file.
+} // namespace
+
 bool MadeForAnother(const QString& path, const std::optional<ThumbTrailer>& trailer)
 {
+    // A thumbnail file is named after every pattern file of its name: one whose format is not that of a file so named,
+    // and is that of another file of the name beside it, was made for that other file.
     if (!trailer || FileTypeIndex(trailer->FormatCode) == 0 || MatchesMask(path, "*.gip"))
         return false;
     const QString masks = ListingMasks(trailer->FormatCode);
@@ -48,8 +50,6 @@ bool MadeForAnother(const QString& path, const std::optional<ThumbTrailer>& trai
         return mask.startsWith("*.") && !mask.mid(2).contains(u'*') && FileExists(SetFileExt(path, mask.mid(2)));
     });
 }
-
-} // namespace
 
 QString ThumbFile(const QString& path)
 {

@@ -29,6 +29,10 @@ bool HasUpToDateThumbnail(const QString& path);
 /// Whether the one there was made for another pattern file of its name beside it, whose format its trailer names.
 bool IsAnothersThumbnail(const QString& path);
 
+/// The same of a trailer read from the thumbnail of the pattern file `path`: whether its format is that of another
+/// file of the name beside it (a.raw beside a.xy), and not of this one. Reads the program's file types.
+bool MadeForAnother(const QString& path, const std::optional<ThumbTrailer>& trailer);
+
 /// After a change of the pattern file that leaves its counts as they were, a thumbnail that was up to date stays so.
 void KeepThumbnailCurrent(const QString& patternPath, bool wasCurrent);
 
