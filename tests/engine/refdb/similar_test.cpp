@@ -345,26 +345,35 @@ TEST(FindSimilarFiles, AListingFileNamesFilesOfItsOwnFolderOnly)
                                testing::HasSubstr("gone.sff")));
 }
 
-TEST(FindSimilarFiles, AListedFileIsNotComparedWithTheThumbnailOfAnotherFileOfItsNameBesideIt)
+TEST(FindSimilarFiles, AListedFileIsNotComparedWithTheThumbnailOfAnotherFileOfItsNameBesideItNorMakesOneOverIt)
 {
-    const auto [quartz, loaded] = WriteQuartzReference("pair/sample.xy");
-    // a.dif holds another phase; the thumbnail of its name was made for the quartz of a.xy beside it.
-    const QString dif = WriteScratch("pair/a.dif", XyText(DoubletScan(15, 60, Other)));
-    const QString xy = WriteScratch("pair/a.xy", quartz);
-    Pattern measured = DoubletScan(15, 60, Quartz);
-    measured.FormatCode = PatternFormat::XYColumns;
-    ASSERT_TRUE(WriteIconBmp(xy, measured));
-    const QByteArray thumbnail = BytesOf(ThumbFile(xy));
-    WriteScratch("pair/set.sff", "a.dif\na.xy\n");
+    // a.dif holds another phase; the thumbnail of its name was made for the quartz of a.xy beside it, and is older
+    // than a.dif where a.dif was measured again since (the thumbnail stays current for a.xy).
+    for (const bool measuredAgain : {false, true}) {
+        SCOPED_TRACE(measuredAgain ? "a.dif measured again since" : "a.dif older than the thumbnail");
+        const QString folder = measuredAgain ? "older" : "pair";
+        const auto [quartz, loaded] = WriteQuartzReference(folder + "/sample.xy");
+        const QString dif = WriteScratch(folder + "/a.dif", XyText(DoubletScan(15, 60, Other)));
+        const QString xy = WriteScratch(folder + "/a.xy", quartz);
+        Pattern measured = DoubletScan(15, 60, Quartz);
+        measured.FormatCode = PatternFormat::XYColumns;
+        ASSERT_TRUE(WriteIconBmp(xy, measured));
+        if (measuredAgain) {
+            DateBefore(ThumbFile(xy), dif);
+            DateBefore(xy, ThumbFile(xy));
+        }
+        const QByteArray thumbnail = BytesOf(ThumbFile(xy));
+        WriteScratch(folder + "/set.sff", "a.dif\na.xy\n");
 
-    const FindRequest request{
-        .Folder = Scratch("pair"), .ListingFile = "set.sff", .FileType = PatternFormat::XYColumns};
-    const FindResult result = FindSimilarFiles(loaded, request, {});
-    ASSERT_EQ(result.Hits.size(), 1U);
-    EXPECT_EQ(result.Hits[0].FileName, "a.xy");
-    EXPECT_EQ(result.FilesChecked, 2);
-    EXPECT_EQ(result.FilesUncompared, 1);
-    EXPECT_EQ(BytesOf(ThumbFile(dif)), thumbnail) << "left to the file that it was made for";
+        const FindRequest request{
+            .Folder = Scratch(folder), .ListingFile = "set.sff", .FileType = PatternFormat::XYColumns};
+        const FindResult result = FindSimilarFiles(loaded, request, {});
+        ASSERT_EQ(result.Hits.size(), 1U);
+        EXPECT_EQ(result.Hits[0].FileName, "a.xy");
+        EXPECT_EQ(result.FilesChecked, 2);
+        EXPECT_EQ(result.FilesUncompared, 1);
+        EXPECT_EQ(BytesOf(ThumbFile(dif)), thumbnail) << "left to the file that it was made for";
+    }
 }
 
 TEST(FindSimilarFiles, TopHitsKeepTheBestAndTheSortKeysOrder)

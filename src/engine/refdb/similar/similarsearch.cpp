@@ -218,6 +218,10 @@ private:
             if ((valid && !outdated) || !m_result.ThumbnailsBuilt || m_result.Stopped)
                 continue;
             const QString path = candidate.Folder + candidate.Name;
+            // One made for another file of the name beside it, as a.xy's beside a.dif, is left to that file, as
+            // making a folder's thumbnails leaves it: each file would replace the other's in turn.
+            if (valid && OnProgramThread([&] { return IsAnothersThumbnail(path); }))
+                continue;
             if (thumb && !valid)
                 QFile::remove(thumb->filePath()); // not valid, and perhaps of another letter case
             const ThumbBuild built = OnProgramThread([&] { return BuildThumbnail(path, m_request.FileType); });
