@@ -5,6 +5,7 @@
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/strings.h"
 #include "engine/model/scans.h"
+#include "numlib/fit/calcfit.h"
 #include "numlib/maths/scalar.h"
 #include "platform/numbertext.h"
 
@@ -16,6 +17,9 @@ struct AreaSum {
     qint64 Area = 0;
     double Variance = 0;
     bool VarianceKnown = true; ///< Of every area in the sum: one without an ESD leaves the sum's unknown.
+    /// A profile that stands above its background but has no area, as one edited or added since the fit, leaves the
+    /// sum unknown: it would lack that profile.
+    bool Known = true;
 
     void Add(const FitProfileRec& profile)
     {
@@ -23,6 +27,7 @@ struct AreaSum {
         Area += profile.AreaCounts;
         Variance += variance;
         VarianceKnown = VarianceKnown && (profile.AreaCounts <= 0 || variance > 0);
+        Known = Known && (profile.AreaCounts != 0 || !Contributes(profile));
     }
 
     std::optional<double> KnownVariance() const { return VarianceKnown ? std::optional(Variance) : std::nullopt; }
@@ -57,6 +62,8 @@ QString ShareText(double share, std::optional<double> shareEsd, PercentSigns sig
 QString ScanAreaText(int scan)
 {
     const AreaSum total = SumOf(scan, Profiles::All);
+    if (!total.Known)
+        return GetResText(Str::TotalArea) + "?";
     return TotalAreaText(total.Area, total.KnownVariance());
 }
 
@@ -66,7 +73,7 @@ QString AreaShareText(int scan, const FitProfileRec& profile)
     AreaSum own;
     own.Add(profile);
     const QString caption = GetResText(Str::Area) + " = ";
-    if (total.Area <= 0 || own.Area <= 0)
+    if (!total.Known || total.Area <= 0 || own.Area <= 0)
         return caption + "?";
     const double share = double(own.Area) / double(total.Area);
     if (!own.VarianceKnown || !total.VarianceKnown)
@@ -78,7 +85,7 @@ QString CrystallinityText(int scan, PercentSigns signs)
 {
     const AreaSum total = SumOf(scan, Profiles::All);
     const AreaSum amorphous = SumOf(scan, Profiles::Amorphous);
-    if (total.Area <= 0 || amorphous.Area <= 0)
+    if (!total.Known || total.Area <= 0 || amorphous.Area <= 0)
         return GetResText(Str::Crystallinity) + "?";
     // The crystalline area C and the amorphous area A of the share C / (C + A) are apart: each one's doubt moves the
     // share by its derivative, A / T^2 and C / T^2. A share of all or nothing is thus without doubt.

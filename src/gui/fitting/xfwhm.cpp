@@ -105,7 +105,6 @@ public:
         if (FitSetup.RValue == 0)
             ComputeFitAreas();
         AllowEditing();
-        On(Changed::Fits, [this] { m_totalsKnown = true; });
 
         const CurrentFit current = [this] { return Current(); };
         Sizable(940, 480);
@@ -144,12 +143,10 @@ private:
 
     Item StatusBar()
     {
-        const auto total = [this] {
-            return m_totalsKnown ? ScanAreaText(Current().Scan) : GetResText(Str::TotalArea) + "?";
-        };
+        const auto total = [this] { return ScanAreaText(Current().Scan); };
         const auto share = [this] {
             const FitProfileRec* profile = Current().Find();
-            return AreaShareText(Current().Scan, profile && m_totalsKnown ? *profile : FitProfileRec());
+            return AreaShareText(Current().Scan, profile ? *profile : FitProfileRec());
         };
         const std::array<LiveText, 5> texts{
             total,
@@ -211,12 +208,10 @@ private:
     {
         if (text == m_textBeforeEdit || !EditFit(row, FitColumn(column), float(Val(text))))
             return;
-        m_totalsKnown = false;
         Command::IdenPeak(FitProfile[row].TwoTheta);
     }
 
     QString m_textBeforeEdit;
-    bool m_totalsKnown = true; // an edit leaves the profile without an area
 };
 
 const Registration registration{[] {

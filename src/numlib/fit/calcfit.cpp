@@ -13,11 +13,6 @@ namespace {
 
 constexpr double LeastNetHeight = 2;
 
-bool Contributes(const FitProfileRec& profile)
-{
-    return ValuesOf(profile)[EsdHeight] >= LeastNetHeight;
-}
-
 std::vector<double> BackgroundOf(const FitSetupRec& setup, const FitWindow& window)
 {
     std::vector<double> background(window.Size());
@@ -29,6 +24,11 @@ std::vector<double> BackgroundOf(const FitSetupRec& setup, const FitWindow& wind
 }
 
 } // namespace
+
+bool Contributes(const FitProfileRec& profile)
+{
+    return ValuesOf(profile)[EsdHeight] >= LeastNetHeight;
+}
 
 std::vector<double> CalcFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data)
 {

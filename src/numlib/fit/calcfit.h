@@ -11,6 +11,9 @@
 
 namespace kelo {
 
+/// Whether a profile stands high enough above its background to have an area.
+bool Contributes(const FitProfileRec& profile);
+
 /// Evaluates the profiles of the fit range over its background: sets RValue and their AreaCounts (of K-alpha-1), and
 /// returns the calculated counts from FirstPoint to LastPoint.
 std::vector<double> CalcFit(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data);

@@ -63,6 +63,33 @@ TEST(Crystallinity, AndTheTotalAreaHaveNoEsdWhereAnAreaHasNone)
     EXPECT_EQ(ScanAreaText(1), "Total Area = 3000 (?)");
 }
 
+TEST(Crystallinity, AndTheTotalAreaAreUnknownWhileAProfileAwaitsItsArea)
+{
+    FitOverlappingPair();
+    FitProfile[2].Amorphous = true;
+    const QString crystallinity = CrystallinityText(1);
+    ASSERT_NE(crystallinity, "Crystallinity = ?");
+
+    // An edit leaves the profile without an area until the next fit: the sums would lack it.
+    ASSERT_TRUE(EditFit(1, FitColumn::Fwhm, 0.3F));
+    EXPECT_EQ(ScanAreaText(1), "Total Area = ?");
+    EXPECT_EQ(AreaShareText(1, FitProfile[2]), "Area = ?");
+    EXPECT_EQ(CrystallinityText(1), "Crystallinity = ?");
+    EXPECT_THAT(StatusSummary(1).toStdString(), testing::EndsWith("Total Area = ?, Crystallinity = ?"));
+    // So does a profile added by hand and not yet fitted.
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    FitProfile[2].Amorphous = true; // the fit marks the profiles by their widths
+    EXPECT_EQ(CrystallinityText(1), crystallinity);
+    ASSERT_TRUE(AddFitProfileAt(45));
+    EXPECT_EQ(CrystallinityText(1), "Crystallinity = ?");
+
+    // A profile too low to count has no area, and the others' sums stand.
+    FitProfile.Remove(3);
+    FitProfile.Add({.TwoTheta = 50, .TopCounts = 101, .BackCounts = 100, .Fwhm = 0.2F});
+    EXPECT_NE(CrystallinityText(1), "Crystallinity = ?");
+    EXPECT_THAT(ScanAreaText(1).toStdString(), testing::Not(testing::HasSubstr("?")));
+}
+
 TEST(FitTexts, ThePrintedReportGivesTheResidualThatTheWindowShows)
 {
     LoadFourPeaks();
