@@ -109,13 +109,34 @@ int FreeFitGroup()
 
 } // namespace
 
-void SetFitRange(FitBackground background)
+namespace {
+
+/// The points of the view and one more on either side; none without a pattern.
+std::optional<std::pair<int, int>> ViewPoints()
 {
     const int lastOfScan = CurrentScan.NumPoints() - 1;
     if (lastOfScan < 0)
-        return; // no pattern to fit
+        return std::nullopt;
     const int first = std::clamp(CurrentScan.PointAt(PlotState.ViewFrom - PlotState.ZeroShift) - 1, 0, lastOfScan);
     const int last = std::clamp(CurrentScan.PointAt(PlotState.ViewTo - PlotState.ZeroShift) + 1, first, lastOfScan);
+    return std::pair(first, last);
+}
+
+} // namespace
+
+std::pair<float, float> ViewFitRange()
+{
+    const auto points = ViewPoints();
+    return points ? std::pair(CurrentScan.AngleAt(points->first), CurrentScan.AngleAt(points->second))
+                  : std::pair(0.0F, 0.0F);
+}
+
+void SetFitRange(FitBackground background)
+{
+    const auto points = ViewPoints();
+    if (!points)
+        return; // no pattern to fit
+    const auto [first, last] = *points;
     FitSetup.RangeFrom = CurrentScan.AngleAt(first);
     FitSetup.RangeTo = CurrentScan.AngleAt(last);
     FitSetup.FirstPoint = first + 1;

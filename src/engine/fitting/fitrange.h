@@ -5,11 +5,15 @@
 #include "engine/model/fits.h"
 
 #include <optional>
+#include <utility>
 
 namespace kelo {
 
 /// What becomes of the background polynomial when the range holds profiles that were fitted before.
 enum class FitBackground { Keep, ResumeGroup };
+
+/// The data angles of the fit range that the view makes.
+std::pair<float, float> ViewFitRange();
 
 /// Makes the view the fit range. Without profiles, it also gives the range a start background.
 void SetFitRange(FitBackground background = FitBackground::Keep);

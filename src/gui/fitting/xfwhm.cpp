@@ -6,6 +6,7 @@
 #include "engine/fitting/fitareas.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitlist.h"
+#include "engine/fitting/fitrange.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/scanfits.h"
@@ -153,7 +154,10 @@ private:
             share,
             [this] { return CrystallinityText(Current().Scan); },
             [this] { return FitResidualText(Current().Scan > 1 ? Current().Scan : 0); },
-            [] { return CountFitVariables(CurrentScan.StartAngle, CurrentScan.EndAngle).Text(); },
+            [] { // of the view, which Refine takes
+                const auto [from, to] = ViewFitRange();
+                return CountFitVariables(from, to).Text();
+            },
         };
         std::vector<Item> panels;
         for (const LiveText& text : texts) {

@@ -212,6 +212,18 @@ TEST(xFWHM, ControlsFollowTheSelectedProfile)
     EXPECT_FALSE(FormOpen(WindowId::xFWHM));
 }
 
+TEST(xFWHM, CountsWhatRefineWouldRefine)
+{
+    FitOverlappingPair();
+    StartAt(29, 31, {30});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    ShowWindow(WindowId::xFWHM);
+    EXPECT_EQ(TextOf("HelloBar(5)"), "1 Profiles and 7 Variables to Refine");
+    SetPlotRange(66.5F, 70.5F, 0, 0);
+    Settle();
+    EXPECT_EQ(TextOf("HelloBar(5)"), "2 Profiles and 12 Variables to Refine");
+}
+
 TEST(xFWHM, CtrlClickOnAHeadEditsTheCell)
 {
     FitOverlappingPair();
