@@ -55,9 +55,14 @@ std::vector<TableColumn> Columns()
     return columns;
 }
 
+int ListedHeight(const FitProfileRec& profile)
+{
+    return HeightsIncludeBackground() ? profile.TopCounts : profile.NetHeight();
+}
+
 QString HeightText(const FitProfileRec& profile)
 {
-    return CountEsdText(HeightsIncludeBackground() ? profile.TopCounts : profile.NetHeight(), profile.Esd[EsdHeight]);
+    return CountEsdText(ListedHeight(profile), profile.Esd[EsdHeight]);
 }
 
 /// The FWHM as the list shows it: the full width of the skewed profile.
@@ -219,7 +224,11 @@ void SortFits(FitColumn column)
 
 void PurgeMarkedFits()
 {
-    if (FitProfile.RemoveIf([](const FitProfileRec& p) { return p.AreaCounts != 0 && HeightText(p).contains("(?)"); }))
+    // As the list marks them, whether it shows the deviations or not.
+    const auto doubtful = [](const FitProfileRec& p) {
+        return p.AreaCounts != 0 && !HasUsableDeviation(ListedHeight(p), p.Esd[EsdHeight]);
+    };
+    if (FitProfile.RemoveIf(doubtful))
         PublishFits();
 }
 

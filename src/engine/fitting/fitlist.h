@@ -39,7 +39,7 @@ bool EditFit(int number, FitColumn column, float value);
 /// Sorts the profiles of each scan in ascending order.
 void SortFits(FitColumn column);
 
-/// Erases the profiles that have an area, but whose height the list shows with "(?)".
+/// Erases the profiles that have an area, but whose height has no usable deviation, which the list shows as "(?)".
 void PurgeMarkedFits();
 
 /// Writes the table as a text report, or the fit into an XML document. `scan` is the one that the summary is about.

@@ -26,12 +26,17 @@ float Deviation(double variance)
     return variance > 0 ? float(std::sqrt(variance)) : 0;
 }
 
+bool IsUsable(float deviation, double limit)
+{
+    return deviation > 0 && deviation < limit;
+}
+
 /// `value`, then `deviation` as `format` writes it, provided that it lies between 0 and `limit`.
 QString WithEsd(const QString& value, float deviation, double limit, auto format)
 {
     if (FitSetup.HideEsd)
         return value;
-    return value + " (" + (deviation > 0 && deviation < limit ? format(deviation) : "?") + ")";
+    return value + " (" + (IsUsable(deviation, limit) ? format(deviation) : "?") + ")";
 }
 
 QString AreaText(double area)
@@ -80,11 +85,15 @@ QString SizeEsdText(float breadth, float twoTheta, float variance)
     });
 }
 
+bool HasUsableDeviation(int count, float variance)
+{
+    return IsUsable(Deviation(variance), UsableCountDeviation(count));
+}
+
 float HeightVariance(const FitProfileRec& profile)
 {
     const float variance = profile.Esd[EsdHeight];
-    const float deviation = Deviation(variance);
-    return deviation > 0 && deviation < UsableCountDeviation(profile.NetHeight()) ? variance : 0;
+    return HasUsableDeviation(profile.NetHeight(), variance) ? variance : 0;
 }
 
 float AreaVariance(const FitProfileRec& profile)

@@ -15,6 +15,8 @@ QString TwoThetaEsdText(float twoTheta, float variance);
 /// The d-spacing of an angle that has this variance.
 QString DEsdText(float twoTheta, float variance);
 QString CountEsdText(int count, float variance);
+/// Whether a count's variance gives a deviation that says something about it; the lists show "?" where it does not.
+bool HasUsableDeviation(int count, float variance);
 QString FWHMEsdText(float fwhm, float variance);
 /// The crystallite size of a breadth that has this variance.
 QString SizeEsdText(float breadth, float twoTheta, float variance);

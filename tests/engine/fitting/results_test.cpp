@@ -146,10 +146,14 @@ TEST(FitList, WidthsAreEditedAndSortedAsTheListShowsThem)
 
 TEST(FitList, TrimmingDropsProfilesOfDoubtfulHeight)
 {
-    FitOverlappingPair();
-    FitProfile[1].Esd[EsdHeight] = 1e9F;
-    PurgeMarkedFits();
-    EXPECT_THAT(FittedPositions(), AreAt({68.62F}));
+    for (const bool hidden : {false, true}) {
+        EraseFits();
+        FitOverlappingPair();
+        FitSetup.HideEsd = hidden; // the list then shows no doubt, but the heights have the same
+        FitProfile[1].Esd[EsdHeight] = 1e9F;
+        PurgeMarkedFits();
+        EXPECT_THAT(FittedPositions(), AreAt({68.62F})) << hidden;
+    }
 }
 
 TEST(FitList, PrintingSavesOnlyTheFilesThatAreMissing)
