@@ -620,6 +620,14 @@ TEST_F(Results, TheMainWindowCanListTheHits)
     Press("pList", "Del");
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->Sticks.Name, third);
+
+    // Enter overlays the selected hit; a second time it is already there.
+    const int overlays = OverlayCount();
+    Press("pList", "Return");
+    ASSERT_EQ(OverlayCount(), overlays + 1);
+    EXPECT_EQ(RefOverlay[OverlayCount()].Name, third);
+    Press("pList", "Return");
+    EXPECT_EQ(OverlayCount(), overlays + 1);
 }
 
 TEST(ClassLegend, TellsWhetherAnythingWasChanged)

@@ -11,6 +11,7 @@
 #include "engine/model/peaks.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/refdb/phaselists.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/hits/cardlines.h"
@@ -215,6 +216,13 @@ private:
     MatchSession& m_session;
 };
 
+/// Enter in the main window's list overlays the hit's lines, as a double-click opens its card.
+void OverlaySelectedHit()
+{
+    if (SelectedHit())
+        OverlayHit(SMHitIndex);
+}
+
 ListContent SideHits()
 {
     return {
@@ -223,7 +231,7 @@ ListContent SideHits()
         .CurrentRow = [] { return SMHitIndex; },
         .OnSelect = ShowSideHit,
         .OnDoubleClick = [](int) { OpenHit(); },
-        .OnEnter = [](int) { OpenHit(); },
+        .OnEnter = [](int) { OverlaySelectedHit(); },
         .OnDrag = [](int hit, const QList<int>&) { DragCard(SMHits[hit]); },
         .OnDelete = [](const QList<int>&) { EraseSideHit(); },
         .OnHeaderClick =
