@@ -301,6 +301,9 @@ TEST(Xrdml, FactorsAndTimesApplyOnlyWhereThereIsOneForEachCount)
              range + "<countingTimes>1 0 2</countingTimes><intensities>10 20 30</intensities>",
              range + "<intensities>10 NaN 30</intensities>",
              range + "<intensities>10 - 30</intensities>",
+             range + "<intensities>1000 12#4 1000</intensities>",
+             range + "<intensities>1,234 2,345 3,456</intensities>",
+             range + "<intensities>10,20,30 40 50</intensities>",
              QString(R"(<positions axis="2Theta"><startPosition>10,025</startPosition><endPosition>12,025</endPosition>
                         </positions><intensities>10 20 30</intensities>)"),
              QString(R"(<positions axis="2Theta"><startPosition>10</startPosition><endPosition>12</endPosition>
@@ -330,10 +333,14 @@ TEST(XmlPatterns, ATraceThatLostItsStartOrSomeOfItsCountsIsReadWithTheRestOrSays
     EXPECT_EQ(noStart.Scans.at(0).Scan.StartAngle, 10);
     EXPECT_FALSE(noStart.Short);
     EXPECT_EQ(read("<AngleStep>2</AngleStep>").Fault, ReadFault::StartAngle);
-    const PatternFile word = ReadPatternFile(WriteScratch(
-        "w.xml", "<QLV><Pattern><ScanTrace><StartAngle>10</StartAngle><AngleStep>2</AngleStep><Data>10 20 x 40</Data>"
-                 "</ScanTrace></Pattern></QLV>"));
-    EXPECT_FALSE(word) << "a word among the counts is none of 0";
+    for (const char* counts : {"10 20 x 40", "10 2#0 30 40"}) {
+        const PatternFile word = ReadPatternFile(WriteScratch(
+            "w.xml", QString("<QLV><Pattern><ScanTrace><StartAngle>10</StartAngle><AngleStep>2</AngleStep><Data>%1"
+                             "</Data></ScanTrace></Pattern></QLV>")
+                         .arg(counts)
+                         .toUtf8()));
+        EXPECT_FALSE(word) << counts << ": an item that is no number, or only begins with one, is no count";
+    }
 
     const PatternFile few =
         read("<StartAngle>10</StartAngle><AngleStep>2</AngleStep><DataPointCount>9</DataPointCount>");

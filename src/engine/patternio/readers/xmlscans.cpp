@@ -52,9 +52,13 @@ void ParseCountsText(const QString& text, std::vector<double>& values)
     const QByteArray bytes = text.toLatin1();
     for (std::string_view rest = Trimmed({bytes.constData(), size_t(bytes.size())}); !rest.empty();) {
         const std::string_view item = rest.substr(0, rest.find_first_of(" \t\r\n"));
-        if (std::string_view number = item; !TakeNumber(number))
-            throw Refusal(); // a word among the numbers is no count of 0
-        values.push_back(NumberIn(item));
+        // A word among the numbers is no count of 0, and an item that only begins with one ("12#4", "1,234") is not
+        // that number: the file is damaged, or written in a form whose counts cannot be told.
+        std::string_view after = item;
+        double value = 0;
+        if (item.front() == ',' || item.front() == ';' || !TakeNumber(after, value) || !after.empty())
+            throw Refusal();
+        values.push_back(value);
         rest = Trimmed(rest.substr(std::max(item.size(), size_t(1))));
     }
 }

@@ -14,7 +14,7 @@ bool HeadHasTag(std::string_view bytes, std::string_view name);
 
 XmlNode ParseSource(const Source& source);
 
-/// Adds the numbers of a text, which any white space separates. Refuses a text with an item that is no number.
+/// Adds the numbers of a text, which any white space separates. Refuses a text with an item that is not one number.
 void ParseCountsText(const QString& text, std::vector<double>& values);
 
 /// An element that holds a scan, and the pattern or measurement that it belongs to.
