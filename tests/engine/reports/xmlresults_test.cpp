@@ -220,6 +220,14 @@ TEST_F(XmlResultsTest, OnlyThePeakSearchNamesThePeaksScansAndItsPeaksLoadBackToT
     EXPECT_EQ(PeakList[1].Tag, 0);
     EXPECT_EQ(PeakList[count].Tag, 1);
     EXPECT_NEAR(PeakList[count].TwoTheta, 60, 0.001);
+    EXPECT_NE(User().LastStatus(), "1 Peak(s) of Overlaid Scans not Loaded!");
+
+    // Read back with the pattern alone, the overlaid scan's peak has no scan to go to: it is left, with a word.
+    OverlaidScans.clear();
+    PeakList.Clear();
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Peaks, Path));
+    EXPECT_EQ(PeakList.Count(), count - 1);
+    EXPECT_EQ(User().LastStatus(), "1 Peak(s) of Overlaid Scans not Loaded!");
 }
 
 TEST_F(XmlResultsTest, PeaksReadAsLinesWhateverTheirCounts)

@@ -6,6 +6,7 @@
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/overlaylines.h"
 #include "engine/core/quantities/peakmeasures.h"
+#include "engine/core/status.h"
 #include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
@@ -211,6 +212,7 @@ bool ReadXmlPeakResults(const XmlNode& search)
     const double zeroShift = search.ValueOf("ZeroOffset");
 
     std::vector<PeakRec> peaks;
+    int ofScansNotLoaded = 0;
     for (const XmlNode& element : search.Children) {
         if (element.Name == "Note") {
             netHeights = netHeights && !element.Text.contains(Str::HeightHasBackground);
@@ -220,7 +222,10 @@ bool ReadXmlPeakResults(const XmlNode& search)
         }
         if (element.Name != "Peak")
             continue;
+        // The peaks of a scan overlaid when they were saved go back to the scan of that number, if there is one.
         const int scan = std::max(ValInt(element.Attr("p").value_or("1")), 1);
+        if (scan > ScanCount())
+            ++ofScansNotLoaded;
         if (scan > ScanCount() || std::ssize(peaks) == MaxPeaks)
             continue;
         const int background = ToInt(element.ValueOf("Background"));
@@ -239,6 +244,8 @@ bool ReadXmlPeakResults(const XmlNode& search)
     ClearPeakList();
     PeakList.Assign(peaks);
     AfterPeakChange();
+    if (ofScansNotLoaded > 0)
+        ShowStatus(Status::Logged, ResTextSub(Str::OverlaidScanPeaksNotLoaded, NumText(ofScansNotLoaded)));
     return !peaks.empty();
 }
 

@@ -10,6 +10,7 @@ constexpr ResText HeightHasBackground{6652, "Peak height includes background"};
 constexpr ResText AreasNormalized{6653, "Peak areas normalized to scan stepsize"};
 constexpr ResText SelectPhaseList{86163, "Select One of the Phase Lists to Read"};
 constexpr ResText OverlaidScanFitsNotLoaded{88683, "%1 Fitted Profile(s) of Overlaid Scans not Loaded!"};
+constexpr ResText OverlaidScanPeaksNotLoaded{88746, "%1 Peak(s) of Overlaid Scans not Loaded!"};
 constexpr ResText NoPeaksInRange{30149, "No Peaks in Valid Range (0-180 degs)!"};
 
 } // namespace kelo::Str
