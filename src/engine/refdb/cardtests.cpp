@@ -211,15 +211,20 @@ bool CodeFilterOK(const CardChemistry& card, const StoichFilterRec& filter)
 {
     if (card.ElementCount() != filter.Class + 1)
         return false;
-    std::vector<int> unmatched(card.Amounts.begin(), card.Amounts.begin() + card.ElementCount());
-    for (const int wanted : filter.ClassAmounts()) {
-        if (wanted == 0)
-            continue;
-        const auto match =
-            std::ranges::find_if(unmatched, [&](int amount) { return std::abs(amount - wanted) <= AmountTolerance; });
-        if (match == unmatched.end())
+    // In rising order, each amount asked for takes the smallest of the card's amounts within reach, which leaves the
+    // larger ones to the larger amounts and misses no pairing: 1 and 1.1 both find theirs in Fe1.05Ni0.98, where 1
+    // taking the 1.05 would leave none for 1.1.
+    std::array<int, CardChemistry::MaxElements> wanted{};
+    std::array<int, CardChemistry::MaxElements> amounts{};
+    const auto asked = std::ranges::copy_if(filter.ClassAmounts(), wanted.begin(), [](int a) { return a != 0; });
+    const auto held = std::ranges::copy_n(card.Amounts.begin(), card.ElementCount(), amounts.begin());
+    std::sort(wanted.begin(), asked.out);
+    std::sort(amounts.begin(), held.out);
+    auto next = amounts.begin();
+    for (auto amount = wanted.begin(); amount != asked.out; ++amount, ++next) {
+        next = std::find_if(next, held.out, [&](int a) { return a >= *amount - AmountTolerance; });
+        if (next == held.out || *next > *amount + AmountTolerance)
             return false;
-        unmatched.erase(match);
     }
     return true;
 }

@@ -20,7 +20,7 @@ CardChemistry Formula(std::initializer_list<std::pair<int, int>> elements)
     return card;
 }
 
-enum { H = 1, O = 8, F = 9, K = 19, Fe = 26, La = 57, Ce = 58, U = 92 };
+enum { H = 1, O = 8, F = 9, K = 19, Fe = 26, Ni = 28, La = 57, Ce = 58, U = 92 };
 
 TEST(ChemistryFilter, RequiredElementsCountWithTheirAmountsAndASeriesStandsForOneElement)
 {
@@ -100,6 +100,23 @@ TEST(ChemistryFilter, ACardOfMoreThanSixElementsIsJudgedOnItsFormula)
     };
     EXPECT_TRUE(fluorine(1));
     EXPECT_FALSE(fluorine(2)) << "the amount of an element that the record does not hold";
+}
+
+TEST(StoichiometryFilter, PairsTheAmountsAskedForWithTheCardsInAnyOrder)
+{
+    const StoichFilterRec binary{.Class = 1, .Amount = {0, 100, 200}};
+    EXPECT_TRUE(CodeFilterOK(Formula({{Fe, 100}, {O, 200}}), binary));
+    EXPECT_TRUE(CodeFilterOK(Formula({{Fe, 200}, {O, 100}}), binary));
+    EXPECT_FALSE(CodeFilterOK(Formula({{Fe, 100}, {O, 300}}), binary));
+    EXPECT_FALSE(CodeFilterOK(Formula({{Fe, 100}, {O, 200}, {H, 100}}), binary)) << "a ternary";
+    EXPECT_TRUE(CodeFilterOK(Formula({{Fe, 100}, {O, 100}}), {.Class = 1})) << "wildcards";
+
+    // 1 and 1.1 asked of Fe1.05Ni0.98: 1 may take either amount, 1.1 only 1.05.
+    const CardChemistry nearlyEqual = Formula({{Fe, 105}, {Ni, 98}});
+    EXPECT_TRUE(CodeFilterOK(nearlyEqual, {.Class = 1, .Amount = {0, 100, 110}}));
+    EXPECT_TRUE(CodeFilterOK(nearlyEqual, {.Class = 1, .Amount = {0, 110, 100}}));
+    EXPECT_FALSE(CodeFilterOK(nearlyEqual, {.Class = 1, .Amount = {0, 100, 120}})) << "1.2 is beyond both";
+    EXPECT_TRUE(CodeFilterOK(Formula({{Fe, 105}, {Ni, 98}, {O, 300}}), {.Class = 2, .Amount = {0, 0, 0, 110, 0, 100}}));
 }
 
 } // namespace
