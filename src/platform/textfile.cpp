@@ -69,7 +69,11 @@ void UpdateLines(const QString& path, const QStringList& lines)
 
 void AppendLines(const QString& path, const QStringList& lines)
 {
-    AppendBytes(path, EncodeText(JoinLines(lines)));
+    // A file last written by an editor may end without a line end, and the first line added would join its last.
+    const qint64 size = SafeFileLen(path);
+    const QByteArray last = size > 0 ? ReadBytesAt(path, size - 1, 1) : QByteArray();
+    const bool unended = !last.isEmpty() && last != "\n" && last != "\r";
+    AppendBytes(path, EncodeText((unended ? CrLf : QString()) + JoinLines(lines)));
 }
 
 } // namespace kelo

@@ -1,6 +1,7 @@
 #include "platform/dates.h"
 #include "platform/encoding.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/restext.h"
 #include "platform/text.h"
@@ -140,6 +141,19 @@ TEST(Text, AFileUpdatedWithTheLinesThatItHoldsStaysTheSameFile)
     for (const QStringList& other : {QStringList{"a", "Å", ""}, QStringList{"a", "A"}}) {
         UpdateLines(path, other);
         EXPECT_EQ(ReadLines(path), other);
+    }
+}
+
+TEST(Text, LinesAddedToAFileStartOnALineOfTheirOwn)
+{
+    const QString path = Scratch("added.txt");
+    AppendLines(path, {"a"});
+    AppendLines(path, {"b"});
+    EXPECT_EQ(ReadBytes(path), "a\r\nb\r\n");
+    for (const QByteArray& ending : {QByteArray(), QByteArray("\n"), QByteArray("\r")}) {
+        WriteScratch("added.txt", "a" + ending);
+        AppendLines(path, {"b"});
+        EXPECT_EQ(ReadLines(path), (QStringList{"a", "b"})) << "after " << ending.toHex().constData();
     }
 }
 

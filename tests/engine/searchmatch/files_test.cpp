@@ -108,6 +108,11 @@ TEST(CardListings, PassOverLinesThatNameNoCard)
     EXPECT_TRUE(ReadExclusions() == (std::vector<CardId>{{0, 12}, {46, 1045}}));
     EXPECT_TRUE(SMParams.ApplyExclusions);
 
+    // A list that an editor saved without a line end after its last entry keeps that entry and takes the new one.
+    SaveBytes(ExclusionFile(), "05-0586\tCalcite");
+    ExcludeHit(card);
+    EXPECT_TRUE(ReadExclusions() == (std::vector<CardId>{{5, 586}, {46, 1045}}));
+
     // A full list takes no more, and says so.
     QStringList full;
     for (int number = 1; number <= MaxListingEntries; ++number)
