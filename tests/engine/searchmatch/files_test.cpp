@@ -123,6 +123,15 @@ TEST(CardListings, PassOverLinesThatNameNoCard)
     EXPECT_FALSE(ReadText(ExclusionFile()).contains("Quartz"));
     EXPECT_EQ(User().LastMessage(), "Exclusion List Full - Max 1000 Phases Allowed!");
 
+    // Lines typed by hand: the digits on either side of the hyphen, and no card for a number of another form.
+    const std::pair<const char*, std::optional<CardId>> typed[]{{"5-586\tCalcite", CardId{5, 586}},
+                                                                {"05-586 Calcite", CardId{5, 586}},
+                                                                {"00-005-0586 Calcite", std::nullopt},
+                                                                {"12345678 Calcite", std::nullopt},
+                                                                {"05-05861 Calcite", std::nullopt}};
+    for (const auto& [line, id] : typed)
+        EXPECT_EQ(ParseExclusion(line), id) << line;
+
     EXPECT_EQ(ParseFrequentHit("12\t05-0586 Calcite").value().Name, "Calcite");
     for (const char* line : {"0\t05-0586 Calcite", "32767\t05-0586 Calcite", "12 05-0586 Calcite", "1\t05-0586"})
         EXPECT_FALSE(ParseFrequentHit(line)) << line;

@@ -11,6 +11,8 @@
 #include "platform/numberparse.h"
 #include "platform/textfile.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace kelo {
@@ -69,8 +71,15 @@ QString ExclusionFile()
 
 std::optional<CardId> ParseExclusion(const QString& line)
 {
+    // The writers put "05-0586". A set or number of fewer digits, as a list typed by hand may have, is read as it
+    // stands, and a number of another form, as "00-005-0586", as none: by the places of its digits alone "5-586" and
+    // that one named 05-0086 and 00-0005.
+    static const QRegularExpression number(R"(^(\d{1,2})-(\d{1,4})(?![\d-]))");
     const QString text = line.trimmed();
-    return text.size() > NumberWidth + 1 ? CardIdAt(text) : std::nullopt;
+    const QRegularExpressionMatch match = number.match(text);
+    if (text.size() <= NumberWidth + 1 || !match.hasMatch() || match.captured(2).toInt() < 1)
+        return std::nullopt;
+    return CardId{match.captured(1).toInt(), match.captured(2).toInt()};
 }
 
 std::vector<CardId> ReadExclusions()
