@@ -3,6 +3,7 @@
 #include "engine/fitting/phasematch.h"
 #include "engine/fitting/profilepeaks.h"
 #include "engine/fitting/stripping.h"
+#include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/processing/operations/stepsize.h"
@@ -99,6 +100,22 @@ TEST(Phases, FollowTheRemovalOfAnOverlay)
 
     RemoveRefOverlay(1);
     EXPECT_THAT(phases(), testing::ElementsAre(1, 0, 0, 0));
+}
+
+TEST(Phases, AreThoseOfTheLinesWhereTheProfilesAreShown)
+{
+    LoadFourPeaks();
+    FitProfile.Add({.TwoTheta = 30});
+    AddOverlayWithLinesAt({30.3});
+    AddOverlayWithLinesAt({29.85});
+    CalibSet.ErrorWindow = 0.35F;
+    PlotState.ZeroShift = 0.25F; // the profile is shown at 30.25, beside the first overlay's line
+
+    CollectOverlayLines();
+    EXPECT_EQ(FitProfile[1].Phase, 1);
+    FitProfile[1] = {.TwoTheta = 30};
+    AssignFitLine(1, 2);
+    EXPECT_EQ(FitProfile[1].RefIntensity, 0) << "the second overlay's line lies 0.4 degree from it";
 }
 
 TEST(Handles, ALockedWidthChangesAllCrystallineProfilesUpToItsLimits)
