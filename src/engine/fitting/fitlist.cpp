@@ -202,8 +202,7 @@ bool EditFit(int number, FitColumn column, float value)
     const auto changed = SetListedValue(profile, column, value);
     if (!changed)
         return false;
-    profile.Esd[*changed] = 0;
-    profile.AreaCounts = 0;
+    MarkSetByHand(profile, *changed);
     PublishFits();
     return true;
 }

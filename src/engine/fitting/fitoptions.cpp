@@ -17,6 +17,13 @@ struct StartValue {
     float FitProfileRec::*Field;
     RefineIndex Flag;
     LockIndex Fix;
+
+    /// Whether the value shapes the profile: the skewness does, the shape value only of its own kind.
+    bool Shapes(const FitProfileRec& profile) const
+    {
+        return Flag == RefineSkewness || Flag == RefineFlagOf(profile, EsdShape);
+    }
+    EsdIndex Value() const { return Flag == RefineSkewness ? EsdSkewness : EsdShape; }
 };
 
 /// By InitialIndex.
@@ -25,6 +32,14 @@ constexpr std::array StartValues{
     StartValue{&FitProfileRec::Exponent, RefineExponent, FixExponent},
     StartValue{&FitProfileRec::Mixing, RefineMixing, FixMixing},
 };
+
+/// Gives a profile a value of its own choosing; a change leaves it without the fit's figures for it.
+void SetValue(FitProfileRec& profile, float FitProfileRec::*field, EsdIndex value, float wanted, bool shapes = true)
+{
+    if (profile.*field != wanted && shapes)
+        MarkSetByHand(profile, value);
+    profile.*field = wanted;
+}
 
 /// A profile refines the shape value of its own kind only, and that unless it is fixed.
 void ResetShapeFlags(FitProfileRec& profile)
@@ -46,16 +61,16 @@ void ResetProfile(FitProfileRec& profile)
 
 void SetToMean(float FitProfileRec::*field, EsdIndex value, RefineIndex flag)
 {
-    std::vector<float*> shared;
+    std::vector<FitProfileRec*> shared;
     double sum = 0;
     for (FitProfileRec& profile : FitProfile) {
         if (InZoom(profile) && !profile.Amorphous && RefineFlagOf(profile, value) == flag && profile.Refine[flag]) {
-            shared.push_back(&(profile.*field));
+            shared.push_back(&profile);
             sum += profile.*field;
         }
     }
-    for (float* member : shared)
-        *member = float(sum / double(shared.size()));
+    for (FitProfileRec* member : shared)
+        SetValue(*member, field, value, float(sum / double(shared.size())));
 }
 
 } // namespace
@@ -105,8 +120,9 @@ void InitializeProfiles()
 
 void ApplyShapeToProfiles(InitialIndex value)
 {
+    const StartValue& start = StartValues[value];
     for (FitProfileRec& profile : FitProfile) {
-        profile.*StartValues[value].Field = FitSetup.InitialShape[value];
+        SetValue(profile, start.Field, start.Value(), FitSetup.InitialShape[value], start.Shapes(profile));
         ResetShapeFlags(profile);
     }
     PublishFits();
@@ -115,7 +131,7 @@ void ApplyShapeToProfiles(InitialIndex value)
 void ApplyWidthToProfiles()
 {
     for (FitProfileRec& profile : FitProfile)
-        profile.Fwhm = StartWidth(profile.TwoTheta);
+        SetValue(profile, &FitProfileRec::Fwhm, EsdFwhm, StartWidth(profile.TwoTheta));
     PublishFits();
 }
 
@@ -123,7 +139,7 @@ void ApplyFixToProfiles(InitialIndex value)
 {
     const StartValue& start = StartValues[value];
     for (FitProfileRec& profile : FitProfile) {
-        if (start.Flag == RefineSkewness || start.Flag == RefineFlagOf(profile, EsdShape))
+        if (start.Shapes(profile))
             profile.Refine[start.Flag] = !FitSetup.LockFlags[start.Fix];
     }
 }
@@ -134,6 +150,7 @@ void ApplyKindToProfiles()
         return;
     for (FitProfileRec& profile : FitProfile) {
         profile.ShapeKind = FitSetup.NewShape;
+        MarkSetByHand(profile, EsdShape);
         ResetShapeFlags(profile);
     }
     PublishFits();

@@ -110,6 +110,12 @@ bool AnyFitInZoom()
     return std::ranges::any_of(FitProfile, InZoom);
 }
 
+void MarkSetByHand(FitProfileRec& profile, EsdIndex value)
+{
+    profile.Esd[value] = 0;
+    profile.AreaCounts = 0;
+}
+
 void PublishFits()
 {
     if (!HasFits())

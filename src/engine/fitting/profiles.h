@@ -33,6 +33,10 @@ bool HasRefinedFits();
 bool InZoom(const FitProfileRec& profile);
 bool AnyFitInZoom();
 
+/// After a value of a profile was set other than by a fit: the value has no deviation, and the profile no area until
+/// the next fit.
+void MarkSetByHand(FitProfileRec& profile, EsdIndex value);
+
 /// Copies the fit to the current scan, and brings all that shows it up to date. Call it after changing FitProfile.
 /// When no profile is left, the backgrounds and the R value go too.
 void PublishFits();

@@ -1,3 +1,4 @@
+#include "engine/fitting/fitlist.h"
 #include "engine/fitting/fitoptions.h"
 #include "engine/fitting/handles.h"
 #include "engine/fitting/phasematch.h"
@@ -165,6 +166,41 @@ TEST(FitOptions, AChangeOfKindRefinesTheNewShapeValue)
     FitProfiles();
     EXPECT_GT(FitProfile[1].Esd[EsdShape], 0);
     EXPECT_NE(FitProfile[1].Exponent, 1.5F);
+}
+
+TEST(FitOptions, AProfileGivenAnotherValueKeepsNoFigureOfTheFitForIt)
+{
+    FitOverlappingPair();
+    ASSERT_TRUE(FitProfile[1].IsPseudoVoigt());
+    const FitProfileRec fitted = FitProfile[1];
+    // The exponent does not shape a pseudo-Voigt.
+    FitSetup.InitialShape[InitialExponent] = 3;
+    ApplyShapeToProfiles(InitialExponent);
+    EXPECT_EQ(FitProfile[1].Esd, fitted.Esd);
+    EXPECT_EQ(FitProfile[1].AreaCounts, fitted.AreaCounts);
+
+    FitSetup.UseInitialWidth = true;
+    FitSetup.InitialWidth = 0.3F;
+    ApplyWidthToProfiles();
+    EXPECT_EQ(FitProfile[1].Esd[EsdFwhm], 0);
+    EXPECT_EQ(FitProfile[1].Esd[EsdTwoTheta], fitted.Esd[EsdTwoTheta]);
+    EXPECT_EQ(FitProfile[1].AreaCounts, 0) << "the area was that of the fitted width";
+    EXPECT_EQ(FitTable(FitListScope::CurrentScan).Row(1).Cells[int(FitColumn::Area)], "---");
+
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    ASSERT_NE(FitProfile[1].Fwhm, FitProfile[2].Fwhm);
+    const FitProfileRec second = FitProfile[2];
+    FitSetup.LockFlags[LockFwhm] = true;
+    UnifyProfiles(LockFwhm);
+    EXPECT_EQ(FitProfile[2].Esd[EsdFwhm], 0);
+    EXPECT_EQ(FitProfile[2].Esd[EsdHeight], second.Esd[EsdHeight]);
+    EXPECT_EQ(FitProfile[2].AreaCounts, 0);
+
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    FitSetup.NewShape = ProfileShape::PearsonVII;
+    ApplyKindToProfiles();
+    EXPECT_EQ(FitProfile[1].Esd[EsdShape], 0);
+    EXPECT_EQ(FitProfile[1].AreaCounts, 0);
 }
 
 TEST(AddProfilesToPeaks, ReplacesNearPeaksAndAppendsOthers)
