@@ -219,12 +219,12 @@ bool XmlSavePattern(const QString& path, PatternKind kind, std::span<const int> 
 bool XmlSaveAllScans(const QString& path)
 {
     return WriteIntoXml(path, [](XmlNode& root) {
-        // Scans with one title share their element, and are numbered within it.
+        // Scans with one title share their element, and are numbered within it. Processing changes the current
+        // pattern alone: the other scans of its file are as they were measured.
         std::map<XmlNode*, int> tracesOf;
         for (int number = 1; number <= ScanCount(); ++number) {
             const Pattern& scan = PatternRecs(number);
-            const PatternKind kind =
-                scan.FileName == CurrentScan.FileName ? CurrentPatternKind() : PatternKind::Measured;
+            const PatternKind kind = number == 1 ? CurrentPatternKind() : PatternKind::Measured;
             XmlNode& pattern = PatternNode(root, scan, kind);
             const int trace = ++tracesOf[&pattern];
             if (trace == 1)

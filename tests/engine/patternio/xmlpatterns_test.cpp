@@ -114,6 +114,17 @@ TEST(XmlPatterns, EachScanKeepsItsOwnKind)
     EXPECT_EQ(file.Scans[0].Scan.TypeText, "Derived");
     EXPECT_EQ(file.Scans[1].Scan.TypeText, "Measured");
     EXPECT_EQ(file.Scans[2].Scan.TypeText, "Simulated");
+
+    // A smoothed pattern is derived; another scan of its file, overlaid as it was measured, is not.
+    CurrentScan = Ramp("Smoothed", "a.xrdml");
+    OverlaidScans = {Ramp("Next scan", "a.xrdml")};
+    UndoState = UndoStage::Applied;
+    ASSERT_TRUE(XmlSaveAllScans(Scratch("siblings.xml")));
+    UndoState = UndoStage::None;
+    const PatternFile siblings = ReadPatternFile(Scratch("siblings.xml"));
+    ASSERT_EQ(siblings.Scans.size(), 2U);
+    EXPECT_EQ(siblings.Scans[0].Scan.TypeText, "Derived");
+    EXPECT_EQ(siblings.Scans[1].Scan.TypeText, "Measured");
 }
 
 TEST(Xrdml, FixedAxesLabelTheScansOfAFileAndAnyWhiteSpaceSeparates)
