@@ -604,6 +604,17 @@ TEST_F(Results, TheZoomPaneMarksCalculatedReflectionsButNotThoseOfAStandard)
     });
 }
 
+TEST_F(Results, AListColumnWiderThanItsLimitTakesItsUsualWidth)
+{
+    SMState.HitListPlace = SMListPlace::Left;
+    SMState.HitListWidth = 20000; // twips, as a damaged settings file may hold
+    Review([] {
+        EXPECT_EQ(SMState.HitListWidth, SMStateRec().HitListWidth);
+        EXPECT_EQ(Find("Frame2").width(), qRound(ToPixels(SMStateRec().HitListWidth)));
+        EXPECT_GT(Find("Plots").width(), Find("Frame2").width());
+    });
+}
+
 TEST_F(Results, TheMainWindowCanListTheHits)
 {
     RefDbOptions.ListInMain = true;

@@ -72,7 +72,8 @@ void RepairLayoutSettings()
     SMState.SMHighShare = std::max(SMState.SMHighShare, 0.1F);
     if (SMState.SMSortKey < 1)
         SMState.SMSortKey = SortBy::Fom;
-    if (SMState.HitListWidth < 900)
+    // A width from a damaged settings file could push the plots out of the window.
+    if (SMState.HitListWidth < NarrowestList || SMState.HitListWidth > WidestList)
         SMState.HitListWidth = defaults.HitListWidth;
     if (SMState.ListSplit < 0.1F || SMState.ListSplit > 0.9F)
         SMState.ListSplit = defaults.ListSplit;
