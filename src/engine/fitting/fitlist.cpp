@@ -108,11 +108,16 @@ std::optional<EsdIndex> SetListedValue(FitProfileRec& profile, FitColumn column,
     case FitColumn::TwoTheta:
         return set(profile.TwoTheta, value - PlotState.ZeroShift, std::nextafter(CurrentScan.StartAngle, 180.0F),
                    std::nextafter(CurrentScan.EndAngle, 0.0F), EsdTwoTheta);
-    case FitColumn::Height:
+    case FitColumn::Height: {
         if (!(value >= 1 && value < 2.0 * CurrentScan.MaxCount))
             return std::nullopt;
-        profile.TopCounts = ToInt(double(value) + (HeightsIncludeBackground() ? 0 : profile.BackCounts));
+        // Either way, the top stands at least a count above the background.
+        const int top = ToInt(double(value) + (HeightsIncludeBackground() ? 0 : profile.BackCounts));
+        if (top <= profile.BackCounts)
+            return std::nullopt;
+        profile.TopCounts = top;
         return EsdHeight;
+    }
     case FitColumn::Shape:
         return profile.IsPseudoVoigt() ? set(profile.Mixing, value, 0, 1, EsdShape)
                                        : set(profile.Exponent, value, 0.5F, 4, EsdShape);

@@ -4,6 +4,7 @@
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/model/macros.h"
+#include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/services/files/companions.h"
 #include "fitfixture.h"
@@ -123,6 +124,15 @@ TEST(FitList, EditsTakeListedValuesWithinTheirRanges)
     EXPECT_EQ(cells[int(FitColumn::TwoTheta)], "68.300 (?)");
     EXPECT_EQ(cells[int(FitColumn::Height)], "1000 (?)");
     EXPECT_EQ(cells[int(FitColumn::Area)], "---");
+
+    // Heights listed with the background: a top at or below the background would be no peak.
+    PeakHeader.OptionBits |= PeakOption::HeightWithBackground;
+    FitProfile[2].BackCounts = 500;
+    EXPECT_FALSE(EditFit(2, FitColumn::Height, 300));
+    EXPECT_FALSE(EditFit(2, FitColumn::Height, 500));
+    EXPECT_GT(FitProfile[2].NetHeight(), 0);
+    EXPECT_TRUE(EditFit(2, FitColumn::Height, 501));
+    EXPECT_EQ(FitProfile[2].NetHeight(), 1);
 }
 
 TEST(FitList, WidthsAreEditedAndSortedAsTheListShowsThem)
