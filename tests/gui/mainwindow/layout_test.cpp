@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/plotstate.h"
@@ -19,6 +20,7 @@
 #include "gui/kit/windows/window.h"
 #include "gui/mainwindow/bars/barcontrols.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/siliconoverlay.h"
@@ -29,8 +31,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -394,6 +398,28 @@ TEST(FileSideBar, ListsSortsFiltersOpensAndDeletes)
     Prefs.UseRecycleBin = false;
     Press("fList", "Del");
     EXPECT_EQ(NamesIn("fList"), QStringList{"a.dif"});
+}
+
+/// A folder removed since the folder box listed it is not listed as an empty one: the list and the box stay on the
+/// folder they showed, and the status line says what is missing.
+TEST(FileSideBar, AFolderThatIsGoneLeavesTheListWhereItWas)
+{
+    WritePatternF("a.dif", 1);
+    ASSERT_TRUE(QDir(WorkFolder).mkdir("gone"));
+    StartWithPatternF();
+    Click("fImage(0)");
+    Settle();
+    auto& box = Find<QListWidget>("Folder(0)");
+    const QList<QListWidgetItem*> gone = box.findItems("gone", Qt::MatchExactly);
+    ASSERT_EQ(gone.size(), 1);
+    const QString path = gone.front()->toolTip();
+    ASSERT_TRUE(QDir(path).removeRecursively());
+
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, box.visualItemRect(gone.front()).center());
+    EXPECT_EQ(NamesIn("fList"), QStringList({"a.dif", "f.dif"}));
+    EXPECT_EQ(StatusLine().Text, "Can't Find [" + path + "]");
+    ASSERT_NE(box.currentItem(), nullptr);
+    EXPECT_TRUE(SamePath(box.currentItem()->toolTip(), WorkFolder)) << box.currentItem()->toolTip();
 }
 
 /// A pattern whose loading the user declines, so as to keep the work, leaves the list on the current pattern's file.

@@ -173,10 +173,18 @@ void FileList::SelectPattern()
         m_view->SelectRow(int(found - m_files.begin()) + 1);
 }
 
+/// A folder that is gone, as one removed since the folder box listed it, is not listed as an empty one: the list stays
+/// where it was, and says so.
 void FileList::ShowFolder(const QString& folder)
 {
-    m_folder = AddSlash(folder);
-    Refill();
+    if (FolderExists(folder)) {
+        m_folder = AddSlash(folder);
+        Refill();
+    } else {
+        ShowCantFind(folder);
+    }
+    if (m_folderBox && !m_folderBox->isHidden())
+        m_folderBox->Show(m_folder);
 }
 
 /// The selection stays with its file.

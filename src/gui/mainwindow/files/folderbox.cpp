@@ -13,10 +13,7 @@ FolderBox::FolderBox(const QString& name, std::function<void(const QString&)> ch
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setIconSize(QSize(1, 1) * fontMetrics().height());
     const auto go = [this, choose = std::move(choose)](const QListWidgetItem* item) {
-        Edit([this, &choose, folder = item->toolTip()] {
-            choose(folder);
-            Show(folder);
-        });
+        Edit([&choose, folder = item->toolTip()] { choose(folder); });
     };
     connect(this, &QListWidget::itemClicked, this, go);
     connect(this, &QListWidget::itemActivated, this, [this, go](const QListWidgetItem* item) {
