@@ -210,7 +210,8 @@ private:
 
     void CommitEdit(int row, int column, const QString& text)
     {
-        if (text == m_textBeforeEdit || !EditFit(row, FitColumn(column), float(Val(text))))
+        // A text that begins with no number is no value; it would read as 0.
+        if (text == m_textBeforeEdit || !StartsWithNumber(text) || !EditFit(row, FitColumn(column), float(Val(text))))
             return;
         Command::IdenPeak(FitProfile[row].TwoTheta);
     }

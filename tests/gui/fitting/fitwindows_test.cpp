@@ -229,15 +229,21 @@ TEST(xFWHM, CtrlClickOnAHeadEditsTheCell)
     FitOverlappingPair();
     ShowWindow(WindowId::xFWHM);
     User().Held = Qt::ControlModifier;
-    const auto edit = [](const QString& keys) {
-        ClickHead(8);
+    const auto edit = [](const QString& keys, int column = 8) {
+        ClickHead(column);
         QLineEdit* editor = Find<TableView>("pList").findChildren<QLineEdit*>().last();
-        QTest::keyClicks(editor, keys);
+        if (keys.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Backspace); // the whole text was selected
+        else
+            QTest::keyClicks(editor, keys);
         QTest::keyClick(editor, Qt::Key_Return);
         Settle();
     };
     const FitProfileRec before = FitProfile[1];
-    edit("");
+    ASSERT_NE(before.Skewness, 0);
+    // A text without a number is no value, not 0.
+    for (const QString& text : {QString(), QString("x")})
+        edit(text, 7);
     EXPECT_EQ(FitProfile[1], before);
     edit("12.5x");
     EXPECT_EQ(Find<TableView>("pList").Shown().Row(1).Cells[8], "12.500 (?)");
