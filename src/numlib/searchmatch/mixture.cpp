@@ -11,7 +11,9 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
 
 namespace kelo::Sm {
 namespace {
@@ -55,18 +57,63 @@ constexpr double SpecimenReach = 0.005;
 // rather than those of two measurements of one compound.
 constexpr double OtherAtomsShare = 0.5;
 
-// Cards of other compounds whose cells are one within a fraction of a percent, or within `lengths` of each edge.
+using Axes = std::array<int, 3>; // of one cell, in the order of another's
+
+bool IsRightAngled(const std::array<float, 6>& cell)
+{
+    return std::ranges::all_of(cell.begin() + 3, cell.end(),
+                               [](float angle) { return std::abs(angle - 90) <= IsotypeAngles; });
+}
+
+// The order of `b`'s axes in which its cell is `a`'s within `lengths` of each edge, or within a fraction of a percent:
+// as the cards give them, or for cells whose axes are all at right angles, in another setting, as a cell of P b n m is
+// one of P n m a. None for cells that differ.
+std::optional<Axes> AlikeAxes(const std::array<float, 6>& a, const std::array<float, 6>& b,
+                              double lengths = IsotypeLengths)
+{
+    // The greatest difference of an edge, in shares of the longer one.
+    const auto misfit = [&](const Axes& axes) {
+        double most = 0;
+        for (int i = 0; i < 3; ++i) {
+            const double edge = a[i];
+            const double other = b[axes[i]];
+            if (!(edge > 0 && other > 0))
+                return std::numeric_limits<double>::infinity();
+            most = std::max(most, std::abs(edge - other) / std::max(edge, other));
+        }
+        return most;
+    };
+    Axes axes{0, 1, 2};
+    const bool anglesAlike =
+        std::ranges::all_of(std::array{3, 4, 5}, [&](int i) { return std::abs(a[i] - b[i]) <= IsotypeAngles; });
+    if (anglesAlike && misfit(axes) <= lengths)
+        return axes;
+    if (!IsRightAngled(a) || !IsRightAngled(b))
+        return std::nullopt;
+    std::optional<Axes> best;
+    double least = lengths;
+    while (std::ranges::next_permutation(axes).found) {
+        if (const double off = misfit(axes); off <= least) {
+            least = off;
+            best = axes;
+        }
+    }
+    return best;
+}
+
+// Cards of other compounds whose cells are one, in one setting or another.
 bool AlikeCells(const std::array<float, 6>& a, const std::array<float, 6>& b, double lengths = IsotypeLengths)
 {
-    for (int i = 0; i < 3; ++i) {
-        if (!(a[i] > 0 && b[i] > 0) || std::abs(a[i] - b[i]) > lengths * std::max(a[i], b[i]))
-            return false;
-    }
-    for (int i = 3; i < 6; ++i) {
-        if (std::abs(a[i] - b[i]) > IsotypeAngles)
-            return false;
-    }
-    return true;
+    return AlikeAxes(a, b, lengths).has_value();
+}
+
+// A card's lines with their indices in the order of `axes`.
+std::vector<CardLine> InAxes(std::span<const CardLine> lines, const Axes& axes)
+{
+    std::vector<CardLine> ordered(lines.begin(), lines.end());
+    for (CardLine& line : ordered)
+        line.Hkl = {line.Hkl[axes[0]], line.Hkl[axes[1]], line.Hkl[axes[2]]};
+    return ordered;
 }
 
 // More cards offer more chance matches, though not in proportion: large databases hold the same phases many times.
@@ -511,12 +558,25 @@ private:
     static double FitOdds(const Trial& trial) { return trial.LogOdds - trial.Who->Standing.Prior; }
 
     // Isotypes of other elements: their cards' cells lie no further apart than the two fits reach from the specimen's,
-    // and they explain the same peaks in the same proportions.
-    bool AreIsotypes(const Trial& a, const Trial& b) const
+    // in one setting or another, and they explain the same peaks in the same proportions. The order of the axes of
+    // `b`'s cell in which it is that of `a`; none for cards that are no isotypes.
+    std::optional<Axes> IsotypeAxes(const Trial& a, const Trial& b) const
     {
         const auto reach = [](const Trial& trial) { return trial.Solution ? NearSolution : SpecimenReach; };
-        return !a.Who->Standing.IsNamesake(b.Who->Standing) &&
-               AlikeCells(a.Who->Cell, b.Who->Cell, reach(a) + reach(b)) && Similarity(a.Fit, b.Fit, m_evidence) > Twin;
+        if (a.Who->Standing.IsNamesake(b.Who->Standing) || Similarity(a.Fit, b.Fit, m_evidence) <= Twin)
+            return std::nullopt;
+        return AlikeAxes(a.Who->Cell, b.Who->Cell, reach(a) + reach(b));
+    }
+
+    // The share of the differences of the intensities of isotypes `a` and `b` that other atoms on the sites make, their
+    // reflections paired in one setting of the cell; 0 for cards that are no isotypes.
+    double SitesShare(const Trial& a, const Trial& b) const
+    {
+        const std::optional<Axes> axes = IsotypeAxes(a, b);
+        if (!axes)
+            return 0;
+        return *axes == Axes{0, 1, 2} ? StructuredShare(a.Who->CardLines, b.Who->CardLines)
+                                      : StructuredShare(a.Who->CardLines, InAxes(b.Who->CardLines, *axes));
     }
 
     // What to add to the odds of `a` over `b` where the two are isotypes. The evidence of each fit is tempered, since
@@ -530,12 +590,12 @@ private:
     // there.
     double IsotypeCorrection(const Trial& a, const Trial& b) const
     {
-        if (!AreIsotypes(a, b))
+        const double share = SitesShare(a, b);
+        if (share == 0)
             return 0;
         const double agreement = a.Fit.Agreement - b.Fit.Agreement;
-        return StructuredShare(a.Who->CardLines, b.Who->CardLines) *
-               (std::copysign(Tempered(std::abs(agreement)), agreement) -
-                (Tempered(a.Fit.Agreement) - Tempered(b.Fit.Agreement)));
+        return share * (std::copysign(Tempered(std::abs(agreement)), agreement) -
+                        (Tempered(a.Fit.Agreement) - Tempered(b.Fit.Agreement)));
     }
 
     // Cards of other compounds that explain the same peaks, and that the pattern cannot tell from the likeliest, are as
@@ -571,8 +631,7 @@ private:
     // of them says which is the better measurement, not which compound is there.
     bool OutweighsStanding(const Trial& a, const Trial& b) const
     {
-        return AreIsotypes(a, b) && PatternsLead(a, b) > Indistinct &&
-               StructuredShare(a.Who->CardLines, b.Who->CardLines) >= OtherAtomsShare;
+        return PatternsLead(a, b) > Indistinct && SitesShare(a, b) >= OtherAtomsShare;
     }
 
     // Whether the pattern cannot tell `other` from `leader`: it explains the same peaks, and the pattern does not bear

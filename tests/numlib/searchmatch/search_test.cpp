@@ -702,6 +702,28 @@ TEST(FullSM, StrongEvidenceOfTheIntensitiesLetsAnIsotypeOfOtherAtomsGiveWayHowev
     EXPECT_EQ(chosen(Isotype(0.02, 0)), Numbers{Isotypic});
 }
 
+// The card with its axes taken in another order, c a b for a b c, as a cell of P n m a is one of P b n m.
+Card InOtherSetting(Card card)
+{
+    card.Cell = {card.Cell[2], card.Cell[0], card.Cell[1], 90, 90, 90};
+    for (CardLine& line : card.Lines)
+        line.Hkl = {line.Hkl[2], line.Hkl[0], line.Hkl[1]};
+    return card;
+}
+
+TEST(FullSM, AnIsotypeWhoseCardGivesItsCellInAnotherSettingIsToldFromARarerCardByTheIntensities)
+{
+    // As there, but the common isotype's card takes the axes of the cell in another order.
+    const auto chosen = [](const Card& common) {
+        CardList cards = WithCard10Rarer(-7);
+        cards.Add(InOtherSetting(common));
+        return Believed(FullSM(Measure({{{10, 5000}}}), cards, {}).value().Hits);
+    };
+    constexpr std::size_t Uncommon = 99, Isotypic = 100;
+    EXPECT_EQ(chosen(Isotype(0.25, 0)), Numbers{Uncommon});
+    EXPECT_EQ(chosen(Isotype(0.02, 0)), Numbers{Isotypic});
+}
+
 TEST(FullSM, AnIsotypeWhoseCardIsHalfAPercentSmallerGivesWayToARarerCardWhoseIntensitiesThePatternBearsOut)
 {
     // As there, but the common isotype's card is 0.53 % smaller than the rare one's, and the specimen's cell lies
