@@ -20,6 +20,7 @@
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
 #include "engine/refdb/databases.h"
 #include "engine/services/asciidefs/asciideffile.h"
 #include "engine/services/files/logfile.h"
@@ -79,6 +80,13 @@ void StartupStep(int step)
         ShowStatus(Status::Transient, GetResText(Str::Initializing) + Format(step, "00"));
 }
 
+/// The card filters behind these switches last only while the program runs, and a switch read from the run before
+/// would apply one that nobody has set: the stoichiometry filter, back at one element, would let elements alone pass.
+void SwitchOffFiltersOfTheRunBefore()
+{
+    SMParams.UseStoichFilter = SMParams.UseCellFilter = SMParams.UseDataFilter = SMParams.UseColorFilter = false;
+}
+
 void LoadSettings()
 {
     StartupStep(2);
@@ -92,6 +100,7 @@ void LoadSettings()
     FinishSavesIn(UserFolder);
     FinishSavesIn(AllUsersDir);
     ReadSettings();
+    SwitchOffFiltersOfTheRunBefore();
     // The structure databases' parts are swapped together; the settings say where they lie.
     FinishGcsdSavesIn(CsdFile({}));
     StartupStep(6);

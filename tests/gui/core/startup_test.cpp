@@ -8,6 +8,7 @@
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
+#include "engine/model/searchmatch.h"
 #include "engine/workspace/startup.h"
 #include "gui/core/secondinstance.h"
 #include "platform/files.h"
@@ -36,6 +37,19 @@ TEST(StartUp, LoadsTheSettingsAndLeavesNoBanner)
     EXPECT_EQ(Prefs.SiteName, "Clay Lab");
     EXPECT_FALSE(FormOpen(WindowId::xBanner) || User().Busy);
     EXPECT_EQ(User().Messages, QStringList());
+}
+
+TEST(StartUp, SwitchesOffTheSearchFiltersWhoseCriteriaEndedWithTheRunBefore)
+{
+    SMParams.UseStoichFilter = SMParams.UseCellFilter = SMParams.UseDataFilter = SMParams.UseColorFilter = true;
+    SMParams.UseChemFilter = SMParams.ExcludeIsotypes = true;
+    WriteSettings();
+
+    EXPECT_TRUE(StartUp());
+
+    EXPECT_FALSE(SMParams.UseStoichFilter || SMParams.UseCellFilter || SMParams.UseDataFilter ||
+                 SMParams.UseColorFilter);
+    EXPECT_TRUE(SMParams.UseChemFilter && SMParams.ExcludeIsotypes) << "kept with its filter file, and no filter";
 }
 
 TEST(StartUp, CompletesAKilledSaveOfAStructureDatabase)
