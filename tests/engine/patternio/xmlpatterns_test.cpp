@@ -291,18 +291,22 @@ TEST(Xrdml, FactorsAndTimesApplyOnlyWhereThereIsOneForEachCount)
         EXPECT_EQ(file.Scans[0].CountsPerSecond, perSecond) << values.toStdString();
     }
 
-    // A measurement with the K-beta line is one of that wavelength.
-    for (const auto& [intended, wavelength] : {std::pair{"K-Alpha 1", 1.5406F}, {"K-Beta", 1.3922F}}) {
-        const QString used = QString(R"(<usedWavelength intended="%1"><kAlpha1>1.5406</kAlpha1><kBeta>1.3922</kBeta>
+    // A measurement with the K-beta line is one of that wavelength. One written with a decimal comma is not one of 1 Å.
+    const auto readUsing = [&](const QString& intended, const QString& alpha1) {
+        const QString used = QString(R"(<usedWavelength intended="%1"><kAlpha1>%2</kAlpha1><kBeta>1.3922</kBeta>
             </usedWavelength>)")
-                                 .arg(intended);
-        const PatternFile file = ReadPatternFile(WriteScratch(
+                                 .arg(intended, alpha1);
+        return ReadPatternFile(WriteScratch(
             "beta.xrdml", ("<xrdMeasurements><xrdMeasurement>" + used + "<scan><dataPoints>" + range +
                            "<intensities>1 2 3</intensities></dataPoints></scan></xrdMeasurement></xrdMeasurements>")
                               .toUtf8()));
+    };
+    for (const auto& [intended, wavelength] : {std::pair{"K-Alpha 1", 1.5406F}, {"K-Beta", 1.3922F}}) {
+        const PatternFile file = readUsing(intended, "1.5406");
         ASSERT_TRUE(file);
         EXPECT_EQ(file.Scans.at(0).Wavelength, wavelength) << intended;
     }
+    EXPECT_FALSE(readUsing("K-Alpha 1", "1,5406"));
 
     // Counts with a factor or a time missing, a range with a position missing and positions with a decimal comma are no
     // pattern to guess at.
@@ -315,6 +319,7 @@ TEST(Xrdml, FactorsAndTimesApplyOnlyWhereThereIsOneForEachCount)
              range + "<intensities>1000 12#4 1000</intensities>",
              range + "<intensities>1,234 2,345 3,456</intensities>",
              range + "<intensities>10,20,30 40 50</intensities>",
+             range + "<commonCountingTime>0,44</commonCountingTime><intensities>10 20 30</intensities>",
              QString(R"(<positions axis="2Theta"><startPosition>10,025</startPosition><endPosition>12,025</endPosition>
                         </positions><intensities>10 20 30</intensities>)"),
              QString(R"(<positions axis="2Theta"><startPosition>10</startPosition><endPosition>12</endPosition>

@@ -49,11 +49,11 @@ QString ScanLabel(const XmlNode& scan)
     return fixed.isEmpty() ? QString() : " @" + fixed.join(", ");
 }
 
-/// A position as the file writes it: an element that is not one number (a decimal comma, a word) is refused, where
-/// its leading digits would read as another angle. A missing element is 0.
-double PositionOf(const XmlNode& axis, const char* name)
+/// A position, wavelength or time as the file writes it: an element that is not one number (a decimal comma, a word)
+/// is refused, where its leading digits would read as another angle, wavelength or time. A missing element is 0.
+double NumberOf(const XmlNode& parent, const char* name)
 {
-    const QString text = axis.TextOf(name);
+    const QString text = parent.TextOf(name);
     if (text.isEmpty())
         return 0;
     const std::optional<double> value = ParseNumber(text);
@@ -74,13 +74,13 @@ void ReadPositions(const XmlNode& points, RawScan& scan)
         std::vector<double> list;
         if (axis->Find("listPositions"))
             ParseCountsText(axis->TextOf("listPositions"), list);
-        const double from = list.empty() ? PositionOf(*axis, "startPosition") : list.front();
-        const double to = list.empty() ? PositionOf(*axis, "endPosition") : list.back();
+        const double from = list.empty() ? NumberOf(*axis, "startPosition") : list.front();
+        const double to = list.empty() ? NumberOf(*axis, "endPosition") : list.back();
         if (axis->Find("commonPosition")) {
             if (name == "Phi")
-                scan.Header.Phi = ToInt(PositionOf(*axis, "commonPosition"));
+                scan.Header.Phi = ToInt(NumberOf(*axis, "commonPosition"));
             else if (name == "Psi" || name == "Omega" || name == "2Theta")
-                scan.Header.Psi = ToFloat(PositionOf(*axis, "commonPosition"));
+                scan.Header.Psi = ToFloat(NumberOf(*axis, "commonPosition"));
         } else if (name == "2Theta" && list.empty() && !(axis->Find("startPosition") && axis->Find("endPosition"))) {
             throw Refusal(); // a range from 0, or to it, would be a scan that was never measured
         } else if (from != to && (name == "2Theta" || start == end)) {
@@ -147,7 +147,7 @@ void ReadCounts(const XmlNode& points, RawScan& scan)
 double UsedWavelength(const XmlNode& used)
 {
     const bool beta = used.Attr("intended").value_or(QString()).startsWith("K-Beta", Qt::CaseInsensitive);
-    return used.ValueOf(beta && used.Find("kBeta") ? "kBeta" : "kAlpha1");
+    return NumberOf(used, beta && used.Find("kBeta") ? "kBeta" : "kAlpha1");
 }
 
 /// The sample's ID, or its name where the ID was left empty.
@@ -168,7 +168,7 @@ RawScan ReadScan(const XmlNode& root, const XmlNode& measurement, const XmlNode&
     scan.Header.FileDate = ParseDate(Below(element, {"header"}).TextOf("startTimeStamp"), DateOrder::YearFirst);
     scan.Header.TubeKV = ToInt(tube.ValueOf("tension"));
     scan.Header.TubeMA = ToInt(tube.ValueOf("current"));
-    scan.Header.DwellTime = ToFloat(points.ValueOf("commonCountingTime"));
+    scan.Header.DwellTime = ToFloat(NumberOf(points, "commonCountingTime"));
     ReadCounts(points, scan);
     if (!scan.Values.empty()) {
         ReadCountingTimes(points, scan);
