@@ -17,9 +17,7 @@ struct AreaSum {
     qint64 Area = 0;
     double Variance = 0;
     bool VarianceKnown = true; ///< Of every area in the sum: one without an ESD leaves the sum's unknown.
-    /// A profile that stands above its background but has no area, as one edited or added since the fit, leaves the
-    /// sum unknown: it would lack that profile.
-    bool Known = true;
+    bool Known = true;         ///< Whether every profile of the sum that stands above its background has its area.
 
     void Add(const FitProfileRec& profile)
     {
@@ -58,6 +56,11 @@ QString ShareText(double share, std::optional<double> shareEsd, PercentSigns sig
 }
 
 } // namespace
+
+bool AreasKnown(int scan)
+{
+    return SumOf(scan, Profiles::All).Known;
+}
 
 QString ScanAreaText(int scan)
 {

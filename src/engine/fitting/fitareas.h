@@ -8,6 +8,10 @@
 
 namespace kelo {
 
+/// Whether each profile of the scan that stands above its background has its area, as one edited or added since the
+/// fit has not: sums of the areas would lack it.
+bool AreasKnown(int scan);
+
 /// "Total Area = 4000 (52)".
 QString ScanAreaText(int scan);
 /// "Area = 25.00(0.41)%".

@@ -137,6 +137,24 @@ TEST_F(XmlResultsTest, AFitOverAllScansLoadsBackThatOfTheCurrentAndSaysWhatItLea
     EXPECT_EQ(User().LastStatus(), "4 Fitted Profile(s) of Overlaid Scans not Loaded!");
 }
 
+TEST_F(XmlResultsTest, AFitsSumsAreUnknownWhileAProfileAwaitsItsArea)
+{
+    FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, 1, 28.44F, 10100)).AreaCounts = 3000;
+    FitProfile.Add(InitFitProfile(ShapeChoice::Chosen, 2, 47.3F, 5100)).AreaCounts = 1000;
+    FitProfile[2].Amorphous = true;
+    const auto summary = [this](const QString& name) {
+        EXPECT_TRUE(Command::SaveXmlFile(XmlContent::FittedPeaks, Path));
+        return OpenXmlDocument(Path)->Descendants("PeakFit").at(0)->TextOf(name);
+    };
+    EXPECT_EQ(summary("Total-Area"), "4000");
+    EXPECT_EQ(summary("Crystallinity"), "75.0%");
+
+    // As after an edit of its width, or a profile added since the fit.
+    FitProfile[2].AreaCounts = 0;
+    EXPECT_EQ(summary("Total-Area"), "?");
+    EXPECT_EQ(summary("Crystallinity"), "?");
+}
+
 TEST_F(XmlResultsTest, AHeightNoteCountsForThePeaksAfterItAndAListStopsAtItsLimit)
 {
     XmlNode search{.Name = "PeakSearch"};

@@ -4,6 +4,7 @@
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/quantities/peakmeasures.h"
 #include "engine/core/status.h"
+#include "engine/fitting/fitareas.h"
 #include "engine/fitting/fitrange.h"
 #include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fittexts.h"
@@ -24,6 +25,8 @@
 #include "platform/numbertext.h"
 
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace kelo {
 namespace {
@@ -56,9 +59,11 @@ void AddSummary(XmlNode& fit)
     }
     if (FitSetup.RValue > 0)
         fit.Add("Residual-Error", Format(FitSetup.RValue, PercentMask));
-    fit.Add("Total-Area", NumText(total));
-    if (amorphous != 0) {
-        fit.Add("Crystallinity", Format(1 - double(amorphous) / double(total), PercentMask));
+    // Sums that would lack a profile without its area are not given.
+    const bool known = AreasKnown(1);
+    fit.Add("Total-Area", known ? NumText(total) : "?");
+    if (amorphous != 0 || (!known && std::ranges::any_of(FitProfile, &FitProfileRec::Amorphous))) {
+        fit.Add("Crystallinity", known ? Format(1 - double(amorphous) / double(total), PercentMask) : "?");
         fit.Add("FWHM-Threshold", FormatNum(FitSetup.AmorphousWidth, 1));
     }
     AddReadingKeys(fit);
