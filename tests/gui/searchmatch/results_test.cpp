@@ -517,6 +517,22 @@ TEST_F(Results, AFilterDialogTrimsTheListUnlessItIsCancelled)
     });
 }
 
+TEST_F(Results, TheCardDataFilterTrimsByTheStrongestLineAlone)
+{
+    Review([] {
+        ASSERT_GT(RowOf("Zincite") * RowOf("Corundum") * RowOf("Fluorite"), 0);
+        InNextDialog([] {
+            Type("Top3L(0)", "2.47");
+            Type("Top3L(1)", "2.48");
+            Click("MiscOK");
+        });
+        Click("FlipMenu");
+        Choose("Filters(5)");
+        EXPECT_GT(RowOf("Zincite"), 0);
+        EXPECT_EQ(RowOf("Corundum") + RowOf("Fluorite"), 0);
+    });
+}
+
 TEST_F(Results, RetrievedCardsAreShownAddedAndSearched)
 {
     Review([] {

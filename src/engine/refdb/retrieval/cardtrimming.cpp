@@ -47,19 +47,23 @@ bool FilterListedCards(TrimMode mode, ChemistryTest test)
 
 bool TrimByCardFilters(TrimMode mode, SummaryTest test)
 {
-    // A card whose strongest lines cannot be read would be taken for one that lacks them: the trim stops, and the list
-    // keeps its cards.
-    const auto unreadable = std::ranges::find_if(
-        PhaseIdList, [](const CardEntry& card) { return TopLinesOn && !LocateCard(card.Id, card.Db); });
-    if (unreadable != PhaseIdList.end()) {
+    // A list with a card whose lines cannot be read keeps its cards.
+    const auto passes = SummaryFilter(test, PhaseIdList.Items());
+    return passes && TrimCards(mode, *passes);
+}
+
+std::optional<std::function<bool(const CardEntry&)>> SummaryFilter(SummaryTest test, std::span<const CardEntry> cards)
+{
+    const auto unreadable =
+        std::ranges::find_if(cards, [](const CardEntry& card) { return TopLinesOn && !LocateCard(card.Id, card.Db); });
+    if (unreadable != cards.end()) {
         ShowMsg(ResTextSub(Str::NotInIndex, CardPDFNum(*unreadable)));
-        return false;
+        return std::nullopt;
     }
     const auto summaryOK = test == SummaryTest::UnitCell ? RangeFilterOK : MaskFilterOK;
-    const std::array<CodeWindow, 3> windows = PrepareTopLines();
-    return TrimCards(mode, [&](const CardEntry& card) {
+    return [summaryOK, windows = PrepareTopLines()](const CardEntry& card) {
         return summaryOK(card.Summary) && (!TopLinesOn || HasTopLines(card, windows));
-    });
+    };
 }
 
 bool TrimByName(TrimMode mode, NamedCards named, const QString& name)

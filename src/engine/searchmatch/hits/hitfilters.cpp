@@ -7,6 +7,7 @@
 #include "engine/model/cardfilters.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/cardtests.h"
+#include "engine/refdb/retrieval/cardtrimming.h"
 #include "engine/searchmatch/files/chemfilterfile.h"
 #include "engine/searchmatch/hits/hitediting.h"
 #include "engine/searchmatch/hits/selection.h"
@@ -68,8 +69,11 @@ bool TrimByCategory()
 
 bool TrimByCardData()
 {
-    return Command::ShowCardFilter(WindowId::xMisc, FilterMode::Trimming) &&
-           RemoveHits([](Hit hit) { return !MaskFilterOK(hit.Summary); });
+    if (!Command::ShowCardFilter(WindowId::xMisc, FilterMode::Trimming))
+        return false;
+    // The windows of the strongest lines that the dialog takes count here too.
+    const auto passes = SummaryFilter(SummaryTest::Miscellaneous, SMHits.Items());
+    return passes && RemoveHits([&passes](Hit hit) { return !(*passes)(hit); });
 }
 
 bool TrimSameChemistry()
