@@ -349,6 +349,21 @@ TEST(XmlPatterns, ATraceThatLostItsStartOrSomeOfItsCountsIsReadWithTheRestOrSays
     EXPECT_EQ(noStart.Scans.at(0).Scan.StartAngle, 10);
     EXPECT_FALSE(noStart.Short);
     EXPECT_EQ(read("<AngleStep>2</AngleStep>").Fault, ReadFault::StartAngle);
+    // An angle, time or wavelength that is not one number is not the number that it begins with.
+    for (const char* trace :
+         {"<StartAngle>10,5</StartAngle><AngleStep>2</AngleStep>",
+          "<StartAngle>10</StartAngle><AngleStep>0,02</AngleStep>",
+          "<StartAngle>10</StartAngle><AngleStep>2</AngleStep><StepCountTime>1,5</StepCountTime>"}) {
+        EXPECT_FALSE(read(trace)) << trace;
+    }
+    const QString wavelength = "<QLV><Pattern id=\"Q\"><Wavelength Source=\"US\">%1</Wavelength><ScanTrace n=\"1\">"
+                               "<StartAngle>10</StartAngle><AngleStep>2</AngleStep><Data>10 20 30 40</Data></ScanTrace>"
+                               "</Pattern></QLV>";
+    const PatternFile own = ReadPatternFile(WriteScratch("wl.xml", wavelength.arg("0.7093").toUtf8()));
+    ASSERT_TRUE(own);
+    EXPECT_FLOAT_EQ(own.Scans.at(0).Wavelength, 0.7093F);
+    EXPECT_FALSE(ReadPatternFile(WriteScratch("wl.xml", wavelength.arg("0,7093").toUtf8())));
+
     for (const char* counts : {"10 20 x 40", "10 2#0 30 40"}) {
         const PatternFile word = ReadPatternFile(WriteScratch(
             "w.xml", QString("<QLV><Pattern><ScanTrace><StartAngle>10</StartAngle><AngleStep>2</AngleStep><Data>%1"

@@ -69,7 +69,7 @@ void ReadXmlData(const XmlNode& data, RawScan& scan)
 void ReadDisplaySettings(const XmlNode& display, PatternRec& header)
 {
     header.HasOwnDisplay = true;
-    header.ScanShift = ToFloat(display.ValueOf("x-Offset"));
+    header.ScanShift = ToFloat(NumberOf(display, "x-Offset"));
     header.CountOffset = ToInt(display.ValueOf("y-Offset"));
     header.ScanScale = display.ValueOf("y-Scaling") != 0 ? ToFloat(display.ValueOf("y-Scaling")) : 1;
     header.LineColor = ColorRef(ToInt(display.ValueOf("LineColor")));
@@ -86,15 +86,16 @@ QString TitleOf(const XmlNode& pattern, const XmlNode& trace)
 
 RawScan ReadTrace(const XmlNode& pattern, const XmlNode& trace)
 {
-    RawScan scan{
-        .Start = trace.ValueOf("StartAngle"), .Step = trace.ValueOf("AngleStep"), .Comment = pattern.TextOf("Comment")};
+    RawScan scan{.Start = NumberOf(trace, "StartAngle"),
+                 .Step = NumberOf(trace, "AngleStep"),
+                 .Comment = pattern.TextOf("Comment")};
     PatternRec& header = scan.Header;
     header.Title = TitleOf(pattern, trace);
     header.TypeText = pattern.Attr("type").value_or(QString());
     if (const XmlNode* wavelength = pattern.Find("Wavelength")) {
         // It is that of the line in use, which may be K-beta: the name decides, except for the user's anode.
         scan.AnodeName = wavelength->Attr("Source").value_or(QString());
-        scan.Wavelength = Val(wavelength->Text);
+        scan.Wavelength = NumberOf(pattern, "Wavelength");
         header.Anode = FindAnode(scan.AnodeName);
     }
     if (const XmlNode* instrument = pattern.Find("InstrumentSettings")) {
@@ -102,9 +103,9 @@ RawScan ReadTrace(const XmlNode& pattern, const XmlNode& trace)
         header.TubeMA = ToInt(instrument->ValueOf("Generator-mA"));
     }
     header.DwellTime =
-        ToFloat(trace.Find("StepCountTime") ? trace.ValueOf("StepCountTime") : -trace.ValueOf("ScanSlewSpeed"));
-    header.Psi = ToFloat(trace.ValueOf("Psi-Angle"));
-    header.Phi = ToInt(trace.ValueOf("Phi-Angle"));
+        ToFloat(trace.Find("StepCountTime") ? NumberOf(trace, "StepCountTime") : -NumberOf(trace, "ScanSlewSpeed"));
+    header.Psi = ToFloat(NumberOf(trace, "Psi-Angle"));
+    header.Phi = ToInt(NumberOf(trace, "Phi-Angle"));
     if (const XmlNode* display = trace.Find("DisplaySettings"))
         ReadDisplaySettings(*display, header);
     if (const XmlNode* data = trace.Find("Data"))
@@ -112,7 +113,7 @@ RawScan ReadTrace(const XmlNode& pattern, const XmlNode& trace)
 
     // The step is written with six decimals, and over a long scan the range is the more exact. A trace that has lost
     // its start has it from its end, or none.
-    const double end = trace.ValueOf("EndAngle");
+    const double end = NumberOf(trace, "EndAngle");
     const double steps = double(scan.Values.size()) - 1;
     if (!trace.Find("StartAngle")) {
         if (!trace.Find("EndAngle") || steps < 1)

@@ -4,6 +4,7 @@
 #include "engine/patternio/readers/textview.h"
 #include "engine/patternio/strings.h"
 #include "platform/error.h"
+#include "platform/numberparse.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/xmlmarkup.h"
@@ -61,6 +62,17 @@ void ParseCountsText(const QString& text, std::vector<double>& values)
         values.push_back(value);
         rest = Trimmed(rest.substr(std::max(item.size(), size_t(1))));
     }
+}
+
+double NumberOf(const XmlNode& parent, const QString& name)
+{
+    const QString text = parent.TextOf(name);
+    if (text.isEmpty())
+        return 0;
+    const std::optional<double> value = ParseNumber(text);
+    if (!value)
+        throw Refusal();
+    return *value;
 }
 
 std::vector<XmlScan> ScansToRead(const XmlNode& root, const QString& parentName, const QString& scanName,

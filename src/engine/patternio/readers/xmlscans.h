@@ -17,6 +17,10 @@ XmlNode ParseSource(const Source& source);
 /// Adds the numbers of a text, which any white space separates. Refuses a text with an item that is not one number.
 void ParseCountsText(const QString& text, std::vector<double>& values);
 
+/// The value of a child that gives an angle, a wavelength or a time, 0 when it is missing or empty. A text that is not
+/// one number (a decimal comma, a word) is refused, where its leading digits would read as another value.
+double NumberOf(const XmlNode& parent, const QString& name);
+
 /// An element that holds a scan, and the pattern or measurement that it belongs to.
 struct XmlScan {
     const XmlNode* Parent;

@@ -4,7 +4,6 @@
 #include "engine/patternio/readers/xmlscans.h"
 #include "platform/convert.h"
 #include "platform/dates.h"
-#include "platform/numberparse.h"
 #include "platform/text.h"
 
 #include <map>
@@ -47,19 +46,6 @@ QString ScanLabel(const XmlNode& scan)
             fixed << name + '=' + axis->TextOf("commonPosition");
     }
     return fixed.isEmpty() ? QString() : " @" + fixed.join(", ");
-}
-
-/// A position, wavelength or time as the file writes it: an element that is not one number (a decimal comma, a word)
-/// is refused, where its leading digits would read as another angle, wavelength or time. A missing element is 0.
-double NumberOf(const XmlNode& parent, const char* name)
-{
-    const QString text = parent.TextOf(name);
-    if (text.isEmpty())
-        return 0;
-    const std::optional<double> value = ParseNumber(text);
-    if (!value)
-        throw Refusal();
-    return *value;
 }
 
 /// The scan's range is that of 2-theta or, when that stood still, of the first axis that moved. An axis may list
