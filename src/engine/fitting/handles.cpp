@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/status.h"
+#include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
 #include "engine/fitting/stripping.h"
 #include "engine/model/plotstate.h"
@@ -25,15 +26,24 @@ double Limited(double value, double lowest, double highest)
     return std::max(std::min(value, highest), lowest);
 }
 
+/// A profile shaped by hand keeps no figure of the fit that the change makes untrue.
+void Reshape(FitProfileRec& profile, float FitProfileRec::*field, EsdIndex value, float wanted)
+{
+    if (profile.*field != wanted)
+        MarkSetByHand(profile, value);
+    profile.*field = wanted;
+}
+
 void SetValue(int number, float FitProfileRec::*field, RefineIndex flag, LockIndex lock, double value)
 {
+    const EsdIndex changed = flag == RefineFwhm ? EsdFwhm : flag == RefineSkewness ? EsdSkewness : EsdShape;
     if (FitProfile[number].Amorphous || !FitSetup.LockFlags[lock]) {
-        FitProfile[number].*field = float(value);
+        Reshape(FitProfile[number], field, changed, float(value));
         return;
     }
     for (FitProfileRec& profile : FitProfile) {
         if (!profile.Amorphous && profile.Refine[flag])
-            profile.*field = float(value);
+            Reshape(profile, field, changed, float(value));
     }
 }
 
@@ -47,7 +57,7 @@ bool NudgeSideways(FitProfileRec& profile, int direction)
         return false;
     }
     profile.HandleX += direction * PanePixel;
-    profile.TwoTheta = PointAngle(profile.HandleX);
+    Reshape(profile, &FitProfileRec::TwoTheta, EsdTwoTheta, PointAngle(profile.HandleX));
     Notify(Changed::Fits);
     return true;
 }
@@ -83,7 +93,10 @@ void SetProfileTop(int number, int y)
     FitProfileRec& profile = FitProfile[number];
     profile.BackCounts = BackgroundAt(profile.GroupNo, profile.TwoTheta);
     profile.HandleY = std::min(y, IntensityToY(profile.BackCounts) - LeastTopAboveBackground);
-    profile.TopCounts = ScaleIntensity(profile.HandleY);
+    if (const int top = ScaleIntensity(profile.HandleY); top != profile.TopCounts) {
+        MarkSetByHand(profile, EsdHeight);
+        profile.TopCounts = top;
+    }
     Notify(Changed::Fits);
 }
 

@@ -127,10 +127,18 @@ TEST(Handles, ALockedWidthChangesAllCrystallineProfilesUpToItsLimits)
     ZoomBoxSize = {6000, 3000};
     const FitProfileRec before = FitProfile[1];
 
+    const FitProfileRec other = FitProfile[2];
     ResizeProfile(ProfileHandle::Width, 1, before, {-100, -750});
     EXPECT_FLOAT_EQ(FitProfile[2].Fwhm, 8 * before.Fwhm);
     EXPECT_FLOAT_EQ(FitProfile[1].Skewness, before.Skewness + 0.1F);
     EXPECT_EQ(FitProfile[3].Fwhm, 8);
+    // The profiles widened with it have neither the fitted width's ESD nor the area of that width any more.
+    EXPECT_EQ(FitProfile[2].Esd[EsdFwhm], 0);
+    EXPECT_EQ(FitProfile[2].Esd[EsdSkewness], other.Esd[EsdSkewness]);
+    EXPECT_EQ(FitProfile[2].AreaCounts, 0);
+    EXPECT_EQ(FitProfile[1].Esd[EsdSkewness], 0);
+    SetProfileTop(2, FitProfile[2].HandleY - 300);
+    EXPECT_EQ(FitProfile[2].Esd[EsdHeight], 0);
 
     User().Beeps = 0;
     ResizeProfile(ProfileHandle::Width, 1, before, {0, 500});

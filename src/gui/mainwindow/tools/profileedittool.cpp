@@ -1,4 +1,5 @@
 #include "engine/fitting/handles.h"
+#include "engine/fitting/profiles.h"
 #include "engine/model/fits.h"
 #include "engine/services/view/panes.h"
 #include "gui/mainwindow/tools/edittools.h"
@@ -33,7 +34,10 @@ void ProfileEditTool::Drag(const PaneMouse& mouse)
     if (const ProfileHandle handle = HandleOf(mouse.Keys); handle != ProfileHandle::Top)
         return ResizeProfile(handle, number, m_before, mouse.Travel());
     int x = mouse.At.x();
-    FitProfile[number].TwoTheta = ClampedPixelAngle(x);
+    if (const float twoTheta = ClampedPixelAngle(x); twoTheta != FitProfile[number].TwoTheta) {
+        MarkSetByHand(FitProfile[number], EsdTwoTheta);
+        FitProfile[number].TwoTheta = twoTheta;
+    }
     SetProfileTop(number, mouse.At.y());
 }
 
