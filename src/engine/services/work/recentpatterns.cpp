@@ -20,9 +20,11 @@ constexpr int BrowsingSeconds = 30;
 constexpr const char* CounterSection = "Data";
 
 QDateTime lastNewEntry;
-const WorkData resetLastNewEntry{lastNewEntry};
+QString lastNewPath; // the pattern that the last new entry was made for
+const WorkData resetLastNewEntry{lastNewEntry, lastNewPath};
 
 /// Takes out the entry that the pattern is to replace: its own, the one browsed past, or the oldest of a full list.
+/// Only a pattern that came new into the list is browsed past; a listed one, opened again, keeps its entry.
 void MakeRoomFor(const QString& path, const QDateTime& now)
 {
     std::ranges::stable_sort(RecentFiles, {}, &RecentFileRec::LastRead);
@@ -39,7 +41,9 @@ void MakeRoomFor(const QString& path, const QDateTime& now)
         return;
 
     CountNewPattern();
-    if (browsing && !RecentFiles.empty())
+    const bool browsedPast = !RecentFiles.empty() && SamePath(RecentFiles.back().Path(), lastNewPath);
+    lastNewPath = path;
+    if (browsing && browsedPast)
         RecentFiles.pop_back();
     else if (RecentFiles.Count() >= MaxRecentFiles)
         RecentFiles.Remove(0);

@@ -5,8 +5,8 @@
 
 namespace kelo {
 
-/// Makes `scan` the last of the recent patterns. Patterns that follow each other within 30 seconds, or during a macro,
-/// share one entry.
+/// Makes `scan` the last of the recent patterns. New patterns that follow each other within 30 seconds, or any during a
+/// macro, share one entry.
 void AddRecentFile(const PatternRec& scan, const QDateTime& now = QDateTime::currentDateTime());
 
 void CountNewPattern();

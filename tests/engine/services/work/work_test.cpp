@@ -37,6 +37,18 @@ QString RecentNames()
     return names;
 }
 
+/// Loads patterns of one folder by name, each so many seconds after the one before.
+class RecentLoads {
+public:
+    void operator()(const QString& name, int secondsLater)
+    {
+        AddRecentFile({.Folder = "/data/", .FileName = name}, m_now = m_now.addSecs(secondsLater));
+    }
+
+private:
+    QDateTime m_now{QDate(2026, 3, 1), QTime(12, 0)};
+};
+
 TEST(LoadedScans, ANewPatternSetsTheViewAndTheAnode)
 {
     Pattern scan = FlatScan();
@@ -139,10 +151,7 @@ TEST(WorkState, BesideAStrongPeakWeakPointsWeighLessInTheAgreement)
 
 TEST(RecentPatterns, BrowsingSharesAnEntryAndTheListIsBounded)
 {
-    QDateTime now(QDate(2026, 3, 1), QTime(12, 0));
-    const auto load = [&now](const QString& name, int secondsLater) {
-        AddRecentFile({.Folder = "/data/", .FileName = name}, now = now.addSecs(secondsLater));
-    };
+    RecentLoads load;
     load("a", 0);
     load("b", 60);
     load("c", 10);
@@ -156,6 +165,19 @@ TEST(RecentPatterns, BrowsingSharesAnEntryAndTheListIsBounded)
         load(QString::number(i), 60);
     EXPECT_EQ(RecentFiles.Count(), 99);
     EXPECT_EQ(RecentFiles[0].FileName, "a");
+}
+
+TEST(RecentPatterns, BrowsingOnFromAListedPatternKeepsItsEntry)
+{
+    RecentLoads load;
+    load("a", 0);
+    load("b", 60);
+    load("a", 60);
+    load("c", 10);
+    EXPECT_EQ(RecentNames(), "bac");
+    load("d", 10);
+    EXPECT_EQ(RecentNames(), "bad");
+    EXPECT_EQ(RegReadInt("Data", "Today"), 4);
 }
 
 TEST(RecentPatterns, TheWeekRestartsOnSunday)
