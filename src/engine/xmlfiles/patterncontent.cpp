@@ -109,7 +109,8 @@ void AddDisplaySettings(XmlNode& trace, const PatternRec& scan)
     display.Set("FillStyle", NumText(int(scan.CurveFillStyle)));
 }
 
-XmlNode& AddTrace(XmlNode& pattern, PatternKind kind, int number, const PatternRec& scan, std::span<const int> counts)
+XmlNode& AddTrace(XmlNode& pattern, PatternKind kind, int number, const PatternRec& scan, std::span<const int> counts,
+                  std::span<const float> weights)
 {
     if (number == 1)
         XmlAddPatternInfo(pattern, kind, scan);
@@ -127,7 +128,7 @@ XmlNode& AddTrace(XmlNode& pattern, PatternKind kind, int number, const PatternR
         AddMeasurement(trace, scan);
     trace.Set("DataPointCount", NumText(counts.size()));
     trace.Set("MaximumCounts", NumText(counts.empty() ? 0 : std::ranges::max(counts)));
-    XmlWriteData(trace, counts, scan.StartAngle, scan.StepSize);
+    XmlWriteData(trace, counts, scan.StartAngle, scan.StepSize, weights);
     return trace;
 }
 
@@ -183,10 +184,12 @@ void XmlSetCountUnit(XmlNode& element)
         element.SetAttr("Data", CountsPerSecond ? "CPS" : "Counts");
 }
 
-void XmlWriteData(XmlNode& trace, std::span<const int> counts, float start, float step)
+void XmlWriteData(XmlNode& trace, std::span<const int> counts, float start, float step, std::span<const float> weights)
 {
     XmlNode& data = trace.Replace("Data").SetAttr("type", "Long");
-    if (!Prefs.XmlAsciiData) {
+    // Weights that a file gave the points are kept, in the one form that holds them: a row for each point.
+    const bool weighted = !weights.empty() && weights.size() == counts.size();
+    if (!Prefs.XmlAsciiData && !weighted) {
         QByteArray bytes(qsizetype(counts.size_bytes()), 0);
         qToLittleEndian<qint32>(counts.data(), CountOf(counts), bytes.data());
         data.SetAttr("dt:dt", "bin.base64").Text = bytes.toBase64();
@@ -194,7 +197,7 @@ void XmlWriteData(XmlNode& trace, std::span<const int> counts, float start, floa
     }
 
     data.SetAttr("N", NumText(counts.size()));
-    const int perRow = Prefs.XmlPointsPerTag;
+    const int perRow = weighted ? 1 : Prefs.XmlPointsPerTag;
     if (perRow <= 0) {
         data.Text = Joined(counts);
         return;
@@ -203,16 +206,18 @@ void XmlWriteData(XmlNode& trace, std::span<const int> counts, float start, floa
     const int decimals = CountOf(NumText(step).section('.', -1));
     for (int first = 0; first < CountOf(counts); first += perRow) {
         const auto row = counts.subspan(first, std::min(perRow, CountOf(counts) - first));
-        data.Add("y", Joined(row)).SetAttr("x", FormatNum(start + step * float(first), decimals));
+        XmlNode& y = data.Add("y", Joined(row)).SetAttr("x", FormatNum(start + step * float(first), decimals));
+        if (weighted)
+            y.SetAttr("w", NumText(weights[std::size_t(first)]));
     }
 }
 
-bool XmlSavePattern(const QString& path, PatternKind kind, std::span<const int> counts)
+bool XmlSavePattern(const QString& path, PatternKind kind, std::span<const int> counts, std::span<const float> weights)
 {
     return WriteIntoXml(path, [&](XmlNode& root) {
         XmlNode& pattern = PatternNode(root, CurrentScan, kind);
         ConfirmOverwriting(pattern, kind, 1);
-        AddTrace(pattern, kind, 1, CurrentScan, counts);
+        AddTrace(pattern, kind, 1, CurrentScan, counts, weights);
     });
 }
 
@@ -229,7 +234,7 @@ bool XmlSaveAllScans(const QString& path)
             const int trace = ++tracesOf[&pattern];
             if (trace == 1)
                 ConfirmOverwriting(pattern, kind, trace);
-            AddDisplaySettings(AddTrace(pattern, kind, trace, scan, scan.Counts), scan);
+            AddDisplaySettings(AddTrace(pattern, kind, trace, scan, scan.Counts, scan.Weights), scan);
         }
         XmlNode& current = PatternNode(root, CurrentScan, CurrentPatternKind());
         int surplus = tracesOf[&current] + 1;

@@ -25,11 +25,13 @@ XmlNode& XmlAddPattern(XmlNode& root, const QString& name, int count);
 void XmlSetCountUnit(XmlNode& element);
 
 /// Gives a trace its element "Data": Base64, or text if the preferences say so.
-void XmlWriteData(XmlNode& trace, std::span<const int> counts, float start, float step);
+void XmlWriteData(XmlNode& trace, std::span<const int> counts, float start, float step,
+                  std::span<const float> weights = {});
 
 /// Saves counts over the points of the current pattern: its own, its undo copy or its background. Measured data that
 /// are in the document already are replaced only if the user agrees.
-bool XmlSavePattern(const QString& path, PatternKind kind, std::span<const int> counts);
+bool XmlSavePattern(const QString& path, PatternKind kind, std::span<const int> counts,
+                    std::span<const float> weights = {});
 
 /// Saves all loaded scans with their display settings.
 bool XmlSaveAllScans(const QString& path);

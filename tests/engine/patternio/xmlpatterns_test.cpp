@@ -63,6 +63,23 @@ TEST(XmlPatterns, ComeBackFromEachFormOfData)
     }
     User().Answers = {Answer::No};
     EXPECT_FALSE(XmlSavePattern(Scratch("a.xml"), PatternKind::Measured, WorkCounts));
+
+    // The weights that a file gave the points come back with them, whatever form the counts take otherwise.
+    CurrentScan.Weights.resize(WorkCounts.size());
+    for (std::size_t i = 0; i < CurrentScan.Weights.size(); ++i)
+        CurrentScan.Weights[i] = 1.0F / float(WorkCounts[i] + i % 7);
+    for (const bool asText : {false, true}) {
+        Prefs.XmlAsciiData = asText;
+        User().Answers = {Answer::Yes};
+        ASSERT_TRUE(XmlSavePattern(Scratch("w.xml"), PatternKind::Measured, WorkCounts, CurrentScan.Weights));
+        const PatternFile file = ReadPatternFile(Scratch("w.xml"));
+        ASSERT_EQ(file.Scans.size(), 1U);
+        EXPECT_EQ(file.Scans[0].Scan.Counts, WorkCounts);
+        const List<float>& weights = file.Scans[0].Scan.Weights;
+        ASSERT_EQ(weights.size(), CurrentScan.Weights.size());
+        for (std::size_t i = 0; i < weights.size(); i += 997)
+            EXPECT_FLOAT_EQ(weights[i], CurrentScan.Weights[i]) << i;
+    }
 }
 
 TEST(XmlPatterns, ScansWithOneTitleStayApartAndTheUserMayPickOne)

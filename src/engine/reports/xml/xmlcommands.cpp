@@ -21,9 +21,9 @@ bool SaveXmlFile(XmlContent content, const QString& path)
 {
     switch (content) {
     case XmlContent::PrimaryPattern:
-        return XmlSavePattern(path, CurrentPatternKind(), WorkCounts);
+        return XmlSavePattern(path, CurrentPatternKind(), WorkCounts, CurrentScan.Weights);
     case XmlContent::DerivedPattern:
-        return XmlSavePattern(path, PatternKind::Derived, UndoCounts);
+        return XmlSavePattern(path, PatternKind::Derived, UndoCounts, UndoWeights);
     case XmlContent::BackgroundCurve:
         return XmlSavePattern(path, PatternKind::Background, BackgroundCurve);
     case XmlContent::PatternOverlays:
