@@ -62,6 +62,12 @@ bool AreasKnown(int scan)
     return SumOf(scan, Profiles::All).Known;
 }
 
+bool HasAmorphousPart(int scan)
+{
+    const AreaSum amorphous = SumOf(scan, Profiles::Amorphous);
+    return amorphous.Area != 0 || !amorphous.Known;
+}
+
 QString ScanAreaText(int scan)
 {
     const AreaSum total = SumOf(scan, Profiles::All);

@@ -11,6 +11,9 @@ namespace kelo {
 /// Whether each profile of the scan that stands above its background has its area, as one edited or added since the
 /// fit has not: sums of the areas would lack it.
 bool AreasKnown(int scan);
+/// Whether the scan has an amorphous profile with an area, or one that awaits its area: its crystallinity is then
+/// given, as "?" while an area is unknown.
+bool HasAmorphousPart(int scan);
 
 /// "Total Area = 4000 (52)".
 QString ScanAreaText(int scan);

@@ -33,8 +33,7 @@ Table ProfileTable()
 
 Remark Totals()
 {
-    const auto isAmorphous = [](const FitProfileRec& profile) { return profile.Amorphous && profile.AreaCounts != 0; };
-    if (std::ranges::none_of(FitProfile, isAmorphous))
+    if (!HasAmorphousPart(1))
         return {ScanAreaText(1)};
     const QStringList parts{Str::AmorphousPeak, ScanAreaText(1), CrystallinityText(1, PercentSigns::Both),
                             GetResText(Str::FwhmThreshold) + " = " + FormatNum(FitSetup.AmorphousWidth, 1)};

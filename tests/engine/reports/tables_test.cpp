@@ -332,6 +332,12 @@ TEST(FitPages, EndWithTheCrystallinity)
     EXPECT_EQ(FitPages().Remarks.at(0).Text,
               "Amorphous Peak, Total Area = 4000, Crystallinity = 75.00%, FWHM-Threshold = 3.0");
     EXPECT_EQ(FitPages().Body.Row(2).Checked, true);
+
+    // A hump edited since the fit has no area yet: the sample still has its amorphous part, of unknown share.
+    FitProfile[2].AreaCounts = 0;
+    const Remark totals = FitPages().Remarks.at(0);
+    EXPECT_EQ(totals.Text, "Amorphous Peak, Total Area = ?, Crystallinity = ?, FWHM-Threshold = 3.0");
+    EXPECT_TRUE(totals.Ticked);
 }
 
 TEST(FitPages, SayWhereTheProfilesMissALine)

@@ -62,7 +62,7 @@ void AddSummary(XmlNode& fit)
     // Sums that would lack a profile without its area are not given.
     const bool known = AreasKnown(1);
     fit.Add("Total-Area", known ? NumText(total) : "?");
-    if (amorphous != 0 || (!known && std::ranges::any_of(FitProfile, &FitProfileRec::Amorphous))) {
+    if (HasAmorphousPart(1)) {
         fit.Add("Crystallinity", known ? Format(1 - double(amorphous) / double(total), PercentMask) : "?");
         fit.Add("FWHM-Threshold", FormatNum(FitSetup.AmorphousWidth, 1));
     }
