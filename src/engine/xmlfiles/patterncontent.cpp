@@ -16,6 +16,8 @@
 
 #include <QtEndian>
 
+#include <set>
+
 namespace kelo {
 namespace {
 
@@ -226,17 +228,30 @@ bool XmlSaveAllScans(const QString& path)
     return WriteIntoXml(path, [](XmlNode& root) {
         // Scans with one title share their element, and are numbered within it. Processing changes the current
         // pattern alone: the other scans of its file are as they were measured.
+        // Measured data that the user keeps leave that pattern as it was; the other scans are saved all the same.
         std::map<XmlNode*, int> tracesOf;
+        std::set<const XmlNode*> kept;
         for (int number = 1; number <= ScanCount(); ++number) {
             const Pattern& scan = PatternRecs(number);
             const PatternKind kind = number == 1 ? CurrentPatternKind() : PatternKind::Measured;
             XmlNode& pattern = PatternNode(root, scan, kind);
+            if (kept.contains(&pattern))
+                continue;
             const int trace = ++tracesOf[&pattern];
-            if (trace == 1)
-                ConfirmOverwriting(pattern, kind, trace);
+            try {
+                if (trace == 1)
+                    ConfirmOverwriting(pattern, kind, trace);
+            } catch (const XmlDeclined&) {
+                kept.insert(&pattern);
+                continue;
+            }
             AddDisplaySettings(AddTrace(pattern, kind, trace, scan, scan.Counts, scan.Weights), scan);
         }
+        if (kept.size() == tracesOf.size())
+            throw XmlDeclined();
         XmlNode& current = PatternNode(root, CurrentScan, CurrentPatternKind());
+        if (kept.contains(&current))
+            return;
         int surplus = tracesOf[&current] + 1;
         while (current.RemoveAll("ScanTrace", {"n", NumText(surplus)}) > 0)
             ++surplus;

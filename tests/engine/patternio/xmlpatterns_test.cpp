@@ -99,6 +99,25 @@ TEST(XmlPatterns, ScansWithOneTitleStayApartAndTheUserMayPickOne)
     EXPECT_EQ(one.Scans[0].Scan.Title, "Other");
 }
 
+TEST(XmlPatterns, MeasuredDataKeptAtTheQuestionLeaveTheOtherScansSaved)
+{
+    CurrentScan = Ramp("Kept", "a.raw");
+    OverlaidScans = {Ramp("Saved", "b.raw")};
+    ASSERT_TRUE(XmlSaveAllScans(Scratch("kept.xml")));
+    CurrentScan.Counts[0] = 7;
+    OverlaidScans[0].Counts[0] = 9;
+
+    User().Answers = {Answer::No, Answer::Yes};
+    ASSERT_TRUE(XmlSaveAllScans(Scratch("kept.xml")));
+    const PatternFile file = ReadPatternFile(Scratch("kept.xml"));
+    ASSERT_EQ(file.Scans.size(), 2U);
+    EXPECT_EQ(file.Scans[0].Scan.Counts[0], 100000) << "the data kept";
+    EXPECT_EQ(file.Scans[1].Scan.Counts[0], 9) << "the other scan saved";
+
+    User().Answers = {Answer::No, Answer::No};
+    EXPECT_FALSE(XmlSaveAllScans(Scratch("kept.xml")));
+}
+
 TEST(XmlPatterns, EachScanKeepsTheWavelengthOfItsOwnAnode)
 {
     constexpr int copper = 0;
