@@ -422,6 +422,33 @@ TEST(FileSideBar, AFolderThatIsGoneLeavesTheListWhereItWas)
     EXPECT_TRUE(SamePath(box.currentItem()->toolTip(), WorkFolder)) << box.currentItem()->toolTip();
 }
 
+/// A file selected in one folder is no file of another: back in the folder left, no file of its name is selected.
+TEST(FileSideBar, ASelectionInAnotherFolderIsNotCarriedBack)
+{
+    WritePatternF("a.dif", 1);
+    ASSERT_TRUE(QDir(WorkFolder).mkdir("other"));
+    ASSERT_TRUE(QFile::copy(WorkFolder + "a.dif", WorkFolder + "other/a.dif"));
+    StartWithPatternF();
+    auto& fList = Find<TableView>("fList");
+    ASSERT_EQ(fList.SelectedRow(), 2);
+    Click("fImage(0)");
+    Settle();
+    auto& box = Find<QListWidget>("Folder(0)");
+    const auto go = [&box](const QString& folder) {
+        const QList<QListWidgetItem*> items = box.findItems("*", Qt::MatchWildcard);
+        const auto item = std::ranges::find_if(items, [&](auto* i) { return SamePath(i->toolTip(), folder); });
+        ASSERT_NE(item, items.end()) << folder;
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, box.visualItemRect(*item).center());
+        Settle();
+    };
+    go(WorkFolder + "other/");
+    ASSERT_EQ(NamesIn("fList"), QStringList{"a.dif"});
+    fList.SelectRow(1);
+    go(WorkFolder);
+    ASSERT_EQ(NamesIn("fList"), QStringList({"a.dif", "f.dif"}));
+    EXPECT_NE(fList.SelectedRow(), 1) << "the a.dif of the other folder";
+}
+
 /// A pattern whose loading the user declines, so as to keep the work, leaves the list on the current pattern's file.
 TEST(FileSideBar, APatternNotLoadedToKeepTheWorkLeavesTheListOnTheCurrentPattern)
 {

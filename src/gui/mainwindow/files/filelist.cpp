@@ -187,10 +187,11 @@ void FileList::ShowFolder(const QString& folder)
         m_folderBox->Show(m_folder);
 }
 
-/// The selection stays with its file.
+/// The selection stays with its file; a file of another folder leaves none.
 void FileList::Refill()
 {
-    const QString selected = FilePart(SelectedPath());
+    const bool sameFolder = SamePath(std::exchange(m_listed, m_folder), m_folder);
+    const QString selected = sameFolder ? FilePart(SelectedPath()) : QString();
     m_stale = false;
     m_files = ListFolder(m_folder);
     SortFileList(m_files, SideFileOrder(m_order));
@@ -198,6 +199,8 @@ void FileList::Refill()
     m_view->Shown();
     if (const auto found = std::ranges::find(m_files, selected, &SideFile::Name); found != m_files.end())
         m_view->SelectRow(int(found - m_files.begin()) + 1);
+    else if (!sameFolder)
+        m_view->SelectRow(0);
     FitColumns();
 }
 

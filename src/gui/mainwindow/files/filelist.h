@@ -65,6 +65,7 @@ private:
     TableView* m_view;
     FolderBox* m_folderBox = nullptr; ///< Made when it is first wanted.
     QString m_folder;
+    QString m_listed; ///< The folder whose files the list holds.
     QString m_home;
     QString m_pattern; ///< The current pattern's file when the list last followed it.
     /// The extension of the files that it colours: that of the file last read from it, or of the current pattern
