@@ -20,6 +20,7 @@
 #include "engine/refdb/phaselists.h"
 #include "engine/refdb/strings.h"
 #include "engine/services/files/resultfiles.h"
+#include "engine/services/view/readouts.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -80,6 +81,14 @@ bool Append(OverlayRec overlay, OverlayColor color)
     return true;
 }
 
+/// The last new overlay is the selected one: the status line tells its state, as a pick in the overlay box does, in
+/// place of what an earlier entry had said.
+void ShowNewOverlay()
+{
+    if (IsInteractive() && RefOverlay.Has(OverlayIndex))
+        ShowOverlayShift(OverlayIndex);
+}
+
 /// Appends `overlayOf(item)` for each item that has one, until one is refused.
 int AppendEach(const auto& items, auto&& overlayOf)
 {
@@ -92,6 +101,8 @@ int AppendEach(const auto& items, auto&& overlayOf)
     }
     progress.End();
     Notify(Changed::Overlays);
+    if (OverlayCount() > before)
+        ShowNewOverlay();
     return OverlayCount() - before;
 }
 
@@ -187,8 +198,10 @@ const Registration registration{[] {
 bool AddOverlay(OverlayRec overlay, OverlayColor color)
 {
     const bool added = Append(std::move(overlay), color);
-    if (added)
+    if (added) {
         Notify(Changed::Overlays);
+        ShowNewOverlay();
+    }
     return added;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/status.h"
 #include "engine/model/background.h"
 #include "engine/model/peaks.h"
 #include "engine/model/refdatabases.h"
@@ -136,6 +137,20 @@ TEST(CardEntryBox, OverlaysACardAndKeepsSixteenEntriesOnceEach)
     EnterPDFCard("  ");
     EXPECT_EQ(CardHistory, before);
     EXPECT_EQ(OverlayCount(), 17);
+}
+
+TEST(CardEntryBox, ShowsTheNewOverlayInPlaceOfAnEarlierRefusal)
+{
+    LoadPDFIndex();
+    LoadSilicon();
+    EnterPDFCard("99-1");
+    EnterPDFCard("99-1");
+    ASSERT_EQ(StatusLine().Text, "PDF 99-0001 Already on List!");
+    EnterPDFCard("99-2");
+    ASSERT_EQ(OverlayCount(), 2);
+    EXPECT_EQ(StatusLine().Text, IdleHint()) << "the new overlay is unshifted and unscaled";
+    EnterPDFCard("99-1");
+    EXPECT_EQ(StatusLine().Text, "PDF 99-0001 Already on List!");
 }
 
 } // namespace
