@@ -475,8 +475,9 @@ private:
         }
         const Explanation others = Without(holder);
         Run(trials, others);
+        std::vector<Trial> likelierAsSolutions;
         if (WeighsSolutions())
-            WeighSolutions(trials, holder, others);
+            likelierAsSolutions = WeighSolutions(trials, holder, others);
         const auto eligible = [&](const Trial& trial) { return trial.Who == holder || !HasTwin(trial, holder); };
         // Each card of a compound is a measurement of it, so a compound that several cards bear out is the likelier.
         // It speaks through the cards that fit as well as its best: one that the pattern bears out far less, as one of
@@ -506,12 +507,20 @@ private:
         best = FirstOfEqualCards(trials, CommonestOfEqualCards(trials, best, eligible), eligible);
         best->Adopt();
         place = best->Who;
+        // A card that the pattern cannot tell from the one taken at a solid solution's cell, though it did not bear the
+        // card out there strongly enough to take the place, stands beside it as that cell has it: as its own cell has
+        // it, it would trail by far more than the pattern puts it behind.
+        std::erase_if(likelierAsSolutions,
+                      [&](const Trial& trial) { return trial.Who == place || !PatternBearsOutNoBetter(*best, trial); });
+        trials.insert(trials.end(), likelierAsSolutions.begin(), likelierAsSolutions.end());
         m_challengers[place] = std::move(trials);
     }
 
     // Weighs the trials for a member's place at a solid solution's cells too, with the cards of the member's cell that
     // only such a cell lets in, and keeps a card's fit there where the pattern bears it out strongly over the member's.
-    void WeighSolutions(std::vector<Trial>& trials, const Candidate* holder, const Explanation& others)
+    // Gives the fits at such cells that are likelier than their cards' trials and yet not kept: as stand-ins for the
+    // member they say how near the pattern puts those cards.
+    std::vector<Trial> WeighSolutions(std::vector<Trial>& trials, const Candidate* holder, const Explanation& others)
     {
         // Cards of the member's cell whose own cells lie further from the specimen's than a specimen's strain have not
         // been screened at such cells: they are, on the peaks that the others leave to the member, and fitted at such
@@ -544,14 +553,19 @@ private:
         if (const Trial solution = solutionOf(*own); solution.LogOdds > own->LogOdds)
             *own = solution;
         const Trial held = *own;
+        std::vector<Trial> likelier;
         for (Trial& trial : trials) {
             const Trial solution = solutionOf(trial);
             const double commoner = std::max(0.0, solution.Who->Standing.Prior - held.Who->Standing.Prior);
-            if (solution.LogOdds > trial.LogOdds &&
-                FitOdds(solution) - FitOdds(held) + commoner + IsotypeCorrection(solution, held) > Indistinct)
+            if (solution.LogOdds <= trial.LogOdds)
+                continue;
+            if (FitOdds(solution) - FitOdds(held) + commoner + IsotypeCorrection(solution, held) > Indistinct)
                 trial = solution;
+            else
+                likelier.push_back(solution);
         }
         std::ranges::stable_sort(trials, std::greater{}, &Trial::LogOdds);
+        return likelier;
     }
 
     // What the pattern says for a card, without what the database says of it.

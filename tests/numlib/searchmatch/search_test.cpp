@@ -901,6 +901,33 @@ TEST(FullSM, ACommonerCardAtASolidSolutionsCellTakesThePlaceOfARarerIsotypeThatT
     EXPECT_EQ(Believed(hits(0.15, 0)), (Numbers{20, 30, RareIsotype}));
 }
 
+TEST(FullSM, ACardThatThePatternCannotTellFromThePhaseAtASolidSolutionsCellIsListedThereAsSure)
+{
+    // The specimen's cell lies `ratio` beyond that of card 10, a common compound's, and a rarer compound's card of
+    // other atoms on the sites has a cell 0.1 % below the specimen's. The intensities and the cost of a solid
+    // solution's cell leave the two cards' fits within odds of 20 to 1 of each other, and the rarer card keeps the
+    // place at its own cell.
+    constexpr std::size_t RareIsotype = 3000;
+    for (const auto& [ratio, step] : {std::pair(1.008, 0.09), {1.013, 0.12}}) {
+        CardList cards;
+        for (const Card& card : Cards())
+            cards.Add(card);
+        const double nearer = ratio - 0.001;
+        cards.Add(WithCell(Stretched(Isotype(step, 0), nearer, {.Compound = 2, .Prior = -4.5}), nearer));
+        Specimen specimen = Mixture;
+        specimen.Phases[0].Ratio = ratio;
+        const std::vector<Hit> hits = FullSM(Measure(specimen), cards, {}).value().Hits;
+        EXPECT_EQ(Believed(hits), (Numbers{20, 30, RareIsotype})) << ratio;
+        const auto rare = HitFor(RareIsotype, hits);
+        const auto own = HitFor(10, hits);
+        ASSERT_TRUE(rare && own) << ratio;
+        // Card 10 is listed at the specimen's cell, not as far as the strain of one specimen against another stretches
+        // it, and no further behind than the pattern puts it.
+        EXPECT_NEAR(own->Ratio, ratio, 0.001) << ratio;
+        EXPECT_LE(own->Fom, rare->Fom + 20) << ratio;
+    }
+}
+
 TEST(FullSM, APhaseWhosePeaksAChanceCardOnlyPartlyExplainsIsSearchedAgainAsASolidSolution)
 {
     // The specimen's cell is 2.5 % larger than that of card 10, beyond the reach of a solid solution's end member; a
