@@ -74,12 +74,14 @@ constexpr FileKind FileKinds[] = {
     {"*.jpg", Str::KindJpeg},
 };
 
-bool Written(const std::function<void()>& write)
+bool Written(const std::function<void()>& write, const char* logTag = nullptr)
 {
     const std::optional<Error> error = ErrorOf([&] {
         const BusyCursor busy;
         write();
     });
+    if (error && logTag)
+        LogError(logTag, *error);
     if (error)
         FileErrMsg(Str::UnableToSave, *error);
     return !error;
@@ -143,9 +145,9 @@ QString FileKindText(const QString& ext)
     return kind == std::end(FileKinds) ? "?" : GetResText(kind->Text);
 }
 
-bool WriteOutput(const QString& path, const std::function<void()>& write)
+bool WriteOutput(const QString& path, const std::function<void()>& write, const char* logTag)
 {
-    if (!Written(write))
+    if (!Written(write, logTag))
         return false;
     ShowOutputFile(path);
     return true;

@@ -34,8 +34,9 @@ QString MakeFilter(const QString& kind, const QString& mask);
 /// What the program keeps in files with this extension; "?" when it does not know it.
 QString FileKindText(const QString& ext);
 
-/// Runs `write`, and then ShowOutputFile; or says "Unable to Save" and why. Returns whether it was written.
-bool WriteOutput(const QString& path, const std::function<void()>& write);
+/// Runs `write`, and then ShowOutputFile; or says "Unable to Save" and why, and with a `logTag` writes the error
+/// under that tag to the error log too. Returns whether it was written.
+bool WriteOutput(const QString& path, const std::function<void()>& write, const char* logTag = nullptr);
 
 /// The same for a file that the user need not hear of, such as a preset: it is only logged.
 bool WriteQuietly(const QString& path, const std::function<void()>& write);

@@ -132,7 +132,8 @@ QStringList ListReportLines(const Table& table, const ListReportOptions& options
 
 bool SaveListReport(const QString& path, const Table& table, const ListReportOptions& options)
 {
-    return SaveReport(path, table.Title, ListReportLines(table, options));
+    return WriteOutput(
+        path, [&] { WriteReport(path, table.Title, ListReportLines(table, options)); }, "slv");
 }
 
 QString ListClipboardText(const Table& table, const ListCopyOptions& options)

@@ -39,7 +39,7 @@ struct ListReportOptions {
 /// The body of a table's report: the parameter lines, the note and the table.
 QStringList ListReportLines(const Table& table, const ListReportOptions& options = {});
 
-/// SaveReport of those lines under the table's title.
+/// SaveReport of those lines under the table's title; an error is also written to the error log.
 bool SaveListReport(const QString& path, const Table& table, const ListReportOptions& options = {});
 
 struct ListCopyOptions {

@@ -1,4 +1,5 @@
 #include "engine/core/activitylog.h"
+#include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/model/macros.h"
 #include "engine/services/files/companions.h"
@@ -11,6 +12,7 @@
 #include "platform/textfile.h"
 #include "support/engine/samplescan.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/sandbox.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -128,4 +130,15 @@ TEST(TextReports, BeginWithTheirHeadUnlessAMacroAppendsThem)
     const QString summary = ReadText(Scratch("all.sum"));
     EXPECT_EQ(summary.count("KELO: "), 1);
     EXPECT_EQ(summary.count("FILE: "), 2);
+}
+
+TEST(TextReports, AListThatCannotBeWrittenIsToldAndLogged)
+{
+    const QString file = WriteScratch("plain.txt", "not a folder");
+    QFile::remove(ErrLogPath());
+    EXPECT_FALSE(SaveListReport(file + "/a.pid", PhaseTable()));
+    EXPECT_TRUE(User().LastMessage().startsWith("Unable to Save - ")) << User().LastMessage();
+    const QStringList log = FileExists(ErrLogPath()) ? ReadLines(ErrLogPath()) : QStringList();
+    EXPECT_TRUE(std::ranges::any_of(log, [](const QString& line) { return line.contains("slv= "); }))
+        << log.join('\n').toStdString();
 }
