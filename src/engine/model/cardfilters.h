@@ -34,6 +34,7 @@ inline PerElement<std::bitset<ElementEntries + 1>> ElemAffinity;
 struct StoichFilterRec {
     int Class = 0;                // elements of the compound less one, 0 to 4
     std::array<int, 15> Amount{}; // hundredths, class after class; 0 any
+    bool Entered = false;         // this run; left alone, class 0 with no amounts would find elements alone
 
     std::span<const int> ClassAmounts() const { return std::span(Amount).subspan(Class * (Class + 1) / 2, Class + 1); }
 };
@@ -74,6 +75,9 @@ struct RangeFilterRec {
 inline RangeFilterRec RangeFilter;
 inline bool TopLinesOn = false;
 
+/// Whether the filter asks anything of a cell.
+bool HasCellCriterion(const RangeFilterRec& filter);
+
 /// Bits of MaskFilterRec::ClassMask.
 namespace ClassBit {
 enum : int { Common = 1, Intermediate = 2, Uncommon = 4 };
@@ -85,6 +89,9 @@ struct MaskFilterRec {
     Subfile SubfileFilter = Subfile::None;
 };
 inline MaskFilterRec MaskFilter;
+
+/// Whether these data of a card filter ask anything.
+bool HasMiscCriterion(const MaskFilterRec& masks, const FilterRange& iic, const FilterRange& density);
 
 inline std::uint32_t ColorMask = 0; // by ColorClass
 inline int ThermalKindFilter = 0;   // structures only: 0 all, 1 Biso, 2 b(i,j), 3 B(i,j), 4 U(i,j)
@@ -99,5 +106,12 @@ struct LitRefOptsRec {
 };
 inline LitRefOptsRec LitRefOpts;
 inline QString LitRefAuthor;
+
+struct SMParamsRec;
+
+/// Switches off the stoichiometry, unit-cell, card data and colour filters of `params` whose criteria this run does
+/// not hold. The criteria last only while the program runs; a switch read from a file, kept on without them, would
+/// apply a filter that nobody has set.
+void KeepFiltersWithCriteria(SMParamsRec& params);
 
 } // namespace kelo

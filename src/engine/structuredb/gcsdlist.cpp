@@ -284,6 +284,7 @@ std::function<bool(const GcsdEntry&)> SimilarStructureTest(const Structure& stru
     const int first = m * (m + 1) / 2;
     const float z = std::max(structure.Header.FormulaUnits, 1.0F);
     StoichFilter.Class = m;
+    StoichFilter.Entered = true;
     for (int i = 0; i <= m; ++i)
         StoichFilter.Amount[std::size_t(first) + std::size_t(i)] =
             int(std::nearbyint(own.Amounts[std::size_t(i)] * 100 / z));

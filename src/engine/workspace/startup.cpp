@@ -15,6 +15,7 @@
 #include "engine/core/shutdown.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
+#include "engine/model/cardfilters.h"
 #include "engine/model/globals.h"
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
@@ -80,13 +81,6 @@ void StartupStep(int step)
         ShowStatus(Status::Transient, GetResText(Str::Initializing) + Format(step, "00"));
 }
 
-/// The card filters behind these switches last only while the program runs, and a switch read from the run before
-/// would apply one that nobody has set: the stoichiometry filter, back at one element, would let elements alone pass.
-void SwitchOffFiltersOfTheRunBefore()
-{
-    SMParams.UseStoichFilter = SMParams.UseCellFilter = SMParams.UseDataFilter = SMParams.UseColorFilter = false;
-}
-
 void LoadSettings()
 {
     StartupStep(2);
@@ -100,7 +94,7 @@ void LoadSettings()
     FinishSavesIn(UserFolder);
     FinishSavesIn(AllUsersDir);
     ReadSettings();
-    SwitchOffFiltersOfTheRunBefore();
+    KeepFiltersWithCriteria(SMParams);
     // The structure databases' parts are swapped together; the settings say where they lie.
     FinishGcsdSavesIn(CsdFile({}));
     StartupStep(6);

@@ -1,5 +1,6 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/folders.h"
+#include "engine/model/cardfilters.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/databases.h"
@@ -30,7 +31,7 @@ TEST(SMPreset, HoldsTheParametersTheDatabasesAndTwoNames)
     LoadPDFIndex();
     SMParams.SolidSolutionRange = 7;
     SMParams.Reserved[6] = 99;
-    SMParams.UseStoichFilter = true;
+    SMParams.UseStoichFilter = StoichFilter.Entered = true;
     RefDbOptions.SMMainDb = MainDb::Minerals;
     RefDbPaths.ChemFilterFile = "../../iron.cff";
     RefDbPaths.HitListName.clear();
@@ -52,6 +53,31 @@ TEST(SMPreset, HoldsTheParametersTheDatabasesAndTwoNames)
     EXPECT_EQ(RefDbOptions.SMMainDb, MainDb::Minerals);
     EXPECT_EQ(RefDbPaths.ChemFilterFile, "iron.cff");
     EXPECT_EQ(RefDbPaths.HitListName, "kept.hit");
+}
+
+TEST(SMPreset, SwitchesOnOnlyTheCardFiltersWhoseCriteriaThisRunHolds)
+{
+    SMParams.UseStoichFilter = SMParams.UseCellFilter = SMParams.UseDataFilter = SMParams.UseColorFilter = true;
+    SMParams.UseChemFilter = true;
+    ASSERT_TRUE(SaveSMPreset("all", {}));
+    EXPECT_EQ(WordAt(BytesOf(DataFileName("all", "smp")), 2 * 43), -1) << "the file keeps what it was given";
+
+    SMParams = {};
+    ASSERT_TRUE(ReadSMPreset("all"));
+    EXPECT_FALSE(SMParams.UseStoichFilter || SMParams.UseCellFilter || SMParams.UseDataFilter ||
+                 SMParams.UseColorFilter);
+    EXPECT_TRUE(SMParams.UseChemFilter) << "kept with its filter file";
+
+    StoichFilter.Entered = true;
+    RangeFilter.VolumeRange = {100, 200};
+    ASSERT_TRUE(ReadSMPreset("all"));
+    EXPECT_TRUE(SMParams.UseStoichFilter && SMParams.UseCellFilter);
+    EXPECT_FALSE(SMParams.UseDataFilter || SMParams.UseColorFilter);
+
+    MaskFilter.SubfileFilter = Subfile::Minerals;
+    ColorMask = 1;
+    ASSERT_TRUE(ReadSMPreset("all"));
+    EXPECT_TRUE(SMParams.UseDataFilter && SMParams.UseColorFilter);
 }
 
 TEST(SMPreset, ADamagedOneIsReportedAndChangesNothing)

@@ -5,6 +5,7 @@
 #include "engine/model/macros.h"
 #include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
+#include "engine/model/searchmatch.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/workspace/reinitialize.h"
 #include "gui/kit/lists/tableview.h"
@@ -184,6 +185,21 @@ TEST(Projects, ANewOneHasItsOwnSettingsAndFolder)
         EXPECT_EQ(ScanCount(), 0) << project;
     }
     EXPECT_EQ(UserFolder, DataFolder);
+}
+
+TEST(Projects, EnteringOneSwitchesOnNoCardFilterWithoutItsCriterion)
+{
+    StartWithPatternF();
+    SMParams.UseStoichFilter = SMParams.UseCellFilter = SMParams.UseDataFilter = SMParams.UseColorFilter = true;
+    WriteSettings();
+    AddProject({"Clays"}, Answer::No);
+
+    ShowWindow(WindowId::xUser);
+    SelectRow("uList", "General");
+    Click("PickOK");
+    ASSERT_EQ(UserFolder, DataFolder);
+    EXPECT_FALSE(SMParams.UseStoichFilter || SMParams.UseCellFilter || SMParams.UseDataFilter ||
+                 SMParams.UseColorFilter);
 }
 
 TEST(Projects, RemovalDeletesOnlyWhatIsChecked)

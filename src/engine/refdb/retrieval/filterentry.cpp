@@ -89,17 +89,14 @@ bool SettleCellFilter(RangeFilterRec& filter)
     std::ranges::for_each(filter.CellRange, OrderEnds);
     if (filter.CellTypes != 0)
         filter.Centrings &= CentringsOfSystems(filter.CellTypes);
-    return filter.Atoms > 1 || filter.SGNumber != 0 || ClampToInt(filter.Z) != 0 || filter.CellTypes != 0 ||
-           filter.Centrings != 0 || filter.VolumeRange.IsSet() ||
-           std::ranges::any_of(filter.CellRange, &FilterRange::IsSet);
+    return HasCellCriterion(filter);
 }
 
 bool SettleMiscFilter(const MaskFilterRec& masks, FilterRange& iic, FilterRange& density)
 {
     OrderEnds(iic);
     OrderEnds(density);
-    return masks.SubfileFilter != Subfile::None || masks.SourceMask != 0 || masks.ClassMask != 0 || iic.IsSet() ||
-           density.IsSet();
+    return HasMiscCriterion(masks, iic, density);
 }
 
 void SetTopLine(int end, double value)

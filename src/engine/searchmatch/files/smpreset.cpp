@@ -1,6 +1,7 @@
 #include "engine/searchmatch/files/smpreset.h"
 
 #include "engine/core/folders.h"
+#include "engine/model/cardfilters.h"
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/databases.h"
 #include "engine/services/files/fileactions.h"
@@ -71,6 +72,7 @@ void Apply(const Preset& preset, PresetPart part)
         return;
     SMParams = preset.Params;
     RepairSMParams(SMParams);
+    KeepFiltersWithCriteria(SMParams);
     RefDbOptions.SMMainDb = ValidateDbIndex(preset.Main);
     if (const QString name = CheckFileName(FilePart(preset.ChemFilterFile)); !name.isEmpty())
         RefDbPaths.ChemFilterFile = name;

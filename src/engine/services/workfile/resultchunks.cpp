@@ -1,6 +1,7 @@
 // The chunks of a work file that hold what the analyses found.
 
 #include "engine/model/calibration.h"
+#include "engine/model/cardfilters.h"
 #include "engine/model/reflections.h"
 #include "engine/model/searchmatch.h"
 #include "engine/model/stress.h"
@@ -81,6 +82,8 @@ const WorkChunk searchParameters{
         c.I16(p.MinMatchLines, p.AnalysisAfterSM, p.Reserved);
         Require(c, UpTo(p.ClassFilterMode, ClassFilter::CommonOnly) && UpTo(p.SMInputMode, SMFocus::PaintedPeaks) &&
                        UpTo(p.AnalysisAfterSM, SMAnalysis::RemainingPeaks));
+        if (c.Reading())
+            KeepFiltersWithCriteria(p);
     }};
 
 const WorkChunk cell{

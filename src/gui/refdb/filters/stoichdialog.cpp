@@ -77,7 +77,9 @@ public:
 
 bool ShowStoichFilter(FilterMode mode)
 {
-    return OpenWindow<xForm>(mode);
+    const bool accepted = OpenWindow<xForm>(mode);
+    StoichFilter.Entered |= accepted;
+    return accepted;
 }
 
 } // namespace kelo

@@ -4,6 +4,7 @@
 #include "engine/model/annotations.h"
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
+#include "engine/model/cardfilters.h"
 #include "engine/model/fits.h"
 #include "engine/model/notes.h"
 #include "engine/model/overlays.h"
@@ -140,6 +141,19 @@ TEST(WorkFile, BringsAllBackAfterARestartWithoutThePatternFiles)
     EXPECT_EQ(PlotState.IntensityScale, ScaleMode::SquareRoot);
     EXPECT_EQ(Lambda(), 0.4959F);
     EXPECT_TRUE(EncodeWork() == BytesOf(Scratch("w.sav")));
+}
+
+TEST(WorkFile, SwitchesOnOnlyTheCardFiltersWhoseCriteriaThisRunHolds)
+{
+    ShowSampleScan();
+    SMParams.UseCellFilter = SMParams.UseColorFilter = SMParams.UseChemFilter = true;
+    ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, Scratch("w.sav")));
+
+    FreshStart();
+    ColorMask = 1;
+    ASSERT_TRUE(ReadWorkFile(Scratch("w.sav")));
+    EXPECT_FALSE(SMParams.UseCellFilter) << "no cell was asked for this run";
+    EXPECT_TRUE(SMParams.UseColorFilter && SMParams.UseChemFilter);
 }
 
 TEST(WorkFile, ADamagedOneIsNamedAndLeavesTheWorkUntouched)
