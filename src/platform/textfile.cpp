@@ -5,6 +5,11 @@
 #include "platform/files.h"
 #include "platform/safesave.h"
 
+#include <QStringConverter>
+
+#include <algorithm>
+#include <optional>
+
 namespace kelo {
 
 QStringList SplitLines(QStringView text)
@@ -69,11 +74,25 @@ void UpdateLines(const QString& path, const QStringList& lines)
 
 void AppendLines(const QString& path, const QStringList& lines)
 {
-    // A file last written by an editor may end without a line end, and the first line added would join its last.
+    // A file that an editor saved as UTF-16, or as UTF-8 with a byte-order mark, is read whole in that encoding, and
+    // lines added in another would be unreadable in it.
+    constexpr qint64 Probe = 128;
     const qint64 size = SafeFileLen(path);
-    const QByteArray last = size > 0 ? ReadBytesAt(path, size - 1, 1) : QByteArray();
-    const bool unended = !last.isEmpty() && last != "\n" && last != "\r";
-    AppendBytes(path, EncodeText((unended ? CrLf : QString()) + JoinLines(lines)));
+    const QByteArray start = size > 0 ? ReadBytesAt(path, 0, std::min(size, Probe)) : QByteArray();
+    std::optional<QStringConverter::Encoding> own = QStringConverter::encodingForData(start);
+    if (const Utf16Order order = UnmarkedUtf16(start); !own && order != Utf16Order::None)
+        own = order == Utf16Order::LittleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    if (own == QStringConverter::Utf16)
+        own = start.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    const bool wide = own == QStringConverter::Utf16LE || own == QStringConverter::Utf16BE;
+
+    // A file last written by an editor may end without a line end, and the first line added would join its last.
+    const qint64 unit = wide ? 2 : 1;
+    const QByteArray lastBytes = size >= unit ? ReadBytesAt(path, size - unit, unit) : QByteArray();
+    const QString last = wide ? QStringDecoder(*own).decode(lastBytes) : QString::fromLatin1(lastBytes);
+    const bool unended = !last.isEmpty() && last != u"\n" && last != u"\r";
+    const QString text = (unended ? CrLf : QString()) + JoinLines(lines);
+    AppendBytes(path, own ? QByteArray(QStringEncoder(*own).encode(text)) : EncodeText(text));
 }
 
 } // namespace kelo

@@ -8,6 +8,7 @@
 #include "platform/textfile.h"
 #include "support/sandbox.h"
 
+#include <QStringConverter>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -154,6 +155,30 @@ TEST(Text, LinesAddedToAFileStartOnALineOfTheirOwn)
         WriteScratch("added.txt", "a" + ending);
         AppendLines(path, {"b"});
         EXPECT_EQ(ReadLines(path), (QStringList{"a", "b"})) << "after " << ending.toHex().constData();
+    }
+}
+
+TEST(Text, LinesAddedToAFileAreInItsOwnEncoding)
+{
+    const auto utf16 = [](QStringConverter::Encoding encoding, const QString& text) {
+        return QByteArray(QStringEncoder(encoding).encode(text));
+    };
+    const struct {
+        const char* Kind;
+        QByteArray Bytes;
+    } files[]{
+        {"UTF-16 LE", "\xFF\xFE" + utf16(QStringConverter::Utf16LE, "05-0586\tQuartz\r\n")},
+        {"UTF-16 BE", "\xFE\xFF" + utf16(QStringConverter::Utf16BE, "05-0586\tQuartz\r\n")},
+        {"unended UTF-16 LE", "\xFF\xFE" + utf16(QStringConverter::Utf16LE, "05-0586\tQuartz")},
+        {"unmarked UTF-16 LE", utf16(QStringConverter::Utf16LE, "05-0586\tQuartz\n")},
+        {"UTF-8 with a mark", QByteArray("\xEF\xBB\xBF") + "05-0586\tQuartz\r\n"},
+        {"Windows-1252", "05-0586\tQuartz\r\n"},
+    };
+    for (const auto& [kind, bytes] : files) {
+        const QString path = WriteScratch("own.txt", bytes);
+        AppendLines(path, {"46-1045\tÅkermanite"});
+        EXPECT_TRUE(ReadBytes(path).startsWith(bytes)) << kind;
+        EXPECT_EQ(ReadLines(path), (QStringList{"05-0586\tQuartz", "46-1045\tÅkermanite"})) << kind;
     }
 }
 

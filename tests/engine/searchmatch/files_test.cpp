@@ -16,6 +16,7 @@
 #include "support/printing.h"
 #include "support/sandbox.h"
 
+#include <QStringConverter>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -121,6 +122,19 @@ TEST(ChemFilterFile, ReadsBothVersionsAndRefusesABlankFilter)
     SaveBytes(UserFolder + "cut.cff", bytes.left(300));
     EXPECT_FALSE(ReadChemFilter("cut.cff"));
     EXPECT_EQ(ChemFilter.State[26], ElemState::Required);
+}
+
+TEST(CardListings, AnExclusionIsAddedInTheEncodingOfAListAnEditorSaved)
+{
+    const QByteArray saved =
+        "\xFF\xFE" + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(u"05-0586\tQuartz\r\n"));
+    SaveBytes(ExclusionFile(), saved);
+    CardEntry card;
+    card.Id = {46, 1045};
+    card.Name = "Åkermanite";
+    ExcludeHit(card);
+    EXPECT_TRUE(BytesOf(ExclusionFile()).startsWith(saved));
+    EXPECT_TRUE(ReadExclusions() == (std::vector<CardId>{{5, 586}, {46, 1045}}));
 }
 
 TEST(CardListings, PassOverLinesThatNameNoCard)
