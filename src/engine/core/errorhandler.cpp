@@ -17,10 +17,13 @@
 #include "platform/textfile.h"
 
 #include <QFile>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
 
+#include <algorithm>
+#include <deque>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -85,17 +88,8 @@ void FileVersionLine(const QString& path)
         LogError(path, InAngles(QString::number(length) + ", " + SystemDateTimeText(FileDateTime(path))));
 }
 
-} // namespace
-
-void ErrorHandler(const char* tag, const Error& error)
+void Tell(const Error& error)
 {
-    CancelShutdown();
-    LogError(tag, error);
-    // An error in a paint or timer event would come again while its message is shown, and so without end.
-    static bool reporting = false;
-    if (reporting)
-        return;
-    const QScopedValueRollback once(reporting, true);
     ErrorShot();
     // In batch mode the question would answer itself, and the run would not know that it has failed.
     if (IsException(error) && !IsBatchMode()) {
@@ -104,6 +98,42 @@ void ErrorHandler(const char* tag, const Error& error)
     } else {
         // The message clears the line once read; one that closed by itself leaves the error there.
         ShowMsg(OopsText(Explanation(error)), Msg::Critical, ErrorHelpTopic);
+    }
+}
+
+bool SameError(const Error& one, const Error& other)
+{
+    return one.Number() == other.Number() && one.Description() == other.Description();
+}
+
+} // namespace
+
+void ErrorHandler(const char* tag, const Error& error)
+{
+    CancelShutdown();
+    LogError(tag, error);
+    // An error in a paint or timer event would come again while its message is shown, and so without end: while one
+    // error is told, another is told once that message has closed, and one already told or waiting only logged.
+    static std::vector<Error> told;
+    static std::deque<Error> waiting;
+    const auto known = [&](const auto& errors) {
+        return std::ranges::any_of(errors, [&](const Error& other) { return SameError(error, other); });
+    };
+    if (!told.empty()) {
+        if (!known(told) && !known(waiting))
+            waiting.push_back(error);
+        return;
+    }
+    const auto done = qScopeGuard([] {
+        told.clear();
+        waiting.clear();
+    });
+    told.push_back(error);
+    Tell(error);
+    while (!waiting.empty()) {
+        told.push_back(waiting.front());
+        waiting.pop_front();
+        Tell(told.back());
     }
 }
 

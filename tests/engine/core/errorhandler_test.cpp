@@ -66,6 +66,30 @@ TEST(ErrorHandler, AnErrorWhoseMessageClosedUnreadStaysOnTheStatusLine)
     }
 }
 
+/// A user in front of whom, while the first message is shown, a timer or a repaint fails again and again.
+class UserWhileErrorsCome : public ScriptedFeedback {
+public:
+    Answer Ask(const Message& message) override
+    {
+        if (Messages.isEmpty())
+            for (const char* description : {"Gone", "Locked", "Gone", "Locked"})
+                ErrorHandler("def", {ErrorNumber::FileNotFound, description});
+        return ScriptedFeedback::Ask(message);
+    }
+};
+
+TEST(ErrorHandler, AnotherErrorWhileAMessageIsShownIsToldOnceAfterIt)
+{
+    UserWhileErrorsCome user;
+    const FeedbackScope installed(user);
+    ErrorHandler("abc", {ErrorNumber::FileNotFound, "Gone"});
+    EXPECT_EQ(user.Messages, (QStringList{"Oops: Gone", "Oops: Locked"}));
+    EXPECT_EQ(ReadLines(ErrLogPath()).size(), 5) << "every one is logged";
+
+    ErrorHandler("abc", {ErrorNumber::FileNotFound, "Gone"});
+    EXPECT_EQ(user.LastMessage(), "Oops: Gone") << "told again once the messages have closed";
+}
+
 TEST(ErrorHandler, TheLogForSupportListsTheProgramFiles)
 {
     ShowErrorLog();
