@@ -1,6 +1,7 @@
 #include "engine/refdb/cardsort.h"
 
 #include "engine/refdb/strings.h"
+#include "platform/text.h"
 
 namespace kelo {
 namespace {
@@ -121,9 +122,8 @@ void SortHitList(NumberedList<CardEntry>& list, int key, TieMode tie)
             return std::pair(std::isnan(value) ? 0 : std::nearbyint(value), TieValue(card, tie, column.TieRule));
         });
     } else {
-        std::ranges::stable_sort(
-            list, [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; },
-            column.Key == SortBy::Formula ? &CardEntry::Formula : &CardEntry::Name);
+        std::ranges::stable_sort(list, TextOrder(),
+                                 column.Key == SortBy::Formula ? &CardEntry::Formula : &CardEntry::Name);
     }
     if (key < 0)
         std::ranges::reverse(list);
