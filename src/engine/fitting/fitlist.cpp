@@ -71,7 +71,15 @@ float ListedWidth(const FitProfileRec& profile)
     return SkewedPeakValue(SkewedValue::Width, profile);
 }
 
-QStringList Cells(const FitProfileRec& profile, float percentFactor)
+/// The area in percent of the largest; "?" while the largest is not known, and nothing without an area.
+QString PercentText(const FitProfileRec& profile, std::optional<float> percentFactor)
+{
+    if (profile.AreaCounts == 0)
+        return " ";
+    return percentFactor ? FormatCounts(*percentFactor * float(profile.AreaCounts)) : "?";
+}
+
+QStringList Cells(const FitProfileRec& profile, std::optional<float> percentFactor)
 {
     const float twoTheta = profile.TwoTheta + PlotState.ZeroShift;
     const bool hasArea = profile.AreaCounts != 0;
@@ -81,7 +89,7 @@ QStringList Cells(const FitProfileRec& profile, float percentFactor)
         Format2Theta(SkewedPeakValue(SkewedValue::Position, profile)),
         HeightText(profile),
         hasArea ? AreaEsdText(profile) : "---",
-        hasArea ? FormatCounts(percentFactor * float(profile.AreaCounts)) : " ",
+        PercentText(profile, percentFactor),
         ShapeText(profile),
         SkewText(profile),
         FWHMEsdText(ListedWidth(profile), profile.Esd[EsdFwhm]),
@@ -181,7 +189,8 @@ Table FitTable(FitListScope scope)
 {
     Table table{Str::ProfileFittingReport, Columns()};
     for (int scan = 1; scan <= LastListedScan(scope); ++scan) {
-        const float percentFactor = AreaPercentFactor(scan);
+        // A profile that awaits its area may be the largest.
+        const auto percentFactor = AreasKnown(scan) ? std::optional(AreaPercentFactor(scan)) : std::nullopt;
         for (const FitProfileRec& profile : ScanProfiles(scan)) {
             TableRow& row = table.AddRow(Cells(profile, percentFactor));
             if (ScanCount() > 1)

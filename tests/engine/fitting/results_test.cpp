@@ -115,6 +115,9 @@ TEST(FitList, EditsTakeListedValuesWithinTheirRanges)
 {
     FitOverlappingPair();
     PlotState.ZeroShift = 0.1F;
+    const auto percent = [] { return FitTable(FitListScope::CurrentScan).Row(2).Cells[int(FitColumn::AreaPercent)]; };
+    ASSERT_LT(percent().toDouble(), 99) << "the second profile is the smaller";
+    ASSERT_GT(percent().toDouble(), 1);
     EXPECT_FALSE(EditFit(1, FitColumn::Skew, 0.95F));
     EXPECT_FALSE(EditFit(1, FitColumn::Height, 2.0F * float(CurrentScan.MaxCount)));
     EXPECT_TRUE(EditFit(1, FitColumn::TwoTheta, 68.3F));
@@ -124,6 +127,7 @@ TEST(FitList, EditsTakeListedValuesWithinTheirRanges)
     EXPECT_EQ(cells[int(FitColumn::TwoTheta)], "68.300 (?)");
     EXPECT_EQ(cells[int(FitColumn::Height)], "1000 (?)");
     EXPECT_EQ(cells[int(FitColumn::Area)], "---");
+    EXPECT_EQ(percent(), "?") << "of the largest area, which the edited profile may have";
 
     // Heights listed with the background: a top at or below the background would be no peak.
     PeakHeader.OptionBits |= PeakOption::HeightWithBackground;
