@@ -21,6 +21,7 @@
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/files/textreports.h"
 #include "platform/convert.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -66,7 +67,14 @@ bool SaveOverlayLines(int overlay)
                                   .FileName = u'P' + OverlayPDFNum(list) + ".dsp",
                                   .Extension = "*.dsp",
                                   .Filter = Str::DListTitle});
-    return path && WriteDListFile(*path, list, ReachableLines(list).Items());
+    if (!path)
+        return false;
+    const NumberedList<LineRec> lines = ReachableLines(list);
+    if (!WriteDListFile(*path, list, lines.Items()))
+        return false;
+    if (const auto left = list.Lines.size() - std::size_t(lines.Count()); left > 0)
+        ShowMsg(ResTextSub(Str::LinesLeftOut, NumText(left), NumText(list.Lines.size())), Msg::Information);
+    return true;
 }
 
 void OverlayToPeaks(int overlay)

@@ -19,6 +19,7 @@ constexpr ResText CsdNumber{40500, "CSD#"};
 constexpr ResText DListTitle{40821, "d-Spacing & I% Listing"};
 constexpr ResText DListPeaksTip{40822, "Convert d-I List to Peaks"};
 constexpr ResText PeakListIsFull{812, "List Full - Max %1 Peaks Allowed!"};
+constexpr ResText LinesLeftOut{88656, "%1 of the %2 d-I Lines Fall outside 2-Theta 0-180 Degrees and Were Left Out"};
 
 // The list of overlaid scans
 constexpr ResText ScanOverlayList{40609, "Scan Overlay List"};

@@ -5,6 +5,7 @@
 #include "engine/overlays/overlaylist.h"
 #include "engine/overlays/overlayoutput.h"
 #include "engine/overlays/scanlist.h"
+#include "engine/processing/operations/radiation.h"
 #include "engine/refdb/phaselists.h"
 #include "engine/services/view/viewrange.h"
 #include "overlayfixture.h"
@@ -16,6 +17,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 TEST(OverlayList, EditsAreHeldWithinTheirLimits)
 {
@@ -132,6 +134,26 @@ TEST(OverlayList, LinesBecomeAFileOrPeaks)
     EXPECT_EQ(PeakList[1].Height, 1000);
     EXPECT_EQ(PeakList[3].Area, 300);
     EXPECT_EQ(PeakList[3].H, 3);
+    EXPECT_TRUE(User().Messages.isEmpty());
+}
+
+TEST(OverlayList, ADIFileSaysWhichLinesTheWavelengthCannotReach)
+{
+    InstallPattern(GaussianScan({{28.44, 1900}}));
+    SetAnode(5); // chromium, whose 2-theta of 1.1085 A would lie beyond 180
+    OverlaySilicon();
+    RefOverlay[1].Lines.push_back({.D = 1.1085F, .Intensity = 12, .H = 4, .K = 2, .L = 2});
+    User().Files = {Scratch("si.dsp")};
+    ASSERT_TRUE(SaveOverlayLines(1));
+    const QString written = BytesOf(Scratch("si.dsp"));
+    EXPECT_THAT(written.toStdString(), HasSubstr(" 3 DSPACE 2.2897 HKL Cr RIR= 4.7 "));
+    EXPECT_THAT(written.toStdString(), Not(HasSubstr("1.1085")));
+    EXPECT_EQ(User().LastMessage(), "1 of the 4 d-I Lines Fall outside 2-Theta 0-180 Degrees and Were Left Out");
+
+    SetAnode(0);
+    User().Messages.clear();
+    User().Files = {Scratch("si.dsp")};
+    ASSERT_TRUE(SaveOverlayLines(1));
     EXPECT_TRUE(User().Messages.isEmpty());
 }
 
