@@ -12,6 +12,48 @@ NumberedList<PeakRec> PeakList;
 NumberedList<PaintRec> PaintList;
 const WorkData resetPeaks{PeakList, PaintList};
 
+namespace {
+
+/// The number that item `number` of a numbered list has after the item `from` was moved to `to`, the items between
+/// moving up or down by one. With `to` 0 the item `from` is removed: it gets 0, and the items after it move down.
+int NumberAfterMove(int number, int from, int to)
+{
+    if (number == from)
+        return to;
+    if (to == 0)
+        return number > from ? number - 1 : number;
+    if (from < to && number > from && number <= to)
+        return number - 1;
+    if (to < from && number >= to && number < from)
+        return number + 1;
+    return number;
+}
+
+/// Gives each peak's number in `field` the place that it takes after the move.
+bool Renumber(int PeakRec::*field, int offset, int from, int to)
+{
+    bool changed = false;
+    for (PeakRec& peak : PeakList) {
+        const int before = peak.*field + offset;
+        const int after = before > 0 ? NumberAfterMove(before, from, to) : before;
+        changed |= after != before;
+        peak.*field = after - offset;
+    }
+    return changed;
+}
+
+} // namespace
+
+bool FollowMovedScan(int from, int to)
+{
+    return Renumber(&PeakRec::Tag, 1, from, to);
+}
+
+bool FollowMovedOverlay(int from, int to)
+{
+    return Renumber(&PeakRec::LinePhase, 0, from, to);
+}
+
 float ZeroShiftedAngle(const PeakRec& peak)
 {
     return peak.TwoTheta + PlotState.ZeroShift;

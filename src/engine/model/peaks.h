@@ -154,6 +154,12 @@ inline bool HasPeakOption(int option)
 /// In ascending 2-theta.
 extern NumberedList<PeakRec> PeakList;
 
+/// Peaks know their scan and the overlay of their line by number. These keep them with the scan or the overlay that a
+/// move from `from` to `to` renumbers; `to` 0 is a removal, after which the peaks of that overlay have no line. They
+/// return whether a peak changed.
+bool FollowMovedScan(int from, int to);
+bool FollowMovedOverlay(int from, int to);
+
 /// The peak's angle with the zero shift, as the pattern shows it.
 float ZeroShiftedAngle(const PeakRec& peak);
 /// Whether the peaks were taken over from fitted profiles: the first one carries an ESD of its angle.

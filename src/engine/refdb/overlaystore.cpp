@@ -11,6 +11,7 @@
 #include "engine/core/status.h"
 #include "engine/model/anodes.h"
 #include "engine/model/colortables.h"
+#include "engine/model/peaks.h"
 #include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
 #include "engine/model/searchmatch.h"
@@ -210,8 +211,9 @@ void RemoveRefOverlay(int overlay)
     Command::UnmatchFits(overlay);
     RefOverlay.Remove(overlay);
     MoveQuantPhase(overlay, 0);
+    const bool peaksChanged = FollowMovedOverlay(overlay, 0);
     OverlayIndex = std::min(OverlayIndex > overlay ? OverlayIndex - 1 : OverlayIndex, OverlayCount());
-    Notify(Changed::Overlays);
+    Notify(Changed::Overlays | (peaksChanged ? Changed::Peaks : Changes{}));
 }
 
 void MarkKeptOverlays(const QString& previous, const QString& current)

@@ -130,6 +130,21 @@ TEST(PeakIdTables, ShowTheLinesOfThePeaks)
     EXPECT_EQ(ExtendedIdTable().Row(1).Cells.last(), " ");
 }
 
+TEST(PeakIdTables, APeakKeepsItsPhaseWhenAnOverlayBeforeItIsRemoved)
+{
+    LoadSilicon();
+    OverlaySilicon(5, "Shifted");
+    OverlaySilicon();
+    PeakList = {{.TwoTheta = 28.42F, .Height = 1100, .Background = 100}};
+    GraftIndices();
+    ASSERT_EQ(PeakList[1].LinePhase, 2);
+    RemoveRefOverlay(1);
+    EXPECT_EQ(Cells(ExtendedIdTable(), 1), "28.420|3.1379|1000|100.0|Silicon|3.1357|100.0|( 1 1 1)|28.440|0.020");
+    RemoveRefOverlay(1);
+    EXPECT_EQ(PeakList[1].LinePhase, 0);
+    EXPECT_EQ(Cells(ExtendedIdTable(), 1), "28.420|3.1379|1000|100.0| | | | | | ");
+}
+
 TEST(PeakIdTables, LeaveThePeaksOfAnOverlaidScanToThatScan)
 {
     LoadSilicon();

@@ -4,6 +4,7 @@
 #include "engine/core/commands/fitting.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/viewfile.h"
+#include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/quantsetup.h"
@@ -119,11 +120,12 @@ bool MoveSelectedOverlay(int target)
     RefOverlay.Remove(OverlayIndex);
     RefOverlay.Insert(target, std::move(moved));
     MoveQuantPhase(OverlayIndex, target);
+    const bool peaksChanged = FollowMovedOverlay(OverlayIndex, target);
     if (RefOverlay[OverlayIndex].Shown == OverlayShown::Hidden)
         RefOverlay[OverlayIndex].Shown = OverlayShown::Current;
 
     Command::UnmatchFits(0); // profiles know their phase by its number
-    Notify(Changed::Overlays);
+    Notify(Changed::Overlays | (peaksChanged ? Changed::Peaks : Changes{}));
     return true;
 }
 

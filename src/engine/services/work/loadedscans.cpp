@@ -208,7 +208,7 @@ bool MoveActiveScan(int target)
     Pattern moved = std::move(OverlaidScans[from]);
     OverlaidScans.Remove(from);
     OverlaidScans.insert(OverlaidScans.begin() + to, std::move(moved));
-    Notify(Changed::Scans);
+    Notify(Changed::Scans | (FollowMovedScan(from + 2, to + 2) ? Changed::Peaks : Changes{}));
     return true;
 }
 

@@ -54,6 +54,29 @@ TEST(ListEntries, TheMarkOfTheSelectedOverlayStaysInItsPlace)
     EXPECT_EQ(RefOverlay[4].Shown, OverlayShown::Hidden);
 }
 
+TEST(ListEntries, PeaksStayWithTheScanAndThePhaseThatAMoveRenumbers)
+{
+    Load(4, 3);
+    for (int scan = 1; scan <= 4; ++scan)
+        PeakList.Add({.TwoTheta = 10.0f * float(scan), .LinePhase = scan % 4, .Tag = scan - 1});
+    const auto owners = [] {
+        QString names;
+        for (const PeakRec& peak : PeakList) {
+            names += peak.Tag == 0 ? QString("-") : PatternRecs(peak.Tag + 1).FileName;
+            names += RefOverlay.Has(peak.LinePhase) ? RefOverlay[peak.LinePhase].Name : QString("-");
+        }
+        return names;
+    };
+    ASSERT_EQ(owners(), "-122334-");
+
+    PlotState.ActiveScan = 4;
+    ASSERT_TRUE(MoveActiveScan(2));
+    OverlayIndex = 1;
+    ASSERT_TRUE(MoveSelectedOverlay(3));
+    EXPECT_EQ(RefOverlay[1].Name + PatternRecs(2).FileName, "24");
+    EXPECT_EQ(owners(), "-122334-");
+}
+
 TEST(Blink, ShiftStepsScansAndCtrlOverlaysUnlessOnlyOneKindCan)
 {
     Load(2, 2);
