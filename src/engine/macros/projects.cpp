@@ -7,10 +7,8 @@
 #include "engine/core/settings/displayfiles.h"
 #include "engine/core/settings/settingsfile.h"
 #include "engine/macros/strings.h"
-#include "engine/model/cardfilters.h"
 #include "engine/model/globals.h"
 #include "engine/model/scans.h"
-#include "engine/model/searchmatch.h"
 #include "engine/refdb/phaselists.h"
 #include "engine/workspace/cardentry.h"
 #include "engine/workspace/clearing.h"
@@ -119,7 +117,6 @@ bool EnterProject(const QString& id)
     InitGlobals();
     LoadDefaults();
     ReadSettings();
-    KeepFiltersWithCriteria(SMParams);
     ReadDisplayFiles();
     CardHistory = LoadCardEntryList();
     return true;

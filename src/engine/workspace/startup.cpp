@@ -15,13 +15,11 @@
 #include "engine/core/shutdown.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
-#include "engine/model/cardfilters.h"
 #include "engine/model/globals.h"
 #include "engine/model/macros.h"
 #include "engine/model/prefs.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/scans.h"
-#include "engine/model/searchmatch.h"
 #include "engine/refdb/databases.h"
 #include "engine/services/asciidefs/asciideffile.h"
 #include "engine/services/files/logfile.h"
@@ -94,7 +92,6 @@ void LoadSettings()
     FinishSavesIn(UserFolder);
     FinishSavesIn(AllUsersDir);
     ReadSettings();
-    KeepFiltersWithCriteria(SMParams);
     // The structure databases' parts are swapped together; the settings say where they lie.
     FinishGcsdSavesIn(CsdFile({}));
     StartupStep(6);

@@ -11,10 +11,12 @@
 #include "engine/core/settings/settingstable.h"
 #include "engine/core/settings/strings.h"
 #include "engine/model/anodes.h"
+#include "engine/model/cardfilters.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
 #include "platform/codec.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -42,6 +44,7 @@ void ApplyKeepingPatternInView(const QStringList& lines)
 {
     const ViewRange view = PlotState.View();
     ApplySettings(lines);
+    KeepFiltersWithCriteria(SMParams);
     if (ScanCount() > 0 && !ViewShowsData())
         PlotState.View() = view;
 }

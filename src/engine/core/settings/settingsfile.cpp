@@ -7,9 +7,11 @@
 #include "engine/core/settings/defaults.h"
 #include "engine/core/settings/settingstable.h"
 #include "engine/model/anodes.h"
+#include "engine/model/cardfilters.h"
 #include "engine/model/printlayout.h"
 #include "engine/model/recentfiles.h"
 #include "engine/model/savedranges.h"
+#include "engine/model/searchmatch.h"
 #include "platform/files.h"
 #include "platform/setlock.h"
 #include "platform/textfile.h"
@@ -121,8 +123,10 @@ QStringList MergedWithTheFile(const QString& path)
         for (const QString& value : values)
             merged << key + u'=' + value;
     }
-    if (tookTheirs)
+    if (tookTheirs) {
         ApplySettings(merged);
+        KeepFiltersWithCriteria(SMParams);
+    }
     return merged;
 }
 
@@ -164,8 +168,10 @@ void ReadSettings()
         return;
     }
     const QStringList lines = ReadLines(path);
-    if (IsSettingsFile(lines) || OnlyFirstLineIsDamaged(lines))
+    if (IsSettingsFile(lines) || OnlyFirstLineIsDamaged(lines)) {
         ApplySettings(lines);
+        KeepFiltersWithCriteria(SMParams);
+    }
     Held() = ByKey(SettingsLines());
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/settings/defaults.h"
 #include "engine/core/settings/namedsettings.h"
 #include "engine/core/settings/settingsfile.h"
+#include "engine/model/cardfilters.h"
 #include "engine/model/colortables.h"
 #include "engine/model/globals.h"
 #include "engine/model/indexing.h"
@@ -341,6 +342,37 @@ TEST(SettingsFile, TwoCopiesQuittingKeepWhatEachOfThemChanged)
     WriteSettings();
     Restart();
     EXPECT_EQ(sigmas(), "4");
+}
+
+TEST(SettingsFile, NoSavedFileSwitchesOnACardFilterWhoseCriterionThisRunLacks)
+{
+    const auto switchOn = [] {
+        SMParams.UseStoichFilter = SMParams.UseCellFilter = SMParams.UseDataFilter = SMParams.UseColorFilter = true;
+    };
+    const auto anyOn = [] {
+        return SMParams.UseStoichFilter || SMParams.UseCellFilter || SMParams.UseDataFilter || SMParams.UseColorFilter;
+    };
+    switchOn();
+    ASSERT_TRUE(SaveSettingsTo(UserFolder + "filters.ini"));
+    SMParams = {};
+    ASSERT_TRUE(LoadSettingsFrom("filters"));
+    EXPECT_FALSE(anyOn()) << "named settings";
+
+    // Another copy, which holds criteria of its own, quits first; this copy then takes its search parameters.
+    SMParams = {};
+    WriteSettings();
+    ReadSettings();
+    switchOn();
+    const QStringList theirs = SettingsLines();
+    SMParams = {};
+    SaveLines(ProgFileName("ini"), theirs);
+    Prefs.SiteName = "Mine";
+    WriteSettings();
+    EXPECT_FALSE(anyOn()) << "another copy's";
+    EXPECT_EQ(ReadLines(ProgFileName("ini")).filter("SM6R="), theirs.filter("SM6R=")) << "the file keeps what it got";
+    ColorMask = 1;
+    ASSERT_TRUE(LoadSettingsFrom("filters"));
+    EXPECT_TRUE(SMParams.UseColorFilter) << "with its criterion held";
 }
 
 TEST(NamedSettings, BringTheirColours)
