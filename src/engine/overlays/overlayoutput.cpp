@@ -44,7 +44,7 @@ bool SaveDIL(const QString& path)
 {
     Table table = OverlayListTable();
     table.Columns.front().Caption = table.Columns.front().Caption.trimmed();
-    return SaveReport(path, table.Title, QStringList{QString()} + TableLines(table));
+    return SaveReport(path, table.Title, QStringList{QString()} + TableLines(table), PatternLines::With, "dil");
 }
 
 bool SaveOverlayList(const QString& path)

@@ -213,7 +213,8 @@ bool WritePhaseList(const QString& path, std::span<const CardEntry> cards)
     QStringList lines{GetResText(Str::KeloPrefix) + GetResText(title)};
     for (const CardEntry& card : cards)
         lines << ListLine(card, kind);
-    return WriteOutput(path, [&] { SaveLines(path, lines); });
+    return WriteOutput(
+        path, [&] { SaveLines(path, lines); }, "own");
 }
 
 bool WritePhaseList(const QString& path, std::span<const OverlayRec> overlays)

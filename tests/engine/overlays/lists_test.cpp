@@ -4,11 +4,14 @@
 #include "engine/model/prefs.h"
 #include "engine/overlays/overlaylist.h"
 #include "engine/overlays/overlayoutput.h"
+#include "engine/overlays/rangestatistics.h"
 #include "engine/overlays/scanlist.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/refdb/phaselists.h"
+#include "engine/services/files/resultfiles.h"
 #include "engine/services/view/viewrange.h"
 #include "overlayfixture.h"
+#include "support/engine/errorlog.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
@@ -18,6 +21,27 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
+
+/// A list, d-I file or statistics file that cannot be written is told, and noted in the error log under its place.
+TEST(OverlayOutputs, AFileThatCannotBeWrittenIsToldAndLogged)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    const QString under = WriteScratch("plain.txt", "not a folder") + '/';
+    const std::pair<const char*, std::function<bool()>> cases[]{
+        {"dil", [&] { return Command::SaveDIL(under + "list.pdf"); }},
+        {"own", [&] { return WritePhaseList(under + "list.who", std::as_const(RefOverlay).Items()); }},
+        {"sds", [&] { return WriteDListFile(under + "a.dsp", RefOverlay[1], RefOverlay[1].Lines); }},
+        {"sta", [&] { return SaveSTA(under + "a.sta"); }},
+    };
+    for (const auto& [tag, save] : cases) {
+        QFile::remove(ErrLogPath());
+        User().Messages.clear();
+        EXPECT_FALSE(save()) << tag;
+        EXPECT_TRUE(User().LastMessage().startsWith("Unable to Save - ")) << tag;
+        EXPECT_TRUE(ErrorLogged(tag)) << tag;
+    }
+}
 
 TEST(OverlayList, EditsAreHeldWithinTheirLimits)
 {

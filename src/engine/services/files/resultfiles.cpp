@@ -135,7 +135,8 @@ std::optional<OverlayRec> ReadDIFile(const QString& name)
 
 bool WriteDListFile(const QString& path, const OverlayRec& list, std::span<const LineRec> lines)
 {
-    return WriteOutput(path, [&] { SaveLines(path, EncodeDList(list, lines)); });
+    return WriteOutput(
+        path, [&] { SaveLines(path, EncodeDList(list, lines)); }, "sds");
 }
 
 bool WriteAidFile(const QString& path, const QString& title, std::span<const LineRec> lines)

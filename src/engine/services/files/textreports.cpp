@@ -112,9 +112,11 @@ void WriteReport(const QString& path, const QString& title, const QStringList& b
     AppendLines(path, lines << QString() << PatternHead(pattern) << body);
 }
 
-bool SaveReport(const QString& path, const QString& title, const QStringList& body, PatternLines pattern)
+bool SaveReport(const QString& path, const QString& title, const QStringList& body, PatternLines pattern,
+                const char* logTag)
 {
-    return WriteOutput(path, [&] { WriteReport(path, title, body, pattern); });
+    return WriteOutput(
+        path, [&] { WriteReport(path, title, body, pattern); }, logTag);
 }
 
 QStringList ListReportLines(const Table& table, const ListReportOptions& options)
@@ -132,8 +134,7 @@ QStringList ListReportLines(const Table& table, const ListReportOptions& options
 
 bool SaveListReport(const QString& path, const Table& table, const ListReportOptions& options)
 {
-    return WriteOutput(
-        path, [&] { WriteReport(path, table.Title, ListReportLines(table, options)); }, "slv");
+    return SaveReport(path, table.Title, ListReportLines(table, options), PatternLines::With, "slv");
 }
 
 QString ListClipboardText(const Table& table, const ListCopyOptions& options)

@@ -27,9 +27,9 @@ bool IsReport(const QStringList& firstLines);
 void WriteReport(const QString& path, const QString& title, const QStringList& body,
                  PatternLines pattern = PatternLines::With);
 
-/// WriteReport as the user's output (see WriteOutput).
+/// WriteReport as the user's output (see WriteOutput, also for `logTag`).
 bool SaveReport(const QString& path, const QString& title, const QStringList& body,
-                PatternLines pattern = PatternLines::With);
+                PatternLines pattern = PatternLines::With, const char* logTag = nullptr);
 
 struct ListReportOptions {
     bool PeakSearchLine = false;

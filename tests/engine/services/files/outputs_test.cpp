@@ -1,5 +1,4 @@
 #include "engine/core/activitylog.h"
-#include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
 #include "engine/model/macros.h"
 #include "engine/services/files/companions.h"
@@ -10,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/places.h"
 #include "platform/textfile.h"
+#include "support/engine/errorlog.h"
 #include "support/engine/samplescan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -138,7 +138,5 @@ TEST(TextReports, AListThatCannotBeWrittenIsToldAndLogged)
     QFile::remove(ErrLogPath());
     EXPECT_FALSE(SaveListReport(file + "/a.pid", PhaseTable()));
     EXPECT_TRUE(User().LastMessage().startsWith("Unable to Save - ")) << User().LastMessage();
-    const QStringList log = FileExists(ErrLogPath()) ? ReadLines(ErrLogPath()) : QStringList();
-    EXPECT_TRUE(std::ranges::any_of(log, [](const QString& line) { return line.contains("slv= "); }))
-        << log.join('\n').toStdString();
+    EXPECT_TRUE(ErrorLogged("slv"));
 }
