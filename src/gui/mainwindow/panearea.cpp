@@ -215,18 +215,20 @@ void PaneArea::PlacePanes()
     m_paneSplitter->setVisible(withFull && !barBetween);
 }
 
-/// A list that has just docked gets the width that its columns need.
+/// A list that has just docked, or whose columns have been sized anew since, gets the width that its columns need.
 void PaneArea::PlaceFullRow(const QRect& row)
 {
     const bool shown = !MainLayout.HidePatternPane;
     const bool withList = ListMode != SideList::None;
     const bool listAlone = withList && m_sideList->Maximised();
-    if (std::exchange(m_fittedList, ListMode) != ListMode && withList) {
+    const int wanted = withList ? m_sideList->WantedWidth() : 0;
+    const bool docked = std::exchange(m_fittedList, ListMode) != ListMode;
+    const bool resized = std::exchange(m_fittedWidth, wanted) != wanted;
+    if (withList && (docked || resized)) {
         if (MainLayout.ListSplit < LeastListSplit)
             MainLayout.ListSplit = UsualListSplit;
         // Columns that leave the overview too little room keep the last split, and the list scrolls.
-        if (const int listWidth = ListSplitterWidth + m_sideList->WantedWidth();
-            listWidth < row.width() - LeastFullWidth)
+        if (const int listWidth = ListSplitterWidth + wanted; listWidth < row.width() - LeastFullWidth)
             StoreListSplit(row.width() - listWidth, row.width());
     }
 

@@ -59,6 +59,7 @@ private:
     QWidget* m_labelBox;
     ToolBox* m_toolBox;
     SideList m_fittedList = SideList::None; ///< The one for whose columns the row was last divided.
+    int m_fittedWidth = 0;                  ///< What its columns needed then.
 };
 
 } // namespace kelo

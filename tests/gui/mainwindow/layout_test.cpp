@@ -340,6 +340,26 @@ TEST(MainLayout, ADockedListSharesTheRowOfTheOverview)
     }
 }
 
+/// A list filled again with longer texts than before widens to show its columns, as it did when it docked.
+TEST(MainLayout, ASideListFilledAgainWidensForItsColumns)
+{
+    StartWithPatternF();
+    QWidget& window = *Find("wFull").window();
+    window.resize(1600, window.height());
+    OverlaySilicon();
+    ShowInSideList(SideList::Overlays);
+    Settle();
+    auto& list = Find<TableView>("pList");
+    const auto fits = [&list] { return list.horizontalHeader()->length() <= list.viewport()->width(); };
+    ASSERT_TRUE(fits());
+    const int narrow = PlaceOf("SideListBox").width();
+
+    OverlaySilicon(0, "Silicon powder, annealed and measured again");
+    Settle();
+    EXPECT_GT(PlaceOf("SideListBox").width(), narrow);
+    EXPECT_TRUE(fits()) << list.horizontalHeader()->length() << " > " << list.viewport()->width();
+}
+
 /// A list whose columns leave the overview less than its least width keeps the split it had, or an even one for a
 /// split too small to keep; a list that fits divides the row by its columns.
 TEST(MainLayout, ASideListTooWideForItsRowKeepsTheLastSplit)

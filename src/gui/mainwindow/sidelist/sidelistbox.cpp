@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace kelo {
 
@@ -90,6 +91,7 @@ SideListBox::SideListBox() : m_list(*new SideListView), m_modeChanges(Changed::W
         Stretch{},
     };
     LayOut(*this, Tight(Row{Tight(corner, 0), Grow(m_list)}, 0));
+    connect(m_list.horizontalHeader(), &QHeaderView::sectionResized, this, [this] { FollowColumns(); });
     FollowListMode();
 }
 
@@ -125,6 +127,17 @@ ListContent SideListBox::ContentOf(SideList kind)
         };
     }
     return content;
+}
+
+void SideListBox::FollowColumns()
+{
+    if (std::exchange(m_columnsPending, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_columnsPending = false;
+        if (const int wanted = WantedWidth(); std::exchange(m_wantedWidth, wanted) != wanted)
+            Notify(Changed::Layout);
+    });
 }
 
 void SideListBox::FlipListMaximised()

@@ -24,10 +24,14 @@ private:
     void LeaveList();
     ListContent ContentOf(SideList kind);
     void FlipListMaximised();
+    /// Columns sized anew, to rows that the list was filled with again, may want another place.
+    void FollowColumns();
 
     TableView& m_list;
     SideList m_shown = SideList::None;
     bool m_maximised = false;
+    bool m_columnsPending = false;
+    int m_wantedWidth = 0; ///< When the list last asked for a place.
     Subscription m_modeChanges;
 };
 
