@@ -52,7 +52,7 @@ bool WheelMainView(PanMode mode, int amount, Qt::KeyboardModifiers modifiers)
 {
     if (mode == PanMode::AutoScale && modifiers != Qt::NoModifier)
         return false;
-    if (!PanStep(PlotState, {OverallStart, OverallEnd, CurrentScan.StepSize, MaxCounts}, amount, modifiers))
+    if (!PanStep(PlotState, {DataFrom(), DataTo(), CurrentScan.StepSize, MaxCounts}, amount, modifiers))
         return modifiers.testFlag(Qt::ShiftModifier) && LiftActiveScan(PanShare(amount));
     if (mode == PanMode::AutoScale) {
         PlotState.ViewLo = 0;
@@ -67,7 +67,7 @@ bool DragAngleZoom(float share)
 {
     const float degrees = PlotState.ViewWidth() * share;
     if (share > 0)
-        return WidenView(PlotState, degrees, OverallStart, OverallEnd);
+        return WidenView(PlotState, degrees, DataFrom(), DataTo());
     return share > -0.2f && NarrowView(PlotState, -degrees, 20 * CurrentScan.StepSize);
 }
 
@@ -143,7 +143,7 @@ bool DragZoomView(DragMode mode, QPoint position, QPoint& last)
     const auto degrees = static_cast<float>(-moved.x() * PixelAngle() * (fast ? 4 : 1));
     const float share = static_cast<float>(moved.y()) / static_cast<float>(std::max(ZoomBoxSize.height(), 1));
 
-    const bool panned = SlideView(PlotState, degrees, OverallStart, OverallEnd);
+    const bool panned = SlideView(PlotState, degrees, DataFrom(), DataTo());
     const bool zoomed = moved.y() != 0 && (mode == DragMode::AngleZoom ? DragAngleZoom(share)
                                                                        : DragIntensityZoom(share * (fast ? 5 : 2)));
     if (panned)

@@ -254,6 +254,21 @@ TEST_F(View, DraggingPansUntilTheDataEnds)
     EXPECT_EQ(PlotState.ViewHi, 1500);
 }
 
+TEST_F(View, TheWheelAndTheMouseReachTheDataAsShownUnderAZeroShift)
+{
+    PlotState.ZeroShift = 0.5f;
+    SetPlotRange(79.5f, 89.5f, 0, 1000);
+    EXPECT_TRUE(ZoomWindowState(PanMode::Plain, -1));
+    ExpectAngles(80.5f, 90.5f);
+    EXPECT_FALSE(ZoomWindowState(PanMode::Plain, -1));
+
+    SetPlotRange(10, 20, 0, 1000);
+    EXPECT_FALSE(ZoomWindowState(PanMode::Plain, 1));
+    QPoint last(1000, 1000);
+    EXPECT_FALSE(DragZoomView(DragMode::Plain, {1100, 1000}, last));
+    ExpectAngles(10.5f, 20.5f);
+}
+
 TEST_F(View, TheMagnifierZoomsToItsBox)
 {
     PlotState.MagPoint = {4000, 2000};
