@@ -319,18 +319,25 @@ public:
     /// reflections would meet by chance, over lines of the search that span `span` degrees.
     bool ExplainsItsOwnLinesBeyond(std::size_t super, std::size_t cell, double span)
     {
+        return ChanceOfItsOwnLinesBeyond(super, cell, span) < ChanceOfTheLinesExplained;
+    }
+
+    /// How often the extra reflections of hit `super`, a multiple of hit `cell`, would meet by chance as many of the
+    /// lines that the cell leaves as they do, as ExplainsItsOwnLinesBeyond weighs them; 1 where they meet none as
+    /// the lattice's own lines.
+    double ChanceOfItsOwnLinesBeyond(std::size_t super, std::size_t cell, double span)
+    {
         // The K-alpha-2 twins of the cell's lines are no lines that the multiple explains beyond it.
         const int twins = TwinsExplainedBeyond(super, cell);
         const int explained = m_hits[cell].Unindexed - m_hits[super].Unindexed - twins;
         if (explained < FewestLinesExplained)
-            return false;
+            return 1;
         const std::optional<double> near = NearnessOfTheLinesExplainedBeyond(super, cell, twins);
         if (!near)
-            return false;
+            return 1;
         const int extra = std::max(0, m_hits[super].LineCount - m_hits[cell].LineCount);
         const double covered = std::min(1.0, extra * 2 * *near / span);
-        return covered < 1 &&
-               ChanceOfExplaining(explained, m_hits[cell].Unindexed - twins, covered) < ChanceOfTheLinesExplained;
+        return covered < 1 ? ChanceOfExplaining(explained, m_hits[cell].Unindexed - twins, covered) : 1;
     }
 
     /// Whether hit `super` is a multiple of hit `cell`.
@@ -372,48 +379,6 @@ private:
     std::optional<std::vector<bool>> m_twins;
 };
 
-/// Of a cell and a multiple of it, the multiple explains every line that the cell does. Where it also explains lines
-/// that the cell leaves unindexed, more of them than its extra reflections would by chance, those lines are the
-/// lattice's own, not lines of something else, and the multiple goes above the cell, however much lower its figure
-/// for the spare reflections. A line of something else lies anywhere within the error window of the reflection that
-/// meets it; a line of the lattice as near to it as the lattice's other lines lie to theirs, and no farther than the
-/// farthest of them. So a line that lies farther from the extra reflection that meets it than every other line from its
-/// own is a line of something else, and the chance is that of lines falling as near to the extra reflections as the
-/// farthest of those that the multiple explains, and no nearer than its other lines on average.
-void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hits)
-{
-    const double span = SearchedSpan(state);
-    if (span <= 0)
-        return;
-    HitLines lines(state, hits);
-    // A group with conditions leaves lines of its own lattice without reflections; the lattice leaves only those
-    // lines that none of its hits explains.
-    const auto leastLeft = [&](std::size_t i) {
-        std::size_t least = i;
-        for (std::size_t k = 0; k < hits.size(); ++k)
-            if (hits[k].Unindexed < hits[least].Unindexed && lines.Lattice(k) &&
-                SameReducedCell(*lines.Lattice(k), *lines.Lattice(i), SupercellTolerance, SupercellTolerance))
-                least = k;
-        return least;
-    };
-    // The multiple goes above the cells of which it is one up to the first that it does not find wanting: a cell that
-    // leaves it no more lines to explain than its extra reflections would meet by chance keeps its place above it, and
-    // so do the hits above that cell. The lines by which the multiple would pass a cell higher up are lines that the
-    // cell it does not pass explains itself: they tell the multiple from neither.
-    for (std::size_t j = 1; j < hits.size(); ++j) {
-        std::size_t target = j;
-        for (std::size_t i = j; i-- > 0;)
-            if (lines.IsMultiple(j, i)) {
-                if (hits[i].Unindexed - hits[j].Unindexed < FewestLinesExplained ||
-                    !lines.ExplainsItsOwnLinesBeyond(j, leastLeft(i), span))
-                    break;
-                target = i;
-            }
-        if (target != j)
-            lines.MoveUp(j, target);
-    }
-}
-
 /// The faint peaks among the lines of the search, from the first line to the reach of the search.
 struct FaintLines {
     std::vector<FaintPeak> Peaks;
@@ -435,13 +400,14 @@ FaintLines FaintLinesOf(const IndexingState& state)
     return faint;
 }
 
-/// Whether the faint peaks confirm hit `super`, a multiple of hit `cell` that leaves none of its lines, as
-/// SupercellsAboveOnFaintLines says.
-bool ConfirmedByFaintLines(HitLines& lines, const FaintLines& faint, std::size_t super, std::size_t cell)
+/// How often the extra reflections of hit `super`, a multiple of hit `cell` that leaves none of its lines, would meet
+/// by chance as many of the faint peaks as they do, as SupercellsAboveOnFaintLines weighs them; 1 where they meet
+/// none.
+double ChanceOnFaintLines(HitLines& lines, const FaintLines& faint, std::size_t super, std::size_t cell)
 {
     const double span = faint.Span();
     if (faint.Peaks.size() < std::size_t(FewestLinesExplained) || span <= 0 || !lines.ExplainsEveryLineOf(super, cell))
-        return false;
+        return 1;
     constexpr double NearShare = 2; // of the mean distance of the multiple's own lines from its reflections
     const IndexingState& state = lines.State();
     const std::vector<bool>& leftBySuper = lines.Left(super);
@@ -453,7 +419,7 @@ bool ConfirmedByFaintLines(HitLines& lines, const FaintLines& faint, std::size_t
             ++explained;
         }
     if (explained == 0)
-        return false;
+        return 1;
     const double near = std::min(double(lines.Hit(super).ErrWindow), NearShare * distances / explained);
     const double window = lines.Hit(cell).ErrWindow;
     const std::vector<double>& own = lines.Angles(cell);
@@ -469,7 +435,72 @@ bool ConfirmedByFaintLines(HitLines& lines, const FaintLines& faint, std::size_t
             chances.push_back(std::min(1.0, double(extra.size()) * 2 * within / span));
             met += DistanceToNearest(extra, peak.TwoTheta) <= within ? 1 : 0;
         }
-    return met >= FewestLinesExplained && ChanceOfExplainingEach(met, chances) < ChanceOfTheLinesExplained;
+    return met >= FewestLinesExplained ? ChanceOfExplainingEach(met, chances) : 1;
+}
+
+/// Whether the faint peaks confirm hit `super`, a multiple of hit `cell` that leaves none of its lines, as
+/// SupercellsAboveOnFaintLines says.
+bool ConfirmedByFaintLines(HitLines& lines, const FaintLines& faint, std::size_t super, std::size_t cell)
+{
+    return ChanceOnFaintLines(lines, faint, super, cell) < ChanceOfTheLinesExplained;
+}
+
+/// Of a cell and a multiple of it, the multiple explains every line that the cell does. Where it also explains lines
+/// that the cell leaves unindexed, more of them than its extra reflections would by chance, those lines are the
+/// lattice's own, not lines of something else, and the multiple goes above the cell, however much lower its figure
+/// for the spare reflections. A line of something else lies anywhere within the error window of the reflection that
+/// meets it; a line of the lattice as near to it as the lattice's other lines lie to theirs, and no farther than the
+/// farthest of them. So a line that lies farther from the extra reflection that meets it than every other line from its
+/// own is a line of something else, and the chance is that of lines falling as near to the extra reflections as the
+/// farthest of those that the multiple explains, and no nearer than its other lines on average.
+///
+/// In a pattern the faint peaks that the cell leaves are a second witness of the multiple's extra reflections, apart
+/// from the lines: where neither alone is seldom enough by chance, both together may be, their chances joined as those
+/// of two independent tests are (Fisher's: for their product q, chance alone gives a product as small with the chance
+/// q(1 - ln q)). A superstructure that showed in a weak line or two that the cell leaves and in some of its faint peaks
+/// stayed below its subcell where each told too little alone.
+void SupercellsAboveTheirCells(const IndexingState& state, std::span<CellRec> hits)
+{
+    const double span = SearchedSpan(state);
+    if (span <= 0)
+        return;
+    HitLines lines(state, hits);
+    const FaintLines faint = FaintLinesOf(state);
+    const auto showsItsOwnLines = [&](std::size_t super, std::size_t cell, std::size_t least) {
+        const double ofLines = lines.ChanceOfItsOwnLinesBeyond(super, least, span);
+        if (ofLines < ChanceOfTheLinesExplained)
+            return true;
+        if (ofLines >= 1 || faint.Peaks.empty())
+            return false;
+        const double both = ofLines * ChanceOnFaintLines(lines, faint, super, cell);
+        return both < 1 && both * (1 - std::log(both)) < ChanceOfTheLinesExplained;
+    };
+    // A group with conditions leaves lines of its own lattice without reflections; the lattice leaves only those
+    // lines that none of its hits explains.
+    const auto leastLeft = [&](std::size_t i) {
+        std::size_t least = i;
+        for (std::size_t k = 0; k < hits.size(); ++k)
+            if (hits[k].Unindexed < hits[least].Unindexed && lines.Lattice(k) &&
+                SameReducedCell(*lines.Lattice(k), *lines.Lattice(i), SupercellTolerance, SupercellTolerance))
+                least = k;
+        return least;
+    };
+    // The multiple goes above the cells of which it is one up to the first that it does not find wanting: a cell that
+    // leaves it no more lines to explain than its extra reflections would meet by chance keeps its place above it, and
+    // so do the hits above that cell. The lines by which the multiple would pass a cell higher up are lines that the
+    // cell it does not pass explains itself: they tell the multiple from neither.
+    for (std::size_t j = 1; j < hits.size(); ++j) {
+        std::size_t target = j;
+        for (std::size_t i = j; i-- > 0;)
+            if (lines.IsMultiple(j, i)) {
+                if (hits[i].Unindexed - hits[j].Unindexed < FewestLinesExplained ||
+                    !showsItsOwnLines(j, i, leastLeft(i)))
+                    break;
+                target = i;
+            }
+        if (target != j)
+            lines.MoveUp(j, target);
+    }
 }
 
 /// Of a cell and a multiple of it that leaves no line that the cell explains, the lines cannot tell which is the

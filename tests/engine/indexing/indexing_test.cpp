@@ -267,6 +267,16 @@ void LinesOfACube()
     Indexing.InvDMax = float(ReciprocalD(70));
 }
 
+/// The lines and the peaks too faint to be lines of the peak list from 5 degrees to `limit`, and no hits yet.
+void LinesAndFaintPeaksTo(float limit)
+{
+    Indexing = {};
+    Indexing.Observed = ObservedLines(limit, Indexing.FixedMarks);
+    Indexing.Faint = FaintLines(limit);
+    Indexing.InvDMin = float(ReciprocalD(5));
+    Indexing.InvDMax = float(ReciprocalD(limit));
+}
+
 /// Makes `cells` the hits, ordered by their figure.
 void OrderedByFigure(std::initializer_list<CellRec> cells)
 {
@@ -545,11 +555,7 @@ TEST(IndexingHits, APrimitiveCellWhoseExtraLinesAreTooFaintToBeLinesGoesAboveIts
                               .Area = 10,
                               .Background = background});
         }
-        Indexing = {};
-        Indexing.Observed = ObservedLines(70, Indexing.FixedMarks);
-        Indexing.Faint = FaintLines(70);
-        Indexing.InvDMin = float(ReciprocalD(5));
-        Indexing.InvDMax = float(ReciprocalD(70));
+        LinesAndFaintPeaksTo(70);
     };
     const auto hit = [&](const char* group, int fom, int reflections) {
         CellRec cell = OrderedHit(group, {a, a, a}, fom, 20, 0, reflections - 9, reflections);
@@ -580,6 +586,51 @@ TEST(IndexingHits, APrimitiveCellWhoseExtraLinesAreTooFaintToBeLinesGoesAboveIts
     PlotState.AnodeIndex = anode;
 }
 
+TEST(IndexingHits, ALineThatACellLeavesAndFaintPeaksTogetherLiftItsMultipleWhereNeitherDoesAlone)
+{
+    // A cube of 6 angstrom whose reflections of odd h + k + l are weak, its lines measured within 0.05 degree. One of
+    // those reflections stands out as a line, which the body-centred cube of the same edge leaves; two more show as
+    // peaks too faint to be lines. Neither the line nor the faint peaks alone tell the primitive cube from a cell whose
+    // extra reflections meet them by chance, but both together do, and the primitive cube goes above; not where the
+    // faint peaks lie farther from its reflections than its lines do.
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = 0;
+    const float a = 6.0F;
+    const auto peaksOf = [&](bool oddLine, int faintCount, float faintOff) {
+        UsePeaks({}, 5, 140);
+        int odd = 0;
+        for (int n = 1; n < 20; ++n) {
+            if (n == 7 || n == 15)
+                continue; // no sum of three squares
+            const float angle = SinToTwoTheta(HalfLambda() * std::sqrt(float(n)) / a);
+            const float error = (n % 3 == 0 ? 0.05F : -0.03F);
+            if (n % 2 == 0 || (oddLine && n == 11))
+                PeakList.Add({.TwoTheta = angle + error, .Height = 1000, .Area = 1000});
+            else if (n > 11 && odd++ < faintCount)
+                PeakList.Add({.TwoTheta = angle + faintOff, .Height = 20, .Area = 10});
+        }
+        LinesAndFaintPeaksTo(70);
+    };
+    const auto hit = [&](const char* group, int fom, int unindexed, int reflections) {
+        CellRec cell = OrderedHit(group, {a, a, a}, fom, 20, unindexed, reflections - 10, reflections);
+        cell.ErrWindow = 0.3F;
+        return cell;
+    };
+    for (const auto& [oddLine, faint, off, above] : {std::tuple{true, 1, 0.02F, true},
+                                                     {true, 0, 0.02F, false},
+                                                     {false, 1, 0.02F, false},
+                                                     {true, 1, 0.2F, false}}) {
+        peaksOf(oddLine, faint, off);
+        ASSERT_EQ(Indexing.Observed.size(), std::size_t(oddLine ? 10 : 9));
+        ASSERT_EQ(Indexing.Faint.size(), std::size_t(faint));
+        const CellRec centred = hit("Im-3m (229)", 4, oddLine ? 1 : 0, 9);
+        const CellRec primitive = hit("Pm-3m (221)", 20, 0, 17);
+        OrderedByFigure({centred, primitive});
+        EXPECT_EQ(Indexing.Hits[1].SpaceGroup == primitive.SpaceGroup, above) << oddLine << " " << faint << " " << off;
+    }
+    PlotState.AnodeIndex = anode;
+}
+
 TEST(IndexingHits, AMultipleStaysBelowACellThatExplainsTheFaintPeaksItself)
 {
     // Hexagonal axes of 4.8 and 16 angstrom: the lines are those of a rhombohedral lattice of c = 8, and the faint
@@ -602,11 +653,7 @@ TEST(IndexingHits, AMultipleStaysBelowACellThatExplainsTheFaintPeaksItself)
     for (const auto& [h, k, l] : {std::tuple{0, 1, 5}, {1, 1, 3}, {2, 0, 2}, {0, 1, 8}})
         PeakList.Add({.TwoTheta = float(angle(h, k, l)) + 0.005F, .Height = 20, .Area = 10});
     std::ranges::sort(PeakList, {}, &PeakRec::TwoTheta);
-    Indexing = {};
-    Indexing.Observed = ObservedLines(90, Indexing.FixedMarks);
-    Indexing.Faint = FaintLines(90);
-    Indexing.InvDMin = float(ReciprocalD(5));
-    Indexing.InvDMax = float(ReciprocalD(90));
+    LinesAndFaintPeaksTo(90);
     ASSERT_EQ(Indexing.Faint.size(), std::size_t(4));
     const auto hit = [](const char* group, float c, int fom, int unindexed, int reflections) {
         CellRec cell = OrderedHit(group, {4.8F, 4.8F, c}, fom, 20, unindexed, reflections - 6, reflections);
@@ -2825,11 +2872,7 @@ TEST(IndexingPeakLists, TheCentredCellOfTheEdgesHasThePrimitiveCellThatFaintPeak
             else if (odd++ < count)
                 PeakList.Add({.TwoTheta = angle + off, .Height = 20, .Area = 10});
         }
-        Indexing = {};
-        Indexing.Observed = ObservedLines(90, Indexing.FixedMarks);
-        Indexing.Faint = FaintLines(90);
-        Indexing.InvDMax = float(ReciprocalD(90));
-        Indexing.InvDMin = float(ReciprocalD(5));
+        LinesAndFaintPeaksTo(90);
         Indexing.AngleLimit = 90;
         CellRec cell = Options(0, IndexingDepth::Routine, 90).Cell;
         SetSpaceGroup(cell, EntryNamed("Im-3m (229)"));
