@@ -139,13 +139,14 @@ bool WriteIntoXml(const QString& path, const std::function<void(XmlNode&)>& addC
         return false;
     }
     SetXmlCRC(root);
-    return WriteOutput(path, [&] {
+    const auto write = [&] {
         const QByteArray bytes = XmlFileBytes(root, document->Frame);
         // The document as it was goes to the trash where the preferences keep replaced files there.
         if (Prefs.UseRecycleBin)
             CopyToTrash(path);
         SaveBytes(path, bytes);
-    });
+    };
+    return WriteOutput(path, write, "xms");
 }
 
 std::optional<XmlNode> OpenXmlDocument(const QString& path)

@@ -2,7 +2,9 @@
 #include "engine/xmlfiles/document.h"
 #include "platform/error.h"
 #include "platform/xmlmarkup.h"
+#include "support/engine/errorlog.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/fulldisk.h"
 #include "support/sandbox.h"
 
 #include <QStandardPaths>
@@ -26,6 +28,26 @@ TEST(XmlChecksum, HoldsAfterReloadingAndFailsAfterOneChangedDigit)
     EXPECT_EQ(root.TextOf("First"), awkward.chopped(1) + '?');
     EXPECT_EQ(std::next(root.Children.begin(), 6)->Name, "Document_Last_Modified");
     EXPECT_EQ(CheckXmlCRC(ParseXml(BytesOf(path).replace(">1234", ">1235"))), CrcState::Failed);
+}
+
+/// A document that cannot be written, or not whole, is told and noted in the error log.
+TEST(XmlDocument, ADocumentThatCannotBeWrittenIsToldAndLogged)
+{
+    const QString under = WriteScratch("plain.txt", "not a folder") + '/';
+    const auto content = [](XmlNode& root) { root.Children.push_back({XmlNode::CDataName, QString(5000, 'a')}); };
+    QFile::remove(ErrLogPath());
+    EXPECT_FALSE(WriteIntoXml(under + "a.xml", content));
+    EXPECT_TRUE(User().LastMessage().startsWith("Unable to Save - ")) << User().LastMessage();
+    EXPECT_TRUE(ErrorLogged("xms"));
+
+    QFile::remove(ErrLogPath());
+    User().Messages.clear();
+    {
+        const FullDisk full(2000);
+        EXPECT_FALSE(WriteIntoXml(Scratch("b.xml"), content));
+    }
+    EXPECT_TRUE(User().LastMessage().startsWith("Unable to Save - ")) << User().LastMessage();
+    EXPECT_TRUE(ErrorLogged("xms"));
 }
 
 TEST(XmlDocument, AFileThatIsNotOursIsLeftAlone)
