@@ -27,13 +27,19 @@ constexpr int IconPixels = 12;
 constexpr int ButtonPixels = 18;
 constexpr int ColumnPadding = 6; // what a TableView adds to the width that a column asks for
 
+/// Whether the user is dragging the edge of a column.
+bool SizedByHand(const QHeaderView& header)
+{
+    return header.underMouse() && QGuiApplication::mouseButtons() == Qt::LeftButton;
+}
+
 /// The first columns of a movable list have the widths that the user last gave them, here or in its own window.
 class SideListView : public TableView {
 public:
     SideListView() : TableView("pList")
     {
         connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-            if (horizontalHeader()->underMouse() && QGuiApplication::mouseButtons() == Qt::LeftButton)
+            if (SizedByHand(*horizontalHeader()))
                 KeepWidth(column, width);
         });
     }
@@ -91,7 +97,11 @@ SideListBox::SideListBox() : m_list(*new SideListView), m_modeChanges(Changed::W
         Stretch{},
     };
     LayOut(*this, Tight(Row{Tight(corner, 0), Grow(m_list)}, 0));
-    connect(m_list.horizontalHeader(), &QHeaderView::sectionResized, this, [this] { FollowColumns(); });
+    // A column that the user sizes by hand leaves the place of the list as it is.
+    connect(m_list.horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!SizedByHand(*m_list.horizontalHeader()))
+            FollowColumns();
+    });
     FollowListMode();
 }
 
