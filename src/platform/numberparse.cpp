@@ -71,6 +71,11 @@ bool StartsWithNumber(QStringView text)
     return text.startsWith(u"&H", Qt::CaseInsensitive) ? text.size() > 2 : LeadingNumber(text).Length > 0;
 }
 
+std::optional<double> TypedNumber(QStringView text)
+{
+    return StartsWithNumber(text) ? std::optional(Val(text)) : std::nullopt;
+}
+
 int ValInt(QStringView text)
 {
     return ToInt(Val(text));

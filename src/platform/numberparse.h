@@ -15,6 +15,10 @@ double Val(QStringView text);
 /// Whether Val finds a number at the start of `text`, where it gives 0 for none too.
 bool StartsWithNumber(QStringView text);
 
+/// The number that a typed text begins with, as Val reads it; none for a text that begins with no number, blank
+/// included, which Val would take as 0.
+std::optional<double> TypedNumber(QStringView text);
+
 /// Val rounded to the nearest int, halves to even; throws Error when it does not fit.
 int ValInt(QStringView text);
 

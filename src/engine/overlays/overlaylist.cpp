@@ -78,9 +78,11 @@ void ApplyOverlayEdit(int overlay, OverlayColumn column, const QString& text)
     if (text.trimmed() == CellsOf(record).at(int(column)))
         return;
 
-    const auto within = [&text](double lowest, double highest) {
-        return float(std::clamp(Val(text), lowest, highest));
-    };
+    // A text that begins with no number is no value, where it would read as 0.
+    const std::optional<double> typed = TypedNumber(text);
+    if (column != OverlayColumn::Name && !typed)
+        return;
+    const auto within = [&typed](double lowest, double highest) { return float(std::clamp(*typed, lowest, highest)); };
     switch (column) {
     case OverlayColumn::Name:
         if (const QString name = NameTyped(record, text); !name.isEmpty())
@@ -103,7 +105,7 @@ void ApplyOverlayEdit(int overlay, OverlayColumn column, const QString& text)
         record.WtComputed = false;
         break;
     case OverlayColumn::Size:
-        record.CrystalSize = TypedCrystalSize(Val(text), LargestPhaseSize);
+        record.CrystalSize = TypedCrystalSize(*typed, LargestPhaseSize);
         break;
     default:
         return;

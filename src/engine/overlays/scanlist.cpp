@@ -117,19 +117,24 @@ void ApplyScanEdit(int scan, ScanColumn column, const QString& text)
     if (text.trimmed() == CellsOf(record).at(int(column)))
         return;
 
-    switch (column) {
-    case ScanColumn::Title:
+    if (column == ScanColumn::Title) {
         if (!text.trimmed().isEmpty())
             record.Title = text.trimmed();
         return Notify(Changed::Scans);
+    }
+    // A text that begins with no number is no value, where it would read as 0.
+    const std::optional<double> typed = TypedNumber(text);
+    if (!typed)
+        return;
+    switch (column) {
     case ScanColumn::Offset:
-        StackFrom(scan, Val(text));
+        StackFrom(scan, *typed);
         break;
     case ScanColumn::Shift:
-        record.ScanShift = float(std::clamp(Val(text), -90.0, 90.0));
+        record.ScanShift = float(std::clamp(*typed, -90.0, 90.0));
         break;
     case ScanColumn::Scale:
-        record.ScanScale = UsableScale(record, Val(text));
+        record.ScanScale = UsableScale(record, *typed);
         break;
     default:
         return;

@@ -210,8 +210,8 @@ private:
 
     void CommitEdit(int row, int column, const QString& text)
     {
-        // A text that begins with no number is no value; it would read as 0.
-        if (text == m_textBeforeEdit || !StartsWithNumber(text) || !EditFit(row, FitColumn(column), float(Val(text))))
+        const std::optional<double> typed = TypedNumber(text);
+        if (text == m_textBeforeEdit || !typed || !EditFit(row, FitColumn(column), float(*typed)))
             return;
         Command::IdenPeak(FitProfile[row].TwoTheta);
     }

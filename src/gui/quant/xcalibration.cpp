@@ -331,10 +331,11 @@ private:
             Changed();
         };
         content.OnEdit = [this](int row, int, const QString& text) {
-            if (text.trimmed().isEmpty() || row < 1 || row - 1 > LastMixture())
+            const std::optional<double> typed = TypedNumber(text);
+            if (!typed || row < 1 || row - 1 > LastMixture())
                 return;
             m_row = row - 1;
-            SetSelectedWeight(Val(text) / 100);
+            SetSelectedWeight(*typed / 100);
         };
         // The sample, row 1, stays; the row after those deleted becomes the selected mixture, whose weight the field
         // shows.

@@ -93,8 +93,8 @@ ListContent PhaseList()
         return table;
     };
     const auto edit = [](int row, int, const QString& text) {
-        if (!text.trimmed().isEmpty())
-            *SimulatedPhases(Source()).at(size_t(row - 1)).CrystalSize = TypedCrystalSize(Val(text), LargestPhaseSize);
+        if (const std::optional<double> typed = TypedNumber(text))
+            *SimulatedPhases(Source()).at(size_t(row - 1)).CrystalSize = TypedCrystalSize(*typed, LargestPhaseSize);
         SimulateSM();
     };
     return {.Fill = fill, .Follows = Changed::Overlays | Changed::Hits | Changed::Wavelength, .OnEdit = edit};

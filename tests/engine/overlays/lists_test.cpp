@@ -52,9 +52,9 @@ TEST(OverlayList, EditsAreHeldWithinTheirLimits)
         const char* Typed;
         const char* Shown;
     } cases[] = {{IScale, "1000", "900.0"}, {Shift, "-12", "-10.000"}, {DRatio, "2.5", "2.0000"},
-                 {DRatio, "x", "0.5000"},   {Rir, "-1", "?"},          {WtPct, "250", "100.0"},
-                 {Size, "99999", "10000"},  {Size, "5", ">1000"},      {Name, " Si ", "Si"},
-                 {Name, " ", "Si"}};
+                 {DRatio, "x", "2.0000"},   {Rir, "-1", "?"},          {WtPct, "250", "100.0"},
+                 {WtPct, "x", "100.0"},     {Size, "99999", "10000"},  {Size, "x", "10000"},
+                 {Size, "5", ">1000"},      {Name, " Si ", "Si"},      {Name, " ", "Si"}};
     for (const auto& [column, typed, shown] : cases) {
         ApplyOverlayEdit(1, column, typed);
         EXPECT_EQ(OverlayListTable().Row(1).Cells[int(column)], shown) << typed;
@@ -216,7 +216,15 @@ TEST(ScanList, AnOffsetStacksTheLaterScans)
 
     ApplyScanEdit(2, ScanColumn::Shift, "120");
     EXPECT_EQ(PatternRecs(2).ScanShift, 90);
-    ApplyScanEdit(2, ScanColumn::Scale, "");
+    // A text without a number is no value, not 0.
+    ApplyScanEdit(2, ScanColumn::Offset, "10");
+    for (const ScanColumn column : {ScanColumn::Offset, ScanColumn::Shift, ScanColumn::Scale})
+        for (const char* typed : {"", "x"})
+            ApplyScanEdit(2, column, typed);
+    EXPECT_EQ(CellsIn(ScanColumn::Offset).front(), "10");
+    EXPECT_EQ(PatternRecs(2).ScanShift, 90);
+    EXPECT_EQ(PatternRecs(2).ScanScale, 1);
+    ApplyScanEdit(2, ScanColumn::Scale, "1e-9");
     EXPECT_FLOAT_EQ(PatternRecs(2).ScanScale, 10.0F / float(PatternRecs(2).MaxCount));
 }
 

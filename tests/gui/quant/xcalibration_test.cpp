@@ -79,11 +79,14 @@ TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
     EXPECT_TRUE(TextOf("Readout").startsWith("X=")) << TextOf("Readout").toStdString();
     EXPECT_FALSE(TextOf("Readout").contains(u'?')) << qPrintable(TextOf("Readout"));
 
-    // The weight of a mixture can be typed over its row's label; an empty one changes nothing.
+    // The weight of a mixture can be typed over its row's label; an empty one, or one without a number, changes
+    // nothing.
     EditCell("rList", 3, 0, "25");
     EXPECT_FLOAT_EQ(QuantSamples[2].WtFrac[0], 0.25F);
-    EditCell("rList", 3, 0, " ");
-    EXPECT_FLOAT_EQ(QuantSamples[2].WtFrac[0], 0.25F);
+    for (const char* typed : {" ", "x"}) {
+        EditCell("rList", 3, 0, typed);
+        EXPECT_FLOAT_EQ(QuantSamples[2].WtFrac[0], 0.25F) << typed;
+    }
     EditCell("rList", 3, 0, "20");
 
     // The caption of the axis of weights takes what its files keep, and blanks leave the one there was.

@@ -185,8 +185,11 @@ TEST_F(SimulationWindow, EstimatedSizesShowInTheListWhereTheyCanBeEditedAndASeco
     EXPECT_FALSE(Find("NewPattern").isVisible());
     EXPECT_GT(RefOverlay[1].CrystalSize, 0);
     auto& list = Find<TableView>("pList");
-    for (const auto& [typed, stored, shown] :
-         {std::tuple{"12000", 10000, "10000"}, {"5", 0, ">1000"}, {"640", 640, "640"}, {"  ", 640, "640"}}) {
+    for (const auto& [typed, stored, shown] : {std::tuple{"12000", 10000, "10000"},
+                                               {"5", 0, ">1000"},
+                                               {"640", 640, "640"},
+                                               {"  ", 640, "640"},
+                                               {"x", 640, "640"}}) {
         EditCell("pList", 1, 0, typed);
         EXPECT_EQ(RefOverlay[1].CrystalSize, stored) << typed;
         EXPECT_EQ(list.Shown().Rows[0].Cells[0], shown) << typed;
