@@ -155,7 +155,7 @@ TEST_F(XmlResultsTest, AFitsSumsAreUnknownWhileAProfileAwaitsItsArea)
     EXPECT_EQ(summary("Crystallinity"), "?");
 }
 
-TEST_F(XmlResultsTest, AHeightNoteCountsForThePeaksAfterItAndAListStopsAtItsLimit)
+TEST_F(XmlResultsTest, AHeightNoteCountsForThePeaksAfterItAndAListStopsAtItsLimitWithAWord)
 {
     XmlNode search{.Name = "PeakSearch"};
     const auto addPeak = [&search] {
@@ -174,6 +174,27 @@ TEST_F(XmlResultsTest, AHeightNoteCountsForThePeaksAfterItAndAListStopsAtItsLimi
     EXPECT_EQ(PeakList[1].Height, 1000);
     EXPECT_EQ(PeakList[2].Height, 900);
     EXPECT_EQ(PeakList[MaxPeaks].Height, 900);
+    EXPECT_EQ(User().LastStatus(), "101 Peak(s) Beyond the Limit of 500 not Loaded!");
+
+    // So do the profiles of a fit, past those without a place.
+    XmlNode fit{.Name = "PeakFit"};
+    fit.Add("Peak").Add("Height", "900");
+    for (int number = 0; number < 600; ++number) {
+        XmlNode& peak = fit.Add("Peak");
+        peak.Add("Angle", "30");
+        peak.Add("Height", "900");
+        peak.Add("FWHM", "0.1");
+    }
+    ASSERT_TRUE(LoadXmlProfileFits(fit));
+    EXPECT_EQ(FitProfile.Count(), MaxFitProfiles);
+    EXPECT_EQ(User().LastStatus(), "100 Fitted Profile(s) Beyond the Limit of 500 not Loaded!");
+
+    // A list within its limit says nothing of one.
+    search.Children.resize(MaxPeaks);
+    User().Statuses.clear();
+    ASSERT_TRUE(ReadXmlPeakResults(search));
+    EXPECT_EQ(PeakList.Count(), MaxPeaks - 1);
+    EXPECT_FALSE(User().Statuses.join('\n').contains("Limit")) << qPrintable(User().Statuses.join('\n'));
 }
 
 TEST_F(XmlResultsTest, FewerOverlaysLeaveNoneOfAnEarlierSave)

@@ -260,6 +260,7 @@ bool LoadXmlProfileFits(const XmlNode& fit)
     const bool ofMacro = fit.Attr("Macro").has_value();
     NumberedList<FitProfileRec> profiles;
     int ofOverlaidScans = 0;
+    int beyondLimit = 0;
     for (const XmlNode* peak : fit.All("Peak")) {
         // A fit over all scans gives the other scans' profiles the numbers that those scans had when it was saved. The
         // document tells neither whether the scans overlaid now are those nor their backgrounds: they are left, and
@@ -270,10 +271,14 @@ bool LoadXmlProfileFits(const XmlNode& fit)
         else if (peak->Find("Angle") && profiles.Count() < MaxFitProfiles)
             profiles.Add(
                 ReadProfile(*peak, profiles.Count() + 1, ToFloat(fit.ValueOf("ZeroOffset")), areaUnit, ofMacro));
+        else if (peak->Find("Angle"))
+            ++beyondLimit;
     }
-    const auto tellLeft = qScopeGuard([ofOverlaidScans] { // after what the loading itself shows
+    const auto tellLeft = qScopeGuard([ofOverlaidScans, beyondLimit] { // after what the loading itself shows
         if (ofOverlaidScans > 0)
             ShowStatus(Status::Logged, ResTextSub(Str::OverlaidScanFitsNotLoaded, NumText(ofOverlaidScans)));
+        if (beyondLimit > 0)
+            ShowStatus(Status::Logged, ResTextSub(Str::FitsBeyondLimit, NumText(beyondLimit), NumText(MaxFitProfiles)));
     });
     if (profiles.Empty())
         return false;

@@ -213,6 +213,7 @@ bool ReadXmlPeakResults(const XmlNode& search)
 
     std::vector<PeakRec> peaks;
     int ofScansNotLoaded = 0;
+    int beyondLimit = 0;
     for (const XmlNode& element : search.Children) {
         if (element.Name == "Note") {
             netHeights = netHeights && !element.Text.contains(Str::HeightHasBackground);
@@ -224,10 +225,14 @@ bool ReadXmlPeakResults(const XmlNode& search)
             continue;
         // The peaks of a scan overlaid when they were saved go back to the scan of that number, if there is one.
         const int scan = std::max(ValInt(element.Attr("p").value_or("1")), 1);
-        if (scan > ScanCount())
+        if (scan > ScanCount()) {
             ++ofScansNotLoaded;
-        if (scan > ScanCount() || std::ssize(peaks) == MaxPeaks)
             continue;
+        }
+        if (std::ssize(peaks) == MaxPeaks) {
+            ++beyondLimit;
+            continue;
+        }
         const int background = ToInt(element.ValueOf("Background"));
         const auto [h, k, l] = XmlHkl(element);
         peaks.push_back(
@@ -246,6 +251,8 @@ bool ReadXmlPeakResults(const XmlNode& search)
     AfterPeakChange();
     if (ofScansNotLoaded > 0)
         ShowStatus(Status::Logged, ResTextSub(Str::OverlaidScanPeaksNotLoaded, NumText(ofScansNotLoaded)));
+    if (beyondLimit > 0)
+        ShowStatus(Status::Logged, ResTextSub(Str::PeaksBeyondLimit, NumText(beyondLimit), NumText(MaxPeaks)));
     return !peaks.empty();
 }
 

@@ -11,6 +11,8 @@ constexpr ResText AreasNormalized{6653, "Peak areas normalized to scan stepsize"
 constexpr ResText SelectPhaseList{86163, "Select One of the Phase Lists to Read"};
 constexpr ResText OverlaidScanFitsNotLoaded{88683, "%1 Fitted Profile(s) of Overlaid Scans not Loaded!"};
 constexpr ResText OverlaidScanPeaksNotLoaded{88746, "%1 Peak(s) of Overlaid Scans not Loaded!"};
+constexpr ResText PeaksBeyondLimit{88676, "%1 Peak(s) Beyond the Limit of %2 not Loaded!"};
+constexpr ResText FitsBeyondLimit{88677, "%1 Fitted Profile(s) Beyond the Limit of %2 not Loaded!"};
 constexpr ResText NoPeaksInRange{30149, "No Peaks in Valid Range (0-180 degs)!"};
 
 } // namespace kelo::Str
