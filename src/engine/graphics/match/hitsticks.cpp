@@ -18,9 +18,10 @@ double ShareOfStrongest(const CardEntry& hit, const LineRec& line)
     return double(line.Intensity) / std::max(hit.MaxIntensity, 1);
 }
 
+/// A name that is all in brackets, as "(Cr.938V.062)N", has no short form, and the formula stands for it.
 bool GoesByName(const CardEntry& hit)
 {
-    return hit.IsMineral() && !RefDbOptions.FormulaMineralsOnly;
+    return hit.IsMineral() && !RefDbOptions.FormulaMineralsOnly && !ShortPhaseName(hit.Name).isEmpty();
 }
 
 QString PhaseLabel(const CardEntry& hit)
@@ -28,6 +29,8 @@ QString PhaseLabel(const CardEntry& hit)
     constexpr int LongestLabel = 32;
     const QString name = ShortPhaseName(hit.Name);
     const QString formula = hit.Formula.trimmed();
+    if (name.isEmpty())
+        return formula;
     const bool joined =
         !GoesByName(hit) && !formula.isEmpty() && formula != name && name.size() + formula.size() <= LongestLabel;
     return joined ? name + " - " + formula : name;
