@@ -220,11 +220,15 @@ void MarkKeptOverlays(const QString& previous, const QString& current)
 {
     if (previous.isEmpty())
         return;
+    // The same file loaded again is the same pattern, whose overlays and hits stay its own.
+    const bool samePattern = SamePath(previous, current);
     const auto mark = [&](QString& keptFrom) {
-        if (keptFrom.isEmpty())
-            keptFrom = previous;
-        else if (SamePath(keptFrom, current))
+        if (keptFrom.isEmpty()) {
+            if (!samePattern)
+                keptFrom = previous;
+        } else if (SamePath(keptFrom, current)) {
             keptFrom.clear();
+        }
     };
     for (OverlayRec& overlay : RefOverlay)
         mark(overlay.KeptFrom);

@@ -46,8 +46,9 @@ int OverlayCardList(ListedCards which);
 int OverlayTaggedHits();
 
 /// A new pattern keeps the overlays of the one before, at `previous`, for the user to look at; they are not phases
-/// identified on it until the user overlays their cards again. Those kept from `current` itself are its own again. The
-/// hits and the matched accepted phases are marked so too, and the overlays made of them are kept ones.
+/// identified on it until the user overlays their cards again. Those kept from `current` itself are its own again, and
+/// the same file loaded again keeps all as they are. The hits and the matched accepted phases are marked so too, and
+/// the overlays made of them are kept ones.
 void MarkKeptOverlays(const QString& previous, const QString& current);
 
 /// Removes the overlays kept from other patterns, as a search that starts a new hit list does.

@@ -89,6 +89,20 @@ TEST(OverlayList, AnOverlayOfThePatternBeforeSaysSoAfterItsName)
     EXPECT_EQ(OverlayListTable().Row(1).Cells[int(OverlayColumn::Name)], "Si");
 }
 
+TEST(OverlayList, ThePatternLoadedAgainKeepsItsOwnOverlays)
+{
+    OverlaySilicon();
+    OverlaySilicon("Silicon of another pattern", 7);
+    OverlaySilicon("Silicon of this pattern", 8);
+    RefOverlay[2].KeptFrom = "/data/dolomite.raw";
+    RefOverlay[3].KeptFrom = "/data/silicon.raw";
+    MarkKeptOverlays("/data/silicon.raw", "/data/silicon.raw");
+    EXPECT_FALSE(RefOverlay[1].IsKept());
+    EXPECT_FALSE(RefOverlay[3].IsKept());
+    EXPECT_EQ(OverlayListTable().Row(1).Cells[int(OverlayColumn::Name)], "Silicon");
+    EXPECT_EQ(RefOverlay[2].KeptFrom, "/data/dolomite.raw");
+}
+
 TEST(OverlayList, EditsMoveTheSticks)
 {
     LoadSilicon();
