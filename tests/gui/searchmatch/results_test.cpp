@@ -436,6 +436,20 @@ TEST_F(Results, ThePanesZoomAndTheToolsMoveTheLines)
     });
 }
 
+TEST_F(Results, TheOverviewFrameSlidesOverThePatternAsShownUnderAZeroShift)
+{
+    Review([] {
+        PlotState.ZeroShift = 0.5F;
+        SetPlotRange(OverallEnd - 20, OverallEnd - 10, 0, 0);
+        Settle();
+        ASSERT_FLOAT_EQ(PlotState.ViewTo, DataTo() - 10);
+        Drag("wHigh", {0.9, 0.5}, {0.99, 0.5});
+        EXPECT_FLOAT_EQ(PlotState.ViewTo, DataTo()) << "up to the last counts as shown";
+        EXPECT_FLOAT_EQ(PlotState.ViewWidth(), 10);
+        PlotState.ZeroShift = 0;
+    });
+}
+
 TEST_F(Results, AStoppedSearchLeavesTheHitsAndClosingDuringOneOnlyStopsIt)
 {
     Review([] {

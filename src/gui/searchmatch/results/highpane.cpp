@@ -64,7 +64,7 @@ std::optional<QRectF> MatchHighPane::FrameFromRange() const
 void MatchHighPane::MoveFrame(double distance)
 {
     ViewRange view = *m_movedView; // NOLINT(bugprone-unchecked-optional-access): only while a frame is held
-    SlideView(view, static_cast<float>(distance / Map().TwipsPerDegree()), OverallStart, OverallEnd);
+    SlideView(view, static_cast<float>(distance / Map().TwipsPerDegree()), DataFrom(), DataTo());
     PlotState.View() = view;
     Notify(Changed::View);
 }
