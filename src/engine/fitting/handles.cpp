@@ -92,8 +92,8 @@ void SetProfileTop(int number, int y)
 {
     FitProfileRec& profile = FitProfile[number];
     profile.BackCounts = BackgroundAt(profile.GroupNo, profile.TwoTheta);
-    profile.HandleY = std::min(y, IntensityToY(profile.BackCounts) - LeastTopAboveBackground);
-    if (const int top = ScaleIntensity(profile.HandleY); top != profile.TopCounts) {
+    profile.HandleY = std::min(y, IntensityToY(profile.BackCounts + CurrentScan.CountOffset) - LeastTopAboveBackground);
+    if (const int top = PatternCountsAt(profile.HandleY); top != profile.TopCounts) {
         MarkSetByHand(profile, EsdHeight);
         profile.TopCounts = top;
     }

@@ -144,7 +144,7 @@ bool AddProfileAtCursor(ShapeChoice shape, Qt::KeyboardModifiers keys, QPoint pl
         return false;
     }
     const float twoTheta = PointAngle(place.x());
-    const int top = ScaleIntensity(place.y());
+    const int top = PatternCountsAt(place.y());
     if (!IsPlausiblePick(keys, twoTheta, top)) {
         Beep();
         return false;

@@ -182,9 +182,10 @@ bool PaintZoomWindow(Plot& plot)
 void StorePickPositions(const PlotMap& map)
 {
     for (PeakRec& peak : PeakList)
-        Store(PeakMarkerAt(map, peak), peak.MarkerX, peak.MarkerY);
+        Store(PeakMarkerAt(map, peak, PatternRecs(PeakScan(peak)).CountOffset), peak.MarkerX, peak.MarkerY);
     for (int number = 1; number <= BackgroundPoints.Count(); ++number)
-        Store(BackgroundPointAt(map, number), BackgroundPoints[number].MarkerX, BackgroundPoints[number].MarkerY);
+        Store(BackgroundPointAt(map, number, CurrentScan.CountOffset), BackgroundPoints[number].MarkerX,
+              BackgroundPoints[number].MarkerY);
     for (FitProfileRec& profile : FitProfile)
         Store(ProfileMarkerAt(map, profile, CurrentScan.CountOffset), profile.HandleX, profile.HandleY);
 

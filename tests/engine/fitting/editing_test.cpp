@@ -156,7 +156,11 @@ TEST(Handles, ClicksAddAndEraseProfiles)
         return ZoomFitClick(button, {}, {AnglePoint(angle), IntensityToY(counts)});
     };
     EXPECT_FALSE(click(Qt::LeftButton, 44.3, 5000)); // far above the data
-    ASSERT_TRUE(click(Qt::RightButton, 44.97, 3000));
+    CurrentScan.CountOffset = 4000;                  // lifted in the view, where the pointer stands on the peak
+    ASSERT_TRUE(click(Qt::RightButton, 44.97, 3000 + 4000));
+    SetProfileTop(1, IntensityToY(5000 + 4000));
+    EXPECT_EQ(FitProfile[1].TopCounts, ScaleIntensity(IntensityToY(9000)) - 4000);
+    CurrentScan.CountOffset = 0;
     EXPECT_FALSE(click(Qt::LeftButton, 45.02, 3000)); // on the same peak
     EXPECT_NEAR(FitProfile[1].TwoTheta, 45, 0.021);
     EXPECT_FALSE(FitProfile[1].IsPseudoVoigt());

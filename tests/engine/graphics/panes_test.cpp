@@ -340,6 +340,36 @@ TEST_F(ZoomPane, AFitIsDrawnOverItsOwnRange)
     EXPECT_NEAR(OnlyCurve(ScreenColor(PlotColor::Difference)).Bounds.bottom(), 603 + 6 * 50, 0.01);
 }
 
+TEST_F(ZoomPane, ALiftedPatternKeepsItsBackgroundPaintedAreasAndPeakMarkersOnIt)
+{
+    LoadFlatScan(100).CountOffset = 50;
+    BackgroundCurve.assign(1001, 80);
+    BackgroundPoints = {{.TwoTheta = 10, .Counts = 80}, {.TwoTheta = 15, .Counts = 80}, {.TwoTheta = 30, .Counts = 80}};
+    PaintList.Add({.LeftAngle = 14, .RightAngle = 16, .LeftCounts = 80, .RightCounts = 80, .PaintArea = 1000});
+    PeakList.Add({.TwoTheta = 20, .Height = 100});
+    PeakHeader.LabelItems = PeakLabel::LineMarker;
+    Draw();
+
+    EXPECT_NEAR(OnlyCurve(ScreenColor(PlotColor::Pattern)).Bounds.top(), RowOf(150), 1e-6);
+    const QRectF background = OnlyCurve(ScreenColor(PlotColor::BackgroundCurve)).Bounds;
+    EXPECT_NEAR(background.top(), RowOf(130), 1e-6);
+    EXPECT_NEAR(background.bottom(), RowOf(130), 1e-6);
+    const auto dots = surface.Figures(Figure::Ellipse);
+    ASSERT_EQ(dots.size(), 3U);
+    EXPECT_NEAR(dots[1].Bounds.center().y(), RowOf(130), 1e-6);
+    const QRectF area = surface.Figures(Figure::Polygon).at(0).Bounds;
+    EXPECT_NEAR(area.top(), RowOf(150), 1e-6);
+    EXPECT_NEAR(area.bottom(), RowOf(130), 1e-6);
+    const auto markers = surface.Figures(Figure::Line, ScreenColor(PlotColor::PeakMarkers));
+    ASSERT_EQ(markers.size(), 1U);
+    EXPECT_NEAR(markers[0].Bounds.top(), RowOf(150), 1e-6);
+
+    // The mouse finds them where they are drawn.
+    StorePickPositions(ZoomPaneMap(TestPane));
+    EXPECT_EQ(PeakList[1].MarkerY, RowOf(150));
+    EXPECT_EQ(BackgroundPoints[2].MarkerY, RowOf(130));
+}
+
 TEST_F(ZoomPane, TheWholeFitShowsEachLayerByItsOptionWhileItsWindowIsOpen)
 {
     LoadFlatScan(100);

@@ -8,8 +8,9 @@
 
 namespace kelo {
 
-/// The middle of the circle of a background point, by its number; none when it is out of view.
-std::optional<QPointF> BackgroundPointAt(const PlotMap& map, int number);
+/// The middle of the circle of a background point, by its number, over a pattern lifted by `offset` counts; none
+/// when it is out of view.
+std::optional<QPointF> BackgroundPointAt(const PlotMap& map, int number, int offset = 0);
 
 void DrawBackgroundCurve(const Plot& plot);
 

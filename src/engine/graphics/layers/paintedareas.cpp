@@ -100,7 +100,8 @@ void DrawPaintedArea(const Plot& plot, const PaintRec& paint, PointInterval visi
     for (int point = points.First; point <= points.Last; ++point)
         base.push_back(std::lerp(paint.LeftCounts, paint.RightCounts, double(point - left) / (right - left)));
 
-    const CurveFrame frame = ScanFrame(plot, CurrentScan, points.First);
+    CurveFrame frame = ScanFrame(plot, CurrentScan, points.First);
+    frame.Offset = plot.ScanYOffset(1);
     Curve outline = ToCurve(plot, Calc2D(frame, CountsOf(WorkCounts, points)));
     const Curve baseLine = ToCurve(plot, Calc2D(frame, base));
     outline.insert(outline.end(), baseLine.rbegin(), baseLine.rend());

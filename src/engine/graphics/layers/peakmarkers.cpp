@@ -57,11 +57,15 @@ QString IntensityText(const PeakRec& peak, float strongest)
 
 } // namespace
 
-std::optional<QPointF> PeakMarkerAt(const PlotMap& map, const PeakRec& peak)
+int PeakScan(const PeakRec& peak)
 {
-    const bool ofOverlaidScan = peak.Tag >= 1 && peak.Tag < ScanCount();
-    const double angle = map.Shown(PatternRecs(ofOverlaidScan ? peak.Tag + 1 : 1), peak.TwoTheta);
-    const double top = double(peak.Height) * MarkerScale() + double(HeightOffset()) * CurrentScan.MaxCount;
+    return peak.Tag >= 1 && peak.Tag < ScanCount() ? peak.Tag + 1 : 1;
+}
+
+std::optional<QPointF> PeakMarkerAt(const PlotMap& map, const PeakRec& peak, int offset)
+{
+    const double angle = map.Shown(PatternRecs(PeakScan(peak)), peak.TwoTheta);
+    const double top = double(peak.Height) * MarkerScale() + double(HeightOffset()) * CurrentScan.MaxCount + offset;
     if (top <= map.View().ViewLo || !map.Holds(angle))
         return {};
     return map.MarkTop(angle, top);
@@ -97,7 +101,7 @@ void DrawPeakLines(const Plot& plot)
 {
     const Pen pen = MarkerPen(plot);
     for (const PeakRec& peak : PeakList) {
-        if (const auto top = PeakMarkerAt(plot.Map, peak))
+        if (const auto top = PeakMarkerAt(plot.Map, peak, plot.ScanYOffset(PeakScan(peak))))
             plot.Target.PlotVLine(top->x(), plot.Box().bottom(), top->y(), pen);
     }
 }
@@ -111,7 +115,8 @@ void DrawPeakMarkers(Plot& plot)
     const float strongest = StrongestPeak();
 
     for (int number = 1; number <= PeakList.Count(); ++number) {
-        const auto top = PeakMarkerAt(plot.Map, PeakList[number]);
+        const PeakRec& peak = PeakList[number];
+        const auto top = PeakMarkerAt(plot.Map, peak, plot.ScanYOffset(PeakScan(peak)));
         if (!top)
             continue;
         if (Chosen(PeakLabel::LineMarker))

@@ -9,8 +9,11 @@
 
 namespace kelo {
 
-/// The top of a peak's marker; none when it is out of view.
-std::optional<QPointF> PeakMarkerAt(const PlotMap& map, const PeakRec& peak);
+/// The top of a peak's marker, over a scan lifted by `offset` counts; none when it is out of view.
+std::optional<QPointF> PeakMarkerAt(const PlotMap& map, const PeakRec& peak, int offset = 0);
+
+/// The scan that a peak was found in.
+int PeakScan(const PeakRec& peak);
 
 /// The label of a peak, by its number, with the items that PeakHeader.LabelItems chooses. `strongest` is the area or
 /// height that counts as 100 %.

@@ -65,7 +65,7 @@ bool AddBackgroundPoint(QPoint position)
         ShowMsg(ResTextNum(Str::BackgroundPointsFull, MaxBackgroundPoints), Msg::Information);
         return false;
     }
-    const int counts = ScaleIntensity(position.y());
+    const int counts = PatternCountsAt(position.y());
     const float angle = PointAngle(position.x());
     if (counts <= CurrentScan.MaxCount && CurrentScan.Covers(angle) && InsertBackgroundPoint(counts, angle))
         return true;
@@ -125,7 +125,7 @@ void DragBackgroundPoint(QPoint position)
     if (IsInner(point) && angle > BackgroundPoints[point - 1].TwoTheta + clearance &&
         angle < BackgroundPoints[point + 1].TwoTheta - clearance)
         BackgroundPoints[point].TwoTheta = angle;
-    BackgroundPoints[point].Counts = ScaleIntensity(position.y());
+    BackgroundPoints[point].Counts = PatternCountsAt(position.y());
     Notify(Changed::Background);
 }
 

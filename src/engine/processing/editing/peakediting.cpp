@@ -166,7 +166,7 @@ bool AddPeakAt(Qt::KeyboardModifiers modifiers, QPoint position)
     const float angle = PointAngle(position.x());
     if (!CurrentScan.Covers(angle) || NearAListedPeak(angle))
         return Refused();
-    return AddPickedPeak(modifiers, ScaleIntensity(position.y()), angle);
+    return AddPickedPeak(modifiers, PatternCountsAt(position.y()), angle);
 }
 
 bool AddPickedPeak(Qt::KeyboardModifiers modifiers, int counts, float angle)

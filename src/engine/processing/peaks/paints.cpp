@@ -124,8 +124,8 @@ bool AddPaint(PaintRange range, Overlapped overlapped)
 bool PaintBox(QPoint corner, QPoint oppositeCorner)
 {
     const auto [left, right] = std::ranges::minmax(corner, oppositeCorner, {}, &QPoint::x);
-    return AddPaint({PointAngle(left.x()), PointAngle(right.x()), float(ScaleIntensity(left.y())),
-                     float(ScaleIntensity(right.y()))},
+    return AddPaint({PointAngle(left.x()), PointAngle(right.x()), float(PatternCountsAt(left.y())),
+                     float(PatternCountsAt(right.y()))},
                     Overlapped::EraseOnly);
 }
 

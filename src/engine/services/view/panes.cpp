@@ -79,6 +79,11 @@ int ScaleIntensity(int y)
     return ClampToInt(UnscaledCount(PlotState.IntensityScale, scaled), -LargestIntensity, LargestIntensity);
 }
 
+int PatternCountsAt(int y)
+{
+    return ClampToInt(double(ScaleIntensity(y)) - CurrentScan.CountOffset, -LargestIntensity, LargestIntensity);
+}
+
 int IntensityToY(double counts)
 {
     const double scaled = ScaledCounts(std::max(counts, 0.0), PlotState.IntensityScale);

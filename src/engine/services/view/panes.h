@@ -19,6 +19,8 @@ double PixelCounts();    ///< Scaled counts per twip.
 float PointAngle(int x); ///< The data angle at `x`.
 int AnglePoint(double angle);
 int ScaleIntensity(int y); ///< The counts at `y`.
+/// The count of the current pattern that is drawn at `y`, the pattern being lifted by its count offset.
+int PatternCountsAt(int y);
 int IntensityToY(double counts);
 
 /// The data angle at `x`, held within the current pattern; `x` follows when it lies outside.

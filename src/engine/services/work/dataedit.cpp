@@ -100,7 +100,7 @@ bool EditDataPoint(DataEdit edit, QPoint position)
     }
     const int point = PointWithinScan(angle);
     // A view that reaches below 0 sets no count below 0, as a redrawn segment or a reshaped one sets none.
-    WorkCounts[point] = edit == DataEdit::Restore ? UndoCounts[point] : std::max(ScaleIntensity(position.y()), 0);
+    WorkCounts[point] = edit == DataEdit::Restore ? UndoCounts[point] : std::max(PatternCountsAt(position.y()), 0);
     WriteLog(Str::AlterDataPoint, SpInAngles(AngleText(point) + u'=' + NumText(WorkCounts[point])));
     Notify(Changed::Scans);
     return true;
@@ -121,9 +121,9 @@ bool EditDataSegment(DataEdit edit, QPoint from, QPoint to)
     if (edit == DataEdit::Restore)
         std::copy_n(UndoCounts.begin() + points.First, points.Count(), WorkCounts.begin() + points.First);
     else if (edit == DataEdit::Reshape)
-        ReshapeSegment(points, ScaleIntensity(from.y()), ScaleIntensity(to.y()));
+        ReshapeSegment(points, PatternCountsAt(from.y()), PatternCountsAt(to.y()));
     else
-        RedrawSegment(points, LineAcross(points, ScaleIntensity(from.y()), ScaleIntensity(to.y())));
+        RedrawSegment(points, LineAcross(points, PatternCountsAt(from.y()), PatternCountsAt(to.y())));
 
     WriteLog(edit == DataEdit::Restore ? Str::RestoreDataSegment : Str::AlterDataSegment,
              SpInAngles(AngleText(points.First) + u'/' + AngleText(points.Last)));

@@ -94,6 +94,19 @@ TEST_F(Editing, CtrlPlacesAPeakExactlyButNotOnAnother)
     EXPECT_EQ(PeakList.Count(), 1);
 }
 
+TEST_F(Editing, OnAPatternLiftedInTheViewThePointerGivesTheCountsOfTheCurveUnderIt)
+{
+    SetPlotRange(39, 41, 0, 1000);
+    CurrentScan.CountOffset = 200;
+    ASSERT_TRUE(AddPeakAt(Qt::ControlModifier, At(40, 400 + 200)));
+    EXPECT_EQ(PeakList[1].NetHeight(), 380);
+    ASSERT_TRUE(AddBackgroundPoint(At(40.5f, 90 + 200)));
+    EXPECT_EQ(BackgroundPoints[2].Counts, 90);
+    BackSet.BackPick = 2;
+    DragBackgroundPoint(At(40.5f, 120 + 200));
+    EXPECT_EQ(BackgroundPoints[2].Counts, 120);
+}
+
 TEST_F(Editing, APeakMeasuredOntoAListedOneIsNotAddedAgain)
 {
     SetPlotRange(59, 61, 0, 1200);
