@@ -238,7 +238,7 @@ QStringList CellReportLines()
 bool SaveCellReport(const QString& path)
 {
     if (IsXmlFile(path))
-        return WriteIntoXml(path, AddCellXml);
+        return WriteIntoXml(path, "xcr", AddCellXml);
     return SaveListReport(path, CellListing(), {.PeakSearchLine = true, .Note = CellReportLines().join("\r\n")});
 }
 

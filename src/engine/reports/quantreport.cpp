@@ -358,7 +358,7 @@ void AddXmlPhase(XmlNode& assay, int p, const TableRow& row, const Table& peaks)
 
 bool XmlSaveQuantReport(const QString& path)
 {
-    return WriteIntoXml(path, [](XmlNode& root) {
+    return WriteIntoXml(path, "rir", [](XmlNode& root) {
         XmlNode& assay = XmlAddPattern(root, "RapidAssay", QuantPhaseCount());
         assay.Add("Title", QuantReportTitle());
         // A new analysis has no parameter file to name.

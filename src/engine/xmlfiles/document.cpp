@@ -116,7 +116,7 @@ std::optional<Target> DocumentToAddTo(const QString& path)
 
 } // namespace
 
-bool WriteIntoXml(const QString& path, const std::function<void(XmlNode&)>& addContent)
+bool WriteIntoXml(const QString& path, const char* logTag, const std::function<void(XmlNode&)>& addContent)
 {
     const BusyCursor busy;
     // From the reading to the writing: another running copy may add to the same document.
@@ -135,7 +135,7 @@ bool WriteIntoXml(const QString& path, const std::function<void(XmlNode&)>& addC
         ShowIdle();
         return false;
     } catch (const Error& error) {
-        ErrorHandler("xms", error);
+        ErrorHandler(logTag, error);
         return false;
     }
     SetXmlCRC(root);

@@ -14,8 +14,14 @@ namespace kelo {
 struct XmlDeclined {};
 
 /// Adds content to the document at `path`, which is created if need be, and shows its name on the status line. After
-/// any failure, which the user is told of, the file is as it was. Returns whether it was saved.
-bool WriteIntoXml(const QString& path, const std::function<void(XmlNode& root)>& addContent);
+/// any failure, which the user is told of, the file is as it was. An error of the content is logged under `logTag`,
+/// the place of the writer that adds it; one of the saving, and of a content without a place of its own, under
+/// "xms". Returns whether it was saved.
+bool WriteIntoXml(const QString& path, const char* logTag, const std::function<void(XmlNode& root)>& addContent);
+inline bool WriteIntoXml(const QString& path, const std::function<void(XmlNode& root)>& addContent)
+{
+    return WriteIntoXml(path, "xms", addContent);
+}
 
 /// The root of any XML file; none when it cannot be read.
 std::optional<XmlNode> OpenXmlDocument(const QString& path);

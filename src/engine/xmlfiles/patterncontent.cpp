@@ -216,7 +216,7 @@ void XmlWriteData(XmlNode& trace, std::span<const int> counts, float start, floa
 
 bool XmlSavePattern(const QString& path, PatternKind kind, std::span<const int> counts, std::span<const float> weights)
 {
-    return WriteIntoXml(path, [&](XmlNode& root) {
+    return WriteIntoXml(path, "xmd", [&](XmlNode& root) {
         XmlNode& pattern = PatternNode(root, CurrentScan, kind);
         ConfirmOverwriting(pattern, kind, 1);
         AddTrace(pattern, kind, 1, CurrentScan, counts, weights);
@@ -225,7 +225,7 @@ bool XmlSavePattern(const QString& path, PatternKind kind, std::span<const int> 
 
 bool XmlSaveAllScans(const QString& path)
 {
-    return WriteIntoXml(path, [](XmlNode& root) {
+    return WriteIntoXml(path, "xmd", [](XmlNode& root) {
         // Scans with one title share their element, and are numbered within it. Processing changes the current
         // pattern alone: the other scans of its file are as they were measured.
         // Measured data that the user keeps leave that pattern as it was; the other scans are saved all the same.

@@ -50,7 +50,7 @@ bool XmlSavePhaseList(const QString& path, std::span<const CardEntry> cards, Pha
     const auto label = options.Attach ? QString() : InputText(Str::EnterListingLabel, UserBase, LongestLabel);
     if (!label)
         return false;
-    return WriteIntoXml(path, [&](XmlNode& root) {
+    return WriteIntoXml(path, "xhl", [&](XmlNode& root) {
         XmlNode& listing = options.Attach ? XmlCurrentPattern(root).Replace(Listing) : FreeListing(root, *label);
         listing.SetAttr("N", NumText(cards.size()));
         if (!options.Attach)

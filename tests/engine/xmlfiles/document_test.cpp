@@ -122,10 +122,13 @@ TEST(XmlDocument, TheCommentsAndInstructionsAroundTheRootStayWhereTheyStood)
     EXPECT_EQ(saved(before + root), declaration + before + markup + "\r\n");
 }
 
-TEST(XmlDocument, NothingIsSavedAfterAnError)
+TEST(XmlDocument, NothingIsSavedAfterAnErrorWhichIsLoggedUnderTheWritersPlace)
 {
-    EXPECT_FALSE(WriteIntoXml(Scratch("a.xml"), [](XmlNode&) { throw Error(ErrorNumber::DeviceIO, "Lost"); }));
+    QFile::remove(ErrLogPath());
+    EXPECT_FALSE(WriteIntoXml(Scratch("a.xml"), "xmp", [](XmlNode&) { throw Error(ErrorNumber::DeviceIO, "Lost"); }));
     EXPECT_FALSE(QFile::exists(Scratch("a.xml")));
+    EXPECT_TRUE(ErrorLogged("xmp"));
+    EXPECT_FALSE(ErrorLogged("xms"));
 }
 
 TEST(XmlDocument, TheDocumentAsItWasGoesToTheTrashWhereThePreferencesAskForIt)

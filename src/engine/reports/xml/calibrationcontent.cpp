@@ -54,7 +54,7 @@ void AddReflection(XmlNode& element, const ReflRec& line, float scale)
 
 bool XmlSaveThetaCal(const QString& path)
 {
-    return WriteIntoXml(path, [](XmlNode& root) {
+    return WriteIntoXml(path, "xtc", [](XmlNode& root) {
         XmlNode& calibration = XmlAddPattern(root, "ThetaCalibration", Refl.Count());
         AddSettings(calibration);
         const float scale = PeakAreaPct(0).Chosen();

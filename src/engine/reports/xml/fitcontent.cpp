@@ -190,7 +190,7 @@ void XmlAddFitPeaks(XmlNode& parent, int number, const FitProfileRec& profile, P
 
 bool XmlSaveProfileFit(const QString& path)
 {
-    return WriteIntoXml(path, [](XmlNode& root) {
+    return WriteIntoXml(path, "xmf", [](XmlNode& root) {
         XmlNode& fit = XmlAddPattern(root, "PeakFit", FitCount());
         AddSummary(fit);
         const int scans = StressSet.StressFitted ? ScanCount() : 1;
@@ -234,7 +234,7 @@ void XmlAddPaintedPeaks(XmlNode& parent, int number, const PaintRec& paint, Peak
 
 bool XmlSavePaintedPeaks(const QString& path)
 {
-    return WriteIntoXml(path, [](XmlNode& root) {
+    return WriteIntoXml(path, "xma", [](XmlNode& root) {
         XmlNode& list = XmlAddPattern(root, "PeakPaint", PaintList.Count());
         for (int number = 1; number <= PaintList.Count(); ++number)
             XmlAddPaintedPeaks(list, number, PaintList[number], PeakValues::OfList);

@@ -137,7 +137,7 @@ std::array<Party, 2> Parties()
 
 bool XmlSaveIDReport(const QString& path)
 {
-    return WriteIntoXml(path, [](XmlNode& root) {
+    return WriteIntoXml(path, "xsr", [](XmlNode& root) {
         XmlNode& report = XmlAddPattern(root, ReportElement, OverlayCount());
         for (const Party& party : Parties()) {
             XmlNode& element = report.Add(party.Element).SetAttr("id", party.Person.Name);
@@ -239,7 +239,7 @@ const Registration registration{[] {
 
 bool XmlSaveOverlays(const QString& path)
 {
-    return WriteIntoXml(path, [](XmlNode& root) { XmlAddOverlays(XmlCurrentPattern(root), OverlayElement); });
+    return WriteIntoXml(path, "xmo", [](XmlNode& root) { XmlAddOverlays(XmlCurrentPattern(root), OverlayElement); });
 }
 
 bool XmlReadPhaseEntries(const XmlNode& parent, const QString& name)

@@ -180,7 +180,7 @@ void XmlAddPeaks(XmlNode& list, PeakContent content)
 
 bool XmlSavePeaks(const QString& path, PeakContent content)
 {
-    return WriteIntoXml(path, [content](XmlNode& root) {
+    return WriteIntoXml(path, "xmp", [content](XmlNode& root) {
         const QStringList names{"PeakSearch", "Peak-ID-Extended", "Peak-ID-Compact", "PeakComparison"};
         XmlAddPeaks(XmlAddPattern(root, names[int(content)], XmlPeakCount(content)), content);
     });
@@ -199,7 +199,7 @@ bool XmlSavePeaksAsDIList(const QString& path)
         ShowMsg(Str::NoPeaksInRange, Msg::Information);
         return false;
     }
-    return WriteIntoXml(path, [&](XmlNode& root) {
+    return WriteIntoXml(path, "xmq", [&](XmlNode& root) {
         XmlSaveDIList(XmlCurrentPattern(root), lines, {.Scale = 100.0F / XmlLineList::Top, .Replace = true});
     });
 }
