@@ -1,3 +1,4 @@
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/overlaylines.h"
@@ -68,6 +69,19 @@ TEST(OverlayLines, AMineralIsKnownByItsNameAndOtherPhasesByTheirFormula)
     EXPECT_EQ(OverlayName(overlay), "SiO2");
     RefDbOptions.StickLabelChars = 2;
     EXPECT_EQ(OverlayName(overlay, NameForm::StickLabel), "Qu");
+}
+
+TEST(OverlayLines, ACaptionJoinsNameAndFormulaAndLeavesOutAPartThatIsNotThere)
+{
+    const auto caption = [](const char* name, const char* formula, int group) {
+        return RefOverlayCaption({.IsCard = true, .Name = name, .Formula = formula, .MineralGroup = group}, false);
+    };
+    EXPECT_EQ(caption("Quartz (low) - syn", "SiO2", 1), "Quartz - SiO2");
+    EXPECT_EQ(caption("Quartz (low) - syn", "?", 1), "Quartz");
+    EXPECT_EQ(caption("(Cr.938V.062)N", "(Cr.938 V.062) N", 1), "(Cr.938 V.062) N") << "a name all in brackets";
+    EXPECT_EQ(caption("Silicon oxide", "SiO2", 0), "SiO2 - Silicon oxide");
+    EXPECT_EQ(caption("", "SiO2", 0), "SiO2");
+    EXPECT_EQ(caption("Silicon oxide", "?", 0), "Silicon oxide");
 }
 
 TEST(PeakMeasures, APaintIsMeasuredAboveItsSlopingBaseLine)

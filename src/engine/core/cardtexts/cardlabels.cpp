@@ -86,11 +86,13 @@ QString RefOverlayCaption(const OverlayRec& overlay, bool withLabel)
 {
     const QString name = overlay.Name.trimmed();
     const QString formula = overlay.IsCard ? overlay.Formula.trimmed() : QString();
-    QString caption;
-    if (overlay.MineralGroup != 0)
-        caption = ShortPhaseName(name) + (formula.isEmpty() ? "" : " - " + formula);
-    else
-        caption = formula.isEmpty() || formula == "?" ? name : formula + " - " + name;
+    // A mineral goes by its short name, which a name all in brackets lacks; an empty or unknown part is left out.
+    const bool mineral = overlay.MineralGroup != 0;
+    QStringList parts;
+    for (const QString& part : {mineral ? ShortPhaseName(name) : formula, mineral ? formula : name})
+        if (!part.isEmpty() && part != "?")
+            parts << part;
+    const QString caption = parts.join(" - ");
     return withLabel ? RefOverlayLabel(overlay) + "> " + caption : caption;
 }
 
