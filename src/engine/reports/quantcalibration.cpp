@@ -201,7 +201,8 @@ bool XmlSaveCalibration(const QString& path, QuantSource method, int phase)
     // points.
     const bool drawn =
         method == QuantSource::Spiking ? own && own->LargestX > 0 && own->LargestY > 0 : HasCurve(method, k);
-    return WriteIntoXml(path, [&](XmlNode& root) {
+    const char* tag = method == QuantSource::Internal ? "int" : method == QuantSource::Spiking ? "spk" : "ext";
+    return WriteIntoXml(path, tag, [&](XmlNode& root) {
         XmlNode& plot = XmlAddPattern(root, Elements.at(std::size_t(method) - 1), 1);
         if (method == QuantSource::External)
             plot.SetAttr("type", QuantSetup.ExtParabolic ? "A+B*X+C*X^2" : "A+B*X");
