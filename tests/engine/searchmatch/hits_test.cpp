@@ -266,6 +266,24 @@ TEST_F(HitList, FiltersAndSimilarSearchesStartFromTheSelectedHit)
     EXPECT_FALSE(NamesOf(PhaseIdList).contains("Quartz"));
 }
 
+TEST_F(HitList, HitsOfTheSameNameAreThoseOfTheSameShortNameOrWithoutOneOfTheSameFormula)
+{
+    List({"Quartz", "Brookite", "Anatase", "Zincite"});
+    for (const int hit : {1, 2, 4})
+        ASSERT_TRUE(SMHits[hit].IsMineral());
+    SMHits[1].Name = "(Cr.938V.062)N";
+    SMHits[1].Formula = "(Cr.938 V.062) N";
+    SMHits[4].Name = "(Zn.9Mg.1)O";
+    SelectSMHit(1);
+    EXPECT_FALSE(TrimSameName()) << "names all in brackets are not one name";
+    EXPECT_EQ(NamesOf(SMHits).size(), 4);
+
+    SMHits[2].Name = "(Cr.938V.062)N - syn";
+    SMHits[2].Formula = SMHits[1].Formula;
+    EXPECT_TRUE(TrimSameName());
+    EXPECT_EQ(NamesOf(SMHits), (QStringList{"(Cr.938V.062)N", "Anatase", "(Zn.9Mg.1)O"}));
+}
+
 TEST_F(HitList, ASimilarPhaseOfAHitThatTheDatabaseDoesNotHoldIsFound)
 {
     // A hit of the user's own entries: the retrieval in the reference database cannot find the hit itself, and the

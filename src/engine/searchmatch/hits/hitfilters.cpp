@@ -83,8 +83,11 @@ bool TrimSameChemistry()
 
 bool TrimSameName()
 {
-    return TrimSame(
-        [](Hit hit) { return (hit.IsMineral() ? ShortPhaseName(hit.Name) : hit.Formula.trimmed()).toLower(); });
+    // A mineral whose name is all in brackets has no short name: it goes by its formula, as other phases do.
+    return TrimSame([](Hit hit) {
+        const QString name = hit.IsMineral() ? ShortPhaseName(hit.Name) : QString();
+        return (name.isEmpty() ? hit.Formula.trimmed() : name).toLower();
+    });
 }
 
 bool TrimByClass(KeptClasses kept)
