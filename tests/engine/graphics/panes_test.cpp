@@ -1,5 +1,6 @@
 #include "engine/core/commands/wholefit.h"
 #include "engine/graphics/handedit.h"
+#include "engine/graphics/layers/fittedprofiles.h"
 #include "engine/graphics/layers/overlaysticks.h"
 #include "engine/graphics/layers/peakmarkers.h"
 #include "engine/graphics/layers/reflectionmarks.h"
@@ -340,7 +341,7 @@ TEST_F(ZoomPane, AFitIsDrawnOverItsOwnRange)
     EXPECT_NEAR(OnlyCurve(ScreenColor(PlotColor::Difference)).Bounds.bottom(), 603 + 6 * 50, 0.01);
 }
 
-TEST_F(ZoomPane, ALiftedPatternKeepsItsBackgroundPaintedAreasAndPeakMarkersOnIt)
+TEST_F(ZoomPane, ALiftedPatternKeepsItsBackgroundPaintedAreasPeakMarkersAndStarsOnIt)
 {
     LoadFlatScan(100).CountOffset = 50;
     BackgroundCurve.assign(1001, 80);
@@ -363,6 +364,14 @@ TEST_F(ZoomPane, ALiftedPatternKeepsItsBackgroundPaintedAreasAndPeakMarkersOnIt)
     const auto markers = surface.Figures(Figure::Line, ScreenColor(PlotColor::PeakMarkers));
     ASSERT_EQ(markers.size(), 1U);
     EXPECT_NEAR(markers[0].Bounds.top(), RowOf(150), 1e-6);
+
+    // A star of a report graph stands on the peak of its profile.
+    FitProfile.Add({.TwoTheta = 25, .TopCounts = 100, .BackCounts = 50});
+    surface.Clear();
+    DrawProfileStars({.Target = surface, .Map = ZoomPaneMap(TestPane)}, {});
+    const auto stars = surface.Figures(Figure::Text);
+    ASSERT_EQ(stars.size(), 1U);
+    EXPECT_NEAR(stars[0].Points[0].y(), RowOf(150), 1e-6);
 
     // The mouse finds them where they are drawn.
     StorePickPositions(ZoomPaneMap(TestPane));

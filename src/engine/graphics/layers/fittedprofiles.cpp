@@ -128,12 +128,13 @@ void DrawProfileStars(const Plot& plot, const ProfileFilter& starred)
 {
     constexpr int LeastHeight = 9; // counts
     const TextStyle style{plot.Ink.FontOf(10), plot.Ink[PlotColor::PeakMarkers], Qt::AlignHCenter | Qt::AlignBaseline};
+    const int offset = plot.ScanYOffset(1);
     for (const FitProfileRec& profile : FitProfile) {
-        const auto top = ProfileMarkerAt(plot.Map, profile);
+        const auto top = ProfileMarkerAt(plot.Map, profile, offset);
         if (!top || profile.NetHeight() < LeastHeight || (starred && !starred(profile)))
             continue;
-        const double y =
-            std::max(plot.Map.YOf(MaxCountsNear(profile.TwoTheta)), plot.Box().top() + PlotTextHeight(style.Face));
+        const double y = std::max(plot.Map.YOf(MaxCountsNear(profile.TwoTheta) + offset),
+                                  plot.Box().top() + PlotTextHeight(style.Face));
         plot.Target.PlotTextOut({top->x(), y}, "*", style);
     }
 }
