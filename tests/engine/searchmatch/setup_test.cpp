@@ -14,6 +14,8 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <QLocale>
+
 namespace kelo {
 namespace {
 
@@ -148,6 +150,22 @@ TEST(HitListing, ErasesRareHitsOnlyWhenSortedByCountAndBacksUpOnce)
     listing.EraseSelected();
     listing.SaveHitListing();
     EXPECT_FALSE(FileExists(listing.Path()));
+}
+
+TEST(HitListing, SortsNamesInTheAlphabetOfTheUsersLanguage)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    HitListing listing = ListingOf(
+        {"2\t05-0001\tZircon", "12\t05-0002\t\u00C9kanite", "1\t05-0003\talbite", "3\t05-0004\t\u00C5kermanite"});
+    listing.Sort(HitListing::Order::Count);
+    listing.Sort(HitListing::Order::Name);
+    QLocale::setDefault(before);
+    QStringList names;
+    const Table table = listing.Tabulate();
+    for (int row = 1; row <= table.RowCount(); ++row)
+        names << table.Row(row).Cells[0];
+    EXPECT_EQ(names, (QStringList{"\u00C5kermanite", "albite", "\u00C9kanite", "Zircon"}));
 }
 
 TEST(HitListing, KeepsTheEntriesBeyondItsLimit)

@@ -29,10 +29,11 @@ namespace {
 constexpr int HighestCount = 32766; // A line with a higher one would not be read again.
 constexpr int LowestCommonCount = 3;
 
-bool ComesBefore(const FrequentHit& a, const FrequentHit& b, HitListing::Order order)
+/// Names in the alphabetical order of the user's language, as the other lists have them.
+bool ComesBefore(const FrequentHit& a, const FrequentHit& b, HitListing::Order order, const TextOrder& byName)
 {
     if (order == HitListing::Order::Name)
-        return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+        return byName(a.Name, b.Name);
     return order == HitListing::Order::Number ? a.Id.Key() > b.Id.Key() : a.Count > b.Count;
 }
 
@@ -112,7 +113,9 @@ void HitListing::Sort(Order order)
 {
     std::vector<int> ranking(m_entries.Items().size());
     std::iota(ranking.begin(), ranking.end(), 1);
-    std::ranges::stable_sort(ranking, [&](int a, int b) { return ComesBefore(m_entries[a], m_entries[b], order); });
+    const TextOrder byName;
+    std::ranges::stable_sort(ranking,
+                             [&](int a, int b) { return ComesBefore(m_entries[a], m_entries[b], order, byName); });
 
     NumberedList<FrequentHit> sorted;
     const int selected = m_selected;
