@@ -3,6 +3,7 @@
 #include "engine/patternio/filenames.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -34,8 +35,8 @@ std::vector<SideFile> ListSidePatterns(const QString& folder, const QString& mas
 
 void SortFileList(std::vector<SideFile>& files, SideFileOrder order)
 {
-    std::ranges::sort(
-        files, [](const SideFile& a, const SideFile& b) { return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0; });
+    // Names in the alphabetical order of the user's language, as the other lists have them.
+    std::ranges::sort(files, TextOrder(), &SideFile::Name);
     if (order == SideFileOrder::OldestFirst || order == SideFileOrder::NewestFirst)
         std::ranges::stable_sort(files, {}, &SideFile::Written);
     if (order == SideFileOrder::ByNameFalling || order == SideFileOrder::NewestFirst)
