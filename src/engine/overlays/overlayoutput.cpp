@@ -36,6 +36,13 @@ NumberedList<LineRec> ReachableLines(const OverlayRec& overlay)
     return BuildLineList(overlay, 0, 180);
 }
 
+/// Says how many lines of the overlay the wavelength does not reach, which `reached` lacks.
+void TellLinesLeftOut(const OverlayRec& overlay, const NumberedList<LineRec>& reached)
+{
+    if (const auto left = overlay.Lines.size() - std::size_t(reached.Count()); left > 0)
+        ShowMsg(ResTextSub(Str::LinesLeftOut, NumText(left), NumText(overlay.Lines.size())), Msg::Information);
+}
+
 const Registration registration{[] { Command::SaveDIL.Handle(SaveDIL); }};
 
 } // namespace
@@ -72,8 +79,7 @@ bool SaveOverlayLines(int overlay)
     const NumberedList<LineRec> lines = ReachableLines(list);
     if (!WriteDListFile(*path, list, lines.Items()))
         return false;
-    if (const auto left = list.Lines.size() - std::size_t(lines.Count()); left > 0)
-        ShowMsg(ResTextSub(Str::LinesLeftOut, NumText(left), NumText(list.Lines.size())), Msg::Information);
+    TellLinesLeftOut(list, lines);
     return true;
 }
 
@@ -102,6 +108,7 @@ void OverlayToPeaks(int overlay)
     AfterPeakChange();
     if (lines.Count() > MaxPeaks)
         ShowMsg(ResTextNum(Str::PeakListIsFull, MaxPeaks), Msg::Information);
+    TellLinesLeftOut(list, lines);
 }
 
 } // namespace kelo

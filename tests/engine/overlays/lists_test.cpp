@@ -175,7 +175,7 @@ TEST(OverlayList, LinesBecomeAFileOrPeaks)
     EXPECT_TRUE(User().Messages.isEmpty());
 }
 
-TEST(OverlayList, ADIFileSaysWhichLinesTheWavelengthCannotReach)
+TEST(OverlayList, ADIFileAndItsPeaksSayWhichLinesTheWavelengthCannotReach)
 {
     InstallPattern(GaussianScan({{28.44, 1900}}));
     SetAnode(5); // chromium, whose 2-theta of 1.1085 A would lie beyond 180
@@ -186,12 +186,19 @@ TEST(OverlayList, ADIFileSaysWhichLinesTheWavelengthCannotReach)
     const QString written = BytesOf(Scratch("si.dsp"));
     EXPECT_THAT(written.toStdString(), HasSubstr(" 3 DSPACE 2.2897 HKL Cr RIR= 4.7 "));
     EXPECT_THAT(written.toStdString(), Not(HasSubstr("1.1085")));
-    EXPECT_EQ(User().LastMessage(), "1 of the 4 d-I Lines Fall outside 2-Theta 0-180 Degrees and Were Left Out");
+    const QString leftOut = "1 of the 4 d-I Lines Fall outside 2-Theta 0-180 Degrees and Were Left Out";
+    EXPECT_EQ(User().LastMessage(), leftOut);
+    User().Messages.clear();
+    OverlayToPeaks(1);
+    EXPECT_EQ(PeakList.Count(), 3);
+    EXPECT_EQ(User().LastMessage(), leftOut);
 
     SetAnode(0);
     User().Messages.clear();
     User().Files = {Scratch("si.dsp")};
     ASSERT_TRUE(SaveOverlayLines(1));
+    OverlayToPeaks(1);
+    EXPECT_EQ(PeakList.Count(), 4);
     EXPECT_TRUE(User().Messages.isEmpty());
 }
 
