@@ -23,6 +23,16 @@ Pattern& Overlay(const QString& name, Pattern scan = SiliconScan())
     return OverlaidScans.back();
 }
 
+/// The pattern with three peaks, and overlaid scans "b" and "c" with one each, all found.
+void LoadScansWithPeaks()
+{
+    LoadSilicon();
+    Overlay("b", GaussianScan({{30, 5000}}));
+    Overlay("c", GaussianScan({{40, 5000}}));
+    PeakFind();
+    OverlayPeaks();
+}
+
 TEST(SwapScan, MirrorsTheAdjustmentsAndKeepsResultsOnlyForALikeRange)
 {
     LoadSilicon();
@@ -50,6 +60,36 @@ TEST(SwapScan, MirrorsTheAdjustmentsAndKeepsResultsOnlyForALikeRange)
     EXPECT_TRUE(PeakList.Empty());
 }
 
+TEST(SwapScan, LeavesEveryPeakWithTheScanItWasFoundOn)
+{
+    LoadScansWithPeaks();
+    ASSERT_EQ(PeakList.Count(), 5);
+    const auto anglesOf = [](int scan) {
+        std::vector<int> angles;
+        for (const PeakRec& peak : PeakList)
+            if (peak.Tag + 1 == scan)
+                angles.push_back(ToInt(peak.TwoTheta));
+        return angles;
+    };
+    const std::vector<int> silicon = anglesOf(1);
+    ASSERT_EQ(silicon.size(), 3U);
+
+    SelectScanOverlay(2);
+    SwapScan();
+
+    ASSERT_EQ(LoadedNames(), QStringList({"b", "c", "sample.xy"}));
+    EXPECT_EQ(PeakList.Count(), 5);
+    EXPECT_EQ(anglesOf(1), std::vector<int>{30});
+    EXPECT_EQ(anglesOf(2), std::vector<int>{40});
+    EXPECT_EQ(anglesOf(3), silicon);
+
+    SelectScanOverlay(3);
+    SwapScan();
+    ASSERT_EQ(LoadedNames(), QStringList({"sample.xy", "c", "b"}));
+    EXPECT_EQ(anglesOf(1), silicon);
+    EXPECT_EQ(anglesOf(3), std::vector<int>{30});
+}
+
 TEST(SwapScan, SaysWhenTheIncomingScanHoldsCountsBelowZero)
 {
     LoadSilicon();
@@ -69,11 +109,7 @@ TEST(SwapScan, SaysWhenTheIncomingScanHoldsCountsBelowZero)
 
 TEST(EraseOver, LeavesEveryPeakWithItsOwnScan)
 {
-    LoadSilicon();
-    Overlay("b", GaussianScan({{30, 5000}}));
-    Overlay("c", GaussianScan({{40, 5000}}));
-    PeakFind();
-    OverlayPeaks();
+    LoadScansWithPeaks();
     ASSERT_EQ(PeakList.Count(), 5);
 
     SelectScanOverlay(2);

@@ -65,6 +65,21 @@ bool CoverSameRange(const PatternRec& a, const PatternRec& b)
     return std::abs(a.StartAngle - b.StartAngle) <= tolerance && std::abs(a.EndAngle - b.EndAngle) <= tolerance;
 }
 
+/// Before the overlaid scan `scan` becomes the pattern and the pattern becomes the last overlaid scan: each peak goes
+/// with the scan it was found on, and what was worked out from the pattern's peaks goes with them.
+void PeaksFollowSwap(int scan)
+{
+    const bool ofPattern =
+        std::ranges::any_of(PeakList, [scan](const PeakRec& peak) { return peak.Tag == 0 || peak.Tag + 1 == scan; });
+    const bool moved = FollowMovedScan(scan, 1) | FollowMovedScan(2, ScanCount());
+    if (!moved)
+        return;
+    PeakHeader.PeakPick = 0;
+    if (ofPattern)
+        ResetPeakViews();
+    AfterPeakChange();
+}
+
 /// Lets `scan` stand to `other` as that stood to it.
 void TakeMirroredLook(Pattern& scan, const PatternRec& other)
 {
@@ -172,7 +187,7 @@ void SwapScan()
     LastSlitConversion.reset();
     ComparisonCounts.clear();
     EraseOops();
-    DropPeaksOfScans(active, active);
+    PeaksFollowSwap(active);
 
     // An overlaid scan keeps such values, of a file from which another program took the background; the pattern
     // takes them as 0, as when it is read.
