@@ -222,9 +222,9 @@ TEST_F(Annotating, ItemsAppearInPrintAndInPictures)
     ASSERT_TRUE(PrintView());
     EXPECT_GT(BytesOf(Scratch("annotated.pdf")).size(), BytesOf(Scratch("plain.pdf")).size() + 100);
 
-    ASSERT_TRUE(SaveGraph3D(Scratch("view.wmf"), Page));
+    ASSERT_TRUE(SaveGraph3D(Scratch("view.wmf"), ImageFormat::Metafile, Page));
     EXPECT_THAT(BytesOf(Scratch("view.wmf")).toStdString(), HasSubstr("Melt"));
-    ASSERT_TRUE(SaveGraph3D(Scratch("view.bmp"), Page));
+    ASSERT_TRUE(SaveGraph3D(Scratch("view.bmp"), ImageFormat::Bitmap, Page));
     EXPECT_NE(QImage(Scratch("view.bmp")).pixelColor(200, 60), Qt::white) << "the arrow";
 }
 

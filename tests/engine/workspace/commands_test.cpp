@@ -41,6 +41,7 @@
 
 #include <QImage>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace kelo {
 namespace {
@@ -277,17 +278,42 @@ TEST(SaveInXml, AsksForAnXmlDocumentAndWritesThePatternThatReadsBack)
     EXPECT_EQ(file.Scans.at(0).Scan.Counts, CurrentScan.Counts);
 }
 
-TEST(ExportZoomImage, WritesWhatTheExtensionSaysWithoutAWindow)
+TEST(ExportZoomImage, WritesTheKindPickedWithoutAWindow)
 {
     LoadSilicon();
     ZoomBoxSize = {9000, 4500};
     MainLayout.Marginless = true;
 
-    ASSERT_TRUE(ExportZoomImage(Scratch("plot.bmp")));
-    ASSERT_TRUE(ExportZoomImage(Scratch("plot.wmf")));
+    ASSERT_TRUE(ExportZoomImage(Scratch("plot.bmp"), ImageFormat::Bitmap));
+    ASSERT_TRUE(ExportZoomImage(Scratch("plot.wmf"), ImageFormat::Metafile));
 
     EXPECT_EQ(QImage(Scratch("plot.bmp")).size(), QSize(600, 300));
     EXPECT_TRUE(BytesOf(Scratch("plot.wmf")).startsWith("\xD7\xCD\xC6\x9A"));
+}
+
+TEST(SaveZoomImage, WritesTheKindPickedInTheDialogWhateverTheNameEndsIn)
+{
+    LoadSilicon();
+    ZoomBoxSize = {9000, 4500};
+    const QScopedValueRollback ask(Prefs.PromptSave, true);
+    const QScopedValueRollback kind(Prefs.ImageKind, ImageFormat::Metafile);
+    const struct {
+        const char* name;
+        ImageFormat picked;
+        const char* head;
+    } cases[] = {
+        {"plot.png", ImageFormat::Bitmap, "BM"},
+        {"shot.png", ImageFormat::Jpeg, "BM"}, // a JPEG image only where the name says so
+        {"plot.JPG", ImageFormat::Bitmap, "\xFF\xD8"},
+        {"view.jpg", ImageFormat::Metafile, "\xD7\xCD\xC6\x9A"},
+    };
+    for (const auto& [name, picked, head] : cases) {
+        User().Files = {Scratch(name)};
+        User().FileKinds = {int(picked)};
+        SaveZoomImage();
+        EXPECT_EQ(Prefs.ImageKind, picked);
+        EXPECT_TRUE(BytesOf(Scratch(name)).startsWith(head)) << name << " " << int(picked);
+    }
 }
 
 TEST(ExportZoomImage, ABitmapHasTheCaptionAndRulersOfThePaneBesideAndUnderThePlot)
@@ -304,7 +330,7 @@ TEST(ExportZoomImage, ABitmapHasTheCaptionAndRulersOfThePaneBesideAndUnderThePlo
 
     for (const bool yAxis : {false, true}) {
         MainLayout.ShowYAxis = yAxis;
-        ASSERT_TRUE(ExportZoomImage(Scratch("plot.bmp")));
+        ASSERT_TRUE(ExportZoomImage(Scratch("plot.bmp"), ImageFormat::Bitmap));
         const QImage image(Scratch("plot.bmp"));
         const int left = image.width() - 600;
         const int below = image.height() - 300;

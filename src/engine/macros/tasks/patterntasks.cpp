@@ -74,7 +74,7 @@ bool SaveImage(const QString& text)
     if (!NamesOutput(text))
         return false;
     const std::optional<QString> path = MacroOutputFile(usual ? ImageMask(Prefs.ImageKind) : text, OutputKind::Result);
-    return !path || ExportZoomImage(*path);
+    return !path || ExportZoomImage(*path, ImageKindOf(*path));
 }
 
 /// Stripping K-alpha-2 clears the background curve, as removing the background does, and leaves none to the other step.

@@ -38,11 +38,6 @@ Drawing VectorPicture()
                         ToQColor(View3D.PlotColor3D[Ink3D::Back]));
 }
 
-bool IsVector(ImageFormat kind)
-{
-    return kind == ImageFormat::Metafile || kind == ImageFormat::Xml;
-}
-
 } // namespace
 
 bool PrintView()
@@ -69,16 +64,16 @@ bool PrintView()
 
 bool CopyGraph3D(ImageFormat kind, QSizeF window)
 {
-    if (IsVector(kind))
+    if (IsVectorKind(kind))
         return CopyGraph(VectorPicture());
     CopyPlotImage(BitmapOf(Show3DPlot, window));
     ShowStatus(Status::Held, Str::ImageCopied);
     return true;
 }
 
-bool SaveGraph3D(const QString& path, QSizeF window)
+bool SaveGraph3D(const QString& path, ImageFormat kind, QSizeF window)
 {
-    if (IsVector(ImageKindOf(path)))
+    if (IsVectorKind(kind))
         return SaveGraph(path, VectorPicture(), View3D.Title3D);
     if (!SavePlotImage(BitmapOf(Show3DPlot, window), path))
         return false;

@@ -11,6 +11,6 @@ namespace kelo {
 bool PrintView();
 // A bitmap is a picture of the window, which is `window` twips large; vector pictures have the size of all exports.
 bool CopyGraph3D(ImageFormat kind, QSizeF window);
-bool SaveGraph3D(const QString& path, QSizeF window);
+bool SaveGraph3D(const QString& path, ImageFormat kind, QSizeF window);
 
 } // namespace kelo

@@ -60,6 +60,11 @@ ImageFormat ImageKindOf(const QString& path)
     return IsXmlFile(path) ? ImageFormat::Xml : ImageFormat::Metafile;
 }
 
+bool IsVectorKind(ImageFormat kind)
+{
+    return kind == ImageFormat::Metafile || kind == ImageFormat::Xml;
+}
+
 std::optional<QString> AskImageFile(ImageChoice choice)
 {
     const ImageFormat vectorKind = IsXmlPattern() ? ImageFormat::Xml : ImageFormat::Metafile;

@@ -57,11 +57,10 @@ bool CopyZoomImage(ZoomImage kind)
     return true;
 }
 
-bool ExportZoomImage(const QString& path)
+bool ExportZoomImage(const QString& path, ImageFormat kind)
 {
     const BusyCursor busy;
-    const ImageFormat format = ImageKindOf(path);
-    if (format == ImageFormat::Metafile || format == ImageFormat::Xml) {
+    if (IsVectorKind(kind)) {
         QString title = PatternTitle();
         return SaveGraph(path, ZoomPlotPicture(), title);
     }
@@ -74,7 +73,7 @@ bool ExportZoomImage(const QString& path)
 void SaveZoomImage()
 {
     if (const std::optional<QString> path = AskImageFile(ImageChoice::WithBitmaps))
-        ExportZoomImage(*path);
+        ExportZoomImage(*path, Prefs.ImageKind);
 }
 
 } // namespace kelo

@@ -1,6 +1,8 @@
 #pragma once
 // The zoom plot as a picture for other programs. The functions report how it went, and return whether it did.
 
+#include "engine/model/prefs.h"
+
 #include <QString>
 
 namespace kelo {
@@ -12,10 +14,11 @@ enum class ZoomImage {
 
 bool CopyZoomImage(ZoomImage kind);
 
-/// The extension chooses among a metafile, a graph in an XML document, a bitmap and a JPEG image.
-bool ExportZoomImage(const QString& path);
+/// A vector `kind` is drawn into a metafile, or a graph in an XML document; the others are the pane's pixels, as a JPEG
+/// image when the name ends in ".jpg" or ".jpeg", else as a Windows bitmap.
+bool ExportZoomImage(const QString& path, ImageFormat kind);
 
-/// Asks for the file.
+/// Asks for the file, and writes the kind picked.
 void SaveZoomImage();
 
 } // namespace kelo

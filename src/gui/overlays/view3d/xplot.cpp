@@ -146,7 +146,7 @@ void xPlot::AddKeys()
 void xPlot::SaveImage() const
 {
     if (const auto path = AskImageFile(ImageChoice::WithBitmaps))
-        SaveGraph3D(*path, m_pane.SizeInTwips());
+        SaveGraph3D(*path, Prefs.ImageKind, m_pane.SizeInTwips());
 }
 
 Handler xPlot::WithoutTool(Handler handler)

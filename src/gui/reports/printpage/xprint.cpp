@@ -291,7 +291,7 @@ void xPrint::SavePage()
     const auto path = AskImageFile(ImageChoice::WithBitmaps);
     if (!path)
         return;
-    if (QString title = GraphTitle(); ImageKindOf(*path) < ImageFormat::Bitmap)
+    if (QString title = GraphTitle(); IsVectorKind(Prefs.ImageKind))
         SaveGraph(*path, HardCopyPicture(m_editor.Extras()), title);
     else if (SavePlotImage(m_view->CaptureView(), *path))
         ShowOutputFile(*path);
