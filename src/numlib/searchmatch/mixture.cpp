@@ -86,14 +86,18 @@ std::optional<Axes> AlikeAxes(const std::array<float, 6>& a, const std::array<fl
     Axes axes{0, 1, 2};
     const bool anglesAlike =
         std::ranges::all_of(std::array{3, 4, 5}, [&](int i) { return std::abs(a[i] - b[i]) <= IsotypeAngles; });
-    if (anglesAlike && misfit(axes) <= lengths)
-        return axes;
-    if (!IsRightAngled(a) || !IsRightAngled(b))
-        return std::nullopt;
     std::optional<Axes> best;
     double least = lengths;
+    if (anglesAlike && misfit(axes) <= lengths) {
+        least = misfit(axes);
+        best = axes;
+    }
+    if (!IsRightAngled(a) || !IsRightAngled(b))
+        return best;
+    // Two edges that differ by less than the reach can be paired either way; the setting in which the cells agree
+    // best is the one that pairs the reflections, the cards' own where no other agrees better, as for equal edges.
     while (std::ranges::next_permutation(axes).found) {
-        if (const double off = misfit(axes); off <= least) {
+        if (const double off = misfit(axes); off < least || (!best && off <= least)) {
             least = off;
             best = axes;
         }

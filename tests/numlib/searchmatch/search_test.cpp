@@ -724,6 +724,60 @@ TEST(FullSM, AnIsotypeWhoseCardGivesItsCellInAnotherSettingIsToldFromARarerCardB
     EXPECT_EQ(chosen(Isotype(0.02, 0)), Numbers{Isotypic});
 }
 
+// Card 10 with its first two edges 0.3 % apart: each reflection h k l with h and k unequal has a twin k h l of a
+// little other spacing and of other intensity, as a measurement's differ.
+Card NearlySquare(std::size_t card = 10)
+{
+    Card nearly = Cards()[card];
+    const float a = nearly.Cell[0];
+    const float b = 1.003F * a;
+    const float c = nearly.Cell[2];
+    nearly.Cell = {a, b, c, 90, 90, 90};
+    std::mt19937 random(7);
+    std::normal_distribution<float> scatter(0, 0.3F);
+    std::vector<CardLine> lines;
+    for (const CardLine& line : nearly.Lines) {
+        const auto& [h, k, l] = line.Hkl;
+        const auto spacing = [&](int first, int second) { return 1 / std::hypot(first / a, second / b, l / c); };
+        lines.push_back({spacing(h, k), line.Intensity, line.Hkl});
+        if (h != k)
+            lines.push_back({spacing(k, h), line.Intensity * std::exp(scatter(random)), {k, h, l}});
+    }
+    std::ranges::sort(lines, std::greater{}, &CardLine::D);
+    nearly.Lines = lines;
+    return nearly;
+}
+
+TEST(FullSM, AnIsotypeOfANearlySquareCellIsToldFromARarerCardInTheSettingInWhichTheCellsAgreeBest)
+{
+    // The rare card's cell is nearly square, and the common isotype's card gives its first two edges the other way
+    // round: the two cells are alike in either order, but only one pairs the reflections as they are.
+    const Card rare = NearlySquare();
+    const auto chosen = [&](double step) {
+        CardList cards;
+        for (std::size_t card = 0; card < 100; ++card) {
+            if (card != 10)
+                cards.Add(Cards()[card]);
+        }
+        Card own = rare;
+        own.Standing = {.Compound = 1, .Prior = -7};
+        cards.Add(own);
+        Card common = rare;
+        common.Standing = {.Compound = 2};
+        common.Cell = {rare.Cell[1], rare.Cell[0], rare.Cell[2], 90, 90, 90};
+        for (CardLine& line : common.Lines) {
+            line.Intensity *= static_cast<float>(std::exp(-(Stepped(line, Sites::OddH) ? step : 0)));
+            line.Hkl = {line.Hkl[1], line.Hkl[0], line.Hkl[2]};
+        }
+        cards.Add(common);
+        const Specimen specimen{.Phases = {{Cards().size()}}, .Own = {own}};
+        return Believed(FullSM(Measure(specimen), cards, {}).value().Hits);
+    };
+    constexpr std::size_t Uncommon = 99, Isotypic = 100;
+    EXPECT_EQ(chosen(0.25), Numbers{Uncommon});
+    EXPECT_EQ(chosen(0.02), Numbers{Isotypic});
+}
+
 TEST(FullSM, AnIsotypeWhoseCardIsHalfAPercentSmallerGivesWayToARarerCardWhoseIntensitiesThePatternBearsOut)
 {
     // As there, but the common isotype's card is 0.53 % smaller than the rare one's, and the specimen's cell lies
