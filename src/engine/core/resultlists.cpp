@@ -4,10 +4,12 @@
 #include "engine/core/commands/fitting.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/searchmatch.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace kelo {
 
@@ -27,7 +29,11 @@ void ClearOverlays()
     RefOverlay.Clear();
     OverlayIndex = 0;
     PlotState.SticksHidden = false;
-    Notify(Changed::Overlays);
+    // Peaks know the overlay of their line by number, which the next overlay would take over.
+    bool peaksChanged = false;
+    for (PeakRec& peak : PeakList)
+        peaksChanged |= std::exchange(peak.LinePhase, 0) != 0;
+    Notify(Changed::Overlays | (peaksChanged ? Changed::Peaks : Changes{}));
 }
 
 void ClearPhaseList()

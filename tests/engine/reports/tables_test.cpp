@@ -1,5 +1,6 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/linewidth.h"
+#include "engine/core/resultlists.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitresidual.h"
 #include "engine/fitting/macroresults.h"
@@ -141,6 +142,19 @@ TEST(PeakIdTables, APeakKeepsItsPhaseWhenAnOverlayBeforeItIsRemoved)
     RemoveRefOverlay(1);
     EXPECT_EQ(Cells(ExtendedIdTable(), 1), "28.420|3.1379|1000|100.0|Silicon|3.1357|100.0|( 1 1 1)|28.440|0.020");
     RemoveRefOverlay(1);
+    EXPECT_EQ(PeakList[1].LinePhase, 0);
+    EXPECT_EQ(Cells(ExtendedIdTable(), 1), "28.420|3.1379|1000|100.0| | | | | | ");
+}
+
+TEST(PeakIdTables, APeakLosesItsPhaseWhenTheOverlaysAreCleared)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    PeakList = {{.TwoTheta = 28.42F, .Height = 1100, .Background = 100}};
+    GraftIndices();
+    ASSERT_EQ(PeakList[1].LinePhase, 1);
+    ClearOverlays();
+    OverlaySilicon(5, "Shifted");
     EXPECT_EQ(PeakList[1].LinePhase, 0);
     EXPECT_EQ(Cells(ExtendedIdTable(), 1), "28.420|3.1379|1000|100.0| | | | | | ");
 }
