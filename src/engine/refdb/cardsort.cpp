@@ -127,6 +127,9 @@ void SortHitList(NumberedList<CardEntry>& list, int key, TieMode tie)
     }
     if (key < 0)
         std::ranges::reverse(list);
+    // A figure of merit below 1 is none: the cards that have none follow those that were scored, either way round.
+    if (column.Key == SortBy::Fom)
+        std::ranges::stable_partition(list, [](const CardEntry& card) { return card.Fom >= 1; });
 }
 
 int FieldCodeIndex(const QString& code, int current)

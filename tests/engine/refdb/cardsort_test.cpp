@@ -43,5 +43,32 @@ TEST(SortHitList, NamesAndFormulasSortInTheAlphabetOfTheUsersLanguageAndKeepThei
     EXPECT_EQ(byFormula, u"Ca2Al2FeSi3O13H:12 Ca2MgSi2O7:13 NaAlSi3O8:14 ThCa2K(Si8O20):11 ZrSiO4:10"_s);
 }
 
+TEST(SortHitList, CardsWithoutAFigureOfMeritFollowTheScoredOnesInBothDirections)
+{
+    // Card number and figure of merit in tenths; 0 is none.
+    const std::pair<int, int> cards[]{{101, 120}, {102, 0}, {103, 45}, {104, 0}, {105, 300}};
+    struct Case {
+        int Key;
+        TieMode Tie;
+        std::vector<int> Numbers;
+    };
+    const Case cases[]{
+        {SortBy::Fom, TieMode::Fom, {103, 101, 105, 104, 102}},
+        {SortBy::Fom, TieMode::Number, {103, 101, 105, 104, 102}},
+        {-SortBy::Fom, TieMode::Fom, {105, 101, 103, 102, 104}},
+        {-SortBy::Fom, TieMode::Number, {105, 101, 103, 102, 104}},
+    };
+    for (const Case& c : cases) {
+        NumberedList<CardEntry> list;
+        for (const auto& [number, fom] : cards)
+            list.Add({.Id = {.Set = 1, .Number = number}, .Fom = fom});
+        SortHitList(list, c.Key, c.Tie);
+        std::vector<int> numbers;
+        for (const CardEntry& card : list)
+            numbers.push_back(card.Id.Number);
+        EXPECT_EQ(numbers, c.Numbers) << "key " << c.Key << ", tie " << int(c.Tie);
+    }
+}
+
 } // namespace
 } // namespace kelo
