@@ -182,7 +182,7 @@ bool PaintZoomWindow(Plot& plot)
 void StorePickPositions(const PlotMap& map)
 {
     for (PeakRec& peak : PeakList)
-        Store(PeakMarkerAt(map, peak, PatternRecs(PeakScan(peak)).CountOffset), peak.MarkerX, peak.MarkerY);
+        Store(PeakMarkerAt(map, peak, ShownCountOffset(PeakScan(peak))), peak.MarkerX, peak.MarkerY);
     for (int number = 1; number <= BackgroundPoints.Count(); ++number)
         Store(BackgroundPointAt(map, number, CurrentScan.CountOffset), BackgroundPoints[number].MarkerX,
               BackgroundPoints[number].MarkerY);

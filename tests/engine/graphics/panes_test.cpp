@@ -70,9 +70,16 @@ TEST_F(ZoomPane, TheOneScanShownTakesThePlaceOfTheFirstOverlay)
         LoadFlatScan(100).CountOffset = (scan - 1) * 200;
     PlotState.SingleScanView = true;
     PlotState.ActiveScan = 4;
+    PeakList.Add({.TwoTheta = 20, .Height = 100, .Tag = 3});
+    PeakHeader.LabelItems = PeakLabel::LineMarker;
     Draw();
     EXPECT_EQ(surface.Figures(Figure::Polyline).size(), 2U);
     EXPECT_NEAR(OnlyCurve(ToQColor(PatternRecs(4).LineColor)).Bounds.top(), RowOf(300), 1e-6);
+    const auto markers = surface.Figures(Figure::Line, ScreenColor(PlotColor::PeakMarkers));
+    ASSERT_EQ(markers.size(), 1U);
+    EXPECT_NEAR(markers[0].Bounds.top(), RowOf(300), 1e-6) << "its peak on it";
+    StorePickPositions(ZoomPaneMap(TestPane));
+    EXPECT_EQ(PeakList[1].MarkerY, RowOf(300)) << "where the mouse finds it";
 }
 
 TEST_F(ZoomPane, CostFollowsThePixelsAndNoSpikeIsLost)

@@ -28,8 +28,11 @@ double Plot::TurnedAngle()
 
 int Plot::ScanYOffset(int scan) const
 {
-    if (Options.PageScan != 0)
-        return 0;
+    return Options.PageScan != 0 ? 0 : ShownCountOffset(scan);
+}
+
+int ShownCountOffset(int scan)
+{
     // The one overlaid scan that is shown takes the place of the first.
     return PatternRecs(scan > 1 && PlotState.SingleScanView ? 2 : scan).CountOffset;
 }

@@ -62,6 +62,9 @@ struct Plot {
     void DrawLabels();
 };
 
+/// The counts by which a scan is lifted in the zoom pane.
+int ShownCountOffset(int scan);
+
 /// The width of a line that the print set-up governs, in dots of the surface.
 int PrintPenWidth(const Surface& surface, PrintPen use);
 
