@@ -3,6 +3,8 @@
 #include "engine/refdb/strings.h"
 #include "platform/text.h"
 
+#include <limits>
+
 namespace kelo {
 namespace {
 
@@ -104,11 +106,19 @@ const SortColumn& ColumnOf(int key)
     return found == std::end(Columns) ? Columns[0] : *found;
 }
 
+/// A figure of merit below 1 is none.
+bool IsScored(const CardEntry& card)
+{
+    return card.Fom >= 1;
+}
+
 int TieValue(const CardEntry& card, TieMode tie, Ties rule)
 {
     if (rule == Ties::ByNumber || (tie == TieMode::Number && rule == Ties::AsAsked))
         return -card.Id.Key();
-    return tie == TieMode::Fom ? card.Fom : -card.Id.Set;
+    if (tie == TieMode::Fom)
+        return IsScored(card) ? card.Fom : std::numeric_limits<int>::max();
+    return -card.Id.Set;
 }
 
 } // namespace
@@ -127,9 +137,10 @@ void SortHitList(NumberedList<CardEntry>& list, int key, TieMode tie)
     }
     if (key < 0)
         std::ranges::reverse(list);
-    // A figure of merit below 1 is none: the cards that have none follow those that were scored, either way round.
-    if (column.Key == SortBy::Fom)
-        std::ranges::stable_partition(list, [](const CardEntry& card) { return card.Fom >= 1; });
+    // The cards that have no figure of merit follow those that were scored, either way round, in the orders that
+    // are worked out from it.
+    if (column.Key == SortBy::Fom || column.Key == SortBy::MostLikely)
+        std::ranges::stable_partition(list, IsScored);
 }
 
 int FieldCodeIndex(const QString& code, int current)

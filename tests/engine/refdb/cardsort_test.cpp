@@ -43,7 +43,7 @@ TEST(SortHitList, NamesAndFormulasSortInTheAlphabetOfTheUsersLanguageAndKeepThei
     EXPECT_EQ(byFormula, u"Ca2Al2FeSi3O13H:12 Ca2MgSi2O7:13 NaAlSi3O8:14 ThCa2K(Si8O20):11 ZrSiO4:10"_s);
 }
 
-TEST(SortHitList, CardsWithoutAFigureOfMeritFollowTheScoredOnesInBothDirections)
+TEST(SortHitList, CardsWithoutAFigureOfMeritFollowTheScoredOnes)
 {
     // Card number and figure of merit in tenths; 0 is none.
     const std::pair<int, int> cards[]{{101, 120}, {102, 0}, {103, 45}, {104, 0}, {105, 300}};
@@ -57,6 +57,10 @@ TEST(SortHitList, CardsWithoutAFigureOfMeritFollowTheScoredOnesInBothDirections)
         {SortBy::Fom, TieMode::Number, {103, 101, 105, 104, 102}},
         {-SortBy::Fom, TieMode::Fom, {105, 101, 103, 102, 104}},
         {-SortBy::Fom, TieMode::Number, {105, 101, 103, 102, 104}},
+        {SortBy::MostLikely, TieMode::Fom, {103, 101, 105, 102, 104}},
+        {SortBy::MostLikely, TieMode::Number, {103, 101, 105, 104, 102}},
+        // Equal densities: the ties go by the figure of merit, best first.
+        {SortBy::Density, TieMode::Fom, {103, 101, 105, 102, 104}},
     };
     for (const Case& c : cases) {
         NumberedList<CardEntry> list;
