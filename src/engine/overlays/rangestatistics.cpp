@@ -185,7 +185,7 @@ bool SaveSTA(const QString& path)
 {
     const std::vector<StatisticGroup> groups = RangeStatistics();
     if (IsXmlFile(path))
-        return WriteIntoXml(path, [&groups](XmlNode& root) { AddToXml(root, groups); });
+        return WriteIntoXml(path, "sta", [&groups](XmlNode& root) { AddToXml(root, groups); });
     return SaveReport(path, Str::StatisticsTitle, ReportLines(groups), PatternLines::With, "sta");
 }
 
