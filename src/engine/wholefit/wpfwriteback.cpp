@@ -150,18 +150,22 @@ void ApplyTies(WPFModel& model, const WPFPhaseRec& phase, const PhaseTies& ties)
         WPFAtomRec& refine = model.AtomRefine[phase.FirstAtom + a];
         const int site = refine.SameSiteOf;
         for (int c = 0; c < 3; ++c) {
-            if (atom.Xyz[c] == static_cast<float>(xyz[a][c]))
-                continue;
-            atom.Xyz[c] = static_cast<float>(xyz[a][c]);
-            refine.AtomParam[c].Value = atom.Xyz[c];
-            if (site >= 1 && site < a) {
-                // The partner takes the site with its ESDs, and is not refined itself.
+            const bool moved = atom.Xyz[c] != static_cast<float>(xyz[a][c]);
+            if (site >= 1 && site < a && (moved || model.AtomRefine[phase.FirstAtom + site].AtomParam[c].Flag)) {
+                // The partner takes the site with its ESDs, and is not refined itself: also when the site has not
+                // moved since the last step, as the final values come with the ESDs that the steps had not.
                 const WPFAtomRec& leader = model.AtomRefine[phase.FirstAtom + site];
+                atom.Xyz[c] = static_cast<float>(xyz[a][c]);
                 atom.XyzEsd[c] = model.Atoms[phase.FirstAtom + site].XyzEsd[c];
                 refine.AtomParam[c] = leader.AtomParam[c];
                 refine.AtomParam[c].Value = atom.Xyz[c];
                 refine.AtomParam[c].Flag = false;
+                continue;
             }
+            if (!moved)
+                continue;
+            atom.Xyz[c] = static_cast<float>(xyz[a][c]);
+            refine.AtomParam[c].Value = atom.Xyz[c];
         }
         if (ties.BForm[a]) {
             atom.Biso = static_cast<float>(b[a]);

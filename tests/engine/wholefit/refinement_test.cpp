@@ -712,6 +712,40 @@ TEST_F(WholeFitRefinement, AnOccupancyEquationKeepsTwoAtomsOfOneSiteAtAFullSiteW
     EXPECT_GT(result.Model.AtomRefine[1].AtomParam[4].Variance, 0);
 }
 
+TEST_F(WholeFitRefinement, TheAtomThatSharesASiteTakesTheRefinedCoordinateWithItsESD)
+{
+    // Silicon and germanium share one general site, half of it each.
+    const auto model = [](float x) {
+        WPFModel m = SiliconModel(4.25F, 0, 0);
+        m.Phases.clear();
+        m.Atoms = {};
+        m.AtomRefine = {};
+        Structure s = MakeStructure(
+            "P1 (1)", {4.25F, 4.25F, 4.25F, 90, 90, 90},
+            {{"Si", {x, 0.2F, 0.3F}, 0.5F}, {"Ge", {x, 0.2F, 0.3F}, 0.5F}, {"O", {0.6F, 0.7F, 0.85F}, 0.6F}});
+        s.Atoms[1].Occupancy = s.Atoms[2].Occupancy = 0.5F;
+        AddStructurePhase(m, s, 3e6F);
+        m.AtomRefine[2].SameSiteOf = 1;
+        return m;
+    };
+    WPFData data = test::PatternOf(model(0.1F), {});
+    test::AddNoise(data);
+
+    WPFModel start = model(0.09F);
+    Flag(start.Phases[0].Rec.PhaseParam[ScaleFactor], 3e6F, 1);
+    Flag(start.AtomRefine[1].AtomParam[0], 0.09F, 1);
+    const WPFResult result = RefineWholePattern(start, data, {});
+    ASSERT_TRUE(result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) << result.Message.toStdString();
+    const AtomRec& leader = result.Model.Atoms[1];
+    const AtomRec& partner = result.Model.Atoms[2];
+    EXPECT_NEAR(leader.Xyz[0], 0.1, 2e-3);
+    EXPECT_EQ(partner.Xyz[0], leader.Xyz[0]);
+    ASSERT_GT(leader.XyzEsd[0], 0);
+    EXPECT_EQ(partner.XyzEsd[0], leader.XyzEsd[0]) << "the partner's x has the ESD of the refined one";
+    EXPECT_EQ(result.Model.AtomRefine[2].AtomParam[0].Variance, result.Model.AtomRefine[1].AtomParam[0].Variance);
+    EXPECT_FALSE(result.Model.AtomRefine[2].AtomParam[0].Flag);
+}
+
 TEST_F(WholeFitRefinement, AFinalMatrixThatIsSingularEndsWithAMessageAndNoESDs)
 {
     const WPFModel truth = SiliconModel(5.43088F, 0, 3e6F);
