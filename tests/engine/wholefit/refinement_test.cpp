@@ -675,14 +675,21 @@ TEST_F(WholeFitRefinement, APatternRescaledWithItsFilesWeightsFitsAsWellAsItDidB
     CurrentScan = {};
 }
 
+/// The silicon model's pattern set-up without its phase, for a phase of the test's own.
+WPFModel EmptySiliconModel()
+{
+    WPFModel m = SiliconModel(4.25F, 0, 0);
+    m.Phases.clear();
+    m.Atoms = {};
+    m.AtomRefine = {};
+    return m;
+}
+
 TEST_F(WholeFitRefinement, AnOccupancyEquationKeepsTwoAtomsOfOneSiteAtAFullSiteWhileTheyRefine)
 {
     // Magnesium and iron share the metal site of a rock-salt oxide, 0.7 and 0.3 of it.
     const auto model = [](float magnesium) {
-        WPFModel m = SiliconModel(4.25F, 0, 0);
-        m.Phases.clear();
-        m.Atoms = {};
-        m.AtomRefine = {};
+        WPFModel m = EmptySiliconModel();
         Structure s =
             MakeStructure("Fm-3m (225)", {4.25F, 4.25F, 4.25F, 90, 90, 90},
                           {{"Mg", {0, 0, 0}, 0.5F}, {"Fe", {0, 0, 0}, 0.5F}, {"O", {0.5F, 0.5F, 0.5F}, 0.6F}});
@@ -716,10 +723,7 @@ TEST_F(WholeFitRefinement, TheAtomThatSharesASiteTakesTheRefinedCoordinateWithIt
 {
     // Silicon and germanium share one general site, half of it each.
     const auto model = [](float x) {
-        WPFModel m = SiliconModel(4.25F, 0, 0);
-        m.Phases.clear();
-        m.Atoms = {};
-        m.AtomRefine = {};
+        WPFModel m = EmptySiliconModel();
         Structure s = MakeStructure(
             "P1 (1)", {4.25F, 4.25F, 4.25F, 90, 90, 90},
             {{"Si", {x, 0.2F, 0.3F}, 0.5F}, {"Ge", {x, 0.2F, 0.3F}, 0.5F}, {"O", {0.6F, 0.7F, 0.85F}, 0.6F}});
