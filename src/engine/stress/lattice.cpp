@@ -402,6 +402,10 @@ LatticeMeans LatticeAverages()
     const LatticeSystem system = System();
     const bool hasB = system >= LatticeSystem::Orthorhombic;
     const bool hasC = system != LatticeSystem::Cubic;
+    // A row solved with others has no deviation of its own (0): it would add nothing to the sum of the variances but
+    // still divide it, and the mean would look more certain than any of its rows. The deviation of the mean is that
+    // of the rows that have one.
+    std::array<int, 3> known{};
     for (const LatticeRowRec& row : LatticeSet.Rows) {
         if (!IsLatticeRow(row))
             continue;
@@ -412,15 +416,18 @@ LatticeMeans LatticeAverages()
             if (counted[i]) {
                 ++means.Count[i];
                 means.Value[i] += values[i];
-                means.Variance[i] += variances[i];
+                if (variances[i] > 0) {
+                    ++known[i];
+                    means.Variance[i] += variances[i];
+                }
             }
         }
     }
     for (int i = 0; i < 3; ++i) {
-        if (means.Count[i] > 0) {
+        if (means.Count[i] > 0)
             means.Value[i] /= means.Count[i];
-            means.Variance[i] /= Scalar::Square(means.Count[i]);
-        }
+        if (known[i] > 0)
+            means.Variance[i] /= Scalar::Square(known[i]);
     }
     return means;
 }

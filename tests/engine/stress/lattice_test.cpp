@@ -137,6 +137,33 @@ TEST(Lattice, CubicPeakAloneAndItsDeviation)
     EXPECT_TRUE(LatticeEsdText(5.4, 0).endsWith("(?)"));
 }
 
+TEST(Lattice, TheMeansDeviationIsThatOfTheRowsThatHaveOne)
+{
+    LatticeSet = LatticeRec{};
+    // Zincite: 100 and 002 give a and c by their own indices, with deviations; 101 and 102 take both from a pair and
+    // have none, which must not make the means look more certain than the rows that have one.
+    LatticeSet.CellType = 1;
+    LatticeSet.HideEsd = false;
+    for (const auto& [row, twoTheta, h, l] :
+         {std::tuple{0, 31.770F, 1, 0}, {1, 34.422F, 0, 2}, {2, 36.253F, 1, 1}, {3, 47.539F, 1, 2}})
+        LatticeSet.Rows[row] = {.TwoTheta = twoTheta, .TwoThetaVar = 4e-6F, .H = float(h), .L = float(l)};
+    RefineLattice();
+    ASSERT_EQ(LatticeSet.Rows[2].AVar, 0);
+    const LatticeMeans means = LatticeAverages();
+    EXPECT_EQ(means.Count[0], 3);
+    EXPECT_EQ(means.Count[2], 3);
+    EXPECT_NEAR(means.Variance[0], LatticeSet.Rows[0].AVar, 1e-12);
+    EXPECT_NEAR(means.Variance[2], LatticeSet.Rows[1].CVar, 1e-12);
+    EXPECT_EQ(LatticeEsdText(means.Value[0], means.Variance[0]).section('(', 1),
+              LatticeEsdText(LatticeSet.Rows[0].A, LatticeSet.Rows[0].AVar).section('(', 1));
+
+    // Where no row has one, the mean has none either.
+    for (LatticeRowRec& row : LatticeSet.Rows)
+        row.TwoThetaVar = 0;
+    RefineLattice();
+    EXPECT_TRUE(LatticeEsdText(LatticeAverages().Value[0], LatticeAverages().Variance[0]).endsWith("(?)"));
+}
+
 TEST(Lattice, RowsWithEqualTermsGiveNothingAndRemovalClosesTheGap)
 {
     LatticeSet.CellType = 2;
