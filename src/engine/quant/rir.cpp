@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/messages.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/core/registration.h"
 #include "engine/fitting/fitdriver.h"
 #include "engine/fitting/fitrange.h"
@@ -17,7 +18,9 @@
 #include "engine/services/view/viewrange.h"
 #include "engine/structures/brindley.h"
 #include "engine/structures/massabsorption.h"
+#include "numlib/maths/doubt.h"
 #include "platform/numbertext.h"
+#include "platform/text.h"
 
 #include <array>
 #include <cmath>
@@ -262,6 +265,22 @@ bool NormalisedCalc(QuantMode mode, QStringList& without)
     return true;
 }
 
+/// Under a standard each weight is a phase's own share of the sample, and together they can hold no more than all of
+/// it: weights beyond that say that an RIR or the standard's weight is wrong. The weights share the standard's
+/// deviation, so their sum's is taken as the sum of theirs.
+QStringList WeightsBeyondWhole()
+{
+    double sum = 0;
+    double esd = 0;
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        sum += RefOverlay[p].WtPct;
+        esd += std::sqrt(std::max(RefOverlay[p].WtVar, 0.0F));
+    }
+    if (!IsBeyond(sum, esd, 0, 1))
+        return {};
+    return {ResTextSub(Str::WeightsBeyondWhole, FormatPercent(float(sum)) + AddParen(FormatPercent(float(esd))))};
+}
+
 /// The phase that kept a calculation from giving results: the standard, or the first that does not qualify or has no
 /// profile that counts.
 int PhaseWithoutResult(QuantMode mode)
@@ -454,6 +473,8 @@ bool CalculateQuant(QuantMode mode)
         notes << ResTextSub(Str::WeighedKeptPhases, kept.join(", "));
     if (const QStringList without = WithoutAbsorption(QuantPhaseCount()); !without.isEmpty())
         notes << ResTextSub(Str::BrindleyNotApplied, without.join(", "));
+    if (mode == QuantMode::Weights && standard > 0)
+        notes << WeightsBeyondWhole();
     if (mode == QuantMode::Weights)
         notes << AssayDoubts();
     PatternNote(notes);

@@ -120,6 +120,26 @@ TEST(Rir, AnInternalStandardFixesTheScale)
     EXPECT_NEAR(100 * rest.Normalised, 62.5, Percent);
     EXPECT_NEAR(rest.WeightSd, std::sqrt(RefOverlay[1].WtVar + RefOverlay[3].WtVar), 1e-7);
 
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
+
+    // An RIR far too small gives a phase the whole sample beside the others: the weights are said to sum beyond the
+    // whole, 130 %, since no sample holds them; 107 %, within three of their deviations, are not.
+    for (const auto& [rir, doubted] : {std::pair{0.1F, true}, {0.13F, false}}) {
+        ThreePhases();
+        RefOverlay[2].IntStd = true;
+        RefOverlay[2].WtPct = 0.2F;
+        RefOverlay[3].RIR = rir;
+        User().Messages.clear();
+        ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+        EXPECT_EQ(User().LastMessage().startsWith("Weight Fractions Sum to"), doubted)
+            << rir << ' ' << User().LastMessage().toStdString();
+    }
+    EXPECT_GT(Weights()[0] + Weights()[1] + Weights()[2], 100) << "the sum just beyond the whole";
+    ThreePhases();
+    RefOverlay[2].IntStd = true;
+    RefOverlay[2].WtPct = 0.2F;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+
     // Beside the standard, one phase is the whole of the phases' volume.
     RefOverlay[3].WtPct = 0;
     EXPECT_EQ(NormalisedShares()[0].Volume, 1);
