@@ -19,6 +19,7 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -521,6 +522,12 @@ void RemoveLatticeRow(int row)
         ++last;
     }
     rows[last] = LatticeRowRec{};
+}
+
+void CloseLatticeRows()
+{
+    auto& rows = LatticeSet.Rows;
+    std::stable_partition(rows.begin(), rows.end(), [](const LatticeRowRec& row) { return row.TwoTheta != 0; });
 }
 
 } // namespace kelo

@@ -61,4 +61,8 @@ void ApplyLatticeToOverlay();
 /// Empties row `row` and moves the ones below it up.
 void RemoveLatticeRow(int row);
 
+/// Moves the rows with a peak up over the empty ones before them, in their order: the table, its reports and the fit
+/// of the rows' peaks end at the first empty row.
+void CloseLatticeRows();
+
 } // namespace kelo

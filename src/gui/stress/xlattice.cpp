@@ -167,6 +167,8 @@ private:
                                 .Tip(Str::FilterListTip)
                                 .OnChange([i] {
                                     LatticeSet.Rows[i].Typed = true;
+                                    // A peak typed below an empty row takes the first empty one.
+                                    CloseLatticeRows();
                                     Recalculate();
                                 }),
                             Label(Indexed("txtDsp", i), [i] { return RowText(i, RowBox::D); }),

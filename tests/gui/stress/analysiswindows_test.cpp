@@ -466,6 +466,18 @@ TEST(xLattice, TheDeleteKeyInATwoThetaBoxTakesThatPeakOutAndMovesTheRowsBelowUp)
     QTest::keyClick(&second, Qt::Key_Tab);
     Settle();
     EXPECT_FLOAT_EQ(LatticeSet.Rows[1].TwoTheta, 62.757F);
+
+    // A peak typed below the empty rows takes the first of them, where the reports, which end at the first empty row,
+    // list it with the rows that its constants are averaged with.
+    Type("txtFit(4)", "27.435");
+    EXPECT_FLOAT_EQ(LatticeSet.Rows[2].TwoTheta, 27.435F);
+    EXPECT_EQ(LatticeSet.Rows[4].TwoTheta, 0);
+    EXPECT_EQ(TextOf("txtFit(2)"), "27.435");
+    EXPECT_EQ(TextOf("txtFit(4)"), "");
+    Type("txtHHH(2)", "1");
+    Type("txtKKK(2)", "1");
+    EXPECT_EQ(LatticeTable().RowCount(), 3);
+    EXPECT_TRUE(LatticeClipboardText().contains("27.435")) << LatticeClipboardText().toStdString();
     DiscardWindows();
 }
 
