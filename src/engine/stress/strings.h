@@ -70,4 +70,7 @@ constexpr ResText NoteLabel{837, "NOTE: "};
 
 constexpr ResText CellDataGraphing{854, "Cell Data Graphing"};
 
+constexpr ResText NoSizeLineFitted{88800, "No Line Fitted: No Point Is Broader Than the Instrument\'s FWHM with an ESD of Its Width - the Size and Strain of 0 Are No Result!"};
+constexpr ResText SizePointsScatter{88801, "Points Lie %1 Times Farther from the Line Than Their ESDs Allow - Not One Straight Line, the ESDs of Size and Strain Too Small: Check Phases and Instrument FWHM!"};
+
 } // namespace kelo::Str
