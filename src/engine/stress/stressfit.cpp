@@ -320,6 +320,14 @@ QStringList StressDoubts(const StressAnalysis& analysis)
         if (!StressSet.ParabolicFit && !pattern.ScanFits.Doubt.isEmpty())
             doubts << "[" + pattern.FileName + "] " + pattern.ScanFits.Doubt;
     }
+    // A strain without an ESD takes the weight 1, beside weights of a million and more for measured ones.
+    QStringList withoutEsd;
+    for (const StressPoint& point : analysis.Points)
+        if (point.Used && StressPeakOf(point.Scan)->Esd[EsdTwoTheta] == 0)
+            withoutEsd << "[" + PatternRecs(point.Scan).FileName + "]";
+    if (!withoutEsd.isEmpty())
+        doubts << (withoutEsd.size() == analysis.Line.Points ? GetResText(Str::NoTiltEsd)
+                                                             : ResTextSub(Str::TiltsWithoutEsd, withoutEsd.join(", ")));
     const StressLine& line = analysis.Line;
     if (line.Freedom <= 0)
         doubts << ResTextNum(Str::LineMeetsEveryTilt, line.Points);

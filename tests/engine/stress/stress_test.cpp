@@ -105,7 +105,8 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
     // A sound series; one whose 30° peak stands in the noise of its counts; the d0 scan's peak in noise; one whose
     // strains are a hundred times larger than a solid holds (E = 210 GPa: 0.2 sin²ψ gives 32 GPa); lines that meet
     // each of their tilts, through the origin and with an intercept, whose R of 1 tests nothing; and a tilt whose
-    // peak lies off the line by more than its ESD of 0.001° allows, or by as little as a sound series does.
+    // peak lies off the line by more than its ESD of 0.001° allows, or by as little as a sound series does; tilts
+    // whose peaks have no ESD, all of them, or the one off the line, whose weight of 1 leaves it out of the line.
     struct Case {
         const char* Name;
         int NoisyScan;        // 0 for none
@@ -115,6 +116,7 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
         std::vector<float> Psis{0, 15, 30, 45};
         StressModel Model = StressModel::ThroughOrigin;
         float Shift = 0; // of the 30° scan's peak, degrees
+        std::vector<int> WithoutEsd{};
     };
     const std::vector<Case> cases{
         {"sound", 0, 0, {}},
@@ -133,6 +135,24 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
         {"two tilts, origin", 0, 0, {}, 9, {0, 30, 45}},
         {"off the line", 0, 0, {"Strains Lie 6.7 Times"}, 9, {0, 15, 30, 45}, StressModel::ThroughOrigin, 0.03F},
         {"off by its errors", 0, 0, {}, 9, {0, 15, 30, 45}, StressModel::WithIntercept, 0.002F},
+        {"no ESDs",
+         0,
+         0,
+         {"No Tilt's Peak Position Has an ESD"},
+         9,
+         {0, 15, 30, 45},
+         StressModel::ThroughOrigin,
+         0,
+         {1, 2, 3, 4}},
+        {"off the line without ESD",
+         0,
+         0,
+         {"[psi30.xy]: No ESD of the Peak Position (?)"},
+         9,
+         {0, 15, 30, 45},
+         StressModel::ThroughOrigin,
+         0.03F,
+         {3}},
     };
     for (const Case& c : cases) {
         InitGlobals(); // the scans of the case before go
@@ -146,6 +166,8 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
         for (int scan = 1; scan <= ScanCount(); ++scan)
             if (PatternRecs(scan).Psi == 30)
                 PatternRecs(scan).ScanFits.Profiles[0].TwoTheta += c.Shift;
+        for (const int scan : c.WithoutEsd)
+            PatternRecs(scan).ScanFits.Profiles[0].Esd[EsdTwoTheta] = 0;
         StressAnalysis analysis = AnalyseStress(0);
         if (c.StrainPerSin2 != 0)
             for (StressPoint& point : analysis.Points)
