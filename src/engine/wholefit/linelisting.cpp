@@ -88,6 +88,7 @@ ReflectionList AsReflectionList(const std::vector<PhaseReflection>& reflections)
         CalcReflRec c = CalcReflOf(r);
         c.Multiplicity = r.Mult;
         c.F = static_cast<float>(r.Intensity);
+        c.Lp = static_cast<float>(r.Source); // the merged line's source number
         list.Add(c);
     }
     return list;

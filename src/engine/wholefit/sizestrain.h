@@ -23,6 +23,7 @@ struct PhaseReflection {
     double Intensity = 0;
     double Fwhm = 0; // degrees
     double FwhmVariance = 0;
+    int Source = 1; // in a listing of the lines of all phases, the phase's number from 1
 };
 
 /// The reflections of phase `phase` of the model over the pattern's span, by rising 2-theta. Empty for a phase that

@@ -36,6 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 namespace kelo {
 namespace {
 
@@ -245,6 +248,38 @@ TEST_F(MeasuredReports, OfAWholePatternFitWhoseNoteAndGraphGiveOneR)
     const auto note = std::ranges::find_if(texts, [](const QString& text) { return text.startsWith("NOTE: "); });
     ASSERT_NE(note, texts.end());
     EXPECT_TRUE(note->contains(": " + r + " (")) << note->toStdString() << " beside the graph's " << r.toStdString();
+}
+
+TEST_F(MeasuredReports, OfAWholePatternFitListTheLinesOfAllPhasesByRisingAngleEachWithItsPhase)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    const WPFData data = CurrentWPFData();
+    std::vector<Structure> structures;
+    for (const char* name : {"corundum", "zincite", "fluorite"})
+        structures.push_back(ReadCif(SharedData(QString("structures/") + name + ".cif"), StructRec{}).Value);
+    const WPFResult result = RefineWholePattern(StandardRoundsModel(data, structures, {}), data, {});
+    ASSERT_TRUE(result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) << qPrintable(result.Message);
+    const QStringList lines = WholeFitReportLines(result, {}, WPFReportPart::FitLines, &data);
+    const auto heading = std::ranges::find_if(lines, [](const QString& l) { return l.startsWith("All Phases: "); });
+    ASSERT_NE(heading, lines.end());
+    // A row: the indices in parentheses, 2-theta, d, I, theta, 1/(2d), 2pi/d, the merged count where there is one,
+    // and the phase.
+    std::vector<double> angles;
+    std::set<int> phases;
+    for (auto row = heading + 1; row != lines.end() && (row->isEmpty() || row->startsWith("    ")); ++row) {
+        const QStringList cells = row->mid(row->indexOf(')') + 1).split(' ', Qt::SkipEmptyParts);
+        bool number = false;
+        const double angle = cells.value(0).toDouble(&number);
+        if (!number)
+            continue; // the header
+        ASSERT_GE(cells.size(), 7) << row->toStdString();
+        angles.push_back(angle);
+        phases.insert(cells.back().toInt());
+    }
+    EXPECT_EQ(heading->section(' ', 2, 2).toInt(), std::ssize(angles));
+    EXPECT_GT(angles.size(), 80U) << "the lines of the three phases, of which corundum has 58";
+    EXPECT_TRUE(std::ranges::is_sorted(angles)) << "by rising 2-theta";
+    EXPECT_EQ(phases, (std::set<int>{1, 2, 3}));
 }
 
 } // namespace kelo

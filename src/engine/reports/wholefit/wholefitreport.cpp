@@ -327,8 +327,7 @@ void XmlPhaseLines(XmlNode& phase, const WPFResult& result, const WPFData& data,
 /// The merged lines of all phases in use, by falling d.
 void XmlAllPhaseLines(XmlNode& report, const WPFResult& result, const WPFData& data)
 {
-    std::vector<PhaseReflection> all = AllPhaseReflections(result, data);
-    std::ranges::sort(all, std::greater{}, &PhaseReflection::D);
+    const std::vector<PhaseReflection> all = AllPhaseReflections(result, data);
     const CalcSettingsInfo info{data.Lambda1, {}, LengthUnit::Angstrom};
     XmlSaveReflections(report, Structure{}, MergedList(AsReflectionList(all), data.Lambda1), false, true, info);
 }

@@ -299,12 +299,15 @@ std::vector<PhaseReflection> AllPhaseReflections(const WPFResult& result, const 
         const WPFPhase& phase = result.Model.Phases[p];
         if (phase.Rec.Use == PhaseUse::Excluded)
             continue;
-        const std::vector<PhaseReflection> kept =
-            FittedReflections(result, data, p, phase.Rec.PhaseParam[ScaleFactor].Value);
+        std::vector<PhaseReflection> kept = FittedReflections(result, data, p, phase.Rec.PhaseParam[ScaleFactor].Value);
         if (all.size() + kept.size() > MostMergedReflections)
             break;
+        for (PhaseReflection& r : kept)
+            r.Source = p + 1;
         all.insert(all.end(), kept.begin(), kept.end());
     }
+    // The lines of one place merge only when they stand side by side.
+    std::ranges::stable_sort(all, std::greater{}, &PhaseReflection::D);
     return all;
 }
 

@@ -83,8 +83,9 @@ constexpr std::size_t MostMergedReflections = 32500;
 /// The reflections of phase `p` inside the fitted range, by rising 2-theta, their intensities times `scale`.
 std::vector<PhaseReflection> FittedReflections(const WPFResult& result, const WPFData& data, int p, double scale);
 
-/// The reflections of all phases in use inside the fitted range, their intensities times their scales; the phases
-/// from the one that would take them past MostMergedReflections are left out.
+/// The reflections of all phases in use inside the fitted range by falling d, their intensities times their scales,
+/// each with its phase's number; the phases from the one that would take them past MostMergedReflections are left
+/// out.
 std::vector<PhaseReflection> AllPhaseReflections(const WPFResult& result, const WPFData& data);
 
 /// The reflections `kept` of phase `p` under the heading "%1 Reflections in %2 degs >= %3 (m = multiplicity):", in
