@@ -9,12 +9,16 @@
 #include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fittexts.h"
 #include "engine/fitting/profiles.h"
+#include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/quantsetup.h"
 #include "engine/model/scans.h"
+#include "engine/processing/calibration/linelist.h"
 #include "engine/quant/march.h"
 #include "engine/quant/strings.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/searchmatch/peakassignment.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/structures/brindley.h"
 #include "engine/structures/massabsorption.h"
@@ -83,6 +87,22 @@ bool RefitCanGiveArea()
             return true;
     }
     return false;
+}
+
+bool HasIndices(const FitProfileRec& profile)
+{
+    return profile.H != 0 || profile.K != 0 || profile.L != 0;
+}
+
+/// Whether the line that a profile brings is one of the phase's: a line of the phase within the error window with its
+/// indices, and, without indices, its intensity too. An intensity typed for an indexed line stays the phase's.
+bool BringsLineOf(const FitProfileRec& profile, int phase)
+{
+    const float shown = profile.TwoTheta + PlotState.ZeroShift;
+    return std::ranges::any_of(LinesOfOverlays(std::array{phase}), [&](const LineRec& line) {
+        return std::abs(line.TwoTheta - shown) < CalibSet.ErrorWindow && line.H == profile.H && line.K == profile.K &&
+               line.L == profile.L && (HasIndices(profile) || line.Intensity == profile.RefIntensity);
+    });
 }
 
 /// The mean linear absorption of the sample, from the current weight fractions; nothing when the correction does
@@ -337,6 +357,19 @@ void ForgetComputedWeights()
 bool LeftUnweighed(const OverlayRec& phase)
 {
     return phase.WtComputed && phase.WtPct <= 0 && !phase.IntStd;
+}
+
+void AssignQuantProfile(int fit, int phase)
+{
+    FitProfileRec& profile = FitProfile[fit];
+    const int old = profile.Phase;
+    profile.Phase = phase;
+    const bool bringsLine = profile.RefIntensity != 0 || HasIndices(profile);
+    if (phase == 0 || phase == old || (old == 0 && (!bringsLine || BringsLineOf(profile, phase))))
+        return;
+    profile.RefIntensity = 0;
+    profile.H = profile.K = profile.L = 0;
+    AssignFitLine(fit, phase);
 }
 
 int QuantPhaseCount()

@@ -42,6 +42,11 @@ private:
 /// window as the assay fitted them.
 void RefineQuantProfiles();
 
+/// Gives a fitted profile to a phase, or to none (0). One that comes from another phase, or that brings a line that
+/// is not the phase's, takes the phase's nearest line within the error window, and none where the phase has none
+/// there: another phase's line would weigh this one by that phase's intensities.
+void AssignQuantProfile(int fit, int phase);
+
 /// Some phase lacks a profile with an area that a fit gave it.
 bool MissingFits();
 

@@ -409,11 +409,9 @@ private:
         const std::vector<int> keys = ProfileKeys();
         if (row < 1 || row > int(keys.size()) || OverlayCount() == 0)
             return;
-        FitProfileRec& profile = FitProfile[keys[row - 1]];
+        const FitProfileRec& profile = FitProfile[keys[row - 1]];
         const int old = profile.Phase;
-        profile.Phase = checked ? m_phase : 0;
-        if (old != 0 && profile.Phase != 0 && old != profile.Phase)
-            AssignFitLine(keys[row - 1], profile.Phase);
+        AssignQuantProfile(keys[row - 1], checked ? m_phase : 0);
         CountPhaseLines();
         // The weights worked out went with the profiles as they were assigned; the next calculation gives new ones.
         if (old != profile.Phase) {

@@ -476,6 +476,63 @@ TEST(Rir, TheUsersIntensityOfAPeakAndItsPhaseDecide)
     EXPECT_GT(asWeak, secondIntensity(100));
 }
 
+TEST(Rir, AProfileGivenToAnotherPhaseTakesThatPhasesLineOrNone)
+{
+    // The first phase has lines at 30 (100 %, 1 0 1) and 40 (50 %); the second one line at 50 (100 %, 1 1 0) and a
+    // weak one at 40.1 (20 %, 2 0 0).
+    const auto twoPhases = [] {
+        SetQuantPhases({{1, 2}, {1, 4}}, {{1, 1000}, {1, 1000, 50, 40}, {2, 1000, 100, 50}});
+        RefOverlay[1].Lines[0].H = RefOverlay[1].Lines[0].L = 1; // at 30
+        RefOverlay[2].Lines[0].H = RefOverlay[2].Lines[0].K = 1;
+        RefOverlay[2].Lines.push_back({.D = TwoThetaToD(40.1F), .Intensity = 20, .H = 2});
+        std::ranges::sort(RefOverlay[2].Lines, std::greater{}, &LineRec::D);
+        FitProfile[1].H = FitProfile[1].L = 1;
+    };
+    struct Line {
+        int Intensity, H, K, L;
+        bool operator==(const Line&) const = default;
+    };
+    const auto lineOf = [](int fit) {
+        const FitProfileRec& f = FitProfile[fit];
+        return Line{f.RefIntensity, f.H, f.K, f.L};
+    };
+    struct Case {
+        const char* What;
+        int Fit;
+        std::vector<int> Phases; // given in turn
+        Line Then;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"moved where the phase has no line", 1, {2}, {0, 0, 0, 0}},
+             {"released and given where the phase has no line", 1, {0, 2}, {0, 0, 0, 0}},
+             {"moved onto the phase's line", 2, {2}, {20, 2, 0, 0}},
+             {"released and given onto the phase's line", 2, {0, 2}, {20, 2, 0, 0}},
+             {"released and given back", 1, {0, 1}, {100, 1, 0, 1}},
+             {"released, keeping its line", 1, {0}, {100, 1, 0, 1}},
+         }) {
+        SCOPED_TRACE(c.What);
+        twoPhases();
+        for (const int phase : c.Phases)
+            AssignQuantProfile(c.Fit, phase);
+        EXPECT_EQ(FitProfile[c.Fit].Phase, c.Phases.back());
+        EXPECT_EQ(lineOf(c.Fit), c.Then);
+    }
+    // An intensity typed for a line stays when the profile comes back to its phase.
+    twoPhases();
+    FitProfile[1].RefIntensity = 70;
+    AssignQuantProfile(1, 0);
+    AssignQuantProfile(1, 1);
+    EXPECT_EQ(lineOf(1), (Line{70, 1, 0, 1}));
+    // The second phase, given the first one's peak of 3000 counts at 30 where it has no line, is weighed by its own
+    // peak alone, 1000 counts at 100 %, and not by the first phase's line.
+    SetQuantPhases({{1, 2}, {1, 4}}, {{1, 3000}, {1, 1500, 50, 40}, {2, 1000, 100, 50}});
+    AssignQuantProfile(1, 0);
+    AssignQuantProfile(1, 2);
+    const std::vector<std::optional<MeasuredIntensity>> intensities = PhaseIntensities();
+    ASSERT_TRUE(intensities[2]);
+    EXPECT_NEAR(intensities[2]->I, 10, 0.01);
+}
+
 TEST(Rir, OnePhaseOrOneProfileCannotBeCalculated)
 {
     SetQuantPhases({{1, 2}}, {{1, 1000}, {1, 500, 50}});
