@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace kelo {
 
 namespace {
@@ -68,6 +71,17 @@ void PaneDriver::Drag(QPoint from, QPoint to, Qt::MouseButton button, Qt::Keyboa
     Send(QTest::MousePress, m_pane, InWindow(from), button, keys);
     Move((from + to) / 2, keys);
     Move(to, keys);
+    Send(QTest::MouseRelease, m_pane, InWindow(to), button, keys);
+}
+
+void PaneDriver::DragSlowly(QPoint from, QPoint to, Qt::MouseButton button, Qt::KeyboardModifiers keys) const
+{
+    Move(from, keys);
+    Send(QTest::MousePress, m_pane, InWindow(from), button, keys);
+    const QPoint travel = to - from;
+    const int steps = std::max(std::abs(travel.x()), std::abs(travel.y()));
+    for (int step = 1; step <= steps; ++step)
+        Move(from + travel * step / steps, keys);
     Send(QTest::MouseRelease, m_pane, InWindow(to), button, keys);
 }
 

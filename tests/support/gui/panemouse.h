@@ -27,6 +27,9 @@ public:
     void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {}) const;
     void DoubleClick(QPoint at) const;
     void Drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {}) const;
+    /// As a slow hand drags: one pixel at a time.
+    void DragSlowly(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton,
+                    Qt::KeyboardModifiers keys = {}) const;
     void Wheel(int notches, Qt::KeyboardModifiers keys = {}) const;
     /// Takes the mouse to the corner of the window.
     void Leave() const;

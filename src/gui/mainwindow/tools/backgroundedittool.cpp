@@ -11,12 +11,24 @@ namespace kelo {
 
 namespace {
 
-/// The neighbours of a point follow its move from these counts.
-void KeepCountsAround(int point)
+constexpr std::array<int, 3> Around{-1, 0, 1};
+
+std::array<int, 3> CountsAround(int point)
 {
-    for (const int each : {point - 1, point, point + 1}) {
-        if (BackgroundPoints.Has(each))
-            BackgroundPoints[each].FitCounts = BackgroundPoints[each].Counts;
+    std::array<int, 3> counts{};
+    for (std::size_t i = 0; i < Around.size(); ++i) {
+        if (const int each = point + Around[i]; BackgroundPoints.Has(each))
+            counts[i] = BackgroundPoints[each].Counts;
+    }
+    return counts;
+}
+
+/// The neighbours of a point follow its move from these counts.
+void KeepCountsAround(int point, const std::array<int, 3>& counts)
+{
+    for (std::size_t i = 0; i < Around.size(); ++i) {
+        if (const int each = point + Around[i]; BackgroundPoints.Has(each))
+            BackgroundPoints[each].FitCounts = counts[i];
     }
 }
 
@@ -25,13 +37,15 @@ void KeepCountsAround(int point)
 void BackgroundEditTool::Press(const PaneMouse& mouse)
 {
     BackSet.BackPick = Pick(mouse.At);
+    m_pressCounts = CountsAround(BackSet.BackPick);
 }
 
 void BackgroundEditTool::Drag(const PaneMouse& mouse)
 {
     if (!mouse.Left() || !BackgroundPoints.Has(BackSet.BackPick))
         return;
-    KeepCountsAround(BackSet.BackPick);
+    // From the counts at the press, so that the neighbours follow the whole drag, however small its steps.
+    KeepCountsAround(BackSet.BackPick, m_pressCounts);
     DragBackgroundPoint(mouse.At);
     ShiftBackgroundPoint(mouse.Keys, BackSet.BackPick);
 }
@@ -78,7 +92,7 @@ void BackgroundEditTool::DrawMark(const Plot& plot, QPoint place) const
 int BackgroundEditTool::Nudge(int item, Qt::Key arrow, Qt::KeyboardModifiers keys)
 {
     if (arrow == Qt::Key_Up || arrow == Qt::Key_Down) {
-        KeepCountsAround(item);
+        KeepCountsAround(item, CountsAround(item));
         NudgeBackgroundPoint(arrow, item);
         ShiftBackgroundPoint(keys, item);
         return item;

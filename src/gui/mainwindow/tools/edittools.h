@@ -8,6 +8,7 @@
 #include <QLine>
 #include <QRect>
 
+#include <array>
 #include <optional>
 
 namespace kelo {
@@ -43,6 +44,9 @@ protected:
     double Distance(QPoint place, QPoint mouse) const override;
     void DrawMark(const Plot& plot, QPoint place) const override;
     int Nudge(int item, Qt::Key arrow, Qt::KeyboardModifiers keys) override;
+
+private:
+    std::array<int, 3> m_pressCounts{}; // of the picked point and its neighbours, as the button went down
 };
 
 /// Adds, shapes and erases profiles.

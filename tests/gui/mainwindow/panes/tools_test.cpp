@@ -14,7 +14,18 @@
 namespace kelo {
 namespace {
 
-using Tools = PanesTest;
+class Tools : public PanesTest {
+protected:
+    /// At 32, 38 and 44 degrees and 100 counts, between those at the ends.
+    void PlaceBackgroundPoints() const
+    {
+        ZoomTo(20, 60, 500);
+        ChooseTool(PlotTool::BackgroundEdit);
+        for (const double angle : {32, 38, 44})
+            Zoom.Click(Zoom.At(angle, 100));
+        ASSERT_EQ(BackgroundPoints.Count(), 5);
+    }
+};
 
 int CountsAt(double angle)
 {
@@ -85,11 +96,7 @@ TEST_F(Tools, PeaksAreAddedDraggedPastEachOtherNudgedAndErased)
 
 TEST_F(Tools, BackgroundPointsAreAddedAndDraggedWithTheirNeighbours)
 {
-    ZoomTo(20, 60, 500);
-    ChooseTool(PlotTool::BackgroundEdit);
-    for (const double angle : {32, 38, 44})
-        Zoom.Click(Zoom.At(angle, 100));
-    ASSERT_EQ(BackgroundPoints.Count(), 5);
+    ASSERT_NO_FATAL_FAILURE(PlaceBackgroundPoints());
 
     Zoom.Drag(Zoom.At(38, 100), Zoom.At(39, 190), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_NEAR(BackgroundPoints[3].TwoTheta, 39, Zoom.PixelWidth());
@@ -101,6 +108,22 @@ TEST_F(Tools, BackgroundPointsAreAddedAndDraggedWithTheirNeighbours)
     Press("wZoom", "Del");
     ASSERT_EQ(BackgroundPoints.Count(), 4);
     EXPECT_NEAR(BackgroundPoints[3].TwoTheta, 39, Zoom.PixelWidth());
+}
+
+TEST_F(Tools, TheNeighboursOfABackgroundPointFollowItHoweverSlowlyItIsDragged)
+{
+    ASSERT_NO_FATAL_FAILURE(PlaceBackgroundPoints());
+    ASSERT_LT(Zoom.PixelHeight(100), 3) << "a step of the mouse is less than three counts";
+
+    Zoom.DragSlowly(Zoom.At(38, 100), Zoom.At(38, 190), Qt::LeftButton, Qt::ControlModifier);
+    const int raised = BackgroundPoints[3].Counts - 100;
+    EXPECT_NEAR(raised, 90, 3);
+    for (const int neighbour : {2, 4})
+        EXPECT_NEAR(BackgroundPoints[neighbour].Counts - 100, raised / 3, 1) << neighbour;
+
+    Zoom.DragSlowly(Zoom.At(38, 190), Zoom.At(38, 100), Qt::LeftButton, Qt::ControlModifier);
+    for (const int point : {2, 3, 4})
+        EXPECT_NEAR(BackgroundPoints[point].Counts, 100, 3) << point;
 }
 
 TEST_F(Tools, AnAreaIsPaintedAndItsBoxMovesOrErasesIt)
