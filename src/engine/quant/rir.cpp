@@ -202,6 +202,9 @@ bool InternalStdCalc(QuantMode mode, QStringList& without)
             }
         }
     };
+    for (int p = 1; p <= n; ++p)
+        if (p != standard && table[p].I <= 0)
+            without << RefOverlay[p].Name.trimmed();
     if (mode == QuantMode::Rirs) {
         BrindleyCorrect(n, table, mode);
         pass();
@@ -215,7 +218,6 @@ bool InternalStdCalc(QuantMode mode, QStringList& without)
         OverlayRec& phase = RefOverlay[p];
         if (p == standard || table[p].I > 0)
             continue;
-        without << phase.Name.trimmed();
         // A weight that it had stays; one that it never had is not one of 0.
         if (phase.WtPct <= 0) {
             phase.WtVar = 0;
@@ -502,6 +504,9 @@ bool CalculateQuant(QuantMode mode)
         // Under a standard they keep the weights that they had; weights that sum to 1 leave them none.
         notes << refined + ResTextSub(standard > 0 ? Str::NoWeightFractionOf : Str::WeighedWithout, without.join(", "));
     }
+    // Under a standard they keep the RIRs that they had, on the standard's scale as the others.
+    if (mode == QuantMode::Rirs && !without.isEmpty())
+        notes << ResTextSub(Str::NoRirOf, without.join(", "));
     if (const QStringList kept = KeptPhaseCaptions(QuantPhaseCount()); !kept.isEmpty())
         notes << ResTextSub(Str::WeighedKeptPhases, kept.join(", "));
     if (const QStringList without = WithoutAbsorption(QuantPhaseCount()); !without.isEmpty())

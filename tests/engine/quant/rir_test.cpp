@@ -196,10 +196,21 @@ TEST(Rir, RirsFollowFromKnownWeights)
     // With phase 2 as the standard, its RIR becomes 1.
     RefOverlay[2].IntStd = true;
     RefOverlay[2].RIR = 1;
+    User().Messages.clear();
     ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
     EXPECT_FLOAT_EQ(RefOverlay[2].RIR, 1);
     EXPECT_NEAR(RefOverlay[1].RIR, 3.4, 1e-4);
     EXPECT_NEAR(RefOverlay[3].RIR, 0.5, 1e-5);
+    EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
+
+    // A phase without a weight gets no RIR of its own: it keeps the one that it had, on the standard's scale, and the
+    // note names it.
+    RefOverlay[3].WtPct = 0;
+    RefOverlay[3].RIR = 2;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Rirs));
+    EXPECT_NEAR(RefOverlay[1].RIR, 3.4, 1e-4);
+    EXPECT_FLOAT_EQ(RefOverlay[3].RIR, 2);
+    EXPECT_TRUE(User().LastMessage().startsWith("No new RIR of [Phase 3]")) << User().LastMessage().toStdString();
 }
 
 TEST(Rir, ACalculationWithoutResultSaysSoAndLeavesNoOldWeights)
