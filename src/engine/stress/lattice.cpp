@@ -490,7 +490,8 @@ bool CanApplyLattice(const LatticeMeans& means)
 
 void ApplyLatticeToOverlay()
 {
-    if (!RefOverlay.Has(OverlayIndex))
+    // The cell of these constants, which another window may have replaced since they were calculated.
+    if (!RefOverlay.Has(OverlayIndex) || !HandOverCell(LatticeAverages()))
         return;
     CalcVolume(Cell);
     OverlayRec& overlay = RefOverlay[OverlayIndex];

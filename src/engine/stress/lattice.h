@@ -55,7 +55,7 @@ bool HandOverCell(const LatticeMeans& means);
 /// The selected overlay lists Miller indices that the cell can place.
 bool CanApplyLattice(const LatticeMeans& means);
 
-/// Moves the lines of the selected overlay to the d-spacings of the working cell.
+/// Gives the working cell the constants, and moves the lines of the selected overlay to its d-spacings.
 void ApplyLatticeToOverlay();
 
 /// Empties row `row` and moves the ones below it up.

@@ -5,9 +5,11 @@
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
+#include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/refdb/overlaystore.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/stress/lattice.h"
 #include "engine/stress/latticefiles.h"
@@ -121,6 +123,25 @@ TEST(Lattice, AnIncompleteCellIsNeitherTakenNorApplied)
     EXPECT_FALSE(HandOverCell(means));
     EXPECT_FALSE(CellRefined);
     EXPECT_FALSE(CanApplyLattice(means));
+}
+
+TEST(Lattice, TheOverlayTakesTheCellOfTheConstantsAlsoAfterAnotherWindowChangedTheWorkingCell)
+{
+    LoadRutile(0);
+    OverlayRec overlay{.FileName = "rutile", .Name = "rutile", .HasHKL = true};
+    overlay.System = CardSystem::Tetragonal;
+    overlay.Lines = {{.D = 3.2F, .Intensity = 100, .H = 1, .K = 1}, {.D = 2.5F, .Intensity = 50, .H = 1, .L = 1}};
+    ASSERT_TRUE(AddOverlay(overlay));
+    ASSERT_TRUE(CanApplyLattice(LatticeAverages()));
+    // The cell refinement, say, has put a cell of its own in hand since the constants were calculated.
+    Cell.Lengths = {5, 5, 5};
+    Cell.CrystalSystem = CrystalSystem::Cubic;
+    ApplyLatticeToOverlay();
+    const OverlayRec& applied = RefOverlay[OverlayIndex];
+    EXPECT_NEAR(applied.Lines[0].D, 4.594 / std::sqrt(2.0), 1e-3);
+    EXPECT_NEAR(applied.Lines[1].D, 1 / std::sqrt(1 / (4.594 * 4.594) + 1 / (2.959 * 2.959)), 1e-3);
+    EXPECT_NEAR(applied.CellEdge, 4.594, 1e-3);
+    RefOverlay.Clear();
 }
 
 TEST(Lattice, CubicPeakAloneAndItsDeviation)
