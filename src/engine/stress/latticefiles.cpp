@@ -259,8 +259,10 @@ void RelocatePeaks()
         std::optional<std::size_t> best;
         float bestDistance = std::min(LatticeSet.ErrWindow, FarthestRelocation);
         for (std::size_t i = from; i < found.size(); ++i) {
-            const float distance = std::abs(found[i].TwoTheta - row.TwoTheta);
-            if (found[i].TwoTheta - row.TwoTheta > bestDistance)
+            // A row stands where the zero shift puts its peak.
+            const float offset = found[i].TwoTheta + PlotState.ZeroShift - row.TwoTheta;
+            const float distance = std::abs(offset);
+            if (offset > bestDistance)
                 break;
             if (distance < bestDistance) {
                 bestDistance = distance;

@@ -7,6 +7,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/overlaystore.h"
@@ -347,6 +348,30 @@ TEST(LatticeFiles, ASettingsFileKeepsItsRowsWhileAnOpenWindowFollowsThePeaks)
     EXPECT_NEAR(LatticeSet.Rows[0].TwoTheta, 28.443, 0.01);
     EXPECT_EQ(std::tuple(LatticeSet.Rows[0].H, LatticeSet.Rows[0].K, LatticeSet.Rows[0].L), std::tuple(1, 1, 1));
     EXPECT_EQ(std::tuple(LatticeSet.Rows[1].H, LatticeSet.Rows[1].K, LatticeSet.Rows[1].L), std::tuple(2, 2, 0));
+}
+
+TEST(LatticeFiles, ASettingsFileFindsItsPeaksUnderAZeroShift)
+{
+    // The rows stand where the zero shift puts the peaks; the fresh search finds them where the pattern has them.
+    InstallPattern(GaussianScan({{28.443, 5000}, {47.3, 3000}}, 20, 70));
+    PeakFind(false);
+    PlotState.ZeroShift = 0.3F;
+    LatticeSet = LatticeRec{};
+    LatticeSet.ErrWindow = 0.2F;
+    CollectLatticePeaks();
+    ASSERT_NEAR(LatticeSet.Rows[0].TwoTheta, 28.743, 0.01);
+    LatticeSet.Rows[0].H = LatticeSet.Rows[0].K = LatticeSet.Rows[0].L = 1;
+    QTemporaryDir folder;
+    const QString path = folder.filePath("shifted.p6c");
+    ASSERT_TRUE(WriteLatticePreset(path));
+
+    LatticeSet = LatticeRec{};
+    ASSERT_TRUE(ReadLatticePreset(path));
+    EXPECT_EQ(PeakList.Count(), 2);
+    EXPECT_NEAR(LatticeSet.Rows[0].TwoTheta, 28.743, 0.01);
+    EXPECT_EQ(std::tuple(LatticeSet.Rows[0].H, LatticeSet.Rows[0].K, LatticeSet.Rows[0].L), std::tuple(1, 1, 1));
+    EXPECT_NEAR(LatticeSet.Rows[1].TwoTheta, 47.6, 0.01);
+    PlotState.ZeroShift = 0;
 }
 
 TEST(LatticeFiles, ADamagedRowOfASettingsFileIsLeftOutAndTheOthersLoad)
