@@ -709,6 +709,9 @@ TEST_F(WholeFitRefinement, AnOccupancyEquationKeepsTwoAtomsOfOneSiteAtAFullSiteW
         Flag(start.Global.BackCoef[c], start.Global.BackCoef[c].Value, 1);
     Flag(start.AtomRefine[1].AtomParam[4], 0.5F, 2);
     start.AtomRefine[2].OccTieText = "n2=1-n1";
+    // The ESD of an earlier refinement of the occupancy itself.
+    start.AtomRefine[2].AtomParam[4].Variance = 0.0004F;
+    start.Atoms[2].OccEsd = 0.02F;
     const WPFResult result = RefineWholePattern(start, data, {});
     ASSERT_NE(result.End, WPFEnd::Stopped) << result.Message.toStdString();
     const float n1 = result.Model.AtomRefine[1].AtomParam[4].Value;
@@ -717,6 +720,8 @@ TEST_F(WholeFitRefinement, AnOccupancyEquationKeepsTwoAtomsOfOneSiteAtAFullSiteW
     EXPECT_NEAR(n1 + n2, 1, 1e-5);
     EXPECT_FLOAT_EQ(result.Model.Atoms[2].Occupancy, n2) << "the atom takes its value";
     EXPECT_GT(result.Model.AtomRefine[1].AtomParam[4].Variance, 0);
+    EXPECT_EQ(result.Model.AtomRefine[2].AtomParam[4].Variance, 0) << "a constrained value has no ESD of its own";
+    EXPECT_EQ(result.Model.Atoms[2].OccEsd, 0);
 }
 
 TEST_F(WholeFitRefinement, TheAtomThatSharesASiteTakesTheRefinedCoordinateWithItsESD)
