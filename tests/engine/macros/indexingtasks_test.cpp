@@ -55,6 +55,14 @@ TEST(IndexingTasks, IndexesAndRefinesSilicon)
     // A second run of the same pattern replaces its point.
     RunMacroInBatch({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10092] lattice"});
     EXPECT_EQ(CellData.Count(), 1);
+    // A collection of a new name starts without the points of the set in hand, which stays as it was saved.
+    CellData.Assign(std::vector<CellDataRec>(3, CellData[1]));
+    CellDataFile = "other";
+    RunMacroInBatch({"[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10092] fresh"});
+    EXPECT_EQ(CellDataFile, "fresh");
+    EXPECT_EQ(CellData.Count(), 1);
+    EXPECT_TRUE(ReadText(UserFolder + "fresh.ucd").contains("data= 1 "))
+        << ReadText(UserFolder + "fresh.ucd").toStdString();
 }
 
 // As the windows do: a cell has a zero offset of its own.

@@ -143,8 +143,11 @@ bool SaveCellDataForGraphing(const QString& path)
     QString name = QFileInfo(path).completeBaseName();
     if (name.isEmpty() || name.contains('*'))
         name = QFileInfo(ProgFileName("ucd")).completeBaseName();
-    if (name != CellDataFile && QFileInfo::exists(CellDataPath(name)) && !ReadCellDataFile(CellDataPath(name)))
-        return false;
+    if (name != CellDataFile) {
+        // Another set's points in hand are not those of a new set of this name.
+        if (QFileInfo::exists(CellDataPath(name)) ? !ReadCellDataFile(CellDataPath(name)) : !ChooseCellDataSet({}))
+            return false;
+    }
     CellDataFile = name;
     return SaveCellGraphReport(UserFolder + name + ".cdg") && SaveCellDataSet();
 }
