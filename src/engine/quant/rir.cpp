@@ -303,6 +303,15 @@ QStringList WeightsBeyondWhole()
     return {ResTextSub(Str::WeightsBeyondWhole, FormatPercent(float(sum)) + AddParen(FormatPercent(float(esd))))};
 }
 
+/// The first phase marked as internal standard, whether it can serve as one or not; 0 for none.
+int MarkedStandard()
+{
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
+        if (RefOverlay[p].IntStd)
+            return p;
+    return 0;
+}
+
 /// The phase that kept a calculation from giving results: the standard, or the first that does not qualify or has no
 /// profile that counts.
 int PhaseWithoutResult(QuantMode mode)
@@ -513,6 +522,9 @@ bool CalculateQuant(QuantMode mode)
         notes << ResTextSub(Str::BrindleyNotApplied, without.join(", "));
     if (mode == QuantMode::Weights && standard > 0)
         notes << WeightsBeyondWhole();
+    // A phase marked as the standard that cannot serve as one is weighed as the others are, to 100 % with them.
+    if (const int marked = MarkedStandard(); mode == QuantMode::Weights && standard == 0 && marked > 0)
+        notes << ResTextSub(Str::StandardCannotServe, RefOverlay[marked].Name.trimmed());
     if (mode == QuantMode::Weights)
         notes << AssayDoubts();
     PatternNote(notes);
@@ -543,9 +555,7 @@ std::vector<NormalisedShare> NormalisedShares()
 {
     const int n = QuantPhaseCount();
     std::vector<NormalisedShare> shares(n);
-    int standard = 0;
-    for (int p = 1; p <= n; ++p)
-        standard = standard == 0 && RefOverlay[p].IntStd ? p : standard;
+    const int standard = MarkedStandard();
 
     // Volumes, without the standard; a phase without a density leaves them out.
     int counted = 0;

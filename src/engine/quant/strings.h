@@ -22,6 +22,7 @@ constexpr ResText WeightsBeyondWhole{88860, "Weight Fractions Sum to %1, Over 10
 constexpr ResText BrindleyNotApplied{88446, "Brindley\'s Correction Not Applied: [%1] Has No Mass Absorption Coefficient or Density - Weights Uncorrected!"};
 constexpr ResText NoRirs{47304, "No RIRs: [%1] lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or a weight fraction."};
 
+constexpr ResText StandardCannotServe{88862, "[%1] Cannot Serve as Internal Standard: It Lacks Fitted Peaks, a Weight Fraction or an RIR - Weights Normalised to 100% Instead!"};
 constexpr ResText NoRirOf{88861, "No new RIR of [%1]: it lacks fitted peaks with a reference intensity and an area that the other phases do not explain, or a weight fraction."};
 
 constexpr ResText AssumesCopper{47305, "RIR Quant Assumes Copper Radiation Data - Proceed?"};

@@ -149,6 +149,16 @@ TEST(Rir, AnInternalStandardFixesTheScale)
     RefOverlay[2].IntStd = false;
     ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
     EXPECT_FALSE(OthersAndAmorphous().Any());
+
+    // A phase marked as standard without a weight cannot scale the others: they are weighed to 100 %, as the note
+    // says, rather than as though by a standard.
+    ThreePhases();
+    RefOverlay[2].IntStd = true;
+    User().Messages.clear();
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    EXPECT_NEAR(Weights()[0] + Weights()[1] + Weights()[2], 100, 1e-3);
+    EXPECT_TRUE(User().LastMessage().startsWith("[Phase 2] Cannot Serve as Internal Standard"))
+        << User().LastMessage().toStdString();
 }
 
 TEST(Rir, OfTwoPhasesMarkedAsStandardTheOneThatCanServeScales)
