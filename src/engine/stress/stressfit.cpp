@@ -306,6 +306,8 @@ QStringList StressDoubts(const StressAnalysis& analysis)
     if (analysis.D0.Scan > 0)
         scans.push_back(analysis.D0.Scan);
     std::ranges::sort(scans);
+    // The doubts of the scans' fits, each with the scans that it holds for.
+    std::vector<std::pair<QString, QStringList>> fitDoubts;
     for (const int scan : scans) {
         const FitProfileRec* peak = StressPeakOf(scan);
         if (!peak)
@@ -316,10 +318,15 @@ QStringList StressDoubts(const StressAnalysis& analysis)
         if (SignificantSigmas * std::sqrt(top) >= net)
             doubts << ResTextSub(Str::TiltPeakIsNoise, pattern.FileName, FormatNum(peak->TwoTheta, 3),
                                  QString::number(qint64(net)));
-        // The place of the peak is then that of a profile that does not follow the scan.
-        if (!StressSet.ParabolicFit && !pattern.ScanFits.Doubt.isEmpty())
-            doubts << "[" + pattern.FileName + "] " + pattern.ScanFits.Doubt;
+        // The place of the peak is then that of a profile that does not follow the scan, or of counts since changed.
+        if (const QString& doubt = pattern.ScanFits.Doubt; !doubt.isEmpty()) {
+            const auto same = std::ranges::find(fitDoubts, doubt, &std::pair<QString, QStringList>::first);
+            (same != fitDoubts.end() ? same->second : fitDoubts.emplace_back(doubt, QStringList()).second)
+                << "[" + pattern.FileName + "]";
+        }
     }
+    for (const auto& [doubt, files] : fitDoubts)
+        doubts << files.join(", ") + " " + doubt;
     // A strain without an ESD takes the weight 1, beside weights of a million and more for measured ones.
     QStringList withoutEsd;
     for (const StressPoint& point : analysis.Points)

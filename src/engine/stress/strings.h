@@ -76,4 +76,5 @@ constexpr ResText SizePointsScatter{88801, "Points Lie %1 Times Farther from the
 constexpr ResText NoTiltEsd{88802, "No Tilt\'s Peak Position Has an ESD: Each Strain Weighs 1, the Stress\'s ESD Rests on No Measurement - Fit the Peaks Again!"};
 constexpr ResText TiltsWithoutEsd{88803, "%1: No ESD of the Peak Position (?) - Weighing 1 Beside the Others, Their Strains Count for Nothing in the Stress Line: Fit Their Peaks Again!"};
 
+constexpr ResText CountsChangedAfterFit{88804, "Counts Changed by the LP & Absorption Correction After the Fit - Its Peak Is That of the Counts Before: Fit the Scans Again!"};
 } // namespace kelo::Str

@@ -200,8 +200,12 @@ void ToggleLPACorrection()
         corrected.push_back(ScaledTo(values, largest));
     }
     for (int scan = 1; scan <= ScanCount(); ++scan) {
-        PatternRecs(scan).Counts = std::move(corrected[scan - 1]);
-        PatternRecs(scan).UpdateExtent();
+        Pattern& pattern = PatternRecs(scan);
+        pattern.Counts = std::move(corrected[scan - 1]);
+        pattern.UpdateExtent();
+        // Its fit, until it is fitted again, is that of the counts before.
+        if (std::ranges::any_of(pattern.ScanFits.Profiles, [](const FitProfileRec& fit) { return fit.TwoTheta > 0; }))
+            pattern.ScanFits.Doubt = GetResText(Str::CountsChangedAfterFit);
     }
     StressSet.LPACorrected = !reverse;
     Notify(Changed::Scans);

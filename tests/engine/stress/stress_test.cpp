@@ -379,8 +379,19 @@ TEST(TiltFits, LpaCorrectionKeepsTheLargestCountAndChangesAllOrNothing)
 {
     LoadTiltSeries({0, 30});
     const CountArray before = PatternRecs(2).Counts;
+    const auto stale = [] { return StressDoubts(AnalyseStress(0)).join('\n').contains("Counts Changed by the LP"); };
+    EXPECT_FALSE(stale());
     ToggleLPACorrection();
     EXPECT_TRUE(StressSet.LPACorrected);
+    // The fits are those of the counts before, until the scans are fitted again.
+    EXPECT_TRUE(StressDoubts(AnalyseStress(0))
+                    .contains("[psi0.xy], [psi30.xy] Counts Changed by the LP & Absorption "
+                              "Correction After the Fit - Its Peak Is That of the Counts "
+                              "Before: Fit the Scans Again!"))
+        << StressDoubts(AnalyseStress(0)).join('\n').toStdString();
+    StressSet.ParabolicFit = true;
+    FitTiltScans();
+    EXPECT_FALSE(stale());
     EXPECT_EQ(std::ranges::max(PatternRecs(2).Counts), std::ranges::max(before));
     EXPECT_NE(PatternRecs(2).Counts, before);
     ToggleLPACorrection();
