@@ -306,6 +306,25 @@ TEST(LatticeFiles, TypedIndicesStayWithTheirPeakWhenTheRowsAreFilledAgain)
     EXPECT_EQ(indices(2), std::tuple(36.061F, 1, 0, 1));
 }
 
+TEST(LatticeFiles, APeakTypedForOnePatternIsNoRowOfTheNext)
+{
+    InstallPattern(GaussianScan({{28.443, 5000}, {47.3, 3000}}, 20, 70));
+    PeakFind(false);
+    LatticeSet = LatticeRec{};
+    CollectLatticePeaks();
+    LatticeSet.Rows[2] = {.TwoTheta = 56.12F, .H = 3, .K = 1, .L = 1, .Typed = true};
+    CollectLatticePeaks();
+    ASSERT_EQ(LatticeTable().RowCount(), 3); // it stays while the pattern does
+
+    ClearPeakList();
+    InstallPattern(GaussianScan({{31.77, 5000}, {34.42, 3000}}, 20, 70));
+    PeakFind(false);
+    CollectLatticePeaks();
+    ASSERT_EQ(LatticeTable().RowCount(), 2);
+    EXPECT_NEAR(LatticeSet.Rows[0].TwoTheta, 31.77, 0.01);
+    EXPECT_NEAR(LatticeSet.Rows[1].TwoTheta, 34.42, 0.01);
+}
+
 TEST(LatticeFiles, PresetHasItsSizeAndAFileOfAnotherLengthIsRefused)
 {
     LoadRutile(0);

@@ -8,6 +8,7 @@
 #include "engine/model/cellgraph.h"
 #include "engine/model/colortables.h"
 #include "engine/model/globals.h"
+#include "engine/model/latticeset.h"
 #include "engine/model/macros.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/peaks.h"
@@ -95,6 +96,11 @@ void ForgetResultsOfOldPattern()
     BackSet.NetArea = 0;
     CellRefined = false;
     CellData[0].Shown = false; // the refined cell of the pattern before
+    // A peak that the user typed into the lattice table was one of the pattern before.
+    auto& rows = LatticeSet.Rows;
+    const auto typed =
+        std::stable_partition(rows.begin(), rows.end(), [](const LatticeRowRec& row) { return !row.Typed; });
+    std::fill(typed, rows.end(), LatticeRowRec{});
     SMState.SMEraseHits = true;
     if (SMParams.SMInputMode == SMFocus::TracePhases)
         SMParams.SMInputMode = SMFocus::MajorPhases;
