@@ -142,7 +142,8 @@ std::vector<int> TrialValues(const WPFState& state, int iteration, std::span<con
                              std::vector<double>& trial, QStringList* log = nullptr, QStringList* largest = nullptr);
 
 // Writing back (wpfwriteback.cpp).
-/// Writes the values (and with `variances` the diagonal of `covariance`, NPT+1 square) into the model.
+/// Writes the values of the active slots into the model with the diagonal of `covariance` (NPT+1 square) as their
+/// variances; without it the values written have none yet.
 void WriteBack(WPFState& state, const std::vector<double>* covariance);
 
 // Preparation and synthesis (wpfsynthesis.cpp).

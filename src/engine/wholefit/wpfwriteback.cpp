@@ -189,11 +189,12 @@ std::size_t VarianceAt(int npt, int k)
     return static_cast<std::size_t>(k) * (static_cast<std::size_t>(npt) + 2);
 }
 
+/// The value and its variance; without the covariance of a final pass the value has none yet, whatever the value it
+/// replaces had.
 void SetEntry(WPFParamRec& entry, double value, const std::vector<double>* covariance, int npt, int k)
 {
     entry.Value = static_cast<float>(value);
-    if (covariance != nullptr)
-        entry.Variance = static_cast<float>((*covariance)[VarianceAt(npt, k)]);
+    entry.Variance = covariance != nullptr ? static_cast<float>((*covariance)[VarianceAt(npt, k)]) : 0.0F;
 }
 
 } // namespace
@@ -270,12 +271,11 @@ void WriteBack(WPFState& state, const std::vector<double>* covariance)
             phase.Rec.CellAngles[i].Value = static_cast<float>(cell.Angles[i]);
             phase.Model.Cell.Lengths[i] = static_cast<float>(cell.Lengths[i]);
             phase.Model.Cell.Angles[i] = static_cast<float>(cell.Angles[i]);
-            if (covariance != nullptr) {
-                phase.Rec.CellLengths[i].Variance = static_cast<float>(cell.Variance[i]);
-                phase.Rec.CellAngles[i].Variance = static_cast<float>(cell.Variance[3 + i]);
-                phase.Model.Cell.Esd[i] = static_cast<float>(std::sqrt(cell.Variance[i]));
-                phase.Model.Cell.Esd[3 + i] = static_cast<float>(std::sqrt(cell.Variance[3 + i]));
-            }
+            // Without the covariance the variances are 0: the new cell has no ESDs yet.
+            phase.Rec.CellLengths[i].Variance = static_cast<float>(cell.Variance[i]);
+            phase.Rec.CellAngles[i].Variance = static_cast<float>(cell.Variance[3 + i]);
+            phase.Model.Cell.Esd[i] = static_cast<float>(std::sqrt(cell.Variance[i]));
+            phase.Model.Cell.Esd[3 + i] = static_cast<float>(std::sqrt(cell.Variance[3 + i]));
         }
     }
 }

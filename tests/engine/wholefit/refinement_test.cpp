@@ -464,6 +464,37 @@ TEST_F(WholeFitRefinement, AStopLeavesThePatternAndTheROfTheStateThatItKeeps)
     EXPECT_TRUE(ends.contains(WPFEnd::Halted) || ends.contains(WPFEnd::Converged));
 }
 
+TEST_F(WholeFitRefinement, AFitStoppedBeforeItsFinalPassLeavesTheValuesItMovedWithoutTheESDsOfAnEarlierFit)
+{
+    const WPFModel truth = SiliconModel(5.43088F, 0, 3e6F);
+    WPFData data = test::PatternOf(truth, {});
+    test::AddNoise(data);
+    // A model as an earlier refinement left it: with the ESDs of its values then.
+    WPFModel start = SiliconModel(5.433F, 0, 2e6F);
+    WPFPhaseRec& si = start.Phases[0].Rec;
+    Flag(si.PhaseParam[ScaleFactor], 2e6F, 1);
+    Flag(si.CellLengths[0], 5.433F, 1);
+    si.PhaseParam[ScaleFactor].Variance = 1e8F;
+    si.CellLengths[0].Variance = 1e-8F;
+    start.Phases[0].Model.Cell.Esd[0] = 1e-4F;
+    Flag(start.Global.BackCoef[0], start.Global.BackCoef[0].Value, 1);
+    start.Global.BackCoef[0].Variance = 4;
+    bool stopped = false;
+    const WPFResult result = RefineWholePattern(start, data, {}, [&stopped](const QString& line, double) {
+        stopped = stopped || line.startsWith("Iteration 2 ");
+        return !stopped;
+    });
+    ASSERT_TRUE(stopped);
+    ASSERT_EQ(result.End, WPFEnd::Stopped) << result.Message.toStdString();
+    const WPFPhaseRec& left = result.Model.Phases[0].Rec;
+    EXPECT_NE(left.PhaseParam[ScaleFactor].Value, 2e6F) << "the steps taken are kept";
+    EXPECT_NE(left.CellLengths[0].Value, 5.433F);
+    EXPECT_EQ(left.PhaseParam[ScaleFactor].Variance, 0);
+    EXPECT_EQ(left.CellLengths[0].Variance, 0);
+    EXPECT_EQ(result.Model.Phases[0].Model.Cell.Esd[0], 0);
+    EXPECT_EQ(result.Model.Global.BackCoef[0].Variance, 0);
+}
+
 TEST_F(WholeFitRefinement, TheLargestShiftsAreReportedAfterEveryTrialUnlessTheWindowSaysNo)
 {
     const WPFModel truth = SiliconModel(5.43088F, 0.05F, 3e6F);
