@@ -358,8 +358,10 @@ void AddLatticeXml(XmlNode& root, const QString& preset)
         peak.SetAttr("hkl", cells[2] + " " + cells[3] + " " + cells[4]);
         XmlSetAngle(peak, "Angle", cells[0]);
         peak.Add("d", cells[1]).SetAttr("unit", XmlUnitName(Prefs.DSpacingUnit));
-        for (int axis = 0; axis < 3 && 5 + axis < int(cells.size()); ++axis)
-            peak.Add(names[axis], cells[5 + axis]).SetAttr("unit", "Angstrom");
+        // The table has a column only for each constant that the system leaves free; a row's other ones are empty.
+        const QStringList own{cells[5], HasB() ? cells[6] : QString(), HasC() ? cells.back() : QString()};
+        for (int axis = 0; axis < 3; ++axis)
+            peak.Add(names[axis], own[axis]).SetAttr("unit", "Angstrom");
     }
 }
 

@@ -20,6 +20,7 @@
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -441,6 +442,12 @@ TEST(LatticeFiles, ReportAndClipboardShowTheTableOfTheWindow)
         EXPECT_EQ(QString(ReadBytes(xml)).contains("<Preset>rutile</Preset>"), !preset.isEmpty());
         EXPECT_FALSE(QString(ReadBytes(xml)).contains("<Preset></Preset>"));
     }
+    // Each peak's constants under their own names: a tetragonal 002 gives c, and no b.
+    const QString xml = QString(ReadBytes(folder.filePath("rutile.xml")));
+    const QString peak = xml.section("<Peak n=\"3\" hkl=\"0 0 2\">", 1).section("</Peak>", 0, 0);
+    ASSERT_FALSE(peak.isEmpty()) << xml.toStdString();
+    EXPECT_TRUE(peak.contains(QRegularExpression("<c unit=\"Angstrom\">2\\.95"))) << peak.toStdString();
+    EXPECT_FALSE(peak.contains(QRegularExpression("<b [^>]*>[0-9]"))) << peak.toStdString();
     const QString text = QString::fromLatin1(ReadBytes(path));
     EXPECT_TRUE(text.contains("Average Lattice Constants = 4.59"));
     EXPECT_TRUE(text.contains("Internal Standard = "));
