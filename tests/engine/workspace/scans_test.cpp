@@ -3,6 +3,7 @@
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/operations/absorption.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/services/view/panes.h"
 #include "engine/workspace/commands/filters.h"
 #include "engine/workspace/scans/scanadjust.h"
 #include "engine/workspace/scans/scanarithmetic.h"
@@ -173,6 +174,33 @@ TEST(ScanAdjustment, StackingClearsForeignOffsetsAndThenCycles)
         StepCursor(Stacking::Coarse, level, StepWay::Primary);
         EXPECT_EQ(PatternRecs(3).CountOffset, expected);
     }
+}
+
+TEST(PickScanAt, FindsOnlyTheScansThatAreDrawnAndWhereTheyAreDrawn)
+{
+    const QScopedValueRollback pane(ZoomBoxSize, QSize(12000, 6000));
+    LoadSilicon();
+    Overlay("b", GaussianScan({})).CountOffset = 1000;
+    Overlay("c", GaussianScan({})).CountOffset = 300;
+    PlotState.ViewFrom = 20;
+    PlotState.ViewTo = 60;
+    PlotState.ViewLo = 0;
+    PlotState.ViewHi = 2000;
+    const auto pickAt = [](double counts) { return PickScanAt(AnglePoint(33), IntensityToY(counts)); };
+    ASSERT_EQ(pickAt(1100), 2);
+    ASSERT_EQ(pickAt(400), 3);
+
+    // Alone, "c" is drawn where "b" is when all are.
+    SelectScanOverlay(3);
+    PlotState.SingleScanView = true;
+    EXPECT_EQ(pickAt(1100), 3);
+    EXPECT_EQ(pickAt(400), 0);
+
+    PlotState.SingleScanView = false;
+    PlotState.ScansHidden = true;
+    EXPECT_EQ(pickAt(1100), 0);
+    EXPECT_EQ(pickAt(400), 0);
+    EXPECT_EQ(pickAt(100), 1);
 }
 
 TEST(CloneDerived, OverlaysThePendingPatternAboveTheOthers)

@@ -140,7 +140,7 @@ bool ShowsScan(const Plot& plot, int scan)
         return false;
     if (plot.Options.PageScan != 0)
         return scan == plot.Options.PageScan;
-    return scan == 1 || (!PlotState.ScansHidden && (!PlotState.SingleScanView || scan == PlotState.ActiveScan));
+    return ScanShownInZoomPane(scan);
 }
 
 void DrawScanOutline(const Plot& plot, int scan)

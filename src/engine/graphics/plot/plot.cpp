@@ -31,10 +31,19 @@ int Plot::ScanYOffset(int scan) const
     return Options.PageScan != 0 ? 0 : ShownCountOffset(scan);
 }
 
+bool ScanShownInZoomPane(int scan)
+{
+    return scan == 1 || (!PlotState.ScansHidden && (!PlotState.SingleScanView || scan == PlotState.ActiveScan));
+}
+
+bool LiftedByOwnOffset(int scan)
+{
+    return scan <= 2 || !PlotState.SingleScanView;
+}
+
 int ShownCountOffset(int scan)
 {
-    // The one overlaid scan that is shown takes the place of the first.
-    return PatternRecs(scan > 1 && PlotState.SingleScanView ? 2 : scan).CountOffset;
+    return PatternRecs(LiftedByOwnOffset(scan) ? scan : 2).CountOffset;
 }
 
 double Plot::MarkerRadius() const

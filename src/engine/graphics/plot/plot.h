@@ -62,6 +62,10 @@ struct Plot {
     void DrawLabels();
 };
 
+/// Whether the zoom pane draws a scan: the pattern always, the overlaid scans as the view settings say.
+bool ScanShownInZoomPane(int scan);
+/// Whether a scan is drawn at its own lift: one overlaid scan shown alone takes the lift of the first.
+bool LiftedByOwnOffset(int scan);
 /// The counts by which a scan is lifted in the zoom pane.
 int ShownCountOffset(int scan);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/changes.h"
 #include "engine/core/status.h"
+#include "engine/graphics/plot/plot.h"
 #include "engine/model/globals.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/plotstate.h"
@@ -224,9 +225,10 @@ int PickScanAt(int x, int y)
     for (int number = 1; number <= ScanCount(); ++number) {
         const Pattern& scan = PatternRecs(number);
         const int point = scan.PointAt(PointAngle(x) - scan.ScanShift);
-        if (!scan.Counts.Has(point))
+        if (!ScanShownInZoomPane(number) || !scan.Counts.Has(point))
             continue;
-        const int distance = std::abs(IntensityToY(double(scan.ScanScale) * scan.Counts[point] + scan.CountOffset) - y);
+        const double shown = double(scan.ScanScale) * scan.Counts[point] + ShownCountOffset(number);
+        const int distance = std::abs(IntensityToY(shown) - y);
         if (distance < nearest) {
             nearest = distance;
             picked = number;

@@ -1,5 +1,6 @@
 #include "gui/mainwindow/tools/dragtools.h"
 
+#include "engine/graphics/plot/plot.h"
 #include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
@@ -58,6 +59,9 @@ void ScanDragTool::Drag(const PaneMouse& mouse)
         return;
     const double top = CurrentScan.MaxCount;
     if (!mouse.Keys) {
+        // A scan shown alone stands at the lift of the first: its own lift would change out of sight.
+        if (!LiftedByOwnOffset(m_scan))
+            return;
         const double offset = double(m_offset) + ScaleIntensity(mouse.At.y()) - ScaleIntensity(mouse.Down.y());
         if (Between(offset, -top / 2, 2 * top * ScanCount()))
             SetScanOffset(m_scan, ClampToInt(offset));

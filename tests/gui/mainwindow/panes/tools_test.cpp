@@ -219,6 +219,27 @@ TEST_F(Tools, AnOverlaidScanIsLiftedAndShifted)
     EXPECT_EQ(PlotState.ZoomTool, PlotTool::Zoom);
 }
 
+TEST_F(Tools, AScanShownAloneIsPickedWhereItIsDrawnAndKeepsItsOwnLift)
+{
+    for (const int lift : {3000, 6000}) {
+        AddScanOverlay(SiliconScan());
+        OverlaidScans.back().CountOffset = lift;
+    }
+    ZoomTo(30, 45);
+    SelectScanOverlay(3);
+    PlotState.SingleScanView = true;
+    Notify(Changed::View);
+    ChooseTool(PlotTool::DragScans);
+
+    // Drawn at the lift of the first, where that one is hidden.
+    Zoom.Drag(Zoom.At(35, 3100), Zoom.At(36, 3100), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(PatternRecs(2).ScanShift, 0);
+    EXPECT_NEAR(PatternRecs(3).ScanShift, 1, 2 * Zoom.PixelWidth());
+    Zoom.Drag(Zoom.At(36, 3100), Zoom.At(36, 5100));
+    EXPECT_EQ(PatternRecs(2).CountOffset, 3000);
+    EXPECT_EQ(PatternRecs(3).CountOffset, 6000);
+}
+
 TEST_F(Tools, TheMagnifierZoomsToItsFrameAndThenGivesWay)
 {
     ChooseTool(PlotTool::Magnifier);
