@@ -300,6 +300,9 @@ private:
                                         .SaveOverChosen = true});
         // An analysis is its phases and the profiles fitted to them.
         presets.Save->EnabledIf([] { return HasFits() && OverlayCount() > 0; });
+        // The list shows its first entry whole however narrow the window.
+        const auto firstEntry = int(GetResText(Str::NewQuantAnalysis).size());
+        presets.Box->Width(firstEntry, firstEntry);
         return Tight(Wrap{CloseButton(),
                           Button("PFitOK", Str::Refine,
                                  [] {
@@ -625,8 +628,9 @@ private:
             Phase()->MarchHKL = {peak.H, peak.K, peak.L};
             Notify(Changed::Overlays);
         });
-        return Column{Row{Grow(TextBox("txtCHM", formula).Tip(Str::ChemicalFormula).EnabledIf(phase)), QString("RIR="),
-                          rir.Tip(Str::RirTip).EnabledIf(phase), QString("Dx="),
+        // The formula gives way to the numbers beside it, but shows a short one whole.
+        return Column{Row{Grow(TextBox("txtCHM", formula).Width(8).Tip(Str::ChemicalFormula).EnabledIf(phase)),
+                          QString("RIR="), rir.Tip(Str::RirTip).EnabledIf(phase), QString("Dx="),
                           density.Tip(Str::DensityTip).EnabledIf(phase), QString("MAC="),
                           mac.Tip(Str::MacMeaning).EnabledIf(phase), QString("Wt%="), weight.EnabledIf(phase)},
                       Row{vectorCaption, vector[0], vector[1], vector[2], march.Tip(Str::MarchTip).EnabledIf(phase),

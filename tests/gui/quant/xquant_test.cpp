@@ -577,6 +577,22 @@ TEST(xQuant, TheFittedPeaksShowWholeBesideTheirTickBoxesInTheNarrowestSidePanel)
     EXPECT_FALSE(peaks.horizontalScrollBar()->isVisible());
 }
 
+TEST(xQuant, AtItsSmallestTheWindowShowsTheNewAnalysisAndAShortFormulaWhole)
+{
+    OpenWithThreePhases({.PaneWidth = 1500, .ListHeight = 1200}, "pList");
+    RefOverlay[1].Formula = "Al2 O3";
+    Notify(Changed::Overlays);
+    Window* window = FindWindow(WindowId::xQuant);
+    ASSERT_NE(window, nullptr);
+    window->resize(window->minimumSizeHint());
+    Settle();
+    EXPECT_TRUE(ShowsItsTextWhole(Find<QComboBox>("fList"))) << TextOf("fList").toStdString();
+    auto& formula = Find<QLineEdit>("txtCHM");
+    EXPECT_EQ(formula.text(), "Al2 O3");
+    EXPECT_GE(formula.contentsRect().width() - formula.textMargins().left() - formula.textMargins().right(),
+              formula.fontMetrics().horizontalAdvance(formula.text()));
+}
+
 TEST(xQuant, ShowingAValueDoesNotStoreItRounded)
 {
     ThreePhases();
