@@ -30,6 +30,7 @@
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 #include <QMouseEvent>
 #include <QSplitter>
@@ -207,7 +208,12 @@ private:
     void SaveSet()
     {
         if (CellDataFile.isEmpty()) {
-            const auto path = InputFileName(Str::EnterNameToSave, ProgBaseName, "ucd");
+            std::optional<QString> path;
+            // The program's own name, which the prompt offers, is that of no settings file here: a set of that name
+            // is not overwritten unasked.
+            do
+                path = InputFileName(Str::EnterNameToSave, ProgBaseName, "ucd");
+            while (path && SameText(BaseName(*path), ProgBaseName) && !ConfirmOverwrite(*path));
             if (!path)
                 return;
             CellDataFile = BaseName(*path);

@@ -1,5 +1,6 @@
 #include "engine/core/changes.h"
 #include "engine/core/commands/printer.h"
+#include "engine/core/folders.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/fitwindows.h"
@@ -7,6 +8,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
 #include "engine/model/latticeset.h"
+#include "engine/model/reflections.h"
 #include "engine/model/stress.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/stress/celldata.h"
@@ -552,6 +554,32 @@ TEST(xGraph, GraphsTheCollectedCells)
     });
     Click("MiscOK");
     EXPECT_TRUE(CellGraphSet.Series[4].Plotted);
+}
+
+TEST(xGraph, ANewSetUnderTheOfferedNameDoesNotOverwriteASetOfThatNameUnasked)
+{
+    // A set that a task macro collected under the program's name.
+    const QString kept = CellDataPath(ProgBaseName);
+    SaveLines(kept, {"iden= Collected", "data= 0"});
+    CellDataFile.clear();
+    CellData.Clear();
+    CellRefined = true; // the current pattern's cell, as a refinement leaves it
+    CellData[0] = {.Shown = true, .Abc = {4, 4, 4}, .Volume = 64, .FileName = "current"};
+    ShowWindow(WindowId::xGraph);
+    ASSERT_TRUE(IsEnabled("SaveOK"));
+    User().Texts = {ProgBaseName}; // the name offered; not overwritten, and the name asked again, then cancelled
+    User().Answers = {Answer::No};
+    Click("SaveOK");
+    EXPECT_EQ(User().LastMessage(), "Overwrite Existing File [" + kept + "]");
+    EXPECT_EQ(ReadLines(kept).value(0), "iden= Collected");
+    EXPECT_TRUE(CellDataFile.isEmpty());
+
+    User().Texts = {ProgBaseName};
+    User().Answers = {Answer::Yes};
+    Click("SaveOK");
+    EXPECT_EQ(CellDataFile, ProgBaseName);
+    EXPECT_TRUE(ReadLines(kept).contains("data= 1 "));
+    CellRefined = false;
 }
 
 } // namespace
