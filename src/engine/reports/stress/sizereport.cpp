@@ -58,9 +58,11 @@ QStringList Captions()
     return {"2-Theta", DUnitLabel(true), "Height", "Shape", "Skew", "FWHM", "FW(S)*Cos(Theta)", "Sin(Theta)"};
 }
 
-void AddValue(XmlNode& parent, const QString& text, const QString& unit = {})
+/// The value after "=" of a panel's text, under the given name or else its own.
+void AddValue(XmlNode& parent, const QString& text, const QString& unit = {}, const QString& given = {})
 {
-    const QString name = TextBeforeParen(text.section('=', 0, 0)).trimmed().remove(' ');
+    const QString own = TextBeforeParen(text.section('=', 0, 0)).trimmed().remove(' ');
+    const QString name = own.isEmpty() || given.isEmpty() ? own : given;
     const QString value = text.section('=', 1).trimmed();
     if (name.isEmpty() || value.isEmpty())
         return;
@@ -84,9 +86,9 @@ void AddSizeXml(XmlNode& root, const QString& title)
     element.Add("Note", fit.PhaseText);
     if (!fit.Warning.isEmpty())
         element.Add("Note", fit.Warning);
-    AddValue(element, fit.SizeText, XmlUnitName(Prefs.SizeUnit));
+    AddValue(element, fit.SizeText, XmlUnitName(Prefs.SizeUnit), "Crystallite");
     AddValue(element, fit.StrainText, "%");
-    AddValue(element, fit.EsdText);
+    AddValue(element, fit.EsdText, {}, "Fit-ESD");
     if (!fit.CorrelationText.isEmpty())
         element.Add("LinearCorrelationCoefficient", fit.CorrelationText.section('=', 1).trimmed());
     GraphToXml(element, SizePicture());

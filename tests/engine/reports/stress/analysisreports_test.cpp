@@ -293,6 +293,14 @@ TEST(SizeReport, TextAndXmlMarkThePointsLeftOut)
     EXPECT_TRUE(document.contains("<SizeStrain type=\"Fit Size/Strain\">"));
     EXPECT_TRUE(document.contains(">Outlier<"));
     EXPECT_TRUE(document.contains("<ConstantFWHM unit=\"Two-Theta\">0.1</ConstantFWHM>"));
+    // The results of the status bar under their own names.
+    const SizeStrainFit fit = FitSizeStrain();
+    for (const QString& element :
+         {"<Crystallite unit=\"Angstrom\">" + fit.SizeText.section("= ", 1) + "</Crystallite>",
+          "<Strain unit=\"%\">" + fit.StrainText.section("= ", 1) + "</Strain>",
+          "<Fit-ESD>" + fit.EsdText.section("= ", 1) + "</Fit-ESD>",
+          "<LinearCorrelationCoefficient>" + fit.CorrelationText.section("= ", 1) + "</LinearCorrelationCoefficient>"})
+        EXPECT_TRUE(document.contains(element)) << element.toStdString() << "\n" << document.toStdString();
 }
 
 TEST(CellGraph, TicksOfAHugeXEndAndTheLegendShowsTheFit)
