@@ -72,6 +72,20 @@ TEST(AnalysisTasks, AStressStepCorrectsTheCountsOnlyWhenTheAnalystAskedForIt)
     }
 }
 
+TEST(AnalysisTasks, AStressStepThatAsksForTheCorrectionLeavesCorrectedScansAsTheyAre)
+{
+    // Corrected in the window before the run, or by an earlier step: the correction's switch would take it off.
+    FreshStart();
+    LoadTiltSeries({0, 15, 30, 45});
+    FitSetup.BackTerms = 4;
+    ToggleLPACorrection();
+    const CountArray corrected = PatternRecs(2).Counts;
+    RunSteps({"[10110] Current Settings = LPA", "[10111] " + Scratch("tilts.ksi")});
+    EXPECT_TRUE(StressSet.LPACorrected);
+    EXPECT_EQ(PatternRecs(2).Counts, corrected);
+    EXPECT_TRUE(ReadText(Scratch("tilts.ksi")).contains("(Lp & Absorption Correction Applied)"));
+}
+
 TEST(AnalysisTasks, AStressStepThatWritesNoReportIsWorkLeftUndone)
 {
     // Two tilts whose scans are no series, and one tilt whose peak was never fitted.

@@ -55,7 +55,9 @@ bool ResidualStress(const QString& text)
         return false;
     }
     FixPsiAngles();
-    if (correct)
+    // The step asks for corrected counts: scans corrected already stay so, where the correction's switch would reverse
+    // it.
+    if (correct && !StressSet.LPACorrected)
         ToggleLPACorrection();
     if (ScanCount() > 1)
         FitTiltScans();
