@@ -138,6 +138,14 @@ QStringList WithoutAbsorption(int n)
     return names;
 }
 
+/// That Brindley's correction, asked for, was not applied, naming the phases that kept it from being applied.
+QStringList BrindleyDoubts()
+{
+    if (const QStringList without = WithoutAbsorption(QuantPhaseCount()); !without.isEmpty())
+        return {ResTextSub(Str::BrindleyNotApplied, without.join(", "))};
+    return {};
+}
+
 /// Divides the intensities of the phases by Brindley's factor for their absorption against the sample's mean.
 bool BrindleyCorrect(int n, Intensities& table, QuantMode mode)
 {
@@ -518,22 +526,19 @@ bool CalculateQuant(QuantMode mode)
         notes << ResTextSub(Str::NoRirOf, without.join(", "));
     if (const QStringList kept = KeptPhaseCaptions(QuantPhaseCount()); !kept.isEmpty())
         notes << ResTextSub(Str::WeighedKeptPhases, kept.join(", "));
-    if (const QStringList without = WithoutAbsorption(QuantPhaseCount()); !without.isEmpty())
-        notes << ResTextSub(Str::BrindleyNotApplied, without.join(", "));
-    if (mode == QuantMode::Weights && standard > 0)
-        notes << WeightsBeyondWhole();
     // A phase marked as the standard that cannot serve as one is weighed as the others are, to 100 % with them.
     if (const int marked = MarkedStandard(); mode == QuantMode::Weights && standard == 0 && marked > 0)
         notes << ResTextSub(Str::StandardCannotServe, RefOverlay[marked].Name.trimmed());
-    if (mode == QuantMode::Weights)
-        notes << AssayDoubts();
+    notes << (mode == QuantMode::Weights ? AssayDoubts() : BrindleyDoubts());
     PatternNote(notes);
     return true;
 }
 
 QStringList AssayDoubts()
 {
-    QStringList doubts;
+    QStringList doubts = BrindleyDoubts();
+    if (FindInternalStandard() > 0)
+        doubts << WeightsBeyondWhole();
     const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
     for (int p = 1; p < int(measured.size()); ++p)
         if (measured[std::size_t(p)] && measured[std::size_t(p)]->Miss > MostLineMiss)

@@ -223,9 +223,7 @@ TEST(QuantReport, TheReportsGiveTheDoubtsOnTheCalculatedWeightsWithThem)
 {
     // The first phase's second peak as strong as its card foretells, or at ten times it, which the card cannot
     // describe.
-    const auto reports = [](int second) {
-        SetQuantPhases({{1, 2}, {1, 4}}, {{1, 3000, 100, 30}, {1, second, 50, 40}, {2, 2000, 100, 50}});
-        EXPECT_TRUE(CalculateQuant(QuantMode::Weights));
+    const auto written = [] {
         QStringList texts;
         for (const QString& name : {QString("doubts.rir"), QString("doubts.xml")}) {
             const QString path = Scratch(name);
@@ -236,6 +234,11 @@ TEST(QuantReport, TheReportsGiveTheDoubtsOnTheCalculatedWeightsWithThem)
         const Sheets sheets = RecordReport(DrawQuantReport);
         texts << (sheets.empty() ? QString() : sheets[0].Texts().join('\n'));
         return texts;
+    };
+    const auto reports = [&written](int second) {
+        SetQuantPhases({{1, 2}, {1, 4}}, {{1, 3000, 100, 30}, {1, second, 50, 40}, {2, 2000, 100, 50}});
+        EXPECT_TRUE(CalculateQuant(QuantMode::Weights));
+        return written();
     };
     const QString doubt = "[Phase 1] Lines Miss What Its Card Foretells";
     for (const QString& text : reports(1500))
@@ -252,6 +255,22 @@ TEST(QuantReport, TheReportsGiveTheDoubtsOnTheCalculatedWeightsWithThem)
         phase.WtComputed = false;
     ASSERT_TRUE(SaveQuantReport(Scratch("doubts.rir")));
     EXPECT_FALSE(QString::fromUtf8(ReadBytes(Scratch("doubts.rir"))).contains("Lines Miss"));
+
+    // Brindley's correction asked for where a phase has no absorption, and weights under a standard that sum beyond
+    // the whole sample, are doubted in each report as well.
+    const QuantSetupRec kept = QuantSetup;
+    SetQuantPhases({{3.4F, 2}, {1, 4}, {0.1F, 5}}, {{1, 3400}, {2, 2000, 100, 40}, {3, 1000, 100, 50}});
+    RefOverlay[2].IntStd = true;
+    RefOverlay[2].WtPct = 0.2F;
+    QuantSetup.Brindley = true;
+    QuantSetup.ParticleSize = 10;
+    ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+    for (const QString& text : written()) {
+        EXPECT_TRUE(text.contains("Brindley's Correction Not Applied: [Phase 1, Phase 2, Phase 3]"))
+            << qPrintable(text);
+        EXPECT_TRUE(text.contains("Weight Fractions Sum to 130.0 (")) << qPrintable(text);
+    }
+    QuantSetup = kept;
 }
 
 TEST(QuantReport, TheTitleIsPrintedAsLargeAndInTheColourThatTheWindowGivesIt)
