@@ -378,6 +378,9 @@ void Xfer(Codec& c, LatticeRec& s)
     c.F32(s.StdD, s.StdObs, s.StdVar, s.ErrWindow, s.Alpha, s.Beta, s.Gamma).Record(s.Rows);
     if (c.Reading() && (s.CellType < 0 || s.CellType > 5))
         s.CellType = 0;
+    // A window that the window could not be set to, as 0 from an older file, would match no peak to any row.
+    if (c.Reading() && !(s.ErrWindow >= 0.1F && s.ErrWindow <= 5))
+        s.ErrWindow = 1;
 }
 
 bool ReadLatticePreset(const QString& path)

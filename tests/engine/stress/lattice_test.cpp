@@ -368,6 +368,17 @@ TEST(LatticeFiles, ASettingsFileKeepsItsRowsWhileAnOpenWindowFollowsThePeaks)
     EXPECT_NEAR(LatticeSet.Rows[0].TwoTheta, 28.443, 0.01);
     EXPECT_EQ(std::tuple(LatticeSet.Rows[0].H, LatticeSet.Rows[0].K, LatticeSet.Rows[0].L), std::tuple(1, 1, 1));
     EXPECT_EQ(std::tuple(LatticeSet.Rows[1].H, LatticeSet.Rows[1].K, LatticeSet.Rows[1].L), std::tuple(2, 2, 0));
+
+    // A file's error window that the window does not take is its start-up one: the rows still find their peaks.
+    for (const float window : {0.0F, 50.0F, std::numeric_limits<float>::quiet_NaN()}) {
+        LatticeSet.ErrWindow = window;
+        ASSERT_TRUE(WriteLatticePreset(path));
+        LatticeSet = LatticeRec{.ErrWindow = 2};
+        ASSERT_TRUE(ReadLatticePreset(path));
+        EXPECT_EQ(LatticeSet.ErrWindow, 1) << window;
+        EXPECT_EQ(std::tuple(LatticeSet.Rows[1].H, LatticeSet.Rows[1].K, LatticeSet.Rows[1].L), std::tuple(2, 2, 0))
+            << window;
+    }
 }
 
 TEST(LatticeFiles, ASettingsFileFindsItsPeaksUnderAZeroShift)
