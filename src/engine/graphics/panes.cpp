@@ -181,13 +181,21 @@ bool PaintZoomWindow(Plot& plot)
 
 void StorePickPositions(const PlotMap& map)
 {
-    for (PeakRec& peak : PeakList)
-        Store(PeakMarkerAt(map, peak, ShownCountOffset(PeakScan(peak))), peak.MarkerX, peak.MarkerY);
-    for (int number = 1; number <= BackgroundPoints.Count(); ++number)
-        Store(BackgroundPointAt(map, number, CurrentScan.CountOffset), BackgroundPoints[number].MarkerX,
-              BackgroundPoints[number].MarkerY);
-    for (FitProfileRec& profile : FitProfile)
-        Store(ProfileMarkerAt(map, profile, CurrentScan.CountOffset), profile.HandleX, profile.HandleY);
+    // What the pane does not draw, the mouse cannot pick, nor erase out of sight.
+    const bool peaksShown = PlotState.ShowLayers.Peaks;
+    const bool resultsShown = PlotState.ShowLayers.Pattern && !ScanOutsideView(map);
+    for (PeakRec& peak : PeakList) {
+        const auto top = peaksShown ? PeakMarkerAt(map, peak, ShownCountOffset(PeakScan(peak))) : std::nullopt;
+        Store(top, peak.MarkerX, peak.MarkerY);
+    }
+    for (int number = 1; number <= BackgroundPoints.Count(); ++number) {
+        const auto centre = resultsShown ? BackgroundPointAt(map, number, CurrentScan.CountOffset) : std::nullopt;
+        Store(centre, BackgroundPoints[number].MarkerX, BackgroundPoints[number].MarkerY);
+    }
+    for (FitProfileRec& profile : FitProfile) {
+        const auto top = resultsShown ? ProfileMarkerAt(map, profile, CurrentScan.CountOffset) : std::nullopt;
+        Store(top, profile.HandleX, profile.HandleY);
+    }
 
     const QSize box = PaintBoxSize().toSize();
     PeakHeader.LabelBoxWidth = box.width();

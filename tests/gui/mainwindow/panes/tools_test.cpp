@@ -94,6 +94,37 @@ TEST_F(Tools, PeaksAreAddedDraggedPastEachOtherNudgedAndErased)
     EXPECT_TRUE(PeakList.Empty());
 }
 
+TEST_F(Tools, WhatIsHiddenIsNeitherPickedNorErased)
+{
+    ChooseTool(PlotTool::PeakEdit);
+    Zoom.Click(Zoom.At(47.3, 3000));
+    ASSERT_EQ(PeakList.Count(), 1);
+    ChooseTool(PlotTool::BackgroundEdit);
+    Zoom.Click(Zoom.At(38, 100));
+    ASSERT_EQ(BackgroundPoints.Count(), 3);
+
+    PlotState.ShowLayers.Peaks = false;
+    Notify(Changed::View);
+    ChooseTool(PlotTool::PeakEdit);
+    Zoom.Click(Zoom.At(PeakList[1].TwoTheta, 3000), Qt::RightButton);
+    EXPECT_EQ(PeakList.Count(), 1) << "a hidden peak";
+
+    PlotState.ShowLayers.Peaks = true;
+    PlotState.ShowLayers.Pattern = false;
+    Notify(Changed::View);
+    ChooseTool(PlotTool::BackgroundEdit);
+    Zoom.Click(Zoom.At(38, 100), Qt::RightButton);
+    EXPECT_EQ(BackgroundPoints.Count(), 3) << "a point of the hidden background";
+
+    PlotState.ShowLayers.Pattern = true;
+    Notify(Changed::View);
+    Zoom.Click(Zoom.At(38, 100), Qt::RightButton);
+    EXPECT_EQ(BackgroundPoints.Count(), 2);
+    ChooseTool(PlotTool::PeakEdit);
+    Zoom.Click(Zoom.At(PeakList[1].TwoTheta, 3000), Qt::RightButton);
+    EXPECT_TRUE(PeakList.Empty());
+}
+
 TEST_F(Tools, BackgroundPointsAreAddedAndDraggedWithTheirNeighbours)
 {
     ASSERT_NO_FATAL_FAILURE(PlaceBackgroundPoints());
