@@ -187,6 +187,29 @@ void ClampGraphLayout(CellGraphRec& g)
     g.TitleFontSize = std::clamp(g.TitleFontSize, 6, 50);
 }
 
+/// The key by which a point is a pattern's: its name in any case; a "\\" without a title after it is no part of it.
+QString PatternKey(const QString& name)
+{
+    return (name.endsWith(u'\\') ? name.chopped(1) : name).toLower();
+}
+
+/// The current pattern's cell, once a save has put it among the points, is that point: shown beside it, the pattern
+/// would count twice in the graph, its ranges and its fits.
+void HideSavedCurrentCell()
+{
+    CellDataRec& current = CellData[0];
+    if (!current.Shown)
+        return;
+    const auto saved = [&current](const CellDataRec& p) {
+        return PatternKey(p.FileName) == PatternKey(current.FileName) && p.CellSystem == current.CellSystem &&
+               p.Abc == current.Abc && p.AbcEsd == current.AbcEsd && p.Volume == current.Volume &&
+               p.Density == current.Density && p.FitEsd == current.FitEsd && p.Delta2T == current.Delta2T &&
+               p.DeltaD == current.DeltaD && p.FomN == current.FomN;
+    };
+    if (std::ranges::any_of(CellData.Items(), saved))
+        current.Shown = false;
+}
+
 void Refresh()
 {
     GetXRange();
@@ -441,10 +464,9 @@ QString CellDataName(const QString& fileName, const QString& title)
 
 void MergeCurrentCell()
 {
-    const auto key = [](const QString& name) { return (name.endsWith(u'\\') ? name.chopped(1) : name).toLower(); };
     const CellDataRec& current = CellData[0];
     for (CellDataRec& point : CellData.Items()) {
-        if (key(point.FileName) == key(current.FileName)) {
+        if (PatternKey(point.FileName) == PatternKey(current.FileName)) {
             const float x = current.XValue == 0 ? point.XValue : current.XValue;
             point = current;
             point.XValue = x;
@@ -499,6 +521,7 @@ bool ReadCellDataFile(const QString& path)
 
 bool ChooseCellDataSet(const QString& name)
 {
+    bool chosen = true;
     if (name.isEmpty()) {
         if (!MacroRunning)
             CellDataFile.clear();
@@ -508,14 +531,12 @@ bool ChooseCellDataSet(const QString& name)
             CellData[0] = current;
             CellGraphSet.X.Lock = CellGraphSet.Y[0].Lock = CellGraphSet.Y[1].Lock = false;
         }
-        Refresh();
-        return true;
+    } else if (name != CellDataFile || MacroRunning) {
+        chosen = ReadCellDataFile(CellDataPath(name));
     }
-    if (name == CellDataFile && !MacroRunning) {
-        Refresh();
-        return true;
-    }
-    return ReadCellDataFile(CellDataPath(name));
+    HideSavedCurrentCell();
+    Refresh();
+    return chosen;
 }
 
 bool SaveCellDataSet()

@@ -172,6 +172,26 @@ TEST(CellDataFile, SavesReadsAndMergesTheCurrentCell)
     EXPECT_EQ(CellData[1].FileName, "si_shift");
 }
 
+TEST(CellDataFile, TheCurrentCellOnceSavedCountsOnceInTheGraph)
+{
+    Collect({Point(1, 4), Point(2, 4.1F)});
+    CellData[0] = Point(0, 4.2F);
+    CellData[0].FileName = "current\\pattern";
+    MergeCurrentCell(); // as saving the set does
+    CellDataFile = "merged";
+    WriteCellDataFile(CellDataPath(CellDataFile));
+    ASSERT_TRUE(ChooseCellDataSet(CellDataFile)); // as opening the graph again does
+    EXPECT_FALSE(CellData[0].Shown);
+    EXPECT_EQ(ShownCellPoints(), 3);
+
+    // Refined anew, it differs from the saved point, and both are shown until the set is saved again.
+    CellData[0].Shown = true;
+    CellData[0].Abc[0] = 4.25F;
+    ASSERT_TRUE(ChooseCellDataSet(CellDataFile));
+    EXPECT_TRUE(CellData[0].Shown);
+    EXPECT_EQ(ShownCellPoints(), 4);
+}
+
 TEST(CellDataFile, DoubtfulValuesAndLinesAreLeftOutAndAFailedReadChangesNothing)
 {
     QTemporaryDir folder;
