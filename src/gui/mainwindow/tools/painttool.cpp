@@ -1,6 +1,7 @@
 #include "engine/core/changes.h"
 #include "engine/graphics/plot/plot.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/processing/peaks/paints.h"
 #include "engine/services/view/peakwidth.h"
 #include "engine/surface/surface.h"
@@ -28,10 +29,10 @@ QRect InfoBoxOf(int area)
     return KeptInPane({paint.InfoBoxX, paint.InfoBoxY, PeakHeader.LabelBoxWidth, PeakHeader.LabelBoxHeight});
 }
 
-/// The uppermost, or 0.
+/// The uppermost, or 0. The boxes are drawn only with their labels on and the pattern shown.
 int AreaWithBoxAt(QPoint place)
 {
-    int area = PeakHeader.PaintLabels ? PaintList.Count() : 0;
+    int area = PeakHeader.PaintLabels && PlotState.ShowLayers.Pattern ? PaintList.Count() : 0;
     while (area > 0 && !InfoBoxOf(area).contains(place, true))
         --area;
     return area;

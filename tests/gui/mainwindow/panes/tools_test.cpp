@@ -25,6 +25,12 @@ protected:
             Zoom.Click(Zoom.At(angle, 100));
         ASSERT_EQ(BackgroundPoints.Count(), 5);
     }
+
+    static void CloseMenu()
+    {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+    }
 };
 
 int CountsAt(double angle)
@@ -108,6 +114,7 @@ TEST_F(Tools, WhatIsHiddenIsNeitherPickedNorErased)
     ChooseTool(PlotTool::PeakEdit);
     Zoom.Click(Zoom.At(PeakList[1].TwoTheta, 3000), Qt::RightButton);
     EXPECT_EQ(PeakList.Count(), 1) << "a hidden peak";
+    CloseMenu();
 
     PlotState.ShowLayers.Peaks = true;
     PlotState.ShowLayers.Pattern = false;
@@ -115,6 +122,7 @@ TEST_F(Tools, WhatIsHiddenIsNeitherPickedNorErased)
     ChooseTool(PlotTool::BackgroundEdit);
     Zoom.Click(Zoom.At(38, 100), Qt::RightButton);
     EXPECT_EQ(BackgroundPoints.Count(), 3) << "a point of the hidden background";
+    CloseMenu();
 
     PlotState.ShowLayers.Pattern = true;
     Notify(Changed::View);
@@ -172,6 +180,14 @@ TEST_F(Tools, AnAreaIsPaintedAndItsBoxMovesOrErasesIt)
     Zoom.Drag(inBox, inBox + QPoint(100, 50));
     EXPECT_EQ(QPoint(PaintList[1].InfoBoxX, PaintList[1].InfoBoxY), before + QPoint(1500, 750));
     Shoot("panes-paint");
+
+    PlotState.ShowLayers.Pattern = false;
+    Notify(Changed::View);
+    Zoom.Click(inBox + QPoint(100, 50), Qt::RightButton);
+    EXPECT_EQ(PaintList.Count(), 1) << "its box is not drawn while the pattern is hidden";
+    CloseMenu(); // the click found nothing, and so asked for the menu
+    PlotState.ShowLayers.Pattern = true;
+    Notify(Changed::View);
     Zoom.Click(inBox + QPoint(100, 50), Qt::RightButton);
     EXPECT_TRUE(PaintList.Empty());
 }
