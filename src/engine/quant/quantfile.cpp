@@ -25,6 +25,10 @@
 #include "platform/paths.h"
 #include "platform/safesave.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace kelo {
 namespace {
 
@@ -94,13 +98,38 @@ bool HasBothMeasures(const QuantSampleRec& sample, int p)
     return sample.Meas[int(QuantMeasure::Area)][p - 1] != 0 && sample.Meas[int(QuantMeasure::Height)][p - 1] != 0;
 }
 
+/// Whether the counts of the current pattern show a peak at an angle, however small: the highest within two points of
+/// it stands above the lower quartile of those within four widths of it, where the background shows between the peak
+/// and its K-alpha-2, by more than three of that count's deviations.
+bool PeakStandsAt(float twoTheta, float width)
+{
+    if (!CurrentScan.Covers(twoTheta) || WorkCounts.Count() == 0)
+        return false;
+    constexpr int TopPoints = 2;
+    constexpr int LeastReach = 8; // points to each side
+    const int at = std::clamp(CurrentScan.PointAt(twoTheta), 0, WorkCounts.Count() - 1);
+    const int reach = std::max(LeastReach, int(std::ceil(4 * width / std::max(CurrentScan.StepSize, 1e-4F))));
+    std::vector<int> around;
+    int top = 0;
+    for (int point = std::max(at - reach, 0); point <= std::min(at + reach, WorkCounts.Count() - 1); ++point) {
+        around.push_back(WorkCounts[point]);
+        if (std::abs(point - at) <= TopPoints)
+            top = std::max(top, WorkCounts[point]);
+    }
+    std::ranges::nth_element(around, around.begin() + std::ssize(around) / 4);
+    const double floor = around[around.size() / 4];
+    return top - floor > 3 * std::sqrt(std::max(floor, 1.0));
+}
+
 /// Profiles at the stored angles that the current pattern holds, with the stored shapes and lines.
 void RemakeProfiles(const NumberedList<FitProfileRec>& stored)
 {
-    // A profile goes only where the counts of this pattern reach its top, so that none is fitted where the pattern that
-    // it was saved with had a peak and this one has not.
+    // A profile goes only where the counts of this pattern reach its top, or where they show a peak however much
+    // smaller than the one that the pattern that it was saved with had there: none is fitted where that pattern had a
+    // peak and this one has none, and a phase of which this sample holds less keeps its profiles.
     for (const FitProfileRec& old : stored) {
-        if (!CountsReach(old.TwoTheta, old.TopCounts) || !AddFitProfileThere(old.TwoTheta))
+        if (!(CountsReach(old.TwoTheta, old.TopCounts) || PeakStandsAt(old.TwoTheta, old.Fwhm)) ||
+            !AddFitProfileThere(old.TwoTheta))
             continue;
         FitProfileRec& made = FitProfile[FitCount()];
         made.GroupNo = old.GroupNo;

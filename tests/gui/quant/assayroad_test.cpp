@@ -152,5 +152,34 @@ TEST(AssayRoad, RefineAndAnAnalysisReadBackOnTheSamePatternWeighAsTheAssayDid)
     EXPECT_EQ(FitSetup.LockFlags, locks);
 }
 
+TEST(AssayRoad, AnAnalysisReadOnASampleWithLessOfAPhaseWeighsItAsTheAssayOfThatSampleDoes)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    // Saved on a mixture of 55 % corundum, read on one of 1 % corundum, 4 % zincite and 95 % fluorite.
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    RefOverlay.Clear();
+    SearchAndOverlay();
+    ClickMenuItem("Options(9)");
+    Click("CalcWTP");
+    Pick("fList", "New Quantitative Analysis");
+    User().Texts = {"cpd"};
+    Click("SaveOK");
+    CloseWindow(WindowId::xQuant);
+
+    const QString lean = CopyOfSharedData("patterns/iucr/cpd-1a.xy");
+    StartWithFile(lean);
+    RefOverlay.Clear();
+    Notify(Changed::Overlays);
+    ClickMenuItem("Options(9)");
+    Pick("fList", "cpd");
+    ASSERT_EQ(OverlayCount(), 3);
+    Click("CalcWTP");
+    const std::map<QString, float> read = Weights();
+    // The smaller peaks of this sample keep their profiles, as many as the assay fits there.
+    for (int p = 1; p <= OverlayCount(); ++p)
+        EXPECT_GE(RefOverlay[p].FitLines, 5) << RefOverlay[p].Name.toStdString();
+    ExpectWeightsNear(read, WeighedByTheAssay(lean), 0.006F);
+}
+
 } // namespace
 } // namespace kelo

@@ -733,29 +733,45 @@ TEST(xQuant, AnAnalysisLoadedOnAnotherPatternSelectsItsFirstPhaseAndListsOnlyThe
     DiscardWindows();
 }
 
-TEST(xQuant, AnAnalysisLoadedOnAnotherPatternPutsNoProfileWhereThatHasNoPeak)
+/// Saves the analysis in the window under a new name, and reads it on the next pattern without its fits or phases.
+void SaveAndReadOn(const QString& name, const Pattern& next)
+{
+    ShowWindow(WindowId::xQuant);
+    Pick("fList", "New Quantitative Analysis");
+    User().Texts = {name};
+    Click("SaveOK");
+    CloseWindow(WindowId::xQuant);
+    InstallPattern(next);
+    EraseFits();
+    RefOverlay.Clear();
+    ShowWindow(WindowId::xQuant);
+    Pick("fList", name);
+}
+
+TEST(xQuant, AnAnalysisLoadedOnAnotherPatternPutsProfilesWhereThatHasPeaksHoweverSmallAndNoneElsewhere)
 {
     InstallPattern(DoubletScan(10, 90, {{30, 3400}, {40, 2000}, {50, 1000}, {60, 1500}}));
     ThreePhases();
     ASSERT_TRUE(AddFitProfileAt(60));
     FitProfile[4].Phase = 3;
-    ShowWindow(WindowId::xQuant);
-    User().Texts = {"four"};
-    Click("SaveOK");
-    CloseWindow(WindowId::xQuant);
-
     // The next pattern has the peaks of the phases, but none at 60 degrees, nor anything else there.
-    InstallPattern(DoubletScan(10, 90, {{30.04, 1700}, {40.02, 3000}, {50.02, 1500}}, 7));
-    EraseFits();
-    RefOverlay.Clear();
-    ShowWindow(WindowId::xQuant);
-    Pick("fList", "four");
+    SaveAndReadOn("four", DoubletScan(10, 90, {{30.04, 1700}, {40.02, 3000}, {50.02, 1500}}, 7));
     ASSERT_EQ(FitCount(), 3);
     for (const FitProfileRec& profile : FitProfile)
         EXPECT_LT(profile.TwoTheta, 55);
     Click("PFitOK");
     for (const FitProfileRec& profile : FitProfile)
         EXPECT_LT(profile.TwoTheta, 55);
+    DiscardWindows();
+
+    // Saved where the peaks stand as high as fitted, and read on a sample that holds a tenth as much of each phase:
+    // the smaller peaks there keep their profiles.
+    InstallPattern(DoubletScan(10, 90, {{30, 3400}, {40, 2000}, {50, 1000}}));
+    ThreePhases();
+    for (FitProfileRec& profile : FitProfile)
+        profile.TopCounts = WorkCounts[CurrentScan.PointAt(profile.TwoTheta)];
+    SaveAndReadOn("tall", DoubletScan(10, 90, {{30, 340}, {40, 200}, {50, 100}}, 5));
+    EXPECT_EQ(FitCount(), 3);
     DiscardWindows();
 }
 
