@@ -68,7 +68,10 @@ QStringList PointLine(const CellDataRec& p)
           Numeric(p.AbcEsd[1]), Numeric(p.Abc[2]), Numeric(p.AbcEsd[2]), Numeric(p.Volume), Numeric(p.Density),
           Numeric(p.FitEsd), Numeric(p.Delta2T), Numeric(p.DeltaD), Numeric(p.FomN)})
         line += PrintNum(value) + '\t';
-    return {line + p.FileName + '\t' + PrintNum(p.CellSystem).trimmed()};
+    // A line of its own in the name, as a pattern's title may hold, would end the point's line early.
+    QString name = p.FileName;
+    name.replace(u'\r', u' ').replace(u'\n', u' ');
+    return {line + name + '\t' + PrintNum(p.CellSystem).trimmed()};
 }
 
 std::optional<CellDataRec> ParsePointLine(const QString& line)

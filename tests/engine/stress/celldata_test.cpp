@@ -151,6 +151,15 @@ TEST(CellDataFile, SavesReadsAndMergesTheCurrentCell)
     EXPECT_FLOAT_EQ(CellData[2].Abc[0], 4.1F);
     EXPECT_EQ(CellDataFile, "set");
 
+    // A title of two lines keeps its point whole.
+    CellData[1].FileName = "p1\\first line\r\nsecond";
+    CellData[1].CellSystem = 2;
+    WriteCellDataFile(path);
+    ASSERT_TRUE(ReadCellDataFile(path));
+    ASSERT_EQ(CellData.Count(), 2);
+    EXPECT_EQ(CellData[1].FileName, "p1\\first line  second");
+    EXPECT_EQ(CellData[1].CellSystem, 2);
+
     CellData[0] = Point(0, 4.2F);
     CellData[0].FileName = "P2\\SAMPLE"; // the same pattern as point 2
     MergeCurrentCell();
