@@ -35,6 +35,8 @@
 #include <QMouseEvent>
 #include <QSplitter>
 
+#include <tuple>
+
 namespace kelo {
 namespace {
 
@@ -119,6 +121,17 @@ public:
         if (!FormOpen(WindowId::xCell) && !CellRefined)
             CellData[0].Shown = false;
         ChooseCellDataSet(CellDataFile);
+        // The current pattern's cell, refined anew while the graph is open, is a point that the axes must take in;
+        // else it is fitted where no axis shows it.
+        m_current = CellData[0];
+        On(Changed::Cell, [this] {
+            if (SameFigures(CellData[0], m_current))
+                return;
+            m_current = CellData[0];
+            GetXRange();
+            GetYRange();
+            Notify(Changed::Cell);
+        });
         auto* split = new QSplitter(CellGraphSet.ListAboveGraph ? Qt::Vertical : Qt::Horizontal);
         split->setChildrenCollapsible(false);
         split->addWidget(m_list);
@@ -135,6 +148,13 @@ public:
     }
 
 private:
+    /// The figures of a point, without the work fields of its fits and sorts.
+    static bool SameFigures(const CellDataRec& a, const CellDataRec& b)
+    {
+        return std::tie(a.Shown, a.XValue, a.Abc, a.AbcEsd, a.Volume, a.Density, a.FileName) ==
+               std::tie(b.Shown, b.XValue, b.Abc, b.AbcEsd, b.Volume, b.Density, b.FileName);
+    }
+
     static QString WindowTitle() { return ResTextNum(Str::GraphOfCellData, ShownCellPoints()); }
 
     /// The height of the point list above the graph, or its width beside it.
@@ -274,7 +294,8 @@ private:
     GraphPane* m_pane = nullptr;
     TableView* m_list = nullptr;
     QSplitter* m_split = nullptr;
-    int m_point = 0; // the point whose X is edited
+    int m_point = 0;       // the point whose X is edited
+    CellDataRec m_current; // the current pattern's cell as the axes last took it in
 };
 
 const Registration registration{[] { RegisterWindow<xGraph>(WindowId::xGraph); }};

@@ -556,6 +556,29 @@ TEST(xGraph, GraphsTheCollectedCells)
     EXPECT_TRUE(CellGraphSet.Series[4].Plotted);
 }
 
+TEST(xGraph, TheAxesTakeInTheCurrentCellRefinedWhileTheGraphIsOpen)
+{
+    std::vector<CellDataRec> points;
+    for (int i = 1; i <= 5; ++i)
+        points.push_back({.Shown = true, .XValue = float(10 * i), .Abc = {4, 4, 4}, .FileName = QString("p%1").arg(i)});
+    CellData.Assign(points);
+    CellData[0] = {};
+    CellGraphSet.Series[0].Plotted = true;
+    CellDataFile = "open";
+    WriteCellDataFile(CellDataPath(CellDataFile));
+    ShowWindow(WindowId::xGraph);
+    ASSERT_GT(CellGraphSet.X.Min, 0);
+    ASSERT_LT(CellGraphSet.Y[0].Max, 5);
+    // The cell refinement stores the pattern's cell, at X = 0 and well above the others.
+    CellData[0] = {.Shown = true, .Abc = {5.5F, 5.5F, 5.5F}, .FileName = "current"};
+    Notify(Changed::Cell);
+    Settle();
+    EXPECT_LE(CellGraphSet.X.Min, 0);
+    EXPECT_GE(CellGraphSet.Y[0].Max, 5.5);
+    EXPECT_EQ(Find<TableView>("rList").Shown().RowCount(), 6);
+    DiscardWindows();
+}
+
 TEST(xGraph, ANewSetUnderTheOfferedNameDoesNotOverwriteASetOfThatNameUnasked)
 {
     // A set that a task macro collected under the program's name.
