@@ -203,11 +203,15 @@ void HideSavedCurrentCell()
     CellDataRec& current = CellData[0];
     if (!current.Shown)
         return;
-    const auto saved = [&current](const CellDataRec& p) {
+    // A set keeps its figures to seven digits.
+    const auto same = [](float a, float b) { return std::abs(a - b) <= 1e-6F * std::max(std::abs(a), std::abs(b)); };
+    const auto figures = [](const CellDataRec& p) {
+        return std::array{p.Abc[0], p.Abc[1],  p.Abc[2], p.AbcEsd[0], p.AbcEsd[1], p.AbcEsd[2],
+                          p.Volume, p.Density, p.FitEsd, p.Delta2T,   p.DeltaD,    p.FomN};
+    };
+    const auto saved = [&](const CellDataRec& p) {
         return PatternKey(p.FileName) == PatternKey(current.FileName) && p.CellSystem == current.CellSystem &&
-               p.Abc == current.Abc && p.AbcEsd == current.AbcEsd && p.Volume == current.Volume &&
-               p.Density == current.Density && p.FitEsd == current.FitEsd && p.Delta2T == current.Delta2T &&
-               p.DeltaD == current.DeltaD && p.FomN == current.FomN;
+               std::ranges::equal(figures(p), figures(current), same);
     };
     if (std::ranges::any_of(CellData.Items(), saved))
         current.Shown = false;

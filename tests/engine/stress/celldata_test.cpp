@@ -192,6 +192,16 @@ TEST(CellDataFile, TheCurrentCellOnceSavedCountsOnceInTheGraph)
     ASSERT_TRUE(ChooseCellDataSet(CellDataFile)); // as opening the graph again does
     EXPECT_FALSE(CellData[0].Shown);
     EXPECT_EQ(ShownCellPoints(), 3);
+    // Read back from the file, whose figures have seven digits, the saved point is still the current cell.
+    CellData[0].Shown = true;
+    CellData[0].Abc = CellData[0].AbcEsd = {5.4309876F, 5.4309876F, 5.4309876F};
+    CellData[0].Volume = 123.45678F;
+    MergeCurrentCell();
+    WriteCellDataFile(CellDataPath(CellDataFile));
+    ASSERT_TRUE(ChooseCellDataSet({}));
+    ASSERT_TRUE(ChooseCellDataSet("merged"));
+    ASSERT_NE(CellData[1].Volume, CellData[0].Volume);
+    EXPECT_FALSE(CellData[0].Shown);
 
     // Refined anew, it differs from the saved point, and both are shown until the set is saved again.
     CellData[0].Shown = true;
