@@ -40,6 +40,10 @@ constexpr double MicronsPerRadiusCm = 20000; // a particle size is a diameter in
 
 using Intensities = std::vector<MeasuredIntensity>; // phase p at p; entry 0 stays empty
 
+/// The relative variance of the standard's intensity in the last calculation of weights under a standard, which every
+/// weight that it gave shares; 0 after one without a standard.
+double StandardSpread = 0;
+
 /// The intensity measured for a phase; none where nothing above zero was measured.
 const MeasuredIntensity* PositiveIntensity(const std::optional<MeasuredIntensity>& measured)
 {
@@ -222,6 +226,7 @@ bool InternalStdCalc(QuantMode mode, QStringList& without)
     pass();
     for (int i = 0; i < BrindleyPasses && BrindleyCorrect(n, table, mode); ++i)
         pass();
+    StandardSpread = table[standard].V / (table[standard].I * table[standard].I);
     for (int p = 1; p <= n; ++p) {
         OverlayRec& phase = RefOverlay[p];
         if (p == standard || table[p].I > 0)
@@ -280,6 +285,7 @@ bool NormalisedCalc(QuantMode mode, QStringList& without)
     solve();
     for (int i = 0; i < BrindleyPasses && BrindleyCorrect(n, table, mode); ++i)
         solve();
+    StandardSpread = 0;
     // A share I(p) / K(p) / S, S the sum of all, moves with its own intensity by 1 - w(p) and with each other's by
     // w(k), each as that intensity's relative deviation: a phase weighed alone is 100 % whatever it measured.
     const auto relative = [&table](int k) { return table[k].I > 0 ? table[k].V / (table[k].I * table[k].I) : 0; };
@@ -295,17 +301,34 @@ bool NormalisedCalc(QuantMode mode, QStringList& without)
     return true;
 }
 
+/// The variance of the sum of the weights: each weight's own, and twice the covariance of each pair that a calculation
+/// under a standard gave, which share the deviation of the standard's intensity. The standard's own weight is known.
+double WeightSumVariance()
+{
+    double variance = 0;
+    double shared = 0;
+    double sharedSquares = 0;
+    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+        const OverlayRec& phase = RefOverlay[p];
+        if (phase.IntStd)
+            continue;
+        variance += phase.WtVar;
+        if (phase.WtComputed && phase.WtPct > 0) {
+            shared += phase.WtPct;
+            sharedSquares += double(phase.WtPct) * phase.WtPct;
+        }
+    }
+    return variance + StandardSpread * (shared * shared - sharedSquares);
+}
+
 /// Under a standard each weight is a phase's own share of the sample, and together they can hold no more than all of
-/// it: weights beyond that say that an RIR or the standard's weight is wrong. The weights share the standard's
-/// deviation, so their sum's is taken as the sum of theirs.
+/// it: weights beyond that say that an RIR or the standard's weight is wrong.
 QStringList WeightsBeyondWhole()
 {
     double sum = 0;
-    double esd = 0;
-    for (int p = 1; p <= QuantPhaseCount(); ++p) {
+    for (int p = 1; p <= QuantPhaseCount(); ++p)
         sum += RefOverlay[p].WtPct;
-        esd += std::sqrt(std::max(RefOverlay[p].WtVar, 0.0F));
-    }
+    const double esd = std::sqrt(WeightSumVariance());
     if (!IsBeyond(sum, esd, 0, 1))
         return {};
     return {ResTextSub(Str::WeightsBeyondWhole, FormatPercent(float(sum)) + AddParen(FormatPercent(float(esd))))};
@@ -621,20 +644,18 @@ RestShare OthersAndAmorphous()
     constexpr double Whole = 0.998;
     const std::vector<NormalisedShare> shares = NormalisedShares();
     double weight = 0;
-    double variance = 0;
     double normalised = 0;
     double normalisedVariance = 0;
     for (int p = 1; p <= QuantPhaseCount(); ++p) {
         const OverlayRec& phase = RefOverlay[p];
         weight += phase.WtPct;
-        variance += phase.IntStd ? 0 : phase.WtVar;
         normalised += shares[p - 1].Weight;
         normalisedVariance += shares[p - 1].WeightSd * shares[p - 1].WeightSd;
     }
     if (weight <= 0 || weight >= Whole)
         return {};
     return {.Weight = 1 - weight,
-            .WeightSd = std::sqrt(variance),
+            .WeightSd = std::sqrt(WeightSumVariance()),
             .Normalised = 1 - normalised,
             .NormalisedSd = std::sqrt(normalisedVariance)};
 }

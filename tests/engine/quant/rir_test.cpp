@@ -118,7 +118,14 @@ TEST(Rir, AnInternalStandardFixesTheScale)
     const RestShare rest = OthersAndAmorphous();
     EXPECT_NEAR(100 * rest.Weight, 50.0, Percent);
     EXPECT_NEAR(100 * rest.Normalised, 62.5, Percent);
-    EXPECT_NEAR(rest.WeightSd, std::sqrt(RefOverlay[1].WtVar + RefOverlay[3].WtVar), 1e-7);
+    // The rest is 1 - K (I1 / R1 + I3 / R3), K the standard's weight and RIR over its intensity: it moves with each
+    // phase's intensity by that phase's weight, and with the standard's by both weights together.
+    const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();
+    const auto relative = [&measured](int p) { return measured[p]->V / (measured[p]->I * measured[p]->I); };
+    const double w1 = RefOverlay[1].WtPct;
+    const double w3 = RefOverlay[3].WtPct;
+    EXPECT_NEAR(rest.WeightSd,
+                std::sqrt(w1 * w1 * relative(1) + w3 * w3 * relative(3) + (w1 + w3) * (w1 + w3) * relative(2)), 1e-6);
 
     EXPECT_TRUE(User().Messages.isEmpty()) << User().LastMessage().toStdString();
 

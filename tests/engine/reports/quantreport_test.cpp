@@ -40,7 +40,7 @@ TEST(QuantReport, ThePrintedPageHasTheRestFromTheResults)
         const Sheets sheets = RecordReport(DrawQuantReport);
         ASSERT_FALSE(sheets.empty());
         EXPECT_TRUE(sheets[0].FindText("Others + Amorphous"));
-        EXPECT_TRUE(sheets[0].FindText("50.0 (1.1)")) << peaks;   // deviations from the counts under the peaks
+        EXPECT_TRUE(sheets[0].FindText("50.0 (1.2)")) << peaks;   // deviations from the counts under the peaks
         EXPECT_EQ(bool(sheets[0].FindText("30.000 (?)")), peaks); // the first phase's peak
         EXPECT_TRUE(sheets[0].FindText("<Internal Standard>"));
         EXPECT_TRUE(sheets[0].FindText("<None>")); // no orientation correction
@@ -337,7 +337,8 @@ TEST(QuantReport, TheTextReportListsThePhasesAndTheirPeaks)
     const Table table = QuantResultTable();
     ASSERT_EQ(table.RowCount(), 4);
     EXPECT_EQ(table.Row(4).Cells[int(QuantColumn::Phase)], "Others + Amorphous");
-    EXPECT_EQ(table.Row(4).Cells[int(QuantColumn::WtPct)], "50.0 (1.1)");
+    // The weights beside the rest share the deviation of the standard's intensity, which adds to the rest's.
+    EXPECT_EQ(table.Row(4).Cells[int(QuantColumn::WtPct)], "50.0 (1.2)");
     EXPECT_EQ(table.Row(1).Cells[int(QuantColumn::WtNorm)].left(4), "12.5");
     EXPECT_EQ(QuantPeakTable(3).RowCount(), 1);
 
