@@ -589,6 +589,12 @@ private:
                                        for (OverlayRec& overlay : RefOverlay)
                                            overlay.IntStd = false;
                                        Phase()->IntStd = on;
+                                       // The standard's weight is known: a deviation that a calculation gave it
+                                       // no longer holds, and the calculations take none.
+                                       if (on) {
+                                           Phase()->WtVar = 0;
+                                           Phase()->WtComputed = false;
+                                       }
                                        StoreSampleTotals();
                                        ResetSliceLabels();
                                        Notify(Changed::Overlays);

@@ -2,6 +2,7 @@
 #include "engine/core/changes.h"
 #include "engine/core/commands/cards.h"
 #include "engine/core/folders.h"
+#include "engine/core/quantities/formats.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
@@ -611,6 +612,18 @@ TEST(xQuant, ShowingAValueDoesNotStoreItRounded)
     Click("Internal");
     EXPECT_TRUE(RefOverlay[3].IntStd);
     EXPECT_FALSE(RefOverlay[2].IntStd);
+
+    // A weight that a calculation gave becomes a known one when its phase is made the standard: the list shows it
+    // without the deviation that it had.
+    Click("Internal");
+    Click("CalcWTP");
+    ASSERT_GT(RefOverlay[3].WtVar, 0);
+    const QString computed = Find<TableView>("pList").Shown().Row(3).Cells.value(int(QuantColumn::WtPct));
+    ASSERT_TRUE(computed.contains('(')) << computed.toStdString();
+    Click("Internal");
+    EXPECT_EQ(RefOverlay[3].WtVar, 0);
+    EXPECT_EQ(Find<TableView>("pList").Shown().Row(3).Cells.value(int(QuantColumn::WtPct)),
+              FormatPercent(RefOverlay[3].WtPct));
 }
 
 TEST(xQuant, TypedValuesAreStoredToTheirLastDigitAndTypingBackTheValueStoresNothing)
