@@ -70,8 +70,9 @@ TEST(WholeFitTasks, AMacroRefinesFromAControlFileAndFilesBothReports)
               1U);
     const QString xml = ReadText(WorkFolder + "silicon.xml");
     EXPECT_TRUE(xml.contains("WPF-Report")) << xml.left(400).toStdString();
-    for (const char* element : {"<WholePatternFittingControls>", "<GlobalRefinementParameters>", "<UnitCell>",
-                                "<AsymmetryAtoms N=\"1\">", "<ZO id=\"Zero Offset of Goniometer - 2Theta\""})
+    for (const char* element :
+         {"<WholePatternFittingControls>", "<GlobalRefinementParameters>", "<UnitCell System=\"Cubic\">",
+          "<AsymmetryAtoms N=\"1\">", "<ZO id=\"Zero Offset of Goniometer - 2Theta\""})
         EXPECT_TRUE(xml.contains(element)) << element << '\n' << xml.toStdString();
     EXPECT_EQ(printer.Pages(), 1) << "each summary is one page, and the file holds the last";
     EXPECT_TRUE(LastWPFResult.Log.contains("Print [Lattice Constants]")) << "the log notes the print commands";

@@ -1,6 +1,8 @@
 #include "engine/model/scans.h"
 #include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/wholefitreport.h"
+#include "engine/structures/support/teststructures.h"
+#include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/xmlnode.h"
 
@@ -181,6 +183,55 @@ TEST(WholeFitReport, TheDoubtsOfAFitFollowItsEndLineInTheTextAndAmongTheNotesOfT
     result.End = WPFEnd::Stopped;
     result.Message.clear();
     EXPECT_TRUE(WholeFitReportLines(result, "mix", 0, nullptr, {}).back().startsWith("Fitting Halted at Iteration 3"));
+}
+
+TEST(WholeFitReport, TheXmlPhaseHoldsItsCellAtomsSymmetryAndBondsAsTheSectionsAsk)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    WPFResult result;
+    result.Model = NewWPFModel();
+    Structure si = Silicon();
+    si.Header.Density = 2.329F;
+    si.Header.FormulaUnits = 8;
+    si.Atoms[1].AtomicNumber = 14;
+    si.Name = "Silicon";
+    WPFPhase& phase = AddStructurePhase(result.Model, si, "01-999-0001");
+    phase.Rec.CellLengths[0] = {true, 2, 5.4309F, 5.43F, 1e-8F};
+    phase.Rec.PhaseParam[ScaleFactor].Round = 1;
+    const auto phaseOf = [&result](int parts) {
+        XmlNode root;
+        XmlRefinementReport(root, result, {}, parts, {}, {});
+        return *root.Find("Pattern")->Find("WPF-Report")->Find("Phase");
+    };
+    const XmlNode all = phaseOf(WPFReportPart::Lattice | WPFReportPart::Atoms | WPFReportPart::SymmetryOperators |
+                                WPFReportPart::Distances);
+    ASSERT_NE(all.Find("Source"), nullptr);
+    EXPECT_EQ(all.Find("Source")->Text, "01-999-0001");
+    EXPECT_EQ(all.Find("SF")->Attr("rd"), "1") << "the round of the parameter";
+    const XmlNode* cell = all.Find("UnitCell");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->Attr("System"), "Cubic");
+    EXPECT_EQ(cell->Find("a")->Text, "5.4309 (0.0001)");
+    EXPECT_EQ(cell->Find("a")->Attr("rd"), "2");
+    EXPECT_EQ(cell->Find("FormulaUnits")->Text, "8");
+    EXPECT_EQ(cell->Find("SGCode")->Text, QString::number(si.Cell.SpaceGroup));
+    EXPECT_EQ(cell->Find("Volume")->Text, "160.2");
+    const XmlNode* atom = all.Find("AsymmetryAtoms")->Find("Atom");
+    ASSERT_NE(atom, nullptr);
+    EXPECT_EQ(atom->Find("AtomicNumber")->Text, "14");
+    EXPECT_EQ(atom->Find("Multiplicity")->Text, "8");
+    EXPECT_NE(atom->Find("B"), nullptr);
+    const XmlNode* symmetry = all.Find("SymmetryOperators");
+    ASSERT_NE(symmetry, nullptr);
+    EXPECT_EQ(symmetry->Attr("M"), "192");
+    EXPECT_NE(symmetry->Find("Centering"), nullptr) << "face-centred";
+    EXPECT_EQ(symmetry->Find("Operator")->Text, "x,  y,  z");
+    EXPECT_NE(all.Find("BondDistances"), nullptr);
+    // Without those sections, only the texts and the phase's parameters.
+    const XmlNode bare = phaseOf(0);
+    for (const char* part : {"UnitCell", "AsymmetryAtoms", "SymmetryOperators", "BondDistances", "f0"})
+        EXPECT_EQ(bare.Find(part), nullptr) << part;
+    EXPECT_NE(bare.Find("SF"), nullptr);
 }
 
 TEST(WholeFitReport, TheElementsOfTheXmlReport)

@@ -12,9 +12,13 @@
 #include "engine/services/files/reportlines.h"
 #include "engine/services/files/textreports.h"
 #include "engine/stress/sizestrain.h"
+#include "engine/structures/cellcontents.h"
+#include "engine/structures/geometry/bonds.h"
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/reflections/xmlsections.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/spacegroups.h"
+#include "engine/structures/symmetry/operators.h"
 #include "engine/wholefit/amorphous.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/atomties.h"
@@ -25,6 +29,7 @@
 #include "engine/wholefit/wholefit.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/patterncontent.h"
+#include "numlib/cell/metric.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -234,53 +239,130 @@ QString WriteDataPoints(const WPFResult& result, const WPFData& data)
     return s;
 }
 
-/// A refinable parameter as an element named by its caption: its value with its ESD, and its description.
-void XmlParam(XmlNode& parent, const WPFModel& model, const ParamDescRec& desc, const QString& name = {})
+/// A refinable parameter as an element named by its caption: its value with its ESD, its round and its description.
+XmlNode& XmlParam(XmlNode& parent, const WPFModel& model, const ParamDescRec& desc, const QString& name = {})
 {
     const WPFParamRec& p = ParamOf(model, desc);
-    parent.Add(name.isEmpty() ? ParamLabel(model, desc, 1) : name, ValueVarianceText(p.Value, p.Variance))
+    return parent.Add(name.isEmpty() ? ParamLabel(model, desc, 1) : name, ValueVarianceText(p.Value, p.Variance))
         .SetAttr("id", ParamDescription(model, desc))
-        .SetAttr("rd", p.Flag ? QStringLiteral("Yes") : QStringLiteral("No"));
+        .SetAttr("rd", QString::number(p.Round));
 }
 
-XmlNode& XmlPhase(XmlNode& report, const WPFModel& model, int p)
+/// A refinable parameter as an element of the given name, with its round, and its tie where it has one.
+void XmlParamNamed(XmlNode& parent, const QString& name, const WPFParamRec& p, const QString& tie = {})
+{
+    XmlNode& node = parent.Add(name, ValueVarianceText(p.Value, p.Variance)).SetAttr("rd", QString::number(p.Round));
+    if (!tie.isEmpty())
+        node.SetAttr("tie", tie);
+}
+
+/// The cell of a phase with its ESDs, the volume, density and absorption of the refined cell, and its space group.
+void XmlPhaseCell(XmlNode& node, const WPFPhaseRec& r, const Structure& structure)
+{
+    XmlNode& cell = node.Add("UnitCell");
+    cell.SetAttr("System", SystemName(structure.Cell.CrystalSystem));
+    const char* names[] = {"a", "b", "c", "Alpha", "Beta", "Gamma"};
+    for (int i = 0; i < 6; ++i)
+        XmlParamNamed(cell, QString::fromLatin1(names[i]), i < 3 ? r.CellLengths[i] : r.CellAngles[i - 3]);
+    CellRec volume = structure.Cell;
+    CalcVolume(volume);
+    const StructRec& h = structure.Header;
+    cell.Add("Volume", FormatNum(volume.Volume, 1));
+    cell.Add("Density", FormatNum(h.Density, 4));
+    cell.Add("LAC", FormatNum(h.MassAbsorption * h.Density, 1));
+    cell.Add("FormulaUnits", NumText(h.FormulaUnits));
+    cell.Add("PearsonSymbol", PearsonSymbol(structure.Cell.SpaceGroup, h.CellAtoms));
+    cell.Add("SpaceGroup", SpaceGroupName(true, structure.Cell.SpaceGroup));
+    cell.Add("SGCode", QString::number(structure.Cell.SpaceGroup));
+}
+
+/// The atoms of a structure phase: kind, charge and site, and their refinable parameters with their ties.
+void XmlPhaseAtoms(XmlNode& node, const WPFModel& model, const WPFPhaseRec& r, const Structure& structure)
+{
+    XmlNode& atoms = node.Add("AsymmetryAtoms");
+    atoms.SetAttr("N", QString::number(r.AtomCount));
+    const bool fractions = structure.Header.ShowFractions;
+    for (int j = 1; j <= r.AtomCount; ++j) {
+        const WPFAtomRec& refine = model.AtomRefine[r.FirstAtom + j];
+        const AtomRec& a = model.Atoms[r.FirstAtom + j];
+        XmlNode& atom = atoms.Add("Atom");
+        atom.SetAttr("id", a.Label);
+        atom.Add("AtomicNumber", QString::number(std::abs(a.AtomicNumber)));
+        atom.Add("Charge", SignedNumText(a.Charge, 0));
+        atom.Add("Multiplicity", QString::number(std::abs(a.Multiplicity)));
+        XmlParamNamed(atom, "n", refine.AtomParam[4], refine.OccTieText.trimmed());
+        XmlParamNamed(atom, "x", refine.AtomParam[0]);
+        XmlParamNamed(atom, "y", refine.AtomParam[1], SpecialPosText(refine, 1, fractions));
+        XmlParamNamed(atom, "z", refine.AtomParam[2], SpecialPosText(refine, 2, fractions));
+        if (a.Aniso[0] != 0 && structure.Header.ThermalKind != ThermalKind::Biso)
+            for (int k = 0; k < 6; ++k)
+                atom.Add(AnisoLabel(k, structure.Header.ThermalKind), ValueEsdText(a.Aniso[k], a.AnisoEsd[k], 6));
+        XmlParamNamed(atom, "B", refine.AtomParam[3], refine.BTieText.trimmed());
+    }
+}
+
+/// The symmetry operators of a structure phase's space group, after its centring.
+void XmlPhaseSymmetry(XmlNode& node, const Structure& structure)
+{
+    const SymmetryOps ops = ReadSymmetryOps(std::max(1, structure.Cell.SpaceGroup));
+    XmlNode& symmetry = node.Add("SymmetryOperators");
+    symmetry.SetAttr("M", QString::number(ops.GeneralMultiplicity));
+    if (!ops.Centring.empty())
+        symmetry.Add("Centering", CentringText(ops, QString(), true));
+    const std::vector<QString> lines = SymOpLines(ops);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        symmetry.Add("Operator", lines[k].mid(4)).SetAttr("n", QString::number(k + 1));
+}
+
+/// The phase's element: its texts and parameters, and as the report's sections ask, its profile, cell, atoms,
+/// symmetry and bond distances.
+XmlNode& XmlPhase(XmlNode& report, const WPFModel& model, int p, const ReportStyle& style, bool ka2Lines)
 {
     const WPFPhase& phase = model.Phases[p];
     const WPFPhaseRec& r = phase.Rec;
     XmlNode& node = report.Add("Phase");
     node.SetAttr("n", QString::number(p + 1)).SetAttr("id", phase.Model.Name);
     node.SetAttr("type", r.AtomCount > 0 ? QStringLiteral("Structure Phase") : QStringLiteral("Structureless Phase"));
-    if (!phase.Model.Formula.isEmpty())
-        node.Add("Formula", phase.Model.Formula);
-    for (int c = 0; c < 3; ++c)
-        XmlParam(node, model, {p + 1, c, p});
-    if (!r.WidthMode)
-        for (int c = 0; c < 3; ++c)
-            XmlParam(node, model, {p + 1, ParamCode::FWHMFirst + c, p});
-    XmlNode& cell = node.Add("UnitCell");
-    const char* names[] = {"a", "b", "c", "Alpha", "Beta", "Gamma"};
-    for (int i = 0; i < 6; ++i) {
-        const WPFParamRec& e = i < 3 ? r.CellLengths[i] : r.CellAngles[i - 3];
-        cell.Add(QString::fromLatin1(names[i]), ValueVarianceText(e.Value, e.Variance));
+    node.Add("Formula", phase.Model.Formula);
+    if (style.Has(WPFReportPart::Reference))
+        node.Add("Reference", phase.Model.Reference);
+    if (style.Has(WPFReportPart::Notes))
+        node.Add("Note", phase.Model.Note);
+    node.Add("Source", phase.Model.CardNumber);
+    for (int c : {ScaleFactor, OverallB, Thickness})
+        if (!style.Compact() || r.PhaseParam[c].Flag)
+            XmlParam(node, model, {p + 1, c, p});
+    for (int c : {MarchR1, MarchR2})
+        if (r.PhaseParam[c].Value != 1.0F && HasOrientationVector(phase.Model, c)) {
+            const auto& v = c == MarchR1 ? phase.Model.Header.OrientVector1 : phase.Model.Header.OrientVector2;
+            XmlParam(node, model, {p + 1, c, p})
+                .SetAttr("hkl", QString::number(v[0]) + " " + QString::number(v[1]) + " " + QString::number(v[2]));
+        }
+    if (style.Has(WPFReportPart::Profile)) {
+        if (r.WidthMode)
+            node.Add("Note", Str::IndividualFwhms);
+        else
+            for (int c = 0; c < 3; ++c)
+                XmlParam(node, model, {p + 1, ParamCode::FWHMFirst + c, p});
+        if (r.LineIntensityOn)
+            node.Add("Note", Str::IndividualIntensities);
     }
+    if (ka2Lines && r.NoKa2)
+        node.Add("Note", Str::ExcludeKa2);
+    const Structure structure = RefinedPhaseStructure(model, p);
+    if (style.Has(WPFReportPart::Lattice))
+        XmlPhaseCell(node, r, structure);
     if (r.AtomCount <= 0)
         return node;
-    XmlNode& atoms = node.Add("AsymmetryAtoms");
-    atoms.SetAttr("N", QString::number(r.AtomCount));
-    for (int j = 1; j <= r.AtomCount; ++j) {
-        const WPFAtomRec& refine = model.AtomRefine[r.FirstAtom + j];
-        XmlNode& atom = atoms.Add("Atom");
-        atom.SetAttr("id", model.Atoms[r.FirstAtom + j].Label);
-        const char* kinds[] = {"x", "y", "z", "B", "n"};
-        for (int c : {4, 0, 1, 2, 3}) {
-            const WPFParamRec& e = refine.AtomParam[c];
-            XmlNode& value = atom.Add(QString::fromLatin1(kinds[c]), ValueVarianceText(e.Value, e.Variance));
-            const QString tie = c == 3   ? refine.BTieText.trimmed()
-                                : c == 4 ? refine.OccTieText.trimmed()
-                                         : SpecialPosText(refine, c, phase.Model.Header.ShowFractions);
-            if (!tie.isEmpty())
-                value.SetAttr("tie", tie);
-        }
+    if (style.Has(WPFReportPart::Atoms))
+        XmlPhaseAtoms(node, model, r, structure);
+    if (style.Has(WPFReportPart::SymmetryOperators))
+        XmlPhaseSymmetry(node, structure);
+    if (style.Has(WPFReportPart::Distances)) {
+        const std::vector<BondRec> bonds =
+            CalcBonds(structure, ReadSymmetryOps(std::max(1, structure.Cell.SpaceGroup)));
+        if (!bonds.empty())
+            XmlSaveBonds(node, structure.Header, ListBonds(structure, bonds, false), LengthUnit::Angstrom);
     }
     return node;
 }
@@ -505,7 +587,7 @@ void XmlRefinementReport(XmlNode& root, const WPFResult& result, const QString& 
     for (int p = 0; p < model.Phases.Count(); ++p) {
         if (model.Phases[p].Rec.Use == PhaseUse::Excluded)
             continue;
-        XmlNode& phase = XmlPhase(report, model, p);
+        XmlNode& phase = XmlPhase(report, model, p, style, result.Options[0]);
         if (data && listed)
             XmlPhaseLines(phase, result, *data, p, style);
     }

@@ -40,14 +40,6 @@ QString RangeText(const WPFGlobalRec& g)
     return FormatNum(g.From2T, 2) + "-" + FormatNum(g.To2T, 2);
 }
 
-QString SystemName(CrystalSystem system)
-{
-    static constexpr ResText names[] = {Str::Cubic,        Str::Rhombohedral, Str::Hexagonal, Str::Tetragonal,
-                                        Str::Orthorhombic, Str::Monoclinic,   Str::Triclinic};
-    const int k = static_cast<int>(system);
-    return k >= 0 && k < 7 ? GetResText(names[k]) : QString();
-}
-
 QString TagLines(const QString& tag, const QString& text)
 {
     QString flat = tag + text;
@@ -92,6 +84,14 @@ QStringList WPFReportPartNames()
           Str::OutCorrelations, Str::OutProfile, Str::OutSizeStrain, Str::OutDataPoints, Str::OutNotes})
         names << StripAmpersand(GetResText(text));
     return names;
+}
+
+QString SystemName(CrystalSystem system)
+{
+    static constexpr ResText names[] = {Str::Cubic,        Str::Rhombohedral, Str::Hexagonal, Str::Tetragonal,
+                                        Str::Orthorhombic, Str::Monoclinic,   Str::Triclinic};
+    const int k = static_cast<int>(system);
+    return k >= 0 && k < 7 ? GetResText(names[k]) : QString();
 }
 
 QString CellVolumeText(const Structure& structure)

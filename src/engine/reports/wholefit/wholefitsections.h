@@ -65,6 +65,9 @@ QString WritePhaseSection(const WPFModel& model, int p, const ReportStyle& style
 QString CellVolumeText(const Structure& structure);
 QString CellDensityText(const Structure& structure);
 
+/// "Cubic" ... "Triclinic".
+QString SystemName(CrystalSystem system);
+
 /// "Cubic: F m -3 m, Z=4, cF8".
 QString PhaseSpaceGroupLine(const Structure& structure);
 
