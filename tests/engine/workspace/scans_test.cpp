@@ -201,6 +201,12 @@ TEST(PickScanAt, FindsOnlyTheScansThatAreDrawnAndWhereTheyAreDrawn)
     EXPECT_EQ(pickAt(1100), 0);
     EXPECT_EQ(pickAt(400), 0);
     EXPECT_EQ(pickAt(100), 1);
+
+    // The pattern hidden, the pane draws no scan at all.
+    PlotState.ScansHidden = false;
+    PlotState.ShowLayers.Pattern = false;
+    EXPECT_EQ(pickAt(1100), 0);
+    EXPECT_EQ(pickAt(100), 0);
 }
 
 TEST(CloneDerived, OverlaysThePendingPatternAboveTheOthers)

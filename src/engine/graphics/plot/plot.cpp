@@ -33,6 +33,8 @@ int Plot::ScanYOffset(int scan) const
 
 bool ScanShownInZoomPane(int scan)
 {
+    if (!PlotState.ShowLayers.Pattern)
+        return false;
     return scan == 1 || (!PlotState.ScansHidden && (!PlotState.SingleScanView || scan == PlotState.ActiveScan));
 }
 

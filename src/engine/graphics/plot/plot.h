@@ -62,7 +62,8 @@ struct Plot {
     void DrawLabels();
 };
 
-/// Whether the zoom pane draws a scan: the pattern always, the overlaid scans as the view settings say.
+/// Whether the zoom pane draws a scan: while the pattern is shown, the pattern and the overlaid scans that the view
+/// settings show.
 bool ScanShownInZoomPane(int scan);
 /// Whether a scan is drawn at its own lift: one overlaid scan shown alone takes the lift of the first.
 bool LiftedByOwnOffset(int scan);
