@@ -327,6 +327,17 @@ QStringList StressDoubts(const StressAnalysis& analysis)
     }
     for (const auto& [doubt, files] : fitDoubts)
         doubts << files.join(", ") + " " + doubt;
+    // The fit range is that of the current pattern's last fit, which need not hold the tilts' peaks.
+    QStringList outside;
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        const FitProfileRec* peak = StressPeakOf(scan);
+        if (peak && IsUsedScan(scan, analysis.PhiGroup) && scan != analysis.D0.Scan &&
+            std::abs(PatternRecs(scan).Psi) <= analysis.Ranges.PsiMax && !InFitRange(peak->TwoTheta))
+            outside << "[" + PatternRecs(scan).FileName + "]";
+    }
+    if (!outside.isEmpty())
+        doubts << ResTextSub(Str::TiltsOutsideFitRange, outside.join(", "), FormatNum(FitSetup.RangeFrom, 3),
+                             FormatNum(FitSetup.RangeTo, 3));
     // A strain without an ESD takes the weight 1, beside weights of a million and more for measured ones.
     QStringList withoutEsd;
     for (const StressPoint& point : analysis.Points)

@@ -108,7 +108,8 @@ StressAnalysis AnalyseStress(int phiGroup);
 
 /// What the figures of an analysis say against themselves: a peak of a scan that takes part that stands less than 3
 /// standard deviations of its counts above its background, profiles of such a scan that miss its counts beyond
-/// counting noise or that were fitted to its counts before a correction, strains without an ESD, which weigh next to
+/// counting noise or that were fitted to its counts before a correction, peaks outside the fit range, which are left
+/// out, strains without an ESD, which weigh next to
 /// nothing beside measured ones or leave the stress's ESD unmeasured, a line that meets each of its points so that
 /// nothing tests it, strains that scatter about the line far beyond their ESDs, and a stress beyond a tenth of Young's
 /// modulus by more than 3 ESDs. Empty for a sound analysis, or one without a line.

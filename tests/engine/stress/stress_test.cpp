@@ -106,7 +106,8 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
     // strains are a hundred times larger than a solid holds (E = 210 GPa: 0.2 sin²ψ gives 32 GPa); lines that meet
     // each of their tilts, through the origin and with an intercept, whose R of 1 tests nothing; and a tilt whose
     // peak lies off the line by more than its ESD of 0.001° allows, or by as little as a sound series does; tilts
-    // whose peaks have no ESD, all of them, or the one off the line, whose weight of 1 leaves it out of the line.
+    // whose peaks have no ESD, all of them, or the one off the line, whose weight of 1 leaves it out of the line; and a
+    // tilt whose peak lies beyond the fit range.
     struct Case {
         const char* Name;
         int NoisyScan;        // 0 for none
@@ -117,6 +118,7 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
         StressModel Model = StressModel::ThroughOrigin;
         float Shift = 0; // of the 30° scan's peak, degrees
         std::vector<int> WithoutEsd{};
+        float RangeTo = 90; // of the fit, degrees
     };
     const std::vector<Case> cases{
         {"sound", 0, 0, {}},
@@ -153,6 +155,16 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
          StressModel::ThroughOrigin,
          0.03F,
          {3}},
+        {"a tilt outside the fit range",
+         0,
+         0,
+         {"[psi45.xy]: Peak Outside the Fit Range of 70.0-82.4° - Left Out of the Stress Line"},
+         9,
+         {0, 15, 30, 45},
+         StressModel::ThroughOrigin,
+         0,
+         {},
+         82.4F},
     };
     for (const Case& c : cases) {
         InitGlobals(); // the scans of the case before go
@@ -168,6 +180,7 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
                 PatternRecs(scan).ScanFits.Profiles[0].TwoTheta += c.Shift;
         for (const int scan : c.WithoutEsd)
             PatternRecs(scan).ScanFits.Profiles[0].Esd[EsdTwoTheta] = 0;
+        FitSetup.RangeTo = c.RangeTo;
         StressAnalysis analysis = AnalyseStress(0);
         if (c.StrainPerSin2 != 0)
             for (StressPoint& point : analysis.Points)
