@@ -142,12 +142,26 @@ QStringList WithoutAbsorption(int n)
     return names;
 }
 
-/// That Brindley's correction, asked for, was not applied, naming the phases that kept it from being applied.
-QStringList BrindleyDoubts()
+/// The phases whose preferred orientation, asked for with a coefficient and a direction, is not corrected: those
+/// whose card gives no cell to find the angles of their reflections to the direction in.
+QStringList WithoutOrientation(int n)
 {
+    QStringList names;
+    for (int p = 1; p <= n; ++p)
+        if (const PhaseOrientation march = PhaseMarch(p); march.Direction.Used() && !march.Active)
+            names << RefOverlay[p].Name.trimmed();
+    return names;
+}
+
+/// That a correction asked for was not applied, naming the phases that kept it from being applied.
+QStringList CorrectionDoubts()
+{
+    QStringList doubts;
     if (const QStringList without = WithoutAbsorption(QuantPhaseCount()); !without.isEmpty())
-        return {ResTextSub(Str::BrindleyNotApplied, without.join(", "))};
-    return {};
+        doubts << ResTextSub(Str::BrindleyNotApplied, without.join(", "));
+    if (const QStringList without = WithoutOrientation(QuantPhaseCount()); !without.isEmpty())
+        doubts << ResTextSub(Str::OrientationNotCorrected, without.join(", "));
+    return doubts;
 }
 
 /// Divides the intensities of the phases by Brindley's factor for their absorption against the sample's mean.
@@ -552,14 +566,14 @@ bool CalculateQuant(QuantMode mode)
     // A phase marked as the standard that cannot serve as one is weighed as the others are, to 100 % with them.
     if (const int marked = MarkedStandard(); mode == QuantMode::Weights && standard == 0 && marked > 0)
         notes << ResTextSub(Str::StandardCannotServe, RefOverlay[marked].Name.trimmed());
-    notes << (mode == QuantMode::Weights ? AssayDoubts() : BrindleyDoubts());
+    notes << (mode == QuantMode::Weights ? AssayDoubts() : CorrectionDoubts());
     PatternNote(notes);
     return true;
 }
 
 QStringList AssayDoubts()
 {
-    QStringList doubts = BrindleyDoubts();
+    QStringList doubts = CorrectionDoubts();
     if (FindInternalStandard() > 0)
         doubts << WeightsBeyondWhole();
     const std::vector<std::optional<MeasuredIntensity>> measured = PhaseIntensities();

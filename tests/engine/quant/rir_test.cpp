@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <tuple>
+
 namespace kelo {
 namespace {
 
@@ -559,6 +562,23 @@ TEST(Rir, AProfileGivenToAnotherPhaseTakesThatPhasesLineOrNone)
     const std::vector<std::optional<MeasuredIntensity>> intensities = PhaseIntensities();
     ASSERT_TRUE(intensities[2]);
     EXPECT_NEAR(intensities[2]->I, 10, 0.01);
+}
+
+TEST(Rir, AnOrientationAskedForOfAPhaseWithoutACellIsSaidToBeUncorrected)
+{
+    // The phases are no cards: none has a cell in which its reflections' angles to a direction could be found.
+    for (const auto& [coefficient, direction, said] : {std::tuple{1.3F, std::array{0, 0, 1}, true},
+                                                       {1.0F, std::array{0, 0, 1}, false},
+                                                       {1.3F, std::array{0, 0, 0}, false}}) {
+        ThreePhases();
+        RefOverlay[1].MarchCoef = coefficient;
+        RefOverlay[1].MarchHKL = direction;
+        User().Messages.clear();
+        ASSERT_TRUE(CalculateQuant(QuantMode::Weights));
+        EXPECT_NEAR(Weights()[0], 20.0, Percent) << "uncorrected";
+        EXPECT_EQ(User().LastMessage().startsWith("Preferred Orientation Not Corrected: [Phase 1]"), said)
+            << coefficient << ' ' << User().LastMessage().toStdString();
+    }
 }
 
 TEST(Rir, OnePhaseOrOneProfileCannotBeCalculated)
