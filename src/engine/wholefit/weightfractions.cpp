@@ -314,7 +314,11 @@ void CalcWeightPercent(WPFModel& model, double amorphArea, double netCalcTotal, 
 SpecimenDensity SpecimenDensityLac(const WPFModel& model)
 {
     SpecimenDensity s;
-    double invDensity = 0, massAbsorption = 0;
+    // Before any phase has a weight, the phases count alike; once some have, one without a weight weighs nothing.
+    const bool weighed = std::ranges::any_of(model.Phases, [](const WPFPhase& phase) {
+        return IsQuantPhase(phase.Rec) && phase.Model.Header.Density != 0 && phase.Rec.WtFraction != 0;
+    });
+    double weights = 0, invDensity = 0, massAbsorption = 0;
     for (const WPFPhase& phase : model.Phases) {
         const float rho = phase.Model.Header.Density;
         if (!IsQuantPhase(phase.Rec))
@@ -322,12 +326,14 @@ SpecimenDensity SpecimenDensityLac(const WPFModel& model)
         s.HeavyElements = s.HeavyElements || HoldsHeavyElement(model, phase);
         if (rho == 0)
             continue;
-        const double w = phase.Rec.WtFraction != 0 ? phase.Rec.WtFraction : 1;
+        const double w = weighed ? phase.Rec.WtFraction : 1;
+        weights += w;
         invDensity += w / rho;
         massAbsorption += w * phase.Model.Header.MassAbsorption;
     }
-    s.Density = invDensity != 0 ? 1 / invDensity : 0;
-    s.Lac = invDensity != 0 ? massAbsorption * s.Density : massAbsorption;
+    // The density of the phases' mixture, whatever part of the sample they make up together.
+    s.Density = invDensity != 0 ? weights / invDensity : 0;
+    s.Lac = invDensity != 0 ? massAbsorption / invDensity : massAbsorption;
     s.Valid = s.Lac > 0;
     return s;
 }

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -25,6 +27,29 @@ WPFModel Mixture()
         model.Phases.push_back(phase);
     }
     return model;
+}
+
+TEST(WholeFitWeightFractions, TheSpecimensDensityAndAbsorptionAreThoseOfItsPhasesByWeight)
+{
+    // Phases of 4 and 2 g/cm3, of 30 and 100 cm2/g.
+    WPFModel model = Mixture();
+    for (const auto& [p, density, absorption] : {std::tuple{0, 4.0F, 30.0F}, std::tuple{1, 2.0F, 100.0F}}) {
+        model.Phases[p].Model.Header.Density = density;
+        model.Phases[p].Model.Header.MassAbsorption = absorption;
+    }
+    const std::vector<std::tuple<float, float, double, double>> cases{
+        {0.5F, 0.5F, 1 / (0.5 / 4 + 0.5 / 2), 65 / (0.5 / 4 + 0.5 / 2)},
+        {0, 0, 1 / (0.5 / 4 + 0.5 / 2), 65 / (0.5 / 4 + 0.5 / 2)},       // no weights yet: the phases count alike
+        {1, 0, 4, 120},                                                  // one that weighs nothing counts for nothing
+        {0.4F, 0.4F, 1 / (0.5 / 4 + 0.5 / 2), 65 / (0.5 / 4 + 0.5 / 2)}, // beside an amorphous part of 0.2
+    };
+    for (const auto& [first, second, density, lac] : cases) {
+        model.Phases[0].Rec.WtFraction = first;
+        model.Phases[1].Rec.WtFraction = second;
+        const SpecimenDensity s = SpecimenDensityLac(model);
+        EXPECT_NEAR(s.Density, density, 1e-5) << first << " " << second;
+        EXPECT_NEAR(s.Lac, lac, 1e-3) << first << " " << second;
+    }
 }
 
 TEST(WholeFitWeightFractions, ScalesOfStructurePhasesGiveTheirShares)
