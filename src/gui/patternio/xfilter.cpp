@@ -1,6 +1,7 @@
 #include "gui/patternio/xfilter.h"
 
 #include "engine/core/datetext.h"
+#include "engine/core/settings/settingstable.h"
 #include "engine/patternio/listing/listfilter.h"
 #include "engine/patternio/listing/patternbrowser.h"
 #include "engine/patternio/listing/recentfolders.h"
@@ -49,7 +50,10 @@ Bound<QString> AsText(QDateTime& date)
 
 NumberField& ImportScale(int index, float& factor)
 {
-    return MultiplierBox(Indexed("XYScale", index), factor).Accept([](double typed) { return typed != 0; });
+    // A factor that the settings would not keep, as one below 0, would read every pattern where none lies.
+    return MultiplierBox(Indexed("XYScale", index), factor).Accept([index](double typed) {
+        return KeepsDataMultiplier(index, typed);
+    });
 }
 
 class xFilter : public Dialog {

@@ -481,6 +481,14 @@ TEST_F(OpenDialog, TheFilterActsAtOnceAndARightClickClearsIt)
             Click("TrimList(1)");
             EXPECT_EQ(Rows(), "basalt.qlv|chalk.dif");
             Type("XYScale(1)", "0");
+            // Factors that the settings would not keep, as they would read every pattern where none lies.
+            for (const char* typed : {"0", "-1", "1e30"})
+                Type("XYScale(0)", typed);
+            EXPECT_EQ(OpenOptions.AngleMultiplier, 1);
+            EXPECT_EQ(OpenOptions.IntensityMultiplier, 1);
+            Type("XYScale(0)", "0.001");
+            EXPECT_FLOAT_EQ(OpenOptions.AngleMultiplier, 0.001F);
+            Type("XYScale(0)", "1");
             Click("FlipOK");
             EXPECT_FALSE(FileTypes.back().Enabled);
             Click("FlipOK");

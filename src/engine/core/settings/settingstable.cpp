@@ -80,6 +80,10 @@ SettingList LatticeIndices(LatticeRowRec& row)
     return SettingList::Of(Single(row.H), Single(row.K), Single(row.L));
 }
 
+// Data in thousandths of a degree, or in radians; counts scaled by a million either way.
+constexpr double MostAngleFactor = 1000;
+constexpr double MostIntensityFactor = 1e6;
+
 /// A 0 leaves it as it is, and so does one below 0 or far beyond what the data of any file need, which would put no
 /// pattern's angles or counts where a pattern has them.
 Setting Multiplier(float& value, double most)
@@ -199,10 +203,6 @@ bool FolderHasFiles(const QString& folder)
 {
     return FolderExists(folder) && !ListFiles(folder).isEmpty();
 }
-
-// Data in thousandths of a degree, or in radians; counts scaled by a million either way.
-constexpr double MostAngleFactor = 1000;
-constexpr double MostIntensityFactor = 1e6;
 
 std::vector<SettingsLine> MakeTable()
 {
@@ -483,6 +483,12 @@ SettingList LayoutSettings()
         Check(layout.PatternPaneBelow), StickWidth(), Flag(layout.HideEditingToolbar), DockPosition(),
         OverlayBarAlign(), Check(layout.HideToolbarMacro), Flag(layout.SecondMenus), FullPaneFraction(),
         Share(layout.ListSplit), Flag(layout.EditingToolTips));
+}
+
+bool KeepsDataMultiplier(int index, double factor)
+{
+    const double most = index == 0 ? MostAngleFactor : MostIntensityFactor;
+    return factor >= 1 / most && factor <= most;
 }
 
 } // namespace kelo

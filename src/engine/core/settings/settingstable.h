@@ -11,4 +11,8 @@ const std::vector<SettingsLine>& SettingsTable();
 /// The values of the main window's layout file.
 SettingList LayoutSettings();
 
+/// Whether the settings keep a multiplier of the data that patterns are read with (0 the angles', 1 the counts'): not
+/// 0, not below 0 and not far beyond what the data of any file need.
+bool KeepsDataMultiplier(int index, double factor);
+
 } // namespace kelo
