@@ -1,5 +1,6 @@
 #include "engine/wholefit/refinewarnings.h"
 
+#include "engine/structures/geometry/structuretext.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/numbertext.h"
@@ -18,9 +19,16 @@ constexpr double DiffuseWidth = 5;      // degrees anywhere in the range
 constexpr float VanishedScale = 0.01F;
 constexpr float TemperatureMove = 4; // square angstrom
 
+/// A phase as the lists of the warning name it: its whole name and its formula.
 QString PhaseEntry(const WPFPhase& phase)
 {
     return phase.Model.Name + " - " + phase.Model.Formula;
+}
+
+/// A phase as a warning's heading names it: the head of its name, before a comma, and its formula.
+QString PhaseHeading(const WPFPhase& phase)
+{
+    return TitleHead(false, 0, phase.Model.Name, phase.Model.Formula);
 }
 
 void Append(QString& list, const WPFPhase& phase)
@@ -71,9 +79,9 @@ QString RefineWarnings(const WPFModel& model, double latticeDrift, bool thetaSli
     }
     QStringList parts;
     if (strongWidth > AbsorbedWidth && used > 1)
-        parts << ResTextSub(Str::PhaseAbsorbed, PhaseEntry(model.Phases[strongPhase]));
+        parts << ResTextSub(Str::PhaseAbsorbed, PhaseHeading(model.Phases[strongPhase]));
     if (anyWidth > DiffuseWidth)
-        parts << ResTextSub(Str::ProfilesTooDiffuse, PhaseEntry(model.Phases[anyPhase]));
+        parts << ResTextSub(Str::ProfilesTooDiffuse, PhaseHeading(model.Phases[anyPhase]));
     if (!vanished.isEmpty())
         parts << QString(Str::ScaleVanishes) + "\r\n" + vanished;
     if (!drifted.isEmpty())

@@ -157,7 +157,8 @@ TEST(WholeFitWarnings, AnUnsoundModelIsToldOnceWithAllItsSigns)
     WPFModel model = NewWPFModel();
     model.Global.From2T = 10;
     model.Global.To2T = 100;
-    for (const char* name : {"Quartz", "Calcite"}) {
+    // The headings name a phase by the head of its name, the lists by the whole of it.
+    for (const char* name : {"Quartz", "Calcite, magnesian"}) {
         WPFPhase phase = NewWPFPhase();
         phase.Model.Name = name;
         phase.Model.Formula = "X";
@@ -179,7 +180,7 @@ TEST(WholeFitWarnings, AnUnsoundModelIsToldOnceWithAllItsSigns)
     EXPECT_EQ(parts[0],
               "[Calcite - X] appears to be absorbed into the background - Check Background or Amorphous Model!");
     EXPECT_EQ(parts[1], "Overall Scale Factor (SF) Vanishes In:\r\nQuartz - X");
-    EXPECT_EQ(parts[2], "Lattice Constant (LC) Drifts More Than 1.0% In:\r\nCalcite - X");
+    EXPECT_EQ(parts[2], "Lattice Constant (LC) Drifts More Than 1.0% In:\r\nCalcite, magnesian - X");
     EXPECT_EQ(parts[3], "Overall Temperature Factor (TF) Too Low - Verify Slit Option!");
     EXPECT_FALSE(RefineWarnings(model, 0.05, true).contains("Drifts")) << "within 5 %";
 
