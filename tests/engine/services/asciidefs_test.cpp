@@ -152,6 +152,27 @@ TEST(AsciiDefFile, OneThatIsThereButCannotBeReadIsNamedWhenTheProgramStarts)
     EXPECT_TRUE(User().Messages.isEmpty());
 }
 
+// The text after an item's numbers is its own, whatever separators or letters it holds.
+TEST(AsciiDefFile, AKeywordReadsBackAsItWasSaved)
+{
+    for (const QString& keyword :
+         {QString("Start\tAngle"), QString("2θ (Å)"), QString(",Start"), QString("12 34 | x")}) {
+        AsciiDefRec saved = Sample();
+        saved.Items[StartAngleItem].ItemFind = keyword;
+        saved.DataBegin = keyword;
+        ASSERT_TRUE(WriteAsciiDef(Scratch("keyword.aff"), saved));
+        AsciiDefRec read;
+        ASSERT_TRUE(ReadAsciiDef(false, Scratch("keyword.aff"), read));
+        EXPECT_EQ(read, saved) << keyword.toStdString();
+    }
+
+    // Numbers that an editor parted with tabs.
+    AsciiDefRec read;
+    ASSERT_TRUE(ReadAsciiDef(
+        false, WriteScratch("tabs.aff", "G5: x\r\nITEM=1\t1\t7\t12\tStart\r\n" + QByteArray(80, ' ')), read));
+    EXPECT_EQ(read.Items[StartAngleItem], (AsciiItemRec{true, 7, 12, "Start"}));
+}
+
 // The saved definitions offered for a choice: those that read, and a word on the others, which are left out.
 TEST(AsciiDefEditor, ListsTheSavedDefinitionsAndNamesThoseThatCannotBeRead)
 {

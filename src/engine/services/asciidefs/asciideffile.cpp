@@ -33,10 +33,24 @@ auto MiscFields(Definition& d)
                     d.IntensityFactor, d.DataCol, d.AngleCol, d.AngleFactor, d.DataWidth, d.AngleWidth, d.FixedStep);
 }
 
+/// The number at the front of a line's values, taken off with the separator after it and the blanks that follow.
+/// Unlike a list of values alone, the text after the numbers of an item may hold tabs of its own.
+double NextNumber(QString& list)
+{
+    const auto separates = [](QChar c) { return c == u' ' || c == u'\t' || c == u',' || c == u'|'; };
+    const qsizetype end = std::find_if(list.cbegin(), list.cend(), separates) - list.cbegin();
+    const double number = Val(QStringView(list).left(end));
+    qsizetype rest = end + 1;
+    while (rest < list.size() && (list.at(rest) == u' ' || list.at(rest) == u'\t'))
+        ++rest;
+    list = list.mid(rest);
+    return number;
+}
+
 template <class Field>
 void TakeField(QString& list, Field& field)
 {
-    const double number = NextListVal(list);
+    const double number = NextNumber(list);
     if constexpr (std::is_floating_point_v<Field>)
         field = ToFloat(number);
     else
@@ -62,7 +76,7 @@ QString Unpadded(const QString& text, int width)
 
 void ReadItemLine(QString list, AsciiDefRec& d)
 {
-    const int index = ToInt(NextListVal(list));
+    const int index = ToInt(NextNumber(list));
     if (index < 0 || index >= AsciiItemCount)
         return;
     AsciiItemRec& item = d.Items[index];
