@@ -423,6 +423,24 @@ TEST(Preferences, ANamedSetAndThenTheCurrentSettingsRestoreEverything)
     });
 }
 
+// The set in use, saved under another name, is in use under that name: leaving it keeps the program's own set.
+TEST(Preferences, ANamedSetSavedAgainUnderANewNameLeavesTheCurrentSettingsToComeBackTo)
+{
+    Prefs.SiteName = "Wide lab";
+    ASSERT_TRUE(SaveSettingsTo(UserFolder + "Wide.ini"));
+    Prefs.SiteName = "Own lab";
+    InDialog(WindowId::xSetup, [] {
+        Pick("sList", "Wide");
+        User().Texts = {"Wider"};
+        Click("SaveOK");
+        EXPECT_EQ(Find<QComboBox>("sList").currentText(), "Wider");
+        EXPECT_TRUE(Find<QWidget>("KillOK").isEnabled());
+        Pick("sList", " [Current Settings]");
+        EXPECT_EQ(TextOf("Where"), "Own lab");
+    });
+    EXPECT_EQ(Prefs.SiteName, "Own lab");
+}
+
 TEST(Preferences, TheCurrentSettingsOfAProjectTakeNothingOverFromANamedSet)
 {
     ASSERT_TRUE(SetupFolders("clays"));

@@ -51,14 +51,14 @@ void ApplyKeepingPatternInView(const QStringList& lines)
 
 } // namespace
 
-bool SaveSettingsAs(const QString& proposal)
+std::optional<QString> SaveSettingsAs(const QString& proposal)
 {
     const auto path = InputFileName(Str::EnterNameToSave, proposal, "ini", SettingsHelpTopic);
     if (!path || !SaveSettingsTo(*path))
-        return false;
+        return std::nullopt;
     WriteLog(Str::SettingsSaved, SpInBrackets(*path));
     Notify(Changed::Presets);
-    return true;
+    return path;
 }
 
 bool SaveSettingsTo(const QString& path)

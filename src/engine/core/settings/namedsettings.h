@@ -3,10 +3,13 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kelo {
 
-/// Asks for a name, and saves the settings with their display and palette files under it.
-bool SaveSettingsAs(const QString& proposal);
+/// Asks for a name, and saves the settings with their display and palette files under it. Gives the path of the
+/// settings file, or none when the user cancelled or the files could not be written.
+std::optional<QString> SaveSettingsAs(const QString& proposal);
 /// The same without asking. `path` is that of the settings file.
 bool SaveSettingsTo(const QString& path);
 

@@ -16,6 +16,7 @@
 #include "gui/preferences/setup/pages.h"
 #include "gui/preferences/setup/strings.h"
 #include "platform/numberparse.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 #include <cmath>
@@ -124,8 +125,21 @@ void xSetup::ChooseSet(int position)
 
 void xSetup::SaveSet()
 {
-    if (SaveSettingsAs(SetName(m_chosenSet)))
-        ListSets();
+    const QString inUse = m_chosenSet > 0 ? SetName(m_chosenSet) : QString();
+    const std::optional<QString> saved = SaveSettingsAs(SetName(m_chosenSet));
+    if (!saved)
+        return;
+    ListSets();
+    if (inUse.isEmpty())
+        return;
+    // A named set is in use, and now also under the new name: "Current Settings" would take it for the program's
+    // own, which it would neither bring back nor keep from being overwritten by it on leaving.
+    const auto position = [this](const QString& name) {
+        const auto found = std::ranges::find_if(m_sets, [&name](const QString& set) { return SameText(set, name); });
+        return found == m_sets.end() ? 0 : int(found - m_sets.begin()) + 1;
+    };
+    const int savedAs = position(StripExt(FilePart(*saved)));
+    m_chosenSet = savedAs > 0 ? savedAs : position(inUse);
 }
 
 void xSetup::DeleteSet()
