@@ -94,8 +94,10 @@ public:
         setOrientation(Qt::Vertical);
         setPageStep(AtomParamsEach);
         connect(this, &QScrollBar::valueChanged, this, [this](int value) {
-            if (value != m_scroll.Of(m_view))
-                Edit([this, value] { m_scroll.First = value; });
+            if (value == m_scroll.Of(m_view))
+                return;
+            StoreTypedValue();
+            Edit([this, value] { m_scroll.First = value; });
         });
     }
 

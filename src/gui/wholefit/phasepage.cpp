@@ -151,6 +151,7 @@ void StepPhase(WholeFitView& view, int step)
     const int last = CurrentWPFModel.LastPhase();
     if (last < 0 || ProgressRunning())
         return;
+    StoreTypedValue();
     int n = view.CurPhase + step;
     if (n > last)
         n = 0;

@@ -1157,6 +1157,51 @@ TEST(xWhole, TheAtomRowsScrollAndTheGroupButtonsFlagAndSpinWhatMayBeRefined)
     Shoot("xWhole-atom-commands");
 }
 
+/// Types into a field and stays in it, as a user does who clicks next on a control that takes no focus.
+void TypeAndStay(const QString& name, const QString& text)
+{
+    QWidget& field = Find<QWidget>(name);
+    QApplication::setActiveWindow(field.window());
+    field.setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    Settle();
+}
+
+TEST(xWhole, AValueTypedForAnAtomStaysWithItWhenTheStepButtonsOrTheScrollBarShowAnotherInItsRow)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles(WindowId::xWhole, {SharedData("structures/brucite.cif"), SharedData("structures/fluorite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 2U);
+    ClickRow("pList", 1);
+    ShowAtomRows();
+    WPFModel& model = CurrentWPFModel;
+    const auto occupancy = [&model](int phase, int atom) {
+        return model.AtomRefine[model.Phases[phase].Rec.FirstAtom + atom].AtomParam[AtomOcc].Value;
+    };
+
+    // Row 9 is the occupancy of brucite's O; the bar then puts that of its H in the row.
+    TypeAndStay("tAtom(9)", "0.6");
+    Find<QScrollBar>("VScroll").setValue(5);
+    Settle();
+    Find<QWidget>("pList").setFocus();
+    Settle();
+    EXPECT_FLOAT_EQ(occupancy(0, 2), 0.6F) << "O";
+    EXPECT_FLOAT_EQ(occupancy(0, 3), 1) << "H";
+
+    // Row 4, at the top again, is the occupancy of Mg; the step button puts that of fluorite's Ca in the row.
+    Find<QScrollBar>("VScroll").setValue(0);
+    TypeAndStay("tAtom(4)", "0.8");
+    Click("SpinOK(1)");
+    ASSERT_EQ(TextOf("tAtom(4)"), "1") << "the row shows Ca";
+    Find<QWidget>("pList").setFocus();
+    Settle();
+    EXPECT_FLOAT_EQ(occupancy(0, 1), 0.8F) << "Mg";
+    EXPECT_FLOAT_EQ(occupancy(1, 1), 1) << "Ca";
+}
+
 TEST(xWhole, AnAtomAloneFillsFiveRowsAndLeavesTheOthersEmpty)
 {
     StartWithPatternF();
