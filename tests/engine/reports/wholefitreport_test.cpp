@@ -1,7 +1,9 @@
 #include "engine/model/scans.h"
 #include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/wholefitreport.h"
+#include "engine/structures/atomdata.h"
 #include "engine/structures/support/teststructures.h"
+#include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/setup.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/xmlnode.h"
@@ -188,6 +190,7 @@ TEST(WholeFitReport, TheDoubtsOfAFitFollowItsEndLineInTheTextAndAmongTheNotesOfT
 TEST(WholeFitReport, TheXmlPhaseHoldsItsCellAtomsSymmetryAndBondsAsTheSectionsAsk)
 {
     ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
     WPFResult result;
     result.Model = NewWPFModel();
     Structure si = Silicon();
@@ -216,6 +219,14 @@ TEST(WholeFitReport, TheXmlPhaseHoldsItsCellAtomsSymmetryAndBondsAsTheSectionsAs
     EXPECT_EQ(cell->Find("FormulaUnits")->Text, "8");
     EXPECT_EQ(cell->Find("SGCode")->Text, QString::number(si.Cell.SpaceGroup));
     EXPECT_EQ(cell->Find("Volume")->Text, "160.2");
+    // The density of the refined cell, not the one the structure came with: it falls as the cell grows.
+    const double before = cell->Find("Density")->Text.toDouble();
+    EXPECT_NEAR(before, 2.329, 1e-3);
+    for (int i = 0; i < 3; ++i)
+        phase.Rec.CellLengths[i].Value = 5.5F;
+    const QString after = phaseOf(WPFReportPart::Lattice).Find("UnitCell")->Find("Density")->Text;
+    EXPECT_NEAR(after.toDouble() / before, 5.4309 * 5.43088 * 5.43088 / (5.5 * 5.5 * 5.5), 1e-4);
+    EXPECT_TRUE(CellDensityText(RefinedPhaseStructure(result.Model, 0)).contains("Dx = " + after + " (g/cm^3)"));
     const XmlNode* atom = all.Find("AsymmetryAtoms")->Find("Atom");
     ASSERT_NE(atom, nullptr);
     EXPECT_EQ(atom->Find("AtomicNumber")->Text, "14");

@@ -268,8 +268,9 @@ void XmlPhaseCell(XmlNode& node, const WPFPhaseRec& r, const Structure& structur
     CalcVolume(volume);
     const StructRec& h = structure.Header;
     cell.Add("Volume", FormatNum(volume.Volume, 1));
-    cell.Add("Density", FormatNum(h.Density, 4));
-    cell.Add("LAC", FormatNum(h.MassAbsorption * h.Density, 1));
+    const double density = CellDensity(structure);
+    cell.Add("Density", FormatNum(density, 4));
+    cell.Add("LAC", FormatNum(h.MassAbsorption * density, 1));
     cell.Add("FormulaUnits", NumText(h.FormulaUnits));
     cell.Add("PearsonSymbol", PearsonSymbol(structure.Cell.SpaceGroup, h.CellAtoms));
     cell.Add("SpaceGroup", SpaceGroupName(true, structure.Cell.SpaceGroup));

@@ -2,10 +2,12 @@
 
 #include "engine/core/quantities/formats.h"
 #include "engine/model/fits.h"
+#include "engine/model/plotstate.h"
 #include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/strings.h"
 #include "engine/services/files/textreports.h"
 #include "engine/structures/cellcontents.h"
+#include "engine/structures/cellmass.h"
 #include "engine/structures/coordtext.h"
 #include "engine/structures/files/csfwriter.h"
 #include "engine/structures/geometry/bonds.h"
@@ -101,11 +103,20 @@ QString CellVolumeText(const Structure& structure)
     return QString(Str::CellVolume) + " = " + FormatNum(cell.Volume, 1) + " (A^3)";
 }
 
+double CellDensity(const Structure& structure)
+{
+    // The density of the cell as it stands, refined: the structure's own was that of the cell it came with.
+    Structure cell = structure;
+    CalcVolume(cell.Cell);
+    const CellContents contents = CalcCellContents(cell, PlotState.AnodeIndex, false, false);
+    return contents.Density > 0 ? contents.Density : structure.Header.Density;
+}
+
 QString CellDensityText(const Structure& structure)
 {
-    const StructRec& h = structure.Header;
-    return CellVolumeText(structure) + ", Dx = " + FormatNum(h.Density, 4) + " (g/cm^3), " + QString(Str::Lac) + " = " +
-           FormatNum(h.MassAbsorption * h.Density, 1) + " (1/cm)";
+    const double density = CellDensity(structure);
+    return CellVolumeText(structure) + ", Dx = " + FormatNum(density, 4) + " (g/cm^3), " + QString(Str::Lac) + " = " +
+           FormatNum(structure.Header.MassAbsorption * density, 1) + " (1/cm)";
 }
 
 QString PhaseSpaceGroupLine(const Structure& structure)

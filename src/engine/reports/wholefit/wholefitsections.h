@@ -65,6 +65,9 @@ QString WritePhaseSection(const WPFModel& model, int p, const ReportStyle& style
 QString CellVolumeText(const Structure& structure);
 QString CellDensityText(const Structure& structure);
 
+/// The density of the structure's cell as its atoms fill it, in g/cm^3; that of its header where it has no atoms.
+double CellDensity(const Structure& structure);
+
 /// "Cubic" ... "Triclinic".
 QString SystemName(CrystalSystem system);
 
