@@ -284,6 +284,8 @@ protected:
             StatusNote(ResTextSub(Str::MaxPhases, QString::number(MaxWPFPhases)));
             return;
         }
+        // The new phase becomes the current one.
+        StoreTypedValue();
         Handler([this, &data] {
             bool added = false;
             // An entry of the structure database's list is taken as stored: the exchange file's text beside it

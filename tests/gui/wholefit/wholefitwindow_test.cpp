@@ -1168,7 +1168,7 @@ void TypeAndStay(const QString& name, const QString& text)
     Settle();
 }
 
-TEST(xWhole, AValueTypedForAnAtomStaysWithItWhenTheStepButtonsOrTheScrollBarShowAnotherInItsRow)
+TEST(xWhole, AValueTypedForAnAtomStaysWithItWhenAnotherAtomOrPhaseTakesItsRow)
 {
     SKIP_WITHOUT_SHARED_DATA();
     StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
@@ -1200,6 +1200,15 @@ TEST(xWhole, AValueTypedForAnAtomStaysWithItWhenTheStepButtonsOrTheScrollBarShow
     Settle();
     EXPECT_FLOAT_EQ(occupancy(0, 1), 0.8F) << "Mg";
     EXPECT_FLOAT_EQ(occupancy(1, 1), 1) << "Ca";
+
+    // A phase dropped on the window becomes the current one, in place of fluorite.
+    TypeAndStay("tAtom(4)", "0.9");
+    DropFiles(WindowId::xWhole, {SharedData("structures/zincite.cif")});
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 3U);
+    Find<QWidget>("pList").setFocus();
+    Settle();
+    EXPECT_FLOAT_EQ(occupancy(1, 1), 0.9F) << "Ca";
+    EXPECT_FLOAT_EQ(occupancy(2, 1), 1) << "Zn";
 }
 
 TEST(xWhole, AnAtomAloneFillsFiveRowsAndLeavesTheOthersEmpty)
