@@ -26,6 +26,8 @@ WPFPhase* ConvertToStructureless(WPFModel& model, const WPFData& data, const WPF
     if (lines.empty())
         return nullptr;
     WPFModelRec saved = model.Phases[phase].Model;
+    // The I/Ic that the structure gave stays with the phase for its weight, where the structure's header has none.
+    const float rir = saved.Header.RIR > 0 ? saved.Header.RIR : model.Phases[phase].Rec.RIR;
     saved.IScale = ConvertedLineScale;
     saved.LineCount = 0;
     saved.MaxRef2T = float(data.End());
@@ -34,7 +36,7 @@ WPFPhase* ConvertToStructureless(WPFModel& model, const WPFData& data, const WPF
     WPFPhase& converted = AddStructurelessPhase(model, saved.Cell, lines);
     converted.Model = saved;
     converted.Model.HasLattice = true;
-    converted.Rec.RIR = saved.Header.RIR;
+    converted.Rec.RIR = rir;
     return &converted;
 }
 

@@ -40,6 +40,9 @@ TEST(WholeFitStructureless, AStructurePhaseBecomesAPhaseOfItsOwnReflectionsThatG
     silicon.Phases[1].Rec.Use = PhaseUse::Excluded;
     const std::vector<double> before = SynthesizeWholePattern(silicon, data, {}).Calc;
 
+    // The I/Ic that the structure's lines gave, of a structure whose header has none.
+    model.Phases[0].Model.Header.RIR = 0;
+    model.Phases[0].Rec.RIR = 4.5F;
     const WPFPhaseRec structure = model.Phases[0].Rec;
     const WPFPhase* converted = ConvertToStructureless(model, data, {}, 0);
     ASSERT_NE(converted, nullptr);
@@ -56,6 +59,7 @@ TEST(WholeFitStructureless, AStructurePhaseBecomesAPhaseOfItsOwnReflectionsThatG
     EXPECT_EQ(si.Model.IScale, ConvertedLineScale);
     EXPECT_FLOAT_EQ(si.Model.MaxRef2T, float(data.End()));
     EXPECT_EQ(si.Rec.FirstAtom, 2);
+    EXPECT_FLOAT_EQ(si.Rec.RIR, 4.5F) << "weighed as the structure was";
     ASSERT_LT(si.Rec.AtomCount, -5);
     // Silicon's strongest line is (111), its first.
     const PhaseRefLineRec& first = model.RefLines[si.Rec.FirstAtom + 1];
