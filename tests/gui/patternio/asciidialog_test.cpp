@@ -8,6 +8,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 
+#include <QTabBar>
 #include <gtest/gtest.h>
 
 namespace kelo {
@@ -76,6 +77,15 @@ TEST(AsciiDialog, AnEditOfTheDefaultFileOutlivesACancelledSave)
     EXPECT_EQ(Saved(DefFileName("aff")).DataCol, 20);
 
     InDialog([] { Click("HomeOK"); });
+    EXPECT_EQ(Saved(DefFileName("aff")).DataCol, 20);
+}
+
+TEST(AsciiDialog, AnEditOfTheDefaultFileIsWrittenAlsoWhenTheOtherTabIsShownAtClosing)
+{
+    InDialog([] {
+        Type("DataCols", "20");
+        Find<QTabBar>("Tabs").setCurrentIndex(AsciiExport);
+    });
     EXPECT_EQ(Saved(DefFileName("aff")).DataCol, 20);
 }
 

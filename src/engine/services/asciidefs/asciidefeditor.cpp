@@ -111,8 +111,15 @@ void AsciiDefEditor::Remove()
 void AsciiDefEditor::Finish()
 {
     FileTypes[FileTypeIndex(PatternFormat::ForeignAscii)].Mask = AsciiDefs[AsciiImport].FileMask;
-    if (m_changed.at(m_direction) && SameText(FilePart(ShownFile()), FilePart(DefFileName("aff"))))
-        WriteAsciiDef(ShownFile(), Shown());
+    // The definition on the other tab was edited too, maybe; where both keep the default file, the shown one is
+    // written last.
+    const AsciiDirection shown = m_direction;
+    for (const AsciiDirection direction : {shown == AsciiImport ? AsciiExport : AsciiImport, shown}) {
+        m_direction = direction;
+        if (m_changed.at(direction) && SameText(FilePart(ShownFile()), FilePart(DefFileName("aff"))))
+            WriteAsciiDef(ShownFile(), Shown());
+    }
+    m_direction = shown;
 }
 
 std::optional<QString> MaskFromExtension(const QString& typed)

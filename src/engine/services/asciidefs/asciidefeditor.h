@@ -35,8 +35,8 @@ public:
     /// Deletes the shown definition's file if the user agrees, and loads its neighbour.
     void Remove();
 
-    /// Puts the import's mask into use. Edits of the default file are written to it; those of another last for this
-    /// run.
+    /// Puts the import's mask into use. Edits of the default file, on either tab, are written to it; those of another
+    /// last for this run.
     void Finish();
 
 private:
