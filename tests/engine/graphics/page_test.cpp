@@ -169,12 +169,22 @@ TEST_F(Page, WhatFindsNoRoomOnThePageIsTold)
     for (int i = 0; i < 18; ++i)
         LoadFlatScan(100);
     EXPECT_EQ(NoRoomText(Draw(Individual)), "Page Has No Room for 11 of 20 Scans");
+    // Above the graph the labels of all the scans that it draws run out of the page.
+    const PageGeometry labelled = Draw(OnePlot);
+    ASSERT_LT(labelled.ScanLabels.size(), 20U);
+    EXPECT_EQ(NoRoomText(labelled), "Page Has No Room for the Labels of " +
+                                        QString::number(20 - labelled.ScanLabels.size()) + " of 20 Scans");
+    PrintLayout.HideOverlayID = true;
+    EXPECT_EQ(NoRoomText(Draw(OnePlot)), "");
+    PrintLayout.HideOverlayID = false;
     for (int i = 0; i < 98; ++i)
         LoadQuartz();
     RefOverlay[5].Shown = OverlayShown::Hidden;
     const PageGeometry crowded = Draw(OnePlotRibbons);
-    EXPECT_EQ(NoRoomText(crowded),
-              "Page Has No Room for " + QString::number(98 - crowded.LegendEntries.size()) + " of 98 Phases");
+    EXPECT_EQ(NoRoomText(crowded), "Page Has No Room for the Labels of " +
+                                       QString::number(20 - crowded.ScanLabels.size()) + " of 20 Scans - " +
+                                       "Page Has No Room for " + QString::number(98 - crowded.LegendEntries.size()) +
+                                       " of 98 Phases");
     const PageGeometry legend = Draw(OnePlot);
     EXPECT_EQ(legend.PhasesLeftOut, 98 - int(legend.LegendEntries.size()));
     EXPECT_GT(legend.PhasesLeftOut, 0);

@@ -77,14 +77,17 @@ void AddLabels(GraphPage& page, int firstScan, int lastScan, const QRectF& box, 
     PrintLayout.AnnotateFlags[PrintItem::ScanID] = PrintLayout.AnnotateFlags[PrintItem::ScanID] && items.Title;
     const TextColumn column =
         ColumnAt(page, box, offset, Chosen(PrintItem::RightAligned), Chosen(PrintItem::InsideScanID), font);
+    page.Geometry.ScanLabelsToShow += lastScan - firstScan + 1;
 
     for (int scan = firstScan; scan <= lastScan; ++scan) {
         const QString text = LabelWithShift(scan, items);
         QRectF place = column.Line(scan - firstScan, PlotTextWidth(text, font));
         if (PrintPage.LabelsPlaced && LabelBlocks.Has(scan) && LabelBlocks[scan].Width > 0)
             place.moveTopLeft(PagePoint(page.Target.Bounds(), LabelBlocks[scan].X, LabelBlocks[scan].Y));
-        if (place.top() < 0 || place.top() > page.Target.SurfaceHeight())
+        if (place.top() < 0 || place.top() > page.Target.SurfaceHeight()) {
+            page.Geometry.ScanLabelsLeftOut += lastScan - scan + 1;
             break;
+        }
         page.AddCaptions({{scan, text, place, {font, page.Ink.ScanColor(scan)}}});
         page.Geometry.ScanLabels[scan] = place;
     }

@@ -119,6 +119,8 @@ QString NoRoomText(const PageGeometry& page)
     QStringList parts;
     if (page.ScansLeftOut > 0)
         parts << ResTextSub(Str::NoRoomForScans, NumText(page.ScansLeftOut), NumText(ScanCount()));
+    if (page.ScanLabelsLeftOut > 0)
+        parts << ResTextSub(Str::NoRoomForScanLabels, NumText(page.ScanLabelsLeftOut), NumText(page.ScanLabelsToShow));
     if (page.PhasesLeftOut > 0)
         parts << ResTextSub(Str::NoRoomForPhases, NumText(page.PhasesLeftOut), NumText(page.PhasesToShow));
     return parts.join(" - ");

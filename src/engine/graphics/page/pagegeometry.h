@@ -22,7 +22,9 @@ struct PageGeometry {
     std::map<int, QRectF> ScanLabels;                // by scan
     std::map<int, QRectF> LegendEntries;             // by overlay: its line in the legend, or its ribbon
     QRectF NoteBox;
-    int ScansLeftOut = 0;  // that found no room for a panel of their own
+    int ScansLeftOut = 0;      // that found no room for a panel of their own
+    int ScanLabelsLeftOut = 0; // of scans that are drawn but found no room on the page for their labels
+    int ScanLabelsToShow = 0;
     int PhasesLeftOut = 0; // shown overlays, or phases of the fit, without room for a ribbon or a line of the legend
     int PhasesToShow = 0;
 };

@@ -15,6 +15,7 @@ constexpr ResText IndividualLayout{2647, "Individual Overlays with Inside d-I Li
 constexpr ResText IndividualRibbonLayout{2648, "Individual Overlays with d-I Line Ribbons"};
 constexpr ResText NoRoomForScans{88790, "Page Has No Room for %1 of %2 Scans"};
 constexpr ResText NoRoomForPhases{88791, "Page Has No Room for %1 of %2 Phases"};
+constexpr ResText NoRoomForScanLabels{88945, "Page Has No Room for the Labels of %1 of %2 Scans"};
 constexpr ResText ImageCopied{40361, "Image Copied to Clipboard"};
 constexpr ResText EnterGraphTitle{40362, "Please Enter Graph Title"};
 
