@@ -61,13 +61,18 @@ void AppendSelected(ShapeChoice shape, float twoTheta, int top)
     PublishFits();
 }
 
+/// Whether a profile already stands within a few steps of an angle.
+bool ProfileNear(float twoTheta)
+{
+    return std::ranges::any_of(FitProfile, [=](const FitProfileRec& profile) {
+        return std::abs(profile.TwoTheta - twoTheta) < LeastStepsApart * CurrentScan.StepSize;
+    });
+}
+
 /// Whether a click can mean a new profile at all.
 bool IsPlausiblePick(Qt::KeyboardModifiers keys, float twoTheta, int top)
 {
-    const auto tooNear = [=](const FitProfileRec& profile) {
-        return std::abs(profile.TwoTheta - twoTheta) < LeastStepsApart * CurrentScan.StepSize;
-    };
-    if (!CurrentScan.Covers(twoTheta) || std::ranges::any_of(FitProfile, tooNear))
+    if (!CurrentScan.Covers(twoTheta) || ProfileNear(twoTheta))
         return false;
     if (keys == Qt::NoModifier)
         return top <= 1.2 * WorkCounts[CurrentScan.PointAt(twoTheta)];
@@ -117,6 +122,10 @@ bool AddFitProfileAt(float twoTheta, int claimedTop, ShapeChoice shape)
     if (claimedTop > TooHighAbove * top)
         return false;
     const float angle = CurrentScan.AngleAt(highest);
+    // Lines a few steps apart climb to the same highest count: a second profile started there would start as the
+    // first, and the fit, which cannot tell the two apart, would keep them alike and give neither an error.
+    if (ProfileNear(angle))
+        return false;
     AppendSelected(shape, angle, Ka1Top(top, background, angle));
     return true;
 }

@@ -16,8 +16,8 @@ enum class StartPeaks {
 /// At the peaks in view, or the overlays' lines there. Returns whether any was added.
 bool AddFitPeaks(StartPeaks which = StartPeaks::All);
 
-/// At the highest count within two points of an angle, unless `claimedTop` is more than a tenth higher than that.
-/// The new profile is selected. Returns whether it was added.
+/// At the highest count within two points of an angle, unless `claimedTop` is more than a tenth higher than that, or
+/// a profile stands within three steps of that count. The new profile is selected. Returns whether it was added.
 bool AddFitProfileAt(float twoTheta, int claimedTop = 1, ShapeChoice shape = ShapeChoice::Chosen);
 
 /// Exactly at an angle of the current pattern, as high as the counts there. The new profile is selected. Returns

@@ -1,9 +1,11 @@
 #include "engine/core/changes.h"
 #include "engine/core/folders.h"
+#include "engine/core/quantities/angles.h"
 #include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/scanfits.h"
 #include "engine/model/macros.h"
+#include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/stress.h"
 #include "engine/processing/peaks/peaksearch.h"
@@ -12,6 +14,8 @@
 #include "numlib/fit/fitbackground.h"
 
 #include <QScopedValueRollback>
+
+#include <functional>
 
 namespace kelo {
 namespace {
@@ -125,7 +129,7 @@ TEST(FitProfiles, SaysWhyItCannotFit)
     EXPECT_EQ(LastStatus(), "Fitting Halted at Iteration 0");
 
     for (int i = 0; i < 40; ++i)
-        AddFitProfileAt(67);
+        AddFitProfileThere(66.6F + 0.08F * float(i));
     FitProfiles();
     EXPECT_EQ(User().LastMessage(), "Too Many Profiles in Zoom Windows!");
 
@@ -179,7 +183,12 @@ TEST(SetupFitPeaks, ARunOfManyOverlappingPeaksIsFittedInWindowsOfFewEnoughValues
     User().Messages.clear();
     SetupFitPeaks();
     EXPECT_TRUE(User().Messages.isEmpty()) << User().Messages.join(' ').toStdString();
-    EXPECT_GE(FitCount(), 55);
+    // A profile at each peak that the search keeps; the K-alpha-2 line of a strong one, which the search keeps too,
+    // takes no profile of its own beside that of its K-alpha-1 line.
+    EXPECT_GE(FitCount(), 40);
+    for (int i = 1; i < FitCount(); ++i)
+        EXPECT_GT(FitProfile[i + 1].TwoTheta - FitProfile[i].TwoTheta, 0.2) << FitProfile[i].TwoTheta;
+
     EXPECT_TRUE(std::ranges::all_of(FitProfile, [](const FitProfileRec& profile) { return profile.AreaCounts > 0; }));
 }
 
@@ -347,6 +356,49 @@ TEST(FitMacroRanges, FindsLinesAFewWidthsFromTheGivenPositions)
         FitMacroRanges();
         EXPECT_THAT(FittedPositions(), AreAt({30, 45})) << given;
         EXPECT_LT(FitSetup.RValue, 0.05) << given;
+    }
+}
+
+// Lines of a reference, or the positions of a macro, a step or two apart climb to the same highest count. One profile
+// takes the peak: a second started there would start as the first, and the fit could not tell the two apart.
+TEST(StartProfiles, LinesThatClimbToOneCountStartOneProfile)
+{
+    const auto fitLines = [](std::initializer_list<std::pair<float, float>> lines) {
+        RefOverlay.Clear();
+        for (const auto& [first, second] : lines) {
+            OverlayRec& overlay = RefOverlay.Add({.Name = "Phase", .ScaleBase = 100, .RIR = 1, .Density = 3});
+            for (const float line : {first, second})
+                overlay.Lines.push_back({.D = TwoThetaToD(line), .Intensity = 100});
+        }
+        const QScopedValueRollback fromOverlays(FitSetup.FromOverlays, true);
+        SetupFitPeaks();
+        RefOverlay.Clear();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> starts{
+        {"two lines of one phase",
+         [&] {
+             fitLines({{29.98F, 30.02F}, {45, 45}});
+         }},
+        {"a line of each of two phases",
+         [&] {
+             fitLines({{29.98F, 45}, {30.02F, 45.02F}});
+         }},
+        {"two positions of a macro",
+         [] {
+             MacroOptions.RangeSpec = "29.98,30.02,45";
+             FitMacroRanges();
+         }},
+    };
+    for (const auto& [name, start] : starts) {
+        InstallPattern(DoubletScan(20, 55, {{30, 9000}, {45, 6000}}));
+        Ka2Present = true;
+        start();
+        EXPECT_THAT(FittedPositions(), AreAt({30, 45})) << name;
+        for (const FitProfileRec& profile : FitProfile) {
+            // Its height as certain as its counts make it.
+            EXPECT_GT(profile.Esd[EsdHeight], 0) << name;
+            EXPECT_LT(std::sqrt(profile.Esd[EsdHeight]), 0.05 * profile.NetHeight()) << name << " " << profile.TwoTheta;
+        }
     }
 }
 

@@ -243,7 +243,7 @@ TEST(RapidAssay, TheProfilesOfAWindowShareOneShapeAndTheUsersChoiceStays)
 {
     FitSetup.LockFlags = {};
     FirstWeight(Mixture());
-    ASSERT_GE(FitCount(), 6);
+    ASSERT_GE(FitCount(), 5); // the two lines at 40 degrees share one peak and one profile
     for (const FitProfileRec& a : FitProfile)
         for (const FitProfileRec& b : FitProfile) {
             if (a.GroupNo != b.GroupNo)
