@@ -648,6 +648,95 @@ void CellsThatExplainMoreAbove(const IndexingState& state, std::span<CellRec> hi
             }
 }
 
+/// How likely the lines of the run lie where they do with hit `k` for their lattice, as a natural logarithm: each line,
+/// K-alpha-2 twins aside, is one of the cell's, from any of its reflections on the span of the lines as likely as from
+/// another, and lies from it as a normal error of a sixth of the window, a cell's own lines lying within their errors;
+/// or, as a quarter of the lines of a list may, it is a line of something else and lies anywhere on the span. A line of
+/// something else or read off its place costs a cell the same however far it lies; a cell of chance of many reflections
+/// explains each line with a small share of its reflections, and one that meets its lines loosely explains them
+/// seldom.
+double LikelihoodOfTheLines(HitLines& lines, std::size_t k)
+{
+    const IndexingState& state = lines.State();
+    const double window = lines.Hit(k).ErrWindow;
+    if (window <= 0 || state.Observed.empty())
+        return 0;
+    constexpr double ForeignShare = 0.25;
+    const double sigma = CloseShareOfWindow * window;
+    const double from = state.Observed.front().TwoTheta - window;
+    const double to = state.Observed.back().TwoTheta + window;
+    const std::vector<double>& angles = lines.Angles(k);
+    const auto first = std::ranges::lower_bound(angles, from);
+    const auto last = std::ranges::upper_bound(angles, to);
+    const auto count = double(std::max<std::ptrdiff_t>(last - first, 1));
+    const double normal = 1 / (sigma * std::sqrt(2 * std::numbers::pi));
+    double sum = 0;
+    for (const ObsLine& line : state.Observed) {
+        if (line.Twin)
+            continue;
+        double own = 0;
+        for (auto at = std::ranges::lower_bound(angles, line.TwoTheta - 5 * sigma);
+             at != angles.end() && *at <= line.TwoTheta + 5 * sigma; ++at) {
+            const double x = (*at - line.TwoTheta) / sigma;
+            own += normal * std::exp(-x * x / 2);
+        }
+        sum += std::log((1 - ForeignShare) * own / count + ForeignShare / (to - from));
+    }
+    return sum;
+}
+
+/// Each hit goes above the first hit above it of another lattice, and no multiple or subcell of its own, where the
+/// lines lie as it places them a hundred times likelier than as that one does, by LikelihoodOfTheLines. Lists hold
+/// lines of impurities, K-alpha-2 twins and misread peaks, each of which the figures charge a cell that leaves it,
+/// while a cell of chance of many reflections meets every line loosely and pays only for its spare reflections: by fm
+/// and F(N) the cell that puts most lines within their errors and leaves the others fell below such cells. A multiple
+/// and its cell are weighed by the rules of multiples, which judge the lines that one explains beyond the other.
+void CellsThatMeetTheirLinesWithinTheirErrorsAbove(const IndexingState& state, std::span<CellRec> hits)
+{
+    HitLines lines(state, hits);
+    std::vector<std::optional<double>> likelihoods(hits.size());
+    const auto likelihood = [&](std::size_t k) {
+        if (!likelihoods[k])
+            likelihoods[k] = LikelihoodOfTheLines(lines, k);
+        return *likelihoods[k];
+    };
+    // Cells of one lattice refined apart, and a multiple refined apart from its cell, are told as such within the
+    // tolerance of one lattice at the run's error window.
+    const auto related = [&](std::size_t i, std::size_t j) {
+        const double tolerance = std::max(SupercellTolerance, LatticeTolerance(state, hits[j].ErrWindow));
+        return SameReducedCell(*lines.Lattice(i), *lines.Lattice(j), tolerance, tolerance) ||
+               SupercellMultiple(*lines.Lattice(i), *lines.Lattice(j), tolerance, LargestSupercell) > 0 ||
+               SupercellMultiple(*lines.Lattice(j), *lines.Lattice(i), tolerance, LargestSupercell) > 0;
+    };
+    // The K-alpha-2 twins of a cell's lines that it leaves cost it nothing in the figures.
+    const auto charged = [&](std::size_t k) {
+        int twins = 0;
+        const std::vector<bool>& left = lines.Left(k);
+        for (std::size_t line = 0; line < left.size() && line < state.Observed.size(); ++line)
+            twins += left[line] && state.Observed[line].Twin ? 1 : 0;
+        return hits[k].Unindexed - twins;
+    };
+    for (std::size_t j = 1; j < hits.size(); ++j) {
+        // Only a cell that leaves more lines than the other, and more than the few that the figures leave free, passes
+        // it so: the figures charge it for each of those, and so judge it by them. One that explains more lines besides
+        // is weighed by the rules of the lines that it explains beyond the other, as a cell of chance may meet them.
+        if (hits[j].Unindexed <= AllowedUnindexed(hits[j].Depth, state.Observed.size(), hits[j].CrystalSystem) ||
+            charged(j) <= AllowedUnindexed(hits[j].Depth, state.Observed.size(), hits[j].CrystalSystem))
+            continue;
+        for (std::size_t i = 0; i < j; ++i) {
+            if (hits[j].Unindexed <= hits[i].Unindexed || charged(j) <= charged(i) ||
+                likelihood(j) - likelihood(i) < -std::log(ChanceOfTheLinesExplained) || !lines.Lattice(i) ||
+                !lines.Lattice(j) || related(i, j))
+                continue;
+            lines.MoveUp(j, i);
+            const auto first = likelihoods.begin() + std::ptrdiff_t(i);
+            const auto last = likelihoods.begin() + std::ptrdiff_t(j);
+            std::rotate(first, last, last + 1);
+            break;
+        }
+    }
+}
+
 /// A call of the search offers some hundred cells, and of those that meet the lines that its best leaves the one of
 /// the best figure is kept: lines of something else must fall as near to the reflections of one of a hundred cells
 /// by chance only once in a hundred.
@@ -771,6 +860,7 @@ void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder or
         CellsThatMeetTheLinesLeftAbove(state, hits);
         ChanceCellsBelowTheCellsTheyPass(state, hits);
         CellsThatExplainMoreAbove(state, hits);
+        CellsThatMeetTheirLinesWithinTheirErrorsAbove(state, hits);
         SupercellsAboveTheirCells(state, hits);
         SupercellsAboveOnFaintLines(state, hits);
         OtherGroupsOfACellBelowTheOtherCells(state, hits);

@@ -1960,6 +1960,22 @@ TEST(IndexingPeakLists, TheSearchKeepsACellThatLeavesAThirdOfTheLinesWhereItPuts
     EXPECT_GE(Indexing.Hits[rank].Unindexed, 6);
 }
 
+/// Indexes measured lines of copper K-alpha-1 alone, read over their own span, in the system of `systemIndex`.
+void IndexKAlpha1Lines(const std::vector<std::pair<float, int>>& measured, int systemIndex)
+{
+    UseMeasuredLines(measured);
+    CurrentScan.StartAngle = measured.front().first - 1;
+    CurrentScan.EndAngle = measured.back().first + 1;
+    const bool ka2 = std::exchange(Ka2Present, false);
+    const int anode = std::exchange(PlotState.AnodeIndex, 0);
+    const float alpha1 = std::exchange(CurrentAnode().KAlpha1, 1.54056F);
+    Indexing = {};
+    RunIndexing(Indexing, Options(systemIndex, IndexingDepth::Routine, CurrentScan.EndAngle));
+    CurrentAnode().KAlpha1 = alpha1;
+    PlotState.AnodeIndex = anode;
+    Ka2Present = ka2;
+}
+
 TEST(IndexingPeakLists, ACellThatTheSecondSearchReachesIsJudgedByTheLinesItLeaves)
 {
     // A laboratory's twenty lines of a hexagonal cell (9.32 x 3.962), of which seven are not its own: lines of an
@@ -1970,18 +1986,25 @@ TEST(IndexingPeakLists, ACellThatTheSecondSearchReachesIsJudgedByTheLinesItLeave
         {10.720F, 35}, {10.939F, 35}, {11.077F, 35}, {14.899F, 27}, {19.014F, 100}, {22.031F, 45}, {24.186F, 26},
         {24.991F, 58}, {26.536F, 30}, {29.267F, 50}, {29.580F, 94}, {31.610F, 5},   {33.255F, 33}, {37.154F, 20},
         {39.695F, 14}, {40.486F, 47}, {45.083F, 43}, {45.770F, 18}, {46.021F, 18},  {46.545F, 14}};
-    UseMeasuredLines(measured);
-    CurrentScan.StartAngle = measured.front().first - 1;
-    CurrentScan.EndAngle = measured.back().first + 1;
-    const bool ka2 = std::exchange(Ka2Present, false); // lines of K-alpha-1 alone
-    const int anode = std::exchange(PlotState.AnodeIndex, 0);
-    const float alpha1 = std::exchange(CurrentAnode().KAlpha1, 1.54056F);
-    Indexing = {};
-    RunIndexing(Indexing, Options(1, IndexingDepth::Routine, CurrentScan.EndAngle));
-    CurrentAnode().KAlpha1 = alpha1;
-    PlotState.AnodeIndex = anode;
-    Ka2Present = ka2;
+    IndexKAlpha1Lines(measured, 1);
     const int rank = RankOf({9.32, 9.32, 3.9618, 90, 90, 120});
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+}
+
+TEST(IndexingPeakLists, ACellThatPutsItsLinesWithinTheirErrorsComesAboveCellsThatMeetThemLoosely)
+{
+    // Twenty-four lines of an orthorhombic phosphate (5.93 x 9.079 x 11.473), placed to 0.01 degree, of which four
+    // (14.865, 28.542, 28.678 and 33.071) are lines of something else as strong as its own. The primitive cell puts
+    // its twenty lines within their errors and leaves the four, more than the figures leave free; the centred cell of
+    // its edges and cells of chance that meet the four loosely, or with spare reflections, came above it by fm.
+    const std::vector<std::pair<float, int>> measured{
+        {12.415F, 3},  {14.865F, 30},  {15.439F, 10}, {19.458F, 17}, {21.544F, 8},  {28.542F, 43},
+        {28.678F, 32}, {29.227F, 100}, {29.455F, 38}, {30.115F, 28}, {30.519F, 22}, {31.122F, 16},
+        {33.071F, 10}, {34.011F, 2},   {34.141F, 2},  {34.718F, 2},  {37.881F, 3},  {39.681F, 4},
+        {40.137F, 12}, {40.925F, 3},   {42.662F, 2},  {43.405F, 22}, {43.887F, 15}, {45.580F, 2}};
+    IndexKAlpha1Lines(measured, 3);
+    const int rank = LatticeRankOf("Pnma (62)", {5.93, 9.079, 11.473, 90, 90, 90});
     EXPECT_GE(rank, 1);
     EXPECT_LE(rank, 3);
 }
