@@ -45,17 +45,10 @@ struct Sums {
     std::vector<double> W;
 };
 
-void TakeScatter(SizeStrainFit& fit, const PolynomialFit& line)
-{
-    fit.WeightedSumSq = line.WeightedSumSq;
-    fit.Freedom = line.Points - line.FreeTerms;
-}
-
 /// The least squares of the chosen model, with its fall-backs: a line through the origin, then a horizontal one.
 void FitLine(SizeStrainFit& fit, const Sums& sums)
 {
-    fit.Intercept = fit.Slope = fit.InterceptEsd = fit.SlopeEsd = fit.FitEsd = fit.WeightedSumSq = 0;
-    fit.Freedom = 0;
+    fit.Intercept = fit.Slope = fit.InterceptEsd = fit.SlopeEsd = fit.FitEsd = 0;
     fit.Correlation = 1;
     fit.Fitted = int(sums.X.size());
     const auto [xLow, xHigh] = std::ranges::minmax(sums.X.empty() ? std::vector<double>{0} : sums.X);
@@ -70,7 +63,6 @@ void FitLine(SizeStrainFit& fit, const Sums& sums)
             fit.Slope = line->Coefficients[1];
             fit.InterceptEsd = std::sqrt(line->Variance(0, 0));
             fit.SlopeEsd = std::sqrt(line->Variance(1, 1));
-            TakeScatter(fit, *line);
             return;
         }
     }
@@ -79,14 +71,12 @@ void FitLine(SizeStrainFit& fit, const Sums& sums)
         if (const auto line = FitWeightedPolynomial(sums.X, sums.Y, sums.W, 1, throughOrigin)) {
             fit.Slope = line->Coefficients[1];
             fit.SlopeEsd = std::sqrt(line->Variance(1, 1));
-            TakeScatter(fit, *line);
             return;
         }
     }
     if (const auto level = FitWeightedPolynomial(sums.X, sums.Y, sums.W, 0)) {
         fit.Intercept = level->Coefficients[0];
         fit.InterceptEsd = std::sqrt(level->Variance(0, 0));
-        TakeScatter(fit, *level);
     }
 }
 
@@ -261,15 +251,6 @@ QString NoLineWarning(const SizeStrainFit& fit)
     return fit.HasLine() ? QString() : GetResText(Str::NoSizeLineFitted);
 }
 
-/// Points that lie farther from the line than their ESDs allow: the line's ESDs, which rest on those alone, are then
-/// too small, and the points follow no straight line, as those of two phases or of a wrong instrument's width do not.
-QString ScatterWarning(const SizeStrainFit& fit)
-{
-    if (fit.Freedom <= 0 || fit.WeightedSumSq <= ScatterBound(fit.Freedom))
-        return {};
-    return ResTextSub(Str::SizePointsScatter, FormatNum(std::sqrt(fit.WeightedSumSq / fit.Freedom), 1));
-}
-
 /// A line of size and strain from one point: the fall-back of a level line gives a size, and a strain of 0 that no
 /// line fitted.
 QString OneLineWarning(const SizeStrainFit& fit)
@@ -368,9 +349,8 @@ SizeStrainFit FitSizeStrain()
         break;
     }
     SetTexts(fit);
-    for (const QString& warning :
-         {NoLineWarning(fit), OneLineWarning(fit), ScatterWarning(fit), NegativeSizeWarning(fit),
-          ForeignLinesWarning(fit), StrongLinesWarning(fit), NoInstrumentWidthWarning(fit)})
+    for (const QString& warning : {NoLineWarning(fit), OneLineWarning(fit), NegativeSizeWarning(fit),
+                                   ForeignLinesWarning(fit), StrongLinesWarning(fit), NoInstrumentWidthWarning(fit)})
         fit.Warning += (fit.Warning.isEmpty() || warning.isEmpty() ? "" : " ") + warning;
     return fit;
 }

@@ -33,10 +33,6 @@ struct SizeStrainFit {
     double Correlation = 1;
     double FitEsd = 0; // of the used points about the line, radians
     int Fitted = 0;    // points in the weighted sums
-    /// Of the residuals of the points in the sums, each over its variance, and those points beyond the line's terms:
-    /// whether the points lie on the line within their ESDs.
-    double WeightedSumSq = 0;
-    int Freedom = 0;
 
     bool HasPoints() const { return XMax > 0; }
     bool HasLine() const { return Intercept != 0 || Slope != 0; }
@@ -49,9 +45,9 @@ struct SizeStrainFit {
     QString EsdText;
     QString CorrelationText;
     QString PhaseText;
-    // What makes the result doubtful: no line at all, one line alone for size and strain, points that scatter about
-    // the line beyond their ESDs, a size below 0, strong lines that are all left out, points at no line of the phase,
-    // or points where the instrument's curve gives no width. Empty when there is nothing to say.
+    // What makes the result doubtful: no line at all, one line alone for size and strain, a size below 0, strong lines
+    // that are all left out, points at no line of the phase, or points where the instrument's curve gives no width.
+    // Empty when there is nothing to say.
     QString Warning;
 };
 

@@ -71,7 +71,6 @@ constexpr ResText NoteLabel{837, "NOTE: "};
 constexpr ResText CellDataGraphing{854, "Cell Data Graphing"};
 
 constexpr ResText NoSizeLineFitted{88800, "No Line Fitted: No Point Is Broader Than the Instrument\'s FWHM with an ESD of Its Width - the Size and Strain of 0 Are No Result!"};
-constexpr ResText SizePointsScatter{88801, "Points Lie %1 Times Farther from the Line Than Their ESDs Allow - Not One Straight Line, the ESDs of Size and Strain Too Small: Check Phases and Instrument FWHM!"};
 
 constexpr ResText NoTiltEsd{88802, "No Tilt\'s Peak Position Has an ESD: Each Strain Weighs 1, the Stress\'s ESD Rests on No Measurement - Fit the Peaks Again!"};
 constexpr ResText TiltsWithoutEsd{88803, "%1: No ESD of the Peak Position (?) - Weighing 1 Beside the Others, Their Strains Count for Nothing in the Stress Line: Fit Their Peaks Again!"};

@@ -153,8 +153,7 @@ TEST(SizeStrain, SaysWhenItsLineIsNoCrystals)
 {
     // The widths of 500 Å and 0.1 %, with the instrument's FWHM that they were broadened by and others: a constant
     // one as large as the first width takes the low-angle broadening away, and leaves a size below 0. A strain below
-    // 0, from widths that fall with the angle, is what a constant instrument's width leaves on many sound patterns;
-    // these, known to 0.001°, lie on no line.
+    // 0, from widths that fall with the angle, is what a constant instrument's width leaves on many sound patterns.
     struct Case {
         const char* Name;
         float Instrument; // degrees
@@ -168,7 +167,7 @@ TEST(SizeStrain, SaysWhenItsLineIsNoCrystals)
         {"instrument too wide", 0.245F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, "Intercept -"},
         // An intercept 2.4 ESDs below 0: crystals too large for their size to broaden, within the widths' errors.
         {"a little too wide", 0.235F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, {}},
-        {"widths that fall", 0.1F, {0.4120F, 0.3312F, 0.2850F, 0.2470F}, "Points Lie 17.6 Times"},
+        {"widths that fall", 0.1F, {0.4120F, 0.3312F, 0.2850F, 0.2470F}, {}},
     };
     for (const Case& c : cases) {
         LoadBroadenedProfiles();
@@ -181,29 +180,6 @@ TEST(SizeStrain, SaysWhenItsLineIsNoCrystals)
         else
             EXPECT_TRUE(fit.Warning.startsWith(c.Warning)) << c.Name << ": " << fit.Warning.toStdString();
     }
-}
-
-TEST(SizeStrain, SaysWhenItsPointsScatterBeyondTheirEsds)
-{
-    // Widths that do not broaden as one phase's do: with ESDs of 0.001° they lie far from any line, whose ESDs of size
-    // and strain are then too small; with ESDs of 0.1° the same scatter is what their errors allow.
-    struct Case {
-        std::vector<float> Widths;
-        float Variance;
-        bool Warned;
-    };
-    const std::vector<float> sound{0.2470F, 0.2850F, 0.3312F, 0.4120F};
-    const std::vector<float> mixed{0.2470F, 0.3850F, 0.2312F, 0.4120F};
-    for (const Case& c : {Case{sound, 1e-6F, false}, Case{mixed, 1e-6F, true}, Case{mixed, 1e-2F, false}}) {
-        LoadBroadenedProfiles(c.Variance);
-        CalibSet.OutlierFactor = 6; // none rejected
-        for (int i = 1; i <= FitCount(); ++i)
-            FitProfile[i].Fwhm = c.Widths.at(std::size_t(i - 1));
-        const SizeStrainFit fit = FitSizeStrain();
-        ASSERT_EQ(fit.Fitted, 4);
-        EXPECT_EQ(fit.Warning.startsWith("Points Lie "), c.Warned) << fit.Warning.toStdString();
-    }
-    CalibSet.OutlierFactor = 2;
 }
 
 TEST(SizeStrain, SaysWhenOneLineAloneGivesSizeAndStrain)
