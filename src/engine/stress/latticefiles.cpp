@@ -376,10 +376,16 @@ void Xfer(Codec& c, LatticeRec& s)
 {
     c.I16(s.CellType, s.UseInternal, s.HideEsd, s.HigherOrders).Pad(4);
     c.F32(s.StdD, s.StdObs, s.StdVar, s.ErrWindow, s.Alpha, s.Beta, s.Gamma).Record(s.Rows);
-    if (c.Reading() && (s.CellType < 0 || s.CellType > 5))
+    if (c.Reading())
+        ClampLatticeSet(s);
+}
+
+void ClampLatticeSet(LatticeRec& s)
+{
+    if (s.CellType < 0 || s.CellType > 5)
         s.CellType = 0;
     // A window that the window could not be set to, as 0 from an older file, would match no peak to any row.
-    if (c.Reading() && !(s.ErrWindow >= 0.1F && s.ErrWindow <= 5))
+    if (!(s.ErrWindow >= 0.1F && s.ErrWindow <= 5))
         s.ErrWindow = 1;
 }
 

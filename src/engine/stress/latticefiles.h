@@ -15,6 +15,9 @@ void Xfer(Codec& c, LatticeRowRec& row);
 /// The 316 bytes of the record.
 void Xfer(Codec& c, LatticeRec& lattice);
 
+/// A cell type or an error window that the window cannot be set to becomes its default: cubic and 1 degree.
+void ClampLatticeSet(LatticeRec& lattice);
+
 /// Takes the record, then finds its rows' peaks in the current pattern again.
 bool ReadLatticePreset(const QString& path);
 bool WriteLatticePreset(const QString& path);

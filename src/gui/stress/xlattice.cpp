@@ -98,10 +98,7 @@ public:
     xLattice() : ToolWindow(WindowId::xLattice, Str::LatticeTitle, Place)
     {
         LogsLaunch();
-        if (LatticeSet.ErrWindow < 0.1F || LatticeSet.ErrWindow > 5)
-            LatticeSet.ErrWindow = 1;
-        if (LatticeSet.CellType < 0 || LatticeSet.CellType > 5)
-            LatticeSet.CellType = 0;
+        ClampLatticeSet(LatticeSet);
         Rebuild();
         const Presets presets("fList", {"p6c", Str::NewLatticeCalculation, ReadPreset, WriteLatticePreset});
         m_presets = presets.Box;
