@@ -20,6 +20,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <unistd.h>
 
 namespace kelo {
@@ -131,6 +132,15 @@ TEST(Listing, TheFilterGoesByNameDateAndSize)
     OpenOptions.ListSinceMode = ListSince::Yesterday;
     EXPECT_EQ(Listed(), "a.xy B.xy e.xy");
     OpenOptions.ListTrimMode = ListTrim::DateRange;
+    // A typed last date takes in the whole of its day: a file measured that afternoon is listed.
+    SetDate(Scratch("dolomite.xy"), QDateTime(QDate(2020, 5, 5), QTime(15, 30)));
+    for (const auto& [first, last, names] : {std::tuple{QDate(2020, 5, 5), QDate(2020, 5, 5), "dolomite.xy"},
+                                             {QDate(2020, 5, 6), QDate(), "a.xy B.xy e.xy"},
+                                             {QDate(), QDate(2020, 5, 4), ""}}) {
+        OpenOptions.ListDateRange = {first.startOfDay(), last.startOfDay()};
+        EXPECT_EQ(Listed(), names) << first.toString().toStdString() << " to " << last.toString().toStdString();
+    }
+    OpenOptions.ListDateRange[0] = {};
     OpenOptions.ListDateRange[1] = QDate(2020, 1, 1).startOfDay();
     EXPECT_EQ(OpenListCaption(ListPatternFiles(AddSlash(Scratch()), All)),
               "0 Files Sorted on File Name (File Filter ON) ");

@@ -16,9 +16,12 @@ bool InNameRange(const QString& name)
     return against(OpenOptions.ListNameRange[0]) >= 0 && against(OpenOptions.ListNameRange[1]) <= 0;
 }
 
+/// A last date typed without a time of day takes in the whole of that day.
 bool Between(const QDateTime& date, const QDateTime& first, const QDateTime& last)
 {
-    return (!first.isValid() || date >= first) && (!last.isValid() || date <= last);
+    const bool wholeDay = last.isValid() && last.time() == QTime(0, 0);
+    return (!first.isValid() || date >= first) &&
+           (!last.isValid() || (wholeDay ? date < last.addDays(1) : date <= last));
 }
 
 bool InDateRange(const QDateTime& date)
