@@ -140,9 +140,18 @@ std::vector<double> ExpandCovariance(const WPFState& state, const std::vector<do
     return c;
 }
 
+/// The state's model with the upper limit that was set: the limit of a round of a growing range is the round's own.
+WPFModel ModelAsSet(const WPFState& state)
+{
+    WPFModel model = state.Model;
+    if (state.SetTo2T > 0)
+        model.Global.To2T = state.SetTo2T;
+    return model;
+}
+
 WPFStep StepOf(const WPFState& state, std::vector<double> shifts, std::vector<double> variances)
 {
-    return {state.Model,       state.Numbering,      state.Round,        state.Value,
+    return {ModelAsSet(state), state.Numbering,      state.Round,        state.Value,
             std::move(shifts), std::move(variances), state.CurrentRound, state.LastRound};
 }
 
@@ -330,6 +339,7 @@ void Refinement::Start()
     if (RaiseNarrowWidths(m_state.Model, SpanOf(m_state.Data)))
         m_state.Log << GetResText(Str::WidthsRaisedToStep);
     Prepare(m_state);
+    m_state.SetTo2T = m_state.Model.Global.To2T;
     if (m_options.Stepped)
         m_options.Stepped(StepOf(m_state, {}, {}));
 }
@@ -350,7 +360,8 @@ Refinement::Next Refinement::BeginRound()
             m_result.End = WPFEnd::NoParameters;
         return Next::End;
     }
-    // The fitted range grows by its step with every round after the second, up to the usable limit.
+    // The fitted range grows by its step with every round after the second, up to the usable limit; the model that
+    // leaves the refinement keeps the limit as set.
     WPFGlobalRec& g = state.Model.Global;
     if (g.RangeStep > 1 && state.CurrentRound > m_startRound && state.CurrentRound > 2) {
         g.To2T = std::min(g.To2T + g.RangeStep, UpperLimit2T(state.Model, SpanOf(state.Data)));
@@ -540,7 +551,7 @@ void Refinement::TakeStep(std::vector<double> applied)
     if (m_options.Accepted) {
         WPFSynthesis shown;
         Publish(state, shown, FullSynthesis(state));
-        m_options.Accepted(state.Model, shown);
+        m_options.Accepted(ModelAsSet(state), shown);
     }
 }
 
@@ -622,7 +633,7 @@ WPFResult Refinement::Close()
     if (result.End != WPFEnd::Failed)
         Publish(state, result.Pattern, FullSynthesis(state));
     result.Pattern.Agreement.Rwp = m_r;
-    result.Model = state.Model;
+    result.Model = ModelAsSet(state);
     // A fit that ended with its figures says which of them to doubt, and its end line says whether they stand.
     if (result.End == WPFEnd::Converged || result.End == WPFEnd::Halted) {
         result.Doubts =

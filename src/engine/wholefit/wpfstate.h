@@ -93,6 +93,7 @@ struct WPFState {
     int Last = 0;
     int FitTo = 0;        // the last point with lines: that of To2T, below Last while the range grows per round
     float RoundLimit = 0; // degrees: where a range that grows per round ends, as it stood at the start
+    float SetTo2T = 0;    // degrees: the model's upper limit as set, which the rounds of a growing range keep
     int Stride = 1;
     bool Stopped = false;
     QStringList Warnings; // for the user: a new phase whose strongest line has no peak

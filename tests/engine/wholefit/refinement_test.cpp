@@ -560,10 +560,21 @@ TEST_F(WholeFitRefinement, ARangeThatGrowsPerRoundFitsItsBackgroundToTheLastRoun
     EXPECT_DOUBLE_EQ(synthesis.Calc[outside], data.Counts[outside]);
     EXPECT_GT(synthesis.Calc[at(47.3)] - synthesis.Background[at(47.3)], 1000) << "the lines up to 50 degrees";
 
-    // Rounds 3 and 4 bring new parameters, and each takes the lines 10 degrees further.
-    const WPFResult result = RefineWholePattern(start, data, {});
-    EXPECT_EQ(result.Model.Global.To2T, 70) << qPrintable(result.Message);
-    EXPECT_LT(std::abs(result.Pattern.Calc[line] - data.Counts[line]), 0.01 * data.Counts[line]);
+    // Rounds 3 and 4 bring new parameters, and each takes the lines 10 degrees further; the model that the steps
+    // and the end hand on keeps its upper limit as set, so that a second refinement grows from there again.
+    std::vector<float> handedOn;
+    WPFOptions watching;
+    watching.Stepped = [&handedOn](const WPFStep& step) { handedOn.push_back(step.Model.Global.To2T); };
+    watching.Accepted = [&handedOn](const WPFModel& model, const WPFSynthesis&) {
+        handedOn.push_back(model.Global.To2T);
+    };
+    const WPFResult result = RefineWholePattern(start, data, watching);
+    EXPECT_LT(std::abs(result.Pattern.Calc[line] - data.Counts[line]), 0.01 * data.Counts[line])
+        << qPrintable(result.Message);
+    EXPECT_EQ(result.Model.Global.To2T, 50);
+    EXPECT_EQ(RoundLimit2T(result.Model, {20, 100, 0.02}), 70);
+    ASSERT_FALSE(handedOn.empty());
+    EXPECT_EQ(std::ranges::count(handedOn, 50.0F), static_cast<std::ptrdiff_t>(handedOn.size()));
 }
 
 TEST_F(WholeFitRefinement, TheIsotropicBOptionPutsTheAtomsBValuesInPlaceOfTheirAnisotropicOnes)
