@@ -284,10 +284,11 @@ QString CifOf(const QString& phase, const QStringList& folders)
 
 /// The mixtures of the table (of its set `--set`) whose phases all have a CIF in the folders and add up to the whole:
 /// each case's weight fractions beside the weighed ones and how its fit ended; per set the RMS error of the weight
-/// fractions and the number of fits that converged.
+/// fractions and the number of fits that converged; how many were skipped and why. Non-zero when none was refined.
 int RefineCases(const QString& table, const QStringList& folders, const Setup& setup)
 {
     QMap<QString, SetFigures> sets;
+    QMap<QString, int> skipped; // cases of the set that were not refined, by why
     ForEachCase(table, [&](const CaseField& field) {
         const QStringList names = field("phases").split(u';', Qt::SkipEmptyParts);
         const QStringList weighed = field("wt_pct").split(u';', Qt::SkipEmptyParts);
@@ -297,10 +298,19 @@ int RefineCases(const QString& table, const QStringList& folders, const Setup& s
             cifs << CifOf(names[i], folders);
             total += weighed.value(i).toDouble();
         }
-        if ((!setup.Set.isEmpty() && field("set") != setup.Set) || names.isEmpty() || names.size() != weighed.size() ||
-            std::abs(total - 100) > 1 ||
-            !std::ranges::all_of(cifs, [](const QString& cif) { return QFileInfo::exists(cif); }))
+        if (!setup.Set.isEmpty() && field("set") != setup.Set)
             return;
+        const QString skip = names.isEmpty() || names.size() != weighed.size()
+                                 ? QStringLiteral("without a weighed amount for each phase")
+                             : std::abs(total - 100) > 1
+                                 ? QStringLiteral("whose weighed amounts do not add up to 100 %")
+                             : !std::ranges::all_of(cifs, [](const QString& cif) { return QFileInfo::exists(cif); })
+                                 ? QStringLiteral("without a CIF for each phase")
+                                 : QString();
+        if (!skip.isEmpty()) {
+            ++skipped[skip];
+            return;
+        }
         double ms = 0;
         const WPFData data = BenchData(setup);
         const WPFResult result = RefineCurrent(data, cifs, setup, ms);
@@ -339,6 +349,13 @@ int RefineCases(const QString& table, const QStringList& folders, const Setup& s
         std::printf("%s: %d phases: %.2f wt%% RMS, at worst %+.2f (%s); %d of %d fits converged, %d doubted\n",
                     qPrintable(set.key()), f.Phases, f.Phases > 0 ? std::sqrt(f.Squares / f.Phases) : 0.0, f.Worst,
                     qPrintable(f.WorstAt), f.Converged, f.Fits, f.Doubted);
+    }
+    for (auto why = skipped.cbegin(); why != skipped.cend(); ++why)
+        std::printf("skipped %d cases %s\n", why.value(), qPrintable(why.key()));
+    if (sets.isEmpty()) {
+        std::fprintf(stderr, "no case%s was refined\n",
+                     setup.Set.isEmpty() ? "" : qPrintable(QStringLiteral(" of set ") + setup.Set));
+        return 1;
     }
     return 0;
 }
