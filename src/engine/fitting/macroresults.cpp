@@ -115,7 +115,10 @@ NumberedList<FitProfileRec> WithNetHeights()
 
 void OutputFitResults(CollectResults collect)
 {
-    switch (DestinationOf(collect)) {
+    const Destination destination = DestinationOf(collect);
+    if (FitProfile.Empty() && destination != Destination::File)
+        return;
+    switch (destination) {
     case Destination::File:
         AppendResults(WithNetHeights());
         break;
@@ -134,7 +137,10 @@ void OutputFitResults(CollectResults collect)
 
 void OutputPaintResults(CollectResults collect)
 {
-    switch (DestinationOf(collect)) {
+    const Destination destination = DestinationOf(collect);
+    if (PaintList.Empty() && destination != Destination::File)
+        return;
+    switch (destination) {
     case Destination::File:
         AppendResults(PaintList);
         break;

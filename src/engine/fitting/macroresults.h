@@ -16,6 +16,7 @@ namespace kelo {
 /// Whether the step collects the results of all its patterns in the results file.
 enum class CollectResults { No, Yes };
 
+/// A pattern with nothing measured still takes its place in the results file, with no items.
 void OutputFitResults(CollectResults collect);
 void OutputPaintResults(CollectResults collect);
 

@@ -213,6 +213,25 @@ TEST(MacroRunner, CollectsTheCharacterizationOfTheFilesOfToday)
     EXPECT_EQ(ListFilesByDate(FileAge::SinceYesterday).size(), 3U);
 }
 
+TEST(MacroRunner, ACharacterizedPatternWithoutPeaksKeepsItsLineInTheResults)
+{
+    WriteSilicon("a.dif");
+    WriteSilicon("far.dif", 4); // its first line is beyond the range
+    SelectFolderMask(PatternFormat::KeloAscii, WorkFolder + "*.dif");
+    QString results;
+    const ScopedHandler window(ShowWindow, [&](WindowId) { return !(results = CharacterizationText()).isEmpty(); });
+
+    RunMacro({"[RANGE] 27.5/29.5", "[10015]", "[10006] 8, 0, 0, 0, 1, 1"});
+    const QStringList lines = results.split('\n');
+    const auto lineOf = [&](const QString& name) {
+        const auto line = std::ranges::find_if(lines, [&](const QString& one) { return one.contains(name); });
+        return line == lines.end() ? QString() : *line;
+    };
+    EXPECT_TRUE(lineOf("[a.dif]").contains("28.4")) << results;
+    ASSERT_FALSE(lineOf("[far.dif]").isEmpty()) << results;
+    EXPECT_TRUE(lineOf("[far.dif]").trimmed().endsWith(':')) << "no figures of another pattern: " << results;
+}
+
 TEST(MacroRunner, TheResultsOfAMacroOfAnotherRunningCopyAreLeftToIt)
 {
     WriteSilicon("a.dif");

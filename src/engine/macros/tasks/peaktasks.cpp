@@ -125,8 +125,7 @@ void CharacterizeByFit(CollectResults collect)
         ResampleBackground();
     MacroOptions.RangeSpec.isEmpty() ? SetupFitPeaks() : FitMacroRanges();
     PatternNote(ProfileFitDoubts());
-    if (HasFits())
-        OutputFitResults(collect);
+    OutputFitResults(collect);
     if (FitCount() > 1)
         ZoomFull();
 }
@@ -137,8 +136,7 @@ void CharacterizeByPaint(CollectResults collect)
     MacroPaintRanges(MacroOptions.RangeSpec);
     if (PaintList.Count() > 1)
         ZoomFull();
-    if (HasPaints())
-        OutputPaintResults(collect);
+    OutputPaintResults(collect);
 }
 
 bool Characterize(const QString& text)
