@@ -352,12 +352,28 @@ void JudgeSlope(QStringList& doubts, int p, double slope, double variance, Slope
     doubts << ResTextSub(Str::CalibrationFalls, PhaseName(p), text(slope) + AddParen(text(Esd(variance))));
 }
 
-/// A weight read off a calibration that no sample can hold.
-void JudgeWeight(QStringList& doubts, int p, const PhaseCalRec& cal)
+/// The largest weight of the phase among the calibration mixtures that its curve was fitted through.
+double RichestMixture(const PhaseCalibration& result)
 {
-    if (IsBeyond(cal.CalWt, Esd(cal.CalWtVar), 0, 1))
-        doubts << ResTextSub(Str::CalibratedOutside, PhaseName(p),
-                             FormatPercent(cal.CalWt) + AddParen(FormatPercent(float(Esd(cal.CalWtVar)))));
+    double richest = 0;
+    for (const CalibPoint& point : result.Points)
+        if (point.Mixture > 0)
+            richest = std::max(richest, point.X);
+    return richest;
+}
+
+/// A weight read off a calibration that no sample can hold or, on a curve that has mixtures, one beyond the richest of
+/// them: the curve is extended past every point that tests it, and nothing says it runs on as it was fitted.
+void JudgeWeight(QStringList& doubts, int p, const PhaseCalRec& cal, const PhaseCalibration* result = nullptr)
+{
+    const QString weight = FormatPercent(cal.CalWt) + AddParen(FormatPercent(float(Esd(cal.CalWtVar))));
+    if (IsBeyond(cal.CalWt, Esd(cal.CalWtVar), 0, 1)) {
+        doubts << ResTextSub(Str::CalibratedOutside, PhaseName(p), weight);
+        return;
+    }
+    const double richest = result ? RichestMixture(*result) : 0;
+    if (richest > 0 && IsBeyond(cal.CalWt, Esd(cal.CalWtVar), -Unbounded, richest))
+        doubts << ResTextSub(Str::BeyondMixtures, PhaseName(p), weight, FormatPercent(float(richest)));
 }
 
 /// A curve that meets each of its mixtures, which nothing then tests, or mixtures that miss it by more than
@@ -390,7 +406,7 @@ void ExternalDoubts(QStringList& doubts, int p, const PhaseCalibration& result)
         return;
     if (BeyondVertex(c, y0))
         doubts << ResTextSub(Str::BeyondCurve, PhaseName(p));
-    JudgeWeight(doubts, p, QuantSetup.PhaseCal.at(p));
+    JudgeWeight(doubts, p, QuantSetup.PhaseCal.at(p), &result);
 }
 
 /// Phases calibrated with mixtures that hold the weights and intensities of other phases at their places, as after
@@ -501,7 +517,7 @@ QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibra
             JudgeSlope(doubts, p, cal.IntSlope, cal.IntSlopeVar, SlopeUnit::Ratio);
             JudgeScatter(doubts, p, phase);
             if (InternalEstimated(p, s))
-                JudgeWeight(doubts, p, cal);
+                JudgeWeight(doubts, p, cal, &phase);
             break;
         }
         case QuantSource::Spiking: {

@@ -61,10 +61,10 @@ int RecordPhase(QuantSource method, int phase);
 bool CalibrationHasOutput(QuantSource method, int phase, const std::vector<PhaseCalibration>& result);
 
 /// What the figures of a calibration say against themselves: a curve that falls as the phase grows, a sample's weight
-/// outside 0 to 1, each beyond DoubtEsds of its ESD, an intensity beyond the reach of the parabola, which is read off
-/// the straight line instead, a curve that passes through each of its mixtures so that nothing tests it, mixtures
-/// that miss it by a tenth of what they plot beyond their counts, and a standard addition without a line, whose 0 is
-/// no result.
+/// outside 0 to 1 or, where it is read off a curve, above the richest of its mixtures, each beyond DoubtEsds of its
+/// ESD, an intensity beyond the reach of the parabola, which is read off the straight line instead, a curve that
+/// passes through each of its mixtures so that nothing tests it, mixtures that miss it by a tenth of what they plot
+/// beyond their counts, and a standard addition without a line, whose 0 is no result.
 /// `result` is that of Calibrate by `method`; empty for a sound calibration.
 QStringList CalibrationDoubts(QuantSource method, const std::vector<PhaseCalibration>& result);
 

@@ -12,6 +12,7 @@ constexpr ResText WeighedWithout{86128, "No weight fraction of [%1]: it lacks fi
 constexpr ResText LinesMissCard{87652, "[%1] Lines Miss What Its Card Foretells by %2: the Card Does Not Describe the Specimen, and Its Weight Is Doubtful - Check Orientation, Absorption and the Card!"};
 constexpr ResText CalibrationFalls{88434, "[%1] Calibration Falls: Slope %2 Below 0 by Over 3 ESDs - Weight Read off It Doubtful: Check Mixtures\' Weights, Intensities and Use!"};
 constexpr ResText CalibratedOutside{88435, "[%1] Calibrated Weight %2 Outside 0-100% by Over 3 ESDs - No Sample Holds It: Check Mixtures and Sample!"};
+constexpr ResText BeyondMixtures{88617, "[%1] Calibrated Weight %2 Beyond Its Richest Mixture (%3) by Over 3 ESDs - Read off the Curve Outside Its Points, Doubtful: Measure a Mixture Richer in It!"};
 constexpr ResText BeyondCurve{88436, "[%1] Sample\'s Intensity Beyond the Parabola\'s Reach - Weight Read off the Line A+B*X Instead, Doubtful!"};
 constexpr ResText CalibrationMeetsEvery{88520, "[%1] Calibration Passes Through Each of Its %2 Mixture(s) - Nothing Tests It, Its ESDs Rest on Counts Alone: Measure More Mixtures!"};
 constexpr ResText MixturesScatter{88521, "[%1] Mixtures Miss the Calibration by %2 Beyond Their Counts - Weights Read off It As Far Off, Their ESDs Too Small: Check Mixtures\' Weights, Intensities and Use!"};

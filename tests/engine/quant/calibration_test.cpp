@@ -248,6 +248,17 @@ TEST(Calibration, SaysWhereItsFiguresCannotBeRight)
          true,
          0,
          true},
+        // Doubtful: a sample's weight read off its curve beyond the richest mixture, where no point tests it; the
+        // same weight within the mixtures' reach is sound.
+        {"beyond the mixtures",
+         External,
+         {{{0, 6000}}, {{0.1F, 1000}}, {{0.2F, 2000}}, {{0.4F, 4000}}},
+         {"[1] Calibrated Weight 60"}},
+        {"within richer mixtures", External, {{{0, 6000}}, {{0.1F, 1000}}, {{0.4F, 4000}}, {{0.7F, 7000}}}, {}},
+        {"internal beyond the mixtures",
+         Internal,
+         {{{0, 8000}, {0.1F, 1000}}, {{0.1F, 2000}, {0.1F, 1000}}, {{0.2F, 4000}, {0.1F, 1000}}},
+         {"[1] Calibrated Weight 40"}},
         {"internal falling",
          Internal,
          {{{0, 3000}, {0.1F, 1000}},
