@@ -27,8 +27,10 @@ void TakeArgument(CommandLine& line, const QString& argument)
         line.Silent = true;
     } else if (word == "/m" || word.startsWith("/m=")) {
         line.RunMacro = true;
-        if (word.contains('='))
-            line.Macro = MacroNumber(word.section('=', 1));
+        if (word.contains('=')) {
+            line.MacroAsked = word.section('=', 1);
+            line.Macro = MacroNumber(line.MacroAsked);
+        }
     } else if (word == "/nol") {
         line.NoReload = true;
     } else if (word == "/w") {

@@ -14,6 +14,7 @@ struct CommandLine {
     bool Silent = false;      ///< "/s": with "/m", batch mode.
     bool RunMacro = false;    ///< "/m": run a task macro at the end of the start-up.
     std::optional<int> Macro; ///< "/m=N", for N from 0 to 99; otherwise the current macro runs.
+    QString MacroAsked;       ///< The text after "/m=", as typed; empty without "=".
     bool NoReload = false;    ///< "/nol": do not load the last file again.
     bool NoHooks = false;     ///< "/w": no menu help in the status line, and no panning with the mouse wheel.
 

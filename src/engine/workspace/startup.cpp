@@ -198,6 +198,9 @@ bool LibraryFits()
 
 void StartupMacro()
 {
+    // A run that nobody watches does not stand in the current macro for one that it was asked for and has no number.
+    if (IsBatchMode() && !Arguments.MacroAsked.isEmpty() && !Arguments.Macro)
+        return ShowMsg(ResTextSub(Str::InvalidMacroNumber, Arguments.MacroAsked));
     MacroIndex = Arguments.Macro.value_or(MacroIndex);
     if (CurMacroExists())
         Command::RunTaskMacro();

@@ -78,14 +78,14 @@ TEST(CommandLine, SwitchesAreWholeArguments)
 {
     const std::pair<QStringList, CommandLine> cases[] = {
         {{"/srv/measure/a.raw", "/work/yes.raw"}, {.Files = {"/srv/measure/a.raw", "/work/yes.raw"}}},
-        {{"/S", "/M=05"}, {.Silent = true, .RunMacro = true, .Macro = 5}},
-        {{"/m=100"}, {.RunMacro = true}},
+        {{"/S", "/M=05"}, {.Silent = true, .RunMacro = true, .Macro = 5, .MacroAsked = "05"}},
+        {{"/m=100"}, {.RunMacro = true, .MacroAsked = "100"}},
         {{"/m"}, {.RunMacro = true}},
-        {{"/m=7b"}, {.RunMacro = true, .Macro = 7}},
-        {{"/m=2.5"}, {.RunMacro = true, .Macro = 2}},
-        {{"/m=3.6"}, {.RunMacro = true, .Macro = 4}},
-        {{"/m=99.5"}, {.RunMacro = true}},
-        {{"/m=-1"}, {.RunMacro = true}},
+        {{"/m=7b"}, {.RunMacro = true, .Macro = 7, .MacroAsked = "7b"}},
+        {{"/m=2.5"}, {.RunMacro = true, .Macro = 2, .MacroAsked = "2.5"}},
+        {{"/m=3.6"}, {.RunMacro = true, .Macro = 4, .MacroAsked = "3.6"}},
+        {{"/m=99.5"}, {.RunMacro = true, .MacroAsked = "99.5"}},
+        {{"/m=-1"}, {.RunMacro = true, .MacroAsked = "-1"}},
         {{"/YES", "/nol", "/w"}, {.AnotherCopy = true, .NoReload = true, .NoHooks = true}},
         {{"a.raw"}, {.Files = {QDir::current().filePath("a.raw")}}},
     };

@@ -128,6 +128,34 @@ TEST(StartUp, RunsTheMacroOfTheCommandLine)
     EXPECT_EQ(ran, 5);
 }
 
+TEST(StartUp, ABatchRunAskedForAMacroWithoutANumberRunsNoneInItsPlace)
+{
+    SaveLines(MacroFileName(5), {"[MACRO]"});
+    const struct {
+        QStringList line;
+        int ran;
+        const char* message;
+    } cases[] = {
+        {{"/s", "/m=100"}, 0, "Invalid Task Macro Number [100] - OK> 0 to 99"},
+        {{"/s", "/m=-2"}, 0, "Invalid Task Macro Number [-2] - OK> 0 to 99"},
+        {{"/s", "/m"}, 5, nullptr},
+        {{"/m=100"}, 5, nullptr},
+    };
+    for (const auto& [line, ran, message] : cases) {
+        MacroIndex = 5;
+        User().Messages.clear();
+        Arguments = ParseCommandLine(line);
+        int runs = 0;
+        const ScopedHandler run(Command::RunTaskMacro, [&] { runs = MacroIndex; });
+        const ScopedHandler open(Command::ReadPatterns, [] {});
+        FinishStartUp();
+        EXPECT_EQ(runs, ran) << line.join(' ').toStdString();
+        if (message) {
+            EXPECT_THAT(User().Messages, testing::Contains(QString(message))) << line.join(' ').toStdString();
+        }
+    }
+}
+
 TEST(SecondInstance, ItsFilesWaitForARunningMacro)
 {
     QStringList opened;
