@@ -73,6 +73,15 @@ CheckBox& Switch(const QString& name, ResText caption, bool& option)
     return Check(name, caption, option).Notifies(Changed::Structure).OnChange(AutoRecalc);
 }
 
+/// A switch of a correction that has no effect while its value is 0: the pattern is calculated again only then.
+CheckBox& SwitchOf(const QString& name, ResText caption, bool& option, const float& value)
+{
+    return Check(name, caption, option).Notifies(Changed::Structure).OnChange([&value] {
+        if (value != 0)
+            AutoRecalc();
+    });
+}
+
 Item OrientationRow(int which)
 {
     std::array<int, 3>& vector = which == 1 ? H().OrientVector1 : H().OrientVector2;
@@ -345,11 +354,12 @@ Item CalcPage()
                         StructureChanged(CurrentStructure);
                 })},
         // The switch's caption ends in a colon: it names the field beside it.
-        Row{Stretch{}, Switch("OTCheck", Str::OverallTemperature, H().OverallBOn),
+        Row{Stretch{}, SwitchOf("OTCheck", Str::OverallTemperature, H().OverallBOn, H().OverallB),
             ResetBy(Value(
                         "txtISB", H().OverallB, [](double v) { return v >= 0 && v <= 100; }, Str::OverallTemperature),
                     [] { H().OverallB = 0; })},
-        Row{Switch("ABCheck", Str::FlatAbsorption, H().AbsorptionCorr), Stretch{}, Item(Str::SpecimenThinness),
+        Row{SwitchOf("ABCheck", Str::FlatAbsorption, H().AbsorptionCorr, H().Thinness), Stretch{},
+            Item(Str::SpecimenThinness),
             ResetBy(Value(
                         "txtTHN", H().Thinness, [](double v) { return v >= 0 && v < 10; }, Str::SpecimenThinness),
                     [] { H().Thinness = 0; })},

@@ -165,6 +165,35 @@ TEST_F(StructureWindow, InstantRecalculationFollowsTheCell)
     EXPECT_EQ(StructurePattern.Lines[1].TwoTheta, larger) << "turned off, an edit leaves the pattern";
 }
 
+TEST_F(StructureWindow, ACorrectionOfNoEffectIsSwitchedWithoutACalculation)
+{
+    CurrentStructure = Silicon();
+    CurrentStructure.Header.OverallB = 0;
+    CurrentStructure.Header.Thinness = 0;
+    ShowWindow(WindowId::xTrace);
+    Click("CalcOK");
+    ASSERT_TRUE(StructSettings.InstantRecalc);
+    Find<QTabWidget>("Tabs").setCurrentIndex(5);
+    Settle();
+    // A narrower range takes effect at the next calculation, which tells whether a switch made one.
+    const int lines = StructurePattern.Lines.Count();
+    const QString to = TextOf("txt2TH(1)");
+    Type("txt2TH(1)", "60");
+    ASSERT_EQ(StructurePattern.Lines.Count(), lines);
+    for (const auto& [check, field] : {std::pair{"OTCheck", "txtISB"}, {"ABCheck", "txtTHN"}}) {
+        Click(check);
+        EXPECT_EQ(StructurePattern.Lines.Count(), lines) << check << " with a value of 0";
+        Type(field, "0.5");
+        EXPECT_EQ(StructurePattern.Lines.Count(), lines) << field << " is taken at the next calculation";
+        Click(check);
+        EXPECT_LT(StructurePattern.Lines.Count(), lines) << check << " with a value recalculates";
+        Type("txt2TH(1)", to);
+        Click("CalcOK");
+        ASSERT_EQ(StructurePattern.Lines.Count(), lines);
+        Type("txt2TH(1)", "60");
+    }
+}
+
 TEST_F(StructureWindow, SimulatesTheLinesAsANewPattern)
 {
     StartWithPatternF();
