@@ -28,6 +28,7 @@ namespace {
 constexpr int MostVariables = 200;
 constexpr int MostPasses = 3;
 constexpr int SettlingIterations = 1000; // of a pass that must settle
+constexpr double TwinDistance = 0.05;    // of the narrower width: profiles nearer than this have met on one peak
 
 QString BusyText()
 {
@@ -79,6 +80,47 @@ void ShowIteration(int group)
     LetEventsRun();
 }
 
+/// Whether the fit left a height undetermined: its deviation larger than the height itself.
+bool HeightUndetermined(const FitProfileRec& profile)
+{
+    const double height = std::max(profile.NetHeight(), 1);
+    return profile.Esd[EsdHeight] > height * height;
+}
+
+/// Two profiles that each moved towards the other and met on one peak, which the fit cannot tell apart: their heights
+/// share the peak's in any proportion, so that neither is known. The weaker goes, and the stronger takes its height.
+/// `anchors` keeps step with the profiles. Returns whether any pair was merged.
+bool MergeTwins(std::vector<float>& anchors)
+{
+    std::vector<int> places;
+    for (int place = 0; place < FitCount(); ++place)
+        if (const FitProfileRec& profile = FitProfile[place + 1];
+            InFitRange(FitSetup, profile) && !profile.Amorphous && profile.Fwhm > 0)
+            places.push_back(place);
+    std::ranges::sort(places, {}, [](int place) { return FitProfile[place + 1].TwoTheta; });
+
+    std::vector<int> gone;
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        FitProfileRec& below = FitProfile[places[i - 1] + 1];
+        FitProfileRec& above = FitProfile[places[i] + 1];
+        if (std::ranges::find(gone, places[i - 1]) != gone.end() ||
+            above.TwoTheta - below.TwoTheta >= TwinDistance * std::min(below.Fwhm, above.Fwhm) ||
+            !HeightUndetermined(below) || !HeightUndetermined(above))
+            continue;
+        const bool keepBelow = below.NetHeight() >= above.NetHeight();
+        FitProfileRec& kept = keepBelow ? below : above;
+        const FitProfileRec& weaker = keepBelow ? above : below;
+        kept.TopCounts += std::max(weaker.NetHeight(), 0);
+        gone.push_back(keepBelow ? places[i] : places[i - 1]);
+    }
+    std::ranges::sort(gone, std::greater());
+    for (const int place : gone) {
+        FitProfile.Remove(place + 1);
+        anchors.erase(anchors.begin() + place);
+    }
+    return !gone.empty();
+}
+
 FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
 {
     const double expectedR = ExpectedR(variables);
@@ -94,12 +136,19 @@ FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
         options.EndWhenSettled = true;
     }
     FitOutcome total;
-    for (int pass = 0; pass < MostPasses; ++pass) {
+    // Twins that a pass leaves are merged once, and the window is fitted again without them.
+    bool merged = false;
+    for (int pass = 0; pass < MostPasses + int(merged); ++pass) {
         options.OneIteration = ShiftDown();
         const FitOutcome outcome = MRQFit(FitSetup, FitProfile.Items(), CurrentFitData(), options);
         total = {outcome.Status, total.Iterations + outcome.Iterations, outcome.Vanished, outcome.Settled};
         if (outcome.Status != FitStatus::Done || outcome.Iterations == 0 || options.OneIteration)
             break;
+        if (!merged && MergeTwins(anchors)) {
+            merged = true;
+            options.Anchors = anchors;
+            continue;
+        }
         if (end == FitEnd::Settled ? outcome.Settled : FitSetup.RValue <= expectedR)
             break;
     }

@@ -56,6 +56,26 @@ TEST(FitProfiles, StartsFromThePeaksOfTheCountsShown)
     EXPECT_NEAR(FitProfile[1].TwoTheta, 30, 0.05);
 }
 
+// Two profiles started on either side of one peak each move halfway to the other and meet on its top, where the fit
+// cannot tell them apart. They end as one profile, whose height is known as well as the counts make it.
+TEST(FitProfiles, ProfilesThatMeetOnOnePeakEndAsOne)
+{
+    for (const auto& [below, above] : {std::pair(29.93F, 30.07F), std::pair(29.9F, 30.1F), std::pair(29.96F, 30.04F)}) {
+        LoadFourPeaks();
+        EraseFits();
+        SetZoomFitRange(28.5F, 31.5F);
+        AddFitProfileThere(below);
+        AddFitProfileThere(above);
+        ASSERT_EQ(FitCount(), 2);
+        EXPECT_EQ(FitProfiles(), FitStatus::Done);
+        const auto starts = ::testing::PrintToString(std::pair(below, above));
+        ASSERT_THAT(FittedPositions(), AreAt({30})) << starts;
+        EXPECT_NEAR(FitProfile[1].NetHeight(), 9000, 300) << starts;
+        EXPECT_GT(FitProfile[1].Esd[EsdHeight], 0) << starts;
+        EXPECT_LT(std::sqrt(FitProfile[1].Esd[EsdHeight]), 0.05 * FitProfile[1].NetHeight()) << starts;
+    }
+}
+
 TEST(FitProfiles, SaysWhichProfilesShrankToNothing)
 {
     LoadFourPeaks();
