@@ -186,8 +186,10 @@ std::optional<Steps> OverStructureList(const QString& name)
         return std::nullopt;
     const QStringList lines = ReadLines(MacroRun.CardList);
     const std::optional<StructureListHead> head = FindStructureListHead(lines);
-    if (!head)
+    if (!head) {
+        ShowMsg(ResTextSub(Str::NoStructureListHead, name));
         return std::nullopt;
+    }
     return [lines = lines.mid(head->Line + 1), head = *head] {
         for (const QString& line : lines) {
             if (!MacroRunning)

@@ -28,6 +28,7 @@ constexpr ResText NoStressFits{86133, "No Peak of the Tilt Scans of [%1] is Fitt
 constexpr ResText PresetNotRead{40173, "Unable to Read [%1]"};
 constexpr ResText OutputIsInput{41221, "Output Would Replace the Pattern File [%1]"};
 constexpr ResText OutputKept{41222, "Existing File Kept [%1]"};
+constexpr ResText NoStructureListHead{88990, "No Column is Headed GCSD# in the First Five Lines of [%1]"};
 constexpr ResText StepLeftUndone{86191, "Task [%1] could not be Done on [%2]"};
 constexpr ResText NoStressLine{86192, "The Tilt Scans of [%1] Give No Stress Line: No Stress to Report"};
 constexpr ResText NoSizeLine{88454, "The Profiles of [%1] Give No Size/Strain Line: No Significant Profile of the Phase Is Broader Than the Instrument\'s FWHM with an Error of Its Width - No Size or Strain to Report"};

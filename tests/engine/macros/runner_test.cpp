@@ -383,10 +383,13 @@ TEST(MacroRunner, AFileStepThatFindsNothingRunsNothingAndOpensTheEditor)
         return true;
     });
     SaveLines(UserFolder + "nameless.lst", {"no pattern file"});
-    for (const auto& [step, reason] : {std::pair{"[10017] none.lst", "Can't Find [none.lst]"},
-                                       {"[10017] nameless.lst", "nameless.lst"},
-                                       {"[10079] none.who", "Can't Find [none.who]"},
-                                       {"[10140] none.lst", "Can't Find [none.lst]"}}) {
+    SaveLines(UserFolder + "headless.txt", {"Phase ID     Number", "first            1"});
+    for (const auto& [step, reason] :
+         {std::pair{"[10017] none.lst", "Can't Find [none.lst]"},
+          {"[10017] nameless.lst", "nameless.lst"},
+          {"[10079] none.who", "Can't Find [none.who]"},
+          {"[10140] none.lst", "Can't Find [none.lst]"},
+          {"[10140] headless.txt", "Headed GCSD# in the First Five Lines of [headless.txt]"}}) {
         shown.clear();
         RunMacro({step, "[10200] never"});
         EXPECT_TRUE(User().LastMessage().contains(reason)) << step << ": " << User().LastMessage();
