@@ -112,8 +112,7 @@ private:
         tabs->addTab(Str::Export);
         tabs->setCurrentIndex(Shown());
         connect(tabs, &QTabBar::currentChanged, [this](int tab) {
-            if (QWidget* typing = focusWidget()) // What it holds belongs to the definition that is being left.
-                typing->clearFocus();
+            StoreTypedValue(); // what a field holds belongs to the definition that is being left
             m_editor.Show(AsciiDirection(tab));
             RefreshControls(this);
         });
@@ -143,7 +142,12 @@ private:
             IconButton("KillOK", "erase", [this] { m_editor.Remove(); })
                 .Tip(Str::RemoveDefinitionTip)
                 .EnabledIf(isSaved),
-            IconButton("HomeOK", "home", [this] { m_editor.Reset(); }).Tip(Str::DefaultDefinitionTip),
+            IconButton("HomeOK", "home",
+                       [this] {
+                           StoreTypedValue();
+                           m_editor.Reset();
+                       })
+                .Tip(Str::DefaultDefinitionTip),
             Divider(),
             Str::AsciiExtension,
             extension,

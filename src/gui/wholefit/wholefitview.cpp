@@ -37,7 +37,6 @@
 #include "platform/numbertext.h"
 #include "platform/paths.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
 namespace kelo {
@@ -589,12 +588,6 @@ NumberField& RoundField(const QString& name, const std::function<int()>& get, co
         .Spin(1)
         .Width(2)
         .Tip(Str::RoundTip);
-}
-
-void StoreTypedValue()
-{
-    if (QWidget* typing = QApplication::focusWidget())
-        typing->clearFocus();
 }
 
 void OnDoubleClick(NumberField& field, const std::function<void()>& action)

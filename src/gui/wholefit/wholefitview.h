@@ -209,9 +209,6 @@ struct ParamFields {
     NumberField& Round;
 };
 using ParamRef = std::function<WPFParamRec*()>;
-/// A field that stores what is typed in it when it is left does so now, for the phase or atom that it shows: before a
-/// control that takes no focus, such as a step button or a scroll bar, puts another in its place.
-void StoreTypedValue();
 /// Runs `action` when the field is double-clicked.
 void OnDoubleClick(NumberField& field, const std::function<void()>& action);
 /// A double click writes the default into the field, which takes it as a typed number, within its limits.

@@ -89,6 +89,20 @@ TEST(AsciiDialog, AnEditOfTheDefaultFileIsWrittenAlsoWhenTheOtherTabIsShownAtClo
     EXPECT_EQ(Saved(DefFileName("aff")).DataCol, 20);
 }
 
+TEST(AsciiDialog, AValueTypedAndNotYetLeftBelongsToTheDefinitionItWasTypedFor)
+{
+    InDialog([] {
+        TypeAndStay("DataCols", "20");
+        Find<QTabBar>("Tabs").setCurrentIndex(AsciiExport);
+        EXPECT_EQ(TextOf("DataCols"), "10") << "the export definition's";
+        TypeAndStay("DataCols", "30");
+        Click("HomeOK");
+        EXPECT_EQ(TextOf("DataCols"), "10") << "the default definition's";
+    });
+    EXPECT_EQ(AsciiDefs[AsciiImport].DataCol, 20);
+    EXPECT_EQ(AsciiDefs[AsciiExport].DataCol, 10);
+}
+
 TEST(AsciiDialog, ANamedDefinitionIsWrittenOnlyBySave)
 {
     InDialog([] {

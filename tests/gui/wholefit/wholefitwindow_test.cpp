@@ -1157,17 +1157,6 @@ TEST(xWhole, TheAtomRowsScrollAndTheGroupButtonsFlagAndSpinWhatMayBeRefined)
     Shoot("xWhole-atom-commands");
 }
 
-/// Types into a field and stays in it, as a user does who clicks next on a control that takes no focus.
-void TypeAndStay(const QString& name, const QString& text)
-{
-    QWidget& field = Find<QWidget>(name);
-    QApplication::setActiveWindow(field.window());
-    field.setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), text);
-    Settle();
-}
-
 TEST(xWhole, AValueTypedForAnAtomStaysWithItWhenAnotherAtomOrPhaseTakesItsRow)
 {
     SKIP_WITHOUT_SHARED_DATA();

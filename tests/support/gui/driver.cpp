@@ -116,7 +116,7 @@ void RightClick(const QString& name)
     ClickWith(name, Qt::RightButton, {});
 }
 
-void Type(const QString& name, const QString& text)
+void TypeAndStay(const QString& name, const QString& text)
 {
     QWidget& field = Reach(name);
     Focus(field);
@@ -124,7 +124,13 @@ void Type(const QString& name, const QString& text)
     if (text.isEmpty())
         QTest::keyClick(&field, Qt::Key_Backspace);
     QTest::keyClicks(&field, text);
-    field.clearFocus();
+    Settle();
+}
+
+void Type(const QString& name, const QString& text)
+{
+    TypeAndStay(name, text);
+    Reach(name).clearFocus();
     Settle();
 }
 

@@ -29,6 +29,8 @@ void Click(const QString& name, Qt::KeyboardModifiers modifiers = {});
 void RightClick(const QString& name);
 /// Replaces the text of a field, and leaves it.
 void Type(const QString& name, const QString& text);
+/// Replaces the text of a field and stays in it, as a user does who clicks next on a control that takes no focus.
+void TypeAndStay(const QString& name, const QString& text);
 /// Picks the entry with that text in a drop-down or plain list.
 void Pick(const QString& name, const QString& entry);
 /// Chooses the entry `row` of a drop-down list with the mouse: a click opens it, a click on the entry picks it.

@@ -375,6 +375,12 @@ void LabelField::mouseDoubleClickEvent(QMouseEvent* event)
         mousePressEvent(event);
 }
 
+void StoreTypedValue()
+{
+    if (QWidget* typing = QApplication::focusWidget())
+        typing->clearFocus();
+}
+
 NumberField& Number(const QString& name, Bound<double> value)
 {
     return *new NumberField(name, std::move(value));

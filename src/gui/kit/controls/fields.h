@@ -197,4 +197,8 @@ TextField& TextBox(const QString& name, Bound<QString> value);
 MemoField& Memo(const QString& name, Bound<QString> value);
 LabelField& Label(const QString& name, LiveText text);
 
+/// A field that stores what is typed in it when it is left does so now, for the row that it shows: before a control
+/// that takes no focus, such as a step button, a scroll bar or a drop, puts another row in its place.
+void StoreTypedValue();
+
 } // namespace kelo

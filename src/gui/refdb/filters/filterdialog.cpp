@@ -60,8 +60,7 @@ PushButton& FilterDialog::QuitButton(const QString& name)
 PushButton& FilterDialog::StoreButton(const QString& name, std::function<std::optional<bool>()> store)
 {
     const auto storeAndClose = [this, store = std::move(store)] {
-        if (QWidget* typing = focusWidget())
-            typing->clearFocus(); // A field that stores on leaving does so now.
+        StoreTypedValue();
         if (const std::optional<bool> hasCriterion = store())
             done(*hasCriterion ? Accepted : Rejected);
     };
