@@ -227,10 +227,6 @@ QStringList SizeDoubts(const WPFModel& model, const WPFData& data, const WPFOpti
         if (fit.Size < 0 && model.Global.SizeMode != SizeStrainMode::StrainOnly)
             doubts << ResTextSub(Str::DoubtNegativeSize, PhaseTitle(phase),
                                  "XS" + SizeUnitCaption() + "=" + SizeText(fit, nanometre));
-        // The slope of the line is four times the strain, a spread of the spacings that cannot be below zero.
-        if (model.Global.SizeMode != SizeStrainMode::SizeOnly &&
-            IsBeyond(fit.Strain, fit.StrainEsd, 0, std::numeric_limits<double>::infinity()))
-            doubts << ResTextSub(Str::DoubtNegativeStrain, PhaseTitle(phase), "ST(%)=" + StrainText(fit));
     }
     return doubts;
 }

@@ -69,10 +69,8 @@ SizeStrainResult SizeStrainFit(const WPFModel& model, const WPFData& data, int p
 /// The doubts on the crystallite sizes of the phases of a finished fit, by the model's analysis: an intercept of the
 /// line below zero by more than three of its ESDs, a size that no crystal has, from widths whose breadths grow with
 /// angle faster than any strain makes them, as an instrument's width too large at low angles leaves them. One within
-/// its ESDs of zero is a size too large to tell. A slope below zero by more than three ESDs is a strain that no
-/// crystal has, from breadths that grow with angle slower than a size alone makes them, as an instrument's width too
-/// large at high angles leaves them. Lines of the fit at which the instrument's curve gives no width, whose whole
-/// widths pass for the sample's, make size and strain alike doubtful.
+/// its ESDs of zero is a size too large to tell. Lines of the fit at which the instrument's curve gives no width, whose
+/// whole widths pass for the sample's, make size and strain alike doubtful.
 QStringList SizeDoubts(const WPFModel& model, const WPFData& data, const WPFOptions& options);
 
 /// "250 (12)": the crystallite size with its ESD, ">1000" (">100" in nm) when too large to tell.

@@ -361,28 +361,17 @@ TEST(WholeFitSizeStrain, AFitDoubtsASizeBelowZero)
     EXPECT_TRUE(fit.Message.endsWith(", but Its Figures Are Doubtful")) << qPrintable(fit.Message);
 }
 
-TEST(WholeFitSizeStrain, AFitDoubtsAStrainBelowZero)
+TEST(WholeFitSizeStrain, AStrainBelowZeroIsNotDoubted)
 {
-    // Widths that fall from 0.36 to 0.22 degrees, and so grow with angle slower than a size alone makes them: their
-    // breadths times cos(theta) fall, and the line of the breadths falls with them.
+    // Widths that fall from 0.36 to 0.22 degrees give a line that falls, a strain below zero, as an instrument's
+    // constant width too large at high angles leaves sound fits of well-grown crystals: no doubt for it.
     WPFModel model = CubicLinesModel("Falling", -0.1F, 0);
     SetParam(model.Phases[0].Rec.FWHMParam[0], 0.4F);
     const WPFData data = FlatCounts();
     model.Global.SizeMode = SizeStrainMode::SizeAndStrain;
-    ASSERT_LT(SizeStrainFit(model, data, 0).Strain, 0);
-    const QStringList doubts = SizeDoubts(model, data, {});
-    ASSERT_EQ(doubts.size(), 1);
-    EXPECT_TRUE(doubts[0].startsWith("[Falling] Microstrain Below Zero, ST(%)=-")) << qPrintable(doubts[0]);
-    // The size alone has no strain to doubt, and the strain alone, its line through the origin, none below zero.
-    for (const SizeStrainMode mode : {SizeStrainMode::SizeOnly, SizeStrainMode::StrainOnly}) {
-        model.Global.SizeMode = mode;
-        EXPECT_TRUE(SizeDoubts(model, data, {}).isEmpty()) << int(mode);
-    }
-    // Widths that grow as size and strain make them have no doubt.
-    model.Global.SizeMode = SizeStrainMode::SizeAndStrain;
-    SetParam(model.Phases[0].Rec.FWHMParam[0], 0.1F);
-    SetParam(model.Phases[0].Rec.FWHMParam[1], 0.1F);
-    EXPECT_TRUE(SizeDoubts(model, data, {}).isEmpty()) << qPrintable(SizeStrainText(model, data, 0));
+    const SizeStrainResult fit = SizeStrainFit(model, data, 0);
+    ASSERT_LT(fit.Strain + 3 * fit.StrainEsd, 0) << qPrintable(SizeStrainText(model, data, 0));
+    EXPECT_TRUE(SizeDoubts(model, data, {}).isEmpty()) << qPrintable(SizeDoubts(model, data, {}).join('\n'));
 }
 
 TEST(WholeFitSizeStrain, AFitDoubtsLinesWhereTheCurveGivesNoWidth)
