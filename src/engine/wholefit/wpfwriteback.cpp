@@ -3,6 +3,7 @@
 
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wpfstate.h"
+#include "numlib/cell/metric.h"
 #include "numlib/maths/scalar.h"
 
 #include <cmath>
@@ -266,6 +267,8 @@ void WriteBack(WPFState& state, const std::vector<double>* covariance)
             CellFromMetric(metric, variances, phase.Model.Cell.CrystalSystem, phase.Model.Cell.LaueCode);
         if (phase.Rec.AtomCount > 0 && phase.Model.Header.ThermalKind == ThermalKind::Beta)
             RescaleAnisoTerms(model, phase.Rec, PhaseMetric(phase.Rec, phase.Model.Cell.CrystalSystem), metric);
+        CellRec before = phase.Model.Cell;
+        CalcVolume(before);
         for (int i = 0; i < 3; ++i) {
             phase.Rec.CellLengths[i].Value = static_cast<float>(cell.Lengths[i]);
             phase.Rec.CellAngles[i].Value = static_cast<float>(cell.Angles[i]);
@@ -277,6 +280,11 @@ void WriteBack(WPFState& state, const std::vector<double>* covariance)
             phase.Model.Cell.Esd[i] = static_cast<float>(std::sqrt(cell.Variance[i]));
             phase.Model.Cell.Esd[3 + i] = static_cast<float>(std::sqrt(cell.Variance[3 + i]));
         }
+        // The same contents in the refined cell: the density of the phase, and with it the specimen's density and
+        // absorption, follow its volume, as the reports' Dx does.
+        CalcVolume(phase.Model.Cell);
+        if (before.Volume > 0 && phase.Model.Cell.Volume > 0)
+            phase.Model.Header.Density *= static_cast<float>(before.Volume / phase.Model.Cell.Volume);
     }
 }
 

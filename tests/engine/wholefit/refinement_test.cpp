@@ -156,6 +156,9 @@ TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
     EXPECT_LT(std::sqrt(refined.CellLengths[0].Variance), 1e-4);
     EXPECT_GT(result.Model.Global.GlobalParam[ZeroOffset].Variance, 0);
     EXPECT_NEAR(result.Model.Phases[0].Model.Cell.Lengths[0], refined.CellLengths[0].Value, 1e-6);
+    // The same atoms in the smaller cell weigh more to the cubic centimetre.
+    EXPECT_NEAR(result.Model.Phases[0].Model.Header.Density, 2.329 * std::pow(5.433 / refined.CellLengths[0].Value, 3),
+                1e-5);
     EXPECT_LT(result.Pattern.Agreement.Rwp, 0.05);
     const CellRec handedBack = RefinedCell(result, 0);
     EXPECT_EQ(handedBack.Lengths[0], refined.CellLengths[0].Value);
