@@ -133,9 +133,9 @@ void RescaleAnisoTerms(WPFModel& model, const WPFPhaseRec& phase, const std::arr
     }
 }
 
-/// The tied coordinates, shared sites and constrained B and occupancies of a phase's atoms in the model. `final`: the
-/// values of the final pass, after which a constrained value has no ESD of its own, whatever it had before.
-void ApplyTies(WPFModel& model, const WPFPhaseRec& phase, const PhaseTies& ties, bool final)
+/// The tied coordinates, shared sites and constrained B and occupancies of a phase's atoms in the model. A constrained
+/// B or occupancy has no ESD of its own, whatever it had before, as the fit ends or is stopped.
+void ApplyTies(WPFModel& model, const WPFPhaseRec& phase, const PhaseTies& ties)
 {
     const int n = ties.AtomCount;
     std::vector<std::array<double, 3>> xyz(static_cast<std::size_t>(n + 1));
@@ -172,14 +172,12 @@ void ApplyTies(WPFModel& model, const WPFPhaseRec& phase, const PhaseTies& ties,
         if (ties.BForm[a]) {
             atom.Biso = static_cast<float>(b[a]);
             refine.AtomParam[3].Value = atom.Biso;
-            if (final)
-                atom.BisoEsd = refine.AtomParam[3].Variance = 0;
+            atom.BisoEsd = refine.AtomParam[3].Variance = 0;
         }
         if (ties.OccForm[a]) {
             atom.Occupancy = static_cast<float>(occ[a]);
             refine.AtomParam[4].Value = atom.Occupancy;
-            if (final)
-                atom.OccEsd = refine.AtomParam[4].Variance = 0;
+            atom.OccEsd = refine.AtomParam[4].Variance = 0;
         }
     }
 }
@@ -251,7 +249,7 @@ void WriteBack(WPFState& state, const std::vector<double>* covariance)
     }
     for (const PhaseWork& work : state.Phases)
         if (work.Ties.AtomCount > 0)
-            ApplyTies(model, model.Phases[work.Index].Rec, work.Ties, covariance != nullptr);
+            ApplyTies(model, model.Phases[work.Index].Rec, work.Ties);
     for (const PhaseWork& work : state.Phases) {
         const int first = work.Base + Slot::Metric;
         if (!state.IsActive(first))

@@ -767,6 +767,16 @@ TEST_F(WholeFitRefinement, AnOccupancyEquationKeepsTwoAtomsOfOneSiteAtAFullSiteW
     EXPECT_GT(result.Model.AtomRefine[1].AtomParam[4].Variance, 0);
     EXPECT_EQ(result.Model.AtomRefine[2].AtomParam[4].Variance, 0) << "a constrained value has no ESD of its own";
     EXPECT_EQ(result.Model.Atoms[2].OccEsd, 0);
+    // Nor has it the earlier one when the fit is stopped before its final pass.
+    bool stopped = false;
+    const WPFResult halfway = RefineWholePattern(start, data, {}, [&stopped](const QString& line, double) {
+        stopped = stopped || line.startsWith("Iteration 2 ");
+        return !stopped;
+    });
+    ASSERT_EQ(halfway.End, WPFEnd::Stopped) << halfway.Message.toStdString();
+    EXPECT_NE(halfway.Model.Atoms[2].Occupancy, 0.5F) << "the steps taken are kept";
+    EXPECT_EQ(halfway.Model.AtomRefine[2].AtomParam[4].Variance, 0);
+    EXPECT_EQ(halfway.Model.Atoms[2].OccEsd, 0);
 }
 
 TEST_F(WholeFitRefinement, TheAtomThatSharesASiteTakesTheRefinedCoordinateWithItsESD)
