@@ -691,8 +691,13 @@ double LikelihoodOfTheLines(HitLines& lines, std::size_t k)
 /// while a cell of chance of many reflections meets every line loosely and pays only for its spare reflections: by fm
 /// and F(N) the cell that puts most lines within their errors and leaves the others fell below such cells. A multiple
 /// and its cell are weighed by the rules of multiples, which judge the lines that one explains beyond the other.
+/// A pattern's peaks keep the order of the figures: there the faint peaks of a cell's other reflections are witnesses
+/// too, and by the likelihood alone a cell of another lattice that left a foreign phase's lines went above the right
+/// cell, which met them loosely, in computed patterns with lines of a second card.
 void CellsThatMeetTheirLinesWithinTheirErrorsAbove(const IndexingState& state, std::span<CellRec> hits)
 {
+    if (!state.Faint.empty())
+        return;
     HitLines lines(state, hits);
     std::vector<std::optional<double>> likelihoods(hits.size());
     const auto likelihood = [&](std::size_t k) {
