@@ -77,6 +77,23 @@ void ColorLine(TableRow& row, const PeakRec& peak)
         row.CellColors[column] = PhaseColor(peak.LinePhase);
 }
 
+/// The pattern's own peaks, in list order. A peak of an overlaid scan is another sample's: it takes no line, and among
+/// the rows it would read as a peak of this pattern that no phase explains.
+std::vector<PeakRec> IdentifiedPeaks()
+{
+    std::vector<PeakRec> peaks;
+    std::ranges::copy_if(PeakList, std::back_inserter(peaks), &PeakRec::InCurrentPattern);
+    return peaks;
+}
+
+PeakTabulator IdTabulator(const QString& title, const std::vector<PeakRec>& peaks)
+{
+    PeakTabulator table(title, peaks);
+    for (int row = 1; TableRow & one : table.Result().Rows)
+        one.Key = IdentifiedPeak(row++);
+    return table;
+}
+
 void SetLineCell(TableRow& row, const RefLine& line, const QString& angle)
 {
     const int column = FirstPhaseColumn + line.Ordinal;
@@ -87,7 +104,8 @@ void SetLineCell(TableRow& row, const RefLine& line, const QString& angle)
 
 Table CompactTable(const std::vector<RefLine>& lines, int mostPhases)
 {
-    PeakTabulator table(Str::CompactReport + PeakCountText(true), PeakList.Items());
+    const std::vector<PeakRec> peaks = IdentifiedPeaks();
+    PeakTabulator table = IdTabulator(Str::CompactReport + PeakCountText(true), peaks);
     AddPositionColumns(table);
     AddPercentColumn(table);
     for (int phases = 0; const OverlayRec& overlay : RefOverlay) {
@@ -95,11 +113,12 @@ Table CompactTable(const std::vector<RefLine>& lines, int mostPhases)
             table.Add(
                 OverlayName(overlay), [](const PeakRec&) { return BlankCell; }, Align::Left);
     }
+    std::vector<TableRow>& rows = table.Result().Rows;
     for (const RefLine& line : lines) {
         const QString distance = Format2Theta(line.Distance);
-        if (line.Peak > 0)
-            SetLineCell(table.Result().Rows.at(line.Peak - 1), line,
-                        distance.startsWith('-') ? distance : ' ' + distance);
+        const auto row = std::ranges::find(rows, line.Peak, &TableRow::Key);
+        if (line.Peak > 0 && row != rows.end())
+            SetLineCell(*row, line, distance.startsWith('-') ? distance : ' ' + distance);
     }
     return table.Result();
 }
@@ -133,9 +152,26 @@ TableReport IdPages(const char* tag, Table table)
 
 } // namespace
 
+int IdentifiedPeak(int row)
+{
+    for (int peak = 1; peak <= PeakList.Count(); ++peak) {
+        if (PeakList[peak].InCurrentPattern() && --row == 0)
+            return peak;
+    }
+    return 0;
+}
+
+int IdentifiedRow(int peak)
+{
+    if (!PeakList.Has(peak) || !PeakList[peak].InCurrentPattern())
+        return 0;
+    return int(std::ranges::count_if(PeakList.begin(), PeakList.begin() + peak, &PeakRec::InCurrentPattern));
+}
+
 Table ExtendedIdTable(TableUse use)
 {
-    PeakTabulator table(Str::ExtendedReport + PeakCountText(true), PeakList.Items());
+    const std::vector<PeakRec> peaks = IdentifiedPeaks();
+    PeakTabulator table = IdTabulator(Str::ExtendedReport + PeakCountText(true), peaks);
     AddPositionColumns(table);
     AddIntensityColumn(table);
     const int percent = AddPercentColumn(table);

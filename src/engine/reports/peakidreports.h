@@ -8,6 +8,11 @@
 
 namespace kelo {
 
+/// The reports identify the current pattern's peaks only: the number in the peak list of the peak on a row, 0 for none;
+/// and the row of a peak, 0 for a peak of an overlaid scan.
+int IdentifiedPeak(int row);
+int IdentifiedRow(int peak);
+
 Table ExtendedIdTable(TableUse use = TableUse::List);
 Table CompactIdTable();
 

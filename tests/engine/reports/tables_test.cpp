@@ -159,28 +159,42 @@ TEST(PeakIdTables, APeakLosesItsPhaseWhenTheOverlaysAreCleared)
     EXPECT_EQ(Cells(ExtendedIdTable(), 1), "28.420|3.1379|1000|100.0| | | | | | ");
 }
 
-TEST(PeakIdTables, LeaveThePeaksOfAnOverlaidScanToThatScan)
+TEST(PeakIdTables, IdentifyOnlyThePeaksOfTheCurrentPattern)
 {
     LoadSilicon();
     OverlaySilicon();
     AddOverlaidScan(SiliconScan());
     PatternRecs(2).ScanShift = 0.1F;
-    // The other sample's peak lies nearer the line at 28.44 than the pattern's own.
+    // The other sample's peak lies nearer the line at 28.44 than the pattern's own, and stands between its peaks.
     PeakList = {{.TwoTheta = 28.4F, .Height = 1100, .Background = 100},
-                {.TwoTheta = 28.43F, .Height = 600, .Background = 100, .Tag = 1}};
+                {.TwoTheta = 28.43F, .Height = 2100, .Background = 100, .Tag = 1},
+                {.TwoTheta = 47.28F, .Height = 600, .Background = 100}};
     GraftIndices();
     EXPECT_EQ(PeakList[1].LinePhase, 1);
     EXPECT_EQ(PeakList[2].LinePhase, 0);
-    // Listed at the angle measured in their scan, and without a line.
+    // It has no row: listed, it would read as a peak of this pattern that no phase explains, on this pattern's scale.
     const Table extended = ExtendedIdTable();
+    ASSERT_EQ(extended.RowCount(), 2);
     EXPECT_EQ(Cells(extended, 1), "28.400|3.1401|1000|100.0|Silicon|3.1357|100.0|( 1 1 1)|28.440|0.040");
-    EXPECT_EQ(Cells(extended, 2), "28.430|3.1368|500|50.0| | | | | | ");
-    EXPECT_EQ(Cells(CompactIdTable(), 1), "28.400|3.1401|100.0| 0.040 (100.0%)");
-    EXPECT_EQ(Cells(CompactIdTable(), 2), "28.430|3.1368|50.0| ");
-    EXPECT_EQ(Cells(PeakIdPages().Body, 1), Cells(CompactIdTable(), 1));
+    EXPECT_EQ(extended.Row(2).Cells.at(1), Format2Theta(47.28F));
+    EXPECT_EQ(extended.Row(2).Cells.at(5), "Silicon");
+    const Table compact = CompactIdTable();
+    ASSERT_EQ(compact.RowCount(), 2);
+    EXPECT_EQ(Cells(compact, 1), "28.400|3.1401|100.0| 0.040 (100.0%)");
+    EXPECT_EQ(compact.Row(2).Cells.at(1), Format2Theta(47.28F));
+    EXPECT_TRUE(compact.Row(2).Cells.at(4).startsWith(" 0.020")) << qPrintable(compact.Row(2).Cells.at(4));
+    EXPECT_EQ(Cells(PeakIdPages().Body, 2), Cells(compact, 2));
+    EXPECT_EQ(LineShiftPages().Body.RowCount(), 2);
+    // The rows lead to the peaks behind them, and back.
+    EXPECT_EQ(compact.Row(2).Key, 3);
+    EXPECT_EQ(extended.Row(2).Key, 3);
+    for (const auto& [row, peak] : {std::pair{1, 1}, {2, 3}, {3, 0}})
+        EXPECT_EQ(IdentifiedPeak(row), peak) << row;
+    for (const auto& [peak, row] : {std::pair{1, 1}, {2, 0}, {3, 2}, {4, 0}})
+        EXPECT_EQ(IdentifiedRow(peak), row) << peak;
 
     TrimUngraftedPeaks();
-    EXPECT_EQ(PeakList.Count(), 2);
+    EXPECT_EQ(PeakList.Count(), 3);
 }
 
 TEST(PeakIdTables, KeepALineChosenByHandInXml)

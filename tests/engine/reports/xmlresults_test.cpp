@@ -247,9 +247,13 @@ TEST_F(XmlResultsTest, OnlyThePeakSearchNamesThePeaksScansAndItsPeaksLoadBackToT
     PeakList.Add({.TwoTheta = 60, .Height = 900, .Background = 50, .Tag = 1});
     const int count = PeakList.Count();
     const QRegularExpression scanAttribute(R"(\sp=")");
-    for (const PeakContent content : {PeakContent::IdExtended, PeakContent::IdCompact})
-        ASSERT_TRUE(XmlSavePeaks(Path, content));
-    EXPECT_FALSE(QString(BytesOf(Path)).contains(scanAttribute));
+    // The identifications leave the other scan's peak out, as their lists do.
+    for (const PeakContent content : {PeakContent::IdExtended, PeakContent::IdCompact}) {
+        const QString path = Scratch(QString("id%1.xml").arg(int(content)));
+        ASSERT_TRUE(XmlSavePeaks(path, content));
+        EXPECT_FALSE(QString(BytesOf(path)).contains(scanAttribute));
+        EXPECT_EQ(OpenXmlDocument(path)->Descendants("Peak").size(), size_t(count - 1)) << int(content);
+    }
 
     ASSERT_TRUE(XmlSavePeaks(Path, PeakContent::Search));
     EXPECT_TRUE(QString(BytesOf(Path)).contains(scanAttribute));

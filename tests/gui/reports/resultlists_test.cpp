@@ -14,6 +14,7 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/reports/characterization.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/work/loadedscans.h"
 #include "gui/kit/lists/sidelists.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/services/printing/printers.h"
@@ -105,6 +106,36 @@ TEST_F(ResultLists, APeakThatIsGoneGivesWayToTheLastPeakOrInTheIdReportsToTheFir
         EXPECT_EQ(Find<TableView>("pList").SelectedRow(), row);
         CloseWindow(window);
         PlotState.ViewFrom = 0;
+    }
+}
+
+TEST_F(ResultLists, TheIdReportsListOnlyThePatternsOwnPeaks)
+{
+    OverlaySilicon();
+    Pattern other = GaussianScan({{30.5, 30000}});
+    other.Folder = Scratch() + '/';
+    AddOverlaidScan(other);
+    for (const WindowId window : {WindowId::xPID1, WindowId::xPID2}) {
+        SCOPED_TRACE(int(window));
+        PeakFind(false);
+        OverlayPeaks();
+        ASSERT_EQ(PeakList.Count(), 5);
+        ASSERT_EQ(PeakList[2].Tag, 1);
+        float shown = 0;
+        const ScopedHandler idenPeak(Command::IdenPeak, [&](float angle) { shown = angle; });
+        ASSERT_TRUE(ShowWindow(window));
+        // The other scan's peak, three times the pattern's strongest, has no row and moves none of those after it.
+        ASSERT_EQ(Listed().RowCount(), 4);
+        EXPECT_TRUE(Listed().Row(2).Cells[1].startsWith("33.0")) << qPrintable(Listed().Row(2).Cells[1]);
+        ClickRow("pList", 2);
+        EXPECT_NEAR(shown, 33, 0.01);
+        Press("pList", "Del");
+        EXPECT_EQ(PeakList.Count(), 4);
+        EXPECT_NEAR(PeakList[2].TwoTheta, 30.5, 0.01);
+        EXPECT_NEAR(PeakList[3].TwoTheta, 47.30, 0.01);
+        if (window == WindowId::xPID1)
+            Shoot("xPID1-overlaid");
+        CloseWindow(window);
     }
 }
 

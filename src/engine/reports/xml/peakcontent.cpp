@@ -70,7 +70,8 @@ public:
             m_lines = BuildRefLineList(MostComparedPhases);
     }
 
-    bool Lists(const PeakRec& peak) const { return m_content != PeakContent::Comparison || peak.Tag == 0; }
+    /// The search lists the peaks of every scan; the identifications and the comparison those of the current pattern.
+    bool Lists(const PeakRec& peak) const { return m_content == PeakContent::Search || peak.InCurrentPattern(); }
 
     void Write(XmlNode& element, int number) const
     {

@@ -6,6 +6,7 @@
 #include "engine/reports/page/reportpage.h"
 #include "engine/reports/peakactions.h"
 #include "engine/reports/peakcolumns.h"
+#include "engine/reports/peakidreports.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "gui/kit/lists/tableview.h"
@@ -30,9 +31,21 @@ ListContent PeakRows(std::function<Table()> fill, Changes alsoFollows)
 
 ListContent PeakIdRows(std::function<Table()> fill)
 {
-    ListContent content = PeakRows(std::move(fill), Changed::Overlays);
-    content.FirstWhenGone = true;
-    return content;
+    const auto firstInView = [] {
+        for (int peak = 1; peak <= PeakList.Count(); ++peak) {
+            if (const int row = IdentifiedRow(peak); row > 0 && PeakList[peak].TwoTheta > PlotState.ViewFrom)
+                return row;
+        }
+        return 0;
+    };
+    return {
+        .Fill = std::move(fill),
+        .Follows = ListedValues | Changed::Overlays,
+        .CurrentRow = AtFirst(firstInView),
+        .FirstWhenGone = true,
+        .OnSelect = [](int row) { Command::IdenPeak(PeakList[IdentifiedPeak(row)].TwoTheta); },
+        .OnDelete = [](const QList<int>& rows) { EraseListedPeak(IdentifiedPeak(rows.first())); },
+    };
 }
 
 std::function<int()> AtFirst(std::function<int()> row)

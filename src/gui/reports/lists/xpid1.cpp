@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    PeakRec& SelectedPeak() const { return SelectedOf(PeakList); }
+    PeakRec& SelectedPeak() const { return PeakList[IdentifiedPeak(List().SelectedRow())]; }
 
     std::vector<LineRec> Lines() const { return PeakLineChoices(SelectedPeak()); }
 
