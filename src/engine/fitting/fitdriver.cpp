@@ -8,7 +8,6 @@
 #include "engine/core/quantities/linewidth.h"
 #include "engine/core/status.h"
 #include "engine/fitting/fitresidual.h"
-#include "engine/fitting/fittexts.h"
 #include "engine/fitting/profiles.h"
 #include "engine/fitting/startprofiles.h"
 #include "engine/fitting/strings.h"
@@ -88,16 +87,6 @@ bool HeightUndetermined(const FitProfileRec& profile)
     return profile.Esd[EsdHeight] > height * height;
 }
 
-/// Removes the profiles at these places, counted from 0, and their anchors.
-void RemoveProfiles(std::vector<int> places, std::vector<float>& anchors)
-{
-    std::ranges::sort(places, std::greater());
-    for (const int place : places) {
-        FitProfile.Remove(place + 1);
-        anchors.erase(anchors.begin() + place);
-    }
-}
-
 /// Two profiles that each moved towards the other and met on one peak, which the fit cannot tell apart: their heights
 /// share the peak's in any proportion, so that neither is known. The weaker goes, and the stronger takes its height.
 /// `anchors` keeps step with the profiles. Returns whether any pair was merged.
@@ -124,40 +113,17 @@ bool MergeTwins(std::vector<float>& anchors)
         kept.TopCounts += std::max(weaker.NetHeight(), 0);
         gone.push_back(keepBelow ? places[i] : places[i - 1]);
     }
-    RemoveProfiles(gone, anchors);
-    return !gone.empty();
-}
-
-/// Profiles that shrank to nothing and whose height the counts do not determine, its deviation half the height or more
-/// (the lists show "?"), such as one started on a spike of noise that the fit squeezed to the width of a step: they
-/// carry no line, and their unknown areas would leave every total they join unknown. They go, and their angles join
-/// `dropped`; `anchors` keeps step with the profiles. One matched to a reference line stays, as do all those of a fit
-/// started at the lines of the overlays: that it found nothing says that the line is not there. Returns whether any
-/// went.
-bool DropVanished(const std::vector<int>& vanished, std::vector<float>& anchors, std::vector<float>& dropped)
-{
-    if (FitSetup.FromOverlays)
-        return false;
-    std::vector<int> gone;
-    for (const int place : vanished) {
-        const FitProfileRec& profile = FitProfile[place + 1];
-        if (profile.Phase == 0 && profile.Esd[EsdHeight] > 0 && HeightVariance(profile) == 0) {
-            gone.push_back(place);
-            dropped.push_back(profile.TwoTheta);
-        }
+    std::ranges::sort(gone, std::greater());
+    for (const int place : gone) {
+        FitProfile.Remove(place + 1);
+        anchors.erase(anchors.begin() + place);
     }
-    RemoveProfiles(gone, anchors);
     return !gone.empty();
 }
 
-struct PassesOutcome {
-    FitOutcome Fit;
-    std::vector<float> Dropped{}; // the angles of the profiles that shrank to nothing and went
-};
-
-PassesOutcome RunPasses(int group, FitEnd end, FitReach reach)
+FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
 {
-    double expectedR = ExpectedR(VariablesOfFitRange().Variables);
+    const double expectedR = ExpectedR(variables);
     // Every pass keeps each profile near where this fit found it.
     std::vector<float> anchors;
     for (const FitProfileRec& profile : FitProfile)
@@ -169,37 +135,29 @@ PassesOutcome RunPasses(int group, FitEnd end, FitReach reach)
         options.MostIterations = SettlingIterations;
         options.EndWhenSettled = true;
     }
-    PassesOutcome passes;
-    FitOutcome& total = passes.Fit;
-    // Profiles that a pass leaves shrunk to nothing are dropped once, and twins merged once, and the window is fitted
-    // again without them.
-    bool dropped = false;
+    FitOutcome total;
+    // Twins that a pass leaves are merged once, and the window is fitted again without them.
     bool merged = false;
-    for (int pass = 0; pass < MostPasses + int(dropped) + int(merged); ++pass) {
+    for (int pass = 0; pass < MostPasses + int(merged); ++pass) {
         options.OneIteration = ShiftDown();
         const FitOutcome outcome = MRQFit(FitSetup, FitProfile.Items(), CurrentFitData(), options);
         total = {outcome.Status, total.Iterations + outcome.Iterations, outcome.Vanished, outcome.Settled};
         if (outcome.Status != FitStatus::Done || outcome.Iterations == 0 || options.OneIteration)
             break;
-        bool changed = false;
-        if (!dropped)
-            changed = dropped = DropVanished(outcome.Vanished, anchors, passes.Dropped);
-        if (!merged && MergeTwins(anchors))
-            changed = merged = true;
-        if (changed) {
+        if (!merged && MergeTwins(anchors)) {
+            merged = true;
             options.Anchors = anchors;
-            expectedR = ExpectedR(VariablesOfFitRange().Variables);
             continue;
         }
         if (end == FitEnd::Settled ? outcome.Settled : FitSetup.RValue <= expectedR)
             break;
     }
     if (total.Status == FitStatus::SolverFailed && total.Iterations == 0)
-        return passes;
+        return total;
     if (!options.OneIteration)
         ScaleVariances(expectedR);
     Evaluate();
-    return passes;
+    return total;
 }
 
 void MarkAmorphousProfiles()
@@ -213,21 +171,16 @@ void MarkAmorphousProfiles()
     }
 }
 
-void ReportOutcome(const PassesOutcome& passes, const FitVariables& refined)
+void ReportOutcome(const FitOutcome& outcome, const FitVariables& refined)
 {
-    const FitOutcome& outcome = passes.Fit;
     QString message = ResTextNum(Str::FittingHalted, outcome.Iterations);
     if (outcome.Iterations != 0)
         message += RValueText();
-    // The profiles are numbered as the profile list shows them; the user finds them by their angles.
-    std::vector<float> vanished = passes.Dropped;
-    for (const int place : outcome.Vanished)
-        vanished.push_back(FitProfile[place + 1].TwoTheta);
-    if (!vanished.empty()) {
-        std::ranges::sort(vanished);
+    if (!outcome.Vanished.empty()) {
+        // The profiles are numbered as the profile list shows them; the user finds them by their angles.
         QStringList angles;
-        for (const float angle : vanished)
-            angles << FormatFixed(angle, 3);
+        for (const int place : outcome.Vanished)
+            angles << FormatFixed(FitProfile[place + 1].TwoTheta, 3);
         message += "; " + ResTextSub(Str::ProfilesVanished, angles.join(", "));
     }
     if (const QString doubt = outcome.Iterations != 0 ? FitRangeDoubt() : QString(); !doubt.isEmpty())
@@ -261,13 +214,13 @@ FitStatus Refine(FitBackground background, FitEnd end, FitReach reach)
     FitSetup.FitControl = 0;
     FitSetup.FitKa2 = Ka2Present;
     const int group = AssignFitGroup();
-    const PassesOutcome outcome = RunPasses(group, end, reach);
+    const FitOutcome outcome = RunPasses(group, refined.Variables, end, reach);
     SaveFitGroup(group);
     if (FitCount() > 1)
         MarkAmorphousProfiles();
     ReportOutcome(outcome, refined);
     PublishFits();
-    return outcome.Fit.Status;
+    return outcome.Status;
 }
 
 } // namespace
