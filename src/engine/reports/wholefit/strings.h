@@ -80,9 +80,9 @@ constexpr ResText GeneralMultiplicity{73944, "General Site Multiplicity [M] = %1
 constexpr ResText WyckoffCount{59601, "Wyckoff = %1"};
 constexpr ResText SiteHeading{7103, "Site"};
 constexpr ResText FillWall{40924, "Fill"};
-constexpr ResText IndividualFwhms{73945, "Refine Individual FWHM's of Reflections in This Phase"};
-constexpr ResText IndividualIntensities{73946, "Refine Individual I%'s of Reflections in This Phase"};
-constexpr ResText ExcludeKa2{73947, "Exclude K-alpha2 Peaks from This Phase"};
+constexpr ResText IndividualFwhms{7462, "Refine Individual FWHM's of Reflections in This Phase"};
+constexpr ResText IndividualIntensities{7464, "Refine Individual I%'s of Reflections in This Phase"};
+constexpr ResText ExcludeKa2{7465, "Exclude K-alpha2 Peaks from This Phase"};
 constexpr ResText BondsHeader{48008, "Bond Distances and Angles of Near Coordination:"};
 constexpr ResText ReflectionsHeading{7025, "%1 Reflections in %2 degs >= %3 (m = multiplicity):"};
 constexpr ResText MergedHeading{7026, "%1 Merged Lines in %2 degs >= %3 (m = merged line):"};
