@@ -10,6 +10,12 @@
 namespace kelo {
 namespace {
 
+/// A name with a line break would split its cache line in two, the second read as a folder of that name.
+bool FitsOnALine(const QString& name)
+{
+    return !name.contains('\n') && !name.contains('\r');
+}
+
 class FolderScan {
 public:
     FolderScan(const QString& mask, int typeCount, const ScanHooks& hooks) : m_mask(mask), m_hooks(hooks)
@@ -29,7 +35,7 @@ public:
         const QDir dir(folder);
         bool first = true;
         for (const QString& name : dir.entryList(QDir::Files, QDir::NoSort)) {
-            const int type = TypeIndexOf(name, m_mask);
+            const int type = FitsOnALine(name) ? TypeIndexOf(name, m_mask) : -1;
             if (type >= 0 && std::size_t(type) < m_totals.TypeCounts.size()) {
                 if (first)
                     m_cache += (folder + "\r\n").toUtf8();
@@ -50,7 +56,8 @@ public:
             return;
         ++m_depth;
         for (const QString& sub : subfolders) {
-            Visit(folder + sub + '/');
+            if (FitsOnALine(sub))
+                Visit(folder + sub + '/');
             if (m_skip || m_totals.Stopped)
                 break;
         }
@@ -76,7 +83,7 @@ ScanTotals ScanForTypes(const QStringList& folders, const QString& mask, int typ
 {
     FolderScan scan(mask, typeCount, hooks);
     for (const QString& folder : folders) {
-        if (QFileInfo(folder).isDir())
+        if (QFileInfo(folder).isDir() && FitsOnALine(folder))
             scan.Visit(folder.endsWith('/') ? folder : folder + '/');
         if (scan.m_totals.Stopped)
             break;

@@ -139,6 +139,25 @@ TEST(FolderScan, DoesNotFollowLinksAndStopsWhenAsked)
     EXPECT_EQ(CountCachedFiles(BytesOf(Scratch("c.xpx")), BuiltInTypes)[9], 1);
 }
 
+TEST(FolderScan, LeavesOutNamesThatWouldBreakTheirLine)
+{
+    const QString root = SampleFolders();
+    WriteScratch("scan/two\nlines.raw", "RAW3");
+    QDir().mkpath(root + "cr\rfolder");
+    WriteScratch("scan/cr\rfolder/c.raw", "RAW4");
+    const QString cache = Scratch("e.xpx");
+    const ScanTotals totals = ScanForTypes({root}, TypeMask(BuiltInTypeRows(), Chosen({9})), BuiltInTypes, cache);
+    EXPECT_EQ(totals.TypeCounts[9], 2);
+    const QByteArray bytes = BytesOf(cache);
+    EXPECT_EQ(CountCachedFiles(bytes, BuiltInTypes)[9], 2);
+    // Every line is a folder or a file of one; no part of a name passes for a folder.
+    const CachedFolderTree tree = BuildFolderTree(bytes, 9, {"/"});
+    EXPECT_EQ(tree.Folders, 2);
+    for (const CachedFolder& node : tree.Nodes)
+        EXPECT_TRUE(node.Key.startsWith('/')) << node.Key.toStdString();
+    EXPECT_FALSE(bytes.contains("lines.raw")) << bytes.constData();
+}
+
 TEST(FolderScan, ASkipAbandonsTheRestOfTheBranch)
 {
     const QString root = AddSlash(Scratch("deep"));
