@@ -479,6 +479,27 @@ TEST_F(Powder, DerivativesMatchDifferences)
         }
 }
 
+TEST_F(Powder, AFittingKeepsEveryReflectionWithItsOwnDerivatives)
+{
+    // A cut at half the strongest leaves few of silicon's reflections in the window's list; the fitting makes its own
+    // cut, and its derivatives stay numbered as the reflections they belong to.
+    Structure s = Silicon();
+    s.Header.TwoThetaFrom = 5;
+    s.Header.TwoThetaTo = 120;
+    s.Header.MinIntensity = 50;
+    ASSERT_LT(Calculate(s).Reflections.Count(), Calculate(s, {.Purpose = CalcPurpose::Fitting}).Reflections.Count());
+    const CalcResult fit = Calculate(s, {.Purpose = CalcPurpose::Fitting, .Derivatives = true});
+    ASSERT_EQ(fit.Derivatives.Factor.size(), std::size_t(fit.Reflections.Count()));
+    s.Header.MinIntensity = 0.01F;
+    const CalcResult all = Calculate(s, {.Purpose = CalcPurpose::Fitting, .Derivatives = true});
+    ASSERT_EQ(all.Reflections.Count(), fit.Reflections.Count());
+    for (int r = 1; r <= fit.Reflections.Count(); ++r) {
+        EXPECT_EQ(fit.Reflections[r].Hkl(), all.Reflections[r].Hkl());
+        EXPECT_FLOAT_EQ(fit.Derivatives.DerivativeTerm(r, fit.Reflections[r], 1, DerivKind::B),
+                        all.Derivatives.DerivativeTerm(r, all.Reflections[r], 1, DerivKind::B));
+    }
+}
+
 TEST_F(Powder, AFriedelMateGivesWhatItGivesAlone)
 {
     // Acentric, with anomalous scattering and an anisotropic atom: the mate's sums are the reflection's, turned.
