@@ -3,9 +3,13 @@
 #include "engine/core/datetext.h"
 #include "engine/explorer/strings.h"
 #include "engine/explorer/typelist.h"
+#include "platform/paths.h"
 #include "platform/safesave.h"
 
 #include <QDir>
+
+#include <algorithm>
+#include <ranges>
 
 namespace kelo {
 namespace {
@@ -76,15 +80,38 @@ private:
     bool m_skip = false;
 };
 
+/// The places to walk, each once: a place that lies in another one, as a user's folder lies on its drive here, is
+/// walked with that one, where its files would otherwise be counted and cached twice.
+QStringList OutermostPlaces(const QStringList& folders)
+{
+    QStringList places;
+    QStringList real; // where each lies, with its links resolved
+    for (const QString& folder : folders) {
+        const QFileInfo info(folder);
+        if (!info.isDir() || !FitsOnALine(folder))
+            continue;
+        places << AddSlash(folder);
+        real << AddSlash(info.canonicalFilePath());
+    }
+    QStringList outermost;
+    for (int i = 0; i < places.size(); ++i) {
+        const bool inAnother = std::ranges::any_of(std::views::iota(0, int(places.size())), [&](int other) {
+            return other != i && real[i].startsWith(real[other]) && (real[i] != real[other] || other < i);
+        });
+        if (!inAnother)
+            outermost << places[i];
+    }
+    return outermost;
+}
+
 } // namespace
 
 ScanTotals ScanForTypes(const QStringList& folders, const QString& mask, int typeCount, const QString& cachePath,
                         const ScanHooks& hooks)
 {
     FolderScan scan(mask, typeCount, hooks);
-    for (const QString& folder : folders) {
-        if (QFileInfo(folder).isDir() && FitsOnALine(folder))
-            scan.Visit(folder.endsWith('/') ? folder : folder + '/');
+    for (const QString& folder : OutermostPlaces(folders)) {
+        scan.Visit(folder);
         if (scan.m_totals.Stopped)
             break;
     }

@@ -26,7 +26,8 @@ struct ScanHooks {
     std::function<bool()> SkipRequested;
 };
 
-/// Walks each folder, which ends in "/", and its subfolders by name, without following links, and replaces the cache
+/// Walks each folder, which ends in "/", and its subfolders by name, without following links (a folder that lies in
+/// another of them is walked once, with that one), and replaces the cache
 /// in one piece (other windows may be reading it).
 ScanTotals ScanForTypes(const QStringList& folders, const QString& mask, int typeCount, const QString& cachePath,
                         const ScanHooks& hooks = {});

@@ -139,6 +139,21 @@ TEST(FolderScan, DoesNotFollowLinksAndStopsWhenAsked)
     EXPECT_EQ(CountCachedFiles(BytesOf(Scratch("c.xpx")), BuiltInTypes)[9], 1);
 }
 
+TEST(FolderScan, APlaceInsideAnotherIsScannedOnceWithIt)
+{
+    const QString root = SampleFolders();
+    ASSERT_TRUE(QFile::link(root + "sub", Scratch("sublink")));
+    const QString mask = TypeMask(BuiltInTypeRows(), Chosen({9}));
+    // The folder of the drive, one of its subfolders, the same by a link and the drive again, as the places may be.
+    const QStringList places{root + "sub/", root, AddSlash(Scratch("sublink")), root.chopped(1)};
+    const ScanTotals totals = ScanForTypes(places, mask, BuiltInTypes, Scratch("f.xpx"));
+    EXPECT_EQ(totals.TypeCounts[9], 2);
+    EXPECT_EQ(totals.Folders, 3);
+    const QByteArray bytes = BytesOf(Scratch("f.xpx"));
+    EXPECT_EQ(bytes.count("b.rawdata"), 1) << bytes.constData();
+    EXPECT_EQ(BuildFolderTree(bytes, 9, {"/"}).Folders, 2);
+}
+
 TEST(FolderScan, LeavesOutNamesThatWouldBreakTheirLine)
 {
     const QString root = SampleFolders();
