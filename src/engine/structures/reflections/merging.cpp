@@ -60,7 +60,9 @@ void ScaleReflections(int kind, float minIntensityPct, ReflectionList& reflectio
     const float scale = 100 / (largest == 0 ? 1 : largest);
     head.Intensity = scale;
     head.Multiplicity = strongest;
-    if (largest <= 1 || kind >= FittingKind)
+    // Only a list without intensity keeps every reflection: the intensities are on the calculation's absolute scale,
+    // on which the strongest reflection of a structure of low I/Ic lies below 1, and the cut is a share of it.
+    if (largest <= 0 || kind >= FittingKind)
         return;
     int kept = 0;
     for (int i = 1; i <= reflections.Count(); ++i) {

@@ -24,7 +24,7 @@ struct MergeSettings {
 float MinIntensityPct(const StructRec& header, CrystalSystem system);
 
 /// Fills element 0 (largest |F|, 100 / largest intensity, the strongest) and, unless the kind is 3 or above or the
-/// largest intensity is at most 1, drops the reflections below the minimum percentage.
+/// list has no intensity, drops the reflections below the minimum percentage.
 void ScaleReflections(int kind, float minIntensityPct, ReflectionList& reflections);
 
 /// Merges reflections (by rising 2-theta) that lie within 0.001 degree of a line's first one, scales the lines to

@@ -164,6 +164,15 @@ TEST_F(Sections, WeakReflectionsAndLinesAreDroppedAndTheStrongestIsFollowed)
     EXPECT_FLOAT_EQ(lines[0].D, 0.01F);
     EXPECT_NEAR(lines[1].D, 1.5405929 / 2 / std::sin(15 * std::numbers::pi / 180), 1e-5);
 
+    // The cut is the same on any scale: a structure whose strongest reflection is 0.1 on the calculation's scale, as
+    // many of low I/Ic are, drops its weak ones too.
+    ReflectionList small;
+    for (const auto& [h, intensity] : {std::pair{1, 0.000005F}, {2, 0.1F}, {3, 0.05F}})
+        small.Add({.H = h, .Multiplicity = 1, .TwoTheta = 20.0F + h, .F = 1, .Intensity = intensity});
+    MergeReflections({.Kind = 0, .MinIntensityPct = 0.01F}, small, lines);
+    ASSERT_EQ(small.Count(), 2);
+    EXPECT_EQ(small[1].H, 2);
+
     // Whole pattern fitting keeps every reflection; merging alone keeps the sums.
     ReflectionList fitting = {{.H = 1, .TwoTheta = 20, .F = 1, .Intensity = 0.05F},
                               {.H = 2, .TwoTheta = 30, .F = 1, .Intensity = 1000}};
