@@ -1,10 +1,13 @@
 #include "engine/core/settings/databasepaths.h"
 #include "engine/structures/database/gcsd.h"
+#include "engine/structures/files/cifreader.h"
 #include "engine/structures/support/teststructures.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/safesave.h"
+#include "support/shareddata.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -98,6 +101,79 @@ TEST_F(Gcsd, StructuresComeBackAsTheyWereAppended)
         far.TextsAt = at;
         EXPECT_THROW(ReadGcsdStructure(path, far), Error);
     }
+}
+
+TEST_F(Gcsd, AStructureReadBackAndStoredAgainGivesTheSameBytes)
+{
+    // A structure whose every stored field holds a value of its own, and the measured structures where they are.
+    Structure own = MakeStructure("P21/c (14) <b-unique>", {5.1F, 6.2F, 7.3F, 90, 101.5F, 90},
+                                  {{"Fe", {0.12F, 0.23F, 0.34F}, 0.7F}, {"O", {0.31F, 0.07F, 0.2F}, 1.1F}});
+    own.Header.ThermalKind = ThermalKind::UAniso;
+    own.Header.FormulaUnits = 4;
+    own.Header.CellAtoms = 7.6F;
+    own.Header.Density = 3.21F;
+    own.Cell.Esd = {0.001F, 0.002F, 0.003F, 0, 0.04F, 0};
+    AtomRec& fe = own.Atoms[1];
+    fe.Charge = 3;
+    fe.Occupancy = 0.95F;
+    fe.OccEsd = 0.01F;
+    fe.BisoEsd = 0.05F;
+    fe.FPrime = -1.1F;
+    fe.FDoublePrime = 3.2F;
+    fe.XyzEsd = {0.0001F, 0.0002F, 0.0003F};
+    fe.Aniso = {0.011F, 0.012F, 0.013F, 0.001F, -0.002F, 0.003F};
+    fe.AnisoEsd = {0.0011F, 0.0012F, 0.0013F, 0.0001F, 0.0002F, 0.0003F};
+    fe.Label = "Fe1a";
+    own.Atoms[2].Charge = -2;
+    std::vector<std::pair<Structure, GcsdTexts>> structures{{own, {"Own", "Fe O", "own.cif", "a note"}}};
+    if (HasSharedData())
+        for (const QString& name : QDir(SharedData("structures")).entryList({"*.cif"})) {
+            Structure s = ReadCif(SharedData("structures/" + name), {}).Value;
+            structures.push_back({s, {s.Name, s.Formula, name, s.Notes}});
+        }
+
+    const QString first = CsdFile("first.csd");
+    {
+        GcsdWriter writer(first, GcsdSource::User);
+        for (const auto& [s, texts] : structures)
+            ASSERT_GT(writer.Append(s, texts), 0);
+    }
+    const QString second = CsdFile("second.csd");
+    {
+        GcsdWriter writer(second, GcsdSource::User);
+        const std::vector<GcsdEntry> entries = ReadGcsdDirectory(first);
+        ASSERT_EQ(entries.size(), structures.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const GcsdRecord record = ReadGcsdStructure(first, entries[i]);
+            const Structure& stored = structures[i].first;
+            const Structure& read = record.Phase;
+            SCOPED_TRACE(structures[i].second.Source.toStdString());
+            EXPECT_EQ(record.Texts, structures[i].second);
+            EXPECT_EQ(read.Header.ThermalKind, stored.Header.ThermalKind);
+            EXPECT_EQ(read.Cell.Lengths, stored.Cell.Lengths);
+            EXPECT_EQ(read.Cell.Angles, stored.Cell.Angles);
+            EXPECT_EQ(read.Cell.Esd, stored.Cell.Esd);
+            EXPECT_EQ(read.Cell.SpaceGroup, stored.Cell.SpaceGroup);
+            EXPECT_EQ(read.Header.FormulaUnits, stored.Header.FormulaUnits);
+            EXPECT_EQ(read.Header.Density, stored.Header.Density);
+            ASSERT_EQ(read.AtomCount(), stored.AtomCount());
+            for (int a = 1; a <= read.AtomCount(); ++a) {
+                // Every field but the flags that travel in signs, and the label in its 4 characters.
+                AtomRec expected = stored.Atoms[a];
+                expected.Highlighted = false;
+                expected.Excluded = false;
+                expected.BisoGiven = true;
+                expected.Label = expected.Label.left(4).trimmed();
+                AtomRec got = read.Atoms[a];
+                got.Label = got.Label.trimmed();
+                EXPECT_EQ(got, expected) << a;
+            }
+            ASSERT_EQ(writer.Append(read, record.Texts, entries[i].Number, entries[i].ThermalCode), int(i) + 1);
+        }
+    }
+    for (int part = 1; part <= 4; ++part)
+        EXPECT_EQ(ReadBytes(CSDPartPath(second, part)), ReadBytes(CSDPartPath(first, part)))
+            << CSDPartExt(part).toStdString();
 }
 
 TEST_F(Gcsd, AStoredStructureTakesTheCalculationOptionsOfTheWindow)
