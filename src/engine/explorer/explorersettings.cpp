@@ -3,6 +3,7 @@
 #include "engine/patternio/listing/drives.h"
 #include "platform/paths.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <limits>
@@ -15,6 +16,27 @@ namespace {
 QString BareFolder(const QString& folder)
 {
     return folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder;
+}
+
+/// The folder of a place's text as the list shows it, or empty. A drive that is here is known by its text; a folder
+/// that the user added is all between the brackets, which its own name may hold too, as in "[/data/XRD [2019] lab]".
+QString PlaceFolder(const QString& text)
+{
+    for (const QString& root : DriveRoots()) {
+        if (text == ScanPlaceText(root))
+            return root;
+    }
+    if (const QString whole = text.mid(1, text.size() - 2);
+        text.startsWith('[') && text.endsWith(']') && !whole.isEmpty() && QFileInfo(whole).isDir())
+        return whole;
+    // Else its folder is in the brackets at the start of its text, or after a drive's caption, which may hold brackets
+    // of its own, as "[/mnt/x] Data [2019]" of a drive that is not here. Those of the folder close where the text ends
+    // or a caption follows.
+    const int open = text.startsWith('[') ? 0 : int(text.lastIndexOf('['));
+    int close = open < 0 ? -1 : int(text.indexOf(']', open));
+    while (close >= 0 && close + 1 < text.size() && text[close + 1] != u' ')
+        close = int(text.indexOf(']', close + 1));
+    return open < 0 || close < 0 ? QString() : text.mid(open + 1, close - open - 1);
 }
 
 } // namespace
@@ -39,19 +61,8 @@ ExplorerSettingsRec ParseExplorerSettings(const QByteArray& text)
         const QString key = line.left(5);
         const QString value = line.mid(5).trimmed();
         if (key == "scan=") {
-            // A text that begins with its folder in brackets has it there; otherwise the folder follows the caption,
-            // which may hold brackets of its own.
-            const QString place = value.section(' ', 1).trimmed();
-            // The folder's own brackets close where the text ends or a caption follows, so that a folder whose name
-            // holds a "]" comes back whole.
-            const int open = place.startsWith('[') ? int(value.indexOf('[')) : int(value.lastIndexOf('['));
-            int close = open < 0 ? -1 : int(value.indexOf(']', open));
-            while (close >= 0 && close + 1 < value.size() && value[close + 1] != u' ')
-                close = int(value.indexOf(']', close + 1));
-            if (open < 0 || close < 0)
-                continue;
-            settings.Places.push_back(
-                {AddSlash(value.mid(open + 1, close - open - 1)), value.section(' ', 0, 0) == "1"});
+            if (const QString folder = PlaceFolder(value.section(' ', 1).trimmed()); !folder.isEmpty())
+                settings.Places.push_back({AddSlash(folder), value.section(' ', 0, 0) == "1"});
         } else if (key == "last=") {
             settings.LastFolder = value;
         } else if (key == "view=") {

@@ -369,6 +369,16 @@ TEST(ExplorerSettings, KeepsThePlacesTheirChecksAndTheLastFolder)
         ASSERT_EQ(place.Places.size(), 1u) << line.constData();
         EXPECT_EQ(place.Places[0].Folder, folder) << line.constData();
     }
+    // A folder of the user's with brackets in its name comes back whole.
+    ExplorerSettingsRec bracketed;
+    for (const char* name : {"XRD [2019] lab", "[old] scans", "run] 3", "[x]"}) {
+        QDir().mkpath(Scratch(name));
+        bracketed.Places.push_back({AddSlash(Scratch(name)), true});
+    }
+    const ExplorerSettingsRec again = ParseExplorerSettings(ExplorerSettingsText(bracketed));
+    ASSERT_EQ(again.Places.size(), bracketed.Places.size());
+    for (std::size_t i = 0; i < again.Places.size(); ++i)
+        EXPECT_EQ(again.Places[i].Folder, bracketed.Places[i].Folder);
     const ExplorerSettingsRec read = ParseExplorerSettings(text + "scan= 1 no folder\r\nother line\r\n");
     ASSERT_EQ(read.Places.size(), 2u);
     EXPECT_EQ(read.Places[0].Folder, "/data/xrd/");
