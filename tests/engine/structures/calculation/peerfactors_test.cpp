@@ -22,7 +22,9 @@ namespace {
 constexpr double CuKAlpha1 = 1.5405929;
 constexpr double DMin = 1.0; // angstrom
 
-/// Reads "h k l" lines; prints the number of sites whose U(i,j) are not positive definite, then |F| of each line.
+/// Reads "h k l" lines; prints the number of sites whose U(i,j) are not positive definite, |F| and the multiplicity
+/// (with the Friedel mates) of each line, and the number of reflections within the sphere of 1/d of the second
+/// argument that the group allows and that scatter but that no line stands for.
 /// Each site goes under each operator that the file lists, once for each place it lands on; an image's temperature
 /// factor takes the indices turned by the operator that made it. A label without an element ("KM") is read by its
 /// leading letters.
@@ -30,8 +32,8 @@ constexpr const char* PeerScript = R"(
 import sys, math, cmath, gemmi
 st = gemmi.read_small_structure(sys.argv[1])
 block = gemmi.cif.read(sys.argv[1]).sole_block()
-listed = block.find_values('_space_group_symop_operation_xyz') or block.find_values('_symmetry_equiv_pos_as_xyz')
-ops = [gemmi.Op(gemmi.cif.as_string(t)) for t in listed] or list(st.find_spacegroup().operations())
+triplets = block.find_values('_space_group_symop_operation_xyz') or block.find_values('_symmetry_equiv_pos_as_xyz')
+ops = [gemmi.Op(gemmi.cif.as_string(t)) for t in triplets] or list(st.find_spacegroup().operations())
 rc = st.cell.reciprocal()
 ra = (rc.a, rc.b, rc.c)
 def element(site):
@@ -53,7 +55,6 @@ def positive(u):
     return m[0][0] > 0 and m[0][0] * m[1][1] - m[0][1] ** 2 > 0 and det > 0
 def same(x, y):
     return all(min(abs(a - b), 1 - abs(a - b)) < 1e-4 for a, b in zip(x, y))
-print(sum(1 for site in st.sites if site.aniso.nonzero() and not positive(site.aniso)))
 images = []
 for site in st.sites:
     seen = []
@@ -62,8 +63,7 @@ for site in st.sites:
         if not any(same(x, y) for y in seen):
             seen.append(x)
             images.append((site, element(site), op, x))
-for line in sys.stdin:
-    h = [int(v) for v in line.split()]
+def structure_factor(h):
     s2 = st.cell.calculate_1_d2(h) / 4
     f = 0
     for site, el, op, x in images:
@@ -77,7 +77,31 @@ for line in sys.stdin:
             t = math.exp(-8 * math.pi ** 2 * site.u_iso * s2)
         phase = 2 * math.pi * sum(a * b for a, b in zip(h, x))
         f += site.occ * f0(el, s2) * t * cmath.exp(1j * phase)
-    print(abs(f))
+    return abs(f)
+def equivalents(h):
+    turned = [tuple(v for v in op.apply_to_hkl(list(h))) for op in ops]
+    return set(turned) | {tuple(-v for v in t) for t in turned}
+print(sum(1 for site in st.sites if site.aniso.nonzero() and not positive(site.aniso)))
+listed = [tuple(int(v) for v in line.split()) for line in sys.stdin if line.strip()]
+for h in listed:
+    print(structure_factor(h), len(equivalents(h)))
+# The reflections of the sphere that the group allows and that scatter, but are not listed; those on its surface,
+# which rounding may put either side, are left out.
+group = gemmi.GroupOps(ops)
+limit = 1 / float(sys.argv[2]) ** 2
+reach = [int(a / float(sys.argv[2])) + 1 for a in (st.cell.a, st.cell.b, st.cell.c)]
+known = {e for h in listed for e in equivalents(h)}
+missing = 0
+for h in range(-reach[0], reach[0] + 1):
+    for k in range(-reach[1], reach[1] + 1):
+        for l in range(-reach[2], reach[2] + 1):
+            q = st.cell.calculate_1_d2([h, k, l]) / limit
+            if (h, k, l) in known or (h, k, l) == (0, 0, 0) or q > 1 - 1e-4 or group.is_systematically_absent([h, k, l]):
+                continue
+            known |= equivalents((h, k, l))
+            if structure_factor([h, k, l]) > 1e-3:
+                missing += 1
+print(missing)
 )";
 
 const QString SystemPython = QStringLiteral("/usr/bin/python3");
@@ -91,13 +115,15 @@ bool PeerInstalled()
 
 struct PeerResult {
     int InvalidSites = 0;
+    int Missing = 0;
     std::vector<double> F;
+    std::vector<int> Multiplicity;
 };
 
 PeerResult PeerStructureFactors(const QString& path, const QByteArray& hkl)
 {
     QProcess python;
-    python.start(SystemPython, {"-c", PeerScript, path});
+    python.start(SystemPython, {"-c", PeerScript, path, QString::number(DMin)});
     python.write(hkl);
     python.closeWriteChannel();
     PeerResult result;
@@ -107,8 +133,11 @@ PeerResult PeerStructureFactors(const QString& path, const QByteArray& hkl)
     }
     QList<QByteArray> lines = python.readAllStandardOutput().trimmed().split('\n');
     result.InvalidSites = lines.takeFirst().toInt();
-    for (const QByteArray& line : lines)
-        result.F.push_back(line.toDouble());
+    result.Missing = lines.takeLast().toInt();
+    for (const QByteArray& line : lines) {
+        result.F.push_back(line.split(' ').value(0).toDouble());
+        result.Multiplicity.push_back(line.split(' ').value(1).toInt());
+    }
     return result;
 }
 
@@ -134,7 +163,7 @@ TEST(PeerFactors, TheStructureFactorsOfTheSharedCifsAreThoseOfAnIndependentLibra
         s.Header.GeometryKind = 0;
         s.Header.TwoThetaFrom = 0;
         s.Header.TwoThetaTo = float(2 * std::asin(CuKAlpha1 / (2 * DMin)) * 180 / std::numbers::pi);
-        s.Header.MinIntensity = 0;
+        s.Header.MinIntensity = 1e-9F; // percent: every reflection that scatters at all
         s.Header.ThermalMode = ThermalMode::AsRead;
         const CalcResult result =
             CalcPowderPattern(s, ReadSymmetryOps(s.Cell.SpaceGroup), {CuKAlpha1, 0}, {.Purpose = CalcPurpose::Quiet});
@@ -148,6 +177,8 @@ TEST(PeerFactors, TheStructureFactorsOfTheSharedCifsAreThoseOfAnIndependentLibra
         if (peer.InvalidSites > 0)
             continue;
         ASSERT_EQ(peer.F.size(), std::size_t(result.Reflections.Count()));
+        // Every reflection of the sphere that the group allows and that scatters is listed, with its multiplicity.
+        EXPECT_EQ(peer.Missing, 0);
         double largest = 0;
         for (const double f : peer.F)
             largest = std::max(largest, f);
@@ -157,6 +188,7 @@ TEST(PeerFactors, TheStructureFactorsOfTheSharedCifsAreThoseOfAnIndependentLibra
             const CalcReflRec& r = result.Reflections[i];
             const double theirs = peer.F[std::size_t(i - 1)];
             EXPECT_NEAR(r.F, theirs, 0.4 + 0.015 * theirs + 0.002 * largest) << r.H << ' ' << r.K << ' ' << r.L;
+            EXPECT_EQ(r.Multiplicity, peer.Multiplicity[std::size_t(i - 1)]) << r.H << ' ' << r.K << ' ' << r.L;
         }
         ++compared;
     }
