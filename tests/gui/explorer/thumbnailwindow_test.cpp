@@ -243,6 +243,15 @@ TEST(ThumbnailWindow, ItsStatusBarNamesTheCurrentPatternAndOpensItsReports)
     QDir().mkpath(WorkFolder + "rep");
     const QString a = WithThumbnail(WritePatternF("rep/a.dif"));
     WithThumbnail(WritePatternF("rep/b.dif", 0.1));
+    // A pattern without an ID is named alone, with no colon after its name.
+    const QString c = WorkFolder + "rep/c.dif";
+    Pattern untitled = ReadPatternFile(a).Scans.front().Scan;
+    untitled.Title.clear();
+    {
+        const QScopedValueRollback current(CurrentScan, untitled);
+        ASSERT_TRUE(ExportScan(ScanExport::Dif, c));
+    }
+    WithThumbnail(c);
     SaveBytes(SetFileExt(a, "pid"), "Peak Search Report of a\r\n");
     StartWithFile(a);
     OpenOptions.ThumbNotes = false;
@@ -267,6 +276,14 @@ TEST(ThumbnailWindow, ItsStatusBarNamesTheCurrentPatternAndOpensItsReports)
         Settle();
         EXPECT_EQ(TextOf("HelloBar(1)"), " b.dif: Pattern F");
         EXPECT_FALSE(IsEnabled("HelloBar(8)"));
+        QApplication::sendEvent(&ThumbnailWindow(), &right);
+        Settle();
+        EXPECT_EQ(TextOf("HelloBar(1)"), " c.dif");
+        Click(Indexed("ToolBox(1)", 1)); // with the notes, which name the pattern beside the picture
+        EXPECT_EQ(ShownThumbnails().size(), 3);
+        const auto checks = ThumbnailWindow().findChildren<QCheckBox*>("ArrCHK");
+        EXPECT_EQ(checks.value(0)->text(), "a.dif: Pattern F");
+        EXPECT_EQ(checks.value(2)->text(), "c.dif");
         Click("CmdBttn(0)");
     });
     Choose("FileOpen(1)");

@@ -50,6 +50,12 @@ constexpr int ThumbPlace = 8;
 constexpr int LeastPadWidth = 60;       // pixels, 900 twips
 constexpr QPoint PeakNoiseInset(10, 2); // pixels from the picture's top right corner, 150 and 30 twips
 
+/// "a.raw: Quartz", or the name alone for a pattern without an ID.
+QString NameAndId(const QString& name, const QString& id)
+{
+    return id.trimmed().isEmpty() ? name : name + ": " + id;
+}
+
 QString& NotePartOf(PatternNotesRec& notes)
 {
     return OpenOptions.NotePart == 1 ? notes.Printed : notes.Private;
@@ -372,7 +378,7 @@ QString xImage::CurrentText() const
     if (!OpenOptions.ThumbNameShown)
         return " ...";
     const QString name = FilePart(PathOf(m_current));
-    return ' ' + (OpenOptions.ThumbNotes ? name : name + ": " + m_shownId);
+    return ' ' + (OpenOptions.ThumbNotes ? name : NameAndId(name, m_shownId));
 }
 
 void xImage::FollowCurrent()
@@ -478,7 +484,7 @@ QString xImage::CaptionOf(int position)
     std::optional<QString>& id = m_ids[std::size_t(position)];
     if (!id)
         id = ReadScanID(PathOf(position));
-    return name + ": " + *id;
+    return NameAndId(name, *id);
 }
 
 QString xImage::NoteOf(int position) const
