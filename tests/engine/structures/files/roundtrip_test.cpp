@@ -1,4 +1,6 @@
+#include "engine/structures/atomdata.h"
 #include "engine/structures/atomlabels.h"
+#include "engine/structures/calculation/powder.h"
 #include "engine/structures/files/cellcontentslisting.h"
 #include "engine/structures/files/cifreader.h"
 #include "engine/structures/files/cifwriter.h"
@@ -7,13 +9,16 @@
 #include "engine/structures/files/filevalues.h"
 #include "engine/structures/files/xmlreader.h"
 #include "engine/structures/reflections/xmlsections.h"
+#include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "platform/error.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
+#include "support/shareddata.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -493,6 +498,47 @@ TEST(CifNumbers, ReadBackAsTheyWere)
         const EsdValue read = EsdValueOf(text.trimmed());
         EXPECT_NEAR(read.Value, c.Value, 1e-5F);
         EXPECT_NEAR(read.Esd, c.Esd, c.Esd / 5);
+    }
+}
+
+/// The lines of a structure, 2-theta and intensity, to 90 degrees.
+std::vector<std::pair<float, int>> PatternLines(const Structure& s)
+{
+    Structure structure = s;
+    structure.Header.TwoThetaFrom = 0;
+    structure.Header.TwoThetaTo = 90;
+    structure.Header.MinIntensity = 0;
+    const CalcResult result = CalcPowderPattern(structure, ReadSymmetryOps(structure.Cell.SpaceGroup), {1.5405929, 0},
+                                                {.Purpose = CalcPurpose::Quiet});
+    std::vector<std::pair<float, int>> lines;
+    for (const LineRec& line : result.Lines)
+        lines.emplace_back(line.TwoTheta, line.Intensity);
+    return lines;
+}
+
+TEST(StructureFiles, TheSharedCifsGiveThePatternTheyGaveWhenWrittenAndReadBack)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    StructRec options;
+    for (const QString& name : QDir(SharedData("structures")).entryList({"*.cif"}, QDir::Files, QDir::Name)) {
+        SCOPED_TRACE(name.toStdString());
+        const Structure s = ReadCif(SharedData("structures/" + name), options).Value;
+        const auto expected = PatternLines(s);
+        ASSERT_FALSE(expected.empty());
+        const std::pair<const char*, Structure> copies[] = {{"csf", ReadCsfText(JoinLines(CsfLines(s)), options).Value},
+                                                            {"cif", ReadCifText(JoinLines(CifLines(s)), options).Value},
+                                                            {"xml", ThroughXml(s, options, {})}};
+        for (const auto& [kind, copy] : copies) {
+            SCOPED_TRACE(kind);
+            const auto lines = PatternLines(copy);
+            ASSERT_EQ(lines.size(), expected.size());
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_NEAR(lines[i].first, expected[i].first, 0.002);
+                EXPECT_NEAR(lines[i].second, expected[i].second, 2 + expected[i].second / 200);
+            }
+        }
     }
 }
 
