@@ -386,6 +386,55 @@ TEST(OtherOrigin, MovesTheAtomsSoThatTheStructureStaysTheSame)
     EXPECT_EQ(groups, 78) << "24 groups, some in six axis settings";
 }
 
+TEST(RhombohedralCells, EveryGroupHasOnePatternInItsThreeDescriptions)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    const auto lines = [](Structure structure) {
+        structure.Header.TwoThetaTo = 100;
+        structure.Header.MinIntensity = 0;
+        const CalcResult result = CalcPowderPattern(structure, ReadSymmetryOps(structure.Cell.SpaceGroup), {1.5406, 0},
+                                                    {.Purpose = CalcPurpose::Quiet});
+        std::vector<std::pair<float, int>> found;
+        for (const LineRec& line : result.Lines)
+            found.emplace_back(line.D, line.Intensity);
+        return found;
+    };
+    int groups = 0;
+    for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
+        if (CellDescriptionOf(entry) != RhombohedralCell::Obverse || !SpaceGroupTable[entry].Symbol.startsWith(u'R'))
+            continue;
+        SCOPED_TRACE(SpaceGroupName(true, entry).toStdString());
+        ++groups;
+        // A general site, one on the three-fold axis and one at the origin.
+        const Structure obverse = MakeStructure(
+            SpaceGroupName(true, entry), {5, 5, 13, 90, 90, 120},
+            {{"Si", {0.1234F, 0.2345F, 0.3456F}, 0.5F}, {"O", {0, 0, 0.2F}, 0.7F}, {"Ca", {0, 0, 0}, 0.3F}});
+        ASSERT_EQ(obverse.Cell.SpaceGroup, entry);
+        const auto expected = lines(obverse);
+        for (const RhombohedralCell to : {RhombohedralCell::Reverse, RhombohedralCell::Rhombohedral}) {
+            Structure other = obverse;
+            ChangeRhombohedralCell(other, to);
+            EXPECT_EQ(CellDescriptionOf(other.Cell.SpaceGroup), to);
+            const auto found = lines(other);
+            ASSERT_EQ(found.size(), expected.size());
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                EXPECT_NEAR(found[i].first, expected[i].first, 1e-4);
+                EXPECT_NEAR(found[i].second, expected[i].second, 2 + expected[i].second / 500);
+            }
+            ChangeRhombohedralCell(other, RhombohedralCell::Obverse);
+            EXPECT_EQ(other.Cell.SpaceGroup, entry);
+            for (int atom = 1; atom <= 3; ++atom)
+                for (int axis = 0; axis < 3; ++axis) {
+                    const float u = other.Atoms[atom].Xyz[axis];
+                    const float v = obverse.Atoms[atom].Xyz[axis];
+                    EXPECT_NEAR(u - std::floor(u), v - std::floor(v), 1e-5);
+                }
+        }
+    }
+    EXPECT_EQ(groups, 7);
+}
+
 TEST(RhombohedralCells, CorundumOnRhombohedralAxesHasAThirdOfItsAtoms)
 {
     SKIP_WITHOUT_SHARED_DATA();
