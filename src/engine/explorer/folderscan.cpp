@@ -7,6 +7,7 @@
 #include "platform/safesave.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
 #include <ranges>
@@ -20,17 +21,25 @@ bool FitsOnALine(const QString& name)
     return !name.contains('\n') && !name.contains('\r');
 }
 
+/// A folder as it is walked, and where it lies with its links resolved.
+struct WalkedFolder {
+    QString Folder;
+    QString Real;
+};
+
 class FolderScan {
 public:
-    FolderScan(const QString& mask, int typeCount, const ScanHooks& hooks) : m_mask(mask), m_hooks(hooks)
+    FolderScan(const QString& mask, int typeCount, const ScanHooks& hooks, const std::vector<WalkedFolder>& places)
+        : m_mask(mask), m_hooks(hooks), m_places(places)
     {
         m_totals.TypeCounts.assign(std::size_t(std::max(typeCount, 0)), 0);
     }
 
-    void Visit(const QString& folder)
+    void Visit(const QString& folder, const QString& real)
     {
-        if (m_totals.Stopped || m_skip)
+        if (m_totals.Stopped || m_skip || m_visited.contains(real))
             return;
+        m_visited.insert(real);
         if (m_hooks.Visiting && !m_hooks.Visiting(folder)) {
             m_totals.Stopped = true;
             return;
@@ -54,14 +63,16 @@ public:
             if (m_skip || m_totals.Stopped)
                 break;
         }
-        const QStringList subfolders =
-            dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+        const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         if (subfolders.isEmpty())
             return;
         ++m_depth;
         for (const QString& sub : subfolders) {
-            if (FitsOnALine(sub))
-                Visit(folder + sub + '/');
+            const QFileInfo info(folder + sub);
+            const QString target = info.isSymLink() ? info.canonicalFilePath() : QString();
+            const QString subReal = info.isSymLink() ? AddSlash(target) : real + sub + '/';
+            if (FitsOnALine(sub) && (!info.isSymLink() || (!target.isEmpty() && Follows(subReal, real))))
+                Visit(folder + sub + '/', subReal);
             if (m_skip || m_totals.Stopped)
                 break;
         }
@@ -74,32 +85,41 @@ public:
     QByteArray m_cache;
 
 private:
+    /// A link is followed to a folder that the places do not hold, and that is not one that the walk is in: the
+    /// folders of the places are walked by their own paths, and a folder is walked once.
+    bool Follows(const QString& target, const QString& from) const
+    {
+        return !from.startsWith(target) &&
+               std::ranges::none_of(m_places, [&](const WalkedFolder& place) { return target.startsWith(place.Real); });
+    }
+
     QString m_mask;
     const ScanHooks& m_hooks;
+    const std::vector<WalkedFolder>& m_places;
+    QSet<QString> m_visited; // where the walked folders lie
     int m_depth = 0;
     bool m_skip = false;
 };
 
 /// The places to walk, each once: a place that lies in another one, as a user's folder lies on its drive here, is
 /// walked with that one, where its files would otherwise be counted and cached twice.
-QStringList OutermostPlaces(const QStringList& folders)
+std::vector<WalkedFolder> OutermostPlaces(const QStringList& folders)
 {
-    QStringList places;
-    QStringList real; // where each lies, with its links resolved
+    std::vector<WalkedFolder> places;
     for (const QString& folder : folders) {
         const QFileInfo info(folder);
-        if (!info.isDir() || !FitsOnALine(folder))
-            continue;
-        places << AddSlash(folder);
-        real << AddSlash(info.canonicalFilePath());
+        if (info.isDir() && FitsOnALine(folder))
+            places.push_back({AddSlash(folder), AddSlash(info.canonicalFilePath())});
     }
-    QStringList outermost;
-    for (int i = 0; i < places.size(); ++i) {
-        const bool inAnother = std::ranges::any_of(std::views::iota(0, int(places.size())), [&](int other) {
-            return other != i && real[i].startsWith(real[other]) && (real[i] != real[other] || other < i);
-        });
+    std::vector<WalkedFolder> outermost;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const bool inAnother =
+            std::ranges::any_of(std::views::iota(std::size_t(0), places.size()), [&](std::size_t other) {
+                return other != i && places[i].Real.startsWith(places[other].Real) &&
+                       (places[i].Real != places[other].Real || other < i);
+            });
         if (!inAnother)
-            outermost << places[i];
+            outermost.push_back(places[i]);
     }
     return outermost;
 }
@@ -109,9 +129,10 @@ QStringList OutermostPlaces(const QStringList& folders)
 ScanTotals ScanForTypes(const QStringList& folders, const QString& mask, int typeCount, const QString& cachePath,
                         const ScanHooks& hooks)
 {
-    FolderScan scan(mask, typeCount, hooks);
-    for (const QString& folder : OutermostPlaces(folders)) {
-        scan.Visit(folder);
+    const std::vector<WalkedFolder> places = OutermostPlaces(folders);
+    FolderScan scan(mask, typeCount, hooks, places);
+    for (const WalkedFolder& place : places) {
+        scan.Visit(place.Folder, place.Real);
         if (scan.m_totals.Stopped)
             break;
     }

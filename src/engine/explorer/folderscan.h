@@ -26,9 +26,10 @@ struct ScanHooks {
     std::function<bool()> SkipRequested;
 };
 
-/// Walks each folder, which ends in "/", and its subfolders by name, without following links (a folder that lies in
-/// another of them is walked once, with that one), and replaces the cache
+/// Walks each folder, which ends in "/", and its subfolders by name, and replaces the cache
 /// in one piece (other windows may be reading it).
+/// Each folder is walked once: a folder that lies in another of them is walked with that one, and a link is followed
+/// only to a folder outside them that the walk has not met, never to one that it is in.
 ScanTotals ScanForTypes(const QStringList& folders, const QString& mask, int typeCount, const QString& cachePath,
                         const ScanHooks& hooks = {});
 

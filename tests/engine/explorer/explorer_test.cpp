@@ -123,12 +123,28 @@ TEST(FolderScan, CountsAndCachesTheChosenTypesAndRebuildsTheTreeFromTheCache)
     EXPECT_EQ(BuildFolderTree(bytes, 2, {"/"}).Nodes.size(), 0u);
 }
 
-TEST(FolderScan, DoesNotFollowLinksAndStopsWhenAsked)
+TEST(FolderScan, FollowsALinkOutOfThePlacesOnceNeverIntoALoopAndStopsWhenAsked)
 {
     const QString root = SampleFolders();
-    ASSERT_TRUE(QFile::link(root + "sub", root + "loop"));
+    const QString outside = AddSlash(Scratch("outside"));
+    QDir().mkpath(outside);
+    WriteScratch("outside/c.raw", "RAW3");
+    // Into the place itself, back up to it, out of it twice, and from there back in and round.
+    for (const auto& [target, link] : std::vector<std::pair<QString, QString>>{{root + "sub", root + "loop"},
+                                                                               {root, root + "sub/up"},
+                                                                               {outside, root + "out"},
+                                                                               {outside, root + "sub/out2"},
+                                                                               {root, outside + "back"},
+                                                                               {outside, outside + "round"}})
+        ASSERT_TRUE(QFile::link(target, link)) << link.toStdString();
     const QString mask = TypeMask(BuiltInTypeRows(), Chosen({9}));
-    EXPECT_EQ(ScanForTypes({root}, mask, BuiltInTypes, Scratch("c.xpx")).TypeCounts[9], 2);
+    const ScanTotals totals = ScanForTypes({root}, mask, BuiltInTypes, Scratch("c.xpx"));
+    EXPECT_EQ(totals.TypeCounts[9], 3);
+    const QString cache = QString::fromUtf8(BytesOf(Scratch("c.xpx")));
+    EXPECT_EQ(cache.count("c.raw"), 1) << cache.toStdString();
+    EXPECT_TRUE(cache.contains(root + "out/\r\n")) << cache.toStdString();
+    EXPECT_EQ(cache.count("b.rawdata"), 1) << cache.toStdString();
+    EXPECT_TRUE(cache.contains(root + "sub/\r\n")) << cache.toStdString();
 
     int visits = 0;
     const ScanTotals stopped =
