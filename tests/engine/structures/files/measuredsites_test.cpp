@@ -1,7 +1,9 @@
 // The measured structures against a computation of their own: each site's multiplicity counted under the operators
-// that the file lists, and the powder reflections found by summing the structure factor of every index triple.
+// that the file lists, its nearest neighbour in the file's own cell, and the powder reflections found by summing the
+// structure factor of every index triple.
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/files/cifreader.h"
+#include "engine/structures/geometry/bonds.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/symmetry/operators.h"
@@ -169,7 +171,22 @@ double InverseDSq(const std::array<double, 6>& cell, const std::array<int, 3>& h
     return s;
 }
 
-TEST(MeasuredSites, MultiplicitiesAndReflectionsAreThoseOfTheFilesOwnOperators)
+/// The distance between two fractional positions of the cell, in angstrom.
+double Distance(const std::array<double, 6>& cell, const std::array<double, 3>& a, const std::array<double, 3>& b)
+{
+    constexpr double Rad = std::numbers::pi / 180;
+    const double ca = std::cos(cell[3] * Rad), cb = std::cos(cell[4] * Rad), cg = std::cos(cell[5] * Rad);
+    const std::array<double, 3> d{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    const double l[3] = {cell[0], cell[1], cell[2]};
+    const double g[3][3] = {{1, cg, cb}, {cg, 1, ca}, {cb, ca, 1}};
+    double s = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            s += d[std::size_t(i)] * l[i] * d[std::size_t(j)] * l[j] * g[i][j];
+    return std::sqrt(s);
+}
+
+TEST(MeasuredSites, MultiplicitiesNeighboursAndReflectionsAreThoseOfTheFilesOwnOperators)
 {
     SKIP_WITHOUT_SHARED_DATA();
     ASSERT_FALSE(LoadSGTables(true));
@@ -195,6 +212,35 @@ TEST(MeasuredSites, MultiplicitiesAndReflectionsAreThoseOfTheFilesOwnOperators)
             EXPECT_EQ(multiplicities[site.Label], int(Orbit(own.Ops, site.Xyz).size())) << site.Label.toStdString();
             if (s.AtomCount() == int(own.Sites.size())) {
                 EXPECT_NEAR(s.Atoms[int(i) + 1].Occupancy, site.Occupancy, 1e-5) << site.Label.toStdString();
+            }
+        }
+        // The nearest neighbour of each site, over every position of every site in this and the next cells, is the
+        // one that the bond search finds from the atom of its label.
+        Structure near = s;
+        near.Header.BondLimits = {0, 4, 0.25F, 10};
+        near.Header.IonicBondsOnly = false;
+        near.Header.PyramidPairing = false;
+        std::map<QString, float> nearest;
+        for (const BondRec& bond : CalcBonds(near, ReadSymmetryOps(near.Cell.SpaceGroup))) {
+            const QString& label = near.Atoms[bond.CentreAtom].Label;
+            if (!nearest.contains(label) || bond.Distance < nearest[label])
+                nearest[label] = bond.Distance;
+        }
+        std::vector<std::array<double, 3>> cellPositions;
+        for (const FileSite& site : own.Sites)
+            for (const auto& p : Orbit(own.Ops, site.Xyz))
+                cellPositions.push_back(p);
+        for (const FileSite& site : own.Sites) {
+            const std::array<double, 3> x{Frac(site.Xyz[0]), Frac(site.Xyz[1]), Frac(site.Xyz[2])};
+            double shortest = 4;
+            for (const auto& p : cellPositions)
+                for (int tx = -1; tx <= 1; ++tx)
+                    for (int ty = -1; ty <= 1; ++ty)
+                        for (int tz = -1; tz <= 1; ++tz)
+                            if (const double d = Distance(own.Cell, x, {p[0] + tx, p[1] + ty, p[2] + tz}); d >= 0.01)
+                                shortest = std::min(shortest, d);
+            if (shortest < 4) {
+                EXPECT_NEAR(nearest[site.Label], shortest, 1e-3) << site.Label.toStdString();
             }
         }
         // Reflections: every triple whose structure factor, with each element scattering as its atomic number, is not
