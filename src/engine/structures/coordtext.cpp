@@ -9,7 +9,9 @@ namespace kelo {
 
 namespace {
 
-constexpr float FractionTolerance = 0.0001F;
+// A value matches a fraction within 0.0001: a Single lies up to 3e-8 from the decimal that it was read from, so that
+// the test takes that much less, and a coordinate written 0.2501 stays 0.2501.
+constexpr double FractionTolerance = 0.0001 - 5e-8;
 constexpr int CoordDecimals = 5;
 
 } // namespace
@@ -24,7 +26,7 @@ QString CoordText(float value, bool fractions)
             for (int d = n + 1; d <= 8; ++d) {
                 if (d == 7)
                     continue;
-                if (std::abs(a - float(n) / float(d)) < FractionTolerance)
+                if (std::abs(double(a) - double(n) / double(d)) < FractionTolerance)
                     return (value < 0 ? QStringLiteral("-") : QString()) + QString::number(n) + u'/' +
                            QString::number(d);
             }

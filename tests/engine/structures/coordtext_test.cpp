@@ -14,6 +14,11 @@ TEST(CoordText, WritesSimpleFractionsAndNumbers)
         {0.3334F, "1/3"},
         {0.33345F, "0.33345"},
         {0.3336F, "0.3336"},
+        // A coordinate a whole 0.0001 from a fraction is not within it, whichever way its Single rounds.
+        {0.2501F, "0.2501"},
+        {0.2499F, "0.2499"},
+        {-0.5001F, "-0.5001"},
+        {0.12509F, "1/8"},
         {2, "2"},
         {-1, "-1"},
         {1.5F, "1.5"},
