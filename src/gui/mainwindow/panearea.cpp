@@ -2,8 +2,8 @@
 
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
-#include "engine/model/calibration.h"
-#include "engine/model/reflections.h"
+#include "engine/graphics/layers/reflectionmarks.h"
+#include "engine/graphics/plot/plotmap.h"
 #include "engine/model/scans.h"
 #include "engine/services/view/axisunits.h"
 #include "engine/services/view/dividers.h"
@@ -63,11 +63,12 @@ void StepCurveScale(int direction)
     Notify(Changed::View);
 }
 
-/// The arrows that scale the plot of a calibration or FWHM curve, while there is one.
+/// The arrows that scale the band of deviations, while the zoom pane draws one: of a calibration, an FWHM curve or
+/// the lines of a cell.
 PanelBox& CurveScaleArrows()
 {
     return SpinArrows("SpinOK", StepCurveScale).Tip(Str::CurveScaleTip).VisibleIf([] {
-        return Refl.Count() > 0 && CalibSet.ReflKind <= ReflContent::WidthCurve;
+        return DeviationBandShown(ZoomPaneMap({}));
     });
 }
 

@@ -1,7 +1,9 @@
 #include "engine/core/commands/fitting.h"
 #include "engine/core/commands/plotmarks.h"
+#include "engine/model/calibration.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/prefs.h"
+#include "engine/model/reflections.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/view/panes.h"
 #include "engine/surface/pdfprinter.h"
@@ -312,6 +314,31 @@ TEST_F(Zooming, ADoubleClickOnAMarginStepsItsAxis)
     EXPECT_EQ(PlotState.IntensityScale, ScaleMode::Logarithmic);
     doubleClick(Qt::LeftButton, {300, frame.height() - 3});
     EXPECT_EQ(PlotState.XAxisUnit, XUnit::Theta);
+}
+
+TEST_F(Zooming, TheArrowsOfTheDeviationBandShowWhileItIsDrawn)
+{
+    const auto shown = [] {
+        Notify(Changed::View);
+        Settle();
+        return Find("SpinOK").isVisible();
+    };
+    Refl = {{.TwoThetaCalc = 28.44F, .DeltaTwoTheta = 0.01F, .State = ReflState::Used}};
+    CalibSet.ReflKind = ReflContent::Calibration;
+    EXPECT_FALSE(shown()) << "no line is matched yet, so there is no band";
+    CalibSet.MatchCount = 1;
+    EXPECT_TRUE(shown());
+    PlotState.ShowLayers.Reflections = false;
+    EXPECT_FALSE(shown()) << "the band is switched off";
+    PlotState.ShowLayers.Reflections = true;
+    CalibSet.ReflKind = ReflContent::CellLines;
+    CalibSet.MatchCount = -1;
+    ASSERT_TRUE(shown()) << "the band of a cell";
+    const int before = PlotState.DeviationZoom;
+    Click("SpinOK(1)");
+    EXPECT_EQ(PlotState.DeviationZoom, before + 1) << "a step of the band's scale";
+    ZoomTo(100, 110);
+    EXPECT_FALSE(shown()) << "the pattern lies outside the view";
 }
 
 TEST_F(Zooming, ALevelHandleDragsAndFlipsItsZeroLine)
