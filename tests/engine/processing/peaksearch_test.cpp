@@ -242,10 +242,18 @@ TEST(PeakList, MergingKeepsOldPeaksAndTheirOrder)
     MergePeaks(0, {{.TwoTheta = 28.47F, .Area = 5000}, {.TwoTheta = 35, .Area = 5000}});
     EXPECT_THAT(Listed(&PeakRec::Area), ElementsAre(106446, 5000, 58548, 31933));
 
-    AddOverlaidScan(GaussianScan({{28.45, 500}}));
+    AddOverlaidScan(GaussianScan({{28.45, 500000}}));
     OverlayPeaks();
     OverlayPeaks();
     EXPECT_THAT(Listed(&PeakRec::Tag), ElementsAre(0, 1, 0, 0, 0));
+
+    // A search of the pattern added to a list that holds an overlaid scan's peaks measures its peaks against its own:
+    // the overlaid scan's peak at the angle of its strongest, with many times its area, neither stands for that peak
+    // nor cuts the others.
+    PeakList.RemoveIf([](const PeakRec& peak) { return peak.Tag == 0; });
+    PeakHeader.Cutoff = 5;
+    PeakFind();
+    EXPECT_THAT(Listed(&PeakRec::Tag), ElementsAre(0, 1, 0, 0));
 }
 
 TEST(PeakList, AFullSearchSaysWhereItStoppedAndListsEachPeakOnce)

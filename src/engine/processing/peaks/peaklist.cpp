@@ -127,9 +127,11 @@ void MergePeaks(int tag, std::vector<PeakRec> peaks)
     if (tag == 0 && PeakHeader.EraseExisting)
         PeakList.Clear();
 
-    std::vector<PeakRec> rivals; // the listed peaks that the new ones are measured against
+    // The listed peaks that the new ones are measured against: the pattern's own. A peak of an overlaid scan at the
+    // same angle is another scan's, and their areas are on another scale.
+    std::vector<PeakRec> rivals;
     if (tag == 0)
-        rivals.assign(PeakList.begin(), PeakList.end());
+        std::ranges::copy_if(PeakList, std::back_inserter(rivals), [](const PeakRec& peak) { return peak.Tag == 0; });
     int largestArea = 0;
     for (const auto* list : {&rivals, &peaks})
         for (const PeakRec& peak : *list)
