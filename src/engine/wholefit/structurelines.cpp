@@ -42,6 +42,7 @@ StructureLines CalculateStructureLines(const Structure& structure, double lambda
     s.Header.TwoThetaTo = static_cast<float>(to2T);
     s.Header.GeometryKind = 0;
     s.Header.OverallBOn = false;
+    s.Header.OverallB = 0; // which the calculation of a fit applies switched on or not
     s.Header.OrientationCorr = false;
     s.Header.OrientVector1 = {};
     s.Header.OrientVector2 = {};

@@ -118,6 +118,33 @@ TEST_F(WholeFitRefinement, AnisotropicBetaTermsFollowTheRefinedCellAndTheOtherKi
     }
 }
 
+TEST_F(WholeFitRefinement, APhaseIsDampedByTheOverallBOfTheFitNotByThatOfItsStructure)
+{
+    const WPFModel plain = SiliconModel(5.43088F, 0, 3e6F);
+    const WPFData expected = test::PatternOf(plain, {});
+    // The overall B of the structure window, switched on or off there, stays with the structure of a phase.
+    for (const bool on : {false, true}) {
+        WPFModel stale = plain;
+        stale.Phases[0].Model.Header.OverallB = 3;
+        stale.Phases[0].Model.Header.OverallBOn = on;
+        const WPFData data = test::PatternOf(stale, {});
+        ASSERT_EQ(data.Counts.size(), expected.Counts.size());
+        for (std::size_t i = 0; i < data.Counts.size(); ++i)
+            ASSERT_NEAR(data.Counts[i], expected.Counts[i], 1e-4 * (1 + expected.Counts[i])) << on << " at " << i;
+    }
+    WPFModel fitted = plain;
+    SetParam(fitted.Phases[0].Rec.PhaseParam[OverallB], 3);
+    const WPFData damped = test::PatternOf(fitted, {});
+    // exp(-B s^2) takes a third or more off the lines of the last quarter, beyond 80 degrees.
+    double before = 0;
+    double after = 0;
+    for (std::size_t i = expected.Counts.size() * 3 / 4; i < expected.Counts.size(); ++i) {
+        before += expected.Counts[i];
+        after += damped.Counts[i];
+    }
+    EXPECT_LT(after, 0.8 * before);
+}
+
 TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
 {
     // The pattern: silicon at a = 5.43088 with the doublet of copper, shifted by +0.05 degrees.
