@@ -35,11 +35,13 @@ public:
         m_totals.TypeCounts.assign(std::size_t(std::max(typeCount, 0)), 0);
     }
 
-    void Visit(const QString& folder, const QString& real)
+    /// `real` is where the folder lies with its links resolved; `linked` tells that a link led to it.
+    void Visit(const QString& folder, const QString& real, bool linked = false)
     {
-        if (m_totals.Stopped || m_skip || m_visited.contains(real))
+        if (m_totals.Stopped || m_skip || (linked && m_linked.contains(real)))
             return;
-        m_visited.insert(real);
+        if (linked)
+            m_linked.insert(real);
         if (m_hooks.Visiting && !m_hooks.Visiting(folder)) {
             m_totals.Stopped = true;
             return;
@@ -72,7 +74,7 @@ public:
             const QString target = info.isSymLink() ? info.canonicalFilePath() : QString();
             const QString subReal = info.isSymLink() ? AddSlash(target) : real + sub + '/';
             if (FitsOnALine(sub) && (!info.isSymLink() || (!target.isEmpty() && Follows(subReal, real))))
-                Visit(folder + sub + '/', subReal);
+                Visit(folder + sub + '/', subReal, linked || info.isSymLink());
             if (m_skip || m_totals.Stopped)
                 break;
         }
@@ -85,18 +87,19 @@ public:
     QByteArray m_cache;
 
 private:
-    /// A link is followed to a folder that the places do not hold, and that is not one that the walk is in: the
-    /// folders of the places are walked by their own paths, and a folder is walked once.
+    /// A link is followed to a folder apart from the places, neither in one nor holding one, and not one that the walk
+    /// is in: the folders of the places are walked by their own paths, and those that links lead to once.
     bool Follows(const QString& target, const QString& from) const
     {
-        return !from.startsWith(target) &&
-               std::ranges::none_of(m_places, [&](const WalkedFolder& place) { return target.startsWith(place.Real); });
+        return !from.startsWith(target) && std::ranges::none_of(m_places, [&](const WalkedFolder& place) {
+            return target.startsWith(place.Real) || place.Real.startsWith(target);
+        });
     }
 
     QString m_mask;
     const ScanHooks& m_hooks;
     const std::vector<WalkedFolder>& m_places;
-    QSet<QString> m_visited; // where the walked folders lie
+    QSet<QString> m_linked; // where the folders that links led to lie
     int m_depth = 0;
     bool m_skip = false;
 };

@@ -127,24 +127,32 @@ TEST(FolderScan, FollowsALinkOutOfThePlacesOnceNeverIntoALoopAndStopsWhenAsked)
 {
     const QString root = SampleFolders();
     const QString outside = AddSlash(Scratch("outside"));
-    QDir().mkpath(outside);
+    QDir().mkpath(outside + "inner");
     WriteScratch("outside/c.raw", "RAW3");
-    // Into the place itself, back up to it, out of it twice, and from there back in and round.
+    WriteScratch("outside/inner/d.raw", "RAW4");
+    const QString other = AddSlash(Scratch("other"));
+    QDir().mkpath(other + "b");
+    WriteScratch("other/b/e.raw", "RAW5");
+    // Into the place itself, back up to it, out of it to a folder and into that folder's own subfolder, out again to
+    // both, from there back in and round, and to a folder that holds another place.
     for (const auto& [target, link] : std::vector<std::pair<QString, QString>>{{root + "sub", root + "loop"},
                                                                                {root, root + "sub/up"},
+                                                                               {outside + "inner", root + "aaa"},
                                                                                {outside, root + "out"},
                                                                                {outside, root + "sub/out2"},
+                                                                               {outside + "inner", root + "sub/in2"},
                                                                                {root, outside + "back"},
-                                                                               {outside, outside + "round"}})
+                                                                               {outside, outside + "round"},
+                                                                               {other, root + "zz"}})
         ASSERT_TRUE(QFile::link(target, link)) << link.toStdString();
     const QString mask = TypeMask(BuiltInTypeRows(), Chosen({9}));
-    const ScanTotals totals = ScanForTypes({root}, mask, BuiltInTypes, Scratch("c.xpx"));
-    EXPECT_EQ(totals.TypeCounts[9], 3);
+    const ScanTotals totals = ScanForTypes({root, other + "b"}, mask, BuiltInTypes, Scratch("c.xpx"));
+    EXPECT_EQ(totals.TypeCounts[9], 5);
     const QString cache = QString::fromUtf8(BytesOf(Scratch("c.xpx")));
-    EXPECT_EQ(cache.count("c.raw"), 1) << cache.toStdString();
-    EXPECT_TRUE(cache.contains(root + "out/\r\n")) << cache.toStdString();
-    EXPECT_EQ(cache.count("b.rawdata"), 1) << cache.toStdString();
-    EXPECT_TRUE(cache.contains(root + "sub/\r\n")) << cache.toStdString();
+    for (const char* name : {"b.rawdata", "c.raw", "d.raw", "e.raw"})
+        EXPECT_EQ(cache.count(name), 1) << name << '\n' << cache.toStdString();
+    for (const QString& folder : {root + "sub/", root + "aaa/", root + "out/", other + "b/"})
+        EXPECT_TRUE(cache.contains(folder + "\r\n")) << folder.toStdString() << '\n' << cache.toStdString();
 
     int visits = 0;
     const ScanTotals stopped =
