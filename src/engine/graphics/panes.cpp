@@ -185,7 +185,8 @@ void StorePickPositions(const PlotMap& map)
     const bool peaksShown = PlotState.ShowLayers.Peaks;
     const bool resultsShown = PlotState.ShowLayers.Pattern && !ScanOutsideView(map);
     for (PeakRec& peak : PeakList) {
-        const auto top = peaksShown ? PeakMarkerAt(map, peak, ShownCountOffset(PeakScan(peak))) : std::nullopt;
+        const bool marked = peaksShown && PeakMarked(peak);
+        const auto top = marked ? PeakMarkerAt(map, peak, ShownCountOffset(PeakScan(peak))) : std::nullopt;
         Store(top, peak.MarkerX, peak.MarkerY);
     }
     for (int number = 1; number <= BackgroundPoints.Count(); ++number) {

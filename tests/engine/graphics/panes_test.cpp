@@ -71,15 +71,45 @@ TEST_F(ZoomPane, TheOneScanShownTakesThePlaceOfTheFirstOverlay)
     PlotState.SingleScanView = true;
     PlotState.ActiveScan = 4;
     PeakList.Add({.TwoTheta = 20, .Height = 100, .Tag = 3});
-    PeakHeader.LabelItems = PeakLabel::LineMarker;
+    PeakList.Add({.TwoTheta = 25, .Height = 100, .Tag = 1});
+    PeakHeader.LabelItems = PeakLabel::LineMarker | PeakLabel::Number;
     Draw();
     EXPECT_EQ(surface.Figures(Figure::Polyline).size(), 2U);
     EXPECT_NEAR(OnlyCurve(ToQColor(PatternRecs(4).LineColor)).Bounds.top(), RowOf(300), 1e-6);
     const auto markers = surface.Figures(Figure::Line, ScreenColor(PlotColor::PeakMarkers));
-    ASSERT_EQ(markers.size(), 1U);
+    ASSERT_EQ(markers.size(), 1U) << "none for the peak of a scan that is not drawn";
     EXPECT_NEAR(markers[0].Bounds.top(), RowOf(300), 1e-6) << "its peak on it";
+    EXPECT_EQ(surface.Texts(), QStringList("1"));
     StorePickPositions(ZoomPaneMap(TestPane));
     EXPECT_EQ(PeakList[1].MarkerY, RowOf(300)) << "where the mouse finds it";
+    EXPECT_EQ(PeakList[2].MarkerX, MarkerNotDrawn);
+
+    // Nor with all overlaid scans hidden; the current pattern's peaks stay.
+    PlotState.SingleScanView = false;
+    PlotState.ScansHidden = true;
+    PeakList.Add({.TwoTheta = 15, .Height = 100});
+    Draw();
+    EXPECT_EQ(surface.Figures(Figure::Line, ScreenColor(PlotColor::PeakMarkers)).size(), 1U);
+    EXPECT_EQ(surface.Texts(), QStringList("3"));
+}
+
+TEST_F(ZoomPane, TheOverviewMarksThePeaksOfEachScanOnItsCurve)
+{
+    for (int scan = 1; scan <= 3; ++scan)
+        LoadFlatScan(100).CountOffset = (scan - 1) * 200;
+    MaxCounts = 1000;
+    Prefs.PeaksInFullPane = true;
+    PlotState.SingleScanView = true; // of the zoom pane
+    PlotState.ActiveScan = 3;
+    PeakList.Add({.TwoTheta = 20, .Height = 100, .Tag = 2});
+    const QRectF box(0, 0, 20000, 3000);
+    DrawFullPane(surface, box);
+
+    const auto curves = surface.Figures(Figure::Polyline, ToQColor(PatternRecs(3).LineColor));
+    ASSERT_EQ(curves.size(), 1U) << "the overview shows every scan";
+    const auto markers = surface.Figures(Figure::Line, ScreenColor(PlotColor::PeakMarkers));
+    ASSERT_EQ(markers.size(), 1U);
+    EXPECT_NEAR(markers[0].Bounds.top(), curves[0].Bounds.top(), 1e-6);
 }
 
 TEST_F(ZoomPane, CostFollowsThePixelsAndNoSpikeIsLost)

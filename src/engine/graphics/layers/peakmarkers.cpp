@@ -62,6 +62,12 @@ int PeakScan(const PeakRec& peak)
     return peak.Tag >= 1 && peak.Tag < ScanCount() ? peak.Tag + 1 : 1;
 }
 
+bool PeakMarked(const PeakRec& peak, int pageScan)
+{
+    const int scan = PeakScan(peak);
+    return scan == 1 || (pageScan == 0 && ScanChosenForZoomPane(scan));
+}
+
 std::optional<QPointF> PeakMarkerAt(const PlotMap& map, const PeakRec& peak, int offset)
 {
     const double angle = map.Shown(PatternRecs(PeakScan(peak)), peak.TwoTheta);
@@ -101,7 +107,7 @@ void DrawPeakLines(const Plot& plot)
 {
     const Pen pen = MarkerPen(plot);
     for (const PeakRec& peak : PeakList) {
-        if (const auto top = PeakMarkerAt(plot.Map, peak, plot.ScanYOffset(PeakScan(peak))))
+        if (const auto top = PeakMarkerAt(plot.Map, peak, PatternRecs(PeakScan(peak)).CountOffset))
             plot.Target.PlotVLine(top->x(), plot.Box().bottom(), top->y(), pen);
     }
 }
@@ -116,7 +122,9 @@ void DrawPeakMarkers(Plot& plot)
 
     for (int number = 1; number <= PeakList.Count(); ++number) {
         const PeakRec& peak = PeakList[number];
-        const auto top = PeakMarkerAt(plot.Map, peak, plot.ScanYOffset(PeakScan(peak)));
+        const auto top = PeakMarked(peak, plot.Options.PageScan)
+                             ? PeakMarkerAt(plot.Map, peak, plot.ScanYOffset(PeakScan(peak)))
+                             : std::nullopt;
         if (!top)
             continue;
         if (Chosen(PeakLabel::LineMarker))

@@ -15,11 +15,14 @@ std::optional<QPointF> PeakMarkerAt(const PlotMap& map, const PeakRec& peak, int
 /// The scan that a peak was found in.
 int PeakScan(const PeakRec& peak);
 
+/// Whether the zoom pane, or a panel of one scan, marks a peak: those of an overlaid scan only while it shows the scan.
+bool PeakMarked(const PeakRec& peak, int pageScan = 0);
+
 /// The label of a peak, by its number, with the items that PeakHeader.LabelItems chooses. `strongest` is the area or
 /// height that counts as 100 %.
 QString PeakLabelText(int number, float strongest);
 
-/// Lines up to the peaks' tops, as the overview pane has them.
+/// Lines up to the peaks' tops, as the overview pane has them: of every scan, on its curve.
 void DrawPeakLines(const Plot& plot);
 
 /// Lines or short ticks, and labels.

@@ -31,11 +31,14 @@ int Plot::ScanYOffset(int scan) const
     return Options.PageScan != 0 ? 0 : ShownCountOffset(scan);
 }
 
+bool ScanChosenForZoomPane(int scan)
+{
+    return scan == 1 || (!PlotState.ScansHidden && (!PlotState.SingleScanView || scan == PlotState.ActiveScan));
+}
+
 bool ScanShownInZoomPane(int scan)
 {
-    if (!PlotState.ShowLayers.Pattern)
-        return false;
-    return scan == 1 || (!PlotState.ScansHidden && (!PlotState.SingleScanView || scan == PlotState.ActiveScan));
+    return PlotState.ShowLayers.Pattern && ScanChosenForZoomPane(scan);
 }
 
 bool LiftedByOwnOffset(int scan)

@@ -62,8 +62,9 @@ struct Plot {
     void DrawLabels();
 };
 
-/// Whether the zoom pane draws a scan: while the pattern is shown, the pattern and the overlaid scans that the view
-/// settings show.
+/// Whether the view settings choose a scan for the zoom pane: the pattern, and all, one or none of the overlaid scans.
+bool ScanChosenForZoomPane(int scan);
+/// Whether the zoom pane draws a scan: a chosen one, while the pattern is shown.
 bool ScanShownInZoomPane(int scan);
 /// Whether a scan is drawn at its own lift: one overlaid scan shown alone takes the lift of the first.
 bool LiftedByOwnOffset(int scan);
