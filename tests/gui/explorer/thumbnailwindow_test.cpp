@@ -373,6 +373,34 @@ TEST(ThumbnailWindow, OnlyALeftDoubleClickReadsAThumbnail)
     EXPECT_TRUE(SamePath(CurrentScan.Path(), b));
 }
 
+TEST(ThumbnailWindow, ARightClickShowsTheNoteOfItsOwnPatternAndLeavesTheCurrentOnesNotes)
+{
+    QDir().mkpath(WorkFolder + "rn");
+    const QString a = WithThumbnail(WritePatternF("rn/a.dif"));
+    const QString b = WithThumbnail(WritePatternF("rn/b.dif", 0.1));
+    ASSERT_TRUE(WriteNotes(SetFileExt(a, "not"), {.Private = "note of a", .Printed = "printed a"}));
+    ASSERT_TRUE(WriteNotes(SetFileExt(b, "not"), {.Private = "note of b", .Printed = "printed b"}));
+    StartWithFile(a);
+    ASSERT_EQ(PatternNotes.Private, "note of a");
+    OpenOptions.ThumbNotes = false;
+    QString shown;
+    InNextDialog([&] {
+        const auto pictures = ThumbnailWindow().findChildren<QWidget*>("ArrBMP");
+        ASSERT_GE(pictures.size(), 2);
+        InNextDialog([&] {
+            shown = Find<QPlainTextEdit>(Indexed("pNote", 0)).toPlainText();
+            FindWindow(WindowId::xNote)->close();
+        });
+        QTest::mouseClick(pictures[1], Qt::RightButton, {}, QPoint(20, 20));
+        Settle();
+        Click("CmdBttn(0)");
+    });
+    Choose("FileOpen(1)");
+    EXPECT_EQ(shown, "note of b");
+    EXPECT_EQ(PatternNotes.Private, "note of a");
+    EXPECT_EQ(ReadNoteFile(SetFileExt(b, "not")).value_or(PatternNotesRec{}).Private, "note of b");
+}
+
 TEST(ThumbnailWindow, ANoteInTheWorkFolderIsShownPrintedAndWrittenBackThere)
 {
     QDir().mkpath(WorkFolder + "wn");
