@@ -145,8 +145,10 @@ void AcceptDerived()
     if (UndoState == UndoStage::None)
         return;
     if (UndoState == UndoStage::Pending) {
-        if (CalibSet.ReflKind == ReflContent::Calibration && !Refl.Empty())
-            ClearPeakList(); // the peaks and the lines refer to the old angles
+        // A corrected pattern has its lines at other angles: the peaks, and the calibration lines, refer to the old.
+        if (pendingKind == DerivedKind::Displacement ||
+            (CalibSet.ReflKind == ReflContent::Calibration && !Refl.Empty()))
+            ClearPeakList();
         else
             CloseWindow(WindowId::xSmooth);
         LogDerivedPattern();

@@ -5,6 +5,7 @@
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/displacement.h"
 #include "engine/processing/calibration/standards.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "numlib/maths/scalar.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -174,6 +175,13 @@ TEST(Displacement, IsEstimatedFromAnOverlayAndOfferedInMillimetres)
     EXPECT_TRUE(PeakList.Empty());
     AcceptDerived();
     EXPECT_NEAR(AngleOfTop(), 30, 1e-3);
+
+    // The peaks of the pattern before the correction lie where its lines no longer are.
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 4);
+    ApplyDisplacement(0.2F);
+    AcceptDerived();
+    EXPECT_TRUE(PeakList.Empty());
 }
 
 } // namespace
