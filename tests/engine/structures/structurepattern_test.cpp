@@ -2,6 +2,7 @@
 #include "engine/model/calibration.h"
 #include "engine/model/colortables.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/model/reflections.h"
 #include "engine/structures/anomalous.h"
 #include "engine/structures/atomcolumns.h"
@@ -11,6 +12,7 @@
 #include "engine/structures/calculation/lpfactor.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/reflections/merging.h"
+#include "engine/structures/reflections/xmlsections.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/support/teststructures.h"
@@ -282,6 +284,30 @@ TEST_F(StructurePatternTest, AnAtomWhoseBLiesBelowZeroIsCalculatedWithItAndNamed
     }
     EXPECT_GT(ratios[1], ratios[0]);
     EXPECT_GT(ratios[2], ratios[1]) << "calculated with the B below zero, not with its size";
+}
+
+TEST_F(StructurePatternTest, TheIIcOfTheLinesTakesTheDecimalsOfTheReports)
+{
+    CurrentStructure = Silicon();
+    CurrentStructure.Header.TwoThetaTo = 80;
+    CurrentStructure.Atoms[1].AtomicNumber = 14;
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+    const StructRec& h = CurrentStructure.Header;
+    ASSERT_GT(h.RIR, 0);
+    const int decimals = Prefs.DecimalPlaces.Rir;
+    for (const int setting : {1, 2}) {
+        SCOPED_TRACE(setting);
+        Prefs.DecimalPlaces.Rir = setting;
+        const QString rir = Format(h.RIR, setting == 1 ? "#0.0" : "#0.00");
+        const QString summary = CalcSummaryText(h, true, Str::LinesHeader, 1, 0);
+        EXPECT_TRUE(summary.contains("I/Ic=" + rir + " (m")) << summary.toStdString();
+        XmlNode phase;
+        XmlSaveReflections(phase, CurrentStructure, StructurePattern.Lines, false, false, {});
+        XmlSaveCalcPattern(phase, CurrentStructure, StructurePattern.Reflections, false, {}, {});
+        EXPECT_EQ(phase.Find("MergedLines")->Attr("RIR"), rir);
+        EXPECT_EQ(phase.Find("Reflections")->Attr("RIR"), rir);
+    }
+    Prefs.DecimalPlaces.Rir = decimals;
 }
 
 TEST_F(StructurePatternTest, AStructureWithoutADensityHasNoRir)

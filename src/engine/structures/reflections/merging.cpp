@@ -1,5 +1,6 @@
 #include "engine/structures/reflections/merging.h"
 
+#include "engine/core/quantities/formats.h"
 #include "engine/model/anodes.h"
 #include "platform/numbertext.h"
 #include "platform/restext.h"
@@ -176,7 +177,7 @@ QString CalcSummaryText(const StructRec& header, bool withRIR, ResText text, int
     const QString range = FormatNum(header.TwoThetaFrom, 2) + "-" + FormatNum(header.TwoThetaTo, 2);
     QString cutoff = FormatNum(header.MinIntensity, 2) + "%";
     if (withRIR)
-        cutoff += ", " + RIRLabel(anode, true) + (header.RIR > 0 ? Format(header.RIR, "#0.00") : QStringLiteral("?"));
+        cutoff += ", " + RIRLabel(anode, true) + (header.RIR > 0 ? FormatRir(header.RIR) : QStringLiteral("?"));
     return ResTextSub(text, QString::number(count), range, cutoff);
 }
 

@@ -212,7 +212,7 @@ void XmlSaveReflections(XmlNode& parent, const Structure& structure, const Merge
     root.SetAttr("N", QString::number(lines.Count()));
     if (withSettings)
         XmlSaveCalcSettings(root, structure.Header, info);
-    root.SetAttr("RIR", Format(structure.Header.RIR, "#0.00"));
+    root.SetAttr("RIR", FormatRir(structure.Header.RIR));
     if (fitting)
         root.SetAttr("p", Str::PhaseId);
     for (const LineRec& line : lines) {
@@ -244,7 +244,7 @@ void XmlSaveCalcPattern(XmlNode& parent, const Structure& structure, const Refle
     root.SetAttr("N", QString::number(reflections.Count()));
     if (withSettings)
         XmlSaveCalcSettings(root, structure.Header, info);
-    root.SetAttr("RIR", Format(structure.Header.RIR, "#0.00"));
+    root.SetAttr("RIR", FormatRir(structure.Header.RIR));
     for (int i = 1; i <= reflections.Count(); ++i) {
         const CalcReflRec& r = reflections[i];
         const float relative = r.Intensity * scale;
