@@ -151,6 +151,7 @@ constexpr ResText GcsdFull{3725, "Unable to Add - [%1] is Full!"};
 constexpr ResText InvalidOrientation{7311, "Invalid/Identical Orientation Vectors!"};
 constexpr ResText NoReflectionInRange{3203, "No Reflection in the Two-Theta Range!"};
 constexpr ResText ZeroReflectionIntensity{48047, "Zero Reflection Intensity - Check Atom List!"};
+constexpr ResText ReflectionsCut{88816, "Too Many Reflections - Only Those below %1 Degrees Two-Theta Calculated"};
 constexpr ResText InvalidTemperatureFactor{7079, "Invalid Temperature Factor"};
 constexpr ResText CalculatingReflections{48048, "Calculating Reflections"};
 constexpr ResText CalculatingIntensities{48304, "Calculating %1 Reflection Intensities"};

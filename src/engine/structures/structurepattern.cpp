@@ -19,6 +19,7 @@
 #include "engine/structures/symmetry/laueclasses.h"
 #include "numlib/cell/metric.h"
 #include "platform/convert.h"
+#include "platform/numbertext.h"
 #include "platform/paths.h"
 #include "platform/restext.h"
 #include "platform/text.h"
@@ -210,6 +211,8 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
                                       ? InvalidTemperatureText(structure, StructurePattern)
                                       : QString());
         QStringList notes;
+        if (StructurePattern.CutAtTwoTheta > 0)
+            notes << ResTextSub(Str::ReflectionsCut, FormatNum(StructurePattern.CutAtTwoTheta, 2));
         for (const QString& note :
              {ThermalModeNote(structure.Header), AbsorptionNote(structure.Header, PlotState.AnodeIndex)})
             if (!note.isEmpty())

@@ -740,12 +740,19 @@ CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops,
     HklLimits limits;
     limits.LowDStar = dStar(h.TwoThetaFrom);
     limits.HighDStar = dStar(std::min(h.TwoThetaTo, 180.0F));
-    limits.MaxLines = friedel ? options.MaxReflections / 2 : options.MaxReflections;
-    const std::vector<LineRec> lines =
+    const int most = friedel ? options.MaxReflections / 2 : options.MaxReflections;
+    limits.MaxLines = most + 1; // the one beyond tells that the range holds more
+    std::vector<LineRec> lines =
         h.TwoThetaTo > h.TwoThetaFrom ? CalcHKL(standard.Cell, limits) : std::vector<LineRec>{};
     if (lines.empty()) {
         result.NoReflections = true;
         return result;
+    }
+    if (lines.size() > std::size_t(most)) {
+        // Those of the largest spacings are kept, so that the pattern ends short of the range.
+        lines.resize(std::size_t(most));
+        result.CutAtTwoTheta =
+            float(2 * std::asin(radiation.Wavelength / (2 * double(lines.back().D))) * 180 / std::numbers::pi);
     }
     ExpandReflections(standard, ops, lines, options, result.Reflections);
     if (options.Counted)

@@ -75,6 +75,7 @@ struct CalcResult {
     bool HalvedCrossTerms = false;    // the b(i,j) cross terms were found to be halved
     bool Stopped = false;             // Proceed said stop
     bool NoReflections = false;       // none lies in the 2-theta range
+    float CutAtTwoTheta = 0;          // degrees; of more reflections than are calculated, only those up to here
     StructureDerivatives Derivatives; // with CalcOptions::Derivatives
 
     bool HasIntensity() const { return Reflections[0].F > 0; }
