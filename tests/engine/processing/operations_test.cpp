@@ -6,6 +6,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/structure.h"
+#include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/spikes.h"
 #include "engine/processing/operations/absorption.h"
@@ -124,6 +125,28 @@ TEST(Intensities, DeadTime)
     EXPECT_EQ(CurrentScan.MaxCount, 11235); // 10100 / (1 - 0.101)
     AcceptDerived();
     EXPECT_EQ(CurrentScan.MaxCount, 10100);
+}
+
+TEST(Intensities, TheBackgroundFollowsTheCounts)
+{
+    // Between the lines of silicon the counts are its background of 100 counts, as each operation leaves them.
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"rescale", [] { RescaleMaxCounts(20200); }},
+        {"slit", [] { SlitConvert(SlitConversion::VariableToFixed); }},
+        {"LP", LPCorrection},
+    };
+    for (const auto& [name, operation] : operations) {
+        LoadSilicon();
+        BackSet.DownShift = 0;
+        ASSERT_TRUE(SampleBackground(Sampling::Quiet)) << name;
+        operation();
+        ASSERT_TRUE(HasBackground()) << name;
+        for (const double angle : {22.0, 38.0, 52.0}) {
+            const int point = CurrentScan.PointAt(angle);
+            EXPECT_NEAR(BackgroundCurve[point], WorkCounts[point], 2 + 0.02 * WorkCounts[point])
+                << name << ' ' << angle;
+        }
+    }
 }
 
 /// A flat pattern whose file gave each point the weight of its count, the reciprocal of its variance.

@@ -99,6 +99,15 @@ void RefitBackground()
     Notify(Changed::Background);
 }
 
+void ScaleBackground(const std::function<double(float)>& factorAt)
+{
+    if (!HasBackground())
+        return;
+    for (BackgroundPoint& point : BackgroundPoints)
+        point.Counts = ClampToInt(point.Counts * factorAt(point.TwoTheta), 0);
+    RefitBackground();
+}
+
 bool SampleBackground(Sampling sampling)
 {
     const bool reported = sampling == Sampling::Reported;

@@ -1,10 +1,16 @@
 // The background of the current pattern as a whole: sampling and removing it, and stripping K-alpha-2.
 #pragma once
 
+#include <functional>
+
 namespace kelo {
 
 /// Brings the curve, and the area above it, up to date with the points.
 void RefitBackground();
+
+/// Multiplies the counts of the background points by `factorAt` their angle, as the counts of the pattern were, and
+/// fits the curve to them again: the background is a part of the counts.
+void ScaleBackground(const std::function<double(float)>& factorAt);
 
 enum class Sampling { Quiet, Reported };
 

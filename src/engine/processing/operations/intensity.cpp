@@ -6,6 +6,7 @@
 #include "engine/model/globals.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/numberprompt.h"
 #include "engine/processing/pointweights.h"
 #include "engine/processing/resampling.h"
@@ -30,6 +31,8 @@ bool WithinBraggRange(const Pattern& scan)
     return scan.StartAngle > 0 && scan.EndAngle < 180;
 }
 
+/// Multiplies the counts by `factorAt` their angle, and all of them by the factor that keeps their largest. The
+/// background of the current pattern goes with its counts.
 void MultiplyKeepingLargest(Pattern& scan, auto factorAt)
 {
     ReadyVectorRegisters();
@@ -40,6 +43,8 @@ void MultiplyKeepingLargest(Pattern& scan, auto factorAt)
     const double top = std::ranges::max(values);
     ScaleWeights(scan, [&](int i) { return factorAt(scan.AngleAt(i)) * largest / top; });
     scan.Counts = ScaledTo(values, largest);
+    if (&scan == &CurrentScan && top > 0)
+        ScaleBackground([&](float angle) { return factorAt(angle) * largest / top; });
 }
 
 double LossPerCount(const Pattern& scan, double microseconds)
@@ -123,6 +128,7 @@ bool RescaleMaxCounts(int largest)
     CurrentScan.ScanScale = 1;
     CurrentScan.CountOffset = 0;
     UpdateScanRange(Recount::Yes);
+    ScaleBackground([factor](float) { return factor; });
     WriteLog(Str::RescaleMaxCounts, " = " + NumText(largest));
     return true;
 }
