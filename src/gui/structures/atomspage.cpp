@@ -291,10 +291,14 @@ void ThermalOptionsMenu(Menu& menu)
     for (int mode = 0; mode < 3; ++mode)
         menu.Add(Indexed("optBeta", mode), modes[mode],
                  [mode] {
-                     if (S().Header.ThermalMode == ThermalMode(mode))
+                     const ThermalMode before = S().Header.ThermalMode;
+                     const ThermalMode after = ThermalMode(mode);
+                     if (before == after)
                          return;
-                     S().Header.ThermalMode = ThermalMode(mode);
-                     if (S().Header.ThermalKind != ThermalKind::Biso)
+                     S().Header.ThermalMode = after;
+                     // Isotropic atoms give one pattern as read and with their B's only, another with the default B.
+                     if (S().Header.ThermalKind != ThermalKind::Biso || before == ThermalMode::DefaultB ||
+                         after == ThermalMode::DefaultB)
                          AutoRecalc();
                  })
             .CheckedIf([mode] { return S().Header.ThermalMode == ThermalMode(mode); });

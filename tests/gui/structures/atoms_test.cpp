@@ -551,6 +551,31 @@ TEST_F(StructureWindow, TheOptionsMenuEditsTheWholeAtomList)
     EXPECT_EQ(TextOf("txtNet"), "0.0");
 }
 
+TEST_F(StructureWindow, TheDefaultBsChosenOrLeftRecalculateAnIsotropicStructure)
+{
+    CurrentStructure = Silicon();
+    CurrentStructure.Atoms[1].Biso = 2;
+    CurrentStructure.Header.DefaultB = 0.5F;
+    ShowStructureTab(1);
+    Click("CalcOK");
+    ASSERT_TRUE(StructSettings.InstantRecalc);
+    const auto strongest = [] { return StructurePattern.Reflections[0].F; };
+    const float own = strongest();
+    const auto choose = [](int item) {
+        Click("DoBeta");
+        Settle();
+        MenuAction(Indexed("optBeta", item)).trigger();
+        Settle();
+    };
+    choose(2);
+    EXPECT_GT(strongest(), own) << "the default B of 0.5 damps less than the atom's own of 2";
+    choose(1);
+    EXPECT_FLOAT_EQ(strongest(), own);
+    StructurePattern.Reflections[0].F = 0; // as read or B's only: the same pattern, not calculated again
+    choose(0);
+    EXPECT_EQ(strongest(), 0);
+}
+
 TEST_F(StructureWindow, MergesAtomsOfOneSiteAndShiftsTheDecimalPoint)
 {
     CurrentStructure = RockSalt();
