@@ -125,10 +125,12 @@ QString BondsCaption(const StructRec& header)
 Item BondsPage()
 {
     const auto angles = [] { return H().BondAngles; };
+    // Before a search the lists show their columns.
+    const auto shown = [] { return StructureBonds.Distances.Columns.empty() ? BondColumns() : StructureBonds; };
     TableView& distances =
-        ListView("dList", {.Fill = [] { return StructureBonds.Distances; }, .Follows = Changed::Structure});
+        ListView("dList", {.Fill = [shown] { return shown().Distances; }, .Follows = Changed::Structure});
     TableView& angleList =
-        ListView("rList", {.Fill = [] { return StructureBonds.Angles; }, .Follows = Changed::Structure});
+        ListView("rList", {.Fill = [shown] { return shown().Angles; }, .Follows = Changed::Structure});
     angleList.VisibleIf(angles);
     for (TableView* list : {&distances, &angleList}) {
         list->Tip(BondsHint);

@@ -26,6 +26,13 @@ TEST_F(StructureWindow, ListsTheBondsOfTheStructure)
     CurrentStructure.Header.BondAngles = true;
     ShowWindow(WindowId::xTrace);
     Find<QTabWidget>("Tabs").setCurrentIndex(4);
+    // Before a search the lists stand with their columns.
+    for (const char* list : {"dList", "rList"}) {
+        const Table& empty = Find<TableView>(list).Shown();
+        EXPECT_EQ(empty.RowCount(), 0) << list;
+        ASSERT_EQ(empty.Columns.size(), 5U) << list;
+        EXPECT_EQ(empty.Columns[1].Caption, "From") << list;
+    }
     Click("BondOK");
     const Table& distances = Find<TableView>("dList").Shown();
     ASSERT_GT(distances.RowCount(), 0);

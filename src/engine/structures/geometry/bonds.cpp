@@ -193,10 +193,8 @@ QString BondSiteText(const AtomRec& atom, const FracXyz& position)
            "," + FormatNum(position[2], 3) + ")";
 }
 
-BondTables ListBonds(const Structure& structure, std::vector<BondRec> bonds, bool withAngles)
+BondTables BondColumns()
 {
-    ReadRadiiBin();
-    std::ranges::stable_sort(bonds, {}, &BondRec::Distance);
     BondTables t;
     t.Distances.Columns = {{" #", Align::Left},
                            {Str::From, Align::Left},
@@ -208,6 +206,14 @@ BondTables ListBonds(const Structure& structure, std::vector<BondRec> bonds, boo
                         {Str::To, Align::Left},
                         {Str::To, Align::Left},
                         {Str::AlphaColumn, Align::Right}};
+    return t;
+}
+
+BondTables ListBonds(const Structure& structure, std::vector<BondRec> bonds, bool withAngles)
+{
+    ReadRadiiBin();
+    std::ranges::stable_sort(bonds, {}, &BondRec::Distance);
+    BondTables t = BondColumns();
     const QColor shortColor = ToQColor(WindowColors.ListLineColor);
     const float delta = structure.Header.BondLimits[2];
     for (int i = 1; i <= structure.AtomCount(); ++i) {

@@ -48,4 +48,7 @@ struct BondTables {
 };
 BondTables ListBonds(const Structure& structure, std::vector<BondRec> bonds, bool withAngles);
 
+/// The two lists without rows, with their columns, as they stand before a search.
+BondTables BondColumns();
+
 } // namespace kelo
