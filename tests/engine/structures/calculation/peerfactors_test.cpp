@@ -22,12 +22,11 @@ namespace {
 constexpr double CuKAlpha1 = 1.5405929;
 constexpr double DMin = 1.0; // angstrom
 
-/// Reads "h k l" lines; prints the number of sites whose U(i,j) are not positive definite, |F| and the multiplicity
-/// (with the Friedel mates) of each line, and the number of reflections within the sphere of 1/d of the second
-/// argument that the group allows and that scatter but that no line stands for.
-/// Each site goes under each operator that the file lists, once for each place it lands on; an image's temperature
-/// factor takes the indices turned by the operator that made it. A label without an element ("KM") is read by its
-/// leading letters.
+/// Reads "h k l" lines; prints "-" and the labels of the sites whose U(i,j) are not positive definite, |F| and the
+/// multiplicity (with the Friedel mates) of each line, and the number of reflections within the sphere of 1/d of the
+/// second argument that the group allows and that scatter but that no line stands for. Each site goes under each
+/// operator that the file lists, once for each place it lands on; an image's temperature factor takes the indices
+/// turned by the operator that made it. A label without an element ("KM") is read by its leading letters.
 constexpr const char* PeerScript = R"(
 import sys, math, cmath, gemmi
 st = gemmi.read_small_structure(sys.argv[1])
@@ -81,7 +80,7 @@ def structure_factor(h):
 def equivalents(h):
     turned = [tuple(v for v in op.apply_to_hkl(list(h))) for op in ops]
     return set(turned) | {tuple(-v for v in t) for t in turned}
-print(sum(1 for site in st.sites if site.aniso.nonzero() and not positive(site.aniso)))
+print(' '.join(['-'] + [site.label for site in st.sites if site.aniso.nonzero() and not positive(site.aniso)]))
 listed = [tuple(int(v) for v in line.split()) for line in sys.stdin if line.strip()]
 for h in listed:
     print(structure_factor(h), len(equivalents(h)))
@@ -114,7 +113,7 @@ bool PeerInstalled()
 }
 
 struct PeerResult {
-    int InvalidSites = 0;
+    QStringList InvalidSites; // their labels
     int Missing = 0;
     std::vector<double> F;
     std::vector<int> Multiplicity;
@@ -132,7 +131,7 @@ PeerResult PeerStructureFactors(const QString& path, const QByteArray& hkl)
         return result;
     }
     QList<QByteArray> lines = python.readAllStandardOutput().trimmed().split('\n');
-    result.InvalidSites = lines.takeFirst().toInt();
+    result.InvalidSites = QString::fromUtf8(lines.takeFirst()).split(' ').mid(1);
     result.Missing = lines.takeLast().toInt();
     for (const QByteArray& line : lines) {
         result.F.push_back(line.split(' ').value(0).toDouble());
@@ -173,8 +172,11 @@ TEST(PeerFactors, TheStructureFactorsOfTheSharedCifsAreThoseOfAnIndependentLibra
             hkl += QByteArray::number(r.H) + ' ' + QByteArray::number(r.K) + ' ' + QByteArray::number(r.L) + '\n';
         const PeerResult peer = PeerStructureFactors(path, hkl);
         // A file whose displacement tensors cannot be is said to be so; its atoms are then calculated with their B.
-        EXPECT_EQ(result.InvalidTemperature, peer.InvalidSites > 0);
-        if (peer.InvalidSites > 0)
+        QStringList invalid;
+        for (const int atom : result.InvalidAtoms)
+            invalid << s.Atoms[atom].Label.trimmed();
+        EXPECT_EQ(invalid, peer.InvalidSites);
+        if (!peer.InvalidSites.isEmpty())
             continue;
         ASSERT_EQ(peer.F.size(), std::size_t(result.Reflections.Count()));
         // Every reflection of the sphere that the group allows and that scatters is listed, with its multiplicity.
