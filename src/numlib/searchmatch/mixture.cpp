@@ -501,10 +501,15 @@ private:
                        ? trial.LogOdds
                        : trials.front().LogOdds + std::log(compound->second);
         };
+        // An isotype that the pattern's intensities tell from the card in hand by strong odds cannot take its place
+        // on the odds of its compound's cards either, as it cannot on its standing: else a rarer card whose fit leads
+        // a commoner compound's cards by more than their standings differ, and so is weighed before them, would give
+        // way to their number, and one that leads them by less would not.
         auto best = std::ranges::find_if(trials, eligible);
         for (auto trial = best; trial != trials.end(); ++trial) {
             if (eligible(*trial) && trial->LogOdds > NoOdds &&
-                (oddsOf(*trial) - oddsOf(*best) + IsotypeCorrection(*trial, *best) > 0 ||
+                ((oddsOf(*trial) - oddsOf(*best) + IsotypeCorrection(*trial, *best) > 0 &&
+                  !OutweighsStanding(*best, *trial)) ||
                  OutweighsStanding(*trial, *best)))
                 best = trial;
         }

@@ -702,6 +702,24 @@ TEST(FullSM, StrongEvidenceOfTheIntensitiesLetsAnIsotypeOfOtherAtomsGiveWayHowev
     EXPECT_EQ(chosen(Isotype(0.02, 0)), Numbers{Isotypic});
 }
 
+TEST(FullSM, AnIsotypeOfOtherAtomsInManyCardsGivesWayToARarerCardWhoseIntensitiesThePatternBearsOut)
+{
+    // As there, the common isotype's card given once or many times, and the rarer card's standing further below or
+    // nearer, so that its fit leads the isotype's by less than their standings differ or by more. The common
+    // compound's many cards count for it as its standing does, and the pattern's strong odds for the rarer card's
+    // intensities outweigh them either way.
+    constexpr std::size_t Uncommon = 99;
+    for (const double prior : {-4.5, -1.0}) {
+        for (const int copies : {1, 60}) {
+            CardList cards = WithCard10Rarer(prior);
+            for (int copy = 0; copy < copies; ++copy)
+                cards.Add(Isotype(0.16, 0));
+            EXPECT_EQ(Believed(FullSM(Measure({{{10, 5000}}}), cards, {}).value().Hits), Numbers{Uncommon})
+                << prior << ", " << copies;
+        }
+    }
+}
+
 // The card with its axes taken in another order, c a b for a b c, as a cell of P n m a is one of P b n m.
 Card InOtherSetting(Card card)
 {
