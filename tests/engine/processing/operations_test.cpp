@@ -127,7 +127,7 @@ TEST(Intensities, DeadTime)
     EXPECT_EQ(CurrentScan.MaxCount, 10100);
 }
 
-TEST(Intensities, TheBackgroundFollowsTheCounts)
+TEST(Intensities, TheBackgroundAndThePeaksFollowTheCounts)
 {
     // Between the lines of silicon the counts are its background of 100 counts, as each operation leaves them.
     const std::pair<const char*, std::function<void()>> operations[] = {
@@ -139,7 +139,12 @@ TEST(Intensities, TheBackgroundFollowsTheCounts)
         LoadSilicon();
         BackSet.DownShift = 0;
         ASSERT_TRUE(SampleBackground(Sampling::Quiet)) << name;
+        PeakFind();
+        ASSERT_EQ(PeakList.Count(), 3) << name;
         operation();
+        // So do the peaks: their heights are the counts at their tops.
+        for (const PeakRec& peak : PeakList)
+            EXPECT_NEAR(peak.Height, CountsAt(peak.TwoTheta), 1 + 0.002 * peak.Height) << name << ' ' << peak.TwoTheta;
         ASSERT_TRUE(HasBackground()) << name;
         for (const double angle : {22.0, 38.0, 52.0}) {
             const int point = CurrentScan.PointAt(angle);

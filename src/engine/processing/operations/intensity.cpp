@@ -8,6 +8,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/numberprompt.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/pointweights.h"
 #include "engine/processing/resampling.h"
 #include "engine/processing/strings.h"
@@ -31,11 +32,12 @@ bool WithinBraggRange(const Pattern& scan)
     return scan.StartAngle > 0 && scan.EndAngle < 180;
 }
 
-/// Multiplies the counts by `factorAt` their angle, and all of them by the factor that keeps their largest. The
-/// background of the current pattern goes with its counts.
-void MultiplyKeepingLargest(Pattern& scan, auto factorAt)
+/// Multiplies the counts of scan `number` by `factorAt` their angle, and all of them by the factor that keeps their
+/// largest. Its peaks, and the background of the current pattern, go with its counts.
+void MultiplyKeepingLargest(int number, auto factorAt)
 {
     ReadyVectorRegisters();
+    Pattern& scan = PatternRecs(number);
     std::vector<double> values(scan.Counts.size());
     for (int i = 0; i < scan.NumPoints(); ++i)
         values[i] = double(scan.Counts[i]) * factorAt(scan.AngleAt(i));
@@ -43,8 +45,12 @@ void MultiplyKeepingLargest(Pattern& scan, auto factorAt)
     const double top = std::ranges::max(values);
     ScaleWeights(scan, [&](int i) { return factorAt(scan.AngleAt(i)) * largest / top; });
     scan.Counts = ScaledTo(values, largest);
-    if (&scan == &CurrentScan && top > 0)
-        ScaleBackground([&](float angle) { return factorAt(angle) * largest / top; });
+    if (!(top > 0))
+        return;
+    const auto scaled = [&](float angle) { return factorAt(angle) * largest / top; };
+    ScalePeakIntensities(number - 1, scaled);
+    if (number == 1)
+        ScaleBackground(scaled);
 }
 
 double LossPerCount(const Pattern& scan, double microseconds)
@@ -86,7 +92,7 @@ void SlitConvert(SlitConversion direction)
     int unconverted = 0; // overlaid scans where sin(theta) reaches 0, whose counts stay as they are
     for (int scan = 1; scan <= ScanCount(); ++scan) {
         if (WithinBraggRange(PatternRecs(scan)))
-            MultiplyKeepingLargest(PatternRecs(scan), factorAt);
+            MultiplyKeepingLargest(scan, factorAt);
         else
             ++unconverted;
     }
@@ -101,7 +107,7 @@ void LPCorrection()
 {
     const auto factorAt = [](float angle) { return LPState ? 1 / LPFactor(true, angle) : LPFactor(true, angle); };
     for (int scan = 1; scan <= ScanCount(); ++scan)
-        MultiplyKeepingLargest(PatternRecs(scan), factorAt);
+        MultiplyKeepingLargest(scan, factorAt);
     LPState = !LPState;
     EraseOops();
     WriteLog(Str::ApplyLPCorrection, SpInAngles(LPState ? "-1" : "0"));
@@ -128,6 +134,7 @@ bool RescaleMaxCounts(int largest)
     CurrentScan.ScanScale = 1;
     CurrentScan.CountOffset = 0;
     UpdateScanRange(Recount::Yes);
+    ScalePeakIntensities(0, [factor](float) { return factor; });
     ScaleBackground([factor](float) { return factor; });
     WriteLog(Str::RescaleMaxCounts, " = " + NumText(largest));
     return true;

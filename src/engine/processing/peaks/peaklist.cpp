@@ -223,6 +223,22 @@ int EnsurePeakList(PeakListNeed need)
     return PeakList.Count();
 }
 
+void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt)
+{
+    bool scaled = false;
+    for (PeakRec& peak : PeakList) {
+        if (peak.Tag != tag)
+            continue;
+        const double factor = factorAt(peak.TwoTheta);
+        peak.Height = ClampToInt(peak.Height * factor);
+        peak.Background = ClampToInt(peak.Background * factor);
+        peak.Area = ClampToInt(peak.Area * factor);
+        scaled = true;
+    }
+    if (scaled)
+        Notify(Changed::Peaks);
+}
+
 float PeakTwoTheta(const PeakRec& peak)
 {
     const int scan = peak.Tag + 1;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace kelo {
@@ -45,6 +46,10 @@ enum class PeakListNeed {
 
 /// Makes sure of a peak list, from the fitted profiles or by a search. Returns the number of peaks.
 int EnsurePeakList(PeakListNeed need);
+
+/// Multiplies the heights, backgrounds and areas of the peaks of scan `tag` + 1 by `factorAt` their angle, as that
+/// scan's counts were.
+void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt);
 
 /// With the shift of the peak's scan.
 float PeakTwoTheta(const PeakRec& peak);
