@@ -32,17 +32,23 @@ double BackPolynomial(const BackCoefficients& coefficients, int terms, double tw
     return value;
 }
 
-int PFitBG(int group, double twoTheta, const FitSetupRec& setup)
+std::optional<FitGroup> BackgroundGroup(int group, double twoTheta, const FitSetupRec& setup)
 {
     if (group > 0 && group < FitGroupCount)
-        return GroupBackground(setup.FitGroups[group], twoTheta);
+        return setup.FitGroups[group];
     const FitGroup current{setup.BackTerms, setup.RangeFrom, setup.RangeTo, setup.BackCoef};
     if (Covers(current, twoTheta))
-        return GroupBackground(current, twoTheta);
+        return current;
     for (const FitGroup& past : setup.FitGroups | std::views::reverse)
         if (Covers(past, twoTheta))
-            return GroupBackground(past, twoTheta);
-    return 0;
+            return past;
+    return {};
+}
+
+int PFitBG(int group, double twoTheta, const FitSetupRec& setup)
+{
+    const std::optional<FitGroup> fitted = BackgroundGroup(group, twoTheta, setup);
+    return fitted ? GroupBackground(*fitted, twoTheta) : 0;
 }
 
 CentredBasis::CentredBasis(double from, double to)

@@ -4,13 +4,18 @@
 
 #include "numlib/fit/fitrecords.h"
 
+#include <optional>
+
 namespace kelo {
 
 /// The polynomial of the first `terms` coefficients at an angle.
 double BackPolynomial(const BackCoefficients& coefficients, int terms, double twoTheta);
 
-/// The background counts of a fit group at an angle: at least 1, or 0 when no polynomial applies.
-/// Group 0 stands for the current fit inside its range, and elsewhere for the highest group that covers the angle.
+/// The fit group whose background lies under an angle. Group 0 stands for the current fit inside its range, and
+/// elsewhere for the highest group that covers the angle; none when no group does.
+std::optional<FitGroup> BackgroundGroup(int group, double twoTheta, const FitSetupRec& setup);
+
+/// The background counts of that fit group at an angle: at least 1, or 0 when no polynomial applies.
 int PFitBG(int group, double twoTheta, const FitSetupRec& setup);
 
 /// A background polynomial over an abscissa that runs from -1 to 1 across the fit range. The stored powers of

@@ -378,6 +378,38 @@ TEST_F(ZoomPane, AFitIsDrawnOverItsOwnRange)
     EXPECT_NEAR(OnlyCurve(ScreenColor(PlotColor::Difference)).Bounds.bottom(), 603 + 6 * 50, 0.01);
 }
 
+TEST_F(ZoomPane, EachRangeOfAFitIsDrawnOverTheBackgroundItWasFittedOn)
+{
+    LoadFlatScan(100);
+    Ka2Present = false;
+    BackgroundCurve.assign(1001, 80);
+    FitSetup.PeakOption = true;
+    constexpr QColor Fixed(1, 2, 3);
+    constexpr QColor Polynomial(4, 5, 6);
+    const FitProfileRec shape{.ShapeKind = ProfileShape::PseudoVoigt, .TopCounts = 150, .Fwhm = 0.2F};
+    FitProfileRec onCurve = shape;
+    onCurve.TwoTheta = 14;
+    onCurve.GroupNo = 1;
+    onCurve.ProfileColor = MakeRgb(1, 2, 3);
+    FitProfileRec onPolynomial = shape;
+    onPolynomial.TwoTheta = 24;
+    onPolynomial.GroupNo = 2;
+    onPolynomial.ProfileColor = MakeRgb(4, 5, 6);
+    FitProfile = {onCurve, onPolynomial};
+    FitSetup.FitGroups[1] = {0, 12, 16, {}};    // over the pattern's background curve
+    FitSetup.FitGroups[2] = {1, 22, 26, {120}}; // over a level of its own
+    // Whichever way the next range is to be fitted.
+    for (const int terms : {0, 1}) {
+        FitSetup.BackTerms = terms;
+        FitSetup.BackCoef = {100};
+        FitSetup.RangeFrom = 18;
+        FitSetup.RangeTo = 20;
+        Draw();
+        EXPECT_NEAR(OnlyCurve(Fixed).Bounds.bottom(), RowOf(80), 0.01) << terms;
+        EXPECT_NEAR(OnlyCurve(Polynomial).Bounds.bottom(), RowOf(120), 0.01) << terms;
+    }
+}
+
 TEST_F(ZoomPane, ALiftedPatternKeepsItsBackgroundPaintedAreasPeakMarkersAndStarsOnIt)
 {
     LoadFlatScan(100).CountOffset = 50;

@@ -142,22 +142,23 @@ private:
     std::vector<double> Background(const Samples& samples, int group) const
     {
         std::vector<double> counts(samples.Count);
-        for (int i = 0; i < samples.Count; ++i) {
-            const double angle = samples.At(i);
-            counts[i] = m_fit.Setup.BackTerms > 0 ? PolynomialAt(group, angle) : FixedBackgroundAt(angle);
-        }
+        for (int i = 0; i < samples.Count; ++i)
+            counts[i] = BackgroundAt(group, samples.At(i));
         return counts;
     }
 
-    double PolynomialAt(int group, double angle) const
+    /// Each range stands on the background that it was fitted over: its polynomial, or without one the pattern's
+    /// background curve, whatever the next range is to be fitted with.
+    double BackgroundAt(int group, double angle) const
     {
         // The end points of a range may lie a hair outside it.
         const double slack = m_scan.StepSize / 5;
+        const int own = m_fit.Scan == 1 ? group : 0;
         for (const double nudge : {0.0, slack, -slack}) {
-            if (const int counts = PFitBG(m_fit.Scan == 1 ? group : 0, angle + nudge, m_fit.Setup); counts != 0)
-                return counts;
+            if (const std::optional<FitGroup> range = BackgroundGroup(own, angle + nudge, m_fit.Setup))
+                return range->BackTerms > 0 ? PFitBG(own, angle + nudge, m_fit.Setup) : FixedBackgroundAt(angle);
         }
-        return 0;
+        return m_fit.Setup.BackTerms > 0 ? 0 : FixedBackgroundAt(angle);
     }
 
     static double FixedBackgroundAt(double angle)
