@@ -326,6 +326,17 @@ TEST(WidthCurve, FollowsTheLonePeaksAndLeavesTheCalibrationAlone)
     PeakList.Resize(2);
     AfterPeakChange();
     EXPECT_EQ(User().LastMessage(), "Insufficient Number of Resolved Peaks to Proceed!");
+
+    // The peaks of a second measurement, searched in its overlaid scan and listed between the pattern's own, crowd
+    // none of them.
+    PeakFind();
+    AddOverlaidScan(GaussianScan(peaks, 20.05F, 100.05F));
+    OverlayPeaks();
+    ASSERT_TRUE(PeaksFlagged(true));
+    InstrumentProfiles[0].Coef = {};
+    BuildFWHMCurve(WidthSource::Peaks);
+    for (const float angle : {30.0F, 60.0F, 90.0F})
+        EXPECT_NEAR(ProfileWidthAt(InstrumentProfiles[0], angle), EstimatedShare * width(angle), 0.001);
 }
 
 TEST(WidthCurve, SaysWhereAFitOfFewScatteredWidthsGivesNone)

@@ -58,14 +58,17 @@ ReflList CollectPeakWidths(std::span<const PeakRec> peaks)
         const PeakRec& peak = peaks[i];
         const float width = WidthOf(peak);
         const float variance = peak.FWHMESD;
-        const auto crowds = [&](std::size_t other) {
-            return other < peaks.size() && std::abs(peaks[other].TwoTheta - peak.TwoTheta) < 2 * width;
+        // A neighbour crowds a peak in its own scan: the list may hold the peaks of overlaid scans between them.
+        const auto crowds = [&](int step) {
+            for (auto other = std::ptrdiff_t(i) + step; other >= 0 && other < std::ssize(peaks); other += step)
+                if (peaks[other].Tag == peak.Tag)
+                    return std::abs(peaks[other].TwoTheta - peak.TwoTheta) < 2 * width;
+            return false;
         };
         const auto isAtPeak = [&](const LineRec& line) {
             return std::abs(line.TwoTheta - peak.TwoTheta) < CalibSet.ErrorWindow;
         };
-        if (peak.Height <= lowest || 2 * width > 1 || crowds(i - 1) || crowds(i + 1) ||
-            std::sqrt(variance) > 0.2F * width)
+        if (peak.Height <= lowest || 2 * width > 1 || crowds(-1) || crowds(1) || std::sqrt(variance) > 0.2F * width)
             continue;
         if (lines.Count() <= 2 || std::ranges::any_of(lines, isAtPeak))
             points.Add({.TwoThetaCalc = WidthCurveX(peak.TwoTheta, Prefs.FwhmTanAxis),
