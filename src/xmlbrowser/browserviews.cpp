@@ -1,6 +1,7 @@
 // The views of the XML browser: the data of an element as a graph, a list, a text or its atoms, the note, and
 // what the copy and view buttons hand on.
 
+#include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
@@ -46,10 +47,11 @@ void WriteTreeLines(QString& text, const QTreeWidgetItem* item, int level)
     }
 }
 
-/// The value of the text view, whatever the form of its lines.
+/// The characters of a file that holds text, as a text file is read: UTF-16, UTF-8 or Windows-1252, with lines of
+/// any ending. Empty for any other file.
 QString AsText(const QByteArray& bytes)
 {
-    return bytes.contains('\0') ? QString() : QString::fromUtf8(bytes);
+    return IsUtf16(bytes) || !bytes.contains('\0') ? DecodeText(bytes) : QString();
 }
 
 } // namespace

@@ -393,6 +393,28 @@ TEST(XmlBrowser, EmbedsAFileAndWritesItBackOnlyIntoAPrivateFolderWhenAsked)
     EXPECT_EQ(SelectedLabel(), "<Tail> xy");
 }
 
+TEST(XmlBrowser, AnEmbeddedTextShowsItsCharactersWhateverItsEncoding)
+{
+    const QString path = WriteScratch("report.xml", Report);
+    Command::BrowseXmlFile(path);
+    const std::pair<const char*, QByteArray> files[] = {
+        {"ansi.txt", QByteArray("caf\xE9 \x80\r\n")},
+        {"utf8.txt", QByteArray("caf\xC3\xA9 \xE2\x82\xAC\r\n")},
+        {"utf16.txt", QByteArray::fromHex("fffe630061006600e9002000ac200d000a00")}, // with its byte-order mark
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        Type("txtFind", "<later");
+        Click("FindOK");
+        User().Files = {WriteScratch(name, bytes)};
+        Browser().findChild<QMenu*>()->actions().at(4)->trigger(); // Add File...
+        Click("DataView");
+        EXPECT_EQ(Browser().CurrentView(), XmlBrowserWindow::View::Data);
+        EXPECT_EQ(Find<QPlainTextEdit>("NoteBox").toPlainText(), QString::fromUtf8("caf\u00e9 \u20ac\n"));
+        Click("TreeView");
+    }
+}
+
 TEST(XmlBrowser, ALargePictureDroppedOnTheTreeIsEmbeddedOnlyWhenTheUserAgrees)
 {
     const QString path = WriteScratch("report.xml", Report);
