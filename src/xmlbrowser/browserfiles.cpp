@@ -55,6 +55,19 @@ bool XmlBrowserWindow::OpenDocument(const QString& path)
     return m_document && m_path == QFileInfo(path).absoluteFilePath();
 }
 
+bool XmlBrowserWindow::ShowsFile(const QString& path) const
+{
+    if (!m_document || m_path != QFileInfo(path).absoluteFilePath())
+        return false;
+    if (m_modified)
+        return true;
+    try {
+        return SafeFileLen(path) == m_read.size() && ReadBytes(path) == m_read;
+    } catch (const Error&) { // a file that cannot be read again leaves what was read of it
+        return true;
+    }
+}
+
 void XmlBrowserWindow::ChooseDocument()
 {
     const auto path = m_host.ChooseFile(

@@ -49,6 +49,9 @@ public:
     bool Modified() const { return m_modified; }
     /// The open document's file; empty when none is open.
     QString Path() const { return m_document ? m_path : QString(); }
+    /// Whether the document open is that of the file, and shows what the file holds, or changes of the user's that
+    /// are not saved yet.
+    bool ShowsFile(const QString& path) const;
     View CurrentView() const { return m_view; }
     void ShowView(View view);
 

@@ -172,14 +172,15 @@ void BrowseXmlFile(const QString& path)
         window->Browser().OpenDocument(path);
 }
 
-/// A report: the document of the pattern, at the report's element under the pattern of that title.
+/// A report: the document of the pattern, at the report's element under the pattern of that title. A document that
+/// the browser shows already is read again when its file has changed since, as a new analysis changes it.
 void BrowseXmlReport(const QString& path, const QString& element, const QString& title)
 {
     xBrowse* window = OpenBrowser();
     if (!window)
         return;
     XmlBrowserWindow& browser = window->Browser();
-    if (browser.Path() != path && !browser.OpenDocument(path))
+    if (!browser.ShowsFile(path) && !browser.OpenDocument(path))
         return;
     browser.SelectElement(element, title);
 }

@@ -901,6 +901,40 @@ TEST(XmlBrowser, EachListShowsOnlyItsOwnHeadings)
     EXPECT_EQ(headings(), QStringList({"#", "From", "To", "To", "Angle"}));
 }
 
+TEST(XmlBrowser, AReportAskedForAgainShowsWhatItsDocumentHoldsNow)
+{
+    const auto write = [](const char* height) {
+        return WriteScratch("r.xml", QByteArray("<QLV><Pattern id=\"x\"><PeakSearch><Peak d=\"4.26\"><Height>") +
+                                         height + "</Height></Peak></PeakSearch></Pattern></QLV>");
+    };
+    const auto shownHeight = [] {
+        Click("DataView");
+        const QString height = Find<QTreeWidget>("ListBox").topLevelItem(0)->text(2);
+        Click("TreeView");
+        return height;
+    };
+    const QString path = write("1234");
+    Command::BrowseXmlReport(path, "PeakSearch", "x");
+    EXPECT_EQ(shownHeight(), "1234");
+    // A new search of the pattern wrote its peaks into the document, which the browser shows.
+    write("2176");
+    Command::BrowseXmlReport(path, "PeakSearch", "x");
+    EXPECT_EQ(SelectedLabel(), "<PeakSearch>");
+    EXPECT_EQ(shownHeight(), "2176");
+
+    // Changes made in the browser and not yet saved stay, unasked.
+    Type("txtFind", "<height");
+    Click("FindOK");
+    Type("txtEdit", "99");
+    Press("txtEdit", "Return");
+    const size_t asked = User().Asked.size();
+    write("3000");
+    Command::BrowseXmlReport(path, "PeakSearch", "x");
+    EXPECT_EQ(User().Asked.size(), asked);
+    EXPECT_TRUE(Browser().Modified());
+    EXPECT_EQ(shownHeight(), "99");
+}
+
 TEST(XmlBrowser, TheWindowAndThePathBoxNameTheDocumentOpenAndTheOneSavedAs)
 {
     const QString first = WriteScratch("crc1.xml", "<r><a/></r>");
