@@ -172,19 +172,29 @@ void ScanGraph::paintEvent(QPaintEvent* /*event*/)
         centred(mid, AxisAngle((m_xMax + m_xMin) / 2));
     }
 
-    // The points at equal distances across the frame; a value above the top is drawn at the top.
+    // Each point at its angle, where the axis and the read-out have it, whatever angles the view begins and ends at:
+    // the curve runs on to the frame's sides, between the points there. Without angles the points lie at equal
+    // distances across the frame. A value above the top is drawn at the top.
+    const bool atAngles = m_scan.AngleStep > 0 && m_xMin != m_xMax;
+    const int last = int(m_scan.Values.size()) - 1;
+    const int first = atAngles ? std::max(frame.First - 1, 0) : frame.First;
+    const int end = atAngles ? std::min(frame.Last + 1, last) : frame.Last;
     const double perPoint = (frame.Right - frame.Left) / (frame.Last - frame.First);
     QPolygonF curve;
-    curve.reserve(frame.Last - frame.First + 1);
-    for (int i = frame.First; i <= frame.Last; ++i) {
+    curve.reserve(end - first + 1);
+    for (int i = first; i <= end; ++i) {
         const double value = std::min(m_scan.Values[size_t(i)], m_yMax);
-        curve << QPointF(ToPixels(frame.Left + perPoint * (i - frame.First)),
-                         ToPixels(frame.Bottom - value * frame.YScale));
+        const double x = atAngles ? frame.Left + (m_scan.StartAngle + i * m_scan.AngleStep - m_xMin) * frame.XScale
+                                  : frame.Left + perPoint * (i - frame.First);
+        curve << QPointF(ToPixels(x), ToPixels(frame.Bottom - value * frame.YScale));
     }
     // Pure blue, which a dark desktop lightens so that the curve stands out from its ground.
     const bool dark = IsDarkGround(palette().color(backgroundRole()));
     painter.setPen(QPen(dark ? QColor(96, 160, 255) : QColor(0, 0, 255), 0));
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(ToPixels(frame.Left), 0), QPointF(ToPixels(frame.Right), height())));
     painter.drawPolyline(curve);
+    painter.restore();
 
     if (m_dragState == -1) { // the band's lower edge lies on the axis
         painter.setPen(QPen(QColor(192, 192, 192), 0));

@@ -12,7 +12,7 @@ namespace {
 
 /// A peak of 1000 counts at 25° on a background of 100, from 10° to 40° in steps of 0.02°.
 class Graph : public testing::Test {
-protected:
+public:
     void SetUp() override
     {
         ScanData scan;
@@ -142,6 +142,40 @@ TEST_F(Graph, TheReadOutSaysWhereTheMouseIs)
     EXPECT_NEAR(ReadAngle(), 22.5, 0.005);
     EXPECT_TRUE(readOut.contains(QRegularExpression(R"(, Y=\d+ \(Right-Drag to Pan, Right-Click to Unzoom\)$)")))
         << readOut.toStdString();
+}
+
+/// The read-out at the column where the curve is highest.
+double AngleAtTopOfCurve(ScanGraph& graph, Graph& test)
+{
+    const QImage image = graph.Image().convertToFormat(QImage::Format_RGB32);
+    int column = -1;
+    for (int y = 0; y < image.height() && column < 0; ++y)
+        for (int x = 0; x < image.width() && column < 0; ++x)
+            if (QColor(image.pixel(x, y)) == QColor(0, 0, 255))
+                column = x;
+    EXPECT_GE(column, 0);
+    test.Mouse(QEvent::MouseMove, QPointF(column + 0.5, image.height() / 2.0), Qt::NoButton, Qt::NoButton);
+    return test.ReadAngle();
+}
+
+TEST_F(Graph, TheCurveStandsAtItsAnglesWhereverTheViewBeginsAndEnds)
+{
+    // A narrow peak at the point of 25.0022 degrees, on a scan whose angles lie off the round steps.
+    ScanData scan;
+    scan.StartAngle = 10.0022;
+    scan.AngleStep = 0.02;
+    scan.EndAngle = scan.StartAngle + 1500 * scan.AngleStep;
+    for (int i = 0; i <= 1500; ++i)
+        scan.Values.push_back(i == 750 ? 1000 : i == 749 || i == 751 ? 500 : 100);
+    graph.Show(scan);
+    EXPECT_NEAR(AngleAtTopOfCurve(graph, *this), 25.0022, 0.04); // a pixel is 0.04 degrees here
+    Band(24.0, 26.0, 1200);
+    ASSERT_DOUBLE_EQ(graph.XMin(), 24.0);
+    EXPECT_NEAR(AngleAtTopOfCurve(graph, *this), 25.0022, 0.003);
+    // A pan leaves the view between the points.
+    Drag(Qt::RightButton, graph.PlaceOf(25, 300), {graph.PlaceOf(25, 300) + QPointF(10, 0)});
+    ASSERT_GT(std::abs(std::remainder(graph.XMin() - scan.StartAngle, scan.AngleStep)), 0.002) << graph.XMin();
+    EXPECT_NEAR(AngleAtTopOfCurve(graph, *this), 25.0022, 0.003);
 }
 
 TEST_F(Graph, WithoutAnAngleStepTheMouseDoesNothing)
