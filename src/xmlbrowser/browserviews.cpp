@@ -238,9 +238,14 @@ void XmlBrowserWindow::NoteChanged()
     if (m_filling || m_note->isReadOnly() || !m_document)
         return;
     // Each change goes into the document at once, so that nothing typed is lost however the window is left.
+    // The tree's label of the element follows, as it does for a value typed into the edit box.
     const QString text = m_note->toPlainText().trimmed();
     if (m_noteMode) {
         SetDocumentNote(*m_document, text);
+        const XmlNode* note = m_document->Find(QStringLiteral("Document_Note"));
+        QTreeWidgetItem* item = NodeOf(m_tree->currentItem()) == note ? m_tree->currentItem() : ItemOf(note);
+        if (item && note)
+            item->setText(0, ShownLabel(NodeLabel(*note)));
     } else if (XmlNode* node = Selected(); node && SetNodeValue(*node, text)) {
         if (QTreeWidgetItem* item = m_tree->currentItem())
             item->setText(0, ShownLabel(NodeLabel(*node)));

@@ -280,6 +280,11 @@ TEST(XmlBrowser, ANoteIsKeptAsItIsTyped)
     note.setPlainText("a new note");
     EXPECT_EQ(Browser().Document()->TextOf("Document_Note"), "a new note");
     EXPECT_TRUE(Browser().Modified());
+    // The tree shows the note as it is now, and so does its copy.
+    Click("TreeView");
+    EXPECT_EQ(SelectedLabel(), "<Document_Note> a new note");
+    Click("CopyOK");
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("- <Document_Note> a new note\r\n"));
 
     // Closing asks: Cancel keeps the window, and No leaves the file as it was.
     User().Answers = {Answer::Cancel};
