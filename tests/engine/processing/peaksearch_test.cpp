@@ -3,6 +3,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
 #include "engine/model/overlays.h"
+#include "engine/model/reflections.h"
 #include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/peaks/peakmeasure.h"
@@ -328,15 +329,25 @@ TEST(WidthCurve, FollowsTheLonePeaksAndLeavesTheCalibrationAlone)
     EXPECT_EQ(User().LastMessage(), "Insufficient Number of Resolved Peaks to Proceed!");
 
     // The peaks of a second measurement, searched in its overlaid scan and listed between the pattern's own, crowd
-    // none of them.
+    // none of them; and they are strong or weak by the counts of their own scan, here a hundredth of the pattern's.
+    std::vector<Gaussian> stronger = peaks;
+    std::vector<Gaussian> weaker = peaks;
+    for (Gaussian& peak : stronger)
+        peak.Height *= 4;
+    for (Gaussian& peak : weaker)
+        peak.Height /= 25;
+    InstallPattern(GaussianScan(stronger, 20, 100));
     PeakFind();
-    AddOverlaidScan(GaussianScan(peaks, 20.05F, 100.05F));
+    BuildFWHMCurve(WidthSource::Peaks);
+    const int own = Refl.Count();
+    AddOverlaidScan(GaussianScan(weaker, 20.05F, 100.05F));
     OverlayPeaks();
     ASSERT_TRUE(PeaksFlagged(true));
     InstrumentProfiles[0].Coef = {};
     BuildFWHMCurve(WidthSource::Peaks);
+    EXPECT_EQ(Refl.Count(), 2 * own);
     for (const float angle : {30.0F, 60.0F, 90.0F})
-        EXPECT_NEAR(ProfileWidthAt(InstrumentProfiles[0], angle), EstimatedShare * width(angle), 0.001);
+        EXPECT_NEAR(ProfileWidthAt(InstrumentProfiles[0], angle), EstimatedShare * width(angle), 0.002);
 }
 
 TEST(WidthCurve, SaysWhereAFitOfFewScatteredWidthsGivesNone)

@@ -43,7 +43,7 @@ std::vector<PeakRec> ProfilesAsPeaks()
 float WidthOf(const PeakRec& peak)
 {
     const bool breadth = FitSetup.SizeBasis == SizeBasis::IntegralBreadth && peak.NetHeight() > 1;
-    return breadth ? CurrentScan.StepSize * float(peak.Area) / float(peak.NetHeight()) : peak.FWHM;
+    return breadth ? ScanOfPeak(peak).StepSize * float(peak.Area) / float(peak.NetHeight()) : peak.FWHM;
 }
 
 /// The strong, narrow, lone and well determined peaks; with a reference overlay, only those at its lines.
@@ -51,11 +51,10 @@ ReflList CollectPeakWidths(std::span<const PeakRec> peaks)
 {
     const NumberedList<LineRec> lines =
         RefOverlay.Has(OverlayIndex) ? BuildLineList(RefOverlay[OverlayIndex]) : NumberedList<LineRec>();
-    const int lowest = ToInt(0.02 * CurrentScan.MaxCount);
-
     ReflList points;
     for (std::size_t i = 0; i < peaks.size(); ++i) {
         const PeakRec& peak = peaks[i];
+        const int lowest = ToInt(0.02 * ScanOfPeak(peak).MaxCount); // of the peak's own scan
         const float width = WidthOf(peak);
         const float variance = peak.FWHMESD;
         // A neighbour crowds a peak in its own scan: the list may hold the peaks of overlaid scans between them.

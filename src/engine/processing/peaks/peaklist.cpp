@@ -239,10 +239,16 @@ void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt)
         Notify(Changed::Peaks);
 }
 
-float PeakTwoTheta(const PeakRec& peak)
+const Pattern& ScanOfPeak(const PeakRec& peak)
 {
     const int scan = peak.Tag + 1;
-    return peak.TwoTheta + (scan >= 2 && scan <= ScanCount() ? PatternRecs(scan).ScanShift : 0);
+    return scan >= 2 && scan <= ScanCount() ? PatternRecs(scan) : CurrentScan;
+}
+
+float PeakTwoTheta(const PeakRec& peak)
+{
+    const Pattern& scan = ScanOfPeak(peak);
+    return peak.TwoTheta + (&scan != &CurrentScan ? scan.ScanShift : 0);
 }
 
 void ShowThresholdCurve()

@@ -1,6 +1,7 @@
 // The peak list of the current pattern as a whole: searching, merging and emptying it.
 #pragma once
 
+#include "engine/model/pattern.h"
 #include "engine/model/peaks.h"
 
 #include <QString>
@@ -50,6 +51,9 @@ int EnsurePeakList(PeakListNeed need);
 /// Multiplies the heights, backgrounds and areas of the peaks of scan `tag` + 1 by `factorAt` their angle, as that
 /// scan's counts were.
 void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt);
+
+/// The loaded scan that the peak was found in: the current pattern for a tag beyond the loaded scans.
+const Pattern& ScanOfPeak(const PeakRec& peak);
 
 /// With the shift of the peak's scan.
 float PeakTwoTheta(const PeakRec& peak);
