@@ -10,8 +10,6 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace kelo {
 
 namespace {
@@ -51,21 +49,6 @@ void SaveIcsdList(const QStringList& entries)
     for (const QString& entry : entries)
         lines << WithoutAngleTail(entry);
     SaveLines(ListFile(), lines);
-}
-
-int IcsdCodeFromName(const QString& fileName)
-{
-    const QString name = StripExt(FilePart(fileName)).toLower();
-    if (!name.startsWith("fiz") && !name.startsWith("icsd"))
-        return 0;
-    static const QRegularExpression number(R"((\d[\d ]*(\.\d*)?([eE][+-]?\d+)?))");
-    const auto match = number.match(name);
-    if (!match.hasMatch())
-        return 0;
-    QString digits = match.captured(1);
-    digits.remove(' ');
-    const double value = digits.toDouble();
-    return value >= 1 && value < 2147483647 ? int(std::nearbyint(value)) : 0;
 }
 
 QString IcsdExportPath(int code, const QString& extension)

@@ -18,9 +18,6 @@ QStringList IcsdCandidates(const QString& current);
 /// Writes the list, each entry without a tail " <...>". Throws Error.
 void SaveIcsdList(const QStringList& entries);
 
-/// The collection code in a pattern's file name that begins with "fiz" or "icsd" (any case); 0 for none.
-int IcsdCodeFromName(const QString& fileName);
-
 /// "FIZ12345.csf" in the structure-database folder.
 QString IcsdExportPath(int code, const QString& extension);
 

@@ -24,14 +24,6 @@ TEST(IcsdLocation, KnownFilesAreKeptWithoutTheirTails)
     EXPECT_EQ(IcsdCandidates("/icsd/icsd.mde"), (QStringList{big, "/icsd/icsd.mde"}));
 }
 
-TEST(IcsdLocation, CodesOfPatternNames)
-{
-    EXPECT_EQ(IcsdCodeFromName("/data/Icsd_00012a.raw"), 12);
-    EXPECT_EQ(IcsdCodeFromName("FIZ60000.xy"), 60000);
-    EXPECT_EQ(IcsdCodeFromName("fizz.raw"), 0);
-    EXPECT_EQ(IcsdCodeFromName("sample-icsd12.raw"), 0);
-}
-
 TEST(IcsdLocation, AnEntryIsExportedOnce)
 {
     ASSERT_FALSE(LoadSGTables(true));
