@@ -303,6 +303,13 @@ TEST(PeakList, AFitStartsAtTheOverlaysStrongLinesIfAsked)
     RefOverlay.Add({.Lines{{.D = 3, .Intensity = 100}, {.D = 2.5F, .Intensity = 1}, {.D = 1.7F, .Intensity = 50}}});
     PeakHeaderRec header{.RangeFrom = 25, .RangeTo = 50};
     EXPECT_EQ(CollectFitPeaks(header).size(), 2U);
+    // A peak that only an overlaid scan has is no start of the pattern's fit.
+    PeakFind();
+    AddOverlaidScan(GaussianScan({{35, 5000}}));
+    OverlayPeaks();
+    ASSERT_TRUE(PeaksFlagged(true));
+    EXPECT_THAT(CollectFitPeaks(header), ElementsAre(testing::Field(&PeakRec::TwoTheta, FloatNear(28.44F, 0.01F)),
+                                                     testing::Field(&PeakRec::TwoTheta, FloatNear(47.30F, 0.01F))));
     FitSetup.FromOverlays = true;
     EXPECT_THAT(CollectFitPeaks(header), ElementsAre(testing::Field(&PeakRec::TwoTheta, FloatNear(29.756F, 1e-3F))));
 }

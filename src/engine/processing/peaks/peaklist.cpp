@@ -171,9 +171,10 @@ std::vector<PeakRec> CollectFitPeaks(PeakHeaderRec& header)
         if (Ka2Present)
             DropKa2Peaks(peaks);
     }
+    // The fit is of the current pattern: the peaks that a search of the overlays lists are other scans'.
     std::ranges::copy_if(PeakList, std::back_inserter(peaks), [&](const PeakRec& peak) {
         const float shown = ZeroShiftedAngle(peak);
-        return shown > header.RangeFrom && shown < header.RangeTo;
+        return peak.InCurrentPattern() && shown > header.RangeFrom && shown < header.RangeTo;
     });
     return peaks;
 }
