@@ -348,17 +348,24 @@ int FindRow(const std::vector<TreeRow>& rows, int start, const QString& text)
     return -1;
 }
 
+std::list<XmlNode>::iterator EraseLaidOut(XmlNode& parent, std::list<XmlNode>::iterator child)
+{
+    // The line break before it goes with it.
+    auto& children = parent.Children;
+    const auto after = children.erase(child);
+    if (after != children.begin() && std::prev(after)->Name == XmlNode::SpaceName &&
+        (after == children.end() || after->Name == XmlNode::SpaceName))
+        children.erase(std::prev(after));
+    return after;
+}
+
 QString CutBranch(XmlNode& parent, const XmlNode& child)
 {
     const auto place = PlaceOf(parent, &child);
     if (place == parent.Children.end())
         return {};
     QString markup = Markup(*place);
-    // The line break before it goes with it, so that no empty line stays where it was.
-    const auto after = parent.Children.erase(place);
-    const bool laidOut = after != parent.Children.end() && after->Name == XmlNode::SpaceName;
-    if (laidOut && after != parent.Children.begin() && std::prev(after)->Name == XmlNode::SpaceName)
-        parent.Children.erase(std::prev(after));
+    EraseLaidOut(parent, place);
     return markup;
 }
 
@@ -392,7 +399,7 @@ int TrimEmptyTags(XmlNode& node)
             removed += TrimEmptyTags(*child);
             ++child;
         } else if (IsElement(*child) && TextStateOf(*child) == TextState::None && !HasInlineText(*child)) {
-            child = node.Children.erase(child);
+            child = EraseLaidOut(node, child);
             ++removed;
         } else {
             ++child;

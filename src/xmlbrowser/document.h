@@ -88,6 +88,9 @@ TreeRows ListTree(XmlNode& root);
 /// or ">", else behind it. -1 when none follows.
 int FindRow(const std::vector<TreeRow>& rows, int start, const QString& text);
 
+/// Removes a child with the line that it stood on, so that no empty line stays in its place, and gives the child that
+/// followed it.
+std::list<XmlNode>::iterator EraseLaidOut(XmlNode& parent, std::list<XmlNode>::iterator child);
 /// Removes a child and gives its markup, so that it can be pasted back.
 QString CutBranch(XmlNode& parent, const XmlNode& child);
 /// Parses the markup of one element and inserts it before `before` (at the end when null). Throws Error for markup

@@ -135,16 +135,6 @@ bool SameAttributes(const XmlNode& one, const XmlNode& other)
     });
 }
 
-/// Removes a child with the line that it stood on.
-void RemoveLaidOut(XmlNode& parent, Place child)
-{
-    auto& children = parent.Children;
-    const auto after = children.erase(child);
-    if (after != children.begin() && std::prev(after)->Name == XmlNode::SpaceName &&
-        (after == children.end() || after->Name == XmlNode::SpaceName))
-        children.erase(std::prev(after));
-}
-
 void Merge(XmlNode& ours, XmlNode& base, XmlNode& theirs)
 {
     if (ours.Text == base.Text && SameAttributes(ours, base)) {
@@ -183,7 +173,7 @@ void Merge(XmlNode& ours, XmlNode& base, XmlNode& theirs)
         const bool unchanged = kept.Keys[toOurs[i]] == was.Keys[i];
         if (toTheirs[i] < 0) {
             if (unchanged)
-                RemoveLaidOut(ours, mine);
+                EraseLaidOut(ours, mine);
         } else if (!SameContent(was.Keys[i], now.Keys[toTheirs[i]])) {
             if (unchanged)
                 *mine = *now.Places[toTheirs[i]];

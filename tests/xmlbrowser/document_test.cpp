@@ -295,6 +295,11 @@ TEST(XmlBrowserDocument, TrimsEmptyElementsInOnePass)
     EXPECT_EQ(Markup(root), "<r><b>x</b><d><![CDATA[]]></d><e/></r>");
     XmlNode three = Parse("<r><a/><b>x</b><c/></r>");
     EXPECT_EQ(TrimEmptyTags(three), 2);
+
+    // A removed element takes its line with it.
+    XmlNode laidOut = Parse("<r>\n  <a>\n    <b/>\n    <c>x</c>\n    <d/>\n  </a>\n  <e/>\n</r>");
+    EXPECT_EQ(TrimEmptyTags(laidOut), 3);
+    EXPECT_EQ(Markup(laidOut), "<r>\n  <a>\n    <c>x</c>\n  </a>\n</r>");
 }
 
 TEST(XmlBrowserDocument, EditsReadTheTreeNotTheLabels)
