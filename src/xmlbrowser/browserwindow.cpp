@@ -219,8 +219,8 @@ XmlBrowserWindow::XmlBrowserWindow(XmlBrowserHost& host, QWidget* parent)
     connect(m_note, &QPlainTextEdit::textChanged, this, &XmlBrowserWindow::NoteChanged);
     connect(m_recent, &QComboBox::activated, this, [this](int index) {
         const QString path = m_recent->itemText(index);
-        if (path != Path() && !OpenDocument(path))
-            m_recent->setCurrentIndex(0);
+        if (path != Path() && !OpenDocument(path)) // the list names the document that stays open, if any
+            m_recent->setCurrentIndex(m_recent->findText(Path()));
     });
     m_graph->ReadOut = [this](const QString& text) { Hint(text); };
     m_graph->Refused = [this] { m_host.Beep(); };

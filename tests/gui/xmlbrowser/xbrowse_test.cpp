@@ -820,6 +820,22 @@ TEST(XmlBrowser, TheRecentDocumentsAreKeptInTheOrderOfTheirUse)
     Settle();
     EXPECT_EQ(stored(), (QStringList{first, second}));
     EXPECT_EQ(Find<QComboBox>("fList").currentText(), first);
+
+    // A document chosen in the list while the changes of the one open are kept, by Cancel, leaves the list naming
+    // the one open.
+    Type("txtFind", "<a");
+    Click("FindOK");
+    Type("txtEdit", "changed");
+    Press("txtEdit", "Return");
+    auto& list = Find<QComboBox>("fList");
+    ASSERT_EQ(list.itemText(0), second);
+    list.setCurrentIndex(0);
+    User().Answers = {Answer::Cancel};
+    Q_EMIT list.activated(0);
+    Settle();
+    EXPECT_EQ(User().LastMessage(), "Save the Modified XML Document?");
+    EXPECT_EQ(Browser().Path(), first);
+    EXPECT_EQ(list.currentText(), first);
 }
 
 TEST(XmlBrowser, AClosingDuringTheBuildOfALargeTreeEndsTheBuildAndNotTheWindow)
