@@ -11,11 +11,12 @@ five. With TOWARD, the specimen's cell lies a further TOWARD/2 to TOWARD of the 
 one of each name. Seeded, so each set is the same on every run:
     python3 make-isotype-patterns.py DATA-FOLDER OUT-FOLDER PART SEED COUNT [TOWARD] [OPTIONS]
 Options: --edges SHARE, the most that each edge of an isotype's cell may differ (0.01); --errors LOW,HIGH, the spread
-of the lines' errors in ln intensity (0.1,0.3); --texture LOW,HIGH, the March-Dollase parameter (0.7,0.9); --alike,
-only isotypes that are minerals where the card is one and none where it is not (as the search classes them by their
-names); --minerals, only cards of minerals; --blend LOW,HIGH, a solid solution of LOW to HIGH of the card's compound
-and the rest of its nearest isotype's, its cell between theirs in proportion and each line's structure factor the
-blend of theirs (the square roots of the cards' intensities, paired by their indices).
+of the lines' errors in ln intensity (0.1,0.3); --texture LOW,HIGH, the March-Dollase parameter (0.7,0.9); --counts
+LOW,HIGH, the counts at the top (1000,50000); --alike, only isotypes that are minerals where the card is one and none
+where it is not (as the search classes them by their names); --minerals, only cards of minerals; --blend LOW,HIGH, a
+solid solution of LOW to HIGH of the card's compound and the rest of its nearest isotype's, its cell between theirs in
+proportion and each line's structure factor the blend of theirs (the square roots of the cards' intensities, paired
+by their indices).
 """
 import csv, math, random, re, sys, zlib
 from pathlib import Path
@@ -29,7 +30,8 @@ def option(name, default):
     value = sys.argv[sys.argv.index(name) + 1]
     return tuple(float(v) for v in value.split(",")) if "," in value else float(value)
 EDGES = option("--edges", 0.01); ERRORS = option("--errors", (0.1, 0.3)); TEXTURE = option("--texture", (0.7, 0.9))
-BLEND = option("--blend", None); ALIKE = "--alike" in sys.argv; MINERALS = "--minerals" in sys.argv
+COUNTS = option("--counts", (1000, 50000)); BLEND = option("--blend", None)
+ALIKE = "--alike" in sys.argv; MINERALS = "--minerals" in sys.argv
 rng = random.Random(SEED)
 refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
 cases = list(csv.DictReader(open(D / "patterns/cases.tsv", encoding="utf-8"), delimiter="\t"))
@@ -74,7 +76,7 @@ def texture_axis(r):
 (OUT / "p").mkdir(parents=True, exist_ok=True)
 rows = []
 for i, r in enumerate(chosen):
-    step = rng.choice([0.01, 0.015, 0.02, 0.025, 0.03]); top = round(math.exp(rng.uniform(math.log(1000), math.log(50000))))
+    step = rng.choice([0.01, 0.015, 0.02, 0.025, 0.03]); top = round(math.exp(rng.uniform(*(math.log(c) for c in COUNTS))))
     zero = rng.uniform(-0.05, 0.05) if rng.random() < 0.6 else 0.0; strain = rng.uniform(-0.001, 0.001)
     near = min(isotypes(r), key=lambda o: sum(abs(math.log(cell(o)[k] / cell(r)[k])) for k in range(3)))
     share = rng.uniform(*BLEND) if BLEND else 1.0
