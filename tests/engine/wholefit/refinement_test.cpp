@@ -2,6 +2,7 @@
 
 #include "engine/model/scans.h"
 #include "engine/processing/operations/intensity.h"
+#include "engine/structures/anomalous.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/boundedstep.h"
@@ -143,6 +144,29 @@ TEST_F(WholeFitRefinement, APhaseIsDampedByTheOverallBOfTheFitNotByThatOfItsStru
         after += damped.Counts[i];
     }
     EXPECT_LT(after, 0.8 * before);
+}
+
+TEST_F(WholeFitRefinement, AStructurePhaseScattersWithTheAnomalousDispersionOfTheFitsWavelength)
+{
+    // Hematite's iron, whose K edge lies between cobalt and copper radiation.
+    Structure hematite = MakeStructure("R-3c (167) <hex. obverse>", {5.0355F, 5.0355F, 13.7471F, 90, 90, 120},
+                                       {{"Fe", {0, 0, 0.35522F}, 0.3F}, {"O", {0.30624F, 0, 0.25F}, 0.3F}});
+    hematite.Atoms[1].AtomicNumber = 26;
+    hematite.Atoms[2].AtomicNumber = 8;
+    hematite.Header.AnomalousCorr = true;
+    constexpr double Copper = 1.5405929;
+    constexpr double Cobalt = 1.788965;
+    Structure underCopper = hematite;
+    ReadScatFactors(underCopper, float(Copper));
+    Structure underCobalt = hematite;
+    ReadScatFactors(underCobalt, float(Cobalt));
+    ASSERT_GT(std::abs(underCobalt.Atoms[1].FPrime - underCopper.Atoms[1].FPrime), 1) << "the tables are there";
+    const StructureLines expected = CalculateStructureLines(underCobalt, Cobalt, 20, 120, {});
+    const StructureLines lines = CalculateStructureLines(underCopper, Cobalt, 20, 120, {});
+    ASSERT_EQ(lines.Lines.size(), expected.Lines.size());
+    ASSERT_FALSE(lines.Lines.empty());
+    for (std::size_t i = 0; i < lines.Lines.size(); ++i)
+        EXPECT_NEAR(lines.Lines[i].RawI, expected.Lines[i].RawI, 1e-4 * expected.Lines[i].RawI) << i;
 }
 
 TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
