@@ -86,9 +86,12 @@ bool XmlBrowserWindow::SelectElement(const QString& name, const QString& under)
                 break;
             }
     }
-    std::vector<const XmlNode*> found = within->Descendants(name);
-    if (found.empty() && within != &*m_document)
-        found = m_document->Descendants(name);
+    return SelectElementIn(*within, name) || (within != &*m_document && SelectElementIn(*m_document, name));
+}
+
+bool XmlBrowserWindow::SelectElementIn(const XmlNode& within, const QString& name)
+{
+    const std::vector<const XmlNode*> found = within.Descendants(name);
     QTreeWidgetItem* item = found.empty() ? nullptr : ItemOf(found.front());
     if (!item)
         return false;

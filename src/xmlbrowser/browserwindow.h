@@ -41,6 +41,8 @@ public:
     bool OpenDocument(const QString& path);
     /// Selects the first element of that name, below the first element whose text or "id" is `under` when given.
     bool SelectElement(const QString& name, const QString& under = {});
+    /// Selects the first element of that name below an element of the document.
+    bool SelectElementIn(const XmlNode& within, const QString& name);
     /// Asks to save a modified document: false when the user cancels, or the save fails.
     bool CanLeaveDocument();
 

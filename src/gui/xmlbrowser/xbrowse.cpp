@@ -13,7 +13,10 @@
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/model/prefs.h"
+#include "engine/model/scans.h"
+#include "engine/services/files/companions.h"
 #include "engine/structures/structurefiles.h"
+#include "engine/xmlfiles/patterncontent.h"
 #include "gui/kit/windows/window.h"
 #include "gui/xmlbrowser/strings.h"
 #include "platform/dates.h"
@@ -182,7 +185,13 @@ void BrowseXmlReport(const QString& path, const QString& element, const QString&
     XmlBrowserWindow& browser = window->Browser();
     if (!browser.ShowsFile(path) && !browser.OpenDocument(path))
         return;
-    browser.SelectElement(element, title);
+    // In the current pattern's document, the report is that of the current pattern: the pattern as measured and the
+    // pattern processed from it have one title, and each its own results.
+    const XmlNode* current = ScanCount() > 0 && QFileInfo(path) == QFileInfo(DefaultSaveName()) && browser.Document()
+                                 ? XmlFindPatternNode(*browser.Document())
+                                 : nullptr;
+    if (!current || !browser.SelectElementIn(*current, element))
+        browser.SelectElement(element, title);
 }
 
 const Registration registration{[] {

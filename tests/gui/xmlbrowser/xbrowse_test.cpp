@@ -1,17 +1,25 @@
 #include "engine/core/commands/later.h"
+#include "engine/core/commands/xml.h"
 #include "engine/core/folders.h"
 #include "engine/core/windows.h"
 #include "engine/model/prefs.h"
+#include "engine/model/scans.h"
 #include "engine/model/structure.h"
+#include "engine/processing/peaks/peaklist.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/view/viewrange.h"
 #include "engine/structures/reflections/xmlsections.h"
 #include "engine/structures/structurefiles.h"
 #include "engine/structures/symmetry/operators.h"
+#include "engine/workspace/files/loader.h"
+#include "engine/workspace/files/workparts.h"
 #include "engine/xmlfiles/document.h"
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
 #include "platform/places.h"
 #include "platform/textfile.h"
 #include "platform/xmlmarkup.h"
+#include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
@@ -954,6 +962,35 @@ TEST(XmlBrowser, AReportAskedForAgainShowsWhatItsDocumentHoldsNow)
     EXPECT_EQ(User().Asked.size(), asked);
     EXPECT_TRUE(Browser().Modified());
     EXPECT_EQ(shownHeight(), "99");
+}
+
+TEST(XmlBrowser, APeakReportOfAProcessedPatternShowsItsOwnPeaks)
+{
+    // The pattern as measured, with its peaks, in a document of its own, from which it is opened again.
+    LoadSilicon();
+    ZoomFull();
+    PeakFind(false);
+    const QString path = Scratch("silicon.xml");
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::PrimaryPattern, path));
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::MarkedPeaks, path));
+    ASSERT_TRUE(LoadPatternFile({.Path = path}));
+    ASSERT_EQ(DefaultSaveName(), path);
+    // Processed, it is another pattern of the same title, whose peaks go beside those of the measured one.
+    UndoState = UndoStage::Applied;
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::MarkedPeaks, path));
+    const auto typeOfShown = [] {
+        for (const XmlNode& pattern : Browser().Document()->Children)
+            if (pattern.Name == "Pattern" && HoldsNode(pattern, Browser().SelectedNode()))
+                return pattern.Attr("type").value_or(QString());
+        return QString();
+    };
+    OpenWorkPart(WorkPart::PeakReport);
+    EXPECT_EQ(SelectedLabel().section(' ', 0, 0), "<PeakSearch");
+    EXPECT_EQ(typeOfShown(), "Derived");
+    // The measured pattern's report is its own.
+    UndoState = UndoStage::None;
+    OpenWorkPart(WorkPart::PeakReport);
+    EXPECT_EQ(typeOfShown(), "Measured");
 }
 
 TEST(XmlBrowser, TheWindowAndThePathBoxNameTheDocumentOpenAndTheOneSavedAs)
