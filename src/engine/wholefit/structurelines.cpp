@@ -65,10 +65,7 @@ StructureLines CalculateStructureLines(const Structure& structure, double lambda
     double strongest = 0;
     for (int r = 1; r <= refls.Count(); ++r)
         strongest = std::max(strongest, double(refls[r].Intensity));
-    const CrystalSystem system = SpaceGroupTable.Has(s.Cell.SpaceGroup)
-                                     ? SpaceGroupTable[s.Cell.SpaceGroup].CrystalSystem
-                                     : CrystalSystem::Triclinic;
-    const double weakest = strongest * MinIntensityPct(s.Header, system) / 100;
+    const double weakest = strongest * MinIntensityPct(s.Header, s.Cell.SpaceGroup) / 100;
     for (int r = 1; r <= refls.Count(); ++r) {
         const CalcReflRec& refl = refls[r];
         if (refl.TwoTheta < from2T || refl.TwoTheta > to2T || refl.D <= 0 || refl.Intensity < weakest)

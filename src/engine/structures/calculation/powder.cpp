@@ -764,11 +764,9 @@ CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops,
 
     MergeSettings merge;
     merge.Kind = options.Purpose == CalcPurpose::Fitting ? -1 : int(options.Purpose);
-    const CrystalSystem system =
-        SpaceGroupTable.Has(ops.Entry) ? SpaceGroupTable[ops.Entry].CrystalSystem : CrystalSystem::Triclinic;
     // Whole pattern fitting keeps every reflection: its derivatives are numbered as the reflections were calculated,
     // and it makes its own cut.
-    merge.MinIntensityPct = options.Purpose == CalcPurpose::Fitting ? 0 : MinIntensityPct(h, system);
+    merge.MinIntensityPct = options.Purpose == CalcPurpose::Fitting ? 0 : MinIntensityPct(h, ops.Entry);
     merge.Wavelength = radiation.Wavelength;
     merge.Anode = radiation.Anode;
     merge.ThetaCompSlit = h.SlitCorr;

@@ -2,6 +2,7 @@
 
 #include "engine/core/quantities/formats.h"
 #include "engine/model/anodes.h"
+#include "engine/structures/spacegroups.h"
 #include "platform/numbertext.h"
 #include "platform/restext.h"
 
@@ -14,7 +15,7 @@ namespace {
 constexpr float SameLine = 0.001F; // degrees 2-theta
 constexpr float TopLineIntensity = 10000;
 constexpr float PercentOfIntensity = 0.01F;
-constexpr float FallbackMinimum = 0.01F; // percent, for the systems up to the hexagonal
+constexpr float FallbackMinimum = 0.01F; // percent
 constexpr int FittingKind = 3;
 
 /// c of I/Ic = 2 strongest / c, per anode: with the theta-compensating slit, and with a fixed slit.
@@ -28,9 +29,11 @@ constexpr std::array<std::array<float, 2>, 7> RirDivisors{{{1.46784F, 3.052685F}
 
 } // namespace
 
-float MinIntensityPct(const StructRec& header, CrystalSystem system)
+float MinIntensityPct(const StructRec& header, int entry)
 {
-    return header.MinIntensity == 0 && system <= CrystalSystem::Hexagonal ? FallbackMinimum : header.MinIntensity;
+    constexpr int LastTriclinicGroup = 2;
+    const int group = SpaceGroupTable.Has(entry) ? SpaceGroupTable[entry].GroupNumber : 0;
+    return header.MinIntensity == 0 && group <= LastTriclinicGroup ? FallbackMinimum : header.MinIntensity;
 }
 
 bool IsFriedelPair(Miller a, Miller b)

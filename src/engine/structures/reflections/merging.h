@@ -19,9 +19,9 @@ struct MergeSettings {
     bool ThetaCompSlit = false;
 };
 
-/// The structure's "Minimum I% =", or 0.01 when that is 0 and the group's system is cubic, rhombohedral or
-/// hexagonal.
-float MinIntensityPct(const StructRec& header, CrystalSystem system);
+/// The structure's "Minimum I% =", or 0.01 when that is 0 and its group, the entry of the space-group table, is P1 or
+/// P-1, whose reflections are not merged by symmetry.
+float MinIntensityPct(const StructRec& header, int entry);
 
 /// Fills element 0 (largest |F|, 100 / largest intensity, the strongest) and, unless the kind is 3 or above or the
 /// list has no intensity, drops the reflections below the minimum percentage.

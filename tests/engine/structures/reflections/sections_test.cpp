@@ -195,16 +195,19 @@ TEST_F(Sections, WeakReflectionsAndLinesAreDroppedAndTheStrongestIsFollowed)
     EXPECT_EQ(lines.Count(), 0);
     EXPECT_FLOAT_EQ(lines[0].D, 0.01F);
 
-    // Without a minimum, the cubic, rhombohedral and hexagonal systems still cut at 0.01 %; the others take the 0
-    // as it stands.
+    // Without a minimum, P1 and P-1, whose reflections no symmetry merges, still cut at 0.01 %; the other groups
+    // take the 0 as it stands.
     StructRec header;
     header.MinIntensity = 0;
-    for (const CrystalSystem system : {CrystalSystem::Cubic, CrystalSystem::Rhombohedral, CrystalSystem::Hexagonal})
-        EXPECT_FLOAT_EQ(MinIntensityPct(header, system), 0.01F) << int(system);
-    for (const CrystalSystem system : {CrystalSystem::Tetragonal, CrystalSystem::Monoclinic, CrystalSystem::Triclinic})
-        EXPECT_FLOAT_EQ(MinIntensityPct(header, system), 0) << int(system);
+    for (const auto& [group, percent] :
+         {std::pair{"P1 (1)", 0.01F}, std::pair{"P-1 (2)", 0.01F}, std::pair{"P21/c (14) <b-unique>", 0.0F},
+          std::pair{"Fm-3m (225)", 0.0F}, std::pair{"R-3c (167) <hex. obverse>", 0.0F}}) {
+        const int entry = EntryNamed(group);
+        ASSERT_GT(entry, 0) << group;
+        EXPECT_FLOAT_EQ(MinIntensityPct(header, entry), percent) << group;
+    }
     header.MinIntensity = 0.5F;
-    EXPECT_FLOAT_EQ(MinIntensityPct(header, CrystalSystem::Cubic), 0.5F);
+    EXPECT_FLOAT_EQ(MinIntensityPct(header, EntryNamed("P1 (1)")), 0.5F);
 }
 
 TEST_F(Sections, TheStructureSectionHoldsSymmetryCellAndAtoms)
