@@ -70,7 +70,7 @@ float StartWidth(float twoTheta)
 
 int BackgroundAt(int group, float twoTheta)
 {
-    if (FitSetup.BackTerms != 0)
+    if (OnBackPolynomial(group, twoTheta, FitSetup))
         return PFitBG(group, twoTheta, FitSetup);
     if (BackgroundCurve.empty())
         return 0;

@@ -17,7 +17,8 @@ FitProfileRec InitFitProfile(ShapeChoice shape, int number, float twoTheta, int 
 /// The FWHM with which a profile starts.
 float StartWidth(float twoTheta);
 
-/// The background counts under a profile of that fit group; 0 when there is no background yet.
+/// The background counts under a profile of that fit group, as its range was fitted; 0 when there is no background
+/// yet.
 int BackgroundAt(int group, float twoTheta);
 
 /// The current pattern, as the kernels take it.

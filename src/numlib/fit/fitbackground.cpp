@@ -51,6 +51,12 @@ int PFitBG(int group, double twoTheta, const FitSetupRec& setup)
     return fitted ? GroupBackground(*fitted, twoTheta) : 0;
 }
 
+bool OnBackPolynomial(int group, double twoTheta, const FitSetupRec& setup)
+{
+    const std::optional<FitGroup> fitted = BackgroundGroup(group, twoTheta, setup);
+    return (fitted ? fitted->BackTerms : setup.BackTerms) > 0;
+}
+
 CentredBasis::CentredBasis(double from, double to)
     : m_middle((from + to) / 2), m_halfRange(to > from ? (to - from) / 2 : 1)
 {

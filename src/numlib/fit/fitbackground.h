@@ -18,6 +18,11 @@ std::optional<FitGroup> BackgroundGroup(int group, double twoTheta, const FitSet
 /// The background counts of that fit group at an angle: at least 1, or 0 when no polynomial applies.
 int PFitBG(int group, double twoTheta, const FitSetupRec& setup);
 
+/// Whether the background under an angle is a polynomial: that of the fit group that lies there, whichever way the
+/// next range is to be fitted, and only where no group does, the current setting. Otherwise it is the pattern's
+/// background curve.
+bool OnBackPolynomial(int group, double twoTheta, const FitSetupRec& setup);
+
 /// A background polynomial over an abscissa that runs from -1 to 1 across the fit range. The stored powers of
 /// 2-theta / 100 are too nearly parallel, over a few degrees, to be refined themselves.
 class CentredBasis {

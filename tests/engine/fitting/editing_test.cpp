@@ -4,6 +4,7 @@
 #include "engine/fitting/phasematch.h"
 #include "engine/fitting/profilepeaks.h"
 #include "engine/fitting/stripping.h"
+#include "engine/model/background.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
@@ -168,6 +169,37 @@ TEST(Handles, ClicksAddAndEraseProfiles)
     FitSetup.FitControl = 1;
     EXPECT_TRUE(ZoomFitClick(Qt::RightButton, {}, {}));
     EXPECT_FALSE(HasFits());
+}
+
+TEST(Handles, AProfileStandsOnTheBackgroundItsRangeWasFittedOn)
+{
+    LoadFourPeaks();
+    BackgroundCurve.assign(WorkCounts.size(), 80);
+    ZoomBoxSize = {6000, 3000};
+    FitProfile = {{.TwoTheta = 30, .TopCounts = 9000, .Fwhm = 0.1F, .GroupNo = 1},
+                  {.TwoTheta = 45, .TopCounts = 6000, .Fwhm = 0.1F, .GroupNo = 2}};
+    FitSetup.FitGroups[1] = {0, 28, 32, {}};    // over the pattern's background curve
+    FitSetup.FitGroups[2] = {1, 43, 47, {120}}; // over a level of its own
+    const std::array fittedOn{80, 120};
+    // Whichever way the next range is to be fitted.
+    for (const int terms : {0, 1}) {
+        FitSetup.BackTerms = terms;
+        FitSetup.BackCoef = {100};
+        FitSetup.RangeFrom = 60;
+        FitSetup.RangeTo = 62;
+        for (int k = 1; k <= 2; ++k) {
+            FitProfile[k].BackCounts = 0;
+            SetProfileTop(k, IntensityToY(3000));
+            EXPECT_EQ(FitProfile[k].BackCounts, fittedOn[k - 1]) << "top set by hand, " << terms << " terms";
+        }
+        for (int k = 1; k <= 2; ++k) {
+            SetZoomFitRange(FitProfile[k].TwoTheta - 1, FitProfile[k].TwoTheta + 1);
+            FitProfile[k].BackCounts = 0;
+            FitSetup.BackTerms = terms;
+            InitializeProfiles();
+            EXPECT_EQ(FitProfile[k].BackCounts, fittedOn[k - 1]) << "reset, " << terms << " terms";
+        }
+    }
 }
 
 TEST(FitOptions, AChangeOfKindRefinesTheNewShapeValue)

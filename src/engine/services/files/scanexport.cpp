@@ -46,7 +46,8 @@ Pattern Trace(PointInterval points, const QString& title, CountAt countAt)
 
 int FitBackgroundAt(int point)
 {
-    const int refined = FitSetup.BackTerms > 0 ? PFitBG(0, CurrentScan.AngleAt(point), FitSetup) : 0;
+    const double angle = CurrentScan.AngleAt(point);
+    const int refined = OnBackPolynomial(0, angle, FitSetup) ? PFitBG(0, angle, FitSetup) : 0;
     return refined == 0 && BackgroundCurve.Has(point) ? BackgroundCurve[point] : refined;
 }
 

@@ -145,6 +145,28 @@ TEST(ScanExport, AFitIsWrittenAsItsTraces)
     EXPECT_EQ(User().LastStatus(), "Please select a wider range in zoom window!");
 }
 
+TEST(ScanExport, TheFitBackgroundIsThatOfEachFittedRange)
+{
+    ShowSampleScan();
+    BackgroundCurve.assign(WorkCounts.size(), 100);
+    FitProfile = {};
+    FitSetup.FitGroups[1] = {1, 22, 23, {150}}; // a level of its own
+    FitSetup.FitGroups[2] = {0, 23, 24, {}};    // over the background curve
+    PlotState.ViewFrom = 21;
+    PlotState.ViewTo = 25;
+    for (const int terms : {0, 1}) {
+        FitSetup.BackTerms = terms;
+        FitSetup.BackCoef = {50};
+        FitSetup.RangeFrom = 60;
+        FitSetup.RangeTo = 62;
+        const std::vector<Pattern> traces = FitTraces();
+        ASSERT_EQ(traces.size(), 3U);
+        const Pattern& background = traces[1];
+        for (const auto& [angle, counts] : {std::pair{21.5F, 100}, {22.5F, 150}, {23.5F, 100}, {24.5F, 100}})
+            EXPECT_EQ(background.Counts[background.PointAt(angle)], counts) << angle << "°, " << terms << " terms";
+    }
+}
+
 TEST(DataColumns, CopyAndPasteKeepTheAxis)
 {
     ShowSampleScan();
