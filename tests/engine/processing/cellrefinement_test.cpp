@@ -123,6 +123,30 @@ TEST(CellRefinement, AnOutlierIsExcludedBeforeTheDeviationsAreGiven)
     EXPECT_NEAR(cell.Esd[0], 0.0005, 0.0002);
 }
 
+TEST(CellRefinement, AHexagonalEdgeIsAsCertainAsTheSpacingsThatGiveIt)
+{
+    // Of lines h00 and 00l alone, a hexagonal cell and the tetragonal one whose edge is the hexagonal a sin(60°) have
+    // the same spacings: the same peaks give both edges the same relative deviation.
+    const std::vector<Miller> axial{{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0},
+                                    {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, {0, 0, 4}};
+    CalibSet.UseAllPeaks = true;
+    const auto refined = [&](CellRec cell) {
+        ReflList reflections = Observe(cell, axial, [](int i) { return i % 3 == 0 ? 0.012 : -0.008; });
+        cell.TwoThetaHi = 180;
+        EXPECT_TRUE(RefineCell(cell, reflections));
+        RecalcLineAngles(cell, reflections);
+        EXPECT_TRUE(CellEsds(cell, reflections, CalibSet));
+        return cell;
+    };
+    const CellRec hexagonal = refined({Hexagonal, {6, 6, 9}, {90, 90, 120}});
+    const float edge = 6 * std::sqrt(3.0F) / 2;
+    const CellRec tetragonal = refined({Tetragonal, {edge, edge, 9}});
+    ASSERT_GT(tetragonal.Esd[0], 0);
+    EXPECT_NEAR(hexagonal.Esd[0] / hexagonal.Lengths[0], tetragonal.Esd[0] / tetragonal.Lengths[0],
+                0.01 * tetragonal.Esd[0] / tetragonal.Lengths[0]);
+    EXPECT_NEAR(hexagonal.Esd[2], tetragonal.Esd[2], 0.01 * tetragonal.Esd[2]);
+}
+
 TEST(CellRefinement, EachTriclinicAngleGetsItsOwnDeviation)
 {
     // Gamma is fixed by high hk0 reflections, alpha by low 0kl ones alone.

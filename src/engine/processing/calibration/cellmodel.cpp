@@ -147,7 +147,11 @@ std::optional<CellRec> CellFromTerms(CellRec cell, const Solution& solution)
 void ScaleCellEsds(CellRec& cell, double unitVariance)
 {
     for (int axis = 0; axis < 3; ++axis) {
-        cell.Esd[axis] = float(std::sqrt(cell.Esd[axis] * unitVariance) * std::pow(cell.Lengths[axis], 3) / 2);
+        // An edge's term is 1/r^2, of r the edge itself, or a hexagonal a over HexagonalEdge: r deviates by r^3/2 times
+        // the term's deviation, and the hexagonal a by HexagonalEdge times r's.
+        const double r =
+            cell.CrystalSystem == Hexagonal && axis < 2 ? cell.Lengths[axis] / HexagonalEdge : cell.Lengths[axis];
+        cell.Esd[axis] = float(std::sqrt(cell.Esd[axis] * unitVariance) * std::pow(r, 3) / 2);
 
         float& angleEsd = cell.Esd[FirstAngleEsd + axis];
         if (angleEsd == 0)
