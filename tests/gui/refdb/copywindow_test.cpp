@@ -33,7 +33,9 @@ TEST(CopyWindow, CopiesTheCheckedFilesAsksOnceAndNeverDeletesTheLoadedPattern)
     StartWithFile(Scratch("data/ab12.dif"));
     QFile::remove(Scratch("data/ab12.gip")); // the thumbnail that loading wrote
     WriteScratch("dest/" + base + "pid", "older peaks");
-    OpenOptions.CopyFolder = Scratch("dest/");
+    // A destination that the settings file names without its closing slash.
+    OpenOptions.CopyFolder = Scratch("dest");
+    WriteScratch("dest" + base + "pid", "beside the destination");
 
     QStringList log;
     const ScopedHandler<void, QString> logging{Command::AppendToActivityLog, [&](const QString& line) { log << line; }};
@@ -44,7 +46,18 @@ TEST(CopyWindow, CopiesTheCheckedFilesAsksOnceAndNeverDeletesTheLoadedPattern)
         Click("CopyOK");
         EXPECT_EQ(log.filter(QRegularExpression("^Copy \\[")).size(), 2) << qPrintable(log.join("\n"));
         EXPECT_EQ(BytesOf(Scratch("dest/" + base + "pid")), "older peaks");
-        EXPECT_EQ(Find<TableView>("fList").Shown().RowCount(), 3);
+        const Table& targets = Find<TableView>("fList").Shown();
+        ASSERT_EQ(targets.RowCount(), 3);
+        EXPECT_THAT(targets.Row(2).Cells.join("|").toStdString(), testing::StartsWith("ab12.pid\t (1KB, "));
+        Shoot("xCopy");
+
+        // Deleting a destination file deletes that file, and nothing beside the folder.
+        ClickRow("fList", 2);
+        User().Answers = {Answer::Ok};
+        Click("KillOK");
+        EXPECT_FALSE(QFile::exists(Scratch("dest/" + base + "pid")));
+        EXPECT_EQ(BytesOf(Scratch("dest" + base + "pid")), "beside the destination");
+        EXPECT_EQ(Find<TableView>("fList").Shown().RowCount(), 2);
         Click("QuitOK");
     });
     ShowWindow(WindowId::xCopy);

@@ -90,10 +90,10 @@ private:
     QSplitter* m_split = nullptr;
 };
 
+/// Ends with a slash, as the names of its files are appended to it, also when the settings file named it without one.
 QString Destination()
 {
-    if (OpenOptions.CopyFolder.isEmpty())
-        OpenOptions.CopyFolder = AddSlash(QDir::homePath());
+    OpenOptions.CopyFolder = AddSlash(OpenOptions.CopyFolder.isEmpty() ? QDir::homePath() : OpenOptions.CopyFolder);
     return OpenOptions.CopyFolder;
 }
 
