@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -884,6 +885,31 @@ bool MeetsTheLinesLeftBy(const IndexingState& state, const CellRec& cell, const 
     std::array<CellRec, 2> pair{smaller, cell};
     HitLines lines(state, pair);
     return MeetsTheLinesLeft(lines, 1, 0);
+}
+
+const CellRec* LikeliestAboveThem(const IndexingState& state, std::span<const CellRec> offered,
+                                  std::span<const CellRec> chosen)
+{
+    const auto likelihood = [&](const CellRec& cell) {
+        std::array<CellRec, 1> one{cell};
+        HitLines lines(state, one);
+        return LikelihoodOfTheLines(lines, 0);
+    };
+    double bar = -std::numeric_limits<double>::infinity();
+    for (const CellRec& cell : chosen)
+        bar = std::max(bar, likelihood(cell) - std::log(ChanceOfTheLinesExplained));
+    const CellRec* likeliest = nullptr;
+    for (const CellRec& cell : offered) {
+        if (std::ranges::any_of(chosen, [&](const CellRec& other) {
+                return other.Lengths == cell.Lengths && other.Angles == cell.Angles;
+            }))
+            continue;
+        if (const double l = likelihood(cell); l > bar) {
+            bar = l;
+            likeliest = &cell;
+        }
+    }
+    return likeliest;
 }
 
 /// Whether the hit that the list puts first by its figure explains every line that the search takes; the lines after

@@ -270,6 +270,13 @@ struct ChoiceOfCall {
                 }))
                 chosen.push_back(*fewer);
         }
+        // Of a list read without its pattern that may hold many lines of something else, the cell under which the lines
+        // are far likelier than under those too: fm and F(N) charge a cell each line of something else that it leaves,
+        // and a cell of chance that met every line loosely came first by both in every call, so that the cell that
+        // meets most lines within their errors was never among the hits for their order to weigh.
+        if (state.ForeignShare && state.Faint.empty())
+            if (const CellRec* likeliest = LikeliestAboveThem(state, Offered, chosen))
+                chosen.push_back(*likeliest);
         return chosen;
     }
 };

@@ -115,6 +115,12 @@ bool FaintLinesConfirm(const IndexingState& state, const CellRec& multiple, cons
 /// loosely, where the cells of the other systems keep their angles.
 bool MeetsTheLinesLeftBy(const IndexingState& state, const CellRec& cell, const CellRec& smaller);
 
+/// Of the `offered` cells other than the `chosen`, the one under which the lines of the run are likeliest, where they
+/// are a hundred times likelier under it than under each of the `chosen`, by the likelihood by which the order of the
+/// hits puts a cell that meets most lines within their errors above one that meets every line loosely; none otherwise.
+const CellRec* LikeliestAboveThem(const IndexingState& state, std::span<const CellRec> offered,
+                                  std::span<const CellRec> chosen);
+
 /// Whether the hit that the list puts first by its figure explains every line that the search takes.
 bool BestHitExplainsTheSearchedLines(const IndexingState& state);
 

@@ -2009,6 +2009,23 @@ TEST(IndexingPeakLists, ACellThatPutsItsLinesWithinTheirErrorsComesAboveCellsTha
     EXPECT_LE(rank, 3);
 }
 
+TEST(IndexingPeakLists, ACellUnderWhichTheLinesAreFarLikelierReachesTheHitsThoughNoFigureChoosesIt)
+{
+    // A laboratory's twenty lines of an orthorhombic sulphosalt (8.076 x 8.737 x 7.634), read as d to three decimals,
+    // of which seven are not its own: six peaks read 0.12 to 0.3 degree beside its lines, as strong as they, and an
+    // impurity's line. The cell meets its thirteen lines within their errors and leaves the seven; in every call of
+    // the search a cell of chance that meets them loosely came first by fm and by the figure of the hits, and the cell
+    // never reached them.
+    const std::vector<std::pair<float, int>> measured{
+        {14.713F, 14}, {14.819F, 14}, {14.942F, 14}, {15.272F, 100}, {15.419F, 100}, {15.976F, 61}, {18.951F, 71},
+        {19.199F, 71}, {20.338F, 50}, {22.016F, 48}, {23.143F, 97},  {23.316F, 71},  {24.098F, 46}, {24.278F, 46},
+        {26.980F, 23}, {27.122F, 23}, {27.795F, 57}, {28.336F, 92},  {30.126F, 78},  {31.104F, 53}};
+    IndexKAlpha1Lines(measured, 3);
+    const int rank = RankOf({8.076, 8.737, 7.634, 90, 90, 90});
+    EXPECT_GE(rank, 1);
+    EXPECT_LE(rank, 3);
+}
+
 TEST(IndexingPeakLists, ACellOfFourTimesTheVolumeThatMeetsAnImpurityLineByChanceLeavesTheCellItsAllowance)
 {
     // A laboratory's twenty lines of a tetragonal cell (3.96 x 6.75), of which five are lines of an impurity; the cell
