@@ -187,10 +187,11 @@ std::vector<int> FitModel::Vanished(const Variables& variables) const
 {
     std::vector<int> vanished;
     for (const Member& member : m_members) {
-        // No height left, one that the counts cannot carry, or a spike narrower than the scan can show.
+        // No height left, one that the counts cannot carry, a lift of the whole range, or a spike narrower than the
+        // scan can show.
         const double height = ValuesAt(member, variables)[EsdHeight];
         const auto width = member.Variables[EsdFwhm];
-        if (height < VanishedHeight || !SoundHeight(height) ||
+        if (height < VanishedHeight || !Sound(member, variables) ||
             (width && variables[*width] <= m_variables[*width].Low * (1 + 1e-6)))
             vanished.push_back(member.Place);
     }
@@ -387,8 +388,8 @@ void FitModel::StoreProfile(const Member& member, const Variables& variables, st
 {
     FitProfileRec& profile = *member.Record;
     const ProfileValues values = ValuesAt(member, variables);
-    // Of a profile that has vanished or run away, the other values mean nothing.
-    const bool sound = SoundHeight(values[EsdHeight]);
+    // Of a profile that has vanished, run away or spread, the other values mean nothing.
+    const bool sound = Sound(member, variables);
     if (sound) {
         profile.TwoTheta = float(values[EsdTwoTheta]);
         profile.Fwhm = float(values[EsdFwhm]);
@@ -407,6 +408,17 @@ void FitModel::StoreProfile(const Member& member, const Variables& variables, st
 bool FitModel::SoundHeight(double height) const
 {
     return height > 1 && height < HeightReach * m_setup.MaxCount;
+}
+
+bool FitModel::Spread(const Member& member, const Variables& variables) const
+{
+    const auto width = member.Variables[EsdFwhm];
+    return width && variables[*width] > double(m_setup.RangeTo - m_setup.RangeFrom);
+}
+
+bool FitModel::Sound(const Member& member, const Variables& variables) const
+{
+    return SoundHeight(ValuesAt(member, variables)[EsdHeight]) && !Spread(member, variables);
 }
 
 } // namespace kelo

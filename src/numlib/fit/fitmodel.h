@@ -55,8 +55,9 @@ public:
     double Room(std::size_t variable, double value, double step) const;
     /// The variables after a step, kept within their bounds.
     Variables Moved(Variables variables, std::span<const double> step) const;
-    /// The profiles, by their place among those given, that have shrunk to nothing (no height, or the least width) or
-    /// run away (a height that the counts of the range cannot carry), and whose values the records do not take.
+    /// The profiles, by their place among those given, that have shrunk to nothing (no height, or the least width),
+    /// run away (a height that the counts of the range cannot carry) or spread over the background (a width beyond
+    /// the range); the records take the values of none but the first kind.
     std::vector<int> Vanished(const Variables& variables) const;
 
     /// Writes variables into the records, with their variances if there are any.
@@ -102,6 +103,11 @@ private:
     std::vector<std::vector<std::size_t>> Sharing(const std::vector<Column>& columns) const;
     void StoreProfile(const Member& member, const Variables& variables, std::span<const double> variances) const;
     bool SoundHeight(double height) const;
+    /// Whether the fit has widened a profile beyond its range, where it shows no flank of its own: it is not a peak
+    /// there, only a lift of the background.
+    bool Spread(const Member& member, const Variables& variables) const;
+    /// Whether the records take a profile's values: not those of one that ran away or spread.
+    bool Sound(const Member& member, const Variables& variables) const;
 
     FitSetupRec& m_setup;
     FitWindow m_window;

@@ -3,6 +3,7 @@
 #include "engine/fitting/profilepeaks.h"
 #include "engine/model/peaks.h"
 #include "engine/processing/calibration/cellrefinement.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "fitfixture.h"
 #include "numlib/cell/reflections.h"
 #include "platform/convert.h"
@@ -79,6 +80,34 @@ TEST(RoundRobinMixture, FittedWindowByWindowLeavesOnlyTheCountingNoise)
     const double expected = std::sqrt(points / total);
     EXPECT_LT(residual.RValue, 1.15 * expected);
     EXPECT_GT(FitCount(), 40);
+}
+
+// The automatic background curve of this pattern lies below the counts between its lines, and the peak fit starts a
+// profile at a few small humps of that gap. No profile of the fit has an area while it is wider than the range that it
+// was fitted in, where it shows no flank and only lifts the background; each of those is named as a profile that came
+// to nothing, and keeps its number.
+TEST(RoundRobinMixture, NoProfileIsAPeakThatOnlyLiftsTheBackground)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    InstallPattern(ReadColumns(SharedData("patterns/iucr/cpd-1a.xy")));
+    Ka2Present = true;
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    SetupFitPeaks();
+
+    ASSERT_EQ(FitCount(), 38);
+    int spread = 0;
+    for (const FitProfileRec& profile : FitProfile) {
+        const FitGroup& range = FitSetup.FitGroups.at(profile.GroupNo);
+        if (profile.NetHeight() <= 1) {
+            EXPECT_EQ(profile.AreaCounts, 0) << profile.TwoTheta;
+            ++spread;
+        } else {
+            EXPECT_LE(profile.Fwhm, range.RangeTo - range.RangeFrom) << profile.TwoTheta;
+        }
+    }
+    EXPECT_GE(spread, 5);
+    const QStringList named = User().Statuses.filter("Shrunk to Nothing: the Profile(s) at 89.9");
+    EXPECT_EQ(named.size(), 1);
 }
 
 } // namespace

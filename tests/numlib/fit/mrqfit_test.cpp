@@ -397,6 +397,27 @@ TEST(FitModel, TheNormalEquationsAreThoseOfThePatternsSlopes)
     EXPECT_GT(apart, 0U); // the narrow profiles lie apart, so the matrix has cells that it need not keep
 }
 
+// Without the background under the counts, a profile started where there is no peak widens beyond the range, where
+// it shows no flank and only lifts the background. It is no peak: it is reported, the records keep none of its
+// values, and the peaks keep theirs.
+TEST(MRQFit, AProfileThatSpreadsBeyondTheRangeIsNoPeak)
+{
+    Measurement measurement(Pair, 1);
+    measurement.Setup.BackTerms = 0;
+    auto profiles = PairGuesses();
+    profiles.push_back(Profile(Voigt, 69.6F, 100, 0.1F, 0.3F));
+    const FitOutcome outcome = measurement.Fit(profiles);
+    ASSERT_EQ(outcome.Status, FitStatus::Done);
+    EXPECT_THAT(outcome.Vanished, testing::Contains(2));
+    EXPECT_LE(profiles[2].Fwhm, measurement.Setup.RangeTo - measurement.Setup.RangeFrom);
+    EXPECT_EQ(profiles[2].TopCounts, profiles[2].BackCounts + 1);
+    EXPECT_EQ(profiles[2].Esd, decltype(profiles[2].Esd){});
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(profiles[k].TwoTheta, Pair[k].TwoTheta, 0.01) << k;
+        EXPECT_GT(profiles[k].NetHeight(), Pair[k].TopCounts / 2) << k;
+    }
+}
+
 TEST(MRQFit, HeightsThatTheCountsCannotCarryAreReported)
 {
     Measurement measurement(Pair, std::nullopt);
