@@ -57,6 +57,35 @@ TEST(ListImport, ShortLinesAndTakenColumns)
     EXPECT_FALSE(shared[0].HasHKL);
 }
 
+TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
+{
+    const DIListDesc byCharacters{
+        .CColumn = false, .Angles = {1, 8}, .Intensity = {7, 5}, .Indices = {12, 2}, .Listing = "d(A)"};
+    const DIListDesc byTabs{.Listing = "d(A)"};
+    struct Case {
+        QStringList Lines;
+        const DIListDesc& Description;
+        std::vector<LineRec> Read;
+    };
+    const std::vector<Case> cases{
+        // Fields wider than their columns: the next column's digits are not part of the number.
+        {{"1.234 100  1 0 0", "2.345  50  1 1 0"},
+         byCharacters,
+         {{.D = 2.345F, .Intensity = 5000, .H = 1, .K = 1}, {.D = 1.234F, .Intensity = 10000, .H = 1}}},
+        {{"1,234 100  1 0 0", "2,345  50  1 1 0"},
+         byCharacters,
+         {{.D = 2.345F, .Intensity = 5000, .H = 1, .K = 1}, {.D = 1.234F, .Intensity = 10000, .H = 1}}},
+        {{"1,234\t100\t1 0 0", "2,345\t50\t1 1 0"},
+         byTabs,
+         {{.D = 2.345F, .Intensity = 5000, .H = 1, .K = 1}, {.D = 1.234F, .Intensity = 10000, .H = 1}}},
+    };
+    for (const Case& c : cases) {
+        const auto sets = ParseDILists(QStringList{"d(A)"} + c.Lines, c.Description);
+        ASSERT_EQ(sets.size(), 1U) << qPrintable(c.Lines.join('|'));
+        EXPECT_EQ(sets[0].Lines, c.Read) << qPrintable(c.Lines.join('|'));
+    }
+}
+
 TEST(ListImport, AFaultInALaterSetKeepsTheSetsBeforeIt)
 {
     const QStringList first{"d(A)", "3.0 50 1 0 0", "2.0 40 1 1 0", "END"};

@@ -53,6 +53,23 @@ QString Cut(const QString& line, ListFieldPlace place, int fieldsOn = 0)
     return line.mid(place.Position - 1 + fieldsOn * place.Width, place.Width).trimmed();
 }
 
+/// The number that a field begins with. A blank ends it: another program's columns may stand closer than the widths
+/// that the description gives them, and the digits of the next column are not part of this number.
+double FieldNumber(const QString& field)
+{
+    const QString text = field.trimmed();
+    return Val(QStringView(text).first(std::ranges::find_if(text, [](QChar c) { return c.isSpace(); }) - text.begin()));
+}
+
+/// A position may be written with a decimal comma where the list does not separate its items by commas.
+double PositionNumber(const QString& field)
+{
+    QString text = field.trimmed();
+    if (const qsizetype comma = text.indexOf(u','); comma > 0 && !text.left(comma).contains(u'.'))
+        text[comma] = u'.';
+    return FieldNumber(text);
+}
+
 bool HasKeyword(const QString& line, const QString& keyword)
 {
     return !keyword.trimmed().isEmpty() && line.contains(keyword.trimmed(), Qt::CaseInsensitive);
@@ -84,14 +101,14 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
     for (int column = 1; expected > 0 && !rest.isEmpty(); ++column) {
         const QString item = NextListItem(rest);
         if (column == description.Angles.Position) {
-            angle = Val(item);
+            angle = PositionNumber(item);
         } else if (description.INTOK && column == description.Intensity.Position) {
-            intensity = Val(item);
+            intensity = FieldNumber(item);
             fields.IntensityRead = StartsWithNumber(item);
         } else if (description.HKLOK && column == description.Indices.Position) {
-            h = Val(item);
-            k = rest.isEmpty() ? 0 : NextListVal(rest);
-            l = rest.isEmpty() ? 0 : NextListVal(rest);
+            h = FieldNumber(item);
+            k = rest.isEmpty() ? 0 : FieldNumber(NextListItem(rest));
+            l = rest.isEmpty() ? 0 : FieldNumber(NextListItem(rest));
             column += 2;
         } else {
             continue;
@@ -104,10 +121,10 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
 LineFields CharacterFields(const QString& text, const DIListDesc& description)
 {
     const QString intensity = Cut(text, description.Intensity);
-    LineFields fields{.Values = {Val(Cut(text, description.Angles)), Val(intensity)},
+    LineFields fields{.Values = {PositionNumber(Cut(text, description.Angles)), FieldNumber(intensity)},
                       .IntensityRead = StartsWithNumber(intensity)};
     for (int axis = 0; axis < 3; ++axis)
-        fields.Values[2 + std::size_t(axis)] = Val(Cut(text, description.Indices, axis));
+        fields.Values[2 + std::size_t(axis)] = FieldNumber(Cut(text, description.Indices, axis));
     return fields;
 }
 
@@ -203,7 +220,7 @@ private:
             if (const auto rest = title.Take(line, number))
                 name = Cut(*rest, m_description.PIDNum);
             if (const auto rest = size.Take(line, number)) {
-                limit = ClampToInt(Val(Cut(*rest, m_description.ListNum)), 0, limit);
+                limit = ClampToInt(FieldNumber(Cut(*rest, m_description.ListNum)), 0, limit);
                 m_ended = limit < 1;
             }
             if (start.Take(line, number)) {
