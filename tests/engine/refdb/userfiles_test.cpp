@@ -514,6 +514,20 @@ TEST_F(Userfiles, RefuseWhatTheyCannotHold)
     EXPECT_EQ(RefDB[0].Count, 3);
 }
 
+TEST_F(Userfiles, KeepTheIndicesOfALineOnlyWhenEachFitsItsByte)
+{
+    ReferencePattern entry = SamplePattern("Long axis");
+    entry.Lines = {{.D = 3.5F, .Intensity = 100, .H = 1, .K = 0, .L = 200},
+                   {.D = 3.4F, .Intensity = 90, .H = 0, .K = -54, .L = 1},
+                   {.D = 3.3F, .Intensity = 80, .H = 0, .K = 1, .L = 233},
+                   {.D = 3.2F, .Intensity = 70, .H = -55, .K = 0, .L = 1}};
+    ASSERT_TRUE(AutoAdd(0, entry));
+    std::vector<Miller> read;
+    for (const LineRec& line : ReadCardLines({.Id = {0, 4}}))
+        read.push_back(line.Hkl());
+    EXPECT_EQ(read, (std::vector<Miller>{{1, 0, 200}, {0, -54, 1}, {}, {}}));
+}
+
 TEST_F(Userfiles, AnEntryAddedWithoutTheEntryWindowSaysWhichCharactersItHoldsAsMarks)
 {
     ReferencePattern entry = SamplePattern("[Scan 3 of β-SiC.raw]");

@@ -18,7 +18,14 @@ constexpr int NoIndices = 255;
 
 int HklToByte(int index)
 {
-    return index < 0 ? std::max(index, SmallestIndex) + NoIndices : std::min(index, LargestIndex);
+    return index < 0 ? index + NoIndices : index;
+}
+
+/// A line with an index that a byte cannot hold is stored without indices, rather than with other ones.
+bool StoresIndices(const Miller& hkl)
+{
+    const auto fits = [](int index) { return index >= SmallestIndex && index <= LargestIndex; };
+    return hkl != Miller{} && fits(hkl.H) && fits(hkl.K) && fits(hkl.L);
 }
 
 int HklFromByte(int byte)
@@ -46,7 +53,7 @@ QByteArray EncodeLines(std::span<const LineRec> lines)
     out.Write<std::int16_t>(LargestIntensity(lines)).Write<std::int16_t>(lines.size());
     for (const LineRec& line : lines) {
         out.Write<float>(line.D).Write<std::int16_t>(line.Intensity);
-        if (line.Hkl() == Miller{})
+        if (!StoresIndices(line.Hkl()))
             out.Write<std::uint8_t>(NoIndices);
         else
             for (const int index : {line.H, line.K, line.L})
