@@ -91,6 +91,7 @@ struct ListedCard {
     CardEntry Card;
     QString OwnName;
     float OwnRir = 0;
+    bool OwnEntry = false; // the file holds the whole entry, with the name, formula and Z that the list gave it
 };
 
 std::vector<ListedCard> CardsInText(const QString& path, ListKind kind)
@@ -120,7 +121,7 @@ std::vector<ListedCard> CardsIn(const QString& path)
     std::vector<ListedCard> cards;
     if (kind == ListKind::Hits) {
         for (const CardEntry& card : DecodeHitFile(ReadBytes(path)))
-            cards.push_back({card});
+            cards.push_back({.Card = card, .OwnEntry = true});
         return cards;
     }
     for (const OverlayRec& entry : OverlaysIn(path))
@@ -155,12 +156,18 @@ std::vector<CardEntry> CardsOfListFile(const QString& name)
     std::vector<CardEntry> cards;
     if (listed.empty() || !CheckPDFIndex())
         return cards;
-    for (auto& [card, ownName, ownRir] : listed) {
+    for (auto& [card, ownName, ownRir, ownEntry] : listed) {
+        const CardEntry saved = card;
         PreferCurrentDatabase(card);
         if (!ReadCard(card))
             continue;
         card.Name = ownName.isEmpty() ? card.Name : ownName;
         card.Summary.RIR = ownRir > 0 ? ownRir : card.Summary.RIR;
+        if (ownEntry) {
+            card.Name = saved.Name.trimmed().isEmpty() ? card.Name : saved.Name;
+            card.Formula = saved.Formula;
+            card.Summary.Z = saved.Summary.Z;
+        }
         cards.push_back(std::move(card));
     }
     return cards;

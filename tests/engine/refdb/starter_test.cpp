@@ -9,6 +9,7 @@
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/refdb/phaselists.h"
+#include "engine/services/files/resultfiles.h"
 #include "engine/services/work/loadedscans.h"
 #include "numlib/cell/reflections.h"
 #include "platform/textfile.h"
@@ -233,6 +234,19 @@ TEST_F(Starter, ListFilesKeepNumbersAndTheUsersValues)
     EXPECT_EQ(CardsOfListFile(Scratch("a.who")).at(0).Name, "Alumina");
     EXPECT_EQ(OverlayByText(Scratch("a.own")), 2);
     EXPECT_FLOAT_EQ(RefOverlay[1].RIR, 3.8F);
+
+    // A hit file holds whole entries: what the list gave them comes back with them.
+    cards[1].Formula = "CaF2 wet";
+    cards[1].Summary.Z = 7;
+    PhaseIdList.Clear();
+    for (const CardEntry& card : cards)
+        PhaseIdList.Add(card);
+    ASSERT_TRUE(SaveHitFile(Scratch("a.plf"), HitBlock::CardList));
+    const auto read = CardsOfListFile(Scratch("a.plf"));
+    ASSERT_EQ(read.size(), 2U);
+    EXPECT_EQ(read[0].Name.trimmed() + read[1].Formula.trimmed(), "AluminaCaF2 wet");
+    EXPECT_FLOAT_EQ(read[1].Summary.Z, 7);
+    EXPECT_FLOAT_EQ(read[1].Summary.RIR, First("Fluorite").Summary.RIR);
 
     RefOverlay.Clear();
     SaveLines(Scratch("a.pdf"), {"KELO: PDF Overlay List", "[ ] Corundum  Al2 O3  " + CardPDFNum(cards[0]) +
