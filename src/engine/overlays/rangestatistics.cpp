@@ -156,7 +156,7 @@ const Registration registration{[] { Command::SaveSTA.Handle(SaveSTA); }};
 
 std::vector<StatisticGroup> RangeStatistics()
 {
-    const auto points = ShownPointRange(CurrentScan, PlotState.ViewFrom, PlotState.ViewTo);
+    const auto points = PointsWithin(CurrentScan, PlotState.ViewFrom, PlotState.ViewTo);
     if (!points)
         return {};
 

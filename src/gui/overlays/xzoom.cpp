@@ -33,7 +33,7 @@ bool Unrolled()
 
 bool CanPaint()
 {
-    return !FormOpen(WindowId::xMatch) && ShownPointRange(CurrentScan, PlotState.ViewFrom, PlotState.ViewTo);
+    return !FormOpen(WindowId::xMatch) && PointsWithin(CurrentScan, PlotState.ViewFrom, PlotState.ViewTo);
 }
 
 /// Results would stay at their old angles.

@@ -44,8 +44,8 @@ TEST(RangeStatistics, AreWrittenAsTextAndAsXml)
 
     ASSERT_TRUE(Command::SaveSTA(Scratch("si.sta")));
     const std::string text = BytesOf(Scratch("si.sta")).replace('\r', "").toStdString();
-    EXPECT_THAT(text, HasSubstr("STAT: Two-Theta Range = 25.0 - 50.0\n\nNumber of Steps       = 1253\n"));
-    EXPECT_THAT(text, HasSubstr("Minimum Counts        = 100\t@24.98\nMaximum Counts        = 10100\t@28.44\n"));
+    EXPECT_THAT(text, HasSubstr("STAT: Two-Theta Range = 25.0 - 50.0\n\nNumber of Steps       = 1251\n"));
+    EXPECT_THAT(text, HasSubstr("Minimum Counts        = 100\t@25.0\nMaximum Counts        = 10100\t@28.44\n"));
     EXPECT_THAT(text, HasSubstr("\n\nNumber Of Peaks       = 2\nMin PK Counts         = 5500\t@47.3\n"));
     EXPECT_THAT(text, HasSubstr("Mean Peak FWHM        = 0.25\n"));
 
@@ -56,7 +56,7 @@ TEST(RangeStatistics, AreWrittenAsTextAndAsXml)
     const std::optional<XmlNode> root = OpenXmlDocument(Scratch("si.xml"));
     ASSERT_TRUE(root);
     const XmlNode& statistics = *root->Descendants("Statistics").at(0);
-    EXPECT_EQ(statistics.TextOf("DataPointCount"), "1253");
+    EXPECT_EQ(statistics.TextOf("DataPointCount"), "1251");
     EXPECT_EQ(statistics.Find("MaximumCounts")->Attr("at"), "28.44");
     EXPECT_TRUE(statistics.Find("Max-P2N-Ratio"));
     EXPECT_TRUE(statistics.Find("AgreementR"));
@@ -74,6 +74,25 @@ TEST(RangeStatistics, CountThePeaksOfThePatternThatTheViewShows)
     EXPECT_EQ(Statistic("Number Of Peaks"), "2");
     EXPECT_EQ(Statistic("Min PK Counts"), "1000");
     EXPECT_EQ(Statistic("Max PK Counts"), "10000");
+}
+
+TEST(RangeStatistics, TakeNoPointBeyondTheEndsOfTheView)
+{
+    LoadSilicon();
+    PlotState.ZeroShift = 0.5F;
+    struct Case {
+        float From, To; // as shown
+        const char* Steps;
+        const char* Minimum;
+    };
+    for (const Case& c : {Case{25.5F, 50.5F, "1251", "100"}, Case{25.01F, 25.1F, "5", "100"},
+                          Case{28.6F, 28.7F, "6", "103"}, Case{28.93F, 28.99F, "3", "9050"}}) {
+        PlotState.View() = {c.From, c.To};
+        EXPECT_EQ(Statistic("Number of Steps"), c.Steps) << c.From;
+        EXPECT_EQ(Statistic("Minimum Counts"), c.Minimum) << c.From;
+    }
+    PlotState.View() = {28.935F, 28.955F};
+    EXPECT_TRUE(RangeStatistics().empty()) << "a single point";
 }
 
 TEST(RangeStatistics, HoldForHugeSumsEmptyRangesAndNoCounts)

@@ -5,6 +5,7 @@
 #include "platform/convert.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelo {
 namespace {
@@ -46,6 +47,20 @@ std::optional<PointInterval> PointRange(const Pattern& scan, double from, double
 std::optional<PointInterval> ShownPointRange(const Pattern& scan, double from, double to)
 {
     return PointRange(scan, from - PlotState.ZeroShift, to - PlotState.ZeroShift);
+}
+
+std::optional<PointInterval> PointsWithin(const Pattern& scan, double from, double to)
+{
+    if (scan.StepSize <= 0)
+        return {};
+    // An end that lies on a point within the precision of the stored angles takes it in.
+    constexpr double Slack = 0.001; // of a step
+    const double origin = double(scan.StartAngle) + scan.ScanShift + PlotState.ZeroShift;
+    const int first = ClampToInt(std::ceil((from - origin) / scan.StepSize - Slack), 0);
+    const int last = ClampToInt(std::floor((to - origin) / scan.StepSize + Slack), -1, scan.NumPoints() - 1);
+    if (last <= first)
+        return {};
+    return PointInterval{first, last};
 }
 
 CountRange IntensityRange(PointInterval points)

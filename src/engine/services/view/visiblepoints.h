@@ -26,6 +26,10 @@ std::optional<PointInterval> PointRange(const Pattern& scan, double from, double
 /// The same between two shown angles.
 std::optional<PointInterval> ShownPointRange(const Pattern& scan, double from, double to);
 
+/// The points that are shown between two angles, both included, without those beyond. Empty when there are fewer
+/// than two.
+std::optional<PointInterval> PointsWithin(const Pattern& scan, double from, double to);
+
 struct CountRange {
     int Smallest = 0;
     int Largest = 0;
