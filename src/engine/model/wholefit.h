@@ -236,6 +236,9 @@ struct WPFPhase {
     /// Its entry in the phase list as it joined from a reference overlay or an indexed cell; empty for its name and
     /// formula, which a structure, a phase converted from one and a phase of a control file show. Not stored.
     QString ListText;
+    /// The wavelength (angstrom) whose f' and f'' the phase's atoms hold, as read or typed for it; 0 where it is not
+    /// known, as for a phase of a control file. Not stored.
+    float AnomalousLambda = 0;
     bool operator==(const WPFPhase&) const = default;
 };
 

@@ -1,5 +1,6 @@
 // A structure phase joins the model with the refinement set-up of a new phase.
 
+#include "engine/model/anodes.h"
 #include "engine/model/globals.h"
 #include "engine/structures/cellrules.h"
 #include "engine/wholefit/phaseprofile.h"
@@ -31,6 +32,7 @@ WPFPhase& AddStructurePhase(WPFModel& model, const Structure& structure, const Q
     phase.Model.Reference = structure.Reference;
     phase.Model.Note = structure.Notes;
     phase.Model.CardNumber = source;
+    phase.AnomalousLambda = Lambda();
     const CellFields free = CellFieldsFor(structure.Cell.CrystalSystem, structure.Cell.SpaceGroup, structure.Cell);
     for (int i = 0; i < 3; ++i) {
         SetParam(r.CellLengths[i], structure.Cell.Lengths[i]);

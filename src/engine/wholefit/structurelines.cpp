@@ -2,7 +2,6 @@
 
 #include "engine/model/plotstate.h"
 #include "engine/model/refdatabases.h"
-#include "engine/structures/anomalous.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/reflections/merging.h"
@@ -49,9 +48,6 @@ StructureLines CalculateStructureLines(const Structure& structure, double lambda
     s.Header.OrientVector2 = {};
     s.Header.AbsorptionCorr = false;
     s.Header.ScaleFactor = 1;
-    // f' and f'' of the fit's wavelength, not of the radiation that the phase's atoms were read or saved under.
-    if (s.Header.AnomalousCorr)
-        ReadScatFactors(s, static_cast<float>(lambda));
     CalcOptions options;
     options.Purpose = CalcPurpose::Fitting;
     options.Derivatives = !params.empty();

@@ -154,19 +154,44 @@ TEST_F(WholeFitRefinement, AStructurePhaseScattersWithTheAnomalousDispersionOfTh
     hematite.Atoms[1].AtomicNumber = 26;
     hematite.Atoms[2].AtomicNumber = 8;
     hematite.Header.AnomalousCorr = true;
-    constexpr double Copper = 1.5405929;
-    constexpr double Cobalt = 1.788965;
-    Structure underCopper = hematite;
-    ReadScatFactors(underCopper, float(Copper));
-    Structure underCobalt = hematite;
-    ReadScatFactors(underCobalt, float(Cobalt));
-    ASSERT_GT(std::abs(underCobalt.Atoms[1].FPrime - underCopper.Atoms[1].FPrime), 1) << "the tables are there";
-    const StructureLines expected = CalculateStructureLines(underCobalt, Cobalt, 20, 120, {});
-    const StructureLines lines = CalculateStructureLines(underCopper, Cobalt, 20, 120, {});
-    ASSERT_EQ(lines.Lines.size(), expected.Lines.size());
-    ASSERT_FALSE(lines.Lines.empty());
-    for (std::size_t i = 0; i < lines.Lines.size(); ++i)
-        EXPECT_NEAR(lines.Lines[i].RawI, expected.Lines[i].RawI, 1e-4 * expected.Lines[i].RawI) << i;
+    constexpr float Copper = 1.5405929F;
+    constexpr float Cobalt = 1.788965F;
+    // The pattern of a phase whose atoms hold the f' and f'' of `held`, calculated at `lambda`.
+    const auto patternOf = [&hematite](float held, float lambda, float typedFPrime) {
+        Structure s = hematite;
+        ReadScatFactors(s, held);
+        if (typedFPrime != 0)
+            s.Atoms[1].FPrime = typedFPrime;
+        WPFModel model = NewWPFModel();
+        model.Global.LPKind = LPGeometry::Diffractometer;
+        WPFPhase& phase = AddStructurePhase(model, s, 1e5F);
+        phase.AnomalousLambda = held;
+        WPFData data;
+        data.Start = 20;
+        data.Step = 0.02;
+        data.Lambda1 = lambda;
+        data.Ka2Lines = false;
+        data.Counts.assign(5001, 0);
+        model.Global.From2T = 20;
+        model.Global.To2T = 120;
+        return SynthesizeWholePattern(model, data, {}).Calc;
+    };
+    Structure copper = hematite;
+    ReadScatFactors(copper, Copper);
+    Structure cobalt = hematite;
+    ReadScatFactors(cobalt, Cobalt);
+    ASSERT_GT(std::abs(cobalt.Atoms[1].FPrime - copper.Atoms[1].FPrime), 1) << "the tables are there";
+    const auto near = [](const std::vector<double>& a, const std::vector<double>& b) {
+        double most = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            most = std::max(most, std::abs(a[i] - b[i]) / (1 + b[i]));
+        return most < 1e-4;
+    };
+    // Read under copper and fitted to cobalt data: cobalt's values.
+    EXPECT_TRUE(near(patternOf(Copper, Cobalt, 0), patternOf(Cobalt, Cobalt, 0)));
+    // At the wavelength that they hold, a value typed for the iron stands.
+    const float typed = copper.Atoms[1].FPrime - 3;
+    EXPECT_FALSE(near(patternOf(Copper, Copper, typed), patternOf(Copper, Copper, 0)));
 }
 
 TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
