@@ -335,22 +335,26 @@ TEST(StructureEdits, ANoteAddedToTheNotesIsASentenceOfItsOwn)
     }
 }
 
+/// The d and intensity of every line of `structure` up to `to` degrees 2-theta, with no minimum intensity.
+std::vector<std::pair<float, int>> LinesUpTo(Structure structure, float to)
+{
+    structure.Header.TwoThetaTo = to;
+    structure.Header.MinIntensity = 0;
+    const CalcResult result = CalcPowderPattern(structure, ReadSymmetryOps(structure.Cell.SpaceGroup), {1.5406, 0},
+                                                {.Purpose = CalcPurpose::Quiet});
+    std::vector<std::pair<float, int>> found;
+    for (const LineRec& line : result.Lines)
+        found.emplace_back(line.D, line.Intensity);
+    return found;
+}
+
 // Every group of two origins, in each of its axis settings: the structure moved to the other origin keeps its sites,
 // so its multiplicities and its lines, and moved back it is where it was.
 TEST(OtherOrigin, MovesTheAtomsSoThatTheStructureStaysTheSame)
 {
     ASSERT_FALSE(LoadSGTables(true));
     ASSERT_TRUE(LoadAtomData());
-    const auto lines = [](Structure structure) {
-        structure.Header.TwoThetaTo = 90;
-        structure.Header.MinIntensity = 0;
-        const CalcResult result = CalcPowderPattern(structure, ReadSymmetryOps(structure.Cell.SpaceGroup), {1.5406, 0},
-                                                    {.Purpose = CalcPurpose::Quiet});
-        std::vector<std::pair<float, int>> found;
-        for (const LineRec& line : result.Lines)
-            found.emplace_back(line.D, line.Intensity);
-        return found;
-    };
+    const auto lines = [](const Structure& structure) { return LinesUpTo(structure, 90); };
     int groups = 0;
     for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
         const SpaceGroupRec& group = SpaceGroupTable[entry];
@@ -390,16 +394,7 @@ TEST(RhombohedralCells, EveryGroupHasOnePatternInItsThreeDescriptions)
 {
     ASSERT_FALSE(LoadSGTables(true));
     ASSERT_TRUE(LoadAtomData());
-    const auto lines = [](Structure structure) {
-        structure.Header.TwoThetaTo = 100;
-        structure.Header.MinIntensity = 0;
-        const CalcResult result = CalcPowderPattern(structure, ReadSymmetryOps(structure.Cell.SpaceGroup), {1.5406, 0},
-                                                    {.Purpose = CalcPurpose::Quiet});
-        std::vector<std::pair<float, int>> found;
-        for (const LineRec& line : result.Lines)
-            found.emplace_back(line.D, line.Intensity);
-        return found;
-    };
+    const auto lines = [](const Structure& structure) { return LinesUpTo(structure, 100); };
     int groups = 0;
     for (int entry = 1; entry <= SpaceGroupCount(); ++entry) {
         if (CellDescriptionOf(entry) != RhombohedralCell::Obverse || !SpaceGroupTable[entry].Symbol.startsWith(u'R'))
