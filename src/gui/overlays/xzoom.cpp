@@ -24,7 +24,7 @@ namespace kelo {
 namespace {
 
 constexpr int FieldWidth = 9; // characters
-constexpr int ListLines = 18;
+constexpr int ListLines = 18; // the most rows that the statistics have
 
 bool Unrolled()
 {
@@ -60,7 +60,7 @@ Item Statistics()
     auto& list = ListView("cList", {.Fill = StatisticsTable,
                                     .Follows = Changed::View | Changed::Scans | Changed::Peaks | Changed::Background,
                                     .OnHeaderClick = [](int) { SaveStatisticsAs(); }});
-    list.setMinimumHeight(ListLines * list.fontMetrics().height());
+    list.setMinimumHeight(list.HeightOfRows(ListLines));
     return list.Tip(Str::StatisticsTip).VisibleIf(Unrolled);
 }
 

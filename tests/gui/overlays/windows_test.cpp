@@ -13,6 +13,7 @@
 #include "engine/overlays/scanlist.h"
 #include "engine/overlays/view3d/settings3d.h"
 #include "engine/overlays/view3d/viewfile3d.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/operations/radiation.h"
 #include "engine/surface/twips.h"
 #include "engine/workspace/zoomtool.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 namespace kelo {
@@ -326,6 +328,20 @@ TEST(xZoom, SetsAndKeepsRangesAndAltersTheScan)
     });
     ShowWindow(WindowId::xZoom);
     EXPECT_NEAR(AngleOfTop(), 18.44, 0.01);
+}
+
+TEST(xZoom, ShowsAllItsStatisticsWithoutScrolling)
+{
+    LoadSilicon();
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    PeakList = {{.TwoTheta = 28.44F, .FWHM = 0.2F, .Height = 10100, .Background = 100}};
+    InNextDialog([] {
+        auto& list = Find<TableView>("cList");
+        EXPECT_EQ(list.Shown().Rows.size(), 17);
+        EXPECT_FALSE(list.verticalScrollBar()->isVisible());
+        Click("QuitOK");
+    });
+    ShowWindow(WindowId::xZoom);
 }
 
 TEST(xLarge, ZoomsToABandAndBack)

@@ -112,6 +112,12 @@ void TableView::ShowValue()
     FillIfStale();
 }
 
+int TableView::HeightOfRows(int rows) const
+{
+    const int heading = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+    return heading + rows * (fontMetrics().height() + RowPadding) + 2 * frameWidth();
+}
+
 const Table& TableView::Shown()
 {
     FillIfStale();

@@ -37,6 +37,8 @@ public:
     TableView& StretchColumn(int column) { return With(m_stretchedColumn, column); }
     /// The width at which all columns show.
     int WidthOfColumns();
+    /// The height at which it shows its heading and that many rows without scrolling.
+    int HeightOfRows(int rows) const;
     /// Gives a column the width that the user left it at, in twips, but never less than its heading needs.
     void SetColumnTwips(int column, int twips);
     /// Gives a column a width in twips, widened as far as a column sized to its contents would be.
