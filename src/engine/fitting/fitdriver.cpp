@@ -121,6 +121,27 @@ bool MergeTwins(std::vector<float>& anchors)
     return !gone.empty();
 }
 
+/// Adds to the profiles that came to nothing those of the range that the fit widened over half the range to a width
+/// that the counts do not determine (a deviation of half the width or more): they only lift the background there,
+/// and keep no height, area or errors of the fit. Judged once the passes are over, since a later pass may settle a
+/// width that an earlier one left open.
+void ClearSpreadProfiles(std::vector<int>& vanished)
+{
+    const float half = (FitSetup.RangeTo - FitSetup.RangeFrom) / 2;
+    for (int place = 0; place < FitCount(); ++place) {
+        FitProfileRec& profile = FitProfile[place + 1];
+        const float variance = profile.Esd[EsdFwhm];
+        if (!InFitRange(FitSetup, profile) || !profile.Refine[RefineFwhm] || profile.Fwhm <= half || variance <= 0 ||
+            4 * variance < profile.Fwhm * profile.Fwhm)
+            continue;
+        profile.TopCounts = profile.BackCounts + 1;
+        profile.Esd = {};
+        if (std::ranges::find(vanished, place) == vanished.end())
+            vanished.push_back(place);
+    }
+    std::ranges::sort(vanished);
+}
+
 FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
 {
     const double expectedR = ExpectedR(variables);
@@ -156,6 +177,7 @@ FitOutcome RunPasses(int group, int variables, FitEnd end, FitReach reach)
         return total;
     if (!options.OneIteration)
         ScaleVariances(expectedR);
+    ClearSpreadProfiles(total.Vanished);
     Evaluate();
     return total;
 }

@@ -84,8 +84,8 @@ TEST(RoundRobinMixture, FittedWindowByWindowLeavesOnlyTheCountingNoise)
 
 // The automatic background curve of this pattern lies below the counts between its lines, and the peak fit starts a
 // profile at a few small humps of that gap. No profile of the fit has an area while it is wider than the range that it
-// was fitted in, where it shows no flank and only lifts the background; each of those is named as a profile that came
-// to nothing, and keeps its number.
+// was fitted in, where it shows no flank and only lifts the background, or wider than half of it with a width that
+// the counts leave open; each of those is named as a profile that came to nothing, and keeps its number.
 TEST(RoundRobinMixture, NoProfileIsAPeakThatOnlyLiftsTheBackground)
 {
     SKIP_WITHOUT_SHARED_DATA();
@@ -102,12 +102,16 @@ TEST(RoundRobinMixture, NoProfileIsAPeakThatOnlyLiftsTheBackground)
             EXPECT_EQ(profile.AreaCounts, 0) << profile.TwoTheta;
             ++spread;
         } else {
-            EXPECT_LE(profile.Fwhm, range.RangeTo - range.RangeFrom) << profile.TwoTheta;
+            const float width = range.RangeTo - range.RangeFrom;
+            EXPECT_LE(profile.Fwhm, width) << profile.TwoTheta;
+            if (profile.Fwhm > width / 2) {
+                EXPECT_LT(4 * profile.Esd[EsdFwhm], profile.Fwhm * profile.Fwhm) << profile.TwoTheta;
+            }
         }
     }
     EXPECT_GE(spread, 5);
-    const QStringList named = User().Statuses.filter("Shrunk to Nothing: the Profile(s) at 89.9");
-    EXPECT_EQ(named.size(), 1);
+    for (const char* angle : {"89.9", "116.3"})
+        EXPECT_EQ(User().Statuses.filter(QString("Shrunk to Nothing: the Profile(s) at ") + angle).size(), 1) << angle;
 }
 
 } // namespace
