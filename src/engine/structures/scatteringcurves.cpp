@@ -67,22 +67,26 @@ bool DeleteScatteringCurve(int index, Structure& structure)
 {
     if (index < 0 || index >= CountOf(ScatFactorTable) || ScatFactorTable[index].Source.trimmed() != UserCurveSource)
         return false;
-    // The atoms name their entries by index: keep their species across the move.
-    std::vector<QString> species;
-    for (const AtomRec& atom : structure.Atoms)
-        species.push_back(atom.ScatIndex >= 0 && atom.ScatIndex < CountOf(ScatFactorTable)
-                              ? ScatFactorTable[atom.ScatIndex].Species
-                              : QString());
+    // The atoms name their entries by index: those behind the deleted entry move down with it, so that each keeps
+    // its own curve even where another entry has the same species; an atom of the deleted entry takes an entry of
+    // its species, or is assigned anew. The atom kept for pasting follows the move too.
+    const QString deleted = ScatFactorTable[index].Species;
     ScatFactorTable.erase(ScatFactorTable.begin() + index);
     ScatFactorNotes scattering;
-    for (int i = 1; i <= structure.AtomCount(); ++i) {
+    for (int i = 0; i <= structure.AtomCount(); ++i) {
         AtomRec& atom = structure.Atoms[i];
-        const auto found = std::ranges::find(ScatFactorTable, species[std::size_t(i - 1)], &ScatFactorRec::Species);
-        if (found != ScatFactorTable.end()) {
-            atom.ScatIndex = int(found - ScatFactorTable.begin());
-        } else {
-            atom.Charge = 0;
-            scattering.Assign(atom);
+        if (atom.ScatIndex > index) {
+            --atom.ScatIndex;
+        } else if (atom.ScatIndex == index) {
+            if (const auto found = std::ranges::find(ScatFactorTable, deleted, &ScatFactorRec::Species);
+                found != ScatFactorTable.end()) {
+                atom.ScatIndex = int(found - ScatFactorTable.begin());
+            } else {
+                // The atom kept for pasting is not in the structure, and needs no note.
+                ScatFactorNotes unshown;
+                atom.Charge = 0;
+                (i == 0 ? unshown : scattering).Assign(atom);
+            }
         }
     }
     for (const QString& text : scattering.Texts())

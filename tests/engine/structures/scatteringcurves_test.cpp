@@ -59,6 +59,21 @@ TEST(ScatteringCurves, AddedCurvesAreLimitedAndDeletingKeepsTheAtomsOnTheirSpeci
     ASSERT_TRUE(DeleteScatteringCurve(shipped, salt));
     EXPECT_NE(salt.Atoms[1].ScatIndex, shipped);
 
+    // Two curves of one species: the atom on the later one keeps its own curve when the earlier one goes, and so
+    // does the atom kept for pasting.
+    std::array<float, 29> other = values;
+    other[0] = 25;
+    const int earlier = AddScatteringCurve("Cl", -1, values);
+    const int later = AddScatteringCurve("Cl", -1, other);
+    salt.Atoms[2].ScatIndex = later;
+    salt.Atoms[0] = salt.Atoms[2];
+    ASSERT_TRUE(DeleteScatteringCurve(earlier, salt));
+    EXPECT_EQ(ScatFactorTable[salt.Atoms[2].ScatIndex].F[0], 25) << "the atom's own curve, not another of its species";
+    EXPECT_EQ(salt.Atoms[0].ScatIndex, salt.Atoms[2].ScatIndex);
+    ASSERT_TRUE(DeleteScatteringCurve(salt.Atoms[2].ScatIndex, salt));
+    EXPECT_LT(salt.Atoms[2].ScatIndex, shipped) << "the deleted curve's atom takes the table's own of its species";
+    EXPECT_EQ(ScatFactorTable[salt.Atoms[2].ScatIndex].Species, "Cl-1");
+
     // An atom of the only curve of its element scatters as entry 0 once it is deleted, which is said.
     salt.Atoms[1].AtomicNumber = 99;
     salt.Atoms[1].Label = "Es1";
