@@ -25,7 +25,9 @@ QString pendingDescription;
 bool undoRestoresKa2 = false;
 bool undoIsMeasured = false;
 bool backgroundKept = false;
-const WorkData resetPending{pendingKind, pendingDescription, undoRestoresKa2, undoIsMeasured, backgroundKept, LPState};
+double undoScale = 1; // the current counts over those of the undo copy, where all were multiplied alike
+const WorkData resetPending{pendingKind,    pendingDescription, undoRestoresKa2, undoIsMeasured,
+                            backgroundKept, undoScale,          LPState};
 
 void KeepInCopy(CountArray counts, List<float> weights)
 {
@@ -34,6 +36,7 @@ void KeepInCopy(CountArray counts, List<float> weights)
     undoRestoresKa2 = false;
     undoIsMeasured = false;
     backgroundKept = false;
+    undoScale = 1;
 }
 
 void EnterStage(UndoStage stage)
@@ -87,6 +90,11 @@ void NotePurged(bool kept)
     backgroundKept = kept;
 }
 
+void NoteRescaled(double factor)
+{
+    undoScale *= factor;
+}
+
 std::optional<MeasuredCounts> CountsBeforePurge()
 {
     if (!undoIsMeasured || UndoState != UndoStage::Applied || BackSet.PurgeState != Purge::Done)
@@ -121,6 +129,10 @@ void FlipOkOops()
 
     CloseWindow(WindowId::xFFT);
     SwapPointArrays();
+    if (undoScale != 1) {
+        const double factor = UndoState == UndoStage::Undone ? 1 / undoScale : undoScale;
+        ScalePeakIntensities(0, [factor](float) { return factor; });
+    }
     ClearBackground();
     UpdatePaintAreas();
 }

@@ -23,6 +23,10 @@ void NoteKa2Stripped();
 /// `backgroundKept`: only K-alpha-2 went, and the current counts still stand on their background.
 void NotePurged(bool backgroundKept);
 
+/// After the current counts were all multiplied by `factor`: an undo and a redo take the current pattern's peaks
+/// with them.
+void NoteRescaled(double factor);
+
 struct MeasuredCounts {
     const CountArray* Counts = nullptr;
     const List<float>* Weights = nullptr; // the point weights that go with them

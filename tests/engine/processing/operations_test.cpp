@@ -151,6 +151,13 @@ TEST(Intensities, TheBackgroundAndThePeaksFollowTheCounts)
             EXPECT_NEAR(BackgroundCurve[point], WorkCounts[point], 2 + 0.02 * WorkCounts[point])
                 << name << ' ' << angle;
         }
+        // An undo and a redo take the peaks with the counts.
+        for (const char* step : {"undone", "redone"}) {
+            FlipOkOops();
+            for (const PeakRec& peak : PeakList)
+                EXPECT_NEAR(peak.Height, CountsAt(peak.TwoTheta), 1 + 0.002 * peak.Height)
+                    << name << ' ' << step << ' ' << peak.TwoTheta;
+        }
     }
 }
 

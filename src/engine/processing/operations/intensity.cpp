@@ -134,6 +134,7 @@ bool RescaleMaxCounts(int largest)
     CurrentScan.ScanScale = 1;
     CurrentScan.CountOffset = 0;
     UpdateScanRange(Recount::Yes);
+    NoteRescaled(factor);
     ScalePeakIntensities(0, [factor](float) { return factor; });
     ScaleBackground([factor](float) { return factor; });
     WriteLog(Str::RescaleMaxCounts, " = " + NumText(largest));
