@@ -24,7 +24,15 @@ std::optional<NormalEquations::Solution> NormalEquations::GaussSolve() const
     const std::optional<Cholesky> factor = Cholesky::Factor(m_matrix);
     if (!factor)
         return std::nullopt;
-    return Solution{factor->Solve(m_right), factor->InverseDiagonal()};
+    const std::size_t terms = m_right.size();
+    std::vector<double> covariance;
+    covariance.reserve(terms * terms);
+    for (std::size_t i = 0; i < terms; ++i) {
+        std::vector<double> unit(terms);
+        unit[i] = 1;
+        std::ranges::copy(factor->Solve(std::move(unit)), std::back_inserter(covariance));
+    }
+    return Solution{factor->Solve(m_right), factor->InverseDiagonal(), std::move(covariance)};
 }
 
 } // namespace kelo

@@ -14,7 +14,8 @@ class NormalEquations {
 public:
     struct Solution {
         std::vector<double> Value;
-        std::vector<double> Variance; // for a residual of unit weight
+        std::vector<double> Variance;   // for a residual of unit weight
+        std::vector<double> Covariance; // of every pair of terms, row by row, for a residual of unit weight
     };
 
     explicit NormalEquations(std::size_t terms) : m_matrix(terms), m_right(terms) {}

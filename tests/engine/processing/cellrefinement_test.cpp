@@ -1,10 +1,17 @@
 #include "engine/model/anodes.h"
+#include "engine/processing/calibration/cellmodel.h"
 #include "engine/processing/calibration/cellrefinement.h"
+#include "engine/processing/calibration/linematching.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "numlib/cell/metric.h"
+#include "numlib/maths/scalar.h"
 #include "support/engine/gaussianscan.h"
 
 #include <gmock/gmock.h>
+
+#include <numbers>
+#include <numeric>
+#include <ranges>
 
 namespace kelo {
 namespace {
@@ -145,6 +152,138 @@ TEST(CellRefinement, AHexagonalEdgeIsAsCertainAsTheSpacingsThatGiveIt)
     EXPECT_NEAR(hexagonal.Esd[0] / hexagonal.Lengths[0], tetragonal.Esd[0] / tetragonal.Lengths[0],
                 0.01 * tetragonal.Esd[0] / tetragonal.Lengths[0]);
     EXPECT_NEAR(hexagonal.Esd[2], tetragonal.Esd[2], 0.01 * tetragonal.Esd[2]);
+}
+
+/// The inverse of a small square matrix, row by row.
+std::vector<double> Inverse(std::vector<double> m, std::size_t n)
+{
+    std::vector<double> inverse(n * n);
+    for (std::size_t i = 0; i < n; ++i)
+        inverse[i * n + i] = 1;
+    for (std::size_t column = 0; column < n; ++column) {
+        std::size_t pivot = column;
+        for (std::size_t row = column + 1; row < n; ++row)
+            if (std::abs(m[row * n + column]) > std::abs(m[pivot * n + column]))
+                pivot = row;
+        for (std::size_t j = 0; j < n; ++j) {
+            std::swap(m[column * n + j], m[pivot * n + j]);
+            std::swap(inverse[column * n + j], inverse[pivot * n + j]);
+        }
+        const double scale = m[column * n + column];
+        for (std::size_t j = 0; j < n; ++j) {
+            m[column * n + j] /= scale;
+            inverse[column * n + j] /= scale;
+        }
+        for (std::size_t row = 0; row < n; ++row) {
+            const double factor = m[row * n + column];
+            if (row == column || factor == 0)
+                continue;
+            for (std::size_t j = 0; j < n; ++j) {
+                m[row * n + j] -= factor * m[column * n + j];
+                inverse[row * n + j] -= factor * inverse[column * n + j];
+            }
+        }
+    }
+    return inverse;
+}
+
+/// a, b, c and the three angles of the cell whose 1/d^2 is the sum of `terms` times the cell's terms in h, k and l:
+/// the direct metric is the inverse of the reciprocal one that those sums make.
+std::array<double, 6> ConstantsOf(const CellRec& cell, const std::vector<double>& terms)
+{
+    const auto q = [&](int h, int k, int l) {
+        const std::vector<double> t = CellTerms(cell, {h, k, l});
+        return std::inner_product(t.begin(), t.end(), terms.begin(), 0.0);
+    };
+    const double g11 = q(1, 0, 0), g22 = q(0, 1, 0), g33 = q(0, 0, 1);
+    const double g12 = (q(1, 1, 0) - g11 - g22) / 2, g13 = (q(1, 0, 1) - g11 - g33) / 2,
+                 g23 = (q(0, 1, 1) - g22 - g33) / 2;
+    const std::vector<double> g = Inverse({g11, g12, g13, g12, g22, g23, g13, g23, g33}, 3);
+    const double a = std::sqrt(g[0]), b = std::sqrt(g[4]), c = std::sqrt(g[8]);
+    const auto degrees = [](double cosine) { return std::acos(cosine) * 180 / std::numbers::pi; };
+    return {a, b, c, degrees(g[5] / (b * c)), degrees(g[2] / (a * c)), degrees(g[1] / (a * b))};
+}
+
+TEST(CellRefinement, DeviationsAreThoseThatTheCovarianceOfTheTermsGives)
+{
+    // The reference: the least-squares fit of the terms to the observed 1/d^2, its covariance carried to the constants
+    // through the slopes of a cell made from the terms by inverting the reciprocal metric.
+    struct Case {
+        CellRec Cell;
+        std::vector<int> Deviating; // the constants that have deviations of their own
+    };
+    const std::vector<Case> cases{
+        {{Cubic, {5.43F, 5.43F, 5.43F}}, {0}},
+        {{Rhombohedral, {6, 6, 6}, {75, 75, 75}}, {0, 3}},
+        {{Rhombohedral, {6, 6, 6}, {100, 100, 100}}, {0, 3}},
+        {{Hexagonal, {6, 6, 9}, {90, 90, 120}}, {0, 2}},
+        {{Tetragonal, {5, 5, 8}}, {0, 2}},
+        {{Orthorhombic, {5, 6, 7}}, {0, 1, 2}},
+        {{Monoclinic, {7, 8, 9}, {90, 104, 90}}, {0, 1, 2, 4}},
+        {{Monoclinic, {7, 8, 9}, {90, 120, 90}}, {0, 1, 2, 4}},
+        {{Monoclinic, {7, 8, 9}, {90, 90, 115}}, {0, 1, 2, 5}},
+        {{Triclinic, {7, 8, 9}, {85, 100, 95}}, {0, 1, 2, 3, 4, 5}},
+    };
+    CalibSet.UseAllPeaks = true;
+    for (const auto& [start, deviating] : cases) {
+        SCOPED_TRACE(testing::Message() << int(start.CrystalSystem) << " " << start.Angles[0] << " " << start.Angles[1]
+                                        << " " << start.Angles[2]);
+        CellRec cell = start;
+        cell.TwoThetaHi = 180;
+        cell.Weighting = 0;
+        ReflList reflections = Observe(cell, Indices, [](int i) { return 0.01 * std::sin(2.3 * i); });
+        ASSERT_TRUE(RefineCell(cell, reflections));
+        RecalcLineAngles(cell, reflections);
+        ASSERT_TRUE(CellEsds(cell, reflections, CalibSet));
+
+        const std::size_t n = CellTerms(cell, {}).size();
+        std::vector<double> normal(n * n), right(n);
+        std::vector<std::pair<std::vector<double>, double>> observed;
+        for (const ReflRec& r : reflections | std::views::filter(IsUsed)) {
+            const std::vector<double> t = CellTerms(cell, r.Hkl());
+            const double q = Scalar::Square(std::sin(Scalar::Theta(PeakList[r.PeakIndex].TwoTheta)) / HalfLambda());
+            observed.emplace_back(t, q);
+            for (std::size_t i = 0; i < n; ++i) {
+                right[i] += t[i] * q;
+                for (std::size_t j = 0; j < n; ++j)
+                    normal[i * n + j] += t[i] * t[j];
+            }
+        }
+        const std::vector<double> covariance = Inverse(normal, n);
+        std::vector<double> terms(n);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                terms[i] += covariance[i * n + j] * right[j];
+        double squares = 0;
+        for (const auto& [t, q] : observed)
+            squares += Scalar::Square(q - std::inner_product(t.begin(), t.end(), terms.begin(), 0.0));
+        const double unitVariance = squares / double(observed.size() - n);
+
+        std::vector<std::array<double, 6>> slopes(n);
+        const double step = 1e-6 * std::ranges::max(terms, {}, [](double v) { return std::abs(v); });
+        for (std::size_t i = 0; i < n; ++i) {
+            std::vector<double> above = terms, below = terms;
+            above[i] += step;
+            below[i] -= step;
+            const auto high = ConstantsOf(cell, above), low = ConstantsOf(cell, below);
+            for (std::size_t k = 0; k < 6; ++k)
+                slopes[i][k] = (high[k] - low[k]) / (2 * step);
+        }
+        for (std::size_t k = 0; k < 6; ++k) {
+            SCOPED_TRACE(k);
+            if (std::ranges::find(deviating, int(k)) == deviating.end()) {
+                EXPECT_EQ(cell.Esd[k], 0);
+                continue;
+            }
+            double variance = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = 0; j < n; ++j)
+                    variance += slopes[i][k] * covariance[i * n + j] * slopes[j][k];
+            const double expected = std::sqrt(variance * unitVariance);
+            ASSERT_GT(expected, 0);
+            EXPECT_NEAR(cell.Esd[k], expected, 0.01 * expected);
+        }
+    }
 }
 
 TEST(CellRefinement, EachTriclinicAngleGetsItsOwnDeviation)

@@ -144,26 +144,48 @@ std::optional<CellRec> CellFromTerms(CellRec cell, const Solution& solution)
     return TakeConstants(cell, solution) ? std::optional(cell) : std::nullopt;
 }
 
-void ScaleCellEsds(CellRec& cell, double unitVariance)
+void ScaleCellEsds(CellRec& cell, const Solution& solution, double unitVariance)
 {
-    for (int axis = 0; axis < 3; ++axis) {
-        // An edge's term is 1/r^2, of r the edge itself, or a hexagonal a over HexagonalEdge: r deviates by r^3/2 times
-        // the term's deviation, and the hexagonal a by HexagonalEdge times r's.
-        const double r =
-            cell.CrystalSystem == Hexagonal && axis < 2 ? cell.Lengths[axis] / HexagonalEdge : cell.Lengths[axis];
-        cell.Esd[axis] = float(std::sqrt(cell.Esd[axis] * unitVariance) * std::pow(r, 3) / 2);
-
-        float& angleEsd = cell.Esd[FirstAngleEsd + axis];
-        if (angleEsd == 0)
+    // The slope of each constant by each coefficient, from the cells of the coefficients moved a little either way.
+    const std::size_t terms = CellTerms(cell, {}).size();
+    const std::size_t size = solution.Value.size();
+    const auto constants = [&](std::size_t term, double step) -> std::optional<std::array<double, 6>> {
+        Solution moved = solution;
+        moved.Value[term] += step;
+        const std::optional<CellRec> other = CellFromTerms(cell, moved);
+        if (!other)
+            return std::nullopt;
+        const auto& [a, b, c] = other->Lengths;
+        const auto& [alpha, beta, gamma] = other->Angles;
+        return std::array<double, 6>{a, b, c, alpha, beta, gamma};
+    };
+    const std::array<double, 6> here{cell.Lengths[0], cell.Lengths[1], cell.Lengths[2],
+                                     cell.Angles[0],  cell.Angles[1],  cell.Angles[2]};
+    std::vector<std::array<double, 6>> slopes(terms);
+    for (std::size_t term = 0; term < terms; ++term) {
+        const double step =
+            std::max(1e-3 * std::abs(solution.Value[term]), std::sqrt(solution.Variance[term] * unitVariance));
+        if (step == 0)
             continue;
-        const double angle = cell.Angles[axis] * Radian;
-        const double factor = cell.CrystalSystem == Rhombohedral
-                                  ? Scalar::Square(1 + std::cos(angle)) / cell.EsdFactor[axis]
-                                  : cell.EsdFactor[axis];
-        angleEsd = float(std::sqrt(angleEsd * unitVariance) * factor / std::sin(angle) / Radian);
+        const auto above = constants(term, step);
+        const auto below = constants(term, -step);
+        for (std::size_t k = 0; k < here.size(); ++k)
+            slopes[term][k] = above && below ? ((*above)[k] - (*below)[k]) / (2 * step)
+                              : above        ? ((*above)[k] - here[k]) / step
+                              : below        ? (here[k] - (*below)[k]) / step
+                                             : 0;
     }
-    if (cell.CrystalSystem == Hexagonal)
-        cell.Esd[0] *= float(HexagonalEdge);
+
+    // Only the constants that a crystal system refines apart have deviations of their own.
+    for (std::size_t k = 0; k < here.size(); ++k) {
+        if (cell.Esd[k] == 0)
+            continue;
+        double variance = 0;
+        for (std::size_t i = 0; i < terms; ++i)
+            for (std::size_t j = 0; j < terms; ++j)
+                variance += slopes[i][k] * solution.Covariance[i * size + j] * slopes[j][k];
+        cell.Esd[k] = float(std::sqrt(std::max(variance, 0.0) * unitVariance));
+    }
 }
 
 } // namespace kelo

@@ -14,7 +14,8 @@ std::vector<double> CellTerms(const CellRec& cell, Miller hkl);
 /// None when they make no plausible cell.
 std::optional<CellRec> CellFromTerms(CellRec cell, const NormalEquations::Solution& solution);
 
-/// Turns the variance factors of the six constants into their standard deviations.
-void ScaleCellEsds(CellRec& cell, double unitVariance);
+/// Turns the variance factors of the six constants into their standard deviations: the covariance of the coefficients
+/// that `solution` gives for them is carried through the way from the coefficients to each constant.
+void ScaleCellEsds(CellRec& cell, const NormalEquations::Solution& solution, double unitVariance);
 
 } // namespace kelo

@@ -59,6 +59,15 @@ void AddNormalEquations(NormalEquations& equations, const CellRec& cell, const R
     equations.Add(terms, Square(std::sin(theta) / HalfLambda()), ReflWeight(reflection, cell.Weighting));
 }
 
+/// The equations of the reflections in use.
+NormalEquations UsedEquations(const CellRec& cell, const ReflList& reflections)
+{
+    NormalEquations equations(ParameterCount(cell));
+    for (const ReflRec& reflection : reflections | std::views::filter(IsUsed))
+        AddNormalEquations(equations, cell, reflection);
+    return equations;
+}
+
 void StoreZeroDisplacement(CellRec& cell, const NormalEquations::Solution& solution)
 {
     std::size_t next = CellTerms(cell, {}).size();
@@ -136,18 +145,16 @@ int RecalcLineAngles(const CellRec& cell, ReflList& reflections)
 
 bool RefineCell(CellRec& cell, ReflList& reflections)
 {
-    NormalEquations equations(ParameterCount(cell));
-    for (ReflRec& reflection : reflections) {
-        if (!IsUsed(reflection))
-            continue;
-        if (const double angle = ObservedAngle(cell, reflection); angle < cell.TwoThetaLo || angle > cell.TwoThetaHi)
+    const auto outside = [&](const ReflRec& reflection) {
+        const double angle = ObservedAngle(cell, reflection);
+        return angle < cell.TwoThetaLo || angle > cell.TwoThetaHi;
+    };
+    for (ReflRec& reflection : reflections)
+        if (IsUsed(reflection) && outside(reflection))
             reflection.State = ReflState::Excluded;
-        else
-            AddNormalEquations(equations, cell, reflection);
-    }
     if (CountUsed(reflections) <= ParameterCount(cell))
         return false;
-    const auto solution = equations.GaussSolve();
+    const auto solution = UsedEquations(cell, reflections).GaussSolve();
     if (!solution)
         return false;
     const std::optional<CellRec> refined = CellFromTerms(cell, *solution);
@@ -177,8 +184,11 @@ bool CellEsds(CellRec& cell, ReflList& reflections, CalibSetRec& settings)
     if (!settings.UseAllPeaks && SortOutOutliers(reflections, settings.OutlierFactor * settings.StdDev))
         return false;
 
+    const auto solution = UsedEquations(cell, reflections).GaussSolve();
+    if (!solution)
+        return false;
     const double unitVariance = qSquares / (used - ParameterCount(cell));
-    ScaleCellEsds(cell, unitVariance);
+    ScaleCellEsds(cell, *solution, unitVariance);
     // A term held at its value has no deviation, also where an earlier run refined it.
     for (const auto& [refined, esd] : {std::pair(cell.RefineZero, ZeroEsd), {cell.RefineDisplacement, DisplacementEsd}})
         cell.Esd[esd] = refined ? float(std::sqrt(cell.Esd[esd] * unitVariance) / Theta(1)) : 0;
