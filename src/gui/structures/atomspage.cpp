@@ -200,7 +200,17 @@ void Remove(const QList<int>& rows)
 {
     if (rows.isEmpty())
         return;
-    CurrentAtom() = RemoveAtoms(S(), rows.front(), rows.back());
+    // Only the selected rows go, also where a Ctrl+click leaves rows between them unselected: each run of rows in
+    // turn, the last first, so that the rows before it keep their numbers and the clipboard ends with the first atom.
+    int current = 0;
+    for (qsizetype end = rows.size(); end > 0;) {
+        qsizetype start = end - 1;
+        while (start > 0 && rows[start - 1] == rows[start] - 1)
+            --start;
+        current = RemoveAtoms(S(), rows[start], rows[end - 1]);
+        end = start;
+    }
+    CurrentAtom() = current;
     // A structure without atoms lists nothing: not the reflections and bonds of the atoms that were.
     if (S().AtomCount() == 0)
         ClearStructurePattern();

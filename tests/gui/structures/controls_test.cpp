@@ -461,6 +461,24 @@ TEST_F(StructureControls, TheGridKeysAddCopyAndRemoveAtoms)
     EXPECT_EQ(CurrentStructure.AtomCount(), 1);
     EXPECT_FALSE(IsEnabled("SpinOrd(0)")) << "one atom stays where it is";
 
+    // Rows picked apart with Ctrl go, and the unselected rows between them stay.
+    for (int i = 0; i < 4; ++i)
+        Press("AtomList", "Ctrl+A");
+    for (int i = 1; i <= CurrentStructure.AtomCount(); ++i)
+        CurrentStructure.Atoms[i].Label = QString("A%1").arg(i);
+    Notify(Changed::Structure);
+    Settle();
+    ASSERT_EQ(labels(), "A1 A2 A3 A4 A5");
+    grid.selectionModel()->select(grid.model()->index(1, 1), QItemSelectionModel::ClearAndSelect);
+    grid.selectionModel()->select(grid.model()->index(3, 1), QItemSelectionModel::Select);
+    grid.selectionModel()->select(grid.model()->index(4, 1), QItemSelectionModel::Select);
+    grid.selectionModel()->setCurrentIndex(grid.model()->index(1, 1), QItemSelectionModel::NoUpdate);
+    Press("AtomList", "Delete");
+    EXPECT_EQ(labels(), "A1 A3");
+    EXPECT_EQ(CurrentStructure.Atoms[0].Label, "A2") << "the first atom removed is kept for pasting";
+    while (CurrentStructure.AtomCount() > 1)
+        Press("AtomList", "Ctrl+D");
+
     grid.setCurrentIndex(grid.model()->index(0, FirstCoordinateColumn));
     Press("AtomList", "Menu");
     QWidget* menu = QApplication::activePopupWidget();
