@@ -34,11 +34,12 @@ public:
     }
 
 private:
-    /// The row of a component as it parses; one that does not parse keeps the row shown before.
+    /// The row of a component as it parses, in either case of x, y and z as the transformation reads it; one that
+    /// does not parse keeps the row shown before.
     QString RowText(int i)
     {
         SymOpRow row;
-        if (ParseSymOp(m_texts.at(std::size_t(i)).trimmed(), true, row))
+        if (ParseSymOp(m_texts.at(std::size_t(i)).trimmed().toLower(), true, row))
             m_rows.at(std::size_t(i)) = MatrixRowText(row);
         return m_rows.at(std::size_t(i));
     }

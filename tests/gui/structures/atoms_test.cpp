@@ -222,6 +222,7 @@ TEST_F(StructureWindow, TransformsTheCoordinates)
         QString status;
     } cases[] = {
         {"y", "x+1/2", "z", {0.2F, 0.6F, 0.3F}, ""},
+        {"Y", "X+1/2", "Z", {0.2F, 0.6F, 0.3F}, ""}, // the matrix shown is the one applied, in either case
         {"y", "x", " ", {0.1F, 0.2F, 0.3F}, ""},
         {"x+y",
          "x+y",
@@ -243,9 +244,10 @@ TEST_F(StructureWindow, TransformsTheCoordinates)
             Type("txtXYZ(0)", c.x);
             Type("txtXYZ(1)", c.y);
             Type("txtXYZ(2)", c.z);
-            if (c.y == "x+1/2") {
-                EXPECT_EQ(TextOf("Labels(3)"), "( 1  0  0 ) + 1/2");
-                Shoot("xTran");
+            if (c.y.toLower() == "x+1/2") {
+                EXPECT_EQ(TextOf("Labels(3)"), "( 1  0  0 ) + 1/2") << c.y.toStdString();
+                if (c.y == "x+1/2")
+                    Shoot("xTran");
             }
             Click("TranOK");
         });
