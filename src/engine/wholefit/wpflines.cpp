@@ -1,6 +1,5 @@
 // The reflection lines of the phases, their intensity corrections and the starting scale of a new phase.
 
-#include "engine/structures/anomalous.h"
 #include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/phaseprofile.h"
 #include "engine/wholefit/setup.h"
@@ -300,9 +299,6 @@ Structure TiedStructure(const WPFState& state, const PhaseWork& work, const std:
 {
     const WPFPhase& phase = state.Model.Phases[work.Index];
     Structure structure = PhaseStructure(state.Model, phase);
-    // f' and f'' of the fit's wavelength: the atoms keep those they hold, typed ones too, where they are of it.
-    if (structure.Header.AnomalousCorr && std::abs(phase.AnomalousLambda - state.Lambda()) > 1e-5)
-        ReadScatFactors(structure, static_cast<float>(state.Lambda()));
     const int n = structure.AtomCount();
     std::vector<std::array<double, 3>> xyz(static_cast<std::size_t>(n + 1));
     std::vector<double> b(xyz.size()), occ(xyz.size());

@@ -2,6 +2,7 @@
 // phase's scale estimated alone, a stored state of a refinement put back, and the parameters and rounds that a
 // refinement would take.
 
+#include "engine/structures/anomalous.h"
 #include "engine/structures/symmetry/laueclasses.h"
 #include "engine/wholefit/fitlayers.h"
 #include "engine/wholefit/setup.h"
@@ -12,12 +13,31 @@
 #include "platform/restext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelo {
 
 WPFState::WPFState(const WPFModel& model, const WPFData& data, const WPFOptions& options, WPFProgress progress)
     : Model(model), Data(data), Options(options), Progress(std::move(progress))
 {
+    // The f' and f'' of the data's wavelength, in the model that the fit hands back too: the atoms keep those they
+    // hold, typed ones too, where they are of it.
+    const float lambda = static_cast<float>(Lambda());
+    for (WPFPhase& phase : Model.Phases) {
+        if (phase.Rec.AtomCount <= 0 || !phase.Model.Header.AnomalousCorr ||
+            std::abs(phase.AnomalousLambda - lambda) <= 1e-5F)
+            continue;
+        Structure atoms;
+        for (int j = 1; j <= phase.Rec.AtomCount; ++j)
+            atoms.Atoms.Add(Model.Atoms[phase.Rec.FirstAtom + j]);
+        ReadScatFactors(atoms, lambda);
+        for (int j = 1; j <= phase.Rec.AtomCount; ++j) {
+            AtomRec& atom = Model.Atoms[phase.Rec.FirstAtom + j];
+            atom.FPrime = atoms.Atoms[j].FPrime;
+            atom.FDoublePrime = atoms.Atoms[j].FDoublePrime;
+        }
+        phase.AnomalousLambda = lambda;
+    }
 }
 
 namespace {
