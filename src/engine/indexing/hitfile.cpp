@@ -96,6 +96,7 @@ void UseIndexHitFile(const IndexHitFile& file, IndexingState& state, CellRec& op
     // report counts; the lines of a run before, on other peaks or to another limit, are not theirs.
     state.Observed = ObservedLines(file.AngleLimit, state.FixedMarks);
     state.Faint = FaintLines(file.AngleLimit);
+    state.Counts = CountsOfThePattern();
     state.ForeignShare = false;
     // The file keeps the hits in the order of the list when they were stored; the status names the order of the list
     // now, which they take.

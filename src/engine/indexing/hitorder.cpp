@@ -537,6 +537,49 @@ void SupercellsAboveOnFaintLines(const IndexingState& state, std::span<CellRec> 
     }
 }
 
+/// Of a cell and a multiple of it that leaves no line that the cell explains, the lines cannot tell which is the
+/// lattice where the multiple's extra reflections are too faint for the peak search, whose threshold must hold over the
+/// whole pattern; looked for at the places of the multiple's own reflections, the counts show such weak lines above
+/// the noise. Where more of those places show a line than the noise would show by chance, as ChanceOnTheCounts weighs
+/// them, once in a hundred, the multiple goes above the cell, up to the first cell that they do not find wanting. A
+/// multiple of chance has its extra reflections where the counts show nothing; the cell's own weak reflections, the
+/// K-alpha-2 of its reflections and the lines of the run, and so lines of something else, are left out. In computed
+/// patterns whose strong lines keep a condition of half an axis or of a centring, the lattice of the strong lines came
+/// first where one to six weak lines that break it stood a few times their noise above the background, yet below the
+/// threshold of the peak search.
+/// How seldom noise must make the rises at a multiple's places for them to confirm it: the counts of a measured pattern
+/// hold weak lines of impurities and of the tube anywhere, and each order weighs many multiples of many hits, so
+/// that at one in a hundred the multiples of chance of right cells of measured patterns went above them.
+constexpr double ChanceOfRisesShown = ChanceOfTheLinesExplained / 100;
+
+void SupercellsAboveOnTheirCounts(const IndexingState& state, std::span<CellRec> hits)
+{
+    if (state.Counts.Counts.empty() || state.Observed.empty())
+        return;
+    HitLines lines(state, hits);
+    const double from = state.Observed.front().TwoTheta;
+    const double to = SinToTwoTheta(HalfLambda() * double(SearchDMax(state, 0)));
+    std::vector<double> observed;
+    for (const ObsLine& line : state.Observed)
+        observed.push_back(line.TwoTheta);
+    std::ranges::sort(observed);
+    const auto confirmed = [&](std::size_t super, std::size_t cell) {
+        return ChanceOnTheCounts(state.Counts, lines.Angles(super), lines.Angles(cell), observed, from, to) <
+               ChanceOfRisesShown;
+    };
+    for (std::size_t j = 1; j < hits.size(); ++j) {
+        std::size_t target = j;
+        for (std::size_t i = j; i-- > 0;)
+            if (lines.IsMultiple(j, i)) {
+                if (hits[j].Unindexed > hits[i].Unindexed || !lines.ExplainsEveryLineOf(j, i) || !confirmed(j, i))
+                    break;
+                target = i;
+            }
+        if (target != j)
+            lines.MoveUp(j, target);
+    }
+}
+
 /// How much farther from their reflections, on average, a cell may put the lines that it shares with another and still
 /// explain them as closely: the lines of one lattice lie a little nearer or farther on average by chance, not twice as
 /// far.
@@ -869,6 +912,7 @@ void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder or
         CellsThatMeetTheirLinesWithinTheirErrorsAbove(state, hits);
         SupercellsAboveTheirCells(state, hits);
         SupercellsAboveOnFaintLines(state, hits);
+        SupercellsAboveOnTheirCounts(state, hits);
         OtherGroupsOfACellBelowTheOtherCells(state, hits);
     }
 }

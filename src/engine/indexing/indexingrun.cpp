@@ -627,6 +627,7 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
     state.AngleLimit = options.AngleLimit;
     state.Observed = ObservedLines(options.AngleLimit, state.FixedMarks);
     state.Faint = FaintLines(options.AngleLimit);
+    state.Counts = CountsOfThePattern();
     CellRec control = options.Cell;
     control.ZeroOffset = 0;
     control.Displacement = 0;

@@ -48,6 +48,10 @@ std::vector<bool> PeaksTakenAsLines();
 /// its top may lie from its place within the noise of its counts.
 std::vector<FaintPeak> FaintLines(float angleLimit);
 
+/// The counts of the current pattern with the places of its peaks, as the order of a cell and its multiples weighs
+/// them; none for a list without its pattern or of a user's wavelength.
+IndexedCounts CountsOfThePattern();
+
 /// The peaks taken as lines up to the angle limit, with their intensities in
 /// percent of the strongest. Peaks 1 to 6 with a fixed mark and indices bring those indices along, and each line that
 /// TwinsAmong them finds is marked a twin.

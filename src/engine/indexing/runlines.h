@@ -96,6 +96,16 @@ void OfferMultiplesOfSubcells(IndexingState& state, const std::array<bool, 6>& s
 /// Orders hits by `order`; by the figure, with the rules that put a cell above one whose lines it explains.
 void OrderHits(const IndexingState& state, std::span<CellRec> hits, CellOrder order);
 
+/// How often chance would raise the counts as high as they stand at the places of `multiple`'s reflections where
+/// `cell` has none: the reflections of each in degrees 2-theta, rising, over the span from `from` to `to`, with the
+/// run's `lines`. Each place's rise above the background beside it is weighed against the rises of places of the
+/// pattern apart from every peak and from the reflections of both, which the noise and the weak lines that the peak
+/// search did not find make; the one to three highest rises are weighed together. Places near a line, near a
+/// reflection of the cell, or where the K-alpha-2 or K-beta of either falls, are left out: the rules of lines judge
+/// those. 1 where the counts cannot tell: a list without its pattern, or too few places of background.
+double ChanceOnTheCounts(const IndexedCounts& counts, const std::vector<double>& multiple,
+                         const std::vector<double>& cell, const std::vector<double>& lines, double from, double to);
+
 /// Whether the peaks too faint to be lines confirm `multiple`, a multiple of `cell` that leaves none of its lines, as
 /// the multiple's own weak lines, by which the order puts it above the cell.
 bool FaintLinesConfirm(const IndexingState& state, const CellRec& multiple, const CellRec& cell);

@@ -30,12 +30,26 @@ struct FaintPeak {
     float Spread = 0;   // degrees 2-theta; 0 where the peak has no width
 };
 
+/// The counts of the pattern that a run indexed, with the places of its peaks and their width: where only a multiple of
+/// a cell has reflections, what the counts show there tells the two apart. Empty for a list read without its pattern.
+struct IndexedCounts {
+    float StartAngle = 0; // degrees 2-theta of the first count
+    float StepSize = 0;   // degrees
+    std::vector<int> Counts;
+    std::vector<float> Peaks; // every peak of the list, rising, degrees 2-theta
+    float Width = 0;          // the middle FWHM of the peaks, degrees
+    double Wavelength = 0;    // angstrom, the one that the lines are indexed with
+    double KAlpha2 = 0;       // angstrom, the tube's other lines as they lie beside it; 0 for none
+    double KBeta = 0;
+};
+
 struct IndexingState {
     NumberedList<CellRec> Hits; // at most MaxIndexHits, in the order of SortKey
     CellOrder SortKey = CellOrder::Fom;
     int SelHit = 0;                // 0 for none
     std::vector<ObsLine> Observed; // of the last run, by rising 1/d
     std::vector<FaintPeak> Faint;  // the last run's peaks too faint to be lines, rising; they only confirm
+    IndexedCounts Counts;          // of the last run's pattern; they only confirm
     float InvDMin = 0;             // 1/d of the pattern's start angle
     float InvDMax = 0;             // 1/d of the angle limit
     float AngleLimit = 0;          // degrees 2-theta, of the last run

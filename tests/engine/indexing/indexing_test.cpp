@@ -258,6 +258,15 @@ CellRec OrderedHit(const char* group, std::array<float, 3> edges, int fom, int f
     return cell;
 }
 
+/// A hit of a cube of edge `a` that explains all of its `lines` lines with `reflections` reflections, an F(N) of 20
+/// and an error window of 0.3 degree.
+CellRec CubeOfAllLines(const char* group, float a, int fom, int lines, int reflections)
+{
+    CellRec cell = OrderedHit(group, {a, a, a}, fom, 20, 0, reflections - lines, reflections);
+    cell.ErrWindow = 0.3F;
+    return cell;
+}
+
 /// Lines of a cube to 70 degrees, and no hits yet.
 void LinesOfACube()
 {
@@ -557,13 +566,8 @@ TEST(IndexingHits, APrimitiveCellWhoseExtraLinesAreTooFaintToBeLinesGoesAboveIts
         }
         LinesAndFaintPeaksTo(70);
     };
-    const auto hit = [&](const char* group, int fom, int reflections) {
-        CellRec cell = OrderedHit(group, {a, a, a}, fom, 20, 0, reflections - 9, reflections);
-        cell.ErrWindow = 0.3F;
-        return cell;
-    };
-    const CellRec centred = hit("Im-3m (229)", 4, 9);
-    const CellRec primitive = hit("Pm-3m (221)", 20, 17);
+    const CellRec centred = CubeOfAllLines("Im-3m (229)", a, 4, 9, 9);
+    const CellRec primitive = CubeOfAllLines("Pm-3m (221)", a, 20, 9, 17);
     for (const auto& [off, count, measured, width, above] : {std::tuple{0.015F, 8, false, 0.0F, true},
                                                              {-0.01F, 8, false, 0.0F, true},
                                                              {0.12F, 8, false, 0.0F, false},
@@ -582,6 +586,72 @@ TEST(IndexingHits, APrimitiveCellWhoseExtraLinesAreTooFaintToBeLinesGoesAboveIts
     // Without peaks too faint to be lines the figure orders them.
     peaksOf(0.015F, 0);
     OrderedByFigure({primitive, centred});
+    EXPECT_EQ(Indexing.Hits[1].SpaceGroup, centred.SpaceGroup);
+    PlotState.AnodeIndex = anode;
+}
+
+TEST(IndexingHits, APrimitiveCellGoesAboveItsCentredCellWhereTheCountsShowItsWeakLines)
+{
+    // A cube of 6 angstrom whose reflections of odd h + k + l are so weak that the peak search finds none: its lines
+    // are those of the body-centred cube of the same edge. On counts of a background of 400 with their noise, weak
+    // lines of 0.2 degree at the first odd reflections, a few times the noise of the counts there, show the primitive
+    // cube, which goes above; lines as weak half a degree off them, or noise alone, do not. The weak line below the
+    // third even one lies where that line's K-beta falls, and tells nothing.
+    const int anode = PlotState.AnodeIndex;
+    PlotState.AnodeIndex = 0;
+    const float a = 6.0F;
+    const float width = 0.2F;
+    const auto patternOf = [&](int weakLines, float weakOff, unsigned seed) {
+        UsePeaks({}, 5, 140);
+        constexpr int Background = 400;
+        CurrentScan.StepSize = 0.02F;
+        std::vector<double> counts(6751, Background);
+        const auto addLine = [&](float at, double height) {
+            const double sigma = width / 2.3548;
+            for (std::size_t i = 0; i < counts.size(); ++i) {
+                const double x = (5 + 0.02 * double(i) - at) / sigma;
+                counts[i] += height * std::exp(-x * x / 2);
+            }
+        };
+        int odd = 0;
+        for (int n = 1; n < 30; ++n) {
+            if (n == 7 || n == 15 || n == 23 || n == 28)
+                continue; // no sum of three squares
+            const float angle = SinToTwoTheta(HalfLambda() * std::sqrt(float(n)) / a);
+            if (n % 2 == 0) {
+                addLine(angle, 1000);
+                PeakList.Add({.TwoTheta = angle,
+                              .FWHM = width,
+                              .Height = Background + 1000,
+                              .Area = 250,
+                              .Background = Background});
+            } else if (odd++ < weakLines) {
+                addLine(angle + weakOff, 60);
+            }
+        }
+        std::mt19937 random(seed);
+        for (const double mean : counts)
+            CurrentScan.Counts.push_back(std::poisson_distribution<int>(mean)(random));
+        CurrentScan.UpdateExtent();
+        LinesAndFaintPeaksTo(100);
+        Indexing.Counts = CountsOfThePattern();
+    };
+    const CellRec centred = CubeOfAllLines("Im-3m (229)", a, 4, 13, 13);
+    const CellRec primitive = CubeOfAllLines("Pm-3m (221)", a, 20, 13, 25);
+    for (const auto& [weak, off, above] :
+         {std::tuple{6, 0.0F, true}, {5, 0.0F, true}, {6, 0.5F, false}, {0, 0.0F, false}}) {
+        for (const unsigned seed : {1U, 2U, 3U}) {
+            patternOf(weak, off, seed);
+            ASSERT_EQ(Indexing.Observed.size(), std::size_t(13));
+            ASSERT_TRUE(Indexing.Faint.empty());
+            OrderedByFigure({centred, primitive});
+            EXPECT_EQ(Indexing.Hits[1].SpaceGroup == primitive.SpaceGroup, above) << weak << " " << off << " " << seed;
+        }
+    }
+    // A list without its pattern has no counts to look at.
+    patternOf(6, 0, 1);
+    Indexing.Counts = {};
+    OrderedByFigure({centred, primitive});
     EXPECT_EQ(Indexing.Hits[1].SpaceGroup, centred.SpaceGroup);
     PlotState.AnodeIndex = anode;
 }
