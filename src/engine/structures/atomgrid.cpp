@@ -10,6 +10,7 @@
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "engine/structures/symmetry/positions.h"
+#include "platform/numberparse.h"
 #include "platform/numbertext.h"
 
 #include <algorithm>
@@ -205,8 +206,13 @@ bool TypeAtomCell(Structure& structure, const SymmetryOps& ops, int row, int col
     QString typed = text.trimmed();
     if (typed.endsWith(u'*'))
         typed.chop(1);
-    const auto numberKey = [](QChar c) { return (c >= u'0' && c <= u'9') || QStringView(u"+-./").contains(c); };
-    if (typed.isEmpty() || !std::ranges::all_of(typed, numberKey))
+    // A sign or a point without a digit, or a fraction over nothing or 0, is no number either: it does not stand for
+    // 0, nor for the numerator alone.
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto numberKey = [&digit](QChar c) { return digit(c) || QStringView(u"+-./").contains(c); };
+    const qsizetype slash = typed.indexOf(u'/');
+    if (!std::ranges::all_of(typed, numberKey) || !std::ranges::any_of(typed.left(slash), digit) ||
+        (slash >= 0 && Val(typed.mid(slash + 1)) <= 0))
         return false;
     const float v = ParseFraction(typed);
     if (column == OccupancyColumn) {

@@ -38,7 +38,7 @@ TEST_F(AtomGrid, TypedValuesAreTakenWithinTheirRanges)
     EXPECT_TRUE(na.BisoGiven);
     EXPECT_FALSE(TypeAtomCell(salt, ops, 1, FirstAnisoColumn, "-0.01")) << "a diagonal value is not negative";
     EXPECT_TRUE(TypeAtomCell(salt, ops, 1, FirstAnisoColumn + 3, "-0.01"));
-    for (const char* typo : {"o.5", "abc", "0.5x"}) {
+    for (const char* typo : {"o.5", "abc", "0.5x", "-", ".", "+.", "1/", "1/0", "/3", "3/-4"}) {
         EXPECT_FALSE(TypeAtomCell(salt, ops, 1, FirstCoordinateColumn, typo)) << typo;
         EXPECT_FALSE(TypeAtomCell(salt, ops, 1, BisoColumn, typo)) << typo;
     }
