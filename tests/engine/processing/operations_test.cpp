@@ -557,6 +557,31 @@ TEST(StepSize, MultiplesAreBinnedAndOthersInterpolated)
     EXPECT_NEAR(AngleOfTop(), 28.44, 0.015);
 }
 
+TEST(StepSize, ThePeaksTakeTheNewCountsAndPoints)
+{
+    // A sum of two steps doubles the tops over half the points; an average or an interpolation keeps the tops over
+    // half or two thirds of the points more.
+    struct Case {
+        float Step;
+        Answer Binning;
+        double Height;
+        double Area;
+    };
+    for (const auto& [step, binning, height, area] :
+         {Case{0.04F, Answer::No, 2, 1}, {0.04F, Answer::Yes, 1, 0.5}, {0.03F, Answer::No, 1, 2.0 / 3}}) {
+        SCOPED_TRACE(testing::Message() << double(step) << (binning == Answer::Yes ? " averaged" : ""));
+        LoadSilicon();
+        PeakFind();
+        ASSERT_FALSE(PeakList.Empty());
+        const PeakRec before = PeakList[1];
+        User().Answers = {binning};
+        ResampleScans(step);
+        EXPECT_NEAR(PeakList[1].Height, height * before.Height, 1);
+        EXPECT_NEAR(PeakList[1].Background, height * before.Background, 1);
+        EXPECT_NEAR(PeakList[1].Area, area * before.Area, 1);
+    }
+}
+
 TEST(Trimming, KeepsThePointsAndPeaksThatRemain)
 {
     const auto trimmed = [](Trim trim, float from, float to) {

@@ -6,6 +6,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/numberprompt.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/resampling.h"
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
@@ -50,7 +51,7 @@ bool IsStepMultiple(float step, float oldStep)
     return steps > 1 && std::abs(double(steps) * oldStep - step) < 0.0001;
 }
 
-void BinScanPoints(Pattern& scan, float step, Binning binning, bool overlapping)
+int BinScanPoints(Pattern& scan, float step, Binning binning, bool overlapping)
 {
     const int stride = StepsPerBin(step, scan.StepSize);
     const int width = overlapping ? stride + 1 : stride;
@@ -79,7 +80,9 @@ void BinScanPoints(Pattern& scan, float step, Binning binning, bool overlapping)
         }
     }
     scan.StartAngle += scan.StepSize * float(width - 1) / 2;
-    TakeNewPoints(scan, step, bins, binning == Binning::Sum ? width : 1, std::move(weights));
+    const int summed = binning == Binning::Sum ? width : 1;
+    TakeNewPoints(scan, step, bins, summed, std::move(weights));
+    return summed;
 }
 
 void InterpolateScan(Pattern& scan, float step)
@@ -105,19 +108,31 @@ void ResampleScans(float step)
 {
     // The questions come first: the windows are painted while they wait, and must find the scans consistent.
     std::vector<Pattern> scans;
+    std::vector<std::pair<int, double>> peakScales; // of each scan's counts, and the old step over the new
     for (int number = 1; number <= ScanCount(); ++number) {
         Pattern& scan = scans.emplace_back(PatternRecs(number));
+        const double stepRatio = scan.StepSize / double(step);
         if (IsStepMultiple(step, scan.StepSize)) {
             const bool average = AskYesNo(Str::AverageAdjacentPoints) == Answer::Yes;
-            BinScanPoints(scan, step, average ? Binning::Average : Binning::Sum, UserAverage != 0);
+            peakScales.emplace_back(
+                BinScanPoints(scan, step, average ? Binning::Average : Binning::Sum, UserAverage != 0), stepRatio);
         } else if (step != scan.StepSize) {
             InterpolateScan(scan, step);
+            peakScales.emplace_back(1, stepRatio);
+        } else {
+            peakScales.emplace_back(1, 1);
         }
     }
 
     EraseOops();
-    for (int number = 1; number <= CountOf(scans); ++number)
+    for (int number = 1; number <= CountOf(scans); ++number) {
         PatternRecs(number) = std::move(scans[number - 1]);
+        // The peaks were measured on the counts of the old points.
+        const auto [factor, stepRatio] = peakScales[std::size_t(number - 1)];
+        if (factor != 1 || stepRatio != 1)
+            ScalePeakIntensities(
+                number - 1, [factor](float) { return factor; }, stepRatio);
+    }
     ClearBackground();
     UpdateScanRange(Recount::Yes);
     WriteLog(Str::ChangeScanStepsize, " = " + NumText(step));

@@ -10,8 +10,9 @@ bool IsStepMultiple(float step, float oldStep);
 
 enum class Binning { Sum, Average };
 
-/// For a multiple of the scan's step. With `overlapping`, each bin also takes the first point of the next.
-void BinScanPoints(Pattern& scan, float step, Binning binning, bool overlapping);
+/// For a multiple of the scan's step. With `overlapping`, each bin also takes the first point of the next. Returns the
+/// number of counts that a bin adds up, 1 where they are averaged.
+int BinScanPoints(Pattern& scan, float step, Binning binning, bool overlapping);
 
 void InterpolateScan(Pattern& scan, float step);
 

@@ -224,7 +224,7 @@ int EnsurePeakList(PeakListNeed need)
     return PeakList.Count();
 }
 
-void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt)
+void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt, double stepRatio)
 {
     bool scaled = false;
     for (PeakRec& peak : PeakList) {
@@ -233,7 +233,7 @@ void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt)
         const double factor = factorAt(peak.TwoTheta);
         peak.Height = ClampToInt(peak.Height * factor);
         peak.Background = ClampToInt(peak.Background * factor);
-        peak.Area = ClampToInt(peak.Area * factor);
+        peak.Area = ClampToInt(peak.Area * factor * stepRatio);
         scaled = true;
     }
     if (scaled)

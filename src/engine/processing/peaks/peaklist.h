@@ -49,8 +49,9 @@ enum class PeakListNeed {
 int EnsurePeakList(PeakListNeed need);
 
 /// Multiplies the heights, backgrounds and areas of the peaks of scan `tag` + 1 by `factorAt` their angle, as that
-/// scan's counts were.
-void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt);
+/// scan's counts were. An area sums the counts over the points: where the scan took a new step, `stepRatio` (the old
+/// step over the new) gives it the number of points of the new.
+void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt, double stepRatio = 1);
 
 /// The loaded scan that the peak was found in: the current pattern for a tag beyond the loaded scans.
 const Pattern& ScanOfPeak(const PeakRec& peak);
