@@ -285,7 +285,11 @@ int InsertAtom(Structure& structure, const SymmetryOps& ops, int currentRow, Ins
         return 0;
     const int row = count == 0 ? 1 : mode == InsertMode::AtEnd ? count + 1 : std::clamp(currentRow, 0, count) + 1;
     if (mode == InsertMode::FromClipboard) {
+        // The atom was kept under the space group of its time: it counts its positions under the present one, and
+        // stays excluded if it was.
         structure.Atoms.Insert(row, clipboard);
+        UpdateMultiplicity(structure, ops, row);
+        structure.Atoms[row].Excluded = clipboard.Excluded;
         return row;
     }
     AtomRec atom;

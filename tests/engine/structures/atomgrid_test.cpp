@@ -149,6 +149,16 @@ TEST_F(AtomGrid, InsertingRemovingAndTheClipboard)
     EXPECT_EQ(MoveAtom(structure, 4, 1), 5);
     EXPECT_EQ(structure.Atoms[5].Label, "C3");
     EXPECT_EQ(MoveAtom(structure, structure.AtomCount(), 1), 0);
+
+    // An atom kept under Fm-3m and inserted under P1 counts the one position of P1, and stays excluded.
+    structure.Atoms[0].Xyz = {0.1F, 0.2F, 0.3F};
+    structure.Atoms[0].Multiplicity = 192;
+    structure.Atoms[0].Excluded = true;
+    structure.Cell.SpaceGroup = 1;
+    const SymmetryOps triclinic = ReadSymmetryOps(1);
+    const int pasted = InsertAtom(structure, triclinic, 1, InsertMode::FromClipboard);
+    EXPECT_EQ(structure.Atoms[pasted].Multiplicity, 1);
+    EXPECT_TRUE(structure.Atoms[pasted].Excluded);
 }
 
 TEST_F(AtomGrid, TheTableShowsTheAtoms)
