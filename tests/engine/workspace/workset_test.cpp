@@ -1,3 +1,4 @@
+#include "engine/core/commands/later.h"
 #include "engine/core/commands/xml.h"
 #include "engine/core/folders.h"
 #include "engine/core/settings/settingsfile.h"
@@ -223,6 +224,19 @@ TEST(WorkParts, OfTheCurrentPatternAreThoseOfItsOwnElementInTheDocument)
     const WorkParts parts = OpenWorkList();
     EXPECT_EQ(parts.value(WorkPart::Fits), WorkPlace::Missing);
     EXPECT_EQ(parts.value(WorkPart::Peaks), WorkPlace::XmlDocument);
+
+    // And the report that the list offers is the one shown: the first pattern has none.
+    QStringList browsed;
+    QString viewed;
+    const ScopedHandler browser(Command::BrowseXmlReport,
+                                [&](const QString& path, const QString& element, const QString& title) {
+                                    browsed = {path, element, title};
+                                });
+    const ScopedHandler viewer(Command::ShowViewer, [&](const ViewRequest& request) { viewed = request.Path; });
+    ASSERT_EQ(parts.value(WorkPart::PeakReport), WorkPlace::XmlDocument);
+    OpenWorkPart(WorkPart::PeakReport);
+    EXPECT_EQ(browsed, QStringList({document, "PeakSearch", "B"}));
+    EXPECT_EQ(viewed, "");
 }
 
 TEST(ReportBrowser, ShowsFilesUntilItIsCancelledAndRemembersItsFolder)

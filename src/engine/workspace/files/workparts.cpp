@@ -68,6 +68,19 @@ void LoadFromOwnFile(WorkPart part)
         LoadFileByKind(*kind, path);
 }
 
+/// `place` is where the list that offered the report found it.
+void ShowReport(WorkPart report, WorkPlace place, const QString& patternPath, const QString& title)
+{
+    if (place == WorkPlace::OwnFile)
+        ViewFile(WorkFileName(report, patternPath));
+    else if (place == WorkPlace::Missing)
+        ViewFile(SetFileExt(patternPath, WorkKindCode(report))); // which says that it is missing
+    else if (Command::BrowseXmlReport.Handled())
+        Command::BrowseXmlReport(patternPath, XmlElementOf(report), title);
+    else
+        ViewFile(patternPath);
+}
+
 } // namespace
 
 std::array<WorkPart, WorkPartCount> AllWorkParts()
@@ -119,22 +132,14 @@ void OpenWorkPart(WorkPart part)
     if (part == WorkPart::PhaseIdReport)
         ShowWindow(WindowId::xReport);
     else if (part > WorkPart::PhaseIdReport)
-        ViewReport(part, DefaultSaveName(), PatternTitle());
+        ShowReport(part, OpenWorkList().value(part), DefaultSaveName(), PatternTitle());
     else if (!LoadFromDocument(part))
         LoadFromOwnFile(part);
 }
 
 void ViewReport(WorkPart report, const QString& patternPath, const QString& title)
 {
-    const WorkPlace place = ListWorkParts(patternPath).value(report);
-    if (place == WorkPlace::OwnFile)
-        ViewFile(WorkFileName(report, patternPath));
-    else if (place == WorkPlace::Missing)
-        ViewFile(SetFileExt(patternPath, WorkKindCode(report))); // which says that it is missing
-    else if (Command::BrowseXmlReport.Handled())
-        Command::BrowseXmlReport(patternPath, XmlElementOf(report), title);
-    else
-        ViewFile(patternPath);
+    ShowReport(report, ListWorkParts(patternPath).value(report), patternPath, title);
 }
 
 } // namespace kelo
