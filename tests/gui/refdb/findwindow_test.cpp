@@ -7,7 +7,9 @@
 #include "engine/patternio/listing/drives.h"
 #include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/files/resultfiles.h"
 #include "engine/services/formats/thumbfile.h"
+#include "engine/services/work/patternnotes.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/workspace/files/workset.h"
 #include "gui/kit/lists/tableview.h"
@@ -23,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <gmock/gmock.h>
 
@@ -149,6 +152,18 @@ TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)
     EXPECT_EQ(rows.Row(1).Cells.value(1), "copy.xy");
     EXPECT_EQ(rows.Row(1).Cells.value(4), "0.0");
     EXPECT_TRUE(IsEnabled("OverOK"));
+
+    // The hit's notes show in the notepad, and the current pattern keeps its own afterwards.
+    ASSERT_TRUE(WriteNotes(Scratch("find/Sub/copy.not"), {.Private = "note of the copy"}));
+    PatternNotes = {.Private = "note of the sample"};
+    QString shown;
+    InNextDialog([&] {
+        shown = Find<QPlainTextEdit>(Indexed("pNote", 0)).toPlainText();
+        FindWindow(WindowId::xNote)->close();
+    });
+    Click("NoteOK");
+    EXPECT_EQ(shown, "note of the copy");
+    EXPECT_EQ(PatternNotes.Private, "note of the sample");
     {
         const ScopedPdfPrinter printer("similar-files");
         Click("PrntOK");

@@ -1,11 +1,14 @@
 #include "engine/services/work/patternnotes.h"
 
 #include "engine/core/changes.h"
+#include "engine/core/commands/notepad.h"
+#include "engine/model/scans.h"
 #include "engine/services/files/companions.h"
 #include "platform/codec.h"
 #include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace kelo {
 namespace {
@@ -55,6 +58,19 @@ bool ReadNotes(const QString& path)
         return false;
     PatternNotes = *notes;
     Notify(Changed::Notes);
+    return true;
+}
+
+bool ShowNotesOf(const QString& patternPath, const QString& noteFile)
+{
+    const PatternNotesRec own = PatternNotes;
+    if (!ReadNotes(noteFile))
+        return false;
+    Command::ShowNoteFile(noteFile);
+    if (!SamePath(patternPath, CurrentScan.Path())) {
+        PatternNotes = own;
+        Notify(Changed::Notes);
+    }
     return true;
 }
 

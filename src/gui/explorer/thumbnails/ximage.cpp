@@ -2,9 +2,7 @@
 // them, runs the task macro over them, prints them, or writes their notes in the pads beside the pictures.
 
 #include "engine/core/activitylog.h"
-#include "engine/core/changes.h"
 #include "engine/core/commands/largeview.h"
-#include "engine/core/commands/notepad.h"
 #include "engine/core/commands/opendialog.h"
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
@@ -615,15 +613,8 @@ void xImage::Browse(bool note)
     if (m_files.empty())
         return;
     const QString path = PathOf(m_current);
-    const PatternNotesRec own = PatternNotes;
-    if (!note || !ReadNotes(ThumbNoteFile(path)))
-        return ViewFile(path);
-    Command::ShowNoteFile(ThumbNoteFile(path));
-    // The notepad shows and edits the shared notes: the current pattern's are its own again, unless they are these.
-    if (!SamePath(path, CurrentScan.Path())) {
-        PatternNotes = own;
-        Notify(Changed::Notes);
-    }
+    if (!note || !ShowNotesOf(path, ThumbNoteFile(path)))
+        ViewFile(path);
 }
 
 void xImage::Print()

@@ -2,7 +2,6 @@
 
 #include "engine/core/commands/macrolist.h"
 #include "engine/core/commands/mainframe.h"
-#include "engine/core/commands/notepad.h"
 #include "engine/core/keystate.h"
 #include "engine/core/parameterfiles.h"
 #include "engine/core/prompts.h"
@@ -305,13 +304,8 @@ void xOpen::ArrowLoad()
 void xOpen::BrowseNoteOrHex()
 {
     const QString path = m_browser.Current()->Path();
-    const QString note = SetFileExt(path, "not");
-    QScopedValueRollback ownNotes(PatternNotes);
-    if (!ReadNotes(note))
-        return ViewFileAt({.Path = path, .Kind = ViewKind::Binary});
-    Command::ShowNoteFile(note);
-    if (path == CurrentScan.Path())
-        ownNotes.commit();
+    if (!ShowNotesOf(path, SetFileExt(path, "not")))
+        ViewFileAt({.Path = path, .Kind = ViewKind::Binary});
 }
 
 void xOpen::RefreshFolder()

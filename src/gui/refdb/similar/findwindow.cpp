@@ -3,7 +3,6 @@
 #include "engine/core/commands/fitting.h"
 #include "engine/core/commands/idreport.h"
 #include "engine/core/commands/largeview.h"
-#include "engine/core/commands/notepad.h"
 #include "engine/core/folders.h"
 #include "engine/core/keystate.h"
 #include "engine/core/prompts.h"
@@ -596,9 +595,7 @@ void xFind::Overlay()
 
 void xFind::ShowNotes()
 {
-    const QString notes = SetFileExt(SelectedPath(), "not");
-    if (ReadNotes(notes))
-        Command::ShowNoteFile(notes);
+    ShowNotesOf(SelectedPath(), SetFileExt(SelectedPath(), "not"));
 }
 
 void xFind::ShowReport()
