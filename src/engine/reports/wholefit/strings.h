@@ -84,8 +84,8 @@ constexpr ResText IndividualFwhms{7462, "Refine Individual FWHM's of Reflections
 constexpr ResText IndividualIntensities{7464, "Refine Individual I%'s of Reflections in This Phase"};
 constexpr ResText ExcludeKa2{7465, "Exclude K-alpha2 Peaks from This Phase"};
 constexpr ResText BondsHeader{48008, "Bond Distances and Angles of Near Coordination:"};
-constexpr ResText ReflectionsHeading{7025, "%1 Reflections in %2 degs >= %3 (m = multiplicity):"};
-constexpr ResText MergedHeading{7026, "%1 Merged Lines in %2 degs >= %3 (m = merged line):"};
+constexpr ResText ReflectionsHeader{7025, "%1 Reflections in %2 degs >= %3 (m = multiplicity):"};
+constexpr ResText LinesHeader{7026, "%1 Merged Lines in %2 degs >= %3 (m = merged line):"};
 constexpr ResText AllMergedHeading{7352, "All Phases: %1 Merged Lines in %2 degs >= %3 (m = merged Line):"};
 constexpr ResText ScatteringHeading{7351, "Atomic Scattering Values at 0.05 Intervals of Sin(Theta)/Lambda:"};
 constexpr ResText Triclinic{3301, "Triclinic"};

@@ -270,7 +270,7 @@ QString WriteReflectionListing(const WPFModel& model, const WPFData& data, int p
                                const std::vector<PhaseReflection>& kept, const QString& range, const QString& cutoff,
                                const ReportStyle& style, bool thetaSlit)
 {
-    QString s = CrLf + ReportIndent + ResTextSub(Str::ReflectionsHeading, QString::number(kept.size()), range, cutoff) +
+    QString s = CrLf + ReportIndent + ResTextSub(Str::ReflectionsHeader, QString::number(kept.size()), range, cutoff) +
                 style.Separator();
     for (const QString& line : TableLines(ListPhaseReflections(model, data, p, kept, thetaSlit).List))
         s += CrLf + ReportIndent + line;
@@ -299,7 +299,7 @@ QString PhaseLinesText(const WPFResult& result, const WPFData& data, int p, cons
     if (style.Has(WPFReportPart::Reflections))
         s += WriteReflectionListing(result.Model, data, p, kept, range, cutoff, style, result.Options[ThetaSlitOption]);
     if (style.Has(WPFReportPart::MergedLines))
-        s += WriteMergedLines(kept, data.Lambda1, Str::MergedHeading, range, cutoff, style);
+        s += WriteMergedLines(kept, data.Lambda1, Str::LinesHeader, range, cutoff, style);
     return s;
 }
 
