@@ -433,6 +433,31 @@ TEST(ThumbnailWindow, ANoteInTheWorkFolderIsShownPrintedAndWrittenBackThere)
     EXPECT_TRUE(texts.contains("printed from there")) << texts.join('|').toStdString();
 }
 
+TEST(ThumbnailWindow, AnEditedPadLeavesANoteFileThatCannotBeReadAsItIsAndSaysSo)
+{
+    QDir().mkpath(WorkFolder + "bn");
+    const QString a = WithThumbnail(WritePatternF("bn/a.dif"));
+    const QString note = SetFileExt(a, "not");
+    OpenOptions.ThumbNotes = true;
+    OpenOptions.NotePart = 0;
+    // Too short to be read, and a counted note whose length is negative.
+    for (const QByteArray& bytes : {QByteArray("ok"), QByteArray("G4\xff\xff\0\0", 6)}) {
+        QFile file(note);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        StartWithFile(a);
+        InNextDialog([&] {
+            const auto pads = ThumbnailWindow().findChildren<QPlainTextEdit*>("ArrPAD");
+            ASSERT_FALSE(pads.empty());
+            pads[0]->setPlainText("edited");
+            Click("CmdBttn(0)");
+        });
+        Choose("FileOpen(1)");
+        EXPECT_EQ(BytesOf(note), bytes);
+        EXPECT_EQ(User().LastMessage(), "Unable to Read [" + note + "]");
+    }
+}
+
 TEST(ThumbnailWindow, SaysSoWhenTheFolderHasNoThumbnail)
 {
     QDir().mkpath(WorkFolder + "none");

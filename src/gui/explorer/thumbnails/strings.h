@@ -16,6 +16,7 @@ constexpr ResText ThumbScanSettings{1154, "Scan Settings"};
 constexpr ResText ThumbFileDate{1155, "File Date && Time"};
 constexpr ResText ThumbAxisScaling{1156, "X-Axis Scaling"};
 constexpr ResText ThumbNote{1163, "Data-File Note"};
+constexpr ResText UnableToRead{30010, "Unable to Read [%1]"};
 constexpr ResText ThumbInsideLabels{1164, "Inside Labels"};
 
 constexpr ResText ThumbnailsInFolder{59185, "%1 Thumbnails in Folder"};

@@ -27,6 +27,7 @@
 #include "gui/kit/controls/thumbnailpicture.h"
 #include "gui/kit/windows/window.h"
 #include "gui/patternio/open/workpanels.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 #include <QBoxLayout>
@@ -515,7 +516,11 @@ void xImage::SavePad()
         return;
     // Only the part that the pad shows changes; the pattern's other note stays as it is.
     const QString path = ThumbNoteFile(PathOf(position));
-    PatternNotesRec notes = ReadNoteFile(path).value_or(PatternNotesRec{});
+    const std::optional<PatternNotesRec> read = ReadNoteFile(path);
+    // A note file that holds something but cannot be read is not written over: its other part would be lost.
+    if (!read && SafeFileLen(path) > 0)
+        return ShowMsg(ResTextSub(Str::UnableToRead, path), Msg::Exclamation);
+    PatternNotesRec notes = read.value_or(PatternNotesRec{});
     NotePartOf(notes) = m_cells[std::size_t(position - m_first)]->Pad();
     WriteNotes(path, notes);
 }
