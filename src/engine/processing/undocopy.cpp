@@ -128,7 +128,10 @@ void FlipOkOops()
     LPState = false;
 
     CloseWindow(WindowId::xFFT);
+    const CountArray before = WorkCounts;
     SwapPointArrays();
+    if (undoIsMeasured && !backgroundKept && !undoRestoresKa2)
+        ShiftPeakLevels(before); // the background that the removal took, given back or taken again
     if (undoScale != 1) {
         const double factor = UndoState == UndoStage::Undone ? 1 / undoScale : undoScale;
         ScalePeakIntensities(0, [factor](float) { return factor; });

@@ -13,6 +13,7 @@
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/background/backgroundsampling.h"
 #include "engine/processing/editing/strings.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/pointweights.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/work/loadedscans.h"
@@ -147,7 +148,10 @@ void RemoveBackground()
     const bool strip = wanted && RangeAllowsStripping();
     const Ka2Strip stripped = strip ? Strip(net) : Ka2Strip();
     WriteLog(Str::RemoveBackground, strip ? " + " + StripAmpersand(Str::StripKa2) : QString());
+    const CountArray before = WorkCounts;
     ShowPurged(std::move(net), BackSet.PurgeState == Purge::Done ? Purge::Undone : Purge::Done, false, strip);
+    if (!strip)
+        ShiftPeakLevels(before);
     if (strip) {
         NoteKa2Stripped();
         SayIfKa2NotHeld(stripped);

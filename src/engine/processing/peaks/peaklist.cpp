@@ -28,6 +28,8 @@
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 
+#include <ranges>
+
 namespace kelo {
 
 namespace {
@@ -224,20 +226,43 @@ int EnsurePeakList(PeakListNeed need)
     return PeakList.Count();
 }
 
+namespace {
+
+/// Changes the peaks of scan `tag` + 1, and says so when there were any.
+void ChangePeaksOf(int tag, const std::function<void(PeakRec&)>& change)
+{
+    bool changed = false;
+    for (PeakRec& peak : PeakList | std::views::filter([tag](const PeakRec& peak) { return peak.Tag == tag; })) {
+        change(peak);
+        changed = true;
+    }
+    if (changed)
+        Notify(Changed::Peaks);
+}
+
+} // namespace
+
 void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt, double stepRatio)
 {
-    bool scaled = false;
-    for (PeakRec& peak : PeakList) {
-        if (peak.Tag != tag)
-            continue;
+    ChangePeaksOf(tag, [&](PeakRec& peak) {
         const double factor = factorAt(peak.TwoTheta);
         peak.Height = ClampToInt(peak.Height * factor);
         peak.Background = ClampToInt(peak.Background * factor);
         peak.Area = ClampToInt(peak.Area * factor * stepRatio);
-        scaled = true;
-    }
-    if (scaled)
-        Notify(Changed::Peaks);
+    });
+}
+
+void ShiftPeakLevels(const CountArray& before)
+{
+    ChangePeaksOf(0, [&](PeakRec& peak) {
+        const int point = CurrentScan.PointAt(peak.TwoTheta + CurrentScan.StepSize / 2); // the nearest
+        if (point < 0 || point >= WorkCounts.Count() || point >= before.Count())
+            return;
+        const int shift = WorkCounts[point] - before[point];
+        // Net of their own base line, which may lie a little below the curve taken away, the peaks keep their tops.
+        peak.Height += shift;
+        peak.Background += shift;
+    });
 }
 
 const Pattern& ScanOfPeak(const PeakRec& peak)

@@ -53,6 +53,10 @@ int EnsurePeakList(PeakListNeed need);
 /// step over the new) gives it the number of points of the new.
 void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt, double stepRatio = 1);
 
+/// Moves the tops and backgrounds of the current pattern's peaks by as much as the counts at their tops moved from
+/// `before`, where the counts lost or regained a background under them: their areas above it stay.
+void ShiftPeakLevels(const CountArray& before);
+
 /// The loaded scan that the peak was found in: the current pattern for a tag beyond the loaded scans.
 const Pattern& ScanOfPeak(const PeakRec& peak);
 

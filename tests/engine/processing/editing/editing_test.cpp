@@ -6,6 +6,7 @@
 #include "engine/processing/editing/backgroundediting.h"
 #include "engine/processing/editing/peakediting.h"
 #include "engine/processing/filters/smoothing.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/view/panes.h"
 #include "engine/services/view/viewrange.h"
@@ -154,6 +155,28 @@ TEST_F(Editing, RemovingTheBackgroundStripsOnce)
     EXPECT_EQ(UndoCounts, raw);
     EXPECT_TRUE(BackgroundPoints.Empty());
     EXPECT_FALSE(StripKa2Only());
+}
+
+TEST_F(Editing, ThePeaksLoseTheBackgroundWithTheCountsAndGetItBackOnUndo)
+{
+    BackSet.DownShift = 0;
+    BackSet.StripKa2 = false;
+    PeakFind();
+    ASSERT_FALSE(PeakList.Empty());
+    const PeakRec measured = PeakList[1];
+    ASSERT_NEAR(measured.Background, 100, 10);
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    RemoveBackground();
+    // The background curve under the top is that of the search, about 100 counts.
+    EXPECT_NEAR(PeakList[1].Height, measured.NetHeight(), 10);
+    EXPECT_NEAR(PeakList[1].Background, 0, 10);
+    EXPECT_EQ(PeakList[1].NetHeight(), measured.NetHeight());
+    EXPECT_EQ(PeakList[1].Area, measured.Area);
+    AcceptDerived(); // undone
+    EXPECT_EQ(PeakList[1], measured);
+    AcceptDerived(); // redone
+    EXPECT_NEAR(PeakList[1].Height, measured.NetHeight(), 10);
+    EXPECT_EQ(PeakList[1].NetHeight(), measured.NetHeight());
 }
 
 TEST_F(Editing, ASmoothingAcceptedAfterTheRemovalLeavesTheBackgroundRemoved)
