@@ -121,17 +121,21 @@ bool MergeTwins(std::vector<float>& anchors)
     return !gone.empty();
 }
 
-/// Adds to the profiles that came to nothing those of the range that the fit widened over half the range to a width
-/// that the counts do not determine (a deviation of half the width or more): they only lift the background there,
-/// and keep no height, area or errors of the fit. Judged once the passes are over, since a later pass may settle a
-/// width that an earlier one left open.
+/// Adds to the profiles that came to nothing those of the range that the fit widened over half the range, and far
+/// beyond the width of a line there, to a width that the counts do not determine (a deviation of half the width or
+/// more): they only lift the background there, and keep no height, area or errors of the fit. Judged once the passes
+/// are over, since a later pass may settle a width that an earlier one left open.
 void ClearSpreadProfiles(std::vector<int>& vanished)
 {
+    // A faint line in a narrow window may come out a few times as wide as it starts with a width that its counts
+    // leave open; the humps of a background below the counts come out ten times as wide and more.
+    constexpr float MostLineWidths = 8;
     const float half = (FitSetup.RangeTo - FitSetup.RangeFrom) / 2;
     for (int place = 0; place < FitCount(); ++place) {
         FitProfileRec& profile = FitProfile[place + 1];
         const float variance = profile.Esd[EsdFwhm];
-        if (!InFitRange(FitSetup, profile) || !profile.Refine[RefineFwhm] || profile.Fwhm <= half || variance <= 0 ||
+        if (!InFitRange(FitSetup, profile) || !profile.Refine[RefineFwhm] || profile.Fwhm <= half ||
+            profile.Fwhm <= MostLineWidths * StartWidth(profile.TwoTheta) || variance <= 0 ||
             4 * variance < profile.Fwhm * profile.Fwhm)
             continue;
         profile.TopCounts = profile.BackCounts + 1;

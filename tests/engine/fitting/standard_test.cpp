@@ -114,5 +114,27 @@ TEST(RoundRobinMixture, NoProfileIsAPeakThatOnlyLiftsTheBackground)
         EXPECT_EQ(User().Statuses.filter(QString("Shrunk to Nothing: the Profile(s) at ") + angle).size(), 1) << angle;
 }
 
+// A faint line in a narrow window may come out wider than half the window with a width that its counts leave open;
+// it is still a line, as wide as a line can be there, and keeps its height: zincite's (2 1 2) of a mixture with
+// 1.4 % of it, 15 counts over the background curve, fitted 0.67 degrees wide in a window of 0.76.
+TEST(RoundRobinMixture, AFaintLineWhoseWidthTheCountsLeaveOpenKeepsItsHeight)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    InstallPattern(ReadColumns(SharedData("patterns/iucr/cpd-1b.xy")));
+    Ka2Present = true;
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    FitSetup.LockFlags = {true, true, true};
+    StartAt(106.96F, 107.68F, {107.40F});
+    ASSERT_EQ(FitProfiles(FitBackground::ResumeGroup, FitEnd::Settled), FitStatus::Done);
+
+    ASSERT_EQ(FitCount(), 1);
+    const FitProfileRec& line = FitProfile[1];
+    EXPECT_NEAR(line.TwoTheta, 107.35, 0.05);
+    EXPECT_GT(line.Fwhm, (FitSetup.RangeTo - FitSetup.RangeFrom) / 2) << "the width that the rule is about";
+    EXPECT_GT(line.NetHeight(), 10);
+    EXPECT_GT(line.AreaCounts, 0);
+    EXPECT_THAT(User().Statuses.back().toStdString(), testing::Not(testing::HasSubstr("Shrunk to Nothing")));
+}
+
 } // namespace
 } // namespace kelo
