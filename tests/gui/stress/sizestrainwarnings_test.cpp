@@ -13,6 +13,7 @@
 #include "support/gui/mainwindow.h"
 #include "support/shareddata.h"
 
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -49,6 +50,19 @@ TEST(SizeStrainWarnings, AResultFromProfilesThatAreNotThePhasesStrongLinesSaysSo
     const QStringList printed = sheets[0].Texts();
     EXPECT_TRUE(printed.join(' ').contains("Result from Weak Profiles!")) << qPrintable(printed.join('|'));
     EXPECT_TRUE(printed.filter("...").isEmpty()) << qPrintable(printed.filter("...").join('|'));
+    // The profiles left out are marked in a column of their own, and their x stands under its caption.
+    EXPECT_TRUE(printed.filter(QRegularExpression(" x$")).isEmpty()) << qPrintable(printed.join('|'));
+    const std::vector<DrawnFigure> texts = sheets[0].Figures(Figure::Text);
+    const auto caption = std::ranges::find(texts, QString("Sin(Theta)"), &DrawnFigure::Text);
+    ASSERT_NE(caption, texts.end());
+    ASSERT_GT(caption->Bounds.width(), 0);
+    int marks = 0;
+    for (const DrawnFigure& text : texts)
+        if (text.Text == "x") {
+            ++marks;
+            EXPECT_GE(text.Bounds.left(), caption->Bounds.right());
+        }
+    EXPECT_GT(marks, 0) << qPrintable(printed.join('|'));
 
     // With an instrument width below the lines' and the profiles given to the lines of the phase, the fit is the
     // phase's, and there is nothing to say.

@@ -38,19 +38,23 @@ QString CurveName()
                                                   : QString();
 }
 
-/// The cells of one profile's row.
-QStringList SizeRow(const SizePoint& point)
+/// The cells of one profile's row. A profile that the fit leaves out is marked after its x: in the text the mark
+/// follows the value, on the printed page it stands in a column of its own.
+QStringList SizeRow(const SizePoint& point, bool markInColumn = false)
 {
     const FitProfileRec& p = FitProfile[point.Profile];
     const float twoTheta = p.TwoTheta + PlotState.ZeroShift;
-    return {TwoThetaEsdText(twoTheta, p.Esd[EsdTwoTheta]),
-            DEsdText(twoTheta, p.Esd[EsdTwoTheta]),
-            CountEsdText(HeightOf(p), p.Esd[EsdHeight]),
-            ShapeText(p),
-            Format(p.Skewness, "0.000"),
-            FWHMEsdText(SkewedPeakValue(SkewedValue::Width, p), p.Esd[EsdFwhm]),
-            SizeYEsdText(point.Y, point.Variance, true),
-            Format(point.X, "#0.0000") + (point.Used ? "" : " x")};
+    QStringList cells{TwoThetaEsdText(twoTheta, p.Esd[EsdTwoTheta]),
+                      DEsdText(twoTheta, p.Esd[EsdTwoTheta]),
+                      CountEsdText(HeightOf(p), p.Esd[EsdHeight]),
+                      ShapeText(p),
+                      Format(p.Skewness, "0.000"),
+                      FWHMEsdText(SkewedPeakValue(SkewedValue::Width, p), p.Esd[EsdFwhm]),
+                      SizeYEsdText(point.Y, point.Variance, true),
+                      Format(point.X, "#0.0000") + (point.Used || markInColumn ? "" : " x")};
+    if (markInColumn)
+        cells << (point.Used ? "" : "x");
+    return cells;
 }
 
 QStringList Captions()
@@ -173,8 +177,9 @@ void DrawSizeReport(ReportPage& page, const QString& title, bool withPattern, bo
     Table table;
     for (const QString& caption : Captions())
         table.Columns.push_back({caption});
+    table.Columns.push_back({""});
     for (const SizePoint& point : fit.Points)
-        table.AddRow(SizeRow(point));
+        table.AddRow(SizeRow(point, true));
     y = PrintResultList(page, y, table);
     const double line = page.ReportLineHeight(ReportLine::Row);
     page.PrintRule(y, page.Area().left(), page.Area().right());
