@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -43,6 +46,66 @@ Batch BatchOf(std::size_t number, std::size_t batchSize, std::size_t items)
     return {number, number * batchSize, std::min((number + 1) * batchSize, items)};
 }
 
+// Threads kept for the helpers of parallel work. A search makes thousands of short parallel calls, and a thread
+// made and ended for each helper of each call costs more than many of them take: a helper is handed to a kept
+// thread that is free, and a thread is made only where none is.
+class Helpers {
+public:
+    static Helpers& Shared()
+    {
+        // Never destroyed: its threads wait for work until the process ends.
+        static Helpers* const helpers = new Helpers;
+        return *helpers;
+    }
+
+    void Post(std::function<void()> task)
+    {
+        {
+            const std::scoped_lock hold(m_lock);
+            m_tasks.push_back(std::move(task));
+            if (m_idle >= m_tasks.size()) {
+                m_wake.notify_one();
+                return;
+            }
+        }
+        try {
+            std::thread([this] { Serve(); }).detach();
+        } catch (const std::system_error&) { // no more threads: the caller does the batches that the task would
+        }
+    }
+
+private:
+    [[noreturn]] void Serve()
+    {
+        std::unique_lock hold(m_lock);
+        for (;;) {
+            ++m_idle;
+            m_wake.wait(hold, [&] { return !m_tasks.empty(); });
+            --m_idle;
+            const std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            hold.unlock();
+            task();
+            hold.lock();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    std::size_t m_idle = 0;
+};
+
+// The helpers of one call. A helper that starts after the caller has finished finds it closed and leaves at once, so
+// that the caller waits only for those already at work.
+struct Crew {
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Open = true;
+    std::size_t Working = 0;
+    std::exception_ptr Fault; // the first that a helper threw
+};
+
 } // namespace
 
 bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, const std::function<void(Batch)>& work,
@@ -68,13 +131,43 @@ bool InParallel(std::size_t items, std::size_t batchSize, unsigned threads, cons
         }
     };
 
-    const std::size_t crew = CrewOf(count, threads);
-    std::vector<std::future<bool>> workers;
-    for (std::size_t i = 1; i < crew; ++i)
-        workers.push_back(std::async(std::launch::async, takeBatches, nullptr));
-    const bool finished = takeBatches(proceed);
-    for (std::future<bool>& worker : workers)
-        worker.get();
+    const auto crew = std::make_shared<Crew>();
+    const auto help = [crew, &takeBatches] {
+        {
+            const std::scoped_lock hold(crew->Lock);
+            if (!crew->Open)
+                return;
+            ++crew->Working;
+        }
+        try {
+            takeBatches(nullptr);
+        } catch (...) {
+            const std::scoped_lock hold(crew->Lock);
+            if (!crew->Fault)
+                crew->Fault = std::current_exception();
+        }
+        const std::scoped_lock hold(crew->Lock);
+        if (--crew->Working == 0)
+            crew->Done.notify_all();
+    };
+    for (std::size_t i = 1; i < CrewOf(count, threads); ++i)
+        Helpers::Shared().Post(help);
+    bool finished = false;
+    std::exception_ptr fault;
+    try {
+        finished = takeBatches(proceed);
+    } catch (...) {
+        fault = std::current_exception();
+    }
+    {
+        std::unique_lock hold(crew->Lock);
+        crew->Open = false;
+        crew->Done.wait(hold, [&] { return crew->Working == 0; });
+        if (!fault)
+            fault = crew->Fault;
+    }
+    if (fault)
+        std::rethrow_exception(fault);
     return finished;
 }
 

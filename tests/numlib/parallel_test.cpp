@@ -105,6 +105,59 @@ TEST(InParallelWatched, WhatABatchThrowsIsThrownToTheCaller)
     EXPECT_LT(begun, 50);
 }
 
+TEST(InParallel, DoesEveryItemOnceInCallAfterCallAndInCallsThatABatchMakes)
+{
+    // Calls one after another hand their batches to the same threads, and a batch may share out work of its own.
+    for (int call = 0; call < 200; ++call) {
+        std::vector<std::atomic<int>> done(60);
+        std::vector<std::atomic<int>> inner(60 * 8);
+        const bool finished =
+            InParallel(done.size(), 3, 4,
+                       [&](Batch batch) {
+                           for (std::size_t i = batch.First; i < batch.End; ++i) {
+                               ++done[i];
+                               InParallel(8, 1, 3, [&](Batch part) { ++inner[i * 8 + part.First]; }, {});
+                           }
+                       },
+                       {});
+        ASSERT_TRUE(finished);
+        for (std::size_t i = 0; i < done.size(); ++i)
+            ASSERT_EQ(done[i], 1) << call << " " << i;
+        for (std::size_t i = 0; i < inner.size(); ++i)
+            ASSERT_EQ(inner[i], 1) << call << " " << i;
+    }
+}
+
+TEST(InParallel, EndsOnlyOnceEveryBatchBegunHasEnded)
+{
+    // What a batch throws reaches the caller, and no batch is still at work on the caller's data after the call.
+    for (const bool throws : {false, true}) {
+        std::atomic<int> begun = 0;
+        std::atomic<int> ended = 0;
+        const auto run = [&] {
+            return InParallel(
+                40, 1, 4,
+                [&](Batch batch) {
+                    ++begun;
+                    std::this_thread::sleep_for(2ms);
+                    if (throws && batch.Number == 5)
+                        throw std::runtime_error("batch 5");
+                    ++ended;
+                },
+                [](double share) { return share < 0.5; });
+        };
+        if (throws)
+            EXPECT_THROW(run(), std::runtime_error);
+        else
+            EXPECT_FALSE(run());
+        const int atReturn = ended;
+        EXPECT_EQ(begun - (throws ? 1 : 0), atReturn) << throws;
+        EXPECT_LT(begun, 40) << throws;
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(ended, atReturn) << throws;
+    }
+}
+
 #ifdef __linux__
 TEST(InParallel, TakesAsManyThreadsAsTheCoresThatTheProcessMayRunOn)
 {
