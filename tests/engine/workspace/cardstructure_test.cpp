@@ -56,6 +56,11 @@ TEST(CardStructure, IsReadFromTheStructureDatabaseOfItsSet)
     EXPECT_FALSE(ReadCardStructure(card)) << "no entry 8";
     EXPECT_EQ(CurrentStructure.AtomCount(), 1);
     card.Id.Flags = 7;
+    // The entry of that number must be of the card's compound too.
+    card.Formula = "Si  ";
+    EXPECT_FALSE(ReadCardStructure(card)) << "entry 7 is not silicon";
+    EXPECT_EQ(CurrentStructure.AtomCount(), 1);
+    card.Formula = " na cl ";
     ASSERT_TRUE(ReadCardStructure(card));
     EXPECT_EQ(CurrentStructure.Name, "Halite");
     EXPECT_EQ(CurrentStructure.AtomCount(), 2);

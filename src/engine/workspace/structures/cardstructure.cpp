@@ -65,6 +65,9 @@ void MakeCurrent(Structure structure)
 /// Shows a structure of a structure database: with the window's options, unlocked, and not calculated yet.
 void ShowDatabaseStructure(const GcsdRecord& record);
 
+/// The first entry of the database with the number (and, with a text, whose name or formula begins with it).
+std::optional<GcsdRecord> FindInDatabase(const QString& path, int number, const QString& text);
+
 } // namespace
 
 QString StructureFileForSet(int set)
@@ -94,15 +97,11 @@ bool ReadCardStructure(const CardEntry& card)
         path = StructureFileForSet(card.Id.Set);
     if (path.isEmpty())
         return false;
-    std::optional<GcsdRecord> record;
-    const bool read = Guarded("crc", [&] {
-        for (const GcsdEntry& entry : ReadGcsdDirectory(path))
-            if (!entry.Deleted && entry.Number == card.Id.Flags) {
-                record = ReadGcsdStructure(path, entry);
-                break;
-            }
-    });
-    if (!read || !record)
+    // Outside the ICSD's sets the number alone is not enough: the entry must be of the card's compound.
+    const bool icsd = card.Id.Set >= FirstIcsdSet && card.Id.Set <= LastIcsdSet;
+    const std::optional<GcsdRecord> record =
+        FindInDatabase(path, card.Id.Flags, icsd ? QString() : card.Formula.trimmed());
+    if (!record)
         return false;
     ShowDatabaseStructure(*record);
     CalcStructurePattern(CalcPurpose::Interactive);
@@ -159,7 +158,6 @@ void ShowDatabaseStructure(const GcsdRecord& record)
     MakeCurrent(WithCalculationOptions(record, CurrentStructure.Header));
 }
 
-/// The first entry of the database with the number (and, with a text, whose name or formula begins with it).
 std::optional<GcsdRecord> FindInDatabase(const QString& path, int number, const QString& text)
 {
     std::optional<GcsdRecord> record;
