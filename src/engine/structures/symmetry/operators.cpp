@@ -2,9 +2,11 @@
 
 #include "engine/core/errorhandler.h"
 #include "engine/core/folders.h"
+#include "engine/structures/anisotropic.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
 #include "numlib/cell/axisswap.h"
+#include "numlib/cell/metric.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
@@ -12,6 +14,8 @@
 #include "platform/restext.h"
 
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace kelo {
 
@@ -230,6 +234,98 @@ QString MatrixRowText(const SymOpRow& row)
     return "(" + coefficient(row.Cx) + " " + coefficient(row.Cy) + " " + coefficient(row.Cz) + " ) " + shift;
 }
 
+namespace {
+
+using Matrix3 = std::array<std::array<double, 3>, 3>;
+
+/// The rows, columns, of the six displacement values 11, 22, 33, 12, 13, 23.
+constexpr std::array<std::array<int, 2>, 6> TensorPairs{{{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}}};
+
+/// The reciprocal lengths of the cell that a transformation of fractional coordinates by `m` makes of `cell`: its
+/// reciprocal metric becomes m G* m^T. None when the cell makes no cell.
+std::optional<std::pair<std::array<double, 3>, std::array<double, 3>>> ReciprocalLengths(CellRec cell, const Matrix3& m)
+{
+    CalcVolume(cell);
+    if (cell.RecipSq[0] <= 0 || cell.RecipSq[1] <= 0 || cell.RecipSq[2] <= 0)
+        return std::nullopt;
+    const Matrix3 g{{{cell.RecipSq[0], cell.RecipCross[0] / 2.0, cell.RecipCross[1] / 2.0},
+                     {cell.RecipCross[0] / 2.0, cell.RecipSq[1], cell.RecipCross[2] / 2.0},
+                     {cell.RecipCross[1] / 2.0, cell.RecipCross[2] / 2.0, cell.RecipSq[2]}}};
+    std::array<double, 3> before{};
+    std::array<double, 3> after{};
+    for (int i = 0; i < 3; ++i) {
+        before.at(i) = std::sqrt(double(cell.RecipSq.at(i)));
+        double square = 0;
+        for (int k = 0; k < 3; ++k)
+            for (int l = 0; l < 3; ++l)
+                square += m.at(i).at(k) * g.at(k).at(l) * m.at(i).at(l);
+        if (square <= 0)
+            return std::nullopt;
+        after.at(i) = std::sqrt(square);
+    }
+    return std::pair(before, after);
+}
+
+/// Six values and their ESDs carried through T' = a T a^T, the ESDs as independent errors.
+void TransformTensor(const Matrix3& a, std::array<float, 6>& values, std::array<float, 6>& esds)
+{
+    std::array<float, 6> newValues{};
+    std::array<float, 6> newEsds{};
+    for (std::size_t j = 0; j < TensorPairs.size(); ++j) {
+        const auto [r, c] = TensorPairs.at(j);
+        double value = 0;
+        double variance = 0;
+        for (std::size_t n = 0; n < TensorPairs.size(); ++n) {
+            const auto [k, l] = TensorPairs.at(n);
+            double coefficient = a.at(r).at(k) * a.at(c).at(l);
+            if (k != l)
+                coefficient += a.at(r).at(l) * a.at(c).at(k);
+            value += coefficient * values.at(n);
+            variance += coefficient * coefficient * esds.at(n) * esds.at(n);
+        }
+        newValues.at(j) = float(value);
+        newEsds.at(j) = float(std::sqrt(variance));
+    }
+    values = newValues;
+    esds = newEsds;
+}
+
+/// Carries the displacement values of every anisotropic atom along with its coordinates: they go to B(i,j), whose
+/// tensor moves as the fractional displacements do, scaled by the reciprocal lengths of the cell before and after,
+/// and back to the structure's kind in the cell that the transformation makes.
+void TransformAniso(const Matrix3& m, Structure& structure)
+{
+    Structure before = structure;
+    CalcVolume(before.Cell);
+    const auto lengths = ReciprocalLengths(structure.Cell, m);
+    // Without a cell the values are moved as they stand, which is exact for permutations and changes of sign.
+    Matrix3 a = m;
+    Structure after = before;
+    after.Header.ThermalKind = ThermalKind::BAniso;
+    if (lengths) {
+        for (int i = 0; i < 3; ++i) {
+            after.Cell.RecipSq.at(i) = float(lengths->second.at(i) * lengths->second.at(i));
+            for (int k = 0; k < 3; ++k)
+                a.at(i).at(k) = m.at(i).at(k) * lengths->first.at(k) / lengths->second.at(i);
+        }
+    }
+    const ThermalKind kind = structure.Header.ThermalKind;
+    for (AtomRec& atom : structure.Atoms) {
+        if (atom.IsIsotropic())
+            continue;
+        AnisoValues b = ConvertAniso(before, atom, ThermalKind::BAniso);
+        TransformTensor(a, b.Values, b.Esds);
+        AtomRec moved = atom;
+        moved.Aniso = b.Values;
+        moved.AnisoEsd = b.Esds;
+        const AnisoValues back = ConvertAniso(after, moved, kind);
+        atom.Aniso = back.Values;
+        atom.AnisoEsd = back.Esds;
+    }
+}
+
+} // namespace
+
 Transformation TransformAtoms(const std::array<QString, 3>& components, Structure& structure)
 {
     if (components[0] == "x" && components[1] == "y" && components[2] == "z")
@@ -245,8 +341,19 @@ Transformation TransformAtoms(const std::array<QString, 3>& components, Structur
         a.Cx * (b.Cy * c.Cz - b.Cz * c.Cy) - a.Cy * (b.Cx * c.Cz - b.Cz * c.Cx) + a.Cz * (b.Cx * c.Cy - b.Cy * c.Cx);
     if (determinant == 0)
         return Transformation::Singular;
+    Matrix3 m{};
+    for (int r = 0; r < 3; ++r)
+        m.at(r) = {double(op[r].Cx), double(op[r].Cy), double(op[r].Cz)};
+    TransformAniso(m, structure);
     for (AtomRec& atom : structure.Atoms) {
         const FracXyz p = atom.Xyz;
+        const FracXyz esd = atom.XyzEsd;
+        for (int r = 0; r < 3; ++r) {
+            double variance = 0;
+            for (int k = 0; k < 3; ++k)
+                variance += m.at(r).at(k) * m.at(r).at(k) * esd.at(k) * esd.at(k);
+            atom.XyzEsd.at(r) = float(std::sqrt(variance));
+        }
         for (int r = 0; r < 3; ++r) {
             const SymOpRow& row = op[r];
             float v = float(row.Cx) * p[0] + float(row.Cy) * p[1] + float(row.Cz) * p[2];

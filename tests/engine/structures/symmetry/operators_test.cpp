@@ -1,4 +1,8 @@
+#include "engine/model/structure.h"
+#include "engine/structures/anisotropic.h"
+#include "engine/structures/atomdata.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/laueclasses.h"
 #include "engine/structures/symmetry/operators.h"
@@ -64,6 +68,69 @@ TEST(TransformAtoms, MovesWithoutWrappingOrDoesNothing)
     EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[0], 0.2F);
     EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[1], 0.1F);
     EXPECT_FLOAT_EQ(s.Atoms[1].Xyz[2], -0.55F);
+}
+
+/// The angles and intensities of the structure's lines, in the order of their angles.
+std::vector<std::pair<float, float>> PatternOf(const Structure& structure)
+{
+    CurrentStructure = structure;
+    EXPECT_EQ(CalcStructurePattern(CalcPurpose::Step), CalcOutcome::Calculated);
+    std::vector<std::pair<float, float>> lines;
+    for (const LineRec& line : StructurePattern.Lines)
+        lines.emplace_back(line.TwoTheta, line.Intensity);
+    std::ranges::sort(lines);
+    return lines;
+}
+
+TEST(TransformAtoms, DisplacementsAndErrorsMoveWithTheAxes)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    struct Case {
+        const char* Name;
+        ThermalKind Kind;
+        std::array<float, 6> Cell;
+        std::array<QString, 3> Components;
+        std::array<float, 6> CellAfter; // the cell in the new axes
+    };
+    const Case cases[] = {
+        {"U, swap a and b", ThermalKind::UAniso, {4, 5, 6, 90, 90, 90}, {"y", "x", "z"}, {5, 4, 6, 90, 90, 90}},
+        {"beta, cycle", ThermalKind::Beta, {4, 5, 6, 90, 90, 90}, {"z", "x", "y"}, {6, 4, 5, 90, 90, 90}},
+        {"B, oblique, a and c swapped with b reversed",
+         ThermalKind::BAniso,
+         {4, 5, 6, 90, 104, 90},
+         {"z", "-y", "x"},
+         {6, 5, 4, 90, 104, 90}},
+    };
+    for (const Case& c : cases) {
+        Structure s = MakeStructure("P1 (1)", c.Cell, {{"Si", {0.1F, 0.2F, 0.3F}}, {"O", {0.35F, 0.05F, 0.7F}}});
+        s.Atoms[1].AtomicNumber = 14;
+        s.Atoms[2].AtomicNumber = 8;
+        s.Header.ThermalKind = c.Kind;
+        s.Header.TwoThetaTo = 70;
+        // Strongly anisotropic, with cross terms, in the values of each kind.
+        const float scale = c.Kind == ThermalKind::UAniso ? 1.0F / UToB : c.Kind == ThermalKind::Beta ? 0.004F : 1.0F;
+        s.Atoms[1].Aniso = {3 * scale, 0.4F * scale, 1.2F * scale, 0.3F * scale, -0.5F * scale, 0.1F * scale};
+        s.Atoms[2].Aniso = {0.5F * scale, 2.5F * scale, 0.8F * scale, -0.2F * scale, 0.2F * scale, 0.4F * scale};
+        s.Atoms[1].XyzEsd = {0.001F, 0.002F, 0.003F};
+        const std::vector<std::pair<float, float>> before = PatternOf(s);
+
+        Structure moved = s;
+        ASSERT_EQ(TransformAtoms(c.Components, moved), Transformation::Applied) << c.Name;
+        moved.Cell.Lengths = {c.CellAfter[0], c.CellAfter[1], c.CellAfter[2]};
+        moved.Cell.Angles = {c.CellAfter[3], c.CellAfter[4], c.CellAfter[5]};
+        const std::vector<std::pair<float, float>> after = PatternOf(moved);
+        ASSERT_EQ(after.size(), before.size()) << c.Name;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_NEAR(after[i].first, before[i].first, 1e-3) << c.Name << " line " << i;
+            EXPECT_NEAR(after[i].second, before[i].second, 1e-4 * before.front().second) << c.Name << " line " << i;
+        }
+        // The error of a coordinate goes with it; signs do not touch errors.
+        const auto esdOf = [&](QChar axis) { return s.Atoms[1].XyzEsd.at(std::size_t(axis.unicode() - 'x')); };
+        for (int r = 0; r < 3; ++r)
+            EXPECT_FLOAT_EQ(moved.Atoms[1].XyzEsd.at(std::size_t(r)), esdOf(c.Components.at(std::size_t(r)).back()))
+                << c.Name;
+    }
 }
 
 TEST(TransformAtoms, MatrixRowsShowTheSignOfTheirShift)
