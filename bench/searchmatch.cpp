@@ -2,15 +2,16 @@
 // order, with a * after those that the analysis checked. All cases use the shipped preset for an unknown specimen,
 // with another solid-solution range, the search for severe orientation or for a single phase where asked.
 // The patterns can be varied first: more or fewer counts, a finer or coarser step, a zero error, a shorter range,
-// K-alpha-2 stripped, other spacings. Standard error then gets, per set of the cases, the count of patterns whose
-// checked cards differ from those of the plain pattern and the patterns whose checked cards differ in their names too;
-// and always the twin scans of one specimen (files named alike but for the scan's minutes) whose checked cards differ,
-// and those whose names differ.
+// K-alpha-2 stripped, other spacings. Standard error gets what the search said of each pattern that it listed no card
+// for; per set of the cases, the count of patterns whose checked cards differ from those of the plain pattern and the
+// patterns whose checked cards differ in their names too; and always the twin scans of one specimen (files named alike
+// but for the scan's minutes) whose checked cards differ, and those whose names differ.
 
 #include "engine/model/searchmatch.h"
 
 #include "cases.h"
 #include "engine/core/folders.h"
+#include "engine/core/status.h"
 #include "engine/model/scans.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/searchmatch/files/smpreset.h"
@@ -32,6 +33,7 @@ namespace {
 
 struct Search {
     QStringList Hits;    // reference ids in "Most-Likely" order, a * after the checked ones
+    QString WhyNone;     // what the status line said where the search listed no card
     QStringList Checked; // their ids, sorted
     QStringList Phases;  // the names of their cards in lower case, sorted
     double Time = 0;     // milliseconds
@@ -41,10 +43,13 @@ Search SearchCurrent(int database)
 {
     Search search;
     SMHits.Clear();
+    ResetStatusLine();
     search.Time = Milliseconds([&] {
         DoSearchMatch(SMMode::Databases, database);
         RunSearchMatch();
     });
+    if (SMHits.Empty())
+        search.WhyNone = StatusLine().Mirrored;
     for (const CardEntry& hit : SMHits) {
         const ReferencePattern card = ReadPattern(hit).value();
         search.Hits << card.Note + (hit.Checked ? "*" : "");
@@ -132,6 +137,8 @@ int SearchCases(const QStringList& arguments)
         }
         const Search search = SearchCurrent(database);
         std::printf("%s\t%.1f\t%s\n", qPrintable(field("file")), search.Time, qPrintable(search.Hits.join(u' ')));
+        if (search.Hits.isEmpty())
+            std::fprintf(stderr, "%s: %s\n", qPrintable(field("file")), qPrintable(search.WhyNone));
         if (!variation.IsNone() && search.Checked != plain.Checked)
             set.Changed << field("file");
         if (!variation.IsNone() && search.Phases != plain.Phases)
