@@ -80,8 +80,11 @@ QString WhyNothingFound(const Sm::Result& result, const SearchCards& cards)
         return Str::NoPeakStandsOut;
     if (!result.Nearest)
         return {};
-    return ResTextSub(Str::NearestCardExplains, cards.EntryOf(*result.Nearest).Name.trimmed(),
-                      QString::number(qRound(100 * result.NearestShare)));
+    const QString name = cards.EntryOf(*result.Nearest).Name.trimmed();
+    const QString share = QString::number(qRound(100 * result.NearestShare));
+    if (result.NearestExplainsAll)
+        return ResTextSub(Str::TooFewPeaksForCard, QString::number(result.Peaks), name, share);
+    return ResTextSub(Str::NearestCardExplains, name, share);
 }
 
 struct Found {

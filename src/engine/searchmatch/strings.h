@@ -18,5 +18,7 @@ constexpr ResText ChemFilterNotRead{88690, "Chemistry Filter [%1] Unreadable or 
 constexpr ResText NoSampleOfPattern{88691, "No Fluorescent Sample Named like the Pattern - Searched without Chemistry!"};
 constexpr ResText NoPeakStandsOut{88770, "No Peak of the Pattern Stands Out of Its Noise!"};
 constexpr ResText NearestCardExplains{88771, "No Card Explains the Peaks - the Nearest, %1, Explains %2 % of Their Area!"};
+constexpr ResText TooFewPeaksForCard{
+    88920, "The %1 Peak(s) Are Too Few or Too Faint to Bear Out a Card - the Nearest, %2, Explains %3 % of Their Area!"};
 
 } // namespace kelo::Str

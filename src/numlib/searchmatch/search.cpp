@@ -258,6 +258,7 @@ std::optional<Result> Search(const Evidence& evidence, double beta, const CardSo
     if (result.Hits.empty() && nearest != analysis->Verdicts.end() && nearest->Fit.Area > 0) {
         result.Nearest = HitOf(*nearest, evidence, options);
         result.NearestShare = std::min(nearest->Fit.Area / AreaOf(evidence.Peaks), 1.0);
+        result.NearestExplainsAll = result.NearestShare >= 1 - FallbackLeft;
     }
     return result;
 }

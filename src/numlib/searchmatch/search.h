@@ -40,6 +40,9 @@ struct Result {
     // explains; none where no card has a line on any of them.
     std::optional<Hit> Nearest{};
     double NearestShare = 0;
+    // The nearest card explains as much of the peaks as a phase that is taken must: the peaks are too few or too faint
+    // to bear it out, rather than no card's.
+    bool NearestExplainsAll = false;
 };
 
 // Nothing when `progress` stops the search.

@@ -133,6 +133,25 @@ TEST_F(StarterSearch, ASearchThatFindsNothingSaysHowNearItCame)
     EXPECT_FALSE(User().Statuses.filter(nearest).size() > 0);
 }
 
+// A single tall peak is all that some card explains and still no card's pattern: the search says that the peaks are too
+// few to bear a card out, not that no card explains them.
+TEST_F(StarterSearch, APatternOfTooFewPeaksIsNotSaidToBeNoCardsPattern)
+{
+    static const QRegularExpression tooFew("^No Match Found in the Search! The (\\d+) Peak\\(s\\) Are Too Few or Too "
+                                           "Faint to Bear Out a Card - the Nearest, \\w.*, Explains (\\d+) % of Their "
+                                           "Area!$");
+    Measure({});
+    for (int point = 0; point < WorkCounts.Count(); ++point) {
+        const double u = (CurrentScan.AngleAt(point) - 33.3) / 0.05;
+        WorkCounts[point] += qRound(1000 * std::exp(-u * u));
+    }
+    EXPECT_EQ(Search(), QStringList());
+    const QRegularExpressionMatch said = tooFew.match(User().LastStatus());
+    ASSERT_TRUE(said.hasMatch()) << User().LastStatus().toStdString();
+    EXPECT_EQ(said.captured(1), "1");
+    EXPECT_GE(said.captured(2).toInt(), 90);
+}
+
 TEST_F(StarterSearch, AMacroChecksThePhasesWithAnyAnode)
 {
     for (const char* anode : {"Cu", "Co", "Mo"}) {
