@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Single-phase lab patterns computed from reference cards that no open pattern holds, each under one measuring
+condition by turns: cobalt, molybdenum (to 50 degrees), chromium or iron radiation, a range cut to 5-40 or to 30-90
+degrees, a displaced specimen (0.2-0.4 degree times cos theta), an amorphous hump of a fifth to three fifths of the
+tallest peak, a background one to three times as high as it, 80 to 300 counts at the top, lines 0.3-0.8 degree broad,
+or a texture that makes each line a third, once or three times its card's. Every pattern has its radiation's K-alpha-1
+and -2, errors of up to 20 % in each line's intensity, steps of 0.01-0.03 degree and 1,000 to 20,000 counts (but the
+faint ones) with their noise. Cards whose names the tables given after the count hold are left out. `TRAITS` in the
+environment (a comma-separated list of the conditions' names) takes only those. Seeded:
+    python3 make-condition-patterns.py DATA-FOLDER OUT-FOLDER SEED COUNT [CASES.tsv ...]
+"""
+import csv, math, os, random, re, sys
+from pathlib import Path
+sys.path.insert(0, str(Path(__file__).parent))
+import labpattern as L
+
+D = Path(sys.argv[1]); OUT = Path(sys.argv[2]); SEED = int(sys.argv[3]); N = int(sys.argv[4])
+exclude = set()
+for x in sys.argv[5:]:
+    exclude |= {p.strip().lower() for r in csv.DictReader(open(x), delimiter="\t") for p in r["phases"].split(";")}
+rng = random.Random(SEED)
+refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
+cases = list(csv.DictReader(open(D / "patterns/cases.tsv", encoding="utf-8"), delimiter="\t"))
+taken = {p.strip().lower() for c in cases for p in c["phases"].split(";")} | exclude
+COPPER = (L.K1, L.K2, L.KB)
+def lines(r):
+    return [(float(d), float(i)) for d, i, _ in (item.split(":") for item in r["lines"].split())]
+def seen(r):  # lines of the card of 1 % or more within 5-90 degrees under copper
+    return [l for l in lines(r) if COPPER[0] / (2 * l[0]) < math.sin(math.radians(45)) and l[1] >= 10]
+names = set(); pool = []
+for r in refs:
+    if r["name"].lower() not in taken and r["name"].lower() not in names and len(seen(r)) >= 3:
+        names.add(r["name"].lower()); pool.append(r)
+rng.shuffle(pool)
+TUBES = {"Co": (1.78897, 1.79285, 1.62079), "Mo": (0.70930, 0.71359, 0.63229),
+         "Cr": (2.28970, 2.29361, 2.08487), "Fe": (1.93604, 1.93998, 1.75661)}
+traits = ["Co", "Mo", "Cr", "Fe", "cut5-40", "cut30-90", "displaced", "hump", "background", "faint", "broad",
+          "texture"]
+if os.environ.get("TRAITS"):
+    traits = os.environ["TRAITS"].split(",")
+(OUT / "p").mkdir(parents=True, exist_ok=True)
+rows = []
+for i in range(N):
+    trait = traits[i % len(traits)]; r = pool.pop()
+    L.K1, L.K2, L.KB = TUBES.get(trait, COPPER)
+    step = rng.choice([0.01, 0.02, 0.02, 0.03]); top = rng.choice([1000, 3000, 10000, 20000])
+    if trait == "faint":
+        top = rng.choice([80, 150, 300])
+    start = 30.0 if trait == "cut30-90" else 5.0
+    end = 50.0 if trait == "Mo" else 40.0 if trait == "cut5-40" else 90.0
+    zero = rng.uniform(-0.02, 0.02)
+    w0 = rng.uniform(0.3, 0.8) if trait == "broad" else rng.uniform(0.05, 0.12)
+    items = [(d, v * rng.uniform(0.8, 1.2)) for d, v in lines(r)]
+    if trait == "texture":
+        items = [(d, v * rng.choice([0.3, 1, 1, 3])) for d, v in items]
+    peaks = L.peaks_of(items, zero, w0, 0.05, 0.0)
+    if trait == "displaced":
+        shift = rng.choice([-1, 1]) * rng.uniform(0.2, 0.4)
+        peaks = [(tt + shift * math.cos(math.radians(tt / 2)), a, w) for tt, a, w in peaks]
+    tallest = max(a for _, a, _ in peaks)
+    if trait == "hump":
+        peaks.append((rng.uniform(18, 30), tallest * rng.uniform(0.2, 0.6), 8.0))
+    if trait == "background":
+        level = rng.uniform(1, 3)
+        peaks += [(float(c), tallest * level / 3.2, 25.0) for c in range(0, 100, 10)]
+    L.write_pattern(OUT / "p" / f"s{i:03d}.xy", peaks, start, end, step, top, rng, reach=12, rounded=True)
+    rows.append({"file": f"p/s{i:03d}.xy", "set": "single", "wavelength": f"{L.K1}", "doublet": "1",
+                 "elements": " ".join(sorted(set(re.findall(r"[A-Z][a-z]?", r["formula"])))),
+                 "phases": r["name"], "wt_pct": "100", "impure": "0",
+                 "source": f"{r['id']} trait={trait} lines={len(seen(r))} step={step} top={top} width={w0:.2f}"})
+with open(OUT / "cases.tsv", "w", newline="") as f:
+    w = csv.DictWriter(f, fieldnames=list(rows[0].keys()), delimiter="\t"); w.writeheader(); w.writerows(rows)
+print(len(rows), "patterns")
