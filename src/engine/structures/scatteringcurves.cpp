@@ -2,6 +2,7 @@
 
 #include "engine/core/folders.h"
 #include "engine/core/status.h"
+#include "engine/model/wholefit.h"
 #include "engine/structures/elementsymbols.h"
 #include "engine/structures/scattering.h"
 #include "platform/codec.h"
@@ -20,7 +21,41 @@ constexpr int MostCharge = 6;
 constexpr float MostElectrons = 200;
 constexpr float FadeLength = 14; // grid points over which a ratio fades by 1/e
 
+std::vector<NumberedList<AtomRec>*> Followers;
+
+/// The atoms name their entries by index: those behind the deleted entry `index` move down with it, so that each
+/// keeps its own curve even where another entry has the same species; an atom of the deleted entry, of species
+/// `deleted`, takes an entry of its species, or is assigned anew, which `notes` tells of atoms 1 on.
+void FollowDeletion(int index, const QString& deleted, NumberedList<AtomRec>& atoms, ScatFactorNotes* notes)
+{
+    ScatFactorNotes unshown;
+    for (int i = 0; i <= atoms.Count(); ++i) {
+        AtomRec& atom = atoms[i];
+        if (atom.ScatIndex > index) {
+            --atom.ScatIndex;
+        } else if (atom.ScatIndex == index) {
+            if (const auto found = std::ranges::find(ScatFactorTable, deleted, &ScatFactorRec::Species);
+                found != ScatFactorTable.end()) {
+                atom.ScatIndex = int(found - ScatFactorTable.begin());
+            } else {
+                atom.Charge = 0;
+                (i == 0 || !notes ? unshown : *notes).Assign(atom);
+            }
+        }
+    }
+}
+
 } // namespace
+
+CurveDeletionFollower::CurveDeletionFollower(NumberedList<AtomRec>& atoms) : m_atoms(&atoms)
+{
+    Followers.push_back(m_atoms);
+}
+
+CurveDeletionFollower::~CurveDeletionFollower()
+{
+    std::erase(Followers, m_atoms);
+}
 
 QString CurveSpecies(const QString& name, int charge)
 {
@@ -67,28 +102,15 @@ bool DeleteScatteringCurve(int index, Structure& structure)
 {
     if (index < 0 || index >= CountOf(ScatFactorTable) || ScatFactorTable[index].Source.trimmed() != UserCurveSource)
         return false;
-    // The atoms name their entries by index: those behind the deleted entry move down with it, so that each keeps
-    // its own curve even where another entry has the same species; an atom of the deleted entry takes an entry of
-    // its species, or is assigned anew. The atom kept for pasting follows the move too.
+    // The atom kept for pasting, element 0, follows the move too; only the structure's own atoms are told of.
     const QString deleted = ScatFactorTable[index].Species;
     ScatFactorTable.erase(ScatFactorTable.begin() + index);
     ScatFactorNotes scattering;
-    for (int i = 0; i <= structure.AtomCount(); ++i) {
-        AtomRec& atom = structure.Atoms[i];
-        if (atom.ScatIndex > index) {
-            --atom.ScatIndex;
-        } else if (atom.ScatIndex == index) {
-            if (const auto found = std::ranges::find(ScatFactorTable, deleted, &ScatFactorRec::Species);
-                found != ScatFactorTable.end()) {
-                atom.ScatIndex = int(found - ScatFactorTable.begin());
-            } else {
-                // The atom kept for pasting is not in the structure, and needs no note.
-                ScatFactorNotes unshown;
-                atom.Charge = 0;
-                (i == 0 ? unshown : scattering).Assign(atom);
-            }
-        }
-    }
+    FollowDeletion(index, deleted, structure.Atoms, &scattering);
+    FollowDeletion(index, deleted, CurrentWPFModel.Atoms, nullptr);
+    for (NumberedList<AtomRec>* atoms : Followers)
+        if (atoms != &structure.Atoms)
+            FollowDeletion(index, deleted, *atoms, nullptr);
     for (const QString& text : scattering.Texts())
         ShowStatus(Status::Logged, text);
     return true;

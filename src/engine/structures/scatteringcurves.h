@@ -26,8 +26,21 @@ int AddScatteringCurve(const QString& name, int charge, const std::array<float, 
 
 /// Deletes a user entry; the atoms of `structure` keep their species, found again by species and charge. The atoms
 /// of the deleted entry take the nearest entry of their element, and the status line names those whose element has
-/// none left.
+/// none left. The phases of whole pattern fitting and every atom list that follows deletions move along silently.
 bool DeleteScatteringCurve(int index, Structure& structure);
+
+/// An atom list besides the current structure's, such as a copy of it that a window edits, that keeps its atoms on
+/// their curves when an added curve is deleted, for as long as this lives.
+class CurveDeletionFollower {
+public:
+    explicit CurveDeletionFollower(NumberedList<AtomRec>& atoms);
+    ~CurveDeletionFollower();
+    CurveDeletionFollower(const CurveDeletionFollower&) = delete;
+    CurveDeletionFollower& operator=(const CurveDeletionFollower&) = delete;
+
+private:
+    NumberedList<AtomRec>* m_atoms;
+};
 
 /// Writes the table as the user's copy, beside the old one and then in its place. Throws Error.
 void SaveScatteringTable();

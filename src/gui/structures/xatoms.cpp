@@ -12,6 +12,7 @@
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/reflections/listviews.h"
 #include "engine/structures/reflections/merging.h"
+#include "engine/structures/scatteringcurves.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
 #include "engine/structures/structurematch.h"
@@ -73,6 +74,7 @@ private:
     void MarkGroup(bool differs);
 
     Structure m_clone = CurrentStructure;
+    CurveDeletionFollower m_followsCurves{m_clone.Atoms};
     CalcResult m_pattern = StructurePattern;
     BondTables m_bonds = BondLists();
     QString m_filePath = StructureFilePath;

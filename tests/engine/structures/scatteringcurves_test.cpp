@@ -1,3 +1,4 @@
+#include "engine/model/wholefit.h"
 #include "engine/structures/atomdata.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/scatteringcurves.h"
@@ -67,12 +68,28 @@ TEST(ScatteringCurves, AddedCurvesAreLimitedAndDeletingKeepsTheAtomsOnTheirSpeci
     const int later = AddScatteringCurve("Cl", -1, other);
     salt.Atoms[2].ScatIndex = later;
     salt.Atoms[0] = salt.Atoms[2];
-    ASSERT_TRUE(DeleteScatteringCurve(earlier, salt));
+    // So do the atoms of the fitting phases and of a copy that follows deletions; a copy that does not, stays.
+    CurrentWPFModel.Atoms.Clear();
+    CurrentWPFModel.Atoms.Add(salt.Atoms[2]);
+    Structure copy = salt;
+    Structure unfollowed = salt;
+    {
+        const CurveDeletionFollower follows(copy.Atoms);
+        ASSERT_TRUE(DeleteScatteringCurve(earlier, salt));
+    }
     EXPECT_EQ(ScatFactorTable[salt.Atoms[2].ScatIndex].F[0], 25) << "the atom's own curve, not another of its species";
     EXPECT_EQ(salt.Atoms[0].ScatIndex, salt.Atoms[2].ScatIndex);
+    EXPECT_EQ(CurrentWPFModel.Atoms[1].ScatIndex, salt.Atoms[2].ScatIndex);
+    EXPECT_EQ(copy.Atoms[2].ScatIndex, salt.Atoms[2].ScatIndex);
+    EXPECT_EQ(copy.Atoms[1].ScatIndex, salt.Atoms[1].ScatIndex);
+    EXPECT_EQ(unfollowed.Atoms[2].ScatIndex, later);
+    const int own = salt.Atoms[2].ScatIndex;
     ASSERT_TRUE(DeleteScatteringCurve(salt.Atoms[2].ScatIndex, salt));
     EXPECT_LT(salt.Atoms[2].ScatIndex, shipped) << "the deleted curve's atom takes the table's own of its species";
     EXPECT_EQ(ScatFactorTable[salt.Atoms[2].ScatIndex].Species, "Cl-1");
+    EXPECT_EQ(CurrentWPFModel.Atoms[1].ScatIndex, salt.Atoms[2].ScatIndex);
+    EXPECT_EQ(copy.Atoms[2].ScatIndex, own) << "a copy no longer followed is left alone";
+    CurrentWPFModel.Atoms.Clear();
 
     // An atom of the only curve of its element scatters as entry 0 once it is deleted, which is said.
     salt.Atoms[1].AtomicNumber = 99;
