@@ -5,6 +5,7 @@
 #include "engine/model/quantsetup.h"
 #include "engine/surface/recordingsurface.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -142,6 +143,57 @@ TEST(QuantChart, PieLabelsStandBesideOrOverTheirPointsOnALineFromThePieWhereThey
     for (const DrawnFigure& label : labels) {
         EXPECT_LE(label.Bounds.right(), far->Bounds().right() + 1) << label.Text.toStdString();
         EXPECT_GE(label.Bounds.left(), 0) << label.Text.toStdString();
+    }
+    QuantSetup = kept;
+}
+
+TEST(QuantChart, PieLabelsOfSmallSlicesBesideLargeOnesStandClearOfEachOtherAndOfThePiesOnThePage)
+{
+    const QuantSetupRec kept = QuantSetup;
+    QuantSetup.ShowWtPct = QuantSetup.ShowWtNorm = QuantSetup.ShowVolPct = true;
+    QuantSetup.ChartKind = QuantChart::Pies;
+    QuantSetup.LabelPies = true;
+    for (PhaseCalRec& cal : QuantSetup.PhaseCal)
+        cal = {};
+    // Five or six phases, the small ones side by side next to a large one; with and without a rest.
+    const std::vector<std::vector<float>> mixtures{{0.01F, 0.95F, 0.01F, 0.015F, 0.015F},
+                                                   {0.90F, 0.02F, 0.015F, 0.02F, 0.03F, 0.015F},
+                                                   {0.6F, 0.02F, 0.02F, 0.3F, 0.03F, 0.02F},
+                                                   {0.45F, 0.02F, 0.015F, 0.02F, 0.015F}};
+    for (const std::vector<float>& weights : mixtures) {
+        RefOverlay.Clear();
+        for (const float weight : weights)
+            RefOverlay.Add({.Name = QString("Phase %1").arg(OverlayCount() + 1),
+                            .Formula = "Ca C O3",
+                            .WtPct = weight,
+                            .WtVar = 1e-6F,
+                            .Density = 3});
+        for (const bool named : {false, true}) {
+            for (const bool tilted : {false, true}) {
+                QuantSetup.NamePies = named;
+                QuantSetup.Chart3D = tilted;
+                RecordingSurface page({9700, 4000}, Medium::Paper);
+                const std::vector<ChartShape> slices = DrawQuantChart(page, page.Bounds());
+                std::vector<DrawnFigure> labels;
+                for (const DrawnFigure& text : page.Figures(Figure::Text)) {
+                    if (text.Text.endsWith('%') && text.Text.contains(QRegularExpression("[0-9]")))
+                        labels.push_back(text);
+                }
+                const auto where = testing::Message() << weights.front() << ' ' << named << ' ' << tilted;
+                ASSERT_GE(labels.size(), 3 * (weights.size() - 1)) << where;
+                for (std::size_t i = 0; i < labels.size(); ++i) {
+                    const QRectF& box = labels[i].Bounds;
+                    const std::string text = labels[i].Text.toStdString();
+                    EXPECT_TRUE(page.Bounds().contains(box)) << where << ' ' << text;
+                    for (std::size_t j = 0; j < i; ++j)
+                        EXPECT_FALSE(box.intersects(labels[j].Bounds))
+                            << where << ' ' << text << " over " << labels[j].Text.toStdString();
+                    for (const ChartShape& slice : slices) {
+                        EXPECT_FALSE(QPolygonF(box).intersects(slice.Outline)) << where << ' ' << text;
+                    }
+                }
+            }
+        }
     }
     QuantSetup = kept;
 }

@@ -11,6 +11,7 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -140,10 +141,54 @@ struct PieShape {
     double Thickness = 0;
 };
 
-/// The label of the slice from `start` to `end` (radians): its value, with the phase's name when the user wants it,
-/// at the slice's distance and turn, on a leader line where it stands off the pie. Returns where the text went.
-QRectF DrawSliceLabel(Surface& surface, const Slice& slice, const PieShape& pie, double start, double end,
-                      const TextStyle& label)
+/// A slice of a pie, from `Start` to `End` (radians).
+struct PieSlice {
+    const Slice* Of = nullptr;
+    double Start = 0;
+    double End = 0;
+};
+
+/// The slices that a pie draws, from 3 o'clock counter-clockwise: those of more than the smallest angle.
+std::vector<PieSlice> PieSlices(const Series& series)
+{
+    const double circle = series.Total < FullCircle ? 100 : series.Total;
+    std::vector<PieSlice> slices;
+    double start = 0;
+    for (const Slice& slice : series.Slices) {
+        const double degrees = 360 * slice.Value / circle;
+        if (degrees <= SmallestSlice)
+            continue;
+        const double end = std::min(start + degrees * std::numbers::pi / 180, 2 * std::numbers::pi);
+        slices.push_back({&slice, start, end});
+        start = end;
+    }
+    return slices;
+}
+
+/// Whether `box` comes within `margin` of the pie, its front rim included.
+bool NearPie(const QRectF& box, const PieShape& pie, double margin)
+{
+    // Stretched upright by 1 / tilt the top is a circle, and the pie the circles along its thickness.
+    const double r = pie.Radius + margin;
+    const double dx = std::max({0.0, box.left() - pie.Centre.x(), pie.Centre.x() - box.right()});
+    const double top = (box.top() - pie.Centre.y()) / pie.Tilt;
+    const double bottom = (box.bottom() - pie.Centre.y()) / pie.Tilt;
+    const double dy = std::max({0.0, top - pie.Thickness / pie.Tilt, -bottom});
+    return dx * dx + dy * dy < r * r;
+}
+
+/// Where a slice's label goes: its text, its box and the line that leads to it, if any.
+struct SliceLabel {
+    QString Text;
+    QRectF Box;
+    std::optional<QLineF> Leader;
+};
+
+/// The label of a slice: its value, with the phase's name when the user wants it, at the slice's distance and turn,
+/// on a leader line where it stands off the pie, whole within `bounds` and clear of the labels `placed` before it,
+/// which it joins, and of the `pies`.
+SliceLabel PlaceSliceLabel(const PieSlice& piece, const PieShape& pie, const Font& face, const QRectF& bounds,
+                           const std::vector<PieShape>& pies, std::vector<QRectF>& placed)
 {
     constexpr double Gap = 30;        // twips between the anchor and a label beside it
     constexpr double LeaderFrom = 60; // twips beyond the rim
@@ -153,22 +198,19 @@ QRectF DrawSliceLabel(Surface& surface, const Slice& slice, const PieShape& pie,
     constexpr double RightFrom = 5.78;
     constexpr double LeftWithin = 0.5;
     constexpr double Quarter = std::numbers::pi / 2;
+    const Slice& slice = *piece.Of;
     const PhaseCalRec& cal = QuantSetup.PhaseCal.at(std::size_t(slice.Entry));
-    const double middle = (start + end) / 2;
-    const double t = std::clamp(middle + cal.LabelAngle * std::numbers::pi / 180, start, end);
+    const double middle = (piece.Start + piece.End) / 2;
+    const double t = std::clamp(middle + cal.LabelAngle * std::numbers::pi / 180, piece.Start, piece.End);
     const bool lower = t > std::numbers::pi;
     const double below = lower ? pie.Thickness : 0;
     const double distance = pie.Radius * (cal.LabelRadius < 0.1F ? 1.25 : cal.LabelRadius);
     const QPointF at = OnRim(pie.Centre, distance, distance * pie.Tilt, t) + QPointF(0, below);
-    if (distance > pie.Radius + LeaderBeyond) {
-        const double from = pie.Radius + LeaderFrom;
-        surface.PlotLine(OnRim(pie.Centre, from, from * pie.Tilt, t) + QPointF(0, below), at, {});
-    }
     QString text = Percent(slice.Value) + u'%';
     if (QuantSetup.NamePies)
         text = EntryName(slice.Entry) + u'=' + text;
-    const double w = PlotTextWidth(text, label.Face);
-    const double h = PlotTextHeight(label.Face);
+    const double w = PlotTextWidth(text, face);
+    const double h = PlotTextHeight(face);
     QPointF topLeft;
     if (t <= RightTo || t >= RightFrom) {
         topLeft = {at.x() + Gap, at.y() - h / 2};
@@ -182,35 +224,78 @@ QRectF DrawSliceLabel(Surface& surface, const Slice& slice, const PieShape& pie,
             dx += half / 3;
         topLeft = {at.x() - half + std::clamp(dx, -half, half), lower ? at.y() : at.y() - h};
     }
-    // Whole on the surface: a label that would run over its right edge ends there.
-    topLeft = {std::max(std::min(topLeft.x(), surface.Bounds().right() - w), 0.0), std::max(topLeft.y(), 0.0)};
-    surface.PlotTextOut(topLeft, text, label.AnchoredAt(Qt::AlignLeft | Qt::AlignTop));
-    return {topLeft, QSizeF(w, h)};
+    // A label that would run over the top or a side ends there.
+    const auto within = [&](QPointF corner) {
+        return QRectF(QPointF(std::max(std::min(corner.x(), bounds.right() - w), bounds.left()),
+                              std::max(corner.y(), bounds.top())),
+                      QSizeF(w, h));
+    };
+    // A label that would cover a pie or one placed before it moves up or down, away from its pie, until it stands
+    // clear.
+    // A label that the user set on its own pie, at its rim or within, stays there.
+    const bool onItsPie = cal.LabelRadius >= 0.1F && cal.LabelRadius <= 1;
+    const auto covers = [&](const QRectF& spot) {
+        return std::ranges::any_of(placed, [&](const QRectF& other) { return spot.intersects(other); }) ||
+               std::ranges::any_of(pies, [&](const PieShape& other) {
+                   return !(onItsPie && other.Centre == pie.Centre) && NearPie(spot, other, 0);
+               });
+    };
+    constexpr int MostSteps = 400;
+    const double step = (lower ? 1 : -1) * h / 4;
+    const QRectF first = within(topLeft);
+    QRectF spot = first;
+    for (int i = 1; covers(spot) && i <= MostSteps; ++i) {
+        const QRectF further = within(topLeft + QPointF(0, step * i));
+        if (further == spot)
+            break; // at the top
+        spot = further;
+    }
+    placed.push_back(spot);
+    SliceLabel placedLabel{text, spot, std::nullopt};
+    const QPointF moved = spot.topLeft() - topLeft;
+    if (distance > pie.Radius + LeaderBeyond || spot != first) {
+        const double from = pie.Radius + LeaderFrom;
+        placedLabel.Leader = QLineF(OnRim(pie.Centre, from, from * pie.Tilt, t) + QPointF(0, below), at + moved);
+    }
+    return placedLabel;
 }
 
-/// Returns where the chart's caption stands: close below the pie, and below its labels.
-double DrawPie(Surface& surface, const Series& series, QPointF centre, double radius, double textScale,
-               std::vector<ChartShape>& shapes)
+/// The labels of a pie's slices, when the user wants them.
+std::vector<SliceLabel> PlacePieLabels(const Series& series, const PieShape& pie, const Font& face,
+                                       const QRectF& bounds, const std::vector<PieShape>& pies,
+                                       std::vector<QRectF>& placed)
+{
+    std::vector<SliceLabel> labels;
+    if (QuantSetup.LabelPies) {
+        for (const PieSlice& piece : PieSlices(series))
+            labels.push_back(PlaceSliceLabel(piece, pie, face, bounds, pies, placed));
+    }
+    return labels;
+}
+
+PieShape ShapeOfPie(QPointF centre, double radius)
 {
     const bool tilted = QuantSetup.Chart3D;
     const double tilt = tilted ? std::clamp(double(QuantSetup.PieTilt), 0.5, 0.9) : 1;
     const double thickness = tilted ? radius * std::clamp(double(QuantSetup.Depth3D), 0.01, 0.2) / tilt : 0;
-    const double circle = series.Total < FullCircle ? 100 : series.Total;
-    const TextStyle label{.Face = {.Points = 8 * textScale}};
+    return {centre, radius, tilt, thickness};
+}
+
+/// Draws the pie and its `labels`. Returns where the chart's caption stands: close below the pie, and below its
+/// labels.
+double DrawPie(Surface& surface, const Series& series, const PieShape& pie, const std::vector<SliceLabel>& labels,
+               const Font& face, std::vector<ChartShape>& shapes)
+{
+    const auto [centre, radius, tilt, thickness] = pie;
     const double paperGap = surface.Kind() == Medium::Paper ? 300 : 0;
     double captionTop = centre.y() + thickness + radius * tilt * 1.1 + paperGap;
-    double start = 0;
-    for (const Slice& slice : series.Slices) {
-        const double degrees = 360 * slice.Value / circle;
-        if (degrees <= SmallestSlice)
-            continue;
-        const double end = std::min(start + degrees * std::numbers::pi / 180, 2 * std::numbers::pi);
-        const QColor color = QuantSliceColor(slice.Entry);
+    for (const auto& [slice, start, end] : PieSlices(series)) {
+        const QColor color = QuantSliceColor(slice->Entry);
         QPolygonF top{centre};
         for (double a = start; a < end; a += PieStep)
             top << OnRim(centre, radius, radius * tilt, a);
         top << OnRim(centre, radius, radius * tilt, end);
-        if (tilted && end > std::numbers::pi) { // the front rim
+        if (thickness > 0 && end > std::numbers::pi) { // the front rim
             QPolygonF side;
             const double from = std::max(start, std::numbers::pi);
             for (double a = from; a < end; a += PieStep)
@@ -221,13 +306,14 @@ double DrawPie(Surface& surface, const Series& series, QPointF centre, double ra
             surface.PlotPolygon(side, Pen{.Color = Shaded(color, -0.05)}, {Shaded(color, -0.05)});
         }
         surface.PlotPolygon(top, {}, {color});
-        shapes.push_back({slice.Entry, top});
-
-        if (QuantSetup.LabelPies) {
-            const QRectF placed = DrawSliceLabel(surface, slice, {centre, radius, tilt, thickness}, start, end, label);
-            captionTop = std::max(captionTop, placed.bottom() + CaptionGap);
-        }
-        start = end;
+        shapes.push_back({slice->Entry, top});
+    }
+    const TextStyle style{.Face = face};
+    for (const SliceLabel& label : labels) {
+        if (label.Leader)
+            surface.PlotLine(label.Leader->p1(), label.Leader->p2(), {});
+        surface.PlotTextOut(label.Box.topLeft(), label.Text, style.AnchoredAt(Qt::AlignLeft | Qt::AlignTop));
+        captionTop = std::max(captionTop, label.Box.bottom() + CaptionGap);
     }
     return captionTop;
 }
@@ -410,12 +496,42 @@ std::vector<ChartShape> DrawQuantChart(Surface& surface, const QRectF& area, con
     const double scale = ChartScale(surface);
     const double width = box.width() / double(charted.size());
     const TextStyle caption{.Face = {.Points = 9 * textScale, .Bold = paper}};
+    const auto cellOf = [&](std::size_t i) {
+        return QRectF(box.left() + double(i) * width, box.top(), width, box.height() - 300);
+    };
+    // The pies shrink until the labels of each stand within its share of the width, clear of the pies beside it.
+    const Font labelFace{.Points = 8 * textScale};
+    const double fullRadius = 0.9 * scale * std::min(width * 0.95, box.height() - 300) / 2 * 0.85;
+    double radius = fullRadius;
+    std::vector<std::vector<SliceLabel>> labels(charted.size());
+    if (QuantSetup.ChartKind == QuantChart::Pies) {
+        constexpr double Shrink = 0.93;
+        constexpr double Smallest = 0.7; // of the full radius
+        for (bool last = false;; radius *= Shrink) {
+            last = radius * Shrink < Smallest * fullRadius;
+            std::vector<PieShape> pies;
+            for (std::size_t i = 0; i < charted.size(); ++i)
+                pies.push_back(ShapeOfPie(cellOf(i).center(), radius));
+            std::vector<QRectF> placed;
+            bool fits = true;
+            for (std::size_t i = 0; i < charted.size(); ++i) {
+                const QRectF cell = cellOf(i);
+                const QRectF bounds(cell.left(), box.top(), cell.width(), box.height());
+                labels[i] =
+                    PlacePieLabels(charted[i], pies[i], labelFace, last ? bounds : surface.Bounds(), pies, placed);
+                fits = fits && std::ranges::all_of(labels[i], [&](const SliceLabel& label) {
+                           return label.Box.left() >= bounds.left() && label.Box.right() <= bounds.right();
+                       });
+            }
+            if (fits || last)
+                break;
+        }
+    }
     for (std::size_t i = 0; i < charted.size(); ++i) {
-        const QRectF cell(box.left() + double(i) * width, box.top(), width, box.height() - 300);
+        const QRectF cell = cellOf(i);
         double captionTop = 0;
         if (QuantSetup.ChartKind == QuantChart::Pies) {
-            const double radius = 0.9 * scale * std::min(cell.width() * 0.95, cell.height()) / 2 * 0.85;
-            captionTop = DrawPie(surface, charted[i], cell.center(), radius, textScale, shapes);
+            captionTop = DrawPie(surface, charted[i], ShapeOfPie(cell.center(), radius), labels[i], labelFace, shapes);
         } else {
             const QRectF bars(cell.left() + 0.05 * cell.width(), cell.top() + (1 - scale) * cell.height() / 2,
                               0.9 * cell.width(), scale * cell.height());
