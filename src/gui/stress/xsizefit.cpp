@@ -62,7 +62,7 @@ protected:
         PaintGraphBack(surface, surface.Bounds());
         m_fit = FitSizeStrain();
         const Font face{.Points = font().pointSizeF()};
-        m_box = SizePlotBox(surface.Size(), face);
+        m_box = SizePlotBox(surface.Size(), m_fit, face);
         DrawSizePlot(surface, m_box, m_fit, face);
     }
 

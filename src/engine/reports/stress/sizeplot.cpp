@@ -18,6 +18,13 @@ namespace {
 constexpr double Tick = 60;     // twips
 constexpr double Filled = 0.98; // of the frame that the ranges take
 constexpr double Nearby = 90;   // twips
+constexpr double LabelGap = 90; // twips between a value of the Y axis and the axis
+
+/// A value of the Y axis, in degrees.
+QString YLabel(double radians)
+{
+    return Format(radians / Scalar::Radian, "#0.000");
+}
 
 struct SizeMap {
     QRectF Box;
@@ -38,6 +45,17 @@ QRectF SizePlotBox(QSizeF size, const Font& face)
 {
     const double scale = TextScale(face);
     return QRectF(QPointF(600 * scale, 300 * scale), QPointF(size.width() - 270, size.height() - 300 * scale));
+}
+
+QRectF SizePlotBox(QSizeF size, const SizeStrainFit& fit, const Font& face)
+{
+    QRectF box = SizePlotBox(size, face);
+    if (!fit.HasPoints())
+        return box;
+    const TextStyle text{.Face = face};
+    for (const double value : {fit.YMin, fit.YMax})
+        box.setLeft(std::max(box.left(), LabelGap + Tick + TextBounds({}, YLabel(value), text).width()));
+    return box;
 }
 
 std::vector<QPointF> SizePointPositions(const QRectF& box, const SizeStrainFit& fit)
@@ -94,8 +112,8 @@ void DrawSizePlot(Surface& surface, const QRectF& box, const SizeStrainFit& fit,
     const TextStyle right = text.AnchoredAt(Qt::AlignRight | Qt::AlignTop);
     // Clear above the labels of the X axis.
     const double lowestTop = std::min(box.bottom() - 150 * scale, box.bottom() + Tick - 15 - PlotTextHeight(face));
-    surface.PlotTextOut({box.left() - 90, lowestTop}, Format(fit.YMin / Scalar::Radian, "#0.000"), right);
-    surface.PlotTextOut({box.left() - 90, high.y() - 80 * scale}, Format(fit.YMax / Scalar::Radian, "#0.000"), right);
+    surface.PlotTextOut({box.left() - LabelGap, lowestTop}, YLabel(fit.YMin), right);
+    surface.PlotTextOut({box.left() - LabelGap, high.y() - 80 * scale}, YLabel(fit.YMax), right);
     surface.PlotHLine(high.y(), box.left() - Tick, box.left(), pen);
 
     const double radius = MarkerSizePercent();

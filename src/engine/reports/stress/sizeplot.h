@@ -12,6 +12,9 @@ namespace kelo {
 /// The frame of the plot in a pane of that size, with room for captions in `face`.
 QRectF SizePlotBox(QSizeF size, const Font& face = {});
 
+/// The same frame, moved right where the values of the fit's Y axis need more room on its left.
+QRectF SizePlotBox(QSizeF size, const SizeStrainFit& fit, const Font& face = {});
+
 /// Where each point of the fit is drawn in that frame, in the order of the points.
 std::vector<QPointF> SizePointPositions(const QRectF& box, const SizeStrainFit& fit);
 

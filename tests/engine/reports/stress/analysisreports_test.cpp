@@ -229,6 +229,22 @@ TEST(SizePlot, ItsCaptionsStayOnTheSurface)
     }
 }
 
+/// A broad hump among the profiles lifts the top of the Y axis to several degrees, a wider value than the margin holds.
+TEST(SizePlot, TheValuesOfItsYAxisStayOnTheSurface)
+{
+    LoadBroadened();
+    SizeStrainFit fit = FitSizeStrain();
+    ASSERT_TRUE(fit.HasPoints());
+    for (const double degrees : {0.222, 13.151, 123.456}) {
+        fit.YMax = degrees * Scalar::Radian;
+        RecordingSurface surface({6000, 4000}, Medium::Screen);
+        DrawSizePlot(surface, SizePlotBox(surface.Size(), fit), fit);
+        const DrawnFigure* top = surface.FindText(Format(degrees, "#0.000"));
+        ASSERT_NE(top, nullptr) << degrees;
+        EXPECT_TRUE(surface.Bounds().contains(top->Bounds)) << degrees;
+    }
+}
+
 TEST(SizePlot, AnErrorBarLongerThanTheFrameEndsAtIt)
 {
     LoadBroadened();
