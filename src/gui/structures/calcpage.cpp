@@ -346,7 +346,7 @@ Item CalcPage()
                         "txtMCP", H().Polarization, [](double v) { return v >= 0 && v <= 1; }, Str::PolarizationTip),
                     [] { H().Polarization = PlotState.AnodeIndex == UserAnode ? 0.0F : 1.0F; })},
         range,
-        Row{Switch("ASCheck", Str::AnomalousScattering, H().AnomalousCorr), Stretch{},
+        Row{Switch("ASCheck", Str::AnomalousScattering, H().AnomalousCorr), Stretch{}, Item(Str::DefaultBTip),
             Value(
                 "txtDTF", H().DefaultB, [](double v) { return v >= 0 && v <= 10; }, Str::DefaultBTip)
                 .OnChange([] {

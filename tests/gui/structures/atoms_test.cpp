@@ -17,6 +17,7 @@
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/structures/pages.h"
+#include "gui/structures/strings.h"
 #include "platform/files.h"
 #include "structurewindowtest.h"
 #include "support/engine/scriptedfeedback.h"
@@ -26,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -103,6 +105,17 @@ TEST_F(StructureWindow, TheOverallTemperatureSwitchStandsBesideItsField)
     const QRect f(field.mapTo(field.window(), QPoint()), field.size());
     EXPECT_LT(std::abs(f.left() - c.right()), 20) << "the caption ends where the field begins";
     EXPECT_LT(std::abs(f.center().y() - c.center().y()), c.height());
+
+    // The default B has its caption before it, on its line.
+    QWidget& defaultB = Find("txtDTF");
+    const QRect d(defaultB.mapTo(defaultB.window(), QPoint()), defaultB.size());
+    const QList<QLabel*> labels = defaultB.window()->findChildren<QLabel*>();
+    const auto caption = std::ranges::find_if(labels, [&](const QLabel* label) {
+        const QRect l(label->mapTo(label->window(), QPoint()), label->size());
+        return label->isVisible() && label->text() == QString(Str::DefaultBTip) && l.right() <= d.left() &&
+               d.left() - l.right() < 20 && std::abs(l.center().y() - d.center().y()) < d.height();
+    });
+    EXPECT_NE(caption, labels.end());
 }
 
 TEST_F(StructureWindow, PastesAnAtomList)
