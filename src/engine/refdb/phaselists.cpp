@@ -91,7 +91,7 @@ struct ListedCard {
     CardEntry Card;
     QString OwnName;
     float OwnRir = 0;
-    bool OwnEntry = false; // the file holds the whole entry, with the name, formula and Z that the list gave it
+    bool OwnEntry = false; // the file holds the entry with the name, formula and Z that the list gave it
 };
 
 std::vector<ListedCard> CardsInText(const QString& path, ListKind kind)
@@ -121,6 +121,11 @@ std::vector<ListedCard> CardsIn(const QString& path)
     std::vector<ListedCard> cards;
     if (kind == ListKind::Hits) {
         for (const CardEntry& card : DecodeHitFile(ReadBytes(path)))
+            cards.push_back({.Card = card, .OwnEntry = true});
+        return cards;
+    }
+    if (kind == ListKind::Xml) {
+        for (const CardEntry& card : Command::ReadXmlCardList(path))
             cards.push_back({.Card = card, .OwnEntry = true});
         return cards;
     }

@@ -303,6 +303,18 @@ TEST_F(XmlResultsTest, TheReportAndAPhaseListingComeBack)
 
     ASSERT_TRUE(XmlSavePhaseList(Scratch("list.xml"), std::span(&card, 1)));
     EXPECT_EQ(CardsOfListFile(Scratch("list.xml")).at(0).Name, card.Name);
+
+    // What the list gave its card comes back with it, not what the database has.
+    CardEntry typed = card;
+    typed.Name = "Mine";
+    typed.Formula = "Al2 O3 wet";
+    typed.Summary.Z = 7;
+    ASSERT_TRUE(XmlSavePhaseList(Scratch("typed.xml"), std::span(&typed, 1)));
+    const std::vector<CardEntry> read = CardsOfListFile(Scratch("typed.xml"));
+    ASSERT_EQ(read.size(), 1U);
+    EXPECT_EQ(read[0].Name + " | " + read[0].Formula, "Mine | Al2 O3 wet");
+    EXPECT_FLOAT_EQ(read[0].Summary.Z, 7);
+    EXPECT_FLOAT_EQ(read[0].Summary.RIR, card.Summary.RIR);
 }
 
 TEST_F(XmlResultsTest, AListingKeepsTheScalesOfItsCards)

@@ -27,6 +27,8 @@ inline Action<const std::vector<OverlayRec>&> OverlayPhaseList{"OverlayPhaseList
 
 /// The phases of an XML document, as entries for OverlayPhaseList. Throws Error.
 inline Query<std::vector<OverlayRec>, QString> ReadXmlPhaseList{"ReadXmlPhaseList"};
+/// The cards of a phase list in an XML document, with the name, formula and Z that the list gave them. Throws Error.
+inline Query<std::vector<CardEntry>, QString> ReadXmlCardList{"ReadXmlCardList"};
 
 /// Opens the index builder.
 inline Action<> ShowIndexer{"ShowIndexer"};

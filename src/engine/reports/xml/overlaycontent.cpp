@@ -211,28 +211,54 @@ void CollectPhaseLists(const XmlNode& element, const QString& entryName, const Q
             CollectPhaseLists(child, entryName, own, lists);
 }
 
-/// Of a document with several lists, the one that the user chooses.
-std::vector<OverlayRec> ReadXmlPhaseList(const QString& path)
+/// Of a document with several lists, the entries of the one that the user chooses; none when cancelled.
+std::vector<const XmlNode*> ChosenPhaseList(const XmlNode& root, const QString& path)
 {
-    const XmlNode root = ReadXmlFile(path);
     std::vector<PhaseListIn> lists;
     CollectPhaseLists(root, OverlayElement, {}, lists);
     if (lists.empty())
         CollectPhaseLists(root, "Phase", {}, lists);
     if (lists.size() <= 1)
-        return lists.empty() ? std::vector<OverlayRec>() : EntriesOf(lists.front().Entries);
+        return lists.empty() ? std::vector<const XmlNode*>() : lists.front().Entries;
 
     QStringList titles;
     for (const PhaseListIn& list : lists)
         titles << ListTitle(list);
     const std::optional<int> chosen = InputChoice(QString(Str::SelectPhaseList) + AddParen(FilePart(path)), titles);
-    return chosen ? EntriesOf(lists[*chosen].Entries) : std::vector<OverlayRec>();
+    return chosen ? lists[*chosen].Entries : std::vector<const XmlNode*>();
+}
+
+std::vector<OverlayRec> ReadXmlPhaseList(const QString& path)
+{
+    const XmlNode root = ReadXmlFile(path);
+    return EntriesOf(ChosenPhaseList(root, path));
+}
+
+/// The cards of the chosen list, with the name, the formula and the Z that the list gave them.
+std::vector<CardEntry> ReadXmlCardList(const QString& path)
+{
+    const XmlNode root = ReadXmlFile(path);
+    std::vector<CardEntry> cards;
+    for (const XmlNode* element : ChosenPhaseList(root, path)) {
+        const OverlayRec entry = EntryOf(*element);
+        if (!entry.IsCard)
+            continue;
+        CardEntry& card = cards.emplace_back(CardEntry{.Id = entry.Id,
+                                                       .Name = entry.Name,
+                                                       .Formula = element->TextOf("Formula"),
+                                                       .Shift2T = entry.Shift2T,
+                                                       .IScale = entry.IScale,
+                                                       .DRatio = entry.DRatio});
+        card.Summary.Z = ToFloat(element->ValueOf("FormulaUnits"));
+    }
+    return cards;
 }
 
 const Registration registration{[] {
     Command::XmlSaveIDReport.Handle(XmlSaveIDReport);
     Command::ReadXmlIDReport.Handle(ReadXmlIDReport);
     Command::ReadXmlPhaseList.Handle(ReadXmlPhaseList);
+    Command::ReadXmlCardList.Handle(ReadXmlCardList);
 }};
 
 } // namespace
