@@ -121,10 +121,11 @@ bool MergeTwins(std::vector<float>& anchors)
     return !gone.empty();
 }
 
-/// Adds to the profiles that came to nothing those of the range that the fit widened over half the range, and far
-/// beyond the width of a line there, to a width that the counts do not determine (a deviation of half the width or
-/// more): they only lift the background there, and keep no height, area or errors of the fit. Judged once the passes
-/// are over, since a later pass may settle a width that an earlier one left open.
+/// Adds to the profiles that came to nothing those of the range whose top the fit moved out of the range, and those
+/// that it widened over half the range, and far beyond the width of a line there, to a width that the counts do not
+/// determine (a deviation of half the width or more): they only lift the background there, and keep no height, area
+/// or errors of the fit. Judged once the passes are over, since a later pass may settle a width that an earlier one
+/// left open.
 void ClearSpreadProfiles(std::vector<int>& vanished)
 {
     // A faint line in a narrow window may come out a few times as wide as it starts with a width that its counts
@@ -133,10 +134,15 @@ void ClearSpreadProfiles(std::vector<int>& vanished)
     const float half = (FitSetup.RangeTo - FitSetup.RangeFrom) / 2;
     for (int place = 0; place < FitCount(); ++place) {
         FitProfileRec& profile = FitProfile[place + 1];
+        if (!InFitRange(FitSetup, profile))
+            continue;
+        // A profile skewed so far that its top lies outside the range has no peak of the range under it.
+        const float top = SkewedPeakValue(SkewedValue::Position, profile);
+        const bool topOutside = top < FitSetup.RangeFrom || top > FitSetup.RangeTo;
         const float variance = profile.Esd[EsdFwhm];
-        if (!InFitRange(FitSetup, profile) || !profile.Refine[RefineFwhm] || profile.Fwhm <= half ||
-            profile.Fwhm <= MostLineWidths * StartWidth(profile.TwoTheta) || variance <= 0 ||
-            4 * variance < profile.Fwhm * profile.Fwhm)
+        if (!topOutside && (!profile.Refine[RefineFwhm] || profile.Fwhm <= half ||
+                            profile.Fwhm <= MostLineWidths * StartWidth(profile.TwoTheta) || variance <= 0 ||
+                            4 * variance < profile.Fwhm * profile.Fwhm))
             continue;
         profile.TopCounts = profile.BackCounts + 1;
         profile.Esd = {};
@@ -191,7 +197,9 @@ void MarkAmorphousProfiles()
     if (FitSetup.AmorphousWidth < 1)
         FitSetup.AmorphousWidth = FitSetupRec{}.AmorphousWidth;
     for (FitProfileRec& profile : FitProfile) {
-        profile.Amorphous = SkewedPeakValue(SkewedValue::Width, profile) > FitSetup.AmorphousWidth;
+        // A profile that came to nothing is no amorphous part either.
+        profile.Amorphous =
+            profile.NetHeight() > 1 && SkewedPeakValue(SkewedValue::Width, profile) > FitSetup.AmorphousWidth;
         if (profile.TopCounts < profile.BackCounts)
             profile.TopCounts = profile.BackCounts + 1;
     }

@@ -1,3 +1,5 @@
+#include "engine/core/quantities/linewidth.h"
+#include "engine/fitting/fitrange.h"
 #include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profilepeaks.h"
@@ -133,6 +135,54 @@ TEST(RoundRobinMixture, AFaintLineWhoseWidthTheCountsLeaveOpenKeepsItsHeight)
     EXPECT_GT(line.Fwhm, (FitSetup.RangeTo - FitSetup.RangeFrom) / 2) << "the width that the rule is about";
     EXPECT_GT(line.NetHeight(), 10);
     EXPECT_GT(line.AreaCounts, 0);
+    EXPECT_THAT(User().Statuses.back().toStdString(), testing::Not(testing::HasSubstr("Shrunk to Nothing")));
+}
+
+// The refit of the lattice lines from (1 0 0) to (2 1 0) of a standard: the weak line beside (1 0 0) ran away into a
+// hump skewed so far that its top lay at 17.5 degrees, outside the range, and was counted as an amorphous part.
+TEST(LanthanumHexaboride, AProfileWhoseTopLeavesItsRangeIsNoPeakNorAmorphous)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    InstallPattern(ReadColumns(SharedData("patterns/standards/lab6_srm660b_lab.xy")));
+    Ka2Present = true;
+    SetupFitPeaks();
+    ASSERT_EQ(FitCount(), 14);
+    SetZoomFitRange(20.5F, 39.6F);
+    FitAllProfiles(true);
+
+    ASSERT_EQ(FitCount(), 14);
+    int cleared = 0;
+    for (const FitProfileRec& profile : FitProfile) {
+        EXPECT_FALSE(profile.Amorphous) << profile.TwoTheta;
+        if (profile.NetHeight() <= 1) {
+            EXPECT_EQ(profile.AreaCounts, 0) << profile.TwoTheta;
+            ++cleared;
+            continue;
+        }
+        const FitGroup& range = FitSetup.FitGroups.at(profile.GroupNo);
+        const float top = SkewedPeakValue(SkewedValue::Position, profile);
+        EXPECT_GE(top, range.RangeFrom) << profile.TwoTheta;
+        EXPECT_LE(top, range.RangeTo) << profile.TwoTheta;
+    }
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(User().Statuses.filter("Shrunk to Nothing").size(), 1);
+}
+
+// A broad hump that the user fits on purpose, its top within the range, stays an amorphous part.
+TEST(AmorphousHump, FittedWithinItsRangeStays)
+{
+    InstallPattern(DoubletScan(10, 50, {{25, 5000}, {30, 1500, 6}}));
+    Ka2Present = true;
+    StartAt(14, 46, {25, 30});
+    FitProfile[2].Fwhm = 5;
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+
+    ASSERT_EQ(FitCount(), 2);
+    const FitProfileRec& hump = FitProfile[2];
+    EXPECT_NEAR(SkewedPeakValue(SkewedValue::Position, hump), 30, 0.5);
+    EXPECT_GT(hump.NetHeight(), 1000);
+    EXPECT_TRUE(hump.Amorphous);
+    EXPECT_FALSE(FitProfile[1].Amorphous);
     EXPECT_THAT(User().Statuses.back().toStdString(), testing::Not(testing::HasSubstr("Shrunk to Nothing")));
 }
 
