@@ -28,6 +28,7 @@ struct Candidate {
 };
 
 std::vector<Candidate> pending;
+QString whyNone; // why the last search found no candidate, where it can say
 const WorkData resetPending{ResetCandidates};
 
 std::vector<CardEntry> CardsOfHitListing()
@@ -180,9 +181,11 @@ void DoSearchMatch(SMMode mode, int mainDb, std::span<const int> residual)
         ApplySearchChemistry();
         auto found = Search(mode, mainDb, residual);
         // The reason stays a while: the results window tells of an empty search again as it opens.
-        if (found && found->Candidates.empty())
-            ShowStatus(found->WhyNone.isEmpty() ? Status::Logged : Status::Held,
-                       QStringList{Str::NoMatchFound, found->WhyNone}.join(' ').trimmed());
+        if (found && found->Candidates.empty()) {
+            whyNone = found->WhyNone;
+            ShowStatus(whyNone.isEmpty() ? Status::Logged : Status::Held,
+                       QStringList{Str::NoMatchFound, whyNone}.join(' ').trimmed());
+        }
         if (found)
             pending = std::move(found->Candidates);
         if (!residual.empty())
@@ -198,6 +201,12 @@ int SMPendingCount()
 void ResetCandidates()
 {
     pending.clear();
+    whyNone.clear();
+}
+
+QString WhyNoCandidates()
+{
+    return whyNone;
 }
 
 int RunSearchMatch(SMRun run)

@@ -3,6 +3,8 @@
 // Search/match of the current pattern, in two steps: DoSearchMatch scores the cards, and RunSearchMatch lists the
 // best of them in SMHits. Both show their progress, stop on ESC and report their own errors.
 
+#include <QString>
+
 #include <span>
 
 namespace kelo {
@@ -20,6 +22,10 @@ void DoSearchMatch(SMMode mode, int mainDb, std::span<const int> residual = {});
 
 int SMPendingCount();
 void ResetCandidates();
+
+/// Why the last DoSearchMatch left no candidate: which card came nearest and what share of the peaks it explains, or
+/// that no peak stands out of the noise. Empty where it left candidates, was stopped, or cannot say.
+QString WhyNoCandidates();
 
 enum class SMRun {
     Interactive,

@@ -340,21 +340,43 @@ TEST(MacroSimilarSearch, NotesWhatItCouldNotCompareAndThatWithoutThePatternsPeak
     EXPECT_EQ(User().Messages, QStringList{"Invalid Thumbnail!\n" + CurrentScan.Path()});
 }
 
-TEST(MacroSearch, ThatFindsNothingSaysSoAndNamesThePattern)
+struct EmptySearchCase {
+    const char* Name;
+    std::vector<Gaussian> Peaks;
+    QString Why; // how the list of work left undone begins the reason
+};
+
+void PrintTo(const EmptySearchCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class MacroSearch : public ::testing::TestWithParam<EmptySearchCase> {};
+
+TEST_P(MacroSearch, ThatFindsNothingSaysSoNamesThePatternAndGivesTheReason)
 {
     LoadPDFIndex();
     Arguments = {.Silent = true, .RunMacro = true};
     {
-        const QScopedValueRollback flat(CurrentScan, GaussianScan({}));
-        ExportScan(ScanExport::Dif, WorkFolder + "flat.dif");
+        const QScopedValueRollback scan(CurrentScan, GaussianScan(GetParam().Peaks));
+        ExportScan(ScanExport::Dif, WorkFolder + "empty.dif");
     }
-    ASSERT_TRUE(ReadDropFile(WorkFolder + "flat.dif"));
+    ASSERT_TRUE(ReadDropFile(WorkFolder + "empty.dif"));
     RunMacro({"[10100]", "[10101] *.GSM", "[10102] *.PLF"});
     EXPECT_TRUE(SMHits.Empty());
-    EXPECT_FALSE(FileExists(WorkFolder + "flat.gsm"));
-    EXPECT_TRUE(User().Messages.join('\n').contains("No Match Found in the Search of [flat.dif]"))
-        << User().Messages.join('\n');
+    EXPECT_FALSE(FileExists(WorkFolder + "empty.gsm"));
+    const QString said = User().Messages.join('\n');
+    EXPECT_TRUE(said.contains("No Match Found in the Search of [empty.dif], its hit listings are not written: " +
+                              GetParam().Why))
+        << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, MacroSearch,
+    ::testing::Values(EmptySearchCase{"Flat", {}, "No Peak of the Pattern Stands Out of Its Noise!"},
+                      EmptySearchCase{
+                          "StrayPeaks", {{23.1, 8000}, {37.9, 5000}, {51.3, 3000}}, "No Card Explains the Peaks"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace kelo

@@ -22,6 +22,7 @@
 #include "engine/searchmatch/hits/hittable.h"
 #include "engine/searchmatch/hits/linehits.h"
 #include "engine/searchmatch/linesearch.h"
+#include "engine/searchmatch/searchmatch.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/idreportfile.h"
 #include "engine/services/files/presets.h"
@@ -64,8 +65,12 @@ bool SearchMatch(const QString& preset)
         LeaveUndone(ResTextSub(Str::CantFind, preset + ".smp"));
         return false;
     }
-    if (SMHits.Empty())
-        AppendListResult(ResTextSub(Str::NoMatchInPattern, CurrentScan.FileName));
+    if (SMHits.Empty()) {
+        // The run's list of work left undone keeps the reason, which the status line shows only for a while.
+        const QString why = WhyNoCandidates();
+        AppendListResult(why.isEmpty() ? ResTextSub(Str::NoMatchInPattern, CurrentScan.FileName)
+                                       : ResTextSub(Str::NoMatchInPatternBecause, CurrentScan.FileName, why));
+    }
     return !SMHits.Empty();
 }
 
