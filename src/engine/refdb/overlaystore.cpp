@@ -127,6 +127,7 @@ std::optional<OverlayRec> Completed(OverlayRec entry)
         return {};
 
     source->Name = entry.Name.isEmpty() ? source->Name : entry.Name;
+    source->Formula = entry.Formula.isEmpty() ? source->Formula : entry.Formula;
     source->RIR = entry.RIR == 0 ? source->RIR : entry.RIR;
     source->Shown = entry.Shown;
     source->Shift2T = entry.Shift2T;

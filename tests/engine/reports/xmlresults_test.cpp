@@ -315,6 +315,15 @@ TEST_F(XmlResultsTest, TheReportAndAPhaseListingComeBack)
     EXPECT_EQ(read[0].Name + " | " + read[0].Formula, "Mine | Al2 O3 wet");
     EXPECT_FLOAT_EQ(read[0].Summary.Z, 7);
     EXPECT_FLOAT_EQ(read[0].Summary.RIR, card.Summary.RIR);
+
+    // Overlaid from the list, and saved and loaded back as the pattern's overlays, the card keeps them too.
+    RefOverlay.Clear();
+    ASSERT_EQ(OverlayPhaseList(ReadOverlayList(Scratch("typed.xml"))), 1);
+    ASSERT_TRUE(Command::SaveXmlFile(XmlContent::ReferenceOverlays, Path));
+    RefOverlay.Clear();
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Overlays, Path));
+    ASSERT_EQ(OverlayCount(), 1);
+    EXPECT_EQ(RefOverlay[1].Name + " | " + RefOverlay[1].Formula, "Mine | Al2 O3 wet");
 }
 
 TEST_F(XmlResultsTest, AListingKeepsTheScalesOfItsCards)

@@ -80,6 +80,7 @@ OverlayRec EntryOf(const XmlNode& element)
     if (const auto id = TryPDFNum(prefixed ? name.mid(4) : element.TextOf("Card"))) {
         entry.IsCard = true;
         entry.Id = *id;
+        entry.Formula = element.TextOf("Formula");
     } else {
         entry.Folder = FolderPart(name);
         entry.FileName = FilePart(name);
