@@ -89,6 +89,21 @@ struct LineFields {
     bool IntensityRead = false;
 };
 
+/// A line whose items blanks separate may write its numbers with decimal commas: "1,234 100 1 0 0". The commas are
+/// then no separators: the line holds no decimal point, every comma stands between two digits and no item holds two.
+QString WithDecimalPoints(const QString& line)
+{
+    const QStringList items = line.split(u' ', Qt::SkipEmptyParts);
+    const auto betweenDigits = [&](qsizetype at) {
+        return at > 0 && at + 1 < line.size() && line[at - 1].isDigit() && line[at + 1].isDigit();
+    };
+    bool decimal = items.size() > 1 && line.contains(u',') && !line.contains(u'.') && !line.contains(u'\t');
+    for (qsizetype at = line.indexOf(u','); decimal && at >= 0; at = line.indexOf(u',', at + 1))
+        decimal = betweenDigits(at);
+    decimal = decimal && std::ranges::none_of(items, [](const QString& item) { return item.count(u',') > 1; });
+    return decimal ? QString(line).replace(u',', u'.') : line;
+}
+
 /// In column mode the items are taken from the left: each column is the angle, the intensity or the first of the
 /// indices, in that order of precedence, and the indices take the two columns after theirs too. A field whose column
 /// another field took reads 0.
@@ -97,7 +112,7 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
     LineFields fields;
     auto& [angle, intensity, h, k, l] = fields.Values;
     int expected = 1 + int(description.INTOK) + int(description.HKLOK);
-    QString rest = text.trimmed();
+    QString rest = WithDecimalPoints(text.trimmed());
     for (int column = 1; expected > 0 && !rest.isEmpty(); ++column) {
         const QString item = NextListItem(rest);
         if (column == description.Angles.Position) {
