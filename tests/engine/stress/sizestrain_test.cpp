@@ -158,19 +158,25 @@ TEST(SizeStrain, SaysWhenItsLineIsNoCrystals)
         const char* Name;
         float Instrument; // degrees
         std::vector<float> Widths;
-        QString Warning; // its start; empty for none
+        QString Warning;        // a part of it; empty for none
+        float Variance = 1e-6F; // of each width
     };
     const std::vector<Case> cases{
         {"sound", 0.1F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, {}},
         {"no instrument", 0, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, {}},
         {"no strain", 0.1F, {0.1925F, 0.1990F, 0.2090F, 0.2303F}, {}},
-        {"instrument too wide", 0.245F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, "Intercept -"},
-        // An intercept 2.4 ESDs below 0: crystals too large for their size to broaden, within the widths' errors.
-        {"a little too wide", 0.235F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, {}},
-        {"widths that fall", 0.1F, {0.4120F, 0.3312F, 0.2850F, 0.2470F}, {}},
+        {"instrument too wide", 0.245F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, "Below 0 by Over 3 ESDs, a Size of -"},
+        // An intercept 2.4 ESDs below 0: crystals too large for their size to broaden, within the widths' errors; the
+        // negative size stands for that.
+        {"a little too wide", 0.235F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, "Below 0 but Within 3 ESDs of It"},
+        // Known to 0.01 degree, as they lie no nearer to a line.
+        {"widths that fall", 0.1F, {0.4120F, 0.3312F, 0.2850F, 0.2470F}, {}, 1e-4F},
+        // Widths known to 0.001 degree that lie 0.01 off a line, up and down in turn: the ESDs of size and strain,
+        // which follow from those of the widths, are too small by a factor of ten.
+        {"widths that scatter", 0.1F, {0.2570F, 0.2750F, 0.3412F, 0.4020F}, "Widths Lie 1"},
     };
     for (const Case& c : cases) {
-        LoadBroadenedProfiles();
+        LoadBroadenedProfiles(c.Variance);
         ConstantFWHM = c.Instrument;
         for (int i = 1; i <= FitCount(); ++i)
             FitProfile[i].Fwhm = c.Widths.at(std::size_t(i - 1));
@@ -178,7 +184,7 @@ TEST(SizeStrain, SaysWhenItsLineIsNoCrystals)
         if (c.Warning.isEmpty())
             EXPECT_TRUE(fit.Warning.isEmpty()) << c.Name << ": " << fit.Warning.toStdString();
         else
-            EXPECT_TRUE(fit.Warning.startsWith(c.Warning)) << c.Name << ": " << fit.Warning.toStdString();
+            EXPECT_TRUE(fit.Warning.contains(c.Warning)) << c.Name << ": " << fit.Warning.toStdString();
     }
 }
 
