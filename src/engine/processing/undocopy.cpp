@@ -16,6 +16,9 @@
 #include "engine/services/files/logfile.h"
 #include "engine/services/work/loadedscans.h"
 
+#include <utility>
+#include <vector>
+
 namespace kelo {
 
 namespace {
@@ -26,8 +29,11 @@ bool undoRestoresKa2 = false;
 bool undoIsMeasured = false;
 bool backgroundKept = false;
 double undoScale = 1; // the current counts over those of the undo copy, where all were multiplied alike
+// The current pattern's peaks as they were measured on the counts of the undo copy, where the operation changed the
+// counts in a way that the peaks cannot follow by a factor or a shift. An undo or a redo exchanges them.
+std::optional<std::vector<PeakRec>> peaksOfCopy;
 const WorkData resetPending{pendingKind,    pendingDescription, undoRestoresKa2, undoIsMeasured,
-                            backgroundKept, undoScale,          LPState};
+                            backgroundKept, undoScale,          peaksOfCopy,     LPState};
 
 void KeepInCopy(CountArray counts, List<float> weights)
 {
@@ -37,6 +43,7 @@ void KeepInCopy(CountArray counts, List<float> weights)
     undoIsMeasured = false;
     backgroundKept = false;
     undoScale = 1;
+    peaksOfCopy.reset();
 }
 
 void EnterStage(UndoStage stage)
@@ -95,6 +102,11 @@ void NoteRescaled(double factor)
     undoScale *= factor;
 }
 
+void KeepPeaksOfCopy(std::vector<PeakRec> peaks)
+{
+    peaksOfCopy = std::move(peaks);
+}
+
 std::optional<MeasuredCounts> CountsBeforePurge()
 {
     if (!undoIsMeasured || UndoState != UndoStage::Applied || BackSet.PurgeState != Purge::Done)
@@ -130,9 +142,13 @@ void FlipOkOops()
     CloseWindow(WindowId::xFFT);
     const CountArray before = WorkCounts;
     SwapPointArrays();
-    if (undoIsMeasured && !backgroundKept && !undoRestoresKa2)
+    if (peaksOfCopy) {
+        std::vector<PeakRec> current = CurrentPatternPeaks();
+        ReplaceCurrentPatternPeaks(std::exchange(*peaksOfCopy, std::move(current)));
+    } else if (undoIsMeasured && !backgroundKept && !undoRestoresKa2) {
         ShiftPeakLevels(before); // the background that the removal took, given back or taken again
-    if (undoScale != 1) {
+    }
+    if (undoScale != 1 && !peaksOfCopy) {
         const double factor = UndoState == UndoStage::Undone ? 1 / undoScale : undoScale;
         ScalePeakIntensities(0, [factor](float) { return factor; });
     }

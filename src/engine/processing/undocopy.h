@@ -3,8 +3,10 @@
 #pragma once
 
 #include "engine/model/pattern.h"
+#include "engine/model/peaks.h"
 
 #include <optional>
+#include <vector>
 
 namespace kelo {
 
@@ -26,6 +28,10 @@ void NotePurged(bool backgroundKept);
 /// After the current counts were all multiplied by `factor`: an undo and a redo take the current pattern's peaks
 /// with them.
 void NoteRescaled(double factor);
+
+/// After an operation that changed the current counts in a way that their peaks cannot follow: `peaks`, the current
+/// pattern's peaks as they were before it, come back with an undo, and those then listed with a redo.
+void KeepPeaksOfCopy(std::vector<PeakRec> peaks);
 
 struct MeasuredCounts {
     const CountArray* Counts = nullptr;

@@ -127,6 +127,35 @@ TEST(Intensities, DeadTime)
     EXPECT_EQ(CurrentScan.MaxCount, 10100);
 }
 
+TEST(Intensities, ThePeaksTakeTheDeadTimeCorrectionWithTheCountsAndGiveItBackOnUndo)
+{
+    LoadSilicon();
+    CurrentScan.DwellTime = 2;
+    Prefs.DeadTime = 20; // a loss of a tenth at the top of 10100 counts
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 3);
+    const NumberedList<PeakRec> measured = PeakList;
+    ASSERT_TRUE(DeadTimeCorrect());
+    const NumberedList<PeakRec> corrected = PeakList;
+    // The list is that of a search of the corrected counts, but for the rounding of the counts.
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(corrected[i].TwoTheta);
+        EXPECT_EQ(corrected[i].TwoTheta, measured[i].TwoTheta);
+        EXPECT_NEAR(corrected[i].Height, PeakList[i].Height, 1);
+        EXPECT_NEAR(corrected[i].Background, PeakList[i].Background, 1);
+        EXPECT_NEAR(corrected[i].Area, PeakList[i].Area, 0.003 * PeakList[i].Area);
+        EXPECT_NEAR(corrected[i].FWHM, PeakList[i].FWHM, 0.005 * PeakList[i].FWHM);
+        EXPECT_GT(corrected[i].Area, 1.01 * measured[i].Area); // five times what the background gained
+    }
+    PeakList = corrected;
+    AcceptDerived(); // undone
+    EXPECT_EQ(PeakList, measured);
+    AcceptDerived(); // redone
+    EXPECT_EQ(PeakList, corrected);
+}
+
 TEST(Intensities, TheBackgroundAndThePeaksFollowTheCounts)
 {
     // Between the lines of silicon the counts are its background of 100 counts, as each operation leaves them.

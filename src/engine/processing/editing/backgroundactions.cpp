@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -66,11 +67,18 @@ void SayIfKa2NotHeld(const Ka2Strip& strip)
 }
 
 /// Taking the background curve off leaves each count's deviation as it was, and the point weights stay; the removal
-/// of K-alpha-2 moves intensity between points in a way that they cannot follow.
+/// of K-alpha-2 moves intensity between points in a way that they cannot follow. Nor can the peaks: it takes a part
+/// of each line's top and area, and their companions, away. They go with the counts as they were measured, and come
+/// back with an undo.
 void ShowPurged(CountArray counts, Purge state, bool backgroundKept, bool ka2Stripped)
 {
+    std::vector<PeakRec> measured = ka2Stripped ? CurrentPatternPeaks() : std::vector<PeakRec>();
     ReplaceCounts(std::move(counts), ka2Stripped ? List<float>() : CurrentScan.Weights);
     NotePurged(backgroundKept);
+    if (ka2Stripped) {
+        KeepPeaksOfCopy(std::move(measured));
+        ReplaceCurrentPatternPeaks({});
+    }
     BackSet.PurgeState = state;
     ClearBackground();
 }

@@ -21,6 +21,9 @@
 #include "platform/numbertext.h"
 #include "platform/text.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace kelo {
 
 namespace {
@@ -63,6 +66,38 @@ List<float> DeadTimeWeights(const Pattern& scan, double microseconds)
 {
     const double loss = LossPerCount(scan, microseconds);
     return ScaledWeights(scan.Weights, [&](int i) { return 1 / Scalar::Square(1 - scan.Counts[i] * loss); });
+}
+
+/// The peaks of scan `tag` + 1 take its correction for the dead time, which made each count n of `before` the count
+/// n / (1 - n loss) of `after`. Their tops and backgrounds are counts and take it as such. Their areas take it as the
+/// net counts within a width of the top did, where the counts grew the more the higher they stood; so do their widths,
+/// which the search measures as area over net height.
+void CorrectPeaksForDeadTime(int tag, const Pattern& scan, const CountArray& before, double loss)
+{
+    const auto corrected = [loss](double count) { return count / (1 - count * loss); };
+    ChangePeaksOf(tag, [&](PeakRec& peak) {
+        const double background = corrected(peak.Background);
+        const int first = std::max(scan.PointAt(peak.TwoTheta - std::max(peak.FWHM, scan.StepSize)), 0);
+        const int last =
+            std::min(scan.PointAt(peak.TwoTheta + std::max(peak.FWHM, scan.StepSize)), scan.NumPoints() - 1);
+        double netBefore = 0;
+        double netAfter = 0;
+        for (int i = first; i <= last && i < before.Count(); ++i) {
+            netBefore += before[i] - peak.Background;
+            netAfter += scan.Counts[i] - background;
+        }
+        const int height = ClampToInt(corrected(peak.Height));
+        const int netHeight = height - ClampToInt(background);
+        // A count that grows by one grows by 1 / (1 - n loss)^2 corrected: so does a net count on the background.
+        const double areaFactor = netBefore > 0 && netAfter > 0 ? netAfter / netBefore
+                                  : peak.NetHeight() > 0        ? double(netHeight) / peak.NetHeight()
+                                                                : 1 / Scalar::Square(1 - peak.Background * loss);
+        if (peak.NetHeight() > 0 && netHeight > 0)
+            peak.FWHM = float(peak.FWHM * areaFactor * peak.NetHeight() / netHeight);
+        peak.Area = ClampToInt(peak.Area * areaFactor);
+        peak.Height = height;
+        peak.Background = ClampToInt(background);
+    });
 }
 
 } // namespace
@@ -164,9 +199,18 @@ std::optional<int> DeadTimeCorrect()
         return std::nullopt;
     }
     int uncorrected = 0;
-    for (Pattern& scan : OverlaidScans)
-        uncorrected += DeadTimeCorrect(scan) ? 0 : 1;
+    for (int number = 2; number <= ScanCount(); ++number) {
+        Pattern& scan = PatternRecs(number);
+        const CountArray before = scan.Counts;
+        if (DeadTimeCorrect(scan))
+            CorrectPeaksForDeadTime(number - 1, scan, before, LossPerCount(scan, Prefs.DeadTime));
+        else
+            ++uncorrected;
+    }
+    std::vector<PeakRec> measured = CurrentPatternPeaks();
     ReplaceCounts(*corrected, DeadTimeWeights(CurrentScan, Prefs.DeadTime));
+    CorrectPeaksForDeadTime(0, CurrentScan, UndoCounts, LossPerCount(CurrentScan, Prefs.DeadTime));
+    KeepPeaksOfCopy(std::move(measured));
     return uncorrected;
 }
 

@@ -28,6 +28,8 @@
 #include "platform/convert.h"
 #include "platform/numbertext.h"
 
+#include <algorithm>
+#include <iterator>
 #include <ranges>
 
 namespace kelo {
@@ -226,9 +228,6 @@ int EnsurePeakList(PeakListNeed need)
     return PeakList.Count();
 }
 
-namespace {
-
-/// Changes the peaks of scan `tag` + 1, and says so when there were any.
 void ChangePeaksOf(int tag, const std::function<void(PeakRec&)>& change)
 {
     bool changed = false;
@@ -240,7 +239,27 @@ void ChangePeaksOf(int tag, const std::function<void(PeakRec&)>& change)
         Notify(Changed::Peaks);
 }
 
-} // namespace
+std::vector<PeakRec> CurrentPatternPeaks()
+{
+    std::vector<PeakRec> peaks;
+    std::ranges::copy_if(PeakList, std::back_inserter(peaks), &PeakRec::InCurrentPattern);
+    return peaks;
+}
+
+void ReplaceCurrentPatternPeaks(std::vector<PeakRec> peaks)
+{
+    std::ranges::copy_if(PeakList, std::back_inserter(peaks), std::not_fn(&PeakRec::InCurrentPattern));
+    std::ranges::stable_sort(peaks, {}, &PeakRec::TwoTheta);
+    if (std::ranges::equal(peaks, PeakList))
+        return;
+    if (peaks.empty())
+        return ClearPeakList();
+    PeakHeader.PeakPick = 0;
+    PeakList.Assign(peaks);
+    UnloadPeakWindows(PeakChange::PeaksRecomputed);
+    ResetPeakViews(); // the lines refer to the peaks by their numbers
+    Notify(Changed::Peaks);
+}
 
 void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt, double stepRatio)
 {

@@ -48,6 +48,15 @@ enum class PeakListNeed {
 /// Makes sure of a peak list, from the fitted profiles or by a search. Returns the number of peaks.
 int EnsurePeakList(PeakListNeed need);
 
+/// Changes the peaks of scan `tag` + 1, and says so when there were any.
+void ChangePeaksOf(int tag, const std::function<void(PeakRec&)>& change);
+
+/// The peaks found in the current pattern, in the order of the list.
+std::vector<PeakRec> CurrentPatternPeaks();
+
+/// Puts `peaks` in place of those of the current pattern, among the overlaid scans' peaks by angle.
+void ReplaceCurrentPatternPeaks(std::vector<PeakRec> peaks);
+
 /// Multiplies the heights, backgrounds and areas of the peaks of scan `tag` + 1 by `factorAt` their angle, as that
 /// scan's counts were. An area sums the counts over the points: where the scan took a new step, `stepRatio` (the old
 /// step over the new) gives it the number of points of the new.

@@ -179,6 +179,40 @@ TEST_F(Editing, ThePeaksLoseTheBackgroundWithTheCountsAndGetItBackOnUndo)
     EXPECT_EQ(PeakList[1].NetHeight(), measured.NetHeight());
 }
 
+TEST_F(Editing, AStripOfKAlpha2TakesThePeaksOfTheCountsAsTheyWereWithIt)
+{
+    // It takes the part of K-alpha-2 out of each line's area, and K-alpha-2's own peak where that was listed.
+    for (const bool alsoBackground : {false, true}) {
+        SCOPED_TRACE(alsoBackground);
+        SetUp();
+        BackSet.DownShift = 0;
+        BackSet.StripKa2 = true;
+        PeakHeader.Ka2Screen = 0;
+        PeakFind();
+        ASSERT_EQ(PeakList.Count(), 2);
+        const NumberedList<PeakRec> measured = PeakList;
+        ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+        if (alsoBackground)
+            RemoveBackground();
+        else
+            ASSERT_TRUE(StripKa2Only());
+        EXPECT_TRUE(PeakList.Empty());
+        AcceptDerived(); // undone
+        EXPECT_EQ(PeakList, measured);
+        AcceptDerived(); // redone
+        EXPECT_TRUE(PeakList.Empty());
+        PeakFind(); // of the counts without K-alpha-2, kept for a redo
+        ASSERT_EQ(PeakList.Count(), 1);
+        const PeakRec stripped = PeakList[1];
+        EXPECT_LT(stripped.Area, 0.95 * measured[1].Area); // the flank of K-alpha-2 is gone from under it
+        AcceptDerived();
+        EXPECT_EQ(PeakList, measured);
+        AcceptDerived();
+        ASSERT_EQ(PeakList.Count(), 1);
+        EXPECT_EQ(PeakList[1], stripped);
+    }
+}
+
 TEST_F(Editing, ASmoothingAcceptedAfterTheRemovalLeavesTheBackgroundRemoved)
 {
     ASSERT_TRUE(SampleBackground(Sampling::Quiet));
