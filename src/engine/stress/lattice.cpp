@@ -13,6 +13,7 @@
 #include "engine/stress/strings.h"
 #include "numlib/cell/metric.h"
 #include "numlib/maths/determinant.h"
+#include "numlib/maths/doubt.h"
 #include "numlib/maths/scalar.h"
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -20,6 +21,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -450,6 +452,25 @@ QStringList LatticeDoubts(const LatticeMeans& means)
         doubts << ResTextSub(Str::StandardLineMissing, FormatDSpacing(LatticeSet.StdD),
                              line > 0 ? Format2Theta(line) : QStringLiteral("?"),
                              FormatNum(std::abs(CalibSet.ErrorWindow), 2));
+    }
+    // The ESD of a mean is that of its rows alone: rows that lie further apart than theirs allow, as a zero error
+    // spreads them with the angle, leave the mean less certain than it says.
+    const std::array<float LatticeRowRec::*, 3> values{&LatticeRowRec::A, &LatticeRowRec::B, &LatticeRowRec::C};
+    const std::array<float LatticeRowRec::*, 3> variances{&LatticeRowRec::AVar, &LatticeRowRec::BVar,
+                                                          &LatticeRowRec::CVar};
+    for (int i = 0; i < 3; ++i) {
+        if (means.Count[i] < 2)
+            continue;
+        int known = 0;
+        double squares = 0;
+        for (const LatticeRowRec& row : LatticeSet.Rows)
+            if (IsLatticeRow(row) && row.*values[i] > 0 && row.*variances[i] > 0) {
+                ++known;
+                squares += Scalar::Square(row.*values[i] - means.Value[i]) / row.*variances[i];
+            }
+        if (known >= 2 && squares > ScatterBound(known - 1))
+            doubts << ResTextSub(Str::RowsScatter, QString::number(known), QString(QChar('a' + i)),
+                                 FormatNum(std::sqrt(squares / (known - 1)), 1));
     }
     if (!means.Complete())
         return doubts;

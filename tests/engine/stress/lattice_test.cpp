@@ -530,3 +530,45 @@ TEST(Lattice, SaysWhenItsPeaksAreNotWhereTheConstantsPutThem)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(Lattice, SaysWhenItsPeaksSpreadBeyondTheirErrors)
+{
+    // Silicon's first five lines, each at a position known to 0.002 degree: where they are, or with noise of that
+    // size, the mean's ESD holds them; a zero error of 0.05 degree spreads their constants with the angle by some ten
+    // times as much. Rows without a variance weigh nothing in the judgement.
+    constexpr double Silicon = 5.43088;
+    const std::vector<std::array<int, 3>> lines{{1, 1, 1}, {2, 2, 0}, {3, 1, 1}, {4, 0, 0}, {3, 3, 1}};
+    struct Case {
+        const char* Name;
+        std::vector<float> Offsets; // of each line's position, degrees
+        float Variance;             // of each position
+        bool Doubted;
+    };
+    for (const Case& c : {Case{"exact", {0, 0, 0, 0, 0}, 4e-6F, false},
+                          Case{"within their errors", {0.002F, -0.002F, 0.001F, -0.003F, 0.001F}, 4e-6F, false},
+                          Case{"zero error", {0.05F, 0.05F, 0.05F, 0.05F, 0.05F}, 4e-6F, true},
+                          Case{"zero error, no variances", {0.05F, 0.05F, 0.05F, 0.05F, 0.05F}, 0, false}}) {
+        LatticeSet = {};
+        LatticeSet.CellType = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto [h, k, l] = lines[i];
+            const double d = Silicon / std::sqrt(h * h + k * k + l * l);
+            LatticeSet.Rows[i] = {.TwoTheta = SinToTwoTheta(float(HalfLambda() / d)) + c.Offsets[i],
+                                  .TwoThetaVar = c.Variance,
+                                  .H = float(h),
+                                  .K = float(k),
+                                  .L = float(l)};
+        }
+        RefineLattice();
+        const QStringList doubts = LatticeDoubts(LatticeAverages());
+        EXPECT_EQ(doubts.filter("The 5 Values of a from the Peaks Lie ").size(), c.Doubted ? 1 : 0)
+            << c.Name << ": " << doubts.join('\n').toStdString();
+        EXPECT_EQ(doubts.size(), c.Doubted ? 1 : 0) << c.Name << ": " << doubts.join('\n').toStdString();
+    }
+}
+
+} // namespace
+} // namespace kelo

@@ -96,6 +96,11 @@ TEST(Measured, LatticeConstantOfLanthanumHexaboride)
     LatticeSet.HideEsd = false;
     CollectLatticePeaks();
     ASSERT_TRUE(FitLatticePeaks()); // the six peaks are profile-fitted
+    // The zero error spreads the constants of the peaks with the angle, from 4.1709 at (1 0 0) to 4.1615 at (2 1 1),
+    // each known to 0.0002 or better: the mean's ESD does not hold them.
+    RefineLattice();
+    EXPECT_EQ(LatticeDoubts(LatticeAverages()).filter("Times Farther from Their Mean").size(), 1)
+        << LatticeDoubts(LatticeAverages()).join('\n').toStdString();
     PlotState.ZeroShift = ZeroOffsetOfStandard();
     EXPECT_NEAR(PlotState.ZeroShift, 0.07, 0.02);
     CollectLatticePeaks();
@@ -103,7 +108,9 @@ TEST(Measured, LatticeConstantOfLanthanumHexaboride)
     const LatticeMeans means = LatticeAverages();
     EXPECT_EQ(means.Count[0], 6);
     EXPECT_NEAR(means.Value[0], LaB6, 0.0005);
-    EXPECT_TRUE(LatticeDoubts(means).isEmpty()) << LatticeDoubts(means).join('\n').toStdString();
+    // No peak misses its line; the displacement of the specimen, which a zero offset leaves, still spreads them 2.4
+    // times as far as their ESDs allow.
+    EXPECT_TRUE(LatticeDoubts(means).filter("Peak at").isEmpty()) << LatticeDoubts(means).join('\n').toStdString();
     std::cout << "a = " << LatticeEsdText(means.Value[0], means.Variance[0]).toStdString() << " with a zero offset of "
               << PlotState.ZeroShift << "\n";
 }

@@ -135,7 +135,12 @@ void TheLatticeWindowTakesTheStandardsLines(const Measurement& measurement)
     const double uncorrected = NumberOf(TextOf("txtABC(0)"));
     std::cout << "a = " << TextOf("txtABC(0)").toStdString() << " without a zero correction\n";
     EXPECT_NEAR(uncorrected, LaB6, 0.01);
-    EXPECT_FALSE(Find<QWidget>("Doubts").isVisible()) << TextOf("Doubts").toStdString(); // the rows are the standard's
+    // The rows are the standard's: no peak misses its line. The zero error spreads their constants with the angle far
+    // beyond their ESDs, and the doubts say so.
+    EXPECT_FALSE(TextOf("Doubts").contains("Peak at")) << TextOf("Doubts").toStdString();
+    EXPECT_EQ(Find<QWidget>("Doubts").isVisible() && TextOf("Doubts").contains("Times Farther from Their Mean"),
+              measurement.ZeroShift != 0)
+        << TextOf("Doubts").toStdString();
 
     // With the zero shift that a calibration against the certified lines gives, the rows' peaks fitted again.
     if (measurement.ZeroShift != 0) {
