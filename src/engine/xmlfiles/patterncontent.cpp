@@ -13,9 +13,11 @@
 #include "platform/numbertext.h"
 #include "platform/places.h"
 #include "platform/text.h"
+#include "platform/xmlmarkup.h"
 
 #include <QtEndian>
 
+#include <array>
 #include <set>
 
 namespace kelo {
@@ -134,6 +136,26 @@ XmlNode& AddTrace(XmlNode& pattern, PatternKind kind, int number, const PatternR
     return trace;
 }
 
+/// The information of a pattern's element that a trace gives for itself where it is not that of the element.
+constexpr std::array OwnInfoNames{"Wavelength", "Comment", "InstrumentSettings"};
+
+/// A scan that shares its element with another of its title keeps in its trace what of the element's information is
+/// not its own: the wavelength of another anode, another comment, other tube settings.
+void AddOwnInfo(XmlNode& trace, const PatternRec& first, const PatternRec& scan)
+{
+    XmlNode shared;
+    XmlNode own;
+    XmlAddPatternInfo(shared, PatternKind::Measured, first);
+    XmlAddPatternInfo(own, PatternKind::Measured, scan);
+    for (const char* name : OwnInfoNames) {
+        trace.Remove(name);
+        const XmlNode* mine = own.Find(name);
+        const XmlNode* theirs = shared.Find(name);
+        if (mine && (!theirs || Markup(*mine) != Markup(*theirs)))
+            trace.Children.push_back(*mine);
+    }
+}
+
 void ConfirmOverwriting(XmlNode& pattern, PatternKind kind, int number)
 {
     if (kind == PatternKind::Measured && pattern.Find("ScanTrace", {"n", NumText(number)}) &&
@@ -230,6 +252,7 @@ bool XmlSaveAllScans(const QString& path)
         // pattern alone: the other scans of its file are as they were measured.
         // Measured data that the user keeps leave that pattern as it was; the other scans are saved all the same.
         std::map<XmlNode*, int> tracesOf;
+        std::map<XmlNode*, const PatternRec*> firstOf;
         std::set<const XmlNode*> kept;
         for (int number = 1; number <= ScanCount(); ++number) {
             const Pattern& scan = PatternRecs(number);
@@ -245,7 +268,12 @@ bool XmlSaveAllScans(const QString& path)
                 kept.insert(&pattern);
                 continue;
             }
-            AddDisplaySettings(AddTrace(pattern, kind, trace, scan, scan.Counts, scan.Weights), scan);
+            XmlNode& added = AddTrace(pattern, kind, trace, scan, scan.Counts, scan.Weights);
+            AddDisplaySettings(added, scan);
+            if (trace == 1)
+                firstOf[&pattern] = &scan;
+            else
+                AddOwnInfo(added, *firstOf[&pattern], scan);
         }
         if (kept.size() == tracesOf.size())
             throw XmlDeclined();

@@ -7,6 +7,7 @@
 #include "engine/patternio/patternfile.h"
 #include "engine/patternio/readfault.h"
 #include "engine/patternio/scanid.h"
+#include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/patterncontent.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -135,6 +136,32 @@ TEST(XmlPatterns, EachScanKeepsTheWavelengthOfItsOwnAnode)
     EXPECT_EQ(file.Scans[1].Scan.Anode, cobalt);
     EXPECT_FLOAT_EQ(file.Scans[1].Wavelength, AnodeTable[cobalt].Wavelength(Prefs.WaveLine));
     EXPECT_EQ(PlotState.AnodeIndex, copper);
+
+    // Scans of one title share an element, and one measured otherwise keeps its own wavelength, comment and tube.
+    CurrentScan.Title.clear();
+    OverlaidScans = {Ramp("", "b.raw"), Ramp("", "c.raw")};
+    OverlaidScans[0].Anode = cobalt;
+    OverlaidScans[0].Comment = "Second";
+    OverlaidScans[0].TubeKV = 45;
+    OverlaidScans[1].Anode = copper;       // measured as the first
+    for (int save = 0; save < 2; ++save) { // the second save brings the same elements up to date
+        User().Answers = {Answer::Yes};
+        ASSERT_TRUE(XmlSaveAllScans(Scratch("untitled.xml")));
+    }
+    const PatternFile untitled = ReadPatternFile(Scratch("untitled.xml"));
+    ASSERT_EQ(untitled.Scans.size(), 3U);
+    const Pattern& second = untitled.Scans[1].Scan;
+    EXPECT_EQ(std::tuple(second.Anode, second.Comment, second.TubeKV), std::tuple(cobalt, QString("Second"), 45));
+    EXPECT_FLOAT_EQ(untitled.Scans[1].Wavelength, AnodeTable[cobalt].Wavelength(Prefs.WaveLine));
+    const Pattern& third = untitled.Scans[2].Scan;
+    EXPECT_EQ(std::tuple(third.Anode, third.Comment, third.TubeKV), std::tuple(copper, CurrentScan.Comment, 40));
+    EXPECT_FLOAT_EQ(untitled.Scans[2].Wavelength, AnodeTable[copper].Wavelength(Prefs.WaveLine));
+    // What a trace shares with its element, it leaves to it.
+    const XmlNode document = OpenXmlDocument(Scratch("untitled.xml")).value();
+    const auto traces = document.Descendants("ScanTrace");
+    ASSERT_EQ(traces.size(), 3U);
+    EXPECT_EQ(traces[1]->All("Wavelength").size(), 1U);
+    EXPECT_EQ(traces[2]->All("Wavelength").size() + traces[2]->All("Comment").size(), 0U);
 }
 
 TEST(XmlPatterns, EachScanKeepsItsOwnKind)

@@ -84,21 +84,28 @@ QString TitleOf(const XmlNode& pattern, const XmlNode& trace)
     return pattern.Attr("id").value_or(QString()) + (id ? SpInAngles(*id) : QString());
 }
 
+/// The element that gives a trace that part of its information: the trace itself where it has its own.
+const XmlNode& InfoOf(const XmlNode& pattern, const XmlNode& trace, const char* name)
+{
+    return trace.Find(name) ? trace : pattern;
+}
+
 RawScan ReadTrace(const XmlNode& pattern, const XmlNode& trace)
 {
     RawScan scan{.Start = NumberOf(trace, "StartAngle"),
                  .Step = NumberOf(trace, "AngleStep"),
-                 .Comment = pattern.TextOf("Comment")};
+                 .Comment = InfoOf(pattern, trace, "Comment").TextOf("Comment")};
     PatternRec& header = scan.Header;
     header.Title = TitleOf(pattern, trace);
     header.TypeText = pattern.Attr("type").value_or(QString());
-    if (const XmlNode* wavelength = pattern.Find("Wavelength")) {
+    const XmlNode& info = InfoOf(pattern, trace, "Wavelength");
+    if (const XmlNode* wavelength = info.Find("Wavelength")) {
         // It is that of the line in use, which may be K-beta: the name decides, except for the user's anode.
         scan.AnodeName = wavelength->Attr("Source").value_or(QString());
-        scan.Wavelength = NumberOf(pattern, "Wavelength");
+        scan.Wavelength = NumberOf(info, "Wavelength");
         header.Anode = FindAnode(scan.AnodeName);
     }
-    if (const XmlNode* instrument = pattern.Find("InstrumentSettings")) {
+    if (const XmlNode* instrument = InfoOf(pattern, trace, "InstrumentSettings").Find("InstrumentSettings")) {
         header.TubeKV = ToInt(instrument->ValueOf("Generator-kV"));
         header.TubeMA = ToInt(instrument->ValueOf("Generator-mA"));
     }
