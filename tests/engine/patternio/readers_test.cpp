@@ -918,10 +918,20 @@ TEST(Readers, AFileThatHoldsFewerRangesOrPointsThanItsHeaderGivesSaysSo)
 {
     const QByteArray second = QByteArray(Bytes(256).Text(0, "RAW2").Put<quint16>(4, {2})) +
                               Bytes(56).Put<quint16>(0, {48, 2}).Put(12, {0.5F, 10.F}).Put(48, {1.F, 2.F});
-    const PatternFile ranges = ReadPatternFile(WriteScratch("a.raw", second));
-    ASSERT_TRUE(ranges) << int(ranges.Fault);
-    ASSERT_TRUE(ranges.Short);
-    EXPECT_EQ(ranges.Short->PointsStated, 0);
+    // A Diffrac-AT range of the first version that says that another follows, which the file lacks.
+    const QByteArray first = "RAW " + QByteArray(Bytes(160)
+                                                     .Put<quint32>(0, {2})
+                                                     .Put(4, {1.F, 0.5F})
+                                                     .Put(20, {10.F})
+                                                     .Put<quint32>(148, {1})
+                                                     .Put(152, {1.F, 2.F}));
+    for (const QByteArray& content : {second, first}) {
+        const PatternFile ranges = ReadPatternFile(WriteScratch("a.raw", content));
+        ASSERT_TRUE(ranges) << int(ranges.Fault);
+        EXPECT_EQ(ranges.Scans.at(0).Scan.Counts, (List<int>{1, 2}));
+        ASSERT_TRUE(ranges.Short) << content.left(4).data();
+        EXPECT_EQ(ranges.Short->PointsStated, 0);
+    }
 
     const PatternFile points = ReadPatternFile(WriteScratch("b.raw", Rint2000File(10, 12.5F, 0.5F, {1, 2, 3}, 6)));
     ASSERT_TRUE(points) << int(points.Fault);

@@ -19,7 +19,8 @@ RawScans ReadFirstVersion(BinaryView range, ReadMode mode)
     constexpr IdField id{40, 32};
 
     RawScans scans;
-    for (bool more = true; more && range.Size() > header;) {
+    bool more = true;
+    while (more && range.Size() > header) {
         if (range.Has(0, "RAW "))
             range = range.From(4);
         RawScan& scan = scans.emplace_back(
@@ -30,6 +31,8 @@ RawScans ReadFirstVersion(BinaryView range, ReadMode mode)
         more = range.U32(148) != 0;
         range = range.From(header + 4 * range.U32(0));
     }
+    if (more && !scans.empty())
+        scans.back().CutAfter = true; // a range says that another follows, which the file does not hold
     return scans;
 }
 
