@@ -9,6 +9,7 @@
 #include "engine/processing/peaks/paints.h"
 #include "engine/structuredb/gcsdstore.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/cellcontents.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "gui/macros/xlist.h"
@@ -203,9 +204,17 @@ TEST(EveryWindow, ThatAStepOpensShowsItsTextsWhole)
          [] {
              ASSERT_FALSE(LoadSGTables(true));
              ASSERT_TRUE(LoadAtomData());
+             // With their cell contents, Z and density as a structure file read gives them.
+             const auto read = [](Structure s, const QString& formula, int first, int second) {
+                 s.Atoms[1].AtomicNumber = first;
+                 s.Atoms[2].AtomicNumber = second;
+                 s.Formula = formula;
+                 CompleteCellContents(s, false, {});
+                 return s;
+             };
              CreateGcsd(CsdFile("shots.csd"), 1);
-             AddCSDPhase(CsdFile("shots.csd"), RockSalt(), {"Halite", "Na Cl"});
-             AddCSDPhase(CsdFile("shots.csd"), Corundum(), {"Corundum", "Al2 O3"});
+             AddCSDPhase(CsdFile("shots.csd"), read(RockSalt(), "Na Cl", 11, 17), {"Halite", "Na Cl"});
+             AddCSDPhase(CsdFile("shots.csd"), read(Corundum(), "Al2 O3", 13, 8), {"Corundum", "Al2 O3"});
              RefDbPaths.GcsdFile = "shots.csd";
              ShowWindow(WindowId::xCData);
          }},
