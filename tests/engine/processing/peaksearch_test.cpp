@@ -297,6 +297,18 @@ TEST(PeakList, IsSearchedForOnlyWithConsent)
     EXPECT_EQ(EnsurePeakList(PeakListNeed::AskFirst), 3);
 }
 
+TEST(PeakList, IsSearchedForWhenOnlyOverlaidScansHavePeaks)
+{
+    LoadSilicon();
+    AddOverlaidScan(GaussianScan({{35, 5000}}));
+    OverlayPeaks();
+    ASSERT_EQ(PeakList.Count(), 1);
+    User().Answers = {Answer::No, Answer::Yes};
+    EXPECT_EQ(EnsurePeakList(PeakListNeed::AskFirst), 0);
+    EXPECT_EQ(EnsurePeakList(PeakListNeed::AskFirst), 3);
+    EXPECT_EQ(EnsurePeakList(PeakListNeed::Search), 3);
+}
+
 TEST(PeakList, AFitStartsAtTheOverlaysStrongLinesIfAsked)
 {
     LoadSilicon();

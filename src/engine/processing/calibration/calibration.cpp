@@ -57,7 +57,7 @@ void SortWithoutDuplicates(ReflList& lines)
 
 void AutoCalibrate()
 {
-    if (EnsurePeakList(PeakListNeed::Search) <= CalibSet.PolyOrder)
+    if (EnsurePeakList(PeakListNeed::Search, PeakScope::AllScans) <= CalibSet.PolyOrder)
         ShowMsg(Str::TooFewPeaksToCalibrate);
     else if (LoadCalibrationLines()) {
         CalibrateFromPeaks();

@@ -215,17 +215,25 @@ void AfterPeakChange()
     Notify(Changed::Peaks);
 }
 
-int EnsurePeakList(PeakListNeed need)
+int OwnPeakCount()
+{
+    return int(std::ranges::count_if(PeakList, &PeakRec::InCurrentPattern));
+}
+
+int EnsurePeakList(PeakListNeed need, PeakScope scope)
 {
     if (FitCount() > 0)
         Command::AddProfilesToPeaks();
-    if (!PeakList.Empty()) {
+    // Unless asked for all, the peaks of overlaid scans, such as those that went with a pattern swapped out, are
+    // another measurement's.
+    const auto listed = [scope] { return scope == PeakScope::AllScans ? PeakList.Count() : OwnPeakCount(); };
+    if (listed() > 0) {
         if (need != PeakListNeed::KeepLines)
             ResetPeakViews();
     } else if (need != PeakListNeed::AskFirst || AskYesNo(Str::ProceedWithPeakSearch) == Answer::Yes) {
         PeakFind();
     }
-    return PeakList.Count();
+    return listed();
 }
 
 void ChangePeaksOf(int tag, const std::function<void(PeakRec&)>& change)

@@ -45,8 +45,17 @@ enum class PeakListNeed {
     KeepLines, ///< Likewise, and leaves Refl alone.
 };
 
-/// Makes sure of a peak list, from the fitted profiles or by a search. Returns the number of peaks.
-int EnsurePeakList(PeakListNeed need);
+/// The number of listed peaks that were found in the current pattern.
+int OwnPeakCount();
+
+enum class PeakScope {
+    Pattern,  ///< The current pattern's own peaks.
+    AllScans, ///< Those of the overlaid scans count as well, as a standard measured in one of them.
+};
+
+/// Makes sure that peaks are listed, from the fitted profiles or by a search of the current pattern. Returns the
+/// number of those in `scope`.
+int EnsurePeakList(PeakListNeed need, PeakScope scope = PeakScope::Pattern);
 
 /// Changes the peaks of scan `tag` + 1, and says so when there were any.
 void ChangePeaksOf(int tag, const std::function<void(PeakRec&)>& change);
