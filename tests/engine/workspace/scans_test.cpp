@@ -1,3 +1,5 @@
+#include "engine/fitting/profiles.h"
+#include "engine/model/fits.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/plotstate.h"
 #include "engine/processing/filters/smoothing.h"
@@ -59,6 +61,23 @@ TEST(SwapScan, MirrorsTheAdjustmentsAndKeepsResultsOnlyForALikeRange)
     SelectScanOverlay(2);
     SwapScan();
     EXPECT_TRUE(PeakList.Empty());
+}
+
+TEST(SwapScan, TakesOffTheFitOfTheCountsThatWentOut)
+{
+    LoadSilicon();
+    for (const float angle : {28.44F, 47.3F, 56.12F})
+        FitProfile.Add({.TwoTheta = angle});
+    PublishFits();
+    Overlay("other sample"); // of the same range
+    SelectScanOverlay(2);
+    SwapScan();
+    EXPECT_FALSE(HasFits());
+    EXPECT_TRUE(CurrentScan.ScanFits.Profiles.empty());
+
+    SelectScanOverlay(2);
+    SwapScan();
+    EXPECT_FALSE(HasFits());
 }
 
 TEST(SwapScan, LeavesEveryPeakWithTheScanItWasFoundOn)

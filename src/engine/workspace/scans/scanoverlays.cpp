@@ -9,6 +9,7 @@
 #include "engine/fitting/scanfits.h"
 #include "engine/graphics/layers/scanpair.h"
 #include "engine/model/colortables.h"
+#include "engine/model/fits.h"
 #include "engine/model/mainlayout.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/peaks.h"
@@ -99,6 +100,10 @@ void RenewResultsOfCurrentPattern()
         CloseWindow(WindowId::xFWHM);
         HideSideList(SideList::Profiles);
         LoadScanFits(1);
+    } else {
+        // The profiles were fitted to the counts that went out; where not every scan was fitted, the scan that
+        // comes in has no fit of its own.
+        FitProfile.Clear();
     }
     PublishFits();
     RemeasurePaints();
