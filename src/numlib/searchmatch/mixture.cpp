@@ -56,6 +56,7 @@ constexpr double SpecimenReach = 0.005;
 // The share of the differences between two cards' intensities from which they are those of other atoms on the sites
 // rather than those of two measurements of one compound.
 constexpr double OtherAtomsShare = 0.5;
+constexpr int WeighingRounds = 3; // the choice between look-alikes need not be transitive
 
 using Axes = std::array<int, 3>; // of one cell, in the order of another's
 
@@ -505,13 +506,21 @@ private:
         // on the odds of its compound's cards either, as it cannot on its standing: else a rarer card whose fit leads
         // a commoner compound's cards by more than their standings differ, and so is weighed before them, would give
         // way to their number, and one that leads them by less would not.
+        // The cards are weighed one after another against the one in hand, so a card weighed before the one that
+        // took the place last has not met it: the weighing goes round again until no card takes the place, and a
+        // rarer card that the pattern bears out over the last by strong odds is not left behind for coming first.
         auto best = std::ranges::find_if(trials, eligible);
-        for (auto trial = best; trial != trials.end(); ++trial) {
-            if (eligible(*trial) && trial->LogOdds > NoOdds &&
-                ((oddsOf(*trial) - oddsOf(*best) + IsotypeCorrection(*trial, *best) > 0 &&
-                  !OutweighsStanding(*best, *trial)) ||
-                 OutweighsStanding(*trial, *best)))
-                best = trial;
+        for (int round = 0; round < WeighingRounds; ++round) {
+            const auto held = best;
+            for (auto trial = trials.begin(); trial != trials.end(); ++trial) {
+                if (eligible(*trial) && trial->LogOdds > NoOdds &&
+                    ((oddsOf(*trial) - oddsOf(*best) + IsotypeCorrection(*trial, *best) > 0 &&
+                      !OutweighsStanding(*best, *trial)) ||
+                     OutweighsStanding(*trial, *best)))
+                    best = trial;
+            }
+            if (best == held)
+                break;
         }
         best = FirstOfEqualCards(trials, CommonestOfEqualCards(trials, best, eligible), eligible);
         best->Adopt();

@@ -430,6 +430,31 @@ TEST_F(StarterSearch, IsotypesAreFoundWithinTheirCloseness)
     EXPECT_FALSE(NamesOf(PhaseIdList).contains("Quartz"));
 }
 
+TEST_F(StarterSearch, ACardThatThePatternBearsOutOverTheLookAlikeTakenIsNotPassedOverForHavingBeenWeighedBeforeIt)
+{
+    // Specimens of Ca.25H1.5TaO3.5 whose cell lies 0.2 % below its card's, toward the cards of tantalum tungsten
+    // oxides of its structure and of other atoms, with an error of 20 % in each line and a fall-off with angle or
+    // none. Microlite's card of the same cell may speak for them where the pattern cannot tell the two apart, but no
+    // card of those oxides, which the pattern bears out far less than the specimen's own card: they took microlite's
+    // place on their compound's several cards after the specimen's card had been weighed against microlite alone.
+    int own = 0;
+    QStringList others;
+    for (const double fall : {0.0, 0.25, 0.5}) {
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            Measure({{.Name = "Ca.25H1.5TaO3.5", .Ratio = 0.998, .Fall = fall, .Scatter = 0.2, .Seed = seed}});
+            SMHits.Clear();
+            DoSearchMatch(SMMode::Databases, MainDb::AllSubfiles);
+            RunSearchMatch(SMRun::Macro);
+            if (const QString checked = CheckedNames(); checked == "Ca.25H1.5TaO3.5")
+                ++own;
+            else if (checked != "Microlite")
+                others << checked;
+        }
+    }
+    EXPECT_TRUE(others.isEmpty()) << others.join(", ").toStdString();
+    EXPECT_GE(own, 33);
+}
+
 TEST_F(StarterSearch, AnIsotypeSearchScoresTheCardsListedBefore)
 {
     PhaseIdList.Clear();

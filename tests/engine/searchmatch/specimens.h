@@ -25,6 +25,9 @@ struct Ingredient {
     double Ratio = 1;
     double BasalGain = 1; // of the 00l lines
     int Among = 0;        // the cards of that name passed over
+    double Fall = 0;      // in ln intensity per 1/d², as a specimen's vibration and absorption take it
+    double Scatter = 0;   // of each line's ln intensity about the card's, at random as `Seed` draws it
+    unsigned Seed = 1;
 };
 
 class StarterSearch : public testing::Test {
@@ -55,8 +58,13 @@ protected:
         std::vector<double> counts(3500, 100);
         for (const Ingredient& ingredient : ingredients) {
             const CardEntry card = CardNamed(ingredient.Name, ingredient.Among);
+            std::mt19937 errors(ingredient.Seed);
+            const auto error = [&] {
+                return ingredient.Scatter > 0 ? std::normal_distribution(0.0, ingredient.Scatter)(errors) : 0.0;
+            };
             for (const LineRec& line : ReadCardLines(card)) {
-                const double gain = line.H == 0 && line.K == 0 ? ingredient.BasalGain : 1;
+                const double gain = (line.H == 0 && line.K == 0 ? ingredient.BasalGain : 1) *
+                                    std::exp(error() - ingredient.Fall / (line.D * line.D));
                 const double height = ingredient.Height * gain * line.Intensity / card.MaxIntensity;
                 AddPeak(counts, Sm::BraggAngle(line.D * ingredient.Ratio, CurrentAnode().KAlpha1), height);
                 AddPeak(counts, Sm::BraggAngle(line.D * ingredient.Ratio, CurrentAnode().KAlpha2), height / 2);
