@@ -211,30 +211,85 @@ def scattering_species():
 
 ANOMALOUS_ELEMENTS = range(1, 93)
 ENERGY_RANGE = (1000.0, 100000.0)  # eV, from soft X-rays past the silver anode
-ENERGY_STEPS = 160
-EDGE_SHELLS = ("K", "L1", "L2", "L3")
+ENERGY_STEPS = 150
+MOST_ANOMALOUS_POINTS = 200  # what the program reads of one element
+EDGE_SHELLS = ("K", "L1", "L2", "L3", "M1", "M2", "M3", "M4", "M5")
+# Relative distances from an edge of the points on either side of it, where f' falls steeply towards the edge;
+# they stand in for the log-spaced points closer to the edge than the last of them.
+EDGE_OFFSETS = (1e-4, 1e-3, 5e-3)
+EDGE_SPAN = 0.015
+# The integrals of f'' over energy, in keV: fine log-spaced steps that reach well past the table on both sides.
+INTEGRAL_RANGE = (0.5, 200.0)
+INTEGRAL_STEPS = 30000
+AVOGADRO = 6.02214076e23
+ELECTRON_RADIUS = 2.8179403262e-13  # cm
+HC = 12.398419843320026e-8  # keV cm
 
 
-def anomalous_energies(z):
-    """Log-spaced energies in eV, with a point on each side of the absorption edges within the range."""
-    low, high = ENERGY_RANGE
-    energies = {low * (high / low) ** (i / (ENERGY_STEPS - 1)) for i in range(ENERGY_STEPS)}
+def edge_energies(z, low, high):
+    """The absorption edges of element z between low and high (keV)."""
+    edges = []
     for shell in EDGE_SHELLS:
         try:
-            edge = 1000 * xraylib.EdgeEnergy(z, getattr(xraylib, f"{shell}_SHELL"))
+            edge = xraylib.EdgeEnergy(z, getattr(xraylib, f"{shell}_SHELL"))
         except ValueError:
             continue
         if low < edge < high:
-            energies |= {edge * (1 - 1e-4), edge * (1 + 1e-4)}
+            edges.append(edge)
+    return edges
+
+
+def anomalous_energies(z):
+    """Log-spaced energies in eV, with points on each side of the absorption edges within the range."""
+    low, high = ENERGY_RANGE
+    edges = [1000 * edge for edge in edge_energies(z, low / 1000, high / 1000)]
+    steps = (low * (high / low) ** (i / (ENERGY_STEPS - 1)) for i in range(ENERGY_STEPS))
+    energies = {energy for energy in steps if all(abs(math.log(energy / edge)) > EDGE_SPAN for edge in edges)}
+    for edge in edges:
+        for offset in EDGE_OFFSETS:
+            energies |= {edge * (1 - offset), edge * (1 + offset)}
+    assert len(energies) <= MOST_ANOMALOUS_POINTS
     return sorted(energies)
 
 
+def absorption_fdp(z, kev):
+    """f'' from the photoelectric cross section (optical theorem), which steps at each edge."""
+    try:
+        sigma = xraylib.CS_Photo(z, kev)
+    except ValueError:
+        return 0.0
+    return kev * sigma * xraylib.AtomicWeight(z) / (2 * HC * ELECTRON_RADIUS * AVOGADRO)
+
+
+def principal_value(energy, grid, values):
+    """(2/pi) P integral of e v(e) / (E^2 - e^2) de over the grid, the Kramers-Kronig transform of v."""
+    at = np.interp(energy, grid, values)
+    gap = energy * energy - grid * grid
+    with np.errstate(divide="ignore", invalid="ignore"):
+        integrand = np.where(gap != 0, (grid * values - energy * at) / gap, 0.0)
+    a, b = grid[0], grid[-1]
+    singular = (np.log(abs((energy + b) / (energy - b))) - np.log(abs((energy + a) / (energy - a)))) / (2 * energy)
+    return 2 / np.pi * (np.trapz(integrand, grid) + energy * at * singular)
+
+
 def anomalous_rows():
-    """f' and f'' (positive when it absorbs) of the neutral atom."""
+    """f' and f'' (positive when it absorbs) of the neutral atom.
+
+    The f' and f'' of the tables are interpolated on a grid whose steps straddle the edges, so that within a few
+    percent of an edge f'' ramps across it (holmium at the copper line read 7.15 for 3.80) and f' misses its dip.
+    f'' comes from the photoelectric cross section, whose edges are sharp, and f' takes the Kramers-Kronig transform
+    of what that changes in f''; away from the edges both stay as the tables give them."""
+    low, high = INTEGRAL_RANGE
     for z in ANOMALOUS_ELEMENTS:
+        grid = set(np.geomspace(low, high, INTEGRAL_STEPS))
+        for edge in edge_energies(z, low, high):
+            grid |= {edge * (1 - 1e-7), edge * (1 + 1e-7)}
+        grid = np.array(sorted(grid))
+        change = np.array([absorption_fdp(z, e) + xraylib.Fii(z, e) for e in grid])
         for energy in anomalous_energies(z):
             kev = energy / 1000
-            yield [z, f"{energy:.2f}", f"{xraylib.Fi(z, kev):.4f}", f"{-xraylib.Fii(z, kev):.4f}"]
+            fp = xraylib.Fi(z, kev) + principal_value(kev, grid, change)
+            yield [z, f"{energy:.2f}", f"{fp:.4f}", f"{absorption_fdp(z, kev):.4f}"]
 
 
 # ---- Space groups
@@ -507,7 +562,8 @@ def main():
         "XRL: the form factors of neutral atoms in xraylib.",
         "species, source, f at sin(theta)/lambda = 0, 0.05 ... 1.40"], scattering_rows())
     write_table("anomalous.tsv", [
-        "f' and f'' from xraylib (Schoonjans et al., Spectrochim. Acta B66 (2011) 776), after Kissel's tables.",
+        "f' and f'' from xraylib (Schoonjans et al., Spectrochim. Acta B66 (2011) 776), after Kissel's tables;",
+        "f'' from the photoelectric cross section and f' with the Kramers-Kronig transform of that change near edges.",
         "atomic number, photon energy in eV, f', f''"], anomalous_rows())
     write_table("spacegroups.tsv", [
         "The 530 settings of International Tables B, A1.4.2.7, with reverse R cells and old cubic symbols.",

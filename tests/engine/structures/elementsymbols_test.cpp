@@ -98,5 +98,31 @@ TEST(AnomalousDispersion, FollowsTheWavelengthAndIsReadOncePerElement)
     EXPECT_EQ(s.Atoms[1].FDoublePrime, soft);
 }
 
+TEST(AnomalousDispersion, TakesTheValuesOfItsOwnSideOfAnEdge)
+{
+    // f'' steps up at an absorption edge; a line just below an edge absorbs as the atom does below it.
+    struct Case {
+        int Element;
+        float Wavelength;
+        float FDoublePrime;
+        const char* What;
+    };
+    const Case cases[] = {
+        {67, 1.54056F, 3.8F, "holmium at copper, 23 eV below its L3 edge"},
+        {67, 12400 / 8060.0F, 3.8F, "holmium 11 eV below the L3 edge"},
+        {67, 12400 / 8085.0F, 10.2F, "holmium 14 eV above the L3 edge"},
+        {25, 1.93735F, 0.50F, "manganese at iron, 2 % below its K edge"},
+        {23, 2.29100F, 0.48F, "vanadium at chromium, 1 % below its K edge"},
+        {26, 1.54056F, 3.20F, "iron at copper, far above its K edge"},
+    };
+    for (const Case& c : cases) {
+        Structure s;
+        AddAtom(s);
+        s.Atoms[1].AtomicNumber = c.Element;
+        ReadScatFactors(s, c.Wavelength);
+        EXPECT_NEAR(s.Atoms[1].FDoublePrime, c.FDoublePrime, 0.1F * c.FDoublePrime) << c.What;
+    }
+}
+
 } // namespace
 } // namespace kelo
