@@ -8,6 +8,7 @@ constexpr ResText WholePatternFitting{49118, "Whole Pattern Fitting"};
 constexpr ResText LargestShift{7438, "Largest Parameter Shift: "};
 constexpr ResText Oops{30001, "Oops: "};
 constexpr ResText NoStructureLines{59001, "No Reflections Calculated for [%1]"};
+constexpr ResText ReflectionsCut{88816, "Too Many Reflections - Only Those below %1 Degrees Two-Theta Calculated"};
 constexpr ResText FittingConverged{7244, "Fitting Converged at Iteration %1"};
 constexpr ResText FittingHalted{6047, "Fitting Halted at Iteration %1"};
 constexpr ResText UnableToRefine{7241, "Unable to Refine [%1]"};

@@ -87,6 +87,7 @@ StructureLines CalculateStructureLines(const Structure& structure, double lambda
     StructureLines sorted;
     sorted.Params = out.Params;
     sorted.RIR = out.RIR;
+    sorted.CutAtTwoTheta = result.CutAtTwoTheta;
     const std::size_t n = params.size();
     for (int i : order) {
         sorted.Lines.push_back(out.Lines[i]);

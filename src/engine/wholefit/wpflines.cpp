@@ -11,6 +11,7 @@
 #include "numlib/crystal/lorentz.h"
 #include "numlib/maths/scalar.h"
 #include "platform/error.h"
+#include "platform/numbertext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -443,6 +444,12 @@ void BuildPhaseLines(WPFState& state)
             StructureLines calculated = Calculator(state)(structure, state.Lambda(), from, to, work.CalcParams);
             work.RawStructDerivs = ChainedDerivs(work, calculated);
             work.Lines = std::move(calculated.Lines);
+            if (calculated.CutAtTwoTheta > 0) {
+                // The phase's lines end short of the range: the fit must say so as the calculation does.
+                state.Warnings << QStringLiteral("%1: %2").arg(
+                    PhaseTitle(phase), ResTextSub(Str::ReflectionsCut, FormatNum(calculated.CutAtTwoTheta, 2)));
+                state.Log << state.Warnings.back();
+            }
             if (calculated.RIR > 0)
                 phase.Rec.RIR = static_cast<float>(calculated.RIR);
         }

@@ -28,6 +28,7 @@ struct StructureLines {
     std::vector<ParamDescRec> Params; // Owner -atom number within the phase, Code 0..4
     std::vector<double> Derivs;
     double RIR = 0;
+    double CutAtTwoTheta = 0; // degrees; of more reflections than are calculated, only those below here
 };
 
 /// The reflection calculator: lines of a structure between two angles at a wavelength, with the derivatives by

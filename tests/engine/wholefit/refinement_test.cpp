@@ -194,6 +194,46 @@ TEST_F(WholeFitRefinement, AStructurePhaseScattersWithTheAnomalousDispersionOfTh
     EXPECT_FALSE(near(patternOf(Copper, Copper, typed), patternOf(Copper, Copper, 0)));
 }
 
+TEST_F(WholeFitRefinement, APhaseOfMoreReflectionsThanAreCalculatedSaysWhereItsLinesEnd)
+{
+    // A large primitive cell holds some 80000 reflections to 120 degrees; those beyond the 20000 of largest spacing
+    // are not calculated, so the phase's lines stop short of the range.
+    Structure big = MakeStructure("P1 (1)", {30, 30, 30, 90, 90, 90}, {{"Fe", {0.1F, 0.2F, 0.3F}, 0.3F}});
+    big.Atoms[1].AtomicNumber = 26;
+    WPFModel model = NewWPFModel();
+    model.Global.LPKind = LPGeometry::Diffractometer;
+    AddStructurePhase(model, big, 1e5F);
+    WPFData data;
+    data.Start = 20;
+    data.Step = 0.02;
+    data.Lambda1 = 1.5405929F;
+    data.Ka2Lines = false;
+    data.Counts.assign(5001, 10);
+    model.Global.From2T = 20;
+    model.Global.To2T = 120;
+    const QString cut = QStringLiteral("Too Many Reflections - Only Those below ");
+    const WPFSynthesis synthesis = SynthesizeWholePattern(model, data, {});
+    EXPECT_TRUE(synthesis.Log.join('\n').contains(cut)) << qPrintable(synthesis.Log.join('\n'));
+    // The warnings that a fit shows on its end, in a message or the status line.
+    const QStringList warnings = EstimateScale(model, 0, data, {});
+    const auto said = std::ranges::find_if(warnings, [&cut](const QString& w) { return w.contains(cut); });
+    ASSERT_NE(said, warnings.end()) << qPrintable(warnings.join('\n'));
+    const double below =
+        QRegularExpression(QStringLiteral("below ([0-9.]+) Degrees")).match(*said).captured(1).toDouble();
+    EXPECT_GT(below, 20);
+    EXPECT_LT(below, 120);
+
+    // A cell whose reflections are all calculated says nothing of it.
+    Structure small = MakeStructure("P1 (1)", {5, 5, 5, 90, 90, 90}, {{"Fe", {0.1F, 0.2F, 0.3F}, 0.3F}});
+    small.Atoms[1].AtomicNumber = 26;
+    WPFModel plain = NewWPFModel();
+    plain.Global.LPKind = LPGeometry::Diffractometer;
+    AddStructurePhase(plain, small, 1e5F);
+    plain.Global.From2T = 20;
+    plain.Global.To2T = 120;
+    EXPECT_FALSE(SynthesizeWholePattern(plain, data, {}).Log.join('\n').contains(cut));
+}
+
 TEST_F(WholeFitRefinement, SiliconShiftedByAZeroOffsetGivesBackItsCellAndOffset)
 {
     // The pattern: silicon at a = 5.43088 with the doublet of copper, shifted by +0.05 degrees.
