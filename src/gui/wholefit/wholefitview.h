@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/model/cards.h"
+#include "engine/structures/scatteringcurves.h"
 #include "engine/wholefit/paramtable.h"
 #include "engine/wholefit/sizestrain.h"
 #include "engine/wholefit/wholefit.h"
@@ -54,9 +55,11 @@ struct WholeFitView {
     std::vector<std::pair<int, double>> RHistory; // round and R of the iterations since the rounds began
     std::optional<bool> Converged;                // how the last refinement ended
     WPFModel Saved;                               // as last loaded or saved
-    WPFWindowOptions Settings;                    // the saved values that no control shows
-    QString ControlFile;                          // its path, which Ctrl and the load button reload; empty for none
-    QString Loaded; // what the model was loaded from, for the caption: a control file's path or the overlays
+    /// The saved copy's atoms stay on their curves as the live ones do, so that deleting a curve changes nothing.
+    CurveDeletionFollower SavedFollowsCurves{Saved.Atoms};
+    WPFWindowOptions Settings; // the saved values that no control shows
+    QString ControlFile;       // its path, which Ctrl and the load button reload; empty for none
+    QString Loaded;            // what the model was loaded from, for the caption: a control file's path or the overlays
     /// The control file last saved and the pattern it was saved for: it reads back for that pattern as it was saved.
     std::pair<QString, QString> SavedFor;
     /// The polarisation of the structure calculation when the window opened: the start of the monochromator term.

@@ -29,6 +29,8 @@
 #include "engine/services/files/companions.h"
 #include "engine/structures/database/gcsd.h"
 #include "engine/structures/files/cifreader.h"
+#include "engine/structures/scatteringcurves.h"
+#include "engine/structures/structureedits.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/surface/style.h"
 #include "engine/surface/twips.h"
@@ -1216,6 +1218,44 @@ TEST(xWhole, ARefinedSetUpSavedUnderAnyNameReadsBackAsSavedAndCalculatesTheSameP
         EXPECT_FLOAT_EQ(model.Global.RFactor, r);
         EXPECT_TRUE(UndoCounts == calculated) << "the calculated pattern, point by point";
     }
+}
+
+TEST(xWhole, DeletingAnAddedScatteringCurveLeavesASavedSetUpSaved)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    ASSERT_NO_FATAL_FAILURE(OpenWithCorundumOnTheGlobalTab());
+    // Corundum's aluminium on the later of two added curves of its species, saved so.
+    std::array<float, 29> values{};
+    values.fill(10);
+    const int earlier = AddScatteringCurve("Al", 3, values);
+    const int later = AddScatteringCurve("Al", 3, values);
+    WPFModel& model = CurrentWPFModel;
+    int aluminium = 0;
+    for (int i = 1; i <= model.Atoms.Count(); ++i)
+        if (model.Atoms[i].AtomicNumber == 13) {
+            model.Atoms[i].ScatIndex = later;
+            aluminium = i;
+        }
+    ASSERT_GT(aluminium, 0);
+    const QString file = UserFolder + "Curves.wpf";
+    User().Files = {file};
+    Click("DoWPF(2)");
+    ASSERT_TRUE(FileExists(file));
+    QWidget* window = FindWindow(WindowId::xWhole);
+    ASSERT_FALSE(window->windowTitle().endsWith(" *")) << qPrintable(window->windowTitle());
+    // The earlier curve goes: the atom moves down with its own curve, in the set-up and in its saved copy alike.
+    ASSERT_TRUE(DeleteScatteringCurve(earlier, CurrentStructure));
+    StructureChanged(CurrentStructure);
+    Settle();
+    EXPECT_EQ(model.Atoms[aluminium].ScatIndex, later - 1);
+    EXPECT_FALSE(window->windowTitle().endsWith(" *")) << "no change of the set-up";
+    // Closing asks nothing.
+    User().Messages.clear();
+    Click("DoWPF(0)");
+    Settle();
+    EXPECT_EQ(FindWindow(WindowId::xWhole), nullptr);
+    EXPECT_TRUE(User().Messages.isEmpty()) << qPrintable(User().LastMessage());
+    ASSERT_TRUE(DeleteScatteringCurve(later - 1, CurrentStructure));
 }
 
 TEST(xWhole, TypedParametersStayInsideTheirLimitsAndTiedCellConstantsFollow)
