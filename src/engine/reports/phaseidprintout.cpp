@@ -60,7 +60,7 @@ void PrintPeakReports()
 {
     if (const QString path = CompanionFile("pks"); PeakList.Empty() && !path.isEmpty())
         ReadPeakFile(path);
-    if (PeakList.Empty())
+    if (OwnPeakCount() == 0) // those of the overlaid scans are another measurement's
         PeakFind();
     MatchPeaksToLines();
     if (std::ranges::none_of(PeakList, [](const PeakRec& peak) { return peak.LinePhase > 0; }))

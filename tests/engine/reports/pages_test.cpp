@@ -6,14 +6,17 @@
 #include "engine/model/printlayout.h"
 #include "engine/model/refdatabases.h"
 #include "engine/model/searchmatch.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/reports/cardreport.h"
 #include "engine/reports/page/pageheads.h"
 #include "engine/reports/phaseidpage.h"
+#include "engine/reports/phaseidprintout.h"
 #include "engine/services/files/companions.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/reportsheets.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/siliconoverlay.h"
 
 #include <QFontDatabase>
 #include <QRegularExpression>
@@ -330,6 +333,20 @@ TEST(ReportJobs, AReportFontThatIsNotInstalledGivesWayToTheFontOfTheWindows)
     EXPECT_TRUE(PrintTable(ReportOf(1)));
     EXPECT_EQ(User().Messages.size(), 1);
     EXPECT_EQ(FontSet[PageFontUse::Report].Name, installed);
+}
+
+TEST(ReportJobs, ThePhaseIdPrintoutFindsThePeaksOfThePatternWhenOnlyAnOverlaidScanHasSome)
+{
+    LoadSilicon();
+    OverlaySilicon();
+    AddOverlaidScan(GaussianScan({{35, 5000}}));
+    OverlayPeaks();
+    ReportOptions.PlotOnPage = false;
+    ReportOptions.PeakIdCompact = true;
+    const ScopedPdfPrinter printer;
+    ASSERT_TRUE(PrintPhaseIdPrintout(PrinterDialog::Skipped));
+    EXPECT_EQ(OwnPeakCount(), 3);
+    EXPECT_EQ(printer.Pages(), 2); // the phases, and which of their lines the pattern's peaks show
 }
 
 TEST(ReportJobs, AFailureIsNotReportedAsSuccess)
