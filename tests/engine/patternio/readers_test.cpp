@@ -1079,6 +1079,43 @@ TEST(ForeignAscii, AHeaderCountOfMorePointsThanTheDataHoldSaysThatTheFileEndsEar
               "The File Ends Before the 400 Points That Its Header Gives: the Pattern Ends at 11.5°");
 }
 
+TEST(ForeignAscii, NumbersWithADecimalCommaAreReadWhole)
+{
+    AsciiDefRec& def = AsciiDefs[AsciiImport];
+    def.DataBegin = "DATA";
+    def.Items[StartAngleItem] = {true, 1, 8, "Start:"};
+    def.Items[StepAngleItem] = {true, 1, 8, "Step:"};
+    def.Items[WavelengthItem] = {true, 1, 8, "Lambda:"};
+    def.Items[DwellTimeItem] = {true, 1, 8, "Time:"};
+    def.AngleOn = false;
+    def.DataCol = 1;
+    const PatternFile header = ReadPatternFile(
+        WriteScratch("a.txt", "Start: 10,0\nStep: 0,5\nLambda: 1,5406\nTime: 2,5\nDATA\n1\n2\n3\n4\n"), ForeignAscii);
+    ASSERT_TRUE(header) << int(header.Fault);
+    const Pattern& scan = header.Scans.at(0).Scan;
+    EXPECT_EQ(std::tuple(scan.StartAngle, scan.StepSize, scan.DwellTime), std::tuple(10.F, 0.5F, 2.5F));
+    EXPECT_NEAR(header.Scans[0].Wavelength, 1.5406, 1e-6);
+
+    // Angles in their own column, which a tab or a blank separates from the counts.
+    def.Items[StartAngleItem] = def.Items[StepAngleItem] = {};
+    def.AngleOn = true;
+    def.AngleWidth = 6;
+    def.DataCol = 7;
+    for (const AsciiDelimiter delimiter : {AsciiDelimiter::Tab, AsciiDelimiter::Space}) {
+        def.Delimiter = delimiter;
+        const char separator = delimiter == AsciiDelimiter::Tab ? '\t' : ' ';
+        QByteArray data = "DATA\n";
+        for (int i = 0; i < 40; ++i)
+            data += QByteArray::number(10 + 0.02 * i, 'f', 2).replace('.', ',').rightJustified(5) + separator +
+                    QByteArray::number(100 + i) + '\n';
+        const PatternFile columns = ReadPatternFile(WriteScratch("b.txt", data), ForeignAscii);
+        ASSERT_TRUE(columns) << int(columns.Fault);
+        EXPECT_FLOAT_EQ(columns.Scans.at(0).Scan.StartAngle, 10);
+        EXPECT_NEAR(columns.Scans[0].Scan.StepSize, 0.02, 1e-6);
+        EXPECT_EQ(columns.Scans[0].Scan.Counts.back(), 139);
+    }
+}
+
 TEST(ForeignAscii, AHeaderAngleWhosePlaceHoldsNoNumberIsNotTakenAs0)
 {
     AsciiDefRec& def = AsciiDefs[AsciiImport];
