@@ -588,6 +588,19 @@ TEST(MainFrame, SavedWorkWhosePatternFileIsGoneShowsThatPatternsNameInTheRecentF
     EXPECT_EQ(box.placeholderText(), "f.dif");
 }
 
+TEST(MainFrame, TheRecentFilesBoxHasRoomForTheNameOfAScanSwappedIn)
+{
+    Arguments.Files = {WritePatternF("a.dif"), WritePatternF("second-sample.dif", 0.5)};
+    StartMainWindow();
+    Command::AutoLoadFile();
+    Press("wZoom", "Ctrl+Tab");
+    Settle();
+    const auto& box = Find<QComboBox>("MRUList");
+    ASSERT_EQ(box.currentIndex(), -1);
+    ASSERT_EQ(box.placeholderText(), "second-sample.dif");
+    EXPECT_GT(box.width(), box.fontMetrics().horizontalAdvance(box.placeholderText()));
+}
+
 TEST(MainFrame, TheLineBasedSearchFindsItsPeaksUnasked)
 {
     StartWithPatternF();

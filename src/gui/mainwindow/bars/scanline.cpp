@@ -28,6 +28,8 @@
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <cmath>
 
@@ -126,10 +128,23 @@ public:
     {
     }
 
+    /// Room for that name as well, which none of the entries may be as long as.
+    QSize sizeHint() const override
+    {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QSize name(fontMetrics().horizontalAdvance(placeholderText()), fontMetrics().height());
+        return ComboBox::sizeHint().expandedTo(style()->sizeFromContents(QStyle::CT_ComboBox, &option, name, this));
+    }
+
 protected:
     void ShowValue() override
     {
-        setPlaceholderText(ScanCount() > 0 ? CurrentScan.FileName : QString());
+        const QString name = ScanCount() > 0 ? CurrentScan.FileName : QString();
+        if (name != placeholderText()) {
+            setPlaceholderText(name);
+            updateGeometry();
+        }
         ComboBox::ShowValue();
     }
 };
