@@ -123,11 +123,17 @@ bool MergeTwins(std::vector<float>& anchors)
 
 /// Adds to the profiles that came to nothing those of the range whose top the fit moved out of the range, and those
 /// that it widened over half the range, and far beyond the width of a line there, to a width that the counts do not
-/// determine (a deviation of half the width or more): they only lift the background there, and keep no height, area
-/// or errors of the fit. Judged once the passes are over, since a later pass may settle a width that an earlier one
-/// left open.
+/// determine (a deviation of half the width or more): they only lift the background there. None of the profiles that
+/// came to nothing keeps a height, area or errors of the fit: a spike that the fit narrowed to the step of the scan
+/// has those of the noise of a point or two. Judged once the passes are over, since a later pass may settle a width
+/// that an earlier one left open.
 void ClearSpreadProfiles(std::vector<int>& vanished)
 {
+    for (const int place : vanished) {
+        FitProfileRec& profile = FitProfile[place + 1];
+        profile.TopCounts = profile.BackCounts + 1;
+        profile.Esd = {};
+    }
     // A faint line in a narrow window may come out a few times as wide as it starts with a width that its counts
     // leave open; the humps of a background below the counts come out ten times as wide and more.
     constexpr float MostLineWidths = 8;

@@ -84,6 +84,27 @@ TEST(FitProfiles, SaysWhichProfilesShrankToNothing)
     EXPECT_THAT(LastStatus(), MatchesRegex(".*<R=[0-9.]+%>; Shrunk to Nothing: the Profile\\(s\\) at 69\\.[0-9]{3}"));
 }
 
+// A spike of one point, which a profile follows down to the step of the scan, is named as come to nothing; its height
+// and area are those of that point's noise, and it keeps none, as the status line says.
+TEST(FitProfiles, ASpikeNarrowedToTheStepKeepsNoHeight)
+{
+    Pattern scan = DoubletScan(20, 80, FourPeaks);
+    const int spike = scan.PointAt(69.8F);
+    scan.Counts[spike] = scan.Counts[spike] + 300;
+    InstallPattern(scan);
+    Ka2Present = true;
+    StartAt(66.5F, 70.5F, {68.15F, 68.62F, 69.8F});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    ASSERT_THAT(LastStatus(), MatchesRegex(".*; Shrunk to Nothing: the Profile\\(s\\) at 69\\.[78][0-9]{2}"));
+    ASSERT_EQ(FitCount(), 3);
+    const FitProfileRec& narrowed = FitProfile[3];
+    ASSERT_NEAR(narrowed.TwoTheta, 69.8, 0.02);
+    EXPECT_LE(narrowed.NetHeight(), 1);
+    EXPECT_EQ(narrowed.AreaCounts, 0);
+    EXPECT_EQ(narrowed.Esd, (std::array<float, 5>{}));
+    EXPECT_NEAR(FitProfile[1].NetHeight(), 12000, 600); // the lines beside it keep theirs
+}
+
 TEST(FitProfiles, ShiftGivesOneIterationAndEscapeStops)
 {
     LoadFourPeaks();
