@@ -191,7 +191,11 @@ void StripPeaks()
 {
     if (!HasBackground())
         return;
+    std::vector<PeakRec> measured = CurrentPatternPeaks();
     SaveUndoCopy(true);
+    // The peaks stood on the counts that are taken away: they come back with them.
+    KeepPeaksOfCopy(std::move(measured));
+    ReplaceCurrentPatternPeaks({});
     DropWeights(CurrentScan);
     for (int i = 0; i < WorkCounts.Count(); ++i) {
         const int count = std::max(WorkCounts[i], 1);

@@ -213,6 +213,21 @@ TEST_F(Editing, AStripOfKAlpha2TakesThePeaksOfTheCountsAsTheyWereWithIt)
     }
 }
 
+TEST_F(Editing, StrippedPeaksLeaveTheListAndComeBackWithTheirCounts)
+{
+    BackSet.DownShift = 0;
+    PeakFind();
+    ASSERT_FALSE(PeakList.Empty());
+    const NumberedList<PeakRec> measured = PeakList;
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+    StripPeaks();
+    EXPECT_LT(CountsAt(Ka1Angle), 150);
+    EXPECT_TRUE(PeakList.Empty());
+    AcceptDerived(); // undone
+    EXPECT_EQ(CountsAt(Ka1Angle), 1100);
+    EXPECT_EQ(PeakList, measured);
+}
+
 TEST_F(Editing, ASmoothingAcceptedAfterTheRemovalLeavesTheBackgroundRemoved)
 {
     ASSERT_TRUE(SampleBackground(Sampling::Quiet));
