@@ -16,6 +16,7 @@
 #include "engine/services/files/logfile.h"
 #include "engine/services/work/loadedscans.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -32,8 +33,9 @@ double undoScale = 1; // the current counts over those of the undo copy, where a
 // The current pattern's peaks as they were measured on the counts of the undo copy, where the operation changed the
 // counts in a way that the peaks cannot follow by a factor or a shift. An undo or a redo exchanges them.
 std::optional<std::vector<PeakRec>> peaksOfCopy;
-const WorkData resetPending{pendingKind,    pendingDescription, undoRestoresKa2, undoIsMeasured,
-                            backgroundKept, undoScale,          peaksOfCopy,     LPState};
+std::function<double(float)> pendingFactor; // by which the derived pattern multiplies the counts at an angle
+const WorkData resetPending{pendingKind, pendingDescription, undoRestoresKa2, undoIsMeasured, backgroundKept,
+                            undoScale,   peaksOfCopy,        pendingFactor,   LPState};
 
 void KeepInCopy(CountArray counts, List<float> weights)
 {
@@ -44,6 +46,7 @@ void KeepInCopy(CountArray counts, List<float> weights)
     backgroundKept = false;
     undoScale = 1;
     peaksOfCopy.reset();
+    pendingFactor = nullptr;
 }
 
 void EnterStage(UndoStage stage)
@@ -166,6 +169,11 @@ void TurnOnOops(DerivedKind kind, CountArray counts, const QString& description,
     Notify(Changed::Scans);
 }
 
+void NoteDerivedFactor(std::function<double(float)> factorAt)
+{
+    pendingFactor = std::move(factorAt);
+}
+
 bool IsPending(DerivedKind kind)
 {
     return UndoState == UndoStage::Pending && pendingKind == kind;
@@ -175,16 +183,30 @@ void AcceptDerived()
 {
     if (UndoState == UndoStage::None)
         return;
-    if (UndoState == UndoStage::Pending) {
-        // A corrected pattern has its lines at other angles: the peaks, and the calibration lines, refer to the old.
-        if (pendingKind == DerivedKind::Displacement ||
-            (CalibSet.ReflKind == ReflContent::Calibration && !Refl.Empty()))
-            ClearPeakList();
-        else
-            CloseWindow(WindowId::xSmooth);
-        LogDerivedPattern();
+    if (UndoState != UndoStage::Pending) {
+        FlipOkOops();
+        return UpdateScanRange(Recount::Yes);
     }
+    // The peaks measured on the counts as they were come back with them on an undo, where the derived pattern moves
+    // its lines, scales them or puts others in their place.
+    std::vector<PeakRec> measured = CurrentPatternPeaks();
+    const std::function<double(float)> factorAt = std::exchange(pendingFactor, nullptr);
+    const bool simulated = pendingKind == DerivedKind::Simulation;
+    // A corrected pattern has its lines at other angles: the peaks, and the calibration lines, refer to the old.
+    const bool moved =
+        pendingKind == DerivedKind::Displacement || (CalibSet.ReflKind == ReflContent::Calibration && !Refl.Empty());
+    if (moved)
+        ClearPeakList();
+    else if (simulated)
+        ReplaceCurrentPatternPeaks({}); // they are the measured pattern's, not the calculated one's
+    else
+        CloseWindow(WindowId::xSmooth);
+    LogDerivedPattern();
     FlipOkOops();
+    if (factorAt && !moved)
+        ScalePeakIntensities(0, factorAt);
+    if (moved || simulated || factorAt)
+        KeepPeaksOfCopy(std::move(measured));
     UpdateScanRange(Recount::Yes);
 }
 

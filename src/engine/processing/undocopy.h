@@ -5,6 +5,7 @@
 #include "engine/model/pattern.h"
 #include "engine/model/peaks.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -66,6 +67,10 @@ enum class DerivedKind {
 /// as its point weights when it is accepted; without them it has none of the file's.
 void TurnOnOops(DerivedKind kind, CountArray counts, const QString& description = {}, bool isDifference = false,
                 List<float> weights = {});
+
+/// The derived pattern just shown multiplies each count by `factorAt` its angle: when it is accepted, the current
+/// pattern's peaks are multiplied as their counts were, and an undo gives them back as they were.
+void NoteDerivedFactor(std::function<double(float)> factorAt);
 
 /// Whether a derived pattern of that kind is shown.
 bool IsPending(DerivedKind kind);

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 namespace kelo {
 namespace {
@@ -187,6 +188,40 @@ TEST(Intensities, TheBackgroundAndThePeaksFollowTheCounts)
                 EXPECT_NEAR(peak.Height, CountsAt(peak.TwoTheta), 1 + 0.002 * peak.Height)
                     << name << ' ' << step << ' ' << peak.TwoTheta;
         }
+    }
+}
+
+TEST(Intensities, AnAcceptedDerivedPatternTakesThePeaksWithItsCountsAndAnUndoGivesThemBack)
+{
+    // A correction for absorption multiplies them as their counts; lines at other angles or of a calculated pattern
+    // are not theirs.
+    const std::pair<const char*, std::function<void()>> derived[] = {
+        {"absorption", [] { ASSERT_TRUE(CameraAbsorption(CameraCorrection::CylinderAbsorption, 2)); }},
+        {"displacement", [] { TurnOnOops(DerivedKind::Displacement, SiliconScan(0.2).Counts); }},
+        {"simulation", [] { TurnOnOops(DerivedKind::Simulation, SiliconScan(0.05).Counts); }},
+    };
+    for (const auto& [name, show] : derived) {
+        SCOPED_TRACE(name);
+        LoadSilicon();
+        PeakFind();
+        ASSERT_EQ(PeakList.Count(), 3);
+        const NumberedList<PeakRec> measured = PeakList;
+        show();
+        AcceptDerived();
+        if (std::string_view(name) == "absorption") {
+            ASSERT_EQ(PeakList.Count(), 3);
+            EXPECT_GT(PeakList[1].Height, 1.5 * measured[1].Height);
+            for (const PeakRec& peak : PeakList)
+                EXPECT_NEAR(peak.Height, CountsAt(peak.TwoTheta), 1 + 0.002 * peak.Height) << peak.TwoTheta;
+        } else {
+            EXPECT_TRUE(PeakList.Empty());
+        }
+        const NumberedList<PeakRec> accepted = PeakList;
+        AcceptDerived(); // undone
+        EXPECT_EQ(WorkCounts, SiliconScan().Counts);
+        EXPECT_EQ(PeakList, measured);
+        AcceptDerived(); // redone
+        EXPECT_EQ(PeakList, accepted);
     }
 }
 

@@ -95,6 +95,10 @@ bool CameraAbsorption(CameraCorrection correction, float muR)
     List<float> weights =
         ScaledWeights(CurrentScan.Weights, [&](int i) { return removes ? factorAt(i) : 1 / factorAt(i); });
     TurnOnOops(DerivedKind::Camera, counts, Caption(correction) + ", mR=" + NumText(muR), false, std::move(weights));
+    NoteDerivedFactor([table = *table, reference, removes](float angle) {
+        const double factor = AbsTableAt(angle, table) / reference;
+        return removes ? factor : 1 / factor;
+    });
     return true;
 }
 
