@@ -533,6 +533,22 @@ TEST(Combining, MergingFollowsItsRuleTheCountTimeAndBridgesGaps)
     EXPECT_EQ(User().LastMessage(), "Unable to Merge - Too Many Data Points!");
 }
 
+TEST(Combining, AMergeKeepsThePeaksOnlyWhereNoOtherScanChangedTheirCounts)
+{
+    LoadSilicon();
+    DropOverlaidScans();
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 3);
+    const NumberedList<PeakRec> measured = PeakList;
+    AddOverlaidScan(Flat(100, 40, 50));
+    ASSERT_TRUE(MergeScans(MergeRule::Summation));
+    // The line at 47.3 degrees stands on 200 counts more than it was measured with.
+    EXPECT_EQ(CountsAt(47.30), 5500 + 100 + 100);
+    ASSERT_EQ(PeakList.Count(), 2);
+    EXPECT_EQ(PeakList[1], measured[1]);
+    EXPECT_EQ(PeakList[2], measured[3]);
+}
+
 TEST(Combining, AScanOfAnotherAnodeIsTakenAsItStandsAndSaidSo)
 {
     for (const bool merge : {true, false}) {

@@ -6,6 +6,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/pointweights.h"
 #include "engine/processing/resampling.h"
 #include "engine/processing/strings.h"
@@ -15,6 +16,10 @@
 #include "platform/convert.h"
 #include "platform/paths.h"
 #include "platform/random.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
 
 namespace kelo {
 
@@ -78,6 +83,19 @@ void InstallOnNewPoints(Pattern scan)
     EraseOops();
     InstallPattern(std::move(scan), ScanOrigin::Derived);
     ClearBackground();
+}
+
+/// The current pattern's peaks that stand where none of `others` covers it keep their counts in the merged pattern;
+/// those where one does stood on counts that the merge sums, averages or tops with its own, and go.
+void KeepUncoveredPeaks(std::span<const Pattern> others)
+{
+    std::vector<PeakRec> kept = CurrentPatternPeaks();
+    std::erase_if(kept, [others](const PeakRec& peak) {
+        return std::ranges::any_of(others, [&peak](const Pattern& scan) {
+            return peak.TwoTheta + peak.FWHM >= ShownStart(scan) && peak.TwoTheta - peak.FWHM <= ShownEnd(scan);
+        });
+    });
+    ReplaceCurrentPatternPeaks(std::move(kept));
 }
 
 } // namespace
@@ -193,6 +211,7 @@ bool MergeScans(MergeRule rule)
     }
     const int anode = CurrentScan.Anode;
     InstallOnNewPoints(std::move(*merged));
+    KeepUncoveredPeaks(OverlaidScans);
     const QStringList rules{Str::TakeTheAverage, Str::TakeTheMaximum, Str::TakeTheSummation};
     WriteLog(Str::MergeOverlays, " - " + StripAmpersand(rules.value(int(rule))));
     WarnOfAnotherAnode(anode, OverlaidScans);
