@@ -218,10 +218,10 @@ TEST_F(WholeFitDoubts, TheEndLineTellsAFitHaltedAtItsMinimum)
 {
     const WPFData data = Calculated({{"corundum", 0.6}, {"fluorite", 0.4}});
     const WPFModel model = StandardRoundsModel(data, {Cif("corundum"), Cif("fluorite")}, {});
-    // Shifts held to a ten-thousandth of their ESDs: the last round ends where its shifts no longer lower the residual,
+    // Shifts held to a millionth of their ESDs: the last round ends where its shifts no longer lower the residual,
     // and the fit halts there.
     WPFOptions strict;
-    strict.Eps = 1e-4;
+    strict.Eps = 1e-6;
     const WPFResult halted = RefineWholePattern(model, data, strict);
     ASSERT_EQ(halted.End, WPFEnd::Halted) << qPrintable(halted.Message);
     EXPECT_TRUE(halted.HaltedAtMinimum);
