@@ -639,6 +639,10 @@ WPFResult Refinement::Close()
         result.Doubts =
             FitDoubts(state.Model, result.Pattern.Agreement, AmorphousArea(state), state.Options.RirFromWeights) +
             SizeDoubts(state.Model, state.Data, m_options);
+        // A phase whose lines end short of the range was fitted without those beyond.
+        for (const PhaseWork& work : state.Phases)
+            if (work.CutAtTwoTheta > 0)
+                result.Doubts << CutLinesNote(state.Model.Phases[work.Index], work.CutAtTwoTheta);
         if (!result.Doubts.isEmpty())
             result.Message += ", " + GetResText(Str::FiguresDoubtful);
         else if (result.HaltedAtMinimum)

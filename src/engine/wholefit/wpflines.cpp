@@ -417,6 +417,12 @@ void SetupAbsorptionTable(WPFState& state)
             shape == 0 ? LoadCylinderTable(static_cast<float>(muR)) : LoadSphereTable(static_cast<float>(muR));
 }
 
+QString CutLinesNote(const WPFPhase& phase, double cutAtTwoTheta)
+{
+    return QStringLiteral("%1: %2").arg(PhaseTitle(phase),
+                                        ResTextSub(Str::ReflectionsCut, FormatNum(cutAtTwoTheta, 2)));
+}
+
 void BuildPhaseLines(WPFState& state)
 {
     state.Phases.clear();
@@ -444,12 +450,9 @@ void BuildPhaseLines(WPFState& state)
             StructureLines calculated = Calculator(state)(structure, state.Lambda(), from, to, work.CalcParams);
             work.RawStructDerivs = ChainedDerivs(work, calculated);
             work.Lines = std::move(calculated.Lines);
-            if (calculated.CutAtTwoTheta > 0) {
-                // The phase's lines end short of the range: the fit must say so as the calculation does.
-                state.Warnings << QStringLiteral("%1: %2").arg(
-                    PhaseTitle(phase), ResTextSub(Str::ReflectionsCut, FormatNum(calculated.CutAtTwoTheta, 2)));
-                state.Log << state.Warnings.back();
-            }
+            work.CutAtTwoTheta = calculated.CutAtTwoTheta;
+            if (work.CutAtTwoTheta > 0)
+                state.Log << CutLinesNote(phase, work.CutAtTwoTheta);
             if (calculated.RIR > 0)
                 phase.Rec.RIR = static_cast<float>(calculated.RIR);
         }

@@ -49,7 +49,8 @@ struct PhaseWork {
     int SPCount = 0;
     bool HasLattice = false;
     bool Ka2 = false;
-    double WindowHigh = 0; // reach of a line's profile below and above its position
+    double CutAtTwoTheta = 0; // degrees; of more reflections than are calculated, the lines end here
+    double WindowHigh = 0;    // reach of a line's profile below and above its position
     double WindowLow = 0;
     std::vector<WPFLineRec> Lines;
     std::vector<LineTermRec> Terms;
@@ -124,6 +125,8 @@ void SetupAbsorptionTable(WPFState& state);
 void BuildPhaseLines(WPFState& state);
 /// The intensities of a structure phase's lines and their derivatives at the atom parameters of `p`.
 void RecalcStructureLines(const WPFState& state, PhaseWork& work, const std::vector<double>& p, int firstSlot);
+/// What a structure phase of more reflections than are calculated says: that its lines end at `cutAtTwoTheta`.
+QString CutLinesNote(const WPFPhase& phase, double cutAtTwoTheta);
 
 // Parameters (wpfparams.cpp).
 /// The occupancy that a refined atom parameter of 0 starts from, and that a trial value of 0 takes.

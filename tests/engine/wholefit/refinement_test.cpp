@@ -214,14 +214,20 @@ TEST_F(WholeFitRefinement, APhaseOfMoreReflectionsThanAreCalculatedSaysWhereItsL
     const QString cut = QStringLiteral("Too Many Reflections - Only Those below ");
     const WPFSynthesis synthesis = SynthesizeWholePattern(model, data, {});
     EXPECT_TRUE(synthesis.Log.join('\n').contains(cut)) << qPrintable(synthesis.Log.join('\n'));
-    // The warnings that a fit shows on its end, in a message or the status line.
-    const QStringList warnings = EstimateScale(model, 0, data, {});
-    const auto said = std::ranges::find_if(warnings, [&cut](const QString& w) { return w.contains(cut); });
-    ASSERT_NE(said, warnings.end()) << qPrintable(warnings.join('\n'));
+    // A fit of the scale to that pattern at twice its counts ends with the cut among its doubts.
+    data.Counts = synthesis.Calc;
+    for (double& c : data.Counts)
+        c = 2 * c + 10;
+    Flag(model.Phases[0].Rec.PhaseParam[ScaleFactor], 1e5F, 1);
+    const WPFResult fit = RefineWholePattern(model, data, {});
+    ASSERT_TRUE(fit.End == WPFEnd::Converged || fit.End == WPFEnd::Halted) << qPrintable(fit.Message);
+    const auto said = std::ranges::find_if(fit.Doubts, [&cut](const QString& d) { return d.contains(cut); });
+    ASSERT_NE(said, fit.Doubts.end()) << qPrintable(fit.Doubts.join('\n'));
     const double below =
         QRegularExpression(QStringLiteral("below ([0-9.]+) Degrees")).match(*said).captured(1).toDouble();
     EXPECT_GT(below, 20);
     EXPECT_LT(below, 120);
+    EXPECT_TRUE(fit.Message.endsWith(GetResText(Str::FiguresDoubtful))) << qPrintable(fit.Message);
 
     // A cell whose reflections are all calculated says nothing of it.
     Structure small = MakeStructure("P1 (1)", {5, 5, 5, 90, 90, 90}, {{"Fe", {0.1F, 0.2F, 0.3F}, 0.3F}});
