@@ -191,21 +191,23 @@ void AcceptDerived()
     // its lines, scales them or puts others in their place.
     std::vector<PeakRec> measured = CurrentPatternPeaks();
     const std::function<double(float)> factorAt = std::exchange(pendingFactor, nullptr);
-    const bool simulated = pendingKind == DerivedKind::Simulation;
+    // A calculated pattern or a derivative holds no line that was measured as the peaks were.
+    const bool replaced = pendingKind == DerivedKind::Simulation || UndoIsDifference;
     // A corrected pattern has its lines at other angles: the peaks, and the calibration lines, refer to the old.
     const bool moved =
         pendingKind == DerivedKind::Displacement || (CalibSet.ReflKind == ReflContent::Calibration && !Refl.Empty());
-    if (moved)
+    if (moved) {
         ClearPeakList();
-    else if (simulated)
-        ReplaceCurrentPatternPeaks({}); // they are the measured pattern's, not the calculated one's
-    else
+    } else {
+        if (replaced)
+            ReplaceCurrentPatternPeaks({});
         CloseWindow(WindowId::xSmooth);
+    }
     LogDerivedPattern();
     FlipOkOops();
     if (factorAt && !moved)
         ScalePeakIntensities(0, factorAt);
-    if (moved || simulated || factorAt)
+    if (moved || replaced || factorAt)
         KeepPeaksOfCopy(std::move(measured));
     UpdateScanRange(Recount::Yes);
 }

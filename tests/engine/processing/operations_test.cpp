@@ -193,12 +193,13 @@ TEST(Intensities, TheBackgroundAndThePeaksFollowTheCounts)
 
 TEST(Intensities, AnAcceptedDerivedPatternTakesThePeaksWithItsCountsAndAnUndoGivesThemBack)
 {
-    // A correction for absorption multiplies them as their counts; lines at other angles or of a calculated pattern
-    // are not theirs.
+    // A correction for absorption multiplies them as their counts; lines at other angles, of a calculated pattern or
+    // of a derivative are not theirs.
     const std::pair<const char*, std::function<void()>> derived[] = {
         {"absorption", [] { ASSERT_TRUE(CameraAbsorption(CameraCorrection::CylinderAbsorption, 2)); }},
         {"displacement", [] { TurnOnOops(DerivedKind::Displacement, SiliconScan(0.2).Counts); }},
         {"simulation", [] { TurnOnOops(DerivedKind::Simulation, SiliconScan(0.05).Counts); }},
+        {"derivative", [] { TurnOnOops(DerivedKind::Smoothing, CountArray(WorkCounts.size(), 50), {}, true); }},
     };
     for (const auto& [name, show] : derived) {
         SCOPED_TRACE(name);
