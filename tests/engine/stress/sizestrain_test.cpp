@@ -40,6 +40,9 @@ TEST(SizeStrain, ModelsAndTheirFallBacks)
     fit = FitSizeStrain();
     EXPECT_EQ(fit.Slope, 0);
     EXPECT_GT(fit.Intercept, 0);
+    // The widths of a strained sample, known to 0.001 degree, lie far off a level line: the size's ESD, which follows
+    // from theirs, does not hold it.
+    EXPECT_TRUE(fit.Warning.contains("Widths Lie ")) << fit.Warning.toStdString();
 
     // Without variances no point enters the sums: no line, size 0 and strain 0, which say that they are no result.
     LoadBroadenedProfiles(0);
