@@ -2,6 +2,8 @@
 #include "engine/model/fits.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/plotstate.h"
+#include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/operations/absorption.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -63,9 +65,10 @@ TEST(SwapScan, MirrorsTheAdjustmentsAndKeepsResultsOnlyForALikeRange)
     EXPECT_TRUE(PeakList.Empty());
 }
 
-TEST(SwapScan, TakesOffTheFitOfTheCountsThatWentOut)
+TEST(SwapScan, TakesOffTheFitAndTheBackgroundOfTheCountsThatWentOut)
 {
     LoadSilicon();
+    ASSERT_TRUE(SampleBackground(Sampling::Quiet));
     for (const float angle : {28.44F, 47.3F, 56.12F})
         FitProfile.Add({.TwoTheta = angle});
     PublishFits();
@@ -74,6 +77,8 @@ TEST(SwapScan, TakesOffTheFitOfTheCountsThatWentOut)
     SwapScan();
     EXPECT_FALSE(HasFits());
     EXPECT_TRUE(CurrentScan.ScanFits.Profiles.empty());
+    EXPECT_FALSE(HasBackground());
+    EXPECT_EQ(std::ranges::count(BackgroundCurve, 0), CurrentScan.NumPoints());
 
     SelectScanOverlay(2);
     SwapScan();

@@ -107,9 +107,8 @@ void RenewResultsOfCurrentPattern()
     }
     PublishFits();
     RemeasurePaints();
-    if (HasBackground())
-        CalcBackgroundCurve();
-    Notify(Changed::Background);
+    // Likewise the background, whose points hold the counts that went out.
+    ClearBackground();
 }
 
 } // namespace
