@@ -6,6 +6,7 @@
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
 #include "engine/model/scans.h"
+#include "engine/structures/scatteringcurves.h"
 #include "engine/wholefit/strings.h"
 #include "engine/wholefit/wholefit.h"
 
@@ -31,8 +32,11 @@ void ForgetRefinementOfOtherPattern()
     LastWPFResult.Log = std::move(log);
 }
 
-const Registration registration{
-    [] { static const Subscription newPattern(Changed::Scans, ForgetRefinementOfOtherPattern); }};
+const Registration registration{[] {
+    static const Subscription newPattern(Changed::Scans, ForgetRefinementOfOtherPattern);
+    // The reports name the refined atoms' curves: deleting an added curve must leave each atom on its own.
+    static const CurveDeletionFollower refinedAtoms(LastWPFResult.Model.Atoms);
+}};
 
 } // namespace
 

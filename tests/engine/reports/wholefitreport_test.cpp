@@ -2,6 +2,7 @@
 #include "engine/reports/wholefit/reporttexts.h"
 #include "engine/reports/wholefit/wholefitreport.h"
 #include "engine/structures/atomdata.h"
+#include "engine/structures/scatteringcurves.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/atomsetup.h"
 #include "engine/wholefit/setup.h"
@@ -243,6 +244,31 @@ TEST(WholeFitReport, TheXmlPhaseHoldsItsCellAtomsSymmetryAndBondsAsTheSectionsAs
     for (const char* part : {"UnitCell", "AsymmetryAtoms", "SymmetryOperators", "BondDistances", "f0"})
         EXPECT_EQ(bare.Find(part), nullptr) << part;
     EXPECT_NE(bare.Find("SF"), nullptr);
+}
+
+TEST(WholeFitReport, TheRefinedAtomsKeepTheirCurvesWhenAnAddedCurveIsDeleted)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    // Silicon on the later of two added curves of its species, refined.
+    std::array<float, 29> values{};
+    values.fill(10);
+    const int earlier = AddScatteringCurve("Si", 0, values);
+    values[0] = 12;
+    const int later = AddScatteringCurve("Si", 0, values);
+    LastWPFResult = WPFResult{};
+    LastWPFResult.Model = NewWPFModel();
+    Structure si = Silicon();
+    si.Atoms[1].AtomicNumber = 14;
+    si.Atoms[1].ScatIndex = later;
+    const WPFPhase& phase = AddStructurePhase(LastWPFResult.Model, si, "01-999-0001");
+    const int atom = phase.Rec.FirstAtom + 1;
+    Structure current;
+    ASSERT_TRUE(DeleteScatteringCurve(earlier, current));
+    EXPECT_EQ(LastWPFResult.Model.Atoms[atom].ScatIndex, later - 1);
+    EXPECT_EQ(ScatFactorTable[LastWPFResult.Model.Atoms[atom].ScatIndex].F[0], 12) << "its own curve";
+    ASSERT_TRUE(DeleteScatteringCurve(later - 1, current));
+    LastWPFResult = WPFResult{};
 }
 
 TEST(WholeFitReport, TheElementsOfTheXmlReport)
