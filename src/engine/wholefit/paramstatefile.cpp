@@ -81,11 +81,16 @@ bool XferState(Codec& c, WPFParamState& state, WPFModel& model, const ParamNumbe
             const int atom = rec.FirstAtom + j;
             if (!model.AtomRefine.Has(atom) || !model.AtomRefine[atom].Refinable)
                 continue;
+            // The atom scatters by the curve that it is on now: the stored number names a table entry as it stood,
+            // which deleting an added curve since may have moved.
+            const int curve = model.Atoms[atom].ScatIndex;
             XferAtom(c, model.Atoms[atom]);
             for (WPFParamRec& p : model.AtomRefine[atom].AtomParam)
                 XferWPFParam(c, p);
-            if (c.Reading())
+            if (c.Reading()) {
+                model.Atoms[atom].ScatIndex = curve;
                 RestoreRefinedB(model.Atoms[atom], model.AtomRefine[atom]);
+            }
         }
     }
     return same;

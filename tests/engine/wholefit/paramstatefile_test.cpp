@@ -63,9 +63,15 @@ TEST(WholeFitParamStates, TheFileGivesBackTheStateOfTheIterationAskedFor)
     EXPECT_FLOAT_EQ(second->second.Atoms[1].Xyz[0], 0.125F);
     EXPECT_FLOAT_EQ(second->second.Atoms[1].Biso, -0.25F) << "not the size of a B not given";
     EXPECT_TRUE(second->second.Atoms[1].BisoGiven);
+    // An atom moved to another entry of the scattering table since, as when an added curve before its own is
+    // deleted, stays on the entry that it is on now.
+    const int curve = m.Model.Atoms[1].ScatIndex;
+    m.Model.Atoms[1].ScatIndex = curve + 3;
     const auto first = ReadParamState(path, 1, m.Model, m.Numbering);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->first.Values[1], 1.25);
+    EXPECT_EQ(first->second.Atoms[1].ScatIndex, curve + 3);
+    m.Model.Atoms[1].ScatIndex = curve;
     EXPECT_FALSE(ReadParamState(path, 3, m.Model, m.Numbering));
 
     // Written for another numbering: not put back.
