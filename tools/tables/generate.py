@@ -278,7 +278,9 @@ def anomalous_rows():
     The f' and f'' of the tables are interpolated on a grid whose steps straddle the edges, so that within a few
     percent of an edge f'' ramps across it (holmium at the copper line read 7.15 for 3.80) and f' misses its dip.
     f'' comes from the photoelectric cross section, whose edges are sharp, and f' takes the Kramers-Kronig transform
-    of what that changes in f''; away from the edges both stay as the tables give them."""
+    of what that changes in f''. At the anodes' lines more than 5 % from any edge, 19 in 20 element and anode pairs
+    keep f'' within 1 % and f' within 0.14 electron of the tables'; where the tables smooth an edge over more than
+    that, f'' may move by up to a tenth and f' by 0.3 electron."""
     low, high = INTEGRAL_RANGE
     for z in ANOMALOUS_ELEMENTS:
         grid = set(np.geomspace(low, high, INTEGRAL_STEPS))
