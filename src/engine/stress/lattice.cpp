@@ -10,10 +10,10 @@
 #include "engine/model/overlays.h"
 #include "engine/model/reflections.h"
 #include "engine/refdb/cardcell.h"
+#include "engine/stress/scatter.h"
 #include "engine/stress/strings.h"
 #include "numlib/cell/metric.h"
 #include "numlib/maths/determinant.h"
-#include "numlib/maths/doubt.h"
 #include "numlib/maths/scalar.h"
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -468,7 +468,7 @@ QStringList LatticeDoubts(const LatticeMeans& means)
                 ++known;
                 squares += Scalar::Square(row.*values[i] - means.Value[i]) / row.*variances[i];
             }
-        if (known >= 2 && squares > ScatterBound(known - 1))
+        if (ScatterBeyondEsds(squares, known - 1))
             doubts << ResTextSub(Str::RowsScatter, QString::number(known), QString(QChar('a' + i)),
                                  FormatNum(std::sqrt(squares / (known - 1)), 1));
     }

@@ -12,6 +12,7 @@
 #include "engine/model/prefs.h"
 #include "engine/processing/calibration/linelist.h"
 #include "engine/processing/calibration/widthcurve.h"
+#include "engine/stress/scatter.h"
 #include "engine/stress/strings.h"
 #include "numlib/maths/doubt.h"
 #include "numlib/maths/scalar.h"
@@ -243,8 +244,8 @@ QString SizeNotMeasuredWarning(const SizeStrainFit& fit)
                       SizeValueText(fit));
 }
 
-/// Points that lie farther from the line than their widths' ESDs allow: the ESDs of the intercept and the slope follow
-/// from those of the widths alone, and are then too small.
+/// Points that lie far farther from the line than their widths' ESDs allow: the ESDs of the intercept and the slope
+/// follow from those of the widths alone, and are then too small.
 QString WidthsScatterWarning(const SizeStrainFit& fit)
 {
     const int freedom = fit.Fitted - fit.Terms;
@@ -254,7 +255,7 @@ QString WidthsScatterWarning(const SizeStrainFit& fit)
     for (const SizePoint& point : fit.Points)
         if (point.Used && point.Variance > 0)
             squares += Scalar::Square(fit.Intercept + fit.Slope * point.X - point.Y) / point.Variance;
-    if (squares <= ScatterBound(freedom))
+    if (!ScatterBeyondEsds(squares, freedom))
         return {};
     return ResTextSub(Str::WidthsScatter, FormatNum(std::sqrt(squares / freedom), 1));
 }

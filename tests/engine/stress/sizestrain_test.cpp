@@ -1,3 +1,4 @@
+#include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
@@ -10,6 +11,9 @@
 #include "support/engine/gaussianscan.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace kelo {
 namespace {
@@ -209,6 +213,37 @@ TEST(SizeStrain, SaysWhenOneLineAloneGivesSizeAndStrain)
         ASSERT_TRUE(fit.HasLine());
         EXPECT_EQ(fit.Warning.startsWith("One Line Alone in the Fit"), c.Warned)
             << int(c.Mode) << ", " << c.Lines << " lines: " << fit.Warning.toStdString();
+    }
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(SizeStrain, SaysWhenItsWidthsScatterFarBeyondTheirErrors)
+{
+    // Twenty lines of 500 Å crystallites with a strain of 0.1 %, their widths known to 0.001 degree and moved up and
+    // down in turn by some of that: by 1.7 of it they lie farther from the line than chance leaves them once in a
+    // thousand fits, but the ESDs of size and strain are still nearly right; by 3 of it they are too small by as much.
+    for (const auto& [shift, doubted] : {std::pair(0.0, false), std::pair(1.7, false), std::pair(3.0, true)}) {
+        LoadBroadenedProfiles();
+        FitProfile.Clear();
+        for (int line = 0; line < 20; ++line) {
+            const double twoTheta = 25 + 5 * line;
+            const double theta = twoTheta * std::numbers::pi / 360;
+            const double sample = (0.9 * Lambda() / 500 + 4 * 0.001 * std::sin(theta)) / std::cos(theta);
+            const double width = std::hypot(sample * 180 / std::numbers::pi, 0.1) + (line % 2 ? -1 : 1) * shift * 0.001;
+            FitProfileRec profile{
+                .TwoTheta = float(twoTheta), .TopCounts = 10100, .BackCounts = 100, .Fwhm = float(width)};
+            profile.Esd[EsdFwhm] = 1e-6F;
+            FitProfile.Add(profile);
+        }
+        const SizeStrainFit fit = FitSizeStrain();
+        ASSERT_EQ(fit.Fitted, 20) << shift;
+        EXPECT_NEAR(fit.Size(), 500, 10) << shift;
+        EXPECT_EQ(fit.Warning.contains("Widths Lie "), doubted) << shift << ": " << fit.Warning.toStdString();
     }
 }
 
