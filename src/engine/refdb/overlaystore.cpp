@@ -20,8 +20,12 @@
 #include "engine/refdb/indexscans.h"
 #include "engine/refdb/phaselists.h"
 #include "engine/refdb/strings.h"
+#include "engine/services/files/companions.h"
+#include "engine/services/files/fileactions.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/view/readouts.h"
+#include "engine/xmlfiles/linecontent.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -119,10 +123,17 @@ OverlayRec FittedOverlayOf(const CardEntry& card)
 std::optional<OverlayRec> Completed(OverlayRec entry)
 {
     std::optional<OverlayRec> source;
-    if (CardEntry card{.Id = entry.Id, .Db = entry.Db}; !entry.IsCard)
-        source = ReadDIFile(entry.Folder + entry.FileName);
-    else if (ReadNewCard(card))
-        source = OverlayOfCard(card);
+    if (CardEntry card{.Id = entry.Id, .Db = entry.Db}; entry.IsCard) {
+        if (ReadNewCard(card))
+            source = OverlayOfCard(card);
+    } else {
+        // The d-I list of a pattern in a document is read from there again; one that fails is told as any d-I file.
+        const QString file = entry.Folder + entry.FileName;
+        if (IsXmlFile(file))
+            source = ReadXmlDIOverlay(file);
+        if (!source)
+            source = ReadDIFile(file);
+    }
     if (!source)
         return {};
 
@@ -371,7 +382,18 @@ bool OverlayHit(int hit)
 
 int OverlayPhaseList(std::span<const OverlayRec> entries)
 {
-    return AppendEach(entries, Completed);
+    // The status line takes no text while the gauge of the loading runs: a missing d-I file is told after it.
+    QStringList missing;
+    const int added = AppendEach(entries, [&missing](const OverlayRec& entry) {
+        std::optional<OverlayRec> overlay = Completed(entry);
+        if (const QString file = entry.Folder + entry.FileName;
+            !overlay && !entry.IsCard && !FileExists(InOutputFolder(file)))
+            missing << file;
+        return overlay;
+    });
+    if (!missing.isEmpty())
+        ShowCantFind(missing.join(", "));
+    return added;
 }
 
 int OverlayByText(const QString& text)

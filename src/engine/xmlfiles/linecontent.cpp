@@ -5,9 +5,11 @@
 #include "engine/model/cards.h"
 #include "engine/model/peaks.h"
 #include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/patterncontent.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 
 namespace kelo {
 namespace {
@@ -146,6 +148,32 @@ std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& in
     for (const XmlNode& child : node.Children)
         std::ranges::move(ReadXmlLineLists(child, label), std::back_inserter(lists));
     return lists;
+}
+
+std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& path)
+{
+    const XmlNode* element = pattern.Find(DIList);
+    if (!element)
+        return std::nullopt;
+    const XmlLineList list = ReadXmlLineLists(*element, pattern.Attr("id").value_or(QString())).at(0);
+    if (list.Lines.empty())
+        return std::nullopt;
+    const bool hasHkl = std::ranges::any_of(list.Lines, [](const LineRec& line) { return line.H || line.K || line.L; });
+    return OverlayRec{.FileName = FilePart(path),
+                      .Folder = FolderPart(path),
+                      .Name = list.Label,
+                      .Lines = list.Lines,
+                      .HasHKL = hasHkl,
+                      .ScaleBase = XmlLineList::Top,
+                      .Shown = OverlayShown::Current,
+                      .RIR = list.RIR};
+}
+
+std::optional<OverlayRec> ReadXmlDIOverlay(const QString& path)
+{
+    const std::optional<XmlNode> root = OpenXmlDocument(path);
+    const XmlNode* pattern = root ? XmlFindPatternNode(*root) : nullptr;
+    return pattern ? XmlDIOverlay(*pattern, path) : std::nullopt;
 }
 
 } // namespace kelo

@@ -2,6 +2,7 @@
 
 // d-I lists in XML documents.
 
+#include "engine/model/overlays.h"
 #include "engine/model/reflections.h"
 #include "platform/xmlnode.h"
 
@@ -31,5 +32,12 @@ struct XmlLineList {
 
 /// All the lists below `node` that can be taken as lines: "d-I-List", "PeakSearch", "MergedLines" and "Reflections".
 std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& inheritedLabel = {});
+
+/// The overlay of the "d-I-List" of a pattern's element in the document at `path`, which is its d-I file; none when
+/// the element holds no list of lines.
+std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& path);
+
+/// That overlay of the current pattern's list in the document: an overlay saved from it is read again so.
+std::optional<OverlayRec> ReadXmlDIOverlay(const QString& path);
 
 } // namespace kelo

@@ -22,6 +22,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -225,19 +226,30 @@ TEST_F(XmlResultsTest, AnOverlayScaledFarDownComesBackWithItsScale)
     EXPECT_EQ(written.at(2)->TextOf("y-Scaling"), "0.25");
 }
 
-TEST_F(XmlResultsTest, OverlaysThatCannotBeLoadedAgainAreNoLoadedResult)
+TEST_F(XmlResultsTest, AnOverlayOfADocumentsListComesBackFromItAndOneThatCannotIsNoLoadedResult)
 {
-    // An overlay of the pattern's own peaks, whose d-I file is the document: no d-I file reader can read it again.
+    // An overlay of the pattern's own peaks, whose d-I file is the document that holds them.
     ASSERT_TRUE(XmlSavePeaksAsDIList(Path));
     ASSERT_TRUE(Command::LoadXmlResults(XmlResults::LineList, Path));
     ASSERT_EQ(OverlayCount(), 1);
+    RefOverlay[1].Shift2T = 0.02F;
+    const OverlayRec saved = RefOverlay[1];
     const QString overlays = Scratch("overlays.xml");
     ASSERT_TRUE(Command::SaveXmlFile(XmlContent::ReferenceOverlays, overlays));
     RefOverlay.Clear();
 
+    ASSERT_TRUE(Command::LoadXmlResults(XmlResults::Overlays, overlays));
+    ASSERT_EQ(OverlayCount(), 1);
+    EXPECT_EQ(RefOverlay[1].Lines, saved.Lines);
+    EXPECT_EQ(RefOverlay[1].Name + RefOverlay[1].FileName, saved.Name + "results.xml");
+    EXPECT_FLOAT_EQ(RefOverlay[1].Shift2T, 0.02F);
+
+    // Without that document, there is nothing to read the lines from.
+    RefOverlay.Clear();
+    ASSERT_TRUE(QFile::remove(Path));
     EXPECT_FALSE(Command::LoadXmlResults(XmlResults::Overlays, overlays));
     EXPECT_EQ(OverlayCount(), 0);
-    EXPECT_EQ(User().LastMessage(), "[results.xml] is invalid or obsolete!");
+    EXPECT_EQ(User().LastStatus(), "Can't Find [" + Path + "]");
 }
 
 TEST_F(XmlResultsTest, OnlyThePeakSearchNamesThePeaksScansAndItsPeaksLoadBackToThem)

@@ -12,7 +12,6 @@
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/linecontent.h"
 #include "engine/xmlfiles/patterncontent.h"
-#include "platform/paths.h"
 
 namespace kelo {
 namespace {
@@ -42,28 +41,15 @@ bool SaveXmlFile(XmlContent content, const QString& path)
     return false;
 }
 
-bool LoadXmlDIOverlay(const XmlNode& element, const QString& patternId, const QString& path)
-{
-    const XmlLineList list = ReadXmlLineLists(element, patternId).at(0);
-    const bool hasHkl = std::ranges::any_of(list.Lines, [](const LineRec& line) { return line.H || line.K || line.L; });
-    return !list.Lines.empty() && AddOverlay({.FileName = FilePart(path),
-                                              .Folder = FolderPart(path),
-                                              .Name = list.Label,
-                                              .Lines = list.Lines,
-                                              .HasHKL = hasHkl,
-                                              .ScaleBase = XmlLineList::Top,
-                                              .Shown = OverlayShown::Current,
-                                              .RIR = list.RIR});
-}
-
 bool LoadResults(XmlResults kind, const XmlNode& pattern, const QString& path)
 {
     switch (kind) {
     case XmlResults::Peaks:
         return pattern.Find("PeakSearch") && ReadXmlPeakResults(*pattern.Find("PeakSearch"));
     case XmlResults::LineList:
-        return pattern.Find("d-I-List") &&
-               LoadXmlDIOverlay(*pattern.Find("d-I-List"), pattern.Attr("id").value_or(QString()), path);
+        if (std::optional<OverlayRec> overlay = XmlDIOverlay(pattern, path))
+            return AddOverlay(std::move(*overlay));
+        return false;
     case XmlResults::Overlays:
         return XmlReadPhaseEntries(pattern, OverlayElement);
     case XmlResults::Fits:
