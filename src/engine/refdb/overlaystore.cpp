@@ -382,17 +382,23 @@ bool OverlayHit(int hit)
 
 int OverlayPhaseList(std::span<const OverlayRec> entries)
 {
-    // The status line takes no text while the gauge of the loading runs: a missing d-I file is told after it.
+    // The status line takes no text while the gauge of the loading runs: a missing d-I file or card is told after it.
     QStringList missing;
-    const int added = AppendEach(entries, [&missing](const OverlayRec& entry) {
+    QStringList notIndexed;
+    const int added = AppendEach(entries, [&](const OverlayRec& entry) {
         std::optional<OverlayRec> overlay = Completed(entry);
-        if (const QString file = entry.Folder + entry.FileName;
-            !overlay && !entry.IsCard && !FileExists(InOutputFolder(file)))
+        const CardEntry card{.Id = entry.Id, .Db = entry.Db};
+        const QString file = entry.Folder + entry.FileName;
+        if (!overlay && !entry.IsCard && !FileExists(InOutputFolder(file)))
             missing << file;
+        else if (!overlay && entry.IsCard && FindOverlay(card) == 0) // one on the list already is no fault
+            notIndexed << CardPDFNum(card);
         return overlay;
     });
     if (!missing.isEmpty())
         ShowCantFind(missing.join(", "));
+    if (!notIndexed.isEmpty())
+        ShowStatus(Status::Logged, ResTextSub(Str::NotInIndex, notIndexed.join(", ")));
     return added;
 }
 

@@ -1,3 +1,4 @@
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/commands/idreport.h"
 #include "engine/core/commands/xml.h"
 #include "engine/fitting/macroresults.h"
@@ -250,6 +251,11 @@ TEST_F(XmlResultsTest, AnOverlayOfADocumentsListComesBackFromItAndOneThatCannotI
     EXPECT_FALSE(Command::LoadXmlResults(XmlResults::Overlays, overlays));
     EXPECT_EQ(OverlayCount(), 0);
     EXPECT_EQ(User().LastStatus(), "Can't Find [" + Path + "]");
+
+    // Nor for a card that the database lacks.
+    const OverlayRec absent{.IsCard = true, .Id = TryPDFNum("98-9999").value()};
+    EXPECT_EQ(OverlayPhaseList(std::span(&absent, 1)), 0);
+    EXPECT_EQ(User().LastStatus(), "PDF 98-9999 not in Index Files");
 }
 
 TEST_F(XmlResultsTest, OnlyThePeakSearchNamesThePeaksScansAndItsPeaksLoadBackToThem)
