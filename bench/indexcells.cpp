@@ -343,22 +343,33 @@ QString JudgePublished(const KnownCell& known, const IndexOptions& run)
         std::vector<double> d;
         for (const LineRec& line : CalcHKL(plain, {.HighDStar = lastStar * 1.04, .MaxIndex = 40}))
             d.push_back(line.D);
-        // The scale and zero offset that put a reflection within 0.06 degree of most of the first lines.
+        // The scale and zero offset that put a reflection within 0.06 degree of most of the first lines, and of those
+        // that put as many there, the one whose reflections lie nearest them: within that window a scale and a zero
+        // offset trade against each other over many steps, and the first of the grid would lie at its edge.
         int most = -1;
+        double nearest = 0;
         double scale = 1;
         double zero = 0;
         for (int k = -25; k <= 25; ++k)
             for (int z = -15; z <= 15; ++z) {
                 int matched = 0;
+                double misfit = 0;
                 for (std::size_t i = 0; i < counted; ++i) {
                     const double t = Indexing.Observed[i].TwoTheta;
-                    matched += std::ranges::any_of(d, [&](double x) {
+                    double off = 0.06;
+                    for (const double x : d) {
                         const double sine = Lambda() / (2 * x * (1 + k * 0.001));
-                        return sine < 1 && std::abs(2 * std::asin(sine) * 180 / std::numbers::pi + z * 0.02 - t) < 0.06;
-                    });
+                        if (sine < 1)
+                            off = std::min(off, std::abs(2 * std::asin(sine) * 180 / std::numbers::pi + z * 0.02 - t));
+                    }
+                    if (off < 0.06) {
+                        ++matched;
+                        misfit += off * off;
+                    }
                 }
-                if (matched > most) {
+                if (matched > most || (matched == most && misfit < nearest)) {
                     most = matched;
+                    nearest = misfit;
                     scale = 1 + k * 0.001;
                     zero = z * 0.02;
                 }
