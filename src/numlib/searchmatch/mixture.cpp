@@ -38,6 +38,10 @@ constexpr double Twin = 0.9;         // the similarity from which two phases can
 constexpr double OffsetDrift = 0.01; // degrees between the phases of one specimen
 // Odds of 20 to 1 are strong evidence: below them, two cards that explain the same peaks are not told apart.
 constexpr double Indistinct = 3;
+// Between isotypes whose intensities differ as other atoms on the sites make them differ, odds of 10 to 1 are strong
+// evidence of which the pattern bears out: the two fits share the peaks, their places and errors, and the tempering of
+// each has shrunk what their intensities say line by line already.
+constexpr double OtherAtomsOdds = 2.3;   // ln of 10
 constexpr double IsotypeLengths = 0.005; // of each edge, between the cells of isotypes
 constexpr double IsotypeAngles = 0.3;    // degrees
 // A specimen's cell may lie further from its card's than one measurement of a compound from another, as that of a
@@ -634,7 +638,7 @@ private:
     // likely to be the phase: which of them speaks for it goes by what the database says of them, so that a rarer card
     // takes the place of a commoner one only on strong evidence, not as the noise or a zero error has it. Whether the
     // pattern tells them apart goes by their fits alone: the odds hold the standing already, and a rarer card that
-    // leads them has overcome it.
+    // leads them has overcome it, as one does that outweighs a commoner isotype of other atoms on its intensities.
     template <class Eligible>
     std::vector<Trial>::iterator CommonestOfEqualCards(std::vector<Trial>& trials, std::vector<Trial>::iterator leader,
                                                        const Eligible& eligible) const
@@ -642,7 +646,8 @@ private:
         auto first = leader;
         for (auto trial = trials.begin(); trial != trials.end(); ++trial) {
             if (trial->Who->Standing.Prior > first->Who->Standing.Prior && eligible(*trial) &&
-                trial->LogOdds > NoOdds && PatternBearsOutNoBetter(*leader, *trial))
+                trial->LogOdds > NoOdds && PatternBearsOutNoBetter(*leader, *trial) &&
+                !OutweighsStanding(*leader, *trial))
                 first = trial;
         }
         return first;
@@ -658,12 +663,12 @@ private:
     // Whether the pattern tells `a` from `b`, an isotype of other atoms, by strong odds: it then speaks for the phase
     // however much commoner `b` is, as a rarer card takes the place of a commoner one on strong evidence. The standing
     // weighs which compound is the likelier where the pattern cannot say; where the intensities differ as other atoms
-    // on the sites make them differ and the pattern bears out one card's by odds of 20 to 1 or more, it has said. Cards
+    // on the sites make them differ and the pattern bears out one card's by odds of 10 to 1 or more, it has said. Cards
     // that differ as two measurements of one compound do are left to the standing, as the pattern's agreement with one
     // of them says which is the better measurement, not which compound is there.
     bool OutweighsStanding(const Trial& a, const Trial& b) const
     {
-        return PatternsLead(a, b) > Indistinct && SitesShare(a, b) >= OtherAtomsShare;
+        return PatternsLead(a, b) > OtherAtomsOdds && SitesShare(a, b) >= OtherAtomsShare;
     }
 
     // Whether the pattern cannot tell `other` from `leader`: it explains the same peaks, and the pattern does not bear

@@ -702,6 +702,19 @@ TEST(FullSM, StrongEvidenceOfTheIntensitiesLetsAnIsotypeOfOtherAtomsGiveWayHowev
     EXPECT_EQ(chosen(Isotype(0.02, 0)), Numbers{Isotypic});
 }
 
+TEST(FullSM, AnIsotypeOfOtherAtomsGivesWayToARarerCardThatThePatternBearsOutByOddsOfTenToOne)
+{
+    // Differences of the intensities that the pattern bears out by odds between 10 and 20 to 1, with or without a
+    // fall-off with angle: a rare card, and an uncommon one, take the place of a common isotype's card.
+    constexpr std::size_t Uncommon = 99;
+    for (const double fall : {0.0, 0.1}) {
+        EXPECT_EQ(RareOrCommon(Isotype(0.1, fall)), Numbers{Rare}) << fall;
+        CardList cards = WithCard10Rarer(-7);
+        cards.Add(Isotype(0.12, fall));
+        EXPECT_EQ(Believed(FullSM(Measure({{{10, 5000}}}), cards, {}).value().Hits), Numbers{Uncommon}) << fall;
+    }
+}
+
 TEST(FullSM, AnIsotypeOfOtherAtomsInManyCardsGivesWayToARarerCardWhoseIntensitiesThePatternBearsOut)
 {
     // As there, the common isotype's card given once or many times, and the rarer card's standing further below or
@@ -813,7 +826,11 @@ TEST(FullSM, AnIsotypeWhoseCardIsHalfAPercentSmallerGivesWayToARarerCardWhoseInt
         return cards;
     };
     EXPECT_EQ(chosen(0.25), Numbers{Rare});
-    // A difference that the pattern cannot see leaves the choice to the standing.
+    // Where the intensities differ by little, the nearer cell tells the two apart, the specimen's lying 0.1 % from the
+    // rare card's and 0.43 % from the common one's; where it lies 0.2 % and 0.33 % from them, it does not, and the
+    // standing decides.
+    EXPECT_EQ(chosen(0.02), Numbers{Rare});
+    specimen.Phases[0].Ratio = Ratio * 0.998;
     EXPECT_EQ(chosen(0.02), Numbers{Common});
 }
 
