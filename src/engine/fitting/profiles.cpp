@@ -31,8 +31,8 @@ void ForgetFit()
     FitSetup.FitGroups = {};
     FitSetup.FitControl = 0;
     FitSetup.RValue = 0;
-    for (const WindowId window :
-         {WindowId::xQuant, WindowId::xInternal, WindowId::xExternal, WindowId::xFWHM, WindowId::xSizeFit})
+    for (const WindowId window : {WindowId::xQuant, WindowId::xInternal, WindowId::xExternal, WindowId::xSpiking,
+                                  WindowId::xFWHM, WindowId::xSizeFit})
         CloseWindow(window);
     if (ListMode == SideList::Profiles) {
         ListMode = SideList::None;

@@ -1,6 +1,7 @@
 #include "../../engine/quant/quantfixture.h"
 #include "engine/core/changes.h"
 #include "engine/core/windows.h"
+#include "engine/fitting/profiles.h"
 #include "engine/graphics/quant/calibrationplot.h"
 #include "engine/model/overlays.h"
 #include "engine/model/quantsetup.h"
@@ -148,6 +149,18 @@ TEST(xCalibration, TheExternalStandardReadsTheSampleOffItsLine)
     Click("IntCurve");
     EXPECT_FALSE(FormOpen(WindowId::xExternal));
     EXPECT_TRUE(FormOpen(WindowId::xInternal));
+}
+
+TEST(xCalibration, EachCalibrationWindowClosesWithTheFitsOfItsSample)
+{
+    // Their sample's intensities are those of the profiles: without them it would stand at another pattern's.
+    for (const WindowId window : {WindowId::xInternal, WindowId::xExternal, WindowId::xSpiking}) {
+        ShowExternalStandardOfFourMixtures();
+        ShowWindow(window);
+        ASSERT_TRUE(FormOpen(window));
+        EraseFits();
+        EXPECT_FALSE(FormOpen(window)) << int(window);
+    }
 }
 
 TEST(xCalibration, AnOpenCalibrationFollowsThePeakMeasureChosenInTheQuantification)
