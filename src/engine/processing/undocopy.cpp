@@ -193,6 +193,8 @@ void AcceptDerived()
     const std::function<double(float)> factorAt = std::exchange(pendingFactor, nullptr);
     // A calculated pattern or a derivative holds no line that was measured as the peaks were.
     const bool replaced = pendingKind == DerivedKind::Simulation || UndoIsDifference;
+    // A smoothing lowers and widens the lines, and keeps their areas.
+    const bool reshaped = !replaced && pendingKind == DerivedKind::Smoothing;
     // A corrected pattern has its lines at other angles: the peaks, and the calibration lines, refer to the old.
     const bool moved =
         pendingKind == DerivedKind::Displacement || (CalibSet.ReflKind == ReflContent::Calibration && !Refl.Empty());
@@ -207,7 +209,9 @@ void AcceptDerived()
     FlipOkOops();
     if (factorAt && !moved)
         ScalePeakIntensities(0, factorAt);
-    if (moved || replaced || factorAt)
+    if (reshaped && !moved)
+        ReshapePeakTops(UndoCounts);
+    if (moved || replaced || factorAt || reshaped)
         KeepPeaksOfCopy(std::move(measured));
     UpdateScanRange(Recount::Yes);
 }

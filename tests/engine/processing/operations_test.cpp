@@ -5,9 +5,11 @@
 #include "engine/model/background.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/model/smoothing.h"
 #include "engine/model/structure.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/filters/smoothing.h"
 #include "engine/processing/filters/spikes.h"
 #include "engine/processing/operations/absorption.h"
 #include "engine/processing/operations/combining.h"
@@ -189,6 +191,31 @@ TEST(Intensities, TheBackgroundAndThePeaksFollowTheCounts)
                     << name << ' ' << step << ' ' << peak.TwoTheta;
         }
     }
+}
+
+TEST(Intensities, SmoothedPeaksTakeTheTopsOfTheSmoothedCountsAndWidenAsASearchFindsThem)
+{
+    // A filter of 25 points brings silicon's top of 10100 counts down to 7883.
+    LoadSilicon();
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 3);
+    const NumberedList<PeakRec> measured = PeakList;
+    const QScopedValueRollback width(SmoothSet.SmoothWidth, 10);
+    ASSERT_TRUE(DataSmooth(true));
+    const NumberedList<PeakRec> smoothed = PeakList;
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(measured[i].TwoTheta);
+        EXPECT_LT(smoothed[i].Height, 0.8 * measured[i].Height);
+        EXPECT_EQ(smoothed[i].Height, PeakList[i].Height);
+        EXPECT_EQ(smoothed[i].Background, measured[i].Background);
+        EXPECT_EQ(smoothed[i].Area, measured[i].Area); // the filter keeps the counts' sum
+        EXPECT_NEAR(smoothed[i].FWHM, PeakList[i].FWHM, 0.05 * PeakList[i].FWHM);
+    }
+    PeakList = smoothed;
+    AcceptDerived(); // undone
+    EXPECT_EQ(PeakList, measured);
 }
 
 TEST(Intensities, AnAcceptedDerivedPatternTakesThePeaksWithItsCountsAndAnUndoGivesThemBack)

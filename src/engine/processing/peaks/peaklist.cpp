@@ -292,6 +292,19 @@ void ShiftPeakLevels(const CountArray& before)
     });
 }
 
+void ReshapePeakTops(const CountArray& before)
+{
+    ChangePeaksOf(0, [&](PeakRec& peak) {
+        const int point = CurrentScan.PointAt(peak.TwoTheta + CurrentScan.StepSize / 2); // the nearest
+        if (point < 0 || point >= WorkCounts.Count() || point >= before.Count())
+            return;
+        const int net = peak.NetHeight();
+        peak.Height = std::max(peak.Height + WorkCounts[point] - before[point], peak.Background); // no top below it
+        if (net > 0 && peak.NetHeight() > 0)
+            peak.FWHM *= float(net) / float(peak.NetHeight());
+    });
+}
+
 const Pattern& ScanOfPeak(const PeakRec& peak)
 {
     const int scan = peak.Tag + 1;

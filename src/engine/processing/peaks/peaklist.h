@@ -75,6 +75,11 @@ void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt,
 /// `before`, where the counts lost or regained a background under them: their areas above it stay.
 void ShiftPeakLevels(const CountArray& before);
 
+/// After a filter that reshaped the current pattern's counts from `before` and kept their sums: the tops of its peaks
+/// move by as much as the counts at them, over the same backgrounds, and their widths grow as much as their net heights
+/// fall, their areas staying.
+void ReshapePeakTops(const CountArray& before);
+
 /// The loaded scan that the peak was found in: the current pattern for a tag beyond the loaded scans.
 const Pattern& ScanOfPeak(const PeakRec& peak);
 
