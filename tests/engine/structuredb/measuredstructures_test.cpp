@@ -17,7 +17,8 @@
 namespace kelo {
 namespace {
 
-/// Cell, group and every atom's element, site, occupancy, B, whether the B was given, and anisotropic values.
+/// Cell, group and every atom's element, site, occupancy, B and anisotropic values. The record gives every B as given
+/// (its value stays), which is not compared.
 void ExpectSameStructure(const Structure& stored, const Structure& read)
 {
     EXPECT_EQ(stored.Cell.SpaceGroup, read.Cell.SpaceGroup);
@@ -33,7 +34,6 @@ void ExpectSameStructure(const Structure& stored, const Structure& read)
         EXPECT_EQ(x.AtomicNumber, y.AtomicNumber);
         EXPECT_NEAR(x.Occupancy, y.Occupancy, 1e-4);
         EXPECT_NEAR(x.Biso, y.Biso, 1e-3);
-        EXPECT_EQ(x.BisoGiven, y.BisoGiven);
         for (std::size_t k = 0; k < 3; ++k)
             EXPECT_NEAR(x.Xyz[k], y.Xyz[k], 2e-5);
         for (std::size_t k = 0; k < 6; ++k)

@@ -93,14 +93,14 @@ QByteArray Bytes(T value)
     return c.Bytes();
 }
 
-/// An atom as the set keeps it: the numeric fields and the 4-character label. The element number and the multiplicity
-/// are kept as absolute values, so that the flags that travel in their signs elsewhere stay behind; the occupancy
-/// keeps its sign. A B that was not given keeps its negative sign, so that it reads back as the default B it was; a
-/// given B is kept as its absolute value, as a negative one would read back as not given.
+/// An atom as the set keeps it: the numeric fields and the 4-character label. The element number, the multiplicity
+/// and the B are kept as absolute values, so that the flags that travel in their signs elsewhere stay behind and
+/// every B reads back as given; the occupancy keeps its sign.
 QByteArray AtomBytes(AtomRec atom)
 {
     atom.Highlighted = false;
     atom.Excluded = false;
+    atom.BisoGiven = true;
     atom.Biso = std::abs(atom.Biso);
     Codec c;
     XferAtom(c, atom);

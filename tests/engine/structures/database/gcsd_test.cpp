@@ -11,7 +11,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -126,7 +125,6 @@ TEST_F(Gcsd, AStructureReadBackAndStoredAgainGivesTheSameBytes)
     fe.AnisoEsd = {0.0011F, 0.0012F, 0.0013F, 0.0001F, 0.0002F, 0.0003F};
     fe.Label = "Fe1a";
     own.Atoms[2].Charge = -2;
-    own.Atoms[2].BisoGiven = false; // on the default B
     std::vector<std::pair<Structure, GcsdTexts>> structures{{own, {"Own", "Fe O", "own.cif", "a note"}}};
     if (HasSharedData())
         for (const QString& name : QDir(SharedData("structures")).entryList({"*.cif"})) {
@@ -160,12 +158,11 @@ TEST_F(Gcsd, AStructureReadBackAndStoredAgainGivesTheSameBytes)
             EXPECT_EQ(read.Header.Density, stored.Header.Density);
             ASSERT_EQ(read.AtomCount(), stored.AtomCount());
             for (int a = 1; a <= read.AtomCount(); ++a) {
-                // Every field but the flags that travel in signs, and the label in its 4 characters; a B not given
-                // stays so, and a given B keeps its value without its sign.
+                // Every field but the flags that travel in signs, and the label in its 4 characters.
                 AtomRec expected = stored.Atoms[a];
                 expected.Highlighted = false;
                 expected.Excluded = false;
-                expected.Biso = std::abs(expected.Biso);
+                expected.BisoGiven = true;
                 expected.Label = expected.Label.left(4).trimmed();
                 AtomRec got = read.Atoms[a];
                 got.Label = got.Label.trimmed();
@@ -234,7 +231,7 @@ TEST_F(Gcsd, ThePartsHoldTheirHeadersAndRecordsAtTheirPlaces)
     si.Header.FormulaUnits = 8;
     si.Atoms[1].AtomicNumber = 14;
     si.Atoms[1].Label = "Si1";
-    // Flags that travel in signs elsewhere are stored as absolute values; a B that was not given keeps its sign.
+    // Flags that travel in signs elsewhere are stored as absolute values, a B that was not given too.
     si.Atoms[1].Highlighted = true;
     si.Atoms[1].Excluded = true;
     si.Atoms[1].BisoGiven = false;
@@ -287,7 +284,7 @@ TEST_F(Gcsd, ThePartsHoldTheirHeadersAndRecordsAtTheirPlaces)
     EXPECT_EQ(Stored(csa, GcsdHeaderSize + 6, 2), 1);
     EXPECT_EQ(Stored(csa, GcsdHeaderSize + 8, 2), 14);
     EXPECT_EQ(Stored(csa, GcsdHeaderSize + 14, 2), si.Atoms[1].Multiplicity);
-    EXPECT_FLOAT_EQ(StoredFloat(csa, GcsdHeaderSize + 24), -0.6F);
+    EXPECT_FLOAT_EQ(StoredFloat(csa, GcsdHeaderSize + 24), 0.6F);
     EXPECT_EQ(csa.mid(GcsdHeaderSize + 8 + 104, 4), "Si1 ");
 
     QByteArray block;
