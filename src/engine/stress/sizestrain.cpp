@@ -12,7 +12,6 @@
 #include "engine/model/prefs.h"
 #include "engine/processing/calibration/linelist.h"
 #include "engine/processing/calibration/widthcurve.h"
-#include "engine/stress/scatter.h"
 #include "engine/stress/strings.h"
 #include "numlib/maths/doubt.h"
 #include "numlib/maths/scalar.h"
@@ -52,7 +51,6 @@ void FitLine(SizeStrainFit& fit, const Sums& sums)
     fit.Intercept = fit.Slope = fit.InterceptEsd = fit.SlopeEsd = fit.FitEsd = 0;
     fit.Correlation = 1;
     fit.Fitted = int(sums.X.size());
-    fit.Terms = 0;
     const auto [xLow, xHigh] = std::ranges::minmax(sums.X.empty() ? std::vector<double>{0} : sums.X);
     const auto [yLow, yHigh] = std::ranges::minmax(sums.Y.empty() ? std::vector<double>{0} : sums.Y);
     if (fit.Fitted > 2 && xLow != xHigh)
@@ -65,7 +63,6 @@ void FitLine(SizeStrainFit& fit, const Sums& sums)
             fit.Slope = line->Coefficients[1];
             fit.InterceptEsd = std::sqrt(line->Variance(0, 0));
             fit.SlopeEsd = std::sqrt(line->Variance(1, 1));
-            fit.Terms = 2;
             return;
         }
     }
@@ -74,14 +71,12 @@ void FitLine(SizeStrainFit& fit, const Sums& sums)
         if (const auto line = FitWeightedPolynomial(sums.X, sums.Y, sums.W, 1, throughOrigin)) {
             fit.Slope = line->Coefficients[1];
             fit.SlopeEsd = std::sqrt(line->Variance(1, 1));
-            fit.Terms = 1;
             return;
         }
     }
     if (const auto level = FitWeightedPolynomial(sums.X, sums.Y, sums.W, 0)) {
         fit.Intercept = level->Coefficients[0];
         fit.InterceptEsd = std::sqrt(level->Variance(0, 0));
-        fit.Terms = 1;
     }
 }
 
@@ -244,22 +239,6 @@ QString SizeNotMeasuredWarning(const SizeStrainFit& fit)
                       SizeValueText(fit));
 }
 
-/// Points that lie far farther from the line than their widths' ESDs allow: the ESDs of the intercept and the slope
-/// follow from those of the widths alone, and are then too small.
-QString WidthsScatterWarning(const SizeStrainFit& fit)
-{
-    const int freedom = fit.Fitted - fit.Terms;
-    if (!fit.HasLine() || freedom < 1)
-        return {};
-    double squares = 0;
-    for (const SizePoint& point : fit.Points)
-        if (point.Used && point.Variance > 0)
-            squares += Scalar::Square(fit.Intercept + fit.Slope * point.X - point.Y) / point.Variance;
-    if (!ScatterBeyondEsds(squares, freedom))
-        return {};
-    return ResTextSub(Str::WidthsScatter, FormatNum(std::sqrt(squares / freedom), 1));
-}
-
 /// Points of the fit at angles where the instrument's curve gives no width: the rule's 0 leaves their whole widths to
 /// the sample.
 QString NoInstrumentWidthWarning(const SizeStrainFit& fit)
@@ -382,7 +361,7 @@ SizeStrainFit FitSizeStrain()
     SetTexts(fit);
     for (const QString& warning :
          {NoLineWarning(fit), OneLineWarning(fit), NegativeSizeWarning(fit), SizeNotMeasuredWarning(fit),
-          WidthsScatterWarning(fit), ForeignLinesWarning(fit), StrongLinesWarning(fit), NoInstrumentWidthWarning(fit)})
+          ForeignLinesWarning(fit), StrongLinesWarning(fit), NoInstrumentWidthWarning(fit)})
         fit.Warning += (fit.Warning.isEmpty() || warning.isEmpty() ? "" : " ") + warning;
     return fit;
 }

@@ -33,7 +33,6 @@ struct SizeStrainFit {
     double Correlation = 1;
     double FitEsd = 0; // of the used points about the line, radians
     int Fitted = 0;    // points in the weighted sums
-    int Terms = 0;     // of the line fitted: 2 for a free line, 1 for one through the origin or a level one
 
     bool HasPoints() const { return XMax > 0; }
     bool HasLine() const { return Intercept != 0 || Slope != 0; }
@@ -47,8 +46,8 @@ struct SizeStrainFit {
     QString CorrelationText;
     QString PhaseText;
     // What makes the result doubtful: no line at all, one line alone for size and strain, a size below 0, a line whose
-    // widths show no size, points that scatter beyond their ESDs, strong lines that are all left out, points at no line
-    // of the phase, or points where the instrument's curve gives no width. Empty when there is nothing to say.
+    // widths show no size, strong lines that are all left out, points at no line of the phase, or points where the
+    // instrument's curve gives no width. Empty when there is nothing to say.
     QString Warning;
 };
 

@@ -40,7 +40,6 @@ constexpr ResText StrongLinesLeftOut{87604, "Every Strong Line Left Out, No Broa
 constexpr ResText PointsAtNoLine{87605, "%1 Points of the Fit Lie at No Line of %2 - Result Not That of the Phase Alone!"};
 constexpr ResText NegativeSize{88437, "Intercept %1 Below 0 by Over 3 ESDs, a Size of %2 - No Crystal Has It: Check Instrument FWHM and Profiles!"};
 constexpr ResText SizeNotMeasured{88618, "Intercept %1 Below 0 but Within 3 ESDs of It: the Lines Show No Broadening by Size - the Size of %2 Says Only That the Crystals Are Too Large to Tell!"};
-constexpr ResText WidthsScatter{88619, "Widths Lie %1 Times Farther from the Line Than Their ESDs Allow - the ESDs of Size and Strain Too Small: Check Profiles, Phase, Fit Model and Instrument FWHM!"};
 constexpr ResText OneLineFit{88447, "One Line Alone in the Fit - Strain Not Fitted but 0, Size from That Line\'s Width, No ESD of Fit: Fit More Lines!"};
 constexpr ResText NoInstrumentWidth{88490, "The Instrument\'s FWHM Curve Gives No Width at %1 Points of the Fit (%2°): Their Whole Widths Taken as the Sample\'s Broadening - Size Too Small, Measure the Curve over the Pattern\'s Range!"};
 constexpr ResText TheOverlaysShown{87606, "the Overlays Shown"};

@@ -1,4 +1,3 @@
-#include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
@@ -11,9 +10,6 @@
 #include "support/engine/gaussianscan.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <numbers>
 
 namespace kelo {
 namespace {
@@ -44,9 +40,6 @@ TEST(SizeStrain, ModelsAndTheirFallBacks)
     fit = FitSizeStrain();
     EXPECT_EQ(fit.Slope, 0);
     EXPECT_GT(fit.Intercept, 0);
-    // The widths of a strained sample, known to 0.001 degree, lie far off a level line: the size's ESD, which follows
-    // from theirs, does not hold it.
-    EXPECT_TRUE(fit.Warning.contains("Widths Lie ")) << fit.Warning.toStdString();
 
     // Without variances no point enters the sums: no line, size 0 and strain 0, which say that they are no result.
     LoadBroadenedProfiles(0);
@@ -178,9 +171,9 @@ TEST(SizeStrain, SaysWhenItsLineIsNoCrystals)
         {"a little too wide", 0.235F, {0.2470F, 0.2850F, 0.3312F, 0.4120F}, "Below 0 but Within 3 ESDs of It"},
         // Known to 0.01 degree, as they lie no nearer to a line.
         {"widths that fall", 0.1F, {0.4120F, 0.3312F, 0.2850F, 0.2470F}, {}, 1e-4F},
-        // Widths known to 0.001 degree that lie 0.01 off a line, up and down in turn: the ESDs of size and strain,
-        // which follow from those of the widths, are too small by a factor of ten.
-        {"widths that scatter", 0.1F, {0.2570F, 0.2750F, 0.3412F, 0.4020F}, "Widths Lie 1"},
+        // Widths known to 0.001 degree that lie 0.01 off a line, up and down in turn: widths of sound measured patterns
+        // scatter as far beyond the ESDs of their profile fits, so that scatter says nothing of the result.
+        {"widths that scatter", 0.1F, {0.2570F, 0.2750F, 0.3412F, 0.4020F}, {}},
     };
     for (const Case& c : cases) {
         LoadBroadenedProfiles(c.Variance);
@@ -213,37 +206,6 @@ TEST(SizeStrain, SaysWhenOneLineAloneGivesSizeAndStrain)
         ASSERT_TRUE(fit.HasLine());
         EXPECT_EQ(fit.Warning.startsWith("One Line Alone in the Fit"), c.Warned)
             << int(c.Mode) << ", " << c.Lines << " lines: " << fit.Warning.toStdString();
-    }
-}
-
-} // namespace
-} // namespace kelo
-
-namespace kelo {
-namespace {
-
-TEST(SizeStrain, SaysWhenItsWidthsScatterFarBeyondTheirErrors)
-{
-    // Twenty lines of 500 Å crystallites with a strain of 0.1 %, their widths known to 0.001 degree and moved up and
-    // down in turn by some of that: by 1.7 of it they lie farther from the line than chance leaves them once in a
-    // thousand fits, but the ESDs of size and strain are still nearly right; by 3 of it they are too small by as much.
-    for (const auto& [shift, doubted] : {std::pair(0.0, false), std::pair(1.7, false), std::pair(3.0, true)}) {
-        LoadBroadenedProfiles();
-        FitProfile.Clear();
-        for (int line = 0; line < 20; ++line) {
-            const double twoTheta = 25 + 5 * line;
-            const double theta = twoTheta * std::numbers::pi / 360;
-            const double sample = (0.9 * Lambda() / 500 + 4 * 0.001 * std::sin(theta)) / std::cos(theta);
-            const double width = std::hypot(sample * 180 / std::numbers::pi, 0.1) + (line % 2 ? -1 : 1) * shift * 0.001;
-            FitProfileRec profile{
-                .TwoTheta = float(twoTheta), .TopCounts = 10100, .BackCounts = 100, .Fwhm = float(width)};
-            profile.Esd[EsdFwhm] = 1e-6F;
-            FitProfile.Add(profile);
-        }
-        const SizeStrainFit fit = FitSizeStrain();
-        ASSERT_EQ(fit.Fitted, 20) << shift;
-        EXPECT_NEAR(fit.Size(), 500, 10) << shift;
-        EXPECT_EQ(fit.Warning.contains("Widths Lie "), doubted) << shift << ": " << fit.Warning.toStdString();
     }
 }
 
