@@ -140,19 +140,20 @@ XmlNode& AddTrace(XmlNode& pattern, PatternKind kind, int number, const PatternR
 constexpr std::array OwnInfoNames{"Wavelength", "Comment", "InstrumentSettings"};
 
 /// A scan that shares its element with another of its title keeps in its trace what of the element's information is
-/// not its own: the wavelength of another anode, another comment, other tube settings.
-void AddOwnInfo(XmlNode& trace, const PatternRec& first, const PatternRec& scan)
+/// not its own: the wavelength of another anode, another comment, other tube settings or none. It stands where the
+/// element has it, before the scan range.
+void AddOwnInfo(XmlNode& trace, const XmlNode& pattern, const PatternRec& scan)
 {
-    XmlNode shared;
     XmlNode own;
-    XmlAddPatternInfo(shared, PatternKind::Measured, first);
     XmlAddPatternInfo(own, PatternKind::Measured, scan);
     for (const char* name : OwnInfoNames) {
         trace.Remove(name);
         const XmlNode* mine = own.Find(name);
-        const XmlNode* theirs = shared.Find(name);
-        if (mine && (!theirs || Markup(*mine) != Markup(*theirs)))
-            trace.Children.push_back(*mine);
+        const XmlNode* theirs = pattern.Find(name);
+        if (mine ? theirs && Markup(*mine) == Markup(*theirs) : !theirs)
+            continue;
+        const auto range = std::ranges::find(trace.Children, QString("StartAngle"), &XmlNode::Name);
+        trace.Children.insert(range, mine ? *mine : XmlNode{.Name = name});
     }
 }
 
@@ -252,7 +253,6 @@ bool XmlSaveAllScans(const QString& path)
         // pattern alone: the other scans of its file are as they were measured.
         // Measured data that the user keeps leave that pattern as it was; the other scans are saved all the same.
         std::map<XmlNode*, int> tracesOf;
-        std::map<XmlNode*, const PatternRec*> firstOf;
         std::set<const XmlNode*> kept;
         for (int number = 1; number <= ScanCount(); ++number) {
             const Pattern& scan = PatternRecs(number);
@@ -270,10 +270,8 @@ bool XmlSaveAllScans(const QString& path)
             }
             XmlNode& added = AddTrace(pattern, kind, trace, scan, scan.Counts, scan.Weights);
             AddDisplaySettings(added, scan);
-            if (trace == 1)
-                firstOf[&pattern] = &scan;
-            else
-                AddOwnInfo(added, *firstOf[&pattern], scan);
+            if (trace > 1)
+                AddOwnInfo(added, pattern, scan);
         }
         if (kept.size() == tracesOf.size())
             throw XmlDeclined();

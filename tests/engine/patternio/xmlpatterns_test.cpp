@@ -143,7 +143,8 @@ TEST(XmlPatterns, EachScanKeepsTheWavelengthOfItsOwnAnode)
     OverlaidScans[0].Anode = cobalt;
     OverlaidScans[0].Comment = "Second";
     OverlaidScans[0].TubeKV = 45;
-    OverlaidScans[1].Anode = copper;       // measured as the first
+    OverlaidScans[1].Anode = copper; // measured as the first, with a tube that it does not give
+    OverlaidScans[1].TubeKV = 0;
     for (int save = 0; save < 2; ++save) { // the second save brings the same elements up to date
         User().Answers = {Answer::Yes};
         ASSERT_TRUE(XmlSaveAllScans(Scratch("untitled.xml")));
@@ -154,14 +155,22 @@ TEST(XmlPatterns, EachScanKeepsTheWavelengthOfItsOwnAnode)
     EXPECT_EQ(std::tuple(second.Anode, second.Comment, second.TubeKV), std::tuple(cobalt, QString("Second"), 45));
     EXPECT_FLOAT_EQ(untitled.Scans[1].Wavelength, AnodeTable[cobalt].Wavelength(Prefs.WaveLine));
     const Pattern& third = untitled.Scans[2].Scan;
-    EXPECT_EQ(std::tuple(third.Anode, third.Comment, third.TubeKV), std::tuple(copper, CurrentScan.Comment, 40));
+    EXPECT_EQ(std::tuple(third.Anode, third.Comment, third.TubeKV), std::tuple(copper, CurrentScan.Comment, 0));
     EXPECT_FLOAT_EQ(untitled.Scans[2].Wavelength, AnodeTable[copper].Wavelength(Prefs.WaveLine));
-    // What a trace shares with its element, it leaves to it.
+    // What a trace shares with its element, it leaves to it; what it has of its own stands before its range, as in
+    // the element.
     const XmlNode document = OpenXmlDocument(Scratch("untitled.xml")).value();
     const auto traces = document.Descendants("ScanTrace");
     ASSERT_EQ(traces.size(), 3U);
-    EXPECT_EQ(traces[1]->All("Wavelength").size(), 1U);
-    EXPECT_EQ(traces[2]->All("Wavelength").size() + traces[2]->All("Comment").size(), 0U);
+    const auto firstNames = [](const XmlNode* trace) {
+        QStringList names;
+        for (const XmlNode& child : trace->Children)
+            if (!child.Name.startsWith('#'))
+                names << child.Name;
+        return names.mid(0, 4).join(' ');
+    };
+    EXPECT_EQ(firstNames(traces[1]), QString("Wavelength Comment InstrumentSettings StartAngle"));
+    EXPECT_EQ(firstNames(traces[2]), QString("InstrumentSettings StartAngle EndAngle AngleStep"));
 }
 
 TEST(XmlPatterns, EachScanKeepsItsOwnKind)
