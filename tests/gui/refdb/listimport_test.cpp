@@ -82,13 +82,17 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
         {{"1,234 100 1 0 0", "2,345 50,5 1 1 0"},
          byTabs,
          {{.D = 2.345F, .Intensity = 5050, .H = 1, .K = 1}, {.D = 1.234F, .Intensity = 10000, .H = 1}}},
-        // Commas that separate stay separators: in a line with a decimal point, or two in one item.
+        // Commas that separate stay separators: in a line with a decimal point, two in one item, or where the blanks
+        // alone would leave the line short of its columns.
         {{"1.5,20,2,0,0", "3.0,50 1,0,0"},
          byTabs,
          {{.D = 3, .Intensity = 5000, .H = 1}, {.D = 1.5F, .Intensity = 2000, .H = 2}}},
         {{"3,50 1,0,0", "2,40 1,1,0"},
          byTabs,
          {{.D = 3, .Intensity = 5000, .H = 1}, {.D = 2, .Intensity = 4000, .H = 1, .K = 1}}},
+        {{"30,100 1 0 0", "20,50 1 1 0"},
+         byTabs,
+         {{.D = 30, .Intensity = 10000, .H = 1}, {.D = 20, .Intensity = 5000, .H = 1, .K = 1}}},
     };
     for (const Case& c : cases) {
         const auto sets = ParseDILists(QStringList{"d(A)"} + c.Lines, c.Description);

@@ -90,14 +90,19 @@ struct LineFields {
 };
 
 /// A line whose items blanks separate may write its numbers with decimal commas: "1,234 100 1 0 0". The commas are
-/// then no separators: the line holds no decimal point, every comma stands between two digits and no item holds two.
-QString WithDecimalPoints(const QString& line)
+/// then no separators: the blanks alone give the line the columns that the description reads, the line holds no
+/// decimal point, every comma stands between two digits and no item holds two. "30,100 1 0 0" keeps its comma, which
+/// gives the angle its column.
+QString WithDecimalPoints(const QString& line, const DIListDesc& description)
 {
     const QStringList items = line.split(u' ', Qt::SkipEmptyParts);
+    const int columns = std::max({description.Angles.Position, description.INTOK ? description.Intensity.Position : 0,
+                                  description.HKLOK ? description.Indices.Position + 2 : 0});
     const auto betweenDigits = [&](qsizetype at) {
         return at > 0 && at + 1 < line.size() && line[at - 1].isDigit() && line[at + 1].isDigit();
     };
-    bool decimal = items.size() > 1 && line.contains(u',') && !line.contains(u'.') && !line.contains(u'\t');
+    bool decimal = items.size() > 1 && items.size() >= columns && line.contains(u',') && !line.contains(u'.') &&
+                   !line.contains(u'\t');
     for (qsizetype at = line.indexOf(u','); decimal && at >= 0; at = line.indexOf(u',', at + 1))
         decimal = betweenDigits(at);
     decimal = decimal && std::ranges::none_of(items, [](const QString& item) { return item.count(u',') > 1; });
@@ -112,7 +117,7 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
     LineFields fields;
     auto& [angle, intensity, h, k, l] = fields.Values;
     int expected = 1 + int(description.INTOK) + int(description.HKLOK);
-    QString rest = WithDecimalPoints(text.trimmed());
+    QString rest = WithDecimalPoints(text.trimmed(), description);
     for (int column = 1; expected > 0 && !rest.isEmpty(); ++column) {
         const QString item = NextListItem(rest);
         if (column == description.Angles.Position) {
