@@ -148,12 +148,20 @@ void FlipOkOops()
     if (peaksOfCopy) {
         std::vector<PeakRec> current = CurrentPatternPeaks();
         ReplaceCurrentPatternPeaks(std::exchange(*peaksOfCopy, std::move(current)));
-    } else if (undoIsMeasured && !backgroundKept && !undoRestoresKa2) {
-        ShiftPeakLevels(before); // the background that the removal took, given back or taken again
-    }
-    if (undoScale != 1 && !peaksOfCopy) {
-        const double factor = UndoState == UndoStage::Undone ? 1 / undoScale : undoScale;
-        ScalePeakIntensities(0, [factor](float) { return factor; });
+    } else {
+        // A rescaling after the removal of the background is taken back before the background is given back, and
+        // done again after it is taken again; the background is that of the counts as they were before the rescaling.
+        const bool undone = UndoState == UndoStage::Undone;
+        const auto rescale = [](double factor) {
+            if (factor != 1)
+                ScalePeakIntensities(0, [factor](float) { return factor; });
+        };
+        if (undone)
+            rescale(1 / undoScale);
+        if (undoIsMeasured && !backgroundKept && !undoRestoresKa2)
+            ShiftPeakLevels(before, undone ? 1 / undoScale : undoScale);
+        if (!undone)
+            rescale(undoScale);
     }
     ClearBackground();
     UpdatePaintAreas();

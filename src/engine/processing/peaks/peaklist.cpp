@@ -279,13 +279,16 @@ void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt,
     });
 }
 
-void ShiftPeakLevels(const CountArray& before)
+void ShiftPeakLevels(const CountArray& before, double ratio)
 {
     ChangePeaksOf(0, [&](PeakRec& peak) {
         const int point = CurrentScan.PointAt(peak.TwoTheta + CurrentScan.StepSize / 2); // the nearest
         if (point < 0 || point >= WorkCounts.Count() || point >= before.Count())
             return;
-        const int shift = WorkCounts[point] - before[point];
+        // Taken on the side that was not rescaled.
+        const double now = ratio < 1 ? double(WorkCounts[point]) : WorkCounts[point] / ratio;
+        const double then = ratio < 1 ? before[point] * ratio : double(before[point]);
+        const int shift = ToInt(now - then);
         // Net of their own base line, which may lie a little below the curve taken away, the peaks keep their tops.
         peak.Height += shift;
         peak.Background += shift;

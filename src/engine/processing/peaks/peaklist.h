@@ -72,8 +72,10 @@ void ReplaceCurrentPatternPeaks(std::vector<PeakRec> peaks);
 void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt, double stepRatio = 1);
 
 /// Moves the tops and backgrounds of the current pattern's peaks by as much as the counts at their tops moved from
-/// `before`, where the counts lost or regained a background under them: their areas above it stay.
-void ShiftPeakLevels(const CountArray& before);
+/// `before`, where the counts lost or regained a background under them: their areas above it stay. `ratio` is the
+/// scale of the current counts over that of `before` where a rescaling lies between them: the shift is that of the
+/// counts on the side that was not rescaled.
+void ShiftPeakLevels(const CountArray& before, double ratio = 1);
 
 /// After a filter that reshaped the current pattern's counts from `before` and kept their sums: the tops of its peaks
 /// move by as much as the counts at them, over the same backgrounds, and their widths grow as much as their net heights

@@ -1,11 +1,16 @@
 #include "engine/model/anodes.h"
 #include "engine/model/background.h"
 #include "engine/model/peaks.h"
+#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/model/smoothing.h"
+#include "engine/processing/calibration/displacement.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/editing/backgroundediting.h"
 #include "engine/processing/editing/peakediting.h"
 #include "engine/processing/filters/smoothing.h"
+#include "engine/processing/operations/absorption.h"
+#include "engine/processing/operations/intensity.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/view/panes.h"
@@ -15,9 +20,12 @@
 #include "support/engine/flatscan.h"
 #include "support/engine/scriptedfeedback.h"
 
+#include <QScopedValueRollback>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace kelo {
 namespace {
@@ -226,6 +234,76 @@ TEST_F(Editing, StrippedPeaksLeaveTheListAndComeBackWithTheirCounts)
     AcceptDerived(); // undone
     EXPECT_EQ(CountsAt(Ka1Angle), 1100);
     EXPECT_EQ(PeakList, measured);
+}
+
+TEST_F(Editing, UndoAndRedoAlwaysGiveThePeaksOfTheCountsShown)
+{
+    // Each operation, alone or followed by a rescaling that the same undo takes back, on peaks edited by hand; where
+    // it empties the list, a search of its counts is edited too. Each undo and redo, twice, brings the counts with
+    // the peaks that went with them.
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"dead time", [] { ASSERT_TRUE(DeadTimeCorrect()); }},
+        {"K-alpha-2", [] { ASSERT_TRUE(StripKa2Only()); }},
+        {"background and K-alpha-2", [] { RemoveBackground(); }},
+        {"background", [] { BackSet.StripKa2 = false, RemoveBackground(); }},
+        {"strip peaks", [] { StripPeaks(); }},
+        {"smoothing", [] { ASSERT_TRUE(DataSmooth(true)); }},
+        {"derivative",
+         [] {
+             SmoothSet.SmoothMode = SmoothKind::FirstDerivative;
+             ASSERT_TRUE(DataSmooth(false));
+             AcceptDerived();
+         }},
+        {"absorption",
+         [] {
+             ASSERT_TRUE(CameraAbsorption(CameraCorrection::CylinderAbsorption, 2));
+             AcceptDerived();
+         }},
+        {"displacement",
+         [] {
+             ApplyDisplacement(0.1F);
+             AcceptDerived();
+         }},
+    };
+    const QScopedValueRollback deadTime(Prefs.DeadTime, 20.0F);
+    const QScopedValueRollback smoothing(SmoothSet);
+    for (const bool rescaled : {false, true}) {
+        for (const auto& [name, operation] : operations) {
+            SCOPED_TRACE(testing::Message() << name << (rescaled ? ", rescaled" : ""));
+            SetUp();
+            SmoothSet.SmoothMode = SmoothKind::WholePattern;
+            CurrentScan.DwellTime = 2;
+            BackSet.DownShift = 0;
+            BackSet.StripKa2 = true;
+            PeakHeader.Ka2Screen = 0;
+            PeakFind();
+            ASSERT_EQ(PeakList.Count(), 2);
+            PeakList[2].Height -= 40; // by hand
+            ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+            const CountArray measuredCounts = WorkCounts;
+            const NumberedList<PeakRec> measured = PeakList;
+            operation();
+            if (rescaled) {
+                ASSERT_TRUE(RescaleMaxCounts(2 * CurrentScan.MaxCount));
+            }
+            if (PeakList.Empty()) {
+                PeakFind(); // of the counts now shown, and edited by hand
+                if (!PeakList.Empty())
+                    PeakList[1].Area += 7;
+            }
+            const CountArray counts = WorkCounts;
+            const NumberedList<PeakRec> peaks = PeakList;
+            for (int pass = 1; pass <= 2; ++pass) {
+                SCOPED_TRACE(pass);
+                AcceptDerived(); // undone
+                EXPECT_EQ(WorkCounts, measuredCounts);
+                EXPECT_EQ(PeakList, measured);
+                AcceptDerived(); // redone
+                EXPECT_EQ(WorkCounts, counts);
+                EXPECT_EQ(PeakList, peaks);
+            }
+        }
+    }
 }
 
 TEST_F(Editing, ASmoothingAcceptedAfterTheRemovalLeavesTheBackgroundRemoved)
