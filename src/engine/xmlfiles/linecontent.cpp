@@ -2,14 +2,17 @@
 
 #include "engine/core/quantities/angles.h"
 #include "engine/core/quantities/formats.h"
+#include "engine/core/status.h"
 #include "engine/model/cards.h"
 #include "engine/model/peaks.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/patterncontent.h"
+#include "engine/xmlfiles/strings.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
+#include "platform/restext.h"
 
 namespace kelo {
 namespace {
@@ -93,7 +96,6 @@ std::optional<std::vector<WrittenLine>> WrittenLines(const XmlNode& node)
 
 std::vector<LineRec> Finished(std::vector<WrittenLine> written)
 {
-    written.resize(std::min(written.size(), size_t(MaxCardLines)));
     double strongest = 100;
     for (const WrittenLine& line : written)
         strongest = std::max(strongest, line.Intensity);
@@ -141,13 +143,22 @@ std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& in
 {
     const QString own = node.Attr("id").value_or(QString());
     const QString label = own.isEmpty() ? inheritedLabel : own;
-    if (auto written = WrittenLines(node))
-        return {{Finished(std::move(*written)), label, ToFloat(AttrValue(node, "RIR")), node.Name}};
+    if (auto written = WrittenLines(node)) {
+        const int beyond = std::max(CountOf(*written) - MaxCardLines, 0);
+        written->resize(written->size() - std::size_t(beyond));
+        return {{Finished(std::move(*written)), label, ToFloat(AttrValue(node, "RIR")), node.Name, beyond}};
+    }
 
     std::vector<XmlLineList> lists;
     for (const XmlNode& child : node.Children)
         std::ranges::move(ReadXmlLineLists(child, label), std::back_inserter(lists));
     return lists;
+}
+
+void TellLinesBeyondLimit(const XmlLineList& list)
+{
+    if (list.Beyond > 0)
+        ShowStatus(Status::Logged, ResTextSub(Str::LinesBeyondLimit, NumText(list.Beyond), NumText(MaxCardLines)));
 }
 
 std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& path)
@@ -158,6 +169,7 @@ std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& pa
     const XmlLineList list = ReadXmlLineLists(*element, pattern.Attr("id").value_or(QString())).at(0);
     if (list.Lines.empty())
         return std::nullopt;
+    TellLinesBeyondLimit(list);
     const bool hasHkl = std::ranges::any_of(list.Lines, [](const LineRec& line) { return line.H || line.K || line.L; });
     return OverlayRec{.FileName = FilePart(path),
                       .Folder = FolderPart(path),

@@ -28,10 +28,14 @@ struct XmlLineList {
     QString Label; ///< Its own, or that of the nearest element above it that has one.
     float RIR = 0;
     QString Element; ///< The name of the element that held it.
+    int Beyond = 0;  ///< The lines past the MaxCardLines that a list holds, which were not read.
 };
 
 /// All the lists below `node` that can be taken as lines: "d-I-List", "PeakSearch", "MergedLines" and "Reflections".
 std::vector<XmlLineList> ReadXmlLineLists(const XmlNode& node, const QString& inheritedLabel = {});
+
+/// Says on the status line how many lines of the list were not read, if any were left out.
+void TellLinesBeyondLimit(const XmlLineList& list);
 
 /// The overlay of the "d-I-List" of a pattern's element in the document at `path`, which is its d-I file; none when
 /// the element holds no list of lines.

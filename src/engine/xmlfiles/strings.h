@@ -11,5 +11,6 @@ constexpr ResText OverwriteRawData{6588, "Overwrite Existing Raw Data in XML Fil
 constexpr ResText ForeignDocument{6589, "Existing XML Document Not Created by QLV!"};
 constexpr ResText SimulationFromStructure{7000, "Calculate XRD Powder Pattern"};
 constexpr ResText UnableToSave{30133, "Unable to Save - %1"};
+constexpr ResText LinesBeyondLimit{88792, "%1 Line(s) Beyond the Limit of %2 not Read!"};
 
 } // namespace kelo::Str

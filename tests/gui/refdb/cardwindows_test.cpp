@@ -2,6 +2,7 @@
 #include "engine/core/clipboard.h"
 #include "engine/core/commands/cards.h"
 #include "engine/core/commands/panes.h"
+#include "engine/model/cards.h"
 #include "engine/model/plotstate.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/refdb/cardreader.h"
@@ -11,6 +12,8 @@
 #include "engine/refdb/samplecards.h"
 #include "engine/reports/card/cardexport.h"
 #include "engine/services/files/companions.h"
+#include "engine/xmlfiles/document.h"
+#include "engine/xmlfiles/linecontent.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "platform/files.h"
@@ -397,6 +400,24 @@ TEST(ListEditor, ReadsTheListChosenAfterSavingTheEditedOneIntoItsDocument)
         Pick("sList", Find<QComboBox>("sList").itemText(1));
         EXPECT_EQ(TextOf("EditID"), "Beta");
         EXPECT_EQ(TextOf("sList"), "d-I-List (1): Beta");
+        Click("EditNO");
+    });
+    ShowWindow(WindowId::xEdit);
+}
+
+TEST(ListEditor, SaysHowManyLinesOfALongerListItLeftOut)
+{
+    std::vector<LineRec> lines;
+    for (int number = 0; number < MaxCardLines + 12; ++number)
+        lines.push_back({.D = 9.0F - 0.008F * float(number), .Intensity = 100});
+    ASSERT_TRUE(WriteIntoXml(OutputFolder() + "long.xml",
+                             [&](XmlNode& root) { XmlSaveDIList(root, lines, {.Label = "Long", .Scale = 1}); }));
+    InNextDialog([&] {
+        User().Statuses.clear();
+        ClickRow("fList", 1);
+        EXPECT_EQ(TextOf("EditID"), "Long");
+        EXPECT_EQ(GridText(MaxCardLines), "1.0160");
+        EXPECT_EQ(User().LastStatus(), "12 Line(s) Beyond the Limit of 999 not Read!");
         Click("EditNO");
     });
     ShowWindow(WindowId::xEdit);

@@ -14,6 +14,7 @@
 #include "engine/services/files/outputfiles.h"
 #include "engine/services/files/reportlines.h"
 #include "engine/services/files/resultfiles.h"
+#include "engine/xmlfiles/linecontent.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
@@ -277,6 +278,7 @@ void xEdit::LoadSelected()
         if (m_xmlChoice = std::min(choice, CountOf(m_xmlLists) - 1); m_xmlChoice >= 0) {
             const XmlLineList& list = m_xmlLists[m_xmlChoice];
             ShowNewList(list.Label, list.RIR, list.Lines);
+            TellLinesBeyondLimit(list);
         }
     } else if (const auto list = ReadDIFile(path)) {
         ShowNewList(list->Name, list->RIR, list->Lines);
