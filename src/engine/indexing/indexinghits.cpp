@@ -584,7 +584,7 @@ QStringList IndexingReportLines(IndexingState& state, float angleLimit, bool det
     }
     if (detailed && state.Hits.Has(selected))
         ShowIndexHit(state, selected);
-    return lines;
+    return lines << IndexingDoubts(state);
 }
 
 } // namespace kelo

@@ -1,6 +1,7 @@
 // The indexing report as an XML document: the options, the peaks and one element for each hit.
 
 #include "engine/indexing/indexinghits.h"
+#include "engine/indexing/indexingrun.h"
 #include "engine/indexing/strings.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
@@ -50,6 +51,8 @@ void AddIndexingXml(XmlNode& root, IndexingState& state, float angleLimit)
     if (state.Observed.empty())
         ProposedAngleLimit(counted);
     element.Add("Note", TextBeforeParen(PeakCountText(state, counted)).trimmed());
+    for (const QString& doubt : IndexingDoubts(state))
+        element.Add("Note", doubt);
     XmlAddPeaks(element.Add("PeakSearch").SetAttr("N", QString::number(XmlPeakCount(PeakContent::Search))),
                 PeakContent::Search);
 

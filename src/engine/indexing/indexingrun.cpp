@@ -19,6 +19,7 @@
 #include "numlib/cell/reflections.h"
 #include "numlib/indexing/indexcell.h"
 #include "numlib/indexing/reducedcell.h"
+#include "platform/restext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -574,6 +575,14 @@ bool IsConvincingHit(const CellRec& hit)
 bool Convincing(const IndexingState& state)
 {
     return !state.Hits.Empty() && IsConvincingHit(state.Hits[1]);
+}
+
+QStringList IndexingDoubts(const IndexingState& state)
+{
+    if (state.Run != IndexRunState::Idle || state.Hits.Empty() || std::ranges::any_of(state.Hits, IsConvincingHit))
+        return {};
+    const int best = std::ranges::min(state.Hits, {}, &CellRec::Fom).Fom;
+    return {ResTextSub(Str::NoSystemFitsWell, QString::number(best))};
 }
 
 int MinPeaksFor(int systemIndex)

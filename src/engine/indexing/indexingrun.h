@@ -4,6 +4,8 @@
 
 #include "engine/model/indexing.h"
 
+#include <QStringList>
+
 #include <span>
 #include <vector>
 
@@ -66,6 +68,9 @@ std::vector<bool> TwinsAmong(std::span<const ObsLine> lines);
 bool IsConvincingHit(const CellRec& hit);
 /// The first hit is convincing.
 bool Convincing(const IndexingState& state);
+/// What the hits of a finished run say against themselves: where none of them convinces, that no ticked crystal
+/// system fits well, with the best fm among them. Empty during a run, without hits, and where one convinces.
+QStringList IndexingDoubts(const IndexingState& state);
 
 /// Runs the search over the chosen systems and groups, adding its candidates to state.Hits. When it ends with a
 /// convincing best hit, that becomes the working cell.

@@ -9,6 +9,7 @@ constexpr ResText TooFewPeaksToIndex{5221, "Insufficient Number of Peaks to Inde
 constexpr ResText IndexingCancelled{49211, "Indexing Run Cancelled!"};
 constexpr ResText NoNewCell{49212, "No New Cell Found with Located Peaks or Current Parameters!"};
 constexpr ResText TriclinicIndexing{86116, "Triclinic Indexing"};
+constexpr ResText NoSystemFitsWell{87651, "No Ticked Crystal System Fits Well (Best fm = %1): Tick Systems of Lower Symmetry"};
 
 // Hit list
 constexpr ResText IndexingTitle{49213, "Pattern Indexing"};

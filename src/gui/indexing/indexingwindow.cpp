@@ -105,12 +105,9 @@ public:
                 .TextColor([] { return Colors::Red; })
                 .VisibleIf([this] { return PeaksComeInTwins(m_angleLimit); }),
             // Hits of the ticked systems that all fit poorly may stand for a cell of another system.
-            Label("SystemHint", [] { return ResTextSub(Str::NoSystemFitsWell, QString::number(BestFom())); })
+            Label("SystemHint", [] { return IndexingDoubts(Indexing).join('\n'); })
                 .TextColor([] { return Colors::Red; })
-                .VisibleIf([] {
-                    return Indexing.Run == IndexRunState::Idle && !Indexing.Hits.Empty() &&
-                           std::ranges::none_of(Indexing.Hits, IsConvincingHit);
-                }),
+                .VisibleIf([] { return !IndexingDoubts(Indexing).isEmpty(); }),
             Row{Label("Panel1", [this] { return PeakCountText(Indexing, m_counted); }),
                 Label("Panel2", [] { return Indexing.Hits.Empty() ? QString() : HitsSortedText(Indexing); }), Stretch{},
                 IconButton("EraseOK", "erase", [] { EraseIndexHits(Indexing, ModKeyDown()); })
@@ -149,7 +146,6 @@ public:
 private:
     static QString TitleText() { return GetResText(Str::IndexingTitle) + " - " + GetResText(Str::SeekMillerIndices); }
     static bool HasHits() { return !Indexing.Hits.Empty(); }
-    static int BestFom() { return Indexing.Hits.Empty() ? 0 : std::ranges::min(Indexing.Hits, {}, &CellRec::Fom).Fom; }
     static Predicate Idle(Predicate also = {})
     {
         return [also] { return Indexing.Run == IndexRunState::Idle && (!also || also()); };

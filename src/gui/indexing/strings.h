@@ -64,6 +64,5 @@ constexpr ResText RollOrSendTip{1199, "L>Roll Window Up/Down | R>Send List to To
 constexpr ResText SetupPrinterTip{555, "R>Setup Printer"};
 constexpr ResText DListTitle{40821, "d-Spacing & I% Listing"};
 constexpr ResText ReflectionListing{843, "Reflection Listing"};
-constexpr ResText NoSystemFitsWell{87651, "No Ticked Crystal System Fits Well (Best fm = %1): Tick Systems of Lower Symmetry"};
 
 } // namespace kelo::Str

@@ -1,12 +1,14 @@
 // Indexing a measured pattern of a phase whose crystal system the defaults leave out.
 
 #include "engine/core/windows.h"
+#include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
 #include "engine/model/indexing.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "support/gui/driver.h"
 #include "support/gui/mainwindow.h"
+#include "support/sandbox.h"
 #include "support/shareddata.h"
 
 #include <QWidget>
@@ -31,6 +33,11 @@ TEST(SystemHint, HitsOfTheTickedSystemsThatAllFitPoorlySaySo)
     EXPECT_TRUE(Find<QWidget>("SystemHint").isVisible());
     EXPECT_TRUE(TextOf("SystemHint").startsWith("No Ticked Crystal System Fits Well (Best fm = "));
     Shoot("xSHKL-hint");
+    // The reports of the hits say so too, as does the window: the text and the XML report.
+    const QString hint = TextOf("SystemHint");
+    EXPECT_EQ(IndexingReportLines(Indexing, Indexing.AngleLimit, false).last(), hint);
+    ASSERT_TRUE(SaveIndexingReport(Scratch("poor.xml"), Indexing, Indexing.AngleLimit, false));
+    EXPECT_TRUE(BytesOf(Scratch("poor.xml")).contains(hint.toUtf8()));
 
     Click("CellType(3)"); // orthorhombic
     Click("IndexOK");
@@ -42,6 +49,7 @@ TEST(SystemHint, HitsOfTheTickedSystemsThatAllFitPoorlySaySo)
     EXPECT_NEAR(Indexing.Hits[1].Volume, 346, 5);
     EXPECT_TRUE(IsConvincingHit(Indexing.Hits[1]));
     EXPECT_FALSE(Find<QWidget>("SystemHint").isVisible());
+    EXPECT_TRUE(IndexingReportLines(Indexing, Indexing.AngleLimit, false).filter("Fits Well").isEmpty());
 }
 
 } // namespace

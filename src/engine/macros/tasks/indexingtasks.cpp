@@ -42,6 +42,8 @@ bool IndexPattern(const QString& text)
         return false;
     }
     ShowIndexHit(Indexing, 1);
+    // The run still succeeds: its hits are reported, and their doubts go with them.
+    PatternNote(IndexingDoubts(Indexing));
     return true;
 }
 
