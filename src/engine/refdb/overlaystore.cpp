@@ -130,7 +130,7 @@ std::optional<OverlayRec> Completed(OverlayRec entry)
         // The d-I list of a pattern in a document is read from there again; one that fails is told as any d-I file.
         const QString file = entry.Folder + entry.FileName;
         if (IsXmlFile(file))
-            source = ReadXmlDIOverlay(file);
+            source = ReadXmlDIOverlay(InOutputFolder(file), entry.Name);
         if (!source)
             source = ReadDIFile(file);
     }

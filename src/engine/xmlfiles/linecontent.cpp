@@ -181,10 +181,17 @@ std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& pa
                       .RIR = list.RIR};
 }
 
-std::optional<OverlayRec> ReadXmlDIOverlay(const QString& path)
+std::optional<OverlayRec> ReadXmlDIOverlay(const QString& path, const QString& name)
 {
     const std::optional<XmlNode> root = OpenXmlDocument(path);
-    const XmlNode* pattern = root ? XmlFindPatternNode(*root) : nullptr;
+    if (!root)
+        return std::nullopt;
+    for (const XmlNode& pattern : root->Children) {
+        if (std::optional<OverlayRec> overlay = pattern.Name == "Pattern" ? XmlDIOverlay(pattern, path) : std::nullopt;
+            overlay && !name.isEmpty() && overlay->Name == name)
+            return overlay;
+    }
+    const XmlNode* pattern = XmlFindPatternNode(*root);
     return pattern ? XmlDIOverlay(*pattern, path) : std::nullopt;
 }
 

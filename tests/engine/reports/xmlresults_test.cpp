@@ -15,6 +15,7 @@
 #include "engine/refdb/phaselists.h"
 #include "engine/reports/xml/fitcontent.h"
 #include "engine/reports/xml/peakcontent.h"
+#include "engine/services/files/companions.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/linecontent.h"
@@ -244,6 +245,17 @@ TEST_F(XmlResultsTest, AnOverlayOfADocumentsListComesBackFromItAndOneThatCannotI
     EXPECT_EQ(RefOverlay[1].Lines, saved.Lines);
     EXPECT_EQ(RefOverlay[1].Name + RefOverlay[1].FileName, saved.Name + "results.xml");
     EXPECT_FLOAT_EQ(RefOverlay[1].Shift2T, 0.02F);
+
+    // Listed as a phase while another pattern is shown, and by a bare name that the output folder holds, the overlay
+    // takes the list that it is named after.
+    const QString title = std::exchange(CurrentScan.Title, "Silicon standard");
+    ASSERT_TRUE(XmlSavePeaksAsDIList(InOutputFolder("named.xml")));
+    CurrentScan.Title = "Another sample";
+    const OverlayRec listed{.FileName = "named.xml", .Name = "Silicon standard"};
+    RefOverlay.Clear();
+    ASSERT_EQ(OverlayPhaseList(std::span(&listed, 1)), 1);
+    EXPECT_EQ(RefOverlay[1].Lines, saved.Lines);
+    CurrentScan.Title = title;
 
     // Without that document, there is nothing to read the lines from.
     RefOverlay.Clear();
