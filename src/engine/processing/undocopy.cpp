@@ -105,9 +105,15 @@ void NoteRescaled(double factor)
     undoScale *= factor;
 }
 
-void KeepPeaksOfCopy(std::vector<PeakRec> peaks)
+void KeepPeaksForUndo()
 {
-    peaksOfCopy = std::move(peaks);
+    peaksOfCopy = CurrentPatternPeaks();
+}
+
+void SetPeaksAside()
+{
+    KeepPeaksForUndo();
+    ReplaceCurrentPatternPeaks({});
 }
 
 std::optional<MeasuredCounts> CountsBeforePurge()
@@ -195,9 +201,6 @@ void AcceptDerived()
         FlipOkOops();
         return UpdateScanRange(Recount::Yes);
     }
-    // The peaks measured on the counts as they were come back with them on an undo, where the derived pattern moves
-    // its lines, scales them or puts others in their place.
-    std::vector<PeakRec> measured = CurrentPatternPeaks();
     const std::function<double(float)> factorAt = std::exchange(pendingFactor, nullptr);
     // A calculated pattern or a derivative holds no line that was measured as the peaks were.
     const bool replaced = pendingKind == DerivedKind::Simulation || UndoIsDifference;
@@ -206,21 +209,22 @@ void AcceptDerived()
     // A corrected pattern has its lines at other angles: the peaks, and the calibration lines, refer to the old.
     const bool moved =
         pendingKind == DerivedKind::Displacement || (CalibSet.ReflKind == ReflContent::Calibration && !Refl.Empty());
-    if (moved) {
-        ClearPeakList();
-    } else {
-        if (replaced)
-            ReplaceCurrentPatternPeaks({});
+    if (!moved)
         CloseWindow(WindowId::xSmooth);
-    }
     LogDerivedPattern();
     FlipOkOops();
-    if (factorAt && !moved)
-        ScalePeakIntensities(0, factorAt);
-    if (reshaped && !moved)
-        ReshapePeakTops(UndoCounts);
+    // The peaks measured on the counts as they were come back with them on an undo, where the derived pattern moves
+    // its lines, scales or reshapes them, or puts others in their place.
     if (moved || replaced || factorAt || reshaped)
-        KeepPeaksOfCopy(std::move(measured));
+        KeepPeaksForUndo();
+    if (moved)
+        ClearPeakList();
+    else if (replaced)
+        ReplaceCurrentPatternPeaks({});
+    else if (factorAt)
+        ScalePeakIntensities(0, factorAt);
+    else if (reshaped)
+        ReshapePeakTops(UndoCounts);
     UpdateScanRange(Recount::Yes);
 }
 

@@ -3,11 +3,9 @@
 #pragma once
 
 #include "engine/model/pattern.h"
-#include "engine/model/peaks.h"
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace kelo {
 
@@ -30,9 +28,14 @@ void NotePurged(bool backgroundKept);
 /// with them.
 void NoteRescaled(double factor);
 
-/// After an operation that changed the current counts in a way that their peaks cannot follow: `peaks`, the current
-/// pattern's peaks as they were before it, come back with an undo, and those then listed with a redo.
-void KeepPeaksOfCopy(std::vector<PeakRec> peaks);
+/// After the undo copy of an operation was taken, before the operation changes the current pattern's peaks in a way
+/// that a factor or a shift cannot take back: the peaks as they are now come back with an undo, and those then listed
+/// with a redo.
+void KeepPeaksForUndo();
+
+/// After the undo copy of an operation that takes away or replaces the counts that the current pattern's peaks stood
+/// on: the peaks leave the list, come back with an undo and go again with a redo.
+void SetPeaksAside();
 
 struct MeasuredCounts {
     const CountArray* Counts = nullptr;

@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-#include <vector>
 
 namespace kelo {
 namespace {
@@ -72,13 +71,10 @@ void SayIfKa2NotHeld(const Ka2Strip& strip)
 /// back with an undo.
 void ShowPurged(CountArray counts, Purge state, bool backgroundKept, bool ka2Stripped)
 {
-    std::vector<PeakRec> measured = ka2Stripped ? CurrentPatternPeaks() : std::vector<PeakRec>();
     ReplaceCounts(std::move(counts), ka2Stripped ? List<float>() : CurrentScan.Weights);
     NotePurged(backgroundKept);
-    if (ka2Stripped) {
-        KeepPeaksOfCopy(std::move(measured));
-        ReplaceCurrentPatternPeaks({});
-    }
+    if (ka2Stripped)
+        SetPeaksAside();
     BackSet.PurgeState = state;
     ClearBackground();
 }
@@ -191,11 +187,8 @@ void StripPeaks()
 {
     if (!HasBackground())
         return;
-    std::vector<PeakRec> measured = CurrentPatternPeaks();
     SaveUndoCopy(true);
-    // The peaks stood on the counts that are taken away: they come back with them.
-    KeepPeaksOfCopy(std::move(measured));
-    ReplaceCurrentPatternPeaks({});
+    SetPeaksAside(); // they stood on the counts that are taken away
     DropWeights(CurrentScan);
     for (int i = 0; i < WorkCounts.Count(); ++i) {
         const int count = std::max(WorkCounts[i], 1);

@@ -207,10 +207,9 @@ std::optional<int> DeadTimeCorrect()
         else
             ++uncorrected;
     }
-    std::vector<PeakRec> measured = CurrentPatternPeaks();
     ReplaceCounts(*corrected, DeadTimeWeights(CurrentScan, Prefs.DeadTime));
+    KeepPeaksForUndo();
     CorrectPeaksForDeadTime(0, CurrentScan, UndoCounts, LossPerCount(CurrentScan, Prefs.DeadTime));
-    KeepPeaksOfCopy(std::move(measured));
     return uncorrected;
 }
 
