@@ -1,12 +1,14 @@
 #include "engine/indexing/cellrun.h"
 
 #include "engine/indexing/celllines.h"
+#include "engine/indexing/strings.h"
 #include "engine/model/peaks.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/structures/formula.h"
 #include "platform/numbertext.h"
+#include "platform/restext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,9 @@ namespace kelo {
 namespace {
 
 constexpr int ExtraPasses = 3;
+// The zero shift that the pattern's own scale takes, at most, from the main window; a refined zero offset beyond it is
+// no instrument's, but that of lines matched to the wrong reflections.
+constexpr float LargestInstrumentZero = 1; // degrees 2-theta
 
 bool Finite(const CellRec& cell)
 {
@@ -94,7 +99,11 @@ QStringList CellDoubts(const CalibSetRec& settings, const CellRec& cell, const R
     // on them: only a match made from the cell, counted negated, is the cell's.
     if (settings.ReflKind != ReflContent::CellLines || settings.MatchCount >= 0)
         return {};
-    return MatchDoubts(settings, reflections, ParameterCount(cell), MatchedFit::RefinedCell);
+    QStringList doubts = MatchDoubts(settings, reflections, ParameterCount(cell), MatchedFit::RefinedCell);
+    if (cell.RefineZero && std::abs(cell.ZeroOffset) > LargestInstrumentZero)
+        doubts << ResTextSub(Str::ZeroBeyondInstruments, FormatNum(cell.ZeroOffset, 3),
+                             QString::number(LargestInstrumentZero));
+    return doubts;
 }
 
 int MinPeaksToRefine(CrystalSystem system)

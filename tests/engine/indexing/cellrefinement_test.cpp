@@ -23,15 +23,22 @@
 namespace kelo {
 namespace {
 
-/// The first eleven lines of silicon as peaks, 0.05 degree high, and matched to the lines of a cell of 5.43.
-ReflList SiliconPeaks(float moved)
+/// The angles of the first eleven lines of silicon, `high` degree high.
+std::vector<float> SiliconAngles(float high)
 {
     const CellRec truth = Silicon(5.43088F);
     std::vector<LineRec> lines = CalcHKL(truth, {.HighDStar = 1 / 0.9, .MaxIndex = 20});
     lines.resize(11);
     std::vector<float> angles;
     for (const LineRec& line : lines)
-        angles.push_back(SinToTwoTheta(HalfLambda() / line.D) + 0.05F);
+        angles.push_back(SinToTwoTheta(HalfLambda() / line.D) + high);
+    return angles;
+}
+
+/// The first eleven lines of silicon as peaks, 0.05 degree high, and matched to the lines of a cell of 5.43.
+ReflList SiliconPeaks(float moved)
+{
+    std::vector<float> angles = SiliconAngles(0.05F);
     angles[5] += moved;
     UsePeaks(angles, 20, 140);
     const CellRec start = Silicon(5.43F);
@@ -596,6 +603,41 @@ TEST(CellRun, SaysWhenItsLinesScatterAsLinesMatchedAtRandom)
             // The same fit's ESD of a 2-theta calibration's lines is none of the cell's.
             settings.ReflKind = ReflContent::Calibration;
             EXPECT_TRUE(CellDoubts(settings, cell, reflections).isEmpty());
+        }
+    }
+}
+
+TEST(CellRun, SaysWhenItsRefinedZeroOffsetIsNoInstruments)
+{
+    // Silicon's first eleven lines, 0.02 degree high, started from an edge of 5.55 with an error window of 2 degrees:
+    // six lines meet the wrong reflections, and the zero offset takes up what the edge cannot, more than a degree,
+    // while they scatter by less than half of what random matches would. Started from 5.45 the lines meet their own.
+    for (const float start : {5.45F, 5.55F}) {
+        UsePeaks(SiliconAngles(0.02F), 20, 140);
+        CellRec cell = Silicon(start);
+        ReflList reflections = SetReflLines(CalcHKL(cell, {.HighDStar = 1 / 0.9, .MaxIndex = 20}));
+        CalibSet.ErrorWindow = 2;
+        CalibratePeakList(cell, reflections);
+        cell.TwoThetaLo = 20;
+        cell.TwoThetaHi = 140;
+        cell.RefineZero = true;
+        CalibSetRec settings = CalibSet;
+        settings.ReflKind = ReflContent::CellLines;
+        ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined) << start;
+        const QStringList doubts = CellDoubts(settings, cell, reflections);
+        if (start < 5.5F) {
+            EXPECT_NEAR(cell.ZeroOffset, 0.02, 0.001);
+            EXPECT_TRUE(doubts.isEmpty()) << doubts.join('\n').toStdString();
+            // Held at a zero offset typed by the user, the cell says nothing of it.
+            cell.RefineZero = false;
+            cell.ZeroOffset = 1.5F;
+            EXPECT_TRUE(CellDoubts(settings, cell, reflections).isEmpty());
+        } else {
+            EXPECT_GT(std::abs(cell.ZeroOffset), 1);
+            ASSERT_EQ(doubts.size(), 1) << doubts.join('\n').toStdString();
+            EXPECT_EQ(doubts[0],
+                      "Refined Zero Offset of " + FormatNum(cell.ZeroOffset, 3) +
+                          "° Lies Beyond the ±1° of Any Instrument - Check Starting Cell, System and Peaks!");
         }
     }
 }
