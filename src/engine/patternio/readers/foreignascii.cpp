@@ -53,13 +53,6 @@ private:
     int m_number;
 };
 
-/// An angle, a wavelength or a time, which a writer may give with a decimal comma: "0,02" is 0.02.
-double DecimalNumber(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    return NumberIn({bytes.constData(), size_t(bytes.size())});
-}
-
 QString HeaderItem(const AsciiItemRec& item, const QStringList& lines)
 {
     const QString& find = item.ItemFind;
@@ -88,7 +81,7 @@ public:
         if (const qsizetype tab = line.indexOf('\t'); m_delimiter == '\t' && tab >= 0 && tab < start)
             start = tab + 1;
         const QString field = line.mid(start, m_def.AngleWidth).trimmed();
-        return m_delimiter == ',' ? Val(field.section(m_delimiter, 0, 0)) : DecimalNumber(field);
+        return m_delimiter == ',' ? Val(field.section(m_delimiter, 0, 0)) : NumberInText(field);
     }
 
     /// None for a line that holds no data.
@@ -210,14 +203,14 @@ std::vector<double> EvenPositions(const std::array<QString, AsciiItemCount>& ite
     const bool hasStart = StartsWithNumber(items[StartAngleItem]);
     if (!hasStart && lineAngles.empty())
         throw Refusal{ReadFault::StartAngle};
-    const double start = hasStart ? DecimalNumber(items[StartAngleItem]) : lineAngles.front();
+    const double start = hasStart ? NumberInText(items[StartAngleItem]) : lineAngles.front();
 
     // Printed angles are rounded, so the step comes from the whole range and not from the first two lines.
-    double step = DecimalNumber(items[StepAngleItem]);
+    double step = NumberInText(items[StepAngleItem]);
     if (step == 0 && lineAngles.size() > 1)
         step = (lineAngles.back() - lineAngles.front()) / (double(lineAngles.size() - 1) * pointsPerLine);
     if (step == 0 && StartsWithNumber(items[FinalAngleItem]))
-        step = (DecimalNumber(items[FinalAngleItem]) - start) / double(count - 1);
+        step = (NumberInText(items[FinalAngleItem]) - start) / double(count - 1);
     if (step == 0)
         throw Refusal{ReadFault::StepAngle};
 
@@ -254,10 +247,10 @@ RawScans ReadAsciiImport(const Source& source)
 
     std::array<QString, AsciiItemCount> items;
     std::ranges::transform(def.Items, items.begin(), [&](const AsciiItemRec& item) { return HeaderItem(item, lines); });
-    RawScan scan{.AnodeName = items[AnodeItem], .Wavelength = DecimalNumber(items[WavelengthItem])};
+    RawScan scan{.AnodeName = items[AnodeItem], .Wavelength = NumberInText(items[WavelengthItem])};
     scan.Header.Title = items[ScanIdItem];
     scan.Header.FileDate = ParseDate(items[DateTimeItem]);
-    if (const double dwell = DecimalNumber(items[DwellTimeItem]); dwell != 0)
+    if (const double dwell = NumberInText(items[DwellTimeItem]); dwell != 0)
         scan.Header.DwellTime = ToFloat(dwell);
     scan.Id = RewritableId(def, lines, source.Bytes);
 

@@ -18,16 +18,9 @@ bool Matches(std::string_view bytes)
     return bytes.find("_pd_") != bytes.npos && bytes.find("data_") != bytes.npos;
 }
 
-/// A number with its uncertainty, or with the decimal comma of some writers.
-double NumberOf(const QString& value)
-{
-    const QByteArray text = value.toLatin1();
-    return NumberIn({text.constData(), size_t(text.size())});
-}
-
 double Number(const CifItemValue& value)
 {
-    return NumberOf(value.Text);
+    return NumberInText(value.Text);
 }
 
 double FirstNumber(const Values& values)
@@ -119,7 +112,7 @@ RawScans Read(const Source& source)
         scan.Header.Title = (id.empty() ? block.Name : id[0].Text).simplified();
         if (const double time = FirstNumber(block.First({"_pd_meas_step_count_time"})); time > 0)
             scan.Header.DwellTime = ToFloat(time);
-        scan.Wavelength = NumberOf(Anywhere("_diffrn_radiation_wavelength", block, blocks));
+        scan.Wavelength = NumberInText(Anywhere("_diffrn_radiation_wavelength", block, blocks));
         scan.AnodeName = Anywhere("_diffrn_source_target", block, blocks);
     }
     return scans;

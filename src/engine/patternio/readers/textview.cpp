@@ -145,6 +145,12 @@ double NumberIn(std::string_view text)
     return TakeNumber(point).value_or(*number);
 }
 
+double NumberInText(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return NumberIn(std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
 void AppendNumbers(std::string_view text, std::vector<double>& numbers)
 {
     while (const auto number = TakeNumber(text))

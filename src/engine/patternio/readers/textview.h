@@ -48,6 +48,8 @@ inline std::optional<double> TakeNumber(std::string_view& text)
 /// The number that `text` starts with, or 0. A value of one number may have a decimal comma, as some writers give it:
 /// "11,5" and "11,5 deg." are 11.5; "10,20,30" stays a list, of which 10 is the first.
 double NumberIn(std::string_view text);
+/// The same of a text that Qt holds.
+double NumberInText(const QString& text);
 /// Adds the numbers that `text` starts with.
 void AppendNumbers(std::string_view text, std::vector<double>& numbers);
 /// Adds all numbers of a line of values. False where something else stands among them, a word or a "-" that is no
