@@ -197,7 +197,9 @@ PerElement<float> ParseFormula(const QString& formula, QStringList* unknown)
     try {
         FormulaParser(formula, amounts, unknown).Run();
     } catch (const Error&) {
+        // A formula read in part would give the weight and density of another compound, so it reads as none.
         LogError("pcf", formula);
+        amounts = {};
     }
     return amounts;
 }

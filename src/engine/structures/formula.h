@@ -9,7 +9,8 @@ namespace kelo {
 
 /// How much of each entry of Element a formula holds. "!", "?", a bullet, a middle dot or "*" begins a new part, which
 /// may have a leading multiplier; the members of a group that commas separate share its count, unless they give their
-/// own shares; unknown symbols add nothing, and are listed in `unknown` when given.
+/// own shares; unknown symbols add nothing, and are listed in `unknown` when given. A formula that cannot be read to
+/// its end (groups nested more than ten deep, a count beyond the range of a float) is logged and holds nothing.
 PerElement<float> ParseFormula(const QString& formula, QStringList* unknown = nullptr);
 
 /// With "!" for every "?" and bullet, as formulas are stored.

@@ -6,6 +6,7 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -82,10 +83,23 @@ TEST(Formula, Grammar)
         EXPECT_EQ(Parsed(formula), amounts) << formula;
 }
 
-TEST(Formula, TooDeepANestingKeepsWhatCameBeforeAndIsLogged)
+TEST(Formula, AFormulaThatCannotBeReadToItsEndHoldsNothingAndIsLogged)
 {
-    EXPECT_EQ(Parsed("Na" + QString(11, u'(') + "O" + QString(11, u')')), "Na1");
-    EXPECT_TRUE(BytesOf(ErrLogPath()).contains("pcf"));
+    const QString tooDeep = "Na" + QString(11, u'(') + "O" + QString(11, u')');
+    const QString tooMany = "SiO2!" + QString(45, u'9') + "H2O";
+    for (const QString& formula : {tooDeep, tooMany}) {
+        QFile::remove(ErrLogPath());
+        EXPECT_EQ(Parsed(formula), "") << formula;
+        EXPECT_EQ(KnownFormulaWeight(formula), 0) << formula;
+        EXPECT_TRUE(BytesOf(ErrLogPath()).contains("pcf")) << formula;
+
+        // The density of the part read so far would pass for the compound's.
+        ShowIdle();
+        DensityFields fields{.Formula = formula, .Units = "2"};
+        UpdateDensity(DensityMode::FromUnits, 100, fields);
+        EXPECT_EQ(CellDensity, 0) << formula;
+        EXPECT_EQ(User().LastStatus(), "Unable to Parse the Chemical Formula!") << formula;
+    }
 }
 
 TEST(Formula, DensityAndUnitsFollowFromEachOther)
