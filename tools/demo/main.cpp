@@ -18,6 +18,7 @@
 #include "platform/safesave.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -128,8 +129,17 @@ int main(int argc, char** argv)
     const QTemporaryDir profile;
     qputenv("XDG_DATA_HOME", profile.path().toLocal8Bit());
     const QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString folder = arguments.value(1, ".");
+    if (arguments.size() > 2 || folder.startsWith(u'-')) {
+        const bool asked = arguments.size() == 2 && (folder == "--help" || folder == "-h");
+        std::fputs("usage: kelo-demo [FOLDER]\nWrites the demonstration patterns into FOLDER, the current folder when "
+                   "none is given.\n",
+                   asked ? stdout : stderr);
+        return asked ? 0 : 2;
+    }
     try {
-        kelo::WriteDemos(QCoreApplication::arguments().value(1, "."));
+        kelo::WriteDemos(folder);
     } catch (const kelo::Error& error) {
         std::fprintf(stderr, "kelo-demo: %s\n", error.what());
         return 1;
