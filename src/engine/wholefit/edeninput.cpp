@@ -28,7 +28,7 @@ QString ListNumber(double value)
 
 } // namespace
 
-QStringList EdenInputLines(const Structure& structure, const QString& title, double lambda)
+QStringList EdenInputLines(const Structure& structure, const QString& title, double lambda, float* cutAtTwoTheta)
 {
     const SymmetryOps ops = ReadSymmetryOps(structure.Cell.SpaceGroup);
     QStringList lines{QStringLiteral("titl ") + title, QString()};
@@ -60,6 +60,8 @@ QStringList EdenInputLines(const Structure& structure, const QString& title, dou
     CalcOptions options;
     options.Purpose = CalcPurpose::Quiet;
     const CalcResult result = CalcPowderPattern(structure, ops, {lambda, 0}, options);
+    if (cutAtTwoTheta)
+        *cutAtTwoTheta = result.CutAtTwoTheta;
     if (result.Reflections.Empty())
         return lines;
     lines << QString() << QStringLiteral("hkl");
@@ -69,13 +71,13 @@ QStringList EdenInputLines(const Structure& structure, const QString& title, dou
     return lines;
 }
 
-QString WriteEdenInput(const Structure& structure, const QString& title, double lambda)
+QString WriteEdenInput(const Structure& structure, const QString& title, double lambda, float* cutAtTwoTheta)
 {
     // The title becomes a bare name, so that no character of it can lead the file out of the folder.
     const QString path = AddSlash(RefDbPaths.CsdFolder) + SetFileExt(CheckFileName(title), QStringLiteral("fin"));
-    SaveBytes(
-        path,
-        (EdenInputLines(structure, title, lambda).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    SaveBytes(path, (EdenInputLines(structure, title, lambda, cutAtTwoTheta).join(QStringLiteral("\r\n")) +
+                     QStringLiteral("\r\n"))
+                        .toLatin1());
     return path;
 }
 

@@ -9,11 +9,13 @@
 
 namespace kelo {
 
-/// The lines of the file for `structure` under `title`.
-QStringList EdenInputLines(const Structure& structure, const QString& title, double lambda);
+/// The lines of the file for `structure` under `title`. When the range holds more reflections than a calculation
+/// takes, the list stops short of it, and `cutAtTwoTheta` (when given) gets the 2-theta where it stops; 0 otherwise.
+QStringList EdenInputLines(const Structure& structure, const QString& title, double lambda,
+                           float* cutAtTwoTheta = nullptr);
 
 /// Writes them to the structure-database folder under the title made a safe file name, with the extension "fin";
 /// returns the path. Throws Error when the file cannot be written.
-QString WriteEdenInput(const Structure& structure, const QString& title, double lambda);
+QString WriteEdenInput(const Structure& structure, const QString& title, double lambda, float* cutAtTwoTheta = nullptr);
 
 } // namespace kelo

@@ -49,6 +49,7 @@
 #include "engine/wholefit/startmodel.h"
 #include "engine/wholefit/wavelengthcell.h"
 #include "engine/wholefit/wholefit.h"
+#include "engine/wholefit/wpfstate.h"
 #include "engine/workspace/commands/identify.h"
 #include "engine/workspace/scans/scanoverlays.h"
 #include "gui/core/inputgate.h"
@@ -417,9 +418,14 @@ private:
                              [this] {
                                  const WPFPhase* phase = m_view.Phase();
                                  const Structure structure = RefinedPhaseStructure(CurrentWPFModel, m_view.CurPhase);
+                                 float cut = 0;
                                  const QString path =
-                                     WriteEdenInput(structure, PhaseListText(*phase), CurrentWPFData().Lambda1);
-                                 ShowStatus(Status::Plain, path);
+                                     WriteEdenInput(structure, PhaseListText(*phase), CurrentWPFData().Lambda1, &cut);
+                                 // A list that stops short of the range is told, as the calculation tells it.
+                                 if (cut > 0)
+                                     ShowStatus(Status::Held, CutLinesNote(*phase, cut));
+                                 else
+                                     ShowStatus(Status::Plain, path);
                                  ViewFile(path);
                              })
                         .EnabledIf([this] { return m_view.Phase() && m_view.Phase()->Rec.AtomCount > 0; });

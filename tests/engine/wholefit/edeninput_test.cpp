@@ -1,3 +1,4 @@
+#include "engine/structures/calculation/powder.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/wholefit/edeninput.h"
@@ -38,6 +39,22 @@ TEST(WholeFitEdenInput, APrimitiveGroupHasNoTranslationLine)
     EXPECT_TRUE(lines.filter(QRegularExpression("^tran")).isEmpty());
     EXPECT_TRUE(lines.filter(QRegularExpression("^axes")).isEmpty());
     EXPECT_EQ(lines.filter(QRegularExpression("^spgr P42/mnm")).size(), 1) << lines.join('\n').toStdString();
+}
+
+TEST(WholeFitEdenInput, AListThatStopsShortOfTheRangeTellsWhere)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    float cut = -1;
+    EdenInputLines(RockSalt(), "Halite", 1.5405929, &cut);
+    EXPECT_EQ(cut, 0);
+
+    // A large triclinic cell holds more reflections up to 150 degrees than a calculation takes.
+    Structure large = MakeStructure("P1 (1)", {21, 22, 23, 90, 90, 90}, {{"Si", {0.1F, 0.2F, 0.3F}, 0.5F}});
+    large.Header.TwoThetaTo = 150;
+    const QStringList lines = EdenInputLines(large, "Large", 1.5405929, &cut);
+    EXPECT_GT(cut, 5);
+    EXPECT_LT(cut, 150);
+    EXPECT_LE(lines.size() - lines.indexOf("hkl") - 1, CalcOptions{}.MaxReflections);
 }
 
 } // namespace
