@@ -1,5 +1,6 @@
 #include "engine/indexing/cellrun.h"
 
+#include "engine/core/quantities/angles.h"
 #include "engine/indexing/celllines.h"
 #include "engine/indexing/strings.h"
 #include "engine/model/peaks.h"
@@ -19,8 +20,8 @@ namespace kelo {
 namespace {
 
 constexpr int ExtraPasses = 3;
-// The zero shift that the pattern's own scale takes, at most, from the main window; a refined zero offset beyond it is
-// no instrument's, but that of lines matched to the wrong reflections.
+// The zero shift that the pattern's own scale takes, at most, from the main window; a refined zero offset beyond it, or
+// a displacement that shifts the lines further, is no instrument's, but that of lines matched to the wrong reflections.
 constexpr float LargestInstrumentZero = 1; // degrees 2-theta
 
 bool Finite(const CellRec& cell)
@@ -100,9 +101,21 @@ QStringList CellDoubts(const CalibSetRec& settings, const CellRec& cell, const R
     if (settings.ReflKind != ReflContent::CellLines || settings.MatchCount >= 0)
         return {};
     QStringList doubts = MatchDoubts(settings, reflections, ParameterCount(cell), MatchedFit::RefinedCell);
+    const QString limit = QString::number(LargestInstrumentZero);
     if (cell.RefineZero && std::abs(cell.ZeroOffset) > LargestInstrumentZero)
-        doubts << ResTextSub(Str::ZeroBeyondInstruments, FormatNum(cell.ZeroOffset, 3),
-                             QString::number(LargestInstrumentZero));
+        doubts << ResTextSub(Str::ZeroBeyondInstruments, FormatNum(cell.ZeroOffset, 3), limit);
+    if (cell.RefineDisplacement) {
+        float shift = 0; // the largest of the lines used, where the displacement moves them
+        for (const ReflRec& line : reflections)
+            if (line.State == ReflState::Used) {
+                const float moved =
+                    Corrected2Theta(line.TwoThetaCalc, {.CosTheta = cell.Displacement}) - line.TwoThetaCalc;
+                if (std::abs(moved) > std::abs(shift))
+                    shift = moved;
+            }
+        if (std::abs(shift) > LargestInstrumentZero)
+            doubts << ResTextSub(Str::DisplacementBeyondInstruments, FormatNum(shift, 3), limit);
+    }
     return doubts;
 }
 

@@ -24,7 +24,8 @@ struct CellRunResult {
 CellRunResult RunCellRefinement(CellRec& cell, ReflList& reflections, CalibSetRec& settings);
 
 /// What the lines of a refined cell, matched to the peak list, say against it (MatchDoubts), and a refined zero offset
-/// beyond any instrument's. Empty for a sound cell, and where the table holds other lines than the cell's.
+/// or displacement beyond any instrument's. Empty for a sound cell, and where the table holds other lines than the
+/// cell's.
 QStringList CellDoubts(const CalibSetRec& settings, const CellRec& cell, const ReflList& reflections);
 
 /// The fewest matched peaks with which Refine is offered for a crystal system.

@@ -32,6 +32,7 @@ constexpr ResText CellVolume{5227, "Unit Cell Volume"};
 constexpr ResText UnableToGraft{49216, "Unable to Graft hkl's to Peaks!"};
 constexpr ResText KindCellReport{40038, "Cell Refinement Report"};
 constexpr ResText ZeroBeyondInstruments{88817, "Refined Zero Offset of %1° Lies Beyond the ±%2° of Any Instrument - Check Starting Cell, System and Peaks!"};
+constexpr ResText DisplacementBeyondInstruments{88818, "Refined Displacement Shifts Lines by up to %1°, Beyond the ±%2° of Any Instrument - Check Starting Cell, System and Peaks!"};
 
 // Indexing report
 constexpr ResText RapidIndexing{49217, "Rapid Indexing"};

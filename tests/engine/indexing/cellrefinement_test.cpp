@@ -607,39 +607,56 @@ TEST(CellRun, SaysWhenItsLinesScatterAsLinesMatchedAtRandom)
     }
 }
 
-TEST(CellRun, SaysWhenItsRefinedZeroOffsetIsNoInstruments)
+TEST(CellRun, SaysWhenItsRefinedZeroOffsetOrDisplacementIsNoInstruments)
 {
     // Silicon's first eleven lines, 0.02 degree high, started from an edge of 5.55 with an error window of 2 degrees:
-    // six lines meet the wrong reflections, and the zero offset takes up what the edge cannot, more than a degree,
-    // while they scatter by less than half of what random matches would. Started from 5.45 the lines meet their own.
-    for (const float start : {5.45F, 5.55F}) {
-        UsePeaks(SiliconAngles(0.02F), 20, 140);
-        CellRec cell = Silicon(start);
-        ReflList reflections = SetReflLines(CalcHKL(cell, {.HighDStar = 1 / 0.9, .MaxIndex = 20}));
-        CalibSet.ErrorWindow = 2;
-        CalibratePeakList(cell, reflections);
-        cell.TwoThetaLo = 20;
-        cell.TwoThetaHi = 140;
-        cell.RefineZero = true;
-        CalibSetRec settings = CalibSet;
-        settings.ReflKind = ReflContent::CellLines;
-        ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined) << start;
-        const QStringList doubts = CellDoubts(settings, cell, reflections);
-        if (start < 5.5F) {
-            EXPECT_NEAR(cell.ZeroOffset, 0.02, 0.001);
-            EXPECT_TRUE(doubts.isEmpty()) << doubts.join('\n').toStdString();
-            // Held at a zero offset typed by the user, the cell says nothing of it.
-            cell.RefineZero = false;
-            cell.ZeroOffset = 1.5F;
-            EXPECT_TRUE(CellDoubts(settings, cell, reflections).isEmpty());
-        } else {
-            EXPECT_GT(std::abs(cell.ZeroOffset), 1);
+    // six lines meet the wrong reflections, and the zero offset or the displacement takes up what the edge cannot, more
+    // than a degree, while they scatter by less than half of what random matches would. Started from 5.45 the lines
+    // meet their own.
+    for (const bool zero : {true, false})
+        for (const float start : {5.45F, 5.55F}) {
+            UsePeaks(SiliconAngles(0.02F), 20, 140);
+            CellRec cell = Silicon(start);
+            ReflList reflections = SetReflLines(CalcHKL(cell, {.HighDStar = 1 / 0.9, .MaxIndex = 20}));
+            CalibSet.ErrorWindow = 2;
+            CalibratePeakList(cell, reflections);
+            cell.TwoThetaLo = 20;
+            cell.TwoThetaHi = 140;
+            cell.RefineZero = zero;
+            cell.RefineDisplacement = !zero;
+            CalibSetRec settings = CalibSet;
+            settings.ReflKind = ReflContent::CellLines;
+            ASSERT_TRUE(RunCellRefinement(cell, reflections, settings).Refined) << start;
+            const QStringList doubts = CellDoubts(settings, cell, reflections);
+            const float term = zero ? cell.ZeroOffset : cell.Displacement;
+            if (start < 5.5F) {
+                EXPECT_NEAR(term, 0.02, 0.002) << zero;
+                EXPECT_TRUE(doubts.isEmpty()) << doubts.join('\n').toStdString();
+                // Held at values typed by the user, the cell says nothing of them.
+                cell.RefineZero = cell.RefineDisplacement = false;
+                cell.ZeroOffset = cell.Displacement = 1.5F;
+                EXPECT_TRUE(CellDoubts(settings, cell, reflections).isEmpty());
+                continue;
+            }
+            EXPECT_GT(std::abs(term), 1.2) << zero;
             ASSERT_EQ(doubts.size(), 1) << doubts.join('\n').toStdString();
-            EXPECT_EQ(doubts[0],
-                      "Refined Zero Offset of " + FormatNum(cell.ZeroOffset, 3) +
-                          "° Lies Beyond the ±1° of Any Instrument - Check Starting Cell, System and Peaks!");
+            if (zero) {
+                EXPECT_EQ(doubts[0], "Refined Zero Offset of " + FormatNum(cell.ZeroOffset, 3) +
+                                         "° Lies Beyond the ±1° of Any Instrument - Check Starting Cell, System and "
+                                         "Peaks!");
+            } else {
+                // Where it shifts the lines used most, at the lowest: by the displacement times cos(theta), less.
+                const QString text = "Refined Displacement Shifts Lines by up to ";
+                ASSERT_TRUE(doubts[0].startsWith(text)) << doubts[0].toStdString();
+                const float shift = doubts[0].mid(text.size()).section(u'°', 0, 0).toFloat();
+                EXPECT_GT(std::abs(shift), 1);
+                EXPECT_LT(std::abs(shift), std::abs(cell.Displacement));
+                EXPECT_GT(shift * cell.Displacement, 0) << "in the direction of the displacement";
+                EXPECT_TRUE(doubts[0].endsWith("°, Beyond the ±1° of Any Instrument - Check Starting Cell, System and "
+                                               "Peaks!"))
+                    << doubts[0].toStdString();
+            }
         }
-    }
 }
 
 TEST(CellRun, JudgesTheScatterOfItsLinesByTheTermsThatItRefined)
