@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cmath>
+#include <memory>
 
 namespace kelo {
 
@@ -44,6 +45,9 @@ struct ScanFitSlots {
 };
 
 enum class Simulation { None, FromLines, FromStructure };
+
+/// The profile fit and background that a scan takes with it when another is swapped in for it.
+struct SwappedOutResults;
 
 /// All about a scan but its points.
 struct PatternRec {
@@ -82,6 +86,8 @@ struct PatternRec {
 
     bool StressUse = true; // takes part in the residual-stress fit
     ScanFitSlots ScanFits;
+    /// Held while the program runs, not in files: what the scan brings back when it is swapped in again.
+    std::shared_ptr<const SwappedOutResults> SwappedOut;
 
     QString Path() const { return Folder + FileName; }
     double SecondsPerStep() const { return StepSeconds(DwellTime, StepSize); }

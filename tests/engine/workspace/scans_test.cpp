@@ -65,13 +65,17 @@ TEST(SwapScan, MirrorsTheAdjustmentsAndKeepsResultsOnlyForALikeRange)
     EXPECT_TRUE(PeakList.Empty());
 }
 
-TEST(SwapScan, TakesOffTheFitAndTheBackgroundOfTheCountsThatWentOut)
+TEST(SwapScan, EachScanShowsItsOwnFitAndBackgroundAndBringsThemBackWhenSwappedInAgain)
 {
     LoadSilicon();
     ASSERT_TRUE(SampleBackground(Sampling::Quiet));
-    for (const float angle : {28.44F, 47.3F, 56.12F})
-        FitProfile.Add({.TwoTheta = angle});
+    const NumberedList<BackgroundPoint> points = BackgroundPoints;
+    const CountArray curve = BackgroundCurve;
+    for (int i = 0; i <= ScanFitSlotCount; ++i) // more than a scan keeps in its file
+        FitProfile.Add({.TwoTheta = 22 + 2.5F * float(i)});
+    FitSetup.RValue = 0.04F;
     PublishFits();
+    const NumberedList<FitProfileRec> silicon = FitProfile;
     Overlay("other sample"); // of the same range
     SelectScanOverlay(2);
     SwapScan();
@@ -80,9 +84,20 @@ TEST(SwapScan, TakesOffTheFitAndTheBackgroundOfTheCountsThatWentOut)
     EXPECT_FALSE(HasBackground());
     EXPECT_EQ(std::ranges::count(BackgroundCurve, 0), CurrentScan.NumPoints());
 
+    FitProfile.Add({.TwoTheta = 28.44F});
+    PublishFits();
     SelectScanOverlay(2);
     SwapScan();
-    EXPECT_FALSE(HasFits());
+    EXPECT_EQ(FitProfile, silicon);
+    EXPECT_EQ(FitSetup.RValue, 0.04F);
+    EXPECT_EQ(BackgroundPoints, points);
+    EXPECT_EQ(BackgroundCurve, curve);
+
+    SelectScanOverlay(2);
+    SwapScan();
+    ASSERT_EQ(FitCount(), 1);
+    EXPECT_EQ(FitProfile[1].TwoTheta, 28.44F);
+    EXPECT_FALSE(HasBackground());
 }
 
 TEST(SwapScan, LeavesEveryPeakWithTheScanItWasFoundOn)

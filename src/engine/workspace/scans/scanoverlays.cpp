@@ -30,7 +30,20 @@
 
 #include <QScopedValueRollback>
 
+#include <memory>
+#include <utility>
+
 namespace kelo {
+
+struct SwappedOutResults {
+    NumberedList<FitProfileRec> Profiles;
+    BackCoefficients BackCoef{};
+    float RValue = 0;
+    std::array<FitGroup, FitGroupCount> FitGroups{};
+    NumberedList<BackgroundPoint> BackgroundPoints;
+    std::array<float, 3> PolyCoef{};
+};
+
 namespace {
 
 bool HasActiveScan()
@@ -94,21 +107,48 @@ void TakeMirroredLook(Pattern& scan, const PatternRec& other)
     scan.HasOwnDisplay = true;
 }
 
-void RenewResultsOfCurrentPattern()
+/// The fit and the background of the pattern as it goes out, or none when it has neither.
+std::shared_ptr<const SwappedOutResults> ResultsOfOutgoingPattern()
+{
+    if (!HasFits() && BackgroundPoints.Empty())
+        return nullptr;
+    return std::make_shared<const SwappedOutResults>(SwappedOutResults{
+        .Profiles = FitProfile,
+        .BackCoef = FitSetup.BackCoef,
+        .RValue = FitSetup.RValue,
+        .FitGroups = FitSetup.FitGroups,
+        .BackgroundPoints = BackgroundPoints,
+        .PolyCoef = BackSet.PolyCoef,
+    });
+}
+
+/// The profiles and the background were fitted to the counts that went out, which take them along: the pattern that
+/// comes in shows its own, those it took along when it went out, or none.
+void RenewResultsOfCurrentPattern(const SwappedOutResults* own)
 {
     if (StressSet.StressFitted) {
         CloseWindow(WindowId::xFWHM);
         HideSideList(SideList::Profiles);
         LoadScanFits(1);
+    } else if (own && !own->Profiles.Empty()) {
+        FitProfile = own->Profiles;
+        FitSetup.BackCoef = own->BackCoef;
+        FitSetup.RValue = own->RValue;
+        FitSetup.FitGroups = own->FitGroups;
     } else {
-        // The profiles were fitted to the counts that went out; where not every scan was fitted, the scan that
-        // comes in has no fit of its own.
         FitProfile.Clear();
     }
     PublishFits();
     RemeasurePaints();
-    // Likewise the background, whose points hold the counts that went out.
-    ClearBackground();
+    if (own && !own->BackgroundPoints.Empty()) {
+        BackgroundPoints = own->BackgroundPoints;
+        BackSet.PolyCoef = own->PolyCoef;
+        BackSet.BackPick = 0;
+        CalcBackgroundCurve();
+        Notify(Changed::Background);
+    } else {
+        ClearBackground();
+    }
 }
 
 } // namespace
@@ -186,6 +226,8 @@ void SwapScan()
     Pattern incoming = PatternRecs(active);
     Pattern outgoing = CurrentScan;
     TakeMirroredLook(outgoing, incoming);
+    outgoing.SwappedOut = ResultsOfOutgoingPattern();
+    const std::shared_ptr<const SwappedOutResults> own = std::exchange(incoming.SwappedOut, nullptr);
     if (!CoverSameRange(incoming, outgoing))
         ClearPatternResults();
     LastSlitConversion.reset();
@@ -202,7 +244,7 @@ void SwapScan()
     InstallPattern(std::move(incoming), ScanOrigin::Derived);
     AddScanOverlay(std::move(outgoing));
     PlotState.View() = view;
-    RenewResultsOfCurrentPattern();
+    RenewResultsOfCurrentPattern(own.get());
     UpdateScanRange(Recount::Yes);
     if (belowZero > 0)
         ShowStatus(Status::Logged, ResTextSub(Str::SwappedCountsBelowZero, QString::number(belowZero),
@@ -223,6 +265,7 @@ void OverlayClone(const CountArray& counts, const List<float>& weights, std::opt
     clone.FileName = CompanionName("drv");
     clone.HasOwnDisplay = false;
     clone.ScanFits = {};
+    clone.SwappedOut = nullptr;
     if (!title.isEmpty())
         clone.Title = title;
 
