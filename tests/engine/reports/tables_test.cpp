@@ -395,6 +395,12 @@ TEST(FitPages, SayWhereTheProfilesMissALine)
     EXPECT_EQ(remarks[1].Text, ProfileFitDoubts().value(0));
     EXPECT_TRUE(remarks[1].Text.startsWith("Profiles of 66.")) << remarks[1].Text.toStdString();
 
+    // On the page the note goes on in the lines below, where it is too long for one: cut short, it lost what to check.
+    const QString doubt = remarks[1].Text;
+    const QStringList texts = RecordTable(FitPages()).at(0).Texts();
+    EXPECT_TRUE(texts.join(' ').contains(doubt)) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.filter(doubt.left(30)).value(0).endsWith("...")) << doubt.toStdString();
+
     AddFitProfileAt(68.6F);
     ASSERT_EQ(FitProfiles(), FitStatus::Done);
     EXPECT_EQ(FitPages().Remarks.size(), 1U);

@@ -28,6 +28,12 @@ bool HasNumberColumn(const Table& table)
     return table.ColumnCount() > 0 && table.Columns[0].Caption.trimmed() == "#";
 }
 
+/// A line of a remark, which may go on from the line above.
+struct RemarkLine {
+    Remark Shown; ///< with the text of this line
+    bool Continued = false;
+};
+
 /// Lays the rows and remarks of a report out, page after page.
 class TablePages {
 public:
@@ -39,14 +45,14 @@ public:
                       : 0)),
           m_columns(page, report.Body, HasNumberColumn(report.Body) ? 1 : 0, m_left, page.Area().right(),
                     report.WidthLimits, report.RuledFromColumn, report.Overflow, report.Widths),
-          m_rows(report.Body.RowCount())
+          m_remarks(WrappedRemarks()), m_rows(report.Body.RowCount())
     {
         // The last rows that say what they hold are left out when it lies only in columns beyond the page.
         while (m_rows > 0 && report.RowLabels.contains(m_rows) && !m_columns.Shows(report.Body.Row(m_rows)))
             --m_rows;
     }
 
-    bool Finished() const { return m_done >= m_rows + CountOf(m_report.Remarks); }
+    bool Finished() const { return m_done >= m_rows + CountOf(m_remarks); }
 
     double PrintHeadBands(double top) const
     {
@@ -85,7 +91,7 @@ public:
         double rowsEnd = line.top();
         for (int count = 0; count < lines && !Finished(); ++count, ++m_done, line.translate(0, m_pitch)) {
             if (const int remark = m_done - m_rows; remark >= 0) {
-                PrintRemark(line, m_report.Remarks[remark]);
+                PrintRemark(line, m_remarks[remark]);
             } else {
                 PrintRow(line, m_done + 1, count + 1 < lines);
                 rowsEnd = line.bottom();
@@ -105,7 +111,7 @@ private:
         return line;
     }
 
-    int RowsLeft() const { return m_rows + CountOf(m_report.Remarks) - m_done; }
+    int RowsLeft() const { return m_rows + CountOf(m_remarks) - m_done; }
 
     void PrintFrame(double top, const QRectF& captions, double bottom) const
     {
@@ -136,10 +142,31 @@ private:
             m_page.PrintRule(line.bottom(), line.left(), line.right());
     }
 
-    void PrintRemark(QRectF line, const Remark& remark) const
+    /// A remark too long for its line goes on in the lines below, where its text began.
+    std::vector<RemarkLine> WrappedRemarks() const
     {
+        std::vector<RemarkLine> lines;
+        for (const Remark& remark : m_report.Remarks) {
+            const double indent = remark.Ticked ? m_pitch : remark.Indented ? RemarkIndent : 0;
+            const double width = Inset(QRectF(m_left + indent, 0, m_page.Area().right() - m_left - indent, 1)).width();
+            const QStringList parts = m_page.WrapNote(remark.Text, width);
+            if (parts.size() < 2) {
+                lines.push_back({remark});
+                continue;
+            }
+            for (const QString& part : parts) {
+                lines.push_back({remark, &part != &parts.first()});
+                lines.back().Shown.Text = part;
+            }
+        }
+        return lines;
+    }
+
+    void PrintRemark(QRectF line, const RemarkLine& part) const
+    {
+        const Remark& remark = part.Shown;
         line.setLeft(m_left);
-        if (remark.Ticked)
+        if (remark.Ticked && !part.Continued)
             m_page.PrintFlagBox(line, true);
         const double indent = remark.Ticked ? line.height() : remark.Indented ? RemarkIndent : 0;
         m_page.PrintAt(Inset(line.adjusted(indent, 0, 0, 0)), remark.Text, {.Color = remark.Color});
@@ -150,6 +177,7 @@ private:
     double m_pitch;
     double m_left; // of the data columns
     PageColumns m_columns;
+    std::vector<RemarkLine> m_remarks;
     int m_rows;     // that are printed
     int m_done = 0; // rows, then remarks
 };
