@@ -44,6 +44,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -598,7 +600,11 @@ TEST(MainFrame, TheRecentFilesBoxHasRoomForTheNameOfAScanSwappedIn)
     const auto& box = Find<QComboBox>("MRUList");
     ASSERT_EQ(box.currentIndex(), -1);
     ASSERT_EQ(box.placeholderText(), "second-sample.dif");
-    EXPECT_GT(box.width(), box.fontMetrics().horizontalAdvance(box.placeholderText()));
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.frame = box.hasFrame();
+    const QRect text = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    EXPECT_GE(text.width(), box.fontMetrics().horizontalAdvance(box.placeholderText()));
 }
 
 TEST(MainFrame, TheLineBasedSearchFindsItsPeaksUnasked)
