@@ -23,6 +23,8 @@ constexpr int ExtraPasses = 3;
 // The zero shift that the pattern's own scale takes, at most, from the main window; a refined zero offset beyond it, or
 // a displacement that shifts the lines further, is no instrument's, but that of lines matched to the wrong reflections.
 constexpr float LargestInstrumentZero = 1; // degrees 2-theta
+constexpr std::size_t ZeroEsd = 6;
+constexpr std::size_t DisplacementEsd = 7;
 
 bool Finite(const CellRec& cell)
 {
@@ -101,10 +103,12 @@ QStringList CellDoubts(const CalibSetRec& settings, const CellRec& cell, const R
     if (settings.ReflKind != ReflContent::CellLines || settings.MatchCount >= 0)
         return {};
     QStringList doubts = MatchDoubts(settings, reflections, ParameterCount(cell), MatchedFit::RefinedCell);
+    // A term refined has its deviation; one typed since, or held, has none.
+    const auto refined = [&](bool on, std::size_t esd) { return on && cell.Esd[esd] > 0; };
     const QString limit = QString::number(LargestInstrumentZero);
-    if (cell.RefineZero && std::abs(cell.ZeroOffset) > LargestInstrumentZero)
+    if (refined(cell.RefineZero, ZeroEsd) && std::abs(cell.ZeroOffset) > LargestInstrumentZero)
         doubts << ResTextSub(Str::ZeroBeyondInstruments, FormatNum(cell.ZeroOffset, 3), limit);
-    if (cell.RefineDisplacement) {
+    if (refined(cell.RefineDisplacement, DisplacementEsd)) {
         float shift = 0; // the largest of the lines used, where the displacement moves them
         for (const ReflRec& line : reflections)
             if (line.State == ReflState::Used) {

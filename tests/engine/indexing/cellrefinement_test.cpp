@@ -640,6 +640,10 @@ TEST(CellRun, SaysWhenItsRefinedZeroOffsetOrDisplacementIsNoInstruments)
             }
             EXPECT_GT(std::abs(term), 1.2) << zero;
             ASSERT_EQ(doubts.size(), 1) << doubts.join('\n').toStdString();
+            // Typed since, the term has no deviation, and is the user's.
+            CellRec typed = cell;
+            typed.Esd[zero ? 6 : 7] = 0;
+            EXPECT_TRUE(CellDoubts(settings, typed, reflections).isEmpty()) << zero;
             if (zero) {
                 EXPECT_EQ(doubts[0], "Refined Zero Offset of " + FormatNum(cell.ZeroOffset, 3) +
                                          "° Lies Beyond the ±1° of Any Instrument - Check Starting Cell, System and "
