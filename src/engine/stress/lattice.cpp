@@ -25,6 +25,8 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -454,23 +456,32 @@ QStringList LatticeDoubts(const LatticeMeans& means)
                              FormatNum(std::abs(CalibSet.ErrorWindow), 2));
     }
     // The ESD of a mean is that of its rows alone: rows that lie further apart than theirs allow, as a zero error
-    // spreads them with the angle, leave the mean less certain than it says.
+    // spreads them with the angle, leave the mean less certain than it says. They are judged about the mean that their
+    // ESDs weigh: rows solved with others, which have none, may pull the plain mean away from rows that agree, and a
+    // row known to 0.0012 lies within its ESD of one known to 0.0002 where both lie far from a mean halfway between.
     const std::array<float LatticeRowRec::*, 3> values{&LatticeRowRec::A, &LatticeRowRec::B, &LatticeRowRec::C};
     const std::array<float LatticeRowRec::*, 3> variances{&LatticeRowRec::AVar, &LatticeRowRec::BVar,
                                                           &LatticeRowRec::CVar};
     for (int i = 0; i < 3; ++i) {
         if (means.Count[i] < 2)
             continue;
-        int known = 0;
-        double squares = 0;
+        std::vector<std::pair<double, double>> known; // value and variance
         for (const LatticeRowRec& row : LatticeSet.Rows)
-            if (IsLatticeRow(row) && row.*values[i] > 0 && row.*variances[i] > 0) {
-                ++known;
-                squares += Scalar::Square(row.*values[i] - means.Value[i]) / row.*variances[i];
-            }
-        if (ScatterBeyondEsds(squares, known - 1))
-            doubts << ResTextSub(Str::RowsScatter, QString::number(known), QString(QChar('a' + i)),
-                                 FormatNum(std::sqrt(squares / (known - 1)), 1));
+            if (IsLatticeRow(row) && row.*values[i] > 0 && row.*variances[i] > 0)
+                known.emplace_back(row.*values[i], row.*variances[i]);
+        double weights = 0;
+        double weighted = 0;
+        for (const auto& [value, variance] : known) {
+            weights += 1 / variance;
+            weighted += value / variance;
+        }
+        double squares = 0;
+        for (const auto& [value, variance] : known)
+            squares += Scalar::Square(value - weighted / weights) / variance;
+        const int freedom = CountOf(known) - 1;
+        if (ScatterBeyondEsds(squares, freedom))
+            doubts << ResTextSub(Str::RowsScatter, QString::number(CountOf(known)), QString(QChar('a' + i)),
+                                 FormatNum(std::sqrt(squares / freedom), 1));
     }
     if (!means.Complete())
         return doubts;

@@ -538,7 +538,8 @@ TEST(Lattice, SaysWhenItsPeaksSpreadBeyondTheirErrors)
 {
     // Silicon's first five lines, each at a position known to 0.002 degree: where they are, or with noise of that
     // size, the mean's ESD holds them; a zero error of 0.05 degree spreads their constants with the angle by some ten
-    // times as much. Rows without a variance weigh nothing in the judgement.
+    // times as much. Rows without a variance weigh nothing in the judgement, even where they pull the mean away from
+    // the rows that have one and agree.
     constexpr double Silicon = 5.43088;
     const std::vector<std::array<int, 3>> lines{{1, 1, 1}, {2, 2, 0}, {3, 1, 1}, {4, 0, 0}, {3, 3, 1}};
     struct Case {
@@ -546,18 +547,20 @@ TEST(Lattice, SaysWhenItsPeaksSpreadBeyondTheirErrors)
         std::vector<float> Offsets; // of each line's position, degrees
         float Variance;             // of each position
         bool Doubted;
+        std::size_t Known = 5; // the first lines have that variance, the others none
     };
     for (const Case& c : {Case{"exact", {0, 0, 0, 0, 0}, 4e-6F, false},
                           Case{"within their errors", {0.002F, -0.002F, 0.001F, -0.003F, 0.001F}, 4e-6F, false},
                           Case{"zero error", {0.05F, 0.05F, 0.05F, 0.05F, 0.05F}, 4e-6F, true},
-                          Case{"zero error, no variances", {0.05F, 0.05F, 0.05F, 0.05F, 0.05F}, 0, false}}) {
+                          Case{"zero error, no variances", {0.05F, 0.05F, 0.05F, 0.05F, 0.05F}, 0, false},
+                          Case{"off lines without variances", {0, 0, 0.05F, 0.05F, 0.05F}, 4e-6F, false, 2}}) {
         LatticeSet = {};
         LatticeSet.CellType = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const auto [h, k, l] = lines[i];
             const double d = Silicon / std::sqrt(h * h + k * k + l * l);
             LatticeSet.Rows[i] = {.TwoTheta = SinToTwoTheta(float(HalfLambda() / d)) + c.Offsets[i],
-                                  .TwoThetaVar = c.Variance,
+                                  .TwoThetaVar = i < c.Known ? c.Variance : 0,
                                   .H = float(h),
                                   .K = float(k),
                                   .L = float(l)};
