@@ -214,9 +214,9 @@ void AcceptDerived()
     LogDerivedPattern();
     FlipOkOops();
     // The peaks measured on the counts as they were come back with them on an undo, where the derived pattern moves
-    // its lines, scales or reshapes them, or puts others in their place.
-    if (moved || replaced || factorAt || reshaped)
-        KeepPeaksForUndo();
+    // its lines, scales or reshapes them, puts others in their place or changes them otherwise, as a Fourier filter
+    // does in the range that it filtered.
+    KeepPeaksForUndo();
     if (moved)
         ClearPeakList();
     else if (replaced)
@@ -225,6 +225,8 @@ void AcceptDerived()
         ScalePeakIntensities(0, factorAt);
     else if (reshaped)
         ReshapePeakTops(UndoCounts);
+    else
+        DropPeaksOfChangedCounts(UndoCounts);
     UpdateScanRange(Recount::Yes);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/model/structure.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/filters/fourier.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/filters/spikes.h"
 #include "engine/processing/operations/absorption.h"
@@ -250,6 +251,29 @@ TEST(Intensities, AnAcceptedDerivedPatternTakesThePeaksWithItsCountsAndAnUndoGiv
         EXPECT_EQ(PeakList, measured);
         AcceptDerived(); // redone
         EXPECT_EQ(PeakList, accepted);
+    }
+}
+
+TEST(Intensities, AFourierFilterTakesThePeaksOfTheRangeItFilteredAndKeepsTheOthers)
+{
+    LoadSilicon();
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 3);
+    const NumberedList<PeakRec> measured = PeakList;
+    const Spectrum spectrum =
+        TransformRange(CurrentScan, {CurrentScan.PointAt(44), CurrentScan.PointAt(51)}, FFTSpace::Theta);
+    TurnOnOops(DerivedKind::FourierFilter, FilteredCounts(CurrentScan, spectrum, {.Window = 8}));
+    AcceptDerived();
+    ASSERT_LT(CountsAt(47.30), 0.9 * measured[2].Height); // the line there is lower and wider
+    EXPECT_EQ(PeakList.Count(), 2);
+    EXPECT_EQ(PeakList[1], measured[1]);
+    EXPECT_EQ(PeakList[2], measured[3]);
+    const NumberedList<PeakRec> filtered = PeakList;
+    for (int pass = 1; pass <= 2; ++pass) {
+        AcceptDerived(); // undone
+        EXPECT_EQ(PeakList, measured);
+        AcceptDerived(); // redone
+        EXPECT_EQ(PeakList, filtered);
     }
 }
 

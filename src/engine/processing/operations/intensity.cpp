@@ -77,9 +77,7 @@ void CorrectPeaksForDeadTime(int tag, const Pattern& scan, const CountArray& bef
     const auto corrected = [loss](double count) { return count / (1 - count * loss); };
     ChangePeaksOf(tag, [&](PeakRec& peak) {
         const double background = corrected(peak.Background);
-        const int first = std::max(scan.PointAt(peak.TwoTheta - std::max(peak.FWHM, scan.StepSize)), 0);
-        const int last =
-            std::min(scan.PointAt(peak.TwoTheta + std::max(peak.FWHM, scan.StepSize)), scan.NumPoints() - 1);
+        const auto [first, last] = PointsAboutPeak(peak, scan);
         double netBefore = 0;
         double netAfter = 0;
         for (int i = first; i <= last && i < before.Count(); ++i) {

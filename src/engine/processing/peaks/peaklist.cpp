@@ -295,6 +295,26 @@ void ShiftPeakLevels(const CountArray& before, double ratio)
     });
 }
 
+std::pair<int, int> PointsAboutPeak(const PeakRec& peak, const Pattern& scan)
+{
+    const double width = std::max(peak.FWHM, scan.StepSize);
+    return {std::max(scan.PointAt(peak.TwoTheta - width), 0),
+            std::min(scan.PointAt(peak.TwoTheta + width), scan.NumPoints() - 1)};
+}
+
+void DropPeaksOfChangedCounts(const CountArray& before)
+{
+    std::vector<PeakRec> kept = CurrentPatternPeaks();
+    std::erase_if(kept, [&before](const PeakRec& peak) {
+        const auto [first, last] = PointsAboutPeak(peak, CurrentScan);
+        for (int i = first; i <= last; ++i)
+            if (i >= before.Count() || i >= WorkCounts.Count() || WorkCounts[i] != before[i])
+                return true;
+        return false;
+    });
+    ReplaceCurrentPatternPeaks(std::move(kept));
+}
+
 void ReshapePeakTops(const CountArray& before)
 {
     ChangePeaksOf(0, [&](PeakRec& peak) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace kelo {
@@ -76,6 +77,14 @@ void ScalePeakIntensities(int tag, const std::function<double(float)>& factorAt,
 /// scale of the current counts over that of `before` where a rescaling lies between them: the shift is that of the
 /// counts on the side that was not rescaled.
 void ShiftPeakLevels(const CountArray& before, double ratio = 1);
+
+/// The points of `scan` within a width of the peak's top, on either side: those that its area and width stand on.
+/// Empty where the peak lies beyond the scan.
+std::pair<int, int> PointsAboutPeak(const PeakRec& peak, const Pattern& scan);
+
+/// After the current counts changed from `before` in a way that no factor or shift follows: the current pattern's
+/// peaks whose counts changed leave the list; the others keep theirs, and stay as they were.
+void DropPeaksOfChangedCounts(const CountArray& before);
 
 /// After a filter that reshaped the current pattern's counts from `before` and kept their sums: the tops of its peaks
 /// move by as much as the counts at them, over the same backgrounds, and their widths grow as much as their net heights
