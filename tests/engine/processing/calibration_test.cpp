@@ -6,6 +6,7 @@
 #include "engine/processing/calibration/displacement.h"
 #include "engine/processing/calibration/standards.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/services/work/loadedscans.h"
 #include "numlib/maths/scalar.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
@@ -182,6 +183,30 @@ TEST(Displacement, IsEstimatedFromAnOverlayAndOfferedInMillimetres)
     ApplyDisplacement(0.2F);
     AcceptDerived();
     EXPECT_TRUE(PeakList.Empty());
+}
+
+TEST(Displacement, IsEstimatedFromThePatternsOwnPeaksNotFromThoseOfOverlaidScans)
+{
+    // A scan of the same lines without the displacement, its peaks listed with the pattern's: they are another
+    // measurement's.
+    std::vector<Gaussian> shifted;
+    std::vector<Gaussian> unshifted;
+    OverlayRec& overlay = RefOverlay.Add();
+    for (const double angle : {30, 60, 90, 120}) {
+        shifted.push_back({angle + 0.2 * std::cos(Scalar::Theta(angle)), 200 * (150 - angle)});
+        unshifted.push_back({angle + 0.01, 200 * (150 - angle)});
+        overlay.Lines.push_back({.D = TwoThetaToD(angle), .Intensity = 100});
+    }
+    InstallPattern(GaussianScan(shifted, 20, 130));
+    AddOverlaidScan(GaussianScan(unshifted, 20, 130));
+    PeakFind();
+    OverlayPeaks();
+    ASSERT_EQ(OwnPeakCount(), 4);
+    ASSERT_EQ(PeakList.Count(), 8);
+    OverlayIndex = 1;
+
+    EXPECT_NEAR(AutoDisplacement(), 0.2, 0.01);
+    EXPECT_EQ(PeakList.Count(), 8);
 }
 
 } // namespace

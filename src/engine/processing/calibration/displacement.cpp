@@ -39,16 +39,19 @@ void ApplyDisplacement(float displacement)
 
 float AutoDisplacement()
 {
-    const bool hadPeaks = !PeakList.Empty();
+    // The pattern's own peaks: those of the overlaid scans are other measurements', which it does not correct.
+    const bool hadPeaks = OwnPeakCount() > 0;
     if (!RefOverlay.Has(OverlayIndex) || EnsurePeakList(PeakListNeed::Search) == 0)
         return 0;
     ReflList lines;
     AddOverlayCalibLines(RefOverlay[OverlayIndex], lines);
-    const float displacement = SampleDisplacement(lines, PeakList, PlotState.ZeroShift);
+    NumberedList<PeakRec> peaks;
+    peaks.Assign(CurrentPatternPeaks());
+    const float displacement = SampleDisplacement(lines, peaks, PlotState.ZeroShift);
     if (displacement != 0)
         ApplyDisplacement(displacement);
     if (!hadPeaks)
-        ClearPeakList();
+        ReplaceCurrentPatternPeaks({});
     return displacement;
 }
 
