@@ -120,6 +120,23 @@ void InitIndexing(IndexingState& state)
     state.SGChoice = IndexSGOption;
 }
 
+QString PeaksInTwinsText()
+{
+    return GetResText(Ka2Present ? Str::PeaksInTwins : Str::PeaksOfBeforeStrip);
+}
+
+QStringList IndexingDoubts(const IndexingState& state)
+{
+    QStringList doubts;
+    if (state.Run != IndexRunState::Idle || state.Hits.Empty())
+        return doubts;
+    if (PeaksComeInTwins(state.AngleLimit))
+        doubts << PeaksInTwinsText();
+    if (const QString poor = NoSystemFitsWellText(state); !poor.isEmpty())
+        doubts << poor;
+    return doubts;
+}
+
 bool PeaksComeInTwins(float angleLimit)
 {
     // Two twins are more than chance gives: a pattern without K-alpha-2 shows one at most, peaks that happen to lie

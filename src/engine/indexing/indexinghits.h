@@ -15,6 +15,8 @@ void InitIndexing(IndexingState& state);
 /// more and at least a quarter of the lines whose twin would be resolved and not too faint to index, so that the lines
 /// come in twins that no cell explains until K-alpha-2 is stripped.
 bool PeaksComeInTwins(float angleLimit);
+/// What the window says of such peaks: strip K-alpha-2, or, where the counts have lost it, search the peaks again.
+QString PeaksInTwinsText();
 
 /// The proposed angle limit: a degree above the ninth untagged peak that is not too faint to index, or the end of the
 /// pattern, in whole degrees (halves to the even one). `counted` gets the number of those peaks counted, at most 9.
@@ -65,6 +67,10 @@ Table HitTable(const IndexingState& state, bool colored);
 Table LineTable(const IndexingState& state);
 /// The line list as the report and the clipboard write it: the check boxes of the fixed indices are the screen's.
 Table LineListText(const IndexingState& state);
+
+/// What the hits of a finished run say against themselves: that they were found from peaks in K-alpha doublets, and
+/// that no ticked crystal system fits well. Empty during a run, without hits, and for sound hits.
+QStringList IndexingDoubts(const IndexingState& state);
 
 /// The body of the indexing report: the peak search, the options, and each hit with its reflections against the
 /// peaks; with `detailed` false only the first 12 hits, without their reflections. The selected hit is shown again.

@@ -1,7 +1,6 @@
 // The indexing report as an XML document: the options, the peaks and one element for each hit.
 
 #include "engine/indexing/indexinghits.h"
-#include "engine/indexing/indexingrun.h"
 #include "engine/indexing/strings.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"

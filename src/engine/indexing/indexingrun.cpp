@@ -577,12 +577,12 @@ bool Convincing(const IndexingState& state)
     return !state.Hits.Empty() && IsConvincingHit(state.Hits[1]);
 }
 
-QStringList IndexingDoubts(const IndexingState& state)
+QString NoSystemFitsWellText(const IndexingState& state)
 {
     if (state.Run != IndexRunState::Idle || state.Hits.Empty() || std::ranges::any_of(state.Hits, IsConvincingHit))
         return {};
     const int best = std::ranges::min(state.Hits, {}, &CellRec::Fom).Fom;
-    return {ResTextSub(Str::NoSystemFitsWell, QString::number(best))};
+    return ResTextSub(Str::NoSystemFitsWell, QString::number(best));
 }
 
 int MinPeaksFor(int systemIndex)

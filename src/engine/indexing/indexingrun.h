@@ -4,7 +4,7 @@
 
 #include "engine/model/indexing.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <span>
 #include <vector>
@@ -68,9 +68,9 @@ std::vector<bool> TwinsAmong(std::span<const ObsLine> lines);
 bool IsConvincingHit(const CellRec& hit);
 /// The first hit is convincing.
 bool Convincing(const IndexingState& state);
-/// What the hits of a finished run say against themselves: where none of them convinces, that no ticked crystal
-/// system fits well, with the best fm among them. Empty during a run, without hits, and where one convinces.
-QStringList IndexingDoubts(const IndexingState& state);
+/// Where none of the hits of a finished run convinces, that no ticked crystal system fits well, with the best fm among
+/// them. Empty during a run, without hits, and where one convinces.
+QString NoSystemFitsWellText(const IndexingState& state);
 
 /// Runs the search over the chosen systems and groups, adding its candidates to state.Hits. When it ends with a
 /// convincing best hit, that becomes the working cell.

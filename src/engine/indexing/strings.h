@@ -9,6 +9,8 @@ constexpr ResText TooFewPeaksToIndex{5221, "Insufficient Number of Peaks to Inde
 constexpr ResText IndexingCancelled{49211, "Indexing Run Cancelled!"};
 constexpr ResText NoNewCell{49212, "No New Cell Found with Located Peaks or Current Parameters!"};
 constexpr ResText TriclinicIndexing{86116, "Triclinic Indexing"};
+constexpr ResText PeaksInTwins{86144, "Peaks Come in K-alpha Doublets: Strip K-alpha2 (F4) before Indexing!"};
+constexpr ResText PeaksOfBeforeStrip{86153, "Peaks Come in K-alpha Doublets: Search the Peaks Again (F2) after Stripping K-alpha2!"};
 constexpr ResText NoSystemFitsWell{87651, "No Ticked Crystal System Fits Well (Best fm = %1): Tick Systems of Lower Symmetry"};
 
 // Hit list

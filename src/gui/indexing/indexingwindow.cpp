@@ -101,13 +101,13 @@ public:
         SetLayout(Column{
             pages,
             // Peaks found before K-alpha2 was stripped need a new search rather than another strip.
-            Label("Ka2Note", [] { return GetResText(Ka2Present ? Str::PeaksInTwins : Str::PeaksOfBeforeStrip); })
-                .TextColor([] { return Colors::Red; })
-                .VisibleIf([this] { return PeaksComeInTwins(m_angleLimit); }),
+            Label("Ka2Note", [] { return PeaksInTwinsText(); }).TextColor([] { return Colors::Red; }).VisibleIf([this] {
+                return PeaksComeInTwins(m_angleLimit);
+            }),
             // Hits of the ticked systems that all fit poorly may stand for a cell of another system.
-            Label("SystemHint", [] { return IndexingDoubts(Indexing).join('\n'); })
+            Label("SystemHint", [] { return NoSystemFitsWellText(Indexing); })
                 .TextColor([] { return Colors::Red; })
-                .VisibleIf([] { return !IndexingDoubts(Indexing).isEmpty(); }),
+                .VisibleIf([] { return !NoSystemFitsWellText(Indexing).isEmpty(); }),
             Row{Label("Panel1", [this] { return PeakCountText(Indexing, m_counted); }),
                 Label("Panel2", [] { return Indexing.Hits.Empty() ? QString() : HitsSortedText(Indexing); }), Stretch{},
                 IconButton("EraseOK", "erase", [] { EraseIndexHits(Indexing, ModKeyDown()); })

@@ -9,8 +9,6 @@ constexpr ResText IndexingTitle{49213, "Pattern Indexing"};
 constexpr ResText SeekMillerIndices{49236, "Seek Miller Indices & Unit Cell"};
 constexpr ResText ParametersTab{49237, "&Parameters"};
 constexpr ResText ReflectionsTab{41318, "&Reflections"};
-constexpr ResText PeaksInTwins{86144, "Peaks Come in K-alpha Doublets: Strip K-alpha2 (F4) before Indexing!"};
-constexpr ResText PeaksOfBeforeStrip{86153, "Peaks Come in K-alpha Doublets: Search the Peaks Again (F2) after Stripping K-alpha2!"};
 constexpr ResText Cubic{3307, "Cubic"};
 constexpr ResText Hexagonal{3305, "Hexagonal"};
 constexpr ResText Tetragonal{3304, "Tetragonal"};

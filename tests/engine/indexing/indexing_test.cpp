@@ -915,6 +915,34 @@ TEST(IndexingRun, PeaksComeInTwinsWhereTwoOrAQuarterOfTheLinesThatCouldShowOneDo
     PlotState.AnodeIndex = anode;
 }
 
+TEST(IndexingReport, HitsFoundFromPeaksInKAlphaDoubletsSaySo)
+{
+    // Fluorite's lines, three of them with their K-alpha-2 twins, as the window warns of them before a run: the report
+    // of the hits found from them says so too, and of the lines alone it does not.
+    const int anode = std::exchange(PlotState.AnodeIndex, 0);
+    const std::vector<float> lines{28.28F, 47.00F, 55.76F, 68.66F, 75.84F, 87.38F, 94.22F, 105.80F, 113.06F};
+    for (const bool twins : {true, false}) {
+        UsePeaks(lines, 20, 120);
+        if (twins)
+            for (const float angle : {68.66F, 75.84F, 87.38F})
+                PeakList.Add({.TwoTheta = float(CompanionAngle(angle, CurrentAnode().KAlpha1, CurrentAnode().KAlpha2)),
+                              .Height = 500});
+        std::ranges::stable_sort(PeakList, {}, &PeakRec::TwoTheta);
+        for (PeakRec& peak : PeakList) {
+            peak.FWHM = 0.15F;
+            peak.Area = peak.Height;
+        }
+        Indexing = {};
+        CellRec cubic;
+        cubic.SystemOn = {true, false, false, false, false, false};
+        RunIndexing(Indexing, {.Cell = cubic, .AngleLimit = 120});
+        ASSERT_FALSE(Indexing.Hits.Empty()) << twins;
+        const QStringList report = IndexingReportLines(Indexing, 120, false);
+        EXPECT_EQ(report.contains(PeaksInTwinsText()), twins) << report.join('\n').toStdString();
+    }
+    PlotState.AnodeIndex = anode;
+}
+
 /// Lines of a Gaussian profile on a flat background.
 struct CountedLine {
     float Angle;
