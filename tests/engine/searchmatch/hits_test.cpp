@@ -3,6 +3,8 @@
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/processing/peaks/peaklist.h"
+#include "engine/processing/undocopy.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/overlaystore.h"
@@ -418,8 +420,12 @@ TEST_F(HitList, APatternCalibratedWithAHitLeavesItNoOffset)
     AddHit(CardNamed("Calcite"));
     SMHits[2].Shift2T = 0.05F;
     ListHits(1);
+    PeakFind();
+    ASSERT_FALSE(PeakList.Empty());
+    const NumberedList<PeakRec> measured = PeakList;
 
     ASSERT_TRUE(CalibrateWithHit(HitNamed("Quartz")));
+    EXPECT_TRUE(PeakList.Empty()) << "they stood at the angles before";
     EXPECT_EQ(HitNamed("Quartz").Shift2T, 0) << "its lines are where the calibration put the peaks";
     EXPECT_NEAR(HitNamed("Calcite").Shift2T, -0.05F, 1e-6) << "its peaks moved with the others";
     const auto tallest = std::ranges::max_element(WorkCounts);
@@ -427,6 +433,8 @@ TEST_F(HitList, APatternCalibratedWithAHitLeavesItNoOffset)
     const std::vector<LineRec> lines = ReadCardLines(quartz);
     const LineRec strongest = *std::ranges::max_element(lines, {}, &LineRec::Intensity);
     EXPECT_NEAR(peak, SinToTwoTheta(HalfLambda() / strongest.D), 0.03);
+    AcceptDerived(); // undone
+    EXPECT_EQ(PeakList, measured);
 }
 
 TEST_F(HitList, CheckedHitsAreCountedInTheListing)

@@ -8,6 +8,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/peaks/peaksearch.h"
+#include "engine/processing/undocopy.h"
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/hits/strings.h"
@@ -71,6 +72,7 @@ bool CalibrateWithHit(const CardEntry& hit)
     const QString name = hit.Name.trimmed();
     const int standard = FindHit(hit);
     ReplaceCounts(ApplyCalibrationCurve(settings, CurrentScan));
+    SetPeaksAside(); // found at the angles before, as after any calibration
     // The calibration took out the offset of its match: the peaks are now where the card has its lines, and those of
     // the other hits have moved with them.
     if (standard > 0) {
