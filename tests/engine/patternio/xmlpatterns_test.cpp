@@ -171,6 +171,14 @@ TEST(XmlPatterns, EachScanKeepsTheWavelengthOfItsOwnAnode)
     };
     EXPECT_EQ(firstNames(traces[1]), QString("Wavelength Comment InstrumentSettings StartAngle"));
     EXPECT_EQ(firstNames(traces[2]), QString("InstrumentSettings StartAngle EndAngle AngleStep"));
+
+    // Where the first scan now gives no comment, the element keeps that of the earlier save; a scan without one, whose
+    // trace said "Second", now says that it has none.
+    CurrentScan.Comment.clear();
+    OverlaidScans[0].Comment.clear();
+    User().Answers = {Answer::Yes};
+    ASSERT_TRUE(XmlSaveAllScans(Scratch("untitled.xml")));
+    EXPECT_EQ(ReadPatternFile(Scratch("untitled.xml")).Scans.at(1).Scan.Comment, QString());
 }
 
 TEST(XmlPatterns, EachScanKeepsItsOwnKind)
