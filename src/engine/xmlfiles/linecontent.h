@@ -41,8 +41,8 @@ void TellLinesBeyondLimit(const XmlLineList& list);
 /// the element holds no list of lines.
 std::optional<OverlayRec> XmlDIOverlay(const XmlNode& pattern, const QString& path);
 
-/// The overlay of the list in the document that an overlay saved from it was named after, or, where no list has that
-/// name, of the current pattern's list: an overlay saved from it is read again so.
+/// The overlay of the document's d-I list that is labelled `name`, or else of the current pattern's list: an overlay
+/// saved from such a list is read again so.
 std::optional<OverlayRec> ReadXmlDIOverlay(const QString& path, const QString& name);
 
 } // namespace kelo
