@@ -100,6 +100,26 @@ TEST(SwapScan, EachScanShowsItsOwnFitAndBackgroundAndBringsThemBackWhenSwappedIn
     EXPECT_FALSE(HasBackground());
 }
 
+TEST(SwapScan, ShowsTheFitStoredWithTheScanThatComesIn)
+{
+    // As a fit of every scan leaves it, or a work file gives it back: also in place of the one it took along.
+    LoadSilicon();
+    FitProfile.Add({.TwoTheta = 28.44F});
+    PublishFits();
+    Overlay("other sample").ScanFits = {.Profiles = {{.TwoTheta = 30}}, .RValue = 0.05F};
+    SelectScanOverlay(2);
+    SwapScan();
+    ASSERT_EQ(FitCount(), 1);
+    EXPECT_EQ(FitProfile[1].TwoTheta, 30);
+    EXPECT_EQ(FitSetup.RValue, 0.05F);
+
+    PatternRecs(2).ScanFits.Profiles = {{.TwoTheta = 47.3F}, {.TwoTheta = 56.12F}};
+    SelectScanOverlay(2);
+    SwapScan();
+    ASSERT_EQ(FitCount(), 2);
+    EXPECT_EQ(FitProfile[2].TwoTheta, 56.12F);
+}
+
 TEST(SwapScan, LeavesEveryPeakWithTheScanItWasFoundOn)
 {
     LoadScansWithPeaks();

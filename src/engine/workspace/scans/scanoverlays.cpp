@@ -30,6 +30,7 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -122,21 +123,30 @@ std::shared_ptr<const SwappedOutResults> ResultsOfOutgoingPattern()
     });
 }
 
+/// Whether the fit that a scan took along is still the one stored with it, of which a scan keeps the first profiles:
+/// a fit of every scan replaces it.
+bool StillStoredWith(const SwappedOutResults& own, const Pattern& scan)
+{
+    const auto kept = own.Profiles.Items().first(std::min(own.Profiles.Count(), ScanFitSlotCount));
+    return !kept.empty() && std::ranges::equal(kept, scan.ScanFits.Profiles);
+}
+
 /// The profiles and the background were fitted to the counts that went out, which take them along: the pattern that
-/// comes in shows its own, those it took along when it went out, or none.
+/// comes in shows its own, whole as it took them along when it went out, or as they are stored with it.
 void RenewResultsOfCurrentPattern(const SwappedOutResults* own)
 {
     if (StressSet.StressFitted) {
         CloseWindow(WindowId::xFWHM);
         HideSideList(SideList::Profiles);
-        LoadScanFits(1);
-    } else if (own && !own->Profiles.Empty()) {
+    }
+    if (own && !StressSet.StressFitted && StillStoredWith(*own, CurrentScan)) {
         FitProfile = own->Profiles;
         FitSetup.BackCoef = own->BackCoef;
         FitSetup.RValue = own->RValue;
         FitSetup.FitGroups = own->FitGroups;
     } else {
-        FitProfile.Clear();
+        LoadScanFits(1);
+        FitSetup.RValue = CurrentScan.ScanFits.RValue;
     }
     PublishFits();
     RemeasurePaints();
