@@ -61,8 +61,9 @@ double FieldNumber(const QString& field)
     return Val(QStringView(text).first(std::ranges::find_if(text, [](QChar c) { return c.isSpace(); }) - text.begin()));
 }
 
-/// A position may be written with a decimal comma where the list does not separate its items by commas.
-double PositionNumber(const QString& field)
+/// A position or an intensity may be written with a decimal comma where the list does not separate its items by
+/// commas.
+double DecimalNumber(const QString& field)
 {
     QString text = field.trimmed();
     if (const qsizetype comma = text.indexOf(u','); comma > 0 && !text.left(comma).contains(u'.'))
@@ -121,9 +122,9 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
     for (int column = 1; expected > 0 && !rest.isEmpty(); ++column) {
         const QString item = NextListItem(rest);
         if (column == description.Angles.Position) {
-            angle = PositionNumber(item);
+            angle = DecimalNumber(item);
         } else if (description.INTOK && column == description.Intensity.Position) {
-            intensity = FieldNumber(item);
+            intensity = DecimalNumber(item);
             fields.IntensityRead = StartsWithNumber(item);
         } else if (description.HKLOK && column == description.Indices.Position) {
             h = FieldNumber(item);
@@ -141,7 +142,7 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
 LineFields CharacterFields(const QString& text, const DIListDesc& description)
 {
     const QString intensity = Cut(text, description.Intensity);
-    LineFields fields{.Values = {PositionNumber(Cut(text, description.Angles)), FieldNumber(intensity)},
+    LineFields fields{.Values = {DecimalNumber(Cut(text, description.Angles)), DecimalNumber(intensity)},
                       .IntensityRead = StartsWithNumber(intensity)};
     for (int axis = 0; axis < 3; ++axis)
         fields.Values[2 + std::size_t(axis)] = FieldNumber(Cut(text, description.Indices, axis));
