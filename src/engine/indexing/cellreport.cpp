@@ -227,7 +227,9 @@ QStringList CellReportLines()
         GetResText(Str::ErrorWindow) + " " + FormatNum(CalibSet.ErrorWindow, 3) + "(deg), " +
             GetResText(Str::ZeroOffset) + " = " + FormatNum(Cell.ZeroOffset, 4) +
             EsdAfter(Cell.Esd[6], 5, Cell.RefineZero) + "(deg), " + GetResText(Str::DisplacementLabel) + " = " +
-            DisplacementValueText(Cell.Displacement) + EsdAfter(Cell.Esd[7], 5, Cell.RefineDisplacement) + "(deg)",
+            DisplacementValueText(Cell.Displacement) +
+            EsdAfter(float(Cell.Esd[7] * DisplacementUnitsPerDegree()), 5, Cell.RefineDisplacement) +
+            (DisplacementInMillimetres() ? "(mm)" : "(deg)"),
         StatusPanels().join(", "),
         WeightingText(),
         CorFormulaText() + " (cal=Calculated, obs=Observed, cor=Corrected)",

@@ -6,6 +6,7 @@
 #include "engine/indexing/reflectioncalc.h"
 #include "engine/model/anodes.h"
 #include "engine/model/cellgraph.h"
+#include "engine/model/prefs.h"
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/resultfiles.h"
@@ -448,6 +449,23 @@ TEST(CellReport, EightLinesTextAndXml)
     EXPECT_EQ(outliers, 1);
     EXPECT_EQ(reflections[0]->Attr("hkl"), "1 1 1");
     EXPECT_TRUE(reflections[0]->Find("Obsv-2T"));
+}
+
+TEST(CellReport, TheDisplacementAndItsDeviationAreGivenInTheUnitOfTheBox)
+{
+    // In millimetres while the goniometer's radius is known, as the window's box takes it; else in degrees 2-theta.
+    RefinedSilicon();
+    Cell.RefineDisplacement = true;
+    Cell.Displacement = 0.012345F;
+    Cell.Esd[7] = 0.00021F;
+    const float radius = std::exchange(Prefs.GonioRadius, 0.0F);
+    EXPECT_TRUE(CellReportLines()[4].endsWith("Displacement = 0.01235(0.00021)(deg)")) << CellReportLines()[4];
+    Prefs.GonioRadius = 200;
+    const double perDegree = 200 * std::numbers::pi / 360;
+    EXPECT_TRUE(CellReportLines()[4].endsWith("Displacement = " + FormatNum(float(0.012345 * perDegree), 5) + "(" +
+                                              FormatNum(float(0.00021 * perDegree), 5) + ")(mm)"))
+        << CellReportLines()[4];
+    Prefs.GonioRadius = radius;
 }
 
 TEST(CellReport, PrintOptions)

@@ -18,11 +18,6 @@ namespace {
 
 constexpr double LargestDisplacement = 1; // degrees
 
-bool InMillimetres()
-{
-    return Prefs.GonioRadius >= 50;
-}
-
 } // namespace
 
 CountArray DisplacedCounts(const Pattern& scan, float displacement)
@@ -72,14 +67,19 @@ void CorrectDisplacement()
         ApplyDisplacement(*displacement);
 }
 
+bool DisplacementInMillimetres()
+{
+    return Prefs.GonioRadius >= 50;
+}
+
 QString DisplacementCaption()
 {
-    return InMillimetres() ? Str::DisplacementInMillimeters : Str::DisplacementInDegrees;
+    return DisplacementInMillimetres() ? Str::DisplacementInMillimeters : Str::DisplacementInDegrees;
 }
 
 double DisplacementUnitsPerDegree()
 {
-    return InMillimetres() ? Prefs.GonioRadius * Scalar::Theta(1) : 1;
+    return DisplacementInMillimetres() ? Prefs.GonioRadius * Scalar::Theta(1) : 1;
 }
 
 QString DisplacementValueText(float displacement)

@@ -22,6 +22,8 @@ std::optional<float> AskDisplacement(float proposal);
 /// Estimate, question and correction in turn.
 void CorrectDisplacement();
 
+/// Whether displacements are given in millimetres, as they are while the goniometer's radius is known.
+bool DisplacementInMillimetres();
 /// The prompt, and a value in the prompt's unit.
 QString DisplacementCaption();
 QString DisplacementValueText(float displacement);
