@@ -207,8 +207,9 @@ void AcceptDerived()
     // A smoothing lowers and widens the lines, and keeps their areas.
     const bool reshaped = !replaced && pendingKind == DerivedKind::Smoothing;
     // A corrected pattern has its lines at other angles: the peaks, and the calibration lines, refer to the old.
-    const bool moved =
-        pendingKind == DerivedKind::Displacement || (CalibSet.ReflKind == ReflContent::Calibration && !Refl.Empty());
+    // Those of the overlaid scans, which stay where they were, go with a calibration too.
+    const bool calibrated = CalibSet.ReflKind == ReflContent::Calibration && !Refl.Empty();
+    const bool moved = pendingKind == DerivedKind::Displacement || calibrated;
     if (!moved)
         CloseWindow(WindowId::xSmooth);
     LogDerivedPattern();
@@ -217,9 +218,9 @@ void AcceptDerived()
     // its lines, scales or reshapes them, puts others in their place or changes them otherwise, as a Fourier filter
     // does in the range that it filtered.
     KeepPeaksForUndo();
-    if (moved)
+    if (calibrated)
         ClearPeakList();
-    else if (replaced)
+    else if (moved || replaced)
         ReplaceCurrentPatternPeaks({});
     else if (factorAt)
         ScalePeakIntensities(0, factorAt);
@@ -227,6 +228,8 @@ void AcceptDerived()
         ReshapePeakTops(UndoCounts);
     else
         DropPeaksOfChangedCounts(UndoCounts);
+    if (moved)
+        ResetPeakViews();
     UpdateScanRange(Recount::Yes);
 }
 

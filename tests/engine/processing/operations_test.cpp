@@ -254,6 +254,23 @@ TEST(Intensities, AnAcceptedDerivedPatternTakesThePeaksWithItsCountsAndAnUndoGiv
     }
 }
 
+TEST(Intensities, ADisplacementTakesThePatternsPeaksAndLeavesThoseOfTheOverlaidScans)
+{
+    LoadSilicon();
+    AddOverlaidScan(SiliconScan(0.3));
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 3);
+    const PeakRec overlaid{.TwoTheta = 56.42F, .FWHM = 0.1F, .Height = 3100, .Background = 100, .Tag = 1};
+    PeakList.Add(overlaid);
+    const NumberedList<PeakRec> measured = PeakList;
+    TurnOnOops(DerivedKind::Displacement, SiliconScan(0.2).Counts);
+    AcceptDerived();
+    ASSERT_EQ(PeakList.Count(), 1);
+    EXPECT_EQ(PeakList[1], overlaid);
+    AcceptDerived(); // undone
+    EXPECT_EQ(PeakList, measured);
+}
+
 TEST(Intensities, AFourierFilterTakesThePeaksOfTheRangeItFilteredAndKeepsTheOthers)
 {
     LoadSilicon();
