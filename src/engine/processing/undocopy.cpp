@@ -225,7 +225,7 @@ void AcceptDerived()
     else if (factorAt)
         ScalePeakIntensities(0, factorAt);
     else if (reshaped)
-        ReshapePeakTops(UndoCounts);
+        ReshapePeakTops(0, CurrentScan, UndoCounts);
     else
         DropPeaksOfChangedCounts(UndoCounts);
     if (moved)

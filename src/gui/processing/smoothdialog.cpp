@@ -6,9 +6,12 @@
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/smoothing.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
 #include "gui/kit/windows/window.h"
 #include "gui/processing/strings.h"
+
+#include <utility>
 
 namespace kelo {
 
@@ -126,8 +129,9 @@ private:
         const BusyCursor busy;
         if (CanRestore()) {
             for (int i = 0; i < OverlaidScans.Count(); ++i) {
-                OverlaidScans[i].Counts = m_unsmoothed[i];
+                const CountArray smoothed = std::exchange(OverlaidScans[i].Counts, m_unsmoothed[i]);
                 OverlaidScans[i].UpdateExtent(); // its largest count is the measured one again
+                ReshapePeakTops(i + 1, OverlaidScans[i], smoothed);
             }
             m_smoothed.clear();
         } else {

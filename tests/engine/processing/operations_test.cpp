@@ -219,6 +219,23 @@ TEST(Intensities, SmoothedPeaksTakeTheTopsOfTheSmoothedCountsAndWidenAsASearchFi
     EXPECT_EQ(PeakList, measured);
 }
 
+TEST(Intensities, OverlaidScansSmoothedWithThePatternTakeTheirPeaksWithThem)
+{
+    LoadSilicon();
+    AddOverlaidScan(SiliconScan());
+    PeakFind();
+    ASSERT_EQ(PeakList.Count(), 3);
+    PeakRec overlaid = PeakList[1];
+    overlaid.Tag = 1; // the same line in the overlaid scan, as a swap leaves it
+    PeakList.Add(overlaid);
+    const QScopedValueRollback width(SmoothSet.SmoothWidth, 10);
+    ASSERT_TRUE(DataSmooth(true));
+    ASSERT_LT(PeakList[1].Height, 0.8 * overlaid.Height);
+    EXPECT_EQ(PeakList[4].Height, PeakList[1].Height);
+    EXPECT_EQ(PeakList[4].FWHM, PeakList[1].FWHM);
+    EXPECT_EQ(PeakList[4].Area, overlaid.Area);
+}
+
 TEST(Intensities, AnAcceptedDerivedPatternTakesThePeaksWithItsCountsAndAnUndoGivesThemBack)
 {
     // A correction for absorption multiplies them as their counts; lines at other angles, of a calculated pattern or

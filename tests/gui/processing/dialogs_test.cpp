@@ -11,6 +11,7 @@
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/fourier.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
 #include "engine/reports/peakactions.h"
 #include "engine/surface/recordingsurface.h"
@@ -243,13 +244,22 @@ TEST(SmoothDialog, OverlaysAreSmoothedAndRestored)
 {
     OpenOnSilicon(WindowId::xSmooth);
     AddOverlaidScan(SiliconScan());
+    PeakFind();
+    ASSERT_FALSE(PeakList.Empty());
+    PeakList = {{PeakList[1]}};
+    PeakList[1].Tag = 1; // the overlaid scan's, as a swap leaves them
+    const PeakRec measured = PeakList[1];
     Settle();
     Click("OverOK");
     EXPECT_NE(PatternRecs(2).Counts, WorkCounts);
+    EXPECT_EQ(PeakList[1].Height, PatternRecs(2).Counts[CurrentScan.PointAt(measured.TwoTheta + 0.01)]);
+    EXPECT_GT(PeakList[1].FWHM, measured.FWHM);
     EXPECT_EQ(TextOf("OverOK"), "&Restore the Overlays");
     Click("OverOK");
     EXPECT_EQ(PatternRecs(2).Counts, WorkCounts);
     EXPECT_EQ(PatternRecs(2).MaxCount, CurrentScan.MaxCount) << "by which Ctrl scales it to the pattern";
+    EXPECT_EQ(PeakList[1].Height, measured.Height);
+    EXPECT_FLOAT_EQ(PeakList[1].FWHM, measured.FWHM);
 }
 
 TEST(BackgroundDialog, FitsReportsTheAreaAndRemoves)

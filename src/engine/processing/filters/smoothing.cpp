@@ -4,6 +4,7 @@
 #include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/filters/savitzkygolay.h"
+#include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/strings.h"
 #include "engine/processing/undocopy.h"
 #include "numlib/vectorregisters.h"
@@ -12,6 +13,7 @@
 #include "platform/text.h"
 
 #include <numeric>
+#include <utility>
 
 namespace kelo {
 
@@ -165,13 +167,15 @@ void SmoothOverlays()
     if (settings.SmoothMode == SmoothKind::BackgroundOnly)
         settings.SmoothMode = SmoothKind::PreservePeaks;
     int unsmoothed = 0; // scans shorter than the filter, which would reach none of their points
-    for (Pattern& scan : OverlaidScans) {
+    for (int number = 2; number <= ScanCount(); ++number) {
+        Pattern& scan = PatternRecs(number);
         if (scan.NumPoints() < FilterLength(settings)) {
             ++unsmoothed;
             continue;
         }
-        scan.Counts = SmoothPattern(settings, scan.Counts);
+        const CountArray before = std::exchange(scan.Counts, SmoothPattern(settings, scan.Counts));
         scan.UpdateExtent(); // its largest count, by which Ctrl scales it to the pattern
+        ReshapePeakTops(number - 1, scan, before);
     }
     if (unsmoothed > 0)
         ShowStatus(Status::Held, ResTextSub(Str::OverlaysNotSmoothed, NumText(unsmoothed)));

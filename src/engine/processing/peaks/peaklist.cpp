@@ -315,14 +315,14 @@ void DropPeaksOfChangedCounts(const CountArray& before)
     ReplaceCurrentPatternPeaks(std::move(kept));
 }
 
-void ReshapePeakTops(const CountArray& before)
+void ReshapePeakTops(int tag, const Pattern& scan, const CountArray& before)
 {
-    ChangePeaksOf(0, [&](PeakRec& peak) {
-        const int point = CurrentScan.PointAt(peak.TwoTheta + CurrentScan.StepSize / 2); // the nearest
-        if (point < 0 || point >= WorkCounts.Count() || point >= before.Count())
+    ChangePeaksOf(tag, [&](PeakRec& peak) {
+        const int point = scan.PointAt(peak.TwoTheta + scan.StepSize / 2); // the nearest
+        if (point < 0 || point >= scan.Counts.Count() || point >= before.Count())
             return;
         const int net = peak.NetHeight();
-        peak.Height = std::max(peak.Height + WorkCounts[point] - before[point], peak.Background); // no top below it
+        peak.Height = std::max(peak.Height + scan.Counts[point] - before[point], peak.Background); // no top below it
         if (net > 0 && peak.NetHeight() > 0)
             peak.FWHM *= float(net) / float(peak.NetHeight());
     });

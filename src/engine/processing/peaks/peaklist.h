@@ -86,10 +86,10 @@ std::pair<int, int> PointsAboutPeak(const PeakRec& peak, const Pattern& scan);
 /// peaks whose counts changed leave the list; the others keep theirs, and stay as they were.
 void DropPeaksOfChangedCounts(const CountArray& before);
 
-/// After a filter that reshaped the current pattern's counts from `before` and kept their sums: the tops of its peaks
-/// move by as much as the counts at them, over the same backgrounds, and their widths grow as much as their net heights
-/// fall, their areas staying.
-void ReshapePeakTops(const CountArray& before);
+/// After a filter that reshaped the counts of `scan`, scan `tag` + 1, from `before` and kept their sums: the tops of
+/// its peaks move by as much as the counts at them, over the same backgrounds, and their widths grow as much as their
+/// net heights fall, their areas staying.
+void ReshapePeakTops(int tag, const Pattern& scan, const CountArray& before);
 
 /// The loaded scan that the peak was found in: the current pattern for a tag beyond the loaded scans.
 const Pattern& ScanOfPeak(const PeakRec& peak);
