@@ -100,6 +100,7 @@ bool Progress::End()
         CloseMsgForm();
     ClearBusy();
     SetStatusLine({}, StatusTone::Idle);
+    TellHeldBack();
     return m_stopped;
 }
 

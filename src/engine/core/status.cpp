@@ -19,7 +19,9 @@ constexpr int HistoryKept = 401;
 constexpr QLatin1String BusyMark("...");
 
 StatusLineState Line;
-QDeadlineTimer Hold; // Expired while no message is held.
+QDeadlineTimer Hold;  // Expired while no message is held.
+QStringList HeldBack; // The results and faults that came while a gauge ran, oldest first.
+constexpr int MostHeldBack = 100;
 
 struct {
     int Scopes = 0;
@@ -55,6 +57,16 @@ bool Admit(Status mode, const QString& text)
     return true;
 }
 
+/// A result or a fault, a logged text that is not busy, waits for the gauge to end; anything else only passes.
+void HoldBack(Status mode, const QString& text)
+{
+    if (mode < Status::Logged || text.isEmpty() || text.endsWith(BusyMark))
+        return;
+    if (HeldBack.size() == MostHeldBack)
+        HeldBack.removeFirst();
+    HeldBack << text;
+}
+
 void Display(const QString& text, StatusTone tone)
 {
     Line.Text = tone == StatusTone::Idle ? IdleHint() : text;
@@ -66,9 +78,11 @@ void Display(const QString& text, StatusTone tone)
 
 void ShowStatus(Status mode, const QString& text)
 {
-    if (ProgressRunning() || Line.Tone == StatusTone::Paused)
-        return;
     const QString shown = text.trimmed();
+    if (ProgressRunning())
+        return HoldBack(mode, shown);
+    if (Line.Tone == StatusTone::Paused)
+        return;
     if (!shown.isEmpty())
         CurrentFeedback().Announce(shown);
     if (!Admit(mode, shown))
@@ -79,6 +93,18 @@ void ShowStatus(Status mode, const QString& text)
         Display(shown, tone);
     else
         SetStatusLine(shown, tone);
+}
+
+void TellHeldBack()
+{
+    const QStringList held = std::exchange(HeldBack, {});
+    if (held.isEmpty())
+        return;
+    for (const QString& text : held.first(held.size() - 1)) {
+        WriteLog(text);
+        AddStatusHistory(text);
+    }
+    ShowStatus(Status::Logged, held.back());
 }
 
 void ShowIdle()
@@ -167,6 +193,7 @@ void ResetStatusLine()
 {
     Line = {};
     Hold = {};
+    HeldBack.clear();
     ClearBusy();
     Display({}, StatusTone::Idle);
 }
