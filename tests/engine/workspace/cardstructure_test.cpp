@@ -158,6 +158,12 @@ TEST(CardStructure, StructuresAreRecalledByNumberOrName)
     EXPECT_EQ(CurrentStructure.Name, "Silicon");
     EXPECT_EQ(OverlayCount(), overlays + 1);
     EXPECT_FALSE(RecallCsdStructure("Quartz"));
+    // So is a number that another database of the folder holds, which becomes the current one.
+    ASSERT_TRUE(RecallCsdStructure("12"));
+    EXPECT_EQ(CurrentStructure.Name, "Corundum");
+    EXPECT_EQ(RefDbPaths.GcsdFile, "other.csd");
+    EXPECT_EQ(OverlayCount(), overlays + 2);
+    EXPECT_FALSE(RecallCsdStructure("13"));
 }
 
 TEST(CardStructure, PatternsNamedAfterAnIcsdEntryGiveItsCode)

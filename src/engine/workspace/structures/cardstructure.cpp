@@ -275,10 +275,19 @@ bool RecallCsdStructure(const QString& id)
     if (!FileExists(path))
         return false;
     std::vector<CSDListEntry> found;
-    if (!Guarded("crc", [&] { found = RecallInGcsd(path, id); }) || found.empty())
+    if (!Guarded("crc", [&] { found = RecallInGcsd(path, id); }))
         return false;
     std::optional<GcsdRecord> record;
-    if (!Guarded("crc", [&] { record = ReadGcsdStructure(path, found.front().Entry); }) || !record)
+    if (!found.empty()) {
+        if (!Guarded("crc", [&] { record = ReadGcsdStructure(path, found.front().Entry); }))
+            return false;
+    } else if (const QString number = id.trimmed(); IsNumericLine(number)) {
+        // A number that this database lacks may be held by another of the folder, which then becomes the current one.
+        const long wanted = std::lround(Val(number));
+        if (wanted > 0 && wanted <= MostSoughtNumber)
+            record = FindInOtherDatabases(path, int(wanted), {});
+    }
+    if (!record)
         return false;
     ShowWindow(WindowId::xTrace);
     ShowDatabaseStructure(*record);

@@ -48,7 +48,8 @@ int IcsdCodeOfPatternName(const QString& fileName);
 bool CompareIcsdPattern();
 
 /// A structure of the current structure database by its number or phase identifier, calculated and overlaid on the
-/// pattern: what a macro recalls. False when it is not found or gives no pattern.
+/// pattern: what a macro recalls. A number that the current database lacks is looked for in the other databases of
+/// the folder, and the first that has it becomes the current database. False when it is not found or gives no pattern.
 bool RecallCsdStructure(const QString& id);
 
 /// The recall of the number typed in a box of the structure window: the GCS number in the current structure
