@@ -15,28 +15,6 @@
 namespace kelo {
 namespace {
 
-FitSetupRec SetupOf(const FitGroup& group)
-{
-    const auto pointAt = [](float angle) { return std::clamp(CurrentScan.PointAt(angle), 0, WorkCounts.Count() - 1); };
-    FitSetupRec setup = FitSetup;
-    setup.BackTerms = group.BackTerms;
-    setup.BackCoef = group.BackCoef;
-    setup.RangeFrom = group.RangeFrom;
-    setup.RangeTo = group.RangeTo;
-    setup.FirstPoint = pointAt(group.RangeFrom) + 1;
-    setup.LastPoint = std::max(pointAt(group.RangeTo) + 1, setup.FirstPoint);
-    setup.MaxCount = *std::max_element(WorkCounts.begin() + setup.FirstPoint - 1, WorkCounts.begin() + setup.LastPoint);
-    return setup;
-}
-
-double TotalVariance(const FitWindow& window)
-{
-    double total = 0;
-    for (std::size_t point = 0; point < window.Size(); ++point)
-        total += window.Variance(point);
-    return total;
-}
-
 /// The fit groups that the profiles were fitted in.
 std::set<int> GroupsOfFits()
 {
@@ -62,6 +40,20 @@ QString MissedCountsDoubt(const FitSetupRec& setup)
 
 } // namespace
 
+FitSetupRec FitWindowSetup(const FitGroup& group)
+{
+    const auto pointAt = [](float angle) { return std::clamp(CurrentScan.PointAt(angle), 0, WorkCounts.Count() - 1); };
+    FitSetupRec setup = FitSetup;
+    setup.BackTerms = group.BackTerms;
+    setup.BackCoef = group.BackCoef;
+    setup.RangeFrom = group.RangeFrom;
+    setup.RangeTo = group.RangeTo;
+    setup.FirstPoint = pointAt(group.RangeFrom) + 1;
+    setup.LastPoint = std::max(pointAt(group.RangeTo) + 1, setup.FirstPoint);
+    setup.MaxCount = *std::max_element(WorkCounts.begin() + setup.FirstPoint - 1, WorkCounts.begin() + setup.LastPoint);
+    return setup;
+}
+
 QString FitRangeDoubt()
 {
     return MissedCountsDoubt(FitSetup);
@@ -77,36 +69,12 @@ QStringList ProfileFitDoubts()
     QStringList doubts;
     NumberedList<FitProfileRec> profiles = FitProfile; // a copy, as the evaluation sets their areas
     for (const int group : groups) {
-        FitSetupRec setup = SetupOf(FitSetup.FitGroups.at(group));
+        FitSetupRec setup = FitWindowSetup(FitSetup.FitGroups.at(group));
         CalcFit(setup, profiles.Items(), CurrentFitData());
         if (const QString doubt = MissedCountsDoubt(setup); !doubt.isEmpty())
             doubts << doubt;
     }
     return doubts;
-}
-
-FitResidual ResidualOfAllFits()
-{
-    const std::set<int> groups = GroupsOfFits();
-    if (groups.size() < 2)
-        return {FitSetup.RValue, FitSetup.RangeFrom, FitSetup.RangeTo};
-
-    // R squared is chi-square over the total variance, and both of those add up over the windows.
-    FitResidual whole{.From = CurrentScan.EndAngle, .To = CurrentScan.StartAngle};
-    NumberedList<FitProfileRec> profiles = FitProfile; // a copy, as the evaluation sets their areas
-    double chiSquare = 0;
-    double variance = 0;
-    for (const int group : groups) {
-        FitSetupRec setup = SetupOf(FitSetup.FitGroups.at(group));
-        CalcFit(setup, profiles.Items(), CurrentFitData());
-        const double own = TotalVariance(FitWindow(setup, CurrentFitData()));
-        chiSquare += own * setup.RValue * setup.RValue;
-        variance += own;
-        whole.From = std::min(whole.From, setup.RangeFrom);
-        whole.To = std::max(whole.To, setup.RangeTo);
-    }
-    whole.RValue = std::sqrt(chiSquare / variance);
-    return whole;
 }
 
 } // namespace kelo

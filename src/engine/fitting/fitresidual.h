@@ -1,17 +1,13 @@
 #pragma once
 
+#include "numlib/fit/fitrecords.h"
+
 #include <QStringList>
 
 namespace kelo {
 
-struct FitResidual {
-    double RValue = 0; // weighted, as a fraction
-    float From = 0;    // degrees
-    float To = 0;
-};
-
-/// Of the last fit or, where the profiles were fitted window by window, of the points of all those windows together.
-FitResidual ResidualOfAllFits();
+/// The setup that the profiles of a fit window were fitted with: the window's range, its points and its background.
+FitSetupRec FitWindowSetup(const FitGroup& group);
 
 /// Of the last fit or of each window fitted, where its profiles miss more of the counts than counting explains: the
 /// doubt that names its range. Empty where every fit is sound.

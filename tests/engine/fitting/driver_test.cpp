@@ -274,19 +274,6 @@ TEST(FitProfiles, ASettledFitEndsAlikeAtAnyScaleOfTheCounts)
     EXPECT_FALSE(alike(CrowdedAreas(4, FitEnd::Statistics)));
 }
 
-TEST(ResidualOfAllFits, CoversEveryWindowAndNotOnlyTheLast)
-{
-    LoadFourPeaks();
-    SetupFitPeaks();
-    const FitResidual good = ResidualOfAllFits();
-    EXPECT_LT(good.From, 30);
-    EXPECT_GT(good.To, 68.62);
-    EXPECT_NEAR(good.RValue, FitSetup.RValue, FitSetup.RValue);
-
-    FitProfile[1].TopCounts /= 2;
-    EXPECT_GT(ResidualOfAllFits().RValue, 2 * good.RValue);
-}
-
 struct MissedLineCase {
     const char* What;
     std::vector<KnownPeak> Peaks;

@@ -3,18 +3,54 @@
 #include "engine/fitting/fitresidual.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profilepeaks.h"
+#include "engine/fitting/profiles.h"
 #include "engine/model/peaks.h"
 #include "engine/processing/calibration/cellrefinement.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "fitfixture.h"
 #include "numlib/cell/reflections.h"
+#include "numlib/fit/calcfit.h"
+#include "numlib/fit/fitdata.h"
 #include "platform/convert.h"
 #include "platform/numberparse.h"
 #include "platform/textfile.h"
 #include "support/shareddata.h"
 
+#include <set>
+
 namespace kelo {
 namespace {
+
+/// The weighted R of the fits of all windows together, and the range that they cover: R squared is chi-square over the
+/// total variance, and both of those add up over the windows.
+struct WindowsResidual {
+    double RValue = 0;
+    float From = 0;
+    float To = 0;
+};
+
+WindowsResidual ResidualOfAllWindows()
+{
+    std::set<int> groups;
+    for (const FitProfileRec& profile : FitProfile)
+        if (const FitGroup& group = FitSetup.FitGroups.at(profile.GroupNo); group.RangeTo > group.RangeFrom)
+            groups.insert(profile.GroupNo);
+    WindowsResidual whole{.From = CurrentScan.EndAngle, .To = CurrentScan.StartAngle};
+    NumberedList<FitProfileRec> profiles = FitProfile;
+    double chiSquare = 0;
+    double variance = 0;
+    for (const int group : groups) {
+        FitSetupRec setup = FitWindowSetup(FitSetup.FitGroups.at(group));
+        CalcFit(setup, profiles.Items(), CurrentFitData());
+        const double own = FitWindow(setup, CurrentFitData()).TotalVariance();
+        chiSquare += own * setup.RValue * setup.RValue;
+        variance += own;
+        whole.From = std::min(whole.From, setup.RangeFrom);
+        whole.To = std::max(whole.To, setup.RangeTo);
+    }
+    whole.RValue = std::sqrt(chiSquare / variance);
+    return whole;
+}
 
 Pattern ReadColumns(const QString& path)
 {
@@ -67,7 +103,7 @@ TEST(RoundRobinMixture, FittedWindowByWindowLeavesOnlyTheCountingNoise)
     InstallPattern(ReadColumns(SharedData("patterns/iucr/cpd-1e.xy")));
     Ka2Present = true;
     SetupFitPeaks();
-    const FitResidual residual = ResidualOfAllFits();
+    const WindowsResidual residual = ResidualOfAllWindows();
 
     // The R that the counts alone give, over the points that the fits cover.
     double total = 0;
