@@ -9,6 +9,8 @@
 #include "engine/patternio/scanid.h"
 #include "engine/xmlfiles/document.h"
 #include "engine/xmlfiles/patterncontent.h"
+#include "platform/numbertext.h"
+#include "platform/xmlnode.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
 #include "support/shareddata.h"
@@ -18,6 +20,7 @@
 #include <QStringEncoder>
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <numeric>
 
 namespace kelo {
@@ -179,6 +182,137 @@ TEST(XmlPatterns, EachScanKeepsTheWavelengthOfItsOwnAnode)
     User().Answers = {Answer::Yes};
     ASSERT_TRUE(XmlSaveAllScans(Scratch("untitled.xml")));
     EXPECT_EQ(ReadPatternFile(Scratch("untitled.xml")).Scans.at(1).Scan.Comment, QString());
+}
+
+TEST(XmlPatterns, ScansThatShareAnElementEachComeBackWithTheirOwnMeasurement)
+{
+    constexpr int copper = 0;
+    constexpr int cobalt = 3;
+    PlotState.AnodeIndex = copper;
+    struct Measured {
+        QString Title;
+        QString File;
+        int Anode;
+        QString Comment;
+        int TubeKV;
+        int TubeMA;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Measured> Scans; // the first is the current pattern
+        int Elements;                // the "Pattern" elements that hold them
+    };
+    const std::vector<Case> cases{
+        {"one title from two files",
+         {{"Quartz", "a.raw", copper, "First", 40, 30}, {"Quartz", "b.raw", cobalt, "Second", 45, 35}},
+         1},
+        {"two untitled patterns", {{"", "a.raw", cobalt, "One", 40, 30}, {"", "b.raw", copper, "Two", 0, 0}}, 1},
+        {"one file with three ranges",
+         {{"Quartz <range 1>", "a.raw", copper, "Wide", 40, 30},
+          {"Quartz <range 2>", "a.raw", copper, "Wide", 45, 40},
+          {"Quartz <range 3>", "a.raw", cobalt, "Narrow", 0, 0}},
+         1},
+        {"other titles", {{"Quartz", "a.raw", copper, "", 40, 30}, {"Calcite", "b.raw", cobalt, "Other", 30, 20}}, 2},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        std::vector<Pattern> scans;
+        for (const Measured& measured : test.Scans) {
+            Pattern& scan = scans.emplace_back(Ramp(measured.Title, measured.File));
+            scan.Anode = measured.Anode;
+            scan.Comment = measured.Comment;
+            scan.TubeKV = measured.TubeKV;
+            scan.TubeMA = measured.TubeMA;
+        }
+        CurrentScan = scans.front();
+        OverlaidScans.assign(scans.begin() + 1, scans.end());
+        const QString path = Scratch(QString("shared%1.xml").arg(&test - cases.data()));
+        for (int save = 0; save < 2; ++save) { // a second save brings the same elements up to date
+            User().Answers = {Answer::Yes};
+            ASSERT_TRUE(XmlSaveAllScans(path));
+        }
+
+        EXPECT_EQ(OpenXmlDocument(path).value().All("Pattern").size(), std::size_t(test.Elements));
+        const PatternFile file = ReadPatternFile(path);
+        ASSERT_EQ(file.Scans.size(), test.Scans.size());
+        for (std::size_t i = 0; i < test.Scans.size(); ++i) {
+            const Measured& measured = test.Scans[i];
+            const Pattern& read = file.Scans[i].Scan;
+            EXPECT_EQ(std::tuple(read.Title, read.Anode, read.Comment, read.TubeKV, read.TubeMA),
+                      std::tuple(measured.Title, measured.Anode, measured.Comment, measured.TubeKV, measured.TubeMA))
+                << "scan " << i + 1;
+            EXPECT_FLOAT_EQ(file.Scans[i].Wavelength, AnodeTable[measured.Anode].Wavelength(Prefs.WaveLine));
+        }
+    }
+    EXPECT_EQ(PlotState.AnodeIndex, copper);
+
+    // The ranges of an earlier save that are no longer loaded leave the document with it.
+    CurrentScan = Ramp("Quartz <range 1>", "a.raw");
+    OverlaidScans.clear();
+    User().Answers = {Answer::Yes};
+    ASSERT_TRUE(XmlSaveAllScans(Scratch("shared2.xml")));
+    EXPECT_EQ(OpenXmlDocument(Scratch("shared2.xml")).value().Descendants("ScanTrace").size(), 1U);
+}
+
+TEST(XmlPatterns, DocumentsOfScansThatShareAnElementReadAsTheyWereWritten)
+{
+    // Two untitled scans under one element: the second trace without information of its own, with it after its data,
+    // and with it before its range, where an empty element says that it gave no tube settings.
+    const auto info = [](XmlNode& parent, const QString& source, double wavelength, const QString& comment, int kv) {
+        parent.Add("Wavelength", NumText(wavelength)).SetAttr("Source", source);
+        parent.Add("Comment", comment);
+        XmlNode& settings = parent.Add("InstrumentSettings");
+        if (kv != 0) {
+            settings.Add("Generator-kV", NumText(kv));
+            settings.Add("Generator-mA", "30");
+        }
+    };
+    const auto trace = [](XmlNode& pattern, int n, int first) {
+        XmlNode& scan = pattern.Add("ScanTrace").SetAttr("n", NumText(n));
+        XmlSetAngle(scan, "StartAngle", "10.000000");
+        XmlSetAngle(scan, "EndAngle", "10.040000");
+        XmlSetAngle(scan, "AngleStep", "0.020000");
+        scan.Add("DataPointCount", "3");
+        XmlWriteData(scan, std::vector{first, first + 1, first + 2}, 10, 0.02F);
+        return &scan;
+    };
+    struct Layout {
+        const char* Name;
+        std::function<void(XmlNode& second)> Own;
+        QString Source; // what the second scan reads back
+        QString Comment;
+        int TubeKV;
+    };
+    const std::vector<Layout> layouts{
+        {"the element's information alone", [](XmlNode&) {}, "Cu", "First", 40},
+        {"its own after its data", [&](XmlNode& second) { info(second, "Co", 1.78897, "Second", 45); }, "Co", "Second",
+         45},
+        {"its own before its range",
+         [&](XmlNode& second) {
+             XmlNode own;
+             info(own, "Co", 1.78897, "Second", 0);
+             second.Children.splice(second.Children.begin(), own.Children);
+         },
+         "Co", "Second", 0},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.Name);
+        const QString path = Scratch(QString("layout%1.xml").arg(&layout - layouts.data()));
+        ASSERT_TRUE(WriteIntoXml(path, [&](XmlNode& root) {
+            XmlNode& pattern = root.Add("Pattern").SetAttr("id", "").SetAttr("type", "Measured");
+            info(pattern, "Cu", 1.54056, "First", 40);
+            trace(pattern, 1, 100);
+            layout.Own(*trace(pattern, 2, 200));
+        }));
+        const PatternFile file = ReadPatternFile(path);
+        ASSERT_EQ(file.Scans.size(), 2U);
+        const Pattern& first = file.Scans[0].Scan;
+        EXPECT_EQ(std::tuple(first.Anode, first.Comment, first.TubeKV, first.Counts.front()),
+                  std::tuple(FindAnode("Cu"), QString("First"), 40, 100));
+        const Pattern& second = file.Scans[1].Scan;
+        EXPECT_EQ(std::tuple(second.Anode, second.Comment, second.TubeKV, second.Counts.front()),
+                  std::tuple(FindAnode(layout.Source), layout.Comment, layout.TubeKV, 200));
+    }
 }
 
 TEST(XmlPatterns, EachScanKeepsItsOwnKind)
