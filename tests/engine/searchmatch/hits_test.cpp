@@ -3,6 +3,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
+#include "engine/processing/calibration/linelist.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/cardreader.h"
@@ -73,6 +74,12 @@ TEST_F(HitList, TheTableShowsTheMatchAndHighlightsUpToTheLimit)
     EXPECT_EQ(table.ColumnCount(), 17);
     EXPECT_FALSE(table.Row(1).Checked);
     EXPECT_EQ(table.Columns[10].Caption + table.Row(1).Cells[10] + table.Row(2).Cells[10], "d/d(0)0.9801.000");
+    // The hit's lines, which its simulation and its sticks take, stand where the ratio shown puts them.
+    const LineRec strongest = std::ranges::max(SMHits[2].Lines, {}, &LineRec::Intensity);
+    const NumberedList<LineRec> lines = HitLineList(SMHits[2]);
+    ASSERT_TRUE(std::ranges::find(lines, strongest.D, &LineRec::D) != lines.end());
+    EXPECT_NEAR(std::ranges::find(lines, strongest.D, &LineRec::D)->TwoTheta,
+                SinToTwoTheta(HalfLambda() / strongest.D) + SMHits[2].Shift2T, 0.001);
 }
 
 TEST_F(HitList, HitsOfThePatternBeforeSaySoInTheLists)

@@ -33,6 +33,7 @@ constexpr int RatioColumn = 10;
 constexpr int SpaceGroupColumn = 12;
 constexpr int ShortColumnCount = 11;
 constexpr int SideListColumnCount = 17;
+constexpr float LeastDRatio = 0.5F; // a smaller one has never been matched, and stands for none
 
 std::vector<HitColumn> HitColumns()
 {
@@ -47,7 +48,7 @@ std::vector<HitColumn> HitColumns()
         {"nl", Str::LineCount, [](Hit h) { return NumText(h.LineCount); }},
         {"i%", "I%", [](Hit h) { return WholePctText(h.IScale); }},
         {"of", Str::ZeroShift, [](Hit h) { return FormatFixed(h.Shift2T, 3); }},
-        {"d0", Str::DRatio, [](Hit h) { return FormatFixed(h.DRatio < 0.5F ? 1 : h.DRatio, 3); }},
+        {"d0", Str::DRatio, [](Hit h) { return FormatFixed(h.DRatio < LeastDRatio ? 1 : h.DRatio, 3); }},
         {"rr", Str::Rir, [](Hit h) { return SumRIR(h.Summary); }},
         {"sg", Str::SpaceGroup, [](Hit h) { return SumSGroup(h.Summary); }, Align::Left},
         {"aa", "a   ", [](Hit h) { return SumCellEdge(h.Summary, 0); }},
@@ -148,9 +149,15 @@ QString WholePctText(float scale)
 Table TabulateHits(HitListKind kind)
 {
     const bool accepted = kind == HitListKind::Accepted;
-    const std::span<const CardEntry> all = (accepted ? PhaseIdList : SMHits).Items();
+    NumberedList<CardEntry>& listed = accepted ? PhaseIdList : SMHits;
+    const std::span<const CardEntry> all = listed.Items();
     const std::span<const CardEntry> hits = all.first(std::min<std::size_t>(all.size(), MaxSMHits));
     const bool showRatio = std::ranges::any_of(hits, [](Hit hit) { return hit.DRatio != 1; });
+    // The ratio that the list shows for one too small is that of the hit itself, so that its lines, its simulation
+    // and its size estimate stand where the list says, and an adjustment starts from there.
+    for (CardEntry& hit : listed)
+        if (hit.DRatio < LeastDRatio)
+            hit.DRatio = 1;
     const std::vector<HitColumn> columns = HitColumns(kind);
 
     Table table{.Title = Str::SMHitListing};
