@@ -8,6 +8,8 @@
 #include "engine/model/anodes.h"
 #include "engine/model/calibration.h"
 #include "engine/model/overlays.h"
+#include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
@@ -46,12 +48,13 @@ SizedPhase PhaseOf(OverlayRec& overlay)
             StrongLineAngle(overlay.Lines, angle)};
 }
 
+/// `twoTheta` is where the line is drawn, beside the pattern as the display zero shift shows it.
 std::optional<int> PeakSizeAt(float twoTheta, const std::vector<PeakRec>& peaks)
 {
-    const auto distance = [twoTheta](const PeakRec& peak) { return std::abs(peak.TwoTheta - twoTheta); };
+    const auto distance = [twoTheta](const PeakRec& peak) { return std::abs(ZeroShiftedAngle(peak) - twoTheta); };
     const auto peak = std::ranges::min_element(peaks, {}, distance);
-    if (!CurrentScan.Covers(twoTheta) || peak == peaks.end() || distance(*peak) > CalibSet.ErrorWindow ||
-        peak->NetHeight() <= SignificantSigmas * std::sqrt(peak->Height))
+    if (!CurrentScan.Covers(twoTheta - PlotState.ZeroShift) || peak == peaks.end() ||
+        distance(*peak) > CalibSet.ErrorWindow || peak->NetHeight() <= SignificantSigmas * std::sqrt(peak->Height))
         return std::nullopt;
     const int size = CrystalliteSize(peak->FWHM, twoTheta);
     return size != UnknownSize && size < LargestEstimate ? std::optional(size) : std::nullopt;

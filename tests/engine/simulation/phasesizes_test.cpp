@@ -1,7 +1,11 @@
+#include "engine/core/quantities/angles.h"
 #include "engine/model/anodes.h"
+#include "engine/model/calibration.h"
 #include "engine/model/globals.h"
 #include "engine/model/instrument.h"
+#include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/simsettings.h"
 #include "engine/simulation/phasesizes.h"
@@ -49,6 +53,37 @@ TEST(PhaseSizes, TheCommonSizeIsThatOfThePatternsOwnPeaksAtTheMiddleOfTheRange)
         const double size = Prefs.ScherrerK * Lambda() / (broadening * std::cos(37.5 * Scalar::Radian));
         EXPECT_NEAR(SimSettings.CrystalSize, size, 1) << c.Name;
     }
+}
+
+/// A phase's strongest line stands where the overlay is drawn, beside the pattern as the display zero shift puts it:
+/// its size is that of the peak drawn under the line, and a line drawn away from every peak gives none.
+TEST(PhaseSizes, APhaseTakesTheSizeOfThePeakUnderItsLineAsTheZeroShiftShowsIt)
+{
+    struct Case {
+        float ZeroShift;
+        float Line; // degrees, as drawn
+        bool Sized;
+    };
+    int unshifted = 0; // the size of the first case, without a shift
+    for (const Case& c : {Case{0, 40, true}, Case{0.5F, 40.5F, true}, Case{0.5F, 40, false}, Case{-0.4F, 40, false}}) {
+        InitGlobals();
+        InstallPattern(GaussianScan({{40, 5000, 0.3}, {44, 5000, 0.3}}, 30, 50));
+        FwhmCurveIndex = 0;
+        ConstantFWHM = 0.1F;
+        PeakHeader.RangeFrom = PeakHeader.RangeTo = 0;
+        CalibSet.ErrorWindow = 0.24F;
+        PlotState.ZeroShift = c.ZeroShift;
+        RefOverlay.Add({.Name = "Phase", .Lines = {{.D = TwoThetaToD(c.Line), .Intensity = 100}}, .ScaleBase = 100});
+        const std::string name = std::to_string(c.ZeroShift) + " at " + std::to_string(c.Line);
+
+        EXPECT_EQ(EstimateSizes(PhaseSource::Overlays) == SizeEstimate::PerPhase, c.Sized) << name;
+        if (unshifted == 0)
+            unshifted = RefOverlay[1].CrystalSize;
+        EXPECT_NEAR(RefOverlay[1].CrystalSize, c.Sized ? unshifted : 0, 2) << name; // sized at the line's angle
+    }
+    // The Scherrer size of a width of 0.3 degree, less the instrument's 0.1, at 40 degrees, is 299 Angstrom; the
+    // search measures the peak a little narrower, and so a little larger.
+    EXPECT_NEAR(unshifted, 320, 30);
 }
 
 } // namespace
