@@ -6,6 +6,7 @@
 #include "engine/core/windows.h"
 #include "engine/model/background.h"
 #include "engine/model/calibration.h"
+#include "engine/model/fits.h"
 #include "engine/model/globals.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
@@ -15,6 +16,7 @@
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/files/logfile.h"
 #include "engine/services/work/loadedscans.h"
+#include "platform/convert.h"
 
 #include <functional>
 #include <utility>
@@ -33,9 +35,84 @@ double undoScale = 1; // the current counts over those of the undo copy, where a
 // The current pattern's peaks as they were measured on the counts of the undo copy, where the operation changed the
 // counts in a way that the peaks cannot follow by a factor or a shift. An undo or a redo exchanges them.
 std::optional<std::vector<PeakRec>> peaksOfCopy;
+// The fitted profiles, with the range, backgrounds and R value of their fit, as they were fitted to the counts of the
+// undo copy, where the operation changed the counts in a way that no factor takes back. An undo or a redo exchanges
+// them.
+struct FitState {
+    std::vector<FitProfileRec> Profiles;
+    FitSetupRec Setup;
+};
+std::optional<FitState> fitsOfCopy;
 std::function<double(float)> pendingFactor; // by which the derived pattern multiplies the counts at an angle
 const WorkData resetPending{pendingKind, pendingDescription, undoRestoresKa2, undoIsMeasured, backgroundKept,
-                            undoScale,   peaksOfCopy,        pendingFactor,   LPState};
+                            undoScale,   peaksOfCopy,        fitsOfCopy,      pendingFactor,  LPState};
+
+void PublishChangedFits()
+{
+    if (RepublishFits)
+        RepublishFits();
+}
+
+FitState CurrentFits()
+{
+    return {{FitProfile.begin(), FitProfile.end()}, FitSetup};
+}
+
+/// Puts back the profiles and what their fit left: its range, backgrounds and R value. The options stay as set.
+void PutBackFits(const FitState& state)
+{
+    FitProfile.Assign(state.Profiles);
+    FitSetupRec& setup = FitSetup;
+    const FitSetupRec& fit = state.Setup;
+    setup.FitControl = 0;
+    setup.BackCoef = fit.BackCoef;
+    std::tie(setup.RangeFrom, setup.RangeTo, setup.FirstPoint, setup.LastPoint, setup.MaxCount, setup.RValue) =
+        std::tie(fit.RangeFrom, fit.RangeTo, fit.FirstPoint, fit.LastPoint, fit.MaxCount, fit.RValue);
+    setup.FitGroups = fit.FitGroups;
+    PublishChangedFits();
+}
+
+/// The fitted profiles no longer describe the counts: they leave, and come back with an undo. Profiles fitted after an
+/// operation that found none stay through its undo and redo: an undo that left no profile would close the windows that
+/// show them, such as the assay's, which takes the measured counts back with an undo and fits them again.
+void SetFitsAside()
+{
+    if (FitProfile.Empty())
+        return;
+    if (!fitsOfCopy)
+        fitsOfCopy = CurrentFits();
+    FitProfile.Clear();
+    PublishChangedFits();
+}
+
+void ExchangeFits()
+{
+    if (FitProfile.Empty() && fitsOfCopy->Profiles.empty())
+        return; // nothing to show again, nor any window of the fit to close
+    FitState current = CurrentFits();
+    PutBackFits(std::exchange(*fitsOfCopy, std::move(current)));
+}
+
+/// After all counts were multiplied by `factor`: the profiles' counts, areas and backgrounds are.
+void ScaleFits(double factor)
+{
+    if (FitProfile.Empty() || factor == 1)
+        return;
+    for (FitProfileRec& profile : FitProfile) {
+        for (int* counts : {&profile.TopCounts, &profile.BackCounts, &profile.AreaCounts})
+            *counts = ClampToInt(*counts * factor);
+        profile.Esd[EsdHeight] = float(profile.Esd[EsdHeight] * factor * factor);
+    }
+    const auto scale = [factor](BackCoefficients& coefficients) {
+        for (float& c : coefficients)
+            c = float(c * factor);
+    };
+    scale(FitSetup.BackCoef);
+    for (FitGroup& group : FitSetup.FitGroups)
+        scale(group.BackCoef);
+    FitSetup.MaxCount = ClampToInt(FitSetup.MaxCount * factor);
+    PublishChangedFits();
+}
 
 void KeepInCopy(CountArray counts, List<float> weights)
 {
@@ -46,6 +123,7 @@ void KeepInCopy(CountArray counts, List<float> weights)
     backgroundKept = false;
     undoScale = 1;
     peaksOfCopy.reset();
+    fitsOfCopy.reset();
     pendingFactor = nullptr;
 }
 
@@ -83,6 +161,7 @@ void ReplaceCounts(CountArray counts, List<float> weights)
     KeepInCopy(std::move(counts), std::move(weights));
     EnterStage(UndoStage::Applied);
     SwapPointArrays();
+    SetFitsAside();
     UpdatePaintAreas();
     UpdateScanRange(Recount::Yes);
 }
@@ -103,6 +182,7 @@ void NotePurged(bool kept)
 void NoteRescaled(double factor)
 {
     undoScale *= factor;
+    ScaleFits(factor);
 }
 
 void KeepPeaksForUndo()
@@ -114,6 +194,7 @@ void SetPeaksAside()
 {
     KeepPeaksForUndo();
     ReplaceCurrentPatternPeaks({});
+    SetFitsAside();
 }
 
 std::optional<MeasuredCounts> CountsBeforePurge()
@@ -169,6 +250,10 @@ void FlipOkOops()
         if (!undone)
             rescale(undoScale);
     }
+    if (fitsOfCopy)
+        ExchangeFits();
+    else
+        ScaleFits(UndoState == UndoStage::Undone ? 1 / undoScale : undoScale);
     ClearBackground();
     UpdatePaintAreas();
 }
@@ -218,6 +303,7 @@ void AcceptDerived()
     // its lines, scales or reshapes them, puts others in their place or changes them otherwise, as a Fourier filter
     // does in the range that it filtered.
     KeepPeaksForUndo();
+    SetFitsAside();
     if (calibrated)
         ClearPeakList();
     else if (moved || replaced)

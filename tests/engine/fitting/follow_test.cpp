@@ -1,0 +1,123 @@
+// The fitted profiles follow the operations that change the counts they were fitted to.
+
+#include "engine/model/background.h"
+#include "engine/model/calibration.h"
+#include "engine/model/fits.h"
+#include "engine/model/prefs.h"
+#include "engine/model/smoothing.h"
+#include "engine/processing/background/backgroundcurve.h"
+#include "engine/processing/calibration/calibration.h"
+#include "engine/processing/calibration/displacement.h"
+#include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/filters/smoothing.h"
+#include "engine/processing/operations/absorption.h"
+#include "engine/processing/operations/intensity.h"
+#include "engine/processing/undocopy.h"
+#include "fitfixture.h"
+
+#include <QScopedValueRollback>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+namespace kelo {
+namespace {
+
+std::vector<FitProfileRec> Fits()
+{
+    return {FitProfile.begin(), FitProfile.end()};
+}
+
+TEST(FitsFollow, EachOperationOnTheCountsTakesTheProfilesOrCarriesThemAndAnUndoGivesThemBack)
+{
+    // Each operation on a fitted pair; where the profiles go, the counts now shown are fitted again. Each undo and
+    // redo, twice, brings the counts with the profiles that were fitted to them, and the pattern's copy of them.
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"dead time", [] { ASSERT_TRUE(DeadTimeCorrect()); }},
+        {"K-alpha-2", [] { ASSERT_TRUE(StripKa2Only()); }},
+        {"background and K-alpha-2", [] { RemoveBackground(); }},
+        {"background", [] { BackSet.StripKa2 = false, RemoveBackground(); }},
+        {"strip peaks", [] { StripPeaks(); }},
+        {"smoothing", [] { ASSERT_TRUE(DataSmooth(true)); }},
+        {"absorption",
+         [] {
+             ASSERT_TRUE(CameraAbsorption(CameraCorrection::CylinderAbsorption, 2));
+             AcceptDerived();
+         }},
+        {"displacement",
+         [] {
+             ApplyDisplacement(0.1F);
+             AcceptDerived();
+         }},
+        {"calibration",
+         [] {
+             CalibSet.PolyOrder = 0;
+             CalibSet.Coef = {0.05F};
+             SwapCali(DerivedKind::StoredCurve);
+         }},
+    };
+    const QScopedValueRollback deadTime(Prefs.DeadTime, 20.0F);
+    const QScopedValueRollback smoothing(SmoothSet);
+    const QScopedValueRollback calibration(CalibSet);
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        FitOverlappingPair();
+        SmoothSet.SmoothMode = SmoothKind::WholePattern;
+        CurrentScan.DwellTime = 2;
+        BackSet.DownShift = 0;
+        BackSet.StripKa2 = true;
+        ASSERT_TRUE(SampleBackground(Sampling::Quiet));
+        const CountArray measuredCounts = WorkCounts;
+        const std::vector<FitProfileRec> measured = Fits();
+        operation();
+        ASSERT_NE(WorkCounts, measuredCounts);
+        EXPECT_EQ(FitCount(), 0);
+        EXPECT_TRUE(CurrentScan.ScanFits.Profiles.empty());
+        StartAt(66.5F, 70.5F, {68.14F, 68.6F});
+        ASSERT_EQ(FitProfiles(), FitStatus::Done);
+        const CountArray counts = WorkCounts;
+        const std::vector<FitProfileRec> refitted = Fits();
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            AcceptDerived(); // undone
+            EXPECT_EQ(WorkCounts, measuredCounts);
+            EXPECT_EQ(Fits(), measured);
+            EXPECT_EQ(CurrentScan.ScanFits.Profiles, measured);
+            AcceptDerived(); // redone
+            EXPECT_EQ(WorkCounts, counts);
+            EXPECT_EQ(Fits(), refitted);
+        }
+    }
+}
+
+TEST(FitsFollow, ARescalingScalesTheProfilesAndTheirBackgroundAndAnUndoTakesItBack)
+{
+    FitOverlappingPair();
+    const std::vector<FitProfileRec> measured = Fits();
+    const FitSetupRec setup = FitSetup;
+    const int group = FitProfile[1].GroupNo;
+    ASSERT_GT(group, 0);
+    const int under = BackgroundAt(group, 68.14F);
+    ASSERT_GT(under, 0);
+    ASSERT_TRUE(RescaleMaxCounts(2 * CurrentScan.MaxCount));
+    ASSERT_EQ(FitCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(FitProfile[i + 1].TopCounts, 2 * measured[i].TopCounts);
+        EXPECT_EQ(FitProfile[i + 1].BackCounts, 2 * measured[i].BackCounts);
+        EXPECT_EQ(FitProfile[i + 1].AreaCounts, 2 * measured[i].AreaCounts);
+        EXPECT_FLOAT_EQ(FitProfile[i + 1].TwoTheta, measured[i].TwoTheta);
+        EXPECT_FLOAT_EQ(FitProfile[i + 1].Fwhm, measured[i].Fwhm);
+    }
+    EXPECT_EQ(CurrentScan.ScanFits.Profiles, Fits());
+    // The fit's own background, drawn under the profiles, is twice as high.
+    EXPECT_NEAR(BackgroundAt(group, 68.14F), 2 * under, 1);
+    AcceptDerived(); // undone
+    EXPECT_EQ(Fits(), measured);
+    EXPECT_EQ(FitSetup.FitGroups, setup.FitGroups);
+    AcceptDerived(); // redone
+    EXPECT_EQ(FitProfile[1].TopCounts, 2 * measured[0].TopCounts);
+}
+
+} // namespace
+} // namespace kelo
