@@ -92,9 +92,10 @@ QStringList Cells(const FitProfileRec& profile, std::optional<float> percentFact
         PercentText(profile, percentFactor),
         ShapeText(profile),
         SkewText(profile),
-        FWHMEsdText(ListedWidth(profile), profile.Esd[EsdFwhm]),
+        PeakWidthText(profile, FWHMEsdText(ListedWidth(profile), profile.Esd[EsdFwhm])),
         BreadthText(profile),
-        ListsSizes() ? SizeEsdText(SizeBreadth(profile), twoTheta, profile.Esd[EsdFwhm]) : NumText(profile.BackCounts),
+        ListsSizes() ? PeakWidthText(profile, SizeEsdText(SizeBreadth(profile), twoTheta, profile.Esd[EsdFwhm]))
+                     : NumText(profile.BackCounts),
     };
 }
 

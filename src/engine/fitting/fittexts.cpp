@@ -8,6 +8,7 @@
 #include "engine/fitting/strings.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "numlib/fit/calcfit.h"
 #include "numlib/maths/scalar.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
@@ -83,6 +84,11 @@ QString SizeEsdText(float breadth, float twoTheta, float variance)
         const int angstrom = ToInt(size * double(share) + 1);
         return NumText(Prefs.SizeUnit == LengthUnit::Nanometre ? ToInt(angstrom / 10.0 + 1) : angstrom);
     });
+}
+
+QString PeakWidthText(const FitProfileRec& profile, const QString& text)
+{
+    return Contributes(profile) ? text : QStringLiteral("---");
 }
 
 bool HasUsableDeviation(int count, float variance)

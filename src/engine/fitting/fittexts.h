@@ -20,6 +20,9 @@ bool HasUsableDeviation(int count, float variance);
 QString FWHMEsdText(float fwhm, float variance);
 /// The crystallite size of a breadth that has this variance.
 QString SizeEsdText(float breadth, float twoTheta, float variance);
+/// `text`, a width or crystallite size of the profile; "---" where the profile came to nothing, with no height above
+/// its background and no area, so that the width the fit left it with is no peak's.
+QString PeakWidthText(const FitProfileRec& profile, const QString& text);
 
 /// The variance of a profile's net height; 0 when it has no usable one, as where its deviation is half the height or
 /// more, which the lists show as "?".

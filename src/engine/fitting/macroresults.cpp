@@ -77,8 +77,8 @@ QStringList Cells(const FitProfileRec& profile)
             NumText(profile.BackCounts),
             NumText(profile.NetHeight()),
             FormatArea(true, ScaledArea(profile.AreaCounts)),
-            FormatFWHM(width),
-            FormatSize(CrystalliteSize(width, profile.TwoTheta))};
+            PeakWidthText(profile, FormatFWHM(width)),
+            PeakWidthText(profile, FormatSize(CrystalliteSize(width, profile.TwoTheta)))};
 }
 
 QStringList Cells(const PaintRec& paint)

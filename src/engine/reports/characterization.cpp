@@ -18,6 +18,7 @@
 #include "engine/services/files/companions.h"
 #include "engine/services/files/outputfiles.h"
 #include "engine/surface/typeface.h"
+#include "numlib/fit/calcfit.h"
 #include "platform/files.h"
 #include "platform/numbertext.h"
 #include "platform/paths.h"
@@ -37,6 +38,7 @@ struct Measured {
     float D = 0; // of the angle at its pattern's wavelength; 0 for an angle outside 0 to 180
     float Fwhm = 0;
     int Size = 0;
+    bool Peak = true; // false of a profile that came to nothing, whose width and size mean nothing
 };
 
 struct MeasuredPattern {
@@ -72,6 +74,8 @@ Measured Measure(const QString& number, const FitProfileRec& profile, const Patt
 {
     const float breadth =
         profile.TopCounts > 0 ? float(profile.AreaCounts) * scan.StepSize / float(profile.TopCounts) : 0;
+    FitProfileRec gross = profile; // the file holds the height above the background
+    gross.TopCounts += profile.BackCounts;
     return {ResTextSub(Str::FittedProfile, number) + '>',
             ListedArea(profile.AreaCounts, scan),
             profile.TopCounts,
@@ -79,7 +83,8 @@ Measured Measure(const QString& number, const FitProfileRec& profile, const Patt
             profile.TwoTheta,
             TwoThetaToD(profile.TwoTheta),
             SkewedPeakValue(SkewedValue::Width, profile),
-            breadth > 0 ? CrystalliteSize(breadth, SkewedPeakValue(SkewedValue::Position, profile)) : 0};
+            breadth > 0 ? CrystalliteSize(breadth, SkewedPeakValue(SkewedValue::Position, profile)) : 0,
+            Contributes(gross)};
 }
 
 Measured Measure(const QString& number, const PaintRec& paint, const PatternRec& scan)
@@ -162,9 +167,9 @@ std::vector<TextColumn> ChosenColumns(const Patterns& patterns, bool inPercent)
          [](const Measured& item, auto&) { return NumText(item.Background); }},
         LocationColumn(patterns),
         {CharItem::Fwhm, Str::Fwhm, Prefs.DecimalPlaces.Fwhm + 4,
-         [](const Measured& item, auto&) { return FormatFWHM(item.Fwhm); }},
+         [](const Measured& item, auto&) { return item.Peak ? FormatFWHM(item.Fwhm) : "---"; }},
         {CharItem::CrystalSize, SizeUnitCaption(true), CountOf(SizeUnitCaption(true)) + 1,
-         [](const Measured& item, auto&) { return FormatSize(item.Size); }},
+         [](const Measured& item, auto&) { return item.Peak ? FormatSize(item.Size) : "---"; }},
     };
     if (inPercent) {
         columns[0] = PercentColumn(CharItem::Area, Str::Area, &Measured::Area);

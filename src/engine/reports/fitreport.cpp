@@ -24,7 +24,8 @@ Table ProfileTable()
     table.Columns[int(FitColumn::AreaPercent)] = {"I%"};
     for (auto profile = FitProfile.begin(); TableRow & row : table.Rows) {
         const QString size =
-            SizeEsdText(SizeBreadth(*profile), profile->TwoTheta + PlotState.ZeroShift, profile->Esd[EsdFwhm]);
+            PeakWidthText(*profile, SizeEsdText(SizeBreadth(*profile), profile->TwoTheta + PlotState.ZeroShift,
+                                                profile->Esd[EsdFwhm]));
         row = {.Cells = row.Cells.mid(0, int(FitColumn::Size)) << size, .Checked = profile->Amorphous};
         ++profile;
     }

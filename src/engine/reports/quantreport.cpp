@@ -139,7 +139,7 @@ Table QuantPeakTable(int phase)
         const double observed = ObservedPercent(*profile, scales);
         TableRow& row =
             table.AddRow(QStringList{TwoThetaEsdText(profile->TwoTheta, profile->Esd[EsdTwoTheta]),
-                                     FWHMEsdText(profile->Fwhm, profile->Esd[EsdFwhm]),
+                                     PeakWidthText(*profile, FWHMEsdText(profile->Fwhm, profile->Esd[EsdFwhm])),
                                      CountEsdText(profile->NetHeight(), profile->Esd[EsdHeight]),
                                      FormatCounts(float(scales.first * profile->NetHeight())),
                                      profile->AreaCounts == 0 ? QStringLiteral("---") : AreaEsdText(*profile),

@@ -88,12 +88,7 @@ TEST(FitProfiles, SaysWhichProfilesShrankToNothing)
 // and area are those of that point's noise, and it keeps none, as the status line says.
 TEST(FitProfiles, ASpikeNarrowedToTheStepKeepsNoHeight)
 {
-    Pattern scan = DoubletScan(20, 80, FourPeaks);
-    const int spike = scan.PointAt(69.8F);
-    scan.Counts[spike] = scan.Counts[spike] + 300;
-    InstallPattern(scan);
-    Ka2Present = true;
-    StartAt(66.5F, 70.5F, {68.15F, 68.62F, 69.8F});
+    StartPairBesideASpike();
     ASSERT_EQ(FitProfiles(), FitStatus::Done);
     ASSERT_THAT(LastStatus(), MatchesRegex(".*; Shrunk to Nothing: the Profile\\(s\\) at 69\\.[78][0-9]{2}"));
     ASSERT_EQ(FitCount(), 3);

@@ -38,6 +38,18 @@ inline void FitOverlappingPair()
     ASSERT_EQ(FitProfiles(), FitStatus::Done);
 }
 
+/// The overlapping pair with a spike of 300 counts on one point at 69.8 degrees, each of the three started with a
+/// profile.
+inline void StartPairBesideASpike()
+{
+    Pattern scan = DoubletScan(20, 80, FourPeaks);
+    const int spike = scan.PointAt(69.8F);
+    scan.Counts[spike] = scan.Counts[spike] + 300;
+    InstallPattern(scan);
+    Ka2Present = true;
+    StartAt(66.5F, 70.5F, {68.15F, 68.62F, 69.8F});
+}
+
 inline std::vector<float> FittedPositions()
 {
     std::vector<float> positions;

@@ -184,7 +184,7 @@ void XmlAddFitPeaks(XmlNode& parent, int number, const FitProfileRec& profile, P
         XmlSetAngle(peak, "Breadth", BreadthText(profile));
     }
     if (Wanted(values, CharItem::CrystalSize, HasPeakOption(PeakOption::EstimateSize)))
-        peak.Add("Crystallite", SizeEsdText(width, angle, profile.Esd[EsdFwhm]))
+        peak.Add("Crystallite", PeakWidthText(profile, SizeEsdText(width, angle, profile.Esd[EsdFwhm])))
             .SetAttr("unit", XmlUnitName(Prefs.SizeUnit));
 }
 
