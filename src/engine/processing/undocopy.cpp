@@ -93,25 +93,10 @@ void ExchangeFits()
     PutBackFits(std::exchange(*fitsOfCopy, std::move(current)));
 }
 
-/// After all counts were multiplied by `factor`: the profiles' counts, areas and backgrounds are.
 void ScaleFits(double factor)
 {
-    if (FitProfile.Empty() || factor == 1)
-        return;
-    for (FitProfileRec& profile : FitProfile) {
-        for (int* counts : {&profile.TopCounts, &profile.BackCounts, &profile.AreaCounts})
-            *counts = ClampToInt(*counts * factor);
-        profile.Esd[EsdHeight] = float(profile.Esd[EsdHeight] * factor * factor);
-    }
-    const auto scale = [factor](BackCoefficients& coefficients) {
-        for (float& c : coefficients)
-            c = float(c * factor);
-    };
-    scale(FitSetup.BackCoef);
-    for (FitGroup& group : FitSetup.FitGroups)
-        scale(group.BackCoef);
-    FitSetup.MaxCount = ClampToInt(FitSetup.MaxCount * factor);
-    PublishChangedFits();
+    if (factor != 1)
+        ScaleFitIntensities([factor](float) { return factor; });
 }
 
 void KeepInCopy(CountArray counts, List<float> weights)
@@ -154,6 +139,37 @@ void SaveUndoCopy(bool refresh)
     if (refresh)
         KeepInCopy(WorkCounts, CurrentScan.Weights);
     Notify(Changed::Scans);
+}
+
+void ScaleFitIntensities(const std::function<double(float)>& factorAt, double stepRatio)
+{
+    if (FitProfile.Empty())
+        return;
+    for (FitProfileRec& profile : FitProfile) {
+        const double factor = factorAt(profile.TwoTheta);
+        profile.TopCounts = ClampToInt(profile.TopCounts * factor);
+        profile.BackCounts = ClampToInt(profile.BackCounts * factor);
+        profile.AreaCounts = ClampToInt(profile.AreaCounts * factor * stepRatio);
+        profile.Esd[EsdHeight] = float(profile.Esd[EsdHeight] * factor * factor);
+    }
+    // A fit's background takes the factor of the middle of its range, where it varies with the angle.
+    const auto scale = [&factorAt](BackCoefficients& coefficients, float from, float to) {
+        const double factor = factorAt((from + to) / 2);
+        for (float& c : coefficients)
+            c = float(c * factor);
+        return factor;
+    };
+    const double factor = scale(FitSetup.BackCoef, FitSetup.RangeFrom, FitSetup.RangeTo);
+    FitSetup.MaxCount = ClampToInt(FitSetup.MaxCount * factor);
+    for (FitGroup& group : FitSetup.FitGroups)
+        scale(group.BackCoef, group.RangeFrom, group.RangeTo);
+    PublishChangedFits();
+}
+
+void DropFits(const std::function<bool(const FitProfileRec&)>& changed)
+{
+    if (FitProfile.RemoveIf(changed) > 0)
+        PublishChangedFits();
 }
 
 void ReplaceCounts(CountArray counts, List<float> weights)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/model/pattern.h"
+#include "numlib/fit/fitrecords.h"
 
 #include <functional>
 #include <optional>
@@ -27,6 +28,14 @@ void NotePurged(bool backgroundKept);
 /// After the current counts were all multiplied by `factor`: an undo and a redo take the current pattern's peaks
 /// with them.
 void NoteRescaled(double factor);
+
+/// After the current pattern's counts were multiplied by `factorAt` their angle, and its points by `stepRatio` (the
+/// old step over the new): its fitted profiles' counts, backgrounds and areas are too.
+void ScaleFitIntensities(const std::function<double(float)>& factorAt, double stepRatio = 1);
+
+/// After an operation that no undo takes back changed the counts under some fitted profiles of the current pattern
+/// in a way that no factor follows: the profiles for which `changed` holds leave.
+void DropFits(const std::function<bool(const FitProfileRec&)>& changed);
 
 /// After the undo copy of an operation was taken, before the operation changes the current pattern's peaks in a way
 /// that a factor or a shift cannot take back: the peaks as they are now come back with an undo, and those then listed

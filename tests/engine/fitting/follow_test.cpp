@@ -11,9 +11,12 @@
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/operations/absorption.h"
+#include "engine/processing/operations/combining.h"
 #include "engine/processing/operations/intensity.h"
+#include "engine/processing/operations/stepsize.h"
 #include "engine/processing/undocopy.h"
 #include "fitfixture.h"
+#include "support/engine/flatscan.h"
 
 #include <QScopedValueRollback>
 #include <gtest/gtest.h>
@@ -117,6 +120,69 @@ TEST(FitsFollow, ARescalingScalesTheProfilesAndTheirBackgroundAndAnUndoTakesItBa
     EXPECT_EQ(FitSetup.FitGroups, setup.FitGroups);
     AcceptDerived(); // redone
     EXPECT_EQ(FitProfile[1].TopCounts, 2 * measured[0].TopCounts);
+}
+
+TEST(FitsFollow, AnOperationThatMultipliesTheCountsCarriesTheProfilesWithThem)
+{
+    // Each operation with the factor of the heights, 0 where they take that of the counts beneath them, and of the
+    // areas over the heights. The profiles keep their places and widths.
+    const struct {
+        const char* Name;
+        std::function<void()> Operation;
+        double Heights;
+        double AreaPerHeight;
+    } operations[] = {
+        {"variable to fixed slit", [] { SlitConvert(SlitConversion::VariableToFixed); }, 0, 1},
+        {"LP correction", [] { LPCorrection(); }, 0, 1},
+        {"binned to twice the step",
+         [] {
+             User().Answers = {Answer::No}; // summed
+             ResampleScans(2 * CurrentScan.StepSize);
+         },
+         2, 0.5},
+        {"interpolated to half the step", [] { ResampleScans(CurrentScan.StepSize / 2); }, 1, 2},
+    };
+    for (const auto& [name, operation, heights, areaPerHeight] : operations) {
+        SCOPED_TRACE(name);
+        FitOverlappingPair();
+        const std::vector<FitProfileRec> measured = Fits();
+        const auto countsAt = [](float angle) { return double(WorkCounts[CurrentScan.PointAt(angle)]); };
+        std::vector<double> before;
+        for (const FitProfileRec& profile : measured)
+            before.push_back(countsAt(profile.TwoTheta));
+        const int under = BackgroundAt(FitProfile[1].GroupNo, FitProfile[1].TwoTheta);
+        operation();
+        ASSERT_EQ(FitCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const FitProfileRec& profile = FitProfile[i + 1];
+            const double factor = heights != 0 ? heights : countsAt(profile.TwoTheta) / before[std::size_t(i)];
+            EXPECT_FLOAT_EQ(profile.TwoTheta, measured[i].TwoTheta);
+            EXPECT_FLOAT_EQ(profile.Fwhm, measured[i].Fwhm);
+            EXPECT_NEAR(profile.TopCounts, measured[i].TopCounts * factor, 0.01 * profile.TopCounts);
+            EXPECT_NEAR(profile.BackCounts, measured[i].BackCounts * factor, 0.01 * profile.BackCounts + 1);
+            EXPECT_NEAR(profile.AreaCounts, measured[i].AreaCounts * factor * areaPerHeight, 0.01 * profile.AreaCounts);
+        }
+        EXPECT_EQ(CurrentScan.ScanFits.Profiles, Fits());
+        EXPECT_NEAR(BackgroundAt(FitProfile[1].GroupNo, FitProfile[1].TwoTheta),
+                    under * double(FitProfile[1].BackCounts) / measured[0].BackCounts, 0.01 * under + 1);
+    }
+}
+
+TEST(FitsFollow, AMergeKeepsTheProfilesOnlyWhereNoOtherScanChangedTheirCounts)
+{
+    LoadFourPeaks();
+    StartAt(28, 32, {30});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    StartAt(66.5F, 70.5F, {68.14F, 68.6F});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+    ASSERT_EQ(FitCount(), 3);
+    const FitProfileRec alone = FitProfile[1];
+    Pattern other = LevelScan("other.xy", 60, CurrentScan.StepSize, 751, 100); // 60 to 75 degrees
+    AddOverlaidScan(other);
+    ASSERT_TRUE(MergeScans(MergeRule::Summation));
+    ASSERT_EQ(FitCount(), 1);
+    EXPECT_EQ(FitProfile[1], alone);
+    EXPECT_EQ(CurrentScan.ScanFits.Profiles, Fits());
 }
 
 } // namespace

@@ -85,17 +85,19 @@ void InstallOnNewPoints(Pattern scan)
     ClearBackground();
 }
 
-/// The current pattern's peaks that stand where none of `others` covers it keep their counts in the merged pattern;
-/// those where one does stood on counts that the merge sums, averages or tops with its own, and go.
+/// The current pattern's peaks and fitted profiles that stand where none of `others` covers it keep their counts in
+/// the merged pattern; those where one does stood on counts that the merge sums, averages or tops with its own, and go.
 void KeepUncoveredPeaks(std::span<const Pattern> others)
 {
-    std::vector<PeakRec> kept = CurrentPatternPeaks();
-    std::erase_if(kept, [others](const PeakRec& peak) {
-        return std::ranges::any_of(others, [&peak](const Pattern& scan) {
-            return peak.TwoTheta + peak.FWHM >= ShownStart(scan) && peak.TwoTheta - peak.FWHM <= ShownEnd(scan);
+    const auto covered = [others](float twoTheta, float width) {
+        return std::ranges::any_of(others, [&](const Pattern& scan) {
+            return twoTheta + width >= ShownStart(scan) && twoTheta - width <= ShownEnd(scan);
         });
-    });
+    };
+    std::vector<PeakRec> kept = CurrentPatternPeaks();
+    std::erase_if(kept, [&covered](const PeakRec& peak) { return covered(peak.TwoTheta, peak.FWHM); });
     ReplaceCurrentPatternPeaks(std::move(kept));
+    DropFits([&covered](const FitProfileRec& profile) { return covered(profile.TwoTheta, profile.Fwhm); });
 }
 
 } // namespace

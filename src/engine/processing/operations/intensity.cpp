@@ -36,7 +36,7 @@ bool WithinBraggRange(const Pattern& scan)
 }
 
 /// Multiplies the counts of scan `number` by `factorAt` their angle, and all of them by the factor that keeps their
-/// largest. Its peaks, and the background of the current pattern, go with its counts.
+/// largest. Its peaks, and the background and fitted profiles of the current pattern, go with its counts.
 void MultiplyKeepingLargest(int number, auto factorAt)
 {
     ReadyVectorRegisters();
@@ -52,8 +52,10 @@ void MultiplyKeepingLargest(int number, auto factorAt)
         return;
     const auto scaled = [&](float angle) { return factorAt(angle) * largest / top; };
     ScalePeakIntensities(number - 1, scaled);
-    if (number == 1)
+    if (number == 1) {
         ScaleBackground(scaled);
+        ScaleFitIntensities(scaled);
+    }
 }
 
 double LossPerCount(const Pattern& scan, double microseconds)

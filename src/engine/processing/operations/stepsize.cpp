@@ -127,11 +127,13 @@ void ResampleScans(float step)
     EraseOops();
     for (int number = 1; number <= CountOf(scans); ++number) {
         PatternRecs(number) = std::move(scans[number - 1]);
-        // The peaks were measured on the counts of the old points.
+        // The peaks and profiles were measured on the counts of the old points.
         const auto [factor, stepRatio] = peakScales[std::size_t(number - 1)];
         if (factor != 1 || stepRatio != 1)
             ScalePeakIntensities(
                 number - 1, [factor](float) { return factor; }, stepRatio);
+        if (number == 1)
+            ScaleFitIntensities([factor](float) { return factor; }, stepRatio);
     }
     ClearBackground();
     UpdateScanRange(Recount::Yes);
