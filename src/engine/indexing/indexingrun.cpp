@@ -40,6 +40,7 @@ constexpr int TrialIndex = 9; // the prototype's reflections
 constexpr int TrialLines = 60;
 constexpr int ConvincingFom = 20; // a best hit below this, or with a higher F(N), becomes the working cell
 constexpr int ConvincingFN = 20;
+constexpr int FittingFN = 10; // of a hit that indexes the lines, but for one, in a system that fits them
 constexpr int MacroDoneFN = 60;
 constexpr int CentredOnA = 1; // codes of ReflConditions[0]: 1 A, 2 B, 3 C
 constexpr int CentredOnC = 3;
@@ -579,7 +580,13 @@ bool Convincing(const IndexingState& state)
 
 QString NoSystemFitsWellText(const IndexingState& state)
 {
-    if (state.Run != IndexRunState::Idle || state.Hits.Empty() || std::ranges::any_of(state.Hits, IsConvincingHit))
+    // A hit that indexes every line but one at an F(N) of FittingFN or more fits its system whatever its fm: a sound
+    // cell of low symmetry, with many reflections to each line, often stays above the fm that convinces. A cell of too
+    // high a system meets the lines only at many times the volume, with spare reflections that keep its F(N) lower.
+    const auto fits = [](const CellRec& hit) {
+        return IsConvincingHit(hit) || (hit.Unindexed <= 1 && hit.FN >= FittingFN);
+    };
+    if (state.Run != IndexRunState::Idle || state.Hits.Empty() || std::ranges::any_of(state.Hits, fits))
         return {};
     const int best = std::ranges::min(state.Hits, {}, &CellRec::Fom).Fom;
     return ResTextSub(Str::NoSystemFitsWell, QString::number(best));

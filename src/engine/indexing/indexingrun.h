@@ -68,8 +68,9 @@ std::vector<bool> TwinsAmong(std::span<const ObsLine> lines);
 bool IsConvincingHit(const CellRec& hit);
 /// The first hit is convincing.
 bool Convincing(const IndexingState& state);
-/// Where none of the hits of a finished run convinces, that no ticked crystal system fits well, with the best fm among
-/// them. Empty during a run, without hits, and where one convinces.
+/// Where none of the hits of a finished run convinces, nor indexes all the lines but one at an F(N) of 10 or more, that
+/// no ticked crystal system fits well, with the best fm among them. Empty during a run, without hits, and where one
+/// fits.
 QString NoSystemFitsWellText(const IndexingState& state);
 
 /// Runs the search over the chosen systems and groups, adding its candidates to state.Hits. When it ends with a

@@ -6,6 +6,7 @@
 #include "engine/indexing/indexinghits.h"
 #include "engine/indexing/indexingrun.h"
 #include "engine/indexing/runlines.h"
+#include "engine/indexing/strings.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/colortables.h"
 #include "engine/model/macros.h"
@@ -20,6 +21,7 @@
 #include "engine/xmlfiles/patterncontent.h"
 #include "numlib/cell/reflections.h"
 #include "numlib/signal/kalpha2.h"
+#include "platform/restext.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/sandbox.h"
@@ -941,6 +943,39 @@ TEST(IndexingReport, HitsFoundFromPeaksInKAlphaDoubletsSaySo)
         EXPECT_EQ(report.contains(PeaksInTwinsText()), twins) << report.join('\n').toStdString();
     }
     PlotState.AnodeIndex = anode;
+}
+
+TEST(IndexingReport, NoTickedSystemFitsWellWhereNoHitConvincesAndEachLeavesLinesUnindexed)
+{
+    // The figures of hits of measured patterns: sound cells of low symmetry that index every line, or every line but an
+    // impurity's, at an fm above the convincing one; and baryte's hits as tetragonal and hexagonal cells of 1.6 to 3.5
+    // times its volume, which index the lines only with an F(N) of 8 or less.
+    struct Hit {
+        int Fom, FN, Unindexed;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Hit> Hits;
+        int Best; // the fm of the note, 0 for none
+    };
+    const std::vector<Case> cases{
+        {"forsterite, one line left", {{27, 11, 1}, {40, 10, 5}}, 0},
+        {"anhydrite, every line indexed", {{34, 11, 0}}, 0},
+        {"a later hit indexes the lines", {{32, 9, 5}, {38, 10, 0}}, 0},
+        {"convincing by fm", {{15, 12, 3}}, 0},
+        {"convincing by F(N)", {{25, 30, 3}}, 0},
+        {"baryte", {{44, 8, 0}, {41, 7, 1}, {40, 6, 2}}, 40},
+        {"two lines left", {{35, 14, 2}, {45, 16, 5}}, 35},
+    };
+    for (const Case& c : cases) {
+        IndexingState state;
+        for (const Hit& hit : c.Hits)
+            state.Hits.Add(CellRec{.Unindexed = hit.Unindexed, .Fom = hit.Fom, .FN = hit.FN});
+        EXPECT_EQ(NoSystemFitsWellText(state),
+                  c.Best == 0 ? QString() : ResTextSub(Str::NoSystemFitsWell, QString::number(c.Best)))
+            << c.Name;
+        EXPECT_EQ(IndexingDoubts(state).contains(NoSystemFitsWellText(state)), c.Best != 0) << c.Name;
+    }
 }
 
 /// Lines of a Gaussian profile on a flat background.
