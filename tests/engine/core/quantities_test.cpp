@@ -106,4 +106,21 @@ TEST(PeakMeasures, APaintIsMeasuredAboveItsSlopingBaseLine)
     EXPECT_FALSE(MeasurePaint(paint, scan));
 }
 
+TEST(PeakMeasures, CountsThatScatterAboutTheBaseLineGiveNoCentroidOutsideTheRange)
+{
+    // Net counts of 0, -50 x 4, 0 x 4, +60 and +200: a net area of 60, whose moment would put the centroid at 28.4.
+    Pattern scan;
+    scan.StartAngle = 25;
+    scan.StepSize = 0.1F;
+    scan.Counts = {1000, 950, 950, 950, 950, 1000, 1000, 1000, 1000, 1060, 1200};
+    PaintRec paint{.LeftAngle = 25, .RightAngle = 26, .LeftCounts = 1000, .RightCounts = 1000};
+    EXPECT_FALSE(MeasurePaint(paint, scan));
+    EXPECT_EQ(paint.PaintArea, 0);
+
+    // The same range with a peak in it is measured, its centroid within.
+    scan.Counts = {1000, 1000, 1050, 1300, 1600, 1300, 1050, 1000, 1000, 1000, 1000};
+    ASSERT_TRUE(MeasurePaint(paint, scan));
+    EXPECT_NEAR(paint.CentroidAngle, 25.4, 1e-4);
+}
+
 } // namespace kelo

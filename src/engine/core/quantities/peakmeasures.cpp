@@ -60,13 +60,16 @@ bool MeasurePaint(PaintRec& paint, const Pattern& scan)
         moment += net * scan.AngleAt(point);
     }
     // A range that lies mostly under its baseline holds no peak: a negative area would give a negative
-    // width and a centroid outside the range.
-    if (height < 1 || area <= 0)
+    // width and a centroid outside the range. So does one whose counts only scatter about the baseline: their small
+    // net sum puts the centroid outside the range, where no peak of it can lie.
+    const double centroid = moment / area;
+    if (height < 1 || area <= 0 || centroid < scan.AngleAt(std::max(left, 0)) ||
+        centroid > scan.AngleAt(std::min(right, scan.NumPoints() - 1)))
         return false;
 
     paint.PaintArea = ClampToInt(area);
     paint.PaintHeight = ClampToInt(height);
-    paint.CentroidAngle = static_cast<float>(moment / area);
+    paint.CentroidAngle = static_cast<float>(centroid);
     paint.PaintFwhm = static_cast<float>(Prefs.AreaWidthFactor * scan.StepSize * area / height);
     return true;
 }
