@@ -369,6 +369,13 @@ TEST(MacroRunner, WhatIsMissingCancelsTheRunAndSaysWhy)
     expectCancel("[10002]", "No Pattern Files");
     LoadFile();
     expectCancel("[10010] 0 (Erased)", "Can't Find [Erased]");
+    // A curve of no name, since erased: not the one that happens to be selected.
+    CalibCurves.push_back({.CurveName = "kept", .Coef = {0.1F, 0, 0}});
+    CalibSet.CurveSel = 0;
+    expectCancel("[10010] 3 ()", "Can't Find [3]");
+    expectCancel("[10010] 3", "Can't Find [3]");
+    CalibCurves.clear();
+    CalibSet.CurveSel = -1;
     RefDB.resize(1);
     expectCancel("[10100]", "Ind");
     EXPECT_TRUE(User().Launched.isEmpty());

@@ -26,14 +26,20 @@ namespace {
 
 // A missing curve or standard ends the run: the steps that follow would report uncalibrated angles.
 
-/// The curve is sought by its name, since its number changes when an earlier one is erased.
+/// The curve is sought by its name, since its number changes when an earlier one is erased; without a name, by its
+/// number. A number of no stored curve is not the curve selected now.
 bool CalibrateExternally(const QString& text)
 {
     const QString name = NameAfterParameters(text);
-    if (const int curve = ClampToInt(Val(text)); name.isEmpty() && IsNumeric(text) && CalibCurves.Has(curve))
+    const QString number = text.section(u'(', 0, 0).trimmed();
+    const int curve = ClampToInt(Val(number));
+    const bool numbered = name.isEmpty() && IsNumeric(number);
+    if (numbered && CalibCurves.Has(curve))
         CalibSet.CurveSel = curve;
-    if (!CheckCalibCurve(name)) {
-        ShowMsg(ResTextSub(Str::CantFind, name.isEmpty() ? GetResText(Task::ExternalCalibration) : name));
+    if ((numbered && !CalibCurves.Has(curve)) || !CheckCalibCurve(name)) {
+        ShowMsg(ResTextSub(Str::CantFind, !name.isEmpty() ? name
+                                          : numbered      ? number
+                                                          : GetResText(Task::ExternalCalibration)));
         return false;
     }
     SwapCali(DerivedKind::StoredCurve);
