@@ -100,7 +100,6 @@ bool Progress::End()
         CloseMsgForm();
     ClearBusy();
     SetStatusLine({}, StatusTone::Idle);
-    TellHeldBack();
     return m_stopped;
 }
 

@@ -19,9 +19,7 @@ constexpr int HistoryKept = 401;
 constexpr QLatin1String BusyMark("...");
 
 StatusLineState Line;
-QDeadlineTimer Hold;  // Expired while no message is held.
-QStringList HeldBack; // The results and faults that came while a gauge ran, oldest first.
-constexpr int MostHeldBack = 100;
+QDeadlineTimer Hold; // Expired while no message is held.
 
 struct {
     int Scopes = 0;
@@ -57,16 +55,6 @@ bool Admit(Status mode, const QString& text)
     return true;
 }
 
-/// A result or a fault, a logged text that is not busy, waits for the gauge to end; anything else only passes.
-void HoldBack(Status mode, const QString& text)
-{
-    if (mode < Status::Logged || text.isEmpty() || text.endsWith(BusyMark))
-        return;
-    if (HeldBack.size() == MostHeldBack)
-        HeldBack.removeFirst();
-    HeldBack << text;
-}
-
 void Display(const QString& text, StatusTone tone)
 {
     Line.Text = tone == StatusTone::Idle ? IdleHint() : text;
@@ -78,11 +66,9 @@ void Display(const QString& text, StatusTone tone)
 
 void ShowStatus(Status mode, const QString& text)
 {
-    const QString shown = text.trimmed();
-    if (ProgressRunning())
-        return HoldBack(mode, shown);
-    if (Line.Tone == StatusTone::Paused)
+    if (ProgressRunning() || Line.Tone == StatusTone::Paused)
         return;
+    const QString shown = text.trimmed();
     if (!shown.isEmpty())
         CurrentFeedback().Announce(shown);
     if (!Admit(mode, shown))
@@ -93,18 +79,6 @@ void ShowStatus(Status mode, const QString& text)
         Display(shown, tone);
     else
         SetStatusLine(shown, tone);
-}
-
-void TellHeldBack()
-{
-    const QStringList held = std::exchange(HeldBack, {});
-    if (held.isEmpty())
-        return;
-    for (const QString& text : held.first(held.size() - 1)) {
-        WriteLog(text);
-        AddStatusHistory(text);
-    }
-    ShowStatus(Status::Logged, held.back());
 }
 
 void ShowIdle()
@@ -193,7 +167,6 @@ void ResetStatusLine()
 {
     Line = {};
     Hold = {};
-    HeldBack.clear();
     ClearBusy();
     Display({}, StatusTone::Idle);
 }

@@ -13,11 +13,8 @@ enum class Status {
     Held = 2,       ///< As Logged, and stays for two seconds whatever follows.
 };
 
-/// An empty text gives the idle hint. Nothing is shown while a Progress runs, so that its title stays: a result or a
-/// fault (a logged text that is not busy) is told once the last one has ended, where TellHeldBack gives it.
+/// An empty text gives the idle hint. Nothing is shown while a Progress runs: end that first.
 void ShowStatus(Status mode, const QString& text);
-/// What came while the gauge ran: each text in the log and the history, and the last on the line, with no hold.
-void TellHeldBack();
 /// The idle hint, and the end of the busy cursor that a busy text or ShowWorking turned on.
 void ShowIdle();
 /// The text followed by "...".

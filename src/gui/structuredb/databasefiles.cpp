@@ -191,7 +191,7 @@ void AddStructureFiles(const QStringList& paths, int categories)
             added += step == Added::Yes;
         }
     }
-    // What was refused stays on the status line; the file being read does not.
+    // What could not be added is in the database's log; once anything was, the line is cleared.
     if (added > 0)
         ClearStatus();
 }

@@ -72,6 +72,10 @@ TEST(Progress, KeepsItsTitleAndStopsOnEscape)
     EXPECT_TRUE(progress.End());
     EXPECT_FALSE(StopRequested() || User().Busy);
     EXPECT_EQ(GaugeText(), "");
+    // What came while the gauge ran is gone for good: not told, logged or beeped once it has ended.
+    EXPECT_EQ(StatusLine().Tone, StatusTone::Idle);
+    EXPECT_FALSE(StatusLine().History.contains("Dropped"));
+    EXPECT_EQ(User().Beeps, 0);
 }
 
 TEST(Progress, AStopInsideHoldsOutside)
@@ -84,34 +88,6 @@ TEST(Progress, AStopInsideHoldsOutside)
     EXPECT_EQ(StatusLine().Text, "Files...");
     EXPECT_TRUE(User().Busy);
     EXPECT_FALSE(files.Update(0.5));
-}
-
-TEST(Progress, TellsTheFaultsAndResultsThatCameWhileItRanOnceTheLastHasEnded)
-{
-    {
-        Progress files("Files");
-        ShowStatus(Status::Logged, "Unable to Read [a]");
-        {
-            Progress reading("Reading");
-            ShowStatus(Status::Held, "Unable to Read [b]");
-            ShowBusy(Status::Logged, "Reading [c]");
-            ShowStatus(Status::Plain, "Output File [d]");
-            ShowStatus(Status::Transient, "2-Theta = 30");
-        }
-        EXPECT_EQ(StatusLine().Text, "Files...");
-        EXPECT_EQ(User().Beeps, 0);
-    }
-    EXPECT_EQ(StatusLine().Text, "Unable to Read [b]");
-    EXPECT_EQ(StatusLine().History.mid(0, 2), QStringList({"Unable to Read [b]", "Unable to Read [a]"}));
-    EXPECT_EQ(User().Beeps, 1);
-    ShowStatus(Status::Logged, "3 Structures Added");
-    EXPECT_EQ(StatusLine().Text, "3 Structures Added") << "what the operation says after its gauge comes first";
-
-    // A gauge that nothing interrupted leaves the idle hint.
-    {
-        const Progress quiet("Quiet");
-    }
-    EXPECT_EQ(StatusLine().Tone, StatusTone::Idle);
 }
 
 TEST(Progress, Estimates)

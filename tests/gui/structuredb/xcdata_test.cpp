@@ -1086,21 +1086,14 @@ TEST_F(StructureDatabaseWindow, DroppedFilesAreLoggedWithTheirFolderAndWhatCould
     // On a list that holds none of the database, what a drop added comes with the whole database.
     RightClick("KillOK");
     WriteCsf(folder + "smaller.csf", Salt(5.5F));
-    const auto dropOne = [&](const QString& path) {
-        QMimeData one;
-        one.setUrls({QUrl::fromLocalFile(path)});
-        QDragEnterEvent enterOne({50, 50}, Qt::CopyAction, &one, Qt::LeftButton, {});
-        QDropEvent dropped({50, 50}, Qt::CopyAction, &one, Qt::LeftButton, {});
-        QApplication::sendEvent(window, &enterOne);
-        QApplication::sendEvent(window, &dropped);
-        Settle();
-    };
-    dropOne(folder + "smaller.csf");
+    QMimeData more;
+    more.setUrls({QUrl::fromLocalFile(folder + "smaller.csf")});
+    QDragEnterEvent enterAgain({50, 50}, Qt::CopyAction, &more, Qt::LeftButton, {});
+    QDropEvent again({50, 50}, Qt::CopyAction, &more, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &enterAgain);
+    QApplication::sendEvent(window, &again);
+    Settle();
     EXPECT_EQ(Shown().RowCount(), 2);
-
-    // A drop that adds nothing leaves on the status line what it could not read, once its gauge has gone.
-    dropOne(folder + "broken.cif");
-    EXPECT_EQ(StatusLine().Text, "Unable to Read [" + folder + "broken.cif]");
 }
 
 TEST_F(StructureDatabaseWindow, AStructureTypeListDroppedAloneAddsAStructureForEachOfItsLines)
