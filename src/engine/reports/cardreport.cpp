@@ -20,8 +20,6 @@ namespace {
 using Card = const CardEntry&;
 using CardTabulator = Tabulator<CardEntry>;
 
-constexpr float LeastDRatio = 0.5F; // a smaller one has never been set
-
 int SortKey(CardListing listing)
 {
     return listing == CardListing::Hits       ? SMState.SMSortKey

@@ -80,6 +80,11 @@ TEST_F(HitList, TheTableShowsTheMatchAndHighlightsUpToTheLimit)
     ASSERT_TRUE(std::ranges::find(lines, strongest.D, &LineRec::D) != lines.end());
     EXPECT_NEAR(std::ranges::find(lines, strongest.D, &LineRec::D)->TwoTheta,
                 SinToTwoTheta(HalfLambda() / strongest.D) + SMHits[2].Shift2T, 0.001);
+
+    // Where the only ratio other than 1 is one too small, every hit's ratio is 1 and the column has no caption.
+    SMHits[1].DRatio = 1;
+    SMHits[2].DRatio = 0.3F;
+    EXPECT_EQ(TabulateHits(HitListKind::SideList).Columns[10].Caption, " ");
 }
 
 TEST_F(HitList, HitsOfThePatternBeforeSaySoInTheLists)

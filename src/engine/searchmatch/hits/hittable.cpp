@@ -33,7 +33,6 @@ constexpr int RatioColumn = 10;
 constexpr int SpaceGroupColumn = 12;
 constexpr int ShortColumnCount = 11;
 constexpr int SideListColumnCount = 17;
-constexpr float LeastDRatio = 0.5F; // a smaller one has never been matched, and stands for none
 
 std::vector<HitColumn> HitColumns()
 {
@@ -152,12 +151,12 @@ Table TabulateHits(HitListKind kind)
     NumberedList<CardEntry>& listed = accepted ? PhaseIdList : SMHits;
     const std::span<const CardEntry> all = listed.Items();
     const std::span<const CardEntry> hits = all.first(std::min<std::size_t>(all.size(), MaxSMHits));
-    const bool showRatio = std::ranges::any_of(hits, [](Hit hit) { return hit.DRatio != 1; });
     // The ratio that the list shows for one too small is that of the hit itself, so that its lines, its simulation
     // and its size estimate stand where the list says, and an adjustment starts from there.
     for (CardEntry& hit : listed)
         if (hit.DRatio < LeastDRatio)
             hit.DRatio = 1;
+    const bool showRatio = std::ranges::any_of(hits, [](Hit hit) { return hit.DRatio != 1; });
     const std::vector<HitColumn> columns = HitColumns(kind);
 
     Table table{.Title = Str::SMHitListing};

@@ -17,6 +17,9 @@ enum class HitListKind {
 /// The column of the card numbers, from 0.
 constexpr int HitNumberColumn = 5;
 
+/// A hit's or card's d/d(0) below this has never been matched or set, and stands for none: the ratio is 1.
+constexpr float LeastDRatio = 0.5F;
+
 /// A hit's intensity in whole percent, or "<1".
 QString WholePctText(float scale);
 
