@@ -16,6 +16,7 @@
 #include "engine/processing/operations/stepsize.h"
 #include "engine/processing/undocopy.h"
 #include "fitfixture.h"
+#include "support/engine/countoperations.h"
 #include "support/engine/flatscan.h"
 
 #include <QScopedValueRollback>
@@ -36,30 +37,12 @@ TEST(FitsFollow, EachOperationOnTheCountsTakesTheProfilesOrCarriesThemAndAnUndoG
 {
     // Each operation on a fitted pair; where the profiles go, the counts now shown are fitted again. Each undo and
     // redo, twice, brings the counts with the profiles that were fitted to them, and the pattern's copy of them.
-    const std::pair<const char*, std::function<void()>> operations[] = {
-        {"dead time", [] { ASSERT_TRUE(DeadTimeCorrect()); }},
-        {"K-alpha-2", [] { ASSERT_TRUE(StripKa2Only()); }},
-        {"background and K-alpha-2", [] { RemoveBackground(); }},
-        {"background", [] { BackSet.StripKa2 = false, RemoveBackground(); }},
-        {"strip peaks", [] { StripPeaks(); }},
-        {"smoothing", [] { ASSERT_TRUE(DataSmooth(true)); }},
-        {"absorption",
-         [] {
-             ASSERT_TRUE(CameraAbsorption(CameraCorrection::CylinderAbsorption, 2));
-             AcceptDerived();
-         }},
-        {"displacement",
-         [] {
-             ApplyDisplacement(0.1F);
-             AcceptDerived();
-         }},
-        {"calibration",
-         [] {
-             CalibSet.PolyOrder = 0;
-             CalibSet.Coef = {0.05F};
-             SwapCali(DerivedKind::StoredCurve);
-         }},
-    };
+    std::vector<CountOperation> operations = CountOperations();
+    operations.push_back({"calibration", [] {
+                              CalibSet.PolyOrder = 0;
+                              CalibSet.Coef = {0.05F};
+                              SwapCali(DerivedKind::StoredCurve);
+                          }});
     const QScopedValueRollback deadTime(Prefs.DeadTime, 20.0F);
     const QScopedValueRollback smoothing(SmoothSet);
     const QScopedValueRollback calibration(CalibSet);

@@ -17,6 +17,7 @@
 #include "engine/services/view/viewrange.h"
 #include "engine/services/work/loadedscans.h"
 #include "numlib/signal/kalpha2.h"
+#include "support/engine/countoperations.h"
 #include "support/engine/flatscan.h"
 #include "support/engine/scriptedfeedback.h"
 
@@ -241,30 +242,12 @@ TEST_F(Editing, UndoAndRedoAlwaysGiveThePeaksOfTheCountsShown)
     // Each operation, alone or followed by a rescaling that the same undo takes back, on peaks edited by hand; where
     // it empties the list, a search of its counts is edited too. Each undo and redo, twice, brings the counts with
     // the peaks that went with them.
-    const std::pair<const char*, std::function<void()>> operations[] = {
-        {"dead time", [] { ASSERT_TRUE(DeadTimeCorrect()); }},
-        {"K-alpha-2", [] { ASSERT_TRUE(StripKa2Only()); }},
-        {"background and K-alpha-2", [] { RemoveBackground(); }},
-        {"background", [] { BackSet.StripKa2 = false, RemoveBackground(); }},
-        {"strip peaks", [] { StripPeaks(); }},
-        {"smoothing", [] { ASSERT_TRUE(DataSmooth(true)); }},
-        {"derivative",
-         [] {
-             SmoothSet.SmoothMode = SmoothKind::FirstDerivative;
-             ASSERT_TRUE(DataSmooth(false));
-             AcceptDerived();
-         }},
-        {"absorption",
-         [] {
-             ASSERT_TRUE(CameraAbsorption(CameraCorrection::CylinderAbsorption, 2));
-             AcceptDerived();
-         }},
-        {"displacement",
-         [] {
-             ApplyDisplacement(0.1F);
-             AcceptDerived();
-         }},
-    };
+    std::vector<CountOperation> operations = CountOperations();
+    operations.push_back({"derivative", [] {
+                              SmoothSet.SmoothMode = SmoothKind::FirstDerivative;
+                              ASSERT_TRUE(DataSmooth(false));
+                              AcceptDerived();
+                          }});
     const QScopedValueRollback deadTime(Prefs.DeadTime, 20.0F);
     const QScopedValueRollback smoothing(SmoothSet);
     for (const bool rescaled : {false, true}) {
