@@ -2,6 +2,7 @@
 #include "engine/core/cardtexts/summarytexts.h"
 #include "engine/model/cardfilters.h"
 #include "engine/patternio/patternfile.h"
+#include "engine/refdb/card/cardspacings.h"
 #include "engine/refdb/cardcell.h"
 #include "engine/refdb/cardreader.h"
 #include "engine/refdb/cardsort.h"
@@ -11,6 +12,7 @@
 #include "engine/refdb/phaselists.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/services/work/loadedscans.h"
+#include "numlib/cell/metric.h"
 #include "numlib/cell/reflections.h"
 #include "platform/textfile.h"
 #include "support/engine/scriptedfeedback.h"
@@ -132,6 +134,28 @@ TEST_F(Starter, FindsByFormulaCellAndStrongestLines)
     ASSERT_TRUE(SearchByTop3(SummaryTest::Miscellaneous));
     EXPECT_EQ(Listed("Quartz"), 4);
     EXPECT_LT(PhaseIdList.Count(), 10);
+}
+
+/// The card window compares every indexed line with where the card's cell puts it: in every system and setting of
+/// the database, monoclinic, triclinic and rhombohedral in either axes among them, the two agree.
+TEST_F(Starter, EveryCardsCellPutsItsIndexedLinesWhereTheCardHasThem)
+{
+    ListAllCards();
+    ASSERT_EQ(PhaseIdList.Count(), RefDB[1].Count);
+    int compared = 0;
+    for (const CardEntry& card : PhaseIdList) {
+        const CellRec cell = BuildCardCell(card.Summary);
+        for (const LineRec& line : ReadCardLines(card)) {
+            if (line.Hkl() == Miller{})
+                continue;
+            const double calculated = 1 / CalcDsp(cell, line.H, line.K, line.L);
+            ASSERT_NEAR(calculated, line.D, 2e-3 * line.D)
+                << qPrintable(PDFNumText(card.Id)) << ' ' << qPrintable(card.Name) << " (" << line.H << ' ' << line.K
+                << ' ' << line.L << ')';
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 400000);
 }
 
 TEST_F(Starter, CellsGiveTheCardsOwnLines)
