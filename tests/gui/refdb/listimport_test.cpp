@@ -93,12 +93,30 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
         {{"30,100 1 0 0", "20,50 1 1 0"},
          byTabs,
          {{.D = 30, .Intensity = 10000, .H = 1}, {.D = 20, .Intensity = 5000, .H = 1, .K = 1}}},
+        // Beside a decimal point, a comma before three digits separates thousands.
+        {{"3.345 1,000 1 0 0", "2.500 500 1 1 0"},
+         byTabs,
+         {{.D = 3.345F, .Intensity = 10000, .H = 1}, {.D = 2.5F, .Intensity = 5000, .H = 1, .K = 1}}},
+        {{"3.345 1,000 1 0 0", "2.500   500 1 1 0"},
+         byCharacters,
+         {{.D = 3.345F, .Intensity = 10000, .H = 1}, {.D = 2.5F, .Intensity = 5000, .H = 1, .K = 1}}},
+        // Indices in brackets; a caption whose words begin with digits is no line.
+        {{"2Theta d I h k l", "3.0 100 (1 1 1)", "2.0 50 [2 0 0]"},
+         byTabs,
+         {{.D = 3, .Intensity = 10000, .H = 1, .K = 1, .L = 1}, {.D = 2, .Intensity = 5000, .H = 2}}},
     };
     for (const Case& c : cases) {
         const auto sets = ParseDILists(QStringList{"d(A)"} + c.Lines, c.Description);
         ASSERT_EQ(sets.size(), 1U) << qPrintable(c.Lines.join('|'));
         EXPECT_EQ(sets[0].Lines, c.Read) << qPrintable(c.Lines.join('|'));
     }
+
+    // Without intensities a caption read as 2-theta would be a line of its own, at 2 degrees.
+    DIListsRead captioned;
+    ReadDILists({"2Theta(deg) d(A)", "25.0 3.559", "35.0 2.561"},
+                {.INTOK = false, .HKLOK = false, .Dsp2TH = true, .Listing = "1"}, captioned);
+    ASSERT_EQ(captioned.Sets.size(), 1U);
+    EXPECT_EQ(captioned.Sets[0].Lines.size(), 2U);
 }
 
 TEST(ListImport, AFaultInALaterSetKeepsTheSetsBeforeIt)

@@ -13,6 +13,8 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
+#include <QRegularExpression>
+
 namespace kelo {
 namespace {
 
@@ -62,12 +64,36 @@ double FieldNumber(const QString& field)
 }
 
 /// A position or an intensity may be written with a decimal comma where the list does not separate its items by
-/// commas.
-double DecimalNumber(const QString& field)
+/// commas. In a line that writes its decimals with a point, a comma before three digits separates thousands: "1,000".
+bool HasThousands(const QString& number)
+{
+    static const QRegularExpression thousands(R"(\A[-+]?\d{1,3}(,\d{3})+(?![\d,]))");
+    return thousands.match(number).hasMatch();
+}
+
+double DecimalNumber(const QString& field, bool pointLine = false)
 {
     QString text = field.trimmed();
-    if (const qsizetype comma = text.indexOf(u','); comma > 0 && !text.left(comma).contains(u'.'))
+    if (pointLine && HasThousands(text))
+        text.remove(u',');
+    else if (const qsizetype comma = text.indexOf(u','); comma > 0 && !text.left(comma).contains(u'.'))
         text[comma] = u'.';
+    return FieldNumber(text);
+}
+
+/// A caption such as "2Theta d(A) I" is no line of the list: a word that begins with digits is no position.
+double AngleNumber(const QString& field, bool pointLine)
+{
+    static const QRegularExpression word(R"(\A[-+]?(\d+[.,]?\d*|[.,]\d+)[A-Za-z])");
+    return word.match(field.trimmed()).hasMatch() ? 0 : DecimalNumber(field, pointLine);
+}
+
+/// Indices may stand in brackets: "(1 1 0)" or "[2 0 0]".
+double IndexNumber(const QString& field)
+{
+    QString text = field.trimmed();
+    while (!text.isEmpty() && (text.front() == u'(' || text.front() == u'[' || text.front() == u'{'))
+        text.remove(0, 1);
     return FieldNumber(text);
 }
 
@@ -93,12 +119,16 @@ struct LineFields {
 /// A line whose items blanks separate may write its numbers with decimal commas: "1,234 100 1 0 0". The commas are
 /// then no separators: the blanks alone give the line the columns that the description reads, the line holds no
 /// decimal point, every comma stands between two digits and no item holds two. "30,100 1 0 0" keeps its comma, which
-/// gives the angle its column.
+/// gives the angle its column. Where the line writes its decimals with a point, a comma before three digits separates
+/// thousands: "3.345 1,000 1 0 0".
 QString WithDecimalPoints(const QString& line, const DIListDesc& description)
 {
     const QStringList items = line.split(u' ', Qt::SkipEmptyParts);
     const int columns = std::max({description.Angles.Position, description.INTOK ? description.Intensity.Position : 0,
                                   description.HKLOK ? description.Indices.Position + 2 : 0});
+    if (items.size() >= columns && line.contains(u'.') && line.contains(u',') && !line.contains(u'\t') &&
+        std::ranges::all_of(items, [](const QString& item) { return !item.contains(u',') || HasThousands(item); }))
+        return QString(line).remove(u',');
     const auto betweenDigits = [&](qsizetype at) {
         return at > 0 && at + 1 < line.size() && line[at - 1].isDigit() && line[at + 1].isDigit();
     };
@@ -119,17 +149,18 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
     auto& [angle, intensity, h, k, l] = fields.Values;
     int expected = 1 + int(description.INTOK) + int(description.HKLOK);
     QString rest = WithDecimalPoints(text.trimmed(), description);
+    const bool pointLine = rest.contains(u'.');
     for (int column = 1; expected > 0 && !rest.isEmpty(); ++column) {
         const QString item = NextListItem(rest);
         if (column == description.Angles.Position) {
-            angle = DecimalNumber(item);
+            angle = AngleNumber(item, pointLine);
         } else if (description.INTOK && column == description.Intensity.Position) {
-            intensity = DecimalNumber(item);
+            intensity = DecimalNumber(item, pointLine);
             fields.IntensityRead = StartsWithNumber(item);
         } else if (description.HKLOK && column == description.Indices.Position) {
-            h = FieldNumber(item);
-            k = rest.isEmpty() ? 0 : FieldNumber(NextListItem(rest));
-            l = rest.isEmpty() ? 0 : FieldNumber(NextListItem(rest));
+            h = IndexNumber(item);
+            k = rest.isEmpty() ? 0 : IndexNumber(NextListItem(rest));
+            l = rest.isEmpty() ? 0 : IndexNumber(NextListItem(rest));
             column += 2;
         } else {
             continue;
@@ -142,10 +173,12 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
 LineFields CharacterFields(const QString& text, const DIListDesc& description)
 {
     const QString intensity = Cut(text, description.Intensity);
-    LineFields fields{.Values = {DecimalNumber(Cut(text, description.Angles)), DecimalNumber(intensity)},
-                      .IntensityRead = StartsWithNumber(intensity)};
+    const bool pointLine = text.contains(u'.');
+    LineFields fields{
+        .Values = {AngleNumber(Cut(text, description.Angles), pointLine), DecimalNumber(intensity, pointLine)},
+        .IntensityRead = StartsWithNumber(intensity)};
     for (int axis = 0; axis < 3; ++axis)
-        fields.Values[2 + std::size_t(axis)] = FieldNumber(Cut(text, description.Indices, axis));
+        fields.Values[2 + std::size_t(axis)] = IndexNumber(Cut(text, description.Indices, axis));
     return fields;
 }
 
