@@ -164,6 +164,7 @@ TEST(ListImport, ASetOfASingleLineIsLeftOutAndTheSetsAfterItAreRead)
     const DIListDesc byKeyword{.HKLOK = false, .MoreOK = true, .Title = "phase:", .Listing = "d(A)", .ListEnd = "end"};
     const DIListDesc bySize{
         .HKLOK = false, .MoreOK = true, .Title = "phase:", .Listing = "d(A)", .ListSize = "n=", .ListEnd = "1"};
+    const DIListDesc byTitle{.HKLOK = false, .MoreOK = true, .Title = "phase:", .Listing = "d(A)"};
     struct Case {
         QStringList Text;
         const DIListDesc& Description;
@@ -185,6 +186,12 @@ TEST(ListImport, ASetOfASingleLineIsLeftOutAndTheSetsAfterItAreRead)
          "AC"},
         // The last set short of the lines after it, as the end of the file.
         {{"Phase: A", "n=2", "d(A)", "3.0 50", "2.0 40", "--", "Phase: B", "n=1", "d(A)", "2.5 50"}, bySize, "A"},
+        // Without an end keyword, the next phase identifier ends a set.
+        {{"Phase: A", "d(A)", "3.0 50", "2.0 40", "Phase: B", "d(A)", "2.5 50", "2.2 40"}, byTitle, "AB"},
+        {{"Phase: A", "n=2", "d(A)", "3.0 50", "2.0 40", "--", "Phase: B", "n=5", "d(A)", "2.5 50", "2.2 40",
+          "Phase: C", "n=2", "d(A)", "1.8 50", "1.2 30", "--"},
+         bySize,
+         "ABC"},
         // A list size of 0 ends the search.
         {{"Phase: A", "n=2", "d(A)", "3.0 50", "2.0 40", "--", "Phase: B", "n=0", "d(A)", "2.5 50", "--", "Phase: C",
           "n=2", "d(A)", "1.8 50", "1.2 30", "--"},

@@ -249,9 +249,12 @@ public:
     int UnreadIntensities() const { return m_unreadIntensities; }
 
     /// Passes over the lines that the description says follow each set. After a set that was overlaid the file must
-    /// still hold them; after one that was not, they may be fewer.
+    /// still hold them; after one that was not, they may be fewer. A set that ended at the next one's phase identifier
+    /// has none.
     void SkipAfterSet(bool overlaid)
     {
+        if (m_atNextSet)
+            return;
         m_next += LinesAfterSet();
         if (m_next > m_text.size() && overlaid)
             ThrowBadData();
@@ -287,6 +290,7 @@ private:
 
     std::vector<ForeignLine> ReadList(int limit)
     {
+        m_atNextSet = false;
         std::vector<ForeignLine> lines;
         int examined = 0;
         while (examined < limit && m_next < m_text.size()) {
@@ -295,6 +299,12 @@ private:
                 continue;
             if (EndsList(*text))
                 break;
+            // Without it the next set's lines would be taken for this set's.
+            if (StartsNextSet(*text)) {
+                m_atNextSet = true;
+                --m_next;
+                break;
+            }
             ++examined;
             // A line of the list whose intensity cannot be read is left out, and counted.
             if (const ForeignLine line = ParseLine(*text, m_description); IsKept(line) && !line.IntensityRead)
@@ -320,6 +330,13 @@ private:
 
     bool EndsList(const QString& text) const { return LinesAfterSet() == 0 && HasKeyword(text, m_description.ListEnd); }
 
+    /// In a file of several sets, the keyword of a phase identifier begins the next set.
+    bool StartsNextSet(const QString& text) const
+    {
+        return m_description.MoreOK && !LineKey(m_description.Title).IsNumber() &&
+               HasKeyword(text, m_description.Title);
+    }
+
     static bool IsKept(const ForeignLine& line) { return line.D > 0 && line.D < LargestD; }
 
     /// Whether the line after the last that a list can hold is a line of the list too.
@@ -341,6 +358,7 @@ private:
     qsizetype m_next = 0;
     bool m_ended = false;
     bool m_cut = false;
+    bool m_atNextSet = false; // the last set ended at the phase identifier of the next
     int m_unreadIntensities = 0;
 };
 
