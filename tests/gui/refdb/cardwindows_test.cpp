@@ -423,6 +423,27 @@ TEST(ListEditor, SaysHowManyLinesOfALongerListItLeftOut)
     ShowWindow(WindowId::xEdit);
 }
 
+TEST(ListEditor, BrowsesToAFileAndReadsThatFileOrNone)
+{
+    const QString folder = Scratch("lists") + '/';
+    WriteScratch("lists/a.dsp", "Alpha\n 1 DSPACE\n 3.5000 100.0\n");
+    WriteScratch("lists/b.dsp", "Beta\n 1 DSPACE\n 2.5000 100.0\n");
+    WriteScratch("lists/empty.dsp", "Empty\n 0 DSPACE\n");
+    InNextDialog([&] {
+        User().Files = {folder + "b.dsp"};
+        Click("ViewOK");
+        EXPECT_EQ(TextOf("EditID") + ' ' + GridText(1), "Beta 2.5000");
+
+        // A file that holds no list is not listed; the editor keeps what it shows, rather than another file's list.
+        User().Files = {folder + "empty.dsp"};
+        Click("ViewOK");
+        EXPECT_EQ(User().LastMessage(), "[empty.dsp] is invalid or obsolete!");
+        EXPECT_EQ(TextOf("EditID") + ' ' + GridText(1), "Beta 2.5000");
+        Click("EditNO");
+    });
+    ShowWindow(WindowId::xEdit);
+}
+
 TEST(CardWindow, ShowsSavesAndPrintsTheCardOfAnOverlay)
 {
     StartWithPatternF();

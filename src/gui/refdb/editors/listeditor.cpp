@@ -245,7 +245,11 @@ void xEdit::Browse()
 {
     if (const auto path = FileDialog({.Folder = m_folder, .Title = Str::SelectFileToRead, .Filters = FileFilters()})) {
         ListFolderOf(*path);
-        LoadSelected();
+        // A file that holds no list is not listed, and the first listed file must not be read in its place.
+        if (HasSelectedFile() && SelectedFile().Name == FilePart(*path))
+            LoadSelected();
+        else
+            InvalidFileMessage(*path);
     }
 }
 
