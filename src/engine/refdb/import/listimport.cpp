@@ -81,10 +81,11 @@ double DecimalNumber(const QString& field, bool pointLine = false)
     return FieldNumber(text);
 }
 
-/// A caption such as "2Theta d(A) I" is no line of the list: a word that begins with digits is no position.
+/// A caption such as "2Theta d(A) I" or "2θ" is no line of the list: a word that begins with a whole number is no
+/// position. A position with decimals keeps a unit written on to it: "3.345A".
 double AngleNumber(const QString& field, bool pointLine)
 {
-    static const QRegularExpression word(R"(\A[-+]?(\d+[.,]?\d*|[.,]\d+)[A-Za-z])");
+    static const QRegularExpression word(R"(\A[-+]?\d+\p{L})");
     return word.match(field.trimmed()).hasMatch() ? 0 : DecimalNumber(field, pointLine);
 }
 
