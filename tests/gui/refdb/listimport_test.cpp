@@ -50,6 +50,14 @@ TEST(ListImport, ShortLinesAndTakenColumns)
     ASSERT_EQ(sized[0].Lines.size(), 2U);
     EXPECT_FLOAT_EQ(sized[0].Lines[1].D, 2.0F);
 
+    // Nor is a caption: the list begins after the line of its size and still holds both its lines.
+    const auto captioned =
+        ParseDILists({"Quartz", "2 lines", "  d     I   h k l", "----", "3.0 50 1 0 0", "2.0 40 1 1 0"},
+                     {.Title = "1", .Header = "page", .ListSize = "2"});
+    ASSERT_EQ(captioned.size(), 1U);
+    EXPECT_EQ(captioned[0].Name, "Quartz");
+    EXPECT_EQ(captioned[0].Lines.size(), 2U);
+
     // Two fields in one column: the intensity wins over the indices, which then read 0.
     const auto shared = ParseDILists({"d(A)", "3.0 50 1 0 0", "2.0 40 1 1 0"}, {.Indices = {2, 4}, .Listing = "d(A)"});
     ASSERT_EQ(shared.size(), 1U);

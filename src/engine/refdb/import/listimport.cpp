@@ -82,11 +82,14 @@ double DecimalNumber(const QString& field, bool pointLine = false)
 }
 
 /// A caption such as "2Theta d(A) I" or "2θ" is no line of the list: a word that begins with a whole number is no
-/// position. A position with decimals keeps a unit written on to it: "3.345A".
-double AngleNumber(const QString& field, bool pointLine)
+/// position. A position with decimals keeps a unit written on to it: "3.345A". Nothing where the field holds no
+/// number.
+std::optional<double> AngleNumber(const QString& field, bool pointLine)
 {
     static const QRegularExpression word(R"(\A[-+]?\d+\p{L})");
-    return word.match(field.trimmed()).hasMatch() ? 0 : DecimalNumber(field, pointLine);
+    if (!StartsWithNumber(field) || word.match(field.trimmed()).hasMatch())
+        return {};
+    return DecimalNumber(field, pointLine);
 }
 
 /// Indices may stand in brackets: "(1 1 0)" or "[2 0 0]".
@@ -108,12 +111,14 @@ struct ForeignLine {
     double D = 0;
     double Intensity = 100;
     bool IntensityRead = true; // false where its intensity field holds no number
+    bool AngleRead = true;     // false where its angle field holds no number: a caption or a note
     std::array<int, 3> Hkl{};
 };
 
 /// The values of a line's fields: the angle, the intensity, h, k and l.
 struct LineFields {
     std::array<double, 5> Values{};
+    bool AngleRead = false;
     bool IntensityRead = false;
 };
 
@@ -154,7 +159,9 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
     for (int column = 1; expected > 0 && !rest.isEmpty(); ++column) {
         const QString item = NextListItem(rest);
         if (column == description.Angles.Position) {
-            angle = AngleNumber(item, pointLine);
+            const std::optional<double> read = AngleNumber(item, pointLine);
+            angle = read.value_or(0);
+            fields.AngleRead = read.has_value();
         } else if (description.INTOK && column == description.Intensity.Position) {
             intensity = DecimalNumber(item, pointLine);
             fields.IntensityRead = StartsWithNumber(item);
@@ -175,9 +182,10 @@ LineFields CharacterFields(const QString& text, const DIListDesc& description)
 {
     const QString intensity = Cut(text, description.Intensity);
     const bool pointLine = text.contains(u'.');
-    LineFields fields{
-        .Values = {AngleNumber(Cut(text, description.Angles), pointLine), DecimalNumber(intensity, pointLine)},
-        .IntensityRead = StartsWithNumber(intensity)};
+    const std::optional<double> angle = AngleNumber(Cut(text, description.Angles), pointLine);
+    LineFields fields{.Values = {angle.value_or(0), DecimalNumber(intensity, pointLine)},
+                      .AngleRead = angle.has_value(),
+                      .IntensityRead = StartsWithNumber(intensity)};
     for (int axis = 0; axis < 3; ++axis)
         fields.Values[2 + std::size_t(axis)] = IndexNumber(Cut(text, description.Indices, axis));
     return fields;
@@ -188,7 +196,7 @@ ForeignLine ParseLine(const QString& text, const DIListDesc& description)
     const LineFields fields =
         description.CColumn ? ColumnFields(text, description) : CharacterFields(text, description);
     const double angle = fields.Values[0];
-    ForeignLine line{.D = description.Dsp2TH ? TwoThetaToD(angle) : angle};
+    ForeignLine line{.D = description.Dsp2TH ? TwoThetaToD(angle) : angle, .AngleRead = fields.AngleRead};
     if (description.INTOK) {
         line.Intensity = fields.Values[1];
         line.IntensityRead = fields.IntensityRead;
@@ -218,7 +226,7 @@ std::vector<LineRec> Normalised(const std::vector<ForeignLine>& foreign, float c
         strongest = std::max(strongest, line.Intensity);
 
     std::vector<LineRec> lines;
-    for (const auto& [d, intensity, intensityRead, hkl] : foreign)
+    for (const auto& [d, intensity, intensityRead, angleRead, hkl] : foreign)
         if (const double scaled = intensity * FullScale / strongest; scaled > cutoff * FullScale / 100)
             lines.push_back({.D = float(d), .Intensity = ToInt(scaled), .H = hkl[0], .K = hkl[1], .L = hkl[2]});
     SortLine(LineOrder::FallingD, lines);
@@ -306,9 +314,13 @@ private:
                 --m_next;
                 break;
             }
+            // A caption or a note within the list is not one of the lines that its size counts.
+            const ForeignLine line = ParseLine(*text, m_description);
+            if (!line.AngleRead)
+                continue;
             ++examined;
             // A line of the list whose intensity cannot be read is left out, and counted.
-            if (const ForeignLine line = ParseLine(*text, m_description); IsKept(line) && !line.IntensityRead)
+            if (IsKept(line) && !line.IntensityRead)
                 ++m_unreadIntensities;
             else if (IsKept(line))
                 AddOrMerge(lines, line);
