@@ -58,6 +58,13 @@ TEST(ListImport, ShortLinesAndTakenColumns)
     EXPECT_EQ(captioned[0].Name, "Quartz");
     EXPECT_EQ(captioned[0].Lines.size(), 2U);
 
+    // Without intensities, lines of one spacing merge into one as strong as the others.
+    const auto unweighed = ParseDILists({"3.0", "2.0", "2.0", "1.5"}, {.INTOK = false, .HKLOK = false, .Listing = "1"});
+    ASSERT_EQ(unweighed.size(), 1U);
+    EXPECT_EQ(unweighed[0].Lines,
+              (std::vector<LineRec>{
+                  {.D = 3, .Intensity = 10000}, {.D = 2, .Intensity = 10000}, {.D = 1.5F, .Intensity = 10000}}));
+
     // Two fields in one column: the intensity wins over the indices, which then read 0.
     const auto shared = ParseDILists({"d(A)", "3.0 50 1 0 0", "2.0 40 1 1 0"}, {.Indices = {2, 4}, .Listing = "d(A)"});
     ASSERT_EQ(shared.size(), 1U);

@@ -209,14 +209,16 @@ ForeignLine ParseLine(const QString& text, const DIListDesc& description)
     return line;
 }
 
-/// Neighbours of equal d become one, which has the indices of the stronger.
-void AddOrMerge(std::vector<ForeignLine>& lines, const ForeignLine& next)
+/// Neighbours of equal d become one, which has the indices of the stronger and, where the list gives intensities,
+/// the sum of theirs. Lines without are all equally strong, the merged ones too.
+void AddOrMerge(std::vector<ForeignLine>& lines, const ForeignLine& next, bool intensities)
 {
     if (lines.empty() || lines.back().D != next.D)
         return lines.push_back(next);
     if (next.Intensity > lines.back().Intensity)
         lines.back().Hkl = next.Hkl;
-    lines.back().Intensity += next.Intensity;
+    if (intensities)
+        lines.back().Intensity += next.Intensity;
 }
 
 std::vector<LineRec> Normalised(const std::vector<ForeignLine>& foreign, float cutoff)
@@ -323,7 +325,7 @@ private:
             if (IsKept(line) && !line.IntensityRead)
                 ++m_unreadIntensities;
             else if (IsKept(line))
-                AddOrMerge(lines, line);
+                AddOrMerge(lines, line, m_description.INTOK);
         }
         m_cut = examined == MaxCardLines && ListGoesOn();
         return lines;
