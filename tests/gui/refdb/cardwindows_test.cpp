@@ -444,6 +444,26 @@ TEST(ListEditor, BrowsesToAFileAndReadsThatFileOrNone)
     ShowWindow(WindowId::xEdit);
 }
 
+TEST(ListEditor, AsksBeforeATypedListIdOrRirIsLost)
+{
+    WriteScratch("ids/a.dsp", "Alpha\n 1 DSPACE\n 3.5000 100.0\n");
+    for (const auto& [box, text] : {std::pair{"EditID", "Quartz"}, {"EditRR", "3.4"}}) {
+        InNextDialog([&] {
+            User().Files = {Scratch("ids/a.dsp")};
+            Click("ViewOK");
+            Type(box, text);
+            User().Answers = {Answer::Cancel};
+            Click("EditNO");
+            EXPECT_EQ(User().LastMessage(), "Save the Current d-I List?") << box;
+            ASSERT_TRUE(FormOpen(WindowId::xEdit));
+            User().Answers = {Answer::No};
+            Click("EditNO");
+        });
+        ShowWindow(WindowId::xEdit);
+        EXPECT_FALSE(FormOpen(WindowId::xEdit)) << box;
+    }
+}
+
 TEST(CardWindow, ShowsSavesAndPrintsTheCardOfAnOverlay)
 {
     StartWithPatternF();

@@ -70,8 +70,8 @@ LineRec WithTypedField(LineRec line, LineField field, PositionUnit unit, const Q
 void EditedList::Load(const QString& name, float rir, std::vector<LineRec> lines)
 {
     *this = {};
-    Name = name.trimmed();
-    RIR = rir;
+    Name = m_passedName = name.trimmed();
+    RIR = m_passedRIR = rir;
     m_lines = std::move(lines);
     m_lines.resize(std::min(LineCount(), MaxCardLines));
 }
@@ -135,7 +135,11 @@ OverlayRec EditedList::AsOverlay() const
 
 bool EditedList::PassedOn(bool succeeded)
 {
-    m_dirty = m_dirty && !succeeded;
+    if (succeeded) {
+        m_dirty = false;
+        m_passedName = Name.trimmed();
+        m_passedRIR = RIR;
+    }
     return succeeded;
 }
 

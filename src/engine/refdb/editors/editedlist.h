@@ -26,8 +26,8 @@ public:
     int LineCount() const { return static_cast<int>(m_lines.size()); }
     /// Blank for a row below the list.
     LineRec Line(int row) const;
-    /// Whether lines were changed since the list was loaded or passed on.
-    bool Dirty() const { return m_dirty; }
+    /// Whether lines, the name or the RIR were changed since the list was loaded or passed on.
+    bool Dirty() const { return m_dirty || Name.trimmed() != m_passedName || RIR != m_passedRIR; }
 
     /// A row below the list makes it that long.
     void SetLine(int row, const LineRec& line);
@@ -54,6 +54,8 @@ private:
     std::vector<LineRec> m_lines;
     LineRec m_cut;
     bool m_dirty = false;
+    QString m_passedName; // as the list was loaded or last passed on
+    float m_passedRIR = 0;
 };
 
 } // namespace kelo
