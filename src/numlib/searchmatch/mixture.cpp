@@ -60,7 +60,8 @@ constexpr double SpecimenReach = 0.005;
 // The share of the differences between two cards' intensities from which they are those of other atoms on the sites
 // rather than those of two measurements of one compound.
 constexpr double OtherAtomsShare = 0.5;
-constexpr int WeighingRounds = 3; // the choice between look-alikes need not be transitive
+constexpr int WeighingRounds = 3;    // the choice between look-alikes need not be transitive
+constexpr double EdgeOfStrain = 0.8; // of the most strain of one specimen against another
 
 using Axes = std::array<int, 3>; // of one cell, in the order of another's
 
@@ -665,10 +666,23 @@ private:
     // weighs which compound is the likelier where the pattern cannot say; where the intensities differ as other atoms
     // on the sites make them differ and the pattern bears out one card's by odds of 10 to 1 or more, it has said. Cards
     // that differ as two measurements of one compound do are left to the standing, as the pattern's agreement with one
-    // of them says which is the better measurement, not which compound is there.
+    // of them says which is the better measurement, not which compound is there. Whatever their intensities, the
+    // pattern has said too where it bears out `a` by odds of 20 to 1 or more and `b` fits only at the edge of the
+    // strain.
     bool OutweighsStanding(const Trial& a, const Trial& b) const
     {
-        return PatternsLead(a, b) > OtherAtomsOdds && SitesShare(a, b) >= OtherAtomsShare;
+        const double lead = PatternsLead(a, b);
+        return (lead > OtherAtomsOdds && SitesShare(a, b) >= OtherAtomsShare) ||
+               (lead > Indistinct && IsAtEdgeOfStrain(b) && !IsAtEdgeOfStrain(a));
+    }
+
+    // Whether a card fits only near the edge of what one specimen's strain against another reaches. The fit's odds
+    // have paid for that strain as a specimen's usual spread would have it, and the standing of a commoner card buys
+    // it back; the cell the pattern puts the card at is then a bound, not a place that it found. A card that fits
+    // nearer its own cell and that the pattern bears out by strong odds over it is taken on its fit.
+    bool IsAtEdgeOfStrain(const Trial& trial) const
+    {
+        return !trial.Solution && std::abs(trial.Fit.Place.Strain) >= EdgeOfStrain * MostSpecimenStrain();
     }
 
     // Whether the pattern cannot tell `other` from `leader`: it explains the same peaks, and the pattern does not bear

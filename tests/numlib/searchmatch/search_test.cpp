@@ -702,6 +702,24 @@ TEST(FullSM, StrongEvidenceOfTheIntensitiesLetsAnIsotypeOfOtherAtomsGiveWayHowev
     EXPECT_EQ(chosen(Isotype(0.02, 0)), Numbers{Isotypic});
 }
 
+TEST(FullSM, ACommonerCardThatFitsOnlyAtTheEdgeOfTheStrainGivesWayToARarerCardAtTheSpecimensCell)
+{
+    // The specimen is card 10's at its own cell; a common compound's card of the same intensities lies smaller, so
+    // that it fits only as far stretched as one specimen may lie from another, or a little less far.
+    const auto chosen = [](double smaller) {
+        CardList cards = WithCard10Rarer(-4.5);
+        cards.Add(Stretched(WithCell(Cards()[10], 1 - smaller), 1 - smaller, {.Compound = 2}));
+        return Believed(FullSM(Measure({{{10, 5000}}}), cards, {}).value().Hits);
+    };
+    constexpr std::size_t RareCard = 99, CommonCard = 100;
+    // Near the edge of the strain the pattern bears out the rare card by strong odds, and its standing does not buy
+    // the common card back.
+    EXPECT_EQ(chosen(0.0045), Numbers{RareCard});
+    EXPECT_EQ(chosen(0.0048), Numbers{RareCard});
+    // Well within the strain the pattern cannot tell them apart, and the standing speaks.
+    EXPECT_EQ(chosen(0.002), Numbers{CommonCard});
+}
+
 TEST(FullSM, AnIsotypeOfOtherAtomsGivesWayToARarerCardThatThePatternBearsOutByOddsOfTenToOne)
 {
     // Differences of the intensities that the pattern bears out by odds between 10 and 20 to 1, with or without a
