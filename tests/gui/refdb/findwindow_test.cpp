@@ -12,6 +12,7 @@
 #include "engine/services/work/patternnotes.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/workspace/files/workset.h"
+#include "engine/workspace/scans/scanoverlays.h"
 #include "gui/kit/lists/tableview.h"
 #include "support/engine/reportsheets.h"
 #include "support/gui/driver.h"
@@ -197,6 +198,15 @@ TEST(FindWindow, FindsACopyOfTheCurrentPatternListsItsCountsAndOverlaysIt)
     ASSERT_EQ(files.Shown().RowCount(), 1);
     EXPECT_EQ(files.Shown().Row(1).Cells.value(0), "copy.xy");
     Shoot("xFind");
+
+    // The hits are of the pattern searched for: the overlaid hit made current by a swap is no hit of its own.
+    SwapScan();
+    Settle();
+    EXPECT_EQ(PatternFilePath(), Scratch("find/Sub/copy.xy"));
+    EXPECT_FALSE(SimilarFiles.HasHits());
+    EXPECT_EQ(Find<TableView>("fList").Shown().RowCount(), 0);
+    EXPECT_FALSE(IsEnabled("SaveOK"));
+    EXPECT_EQ(Status(), "fm = Figure of Merit, n0 = # of Matching Peaks, n1/n2 = # of Mismatches");
 }
 
 TEST(FindWindow, OffersTheOwnTextFormatAndTheTypesThatTheListsOffer)

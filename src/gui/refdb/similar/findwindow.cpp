@@ -128,6 +128,8 @@ private:
     void Search(FindScope scope);
     FindResult SearchOnThread(const QString& reference, const FindRequest& request);
     void FinishSearch(const FindRequest& request, FindResult result);
+    void ForgetHits();
+    void FollowCurrentPattern();
     void ShowPartialHits(std::vector<FindHit> hits, int count);
     void SortBy(int column);
     void Select(int row);
@@ -157,6 +159,7 @@ private:
     bool m_thumbnailShown = true;
     bool m_foldersShown = false;
     bool m_thumbnailUsable = false;
+    QString m_searchedFor = PatternFilePath(); // the pattern whose hits the list has
     TableView& m_hits = ListView("fList", HitList());
     TableView& m_misses = ListView("pList", MismatchList()).WithoutHeader();
     TableView& m_files = ListView("rList", FolderFiles()).WithoutHeader();
@@ -214,6 +217,7 @@ xFind::xFind()
     Key("Ctrl+P", [] { PrintSimilarFiles(SimilarFiles); });
     Key("Ctrl+S", [this] { SaveHits(); });
     On(Changed::Files, [this] { m_hits.FillpList(); });
+    On(Changed::Scans, [this] { FollowCurrentPattern(); });
 }
 
 Item xFind::Buttons(QWidget& body)
@@ -446,7 +450,7 @@ void xFind::Search(FindScope scope)
     m_status = WorkingText(EscHint::Shown);
     setWindowTitle(FindCaption(true));
     m_hits.FillpList();
-    const QString reference = PatternFilePath();
+    const QString reference = m_searchedFor = PatternFilePath();
     m_search = QThread::create([this, reference, request] {
         FindResult result = SearchOnThread(reference, request);
         QMetaObject::invokeMethod(
@@ -515,7 +519,29 @@ void xFind::FinishSearch(const FindRequest& request, FindResult result)
     setWindowTitle(FindCaption(false));
     m_status = FindOutcomeText(SimilarFiles);
     m_hits.FillpList();
+    FollowCurrentPattern();
     RefreshControls(this);
+}
+
+void xFind::ForgetHits()
+{
+    SimilarFiles = {};
+    m_mismatches.clear();
+    m_status = Str::FindLegend;
+    m_hits.FillpList();
+}
+
+/// The hits are those of the pattern that was current when the search began. Another made current, as by a swap
+/// with an overlaid scan, empties the list, which would otherwise name that pattern in its files and printouts and
+/// may list the pattern as a hit of its own.
+void xFind::FollowCurrentPattern()
+{
+    if (m_running || PatternFilePath() == m_searchedFor)
+        return;
+    m_searchedFor = PatternFilePath();
+    m_thumbnailUsable = PrepareReferenceThumbnail();
+    ForgetHits();
+    setWindowTitle(FindCaption(false));
 }
 
 xFind::~xFind()
@@ -559,10 +585,7 @@ void xFind::ChooseFileType(int position)
 {
     const int entry = m_typeEntries.at(static_cast<std::size_t>(position));
     OpenOptions.FindFileType = static_cast<int>(FileTypes.at(static_cast<std::size_t>(entry)).Code);
-    SimilarFiles = {};
-    m_mismatches.clear();
-    m_status = Str::FindLegend;
-    m_hits.FillpList();
+    ForgetHits();
     m_files.FillpList();
 }
 
