@@ -219,6 +219,12 @@ TEST(ListImport, ASetOfASingleLineIsLeftOutAndTheSetsAfterItAreRead)
             names += set.Name;
         EXPECT_EQ(names, c.Names) << qPrintable(c.Text.join('|'));
     }
+
+    // Nor a title: the next list's start.
+    const auto sets = ParseDILists({"d(A)", "3.0 50", "2.0 40", "d(A)", "2.5 50", "2.2 40", "", "d(A)", "1.8 50"},
+                                   {.HKLOK = false, .MoreOK = true, .Listing = "d(A)"});
+    ASSERT_EQ(sets.size(), 2U);
+    EXPECT_FLOAT_EQ(sets[1].Lines.at(0).D, 2.5F);
 }
 
 TEST(ListImport, AListLongerThanASetCanHoldIsCutAndSaysSo)

@@ -345,11 +345,14 @@ private:
 
     bool EndsList(const QString& text) const { return LinesAfterSet() == 0 && HasKeyword(text, m_description.ListEnd); }
 
-    /// In a file of several sets, the keyword of a phase identifier begins the next set.
+    /// In a file of several sets, the keyword of a phase identifier or of a list size begins the next set, and so
+    /// does that of the list's start where neither is used.
     bool StartsNextSet(const QString& text) const
     {
-        return m_description.MoreOK && !LineKey(m_description.Title).IsNumber() &&
-               HasKeyword(text, m_description.Title);
+        const auto keyword = [&](const QString& key) { return !LineKey(key).IsNumber() && HasKeyword(text, key); };
+        const DIListDesc& d = m_description;
+        const bool headed = !d.Title.trimmed().isEmpty() || !d.ListSize.trimmed().isEmpty();
+        return d.MoreOK && (keyword(d.Title) || keyword(d.ListSize) || (!headed && keyword(d.Listing)));
     }
 
     static bool IsKept(const ForeignLine& line) { return line.D > 0 && line.D < LargestD; }
