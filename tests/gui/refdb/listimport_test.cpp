@@ -108,6 +108,10 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
         {{"30,100 1 0 0", "20,50 1 1 0"},
          byTabs,
          {{.D = 30, .Intensity = 10000, .H = 1}, {.D = 20, .Intensity = 5000, .H = 1, .K = 1}}},
+        // Semicolons separate items as tabs do.
+        {{"1,234;100;1;0;0", "2,345;50,5;1;1;0"},
+         byTabs,
+         {{.D = 2.345F, .Intensity = 5050, .H = 1, .K = 1}, {.D = 1.234F, .Intensity = 10000, .H = 1}}},
         // Beside a decimal point, a comma before three digits separates thousands.
         {{"3.345 1,000 1 0 0", "2.500 500 1 1 0"},
          byTabs,

@@ -146,6 +146,13 @@ QString WithDecimalPoints(const QString& line, const DIListDesc& description)
     return decimal ? QString(line).replace(u',', u'.') : line;
 }
 
+/// A line whose items semicolons separate, as spreadsheets write them where the decimal sign is a comma, reads as one
+/// that tabs separate: its commas are no separators. "3,3434;100;1;0;1" is d 3.3434, not 3 with an intensity of 3434.
+QString WithTabs(const QString& line)
+{
+    return line.contains(u'\t') ? line : QString(line).replace(u';', u'\t');
+}
+
 /// In column mode the items are taken from the left: each column is the angle, the intensity or the first of the
 /// indices, in that order of precedence, and the indices take the two columns after theirs too. A field whose column
 /// another field took reads 0.
@@ -154,7 +161,7 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
     LineFields fields;
     auto& [angle, intensity, h, k, l] = fields.Values;
     int expected = 1 + int(description.INTOK) + int(description.HKLOK);
-    QString rest = WithDecimalPoints(text.trimmed(), description);
+    QString rest = WithDecimalPoints(WithTabs(text.trimmed()), description);
     const bool pointLine = rest.contains(u'.');
     for (int column = 1; expected > 0 && !rest.isEmpty(); ++column) {
         const QString item = NextListItem(rest);
