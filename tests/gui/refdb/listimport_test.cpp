@@ -112,7 +112,11 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
         {{"1,234;100;1;0;0", "2,345;50,5;1;1;0"},
          byTabs,
          {{.D = 2.345F, .Intensity = 5050, .H = 1, .K = 1}, {.D = 1.234F, .Intensity = 10000, .H = 1}}},
-        // Beside a decimal point, a comma before three digits separates thousands.
+        // Beside a decimal point, a comma before three digits separates thousands, and the other way round; an angle
+        // has no thousands.
+        {{"3,345 1.000 1 0 0", "2,500 500 1 1 0"},
+         byTabs,
+         {{.D = 3.345F, .Intensity = 10000, .H = 1}, {.D = 2.5F, .Intensity = 5000, .H = 1, .K = 1}}},
         {{"3.345 1,000 1 0 0", "2.500 500 1 1 0"},
          byTabs,
          {{.D = 3.345F, .Intensity = 10000, .H = 1}, {.D = 2.5F, .Intensity = 5000, .H = 1, .K = 1}}},

@@ -123,27 +123,35 @@ struct LineFields {
 };
 
 /// A line whose items blanks separate may write its numbers with decimal commas: "1,234 100 1 0 0". The commas are
-/// then no separators: the blanks alone give the line the columns that the description reads, the line holds no
-/// decimal point, every comma stands between two digits and no item holds two. "30,100 1 0 0" keeps its comma, which
-/// gives the angle its column. Where the line writes its decimals with a point, a comma before three digits separates
-/// thousands: "3.345 1,000 1 0 0".
+/// then no separators: the blanks alone give the line the columns that the description reads, its angle holds no
+/// decimal point, every comma stands between two digits and no item holds two. A point then separates thousands:
+/// "1,234 1.000 1 0 0". "30,100 1 0 0" keeps its comma, which gives the angle its column. Where the angle writes its
+/// decimals with a point, a comma before three digits separates thousands: "3.345 1,000 1 0 0". Positions never have
+/// thousands.
 QString WithDecimalPoints(const QString& line, const DIListDesc& description)
 {
+    static const QRegularExpression pointThousands(R"(\A[-+]?\d{1,3}(\.\d{3})+(?![\d.]))");
     const QStringList items = line.split(u' ', Qt::SkipEmptyParts);
-    const int columns = std::max({description.Angles.Position, description.INTOK ? description.Intensity.Position : 0,
-                                  description.HKLOK ? description.Indices.Position + 2 : 0});
-    if (items.size() >= columns && line.contains(u'.') && line.contains(u',') && !line.contains(u'\t') &&
-        std::ranges::all_of(items, [](const QString& item) { return !item.contains(u',') || HasThousands(item); }))
-        return QString(line).remove(u',');
+    const int columns =
+        std::max({2, description.Angles.Position, description.INTOK ? description.Intensity.Position : 0,
+                  description.HKLOK ? description.Indices.Position + 2 : 0});
+    if (items.size() < columns || !line.contains(u',') || line.contains(u'\t') || description.Angles.Position < 1)
+        return line;
+    if (items[description.Angles.Position - 1].contains(u'.')) {
+        const bool thousands =
+            std::ranges::all_of(items, [](const QString& item) { return !item.contains(u',') || HasThousands(item); });
+        return thousands ? QString(line).remove(u',') : line;
+    }
     const auto betweenDigits = [&](qsizetype at) {
         return at > 0 && at + 1 < line.size() && line[at - 1].isDigit() && line[at + 1].isDigit();
     };
-    bool decimal = items.size() > 1 && items.size() >= columns && line.contains(u',') && !line.contains(u'.') &&
-                   !line.contains(u'\t');
+    bool decimal = std::ranges::all_of(items, [](const QString& item) {
+        return item.count(u',') < 2 &&
+               (!item.contains(u'.') || (!item.contains(u',') && pointThousands.match(item).hasMatch()));
+    });
     for (qsizetype at = line.indexOf(u','); decimal && at >= 0; at = line.indexOf(u',', at + 1))
         decimal = betweenDigits(at);
-    decimal = decimal && std::ranges::none_of(items, [](const QString& item) { return item.count(u',') > 1; });
-    return decimal ? QString(line).replace(u',', u'.') : line;
+    return decimal ? QString(line).remove(u'.').replace(u',', u'.') : line;
 }
 
 /// A line whose items semicolons separate, as spreadsheets write them where the decimal sign is a comma, reads as one
