@@ -720,6 +720,34 @@ void ExpandReflections(const Structure& standard, const SymmetryOps& ops, const 
     }
 }
 
+/// I/Ic compares the strongest line with corundum's, both of thick, randomly oriented specimens on the diffractometer,
+/// which its constants assume. A pattern calculated for another geometry, a texture or a thin specimen gets its I/Ic
+/// from the intensities without them; none where they are those of the pattern.
+std::optional<float> RandomPowderRIR(const Setup& su, const ReflectionList& reflections, const MergeSettings& merge)
+{
+    constexpr int Diffractometer = 1;
+    if (su.Fitting || (su.Lp.Geometry == Diffractometer && !su.AbsorptionOn && !su.OrientationOn))
+        return std::nullopt;
+    LpSettings lp = su.Lp;
+    lp.Geometry = Diffractometer;
+    lp.ThetaCompSlit = merge.ThetaCompSlit;
+    lp.BeamInclination = 0;
+    ReflectionList random = reflections;
+    for (CalcReflRec& r : random.Items()) {
+        const double dStar = 1 / double(r.D);
+        const double s2 = dStar * dStar / 4;
+        const double temperature = su.OverallB != 0 ? std::exp(-su.OverallB * s2) : 1;
+        const double f2 = double(r.F) * r.F;
+        r.Intensity = float(f2 * su.Scale * r.Multiplicity * temperature *
+                            LPFactor(lp, r.TwoTheta, float(su.Wavelength / 2 * dStar)));
+    }
+    MergeSettings mergeOnly = merge;
+    mergeOnly.Kind = -1;
+    mergeOnly.MinIntensityPct = 0;
+    MergedLineList lines;
+    return MergeReflections(mergeOnly, random, lines);
+}
+
 } // namespace
 
 bool AbsorptionApplies(const StructRec& header, int anode)
@@ -770,7 +798,10 @@ CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops,
     merge.Wavelength = radiation.Wavelength;
     merge.Anode = radiation.Anode;
     merge.ThetaCompSlit = h.SlitCorr;
+    const std::optional<float> randomRIR = RandomPowderRIR(su, result.Reflections, merge);
     result.RIR = MergeReflections(merge, result.Reflections, result.Lines);
+    if (randomRIR)
+        result.RIR = *randomRIR;
     // Without a density, as of atoms whose elements are unknown, the intensities are not those of a gram and give no
     // I/Ic; 0 stands for none, as on a card without one.
     if (!(h.Density > 0))

@@ -67,7 +67,7 @@ struct StructureDerivatives {
 struct CalcResult {
     ReflectionList Reflections; // element 0: the largest |F|, 100 / the largest intensity, the strongest one
     MergedLineList Lines;
-    float RIR = 0;                    // I/Ic from the strongest line
+    float RIR = 0;                    // I/Ic from the strongest line of a thick random powder on the diffractometer
     bool InvalidTemperature = false;  // an atom's anisotropic values were not positive definite
     std::vector<int> InvalidAtoms;    // their numbers; they were calculated with their Biso
     std::vector<int> CheckedAtoms;    // the numbers of the anisotropic atoms whose values were tested

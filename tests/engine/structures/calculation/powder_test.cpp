@@ -425,6 +425,45 @@ TEST(LPFactor, DiffractometerAndGuinier)
     EXPECT_NEAR(LPFactor(lp, 90), 1 / std::sin(M_PI / 4), 1e-5);
 }
 
+TEST_F(Powder, IcOfCorundumIsOneWhateverGeometryTextureOrThicknessThePatternIsFor)
+{
+    struct Case {
+        const char* What;
+        int Geometry;
+        bool Textured;
+        float Thinness;
+    };
+    const Case cases[] = {{"diffractometer", 1, false, 0},      {"without Lp", 0, false, 0},
+                          {"Guinier camera", 2, false, 0},      {"image plate", 3, false, 0},
+                          {"texture on 116", 1, true, 0},       {"thin specimen", 1, false, 0.02F},
+                          {"Guinier, textured", 2, true, 0.02F}};
+    float plainRir = 0;
+    float plainTop = 0;
+    for (const Case& c : cases) {
+        Structure s = Corundum();
+        s.Header.Density = 3.987F;
+        s.Header.MassAbsorption = 31;
+        s.Header.GeometryKind = c.Geometry;
+        s.Header.OrientationCorr = c.Textured;
+        s.Header.OrientCoeff1 = 0.7F;
+        s.Header.OrientVector1 = {1, 1, 6};
+        s.Header.AbsorptionCorr = c.Thinness > 0;
+        s.Header.Thinness = c.Thinness;
+        const CalcResult r = Calculate(s);
+        ASSERT_TRUE(r.HasIntensity()) << c.What;
+        const float top = r.Reflections[r.Reflections[0].Multiplicity].Intensity;
+        if (c.Geometry == 1 && !c.Textured && c.Thinness == 0) {
+            plainRir = r.RIR;
+            plainTop = top;
+            EXPECT_NEAR(r.RIR, 1, 0.02);
+            continue;
+        }
+        // The pattern itself is that of the geometry and the specimen; its I/Ic is corundum's.
+        EXPECT_GT(std::abs(top - plainTop), 0.01 * plainTop) << c.What;
+        EXPECT_NEAR(r.RIR, plainRir, 1e-4) << c.What;
+    }
+}
+
 TEST_F(Powder, AnomalousScatteringSplitsFriedelPairsOfAnAcentricGroup)
 {
     Structure s = MakeStructure("P63mc (186)", {3.25F, 3.25F, 5.21F, 90, 90, 120},
