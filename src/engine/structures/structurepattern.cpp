@@ -12,6 +12,7 @@
 #include "engine/structures/atomdata.h"
 #include "engine/structures/cellmass.h"
 #include "engine/structures/reflections/listviews.h"
+#include "engine/structures/reflections/merging.h"
 #include "engine/structures/scattering.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/strings.h"
@@ -200,6 +201,7 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     structure.Header.RIR = result.RIR;
     static_cast<CalcResult&>(StructurePattern) = std::move(result);
     StructurePattern.Seconds = double(clock.nsecsElapsed()) / 1e9;
+    StructurePattern.Calculated = structure.Header;
     if (interactive && StructurePattern.Seconds < FastCalcSeconds && !FormOpen(WindowId::xWhole))
         StructSettings.InstantRecalc = true;
     ShowStructureSticks(StructurePattern);
@@ -221,6 +223,14 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
             ShowStatus(Status::Held, notes.join(QStringLiteral(" - ")));
     }
     return CalcOutcome::Calculated;
+}
+
+QString CalculatedSummaryText(bool lines)
+{
+    const StructRec& h = StructurePattern.Reflections.Empty() ? CurrentStructure.Header : StructurePattern.Calculated;
+    return lines ? CalcSummaryText(h, true, Str::LinesHeader, StructurePattern.Lines.Count(), PlotState.AnodeIndex)
+                 : CalcSummaryText(h, false, Str::ReflectionsHeader, StructurePattern.Reflections.Count(),
+                                   PlotState.AnodeIndex);
 }
 
 void ShowStructureSticks(const CalcResult& result)

@@ -10,7 +10,8 @@ namespace kelo {
 
 /// The last calculation of the current structure; empty until one succeeds.
 struct StructurePatternRec : CalcResult {
-    double Seconds = 0; // that the calculation took
+    double Seconds = 0;   // that the calculation took
+    StructRec Calculated; // the structure's settings as they were calculated with: the range, the cut-off and I/Ic
 };
 inline StructurePatternRec StructurePattern;
 
@@ -61,6 +62,11 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose);
 
 /// The message of an outcome; empty for Calculated and for ParallelDirections, whose message is shown at once.
 QString CalcOutcomeText(CalcOutcome outcome);
+
+/// The head line of the calculated reflections or, with `lines`, of the merged lines: their number with the range,
+/// the cut-off and I/Ic of the calculation that gave them, which fields edited since do not change; before any, those
+/// of the structure.
+QString CalculatedSummaryText(bool lines);
 
 /// The merged lines as sticks of the main window, in tenths of a thousandth of the strongest.
 void ShowStructureSticks(const CalcResult& result);

@@ -203,10 +203,7 @@ Item ReflectionsPage()
         Picks().Reflections = ListedReflections();
         return StructureReflectionTable();
     };
-    LabelField& head = Label("TabBox(3)", [] {
-        return CalcSummaryText(H(), false, Str::ReflectionsHeader, StructurePattern.Reflections.Count(),
-                               PlotState.AnodeIndex);
-    });
+    LabelField& head = Label("TabBox(3)", [] { return CalculatedSummaryText(false); });
     ListContent content{.Fill = fill, .Follows = Changed::Structure | Changed::Wavelength};
     content.OnSelect = [](int row) {
         Picks().Reflection = ElementOfRow(Picks().Reflections, row);
@@ -240,9 +237,7 @@ Item LinesPage()
         Picks().Lines = ListedLines();
         return StructureLineTable();
     };
-    LabelField& head = Label("TabBox(4)", [] {
-        return CalcSummaryText(H(), true, Str::LinesHeader, StructurePattern.Lines.Count(), PlotState.AnodeIndex);
-    });
+    LabelField& head = Label("TabBox(4)", [] { return CalculatedSummaryText(true); });
     ListContent content{.Fill = fill, .Follows = Changed::Structure | Changed::Wavelength};
     content.OnSelect = [](int row) {
         Picks().Line = ElementOfRow(Picks().Lines, row);

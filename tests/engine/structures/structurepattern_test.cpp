@@ -361,6 +361,34 @@ TEST_F(StructurePatternTest, AStructureWithoutADensityHasNoRir)
     }
 }
 
+TEST_F(StructurePatternTest, TheHeadLineOfTheListsIsThatOfTheCalculationThatGaveThem)
+{
+    CurrentStructure = Silicon();
+    CurrentStructure.Atoms[1].AtomicNumber = 14;
+    StructRec& h = CurrentStructure.Header;
+    h.TwoThetaFrom = 10;
+    h.TwoThetaTo = 80;
+    h.MinIntensity = 0.5F;
+    ClearStructurePattern();
+    const auto range = [](float from, float to, float cut) {
+        return "in " + FormatNum(from, 2) + "-" + FormatNum(to, 2) + " degs >= " + FormatNum(cut, 2) + "%";
+    };
+    EXPECT_TRUE(CalculatedSummaryText(true).contains(range(10, 80, 0.5F))) << "before any, the structure's range";
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+    const QString lines = CalculatedSummaryText(true);
+    const QString reflections = CalculatedSummaryText(false);
+    EXPECT_TRUE(lines.contains(range(10, 80, 0.5F) + ", I/Ic=" + Format(h.RIR, "#0.00"))) << lines.toStdString();
+    EXPECT_TRUE(reflections.contains(range(10, 80, 0.5F))) << reflections.toStdString();
+    // Fields edited since, which the lists do not follow until the next calculation.
+    h.TwoThetaTo = 150;
+    h.MinIntensity = 2;
+    h.RIR = 9;
+    EXPECT_EQ(CalculatedSummaryText(true), lines);
+    EXPECT_EQ(CalculatedSummaryText(false), reflections);
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Interactive), CalcOutcome::Calculated);
+    EXPECT_TRUE(CalculatedSummaryText(true).contains(range(10, 150, 2))) << CalculatedSummaryText(true).toStdString();
+}
+
 TEST_F(StructurePatternTest, CorundumOnRhombohedralAxesHasTheSamePattern)
 {
     Structure hexagonal = Corundum();

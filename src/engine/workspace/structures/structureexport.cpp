@@ -113,13 +113,11 @@ bool SaveXml(const QString& path, StructurePage page, int index, const BondTable
 
 QString PageCaption(StructurePage page)
 {
-    const StructRec& h = CurrentStructure.Header;
     switch (page) {
     case StructurePage::Reflections:
-        return CalcSummaryText(h, false, Str::ReflectionsHeader, StructurePattern.Reflections.Count(),
-                               PlotState.AnodeIndex);
+        return CalculatedSummaryText(false);
     case StructurePage::Lines:
-        return CalcSummaryText(h, true, Str::LinesHeader, StructurePattern.Lines.Count(), PlotState.AnodeIndex);
+        return CalculatedSummaryText(true);
     default:
         return Str::BondsHeader;
     }
