@@ -132,7 +132,7 @@ QString ThermalModeNote(const StructRec& header)
 
 QString AbsorptionNote(const StructRec& header, int anode)
 {
-    if (!header.AbsorptionCorr || header.Thinness == 0 || AbsorptionApplies(header, anode))
+    if (!header.AbsorptionCorr || header.Thinness <= 0 || AbsorptionApplies(header, anode))
         return {};
     return LacUnavailableText(anode);
 }

@@ -752,7 +752,7 @@ std::optional<float> RandomPowderRIR(const Setup& su, const ReflectionList& refl
 
 bool AbsorptionApplies(const StructRec& header, int anode)
 {
-    return header.AbsorptionCorr && header.Thinness != 0 && anode <= LastBuiltInAnode && SpecimenMuT(header) != 0;
+    return header.AbsorptionCorr && header.Thinness > 0 && anode <= LastBuiltInAnode && SpecimenMuT(header) > 0;
 }
 
 CalcResult CalcPowderPattern(const Structure& structure, const SymmetryOps& ops, const Radiation& radiation,

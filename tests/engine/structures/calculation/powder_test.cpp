@@ -1,6 +1,7 @@
 #include "engine/structures/calculation/lpfactor.h"
 #include "engine/structures/calculation/powder.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/structurepattern.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/laueclasses.h"
 #include "numlib/cell/axisswap.h"
@@ -462,6 +463,24 @@ TEST_F(Powder, IcOfCorundumIsOneWhateverGeometryTextureOrThicknessThePatternIsFo
         EXPECT_GT(std::abs(top - plainTop), 0.01 * plainTop) << c.What;
         EXPECT_NEAR(r.RIR, plainRir, 1e-4) << c.What;
     }
+}
+
+TEST_F(Powder, ASpecimenOfNoThicknessIsNotCorrectedForAbsorption)
+{
+    Structure s = Corundum();
+    s.Header.Density = 3.987F;
+    s.Header.MassAbsorption = 31;
+    const CalcResult plain = Calculate(s);
+    s.Header.AbsorptionCorr = true;
+    s.Header.Thinness = -0.02F; // as a damaged settings line can give
+    EXPECT_FALSE(AbsorptionApplies(s.Header, 0));
+    const CalcResult r = Calculate(s);
+    ASSERT_EQ(r.Lines.Count(), plain.Lines.Count());
+    for (int i = 1; i <= r.Reflections.Count(); ++i) {
+        EXPECT_EQ(r.Reflections[i].Absorption, 1);
+        EXPECT_EQ(r.Reflections[i].Intensity, plain.Reflections[i].Intensity);
+    }
+    EXPECT_EQ(AbsorptionNote(s.Header, 0), QString());
 }
 
 TEST_F(Powder, AnomalousScatteringSplitsFriedelPairsOfAnAcentricGroup)
