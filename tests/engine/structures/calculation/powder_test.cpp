@@ -379,10 +379,20 @@ TEST_F(Powder, LinesAgreeWithEveryReflectionSummedOneByOne)
         for (int i = 1; i <= once.Reflections.Count(); ++i)
             EXPECT_NEAR(once.Reflections[i].F, every.Reflections[i].F, 1e-4 * (1 + every.Reflections[i].F));
     }
+    // The Laue classes whose lines hold two sets of reflections of one spacing but not one intensity, hkl and khl:
+    // -3 on hexagonal and on rhombohedral axes, 4/m and m-3.
+    const std::vector<TestAtom> general{{"Si", {0.1234F, 0.3456F, 0.2111F}, 0.6F}, {"O", {0.41F, 0.07F, 0.33F}, 0.9F}};
+    Structure trigonal = MakeStructure("P-3 (147)", {5, 5, 6, 90, 90, 120}, general);
+    Structure rhombohedral = MakeStructure("R-3 (148) <rhombohedral>", {5.4F, 5.4F, 5.4F, 56, 56, 56}, general);
+    Structure tetragonal = MakeStructure("I41/a (88) <origin 2>", {5.2F, 5.2F, 11.4F, 90, 90, 90}, general);
+    Structure cubic = MakeStructure("Pa-3 (205)", {6.4F, 6.4F, 6.4F, 90, 90, 90}, general);
+    for (const Structure* s : {&trigonal, &rhombohedral, &tetragonal, &cubic})
+        ASSERT_GT(s->Cell.SpaceGroup, 0);
     // The other geometries: the Guinier camera in transmission and in reflection, the image plate, and no factor.
     std::vector<std::pair<Structure, float>> cases;
     for (const Structure* s : {&fluorite, &corundum, &zincite, &monoclinic, &corrected, &anisotropic, &oneAnisotropic,
-                               &defaultB, &bAniso, &beta, &beta2, &cCentred, &faceCentred, &primitive, &listedTwice})
+                               &defaultB, &bAniso, &beta, &beta2, &cCentred, &faceCentred, &primitive, &listedTwice,
+                               &trigonal, &rhombohedral, &tetragonal, &cubic})
         cases.emplace_back(*s, 0);
     for (const auto& [geometry, inclination] :
          {std::pair(2, -20.0F), std::pair(2, 15.0F), std::pair(3, 0.0F), std::pair(0, 0.0F)}) {
