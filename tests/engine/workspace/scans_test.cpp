@@ -2,6 +2,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/scans.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/smoothing.h"
@@ -165,6 +166,22 @@ TEST(SwapScan, SaysWhenTheIncomingScanHoldsCountsBelowZero)
     SwapScan(); // the pattern's counts were none below 0
     EXPECT_EQ(CurrentScan.FileName, "sample.xy");
     EXPECT_FALSE(User().LastStatus().startsWith("Warning")) << User().LastStatus().toStdString();
+}
+
+TEST(SwapScan, EachScanKeepsWhetherItsCountsHoldKAlpha2)
+{
+    InstallPattern(SiliconDoubletScan());
+    ASSERT_TRUE(ResampleBackground());
+    ASSERT_TRUE(StripKa2Only());
+    ASSERT_FALSE(Ka2Present);
+    Overlay("measured", SiliconDoubletScan(0.1));
+    SelectScanOverlay(2);
+
+    SwapScan();
+    EXPECT_TRUE(Ka2Present) << "the scan that comes in was read with its K-alpha-2, which nothing has taken off";
+    SwapScan();
+    EXPECT_EQ(CurrentScan.FileName, "sample.xy");
+    EXPECT_FALSE(Ka2Present) << "the pattern that comes back was stripped of its K-alpha-2 before it went out";
 }
 
 TEST(EraseOver, LeavesEveryPeakWithItsOwnScan)

@@ -43,6 +43,7 @@ struct SwappedOutResults {
     std::array<FitGroup, FitGroupCount> FitGroups{};
     NumberedList<BackgroundPoint> BackgroundPoints;
     std::array<float, 3> PolyCoef{};
+    bool Ka2Present = true; // a stripped pattern stays stripped while it lies overlaid
 };
 
 namespace {
@@ -108,11 +109,9 @@ void TakeMirroredLook(Pattern& scan, const PatternRec& other)
     scan.HasOwnDisplay = true;
 }
 
-/// The fit and the background of the pattern as it goes out, or none when it has neither.
+/// The fit and the background of the pattern as it goes out, and whether its counts still hold K-alpha-2.
 std::shared_ptr<const SwappedOutResults> ResultsOfOutgoingPattern()
 {
-    if (!HasFits() && BackgroundPoints.Empty())
-        return nullptr;
     return std::make_shared<const SwappedOutResults>(SwappedOutResults{
         .Profiles = FitProfile,
         .BackCoef = FitSetup.BackCoef,
@@ -120,6 +119,7 @@ std::shared_ptr<const SwappedOutResults> ResultsOfOutgoingPattern()
         .FitGroups = FitSetup.FitGroups,
         .BackgroundPoints = BackgroundPoints,
         .PolyCoef = BackSet.PolyCoef,
+        .Ka2Present = Ka2Present,
     });
 }
 
@@ -252,6 +252,9 @@ void SwapScan()
     const ViewRange view = PlotState.View();
     RemoveOverlaidScan(active);
     InstallPattern(std::move(incoming), ScanOrigin::Derived);
+    // A scan that was never the pattern holds its K-alpha-2 as it was read; the peak search, the fits and the whole
+    // pattern fitting take the doublet from this.
+    Ka2Present = own ? own->Ka2Present : ReadScansHoldKa2();
     AddScanOverlay(std::move(outgoing));
     PlotState.View() = view;
     RenewResultsOfCurrentPattern(own.get());
