@@ -63,20 +63,34 @@ double FieldNumber(const QString& field)
     return Val(QStringView(text).first(std::ranges::find_if(text, [](QChar c) { return c.isSpace(); }) - text.begin()));
 }
 
-/// A position or an intensity may be written with a decimal comma where the list does not separate its items by
-/// commas. In a line that writes its decimals with a point, a comma before three digits separates thousands: "1,000".
-bool HasThousands(const QString& number)
+/// Whether a number separates its thousands by commas, "1,000", or by points, "1.000".
+bool HasThousands(const QString& number, QChar separator = u',')
 {
-    static const QRegularExpression thousands(R"(\A[-+]?\d{1,3}(,\d{3})+(?![\d,]))");
-    return thousands.match(number).hasMatch();
+    static const QRegularExpression commas(R"(\A[-+]?\d{1,3}(,\d{3})+(?![\d,.]))");
+    static const QRegularExpression points(R"(\A[-+]?\d{1,3}(\.\d{3})+(?![\d,.]))");
+    return (separator == u',' ? commas : points).match(number).hasMatch();
 }
 
-double DecimalNumber(const QString& field, bool pointLine = false)
+/// How a line writes its decimals, as its angle shows: a position has no thousands.
+enum class DecimalSign { Unknown, Point, Comma };
+
+DecimalSign SignOf(const QString& angleField)
+{
+    const QString angle = angleField.trimmed().section(u' ', 0, 0);
+    return angle.contains(u'.') ? DecimalSign::Point : angle.contains(u',') ? DecimalSign::Comma : DecimalSign::Unknown;
+}
+
+/// A position or an intensity may be written with a decimal comma where the list does not separate its items by
+/// commas. Where the angle writes its decimals with a point, a comma before three digits separates thousands: "1,000";
+/// where it writes them with a comma, a point does: "1.000".
+double DecimalNumber(const QString& field, DecimalSign sign = DecimalSign::Unknown)
 {
     QString text = field.trimmed();
-    if (pointLine && HasThousands(text))
+    if (sign == DecimalSign::Point && HasThousands(text))
         text.remove(u',');
-    else if (const qsizetype comma = text.indexOf(u','); comma > 0 && !text.left(comma).contains(u'.'))
+    else if (sign == DecimalSign::Comma && HasThousands(text, u'.'))
+        text.remove(u'.');
+    if (const qsizetype comma = text.indexOf(u','); comma > 0 && !text.left(comma).contains(u'.'))
         text[comma] = u'.';
     return FieldNumber(text);
 }
@@ -84,12 +98,12 @@ double DecimalNumber(const QString& field, bool pointLine = false)
 /// A caption such as "2Theta d(A) I" or "2θ" is no line of the list: a word that begins with a whole number is no
 /// position. A position with decimals keeps a unit written on to it: "3.345A". Nothing where the field holds no
 /// number.
-std::optional<double> AngleNumber(const QString& field, bool pointLine)
+std::optional<double> AngleNumber(const QString& field)
 {
     static const QRegularExpression word(R"(\A[-+]?\d+\p{L})");
     if (!StartsWithNumber(field) || word.match(field.trimmed()).hasMatch())
         return {};
-    return DecimalNumber(field, pointLine);
+    return DecimalNumber(field);
 }
 
 /// Indices may stand in brackets: "(1 1 0)" or "[2 0 0]".
@@ -130,7 +144,6 @@ struct LineFields {
 /// thousands.
 QString WithDecimalPoints(const QString& line, const DIListDesc& description)
 {
-    static const QRegularExpression pointThousands(R"(\A[-+]?\d{1,3}(\.\d{3})+(?![\d.]))");
     const QStringList items = line.split(u' ', Qt::SkipEmptyParts);
     const int columns =
         std::max({2, description.Angles.Position, description.INTOK ? description.Intensity.Position : 0,
@@ -146,8 +159,7 @@ QString WithDecimalPoints(const QString& line, const DIListDesc& description)
         return at > 0 && at + 1 < line.size() && line[at - 1].isDigit() && line[at + 1].isDigit();
     };
     bool decimal = std::ranges::all_of(items, [](const QString& item) {
-        return item.count(u',') < 2 &&
-               (!item.contains(u'.') || (!item.contains(u',') && pointThousands.match(item).hasMatch()));
+        return item.count(u',') < 2 && (!item.contains(u'.') || (!item.contains(u',') && HasThousands(item, u'.')));
     });
     for (qsizetype at = line.indexOf(u','); decimal && at >= 0; at = line.indexOf(u',', at + 1))
         decimal = betweenDigits(at);
@@ -168,22 +180,24 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
 {
     LineFields fields;
     auto& [angle, intensity, h, k, l] = fields.Values;
+    QStringList items;
+    for (QString rest = WithDecimalPoints(WithTabs(text.trimmed()), description); !rest.isEmpty();)
+        items << NextListItem(rest);
+    const auto item = [&](int column) { return items.value(column - 1); };
+    const DecimalSign sign = SignOf(item(description.Angles.Position));
     int expected = 1 + int(description.INTOK) + int(description.HKLOK);
-    QString rest = WithDecimalPoints(WithTabs(text.trimmed()), description);
-    const bool pointLine = rest.contains(u'.');
-    for (int column = 1; expected > 0 && !rest.isEmpty(); ++column) {
-        const QString item = NextListItem(rest);
+    for (int column = 1; expected > 0 && column <= items.size(); ++column) {
         if (column == description.Angles.Position) {
-            const std::optional<double> read = AngleNumber(item, pointLine);
+            const std::optional<double> read = AngleNumber(item(column));
             angle = read.value_or(0);
             fields.AngleRead = read.has_value();
         } else if (description.INTOK && column == description.Intensity.Position) {
-            intensity = DecimalNumber(item, pointLine);
-            fields.IntensityRead = StartsWithNumber(item);
+            intensity = DecimalNumber(item(column), sign);
+            fields.IntensityRead = StartsWithNumber(item(column));
         } else if (description.HKLOK && column == description.Indices.Position) {
-            h = IndexNumber(item);
-            k = rest.isEmpty() ? 0 : IndexNumber(NextListItem(rest));
-            l = rest.isEmpty() ? 0 : IndexNumber(NextListItem(rest));
+            h = IndexNumber(item(column));
+            k = IndexNumber(item(column + 1));
+            l = IndexNumber(item(column + 2));
             column += 2;
         } else {
             continue;
@@ -195,10 +209,10 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
 
 LineFields CharacterFields(const QString& text, const DIListDesc& description)
 {
+    const QString angleField = Cut(text, description.Angles);
     const QString intensity = Cut(text, description.Intensity);
-    const bool pointLine = text.contains(u'.');
-    const std::optional<double> angle = AngleNumber(Cut(text, description.Angles), pointLine);
-    LineFields fields{.Values = {angle.value_or(0), DecimalNumber(intensity, pointLine)},
+    const std::optional<double> angle = AngleNumber(angleField);
+    LineFields fields{.Values = {angle.value_or(0), DecimalNumber(intensity, SignOf(angleField))},
                       .AngleRead = angle.has_value(),
                       .IntensityRead = StartsWithNumber(intensity)};
     for (int axis = 0; axis < 3; ++axis)
