@@ -289,8 +289,7 @@ public:
     int UnreadIntensities() const { return m_unreadIntensities; }
 
     /// Passes over the lines that the description says follow each set. After a set that was overlaid the file must
-    /// still hold them; after one that was not, they may be fewer. A set that ended at the next one's phase identifier
-    /// has none.
+    /// still hold them; after one that was not, they may be fewer. A set that ended where the next begins has none.
     void SkipAfterSet(bool overlaid)
     {
         if (m_atNextSet)
@@ -405,7 +404,7 @@ private:
     qsizetype m_next = 0;
     bool m_ended = false;
     bool m_cut = false;
-    bool m_atNextSet = false; // the last set ended at the phase identifier of the next
+    bool m_atNextSet = false; // the last set ended at the line where the next begins
     int m_unreadIntensities = 0;
 };
 
