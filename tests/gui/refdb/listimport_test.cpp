@@ -77,6 +77,7 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
     const DIListDesc byCharacters{
         .CColumn = false, .Angles = {1, 8}, .Intensity = {7, 5}, .Indices = {12, 2}, .Listing = "d(A)"};
     const DIListDesc byTabs{.Listing = "d(A)"};
+    const DIListDesc hklFirst{.Angles = {4, 8}, .Intensity = {5, 8}, .Indices = {1, 4}, .Listing = "d(A)"};
     struct Case {
         QStringList Lines;
         const DIListDesc& Description;
@@ -129,6 +130,13 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
         {{"3.345 1,000 1 0 0", "2.500   500 1 1 0"},
          byCharacters,
          {{.D = 3.345F, .Intensity = 10000, .H = 1}, {.D = 2.5F, .Intensity = 5000, .H = 1, .K = 1}}},
+        // Indices that run together where one is negative.
+        {{"3.0 100 1-1 0", "2.0 50 2 0-2"},
+         byTabs,
+         {{.D = 3, .Intensity = 10000, .H = 1, .K = -1}, {.D = 2, .Intensity = 5000, .H = 2, .L = -2}}},
+        {{"1-1 0 3.0 100", "2 0-2 2.0 50"},
+         hklFirst,
+         {{.D = 3, .Intensity = 10000, .H = 1, .K = -1}, {.D = 2, .Intensity = 5000, .H = 2, .L = -2}}},
         // Indices in brackets; a caption whose words begin with digits is no line.
         {{"2Theta d I h k l", "3.0 100 (1 1 1)", "2.0 50 [2 0 0]"},
          byTabs,

@@ -173,6 +173,26 @@ QString WithTabs(const QString& line)
     return line.contains(u'\t') ? line : QString(line).replace(u';', u'\t');
 }
 
+/// The columns of a line: its items, but the indices take three columns whatever items they stand in. Printed in
+/// narrow columns, they run together where one is negative: "1-1 0" is 1, -1 and 0.
+QStringList ColumnsOf(const QStringList& items, const DIListDesc& description)
+{
+    static const QRegularExpression sign(R"((?<=\d)(?=[-+]))");
+    QStringList columns;
+    for (qsizetype at = 0; at < items.size(); ++at) {
+        if (!description.HKLOK || columns.size() + 1 != description.Indices.Position) {
+            columns << items[at];
+            continue;
+        }
+        QStringList indices;
+        for (; indices.size() < 3 && at < items.size(); ++at)
+            indices += items[at].split(sign);
+        columns += indices.mid(0, 3);
+        --at;
+    }
+    return columns;
+}
+
 /// In column mode the items are taken from the left: each column is the angle, the intensity or the first of the
 /// indices, in that order of precedence, and the indices take the two columns after theirs too. A field whose column
 /// another field took reads 0.
@@ -183,10 +203,11 @@ LineFields ColumnFields(const QString& text, const DIListDesc& description)
     QStringList items;
     for (QString rest = WithDecimalPoints(WithTabs(text.trimmed()), description); !rest.isEmpty();)
         items << NextListItem(rest);
-    const auto item = [&](int column) { return items.value(column - 1); };
+    const QStringList columns = ColumnsOf(items, description);
+    const auto item = [&](int column) { return columns.value(column - 1); };
     const DecimalSign sign = SignOf(item(description.Angles.Position));
     int expected = 1 + int(description.INTOK) + int(description.HKLOK);
-    for (int column = 1; expected > 0 && column <= items.size(); ++column) {
+    for (int column = 1; expected > 0 && column <= columns.size(); ++column) {
         if (column == description.Angles.Position) {
             const std::optional<double> read = AngleNumber(item(column));
             angle = read.value_or(0);
