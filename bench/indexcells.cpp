@@ -14,7 +14,8 @@
 // that cell (the figure that orders the hits, fm, F(N), unindexed lines, zero offset and space group of its best
 // description, and its scale against the published edges, or why no description is kept) and the figures of hits 1-3.
 // --hits writes every hit of each case to the error stream: its figure, fm, F(N), unindexed lines, reflections without
-// a line, reflections, volume and cell, marked "*" where it is the published lattice.
+// a line, reflections, volume and cell, marked "*" where it is the published lattice. Where the run notes that no
+// ticked crystal system fits the lines well, the error stream says so with the rank of the published cell.
 
 #include "cases.h"
 #include "engine/indexing/indexinghits.h"
@@ -660,6 +661,8 @@ int IndexCase(const KnownCell& known, const BenchOptions& options)
                          IsPublishedLattice(hit, known) ? "*" : "", HitFigure(hit), hit.FN, hit.Unindexed,
                          hit.Unmatched, hit.LineCount, double(hit.Volume), qPrintable(CellText(hit)));
         }
+    if (const QString poor = NoSystemFitsWellText(Indexing); !poor.isEmpty())
+        std::fprintf(stderr, "%s: rank %d, %s\n", qPrintable(known.Name), rank, qPrintable(poor));
     const QString first = Indexing.Hits.Empty() ? QString("-") : CellText(Indexing.Hits[1]);
     QString judged;
     if (options.Judge) {

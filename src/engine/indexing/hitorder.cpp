@@ -25,6 +25,7 @@
 #include <numbers>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kelo {
@@ -360,6 +361,15 @@ void CellsThatExplainMoreAbove(const IndexingState& state, std::span<CellRec> hi
             }
 }
 
+/// The span of two-theta over which a line of something else may lie: from an error window below the first line of the
+/// run to one above the last; empty without lines or a window.
+std::pair<double, double> SpanOfTheLines(const IndexingState& state, double window)
+{
+    if (window <= 0 || state.Observed.empty())
+        return {0, 0};
+    return {state.Observed.front().TwoTheta - window, state.Observed.back().TwoTheta + window};
+}
+
 /// How likely the lines of the run lie where they do with hit `k` for their lattice, as a natural logarithm: each line,
 /// K-alpha-2 twins aside, is one of the cell's, from any of its reflections on the span of the lines as likely as from
 /// another, and lies from it as a normal error of a sixth of the window, a cell's own lines lying within their errors;
@@ -371,12 +381,11 @@ double LikelihoodOfTheLines(HitLines& lines, std::size_t k)
 {
     const IndexingState& state = lines.State();
     const double window = lines.Hit(k).ErrWindow;
-    if (window <= 0 || state.Observed.empty())
+    const auto [from, to] = SpanOfTheLines(state, window);
+    if (to <= from)
         return 0;
     constexpr double ForeignShare = 0.25;
     const double sigma = CloseShareOfWindow * window;
-    const double from = state.Observed.front().TwoTheta - window;
-    const double to = state.Observed.back().TwoTheta + window;
     const std::vector<double>& angles = lines.Angles(k);
     const auto first = std::ranges::lower_bound(angles, from);
     const auto last = std::ranges::upper_bound(angles, to);
@@ -622,6 +631,15 @@ const CellRec* LikeliestAboveThem(const IndexingState& state, std::span<const Ce
         }
     }
     return likeliest;
+}
+
+double LinesLikelierThanAtRandom(const IndexingState& state, const CellRec& hit)
+{
+    std::array<CellRec, 1> one{hit};
+    HitLines lines(state, one);
+    const auto [from, to] = SpanOfTheLines(state, hit.ErrWindow);
+    const auto counted = std::ranges::count_if(state.Observed, [](const ObsLine& line) { return !line.Twin; });
+    return to > from ? LikelihoodOfTheLines(lines, 0) + double(counted) * std::log(to - from) : 0;
 }
 
 /// Whether the hit that the list puts first by its figure explains every line that the search takes; the lines after

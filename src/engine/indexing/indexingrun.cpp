@@ -583,8 +583,23 @@ QString NoSystemFitsWellText(const IndexingState& state)
     // A hit that indexes every line but one at an F(N) of FittingFN or more fits its system whatever its fm: a sound
     // cell of low symmetry, with many reflections to each line, often stays above the fm that convinces. A cell of too
     // high a system meets the lines only at many times the volume, with spare reflections that keep its F(N) lower.
-    const auto fits = [](const CellRec& hit) {
-        return IsConvincingHit(hit) || (hit.Unindexed <= 1 && hit.FN >= FittingFN);
+    // A list also holds lines of impurities, K-alpha-2 twins and misread peaks, which a sound cell leaves and fm and
+    // F(N) charge it for: a cell that leaves two lines or more fits as well where it leaves no more than a third of
+    // them, the share of lines of something else that the search allows, and the lines lie as it places them, on
+    // average over those that it indexes, at least LikelierThanAtRandom times as likely as anywhere on their span. A
+    // cell of chance of many reflections meets each line as often as chance does, and one of too high a system meets
+    // the lines that it indexes only loosely. Judged by fm and F(N) alone, the note stood beside half the laboratories'
+    // lists whose cell came first. A cell that leaves one line or none is judged by its F(N) alone: one of too high a
+    // system that meets every line loosely, at many times the volume, is likely enough by the lines.
+    constexpr double LikelierThanAtRandom = 3;
+    constexpr int ShareOfLinesLeft = 3;
+    const auto count = int(state.Observed.size());
+    const auto fits = [&](const CellRec& hit) {
+        if (IsConvincingHit(hit) || (hit.Unindexed <= 1 && hit.FN >= FittingFN))
+            return true;
+        const int indexed = count - hit.Unindexed;
+        return hit.Unindexed > 1 && indexed > 0 && hit.Unindexed <= count / ShareOfLinesLeft &&
+               LinesLikelierThanAtRandom(state, hit) >= indexed * std::log(LikelierThanAtRandom);
     };
     if (state.Run != IndexRunState::Idle || state.Hits.Empty() || std::ranges::any_of(state.Hits, fits))
         return {};

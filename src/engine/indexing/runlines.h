@@ -131,6 +131,11 @@ bool MeetsTheLinesLeftBy(const IndexingState& state, const CellRec& cell, const 
 const CellRec* LikeliestAboveThem(const IndexingState& state, std::span<const CellRec> offered,
                                   std::span<const CellRec> chosen);
 
+/// How much likelier the lines of the run, K-alpha-2 twins aside, lie as `hit` places them than spread at random over
+/// their span, as a natural logarithm, by the likelihood by which the order of the hits puts a cell that meets most
+/// lines within their errors above one that meets every line loosely: 0 or less for a cell of chance.
+double LinesLikelierThanAtRandom(const IndexingState& state, const CellRec& hit);
+
 /// Whether the hit that the list puts first by its figure explains every line that the search takes.
 bool BestHitExplainsTheSearchedLines(const IndexingState& state);
 

@@ -2031,23 +2031,39 @@ TEST(IndexingPeakLists, ForeignLinesAreLeftUnindexedAndReported)
     }
 }
 
+// A laboratory's twenty lines of a tetragonal silver salt (8.43 x 6.35) with their heights: five are not its own,
+// lines of an impurity and peaks read a fifth of a degree off their places, two of them nearly half as strong as its
+// strongest.
+const std::vector<std::pair<float, int>> SilverSaltLines{
+    {14.867F, 84}, {17.463F, 14}, {21.038F, 100}, {27.480F, 14}, {28.031F, 31}, {29.954F, 33}, {31.907F, 48},
+    {32.164F, 48}, {33.588F, 32}, {35.358F, 43},  {35.549F, 43}, {36.481F, 4},  {37.832F, 20}, {41.318F, 29},
+    {41.512F, 29}, {42.857F, 9},  {44.333F, 22},  {45.571F, 8},  {47.114F, 10}, {48.229F, 19}};
+
 TEST(IndexingPeakLists, ACellKeepsItsPlaceWhereAQuarterOfTheListAndSomeStrongLinesAreOfSomethingElse)
 {
-    // A laboratory's twenty lines of a tetragonal silver salt (8.43 x 6.35) with their heights: five are not its own,
-    // lines of an impurity and peaks read a fifth of a degree off their places, two of them nearly half as strong as
-    // its strongest. No cell convinces and the best leaves lines: fm of the second search lets the cell leave them, and
-    // it comes above the cells of chance that meet every line loosely.
-    const std::vector<std::pair<float, int>> measured{
-        {14.867F, 84}, {17.463F, 14}, {21.038F, 100}, {27.480F, 14}, {28.031F, 31}, {29.954F, 33}, {31.907F, 48},
-        {32.164F, 48}, {33.588F, 32}, {35.358F, 43},  {35.549F, 43}, {36.481F, 4},  {37.832F, 20}, {41.318F, 29},
-        {41.512F, 29}, {42.857F, 9},  {44.333F, 22},  {45.571F, 8},  {47.114F, 10}, {48.229F, 19}};
-    UseMeasuredLines(measured);
+    // No cell of the silver salt's lines convinces and the best leaves lines: fm of the second search lets the cell
+    // leave them, and it comes above the cells of chance that meet every line loosely.
+    UseMeasuredLines(SilverSaltLines);
     Indexing = {};
     RunIndexing(Indexing, Options(2, IndexingDepth::Routine, 48.3F));
     const int rank = RankOf({8.43, 8.43, 6.35, 90, 90, 90});
     ASSERT_GE(rank, 1);
     EXPECT_LE(rank, 3);
     EXPECT_EQ(Indexing.Hits[rank].Unindexed, 4); // one lies within the error window of a reflection
+}
+
+TEST(IndexingPeakLists, NoTickedSystemFitsWellOnlyWhereNoHitPutsMostLinesWithinTheirErrors)
+{
+    // The silver salt's cell leaves the lines of something else, at an fm of 20 or more and an F(N) of 11, and meets
+    // the others within their errors, so its system fits. Searched as cubic, no cell meets as many lines so closely.
+    UseMeasuredLines(SilverSaltLines);
+    for (const auto& [system, note] : {std::pair{2, false}, {0, true}}) {
+        Indexing = {};
+        RunIndexing(Indexing, Options(system, IndexingDepth::Routine, 48.3F));
+        ASSERT_FALSE(Indexing.Hits.Empty()) << system;
+        EXPECT_FALSE(Convincing(Indexing)) << system;
+        EXPECT_EQ(!NoSystemFitsWellText(Indexing).isEmpty(), note) << system;
+    }
 }
 
 TEST(IndexingPeakLists, ACellIsNotChargedForTheKAlpha2TwinsOfItsLinesThatItLeaves)
