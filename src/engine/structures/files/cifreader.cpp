@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace kelo {
 
@@ -353,9 +354,13 @@ private:
             Warn(ResTextSub(Str::DummySitesLeftOut, m_dummies.join(QStringLiteral(", "))));
         if (!m_anisoUnmatched.isEmpty())
             Warn(ResTextSub(Str::AnisoOfNoAtom, m_anisoUnmatched.join(QStringLiteral(", "))));
+        if (!m_anisoNotNumber.isEmpty())
+            Warn(ResTextSub(Str::AnisoNotANumber, m_anisoNotNumber.join(QStringLiteral(", "))));
         if (!m_occupancyAboveOne.isEmpty())
             Warn(ResTextSub(Str::OccupancyAboveOne, m_occupancyAboveOne.join(QStringLiteral(", "))));
         NoteDefaultB(S(), m_read.State, m_negativeB);
+        if (!m_bNotNumber.isEmpty())
+            Warn(ResTextSub(Str::BNotANumber, m_bNotNumber.join(QStringLiteral(", "))));
     }
 
     /// Lattice constants that no cell has are refused, not replaced: the default edge and angle of a missing constant
@@ -630,12 +635,18 @@ private:
                     atom.XyzEsd[i] = v.Esd;
                 }
             }
-            // A value of 0 or less keeps the default B, as one not given, and is told where the other column gives
-            // none either.
-            const bool bNone = SetIsotropic(atom, row, bIso, 1);
-            const bool uNone = SetIsotropic(atom, row, uIso, UToB);
-            if ((bNone || uNone) && !atom.BisoGiven && !m_negativeB.contains(atom.Label))
+            // A value of 0 or less, or one that is no number, keeps the default B, as one not given, and is told where
+            // the other column gives none either.
+            const bool bBad = bad(bIso);
+            const bool uBad = bad(uIso);
+            const bool bNone = !bBad && SetIsotropic(atom, row, bIso, 1);
+            const bool uNone = !uBad && SetIsotropic(atom, row, uIso, UToB);
+            if (!atom.BisoGiven && (bBad || uBad)) {
+                if (!m_bNotNumber.contains(atom.Label))
+                    m_bNotNumber << atom.Label;
+            } else if ((bNone || uNone) && !atom.BisoGiven && !m_negativeB.contains(atom.Label)) {
                 m_negativeB << atom.Label;
+            }
         }
     }
 
@@ -692,6 +703,13 @@ private:
                     m_anisoUnmatched << text;
                 continue;
             }
+            // A component that is no number leaves the atom's row out: its other components make no tensor.
+            if (std::ranges::any_of(
+                    components, [&](int c) { return c >= 0 && !row[c].IsMissing() && !ReadEsdNumber(row[c].Text); })) {
+                if (!m_anisoNotNumber.contains(row[label].Text))
+                    m_anisoNotNumber << row[label].Text;
+                continue;
+            }
             for (int j = 0; j < 6; ++j) {
                 if (components[j] < 0 || row[components[j]].IsMissing())
                     continue;
@@ -730,12 +748,14 @@ private:
     QStringList m_dummies;        // the labels of dummy sites
     QStringList m_anisoUnmatched; // the labels of anisotropic values that name no atom
     QStringList m_occupancyAboveOne;
-    QStringList m_negativeB;  // the labels of atoms whose B or U is 0 or less
-    QString m_swapped;        // the note of a cell whose edges and angles look swapped
-    QString m_phaseName;      // _pd_phase_name, the name where the file gives no chemical name
-    double m_fileDensity = 0; // g/cm3, as the file gives it or its Z and sum formula
-    double m_fileUnits = 0;   // Z
-    bool m_zeroUnits = false; // the file's Z is 0
+    QStringList m_negativeB;      // the labels of atoms whose B or U is 0 or less
+    QStringList m_bNotNumber;     // the labels of atoms whose B or U is no number
+    QStringList m_anisoNotNumber; // the labels of anisotropic rows with a value that is no number
+    QString m_swapped;            // the note of a cell whose edges and angles look swapped
+    QString m_phaseName;          // _pd_phase_name, the name where the file gives no chemical name
+    double m_fileDensity = 0;     // g/cm3, as the file gives it or its Z and sum formula
+    double m_fileUnits = 0;       // Z
+    bool m_zeroUnits = false;     // the file's Z is 0
     QString m_formulaSum;
 };
 

@@ -658,6 +658,21 @@ TEST(CifReader, RefusesCellsOfNoStructureAndSaysWhatItKeepsOrReplaces)
     }
 }
 
+TEST(CifReader, TakesNothingOfAnAnisotropicRowThatItLeavesOut)
+{
+    User().Messages.clear();
+    const auto text = [](const QString& name) {
+        for (const CifCase& c : HostileCifCases())
+            if (c.Name == name)
+                return c.Text;
+        return QString();
+    };
+    const Structure aniso = ReadCifText(text("aniso-no-number"), {}).Value;
+    ASSERT_EQ(aniso.AtomCount(), 2);
+    EXPECT_EQ(aniso.Atoms[1].Aniso, (std::array<float, 6>{})) << "not 0.01, the number that 0.01x begins with";
+    EXPECT_FLOAT_EQ(aniso.Atoms[2].Aniso[2], 0.02F);
+}
+
 TEST(CifReader, AQuotedUnknownNameIsNoNameAndThePhaseNameServesWhereThereIsNone)
 {
     const QString salt = RockSaltCif("5.64", "1", "0", "_symmetry_space_group_name_H-M 'F m -3 m'");

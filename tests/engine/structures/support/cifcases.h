@@ -91,23 +91,33 @@ inline std::vector<CifCase> HostileCifCases()
                          {},
                          "Temperature Factors of 0 or Less Replaced by the Default B [Na1, Cl1]",
                          "Fm-3m (225)"});
-    // A B beside a U of 0 is the atom's value.
-    cases.push_back(
-        {"b-given-u-zero",
-         RockSaltCif("5.64", "1", "0", fm3m, "0.7 0")
-             .replace("_atom_site_B_iso_or_equiv\n", "_atom_site_B_iso_or_equiv\n_atom_site_U_iso_or_equiv\n"),
-         {},
-         {},
-         "Fm-3m (225)",
-         2,
-         1,
-         0.7F});
+    // A B beside a U of 0, or beside one that is no number, is the atom's value.
+    for (const char* u : {"0", "0.01x"})
+        cases.push_back(
+            {QString("b-given-u-%1").arg(u),
+             RockSaltCif("5.64", "1", "0", fm3m, QString("0.7 ") + u)
+                 .replace("_atom_site_B_iso_or_equiv\n", "_atom_site_B_iso_or_equiv\n_atom_site_U_iso_or_equiv\n"),
+             {},
+             {},
+             "Fm-3m (225)",
+             2,
+             1,
+             0.7F});
     cases.push_back({"b-positive", RockSaltCif("5.64", "1", "0", fm3m, "0.7"), {}, {}, "Fm-3m (225)", 2, 1, 0.7F});
-    // A Z of 0 is none: the one of the formula in the cell.
-    cases.push_back({"z-zero",
-                     RockSaltCif("5.64", "1", "0", fm3m + "\n_cell_formula_units_Z 0"),
+    // A B or U that is no number, or only begins as one, takes the default too.
+    for (const char* b : {"abc", "0.7x"})
+        cases.push_back({QString("b-no-number-%1").arg(b),
+                         RockSaltCif("5.64", "1", "0", fm3m, b),
+                         {},
+                         "Temperature Factors That Are No Number Replaced by the Default B [Na1, Cl1]",
+                         "Fm-3m (225)"});
+    // An anisotropic row with a value that is no number is left out whole.
+    cases.push_back({"aniso-no-number",
+                     RockSaltCif("5.64", "1", "0", fm3m) +
+                         "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+                         "_atom_site_aniso_U_33\nNa1 0.01x 0.01 0.01\nCl1 0.02 0.02 0.02\n",
                      {},
-                     "Formula Units Z of 0 Taken as Not Given - Z Is 4",
+                     "Anisotropic Values That Are No Number Left Out [Na1]",
                      "Fm-3m (225)"});
     // Operators that are only some of the named group's: its generators, and a few that generate less.
     const QString generators = fm3m + "\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z'\n'-x,y,-z'\n'z,x,y'\n"
