@@ -85,11 +85,30 @@ public:
     /// Reads from block `first` on; `first` moves past the block that held the atoms.
     StructureRead Run(const std::vector<CifDataBlock>& blocks, std::size_t& first)
     {
+        // A block of a cell and no atoms is a structure of its own that cannot be read: a later block with a cell of
+        // its own takes nothing of it, where its formula, Z and symmetry went with the atoms of the other.
+        std::optional<CifStructureReader> beforeAtomless;
+        QStringList atomless;
         for (; first < blocks.size(); ++first) {
-            ReadBlock(blocks[first]);
+            const CifDataBlock& block = blocks[first];
+            const bool cell = !block.Values(QStringLiteral("_cell_length_a")).empty();
+            std::optional<CifStructureReader> before;
+            if (cell && !beforeAtomless)
+                before = *this;
+            ReadBlock(block);
             if (m_read.Value.AtomCount() > 0) {
+                if (cell && beforeAtomless) {
+                    *this = *beforeAtomless;
+                    ReadBlock(block);
+                    Warn(ResTextSub(Str::BlocksWithoutAtoms, atomless.join(QStringLiteral(", "))));
+                }
                 ++first;
                 break;
+            }
+            if (cell) {
+                if (!beforeAtomless)
+                    beforeAtomless = std::move(before);
+                atomless << block.Name;
             }
         }
         if (m_read.Value.AtomCount() == 0)

@@ -658,7 +658,7 @@ TEST(CifReader, RefusesCellsOfNoStructureAndSaysWhatItKeepsOrReplaces)
     }
 }
 
-TEST(CifReader, TakesNothingOfAnAnisotropicRowThatItLeavesOut)
+TEST(CifReader, TakesNothingOfAValueOrBlockThatItLeavesOut)
 {
     User().Messages.clear();
     const auto text = [](const QString& name) {
@@ -671,6 +671,22 @@ TEST(CifReader, TakesNothingOfAnAnisotropicRowThatItLeavesOut)
     ASSERT_EQ(aniso.AtomCount(), 2);
     EXPECT_EQ(aniso.Atoms[1].Aniso, (std::array<float, 6>{})) << "not 0.01, the number that 0.01x begins with";
     EXPECT_FLOAT_EQ(aniso.Atoms[2].Aniso[2], 0.02F);
+    const QString path = WriteScratch("block-without-atoms.cif", text("block-of-a-cell-without-atoms").toUtf8());
+    const std::vector<StructureRead> reads = ReadCifStructures(path, {});
+    ASSERT_EQ(reads.size(), 1U);
+    const Structure& salt = reads.front().Value;
+    EXPECT_EQ(salt.Formula, "Na Cl");
+    EXPECT_EQ(SpaceGroupName(true, salt.Cell.SpaceGroup), "Fm-3m (225)");
+    EXPECT_FLOAT_EQ(salt.Header.FormulaUnits, 4);
+    // A block that names the group of the atoms of the next, and gives them no cell of their own, is theirs.
+    const Structure shared = ReadCifText("data_cell\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n"
+                                         "_symmetry_space_group_name_H-M 'F m -3 m'\n"
+                                         "data_atoms\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                                         "_atom_site_fract_z\nNa1 0 0 0\nCl1 0.5 0.5 0.5\n",
+                                         {})
+                                 .Value;
+    EXPECT_EQ(SpaceGroupName(true, shared.Cell.SpaceGroup), "Fm-3m (225)");
+    EXPECT_FLOAT_EQ(shared.Cell.Lengths[0], 5.64F);
 }
 
 TEST(CifReader, AQuotedUnknownNameIsNoNameAndThePhaseNameServesWhereThereIsNone)

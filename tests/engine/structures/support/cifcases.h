@@ -119,6 +119,23 @@ inline std::vector<CifCase> HostileCifCases()
                      {},
                      "Anisotropic Values That Are No Number Left Out [Na1]",
                      "Fm-3m (225)"});
+    // A block of another cell whose atoms cannot be read gives nothing to the structure of the next: its Z of 1
+    // made the density of rock salt a quarter of the file's.
+    cases.push_back({"block-of-a-cell-without-atoms",
+                     "data_alcl\n_chemical_formula_sum 'Al Cl3'\n_cell_length_a 3.475\n_cell_length_b 3.475\n"
+                     "_cell_length_c 8.51\n_cell_angle_gamma 120\n_cell_formula_units_Z 1\n"
+                     "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                     "_atom_site_fract_y\n_atom_site_fract_z\n? ? ? ?\n" +
+                         RockSaltCif("5.64", "1", "0", fm3m),
+                     {},
+                     "Data Blocks of a Cell without Atoms Left Out [alcl]",
+                     "Fm-3m (225)"});
+    // A Z of 0 is none: the one of the formula in the cell.
+    cases.push_back({"z-zero",
+                     RockSaltCif("5.64", "1", "0", fm3m + "\n_cell_formula_units_Z 0"),
+                     {},
+                     "Formula Units Z of 0 Taken as Not Given - Z Is 4",
+                     "Fm-3m (225)"});
     // Operators that are only some of the named group's: its generators, and a few that generate less.
     const QString generators = fm3m + "\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z'\n'-x,y,-z'\n'z,x,y'\n"
                                       "'y,x,-z'\n'-x,-y,-z'\n'x,y+1/2,z+1/2'\n'x+1/2,y,z+1/2'";
