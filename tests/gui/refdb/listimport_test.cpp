@@ -242,6 +242,12 @@ TEST(ListImport, ASetOfASingleLineIsLeftOutAndTheSetsAfterItAreRead)
         EXPECT_EQ(names, c.Names) << qPrintable(c.Text.join('|'));
     }
 
+    // No lines to skip after a set: the list goes on past lines with a nought in them.
+    EXPECT_EQ(ParseDILists({"d(A)", "3.0 50", "2.0 40", "1.5 30"}, {.HKLOK = false, .Listing = "d(A)", .ListEnd = "0"})
+                  .at(0)
+                  .Lines.size(),
+              3U);
+
     // Nor a title: the next list's start.
     const auto sets = ParseDILists({"d(A)", "3.0 50", "2.0 40", "d(A)", "2.5 50", "2.2 40", "", "d(A)", "1.8 50"},
                                    {.HKLOK = false, .MoreOK = true, .Listing = "d(A)"});

@@ -392,7 +392,13 @@ private:
         return text;
     }
 
-    bool EndsList(const QString& text) const { return LinesAfterSet() == 0 && HasKeyword(text, m_description.ListEnd); }
+    /// A count of lines to skip, 0 too, is no keyword: "0" would end a list at its first line with a nought in it.
+    bool EndsList(const QString& text) const
+    {
+        const QString end = m_description.ListEnd.trimmed();
+        const bool count = !end.isEmpty() && std::ranges::all_of(end, [](QChar c) { return c.isDigit(); });
+        return LinesAfterSet() == 0 && !count && HasKeyword(text, end);
+    }
 
     /// In a file of several sets, the keyword of a phase identifier or of a list size begins the next set, and so
     /// does that of the list's start where neither is used.
