@@ -69,7 +69,10 @@ bool SimulateFromStructure(const QString& fileName, const QString& title, float 
             SimSettings.MaxCounts = DefaultCounts;
         const float first = Refl[1].TwoThetaCalc;
         const float start = std::max(LowestStart, std::trunc((first - LeadIn) * 10) / 10);
-        const float end = std::max(CurrentStructure.Header.TwoThetaTo, Refl.Last().TwoThetaCalc);
+        // The range of the calculation that gave the lines, not one typed since.
+        const StructRec& calculated =
+            StructurePattern.Reflections.Empty() ? CurrentStructure.Header : StructurePattern.Calculated;
+        const float end = std::max(calculated.TwoThetaTo, Refl.Last().TwoThetaCalc);
         const SimPhase phase = StickPhase(start, end);
         if (phase.Lines.Empty())
             return false;

@@ -1,8 +1,13 @@
+#include "engine/core/commands/workspace.h"
 #include "engine/model/calibration.h"
 #include "engine/model/globals.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/simulation/structuresimulation.h"
+#include "engine/structures/atomdata.h"
+#include "engine/structures/scattering.h"
+#include "engine/structures/structurepattern.h"
+#include "engine/structures/support/teststructures.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
 
@@ -25,6 +30,27 @@ TEST(StructureSimulation, AStructureWithoutReflectionsInThePatternsRangeSaysSo)
     EXPECT_TRUE(User().Statuses.contains("No Reflection in the Two-Theta Range!"))
         << User().Statuses.join(" | ").toStdString();
     EXPECT_EQ(WorkCounts, measured);
+}
+
+TEST(StructureSimulation, ANewPatternEndsWithTheRangeOfTheCalculatedLines)
+{
+    InitGlobals();
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    CurrentStructure = Silicon();
+    CurrentStructure.Atoms[1].AtomicNumber = 14;
+    CurrentStructure.Header.TwoThetaFrom = 10;
+    CurrentStructure.Header.TwoThetaTo = 80;
+    ASSERT_EQ(CalcStructurePattern(CalcPurpose::Quiet), CalcOutcome::Calculated);
+    // A range typed since the calculation, which the lines do not reach.
+    CurrentStructure.Header.TwoThetaTo = 150;
+    Pattern simulated;
+    Command::InstallSimulation.Handle([&simulated](const Pattern& scan) { simulated = scan; });
+    ASSERT_TRUE(SimulateFromStructure("calculated", "Calculated", 1, StructureCurve::NewPattern));
+    Command::InstallSimulation.Handle(nullptr);
+    EXPECT_LE(simulated.EndAngle, 80.01);
+    EXPECT_GE(simulated.EndAngle, Refl.Last().TwoThetaCalc);
+    ClearStructurePattern();
 }
 
 } // namespace
