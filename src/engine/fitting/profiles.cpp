@@ -123,10 +123,12 @@ void PublishFits()
         ForgetFit();
     FitSetup.FitControl = std::min(FitSetup.FitControl, FitCount());
 
+    // While the stress window keeps parabolas of its own in the scans' slots, no profile takes their place; the view
+    // of the tilt scans' profiles only shows or hides them.
     ScanFitSlots& slots = CurrentScan.ScanFits;
     slots.Profiles.clear();
     slots.Doubt.clear();
-    if (HasFits() && !StressSet.TiltScanView) {
+    if (HasFits() && !StressSet.ParabolicFit) {
         slots.Profiles.assign(FitProfile.begin(), FitProfile.begin() + std::min(FitCount(), ScanFitSlotCount));
         slots.BackCoef = FitSetup.BackCoef;
         slots.RValue = FitSetup.RValue;

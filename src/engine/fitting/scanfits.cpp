@@ -124,6 +124,7 @@ bool FitAllScans()
     Notify(Changed::Windows);
     StressSet.StressFitted = false;
     StressSet.TiltScanView = false;
+    StressSet.ParabolicFit = false; // the scans take profile fits, which each one's fit keeps with it
 
     const NumberedList<FitProfileRec> templates = FitProfile;
     bool allFitted = true;

@@ -1,4 +1,6 @@
 #include "engine/core/quantities/angles.h"
+#include "engine/fitting/profiles.h"
+#include "engine/fitting/scanfits.h"
 #include "engine/model/anodes.h"
 #include "engine/model/fits.h"
 #include "engine/model/globals.h"
@@ -341,6 +343,27 @@ TEST(TiltFits, EscEndsTheProfileFitOfAllScans)
     User().EscapeAfterPolls.reset();
     EXPECT_TRUE(FitTiltScans());
     EXPECT_NEAR(PatternRecs(4).ScanFits.Profiles[0].TwoTheta, peak, 0.1) << "without ESC it is fitted at its peak";
+}
+
+TEST(TiltFits, TheCurrentPatternKeepsItsTiltFitWhetherItsProfilesAreShownOrNot)
+{
+    // The view that hides the tilt scans' profiles shows less; the current pattern's refit is still its tilt fit.
+    for (const bool hidden : {false, true}) {
+        InitGlobals();
+        LoadTiltSeries({0, 15, 30, 45});
+        StressSet.TiltScanView = hidden;
+        PublishFits();
+        EXPECT_EQ(GetD0(0).Scan, 1) << hidden;
+        EXPECT_TRUE(AnalyseStress(0).Line.StressText.startsWith("Compressive Stress = 323.")) << hidden;
+    }
+    // A profile fit of every scan replaces parabolas, and the analysis then reads profiles.
+    StressSet.ParabolicFit = true;
+    ASSERT_TRUE(FitAllScans());
+    EXPECT_FALSE(StressSet.ParabolicFit);
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        ASSERT_NE(StressPeakOf(scan), nullptr) << scan;
+        EXPECT_GT(StressPeakOf(scan)->Fwhm, 0.1F) << scan;
+    }
 }
 
 /// A tilt scan as measured with copper K-alpha: the peak of TiltScan and its K-alpha-2 line.
