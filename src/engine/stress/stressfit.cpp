@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kelo {
 namespace {
@@ -68,6 +69,15 @@ struct UsedPoints {
         }
     }
 };
+
+/// E/(1 + ν), in the stress unit. Only elastic constants of a material give a stress: others, as a settings file may
+/// hold them, would give one of the wrong sign or of no size.
+std::optional<double> StressPerStrain()
+{
+    if (StressSet.YoungsModulus <= 0 || StressSet.PoissonsRatio < 0 || StressSet.PoissonsRatio >= 1)
+        return std::nullopt;
+    return StressPerUnit * StressSet.YoungsModulus / (1 + StressSet.PoissonsRatio);
+}
 
 double WeightedR(const UsedPoints& used)
 {
@@ -271,8 +281,8 @@ StressLine FitStressLine(std::span<const StressPoint> points)
         line.AText = "A=" + Format(line.A, "#0.000%") + " (" + Format(line.SA, "#0.000%") + ")";
     line.BText = "B=" + Format(line.B, "#0.000%") + " (" + Format(line.SB, "#0.000%") + ")";
     line.RText = "R=" + Format(std::abs(line.R), "0.000");
-    if (StressSet.YoungsModulus != 0) {
-        const double factor = StressPerUnit * StressSet.YoungsModulus / (1 + StressSet.PoissonsRatio);
+    if (const std::optional<double> perStrain = StressPerStrain()) {
+        const double factor = *perStrain; // stress per unit strain
         line.StressValue = GetResText(line.B < 0 ? Str::CompressiveStress : Str::TensileStress) +
                            Format(std::abs(line.B) * factor, "#0.00") + " (" + Format(factor * line.SB, "#0.00") + ")";
         line.StressText = line.StressValue + " " + StressUnitName(StressSet.StressUnit) +
@@ -351,8 +361,8 @@ QStringList StressDoubts(const StressAnalysis& analysis)
         doubts << ResTextNum(Str::LineMeetsEveryTilt, line.Points);
     else if (line.WeightedSumSq > ScatterBound(line.Freedom))
         doubts << ResTextSub(Str::TiltsScatter, FormatNum(std::sqrt(line.WeightedSumSq / line.Freedom), 1));
-    if (StressSet.YoungsModulus > 0) {
-        const double factor = StressPerUnit * StressSet.YoungsModulus / (1 + StressSet.PoissonsRatio);
+    if (const std::optional<double> perStrain = StressPerStrain()) {
+        const double factor = *perStrain; // stress per unit strain
         const double strength = StrengthShare * StressPerUnit * StressSet.YoungsModulus;
         if (IsBeyond(std::abs(analysis.Line.B) * factor, analysis.Line.SB * factor, 0, strength))
             doubts << ResTextSub(Str::StressBeyondStrength,

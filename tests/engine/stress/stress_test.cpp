@@ -478,6 +478,34 @@ TEST(StressFiles, PresetHasItsSizeAndKeepsTheStateOfTheScans)
     EXPECT_FLOAT_EQ(StressSet.YoungsModulus, 5);
 }
 
+/// Elastic constants that no material has give no stress, of whichever sign, and a preset that holds them is refused.
+TEST(StressFiles, ElasticConstantsOfNoMaterialGiveNoStressAndNoPreset)
+{
+    LoadTiltSeries({0, 15, 30, 45});
+    QTemporaryDir folder;
+    const QString path = folder.filePath("set.sip");
+    struct Case {
+        float E, Nu;
+        bool Stress;
+    };
+    for (const Case c : {Case{210, 0.3F, true}, Case{210, 0, true}, Case{-210, 0.3F, false}, Case{210, -1, false},
+                         Case{210, 1, false}, Case{0, 0.3F, false}}) {
+        StressSet.YoungsModulus = c.E;
+        StressSet.PoissonsRatio = c.Nu;
+        const StressAnalysis analysis = AnalyseStress(0);
+        EXPECT_EQ(!analysis.Line.StressText.isEmpty(), c.Stress) << c.E << " " << c.Nu;
+        if (c.Stress) {
+            EXPECT_FALSE(analysis.Line.StressText.contains(" -")) << analysis.Line.StressText.toStdString();
+        }
+        EXPECT_FALSE(StressDoubts(analysis).join(' ').contains("inf")) << c.E << " " << c.Nu;
+
+        ASSERT_TRUE(WriteStressPreset(path));
+        StressSet.YoungsModulus = 30;
+        EXPECT_EQ(ReadStressPreset(path), c.E >= 0 && c.Nu >= 0 && c.Nu < 1) << c.E << " " << c.Nu;
+        EXPECT_FLOAT_EQ(StressSet.YoungsModulus, c.E >= 0 && c.Nu >= 0 && c.Nu < 1 ? c.E : 30);
+    }
+}
+
 TEST(StressFiles, APresetTakesTheSettingsThatTheScansCanServeAsTheWindowShowsThem)
 {
     LoadTiltSeries({0, 30});
