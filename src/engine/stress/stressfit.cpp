@@ -353,9 +353,13 @@ QStringList StressDoubts(const StressAnalysis& analysis)
     for (const StressPoint& point : analysis.Points)
         if (point.Used && StressPeakOf(point.Scan)->Esd[EsdTwoTheta] == 0)
             withoutEsd << "[" + PatternRecs(point.Scan).FileName + "]";
+    const bool noneMeasured = withoutEsd.size() == analysis.Line.Points;
     if (!withoutEsd.isEmpty())
-        doubts << (withoutEsd.size() == analysis.Line.Points ? GetResText(Str::NoTiltEsd)
-                                                             : ResTextSub(Str::TiltsWithoutEsd, withoutEsd.join(", ")));
+        doubts << (noneMeasured ? GetResText(Str::NoTiltEsd) : ResTextSub(Str::TiltsWithoutEsd, withoutEsd.join(", ")));
+    // Every strain shares the error of d0, which a d0 scan without one leaves out of all of them.
+    if (const FitProfileRec* d0 = analysis.D0.Scan > 0 ? StressPeakOf(analysis.D0.Scan) : nullptr;
+        d0 && d0->Esd[EsdTwoTheta] == 0 && !noneMeasured)
+        doubts << ResTextSub(Str::D0WithoutEsd, PatternRecs(analysis.D0.Scan).FileName);
     const StressLine& line = analysis.Line;
     if (line.Freedom <= 0)
         doubts << ResTextNum(Str::LineMeetsEveryTilt, line.Points);

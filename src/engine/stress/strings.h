@@ -78,5 +78,6 @@ constexpr ResText NoTiltEsd{88802, "No Tilt\'s Peak Position Has an ESD: Each St
 constexpr ResText TiltsWithoutEsd{88803, "%1: No ESD of the Peak Position (?) - Weighing 1 Beside the Others, Their Strains Count for Nothing in the Stress Line: Fit Their Peaks Again!"};
 
 constexpr ResText CountsChangedAfterFit{88804, "Counts Changed by the LP & Absorption Correction After the Fit - Its Peak Is That of the Counts Before: Fit the Scans Again!"};
+constexpr ResText D0WithoutEsd{88621, "[%1] d0 Scan\'s Peak Position Has No ESD (?) - the ESDs of the Strains and of the Stress Leave Out Those of d0, Too Small: Fit Its Peak Again!"};
 constexpr ResText TiltsOutsideFitRange{88805, "%1: Peak Outside the Fit Range of %2-%3° - Left Out of the Stress Line: Fit the Scans Again!"};
 } // namespace kelo::Str

@@ -108,8 +108,9 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
     // strains are a hundred times larger than a solid holds (E = 210 GPa: 0.2 sin²ψ gives 32 GPa); lines that meet
     // each of their tilts, through the origin and with an intercept, whose R of 1 tests nothing; and a tilt whose
     // peak lies off the line by more than its ESD of 0.001° allows, or by as little as a sound series does; tilts
-    // whose peaks have no ESD, all of them, or the one off the line, whose weight of 1 leaves it out of the line; and a
-    // tilt whose peak lies beyond the fit range.
+    // whose peaks have no ESD, all of them, or the one off the line, whose weight of 1 leaves it out of the line; a d0
+    // scan whose peak has none, which every strain's ESD then leaves out; and a tilt whose peak lies beyond the fit
+    // range.
     struct Case {
         const char* Name;
         int NoisyScan;        // 0 for none
@@ -157,6 +158,15 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
          StressModel::ThroughOrigin,
          0.03F,
          {3}},
+        {"d0 without ESD",
+         0,
+         0,
+         {"[psi0.xy] d0 Scan's Peak Position Has No ESD (?)"},
+         9,
+         {0, 15, 30, 45},
+         StressModel::ThroughOrigin,
+         0,
+         {1}},
         {"a tilt outside the fit range",
          0,
          0,
