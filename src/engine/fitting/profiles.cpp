@@ -123,12 +123,13 @@ void PublishFits()
         ForgetFit();
     FitSetup.FitControl = std::min(FitSetup.FitControl, FitCount());
 
-    // While the stress window keeps parabolas of its own in the scans' slots, no profile takes their place; the view
-    // of the tilt scans' profiles only shows or hides them.
+    // The view that hides the tilt scans' profiles only shows less: the current pattern's fit is still its own.
     ScanFitSlots& slots = CurrentScan.ScanFits;
-    slots.Profiles.clear();
-    slots.Doubt.clear();
-    if (HasFits() && !StressSet.ParabolicFit) {
+    if (!TiltSlotsHoldParabolas()) {
+        slots.Profiles.clear();
+        slots.Doubt.clear();
+    }
+    if (HasFits() && !TiltSlotsHoldParabolas()) {
         slots.Profiles.assign(FitProfile.begin(), FitProfile.begin() + std::min(FitCount(), ScanFitSlotCount));
         slots.BackCoef = FitSetup.BackCoef;
         slots.RValue = FitSetup.RValue;

@@ -41,4 +41,11 @@ struct StressRec {
 
 extern StressRec StressSet;
 
+/// The scans' fit slots hold the parabolas of a tilt fit, which no profile fit of the current pattern takes the place
+/// of, and which are no profiles to fit or show.
+inline bool TiltSlotsHoldParabolas()
+{
+    return StressSet.ParabolicFit && StressSet.StressFitted;
+}
+
 } // namespace kelo

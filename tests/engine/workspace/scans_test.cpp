@@ -1,14 +1,18 @@
 #include "engine/fitting/profiles.h"
 #include "engine/model/fits.h"
+#include "engine/model/globals.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
+#include "engine/model/stress.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/operations/absorption.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/services/view/panes.h"
+#include "engine/stress/stressfit.h"
+#include "engine/stress/tiltfits.h"
 #include "engine/workspace/commands/filters.h"
 #include "engine/workspace/scans/scanadjust.h"
 #include "engine/workspace/scans/scanarithmetic.h"
@@ -16,8 +20,11 @@
 #include "patternfiles.h"
 #include "support/engine/gaussianscan.h"
 #include "support/engine/scriptedfeedback.h"
+#include "support/engine/tiltseries.h"
 
 #include <QScopedValueRollback>
+
+#include <map>
 
 namespace kelo {
 namespace {
@@ -119,6 +126,44 @@ TEST(SwapScan, ShowsTheFitStoredWithTheScanThatComesIn)
     SwapScan();
     ASSERT_EQ(FitCount(), 2);
     EXPECT_EQ(FitProfile[2].TwoTheta, 56.12F);
+}
+
+/// A tilt series keeps the stress it gives through exchanges of its scans: a profile fit with the tilt scans'
+/// profiles shown or hidden, and a parabolic one, whose parabolas stay in the slots and come onto no pattern as
+/// profiles. With parabolic fitting chosen but not yet run, the pattern's profiles are its own fit as ever.
+TEST(SwapScan, TiltScansKeepTheirFitsAndTheStress)
+{
+    enum class Fit { Profiles, HiddenProfiles, Parabolas, ParabolasChosen };
+    for (const Fit fit : {Fit::Profiles, Fit::HiddenProfiles, Fit::Parabolas, Fit::ParabolasChosen}) {
+        InitGlobals();
+        LoadTiltSeries({0, 15, 30, 45});
+        StressSet.FitPoints = 21;
+        if (fit == Fit::Parabolas)
+            SetParabolicFit(true, true, 1);
+        else
+            FitTiltScans();
+        StressSet.TiltScanView = fit == Fit::HiddenProfiles;
+        if (fit == Fit::ParabolasChosen) {
+            StressSet.ParabolicFit = true;
+            StressSet.StressFitted = false;
+        }
+        const QString stress = AnalyseStress(0).Line.StressText;
+        ASSERT_TRUE(stress.startsWith("Compressive Stress = 3")) << int(fit) << stress.toStdString();
+        std::map<QString, float> peaks; // of each scan, by its file
+        for (int scan = 1; scan <= ScanCount(); ++scan)
+            peaks[PatternRecs(scan).FileName] = StressPeakOf(scan)->TwoTheta;
+        for (int swap = 0; swap < 3; ++swap) {
+            PlotState.ActiveScan = 3;
+            SwapScan();
+            EXPECT_EQ(AnalyseStress(0).Line.StressText, stress) << int(fit) << " after " << swap + 1;
+            EXPECT_EQ(HasFits(), fit != Fit::Parabolas) << int(fit);
+            for (int scan = 1; scan <= ScanCount(); ++scan) {
+                const FitProfileRec* peak = StressPeakOf(scan);
+                ASSERT_NE(peak, nullptr) << int(fit) << " scan " << scan;
+                EXPECT_EQ(peak->TwoTheta, peaks[PatternRecs(scan).FileName]) << int(fit) << " scan " << scan;
+            }
+        }
+    }
 }
 
 TEST(SwapScan, LeavesEveryPeakWithTheScanItWasFoundOn)

@@ -144,6 +144,9 @@ void RenewResultsOfCurrentPattern(const SwappedOutResults* own)
         FitSetup.BackCoef = own->BackCoef;
         FitSetup.RValue = own->RValue;
         FitSetup.FitGroups = own->FitGroups;
+    } else if (TiltSlotsHoldParabolas()) {
+        FitProfile.Clear(); // the scan's slots hold a parabola, which stays there for the stress
+        FitSetup.RValue = 0;
     } else {
         LoadScanFits(1);
         FitSetup.RValue = CurrentScan.ScanFits.RValue;
