@@ -348,6 +348,17 @@ QStringList StressDoubts(const StressAnalysis& analysis)
     if (!outside.isEmpty())
         doubts << ResTextSub(Str::TiltsOutsideFitRange, outside.join(", "), FormatNum(FitSetup.RangeFrom, 3),
                              FormatNum(FitSetup.RangeTo, 3));
+    // The plot's limits choose the points of the line: a tilt beyond a limit that the user set is left out with it.
+    QStringList beyond;
+    for (int scan = 1; scan <= ScanCount(); ++scan) {
+        const FitProfileRec* peak = StressPeakOf(scan);
+        if (peak && IsUsedScan(scan, analysis.PhiGroup) && scan != analysis.D0.Scan && InFitRange(peak->TwoTheta) &&
+            std::ranges::none_of(analysis.Points, [scan](const StressPoint& point) { return point.Scan == scan; }))
+            beyond << "[" + PatternRecs(scan).FileName + "]";
+    }
+    if (!beyond.isEmpty())
+        doubts << ResTextSub(Str::TiltsBeyondPlot, beyond.join(", "), FormatNum(analysis.Ranges.PsiMax, 1),
+                             FormatNum(StressSet.PlotMaxStrain, 3));
     // A strain without an ESD takes the weight 1, beside weights of a million and more for measured ones.
     QStringList withoutEsd;
     for (const StressPoint& point : analysis.Points)
@@ -361,9 +372,20 @@ QStringList StressDoubts(const StressAnalysis& analysis)
         d0 && d0->Esd[EsdTwoTheta] == 0 && !noneMeasured)
         doubts << ResTextSub(Str::D0WithoutEsd, PatternRecs(analysis.D0.Scan).FileName);
     const StressLine& line = analysis.Line;
+    // Repeated at one psi, the tilts test their scatter, but not that the strains lie on a line.
+    std::vector<double> tilts;
+    float psi = 0;
+    for (const StressPoint& point : analysis.Points) {
+        if (point.Used) {
+            tilts.push_back(point.X);
+            psi = std::abs(PatternRecs(point.Scan).Psi);
+        }
+    }
     if (line.Freedom <= 0)
         doubts << ResTextNum(Str::LineMeetsEveryTilt, line.Points);
-    else if (line.WeightedSumSq > ScatterBound(line.Freedom))
+    else if (!Varies(tilts))
+        doubts << ResTextSub(Str::TiltsAtOnePsi, QString::number(line.Points), FormatNum(psi, 3));
+    if (line.Freedom > 0 && line.WeightedSumSq > ScatterBound(line.Freedom))
         doubts << ResTextSub(Str::TiltsScatter, FormatNum(std::sqrt(line.WeightedSumSq / line.Freedom), 1));
     if (const std::optional<double> perStrain = StressPerStrain()) {
         const double factor = *perStrain; // stress per unit strain

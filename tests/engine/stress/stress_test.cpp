@@ -109,8 +109,8 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
     // each of their tilts, through the origin and with an intercept, whose R of 1 tests nothing; and a tilt whose
     // peak lies off the line by more than its ESD of 0.001° allows, or by as little as a sound series does; tilts
     // whose peaks have no ESD, all of them, or the one off the line, whose weight of 1 leaves it out of the line; a d0
-    // scan whose peak has none, which every strain's ESD then leaves out; and a tilt whose peak lies beyond the fit
-    // range.
+    // scan whose peak has none, which every strain's ESD then leaves out; tilts all at one psi, alone or with one off
+    // the line; and tilts left out of the line by the fit range or by the plot's limits.
     struct Case {
         const char* Name;
         int NoisyScan;        // 0 for none
@@ -119,9 +119,11 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
         int TopCounts = 9;    // of the noisy scan's peak, over a background of 1
         std::vector<float> Psis{0, 15, 30, 45};
         StressModel Model = StressModel::ThroughOrigin;
-        float Shift = 0; // of the 30° scan's peak, degrees
+        float Shift = 0; // of the first 30° scan's peak, degrees
         std::vector<int> WithoutEsd{};
-        float RangeTo = 90; // of the fit, degrees
+        float RangeTo = 90;  // of the fit, degrees
+        float MaxPsi = 0;    // of the plot, degrees; 0 for automatic
+        float MaxStrain = 0; // of the plot, percent
     };
     const std::vector<Case> cases{
         {"sound", 0, 0, {}},
@@ -167,6 +169,45 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
          StressModel::ThroughOrigin,
          0,
          {1}},
+        {"tilts at one psi", 0, 0, {"All 3 Tilts of the Stress Line at One psi (30.0°)"}, 9, {0, 30, 30, 30}},
+        {"one psi, with an intercept asked",
+         0,
+         0,
+         {"All 2 Tilts of the Stress Line at One psi (30.0°)"},
+         9,
+         {0, 30, 30},
+         StressModel::WithIntercept},
+        {"one psi, one off",
+         0,
+         0,
+         {"All 2 Tilts of the Stress Line at One psi (30.0°)", "Strains Lie "},
+         9,
+         {0, 30, 30},
+         StressModel::ThroughOrigin,
+         0.03F},
+        {"beyond the plot's psi",
+         0,
+         0,
+         {"[psi45.xy]: Beyond the Plot's Max ψ (35.0°) or Max % (0.0) - Left Out"},
+         9,
+         {0, 15, 30, 45},
+         StressModel::ThroughOrigin,
+         0,
+         {},
+         90,
+         35},
+        {"beyond the plot's strain",
+         0,
+         0,
+         {"[psi45.xy]: Beyond the Plot's Max ψ (45.0°) or Max % (0.06) - Left Out"},
+         9,
+         {0, 15, 30, 45},
+         StressModel::ThroughOrigin,
+         0,
+         {},
+         90,
+         0,
+         0.06F},
         {"a tilt outside the fit range",
          0,
          0,
@@ -187,12 +228,17 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
             peak.TopCounts = c.TopCounts; // 3 standard deviations of 9 counts are 9
             peak.BackCounts = 1;
         }
-        for (int scan = 1; scan <= ScanCount(); ++scan)
-            if (PatternRecs(scan).Psi == 30)
-                PatternRecs(scan).ScanFits.Profiles[0].TwoTheta += c.Shift;
+        for (int scan = 1; scan <= ScanCount(); ++scan) {
+            if (PatternRecs(scan).Psi == 30) {
+                PatternRecs(scan).ScanFits.Profiles[0].TwoTheta += c.Shift; // the first at 30° alone
+                break;
+            }
+        }
         for (const int scan : c.WithoutEsd)
             PatternRecs(scan).ScanFits.Profiles[0].Esd[EsdTwoTheta] = 0;
         FitSetup.RangeTo = c.RangeTo;
+        StressSet.PlotMaxPsi = c.MaxPsi;
+        StressSet.PlotMaxStrain = c.MaxStrain;
         StressAnalysis analysis = AnalyseStress(0);
         if (c.StrainPerSin2 != 0)
             for (StressPoint& point : analysis.Points)
