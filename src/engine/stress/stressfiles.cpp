@@ -41,10 +41,12 @@ bool ReadStressPreset(const QString& path)
         c.Tag(Tag).Record(stress).Tag(Tag);
         XferFitSetup(c, setup, profiles);
         // What the loaded scans have been through is theirs, not the preset's: corrected, fitted, and shown as tilt
-        // scans.
+        // scans. Fits that they hold stay of their kind, profiles or parabolas, until they are fitted the other way.
         stress.LPACorrected = StressSet.LPACorrected;
         stress.StressFitted = StressSet.StressFitted;
         stress.TiltScanView = StressSet.TiltScanView;
+        if (HasStressFits())
+            stress.ParabolicFit = StressSet.ParabolicFit;
         StressSet = stress;
         FitSetup = setup;
         RepairStressSettings();

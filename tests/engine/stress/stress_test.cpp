@@ -562,6 +562,39 @@ TEST(StressFiles, ElasticConstantsOfNoMaterialGiveNoStressAndNoPreset)
     }
 }
 
+/// The scans' peaks fitted by profiles stay profiles, and parabolas parabolas, whatever kind of fit a preset names:
+/// read as the other kind, a parabola's window start was listed as a FWHM, and the report named a fit that none made.
+TEST(StressFiles, APresetLeavesTheFitsOfTheScansOfTheirKind)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("set.sip");
+    struct Case {
+        bool Fitted;         // the scans hold fits
+        bool ScansParabolic; // of that kind, or chosen so
+        bool PresetParabolic;
+        bool Taken;
+    };
+    for (const Case c : {Case{true, false, true, false}, Case{true, true, false, true}, Case{false, false, true, true},
+                         Case{false, true, false, false}}) {
+        InitGlobals();
+        LoadTiltSeries({0, 15, 30});
+        StressSet.FitPoints = 21;
+        if (!c.Fitted) {
+            for (int scan = 1; scan <= ScanCount(); ++scan)
+                PatternRecs(scan).ScanFits.Profiles.clear();
+            FitProfile.Clear();
+        }
+        if (c.ScansParabolic)
+            c.Fitted ? SetParabolicFit(true, true, 1) : void(StressSet.ParabolicFit = true);
+        const bool before = StressSet.ParabolicFit;
+        StressSet.ParabolicFit = c.PresetParabolic;
+        ASSERT_TRUE(WriteStressPreset(path));
+        StressSet.ParabolicFit = before;
+        ASSERT_TRUE(ReadStressPreset(path));
+        EXPECT_EQ(StressSet.ParabolicFit, c.Taken) << c.Fitted << c.ScansParabolic << c.PresetParabolic;
+    }
+}
+
 TEST(StressFiles, APresetTakesTheSettingsThatTheScansCanServeAsTheWindowShowsThem)
 {
     LoadTiltSeries({0, 30});
