@@ -338,6 +338,12 @@ TEST(ListImport, LinesOfOneSpacingMergeAndTheDescriptionFileHasItsSize)
     ASSERT_TRUE(WriteDescription(Scratch("lists.dff"), description));
     EXPECT_EQ(BytesOf(Scratch("lists.dff")).size(), 335);
     EXPECT_EQ(ReadDescription(Scratch("lists.dff"))->Reserved, description.Reserved);
+
+    // A keyword that the file cannot hold as it is says so, for it finds no line once it is read back.
+    ASSERT_TRUE(WriteDescription(Scratch("theta.dff"), {.Listing = "2θ (°)"}));
+    EXPECT_EQ(ReadDescription(Scratch("theta.dff"))->Listing.trimmed(), "2? (°)");
+    EXPECT_EQ(User().LastStatus(),
+              "[theta.dff] Saved with '?' for the Characters θ, Which a Description File Cannot Hold");
 }
 
 TEST(ListImport, TheWindowImportsByCharacterPositionsAndKeepsTheDescription)

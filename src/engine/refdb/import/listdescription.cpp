@@ -1,9 +1,13 @@
 #include "engine/refdb/import/listdescription.h"
 
 #include "engine/core/errorhandler.h"
+#include "engine/core/status.h"
+#include "engine/refdb/import/strings.h"
+#include "engine/refdb/userfiles/userentries.h"
 #include "engine/services/files/outputfiles.h"
 #include "platform/codec.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/safesave.h"
 
 namespace kelo {
@@ -44,11 +48,17 @@ std::optional<DIListDesc> ReadDescription(const QString& path)
 
 bool WriteDescription(const QString& path, DIListDesc description)
 {
-    return WriteQuietly(path, [&] {
+    const DIListDesc& d = description;
+    const QString unheld = CharactersNotHeld({d.Title, d.Listing, d.Header, d.ListSize, d.ListEnd, d.FileExt});
+    const bool written = WriteQuietly(path, [&] {
         Codec out;
         Describe(out, description);
         SaveBytes(path, out.Bytes());
     });
+    // Such a keyword no longer finds its line once the description is read back.
+    if (written && !unheld.isEmpty())
+        ShowStatus(Status::Logged, ResTextSub(Str::KeywordMarks, FilePart(path), unheld));
+    return written;
 }
 
 std::optional<QString> ListFileMask(const QString& text)
