@@ -70,9 +70,7 @@ bool SimulateFromStructure(const QString& fileName, const QString& title, float 
         const float first = Refl[1].TwoThetaCalc;
         const float start = std::max(LowestStart, std::trunc((first - LeadIn) * 10) / 10);
         // The range of the calculation that gave the lines, not one typed since.
-        const StructRec& calculated =
-            StructurePattern.Reflections.Empty() ? CurrentStructure.Header : StructurePattern.Calculated;
-        const float end = std::max(calculated.TwoThetaTo, Refl.Last().TwoThetaCalc);
+        const float end = std::max(CalculatedSettings().TwoThetaTo, Refl.Last().TwoThetaCalc);
         const SimPhase phase = StickPhase(start, end);
         if (phase.Lines.Empty())
             return false;

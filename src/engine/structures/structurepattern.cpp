@@ -225,9 +225,14 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose)
     return CalcOutcome::Calculated;
 }
 
+const StructRec& CalculatedSettings()
+{
+    return StructurePattern.Reflections.Empty() ? CurrentStructure.Header : StructurePattern.Calculated;
+}
+
 QString CalculatedSummaryText(bool lines)
 {
-    const StructRec& h = StructurePattern.Reflections.Empty() ? CurrentStructure.Header : StructurePattern.Calculated;
+    const StructRec& h = CalculatedSettings();
     return lines ? CalcSummaryText(h, true, Str::LinesHeader, StructurePattern.Lines.Count(), PlotState.AnodeIndex)
                  : CalcSummaryText(h, false, Str::ReflectionsHeader, StructurePattern.Reflections.Count(),
                                    PlotState.AnodeIndex);

@@ -63,6 +63,10 @@ CalcOutcome CalcStructurePattern(CalcPurpose purpose);
 /// The message of an outcome; empty for Calculated and for ParallelDirections, whose message is shown at once.
 QString CalcOutcomeText(CalcOutcome outcome);
 
+/// The structure's settings as the last calculation took them, which fields edited since do not change; before any,
+/// those of the structure.
+const StructRec& CalculatedSettings();
+
 /// The head line of the calculated reflections or, with `lines`, of the merged lines: their number with the range,
 /// the cut-off and I/Ic of the calculation that gave them, which fields edited since do not change; before any, those
 /// of the structure.

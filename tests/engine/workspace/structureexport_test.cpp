@@ -9,6 +9,7 @@
 #include "engine/workspace/structures/structureexport.h"
 #include "engine/xmlfiles/document.h"
 #include "platform/files.h"
+#include "platform/numbertext.h"
 #include "platform/textfile.h"
 #include "support/sandbox.h"
 
@@ -73,6 +74,26 @@ TEST_F(StructureExport, EveryKindOfEveryPageIsWritten)
     // With the unit-cell content, the XML holds every atom of the cell; without it, only the asymmetric unit.
     ASSERT_TRUE(SaveStructurePage(Scratch("cell.xml"), StructurePage::Phase, 5, bonds));
     EXPECT_GT(BytesOf(Scratch("cell.xml")).size(), BytesOf(Scratch("phase.xml")).size());
+}
+
+TEST_F(StructureExport, TheListsAreSavedWithTheSettingsThatTheyWereCalculatedWith)
+{
+    const StructRec calculated = CurrentStructure.Header;
+    // Fields edited since, which the lists do not follow until the next calculation.
+    CurrentStructure.Header.TwoThetaTo = calculated.TwoThetaTo - 20;
+    CurrentStructure.Header.MinIntensity = 3;
+    for (const auto& [page, name] :
+         {std::pair{StructurePage::Lines, "lines.xml"}, {StructurePage::Reflections, "refl.xml"}}) {
+        const QString path = Scratch(name);
+        ASSERT_TRUE(SaveStructurePage(path, page, 1, {})) << name;
+        const QString text = QString::fromUtf8(BytesOf(path));
+        EXPECT_TRUE(text.contains(">" + FormatNum(calculated.TwoThetaTo, 2) + "</EndAngle>")) << name;
+        EXPECT_TRUE(text.contains(">" + FormatNum(calculated.MinIntensity, 2) + "</IntensityCutoff>")) << name;
+        const QString listing = Scratch(QString(name).replace("xml", "hkl"));
+        ASSERT_TRUE(SaveStructurePage(listing, page, 2, {})) << name;
+        EXPECT_TRUE(QString::fromLatin1(BytesOf(listing)).contains(FormatNum(calculated.TwoThetaTo, 2) + " degs"))
+            << name;
+    }
 }
 
 TEST_F(StructureExport, WhatIsNotThereIsNotWritten)

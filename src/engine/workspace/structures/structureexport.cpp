@@ -92,12 +92,18 @@ bool SaveXml(const QString& path, StructurePage page, int index, const BondTable
         return false;
     const bool saved = WriteIntoXml(path, [&](XmlNode& root) {
         XmlNode& phase = root.Add("Phase").SetAttr("id", s.Name.trimmed());
+        // The lists are described with the settings that they were calculated with.
+        Structure calculated;
+        if (GroupOf(page) == SaveGroup::Lists) {
+            calculated = s;
+            calculated.Header = CalculatedSettings();
+        }
         switch (page) {
         case StructurePage::Reflections:
-            XmlSaveCalcPattern(phase, s, result.Reflections, true, {}, SettingsInfo());
+            XmlSaveCalcPattern(phase, calculated, result.Reflections, true, {}, SettingsInfo());
             break;
         case StructurePage::Lines:
-            XmlSaveReflections(phase, s, result.Lines, true, false, SettingsInfo());
+            XmlSaveReflections(phase, calculated, result.Lines, true, false, SettingsInfo());
             break;
         case StructurePage::Bonds:
             XmlSaveBonds(phase, s.Header, bonds, Prefs.DSpacingUnit);
