@@ -19,6 +19,7 @@
 #include "support/shareddata.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -472,7 +473,7 @@ TEST(StructureFiles, KeepTheUncertaintiesOfEachAtom)
 TEST(CifNumbers, CarryTheirUncertainties)
 {
     EXPECT_EQ(CifNumber(5.4309F, 0.0002F, 0, true), "5.4309(2)");
-    EXPECT_EQ(CifNumber(90, 0.05F, 0, true), "90.0(1)");
+    EXPECT_EQ(CifNumber(90, 0.05F, 0, true), "90.00(5)");
     EXPECT_EQ(CifNumber(12.3456F, 1.234F, 0, true), "12.3456(1.2340)");
     EXPECT_EQ(CifNumber(0.33333F, 0.00012F, 5, true), "0.33333(12)");
     EXPECT_EQ(CifNumber(5.4309F, 0.0002F, 0, false), "5.4309");
@@ -488,9 +489,11 @@ TEST(CifNumbers, ReadBackAsTheyWere)
         int Width;
         const char* Text;
     };
-    for (const Case& c : {Case{14.6F, 0.01F, 0, "14.60(1)"}, Case{0.25F, 0.0003F, 8, "0.2500(3)"},
-                          Case{4.157597F, 0.000017F, 0, "4.15760(2)"}, Case{0.2325F, 0, 5, "0.2325"},
-                          Case{0.33333F, 0, 5, "0.33333"}, Case{123.45678F, 0, 8, "123.45678"}}) {
+    for (const Case& c :
+         {Case{14.6F, 0.01F, 0, "14.60(1)"}, Case{0.25F, 0.0003F, 8, "0.2500(3)"},
+          Case{4.157597F, 0.000017F, 0, "4.157597(17)"}, Case{0.001F, 0.0029F, 8, "0.0010(29)"},
+          Case{90, 0.07F, 0, "90.00(7)"}, Case{0.5F, 0.000123456F, 8, "0.50000(12)"}, Case{0.2325F, 0, 5, "0.2325"},
+          Case{0.33333F, 0, 5, "0.33333"}, Case{123.45678F, 0, 8, "123.45678"}}) {
         SCOPED_TRACE(c.Text);
         const QString text = CifNumber(c.Value, c.Esd, c.Width, true);
         EXPECT_EQ(text.trimmed(), c.Text);
@@ -540,6 +543,41 @@ TEST(StructureFiles, TheSharedCifsGiveThePatternTheyGaveWhenWrittenAndReadBack)
             }
         }
     }
+}
+
+/// Every structure of the public collections that reads keeps each of its values through its own CIF, uncertainties
+/// and labels too.
+TEST(StructureFiles, ThePublicCollectionsReadBackFromTheirOwnCifsValueByValue)
+{
+    const QString folder = "/usr/share/avogadro2/crystals";
+    if (!QDir(folder).exists())
+        GTEST_SKIP() << "needs the crystal structures of the Debian package libavogadro-data";
+    ASSERT_FALSE(LoadSGTables(true));
+    ASSERT_TRUE(LoadAtomData());
+    StructRec options;
+    options.PrintEsd = true;
+    int read = 0;
+    for (QDirIterator it(folder, {"*.cif"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        Structure s;
+        try {
+            s = ReadCif(path, options).Value;
+        } catch (const Error&) {
+            continue; // the files that the reader refuses, which its own test names
+        }
+        ++read;
+        const Structure back = ReadCifText(JoinLines(CifLines(s)), options).Value;
+        ExpectSame(s, back, 5e-5F); // U is written with five decimals: B within 4e-4
+        ASSERT_EQ(back.AtomCount(), s.AtomCount());
+        for (int i = 1; i <= s.AtomCount(); ++i) {
+            EXPECT_EQ(back.Atoms[i].Label, QString(s.Atoms[i].Label).remove(u' '));
+            EXPECT_NEAR(back.Atoms[i].BisoEsd, s.Atoms[i].BisoEsd, 1e-3F);
+            for (int j = 0; j < 6; ++j)
+                EXPECT_NEAR(back.Atoms[i].AnisoEsd[j], s.Atoms[i].AnisoEsd[j], 2e-6F) << s.Atoms[i].Label.toStdString();
+        }
+    }
+    EXPECT_GT(read, 500);
 }
 
 } // namespace
