@@ -61,6 +61,13 @@ TEST(xStress, ShowsTheStressOfTheTiltScansAndFollowsItsSettings)
     Settle();
     EXPECT_TRUE(TextOf("Doubts").startsWith("[psi30.xy] Peak at ")) << TextOf("Doubts").toStdString();
     Shoot("xStress-doubts");
+    // The list copied with its result takes the doubt along, below the result.
+    RightClick("CopyOK");
+    const QStringList copied = QApplication::clipboard()->text().split('\n');
+    const auto result = std::ranges::find_if(copied, [](const QString& line) { return line.startsWith("* "); });
+    ASSERT_NE(result, copied.end()) << copied.join('|').toStdString();
+    ASSERT_NE(result + 1, copied.end());
+    EXPECT_TRUE((result + 1)->startsWith("[psi30.xy] Peak at ")) << copied.join('|').toStdString();
     PatternRecs(3).ScanFits.Profiles[0].TopCounts = 1100;
     PatternRecs(3).ScanFits.Profiles[0].BackCounts = 100;
     Notify(Changed::Scans);

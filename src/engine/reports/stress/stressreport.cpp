@@ -265,8 +265,11 @@ bool PrintStressReport(const QString& preset, int shownPhi, bool largePlot)
 
 void CopyStressList(int shownPhi)
 {
-    CopyListToClipboard(TiltScanTable(),
-                        {.Note = StressResultText(AnalyseStress(shownPhi), ResultLine::Full, PhiGroups().size() > 1)});
+    // The result and, below it, what speaks against it, as the report has them.
+    const StressAnalysis analysis = AnalyseStress(shownPhi);
+    QStringList note{StressResultText(analysis, ResultLine::Full, PhiGroups().size() > 1)};
+    note << StressDoubts(analysis);
+    CopyListToClipboard(TiltScanTable(), {.Note = note.join('\n')});
 }
 
 } // namespace kelo
