@@ -4,6 +4,7 @@
 #include "engine/fitting/strings.h"
 #include "engine/model/scans.h"
 #include "numlib/fit/calcfit.h"
+#include "numlib/fit/fitdata.h"
 #include "numlib/maths/doubt.h"
 #include "platform/numbertext.h"
 #include "platform/restext.h"
@@ -56,7 +57,12 @@ FitSetupRec FitWindowSetup(const FitGroup& group)
 
 QString FitRangeDoubt()
 {
-    return MissedCountsDoubt(FitSetup);
+    // A range whose profiles have all gone, as with a merge that changed their counts, names none that misses counts.
+    if (std::ranges::none_of(FitProfile, [](const FitProfileRec& profile) { return InFitRange(FitSetup, profile); }))
+        return {};
+    // The range is taken by its angles: since the fit, the pattern may have got another step or start.
+    return MissedCountsDoubt(
+        FitWindowSetup({FitSetup.BackTerms, FitSetup.RangeFrom, FitSetup.RangeTo, FitSetup.BackCoef}));
 }
 
 QStringList ProfileFitDoubts()

@@ -1,5 +1,6 @@
 // The fitted profiles follow the operations that change the counts they were fitted to.
 
+#include "engine/fitting/fitresidual.h"
 #include "engine/model/background.h"
 #include "engine/model/calibration.h"
 #include "engine/model/fits.h"
@@ -20,6 +21,7 @@
 #include "support/engine/flatscan.h"
 
 #include <QScopedValueRollback>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,6 +29,8 @@
 
 namespace kelo {
 namespace {
+
+using testing::IsEmpty;
 
 std::vector<FitProfileRec> Fits()
 {
@@ -146,6 +150,7 @@ TEST(FitsFollow, AnOperationThatMultipliesTheCountsCarriesTheProfilesWithThem)
             EXPECT_NEAR(profile.AreaCounts, measured[i].AreaCounts * factor * areaPerHeight, 0.01 * profile.AreaCounts);
         }
         EXPECT_EQ(CurrentScan.ScanFits.Profiles, Fits());
+        EXPECT_THAT(ProfileFitDoubts(), IsEmpty()); // the fit still describes the counts of its range
         EXPECT_NEAR(BackgroundAt(FitProfile[1].GroupNo, FitProfile[1].TwoTheta),
                     under * double(FitProfile[1].BackCounts) / measured[0].BackCounts, 0.01 * under + 1);
     }
@@ -166,6 +171,8 @@ TEST(FitsFollow, AMergeKeepsTheProfilesOnlyWhereNoOtherScanChangedTheirCounts)
     ASSERT_EQ(FitCount(), 1);
     EXPECT_EQ(FitProfile[1], alone);
     EXPECT_EQ(CurrentScan.ScanFits.Profiles, Fits());
+    // The window of the pair, which the summed counts left without a profile, is not said to miss them.
+    EXPECT_THAT(ProfileFitDoubts(), IsEmpty());
 }
 
 } // namespace
