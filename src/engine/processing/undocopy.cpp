@@ -72,6 +72,12 @@ void PutBackFits(const FitState& state)
     PublishChangedFits();
 }
 
+void KeepFitsForUndo()
+{
+    if (!FitProfile.Empty() && !fitsOfCopy)
+        fitsOfCopy = CurrentFits();
+}
+
 /// The fitted profiles no longer describe the counts: they leave, and come back with an undo. Profiles fitted after an
 /// operation that found none stay through its undo and redo: an undo that left no profile would close the windows that
 /// show them, such as the assay's, which takes the measured counts back with an undo and fits them again.
@@ -79,8 +85,7 @@ void SetFitsAside()
 {
     if (FitProfile.Empty())
         return;
-    if (!fitsOfCopy)
-        fitsOfCopy = CurrentFits();
+    KeepFitsForUndo();
     FitProfile.Clear();
     PublishChangedFits();
 }
@@ -318,15 +323,21 @@ void AcceptDerived()
     // The peaks measured on the counts as they were come back with them on an undo, where the derived pattern moves
     // its lines, scales or reshapes them, puts others in their place or changes them otherwise, as a Fourier filter
     // does in the range that it filtered.
+    // The fitted profiles go too, and come back with an undo; where the counts were only multiplied, they are too.
     KeepPeaksForUndo();
-    SetFitsAside();
+    const bool multiplied = factorAt && !calibrated && !moved && !replaced;
+    if (multiplied)
+        KeepFitsForUndo();
+    else
+        SetFitsAside();
     if (calibrated)
         ClearPeakList();
     else if (moved || replaced)
         ReplaceCurrentPatternPeaks({});
-    else if (factorAt)
+    else if (multiplied) {
         ScalePeakIntensities(0, factorAt);
-    else if (reshaped)
+        ScaleFitIntensities(factorAt);
+    } else if (reshaped)
         ReshapePeakTops(0, CurrentScan, UndoCounts);
     else
         DropPeaksOfChangedCounts(UndoCounts);

@@ -25,11 +25,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 #include <utility>
 
 namespace kelo {
 namespace {
 
+using namespace std::string_view_literals;
 using testing::IsEmpty;
 
 std::vector<FitProfileRec> Fits()
@@ -42,6 +44,8 @@ TEST(FitsFollow, EachOperationOnTheCountsTakesTheProfilesOrCarriesThemAndAnUndoG
     // Each operation on a fitted pair; where the profiles go, the counts now shown are fitted again. Each undo and
     // redo, twice, brings the counts with the profiles that were fitted to them, and the pattern's copy of them.
     std::vector<CountOperation> operations = CountOperations();
+    // A camera absorption multiplies the counts, and carries the profiles with them (below).
+    std::erase_if(operations, [](const CountOperation& operation) { return operation.first == "absorption"sv; });
     operations.push_back({"calibration", [] {
                               CalibSet.PolyOrder = 0;
                               CalibSet.Coef = {0.05F};
@@ -128,6 +132,12 @@ TEST(FitsFollow, AnOperationThatMultipliesTheCountsCarriesTheProfilesWithThem)
          },
          2, 0.5},
         {"interpolated to half the step", [] { ResampleScans(CurrentScan.StepSize / 2); }, 1, 2},
+        {"camera absorption",
+         [] {
+             ASSERT_TRUE(CameraAbsorption(CameraCorrection::CylinderAbsorption, 2));
+             AcceptDerived();
+         },
+         0, 1},
     };
     for (const auto& [name, operation, heights, areaPerHeight] : operations) {
         SCOPED_TRACE(name);
@@ -153,6 +163,14 @@ TEST(FitsFollow, AnOperationThatMultipliesTheCountsCarriesTheProfilesWithThem)
         EXPECT_THAT(ProfileFitDoubts(), IsEmpty()); // the fit still describes the counts of its range
         EXPECT_NEAR(BackgroundAt(FitProfile[1].GroupNo, FitProfile[1].TwoTheta),
                     under * double(FitProfile[1].BackCounts) / measured[0].BackCounts, 0.01 * under + 1);
+        // Where an undo takes the operation back, it gives back the profiles as they were fitted.
+        if (UndoState == UndoStage::Applied) {
+            const std::vector<FitProfileRec> carried = Fits();
+            AcceptDerived(); // undone
+            EXPECT_EQ(Fits(), measured);
+            AcceptDerived(); // redone
+            EXPECT_EQ(Fits(), carried);
+        }
     }
 }
 
