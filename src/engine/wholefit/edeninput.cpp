@@ -7,6 +7,8 @@
 #include "platform/paths.h"
 #include "platform/safesave.h"
 
+#include <cmath>
+
 namespace kelo {
 
 namespace {
@@ -57,17 +59,20 @@ QStringList EdenInputLines(const Structure& structure, const QString& title, dou
     const std::vector<QString> operators = SymOpLines(ops);
     for (std::size_t i = 1; i < operators.size(); ++i)
         lines << QStringLiteral("symm ") + operators[i].mid(OperatorTextStart);
+    // Every reflection of the range, the weak ones too: the structure's cut-off is one of its listed intensities.
     CalcOptions options;
-    options.Purpose = CalcPurpose::Quiet;
+    options.Purpose = CalcPurpose::Fitting;
     const CalcResult result = CalcPowderPattern(structure, ops, {lambda, 0}, options);
     if (cutAtTwoTheta)
         *cutAtTwoTheta = result.CutAtTwoTheta;
     if (result.Reflections.Empty())
         return lines;
     lines << QString() << QStringLiteral("hkl");
-    for (const CalcReflRec& refl : result.Reflections)
-        lines << ListNumber(refl.H) + ListNumber(refl.K) + ListNumber(refl.L) + ListNumber(refl.F) +
-                     ListNumber(refl.F) + ListNumber(PhaseAngle(refl));
+    for (const CalcReflRec& refl : result.Reflections) {
+        const float f = std::hypot(refl.A, refl.B); // the calculation of fitting keeps |F|^2 times its scale in F
+        lines << ListNumber(refl.H) + ListNumber(refl.K) + ListNumber(refl.L) + ListNumber(f) + ListNumber(f) +
+                     ListNumber(PhaseAngle(refl));
+    }
     return lines;
 }
 

@@ -30,6 +30,26 @@ TEST(WholeFitEdenInput, AFaceCentredStructureWritesItsFirstTranslationOperatorsA
     EXPECT_GT(lines.size() - hkl, 5);
 }
 
+TEST(WholeFitEdenInput, EveryReflectionOfTheRangeIsListedWithItsStructureFactor)
+{
+    ASSERT_FALSE(LoadSGTables(true));
+    Structure salt = RockSalt();
+    salt.Header.MinIntensity = 0;
+    const CalcResult every = CalcPowderPattern(salt, ReadSymmetryOps(salt.Cell.SpaceGroup), {1.5405929, 0}, {});
+    // A cut-off of the structure's lists leaves its weak reflections out of them, not out of the input.
+    salt.Header.MinIntensity = 5;
+    const QStringList lines = EdenInputLines(salt, "Halite", 1.5405929);
+    const auto hkl = lines.indexOf("hkl");
+    ASSERT_GT(hkl, 0);
+    ASSERT_EQ(lines.size() - hkl - 1, every.Reflections.Count());
+    for (int i = 1; i <= every.Reflections.Count(); ++i) {
+        const QStringList fields = lines[hkl + i].split(u' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(fields.size(), 6) << qPrintable(lines[hkl + i]);
+        EXPECT_NEAR(fields[3].toDouble(), every.Reflections[i].F, 0.01 + 1e-4 * every.Reflections[i].F)
+            << qPrintable(lines[hkl + i]);
+    }
+}
+
 TEST(WholeFitEdenInput, APrimitiveGroupHasNoTranslationLine)
 {
     ASSERT_FALSE(LoadSGTables(true));
