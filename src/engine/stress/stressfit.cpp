@@ -337,6 +337,13 @@ QStringList StressDoubts(const StressAnalysis& analysis)
     }
     for (const auto& [doubt, files] : fitDoubts)
         doubts << files.join(", ") + " " + doubt;
+    // A scan whose fit failed, or never ran, is missing from the line as if it were excluded.
+    QStringList unfitted;
+    for (int scan = 1; scan <= ScanCount(); ++scan)
+        if (IsUsedScan(scan, analysis.PhiGroup) && !StressPeakOf(scan))
+            unfitted << "[" + PatternRecs(scan).FileName + "]";
+    if (!unfitted.isEmpty())
+        doubts << ResTextSub(Str::TiltsWithoutPeak, unfitted.join(", "), QString::number(StressSet.PeakIndex));
     // The fit range is that of the current pattern's last fit, which need not hold the tilts' peaks.
     QStringList outside;
     for (int scan = 1; scan <= ScanCount(); ++scan) {

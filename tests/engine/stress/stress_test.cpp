@@ -110,7 +110,7 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
     // peak lies off the line by more than its ESD of 0.001° allows, or by as little as a sound series does; tilts
     // whose peaks have no ESD, all of them, or the one off the line, whose weight of 1 leaves it out of the line; a d0
     // scan whose peak has none, which every strain's ESD then leaves out; tilts all at one psi, alone or with one off
-    // the line; and tilts left out of the line by the fit range or by the plot's limits.
+    // the line; and tilts left out of the line by a fit that left no peak, by the fit range or by the plot's limits.
     struct Case {
         const char* Name;
         int NoisyScan;        // 0 for none
@@ -124,6 +124,7 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
         float RangeTo = 90;  // of the fit, degrees
         float MaxPsi = 0;    // of the plot, degrees; 0 for automatic
         float MaxStrain = 0; // of the plot, percent
+        int WithoutPeak = 0; // a scan whose fit left no peak; 0 for none
     };
     const std::vector<Case> cases{
         {"sound", 0, 0, {}},
@@ -208,6 +209,19 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
          90,
          0,
          0.06F},
+        {"a tilt without its peak",
+         0,
+         0,
+         {"[psi30.xy]: Used but No Peak 1 Fitted - Left Out of the Stress Line"},
+         9,
+         {0, 15, 30, 45},
+         StressModel::ThroughOrigin,
+         0,
+         {},
+         90,
+         0,
+         0,
+         3},
         {"a tilt outside the fit range",
          0,
          0,
@@ -236,6 +250,8 @@ TEST(Stress, SaysWhereItsFiguresCannotBeRight)
         }
         for (const int scan : c.WithoutEsd)
             PatternRecs(scan).ScanFits.Profiles[0].Esd[EsdTwoTheta] = 0;
+        if (c.WithoutPeak > 0)
+            PatternRecs(c.WithoutPeak).ScanFits.Profiles.clear();
         FitSetup.RangeTo = c.RangeTo;
         StressSet.PlotMaxPsi = c.MaxPsi;
         StressSet.PlotMaxStrain = c.MaxStrain;
