@@ -18,6 +18,7 @@
 #include "engine/services/work/loadedscans.h"
 #include "platform/convert.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -96,6 +97,19 @@ void ExchangeFits()
         return; // nothing to show again, nor any window of the fit to close
     FitState current = CurrentFits();
     PutBackFits(std::exchange(*fitsOfCopy, std::move(current)));
+}
+
+/// Whether a count of the window that the profile was fitted in differs from those of `before`.
+bool FittedCountsChanged(const FitProfileRec& profile, const CountArray& before)
+{
+    if (before.Count() != WorkCounts.Count())
+        return true;
+    const FitGroup& group = FitSetup.FitGroups.at(profile.GroupNo);
+    const bool ofGroup = profile.GroupNo > 0 && group.RangeTo > group.RangeFrom;
+    const int first = std::max(CurrentScan.PointAt(ofGroup ? group.RangeFrom : FitSetup.RangeFrom), 0);
+    const int last = std::min(CurrentScan.PointAt(ofGroup ? group.RangeTo : FitSetup.RangeTo), WorkCounts.Count() - 1);
+    return first <= last &&
+           !std::equal(WorkCounts.begin() + first, WorkCounts.begin() + last + 1, before.begin() + first);
 }
 
 void ScaleFits(double factor)
@@ -323,10 +337,12 @@ void AcceptDerived()
     // The peaks measured on the counts as they were come back with them on an undo, where the derived pattern moves
     // its lines, scales or reshapes them, puts others in their place or changes them otherwise, as a Fourier filter
     // does in the range that it filtered.
-    // The fitted profiles go too, and come back with an undo; where the counts were only multiplied, they are too.
+    // So do the fitted profiles: where the counts were only multiplied they are too, and where only some counts
+    // changed, those fitted to them go.
     KeepPeaksForUndo();
     const bool multiplied = factorAt && !calibrated && !moved && !replaced;
-    if (multiplied)
+    const bool changedInPlaces = !factorAt && !calibrated && !moved && !replaced && !reshaped;
+    if (multiplied || changedInPlaces)
         KeepFitsForUndo();
     else
         SetFitsAside();
@@ -339,8 +355,10 @@ void AcceptDerived()
         ScaleFitIntensities(factorAt);
     } else if (reshaped)
         ReshapePeakTops(0, CurrentScan, UndoCounts);
-    else
+    else {
         DropPeaksOfChangedCounts(UndoCounts);
+        DropFits([](const FitProfileRec& profile) { return FittedCountsChanged(profile, UndoCounts); });
+    }
     if (moved)
         ResetPeakViews();
     UpdateScanRange(Recount::Yes);

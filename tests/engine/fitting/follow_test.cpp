@@ -10,6 +10,7 @@
 #include "engine/processing/calibration/calibration.h"
 #include "engine/processing/calibration/displacement.h"
 #include "engine/processing/editing/backgroundactions.h"
+#include "engine/processing/filters/fourier.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/operations/absorption.h"
 #include "engine/processing/operations/combining.h"
@@ -174,7 +175,8 @@ TEST(FitsFollow, AnOperationThatMultipliesTheCountsCarriesTheProfilesWithThem)
     }
 }
 
-TEST(FitsFollow, AMergeKeepsTheProfilesOnlyWhereNoOtherScanChangedTheirCounts)
+/// The four peaks, the one at 30 degrees fitted alone and the pair at 68 degrees in a window of 66.5 to 70.5 degrees.
+void FitAloneAndPair()
 {
     LoadFourPeaks();
     StartAt(28, 32, {30});
@@ -182,6 +184,31 @@ TEST(FitsFollow, AMergeKeepsTheProfilesOnlyWhereNoOtherScanChangedTheirCounts)
     StartAt(66.5F, 70.5F, {68.14F, 68.6F});
     ASSERT_EQ(FitProfiles(), FitStatus::Done);
     ASSERT_EQ(FitCount(), 3);
+}
+
+TEST(FitsFollow, AFourierFilterTakesOnlyTheProfilesFittedToTheCountsThatItChanged)
+{
+    FitAloneAndPair();
+    const std::vector<FitProfileRec> measured = Fits();
+    const PointInterval filtered{CurrentScan.PointAt(60), CurrentScan.PointAt(75)};
+    TurnOnOops(DerivedKind::FourierFilter,
+               FilteredCounts(CurrentScan, TransformRange(CurrentScan, filtered, FFTSpace::Theta), {.Window = 8}));
+    AcceptDerived();
+    ASSERT_EQ(FitCount(), 1);
+    EXPECT_EQ(FitProfile[1], measured[0]);
+    EXPECT_EQ(CurrentScan.ScanFits.Profiles, Fits());
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        AcceptDerived(); // undone
+        EXPECT_EQ(Fits(), measured);
+        AcceptDerived(); // redone
+        EXPECT_EQ(Fits(), std::vector{measured[0]});
+    }
+}
+
+TEST(FitsFollow, AMergeKeepsTheProfilesOnlyWhereNoOtherScanChangedTheirCounts)
+{
+    FitAloneAndPair();
     const FitProfileRec alone = FitProfile[1];
     Pattern other = LevelScan("other.xy", 60, CurrentScan.StepSize, 751, 100); // 60 to 75 degrees
     AddOverlaidScan(other);
