@@ -141,7 +141,8 @@ void AddStressXml(XmlNode& root, const QString& preset, int shownPhi)
     pattern.Add("YoungsModulus", FormatNum(StressSet.YoungsModulus, 3))
         .SetAttr("unit", StressUnitName(StressSet.StressUnit) + " (x10^3)");
     pattern.Add("PoissonsRatio", FormatNum(StressSet.PoissonsRatio, 3));
-    if (StressSet.FixedD0)
+    // Only a given d0 is named: one of 0 leaves d0 to the psi 0 scan.
+    if (StressSet.FixedD0 && StressSet.D0 > 0)
         pattern.Add("d0", FormatNum(StressSet.D0, 5));
     const std::vector<int> phis = PhiGroups();
     for (const int phi : phis) {

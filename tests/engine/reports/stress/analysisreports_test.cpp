@@ -67,6 +67,15 @@ TEST(StressReport, XmlHasOneElementPerScanAndRaisesTheDecimals)
     EXPECT_TRUE(text.contains(">Excluded<"));
     EXPECT_TRUE(text.contains("<CompressiveStress unit=\"MPa\">"));
     EXPECT_EQ(StressSet.PosDecimals, 3);
+
+    // A d0 is named only where it is the one given, not where the psi 0 scan gives it.
+    for (const float d0 : {0.0F, 1.1702F}) {
+        StressSet.FixedD0 = true;
+        StressSet.D0 = d0;
+        ASSERT_TRUE(SaveStressReport(path, {}, 0));
+        EXPECT_EQ(TextOf(path).contains("<d0>"), d0 > 0) << d0;
+        EXPECT_EQ(TextOf(path).contains("<d0>1.1702</d0>"), d0 > 0) << d0;
+    }
 }
 
 TEST(StressPlot, DrawsPointsLabelsAndTheLine)
