@@ -48,6 +48,20 @@ double UnexplainedShare(const Analysis& found, const Evidence& evidence)
     return total > 0 ? AreaOf(found.Unexplained) / total : 0;
 }
 
+// Whether the phases that `found` believes explain every peak of the pattern but its tallest, as they would beside a
+// line of another phase or a spurious peak: the other peaks they leave make no more of the rest of the area than
+// `FallbackLeft`. One such peak says nothing against the phases, which explain the pattern otherwise as well as a
+// phase found at its card's cell does.
+bool LeavesOnlyTheTallest(const Analysis& found, const Evidence& evidence)
+{
+    if (std::ranges::none_of(found.Verdicts, &Verdict::Believed) || found.Unexplained.empty())
+        return false;
+    const Peak& tallest = std::ranges::max(found.Unexplained, {}, &Peak::Height);
+    const double rest = AreaOf(evidence.Peaks) - tallest.Area();
+    return tallest.Height >= evidence.TallestPeak && rest > 0 &&
+           (AreaOf(found.Unexplained) - tallest.Area()) / rest <= FallbackLeft;
+}
+
 double BelievedOdds(const Analysis& found)
 {
     double odds = 0;
@@ -233,8 +247,10 @@ std::optional<Result> Search(const Evidence& evidence, double beta, const CardSo
         auto again = AnalyseMixture(evidence, cards, wider, second);
         if (!again)
             return std::nullopt;
-        if (!leavesTallest(*again) && UnexplainedShare(*again, evidence) <= FallbackLeft &&
-            (tallestLeft || BelievedOdds(*again) >= BelievedOdds(*analysis) + FreedomOfCells(*analysis, options)))
+        // Where it leaves the tallest peak as well, only its odds can say that it does better.
+        const bool surer = BelievedOdds(*again) >= BelievedOdds(*analysis) + FreedomOfCells(*analysis, options);
+        if ((!leavesTallest(*again) && UnexplainedShare(*again, evidence) <= FallbackLeft && (tallestLeft || surer)) ||
+            (LeavesOnlyTheTallest(*again, evidence) && surer))
             analysis = std::move(again);
     }
 

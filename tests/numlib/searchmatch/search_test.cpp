@@ -228,6 +228,17 @@ TEST(FullSM, APatternThatNoCardExplainsAtItsCellIsSearchedAgainAsASolidSolution)
         EXPECT_EQ(Believed(FullSM(pattern, few, {.RatioRange = 0.03}).value().Hits), Numbers{17}) << unknown;
     }
 
+    // One line that no card has, taller than the phase's peaks, as the strongest line of an impurity makes, does not
+    // keep out the phase, which explains every other peak; beside a second line it does.
+    for (const auto& [lines, found] : {std::pair<std::vector<float>, Numbers>({3.1F}, {17}), {{3.1F, 2.3F}, {}}}) {
+        Specimen impure{{{17, 5000, 1.015}, {Cards().size(), 12000}}};
+        Card foreign{{}, {3, 3, 3, 90, 90, 90}};
+        for (const float d : lines)
+            foreign.Lines.push_back({d, 100, {1, 0, 0}});
+        impure.Own = {foreign};
+        EXPECT_EQ(Believed(FullSM(Measure(impure), few, {}).value().Hits), found) << lines.size();
+    }
+
     // A phase that no card has stays without a highlighted hit. The gauge goes on through the second search, and
     // never goes back; stopped there, the search is stopped.
     const Pattern unknown = Measure({{{12, 5000, 1.08}}});
