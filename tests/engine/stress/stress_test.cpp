@@ -550,6 +550,40 @@ TEST(StressFiles, PresetHasItsSizeAndKeepsTheStateOfTheScans)
     EXPECT_FLOAT_EQ(StressSet.YoungsModulus, 5);
 }
 
+/// Every setting of a preset reads back as it was saved: saved again, the file is the same to the byte.
+TEST(StressFiles, APresetReadsBackAsItWasSaved)
+{
+    LoadTiltSeries({0, 30});
+    QTemporaryDir folder;
+    const QString first = folder.filePath("first.sip");
+    const QString again = folder.filePath("again.sip");
+    StressSet = {.PeakIndex = 1,
+                 .ParabolicFit = false,
+                 .FitPoints = 23,
+                 .FitModel = StressModel::WithIntercept,
+                 .FixedD0 = true,
+                 .D0 = 1.1702F,
+                 .StressUnit = StressUnitKind::KgPerMm2,
+                 .YoungsModulus = 21.4F,
+                 .PoissonsRatio = 0.28F,
+                 .ShowPsiLabels = true,
+                 .ZoomPsiLabels = true,
+                 .InvertY = true,
+                 .PlotMaxPsi = 50,
+                 .PlotMaxStrain = 0.25F,
+                 .PosDecimals = 4,
+                 .ListHeight = 2400,
+                 .PlotColor = Colors::Black,
+                 .Title = "Shot-peened steel, 211"};
+    ASSERT_TRUE(WriteStressPreset(first));
+    StressSet = StressRec{};
+    ASSERT_TRUE(ReadStressPreset(first));
+    EXPECT_EQ(StressSet.Title, "Shot-peened steel, 211");
+    EXPECT_FLOAT_EQ(StressSet.D0, 1.1702F);
+    ASSERT_TRUE(WriteStressPreset(again));
+    EXPECT_EQ(ReadBytes(again), ReadBytes(first));
+}
+
 /// Elastic constants that no material has give no stress, of whichever sign, and a preset that holds them is refused.
 TEST(StressFiles, ElasticConstantsOfNoMaterialGiveNoStressAndNoPreset)
 {
