@@ -25,7 +25,6 @@ namespace {
 
 constexpr float FallbackWidth = 0.1F; // degrees
 constexpr int ProfileColorCount = 100;
-[[maybe_unused]] const bool publisherSet = (RepublishFits = PublishFits, true);
 
 void ForgetFit()
 {

@@ -2,6 +2,7 @@
 
 #include "engine/core/activitylog.h"
 #include "engine/core/changes.h"
+#include "engine/core/commands/fitting.h"
 #include "engine/core/status.h"
 #include "engine/core/windows.h"
 #include "engine/model/background.h"
@@ -48,12 +49,6 @@ std::function<double(float)> pendingFactor; // by which the derived pattern mult
 const WorkData resetPending{pendingKind, pendingDescription, undoRestoresKa2, undoIsMeasured, backgroundKept,
                             undoScale,   peaksOfCopy,        fitsOfCopy,      pendingFactor,  LPState};
 
-void PublishChangedFits()
-{
-    if (RepublishFits)
-        RepublishFits();
-}
-
 FitState CurrentFits()
 {
     return {{FitProfile.begin(), FitProfile.end()}, FitSetup};
@@ -70,7 +65,7 @@ void PutBackFits(const FitState& state)
     std::tie(setup.RangeFrom, setup.RangeTo, setup.FirstPoint, setup.LastPoint, setup.MaxCount, setup.RValue) =
         std::tie(fit.RangeFrom, fit.RangeTo, fit.FirstPoint, fit.LastPoint, fit.MaxCount, fit.RValue);
     setup.FitGroups = fit.FitGroups;
-    PublishChangedFits();
+    Command::PublishFits();
 }
 
 void KeepFitsForUndo()
@@ -88,7 +83,7 @@ void SetFitsAside()
         return;
     KeepFitsForUndo();
     FitProfile.Clear();
-    PublishChangedFits();
+    Command::PublishFits();
 }
 
 void ExchangeFits()
@@ -182,13 +177,13 @@ void ScaleFitIntensities(const std::function<double(float)>& factorAt, double st
     FitSetup.MaxCount = ClampToInt(FitSetup.MaxCount * factor);
     for (FitGroup& group : FitSetup.FitGroups)
         scale(group.BackCoef, group.RangeFrom, group.RangeTo);
-    PublishChangedFits();
+    Command::PublishFits();
 }
 
 void DropFits(const std::function<bool(const FitProfileRec&)>& changed)
 {
     if (FitProfile.RemoveIf(changed) > 0)
-        PublishChangedFits();
+        Command::PublishFits();
 }
 
 void ReplaceCounts(CountArray counts, List<float> weights)
