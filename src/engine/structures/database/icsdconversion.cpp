@@ -172,7 +172,8 @@ void LogCalcFindings(int code, Structure& s, const StructureReadState& state, co
     }
     if (pattern.HalvedCrossTerms)
         LogIcsdEntry(code, Str::BetaCrossHalf, 0, state, s.Header);
-    if (pattern.InvalidTemperature) {
+    // A B below zero, which no crystal has, is calculated as it stands and told as an anisotropic value that fails.
+    if (pattern.InvalidTemperature || !pattern.NegativeBAtoms.empty()) {
         AppendNote(s, InvalidTemperatureText(s, pattern));
         LogIcsdEntry(code, Str::InvalidTF, 0, state, s.Header);
     }

@@ -146,6 +146,10 @@ TEST(IcsdConversion, WhatTheCalculationOfAnEntryFindsIsLogged)
     invalid.Atoms[1].Aniso = {0.01F, 0, 0.01F, 0, 0, 0};
     EXPECT_TRUE(CalcEntryPattern(invalid, {}, 103, state).InvalidTemperature);
     EXPECT_EQ(invalid.Notes, "Read from the ICSD. Invalid Temperature Factor [Si]") << "names the atom";
+    Structure negativeB = s;
+    negativeB.Atoms[1].Biso = -0.4F;
+    EXPECT_EQ(CalcEntryPattern(negativeB, {}, 106, state).NegativeBAtoms, std::vector<int>{1});
+    EXPECT_EQ(negativeB.Notes, "Read from the ICSD. Invalid Temperature Factor [Si]");
     Structure outOfRange = s;
     outOfRange.Header.TwoThetaFrom = 80;
     outOfRange.Header.TwoThetaTo = 20;
@@ -167,6 +171,7 @@ TEST(IcsdConversion, WhatTheCalculationOfAnEntryFindsIsLogged)
     EXPECT_EQ(logged(103), QStringList{"<Invalid TF - U(i,j)>"});
     EXPECT_EQ(logged(104), QStringList{"<No Reflection in the Two-Theta Range!>"});
     EXPECT_EQ(logged(105), QStringList{"<Zero Reflection Intensity - Check Atom List!>"});
+    EXPECT_EQ(logged(106), QStringList{"<Invalid TF - Biso>"});
 }
 
 TEST(IcsdConversion, UsualChargesAndMissingFormulaAtoms)
