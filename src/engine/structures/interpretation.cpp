@@ -272,8 +272,10 @@ int EntryOfSymbol(Structure& structure, StructureReadState& state, bool preferOr
     const SpaceGroupRec& found = SpaceGroupTable[index];
     if (letters.Setting == u's' && !state.SGUnrecognised)
         ShiftForSetting(structure, state, found);
-    else if (found.SettingText.startsWith(u'o') && !letters.FirstOrigin && (letters.Setting == u'z' || preferOrigin2))
+    else if (found.SettingText.startsWith(u'o') && !letters.FirstOrigin && (letters.Setting == u'z' || preferOrigin2)) {
+        state.OriginPreferred = letters.Setting != u'z';
         index = NextSGSetting(index);
+    }
 
     const auto& angles = structure.Cell.Angles;
     // A number alone names a rhombohedral group by the record on rhombohedral axes; its cell tells the axes as a

@@ -27,6 +27,7 @@ struct StructureReadState {
     bool OperatorsUnmatched = false; // the file's operators are those of no entry of the table
     bool CentringAdded = false;      // so the entry of their rotations took an atom at each lattice translation
     bool SGUnrecognised = false;     // the setting named is not in the table, and the closest entry was taken
+    bool OriginPreferred = false;    // a group of two origins named without one took the preferred second
     int NumberOfOtherGroup = 0;      // the number given, where it was another group's than the symbol's
     bool LatticeInvalid = false;     // the cell does not fit the crystal system of the group
     bool AnionFree = false;          // NeutraliseCharges found no anion

@@ -185,6 +185,17 @@ inline std::vector<CifCase> HostileCifCases()
                      0.5F,
                      8,
                      2.329F});
+    // A group of two origins named without one, and neither a density nor a Z to choose by: the second, as said.
+    cases.push_back({"element-si-origin-not-named",
+                     element.arg("Si", "5.4307", "F d -3 m"),
+                     {},
+                     "Space Group Origin Not Named in the File - Read at [Fd-3m (227) <origin 2>]",
+                     "Fd-3m (227) <origin 2>",
+                     1,
+                     1,
+                     0.5F,
+                     16,
+                     4.659F});
     cases.push_back(
         {"element-cu", element.arg("Cu", "3.6149", "F m -3 m"), {}, {}, "Fm-3m (225)", 1, 1, 0.5F, 4, 8.935F});
     return cases;
