@@ -227,6 +227,17 @@ TEST(SwapScan, EachScanKeepsWhetherItsCountsHoldKAlpha2)
     SwapScan();
     EXPECT_EQ(CurrentScan.FileName, "sample.xy");
     EXPECT_FALSE(Ka2Present) << "the pattern that comes back was stripped of its K-alpha-2 before it went out";
+
+    // A copy of the stripped counts, overlaid, has no K-alpha-2 either.
+    CloneDerived(WorkCounts, {}, "stripped copy");
+    Overlay("measured again", SiliconDoubletScan(0.2));
+    SelectScanOverlay(4);
+    SwapScan();
+    ASSERT_TRUE(Ka2Present);
+    SelectScanOverlay(3);
+    SwapScan();
+    EXPECT_EQ(CurrentScan.Title, "stripped copy");
+    EXPECT_FALSE(Ka2Present) << "a copy of the counts takes their K-alpha-2 as they hold it";
 }
 
 TEST(EraseOver, LeavesEveryPeakWithItsOwnScan)

@@ -281,7 +281,8 @@ void OverlayClone(const CountArray& counts, const List<float>& weights, std::opt
     clone.FileName = CompanionName("drv");
     clone.HasOwnDisplay = false;
     clone.ScanFits = {};
-    clone.SwappedOut = nullptr;
+    // Counts derived from the pattern's hold its K-alpha-2 as the pattern does.
+    clone.SwappedOut = std::make_shared<const SwappedOutResults>(SwappedOutResults{.Ka2Present = Ka2Present});
     if (!title.isEmpty())
         clone.Title = title;
 
