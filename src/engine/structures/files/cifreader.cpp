@@ -138,6 +138,7 @@ public:
         const StructureRead uninterpreted = m_read;
         InterpretSpaceGroup(m_read.Value, state, true, true);
         CheckDensity(uninterpreted);
+        WarnOfSymbolOfOtherSetting(uninterpreted);
         RequireCellOfSystem();
         RequireCellVolume();
         // A Z of 0 is none: the read took the one of the cell's contents.
@@ -346,6 +347,27 @@ private:
             return;
         throw Error(ErrorNumber::BadFileFormat,
                     ResTextSub(Str::InvalidStructureValue, QStringLiteral("alpha, beta, gamma")));
+    }
+
+    /// A Hall symbol names the setting that the read takes; a Hermann-Mauguin symbol beside it that names another
+    /// (P 1 21/n 1 beside -P 2ybc) is told, as a file whose sites may be those of the other.
+    void WarnOfSymbolOfOtherSetting(const StructureRead& uninterpreted)
+    {
+        const StructureReadState& state = uninterpreted.State;
+        if (state.HallSymbol.trimmed().isEmpty() || state.SGSymbolIn.trimmed().isEmpty() ||
+            !state.SymOperators.empty() || state.BadOperators > 0 || S().Cell.SpaceGroup < 1)
+            return;
+        StructureRead bySymbol = uninterpreted;
+        bySymbol.State.HallSymbol.clear();
+        InterpretSpaceGroup(bySymbol.Value, bySymbol.State, false, true);
+        const int entry = bySymbol.Value.Cell.SpaceGroup;
+        // A symbol that names no origin, or that the table lacks, is no other setting.
+        if (entry < 1 || entry == S().Cell.SpaceGroup || bySymbol.State.SGUnrecognised ||
+            (bySymbol.State.OriginPreferred &&
+             SpaceGroupTable[entry].GroupNumber == SpaceGroupTable[S().Cell.SpaceGroup].GroupNumber))
+            return;
+        Warn(ResTextSub(Str::SymbolOfOtherSetting, state.SGSymbolIn.trimmed(), state.HallSymbol.trimmed(),
+                        SpaceGroupName(true, S().Cell.SpaceGroup)));
     }
 
     /// A group number without a symbol or operators names no setting: the read took the table's first, which is

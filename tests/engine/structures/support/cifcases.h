@@ -196,6 +196,25 @@ inline std::vector<CifCase> HostileCifCases()
                      0.5F,
                      16,
                      4.659F});
+    // A Hall symbol names the setting, and one beside a symbol of another is told; one of the symbol's group at the
+    // origin that the symbol leaves open is none other.
+    cases.push_back(
+        {"hall-of-another-group",
+         RockSaltCif("5.64", "1", "0",
+                     "_symmetry_space_group_name_Hall '-F 4 2 3'\n_symmetry_space_group_name_H-M 'P m -3 m'"),
+         {},
+         "Space Group Symbol P m -3 m Is Not That of the Hall Symbol -F 4 2 3 - Read as [Fm-3m (225)]",
+         "Fm-3m (225)"});
+    cases.push_back({"element-si-hall-origin-1",
+                     element.arg("Si", "5.4307", "F d -3 m'\n_symmetry_space_group_name_Hall 'F 4d 2 3 -1d"),
+                     {},
+                     {},
+                     "Fd-3m (227) <origin 1>",
+                     1,
+                     1,
+                     0.5F,
+                     8,
+                     2.329F});
     cases.push_back(
         {"element-cu", element.arg("Cu", "3.6149", "F m -3 m"), {}, {}, "Fm-3m (225)", 1, 1, 0.5F, 4, 8.935F});
     return cases;
