@@ -386,13 +386,17 @@ TEST_F(Powder, LinesAgreeWithEveryReflectionSummedOneByOne)
     Structure rhombohedral = MakeStructure("R-3 (148) <rhombohedral>", {5.4F, 5.4F, 5.4F, 56, 56, 56}, general);
     Structure tetragonal = MakeStructure("I41/a (88) <origin 2>", {5.2F, 5.2F, 11.4F, 90, 90, 90}, general);
     Structure cubic = MakeStructure("Pa-3 (205)", {6.4F, 6.4F, 6.4F, 90, 90, 90}, general);
-    for (const Structure* s : {&trigonal, &rhombohedral, &tetragonal, &cubic})
+    Structure p31m = MakeStructure("P-31m (162)", {5, 5, 6, 90, 90, 120}, general);
+    Structure p3m1 = MakeStructure("P-3m1 (164)", {5, 5, 6, 90, 90, 120}, general);
+    Structure p6m = MakeStructure("P6/m (175)", {5, 5, 6, 90, 90, 120}, general);
+    for (const Structure* s : {&trigonal, &rhombohedral, &tetragonal, &cubic, &p31m, &p3m1, &p6m})
         ASSERT_GT(s->Cell.SpaceGroup, 0);
     // The other geometries: the Guinier camera in transmission and in reflection, the image plate, and no factor.
     std::vector<std::pair<Structure, float>> cases;
-    for (const Structure* s : {&fluorite, &corundum, &zincite, &monoclinic, &corrected, &anisotropic, &oneAnisotropic,
-                               &defaultB, &bAniso, &beta, &beta2, &cCentred, &faceCentred, &primitive, &listedTwice,
-                               &trigonal, &rhombohedral, &tetragonal, &cubic})
+    for (const Structure* s :
+         {&fluorite,     &corundum,   &zincite, &monoclinic, &corrected,   &anisotropic, &oneAnisotropic, &defaultB,
+          &bAniso,       &beta,       &beta2,   &cCentred,   &faceCentred, &primitive,   &listedTwice,    &trigonal,
+          &rhombohedral, &tetragonal, &cubic,   &p31m,       &p3m1,        &p6m})
         cases.emplace_back(*s, 0);
     for (const auto& [geometry, inclination] :
          {std::pair(2, -20.0F), std::pair(2, 15.0F), std::pair(3, 0.0F), std::pair(0, 0.0F)}) {
