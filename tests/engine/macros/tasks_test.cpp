@@ -314,6 +314,13 @@ TEST(MacroSimilarSearch, LooksWhereItsStepSaysAndNotWhereTheFindWindowLookedLast
     RunCleanly({"[10150] " + WorkFolder + "*.*"});
     EXPECT_EQ(FindSpec.Folder, "");
     EXPECT_EQ(FindSpec.Mask, "");
+
+    // The hits are the pattern's: another loaded, with no find window open, does not take them over.
+    RunCleanly({"[10150] " + copies + "*.dif" + type});
+    ASSERT_TRUE(SimilarFiles.HasHits());
+    ASSERT_TRUE(ReadDropFile(WriteSilicon("other.dif", 0.1)));
+    EXPECT_FALSE(SimilarFiles.HasHits());
+    EXPECT_EQ(SimilarFiles.SelectedHit(), nullptr);
 }
 
 TEST(MacroSimilarSearch, NotesWhatItCouldNotCompareAndThatWithoutThePatternsPeaksItSearchedNothing)

@@ -25,6 +25,7 @@
 #include "engine/processing/operations/radiation.h"
 #include "engine/processing/undocopy.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/files/thumbnails.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/services/view/visiblepoints.h"
@@ -195,6 +196,9 @@ Installed ReplaceWork(PatternFile& file)
         ShowFilePosition(0, 0);
     UnloadAnalysisWindows(AskFirst::No);
     CloseWindow(WindowId::xFind);
+    // The files found like the pattern before, by a macro's search, which left no find window to close; opened again,
+    // the window would list them as this pattern's.
+    SimilarFiles = {};
     const QString previous = ScanCount() > 0 ? CurrentScan.Folder + CurrentScan.FileName : QString();
     ClearForNewPattern();
     if (!KeepZeroShift)
