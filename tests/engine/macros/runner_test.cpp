@@ -500,3 +500,80 @@ TEST(MacroRunner, OnlyARunThatWentToItsEndQuits)
 
 } // namespace
 } // namespace kelo
+
+namespace kelo {
+namespace {
+
+struct SecondFailsCase {
+    const char* Name;
+    QStringList Steps;
+    QStringList Written; // the extensions of the outputs that the first pattern's analysis gives it
+};
+
+// A list of two patterns, of which the second gives each analysis nothing to work on: what its outputs write, print or
+// overlay is of the pattern at hand or nothing, never what the first pattern left behind.
+TEST(MacroRunner, AnAnalysisThatFindsNothingInTheSecondFileGivesItNoneOfTheFirstFilesResults)
+{
+    ReadAtomData();
+    LoadPDFIndex();
+    const QString copies = Scratch("alike") + "/";
+    QDir().mkpath(copies);
+    const QString silicon = WriteSilicon("a.dif", 0, SiliconLines::Doublets);
+    ASSERT_TRUE(QFile::copy(silicon, copies + "copy.dif"));
+    {
+        const QScopedValueRollback flat(CurrentScan, GaussianScan({}, 20, 90));
+        ExportScan(ScanExport::Dif, WorkFolder + "b.dif");
+    }
+    SaveLines(UserFolder + "two.lst", {silicon, WorkFolder + "b.dif"});
+    const QString similar = QString("[10150] %1*.dif(%2)").arg(copies).arg(int(PatternFormat::KeloAscii));
+    const SecondFailsCase cases[] = {
+        {"peaks",
+         {"[10040]", "[10067] *.XML", "[10041] *.PKS", "[10044] *.PID", "[11000] *.SAV"},
+         {"xml", "pks", "pid", "sav"}},
+        {"profiles", {"[10050]", "[10052] *.FIT", "[10053] *.PFT"}, {"fit", "pft"}},
+        {"calibration", {"[10011] 0, 0, 0.3, 2, 10, 0, 0 (Si)", "[10012] *.2TH"}, {"2th"}},
+        {"indexing and cell",
+         {"[10080] 0, 0, 1, 0, 0, 0, 0, 0, 25, 60, 0.3, 0", "[10081] *.HKL",
+          "[10090] 1, 0, 0, 0, 0, 0, 0.3, 2, 0, 0, 0, 0, 1, 0, 0 (8=Si)", "[10091] *.ABC"},
+         {"hkl", "abc"}},
+        {"search/match", {"[10100]", "[10101] *.GSM", "[10102] *.PLF", "[10104]"}, {"gsm", "plf"}},
+        {"line search/match",
+         {"[10130] 40, 12, 5, 5, 3, 40, 0", "[10131] *.GSM", "[10134]", "[10105] *.RPT"},
+         {"gsm", "rpt"}},
+        {"similar files", {similar, "[10152] *.SFS", "[10151]"}, {"sfs"}},
+    };
+    for (const SecondFailsCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const QString& extension : c.Written) {
+            QFile::remove(WorkFolder + "a." + extension);
+            QFile::remove(WorkFolder + "b." + extension);
+        }
+        RunMacroInBatch(QStringList("[10017] two.lst") + c.Steps);
+        for (const QString& extension : c.Written) {
+            EXPECT_GT(SafeFileLen(WorkFolder + "a." + extension), 0) << qPrintable(extension);
+            EXPECT_FALSE(FileExists(WorkFolder + "b." + extension)) << qPrintable(extension);
+        }
+        EXPECT_EQ(CurrentScan.FileName, "b.dif");
+        // The phases found on the first pattern are none of the second's: a search takes them off, where a phase ID
+        // report would have named them.
+        EXPECT_EQ(OverlayCount(), 0);
+        EXPECT_EQ(ScanCount(), 1);
+        // The second pattern's step gives its own reason, or ends the run, as its analysis does.
+        EXPECT_FALSE(User().Messages.isEmpty());
+        User().Messages.clear();
+    }
+}
+
+TEST(MacroRunner, ACardThatEachFileOfAListOverlaysIsAPhaseOfEach)
+{
+    LoadPDFIndex();
+    SaveLines(UserFolder + "two.lst", {WriteSilicon("a.dif"), WriteSilicon("b.dif", 0.1)});
+    RunMacroInBatch({"[10017] two.lst", "[10078] 99-0001"});
+    EXPECT_EQ(CurrentScan.FileName, "b.dif");
+    ASSERT_EQ(OverlayCount(), 1);
+    EXPECT_FALSE(RefOverlay[1].IsKept()) << qPrintable(RefOverlay[1].KeptFrom);
+    EXPECT_EQ(User().Messages, QStringList());
+}
+
+} // namespace
+} // namespace kelo

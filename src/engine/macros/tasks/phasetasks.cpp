@@ -10,6 +10,7 @@
 #include "engine/macros/tasks/parameters.h"
 #include "engine/macros/tasks/taskkinds.h"
 #include "engine/model/macros.h"
+#include "engine/model/overlays.h"
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/model/simsettings.h"
@@ -79,6 +80,8 @@ bool LineSearch(const QString& text)
     SetTaskLineSM(text);
     if (!RequireDatabase())
         return false;
+    // As the search/match step does: the phases of the pattern before are none of this one's, found or not.
+    EraseKeptOverlays();
     if (EnsurePeakList(PeakListNeed::Search) == 0) {
         LeaveUndone(Str::TooFewResolvedPeaks);
         return false;
@@ -92,16 +95,20 @@ bool LineSearch(const QString& text)
     return !PhaseIdList.Empty();
 }
 
+/// As a phase of this pattern: one kept from the pattern before is overlaid again, which makes it this one's.
 bool IsOverlaid(const QString& cardNumber)
 {
     const std::optional<CardId> id = TryPDFNum(cardNumber);
-    return id && FindOverlay({.Id = *id}) > 0;
+    const int overlay = id ? FindOverlay({.Id = *id}) : 0;
+    return overlay > 0 && !RefOverlay[overlay].IsKept();
 }
 
 bool OverlayReferencesOf(const QString& text)
 {
     const int before = OverlayCount();
-    if (!IsOverlaid(text) && !LoadFileByKind(FileKind::References, text) && OverlayCount() == before)
+    // A kept card overlaid again is one more phase of this pattern, and no new overlay.
+    if (!IsOverlaid(text) && !LoadFileByKind(FileKind::References, text) && OverlayCount() == before &&
+        !IsOverlaid(text))
         LeaveUndone(ResTextSub(Str::NothingOverlaid, text));
     return HasOverlays();
 }
