@@ -14,6 +14,7 @@
 #include "support/sandbox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDrag>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +45,13 @@ TEST(UserfileManager, BuildsAUserfileAndSearchesIt)
         EXPECT_EQ(User().LastMessage(), "PDF 99-0300 Already on List!");
         EXPECT_EQ(Shown().Columns[0].Caption, "3 Hits Sorted on Phase ID");
         Shoot("xData");
+        // As narrow as the window goes, the chooser still shows the name of the userfile whole.
+        QWidget* window = Find<QComboBox>("uList").window();
+        window->resize(window->minimumSizeHint().width(), window->height());
+        Settle();
+        EXPECT_LT(window->width(), 1040);
+        EXPECT_TRUE(ShowsItsTextWhole(Find<QComboBox>("uList"))) << TextOf("uList").toStdString();
+        Shoot("xData-narrow");
 
         ClickRow("pList", 2);
         Click("DataAdd");

@@ -190,7 +190,8 @@ Item xData::Buttons()
             Button("DataName", Str::Rename, Changing([this] { m_file.Rename(); }))
                 .Tip(Str::RenameTip)
                 .EnabledIf([this] { return RefDB[m_file.Db()].Count > 0 && NotRetrieving(); }),
-            Grow(Choice("uList", UserfileDescriptions, chosen).Width(26, 8).Tip(Str::CurrentUserfile)),
+            // The name of the userfile, whole, whatever the width of the window; the list and the buttons give way.
+            Grow(Choice("uList", UserfileDescriptions, chosen).Tip(Str::CurrentUserfile)),
             Button("EraseOK", Str::DeleteUserfile, Changing([this] { m_file.Delete(); })).EnabledIf([this] {
                 return m_file.Db() > 0 && NotRetrieving();
             }),
