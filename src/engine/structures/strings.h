@@ -104,6 +104,7 @@ constexpr ResText AnisoNotANumber{88642, "Anisotropic Values That Are No Number 
 constexpr ResText BlocksWithoutAtoms{88643, "Data Blocks of a Cell without Atoms Left Out [%1]"};
 constexpr ResText OriginNotNamed{88644, "Space Group Origin Not Named in the File - Read at [%1]"};
 constexpr ResText SymbolOfOtherSetting{88645, "Space Group Symbol %1 Is Not That of the Hall Symbol %2 - Read as [%3]"};
+constexpr ResText SymbolOfOtherOperators{88646, "Space Group Symbol %1 Is Not That of the Symmetry Operators - Read as [%2]"};
 constexpr ResText NoScatFactorOfElement{88700, "No Scattering Factors of the Element - Scattered as Another [%1]"};
 constexpr ResText NoScatFactorOfCharge{88701, "No Scattering Factors of the Oxidation State - the Nearest Taken [%1]"};
 constexpr ResText CellPositionsCut{88731, "Only the First %1 of the Cell's %2 Positions Listed"};

@@ -349,13 +349,34 @@ private:
                     ResTextSub(Str::InvalidStructureValue, QStringLiteral("alpha, beta, gamma")));
     }
 
-    /// A Hall symbol names the setting that the read takes; a Hermann-Mauguin symbol beside it that names another
-    /// (P 1 21/n 1 beside -P 2ybc) is told, as a file whose sites may be those of the other.
+    /// Operators, or else a Hall symbol, name the setting that the read takes; a Hermann-Mauguin symbol beside them
+    /// that names another group (P 31 2 1 beside the operators of P3221), or beside a Hall symbol another setting
+    /// (P 1 21/n 1 beside -P 2ybc), is told, as a file whose sites may be those of the other.
     void WarnOfSymbolOfOtherSetting(const StructureRead& uninterpreted)
     {
         const StructureReadState& state = uninterpreted.State;
-        if (state.HallSymbol.trimmed().isEmpty() || state.SGSymbolIn.trimmed().isEmpty() ||
-            !state.SymOperators.empty() || state.BadOperators > 0 || S().Cell.SpaceGroup < 1)
+        if (state.SGSymbolIn.trimmed().isEmpty() || state.BadOperators > 0 || S().Cell.SpaceGroup < 1)
+            return;
+        // Operators decide the setting and the origin; a symbol of another group beside them is told.
+        if (!state.SymOperators.empty()) {
+            const QString key = MakeSGKey(state.SGSymbolIn.trimmed());
+            const int read = SpaceGroupTable[S().Cell.SpaceGroup].GroupNumber;
+            bool named = false;
+            bool same = false;
+            for (int entry = 1; !key.isEmpty() && entry <= SpaceGroupCount(); ++entry) {
+                const SpaceGroupRec& group = SpaceGroupTable[entry];
+                if (group.IsUserGroup() || MakeSGKey(group.Symbol) != key)
+                    continue;
+                named = true;
+                same = same || group.GroupNumber == read;
+            }
+            // Operators that form no group, or match no entry, are told so already.
+            if (named && !same && !m_read.State.OperatorsUnmatched && !m_read.State.SGUnrecognised)
+                Warn(ResTextSub(Str::SymbolOfOtherOperators, state.SGSymbolIn.trimmed(),
+                                SpaceGroupName(true, S().Cell.SpaceGroup)));
+            return;
+        }
+        if (state.HallSymbol.trimmed().isEmpty())
             return;
         StructureRead bySymbol = uninterpreted;
         bySymbol.State.HallSymbol.clear();

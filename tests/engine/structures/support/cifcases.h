@@ -170,6 +170,19 @@ inline std::vector<CifCase> HostileCifCases()
                      0.5F,
                      1,
                      0.541F});
+    // Operators of a group that the named one is a part of: theirs, and the symbol of the other is told.
+    cases.push_back({"operators-of-a-larger-group",
+                     RockSaltCif("5.64", "1", "0",
+                                 "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n"
+                                 "'-x,-y,-z'"),
+                     {},
+                     "Space Group Symbol P 1 Is Not That of the Symmetry Operators - Read as [P-1 (2)]",
+                     "P-1 (2)",
+                     2,
+                     1,
+                     0.5F,
+                     1,
+                     0.541F});
     // An element with its formula and no Z: as many formulas as atoms in the cell.
     const QString element = "data_e\n_chemical_formula_sum '%1'\n_cell_length_a %2\n_cell_length_b %2\n_cell_length_c "
                             "%2\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
