@@ -480,10 +480,14 @@ private:
             const CifLoopTable& loop = block.Loops[entry.Loop];
             if (loop.UnfilledLine > 0)
                 Warn(ResTextSub(Str::CifLoopUnfilled, QString::number(loop.UnfilledLine)));
+            // The sites' loop may hold their anisotropic values too, under their own labels.
+            const bool sites = loop.Column("_atom_site_fract_x") >= 0;
+            if (sites)
+                AtomLoop(loop);
             if (IsAnisoLoop(loop))
                 anisoLoops.push_back(&loop);
-            else if (loop.Column("_atom_site_fract_x") >= 0)
-                AtomLoop(loop);
+            else if (sites)
+                continue;
             else if (std::ranges::any_of(OperatorNames, [&](const QString& n) { return loop.Column(n) >= 0; }))
                 OperatorLoop(loop);
             else if (loop.Rows.size() == 1)
@@ -731,7 +735,10 @@ private:
 
     void AnisoLoop(const CifLoopTable& loop)
     {
-        const int label = loop.Column("_atom_site_aniso_label");
+        // In the sites' own loop, their labels.
+        int label = loop.Column("_atom_site_aniso_label");
+        if (label < 0 && loop.Column("_atom_site_fract_x") >= 0)
+            label = loop.Column("_atom_site_label");
         if (label < 0)
             return;
         std::array<int, 6> components{-1, -1, -1, -1, -1, -1};

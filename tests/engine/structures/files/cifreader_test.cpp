@@ -689,6 +689,35 @@ TEST(CifReader, TakesNothingOfAValueOrBlockThatItLeavesOut)
     EXPECT_FLOAT_EQ(shared.Cell.Lengths[0], 5.64F);
 }
 
+/// Anisotropic values in the sites' own loop are read as those of a loop of their own; such a file was refused as
+/// one without atoms.
+TEST(CifReader, ReadsAnisotropicValuesInTheLoopOfTheSites)
+{
+    User().Messages.clear();
+    const QString head = "data_q\n_cell_length_a 4.9134\n_cell_length_b 4.9134\n_cell_length_c 5.4051\n"
+                         "_cell_angle_gamma 120\n_symmetry_space_group_name_H-M 'P 32 2 1'\nloop_\n_atom_site_label\n"
+                         "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    const QString names = "_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+                          "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n";
+    const Structure apart =
+        ReadCifText(head + "Si 0.47 0 0.66667\nO 0.4146 0.2678 0.78543\nloop_\n_atom_site_aniso_label\n" + names +
+                        "Si 0.0073 0.0059 0.0054 0.0029 0.0003 0.0006\nO 0.012 0.0105 0.0118 0.0065 -0.0029 -0.004\n",
+                    {})
+            .Value;
+    const Structure together = ReadCifText(head + names +
+                                               "Si 0.47 0 0.66667 0.0073 0.0059 0.0054 0.0029 0.0003 0.0006\n"
+                                               "O 0.4146 0.2678 0.78543 0.012 0.0105 0.0118 0.0065 -0.0029 -0.004\n",
+                                           {})
+                                   .Value;
+    ASSERT_EQ(together.AtomCount(), 2);
+    EXPECT_EQ(together.Header.ThermalKind, ThermalKind::UAniso);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(together.Atoms[i].Aniso, apart.Atoms[i].Aniso);
+        EXPECT_FLOAT_EQ(together.Atoms[i].Xyz[2], apart.Atoms[i].Xyz[2]);
+    }
+    EXPECT_FLOAT_EQ(together.Atoms[2].Aniso[5], -0.004F);
+}
+
 TEST(CifReader, AQuotedUnknownNameIsNoNameAndThePhaseNameServesWhereThereIsNone)
 {
     const QString salt = RockSaltCif("5.64", "1", "0", "_symmetry_space_group_name_H-M 'F m -3 m'");
