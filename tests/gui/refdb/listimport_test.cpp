@@ -113,6 +113,12 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
         {{"1,234;100;1;0;0", "2,345;50,5;1;1;0"},
          byTabs,
          {{.D = 2.345F, .Intensity = 5050, .H = 1, .K = 1}, {.D = 1.234F, .Intensity = 10000, .H = 1}}},
+        // Only before the first blank: after it a semicolon begins a note, or ends the line.
+        {{"3.0 100 1 0 0 ; strongest", "2.0 50 1 1 0;", "1,5; 20; 2; 0; 0"},
+         byTabs,
+         {{.D = 3, .Intensity = 10000, .H = 1},
+          {.D = 2, .Intensity = 5000, .H = 1, .K = 1},
+          {.D = 1.5F, .Intensity = 2000, .H = 2}}},
         // Beside a decimal point, a comma before three digits separates thousands, and the other way round; an angle
         // has no thousands.
         {{"3,345 1.000 1 0 0", "2,500 500 1 1 0"},

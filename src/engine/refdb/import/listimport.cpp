@@ -168,9 +168,15 @@ QString WithDecimalPoints(const QString& line, const DIListDesc& description)
 
 /// A line whose items semicolons separate, as spreadsheets write them where the decimal sign is a comma, reads as one
 /// that tabs separate: its commas are no separators. "3,3434;100;1;0;1" is d 3.3434, not 3 with an intensity of 3434.
+/// As with a comma or a bar, a semicolon separates items only where it comes before the first blank of the line; in
+/// "3.345 100 ; strong" the blanks separate them.
 QString WithTabs(const QString& line)
 {
-    return line.contains(u'\t') ? line : QString(line).replace(u';', u'\t');
+    const qsizetype semicolon = line.indexOf(u';');
+    const qsizetype blank = line.indexOf(u' ');
+    if (line.contains(u'\t') || semicolon < 0 || (blank >= 0 && blank < semicolon))
+        return line;
+    return QString(line).replace(u';', u'\t');
 }
 
 /// The columns of a line: its items, but the indices take three columns whatever items they stand in. Printed in
