@@ -136,12 +136,13 @@ struct LineFields {
     bool IntensityRead = false;
 };
 
-/// A line whose items blanks separate may write its numbers with decimal commas: "1,234 100 1 0 0". The commas are
-/// then no separators: the blanks alone give the line the columns that the description reads, its angle holds no
-/// decimal point, every comma stands between two digits and no item holds two. A point then separates thousands:
-/// "1,234 1.000 1 0 0". "30,100 1 0 0" keeps its comma, which gives the angle its column. Where the angle writes its
-/// decimals with a point, a comma before three digits separates thousands: "3.345 1,000 1 0 0". Positions never have
-/// thousands.
+/// Where blanks separate the items of a line, its commas need not be separators. The angle shows which sign the line
+/// writes its decimals with, for a position has no thousands:
+/// - with a point, a comma in a number such as "1,000" separates thousands and goes: "3.345 1,000 1 0 0";
+/// - without, each comma is a decimal comma, and a point in a number such as "1.000" separates thousands:
+///   "1,234 100 1 0 0", "3,345 1.000 1 0 0". This holds only where the blanks alone give the line the columns that the
+///   description reads, every comma stands between two digits and no item holds two.
+/// Otherwise the commas stay separators: "30,100 1 0 0" keeps its comma, which gives the angle its column.
 QString WithDecimalPoints(const QString& line, const DIListDesc& description)
 {
     const QStringList items = line.split(u' ', Qt::SkipEmptyParts);
@@ -199,9 +200,12 @@ QStringList ColumnsOf(const QStringList& items, const DIListDesc& description)
     return columns;
 }
 
-/// In column mode the items are taken from the left: each column is the angle, the intensity or the first of the
-/// indices, in that order of precedence, and the indices take the two columns after theirs too. A field whose column
-/// another field took reads 0.
+/// In column mode a line is first made into items: semicolons that separate them read as tabs (`WithTabs`), decimal
+/// commas and thousands are made plain where blanks separate them (`WithDecimalPoints`), and indices that run together
+/// are split into their three columns (`ColumnsOf`). The items are then taken from the left: each column is the angle,
+/// the intensity or the first of the indices, in that order of precedence, and the indices take the two columns after
+/// theirs too. A field whose column another field took reads 0. The intensity is read with the decimal sign of the
+/// angle (`DecimalNumber`).
 LineFields ColumnFields(const QString& text, const DIListDesc& description)
 {
     LineFields fields;
