@@ -144,6 +144,8 @@ public:
         // A Z of 0 is none: the read took the one of the cell's contents.
         if (m_zeroUnits)
             Warn(ResTextSub(Str::ZeroUnitsReplaced, QString::number(double(S().Header.FormulaUnits))));
+        if (m_unitsNotNumber)
+            Warn(ResTextSub(Str::UnitsNotNumber, QString::number(double(S().Header.FormulaUnits))));
         if (numberAlone)
             WarnOfNumberAlone();
         const QString asRead = state.GroupAsRead.isEmpty() ? QStringLiteral("?") : state.GroupAsRead;
@@ -625,10 +627,13 @@ private:
             cell.Esd[3 + j] = v.Esd;
             m_cellKnown[std::size_t(3 + j)] = true;
         } else if (key == u"formula_units_z") {
-            S().Header.FormulaUnits = float(Val(value.Text));
+            // A Z that is no number is none either, where it was read as 0 or as the number that it begins with.
+            const std::optional<EsdValue> z = ReadEsdNumber(value.Text);
+            S().Header.FormulaUnits = z ? z->Value : 0;
             m_fileUnits = S().Header.FormulaUnits;
             m_read.State.FormulaUnitsGiven = S().Header.FormulaUnits > 0;
-            m_zeroUnits = S().Header.FormulaUnits == 0;
+            m_zeroUnits = z && S().Header.FormulaUnits == 0;
+            m_unitsNotNumber = !z;
         } else if (key.startsWith(u"measurement")) {
             if (!m_note.isEmpty())
                 m_note += QStringLiteral(", ");
@@ -820,14 +825,15 @@ private:
     QStringList m_dummies;        // the labels of dummy sites
     QStringList m_anisoUnmatched; // the labels of anisotropic values that name no atom
     QStringList m_occupancyAboveOne;
-    QStringList m_negativeB;      // the labels of atoms whose B or U is 0 or less
-    QStringList m_bNotNumber;     // the labels of atoms whose B or U is no number
-    QStringList m_anisoNotNumber; // the labels of anisotropic rows with a value that is no number
-    QString m_swapped;            // the note of a cell whose edges and angles look swapped
-    QString m_phaseName;          // _pd_phase_name, the name where the file gives no chemical name
-    double m_fileDensity = 0;     // g/cm3, as the file gives it or its Z and sum formula
-    double m_fileUnits = 0;       // Z
-    bool m_zeroUnits = false;     // the file's Z is 0
+    QStringList m_negativeB;       // the labels of atoms whose B or U is 0 or less
+    QStringList m_bNotNumber;      // the labels of atoms whose B or U is no number
+    QStringList m_anisoNotNumber;  // the labels of anisotropic rows with a value that is no number
+    QString m_swapped;             // the note of a cell whose edges and angles look swapped
+    QString m_phaseName;           // _pd_phase_name, the name where the file gives no chemical name
+    double m_fileDensity = 0;      // g/cm3, as the file gives it or its Z and sum formula
+    double m_fileUnits = 0;        // Z
+    bool m_zeroUnits = false;      // the file's Z is 0
+    bool m_unitsNotNumber = false; // the file's Z is no number
     QString m_formulaSum;
 };
 

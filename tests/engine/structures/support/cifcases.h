@@ -136,6 +136,13 @@ inline std::vector<CifCase> HostileCifCases()
                      {},
                      "Formula Units Z of 0 Taken as Not Given - Z Is 4",
                      "Fm-3m (225)"});
+    // One that is no number, or only begins as one, is none either.
+    for (const char* z : {"abc", "8x"})
+        cases.push_back({QString("z-no-number-%1").arg(z),
+                         RockSaltCif("5.64", "1", "0", fm3m + "\n_cell_formula_units_Z " + z),
+                         {},
+                         "Formula Units Z That Is No Number Taken as Not Given - Z Is 4",
+                         "Fm-3m (225)"});
     // Operators that are only some of the named group's: its generators, and a few that generate less.
     const QString generators = fm3m + "\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z'\n'-x,y,-z'\n'z,x,y'\n"
                                       "'y,x,-z'\n'-x,-y,-z'\n'x,y+1/2,z+1/2'\n'x+1/2,y,z+1/2'";
