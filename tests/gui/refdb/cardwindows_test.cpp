@@ -439,6 +439,9 @@ TEST(ListEditor, BrowsesToAFileAndReadsThatFileOrNone)
         Click("ViewOK");
         EXPECT_EQ(User().LastMessage(), "[empty.dsp] is invalid or obsolete!");
         EXPECT_EQ(TextOf("EditID") + ' ' + GridText(1), "Beta 2.5000");
+        // Its file stays the one that Save offers, not the first of the folder.
+        Click("EditSV");
+        EXPECT_EQ(User().FileRequests.back().FileName, "b");
         Click("EditNO");
     });
     ShowWindow(WindowId::xEdit);

@@ -243,13 +243,17 @@ void xEdit::ViewSelectedFile()
 
 void xEdit::Browse()
 {
+    const QString selected = HasSelectedFile() ? SelectedPath() : QString();
     if (const auto path = FileDialog({.Folder = m_folder, .Title = Str::SelectFileToRead, .Filters = FileFilters()})) {
         ListFolderOf(*path);
-        // A file that holds no list is not listed, and the first listed file must not be read in its place.
         if (HasSelectedFile() && SelectedFile().Name == FilePart(*path))
-            LoadSelected();
-        else
-            InvalidFileMessage(*path);
+            return LoadSelected();
+        // A file that holds no list is not listed. The first listed file is then neither read in its place nor
+        // selected, where Read and Save would take it for the file of the list shown.
+        InvalidFileMessage(*path);
+        const auto found = std::ranges::find(m_files, FilePart(selected), &DIFile::Name);
+        SelectFile(FolderPart(selected) == m_folder && found != m_files.end() ? int(found - m_files.begin()) + 1 : 0);
+        m_fileList.FillpList();
     }
 }
 
