@@ -39,6 +39,10 @@ TEST(ListImport, ReadsSetAfterSetByKeywordsAndColumns)
     EXPECT_THROW(ParseDILists(text, {}), Error);
     EXPECT_THROW(ParseDILists({"3.0 50 100 0 0", "2.0 50 1 0 0"}, {.Listing = "1"}), Error);
     EXPECT_THROW(ParseDILists({"3.0 50"}, {.Listing = "1"}), Error);
+    // Only in a line of the list: a note's numbers are no indices.
+    EXPECT_EQ(
+        ParseDILists({"3.0 50 1 0 0", "Lines 1 to 120 of 120", "2.0 50 1 0 0"}, {.Listing = "1"}).at(0).Lines.size(),
+        2U);
 }
 
 TEST(ListImport, ShortLinesAndTakenColumns)

@@ -263,7 +263,8 @@ ForeignLine ParseLine(const QString& text, const DIListDesc& description)
     }
     for (int axis = 0; description.HKLOK && axis < 3; ++axis) {
         line.Hkl[axis] = ToInt(fields.Values[2 + std::size_t(axis)]);
-        if (std::abs(line.Hkl[axis]) > LargestIndex)
+        // A caption or a note is no line of the list, whatever numbers stand in its columns of indices.
+        if (line.AngleRead && std::abs(line.Hkl[axis]) > LargestIndex)
             ThrowBadData();
     }
     return line;
