@@ -96,6 +96,7 @@ constexpr ResText NumberOfOtherGroup{86182, "Space Group Number %1 Is Not That o
 constexpr ResText CellValuesReplaced{87609, "Lattice Constants of No Cell Taken as Not Given [%1]"};
 constexpr ResText ZeroUnitsReplaced{87671, "Formula Units Z of 0 Taken as Not Given - Z Is %1"};
 constexpr ResText UnitsNotNumber{88647, "Formula Units Z That Is No Number Taken as Not Given - Z Is %1"};
+constexpr ResText TypeOfNoElement{88648, "Type Symbols of No Element - the Element Taken from the Label [%1]"};
 constexpr ResText LacUserWavelength{48010, "LAC Unavailable for User-Specified Wavelength"};
 constexpr ResText LacHeavyElements{48011, "LAC Unavailable for Elements of Atomic Numbers > 83"};
 constexpr ResText OccupancyAboveOne{86190, "Occupancies above 1 Kept as Written [%1]"};

@@ -144,6 +144,8 @@ public:
         // A Z of 0 is none: the read took the one of the cell's contents.
         if (m_zeroUnits)
             Warn(ResTextSub(Str::ZeroUnitsReplaced, QString::number(double(S().Header.FormulaUnits))));
+        if (!m_typeOfNoElement.isEmpty())
+            Warn(ResTextSub(Str::TypeOfNoElement, m_typeOfNoElement.join(QStringLiteral(", "))));
         if (m_unitsNotNumber)
             Warn(ResTextSub(Str::UnitsNotNumber, QString::number(double(S().Header.FormulaUnits))));
         if (numberAlone)
@@ -694,6 +696,9 @@ private:
             if (!typeText.isEmpty()) {
                 atom.Charge = ChargeFromSymbol(typeText);
                 atom.AtomicNumber = ElementFromLabel(typeText);
+                // A type symbol of no element leaves the element to the label.
+                if (atom.AtomicNumber == 0 && !m_typeOfNoElement.contains(typeText))
+                    m_typeOfNoElement << typeText;
             }
             if (occupancy >= 0 && !row[occupancy].IsMissing()) {
                 const EsdValue v = EsdValueOf(row[occupancy].Text);
@@ -834,6 +839,7 @@ private:
     double m_fileUnits = 0;        // Z
     bool m_zeroUnits = false;      // the file's Z is 0
     bool m_unitsNotNumber = false; // the file's Z is no number
+    QStringList m_typeOfNoElement; // type symbols that name no element
     QString m_formulaSum;
 };
 

@@ -143,6 +143,12 @@ inline std::vector<CifCase> HostileCifCases()
                          {},
                          "Formula Units Z That Is No Number Taken as Not Given - Z Is 4",
                          "Fm-3m (225)"});
+    // A type symbol of no element leaves the element to the label, and says so.
+    cases.push_back({"type-of-no-element",
+                     RockSaltCif("5.64", "1", "0", fm3m).replace("Na1 Na ", "Na1 Xq "),
+                     {},
+                     "Type Symbols of No Element - the Element Taken from the Label [Xq]",
+                     "Fm-3m (225)"});
     // Operators that are only some of the named group's: its generators, and a few that generate less.
     const QString generators = fm3m + "\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z'\n'-x,y,-z'\n'z,x,y'\n"
                                       "'y,x,-z'\n'-x,-y,-z'\n'x,y+1/2,z+1/2'\n'x+1/2,y,z+1/2'";
