@@ -7,6 +7,8 @@
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
 #include "engine/services/work/loadedscans.h"
+#include "engine/services/workfile/workfile.h"
+#include "engine/services/workfile/workformat.h"
 #include "engine/stress/stressfiles.h"
 #include "engine/stress/stressfit.h"
 #include "engine/stress/tiltfits.h"
@@ -18,10 +20,12 @@
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/tiltseries.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace kelo {
 namespace {
@@ -642,6 +646,49 @@ TEST(StressFiles, APresetLeavesTheFitsOfTheScansOfTheirKind)
         StressSet.ParabolicFit = before;
         ASSERT_TRUE(ReadStressPreset(path));
         EXPECT_EQ(StressSet.ParabolicFit, c.Taken) << c.Fitted << c.ScansParabolic << c.PresetParabolic;
+    }
+}
+
+/// A work file brings its scans' tilt fits back of their kind, whatever kind of fit the settings have chosen since:
+/// parabolas read as profiles were listed with a parabola's terms as shape and skew, under a result line that named a
+/// profile fit.
+TEST(StressFiles, AWorkFileLeavesTheFitsOfTheScansOfTheirKind)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("tilts.sav");
+    const auto resultLine = [] { return StressResultText(AnalyseStress(0), ResultLine::Full, false); };
+    for (const bool parabolas : {true, false}) {
+        InitGlobals();
+        LoadTiltSeries({0, 15, 30, 45});
+        StressSet.FitPoints = 21;
+        if (parabolas)
+            SetParabolicFit(true, true, 1);
+        else
+            ASSERT_TRUE(FitAllScans());
+        ASSERT_TRUE(StressSet.StressFitted);
+        const QString result = resultLine();
+        ASSERT_TRUE(result.contains(parabolas ? "Parabolic Fit = 21" : "Profile Fit = ")) << result.toStdString();
+        ASSERT_TRUE(SaveWorkFile(WorkKind::Whole, path));
+
+        StressSet.ParabolicFit = !parabolas; // the settings chose the other kind since
+        ASSERT_TRUE(ReadWorkFile(path));
+        EXPECT_EQ(StressSet.ParabolicFit, parabolas);
+        EXPECT_EQ(resultLine(), result);
+
+        // A file written before the kind was kept ends its fits' chunk without it, and reads as it did.
+        QByteArray old = EncodeWork();
+        old.chop(32);
+        const qsizetype at = old.indexOf("FITS") + 4;
+        qint32 length = 0;
+        std::memcpy(&length, old.constData() + at, 4);
+        old.remove(at + 4 + length - 2, 2);
+        length -= 2;
+        old.replace(at, 4, QByteArray(reinterpret_cast<const char*>(&length), 4));
+        old += QCryptographicHash::hash(old, QCryptographicHash::Sha256);
+        SaveBytes(path, old);
+        StressSet.ParabolicFit = !parabolas;
+        ASSERT_TRUE(ReadWorkFile(path));
+        EXPECT_EQ(StressSet.ParabolicFit, !parabolas);
     }
 }
 

@@ -20,6 +20,14 @@ const WorkChunk fits{"FITS", [](WorkCodec& c) {
                          XferFit(c, c.Use(FitSetup), c.Use(FitProfile));
                          StressRec& stress = c.Use(StressSet);
                          c.Bits16(stress.StressFitted, stress.LPACorrected, stress.TiltScanView);
+                         // The kind of the scans' tilt fits, parabolas or profiles: they stay of it, whatever the
+                         // settings chose since they were saved.
+                         if (!c.Reading() || !c.AtEnd()) {
+                             bool parabolas = stress.ParabolicFit;
+                             c.Bits16(parabolas);
+                             if (stress.StressFitted)
+                                 stress.ParabolicFit = parabolas;
+                         }
                      }};
 
 /// The number of a list's selected entry.
