@@ -23,14 +23,16 @@ constexpr double LargestD = 1000;
 constexpr int LargestIndex = 99;
 constexpr int ShortestLine = 3;
 
+/// Whether a text of the description is a number, of a line or of lines, rather than a keyword.
+bool IsDigits(const QString& text)
+{
+    return !text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c.isDigit(); });
+}
+
 /// Finds one line of a data set: by a keyword in it, or by its number.
 class LineKey {
 public:
-    explicit LineKey(const QString& text)
-        : m_word(text.trimmed()),
-          m_number(std::ranges::all_of(m_word, [](QChar c) { return c.isDigit(); }) ? m_word.toInt() : 0)
-    {
-    }
+    explicit LineKey(const QString& text) : m_word(text.trimmed()), m_number(IsDigits(m_word) ? m_word.toInt() : 0) {}
 
     bool Pending() const { return !m_word.isEmpty(); }
     bool IsNumber() const { return m_number > 0; }
@@ -407,8 +409,7 @@ private:
     bool EndsList(const QString& text) const
     {
         const QString end = m_description.ListEnd.trimmed();
-        const bool count = !end.isEmpty() && std::ranges::all_of(end, [](QChar c) { return c.isDigit(); });
-        return LinesAfterSet() == 0 && !count && HasKeyword(text, end);
+        return LinesAfterSet() == 0 && !IsDigits(end) && HasKeyword(text, end);
     }
 
     /// In a file of several sets, the keyword of a phase identifier or of a list size begins the next set, and so
