@@ -160,7 +160,7 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
 
     // Without intensities a caption read as 2-theta would be a line of its own, at 2 degrees.
     DIListsRead captioned;
-    ReadDILists({"2Theta(deg) d(A)", "2θ", "25.0 3.559", "35.0A 2.561"},
+    ReadDILists({"2Theta(deg) d(A)", "2θ", "2-Theta", "25.0 3.559", "35.0A 2.561"},
                 {.INTOK = false, .HKLOK = false, .Dsp2TH = true, .Listing = "1"}, captioned);
     ASSERT_EQ(captioned.Sets.size(), 1U);
     EXPECT_EQ(captioned.Sets[0].Lines.size(), 2U);

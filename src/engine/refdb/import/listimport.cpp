@@ -97,12 +97,12 @@ double DecimalNumber(const QString& field, DecimalSign sign = DecimalSign::Unkno
     return FieldNumber(text);
 }
 
-/// A caption such as "2Theta d(A) I" or "2θ" is no line of the list: a word that begins with a whole number is no
-/// position. A position with decimals keeps a unit written on to it: "3.345A". Nothing where the field holds no
+/// A caption such as "2Theta d(A) I", "2-Theta" or "2θ" is no line of the list: a word that begins with a whole number
+/// is no position. A position with decimals keeps a unit written on to it: "3.345A". Nothing where the field holds no
 /// number.
 std::optional<double> AngleNumber(const QString& field)
 {
-    static const QRegularExpression word(R"(\A[-+]?\d+\p{L})");
+    static const QRegularExpression word(R"(\A[-+]?\d+-?\p{L})");
     if (!StartsWithNumber(field) || word.match(field.trimmed()).hasMatch())
         return {};
     return DecimalNumber(field);
