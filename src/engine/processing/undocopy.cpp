@@ -12,6 +12,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/model/stress.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/peaks/paints.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -113,6 +116,44 @@ void ScaleFits(double factor)
         ScaleFitIntensities([factor](float) { return factor; });
 }
 
+/// Multiplies the counts of the profiles by `factorAt` their angle, and their areas, summed over the points, by
+/// `stepRatio` too. An empty slot stays empty.
+void ScaleProfiles(std::span<FitProfileRec> profiles, const std::function<double(float)>& factorAt, double stepRatio)
+{
+    for (FitProfileRec& profile : profiles) {
+        if (profile.TwoTheta == 0)
+            continue;
+        const double factor = factorAt(profile.TwoTheta);
+        profile.TopCounts = ClampToInt(profile.TopCounts * factor);
+        profile.BackCounts = ClampToInt(profile.BackCounts * factor);
+        profile.AreaCounts = ClampToInt(profile.AreaCounts * factor * stepRatio);
+        profile.Esd[EsdHeight] = float(profile.Esd[EsdHeight] * factor * factor);
+    }
+}
+
+/// A fit's background takes the factor of the middle of its range, where it varies with the angle. Returns the factor.
+double ScaleBackCoef(BackCoefficients& coefficients, float from, float to, const std::function<double(float)>& factorAt)
+{
+    const double factor = factorAt((from + to) / 2);
+    for (float& c : coefficients)
+        c = float(c * factor);
+    return factor;
+}
+
+/// The lowest and the highest angle of the profiles, for a fit whose range was not kept with them.
+std::pair<float, float> SpanOfProfiles(std::span<const FitProfileRec> profiles)
+{
+    float from = 0;
+    float to = 0;
+    for (const FitProfileRec& profile : profiles) {
+        if (profile.TwoTheta == 0)
+            continue;
+        from = from == 0 ? profile.TwoTheta : std::min(from, profile.TwoTheta);
+        to = std::max(to, profile.TwoTheta);
+    }
+    return {from, to};
+}
+
 void KeepInCopy(CountArray counts, List<float> weights)
 {
     UndoCounts = std::move(counts);
@@ -159,25 +200,43 @@ void ScaleFitIntensities(const std::function<double(float)>& factorAt, double st
 {
     if (FitProfile.Empty())
         return;
-    for (FitProfileRec& profile : FitProfile) {
-        const double factor = factorAt(profile.TwoTheta);
-        profile.TopCounts = ClampToInt(profile.TopCounts * factor);
-        profile.BackCounts = ClampToInt(profile.BackCounts * factor);
-        profile.AreaCounts = ClampToInt(profile.AreaCounts * factor * stepRatio);
-        profile.Esd[EsdHeight] = float(profile.Esd[EsdHeight] * factor * factor);
-    }
-    // A fit's background takes the factor of the middle of its range, where it varies with the angle.
-    const auto scale = [&factorAt](BackCoefficients& coefficients, float from, float to) {
-        const double factor = factorAt((from + to) / 2);
-        for (float& c : coefficients)
-            c = float(c * factor);
-        return factor;
-    };
-    const double factor = scale(FitSetup.BackCoef, FitSetup.RangeFrom, FitSetup.RangeTo);
+    ScaleProfiles(FitProfile.Items(), factorAt, stepRatio);
+    const double factor = ScaleBackCoef(FitSetup.BackCoef, FitSetup.RangeFrom, FitSetup.RangeTo, factorAt);
     FitSetup.MaxCount = ClampToInt(FitSetup.MaxCount * factor);
     for (FitGroup& group : FitSetup.FitGroups)
-        scale(group.BackCoef, group.RangeFrom, group.RangeTo);
+        ScaleBackCoef(group.BackCoef, group.RangeFrom, group.RangeTo, factorAt);
     Command::PublishFits();
+}
+
+void ScaleStoredFits(Pattern& scan, const std::function<double(float)>& factorAt, double stepRatio)
+{
+    if (!TiltSlotsHoldParabolas() && !scan.ScanFits.Profiles.empty()) {
+        ScaleProfiles(scan.ScanFits.Profiles, factorAt, stepRatio);
+        const auto [from, to] = SpanOfProfiles(scan.ScanFits.Profiles);
+        ScaleBackCoef(scan.ScanFits.BackCoef, from, to, factorAt);
+    }
+    if (!scan.SwappedOut || scan.SwappedOut->Profiles.Empty())
+        return;
+    auto results = std::make_shared<SwappedOutResults>(*scan.SwappedOut);
+    ScaleProfiles(results->Profiles.Items(), factorAt, stepRatio);
+    const auto [from, to] = SpanOfProfiles(results->Profiles.Items());
+    ScaleBackCoef(results->BackCoef, from, to, factorAt);
+    for (FitGroup& group : results->FitGroups)
+        ScaleBackCoef(group.BackCoef, group.RangeFrom, group.RangeTo, factorAt);
+    scan.SwappedOut = std::move(results);
+}
+
+void DropStoredFits(Pattern& scan)
+{
+    if (!TiltSlotsHoldParabolas()) {
+        scan.ScanFits.Profiles.clear();
+        scan.ScanFits.Doubt.clear();
+    }
+    if (!scan.SwappedOut || scan.SwappedOut->Profiles.Empty())
+        return;
+    auto results = std::make_shared<SwappedOutResults>(*scan.SwappedOut);
+    results->Profiles.Clear();
+    scan.SwappedOut = std::move(results);
 }
 
 void DropFits(const std::function<bool(const FitProfileRec&)>& changed)

@@ -2,13 +2,25 @@
 // until the user accepts them. Both live in UndoCounts, as UndoState says. All of these notify.
 #pragma once
 
+#include "engine/model/background.h"
 #include "engine/model/pattern.h"
 #include "numlib/fit/fitrecords.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 
 namespace kelo {
+
+struct SwappedOutResults {
+    NumberedList<FitProfileRec> Profiles;
+    BackCoefficients BackCoef{};
+    float RValue = 0;
+    std::array<FitGroup, FitGroupCount> FitGroups{};
+    NumberedList<BackgroundPoint> BackgroundPoints;
+    std::array<float, 3> PolyCoef{};
+    bool Ka2Present = true; // a stripped pattern stays stripped while it lies overlaid
+};
 
 /// Before an operation on WorkCounts; the copy keeps the point weights too. Without `refresh`, the copy of an earlier
 /// operation stays, so that one undo takes both back.
@@ -32,6 +44,15 @@ void NoteRescaled(double factor);
 /// After the current pattern's counts were multiplied by `factorAt` their angle, and its points by `stepRatio` (the
 /// old step over the new): its fitted profiles' counts, backgrounds and areas are too.
 void ScaleFitIntensities(const std::function<double(float)>& factorAt, double stepRatio = 1);
+
+/// After the counts of an overlaid scan were multiplied by `factorAt` their angle, and its points by `stepRatio`: the
+/// profiles fitted to it, those stored with it and those it took along when it was swapped out, are too, as the current
+/// pattern's are.
+void ScaleStoredFits(Pattern& scan, const std::function<double(float)>& factorAt, double stepRatio = 1);
+
+/// After the counts of an overlaid scan changed in a way that no factor follows: the profiles fitted to it leave it, as
+/// the current pattern's leave it.
+void DropStoredFits(Pattern& scan);
 
 /// After an operation that no undo takes back changed the counts under some fitted profiles of the current pattern
 /// in a way that no factor follows: the profiles for which `changed` holds leave.

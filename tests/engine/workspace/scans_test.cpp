@@ -1,15 +1,20 @@
+#include "engine/fitting/fitfixture.h"
 #include "engine/fitting/profiles.h"
 #include "engine/model/fits.h"
 #include "engine/model/globals.h"
 #include "engine/model/openoptions.h"
 #include "engine/model/plotstate.h"
+#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/filters/smoothing.h"
 #include "engine/processing/operations/absorption.h"
+#include "engine/processing/operations/intensity.h"
+#include "engine/processing/operations/stepsize.h"
 #include "engine/processing/peaks/peaklist.h"
+#include "engine/processing/undocopy.h"
 #include "engine/services/view/panes.h"
 #include "engine/stress/stressfit.h"
 #include "engine/stress/tiltfits.h"
@@ -24,7 +29,11 @@
 
 #include <QScopedValueRollback>
 
+#include <array>
+#include <functional>
 #include <map>
+#include <span>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -238,6 +247,59 @@ TEST(SwapScan, EachScanKeepsWhetherItsCountsHoldKAlpha2)
     SwapScan();
     EXPECT_EQ(CurrentScan.Title, "stripped copy");
     EXPECT_FALSE(Ka2Present) << "a copy of the counts takes their K-alpha-2 as they hold it";
+}
+
+TEST(SwapScan, TheFitOfAnOverlaidScanFollowsItsCountsAsThatOfThePatternDoes)
+{
+    // Each operation on the fitted pair as the pattern gives the profiles that it must give them as an overlaid scan:
+    // those stored with it, drawn over it, and those it brings back when swapped in again. None where they go.
+    const QScopedValueRollback deadTime(Prefs.DeadTime, 20.0F);
+    const struct {
+        const char* Name;
+        std::function<void()> Operation;
+    } operations[] = {
+        {"variable to fixed slit", [] { SlitConvert(SlitConversion::VariableToFixed); }},
+        {"LP correction", [] { LPCorrection(); }},
+        {"binned to twice the step",
+         [] {
+             User().Answers = {Answer::No, Answer::No}; // summed, in each scan
+             ResampleScans(2 * CurrentScan.StepSize);
+         }},
+        {"interpolated to half the step", [] { ResampleScans(CurrentScan.StepSize / 2); }},
+        {"dead time", [] { ASSERT_TRUE(DeadTimeCorrect()); }},
+    };
+    const auto counts = [](std::span<const FitProfileRec> profiles) {
+        std::vector<std::array<int, 3>> heights;
+        for (const FitProfileRec& profile : profiles)
+            heights.push_back({profile.TopCounts, profile.BackCounts, profile.AreaCounts});
+        return heights;
+    };
+    const auto fitPair = [] {
+        EraseAllScans();
+        LPState = false;
+        FitOverlappingPair();
+        CurrentScan.DwellTime = 2;
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        fitPair();
+        const auto measured = counts(FitProfile.Items());
+        operation();
+        const auto expected = counts(FitProfile.Items());
+        ASSERT_NE(expected, measured);
+
+        fitPair();
+        Pattern other = CurrentScan;
+        other.ScanFits = {};
+        AddScanOverlay(std::move(other));
+        SwapScan(); // the fitted pattern is overlaid
+        ASSERT_EQ(FitCount(), 0);
+        ASSERT_EQ(counts(PatternRecs(2).ScanFits.Profiles), measured);
+        operation();
+        EXPECT_EQ(counts(PatternRecs(2).ScanFits.Profiles), expected);
+        SwapScan();
+        EXPECT_EQ(counts(FitProfile.Items()), expected);
+    }
 }
 
 TEST(EraseOver, LeavesEveryPeakWithItsOwnScan)

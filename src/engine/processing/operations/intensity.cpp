@@ -36,7 +36,7 @@ bool WithinBraggRange(const Pattern& scan)
 }
 
 /// Multiplies the counts of scan `number` by `factorAt` their angle, and all of them by the factor that keeps their
-/// largest. Its peaks, and the background and fitted profiles of the current pattern, go with its counts.
+/// largest. Its peaks, the background of the current pattern and the profiles fitted to the scan go with its counts.
 void MultiplyKeepingLargest(int number, auto factorAt)
 {
     ReadyVectorRegisters();
@@ -55,6 +55,8 @@ void MultiplyKeepingLargest(int number, auto factorAt)
     if (number == 1) {
         ScaleBackground(scaled);
         ScaleFitIntensities(scaled);
+    } else {
+        ScaleStoredFits(scan, scaled);
     }
 }
 
@@ -202,9 +204,10 @@ std::optional<int> DeadTimeCorrect()
     for (int number = 2; number <= ScanCount(); ++number) {
         Pattern& scan = PatternRecs(number);
         const CountArray before = scan.Counts;
-        if (DeadTimeCorrect(scan))
+        if (DeadTimeCorrect(scan)) {
             CorrectPeaksForDeadTime(number - 1, scan, before, LossPerCount(scan, Prefs.DeadTime));
-        else
+            DropStoredFits(scan);
+        } else
             ++uncorrected;
     }
     ReplaceCounts(*corrected, DeadTimeWeights(CurrentScan, Prefs.DeadTime));

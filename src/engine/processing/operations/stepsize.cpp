@@ -134,6 +134,9 @@ void ResampleScans(float step)
                 number - 1, [factor](float) { return factor; }, stepRatio);
         if (number == 1)
             ScaleFitIntensities([factor](float) { return factor; }, stepRatio);
+        else
+            ScaleStoredFits(
+                PatternRecs(number), [factor](float) { return factor; }, stepRatio);
     }
     ClearBackground();
     UpdateScanRange(Recount::Yes);

@@ -36,16 +36,6 @@
 
 namespace kelo {
 
-struct SwappedOutResults {
-    NumberedList<FitProfileRec> Profiles;
-    BackCoefficients BackCoef{};
-    float RValue = 0;
-    std::array<FitGroup, FitGroupCount> FitGroups{};
-    NumberedList<BackgroundPoint> BackgroundPoints;
-    std::array<float, 3> PolyCoef{};
-    bool Ka2Present = true; // a stripped pattern stays stripped while it lies overlaid
-};
-
 namespace {
 
 bool HasActiveScan()
