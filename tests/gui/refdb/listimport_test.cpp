@@ -140,6 +140,13 @@ TEST(ListImport, AFieldEndsAtABlankAndAPositionMayHaveADecimalComma)
         {{"3.345 1,000 1 0 0", "2.500   500 1 1 0"},
          byCharacters,
          {{.D = 3.345F, .Intensity = 10000, .H = 1}, {.D = 2.5F, .Intensity = 5000, .H = 1, .K = 1}}},
+        // Thousands before decimals.
+        {{"3.345 12,345.6 1 0 0", "2.500 1,234.5 1 1 0"},
+         byTabs,
+         {{.D = 3.345F, .Intensity = 10000, .H = 1}, {.D = 2.5F, .Intensity = 1000, .H = 1, .K = 1}}},
+        {{"3.345\t12,345.6\t1 0 0", "2.500\t1,234.5\t1 1 0"},
+         byTabs,
+         {{.D = 3.345F, .Intensity = 10000, .H = 1}, {.D = 2.5F, .Intensity = 1000, .H = 1, .K = 1}}},
         // Indices that run together where one is negative.
         {{"3.0 100 1-1 0", "2.0 50 2 0-2"},
          byTabs,

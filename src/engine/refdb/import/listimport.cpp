@@ -65,11 +65,11 @@ double FieldNumber(const QString& field)
     return Val(QStringView(text).first(std::ranges::find_if(text, [](QChar c) { return c.isSpace(); }) - text.begin()));
 }
 
-/// Whether a number separates its thousands by commas, "1,000", or by points, "1.000".
+/// Whether a number separates its thousands by commas, "1,000" or "1,234.5", or by points, "1.000" or "1.234,5".
 bool HasThousands(const QString& number, QChar separator = u',')
 {
-    static const QRegularExpression commas(R"(\A[-+]?\d{1,3}(,\d{3})+(?![\d,.]))");
-    static const QRegularExpression points(R"(\A[-+]?\d{1,3}(\.\d{3})+(?![\d,.]))");
+    static const QRegularExpression commas(R"(\A[-+]?\d{1,3}(,\d{3})+(\.\d*)?(?![\d,.]))");
+    static const QRegularExpression points(R"(\A[-+]?\d{1,3}(\.\d{3})+(,\d*)?(?![\d,.]))");
     return (separator == u',' ? commas : points).match(number).hasMatch();
 }
 
