@@ -25,8 +25,6 @@ constexpr ResText BondsTab{48003, "&Bonds"};
 constexpr ResText CalcButton{948, "&Calc"};
 constexpr ResText PhaseHeader{48004, "Name, Formula, Space Group, Lattice Constants, etc."};
 constexpr ResText AtomsHeader{48005, "%1 Asymmetry Atoms"};
-constexpr ResText ReflectionsHeader{7025, "%1 Reflections in %2 degs >= %3 (m = multiplicity):"};
-constexpr ResText LinesHeader{7026, "%1 Merged Lines in %2 degs >= %3 (m = merged line):"};
 constexpr ResText BondsHeader{48008, "Bond Distances and Angles of Near Coordination:"};
 constexpr ResText CalcHeader{48009, "Options for Pattern Calculation and Printing:"};
 constexpr ResText LiteratureTitle{41007, "Literature Reference"};

@@ -4,14 +4,12 @@
 #include "engine/core/keystate.h"
 #include "engine/core/registration.h"
 #include "engine/core/status.h"
-#include "engine/model/plotstate.h"
 #include "engine/structures/atomgrid.h"
 #include "engine/structures/axissettings.h"
 #include "engine/structures/cellcontents.h"
 #include "engine/structures/geometry/structurehelpers.h"
 #include "engine/structures/geometry/structuretext.h"
 #include "engine/structures/reflections/listviews.h"
-#include "engine/structures/reflections/merging.h"
 #include "engine/structures/scatteringcurves.h"
 #include "engine/structures/spacegroups.h"
 #include "engine/structures/structureedits.h"
@@ -93,8 +91,6 @@ xAtoms::xAtoms()
     std::vector<TabPage> pages{{Str::PhaseTab, PhasePage()}, {Str::AtomsTab, AtomsPage()}};
     m_pageLists = {nullptr, m_atoms};
     if (!m_pattern.Reflections.Empty()) {
-        const StructRec& h = m_clone.Header;
-        const int anode = PlotState.AnodeIndex;
         TableView& reflections =
             ListView("pList", {.Fill = [this] {
                          const StructRec& c = m_clone.Header;
@@ -105,13 +101,10 @@ xAtoms::xAtoms()
                      }});
         TableView& lines =
             ListView("qList", {.Fill = [this] { return LineTable(m_pattern.Lines, false, m_clone.Header.SlitCorr); }});
+        // The head lines of the structure window: those of the calculation that gave the lists.
         pages.push_back(
-            {Str::ReflectionsTab, Column{Label("TabBox(3)", CalcSummaryText(h, false, Str::ReflectionsHeader,
-                                                                            m_pattern.Reflections.Count(), anode)),
-                                         Grow(reflections)}});
-        pages.push_back({Str::LinesTab, Column{Label("TabBox(4)", CalcSummaryText(h, true, Str::LinesHeader,
-                                                                                  m_pattern.Lines.Count(), anode)),
-                                               Grow(lines)}});
+            {Str::ReflectionsTab, Column{Label("TabBox(3)", CalculatedSummaryText(false)), Grow(reflections)}});
+        pages.push_back({Str::LinesTab, Column{Label("TabBox(4)", CalculatedSummaryText(true)), Grow(lines)}});
         m_pageLists.push_back(&reflections);
         m_pageLists.push_back(&lines);
     }

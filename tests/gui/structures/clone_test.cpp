@@ -96,6 +96,16 @@ TEST_F(StructureClone, KeepsTheCalculatedListsAndBonds)
     EXPECT_EQ(bondsHead, FindWindow(WindowId::xTrace)->findChild<QLabel*>("TabBox(5)")->text());
     EXPECT_TRUE(bondsHead.startsWith(QString::number(CurrentStructure.Header.BondCount) + " ")) << "with the count";
     const int lines = StructurePattern.Lines.Count();
+    // A range and cut-off typed since the calculation: the clone's lists keep the head lines of the structure
+    // window, those of the calculation that gave them.
+    const auto heads = [](const Window& window) {
+        return QStringList{window.findChild<QLabel*>("TabBox(3)")->text(),
+                           window.findChild<QLabel*>("TabBox(4)")->text()};
+    };
+    const QStringList calculated = heads(*FindWindow(WindowId::xTrace));
+    CurrentStructure.Header.TwoThetaTo -= 30;
+    CurrentStructure.Header.MinIntensity = 7;
+    EXPECT_EQ(heads(OpenCloneWindow()), calculated);
     CurrentStructure.Cell.Lengths = {6, 6, 6};
     Click("CalcOK"); // in the structure window, which has a button of that name too
     EXPECT_EQ(clone.findChild<TableView*>("qList")->Shown().RowCount(), lines) << "the clone keeps its own";
