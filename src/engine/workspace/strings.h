@@ -81,8 +81,6 @@ constexpr ResText CellContentsKind{7181, "Kelo Unit Cell Content"};
 constexpr ResText KindReflections{40037, "Reflection Listing"};
 constexpr ResText KindDList{143, "d-I Listing File"};
 constexpr ResText KindBonds{40486, "Bond Distance and Angle"};
-constexpr ResText ReflectionsHeader{7025, "%1 Reflections in %2 degs >= %3 (m = multiplicity):"};
-constexpr ResText LinesHeader{7026, "%1 Merged Lines in %2 degs >= %3 (m = merged line):"};
 constexpr ResText CalculateRFactor{10072, "Calculate R% from FIZ Data"};
 constexpr ResText GcsdNotInIndex{3227, "GCSD #%1 Invalid or not in Index Files."};
 constexpr ResText BondsHeader{48008, "Bond Distances and Angles of Near Coordination:"};

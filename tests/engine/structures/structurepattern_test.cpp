@@ -14,10 +14,10 @@
 #include "engine/structures/reflections/merging.h"
 #include "engine/structures/reflections/xmlsections.h"
 #include "engine/structures/scattering.h"
+#include "engine/structures/strings.h"
 #include "engine/structures/structurepattern.h"
 #include "engine/structures/support/teststructures.h"
 #include "engine/structures/symmetry/operators.h"
-#include "engine/workspace/strings.h"
 #include "platform/numbertext.h"
 #include "support/engine/scriptedfeedback.h"
 
