@@ -3,9 +3,11 @@
 #include "engine/model/fits.h"
 #include "engine/model/globals.h"
 #include "engine/model/openoptions.h"
+#include "engine/model/overlays.h"
 #include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
 #include "engine/model/stress.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/editing/backgroundactions.h"
@@ -15,6 +17,7 @@
 #include "engine/processing/operations/stepsize.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
+#include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/view/panes.h"
 #include "engine/stress/stressfit.h"
 #include "engine/stress/tiltfits.h"
@@ -220,6 +223,29 @@ TEST(SwapScan, SaysWhenTheIncomingScanHoldsCountsBelowZero)
     SwapScan(); // the pattern's counts were none below 0
     EXPECT_EQ(CurrentScan.FileName, "sample.xy");
     EXPECT_FALSE(User().LastStatus().startsWith("Warning")) << User().LastStatus().toStdString();
+}
+
+TEST(SwapScan, ThePhasesHitsAndSimilarFilesOfThePatternThatGoesOutAreNotThoseOfTheScanThatComesIn)
+{
+    LoadSilicon();
+    RefOverlay.Add({.IsCard = true, .Name = "Silicon"});
+    SMHits.Add({.Name = "Silicon"});
+    SimilarFiles.Result.Hits = {FindHit{.FileName = "copy.xy"}};
+    SimilarFiles.Selected = 1;
+    Overlay("other.xy", SiliconScan(0.1));
+    SelectScanOverlay(2);
+
+    SwapScan();
+    ASSERT_EQ(CurrentScan.FileName, "other.xy");
+    EXPECT_EQ(RefOverlay[1].KeptFrom, "sample.xy");
+    EXPECT_EQ(SMHits[1].KeptFrom, "sample.xy");
+    EXPECT_FALSE(SimilarFiles.HasHits());
+    EXPECT_EQ(SimilarFiles.SelectedHit(), nullptr);
+
+    SwapScan();
+    ASSERT_EQ(CurrentScan.FileName, "sample.xy");
+    EXPECT_FALSE(RefOverlay[1].IsKept()) << "the pattern that comes back has its phases again";
+    EXPECT_FALSE(SMHits[1].IsKept());
 }
 
 TEST(SwapScan, EachScanKeepsWhetherItsCountsHoldKAlpha2)

@@ -21,6 +21,8 @@
 #include "engine/processing/peaks/paints.h"
 #include "engine/processing/peaks/peaklist.h"
 #include "engine/processing/undocopy.h"
+#include "engine/refdb/overlaystore.h"
+#include "engine/refdb/similar/similarsearch.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/view/readouts.h"
 #include "engine/services/work/loadedscans.h"
@@ -243,8 +245,13 @@ void SwapScan()
     const qint64 belowZero = NegativeCounts(incoming.Counts);
     const QString name = incoming.FileName.trimmed();
     const ViewRange view = PlotState.View();
+    const QString outgoingPath = CurrentScan.Folder + CurrentScan.FileName;
     RemoveOverlaidScan(active);
     InstallPattern(std::move(incoming), ScanOrigin::Derived);
+    // The phases, hits and similar files found on the pattern that went out are not this one's: the overlays and hits
+    // stay, marked as kept from it, and are its own again when it comes back.
+    MarkKeptOverlays(outgoingPath, CurrentScan.Folder + CurrentScan.FileName);
+    SimilarFiles = {};
     // A scan that was never the pattern holds its K-alpha-2 as it was read; the peak search, the fits and the whole
     // pattern fitting take the doublet from this.
     Ka2Present = own ? own->Ka2Present : ReadScansHoldKa2();
