@@ -150,6 +150,38 @@ TEST(MainLayout, TheMacroControlsGiveWayToTheStatusLine)
     EXPECT_EQ(shown(1600), std::pair(false, false));
 }
 
+TEST(MainLayout, TheScanLineShowsAllItsPartsInTwoLinesWhereOneIsTooShort)
+{
+    StartWithPatternF();
+    CurrentScan.TubeKV = 40;
+    CurrentScan.TubeMA = 40;
+    CurrentScan.FileDate = QDateTime({2021, 8, 30}, {20, 35});
+    Notify(Changed::Scans);
+    auto& label = Find<BarLabel>("ScanID");
+    const auto shownAt = [&label](int width) {
+        label.window()->resize(width, label.window()->height());
+        Settle();
+        return label.Shown();
+    };
+    for (const int width : {1600, 1280, 1024}) {
+        SCOPED_TRACE(width);
+        const BarLabel::ShownText shown = shownAt(width);
+        EXPECT_TRUE(label.text().contains("Cu(40kV,40mA), I(max)=10100, 08/30/21 20:35")) << qPrintable(label.text());
+        EXPECT_EQ(shown.Lines.join(' '), label.text());
+        const int wanted = QFontMetrics(label.font()).horizontalAdvance(label.text());
+        const bool fits = wanted <= label.width() - 10;
+        EXPECT_EQ(shown.Lines.size(), fits ? 1 : 2);
+        EXPECT_EQ(shown.Type.pointSizeF() < label.font().pointSizeF(), !fits);
+        for (const QString& line : shown.Lines)
+            EXPECT_LE(QFontMetrics(shown.Type).horizontalAdvance(line), label.width() - 10);
+        if (!fits) {
+            EXPECT_LE(2 * QFontMetrics(shown.Type).lineSpacing(), label.height());
+        }
+    }
+    EXPECT_EQ(shownAt(1600).Lines.size(), 1);
+    EXPECT_EQ(shownAt(1024).Lines.size(), 2);
+}
+
 TEST(MainLayout, ACardBoxWidthOutOfBoundsIsStoredBackAsTheToolbarShowsIt)
 {
     StartWithPatternF();

@@ -10,6 +10,9 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
+#include <algorithm>
+#include <utility>
+
 namespace kelo {
 namespace {
 
@@ -23,6 +26,33 @@ constexpr double TwipsPerDigit = 80;
 double DigitWidth(const QWidget& widget)
 {
     return QFontMetricsF(widget.font()).horizontalAdvance(u'0');
+}
+
+/// The text in two lines, broken after the ", " that leaves the longer of them shortest; none where there is no ", ".
+std::pair<QString, QString> FoldedLines(const QString& text, const QFontMetrics& metrics)
+{
+    constexpr QStringView Separator = u", ";
+    std::pair<QString, QString> best{text, QString()};
+    int longest = metrics.horizontalAdvance(text);
+    for (qsizetype at = text.indexOf(Separator); at >= 0; at = text.indexOf(Separator, at + 1)) {
+        const QString first = text.left(at + 1);
+        const QString second = text.mid(at + Separator.size());
+        const int wider = std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (wider < longest) {
+            longest = wider;
+            best = {first, second};
+        }
+    }
+    return best;
+}
+
+/// The largest type, down to 6 points, of which two lines fit in `height`.
+QFont TypeForTwoLines(QFont type, int height)
+{
+    constexpr double SmallestPoints = 6;
+    while (2 * QFontMetrics(type).lineSpacing() > height && type.pointSizeF() > SmallestPoints)
+        type.setPointSizeF(std::max(type.pointSizeF() - 0.5, SmallestPoints));
+    return type;
 }
 
 class DividerLine : public QWidget {
@@ -103,6 +133,12 @@ BarLabel& BarLabel::Elided()
     return With(m_elided, true);
 }
 
+BarLabel& BarLabel::Folding()
+{
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // the whole height of its bar, for two lines
+    return With(m_folding, true);
+}
+
 QSize BarLabel::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
@@ -117,6 +153,23 @@ void BarLabel::ShowValue()
     setShortcut({}); // A "&" in a file name or a title is no access key.
 }
 
+BarLabel::ShownText BarLabel::Shown() const
+{
+    const QString all = text();
+    if (!m_elided && !m_folding)
+        return {font(), {all}};
+    const int room = width() - 2 * TextMargin;
+    if (m_folding && fontMetrics().horizontalAdvance(all) > room) {
+        const QFont type = TypeForTwoLines(font(), height());
+        const QFontMetrics metrics(type);
+        if (const auto [first, second] = FoldedLines(all, metrics); !second.isEmpty())
+            return {
+                type,
+                {metrics.elidedText(first, Qt::ElideRight, room), metrics.elidedText(second, Qt::ElideRight, room)}};
+    }
+    return {font(), {fontMetrics().elidedText(all, Qt::ElideRight, room)}};
+}
+
 void BarLabel::paintEvent(QPaintEvent*)
 {
     QStyleOptionToolButton ground;
@@ -127,10 +180,16 @@ void BarLabel::paintEvent(QPaintEvent*)
 
     const QRect room = rect().adjusted(TextMargin, 0, -TextMargin, 0);
     painter.setPen(palette().color(QPalette::WindowText));
-    if (m_elided)
-        painter.drawText(room, Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
-    else
-        painter.drawText(rect(), Qt::AlignCenter, text());
+    const ShownText shown = Shown();
+    if (!m_elided && !m_folding)
+        return painter.drawText(rect(), Qt::AlignCenter, text());
+    if (shown.Lines.size() == 1)
+        return painter.drawText(room, Qt::AlignVCenter, shown.Lines.front());
+    painter.setFont(shown.Type);
+    const int line = QFontMetrics(shown.Type).lineSpacing();
+    const QRect upper(room.left(), room.center().y() + 1 - line, room.width(), line);
+    painter.drawText(upper, Qt::AlignVCenter, shown.Lines[0]);
+    painter.drawText(upper.translated(0, line), Qt::AlignVCenter, shown.Lines[1]);
 }
 
 BarLabel& BarText(const QString& name, LiveText text, Handler handler)

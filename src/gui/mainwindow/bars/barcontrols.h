@@ -25,6 +25,18 @@ public:
     /// Takes the width that it is given, and ends in "..." where that is too little.
     BarLabel& Elided();
 
+    /// The same, but a text that one line of it cannot hold goes onto two, broken after the comma
+    /// that evens them best, in a smaller type where two lines of its own are too high; a line that is still too long
+    /// ends in "...".
+    BarLabel& Folding();
+
+    struct ShownText {
+        QFont Type;
+        QStringList Lines;
+    };
+    /// The lines in which it shows its text, and their type.
+    ShownText Shown() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -36,6 +48,7 @@ private:
     LiveText m_text;
     QString m_sample;
     bool m_elided = false;
+    bool m_folding = false;
 };
 
 BarLabel& BarText(const QString& name, LiveText text, Handler handler = {});

@@ -209,7 +209,7 @@ public:
         : BarLabel(
               "ScanID", [this] { return Text(); }, [] { ShowWindow(WindowId::xNote); })
     {
-        Elided().EnabledIf(CanWorkOnPattern).Tip([this] { return Text(); });
+        Folding().EnabledIf(CanWorkOnPattern).Tip([this] { return Text(); });
     }
 
 private:
