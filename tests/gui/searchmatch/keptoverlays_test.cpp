@@ -2,11 +2,14 @@
 
 #include "engine/model/overlays.h"
 #include "engine/model/phasereport.h"
+#include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/quant/rir.h"
 #include "engine/reports/phaseidpage.h"
 #include "engine/searchmatch/hits/hitediting.h"
 #include "engine/workspace/files/filekinds.h"
+#include "engine/workspace/files/loader.h"
+#include "engine/workspace/scans/scanoverlays.h"
 #include "gui/kit/lists/tableview.h"
 #include "platform/text.h"
 #include "support/engine/reportsheets.h"
@@ -203,6 +206,36 @@ TEST_F(KeptOverlays, TheCheckedHitsOfThePatternBeforeShownAgainAreNoPhasesOfThis
     CheckHit(dolomite, true);
     ViewHitsAgain();
     ASSERT_NE(OverlayNamed("Dolomite"), 0);
+    EXPECT_FALSE(RefOverlay[OverlayNamed("Dolomite")].IsKept());
+}
+
+} // namespace
+} // namespace kelo
+
+namespace kelo {
+namespace {
+
+TEST(KeptOverlaysOfASwap, ThePhasesOfThePatternSwappedOutAreKeptFromItAndComeBackWithIt)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/rockjock/dolomite.xy"));
+    RefOverlay.Clear();
+    SearchAndCheckHits();
+    ASSERT_NE(OverlayNamed("Dolomite"), 0);
+    ASSERT_TRUE(OverlayFile({CopyOfSharedData("patterns/rockjock/ilmenite.xy")}));
+    SelectScanOverlay(2);
+
+    SwapScan();
+    Settle();
+    ASSERT_EQ(CurrentScan.FileName, "ilmenite.xy");
+    const QStringList reported = ReportedPhases("xReport-swapped");
+    ASSERT_EQ(reported.filter("Dolomite").size(), 1) << qPrintable(reported.join('|'));
+    EXPECT_TRUE(reported.filter("Dolomite").front().contains("kept from dolomite.xy"));
+
+    SelectScanOverlay(2);
+    SwapScan();
+    Settle();
+    ASSERT_EQ(CurrentScan.FileName, "dolomite.xy");
     EXPECT_FALSE(RefOverlay[OverlayNamed("Dolomite")].IsKept());
 }
 
