@@ -25,10 +25,8 @@ void Xfer(Codec& c, StressRec& s)
     c.I16(s.PeakIndex, s.LPACorrected, s.StressUnit, s.PosDecimals, s.FixedD0).I32(s.ListHeight).I16(s.TiltScanView);
     c.Pad(ReservedBytes).U32(s.PlotColor);
     c.F32(s.YoungsModulus, s.PoissonsRatio, s.PlotMaxPsi, s.PlotMaxStrain, s.D0).Text(s.Title, TitleWidth);
-    // Elastic constants that no material has would turn a strain into a stress of the wrong sign, or of no size.
     Require(c, UpTo(s.FitModel, StressModel::WithIntercept) && UpTo(s.StressUnit, StressUnitKind::KgPerMm2) &&
-                   Finite(s.YoungsModulus, s.PoissonsRatio, s.PlotMaxPsi, s.PlotMaxStrain, s.D0) &&
-                   s.YoungsModulus >= 0 && s.PoissonsRatio >= 0 && s.PoissonsRatio < 1);
+                   Finite(s.YoungsModulus, s.PoissonsRatio, s.PlotMaxPsi, s.PlotMaxStrain, s.D0));
 }
 
 bool ReadStressPreset(const QString& path)

@@ -589,7 +589,7 @@ TEST(StressFiles, APresetReadsBackAsItWasSaved)
 }
 
 /// Elastic constants that no material has give no stress, of whichever sign, and a preset that holds them is refused.
-TEST(StressFiles, ElasticConstantsOfNoMaterialGiveNoStressAndNoPreset)
+TEST(StressFiles, ElasticConstantsOfNoMaterialGiveNoStressAndAPresetKeepsThem)
 {
     LoadTiltSeries({0, 15, 30, 45});
     QTemporaryDir folder;
@@ -609,10 +609,14 @@ TEST(StressFiles, ElasticConstantsOfNoMaterialGiveNoStressAndNoPreset)
         }
         EXPECT_FALSE(StressDoubts(analysis).join(' ').contains("inf")) << c.E << " " << c.Nu;
 
+        // A preset saved with such constants, as the settings held them, reads back as it was, and gives no stress.
         ASSERT_TRUE(WriteStressPreset(path));
         StressSet.YoungsModulus = 30;
-        EXPECT_EQ(ReadStressPreset(path), c.E >= 0 && c.Nu >= 0 && c.Nu < 1) << c.E << " " << c.Nu;
-        EXPECT_FLOAT_EQ(StressSet.YoungsModulus, c.E >= 0 && c.Nu >= 0 && c.Nu < 1 ? c.E : 30);
+        StressSet.PoissonsRatio = 0.3F;
+        EXPECT_TRUE(ReadStressPreset(path)) << c.E << " " << c.Nu;
+        EXPECT_FLOAT_EQ(StressSet.YoungsModulus, c.E);
+        EXPECT_FLOAT_EQ(StressSet.PoissonsRatio, c.Nu);
+        EXPECT_EQ(!AnalyseStress(0).Line.StressText.isEmpty(), c.Stress) << c.E << " " << c.Nu;
     }
 }
 
