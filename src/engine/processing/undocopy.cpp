@@ -215,7 +215,7 @@ void ScaleStoredFits(Pattern& scan, const std::function<double(float)>& factorAt
         const auto [from, to] = SpanOfProfiles(scan.ScanFits.Profiles);
         ScaleBackCoef(scan.ScanFits.BackCoef, from, to, factorAt);
     }
-    if (!scan.SwappedOut || scan.SwappedOut->Profiles.Empty())
+    if (!scan.SwappedOut || (scan.SwappedOut->Profiles.Empty() && scan.SwappedOut->BackgroundPoints.Empty()))
         return;
     auto results = std::make_shared<SwappedOutResults>(*scan.SwappedOut);
     ScaleProfiles(results->Profiles.Items(), factorAt, stepRatio);
@@ -223,6 +223,17 @@ void ScaleStoredFits(Pattern& scan, const std::function<double(float)>& factorAt
     ScaleBackCoef(results->BackCoef, from, to, factorAt);
     for (FitGroup& group : results->FitGroups)
         ScaleBackCoef(group.BackCoef, group.RangeFrom, group.RangeTo, factorAt);
+    // Its background points were sampled on the old points, and go with them.
+    if (stepRatio != 1)
+        results->BackgroundPoints.Clear();
+    if (!results->BackgroundPoints.Empty()) {
+        for (BackgroundPoint& point : results->BackgroundPoints)
+            point.Counts = ClampToInt(point.Counts * factorAt(point.TwoTheta), 0);
+        BackSetRec settings = BackSet;
+        settings.PolyCoef = results->PolyCoef;
+        FitBackgroundPoints(settings, results->BackgroundPoints, scan.StepSize);
+        results->PolyCoef = settings.PolyCoef;
+    }
     scan.SwappedOut = std::move(results);
 }
 

@@ -278,7 +278,8 @@ TEST(SwapScan, EachScanKeepsWhetherItsCountsHoldKAlpha2)
 TEST(SwapScan, TheFitOfAnOverlaidScanFollowsItsCountsAsThatOfThePatternDoes)
 {
     // Each operation on the fitted pair as the pattern gives the profiles that it must give them as an overlaid scan:
-    // those stored with it, drawn over it, and those it brings back when swapped in again. None where they go.
+    // those stored with it, drawn over it, and those it brings back when swapped in again. None where they go. So
+    // with the background that it takes along.
     const QScopedValueRollback deadTime(Prefs.DeadTime, 20.0F);
     const struct {
         const char* Name;
@@ -305,6 +306,7 @@ TEST(SwapScan, TheFitOfAnOverlaidScanFollowsItsCountsAsThatOfThePatternDoes)
         LPState = false;
         FitOverlappingPair();
         CurrentScan.DwellTime = 2;
+        ASSERT_TRUE(SampleBackground(Sampling::Quiet));
     };
     for (const auto& [name, operation] : operations) {
         SCOPED_TRACE(name);
@@ -313,6 +315,10 @@ TEST(SwapScan, TheFitOfAnOverlaidScanFollowsItsCountsAsThatOfThePatternDoes)
         operation();
         const auto expected = counts(FitProfile.Items());
         ASSERT_NE(expected, measured);
+        const NumberedList<BackgroundPoint> background = BackgroundPoints;
+        if (HasBackground())
+            CalcBackgroundCurve(); // of the counts as they are now, as a scan swapped in draws it
+        const CountArray curve = BackgroundCurve;
 
         fitPair();
         Pattern other = CurrentScan;
@@ -325,6 +331,8 @@ TEST(SwapScan, TheFitOfAnOverlaidScanFollowsItsCountsAsThatOfThePatternDoes)
         EXPECT_EQ(counts(PatternRecs(2).ScanFits.Profiles), expected);
         SwapScan();
         EXPECT_EQ(counts(FitProfile.Items()), expected);
+        EXPECT_EQ(BackgroundPoints, background);
+        EXPECT_EQ(BackgroundCurve, curve);
     }
 }
 

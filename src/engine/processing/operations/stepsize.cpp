@@ -134,7 +134,7 @@ void ResampleScans(float step)
                 number - 1, [factor](float) { return factor; }, stepRatio);
         if (number == 1)
             ScaleFitIntensities([factor](float) { return factor; }, stepRatio);
-        else
+        else if (factor != 1 || stepRatio != 1)
             ScaleStoredFits(
                 PatternRecs(number), [factor](float) { return factor; }, stepRatio);
     }
