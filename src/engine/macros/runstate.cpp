@@ -6,6 +6,7 @@
 #include "engine/macros/catalogue.h"
 #include "engine/macros/strings.h"
 #include "engine/model/macros.h"
+#include "engine/model/scans.h"
 #include "platform/text.h"
 
 namespace kelo {
@@ -17,6 +18,16 @@ void CancelOnEscape()
 {
     if (EscPressed())
         MacroRunning = 0;
+}
+
+/// `line` for the message at the end, `note` for now; each once.
+void Leave(const QString& line, const QString& note)
+{
+    ++MacroRun.ReasonsGiven;
+    if (MacroRun.LeftUndone.contains(line))
+        return;
+    MacroRun.LeftUndone << line;
+    MsgNote(note);
 }
 
 } // namespace
@@ -31,11 +42,14 @@ void ResetMacroState()
 
 void LeaveUndone(const QString& reason)
 {
-    ++MacroRun.ReasonsGiven;
-    if (MacroRun.LeftUndone.contains(reason))
-        return;
-    MacroRun.LeftUndone << reason;
-    MsgNote(reason);
+    Leave(reason, reason);
+}
+
+void LeaveUndoneOnPattern(const QString& reason)
+{
+    const QString& file = CurrentScan.FileName;
+    const bool named = !MacroRun.OverFileList || file.isEmpty() || reason.contains(file);
+    Leave(named ? reason : reason + SpInBrackets(file), reason);
 }
 
 void MacroStepStatus(int task)

@@ -22,6 +22,10 @@ void ResetMacroState();
 /// For what is no reason to give up the other patterns: notes it now, and has the run end with a message.
 void LeaveUndone(const QString& reason);
 
+/// The same for what the current pattern lacks. Over a list of patterns, the message at the end names the pattern
+/// where the reason does not.
+void LeaveUndoneOnPattern(const QString& reason);
+
 /// Before a step, or between its parts: takes ESC as a cancel, and pauses if the macro asks for that.
 /// Task 0 stands for a part, which has no caption.
 void MacroStepStatus(int task);

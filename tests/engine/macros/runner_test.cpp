@@ -558,8 +558,13 @@ TEST(MacroRunner, AnAnalysisThatFindsNothingInTheSecondFileGivesItNoneOfTheFirst
         // report would have named them.
         EXPECT_EQ(OverlayCount(), 0);
         EXPECT_EQ(ScanCount(), 1);
-        // The second pattern's step gives its own reason, or ends the run, as its analysis does.
+        // The second pattern's step gives its own reason, or ends the run, as its analysis does; the list of work
+        // left undone names the pattern.
         EXPECT_FALSE(User().Messages.isEmpty());
+        if (User().Messages.last().startsWith("Task Macro [Test] has Left Work Undone")) {
+            for (const QString& line : User().Messages.last().split('\n').mid(1))
+                EXPECT_TRUE(line.contains("[b.dif]")) << qPrintable(line);
+        }
         User().Messages.clear();
     }
 }

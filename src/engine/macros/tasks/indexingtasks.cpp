@@ -29,7 +29,7 @@ bool IndexPattern(const QString& text)
 {
     SetTaskIndexing(text);
     if (EnsurePeakList(PeakListNeed::Search) <= 1) {
-        LeaveUndone(Str::TooFewPeaksToIndex);
+        LeaveUndoneOnPattern(Str::TooFewPeaksToIndex);
         return false;
     }
     ClearZeroShift();
@@ -56,7 +56,7 @@ bool RefineLatticeConstants(const QString& text)
     if (enoughPeaks)
         ClearZeroShift();
     if (!enoughPeaks || CalcLines(Reassign::Keep) <= least) {
-        LeaveUndone(Str::TooFewPeaksToRefine);
+        LeaveUndoneOnPattern(Str::TooFewPeaksToRefine);
         return false;
     }
     InitialCell = Cell;

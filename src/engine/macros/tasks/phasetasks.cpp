@@ -83,7 +83,7 @@ bool LineSearch(const QString& text)
     // As the search/match step does: the phases of the pattern before are none of this one's, found or not.
     EraseKeptOverlays();
     if (EnsurePeakList(PeakListNeed::Search) == 0) {
-        LeaveUndone(Str::TooFewResolvedPeaks);
+        LeaveUndoneOnPattern(Str::TooFewResolvedPeaks);
         return false;
     }
     ClearPhaseList();

@@ -121,7 +121,7 @@ std::optional<QString> MacroOutputFile(const QString& text, OutputKind kind)
 void AppendListResult(const QString& reason)
 {
     if (MacroRun.CardList.isEmpty())
-        return LeaveUndone(reason);
+        return LeaveUndoneOnPattern(reason);
     const QString path = SetFileExt(MacroRun.CardList, "lst");
     QStringList lines{MacroRun.CardLine};
     if (SafeFileLen(path) == 0)
