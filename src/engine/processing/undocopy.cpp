@@ -210,9 +210,9 @@ void ScaleFitIntensities(const std::function<double(float)>& factorAt, double st
 
 void ScaleStoredFits(Pattern& scan, const std::function<double(float)>& factorAt, double stepRatio)
 {
-    if (!TiltSlotsHoldParabolas() && !scan.ScanFits.Profiles.empty()) {
+    // Slots that hold no profile hold no background either.
+    if (const auto [from, to] = SpanOfProfiles(scan.ScanFits.Profiles); !TiltSlotsHoldParabolas() && to > 0) {
         ScaleProfiles(scan.ScanFits.Profiles, factorAt, stepRatio);
-        const auto [from, to] = SpanOfProfiles(scan.ScanFits.Profiles);
         ScaleBackCoef(scan.ScanFits.BackCoef, from, to, factorAt);
     }
     if (!scan.SwappedOut || (scan.SwappedOut->Profiles.Empty() && scan.SwappedOut->BackgroundPoints.Empty()))

@@ -334,6 +334,13 @@ TEST(SwapScan, TheFitOfAnOverlaidScanFollowsItsCountsAsThatOfThePatternDoes)
         EXPECT_EQ(BackgroundPoints, background);
         EXPECT_EQ(BackgroundCurve, curve);
     }
+
+    // Slots of a scan that no fit filled stand at no angle, where a slit has no factor.
+    EraseAllScans();
+    Overlay("unfitted").ScanFits = {.Profiles = {{}, {}}, .BackCoef = {50, 1}};
+    SlitConvert(SlitConversion::VariableToFixed);
+    EXPECT_EQ(PatternRecs(2).ScanFits.BackCoef[0], 50);
+    EXPECT_EQ(PatternRecs(2).ScanFits.Profiles, List<FitProfileRec>(2));
 }
 
 TEST(EraseOver, LeavesEveryPeakWithItsOwnScan)
