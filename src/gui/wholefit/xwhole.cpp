@@ -663,13 +663,15 @@ private:
         CheckWeightFile();
         if (m_view.Settings.InitBackground)
             RefitCurrentBackground();
-        // The scales start again as the Initialize menu starts them, which the log says.
+        // The scales start again as the Initialize menu starts them, which the log says: estimated afresh from this
+        // pattern, so that the weight fractions shown are this pattern's and not those of the fit before.
         if (m_view.Settings.InitScales) {
             AppendWPFLog(LastWPFResult.Log, LogMenuCommand(Str::Initialize, Str::InitScales));
             InitializeParams(CurrentWPFModel, WPFInit::Scales);
-        }
-        if (m_view.Settings.InitBackground || m_view.Settings.InitScales)
+            Restarted();
+        } else if (m_view.Settings.InitBackground) {
             RestartRounds(m_view);
+        }
     }
 
     /// A locked model of the page's terms is said on the status line and in the notes.

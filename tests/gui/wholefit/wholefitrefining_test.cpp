@@ -257,7 +257,7 @@ TEST(xWhole, ANewPatternGetsABackgroundAndScalesOfItsOwnAsTheOptionsAsk)
         EXPECT_EQ(g.BackCoef[c].Flag, before.Global.BackCoef[c].Flag) << "the flags stay, " << c;
         EXPECT_EQ(g.BackCoef[c].Round, before.Global.BackCoef[c].Round) << c;
     }
-    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 0) << "estimated at the next calculation";
+    EXPECT_GT(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 0) << "estimated afresh from the pattern";
     EXPECT_TRUE(LastWPFResult.Log.contains(LogMenuCommand(Str::Initialize, Str::InitScales)))
         << "the scales start again as the Initialize menu starts them";
 
@@ -271,6 +271,23 @@ TEST(xWhole, ANewPatternGetsABackgroundAndScalesOfItsOwnAsTheOptionsAsk)
     EXPECT_EQ(CurrentWPFModel.Global.BackCoef[0].Value, kept.Global.BackCoef[0].Value);
     EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value,
               kept.Phases[0].Rec.PhaseParam[ScaleFactor].Value);
+}
+
+TEST(xWhole, ANewPatternShowsTheWeightFractionsOfItsOwnScales)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif"), SharedData("structures/zincite.cif"),
+                                 SharedData("structures/fluorite.cif")});
+    Click("DoWPF(8)");
+    ASSERT_EQ(CurrentWPFModel.Phases.size(), 3U);
+    ASSERT_LT(CurrentWPFModel.Phases[0].Rec.WtFraction, 0.7) << "about 55 % corundum in the mixture";
+    ASSERT_TRUE(LoadPatternFile({.Path = CopyOfSharedData("patterns/iucr/corundum.xy")}));
+    Settle();
+    for (const WPFPhase& phase : CurrentWPFModel.Phases)
+        EXPECT_GT(phase.Rec.PhaseParam[ScaleFactor].Value, 0) << qPrintable(phase.Model.Name);
+    EXPECT_GT(CurrentWPFModel.Phases[0].Rec.WtFraction, 0.9) << "the corundum pattern's, not the mixture's";
 }
 
 TEST(xWhole, ASecondPatternIsTakenInAsNewDataWithItsOwnWeightsAndTitle)
@@ -314,11 +331,13 @@ TEST(xWhole, APatternMadeAgainUnderTheSameNameIsNewDataToo)
     DropFiles(WindowId::xWhole, {SharedData("structures/corundum.cif")});
     Click("DoWPF(7)");
     ASSERT_GT(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 0);
+    const QString started = LogMenuCommand(Str::Initialize, Str::InitScales);
+    const qsizetype before = LastWPFResult.Log.count(started);
     Pattern again = CurrentScan;
     again.FileDate = again.FileDate.addSecs(60);
     InstallSimulation(again);
     Settle();
-    EXPECT_EQ(CurrentWPFModel.Phases[0].Rec.PhaseParam[ScaleFactor].Value, 0) << "the scales start again";
+    EXPECT_EQ(LastWPFResult.Log.count(started), before + 1) << "the scales start again";
 }
 
 TEST(xWhole, OneSpecimenCorrectionAtATimeStartsTheScalesAgain)
@@ -1057,8 +1076,9 @@ TEST(xWhole, AnotherPatternShowsNoAgreementEsdsOrShiftsOfTheFitBeforeIt)
     OpenOnPhaseTab({"corundum"});
     Click("DoWPF(8)");
     ASSERT_GT(LastWPFResult.Iterations, 0) << LastWPFResult.Message.toStdString();
-    const QString none = "R=0.0%";
-    ASSERT_NE(TextOf("HelloBar(3)"), none);
+    const QString fitR = TextOf("HelloBar(3)");
+    const QString fitE = TextOf("HelloBar(4)");
+    ASSERT_NE(fitR, "R=0.0%");
     ASSERT_NE(TextOf("eABC(0)"), "(esd)");
     const float a = CurrentWPFModel.Phases[0].Rec.CellLengths[0].Value;
     const auto shifts = [] {
@@ -1078,8 +1098,9 @@ TEST(xWhole, AnotherPatternShowsNoAgreementEsdsOrShiftsOfTheFitBeforeIt)
 
     ASSERT_TRUE(LoadPatternFile({.Path = CopyOfSharedData("patterns/iucr/cpd-1b.xy")}));
     Settle();
-    EXPECT_EQ(TextOf("HelloBar(3)"), none);
-    EXPECT_EQ(TextOf("HelloBar(4)"), "E=0.0%");
+    // The figures shown are those of the model calculated on this pattern from scales of its own.
+    EXPECT_NE(TextOf("HelloBar(3)"), fitR);
+    EXPECT_NE(TextOf("HelloBar(4)"), fitE);
     EXPECT_EQ(shifts(), QStringList());
     Find<QTabWidget>("Tabs").setCurrentIndex(2);
     Settle();
