@@ -743,9 +743,10 @@ private:
             return "A=" +
                    (phase && phase->Rec.AtomCount > 0 ? QString::number(phase->Rec.AtomCount) : QStringLiteral("?"));
         });
-        auto& run = Label("CycleLine", [this] {
-                        return m_view.CycleLine.isEmpty() ? LastWPFResult.Message : m_view.CycleLine;
-                    }).Framed();
+        auto& run =
+            Label("CycleLine", [this] { return m_view.CycleLine.isEmpty() ? LastWPFResult.Message : m_view.CycleLine; })
+                .Framed()
+                .Elided();
         // The weight of the rest beside the weight graphs, the read-out of the mouse beside the FWHM graph.
         const auto fwhm = [this] { return WholeFitGraph(m_view.GraphMode) == WholeFitGraph::Fwhm; };
         auto& readOut =

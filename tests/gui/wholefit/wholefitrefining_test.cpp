@@ -290,6 +290,20 @@ TEST(xWhole, ANewPatternShowsTheWeightFractionsOfItsOwnScales)
     EXPECT_GT(CurrentWPFModel.Phases[0].Rec.WtFraction, 0.9) << "the corundum pattern's, not the mixture's";
 }
 
+TEST(xWhole, ALongClosingMessageShowsWhatFitsAndLeavesTheWindowItsWidth)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    StartWithFile(CopyOfSharedData("patterns/iucr/cpd-1e.xy"));
+    ShowWindow(WindowId::xWhole);
+    QWidget& window = *Find<QLabel>("CycleLine").window();
+    const int width = window.width();
+    LastWPFResult.Message = QString("Unable to Refine ") + QString(400, 'x');
+    Notify(Changed::Fits);
+    Settle();
+    EXPECT_EQ(window.width(), width);
+    EXPECT_EQ(Find<QLabel>("CycleLine").toolTip(), LastWPFResult.Message);
+}
+
 TEST(xWhole, ASecondPatternIsTakenInAsNewDataWithItsOwnWeightsAndTitle)
 {
     SKIP_WITHOUT_SHARED_DATA();
