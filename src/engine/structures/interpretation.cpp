@@ -22,6 +22,13 @@ namespace kelo {
 
 namespace {
 
+/// A note on the screen for a read that the user is to see, not for a trial one.
+void TellUser(const StructureReadState& state, const QString& text)
+{
+    if (IsInteractive() && !state.Trial)
+        MsgNote(text);
+}
+
 constexpr int KeyLength = 8;
 
 /// The letters that follow a symbol: a setting (r, s, z) and then axes (h, r).
@@ -294,8 +301,8 @@ int EntryOfSymbol(Structure& structure, StructureReadState& state, bool preferOr
     } else if (angles[2] == 90 && SpaceGroupTable[index].CrystalSystem == CrystalSystem::Monoclinic) {
         index = ChooseUniqueAxis(structure, state, index);
     }
-    if (IsInteractive() && state.SGUnrecognised)
-        MsgNote(ResTextSub(Str::SpecialSpaceGroup, state.OriginalSGText, SpaceGroupName(true, index)));
+    if (state.SGUnrecognised)
+        TellUser(state, ResTextSub(Str::SpecialSpaceGroup, state.OriginalSGText, SpaceGroupName(true, index)));
     return index;
 }
 
@@ -330,8 +337,7 @@ int NearestEntry(StructureReadState& state)
         index = EntryOfRotations(state.SymOperators);
     if (index > 0) {
         state.SGUnrecognised = true;
-        if (IsInteractive())
-            MsgNote(ResTextSub(Str::SpecialSpaceGroup, state.OriginalSGText, SpaceGroupName(true, index)));
+        TellUser(state, ResTextSub(Str::SpecialSpaceGroup, state.OriginalSGText, SpaceGroupName(true, index)));
     }
     return index;
 }
@@ -530,10 +536,10 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
         const QString text = ResTextSub(Str::OperatorsFormNoGroup, SpaceGroupName(true, index));
         AppendNote(structure, text);
         state.Warnings << text;
-        if (IsInteractive())
-            MsgNote(ResTextSub(Str::SpecialSpaceGroup,
-                               state.OriginalSGText.trimmed().isEmpty() ? QStringLiteral("?") : state.OriginalSGText,
-                               SpaceGroupName(true, index)));
+        TellUser(state,
+                 ResTextSub(Str::SpecialSpaceGroup,
+                            state.OriginalSGText.trimmed().isEmpty() ? QStringLiteral("?") : state.OriginalSGText,
+                            SpaceGroupName(true, index)));
     } else if (!state.SymOperators.empty()) {
         index = EntryOfOperators(state.SymOperators, SymbolKey(state.SGSymbolIn));
         if (index == 0)
@@ -588,8 +594,8 @@ bool ChooseSpaceGroup(Structure& structure, StructureReadState& state, bool comp
         state.Warnings << text;
     }
     state.LatticeInvalid = !CellAccordsWith(structure.Cell, index);
-    if (state.LatticeInvalid && IsInteractive())
-        MsgNote(Str::LatticeNotAccordant);
+    if (state.LatticeInvalid)
+        TellUser(state, Str::LatticeNotAccordant);
     if (complete) {
         CheckThermalKind(structure);
         int leftOut = 0;

@@ -20,6 +20,7 @@ struct StructureReadState {
     int BadOperators = 0;                  // operator texts that could not be read
     QString HallSymbol;                    // such as "-P 2ybc"
     bool FormulaUnitsGiven = false;        // otherwise Z follows from the cell contents
+    bool Trial = false;                    // a read that the reader weighs against another: it tells the user nothing
 
     /// Found by InterpretSpaceGroup and CompleteAtoms.
     QString OriginalSGText;          // the symbol as given

@@ -243,6 +243,7 @@ private:
         // Of the settings that hold them all, the one that the symbol alone would be read as, else the first.
         StructureRead bySymbol = m_read;
         bySymbol.State.SymOperators.clear();
+        bySymbol.State.Trial = true;
         InterpretSpaceGroup(bySymbol.Value, bySymbol.State, false, true);
         const int bySymbolEntry = bySymbol.Value.Cell.SpaceGroup;
         const int entry = std::ranges::find(holding, bySymbolEntry) != holding.end() ? bySymbolEntry : holding.front();
@@ -289,10 +290,12 @@ private:
         if (m_fileDensity <= 0 || S().Cell.SpaceGroup < 1 || DensityAgrees(S().Header.Density, SameDensity))
             return;
         StructureRead other = uninterpreted;
+        other.State.Trial = true;
         InterpretSpaceGroup(other.Value, other.State, true, false);
         if (other.Value.Cell.SpaceGroup != S().Cell.SpaceGroup &&
             DensityAgrees(other.Value.Header.Density, SameDensity)) {
             m_read = std::move(other);
+            m_read.State.Trial = false;
             Warn(ResTextSub(Str::OriginFromDensity, SpaceGroupName(true, S().Cell.SpaceGroup)));
         } else if (!DensityAgrees(S().Header.Density, OtherDensity)) {
             Warn(ResTextSub(Str::DensityDiffers, FormatNum(S().Header.Density, 3), FormatNum(m_fileDensity, 3)));
@@ -384,6 +387,7 @@ private:
             return;
         StructureRead bySymbol = uninterpreted;
         bySymbol.State.HallSymbol.clear();
+        bySymbol.State.Trial = true;
         InterpretSpaceGroup(bySymbol.Value, bySymbol.State, false, true);
         const int entry = bySymbol.Value.Cell.SpaceGroup;
         // A symbol that names no origin, or that the table lacks, is no other setting.

@@ -512,6 +512,28 @@ TEST(CifReader, SaysWhenTheAtomsGiveAnotherDensityThanTheFile)
     EXPECT_FALSE(unknown.State.Warnings.join('|').contains("Density")) << "a Z without a formula gives no density";
 }
 
+TEST(CifReader, ASymbolThatTheTableLacksIsToldOnceThoughTheReaderWeighsOtherReads)
+{
+    ScriptedFeedback& user = User();
+    // A density far from the atoms' makes the reader try the other origin; a Hall symbol, the symbol by itself.
+    for (const QString& more :
+         {QString("_exptl_crystal_density_diffrn 9.9"), QString("_symmetry_space_group_name_Hall '-P 6 2c'")}) {
+        SCOPED_TRACE(more.toStdString());
+        user.Messages.clear();
+        const StructureRead read = ReadCifText(
+            "data_x\n_cell_length_a 9\n_cell_length_b 9\n_cell_length_c 6\n_cell_angle_alpha 90\n"
+            "_cell_angle_beta 90\n_cell_angle_gamma 120\n_symmetry_space_group_name_H-M 'P 6/m c c S'\n" +
+                more +
+                "\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                "_atom_site_fract_z\nCa1 Ca 0.3333 0.6667 0.25\nO1 O 0.1 0.2 0\n",
+            {});
+        EXPECT_EQ(SpaceGroupName(true, read.Value.Cell.SpaceGroup), "P6/mcc (192)");
+        EXPECT_EQ(user.Messages.count("Special Space Group [P 6/m c c S] - Closest Match [P6/mcc (192)]"),
+                  more.contains("Hall") ? 0 : 1)
+            << user.Messages.join('|').toStdString();
+    }
+}
+
 TEST(FileValues, ReadValuesWithUncertaintiesAndCharges)
 {
     QString text = "1.234(5) 2.5";
