@@ -284,8 +284,11 @@ private:
         constexpr double SameDensity = 0.03;
         constexpr double OtherDensity = 0.10;
         DensityOfFormulaUnits();
-        // Nothing tells the origin that the file means: the read says which it took.
-        if (m_fileDensity <= 0 && m_read.State.OriginPreferred && S().Cell.SpaceGroup > 0)
+        // Nothing tells the origin that the file means: the read says which it took. Operators that the file lists
+        // decide the sites themselves, or are told of as unreadable.
+        const StructureReadState& state = m_read.State;
+        if (m_fileDensity <= 0 && state.OriginPreferred && state.SymOperators.empty() && state.BadOperators == 0 &&
+            S().Cell.SpaceGroup > 0)
             Warn(ResTextSub(Str::OriginNotNamed, SpaceGroupName(true, S().Cell.SpaceGroup)));
         if (m_fileDensity <= 0 || S().Cell.SpaceGroup < 1 || DensityAgrees(S().Header.Density, SameDensity))
             return;

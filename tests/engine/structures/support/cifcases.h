@@ -222,6 +222,18 @@ inline std::vector<CifCase> HostileCifCases()
                      0.5F,
                      16,
                      4.659F});
+    // Operators that the file lists, though none can be read, leave the origin to them: that they are unreadable is
+    // the note.
+    cases.push_back({"element-si-operators-unreadable",
+                     element.arg("Si", "5.4307", "F d -3 m'\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,q"),
+                     {},
+                     "Invalid Symmetry Operators of F d -3 m",
+                     "Fd-3m (227) <origin 2>",
+                     1,
+                     1,
+                     0.5F,
+                     16,
+                     4.659F});
     // A Hall symbol names the setting, and one beside a symbol of another is told; one of the symbol's group at the
     // origin that the symbol leaves open is none other.
     cases.push_back(
