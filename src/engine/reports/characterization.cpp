@@ -4,6 +4,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/core/quantities/functions.h"
 #include "engine/core/quantities/linewidth.h"
+#include "engine/core/quantities/peakmeasures.h"
 #include "engine/core/windows.h"
 #include "engine/fitting/macroresults.h"
 #include "engine/model/anodes.h"
@@ -38,7 +39,8 @@ struct Measured {
     float D = 0; // of the angle at its pattern's wavelength; 0 for an angle outside 0 to 180
     float Fwhm = 0;
     int Size = 0;
-    bool Peak = true; // false of a profile that came to nothing, whose width and size mean nothing
+    bool Peak = true; // false of a profile that came to nothing, or a painted range with nothing above its base line,
+                      // whose width and size mean nothing
 };
 
 struct MeasuredPattern {
@@ -96,7 +98,8 @@ Measured Measure(const QString& number, const PaintRec& paint, const PatternRec&
             paint.CentroidAngle,
             TwoThetaToD(paint.CentroidAngle),
             paint.PaintFwhm,
-            paint.CrystalSize};
+            paint.CrystalSize,
+            IsMeasured(paint)};
 }
 
 template <class Record>

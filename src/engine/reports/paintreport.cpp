@@ -24,8 +24,10 @@ Table PaintTable()
 
     Tabulator<PaintRec> table(Str::PaintReport + AddParen(Str::TotalArea + NumText(total)), PaintList.Items());
     if (!Prefs.HideCentroidRows) {
-        table.Add(Str::CentroidAngle, [=](const PaintRec& paint) { return Format2Theta(paint.CentroidAngle + shift); });
-        table.Add(Str::CentroidD, [=](const PaintRec& paint) { return DSpacingText(paint.CentroidAngle + shift); });
+        table.Add(Str::CentroidAngle,
+                  [=](const PaintRec& paint) { return PaintFigure(paint, Format2Theta(paint.CentroidAngle + shift)); });
+        table.Add(Str::CentroidD,
+                  [=](const PaintRec& paint) { return PaintFigure(paint, DSpacingText(paint.CentroidAngle + shift)); });
     }
     table.Add(Str::LeftAngle, [=](const PaintRec& paint) { return Format2Theta(paint.LeftAngle + shift); });
     table.Add(Str::RightAngle, [=](const PaintRec& paint) { return Format2Theta(paint.RightAngle + shift); });
@@ -35,11 +37,12 @@ Table PaintTable()
     }
     table.Add(HasPeakOption(PeakOption::NormalizeAreas) ? Str::AreaTimesStep : Str::AreaCounts,
               [](const PaintRec& paint) { return FormatArea(true, ScaledArea(paint.PaintArea)); });
-    table.Add(Str::PeakHeight, [](const PaintRec& paint) { return NumText(paint.PaintHeight); });
+    table.Add(Str::PeakHeight, [](const PaintRec& paint) { return PaintFigure(paint, NumText(paint.PaintHeight)); });
     if (HasPeakOption(PeakOption::EstimateFwhm)) {
-        table.Add(Str::Fwhm, [](const PaintRec& paint) { return FormatFWHM(paint.PaintFwhm); });
+        table.Add(Str::Fwhm, [](const PaintRec& paint) { return PaintFigure(paint, FormatFWHM(paint.PaintFwhm)); });
         if (HasPeakOption(PeakOption::EstimateSize))
-            table.Add(SizeUnitCaption(true), [](const PaintRec& paint) { return FormatSize(PaintedSize(paint)); });
+            table.Add(SizeUnitCaption(true),
+                      [](const PaintRec& paint) { return PaintFigure(paint, FormatSize(PaintedSize(paint))); });
     }
     return table.Result();
 }

@@ -531,6 +531,24 @@ TEST(PaintTable, GivesTheSizesOfTheInstrumentWidthInUse)
     EXPECT_EQ(sizeCell(), FormatSize(size));
 }
 
+TEST(PaintTable, ShowsNoFiguresOfARangeWhoseCountsNoLongerRiseAboveItsBaseLine)
+{
+    LoadSilicon();
+    PeakHeader.OptionBits = PeakOption::EstimateFwhm | PeakOption::EstimateSize;
+    PeakCharOptions = {.CharItems = CharItem::Location | CharItem::Height | CharItem::Fwhm | CharItem::CrystalSize};
+    ASSERT_TRUE(MakePaint({27.8F, 29.1F}));
+    EXPECT_FALSE(PaintTable().Row(1).Cells.contains("---"));
+
+    // The line taken away under it, as a strip of the peaks does: the centroid, height, width and size of the
+    // measurement before stood beside an area of 0.
+    std::ranges::fill(WorkCounts, 100);
+    UpdatePaintAreas();
+    ASSERT_EQ(PaintList[1].PaintArea, 0);
+    EXPECT_EQ(PaintTable().Row(1).Cells.count("---"), 5); // centroid, its d, height, FWHM and size
+    OutputPaintResults(CollectResults::Yes);
+    EXPECT_EQ(CharacterizationText().count("---"), 2) << CharacterizationText().toStdString();
+}
+
 TEST(Characterization, TakesNoNegativeAreaForTheLargest)
 {
     LoadSilicon();

@@ -74,6 +74,11 @@ bool MeasurePaint(PaintRec& paint, const Pattern& scan)
     return true;
 }
 
+QString PaintFigure(const PaintRec& paint, const QString& text)
+{
+    return IsMeasured(paint) ? text : QStringLiteral("---");
+}
+
 int PaintedSize(const PaintRec& paint)
 {
     return paint.PaintArea > 0 && paint.PaintHeight > 0 ? CrystalliteSize(paint.PaintFwhm, paint.CentroidAngle) : 0;

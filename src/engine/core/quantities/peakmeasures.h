@@ -23,6 +23,16 @@ float CountESD(int height, int background);
 /// False, and the record unchanged, when nothing rises above that line.
 bool MeasurePaint(PaintRec& paint, const Pattern& scan);
 
+/// Whether a painted area holds what its last measurement found. One whose counts no longer rise above its base line
+/// keeps an area of 0, and its other figures are those of a measurement before, or none.
+inline bool IsMeasured(const PaintRec& paint)
+{
+    return paint.PaintArea > 0;
+}
+
+/// `text`, a figure of the painted area other than its range, base line and area; "---" where it is not measured.
+QString PaintFigure(const PaintRec& paint, const QString& text);
+
 /// The crystallite size of a measured painted area by the instrument width, wavelength and shape factor now in use,
 /// as the peak list has its sizes; 0 for an area that holds no peak.
 int PaintedSize(const PaintRec& paint);

@@ -34,8 +34,8 @@ std::vector<InfoRow> InfoRows(const PaintRec& paint)
     const auto add = [&rows](const QString& label, const QString& value) { rows.push_back({label + ':', value}); };
 
     if (!Prefs.HideCentroidRows) {
-        add(Str::CentroidAngle, Format2Theta(paint.CentroidAngle + shift));
-        add(Str::CentroidD, DSpacingText(paint.CentroidAngle + shift));
+        add(Str::CentroidAngle, PaintFigure(paint, Format2Theta(paint.CentroidAngle + shift)));
+        add(Str::CentroidD, PaintFigure(paint, DSpacingText(paint.CentroidAngle + shift)));
     }
     add(Str::LeftAngle, Format2Theta(paint.LeftAngle + shift));
     add(Str::RightAngle, Format2Theta(paint.RightAngle + shift));
@@ -45,11 +45,11 @@ std::vector<InfoRow> InfoRows(const PaintRec& paint)
     }
     add(options & PeakOption::NormalizeAreas ? Str::AreaTimesStep : Str::AreaCounts,
         FormatArea(true, ScaledArea(paint.PaintArea)));
-    add(Str::PeakHeight, NumText(paint.PaintHeight));
+    add(Str::PeakHeight, PaintFigure(paint, NumText(paint.PaintHeight)));
     if (options & PeakOption::EstimateFwhm) {
-        add(Str::PeakFwhm, FormatFWHM(paint.PaintFwhm));
+        add(Str::PeakFwhm, PaintFigure(paint, FormatFWHM(paint.PaintFwhm)));
         if (options & PeakOption::EstimateSize)
-            add(GetResText(Str::Crystallite) + SizeUnitCaption(), FormatSize(PaintedSize(paint)));
+            add(GetResText(Str::Crystallite) + SizeUnitCaption(), PaintFigure(paint, FormatSize(PaintedSize(paint))));
     }
     return rows;
 }
