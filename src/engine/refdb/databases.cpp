@@ -60,8 +60,8 @@ std::optional<RefDBRec> OpenDatabase(const QString& name)
     const QString directory = BasePathOf(name) + ".xid";
     if (SafeFileLen(directory) >= IndexTag.size() && !FileStartsWith(directory, IndexTag)) {
         constexpr QByteArrayView Kelo5Tag = "R5";
-        MsgNote(ResTextSub(FileStartsWith(directory, Kelo5Tag) ? Str::EarlierUserfile : Str::InvalidOrObsolete,
-                           FilePart(directory)));
+        MsgNote(FileStartsWith(directory, Kelo5Tag) ? ResTextSub(Str::EarlierUserfile, FilePart(directory))
+                                                    : InvalidFileText(directory));
         return {};
     }
     try {

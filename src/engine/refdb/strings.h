@@ -78,7 +78,6 @@ constexpr ResText BetaColumn{7012, "Beta"};
 constexpr ResText GammaColumn{7013, "Gamma"};
 constexpr ResText LoadingPdfData{30002, "Loading PDF Data"};
 constexpr ResText UnableToSave{30133, "Unable to Save - %1"};
-constexpr ResText InvalidOrObsolete{30135, "[%1] is invalid or obsolete!"};
 constexpr ResText OldEntriesLeftOut{87607, "%1 of the %2 Entries of [%3] Left Out: Their Cards Are in No Installed Database, or They Hold No Lines"};
 constexpr ResText OldEntriesBeyondParts{88630, "%1 of the %2 Entries That the Directory of [%3] Lists Left Out: Its Other Files End Before Them"};
 constexpr ResText EarlierUserfile{86188, "[%1] Is a Userfile of an Earlier Version: Import Userfiles Created before Kelo 6 Reads It"};

@@ -16,6 +16,7 @@
 #include "engine/refdb/strings.h"
 #include "engine/refdb/userfiles/olduserfiles.h"
 #include "engine/refdb/userfiles/userentries.h"
+#include "engine/services/files/fileactions.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/setlock.h"
@@ -247,7 +248,7 @@ bool UserfileList::Import(const QString& path, int version)
         old = {};
     }
     if (old.Patterns.empty()) {
-        ShowMsg(ResTextSub(Str::InvalidOrObsolete, FilePart(path)));
+        InvalidFileMessage(path);
         return false;
     }
     constexpr int defaultUserfile = 0;

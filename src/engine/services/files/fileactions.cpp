@@ -86,9 +86,14 @@ bool ReadInput(const char* tag, const QString& path, const std::function<void(co
     return false;
 }
 
+QString InvalidFileText(const QString& path)
+{
+    return ResTextSub(Str::InvalidOrObsolete, FilePart(path));
+}
+
 void InvalidFileMessage(const QString& path)
 {
-    ShowMsg(ResTextSub(Str::InvalidOrObsolete, FilePart(path)));
+    ShowMsg(InvalidFileText(path));
 }
 
 void ShowCantFind(const QString& path)

@@ -36,7 +36,9 @@ bool CopyDataFile(const QString& from, const QString& to, ResText failure);
 /// InvalidFileMessage; a file that cannot be read at all goes to ErrorHandler under `tag`.
 bool ReadInput(const char* tag, const QString& path, const std::function<void(const QString& path)>& read);
 
-/// "[name] is invalid or obsolete!"
+/// "[name] is invalid or obsolete!" of the file at `path`.
+QString InvalidFileText(const QString& path);
+/// Shows InvalidFileText in a message box.
 void InvalidFileMessage(const QString& path);
 
 /// "Can't Find [path]" on the status line.
