@@ -155,14 +155,15 @@ QString CifNumber(float value, float esd, int width, bool printEsd)
     if (esd > 0 && printEsd) {
         // Decimals enough that the uncertainty shows in whole units of the last one: 14.60(1), where five decimals at
         // most and no trailing zeros gave 14.6(0), which reads back as an exact value, and 0.0010(29) and 90.00(5),
-        // which read back as 0.001(3) and 90.0(1). One that takes more than two digits is rounded to two.
+        // which read back as 0.001(3) and 90.0(1). One that takes more than two digits is rounded to two, 0.500(12),
+        // and stays an integer in the parentheses, as every reader takes it.
         const qsizetype dot = t.indexOf(u'.');
         int decimals = dot < 0 ? 0 : int(t.size() - dot - 1);
         const int shown = decimals;
         const auto whole = [](double units) { return units >= 0.95 && std::abs(units - std::round(units)) < 0.05; };
         while (decimals < MaxEsdDecimals) {
             const double units = double(esd) * std::pow(10.0, decimals);
-            if (whole(units) || (units >= 0.95 && units * 10 >= 19.5 && !whole(units * 10)))
+            if (whole(units) || units >= 9.5)
                 break;
             ++decimals;
         }

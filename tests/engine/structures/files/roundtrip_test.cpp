@@ -492,12 +492,17 @@ TEST(CifNumbers, ReadBackAsTheyWere)
     for (const Case& c :
          {Case{14.6F, 0.01F, 0, "14.60(1)"}, Case{0.25F, 0.0003F, 8, "0.2500(3)"},
           Case{4.157597F, 0.000017F, 0, "4.157597(17)"}, Case{0.001F, 0.0029F, 8, "0.0010(29)"},
-          Case{90, 0.07F, 0, "90.00(7)"}, Case{0.5F, 0.000123456F, 8, "0.50000(12)"}, Case{0.2325F, 0, 5, "0.2325"},
-          Case{0.33333F, 0, 5, "0.33333"}, Case{123.45678F, 0, 8, "123.45678"}}) {
+          Case{90, 0.07F, 0, "90.00(7)"}, Case{0.5F, 0.000123456F, 8, "0.50000(12)"},
+          Case{0.5F, 0.0123F, 0, "0.500(12)"}, Case{5, 0.123F, 0, "5.00(12)"}, Case{0.25F, 0.00195F, 0, "0.2500(19)"},
+          Case{0.2325F, 0, 5, "0.2325"}, Case{0.33333F, 0, 5, "0.33333"}, Case{123.45678F, 0, 8, "123.45678"}}) {
         SCOPED_TRACE(c.Text);
         const QString text = CifNumber(c.Value, c.Esd, c.Width, true);
         EXPECT_EQ(text.trimmed(), c.Text);
         EXPECT_GE(text.size(), c.Width);
+        // The standard form, which other programs read: an integer in the parentheses.
+        if (c.Esd > 0) {
+            EXPECT_TRUE(QRegularExpression(R"(^\d+\.\d+\(\d{1,2}\)$)").match(text.trimmed()).hasMatch());
+        }
         const EsdValue read = EsdValueOf(text.trimmed());
         EXPECT_NEAR(read.Value, c.Value, 1e-5F);
         EXPECT_NEAR(read.Esd, c.Esd, c.Esd / 5);
