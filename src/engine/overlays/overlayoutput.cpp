@@ -12,6 +12,7 @@
 #include "engine/core/registration.h"
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/overlays/overlaylist.h"
 #include "engine/overlays/strings.h"
@@ -94,8 +95,10 @@ void OverlayToPeaks(int overlay)
         if (peaks.Count() == MaxPeaks)
             break;
         const int counts = ClampToInt(countsPerUnit * LineIntensity(line));
-        peaks.Add({.TwoTheta = line.TwoTheta,
-                   .FWHM = InstrumentFWHM(line.TwoTheta, FallbackWidth),
+        // The sticks stand on the shown scale, the pattern's zero shift added; a peak holds the pattern's own angle.
+        const float twoTheta = line.TwoTheta - PlotState.ZeroShift;
+        peaks.Add({.TwoTheta = twoTheta,
+                   .FWHM = InstrumentFWHM(twoTheta, FallbackWidth),
                    .Height = counts,
                    .Area = counts,
                    .H = line.H,

@@ -1,6 +1,8 @@
 #include "engine/core/commands/listreports.h"
+#include "engine/core/quantities/overlaylines.h"
 #include "engine/graphics/layers/overlaysticks.h"
 #include "engine/model/peaks.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/prefs.h"
 #include "engine/overlays/overlaylist.h"
 #include "engine/overlays/overlayoutput.h"
@@ -173,6 +175,12 @@ TEST(OverlayList, LinesBecomeAFileOrPeaks)
     EXPECT_EQ(PeakList[3].Area, 300);
     EXPECT_EQ(PeakList[3].H, 3);
     EXPECT_TRUE(User().Messages.isEmpty());
+
+    // The sticks stand where the pattern is shown, its zero shift added; the peaks are of its own angles.
+    PlotState.ZeroShift = 0.2F;
+    OverlayToPeaks(1);
+    EXPECT_NEAR(PeakList[1].TwoTheta, 28.242, 0.002);
+    EXPECT_NEAR(ZeroShiftedAngle(PeakList[1]), OverlayLineTwoTheta(RefOverlay[1], RefOverlay[1].Lines[0]), 1e-4);
 }
 
 TEST(OverlayList, ADIFileAndItsPeaksSayWhichLinesTheWavelengthCannotReach)
