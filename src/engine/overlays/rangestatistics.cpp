@@ -51,11 +51,17 @@ struct Tally {
     int Count = 0;
 };
 
+/// Points and peaks are placed where the view shows them, within the range that the statistics give.
+float ShownAngle(int point)
+{
+    return CurrentScan.AngleAt(point) + CurrentScan.ScanShift + PlotState.ZeroShift;
+}
+
 Tally TallyOf(const CountArray& counts, PointInterval points)
 {
     Tally tally;
     for (int point = points.First; point <= points.Last; ++point)
-        tally.Add(counts[point], CurrentScan.AngleAt(point));
+        tally.Add(counts[point], ShownAngle(point));
     return tally;
 }
 
@@ -96,8 +102,8 @@ StatisticGroup PeakGroup()
         const float shown = ZeroShiftedAngle(peak);
         if (peak.Tag != 0 || shown < PlotState.ViewFrom || shown > PlotState.ViewTo)
             continue;
-        heights.Add(peak.NetHeight(), peak.TwoTheta);
-        widths.Add(peak.FWHM, peak.TwoTheta);
+        heights.Add(peak.NetHeight(), shown);
+        widths.Add(peak.FWHM, shown);
         peakToNoise = std::max(peakToNoise, CountESD(peak.Height, peak.Background));
     }
     return Joined({Str::NumberOfPeaks, NumText(heights.Count)},

@@ -76,6 +76,21 @@ TEST(RangeStatistics, CountThePeaksOfThePatternThatTheViewShows)
     EXPECT_EQ(Statistic("Max PK Counts"), "10000");
 }
 
+TEST(RangeStatistics, PlaceTheirValuesWithinTheRangeTheyGive)
+{
+    LoadSilicon();
+    PlotState.ZeroShift = 0.5F;
+    PeakList = {{.TwoTheta = 28.44F, .FWHM = 0.2F, .Height = 10100, .Background = 100},
+                {.TwoTheta = 47.3F, .FWHM = 0.3F, .Height = 5600, .Background = 100}};
+    PlotState.View() = {25.5F, 50.5F}; // as shown, with the zero shift
+
+    ASSERT_TRUE(Command::SaveSTA(Scratch("si.sta")));
+    const std::string text = BytesOf(Scratch("si.sta")).replace('\r', "").toStdString();
+    EXPECT_THAT(text, HasSubstr("STAT: Two-Theta Range = 25.5 - 50.5\n"));
+    EXPECT_THAT(text, HasSubstr("Minimum Counts        = 100\t@25.5\nMaximum Counts        = 10100\t@28.94\n"));
+    EXPECT_THAT(text, HasSubstr("Min PK Counts         = 5500\t@47.8\n"));
+}
+
 TEST(RangeStatistics, TakeNoPointBeyondTheEndsOfTheView)
 {
     LoadSilicon();
