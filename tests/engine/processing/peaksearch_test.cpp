@@ -3,6 +3,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/instrument.h"
 #include "engine/model/overlays.h"
+#include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/processing/calibration/widthcurve.h"
 #include "engine/processing/peaks/peaklist.h"
@@ -324,6 +325,9 @@ TEST(PeakList, AFitStartsAtTheOverlaysStrongLinesIfAsked)
                                                      testing::Field(&PeakRec::TwoTheta, FloatNear(47.30F, 0.01F))));
     FitSetup.FromOverlays = true;
     EXPECT_THAT(CollectFitPeaks(header), ElementsAre(testing::Field(&PeakRec::TwoTheta, FloatNear(29.756F, 1e-3F))));
+    // The line stands on the shown scale: under a zero shift the fit starts where it falls on the pattern's own.
+    const QScopedValueRollback shift(PlotState.ZeroShift, 0.2F);
+    EXPECT_THAT(CollectFitPeaks(header), ElementsAre(testing::Field(&PeakRec::TwoTheta, FloatNear(29.556F, 1e-3F))));
 }
 
 TEST(WidthCurve, FollowsTheLonePeaksAndLeavesTheCalibrationAlone)

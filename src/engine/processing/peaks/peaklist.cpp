@@ -56,9 +56,10 @@ std::vector<PeakRec> PeaksAtOverlayLines(float from, float to)
         const OverlayRec& overlay = RefOverlay[i];
         if (i != OverlayIndex && !overlay.IsShown())
             continue;
+        // The lines stand on the shown scale, the pattern's zero shift added; a fit starts at the pattern's own angle.
         for (const LineRec& line : BuildLineList(overlay, from, to))
             if (100.0 * line.Intensity > overlay.ScaleBase && CountOf(peaks) < MaxPeaks)
-                peaks.push_back({.TwoTheta = line.TwoTheta, .Height = 1});
+                peaks.push_back({.TwoTheta = line.TwoTheta - PlotState.ZeroShift, .Height = 1});
     }
     return peaks;
 }
