@@ -154,6 +154,24 @@ QStringList ReportPage::WrapNote(const QString& text, double width) const
     return text.trimmed().isEmpty() ? QStringList() : WrapText(text.trimmed(), Face, width).mid(0, MostNoteLines);
 }
 
+double ReportPage::PrintWrappedLines(const QStringList& texts, double top, double indent)
+{
+    const double height = ReportLineHeight(ReportLine::Row);
+    QRectF line = Band(top, height).adjusted(indent, 0, 0, 0);
+    for (const QString& text : texts) {
+        for (const QString& part :
+             text.trimmed().isEmpty() ? QStringList() : WrapText(text.trimmed(), Face, line.width())) {
+            if (line.bottom() > m_area.bottom()) {
+                NewPrintPage();
+                line.moveTop(m_area.top());
+            }
+            PrintAt(line, part.trimmed());
+            line.translate(0, height);
+        }
+    }
+    return line.top();
+}
+
 QStringList ReportPage::PrintNoteText(NotePlace place, double width) const
 {
     const bool wanted = NotePrint[place] && PatternNotes.Printed != KeepNoteMark;

@@ -60,6 +60,10 @@ public:
     double PrintTextLines(const QStringList& lines, QRectF firstLine) const;
     /// At most 16 lines.
     QStringList WrapNote(const QString& text, double width) const;
+    /// Texts printed whole, each wrapped to the area less `indent` on its left, one line below the other from `top`;
+    /// where the next line would pass the bottom of the area, the rest goes on at the top of a new sheet. Returns the
+    /// row below the last line.
+    double PrintWrappedLines(const QStringList& texts, double top, double indent);
     /// The pattern's note, if it is wanted in that place.
     QStringList PrintNoteText(NotePlace place, double width) const;
 

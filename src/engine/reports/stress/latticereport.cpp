@@ -56,13 +56,10 @@ void DrawLatticeReport(ReportPage& page, const QString& preset)
     y = PrintResultList(page, y, LatticeTable());
     page.PrintRule(y, page.Area().left(), page.Area().right());
     y += 480;
-    page.PrintAt(page.Band(y, line).adjusted(120, 0, 0, 0), LatticeMeansLine());
-    y += line;
+    QStringList lines{LatticeMeansLine()};
     for (const QString& doubt : LatticeDoubts(LatticeAverages()))
-        for (const QString& text : page.WrapNote("* " + doubt, page.Band(y, line).adjusted(120, 0, 0, 0).width())) {
-            page.PrintAt(page.Band(y, line).adjusted(120, 0, 0, 0), text);
-            y += line;
-        }
+        lines << "* " + doubt;
+    y = page.PrintWrappedLines(lines, y, 120);
     if (page.Area().bottom() - y <= LeastGraph || ScanCount() == 0)
         return;
     // The pattern takes the rest of the page, from just below the means.

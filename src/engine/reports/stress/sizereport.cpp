@@ -184,13 +184,8 @@ void DrawSizeReport(ReportPage& page, const QString& title, bool withPattern, bo
     const double line = page.ReportLineHeight(ReportLine::Row);
     page.PrintRule(y, page.Area().left(), page.Area().right());
     y += 90;
-    page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), SizeSummaryText(fit));
-    // The warnings, wrapped to the page: a line of their own would be cut short.
-    for (const QString& text : page.WrapNote(fit.Warning, page.Band(y, line).adjusted(150, 0, 0, 0).width())) {
-        y += line;
-        page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), text);
-    }
-    y += line + 500;
+    // The summary and the warnings, wrapped to the page: a line of their own would be cut short.
+    y = page.PrintWrappedLines({SizeSummaryText(fit), fit.Warning}, y, 150) + 500;
     const double bottom = page.Area().bottom() - 500;
     const double room = PageGraphHeight(y, bottom, line, shareWithPattern);
     if (room <= LeastPageGraph)

@@ -230,38 +230,40 @@ bool SaveStressReport(const QString& path, const QString& preset, int shownPhi)
     return SaveReport(path, StressTitleText(), body);
 }
 
+void DrawStressReport(ReportPage& page, const QString& preset, int shownPhi, bool largePlot)
+{
+    double y = PrintGraphFrame(page, StressTitleText());
+    y = PrintHeaderLines(page, y, ThirdLabel::Note, StressNote(preset), NotePlace::StressReport);
+    Table table = TiltScanTable();
+    std::erase_if(table.Rows, [&](const TableRow& row) { return PatternRecs(row.Key).Phi != shownPhi; });
+    if (StressSet.ParabolicFit) {
+        table.Columns.resize(ParabolicColumns);
+        for (TableRow& row : table.Rows)
+            row.Cells = row.Cells.mid(0, ParabolicColumns);
+    }
+    y = PrintResultList(page, y, table) + 90;
+    const QString result = StressResultText(AnalyseStress(shownPhi), ResultLine::Short, PhiGroups().size() > 1);
+    if (result.isEmpty())
+        return;
+    const double line = page.ReportLineHeight(ReportLine::Row);
+    // The result and what speaks against it, whole, going on over the page where they must.
+    QStringList lines{result};
+    for (const QString& doubt : StressDoubts(AnalyseStress(shownPhi)))
+        lines << "* " + doubt;
+    y = page.PrintWrappedLines(lines, y, 150) + 500;
+    const double bottom = page.Area().bottom() - 500;
+    const double h = PageGraphHeight(y, bottom, line, largePlot);
+    if (h > LeastPageGraph) {
+        const QRectF box(page.Area().left() + 900, y, page.Area().width() - 1500, h);
+        DrawStressPlot(page.Sheet(), box, AnalyseStress(shownPhi),
+                       PhiGroups().size() > 1 ? PhiCaption(shownPhi) : QString());
+    }
+}
+
 bool PrintStressReport(const QString& preset, int shownPhi, bool largePlot)
 {
-    return PrintReport({StressTitleText(), "ksi"}, [&](ReportPage& page) {
-        double y = PrintGraphFrame(page, StressTitleText());
-        y = PrintHeaderLines(page, y, ThirdLabel::Note, StressNote(preset), NotePlace::StressReport);
-        Table table = TiltScanTable();
-        std::erase_if(table.Rows, [&](const TableRow& row) { return PatternRecs(row.Key).Phi != shownPhi; });
-        if (StressSet.ParabolicFit) {
-            table.Columns.resize(ParabolicColumns);
-            for (TableRow& row : table.Rows)
-                row.Cells = row.Cells.mid(0, ParabolicColumns);
-        }
-        y = PrintResultList(page, y, table) + 90;
-        const QString result = StressResultText(AnalyseStress(shownPhi), ResultLine::Short, PhiGroups().size() > 1);
-        if (result.isEmpty())
-            return;
-        const double line = page.ReportLineHeight(ReportLine::Row);
-        page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), result);
-        for (const QString& doubt : StressDoubts(AnalyseStress(shownPhi)))
-            for (const QString& text : page.WrapNote("* " + doubt, page.Band(y, line).adjusted(150, 0, 0, 0).width())) {
-                y += line;
-                page.PrintAt(page.Band(y, line).adjusted(150, 0, 0, 0), text);
-            }
-        y += line + 500;
-        const double bottom = page.Area().bottom() - 500;
-        const double h = PageGraphHeight(y, bottom, line, largePlot);
-        if (h > LeastPageGraph) {
-            const QRectF box(page.Area().left() + 900, y, page.Area().width() - 1500, h);
-            DrawStressPlot(page.Sheet(), box, AnalyseStress(shownPhi),
-                           PhiGroups().size() > 1 ? PhiCaption(shownPhi) : QString());
-        }
-    });
+    return PrintReport({StressTitleText(), "ksi"},
+                       [&](ReportPage& page) { DrawStressReport(page, preset, shownPhi, largePlot); });
 }
 
 void CopyStressList(int shownPhi)

@@ -9,6 +9,8 @@
 
 namespace kelo {
 
+class ReportPage;
+
 /// One row per scan, each strain from the d0 of its own phi direction.
 Table TiltScanTable();
 
@@ -23,6 +25,7 @@ Drawing StressPicture(int phi);
 bool SaveStressReport(const QString& path, const QString& preset, int shownPhi);
 
 /// The page: head, the scans of that direction, the result and the plot. `largePlot` gives the plot 40 % of the room.
+void DrawStressReport(ReportPage& page, const QString& preset, int shownPhi, bool largePlot);
 bool PrintStressReport(const QString& preset, int shownPhi, bool largePlot);
 
 /// The list with its result line below it.

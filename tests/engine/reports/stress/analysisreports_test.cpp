@@ -167,6 +167,34 @@ TEST(StressReport, PrintsAPageWithThePlot)
     EXPECT_GT(ReadBytes(printer.Path).size(), 5000);
 }
 
+TEST(StressReport, DoubtsLongerThanThePageGoOnOverTheNextSheetWhole)
+{
+    // Forty tilts of which all but the first two lack the ESD of their peak: the table and the doubt that names them
+    // all fill more than a page.
+    std::vector<float> psis;
+    for (int k = 0; k < 40; ++k)
+        psis.push_back(float(k));
+    LoadTiltSeries(psis);
+    for (int scan = 3; scan <= 40; ++scan) {
+        PatternRecs(scan).FileName = QString("annealed_tube_side_B_second_series_psi%1.xy").arg(scan - 1);
+        PatternRecs(scan).ScanFits.Profiles[0].Esd[EsdTwoTheta] = 0;
+    }
+    const QStringList doubts = StressDoubts(AnalyseStress(0));
+    ASSERT_EQ(doubts.size(), 1);
+    ASSERT_TRUE(doubts[0].contains("[annealed_tube_side_B_second_series_psi39.xy]")) << doubts[0];
+    const Sheets sheets = RecordReport([](ReportPage& page) { DrawStressReport(page, "steel", 0, false); });
+    ASSERT_GE(sheets.size(), 2U);
+    QString printed;
+    for (const RecordingSurface& sheet : sheets)
+        for (const DrawnFigure& text : sheet.Figures(Figure::Text)) {
+            EXPECT_TRUE(sheet.Bounds().contains(text.Bounds)) << text.Text;
+            if (text.Text.startsWith("* ") || !printed.isEmpty())
+                printed += (printed.isEmpty() ? "" : " ") + text.Text;
+        }
+    EXPECT_TRUE(printed.contains("[annealed_tube_side_B_second_series_psi39.xy]")) << printed;
+    EXPECT_TRUE(printed.contains("Fit Their Peaks Again!")) << printed;
+}
+
 void LoadBroadened()
 {
     LoadBroadenedProfiles();
