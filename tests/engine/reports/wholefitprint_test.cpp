@@ -183,7 +183,8 @@ TEST(WholeFitPrint, TheTablesHaveTheirColumnWidthsAndInsetsAndTheBandItsBoxes)
     const double w = std::round((0.5 - 0.05 * std::sqrt(2.0)) * area.width());
     EXPECT_NEAR(bounds(weights, "Refinement Iterations").center().x(), area.left() + w / 2, 1);
 
-    // With no room below the note there is no band: sixteen phases with the ESDs of their cells and their weights.
+    // Sixteen phases with the ESDs of their cells and their weights outgrow the page: the rows go on below their
+    // headings on the next sheet, and the note and the band follow them there; no text passes the foot of the area.
     for (int k = 0; k < 14; ++k) {
         WPFPhase phase = NewWPFPhase();
         phase.Model.Name = "Filler " + QString::number(k);
@@ -193,9 +194,22 @@ TEST(WholeFitPrint, TheTablesHaveTheirColumnWidthsAndInsetsAndTheBandItsBoxes)
     const WholeFitPrintSource esds{.PrintEsd = true};
     const Sheets full = RecordReport(
         [&](ReportPage& page) { DrawWholeFitSummary(page, result, WholeFitSummary::CellsAndWeights, esds); });
-    ASSERT_FALSE(full.empty());
-    EXPECT_NE(full[0].FindText("Filler 13"), nullptr);
-    EXPECT_EQ(full[0].FindText("Refinement Iterations"), nullptr);
+    ASSERT_EQ(full.size(), 2U);
+    const auto within = [&area](const RecordingSurface& page, const QString& text) {
+        const DrawnFigure* figure = page.FindText(text);
+        return figure && figure->Bounds.bottom() <= area.bottom();
+    };
+    EXPECT_TRUE(within(full[0], "Filler 0"));
+    EXPECT_TRUE(within(full[1], "Filler 13"));
+    EXPECT_TRUE(within(full[1], "Wt%")) << "the headings above the rows that go on";
+    const QStringList texts = full[1].Texts();
+    const auto note = std::ranges::find_if(texts, [](const QString& text) { return text.startsWith("NOTE: "); });
+    ASSERT_NE(note, texts.end());
+    EXPECT_TRUE(within(full[1], *note));
+    EXPECT_TRUE(within(full[1], "Refinement Iterations"));
+    for (const RecordingSurface& page : full)
+        for (const QString& text : page.Texts())
+            EXPECT_FALSE(text.startsWith("Filler") && !within(page, text)) << text;
 }
 
 TEST(WholeFitPrint, TheOptionsColumnShowsAtMostFiveWhenMoreAreTicked)

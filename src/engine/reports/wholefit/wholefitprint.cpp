@@ -330,13 +330,26 @@ double PrintSummaryTable(ReportPage& page, double y, const Table& table, WholeFi
             x += column.Width;
         }
     };
-    page.PrintAt({area.left() + lh, y, x0 - area.left() - lh, lh}, table.Columns[0].Caption);
     QStringList headings;
     for (const TableColumn& column : table.Columns)
         headings << column.Caption;
-    print(headings, true);
-    y += lh;
+    const auto printHeadings = [&] {
+        page.PrintAt({area.left() + lh, y, x0 - area.left() - lh, lh}, table.Columns[0].Caption);
+        print(headings, true);
+        y += lh;
+    };
+    if (y + 2 * lh > area.bottom()) {
+        page.NewPrintPage();
+        y = area.top();
+    }
+    printHeadings();
     for (const TableRow& row : table.Rows) {
+        // Rows that pass the foot of the page go on below the headings on a new sheet.
+        if (y + lh > area.bottom()) {
+            page.NewPrintPage();
+            y = area.top();
+            printHeadings();
+        }
         if (row.Swatch.isValid()) {
             const double side = lh - 90;
             page.Sheet().PlotRect({area.left(), y + (lh - side) / 2, side, side}, {PrintTextColor()}, {row.Swatch});
@@ -500,6 +513,10 @@ double PrintSummaryNote(ReportPage& page, double y, const WPFResult& result, con
     const double lh = page.ReportLineHeight(ReportLine::Note);
     const QRectF area = page.Area();
     y += lh + 60;
+    if (y + ReportLineGap(ReportLine::Note) + lh > area.bottom()) {
+        page.NewPrintPage();
+        y = area.top();
+    }
     page.PrintRule(y, area.left(), area.right());
     y += ReportLineGap(ReportLine::Note);
     QString note = Str::NoteLabel + RefinementSummaryText(result, true);
@@ -514,13 +531,21 @@ double PrintSummaryNote(ReportPage& page, double y, const WPFResult& result, con
     }
     if (model.Global.Brindley)
         note += ", *" + QString(Str::BrindleySize);
-    page.PrintAt(QRectF(area.left(), y, area.width(), lh), note, {.Scale = smaller});
-    // What the fit's figures say against themselves, or that it halted at its minimum, each from a line of its own.
+    // What the fit's figures say against themselves, or that it halted at its minimum, each from a line of its own;
+    // all of it whole, going on at the top of a new sheet where the page ends.
+    const double width = area.width() / smaller; // in the report font, which the lines are printed smaller than
+    QStringList lines = page.WrapNote(note, width);
     for (const QString& doubt : EndNotes(result))
-        for (const QString& line : page.WrapNote(doubt, area.width())) {
+        lines << page.WrapNote(doubt, width);
+    for (const QString& line : lines) {
+        if (&line != &lines.front())
             y += lh;
-            page.PrintAt(QRectF(area.left(), y, area.width(), lh), line, {.Scale = smaller});
+        if (y + lh > area.bottom()) {
+            page.NewPrintPage();
+            y = area.top();
         }
+        page.PrintAt(QRectF(area.left(), y, area.width(), lh), line, {.Scale = smaller});
+    }
     return y + lh;
 }
 
