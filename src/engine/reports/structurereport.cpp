@@ -20,7 +20,9 @@
 #include "platform/restext.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kelo {
 
@@ -167,10 +169,11 @@ public:
 
     /// The room that the reference and the notes take below the head lines, while they are still to be printed.
     double TextsHeight() const { return BlockHeight(m_reference) + BlockHeight(m_notes); }
+    bool HasTexts() const { return !m_reference.isEmpty() || !m_notes.isEmpty(); }
 
-    /// Prints the head lines below the title bar at `y1` and then, once, the reference and the notes. Returns the
-    /// row below them.
-    double Print(double y1)
+    /// Prints the head lines below the title bar at `y1` and then, once, the lines of the reference and the notes
+    /// that end above `bottom`; those below it are kept for the next page. Returns the row below them.
+    double Print(double y1, double bottom = std::numeric_limits<double>::max())
     {
         const Structure& s = m_structure;
         const CellRec& cell = s.Cell;
@@ -200,11 +203,8 @@ public:
         m_page.Sheet().PlotHLine(first.top(), m_page.Area().left(), right, pen);
         m_page.Sheet().PlotHLine(second.top(), m_page.Area().left(), right, pen);
         m_page.Sheet().PlotHLine(second.bottom(), m_page.Area().left(), right, pen);
-        double y = PrintBlock(second.bottom(), m_reference, false);
-        y = PrintBlock(y, m_notes, true);
-        m_reference.clear();
-        m_notes.clear();
-        return y;
+        double y = PrintBlock(second.bottom(), m_reference, false, bottom);
+        return PrintBlock(y, m_notes, true, bottom);
     }
 
 private:
@@ -215,14 +215,19 @@ private:
         return lines.isEmpty() ? 0 : CountOf(lines) * Pitch() + BlockGap;
     }
 
-    double PrintBlock(double top, const QStringList& lines, bool ruled) const
+    /// Prints the lines that end above `bottom`, and takes them from `lines`.
+    double PrintBlock(double top, QStringList& lines, bool ruled, double bottom) const
     {
-        if (lines.isEmpty())
+        const double room = (bottom - top - BlockGap) / Pitch() + 1e-6;
+        const qsizetype fit = room >= double(lines.size()) ? lines.size() : qsizetype(std::max(0.0, std::floor(room)));
+        if (fit == 0)
             return top;
+        const QStringList printed = lines.mid(0, fit);
+        lines.remove(0, fit);
         if (ruled)
             m_page.Sheet().PlotHLine(top, m_page.Area().left(), m_page.Area().right(), m_page.FramePen());
-        m_page.PrintTextLines(lines, Inset(m_page.Band(top + BlockGap / 2, Pitch())));
-        return top + BlockHeight(lines);
+        m_page.PrintTextLines(printed, Inset(m_page.Band(top + BlockGap / 2, Pitch())));
+        return top + BlockHeight(printed);
     }
 
     const ReportPage& m_page;
@@ -248,7 +253,7 @@ public:
         for (;;) {
             if (!PrintPage())
                 continue; // it did not fit below the report before it
-            if (m_next >= m_table.RowCount())
+            if (m_next >= m_table.RowCount() && !m_head.HasTexts())
                 break;
             if (EscPressed()) {
                 m_series.Stopped = true;
@@ -269,6 +274,19 @@ private:
         const double h0 = m_page.ReportLineHeight(ReportLine::Head);
         const double h = m_page.ReportLineHeight(ReportLine::Row);
         const double y1 = top + m_page.ReportLineHeight(ReportLine::Title);
+        if (y1 + 2 * h0 + m_head.TextsHeight() + 2 * h > area.bottom()) {
+            // The reference and the notes leave no room for the table: the page holds the head and as much of them
+            // as fits, and the rest go on over the next, above the table.
+            if (m_series.ContinueY != 0) {
+                m_series.ContinueY = 0;
+                m_page.NewPrintPage();
+                return false;
+            }
+            PrintTitleBar(m_page, m_title, m_structure.Name, top);
+            const double end = m_head.Print(y1, area.bottom());
+            m_page.Sheet().FrameRect(QRectF(QPointF(area.left(), top), QPointF(area.right(), end)), m_page.FramePen());
+            return true;
+        }
         const double bandTop = y1 + 2 * h0 + m_head.TextsHeight();
         const double firstRow = bandTop + h;
         int n = std::max(FloorToInt((area.bottom() - firstRow) / h + 0.1), 1);

@@ -290,6 +290,38 @@ TEST(StructureReport, TheReferenceAndNotesStandOnTheFirstPageOnly)
     EXPECT_TRUE(sheets[1].FindText("Crystal Structure"));
 }
 
+TEST(StructureReport, NotesLongerThanThePageGoOnOverTheNextAboveTheAtoms)
+{
+    Structure s = Rutile(false);
+    for (int k = 1; k <= 90; ++k)
+        s.Notes += QString("Note %1 on the origin and the symmetry operators as the file gave them. ").arg(k);
+    const Sheets sheets = RecordReport([&s](ReportPage& page) {
+        StructureSeries one;
+        DrawStructureReport(page, s, one);
+    });
+    ASSERT_EQ(sheets.size(), 2U);
+    for (const RecordingSurface& sheet : sheets) {
+        const std::vector<DrawnFigure> texts = sheet.Figures(Figure::Text);
+        for (auto text = texts.begin(); text != texts.end(); ++text) {
+            EXPECT_TRUE(sheet.Bounds().contains(text->Bounds)) << text->Text;
+            for (auto other = texts.begin(); other != text; ++other)
+                EXPECT_FALSE(other->Bounds.intersects(text->Bounds)) << text->Text << " touches " << other->Text;
+        }
+    }
+    const auto notesOn = [](const RecordingSurface& sheet) {
+        QString notes;
+        for (const QString& text : sheet.Texts())
+            if (text.contains("Note ") || text.contains("operators"))
+                notes += text + ' ';
+        return notes;
+    };
+    EXPECT_TRUE(notesOn(sheets[0]).contains("Note 1 on")) << "they begin on the first page";
+    EXPECT_FALSE(notesOn(sheets[0]).contains("Note 90 on"));
+    EXPECT_TRUE(notesOn(sheets[1]).contains("Note 90 on the origin")) << "and end on the next";
+    EXPECT_EQ(sheets[0].Texts().count("Ti1"), 0) << "the atoms stand below the notes";
+    EXPECT_EQ(sheets[1].Texts().count("Ti1"), 1);
+}
+
 TEST(StructureReport, AReportThatIsNotTheLastLeavesRoomForTheNext)
 {
     const Structure small = Rutile(false);
