@@ -246,6 +246,19 @@ TEST(SwapScan, ThePhasesHitsAndSimilarFilesOfThePatternThatGoesOutAreNotThoseOfT
     ASSERT_EQ(CurrentScan.FileName, "sample.xy");
     EXPECT_FALSE(RefOverlay[1].IsKept()) << "the pattern that comes back has its phases again";
     EXPECT_FALSE(SMHits[1].IsKept());
+
+    // A copy of its counts, as smoothed or stripped, is of the same specimen: swapped in and back, it keeps the phases
+    // and hits as its own, where the phase report called them not identified on it and a search took them off.
+    CloneDerived(WorkCounts, {}, "smoothed copy");
+    SelectScanOverlay(3);
+    SwapScan();
+    ASSERT_EQ(CurrentScan.FileName, "sample.drv");
+    EXPECT_FALSE(RefOverlay[1].IsKept()) << qPrintable(RefOverlay[1].KeptFrom);
+    EXPECT_FALSE(SMHits[1].IsKept());
+    SelectScanOverlay(3);
+    SwapScan();
+    ASSERT_EQ(CurrentScan.FileName, "sample.xy");
+    EXPECT_FALSE(RefOverlay[1].IsKept());
 }
 
 TEST(SwapScan, EachScanKeepsWhetherItsCountsHoldKAlpha2)

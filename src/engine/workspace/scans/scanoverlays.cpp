@@ -29,6 +29,7 @@
 #include "engine/workspace/clearing.h"
 #include "engine/workspace/strings.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 
 #include <QScopedValueRollback>
 
@@ -39,6 +40,15 @@
 namespace kelo {
 
 namespace {
+
+/// The extension of a scan of counts derived from the pattern's, which bears the pattern's name.
+constexpr char DerivedExtension[] = "drv";
+
+/// Whether one of the two scans holds counts derived from the other's.
+bool DerivedFromEachOther(const QString& path, const QString& other)
+{
+    return SamePath(path, SetFileExt(other, DerivedExtension)) || SamePath(other, SetFileExt(path, DerivedExtension));
+}
 
 bool HasActiveScan()
 {
@@ -249,8 +259,11 @@ void SwapScan()
     RemoveOverlaidScan(active);
     InstallPattern(std::move(incoming), ScanOrigin::Derived);
     // The phases, hits and similar files found on the pattern that went out are not this one's: the overlays and hits
-    // stay, marked as kept from it, and are its own again when it comes back.
-    MarkKeptOverlays(outgoingPath, CurrentScan.Folder + CurrentScan.FileName);
+    // stay, marked as kept from it, and are its own again when it comes back. Counts derived from the pattern are of
+    // its specimen, whose phases they keep.
+    if (const QString incomingPath = CurrentScan.Folder + CurrentScan.FileName;
+        !DerivedFromEachOther(outgoingPath, incomingPath))
+        MarkKeptOverlays(outgoingPath, incomingPath);
     SimilarFiles = {};
     // A scan that was never the pattern holds its K-alpha-2 as it was read; the peak search, the fits and the whole
     // pattern fitting take the doublet from this.
@@ -275,7 +288,7 @@ void OverlayClone(const CountArray& counts, const List<float>& weights, std::opt
     clone.Counts = counts;
     clone.Weights = weights;
     clone.UpdateExtent();
-    clone.FileName = CompanionName("drv");
+    clone.FileName = CompanionName(DerivedExtension);
     clone.HasOwnDisplay = false;
     clone.ScanFits = {};
     // Counts derived from the pattern's hold its K-alpha-2 as the pattern does.
