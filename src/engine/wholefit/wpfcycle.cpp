@@ -626,9 +626,6 @@ WPFResult Refinement::Close()
     WPFResult& result = m_result;
     if (result.Message.isEmpty())
         result.Message = EndText(result.End, result.Iterations);
-    // A refusal for a profile out of bounds names the phase, the line and the term.
-    if (result.End == WPFEnd::BadProfile && !state.ProfileFault.isEmpty())
-        result.Message += " - " + state.ProfileFault;
     result.CorrelationCutoff = m_options.CorrelationCutoff;
     result.Eps = m_options.Eps;
     result.IgnoredExcluded = m_options.IgnoreExcluded;

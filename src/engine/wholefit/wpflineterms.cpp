@@ -1,11 +1,8 @@
 // The terms of every line at the current values of a pass: its place with the instrument's corrections, its width,
 // mixing and skewness, its height with the intensity corrections, their slopes, and its K-alpha-2 companion.
 
-#include "engine/wholefit/strings.h"
 #include "engine/wholefit/wpfstate.h"
 #include "numlib/maths/scalar.h"
-#include "platform/numbertext.h"
-#include "platform/restext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,18 +199,6 @@ bool ShapeOfLine(const WPFState& state, const std::vector<double>& p, const Phas
     return true;
 }
 
-/// Which term of a line's shape is out of bounds, in the phase's name, at the line's place.
-QString ProfileFaultText(const WPFPhase& phase, const LineShape& shape, std::pair<double, double> mixing, double step,
-                         double pos)
-{
-    const QString at = FormatNum(pos, 2);
-    if (shape.Fwhm < step || shape.Fwhm > MaxLineFwhm)
-        return ResTextSub(Str::ProfileWidthOut, PhaseTitle(phase), FormatNum(shape.Fwhm, 4), at);
-    if (shape.Mix < mixing.first || shape.Mix > mixing.second)
-        return ResTextSub(Str::ProfileMixingOut, PhaseTitle(phase), FormatNum(shape.Mix, 3), at);
-    return ResTextSub(Str::ProfileSkewOut, PhaseTitle(phase), FormatNum(shape.Skew, 3), at);
-}
-
 /// "Reflection at Peak Centroid": how far the profile moves so that its half-maximum interval is centred, with its
 /// slopes by the width and the skewness in the terms; 0 without the option or the skewness.
 double CentroidShift(bool centroid, const LineShape& shape, LineTermRec& t)
@@ -317,10 +302,8 @@ TermStatus PrepareLineTerms(WPFState& state, const std::vector<double>& p)
             if (pos > g.From2T && pos < g.To2T)
                 ++inRange;
             LineShape shape;
-            if (!ShapeOfLine(state, p, work, t.Group, terms, pos, shape)) {
-                state.ProfileFault = ProfileFaultText(phase, shape, MixLimits(terms.Shape), data.Step, pos);
+            if (!ShapeOfLine(state, p, work, t.Group, terms, pos, shape))
                 return TermStatus::BadProfile;
-            }
             const double centroidShift = CentroidShift(g.OptCentroid, shape, t);
             const AreaCorrection c = CorrectArea(state, pos, overallB, thickness, polarisation);
             MarchTerms march;

@@ -99,7 +99,6 @@ struct WPFState {
     bool Stopped = false;
     QStringList Warnings; // for the user: a new phase whose strongest line has no peak
     QStringList Log;      // the refinement log: what it computes, a line for every iteration, the closing message
-    QString ProfileFault; // the phase, line and term of the last pass refused for a profile out of bounds
     std::optional<AbsTable> Absorption; // of a cylindrical or spherical specimen, 1/transmission by 2-theta
 
     WPFState(const WPFModel& model, const WPFData& data, const WPFOptions& options, WPFProgress progress);

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
 #include <ranges>
 #include <set>
@@ -389,38 +388,6 @@ WPFModel OneRoundSilicon(float a, float zero = 0)
     Flag(si.FWHMParam[0], 0.08F, 1);
     Flag(si.FWHMParam[1], 0.02F, 1);
     return model;
-}
-
-TEST_F(WholeFitRefinement, ARefusalForAProfileOutOfBoundsNamesThePhaseTheLineAndTheTerm)
-{
-    const WPFData data = test::PatternOf(SiliconModel(5.43088F, 0, 3e6F), {});
-    // Silicon's lines lie at 28.44, 47.30, 56.12, 58.85, 69.13 ... degrees.
-    struct Case {
-        const char* Term;
-        std::function<void(WPFModel&)> Set;
-        QString Said;
-        const char* At;
-    };
-    const std::vector<Case> cases{
-        {"a width above 30 degrees from 47 degrees", [](WPFModel& m) { SetParam(m.Phases[0].Rec.FWHMParam[2], 100); },
-         "FWHM", "47.3"},
-        {"a mixing above 1 from 57 degrees", [](WPFModel& m) { SetParam(m.Global.MixParam[1], 0.5F); },
-         "Mixing Parameter", "58.85"},
-        {"a skewness beyond 0.99", [](WPFModel& m) { SetParam(m.Global.SkewParam[0], 1.5F); }, "Skewness", "28.44"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Term);
-        WPFModel start = OneRoundSilicon(5.4310F);
-        start.Phases[0].Model.Name = "Silicon";
-        SetParam(start.Global.MixParam[0], 0.5F);
-        c.Set(start);
-        const WPFResult result = RefineWholePattern(start, data, {});
-        ASSERT_EQ(result.End, WPFEnd::BadProfile) << qPrintable(result.Message);
-        const QString refusal = ResTextSub(Str::UnableToRefine, Str::InvalidProfileParams);
-        EXPECT_TRUE(result.Message.startsWith(refusal + " - Silicon")) << qPrintable(result.Message);
-        EXPECT_TRUE(result.Message.contains(c.Said)) << qPrintable(result.Message);
-        EXPECT_TRUE(result.Message.contains("2-Theta " + QString(c.At))) << qPrintable(result.Message);
-    }
 }
 
 TEST_F(WholeFitRefinement, ARoundEndsAtItsMinimumNotAfterAFixedNumberOfIterations)
