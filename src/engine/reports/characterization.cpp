@@ -89,17 +89,20 @@ Measured Measure(const QString& number, const FitProfileRec& profile, const Patt
             Contributes(gross)};
 }
 
+/// A range with nothing above its base line has a height of 0 and no centroid: the figures that it holds are those of
+/// a measurement before.
 Measured Measure(const QString& number, const PaintRec& paint, const PatternRec& scan)
 {
+    const bool measured = IsMeasured(paint);
     return {ResTextSub(Str::RangeNumber, number) + RangeText(paint.LeftAngle, paint.RightAngle),
             ListedArea(paint.PaintArea, scan),
-            paint.PaintHeight,
+            measured ? paint.PaintHeight : 0,
             ClampToInt((paint.LeftCounts + paint.RightCounts) / 2),
-            paint.CentroidAngle,
-            TwoThetaToD(paint.CentroidAngle),
+            measured ? paint.CentroidAngle : 0,
+            measured ? TwoThetaToD(paint.CentroidAngle) : 0,
             paint.PaintFwhm,
             paint.CrystalSize,
-            IsMeasured(paint)};
+            measured};
 }
 
 template <class Record>
@@ -148,8 +151,9 @@ TextColumn PercentColumn(int item, const QString& caption, Value value)
 TextColumn LocationColumn(const Patterns& patterns)
 {
     if (!PeakCharOptions.CharDSpacing)
-        return {CharItem::Location, Str::TwoTheta, AngleWidth(),
-                [](const Measured& item, auto&) { return Format2Theta(item.Angle); }};
+        return {CharItem::Location, Str::TwoTheta, AngleWidth(), [](const Measured& item, auto&) {
+                    return item.Angle > 0 ? Format2Theta(item.Angle) : QString(AngleWidth() - 2, '-');
+                }};
     const float widest = Largest(patterns, &Measured::D);
     const int width = (widest > 0 ? DigitsWidth(widest) + 2 : 5) + Prefs.DecimalPlaces.DSpacing;
     return {CharItem::Location, DUnitLabel(true), width,

@@ -546,7 +546,14 @@ TEST(PaintTable, ShowsNoFiguresOfARangeWhoseCountsNoLongerRiseAboveItsBaseLine)
     ASSERT_EQ(PaintList[1].PaintArea, 0);
     EXPECT_EQ(PaintTable().Row(1).Cells.count("---"), 5); // centroid, its d, height, FWHM and size
     OutputPaintResults(CollectResults::Yes);
-    EXPECT_EQ(CharacterizationText().count("---"), 2) << CharacterizationText().toStdString();
+    // In the macro's table a height of 0 and no centroid, where the measurement before stood.
+    const QString text = CharacterizationText();
+    const QStringList row =
+        text.split('\n').filter("[sample.xy]").value(0).section(':', 1).split(' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(row.size(), 4) << text.toStdString();
+    EXPECT_EQ(row[0], "0") << "the height";
+    EXPECT_EQ(row[1], QString(row[1].size(), '-')) << "the centroid";
+    EXPECT_EQ(row.mid(2), QStringList({"---", "---"})) << "the FWHM and size";
 }
 
 TEST(Characterization, TakesNoNegativeAreaForTheLargest)
