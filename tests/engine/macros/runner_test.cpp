@@ -542,6 +542,7 @@ TEST(MacroRunner, AnAnalysisThatFindsNothingInTheSecondFileGivesItNoneOfTheFirst
          {"gsm", "rpt"}},
         {"similar files", {similar, "[10152] *.SFS", "[10151]"}, {"sfs"}},
     };
+    int leftUndone = 0;
     for (const SecondFailsCase& c : cases) {
         SCOPED_TRACE(c.Name);
         for (const QString& extension : c.Written) {
@@ -562,11 +563,13 @@ TEST(MacroRunner, AnAnalysisThatFindsNothingInTheSecondFileGivesItNoneOfTheFirst
         // left undone names the pattern.
         EXPECT_FALSE(User().Messages.isEmpty());
         if (User().Messages.last().startsWith("Task Macro [Test] has Left Work Undone")) {
+            ++leftUndone;
             for (const QString& line : User().Messages.last().split('\n').mid(1))
                 EXPECT_TRUE(line.contains("[b.dif]")) << qPrintable(line);
         }
         User().Messages.clear();
     }
+    EXPECT_GT(leftUndone, 0) << "no analysis left work undone on the second pattern";
 }
 
 TEST(MacroRunner, ACardThatEachFileOfAListOverlaysIsAPhaseOfEach)
