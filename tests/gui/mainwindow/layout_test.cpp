@@ -182,6 +182,26 @@ TEST(MainLayout, TheScanLineShowsAllItsPartsInTwoLinesWhereOneIsTooShort)
     EXPECT_EQ(shownAt(1024).Lines.size(), 2);
 }
 
+TEST(MainLayout, ThePatternTitleBoxFollowsTheWidthOfTheWindow)
+{
+    // A long title takes at most a quarter of the window, whatever width the window had when the title came.
+    StartWithPatternF();
+    auto& title = Find("txtFile(0)");
+    const auto widthAt = [&title](int width) {
+        title.window()->resize(width, title.window()->height());
+        Settle();
+        return title.width();
+    };
+    widthAt(1920);
+    CurrentScan.Title = QString(60, u'W');
+    Notify(Changed::Scans);
+    Settle();
+    for (const int width : {1920, 1024, 1280, 1920}) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(widthAt(width), width / 4);
+    }
+}
+
 TEST(MainLayout, ACardBoxWidthOutOfBoundsIsStoredBackAsTheToolbarShowsIt)
 {
     StartWithPatternF();

@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QStyle>
@@ -184,22 +185,39 @@ public:
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
 
-    QSize sizeHint() const override { return {m_width, TextField::sizeHint().height()}; }
+    /// As wide as the title, within a quarter of the window as it is now.
+    QSize sizeHint() const override
+    {
+        const int fitted = std::min(std::max(m_wanted, TextPixels(*this, 1500)), window()->width() / 4);
+        return {fitted, TextField::sizeHint().height()};
+    }
 
 protected:
     void ShowValue() override
     {
         TextField::ShowValue();
         const int wanted = fontMetrics().horizontalAdvance(text()) + TextPixels(*this, 240);
-        const int fitted = std::min(std::max(wanted, TextPixels(*this, 1500)), window()->width() / 4);
-        if (std::exchange(m_width, fitted) != fitted)
+        if (std::exchange(m_wanted, wanted) != wanted)
             updateGeometry();
         if (!hasFocus())
             setCursorPosition(0);
     }
 
+    void showEvent(QShowEvent* event) override
+    {
+        TextField::showEvent(event);
+        window()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window() && event->type() == QEvent::Resize)
+            updateGeometry();
+        return TextField::eventFilter(watched, event);
+    }
+
 private:
-    int m_width = 0;
+    int m_wanted = 0;
 };
 
 /// The scan parameters. While the main toolbar is hidden, the status texts take their place.
