@@ -8,7 +8,9 @@
 #include "engine/model/overlays.h"
 #include "engine/model/peaks.h"
 #include "engine/model/stress.h"
+#include "engine/processing/editing/backgroundactions.h"
 #include "engine/processing/peaks/peaksearch.h"
+#include "engine/processing/undocopy.h"
 #include "engine/services/files/resultfiles.h"
 #include "fitfixture.h"
 #include "numlib/fit/fitbackground.h"
@@ -492,6 +494,29 @@ TEST_F(ScanSeries, NamesEachScanWhoseProfilesMissItsCounts)
     ClearAllPatSlots();
     EXPECT_TRUE(FitAllScans());
     EXPECT_EQ(User().Messages.size(), notes + 1);
+}
+
+TEST_F(ScanSeries, EachScanIsFittedWithTheKAlpha2ItsCountsHold)
+{
+    // The pattern, stripped of its K-alpha-2, lies overlaid as a swap leaves it, and a measured scan that holds its
+    // K-alpha-2 is the pattern: the stripped counts hold one line, which a doublet would fit below its place.
+    ASSERT_TRUE(ResampleBackground());
+    ASSERT_TRUE(StripKa2Only());
+    ASSERT_FALSE(Ka2Present);
+    Pattern stripped = CurrentScan;
+    stripped.SwappedOut = std::make_shared<const SwappedOutResults>(SwappedOutResults{.Ka2Present = false});
+    PatternRecs(3) = std::move(stripped);
+    InstallPattern(DoubletScan(40, 50, {{45, 6000}}, 4));
+    Ka2Present = true;
+    StartAt(44, 46, {45});
+    ASSERT_EQ(FitProfiles(), FitStatus::Done);
+
+    EXPECT_TRUE(FitAllScans());
+
+    EXPECT_NEAR(FitProfile[1].TwoTheta, 45, 0.005) << "the measured doublet";
+    EXPECT_NEAR(ScanProfiles(2)[0].TwoTheta, 45.03, 0.005) << "another measured doublet";
+    EXPECT_NEAR(ScanProfiles(3)[0].TwoTheta, 45, 0.005) << "the stripped line";
+    EXPECT_TRUE(Ka2Present);
 }
 
 TEST_F(ScanSeries, MustBeOfOneLength)
