@@ -116,7 +116,8 @@ std::vector<Pattern> FitTraces()
         ShowStatus(Status::Logged, Str::SelectWiderRange);
         return {};
     }
-    const auto doublet = FitSetup.FitKa2 ? std::optional(DoubletOf(CurrentAnode())) : std::nullopt;
+    // As the plot draws them: with K-alpha-2 while the counts hold it, however the profiles were last fitted.
+    const auto doublet = Ka2Present ? std::optional(DoubletOf(CurrentAnode())) : std::nullopt;
     std::vector<ProfileCurve> curves;
     for (const FitProfileRec& profile : FitProfile)
         curves.emplace_back(profile, doublet);

@@ -6,6 +6,7 @@
 #include "engine/services/files/datacolumns.h"
 #include "engine/services/files/scanexport.h"
 #include "engine/services/formats/asciiexport.h"
+#include "numlib/signal/kalpha2.h"
 #include "platform/error.h"
 #include "platform/numberparse.h"
 #include "platform/numbertext.h"
@@ -123,7 +124,7 @@ TEST(ScanExport, AFitIsWrittenAsItsTraces)
 {
     ShowSampleScan();
     BackgroundCurve.assign(WorkCounts.size(), 100);
-    FitSetup.FitKa2 = false;
+    Ka2Present = false;
     const auto profileAt = [](float angle) {
         return FitProfileRec{.TwoTheta = angle, .TopCounts = 1100, .BackCounts = 100, .Fwhm = 0.2F, .Exponent = 2};
     };
@@ -143,6 +144,37 @@ TEST(ScanExport, AFitIsWrittenAsItsTraces)
     PlotState.ViewTo = 22.1F;
     EXPECT_FALSE(ExportScanAs(ScanExport::FittedProfiles));
     EXPECT_EQ(User().LastStatus(), "Please select a wider range in zoom window!");
+}
+
+TEST(ScanExport, TheTracesHoldKAlpha2AsTheCountsDo)
+{
+    // The fit's own flag says how it was last fitted; a strip, or a swap, since then changed what the counts hold.
+    ShowSampleScan();
+    BackgroundCurve.assign(WorkCounts.size(), 100);
+    const float top = CurrentScan.AngleAt(1000);
+    FitProfile = {FitProfileRec{.TwoTheta = top, .TopCounts = 1100, .BackCounts = 100, .Fwhm = 0.2F, .Exponent = 2}};
+    PlotState.ViewFrom = 22;
+    PlotState.ViewTo = 24;
+    const Doublet doublet = DoubletOf(CurrentAnode());
+    const float ka2 = float(CompanionAngle(top, doublet.KAlpha1, doublet.KAlpha2));
+    ASSERT_GT(ka2 - top, 0.05);
+    for (const bool holdsKa2 : {false, true}) {
+        Ka2Present = holdsKa2;
+        FitSetup.FitKa2 = !holdsKa2;
+        const std::vector<Pattern> traces = FitTraces();
+        ASSERT_EQ(traces.size(), 4U);
+        const Pattern& profile = traces[3];
+        const int atTop = profile.PointAt(top);
+        // A single line is as high on either side of its top; K-alpha-2 rises on the far side.
+        const int offset = profile.PointAt(ka2) - atTop;
+        const int rise = profile.Counts[atTop + offset] - profile.Counts[atTop - offset];
+        if (holdsKa2) {
+            EXPECT_GT(rise, 100);
+        } else {
+            EXPECT_EQ(profile.Counts[atTop], 1100);
+            EXPECT_LE(std::abs(rise), 1);
+        }
+    }
 }
 
 TEST(ScanExport, TheFitBackgroundIsThatOfEachFittedRange)
