@@ -132,8 +132,11 @@ void ScaleProfiles(std::span<FitProfileRec> profiles, const std::function<double
 }
 
 /// A fit's background takes the factor of the middle of its range, where it varies with the angle. Returns the factor.
+/// A fit window that no fit used stands at no angle and holds no background: it stays as it is.
 double ScaleBackCoef(BackCoefficients& coefficients, float from, float to, const std::function<double(float)>& factorAt)
 {
+    if (to <= 0)
+        return 1;
     const double factor = factorAt((from + to) / 2);
     for (float& c : coefficients)
         c = float(c * factor);

@@ -321,6 +321,12 @@ TEST(SwapScan, TheFitOfAnOverlaidScanFollowsItsCountsAsThatOfThePatternDoes)
         CurrentScan.DwellTime = 2;
         ASSERT_TRUE(SampleBackground(Sampling::Quiet));
     };
+    // The fit windows that no fit used stand at no angle either, where a slit has no factor.
+    const auto groupsFinite = [] {
+        return std::ranges::all_of(FitSetup.FitGroups, [](const FitGroup& group) {
+            return std::ranges::all_of(group.BackCoef, [](float c) { return std::isfinite(c); });
+        });
+    };
     for (const auto& [name, operation] : operations) {
         SCOPED_TRACE(name);
         fitPair();
@@ -328,6 +334,7 @@ TEST(SwapScan, TheFitOfAnOverlaidScanFollowsItsCountsAsThatOfThePatternDoes)
         operation();
         const auto expected = counts(FitProfile.Items());
         ASSERT_NE(expected, measured);
+        EXPECT_TRUE(groupsFinite());
         const NumberedList<BackgroundPoint> background = BackgroundPoints;
         if (HasBackground())
             CalcBackgroundCurve(); // of the counts as they are now, as a scan swapped in draws it
@@ -344,6 +351,7 @@ TEST(SwapScan, TheFitOfAnOverlaidScanFollowsItsCountsAsThatOfThePatternDoes)
         EXPECT_EQ(counts(PatternRecs(2).ScanFits.Profiles), expected);
         SwapScan();
         EXPECT_EQ(counts(FitProfile.Items()), expected);
+        EXPECT_TRUE(groupsFinite());
         EXPECT_EQ(BackgroundPoints, background);
         EXPECT_EQ(BackgroundCurve, curve);
     }
