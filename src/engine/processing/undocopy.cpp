@@ -77,6 +77,20 @@ void KeepFitsForUndo()
         fitsOfCopy = CurrentFits();
 }
 
+/// The parabola of a tilt fit, in a scan's slots, is counts over the scan's points: where the counts are multiplied it
+/// takes the factor of those at its peak, as a profile's top does, and its place stays.
+void FollowParabolas(ScanFitSlots& slots, const std::function<double(float)>& factorAt)
+{
+    for (FitProfileRec& record : slots.Profiles) {
+        if (record.TwoTheta == 0)
+            continue;
+        const double factor = factorAt(record.TwoTheta);
+        for (float* coefficient : {&record.Exponent, &record.Mixing, &record.Skewness})
+            *coefficient = float(*coefficient * factor);
+        record.TopCounts = ClampToInt(record.TopCounts * factor);
+    }
+}
+
 /// The fitted profiles no longer describe the counts: they leave, and come back with an undo. Profiles fitted after an
 /// operation that found none stay through its undo and redo: an undo that left no profile would close the windows that
 /// show them, such as the assay's, which takes the measured counts back with an undo and fits them again.
@@ -201,6 +215,10 @@ void SaveUndoCopy(bool refresh)
 
 void ScaleFitIntensities(const std::function<double(float)>& factorAt, double stepRatio)
 {
+    if (TiltSlotsHoldParabolas()) {
+        FollowParabolas(CurrentScan.ScanFits, factorAt);
+        Notify(Changed::Fits);
+    }
     if (FitProfile.Empty())
         return;
     ScaleProfiles(FitProfile.Items(), factorAt, stepRatio);
@@ -214,7 +232,9 @@ void ScaleFitIntensities(const std::function<double(float)>& factorAt, double st
 void ScaleStoredFits(Pattern& scan, const std::function<double(float)>& factorAt, double stepRatio)
 {
     // Slots that hold no profile hold no background either.
-    if (const auto [from, to] = SpanOfProfiles(scan.ScanFits.Profiles); !TiltSlotsHoldParabolas() && to > 0) {
+    if (TiltSlotsHoldParabolas()) {
+        FollowParabolas(scan.ScanFits, factorAt);
+    } else if (const auto [from, to] = SpanOfProfiles(scan.ScanFits.Profiles); to > 0) {
         ScaleProfiles(scan.ScanFits.Profiles, factorAt, stepRatio);
         ScaleBackCoef(scan.ScanFits.BackCoef, from, to, factorAt);
     }

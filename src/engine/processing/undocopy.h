@@ -42,12 +42,14 @@ void NotePurged(bool backgroundKept);
 void NoteRescaled(double factor);
 
 /// After the current pattern's counts were multiplied by `factorAt` their angle, and its points by `stepRatio` (the
-/// old step over the new): its fitted profiles' counts, backgrounds and areas are too.
+/// old step over the new): its fitted profiles' counts, backgrounds and areas are too, and the parabola of a tilt fit
+/// in its slots follows as an overlaid scan's does.
 void ScaleFitIntensities(const std::function<double(float)>& factorAt, double stepRatio = 1);
 
 /// After the counts of an overlaid scan were multiplied by `factorAt` their angle, and its points by `stepRatio`: the
 /// profiles fitted to it, those stored with it and those it took along when it was swapped out, are too, as the current
-/// pattern's are; so is the background that it took along, which goes where the points changed.
+/// pattern's are; so is the background that it took along, which goes where the points changed. The parabola of a tilt
+/// fit in its slots takes the factor of the counts at its peak.
 void ScaleStoredFits(Pattern& scan, const std::function<double(float)>& factorAt, double stepRatio = 1);
 
 /// After the counts of an overlaid scan changed in a way that no factor follows: the profiles fitted to it leave it, as

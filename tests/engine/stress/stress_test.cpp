@@ -6,6 +6,9 @@
 #include "engine/model/globals.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
+#include "engine/patternio/patternfile.h"
+#include "engine/processing/operations/intensity.h"
+#include "engine/processing/undocopy.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/services/workfile/workfile.h"
 #include "engine/services/workfile/workformat.h"
@@ -19,6 +22,7 @@
 #include "platform/safesave.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/engine/tiltseries.h"
+#include "support/shareddata.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -26,6 +30,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace kelo {
 namespace {
@@ -485,6 +490,99 @@ TEST(TiltFits, EveryScanIsFittedWithTheKAlpha2ThatItHolds)
     const QString& text = analysis.Line.StressText;
     ASSERT_TRUE(text.startsWith("Compressive Stress = ")) << text.toStdString();
     EXPECT_NEAR(text.section(' ', 3, 3).toDouble(), 323.08, 10) << text.toStdString();
+}
+
+/// Tilt scans cut from a measured pattern of LaB6 about its strongest line, each moved by a shift that grows with its
+/// tilt, and fitted by parabolas through the line's top.
+void LoadMeasuredTiltSeries()
+{
+    const PatternFile file = ReadPatternFile(SharedData("patterns/standards/lab6_nist660_lab.xy"));
+    ASSERT_TRUE(file);
+    const Pattern& measured = file.Scans.front().Scan;
+    DropOverlaidScans();
+    const int first = measured.PointAt(29.5);
+    const int last = measured.PointAt(31.5);
+    const std::vector<int> counts(measured.Counts.begin() + first, measured.Counts.begin() + last + 1);
+    bool current = true;
+    for (const float psi : {0.0F, 30.0F, 45.0F}) {
+        Pattern scan = measured;
+        scan.Counts = CountArray(counts);
+        scan.Weights = {};
+        scan.StartAngle = measured.AngleAt(first) - 0.05F * float(Scalar::Square(std::sin(psi * Scalar::Radian)));
+        scan.DwellTime = 2;
+        scan.UpdateExtent();
+        scan.FileName = QString("psi%1.xy").arg(psi);
+        scan.Psi = psi;
+        current ? InstallPattern(scan) : AddOverlaidScan(scan);
+        current = false;
+    }
+    EraseOops();
+    LPState = false;
+    StressSet.ParabolicFit = true;
+    StressSet.FitPoints = 9;
+    StressSet.YoungsModulus = 210;
+    StressSet.PoissonsRatio = 0.3F;
+    StressSet.StressUnit = StressUnitKind::MPa;
+    FitTiltScans();
+}
+
+/// The largest distance of the scan's stored parabola from the counts of its window, over its top count.
+double MissOfParabola(int scan)
+{
+    const Pattern& pattern = PatternRecs(scan);
+    const FitProfileRec& record = *StressPeakOf(scan);
+    const int first = Scalar::Nearest(record.Fwhm);
+    double worst = 0;
+    for (int k = 0; k < StressSet.FitPoints && first - 1 + k < pattern.NumPoints(); ++k) {
+        const double curve = record.Exponent + k * (record.Mixing + k * double(record.Skewness));
+        worst = std::max(worst, std::abs(curve - pattern.Counts[first - 1 + k]));
+    }
+    return worst / record.TopCounts;
+}
+
+TEST(TiltFits, TheParabolasFollowTheCountsOrGoWithThem)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const struct {
+        const char* Name;
+        std::function<void()> Operation;
+        bool Kept;
+    } operations[] = {
+        {"variable to fixed slit", [] { SlitConvert(SlitConversion::VariableToFixed); }, true},
+        {"LP correction", [] { LPCorrection(); }, true},
+        {"rescaled", [] { ASSERT_TRUE(RescaleMaxCounts(2 * CurrentScan.MaxCount)); }, true},
+    };
+    for (const auto& [name, operation, kept] : operations) {
+        SCOPED_TRACE(name);
+        LoadMeasuredTiltSeries();
+        ASSERT_TRUE(AnalyseStress(0).Line.Fitted);
+        std::array<double, 3> misses{};
+        std::array<float, 3> places{};
+        for (int scan = 1; scan <= 3; ++scan) {
+            ASSERT_NE(StressPeakOf(scan), nullptr);
+            misses[scan - 1] = MissOfParabola(scan);
+            places[scan - 1] = StressPeakOf(scan)->TwoTheta;
+        }
+        operation();
+        for (int scan = 1; scan <= 3; ++scan) {
+            SCOPED_TRACE(scan);
+            if (!kept) {
+                EXPECT_EQ(StressPeakOf(scan), nullptr);
+                continue;
+            }
+            ASSERT_NE(StressPeakOf(scan), nullptr);
+            EXPECT_LT(MissOfParabola(scan), 1.5 * misses[scan - 1] + 0.01);
+            EXPECT_FLOAT_EQ(StressPeakOf(scan)->TwoTheta, places[scan - 1]);
+        }
+        // No stress stands on a parabola that has gone.
+        EXPECT_EQ(AnalyseStress(0).Line.Fitted, kept);
+    }
+    // An undo of the rescaling gives the parabola of the current pattern back as it was fitted.
+    LoadMeasuredTiltSeries();
+    const double miss = MissOfParabola(1);
+    ASSERT_TRUE(RescaleMaxCounts(3 * CurrentScan.MaxCount));
+    FlipOkOops();
+    EXPECT_LT(MissOfParabola(1), 1.5 * miss + 0.01);
 }
 
 TEST(TiltFits, LpaCorrectionKeepsTheLargestCountAndChangesAllOrNothing)
