@@ -78,9 +78,15 @@ void KeepFitsForUndo()
 }
 
 /// The parabola of a tilt fit, in a scan's slots, is counts over the scan's points: where the counts are multiplied it
-/// takes the factor of those at its peak, as a profile's top does, and its place stays.
-void FollowParabolas(ScanFitSlots& slots, const std::function<double(float)>& factorAt)
+/// takes the factor of those at its peak, as a profile's top does, and its place stays. Where the points change it
+/// goes, since the parabola through as many points of the new step is another; so does its doubt.
+void FollowParabolas(ScanFitSlots& slots, const std::function<double(float)>& factorAt, double stepRatio)
 {
+    if (stepRatio != 1) {
+        slots.Profiles.clear();
+        slots.Doubt.clear();
+        return;
+    }
     for (FitProfileRec& record : slots.Profiles) {
         if (record.TwoTheta == 0)
             continue;
@@ -216,7 +222,7 @@ void SaveUndoCopy(bool refresh)
 void ScaleFitIntensities(const std::function<double(float)>& factorAt, double stepRatio)
 {
     if (TiltSlotsHoldParabolas()) {
-        FollowParabolas(CurrentScan.ScanFits, factorAt);
+        FollowParabolas(CurrentScan.ScanFits, factorAt, stepRatio);
         Notify(Changed::Fits);
     }
     if (FitProfile.Empty())
@@ -233,7 +239,7 @@ void ScaleStoredFits(Pattern& scan, const std::function<double(float)>& factorAt
 {
     // Slots that hold no profile hold no background either.
     if (TiltSlotsHoldParabolas()) {
-        FollowParabolas(scan.ScanFits, factorAt);
+        FollowParabolas(scan.ScanFits, factorAt, stepRatio);
     } else if (const auto [from, to] = SpanOfProfiles(scan.ScanFits.Profiles); to > 0) {
         ScaleProfiles(scan.ScanFits.Profiles, factorAt, stepRatio);
         ScaleBackCoef(scan.ScanFits.BackCoef, from, to, factorAt);

@@ -49,7 +49,7 @@ void ScaleFitIntensities(const std::function<double(float)>& factorAt, double st
 /// After the counts of an overlaid scan were multiplied by `factorAt` their angle, and its points by `stepRatio`: the
 /// profiles fitted to it, those stored with it and those it took along when it was swapped out, are too, as the current
 /// pattern's are; so is the background that it took along, which goes where the points changed. The parabola of a tilt
-/// fit in its slots takes the factor of the counts at its peak.
+/// fit in its slots takes the factor of the counts at its peak, and goes where the points changed.
 void ScaleStoredFits(Pattern& scan, const std::function<double(float)>& factorAt, double stepRatio = 1);
 
 /// After the counts of an overlaid scan changed in a way that no factor follows: the profiles fitted to it leave it, as

@@ -8,6 +8,7 @@
 #include "engine/model/stress.h"
 #include "engine/patternio/patternfile.h"
 #include "engine/processing/operations/intensity.h"
+#include "engine/processing/operations/stepsize.h"
 #include "engine/processing/undocopy.h"
 #include "engine/services/work/loadedscans.h"
 #include "engine/services/workfile/workfile.h"
@@ -551,6 +552,13 @@ TEST(TiltFits, TheParabolasFollowTheCountsOrGoWithThem)
         {"variable to fixed slit", [] { SlitConvert(SlitConversion::VariableToFixed); }, true},
         {"LP correction", [] { LPCorrection(); }, true},
         {"rescaled", [] { ASSERT_TRUE(RescaleMaxCounts(2 * CurrentScan.MaxCount)); }, true},
+        {"binned to twice the step",
+         [] {
+             User().Answers = {Answer::No, Answer::No, Answer::No}; // summed
+             ResampleScans(2 * CurrentScan.StepSize);
+         },
+         false},
+        {"interpolated to half the step", [] { ResampleScans(CurrentScan.StepSize / 2); }, false},
     };
     for (const auto& [name, operation, kept] : operations) {
         SCOPED_TRACE(name);
