@@ -97,11 +97,22 @@ void FollowParabolas(ScanFitSlots& slots, const std::function<double(float)>& fa
     }
 }
 
+/// The counts of the current pattern changed in a way that no factor follows: the parabola of its tilt fit goes.
+void DropParabolaOfCurrentPattern()
+{
+    if (!TiltSlotsHoldParabolas() || CurrentScan.ScanFits.Profiles.empty())
+        return;
+    CurrentScan.ScanFits.Profiles.clear();
+    CurrentScan.ScanFits.Doubt.clear();
+    Notify(Changed::Fits);
+}
+
 /// The fitted profiles no longer describe the counts: they leave, and come back with an undo. Profiles fitted after an
 /// operation that found none stay through its undo and redo: an undo that left no profile would close the windows that
 /// show them, such as the assay's, which takes the measured counts back with an undo and fits them again.
 void SetFitsAside()
 {
+    DropParabolaOfCurrentPattern();
     if (FitProfile.Empty())
         return;
     KeepFitsForUndo();
@@ -268,10 +279,8 @@ void ScaleStoredFits(Pattern& scan, const std::function<double(float)>& factorAt
 
 void DropStoredFits(Pattern& scan)
 {
-    if (!TiltSlotsHoldParabolas()) {
-        scan.ScanFits.Profiles.clear();
-        scan.ScanFits.Doubt.clear();
-    }
+    scan.ScanFits.Profiles.clear(); // profiles, or the parabola of a tilt fit
+    scan.ScanFits.Doubt.clear();
     if (!scan.SwappedOut || scan.SwappedOut->Profiles.Empty())
         return;
     auto results = std::make_shared<SwappedOutResults>(*scan.SwappedOut);

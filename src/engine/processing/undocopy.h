@@ -52,8 +52,8 @@ void ScaleFitIntensities(const std::function<double(float)>& factorAt, double st
 /// fit in its slots takes the factor of the counts at its peak, and goes where the points changed.
 void ScaleStoredFits(Pattern& scan, const std::function<double(float)>& factorAt, double stepRatio = 1);
 
-/// After the counts of an overlaid scan changed in a way that no factor follows: the profiles fitted to it leave it, as
-/// the current pattern's leave it.
+/// After the counts of an overlaid scan changed in a way that no factor follows: the profiles fitted to it, or the
+/// parabola of a tilt fit, leave it, as the current pattern's leave it.
 void DropStoredFits(Pattern& scan);
 
 /// After an operation that no undo takes back changed the counts under some fitted profiles of the current pattern

@@ -4,6 +4,7 @@
 #include "engine/model/anodes.h"
 #include "engine/model/fits.h"
 #include "engine/model/globals.h"
+#include "engine/model/prefs.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
 #include "engine/patternio/patternfile.h"
@@ -26,6 +27,7 @@
 #include "support/shareddata.h"
 
 #include <QCryptographicHash>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -544,6 +546,7 @@ double MissOfParabola(int scan)
 TEST(TiltFits, TheParabolasFollowTheCountsOrGoWithThem)
 {
     SKIP_WITHOUT_SHARED_DATA();
+    const QScopedValueRollback deadTime(Prefs.DeadTime, 20.0F);
     const struct {
         const char* Name;
         std::function<void()> Operation;
@@ -559,6 +562,7 @@ TEST(TiltFits, TheParabolasFollowTheCountsOrGoWithThem)
          },
          false},
         {"interpolated to half the step", [] { ResampleScans(CurrentScan.StepSize / 2); }, false},
+        {"dead time", [] { ASSERT_TRUE(DeadTimeCorrect()); }, false},
     };
     for (const auto& [name, operation, kept] : operations) {
         SCOPED_TRACE(name);
