@@ -6,9 +6,12 @@
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/prefs.h"
+#include "engine/reports/page/reportpage.h"
 #include "engine/reports/strings.h"
 #include "engine/reports/tabulator.h"
 #include "platform/numbertext.h"
+
+#include <algorithm>
 
 namespace kelo {
 namespace {
@@ -20,15 +23,35 @@ qint64 LinesInUse(int overlay)
                                 : RefOverlay[overlay].LineCount();
 }
 
+/// Of the name of a phase kept from another pattern, beside its note.
+constexpr double KeptNameRoom = 1500;
+
+/// The phase's caption in `room`, where the note of a phase kept from another pattern stays whole and the name gives
+/// way to it.
+QString PhaseCell(const OverlayRec& overlay, double room, const Font& face)
+{
+    const QString caption = RefOverlayCaption(overlay, false);
+    const QString note = KeptOverlayNote(overlay);
+    if (note.isEmpty() || PlotTextWidth(caption + note, face) <= room)
+        return caption + note;
+    return ElidedText(caption, face, room - PlotTextWidth(note, face)) + note;
+}
+
 } // namespace
 
 TableReport OverlayListPages()
 {
     using Overlay = const OverlayRec&;
+    const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
+    // The names' room, more where the note of a kept phase needs it.
+    const Font face = ReportFace();
+    double room = landscape ? 5000 : 3000;
+    for (const OverlayRec& overlay : RefOverlay)
+        if (overlay.IsKept())
+            room = std::max(room, PlotTextWidth(KeptOverlayNote(overlay), face) + KeptNameRoom);
     Tabulator<OverlayRec> table(Str::PdfOverlayList, RefOverlay.Items());
     const int phase = table.Add(
-        Str::PhaseId, [](Overlay overlay) { return RefOverlayCaption(overlay, false) + KeptOverlayNote(overlay); },
-        Align::Left);
+        Str::PhaseId, [room, &face](Overlay overlay) { return PhaseCell(overlay, room, face); }, Align::Left);
     const int file = table.Add(
         Str::FileId, [](Overlay overlay) { return RefOverlayLabel(overlay, OverlayLabel::Prefixed); }, Align::Left);
     table.Add("I%", [](Overlay overlay) { return FormatCounts(100 * overlay.IScale); });
@@ -40,12 +63,11 @@ TableReport OverlayListPages()
     table.Add(SizeUnitCaption(true), [](Overlay overlay) { return FormatSize(overlay.CrystalSize); });
     table.Add(Str::LineCount, [number = 0](Overlay) mutable { return NumText(LinesInUse(++number)); });
 
-    const bool landscape = Prefs.ReportOrientation == PageOrientation::Landscape;
     return {.Title = Str::PdfOverlayList,
             .Tag = "bar",
             .Body = table.Result(),
             .Note = NotePlace::PhaseIdReport,
-            .WidthLimits = {{phase, landscape ? 5000 : 3000}, {file, landscape ? 1800 : 1300}}};
+            .WidthLimits = {{phase, room}, {file, landscape ? 1800 : 1300}}};
 }
 
 bool PrintOverlayList()

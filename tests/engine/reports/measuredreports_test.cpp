@@ -1,5 +1,6 @@
 // All reports of a measured mixture of corundum, fluorite and zincite.
 
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/fitting/fitwindows.h"
 #include "engine/fitting/profilepeaks.h"
 #include "engine/graphics/page/captions.h"
@@ -30,6 +31,7 @@
 #include "engine/structures/scattering.h"
 #include "engine/wholefit/wholefit.h"
 #include "platform/numbertext.h"
+#include "platform/paths.h"
 #include "support/engine/reportsheets.h"
 #include "support/printing.h"
 #include "support/shareddata.h"
@@ -140,6 +142,25 @@ TEST_F(MeasuredReports, OfThePhases)
     Prefs.ReportOrientation = PageOrientation::Landscape;
     ExpectPrinted("hits", CardListPages(CardListing::Hits),
                   {"S/M Hit Listing", "FOM", "Space Group", "Fluorite - Ca F2"});
+}
+
+TEST_F(MeasuredReports, OfOverlaysKeepTheNoteOfAPhaseKeptFromAnotherPatternWhole)
+{
+    // A short name whole on an upright page, a long one where the page lies on its side; the name gives way to it.
+    const std::vector<std::pair<PageOrientation, QString>> cases{
+        {PageOrientation::Portrait, "/data/zincite.xy"},
+        {PageOrientation::Landscape, "/data/V2O5-40_In2O3-40_LaOH3-20_8min.xy"},
+    };
+    for (const auto& [orientation, kept] : cases) {
+        Prefs.ReportOrientation = orientation;
+        RefOverlay[3].KeptFrom = kept;
+        const QString note = KeptOverlayNote(RefOverlay[3]);
+        ASSERT_TRUE(note.contains(FilePart(kept)));
+        const QStringList texts = RecordTable(OverlayListPages()).at(0).Texts();
+        const auto cell = std::ranges::find_if(texts, [](const QString& text) { return text.startsWith("Zincite"); });
+        ASSERT_NE(cell, texts.end());
+        EXPECT_TRUE(cell->endsWith(note)) << cell->toStdString();
+    }
 }
 
 TEST_F(MeasuredReports, OfFitsPaintsCalibrationAndOtherScans)

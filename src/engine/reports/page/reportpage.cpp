@@ -65,8 +65,12 @@ void PrintPages(Printer& printer, const ReportJob& job, const std::function<void
 
 } // namespace
 
-ReportPage::ReportPage(std::function<Surface&()> nextSheet)
-    : Face(ReportInk().FontOf(Prefs.CurrentPageLayout().FontSize)), m_nextSheet(std::move(nextSheet))
+Font ReportFace()
+{
+    return ReportInk().FontOf(Prefs.CurrentPageLayout().FontSize);
+}
+
+ReportPage::ReportPage(std::function<Surface&()> nextSheet) : Face(ReportFace()), m_nextSheet(std::move(nextSheet))
 {
     OpenPrintPage();
     const auto [left, right, top, bottom] = Prefs.CurrentPageLayout().Margins;

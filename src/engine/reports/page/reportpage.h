@@ -28,6 +28,9 @@ struct Lettering {
 constexpr double LeastTextScale = 0.75;
 constexpr double TextScaleStep = 1.0 / 32;
 
+/// The report font of the current page layout.
+Font ReportFace();
+
 class ReportPage {
 public:
     /// `nextSheet` gives the first sheet, and then each further one.
