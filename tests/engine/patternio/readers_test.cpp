@@ -1188,6 +1188,48 @@ TEST(ForeignAscii, EnergiesArePutOnTheTwoThetaScaleAtTheFixedAngleThatTheAxesDra
     Prefs.EdxAngle = saved;
 }
 
+TEST(ForeignAscii, LayoutsThatOtherProgramsWriteReadToTheirAnglesAndCounts)
+{
+    const auto columns = [](AsciiDelimiter delimiter, const char* begin) {
+        return AsciiDefRec{.Delimiter = delimiter, .DataBegin = begin};
+    };
+    AsciiDefRec blocks{.PointsPerLine = 2, .DataCol = 1, .DataWidth = 6, .AngleOn = false, .DataBegin = "3"};
+    blocks.Items[StartAngleItem] = {true, 1, 7, "2"};
+    blocks.Items[StepAngleItem] = {true, 8, 6, "2"};
+    AsciiDefRec keywords{
+        .Delimiter = AsciiDelimiter::Space, .PointsPerLine = 4, .DataCol = 1, .AngleOn = false, .DataBegin = "[Data]"};
+    keywords.Items[ScanIdItem] = {true, 2, 40, "Sample:"};
+    keywords.Items[StartAngleItem] = {true, 1, 10, "Start="};
+    keywords.Items[StepAngleItem] = {true, 1, 10, "Step="};
+    const AsciiDefRec angled{.PointsPerLine = 2, .DataCol = 8, .DataWidth = 6, .AngleWidth = 7, .DataBegin = "2"};
+
+    // Each holds 10 degrees by 0.02 and the counts 120, 135, 150 and 160.
+    const std::vector<std::tuple<const char*, AsciiDefRec, QByteArray>> layouts{
+        // The counts begin before the definition's column 10: they are found behind the angle's delimiter.
+        {"blanks", columns(AsciiDelimiter::Space, "3"),
+         "# exported\n# 2Theta  Counts\n10.00  120\n  10.02    135\n10.04 150\n10.06 1.6e2\n"},
+        {"tabs", columns(AsciiDelimiter::Tab, "Angle"),
+         "Angle\tCounts\n10.00\t120\n10.02\t135\n10.04\t150\n10.06\t160\n"},
+        {"commas", columns(AsciiDelimiter::Comma, "2Theta"),
+         "2Theta,Intensity\r\n10.00, 120\r\n10.02,135\r\n10.04,150\r\n10.06,160\r\n"},
+        {"blocks", blocks, "Sample\n 10.000 0.020\n   120   135\n   150   160\n"},
+        {"angle and blocks", angled, "Sample\n 10.000   120   135\n 10.040   150   160\n"},
+        {"keywords", keywords, "Sample: quartz\nStart=10.0\nStep=0.02 deg\n[Data]\n120 135 150 160\n"},
+    };
+    for (const auto& [name, def, text] : layouts) {
+        AsciiDefs[AsciiImport] = def;
+        const PatternFile file = ReadPatternFile(WriteScratch("layout.txt", text), ForeignAscii);
+        ASSERT_TRUE(file) << name << ": " << int(file.Fault);
+        const Pattern& scan = file.Scans.at(0).Scan;
+        EXPECT_FLOAT_EQ(scan.StartAngle, 10) << name;
+        EXPECT_NEAR(scan.StepSize, 0.02, 1e-6) << name;
+        EXPECT_THAT(scan.Counts, ElementsAre(120, 135, 150, 160)) << name;
+        if (std::string_view(name) == "keywords") {
+            EXPECT_EQ(scan.Title, "quartz");
+        }
+    }
+}
+
 TEST(ScanId, OnlyItsOwnBytesAndTheLineEndsChange)
 {
     // A text file keeps the line ends that it has, and a last line without one stays so.
