@@ -5,11 +5,13 @@
 #include "engine/core/settings/namedsettings.h"
 #include "engine/core/settings/settingsfile.h"
 #include "engine/graphics/page/pagemetrics.h"
+#include "engine/model/anodes.h"
 #include "engine/model/colortables.h"
 #include "engine/model/globals.h"
 #include "engine/model/instrument.h"
 #include "engine/model/prefs.h"
 #include "engine/model/printlayout.h"
+#include "platform/numberparse.h"
 #include "support/engine/scriptedfeedback.h"
 #include "support/gui/driver.h"
 #include "support/sandbox.h"
@@ -325,6 +327,51 @@ TEST(Preferences, MarginsAreStoredInTwipsForEachOrientation)
         EXPECT_EQ(TextOf("Margins(2)"), "1.587");
     });
     EXPECT_EQ(Prefs.PageLayout[1].Margins, (std::array{2160, 2880, 1701, 900}));
+}
+
+TEST(Preferences, ANumberTypedBeyondItsLimitsLeavesTheOneBefore)
+{
+    // Typed a key at a time, 11 begins with a 1 that is a wavelength, 0.6 with a 0 that is an extra width, 95 with an
+    // angle of 9 and -100 with an offset of -10.
+    Prefs.WaveLine = AnodeLine::KAlpha1;
+    Prefs.EdxAngle = 20;
+    Prefs.TextOffset = 5;
+    InDialog(WindowId::xSetup, [] {
+        Pick("AnodeList", "Cu");
+        Type("Lambda(0)", "1.5406");
+        EXPECT_FLOAT_EQ(AnodeTable[0].KAlpha1, 1.5406F);
+        EXPECT_FLOAT_EQ(Lambda(), 1.5406F);
+        const struct {
+            const char* Field;
+            const char* Typed;
+            float AnodeRec::*Value;
+            float Kept;
+        } refused[] = {
+            {"Lambda(0)", "11", &AnodeRec::KAlpha1, 1.5406F}, {"Lambda(1)", "0.04", &AnodeRec::KAlpha2, 1.54439F},
+            {"Lambda(4)", "0.5", &AnodeRec::Ratio, 2},        {"Lambda(5)", "0.5", &AnodeRec::Extra, 0.5F},
+            {"Lambda(5)", "0.6", &AnodeRec::Extra, 0.5F},
+        };
+        for (const auto& [field, typed, value, kept] : refused) {
+            Type(field, typed);
+            EXPECT_FLOAT_EQ(AnodeTable[0].*value, kept) << field << " " << typed;
+            EXPECT_FLOAT_EQ(float(Val(TextOf(field))), kept) << field << " " << typed;
+        }
+        EXPECT_FLOAT_EQ(Lambda(), 1.5406F);
+        Type("Energy", "95");
+        EXPECT_FLOAT_EQ(Prefs.EdxAngle, 20);
+        Type("TextOff", "-100");
+        EXPECT_EQ(Prefs.TextOffset, 5);
+        Type("TextOff", "-99");
+        EXPECT_EQ(Prefs.TextOffset, -99);
+
+        Pick("AnodeList", "Mo");
+        Type("Lambda(0)", "0.8");
+        Click("DspWave(3)");
+        Click("AnodeOK");
+        EXPECT_FLOAT_EQ(AnodeTable[1].KAlpha1, 0.7093F);
+        EXPECT_EQ(Prefs.WaveLine, AnodeLine::KAlpha1);
+        EXPECT_FLOAT_EQ(Lambda(), 0.7093F);
+    });
 }
 
 TEST(Preferences, TheUserAnodeHasOneWavelengthAndTheListsFollowIt)

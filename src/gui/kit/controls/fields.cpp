@@ -46,7 +46,8 @@ NumberField::NumberField(const QString& name, Bound<double> value) : ControlOf(n
     setButtonSymbols(NoButtons);
     setFocusPolicy(Qt::StrongFocus);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& typed) {
-        m_typing = true;
+        if (!std::exchange(m_typing, true))
+            m_beforeTyping = m_value.Get();
         const bool onlyBegun = typed == "-" || typed == "." || typed == "-.";
         if (!m_storeOnLeaving && !onlyBegun)
             Offer(m_parse ? m_parse(typed) : Val(typed));
@@ -158,12 +159,16 @@ void NumberField::keyPressEvent(QKeyEvent* event)
     m_onEnter.Run();
 }
 
+bool NumberField::Takes(double number) const
+{
+    return m_clamp || (number >= m_lowest && number <= m_highest && (!m_accept || m_accept(number)));
+}
+
 void NumberField::Offer(double number)
 {
     if (m_clamp)
         number = std::clamp(number, m_lowest, m_highest);
-    if (number >= m_lowest && number <= m_highest && std::abs(number - m_value.Get()) > m_leastChange &&
-        (!m_accept || m_accept(number))) {
+    if (Takes(number) && std::abs(number - m_value.Get()) > m_leastChange) {
         Edit([&] { m_value.Set(number); });
         if (m_showStored && m_typing)
             ShowText(*lineEdit(), Formatted(m_value.Get()));
@@ -174,8 +179,11 @@ void NumberField::FinishTyping()
 {
     if (!std::exchange(m_typing, false) || !window()->isVisible())
         return;
+    const double typed = m_parse ? m_parse(lineEdit()->text()) : Val(lineEdit()->text());
     if (m_storeOnLeaving)
-        Offer(m_parse ? m_parse(lineEdit()->text()) : Val(lineEdit()->text()));
+        Offer(typed);
+    else if (m_putBack && !Takes(typed) && m_value.Get() != m_beforeTyping)
+        Edit([&] { m_value.Set(m_beforeTyping); }); // the start of a number that was refused as a whole
     if (m_keepTyped || m_typedFormat)
         m_kept = std::pair{m_value.Get(), m_owner ? m_owner() : 0};
     if (m_typedFormat)

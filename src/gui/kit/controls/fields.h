@@ -32,6 +32,9 @@ public:
     NumberField& Clamp() { return With(m_clamp, true); }
     /// Shows a number stored while typing at once in place of the typed text, as one taken at its limit.
     NumberField& ShowStoredWhileTyping() { return With(m_showStored, true); }
+    /// Judges the typed number as a whole: one left out of range puts back the number stored before the typing began,
+    /// rather than the part of it typed first (11, refused, is not left as the 1 that came before it).
+    NumberField& PutBackRefused() { return With(m_putBack, true); }
     /// Stores only at Enter or on leaving, where half a number would do harm.
     NumberField& StoreOnLeaving() { return With(m_storeOnLeaving, true); }
     /// Leaves the text as typed when the field is left, until the stored number changes or `owner` answers another
@@ -74,6 +77,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    bool Takes(double number) const;
     void Offer(double number);
     void FinishTyping();
     QString Formatted(double number) const;
@@ -83,11 +87,13 @@ private:
     double m_highest = std::numeric_limits<int>::max();
     double m_step = 0;
     double m_leastChange = 0;
+    double m_beforeTyping = 0;
     std::optional<std::pair<double, double>> m_spinRange;
     int m_characters = 6;
     bool m_clamp = false;
     bool m_wrap = false;
     bool m_storeOnLeaving = false;
+    bool m_putBack = false;
     bool m_typing = false;
     bool m_keepTyped = false;
     bool m_showStored = false;
@@ -131,6 +137,7 @@ private:
     Bound<QString> m_value;
     bool m_typing = false;
     bool m_storeOnLeaving = false;
+    bool m_putBack = false;
     Handler m_onEnter;
 };
 

@@ -36,7 +36,8 @@ NumberField& AnodeValue(int index, float AnodeRec::*field)
         else
             SetUserWavelength(float(value));
     };
-    auto& box = Number(Indexed("Lambda", index), {[field] { return CurrentAnode().*field; }, store}).Width(8);
+    auto& box =
+        Number(Indexed("Lambda", index), {[field] { return CurrentAnode().*field; }, store}).Width(8).PutBackRefused();
     return index == 0 ? box : box.EnabledIf(BuiltInAnode);
 }
 
@@ -116,10 +117,12 @@ Item Dispersive()
     };
     // Only what the axes and the settings file keep: they take any other angle or spacing for the default.
     auto& angle = Number("Energy", Prefs.EdxAngle)
+                      .PutBackRefused()
                       .Accept([](double theta) { return theta >= LeastEdxAngle && theta < GreatestEdxAngle; })
                       .LeastChange(0.01)
                       .Decimals(4);
     auto& spacing = Number("DSpace", Prefs.WdxDSpacing)
+                        .PutBackRefused()
                         .Range(LeastWdxDSpacing, GreatestWdxDSpacing)
                         .LeastChange(0.0001)
                         .Decimals(4)

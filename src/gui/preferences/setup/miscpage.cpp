@@ -52,16 +52,21 @@ Item Numbers()
             {Str::ErrorWindow, clamped("Err2T", CalibSet.ErrorWindow, 0.05, 2, 3).Tip(Str::ErrorWindowTip)},
             {Str::DeconvExponent, clamped("FWHMExp", FitSetup.FwhmExponent, 1, 3, 2)},
             {Str::NoiseSigmas, clamped("DataEdit", Prefs.NoiseSigma, 0, 99, 2).Tip(Str::NoiseSigmasTip)},
-            {Str::LabelCutoff,
-             Number("txtCut", RefDbOptions.StickLabelCut).Range(0, 50).Parse(WholeNumber).Notifies(Changed::Overlays)},
+            {Str::LabelCutoff, Number("txtCut", RefDbOptions.StickLabelCut)
+                                   .Range(0, 50)
+                                   .PutBackRefused()
+                                   .Parse(WholeNumber)
+                                   .Notifies(Changed::Overlays)},
             {Str::ShortLabels, Number("Shorten", RefDbOptions.StickLabelChars)
+                                   .PutBackRefused()
                                    .Parse(WholeNumber)
                                    .Range(0, 999)
                                    .Tip(Str::LabelLengthTip)
                                    .Notifies(Changed::Overlays)},
-            {Str::MarkerHeight, Number("Marker", Prefs.MarkerHeight).Range(1, 50).Parse(WholeNumber).KeepTypedText()},
+            {Str::MarkerHeight,
+             Number("Marker", Prefs.MarkerHeight).Range(1, 50).PutBackRefused().Parse(WholeNumber).KeepTypedText()},
             {Str::XmlPointsPerTag,
-             Number("txtNum", Prefs.XmlPointsPerTag).Range(0, 100).Parse(WholeNumber).KeepTypedText()},
+             Number("txtNum", Prefs.XmlPointsPerTag).Range(0, 100).PutBackRefused().Parse(WholeNumber).KeepTypedText()},
         },
         2);
 }

@@ -33,8 +33,12 @@ Item Peaks()
         // The two long captions go on in a second line rather than widen the page beyond a small screen.
         {WrappedCaption(Str::AreaWidthFactor),
          Number("txtPKFW", Prefs.AreaWidthFactor).Range(0.5, 2).Clamp().StoreOnLeaving().Decimals(3)},
-        {WrappedCaption(Str::ScherrerFactor),
-         Number("txtBall", Prefs.ScherrerK).Range(0.5, 2).LeastChange(0.001).Decimals(3).Notifies(Lists)},
+        {WrappedCaption(Str::ScherrerFactor), Number("txtBall", Prefs.ScherrerK)
+                                                  .Range(0.5, 2)
+                                                  .PutBackRefused()
+                                                  .LeastChange(0.001)
+                                                  .Decimals(3)
+                                                  .Notifies(Lists)},
     };
 }
 
@@ -76,19 +80,22 @@ Item ReportPageSetup()
                                  [](double points) { Prefs.CurrentPageLayout().FontSize = ToInt(points); });
     auto& unit =
         Options("optUnit", {Str::InchRuler, Str::CentimeterRuler}, Prefs.PageUnits).OnChange(ConvertLayoutUnits);
-    return Group{Str::PageSetup,
-                 Form{
-                     Row{Options("PageOrnt", {Str::Landscape, Str::Portrait}, Prefs.ReportOrientation),
-                         unit.Notifies(Changed::PrintSetup)},
-                     {Str::SideMargins, Row{Margin(0), Margin(1)}},
-                     {Str::EndMargins, Row{Margin(2), Margin(3)}},
-                     {Str::TextSize, Number("PageFont", fontSize).Range(6, 14).Parse(WholeNumber).Spin(1)},
-                     {Str::Hardcopies, Number("Copies", Prefs.PrintCopies).Range(1, 99).Parse(WholeNumber).Spin(1)},
-                     {Str::TextOffset, Number("TextOff", Prefs.TextOffset).Range(-99, 99).Parse(WholeNumber).Spin(1)},
-                     {Str::VerticalOffset, Number("Offset", Prefs.LabelOffset).Range(-150, 150).Clamp().Spin(1)},
-                     ColorChoice("cReport(0)", Prefs.ReportTitleColor, Str::TitleColor),
-                     ColorChoice("cReport(1)", Prefs.HeaderPaintColor, Str::HeaderColor),
-                 }};
+    return Group{
+        Str::PageSetup,
+        Form{
+            Row{Options("PageOrnt", {Str::Landscape, Str::Portrait}, Prefs.ReportOrientation),
+                unit.Notifies(Changed::PrintSetup)},
+            {Str::SideMargins, Row{Margin(0), Margin(1)}},
+            {Str::EndMargins, Row{Margin(2), Margin(3)}},
+            {Str::TextSize, Number("PageFont", fontSize).Range(6, 14).PutBackRefused().Parse(WholeNumber).Spin(1)},
+            {Str::Hardcopies,
+             Number("Copies", Prefs.PrintCopies).Range(1, 99).PutBackRefused().Parse(WholeNumber).Spin(1)},
+            {Str::TextOffset,
+             Number("TextOff", Prefs.TextOffset).Range(-99, 99).PutBackRefused().Parse(WholeNumber).Spin(1)},
+            {Str::VerticalOffset, Number("Offset", Prefs.LabelOffset).Range(-150, 150).Clamp().Spin(1)},
+            ColorChoice("cReport(0)", Prefs.ReportTitleColor, Str::TitleColor),
+            ColorChoice("cReport(1)", Prefs.HeaderPaintColor, Str::HeaderColor),
+        }};
 }
 
 Item PrintOptions()
