@@ -11,7 +11,7 @@
 #include "engine/model/mainlayout.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
-#include "engine/processing/undocopy.h"
+#include "engine/model/swappedout.h"
 #include "engine/services/work/loadedscans.h"
 #include "platform/convert.h"
 

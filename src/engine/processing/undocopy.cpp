@@ -13,6 +13,7 @@
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
+#include "engine/model/swappedout.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/peaks/paints.h"
 #include "engine/processing/peaks/peaklist.h"

@@ -2,25 +2,13 @@
 // until the user accepts them. Both live in UndoCounts, as UndoState says. All of these notify.
 #pragma once
 
-#include "engine/model/background.h"
 #include "engine/model/pattern.h"
 #include "numlib/fit/fitrecords.h"
 
-#include <array>
 #include <functional>
 #include <optional>
 
 namespace kelo {
-
-struct SwappedOutResults {
-    NumberedList<FitProfileRec> Profiles;
-    BackCoefficients BackCoef{};
-    float RValue = 0;
-    std::array<FitGroup, FitGroupCount> FitGroups{};
-    NumberedList<BackgroundPoint> BackgroundPoints;
-    std::array<float, 3> PolyCoef{};
-    bool Ka2Present = true; // a stripped pattern stays stripped while it lies overlaid
-};
 
 /// Before an operation on WorkCounts; the copy keeps the point weights too. Without `refresh`, the copy of an earlier
 /// operation stays, so that one undo takes both back.

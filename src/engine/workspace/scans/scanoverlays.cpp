@@ -16,6 +16,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
+#include "engine/model/swappedout.h"
 #include "engine/processing/background/backgroundcurve.h"
 #include "engine/processing/operations/intensity.h"
 #include "engine/processing/peaks/paints.h"
