@@ -11,7 +11,6 @@
 #include "engine/model/mainlayout.h"
 #include "engine/model/scans.h"
 #include "engine/model/stress.h"
-#include "engine/model/swappedout.h"
 #include "engine/services/work/loadedscans.h"
 #include "platform/convert.h"
 
@@ -32,9 +31,7 @@ public:
     explicit SwappedInScan(int scan) : m_scan(scan)
     {
         Swap();
-        // A scan that was the pattern keeps whether its counts still held K-alpha-2 when it was swapped out; any other
-        // holds it as it was read.
-        Ka2Present = CurrentScan.SwappedOut ? CurrentScan.SwappedOut->Ka2Present : ReadScansHoldKa2();
+        Ka2Present = OverlaidScanHoldsKa2(CurrentScan);
         // The series shares the background curve, but its scans may differ by a few points.
         BackgroundCurve.resize(WorkCounts.size(), m_background.empty() ? 0 : m_background.back());
     }

@@ -15,6 +15,8 @@
 #include "engine/model/refdatabases.h"
 #include "engine/model/reflections.h"
 #include "engine/model/stress.h"
+#include "engine/model/swappedout.h"
+#include "engine/services/work/loadedscans.h"
 #include "engine/wholefit/fitlayers.h"
 #include "plotfixture.h"
 #include "support/engine/scopedhandler.h"
@@ -568,6 +570,34 @@ TEST_F(ZoomPane, ATiltSeriesIsLabelledWithPsi)
     StressSet.StressFitted = StressSet.ZoomPsiLabels = true;
     Draw();
     EXPECT_EQ(surface.Texts(), (QStringList{"ψ=30.0", "ψ=0.0"}));
+}
+
+TEST_F(ZoomPane, EachTiltScansProfilesAreDrawnWithTheKAlpha2OfItsOwnCounts)
+{
+    // A doublet stands higher at its K-alpha-1 top than the single line of a stripped scan.
+    LoadFlatScan(100);
+    FitSetup.PeakOption = true;
+    const FitProfileRec profile{
+        .ShapeKind = ProfileShape::PseudoVoigt, .TwoTheta = 20, .TopCounts = 150, .BackCounts = 100, .Fwhm = 0.2F};
+    FitProfile.Add(profile);
+    Pattern& tilted = LoadFlatScan(100);
+    FitProfileRec stored = profile;
+    stored.ProfileColor = MakeRgb(7, 8, 9);
+    tilted.ScanFits.Profiles = {stored};
+    StressSet.StressFitted = true;
+    ASSERT_TRUE(ReadScansHoldKa2());
+    const auto topOfStored = [&](bool patternHoldsKa2, bool storedWasStripped) {
+        Ka2Present = patternHoldsKa2;
+        tilted.SwappedOut = storedWasStripped
+                                ? std::make_shared<const SwappedOutResults>(SwappedOutResults{.Ka2Present = false})
+                                : nullptr;
+        Draw();
+        return OnlyCurve(QColor(7, 8, 9)).Bounds.top();
+    };
+    const double single = topOfStored(false, true);
+    EXPECT_NEAR(topOfStored(true, true), single, 0.01) << "a stripped pattern swapped out";
+    EXPECT_LT(topOfStored(false, false), single - 6) << "a measured scan beside a stripped pattern";
+    EXPECT_NEAR(topOfStored(true, false), topOfStored(false, false), 0.01);
 }
 
 TEST_F(ZoomPane, TheDeviationBandShowsMatchedReflectionsWithinItsRange)

@@ -6,6 +6,7 @@
 #include "engine/model/fits.h"
 #include "engine/model/overlays.h"
 #include "engine/model/scans.h"
+#include "engine/services/work/loadedscans.h"
 #include "numlib/fit/fitbackground.h"
 #include "numlib/fit/fitdata.h"
 #include "numlib/fit/profilecurve.h"
@@ -40,7 +41,8 @@ class FitPainter {
 public:
     FitPainter(const Plot& plot, const ScanFit& fit) : m_plot(plot), m_fit(fit), m_scan(PatternRecs(fit.Scan))
     {
-        if (Ka2Present)
+        // Each scan's profiles are drawn with K-alpha-2 where its own counts hold it.
+        if (fit.Scan == 1 ? Ka2Present : OverlaidScanHoldsKa2(m_scan))
             m_doublet = DoubletOf(CurrentAnode());
     }
 

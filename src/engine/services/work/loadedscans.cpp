@@ -18,6 +18,7 @@
 #include "engine/model/scans.h"
 #include "engine/model/searchmatch.h"
 #include "engine/model/smoothing.h"
+#include "engine/model/swappedout.h"
 #include "engine/services/view/viewrange.h"
 #include "engine/services/view/visiblepoints.h"
 #include "engine/services/work/patternnotes.h"
@@ -161,6 +162,11 @@ void InstallPattern(Pattern scan, ScanOrigin origin)
 bool ReadScansHoldKa2()
 {
     return PlotState.AnodeIndex != UserAnode && Prefs.WaveLine != AnodeLine::KBeta;
+}
+
+bool OverlaidScanHoldsKa2(const Pattern& scan)
+{
+    return scan.SwappedOut ? scan.SwappedOut->Ka2Present : ReadScansHoldKa2();
 }
 
 void AddOverlaidScan(Pattern scan)

@@ -18,6 +18,9 @@ void InstallPattern(Pattern scan, ScanOrigin origin = ScanOrigin::New);
 qint64 NegativeCounts(const CountArray& counts);
 /// Whether a scan holds K-alpha-2 as it is read: the anode and the line in use make doublets.
 bool ReadScansHoldKa2();
+/// Whether the counts of an overlaid scan hold K-alpha-2: a scan that was the pattern keeps what its counts held when
+/// it was swapped out; any other holds it as it was read.
+bool OverlaidScanHoldsKa2(const Pattern& scan);
 
 /// Overlays `scan` on the current pattern, stacked above the others by OpenOptions.OverlayOffset.
 void AddOverlaidScan(Pattern scan);
