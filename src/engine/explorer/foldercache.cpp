@@ -26,11 +26,23 @@ int NumberEnd(QStringView line)
     return blank == 3 || blank == 4 ? blank : -1;
 }
 
-/// The cache holds dates in the order that the settings give them when it is written.
-QDate CachedDate(const QString& text)
+/// The cache holds dates in the order that the settings gave when it was written, which may since have changed: a
+/// first number above 12 is a year, a middle one above 12 a day, and only where no date tells are the settings taken.
+DateOrder CachedDateOrder(const QStringList& lines)
 {
-    const DateOrder order = DateFormat(false).startsWith('y') ? DateOrder::YearFirst : DateOrder::MonthFirst;
-    return ParseDate(text, order).date();
+    constexpr int Months = 12;
+    for (const QString& line : lines) {
+        if (!line.startsWith('\t'))
+            continue;
+        const QStringList numbers = line.mid(line.lastIndexOf('\t') + 1).split('/');
+        if (numbers.size() != 3)
+            continue;
+        if (numbers[0].toInt() > Months)
+            return DateOrder::YearFirst;
+        if (numbers[1].toInt() > Months)
+            return DateOrder::MonthFirst;
+    }
+    return DateFormat(false).startsWith('y') ? DateOrder::YearFirst : DateOrder::MonthFirst;
 }
 
 class TreeBuilder {
@@ -110,14 +122,16 @@ CachedFolderTree BuildFolderTree(const QByteArray& cache, int type, const QStrin
 {
     TreeBuilder builder(roots);
     QString folder;
-    for (const QString& line : CacheLines(cache)) {
+    const QStringList lines = CacheLines(cache);
+    const DateOrder order = range ? CachedDateOrder(lines) : DateOrder::MonthFirst;
+    for (const QString& line : lines) {
         if (!line.startsWith('\t')) {
             folder = line;
             continue;
         }
         if (folder.isEmpty() || FileLineType(line) != type)
             continue;
-        if (range && !range->Contains(CachedDate(line.mid(line.lastIndexOf('\t') + 1))))
+        if (range && !range->Contains(ParseDate(line.mid(line.lastIndexOf('\t') + 1), order).date()))
             continue;
         builder.AddFolder(folder);
         folder.clear(); // the folder's other files add nothing

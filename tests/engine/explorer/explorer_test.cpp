@@ -251,6 +251,30 @@ TEST(FolderCache, ReadsTypeNumbersRenumbersAndFiltersByDate)
     EXPECT_EQ(BuildFolderTree(cache, 62, {"/"}, DateRange{QDate(2025, 4, 1), QDate(2025, 3, 1)}).Folders, 1);
 }
 
+TEST(FolderCache, DatesWrittenInTheOtherOrderOfTheDateSettingAreReadAsTheyWereWritten)
+{
+    // A cache written where dates begin with the month, read where they begin with the year, and the other way round:
+    // "01/02/25" was read as 2001-02-25, and "25/01/02" as no date, so the trim showed the wrong folders.
+    const QLocale before;
+    struct Case {
+        QLocale Reader;
+        QByteArray Cache;
+    };
+    for (const auto& [reader, cache] : {
+             Case{QLocale(QLocale::Swedish, QLocale::Sweden),
+                  "/d/\r\n\t 9 a.raw\t01/02/25\r\n\t 9 b.raw\t01/14/25\r\n"},
+             Case{QLocale(QLocale::English, QLocale::UnitedStates),
+                  "/d/\r\n\t 9 a.raw\t25/01/02\r\n\t 9 b.raw\t25/01/14\r\n"},
+         }) {
+        QLocale::setDefault(reader);
+        EXPECT_EQ(BuildFolderTree(cache, 9, {"/"}, DateRange{QDate(2025, 1, 2), QDate(2025, 1, 2)}).Folders, 1)
+            << cache.constData();
+        EXPECT_EQ(BuildFolderTree(cache, 9, {"/"}, DateRange{QDate(2001, 2, 25), QDate(2001, 2, 25)}).Folders, 0)
+            << cache.constData();
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(FolderFiles, ListsTheEndingDayAndAddsLargeTotals)
 {
     const QString folder = AddSlash(Scratch("list"));
