@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,12 +62,23 @@ QString LeadingText(const QString& path)
 namespace {
 
 constexpr int FirstLineLength = 80;
+constexpr int IdLines = 5;
+constexpr qint64 IdBytes = 64 * 1024;
+
+/// The first lines of a text file, ended by CR LF, LF or CR alone.
+QStringList LeadingLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return SplitLines(DecodeText(file.read(IdBytes))).mid(0, IdLines);
+}
 
 /// Up to five lines: "FORM:" gives the formula, and "NAME:" adds the name.
 QString StructureFileID(const QStringList& lines)
 {
     QString text = "csf";
-    for (const QString& line : lines.mid(0, 5)) {
+    for (const QString& line : lines) {
         if (line.startsWith("FORM:"))
             text = line.mid(6).trimmed();
         else if (line.startsWith("NAME:"))
@@ -97,12 +109,7 @@ QString FileID(const QString& path, int type)
     }
     if (IsBinaryFile(path))
         return LeadingText(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines;
-    for (int i = 0; i < 5 && !file.atEnd(); ++i)
-        lines << DecodeText(file.readLine()).remove('\r').remove('\n');
+    const QStringList lines = LeadingLines(path);
     if (patternType && extension == "csf")
         return StructureFileID(lines);
     if (patternType && extension == "pwd")

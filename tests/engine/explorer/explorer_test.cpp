@@ -330,6 +330,9 @@ TEST(FolderFiles, IdentifiesEachKindOfFile)
         {"report.pid", QByteArray(100, 'x') + "\r\n", 24,
          "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
         {"text.csf", "FORM: Ca\r\n", 40, "FORM: Ca"}, // of no structure type: its first line
+        // Lines that end in CR alone are lines too.
+        {"mac.txt", "First line\rsecond\r", 20, "First line"},
+        {"mac.csf", "CELL: 1 1 1\rFORM: Si O2\rNAME: Quartz\r", 15, "Si O2 (Quartz)"},
     };
     for (const auto& file : files)
         EXPECT_EQ(FileID(WriteScratch(QString("id/") + file.Name, file.Bytes), file.Type), file.Id) << file.Name;
