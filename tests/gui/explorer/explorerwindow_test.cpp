@@ -402,6 +402,39 @@ TEST(ExplorerWindow, DeleteTakesTheOneFileThatItsQuestionNamesOfSeveralChosen)
     EXPECT_EQ(QDir(folder).entryList({"*.dif"}), QStringList({"a.dif", "b.dif", "d.dif"}));
 }
 
+TEST(ExplorerWindow, ASortKeepsTheChosenFilesChosenWhereverItMovesThem)
+{
+    StartMainWindow();
+    const QString folder = WorkFolder + "sorted/";
+    QDir().mkpath(folder);
+    for (const char* name : {"sorted/a.dif", "sorted/b.dif", "sorted/c.dif", "sorted/d.dif"})
+        WritePatternF(name);
+    ScanOnlyDifFilesIn(folder);
+    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    Click("ScanOK");
+    OpenTreeFolder(folder);
+    auto& list = Find<TableView>("dList");
+    ClickRow("dList", 1);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      list.visualRect(list.model()->index(1, 0)).center());
+    Settle();
+    ASSERT_EQ(list.SelectedRows(), QList<int>({1, 2}));
+
+    // By name from the last: the chosen files are still the chosen ones, in their new rows.
+    Q_EMIT list.horizontalHeader()->sectionClicked(0);
+    Settle();
+    ASSERT_EQ(Names(list.Shown()), QStringList({"d.dif", "c.dif", "b.dif", "a.dif"}));
+    EXPECT_EQ(list.SelectedRows(), QList<int>({3, 4}));
+    EXPECT_EQ(list.SelectedRow(), 3) << "b.dif, clicked last";
+    QString browsed;
+    InNextDialog([&] {
+        browsed = FindWindow(WindowId::xView)->windowTitle();
+        Click("QuitOK");
+    });
+    Click("ViewOK");
+    EXPECT_TRUE(browsed.startsWith(folder + "b.dif")) << browsed.toStdString();
+}
+
 QString CurrentTreeFolder()
 {
     const QTreeWidgetItem* item = Find<QTreeWidget>("fList").currentItem();

@@ -218,8 +218,24 @@ void xFolder::SortBy(int column)
 {
     const int key = std::array{1, 3, 5, 6}.at(std::size_t(std::clamp(column, 0, 3)));
     m_sortKey = key == std::abs(m_sortKey) ? -m_sortKey : key;
+    // The chosen files stay chosen where the sort moves them, the one clicked last the current one: opened, browsed
+    // or shown as a thumbnail, the file in a chosen row must be the file that the row names.
+    QStringList chosen;
+    for (const int row : m_list.SelectedRows())
+        chosen << RowName(row);
     SortFiles();
     FillFileList();
+    const auto rowOf = [this](const QString& name) {
+        const auto file = std::ranges::find(m_files.Files, name, &FolderFile::Name);
+        return file == m_files.Files.end() ? 0 : int(file - m_files.Files.begin()) + 1;
+    };
+    if (const int current = rowOf(m_selected); current > 0)
+        m_list.SelectRow(current);
+    for (const QString& name : std::as_const(chosen)) {
+        if (const int row = rowOf(name); row > 0 && name != m_selected)
+            m_list.selectionModel()->select(m_list.model()->index(row - 1, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
 }
 
 void xFolder::SortFiles()
