@@ -273,6 +273,26 @@ TEST_F(Literature, FindsCardsByAuthorYearAndJournal)
     EXPECT_EQ(User().LastStatus(), "No Match Found in the Search!");
 }
 
+TEST_F(Literature, SaysSoWhenTheListHasNoRoomForAllThatItFinds)
+{
+    PhaseIdList.Clear();
+    while (PhaseIdList.Count() < MaxListedCards - 2)
+        PhaseIdList.Add({.Id = {50, PhaseIdList.Count() + 1}});
+    LitRefAuthor = "tarn";
+    LitRefOpts = {};
+    EXPECT_TRUE(FindByLiterature(DataFileKind::Powder));
+    EXPECT_EQ(PhaseIdList.Count(), MaxListedCards);
+    EXPECT_EQ(User().LastMessage(), "Too Many Hits - Max 32000 Allowed!");
+
+    PhaseIdList.Clear();
+    while (PhaseIdList.Count() < MaxListedCards - 3)
+        PhaseIdList.Add({.Id = {50, PhaseIdList.Count() + 1}});
+    User().Messages.clear();
+    EXPECT_TRUE(FindByLiterature(DataFileKind::Powder));
+    EXPECT_EQ(PhaseIdList.Count(), MaxListedCards);
+    EXPECT_EQ(User().Messages, QStringList()) << "every card found has its place";
+}
+
 TEST_F(Literature, CountsTheCardsFoundOnTheStatusLineAsItSearches)
 {
     QStringList shown;

@@ -1,5 +1,6 @@
 #include "engine/refdb/retrieval/literature.h"
 
+#include "engine/core/messages.h"
 #include "engine/core/progress.h"
 #include "engine/core/status.h"
 #include "engine/model/refdatabases.h"
@@ -92,7 +93,8 @@ private:
 
 struct CitingCards {
     std::vector<CardEntry> Cards;
-    int Missing = 0; ///< cited, but not in the installed index
+    int Missing = 0;   ///< cited, but not in the installed index
+    bool Full = false; ///< a further card found no room in the list
 };
 
 /// The cards that are cited so, and not listed yet.
@@ -114,13 +116,16 @@ CitingCards FindCitingCards(const QString& path, const Criteria& criteria, DataF
         if (criteria.Admit(reference) && !seen.contains(id.Key())) {
             seen << id.Key();
             if (CardEntry card{.Id = id}; ReadCard(card, IfAbsent::Silent)) {
+                found.Full = PhaseIdList.Count() + CountOf(cards) >= MaxListedCards;
+                if (found.Full)
+                    return false;
                 cards.push_back(std::move(card));
                 ClearStatus(countPrefix + ResTextNum(Str::HitCount, CountOf(cards)));
             } else {
                 ++found.Missing;
             }
         }
-        return PhaseIdList.Count() + CountOf(cards) < MaxListedCards;
+        return true;
     });
     return found;
 }
@@ -175,6 +180,8 @@ bool FindByLiterature(DataFileKind source)
     ShowBusy(Status::Plain, Str::LoadingPdfData);
     const CitingCards citing = FindCitingCards(*path, criteria, source);
     const bool found = AppendToPhaseList(citing.Cards) > 0;
+    if (citing.Full)
+        ShowMsg(ResTextNum(Str::TooManyHits, MaxListedCards), Msg::Information);
     QStringList status;
     if (!found)
         status << Str::NoMatchFound;
