@@ -366,23 +366,32 @@ TEST(ExplorerWindow, OpensFilesDraggedOntoThePlotAsItsOpenButtonDoes)
     EXPECT_TRUE(CurrentScan.Path().endsWith("a.dif")) << CurrentScan.Path().toStdString();
 }
 
-TEST(ExplorerWindow, DeleteTakesTheOneFileThatItsQuestionNamesOfSeveralChosen)
+/// The explorer at a new folder of the work folder with a.dif, b.dif, c.dif and d.dif, with a.dif clicked and the rows
+/// to `last` chosen with Shift. Returns the folder.
+QString ChooseFirstDifFilesIn(const QString& name, int last)
 {
     StartMainWindow();
-    const QString folder = WorkFolder + "several/";
+    const QString folder = WorkFolder + name + '/';
     QDir().mkpath(folder);
-    for (const char* name : {"several/a.dif", "several/b.dif", "several/c.dif", "several/d.dif"})
-        WritePatternF(name);
+    for (const char* file : {"a.dif", "b.dif", "c.dif", "d.dif"})
+        WritePatternF(name + '/' + file);
     ScanOnlyDifFilesIn(folder);
-    Prefs.UseRecycleBin = false;
-    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
+    EXPECT_TRUE(ShowWindow(WindowId::xFolder));
     Click("ScanOK");
     OpenTreeFolder(folder);
     auto& list = Find<TableView>("dList");
     ClickRow("dList", 1);
-    const QModelIndex third = list.model()->index(2, 0);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier, list.visualRect(third).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      list.visualRect(list.model()->index(last - 1, 0)).center());
     Settle();
+    return folder;
+}
+
+TEST(ExplorerWindow, DeleteTakesTheOneFileThatItsQuestionNamesOfSeveralChosen)
+{
+    Prefs.UseRecycleBin = false;
+    const QString folder = ChooseFirstDifFilesIn("several", 3);
+    auto& list = Find<TableView>("dList");
     ASSERT_EQ(list.SelectedRows(), QList<int>({1, 2, 3})) << "three to open together";
 
     // The question names the file clicked last, and only that one goes.
@@ -404,20 +413,8 @@ TEST(ExplorerWindow, DeleteTakesTheOneFileThatItsQuestionNamesOfSeveralChosen)
 
 TEST(ExplorerWindow, ASortKeepsTheChosenFilesChosenWhereverItMovesThem)
 {
-    StartMainWindow();
-    const QString folder = WorkFolder + "sorted/";
-    QDir().mkpath(folder);
-    for (const char* name : {"sorted/a.dif", "sorted/b.dif", "sorted/c.dif", "sorted/d.dif"})
-        WritePatternF(name);
-    ScanOnlyDifFilesIn(folder);
-    ASSERT_TRUE(ShowWindow(WindowId::xFolder));
-    Click("ScanOK");
-    OpenTreeFolder(folder);
+    const QString folder = ChooseFirstDifFilesIn("sorted", 2);
     auto& list = Find<TableView>("dList");
-    ClickRow("dList", 1);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      list.visualRect(list.model()->index(1, 0)).center());
-    Settle();
     ASSERT_EQ(list.SelectedRows(), QList<int>({1, 2}));
 
     // By name from the last: the chosen files are still the chosen ones, in their new rows.
