@@ -302,6 +302,30 @@ TEST_F(Results, TheListIsTrimmedRestoredSavedAndReadAgain)
     });
 }
 
+TEST_F(Results, AListSavedAsAnXmlDocumentComesBackWithTheFiguresAndMatchesOfItsHits)
+{
+    Review([] {
+        std::vector<CardEntry> saved(SMHits.begin(), SMHits.end());
+        User().Files = {WorkFolder + "hits.xml"};
+        Click("rTool(4)");
+        QTest::mouseDClick(&Find("Image2"), Qt::LeftButton);
+        ASSERT_TRUE(SMHits.Empty());
+
+        User().Files = {WorkFolder + "hits.xml"};
+        Click("rTool(5)");
+        ASSERT_EQ(SMHits.Count(), CountOf(saved));
+        for (const CardEntry& before : saved) {
+            const CardEntry& after = SMHits[RowOf(before.Name)];
+            EXPECT_EQ(after.Fom, before.Fom) << before.Name;
+            // The document keeps the scale in whole percent and the offset and ratio in thousandths.
+            EXPECT_NEAR(after.IScale, before.IScale, 0.01) << before.Name;
+            EXPECT_NEAR(after.Shift2T, before.Shift2T, 0.0005) << before.Name;
+            EXPECT_NEAR(after.DRatio, before.DRatio, 0.0005) << before.Name;
+        }
+        EXPECT_EQ(SMHits[1].Name, saved.front().Name) << "the best hit heads the list again";
+    });
+}
+
 TEST_F(Results, TheStatusLineNamesTheHitThatTheListSelectsAfterEachChange)
 {
     Review([] {

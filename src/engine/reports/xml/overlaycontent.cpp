@@ -235,9 +235,11 @@ std::vector<OverlayRec> ReadXmlPhaseList(const QString& path)
     return EntriesOf(ChosenPhaseList(root, path));
 }
 
-/// The cards of the chosen list, with the name, the formula and the Z that the list gave them.
+/// The cards of the chosen list, with the name, the formula and the Z that the list gave them, and the figure of merit
+/// of a listing of hits: without it a hit counts as unscored, and its match would be taken for none.
 std::vector<CardEntry> ReadXmlCardList(const QString& path)
 {
+    constexpr double TenthsPerUnit = 10;
     const XmlNode root = ReadXmlFile(path);
     std::vector<CardEntry> cards;
     for (const XmlNode* element : ChosenPhaseList(root, path)) {
@@ -247,6 +249,7 @@ std::vector<CardEntry> ReadXmlCardList(const QString& path)
         CardEntry& card = cards.emplace_back(CardEntry{.Id = entry.Id,
                                                        .Name = entry.Name,
                                                        .Formula = element->TextOf("Formula"),
+                                                       .Fom = ClampToInt(element->ValueOf("FOM") * TenthsPerUnit, 0),
                                                        .Shift2T = entry.Shift2T,
                                                        .IScale = entry.IScale,
                                                        .DRatio = entry.DRatio});
