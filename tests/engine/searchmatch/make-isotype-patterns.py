@@ -16,7 +16,8 @@ LOW,HIGH, the counts at the top (1000,50000); --alike, only isotypes that are mi
 where it is not (as the search classes them by their names); --minerals, only cards of minerals; --blend LOW,HIGH, a
 solid solution of LOW to HIGH of the card's compound and the rest of its nearest isotype's, its cell between theirs in
 proportion and each line's structure factor the blend of theirs (the square roots of the cards' intensities, paired
-by their indices).
+by their indices); --steps LOW,HIGH, the step in degrees (one of 0.01-0.03); --zero MOST, the zero error's bound (0.05);
+--stripped SHARE, the share of patterns whose K-alpha-2 is stripped (0).
 """
 import csv, math, random, re, sys, zlib
 from pathlib import Path
@@ -31,6 +32,7 @@ def option(name, default):
     return tuple(float(v) for v in value.split(",")) if "," in value else float(value)
 EDGES = option("--edges", 0.01); ERRORS = option("--errors", (0.1, 0.3)); TEXTURE = option("--texture", (0.7, 0.9))
 COUNTS = option("--counts", (1000, 50000)); BLEND = option("--blend", None)
+STEPS = option("--steps", None); ZERO = option("--zero", 0.05); STRIPPED = option("--stripped", 0.0)
 ALIKE = "--alike" in sys.argv; MINERALS = "--minerals" in sys.argv
 rng = random.Random(SEED)
 refs = list(csv.DictReader(open(D / "references.tsv", encoding="utf-8"), delimiter="\t"))
@@ -76,8 +78,9 @@ def texture_axis(r):
 (OUT / "p").mkdir(parents=True, exist_ok=True)
 rows = []
 for i, r in enumerate(chosen):
-    step = rng.choice([0.01, 0.015, 0.02, 0.025, 0.03]); top = round(math.exp(rng.uniform(*(math.log(c) for c in COUNTS))))
-    zero = rng.uniform(-0.05, 0.05) if rng.random() < 0.6 else 0.0; strain = rng.uniform(-0.001, 0.001)
+    step = round(rng.uniform(*STEPS), 4) if STEPS else rng.choice([0.01, 0.015, 0.02, 0.025, 0.03])
+    top = round(math.exp(rng.uniform(*(math.log(c) for c in COUNTS))))
+    zero = rng.uniform(-ZERO, ZERO) if rng.random() < 0.6 else 0.0; strain = rng.uniform(-0.001, 0.001)
     near = min(isotypes(r), key=lambda o: sum(abs(math.log(cell(o)[k] / cell(r)[k])) for k in range(3)))
     share = rng.uniform(*BLEND) if BLEND else 1.0
     blend = {}
@@ -109,11 +112,13 @@ for i, r in enumerate(chosen):
     itop = max(v for _, v in items)
     items += [(d, itop * rng.uniform(0.02, 0.1) * v / max(1, oitems[0][1])) for d, v in oitems]
     start = rng.choice([5.0, 10.0]); end = rng.choice([80.0, 90.0, 100.0, 120.0])
+    stripped = STRIPPED > 0 and rng.random() < STRIPPED
     lines = peaks_of(items, zero, w0, 0.04)
+    if stripped: lines = lines[0::2]
     write_pattern(OUT / "p" / f"i{i:03d}.xy", lines, start, end, step, top, rng)
     iso = isotypes(r)
     blended = f" share={share:.2f} of {near['name']}" if BLEND else ""
-    rows.append({"file": f"p/i{i:03d}.xy", "set": "single", "wavelength": "1.54056", "doublet": "1",
+    rows.append({"file": f"p/i{i:03d}.xy", "set": "single", "wavelength": "1.54056", "doublet": "0" if stripped else "1",
                  "elements": " ".join(sorted(elements(r))), "phases": r["name"], "wt_pct": "100", "impure": "0",
                  "source": f"{r['id']} {r['system']} {r['group_symbol']} isotypes={len(iso)} ({iso[0]['name']}) sigma={sigma:.2f}{blended}"
                            f" dB={dB:+.2f} texture={'%d%d%d:%.2f' % (*axis, md) if axis else '0'} foreign={nforeign} step={step} top={top}"})
