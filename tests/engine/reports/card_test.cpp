@@ -93,6 +93,8 @@ TEST(CardText, ComesFromTheTablesOfARelationalDatabase)
               "insert into tbl_Chemical_Formula values ('P050586', 'Si')",
               "create table tbl_LitRef_Primary_Reference (IDNUM, Coden, Vol, Page, Year, Author)",
               "insert into tbl_LitRef_Primary_Reference values ('P050586', 'JOURNA', 13, null, 1976, 'Tarn')",
+              "create table tbl_LitRef_PF_ST (IDNUM, CAS, Coden, Vol, Page, Year, Author)",
+              "insert into tbl_LitRef_PF_ST values ('P050586', '7440-21-3', null, null, null, null, null)",
               "create table tbl_LitRef_Codens_Lookup (Coden, Journal)",
               "insert into tbl_LitRef_Codens_Lookup values ('JOURNA', 'First')"})
             ASSERT_TRUE(QSqlQuery(database).exec(statement)) << statement;
@@ -106,6 +108,10 @@ TEST(CardText, ComesFromTheTablesOfARelationalDatabase)
     EXPECT_EQ(text[0] + '|' + text[5] + '|' + text[9], "Silicon|First, v13 (1976)|Ref: Ibid.");
     EXPECT_EQ(text[6], "Cubic - Powder Diffraction,  Fd-3m\tZ=\tmp=");
     EXPECT_EQ(card.Text.CellText, "CELL: 5.4309 x 5.4309 x 5.4309 <90.0 x 90.0 x 90.0>");
+    EXPECT_EQ(card.Text.CASText, "CAS#7440-21-3");
+    const QString path = Scratch() + "/silicon.xml";
+    ASSERT_TRUE(SaveCard(path, card));
+    EXPECT_EQ(OpenXmlDocument(path).value().Find("Card")->TextOf("CAS-Number"), "7440-21-3");
     CloseReferenceDb();
 }
 

@@ -19,6 +19,13 @@ QStringList Sentences(QString comments)
     return SplitLines(comments.replace(". ", ".\n"));
 }
 
+/// "CAS#:7440-21-3" of a data file's card gives its number as "CAS#7440-21-3" of a relational database's card does.
+QString CasNumber(const QString& text)
+{
+    const QString value = SplitNameValue(text).Value;
+    return value.isEmpty() && text.startsWith("CAS#") ? text.mid(4).trimmed() : value;
+}
+
 void AddUnitCell(XmlNode& parent, const FormattedCard& card)
 {
     const CardTextRec& text = card.Text;
@@ -46,7 +53,7 @@ void AddDescription(XmlNode& element, const CardTextRec& text)
     element.Add("Name", text.CardName);
     element.Add("Formula", text.Formula);
     element.AddIfText("ChemicalClass", text.ChemClass);
-    element.AddIfText("CAS-Number", SplitNameValue(text.CASText).Value);
+    element.AddIfText("CAS-Number", CasNumber(text.CASText));
     element.Add("Wavelength", text.Lambda).SetAttr("Source", text.Radiation);
     element.AddIfText("Filter", text.FilterText);
     element.AddIfText("Calibration", text.Calibration);
