@@ -16,6 +16,7 @@
 #include "engine/reports/cardreport.h"
 #include "engine/reports/peakidreports.h"
 #include "engine/reports/phaseidpage.h"
+#include "engine/searchmatch/hitlist.h"
 #include "engine/searchmatch/peakassignment.h"
 #include "engine/services/files/companions.h"
 #include "engine/services/files/resultfiles.h"
@@ -34,14 +35,17 @@ void PrintCards()
     }
 }
 
-/// Replaces `list` by the cards of the pattern's hit file, if that begins with this tag.
+/// Replaces `list` by the cards of the pattern's hit file, if that begins with this tag. The file keeps no lines: hits
+/// take theirs from the database, as hits added by hand do, since they are drawn, simulated and subtracted by them.
 bool LoadHitFile(QByteArrayView tag, NumberedList<CardEntry>& list, int& selected, int sortKey)
 {
     const QString path = CompanionFile("plf");
-    const auto cards = FileStartsWith(path, tag) ? ReadHitFile(path) : std::nullopt;
+    auto cards = FileStartsWith(path, tag) ? ReadHitFile(path) : std::nullopt;
     if (!cards || cards->Empty())
         return false;
-    list = *cards;
+    if (&list == &SMHits)
+        std::ranges::for_each(*cards, StoreHitLines);
+    list = std::move(*cards);
     SortHitList(list, sortKey, TieMode::Fom);
     selected = 1;
     Notify(Changed::Hits);

@@ -1,6 +1,7 @@
 #include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/folders.h"
 #include "engine/core/progress.h"
+#include "engine/core/resultlists.h"
 #include "engine/core/status.h"
 #include "engine/graphics/match/hitprofile.h"
 #include "engine/model/calibration.h"
@@ -324,6 +325,32 @@ TEST_F(Results, AListSavedAsAnXmlDocumentComesBackWithTheFiguresAndMatchesOfItsH
         }
         EXPECT_EQ(SMHits[1].Name, saved.front().Name) << "the best hit heads the list again";
     });
+}
+
+TEST_F(Results, AHitListingThatTheReportReadsFromThePatternsListFileBringsTheLinesOfItsHits)
+{
+    std::vector<CardEntry> saved;
+    Review([&saved] {
+        saved.assign(SMHits.begin(), SMHits.end());
+        User().Files = {WorkFolder + "mixture.plf"};
+        Click("rTool(4)");
+    });
+    ClearHitLists();
+    const ScopedPdfPrinter printer("listing");
+    ReportOptions.HitListing = true;
+    InNextDialog([] {
+        Click("rPrint");
+        Click("rExit");
+    });
+    ShowWindow(WindowId::xReport);
+    EXPECT_GE(printer.Pages(), 2);
+
+    ASSERT_EQ(SMHits.Count(), CountOf(saved));
+    for (const CardEntry& before : saved) {
+        const CardEntry& after = SMHits[RowOf(before.Name)];
+        EXPECT_EQ(after.Fom, before.Fom) << before.Name;
+        EXPECT_EQ(after.Lines.size(), before.Lines.size()) << before.Name << ": drawn and subtracted by them";
+    }
 }
 
 TEST_F(Results, TheStatusLineNamesTheHitThatTheListSelectsAfterEachChange)
