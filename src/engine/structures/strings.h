@@ -27,6 +27,7 @@ constexpr ResText IcsdAll{2980, "ICSD-ALL"};
 constexpr ResText IcsdMin{2981, "ICSD-MIN"};
 constexpr ResText MissingIndexFile{3213, "Missing Index File [%1]"};
 constexpr ResText IcsdNotInIndex{3224, "ICSD #%1 Invalid or not in Index Files."};
+constexpr ResText CalculatingBonds{48206, "Calculate Bond Distances"};
 constexpr ResText ReflectionsHeader{7025, "%1 Reflections in %2 degs >= %3 (m = multiplicity):"};
 constexpr ResText LinesHeader{7026, "%1 Merged Lines in %2 degs >= %3 (m = merged line):"};
 constexpr ResText BetaCrossHalf{7022, "b(1,2)|b(1,3)|b(2,3)/2"};

@@ -49,6 +49,9 @@ void StructureChanged(Structure& structure)
             structure.AtomCount() > 0 && structure.Header.Density > 0 ? CellFormulaText(structure) : QString();
         FormulaFromAtoms = !structure.Formula.isEmpty();
     }
+    // Listed bonds are those of the cell, space group and atoms as they are now.
+    if (&structure == &CurrentStructure && structure.Header.BondCount > 0)
+        SearchStructureBonds();
     Notify(Changed::Structure);
 }
 

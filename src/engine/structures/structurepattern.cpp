@@ -18,6 +18,7 @@
 #include "engine/structures/strings.h"
 #include "engine/structures/structuresettings.h"
 #include "engine/structures/symmetry/laueclasses.h"
+#include "engine/structures/symmetry/operators.h"
 #include "numlib/cell/metric.h"
 #include "platform/convert.h"
 #include "platform/numbertext.h"
@@ -333,6 +334,23 @@ Table StructureReflectionTable()
 Table StructureLineTable()
 {
     return LineTable(StructurePattern.Lines, false, CurrentStructure.Header.SlitCorr, ListedLines());
+}
+
+void SearchStructureBonds()
+{
+    Structure& s = CurrentStructure;
+    if (s.AtomCount() == 0 || (SymOps.Entry != s.Cell.SpaceGroup && !LoadSymOps(s))) {
+        StructureBonds = {};
+        s.Header.BondCount = 0;
+        Notify(Changed::Structure);
+        return;
+    }
+    Progress progress(Str::CalculatingBonds);
+    std::vector<BondRec> bonds = CalcBonds(s, SymOps, 0, [&progress] { return progress.Update(0.5); });
+    progress.End();
+    s.Header.BondCount = int(bonds.size());
+    StructureBonds = ListBonds(s, std::move(bonds), s.Header.BondAngles);
+    Notify(Changed::Structure);
 }
 
 void ClearStructurePattern()

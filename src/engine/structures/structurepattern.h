@@ -96,6 +96,10 @@ void ScaleListedTo(CalcResult& result, bool lines, int row, float percent);
 /// The bond distances and angles of the last search in the current structure; they go with its other results.
 inline BondTables StructureBonds;
 
+/// Searches and lists the bonds of the current structure, with its limits and switches; a structure without atoms or
+/// space group has none.
+void SearchStructureBonds();
+
 /// The rows of the structure window's lists: the element numbers of the last calculation's reflections (or lines),
 /// in the order of the window's sort key.
 std::vector<int> ListedReflections();

@@ -1,11 +1,9 @@
 // The page of the bond distances and angles of near coordination.
 
 #include "engine/core/errorhandler.h"
-#include "engine/core/progress.h"
 #include "engine/structures/geometry/bonds.h"
 #include "engine/structures/geometry/radii.h"
 #include "engine/structures/structurepattern.h"
-#include "engine/structures/symmetry/operators.h"
 #include "gui/kit/controls/fields.h"
 #include "gui/kit/lists/tableview.h"
 #include "gui/structures/pages.h"
@@ -19,24 +17,11 @@ StructRec& H()
     return CurrentStructure.Header;
 }
 
-void SearchBonds()
-{
-    Structure& s = CurrentStructure;
-    if (s.AtomCount() == 0 || (SymOps.Entry != s.Cell.SpaceGroup && !LoadSymOps(s)))
-        return;
-    Progress progress(Str::CalculatingBonds);
-    std::vector<BondRec> bonds = CalcBonds(s, SymOps, 0, [&progress] { return progress.Update(0.5); });
-    progress.End();
-    H().BondCount = int(bonds.size());
-    StructureBonds = ListBonds(s, std::move(bonds), H().BondAngles);
-    Notify(Changed::Structure);
-}
-
 /// Bonds that were listed follow a switch of the search at once; without them only the switch changes.
 void SearchAgain()
 {
     if (H().BondCount > 0)
-        SearchBonds();
+        SearchStructureBonds();
 }
 
 /// The table of the radii that the bond check uses: shown or not, its entry chosen, and whether the user's radii
@@ -92,7 +77,7 @@ NumberField& Limit(int index, double highest, ResText tip)
 
 void CalculateBonds()
 {
-    SearchBonds();
+    SearchStructureBonds();
 }
 
 void ClearBonds()
@@ -136,7 +121,7 @@ Item BondsPage()
         list->Tip(BondsHint);
         OnDoubleClickBelowRows(*list, [] {
             if (BondDistances().RowCount() == 0)
-                SearchBonds();
+                SearchStructureBonds();
         });
     }
     ListContent radii{.Fill = ListRadii, .Follows = Changed::Structure};
@@ -147,7 +132,7 @@ Item BondsPage()
     return Column{
         Label("TabBox(5)", [] { return BondsCaption(H()); }),
         Grow(Row{Grow(Split(Qt::Vertical, distances, angleList)), radiusList}),
-        Wrap{Button("BondOK", Str::BondsButton, SearchBonds).EnabledIf(StructureReady).Tip(Str::BondsTip),
+        Wrap{Button("BondOK", Str::BondsButton, SearchStructureBonds).EnabledIf(StructureReady).Tip(Str::BondsTip),
              Check("DPCheck", Str::PyramidPairing, H().PyramidPairing).OnChange(SearchAgain),
              Check("DACheck", Str::IonicOnly, H().IonicBondsOnly).OnChange(SearchAgain),
              Check("BACheck", Str::BondAnglesSwitch, H().BondAngles).Notifies(Changed::Structure).OnChange([] {

@@ -119,7 +119,6 @@ constexpr ResText PasteButton{48202, "&Paste"};
 constexpr ResText ResetButton{48203, "&Reset"};
 constexpr ResText AssignTip{48204, "Select Columns in the Text, then the Field They Give"};
 constexpr ResText PasteAtomsButton{48205, "Paste..."};
-constexpr ResText CalculatingBonds{48206, "Calculate Bond Distances"};
 constexpr ResText BondsButton{48207, "&Distances"};
 constexpr ResText BondsTip{48208, "Calculate Bond Distances and Angles"};
 constexpr ResText PyramidPairing{48209, "Pyramid Pairing (Unique Permutation)"};

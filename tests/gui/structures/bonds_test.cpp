@@ -63,6 +63,31 @@ TEST_F(StructureWindow, TheBondSwitchesRedoTheListedBonds)
         << Find<TableView>("dList").Shown().Row(1).Cells.join(u' ').toStdString();
 }
 
+TEST_F(StructureWindow, ListedBondsFollowTheCellAndTheAtoms)
+{
+    CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
+    ShowStructureTab(0);
+    Type("txtABC(0)", "5.8");
+    EXPECT_EQ(CurrentStructure.Header.BondCount, 0) << "without listed bonds a cell change searches none";
+    ShowStructureTab(4);
+    Click("BondOK");
+    const auto firstDistance = [] { return Find<TableView>("dList").Shown().Row(1).Cells[3]; };
+    ASSERT_EQ(firstDistance(), "2.9000");
+    const int count = CurrentStructure.Header.BondCount;
+    ShowStructureTab(0);
+    Type("txtABC(0)", "5.9");
+    ShowStructureTab(4);
+    EXPECT_EQ(firstDistance(), "2.9500") << "half the new edge, not the distance of the cell before";
+    EXPECT_EQ(CurrentStructure.Header.BondCount, count);
+    // With the last atom gone no bond of it stays listed.
+    CurrentStructure.Atoms.Clear();
+    StructureChanged(CurrentStructure);
+    Settle();
+    EXPECT_EQ(CurrentStructure.Header.BondCount, 0);
+    EXPECT_EQ(Find<TableView>("dList").Shown().RowCount(), 0);
+}
+
 TEST_F(StructureWindow, TheRadiusTableTakesTheUsersRadii)
 {
     CurrentStructure = RockSalt();
