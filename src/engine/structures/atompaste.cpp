@@ -230,6 +230,14 @@ PasteOutcome PasteAtoms(const QString& text, const PasteColumns& columns, bool c
             }
         }
         TakeIsotropic(atom, atom.Aniso[0] > 0 && atom.Aniso[1] > 0 && atom.Aniso[2] > 0);
+        // A line of fewer items than the others, as a table with an empty cell gives, has its values under other
+        // fields than the user assigned.
+        const auto endsBefore = [&line, countItems](const PasteColumn& column) {
+            return column.Start > 0 &&
+                   (countItems ? ItemRange(line, column.Start).Count == 0 : line.size() < column.Start);
+        };
+        if (!line.trimmed().isEmpty() && std::ranges::any_of(columns, endsBefore) && outcome.ShortLines++ == 0)
+            outcome.FirstShort = line.trimmed();
     }
     return outcome;
 }

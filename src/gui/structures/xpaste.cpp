@@ -164,6 +164,9 @@ void xPaste::Paste()
     if (outcome.UnreadValues > 0)
         ShowStatus(Status::Logged,
                    ResTextSub(Str::PasteValuesUnread, QString::number(outcome.UnreadValues), outcome.FirstUnread));
+    if (outcome.ShortLines > 0)
+        ShowStatus(Status::Logged,
+                   ResTextSub(Str::PasteLinesShort, QString::number(outcome.ShortLines), outcome.FirstShort));
 }
 
 bool xPaste::QueryUnload(bool)
