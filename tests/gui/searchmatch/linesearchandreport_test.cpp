@@ -91,6 +91,21 @@ TEST_F(Identification, LineHitsAreSortedOverlaidSavedAndReadBack)
     EXPECT_FALSE(IsEnabled("smSave"));
     Click("smLoad");
     EXPECT_EQ(PhaseIdList.Count(), found.size());
+
+    // As a document, the list comes back with the figures of its hits and in their order.
+    const auto figures = [] {
+        QStringList shown;
+        for (const CardEntry& hit : PhaseIdList)
+            shown << hit.Name + ' ' + QString::number(hit.Fom);
+        return shown;
+    };
+    const QStringList saved = figures();
+    User().Files = {Scratch("lines.xml"), Scratch("lines.xml")};
+    Click("smSave");
+    User().Answers = {Answer::Ok};
+    RightClick("smErase");
+    Click("smLoad");
+    EXPECT_EQ(figures(), saved);
 }
 
 TEST_F(Identification, LineSearchHoldsItsWindowInRangeAndTrimsByChemistry)
