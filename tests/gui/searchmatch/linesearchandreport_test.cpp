@@ -108,6 +108,27 @@ TEST_F(Identification, LineHitsAreSortedOverlaidSavedAndReadBack)
     EXPECT_EQ(figures(), saved);
 }
 
+TEST_F(Identification, SettingsThatTheWindowWouldNotTakeTakeTheirDefaultsWhenItOpens)
+{
+    // As a settings file written by hand may hold them.
+    SMView = {
+        .IntensitySense = 99, .TwoThetaSense = 0, .MinMatches = 50, .FomCutoff = 500, .TopHits = 900, .ErrorWindow = 1};
+    PeakFind();
+    ShowWindow(WindowId::xSM8L);
+    const SMViewRec usual;
+    for (const auto& [box, value] : {std::pair{"smGauge(0)", usual.TwoThetaSense},
+                                     {"smGauge(1)", usual.IntensitySense},
+                                     {"smGauge(2)", usual.MinMatches},
+                                     {"smGauge(3)", usual.FomCutoff},
+                                     {"smHits", usual.TopHits}})
+        EXPECT_EQ(TextOf(box).toInt(), value) << box;
+    EXPECT_EQ(TextOf("smErr2T"), "0.24");
+    EXPECT_EQ(SMView.ErrorWindow, usual.ErrorWindow);
+    Click("smOK");
+    EXPECT_TRUE(NamesOf(PhaseIdList).contains("Quartz"));
+    Click("smQuit");
+}
+
 TEST_F(Identification, LineSearchHoldsItsWindowInRangeAndTrimsByChemistry)
 {
     SearchByLines();

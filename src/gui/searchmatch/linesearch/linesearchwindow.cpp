@@ -41,6 +41,27 @@ constexpr int LineSearchPlace = 47;
 constexpr int NearlyFull = 450;
 constexpr int GaugeWidth = 4;
 
+// What the settings may be typed as.
+constexpr int MostSense = 10, MostMatches = 10, MostFomCutoff = 99, MostTopHits = 250;
+constexpr int NarrowestWindow = 3, WidestWindow = 50; // steps of SMViewRec::WindowStep
+
+/// A setting that the window would not take, as a settings file written by hand may hold, takes its default, so that
+/// the search does not run with a number that the window shows and could not have been given.
+void RepairSettings()
+{
+    const SMViewRec usual;
+    const auto within = [&usual](int SMViewRec::*field, int least, int most) {
+        if (SMView.*field < least || SMView.*field > most)
+            SMView.*field = usual.*field;
+    };
+    within(&SMViewRec::TwoThetaSense, 1, MostSense);
+    within(&SMViewRec::IntensitySense, 1, MostSense);
+    within(&SMViewRec::MinMatches, 1, MostMatches);
+    within(&SMViewRec::FomCutoff, 1, MostFomCutoff);
+    within(&SMViewRec::TopHits, 1, MostTopHits);
+    within(&SMViewRec::ErrorWindow, NarrowestWindow, WidestWindow);
+}
+
 bool HasHits()
 {
     return !PhaseIdList.Empty();
@@ -138,17 +159,17 @@ std::optional<QString> DroppedHitFile(const QMimeData& data)
 NumberField& ErrorWindowField()
 {
     static constexpr double StepsPerDegree = 50;
-    static constexpr int Narrowest = 3, Widest = 50, SpinStep = 3;
+    static constexpr int SpinStep = 3;
     const Bound<double> degrees([] { return SMView.ErrorWindow / StepsPerDegree; },
                                 [](double typed) { SMView.ErrorWindow = ToInt(typed * StepsPerDegree); });
     return Number("smErr2T", degrees)
-        .Range(Narrowest / StepsPerDegree, Widest / StepsPerDegree)
+        .Range(NarrowestWindow / StepsPerDegree, WidestWindow / StepsPerDegree)
         .Clamp()
         .Decimals(2)
         .Width(GaugeWidth)
         .OnSpin([](int direction) {
             const int next = SMView.ErrorWindow + direction * SpinStep;
-            SMView.ErrorWindow = next > Widest ? Narrowest : next < Narrowest ? Widest : next;
+            SMView.ErrorWindow = next > WidestWindow ? NarrowestWindow : next < NarrowestWindow ? WidestWindow : next;
         });
 }
 
@@ -157,13 +178,13 @@ Item Settings()
     const auto gauge = [](int index, int& value, int highest, int step) -> Item {
         return Number(Indexed("smGauge", index), value).Range(1, highest).Spin(step).Width(GaugeWidth);
     };
-    const Form matching{{Str::TwoThetaSensitivity, gauge(0, SMView.TwoThetaSense, 10, 1)},
-                        {Str::IntensitySensitivity, gauge(1, SMView.IntensitySense, 10, 1)},
-                        {Str::MinMatchingPeaks, gauge(2, SMView.MinMatches, 10, 1)}};
-    const Form limits{
-        {Str::ErrorWindow, ErrorWindowField()},
-        {Str::GaugeFomCutoff, gauge(3, SMView.FomCutoff, 99, 10)},
-        {Str::TopHitsToList, Number("smHits", SMView.TopHits).Range(1, 250).Clamp().Spin(10).Width(GaugeWidth)}};
+    const Form matching{{Str::TwoThetaSensitivity, gauge(0, SMView.TwoThetaSense, MostSense, 1)},
+                        {Str::IntensitySensitivity, gauge(1, SMView.IntensitySense, MostSense, 1)},
+                        {Str::MinMatchingPeaks, gauge(2, SMView.MinMatches, MostMatches, 1)}};
+    const Form limits{{Str::ErrorWindow, ErrorWindowField()},
+                      {Str::GaugeFomCutoff, gauge(3, SMView.FomCutoff, MostFomCutoff, 10)},
+                      {Str::TopHitsToList,
+                       Number("smHits", SMView.TopHits).Range(1, MostTopHits).Clamp().Spin(10).Width(GaugeWidth)}};
     const Column cards{DatabaseBox("smFile", DbOffer::WithLines, RefDbOptions.SMMainDb),
                        Check("smChmOK", Str::LineSearchUseChemistry, SMView.UseChemistry),
                        Button("smFilter", Str::LineSearchFilter, [] {
@@ -195,6 +216,7 @@ xSM8L::xSM8L()
           WindowId::xSM8L, [] { return GetResText(Str::LineSearchTitle) + " - " + PatternCaption(); }, LineSearchPlace,
           LineHitList(LineHitPlace::Window, [this](int) { OverlayHits(List().SelectedRows()); }))
 {
+    RepairSettings();
     RefDbOptions.SMMainDb = ValidateDbIndex(std::max(RefDbOptions.SMMainDb, 0));
     PhaseIdList.Resize(std::min(PhaseIdList.Count(), MaxSMHits));
     ListLineHits(LineHitPlace::Window);
