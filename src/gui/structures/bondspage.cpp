@@ -51,6 +51,7 @@ void TypeRadius(double radius)
     SetUserRadius(Radii.Entry, float(radius));
     if (RadiiTable[Radii.Entry].UserRadius != before) {
         Radii.Edited = true;
+        SearchAgain(); // the marks of short bonds follow the radius
         Notify(Changed::Structure);
     }
 }

@@ -110,6 +110,26 @@ TEST_F(StructureWindow, TheRadiusTableTakesTheUsersRadii)
     Type("txtRad", standard);
     Settle();
     EXPECT_EQ(radii.Shown().Row(3).Cells[2].trimmed(), "") << "the standard radius clears the user's";
+    // Listed bonds are marked short by the radius as it is now.
+    CurrentStructure.Atoms[1].Charge = 1;
+    CurrentStructure.Atoms[2].Charge = -1;
+    Click("BondOK");
+    ASSERT_FALSE(BondLists().AnyShort);
+    int sodium = 0;
+    for (int row = 1; row <= radii.Shown().RowCount() && sodium == 0; ++row)
+        if (radii.Shown().Row(row).Cells[0] == "Na+1")
+            sodium = row;
+    ASSERT_GT(sodium, 0);
+    ClickRow("oList", sodium);
+    Type("txtRad", "3.5");
+    Settle();
+    EXPECT_TRUE(BondLists().AnyShort) << "2.82 is below 0.9 of the radii's sum";
+    EXPECT_TRUE(Find<TableView>("dList").Shown().Row(1).CellColors.contains(3));
+    const QString sodiumStandard = radii.Shown().Row(sodium).Cells[1];
+    Type("txtRad", sodiumStandard);
+    Settle();
+    EXPECT_FALSE(BondLists().AnyShort);
+    ClickRow("oList", 3);
     Type("txtRad", "1.5");
     Settle();
     Click("ExitOK");
