@@ -534,13 +534,19 @@ TEST(CardWindow, FollowsItsHitListWhileACloneKeepsItsCard)
     EXPECT_TRUE(CardCaption().startsWith("PDF#99-1200: QM="));
     Find<QTabWidget>("Tabs").setCurrentIndex(1);
     Shoot("xCardLines");
+    // Sorted the other way round, the list keeps the card shown selected, in its new row.
+    for (int click = 0; click < 2 && PhaseIdList[1].Id.Number != 1200; ++click)
+        Q_EMIT Find<TableView>("qList").horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(PhaseIdList[1].Id.Number, 1200);
+    EXPECT_EQ(PhaseIdIndex, 1);
+    EXPECT_EQ(Find<TableView>("qList").currentIndex().row(), 0);
     Press("qList", "Return");
     EXPECT_EQ(RefOverlay[1].Id.Number, 1200);
 
     User().Held = Qt::ControlModifier;
     Click("CopyOK");
     User().Held = {};
-    Command::ShowCard(PhaseIdList[1]);
+    Command::ShowCard(PhaseIdList[2]);
     EXPECT_TRUE(CardCaption().startsWith("PDF#99-0300"));
     const QString clone = OpenWindows().back()->windowTitle();
     EXPECT_TRUE(clone.startsWith("PDF#99-1200") && clone.endsWith(" [Cloned]")) << qPrintable(clone);

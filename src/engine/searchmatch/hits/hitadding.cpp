@@ -111,10 +111,10 @@ void AcceptAllHits()
     Notify(Changed::Hits);
 }
 
-void SortAccepted(int key)
+void SortAccepted(int key, TieMode tie)
 {
     const CardEntry selected = PhaseIdList.Has(PhaseIdIndex) ? PhaseIdList[PhaseIdIndex] : CardEntry();
-    SortHitList(PhaseIdList, HitSortColumn = key, TieMode::Fom);
+    SortHitList(PhaseIdList, HitSortColumn = key, tie);
     PhaseIdIndex = EntryOf(selected);
     Notify(Changed::Hits);
 }

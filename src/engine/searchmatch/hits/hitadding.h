@@ -2,6 +2,7 @@
 
 // Cards on their way between the card list, which holds the accepted phases, and the hit list.
 
+#include "engine/refdb/cardsort.h"
 #include "engine/refdb/overlaystore.h"
 
 namespace kelo {
@@ -19,7 +20,7 @@ bool AcceptHit();
 /// Replaces PhaseIdList by the hits.
 void AcceptAllHits();
 
-/// Sorts PhaseIdList by another key. The selected card stays selected.
-void SortAccepted(int key);
+/// Sorts PhaseIdList by another key, cards that tie on it by `tie`. The selected card stays selected.
+void SortAccepted(int key, TieMode tie = TieMode::Fom);
 
 } // namespace kelo

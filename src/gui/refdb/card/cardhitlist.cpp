@@ -6,6 +6,7 @@
 #include "engine/model/searchmatch.h"
 #include "engine/refdb/cardsort.h"
 #include "engine/refdb/overlaystore.h"
+#include "engine/searchmatch/hits/hitadding.h"
 #include "engine/searchmatch/hits/hittable.h"
 #include "engine/searchmatch/hits/selection.h"
 #include "engine/surface/twips.h"
@@ -36,10 +37,8 @@ Table FillHitList()
 
 void SortByColumn(int column)
 {
-    HitSortColumn = FieldCodeIndex(std::array{"id", "cf", "c#"}.at(column), HitSortColumn);
-    SortHitList(PhaseIdList, HitSortColumn, TieMode::Number);
     LastCardShown = 0;
-    Notify(Changed::Hits);
+    SortAccepted(FieldCodeIndex(std::array{"id", "cf", "c#"}.at(column), HitSortColumn), TieMode::Number);
     ShowStatus(Status::Plain, SortKeyCaption(PhaseIdList.Count(), HitSortColumn));
 }
 
