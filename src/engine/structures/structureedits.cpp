@@ -80,18 +80,24 @@ namespace {
 /// Changes the cell constants; b(i,j) that are to follow the cell are rescaled to the new one.
 void ChangeCell(Structure& structure, const std::function<void(CellRec&)>& change)
 {
-    CalcVolume(structure.Cell);
-    const std::array<float, 3> oldRecipSq = structure.Cell.RecipSq;
+    const CellRec before = structure.Cell;
     change(structure.Cell);
-    if (structure.Header.ThermalKind == ThermalKind::Beta && structure.Header.UpdateBetas) {
-        CalcVolume(structure.Cell);
-        if (structure.Cell.RecipSq != oldRecipSq && std::ranges::all_of(oldRecipSq, [](float s) { return s > 0; }))
-            RescaleBetaIJ(oldRecipSq, structure.Cell, structure.Atoms.Items());
-    }
+    FollowCellWithBetas(structure, before);
     StructureChanged(structure);
 }
 
 } // namespace
+
+void FollowCellWithBetas(Structure& structure, CellRec before)
+{
+    if (structure.Header.ThermalKind != ThermalKind::Beta || !structure.Header.UpdateBetas)
+        return;
+    CalcVolume(before);
+    CalcVolume(structure.Cell);
+    const std::array<float, 3>& oldRecipSq = before.RecipSq;
+    if (structure.Cell.RecipSq != oldRecipSq && std::ranges::all_of(oldRecipSq, [](float s) { return s > 0; }))
+        RescaleBetaIJ(oldRecipSq, structure.Cell, structure.Atoms.Items());
+}
 
 bool TypeCellValue(Structure& structure, int index, const QString& text)
 {

@@ -40,6 +40,10 @@ bool TypeCellValue(Structure& structure, int index, const QString& text);
 /// With b(i,j) that are to follow the cell, they are rescaled to the new one.
 void SetCellConstant(Structure& structure, int index, float value);
 
+/// After the cell changed from `before` by other means than these: b(i,j) that are to follow the cell are rescaled to
+/// the new one.
+void FollowCellWithBetas(Structure& structure, CellRec before);
+
 /// Gives the cell the edges and angles of `shown`, as Alt with Left or Right goes back to the cell that was shown;
 /// b(i,j) that are to follow the cell are rescaled as for a typed value. False when the cell has them already.
 bool RestoreCellConstants(Structure& structure, const CellRec& shown);

@@ -326,8 +326,10 @@ void Take(bool right)
     if (!MayReplaceStructure())
         return;
     const bool fromCard = !right && FormOpen(WindowId::xICDD) && PhaseIdList.Has(PhaseIdIndex);
+    const CellRec before = S().Cell;
     if (!(fromCard ? TakeCardStructure() : TakeClipboardCell()))
         return;
+    FollowCellWithBetas(S(), before);
     StructureLocked = true;
     if (SymOps.Entry != S().Cell.SpaceGroup)
         LoadSymOps(S());

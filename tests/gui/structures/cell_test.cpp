@@ -321,6 +321,17 @@ TEST_F(StructureWindow, TakesTheLatticeConstantsFromTheClipboard)
     RightClick("TakeOK");
     EXPECT_EQ(User().LastMessage(), "Current Structure to be Erased - Proceed?") << "the lock asks first";
     EXPECT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 5.7001F) << "a text without constants changes nothing";
+
+    // b(i,j) that are to follow the cell go with 1/a^2 of the cell taken.
+    CurrentStructure.Header.ThermalKind = ThermalKind::Beta;
+    CurrentStructure.Header.UpdateBetas = true;
+    CurrentStructure.Atoms[1].Aniso = {0.004F, 0.004F, 0.004F, 0, 0, 0};
+    QApplication::clipboard()->setText("a=11.4002");
+    User().Answers = {Answer::Ok};
+    RightClick("TakeOK");
+    ASSERT_FLOAT_EQ(CurrentStructure.Cell.Lengths[0], 11.4002F);
+    EXPECT_NEAR(CurrentStructure.Atoms[1].Aniso[0], 0.001F, 1e-6);
+    EXPECT_EQ(CurrentStructure.Atoms[2].Aniso[0], 0) << "an isotropic atom stays so";
 }
 
 TEST_F(StructureWindow, TheCellEsdsFollowTheCrystalSystemAndClearTogether)
