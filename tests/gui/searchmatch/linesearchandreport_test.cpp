@@ -1,5 +1,7 @@
+#include "engine/core/cardtexts/cardlabels.h"
 #include "engine/core/commands/cards.h"
 #include "engine/core/commands/hitlists.h"
+#include "engine/core/commands/idreport.h"
 #include "engine/core/windows.h"
 #include "engine/model/cardfilters.h"
 #include "engine/model/overlays.h"
@@ -10,6 +12,7 @@
 #include "engine/refdb/overlaystore.h"
 #include "engine/searchmatch/specimens.h"
 #include "engine/services/files/companions.h"
+#include "engine/services/files/idreportfile.h"
 #include "engine/services/files/resultfiles.h"
 #include "engine/surface/pdfprinter.h"
 #include "engine/surface/twips.h"
@@ -181,6 +184,30 @@ TEST_F(Identification, AReportStaysOpenUntilItIsReallySavedAndComesBack)
     });
     ShowWindow(WindowId::xReport);
     EXPECT_TRUE(User().Messages.isEmpty());
+}
+
+TEST_F(Identification, TheStoredReportOfAnotherPatternLeavesThePhasesAndTheReportOfThisOne)
+{
+    LoadOverlayCard(CardNamed("Calcite"));
+    ReportClient.Name = "Other Lab";
+    ASSERT_TRUE(SaveReportFile(Scratch("marble.rpt")));
+    RefOverlay.Clear();
+    LoadOverlayCard(CardNamed("Quartz"));
+    LoadOverlayCard(CardNamed("Rutile"));
+    ReportClient.Name = "This Lab";
+
+    InNextDialog([] {
+        EXPECT_EQ(TextOf("rName(0)"), "Other Lab");
+        EXPECT_EQ(Find<TableView>("HitList").Shown().Row(1).Cells[1], CardPDFNum(CardNamed("Calcite")));
+        EXPECT_FALSE(IsEnabled("rPrint"));
+        Click("rExit");
+    });
+    Command::ShowStoredReport(Scratch("marble.xy"));
+    QStringList phases;
+    for (const OverlayRec& overlay : RefOverlay)
+        phases << overlay.Name;
+    EXPECT_EQ(phases, (QStringList{"Quartz", "Rutile"}));
+    EXPECT_EQ(ReportClient.Name, "This Lab");
 }
 
 TEST_F(Identification, PrintingAddsWhatIsTickedAndSavesTheReport)

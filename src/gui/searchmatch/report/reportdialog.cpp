@@ -1,5 +1,6 @@
 // The dialog that collects what the phase-ID report says besides the analysis, and prints and saves the report.
 #include "engine/core/cardtexts/cardlabels.h"
+#include "engine/core/changes.h"
 #include "engine/core/commands/idreport.h"
 #include "engine/core/messages.h"
 #include "engine/core/quantities/formats.h"
@@ -19,6 +20,8 @@
 #include "gui/kit/lists/tableview.h"
 #include "gui/kit/windows/window.h"
 #include "gui/searchmatch/report/strings.h"
+
+#include <tuple>
 
 namespace kelo {
 namespace {
@@ -189,8 +192,13 @@ const Registration registration{[] {
         return OpenWindow<xReport>(xReport::Of::CurrentPattern);
     });
     Command::ShowStoredReport.Handle([](const QString& pattern) {
+        // The report of another pattern is looked at, edited and saved, but its phases are not this pattern's: they,
+        // and this pattern's report, come back when it closes.
+        const auto own = std::tuple(ReportClient, ReportAnalyst, ReportOptions, ReportNote, RefOverlay, OverlayIndex);
         LoadReport(pattern);
         OpenWindow<xReport>(xReport::Of::OtherPattern);
+        std::tie(ReportClient, ReportAnalyst, ReportOptions, ReportNote, RefOverlay, OverlayIndex) = own;
+        Notify(Changed::Overlays);
     });
 }};
 
