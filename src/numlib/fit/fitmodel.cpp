@@ -35,6 +35,50 @@ std::vector<double> WeightedSlopes(std::span<const ProfileValues> slopes, EsdInd
     return column;
 }
 
+/// A product of one column with another over the points that they share: where the other column's slopes start at
+/// the first of them, how many, and the sum that it adds to.
+struct Overlap {
+    const double* Partner;
+    const double* Own;
+    std::size_t Count;
+    double* Sum;
+};
+
+/// Adds each overlap to its sum, in their order. Overlaps that follow each other over the same points are taken
+/// up to four at a time.
+void AddOverlaps(std::span<const Overlap> overlaps)
+{
+    const auto alike = [](const Overlap& a, const Overlap& b) { return a.Own == b.Own && a.Count == b.Count; };
+    const auto add = [&]<std::size_t N>(std::size_t first, std::integral_constant<std::size_t, N>) {
+        std::array<const double*, N> partners;
+        for (std::size_t j = 0; j < N; ++j)
+            partners[j] = overlaps[first + j].Partner;
+        const std::array<double, N> sums = Dots<N>(overlaps[first].Own, partners, overlaps[first].Count);
+        for (std::size_t j = 0; j < N; ++j)
+            *overlaps[first + j].Sum += sums[j];
+    };
+    for (std::size_t first = 0; first < overlaps.size();) {
+        std::size_t run = 1;
+        while (run < 4 && first + run < overlaps.size() && alike(overlaps[first], overlaps[first + run]))
+            ++run;
+        switch (run) {
+        case 1:
+            add(first, std::integral_constant<std::size_t, 1>());
+            break;
+        case 2:
+            add(first, std::integral_constant<std::size_t, 2>());
+            break;
+        case 3:
+            add(first, std::integral_constant<std::size_t, 3>());
+            break;
+        default:
+            add(first, std::integral_constant<std::size_t, 4>());
+            break;
+        }
+        first += run;
+    }
+}
+
 } // namespace
 
 FitModel::FitModel(FitSetupRec& setup, std::span<FitProfileRec> profiles, const FitData& data, unsigned threads,
@@ -328,10 +372,11 @@ std::vector<std::vector<std::size_t>> FitModel::Sharing(const std::vector<Column
 
 Linearisation FitModel::Linearise(const Variables& variables, std::span<const double> pattern) const
 {
-    const auto overlap = [](const Column& a, const Column& b) {
+    const auto overlap = [](const Column& a, const Column& b, double& sum) {
         const std::size_t begin = std::max(a.Begin, b.Begin);
         const std::size_t end = std::min(a.Begin + a.Slopes.size(), b.Begin + b.Slopes.size());
-        return begin < end ? Dot(&a.Slopes[begin - a.Begin], &b.Slopes[begin - b.Begin], 0, end - begin) : 0;
+        return begin < end ? Overlap{&b.Slopes[begin - b.Begin], &a.Slopes[begin - a.Begin], end - begin, &sum}
+                           : Overlap{nullptr, nullptr, 0, &sum};
     };
 
     Column residuals{0, 0, m_weights};
@@ -356,14 +401,19 @@ Linearisation FitModel::Linearise(const Variables& variables, std::span<const do
                 firstColumns[row] = std::min(firstColumns[row], columns[b].Variable);
     }
     Linearisation normal{SymmetricMatrix(std::move(firstColumns)), std::vector<double>(size)};
+    // The products of a column with the residuals and with the columns before it that share its points are summed
+    // together where they share the same points, as those of one profile's values do.
     const auto fillRows = [&](Batch batch) {
+        std::vector<Overlap> overlaps;
         for (std::size_t row = batch.First; row < batch.End; ++row)
             for (const std::size_t k : columnsOf[row]) {
                 const Column& a = columns[k];
-                normal.Gradient[row] += overlap(a, residuals);
+                overlaps.clear();
+                overlaps.push_back(overlap(a, residuals, normal.Gradient[row]));
                 for (const std::size_t b : sharing[k])
                     if (columns[b].Variable <= row)
-                        normal.Curvature(row, columns[b].Variable) += overlap(a, columns[b]);
+                        overlaps.push_back(overlap(a, columns[b], normal.Curvature(row, columns[b].Variable)));
+                AddOverlaps(overlaps);
             }
     };
     if (m_threads == 1 || pattern.size() * columns.size() < ParallelWork)

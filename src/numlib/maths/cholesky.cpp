@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace kelo {
 
@@ -29,7 +28,7 @@ SymmetricMatrix::SymmetricMatrix(std::vector<std::size_t> firstColumns)
 
 double Dot(const double* a, const double* b, std::size_t from, std::size_t to)
 {
-    return from < to ? std::transform_reduce(a + from, a + to, b + from, 0.0) : 0.0;
+    return from < to ? Dots<1>(a + from, {b + from}, to - from)[0] : 0.0;
 }
 
 Cholesky::Cholesky(SymmetricMatrix matrix) : m_lower(std::move(matrix)), m_firstColumn(m_lower.Size())

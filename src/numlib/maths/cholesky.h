@@ -2,12 +2,17 @@
 
 // Solves the normal equations of a least-squares problem.
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kelo {
 
@@ -71,7 +76,45 @@ private:
     std::vector<std::size_t> m_firstColumn; // of each row, the first that is not zero
 };
 
-/// The sum of a[i] * b[i] over from <= i < to.
+/// Of each b[j], the sum of a[i] * b[j][i] over i < count. Each sum adds the products four at a time, as
+/// (a[i] b[i] + a[i+1] b[i+1]) + (a[i+2] b[i+2] + a[i+3] b[i+3]), and the rest one by one, so that a sum taken with
+/// others is the same to the last bit as one taken alone; taken together, they read a once and their additions do not
+/// wait on each other.
+template <std::size_t N>
+std::array<double, N> Dots(const double* a, const std::array<const double*, N>& b, std::size_t count)
+{
+    return [&]<std::size_t... J>(std::index_sequence<J...>)
+    {
+        // One local sum for each, so that the sums stay in registers and their additions run side by side.
+        double sums[N] = {};
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= count; i += 4) {
+            const __m128d a01 = _mm_loadu_pd(a + i);
+            const __m128d a23 = _mm_loadu_pd(a + i + 2);
+            ((sums[J] =
+                  [&](double sum, const double* column) {
+                      const __m128d p01 = _mm_mul_pd(a01, _mm_loadu_pd(column + i));
+                      const __m128d p23 = _mm_mul_pd(a23, _mm_loadu_pd(column + i + 2));
+                      // (p0 + p1, p2 + p3), then their sum.
+                      const __m128d pairs = _mm_add_pd(_mm_unpacklo_pd(p01, p23), _mm_unpackhi_pd(p01, p23));
+                      return sum + _mm_cvtsd_f64(_mm_add_sd(pairs, _mm_unpackhi_pd(pairs, pairs)));
+                  }(sums[J], b[J])),
+             ...);
+        }
+#else
+        for (; i + 4 <= count; i += 4)
+            ((sums[J] += (a[i] * b[J][i] + a[i + 1] * b[J][i + 1]) + (a[i + 2] * b[J][i + 2] + a[i + 3] * b[J][i + 3])),
+             ...);
+#endif
+        for (; i < count; ++i)
+            ((sums[J] += a[i] * b[J][i]), ...);
+        return std::array<double, N>{sums[J]...};
+    }
+    (std::make_index_sequence<N>());
+}
+
+/// The sum of a[i] * b[i] over from <= i < to, as Dots sums it.
 double Dot(const double* a, const double* b, std::size_t from, std::size_t to);
 
 } // namespace kelo

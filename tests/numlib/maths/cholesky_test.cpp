@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace kelo {
 namespace {
@@ -56,6 +58,46 @@ TEST(Cholesky, AMatrixKeptFromEachRowsFirstColumnSolvesAsTheWholeOne)
             sum += Cell(i, j, Size) * x[j];
         EXPECT_NEAR(sum, right[i], 1e-12);
     }
+}
+
+// The sum in the order that a lone Dot has always taken: four products at a time, as a pair of pairs, then the rest.
+double FourAtATime(const std::vector<double>& a, const std::vector<double>& b, std::size_t count)
+{
+    double sum = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        sum = sum + ((a[i] * b[i] + a[i + 1] * b[i + 1]) + (a[i + 2] * b[i + 2] + a[i + 3] * b[i + 3]));
+    for (; i < count; ++i)
+        sum = sum + a[i] * b[i];
+    return sum;
+}
+
+TEST(Cholesky, SumsTakenTogetherAreEachTheSameToTheLastBitAsOneTakenAlone)
+{
+    // Products of very different sizes, so that another order of the additions gives another sum.
+    constexpr std::size_t Longest = 11;
+    const std::vector<double> a{1, 1, 1, 1, 2, 0.5, 1, 3, 1, 1, 0.25};
+    constexpr std::array<double, 4> Pattern{1e16, 1, -1e16, 1};
+    std::array<std::vector<double>, 3> b;
+    for (std::size_t j = 0; j < b.size(); ++j)
+        for (std::size_t i = 0; i < Longest; ++i)
+            b[j].push_back(Pattern[(i + j) % Pattern.size()] + double(i % 3));
+    double leftToRight = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        leftToRight += a[i] * b[0][i];
+    ASSERT_NE(leftToRight, FourAtATime(a, b[0], 8));
+
+    for (std::size_t count = 0; count <= Longest; ++count) {
+        SCOPED_TRACE(count);
+        const auto three = Dots<3>(a.data(), {b[0].data(), b[1].data(), b[2].data()}, count);
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            EXPECT_EQ(three[j], FourAtATime(a, b[j], count));
+            EXPECT_EQ(three[j], Dot(a.data(), b[j].data(), 0, count));
+        }
+        EXPECT_EQ(Dots<1>(a.data(), {b[1].data()}, count)[0], three[1]);
+    }
+    EXPECT_EQ(Dot(a.data(), b[0].data(), 3, 11),
+              FourAtATime({a.begin() + 3, a.end()}, {b[0].begin() + 3, b[0].end()}, 8));
 }
 
 } // namespace
