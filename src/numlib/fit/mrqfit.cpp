@@ -95,20 +95,26 @@ std::optional<std::vector<double>> BoundedStep(const FitModel& model, const FitM
     for (std::size_t i = 0; i < n; ++i)
         held[i] = model.Blocked(i, at[i], normal.Gradient[i]);
 
-    std::vector<std::size_t> firstColumns(n);
-    for (std::size_t i = 0; i < n; ++i)
-        firstColumns[i] = normal.Curvature.FirstColumn(i);
     for (std::size_t round = 0; round <= n; ++round) {
-        // The cells that the curvature keeps; the others are zero in both.
-        SymmetricMatrix equations(firstColumns);
+        // The damped curvature, in which a held variable's row and column are those of the unit matrix. It keeps the
+        // cells that the curvature keeps; the others are zero in both.
+        SymmetricMatrix equations = normal.Curvature;
+        std::vector<std::size_t> heldOnes;
+        for (std::size_t i = 0; i < n; ++i)
+            if (held[i])
+                heldOnes.push_back(i);
         std::vector<double> right(n);
         std::vector<std::size_t> moved; // held, by a step of their own
         for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = firstColumns[i]; j <= i; ++j) {
-                if (held[i] || held[j])
-                    equations(i, j) = i == j ? 1 : 0;
-                else
-                    equations(i, j) = normal.Curvature(i, j) * (i == j ? 1 + damping : 1);
+            const std::span<double> row = equations.Row(i);
+            if (held[i]) {
+                std::ranges::fill(row, 0.0);
+                row.back() = 1;
+            } else {
+                row.back() *= 1 + damping;
+                const std::size_t first = equations.FirstColumn(i);
+                for (auto j = std::ranges::lower_bound(heldOnes, first); j != heldOnes.end() && *j < i; ++j)
+                    row[*j - first] = 0;
             }
             right[i] = held[i] ? step[i] : normal.Gradient[i];
             if (held[i] && step[i] != 0)
