@@ -174,7 +174,9 @@ void DoLineSM()
         params.UseChemFilter = SMView.UseChemistry && ReadChemFilter(CurrentChemFilterFile());
 
         Sm::Options options = SearchOptions(params);
-        options.OffsetWindow = SMView.ErrorWindow * SMViewRec::WindowStep;
+        // The window's error window is the whole reach of a line: the full search's wider match window would
+        // otherwise stand for every error window below it.
+        options.OffsetWindow = options.MatchWindow = SMView.ErrorWindow * SMViewRec::WindowStep;
         options.PositionMatching = SMView.TwoThetaSense;
         options.IntensityMatching = SMView.IntensitySense;
         options.MinMatchLines = SMView.MinMatches;

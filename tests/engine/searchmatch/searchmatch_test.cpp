@@ -417,6 +417,30 @@ TEST_F(StarterSearch, TheLineSearchAddsEachCardOnce)
     EXPECT_EQ(User().Messages.count(full), 2);
 }
 
+TEST_F(StarterSearch, TheLineSearchShiftsLinesNoFurtherThanItsOwnErrorWindow)
+{
+    // A zero error of 0.15 degree: a window of 0.24 degree takes it whole; one of 0.06 degree lets the specimen's
+    // displacement and the zero take at most that each, and leaves the lines standing off their peaks within it.
+    for (const int steps : {12, 3}) {
+        SCOPED_TRACE(steps);
+        Measure(Rock);
+        CurrentScan.StartAngle += 0.15F;
+        CurrentScan.UpdateExtent();
+        PeakList.Assign(PeakSearch(PeakHeader));
+        PhaseIdList.Clear();
+        SMView.ErrorWindow = steps;
+        DoLineSM();
+        const qsizetype place = NamesOf(PhaseIdList).indexOf("Quartz");
+        ASSERT_GE(place, 0) << NamesOf(PhaseIdList).join(u' ').toStdString();
+        const double shift = PhaseIdList[static_cast<int>(place) + 1].Shift2T;
+        const double window = steps * SMViewRec::WindowStep;
+        if (steps == 12)
+            EXPECT_NEAR(shift, 0.15, 0.01);
+        else
+            EXPECT_LT(shift, 2 * window);
+    }
+}
+
 TEST_F(StarterSearch, IsotypesAreFoundWithinTheirCloseness)
 {
     const std::vector<LineRec> lines = ReadCardLines(CardNamed("Corundum"));
