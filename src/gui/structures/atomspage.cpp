@@ -56,16 +56,16 @@ int ChosenAtom = 0;     // the row of the atom chosen last; 0 for none
 int ChosenInShown = -1; // the count of structures shown when it was chosen
 QString LastNumber;     // the number of the numeric cell that was left last, which the C or L key copies
 
-/// The distances from one atom that column 8 shows in place of the B values.
+/// The atom whose distances column 8 shows in place of the B values; they are those of the cell and atoms as they are.
 struct ShownDistances {
-    QStringList Texts; // one an atom
-    int InShown = -1;  // the count of structures shown when they were found
+    int Atom = 0;
+    int InShown = -1; // the count of structures shown when they were asked for
 };
 ShownDistances Distances;
 
 bool DistancesShown()
 {
-    return Distances.InShown == StructuresShown && Distances.Texts.size() == S().AtomCount();
+    return Distances.InShown == StructuresShown && S().Atoms.Has(Distances.Atom);
 }
 
 bool OperatorsLoaded()
@@ -97,8 +97,8 @@ void ShowAtomDistances(int atom)
 {
     if (!S().Atoms.Has(atom) || !OperatorsLoaded())
         return;
-    if (QStringList texts = NearestDistanceTexts(S(), SymOps, atom); !texts.isEmpty()) {
-        Distances = {.Texts = std::move(texts), .InShown = StructuresShown};
+    if (!NearestDistanceTexts(S(), SymOps, atom).isEmpty()) {
+        Distances = {.Atom = atom, .InShown = StructuresShown};
         Notify(Changed::Structure);
     }
 }
@@ -577,8 +577,9 @@ ListContent AtomListContent(const std::shared_ptr<TableView*>& view)
     ListContent content;
     content.Fill = [] {
         Table grid = AtomGridTable(S(), false);
-        if (DistancesShown())
-            ShowDistanceColumn(grid, Distances.Texts);
+        if (DistancesShown() && SymOps.Entry == S().Cell.SpaceGroup)
+            if (const QStringList texts = NearestDistanceTexts(S(), SymOps, Distances.Atom); !texts.isEmpty())
+                ShowDistanceColumn(grid, texts);
         return grid;
     };
     content.Follows = Changed::Structure;

@@ -426,6 +426,12 @@ TEST_F(StructureWindow, SteppingACoordinateShowsTheAtomsDistancesUntilACellIsEnt
     EXPECT_NEAR(cell(1, BisoColumn).toDouble(), std::sqrt(a * a / 3 + zc * zc), 0.0006);
     // O-O across the layer, to the image at -z: sqrt(a^2/3 + (2 z c)^2).
     EXPECT_NEAR(cell(2, BisoColumn).toDouble(), std::sqrt(a * a / 3 + 4 * zc * zc), 0.0006);
+    // The distances are those of the cell as it is: a cell edge typed while they stand moves them with it.
+    ShowStructureTab(0);
+    Type("txtABC(0)", "3.3");
+    ShowStructureTab(1);
+    EXPECT_EQ(heading(), " d(A)");
+    EXPECT_NEAR(cell(1, BisoColumn).toDouble(), std::sqrt(3.3 * 3.3 / 3 + zc * zc), 0.0006);
 
     enter(2, FirstCoordinateColumn);
     EXPECT_EQ(heading(), " Biso");
