@@ -181,8 +181,13 @@ QString NameInAnyCase(const QString& folder, const QString& name)
 
 QByteArray HeadOrNothing(const QString& path, qint64 count)
 {
-    QFile file(FindFile(path));
-    return !file.fileName().isEmpty() && file.open(QIODevice::ReadOnly) ? file.read(count) : QByteArray();
+    // Opened as ReadBytes opens it, also by a name that is no UTF-8.
+    const QString found = FindFile(path);
+    try {
+        return found.isEmpty() ? QByteArray() : ReadBytesAt(found, 0, count);
+    } catch (const Error&) {
+        return {};
+    }
 }
 
 } // namespace
@@ -206,7 +211,11 @@ QString FindFile(const QString& path)
 
 bool FolderExists(const QString& path)
 {
-    return QFileInfo(ForwardSlashes(path)).isDir();
+    const QString folder = ForwardSlashes(path);
+    if (!HoldsUndecodedBytes(folder))
+        return QFileInfo(folder).isDir();
+    const auto status = StatusOf(folder);
+    return status && S_ISDIR(status->st_mode);
 }
 
 qint64 SafeFileLen(const QString& path)

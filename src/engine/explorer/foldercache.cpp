@@ -4,17 +4,26 @@
 #include "engine/explorer/strings.h"
 #include "engine/patternio/listing/drives.h"
 #include "platform/dates.h"
+#include "platform/files.h"
 
 namespace kelo {
 namespace {
 
+/// A line of the cache without its end. The names in it are the bytes that the disk has, which need be no UTF-8.
+QString CacheLine(QByteArray line)
+{
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return DecodedName(line.constData());
+}
+
 /// The lines of the cache, without their ends.
 QStringList CacheLines(const QByteArray& cache)
 {
-    QStringList lines = QString::fromUtf8(cache).split('\n', Qt::SkipEmptyParts);
-    for (QString& line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+    QStringList lines;
+    for (const QByteArray& line : cache.split('\n')) {
+        if (const QString text = CacheLine(line); !text.isEmpty())
+            lines << text;
     }
     return lines;
 }
@@ -148,9 +157,7 @@ CacheFind FindInCache(const QByteArray& cache, int type, const QString& text, qi
     for (qint64 at = std::max<qint64>(from, 0); at < cache.size();) {
         qint64 end = cache.indexOf('\n', at);
         end = end < 0 ? cache.size() : end + 1;
-        QString line = QString::fromUtf8(cache.mid(at, end - at));
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
+        const QString line = CacheLine(cache.mid(at, end - at));
         if (!line.startsWith('\t')) {
             if (found)
                 return {folder, file, at};
@@ -184,7 +191,7 @@ QByteArray RenumberCache(const QByteArray& cache, int removedType)
             if (type > removedType)
                 kept = "\t " + QString::number(type - 1) + ' ' + line.mid(end + 1);
         }
-        renumbered += (kept + "\r\n").toUtf8();
+        renumbered += NativeName(kept) + "\r\n";
     }
     return renumbered;
 }

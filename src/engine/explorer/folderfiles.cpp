@@ -1,5 +1,6 @@
 #include "engine/explorer/folderfiles.h"
 
+#include "engine/core/errorhandler.h"
 #include "engine/core/messages.h"
 #include "engine/explorer/strings.h"
 #include "engine/explorer/typelist.h"
@@ -13,11 +14,21 @@
 #include "platform/text.h"
 #include "platform/textfile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace kelo {
+namespace {
+
+/// The first bytes of the file, or none where it cannot be read.
+QByteArray HeadOf(const QString& path, qint64 count)
+{
+    QByteArray head;
+    if (ErrorOf([&] { head = ReadBytes(path, count); }))
+        return {};
+    return head;
+}
+
+} // namespace
 
 QString FolderFile::SizeKey() const
 {
@@ -35,24 +46,23 @@ FolderFiles ListFolderFiles(const QString& folder, const QString& pattern, const
     const bool all = pattern == "*.*";
     const QString mask = pattern.mid(2, 3).toLower().leftJustified(3, ' ') + "(0)";
     FolderFiles listed;
-    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files, QDir::NoSort)) {
-        if (!all && TypeIndexOf(info.fileName(), mask) != 0)
+    // Also the files whose names are no UTF-8, such as those of older systems.
+    for (const QString& name : ListFiles(folder)) {
+        if (!all && TypeIndexOf(name, mask) != 0)
             continue;
-        const QDateTime date = info.lastModified();
+        const QDateTime date = FileDateTime(folder + name);
         if (range && !range->Contains(date.date()))
             continue;
-        listed.Files.push_back({info.fileName(), info.size(), date});
-        listed.TotalBytes += info.size();
+        const qint64 size = SafeFileLen(folder + name);
+        listed.Files.push_back({name, size, date});
+        listed.TotalBytes += size;
     }
     return listed;
 }
 
 QString LeadingText(const QString& path)
 {
-    QFile file(path);
-    QByteArray head;
-    if (file.open(QIODevice::ReadOnly))
-        head = file.read(64);
+    const QByteArray head = HeadOf(path, 64);
     int end = 0;
     while (end < head.size() && head[end] >= 32 && head[end] <= 126)
         ++end;
@@ -68,10 +78,7 @@ constexpr qint64 IdBytes = 64 * 1024;
 /// The first lines of a text file, ended by CR LF, LF or CR alone.
 QStringList LeadingLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return SplitLines(DecodeText(file.read(IdBytes))).mid(0, IdLines);
+    return SplitLines(DecodeText(HeadOf(path, IdBytes))).mid(0, IdLines);
 }
 
 /// Up to five lines: "FORM:" gives the formula, and "NAME:" adds the name.

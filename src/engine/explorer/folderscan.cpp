@@ -3,10 +3,11 @@
 #include "engine/core/datetext.h"
 #include "engine/explorer/strings.h"
 #include "engine/explorer/typelist.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/safesave.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -47,17 +48,17 @@ public:
             return;
         }
         ++m_totals.Folders;
-        const QDir dir(folder);
         bool first = true;
-        for (const QString& name : dir.entryList(QDir::Files, QDir::NoSort)) {
+        // The names are listed, and kept in the cache, as the disk has them, also where they are no UTF-8.
+        for (const QString& name : ListFiles(folder)) {
             const int type = FitsOnALine(name) ? TypeIndexOf(name, m_mask) : -1;
             if (type >= 0 && std::size_t(type) < m_totals.TypeCounts.size()) {
                 if (first)
-                    m_cache += (folder + "\r\n").toUtf8();
+                    m_cache += NativeName(folder) + "\r\n";
                 first = false;
                 ++m_totals.TypeCounts[std::size_t(type)];
-                m_cache += ("\t " + QString::number(type) + ' ' + name + '\t' + FileDateShort(folder + name) + "\r\n")
-                               .toUtf8();
+                m_cache += "\t " + QByteArray::number(type) + ' ' + NativeName(name) + '\t' +
+                           FileDateShort(folder + name).toUtf8() + "\r\n";
             }
             ++m_totals.Files;
             if (m_hooks.SkipRequested && m_hooks.SkipRequested() && m_depth > 0)
@@ -65,7 +66,7 @@ public:
             if (m_skip || m_totals.Stopped)
                 break;
         }
-        const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        const QStringList subfolders = ListFolders(folder);
         if (subfolders.isEmpty())
             return;
         ++m_depth;

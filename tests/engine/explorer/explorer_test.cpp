@@ -14,6 +14,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kelo {
 namespace {
 
@@ -225,6 +229,54 @@ TEST(FolderScan, ASkipAbandonsTheRestOfTheBranch)
     EXPECT_FALSE(text.contains("6.raw"));
     EXPECT_TRUE(text.contains("4.raw"));
     EXPECT_TRUE(text.contains("5.raw"));
+}
+
+TEST(FolderScan, NamesWhoseBytesAreNoUtf8AreScannedListedAndFound)
+{
+    // Written by a system of another character set: a file and a folder in Latin-1, beside a name in UTF-8.
+    const QString root = AddSlash(Scratch("latin"));
+    const QByteArray native = QFile::encodeName(root);
+    ASSERT_TRUE(MakeFolder(root));
+    ASSERT_EQ(::mkdir((native + "sub\xe9").constData(), 0755), 0);
+    for (const QByteArray& name : {QByteArray("caf\xe9.raw"), QByteArray("sub\xe9/in.raw"), QByteArray("ok.raw")}) {
+        const int handle = ::open((native + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(handle, 0) << name.toStdString();
+        const QByteArray bytes = "RAW? " + name + '\0';
+        ASSERT_EQ(::write(handle, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+        ::close(handle);
+    }
+
+    const ScanTotals totals =
+        ScanForTypes({root}, TypeMask(BuiltInTypeRows(), Chosen({9})), BuiltInTypes, Scratch("latin.xpx"));
+    EXPECT_EQ(totals.TypeCounts[9], 3);
+    EXPECT_EQ(totals.Folders, 2);
+    const QByteArray cache = BytesOf(Scratch("latin.xpx"));
+    EXPECT_TRUE(cache.contains(native + "sub\xe9/\r\n")) << cache.constData();
+    EXPECT_TRUE(cache.contains("\t 9 caf\xe9.raw\t")) << cache.constData();
+
+    // The tree's folder opens, and its file is found and listed by the name that opens it.
+    const CachedFolderTree tree = BuildFolderTree(cache, 9, {"/"});
+    const CacheFind found = FindInCache(cache, 9, "in.raw", 0);
+    ASSERT_FALSE(found.Folder.isEmpty());
+    EXPECT_TRUE(FolderExists(found.Folder)) << found.Folder.toStdString();
+    EXPECT_TRUE(std::ranges::any_of(tree.Nodes, [&](const CachedFolder& node) { return node.Key == found.Folder; }));
+    const FolderFiles inSub = ListFolderFiles(found.Folder, "*.raw");
+    ASSERT_EQ(inSub.Files.size(), 1u);
+    EXPECT_EQ(inSub.Files[0].Name, found.File);
+
+    const FolderFiles listed = ListFolderFiles(root, "*.raw");
+    ASSERT_EQ(listed.Files.size(), 2u);
+    for (const FolderFile& file : listed.Files) {
+        SCOPED_TRACE(file.Name.toStdString());
+        EXPECT_EQ(file.Size, 6 + NativeName(file.Name).size());
+        EXPECT_TRUE(file.Date.isValid());
+        // The leading text of a file that is no pattern, up to the letter that is not ASCII.
+        EXPECT_EQ(FileID(root + file.Name, 9), file.Name == "ok.raw" ? "RAW? ok.raw..." : "RAW? caf...");
+    }
+    // The scratch folder's own removal passes over names that are no UTF-8.
+    for (const char* name : {"caf\xe9.raw", "sub\xe9/in.raw"})
+        EXPECT_EQ(::unlink((native + name).constData()), 0);
+    EXPECT_EQ(::rmdir((native + "sub\xe9").constData()), 0);
 }
 
 TEST(FolderCache, ReadsTypeNumbersRenumbersAndFiltersByDate)
