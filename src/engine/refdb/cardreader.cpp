@@ -109,12 +109,15 @@ std::optional<ReferencePattern> ReadPattern(const CardEntry& card)
 void SetLineRec(std::span<LineRec> lines, int maxIntensity, double halfLambda)
 {
     const auto sine = [&](const LineRec& line) { return line.D > 0 ? halfLambda / line.D : 0; };
+    // A line beyond the reach of the wavelength is not measured at all: it has no variable-slit intensity, and does
+    // not set the scale of those that are.
+    const auto measured = [&](const LineRec& line) { return sine(line) < 1 ? line.Intensity * sine(line) : 0; };
     double largest = 0;
     for (const LineRec& line : lines)
-        largest = std::max(largest, line.Intensity * sine(line));
+        largest = std::max(largest, measured(line));
     const double scale = maxIntensity / (largest > 0 ? largest : 1);
     for (LineRec& line : lines) {
-        line.AltIntensity = ToInt(scale * line.Intensity * sine(line));
+        line.AltIntensity = ToInt(scale * measured(line));
         line.TwoTheta = SinToTwoTheta(sine(line));
     }
 }

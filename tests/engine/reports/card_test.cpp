@@ -2,6 +2,7 @@
 #include "engine/core/quantities/formats.h"
 #include "engine/model/anodes.h"
 #include "engine/model/overlays.h"
+#include "engine/model/prefs.h"
 #include "engine/refdb/builder/indexbuilder.h"
 #include "engine/refdb/card/cardspacings.h"
 #include "engine/refdb/overlaystore.h"
@@ -167,6 +168,15 @@ TEST(CardText, TheRangeOfAnglesIsThatOfTheLinesInReach)
     EXPECT_EQ(FormatOverlayCard(1, Copper).Text.TwoThetaRange, angleOf(3, Copper) + '-' + angleOf(1, Copper));
     EXPECT_EQ(FormatOverlayCard(1, Molybdenum).Text.TwoThetaRange,
               angleOf(3, Molybdenum) + '-' + angleOf(0.7F, Molybdenum));
+
+    // A line out of reach has no variable-slit intensity, and leaves the strongest of those in reach at 100 %.
+    RefOverlay[1].Lines[2].Intensity = 60;
+    Prefs.OverlayVariableSlit = true;
+    const FormattedCard card = FormatOverlayCard(1, Copper);
+    EXPECT_EQ(card.Text.StrongLines, "1.00/X  3.00/7");
+    const Table table = CardLineTable(card);
+    EXPECT_EQ(table.Row(1).Cells[3] + ' ' + table.Row(2).Cells[3] + ' ' + table.Row(3).Cells[3], "67.0 100.0 <1");
+    Prefs.OverlayVariableSlit = false;
 
     RefOverlay[1].Lines = {{.D = 0.7F, .Intensity = 100}};
     EXPECT_EQ(FormatOverlayCard(1, Copper).Text.TwoThetaRange, "") << "no line lies at 180 degrees";
