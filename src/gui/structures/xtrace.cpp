@@ -670,7 +670,8 @@ void FollowWavelength()
     if (CurrentStructure.AtomCount() == 0)
         return;
     ReadScatFactors(CurrentStructure);
-    Notify(Changed::Structure);
+    // The mass absorption coefficient is that of the anode in use.
+    StructureChanged(CurrentStructure);
     // Lines calculated at another wavelength stand at angles of none of the patterns now shown: they are calculated
     // again, also where the structure is too slow to calculate after every edit.
     if (HasLines())

@@ -304,14 +304,19 @@ TEST_F(StructureWindow, WhatNeedsAtomsWaitsForThem)
 TEST_F(StructureWindow, TheAnomalousDispersionFollowsTheAnode)
 {
     CurrentStructure = Halite();
+    ShowWindow(WindowId::xTrace);
     const int anode = PlotState.AnodeIndex;
     PlotState.AnodeIndex = FindAnode("Cu");
     Notify(Changed::Wavelength);
     const float copper = CurrentStructure.Atoms[2].FPrime;
     EXPECT_GT(copper, 0.2F) << "Cl at Cu K-alpha";
+    const double copperLac = TextOf("txtLAC").toDouble();
     PlotState.AnodeIndex = FindAnode("Mo");
     Notify(Changed::Wavelength);
     EXPECT_LT(CurrentStructure.Atoms[2].FPrime, copper / 2) << "and far less at Mo K-alpha";
+    // So is the absorption of the cell, calculated or not: halite absorbs Mo K-alpha some eight times less.
+    EXPECT_LT(TextOf("txtLAC").toDouble(), copperLac / 5);
+    EXPECT_GT(TextOf("txtLAC").toDouble(), 0);
     PlotState.AnodeIndex = anode;
     Notify(Changed::Wavelength);
 }
