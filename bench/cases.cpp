@@ -18,6 +18,8 @@
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 #include <optional>
 #include <random>
@@ -117,7 +119,9 @@ void ForEachCase(const QString& path, const std::function<void(const CaseField& 
     for (const QString& row : rows.mid(1)) {
         const QStringList cells = row.split(u'\t');
         const CaseField field = [&](const char* name) { return cells.value(columns.indexOf(name)); };
-        LoadPattern(FolderPart(path) + field("file"));
+        // A pattern's path is read from the cases file's folder unless it is whole.
+        const QString file = field("file");
+        LoadPattern(QFileInfo(file).isAbsolute() ? file : FolderPart(path) + file);
         SetRadiation(Val(field("wavelength")), field("doublet") == "1");
         each(field);
     }
