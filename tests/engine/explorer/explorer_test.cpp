@@ -273,6 +273,12 @@ TEST(FolderScan, NamesWhoseBytesAreNoUtf8AreScannedListedAndFound)
         // The leading text of a file that is no pattern, up to the letter that is not ASCII.
         EXPECT_EQ(FileID(root + file.Name, 9), file.Name == "ok.raw" ? "RAW? ok.raw..." : "RAW? caf...");
     }
+    // Such a file cannot be deleted here, which is said, and it keeps its row.
+    const QString latin = DecodedName((native + "caf\xe9.raw").constData());
+    EXPECT_FALSE(DeleteFolderFile(latin));
+    EXPECT_TRUE(FileExists(latin));
+    EXPECT_TRUE(User().LastStatus().startsWith("Unable to Delete")) << User().LastStatus().toStdString();
+
     // The scratch folder's own removal passes over names that are no UTF-8.
     for (const char* name : {"caf\xe9.raw", "sub\xe9/in.raw"})
         EXPECT_EQ(::unlink((native + name).constData()), 0);

@@ -34,7 +34,8 @@ bool MoveToRecycleBin(const QString& path)
 bool KillFile(const QString& path, Recycle recycle)
 {
     // Only the very file that is named: what goes for good is not chosen by a mask or a likeness of names.
-    if (!QFileInfo(path).isFile())
+    // A name whose bytes are no UTF-8 is not seen by QFileInfo; its file must not pass for gone.
+    if (!QFileInfo(path).isFile() && !(HoldsUndecodedBytes(path) && FileExists(path)))
         return true;
     const bool toBin = recycle == Recycle::Always || (recycle == Recycle::IfWanted && Prefs.UseRecycleBin);
     if (toBin ? MoveToRecycleBin(path) : QFile::remove(path))
