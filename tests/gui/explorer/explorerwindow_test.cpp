@@ -791,6 +791,21 @@ TEST(ExplorerWindow, PreviewsPicturesAndShowsThemInTurn)
     EXPECT_TRUE(QFileInfo::exists(trashed + "b.jpg"));
 }
 
+TEST(ExplorerWindow, PreviewsAPictureWhoseNameIsNoUtf8)
+{
+    StartMainWindow();
+    const QString folder = FolderWithASmallPicture("latin");
+    // Renamed as a system of another character set would have named it.
+    const QByteArray latin = QFile::encodeName(folder) + "caf\xe9.bmp";
+    ASSERT_EQ(::rename(QFile::encodeName(folder + "a.bmp").constData(), latin.constData()), 0);
+    ShowEveryFileOf(folder);
+    ASSERT_EQ(Find<TableView>("dList").Shown().Rows.size(), 1u);
+    auto& frame = Find<PicturePreview>("Frame1");
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.PictureSize(), QSize(10, 8));
+    EXPECT_EQ(::unlink(latin.constData()), 0); // the scratch folder's removal passes over such names
+}
+
 TEST(ExplorerWindow, APictureTooLargeForTheMemoryOfPicturesIsShownSmaller)
 {
     StartMainWindow();

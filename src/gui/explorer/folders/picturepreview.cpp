@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "xmlbrowser/metafileplayer.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
@@ -37,8 +38,29 @@ QImage ReadMetafile(const QByteArray& bytes)
 /// hundred million pixels, at the largest size that fits it. Null, with the reason, when it cannot be read.
 QImage ReadPicture(const QString& path, QString& error)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
+    // A name whose bytes are no UTF-8 is opened by those bytes, which QImageReader cannot do.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    const bool byBytes = HoldsUndecodedBytes(path);
+    if (byBytes) {
+        try {
+            bytes = ReadBytes(path);
+        } catch (const Error&) {
+            error = FilePart(path);
+            return {};
+        }
+        buffer.open(QIODevice::ReadOnly);
+    }
+    QImageReader reader;
+    const auto open = [&](QImageReader& picture) {
+        buffer.seek(0);
+        if (byBytes)
+            picture.setDevice(&buffer);
+        else
+            picture.setFileName(path);
+        picture.setDecideFormatFromContent(true);
+    };
+    open(reader);
     const QSize size = reader.size();
     QImage image = reader.read();
     error = reader.errorString();
@@ -47,8 +69,8 @@ QImage ReadPicture(const QString& path, QString& error)
     if (!image.isNull() || size.isEmpty() || room <= 0 || area <= room)
         return image;
     const double scale = std::sqrt(room / area);
-    QImageReader smaller(path);
-    smaller.setDecideFormatFromContent(true);
+    QImageReader smaller;
+    open(smaller);
     smaller.setScaledSize(QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))));
     image = smaller.read();
     if (image.isNull())
