@@ -553,5 +553,22 @@ TEST(CardWindow, FollowsItsHitListWhileACloneKeepsItsCard)
     Find<QTabWidget>("Tabs").setCurrentIndex(0);
 }
 
+TEST(CardWindow, ShowsTheCardThatItsHitListSelectsOnceTheCardShownIsDeleted)
+{
+    LoadPDFIndex();
+    for (const int number : {300, 1200, 2425}) {
+        PhaseIdList.Add({.Id = {99, number}});
+        ASSERT_TRUE(ReadCard(PhaseIdList.Last()));
+    }
+    Command::ShowCard(PhaseIdList[1]);
+    Command::ShowCardHitList();
+    ClickRow("qList", 2);
+    ASSERT_TRUE(CardCaption().startsWith("PDF#99-1200: QM="));
+    Press("qList", "Delete");
+    ASSERT_EQ(PhaseIdList.Count(), 2);
+    EXPECT_EQ(PhaseIdList[PhaseIdIndex].Id.Number, 2425);
+    EXPECT_TRUE(CardCaption().startsWith("PDF#99-2425: QM=")) << qPrintable(CardCaption());
+}
+
 } // namespace
 } // namespace kelo

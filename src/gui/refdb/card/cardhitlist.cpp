@@ -58,6 +58,9 @@ TableView& CardHitList()
                               .OnDelete =
                                   [](const QList<int>& rows) {
                                       EraseHits({rows.constData(), size_t(rows.size())});
+                                      // The selection has moved to a card that the window does not show yet.
+                                      if (!PhaseIdList.Empty())
+                                          ShowHitCard(PhaseIdIndex);
                                   },
                               .OnHeaderClick = SortByColumn,
                               .OnKey = CopyRowOnKey})
