@@ -12,6 +12,7 @@
 #include "engine/model/plotstate.h"
 #include "engine/model/reflections.h"
 #include "engine/model/scans.h"
+#include "engine/model/searchmatch.h"
 #include "engine/model/stress.h"
 #include "engine/model/swappedout.h"
 #include "engine/processing/background/backgroundcurve.h"
@@ -37,7 +38,8 @@ QString pendingDescription;
 bool undoRestoresKa2 = false;
 bool undoIsMeasured = false;
 bool backgroundKept = false;
-double undoScale = 1; // the current counts over those of the undo copy, where all were multiplied alike
+double undoScale = 1;   // the current counts over those of the undo copy, where all were multiplied alike
+float undoHitShift = 0; // degrees by which the current counts stand from those of the undo copy, as the hits took it
 // The current pattern's peaks as they were measured on the counts of the undo copy, where the operation changed the
 // counts in a way that the peaks cannot follow by a factor or a shift. An undo or a redo exchanges them.
 std::optional<std::vector<PeakRec>> peaksOfCopy;
@@ -50,8 +52,9 @@ struct FitState {
 };
 std::optional<FitState> fitsOfCopy;
 std::function<double(float)> pendingFactor; // by which the derived pattern multiplies the counts at an angle
-const WorkData resetPending{pendingKind, pendingDescription, undoRestoresKa2, undoIsMeasured, backgroundKept,
-                            undoScale,   peaksOfCopy,        fitsOfCopy,      pendingFactor,  LPState};
+const WorkData resetPending{pendingKind,    pendingDescription, undoRestoresKa2, undoIsMeasured,
+                            backgroundKept, undoScale,          undoHitShift,    peaksOfCopy,
+                            fitsOfCopy,     pendingFactor,      LPState};
 
 FitState CurrentFits()
 {
@@ -197,6 +200,7 @@ void KeepInCopy(CountArray counts, List<float> weights)
     undoIsMeasured = false;
     backgroundKept = false;
     undoScale = 1;
+    undoHitShift = 0;
     peaksOfCopy.reset();
     fitsOfCopy.reset();
     pendingFactor = nullptr;
@@ -324,6 +328,11 @@ void NoteRescaled(double factor)
     ScaleFits(factor);
 }
 
+void NoteHitsShifted(float shift)
+{
+    undoHitShift += shift;
+}
+
 void KeepPeaksForUndo()
 {
     peaksOfCopy = CurrentPatternPeaks();
@@ -388,6 +397,12 @@ void FlipOkOops()
             ShiftPeakLevels(before, undone ? 1 / undoScale : undoScale);
         if (!undone)
             rescale(undoScale);
+    }
+    if (undoHitShift != 0) {
+        const float shift = UndoState == UndoStage::Undone ? undoHitShift : -undoHitShift;
+        for (CardEntry& hit : SMHits)
+            hit.Shift2T += shift;
+        Notify(Changed::Hits);
     }
     if (fitsOfCopy)
         ExchangeFits();

@@ -48,6 +48,10 @@ void DropStoredFits(Pattern& scan);
 /// in a way that no factor follows: the profiles for which `changed` holds leave.
 void DropFits(const std::function<bool(const FitProfileRec&)>& changed);
 
+/// After an operation moved the current counts by `shift` degrees, and the search/match hits' offsets with them: an
+/// undo gives the hits their offsets back, and a redo takes them away again.
+void NoteHitsShifted(float shift);
+
 /// After the undo copy of an operation was taken, before the operation changes the current pattern's peaks in a way
 /// that a factor or a shift cannot take back: the peaks as they are now come back with an undo, and those then listed
 /// with a redo.

@@ -447,6 +447,13 @@ TEST_F(HitList, APatternCalibratedWithAHitLeavesItNoOffset)
     EXPECT_NEAR(peak, SinToTwoTheta(HalfLambda() / strongest.D), 0.03);
     AcceptDerived(); // undone
     EXPECT_EQ(PeakList, measured);
+    // The hits' offsets are those of their matches on the counts as measured, and again those of the calibrated
+    // counts after a redo.
+    EXPECT_NEAR(HitNamed("Quartz").Shift2T, 0.1F, 1e-6);
+    EXPECT_NEAR(HitNamed("Calcite").Shift2T, 0.05F, 1e-6);
+    AcceptDerived(); // redone
+    EXPECT_EQ(HitNamed("Quartz").Shift2T, 0);
+    EXPECT_NEAR(HitNamed("Calcite").Shift2T, -0.05F, 1e-6);
 }
 
 TEST_F(HitList, CheckedHitsAreCountedInTheListing)

@@ -80,6 +80,7 @@ bool CalibrateWithHit(const CardEntry& hit)
         for (CardEntry& other : SMHits)
             other.Shift2T -= offset;
         SMHits[standard].Shift2T = 0;
+        NoteHitsShifted(offset);
         Notify(Changed::Hits);
     }
     WriteLog(ResTextSub(Str::ThetaCalibrated, name));
