@@ -1,5 +1,7 @@
 #include "xmlbrowser/metafileplayer.h"
 
+#include "platform/encoding.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QtEndian>
@@ -32,6 +34,53 @@ private:
     qsizetype m_count;
 };
 
+constexpr char SymbolCharacters = 2; // the character set of the Symbol face
+
+/// The characters that the letters of the Symbol face show; other bytes are those of the Western code page.
+QString SymbolText(const QByteArray& bytes)
+{
+    static const QString Lower = QStringLiteral("αβχδεφγηιϕκλμνοπθρστυϖωξψζ");
+    static const QString Upper = QStringLiteral("ΑΒΧΔΕΦΓΗΙϑΚΛΜΝΟΠΘΡΣΤΥςΩΞΨΖ");
+    QString text = FromAnsi(bytes);
+    for (QChar& letter : text) {
+        if (letter >= 'a' && letter <= 'z')
+            letter = Lower[letter.unicode() - 'a'];
+        else if (letter >= 'A' && letter <= 'Z')
+            letter = Upper[letter.unicode() - 'A'];
+    }
+    return text;
+}
+
+/// A device-independent bitmap of any depth, as a bitmap file holds it behind a file header of 14 bytes that says
+/// where its pixels begin: after the header of the bitmap, its colour masks and its palette.
+QImage DibImage(const QByteArray& dib)
+{
+    constexpr qsizetype FileHeaderBytes = 14;
+    constexpr quint32 CoreHeaderBytes = 12;
+    constexpr quint32 InfoHeaderBytes = 40;
+    if (dib.size() < CoreHeaderBytes)
+        return {};
+    const auto headerBytes = qFromLittleEndian<quint32>(dib.constData());
+    if (headerBytes < CoreHeaderBytes || headerBytes > quint32(dib.size()) ||
+        (headerBytes != CoreHeaderBytes && headerBytes < InfoHeaderBytes))
+        return {};
+    const bool core = headerBytes == CoreHeaderBytes;
+    const auto bits = qFromLittleEndian<quint16>(dib.constData() + (core ? 10 : 14));
+    const quint32 compression = core ? 0 : qFromLittleEndian<quint32>(dib.constData() + 16);
+    const quint32 used = core ? 0 : qFromLittleEndian<quint32>(dib.constData() + 32);
+    const qint64 colors = used != 0 ? used : bits <= 8 ? qint64(1) << bits : 0;
+    const qint64 masks = headerBytes == InfoHeaderBytes && compression == 3 ? 12 : 0; // three masks of bit fields
+    const qint64 pixels = FileHeaderBytes + headerBytes + masks + colors * (core ? 3 : 4);
+    if (bits == 0 || pixels > FileHeaderBytes + dib.size())
+        return {};
+    QByteArray file(FileHeaderBytes, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    qToLittleEndian<quint32>(quint32(FileHeaderBytes + dib.size()), file.data() + 2);
+    qToLittleEndian<quint32>(quint32(pixels), file.data() + 10);
+    return QImage::fromData(file + dib, "BMP");
+}
+
 QColor ColorOf(quint32 reference)
 {
     return QColor(int(reference & 0xFF), int((reference >> 8) & 0xFF), int((reference >> 16) & 0xFF));
@@ -46,12 +95,20 @@ struct BrushObject {
 struct FontObject {
     QFont Font;
     double Angle = 0;
+    bool Symbol = false; ///< Its letters stand for those of the Symbol face, such as "q" for theta.
 };
 using DrawingObject = std::variant<std::monostate, PenObject, BrushObject, FontObject>;
 
 class Player {
 public:
-    explicit Player(QPainter& painter) : m_painter(painter) {}
+    /// Draws the records of a picture whose frame is `frame` into an image of that size: the logical units are those of
+    /// the frame until the picture sets a window of its own.
+    Player(QPainter& painter, const QRectF& frame, QSizeF image) : m_painter(painter), m_image(image)
+    {
+        m_state.WindowOrigin = frame.topLeft();
+        m_state.WindowExtent = frame.size();
+        MapWindow();
+    }
 
     void Play(quint16 function, const Words& w)
     {
@@ -67,11 +124,21 @@ public:
                 m_saved.pop_back();
             }
             break;
+        case 0x020B:
+            m_state.WindowOrigin = QPointF(w.Word(1), w.Word(0));
+            MapWindow();
+            break;
         case 0x020C:
-            m_extent = QSizeF(w.Word(1), w.Word(0));
+            if (w.Word(0) != 0 && w.Word(1) != 0) {
+                m_state.WindowExtent = QSizeF(w.Word(1), w.Word(0));
+                MapWindow();
+            }
             break;
         case 0x0209:
             m_state.TextColor = ColorOf(w.DoubleWord(0));
+            break;
+        case 0x0106:
+            m_state.FillRule = w.Word(0) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
             break;
         case 0x012E:
             m_state.Alignment = quint16(w.Word(0));
@@ -108,7 +175,7 @@ public:
             break;
         case 0x0324:
             Fill();
-            m_painter.drawPolygon(Points(w));
+            m_painter.drawPolygon(Points(w), m_state.FillRule);
             break;
         case 0x041B:
             Fill();
@@ -125,18 +192,36 @@ public:
         case 0x0416:
             m_painter.setClipRect(Box(w, 0), Qt::IntersectClip);
             break;
-        case 0x0A32:
-            Text(w);
+        case 0x0521: { // a text and then its place
+            const int count = std::max<int>(0, w.Word(0));
+            const qsizetype place = 1 + (count + 1) / 2;
+            DrawText(QPointF(w.Word(place + 1), w.Word(place)), w.Bytes(1, count));
+            break;
+        }
+        case 0x0A32: {
+            const int count = std::max<int>(0, w.Word(2));
+            const int options = w.Word(3);
+            const qsizetype first = 4 + ((options & 0x0006) != 0 ? 4 : 0);
+            DrawText(QPointF(w.Word(1), w.Word(0)), w.Bytes(first, count));
+            break;
+        }
+        case 0x0538:
+            Fill();
+            m_painter.drawPath(Polygons(w, m_state.FillRule));
+            break;
+        case 0x0940: // a bitmap at its own size
+            Bitmap(QRectF(w.Word(7), w.Word(6), w.Word(5), w.Word(4)), w.Bytes(8, 2 * w.Count()));
+            break;
+        case 0x0B41:
+            Bitmap(QRectF(w.Word(9), w.Word(8), w.Word(7), w.Word(6)), w.Bytes(10, 2 * w.Count()));
             break;
         case 0x0F43:
-            Bitmap(w);
+            Bitmap(QRectF(w.Word(10), w.Word(9), w.Word(8), w.Word(7)), w.Bytes(11, 2 * w.Count()));
             break;
         default:
             break;
         }
     }
-
-    QSizeF Extent() const { return m_extent; }
 
 private:
     struct State {
@@ -145,6 +230,9 @@ private:
         FontObject Font;
         QColor TextColor{Qt::black};
         quint16 Alignment = 0;
+        Qt::FillRule FillRule = Qt::OddEvenFill;
+        QPointF WindowOrigin;
+        QSizeF WindowExtent;
     };
 
     static QPen Pen(const Words& w)
@@ -178,6 +266,9 @@ private:
         font.Font.setWeight(w.Word(4) >= 600 ? QFont::Bold : QFont::Normal);
         font.Font.setItalic(traits.size() > 0 && traits[0] != 0);
         font.Font.setUnderline(traits.size() > 1 && traits[1] != 0);
+        font.Symbol = traits.size() > 3 && traits[3] == SymbolCharacters;
+        if (font.Symbol) // the letters are shown as the characters they stand for, in a face that has them
+            font.Font.setFamily({});
         font.Angle = w.Word(2) / 10.0;
         return font;
     }
@@ -225,13 +316,9 @@ private:
             .normalized();
     }
 
-    void Text(const Words& w)
+    void DrawText(QPointF place, const QByteArray& bytes)
     {
-        const QPointF place(w.Word(1), w.Word(0));
-        const int count = std::max<int>(0, w.Word(2));
-        const int options = w.Word(3);
-        const qsizetype first = 4 + ((options & 0x0006) != 0 ? 4 : 0);
-        const QString text = QString::fromLatin1(w.Bytes(first, count));
+        const QString text = m_state.Font.Symbol ? SymbolText(bytes) : FromAnsi(bytes);
         m_painter.save();
         m_painter.setFont(m_state.Font.Font);
         m_painter.setPen(m_state.TextColor);
@@ -246,27 +333,38 @@ private:
         m_painter.restore();
     }
 
-    void Bitmap(const Words& w)
+    void Bitmap(const QRectF& target, const QByteArray& dib)
     {
-        const QRectF target(w.Word(10), w.Word(9), w.Word(8), w.Word(7));
-        const QByteArray dib = w.Bytes(11, 2 * w.Count());
-        if (dib.size() < 40)
-            return;
-        const auto width = qFromLittleEndian<qint32>(dib.constData() + 4);
-        const auto height = qFromLittleEndian<qint32>(dib.constData() + 8);
-        const auto bits = qFromLittleEndian<quint16>(dib.constData() + 14);
-        if (bits != 24 || width <= 0 || height <= 0 || width > 10000 || height > 10000)
-            return;
-        const qsizetype stride = (qsizetype(width) * 3 + 3) / 4 * 4;
-        if (dib.size() < 40 + stride * height)
-            return;
-        QImage image(width, height, QImage::Format_RGB888);
-        for (int y = 0; y < height; ++y) {
-            const char* row = dib.constData() + 40 + stride * (height - 1 - y);
-            for (int x = 0; x < width; ++x)
-                image.setPixel(x, y, qRgb(uchar(row[3 * x + 2]), uchar(row[3 * x + 1]), uchar(row[3 * x])));
+        const QImage image = DibImage(dib);
+        if (!image.isNull())
+            m_painter.drawImage(target, image);
+    }
+
+    static QPainterPath Polygons(const Words& w, Qt::FillRule rule)
+    {
+        QPainterPath path;
+        path.setFillRule(rule);
+        const int polygons = std::max<int>(0, w.Word(0));
+        qsizetype at = 1 + polygons;
+        for (int i = 0; i < polygons; ++i) {
+            QPolygonF polygon;
+            for (int point = 0, count = std::max<int>(0, w.Word(1 + i)); point < count && at + 1 < w.Count();
+                 ++point, at += 2)
+                polygon << QPointF(w.Word(at), w.Word(at + 1));
+            polygon << polygon.value(0);
+            path.addPolygon(polygon);
         }
-        m_painter.drawImage(target, image);
+        return path;
+    }
+
+    /// The window, in logical units, fills the image.
+    void MapWindow()
+    {
+        QTransform transform;
+        transform.scale(m_image.width() / m_state.WindowExtent.width(),
+                        m_image.height() / m_state.WindowExtent.height());
+        transform.translate(-m_state.WindowOrigin.x(), -m_state.WindowOrigin.y());
+        m_painter.setWorldTransform(transform);
     }
 
     QPainter& m_painter;
@@ -274,7 +372,7 @@ private:
     std::vector<State> m_saved;
     std::vector<DrawingObject> m_objects;
     QPointF m_at;
-    QSizeF m_extent;
+    QSizeF m_image;
 };
 
 } // namespace
@@ -293,9 +391,7 @@ QImage PlayMetafile(const QByteArray& bytes, int width)
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(width / box.width(), height / box.height());
-    painter.translate(-box.topLeft());
-    Player player(painter);
+    Player player(painter, box, image.size());
     qsizetype at = PlaceableBytes + qFromLittleEndian<quint16>(bytes.constData() + PlaceableBytes + 2) * 2;
     while (at + 6 <= bytes.size()) {
         const quint32 words = qFromLittleEndian<quint32>(bytes.constData() + at);

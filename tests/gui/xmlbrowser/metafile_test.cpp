@@ -2,9 +2,88 @@
 #include "engine/surface/surface.h"
 #include "xmlbrowser/metafileplayer.h"
 
+#include <QBuffer>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace kelo {
+namespace {
+
+/// A placeable metafile of another writer: its frame, then records of a function and its words.
+class ForeignMetafile {
+public:
+    ForeignMetafile(int width, int height)
+    {
+        Words({0xCDD7, 0x9AC6, 0, 0, 0, width, height, 1440, 0, 0, 0});
+        Words({1, 9, 0x0300, 0, 0, 0, 0, 0, 0});
+    }
+
+    ForeignMetafile& Record(int function, std::initializer_list<int> words, const QByteArray& bytes = {})
+    {
+        const qsizetype size = 3 + qsizetype(words.size()) + (bytes.size() + 1) / 2;
+        Words({int(size & 0xFFFF), int(size >> 16), function});
+        Words(words);
+        m_bytes += bytes;
+        if (bytes.size() % 2 != 0)
+            m_bytes += '\0';
+        return *this;
+    }
+
+    QByteArray Bytes() const { return m_bytes + QByteArray("\3\0\0\0\0\0", 6); }
+
+private:
+    void Words(std::initializer_list<int> words)
+    {
+        for (const int word : words) {
+            char two[2];
+            qToLittleEndian<qint16>(qint16(word), two);
+            m_bytes.append(two, 2);
+        }
+    }
+
+    QByteArray m_bytes;
+};
+
+constexpr int SetWindowOrigin = 0x020B;
+constexpr int SetWindowExtent = 0x020C;
+constexpr int CreateBrush = 0x02FC;
+constexpr int CreatePen = 0x02FA;
+constexpr int SelectObject = 0x012D;
+constexpr int Rectangle = 0x041B;
+constexpr int StretchDib = 0x0F43;
+constexpr int NullPen = 5;
+
+/// A red brush and no pen, as objects 0 and 1.
+ForeignMetafile& RedFill(ForeignMetafile& metafile)
+{
+    return metafile.Record(CreateBrush, {0, 0x00FF, 0, 0})
+        .Record(SelectObject, {0})
+        .Record(CreatePen, {NullPen, 0, 0, 0, 0})
+        .Record(SelectObject, {1});
+}
+
+bool IsRed(const QColor& color)
+{
+    return color.red() > 200 && color.green() < 60 && color.blue() < 60;
+}
+
+bool IsWhite(const QColor& color)
+{
+    return color == QColor(Qt::white);
+}
+
+int InkedPixels(const QImage& picture)
+{
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            inked += QColor(picture.pixel(x, y)).lightness() < 128 ? 1 : 0;
+    return inked;
+}
+
+} // namespace
 
 // The program's own metafiles, as its reports embed them, show what was drawn where it was drawn.
 TEST(XmlBrowserMetafile, ShowsWhatTheProgramDrew)
@@ -27,6 +106,63 @@ TEST(XmlBrowserMetafile, ShowsWhatTheProgramDrew)
 
     EXPECT_TRUE(PlayMetafile("not a metafile").isNull());
     EXPECT_FALSE(PlayMetafile(metafile.left(metafile.size() / 2)).isNull()); // a cut file shows what it holds
+}
+
+// The program writes its texts in the Western code page, and Greek letters in the Symbol face: a dash or a euro sign
+// shows as itself and not as a box, and a caption "ψ=45" does not read "y=45" where no Symbol face is installed.
+TEST(XmlBrowserMetafile, ShowsTheCharactersOfTheProgramsTexts)
+{
+    auto text = [](const QString& caption) {
+        return PlayMetafile(MetafileOf([&](Surface& surface) {
+                                TextStyle style;
+                                style.Face.Points = 40;
+                                surface.PlotTextOut({200, 200}, caption, style);
+                            }),
+                            600);
+    };
+    for (const auto& [one, other] : {std::pair{"€", "–"}, {"ψ", "y"}, {"Δ", "D"}, {"θ", "q"}}) {
+        SCOPED_TRACE(one);
+        const QImage shown = text(QString::fromUtf8(one));
+        EXPECT_GT(InkedPixels(shown), 0);
+        EXPECT_NE(shown, text(QString::fromUtf8(other)));
+    }
+}
+
+// A metafile of another writer, whose window is not its frame, fills the picture as it does in any other viewer; its
+// bitmaps show whatever their depth.
+TEST(XmlBrowserMetafile, ShowsOtherWritersPicturesAtTheirWindowsScale)
+{
+    struct Case {
+        const char* Name;
+        int OriginX;
+        int RectangleLeft;
+    };
+    for (const Case& each : {Case{"window of ten times the frame", 0, 0}, Case{"window moved right", 500, 500}}) {
+        SCOPED_TRACE(each.Name);
+        ForeignMetafile metafile(100, 50);
+        metafile.Record(SetWindowOrigin, {0, each.OriginX}).Record(SetWindowExtent, {500, 1000});
+        RedFill(metafile).Record(Rectangle, {500, each.RectangleLeft + 500, 0, each.RectangleLeft});
+        const QImage picture = PlayMetafile(metafile.Bytes(), 200);
+        ASSERT_EQ(picture.size(), QSize(200, 100));
+        EXPECT_TRUE(IsRed(picture.pixelColor(50, 50)));
+        EXPECT_TRUE(IsWhite(picture.pixelColor(150, 50))); // the rectangle fills half the window, not all the frame
+    }
+
+    // A bitmap of 8 bits with a palette of two colours: red above, white below.
+    QByteArray dib(40, '\0');
+    qToLittleEndian<quint32>(40, dib.data());
+    qToLittleEndian<qint32>(2, dib.data() + 4);
+    qToLittleEndian<qint32>(2, dib.data() + 8);
+    qToLittleEndian<quint16>(1, dib.data() + 12);
+    qToLittleEndian<quint16>(8, dib.data() + 14);
+    qToLittleEndian<quint32>(2, dib.data() + 32);
+    dib += QByteArray("\xFF\xFF\xFF\0\0\0\xFF\0", 8); // white, red (blue, green, red, 0)
+    dib += QByteArray("\0\0\0\0\1\1\0\0", 8);         // rows from the bottom, each of four bytes
+    ForeignMetafile bitmap(100, 100);
+    bitmap.Record(StretchDib, {0x0020, 0x00CC, 0, 2, 2, 0, 0, 100, 100, 0, 0}, dib);
+    const QImage picture = PlayMetafile(bitmap.Bytes(), 100);
+    EXPECT_TRUE(IsRed(picture.pixelColor(50, 25)));
+    EXPECT_TRUE(IsWhite(picture.pixelColor(50, 75)));
 }
 
 } // namespace kelo
