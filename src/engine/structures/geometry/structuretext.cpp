@@ -11,6 +11,7 @@
 #include "platform/numberparse.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelo {
@@ -83,6 +84,8 @@ CellTextResult CellFromText(const QString& text, CellRec& cell)
     }
 
     CellRec read = cell;
+    // The ESDs are those read: a constant that the text does not give has none, not that of the cell before.
+    std::fill_n(read.Esd.begin(), 6, 0.0F);
     bool accepted = false;
     for (int i = 0; i < 3; ++i) {
         const EsdValue& length = values[std::size_t(i)];

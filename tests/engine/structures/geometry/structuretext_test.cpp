@@ -22,9 +22,12 @@ TEST(CellFromText, ByLabelByPositionAndByTheSystem)
     EXPECT_FLOAT_EQ(cell.Angles[2], 95);
 
     CellRec cubic{.CrystalSystem = CrystalSystem::Cubic};
+    cubic.Esd = {0.01F, 0.01F, 0.01F, 0.1F, 0.1F, 0.1F, 0.5F, 0};
     ASSERT_EQ(CellFromText("5.431 90", cubic), CellTextResult::Read);
     EXPECT_EQ(cubic.Lengths, (std::array<float, 3>{5.431F, 5.431F, 5.431F}));
     EXPECT_EQ(cubic.Angles, (std::array<float, 3>{90, 90, 90}));
+    // None of the ESDs of the cell before stays with the constants taken; the zero offset's is not the cell's.
+    EXPECT_EQ(cubic.Esd, (decltype(cubic.Esd){0, 0, 0, 0, 0, 0, 0.5F, 0}));
 
     // Only a and c of a hexagonal cell: b is a (not c read again by position), the angles 90, 90 and 120.
     CellRec hexagonal{.CrystalSystem = CrystalSystem::Hexagonal};
