@@ -45,7 +45,7 @@ struct Overlap {
 };
 
 /// Adds each overlap to its sum, in their order. Overlaps that follow each other over the same points are taken
-/// up to four at a time.
+/// together, up to MostDotsTogether at a time.
 void AddOverlaps(std::span<const Overlap> overlaps)
 {
     const auto alike = [](const Overlap& a, const Overlap& b) { return a.Own == b.Own && a.Count == b.Count; };
@@ -59,22 +59,9 @@ void AddOverlaps(std::span<const Overlap> overlaps)
     };
     for (std::size_t first = 0; first < overlaps.size();) {
         std::size_t run = 1;
-        while (run < 4 && first + run < overlaps.size() && alike(overlaps[first], overlaps[first + run]))
+        while (run < MostDotsTogether && first + run < overlaps.size() && alike(overlaps[first], overlaps[first + run]))
             ++run;
-        switch (run) {
-        case 1:
-            add(first, std::integral_constant<std::size_t, 1>());
-            break;
-        case 2:
-            add(first, std::integral_constant<std::size_t, 2>());
-            break;
-        case 3:
-            add(first, std::integral_constant<std::size_t, 3>());
-            break;
-        default:
-            add(first, std::integral_constant<std::size_t, 4>());
-            break;
-        }
+        WithUpToFour(run, [&](auto n) { add(first, n); });
         first += run;
     }
 }

@@ -47,20 +47,42 @@ std::optional<Cholesky> Cholesky::Factor(SymmetricMatrix matrix)
 {
     Cholesky factor(std::move(matrix));
     const auto& first = factor.m_firstColumn;
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        const std::size_t kept = factor.m_lower.FirstColumn(i);
-        double* row = factor.m_lower.Row(i).data();
-        // L has no cells before the first that is not zero in A: its rows stay within the matrix's own.
-        for (std::size_t j = first[i]; j < i; ++j) {
-            const std::size_t from = std::max(first[i], first[j]);
-            const double dot = Dot(factor.From(i, from), factor.From(j, from), 0, j - from);
-            row[j - kept] = (row[j - kept] - dot) / *factor.From(j, j);
+    // Cell j of row i, before it is divided by the diagonal of row j.
+    const auto reduce = [&](std::size_t i, std::size_t j, double dot) {
+        double& cell = factor.m_lower.Row(i)[j - factor.m_lower.FirstColumn(i)];
+        cell = (cell - dot) / *factor.From(j, j);
+    };
+    // Rows that begin at the same column, as the values of one profile do, take the columns before them together:
+    // the cells of one depend only on those of the rows above them.
+    const auto columnsBefore = [&]<std::size_t N>(std::size_t top, std::integral_constant<std::size_t, N>) {
+        for (std::size_t j = first[top]; j < top; ++j) {
+            const std::size_t from = std::max(first[top], first[j]);
+            std::array<const double*, N> rows;
+            for (std::size_t r = 0; r < N; ++r)
+                rows[r] = factor.From(top + r, from);
+            const std::array<double, N> dots = Dots<N>(factor.From(j, from), rows, j - from);
+            for (std::size_t r = 0; r < N; ++r)
+                reduce(top + r, j, dots[r]);
         }
-        double& diagonal = row[i - kept];
-        const double pivot = diagonal - Dot(factor.From(i, first[i]), factor.From(i, first[i]), 0, i - first[i]);
-        if (!std::isfinite(pivot) || pivot <= SmallestPivot * std::abs(diagonal))
-            return std::nullopt;
-        diagonal = std::sqrt(pivot);
+    };
+    for (std::size_t top = 0; top < first.size();) {
+        std::size_t rows = 1;
+        while (rows < MostDotsTogether && top + rows < first.size() && first[top + rows] == first[top])
+            ++rows;
+        WithUpToFour(rows, [&](auto n) { columnsBefore(top, n); });
+        // L has no cells before the first that is not zero in A: its rows stay within the matrix's own.
+        for (std::size_t i = top; i < top + rows; ++i) {
+            for (std::size_t j = top; j < i; ++j) {
+                const std::size_t from = std::max(first[i], first[j]);
+                reduce(i, j, Dot(factor.From(i, from), factor.From(j, from), 0, j - from));
+            }
+            double& diagonal = factor.m_lower.Row(i)[i - factor.m_lower.FirstColumn(i)];
+            const double pivot = diagonal - Dot(factor.From(i, first[i]), factor.From(i, first[i]), 0, i - first[i]);
+            if (!std::isfinite(pivot) || pivot <= SmallestPivot * std::abs(diagonal))
+                return std::nullopt;
+            diagonal = std::sqrt(pivot);
+        }
+        top += rows;
     }
     return factor;
 }

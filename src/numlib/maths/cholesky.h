@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,28 @@ std::array<double, N> Dots(const double* a, const std::array<const double*, N>& 
         return std::array<double, N>{sums[J]...};
     }
     (std::make_index_sequence<N>());
+}
+
+/// The most sums that Dots is asked to take together where their number is known only as the program runs.
+constexpr std::size_t MostDotsTogether = 4;
+
+/// Calls take(std::integral_constant<std::size_t, N>()) with N = count, for a count of 1 to MostDotsTogether known
+/// only as the program runs.
+template <typename Take>
+void WithUpToFour(std::size_t count, Take take)
+{
+    switch (count) {
+    case 1:
+        return take(std::integral_constant<std::size_t, 1>());
+    case 2:
+        return take(std::integral_constant<std::size_t, 2>());
+    case 3:
+        return take(std::integral_constant<std::size_t, 3>());
+    case 4:
+        return take(std::integral_constant<std::size_t, 4>());
+    default:
+        throw std::out_of_range("sums taken together by more than MostDotsTogether or none");
+    }
 }
 
 /// The sum of a[i] * b[i] over from <= i < to, as Dots sums it.

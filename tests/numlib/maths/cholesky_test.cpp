@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -98,6 +99,48 @@ TEST(Cholesky, SumsTakenTogetherAreEachTheSameToTheLastBitAsOneTakenAlone)
     }
     EXPECT_EQ(Dot(a.data(), b[0].data(), 3, 11),
               FourAtATime({a.begin() + 3, a.end()}, {b[0].begin() + 3, b[0].end()}, 8));
+}
+
+TEST(Cholesky, RowsFactoredTogetherGiveTheBitsOfRowsFactoredOneAtATime)
+{
+    // Blocks of rows that begin at the same column, as the values of one profile do, over a band, with two full rows
+    // of a background at the end; the cells are sums of products of unlike sizes, so that any other order of the
+    // additions shows in the last bits.
+    constexpr std::size_t Size = 15;
+    const std::vector<std::size_t> first{0, 0, 0, 0, 0, 3, 3, 3, 3, 6, 6, 9, 9, 0, 0};
+    std::vector<std::vector<double>> a(Size, std::vector<double>(Size, 0.0));
+    for (std::size_t i = 0; i < Size; ++i)
+        for (std::size_t j = first[i]; j <= i; ++j)
+            a[i][j] = a[j][i] = i == j ? 8.0 + std::sqrt(double(i)) : std::sin(double(7 * i + j)) / 3;
+    SymmetricMatrix matrix(first);
+    for (std::size_t i = 0; i < Size; ++i)
+        for (std::size_t j = first[i]; j <= i; ++j)
+            matrix(i, j) = a[i][j];
+
+    // The factor one row at a time, each cell after the one before it, as a textbook writes it.
+    std::vector<std::vector<double>> lower(Size, std::vector<double>(Size, 0.0));
+    for (std::size_t i = 0; i < Size; ++i) {
+        for (std::size_t j = first[i]; j < i; ++j) {
+            const std::size_t from = std::max(first[i], first[j]);
+            lower[i][j] = (a[i][j] - Dot(lower[i].data(), lower[j].data(), from, j)) / lower[j][j];
+        }
+        lower[i][i] = std::sqrt(a[i][i] - Dot(lower[i].data(), lower[i].data(), first[i], i));
+    }
+    std::vector<double> right(Size);
+    for (std::size_t i = 0; i < Size; ++i)
+        right[i] = std::cos(double(i));
+    std::vector<double> x = right;
+    for (std::size_t i = 0; i < Size; ++i)
+        x[i] = (x[i] - Dot(lower[i].data(), x.data(), first[i], i)) / lower[i][i];
+    for (std::size_t i = Size; i-- > 0;) {
+        x[i] /= lower[i][i];
+        for (std::size_t j = first[i]; j < i; ++j)
+            x[j] -= lower[i][j] * x[i];
+    }
+
+    const auto factor = Cholesky::Factor(matrix);
+    ASSERT_TRUE(factor);
+    EXPECT_EQ(factor->Solve(right), x);
 }
 
 } // namespace
