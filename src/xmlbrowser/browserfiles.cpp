@@ -68,6 +68,17 @@ bool XmlBrowserWindow::ShowsFile(const QString& path) const
     }
 }
 
+bool XmlBrowserWindow::TakeChangesOfFile()
+{
+    if (!m_document || !m_modified)
+        return false;
+    const XmlNode* selected = Selected();
+    if (!MergeChangesSince(*m_document, m_read, m_path))
+        return false;
+    RefreshTree(HoldsNode(*m_document, selected) ? selected : nullptr);
+    return true;
+}
+
 void XmlBrowserWindow::ChooseDocument()
 {
     const auto path = m_host.ChooseFile(

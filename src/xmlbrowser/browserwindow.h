@@ -54,6 +54,9 @@ public:
     /// Whether the document open is that of the file, and shows what the file holds, or changes of the user's that
     /// are not saved yet.
     bool ShowsFile(const QString& path) const;
+    /// Brings into a document with changes not yet saved what another writer has changed in its file since it was
+    /// read, as a save would, and keeps the user's changes. False where the file is as it was read.
+    bool TakeChangesOfFile();
     View CurrentView() const { return m_view; }
     void ShowView(View view);
 

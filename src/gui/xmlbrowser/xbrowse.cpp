@@ -183,7 +183,10 @@ void BrowseXmlReport(const QString& path, const QString& element, const QString&
     if (!window)
         return;
     XmlBrowserWindow& browser = window->Browser();
-    if (!browser.ShowsFile(path) && !browser.OpenDocument(path))
+    // Changes of the user's that are not saved yet stay, beside the results that the analysis has written since.
+    if (browser.ShowsFile(path))
+        browser.TakeChangesOfFile();
+    else if (!browser.OpenDocument(path))
         return;
     // In the current pattern's document, the report is that of the current pattern: the pattern as measured and the
     // pattern processed from it have one title, and each its own results.

@@ -962,6 +962,20 @@ TEST(XmlBrowser, AReportAskedForAgainShowsWhatItsDocumentHoldsNow)
     EXPECT_EQ(User().Asked.size(), asked);
     EXPECT_TRUE(Browser().Modified());
     EXPECT_EQ(shownHeight(), "99");
+
+    // A search that found another peak since: it is listed beside the edited one.
+    WriteScratch("r.xml", "<QLV><Pattern id=\"x\"><PeakSearch><Peak d=\"4.26\"><Height>3000</Height></Peak>"
+                          "<Peak d=\"3.34\"><Height>500</Height></Peak></PeakSearch></Pattern></QLV>");
+    Command::BrowseXmlReport(path, "PeakSearch", "x");
+    EXPECT_EQ(SelectedLabel(), "<PeakSearch>");
+    Click("DataView");
+    const auto& list = Find<QTreeWidget>("ListBox");
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(list.topLevelItem(0)->text(2), "99");
+    EXPECT_EQ(list.topLevelItem(1)->text(1), "3.34");
+    EXPECT_EQ(list.topLevelItem(1)->text(2), "500");
+    Click("TreeView");
+    EXPECT_TRUE(Browser().Modified());
 }
 
 TEST(XmlBrowser, APeakReportOfAProcessedPatternShowsItsOwnPeaks)
