@@ -735,9 +735,15 @@ IndexingOutcome RunIndexing(IndexingState& state, const IndexOptions& options)
         // cells of chance that leave a third of the lines meet the others as closely as the list's own cell does, and
         // judged so they came above it. A pattern's peaks are read where its counts put them, none beside its lines
         // as a misread peak lies, and cells that left a third of them at no cost came above the pattern's own cell.
+        // A list whose best cell convinces by its figures and still leaves two lines or more is searched again too:
+        // where a quarter to a third of a list's lines are lines of something else, many of them among the first ones,
+        // the first search, which lets a lattice leave no more of them than lines of something else few would, never
+        // develops the cell that meets the others within their errors, and a cell of chance that meets all lines but
+        // two or three loosely convinced and ended the run.
         const IndexingState byFm = ByFmAlone(state, run.PastTheFm);
         const bool list = state.Faint.empty();
-        if (state.Run == IndexRunState::Running && !Convincing(byFm) &&
+        const bool leavesLinesOfAList = list && !byFm.Hits.Empty() && byFm.Hits[1].Unindexed > 1;
+        if (state.Run == IndexRunState::Running && (!Convincing(byFm) || leavesLinesOfAList) &&
             (byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 0 || list)) {
             run.ExtraMisses = 1;
             state.ForeignShare = byFm.Hits.Empty() || byFm.Hits[1].Unindexed > 1 ||

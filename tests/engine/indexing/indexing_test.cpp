@@ -1403,6 +1403,35 @@ TEST(IndexingRun, ACellIsSoughtAsWhereForeignLinesAreManyBesideAMultipleThatExpl
     EXPECT_TRUE(PublishedAmongTheFirstThree(Peaks, 3, {8.076, 8.737, 7.634, 90, 90, 90}));
 }
 
+TEST(IndexingRun, AListWhoseConvincingCellLeavesLinesIsSearchedForACellThatMeetsTheOthersCloser)
+{
+    // Lists of 20 lines of which a quarter to a third are not the cell's own, many of them among the first lines: the
+    // first search, which lets a lattice leave no more lines than lines of something else few would, finds only a cell
+    // of chance that meets all but two or three of them loosely and convinces by its figures, and the cell itself is
+    // found where the list is searched again as one that may hold many.
+    const struct {
+        const char* What;
+        std::array<std::pair<float, int>, 20> Peaks;
+        int SystemIndex;
+        CellConstants Published;
+    } cases[] = {
+        {"orthorhombic C, read 0.07 degree high, and seven K-alpha-2 twins of its strongest lines",
+         {{{10.837F, 2},  {12.701F, 2},  {16.666F, 5},  {20.652F, 4},  {20.706F, 2},  {21.688F, 7}, {21.739F, 4},
+           {25.164F, 33}, {25.222F, 16}, {25.448F, 8},  {25.505F, 4},  {26.021F, 7},  {26.091F, 4}, {27.285F, 3},
+           {27.708F, 4},  {28.349F, 62}, {28.423F, 31}, {28.849F, 54}, {28.924F, 27}, {30.072F, 22}}},
+         3,
+         {4.275, 14.059, 16.465, 90, 90, 90}},
+        {"monoclinic P, read 0.1 degree low, and six misread lines",
+         {{{8.276F, 50},  {9.883F, 9},   {10.839F, 6},  {11.646F, 50}, {12.732F, 50}, {13.099F, 50}, {15.318F, 3},
+           {15.498F, 50}, {15.834F, 50}, {16.306F, 50}, {16.732F, 50}, {17.134F, 4},  {18.128F, 50}, {18.846F, 50},
+           {19.616F, 50}, {20.221F, 9},  {20.371F, 50}, {20.848F, 50}, {21.573F, 10}, {22.076F, 50}}},
+         4,
+         {10.8118, 8.6657, 7.7169, 90, 102.983, 90}},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(PublishedAmongTheFirstThree(c.Peaks, c.SystemIndex, c.Published)) << c.What;
+}
+
 TEST(IndexingHits, SameCellByEdgesAndSystem)
 {
     IndexingState state;
